@@ -1,0 +1,468 @@
+// The record framework reading a board-sized reply: 500 order-like records of 40 fields, each
+// with child lists (a delivery, three order lines, two statuses). Measured beside the bare
+// nlohmann parse of the same text, in the same run; the ratio is printed at the end.
+
+#include "UFendixModel.Bases.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+class TBenchStatus : public TFendixModelBase
+{
+public:
+    enum : int { kOrderStatusId, kOrderId, kStatus, kCreatedAt, kMemo, kFieldCount };
+    TBenchStatus() : TFendixModelBase(ModelClass()) {}
+    static const TModelClass &ModelClass()
+    {
+        static const TModelClass modelClass(QStringLiteral("UBench.TBenchStatus"),
+                                            {
+                                                {kOrderStatusId, "orderStatusId", ftDouble},
+                                                {kOrderId, "orderId", ftDouble},
+                                                {kStatus, "status", ftString},
+                                                {kCreatedAt, "createdAt", ftDateTime},
+                                                {kMemo, "memo", ftString},
+                                            });
+        return modelClass;
+    }
+};
+
+class TBenchProduct : public TFendixModelBase
+{
+public:
+    enum : int {
+        kOrderProductId,
+        kName,
+        kQuantity,
+        kPrice,
+        kTotalPrice,
+        kProductType,
+        kMemo,
+        kIsMain,
+        kFieldCount
+    };
+    TBenchProduct() : TFendixModelBase(ModelClass()) {}
+    static const TModelClass &ModelClass()
+    {
+        static const TModelClass modelClass(QStringLiteral("UBench.TBenchProduct"),
+                                            {
+                                                {kOrderProductId, "orderProductId", ftDouble},
+                                                {kName, "name", ftString},
+                                                {kQuantity, "quantity", ftInteger},
+                                                {kPrice, "price", ftInteger},
+                                                {kTotalPrice, "totalPrice", ftInteger},
+                                                {kProductType, "productType", ftString},
+                                                {kMemo, "memo", ftString},
+                                                {kIsMain, "isMain", ftBoolean},
+                                            });
+        return modelClass;
+    }
+};
+
+class TBenchDelivery : public TFendixModelBase
+{
+public:
+    enum : int {
+        kDeliveryId,
+        kOrderId,
+        kDeliveryAgencyId,
+        kStatus,
+        kDeliveryType,
+        kRiderName,
+        kRiderPhone,
+        kDeliveryFee,
+        kDistance,
+        kPickupExpectedAt,
+        kDropExpectedAt,
+        kAllocatedAt,
+        kIsReservation,
+        kRiderLocation,
+        kCreatedAt,
+        kFieldCount
+    };
+    TBenchDelivery() : TFendixModelBase(ModelClass()) {}
+    static const TModelClass &ModelClass()
+    {
+        static const TModelClass modelClass(
+            QStringLiteral("UBench.TBenchDelivery"),
+            {
+                {kDeliveryId, "deliveryId", ftDouble, fdIdentity},
+                {kOrderId, "orderId", ftDouble},
+                {kDeliveryAgencyId, "deliveryAgencyId", ftString},
+                {kStatus, "status", ftString},
+                {kDeliveryType, "deliveryType", ftString},
+                {kRiderName, "riderName", ftString},
+                {kRiderPhone, "riderPhone", ftString},
+                {kDeliveryFee, "deliveryFee", ftInteger},
+                {kDistance, "distance", ftDouble},
+                {kPickupExpectedAt, "pickupExpectedAt", ftDateTime},
+                {kDropExpectedAt, "dropExpectedAt", ftDateTime},
+                {kAllocatedAt, "allocatedAt", ftDateTime},
+                {kIsReservation, "isReservation", ftBoolean},
+                {kRiderLocation, "riderLocation", ftCoordinate},
+                {kCreatedAt, "createdAt", ftDateTime, fdJsonIgnore},
+            });
+        return modelClass;
+    }
+};
+
+class TBenchOrder : public TFendixModelBase
+{
+public:
+    static constexpr int kFieldCount = 40;
+    TBenchOrder() : TFendixModelBase(ModelClass())
+    {
+        FDeliveries.SetOnListItemValueChanged(ChildListHandler());
+        FProducts.SetOnListItemValueChanged(ChildListHandler());
+        FStatuses.SetOnListItemValueChanged(ChildListHandler());
+    }
+    static const TModelClass &ModelClass();
+
+    bool FromJson(const json &AJson) override
+    {
+        if (!TFendixModelBase::FromJson(AJson))
+            return false;
+        return ReadChildList(AJson, "deliveries", FDeliveries)
+               && ReadChildList(AJson, "orderProducts", FProducts)
+               && ReadChildList(AJson, "orderStatuses", FStatuses);
+    }
+    void Clear() override
+    {
+        FDeliveries.ClearList();
+        FProducts.ClearList();
+        FStatuses.ClearList();
+        TFendixModelBase::Clear();
+    }
+    [[nodiscard]] int ChildCount() const
+    {
+        return FDeliveries.Count() + FProducts.Count() + FStatuses.Count();
+    }
+
+private:
+    TFendixModelList<TBenchDelivery> FDeliveries;
+    TFendixModelList<TBenchProduct> FProducts;
+    TFendixModelList<TBenchStatus> FStatuses;
+};
+
+// 40 fields: ids as doubles, integers, strings (enumerations among them), booleans,
+// date-times and a coordinate, in the mix of the order record.
+const TModelClass &TBenchOrder::ModelClass()
+{
+    static const TModelClass modelClass(
+        QStringLiteral("UBench.TBenchOrder"),
+        {
+            {0, "orderId", ftDouble, fdIdentity},
+            {1, "storeId", ftInteger},
+            {2, "orderAgencyId", ftString},
+            {3, "orderAgencyOrderId", ftString},
+            {4, "status", ftString},
+            {5, "orderType", ftString},
+            {6, "serveType", ftString},
+            {7, "paymentType", ftString},
+            {8, "prepaidMethod", ftString},
+            {9, "totalPrice", ftInteger},
+            {10, "productPrice", ftInteger},
+            {11, "deliveryTip", ftInteger},
+            {12, "discountPrice", ftInteger},
+            {13, "prepaidPrice", ftInteger},
+            {14, "cardPrice", ftInteger},
+            {15, "cashPrice", ftInteger},
+            {16, "customerPhone", ftString},
+            {17, "safeNumber", ftString},
+            {18, "dropRoadAddress", ftString},
+            {19, "dropJibunAddress", ftString},
+            {20, "dropAddressDetail", ftString},
+            {21, "dropLocation", ftCoordinate},
+            {22, "storeMemo", ftString},
+            {23, "riderMemo", ftString},
+            {24, "isReservation", ftBoolean},
+            {25, "isHidden", ftBoolean},
+            {26, "isPrinted", ftBoolean},
+            {27, "isDisposable", ftBoolean},
+            {28, "cookingMinutes", ftInteger},
+            {29, "distance", ftDouble},
+            {30, "orderedAt", ftDateTime},
+            {31, "acceptedAt", ftDateTime},
+            {32, "preparedAt", ftDateTime},
+            {33, "pickupWishAt", ftDateTime},
+            {34, "pickupExpectedAt", ftDateTime},
+            {35, "dropExpectedAt", ftDateTime},
+            {36, "reservedAt", ftDateTime},
+            {37, "autoRejectAt", ftDateTime},
+            {38, "createdAt", ftDateTime, fdJsonIgnore},
+            {39, "updatedAt", ftDateTime, fdJsonIgnore},
+        });
+    return modelClass;
+}
+
+class TBenchOrderList : public TFendixModelList<TBenchOrder>
+{
+};
+
+std::string MakeBoardReply(int AOrders)
+{
+    static const char *const statuses[] = {"CREATED", "ACCEPTED", "PREPARED", "FINISHED"};
+    json orders = json::array();
+    const std::int64_t base = 1706079909000;
+    for (int i = 0; i < AOrders; ++i) {
+        const std::int64_t at = base + static_cast<std::int64_t>((i * 7919) % 86400) * 1000;
+        json order = {
+            {"orderId", 202401240000.0 + i},
+            {"storeId", 1001},
+            {"orderAgencyId", "qorvan"},
+            {"orderAgencyOrderId", "Q" + std::to_string(900000 + i)},
+            {"status", statuses[i % 4]},
+            {"orderType", "FOR_DELIVERY"},
+            {"serveType", "DELIVERY"},
+            {"paymentType", i % 3 == 0 ? "CARD" : "PREPAID"},
+            {"prepaidMethod", "KAKAOPAY"},
+            {"totalPrice", 23000 + i},
+            {"productPrice", 20000},
+            {"deliveryTip", 3000},
+            {"discountPrice", 0},
+            {"prepaidPrice", 23000},
+            {"cardPrice", 0},
+            {"cashPrice", 0},
+            {"customerPhone", "010-1234-" + std::to_string(1000 + i % 9000)},
+            {"safeNumber", "050-7000-1234"},
+            {"dropRoadAddress", "서울특별시 강남구 테헤란로 " + std::to_string(i % 500)},
+            {"dropJibunAddress", "서울특별시 강남구 역삼동 " + std::to_string(800 + i % 100)},
+            {"dropAddressDetail", std::to_string(100 + i % 30) + "동 " + std::to_string(i) + "호"},
+            {"dropLocation", {{"latitude", 37.4979 + i * 1e-5}, {"longitude", 127.0276}}},
+            {"storeMemo", "문 앞에 두고 벨 눌러주세요"},
+            {"riderMemo", nullptr},
+            {"isReservation", i % 10 == 0},
+            {"isHidden", false},
+            {"isPrinted", true},
+            {"isDisposable", false},
+            {"cookingMinutes", 15 + i % 20},
+            {"distance", 1.25 + (i % 40) * 0.1},
+            {"orderedAt", at},
+            {"acceptedAt", at + 60000},
+            {"preparedAt", nullptr},
+            {"pickupWishAt", at + 1200000},
+            {"pickupExpectedAt", at + 1500000},
+            {"dropExpectedAt", at + 2400000},
+            {"reservedAt", nullptr},
+            {"autoRejectAt", at + 300000},
+            {"createdAt", at},
+            {"updatedAt", at + 1000},
+        };
+        order["deliveries"] = json::array({{
+            {"deliveryId", 5000000.0 + i},
+            {"orderId", 202401240000.0 + i},
+            {"deliveryAgencyId", "marvento"},
+            {"status", "ALLOCATED"},
+            {"deliveryType", "AGENCY"},
+            {"riderName", "김라이더"},
+            {"riderPhone", "010-9999-0000"},
+            {"deliveryFee", 4500},
+            {"distance", 2.4},
+            {"pickupExpectedAt", at + 1500000},
+            {"dropExpectedAt", at + 2400000},
+            {"allocatedAt", at + 120000},
+            {"isReservation", false},
+            {"riderLocation", {{"latitude", 37.5}, {"longitude", 127.03}}},
+            {"createdAt", at + 60000},
+        }});
+        json products = json::array();
+        for (int p = 0; p < 3; ++p) {
+            products.push_back({
+                {"orderProductId", 7000000.0 + i * 3 + p},
+                {"name", p == 0 ? "후라이드 치킨" : (p == 1 ? "콜라 1.25L" : "치킨무")},
+                {"quantity", 1 + p % 2},
+                {"price", 18000 - p * 8000},
+                {"totalPrice", 18000 - p * 8000},
+                {"productType", "FOOD"},
+                {"memo", ""},
+                {"isMain", p == 0},
+            });
+        }
+        order["orderProducts"] = std::move(products);
+        order["orderStatuses"] = json::array({
+            {{"orderStatusId", 1.0 + i * 2}, {"orderId", 202401240000.0 + i}, {"status", "CREATED"},
+             {"createdAt", at}, {"memo", nullptr}},
+            {{"orderStatusId", 2.0 + i * 2}, {"orderId", 202401240000.0 + i}, {"status", "ACCEPTED"},
+             {"createdAt", at + 60000}, {"memo", nullptr}},
+        });
+        orders.push_back(std::move(order));
+    }
+    return orders.dump();
+}
+
+const std::string &BoardReply()
+{
+    static const std::string text = MakeBoardReply(500);
+    return text;
+}
+
+void BM_BareNlohmannParse(benchmark::State &AState)
+{
+    const std::string &text = BoardReply();
+    for (auto _ : AState) {
+        json parsed = json::parse(text);
+        benchmark::DoNotOptimize(parsed);
+    }
+    AState.SetBytesProcessed(static_cast<std::int64_t>(AState.iterations()) * text.size());
+}
+
+void BM_ModelListFromJson(benchmark::State &AState)
+{
+    const std::string &text = BoardReply();
+    TBenchOrderList list;
+    for (auto _ : AState) {
+        list.FromJsonText(text);
+        benchmark::DoNotOptimize(list.Count());
+    }
+    AState.SetBytesProcessed(static_cast<std::int64_t>(AState.iterations()) * text.size());
+    AState.counters["records"] = list.Count();
+}
+
+// The framework's own share: records filled from a reply already parsed.
+void BM_ModelListFromParsedJson(benchmark::State &AState)
+{
+    const json parsed = json::parse(BoardReply());
+    TBenchOrderList list;
+    for (auto _ : AState) {
+        list.FromJson(parsed);
+        benchmark::DoNotOptimize(list.Count());
+    }
+}
+
+void BM_ModelListFromJsonAndSort(benchmark::State &AState)
+{
+    const std::string &text = BoardReply();
+    TBenchOrderList list;
+    for (auto _ : AState) {
+        list.FromJsonText(text);
+        list.Sort(QStringLiteral("pickupExpectedAt"), true);
+        benchmark::DoNotOptimize(list.Count());
+    }
+}
+
+void BM_SortOnly(benchmark::State &AState)
+{
+    TBenchOrderList list;
+    list.FromJsonText(BoardReply());
+    bool ascend = true;
+    for (auto _ : AState) {
+        list.Sort(QStringLiteral("pickupExpectedAt"), ascend);
+        ascend = !ascend;
+        benchmark::DoNotOptimize(list.Count());
+    }
+}
+
+BENCHMARK(BM_BareNlohmannParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModelListFromJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModelListFromParsedJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModelListFromJsonAndSort)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortOnly)->Unit(benchmark::kMicrosecond);
+
+// Keeps the mean time per iteration of every run for the summary.
+class TCollectingReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &AReports) override
+    {
+        for (const Run &run : AReports) {
+            if (run.iterations > 0 && run.run_type == Run::RT_Iteration)
+                FSeconds[run.benchmark_name()] =
+                    run.real_accumulated_time / static_cast<double>(run.iterations);
+        }
+        ConsoleReporter::ReportRuns(AReports);
+    }
+    [[nodiscard]] double Seconds(const std::string &AName) const
+    {
+        const auto it = FSeconds.find(AName);
+        return it == FSeconds.end() ? 0.0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> FSeconds;
+};
+
+// Alternates the measured operations round by round and keeps the fastest round of each: on a
+// shared, busy machine the minimum is the figure least disturbed by other work.
+struct TPairedFigures
+{
+    double ParseMs = 1e9;
+    double ReadMs = 1e9;
+    double ReadSortMs = 1e9;
+    double FillMs = 1e9;
+};
+
+TPairedFigures MeasurePaired(int ARounds)
+{
+    using clock = std::chrono::steady_clock;
+    const std::string &text = BoardReply();
+    TPairedFigures figures;
+    TBenchOrderList list;
+    const json parsedReply = json::parse(text);
+    for (int round = 0; round < ARounds; ++round) {
+        auto start = clock::now();
+        {
+            json parsed = json::parse(text);
+            benchmark::DoNotOptimize(parsed);
+        }
+        auto end = clock::now();
+        figures.ParseMs =
+            std::min(figures.ParseMs, std::chrono::duration<double, std::milli>(end - start).count());
+
+        start = clock::now();
+        list.FromJsonText(text);
+        end = clock::now();
+        figures.ReadMs =
+            std::min(figures.ReadMs, std::chrono::duration<double, std::milli>(end - start).count());
+
+        start = clock::now();
+        list.FromJsonText(text);
+        list.Sort(QStringLiteral("pickupExpectedAt"), round % 2 == 0);
+        end = clock::now();
+        figures.ReadSortMs = std::min(figures.ReadSortMs,
+                                      std::chrono::duration<double, std::milli>(end - start).count());
+
+        start = clock::now();
+        list.FromJson(parsedReply);
+        end = clock::now();
+        figures.FillMs =
+            std::min(figures.FillMs, std::chrono::duration<double, std::milli>(end - start).count());
+    }
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    std::printf("board reply: %zu bytes, 500 orders of 40 fields with child lists\n",
+                BoardReply().size());
+    TCollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const double parse = reporter.Seconds("BM_BareNlohmannParse");
+    const double read = reporter.Seconds("BM_ModelListFromJson");
+    const double readSort = reporter.Seconds("BM_ModelListFromJsonAndSort");
+    if (parse > 0 && read > 0) {
+        std::printf("\nmeans:   FromJson / bare parse ratio %.2f (target <= 3), read + sort %.2f ms "
+                    "(target < 16 ms)\n",
+                    read / parse, readSort * 1000.0);
+    }
+    const TPairedFigures paired = MeasurePaired(40);
+    std::printf("minima:  bare parse %.2f ms, FromJson %.2f ms (of which filling the records "
+                "%.2f ms), ratio %.2f (target <= 3), read + sort %.2f ms (target < 16 ms)\n",
+                paired.ParseMs, paired.ReadMs, paired.FillMs, paired.ReadMs / paired.ParseMs,
+                paired.ReadSortMs);
+    return 0;
+}

@@ -1,0 +1,549 @@
+#include "UFendixModel.Bases.h"
+
+#include "UConvertUtils.h"
+
+#include <charconv>
+#include <limits>
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+// The text of a JSON value: a string's content, a number's literal, "true"/"false", "null",
+// or the JSON text of an object or array.
+QString JsonValueText(const json &AValue)
+{
+    switch (AValue.type()) {
+    case json::value_t::string:
+        return QString::fromStdString(AValue.get_ref<const std::string &>());
+    case json::value_t::number_integer:
+        return QString::number(AValue.get<std::int64_t>());
+    case json::value_t::number_unsigned:
+        return QString::number(AValue.get<std::uint64_t>());
+    default:
+        return QString::fromStdString(AValue.dump());
+    }
+}
+
+bool TryParseInt64(const std::string &AText, std::int64_t &AValue)
+{
+    const char *begin = AText.data();
+    const char *end = begin + AText.size();
+    while (begin < end && (*begin == ' ' || *begin == '\t'))
+        ++begin;
+    while (end > begin && (end[-1] == ' ' || end[-1] == '\t'))
+        --end;
+    if (begin < end && *begin == '+')
+        ++begin;
+    if (begin == end)
+        return false;
+    const auto result = std::from_chars(begin, end, AValue);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+bool JsonAsInt64(const json &AValue, std::int64_t &AResult)
+{
+    switch (AValue.type()) {
+    case json::value_t::number_integer:
+        AResult = AValue.get<std::int64_t>();
+        return true;
+    case json::value_t::number_unsigned: {
+        const auto value = AValue.get<std::uint64_t>();
+        if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return false;
+        AResult = static_cast<std::int64_t>(value);
+        return true;
+    }
+    case json::value_t::string:
+        return TryParseInt64(AValue.get_ref<const std::string &>(), AResult);
+    default:
+        return false;
+    }
+}
+
+// The coordinate member's text; "0" when missing or null.
+QString CoordinatePart(const json &AObject, const char *AKey)
+{
+    const auto it = AObject.find(AKey);
+    if (it == AObject.end() || it->is_null())
+        return QStringLiteral("0");
+    return JsonValueText(*it);
+}
+
+// Reads one JSON value into a field by the field's kind. A value that does not fit leaves the
+// field as it was (integers, doubles) or stores the kind's fallback; a coordinate that is
+// neither null nor an object fails the read.
+void ReadJsonValue(TField &AField, const json &AValue)
+{
+    switch (AField.FieldType()) {
+    case ftInteger: {
+        if (AValue.is_null()) {
+            AField.AssignValue(QVariant());
+            return;
+        }
+        std::int64_t value = 0;
+        if (JsonAsInt64(AValue, value) && value >= std::numeric_limits<int>::min()
+            && value <= std::numeric_limits<int>::max())
+            AField.AssignValue(QVariant(static_cast<int>(value)));
+        return;
+    }
+    case ftDouble: {
+        if (AValue.is_null()) {
+            AField.AssignValue(QVariant());
+            return;
+        }
+        if (AValue.is_number()) {
+            AField.AssignValue(QVariant(AValue.get<double>()));
+            return;
+        }
+        double value = 0;
+        if (AValue.is_string()
+            && TryStrToFloatC(QString::fromStdString(AValue.get_ref<const std::string &>()),
+                              value))
+            AField.AssignValue(QVariant(value));
+        return;
+    }
+    case ftString:
+        if (AValue.is_null())
+            AField.AssignValue(QVariant());
+        else
+            AField.AssignValue(QVariant(JsonValueText(AValue)));
+        return;
+    case ftBoolean:
+        AField.AssignValue(QVariant(AValue.is_boolean() && AValue.get<bool>()));
+        return;
+    case ftDateTime: {
+        if (AValue.is_null()
+            || (AValue.is_string() && AValue.get_ref<const std::string &>() == "null")) {
+            AField.AssignValue(QVariant());
+            return;
+        }
+        std::int64_t ms = 0;
+        if (JsonAsInt64(AValue, ms))
+            AField.AssignValue(VarFromDateTime(TConvertUtil::UnixToDateTime(ms)));
+        else
+            AField.AssignValue(VarFromDateTime(0));
+        return;
+    }
+    case ftCoordinate:
+        if (AValue.is_null()) {
+            AField.AssignValue(QVariant());
+            return;
+        }
+        if (!AValue.is_object())
+            throw EConvertError(QStringLiteral("coordinate object expected for ")
+                                + AField.FieldName());
+        AField.AssignValue(QVariant(CoordinatePart(AValue, "latitude") + QLatin1Char(';')
+                                    + CoordinatePart(AValue, "longitude")));
+        return;
+    }
+}
+
+json WriteJsonValue(const TField &AField, bool &AWrite)
+{
+    AWrite = true;
+    if (!AField.Value.isValid())
+        return json(nullptr);
+    switch (AField.FieldType()) {
+    case ftInteger:
+        return json(VarToInt(AField.Value));
+    case ftDouble:
+        return JsonFloat(VarToDouble(AField.Value));
+    case ftString:
+        return json(VarToStr(AField.Value).toStdString());
+    case ftBoolean:
+        return json(VarToBool(AField.Value));
+    case ftDateTime: {
+        const TDateTime value = VarToDateTime(AField.Value);
+        if (value == 0)
+            return json(nullptr);
+        return json(TConvertUtil::DateTimeToUnix(value));
+    }
+    case ftCoordinate: {
+        const QStringList parts = VarToStr(AField.Value).split(QLatin1Char(';'));
+        if (parts.size() < 2) {
+            AWrite = false;
+            return json();
+        }
+        json coordinate = json::object();
+        coordinate["latitude"] = parts.at(0).toStdString();
+        coordinate["longitude"] = parts.at(1).toStdString();
+        return coordinate;
+    }
+    }
+    return json(nullptr);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+TFendixModelBase::TFendixModelBase(const TModelClass &AModelClass)
+    : FModelClass(&AModelClass), FNamespace(AModelClass.Namespace())
+{
+    InitFields();
+}
+
+TFendixModelBase::TFendixModelBase(const QString &ANamespace)
+    : FModelClass(TModelClass::Find(ANamespace)), FNamespace(ANamespace)
+{
+    InitFields();
+}
+
+TFendixModelBase::~TFendixModelBase()
+{
+    if (FHolder != nullptr) {
+        TFendixModelListBase *holder = FHolder;
+        FHolder = nullptr;
+        holder->ItemBeforeDestroy(this);
+    }
+    if (FOnBeforeModelDestroy)
+        FOnBeforeModelDestroy(this);
+}
+
+void TFendixModelBase::InitFields()
+{
+    if (FModelClass != nullptr) {
+        FFields.FItems.reserve(static_cast<std::size_t>(FModelClass->FieldCount()));
+        for (int i = 0; i < FModelClass->FieldCount(); ++i)
+            FFields.FItems.emplace_back(&FModelClass->Field(i));
+    }
+    // New fields are unassigned already, and a derived class's members start cleared by their
+    // own initialisers: the flags are all that is left of Clear.
+    FAdded = true;
+    FEdited = false;
+    FDeleted = false;
+}
+
+void TFendixModelBase::ResetValuesAndFlags()
+{
+    FFields.ClearFields();
+    FAdded = true;
+    FEdited = false;
+    FDeleted = false;
+}
+
+bool TFendixModelBase::FieldsMatchClass() const
+{
+    if (FModelClass == nullptr || FFields.Count() != FModelClass->FieldCount())
+        return false;
+    for (int i = 0; i < FFields.Count(); ++i) {
+        if (FFields[i].Descriptor() != &FModelClass->Field(i))
+            return false;
+    }
+    return true;
+}
+
+TField *TFendixModelBase::FieldAt(int AIndex)
+{
+    return const_cast<TField *>(std::as_const(*this).FieldAt(AIndex));
+}
+
+const TField *TFendixModelBase::FieldAt(int AIndex) const
+{
+    if (FModelClass == nullptr || AIndex < 0 || AIndex >= FModelClass->FieldCount())
+        return nullptr;
+    const TFendixFieldAttribute *descriptor = &FModelClass->Field(AIndex);
+    if (AIndex < FFields.Count() && FFields[AIndex].Descriptor() == descriptor)
+        return &FFields[AIndex];
+    return FFields.GetField(descriptor->FieldName());
+}
+
+TField *TFendixModelBase::GetField(const QString &AFieldName)
+{
+    return const_cast<TField *>(std::as_const(*this).GetField(AFieldName));
+}
+
+const TField *TFendixModelBase::GetField(const QString &AFieldName) const
+{
+    if (FieldsMatchClass()) {
+        const int index = FModelClass->IndexOf(AFieldName);
+        return index < 0 ? nullptr : &FFields[index];
+    }
+    return FFields.GetField(AFieldName);
+}
+
+TField *TFendixModelBase::FindByJsonName(const std::string &AJsonName, bool AMatchesClass,
+                                         int &AHint)
+{
+    if (AMatchesClass) {
+        // Replies usually list the keys in the order of the table: try the next field first.
+        int index = -1;
+        if (AHint < FFields.Count() && FFields[AHint].JsonName() == AJsonName)
+            index = AHint;
+        else
+            index = FModelClass->IndexOf(std::string_view(AJsonName));
+        if (index < 0)
+            return nullptr;
+        AHint = index + 1;
+        return &FFields[index];
+    }
+    for (TField &field : FFields) {
+        if (field.JsonName() == AJsonName)
+            return &field;
+    }
+    return nullptr;
+}
+
+bool TFendixModelBase::GetFieldEdited(const QString &AFieldName) const
+{
+    const TField *field = GetField(AFieldName);
+    return field != nullptr && field->Edited();
+}
+
+QVariant TFendixModelBase::GetFieldValue(const QString &AFieldName) const
+{
+    const TField *field = GetField(AFieldName);
+    return field != nullptr ? field->Value : QVariant();
+}
+
+void TFendixModelBase::SetFieldValue(const QString &AFieldName, const QVariant &AValue)
+{
+    if (TField *field = GetField(AFieldName))
+        ApplyFieldValue(field, AValue);
+}
+
+bool TFendixModelBase::ApplyFieldValue(TField *AField, const QVariant &AValue)
+{
+    if (AField == nullptr)
+        return false;
+    bool canceled = true; // a handler refuses the change by setting it to false
+    if (FOnValueBeforeChange) {
+        FOnValueBeforeChange(this, AField->FieldName(), AValue, canceled);
+        if (!canceled)
+            return false;
+    }
+    AField->Value = AValue;
+    if (!VarEquals(AField->Value, AField->OrgValue)) {
+        FEdited = true;
+        // Copy the name: a handler may add or remove fields.
+        const QString fieldName = AField->FieldName();
+        if (FHolder != nullptr)
+            FHolder->ItemValueChanged(this, fieldName, AValue);
+        if (FOnValueChanged)
+            FOnValueChanged(this, fieldName, AValue);
+    }
+    return true;
+}
+
+QVariant TFendixModelBase::GetValue(int AIndex) const
+{
+    const TField *field = FieldAt(AIndex);
+    return field != nullptr ? field->Value : QVariant();
+}
+
+void TFendixModelBase::SetValue(int AIndex, const QVariant &AValue)
+{
+    ApplyFieldValue(FieldAt(AIndex), AValue);
+}
+
+int TFendixModelBase::GetInt(int AIndex) const
+{
+    const TField *field = FieldAt(AIndex);
+    return field != nullptr ? VarToInt(field->Value) : 0;
+}
+
+std::int64_t TFendixModelBase::GetInt64(int AIndex) const
+{
+    const TField *field = FieldAt(AIndex);
+    return field != nullptr ? VarToInt64(field->Value) : 0;
+}
+
+double TFendixModelBase::GetDouble(int AIndex) const
+{
+    const TField *field = FieldAt(AIndex);
+    return field != nullptr ? VarToDouble(field->Value) : 0.0;
+}
+
+QString TFendixModelBase::GetString(int AIndex) const
+{
+    const TField *field = FieldAt(AIndex);
+    return field != nullptr ? VarToStr(field->Value) : QString();
+}
+
+bool TFendixModelBase::GetBool(int AIndex) const
+{
+    const TField *field = FieldAt(AIndex);
+    return field != nullptr && VarToBool(field->Value);
+}
+
+TDateTime TFendixModelBase::GetDateTime(int AIndex) const
+{
+    const TField *field = FieldAt(AIndex);
+    return field != nullptr ? VarToDateTime(field->Value) : 0.0;
+}
+
+TCoordinate TFendixModelBase::GetCoordinate(int AIndex) const
+{
+    TCoordinate coordinate;
+    coordinate.FromString(GetString(AIndex));
+    return coordinate;
+}
+
+void TFendixModelBase::ChildListItemValueChanged(TObject *AModel, TModelState AState,
+                                                 const QString &AFieldName,
+                                                 const QVariant &ANewValue)
+{
+    if (AState == msAdded || AState == msEdited || AState == msDeleted)
+        FEdited = true;
+    if (FOnChildListItemValueChanged)
+        FOnChildListItemValueChanged(AModel, AState, AFieldName, ANewValue);
+}
+
+TOnListItemValueChanged TFendixModelBase::ChildListHandler()
+{
+    return [this](TObject *AModel, TModelState AState, const QString &AFieldName,
+                  const QVariant &ANewValue) {
+        ChildListItemValueChanged(AModel, AState, AFieldName, ANewValue);
+    };
+}
+
+bool TFendixModelBase::MergeFromJson(const json &)
+{
+    return true;
+}
+
+bool TFendixModelBase::FromJsonString(const QString &AJsonStr)
+{
+    const QByteArray utf8 = AJsonStr.toUtf8();
+    return FromJsonText(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
+bool TFendixModelBase::FromJsonText(std::string_view AUtf8)
+{
+    const json parsed = json::parse(AUtf8.begin(), AUtf8.end(), nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) {
+        Clear();
+        return false;
+    }
+    return FromJson(parsed);
+}
+
+bool TFendixModelBase::FromJson(const json &AJson)
+{
+    try {
+        if (!AJson.is_object())
+            throw EConvertError(QStringLiteral("JSON object expected"));
+        const bool matchesClass = FieldsMatchClass();
+        int hint = 0;
+        for (auto it = AJson.begin(); it != AJson.end(); ++it) {
+            if (TField *field = FindByJsonName(it.key(), matchesClass, hint))
+                ReadJsonValue(*field, it.value());
+        }
+        FAdded = false;
+        FEdited = false;
+        FDeleted = false;
+        return true;
+    } catch (const std::exception &) {
+        Clear();
+        return false;
+    }
+}
+
+bool TFendixModelBase::FromModel(const TFendixModelBase &AModel, TAssignOp AAssignOp)
+{
+    const bool sameTable = FModelClass != nullptr && FModelClass == AModel.FModelClass
+                           && FieldsMatchClass() && AModel.FieldsMatchClass();
+    for (int i = 0; i < AModel.FFields.Count(); ++i) {
+        const TField &source = AModel.FFields[i];
+        TField *target = sameTable ? &FFields[i] : GetField(source.FieldName());
+        if (target == nullptr)
+            return true; // stops at the first field this record lacks; flags untouched
+        target->Value = source.Value;
+        if (AAssignOp == aoCopy)
+            target->OrgValue = source.OrgValue;
+    }
+    if (AAssignOp == aoCopy) {
+        FAdded = AModel.FAdded;
+        FEdited = AModel.GetEdited();
+    } else {
+        FAdded = true;
+        FEdited = false;
+    }
+    FDeleted = AModel.FDeleted;
+    return true;
+}
+
+json TFendixModelBase::ToJson() const
+{
+    try {
+        json result = json::object();
+        auto &pairs = result.get_ref<json::object_t &>();
+        pairs.reserve(static_cast<std::size_t>(FFields.Count()));
+        for (const TField &field : FFields) {
+            if (field.JsonIgnore())
+                continue;
+            bool write = true;
+            json value = WriteJsonValue(field, write);
+            if (write)
+                pairs.emplace_back(field.JsonName(), std::move(value));
+        }
+        return result;
+    } catch (const std::exception &) {
+        return json(nullptr);
+    }
+}
+
+QString TFendixModelBase::ToJsonString() const
+{
+    const json value = ToJson();
+    if (value.is_null())
+        return {};
+    return QString::fromStdString(value.dump());
+}
+
+void TFendixModelBase::Clear()
+{
+    ResetValuesAndFlags();
+}
+
+void TFendixModelBase::AcceptChanges()
+{
+    for (TField &field : FFields)
+        field.OrgValue = field.Value;
+    FEdited = false;
+    FAdded = false;
+    FDeleted = false;
+}
+
+void TFendixModelBase::DiscardChanges()
+{
+    for (TField &field : FFields)
+        field.DiscardChanges();
+    FDeleted = false;
+    FEdited = false;
+}
+
+bool TFendixModelBase::ReadChildRecord(const json &AJson, const char *AKey,
+                                       TFendixModelBase &AChild)
+{
+    if (!AJson.is_object())
+        return false;
+    const auto it = AJson.find(AKey);
+    if (it == AJson.end() || it->is_null())
+        return true;
+    return AChild.FromJson(*it);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TFendixModelListBase::ItemValueChanged(TFendixModelBase *ASender, const QString &AFieldName,
+                                            const QVariant &ANewValue)
+{
+    RaiseItemEvent(ASender, msEdited, AFieldName, ANewValue);
+}
+
+void TFendixModelListBase::RaiseItemEvent(TFendixModelBase *AItem, TModelState AState,
+                                          const QString &AFieldName,
+                                          const QVariant &ANewValue) const
+{
+    if (FOnListItemValueChanged)
+        FOnListItemValueChanged(AItem, AState, AFieldName, ANewValue);
+}
+
+QString TFendixModelListBase::RegistrationErrorText(const QString &ANamespace)
+{
+    const qsizetype dot = ANamespace.lastIndexOf(QLatin1Char('.'));
+    const QString shortName = dot >= 0 ? ANamespace.mid(dot + 1) : ANamespace;
+    return QStringLiteral("Model List에 모델 ") + shortName + QStringLiteral("을 등록하지 못했습니다.");
+}

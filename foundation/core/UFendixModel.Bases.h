@@ -1,0 +1,699 @@
+#pragma once
+
+// The record framework: TFendixModelBase (one server record with change tracking) and
+// TFendixModelList<T> (an owning list of records that keeps deleted records until the changes
+// are accepted). GUI thread only: records, lists and their hooks take no lock.
+//
+// Declaring a record class:
+//
+//   class TMemo : public TFendixModelBase
+//   {
+//   public:
+//       enum : int { kMemoId, kContent, kStatus, kCreatedAt, kFieldCount };
+//       TMemo() : TFendixModelBase(ModelClass()) {}
+//       static const TModelClass &ModelClass();
+//
+//       [[nodiscard]] int MemoId() const { return GetInt(kMemoId); }
+//       void SetMemoId(int AValue) { SetInt(kMemoId, AValue); }
+//       [[nodiscard]] QString Content() const { return GetString(kContent); }
+//       void SetContent(const QString &AValue) { SetString(kContent, AValue); }
+//       [[nodiscard]] TOrdersStatus Status() const { return GetEnum<TOrdersStatus>(kStatus); }
+//       void SetStatus(TOrdersStatus AValue) { SetEnum(kStatus, AValue); }
+//   };
+//
+//   const TModelClass &TMemo::ModelClass()
+//   {
+//       static const TModelClass modelClass(QStringLiteral("UMemos.TMemo"), {
+//           {kMemoId, "memoId", ftInteger, fdIdentity | fdNotNull},
+//           {kContent, "content", ftString},
+//           {kStatus, "status", ftString},
+//           {kCreatedAt, "createdAt", ftDateTime, fdJsonIgnore},
+//       });
+//       return modelClass;
+//   }
+//
+//   class TMemoList : public TFendixModelList<TMemo> { ... the record kind's operations ... };
+//
+// A record that owns child records or lists holds them as members and extends Clear,
+// FromJson, MergeFromJson, ToJson, FromModel, AcceptChanges, DiscardChanges and GetEdited to
+// them (ReadChildList / ReadChildRecord help); it binds a child list's OnListItemValueChanged to
+// ChildListHandler() so that the child's changes mark it edited.
+
+#include "UFendixModel.Fields.h"
+#include "UTypes.h"
+#include "UVariantUtils.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+class TFendixModelListBase;
+
+class TFendixModelBase : public TObject
+{
+public:
+    using json = nlohmann::ordered_json;
+
+    // The fields of the class's table, all unassigned; Added set.
+    explicit TFendixModelBase(const TModelClass &AModelClass);
+    // Looks the table up by the qualified class name; a name that is not registered gives a
+    // record without fields.
+    explicit TFendixModelBase(const QString &ANamespace);
+    // Tells the holding list (which forgets the record), then OnBeforeModelDestroy. Both only
+    // receive the record's address: the derived part is already gone.
+    ~TFendixModelBase() override;
+
+    [[nodiscard]] const QString &Namespace() const { return FNamespace; }
+    [[nodiscard]] const TModelClass *ModelClassOf() const { return FModelClass; }
+    [[nodiscard]] bool Added() const { return FAdded; }
+    [[nodiscard]] bool Edited() const { return GetEdited(); }
+    [[nodiscard]] bool Deleted() const { return FDeleted; }
+    [[nodiscard]] bool IsFieldEdited(const QString &AFieldName) const
+    {
+        return GetFieldEdited(AFieldName);
+    }
+    [[nodiscard]] TField *ModelFields(const QString &AFieldName) { return GetField(AFieldName); }
+    [[nodiscard]] TFields &Fields() { return FFields; }
+    [[nodiscard]] const TFields &Fields() const { return FFields; }
+
+    // Events. A before-change handler refuses a change by setting Canceled to false.
+    [[nodiscard]] const TOnModelValueBeforeChange &OnValueBeforeChange() const
+    {
+        return FOnValueBeforeChange;
+    }
+    void SetOnValueBeforeChange(TOnModelValueBeforeChange AHandler)
+    {
+        FOnValueBeforeChange = std::move(AHandler);
+    }
+    [[nodiscard]] const TOnModelValueChanged &OnValueChanged() const { return FOnValueChanged; }
+    void SetOnValueChanged(TOnModelValueChanged AHandler) { FOnValueChanged = std::move(AHandler); }
+    [[nodiscard]] const TOnListItemValueChanged &OnChildListItemValueChanged() const
+    {
+        return FOnChildListItemValueChanged;
+    }
+    void SetOnChildListItemValueChanged(TOnListItemValueChanged AHandler)
+    {
+        FOnChildListItemValueChanged = std::move(AHandler);
+    }
+    [[nodiscard]] const TNotifyEvent &OnBeforeModelDestroy() const { return FOnBeforeModelDestroy; }
+    void SetOnBeforeModelDestroy(TNotifyEvent AHandler)
+    {
+        FOnBeforeModelDestroy = std::move(AHandler);
+    }
+
+    // Virtual operations.
+    [[nodiscard]] virtual bool GetEdited() const { return FEdited; }
+    virtual void MarkDeleted() { FDeleted = true; }
+    virtual void ChildListItemValueChanged(TObject *AModel, TModelState AState,
+                                           const QString &AFieldName, const QVariant &ANewValue);
+    // Partial update; the base changes nothing and returns true.
+    virtual bool MergeFromJson(const json &AJson);
+    virtual bool FromJsonString(const QString &AJsonStr);
+    virtual bool FromJson(const json &AJson);
+    virtual bool FromModel(const TFendixModelBase &AModel, TAssignOp AAssignOp);
+    [[nodiscard]] virtual QString ToJsonString() const;
+    // A JSON object; null when a field could not be written.
+    [[nodiscard]] virtual json ToJson() const;
+    virtual void Clear();
+    virtual void AcceptChanges();
+    virtual void DiscardChanges();
+
+    // Reads UTF-8 JSON text (the virtual FromJson does the work).
+    bool FromJsonText(std::string_view AUtf8);
+
+    // Field access by JSON name; a name the record lacks gives nullptr, false or unassigned,
+    // and a store to it is ignored.
+    [[nodiscard]] TField *GetField(const QString &AFieldName);
+    [[nodiscard]] const TField *GetField(const QString &AFieldName) const;
+    [[nodiscard]] bool GetFieldEdited(const QString &AFieldName) const;
+    [[nodiscard]] QVariant GetFieldValue(const QString &AFieldName) const;
+    void SetFieldValue(const QString &AFieldName, const QVariant &AValue);
+    // The change step: before-change veto, store, and when the value differs from the
+    // baseline: Edited, the holding list's hook, OnValueChanged. True when stored.
+    bool ApplyFieldValue(TField *AField, const QVariant &AValue);
+
+    // A handler for a child list's OnListItemValueChanged that calls ChildListItemValueChanged
+    // of this record (the list must be owned by this record).
+    [[nodiscard]] TOnListItemValueChanged ChildListHandler();
+
+    // Reads a child list from AJson[AKey] when the key is present and not null (the list is
+    // replaced); false when the child could not be read. Absent or null: true, list untouched.
+    template <typename TList>
+    static bool ReadChildList(const json &AJson, const char *AKey, TList &AList);
+    // The same for a child record.
+    static bool ReadChildRecord(const json &AJson, const char *AKey, TFendixModelBase &AChild);
+
+protected:
+    // Typed access through the class table's index constants (the fast path of the typed
+    // properties). An index the record lacks reads as unassigned and ignores stores.
+    [[nodiscard]] TField *FieldAt(int AIndex);
+    [[nodiscard]] const TField *FieldAt(int AIndex) const;
+    [[nodiscard]] QVariant GetValue(int AIndex) const;
+    void SetValue(int AIndex, const QVariant &AValue);
+
+    [[nodiscard]] int GetInt(int AIndex) const;
+    [[nodiscard]] std::int64_t GetInt64(int AIndex) const;
+    [[nodiscard]] double GetDouble(int AIndex) const;
+    [[nodiscard]] QString GetString(int AIndex) const;
+    [[nodiscard]] bool GetBool(int AIndex) const;
+    [[nodiscard]] TDateTime GetDateTime(int AIndex) const;
+    [[nodiscard]] TCoordinate GetCoordinate(int AIndex) const;
+    template <WireEnum E> [[nodiscard]] E GetEnum(int AIndex) const
+    {
+        const TField *field = FieldAt(AIndex);
+        if (field == nullptr || !field->Value.isValid())
+            return WireToEnum<E>(QStringView());
+        if (field->Value.metaType().id() == QMetaType::QString)
+            return WireToEnum<E>(*static_cast<const QString *>(field->Value.constData()));
+        return WireToEnum<E>(VarToStr(field->Value));
+    }
+
+    void SetInt(int AIndex, int AValue) { SetValue(AIndex, QVariant(AValue)); }
+    void SetInt64(int AIndex, std::int64_t AValue)
+    {
+        SetValue(AIndex, QVariant(static_cast<qlonglong>(AValue)));
+    }
+    void SetDouble(int AIndex, double AValue) { SetValue(AIndex, QVariant(AValue)); }
+    void SetString(int AIndex, const QString &AValue) { SetValue(AIndex, QVariant(AValue)); }
+    void SetBool(int AIndex, bool AValue) { SetValue(AIndex, QVariant(AValue)); }
+    void SetDateTime(int AIndex, TDateTime AValue) { SetValue(AIndex, VarFromDateTime(AValue)); }
+    void SetCoordinate(int AIndex, const TCoordinate &AValue)
+    {
+        SetValue(AIndex, QVariant(AValue.ToString()));
+    }
+    template <WireEnum E> void SetEnum(int AIndex, E AValue)
+    {
+        SetValue(AIndex, QVariant(EnumToWire(AValue)));
+    }
+
+private:
+    friend class TFendixModelListBase;
+
+    void InitFields();
+    void ResetValuesAndFlags();
+    // True when the fields are exactly the class table's (nothing added or removed at run time).
+    [[nodiscard]] bool FieldsMatchClass() const;
+    [[nodiscard]] TField *FindByJsonName(const std::string &AJsonName, bool AMatchesClass,
+                                         int &AHint);
+
+    TFendixModelListBase *FHolder = nullptr; // the list holding the record (its two hooks)
+    const TModelClass *FModelClass = nullptr;
+    TFields FFields;
+    QString FNamespace;
+    bool FAdded = false;
+    bool FEdited = false;
+    bool FDeleted = false;
+    TOnModelValueBeforeChange FOnValueBeforeChange;
+    TOnModelValueChanged FOnValueChanged;
+    TOnListItemValueChanged FOnChildListItemValueChanged;
+    TNotifyEvent FOnBeforeModelDestroy;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+// What every record list shares, whatever its record class: the item-changed event and the two
+// hooks through which held records report to their list.
+class TFendixModelListBase : public TObject
+{
+public:
+    using json = nlohmann::ordered_json;
+
+    [[nodiscard]] const TOnListItemValueChanged &OnListItemValueChanged() const
+    {
+        return FOnListItemValueChanged;
+    }
+    void SetOnListItemValueChanged(TOnListItemValueChanged AHandler)
+    {
+        FOnListItemValueChanged = std::move(AHandler);
+    }
+
+protected:
+    friend class TFendixModelBase;
+
+    // A held record's field changed against its baseline: raises msEdited.
+    virtual void ItemValueChanged(TFendixModelBase *ASender, const QString &AFieldName,
+                                  const QVariant &ANewValue);
+    // A held record is about to be destroyed: the list forgets it.
+    virtual void ItemBeforeDestroy(TFendixModelBase *ASender) = 0;
+
+    void RaiseItemEvent(TFendixModelBase *AItem, TModelState AState, const QString &AFieldName,
+                        const QVariant &ANewValue) const;
+    void SetHooks(TFendixModelBase *AItem) { AItem->FHolder = this; }
+    static void ClearHooks(TFendixModelBase *AItem) { AItem->FHolder = nullptr; }
+    [[nodiscard]] bool HoldsHooksOf(const TFendixModelBase *AItem) const
+    {
+        return AItem->FHolder == this;
+    }
+    static void SetDeletedFlag(TFendixModelBase *AItem, bool AValue) { AItem->FDeleted = AValue; }
+    // "Model List에 모델 <TName>을 등록하지 못했습니다."
+    [[nodiscard]] static QString RegistrationErrorText(const QString &ANamespace);
+
+private:
+    TOnListItemValueChanged FOnListItemValueChanged;
+};
+
+// An owning list of records of class T: the visible records (Count, Items), in display order,
+// and the raw list of every record the list owns, deleted ones included, until the changes are
+// accepted or discarded. The list frees its raw records when it is cleared or destroyed, when a
+// deletion is accepted, and at once when a record that was still Added is deleted.
+//
+// Add() appends to the visible list only, without taking ownership: views over records that
+// another list owns are built that way.
+template <typename T> class TFendixModelList : public TFendixModelListBase
+{
+    static_assert(std::is_base_of_v<TFendixModelBase, T>, "T must be a record class");
+
+public:
+    using TComparer = std::function<int(T *ALeft, T *ARight)>;
+
+    TFendixModelList() = default;
+    // Frees every owned record. A subclass that extends ClearList calls its own from its
+    // destructor: a destructor does not reach overrides.
+    ~TFendixModelList() override { TFendixModelList<T>::ClearList(); }
+
+    // Visible records; a position outside raises EArgumentOutOfRangeException.
+    [[nodiscard]] T *GetItem(int AIndex) const { return FItems[CheckIndex(AIndex, FItems)]; }
+    [[nodiscard]] T *Items(int AIndex) const { return GetItem(AIndex); }
+    [[nodiscard]] T *operator[](int AIndex) const { return GetItem(AIndex); }
+    [[nodiscard]] T *GetRawItem(int AIndex) const { return FRawList[CheckIndex(AIndex, FRawList)]; }
+    [[nodiscard]] T *RawItems(int AIndex) const { return GetRawItem(AIndex); }
+    [[nodiscard]] int Count() const { return static_cast<int>(FItems.size()); }
+    [[nodiscard]] int GetCount() const { return Count(); }
+    [[nodiscard]] int RawCount() const { return static_cast<int>(FRawList.size()); }
+    [[nodiscard]] int GetRawCount() const { return RawCount(); }
+    [[nodiscard]] bool IsEmpty() const { return FItems.empty(); }
+    [[nodiscard]] bool Edited() const { return GetEdited(); }
+    [[nodiscard]] auto begin() const { return FItems.begin(); }
+    [[nodiscard]] auto end() const { return FItems.end(); }
+    [[nodiscard]] T *First() const { return GetItem(0); }
+    [[nodiscard]] T *Last() const { return GetItem(Count() - 1); }
+    [[nodiscard]] int IndexOf(const T *AItem) const { return Find(FItems, AItem); }
+    [[nodiscard]] bool Contains(const T *AItem) const { return IndexOf(AItem) >= 0; }
+
+    // Appends to the visible list only: not owned, no hooks, no event.
+    void Add(T *AItem) { FItems.push_back(AItem); }
+
+    // Takes ownership. False (and nothing changes) when AItem is already visible.
+    bool AddItem(T *AItem);
+    // Inserts at AIndex of both lists; a position beyond either end raises.
+    bool InsertItem(T *AItem, int AIndex);
+    // Marks a held record deleted and hides it; frees it at once when it was still Added.
+    bool DeleteItem(T *AItem);
+    // Takes AItem out of both lists unflagged and unfreed; the caller owns it.
+    bool RemoveItem(T *AItem);
+    void MoveItem(T *AItem, int AIndex);
+    void Swap(T *ASrc, T *ADest);
+    void Swap(int ASrcIndex, int ADestIndex);
+    [[nodiscard]] virtual bool Exists(T *AItem) const { return IndexOf(AItem) >= 0; }
+
+    // Replaces the content with copies of AList's raw records. All or nothing: when a record
+    // cannot take its source over, EInvalidOperation is raised and the list keeps what it had.
+    virtual bool FromModel(const TFendixModelList<T> &AList, TAssignOp AAssignOp);
+    // Replaces the content with the records of a JSON array. All or nothing: when an element
+    // cannot be read, EInvalidOperation is raised and the list keeps what it had.
+    virtual bool FromJson(const json &AList);
+    bool FromJsonString(const QString &AStr);
+    // UTF-8 JSON text; text that is not a JSON array raises EConvertError.
+    bool FromJsonText(std::string_view AUtf8);
+    // The visible records, in visible order.
+    [[nodiscard]] virtual json ToJson() const;
+    [[nodiscard]] QString ToJsonString() const;
+    // Appends a copy of every visible record of AList (no matching by identifier).
+    void Merge(const TFendixModelList<T> &AList);
+
+    // Quicksort of the visible records by a field's value (not stable; the raw list keeps its
+    // order). Kinds that do not compare raise EVariantError and leave the order unchanged.
+    void Sort(const QString &ASortFieldName, bool AAscend);
+    // Sorts the visible records with a comparer (<0, 0, >0); equal records keep their order.
+    void Sort(const TComparer &AComparer);
+
+    virtual void ClearList();
+    virtual void AcceptChanges();
+    virtual void DiscardChanges();
+    [[nodiscard]] virtual bool GetEdited() const;
+
+protected:
+    void ItemBeforeDestroy(TFendixModelBase *ASender) override;
+    // Appends a record read or copied into the list: raw list, visible unless Deleted, hooks.
+    void AttachItem(T *AItem);
+
+private:
+    template <typename TVec> static std::size_t CheckIndex(int AIndex, const TVec &AList)
+    {
+        if (AIndex < 0 || static_cast<std::size_t>(AIndex) >= AList.size())
+            throw EArgumentOutOfRangeException(QStringLiteral("Argument out of range"));
+        return static_cast<std::size_t>(AIndex);
+    }
+    static int Find(const std::vector<T *> &AList, const TFendixModelBase *AItem)
+    {
+        for (std::size_t i = 0; i < AList.size(); ++i) {
+            if (static_cast<const TFendixModelBase *>(AList[i]) == AItem)
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+    static void EraseAt(std::vector<T *> &AList, int AIndex)
+    {
+        AList.erase(AList.begin() + AIndex);
+    }
+    static QString ShortNameText();
+    void FreeOwned(T *AItem)
+    {
+        ClearHooks(AItem);
+        delete AItem;
+    }
+
+    std::vector<T *> FItems;   // visible, display order
+    std::vector<T *> FRawList; // owned, deleted ones included
+};
+
+// ---------------------------------------------------------------------------------------------
+// Template implementation
+
+template <typename TList>
+bool TFendixModelBase::ReadChildList(const json &AJson, const char *AKey, TList &AList)
+{
+    if (!AJson.is_object())
+        return false;
+    const auto it = AJson.find(AKey);
+    if (it == AJson.end() || it->is_null())
+        return true;
+    try {
+        return AList.FromJson(*it);
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+template <typename T> QString TFendixModelList<T>::ShortNameText()
+{
+    if constexpr (std::is_default_constructible_v<T>) {
+        const T probe;
+        return RegistrationErrorText(probe.Namespace());
+    } else {
+        return RegistrationErrorText(QString());
+    }
+}
+
+template <typename T> bool TFendixModelList<T>::AddItem(T *AItem)
+{
+    if (AItem == nullptr || Find(FItems, AItem) >= 0)
+        return false;
+    if (Find(FRawList, AItem) < 0)
+        FRawList.push_back(AItem);
+    FItems.push_back(AItem);
+    SetHooks(AItem);
+    RaiseItemEvent(AItem, msAdded, QString(), QVariant());
+    return true;
+}
+
+template <typename T> bool TFendixModelList<T>::InsertItem(T *AItem, int AIndex)
+{
+    if (AIndex < 0 || static_cast<std::size_t>(AIndex) > FRawList.size()
+        || static_cast<std::size_t>(AIndex) > FItems.size())
+        throw EArgumentOutOfRangeException(QStringLiteral("Argument out of range"));
+    FRawList.insert(FRawList.begin() + AIndex, AItem);
+    FItems.insert(FItems.begin() + AIndex, AItem);
+    SetHooks(AItem);
+    RaiseItemEvent(AItem, msAdded, QString(), QVariant());
+    return true;
+}
+
+template <typename T> bool TFendixModelList<T>::DeleteItem(T *AItem)
+{
+    const int rawIndex = Find(FRawList, AItem);
+    if (rawIndex >= 0)
+        AItem->MarkDeleted();
+    if (const int index = Find(FItems, AItem); index >= 0)
+        EraseAt(FItems, index);
+    RaiseItemEvent(AItem, msDeleted, QString(), QVariant());
+    if (rawIndex >= 0 && AItem->Added()) {
+        EraseAt(FRawList, Find(FRawList, AItem));
+        FreeOwned(AItem);
+    }
+    return true;
+}
+
+template <typename T> bool TFendixModelList<T>::RemoveItem(T *AItem)
+{
+    bool removed = false;
+    if (const int index = Find(FRawList, AItem); index >= 0) {
+        EraseAt(FRawList, index);
+        removed = true;
+    }
+    if (const int index = Find(FItems, AItem); index >= 0) {
+        EraseAt(FItems, index);
+        removed = true;
+    }
+    if (removed && HoldsHooksOf(AItem))
+        ClearHooks(AItem); // the caller owns it now; it must not reach this list any more
+    return removed;
+}
+
+template <typename T> void TFendixModelList<T>::MoveItem(T *AItem, int AIndex)
+{
+    const int from = Find(FItems, AItem);
+    CheckIndex(from, FItems);
+    CheckIndex(AIndex, FItems);
+    EraseAt(FItems, from);
+    FItems.insert(FItems.begin() + AIndex, AItem);
+}
+
+template <typename T> void TFendixModelList<T>::Swap(T *ASrc, T *ADest)
+{
+    Swap(Find(FItems, ASrc), Find(FItems, ADest));
+}
+
+template <typename T> void TFendixModelList<T>::Swap(int ASrcIndex, int ADestIndex)
+{
+    CheckIndex(ASrcIndex, FItems);
+    CheckIndex(ADestIndex, FItems);
+    if (ASrcIndex != ADestIndex)
+        std::swap(FItems[static_cast<std::size_t>(ASrcIndex)],
+                  FItems[static_cast<std::size_t>(ADestIndex)]);
+}
+
+template <typename T> void TFendixModelList<T>::AttachItem(T *AItem)
+{
+    FRawList.push_back(AItem);
+    if (!AItem->Deleted())
+        FItems.push_back(AItem);
+    SetHooks(AItem);
+}
+
+template <typename T>
+bool TFendixModelList<T>::FromModel(const TFendixModelList<T> &AList, TAssignOp AAssignOp)
+{
+    if constexpr (!std::is_default_constructible_v<T>) {
+        return false;
+    } else {
+        std::vector<std::unique_ptr<T>> copies;
+        copies.reserve(AList.FRawList.size());
+        for (T *source : AList.FRawList) {
+            auto copy = std::make_unique<T>();
+            if (!copy->FromModel(*source, AAssignOp))
+                throw EInvalidOperation(RegistrationErrorText(copy->Namespace()));
+            copies.push_back(std::move(copy));
+        }
+        ClearList();
+        for (auto &copy : copies)
+            AttachItem(copy.release());
+        return true;
+    }
+}
+
+template <typename T> bool TFendixModelList<T>::FromJson(const json &AList)
+{
+    if constexpr (!std::is_default_constructible_v<T>) {
+        return false;
+    } else {
+        if (!AList.is_array())
+            throw EInvalidOperation(ShortNameText());
+        // Read into new records first: a reply that fails half-way must not cost the list the
+        // content it had.
+        std::vector<std::unique_ptr<T>> records;
+        records.reserve(AList.size());
+        for (const json &element : AList) {
+            auto record = std::make_unique<T>();
+            if (!record->FromJson(element))
+                throw EInvalidOperation(RegistrationErrorText(record->Namespace()));
+            records.push_back(std::move(record));
+        }
+        ClearList();
+        FRawList.reserve(records.size());
+        FItems.reserve(records.size());
+        for (auto &record : records)
+            AttachItem(record.release());
+        return true;
+    }
+}
+
+template <typename T> bool TFendixModelList<T>::FromJsonText(std::string_view AUtf8)
+{
+    json parsed = json::parse(AUtf8.begin(), AUtf8.end(), nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_array())
+        throw EConvertError(QStringLiteral("JSON array expected"));
+    return FromJson(parsed);
+}
+
+template <typename T> bool TFendixModelList<T>::FromJsonString(const QString &AStr)
+{
+    const QByteArray utf8 = AStr.toUtf8();
+    return FromJsonText(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
+template <typename T> nlohmann::ordered_json TFendixModelList<T>::ToJson() const
+{
+    json result = json::array();
+    for (T *item : FItems) {
+        json element = item->ToJson();
+        if (!element.is_null())
+            result.push_back(std::move(element));
+    }
+    return result;
+}
+
+template <typename T> QString TFendixModelList<T>::ToJsonString() const
+{
+    return QString::fromStdString(ToJson().dump());
+}
+
+template <typename T> void TFendixModelList<T>::Merge(const TFendixModelList<T> &AList)
+{
+    if constexpr (std::is_default_constructible_v<T>) {
+        std::vector<std::unique_ptr<T>> copies;
+        copies.reserve(AList.FItems.size());
+        for (T *source : AList.FItems) {
+            auto copy = std::make_unique<T>();
+            if (!copy->FromModel(*source, aoCopy))
+                throw EInvalidOperation(RegistrationErrorText(copy->Namespace()));
+            copies.push_back(std::move(copy));
+        }
+        for (auto &copy : copies)
+            AttachItem(copy.release());
+    }
+}
+
+template <typename T> void TFendixModelList<T>::Sort(const QString &ASortFieldName, bool AAscend)
+{
+    // Each record's value is read once; the partition steps are those of the classic in-place
+    // quicksort with the middle element as pivot (equal values move, as callers expect).
+    std::vector<std::pair<QVariant, T *>> entries;
+    entries.reserve(FItems.size());
+    for (T *item : FItems)
+        entries.emplace_back(item->GetFieldValue(ASortFieldName), item);
+
+    const auto partition = [&](int ALo, int AHi, int APivotIndex) {
+        const QVariant pivot = entries[static_cast<std::size_t>(APivotIndex)].first;
+        std::swap(entries[static_cast<std::size_t>(APivotIndex)],
+                  entries[static_cast<std::size_t>(AHi)]);
+        int store = ALo;
+        for (int i = ALo; i < AHi; ++i) {
+            const int order = VarCompare(entries[static_cast<std::size_t>(i)].first, pivot);
+            if (AAscend ? order <= 0 : order >= 0) {
+                std::swap(entries[static_cast<std::size_t>(store)],
+                          entries[static_cast<std::size_t>(i)]);
+                ++store;
+            }
+        }
+        std::swap(entries[static_cast<std::size_t>(store)],
+                  entries[static_cast<std::size_t>(AHi)]);
+        return store;
+    };
+    const std::function<void(int, int)> quickSort = [&](int ALo, int AHi) {
+        while (ALo < AHi) {
+            const int p = partition(ALo, AHi, ALo + (AHi - ALo) / 2);
+            // Recurse into the smaller side, loop over the larger: bounded stack depth.
+            if (p - ALo < AHi - p) {
+                quickSort(ALo, p - 1);
+                ALo = p + 1;
+            } else {
+                quickSort(p + 1, AHi);
+                AHi = p - 1;
+            }
+        }
+    };
+    quickSort(0, static_cast<int>(entries.size()) - 1);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        FItems[i] = entries[i].second;
+}
+
+template <typename T> void TFendixModelList<T>::Sort(const TComparer &AComparer)
+{
+    std::stable_sort(FItems.begin(), FItems.end(),
+                     [&AComparer](T *ALeft, T *ARight) { return AComparer(ALeft, ARight) < 0; });
+}
+
+template <typename T> void TFendixModelList<T>::ClearList()
+{
+    while (!FRawList.empty()) {
+        T *item = FRawList.back();
+        FRawList.pop_back();
+        FreeOwned(item);
+    }
+    FItems.clear();
+}
+
+template <typename T> void TFendixModelList<T>::AcceptChanges()
+{
+    for (int i = RawCount() - 1; i >= 0; --i) {
+        T *item = FRawList[static_cast<std::size_t>(i)];
+        if (item->Deleted()) {
+            EraseAt(FRawList, i);
+            if (const int index = Find(FItems, item); index >= 0)
+                EraseAt(FItems, index);
+            FreeOwned(item);
+        } else {
+            item->AcceptChanges();
+        }
+    }
+}
+
+template <typename T> void TFendixModelList<T>::DiscardChanges()
+{
+    for (int i = RawCount() - 1; i >= 0; --i) {
+        if (i >= RawCount())
+            continue;
+        T *item = FRawList[static_cast<std::size_t>(i)];
+        if (item->Added())
+            DeleteItem(item);
+    }
+    for (int i = RawCount() - 1; i >= 0; --i) {
+        T *item = FRawList[static_cast<std::size_t>(i)];
+        if (item->Deleted()) {
+            SetDeletedFlag(item, false);
+            AddItem(item);
+        }
+    }
+    for (int i = RawCount() - 1; i >= 0; --i) {
+        T *item = FRawList[static_cast<std::size_t>(i)];
+        if (item->GetEdited())
+            item->DiscardChanges();
+    }
+}
+
+template <typename T> bool TFendixModelList<T>::GetEdited() const
+{
+    for (T *item : FRawList) {
+        if (item->GetEdited() || item->Added() || item->Deleted())
+            return true;
+    }
+    return false;
+}
+
+template <typename T> void TFendixModelList<T>::ItemBeforeDestroy(TFendixModelBase *ASender)
+{
+    if (const int index = Find(FRawList, ASender); index >= 0)
+        EraseAt(FRawList, index);
+    if (const int index = Find(FItems, ASender); index >= 0)
+        EraseAt(FItems, index);
+}

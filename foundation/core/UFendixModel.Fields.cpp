@@ -1,0 +1,247 @@
+#include "UFendixModel.Fields.h"
+
+#include "UConvertUtils.h"
+
+#include <mutex>
+#include <stdexcept>
+
+namespace {
+
+struct TRegistry
+{
+    std::mutex Lock;
+    QHash<QString, const TModelClass *> Classes;
+};
+
+TRegistry &Registry()
+{
+    static TRegistry registry;
+    return registry;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+TFendixFieldAttribute::TFendixFieldAttribute(const QString &AFieldName, TFieldType AFieldType,
+                                             bool AIsIdentity, bool ANotNull, bool AJsonIgnore)
+    : FFieldName(AFieldName), FJsonName(AFieldName.toStdString()), FFieldType(AFieldType),
+      FIsIdentity(AIsIdentity), FNotNull(ANotNull), FJsonIgnore(AJsonIgnore)
+{
+}
+
+void TFendixFieldAttribute::SetFieldName(const QString &AFieldName)
+{
+    FFieldName = AFieldName;
+    FJsonName = AFieldName.toStdString();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TModelClass::TModelClass(const QString &ANamespace, std::initializer_list<TFieldDecl> AFields)
+    : FNamespace(ANamespace)
+{
+    Append(AFields);
+    BuildIndex();
+}
+
+TModelClass::TModelClass(const QString &ANamespace, const TModelClass &ABase,
+                         std::initializer_list<TFieldDecl> AFields)
+    : FNamespace(ANamespace), FFields(ABase.FFields)
+{
+    Append(AFields);
+    BuildIndex();
+}
+
+TModelClass::~TModelClass()
+{
+    TRegistry &registry = Registry();
+    std::lock_guard guard(registry.Lock);
+    const auto it = registry.Classes.constFind(FNamespace);
+    if (it != registry.Classes.constEnd() && it.value() == this)
+        registry.Classes.erase(it);
+}
+
+void TModelClass::Append(std::initializer_list<TFieldDecl> AFields)
+{
+    for (const TFieldDecl &decl : AFields) {
+        // A mismatch means the class's index constants and its table disagree: every typed
+        // property would read the wrong field, so refuse at once.
+        if (decl.Index != static_cast<int>(FFields.size()))
+            throw std::logic_error(std::string("field table of ") + FNamespace.toStdString()
+                                   + ": index of \"" + decl.FieldName
+                                   + "\" does not match its position");
+        FFields.emplace_back(QString::fromUtf8(decl.FieldName), decl.FieldType,
+                             (decl.Flags & fdIdentity) != 0, (decl.Flags & fdNotNull) != 0,
+                             (decl.Flags & fdJsonIgnore) != 0);
+    }
+}
+
+void TModelClass::BuildIndex()
+{
+    for (int i = 0; i < FieldCount(); ++i) {
+        FJsonIndex.emplace(FFields[static_cast<std::size_t>(i)].JsonName(), i);
+        if (!FNameIndex.contains(FFields[static_cast<std::size_t>(i)].FieldName()))
+            FNameIndex.insert(FFields[static_cast<std::size_t>(i)].FieldName(), i);
+    }
+    TRegistry &registry = Registry();
+    std::lock_guard guard(registry.Lock);
+    registry.Classes.insert(FNamespace, this);
+}
+
+int TModelClass::IndexOf(std::string_view AJsonName) const
+{
+    const auto it = FJsonIndex.find(AJsonName);
+    return it == FJsonIndex.end() ? -1 : it->second;
+}
+
+int TModelClass::IndexOf(const QString &AFieldName) const
+{
+    return FNameIndex.value(AFieldName, -1);
+}
+
+const TModelClass *TModelClass::Find(const QString &ANamespace)
+{
+    TRegistry &registry = Registry();
+    std::lock_guard guard(registry.Lock);
+    return registry.Classes.value(ANamespace, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TField::TField()
+    : FOwnDescriptor(std::make_shared<TFendixFieldAttribute>(QString(), ftInteger))
+{
+    FDescriptor = FOwnDescriptor.get();
+}
+
+TField::TField(const QString &AFieldName, TFieldType AFieldType, bool AIsIdentity, bool ANotNull,
+               bool AJsonIgnore)
+    : FOwnDescriptor(std::make_shared<TFendixFieldAttribute>(AFieldName, AFieldType, AIsIdentity,
+                                                             ANotNull, AJsonIgnore))
+{
+    FDescriptor = FOwnDescriptor.get();
+}
+
+void TField::Clear()
+{
+    Value = QVariant();
+    OrgValue = QVariant();
+}
+
+void TField::AssignValue(QVariant AValue)
+{
+    OrgValue = AValue;
+    Value = std::move(AValue);
+}
+
+QString TField::AsString() const
+{
+    switch (FieldType()) {
+    case ftInteger:
+        return QString::number(VarToInt64(Value));
+    case ftDouble:
+        return FloatToStrGeneral(VarToDouble(Value));
+    case ftBoolean:
+        return VarToBool(Value) ? QStringLiteral("True") : QStringLiteral("False");
+    case ftDateTime:
+        return TConvertUtil::DateTimeToStr(VarToDateTime(Value),
+                                           QStringLiteral("yyyy-MM-dd HH:mm:ss"), QLatin1Char('-'),
+                                           QLatin1Char(':'));
+    case ftCoordinate: {
+        const QStringList parts = VarToStr(Value).split(QLatin1Char(';'));
+        if (parts.size() < 2)
+            return {};
+        return parts.at(0) + QStringLiteral(", ") + parts.at(1);
+    }
+    case ftString:
+        break;
+    }
+    return VarToStr(Value);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TField *TFields::AddField(const QString &AFieldName, TFieldType AFieldType, bool AIsIdentity,
+                          bool ANotNull, bool AJsonIgnore)
+{
+    FItems.emplace_back(AFieldName, AFieldType, AIsIdentity, ANotNull, AJsonIgnore);
+    return &FItems.back();
+}
+
+TField *TFields::AddField(const TField &AField)
+{
+    FItems.push_back(AField);
+    return &FItems.back();
+}
+
+int TFields::IndexOf(const QString &AFieldName) const
+{
+    for (std::size_t i = 0; i < FItems.size(); ++i) {
+        if (FItems[i].FieldName() == AFieldName)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+TField *TFields::GetField(const QString &AFieldName)
+{
+    const int index = IndexOf(AFieldName);
+    return index < 0 ? nullptr : &FItems[static_cast<std::size_t>(index)];
+}
+
+const TField *TFields::GetField(const QString &AFieldName) const
+{
+    const int index = IndexOf(AFieldName);
+    return index < 0 ? nullptr : &FItems[static_cast<std::size_t>(index)];
+}
+
+TField *TFields::GetField(int AIndex)
+{
+    if (AIndex < 0 || AIndex >= Count())
+        throw EArgumentOutOfRangeException(QStringLiteral("Argument out of range"));
+    return &FItems[static_cast<std::size_t>(AIndex)];
+}
+
+const TField *TFields::GetField(int AIndex) const
+{
+    if (AIndex < 0 || AIndex >= Count())
+        throw EArgumentOutOfRangeException(QStringLiteral("Argument out of range"));
+    return &FItems[static_cast<std::size_t>(AIndex)];
+}
+
+bool TFields::RemoveField(const QString &AFieldName)
+{
+    return RemoveField(IndexOf(AFieldName));
+}
+
+bool TFields::RemoveField(const TField *AField)
+{
+    if (AField == nullptr)
+        return false;
+    for (std::size_t i = 0; i < FItems.size(); ++i) {
+        if (&FItems[i] == AField)
+            return RemoveField(static_cast<int>(i));
+    }
+    return false;
+}
+
+bool TFields::RemoveField(int AIndex)
+{
+    if (AIndex < 0 || AIndex >= Count())
+        return false;
+    FItems.erase(FItems.begin() + AIndex);
+    return true;
+}
+
+void TFields::RemoveAllFields()
+{
+    while (!FItems.empty())
+        FItems.pop_back();
+}
+
+void TFields::ClearFields()
+{
+    for (TField &field : FItems)
+        field.Clear();
+}

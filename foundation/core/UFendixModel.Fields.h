@@ -1,0 +1,188 @@
+#pragma once
+
+// Field descriptors and field values of the record framework.
+//
+// A record class describes its server fields once, in a static TModelClass: the JSON name,
+// the kind and the flags of each field, in the order in which they are written to JSON. Each
+// record then holds one TField per descriptor with its current Value and its baseline
+// OrgValue (the value last read, accepted or cleared).
+
+#include "UTypes.h"
+#include "UVariantUtils.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// The descriptor of one server field: JSON name, kind and flags. Only FieldName, FieldType and
+// JsonIgnore change the framework's behaviour; IsIdentity and NotNull are carried along.
+class TFendixFieldAttribute
+{
+public:
+    TFendixFieldAttribute() = default;
+    TFendixFieldAttribute(const QString &AFieldName, TFieldType AFieldType,
+                          bool AIsIdentity = false, bool ANotNull = false,
+                          bool AJsonIgnore = false);
+
+    [[nodiscard]] const QString &FieldName() const { return FFieldName; }
+    // The JSON name as UTF-8, compared with the keys of a JSON object.
+    [[nodiscard]] const std::string &JsonName() const { return FJsonName; }
+    [[nodiscard]] TFieldType FieldType() const { return FFieldType; }
+    [[nodiscard]] bool IsIdentity() const { return FIsIdentity; }
+    [[nodiscard]] bool NotNull() const { return FNotNull; }
+    [[nodiscard]] bool JsonIgnore() const { return FJsonIgnore; }
+
+    void SetFieldName(const QString &AFieldName);
+    void SetFieldType(TFieldType AFieldType) { FFieldType = AFieldType; }
+    void SetIsIdentity(bool AValue) { FIsIdentity = AValue; }
+    void SetNotNull(bool AValue) { FNotNull = AValue; }
+    void SetJsonIgnore(bool AValue) { FJsonIgnore = AValue; }
+
+private:
+    QString FFieldName;
+    std::string FJsonName;
+    TFieldType FFieldType = ftInteger;
+    bool FIsIdentity = false;
+    bool FNotNull = false;
+    bool FJsonIgnore = false;
+};
+
+// Flags of a field declaration.
+enum TFieldFlag : unsigned { fdNone = 0, fdIdentity = 1, fdNotNull = 2, fdJsonIgnore = 4 };
+
+// One line of a record class's field table. Index is the field's position (the record class's
+// own index constant), checked against the line's place in the table.
+struct TFieldDecl
+{
+    int Index;
+    const char *FieldName;
+    TFieldType FieldType;
+    unsigned Flags = fdNone;
+};
+
+// The field table of one record class, built once and registered under the class's qualified
+// name ("UOrders.TOrder"). A derived record class may start from its base class's table: the
+// base's fields come first and the derived class's indexes continue after them.
+class TModelClass final
+{
+public:
+    TModelClass(const QString &ANamespace, std::initializer_list<TFieldDecl> AFields);
+    TModelClass(const QString &ANamespace, const TModelClass &ABase,
+                std::initializer_list<TFieldDecl> AFields);
+    ~TModelClass();
+    TModelClass(const TModelClass &) = delete;
+    TModelClass &operator=(const TModelClass &) = delete;
+
+    [[nodiscard]] const QString &Namespace() const { return FNamespace; }
+    [[nodiscard]] int FieldCount() const { return static_cast<int>(FFields.size()); }
+    [[nodiscard]] const TFendixFieldAttribute &Field(int AIndex) const { return FFields[AIndex]; }
+    // Position of the first field with that name; -1 when there is none.
+    [[nodiscard]] int IndexOf(std::string_view AJsonName) const;
+    [[nodiscard]] int IndexOf(const QString &AFieldName) const;
+
+    // The registered table of that qualified name; nullptr when none is registered.
+    [[nodiscard]] static const TModelClass *Find(const QString &ANamespace);
+
+private:
+    void Append(std::initializer_list<TFieldDecl> AFields);
+    void BuildIndex();
+
+    QString FNamespace;
+    std::vector<TFendixFieldAttribute> FFields;
+    struct TNameHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view AText) const
+        {
+            return std::hash<std::string_view>{}(AText);
+        }
+    };
+    std::unordered_map<std::string, int, TNameHash, std::equal_to<>> FJsonIndex;
+    QHash<QString, int> FNameIndex;
+};
+
+// One field of one record.
+class TField
+{
+public:
+    // Empty name, ftInteger, all flags false, both values unassigned.
+    TField();
+    TField(const QString &AFieldName, TFieldType AFieldType, bool AIsIdentity, bool ANotNull,
+           bool AJsonIgnore);
+    // A field of a record class's table (the table outlives every record).
+    explicit TField(const TFendixFieldAttribute *ADescriptor) : FDescriptor(ADescriptor) {}
+
+    [[nodiscard]] const QString &FieldName() const { return FDescriptor->FieldName(); }
+    [[nodiscard]] const std::string &JsonName() const { return FDescriptor->JsonName(); }
+    [[nodiscard]] TFieldType FieldType() const { return FDescriptor->FieldType(); }
+    [[nodiscard]] bool IsIdentity() const { return FDescriptor->IsIdentity(); }
+    [[nodiscard]] bool NotNull() const { return FDescriptor->NotNull(); }
+    [[nodiscard]] bool JsonIgnore() const { return FDescriptor->JsonIgnore(); }
+    [[nodiscard]] const TFendixFieldAttribute *Descriptor() const { return FDescriptor; }
+
+    QVariant Value;    // current value
+    QVariant OrgValue; // baseline: the value last read, accepted or cleared
+
+    // Both values unassigned.
+    void Clear();
+    // Value and baseline both take AValue (a value read from the server is not an edit).
+    void AssignValue(QVariant AValue);
+    // Value goes back to the baseline.
+    void DiscardChanges() { Value = OrgValue; }
+    // Value is unassigned (a null value is not).
+    [[nodiscard]] bool IsNull() const { return !Value.isValid(); }
+    // Value and baseline are not the same.
+    [[nodiscard]] bool Edited() const { return !VarSame(Value, OrgValue); }
+    // Display text by kind (integers in decimal, doubles in the general format, booleans
+    // "True"/"False", date-times "yyyy-MM-dd HH:mm:ss", coordinates "lat, lon").
+    [[nodiscard]] QString AsString() const;
+
+private:
+    const TFendixFieldAttribute *FDescriptor;
+    std::shared_ptr<TFendixFieldAttribute> FOwnDescriptor; // fields added at run time
+};
+
+// The ordered fields of one record. Adding or removing fields moves the others: a TField
+// pointer obtained earlier is valid only until the next AddField or RemoveField.
+class TFields
+{
+public:
+    TField *AddField(const QString &AFieldName, TFieldType AFieldType, bool AIsIdentity = false,
+                     bool ANotNull = false, bool AJsonIgnore = false);
+    TField *AddField(const TField &AField);
+    // First field with exactly that name; nullptr when there is none.
+    [[nodiscard]] TField *GetField(const QString &AFieldName);
+    [[nodiscard]] const TField *GetField(const QString &AFieldName) const;
+    // Raises EArgumentOutOfRangeException outside 0..Count-1.
+    [[nodiscard]] TField *GetField(int AIndex);
+    [[nodiscard]] const TField *GetField(int AIndex) const;
+    [[nodiscard]] int IndexOf(const QString &AFieldName) const;
+    bool RemoveField(const QString &AFieldName);
+    bool RemoveField(const TField *AField);
+    bool RemoveField(int AIndex);
+    void RemoveAllFields();
+    // Clear on every field.
+    void ClearFields();
+
+    [[nodiscard]] int Count() const { return static_cast<int>(FItems.size()); }
+    [[nodiscard]] TField &operator[](int AIndex) { return FItems[static_cast<std::size_t>(AIndex)]; }
+    [[nodiscard]] const TField &operator[](int AIndex) const
+    {
+        return FItems[static_cast<std::size_t>(AIndex)];
+    }
+    auto begin() { return FItems.begin(); }
+    auto end() { return FItems.end(); }
+    auto begin() const { return FItems.begin(); }
+    auto end() const { return FItems.end(); }
+
+private:
+    friend class TFendixModelBase;
+    std::vector<TField> FItems;
+};

@@ -1,0 +1,332 @@
+#include "support/TestRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+struct TListEvents
+{
+    std::vector<std::pair<TModelState, QString>> Seen;
+
+    void Attach(TFendixModelListBase &AList)
+    {
+        AList.SetOnListItemValueChanged(
+            [this](TObject *, TModelState AState, const QString &AFieldName, const QVariant &) {
+                Seen.emplace_back(AState, AFieldName);
+            });
+    }
+};
+
+// Lines named by their "name" field, read from the server (not Added).
+void ReadNames(TTestLineList &AList, const std::vector<const char *> &ANames)
+{
+    json array = json::array();
+    int id = 1;
+    for (const char *name : ANames)
+        array.push_back({{"lineId", id++}, {"name", name}});
+    ASSERT_TRUE(AList.FromJson(array));
+}
+
+QString Names(const TTestLineList &AList)
+{
+    QStringList names;
+    for (TTestLine *line : AList)
+        names << line->Name();
+    return names.join(QLatin1Char(','));
+}
+
+} // namespace
+
+TEST(ModelList, FromJsonReadsUneditedRecords)
+{
+    TTestLineList list;
+    ASSERT_TRUE(list.FromJson(json::array()));
+    EXPECT_EQ(list.Count(), 0);
+    ReadNames(list, {"a", "b"});
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.RawCount(), 2);
+    EXPECT_FALSE(list.Edited());
+    EXPECT_FALSE(list.Items(0)->Added());
+    EXPECT_EQ(list.ToJsonString(),
+              QStringLiteral(R"([{"lineId":1,"name":"a","quantity":null},{"lineId":2,"name":"b","quantity":null}])"));
+}
+
+TEST(ModelList, AFailedReadRaisesAndKeepsThePreviousContent)
+{
+    TTestLineList list;
+    ReadNames(list, {"old1", "old2"});
+    TTestLine *kept = list.Items(0);
+    const json bad = json::parse(R"([{"lineId": 10}, 5, {"lineId": 11}])");
+    try {
+        (void)list.FromJson(bad);
+        FAIL() << "expected the registration error";
+    } catch (const EInvalidOperation &error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Model List에 모델 TTestLine을 등록하지 못했습니다."));
+    }
+    EXPECT_EQ(Names(list), QStringLiteral("old1,old2"));
+    EXPECT_EQ(list.Items(0), kept);
+    EXPECT_THROW((void)list.FromJson(json::object()), EInvalidOperation);
+    EXPECT_THROW((void)list.FromJsonString(QStringLiteral("{broken")), EConvertError);
+    EXPECT_EQ(list.Count(), 2);
+}
+
+TEST(ModelList, AddThenDeleteOfANewRecordFreesItAtOnce)
+{
+    TTestLineList list;
+    ReadNames(list, {"a"});
+    TListEvents events;
+    events.Attach(list);
+    auto *line = new TTestLine;
+    bool destroyed = false;
+    line->SetOnBeforeModelDestroy([&destroyed](TObject *) { destroyed = true; });
+    EXPECT_TRUE(list.AddItem(line));
+    EXPECT_FALSE(list.AddItem(line));
+    EXPECT_EQ(list.RawCount(), 2);
+    EXPECT_TRUE(list.Edited());
+    EXPECT_TRUE(list.DeleteItem(line));
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(list.RawCount(), 1);
+    EXPECT_FALSE(list.Edited());
+    ASSERT_EQ(events.Seen.size(), 2u);
+    EXPECT_EQ(events.Seen[0].first, msAdded);
+    EXPECT_EQ(events.Seen[1].first, msDeleted);
+}
+
+TEST(ModelList, DeletedServerRecordWaitsForAcceptOrDiscard)
+{
+    TTestLineList list;
+    ReadNames(list, {"a", "b", "c"});
+    TTestLine *b = list.Items(1);
+    ASSERT_TRUE(list.DeleteItem(b));
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.RawCount(), 3);
+    EXPECT_TRUE(list.Edited());
+    EXPECT_TRUE(b->Deleted());
+    EXPECT_FALSE(list.Exists(b));
+    EXPECT_EQ(list.ToJson().size(), 2u);
+
+    TTestLineList discarded;
+    ReadNames(discarded, {"a", "b", "c"});
+    ASSERT_TRUE(discarded.DeleteItem(discarded.Items(0)));
+    discarded.DiscardChanges();
+    EXPECT_EQ(Names(discarded), QStringLiteral("b,c,a"));
+    EXPECT_FALSE(discarded.Edited());
+
+    list.AcceptChanges();
+    EXPECT_EQ(list.RawCount(), 2);
+    EXPECT_EQ(Names(list), QStringLiteral("a,c"));
+    EXPECT_FALSE(list.Edited());
+}
+
+TEST(ModelList, DiscardFreesAddedRestoresDeletedAndResetsEdits)
+{
+    TTestLineList list;
+    ReadNames(list, {"a", "b", "c"});
+    list.Items(0)->SetName(QStringLiteral("A"));
+    ASSERT_TRUE(list.DeleteItem(list.Items(1)));
+    ASSERT_TRUE(list.DeleteItem(list.Items(1))); // "c"
+    auto *added = new TTestLine;
+    added->SetName(QStringLiteral("new"));
+    list.AddItem(added);
+    TListEvents events;
+    events.Attach(list);
+
+    list.DiscardChanges();
+    // Restored records come last, in reverse raw order.
+    EXPECT_EQ(Names(list), QStringLiteral("a,c,b"));
+    EXPECT_EQ(list.RawCount(), 3);
+    EXPECT_FALSE(list.Edited());
+    ASSERT_EQ(events.Seen.size(), 3u);
+    EXPECT_EQ(events.Seen[0].first, msDeleted);
+    EXPECT_EQ(events.Seen[1].first, msAdded);
+    EXPECT_EQ(events.Seen[2].first, msAdded);
+}
+
+TEST(ModelList, FieldChangesOfHeldRecordsAreReported)
+{
+    TTestLineList list;
+    ReadNames(list, {"a"});
+    TListEvents events;
+    events.Attach(list);
+    list.Items(0)->SetQuantity(2);
+    ASSERT_EQ(events.Seen.size(), 1u);
+    EXPECT_EQ(events.Seen[0].first, msEdited);
+    EXPECT_EQ(events.Seen[0].second, QStringLiteral("quantity"));
+    EXPECT_TRUE(list.Edited());
+}
+
+TEST(ModelList, ARecordDestroyedElsewhereLeavesTheList)
+{
+    TTestLineList list;
+    ReadNames(list, {"a", "b"});
+    TTestLine *a = list.Items(0);
+    ASSERT_TRUE(list.RemoveItem(a));
+    EXPECT_EQ(list.RawCount(), 1);
+    delete a; // no longer reaches the list
+
+    TTestLine *b = list.Items(0);
+    delete b; // an owned record freed by someone else: the list forgets it
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.RawCount(), 0);
+}
+
+TEST(ModelList, PlainAddBuildsANonOwningView)
+{
+    TTestLineList owner;
+    ReadNames(owner, {"a", "b"});
+    {
+        TTestLineList view;
+        view.Add(owner.Items(1));
+        EXPECT_EQ(view.Count(), 1);
+        EXPECT_EQ(view.RawCount(), 0);
+    }
+    EXPECT_EQ(owner.Items(1)->Name(), QStringLiteral("b")); // still alive
+}
+
+TEST(ModelList, InsertMoveSwapAndIndexErrors)
+{
+    TTestLineList list;
+    ReadNames(list, {"A", "B", "C", "D"});
+    list.Swap(0, 3);
+    EXPECT_EQ(Names(list), QStringLiteral("D,B,C,A"));
+    list.Swap(list.Items(1), list.Items(2));
+    EXPECT_EQ(Names(list), QStringLiteral("D,C,B,A"));
+    list.MoveItem(list.Items(3), 0);
+    EXPECT_EQ(Names(list), QStringLiteral("A,D,C,B"));
+
+    auto *inserted = new TTestLine;
+    inserted->SetName(QStringLiteral("X"));
+    EXPECT_TRUE(list.InsertItem(inserted, 1));
+    EXPECT_EQ(Names(list), QStringLiteral("A,X,D,C,B"));
+    EXPECT_EQ(list.RawItems(1), inserted);
+
+    EXPECT_THROW((void)list.Items(5), EArgumentOutOfRangeException);
+    EXPECT_THROW((void)list.RawItems(-1), EArgumentOutOfRangeException);
+    auto *outside = new TTestLine;
+    EXPECT_THROW(list.InsertItem(outside, 7), EArgumentOutOfRangeException);
+    EXPECT_THROW(list.Swap(0, 9), EArgumentOutOfRangeException);
+    EXPECT_THROW(list.Swap(outside, inserted), EArgumentOutOfRangeException);
+    delete outside;
+    EXPECT_EQ(Names(list), QStringLiteral("A,X,D,C,B"));
+}
+
+TEST(ModelList, MergeAppendsCopiesWithoutMatching)
+{
+    TTestLineList list;
+    ReadNames(list, {"a", "b", "c"});
+    TTestLineList other;
+    ReadNames(other, {"a", "b"});
+    list.Merge(other);
+    EXPECT_EQ(list.Count(), 5);
+    EXPECT_EQ(Names(list), QStringLiteral("a,b,c,a,b"));
+    EXPECT_NE(list.Items(3), other.Items(0));
+    list.Merge(list);
+    EXPECT_EQ(list.Count(), 10);
+}
+
+TEST(ModelList, FromModelCopiesRawRecordsDeletedIncluded)
+{
+    TTestLineList source;
+    ReadNames(source, {"a", "b"});
+    ASSERT_TRUE(source.DeleteItem(source.Items(0)));
+    TTestLineList copy;
+    ASSERT_TRUE(copy.FromModel(source, aoCopy));
+    EXPECT_EQ(copy.Count(), 1);
+    EXPECT_EQ(copy.RawCount(), 2);
+    EXPECT_TRUE(copy.RawItems(0)->Deleted());
+    ASSERT_TRUE(copy.FromModel(copy, aoNew));
+    EXPECT_EQ(copy.RawCount(), 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sorting by a field: the classic quicksort with the middle pivot fixes these orders.
+
+TEST(ModelList, SortEdgeCases)
+{
+    struct TCase
+    {
+        std::vector<QVariant> Values; // quantities of records named a, b, c, ...
+        bool Ascend;
+        const char *Expected;
+    };
+    const QVariant none;
+    const std::vector<TCase> cases = {
+        {{1, 1, 1}, true, "c,a,b"},
+        {{1, 1, 1}, false, "c,a,b"},
+        {{1, 1, 1, 1}, true, "c,a,d,b"},
+        {{3, 1, 2, 1}, true, "d,b,c,a"},
+        {{3, 1, 2, 1}, false, "a,c,d,b"},
+        {{2, none, 1}, true, "b,c,a"},
+        {{2, none, 1}, false, "a,c,b"},
+        {{}, true, ""},
+        {{5}, false, "a"},
+    };
+    for (const TCase &c : cases) {
+        TTestLineList list;
+        for (std::size_t i = 0; i < c.Values.size(); ++i) {
+            auto *line = new TTestLine;
+            line->SetName(QString(QChar(u'a' + static_cast<char16_t>(i))));
+            line->SetFieldValue(QStringLiteral("quantity"), c.Values[i]);
+            list.AddItem(line);
+        }
+        list.Sort(QStringLiteral("quantity"), c.Ascend);
+        EXPECT_EQ(Names(list), QString::fromUtf8(c.Expected)) << c.Expected;
+        // The raw list keeps its order.
+        if (list.RawCount() > 0) {
+            EXPECT_EQ(list.RawItems(0)->Name(), QStringLiteral("a"));
+        }
+    }
+}
+
+TEST(ModelList, SortByStringsIsOrdinalAndMixedKindsRaise)
+{
+    TTestLineList list;
+    ReadNames(list, {"b", "B", "a"});
+    list.Sort(QStringLiteral("name"), true);
+    EXPECT_EQ(Names(list), QStringLiteral("B,a,b"));
+    list.Sort(QStringLiteral("noSuchField"), true); // all unassigned: equal values still move
+    EXPECT_EQ(list.Count(), 3);
+
+    list.Items(0)->SetFieldValue(QStringLiteral("quantity"), 1);
+    list.Items(1)->SetFieldValue(QStringLiteral("quantity"), 2);
+    list.Items(2)->SetFieldValue(QStringLiteral("quantity"), QStringLiteral("x"));
+    const QString before = Names(list);
+    EXPECT_THROW(list.Sort(QStringLiteral("quantity"), true), EVariantError);
+    EXPECT_EQ(Names(list), before);
+}
+
+TEST(ModelList, SortWithAComparerIsStable)
+{
+    TTestLineList list;
+    ReadNames(list, {"b1", "a", "b2", "c"});
+    list.Sort([](TTestLine *ALeft, TTestLine *ARight) {
+        return ALeft->Name().left(1).compare(ARight->Name().left(1));
+    });
+    EXPECT_EQ(Names(list), QStringLiteral("a,b1,b2,c"));
+}
+
+TEST(ModelList, ParentWithChildListRoundTripsAndMerges)
+{
+    TTestRecord record;
+    ASSERT_TRUE(record.FromJson(json::parse(
+        R"({"storeId": 1, "lines": [{"lineId": 1, "name": "x"}, {"lineId": 2, "name": "y"}]})")));
+    EXPECT_EQ(record.Lines().Count(), 2);
+    EXPECT_EQ(record.ToJson()["lines"].size(), 2u);
+
+    ASSERT_TRUE(record.MergeFromJson(json::parse(R"({"lines": null})")));
+    EXPECT_EQ(record.Lines().Count(), 2);
+    ASSERT_TRUE(record.MergeFromJson(json::parse(R"({"lines": [{"lineId": 3}]})")));
+    EXPECT_EQ(record.Lines().Count(), 1);
+
+    EXPECT_FALSE(record.FromJson(json::parse(R"({"storeId": 2, "lines": [7]})")));
+    EXPECT_EQ(record.Lines().Count(), 1); // the child list kept its content
+
+    TTestRecord copy;
+    ASSERT_TRUE(copy.FromModel(record, aoCopy));
+    EXPECT_EQ(copy.Lines().Count(), 1);
+    EXPECT_NE(copy.Lines().Items(0), record.Lines().Items(0));
+}

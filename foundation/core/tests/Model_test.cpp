@@ -1,0 +1,387 @@
+#include "support/TestRecords.h"
+
+#include "UConvertUtils.h"
+
+#include <gtest/gtest.h>
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+struct TEventLog
+{
+    int Changed = 0;
+    QString LastField;
+    QVariant LastValue;
+
+    void Attach(TFendixModelBase &ARecord)
+    {
+        ARecord.SetOnValueChanged([this](TObject *, const QString &AFieldName, const QVariant &AValue) {
+            ++Changed;
+            LastField = AFieldName;
+            LastValue = AValue;
+        });
+    }
+};
+
+} // namespace
+
+TEST(ModelBase, FreshRecordIsAddedUneditedAndWritesNullForEveryWrittenField)
+{
+    TTestRecord record;
+    EXPECT_TRUE(record.Added());
+    EXPECT_FALSE(record.Edited());
+    EXPECT_FALSE(record.Deleted());
+    EXPECT_EQ(record.Namespace(), QStringLiteral("UTestRecords.TTestRecord"));
+    for (const TField &field : record.Fields())
+        EXPECT_TRUE(field.IsNull()) << field.FieldName().toStdString();
+    EXPECT_EQ(record.ToJson().dump(),
+              R"({"storeId":null,"orderId":null,"name":null,"isOpen":null,"createdAt":null,)"
+              R"("location":null,"status":null,"lines":[]})");
+    // Typed reads of unassigned values.
+    EXPECT_EQ(record.StoreId(), 0);
+    EXPECT_EQ(record.Name(), QString());
+    EXPECT_FALSE(record.IsOpen());
+    EXPECT_EQ(record.CreatedAt(), 0.0);
+    EXPECT_EQ(record.Location(), TCoordinate{});
+    EXPECT_EQ(record.Status(), osNone);
+}
+
+TEST(ModelBase, SettingZeroOrEmptyOnAFreshRecordIsAnEdit)
+{
+    TTestRecord record;
+    TEventLog log;
+    log.Attach(record);
+    record.SetStoreId(0);
+    EXPECT_TRUE(record.Edited());
+    EXPECT_EQ(log.Changed, 1);
+    record.SetName(QString());
+    EXPECT_EQ(log.Changed, 2);
+    EXPECT_EQ(log.LastField, QStringLiteral("name"));
+    EXPECT_TRUE(record.IsFieldEdited(QStringLiteral("name")));
+}
+
+TEST(ModelBase, ChangesAreJudgedAgainstTheBaseline)
+{
+    TTestRecord record;
+    ASSERT_TRUE(record.FromJson(json::parse(R"({"storeId": 5})")));
+    TEventLog log;
+    log.Attach(record);
+
+    record.SetStoreId(6);
+    EXPECT_TRUE(record.Edited());
+    EXPECT_TRUE(record.IsFieldEdited(QStringLiteral("storeId")));
+    EXPECT_EQ(log.Changed, 1);
+
+    record.SetStoreId(6); // still differs from the baseline: raised again
+    EXPECT_EQ(log.Changed, 2);
+
+    record.SetStoreId(5); // back to the baseline: silent, the record stays edited
+    EXPECT_EQ(log.Changed, 2);
+    EXPECT_TRUE(record.Edited());
+    EXPECT_FALSE(record.IsFieldEdited(QStringLiteral("storeId")));
+    EXPECT_EQ(record.StoreId(), 5);
+
+    // 5 and 5.0 are the same number.
+    record.SetFieldValue(QStringLiteral("storeId"), QVariant(5.0));
+    EXPECT_EQ(log.Changed, 2);
+}
+
+TEST(ModelBase, ABeforeChangeHandlerCanRefuse)
+{
+    TTestRecord record;
+    ASSERT_TRUE(record.FromJson(json::parse(R"({"name": "a"})")));
+    TEventLog log;
+    log.Attach(record);
+    record.SetOnValueBeforeChange([](TObject *, const QString &, const QVariant &, bool &Canceled) {
+        Canceled = false;
+    });
+    record.SetName(QStringLiteral("b"));
+    EXPECT_EQ(record.Name(), QStringLiteral("a"));
+    EXPECT_FALSE(record.Edited());
+    EXPECT_EQ(log.Changed, 0);
+}
+
+TEST(ModelBase, FromJsonTouchesOnlyTheKeysPresent)
+{
+    TTestRecord record;
+    ASSERT_TRUE(record.FromJson(json::parse(R"({"storeId": 1, "name": "kept"})")));
+    ASSERT_TRUE(record.FromJson(json::parse(R"({"storeId": 2, "unknownKey": 3})")));
+    EXPECT_EQ(record.StoreId(), 2);
+    EXPECT_EQ(record.Name(), QStringLiteral("kept"));
+    EXPECT_FALSE(record.Added());
+    EXPECT_FALSE(record.Edited());
+}
+
+TEST(ModelBase, ADuplicateKeyIsAppliedTwiceTheLaterLast)
+{
+    TTestRecord record;
+    json object = json::object();
+    auto &pairs = object.get_ref<json::object_t &>();
+    pairs.emplace_back("name", "first");
+    pairs.emplace_back("name", "second");
+    ASSERT_TRUE(record.FromJson(object));
+    EXPECT_EQ(record.Name(), QStringLiteral("second"));
+}
+
+// Reading tolerance per kind: what a field holds after reading {"<key>": <value>} over a
+// previous value.
+TEST(ModelBase, FromJsonToleranceByKind)
+{
+    struct TCase
+    {
+        const char *Key;
+        const char *Previous; // JSON value read first
+        const char *Value;    // JSON value read next
+        QVariant Expected;    // what the field then holds (invalid = unassigned)
+    };
+    const TCase cases[] = {
+        {"storeId", "7", "2147483648", QVariant(7)},
+        {"storeId", "7", "1.5", QVariant(7)},
+        {"storeId", "7", "true", QVariant(7)},
+        {"storeId", "7", "{\"a\":1}", QVariant(7)},
+        {"storeId", "7", "\"12\"", QVariant(12)},
+        {"storeId", "7", "-2147483648", QVariant(-2147483648LL)},
+        {"storeId", "7", "null", QVariant()},
+        {"orderId", "7", "12.5", QVariant(12.5)},
+        {"orderId", "7", "\"12.5\"", QVariant(12.5)},
+        {"orderId", "7", "\"12,5\"", QVariant(7)},
+        {"orderId", "7", "true", QVariant(7)},
+        {"orderId", "7", "null", QVariant()},
+        {"orderId", "7", "202401240001", QVariant(202401240001.0)},
+        {"name", "\"x\"", "12", QVariant(QStringLiteral("12"))},
+        {"name", "\"x\"", "12.5", QVariant(QStringLiteral("12.5"))},
+        {"name", "\"x\"", "true", QVariant(QStringLiteral("true"))},
+        {"name", "\"x\"", "null", QVariant()},
+        {"isOpen", "true", "null", QVariant(false)},
+        {"isOpen", "true", "\"true\"", QVariant(false)},
+        {"isOpen", "true", "1", QVariant(false)},
+        {"isOpen", "false", "true", QVariant(true)},
+        {"createdAt", "0", "null", QVariant()},
+        {"createdAt", "0", "\"null\"", QVariant()},
+        {"createdAt", "0", "\"letters\"", QVariant(0.0)},
+        {"createdAt", "0", "1.5", QVariant(0.0)},
+        {"createdAt", "0", "\"\"", QVariant(0.0)},
+        {"location", "null", "{\"latitude\": 37.5}", QVariant(QStringLiteral("37.5;0"))},
+        {"location", "null", "{\"latitude\": \"37.5\", \"longitude\": 127.1}",
+         QVariant(QStringLiteral("37.5;127.1"))},
+        {"location", "{\"latitude\": 1}", "null", QVariant()},
+    };
+    for (const TCase &c : cases) {
+        TTestRecord record;
+        const std::string key = c.Key;
+        ASSERT_TRUE(record.FromJson(json::parse("{\"" + key + "\":" + c.Previous + "}")));
+        ASSERT_TRUE(record.FromJson(json::parse("{\"" + key + "\":" + c.Value + "}")))
+            << key << " <- " << c.Value;
+        const TField *field = record.GetField(QString::fromStdString(key));
+        ASSERT_NE(field, nullptr);
+        EXPECT_TRUE(VarSame(field->Value, c.Expected) && VarKind(field->Value) == VarKind(c.Expected))
+            << key << " <- " << c.Value << ": got " << VarToStr(field->Value).toStdString();
+        EXPECT_FALSE(field->Edited()) << "a read value is the baseline";
+    }
+}
+
+TEST(ModelBase, DateTimeFromUnixMillisecondsAndBack)
+{
+    TTestRecord record;
+    ASSERT_TRUE(record.FromJson(json::parse(R"({"createdAt": 1706079909000})")));
+    EXPECT_EQ(record.CreatedAt(), TConvertUtil::UnixToDateTime(1706079909000));
+    EXPECT_EQ(record.ToJson()["createdAt"], 1706079909000);
+    ASSERT_TRUE(record.FromJson(json::parse(R"({"createdAt": "1706079909000"})")));
+    EXPECT_EQ(record.CreatedAt(), TConvertUtil::UnixToDateTime(1706079909000));
+
+    ASSERT_TRUE(record.FromJson(json::parse(R"({"createdAt": "letters"})")));
+    EXPECT_TRUE(record.ToJson()["createdAt"].is_null());
+    record.SetCreatedAt(0);
+    EXPECT_TRUE(record.ToJson()["createdAt"].is_null());
+}
+
+TEST(ModelBase, CoordinatesInAndOut)
+{
+    TTestRecord record;
+    record.SetLocation(TCoordinate::Create(37.5, 127.1));
+    EXPECT_EQ(record.ToJson()["location"].dump(), R"({"latitude":"37.5","longitude":"127.1"})");
+    record.SetFieldValue(QStringLiteral("location"), QStringLiteral("37.5"));
+    EXPECT_FALSE(record.ToJson().contains("location"));
+    // A coordinate that is neither null nor an object fails the read and clears the record.
+    record.SetName(QStringLiteral("gone"));
+    EXPECT_FALSE(record.FromJson(json::parse(R"({"name": "x", "location": 5})")));
+    EXPECT_TRUE(record.Added());
+    EXPECT_TRUE(record.GetField(QStringLiteral("name"))->IsNull());
+}
+
+TEST(ModelBase, ToJsonLeavesOutIgnoredFieldsAndKeepsTableOrder)
+{
+    TTestRecord record;
+    ASSERT_TRUE(record.FromJson(json::parse(
+        R"({"updatedAt": 1, "status": "ACCEPTED", "storeId": 3, "orderId": 5.0, "isOpen": true})")));
+    EXPECT_EQ(record.Status(), osAccepted);
+    const json written = record.ToJson();
+    EXPECT_FALSE(written.contains("updatedAt"));
+    EXPECT_EQ(written.dump(), R"({"storeId":3,"orderId":5,"name":null,"isOpen":true,)"
+                              R"("createdAt":null,"location":null,"status":"ACCEPTED","lines":[]})");
+    EXPECT_EQ(record.ToJsonString(), QString::fromStdString(written.dump()));
+}
+
+TEST(ModelBase, DoublesAreWrittenInTheGeneralForm)
+{
+    TTestRecord record;
+    record.SetOrderId(0.1 + 0.2);
+    EXPECT_EQ(record.ToJson()["orderId"].dump(), "0.3");
+    record.SetOrderId(202401240001.0);
+    EXPECT_EQ(record.ToJson()["orderId"].dump(), "202401240001");
+}
+
+TEST(ModelBase, FromJsonStringOfBadTextClearsAndFails)
+{
+    TTestRecord record;
+    ASSERT_TRUE(record.FromJsonString(QStringLiteral(R"({"storeId": 9})")));
+    EXPECT_EQ(record.StoreId(), 9);
+    EXPECT_FALSE(record.FromJsonString(QStringLiteral("{not json")));
+    EXPECT_TRUE(record.Added());
+    EXPECT_EQ(record.GetFieldValue(QStringLiteral("storeId")), QVariant());
+    EXPECT_FALSE(record.FromJsonString(QStringLiteral("[1,2]")));
+}
+
+TEST(ModelBase, ClearAcceptAndDiscard)
+{
+    TTestRecord record;
+    ASSERT_TRUE(record.FromJson(json::parse(R"({"storeId": 1, "name": "a"})")));
+    record.SetName(QStringLiteral("b"));
+    record.DiscardChanges();
+    EXPECT_EQ(record.Name(), QStringLiteral("a"));
+    EXPECT_FALSE(record.Edited());
+    EXPECT_FALSE(record.Added());
+
+    record.SetName(QStringLiteral("c"));
+    record.MarkDeleted();
+    record.AcceptChanges();
+    EXPECT_EQ(record.GetField(QStringLiteral("name"))->OrgValue, QVariant(QStringLiteral("c")));
+    EXPECT_FALSE(record.Edited());
+    EXPECT_FALSE(record.Deleted());
+
+    record.Clear();
+    EXPECT_TRUE(record.Added());
+    record.DiscardChanges();
+    EXPECT_TRUE(record.Added());
+}
+
+TEST(ModelBase, FromModelCopyAndNew)
+{
+    TTestRecord source;
+    ASSERT_TRUE(source.FromJson(json::parse(R"({"storeId": 1, "name": "a"})")));
+    source.SetName(QStringLiteral("b"));
+
+    TTestRecord copy;
+    ASSERT_TRUE(copy.FromModel(source, aoCopy));
+    EXPECT_EQ(copy.Name(), QStringLiteral("b"));
+    EXPECT_EQ(copy.GetField(QStringLiteral("name"))->OrgValue, QVariant(QStringLiteral("a")));
+    EXPECT_FALSE(copy.Added());
+    EXPECT_TRUE(copy.Edited());
+
+    TTestRecord fresh;
+    ASSERT_TRUE(fresh.FromJson(json::parse(R"({"storeId": 1})")));
+    ASSERT_TRUE(fresh.FromModel(source, aoNew));
+    EXPECT_TRUE(fresh.Added());
+    EXPECT_FALSE(fresh.Edited());
+    EXPECT_FALSE(fresh.IsFieldEdited(QStringLiteral("storeId")));
+    EXPECT_TRUE(fresh.IsFieldEdited(QStringLiteral("name")));
+}
+
+TEST(ModelBase, FromModelOfAnotherClassStopsAtTheFirstMissingField)
+{
+    static const TModelClass otherClass(QStringLiteral("UTests.TOther"),
+                                        {
+                                            {0, "storeId", ftInteger},
+                                            {1, "missing", ftString},
+                                            {2, "name", ftString},
+                                        });
+    TFendixModelBase other(otherClass);
+    other.SetFieldValue(QStringLiteral("storeId"), 4);
+    other.SetFieldValue(QStringLiteral("name"), QStringLiteral("not copied"));
+
+    TTestRecord record;
+    ASSERT_TRUE(record.FromJson(json::parse(R"({"name": "kept"})")));
+    EXPECT_TRUE(record.FromModel(other, aoCopy));
+    EXPECT_EQ(record.StoreId(), 4);
+    EXPECT_EQ(record.Name(), QStringLiteral("kept"));
+    EXPECT_FALSE(record.Added()); // flags untouched
+}
+
+TEST(ModelBase, ConstructionByNamespace)
+{
+    (void)TTestLine::ModelClass(); // registers the table
+    TFendixModelBase known(QStringLiteral("UTestLines.TTestLine"));
+    EXPECT_EQ(known.Fields().Count(), TTestLine::kFieldCount);
+
+    TFendixModelBase unknown(QStringLiteral("UNowhere.TNothing"));
+    EXPECT_EQ(unknown.Fields().Count(), 0);
+    unknown.SetFieldValue(QStringLiteral("x"), 1);
+    EXPECT_EQ(unknown.GetFieldValue(QStringLiteral("x")), QVariant());
+    EXPECT_FALSE(unknown.GetFieldEdited(QStringLiteral("x")));
+    EXPECT_EQ(unknown.ToJson().dump(), "{}");
+}
+
+TEST(ModelBase, FieldsAddedAtRunTimeReadAndWrite)
+{
+    TTestLine line;
+    line.Fields().AddField(QStringLiteral("extra"), ftString);
+    ASSERT_TRUE(line.FromJson(json::parse(R"({"extra": "e", "lineId": 3})")));
+    EXPECT_EQ(line.GetFieldValue(QStringLiteral("extra")), QVariant(QStringLiteral("e")));
+    EXPECT_EQ(line.LineId(), 3);
+    EXPECT_EQ(line.ToJson().dump(), R"({"lineId":3,"name":null,"quantity":null,"extra":"e"})");
+    EXPECT_TRUE(line.Fields().RemoveField(QStringLiteral("name")));
+    EXPECT_EQ(line.Name(), QString());
+    line.SetQuantity(2);
+    EXPECT_EQ(line.Quantity(), 2);
+    EXPECT_FALSE(line.Fields().RemoveField(QStringLiteral("name")));
+}
+
+TEST(ModelBase, FieldDisplayTextByKind)
+{
+    TTestRecord record;
+    ASSERT_TRUE(record.FromJson(json::parse(
+        R"({"storeId": 12, "orderId": 2.5, "isOpen": true, "location": {"latitude": 1, "longitude": 2}})")));
+    record.SetCreatedAt(EncodeDateTime(2024, 1, 24, 7, 5, 9));
+    EXPECT_EQ(record.GetField(QStringLiteral("storeId"))->AsString(), QStringLiteral("12"));
+    EXPECT_EQ(record.GetField(QStringLiteral("orderId"))->AsString(), QStringLiteral("2.5"));
+    EXPECT_EQ(record.GetField(QStringLiteral("isOpen"))->AsString(), QStringLiteral("True"));
+    EXPECT_EQ(record.GetField(QStringLiteral("createdAt"))->AsString(),
+              QStringLiteral("2024-01-24 07:05:09"));
+    EXPECT_EQ(record.GetField(QStringLiteral("location"))->AsString(), QStringLiteral("1, 2"));
+}
+
+TEST(ModelBase, ChildListChangesMarkTheParentEdited)
+{
+    TTestRecord record;
+    ASSERT_TRUE(record.FromJson(json::parse(R"({"storeId": 1, "lines": [{"lineId": 1}]})")));
+    EXPECT_FALSE(record.Edited());
+    int childEvents = 0;
+    record.SetOnChildListItemValueChanged(
+        [&childEvents](TObject *, TModelState AState, const QString &, const QVariant &) {
+            if (AState == msEdited)
+                ++childEvents;
+        });
+    record.Lines().Items(0)->SetQuantity(3);
+    EXPECT_TRUE(record.Edited());
+    EXPECT_EQ(childEvents, 1);
+    record.DiscardChanges();
+    EXPECT_FALSE(record.Edited());
+    EXPECT_EQ(record.Lines().Items(0)->Quantity(), 0);
+}
+
+TEST(ModelBase, DestroyTellsTheOwnerBeforeTheRecordGoes)
+{
+    bool told = false;
+    {
+        TTestLine line;
+        line.SetOnBeforeModelDestroy([&told](TObject *) { told = true; });
+    }
+    EXPECT_TRUE(told);
+}
+
+TEST(ModelBase, TableIndexMismatchIsRefused)
+{
+    EXPECT_THROW(TModelClass(QStringLiteral("UTests.TBad"), {{1, "a", ftInteger}}),
+                 std::logic_error);
+}
