@@ -1,0 +1,149 @@
+// File logger throughput from four threads, beside a plain buffered append of the same lines
+// (one stdio stream under one lock) in the same run; the ratio is printed at the end.
+
+#include "ULoggers.LocalFileLoggers.h"
+#include "ULoggers.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace {
+
+constexpr int kThreads = 4;
+
+QTemporaryDir &Folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+const QString kCode = QStringLiteral("MODEL_GQL_ERROR");
+const QString kMessage = QStringLiteral("주문 목록을 읽지 못했습니다. order list read failed");
+const QString kData = QStringLiteral(
+    "{\"clientTarget\":\"production\",\"clientVersion\":\"1.0.0\",\"loggedAt\":1706079909000,"
+    "\"graphql\":{\"operationName\":\"orders\",\"variables\":\"{\\\"storeId\\\":1001}\"}}");
+
+std::shared_ptr<TLocalFileLogger> gLogger;
+TLoggerHandler *gHandler = nullptr;
+std::FILE *gPlain = nullptr;
+std::mutex gPlainLock;
+
+void BM_PlainBufferedAppend(benchmark::State &AState)
+{
+    if (AState.thread_index() == 0) {
+        const QString path = QDir(Folder().path()).filePath(QStringLiteral("plain.log"));
+        gPlain = std::fopen(path.toLocal8Bit().constData(), "ab");
+    }
+    for (auto _ : AState) {
+        const QDateTime now = QDateTime::currentDateTime();
+        QByteArray line = TLocalFileLogger::FormatLine(now, kCode, kMessage, kData).toUtf8();
+        line.append("\r\n");
+        std::lock_guard lock(gPlainLock);
+        std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), gPlain);
+    }
+    AState.SetItemsProcessed(AState.iterations());
+    if (AState.thread_index() == 0) {
+        std::fclose(gPlain);
+        gPlain = nullptr;
+    }
+}
+
+void BM_FileLogger(benchmark::State &AState)
+{
+    if (AState.thread_index() == 0) {
+        gLogger = std::make_shared<TLocalFileLogger>();
+        gLogger->Initialize(
+            kLocalFileLoggerNamespace, QStringLiteral("bench"), llInfo,
+            {{"logPath", Folder().path().toStdString()}, {"initialFileName", "logger"}});
+    }
+    for (auto _ : AState)
+        gLogger->Warn(kCode, kMessage, kData);
+    AState.SetItemsProcessed(AState.iterations());
+    if (AState.thread_index() == 0)
+        gLogger.reset();
+}
+
+// The whole road of a log call: handler, data object to text, file logger.
+void BM_HandlerToFileLogger(benchmark::State &AState)
+{
+    if (AState.thread_index() == 0) {
+        gHandler = new TLoggerHandler();
+        gHandler->AddLogger(
+            kLocalFileLoggerNamespace, QStringLiteral("bench"), llInfo,
+            {{"logPath", Folder().path().toStdString()}, {"initialFileName", "handler"}});
+    }
+    const nlohmann::ordered_json data = nlohmann::ordered_json::parse(kData.toStdString());
+    for (auto _ : AState)
+        gHandler->Warn(kCode, kMessage, data);
+    AState.SetItemsProcessed(AState.iterations());
+    if (AState.thread_index() == 0) {
+        delete gHandler;
+        gHandler = nullptr;
+    }
+}
+
+BENCHMARK(BM_PlainBufferedAppend)->Threads(kThreads)->UseRealTime();
+BENCHMARK(BM_FileLogger)->Threads(kThreads)->UseRealTime();
+BENCHMARK(BM_HandlerToFileLogger)->Threads(kThreads)->UseRealTime();
+
+// Keeps the lines per second of every run for the summary.
+class TCollectingReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &AReports) override
+    {
+        for (const Run &run : AReports) {
+            if (run.iterations > 0 && run.run_type == Run::RT_Iteration) {
+                const auto it = run.counters.find("items_per_second");
+                if (it != run.counters.end())
+                    FRates[run.benchmark_name()] = it->second.value;
+            }
+        }
+        ConsoleReporter::ReportRuns(AReports);
+    }
+    [[nodiscard]] double Rate(const std::string &APrefix) const
+    {
+        for (const auto &[name, rate] : FRates) {
+            if (name.rfind(APrefix, 0) == 0)
+                return rate;
+        }
+        return 0.0;
+    }
+
+private:
+    std::map<std::string, double> FRates;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    TCollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const double plain = reporter.Rate("BM_PlainBufferedAppend");
+    const double logger = reporter.Rate("BM_FileLogger");
+    const double handler = reporter.Rate("BM_HandlerToFileLogger");
+    if (plain > 0 && logger > 0) {
+        std::printf("\nlines/s from %d threads: plain buffered %.0f, file logger %.0f, "
+                    "handler + file logger %.0f\n",
+                    kThreads, plain, logger, handler);
+        std::printf("file logger / plain buffered append: %.2f\n", logger / plain);
+        std::printf("handler + file logger / plain buffered append: %.2f\n", handler / plain);
+    }
+    return 0;
+}

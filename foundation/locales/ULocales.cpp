@@ -1,0 +1,156 @@
+#include "ULocales.h"
+
+#include "UResourceUtils.h"
+
+#include "ULoggers.CommonMetadatas.h"
+#include "ULoggers.h"
+
+#include <QStringList>
+
+#include <stdexcept>
+
+namespace {
+
+const QString kLocalePrefix = QStringLiteral("locales_");
+const QString kCurrentLocaleName = QStringLiteral("kokr");
+
+class TMalformedLocalePath final : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A lookup that failed on a malformed path: a warning with the exception data block.
+void LogUnknownLocaleValue(const std::exception &AError)
+{
+    LoggerHandler().Warn(
+        QStringLiteral("UNKNOWN_LOCALE_VALUE"), QString::fromUtf8(AError.what()),
+        CommonMetaData().MakeMetaData({CommonMetaData().GetExceptionMetaData(AError)}));
+}
+
+// The value at the dotted path, or nullptr; throws TMalformedLocalePath for an empty part.
+const nlohmann::ordered_json *FindValue(const nlohmann::ordered_json &ARoot, const QString &APath)
+{
+    const QStringList parts = APath.split(QLatin1Char('.'));
+    const nlohmann::ordered_json *node = &ARoot;
+    for (const QString &part : parts) {
+        if (part.isEmpty())
+            throw TMalformedLocalePath("malformed locale path \"" + APath.toStdString() + "\"");
+        if (!node->is_object())
+            return nullptr;
+        const auto it = node->find(part.toStdString());
+        if (it == node->end())
+            return nullptr;
+        node = &*it;
+    }
+    return node;
+}
+
+} // namespace
+
+TLocaleItem::TLocaleItem(QString ALocale, QString AResName, std::nullptr_t)
+    : FResName(std::move(AResName)), FLocale(std::move(ALocale))
+{
+}
+
+TLocaleItem::TLocaleItem(QString ALocale, QString AResName)
+    : TLocaleItem(std::move(ALocale), std::move(AResName), ResourceUtil())
+{
+}
+
+TLocaleItem::TLocaleItem(QString ALocale, QString AResName, const TResourceUtil &AResources)
+    : TLocaleItem(std::move(ALocale), std::move(AResName), nullptr)
+{
+    Parse(AResources.LoadStringResource(FResName, true));
+}
+
+std::unique_ptr<TLocaleItem> TLocaleItem::FromText(QString ALocale, QString AResName,
+                                                   const QString &ATableText)
+{
+    std::unique_ptr<TLocaleItem> item(
+        new TLocaleItem(std::move(ALocale), std::move(AResName), nullptr));
+    item->Parse(ATableText);
+    return item;
+}
+
+void TLocaleItem::Parse(const QString &ATableText)
+{
+    try {
+        FObj = nlohmann::ordered_json::parse(ATableText.toStdString());
+    } catch (const std::exception &) {
+        FObj.reset();
+    }
+}
+
+QString TLocaleItem::GetLocaleValue(const QString &APath) const
+{
+    if (!FObj)
+        return {};
+    try {
+        const nlohmann::ordered_json *value = FindValue(*FObj, APath);
+        if (!value)
+            return {};
+        if (value->is_string())
+            return QString::fromStdString(value->get<std::string>());
+        if (value->is_number() || value->is_boolean())
+            return QString::fromStdString(value->dump());
+        return {};
+    } catch (const std::exception &error) {
+        LogUnknownLocaleValue(error);
+        return {};
+    }
+}
+
+TLocales::TLocales()
+{
+    Load(ResourceUtil());
+}
+
+TLocales::TLocales(const TResourceUtil &AResources)
+{
+    Load(AResources);
+}
+
+void TLocales::Load(const TResourceUtil &AResources)
+{
+    const QStringList names = AResources.ResourceNames();
+    for (const QString &name : names) {
+        const QString resName = name.toLower();
+        if (!resName.startsWith(kLocalePrefix))
+            continue;
+        FList.push_back(
+            std::make_unique<TLocaleItem>(resName.mid(kLocalePrefix.size()), resName, AResources));
+    }
+}
+
+TLocaleItem *TLocales::Current() const
+{
+    return GetLocaleItem(CurrentLocaleName());
+}
+
+QString TLocales::CurrentLocaleName()
+{
+    return kCurrentLocaleName;
+}
+
+TLocaleItem *TLocales::GetLocaleItem(const QString &ALocale) const
+{
+    for (const auto &item : FList) {
+        if (item->Locale() == ALocale)
+            return item.get();
+    }
+    return nullptr;
+}
+
+TLocales &Locales()
+{
+    // Function-local static: created once, thread-safely, on first use.
+    static TLocales instance;
+    return instance;
+}
+
+QString LocaleText(const QString &APath)
+{
+    const TLocaleItem *current = Locales().Current();
+    return current ? current->GetLocaleValue(APath) : QString();
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class TResourceUtil;
+
+// One locale table: a JSON object of nested objects whose leaves are texts, addressed by dotted
+// paths ("text.Orders.Commons.PickupSoon"). Read-only after loading: lookups may run on any
+// thread.
+class TLocaleItem final
+{
+public:
+    // Loads the table from the enciphered resource AResName of the program's resources.
+    TLocaleItem(QString ALocale, QString AResName);
+    // Loads the table from the resource AResName of AResources.
+    TLocaleItem(QString ALocale, QString AResName, const TResourceUtil &AResources);
+    // Builds the table from the given JSON text (a text that does not parse gives no table).
+    [[nodiscard]] static std::unique_ptr<TLocaleItem> FromText(QString ALocale, QString AResName,
+                                                               const QString &ATableText);
+
+    // The text at APath: a string as its text, a number or Boolean as its JSON text, anything
+    // else (an object, an array, nothing) empty. A malformed path (an empty part) is logged as
+    // a warning "UNKNOWN_LOCALE_VALUE" and gives empty text.
+    [[nodiscard]] QString GetLocaleValue(const QString &APath) const;
+
+    [[nodiscard]] const QString &Locale() const { return FLocale; }
+    [[nodiscard]] const QString &ResName() const { return FResName; }
+    [[nodiscard]] bool HasTable() const { return FObj.has_value(); }
+
+private:
+    TLocaleItem(QString ALocale, QString AResName, std::nullptr_t);
+    void Parse(const QString &ATableText);
+
+    QString FResName;
+    QString FLocale;
+    std::optional<nlohmann::ordered_json> FObj;
+};
+
+// Every locale table that ships with the program: one item per resource whose name begins with
+// "locales_" (matched without regard to case), in the order the resources are listed. The
+// current locale is always "kokr". Read-only after loading.
+class TLocales final
+{
+public:
+    // Loads the program's locale resources.
+    TLocales();
+    // Loads the locale resources of AResources.
+    explicit TLocales(const TResourceUtil &AResources);
+
+    // The item of CurrentLocaleName(), or nullptr when that table does not ship.
+    [[nodiscard]] TLocaleItem *Current() const;
+    [[nodiscard]] static QString CurrentLocaleName();
+    // The first item whose locale equals ALocale exactly (case-sensitive), or nullptr.
+    [[nodiscard]] TLocaleItem *GetLocaleItem(const QString &ALocale) const;
+    [[nodiscard]] const std::vector<std::unique_ptr<TLocaleItem>> &Items() const { return FList; }
+
+private:
+    void Load(const TResourceUtil &AResources);
+
+    std::vector<std::unique_ptr<TLocaleItem>> FList;
+};
+
+// The shared instance, created with all tables loaded on first use (thread-safe).
+[[nodiscard]] TLocales &Locales();
+
+// The current locale's text at APath; empty when there is no current table.
+[[nodiscard]] QString LocaleText(const QString &APath);

@@ -1,0 +1,287 @@
+#include "UDataAccess.CurlClients.h"
+
+#include <QFile>
+
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <array>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+// Process-wide curl state. Created once and never destroyed, so a worker that is still running
+// while the program ends never meets a freed share handle.
+class TCurlGlobal final
+{
+public:
+    TCurlGlobal()
+    {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        FShare = curl_share_init();
+        curl_share_setopt(FShare, CURLSHOPT_LOCKFUNC, &TCurlGlobal::Lock);
+        curl_share_setopt(FShare, CURLSHOPT_UNLOCKFUNC, &TCurlGlobal::Unlock);
+        curl_share_setopt(FShare, CURLSHOPT_USERDATA, this);
+        // Connections are not shared: libcurl does not support sharing them across threads.
+        curl_share_setopt(FShare, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        curl_share_setopt(FShare, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        if (const QByteArray env = qgetenv("DALVENOR_CA_FILE"); !env.isEmpty())
+            FCaFile = QString::fromLocal8Bit(env);
+    }
+
+    [[nodiscard]] CURLSH *Share() const { return FShare; }
+
+    void SetCaFile(const QString &APath)
+    {
+        std::lock_guard lock(FConfigLock);
+        FCaFile = APath;
+        FCaLoaded = false;
+        FCaCerts.clear();
+    }
+
+    [[nodiscard]] QString CaFile() const
+    {
+        std::lock_guard lock(FConfigLock);
+        return FCaFile;
+    }
+
+    void SetTimeouts(const THttpTimeouts &ATimeouts)
+    {
+        std::lock_guard lock(FConfigLock);
+        FTimeouts = ATimeouts;
+    }
+
+    [[nodiscard]] THttpTimeouts Timeouts() const
+    {
+        std::lock_guard lock(FConfigLock);
+        return FTimeouts;
+    }
+
+    // The certificates of the extra bundle, read once per path.
+    [[nodiscard]] std::vector<std::shared_ptr<X509>> CaCerts()
+    {
+        std::lock_guard lock(FConfigLock);
+        if (!FCaLoaded) {
+            FCaLoaded = true;
+            FCaCerts.clear();
+            if (!FCaFile.isEmpty()) {
+                QFile file(FCaFile);
+                if (file.open(QIODevice::ReadOnly)) {
+                    const QByteArray pem = file.readAll();
+                    BIO *bio = BIO_new_mem_buf(pem.constData(), static_cast<int>(pem.size()));
+                    while (X509 *cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr))
+                        FCaCerts.emplace_back(cert, &X509_free);
+                    ERR_clear_error();
+                    BIO_free(bio);
+                }
+            }
+        }
+        return FCaCerts;
+    }
+
+private:
+    static void Lock(CURL *, curl_lock_data AData, curl_lock_access, void *AUser)
+    {
+        static_cast<TCurlGlobal *>(AUser)->FShareLocks[LockIndex(AData)].lock();
+    }
+    static void Unlock(CURL *, curl_lock_data AData, void *AUser)
+    {
+        static_cast<TCurlGlobal *>(AUser)->FShareLocks[LockIndex(AData)].unlock();
+    }
+    static std::size_t LockIndex(curl_lock_data AData)
+    {
+        const auto index = static_cast<std::size_t>(AData);
+        return index < kLockCount ? index : 0;
+    }
+
+    static constexpr std::size_t kLockCount = CURL_LOCK_DATA_LAST;
+    std::array<std::mutex, kLockCount> FShareLocks;
+    CURLSH *FShare = nullptr;
+
+    mutable std::mutex FConfigLock;
+    QString FCaFile;
+    bool FCaLoaded = false;
+    std::vector<std::shared_ptr<X509>> FCaCerts;
+    THttpTimeouts FTimeouts;
+};
+
+TCurlGlobal &Global()
+{
+    static auto *global = new TCurlGlobal();
+    return *global;
+}
+
+// Adds the extra bundle's certificates to the TLS context's store, beside the system CAs.
+CURLcode AddExtraCertificates(CURL *, void *ASslCtx, void *)
+{
+    auto *ctx = static_cast<SSL_CTX *>(ASslCtx);
+    X509_STORE *store = SSL_CTX_get_cert_store(ctx);
+    for (const auto &cert : Global().CaCerts())
+        X509_STORE_add_cert(store, cert.get()); // a duplicate is refused harmlessly
+    ERR_clear_error();
+    return CURLE_OK;
+}
+
+int AbortCheck(void *AFlag, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto *flag = static_cast<const std::atomic<bool> *>(AFlag);
+    return flag && flag->load() ? 1 : 0;
+}
+
+size_t CollectBody(char *AData, size_t ASize, size_t ACount, void *AUser)
+{
+    static_cast<QByteArray *>(AUser)->append(AData, static_cast<qsizetype>(ASize * ACount));
+    return ASize * ACount;
+}
+
+size_t CollectHeader(char *AData, size_t ASize, size_t ACount, void *AUser)
+{
+    auto *headers = static_cast<THttpHeaderList *>(AUser);
+    const QByteArray line = QByteArray(AData, static_cast<qsizetype>(ASize * ACount)).trimmed();
+    if (line.startsWith("HTTP/")) {
+        headers->clear(); // a new reply (after 100-continue or a redirect) starts over
+    } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
+        headers->emplace_back(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+    }
+    return ASize * ACount;
+}
+
+struct TCurlEasyDeleter
+{
+    void operator()(CURL *AHandle) const { curl_easy_cleanup(AHandle); }
+};
+struct TSlistDeleter
+{
+    void operator()(curl_slist *AList) const { curl_slist_free_all(AList); }
+};
+
+} // namespace
+
+QByteArray THttpResponse::Header(const QByteArray &AName) const
+{
+    const QByteArray name = AName.toLower();
+    for (const auto &[key, value] : Headers) {
+        if (key == name)
+            return value;
+    }
+    return {};
+}
+
+void TCurlClient::SetExtraCaFile(const QString &APath)
+{
+    Global().SetCaFile(APath);
+}
+QString TCurlClient::ExtraCaFile()
+{
+    return Global().CaFile();
+}
+void TCurlClient::SetDefaultTimeouts(const THttpTimeouts &ATimeouts)
+{
+    Global().SetTimeouts(ATimeouts);
+}
+THttpTimeouts TCurlClient::DefaultTimeouts()
+{
+    return Global().Timeouts();
+}
+
+void TCurlClient::ConfigureHandle(CURL *AHandle, const THttpTimeouts &ATimeouts,
+                                  const std::atomic<bool> *AAbort)
+{
+    TCurlGlobal &global = Global();
+    curl_easy_setopt(AHandle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(AHandle, CURLOPT_SHARE, global.Share());
+    curl_easy_setopt(AHandle, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    curl_easy_setopt(AHandle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(AHandle, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(AHandle, CURLOPT_SSL_CTX_FUNCTION, &AddExtraCertificates);
+    curl_easy_setopt(AHandle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(ATimeouts.ConnectMs));
+    curl_easy_setopt(AHandle, CURLOPT_TIMEOUT_MS, static_cast<long>(ATimeouts.TotalMs));
+    curl_easy_setopt(AHandle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(AHandle, CURLOPT_ACCEPT_ENCODING, ""); // gzip and deflate replies
+    if (AAbort) {
+        curl_easy_setopt(AHandle, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(AHandle, CURLOPT_XFERINFOFUNCTION, &AbortCheck);
+        curl_easy_setopt(AHandle, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool> *>(AAbort));
+    }
+}
+
+THttpResponse TCurlClient::Perform(const THttpRequest &ARequest) noexcept
+{
+    THttpResponse response;
+    try {
+        std::unique_ptr<CURL, TCurlEasyDeleter> handle(curl_easy_init());
+        if (!handle) {
+            response.ErrorText = QStringLiteral("cannot create an HTTP client");
+            return response;
+        }
+        CURL *curl = handle.get();
+        ConfigureHandle(curl, ARequest.Timeouts.value_or(DefaultTimeouts()), ARequest.Abort);
+
+        const QByteArray url = ARequest.Url;
+        curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+
+        curl_slist *rawHeaders = nullptr;
+        for (const auto &[name, value] : ARequest.Headers) {
+            if (name.isEmpty() || value.isEmpty())
+                continue;
+            const QByteArray line = name + ": " + value;
+            rawHeaders = curl_slist_append(rawHeaders, line.constData());
+        }
+        // libcurl would add "Expect: 100-continue" to larger bodies; servers need not support it.
+        rawHeaders = curl_slist_append(rawHeaders, "Expect:");
+        std::unique_ptr<curl_slist, TSlistDeleter> headers(rawHeaders);
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+
+        switch (ARequest.Method) {
+        case hmGet:
+            curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+            break;
+        case hmDelete:
+            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "DELETE");
+            break;
+        case hmPost:
+        case hmPut:
+        case hmPatch:
+            curl_easy_setopt(curl, CURLOPT_POST, 1L);
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, ARequest.Body.constData());
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(ARequest.Body.size()));
+            if (ARequest.Method == hmPut)
+                curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PUT");
+            else if (ARequest.Method == hmPatch)
+                curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PATCH");
+            break;
+        }
+
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CollectBody);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.Body);
+        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &CollectHeader);
+        curl_easy_setopt(curl, CURLOPT_HEADERDATA, &response.Headers);
+        char errorBuffer[CURL_ERROR_SIZE] = {};
+        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+
+        const CURLcode code = curl_easy_perform(curl);
+        if (code != CURLE_OK) {
+            response.StatusCode = -1;
+            response.Body.clear();
+            response.Headers.clear();
+            response.ErrorText = QString::fromUtf8(curl_easy_strerror(code));
+            if (errorBuffer[0] != '\0')
+                response.ErrorText += QStringLiteral(": ") + QString::fromUtf8(errorBuffer);
+            return response;
+        }
+        long status = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        response.StatusCode = static_cast<int>(status);
+    } catch (const std::exception &e) {
+        response = THttpResponse();
+        response.ErrorText = QString::fromUtf8(e.what());
+    } catch (...) {
+        response = THttpResponse();
+        response.ErrorText = QStringLiteral("unknown error");
+    }
+    return response;
+}

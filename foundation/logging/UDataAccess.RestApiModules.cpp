@@ -1,0 +1,291 @@
+#include "UDataAccess.RestApiModules.h"
+
+#include "ULoggers.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QUrl>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+const QString kAcceptAll = QStringLiteral("*/*");
+const QString kFormContent = QStringLiteral("application/x-www-form-urlencoded");
+const QString kJsonContent = QStringLiteral("application/json");
+
+// Characters a path keeps as they are; everything else is percent-encoded.
+const QByteArray kPathSafe = QByteArrayLiteral("/!$&'()*+,;=:@-._~");
+
+QByteArray HostPart(const QString &AHost, QByteArray &AHostPath)
+{
+    const QUrl url(AHost.trimmed(), QUrl::TolerantMode);
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
+        AHostPath.clear();
+        return AHost.trimmed().toUtf8();
+    }
+    QByteArray result = url.scheme().toLower().toLatin1() + "://";
+    if (!url.userInfo().isEmpty())
+        result += url.userInfo(QUrl::FullyEncoded).toUtf8() + '@';
+    const QByteArray ace = QUrl::toAce(url.host().toLower());
+    result += ace.isEmpty() ? url.host().toLower().toUtf8() : ace;
+    if (url.port() != -1)
+        result += ':' + QByteArray::number(url.port());
+    AHostPath = url.path(QUrl::FullyEncoded).toUtf8();
+    return result;
+}
+
+} // namespace
+
+QByteArray TRestApiModule::BuildUrl(const QString &AHost, const QString &APath,
+                                    const TQueryParameters &AParameters, bool ADoubleEncodeValues)
+{
+    QByteArray hostPath;
+    QByteArray url = HostPart(AHost, hostPath);
+    QByteArray path = QUrl::toPercentEncoding(APath, kPathSafe);
+    if (!path.isEmpty() && !path.startsWith('/'))
+        path.prepend('/');
+    if (hostPath.endsWith('/') && path.startsWith('/'))
+        hostPath.chop(1);
+    path = hostPath + path;
+    if (path.isEmpty())
+        path = "/";
+    url += path;
+    if (!AParameters.empty()) {
+        url += '?';
+        bool first = true;
+        for (const auto &parameter : AParameters) {
+            if (!first)
+                url += '&';
+            first = false;
+            QByteArray value = QUrl::toPercentEncoding(parameter.Value);
+            if (ADoubleEncodeValues)
+                value = QUrl::toPercentEncoding(QString::fromLatin1(value));
+            url += QUrl::toPercentEncoding(parameter.Key) + '=' + value;
+        }
+    }
+    return url;
+}
+
+bool TRestApiModule::Execute(THttpMethod AMethod, const QString &AAccept,
+                             const QString &AContentType, const QByteArray &AUrl,
+                             const TCustomHeaders &ACustomHeaders, const QString &ARequestBody,
+                             int &AStatusCode, QString &AResponse,
+                             const std::atomic<bool> *AAbort) noexcept
+{
+    try {
+        THttpRequest request;
+        request.Method = AMethod;
+        request.Url = AUrl;
+        request.Abort = AAbort;
+        request.Headers.emplace_back("Accept", AAccept.toUtf8());
+        request.Headers.emplace_back("Content-Type", AContentType.toUtf8());
+        for (const auto &header : ACustomHeaders)
+            request.Headers.emplace_back(header.Key.toUtf8(), header.Value.toUtf8());
+        if (AMethod == hmPost || AMethod == hmPut || AMethod == hmPatch)
+            request.Body = ARequestBody.toUtf8();
+
+        const THttpResponse response = TCurlClient::Perform(request);
+        AStatusCode = response.StatusCode;
+        AResponse =
+            response.StatusCode == -1 ? response.ErrorText : QString::fromUtf8(response.Body);
+        return response.IsSuccess();
+    } catch (const std::exception &e) {
+        AStatusCode = -1;
+        AResponse = QString::fromUtf8(e.what());
+    } catch (...) {
+        AStatusCode = -1;
+        AResponse = QStringLiteral("unknown error");
+    }
+    return false;
+}
+
+void TRestApiModule::StartAsync(QObject *ACaller, THttpMethod AMethod, const QString &AContentType,
+                                QByteArray AUrl, TCustomHeaders AHeaders, QString ABody,
+                                TOnRestApiRequestCompletedRef ACallback)
+{
+    // The caller is watched from here on; the worker never touches it.
+    const bool hasCaller = ACaller != nullptr;
+    QPointer<QObject> caller(ACaller);
+    {
+        std::lock_guard lock(FRunning->Lock);
+        ++FRunning->Count;
+    }
+    std::shared_ptr<TRunning> running = FRunning;
+    auto finish = [running] {
+        std::lock_guard lock(running->Lock);
+        if (--running->Count == 0)
+            running->Idle.notify_all();
+    };
+
+    try {
+        std::thread([AMethod, contentType = AContentType, url = std::move(AUrl),
+                     headers = std::move(AHeaders), body = std::move(ABody),
+                     callback = std::move(ACallback), caller, hasCaller, finish]() mutable {
+            int status = -1;
+            QString text;
+            try {
+                Execute(AMethod, kAcceptAll, contentType, url, headers, body, status, text);
+                QCoreApplication *app = QCoreApplication::instance();
+                if (callback && app) {
+                    // Runs on the main thread; dropped there when the caller is gone.
+                    QMetaObject::invokeMethod(
+                        app,
+                        [callback = std::move(callback), caller, hasCaller, status, text,
+                         finish]() {
+                            try {
+                                if (!hasCaller || caller)
+                                    callback(caller.data(), status, text);
+                            } catch (const std::exception &e) {
+                                LoggerHandler().Error(
+                                    QStringLiteral("RESTAPI_REQUEST_ERROR"),
+                                    QStringLiteral("An error occured on requesting rest API = ")
+                                        + QString::fromUtf8(e.what()));
+                            } catch (...) {
+                                LoggerHandler().Error(
+                                    QStringLiteral("RESTAPI_REQUEST_ERROR"),
+                                    QStringLiteral("An error occured on requesting rest API = "
+                                                   "unknown error"));
+                            }
+                            finish();
+                        },
+                        Qt::QueuedConnection);
+                    return;
+                }
+            } catch (const std::exception &e) {
+                LoggerHandler().Error(QStringLiteral("RESTAPI_REQUEST_ERROR"),
+                                      QStringLiteral("An error occured on requesting rest API = ")
+                                          + QString::fromUtf8(e.what()));
+            } catch (...) {
+            }
+            finish();
+        }).detach();
+    } catch (...) {
+        // No thread could be started: report the failure like any failed call.
+        finish();
+        LoggerHandler().Error(QStringLiteral("RESTAPI_REQUEST_ERROR"),
+                              QStringLiteral("An error occured on requesting rest API = "
+                                             "cannot start a thread"));
+    }
+}
+
+int TRestApiModule::RunningCount() const
+{
+    std::lock_guard lock(FRunning->Lock);
+    return FRunning->Count;
+}
+
+bool TRestApiModule::WaitForIdle(int ATimeoutMs) const
+{
+    std::unique_lock lock(FRunning->Lock);
+    return FRunning->Idle.wait_for(lock, std::chrono::milliseconds(ATimeoutMs),
+                                   [this] { return FRunning->Count == 0; });
+}
+
+// --- operations ---------------------------------------------------------------------------------
+
+bool TRestApiModule::Get(const QString &AHost, const QString &APath,
+                         const TCustomHeaders &ACustomHeaders, const TQueryParameters &AParameters,
+                         int &AStatusCode, QString &AResponse)
+{
+    return Execute(hmGet, kAcceptAll, kFormContent, BuildUrl(AHost, APath, AParameters),
+                   ACustomHeaders, {}, AStatusCode, AResponse);
+}
+
+void TRestApiModule::GetAsync(QObject *ACaller, const QString &AHost, const QString &APath,
+                              const TCustomHeaders &ACustomHeaders,
+                              const TQueryParameters &AParameters,
+                              TOnRestApiRequestCompletedRef AOnRequestCompleted)
+{
+    StartAsync(ACaller, hmGet, kFormContent, BuildUrl(AHost, APath, AParameters), ACustomHeaders,
+               {}, std::move(AOnRequestCompleted));
+}
+
+bool TRestApiModule::Post(const QString &AHost, const QString &APath,
+                          const TCustomHeaders &ACustomHeaders, const QString &ARequestBody,
+                          int &AStatusCode, QString &AResponse)
+{
+    return Execute(hmPost, kAcceptAll, kJsonContent, BuildUrl(AHost, APath, {}), ACustomHeaders,
+                   ARequestBody, AStatusCode, AResponse);
+}
+
+void TRestApiModule::PostAsync(QObject *ACaller, const QString &AHost, const QString &APath,
+                               const TCustomHeaders &ACustomHeaders, const QString &ARequestBody,
+                               TOnRestApiRequestCompletedRef AOnRequestCompleted)
+{
+    StartAsync(ACaller, hmPost, kJsonContent, BuildUrl(AHost, APath, {}), ACustomHeaders,
+               ARequestBody, std::move(AOnRequestCompleted));
+}
+
+bool TRestApiModule::Post(const QString &AHost, const QString &APath,
+                          const TCustomHeaders &ACustomHeaders, const TQueryParameters &AParameters,
+                          int &AStatusCode, QString &AResponse)
+{
+    return Execute(hmPost, kAcceptAll, kJsonContent, BuildUrl(AHost, APath, AParameters),
+                   ACustomHeaders, {}, AStatusCode, AResponse);
+}
+
+void TRestApiModule::PostAsync(QObject *ACaller, const QString &AHost, const QString &APath,
+                               const TCustomHeaders &ACustomHeaders,
+                               const TQueryParameters &AParameters,
+                               TOnRestApiRequestCompletedRef AOnRequestCompleted)
+{
+    StartAsync(ACaller, hmPost, kJsonContent, BuildUrl(AHost, APath, AParameters, true),
+               ACustomHeaders, {}, std::move(AOnRequestCompleted));
+}
+
+bool TRestApiModule::Put(const QString &AHost, const QString &APath,
+                         const TCustomHeaders &ACustomHeaders, const QString &ARequestBody,
+                         int &AStatusCode, QString &AResponse)
+{
+    return Execute(hmPut, kAcceptAll, kJsonContent, BuildUrl(AHost, APath, {}), ACustomHeaders,
+                   ARequestBody, AStatusCode, AResponse);
+}
+
+void TRestApiModule::PutAsync(QObject *ACaller, const QString &AHost, const QString &APath,
+                              const TCustomHeaders &ACustomHeaders, const QString &ARequestBody,
+                              TOnRestApiRequestCompletedRef AOnRequestCompleted)
+{
+    StartAsync(ACaller, hmPut, kJsonContent, BuildUrl(AHost, APath, {}), ACustomHeaders,
+               ARequestBody, std::move(AOnRequestCompleted));
+}
+
+bool TRestApiModule::Delete(const QString &AHost, const QString &APath,
+                            const TCustomHeaders &ACustomHeaders, int &AStatusCode,
+                            QString &AResponse)
+{
+    return Execute(hmDelete, kAcceptAll, kFormContent, BuildUrl(AHost, APath, {}), ACustomHeaders,
+                   {}, AStatusCode, AResponse);
+}
+
+void TRestApiModule::DeleteAsync(QObject *ACaller, const QString &AHost, const QString &APath,
+                                 const TCustomHeaders &ACustomHeaders,
+                                 TOnRestApiRequestCompletedRef AOnRequestCompleted)
+{
+    StartAsync(ACaller, hmDelete, kFormContent, BuildUrl(AHost, APath, {}), ACustomHeaders, {},
+               std::move(AOnRequestCompleted));
+}
+
+bool TRestApiModule::Patch(const QString &AHost, const QString &APath,
+                           const TCustomHeaders &ACustomHeaders, const QString &ARequestBody,
+                           int &AStatusCode, QString &AResponse)
+{
+    return Execute(hmPatch, kAcceptAll, kJsonContent, BuildUrl(AHost, APath, {}), ACustomHeaders,
+                   ARequestBody, AStatusCode, AResponse);
+}
+
+void TRestApiModule::PatchAsync(QObject *ACaller, const QString &AHost, const QString &APath,
+                                const TCustomHeaders &ACustomHeaders, const QString &ARequestBody,
+                                TOnRestApiRequestCompletedRef AOnRequestCompleted)
+{
+    StartAsync(ACaller, hmPatch, kJsonContent, BuildUrl(AHost, APath, {}), ACustomHeaders,
+               ARequestBody, std::move(AOnRequestCompleted));
+}
+
+TRestApiModule &RestApiModule()
+{
+    // Never destroyed: detached workers may still use it while the program ends.
+    static auto *module = new TRestApiModule();
+    return *module;
+}

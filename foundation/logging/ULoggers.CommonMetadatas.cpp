@@ -1,0 +1,330 @@
+#include "ULoggers.CommonMetadatas.h"
+
+#include "UConvertUtils.h"
+#include "UEnvironments.h"
+#include "ULoggers.Secrets.h"
+#include "UStackTraces.h"
+#include "USystemTimes.h"
+#include "USystemUtils.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLocale>
+#include <QSysInfo>
+
+#include <boost/core/demangle.hpp>
+
+#include <mutex>
+#include <typeinfo>
+
+namespace {
+
+std::mutex gProviderLock;
+std::shared_ptr<const ILogUserInfoProvider> gProvider;
+
+std::string Utf8(const QString &AText)
+{
+    return AText.toStdString();
+}
+
+// Runs AFill on a new block; an error keeps the members added so far.
+template <typename F> TLogMetaData Block(const char *AKey, F AFill) noexcept
+{
+    TLogMetaData result;
+    try {
+        result.Key = QString::fromLatin1(AKey);
+        result.Value = nlohmann::ordered_json::object();
+        AFill(result.Value);
+    } catch (...) {
+    }
+    return result;
+}
+
+// Physical memory in bytes from the kernel's table ("MemTotal", "MemAvailable"); -1 unknown.
+qint64 MemoryBytes(const QByteArray &AName)
+{
+    QFile file(QStringLiteral("/proc/meminfo"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith(AName + ':')) {
+            const QList<QByteArray> parts = line.mid(AName.size() + 1).simplified().split(' ');
+            return parts.value(0).toLongLong() * 1024;
+        }
+    }
+    return -1;
+}
+
+QString MemoryText(const QByteArray &AName)
+{
+    const qint64 bytes = MemoryBytes(AName);
+    return bytes < 0 ? QString() : QLocale::system().toString(bytes);
+}
+
+QString ProcessorArchitecture()
+{
+    const QString arch = QSysInfo::currentCpuArchitecture();
+    if (arch == QLatin1String("x86_64"))
+        return QStringLiteral("x86 64");
+    if (arch == QLatin1String("i386"))
+        return QStringLiteral("x86 32");
+    if (arch == QLatin1String("ia64"))
+        return QStringLiteral("IA64");
+    return QStringLiteral("unknown");
+}
+
+// Coordinates cut to two decimals (about a kilometre).
+QString MaskCoordinate(const QString &AValue)
+{
+    bool ok = false;
+    const double value = AValue.toDouble(&ok);
+    return ok ? QString::number(value, 'f', 2) : QString();
+}
+
+} // namespace
+
+void SetLogUserInfoProvider(std::shared_ptr<const ILogUserInfoProvider> AProvider)
+{
+    std::lock_guard lock(gProviderLock);
+    gProvider = std::move(AProvider);
+}
+
+nlohmann::ordered_json TCommonMetaData::UserInfo() const
+{
+    std::shared_ptr<const ILogUserInfoProvider> provider;
+    {
+        std::lock_guard lock(gProviderLock);
+        provider = gProvider;
+    }
+    if (!provider)
+        return nullptr;
+    std::optional<nlohmann::ordered_json> user = provider->UserJson();
+    if (!user || !user->is_object())
+        return nullptr;
+    TLogSecrets::RemoveSecretMembers(*user);
+    if (const std::optional<qint64> storeId = provider->CurrentStoreId())
+        (*user)["storeId"] = *storeId;
+    return std::move(*user);
+}
+
+nlohmann::ordered_json
+TCommonMetaData::MakeMetaData(const std::vector<TLogMetaData> &APairs) const noexcept
+{
+    nlohmann::ordered_json result = nlohmann::ordered_json::object();
+    try {
+        result["clientTarget"] = Utf8(Environment().CurrentTarget());
+        const QString program =
+            QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
+        result["clientVersion"] = Utf8(SystemUtil().GetShortVersionString(program));
+        result["loggedAt"] = TConvertUtil::DateTimeToUnix(SystemNow());
+        try {
+            nlohmann::ordered_json user = UserInfo();
+            if (!user.is_null())
+                result["userInfo"] = std::move(user);
+        } catch (...) {
+            // Left out when it cannot be built.
+        }
+    } catch (...) {
+    }
+    try {
+        for (const TLogMetaData &pair : APairs) {
+            if (pair.Key.isEmpty() || pair.Value.is_null())
+                continue;
+            result[Utf8(pair.Key)] = pair.Value;
+        }
+    } catch (...) {
+    }
+    return result;
+}
+
+TLogMetaData TCommonMetaData::MakeLogMetaData(const QString &AKey, nlohmann::ordered_json AValue)
+{
+    return {AKey, std::move(AValue)};
+}
+
+TLogMetaData TCommonMetaData::GetExceptionMetaData(const std::exception &E) const noexcept
+{
+    return Block("exception", [&](nlohmann::ordered_json &AValue) {
+        AValue["type"] = boost::core::demangle(typeid(E).name());
+        AValue["message"] = Utf8(TLogSecrets::RedactText(QString::fromUtf8(E.what())));
+        AValue["stackTrace"] = Utf8(GetExceptionStackTrace(E));
+    });
+}
+
+TLogMetaData TCommonMetaData::GetCurrentExceptionMetaData() const noexcept
+{
+    try {
+        if (const std::exception_ptr current = std::current_exception()) {
+            try {
+                std::rethrow_exception(current);
+            } catch (const std::exception &e) {
+                return GetExceptionMetaData(e);
+            } catch (...) {
+            }
+        }
+    } catch (...) {
+    }
+    return Block("exception", [](nlohmann::ordered_json &AValue) {
+        AValue["type"] = "unknown";
+        AValue["message"] = "";
+        AValue["stackTrace"] = "";
+    });
+}
+
+TLogMetaData TCommonMetaData::GetGqlMetaData(const QString &AQueryName, const QString &AVariables,
+                                             const QString &AResponse) const noexcept
+{
+    return Block("graphql", [&](nlohmann::ordered_json &AValue) {
+        AValue["operationName"] = Utf8(AQueryName);
+        AValue["variables"] = Utf8(TLogSecrets::RedactText(AVariables));
+        AValue["response"] = Utf8(TLogSecrets::RedactText(AResponse));
+    });
+}
+
+TLogMetaData TCommonMetaData::GetSystemInformation() const noexcept
+{
+    return Block("systemInfo", [](nlohmann::ordered_json &AValue) {
+        QString user = qEnvironmentVariable("USER");
+        if (user.isEmpty())
+            user = qEnvironmentVariable("USERNAME");
+        AValue["LocalComputerName"] = Utf8(QSysInfo::machineHostName());
+        AValue["LocalUserName"] = Utf8(user);
+        AValue["WindowsVersionString"] = Utf8(QSysInfo::prettyProductName());
+        AValue["WindowsEditionString"] = Utf8(QSysInfo::productType());
+        AValue["WindowsProductString"] = Utf8(QSysInfo::prettyProductName());
+        AValue["NTProductTypeString"] = Utf8(QSysInfo::kernelType());
+        AValue["WindowsVersionNumber"] = Utf8(QSysInfo::kernelVersion());
+        AValue["WindowsServicePackVersionString"] = "";
+        AValue["WindowsReleaseName"] = Utf8(QSysInfo::productType());
+        AValue["WindowsReleaseCodeName"] = "";
+        AValue["WindowsReleaseVersion"] = Utf8(QSysInfo::productVersion());
+        AValue["ProcessorArchitecture"] = Utf8(ProcessorArchitecture());
+        AValue["OSVersionString"] =
+            Utf8(QSysInfo::kernelType() + QLatin1Char(' ') + QSysInfo::kernelVersion());
+        AValue["TotalPhysicalMemory"] = Utf8(MemoryText("MemTotal"));
+        AValue["FreePhysicalMemory"] = Utf8(MemoryText("MemAvailable"));
+    });
+}
+
+TLogMetaData TCommonMetaData::GetUserInformation() const noexcept
+{
+    TLogMetaData result{QStringLiteral("userInfo"), nullptr};
+    try {
+        result.Value = UserInfo();
+    } catch (...) {
+        result.Value = nullptr;
+    }
+    return result;
+}
+
+TLogMetaData TCommonMetaData::GetHalvoChangeDelivery(const QString &AOrderNo,
+                                                     THalvoDeliveryStatus ADeliveryStatus,
+                                                     const QString &ARiderKey,
+                                                     const QString &ARiderName,
+                                                     int ETA) const noexcept
+{
+    return Block("halvoChangeDelivery", [&](nlohmann::ordered_json &AValue) {
+        AValue["OrderNo"] = Utf8(AOrderNo);
+        AValue["DeliveryStatus"] = std::string(EnumToWireView(ADeliveryStatus));
+        AValue["RiderKey"] = Utf8(ARiderKey);
+        AValue["RiderName"] = Utf8(ARiderName);
+        AValue["ETA"] = std::to_string(ETA);
+    });
+}
+
+TLogMetaData TCommonMetaData::GetHalvoNewOrder(
+    const QString &AOrderNo, const QString &ARoadNameAddress, const QString &AAddress,
+    const QString &AAddressDetail, const QString &APhoneNo, const QString &ALatitude,
+    const QString &ALongitude, const QString &ATitle, int AQuantity, int AAmount, int APaymentType,
+    const QString &Amemo) const noexcept
+{
+    return Block("halvoNewOrder", [&](nlohmann::ordered_json &AValue) {
+        AValue["OrderNo"] = Utf8(AOrderNo);
+        AValue["RoadNameAddress"] = Utf8(TLogSecrets::MaskAddress(ARoadNameAddress));
+        AValue["Address"] = Utf8(TLogSecrets::MaskAddress(AAddress));
+        AValue["AddressDetail"] = AAddressDetail.isEmpty() ? "" : "***";
+        AValue["PhoneNo"] = Utf8(TLogSecrets::MaskPhone(APhoneNo));
+        AValue["Latitude"] = Utf8(MaskCoordinate(ALatitude));
+        AValue["Longitude"] = Utf8(MaskCoordinate(ALongitude));
+        AValue["Title"] = Utf8(ATitle);
+        AValue["Quantity"] = std::to_string(AQuantity);
+        AValue["Amount"] = std::to_string(AAmount);
+        AValue["PaymentType"] = std::to_string(APaymentType);
+        AValue["memo"] = Utf8(Amemo);
+    });
+}
+
+TLogMetaData
+TCommonMetaData::GetCidOrderInfo(const QString &ACidRoadAddress, const QString &ACidJibunAddress,
+                                 const QString &ACidAddressDetail, const QString &ARoadAddress,
+                                 const QString &AJibunAddress, const QString &AAddressDetail,
+                                 TDeliveriesDeliveryType ADeliveryType) const noexcept
+{
+    return Block("cidOrderInfo", [&](nlohmann::ordered_json &AValue) {
+        AValue["isMatchAddress"] = ACidRoadAddress == ARoadAddress
+                                   && ACidJibunAddress == AJibunAddress
+                                   && ACidAddressDetail == AAddressDetail;
+        AValue["CidRoadAddress"] = Utf8(TLogSecrets::MaskAddress(ACidRoadAddress));
+        AValue["CidJibunAddress"] = Utf8(TLogSecrets::MaskAddress(ACidJibunAddress));
+        AValue["CidAddressDetail"] = ACidAddressDetail.isEmpty() ? "" : "***";
+        AValue["RoadAddress"] = Utf8(TLogSecrets::MaskAddress(ARoadAddress));
+        AValue["JibunAddress"] = Utf8(TLogSecrets::MaskAddress(AJibunAddress));
+        AValue["AddressDetail"] = AAddressDetail.isEmpty() ? "" : "***";
+        if (ADeliveryType == ddtSelf)
+            AValue["deliveryType"] = "self";
+        else if (ADeliveryType == ddtAgency)
+            AValue["deliveryType"] = "agency";
+    });
+}
+
+TLogMetaData TCommonMetaData::GetAgencyInformation(const QString &ARequestedAgencyId,
+                                                   TAgencyType AAgencyType) const noexcept
+{
+    return Block("agencyInfo", [&](nlohmann::ordered_json &AValue) {
+        AValue["requestAgencyId"] = Utf8(ARequestedAgencyId);
+        AValue["agencyType"] = AAgencyType == agtOrderAgency ? "ORDER" : "DELIVERY";
+    });
+}
+
+TLogMetaData TCommonMetaData::GetSocketErrorMetaData(const QString &ANamespace,
+                                                     const QString &AMessage) const noexcept
+{
+    return Block("socket-error", [&](nlohmann::ordered_json &AValue) {
+        AValue["namespace"] = Utf8(ANamespace);
+        AValue["message"] = Utf8(TLogSecrets::RedactText(AMessage));
+    });
+}
+
+TLogMetaData TCommonMetaData::GetSocketEventReceiveInfo(const QString &ANamespace,
+                                                        const QString &AEvent,
+                                                        const QString &AMessage) const noexcept
+{
+    return Block("socket-event-received", [&](nlohmann::ordered_json &AValue) {
+        AValue["namespace"] = Utf8(ANamespace);
+        AValue["event"] = Utf8(AEvent);
+        AValue["message"] = Utf8(TLogSecrets::RedactText(AMessage));
+    });
+}
+
+TLogMetaData TCommonMetaData::GetSocketIoInformation(bool AWebSocketUpgrated) const noexcept
+{
+    return Block("socketio", [&](nlohmann::ordered_json &AValue) {
+        AValue["webSocketUpgraded"] = AWebSocketUpgrated;
+    });
+}
+
+TLogMetaData TCommonMetaData::GetStringMetaData(const QString &AKey,
+                                                const QString &ABody) const noexcept
+{
+    TLogMetaData result = Block("", [&](nlohmann::ordered_json &AValue) {
+        AValue[Utf8(AKey)] = Utf8(TLogSecrets::RedactText(ABody));
+    });
+    result.Key = AKey;
+    return result;
+}
+
+TCommonMetaData &CommonMetaData()
+{
+    static auto *metaData = new TCommonMetaData();
+    return *metaData;
+}

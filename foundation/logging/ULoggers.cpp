@@ -1,0 +1,409 @@
+#include "ULoggers.h"
+
+#include "UEnvironments.h"
+#include "ULoggers.LocalFileLoggers.h"
+#include "ULoggers.ServerLoggers.h"
+
+#include <QHash>
+
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <shared_mutex>
+
+namespace {
+
+constexpr std::array<const char *, 7> kLevelNames = {"llReserved", "llTrace", "llDebug", "llInfo",
+                                                     "llWarn",     "llError", "llFatal"};
+
+// Registry of logger kinds; built-in kinds are present from the start.
+class TLoggerRegistry final
+{
+public:
+    TLoggerRegistry()
+    {
+        FKinds.insert(kLocalFileLoggerNamespace, [] {
+            return std::static_pointer_cast<ILogger>(std::make_shared<TLocalFileLogger>());
+        });
+        FKinds.insert(kServerLoggerNamespace, [] {
+            return std::static_pointer_cast<ILogger>(std::make_shared<TServerLogger>());
+        });
+    }
+
+    void Register(const QString &ANamespace, TLoggerFactory AFactory)
+    {
+        std::unique_lock lock(FLock);
+        FKinds.insert(ANamespace, std::move(AFactory));
+    }
+
+    [[nodiscard]] TLoggerFactory Find(const QString &ANamespace) const
+    {
+        std::shared_lock lock(FLock);
+        return FKinds.value(ANamespace);
+    }
+
+private:
+    mutable std::shared_mutex FLock;
+    QHash<QString, TLoggerFactory> FKinds;
+};
+
+TLoggerRegistry &Registry()
+{
+    static TLoggerRegistry registry;
+    return registry;
+}
+
+std::mutex gSourceLock;
+std::function<nlohmann::ordered_json()> gConfigurationSource;
+
+nlohmann::ordered_json DefaultConfiguration();
+
+// The handler is created once and deliberately never deleted: a thread that logs while the
+// program ends must still find it. Its loggers are released at exit by TShutdownGuard.
+std::atomic<TLoggerHandler *> gHandler{nullptr};
+std::once_flag gHandlerOnce;
+
+struct TShutdownGuard
+{
+    ~TShutdownGuard()
+    {
+        if (TLoggerHandler *handler = gHandler.load())
+            handler->ClearLoggers();
+    }
+};
+
+QString JsonText(const nlohmann::ordered_json &AValue)
+{
+    if (AValue.is_string())
+        return QString::fromStdString(AValue.get<std::string>());
+    return QString::fromStdString(
+        AValue.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+} // namespace
+
+TLogLevel LogLevelFromName(const QString &AName)
+{
+    for (std::size_t i = 0; i < kLevelNames.size(); ++i) {
+        if (AName.compare(QLatin1String(kLevelNames[i]), Qt::CaseInsensitive) == 0)
+            return static_cast<TLogLevel>(i);
+    }
+    return llInfo;
+}
+
+QString LogLevelName(TLogLevel ALevel)
+{
+    const auto index = static_cast<std::size_t>(ALevel);
+    return index < kLevelNames.size() ? QString::fromLatin1(kLevelNames[index]) : QString();
+}
+
+QString LogDataText(const nlohmann::ordered_json &AData)
+{
+    if (AData.is_null() || AData.is_discarded())
+        return {};
+    try {
+        return QString::fromStdString(
+            AData.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    } catch (...) {
+        return {};
+    }
+}
+
+// --- TLoggerBase --------------------------------------------------------------------------------
+
+QString TLoggerBase::GetNamespace() const
+{
+    return FNamespace;
+}
+QString TLoggerBase::GetName() const
+{
+    return FName;
+}
+void TLoggerBase::SetNamespace(const QString &AValue)
+{
+    FNamespace = AValue;
+}
+void TLoggerBase::SetName(const QString &AValue)
+{
+    FName = AValue;
+}
+
+void TLoggerBase::Initialize(const QString &ANamespace, const QString &AName, TLogLevel ALevel,
+                             const nlohmann::ordered_json &AProperties)
+{
+    FInitialized = true;
+    FNamespace = ANamespace;
+    FName = AName;
+    FLevel = ALevel;
+    FProperties = AProperties.is_object() ? AProperties : nlohmann::ordered_json::object();
+}
+
+void TLoggerBase::Dispatch(TLogLevel ALevel, const QString &ACode, const QString &AMessage,
+                           const QString &AData)
+{
+    if (ALevel < FLevel)
+        return;
+    WriteEntry(ALevel, ACode, AMessage, AData);
+}
+
+void TLoggerBase::Trace(const QString &ACode, const QString &AMessage, const QString &AData)
+{
+    Dispatch(llTrace, ACode, AMessage, AData);
+}
+void TLoggerBase::Debug(const QString &ACode, const QString &AMessage, const QString &AData)
+{
+    Dispatch(llDebug, ACode, AMessage, AData);
+}
+void TLoggerBase::Info(const QString &ACode, const QString &AMessage, const QString &AData)
+{
+    Dispatch(llInfo, ACode, AMessage, AData);
+}
+void TLoggerBase::Warn(const QString &ACode, const QString &AMessage, const QString &AData)
+{
+    Dispatch(llWarn, ACode, AMessage, AData);
+}
+void TLoggerBase::Error(const QString &ACode, const QString &AMessage, const QString &AData)
+{
+    Dispatch(llError, ACode, AMessage, AData);
+}
+void TLoggerBase::Fatal(const QString &ACode, const QString &AMessage, const QString &AData)
+{
+    Dispatch(llFatal, ACode, AMessage, AData);
+}
+
+void RegisterLoggerKind(const QString &ANamespace, TLoggerFactory AFactory)
+{
+    Registry().Register(ANamespace, std::move(AFactory));
+}
+
+// --- TLoggerHandler -----------------------------------------------------------------------------
+
+TLoggerHandler::~TLoggerHandler()
+{
+    ClearLoggers();
+}
+
+std::shared_ptr<const TLoggerHandler::TLoggerList> TLoggerHandler::Snapshot() const
+{
+    std::lock_guard lock(FLock);
+    return FLoggers;
+}
+
+void TLoggerHandler::Replace(std::shared_ptr<const TLoggerList> AList)
+{
+    std::shared_ptr<const TLoggerList> old;
+    {
+        std::lock_guard lock(FLock);
+        old = std::exchange(FLoggers, std::move(AList));
+    }
+    // The old list (and loggers only it held) is released outside the lock: a server logger
+    // joins its sender when freed.
+}
+
+void TLoggerHandler::Log(TLogLevel ALevel, const QString &ACode, const QString &AMessage,
+                         nlohmann::ordered_json AData) noexcept
+{
+    try {
+        const auto loggers = Snapshot();
+        if (loggers->empty())
+            return;
+        const QString data = LogDataText(AData);
+        for (const auto &logger : *loggers) {
+            try {
+                switch (ALevel) {
+                case llTrace:
+                    logger->Trace(ACode, AMessage, data);
+                    break;
+                case llDebug:
+                    logger->Debug(ACode, AMessage, data);
+                    break;
+                case llInfo:
+                    logger->Info(ACode, AMessage, data);
+                    break;
+                case llWarn:
+                    logger->Warn(ACode, AMessage, data);
+                    break;
+                case llError:
+                    logger->Error(ACode, AMessage, data);
+                    break;
+                case llFatal:
+                    logger->Fatal(ACode, AMessage, data);
+                    break;
+                case llReserved:
+                    break;
+                }
+            } catch (...) {
+                // A failing logger must not keep the entry from the others nor reach the caller.
+            }
+        }
+    } catch (...) {
+    }
+}
+
+void TLoggerHandler::Trace(const QString &ACode, const QString &AMessage,
+                           nlohmann::ordered_json AData) noexcept
+{
+    Log(llTrace, ACode, AMessage, std::move(AData));
+}
+void TLoggerHandler::Debug(const QString &ACode, const QString &AMessage,
+                           nlohmann::ordered_json AData) noexcept
+{
+    Log(llDebug, ACode, AMessage, std::move(AData));
+}
+void TLoggerHandler::Info(const QString &ACode, const QString &AMessage,
+                          nlohmann::ordered_json AData) noexcept
+{
+    Log(llInfo, ACode, AMessage, std::move(AData));
+}
+void TLoggerHandler::Warn(const QString &ACode, const QString &AMessage,
+                          nlohmann::ordered_json AData) noexcept
+{
+    Log(llWarn, ACode, AMessage, std::move(AData));
+}
+void TLoggerHandler::Error(const QString &ACode, const QString &AMessage,
+                           nlohmann::ordered_json AData) noexcept
+{
+    Log(llError, ACode, AMessage, std::move(AData));
+}
+void TLoggerHandler::Fatal(const QString &ACode, const QString &AMessage,
+                           nlohmann::ordered_json AData) noexcept
+{
+    Log(llFatal, ACode, AMessage, std::move(AData));
+}
+
+void TLoggerHandler::AddLogger(const QString &ANamespace, const QString &AName, TLogLevel ALevel,
+                               const nlohmann::ordered_json &AProperties)
+{
+    const TLoggerFactory factory = Registry().Find(ANamespace);
+    if (!factory)
+        return;
+    std::shared_ptr<ILogger> logger = factory();
+    if (!logger)
+        return;
+    logger->Initialize(ANamespace, AName, ALevel, AProperties);
+    AddLogger(std::move(logger));
+}
+
+void TLoggerHandler::AddLogger(std::shared_ptr<ILogger> ALogger)
+{
+    if (!ALogger)
+        return;
+    std::lock_guard lock(FLock);
+    auto list = std::make_shared<TLoggerList>(*FLoggers);
+    list->push_back(std::move(ALogger));
+    FLoggers = std::move(list);
+}
+
+void TLoggerHandler::RemoveLogger(const QString &ANamespace, const QString &AName)
+{
+    std::shared_ptr<ILogger> removed;
+    {
+        std::lock_guard lock(FLock);
+        auto list = std::make_shared<TLoggerList>(*FLoggers);
+        for (auto it = list->begin(); it != list->end(); ++it) {
+            if ((*it)->GetNamespace() == ANamespace && (*it)->GetName() == AName) {
+                removed = *it;
+                list->erase(it);
+                FLoggers = std::move(list);
+                break;
+            }
+        }
+    }
+    // `removed` is released here, outside the lock.
+}
+
+std::shared_ptr<ILogger> TLoggerHandler::GetLogger(const QString &ANamespace) const
+{
+    const auto loggers = Snapshot();
+    for (const auto &logger : *loggers) {
+        if (logger->GetNamespace() == ANamespace)
+            return logger;
+    }
+    for (const auto &logger : *loggers) {
+        if (logger->GetNamespace() == kLocalFileLoggerNamespace)
+            return logger;
+    }
+    return nullptr;
+}
+
+int TLoggerHandler::LoggerCount() const
+{
+    return static_cast<int>(Snapshot()->size());
+}
+
+void TLoggerHandler::LoadLoggers(const nlohmann::ordered_json &ALoggers)
+{
+    try {
+        if (!ALoggers.is_array())
+            return;
+        for (const auto &element : ALoggers) {
+            try {
+                if (!element.is_object())
+                    continue;
+                QString ns;
+                if (auto it = element.find("namespace"); it != element.end())
+                    ns = JsonText(*it);
+                QString name = QStringLiteral("unnamedLogger");
+                if (auto it = element.find("name"); it != element.end())
+                    name = JsonText(*it);
+                TLogLevel level = llInfo;
+                if (auto it = element.find("level"); it != element.end())
+                    level = LogLevelFromName(JsonText(*it));
+                nlohmann::ordered_json properties;
+                if (auto it = element.find("properties"); it != element.end())
+                    properties = *it;
+                AddLogger(ns, name, level, properties);
+            } catch (...) {
+                // This element is skipped; the others still configure.
+            }
+        }
+    } catch (...) {
+    }
+}
+
+void TLoggerHandler::ClearLoggers()
+{
+    Replace(std::make_shared<TLoggerList>());
+}
+
+// --- accessor -----------------------------------------------------------------------------------
+
+void SetLoggerConfigurationSource(std::function<nlohmann::ordered_json()> ASource)
+{
+    std::lock_guard lock(gSourceLock);
+    gConfigurationSource = std::move(ASource);
+}
+
+TLoggerHandler &LoggerHandler()
+{
+    if (TLoggerHandler *handler = gHandler.load())
+        return *handler;
+    std::call_once(gHandlerOnce, [] {
+        auto *handler = new TLoggerHandler();
+        static TShutdownGuard guard;
+        std::function<nlohmann::ordered_json()> source;
+        {
+            std::lock_guard lock(gSourceLock);
+            source = gConfigurationSource;
+        }
+        // Published before configuring: a logger that logs while it starts finds the handler
+        // (with the loggers added so far) through the check above, not through call_once.
+        gHandler.store(handler);
+        try {
+            handler->LoadLoggers(source ? source() : DefaultConfiguration());
+        } catch (...) {
+        }
+    });
+    return *gHandler.load();
+}
+
+namespace {
+
+// The environment table's "loggers" value of the current target.
+nlohmann::ordered_json DefaultConfiguration()
+{
+    const nlohmann::ordered_json *loggers = Environment().GetJsonValue(QStringLiteral("loggers"));
+    return loggers ? *loggers : nlohmann::ordered_json();
+}
+
+} // namespace

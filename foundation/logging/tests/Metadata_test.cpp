@@ -1,0 +1,217 @@
+#include "ULoggers.CommonMetadatas.h"
+#include "ULoggers.Secrets.h"
+#include "ULoggers.h"
+
+#include "support/LogTestUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+class FakeUser final : public ILogUserInfoProvider
+{
+public:
+    std::optional<nlohmann::ordered_json> UserJson() const override
+    {
+        return nlohmann::ordered_json::parse(R"({
+            "userId": 7, "loginId": "store01", "password": "5e884898da28047151d0e56f8dc62927",
+            "name": "Kim", "accessToken": "eyJ.secret", "refreshToken": "r-secret",
+            "userTermsAgreements": [{"termsId": 1, "apiKey": "k"}]})");
+    }
+    std::optional<qint64> CurrentStoreId() const override { return StoreId; }
+    std::optional<qint64> StoreId = 42;
+};
+
+class MetadataTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { SetLogUserInfoProvider(FUser); }
+    void TearDown() override { SetLogUserInfoProvider(nullptr); }
+    std::shared_ptr<FakeUser> FUser = std::make_shared<FakeUser>();
+};
+
+std::vector<std::string> Keys(const nlohmann::ordered_json &AObject)
+{
+    std::vector<std::string> keys;
+    for (auto it = AObject.begin(); it != AObject.end(); ++it)
+        keys.push_back(it.key());
+    return keys;
+}
+
+TEST_F(MetadataTest, BaseObjectHasTargetVersionTimeAndUserInThatOrder)
+{
+    const auto data = CommonMetaData().MakeMetaData();
+    EXPECT_EQ(Keys(data),
+              (std::vector<std::string>{"clientTarget", "clientVersion", "loggedAt", "userInfo"}));
+    EXPECT_TRUE(data["loggedAt"].is_number_integer());
+    EXPECT_GT(data["loggedAt"].get<std::int64_t>(), 1700000000000);
+}
+
+TEST_F(MetadataTest, UserInfoCarriesNoSecretAndEndsWithTheStoreId)
+{
+    const auto user = CommonMetaData().MakeMetaData()["userInfo"];
+    EXPECT_EQ(Keys(user), (std::vector<std::string>{"userId", "loginId", "name",
+                                                    "userTermsAgreements", "storeId"}));
+    EXPECT_EQ(user["storeId"], 42);
+    EXPECT_FALSE(user["userTermsAgreements"][0].contains("apiKey"));
+    const std::string text = user.dump();
+    for (const char *secret : {"eyJ.secret", "r-secret", "5e884898"})
+        EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+}
+
+TEST_F(MetadataTest, UserInfoIsLeftOutWithoutAUserAndHasNoStoreWithoutAStore)
+{
+    FUser->StoreId.reset();
+    EXPECT_FALSE(CommonMetaData().MakeMetaData()["userInfo"].contains("storeId"));
+    SetLogUserInfoProvider(nullptr);
+    EXPECT_FALSE(CommonMetaData().MakeMetaData().contains("userInfo"));
+    EXPECT_TRUE(CommonMetaData().GetUserInformation().Value.is_null());
+}
+
+TEST_F(MetadataTest, BlocksFollowInTheGivenOrderAndEmptyOnesAreSkipped)
+{
+    const auto data = CommonMetaData().MakeMetaData(
+        {CommonMetaData().GetStringMetaData(QStringLiteral("note"), QStringLiteral("hello")),
+         TLogMetaData{QString(), {{"x", 1}}}, TLogMetaData{QStringLiteral("gone"), nullptr},
+         CommonMetaData().GetSocketIoInformation(true)});
+    EXPECT_EQ(Keys(data), (std::vector<std::string>{"clientTarget", "clientVersion", "loggedAt",
+                                                    "userInfo", "note", "socketio"}));
+    EXPECT_EQ(data["note"], nlohmann::ordered_json({{"note", "hello"}}));
+    EXPECT_EQ(data["socketio"]["webSocketUpgraded"], true);
+}
+
+TEST_F(MetadataTest, ExceptionBlockNamesTypeMessageAndStackTrace)
+{
+    try {
+        throw std::invalid_argument("x");
+    } catch (const std::exception &e) {
+        const auto data = CommonMetaData().MakeMetaData({CommonMetaData().GetExceptionMetaData(e)});
+        const auto &block = data["exception"];
+        EXPECT_EQ(Keys(block), (std::vector<std::string>{"type", "message", "stackTrace"}));
+        EXPECT_EQ(block["type"], "std::invalid_argument");
+        EXPECT_EQ(block["message"], "x");
+        EXPECT_FALSE(block["stackTrace"].get<std::string>().empty());
+        EXPECT_EQ(Keys(data).back(), "exception");
+    }
+    try {
+        throw 5;
+    } catch (...) {
+        EXPECT_EQ(CommonMetaData().GetCurrentExceptionMetaData().Value["type"], "unknown");
+    }
+}
+
+TEST_F(MetadataTest, GraphQlBlockRedactsTokensPasswordsAndCodes)
+{
+    const auto block = CommonMetaData().GetGqlMetaData(
+        QStringLiteral("login"),
+        QStringLiteral("{\"loginId\":\"a\",\"password\":\"digest\",\"conditions\":{"
+                       "\"verificationCode\":\"123456\"}}"),
+        QStringLiteral(
+            "{\"data\":{\"login\":{\"accessToken\":\"tok\",\"refreshToken\":\"ref\"}}}"));
+    EXPECT_EQ(block.Key, QStringLiteral("graphql"));
+    EXPECT_EQ(block.Value["operationName"], "login");
+    const std::string variables = block.Value["variables"];
+    const std::string response = block.Value["response"];
+    EXPECT_NE(variables.find("\"loginId\":\"a\""), std::string::npos);
+    for (const char *secret : {"digest", "123456"})
+        EXPECT_EQ(variables.find(secret), std::string::npos) << secret;
+    for (const char *secret : {"\"tok\"", "\"ref\""})
+        EXPECT_EQ(response.find(secret), std::string::npos) << secret;
+}
+
+struct RedactCase
+{
+    const char *Text;
+    const char *Hidden;
+    const char *Kept;
+};
+
+class RedactTextTest : public ::testing::TestWithParam<RedactCase>
+{
+};
+
+TEST_P(RedactTextTest, HidesSecretsInPlainText)
+{
+    const QString result = TLogSecrets::RedactText(QString::fromUtf8(GetParam().Text));
+    EXPECT_FALSE(result.contains(QString::fromUtf8(GetParam().Hidden))) << result.toStdString();
+    EXPECT_TRUE(result.contains(QString::fromUtf8(GetParam().Kept))) << result.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, RedactTextTest,
+    ::testing::Values(RedactCase{"GET /socket.io/?authorization=Bearer%20abc.def&EIO=4", "abc.def",
+                                 "EIO=4"},
+                      RedactCase{"Authorization: Bearer abc.def failed", "abc.def", "failed"},
+                      RedactCase{"x-api-key=K123 host=h", "K123", "host=h"},
+                      RedactCase{"password: hunter2, user: kim", "hunter2", "user: kim"},
+                      RedactCase{"[{\"token\":\"t1\",\"id\":3}]", "t1", "\"id\":3"}));
+
+TEST(LogSecrets, MasksPhonesAndAddresses)
+{
+    EXPECT_EQ(TLogSecrets::MaskPhone(QStringLiteral("010-1234-5678")),
+              QStringLiteral("010-****-5678"));
+    EXPECT_EQ(TLogSecrets::MaskPhone(QStringLiteral("01012345678")), QStringLiteral("010****5678"));
+    EXPECT_EQ(TLogSecrets::MaskAddress(QStringLiteral("서울 강남구 테헤란로 123")),
+              QStringLiteral("서울 강남구 ***"));
+}
+
+TEST_F(MetadataTest, CallerIdBlockComparesAddressesBeforeMaskingThem)
+{
+    const QString road = QStringLiteral("서울 강남구 테헤란로 1");
+    const QString jibun = QStringLiteral("서울 강남구 역삼동 1");
+    const QString detail = QStringLiteral("101호");
+    auto block =
+        CommonMetaData().GetCidOrderInfo(road, jibun, detail, road, jibun, detail, ddtNone);
+    EXPECT_EQ(block.Key, QStringLiteral("cidOrderInfo"));
+    EXPECT_EQ(block.Value["isMatchAddress"], true);
+    EXPECT_FALSE(block.Value.contains("deliveryType"));
+    EXPECT_EQ(block.Value.dump().find("101"), std::string::npos);
+    block = CommonMetaData().GetCidOrderInfo(
+        road, jibun, detail, road, QStringLiteral("서울 강남구 역삼동 2"), detail, ddtSelf);
+    EXPECT_EQ(block.Value["isMatchAddress"], false);
+    EXPECT_EQ(block.Value["deliveryType"], "self");
+}
+
+TEST_F(MetadataTest, RelayOrderBlocksUseTheirWireTextsAndMaskTheCustomer)
+{
+    auto change = CommonMetaData().GetHalvoChangeDelivery(
+        QStringLiteral("A1"), hdsPickupCompleted, QStringLiteral("r"), QStringLiteral("n"), 15);
+    EXPECT_EQ(change.Value["DeliveryStatus"], "PICKUPCOMPLETED");
+    EXPECT_EQ(change.Value["ETA"], "15");
+    auto order = CommonMetaData().GetHalvoNewOrder(
+        QStringLiteral("A1"), QStringLiteral("서울 강남구 테헤란로 1"),
+        QStringLiteral("서울 강남구 역삼동 1"), QStringLiteral("101호"),
+        QStringLiteral("010-1234-5678"), QStringLiteral("37.498095"), QStringLiteral("127.027610"),
+        QStringLiteral("김밥"), 2, 8000, 1, QStringLiteral("문 앞"));
+    EXPECT_EQ(order.Value["PhoneNo"], "010-****-5678");
+    EXPECT_EQ(order.Value["Latitude"], "37.50");
+    EXPECT_EQ(order.Value["Amount"], "8000");
+    auto agency =
+        CommonMetaData().GetAgencyInformation(QStringLiteral("marvento"), agtDeliveryAgency);
+    EXPECT_EQ(agency.Value["agencyType"], "DELIVERY");
+}
+
+TEST_F(MetadataTest, SystemBlockListsItsMembers)
+{
+    const auto block = CommonMetaData().GetSystemInformation();
+    EXPECT_EQ(block.Key, QStringLiteral("systemInfo"));
+    EXPECT_EQ(block.Value.size(), 15u);
+    EXPECT_FALSE(block.Value["TotalPhysicalMemory"].get<std::string>().empty());
+}
+
+TEST_F(MetadataTest, TheHandlerTakesTheObjectAndWritesItCompact)
+{
+    TLoggerHandler handler;
+    auto memory = std::make_shared<TMemoryLogger>();
+    handler.AddLogger(memory);
+    handler.Warn(QStringLiteral("C"), QStringLiteral("m"),
+                 CommonMetaData().MakeMetaData({CommonMetaData().GetSocketIoInformation(false)}));
+    ASSERT_EQ(memory->Entries().size(), 1u);
+    const QString text = memory->Entries()[0].Data;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("{\"clientTarget\":")));
+    EXPECT_FALSE(text.contains(QStringLiteral("eyJ.secret")));
+}
+
+} // namespace

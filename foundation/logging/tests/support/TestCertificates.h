@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+
+// A throw-away certificate authority and server certificates signed by it (PEM), for TLS tests.
+struct TTestCertificates
+{
+    QByteArray CaCertPem;
+    QByteArray ServerCertPem;
+    QByteArray ServerKeyPem;
+
+    // A new CA, and a server certificate for the given subject alternative names
+    // (for example "IP:127.0.0.1", "DNS:localhost").
+    [[nodiscard]] static TTestCertificates Make(const QStringList &AServerNames);
+};

@@ -1,0 +1,261 @@
+#include "TestHttpServer.h"
+
+#include <QHostAddress>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QUrl>
+
+#include <chrono>
+
+// Lives on the server thread; owns the listening socket and the connections.
+class TTestHttpWorker final : public QObject
+{
+public:
+    explicit TTestHttpWorker(TTestHttpServer *AOwner) : FOwner(AOwner) {}
+
+    quint16 Listen(const QByteArray &ACertPem, const QByteArray &AKeyPem)
+    {
+        if (ACertPem.isEmpty()) {
+            FServer = new QTcpServer(this);
+        } else {
+            auto *server = new QSslServer(this);
+            QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+            config.setLocalCertificate(QSslCertificate(ACertPem, QSsl::Pem));
+            config.setPrivateKey(QSslKey(AKeyPem, QSsl::Ec, QSsl::Pem));
+            config.setPeerVerifyMode(QSslSocket::VerifyNone);
+            server->setSslConfiguration(config);
+            server->setHandshakeTimeout(120000); // sanitizer builds on a busy machine are slow
+            FServer = server;
+        }
+        QObject::connect(FServer, &QTcpServer::pendingConnectionAvailable, this,
+                         [this] { Accept(); });
+        FServer->listen(QHostAddress::LocalHost, 0);
+        return FServer->serverPort();
+    }
+
+    void ReleaseHeld()
+    {
+        auto held = std::move(FHeld);
+        FHeld.clear();
+        for (auto &[socket, reply] : held) {
+            if (socket)
+                Send(socket, reply);
+        }
+    }
+
+private:
+    void Accept()
+    {
+        while (QTcpSocket *socket = FServer->nextPendingConnection()) {
+            socket->setParent(this);
+            QObject::connect(socket, &QTcpSocket::errorOccurred, socket, [socket] {
+                socket->abort();
+                socket->deleteLater();
+            });
+            auto buffer = std::make_shared<QByteArray>();
+            QObject::connect(socket, &QTcpSocket::readyRead, this,
+                             [this, socket, buffer] { Read(socket, *buffer); });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    }
+
+    void Read(QTcpSocket *ASocket, QByteArray &ABuffer)
+    {
+        ABuffer += ASocket->readAll();
+        const qsizetype headerEnd = ABuffer.indexOf("\r\n\r\n");
+        if (headerEnd < 0)
+            return;
+        TTestHttpServer::TRequest request;
+        const QList<QByteArray> lines = ABuffer.left(headerEnd).split('\n');
+        const QList<QByteArray> start = lines.value(0).trimmed().split(' ');
+        request.Method = start.value(0);
+        request.Target = start.value(1);
+        qsizetype length = 0;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QByteArray line = lines[i].trimmed();
+            const qsizetype colon = line.indexOf(':');
+            if (colon <= 0)
+                continue;
+            const QByteArray name = line.left(colon).trimmed().toLower();
+            const QByteArray value = line.mid(colon + 1).trimmed();
+            request.Headers.emplace_back(name, value);
+            if (name == "content-length")
+                length = value.toLongLong();
+        }
+        if (ABuffer.size() < headerEnd + 4 + length)
+            return;
+        request.Body = ABuffer.mid(headerEnd + 4, length);
+        ABuffer.remove(0, headerEnd + 4 + length);
+
+        const TTestHttpServer::TReply reply = FOwner->Handle(request);
+        if (reply.Silent)
+            return;
+        if (FOwner->IsHolding())
+            FHeld.emplace_back(QPointer<QTcpSocket>(ASocket), reply);
+        else
+            Send(ASocket, reply);
+    }
+
+    static void Send(QTcpSocket *ASocket, const TTestHttpServer::TReply &AReply)
+    {
+        QByteArray response = "HTTP/1.1 " + QByteArray::number(AReply.Status) + " Status\r\n";
+        response += "Content-Type: " + AReply.ContentType + "\r\n";
+        response += "Content-Length: " + QByteArray::number(AReply.Body.size()) + "\r\n";
+        response += "Connection: close\r\n\r\n";
+        response += AReply.Body;
+        ASocket->write(response);
+        ASocket->disconnectFromHost();
+    }
+
+    TTestHttpServer *FOwner;
+    QTcpServer *FServer = nullptr;
+    std::vector<std::pair<QPointer<QTcpSocket>, TTestHttpServer::TReply>> FHeld;
+};
+
+QByteArray TTestHttpServer::TRequest::Header(const QByteArray &AName) const
+{
+    for (const auto &[name, value] : Headers) {
+        if (name == AName.toLower())
+            return value;
+    }
+    return {};
+}
+
+bool TTestHttpServer::TRequest::HasHeader(const QByteArray &AName) const
+{
+    for (const auto &[name, value] : Headers) {
+        if (name == AName.toLower())
+            return true;
+    }
+    return false;
+}
+
+QByteArray TTestHttpServer::TRequest::Path() const
+{
+    const qsizetype mark = Target.indexOf('?');
+    return mark < 0 ? Target : Target.left(mark);
+}
+
+QByteArray TTestHttpServer::TRequest::QueryValue(const QByteArray &AName) const
+{
+    const qsizetype mark = Target.indexOf('?');
+    if (mark < 0)
+        return {};
+    for (const QByteArray &pair : Target.mid(mark + 1).split('&')) {
+        const qsizetype eq = pair.indexOf('=');
+        const QByteArray name = QByteArray::fromPercentEncoding(pair.left(eq));
+        if (name == AName)
+            return QByteArray::fromPercentEncoding(eq < 0 ? QByteArray() : pair.mid(eq + 1));
+    }
+    return {};
+}
+
+TTestHttpServer::TTestHttpServer()
+{
+    Start({}, {});
+}
+
+TTestHttpServer::TTestHttpServer(const QByteArray &ACertPem, const QByteArray &AKeyPem)
+{
+    FTls = true;
+    Start(ACertPem, AKeyPem);
+}
+
+void TTestHttpServer::Start(const QByteArray &ACertPem, const QByteArray &AKeyPem)
+{
+    FThread = std::make_unique<QThread>();
+    FWorker = new TTestHttpWorker(this);
+    FWorker->moveToThread(FThread.get());
+    FThread->start();
+    QMetaObject::invokeMethod(
+        FWorker, [&] { FPort = FWorker->Listen(ACertPem, AKeyPem); }, Qt::BlockingQueuedConnection);
+}
+
+TTestHttpServer::~TTestHttpServer()
+{
+    QMetaObject::invokeMethod(
+        FWorker, [this] { delete FWorker; }, Qt::BlockingQueuedConnection);
+    FThread->quit();
+    FThread->wait();
+}
+
+QString TTestHttpServer::BaseUrl() const
+{
+    return QStringLiteral("%1://127.0.0.1:%2")
+        .arg(FTls ? QStringLiteral("https") : QStringLiteral("http"))
+        .arg(FPort);
+}
+
+void TTestHttpServer::SetHandler(THandler AHandler)
+{
+    std::lock_guard lock(FLock);
+    FHandler = std::move(AHandler);
+}
+
+void TTestHttpServer::Hold()
+{
+    std::lock_guard lock(FLock);
+    FHolding = true;
+}
+
+void TTestHttpServer::Release()
+{
+    {
+        std::lock_guard lock(FLock);
+        FHolding = false;
+    }
+    QMetaObject::invokeMethod(
+        FWorker, [this] { FWorker->ReleaseHeld(); }, Qt::QueuedConnection);
+}
+
+bool TTestHttpServer::IsHolding() const
+{
+    std::lock_guard lock(FLock);
+    return FHolding;
+}
+
+TTestHttpServer::TReply TTestHttpServer::Handle(const TRequest &ARequest)
+{
+    THandler handler;
+    {
+        std::lock_guard lock(FLock);
+        FRequests.push_back(ARequest);
+        handler = FHandler;
+    }
+    FChanged.notify_all();
+    return handler ? handler(ARequest) : TReply();
+}
+
+std::vector<TTestHttpServer::TRequest> TTestHttpServer::Requests() const
+{
+    std::lock_guard lock(FLock);
+    return FRequests;
+}
+
+int TTestHttpServer::RequestCount() const
+{
+    std::lock_guard lock(FLock);
+    return static_cast<int>(FRequests.size());
+}
+
+bool TTestHttpServer::WaitForRequests(int ACount, int ATimeoutMs) const
+{
+    std::unique_lock lock(FLock);
+    return FChanged.wait_for(lock, std::chrono::milliseconds(ATimeoutMs),
+                             [&] { return static_cast<int>(FRequests.size()) >= ACount; });
+}
+
+quint16 TTestHttpServer::UnusedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
+}

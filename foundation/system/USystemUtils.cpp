@@ -1,0 +1,191 @@
+#include "USystemUtils.h"
+
+#include "UProcessUtils.h"
+#include "UProcesses.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <system_error>
+
+namespace {
+
+constexpr qsizetype kMaxWindowTitle = 255;
+
+// The executable of AFilePath is the running program (or no path was given).
+bool IsOwnExecutable(const QString &AFilePath)
+{
+    if (AFilePath.isEmpty())
+        return true;
+    const QString own = QFileInfo(CurrentExecutablePath()).canonicalFilePath();
+    const QString given = QFileInfo(AFilePath).canonicalFilePath();
+    return !given.isEmpty() && given == own;
+}
+
+} // namespace
+
+QString TSystemUtil::GetSpecialFolderPath(TSpecialFolder AFolder) const
+{
+    switch (AFolder) {
+    case sfAppData:
+        return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    case sfDesktop:
+        return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    case sfFonts:
+        return QStandardPaths::writableLocation(QStandardPaths::FontsLocation);
+    case sfMyMusic:
+        return QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    case sfMyPictures:
+        return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    case sfMyVideo:
+        return QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+    case sfDocuments:
+        return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    case sfPrograms:
+    case sfStartMenu:
+        return QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+    case sfStartup: {
+        const QString config =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        return config.isEmpty() ? QString() : config + QStringLiteral("/autostart");
+    }
+    case sfFavorites:
+    case sfProgramFiles:
+    case sfRecent:
+    case sfWindows:
+        break;
+    }
+    return {};
+}
+
+QString TSystemUtil::GetApplicationDataPath() const
+{
+    return GetSpecialFolderPath(sfAppData);
+}
+
+QString TSystemUtil::GetCurrentLocaleName() const
+{
+    return QLocale::system().name().replace(QLatin1Char('_'), QLatin1Char('-'));
+}
+
+QString TSystemUtil::GetShortVersionString(const QString &AFilePath) const
+{
+    if (!IsOwnExecutable(AFilePath))
+        return {};
+    return QStringLiteral("%1.%2.%3")
+        .arg(DALVENOR_VERSION_MAJOR)
+        .arg(DALVENOR_VERSION_MINOR)
+        .arg(DALVENOR_VERSION_RELEASE);
+}
+
+QString TSystemUtil::GetVersionString(const QString &AFilePath) const
+{
+    if (!IsOwnExecutable(AFilePath))
+        return {};
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(DALVENOR_VERSION_MAJOR)
+        .arg(DALVENOR_VERSION_MINOR)
+        .arg(DALVENOR_VERSION_RELEASE)
+        .arg(DALVENOR_VERSION_BUILD);
+}
+
+QString TSystemUtil::GetInternetExplorerVersion() const
+{
+    // The program embeds no web-browser engine on this platform.
+    return {};
+}
+
+int TSystemUtil::GetInternetExplorerVersionValue() const
+{
+    return MajorVersionOf(GetInternetExplorerVersion());
+}
+
+int TSystemUtil::MajorVersionOf(const QString &AVersion)
+{
+    bool isNumber = false;
+    const int major = AVersion.section(QLatin1Char('.'), 0, 0).toInt(&isNumber);
+    return isNumber ? major : 0;
+}
+
+QDateTime TSystemUtil::GetFileLastWriteTime(const QString &AFileName) const
+{
+    const QFileInfo info(AFileName);
+    if (!info.exists())
+        return {};
+    QDateTime time = info.lastModified().toLocalTime();
+    const QTime clock = time.time();
+    time.setTime(QTime(clock.hour(), clock.minute(), clock.second() - clock.second() % 2));
+    return time;
+}
+
+bool TSystemUtil::IsRunningProcess(const QString &AFileName) const
+{
+    return ProcessUtil().IsRunningProcess(AFileName);
+}
+
+TWindowHandle TSystemUtil::FindHandleBy(const QString &AFileName, const QString &AWindowText) const
+{
+    const QString name = AFileName.trimmed();
+    const QList<TProcessEntry> processes = ProcessSnapshot();
+    for (const TProcessEntry &process : processes) {
+        if (process.ExeName.compare(name, Qt::CaseInsensitive) == 0)
+            return FindHandleBy(AWindowText, process.ProcessId);
+    }
+    return 0;
+}
+
+TWindowHandle TSystemUtil::FindHandleBy(const QString &AProcessName, qint64 AProcessId) const
+{
+    const QString title = AProcessName.trimmed();
+    const QList<TTopLevelWindow> windows = TopLevelWindows();
+    for (const TTopLevelWindow &window : windows) {
+        if (window.ProcessId == AProcessId && window.Visible
+            && window.Title.left(kMaxWindowTitle).trimmed() == title)
+            return window.Handle;
+    }
+    return 0;
+}
+
+QString TSystemUtil::GetPathFromPID(qint64 AProcessId) const
+{
+    const std::optional<QString> path = ProcessExecutablePath(AProcessId);
+    if (!path) {
+        const bool exists = QFileInfo::exists(QStringLiteral("/proc/%1").arg(AProcessId));
+        const int error = exists ? EACCES : ESRCH;
+        throw std::system_error(error, std::generic_category(),
+                                "cannot read the executable path of process "
+                                    + std::to_string(AProcessId));
+    }
+    return *path;
+}
+
+qint64 TSystemUtil::GetProcessIdByFilePath(const QString &AFullFilePath) const
+{
+    const QString fileName = QFileInfo(AFullFilePath).fileName();
+    const QList<TProcessEntry> processes = ProcessSnapshot();
+    for (const TProcessEntry &process : processes) {
+        if (process.ExeName.compare(fileName, Qt::CaseInsensitive) == 0
+            && process.ExePath.compare(AFullFilePath, Qt::CaseInsensitive) == 0)
+            return process.ProcessId;
+    }
+    return 0;
+}
+
+TWindowHandle TSystemUtil::GetMainWindowHandle(qint64 AProcessId) const
+{
+    const QList<TTopLevelWindow> windows = TopLevelWindows();
+    for (const TTopLevelWindow &window : windows) {
+        if (window.ProcessId == AProcessId)
+            return window.Handle;
+    }
+    return 0;
+}
+
+TSystemUtil &SystemUtil()
+{
+    // Function-local static: created once, thread-safely, on first use.
+    static TSystemUtil instance;
+    return instance;
+}
