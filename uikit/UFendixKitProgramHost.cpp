@@ -1,0 +1,87 @@
+#include "UFendixKitProgramHost.h"
+
+#include "UConvertUtils.h"
+#include "ULocales.h"
+#include "ULoggers.h"
+#include "UResourceUtils.h"
+#include "USystemTimes.h"
+
+QString TFendixKitProgramHost::StyleName() const
+{
+    const QString name = FReaders.StyleName ? FReaders.StyleName() : QString();
+    return name.isEmpty() ? QStringLiteral("default") : name;
+}
+
+QStringList TFendixKitProgramHost::ResourceNames() const
+{
+    return ResourceUtil().ResourceNames();
+}
+
+QString TFendixKitProgramHost::LoadResourceText(const QString &AName) const
+{
+    return ResourceUtil().LoadStringResource(AName, true);
+}
+
+QString TFendixKitProgramHost::LocaleText(const QString &AKey) const
+{
+    return ::LocaleText(AKey);
+}
+
+void TFendixKitProgramHost::Log(TKitLogLevel ALevel, const QString &ACode,
+                                const QString &AMessage, const nlohmann::ordered_json &AData)
+{
+    TLogLevel level = llInfo;
+    switch (ALevel) {
+    case TKitLogLevel::Trace:
+        level = llTrace;
+        break;
+    case TKitLogLevel::Debug:
+        level = llDebug;
+        break;
+    case TKitLogLevel::Info:
+        level = llInfo;
+        break;
+    case TKitLogLevel::Warn:
+        level = llWarn;
+        break;
+    case TKitLogLevel::Error:
+        level = llError;
+        break;
+    case TKitLogLevel::Fatal:
+        level = llFatal;
+        break;
+    }
+    LoggerHandler().Log(level, ACode, AMessage, AData);
+}
+
+double TFendixKitProgramHost::ScreenScale() const
+{
+    const double scale = FReaders.ScreenScale ? FReaders.ScreenScale() : 1.0;
+    return scale > 0 ? scale : 1.0;
+}
+
+int TFendixKitProgramHost::MonitorIndex() const
+{
+    return FReaders.MonitorIndex ? FReaders.MonitorIndex() : -1;
+}
+
+bool TFendixKitProgramHost::LowPerformanceMode() const
+{
+    return FReaders.LowPerformanceMode && FReaders.LowPerformanceMode();
+}
+
+bool TFendixKitProgramHost::UseVirtualKeyboard() const
+{
+    return FReaders.UseVirtualKeyboard && FReaders.UseVirtualKeyboard();
+}
+
+QDateTime TFendixKitProgramHost::Now() const
+{
+    return DateTimeToQDateTime(SystemNow());
+}
+
+TFendixKitProgramHost &ProgramKitHost()
+{
+    static TFendixKitProgramHost host;
+    return host;
+}

@@ -1,0 +1,679 @@
+#include "UFendixControls.h"
+
+#include "UFendixImageCollections.h"
+#include "UFendixKitHost.h"
+#include "UFendixPaint.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+// Korean text needs a Korean-capable font where a family is missing.
+constexpr const char *kFallbackFontFamily = "Noto Sans CJK KR";
+
+TFendixControl::TDesignStyleHook &DesignStyleHook()
+{
+    static TFendixControl::TDesignStyleHook hook;
+    return hook;
+}
+
+bool IsInstalledFamily(const QString &AFamily)
+{
+    static const QStringList families = QFontDatabase::families();
+    return families.contains(AFamily);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TFendixControl
+
+TFendixControl::TFendixControl(QWidget *AParent) : QWidget(AParent)
+{
+    FColorsBack.OnColorChanged = [this](TColorSet *ASet, TColorStatusType AStatus,
+                                        const QColor &AColor) {
+        ColorSetChanged(ASet, AStatus, AColor);
+    };
+    FGpFont = GetGpFont(font(), {}, 0);
+    // The parent's colour now; its scale once the derived control is built (on polish).
+    if (auto *p = qobject_cast<TFendixControl *>(AParent))
+        FColor = p->ColorsBack().Normal();
+}
+
+TFendixControl::~TFendixControl()
+{
+    FColorsBack.OnColorChanged = nullptr;
+}
+
+void TFendixControl::SetBorderRoundRadius(quint32 V)
+{
+    if (V == FBorderRoundRadius)
+        return;
+    FBorderRoundRadius = V;
+    update();
+}
+
+int TFendixControl::ScaledBorderRoundRadius() const
+{
+    if (FBorderRoundRadius == 0)
+        return 0;
+    return std::max(1, KitRound(FBorderRoundRadius * ScaleFactor()));
+}
+
+void TFendixControl::SetBorderWidth(int V)
+{
+    if (V == FBorderWidth)
+        return;
+    FBorderWidth = V;
+    update();
+}
+
+void TFendixControl::SetImageCollection(TFendixImageCollection *V)
+{
+    FImageCollection = V;
+    if (V)
+        update();
+}
+
+void TFendixControl::SetImageIndex(int V)
+{
+    if (V == FImageIndex)
+        return;
+    FImageIndex = V;
+    update();
+}
+
+void TFendixControl::SetImageIndexDisabled(int V)
+{
+    if (V == FImageIndexDisabled)
+        return;
+    FImageIndexDisabled = V;
+    update();
+}
+
+void TFendixControl::SetTextRenderingType(TTextRenderingType V)
+{
+    if (V == FTextRenderingType)
+        return;
+    FTextRenderingType = V;
+    update();
+}
+
+void TFendixControl::SetStyleId(const QString &V)
+{
+    // Styles are applied by the forms at run time; only design-time styles react here.
+    if (V == FStyleId)
+        return;
+    FStyleId = V;
+    if (DesignStyleHook()) {
+        AdjustStyle(V);
+        update();
+    }
+}
+
+void TFendixControl::SetText(const QString &V)
+{
+    if (V == FText)
+        return;
+    FText = V;
+    update();
+}
+
+void TFendixControl::SetColor(const QColor &V)
+{
+    if (V == FColor)
+        return;
+    FColor = V;
+    update();
+}
+
+QRectF TFendixControl::GetDrawRect() const
+{
+    return QRectF(0, 0, width() - 1, height() - 1);
+}
+
+QPainterPath TFendixControl::MakeRoundRectPath(const QRectF &ARect, double ARadius) const
+{
+    return ::MakeRoundRectPath(ARect, ARadius, height());
+}
+
+QFont TFendixControl::GetGpFont(const QFont &AFont, TFontStyles AStyles, int ASize)
+{
+    QFont result(AFont);
+    const QString family = AFont.family();
+    result.setFamily(IsInstalledFamily(family) ? family : QString::fromLatin1(kFallbackFontFamily));
+    if (AStyles) {
+        result.setBold(AStyles.testFlag(fsBold));
+        result.setItalic(AStyles.testFlag(fsItalic));
+        result.setUnderline(AStyles.testFlag(fsUnderline));
+        result.setStrikeOut(AStyles.testFlag(fsStrikeOut));
+    }
+    if (ASize != 0)
+        result.setPixelSize(std::abs(ASize));
+    else if (AFont.pixelSize() > 0)
+        result.setPixelSize(AFont.pixelSize());
+    return result;
+}
+
+void TFendixControl::AdjustStyle(const QString &AStyleId)
+{
+    if (const TDesignStyleHook &hook = DesignStyleHook())
+        hook(this, AStyleId);
+}
+
+void TFendixControl::SetDesignStyleHook(TDesignStyleHook AHook)
+{
+    DesignStyleHook() = std::move(AHook);
+}
+
+void TFendixControl::Assign(const TFendixControl &ASource)
+{
+    if (&ASource == this)
+        return;
+    if (ASource.parentWidget() != parentWidget())
+        setParent(ASource.parentWidget());
+    SetBorderWidth(ASource.FBorderWidth);
+    SetBorderRoundRadius(ASource.FBorderRoundRadius);
+    SetImageCollection(ASource.FImageCollection);
+    SetImageIndex(ASource.FImageIndex);
+    SetImageIndexDisabled(ASource.FImageIndexDisabled);
+    FColorsBack.Assign(ASource.FColorsBack);
+    FColorsBorder.Assign(ASource.FColorsBorder);
+    FColorsText.Assign(ASource.FColorsText);
+    FColorsObject.Assign(ASource.FColorsObject);
+    setEnabled(ASource.isEnabled());
+    setFont(ASource.font());
+    SetText(ASource.FText);
+    SetTextRenderingType(ASource.FTextRenderingType);
+    FStyleId = ASource.FStyleId;
+    FTextLocaleId = ASource.FTextLocaleId;
+    FTagString = ASource.FTagString;
+    AdjustStyle(FStyleId);
+    update();
+}
+
+bool TFendixControl::CanControlFocus(const QWidget *AControl)
+{
+    if (!AControl || AControl->isHidden() || !AControl->isEnabled())
+        return false;
+    const QWidget *parent = AControl->parentWidget();
+    return !parent || AControl->isWindow() || CanControlFocus(parent);
+}
+
+TColorSet *TFendixControl::StyleColorSet(TStylePart APart)
+{
+    switch (APart) {
+    case spBack:
+        return &FColorsBack;
+    case spText:
+        return &FColorsText;
+    case spBorder:
+        return &FColorsBorder;
+    case spLabel:
+        return StyleClass() == scEdit ? &FColorsObject : nullptr;
+    case spCheck:
+        return StyleClass() == scCheckBox || StyleClass() == scRadio ? &FColorsObject : nullptr;
+    case spToggle:
+        return StyleClass() == scToggleSwitch ? &FColorsObject : nullptr;
+    case spChecked:
+        return StyleClass() == scRadio ? &FColorsObject : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+void TFendixControl::ApplyStyleValues(const TStyleValues &AValues)
+{
+    if (AValues.Font.Family || AValues.Font.PixelSize || AValues.Font.Styles) {
+        QFont f = font();
+        ApplyFontValues(f, AValues.Font);
+        if (f != font() || !testAttribute(Qt::WA_SetFont))
+            setFont(f);
+    }
+    for (int part = 0; part < kStylePartCount; ++part)
+        if (TColorSet *set = StyleColorSet(TStylePart(part)))
+            ApplyStateColors(*set, AValues.Colors[static_cast<size_t>(part)]);
+    if (AValues.BorderWidth)
+        SetBorderWidth(*AValues.BorderWidth);
+    if (AValues.BorderRoundRadius)
+        SetBorderRoundRadius(static_cast<quint32>(std::max(0, *AValues.BorderRoundRadius)));
+    update();
+}
+
+void TFendixControl::ApplyLocaleTexts(const TLocaleLookup &AText)
+{
+    if (FTextLocaleId.isEmpty())
+        return;
+    const QString text = AText(FTextLocaleId);
+    if (!text.isEmpty())
+        SetText(text);
+}
+
+void TFendixControl::ScaleChanged(int AM, int AD)
+{
+    Q_UNUSED(AM);
+    Q_UNUSED(AD);
+    FScaleAdopted = true;
+    update();
+}
+
+void TFendixControl::ColorSetChanged(TColorSet *ASender, TColorStatusType AStatusType,
+                                     const QColor &AColor)
+{
+    if (ASender != &FColorsBack || AStatusType != cstNormal)
+        return;
+    for (QObject *child : children()) {
+        if (auto *control = qobject_cast<TFendixControl *>(child)) {
+            control->SetColor(AColor);
+        } else if (auto *w = qobject_cast<QWidget *>(child)) {
+            QPalette pal = w->palette();
+            pal.setColor(QPalette::Window, AColor);
+            w->setPalette(pal);
+        }
+    }
+    update();
+}
+
+void TFendixControl::Click()
+{
+    emit Clicked();
+}
+
+void TFendixControl::ParentChanged()
+{
+    QWidget *parent = parentWidget();
+    if (!parent)
+        return;
+    if (FParentColor)
+        if (auto *p = qobject_cast<TFendixControl *>(parent))
+            FColor = p->ColorsBack().Normal();
+    AdoptParentScale();
+}
+
+void TFendixControl::AdoptParentScale()
+{
+    FScaleAdopted = true;
+    QWidget *parent = parentWidget();
+    if (!parent || isWindow())
+        return;
+    const double p = EffectiveScaleFactor(parent);
+    const double s = ScaleFactor();
+    if (p == 1.0 || p == s)
+        return;
+    if (s != 1.0)
+        ChangeScale(this, KitRound(1000 / s), 1000);
+    ChangeScale(this, KitRound(1000 * p), 1000);
+}
+
+bool TFendixControl::event(QEvent *AEvent)
+{
+    switch (static_cast<int>(AEvent->type())) {
+    case UmCloseDropDowns: {
+        auto *e = static_cast<TCloseDropDownsEvent *>(AEvent);
+        PostCloseDropDownsToChildren(this, e->Pressed);
+        CloseDropDowns(e->Pressed);
+        return true;
+    }
+    case UmRelayAppMessage: {
+        auto *e = static_cast<TRelayAppMessageEvent *>(AEvent);
+        PostRelayAppMessageToChildren(this, e->Message, e->Params);
+        return true;
+    }
+    case UmChildControlClick:
+        if (QWidget *parent = KitMessageParent(this))
+            QCoreApplication::sendEvent(parent, AEvent);
+        return true;
+    case QEvent::ParentChange:
+        ParentChanged();
+        break;
+    case QEvent::Polish:
+        // A control made with its parent adopts the parent's scale once it is fully built.
+        if (!FScaleAdopted)
+            AdoptParentScale();
+        break;
+    case QEvent::FontChange:
+        FGpFont = GetGpFont(font(), {}, 0);
+        update();
+        break;
+    case QEvent::EnabledChange:
+        update();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(AEvent);
+}
+
+void TFendixControl::paintEvent(QPaintEvent *AEvent)
+{
+    Q_UNUSED(AEvent);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing, FTextRenderingType == trtAntialiasing);
+    DrawControl(painter);
+    DrawOverlay(painter);
+}
+
+void TFendixControl::MouseDown(QMouseEvent *AEvent, bool AIsDoubleClick)
+{
+    Q_UNUSED(AIsDoubleClick);
+    if (QWidget *form = TopLevelKitForm(this))
+        QCoreApplication::postEvent(form, new TCloseDropDownsEvent(this));
+    if (AEvent->button() == Qt::LeftButton) {
+        FIsPressed = true;
+        update();
+    }
+    if (AEvent->button() == Qt::LeftButton && parentWidget()) {
+        TChildControlClickInfo info;
+        info.Name = objectName();
+        info.ClassName = QString::fromLatin1(metaObject()->className());
+        const QPoint global = mapToGlobal(AEvent->position().toPoint());
+        info.X = global.x();
+        info.Y = global.y();
+        info.HitTime = KitHost().Now();
+        if (QWidget *parent = KitMessageParent(this)) {
+            TChildControlClickEvent event(info);
+            QCoreApplication::sendEvent(parent, &event);
+        }
+    }
+}
+
+void TFendixControl::MouseUp(QMouseEvent *AEvent)
+{
+    const bool wasPressed = FIsPressed;
+    if (AEvent->button() == Qt::LeftButton) {
+        FIsPressed = false;
+        update();
+    }
+    ReportFocus(UmControlEntered);
+    if (wasPressed && AEvent->button() == Qt::LeftButton
+        && rect().contains(AEvent->position().toPoint()))
+        Click();
+}
+
+// A kit control takes its presses: they do not travel on to the parent widgets.
+void TFendixControl::mousePressEvent(QMouseEvent *AEvent)
+{
+    AEvent->accept();
+    MouseDown(AEvent, false);
+}
+
+void TFendixControl::mouseDoubleClickEvent(QMouseEvent *AEvent)
+{
+    AEvent->accept();
+    MouseDown(AEvent, true);
+}
+
+void TFendixControl::mouseReleaseEvent(QMouseEvent *AEvent)
+{
+    AEvent->accept();
+    MouseUp(AEvent);
+}
+
+void TFendixControl::ReportFocus(int AMessage)
+{
+    if (QWidget *form = NearestKitForm(this)) {
+        TControlFocusEvent event(AMessage, this);
+        QCoreApplication::sendEvent(form, &event);
+    }
+}
+
+void TFendixControl::focusInEvent(QFocusEvent *AEvent)
+{
+    QWidget::focusInEvent(AEvent);
+    update();
+    // Focus gained by a click is reported by the following mouse release.
+    if (AEvent->reason() != Qt::MouseFocusReason)
+        ReportFocus(UmControlEntered);
+}
+
+void TFendixControl::focusOutEvent(QFocusEvent *AEvent)
+{
+    QWidget::focusOutEvent(AEvent);
+    update();
+    ReportFocus(UmControlExited);
+}
+
+void TFendixControl::keyPressEvent(QKeyEvent *AEvent)
+{
+    emit KeyPressed(AEvent->key());
+    // Enter and Tab are never processed by the control: moving the focus is the form's
+    // business, so they travel on to it.
+    switch (AEvent->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        AEvent->ignore();
+        return;
+    default:
+        QWidget::keyPressEvent(AEvent);
+    }
+}
+
+void TFendixControl::enterEvent(QEnterEvent *AEvent)
+{
+    QWidget::enterEvent(AEvent);
+    FIsHovered = true;
+    update();
+}
+
+void TFendixControl::leaveEvent(QEvent *AEvent)
+{
+    QWidget::leaveEvent(AEvent);
+    FIsHovered = false;
+    update();
+}
+
+int ControlOuterHeight(const QWidget *AControl)
+{
+    if (!AControl)
+        return 0;
+    int h = AControl->height();
+    if (auto *c = qobject_cast<const TFendixControl *>(AControl); c && c->AlignWithMargins())
+        h += c->Margins().top() + c->Margins().bottom();
+    return h;
+}
+
+int ControlOuterWidth(const QWidget *AControl)
+{
+    if (!AControl)
+        return 0;
+    int w = AControl->width();
+    if (auto *c = qobject_cast<const TFendixControl *>(AControl); c && c->AlignWithMargins())
+        w += c->Margins().left() + c->Margins().right();
+    return w;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TFendixAnimationControl
+
+TFendixAnimationControl::TFendixAnimationControl(QWidget *AParent) : TFendixControl(AParent)
+{
+    FAnimationQueue.OnEnqueued = [this](TAnimationQueue *, const IAnimationActionInfo &) {
+        TAnimationDriver::Instance().Join(this);
+    };
+    FAnimationQueue.OnDequeued = [this](TAnimationQueue *AQueue, const IAnimationActionInfo &) {
+        if (AQueue->Count() == 0)
+            TAnimationDriver::Instance().Leave(this);
+    };
+}
+
+TFendixAnimationControl::~TFendixAnimationControl()
+{
+    TAnimationDriver::Instance().Leave(this);
+    FAnimationQueue.OnEnqueued = nullptr;
+    FAnimationQueue.OnDequeued = nullptr;
+    FAnimationQueue.ClearQueue();
+}
+
+QPainterPath TFendixAnimationControl::GetClipPath() const
+{
+    return MakeRoundRectPath(GetDrawRect(), BorderRoundRadius());
+}
+
+QRectF TFendixAnimationControl::GetAnimationBounds() const
+{
+    return GetDrawRect();
+}
+
+bool TFendixAnimationControl::HeadIsHeld() const
+{
+    const IAnimationActionInfo head = FAnimationQueue.GetFirst();
+    return head && head->Permanent() && head->Tick() >= head->Duration();
+}
+
+void TFendixAnimationControl::AnimationTick(quint32 AElapsedMs)
+{
+    if (!AnimationsActive()) {
+        TAnimationDriver::Instance().Leave(this);
+        return;
+    }
+    const IAnimationActionInfo action = FAnimationQueue.GetFirst();
+    if (!action) {
+        FAnimationQueue.Dequeue();
+        return;
+    }
+    const quint64 next = quint64(action->Tick()) + AElapsedMs;
+    action->SetTick(static_cast<quint32>(std::min<quint64>(next, 0xFFFFFFFFu)));
+    const bool running = action->Tick() < action->Duration();
+    if (!action->Permanent() || running)
+        update();
+    if (!action->Permanent() && !running)
+        FAnimationQueue.Dequeue();
+    // A finished action held at the head does not move: nothing to tick until its Out action
+    // is queued, which joins the driver again.
+    if (HeadIsHeld())
+        TAnimationDriver::Instance().Leave(this);
+}
+
+void TFendixAnimationControl::EnqueueAction(const TAnimationSetting &ASetting, bool AIn,
+                                            const QPoint &APosition)
+{
+    IAnimationActionInfo action = MakeAnimationAction(ASetting, AIn, APosition, APosition);
+    if (AIn) {
+        QPointer<TFendixAnimationControl> guard(this);
+        action->OnAnimationFinished = [guard](const IAnimationActionInfo &A) {
+            if (guard)
+                guard->ActionFinished(A);
+        };
+    }
+    FAnimationQueue.RemoveType(action->AnimationActionType());
+    FAnimationQueue.Enqueue(action);
+}
+
+void TFendixAnimationControl::ActionFinished(const IAnimationActionInfo &AAction)
+{
+    if (!AAction->Permanent())
+        return;
+    if (AAction->AnimationActionType() == aatSpreadCircleIn
+        && FAnimationQueue.HasType(aatSpreadCircleOut))
+        FAnimationQueue.Remove(AAction);
+    else if (AAction->AnimationActionType() == aatBrightenIn
+             && FAnimationQueue.HasType(aatBrightenOut))
+        FAnimationQueue.Remove(AAction);
+}
+
+void TFendixAnimationControl::enterEvent(QEnterEvent *AEvent)
+{
+    TFendixControl::enterEvent(AEvent);
+    const TAnimationSetting &hover = FAnimationSettings.OnHover();
+    if (AnimationsActive() && hover.AnimationType != atNone)
+        EnqueueAction(hover, true, QPoint(width() / 2, height() / 2));
+}
+
+void TFendixAnimationControl::leaveEvent(QEvent *AEvent)
+{
+    TFendixControl::leaveEvent(AEvent);
+    const TAnimationSetting &hover = FAnimationSettings.OnHover();
+    if (AnimationsActive() && hover.AnimationType != atNone
+        && FAnimationQueue.HasType(TAnimationSettings::GetActionType(hover.AnimationType, true)))
+        EnqueueAction(hover, false, QPoint(width() / 2, height() / 2));
+}
+
+void TFendixAnimationControl::MouseDown(QMouseEvent *AEvent, bool AIsDoubleClick)
+{
+    QPointer<TFendixAnimationControl> guard(this);
+    TFendixControl::MouseDown(AEvent, AIsDoubleClick);
+    if (!guard)
+        return;
+    const TAnimationSetting &click = FAnimationSettings.OnClick();
+    if (!AnimationsActive() || AIsDoubleClick || click.AnimationType == atNone)
+        return;
+    if (const IAnimationActionInfo head = FAnimationQueue.GetFirst(); head && head->Permanent())
+        FAnimationQueue.Dequeue();
+    EnqueueAction(click, true, AEvent->position().toPoint());
+}
+
+void TFendixAnimationControl::MouseUp(QMouseEvent *AEvent)
+{
+    QPointer<TFendixAnimationControl> guard(this);
+    TFendixControl::MouseUp(AEvent);
+    if (!guard)
+        return;
+    const TAnimationSetting &click = FAnimationSettings.OnClick();
+    if (AnimationsActive()
+        && FAnimationQueue.HasType(TAnimationSettings::GetActionType(click.AnimationType, true)))
+        EnqueueAction(click, false, QPoint(0, 0));
+}
+
+void TFendixAnimationControl::focusOutEvent(QFocusEvent *AEvent)
+{
+    TFendixControl::focusOutEvent(AEvent);
+    if (AnimationsActive() && HeadIsHeld()) {
+        FAnimationQueue.Dequeue();
+        update();
+    }
+}
+
+void TFendixAnimationControl::DrawOverlay(QPainter &APainter)
+{
+    TFendixControl::DrawOverlay(APainter);
+    const IAnimationActionInfo action = FAnimationQueue.GetFirst();
+    if (!action)
+        return;
+    APainter.save();
+    APainter.setRenderHint(QPainter::Antialiasing, true);
+    APainter.setClipPath(GetClipPath());
+    const QRectF bounds = GetAnimationBounds();
+    switch (action->AnimationActionType()) {
+    case aatSpreadCircleIn: {
+        const double r = action->Delta() * bounds.width();
+        if (2 * r > 0) {
+            APainter.setPen(Qt::NoPen);
+            APainter.setBrush(ColorFromArgb(action->StartColor()));
+            APainter.drawEllipse(QRectF(action->StartPosition().x() - r,
+                                        action->StartPosition().y() - r, 2 * r, 2 * r));
+        }
+        break;
+    }
+    case aatSpreadCircleOut:
+    case aatBrightenIn:
+    case aatBrightenOut:
+        APainter.fillRect(bounds, ColorFromArgb(action->GetDeltaColor()));
+        break;
+    case aatShake:
+    case aatNone:
+        break;
+    }
+    APainter.restore();
+}
+
+void AdjustAnimations(QWidget *AControl)
+{
+    if (!AControl)
+        return;
+    if (auto *animated = dynamic_cast<TFendixAnimationControl *>(AControl);
+        animated && !dynamic_cast<IFendixKeepsAnimationSetting *>(AControl))
+        animated->AnimationSettings().Enabled =
+            animated->AnimationSettings().Enabled && !KitHost().LowPerformanceMode();
+    const QObjectList children = AControl->children();
+    for (auto it = children.crbegin(); it != children.crend(); ++it)
+        if (auto *w = qobject_cast<QWidget *>(*it); w && !w->isWindow())
+            AdjustAnimations(w);
+}

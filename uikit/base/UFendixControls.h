@@ -1,0 +1,231 @@
+#pragma once
+
+#include "UAnimationDriver.h"
+#include "UAnimations.h"
+#include "UColorCollections.h"
+#include "UComponentTypes.h"
+#include "UFendixKitInterfaces.h"
+#include "UFendixScaling.h"
+
+#include <QMargins>
+#include <QPainterPath>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+#include "UFendixImageCollections.h"
+class QPainter;
+
+// Base of every kit control: four colour sets holding a colour per state, the style and locale
+// ids by which forms style and translate it, an optional image collection, the rounded outline,
+// and the reports of presses, clicks and focus changes to its form (the kit's messages). Each
+// control draws itself in DrawControl; DrawOverlay draws on top (animations).
+//
+// GUI thread only. Child widgets belong to their parent; the image collection is not owned.
+class TFendixControl : public QWidget,
+                       public IFendixStyled,
+                       public IFendixTranslatable,
+                       public IFendixMessageTarget,
+                       public IFendixScaleAware
+{
+    Q_OBJECT
+public:
+    explicit TFendixControl(QWidget *AParent = nullptr);
+    ~TFendixControl() override;
+
+    // Colour sets. The set objects are never replaced; writing one assigns into it.
+    [[nodiscard]] TColorSet &ColorsBack() { return FColorsBack; }
+    [[nodiscard]] TColorSet &ColorsBorder() { return FColorsBorder; }
+    [[nodiscard]] TColorSet &ColorsText() { return FColorsText; }
+    [[nodiscard]] TColorSet &ColorsObject() { return FColorsObject; }
+    [[nodiscard]] const TColorSet &ColorsBack() const { return FColorsBack; }
+    [[nodiscard]] const TColorSet &ColorsBorder() const { return FColorsBorder; }
+    [[nodiscard]] const TColorSet &ColorsText() const { return FColorsText; }
+    [[nodiscard]] const TColorSet &ColorsObject() const { return FColorsObject; }
+    void SetColorsBack(const TColorSet &V) { FColorsBack.Assign(V); }
+    void SetColorsBorder(const TColorSet &V) { FColorsBorder.Assign(V); }
+    void SetColorsText(const TColorSet &V) { FColorsText.Assign(V); }
+    void SetColorsObject(const TColorSet &V) { FColorsObject.Assign(V); }
+
+    // Design pixels; ScaledBorderRoundRadius is the radius at the control's scale.
+    [[nodiscard]] quint32 BorderRoundRadius() const { return FBorderRoundRadius; }
+    virtual void SetBorderRoundRadius(quint32 V);
+    [[nodiscard]] int ScaledBorderRoundRadius() const;
+    [[nodiscard]] int BorderWidth() const { return FBorderWidth; }
+    void SetBorderWidth(int V);
+
+    [[nodiscard]] TFendixImageCollection *ImageCollection() const { return FImageCollection; }
+    virtual void SetImageCollection(TFendixImageCollection *V);
+    [[nodiscard]] int ImageIndex() const { return FImageIndex; }
+    virtual void SetImageIndex(int V);
+    [[nodiscard]] int ImageIndexDisabled() const { return FImageIndexDisabled; }
+    virtual void SetImageIndexDisabled(int V);
+
+    [[nodiscard]] TTextRenderingType TextRenderingType() const { return FTextRenderingType; }
+    void SetTextRenderingType(TTextRenderingType V);
+
+    [[nodiscard]] QString StyleId() const override { return FStyleId; }
+    virtual void SetStyleId(const QString &V);
+    [[nodiscard]] QString TextLocaleId() const { return FTextLocaleId; }
+    void SetTextLocaleId(const QString &V) { FTextLocaleId = V; }
+    [[nodiscard]] QString TagString() const { return FTagString; }
+    void SetTagString(const QString &V) { FTagString = V; }
+    [[nodiscard]] QString Text() const { return FText; }
+    virtual void SetText(const QString &V);
+
+    // The colour behind the control (its parent's back colour while ParentColor is set).
+    [[nodiscard]] QColor Color() const { return FColor; }
+    void SetColor(const QColor &V);
+    [[nodiscard]] bool ParentColor() const { return FParentColor; }
+    void SetParentColor(bool V) { FParentColor = V; }
+
+    [[nodiscard]] bool AlignWithMargins() const { return FAlignWithMargins; }
+    void SetAlignWithMargins(bool V) { FAlignWithMargins = V; }
+    [[nodiscard]] QMargins Margins() const { return FMargins; }
+    void SetMargins(const QMargins &V) { FMargins = V; }
+
+    [[nodiscard]] double ScaleFactor() const { return ScaleFactorOf(this); }
+    [[nodiscard]] bool IsHovered() const { return FIsHovered; }
+    [[nodiscard]] bool IsPressed() const { return FIsPressed; }
+
+    // The drawing rectangle: (0, 0, width - 1, height - 1).
+    [[nodiscard]] virtual QRectF GetDrawRect() const;
+    // The rounded outline of ARect; the radius is capped at the control's height.
+    [[nodiscard]] virtual QPainterPath MakeRoundRectPath(const QRectF &ARect,
+                                                         double ARadius) const;
+    // AFont's family when installed, else the kit's Korean-capable fallback; AStyles when not
+    // empty, else AFont's; ASize (pixels) when not 0, else AFont's pixel size.
+    [[nodiscard]] static QFont GetGpFont(const QFont &AFont, TFontStyles AStyles, int ASize);
+    [[nodiscard]] QFont GpFont() const { return FGpFont; }
+
+    // Applies the design-time style item AStyleId (only where design-time styles are enabled;
+    // a no-op in the program).
+    virtual void AdjustStyle(const QString &AStyleId);
+    // Copies the look of ASource (colours, borders, images, font, texts and ids).
+    virtual void Assign(const TFendixControl &ASource);
+
+    [[nodiscard]] static bool CanControlFocus(const QWidget *AControl);
+
+    // Style and translation.
+    [[nodiscard]] TStyleClass StyleClass() const override { return scControl; }
+    void ApplyStyleValues(const TStyleValues &AValues) override;
+    void ApplyLocaleTexts(const TLocaleLookup &AText) override;
+    // The colour set that takes a style part, or nullptr when this control does not read it.
+    [[nodiscard]] virtual TColorSet *StyleColorSet(TStylePart APart);
+
+    void ScaleChanged(int AM, int AD) override;
+
+    // Adopts the effective scale of the parent now (done on parenting and before first show).
+    void AdoptParentScale();
+
+    // Called for 1124 with the pressed control; drop-down controls close their list unless it
+    // is their own.
+    virtual void CloseDropDowns(QWidget *APressed) { Q_UNUSED(APressed); }
+
+    // Design-time style hook, installed by the styles library where design-time styles apply.
+    using TDesignStyleHook = std::function<void(TFendixControl *, const QString &)>;
+    static void SetDesignStyleHook(TDesignStyleHook AHook);
+
+signals:
+    void Clicked();
+    // Every key press reaches this first, Enter and Tab included.
+    void KeyPressed(int AKey);
+
+protected:
+    virtual void DrawControl(QPainter &APainter) { Q_UNUSED(APainter); }
+    virtual void DrawOverlay(QPainter &APainter) { Q_UNUSED(APainter); }
+    virtual void ColorSetChanged(TColorSet *ASender, TColorStatusType AStatusType,
+                                 const QColor &AColor);
+    virtual void Click();
+
+    bool event(QEvent *AEvent) override;
+    void paintEvent(QPaintEvent *AEvent) override;
+    void mousePressEvent(QMouseEvent *AEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent *AEvent) override;
+    void mouseReleaseEvent(QMouseEvent *AEvent) override;
+    void focusInEvent(QFocusEvent *AEvent) override;
+    void focusOutEvent(QFocusEvent *AEvent) override;
+    void keyPressEvent(QKeyEvent *AEvent) override;
+    void enterEvent(QEnterEvent *AEvent) override;
+    void leaveEvent(QEvent *AEvent) override;
+
+    // Press handling shared by single and double presses.
+    virtual void MouseDown(QMouseEvent *AEvent, bool AIsDoubleClick);
+    virtual void MouseUp(QMouseEvent *AEvent);
+
+private:
+    void ParentChanged();
+    void ReportFocus(int AMessage);
+
+    TColorSet FColorsBack;
+    TColorSet FColorsBorder;
+    TColorSet FColorsText;
+    TColorSet FColorsObject;
+    QPointer<TFendixImageCollection> FImageCollection;
+    int FImageIndex = -1;
+    int FImageIndexDisabled = -1;
+    quint32 FBorderRoundRadius = 0;
+    int FBorderWidth = 0;
+    TTextRenderingType FTextRenderingType = trtAntialiasing;
+    QString FStyleId;
+    QString FTextLocaleId;
+    QString FTagString;
+    QString FText;
+    QColor FColor;
+    bool FParentColor = true;
+    bool FAlignWithMargins = false;
+    QMargins FMargins;
+    QFont FGpFont;
+    bool FIsHovered = false;
+    bool FIsPressed = false;
+    bool FScaleAdopted = false;
+};
+
+// Height (width) plus the margins when the control aligns with margins.
+[[nodiscard]] int ControlOuterHeight(const QWidget *AControl);
+[[nodiscard]] int ControlOuterWidth(const QWidget *AControl);
+
+// A kit control with click and hover feedback: a circle that spreads from the click point and
+// fades on release, and a veil that brightens the control while the pointer is over it. Only
+// the head of the queue advances; the one animation driver ticks it while it moves.
+class TFendixAnimationControl : public TFendixControl, public IAnimationClient
+{
+    Q_OBJECT
+public:
+    explicit TFendixAnimationControl(QWidget *AParent = nullptr);
+    ~TFendixAnimationControl() override;
+
+    [[nodiscard]] TAnimationSettings &AnimationSettings() { return FAnimationSettings; }
+    [[nodiscard]] const TAnimationSettings &AnimationSettings() const
+    {
+        return FAnimationSettings;
+    }
+    [[nodiscard]] TAnimationQueue &AnimationQueue() { return FAnimationQueue; }
+    [[nodiscard]] bool AnimationsActive() const { return FAnimationSettings.Enabled; }
+
+    [[nodiscard]] virtual QPainterPath GetClipPath() const;
+    [[nodiscard]] virtual QRectF GetAnimationBounds() const;
+
+    void AnimationTick(quint32 AElapsedMs) override;
+
+protected:
+    void DrawOverlay(QPainter &APainter) override;
+    void MouseDown(QMouseEvent *AEvent, bool AIsDoubleClick) override;
+    void MouseUp(QMouseEvent *AEvent) override;
+    void enterEvent(QEnterEvent *AEvent) override;
+    void leaveEvent(QEvent *AEvent) override;
+    void focusOutEvent(QFocusEvent *AEvent) override;
+
+private:
+    void EnqueueAction(const TAnimationSetting &ASetting, bool AIn, const QPoint &APosition);
+    void ActionFinished(const IAnimationActionInfo &AAction);
+    [[nodiscard]] bool HeadIsHeld() const;
+
+    TAnimationSettings FAnimationSettings;
+    TAnimationQueue FAnimationQueue;
+};
+
+// Switches animations off in AControl and its subtree when the low-performance setting is on
+// (controls that keep their setting excepted).
+void AdjustAnimations(QWidget *AControl);

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+// A list of pictures, each held at several resolutions (the same picture, larger sources for
+// larger scales). Controls keep a guarded pointer to it; it does not know its users.
+class TFendixImageCollection final : public QObject
+{
+    Q_OBJECT
+public:
+    struct TItem
+    {
+        QString Name;
+        QList<QImage> Sources; // smallest first
+    };
+
+    explicit TFendixImageCollection(QObject *AParent = nullptr);
+
+    int Add(const QString &AName, const QList<QImage> &ASources);
+    [[nodiscard]] int Count() const { return static_cast<int>(FItems.size()); }
+    [[nodiscard]] int IndexOf(const QString &AName) const;
+    [[nodiscard]] const TItem *Item(int AIndex) const;
+
+private:
+    QList<TItem> FItems;
+};
+
+// The rectangle of an image of size AImage fitted into ATarget keeping its aspect ratio,
+// centred. An empty image or target gives an empty rectangle.
+[[nodiscard]] QRectF FitImageRect(const QSizeF &AImage, const QRectF &ATarget);
+
+// Draws picture AIndex of the collection into ATarget with the source that suits AScale for a
+// picture designed at ASrcWidth x ASrcHeight. Draws nothing for a missing picture or one of
+// size 0.
+void DrawCollectionImage(QPainter &APainter, const TFendixImageCollection *ACollection,
+                         int AIndex, const QRectF &ATarget, int ASrcWidth, int ASrcHeight,
+                         double AScale);

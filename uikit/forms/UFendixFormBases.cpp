@@ -1,0 +1,394 @@
+#include "UFendixFormBases.h"
+
+#include "UFendixControls.h"
+#include "UFendixKitHost.h"
+#include "UFendixScaling.h"
+#include "UFendixScreens.h"
+#include "UFendixStyleApply.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+namespace {
+
+QPointer<TFendixFormBase> GMainForm;
+IFendixVirtualKeyboard *GVirtualKeyboard = nullptr;
+
+bool IsTabStop(const QWidget *ARoot, const QWidget *AWidget)
+{
+    return (AWidget->focusPolicy() & Qt::TabFocus) && AWidget->isEnabled()
+           && AWidget->isVisibleTo(const_cast<QWidget *>(ARoot));
+}
+
+// The next tab stop after AFrom inside ARoot, wrapping around; nullptr when there is none.
+QWidget *NextTabStop(QWidget *ARoot, QWidget *AFrom, bool AForward)
+{
+    QWidget *w = AFrom;
+    // The focus chain is finite and circular; the bound only guards a broken chain.
+    for (int step = 0; step < 100000; ++step) {
+        w = AForward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w)
+            return nullptr;
+        if ((w == ARoot || ARoot->isAncestorOf(w)) && w != ARoot && IsTabStop(ARoot, w))
+            return w;
+        if (w == AFrom)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+// The nearest kit form of AWidget, itself included.
+QWidget *FormOf(QWidget *AWidget)
+{
+    if (dynamic_cast<IFendixForm *>(AWidget))
+        return AWidget;
+    return NearestKitForm(AWidget);
+}
+
+TFendixFormBase *OutermostKitForm(TFendixFormBase *AForm)
+{
+    TFendixFormBase *result = AForm;
+    for (QWidget *p = AForm->parentWidget(); p; p = p->parentWidget())
+        if (auto *f = qobject_cast<TFendixFormBase *>(p))
+            result = f;
+    return result;
+}
+
+} // namespace
+
+IFendixVirtualKeyboard *KitVirtualKeyboard()
+{
+    return GVirtualKeyboard;
+}
+
+IFendixVirtualKeyboard *InstallKitVirtualKeyboard(IFendixVirtualKeyboard *AKeyboard)
+{
+    IFendixVirtualKeyboard *previous = GVirtualKeyboard;
+    GVirtualKeyboard = AKeyboard;
+    return previous;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TFendixFormBase
+
+TFendixFormBase::TFendixFormBase(QWidget *AParent) : QWidget(AParent)
+{
+    // Leaving the application hides the on-screen keyboard.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [](Qt::ApplicationState AState) {
+                if (AState == Qt::ApplicationInactive && !QCoreApplication::closingDown())
+                    if (IFendixVirtualKeyboard *keyboard = KitVirtualKeyboard();
+                        keyboard && keyboard->IsActive())
+                        keyboard->DeactivateKeyboard();
+            });
+}
+
+TFendixFormBase::~TFendixFormBase() = default;
+
+TFendixFormBase *TFendixFormBase::MainForm()
+{
+    return GMainForm;
+}
+
+void TFendixFormBase::SetMainForm(TFendixFormBase *AForm)
+{
+    GMainForm = AForm;
+}
+
+void TFendixFormBase::InitializeForm()
+{
+    if (FInitialized)
+        return;
+    FInitialized = true;
+    try {
+        ApplyStyle(this, FormStyleSetName());
+    } catch (...) {
+        FInitialized = false;
+        throw;
+    }
+    ApplyLocaleTexts(this);
+    ApplyScreenScale(FormInitialScale());
+    // The animation switch already ran over the whole form as the last step of ApplyStyle.
+
+    if (isWindow())
+        for (QScreen *screen : QGuiApplication::screens())
+            connect(screen, &QScreen::availableGeometryChanged, this,
+                    [this](const QRect &) { DisplayChanged(); });
+}
+
+void TFendixFormBase::ApplyStyle(QWidget *AControl, const QString &ASetName)
+{
+    ::ApplyStyle(AControl, ASetName);
+}
+
+void TFendixFormBase::ApplyLocaleTexts(QWidget *AControl)
+{
+    if (!AControl)
+        return;
+    if (auto *translatable = dynamic_cast<IFendixTranslatable *>(AControl))
+        translatable->ApplyLocaleTexts([](const QString &AKey) {
+            return AKey.isEmpty() ? QString() : KitHost().LocaleText(AKey);
+        });
+    const QObjectList children = AControl->children();
+    for (auto it = children.crbegin(); it != children.crend(); ++it)
+        if (auto *w = qobject_cast<QWidget *>(*it); w && !w->isWindow())
+            ApplyLocaleTexts(w);
+}
+
+void TFendixFormBase::ApplyScreenScale(double AScale)
+{
+    // Qt lays every form out in device-independent pixels and never pre-scales it for the
+    // monitor's DPI, so the factor that cancels such a pre-scaling is 1 here.
+    TFendixFormBase *main = MainForm();
+    if (main && main != this && main->screen()) {
+        if (AScale == 0)
+            AScale = EffectiveScaleFactor(main);
+        ::ChangeScale(this, KitRound(AScale * kScaleDenominator), kScaleDenominator);
+        return;
+    }
+    TScreenInfo monitor;
+    if (!KitScreens().ScreenOf(this, monitor))
+        return;
+    const double w = monitor.WorkArea.width();
+    const double h = monitor.WorkArea.height();
+    if (AScale <= 0 && w > 0 && h > 0)
+        AScale = h < w ? h / kDesignHeight : w / kDesignWidth;
+    if (AScale > 0)
+        ::ChangeScale(this, KitRound(KitHost().ScreenScale() * AScale * kScaleDenominator),
+                      kScaleDenominator);
+    FOriginalDPI = monitor.Dpi;
+    if (!main && isWindow())
+        SetMainForm(this);
+}
+
+void TFendixFormBase::AdjustAnimations(QWidget *AControl)
+{
+    ::AdjustAnimations(AControl);
+}
+
+void TFendixFormBase::RearrangeScale(double APrevScale, double ATargetScale)
+{
+    ::ChangeScale(this, KitRound(ATargetScale * 100000000.0), KitRound(APrevScale * 100000000.0));
+}
+
+void TFendixFormBase::RearrangeScale(const QRect &APrevRect, int APrevDPI,
+                                     const QRect &ATargetRect, int ATargetDPI)
+{
+    Q_UNUSED(APrevRect);
+    Q_UNUSED(APrevDPI);
+    Q_UNUSED(ATargetDPI);
+    const TFendixFormBase *f = MainForm() ? MainForm() : this;
+    const double s = KitHost().ScreenScale();
+    if (ATargetRect.width() > ATargetRect.height())
+        ::ChangeScale(this, KitRound(s * ATargetRect.height()), f->height());
+    else
+        ::ChangeScale(this, KitRound(s * ATargetRect.width()), f->width());
+}
+
+void TFendixFormBase::DisplayChanged()
+{
+    TScreenInfo monitor;
+    IFendixScreens &screens = KitScreens();
+    TFendixFormBase *main = MainForm();
+    if (main && main->screen()) {
+        if (!screens.ScreenOf(main, monitor))
+            return;
+    } else if (const int index = KitHost().MonitorIndex(); index >= 0 && index < screens.Count()) {
+        monitor = screens.Screen(index);
+    } else {
+        monitor = screens.Primary();
+    }
+    RearrangeScale(QRect(0, 0, 1, 1), 96, monitor.WorkArea, monitor.Dpi);
+}
+
+void TFendixFormBase::ChangeEnabled(bool AEnabled)
+{
+    const QList<QWidget *> widgets = findChildren<QWidget *>();
+    for (QWidget *w : widgets)
+        w->setEnabled(AEnabled);
+}
+
+QWidget *TFendixFormBase::FindTargetContainer(QWidget *AContainer)
+{
+    QWidget *result = AContainer;
+    while (result && result->parentWidget())
+        result = result->parentWidget();
+    return result;
+}
+
+void TFendixFormBase::ActivateVirtualKeyboard(TKeyboardType AKeyboardType, QWidget *AControl,
+                                              QWidget *AControlContainer)
+{
+    IFendixVirtualKeyboard *keyboard = KitVirtualKeyboard();
+    QWidget *target = FindTargetContainer(AControlContainer);
+    if (!keyboard || !target)
+        return;
+    if ((!keyboard->IsActive() && keyboard->TargetControl() != AControl) || keyboard->IsShrunk())
+        keyboard->ActivateKeyboard(AKeyboardType, AControl, target);
+}
+
+void TFendixFormBase::ControlEntered(QWidget *AControl)
+{
+    if (!AControl || !KitHost().UseVirtualKeyboard())
+        return;
+    auto *target = dynamic_cast<IFendixKeyboardTarget *>(AControl);
+    if (!target)
+        return;
+    TKeyboardType kind = target->KeyboardType();
+    if (kind == ktDefault)
+        kind = target->AcceptsNumbersOnly() ? ktNumeric
+               : target->IsAlphaInputMode() ? ktAlphabetic
+                                            : ktKorean;
+    if (kind != ktNoUse)
+        ActivateVirtualKeyboard(kind, AControl, this);
+}
+
+void TFendixFormBase::ControlExited(QWidget *AControl)
+{
+    if (!AControl || QCoreApplication::closingDown()
+        || !dynamic_cast<IFendixKeyboardTarget *>(AControl))
+        return;
+    if (IFendixVirtualKeyboard *keyboard = KitVirtualKeyboard())
+        keyboard->DeactivateKeyboard();
+}
+
+bool TFendixFormBase::NavigateEdits(bool AForward)
+{
+    TFendixFormBase *root = OutermostKitForm(this);
+    if (root != this)
+        return root->NavigateEdits(AForward);
+    QWidget *active = focusWidget();
+    if (!active)
+        return false;
+    QWidget *targetForm = FormOf(active);
+    QWidget *current = active;
+    if (auto *inner = dynamic_cast<IFendixInnerPart *>(active); inner && inner->OuterControl())
+        current = inner->OuterControl();
+
+    QWidget *first = nullptr;
+    QWidget *firstForm = nullptr;
+    for (;;) {
+        current = NextTabStop(this, current, AForward);
+        if (!current)
+            break;
+        QWidget *form = FormOf(current);
+        if (!first) {
+            first = current;
+            firstForm = form;
+        } else if (current == first && form == firstForm) {
+            break;
+        }
+        if (dynamic_cast<IFendixNavigationTarget *>(current) && form == targetForm) {
+            current->setFocus(AForward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            break;
+        }
+    }
+    return true;
+}
+
+bool TFendixFormBase::focusNextPrevChild(bool ANext)
+{
+    // Tab and Shift+Tab: the kit moves between its edits only; the key never goes further.
+    if (NavigateEdits(ANext))
+        return true;
+    return QWidget::focusNextPrevChild(ANext);
+}
+
+void TFendixFormBase::keyPressEvent(QKeyEvent *AEvent)
+{
+    if ((AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter)
+        && NavigateEdits(true)) {
+        AEvent->accept();
+        return;
+    }
+    QWidget::keyPressEvent(AEvent);
+}
+
+void TFendixFormBase::showEvent(QShowEvent *AEvent)
+{
+    if (!FInitialized) {
+        try {
+            InitializeForm();
+        } catch (const std::exception &e) {
+            KitLogSwallowed(QStringLiteral("UIKIT_FORM_ERROR"), QStringLiteral("InitializeForm"),
+                            &e);
+        }
+    }
+    QWidget::showEvent(AEvent);
+    if (isVisible())
+        emit Shown();
+}
+
+bool TFendixFormBase::event(QEvent *AEvent)
+{
+    switch (static_cast<int>(AEvent->type())) {
+    case UmCloseDropDowns: {
+        PostCloseDropDownsToChildren(this, static_cast<TCloseDropDownsEvent *>(AEvent)->Pressed);
+        return true;
+    }
+    case UmRelayAppMessage: {
+        auto *e = static_cast<TRelayAppMessageEvent *>(AEvent);
+        if (e->Message != WmAppRelayed)
+            return true;
+        PostRelayAppMessageToChildren(this, e->Message, e->Params);
+        RelayedAppMessage(quint16(e->Params >> 16), quint16(e->Params & 0xFFFF));
+        return true;
+    }
+    case UmChildControlClick: {
+        auto *e = static_cast<TChildControlClickEvent *>(AEvent);
+        ChildControlClicked(e->Info);
+        if (QWidget *parent = KitMessageParent(this))
+            QCoreApplication::sendEvent(parent, AEvent);
+        return true;
+    }
+    case UmControlEntered:
+        ControlEntered(static_cast<TControlFocusEvent *>(AEvent)->Control);
+        return true;
+    case UmControlExited:
+        ControlExited(static_cast<TControlFocusEvent *>(AEvent)->Control);
+        return true;
+    default:
+        break;
+    }
+    return QWidget::event(AEvent);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TFendixVirtualKeyboardContainerForm::TFendixVirtualKeyboardContainerForm(QWidget *AParent)
+    : TFendixFormBase(AParent)
+{
+}
+
+TFendixVirtualKeyboardContainerForm::~TFendixVirtualKeyboardContainerForm()
+{
+    if (QCoreApplication::closingDown())
+        return;
+    if (IFendixVirtualKeyboard *keyboard = KitVirtualKeyboard(); keyboard && keyboard->IsActive())
+        keyboard->DeactivateKeyboard();
+}
+
+TFendixFormAnalytic::TFendixFormAnalytic(QWidget *AParent, TFendixFormAnalytic *ACaller)
+    : TFendixVirtualKeyboardContainerForm(AParent), FCaller(ACaller)
+{
+}
+
+TFendixContentFrame::TFendixContentFrame(QWidget *AParent, TFendixFormAnalytic *ACaller)
+    : TFendixFormAnalytic(AParent, ACaller)
+{
+}
+
+TFendixContentFrame::~TFendixContentFrame()
+{
+    FFrmLeftArea = nullptr;
+    FFrmContentArea = nullptr;
+    FFrmTitleBarArea = nullptr;
+}
+
+TFendixWidgetForm::TFendixWidgetForm(QWidget *AParent, double AScale, const QString &AStyleName)
+    : TFendixFormBase(AParent), FScale(AScale), FStyleName(AStyleName)
+{
+}

@@ -1,0 +1,58 @@
+#include "UFendixScreens.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <cmath>
+
+namespace {
+
+TScreenInfo InfoOf(const QScreen *AScreen)
+{
+    TScreenInfo info;
+    if (AScreen) {
+        info.WorkArea = AScreen->availableGeometry();
+        info.Dpi = static_cast<int>(std::lround(96.0 * AScreen->devicePixelRatio()));
+    }
+    return info;
+}
+
+class TQtScreens final : public IFendixScreens
+{
+public:
+    bool ScreenOf(const QWidget *AWidget, TScreenInfo &AInfo) const override
+    {
+        const QScreen *screen = AWidget ? AWidget->screen() : nullptr;
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (!screen)
+            return false;
+        AInfo = InfoOf(screen);
+        return true;
+    }
+    int Count() const override { return static_cast<int>(QGuiApplication::screens().size()); }
+    TScreenInfo Screen(int AIndex) const override
+    {
+        const auto screens = QGuiApplication::screens();
+        return AIndex >= 0 && AIndex < screens.size() ? InfoOf(screens[AIndex]) : Primary();
+    }
+    TScreenInfo Primary() const override { return InfoOf(QGuiApplication::primaryScreen()); }
+};
+
+TQtScreens GQtScreens;
+IFendixScreens *GScreens = nullptr;
+
+} // namespace
+
+IFendixScreens &KitScreens()
+{
+    return GScreens ? *GScreens : GQtScreens;
+}
+
+IFendixScreens *InstallKitScreens(IFendixScreens *AScreens)
+{
+    IFendixScreens *previous = GScreens;
+    GScreens = AScreens;
+    return previous;
+}

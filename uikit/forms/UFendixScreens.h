@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QRect>
+
+class QWidget;
+
+// The monitors the forms scale to. The program uses Qt's screens; tests inject their own.
+// Work areas are in device-independent pixels.
+
+struct TScreenInfo
+{
+    QRect WorkArea;
+    int Dpi = 96; // 96 x the monitor's device pixel ratio
+};
+
+class IFendixScreens
+{
+public:
+    virtual ~IFendixScreens() = default;
+    // The monitor of AWidget, or the primary monitor when it is on none; false when there is
+    // no monitor at all.
+    [[nodiscard]] virtual bool ScreenOf(const QWidget *AWidget, TScreenInfo &AInfo) const = 0;
+    [[nodiscard]] virtual int Count() const = 0;
+    [[nodiscard]] virtual TScreenInfo Screen(int AIndex) const = 0;
+    [[nodiscard]] virtual TScreenInfo Primary() const = 0;
+};
+
+// The installed screens (Qt's until others are installed). Not owned.
+[[nodiscard]] IFendixScreens &KitScreens();
+IFendixScreens *InstallKitScreens(IFendixScreens *AScreens);

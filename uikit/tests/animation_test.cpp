@@ -1,0 +1,276 @@
+#include "support/KitTestSupport.h"
+
+#include "UAnimationDriver.h"
+#include "UAnimations.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The driver on a hand-stepped clock, its timer off.
+class ManualDriver : public ::testing::Test
+{
+protected:
+    ManualDriver()
+    {
+        Driver.SetTimerEnabled(false);
+        Driver.SetClock([this] { return FNowMs; });
+    }
+    ~ManualDriver() override
+    {
+        Driver.SetJumpToEnd(false);
+        Driver.ResetClock();
+        Driver.SetTimerEnabled(true);
+    }
+    void Step(int AMs, int ATimes = 1)
+    {
+        for (int i = 0; i < ATimes; ++i) {
+            FNowMs += AMs;
+            Driver.Tick();
+        }
+    }
+    void Mouse(QEvent::Type AType, QPoint APos = QPoint(20, 10))
+    {
+        QMouseEvent e(AType, APos, Control->mapToGlobal(APos), Qt::LeftButton,
+                      AType == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(Control, &e);
+    }
+    [[nodiscard]] TAnimationActionType Head() const
+    {
+        const IAnimationActionInfo head = Control->AnimationQueue().GetFirst();
+        return head ? head->AnimationActionType() : aatNone;
+    }
+
+    TScopedTestHost Scope;
+    TAnimationDriver &Driver = TAnimationDriver::Instance();
+    qint64 FNowMs = 1000;
+    QWidget Parent;
+    TTestPaintedControl *Control = [this] {
+        auto *c = new TTestPaintedControl(&Parent);
+        c->resize(100, 40);
+        c->AnimationSettings().Enabled = true;
+        return c;
+    }();
+};
+
+struct TEasingCase
+{
+    TAnimationEasing Easing;
+    quint32 Tick;
+    double Delta;
+};
+
+class Easing : public ::testing::TestWithParam<TEasingCase>
+{
+};
+
+} // namespace
+
+TEST_P(Easing, ProgressFollowsTheEasing)
+{
+    IAnimationActionInfo a = TAnimationActionInfo::Create();
+    a->SetDuration(100);
+    a->SetEasing(GetParam().Easing);
+    a->SetTick(GetParam().Tick);
+    EXPECT_DOUBLE_EQ(a->Delta(), GetParam().Delta);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Easing,
+                         ::testing::Values(TEasingCase{aeLinear, 25, 0.25},
+                                           TEasingCase{aeLogarithmically, 25, 0.5},
+                                           TEasingCase{aeExponentially, 50, 0.25},
+                                           TEasingCase{aeLinear, 250, 1.0}));
+
+TEST(AnimationAction, ZeroDurationIsFinalAtOnceWithoutDividing)
+{
+    IAnimationActionInfo a = TAnimationActionInfo::Create();
+    int finished = 0;
+    a->OnAnimationFinished = [&](const IAnimationActionInfo &) { ++finished; };
+    a->SetEasing(aeLogarithmically);
+    a->SetTick(0);
+    EXPECT_DOUBLE_EQ(a->Delta(), 1.0);
+    EXPECT_TRUE(a->DurationFinished());
+    a->SetTick(10);
+    EXPECT_EQ(finished, 2); // fires on every call at the end
+}
+
+TEST(AnimationAction, DeltaColourAndPositionPerChannel)
+{
+    IAnimationActionInfo a = TAnimationActionInfo::Create();
+    a->SetStartColor(0x64D2D2D2);
+    a->SetEndColor(0x00D2D2D2);
+    a->SetStartPosition(QPoint(0, 10));
+    a->SetEndPosition(QPoint(100, 20));
+    a->SetDuration(150);
+    a->SetTick(75);
+    EXPECT_EQ(a->GetDeltaColor(), 0x32D2D2D2u);
+    EXPECT_EQ(a->GetDeltaPosition(), QPoint(50, 15));
+}
+
+TEST(AnimationQueueOps, EnqueueDequeueRemoveByReference)
+{
+    TAnimationQueue queue;
+    QList<IAnimationActionInfo> dequeued;
+    queue.OnDequeued = [&](TAnimationQueue *, const IAnimationActionInfo &A) { dequeued.append(A); };
+    IAnimationActionInfo a = TAnimationActionInfo::Create();
+    IAnimationActionInfo b = TAnimationActionInfo::Create();
+    queue.Enqueue(a);
+    queue.Enqueue(b);
+    EXPECT_EQ(queue.IndexOf(b), 1);
+    EXPECT_EQ(queue.Get(2), nullptr);
+    queue.Remove(TAnimationActionInfo::Create()); // another object: nothing happens
+    EXPECT_EQ(queue.Count(), 2);
+    queue.Remove(a);
+    EXPECT_EQ(queue.GetFirst(), b);
+    EXPECT_EQ(queue.Dequeue(), b);
+    EXPECT_EQ(queue.Dequeue(), nullptr);
+    EXPECT_EQ(dequeued, (QList<IAnimationActionInfo>{b, nullptr}));
+}
+
+TEST(AnimationQueueOps, ExceptionInEnqueueHandlerIsLoggedNotRaised)
+{
+    TScopedTestHost scope;
+    TAnimationQueue queue;
+    queue.OnEnqueued = [](TAnimationQueue *, const IAnimationActionInfo &) {
+        throw std::runtime_error("handler failed");
+    };
+    EXPECT_NO_THROW(queue.Enqueue(TAnimationActionInfo::Create()));
+    ASSERT_EQ(scope.Host.FLog.size(), 1);
+    EXPECT_EQ(scope.Host.FLog[0].Level, TKitLogLevel::Error);
+    EXPECT_EQ(scope.Host.FLog[0].Code, QStringLiteral("UIKIT_ANIMATION_ERROR"));
+    EXPECT_EQ(scope.Host.FLog[0].Message, QStringLiteral("handler failed"));
+}
+
+TEST_F(ManualDriver, ShortClickGrowsTheCircleThenFadesAfterIt)
+{
+    Mouse(QEvent::MouseButtonPress);
+    EXPECT_EQ(Head(), aatSpreadCircleIn);
+    EXPECT_TRUE(Driver.IsJoined(Control));
+    Step(10, 5); // 50 ms press
+    const IAnimationActionInfo circle = Control->AnimationQueue().GetFirst();
+    EXPECT_EQ(circle->Tick(), 50u);
+    EXPECT_NEAR(circle->Delta(), (50.0 / 150) * (50.0 / 150), 1e-9);
+    Mouse(QEvent::MouseButtonRelease);
+    EXPECT_EQ(Control->AnimationQueue().Count(), 2);
+    Step(10, 9); // the fade waits for the circle
+    EXPECT_EQ(Head(), aatSpreadCircleIn);
+    Step(10); // the circle reaches 150 ms and gives way to its fade
+    EXPECT_EQ(circle->Tick(), 150u);
+    EXPECT_EQ(Head(), aatSpreadCircleOut);
+    const IAnimationActionInfo fade = Control->AnimationQueue().GetFirst();
+    EXPECT_EQ(fade->Tick(), 0u);
+    Step(10, 7);
+    EXPECT_EQ(fade->Tick(), 70u);
+    EXPECT_GT(fade->GetDeltaColor() >> 24, 0u);
+    Step(10, 8);
+    EXPECT_EQ(Control->AnimationQueue().Count(), 0);
+    EXPECT_FALSE(Driver.IsJoined(Control));
+}
+
+TEST_F(ManualDriver, HeldCircleStopsTickingUntilReleased)
+{
+    Mouse(QEvent::MouseButtonPress);
+    Step(10, 20);
+    EXPECT_EQ(Head(), aatSpreadCircleIn);
+    EXPECT_FALSE(Driver.IsJoined(Control)); // held at its last frame: nothing moves
+    Mouse(QEvent::MouseButtonRelease);
+    EXPECT_TRUE(Driver.IsJoined(Control));
+    Step(10);
+    EXPECT_EQ(Head(), aatSpreadCircleOut);
+}
+
+TEST_F(ManualDriver, DoubleClickStartsOneCircle)
+{
+    Mouse(QEvent::MouseButtonPress);
+    const IAnimationActionInfo first = Control->AnimationQueue().GetFirst();
+    Mouse(QEvent::MouseButtonRelease);
+    Mouse(QEvent::MouseButtonDblClick);
+    EXPECT_EQ(Control->AnimationQueue().GetFirst(), first);
+    EXPECT_EQ(Control->AnimationQueue().Count(), 2);
+}
+
+TEST_F(ManualDriver, LeavingBeforeTheVeilFinishesFadesAfterIt)
+{
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(Control, &enter);
+    EXPECT_EQ(Head(), aatBrightenIn);
+    Step(10, 5);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(Control, &leave);
+    Step(10, 9);
+    EXPECT_EQ(Head(), aatBrightenIn);
+    Step(10);
+    EXPECT_EQ(Head(), aatBrightenOut);
+    Step(10, 15);
+    EXPECT_EQ(Control->AnimationQueue().Count(), 0);
+}
+
+TEST_F(ManualDriver, DisabledAnimationsQueueNothing)
+{
+    Control->AnimationSettings().Enabled = false;
+    Mouse(QEvent::MouseButtonPress);
+    Mouse(QEvent::MouseButtonRelease);
+    EXPECT_EQ(Control->AnimationQueue().Count(), 0);
+    EXPECT_FALSE(Driver.IsJoined(Control));
+}
+
+TEST_F(ManualDriver, ShakeIsTimedLikeTheOthers)
+{
+    Control->AnimationSettings().OnClick().AnimationType = atShake;
+    Mouse(QEvent::MouseButtonPress);
+    EXPECT_EQ(Head(), aatShake);
+    Step(10, 15);
+    EXPECT_EQ(Control->AnimationQueue().GetFirst()->Tick(), 150u);
+}
+
+TEST_F(ManualDriver, DeletedControlLeavesTheDriver)
+{
+    Mouse(QEvent::MouseButtonPress);
+    ASSERT_TRUE(Driver.IsJoined(Control));
+    delete Control;
+    EXPECT_EQ(Driver.ClientCount(), 0);
+    Step(10, 3); // nothing is ticked
+}
+
+TEST_F(ManualDriver, JumpToEndFinishesAtOnce)
+{
+    Driver.SetJumpToEnd(true);
+    Mouse(QEvent::MouseButtonPress);
+    EXPECT_EQ(Control->AnimationQueue().GetFirst()->Tick(), 150u); // held at its end
+    Mouse(QEvent::MouseButtonRelease);
+    EXPECT_EQ(Control->AnimationQueue().Count(), 0);
+    EXPECT_FALSE(Driver.IsJoined(Control));
+}
+
+TEST_F(ManualDriver, FocusLossDropsAHeldAction)
+{
+    Mouse(QEvent::MouseButtonPress);
+    Step(10, 20);
+    QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(Control, &out);
+    EXPECT_EQ(Control->AnimationQueue().Count(), 0);
+}
+
+TEST_F(ManualDriver, ZeroDurationAnimationDoesNotStall)
+{
+    Control->AnimationSettings().OnClick().Duration = 0;
+    Mouse(QEvent::MouseButtonPress);
+    Mouse(QEvent::MouseButtonRelease);
+    Step(10, 3);
+    EXPECT_EQ(Control->AnimationQueue().Count(), 0);
+}
+
+TEST_F(ManualDriver, TheTimerRunsOnlyWhileSomethingMoves)
+{
+    Driver.SetTimerEnabled(true);
+    EXPECT_FALSE(Driver.IsTimerActive());
+    Mouse(QEvent::MouseButtonPress);
+    EXPECT_TRUE(Driver.IsTimerActive());
+    Step(10, 20);
+    EXPECT_FALSE(Driver.IsTimerActive()); // held
+    Driver.SetTimerEnabled(false);
+}

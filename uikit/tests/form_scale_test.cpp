@@ -1,0 +1,182 @@
+#include "support/KitTestSupport.h"
+
+#include "UFendixFormBases.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A form laid out at the design size.
+class TDesignForm : public TFendixFormBase
+{
+public:
+    explicit TDesignForm(QWidget *AParent = nullptr) : TFendixFormBase(AParent)
+    {
+        resize(kDesignWidth, kDesignHeight);
+        Child = new TFendixControl(this);
+        Child->setGeometry(100, 200, 300, 40);
+    }
+    TFendixControl *Child;
+};
+
+class TWidgetDesignForm : public TFendixWidgetForm
+{
+public:
+    TWidgetDesignForm(double AScale, const QString &AStyle) : TFendixWidgetForm(nullptr, AScale, AStyle)
+    {
+        resize(200, 100);
+    }
+};
+
+class FormScale : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FPrevScreens = InstallKitScreens(&Screens);
+        TFendixFormBase::SetMainForm(nullptr);
+    }
+    void TearDown() override
+    {
+        TFendixFormBase::SetMainForm(nullptr);
+        InstallKitScreens(FPrevScreens);
+    }
+    TScopedTestHost Scope;
+    TTestScreens Screens;
+
+private:
+    IFendixScreens *FPrevScreens = nullptr;
+};
+
+struct TScreenCase
+{
+    QRect WorkArea; // device-independent pixels
+    int Dpi;
+    double ScreenScale;
+    int ExpectedNumerator; // of ChangeScale(n, 1024)
+};
+
+class FirstFormScale : public FormScale, public ::testing::WithParamInterface<TScreenCase>
+{
+};
+
+} // namespace
+
+TEST_P(FirstFormScale, FillsTheWorkAreaFromTheDesignSize)
+{
+    Screens.FScreens = {TScreenInfo{GetParam().WorkArea, GetParam().Dpi}};
+    Scope.Host.FScreenScale = GetParam().ScreenScale;
+    std::unique_ptr<TDesignForm> form(TFendixFormBase::CreateForm<TDesignForm>());
+    const double expected = GetParam().ExpectedNumerator / 1024.0;
+    EXPECT_DOUBLE_EQ(ScaleFactorOf(form.get()), expected);
+    EXPECT_DOUBLE_EQ(ScaleFactorOf(form->Child), expected);
+    EXPECT_EQ(form->height(), qRound(728 * expected));
+    EXPECT_EQ(form->Child->geometry(),
+              QRect(qRound(100 * expected), qRound(200 * expected), qRound(300 * expected),
+                    qRound(40 * expected)));
+    EXPECT_EQ(form->OriginalDPI(), GetParam().Dpi);
+    EXPECT_EQ(TFendixFormBase::MainForm(), form.get());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, FirstFormScale,
+    ::testing::Values(
+        // 1920 x 1080 landscape at 96 DPI.
+        TScreenCase{QRect(0, 0, 1920, 1080), 96, 1.0, 1519},
+        // The same monitor at 144 DPI: Qt reports 1280 x 720 device-independent pixels.
+        TScreenCase{QRect(0, 0, 1280, 720), 144, 1.0, 1013},
+        // A portrait work area scales to its width.
+        TScreenCase{QRect(0, 0, 1080, 1920), 96, 1.0, 1080},
+        // The user's extra zoom multiplies.
+        TScreenCase{QRect(0, 0, 1920, 1080), 96, 1.25, 1899}));
+
+TEST_F(FormScale, LaterFormsTakeTheMainFormsScale)
+{
+    Screens.FScreens = {TScreenInfo{QRect(0, 0, 1536, 1092), 96}}; // 1092 / 728 = 1.5
+    std::unique_ptr<TDesignForm> main(TFendixFormBase::CreateForm<TDesignForm>());
+    ASSERT_DOUBLE_EQ(ScaleFactorOf(main.get()), 1.5);
+    Screens.FScreens = {TScreenInfo{QRect(0, 0, 800, 600), 192}}; // ignored for later forms
+    std::unique_ptr<TDesignForm> second(TFendixFormBase::CreateForm<TDesignForm>());
+    EXPECT_DOUBLE_EQ(ScaleFactorOf(second.get()), 1536 / 1024.0);
+    EXPECT_EQ(second->width(), 1536);
+    EXPECT_EQ(second->OriginalDPI(), 0);
+    EXPECT_EQ(TFendixFormBase::MainForm(), main.get());
+}
+
+TEST_F(FormScale, WidgetFormUsesItsOwnScaleAndStyleSet)
+{
+    Scope.Host.FResources.insert(QStringLiteral("style_dark"), QStringLiteral("{}"));
+    Screens.FScreens = {TScreenInfo{QRect(0, 0, 1536, 1092), 96}};
+    std::unique_ptr<TDesignForm> main(TFendixFormBase::CreateForm<TDesignForm>());
+    std::unique_ptr<TWidgetDesignForm> widget(
+        TFendixFormBase::CreateForm<TWidgetDesignForm>(1.0, QStringLiteral("dark")));
+    EXPECT_DOUBLE_EQ(ScaleFactorOf(widget.get()), 1.0);
+    EXPECT_EQ(widget->size(), QSize(200, 100));
+}
+
+TEST_F(FormScale, RearrangeScaleByFactorsAndByWorkArea)
+{
+    Screens.FScreens = {TScreenInfo{QRect(0, 0, 1024, 728), 96}};
+    std::unique_ptr<TDesignForm> main(TFendixFormBase::CreateForm<TDesignForm>());
+    ASSERT_DOUBLE_EQ(ScaleFactorOf(main.get()), 1.0);
+    main->RearrangeScale(1.0, 1.5);
+    EXPECT_DOUBLE_EQ(ScaleFactorOf(main.get()), 1.5);
+    EXPECT_EQ(main->height(), 1092);
+    // A new landscape work area of height 728 brings the main form back to 728 high.
+    main->RearrangeScale(QRect(0, 0, 1, 1), 96, QRect(0, 0, 2000, 728), 96);
+    EXPECT_EQ(main->height(), 728);
+    // Display change: the main form's monitor is read again.
+    Screens.FScreens = {TScreenInfo{QRect(0, 0, 1920, 1456), 96}};
+    main->DisplayChanged();
+    EXPECT_EQ(main->height(), 1456);
+}
+
+TEST_F(FormScale, ControlsAdoptTheScaleOfTheirNewParentOnce)
+{
+    QWidget scaled;
+    SetScaleFactorOf(&scaled, 2.0);
+    QWidget plain;
+    auto *control = new TFendixControl(&plain);
+    control->setGeometry(10, 10, 50, 20);
+    control->setParent(&scaled);
+    EXPECT_DOUBLE_EQ(control->ScaleFactor(), 2.0);
+    EXPECT_EQ(control->geometry(), QRect(20, 20, 100, 40));
+    // Moving between containers of other scales rescales from the current factor.
+    QWidget other;
+    SetScaleFactorOf(&other, 1.5);
+    control->setParent(&other);
+    EXPECT_DOUBLE_EQ(control->ScaleFactor(), 1.5);
+    EXPECT_EQ(control->geometry(), QRect(15, 15, 75, 30));
+}
+
+TEST_F(FormScale, ControlBuiltInsideAScaledParentIsScaledWhenPolished)
+{
+    QWidget scaled;
+    SetScaleFactorOf(&scaled, 2.0);
+    auto *control = new TFendixControl(&scaled);
+    control->setGeometry(0, 0, 30, 10); // design size, set after construction
+    control->ensurePolished();
+    EXPECT_DOUBLE_EQ(control->ScaleFactor(), 2.0);
+    EXPECT_EQ(control->size(), QSize(60, 20));
+}
+
+TEST_F(FormScale, EffectiveScaleFactorFallsBackToTheFirstChild)
+{
+    QWidget container;
+    EXPECT_DOUBLE_EQ(EffectiveScaleFactor(&container), 1.0);
+    auto *first = new QWidget(&container);
+    new QWidget(&container);
+    SetScaleFactorOf(first, 1.75);
+    EXPECT_DOUBLE_EQ(EffectiveScaleFactor(&container), 1.75);
+    SetScaleFactorOf(&container, 1.2);
+    EXPECT_DOUBLE_EQ(EffectiveScaleFactor(&container), 1.2);
+}
+
+TEST_F(FormScale, ZeroDenominatorChangesNothing)
+{
+    QWidget w;
+    w.resize(10, 10);
+    ChangeScale(&w, 5, 0);
+    EXPECT_EQ(w.size(), QSize(10, 10));
+    EXPECT_DOUBLE_EQ(ScaleFactorOf(&w), 1.0);
+}

@@ -1,0 +1,71 @@
+#include "UFendixKitProgramHost.h"
+
+#include "ULoggers.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+namespace {
+
+class TRecordingLogger final : public TLoggerBase
+{
+public:
+    struct TEntry
+    {
+        TLogLevel Level;
+        QString Code;
+        QString Message;
+        QString Data;
+    };
+    std::vector<TEntry> Entries;
+
+protected:
+    void WriteEntry(TLogLevel ALevel, const QString &ACode, const QString &AMessage,
+                    const QString &AData) override
+    {
+        Entries.push_back(TEntry{ALevel, ACode, AMessage, AData});
+    }
+};
+
+} // namespace
+
+TEST(ProgramKitHost, SwallowedExceptionGoesToTheLoggerHandler)
+{
+    SetLoggerConfigurationSource([] { return nlohmann::ordered_json::array(); });
+    auto logger = std::make_shared<TRecordingLogger>();
+    logger->Initialize(QStringLiteral("test"), QStringLiteral("kit"), llTrace,
+                       nlohmann::ordered_json::object());
+    LoggerHandler().AddLogger(logger);
+    IFendixKitHost *previous = InstallKitHost(&ProgramKitHost());
+
+    const std::runtime_error error("tab rebuild failed");
+    KitLogSwallowed(QStringLiteral("UIKIT_TAB_ERROR"), QStringLiteral("RebuildTabs"), &error);
+
+    InstallKitHost(previous);
+    LoggerHandler().RemoveLogger(QStringLiteral("test"), QStringLiteral("kit"));
+    ASSERT_EQ(logger->Entries.size(), 1u);
+    EXPECT_EQ(logger->Entries[0].Level, llError);
+    EXPECT_EQ(logger->Entries[0].Code, QStringLiteral("UIKIT_TAB_ERROR"));
+    EXPECT_EQ(logger->Entries[0].Message, QStringLiteral("tab rebuild failed"));
+    EXPECT_TRUE(logger->Entries[0].Data.contains(QStringLiteral("RebuildTabs")));
+}
+
+TEST(ProgramKitHost, SettingsReadTheirDefaultsUntilReadersAreSet)
+{
+    TFendixKitProgramHost host;
+    EXPECT_EQ(host.StyleName(), QStringLiteral("default"));
+    EXPECT_DOUBLE_EQ(host.ScreenScale(), 1.0);
+    EXPECT_EQ(host.MonitorIndex(), -1);
+    EXPECT_FALSE(host.LowPerformanceMode());
+    EXPECT_FALSE(host.UseVirtualKeyboard());
+    host.SetSettingReaders({[] { return QStringLiteral("dark"); }, [] { return 0.0; },
+                            [] { return 1; }, [] { return true; }, [] { return true; }});
+    EXPECT_EQ(host.StyleName(), QStringLiteral("dark"));
+    EXPECT_DOUBLE_EQ(host.ScreenScale(), 1.0); // a zero zoom is no zoom
+    EXPECT_EQ(host.MonitorIndex(), 1);
+    EXPECT_TRUE(host.LowPerformanceMode());
+    EXPECT_TRUE(host.UseVirtualKeyboard());
+    EXPECT_TRUE(host.Now().isValid());
+    EXPECT_TRUE(host.LocaleText(QStringLiteral("no.such.key")).isEmpty());
+}

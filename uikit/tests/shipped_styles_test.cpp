@@ -1,0 +1,202 @@
+#include "support/KitTestSupport.h"
+
+#include "UFendixStyleApply.h"
+#include "UFendixStyleKeys.h"
+#include "UFendixStyles.h"
+
+#include <QFontDatabase>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+// The style ids the program's windows use. Every shipped style set must define each of them.
+static const char *const kUsedStyleIds[] = {
+    "balloons-depressed-regular-black", "balloons-white-regular-black", "bevels", "bevels-black",
+    "bevels-dark", "bevels-dark-grey", "bevels-delivery-status", "bevels-delivery-status-back",
+    "bevels-grey", "bevels-simple-address-header", "bevels-simple-address-item",
+    "bevels-top-alarm", "bevels-widget-alarm-green", "bevels-widget-alarm-red",
+    "bevels-widget-main", "buttons-add-item", "buttons-add-new-order", "buttons-address-search",
+    "buttons-alarm-grey", "buttons-contained-primary-noborder", "buttons-contained-primary-small",
+    "buttons-customer-request", "buttons-depressed-large-primary",
+    "buttons-depressed-medium-primary", "buttons-depressed-small-normal",
+    "buttons-depressed-small-primary", "buttons-inner", "buttons-inner-small-light-grey",
+    "buttons-keyboard-blue", "buttons-keyboard-deep-grey", "buttons-keyboard-deep-grey-small",
+    "buttons-keyboard-general", "buttons-keyboard-general-small",
+    "buttons-keyboard-general-space", "buttons-keyboard-outlined", "buttons-modify-group",
+    "buttons-noborder", "buttons-noborder-back-primary", "buttons-noborder-large-primary",
+    "buttons-noborder-regular", "buttons-noborder-small-primary", "buttons-noborder-widget-green",
+    "buttons-noborder-widget-red", "buttons-outlined", "buttons-outlined-large-primary",
+    "buttons-outlined-medium-black", "buttons-outlined-medium-primary",
+    "buttons-outlined-primary-noborder", "buttons-outlined-primary-small-noborder",
+    "buttons-outlined-small-negative", "buttons-outlined-small-normal",
+    "buttons-outlined-small-primary", "buttons-pagination", "buttons-pagination-focused",
+    "buttons-select-monitor", "buttons-select-monitor-font-mini-size", "buttons-simple-address",
+    "buttons-status", "buttons-tab-dropdown", "buttons-tab-dropdown-primary",
+    "buttons-tab-dropdown-regular", "buttons-tab-sidetab", "calendars", "checkboxes",
+    "checkboxes-medium", "dropdownboxes", "dropdownboxes-edit", "dropdownboxes-large",
+    "dropdownitems", "dropdownitems-height", "dropdownpanels", "edits", "edits-focused",
+    "edits-memo", "edits-minute", "edits-noborder-simplesearch", "edits-origins",
+    "edits-origins-non-disabled", "edits-rider-message", "edits-search",
+    "labels-body1-medium-black", "labels-body1-regular-black", "labels-body1-regular-gray",
+    "labels-body1-regular-grey", "labels-body2-medium-black", "labels-body2-medium-blue",
+    "labels-body2-medium-green", "labels-body2-medium-grey", "labels-body2-medium-primary",
+    "labels-body2-medium-red", "labels-body2-medium-white", "labels-body2-medium-white-grey",
+    "labels-body3-light-black", "labels-body4-regular-black", "labels-bold-regular-grey",
+    "labels-bold-regular-primary", "labels-captions-medium-black",
+    "labels-captions-medium-bright-grey", "labels-captions-medium-dark-grey",
+    "labels-captions-medium-grey", "labels-captions-medium-grey-16",
+    "labels-captions-medium-primary", "labels-captions-medium-primary-underline",
+    "labels-captions-medium-red", "labels-captions-medium-white", "labels-captions-regular-black",
+    "labels-captions-regular-black-underline", "labels-captions-regular-darkgreen",
+    "labels-captions-regular-green", "labels-captions-regular-grey",
+    "labels-captions-regular-primary", "labels-captions-regular-red",
+    "labels-captions-regular-red-contrast", "labels-captions-regular-white",
+    "labels-captions-reqular-primary", "labels-gothic-grey", "labels-gothic-primary", "labels-h0",
+    "labels-h0-grey", "labels-h1", "labels-h2", "labels-heading-5-black", "labels-medium-orange",
+    "labels-regular-orange", "labels-subtitle-primary", "labels-subtitle-red", "labels-subtitle1",
+    "panel-alarm", "panel-banner-notice", "panel-monitor-number", "panel-noborder",
+    "panel-toast-red-rounded", "panel-widget-message-green", "panel-widget-message-red", "panels",
+    "panels-addtional-delivery", "panels-alarm", "panels-alarm-inner", "panels-alarm-noshadow",
+    "panels-auto-completed", "panels-background", "panels-content-grey",
+    "panels-delivery-delayed-red", "panels-delivery-extra-charges", "panels-delivery-info",
+    "panels-empty", "panels-empty-dark-grey-normal", "panels-empty-gray", "panels-empty-grey",
+    "panels-empty-grey-normal", "panels-empty-red", "panels-empty-rounded",
+    "panels-hall-indicator", "panels-new-order-focused", "panels-new-order-normal",
+    "panels-order-agency-store-item", "panels-order-list", "panels-order-list-delivery-item",
+    "panels-order-list-inner", "panels-order-list-invalid", "panels-order-list-invalid-inner",
+    "panels-order-product-item", "panels-order-product-item-focused",
+    "panels-order-product-item-focused-noborder", "panels-order-product-item-noborder",
+    "panels-outlined", "panels-outlined-black", "panels-outlined-bright", "panels-outlined-dark",
+    "panels-outlined-grey", "panels-outlined-primary", "panels-overlay-balloon",
+    "panels-packing-indicator", "panels-reservation-indicator", "panels-rounded",
+    "panels-rounded-faded-green", "panels-rounded-grey", "panels-rounded-light-grey",
+    "panels-rounded-text-grey", "panels-rounded-white", "panels-skeleton-item", "panels-status",
+    "panels-store-product-item", "panels-store-product-item-disabled",
+    "panels-store-product-item-focused", "panels-toast-green", "panels-toast-red",
+    "panels-tooltip", "panels-widget-main", "radio", "tables", "tables-grey",
+    "tabs-global-navigation", "tabs-sub-navigation", "toggle-switches",
+    "toggle-switches-grey-text", "buttons-keyboard-general-kor", "buttons-pagination-paging",
+};
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+// Every property path an item defines itself (property groups only, nested items skipped).
+void CollectPaths(const json &AObj, const QString &APrefix, bool AInGroup, QStringList &AOut)
+{
+    for (auto it = AObj.begin(); it != AObj.end(); ++it) {
+        const QString name = QString::fromStdString(it.key());
+        if (!AInGroup) {
+            if (!StyleKeys::PropertyGroups().contains(name))
+                continue; // a nested style item, or a value outside any property group
+        }
+        const QString path = APrefix.isEmpty() ? name : APrefix + QLatin1Char('.') + name;
+        if (it.value().is_object())
+            CollectPaths(it.value(), path, true, AOut);
+        else
+            AOut.append(path);
+    }
+}
+
+// The paths an item resolves, own and inherited.
+std::set<QString> EffectivePaths(const TStyleItem *AItem)
+{
+    std::set<QString> result;
+    for (const TStyleItem *item = AItem; item; item = item->Parent()) {
+        QStringList own;
+        CollectPaths(item->Object(), QString(), false, own);
+        result.insert(own.begin(), own.end());
+    }
+    return result;
+}
+
+class ShippedStyles : public ::testing::Test
+{
+protected:
+    void SetUp() override { AddShippedStyles(Scope.Host); }
+    TScopedTestHost Scope;
+};
+
+} // namespace
+
+TEST_F(ShippedStyles, BothSetsLoadAndDefineEveryUsedId)
+{
+    TFendixStyles &styles = FendixStyles();
+    ASSERT_EQ(std::size(kUsedStyleIds), 198u);
+    for (const char *set : {"default", "dark"}) {
+        ASSERT_NE(styles.GetStyleSet(QString::fromLatin1(set)), nullptr) << set;
+        for (const char *id : kUsedStyleIds)
+            EXPECT_NE(styles.GetStyle(QString::fromLatin1(set), QString::fromLatin1(id)), nullptr)
+                << set << ": " << id;
+    }
+}
+
+TEST_F(ShippedStyles, EveryKeyTheSetsDefineIsAKeyTheApplicationReads)
+{
+    const QStringList read = AllStyleKeysRead();
+    TFendixStyles &styles = FendixStyles();
+    for (const char *set : {"default", "dark"}) {
+        const TFendixStyle *style = styles.GetStyleSet(QString::fromLatin1(set));
+        for (const QString &id : style->Ids()) {
+            QStringList own;
+            CollectPaths(style->GetStyleItem(id)->Object(), QString(), false, own);
+            for (const QString &path : own)
+                EXPECT_TRUE(read.contains(path)) << set << ": " << id.toStdString() << ": "
+                                                 << path.toStdString();
+        }
+    }
+}
+
+TEST_F(ShippedStyles, EveryKeyTheApplicationReadsAppearsInTheSets)
+{
+    // Design-time keys aside, a key no set ever defines is a typo in the application.
+    std::set<QString> defined;
+    const TFendixStyle *style = FendixStyles().GetStyleSet(QStringLiteral("default"));
+    for (const QString &id : style->Ids()) {
+        const auto paths = EffectivePaths(style->GetStyleItem(id));
+        defined.insert(paths.begin(), paths.end());
+    }
+    for (const QString &key : AllStyleKeysRead())
+        EXPECT_TRUE(defined.count(key)) << key.toStdString();
+}
+
+TEST_F(ShippedStyles, DarkResolvesTheSameKeysAsDefaultForEveryId)
+{
+    TFendixStyles &styles = FendixStyles();
+    const TFendixStyle *light = styles.GetStyleSet(QStringLiteral("default"));
+    const TFendixStyle *dark = styles.GetStyleSet(QStringLiteral("dark"));
+    EXPECT_EQ(light->Ids(), dark->Ids());
+    for (const QString &id : light->Ids())
+        EXPECT_EQ(EffectivePaths(light->GetStyleItem(id)), EffectivePaths(dark->GetStyleItem(id)))
+            << id.toStdString();
+}
+
+TEST_F(ShippedStyles, ColoursAreSixDigitHexAndFontsCanShowKorean)
+{
+    const QStringList families = QFontDatabase::families();
+    TFendixStyles &styles = FendixStyles();
+    for (const char *set : {"default", "dark"}) {
+        const TFendixStyle *style = styles.GetStyleSet(QString::fromLatin1(set));
+        for (const QString &id : style->Ids()) {
+            const TStyleItem *item = style->GetStyleItem(id);
+            for (const QString &path : EffectivePaths(item)) {
+                if (path.startsWith(QLatin1String("colors."))) {
+                    const QString text = item->GetString(path);
+                    EXPECT_TRUE(QRegularExpression(QStringLiteral("^#[0-9A-Fa-f]{6}$"))
+                                    .match(text)
+                                    .hasMatch())
+                        << set << ": " << id.toStdString() << ": " << path.toStdString();
+                }
+                if (path.endsWith(QLatin1String("family-name"))) {
+                    const QString family = item->GetString(path);
+                    EXPECT_TRUE(family.startsWith(QLatin1String("Noto ")) && family.contains(QLatin1String("CJK KR")))
+                        << family.toStdString();
+                    EXPECT_TRUE(families.contains(family)) << family.toStdString();
+                }
+            }
+        }
+    }
+}

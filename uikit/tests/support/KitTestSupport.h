@@ -1,0 +1,105 @@
+#pragma once
+
+#include "UFendixControls.h"
+#include "UFendixKitHost.h"
+#include "UFendixScreens.h"
+
+#include <QHash>
+#include <QList>
+#include <QPainter>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+// A host the tests fill in: resources, locale texts and settings by hand; log entries recorded.
+class TTestKitHost final : public IFendixKitHost
+{
+public:
+    struct TEntry
+    {
+        TKitLogLevel Level;
+        QString Code;
+        QString Message;
+        nlohmann::ordered_json Data;
+    };
+
+    QString FStyleName = QStringLiteral("default");
+    QHash<QString, QString> FResources;
+    QHash<QString, QString> FLocale;
+    QList<TEntry> FLog;
+    double FScreenScale = 1.0;
+    int FMonitorIndex = -1;
+    bool FLowPerformance = false;
+    bool FUseVirtualKeyboard = false;
+    QDateTime FNow = QDateTime(QDate(2026, 3, 1), QTime(12, 0));
+
+    [[nodiscard]] QString StyleName() const override { return FStyleName; }
+    [[nodiscard]] QStringList ResourceNames() const override { return FResources.keys(); }
+    [[nodiscard]] QString LoadResourceText(const QString &AName) const override
+    {
+        return FResources.value(AName);
+    }
+    [[nodiscard]] QString LocaleText(const QString &AKey) const override
+    {
+        return FLocale.value(AKey);
+    }
+    void Log(TKitLogLevel ALevel, const QString &ACode, const QString &AMessage,
+             const nlohmann::ordered_json &AData) override
+    {
+        FLog.append(TEntry{ALevel, ACode, AMessage, AData});
+    }
+    [[nodiscard]] double ScreenScale() const override { return FScreenScale; }
+    [[nodiscard]] int MonitorIndex() const override { return FMonitorIndex; }
+    [[nodiscard]] bool LowPerformanceMode() const override { return FLowPerformance; }
+    [[nodiscard]] bool UseVirtualKeyboard() const override { return FUseVirtualKeyboard; }
+    [[nodiscard]] QDateTime Now() const override { return FNow; }
+};
+
+// Installs a test host for the lifetime of the object and frees the style registry around it.
+class TScopedTestHost
+{
+public:
+    TScopedTestHost();
+    ~TScopedTestHost();
+    TTestKitHost Host;
+
+private:
+    IFendixKitHost *FPrevious;
+};
+
+// Screens the tests choose.
+class TTestScreens final : public IFendixScreens
+{
+public:
+    QList<TScreenInfo> FScreens{TScreenInfo{QRect(0, 0, 1920, 1080), 96}};
+    int FPrimary = 0;
+
+    bool ScreenOf(const QWidget *, TScreenInfo &AInfo) const override
+    {
+        if (FScreens.isEmpty())
+            return false;
+        AInfo = FScreens[FPrimary];
+        return true;
+    }
+    int Count() const override { return static_cast<int>(FScreens.size()); }
+    TScreenInfo Screen(int AIndex) const override { return FScreens[AIndex]; }
+    TScreenInfo Primary() const override { return FScreens[FPrimary]; }
+};
+
+// The text of a shipped style source ("default" or "dark").
+[[nodiscard]] QString ShippedStyleText(const QString &ASetName);
+// Loads both shipped sets into the host's resources under their resource names.
+void AddShippedStyles(TTestKitHost &AHost);
+
+// A plain styled control that paints its back and border colours by state, like the kit's
+// controls do.
+class TTestPaintedControl : public TFendixAnimationControl
+{
+    Q_OBJECT
+public:
+    using TFendixAnimationControl::TFendixAnimationControl;
+    [[nodiscard]] TColorStatusType CurrentStatus() const;
+
+protected:
+    void DrawControl(QPainter &APainter) override;
+};
