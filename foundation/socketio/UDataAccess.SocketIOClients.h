@@ -1,0 +1,127 @@
+#pragma once
+
+// TSocketIoClient: the program's client for the live-event server (Socket.IO over WebSocket,
+// Engine.IO 4 or 3).
+//
+// Threads: the client object belongs to the GUI thread and every public method is called there.
+// It owns one I/O thread, started with the client and stopped (bounded wait) when the client
+// goes; that thread owns the socket and every connection flag. Public methods only post work to
+// it and never wait for the network. Whatever the connection brings (connected, namespace joined,
+// events, errors, the end of the connection) reaches the GUI thread queued and in arrival order;
+// the I/O thread never waits for the GUI thread.
+//
+// The end of a connection that the owner did not ask for (a drop, a close by the server, the ping
+// watchdog, a refused namespace, a failed connect) is reported to the main window as
+// UmSocketDisconnected with a TSocketErrorParams; Disconnect() and destruction report nothing.
+
+#include "UDataAccess.SocketIOPackets.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QList>
+#include <QObject>
+#include <QSslCertificate>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QThread;
+class TSocketIoWorker;
+struct TSocketIoFlow;
+struct TSocketIoInbound;
+
+class TSocketIoClient;
+
+using TOnSocketIoConnected = std::function<void(TSocketIoClient *ASender)>;
+using TOnSocketIoNamespaceJoined =
+    std::function<void(TSocketIoClient *ASender, const QString &ANamespace)>;
+using TOnSocketIoEvent = std::function<void(TSocketIoClient *ASender, const QString &ANamespace,
+                                            const QString &AEventName, const QString &AData)>;
+using TOnSocketIoError = std::function<void(TSocketIoClient *ASender, const QString &ANamespace,
+                                            const QString &AMessage)>;
+// The upgrade was refused or its answer could not be read.
+using TOnWebSocketError = std::function<void(TSocketIoClient *ASender, const QString &AMessage)>;
+
+class TSocketIoClient final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TSocketIoClient(QObject *AOwner = nullptr);
+    ~TSocketIoClient() override;
+
+    TSocketIoClient(const TSocketIoClient &) = delete;
+    TSocketIoClient &operator=(const TSocketIoClient &) = delete;
+
+    // Prefixes the client's log texts ("Socket").
+    [[nodiscard]] QString Name() const { return FName; }
+    void SetName(const QString &AName) { FName = AName; }
+
+    [[nodiscard]] TSocketIoVersion SocketIoVersion() const { return FSocketIoVersion; }
+    void SetSocketIoVersion(TSocketIoVersion AVersion) { FSocketIoVersion = AVersion; }
+
+    // CA certificates (PEM file) trusted besides the system's, e.g. the stand-in server's test
+    // CA. Certificate and host name are always verified. False when the file holds none.
+    bool SetCaCertificatesFile(const QString &APath);
+
+    // From the last open packet; 25000 and 30000 after each Connect until then.
+    [[nodiscard]] int PingInterval() const { return FPingInterval; }
+    [[nodiscard]] int PingTimeOut() const { return FPingTimeOut; }
+    [[nodiscard]] QString SessionId() const { return FSessionId; }
+    [[nodiscard]] bool UseSSL() const { return FUseSSL; }
+    [[nodiscard]] bool WebSocketUpgraded() const { return FWebSocketUpgraded; }
+
+    TOnSocketIoConnected OnSocketIoConnected;
+    TOnSocketIoNamespaceJoined OnSocketIoNamespaceJoined;
+    TOnSocketIoEvent OnSocketIoEvent;
+    TOnSocketIoError OnSocketIoError;
+    TOnWebSocketError OnWebSocketError;
+
+    // Starts connecting to AHost ("https://..." or "http://..."), the path prefix APath and
+    // APort with the access token; the upgrade and the open packet follow on the I/O thread.
+    // False (with GetLastErrorMessage) when host or port cannot be used; a connection that
+    // fails later is reported as UmSocketDisconnected. A connection still up is closed first.
+    bool Connect(const QString &AHost, const QString &APath, quint32 APort,
+                 const QString &AAuthorization);
+    // True from Connect until the connection ends or Disconnect.
+    [[nodiscard]] bool Connected() const;
+    // Closes at the owner's request; nothing is reported. Events already received are still
+    // delivered.
+    void Disconnect();
+
+    void JoinNamespace(const QString &ANamespace, const QString &AToken);
+    void JoinRoom(const QString &ANamespace, qint64 ARoomId);
+    void LeaveRoom(const QString &ANamespace, qint64 ARoomId);
+    // AMessage must be JSON text; otherwise nothing is sent and the failure is logged.
+    void Emit(const QString &ANamespace, const QString &AEvent, const QString &AMessage);
+    void Emit(const QString &ANamespace, const QString &AEvent,
+              const nlohmann::ordered_json &AObject);
+
+    // The last socket error text, shared by every client. Any thread.
+    [[nodiscard]] static QString GetLastErrorMessage();
+
+private:
+    enum TConnectionState { csIdle, csConnecting, csOpen };
+
+    void Deliver(quint64 AGeneration, std::vector<TSocketIoInbound> AItems);
+    void ReportEnded(const QString &AMessage);
+    void Post(const QByteArray &AText);
+    void StopThread();
+
+    QString FName;
+    TSocketIoVersion FSocketIoVersion = siv4;
+    QList<QSslCertificate> FExtraCaCertificates;
+    int FPingInterval = 25000;
+    int FPingTimeOut = 30000;
+    QString FSessionId;
+    bool FUseSSL = false;
+    bool FWebSocketUpgraded = false;
+    TConnectionState FState = csIdle;
+    // Raised by Connect and Disconnect; reports of an older connection are dropped.
+    quint64 FGeneration = 0;
+    std::shared_ptr<TSocketIoFlow> FFlow;
+    std::unique_ptr<QThread> FThread;
+    TSocketIoWorker *FWorker = nullptr; // lives on FThread, deleted there when it finishes
+};

@@ -1,0 +1,101 @@
+#pragma once
+
+// Engine.IO and Socket.IO packet texts, and the connect address, as plain functions: the I/O
+// thread of the Socket.IO client parses every received text with them and builds every text
+// it sends. No state, no sockets; callable from any thread.
+
+#include <nlohmann/json.hpp>
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <cstdint>
+
+// siv2 speaks Engine.IO 3 (the client pings), siv4 Engine.IO 4 (the server pings, the client
+// answers and watches the pings).
+enum TSocketIoVersion { siv2, siv4 };
+
+[[nodiscard]] QString EngineIoVersionText(TSocketIoVersion version);
+
+// Engine.IO packet type digits.
+constexpr char kEngineIoOpen = '0';
+constexpr char kEngineIoClose = '1';
+constexpr char kEngineIoPing = '2';
+constexpr char kEngineIoPong = '3';
+constexpr char kEngineIoMessage = '4';
+
+struct TEngineIoOpenPacket
+{
+    QString Sid;
+    int PingIntervalMs = 25000;
+    int PingTimeoutMs = 30000;
+};
+
+// Reads the JSON object of an open packet (the text after "0") into AOpen: "sid",
+// "pingInterval" and "pingTimeout" when present, then AdjustPingTimes. False when the text is
+// no JSON object; AOpen then keeps its values.
+bool ParseOpenPacket(QByteArrayView json, TEngineIoOpenPacket &open);
+// When the timeout leaves less than 5 s beyond the interval (and exceeds 5 s), the interval
+// becomes timeout - 5 s.
+void AdjustPingTimes(int &pingIntervalMs, int &pingTimeoutMs);
+
+enum TSocketIoPacketKind {
+    spkIgnored,        // close, pong, Socket.IO disconnect and ack, anything unknown
+    spkOpen,           // Engine.IO open
+    spkPing,           // Engine.IO ping
+    spkNamespaceJoined,
+    spkNamespaceDisconnected, // the server ended one namespace ("41/NS,")
+    spkError,          // Socket.IO connect error, or a namespace connect that does not parse
+    spkEvent,
+};
+
+struct TSocketIoPacket
+{
+    TSocketIoPacketKind Kind = spkIgnored;
+    QString Namespace;
+    QString EventName;
+    QString Data;    // the event's argument as compact JSON text
+    QString Message; // error text
+    TEngineIoOpenPacket Open;
+};
+
+// Parses one received text (one WebSocket text message, UTF-8). An open packet's ping values
+// start from the defaults of TEngineIoOpenPacket.
+[[nodiscard]] TSocketIoPacket ParseSocketIoText(QByteArrayView text);
+
+inline const QString kNamespaceParseErrorPrefix =
+    QStringLiteral("a namespace has joined but cannot parse namespace text. = ");
+
+inline const QString kNamespaceDisconnectedPrefix =
+    QStringLiteral("The server disconnected the namespace ");
+
+// Texts sent by the client.
+[[nodiscard]] QByteArray JoinNamespacePacket(const QString &ns, const QString &token,
+                                             TSocketIoVersion version);
+[[nodiscard]] QByteArray EventPacket(const QString &ns, const QString &eventName,
+                                     const nlohmann::ordered_json &data);
+
+// The path of the Socket.IO endpoint under a path prefix: "" and "/" give "/socket.io/",
+// "api" and "/api/" give "/api/socket.io/"; a path that already holds "/socket.io/" stays.
+[[nodiscard]] QString SocketIoPath(const QString &pathPrefix);
+
+// Where and how to connect: built from the configured host (with scheme), path, port and the
+// access token.
+struct TSocketIoEndpoint
+{
+    QString Host;
+    quint16 Port = 443;
+    bool UseSsl = true;
+    QByteArray PathAndQuery; // holds the token: never log it
+    QByteArray PathOnly;     // safe to log
+};
+
+// False with AError when the host or port cannot be used. AUseSsl is the TLS choice kept when
+// the host names no scheme.
+bool MakeSocketIoEndpoint(const QString &host, const QString &pathPrefix, quint32 port,
+                          const QString &token, TSocketIoVersion version, bool useSsl,
+                          TSocketIoEndpoint &endpoint, QString &error);
+
+// Percent-encodes a query value: every byte but letters, digits and "-._~".
+[[nodiscard]] QByteArray PercentEncodeQueryValue(const QString &value);

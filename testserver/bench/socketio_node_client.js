@@ -1,0 +1,57 @@
+'use strict';
+// The npm socket.io-client in Node, run through the same phases as our client against the
+// benchmark sender (socketio_sender.js). Prints one JSON line with its figures:
+// per phase the seconds from "START" to the last event, then the round trips the sender measured,
+// CPU seconds over the phases and the peak RSS.
+//   node socketio_node_client.js <port> <smallCount> <largeCount> <ackCount>
+
+const { io } = require('socket.io-client');
+
+const [port, smallCount, largeCount, ackCount] = process.argv.slice(2).map(Number);
+const socket = io(`http://127.0.0.1:${port}/BENCH`, {
+    transports: ['websocket'], reconnection: false, query: { authorization: 'Bearer bench' },
+});
+
+const result = {};
+let onEvent = null;
+socket.on('E', (data) => onEvent && onEvent('E', data));
+socket.on('P', (data) => onEvent && onEvent('P', data));
+socket.on('RTT', (data) => onEvent && onEvent('RTT', data));
+
+function phase(number, expected, handle) {
+    return new Promise((resolve) => {
+        let count = 0;
+        const t0 = process.hrtime.bigint();
+        onEvent = (name, data) => {
+            handle(name, data);
+            if (++count === expected) {
+                onEvent = null;
+                resolve(Number(process.hrtime.bigint() - t0) / 1e9);
+            }
+        };
+        socket.emit('START', { phase: number });
+    });
+}
+
+socket.on('connect', async () => {
+    const cpu0 = process.cpuUsage();
+    result.smallSeconds = await phase(1, smallCount, () => {});
+    result.largeSeconds = await phase(2, largeCount, () => {});
+    let rtt = null;
+    await phase(3, ackCount + 1, (name, data) => {
+        if (name === 'P') socket.emit('ACK', data);
+        else rtt = data;
+    });
+    const cpu = process.cpuUsage(cpu0);
+    result.medianUs = rtt.medianUs;
+    result.p99Us = rtt.p99Us;
+    result.cpuSeconds = (cpu.user + cpu.system) / 1e6;
+    result.peakRssKb = process.resourceUsage().maxRSS;
+    process.stdout.write(JSON.stringify(result) + '\n');
+    socket.close();
+    process.exit(0);
+});
+socket.on('connect_error', (err) => {
+    process.stderr.write(`connect error: ${err.message}\n`);
+    process.exit(1);
+});

@@ -1,0 +1,115 @@
+'use strict';
+// Benchmark sender for the Socket.IO client benchmark: a minimal Engine.IO 4 / Socket.IO server on
+// npm `ws` that writes pre-encoded packets, so the client under test, not the sender, is the
+// limit. Loopback only; prints "LISTENING <port>" and serves until stdin closes.
+//
+// Protocol on namespace "/BENCH": the client emits "START" {phase}; the sender then sends
+//   phase 1: 200,000 events "E" of about 600 bytes (ASCII and Korean alternating),
+//   phase 2: 200 events "E" of about 200 KB,
+//   phase 3: 10,000 events "P" {i} one at a time, each after the client's "ACK" for the last,
+//            then "RTT" {medianUs, p99Us} with the round trips measured here.
+// Counts can be scaled down with --scale N (divides every count).
+
+const http = require('http');
+const { WebSocketServer } = require('ws');
+
+const args = process.argv.slice(2);
+const scaleIndex = args.indexOf('--scale');
+const scale = scaleIndex >= 0 ? Number(args[scaleIndex + 1]) || 1 : 1;
+
+const NS = '/BENCH';
+const SMALL_COUNT = Math.floor(200000 / scale);
+const LARGE_COUNT = Math.max(1, Math.floor(200 / scale));
+const ACK_COUNT = Math.floor(10000 / scale);
+
+function eventPacket(name, data) {
+    return Buffer.from(`42${NS},` + JSON.stringify([name, data]), 'utf8');
+}
+
+function padTo(prefix, unit, bytes) {
+    const unitBytes = Buffer.byteLength(unit, 'utf8');
+    const count = Math.ceil(Math.max(0, bytes - Buffer.byteLength(prefix, 'utf8')) / unitBytes);
+    return prefix + unit.repeat(count);
+}
+
+const ascii = padTo('', 'Order 1234 accepted, rider on the way. ', 520);
+const korean = padTo('', '배달 주문이 접수되었습니다. ', 520);
+const smallPackets = [
+    eventPacket('E', { orderId: 123456, storeId: 15, text: ascii }),
+    eventPacket('E', { orderId: 123457, storeId: 15, text: korean }),
+];
+const largePacket = eventPacket('E', {
+    orderId: 1, text: padTo('', '대용량 메뉴 데이터 large menu payload ', 200 * 1024),
+});
+
+const HIGH_WATER = 1024 * 1024;
+
+// Writes COUNT packets, waiting for the socket to drain above the high-water mark.
+function pump(ws, count, packetAt) {
+    return new Promise((resolve) => {
+        let sent = 0;
+        const step = () => {
+            while (sent < count) {
+                ws.send(packetAt(sent), { binary: false });
+                sent++;
+                if (ws.bufferedAmount > HIGH_WATER) {
+                    ws._socket.once('drain', step);
+                    return;
+                }
+            }
+            resolve();
+        };
+        step();
+    });
+}
+
+function percentile(sorted, p) {
+    const index = Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1);
+    return sorted[Math.max(0, index)];
+}
+
+function serve(ws) {
+    let ackWaiter = null;
+    ws.send(`0${JSON.stringify({ sid: 'bench', upgrades: [], pingInterval: 25000, pingTimeout: 20000, maxPayload: 1e8 })}`);
+    ws.on('message', async (raw) => {
+        const text = raw.toString();
+        if (text === '3') return;
+        if (text.startsWith(`40${NS}`)) {
+            ws.send(`40${NS},{"sid":"bench-ns"}`);
+            return;
+        }
+        if (!text.startsWith(`42${NS},`)) return;
+        const [name, data] = JSON.parse(text.slice(NS.length + 3));
+        if (name === 'ACK') {
+            if (ackWaiter) ackWaiter();
+            return;
+        }
+        if (name !== 'START') return;
+        if (data.phase === 1) {
+            await pump(ws, SMALL_COUNT, (i) => smallPackets[i & 1]);
+        } else if (data.phase === 2) {
+            await pump(ws, LARGE_COUNT, () => largePacket);
+        } else if (data.phase === 3) {
+            const rtts = [];
+            for (let i = 0; i < ACK_COUNT; i++) {
+                const acked = new Promise((resolve) => { ackWaiter = resolve; });
+                const t0 = process.hrtime.bigint();
+                ws.send(`42${NS},["P",{"i":${i}}]`);
+                await acked;
+                rtts.push(Number(process.hrtime.bigint() - t0) / 1000);
+            }
+            ackWaiter = null;
+            rtts.sort((a, b) => a - b);
+            ws.send(eventPacket('RTT', { medianUs: percentile(rtts, 50), p99Us: percentile(rtts, 99) }), { binary: false });
+        }
+    });
+}
+
+const server = http.createServer((req, res) => { res.writeHead(404); res.end(); });
+const wss = new WebSocketServer({ server, path: '/socket.io/', perMessageDeflate: false, maxPayload: 1e8 });
+wss.on('connection', serve);
+server.listen(0, '127.0.0.1', () => {
+    process.stdout.write(`LISTENING ${server.address().port} ${SMALL_COUNT} ${smallPackets[0].length} ${smallPackets[1].length} ${LARGE_COUNT} ${largePacket.length} ${ACK_COUNT}\n`);
+});
+process.stdin.on('end', () => process.exit(0));
+process.stdin.resume();

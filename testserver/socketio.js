@@ -1,0 +1,166 @@
+'use strict';
+// Socket.IO part of the stand-in: the real socket.io 4 server on the stand-in's HTTP(S) server,
+// with the four namespaces of the live-event server, token checks and rooms. Tests script it
+// through these controls (POST /control/<name>, JSON body):
+//   socketio.emit        {namespace, event, data, room?, times?}  emit (times copies, in order)
+//   socketio.emitList    {namespace, room?, events: [{event, data}]}
+//   socketio.received    {clear?}                  what the clients emitted, in order
+//   socketio.clients     {}                        connected sockets with namespace and rooms
+//   socketio.expireToken {token}                   namespace connects with it are refused
+//   socketio.disconnect  {namespace?, close?}      server-side disconnect (close: whole connection)
+//   socketio.stopPings   {}                        stop pinging the connected clients
+//   socketio.heartbeats  {}                        Engine.IO pongs received from clients so far
+//   socketio.wsPongs     {}                        WebSocket pong frames received so far
+//   socketio.rawFrame    {hex}                     write raw bytes to every client connection
+//   socketio.refuseUpgrades {refuse}               answer new upgrades "400 Bad Request"
+
+const { Server } = require('socket.io');
+
+const NAMESPACES = ['ORDER_INFO', 'STORE_INFO', 'NOTICE', 'CLIENT_MESSAGE'];
+
+function tokenOf(handshake) {
+    const value = String((handshake.query && handshake.query.authorization) || '');
+    const match = /^Bearer (.+)$/.exec(value);
+    return match ? match[1] : '';
+}
+
+function attach(httpServer, { pingInterval, pingTimeout, registerControl }) {
+    let refuseUpgrades = false;
+    const io = new Server(httpServer, {
+        allowRequest: (req, callback) => callback(refuseUpgrades ? 'refused' : null, !refuseUpgrades),
+        pingInterval,
+        pingTimeout,
+        transports: ['websocket'],
+        serveClient: false,
+        perMessageDeflate: false,
+        maxHttpBufferSize: 16 * 1024 * 1024,
+    });
+    const expiredTokens = new Set();
+    const received = [];
+    let heartbeats = 0;
+    let wsPongs = 0;
+    io.engine.on('connection', (conn) => {
+        conn.on('heartbeat', () => { heartbeats++; });
+        const ws = conn.transport && conn.transport.socket;
+        if (ws && typeof ws.on === 'function') ws.on('pong', () => { wsPongs++; });
+    });
+
+    for (const name of NAMESPACES) {
+        const nsp = io.of('/' + name);
+        nsp.use((socket, next) => {
+            const token = tokenOf(socket.handshake);
+            if (!token || expiredTokens.has(token)) return next(new Error('expired token'));
+            socket.data.token = token;
+            next();
+        });
+        nsp.on('connection', (socket) => {
+            socket.onAny((event, ...args) => {
+                received.push({ namespace: name, event, data: args.length ? args[0] : null });
+                const room = args[0] && args[0].room;
+                if (room === undefined) return;
+                if (event === 'ROOM_JOIN') socket.join(String(room));
+                if (event === 'ROOM_LEAVE') socket.leave(String(room));
+            });
+        });
+    }
+
+    const target = (body) => {
+        const nsp = io.of('/' + String(body.namespace || ''));
+        return body.room !== undefined && body.room !== null ? nsp.to(String(body.room)) : nsp;
+    };
+
+    registerControl('socketio.emit', (body) => {
+        const times = Number.isInteger(body.times) && body.times > 0 ? body.times : 1;
+        const to = target(body);
+        for (let i = 0; i < times; i++) to.emit(String(body.event), body.data);
+        return { sent: times };
+    });
+
+    registerControl('socketio.emitList', (body) => {
+        const to = target(body);
+        const events = Array.isArray(body.events) ? body.events : [];
+        for (const e of events) to.emit(String(e.event), e.data);
+        return { sent: events.length };
+    });
+
+    registerControl('socketio.received', (body) => {
+        const list = received.slice();
+        if (body.clear) received.length = 0;
+        return list;
+    });
+
+    registerControl('socketio.clients', () => {
+        const list = [];
+        for (const name of NAMESPACES) {
+            for (const socket of io.of('/' + name).sockets.values()) {
+                list.push({
+                    namespace: name,
+                    id: socket.id,
+                    rooms: [...socket.rooms].filter((r) => r !== socket.id),
+                });
+            }
+        }
+        return list;
+    });
+
+    registerControl('socketio.expireToken', (body) => {
+        expiredTokens.add(String(body.token));
+        return { ok: true };
+    });
+
+    registerControl('socketio.disconnect', (body) => {
+        const close = Boolean(body.close);
+        let count = 0;
+        const names = body.namespace ? [String(body.namespace)] : NAMESPACES;
+        for (const name of names) {
+            for (const socket of io.of('/' + name).sockets.values()) {
+                socket.disconnect(close);
+                count++;
+            }
+        }
+        if (close) {
+            for (const conn of Object.values(io.engine.clients)) {
+                conn.close();
+                count++;
+            }
+        }
+        return { disconnected: count };
+    });
+
+    registerControl('socketio.stopPings', () => {
+        let count = 0;
+        for (const conn of Object.values(io.engine.clients)) {
+            clearTimeout(conn.pingIntervalTimer);
+            clearTimeout(conn.pingTimeoutTimer);
+            conn.pingIntervalTimer = null;
+            conn.pingTimeoutTimer = null;
+            count++;
+        }
+        return { stopped: count };
+    });
+
+    registerControl('socketio.refuseUpgrades', (body) => {
+        refuseUpgrades = Boolean(body.refuse);
+        return { refuse: refuseUpgrades };
+    });
+
+    registerControl('socketio.heartbeats', () => ({ heartbeats }));
+    registerControl('socketio.wsPongs', () => ({ wsPongs }));
+
+    registerControl('socketio.rawFrame', (body) => {
+        const bytes = Buffer.from(String(body.hex || ''), 'hex');
+        let count = 0;
+        for (const conn of Object.values(io.engine.clients)) {
+            const ws = conn.transport && conn.transport.socket;
+            if (ws && ws._socket) {
+                ws._socket.write(bytes);
+                count++;
+            }
+        }
+        return { written: count };
+    });
+
+    return io;
+}
+
+module.exports = { attach, NAMESPACES };
