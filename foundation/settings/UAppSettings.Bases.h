@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+// One JSON settings document, loaded from its file once and written back by SaveSettingFile.
+// Values are named by dotted paths ("devices.printer.use-printer"). Reads return a default for a
+// missing or unconvertible value and write that default into the document; writes change the
+// document in memory only.
+//
+// Any thread may read and write: the document is guarded by one lock, and every read returns a
+// copy. Saving is atomic (a file that does not parse is kept aside before defaults replace it).
+class TAppSettingBase
+{
+public:
+    using TJson = nlohmann::ordered_json;
+
+    TAppSettingBase(QString AName, QString ASettingPath);
+    virtual ~TAppSettingBase();
+    TAppSettingBase(const TAppSettingBase &) = delete;
+    TAppSettingBase &operator=(const TAppSettingBase &) = delete;
+
+    [[nodiscard]] const QString &Name() const { return FName; }
+    [[nodiscard]] const QString &SettingPath() const { return FSettingPath; }
+
+    // Replaces the document by the file's content. True when the file existed (also when its
+    // text did not parse: it is then renamed "<file>.unreadable-<time>" and the document starts
+    // empty); false when it is missing or could not be read.
+    bool LoadSettingFile(const QString &AFilePath);
+    // Writes the document to SettingPath (UTF-8 with signature, 4-space indentation), atomically.
+    // A failure is logged ("APPSETTING_SAVE_FAILED"), never thrown.
+    void SaveSettingFile();
+
+    [[nodiscard]] bool ReadBoolean(const QString &APath, bool ADefault, bool AWriteDefault = true);
+    [[nodiscard]] double ReadFloat(const QString &APath, double ADefault);
+    [[nodiscard]] int ReadInteger(const QString &APath, int ADefault);
+    [[nodiscard]] QString ReadString(const QString &APath, const QString &ADefault);
+    // A copy of the array at the path. A missing value becomes an empty array (written); another
+    // kind of value gives nothing and stays.
+    [[nodiscard]] std::optional<TJson> ReadArray(const QString &APath);
+    [[nodiscard]] bool ValueExists(const QString &APath) const;
+
+    void WriteBoolean(const QString &APath, bool AValue);
+    void WriteFloat(const QString &APath, double AValue);
+    void WriteInteger(const QString &APath, int AValue);
+    void WriteString(const QString &APath, const QString &AValue);
+    void WriteArray(const QString &APath, const TJson &AArray);
+    // Removes the member at the path from the document.
+    void RemoveValue(const QString &APath);
+
+    // A copy of the whole document.
+    [[nodiscard]] TJson ToJson() const;
+    // Runs AUpdate on the document under the lock, so several changes form one step. AUpdate
+    // must not call back into this object from another thread.
+    void Update(const std::function<void(TJson &ADocument)> &AUpdate);
+
+    // Path helpers on any object (for example a copy of the document).
+    // Removes the member at the path below AObject; missing objects on the way are created.
+    static void RemoveValue(TJson &AObject, const QString &APath);
+    // The object that holds the path's last name below AObject, creating missing objects on the
+    // way; throws std::runtime_error when a name on the way holds something other than an object.
+    static TJson &ResolveParent(TJson &AObject, const QString &APath);
+    // The value at the path, or null when the path leads to none.
+    [[nodiscard]] static const TJson *Find(const TJson &AObject, const QString &APath);
+
+    // Token that lives as long as this object; records bound to the document hold it weakly.
+    [[nodiscard]] std::weak_ptr<void> AliveToken() const { return FAlive; }
+
+private:
+    enum class TValueKind { vkBoolean, vkFloat, vkInteger, vkString, vkArray };
+    // Writes under the lock; on failure logs "APPSETTINGS_CHANGE_ERROR" with AValueText.
+    void WriteValue(const QString &APath, TJson AValue, const QString &AValueText,
+                    bool AWithExceptionData);
+    [[nodiscard]] std::optional<QString> ValueText(const QString &APath) const;
+
+    const QString FName;
+    const QString FSettingPath;
+    mutable std::recursive_mutex FLock;
+    TJson FSettingJson = TJson::object();
+    std::shared_ptr<int> FAlive = std::make_shared<int>(0);
+};

@@ -1,0 +1,60 @@
+#include "UDeviceSettingBindings.h"
+
+#include "UAppSettings.Bases.h"
+
+#include <stdexcept>
+
+void ReplaceMember(nlohmann::ordered_json &AEntry, const char *AKey, nlohmann::ordered_json AValue)
+{
+    AEntry.erase(AKey);
+    AEntry[AKey] = std::move(AValue);
+}
+
+TDeviceSettingBinding::TDeviceSettingBinding(TAppSettingBase &ASettings, QString AListPath,
+                                             int AIndex)
+    : FSettings(&ASettings), FAlive(ASettings.AliveToken()), FListPath(std::move(AListPath)),
+      FIndex(AIndex)
+{
+}
+
+void TDeviceSettingBinding::WriteMember(const char *AKey, nlohmann::ordered_json AValue) const
+{
+    if (!FSettings || FAlive.expired())
+        return;
+    FSettings->Update([&](nlohmann::ordered_json &ADocument) {
+        auto *list =
+            const_cast<nlohmann::ordered_json *>(TAppSettingBase::Find(ADocument, FListPath));
+        if (!list || !list->is_array() || FIndex < 0
+            || static_cast<std::size_t>(FIndex) >= list->size())
+            return;
+        auto &entry = (*list)[static_cast<std::size_t>(FIndex)];
+        if (entry.is_object())
+            ReplaceMember(entry, AKey, std::move(AValue));
+    });
+}
+
+bool TDeviceSettingBinding::PrepareEntry(
+    TAppSettingBase &ASettings, const QString &AListPath, int AIndex,
+    const nlohmann::ordered_json &AEmptyEntry,
+    const std::function<void(nlohmann::ordered_json &AEntry)> &ANormalise)
+{
+    if (AIndex < 0)
+        throw std::out_of_range("device setting index out of range");
+    if (!ASettings.ReadArray(AListPath))
+        return false;
+    bool prepared = false;
+    ASettings.Update([&](nlohmann::ordered_json &ADocument) {
+        auto *list =
+            const_cast<nlohmann::ordered_json *>(TAppSettingBase::Find(ADocument, AListPath));
+        if (!list || !list->is_array())
+            return;
+        while (list->size() <= static_cast<std::size_t>(AIndex))
+            list->push_back(AEmptyEntry);
+        auto &entry = (*list)[static_cast<std::size_t>(AIndex)];
+        if (!entry.is_object())
+            entry = AEmptyEntry;
+        ANormalise(entry);
+        prepared = true;
+    });
+    return prepared;
+}

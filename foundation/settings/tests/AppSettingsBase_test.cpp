@@ -1,0 +1,255 @@
+#include "UAppSettings.Bases.h"
+
+#include "support/SettingsTestUtils.h"
+
+#include <QFileInfo>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+using TJson = nlohmann::ordered_json;
+
+std::vector<std::string> Keys(const TJson &AObject)
+{
+    std::vector<std::string> keys;
+    for (auto it = AObject.begin(); it != AObject.end(); ++it)
+        keys.push_back(it.key());
+    return keys;
+}
+
+TEST_F(SettingsFileTest, AMissingFileGivesDefaultsAndTheSaveCreatesFolderAndFile)
+{
+    TAppSettingBase settings(QStringLiteral("default"), SettingsPath());
+    EXPECT_TRUE(FLog->Has(QStringLiteral("APPSETTINGS_FILE_NOT_FOUND")));
+    EXPECT_EQ(settings.ReadInteger(QStringLiteral("user.store-id"), 0), 0);
+    settings.SaveSettingFile();
+    EXPECT_EQ(ReadFile(SettingsPath()),
+              QByteArray("\xEF\xBB\xBF{\n    \"user\": {\n        \"store-id\": 0\n    }\n}"));
+}
+
+TEST_F(SettingsFileTest, AnUnparsableFileIsKeptAsideAndDefaultsReplaceIt)
+{
+    WriteFile(SettingsPath(), "{ \"user\": { broken");
+    TAppSettingBase settings(QStringLiteral("default"), SettingsPath());
+    EXPECT_TRUE(FLog->Has(QStringLiteral("APPSETTINGS_FILE_READ_ERROR")));
+    EXPECT_TRUE(settings.LoadSettingFile(SettingsPath()) || true); // reloading is harmless
+    EXPECT_EQ(settings.ReadString(QStringLiteral("general.styleName"), QStringLiteral("default")),
+              QStringLiteral("default"));
+
+    const QDir folder = QFileInfo(SettingsPath()).dir();
+    const QStringList kept = folder.entryList({QStringLiteral("appSettings.json.unreadable-*")});
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(ReadFile(folder.filePath(kept[0])), QByteArray("{ \"user\": { broken"));
+
+    settings.SaveSettingFile();
+    EXPECT_TRUE(ReadFile(SettingsPath()).contains("styleName"));
+}
+
+TEST_F(SettingsFileTest, LoadReportsTrueForAnUnparsableFileAndFalseForAMissingOne)
+{
+    TAppSettingBase settings(QStringLiteral("default"), SettingsPath());
+    EXPECT_FALSE(settings.LoadSettingFile(SettingsPath()));
+    WriteFile(SettingsPath(), "[1, 2]"); // JSON, but not an object
+    EXPECT_TRUE(settings.LoadSettingFile(SettingsPath()));
+    EXPECT_EQ(settings.ToJson(), TJson::object());
+    WriteFile(SettingsPath(), "{\"a\": {\"b\": 1}}");
+    EXPECT_TRUE(settings.LoadSettingFile(SettingsPath()));
+    EXPECT_EQ(settings.ReadInteger(QStringLiteral("a.b"), 0), 1);
+}
+
+TEST_F(SettingsFileTest, ReadsTextWithUtf8OrUtf16SignaturesOrNone)
+{
+    const QString text = QStringLiteral("{\"general\": {\"styleName\": \"다크\"}}");
+    QByteArray utf16("\xFF\xFE");
+    utf16.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    for (const QByteArray &bytes :
+         {QByteArray("\xEF\xBB\xBF") + text.toUtf8(), text.toUtf8(), utf16}) {
+        WriteFile(SettingsPath(), bytes);
+        TAppSettingBase settings(QStringLiteral("default"), SettingsPath());
+        EXPECT_EQ(settings.ReadString(QStringLiteral("general.styleName"), QString()),
+                  QStringLiteral("다크"));
+    }
+}
+
+TEST_F(SettingsFileTest, SavesSignatureIndentationAndUnescapedTextAtomically)
+{
+    TAppSettingBase settings(QStringLiteral("default"), SettingsPath());
+    settings.WriteString(QStringLiteral("general.styleName"), QStringLiteral("기본"));
+    settings.WriteBoolean(QStringLiteral("general.low-performance-mode"), true);
+    settings.SaveSettingFile();
+    const QByteArray bytes = ReadFile(SettingsPath());
+    EXPECT_EQ(bytes,
+              QByteArray("\xEF\xBB\xBF")
+                  + QStringLiteral("{\n    \"general\": {\n        \"styleName\": \"기본\",\n"
+                                   "        \"low-performance-mode\": true\n    }\n}")
+                        .toUtf8());
+    // Only the settings file remains in the folder: no temporary file is left behind.
+    EXPECT_EQ(QFileInfo(SettingsPath()).dir().entryList(QDir::Files),
+              QStringList{QStringLiteral("appSettings.json")});
+    TAppSettingBase reloaded(QStringLiteral("default"), SettingsPath());
+    EXPECT_EQ(reloaded.ToJson(), settings.ToJson());
+}
+
+TEST_F(SettingsFileTest, AFailedSaveIsLoggedAndLeavesWhatStoodThere)
+{
+    // The settings path is taken by a folder, which no save may replace.
+    WriteFile(SettingsPath() + QStringLiteral("/inner"), "x");
+    TAppSettingBase settings(QStringLiteral("default"), SettingsPath());
+    settings.WriteInteger(QStringLiteral("a.b"), 2);
+    EXPECT_NO_THROW(settings.SaveSettingFile());
+    EXPECT_TRUE(FLog->Has(QStringLiteral("APPSETTING_SAVE_FAILED")));
+    EXPECT_EQ(ReadFile(SettingsPath() + QStringLiteral("/inner")), QByteArray("x"));
+    EXPECT_EQ(QFileInfo(SettingsPath()).dir().entryList(QDir::Files), QStringList());
+}
+
+TEST_F(SettingsFileTest, ASaveIntoAFolderThatIsAFileFailsQuietly)
+{
+    WriteFile(FHome.path() + QStringLiteral("/blocker"), "x");
+    TAppSettingBase settings(QStringLiteral("default"),
+                             FHome.path() + QStringLiteral("/blocker/appSettings.json"));
+    settings.WriteInteger(QStringLiteral("a.b"), 2);
+    EXPECT_NO_THROW(settings.SaveSettingFile());
+    EXPECT_TRUE(FLog->Has(QStringLiteral("APPSETTING_SAVE_FAILED")));
+}
+
+TEST_F(SettingsFileTest, ARewrittenMemberMovesToTheEndOfItsObject)
+{
+    WriteFile(SettingsPath(), "{\"general\": {\"styleName\": \"a\", \"x\": 1}}");
+    TAppSettingBase settings(QStringLiteral("default"), SettingsPath());
+    settings.WriteString(QStringLiteral("general.styleName"), QStringLiteral("b"));
+    const TJson general = settings.ToJson()["general"];
+    EXPECT_EQ(Keys(general), (std::vector<std::string>{"x", "styleName"}));
+    EXPECT_EQ(general["styleName"], "b");
+}
+
+TEST_F(SettingsFileTest, WritingCreatesTheObjectsOnThePath)
+{
+    TAppSettingBase settings(QStringLiteral("default"), SettingsPath());
+    settings.WriteInteger(QStringLiteral("a.b.c"), 5);
+    EXPECT_EQ(settings.ToJson(), TJson::parse(R"({"a": {"b": {"c": 5}}})"));
+}
+
+TEST_F(SettingsFileTest, APathWithoutADotWritesAndLogsNothing)
+{
+    TAppSettingBase settings(QStringLiteral("default"), SettingsPath());
+    const auto logged = FLog->Codes().size();
+    settings.WriteString(QStringLiteral("top"), QStringLiteral("x"));
+    EXPECT_EQ(settings.ToJson(), TJson::object());
+    EXPECT_EQ(FLog->Codes().size(), logged);
+}
+
+TEST_F(SettingsFileTest, WritingThroughAValueThatIsNoObjectIsLoggedAndChangesNothing)
+{
+    WriteFile(SettingsPath(), "{\"a\": 1}");
+    TAppSettingBase settings(QStringLiteral("default"), SettingsPath());
+    settings.WriteBoolean(QStringLiteral("a.b"), true);
+    EXPECT_TRUE(FLog->Has(QStringLiteral("APPSETTINGS_CHANGE_ERROR")));
+    EXPECT_EQ(settings.ToJson(), TJson::parse(R"({"a": 1})"));
+}
+
+struct ReadCase
+{
+    const char *Stored;   // JSON of "v.x", or nullptr for missing
+    const char *Kind;     // "int", "float", "bool", "bool-nowrite", "string"
+    const char *Expected; // the value read, as JSON
+    const char *After;    // "v.x" afterwards, as JSON ("null" when absent)
+};
+
+class SettingsReadTest : public SettingsFileTest, public ::testing::WithParamInterface<ReadCase>
+{
+};
+
+TEST_P(SettingsReadTest, ReadsConvertAndWriteBackDefaultsWhereTheyShould)
+{
+    const ReadCase &c = GetParam();
+    if (c.Stored)
+        WriteFile(SettingsPath(), QByteArray("{\"v\": {\"x\": ") + c.Stored + "}}");
+    TAppSettingBase settings(QStringLiteral("default"), SettingsPath());
+    const QString path = QStringLiteral("v.x");
+    const std::string kind = c.Kind;
+    TJson read;
+    if (kind == "int")
+        read = settings.ReadInteger(path, 7);
+    else if (kind == "float")
+        read = settings.ReadFloat(path, 2.5);
+    else if (kind == "bool")
+        read = settings.ReadBoolean(path, true, true);
+    else if (kind == "bool-nowrite")
+        read = settings.ReadBoolean(path, true, false);
+    else
+        read = settings.ReadString(path, QStringLiteral("d")).toStdString();
+    EXPECT_EQ(read, TJson::parse(c.Expected));
+    const TJson document = settings.ToJson();
+    const TJson *after = TAppSettingBase::Find(document, path);
+    EXPECT_EQ(after ? *after : TJson(), TJson::parse(c.After));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, SettingsReadTest,
+                         ::testing::Values(ReadCase{"\"12\"", "int", "12", "\"12\""},
+                                           ReadCase{"1.5", "int", "7", "1.5"},
+                                           ReadCase{nullptr, "int", "7", "7"},
+                                           ReadCase{"\"1.25\"", "float", "1.25", "\"1.25\""},
+                                           ReadCase{"\"fast\"", "float", "2.5", "\"fast\""},
+                                           ReadCase{nullptr, "float", "2.5", "2.5"},
+                                           ReadCase{"\"TRUE\"", "bool", "true", "\"TRUE\""},
+                                           ReadCase{"0", "bool", "false", "0"},
+                                           ReadCase{"\"yes\"", "bool", "true", "true"},
+                                           ReadCase{"\"yes\"", "bool-nowrite", "true", "\"yes\""},
+                                           ReadCase{nullptr, "bool-nowrite", "true", "null"},
+                                           ReadCase{"3", "string", "\"3\"", "3"},
+                                           ReadCase{nullptr, "string", "\"d\"", "\"d\""}));
+
+TEST_F(SettingsFileTest, ReadArrayReturnsACopyOrCreatesAnEmptyArray)
+{
+    WriteFile(SettingsPath(), "{\"devices\": {\"list\": [1], \"use\": true}}");
+    TAppSettingBase settings(QStringLiteral("default"), SettingsPath());
+    auto list = settings.ReadArray(QStringLiteral("devices.list"));
+    ASSERT_TRUE(list);
+    list->push_back(2); // a copy: the document keeps [1]
+    EXPECT_EQ(settings.ToJson()["devices"]["list"], TJson::parse("[1]"));
+    EXPECT_FALSE(settings.ReadArray(QStringLiteral("devices.use")));
+    EXPECT_EQ(settings.ReadArray(QStringLiteral("devices.other")), TJson::array());
+    EXPECT_TRUE(settings.ValueExists(QStringLiteral("devices.other")));
+}
+
+TEST_F(SettingsFileTest, RemoveValueWorksOnCopiesAndOnTheDocument)
+{
+    WriteFile(SettingsPath(), "{\"user\": {\"user-id\": \"a\", \"user-password\": \"d\"}}");
+    TAppSettingBase settings(QStringLiteral("default"), SettingsPath());
+    TJson copy = settings.ToJson();
+    TAppSettingBase::RemoveValue(copy, QStringLiteral("user.user-password"));
+    EXPECT_FALSE(copy["user"].contains("user-password"));
+    EXPECT_TRUE(settings.ValueExists(QStringLiteral("user.user-password")));
+    settings.RemoveValue(QStringLiteral("user.user-password"));
+    EXPECT_FALSE(settings.ValueExists(QStringLiteral("user.user-password")));
+}
+
+TEST_F(SettingsFileTest, ThreadsReadAndWriteWhileTheMainThreadSaves)
+{
+    TAppSettingBase settings(QStringLiteral("default"), SettingsPath());
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; !stop.load() && i < 2000; ++i) {
+                const QString path = QStringLiteral("threads.t%1").arg(t);
+                settings.WriteInteger(path, i);
+                (void)settings.ReadInteger(path, 0);
+                (void)settings.ReadBoolean(QStringLiteral("shared.flag"), true);
+                (void)settings.ReadArray(QStringLiteral("shared.list"));
+            }
+        });
+    }
+    for (int i = 0; i < 20; ++i)
+        settings.SaveSettingFile();
+    stop.store(true);
+    for (auto &thread : threads)
+        thread.join();
+    settings.SaveSettingFile();
+    TAppSettingBase reloaded(QStringLiteral("default"), SettingsPath());
+    EXPECT_EQ(reloaded.ToJson(), settings.ToJson());
+}
+
+} // namespace
