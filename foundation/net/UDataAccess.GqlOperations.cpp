@@ -1,0 +1,217 @@
+#include "UDataAccess.GqlOperations.h"
+
+#include "UDataAccess.GraphQLModules.h"
+#include "ULoggers.CommonMetadatas.h"
+#include "ULoggers.Secrets.h"
+#include "ULoggers.h"
+
+#include <mutex>
+
+namespace
+{
+
+std::mutex gSignedInLock;
+std::function<bool()> &SignedInCheck()
+{
+    static std::function<bool()> check;
+    return check;
+}
+
+nlohmann::ordered_json ParseResult(const QString &AContent)
+{
+    return nlohmann::ordered_json::parse(AContent.toStdString());
+}
+
+QString ExceptionMessage(const std::exception &AException)
+{
+    if (const auto *own = dynamic_cast<const Exception *>(&AException))
+        return own->Message();
+    return QString::fromUtf8(AException.what());
+}
+
+QString OperationName(const TGqlOperation &AOperation)
+{
+    const TGqlOperation &op = AOperation;
+    const TGraphqlObject *definition = op.Kind == gokQuery ? GraphQLModule().FindQuery(op.QueryId)
+                                                           : GraphQLModule().FindMutation(op.QueryId);
+    return definition ? definition->OperationName : op.QueryId;
+}
+
+TGqlReadReply FullForm(TGqlReadResult ARead)
+{
+    return [read = std::move(ARead)](const nlohmann::ordered_json &AResult, TGqlErrors &, QString &) {
+        if (read)
+            read(AResult);
+        return true;
+    };
+}
+
+// Reads the result: the isSuccess test when asked for, then ARead. Throws what ARead throws.
+bool ReadResult(const TGqlOperation &AOperation, const TGqlReadReply &ARead, QString &AContent,
+                TGqlErrors &AErrors)
+{
+    const nlohmann::ordered_json result = ParseResult(AContent);
+    if (AOperation.ChecksIsSuccess) {
+        if (!CheckGqlIsSuccess(AOperation, result, AContent, AErrors))
+            return false;
+        if (!AOperation.ResultKey.isEmpty()) {
+            const auto it = result.is_object() ? result.find(AOperation.ResultKey.toStdString())
+                                               : result.end();
+            if (it != result.end() && ARead)
+                return ARead(*it, AErrors, AContent);
+            return true;
+        }
+    }
+    return ARead ? ARead(result, AErrors, AContent) : true;
+}
+
+} // namespace
+
+void SetGqlSignedInCheck(std::function<bool()> ACheck)
+{
+    std::lock_guard lock(gSignedInLock);
+    SignedInCheck() = std::move(ACheck);
+}
+
+bool GqlSignedIn()
+{
+    std::function<bool()> check;
+    {
+        std::lock_guard lock(gSignedInLock);
+        check = SignedInCheck();
+    }
+    return check && check();
+}
+
+QString GqlVariablesText(const nlohmann::ordered_json &AVariables)
+{
+    if (AVariables.is_null())
+        return {};
+    return QString::fromStdString(
+        AVariables.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+}
+
+bool CheckGqlIsSuccess(const TGqlOperation &AOperation, const nlohmann::ordered_json &AResult,
+                       const QString &AContent, TGqlErrors &AErrors)
+{
+    const auto text = [](const nlohmann::ordered_json &AValue) {
+        return AValue.is_string() ? QString::fromStdString(AValue.get<std::string>())
+                                  : QString::fromStdString(AValue.dump());
+    };
+    if (AResult.is_object()) {
+        const auto isSuccess = AResult.find("isSuccess");
+        if (isSuccess != AResult.end() && !isSuccess->is_null()
+            && text(*isSuccess).toLower() == QStringLiteral("true"))
+            return true;
+    }
+    QString reason;
+    if (AResult.is_object()) {
+        const auto it = AResult.find("reason");
+        if (it != AResult.end() && !it->is_null()) {
+            reason = text(*it);
+            AErrors.Clear();
+            AErrors.AddError({}, reason, {}, {});
+        }
+    }
+    const QString name = AOperation.FailureName.isEmpty() ? OperationName(AOperation) : AOperation.FailureName;
+    LoggerHandler().Warn(QStringLiteral("GQL_REQUEST_ERROR"),
+                         QStringLiteral("error occured from GraphQL query(") + name
+                             + QStringLiteral("). Message = ") + reason,
+                         CommonMetaData().MakeMetaData({CommonMetaData().GetGqlMetaData(
+                             OperationName(AOperation), GqlVariablesText(AOperation.Variables), AContent)}));
+    return false;
+}
+
+void ReportGqlReadException(TObject *AModel, const TGqlOperation &AOperation,
+                            const std::exception &AException, const QString &AContent,
+                            const TOnQueryErrorRef &AOnError)
+{
+    const QString message = ExceptionMessage(AException);
+    LoggerHandler().Warn(
+        QStringLiteral("MODEL_GQL_ERROR"),
+        QStringLiteral("Exception occurred at ") + AOperation.Label + QStringLiteral(" : ")
+            + TLogSecrets::RedactText(message),
+        CommonMetaData().MakeMetaData(
+            {CommonMetaData().GetGqlMetaData(OperationName(AOperation),
+                                             GqlVariablesText(AOperation.Variables), AContent),
+             CommonMetaData().GetExceptionMetaData(AException)}));
+    if (AOnError) {
+        TGqlErrors errors;
+        errors.AddError({}, QStringLiteral("CLIENT_EXCEPTION"), message, {});
+        AOnError(AModel, 0, errors, AContent);
+    }
+}
+
+void RunGqlOperationAsync(TObject *AModel, const TGqlOperation &AOperation, TGqlReadResult ARead,
+                          TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+{
+    RunGqlOperationAsync(AModel, AOperation, FullForm(std::move(ARead)), std::move(AOnCompleted),
+                         std::move(AOnError));
+}
+
+void RunGqlOperationAsync(TObject *AModel, const TGqlOperation &AOperation, TGqlReadReply ARead,
+                          TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+{
+    const QString url = ServerEndpoint(AOperation.EndpointKey);
+    const QString variables = GqlVariablesText(AOperation.Variables);
+    auto callback = [operation = AOperation, read = std::move(ARead), onCompleted = std::move(AOnCompleted),
+                     onError = std::move(AOnError)](TObject *ASender, const QString &, const QString &,
+                                                    bool ASucceed, const QString &AContent,
+                                                    const TGqlErrors &AErrors) {
+        if (!ASucceed || (operation.RequiresSignIn && !GqlSignedIn())) {
+            if (onError)
+                onError(ASender, 0, AErrors, AContent);
+            return;
+        }
+        TGqlErrors errors = AErrors;
+        QString content = AContent;
+        bool handled = false;
+        try {
+            handled = ReadResult(operation, read, content, errors);
+        } catch (const std::exception &e) {
+            ReportGqlReadException(ASender, operation, e, AContent, onError);
+            return;
+        }
+        if (!handled) {
+            if (onError)
+                onError(ASender, 0, errors, content);
+            return;
+        }
+        if (onCompleted)
+            onCompleted(ASender);
+    };
+    if (AOperation.Kind == gokQuery)
+        GraphQLModule().QueryAsync(AModel, url, AOperation.Token, AOperation.QueryId, variables,
+                                   std::move(callback));
+    else
+        GraphQLModule().MutationAsync(AModel, url, AOperation.Token, AOperation.QueryId, variables,
+                                      std::move(callback));
+}
+
+bool RunGqlOperation(const TGqlOperation &AOperation, const TGqlReadResult &ARead,
+                     QString &AContent, TGqlErrors &AErrors)
+{
+    return RunGqlOperation(AOperation, FullForm(ARead), AContent, AErrors);
+}
+
+bool RunGqlOperation(const TGqlOperation &AOperation, const TGqlReadReply &ARead,
+                     QString &AContent, TGqlErrors &AErrors)
+{
+    const QString url = ServerEndpoint(AOperation.EndpointKey);
+    const QString variables = GqlVariablesText(AOperation.Variables);
+    const bool succeed =
+        AOperation.Kind == gokQuery
+            ? GraphQLModule().Query(url, AOperation.Token, AOperation.QueryId, variables, AContent, AErrors)
+            : GraphQLModule().Mutation(url, AOperation.Token, AOperation.QueryId, variables, AContent,
+                                       AErrors);
+    if (!succeed)
+        return false;
+    try {
+        return ReadResult(AOperation, ARead, AContent, AErrors);
+    } catch (const std::exception &e) {
+        ReportGqlReadException(nullptr, AOperation, e, AContent, nullptr);
+        AErrors.Clear();
+        AErrors.AddError({}, QStringLiteral("CLIENT_EXCEPTION"), ExceptionMessage(e), {});
+        return false;
+    }
+}

@@ -1,0 +1,567 @@
+#include "UDataAccess.GraphQLModules.h"
+
+#include "UDataAccess.CurlClients.h"
+#include "UDataAccess.GqlThreads.h"
+#include "UDataAccess.WorkerCalls.h"
+#include "UJsonUtils.h"
+#include "ULoggers.CommonMetadatas.h"
+#include "ULoggers.Secrets.h"
+#include "ULoggers.h"
+#include "UResourceUtils.h"
+#include "UStackTraces.h"
+#include "USystemTimes.h"
+#include "UWindowMessageQueue.h"
+
+#include <QDateTime>
+
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <vector>
+
+namespace
+{
+
+const QString kGraphqlResource = QStringLiteral("graphql");
+const QString kUnknownErrorContent =
+    QStringLiteral("알수 없는 오류가 발생했습니다. 관리자에게 문의하여 주십시오.");
+
+constexpr int kServerErrorLimit = 6;
+constexpr int kConnectTimeoutMs = 30000;
+// No byte for this long ends a transfer: the read time-out.
+constexpr long kReadTimeoutSeconds = 12;
+// A bound on the whole call, so that a trickling reply cannot hold a worker forever.
+constexpr int kTotalTimeoutMs = 120000;
+constexpr int kWaitSliceMs = 1000;
+constexpr int kWaitSlices = 3;
+constexpr std::size_t kIdleHandleLimit = 16;
+
+// Easy handles kept between requests so that their connections (and TLS sessions) can serve a
+// later request on any thread. A handle is used by one thread at a time.
+class THandlePool final
+{
+public:
+    CURL *Acquire()
+    {
+        {
+            std::lock_guard lock(FLock);
+            if (!FIdle.empty()) {
+                CURL *handle = FIdle.back();
+                FIdle.pop_back();
+                curl_easy_reset(handle); // keeps the handle's live connections
+                return handle;
+            }
+        }
+        return curl_easy_init();
+    }
+
+    void Release(CURL *AHandle, bool AKeep)
+    {
+        if (!AHandle)
+            return;
+        if (AKeep) {
+            std::lock_guard lock(FLock);
+            if (FIdle.size() < kIdleHandleLimit) {
+                FIdle.push_back(AHandle);
+                return;
+            }
+        }
+        curl_easy_cleanup(AHandle);
+    }
+
+private:
+    std::mutex FLock;
+    std::vector<CURL *> FIdle;
+};
+
+THandlePool &HandlePool()
+{
+    // Never destroyed: a request thread still running while the program ends may use it.
+    static auto *pool = new THandlePool();
+    return *pool;
+}
+
+size_t CollectBody(char *AData, size_t ASize, size_t ACount, void *AUser)
+{
+    static_cast<QByteArray *>(AUser)->append(AData, static_cast<qsizetype>(ASize * ACount));
+    return ASize * ACount;
+}
+
+struct TCollectedHeaders
+{
+    std::vector<std::pair<QByteArray, QByteArray>> Items;
+};
+
+size_t CollectHeader(char *AData, size_t ASize, size_t ACount, void *AUser)
+{
+    auto *headers = static_cast<TCollectedHeaders *>(AUser);
+    const QByteArray line = QByteArray(AData, static_cast<qsizetype>(ASize * ACount)).trimmed();
+    if (line.startsWith("HTTP/"))
+        headers->Items.clear(); // a new reply (after 100-continue) starts over
+    else if (const qsizetype colon = line.indexOf(':'); colon > 0)
+        headers->Items.emplace_back(line.left(colon).trimmed(), line.mid(colon + 1).trimmed());
+    return ASize * ACount;
+}
+
+QString DumpJson(const nlohmann::ordered_json &AValue)
+{
+    return QString::fromStdString(
+        AValue.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+}
+
+nlohmann::ordered_json LogData(const QString &AOperationName, const QString &AVariables,
+                               const QString &AResponse)
+{
+    return CommonMetaData().MakeMetaData(
+        {CommonMetaData().GetGqlMetaData(AOperationName, AVariables, AResponse)});
+}
+
+// Moves the server clock from a 2xx reply's "timestamp" header (Unix milliseconds).
+void SynchronizeClock(const TCollectedHeaders &AHeaders)
+{
+    for (const auto &[name, value] : AHeaders.Items) {
+        if (name.toLower() != "timestamp")
+            continue;
+        if (value.isEmpty())
+            return;
+        bool ok = false;
+        const double ms = QString::fromLatin1(value).trimmed().toDouble(&ok);
+        if (!ok)
+            return;
+        try {
+            SystemTime()->Synchrorize(UnixMsToDateTime(ms));
+        } catch (...) {
+            SystemTime()->Synchrorize(SystemTime()->LocalNow());
+        }
+        return;
+    }
+}
+
+} // namespace
+
+QString ServerErrorReason(int AStatusCode)
+{
+    switch (AStatusCode) {
+    case 500:
+        return QStringLiteral("Internal Server Error");
+    case 501:
+        return QStringLiteral("Not Implemented");
+    case 502:
+        return QStringLiteral("Bad Gateway");
+    case 503:
+        return QStringLiteral("Service Unavailable");
+    case 504:
+        return QStringLiteral("Gateway Time-out");
+    case 505:
+        return QStringLiteral("HTTP Version not supported");
+    default:
+        return {};
+    }
+}
+
+TGraphQLModule::TGraphQLModule() : FRegistry(std::make_shared<TRegistry>())
+{
+    // Every resource whose name is "graphql" in any letter case adds its definitions.
+    for (const QString &name : ResourceUtil().ResourceNames()) {
+        if (name.toLower() == kGraphqlResource)
+            Load(ResourceUtil().LoadStringResource(name, true));
+    }
+}
+
+TGraphQLModule::TGraphQLModule(const QString &ADefinitionsText)
+    : FRegistry(std::make_shared<TRegistry>())
+{
+    Load(ADefinitionsText);
+}
+
+TGraphQLModule::~TGraphQLModule()
+{
+    WaitForThreads();
+}
+
+void TGraphQLModule::Load(const QString &ADefinitionsText)
+{
+    nlohmann::ordered_json json;
+    try {
+        json = nlohmann::ordered_json::parse(ADefinitionsText.toStdString());
+    } catch (const std::exception &) {
+        return; // missing or not JSON: no definitions
+    }
+    if (!json.is_object())
+        return;
+    auto read = [&json](const char *AKey, QHash<QString, std::shared_ptr<TGraphqlObject>> &ATarget) {
+        const auto it = json.find(AKey);
+        if (it == json.end() || !it->is_array())
+            return;
+        for (const auto &element : *it) {
+            auto definition = std::make_shared<TGraphqlObject>();
+            definition->FromJson(element);
+            ATarget.insert(definition->QueryId.toLower(), definition);
+        }
+    };
+    read("queries", FQueries);
+    read("mutations", FMutations);
+}
+
+const TGraphqlObject *TGraphQLModule::FindQuery(const QString &AQueryId) const
+{
+    const auto it = FQueries.constFind(AQueryId.toLower());
+    return it == FQueries.cend() ? nullptr : it.value().get();
+}
+
+const TGraphqlObject *TGraphQLModule::FindMutation(const QString &AQueryId) const
+{
+    const auto it = FMutations.constFind(AQueryId.toLower());
+    return it == FMutations.cend() ? nullptr : it.value().get();
+}
+
+std::shared_ptr<const TGraphqlObject> TGraphQLModule::Lookup(
+    const QHash<QString, std::shared_ptr<TGraphqlObject>> &ADefinitions, const QString &AQueryId,
+    const QString &AMissingText) const
+{
+    const auto it = ADefinitions.constFind(AQueryId.toLower());
+    if (it == ADefinitions.cend())
+        throw Exception(AMissingText + AQueryId);
+    return it.value();
+}
+
+bool TGraphQLModule::Query(const QString &AUrl, const QString &AToken, const QString &AQueryId,
+                           const QString &AVariables, QString &AContent, TGqlErrors &AErrors)
+{
+    const auto definition = Lookup(FQueries, AQueryId, QStringLiteral("Cannot find GraphQL Query definition :"));
+    bool succeed = false;
+    ExecuteRequest(AUrl, AToken, *definition, AVariables, succeed, AContent, AErrors);
+    return succeed;
+}
+
+bool TGraphQLModule::Mutation(const QString &AUrl, const QString &AToken, const QString &AQueryId,
+                              const QString &AVariables, QString &AContent, TGqlErrors &AErrors)
+{
+    const auto definition =
+        Lookup(FMutations, AQueryId, QStringLiteral("Cannot find GraphQL mutation definition :"));
+    bool succeed = false;
+    ExecuteRequest(AUrl, AToken, *definition, AVariables, succeed, AContent, AErrors);
+    return succeed;
+}
+
+void TGraphQLModule::QueryAsync(TObject *AModel, const QString &AUrl, const QString &AToken,
+                                const QString &AQueryId, const QString &AVariables,
+                                TOnGqlQueryCompletedRef ACallback)
+{
+    StartThread(AModel, AUrl, AToken,
+                Lookup(FQueries, AQueryId, QStringLiteral("Cannot find GraphQL query definition :")), AVariables,
+                std::move(ACallback));
+}
+
+void TGraphQLModule::MutationAsync(TObject *AModel, const QString &AUrl, const QString &AToken,
+                                   const QString &AQueryId, const QString &AVariables,
+                                   TOnGqlQueryCompletedRef ACallback)
+{
+    StartThread(AModel, AUrl, AToken,
+                Lookup(FMutations, AQueryId, QStringLiteral("Cannot find GraphQL mutation definition :")),
+                AVariables, std::move(ACallback));
+}
+
+void TGraphQLModule::StartThread(TObject *AModel, const QString &AUrl, const QString &AToken,
+                                 std::shared_ptr<const TGraphqlObject> AOperator, const QString &AVariables,
+                                 TOnGqlQueryCompletedRef ACallback)
+{
+    // The definition is shared with the thread, not copied: the dictionaries never change.
+    auto thread = std::make_shared<TGqlThread>(
+        AModel, AUrl, AToken, std::move(AOperator), AVariables,
+        [this](const QString &AUrlArg, const QString &ATokenArg, const TGraphqlObject &AOp,
+               const QString &AVars, bool &ASucceed, QString &AContent, TGqlErrors &AErrors) {
+            ExecuteRequest(AUrlArg, ATokenArg, AOp, AVars, ASucceed, AContent, AErrors);
+        },
+        std::move(ACallback));
+    thread->Start(FRegistry);
+}
+
+QByteArray TGraphQLModule::BuildRequestBody(const TGraphqlObject &AOperator,
+                                            const QString &AVariables)
+{
+    QString body = QStringLiteral("{ \"query\": \"") + EscapeGraphQLString(AOperator.Code)
+                   + QStringLiteral("\"");
+    if (!AOperator.OperationName.isEmpty())
+        body += QStringLiteral(", \"operationName\":\"") + AOperator.OperationName + QStringLiteral("\"");
+    if (!AVariables.isEmpty())
+        body += QStringLiteral(", \"variables\": ") + AVariables;
+    body += QStringLiteral(" }");
+    return body.toUtf8();
+}
+
+void TGraphQLModule::ExecuteRequest(const QString &AUrl, const QString &AToken,
+                                    const TGraphqlObject &AOperator, const QString &AVariables,
+                                    bool &ASucceed, QString &AContent, TGqlErrors &AErrors)
+{
+    // A request renews an expired token at most once.
+    ExecuteRequestOnce(AUrl, AToken, AOperator, AVariables, ASucceed, AContent, AErrors, 1);
+}
+
+void TGraphQLModule::ExecuteRequestOnce(const QString &AUrl, const QString &AToken,
+                                        const TGraphqlObject &AOperator, const QString &AVariables,
+                                        bool &ASucceed, QString &AContent, TGqlErrors &AErrors,
+                                        int ARenewalsLeft)
+{
+    ASucceed = false;
+    AErrors.Clear();
+
+    if (AOperator.IsAccessTokenRequired && AToken.isEmpty()) {
+        AErrors.AddError(QStringLiteral("REQUEST_FAIL"), QStringLiteral("REQUEST_FAIL_ACCESSTOKEN_ISNULL"),
+                         {}, {});
+        return;
+    }
+    if (FServerErrorCount.load() >= kServerErrorLimit) {
+        WindowMessages::PostMessage(UmServerErrorLimitExceeded);
+        AErrors.AddError(QStringLiteral("INTERNAL_SERVER_ERROR"),
+                         QStringLiteral("INTERNAL_SERVER_ERROR_LIMIT_EXCEEDED"), {}, {});
+        return;
+    }
+
+    try {
+        QByteArray body;
+        try {
+            body = BuildRequestBody(AOperator, AVariables);
+        } catch (const std::exception &e) {
+            LoggerHandler().Error(
+                QStringLiteral("GQL_CREATE_REQUEST_STREAM_ERROR"),
+                QStringLiteral("create gql request stream error"),
+                CommonMetaData().MakeMetaData(
+                    {CommonMetaData().GetExceptionMetaData(e),
+                     CommonMetaData().GetStringMetaData(QStringLiteral("body"), AVariables)}));
+            body.clear();
+        }
+
+        const TGqlHttpReply reply = PostRequest(AUrl, AToken, body);
+
+        if (!reply.Received) {
+            AContent = reply.Text;
+            AErrors.AddError({}, QStringLiteral("REQUEST_FAIL"), reply.Text, {});
+            LoggerHandler().Warn(QStringLiteral("GQL_REQEUST_FAILED"),
+                                 QStringLiteral("failed to request GraphQL query. ")
+                                     + TLogSecrets::RedactText(reply.Text),
+                                 LogData(AOperator.OperationName, AVariables, reply.Text));
+            return;
+        }
+
+        AContent = reply.Text;
+        if (reply.StatusCode >= 500) {
+            const int count = ++FServerErrorCount;
+            if (count >= kServerErrorLimit)
+                WindowMessages::PostMessage(UmServerErrorLimitExceeded);
+            AErrors.Clear();
+            AErrors.AddError(QStringLiteral("INTERNAL_SERVER_ERROR"), ServerErrorReason(reply.StatusCode),
+                             reply.Text, {});
+            return;
+        }
+        FServerErrorCount = 0;
+
+        nlohmann::ordered_json json;
+        try {
+            json = nlohmann::ordered_json::parse(reply.Text.toStdString());
+        } catch (const std::exception &) {
+            throw Exception(QStringLiteral("cannot parse json string => ") + reply.Text);
+        }
+
+        if (json.is_object()) {
+            const auto errors = json.find("errors");
+            if (errors != json.end() && errors->is_array() && !errors->empty()) {
+                LoggerHandler().Warn(QStringLiteral("GQL_REQUEST_ERROR"),
+                                     QStringLiteral("errors occured from GraphQL query. ")
+                                         + TLogSecrets::RedactText(DumpJson(*errors)),
+                                     LogData(AOperator.OperationName, AVariables, reply.Text));
+                AErrors.Initialize(*errors);
+                if (AErrors.HasCode(QStringLiteral("EXPIRED_TOKEN")) && WindowMessages::HasMainWindow()) {
+                    QString newToken;
+                    if (ARenewalsLeft > 0 && RenewAccessToken(AToken, newToken)) {
+                        ExecuteRequestOnce(AUrl, newToken, AOperator, AVariables, ASucceed, AContent,
+                                           AErrors, ARenewalsLeft - 1);
+                        return;
+                    }
+                    AErrors.Clear();
+                    AErrors.AddError({}, QStringLiteral("TOKEN_REGENERATE_FAILED"),
+                                     QStringLiteral("Failed to obtain a new access token."), {});
+                    ASucceed = false;
+                    return;
+                }
+                ASucceed = false;
+            }
+            const auto data = json.find("data");
+            if (data != json.end() && data->is_object()) {
+                const auto result = data->find(AOperator.ResultTypeName.toStdString());
+                if (result != data->end()) {
+                    AContent = DumpJson(*result);
+                    ASucceed = true;
+                }
+            }
+        }
+    } catch (const std::exception &e) {
+        ASucceed = false;
+        AErrors.Clear();
+        const QString message = dynamic_cast<const Exception *>(&e)
+                                    ? static_cast<const Exception &>(e).Message()
+                                    : QString::fromUtf8(e.what());
+        AErrors.AddError({}, QStringLiteral("CLIENT_EXCEPTION"), message, kUnknownErrorContent);
+        LoggerHandler().Error(
+            QStringLiteral("GQL_REQUEST_CLIENT_ERROR"),
+            QStringLiteral("a client error occured from GraphQL query. ") + TLogSecrets::RedactText(message),
+            CommonMetaData().MakeMetaData(
+                {CommonMetaData().GetGqlMetaData(AOperator.OperationName, AVariables, AContent),
+                 CommonMetaData().GetExceptionMetaData(e)}));
+    }
+}
+
+TGqlHttpReply TGraphQLModule::PostRequest(const QString &AUrl, const QString &AToken,
+                                          const QByteArray &ABody)
+{
+    TGqlHttpReply reply;
+    if (FShuttingDown->load()) {
+        reply.Text = QStringLiteral("the program is shutting down") + QStringLiteral("\r\n");
+        return reply;
+    }
+    CURL *curl = HandlePool().Acquire();
+    if (!curl) {
+        reply.Text = QStringLiteral("cannot create an HTTP client\r\n") + CurrentStackTrace();
+        return reply;
+    }
+    const bool reuse = FReuseConnections.load();
+    TCurlClient::ConfigureHandle(curl, THttpTimeouts{kConnectTimeoutMs, kTotalTimeoutMs},
+                                 FShuttingDown.get());
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kReadTimeoutSeconds);
+    if (!reuse) {
+        curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+    }
+
+    const QByteArray url = AUrl.toUtf8();
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_slist *headers = nullptr;
+    headers = curl_slist_append(headers, "Content-Type: application/json");
+    headers = curl_slist_append(headers, "Accept: */*");
+    headers = curl_slist_append(headers, "Expect:");
+    QByteArray authorization;
+    if (!AToken.isEmpty()) {
+        authorization = "Authorization: Bearer " + AToken.toUtf8();
+        headers = curl_slist_append(headers, authorization.constData());
+    }
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, ABody.constData());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(ABody.size()));
+
+    QByteArray responseBody;
+    TCollectedHeaders responseHeaders;
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CollectBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &responseBody);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &CollectHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &responseHeaders);
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+
+    const CURLcode code = curl_easy_perform(curl);
+    long status = 0;
+    if (code == CURLE_OK)
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    // The handle must not keep pointers into this frame.
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    curl_slist_free_all(headers);
+    HandlePool().Release(curl, reuse && code == CURLE_OK);
+
+    if (code != CURLE_OK) {
+        QString message = QString::fromUtf8(curl_easy_strerror(code));
+        if (errorBuffer[0] != '\0')
+            message += QStringLiteral(": ") + QString::fromUtf8(errorBuffer);
+        reply.StatusCode = -1;
+        reply.Text = message + QStringLiteral("\r\n") + CurrentStackTrace();
+        return reply;
+    }
+    reply.Received = true;
+    reply.StatusCode = static_cast<int>(status);
+    reply.Text = QString::fromUtf8(responseBody);
+    if (reply.StatusCode >= 200 && reply.StatusCode <= 299)
+        SynchronizeClock(responseHeaders);
+    return reply;
+}
+
+bool TGraphQLModule::RenewAccessToken(const QString &AExpiredToken, QString &ANewToken)
+{
+    auto askMainWindow = [this](QString &AToken) {
+        TTokenExpiredParams params;
+        params.AccessToken.clear();
+        ++FRenewalCount;
+        const TLResult answer = WindowMessages::SendMessage(UmAccessTokenExpired, &params);
+        AToken = params.AccessToken;
+        return answer == 1 && !params.AccessToken.isEmpty();
+    };
+
+    std::unique_lock lock(FRenewalLock);
+    if (FRenewal.From == AExpiredToken && !AExpiredToken.isEmpty()) {
+        if (FRenewal.InProgress && TGuiCallGate::IsGuiThread()) {
+            // The renewing worker waits for this thread: renew here instead of waiting for it.
+            lock.unlock();
+            return askMainWindow(ANewToken);
+        }
+        FRenewalDone.wait(lock, [this] { return !FRenewal.InProgress; });
+        if (FRenewal.From == AExpiredToken) {
+            ANewToken = FRenewal.To;
+            return FRenewal.Ok;
+        }
+    }
+    FRenewal = TRenewal{AExpiredToken, {}, true, false};
+    lock.unlock();
+
+    QString token;
+    const bool ok = askMainWindow(token);
+
+    lock.lock();
+    FRenewal.To = token;
+    FRenewal.Ok = ok;
+    FRenewal.InProgress = false;
+    lock.unlock();
+    FRenewalDone.notify_all();
+    ANewToken = token;
+    return ok;
+}
+
+void TGraphQLModule::WaitForThreads()
+{
+    *FShuttingDown = true;
+    std::shared_ptr<TRegistry> registry = FRegistry;
+    std::unique_lock lock(registry->Lock);
+    if (registry->Released)
+        return;
+    registry->Released = true;
+    registry->CallbackGate.Close();
+    // Wait for each thread from the last to the first, a bounded time each.
+    const std::vector<std::shared_ptr<TGqlThread>> threads = registry->Threads;
+    for (auto it = threads.rbegin(); it != threads.rend(); ++it) {
+        const auto &thread = *it;
+        for (int slice = 0; slice < kWaitSlices && !thread->IsTerminated(); ++slice)
+            registry->Changed.wait_for(lock, std::chrono::milliseconds(kWaitSliceMs),
+                                       [&] { return thread->IsTerminated(); });
+    }
+}
+
+int TGraphQLModule::RunningThreadCount() const
+{
+    std::lock_guard lock(FRegistry->Lock);
+    return static_cast<int>(FRegistry->Threads.size());
+}
+
+TGraphQLModule &GraphQLModule()
+{
+    // Never destroyed: request threads still running while the program ends may use it.
+    static auto *module = new TGraphQLModule();
+    return *module;
+}
+
+void WaitForGqlThreads()
+{
+    StopWorkerDeliveries();
+    GraphQLModule().WaitForThreads();
+}

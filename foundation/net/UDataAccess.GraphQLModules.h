@@ -1,0 +1,147 @@
+#pragma once
+
+// The GraphQL client: the definitions of every operation the program knows, the request and
+// its reply, token renewal through the main window, the server-error limit and the server clock.
+//
+// Threads: Query and Mutation run on the calling thread; QueryAsync and MutationAsync run the
+// request on a worker thread of their own (TGqlThread) and call back on the main thread. The
+// definitions are only read after construction. The server-error counter and the token renewal
+// are shared by all request threads and guarded.
+
+#include "UDataAccess.Types.h"
+#include "UTypes.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+// A request's HTTP outcome (PostRequest).
+struct TGqlHttpReply
+{
+    bool Received = false; // an HTTP reply arrived (any status)
+    int StatusCode = -1;
+    QString Text;          // the body, or the failure text when nothing arrived
+};
+
+class TGraphQLModule final
+{
+public:
+    // Loads the definitions from the program's "graphql" resource.
+    TGraphQLModule();
+    // Loads the definitions from the given text ({"queries": [...], "mutations": [...]}).
+    explicit TGraphQLModule(const QString &ADefinitionsText);
+    ~TGraphQLModule();
+
+    TGraphQLModule(const TGraphQLModule &) = delete;
+    TGraphQLModule &operator=(const TGraphQLModule &) = delete;
+
+    // Run one operation on the calling thread. AContent: the result's JSON text on success, else
+    // the reply or failure text. Throw Exception when the id is not defined.
+    bool Query(const QString &AUrl, const QString &AToken, const QString &AQueryId,
+               const QString &AVariables, QString &AContent, TGqlErrors &AErrors);
+    bool Mutation(const QString &AUrl, const QString &AToken, const QString &AQueryId,
+                  const QString &AVariables, QString &AContent, TGqlErrors &AErrors);
+
+    // Start one operation on a new request thread; ACallback runs on the main thread with
+    // AModel as sender, unless AModel was destroyed meanwhile (the reply is then dropped) or
+    // shutdown began (WaitForGqlThreads). GUI thread only. Throw Exception when the id is not
+    // defined.
+    void QueryAsync(TObject *AModel, const QString &AUrl, const QString &AToken,
+                    const QString &AQueryId, const QString &AVariables,
+                    TOnGqlQueryCompletedRef ACallback);
+    void MutationAsync(TObject *AModel, const QString &AUrl, const QString &AToken,
+                       const QString &AQueryId, const QString &AVariables,
+                       TOnGqlQueryCompletedRef ACallback);
+
+    // The request routine behind every call. Never throws.
+    void ExecuteRequest(const QString &AUrl, const QString &AToken,
+                        const TGraphqlObject &AOperator, const QString &AVariables,
+                        bool &ASucceed, QString &AContent, TGqlErrors &AErrors);
+
+    // The request body for one operation (UTF-8).
+    [[nodiscard]] static QByteArray BuildRequestBody(const TGraphqlObject &AOperator,
+                                                     const QString &AVariables);
+
+    // Definitions by id (any letter case); nullptr when missing.
+    [[nodiscard]] const TGraphqlObject *FindQuery(const QString &AQueryId) const;
+    [[nodiscard]] const TGraphqlObject *FindMutation(const QString &AQueryId) const;
+    [[nodiscard]] int QueryCount() const { return static_cast<int>(FQueries.size()); }
+    [[nodiscard]] int MutationCount() const { return static_cast<int>(FMutations.size()); }
+
+    // Consecutive replies with a status of 500 or more.
+    [[nodiscard]] int ServerErrorCount() const { return FServerErrorCount.load(); }
+    // Puts the counter back to 0 (tests; the program never does).
+    void ResetServerErrorCount() { FServerErrorCount = 0; }
+
+    // Whether requests keep their connection for later ones (on by default).
+    void SetConnectionReuse(bool AReuse) { FReuseConnections = AReuse; }
+    [[nodiscard]] bool ConnectionReuse() const { return FReuseConnections.load(); }
+
+    // Shutdown: aborts transfers in flight, drops callbacks not yet delivered and waits (bounded)
+    // for the running request threads. Later async calls send nothing and never call back.
+    void WaitForThreads();
+    [[nodiscard]] bool IsShuttingDown() const { return FShuttingDown->load(); }
+    // Request threads registered and not yet ended.
+    [[nodiscard]] int RunningThreadCount() const;
+
+    // Renewals of the access token that reached the main window (diagnostics, tests).
+    [[nodiscard]] int RenewalCount() const { return FRenewalCount.load(); }
+
+private:
+    friend class TGqlThread;
+
+    void Load(const QString &ADefinitionsText);
+    void ExecuteRequestOnce(const QString &AUrl, const QString &AToken,
+                            const TGraphqlObject &AOperator, const QString &AVariables,
+                            bool &ASucceed, QString &AContent, TGqlErrors &AErrors,
+                            int ARenewalsLeft);
+    TGqlHttpReply PostRequest(const QString &AUrl, const QString &AToken, const QByteArray &ABody);
+    // Asks the main window for a token to replace AExpiredToken; concurrent askers with the
+    // same expired token share one renewal. False when none was obtained.
+    bool RenewAccessToken(const QString &AExpiredToken, QString &ANewToken);
+    void StartThread(TObject *AModel, const QString &AUrl, const QString &AToken,
+                     std::shared_ptr<const TGraphqlObject> AOperator, const QString &AVariables,
+                     TOnGqlQueryCompletedRef ACallback);
+    // The definition of AQueryId; throws Exception(AMissingText + id) when there is none.
+    [[nodiscard]] std::shared_ptr<const TGraphqlObject> Lookup(
+        const QHash<QString, std::shared_ptr<TGraphqlObject>> &ADefinitions, const QString &AQueryId,
+        const QString &AMissingText) const;
+
+    QHash<QString, std::shared_ptr<TGraphqlObject>> FQueries;
+    QHash<QString, std::shared_ptr<TGraphqlObject>> FMutations;
+
+    std::atomic<int> FServerErrorCount{0};
+    std::atomic<bool> FReuseConnections{true};
+    std::atomic<int> FRenewalCount{0};
+    // Shared with transfers in flight as their abort flag.
+    std::shared_ptr<std::atomic<bool>> FShuttingDown = std::make_shared<std::atomic<bool>>(false);
+
+    struct TRenewal
+    {
+        QString From;
+        QString To;
+        bool InProgress = false;
+        bool Ok = false;
+    };
+    std::mutex FRenewalLock;
+    std::condition_variable FRenewalDone;
+    TRenewal FRenewal;
+
+    struct TRegistry;
+    std::shared_ptr<TRegistry> FRegistry;
+};
+
+// The program's GraphQL module, created thread-safely on first use (which loads the
+// definitions). It lives until the program ends.
+[[nodiscard]] TGraphQLModule &GraphQLModule();
+
+// At shutdown: see TGraphQLModule::WaitForThreads. A second call does nothing.
+void WaitForGqlThreads();
+
+// Reason phrase of an HTTP status of 500 or more ("Internal Server Error"); empty for others.
+[[nodiscard]] QString ServerErrorReason(int AStatusCode);

@@ -1,0 +1,161 @@
+#include "support/NetTestSupport.h"
+
+#include "UDataAccess.CurlClients.h"
+#include "UDataAccess.Endpoints.h"
+#include "UDataAccess.GqlOperations.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+
+using json = nlohmann::ordered_json;
+
+class TRecord final : public TObject
+{
+public:
+    json Read;
+};
+
+struct TOutcome
+{
+    bool Completed = false;
+    bool Failed = false;
+    TGqlErrors Errors;
+    QString Content;
+};
+
+// The record-operation convention over the program's own definitions (the singleton module).
+class GqlOperationsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Server.IsRunning());
+        TCurlClient::SetExtraCaFile(TTestServer::CaFile());
+        OverrideServerEndpoint(kHostPresenter, Server.GraphqlUrl());
+        SetGqlSignedInCheck([this] { return SignedIn; });
+    }
+    void TearDown() override { WaitForGqlThreads(); }
+
+    std::shared_ptr<TOutcome> Run(const TGqlOperation &AOperation)
+    {
+        auto outcome = std::make_shared<TOutcome>();
+        RunGqlOperationAsync(
+            &Record, AOperation, [this](const json &AResult) { Record.Read = AResult; },
+            [outcome](TObject *) { outcome->Completed = true; },
+            [outcome](TObject *, int AStatus, const TGqlErrors &AErrors, const QString &AContent) {
+                EXPECT_EQ(AStatus, 0);
+                outcome->Failed = true;
+                outcome->Errors = AErrors;
+                outcome->Content = AContent;
+            });
+        EXPECT_TRUE(ProcessEventsUntil([&] { return outcome->Completed || outcome->Failed; }));
+        return outcome;
+    }
+
+    static TGqlOperation Terms(bool ARequiresSignIn)
+    {
+        TGqlOperation op;
+        op.QueryId = QStringLiteral("termsAndPolicies.gql");
+        op.Label = QStringLiteral("TTest.Terms");
+        op.RequiresSignIn = ARequiresSignIn;
+        return op;
+    }
+
+    TScopedCapturingLogger Logs;
+    TTestServer Server;
+    TRecord Record;
+    bool SignedIn = false;
+};
+
+} // namespace
+
+TEST_F(GqlOperationsTest, TheReplyIsReadOnlyWhileSignedInWhenTheOperationNeedsIt)
+{
+    auto refused = Run(Terms(true));
+    EXPECT_TRUE(refused->Failed);
+    EXPECT_TRUE(Record.Read.is_null());
+
+    auto beforeSignIn = Run(Terms(false));
+    EXPECT_TRUE(beforeSignIn->Completed);
+    EXPECT_EQ(Record.Read.size(), 4u);
+
+    SignedIn = true;
+    Record.Read = nullptr;
+    EXPECT_TRUE(Run(Terms(true))->Completed);
+    EXPECT_EQ(Record.Read.size(), 4u);
+}
+
+TEST_F(GqlOperationsTest, IsSuccessDecidesAMutationAndTheReasonBecomesTheCode)
+{
+    SignedIn = true;
+    TGqlOperation op;
+    op.Kind = gokMutation;
+    op.QueryId = QStringLiteral("updateStore.gql");
+    op.Token = QStringLiteral("any");
+    op.Label = QStringLiteral("TTest.Update");
+    op.ChecksIsSuccess = true;
+    op.ResultKey = QStringLiteral("store");
+    op.FailureName = QStringLiteral("updateStore");
+    struct TCase
+    {
+        const char *Result;
+        bool Succeeds;
+        const char *Code;
+    };
+    const TCase cases[] = {
+        {R"({"isSuccess":true,"store":{"storeId":5}})", true, ""},
+        {R"({"isSuccess":"True"})", true, ""},
+        {R"({"isSuccess":false,"reason":"STORE_CLOSED"})", false, "STORE_CLOSED"},
+        {R"({"isSuccess":null})", false, ""},
+        {R"({"store":{"storeId":5}})", false, ""},
+    };
+    for (const auto &c : cases) {
+        Record.Read = nullptr;
+        Server.Control("fail", {{"status", 200}, {"body", std::string(R"({"data":{"updateStore":)") + c.Result + "}}"}});
+        auto outcome = Run(op);
+        EXPECT_EQ(outcome->Completed, c.Succeeds) << c.Result;
+        if (c.Succeeds && std::string(c.Result).find("store") != std::string::npos)
+            EXPECT_EQ(Record.Read, json({{"storeId", 5}})) << c.Result;
+        if (*c.Code)
+            EXPECT_TRUE(outcome->Errors.HasCode(QString::fromLatin1(c.Code))) << c.Result;
+    }
+    EXPECT_EQ(Logs.Logger().Count(QStringLiteral("GQL_REQUEST_ERROR")), 3);
+    EXPECT_TRUE(Logs.Logger().AllText().contains(
+        QStringLiteral("error occured from GraphQL query(updateStore). Message = STORE_CLOSED")));
+}
+
+TEST_F(GqlOperationsTest, AReadThatThrowsIsLoggedAndReportedAsAClientException)
+{
+    auto outcome = std::make_shared<TOutcome>();
+    RunGqlOperationAsync(
+        &Record, Terms(false), [](const json &) { throw Exception(QStringLiteral("bad shape")); },
+        [outcome](TObject *) { outcome->Completed = true; },
+        [outcome](TObject *, int, const TGqlErrors &AErrors, const QString &AContent) {
+            outcome->Failed = true;
+            outcome->Errors = AErrors;
+            outcome->Content = AContent;
+        });
+    ASSERT_TRUE(ProcessEventsUntil([&] { return outcome->Completed || outcome->Failed; }));
+    ASSERT_TRUE(outcome->Failed);
+    ASSERT_EQ(outcome->Errors.Count(), 1);
+    EXPECT_EQ(outcome->Errors.GetError(0).Code, QStringLiteral("CLIENT_EXCEPTION"));
+    EXPECT_EQ(outcome->Errors.GetError(0).Message, QStringLiteral("bad shape"));
+    EXPECT_TRUE(outcome->Content.startsWith(QLatin1Char('[')));
+    EXPECT_TRUE(Logs.Logger().AllText().contains(QStringLiteral("MODEL_GQL_ERROR Exception occurred at TTest.Terms : bad shape")));
+}
+
+TEST_F(GqlOperationsTest, TheSynchronousFormReportsItsResult)
+{
+    QString content;
+    TGqlErrors errors;
+    json read;
+    EXPECT_TRUE(RunGqlOperation(Terms(false), [&](const json &AResult) { read = AResult; }, content, errors));
+    EXPECT_EQ(read.size(), 4u);
+    EXPECT_FALSE(RunGqlOperation(Terms(false), [](const json &) { throw Exception(QStringLiteral("no")); },
+                                 content, errors));
+    EXPECT_EQ(errors.GetError(0).Code, QStringLiteral("CLIENT_EXCEPTION"));
+}

@@ -1,0 +1,28 @@
+#include "NetTestSupport.h"
+
+#include <QFile>
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+
+QString GeneratedDefinitionsText()
+{
+    QFile file(QStringLiteral(DALVENOR_GRAPHQL_JSON));
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("the generated GraphQL definitions are missing: " DALVENOR_GRAPHQL_JSON);
+    return QString::fromUtf8(file.readAll());
+}
+
+TTokens SignInFixtureUser(TGraphQLModule &AModule, const QString &AUrl)
+{
+    QString content;
+    TGqlErrors errors;
+    const QString variables = QStringLiteral(R"({"loginId":"%1","password":"%2"})")
+                                  .arg(kFixtureLoginId, kFixturePasswordDigest);
+    if (!AModule.Mutation(AUrl, {}, QStringLiteral("loginUser.gql"), variables, content, errors))
+        throw std::runtime_error("sign-in failed: " + content.toStdString());
+    const auto json = nlohmann::ordered_json::parse(content.toStdString());
+    return TTokens{QString::fromStdString(json.at("accessToken").get<std::string>()),
+                   QString::fromStdString(json.at("refreshToken").get<std::string>())};
+}

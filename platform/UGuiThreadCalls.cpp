@@ -1,0 +1,154 @@
+#include "UGuiThreadCalls.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
+#include <condition_variable>
+#include <mutex>
+
+namespace
+{
+
+enum class TCallState
+{
+    Queued,
+    Running,
+    Done,
+    Dropped
+};
+
+struct TBlockingCall
+{
+    TCallState State = TCallState::Queued;
+};
+
+} // namespace
+
+struct TGuiCallGate::TState
+{
+    std::mutex Lock;
+    std::condition_variable Changed;
+    bool Closed = false;
+    int Waiting = 0;
+
+    // Caller holds Lock.
+    void Leave(TBlockingCall &ACall, TCallState ANext)
+    {
+        if (ACall.State == TCallState::Queued)
+            --Waiting;
+        ACall.State = ANext;
+    }
+};
+
+TGuiCallGate::TGuiCallGate() : FState(std::make_shared<TState>())
+{
+}
+
+bool TGuiCallGate::IsGuiThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+bool TGuiCallGate::CallBlocking(const std::function<void()> &AWork) const
+{
+    if (IsGuiThread()) {
+        if (IsClosed())
+            return false;
+        AWork();
+        return true;
+    }
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return false;
+
+    auto call = std::make_shared<TBlockingCall>();
+    {
+        std::lock_guard lock(FState->Lock);
+        if (FState->Closed)
+            return false;
+        ++FState->Waiting;
+    }
+    // The caller waits below until the work is done or dropped, so AWork outlives its use.
+    const std::function<void()> *work = &AWork;
+    QMetaObject::invokeMethod(
+        app,
+        [state = FState, call, work] {
+            {
+                std::lock_guard lock(state->Lock);
+                if (call->State != TCallState::Queued)
+                    return;
+                if (state->Closed) {
+                    state->Leave(*call, TCallState::Dropped);
+                    state->Changed.notify_all();
+                    return;
+                }
+                state->Leave(*call, TCallState::Running);
+            }
+            struct TFinish
+            {
+                TState &State;
+                TBlockingCall &Call;
+                ~TFinish()
+                {
+                    {
+                        std::lock_guard lock(State.Lock);
+                        Call.State = TCallState::Done;
+                    }
+                    State.Changed.notify_all();
+                }
+            } finish{*state, *call};
+            (*work)();
+        },
+        Qt::QueuedConnection);
+
+    std::unique_lock lock(FState->Lock);
+    FState->Changed.wait(lock, [&] {
+        return call->State == TCallState::Done || call->State == TCallState::Dropped
+               || (call->State == TCallState::Queued && FState->Closed);
+    });
+    if (call->State == TCallState::Queued)
+        FState->Leave(*call, TCallState::Dropped);
+    return call->State == TCallState::Done;
+}
+
+bool TGuiCallGate::CallQueued(std::function<void()> AWork) const
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || IsClosed())
+        return false;
+    QMetaObject::invokeMethod(
+        app,
+        [state = FState, work = std::move(AWork)] {
+            {
+                std::lock_guard lock(state->Lock);
+                if (state->Closed)
+                    return;
+            }
+            work();
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
+void TGuiCallGate::Close() const
+{
+    {
+        std::lock_guard lock(FState->Lock);
+        FState->Closed = true;
+    }
+    FState->Changed.notify_all();
+}
+
+bool TGuiCallGate::IsClosed() const
+{
+    std::lock_guard lock(FState->Lock);
+    return FState->Closed;
+}
+
+int TGuiCallGate::WaitingCalls() const
+{
+    std::lock_guard lock(FState->Lock);
+    return FState->Waiting;
+}

@@ -1,0 +1,62 @@
+'use strict';
+// REST endpoints of the stand-in: the delivery agency's account service (password grant and
+// the account's store) and a log sink that keeps what the program posts.
+
+const { clone, newToken } = require('./state');
+const { sendJson: json } = require('./http');
+
+function createRestHandlers(state) {
+    return async (req, res, url, body) => {
+        if (req.method === 'POST' && url.pathname === '/api/v1/auth/token') {
+            // Credentials belong in the form body; a grant with secrets in the URL is refused.
+            if (url.searchParams.has('password') || url.searchParams.has('client_secret')) {
+                json(res, 400, { error: 'invalid_request', error_description: 'credentials in the URL' });
+                return true;
+            }
+            const type = String(req.headers['content-type'] || '');
+            if (!type.startsWith('application/x-www-form-urlencoded')) {
+                json(res, 400, { error: 'invalid_request', error_description: 'form body expected' });
+                return true;
+            }
+            const form = new URLSearchParams(body.toString('utf8'));
+            const client = state.marvento.clients.find((c) =>
+                c.clientId === form.get('client_id') && c.clientSecret === form.get('client_secret'));
+            if (form.get('grant_type') !== 'password' || !client) {
+                json(res, 401, { error: 'invalid_client' });
+                return true;
+            }
+            const account = state.marvento.accounts.find((a) =>
+                a.username === form.get('username') && a.password === form.get('password')
+                && a.accountType === form.get('accountType'));
+            if (!account) {
+                json(res, 400, { error: 'invalid_grant', error_description: 'bad credentials' });
+                return true;
+            }
+            const token = newToken('mv');
+            state.marventoTokens.set(token, account);
+            json(res, 200, { access_token: token, token_type: 'bearer', expires_in: 3600 });
+            return true;
+        }
+        if (req.method === 'GET' && url.pathname === '/api/v1/stores/me') {
+            const auth = (req.headers.authorization || '').match(/^Bearer (.+)$/);
+            const account = auth && state.marventoTokens.get(auth[1]);
+            if (!account) {
+                json(res, 401, { error: 'unauthorized' });
+                return true;
+            }
+            json(res, 200, { data: clone(account.store) });
+            return true;
+        }
+        if (req.method === 'POST' && /^\/(api\/)?(v1\/)?logs?$/.test(url.pathname)) {
+            let entry;
+            try { entry = JSON.parse(body.toString('utf8')); } catch { entry = body.toString('utf8'); }
+            state.logs.push({ path: url.pathname, headers: req.headers, entry });
+            if (state.logs.length > 1000) state.logs.shift();
+            json(res, 200, { ok: true });
+            return true;
+        }
+        return false;
+    };
+}
+
+module.exports = { createRestHandlers };

@@ -1,0 +1,192 @@
+'use strict';
+// In-memory data of the stand-in, seeded from fixtures/, and the scripted faults the tests
+// set through the control endpoint.
+
+const fs = require('fs');
+const path = require('path');
+const crypto = require('crypto');
+
+const fixturesDir = path.join(__dirname, '..', 'fixtures');
+
+function loadFixture(name) {
+    return JSON.parse(fs.readFileSync(path.join(fixturesDir, name), 'utf8'));
+}
+
+function clone(value) {
+    return value === undefined ? undefined : JSON.parse(JSON.stringify(value));
+}
+
+function newToken(prefix) {
+    return `${prefix}-${crypto.randomBytes(18).toString('base64url')}`;
+}
+
+// Does a request (path, operation name) match a fault's filter?
+function matches(fault, pathname, operationName) {
+    if (fault.path !== undefined && fault.path !== pathname) return false;
+    if (fault.operationName !== undefined && fault.operationName !== operationName) return false;
+    return true;
+}
+
+function createState() {
+    const state = {};
+
+    state.reset = () => {
+        state.users = loadFixture('users.json');
+        state.stores = loadFixture('stores.json');
+        state.storeUsers = loadFixture('storeUsers.json');
+        const agency = loadFixture('agencyStores.json');
+        state.orderAgencyStores = agency.orderAgencyStores;
+        state.deliveryAgencyStores = agency.deliveryAgencyStores;
+        state.termsAndPolicies = loadFixture('termsAndPolicies.json');
+        state.marvento = loadFixture('marventoAccounts.json');
+        state.marventoTokens = new Map(); // token -> account
+        state.accessTokens = new Map(); // token -> { userId, expired }
+        state.refreshTokens = new Map(); // token -> { userId, revoked }
+        state.nextUserId = 1000;
+        state.nextStoreId = 1000;
+        // Scripted faults, taken in order by matching requests:
+        // { path?, operationName?, status, body?, headers?, delayMs?, remaining }
+        state.faults = [];
+        state.delays = []; // { path?, operationName?, delayMs, remaining }
+        state.denyStoreUsers = false;
+        state.clockOffsetMs = 0;
+        state.fixedTimestamp = null;
+        state.timestampHeaderName = 'timestamp';
+        state.requests = [];
+        state.logs = [];
+        state.renewals = 0;
+    };
+    state.reset();
+
+    state.timestamp = () =>
+        (state.fixedTimestamp !== null ? state.fixedTimestamp : Date.now() + state.clockOffsetMs);
+
+    state.issueTokens = (userId) => {
+        const accessToken = newToken('at');
+        const refreshToken = newToken('rt');
+        state.accessTokens.set(accessToken, { userId, expired: false });
+        state.refreshTokens.set(refreshToken, { userId, revoked: false });
+        return { accessToken, refreshToken };
+    };
+
+    state.userById = (userId) => state.users.find((u) => u.userId === userId);
+    state.storeById = (storeId) => state.stores.find((s) => s.storeId === storeId);
+
+    state.recordRequest = (req, url, body) => {
+        state.requests.push({
+            method: req.method,
+            path: url.pathname,
+            query: url.search,
+            headers: req.headers,
+            body: body.toString('utf8'),
+            at: Date.now(),
+        });
+        if (state.requests.length > 500) state.requests.shift();
+    };
+
+    // Takes the first scripted delay and fault that match; returns the fault or null.
+    state.takeFault = (pathname, operationName) => {
+        const take = (list) => {
+            const index = list.findIndex((f) => matches(f, pathname, operationName));
+            if (index < 0) return null;
+            const entry = list[index];
+            entry.remaining -= 1;
+            if (entry.remaining <= 0) list.splice(index, 1);
+            return entry;
+        };
+        const delay = take(state.delays);
+        const fault = take(state.faults);
+        return { delayMs: delay ? delay.delayMs : 0, fault };
+    };
+
+    // Faults on the HTTP level for everything that is not GraphQL (GraphQL takes its own after
+    // reading the operation name). Returns true when the reply was written.
+    state.applyFaults = async (req, url, res) => {
+        if (url.pathname === '/graphql' || url.pathname === '/') return false;
+        const { delayMs, fault } = state.takeFault(url.pathname, undefined);
+        if (delayMs > 0) await new Promise((r) => setTimeout(r, delayMs));
+        if (!fault) return false;
+        state.writeFault(res, fault);
+        return true;
+    };
+
+    state.writeFault = (res, fault) => {
+        const body = fault.body === undefined ? '' : (typeof fault.body === 'string' ? fault.body : JSON.stringify(fault.body));
+        const buf = Buffer.from(body, 'utf8');
+        res.writeHead(fault.status || 500, {
+            'Content-Type': fault.contentType || 'text/plain; charset=utf-8',
+            'Content-Length': buf.length,
+            ...(fault.headers || {}),
+        });
+        res.end(buf);
+    };
+
+    state.registerControls = (register) => {
+        register('reset', () => { state.reset(); return { ok: true }; });
+        // {status?, count?, path?, operationName?, body?, headers?, contentType?}
+        register('fail', (b) => {
+            state.faults.push({
+                status: b.status || 500,
+                remaining: b.count || 1,
+                path: b.path,
+                operationName: b.operationName,
+                body: b.body,
+                headers: b.headers,
+                contentType: b.contentType,
+            });
+            return { ok: true, pending: state.faults.length };
+        });
+        // {delayMs, count?, path?, operationName?}
+        register('delay', (b) => {
+            state.delays.push({ delayMs: b.delayMs || 0, remaining: b.count || 1, path: b.path, operationName: b.operationName });
+            return { ok: true };
+        });
+        register('clearFaults', () => { state.faults = []; state.delays = []; return { ok: true }; });
+        // {token?}: expires one access token, or all issued so far.
+        register('expireTokens', (b) => {
+            let count = 0;
+            for (const [token, entry] of state.accessTokens) {
+                if (b.token === undefined || b.token === token) { entry.expired = true; count++; }
+            }
+            return { ok: true, expired: count };
+        });
+        register('revokeRefreshTokens', () => {
+            for (const entry of state.refreshTokens.values()) entry.revoked = true;
+            return { ok: true };
+        });
+        register('denyStoreUsers', (b) => { state.denyStoreUsers = b.deny !== false; return { ok: true }; });
+        // {offsetMs?, timestamp?, headerName?}: what the "timestamp" reply header says.
+        register('clock', (b) => {
+            if (b.offsetMs !== undefined) state.clockOffsetMs = Number(b.offsetMs);
+            state.fixedTimestamp = b.timestamp === undefined ? null : b.timestamp;
+            if (b.headerName !== undefined) state.timestampHeaderName = String(b.headerName);
+            return { ok: true, timestamp: state.timestamp() };
+        });
+        // {path?, clear?}: the requests received (method, path, query, headers, body).
+        register('requests', (b) => {
+            const list = state.requests.filter((r) => b.path === undefined || r.path === b.path);
+            if (b.clear) state.requests = [];
+            return list;
+        });
+        register('logs', (b) => {
+            const list = state.logs.slice();
+            if (b.clear) state.logs = [];
+            return list;
+        });
+        register('stats', () => ({ renewals: state.renewals, pendingFaults: state.faults.length }));
+        // {users?, stores?, storeUsers?, orderAgencyStores?, deliveryAgencyStores?}: replaces data.
+        register('seed', (b) => {
+            for (const key of ['users', 'stores', 'storeUsers', 'orderAgencyStores', 'deliveryAgencyStores', 'termsAndPolicies']) {
+                if (Array.isArray(b[key])) state[key] = clone(b[key]);
+            }
+            return { ok: true };
+        });
+        register('data', () => ({
+            users: state.users, stores: state.stores, storeUsers: state.storeUsers,
+        }));
+    };
+
+    return state;
+}
+
+module.exports = { createState, clone, newToken };
