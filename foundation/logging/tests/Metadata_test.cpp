@@ -121,6 +121,23 @@ TEST_F(MetadataTest, GraphQlBlockRedactsTokensPasswordsAndCodes)
         EXPECT_EQ(response.find(secret), std::string::npos) << secret;
 }
 
+TEST_F(MetadataTest, GraphQlBlockMasksCustomerPhonesAndAddresses)
+{
+    const auto block = CommonMetaData().GetGqlMetaData(
+        QStringLiteral("storeCustomerAddress"),
+        QStringLiteral("{\"conditions\":{\"customerPhone\":\"010-9876-5432\","
+                       "\"addressSearchType\":\"SIMPLE\"}}"),
+        QStringLiteral("{\"data\":{\"storeCustomerAddress\":{\"roadAddress\":"
+                       "\"서울 강남구 테헤란로 123 4층\"}}}"));
+    const std::string variables = block.Value["variables"];
+    const std::string response = block.Value["response"];
+    EXPECT_EQ(variables.find("9876"), std::string::npos);
+    EXPECT_NE(variables.find("010-****-5432"), std::string::npos);
+    EXPECT_NE(variables.find("\"addressSearchType\":\"SIMPLE\""), std::string::npos);
+    EXPECT_EQ(response.find("테헤란로"), std::string::npos);
+    EXPECT_NE(response.find("서울 강남구 ***"), std::string::npos);
+}
+
 struct RedactCase
 {
     const char *Text;

@@ -1,0 +1,459 @@
+#include "UAddressSimpleSearches.h"
+
+#include "UDataAccess.Endpoints.h"
+#include "UDataAccess.RestApiModules.h"
+#include "UDataAccess.WorkerCalls.h"
+#include "UEnvironments.h"
+#include "UJsonUtils.h"
+#include "ULoggers.CommonMetadatas.h"
+#include "ULoggers.h"
+#include "URecordOperations.h"
+#include "UStoreCustomerAddresses.h"
+#include "UVariantUtils.h"
+
+#include <QNetworkInterface>
+
+#include <memory>
+
+namespace
+{
+
+using json = nlohmann::ordered_json;
+
+const QString kRestError = QStringLiteral("EXTERNAL_REST_API_ERROR");
+const QString kSearchPathV1 = QStringLiteral("/api/address/search");
+const QString kSearchPathV2 = QStringLiteral("/api/v2/address/search");
+
+TBuildingType BuildingTypeOf(const QString &AText)
+{
+    const auto &strings = TEnumWire<TBuildingType>::Strings;
+    for (std::size_t i = 0; i < strings.size(); ++i) {
+        if (AText == QLatin1String(strings[i].data(), static_cast<qsizetype>(strings[i].size())))
+            return static_cast<TBuildingType>(i);
+    }
+    return btNone;
+}
+
+void PutChoseong(json &ABody, const QString &AChoseong, const QString &ADoubleChoseong)
+{
+    if (AChoseong.isEmpty())
+        return;
+    json choseong = json::array({AChoseong.toStdString()});
+    if (!ADoubleChoseong.isEmpty())
+        choseong.push_back(ADoubleChoseong.toStdString());
+    ABody["choseong"] = std::move(choseong);
+}
+
+void PutIfNotEmpty(json &ABody, const char *AKey, const QString &AValue)
+{
+    if (!AValue.isEmpty())
+        ABody[AKey] = AValue.toStdString();
+}
+
+void PutArea(json &ABody, const QString &ASido, const QString &ASiGunGu, const QString &AEupMyeonDong)
+{
+    ABody["siDo"] = ASido.toStdString();
+    ABody["siGunGu"] = ASiGunGu.toStdString();
+    ABody["eupMyeonDong"] = AEupMyeonDong.toStdString();
+}
+
+void PutV2Options(json &ABody)
+{
+    ABody["includeAdditionalSearch"] = json::array({"CUSTOM_ADDRESS"});
+    ABody["responseOptions"] = json::array({"ENTRANCE_LOCATION"});
+}
+
+struct TRestOutcome
+{
+    int Status = -1;
+    QString Body;
+};
+
+// A reply text fit for a log: address members masked when it is JSON.
+QString LoggableReply(const QString &AResponse)
+{
+    const auto parsed = json::parse(AResponse.toStdString(), nullptr, false);
+    if (parsed.is_discarded())
+        return AResponse;
+    return QString::fromStdString(
+        TStoreCustomerAddress::MaskedForLog(parsed).dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+TAddressSimpleSearch::TAddressSimpleSearch() : TFendixModelBase(ModelClass())
+{
+}
+
+const TModelClass &TAddressSimpleSearch::ModelClass()
+{
+    static const TModelClass modelClass(QStringLiteral("UAddressSimpleSearches.TAddressSimpleSearch"),
+                                        {
+                                            {kSiDo, "siDo", ftString},
+                                            {kSiGunGu, "siGunGu", ftString},
+                                            {kEupMyeonDong, "eupMyeonDong", ftString},
+                                            {kAdmDongName, "admDongName", ftString},
+                                            {kRi, "ri", ftString},
+                                            {kChoseong, "choseong", ftString},
+                                            {kAreaCode, "areaCode", ftString},
+                                            {kOriginSeq, "originSeq", ftInteger, fdNotNull},
+                                            {kMainLandNumber, "mainLandNumber", ftInteger},
+                                            {kSubLandNumber, "subLandNumber", ftInteger},
+                                            {kBuildingName, "buildingName", ftString},
+                                            {kBuildingNameDetail, "buildingNameDetail", ftString},
+                                            {kJibunAddress, "jibunAddress", ftString},
+                                            {kRoadAddress, "roadAddress", ftString},
+                                            {kRoadName, "roadName", ftString},
+                                            {kMainBuildingNumber, "mainBuildingNumber", ftInteger},
+                                            {kSubBuildingNumber, "subBuildingNumber", ftInteger},
+                                            {kLocation, "location", ftCoordinate},
+                                            {kSml, "sml", ftDouble},
+                                            {kAddressType, "addressType", ftString},
+                                            {kBookmarkedAt, "bookmarkedAt", ftDateTime},
+                                        });
+    return modelClass;
+}
+
+void TAddressSimpleSearch::Clear()
+{
+    TFendixModelBase::Clear();
+    FBuildingTypes.clear();
+}
+
+bool TAddressSimpleSearch::FromJson(const json &AJson)
+{
+    const bool result = TFendixModelBase::FromJson(AJson);
+    if (!result || !AJson.is_object())
+        return result;
+    const auto it = AJson.find("buildingTypes");
+    if (it == AJson.end() || it->is_null())
+        return result;
+    if (!it->is_array())
+        return false;
+    FBuildingTypes.clear();
+    for (const json &element : *it) {
+        // The element's JSON text without its quotes, so "APARTMENT" and APARTMENT read alike.
+        QString text = QString::fromStdString(element.dump(-1, ' ', false, json::error_handler_t::replace));
+        text.remove(QLatin1Char('"'));
+        FBuildingTypes.append(BuildingTypeOf(text));
+    }
+    return result;
+}
+
+bool TAddressSimpleSearch::FromModel(const TFendixModelBase &AModel, TAssignOp AAssignOp)
+{
+    const bool result = TFendixModelBase::FromModel(AModel, AAssignOp);
+    if (const auto *source = dynamic_cast<const TAddressSimpleSearch *>(&AModel))
+        FBuildingTypes = source->FBuildingTypes;
+    return result;
+}
+
+TFendixModelBase::json TAddressSimpleSearch::ToJson() const
+{
+    json result = TFendixModelBase::ToJson();
+    if (result.is_object() && !FBuildingTypes.isEmpty()) {
+        json types = json::array();
+        for (const TBuildingType type : FBuildingTypes)
+            types.push_back(EnumToWire(type).toStdString());
+        result["buildingTypes"] = std::move(types);
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TAddressComparer::TAddressComparer(const QStringList &ASortFields, const std::vector<bool> &AAscends)
+    : FSortFields(ASortFields), FAscends(AAscends)
+{
+}
+
+int TAddressComparer::Compare(TAddressSimpleSearch *ALeft, TAddressSimpleSearch *ARight) const
+{
+    for (qsizetype i = 0; i < FSortFields.size(); ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        const bool ascend = index < FAscends.size() && FAscends[index];
+        const int order = VarCompare(ALeft->GetFieldValue(FSortFields[i]), ARight->GetFieldValue(FSortFields[i]));
+        if (order < 0)
+            return ascend ? -1 : 1;
+        if (order > 0)
+            return ascend ? 1 : -1;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TAddressSimpleSearchList::~TAddressSimpleSearchList()
+{
+    TAddressSimpleSearchList::ClearList();
+}
+
+void TAddressSimpleSearchList::ClearList()
+{
+    TFendixModelList<TAddressSimpleSearch>::ClearList();
+    FLoaded = false;
+}
+
+void TAddressSimpleSearchList::Sort(const QStringList &ASortFields, const std::vector<bool> &AAscends)
+{
+    const TAddressComparer comparer(ASortFields, AAscends);
+    TFendixModelList<TAddressSimpleSearch>::Sort(
+        [&comparer](TAddressSimpleSearch *ALeft, TAddressSimpleSearch *ARight) {
+            return comparer.Compare(ALeft, ARight);
+        });
+}
+
+void TAddressSimpleSearchList::ReadAvailableDongAsync(int AStoreId, const QString &ADeliveryAgnecyId,
+                                                      TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+{
+    FLoaded = false;
+    TGqlOperation op = MakeRecordOperation(gokQuery, QStringLiteral("deliveryPossibleArea.gql"),
+                                           QStringLiteral("TAddressSimpleSearchList.ReadAvailableDongAsync"));
+    SetJsonPathValue(op.Variables, QStringLiteral("conditions.storeId"), AStoreId);
+    SetJsonPathValue(op.Variables, QStringLiteral("conditions.deliveryAgencyId"), ADeliveryAgnecyId);
+    // A reply that cannot be read is logged here and reported with the call's own errors.
+    TGqlReadReply read = [this](const json &AResult, TGqlErrors &, QString &) {
+        try {
+            FromJson(AResult);
+        } catch (const std::exception &e) {
+            LoggerHandler().Error(kRestError,
+                                  QStringLiteral("Exception occurred at TAddressSimpleSearchList.ReadAvailableDongAsync : ")
+                                      + RecordExceptionText(e),
+                                  CommonMetaData().MakeMetaData({CommonMetaData().GetExceptionMetaData(e)}));
+            return false;
+        }
+        Sort({QStringLiteral("siDo"), QStringLiteral("siGunGu"), QStringLiteral("eupMyeonDong"), QStringLiteral("ri")},
+             {true, true, true, true});
+        FLoaded = true;
+        if (FOnAfterDongLoading)
+            FOnAfterDongLoading(this);
+        return true;
+    };
+    RunGqlOperationAsync(this, op, std::move(read), std::move(AOnCompleted), std::move(AOnError));
+}
+
+json TAddressSimpleSearchList::DetailBodyV1(const QString &ASido, const QString &ASiGunGu,
+                                            const QString &AEupMyeonDong, const QString &ARi,
+                                            const QString &AChoseong, const QString &ADoubleChoseong,
+                                            const QString &ASearchWord, const QString &ABuildingType)
+{
+    json body = json::object();
+    PutArea(body, ASido, ASiGunGu, AEupMyeonDong);
+    PutIfNotEmpty(body, "ri", ARi);
+    PutChoseong(body, AChoseong, ADoubleChoseong);
+    PutIfNotEmpty(body, "buildingType", ABuildingType);
+    PutIfNotEmpty(body, "searchWord", ASearchWord);
+    body["_limit"] = 100;
+    body["_offset"] = 0;
+    return body;
+}
+
+json TAddressSimpleSearchList::FiltersBodyV1(const json &AFilters, const QString &AChoseong,
+                                             const QString &ADoubleChoseong, const QString &ASearchWord,
+                                             const QString &ABuildingType)
+{
+    json body = json::object();
+    body["filters"] = AFilters;
+    PutChoseong(body, AChoseong, ADoubleChoseong);
+    PutIfNotEmpty(body, "buildingType", ABuildingType);
+    PutIfNotEmpty(body, "searchWord", ASearchWord);
+    body["_limit"] = 100;
+    body["_offset"] = 0;
+    return body;
+}
+
+json TAddressSimpleSearchList::DetailBodyV2(const QString &ASido, const QString &ASiGunGu,
+                                            const QString &AEupMyeonDong, const QString &ARi,
+                                            const QString &AChoseong, const QString &ADoubleChoseong,
+                                            const QString &ASearchWord, const QString &ABuildingType)
+{
+    json body = json::object();
+    PutArea(body, ASido, ASiGunGu, AEupMyeonDong);
+    PutIfNotEmpty(body, "ri", ARi);
+    PutChoseong(body, AChoseong, ADoubleChoseong);
+    PutIfNotEmpty(body, "searchWord", ASearchWord);
+    PutIfNotEmpty(body, "buildingType", ABuildingType);
+    PutV2Options(body);
+    return body;
+}
+
+json TAddressSimpleSearchList::FiltersBodyV2(const json &AFilters, const QString &AChoseong,
+                                             const QString &ADoubleChoseong, const QString &ASearchWord,
+                                             const QString &ABuildingType)
+{
+    json body = json::object();
+    body["filters"] = AFilters;
+    PutChoseong(body, AChoseong, ADoubleChoseong);
+    PutIfNotEmpty(body, "searchWord", ASearchWord);
+    PutIfNotEmpty(body, "buildingType", ABuildingType);
+    PutV2Options(body);
+    return body;
+}
+
+QString TAddressSimpleSearchList::UserIdentifier()
+{
+    for (const QNetworkInterface &entry : QNetworkInterface::allInterfaces()) {
+        if (entry.flags().testFlag(QNetworkInterface::IsLoopBack))
+            continue;
+        QString mac = entry.hardwareAddress();
+        if (mac.size() != 17 || mac == QLatin1String("00:00:00:00:00:00"))
+            continue;
+        return mac.replace(QLatin1Char(':'), QLatin1Char('-')).toUpper();
+    }
+    return {};
+}
+
+void TAddressSimpleSearchList::ReadDetailAddressV1Async(const QString &ASido, const QString &ASiGunGu,
+                                                        const QString &AEupMyeonDong, const QString &ARi,
+                                                        const QString &AChoseong, const QString &ADoubleChoseong,
+                                                        const QString &ASearchWord, const QString &ABuildingType,
+                                                        TOnRestApiCompletedRef AOnCompleted,
+                                                        TOnRestApiErrorRef AOnError)
+{
+    PostDetailSearch(kSearchPathV1,
+                     DetailBodyV1(ASido, ASiGunGu, AEupMyeonDong, ARi, AChoseong, ADoubleChoseong, ASearchWord,
+                                  ABuildingType),
+                     std::move(AOnCompleted), std::move(AOnError));
+}
+
+void TAddressSimpleSearchList::ReadDetailAddressFiltersV1Async(const json &AFilters, const QString &AChoseong,
+                                                               const QString &ADoubleChoseong,
+                                                               const QString &ASearchWord,
+                                                               const QString &ABuildingType,
+                                                               TOnRestApiCompletedRef AOnCompleted,
+                                                               TOnRestApiErrorRef AOnError)
+{
+    PostDetailSearch(kSearchPathV1, FiltersBodyV1(AFilters, AChoseong, ADoubleChoseong, ASearchWord, ABuildingType),
+                     std::move(AOnCompleted), std::move(AOnError));
+}
+
+void TAddressSimpleSearchList::ReadDetailAddressV2Async(const QString &ASido, const QString &ASiGunGu,
+                                                        const QString &AEupMyeonDong, const QString &ARi,
+                                                        const QString &AChoseong, const QString &ADoubleChoseong,
+                                                        const QString &ASearchWord, const QString &ABuildingType,
+                                                        TOnRestApiCompletedRef AOnCompleted,
+                                                        TOnRestApiErrorRef AOnError)
+{
+    PostDetailSearch(kSearchPathV2,
+                     DetailBodyV2(ASido, ASiGunGu, AEupMyeonDong, ARi, AChoseong, ADoubleChoseong, ASearchWord,
+                                  ABuildingType),
+                     std::move(AOnCompleted), std::move(AOnError));
+}
+
+void TAddressSimpleSearchList::ReadDetailAddressFiltersV2Async(const json &AFilters, const QString &AChoseong,
+                                                               const QString &ADoubleChoseong,
+                                                               const QString &ASearchWord,
+                                                               const QString &ABuildingType,
+                                                               TOnRestApiCompletedRef AOnCompleted,
+                                                               TOnRestApiErrorRef AOnError)
+{
+    PostDetailSearch(kSearchPathV2, FiltersBodyV2(AFilters, AChoseong, ADoubleChoseong, ASearchWord, ABuildingType),
+                     std::move(AOnCompleted), std::move(AOnError));
+}
+
+void TAddressSimpleSearchList::PostDetailSearch(const QString &APath, const json &ABody,
+                                                TOnRestApiCompletedRef AOnCompleted, TOnRestApiErrorRef AOnError)
+{
+    const QByteArray url = TRestApiModule::BuildUrl(ServerEndpoint(QStringLiteral("pellow-host")), APath, {});
+    const TCustomHeaders headers{
+        {QStringLiteral("user-identifier"), UserIdentifier()},
+        {QStringLiteral("x-api-key"), Environment().GetValue(QStringLiteral("pellow-apikey"))},
+    };
+    const QString body = QString::fromStdString(ABody.dump(-1, ' ', false, json::error_handler_t::replace));
+    auto outcome = std::make_shared<TRestOutcome>();
+    RunOnWorkerThenGui(
+        this,
+        [outcome, url, headers, body] {
+            TRestApiModule::Execute(hmPost, QStringLiteral("*/*"), QStringLiteral("application/json"), url, headers,
+                                    body, outcome->Status, outcome->Body);
+        },
+        [this, outcome, onCompleted = std::move(AOnCompleted), onError = std::move(AOnError)] {
+            HandleDetailReply(outcome->Status, outcome->Body, onCompleted, onError);
+        });
+}
+
+void TAddressSimpleSearchList::HandleDetailReply(int AStatus, const QString &AResponse,
+                                                 const TOnRestApiCompletedRef &AOnCompleted,
+                                                 const TOnRestApiErrorRef &AOnError)
+{
+    if (AStatus >= 400) {
+        if (AOnError)
+            AOnError(this, AStatus, AResponse);
+        return;
+    }
+    try {
+        const json reply = json::parse(AResponse.toStdString());
+        if (reply.is_object() && reply.contains("data")) {
+            const json &data = reply.at("data");
+            FromJson(data);
+            if (AOnCompleted)
+                AOnCompleted(this, QString::fromStdString(data.dump(-1, ' ', false, json::error_handler_t::replace)));
+            return;
+        }
+        LoggerHandler().Error(kRestError,
+                              QStringLiteral("cannot parse pellow open api address data. ") + LoggableReply(AResponse));
+        if (AOnError)
+            AOnError(this, AStatus, AResponse);
+    } catch (const std::exception &e) {
+        LoggerHandler().Error(kRestError,
+                              QStringLiteral("Exception occurred at TAddressSimpleSearchList.ReadDetailAddressAsync : ")
+                                  + RecordExceptionText(e),
+                              CommonMetaData().MakeMetaData({CommonMetaData().GetExceptionMetaData(e)}));
+        if (AOnError)
+            AOnError(this, 0, RecordExceptionText(e));
+    }
+}
+
+TAddressSimpleSearch *TAddressSimpleSearchList::FindAddress(const QString &AAreaCode, int AOriginSeq,
+                                                            TPellowAddressType AAddressType) const
+{
+    for (TAddressSimpleSearch *item : *this) {
+        if (item->GetAreaCode() == AAreaCode && item->GetOriginSeq() == AOriginSeq
+            && item->GetAddressType() == AAddressType)
+            return item;
+    }
+    return nullptr;
+}
+
+bool TAddressSimpleSearchList::IsBookmark(const QString &AAreaCode, int AOriginSeq,
+                                          TPellowAddressType AAddressType) const
+{
+    return FindAddress(AAreaCode, AOriginSeq, AAddressType) != nullptr;
+}
+
+bool TAddressSimpleSearchList::IsContainConsonant(const QString &AConsonant) const
+{
+    for (const TAddressSimpleSearch *item : *this) {
+        if (item->GetChoseong() == AConsonant)
+            return true;
+    }
+    return false;
+}
+
+bool TAddressSimpleSearchList::Exist(const TAddressSimpleSearch *AItem) const
+{
+    if (AItem == nullptr)
+        return false;
+    for (const TAddressSimpleSearch *item : *this) {
+        if (item->GetAreaCode() == AItem->GetAreaCode() && item->GetOriginSeq() == AItem->GetOriginSeq()
+            && item->GetEupMyeonDong() == AItem->GetEupMyeonDong() && item->GetRi() == AItem->GetRi()
+            && item->GetMainLandNumber() == AItem->GetMainLandNumber()
+            && item->GetSubLandNumber() == AItem->GetSubLandNumber()
+            && item->GetBuildingName() == AItem->GetBuildingName()
+            && item->GetJibunAddress() == AItem->GetJibunAddress()
+            && item->GetBuildingTypes() == AItem->GetBuildingTypes()
+            && item->GetRoadAddress() == AItem->GetRoadAddress() && item->GetRoadName() == AItem->GetRoadName()
+            && item->GetMainBuildingNumber() == AItem->GetMainBuildingNumber()
+            && item->GetSubBuildingNumber() == AItem->GetSubBuildingNumber())
+            return true;
+    }
+    return false;
+}
+
+TAddressSimpleSearchList &AddressSimpleSearches()
+{
+    static const std::unique_ptr<TAddressSimpleSearchList> list = std::make_unique<TAddressSimpleSearchList>();
+    return *list;
+}

@@ -1,0 +1,282 @@
+#include "UAdvertisementHandler.h"
+
+#include "UDataAccess.CurlClients.h"
+#include "UDataAccess.Endpoints.h"
+#include "UDataAccess.RestApiModules.h"
+#include "UDataAccess.WorkerCalls.h"
+#include "UEnvironments.h"
+#include "USystemTimes.h"
+
+#include <QUrl>
+
+#include <curl/curl.h>
+
+#include <memory>
+
+namespace
+{
+
+using json = nlohmann::ordered_json;
+
+struct TImageDownload
+{
+    QByteArray *Target = nullptr;
+    bool TooLarge = false;
+};
+
+// libcurl's write callback: collects the body, refusing more than kMaxImageBytes.
+size_t CollectImage(char *AData, size_t ASize, size_t ACount, void *AUser)
+{
+    auto *download = static_cast<TImageDownload *>(AUser);
+    const auto bytes = static_cast<qsizetype>(ASize * ACount);
+    if (download->Target->size() + bytes > TAdvertisementSlotList::kMaxImageBytes) {
+        download->TooLarge = true;
+        return 0; // ends the transfer with a write error
+    }
+    download->Target->append(AData, bytes);
+    return ASize * ACount;
+}
+
+struct TGuideOutcome
+{
+    int Status = -1;
+    QString Body;
+};
+
+} // namespace
+
+bool IsHttpsUrl(const QString &AUrl)
+{
+    const QUrl url(AUrl.trimmed(), QUrl::StrictMode);
+    return url.isValid() && url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
+           && !url.host().isEmpty();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TAdvertisementItem::TAdvertisementItem() : TFendixModelBase(ModelClass())
+{
+}
+
+const TModelClass &TAdvertisementItem::ModelClass()
+{
+    static const TModelClass modelClass(QStringLiteral("UAdvertisementHandler.TAdvertisementItem"),
+                                        {
+                                            {kName, "name", ftString},
+                                            {kImageUrl, "imageUrl", ftString},
+                                            {kLandingUrl, "landingUrl", ftString},
+                                        });
+    return modelClass;
+}
+
+QString TAdvertisementItem::GetLandingUrl() const
+{
+    const QString url = GetString(kLandingUrl);
+    return IsHttpsUrl(url) ? url : QString();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TAdvertisement::TAdvertisement() : TFendixModelBase(ModelClass())
+{
+}
+
+TAdvertisement::~TAdvertisement() = default;
+
+const TModelClass &TAdvertisement::ModelClass()
+{
+    static const TModelClass modelClass(QStringLiteral("UAdvertisementHandler.TAdvertisement"),
+                                        {
+                                            {kAdId, "adId", ftInteger},
+                                            {kAdName, "adName", ftString},
+                                            {kAdType, "type", ftString},
+                                            {kStartAt, "startAt", ftDateTime},
+                                            {kEndAt, "endAt", ftDateTime},
+                                        });
+    return modelClass;
+}
+
+bool TAdvertisement::IsCurrent(TDateTime ANow) const
+{
+    return GetStartAt() < ANow && GetEndAt() > ANow;
+}
+
+void TAdvertisement::Clear()
+{
+    FItems.ClearList();
+    TFendixModelBase::Clear();
+}
+
+bool TAdvertisement::FromJson(const json &AJson)
+{
+    if (!TFendixModelBase::FromJson(AJson))
+        return false;
+    FItems.ClearList();
+    return ReadChildList(AJson, "items", FItems);
+}
+
+bool TAdvertisement::FromModel(const TFendixModelBase &AModel, TAssignOp AAssignOp)
+{
+    if (!TFendixModelBase::FromModel(AModel, AAssignOp))
+        return false;
+    if (const auto *source = dynamic_cast<const TAdvertisement *>(&AModel))
+        return FItems.FromModel(source->FItems, AAssignOp);
+    return true;
+}
+
+TAdvertisement *TAdvertisementList::GetAdvertisement(int AAdId) const
+{
+    for (TAdvertisement *ad : *this) {
+        if (ad->GetAdId() == AAdId)
+            return ad;
+    }
+    return nullptr;
+}
+
+TAdvertisement *TAdvertisementList::GetCurrentAdvertisement() const
+{
+    const TDateTime now = SystemNow();
+    for (TAdvertisement *ad : *this) {
+        if (ad->IsCurrent(now))
+            return ad;
+    }
+    return nullptr;
+}
+
+bool TAdvertisementList::IsAdPeriod() const
+{
+    return GetCurrentAdvertisement() != nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TAdvertisementSlot::TAdvertisementSlot() : TFendixModelBase(ModelClass())
+{
+}
+
+TAdvertisementSlot::~TAdvertisementSlot() = default;
+
+const TModelClass &TAdvertisementSlot::ModelClass()
+{
+    // The guide spells the height "heigth".
+    static const TModelClass modelClass(QStringLiteral("UAdvertisementHandler.TAdvertisementSlot"),
+                                        {
+                                            {kSlotId, "slotId", ftInteger},
+                                            {kSlotName, "slotName", ftString},
+                                            {kWidth, "width", ftInteger},
+                                            {kHeight, "heigth", ftInteger},
+                                            {kPeriod, "period", ftInteger},
+                                        });
+    return modelClass;
+}
+
+void TAdvertisementSlot::Clear()
+{
+    FAds.ClearList();
+    TFendixModelBase::Clear();
+}
+
+bool TAdvertisementSlot::FromJson(const json &AJson)
+{
+    if (!TFendixModelBase::FromJson(AJson))
+        return false;
+    FAds.ClearList();
+    return ReadChildList(AJson, "ads", FAds);
+}
+
+bool TAdvertisementSlot::FromModel(const TFendixModelBase &AModel, TAssignOp AAssignOp)
+{
+    if (!TFendixModelBase::FromModel(AModel, AAssignOp))
+        return false;
+    if (const auto *source = dynamic_cast<const TAdvertisementSlot *>(&AModel))
+        return FAds.FromModel(source->FAds, AAssignOp);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TAdvertisementSlot *TAdvertisementSlotList::GetAdvertisementSlot(int ASlotId) const
+{
+    for (TAdvertisementSlot *slot : *this) {
+        if (slot->GetSlotId() == ASlotId)
+            return slot;
+    }
+    return nullptr;
+}
+
+bool TAdvertisementSlotList::HasSlotId(int ASlotId) const
+{
+    return GetAdvertisementSlot(ASlotId) != nullptr;
+}
+
+bool TAdvertisementSlotList::ReadGuideReply(int AStatus, const QString &ABody)
+{
+    // Only a complete guide replaces the slots: a failed fetch (no reply, any non-2xx status, a
+    // body that is not a guide) keeps what the program shows now.
+    if (AStatus < 200 || AStatus >= 300)
+        return false;
+    try {
+        const json guide = json::parse(ABody.toStdString());
+        if (!guide.is_array() || !FromJson(guide))
+            return false;
+    } catch (const std::exception &) {
+        return false;
+    }
+    if (FOnAfterReadAdvertisement)
+        FOnAfterReadAdvertisement(this);
+    return true;
+}
+
+void TAdvertisementSlotList::GetAdvertisementGuide()
+{
+    const QByteArray url = TRestApiModule::BuildUrl(ServerEndpoint(QStringLiteral("host-cloudfront")),
+                                                    Environment().GetValue(QStringLiteral("path-ad-guide")), {});
+    const TCustomHeaders headers{{QStringLiteral("charset"), QStringLiteral("utf-8")}};
+    auto outcome = std::make_shared<TGuideOutcome>();
+    RunOnWorkerThenGui(
+        this,
+        [outcome, url, headers] {
+            TRestApiModule::Execute(hmGet, QStringLiteral("*/*"), QStringLiteral("application/json"), url, headers, {},
+                                    outcome->Status, outcome->Body);
+        },
+        [this, outcome] {
+            ++FFetchesEnded;
+            ReadGuideReply(outcome->Status, outcome->Body);
+        });
+}
+
+void TAdvertisementSlotList::GetImage(int ASlotId, int AAdId, QByteArray &AStream) const
+{
+    AStream.clear();
+    const TAdvertisementSlot *slot = GetAdvertisementSlot(ASlotId);
+    const TAdvertisement *ad = slot ? slot->AdvertisementList().GetAdvertisement(AAdId) : nullptr;
+    if (ad == nullptr || ad->adItemList().IsEmpty())
+        return;
+    const QString imageUrl = ad->adItemList().First()->GetImageUrl();
+    if (!IsHttpsUrl(imageUrl))
+        return;
+    const QByteArray url = QUrl(imageUrl.trimmed()).toEncoded();
+
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+    if (!curl)
+        return;
+    TImageDownload download{&AStream, false};
+    TCurlClient::ConfigureHandle(curl.get(), THttpTimeouts{10000, 22000}, nullptr);
+    curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(curl.get(), CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl.get(), CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxImageBytes));
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &CollectImage);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &download);
+    const CURLcode code = curl_easy_perform(curl.get());
+    // A refused or failed download leaves nothing: half an image is no image.
+    if (code != CURLE_OK || download.TooLarge)
+        AStream.clear();
+}
+
+TAdvertisementSlotList &AdvertisementSlots()
+{
+    static const std::unique_ptr<TAdvertisementSlotList> list = std::make_unique<TAdvertisementSlotList>();
+    return *list;
+}

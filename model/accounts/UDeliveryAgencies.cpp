@@ -1,0 +1,98 @@
+#include "UDeliveryAgencies.h"
+
+#include "URecordOperations.h"
+
+TDeliveryAgency::TDeliveryAgency() : TFendixModelBase(ModelClass()) {}
+
+const TModelClass &TDeliveryAgency::ModelClass()
+{
+    static const TModelClass modelClass(
+        QStringLiteral("UDeliveryAgencies.TDeliveryAgency"),
+        {
+            {kDeliveryAgencyId, "deliveryAgencyId", ftString, fdNotNull},
+            {kDeliveryAgencyName, "deliveryAgencyName", ftString, fdNotNull},
+            {kDeliveryAgencyOwnerName, "deliveryAgencyOwnerName", ftString},
+            {kDeliveryAgencyBusinessNumber, "deliveryAgencyBusinessNumber", ftString, fdNotNull},
+            {kDeliveryAgencyPhone, "deliveryAgencyPhone", ftString},
+            {kIsReservationPossible, "isReservationPossible", ftBoolean, fdNotNull},
+            {kCreatedAt, "createdAt", ftDateTime, fdNotNull},
+            {kUpdatedAt, "updatedAt", ftDateTime},
+        });
+    return modelClass;
+}
+
+void TDeliveryAgency::Clear()
+{
+    TFendixModelBase::Clear();
+    FAgencyName.clear();
+    FImageIndex = -1;
+}
+
+TDeliveryAgencyList::TDeliveryAgencyList()
+{
+    TDeliveryAgencyList::ClearList();
+}
+
+TDeliveryAgencyList::~TDeliveryAgencyList()
+{
+    TDeliveryAgencyList::ClearList();
+}
+
+void TDeliveryAgencyList::ClearList()
+{
+    TFendixModelList<TDeliveryAgency>::ClearList();
+    FLoaded = false;
+}
+
+bool TDeliveryAgencyList::Initialize()
+{
+    FLoaded = false;
+    ClearList();
+    // The merge runs on this list; the program calls it on the DeliveryAgencies() catalogue.
+    return Read([this](TObject *) { AgenciesDataHandler().InitializeAgencies(this); },
+                [this](TObject *, int, const TGqlErrors &, const QString &) {
+                    ClearList();
+                    AgenciesDataHandler().InitializeAgencies(this);
+                });
+}
+
+bool TDeliveryAgencyList::Read(const TOnQueryCompletedRef &AOnCompleted,
+                               const TOnQueryErrorRef &AOnError)
+{
+    TGqlOperation op = MakeRecordOperation(gokQuery, QStringLiteral("deliveryAgencies.gql"),
+                                           QStringLiteral("TDeliveryAgencyList.Read"));
+    op.Variables = nullptr;
+    return RunAgencyCatalogueRead(
+        this, op, [this](const nlohmann::ordered_json &AResult) { return FromJson(AResult); },
+        [this](bool ALoaded) { SetLoaded(ALoaded); }, AOnCompleted, AOnError);
+}
+
+void TDeliveryAgencyList::ReadAsync(TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+{
+    TGqlOperation op = MakeRecordOperation(gokQuery, QStringLiteral("deliveryAgencies.gql"),
+                                           QStringLiteral("TDeliveryAgencyList.ReadAsync"));
+    op.Variables = nullptr;
+    RunGqlOperationAsync(
+        this, op, [this](const nlohmann::ordered_json &AResult) { FromJson(AResult); },
+        std::move(AOnCompleted), std::move(AOnError));
+}
+
+bool TDeliveryAgencyList::Exists(const QString &ADeliveryAgencyId) const
+{
+    for (const TDeliveryAgency *record : *this) {
+        if (record->GetDeliveryAgencyId() == ADeliveryAgencyId)
+            return true;
+    }
+    return false;
+}
+
+TDeliveryAgency *TDeliveryAgencyList::GetDeliveryAgency(const QString &ADeliveryAgencyId) const
+{
+    return FindAgencyOrUnknown(*this, ADeliveryAgencyId, &TDeliveryAgency::GetDeliveryAgencyId);
+}
+
+TDeliveryAgencyList &DeliveryAgencies()
+{
+    static TDeliveryAgencyList list;
+    return list;
+}

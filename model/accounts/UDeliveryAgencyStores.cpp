@@ -1,0 +1,268 @@
+#include "UDeliveryAgencyStores.h"
+
+#include "UDataAccess.GqlOperations.h"
+#include "UJsonUtils.h"
+#include "UReplyValues.h"
+#include "UUsers.h"
+
+#include <array>
+#include <memory>
+
+namespace
+{
+
+using json = nlohmann::ordered_json;
+
+const QString kMaintenanceTime = QStringLiteral("MAINTENANCE_TIME");
+
+} // namespace
+
+TDeliveryAgencyStore::TDeliveryAgencyStore() : TFendixModelBase(ModelClass())
+{
+}
+
+TDeliveryAgencyStore::~TDeliveryAgencyStore() = default;
+
+const TModelClass &TDeliveryAgencyStore::ModelClass()
+{
+    static const TModelClass modelClass(
+        QStringLiteral("UDeliveryAgencyStores.TDeliveryAgencyStore"),
+        {
+            {kDeliveryAgencyStoreId, "deliveryAgencyStoreId", ftString, fdNotNull},
+            {kDeliveryAgencyId, "deliveryAgencyId", ftString, fdNotNull},
+            {kStoreId, "storeId", ftInteger, fdNotNull},
+            {kMappingStatus, "mappingStatus", ftString, fdNotNull},
+            {kCreatedAt, "createdAt", ftDateTime, fdNotNull | fdJsonIgnore},
+            {kUpdatedAt, "updatedAt", ftDateTime, fdJsonIgnore},
+            {kDeletedAt, "deletedAt", ftDateTime, fdJsonIgnore},
+        });
+    return modelClass;
+}
+
+bool TDeliveryAgencyStore::IsMaintenanceTime() const
+{
+    return FDeliveryCondition.error().ErrorCode == kMaintenanceTime
+           || FStoreDeposit.error().ErrorCode == kMaintenanceTime;
+}
+
+void TDeliveryAgencyStore::Clear()
+{
+    TFendixModelBase::Clear();
+    FStoreDeposit.Clear();
+    FDeliveryCondition.Clear();
+    FWithdrawalAccount.Clear();
+    FDeliveryAgencyCallCenterHubPhone.Clear();
+}
+
+bool TDeliveryAgencyStore::FromModel(const TFendixModelBase &AModel, TAssignOp AAssignOp)
+{
+    if (!TFendixModelBase::FromModel(AModel, AAssignOp))
+        return false;
+    const auto *source = dynamic_cast<const TDeliveryAgencyStore *>(&AModel);
+    if (source == nullptr)
+        return true;
+    return FStoreDeposit.FromModel(source->FStoreDeposit, AAssignOp)
+           && FDeliveryCondition.FromModel(source->FDeliveryCondition, AAssignOp)
+           && FWithdrawalAccount.FromModel(source->FWithdrawalAccount, AAssignOp);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TDeliveryAgencyStoreReferList::Sort(const QString &ASortFieldName, bool AAscend)
+{
+    // Recursive quicksort, middle element as pivot, Lomuto partition.
+    const auto valueAt = [&](std::size_t AIndex) { return at(AIndex)->GetFieldValue(ASortFieldName); };
+    const auto exchange = [this](std::size_t A, std::size_t B) { std::swap((*this)[A], (*this)[B]); };
+    const std::function<void(int, int)> quickSort = [&](int ALo, int AHi) {
+        if (ALo >= AHi)
+            return;
+        const auto lo = static_cast<std::size_t>(ALo);
+        const auto hi = static_cast<std::size_t>(AHi);
+        const std::size_t pivotIndex = lo + (hi - lo) / 2;
+        const QVariant pivot = valueAt(pivotIndex);
+        exchange(pivotIndex, hi);
+        std::size_t store = lo;
+        for (std::size_t i = lo; i < hi; ++i) {
+            const int order = VarCompare(valueAt(i), pivot);
+            if (AAscend ? order <= 0 : order >= 0) {
+                exchange(i, store);
+                ++store;
+            }
+        }
+        exchange(store, hi);
+        quickSort(ALo, static_cast<int>(store) - 1);
+        quickSort(static_cast<int>(store) + 1, AHi);
+    };
+    quickSort(0, static_cast<int>(size()) - 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TDeliveryAgencyStore *TDeliveryAgencyStoreList::GetDeliveryAgencyStore(const QString &ADeliveryAgencyId) const
+{
+    for (TDeliveryAgencyStore *item : *this) {
+        if (item->GetDeliveryAgencyId() == ADeliveryAgencyId && item->GetMappingStatus() == amsDone)
+            return item;
+    }
+    return nullptr;
+}
+
+bool TDeliveryAgencyStoreList::HasDeliveryAgencyStore(const QString &ADeliveryAgencyId,
+                                                      TAgencyMappingStatuses AStatuses) const
+{
+    for (const TDeliveryAgencyStore *item : *this) {
+        if (item->GetDeliveryAgencyId() == ADeliveryAgencyId && AStatuses.Contains(item->GetMappingStatus()))
+            return true;
+    }
+    return false;
+}
+
+TDeliveryAgencyStore *TDeliveryAgencyStoreList::GetDeliveryAgencyForWithdraw(const QString &ADeliveryAgencyId) const
+{
+    if (TDeliveryAgencyStore *active = GetDeliveryAgencyStore(ADeliveryAgencyId))
+        return active;
+    TDeliveryAgencyStore *paused = nullptr;
+    int pausedCount = 0;
+    for (TDeliveryAgencyStore *item : *this) {
+        if (item->GetDeliveryAgencyId() == ADeliveryAgencyId && item->GetMappingStatus() == amsPaused) {
+            paused = item;
+            ++pausedCount;
+        }
+    }
+    return pausedCount == 1 ? paused : nullptr;
+}
+
+int TDeliveryAgencyStoreList::ActiveCount() const
+{
+    int count = 0;
+    for (const TDeliveryAgencyStore *item : *this) {
+        if (item->GetMappingStatus() == amsDone)
+            ++count;
+    }
+    return count;
+}
+
+QStringList TDeliveryAgencyStoreList::DeliveryAgencyIds() const
+{
+    QStringList ids;
+    for (const TDeliveryAgencyStore *item : *this) {
+        const QString id = item->GetDeliveryAgencyId();
+        if (!ids.contains(id))
+            ids.append(id);
+    }
+    return ids;
+}
+
+void TDeliveryAgencyStoreList::SortDeliveryAgency()
+{
+    static const std::array<QString, 3> kOwnAgencies = {QStringLiteral("marvento"), QStringLiteral("sennit"),
+                                                        QStringLiteral("qorvan")};
+    std::array<TDeliveryAgencyStoreReferList, 4> groups;
+    for (TDeliveryAgencyStore *item : *this) {
+        std::size_t group = kOwnAgencies.size();
+        for (std::size_t i = 0; i < kOwnAgencies.size(); ++i) {
+            if (item->GetDeliveryAgencyId() == kOwnAgencies[i]) {
+                group = i;
+                break;
+            }
+        }
+        groups[group].push_back(item);
+    }
+    for (auto &group : groups) {
+        group.Sort(QStringLiteral("createdAt"), true);
+        for (TDeliveryAgencyStore *item : group)
+            MoveItem(item, Count() - 1);
+    }
+}
+
+template <typename TRead> void TDeliveryAgencyStoreList::DistributeRows(const json &ARows, TRead ARead)
+{
+    if (ARows.is_null())
+        return;
+    if (!ARows.is_array())
+        throw EConvertError(QStringLiteral("an array of rows expected"));
+    for (const json &row : ARows) {
+        const json *agency = ReplyValues::NonNullMember(row, "deliveryAgencyId");
+        if (agency == nullptr)
+            continue;
+        const QString agencyId = ReplyValues::Text(*agency);
+        for (TDeliveryAgencyStore *store : *this) {
+            if (store->GetMappingStatus() == amsDone && store->GetDeliveryAgencyId() == agencyId)
+                ARead(*store, row);
+        }
+    }
+}
+
+void TDeliveryAgencyStoreList::DistributeConditionRows(const json &ARows)
+{
+    DistributeRows(ARows,
+                   [](TDeliveryAgencyStore &AStore, const json &ARow) { AStore.DeliveryCondition().FromJson(ARow); });
+}
+
+void TDeliveryAgencyStoreList::DistributeDepositRows(const json &ARows)
+{
+    DistributeRows(ARows, [](TDeliveryAgencyStore &AStore, const json &ARow) { AStore.StoreDeposit().FromJson(ARow); });
+}
+
+void TDeliveryAgencyStoreList::ApplyConditionLoadFailure(const TGqlErrors &AErrors)
+{
+    for (TDeliveryAgencyStore *store : *this) {
+        TErrorCode &error = store->DeliveryCondition().error();
+        error.Clear();
+        if (store->GetMappingStatus() == amsDone && !AErrors.IsEmpty()) {
+            error.ErrorCode = AErrors.GetError(0).Code;
+            error.ErrorMessage = AErrors.GetError(0).Message;
+        }
+    }
+}
+
+void TDeliveryAgencyStoreList::LoadRowsAsync(const QString &AQueryId, const QString &ALabel, int AStoreId,
+                                             const QString &ADeliveryAgencyId, bool AConditions,
+                                             TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+{
+    TGqlOperation op;
+    op.Kind = gokQuery;
+    op.QueryId = AQueryId;
+    op.Token = CurrentUser()->GetAccessToken();
+    op.Label = ALabel;
+    op.Variables = json::object();
+    SetJsonPathValue(op.Variables, QStringLiteral("storeId"), AStoreId);
+    if (!ADeliveryAgencyId.isEmpty())
+        SetJsonPathValue(op.Variables, QStringLiteral("deliveryAgencyId"), ADeliveryAgencyId);
+    // The failure rule applies to a request that failed or a reply that came after sign-out,
+    // not to a reply that could not be read (reported as CLIENT_EXCEPTION).
+    auto replyRead = std::make_shared<bool>(false);
+    RunGqlOperationAsync(
+        this, op,
+        [this, replyRead, AConditions](const json &AResult) {
+            *replyRead = true;
+            if (AConditions)
+                DistributeConditionRows(AResult);
+            else
+                DistributeDepositRows(AResult);
+        },
+        std::move(AOnCompleted),
+        [this, replyRead, AConditions, onError = std::move(AOnError)](TObject *ASender, int AStatus,
+                                                                       const TGqlErrors &AErrors,
+                                                                       const QString &AContent) {
+            if (AConditions && !*replyRead)
+                ApplyConditionLoadFailure(AErrors);
+            if (onError)
+                onError(ASender, AStatus, AErrors, AContent);
+        });
+}
+
+void TDeliveryAgencyStoreList::LoadDeliveryConditionAsync(int AStoreId, const QString &ADeliveryAgencyId,
+                                                          TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+{
+    LoadRowsAsync(QStringLiteral("deliveryCondition.gql"),
+                  QStringLiteral("TDeliveryAgencyStoreList.LoadDeliveryConditionAsync"), AStoreId, ADeliveryAgencyId,
+                  true, std::move(AOnCompleted), std::move(AOnError));
+}
+
+void TDeliveryAgencyStoreList::LoadStoreDepositAsync(int AStoreId, const QString &ADeliveryAgencyId,
+                                                     TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+{
+    LoadRowsAsync(QStringLiteral("storeDeposit.gql"), QStringLiteral("TDeliveryAgencyStoreList.LoadStoreDepositAsync"),
+                  AStoreId, ADeliveryAgencyId, false, std::move(AOnCompleted), std::move(AOnError));
+}

@@ -1,0 +1,53 @@
+#include "UDeliveryExtraCharges.h"
+
+TDeliveryExtraCharge::TDeliveryExtraCharge() : TFendixModelBase(ModelClass())
+{
+}
+
+const TModelClass &TDeliveryExtraCharge::ModelClass()
+{
+    static const TModelClass modelClass(QStringLiteral("UDeliveryExtraCharges.TDeliveryExtraCharge"),
+                                        {
+                                            {kDataType, "dataType", ftString},
+                                            {kChargeType, "type", ftString},
+                                            {kCharge, "charge", ftInteger},
+                                        });
+    return modelClass;
+}
+
+TDeliveryExtraCharge *TDeliveryExtraCharges::GetAdditionExtraCharge(TExtraChargeType AType) const
+{
+    for (TDeliveryExtraCharge *charge : *this) {
+        if (charge->GetDataType() != ecdtNone && charge->GetChargeType() == AType)
+            return charge;
+    }
+    return nullptr;
+}
+
+TDeliveryExtraCharge *TDeliveryExtraCharges::GetExtraCharge(TExtraChargeType AType) const
+{
+    for (TDeliveryExtraCharge *charge : *this) {
+        if (charge->GetChargeType() == AType)
+            return charge;
+    }
+    return nullptr;
+}
+
+TDeliveryExtraCharge *TDeliveryExtraCharges::SettingCharge() const
+{
+    for (TDeliveryExtraCharge *charge : *this) {
+        if (charge->GetDataType() == ecdtNone)
+            return charge;
+    }
+    return nullptr;
+}
+
+int TDeliveryExtraCharges::CountWithoutNone() const
+{
+    int count = 0;
+    for (const TDeliveryExtraCharge *charge : *this) {
+        if (charge->GetDataType() != ecdtNone)
+            ++count;
+    }
+    return count;
+}

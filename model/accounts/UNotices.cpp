@@ -1,0 +1,228 @@
+#include "UNotices.h"
+
+#include "UJsonUtils.h"
+#include "URecordOperations.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+
+using json = nlohmann::ordered_json;
+
+// A JSON integer (or an integral number, or a text holding one) within int's range.
+bool JsonInt(const json &AValue, int &AResult)
+{
+    double value = 0;
+    if (AValue.is_number_integer() || AValue.is_number_unsigned() || AValue.is_number_float())
+        value = AValue.get<double>();
+    else if (AValue.is_string()) {
+        bool ok = false;
+        const qlonglong parsed = QString::fromStdString(AValue.get<std::string>()).trimmed().toLongLong(&ok);
+        if (!ok)
+            return false;
+        value = static_cast<double>(parsed);
+    } else
+        return false;
+    if (!std::isfinite(value) || std::floor(value) != value || value < std::numeric_limits<int>::min()
+        || value > std::numeric_limits<int>::max())
+        return false;
+    AResult = static_cast<int>(value);
+    return true;
+}
+
+const json &RequiredMember(const json &AObject, const char *AName)
+{
+    const auto it = AObject.find(AName);
+    if (it == AObject.end())
+        throw EConvertError(QStringLiteral("the notice page's meta lacks ") + QString::fromLatin1(AName));
+    return *it;
+}
+
+} // namespace
+
+TNotice::TNotice() : TFendixModelBase(ModelClass())
+{
+}
+
+const TModelClass &TNotice::ModelClass()
+{
+    static const TModelClass modelClass(QStringLiteral("UNotices.TNotice"),
+                                        {
+                                            {kNoticeId, "noticeId", ftInteger, fdNotNull},
+                                            {kNoticeType, "type", ftString, fdNotNull},
+                                            {kTitle, "title", ftString},
+                                            {kContentsPlainText, "contentsPlainText", ftString},
+                                            {kContentsHtml, "contentsHtml", ftString},
+                                            {kIsBannerDisplay, "isBannerDisplay", ftBoolean},
+                                            {kPublisherType, "publisherType", ftString},
+                                            {kPublisherName, "publisherName", ftString},
+                                            {kCreatedAt, "createdAt", ftDateTime},
+                                            {kUpdatedAt, "updatedAt", ftDateTime},
+                                        });
+    return modelClass;
+}
+
+bool TNotice::FromJson(const json &AJson)
+{
+    const bool result = TFendixModelBase::FromJson(AJson);
+    if (AJson.is_object()) {
+        const auto it = AJson.find("noticeRead");
+        FNoticeRead = it != AJson.end() && !it->is_null();
+    }
+    return result;
+}
+
+bool TNotice::FromModel(const TFendixModelBase &AModel, TAssignOp AAssignOp)
+{
+    const bool result = TFendixModelBase::FromModel(AModel, AAssignOp);
+    if (const auto *source = dynamic_cast<const TNotice *>(&AModel))
+        FNoticeRead = source->FNoticeRead;
+    return result;
+}
+
+void TNotice::Clear()
+{
+    FNoticeRead = false;
+    TFendixModelBase::Clear();
+}
+
+void TNotice::ReadAsync(int AStoreId, int ANoticeId, bool AMarkAsRead, TOnQueryCompletedRef AOnCompleted,
+                        TOnQueryErrorRef AOnError)
+{
+    TGqlOperation op = MakeRecordOperation(gokQuery, QStringLiteral("notice.gql"), QStringLiteral("TNotice.ReadAsync"));
+    SetJsonPathValue(op.Variables, QStringLiteral("conditions.storeId"), AStoreId);
+    SetJsonPathValue(op.Variables, QStringLiteral("conditions.noticeId"), ANoticeId);
+    SetJsonPathValue(op.Variables, QStringLiteral("data.markAsRead"), AMarkAsRead);
+    RunGqlOperationAsync(
+        this, op, [this](const json &AResult) { ReadRecordOrThrow(*this, AResult); }, std::move(AOnCompleted),
+        std::move(AOnError));
+}
+
+TNoticeList::~TNoticeList()
+{
+    TNoticeList::ClearList();
+}
+
+int TNoticeList::LatestNoticeId() const
+{
+    int latest = 0;
+    for (const TNotice *notice : *this)
+        latest = std::max(latest, notice->GetNoticeId());
+    return latest;
+}
+
+void TNoticeList::ClearList()
+{
+    FLastNoticeId = 0;
+    FNewNoticeCount = 0;
+    FMeta = TMeta();
+    TFendixModelList<TNotice>::ClearList();
+}
+
+void TNoticeList::ReadBannerNoticesAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+{
+    TGqlOperation op = MakeRecordOperation(gokQuery, QStringLiteral("bannerNotices.gql"),
+                                           QStringLiteral("TNoticeList.ReadBannerNoticesAsync"));
+    SetJsonPathValue(op.Variables, QStringLiteral("conditions.storeId"), AStoreId);
+    RunGqlOperationAsync(
+        this, op,
+        [this](const json &AResult) {
+            FromJson(AResult);
+            Sort(QStringLiteral("createdAt"), false);
+        },
+        std::move(AOnCompleted), std::move(AOnError));
+}
+
+void TNoticeList::ReadNewNoticeCountAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+{
+    FNewNoticeCount = 0;
+    TGqlOperation op = MakeRecordOperation(gokQuery, QStringLiteral("newNoticeCount.gql"),
+                                           QStringLiteral("TNoticeList.ReadNewNoticeCountAsync"));
+    SetJsonPathValue(op.Variables, QStringLiteral("conditions.storeId"), AStoreId);
+    RunGqlOperationAsync(
+        this, op,
+        [this](const json &AResult) {
+            int count = 0;
+            if (!JsonInt(AResult, count))
+                throw EConvertError(QStringLiteral("the new notice count is not an integer"));
+            FNewNoticeCount = count;
+        },
+        std::move(AOnCompleted), std::move(AOnError));
+}
+
+json TNoticeList::PageVariables(int AStoreId, double ALimit, double ACursorId, const QStringList &ASortFields,
+                                const std::vector<bool> &AAscends)
+{
+    json variables = json::object();
+    SetJsonPathValue(variables, QStringLiteral("conditions.storeId"), AStoreId);
+    SetJsonPathValue(variables, QStringLiteral("conditions.limit"), ALimit);
+    if (ACursorId > 0)
+        SetJsonPathValue(variables, QStringLiteral("conditions.cursorId"), ACursorId);
+    if (!ASortFields.isEmpty())
+        SetJsonPathArray(variables, QStringLiteral("conditions.orderOption"),
+                         OrderOptionArray(ASortFields, AAscends, "ASC", "DESC"));
+    return variables;
+}
+
+void TNoticeList::ReadPage(const json &APage)
+{
+    if (!APage.is_object())
+        throw EConvertError(QStringLiteral("the notice page is not an object"));
+    if (const auto rows = APage.find("rows"); rows != APage.end() && !rows->is_null())
+        FromJson(*rows);
+    if (const auto last = APage.find("lastNoticeId"); last != APage.end() && !last->is_null()) {
+        int value = 0;
+        if (!last->is_number() || !JsonInt(*last, value))
+            throw EConvertError(QStringLiteral("lastNoticeId is not an integer"));
+        FLastNoticeId = value;
+    }
+    if (const auto meta = APage.find("meta"); meta != APage.end() && !meta->is_null()) {
+        if (!meta->is_object())
+            throw EConvertError(QStringLiteral("the notice page's meta is not an object"));
+        const json &count = RequiredMember(*meta, "count");
+        const json &limit = RequiredMember(*meta, "limit");
+        const json &cursorId = RequiredMember(*meta, "cursorId");
+        const json &isLastRows = RequiredMember(*meta, "isLastRows");
+        TMeta read;
+        if (!count.is_number() || !JsonInt(count, read.count))
+            read.count = 0;
+        if (!limit.is_number() || !JsonInt(limit, read.limit))
+            read.limit = 0;
+        read.cursorId = cursorId.is_number() ? cursorId.get<double>() : 0;
+        read.isLastRows = isLastRows.is_boolean() && isLastRows.get<bool>();
+        FMeta = read;
+    }
+}
+
+void TNoticeList::ReadNoticesUsingCursorAsync(int AStoreId, double ALimit, double ACursorId,
+                                              const QStringList &ASortFields, const std::vector<bool> &AAscends,
+                                              TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+{
+    TGqlOperation op = MakeRecordOperation(gokQuery, QStringLiteral("noticesUsingCursor.gql"),
+                                           QStringLiteral("TNoticeList.ReadNoticesUsingCursorAsync"));
+    op.Variables = PageVariables(AStoreId, ALimit, ACursorId, ASortFields, AAscends);
+    RunGqlOperationAsync(
+        this, op, [this](const json &AResult) { ReadPage(AResult); }, std::move(AOnCompleted),
+        std::move(AOnError));
+}
+
+void TNoticeList::UpdateUserLastNoticeIdAsync(int ALastLoadedNoticeId, TOnQueryCompletedRef AOnCompleted,
+                                              TOnQueryErrorRef AOnError)
+{
+    TGqlOperation op = MakeRecordOperation(gokMutation, QStringLiteral("updateUserLastNoticeId.gql"),
+                                           QStringLiteral("TNoticeList.UpdateUserLastNoticeIdAsync"));
+    SetJsonPathValue(op.Variables, QStringLiteral("data.lastNoticeId"), ALastLoadedNoticeId);
+    RunGqlOperationAsync(this, op, TGqlReadResult(), std::move(AOnCompleted), std::move(AOnError));
+}
+
+bool TNoticeList::UpdateUserLastNoticeId(int ALastLoadedNoticeId, QString &AContent)
+{
+    TGqlOperation op = MakeRecordOperation(gokMutation, QStringLiteral("updateUserLastNoticeId.gql"),
+                                           QStringLiteral("TNoticeList.UpdateUserLastNoticeId"));
+    SetJsonPathValue(op.Variables, QStringLiteral("data.lastNoticeId"), ALastLoadedNoticeId);
+    TGqlErrors errors;
+    return RunGqlOperation(op, TGqlReadResult(), AContent, errors);
+}

@@ -1,0 +1,107 @@
+#include "UOrderAgencies.h"
+
+#include "URecordOperations.h"
+
+TOrderAgency::TOrderAgency() : TFendixModelBase(ModelClass()) {}
+
+const TModelClass &TOrderAgency::ModelClass()
+{
+    static const TModelClass modelClass(
+        QStringLiteral("UOrderAgencies.TOrderAgency"),
+        {
+            {kOrderAgencyId, "orderAgencyId", ftString, fdNotNull},
+            {kOrderAgencyName, "orderAgencyName", ftString, fdNotNull},
+            {kOrderAgencyRejectTime, "orderAgencyRejectTime", ftInteger},
+            {kReservedOrderDisplayTime, "reservedOrderDisplayTime", ftInteger, fdNotNull},
+            {kOrderAgencyPhone, "orderAgencyPhone", ftString},
+            {kIsClientMappable, "isClientMappable", ftBoolean, fdNotNull},
+            {kIsManageStoreOnOff, "isManageStoreOnOff", ftBoolean, fdNotNull},
+            {kCreatedAt, "createdAt", ftDateTime, fdNotNull | fdJsonIgnore},
+            {kUpdatedAt, "updatedAt", ftDateTime, fdJsonIgnore},
+        });
+    return modelClass;
+}
+
+int TOrderAgency::GetOrderAgencyRejectTime() const
+{
+    const int minutes = GetInt(kOrderAgencyRejectTime);
+    return minutes == 0 ? kDefaultRejectTime : minutes;
+}
+
+void TOrderAgency::Clear()
+{
+    TFendixModelBase::Clear();
+    FAgencyName.clear();
+    FImageIndex = -1;
+}
+
+TOrderAgencyList::TOrderAgencyList()
+{
+    TOrderAgencyList::ClearList();
+}
+
+TOrderAgencyList::~TOrderAgencyList()
+{
+    TOrderAgencyList::ClearList();
+}
+
+void TOrderAgencyList::ClearList()
+{
+    TFendixModelList<TOrderAgency>::ClearList();
+    FLoaded = false;
+}
+
+bool TOrderAgencyList::Initialize()
+{
+    FLoaded = false;
+    ClearList();
+    // The merge runs on this list; the program calls it on the OrderAgencies() catalogue.
+    return ReadOrderAgencies([this](TObject *) { AgenciesDataHandler().InitializeAgencies(this); },
+                             [this](TObject *, int, const TGqlErrors &, const QString &) {
+                                 ClearList();
+                                 AgenciesDataHandler().InitializeAgencies(this);
+                             });
+}
+
+bool TOrderAgencyList::ReadOrderAgencies(const TOnQueryCompletedRef &AOnCompleted,
+                                         const TOnQueryErrorRef &AOnError)
+{
+    TGqlOperation op = MakeRecordOperation(gokQuery, QStringLiteral("orderAgencies.gql"),
+                                           QStringLiteral("TOrderAgencyList.ReadOrderAgencies"));
+    op.Variables = nullptr;
+    return RunAgencyCatalogueRead(
+        this, op, [this](const nlohmann::ordered_json &AResult) { return FromJson(AResult); },
+        [this](bool ALoaded) { SetLoaded(ALoaded); }, AOnCompleted, AOnError);
+}
+
+void TOrderAgencyList::ReadOrderAgenciesAsync(TOnQueryCompletedRef AOnCompleted,
+                                              TOnQueryErrorRef AOnError)
+{
+    TGqlOperation op =
+        MakeRecordOperation(gokQuery, QStringLiteral("orderAgencies.gql"),
+                            QStringLiteral("TOrderAgencyList.ReadOrderAgenciesAsync"));
+    op.Variables = nullptr;
+    RunGqlOperationAsync(
+        this, op, [this](const nlohmann::ordered_json &AResult) { FromJson(AResult); },
+        std::move(AOnCompleted), std::move(AOnError));
+}
+
+bool TOrderAgencyList::Exists(const QString &AOrderAgencyId) const
+{
+    for (const TOrderAgency *record : *this) {
+        if (record->GetOrderAgencyId() == AOrderAgencyId)
+            return true;
+    }
+    return false;
+}
+
+TOrderAgency *TOrderAgencyList::GetOrderAgency(const QString &AOrderAgencyId) const
+{
+    return FindAgencyOrUnknown(*this, AOrderAgencyId, &TOrderAgency::GetOrderAgencyId);
+}
+
+TOrderAgencyList &OrderAgencies()
+{
+    static TOrderAgencyList list;
+    return list;
+}

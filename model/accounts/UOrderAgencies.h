@@ -1,0 +1,111 @@
+#pragma once
+
+// The catalogue of order channels (order platforms, point-of-sale and kiosk programs, head
+// offices, the store itself): read from the server and completed from the local agency table.
+// GUI thread only.
+
+#include "UAgenciesDataHandlers.h"
+#include "UFendixModel.Bases.h"
+
+class TOrderAgency : public TFendixModelBase
+{
+public:
+    enum : int {
+        kOrderAgencyId,
+        kOrderAgencyName,
+        kOrderAgencyRejectTime,
+        kReservedOrderDisplayTime,
+        kOrderAgencyPhone,
+        kIsClientMappable,
+        kIsManageStoreOnOff,
+        kCreatedAt,
+        kUpdatedAt,
+        kFieldCount
+    };
+
+    // Minutes an order waits for acceptance when the channel gives none.
+    static constexpr int kDefaultRejectTime = 5;
+
+    TOrderAgency();
+    [[nodiscard]] static const TModelClass &ModelClass();
+
+    [[nodiscard]] QString GetOrderAgencyId() const { return GetString(kOrderAgencyId); }
+    void SetOrderAgencyId(const QString &AValue) { SetString(kOrderAgencyId, AValue); }
+    [[nodiscard]] QString GetOrderAgencyName() const { return GetString(kOrderAgencyName); }
+    void SetOrderAgencyName(const QString &AValue) { SetString(kOrderAgencyName, AValue); }
+    // Minutes an order of this channel may wait for acceptance; 5 when the field is 0 or empty.
+    [[nodiscard]] int GetOrderAgencyRejectTime() const;
+    void SetOrderAgencyRejectTime(int AValue) { SetInt(kOrderAgencyRejectTime, AValue); }
+    // Minutes between a reserved order's proceed time and its wished drop time.
+    [[nodiscard]] int GetReservedOrderDisplayTime() const
+    {
+        return GetInt(kReservedOrderDisplayTime);
+    }
+    void SetReservedOrderDisplayTime(int AValue) { SetInt(kReservedOrderDisplayTime, AValue); }
+    [[nodiscard]] QString GetOrderAgencyPhone() const { return GetString(kOrderAgencyPhone); }
+    void SetOrderAgencyPhone(const QString &AValue) { SetString(kOrderAgencyPhone, AValue); }
+    [[nodiscard]] bool GetIsClientMappable() const { return GetBool(kIsClientMappable); }
+    void SetIsClientMappable(bool AValue) { SetBool(kIsClientMappable, AValue); }
+    [[nodiscard]] bool GetIsManageStoreOnOff() const { return GetBool(kIsManageStoreOnOff); }
+    void SetIsManageStoreOnOff(bool AValue) { SetBool(kIsManageStoreOnOff, AValue); }
+    [[nodiscard]] TDateTime GetCreatedAt() const { return GetDateTime(kCreatedAt); }
+    void SetCreatedAt(TDateTime AValue) { SetDateTime(kCreatedAt, AValue); }
+    [[nodiscard]] TDateTime GetUpdatedAt() const { return GetDateTime(kUpdatedAt); }
+    void SetUpdatedAt(TDateTime AValue) { SetDateTime(kUpdatedAt, AValue); }
+
+    // The display name and the index of the logo in the owning list's LogoImages (-1: none).
+    [[nodiscard]] QString AgencyName() const { return FAgencyName; }
+    void SetAgencyName(const QString &AValue) { FAgencyName = AValue; }
+    [[nodiscard]] int ImageIndex() const { return FImageIndex; }
+    void SetImageIndex(int AValue) { FImageIndex = AValue; }
+
+    void Clear() override;
+
+private:
+    QString FAgencyName;
+    int FImageIndex = -1;
+};
+
+class TOrderAgencyList : public TFendixModelList<TOrderAgency>
+{
+public:
+    TOrderAgencyList();
+    ~TOrderAgencyList() override;
+
+    // The last server read succeeded.
+    [[nodiscard]] bool Loaded() const { return FLoaded; }
+    [[nodiscard]] bool Initialized() const { return FLoaded; }
+    [[nodiscard]] const TAgencyLogoImages &LogoImages() const { return FLogoImages; }
+    [[nodiscard]] TAgencyLogoImages &LogoImages() { return FLogoImages; }
+
+    // Clears the records and Loaded; the logos stay.
+    void ClearList() override;
+
+    // The start-up read: the server's list completed by the local agency table, or the local
+    // table alone when the read fails. Blocks until the reply is in. True when the server list
+    // was read.
+    bool Initialize();
+
+    // Synchronous read of the server's list (replaces the content). Exactly one callback runs;
+    // the result is whether the list was read.
+    bool ReadOrderAgencies(const TOnQueryCompletedRef &AOnCompleted,
+                           const TOnQueryErrorRef &AOnError);
+    // The same, asynchronous and without touching Loaded; the reply is read only while a user is
+    // signed in. No local merge.
+    void ReadOrderAgenciesAsync(TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
+
+    using TFendixModelList<TOrderAgency>::Exists;
+    // A visible record with exactly this id (case-sensitive).
+    [[nodiscard]] bool Exists(const QString &AOrderAgencyId) const;
+    // The first record with exactly this id, else the first "unknown" record, else nullptr.
+    [[nodiscard]] TOrderAgency *GetOrderAgency(const QString &AOrderAgencyId) const;
+
+private:
+    void SetLoaded(bool AValue) { FLoaded = AValue; }
+
+    bool FLoaded = false;
+    TAgencyLogoImages FLogoImages;
+};
+
+// The program's order agency catalogue (created on first use).
+[[nodiscard]] TOrderAgencyList &OrderAgencies();

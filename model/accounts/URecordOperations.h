@@ -1,0 +1,44 @@
+#pragma once
+
+// Steps shared by the store's small records (memos, rider messages, notices, addresses): the
+// operation with the signed-in user's token, the "orderOption" arrays, strict reading of a reply
+// into one record, and the local JSON files those records keep (read with the BOM skipped,
+// written atomically). GUI thread, except the file helpers, which touch no shared state.
+
+#include "UDataAccess.GqlOperations.h"
+#include "UFendixModel.Bases.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <nlohmann/json.hpp>
+
+#include <exception>
+#include <vector>
+
+// An operation on "host-presenter" with the signed-in user's access token.
+[[nodiscard]] TGqlOperation MakeRecordOperation(TGqlOperationKind AKind, const QString &AQueryId,
+                                                const QString &ALabel);
+
+// [[field, ascending word], ...], one pair per field. A field without an AAscend entry counts as
+// descending. AAscendWord / ADescendWord: "asc"/"desc" or "ASC"/"DESC" (the servers differ).
+[[nodiscard]] nlohmann::ordered_json OrderOptionArray(const QStringList &AFields,
+                                                      const std::vector<bool> &AAscend,
+                                                      const char *AAscendWord,
+                                                      const char *ADescendWord);
+
+// An exception's message (the program's own exceptions carry it in UTF-16).
+[[nodiscard]] QString RecordExceptionText(const std::exception &AException);
+
+// Reads AJson into ARecord; throws EConvertError when AJson is not an object the record reads.
+void ReadRecordOrThrow(TFendixModelBase &ARecord, const nlohmann::ordered_json &AJson);
+
+// The whole file as UTF-8 text with a leading BOM removed. Throws Exception when it cannot be
+// opened or read.
+[[nodiscard]] QByteArray ReadLocalFile(const QString &APath);
+// Replaces the file with AUtf8 through a temporary file, so that a crash or a full disk never
+// leaves half a file; makes the folder when missing. Throws Exception on failure.
+void WriteLocalFileAtomically(const QString &APath, const QByteArray &AUtf8);
+// JSON text indented by 4, as the local files are written.
+[[nodiscard]] QByteArray IndentedJsonText(const nlohmann::ordered_json &AValue);

@@ -1,0 +1,36 @@
+#pragma once
+
+// Small readers of server reply members shared by the deposit, withdrawal and verification
+// records: a member's text, presence tests and strict integer conversion. GUI thread or any.
+
+#include "UTypes.h"
+
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <exception>
+
+namespace ReplyValues
+{
+
+using json = nlohmann::ordered_json;
+
+// The text of a JSON value: a string's content, anything else as compact JSON ("true", "12").
+[[nodiscard]] QString Text(const json &AValue);
+// The member, or nullptr when AObject is not an object or lacks it.
+[[nodiscard]] const json *Member(const json &AObject, const char *AKey);
+// The member when present and not JSON null, else nullptr.
+[[nodiscard]] const json *NonNullMember(const json &AObject, const char *AKey);
+// The integer value of a text (blanks around allowed); raises EConvertError otherwise.
+[[nodiscard]] int TextToInt(const QString &AText);
+// The text of a required member; raises EConvertError when it is missing.
+[[nodiscard]] QString RequiredText(const json &AObject, const char *AKey);
+
+// The message of an exception: the program's own message, else what().
+[[nodiscard]] QString ExceptionText(const std::exception &AException);
+// One error "CLIENT_EXCEPTION" with the exception's message, for reads that report an exception
+// without logging it.
+void SetClientException(TGqlErrors &AErrors, const std::exception &AException);
+
+} // namespace ReplyValues

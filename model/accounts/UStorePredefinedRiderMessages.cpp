@@ -1,0 +1,128 @@
+#include "UStorePredefinedRiderMessages.h"
+
+#include "UJsonUtils.h"
+#include "URecordOperations.h"
+#include "UStoreMessages.h"
+
+namespace
+{
+
+using json = nlohmann::ordered_json;
+
+} // namespace
+
+TStorePredefinedRiderMessage::TStorePredefinedRiderMessage() : TFendixModelBase(ModelClass())
+{
+}
+
+const TModelClass &TStorePredefinedRiderMessage::ModelClass()
+{
+    static const TModelClass modelClass(
+        QStringLiteral("UStorePredefinedRiderMessages.TStorePredefinedRiderMessage"),
+        {
+            {kStorePredefinedRiderMessageId, "storePredefinedRiderMessageId", ftInteger, fdIdentity | fdNotNull},
+            {kStoreId, "storeId", ftInteger, fdNotNull},
+            {kContent, "content", ftString, fdNotNull},
+            {kSort, "sort", ftInteger, fdNotNull},
+            {kCreatedAt, "createdAt", ftDateTime, fdNotNull | fdJsonIgnore},
+            {kUpdatedAt, "updatedAt", ftDateTime, fdJsonIgnore},
+        });
+    return modelClass;
+}
+
+void TStorePredefinedRiderMessage::UpdateStorePredefinedRiderMessageAsync(int AStoreId,
+                                                                          int AStorePredefinedRiderMessageId,
+                                                                          const QString &AContent,
+                                                                          TOnQueryCompletedRef AOnCompleted,
+                                                                          TOnQueryErrorRef AOnError)
+{
+    TGqlOperation op =
+        MakeRecordOperation(gokMutation, QStringLiteral("updateStorePredefinedRiderMessage.gql"),
+                            QStringLiteral("TStorePredefinedRiderMessage.UpdateStorePredefinedRiderMessageAsync"));
+    SetJsonPathValue(op.Variables, QStringLiteral("conditions.storeId"), AStoreId);
+    SetJsonPathValue(op.Variables, QStringLiteral("conditions.storePredefinedRiderMessageId"),
+                     AStorePredefinedRiderMessageId);
+    SetJsonPathValue(op.Variables, QStringLiteral("data.content"), AContent);
+    RunGqlOperationAsync(this, op, TGqlReadResult(), std::move(AOnCompleted), std::move(AOnError));
+}
+
+void TStorePredefinedRiderMessages::ReadStorePredefinedRiderMessagesAsync(int AStoreId,
+                                                                          TOnQueryCompletedRef AOnCompleted,
+                                                                          TOnQueryErrorRef AOnError)
+{
+    TGqlOperation op =
+        MakeRecordOperation(gokQuery, QStringLiteral("storePredefinedRiderMessages.gql"),
+                            QStringLiteral("TStorePredefinedRiderMessages.ReadStorePredefinedRiderMessagesAsync"));
+    SetJsonPathValue(op.Variables, QStringLiteral("conditions.storeId"), AStoreId);
+    RunGqlOperationAsync(
+        this, op,
+        [this](const json &AResult) {
+            FromJson(AResult);
+            Sort(QStringLiteral("sort"), true);
+        },
+        std::move(AOnCompleted), std::move(AOnError));
+}
+
+json TStorePredefinedRiderMessages::CreateVariables(int AStoreId, const QStringList &AContents)
+{
+    json variables = json::object();
+    SetJsonPathValue(variables, QStringLiteral("data.storeId"), AStoreId);
+    json infos = json::array();
+    for (qsizetype i = 0; i < AContents.size(); ++i)
+        infos.push_back({{"content", AContents[i].toStdString()}, {"sort", static_cast<int>(i) + 1}});
+    SetJsonPathArray(variables, QStringLiteral("data.predefinedRiderMessageContentInfos"), std::move(infos));
+    return variables;
+}
+
+void TStorePredefinedRiderMessages::CreateStoreDefaultPredefinedRiderMessagesAsync(
+    int AStoreId, const QStringList &AContents, TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+{
+    TGqlOperation op = MakeRecordOperation(
+        gokMutation, QStringLiteral("createStoreDefaultPredefinedRiderMessages.gql"),
+        QStringLiteral("TStorePredefinedRiderMessages.CreateStoreDefaultPredefinedRiderMessagesAsync"));
+    op.Variables = CreateVariables(AStoreId, AContents);
+    RunGqlOperationAsync(
+        this, op, [this](const json &AResult) { FromJson(AResult); }, std::move(AOnCompleted),
+        std::move(AOnError));
+}
+
+void TStorePredefinedRiderMessageHelper::MigrateLocalToServer(TStorePredefinedRiderMessages *AMessages,
+                                                              int AStoreId, TOnQueryCompletedRef AOnCompleted,
+                                                              TOnQueryErrorRef AOnReadError,
+                                                              TOnQueryErrorRef AOnMigrateError)
+{
+    if (AMessages == nullptr || AStoreId <= 0) {
+        if (AOnReadError) {
+            TGqlErrors errors;
+            errors.AddError({}, QStringLiteral("CLIENT_EXCEPTION"), QStringLiteral("no store to migrate for"), {});
+            AOnReadError(AMessages, 0, errors, QString());
+        }
+        return;
+    }
+    AMessages->ReadStorePredefinedRiderMessagesAsync(
+        AStoreId,
+        [AMessages, AStoreId, onCompleted = AOnCompleted, onMigrateError = std::move(AOnMigrateError)](TObject *) {
+            if (!AMessages->IsEmpty()) {
+                // The server has the store's messages: the local copy has served its purpose.
+                StoreMessages().ClearLocalData();
+                if (onCompleted)
+                    onCompleted(nullptr);
+                return;
+            }
+            TStoreMessageList &local = StoreMessages();
+            if (local.IsEmpty())
+                local.ReadStoreMessageList();
+            QStringList contents;
+            for (const TStoreMessage *message : local)
+                contents.append(message->GetStoreMessage());
+            AMessages->CreateStoreDefaultPredefinedRiderMessagesAsync(
+                AStoreId, contents,
+                [onCompleted](TObject *) {
+                    StoreMessages().ClearLocalData();
+                    if (onCompleted)
+                        onCompleted(nullptr);
+                },
+                onMigrateError);
+        },
+        std::move(AOnReadError));
+}

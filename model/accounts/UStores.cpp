@@ -1,0 +1,403 @@
+#include "UStores.h"
+
+#include "UDataAccess.Endpoints.h"
+#include "UDataAccess.GqlOperations.h"
+#include "UDataAccess.RestApiModules.h"
+#include "UDataAccess.WorkerCalls.h"
+#include "UEnvironments.h"
+#include "UJsonUtils.h"
+#include "ULoggers.CommonMetadatas.h"
+#include "ULoggers.Secrets.h"
+#include "ULoggers.h"
+#include "UUsers.h"
+
+#include <QUrl>
+
+#include <memory>
+
+namespace
+{
+
+const QString kSelfManaged = QStringLiteral("self");
+const QString kBrisdeck = QStringLiteral("brisdeck");
+const QString kRestError = QStringLiteral("EXTERNAL_REST_API_ERROR");
+const QString kFormContent = QStringLiteral("application/x-www-form-urlencoded");
+
+TGqlOperation StoreOperation(TGqlOperationKind AKind, const QString &AQueryId, const QString &ALabel)
+{
+    TGqlOperation op;
+    op.Kind = AKind;
+    op.QueryId = AQueryId;
+    op.Token = CurrentUser()->GetAccessToken();
+    op.Label = ALabel;
+    return op;
+}
+
+// The JSON text of a pair's value: a string as its text, anything else as JSON.
+QString ValueText(const nlohmann::ordered_json &AValue)
+{
+    return AValue.is_string() ? QString::fromStdString(AValue.get<std::string>())
+                              : QString::fromStdString(AValue.dump());
+}
+
+// A REST reply of the agency account service: errors from 400 on go to AOnError as they are;
+// otherwise the body must be a JSON object holding AKey, whose value goes to AOnCompleted.
+void HandleAccountReply(TObject *ASender, int AStatus, const QString &ABody, const char *AKey,
+                        bool AValueAsText, const QString &AParseFailure, const QString &ALabel,
+                        const TOnRestApiCompletedRef &AOnCompleted, const TOnRestApiErrorRef &AOnError)
+{
+    try {
+        if (AStatus >= 400) {
+            if (AOnError)
+                AOnError(ASender, AStatus, ABody);
+            return;
+        }
+        const auto json = nlohmann::ordered_json::parse(ABody.toStdString(), nullptr, false);
+        if (json.is_object() && json.contains(AKey)) {
+            const auto &value = json.at(AKey);
+            if (AOnCompleted)
+                AOnCompleted(ASender, AValueAsText ? ValueText(value) : QString::fromStdString(value.dump()));
+            return;
+        }
+        LoggerHandler().Error(kRestError, AParseFailure + TLogSecrets::RedactText(ABody));
+        if (AOnError)
+            AOnError(ASender, AStatus, ABody);
+    } catch (const std::exception &e) {
+        LoggerHandler().Error(kRestError,
+                              QStringLiteral("Exception occurred at ") + ALabel + QStringLiteral(" : ")
+                                  + QString::fromUtf8(e.what()),
+                              CommonMetaData().MakeMetaData({CommonMetaData().GetExceptionMetaData(e)}));
+        if (AOnError)
+            AOnError(ASender, 0, QString::fromUtf8(e.what()));
+    }
+}
+
+struct TRestOutcome
+{
+    int Status = -1;
+    QString Body;
+};
+
+} // namespace
+
+TStore::TStore() : TFendixModelBase(ModelClass())
+{
+}
+
+TStore::~TStore() = default;
+
+const TModelClass &TStore::ModelClass()
+{
+    static const TModelClass modelClass(
+        QStringLiteral("UStores.TStore"),
+        {
+            {kStoreId, "storeId", ftInteger, fdIdentity | fdNotNull},
+            {kName, "name", ftString, fdNotNull},
+            {kPhone, "phone", ftString, fdNotNull},
+            {kJibunAddress, "jibunAddress", ftString, fdNotNull},
+            {kRoadAddress, "roadAddress", ftString, fdNotNull},
+            {kDetailAddress, "detailAddress", ftString, fdNotNull},
+            {kLocation, "location", ftCoordinate, fdNotNull},
+            {kProductPrepareTime, "productPrepareTime", ftInteger, fdNotNull},
+            {kOwnerName, "ownerName", ftString, fdNotNull},
+            {kOwnerPhone, "ownerPhone", ftString},
+            {kBusinessNumber, "businessNumber", ftString, fdNotNull},
+            {kStoreType, "storeType", ftString, fdNotNull},
+            {kStatus, "status", ftString, fdNotNull | fdJsonIgnore},
+            {kManageOrderAgencyId, "manageOrderAgencyId", ftString, fdNotNull | fdJsonIgnore},
+            {kCountryOfOrigin, "countryOfOrigin", ftString, fdNotNull | fdJsonIgnore},
+            {kIsTaxFreePayPriceApplied, "isTaxFreePayPriceApplied", ftBoolean, fdNotNull | fdJsonIgnore},
+            {kIsCancelableAfterAllocation, "isCancelableAfterAllocation", ftBoolean,
+             fdNotNull | fdJsonIgnore},
+            {kPurchaseType, "purchaseType", ftString, fdNotNull | fdJsonIgnore},
+            {kSaleType, "saleType", ftString, fdNotNull | fdJsonIgnore},
+            {kCreatedAt, "createdAt", ftDateTime, fdNotNull | fdJsonIgnore},
+            {kUpdatedAt, "updatedAt", ftDateTime, fdJsonIgnore},
+            {kDeletedAt, "deletedAt", ftDateTime, fdJsonIgnore},
+        });
+    return modelClass;
+}
+
+bool TStore::IsDeliveryAgencyTypeStore() const
+{
+    return GetPurchaseType() == purchaseDeliveryAgency && GetSaleType() == saleDeliveryAgency;
+}
+
+void TStore::Clear()
+{
+    FOrderAgencyStores.ClearList();
+    FDeliveryAgencyStores.ClearList();
+    TFendixModelBase::Clear();
+    FPrevStatus = ssNone;
+}
+
+bool TStore::FromJson(const json &AJson)
+{
+    bool result = TFendixModelBase::FromJson(AJson);
+    if (result)
+        result = ReadChildList(AJson, "orderAgencyStores", FOrderAgencyStores);
+    if (result)
+        result = ReadChildList(AJson, "deliveryAgencyStores", FDeliveryAgencyStores);
+    return result;
+}
+
+bool TStore::FromModel(const TFendixModelBase &AModel, TAssignOp AAssignOp)
+{
+    if (!TFendixModelBase::FromModel(AModel, AAssignOp))
+        return false;
+    const auto *source = dynamic_cast<const TStore *>(&AModel);
+    if (!source)
+        return true;
+    try {
+        if (!FOrderAgencyStores.FromModel(source->FOrderAgencyStores, aoCopy))
+            return false;
+        return FDeliveryAgencyStores.FromModel(source->FDeliveryAgencyStores, aoCopy);
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool TStore::IsRoadShop() const
+{
+    const QString manager = GetManageOrderAgencyId();
+    return manager == kSelfManaged || manager.contains(kBrisdeck);
+}
+
+QString TStore::GetAddress(TAddressType AType) const
+{
+    switch (AType) {
+    case atRoad:
+        return GetRoadAddress().isEmpty() ? GetJibunAddress() : GetRoadAddress();
+    case atJibun:
+        return GetJibunAddress().isEmpty() ? GetRoadAddress() : GetJibunAddress();
+    default:
+        return {};
+    }
+}
+
+QString TStore::GetSiDo() const
+{
+    const QString address = GetJibunAddress().isEmpty() ? GetRoadAddress() : GetJibunAddress();
+    const qsizetype blank = address.indexOf(QLatin1Char(' '));
+    return blank < 0 ? address : address.left(blank);
+}
+
+TDeliveryAgencyStore *TStore::ActiveDeliveryAgencyStore() const
+{
+    for (const char *agency : {"marvento", "sennit", "qorvan"}) {
+        if (TDeliveryAgencyStore *store = FDeliveryAgencyStores.GetDeliveryAgencyStore(QString::fromLatin1(agency)))
+            return store;
+    }
+    return nullptr;
+}
+
+void TStore::ReadStoreAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+{
+    FPrevStatus = GetStatus();
+    TGqlOperation op = StoreOperation(gokQuery, QStringLiteral("store.gql"), QStringLiteral("TStore.LoadAsync"));
+    op.Variables = json::object();
+    SetJsonPathValue(op.Variables, QStringLiteral("conditions.storeId"), AStoreId);
+    RunGqlOperationAsync(
+        this, op, [this](const json &AResult) { FromJson(AResult); }, std::move(AOnCompleted),
+        std::move(AOnError));
+}
+
+bool TStore::ReadStore(int AStoreId, QString &AContent)
+{
+    FPrevStatus = GetStatus();
+    TGqlOperation op = StoreOperation(gokQuery, QStringLiteral("store.gql"), QStringLiteral("TStore.Load"));
+    op.Variables = json::object();
+    SetJsonPathValue(op.Variables, QStringLiteral("conditions.storeId"), AStoreId);
+    TGqlErrors errors;
+    return RunGqlOperation(
+        op, [this](const json &AResult, TGqlErrors &, QString &) { return FromJson(AResult); }, AContent,
+        errors);
+}
+
+nlohmann::ordered_json TStore::UpdateVariables() const
+{
+    if (!Edited())
+        return nullptr;
+    json variables = json::object();
+    SetJsonPathValue(variables, QStringLiteral("conditions.storeId"), GetStoreId());
+    const auto edited = [this](const char *AName) { return GetFieldEdited(QString::fromLatin1(AName)); };
+    if (edited("name"))
+        SetJsonPathValue(variables, QStringLiteral("data.name"), GetName());
+    if (edited("ownerPhone"))
+        SetJsonPathValue(variables, QStringLiteral("data.ownerPhone"), GetOwnerPhone());
+    if (edited("jibunAddress"))
+        SetJsonPathValue(variables, QStringLiteral("data.jibunAddress"), GetJibunAddress());
+    if (edited("roadAddress"))
+        SetJsonPathValue(variables, QStringLiteral("data.roadAddress"), GetRoadAddress());
+    // A new address always goes with its map position.
+    if (edited("jibunAddress") || edited("roadAddress"))
+        SetJsonPathObject(variables, QStringLiteral("data.location"), GetLocation().ToJson());
+    if (edited("detailAddress"))
+        SetJsonPathValue(variables, QStringLiteral("data.detailAddress"), GetDetailAddress());
+    if (edited("productPrepareTime"))
+        SetJsonPathValue(variables, QStringLiteral("data.productPrepareTime"), GetProductPrepareTime());
+    if (edited("ownerName"))
+        SetJsonPathValue(variables, QStringLiteral("data.ownerName"), GetOwnerName());
+    if (edited("countryOfOrigin")) {
+        if (GetCountryOfOrigin().isEmpty())
+            SetJsonPathNull(variables, QStringLiteral("data.countryOfOrigin"));
+        else
+            SetJsonPathValue(variables, QStringLiteral("data.countryOfOrigin"), GetCountryOfOrigin());
+    }
+    return variables;
+}
+
+void TStore::UpdateStoreAsync(TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+{
+    if (!Edited()) {
+        if (AOnCompleted)
+            AOnCompleted(this);
+        return;
+    }
+    TGqlOperation op =
+        StoreOperation(gokMutation, QStringLiteral("updateStore.gql"), QStringLiteral("TStore.UpdateAsync"));
+    try {
+        op.Variables = UpdateVariables();
+    } catch (const std::exception &) {
+        if (AOnError)
+            AOnError(this, 0, TGqlErrors(), QString());
+        return;
+    }
+    RunGqlOperationAsync(
+        this, op, [this](const json &AResult) { FromJson(AResult); }, std::move(AOnCompleted),
+        std::move(AOnError));
+}
+
+void TStore::TransferMarventoStoreAsync(const QString &ADistributorId, const QString &AStoreCode,
+                                        TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+{
+    TGqlOperation op = StoreOperation(gokMutation, QStringLiteral("transferMarventoStore.gql"),
+                                      QStringLiteral("TStore.TransferMarventoStoreAsync"));
+    op.Variables = json::object();
+    SetJsonPathValue(op.Variables, QStringLiteral("conditions.marventoStoreId"), AStoreCode);
+    SetJsonPathValue(op.Variables, QStringLiteral("conditions.marventoDistributorCode"), ADistributorId);
+    RunGqlOperationAsync(
+        this, op, [this](const json &AResult) { FromJson(AResult); }, std::move(AOnCompleted),
+        std::move(AOnError));
+}
+
+void TStore::ReadMarventoAccessTokenAsync(const QString &ALoginId, const QString &APassword,
+                                          TOnRestApiCompletedRef AOnCompleted, TOnRestApiErrorRef AOnError)
+{
+    // The password grant goes as a form body, each value encoded once: secrets never travel in
+    // the URL, where proxies and server logs keep them.
+    const QByteArray url = TRestApiModule::BuildUrl(ServerEndpoint(QStringLiteral("marvento-oauth-host")),
+                                                    QStringLiteral("/api/v1/auth/token"), {});
+    const std::pair<QString, QString> fields[] = {
+        {QStringLiteral("grant_type"), QStringLiteral("password")},
+        {QStringLiteral("username"), ALoginId},
+        {QStringLiteral("password"), APassword},
+        {QStringLiteral("client_id"), Environment().GetValue(QStringLiteral("marvento-oauth-client-id"))},
+        {QStringLiteral("client_secret"), Environment().GetValue(QStringLiteral("marvento-oauth-client-secret"))},
+        {QStringLiteral("accountType"), QStringLiteral("STORE")},
+    };
+    QByteArray body;
+    for (const auto &[key, value] : fields) {
+        if (!body.isEmpty())
+            body += '&';
+        body += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
+    }
+    auto outcome = std::make_shared<TRestOutcome>();
+    RunOnWorkerThenGui(
+        this,
+        [outcome, url, body = QString::fromLatin1(body)] {
+            TRestApiModule::Execute(hmPost, QStringLiteral("*/*"), kFormContent, url, {}, body, outcome->Status,
+                                    outcome->Body);
+        },
+        [this, outcome, onCompleted = std::move(AOnCompleted), onError = std::move(AOnError)] {
+            HandleAccountReply(this, outcome->Status, outcome->Body, "access_token", true,
+                               QStringLiteral("cannot parse marvento open api access token. "),
+                               QStringLiteral("TStore.ReadMarventoAccessTokenAsync"), onCompleted, onError);
+        });
+}
+
+void TStore::ReadMarventoStoreAsync(const QString &AAccessToken, TOnRestApiCompletedRef AOnCompleted,
+                                    TOnRestApiErrorRef AOnError)
+{
+    const QByteArray url = TRestApiModule::BuildUrl(ServerEndpoint(QStringLiteral("marvento-client-host")),
+                                                    QStringLiteral("/api/v1/stores/me"), {});
+    const TCustomHeaders headers{{QStringLiteral("Authorization"), QStringLiteral("Bearer ") + AAccessToken}};
+    auto outcome = std::make_shared<TRestOutcome>();
+    RunOnWorkerThenGui(
+        this,
+        [outcome, url, headers] {
+            TRestApiModule::Execute(hmGet, QStringLiteral("*/*"), kFormContent, url, headers, {},
+                                    outcome->Status, outcome->Body);
+        },
+        [this, outcome, onCompleted = std::move(AOnCompleted), onError = std::move(AOnError)] {
+            HandleAccountReply(this, outcome->Status, outcome->Body, "data", false,
+                               QStringLiteral("cannot parse marvento open api store data. "),
+                               QStringLiteral("TStore.ReadMarventoStoreAsync"), onCompleted, onError);
+        });
+}
+
+bool TStoreList::Exists(int AStoreId) const
+{
+    return GetStore(AStoreId) != nullptr;
+}
+
+TStore *TStoreList::GetStore(int AStoreId) const
+{
+    for (TStore *store : *this) {
+        if (store->GetStoreId() == AStoreId)
+            return store;
+    }
+    return nullptr;
+}
+
+nlohmann::ordered_json TStoreList::SearchVariables(TStoresStatus AStatus, const QString &ABusinessNumber,
+                                                   const QString &APhone, const QStringList &AOrderOptions,
+                                                   const std::vector<bool> &AAscend)
+{
+    using json = nlohmann::ordered_json;
+    json variables = json::object();
+    json where = json::object();
+    switch (AStatus) {
+    case ssCreated:
+        where["status"] = "created";
+        break;
+    case ssApproved:
+        where["status"] = "approved";
+        break;
+    case ssRejected:
+        where["status"] = "rejected";
+        break;
+    default:
+        break;
+    }
+    if (!ABusinessNumber.isEmpty())
+        where["businessNumber"] = ABusinessNumber.toStdString();
+    if (!APhone.isEmpty())
+        where["phone"] = APhone.toStdString();
+    if (!where.empty())
+        variables["where"] = std::move(where);
+    if (!AOrderOptions.isEmpty()) {
+        json order = json::array();
+        for (qsizetype i = 0; i < AOrderOptions.size(); ++i) {
+            const bool ascend = static_cast<std::size_t>(i) < AAscend.size() && AAscend[static_cast<std::size_t>(i)];
+            order.push_back(json::array({AOrderOptions[i].toStdString(), ascend ? "asc" : "desc"}));
+        }
+        variables["orderOption"] = std::move(order);
+    }
+    return variables;
+}
+
+void TStoreList::ReadStoresByBusinessNumberAndPhoneAsync(TStoresStatus AStatus, const QString &ABusinessNumber,
+                                                         const QString &APhone,
+                                                         const QStringList &AOrderOptions,
+                                                         const std::vector<bool> &AAscend,
+                                                         TOnQueryCompletedRef AOnCompleted,
+                                                         TOnQueryErrorRef AOnError)
+{
+    TGqlOperation op = StoreOperation(gokQuery, QStringLiteral("storesByBusinessNumberAndPhone.gql"),
+                                      QStringLiteral("TStoreList.ReadStoresByBusinessNumberAndPhoneAsync"));
+    op.Variables = SearchVariables(AStatus, ABusinessNumber, APhone, AOrderOptions, AAscend);
+    RunGqlOperationAsync(
+        this, op, [this](const json &AResult) { FromJson(AResult); }, std::move(AOnCompleted),
+        std::move(AOnError));
+}

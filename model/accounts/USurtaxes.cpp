@@ -1,0 +1,58 @@
+#include "USurtaxes.h"
+
+#include "UDataAccess.GqlOperations.h"
+#include "UJsonUtils.h"
+#include "USystemTimes.h"
+#include "UUsers.h"
+
+#include <cmath>
+#include <memory>
+
+TSurtax::TSurtax() : TFendixModelBase(ModelClass())
+{
+}
+
+const TModelClass &TSurtax::ModelClass()
+{
+    static const TModelClass modelClass(QStringLiteral("USurtaxes.TSurtax"),
+                                        {
+                                            {kVatReportDownloadPeriodId, "vatReportDownloadPeriodId", ftInteger, fdNotNull},
+                                            {kStartAt, "startAt", ftDateTime, fdNotNull},
+                                            {kEndAt, "endAt", ftDateTime, fdNotNull},
+                                            {kCreatedAt, "createdAt", ftDateTime, fdNotNull},
+                                            {kUpdatedAt, "updatedAt", ftDateTime},
+                                        });
+    return modelClass;
+}
+
+void TSurtaxList::ReadSurtaxAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+{
+    TGqlOperation op;
+    op.Kind = gokQuery;
+    op.QueryId = QStringLiteral("vatReportDownloadPeriods.gql");
+    op.Token = CurrentUser()->GetAccessToken();
+    op.Label = QStringLiteral("TSurtax.ReadSurtaxe");
+    op.Variables = nlohmann::ordered_json::object();
+    SetJsonPathValue(op.Variables, QStringLiteral("conditions.storeId"), AStoreId);
+    RunGqlOperationAsync(
+        this, op, [this](const nlohmann::ordered_json &AResult) { FromJson(AResult); }, std::move(AOnCompleted),
+        std::move(AOnError));
+}
+
+bool TSurtaxList::IsValidPeriod() const
+{
+    // Compared in whole milliseconds: the ends are inclusive to the millisecond.
+    const auto ms = [](TDateTime AValue) { return std::llround(AValue * kMSecsPerDay); };
+    const long long now = ms(SystemNow());
+    for (const TSurtax *period : *this) {
+        if (ms(period->GetStartAt()) <= now && now <= ms(period->GetEndAt()))
+            return true;
+    }
+    return false;
+}
+
+TSurtaxList *Surtaxes()
+{
+    static const auto list = std::make_unique<TSurtaxList>();
+    return list.get();
+}

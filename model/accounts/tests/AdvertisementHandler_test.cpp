@@ -1,0 +1,224 @@
+#include "RecordsTestSupport.h"
+#include "UAdvertisementHandler.h"
+#include "UAdvertisementReminders.h"
+#include "UConvertUtils.h"
+#include "USystemTimes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace records_test;
+
+namespace
+{
+
+const bool kAppData = UsePrivateAppData();
+
+// A guide of one slot whose advertisements run from AStart to AEnd (Unix ms each).
+json OneSlotGuide(std::initializer_list<std::pair<std::int64_t, std::int64_t>> APeriods)
+{
+    json ads = json::array();
+    int id = 1;
+    for (const auto &[start, end] : APeriods)
+        ads.push_back({{"adId", id++}, {"type", "STATIC"}, {"startAt", start}, {"endAt", end}, {"items", json::array()}});
+    return json::array({json{{"slotId", 9000}, {"period", 1}, {"ads", ads}}});
+}
+
+class AdvertisementsTest : public RecordsServerTest
+{
+protected:
+    void SetUp() override
+    {
+        RecordsServerTest::SetUp();
+        Slots.SetOnAfterReadAdvertisement([this](TObject *) { ++Reads; });
+    }
+
+    // Fetches the guide and waits until the fetch ended (read or refused).
+    void Fetch()
+    {
+        const int before = Slots.FetchesEnded();
+        Slots.GetAdvertisementGuide();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return Slots.FetchesEnded() > before; }))
+            << Server->Control("requests").dump() << " logs: " << LogTextSince(0).toStdString();
+    }
+
+    TAdvertisementSlotList Slots;
+    int Reads = 0;
+};
+
+} // namespace
+
+TEST(Advertisement, IsCurrentOnlyStrictlyBetweenStartAndEnd)
+{
+    SystemTime()->SetTimeSpan(0);
+    const TDateTime now = EncodeDateTime(2026, 12, 13, 9, 0, 0);
+    TScopedLocalClock clock(now);
+    const std::int64_t nowMs = TConvertUtil::DateTimeToUnix(now);
+    const std::int64_t day = 86400000;
+
+    TAdvertisementSlotList guide;
+    ASSERT_TRUE(guide.ReadGuideReply(200, QString::fromStdString(
+        OneSlotGuide({{nowMs, nowMs + day}, {nowMs - day, nowMs}, {nowMs - day, nowMs + day}, {nowMs - day, nowMs + day}})
+            .dump())));
+    const TAdvertisementList &ads = guide.GetAdvertisementSlot(9000)->AdvertisementList();
+    ASSERT_EQ(ads.Count(), 4);
+    EXPECT_FALSE(ads[0]->IsCurrent(now));
+    EXPECT_FALSE(ads[1]->IsCurrent(now));
+    ASSERT_NE(ads.GetCurrentAdvertisement(), nullptr);
+    EXPECT_EQ(ads.GetCurrentAdvertisement()->GetAdId(), 3);
+    EXPECT_TRUE(ads.IsAdPeriod());
+    clock.Set(now + 2);
+    EXPECT_EQ(ads.GetCurrentAdvertisement(), nullptr);
+    EXPECT_FALSE(ads.IsAdPeriod());
+}
+
+TEST(Advertisement, ReadsTypesAndMissingAdvertisementLists)
+{
+    TAdvertisementSlotList guide;
+    ASSERT_TRUE(guide.ReadGuideReply(200, QStringLiteral(R"([
+        {"slotId": 1, "ads": [{"adId": 5, "type": "STATIC"}, {"adId": 6, "type": "BANNER", "items": null}]},
+        {"slotId": 2, "ads": null}, {"slotId": 3}])")));
+    EXPECT_EQ(guide.GetAdvertisementSlot(1)->AdvertisementList().GetAdvertisement(5)->GetAdType(), adtStatic);
+    EXPECT_EQ(guide.GetAdvertisementSlot(1)->AdvertisementList().GetAdvertisement(6)->GetAdType(), adtNone);
+    EXPECT_TRUE(guide.GetAdvertisementSlot(2)->AdvertisementList().IsEmpty());
+    EXPECT_TRUE(guide.GetAdvertisementSlot(3)->AdvertisementList().IsEmpty());
+    EXPECT_FALSE(guide.HasSlotId(4));
+    EXPECT_EQ(guide.GetAdvertisementSlot(1)->AdvertisementList().GetAdvertisement(7), nullptr);
+}
+
+TEST(Advertisement, OnlyHttpsLandingUrlsAreHandedOut)
+{
+    TAdvertisementItem item;
+    item.FromJson(json::parse(R"({"landingUrl": "https://example.invalid/a?b=1"})"));
+    EXPECT_EQ(item.GetLandingUrl(), QStringLiteral("https://example.invalid/a?b=1"));
+    for (const char *url : {"http://example.invalid/a", "file:///etc/passwd", "javascript:alert(1)", "", "https://"}) {
+        item.FromJson(json{{"landingUrl", url}});
+        EXPECT_TRUE(item.GetLandingUrl().isEmpty()) << url;
+    }
+}
+
+TEST_F(AdvertisementsTest, TheGuideIsFetchedAndItsImagesDownloaded)
+{
+    SystemTime()->SetTimeSpan(0);
+    TScopedLocalClock clock(EncodeDateTime(2026, 12, 13, 9, 0, 0));
+    Fetch();
+    ASSERT_EQ(Reads, 1);
+    ASSERT_EQ(Slots.Count(), 3);
+    const TAdvertisementSlot *left = Slots.GetAdvertisementSlot(9000);
+    ASSERT_NE(left, nullptr);
+    const TAdvertisement *current = left->AdvertisementList().GetCurrentAdvertisement();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->GetAdId(), 2);
+    EXPECT_EQ(current->adItemList().First()->GetLandingUrl(), QStringLiteral("https://example.invalid/landing"));
+    EXPECT_EQ(Slots.GetAdvertisementSlot(9200)->GetPeriod(), 3);
+    const auto request = Server->Control("requests", {{"path", "/static/ads/ad-guide.json"}}).back();
+    EXPECT_EQ(request["method"], "GET");
+    EXPECT_EQ(request["headers"]["charset"], "utf-8");
+
+    QByteArray image;
+    Slots.GetImage(9000, 2, image);
+    QFile fixture(TTestServer::SourceDir() + QStringLiteral("/testserver/fixtures/records/images/left.png"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    EXPECT_EQ(image, fixture.readAll());
+    EXPECT_TRUE(image.startsWith("\x89PNG"));
+
+    // Plain http, an oversized image and missing records give an empty stream.
+    image = "stale";
+    Slots.GetImage(9100, 3, image);
+    EXPECT_TRUE(image.isEmpty());
+    Slots.GetImage(9100, 4, image);
+    EXPECT_TRUE(image.isEmpty());
+    Slots.GetImage(9200, 1, image);
+    EXPECT_TRUE(image.isEmpty());
+    Slots.GetImage(1234, 1, image);
+    EXPECT_TRUE(image.isEmpty());
+}
+
+TEST_F(AdvertisementsTest, AFailedFetchKeepsTheSlotsLoadedBefore)
+{
+    Fetch();
+    ASSERT_EQ(Slots.Count(), 3);
+    TAdvertisementSlot *before = Slots.GetAdvertisementSlot(9000);
+
+    for (const int status : {404, 500, 302}) {
+        Server->Control("fail", {{"path", "/static/ads/ad-guide.json"}, {"status", status}, {"body", "[]"}});
+        Fetch();
+        EXPECT_EQ(Slots.Count(), 3) << status;
+    }
+    Server->Control("fail", {{"path", "/static/ads/ad-guide.json"}, {"status", 200}, {"body", R"([{"slotId": 1}, 5])"}});
+    Fetch();
+    EXPECT_EQ(Slots.Count(), 3);
+    EXPECT_EQ(Slots.GetAdvertisementSlot(9000), before);
+    EXPECT_EQ(Reads, 1);
+
+    EXPECT_FALSE(Slots.ReadGuideReply(-1, QStringLiteral("Couldn't connect to server")));
+    EXPECT_EQ(Slots.Count(), 3);
+
+    // A new guide replaces everything.
+    Server->Control("adGuide", {{"guide", OneSlotGuide({{0, 1}})}});
+    Fetch();
+    EXPECT_EQ(Reads, 2);
+    EXPECT_EQ(Slots.Count(), 1);
+}
+
+TEST(AdvertisementReminders, SaveAndReadBackToTheMillisecond)
+{
+    UsePrivateAppData();
+    TAdvertisementReminders reminders;
+    auto popup = std::make_unique<TAdvertisementReminder>();
+    popup->AdvertisementId = kAdvertisementIdPopupAdvertisement;
+    popup->LoginId = QStringLiteral("store01");
+    popup->RemindAt = EncodeDateTime(2026, 12, 16, 7, 0, 0, 123);
+    reminders.Add(std::move(popup));
+    auto consent = std::make_unique<TAdvertisementReminder>();
+    consent->AdvertisementId = kAdvertisementIdAgreeAdvertisementConsent;
+    consent->LoginId = QStringLiteral("store02");
+    consent->RemindAt = EncodeDateTime(2026, 12, 20);
+    reminders.Add(std::move(consent));
+    reminders.SaveToLocal();
+
+    TAdvertisementReminders read;
+    read.ReadFromLocal();
+    ASSERT_EQ(read.Count(), 2);
+    EXPECT_EQ(read.Items(0)->LoginId, QStringLiteral("store01"));
+    EXPECT_EQ(TConvertUtil::DateTimeToUnix(read.Items(0)->RemindAt),
+              TConvertUtil::DateTimeToUnix(EncodeDateTime(2026, 12, 16, 7, 0, 0, 123)));
+    EXPECT_EQ(read.Items(1)->AdvertisementId, kAdvertisementIdAgreeAdvertisementConsent);
+    EXPECT_EQ(read.GetRemindAt(kAdvertisementIdAgreeAdvertisementConsent, QStringLiteral("store01")), 0);
+    EXPECT_EQ(read.GetReminders(QStringLiteral("store02"))->Count(), 1);
+    EXPECT_TRUE(read.Remove(read.GetReminder(kAdvertisementIdPopupAdvertisement, QStringLiteral("store01"))));
+    EXPECT_EQ(read.Count(), 1);
+
+    QFile file(TAdvertisementReminders::FilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.startsWith("{\n    \"advertisementReminders\": [")) << text.toStdString();
+}
+
+TEST(AdvertisementReminders, ReadsOnlyWhatHasTheRightKinds)
+{
+    TAdvertisementReminders reminders;
+    reminders.FromJson(json::parse(R"({"advertisementReminders": [
+        {"advertisementId": "A", "loginId": "u"},
+        {"advertisementId": "B", "loginId": "u", "remindAt": "1700000000000"},
+        {"advertisementId": 5, "loginId": "u", "remindAt": 1700000000000},
+        "not a reminder"]})"));
+    ASSERT_EQ(reminders.Count(), 3);
+    EXPECT_EQ(reminders.Items(0)->RemindAt, 0);
+    EXPECT_EQ(reminders.Items(1)->RemindAt, 0);
+    EXPECT_TRUE(reminders.Items(2)->AdvertisementId.isEmpty());
+    EXPECT_NE(reminders.Items(2)->RemindAt, 0);
+
+    // A file that does not parse leaves the list empty.
+    {
+        QDir().mkpath(QFileInfo(TAdvertisementReminders::FilePath()).absolutePath());
+        QFile file(TAdvertisementReminders::FilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("{broken");
+    }
+    reminders.ReadFromLocal();
+    EXPECT_EQ(reminders.Count(), 0);
+}

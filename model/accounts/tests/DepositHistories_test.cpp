@@ -1,0 +1,214 @@
+#include "DepositsTestSupport.h"
+#include "UConvertUtils.h"
+#include "UDeliveryAgencyDepositHistories.h"
+#include "UDeliveryAgencyDepositTotals.h"
+#include "UExtraChargeSummary.h"
+#include "USurtaxes.h"
+
+#include <gtest/gtest.h>
+
+using namespace DepositsTest;
+
+namespace
+{
+
+// 2025-12-01 00:00 and 2025-12-03 00:00 local time; the fixture's 26 rows lie between.
+const TDateTime kFrom = TConvertUtil::UnixToDateTime(1764547200000) - 1.0;
+const TDateTime kTo = TConvertUtil::UnixToDateTime(1764547200000) + 2.0;
+
+TExtraChargeSummaryItem *Item(TExtraChargeApplyType AApply, TExtraChargeType AType, TExtraChargeChangeType AChange)
+{
+    auto *item = new TExtraChargeSummaryItem;
+    item->ApplyType = AApply;
+    item->ChargeType = AType;
+    item->ChangeType = AChange;
+    return item;
+}
+
+} // namespace
+
+TEST(DepositHistoryVariables, CategoriesGoInOrdinalOrderAndDatesAsUnixMilliseconds)
+{
+    const json variables = TDeliveryAgencyDepositHistory::HistoryVariables(
+        QStringLiteral("qorvan"), 101, 2, 20, 45292.0, 45293.5, TDepositCategories{dcWithdrawal, dcDeliveryFee}, stDescend);
+    const json &c = variables.at("conditions");
+    EXPECT_EQ(c.at("filters"), (json{"DELIVERY_FEE", "WITHDRAWAL"}));
+    EXPECT_EQ(c.at("sortType"), "DESC");
+    EXPECT_EQ(c.at("pageNumber"), 2);
+    EXPECT_EQ(c.at("limit"), 20);
+    EXPECT_EQ(c.at("startAt"), TConvertUtil::DateTimeToUnix(45292.0));
+    EXPECT_TRUE(c.at("startAt").is_number_integer());
+    EXPECT_EQ(c.at("endAt"), TConvertUtil::DateTimeToUnix(45293.5));
+    EXPECT_EQ(DepositCategoryFilters({}), json::array());
+    EXPECT_EQ(DepositCategoryFilters({dcNone, dcEtc}), (json{"", "ETC"}));
+}
+
+TEST(DepositHistory, ReadsMetaAndRowsByTheirRules)
+{
+    TDeliveryAgencyDepositHistory history;
+    json rows = json::array();
+    for (int i = 1; i <= 20; ++i)
+        rows.push_back({{"id", i}, {"category", i == 1 ? "CASH_IN" : "cash_in"}, {"type", "DEPOSIT"}});
+    ASSERT_TRUE(history.FromJson(json{{"meta", {{"totalCount", 41}, {"totalPageCount", 3}}}, {"rows", rows}}));
+    EXPECT_EQ(history.GetTotalCount(), 41);
+    EXPECT_EQ(history.GetTotalPageCount(), 3);
+    ASSERT_EQ(history.listInfo().Count(), 20);
+    EXPECT_EQ(history.listInfo().Items(19)->GetId(), 20);
+    EXPECT_EQ(history.listInfo().Items(0)->GetCategory(), dcCashIn);
+    EXPECT_EQ(history.listInfo().Items(1)->GetCategory(), dcNone); // wire strings compare exactly
+
+    // Meta without rows: new counts, old rows.
+    ASSERT_TRUE(history.FromJson(json{{"meta", {{"totalCount", 5}, {"totalPageCount", 1}}}}));
+    EXPECT_EQ(history.GetTotalCount(), 5);
+    EXPECT_EQ(history.listInfo().Count(), 20);
+    // No meta: the record is emptied, rows and all.
+    EXPECT_FALSE(history.FromJson(json{{"rows", rows}}));
+    EXPECT_EQ(history.GetTotalCount(), 0);
+    EXPECT_EQ(history.listInfo().Count(), 0);
+
+    TDeliveryAgencyDepositHistoryDetail detail;
+    detail.SetCategory(dcWithdrawal);
+    EXPECT_EQ(detail.ToJson().at("category"), "WITHDRAWAL");
+    detail.SetCategory(dcNone);
+    detail.SetDeliveryAgencyDepositType(dadtNone);
+    EXPECT_TRUE(detail.ToJson().at("category").is_null());
+    EXPECT_TRUE(detail.ToJson().at("type").is_null());
+}
+
+TEST(Surtaxes, AValidPeriodIncludesBothEnds)
+{
+    TSurtaxList list;
+    // 2024-06-01 00:00:00 to 2024-06-10 23:59:59 local time.
+    const TDateTime start = 45444.0;
+    const TDateTime end = 45453.0 + 86399.0 / 86400.0;
+    ASSERT_TRUE(list.FromJson(json::array({{{"vatReportDownloadPeriodId", 1},
+                                            {"startAt", TConvertUtil::DateTimeToUnix(start)},
+                                            {"endAt", TConvertUtil::DateTimeToUnix(end)},
+                                            {"createdAt", TConvertUtil::DateTimeToUnix(start)}}})));
+    SystemTime()->SetTimeSpan(0);
+    TScopedLocalClock clock(end);
+    EXPECT_TRUE(list.IsValidPeriod());
+    clock.AdvanceSeconds(1);
+    EXPECT_FALSE(list.IsValidPeriod());
+    clock.Set(start);
+    EXPECT_TRUE(list.IsValidPeriod());
+    clock.AdvanceSeconds(-0.001);
+    EXPECT_FALSE(list.IsValidPeriod());
+    EXPECT_FALSE(TSurtaxList().IsValidPeriod());
+}
+
+TEST(ExtraChargeSummary, ChangeTypeAndLookUps)
+{
+    TExtraChargeSummary summary;
+    EXPECT_EQ(summary.ChangeType(), ecctClear);
+    summary.Add(Item(ecatAddition, ectWeather, ecctApply));
+    summary.Add(Item(ecatNpne, ectNone, ecctNone));
+    EXPECT_EQ(summary.ChangeType(), ecctApply);
+    summary.Add(Item(ecatSetting, ectPeakTime, ecctChange));
+    summary.Add(Item(ecatAddition, ectWeather, ecctApply));
+    EXPECT_EQ(summary.ChangeType(), ecctChange);
+
+    EXPECT_EQ(summary.GetExtraChargeSummaryItemByChargeType(ectPeakTime), nullptr); // a setting, not an addition
+    EXPECT_EQ(summary.GetExtraChargeSummaryItemByChargeType(ectWeather), summary.Items(0));
+    EXPECT_EQ(summary.GetExtraChargeSummaryItemByApplyType(ecatSetting), summary.Items(2));
+    EXPECT_EQ(summary.GetExtraChargeSummaryItemByApplyType(ecatNpne), summary.Items(1));
+
+    EXPECT_EQ(TExtraChargeSummary::GetTypeFromString(QStringLiteral("PEAK_TIME")), ectPeakTime);
+    EXPECT_EQ(TExtraChargeSummary::GetTypeFromString(QStringLiteral("peak_time")), ectNone);
+    EXPECT_EQ(TExtraChargeSummary::GetTypeFromString(QString()), ectNone);
+    summary.ClearList();
+    EXPECT_EQ(summary.Count(), 0);
+
+    TExtraChargeSummary none;
+    none.Add(Item(ecatNpne, ectNone, ecctNone));
+    EXPECT_EQ(none.ChangeType(), ecctClear);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+using DepositHistoryServer = TServerTest;
+
+TEST_F(DepositHistoryServer, ReadsAPageOfTheFilteredHistoryAndItsTotal)
+{
+    TDeliveryAgencyDepositHistory history;
+    TCallbacks page;
+    history.DeliveryAgencyDepositHistoryAsync(QStringLiteral("qorvan"), 101, 1, 10, kFrom, kTo, {}, stDescend,
+                                              page.OnCompleted, page.OnError);
+    ASSERT_TRUE(page.Wait().Completed) << page.Outcome->FirstCode().toStdString();
+    EXPECT_EQ(page.Outcome->Sender, &history);
+    EXPECT_EQ(history.GetTotalCount(), 26);
+    EXPECT_EQ(history.GetTotalPageCount(), 3);
+    ASSERT_EQ(history.listInfo().Count(), 10);
+    EXPECT_EQ(history.listInfo().Items(0)->GetId(), 26); // newest first
+    EXPECT_EQ(history.listInfo().Items(0)->GetCategory(), dcNone);
+    EXPECT_EQ(history.listInfo().Items(0)->GetDeliveryAgencyDepositType(), dadtNone);
+    EXPECT_EQ(LastVariables("deliveryAgencyDepositHistory").at("conditions").at("filters"), json::array());
+
+    TCallbacks filtered;
+    history.DeliveryAgencyDepositHistoryAsync(QStringLiteral("qorvan"), 101, 1, 50, kFrom, kTo,
+                                              {dcWithdrawal, dcDeliveryFee}, stAscend, filtered.OnCompleted,
+                                              filtered.OnError);
+    ASSERT_TRUE(filtered.Wait().Completed);
+    EXPECT_EQ(history.GetTotalCount(), 10);
+    const TDeliveryAgencyDepositHistoryDetail *first = history.listInfo().Items(0);
+    EXPECT_EQ(first->GetCategory(), dcWithdrawal);
+    EXPECT_EQ(first->GetDeliveryAgencyDepositType(), dadtWithdrawal);
+    EXPECT_EQ(first->GetTransactionAmount(), -50000.0);
+
+    TDeliveryAgencyDepositTotal total;
+    TCallbacks sum;
+    total.DeliveryAgencyDepositTotalTransactionAsync(QStringLiteral("qorvan"), 101, kFrom, kTo, {dcWithdrawal},
+                                                     sum.OnCompleted, sum.OnError);
+    ASSERT_TRUE(sum.Wait().Completed);
+    EXPECT_EQ(total.GetDepositTotalTransaction(), -250000.0);
+}
+
+TEST_F(DepositHistoryServer, RefusalAndTransportFailureReachTheErrorCallback)
+{
+    TDeliveryAgencyDepositHistory history;
+    TCallbacks refused;
+    history.DeliveryAgencyDepositHistoryAsync(QStringLiteral("qorvan"), 999, 1, 10, kFrom, kTo, {}, stAscend,
+                                              refused.OnCompleted, refused.OnError);
+    EXPECT_EQ(refused.Wait().FirstCode(), QStringLiteral("NOT_FOUND_RESOURCE"));
+
+    FailNext("deliveryAgencyDepositTotalTransaction");
+    TDeliveryAgencyDepositTotal total;
+    TCallbacks lost;
+    total.DeliveryAgencyDepositTotalTransactionAsync(QStringLiteral("qorvan"), 101, kFrom, kTo, {}, lost.OnCompleted,
+                                                     lost.OnError);
+    ASSERT_FALSE(lost.Wait().Completed);
+    EXPECT_EQ(lost.Outcome->Errors.GetError(0).Category, QStringLiteral("INTERNAL_SERVER_ERROR"));
+
+    // The history has no sign-in check: a reply after sign-out is still read.
+    TCallbacks page;
+    history.DeliveryAgencyDepositHistoryAsync(QStringLiteral("qorvan"), 101, 1, 5, kFrom, kTo, {}, stAscend,
+                                              page.OnCompleted, page.OnError);
+    ASSERT_TRUE(CurrentUser()->ForceLogout());
+    ASSERT_TRUE(page.Wait().Completed);
+    EXPECT_EQ(history.listInfo().Count(), 5);
+}
+
+TEST_F(DepositHistoryServer, VatPeriodsAreReadOnlyWhileSignedIn)
+{
+    TCallbacks read;
+    Surtaxes()->ReadSurtaxAsync(101, read.OnCompleted, read.OnError);
+    ASSERT_TRUE(read.Wait().Completed);
+    EXPECT_EQ(read.Outcome->Sender, Surtaxes());
+    ASSERT_EQ(Surtaxes()->Count(), 2);
+    EXPECT_EQ(Surtaxes()->Items(1)->GetVatReportDownloadPeriodId(), 2);
+
+    FailNext("vatReportDownloadPeriods");
+    TCallbacks lost;
+    Surtaxes()->ReadSurtaxAsync(101, lost.OnCompleted, lost.OnError);
+    ASSERT_FALSE(lost.Wait().Completed);
+    EXPECT_EQ(Surtaxes()->Count(), 2);
+
+    TCallbacks refused;
+    Surtaxes()->ReadSurtaxAsync(999, refused.OnCompleted, refused.OnError);
+    EXPECT_EQ(refused.Wait().FirstCode(), QStringLiteral("NOT_FOUND_RESOURCE"));
+
+    TCallbacks signedOut;
+    Surtaxes()->ReadSurtaxAsync(101, signedOut.OnCompleted, signedOut.OnError);
+    ASSERT_TRUE(CurrentUser()->ForceLogout());
+    ASSERT_FALSE(signedOut.Wait().Completed);
+}

@@ -1,0 +1,241 @@
+#include "support/AccountsTestSupport.h"
+
+#include "UUsers.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using json = nlohmann::ordered_json;
+}
+
+TEST_F(AccountsTest, SignInWithAPasswordDigestReadsTheStoreLinksAndTheCurrentStore)
+{
+    QString content;
+    TUser *user = CurrentUser();
+    ASSERT_TRUE(user->LogIn(kFixtureLoginId, kFixturePasswordDigest, content)) << content.toStdString();
+    EXPECT_TRUE(user->LoggedIn());
+    EXPECT_EQ(user->GetUserId(), 1);
+    EXPECT_EQ(user->GetLoginId(), kFixtureLoginId);
+    EXPECT_EQ(user->GetPassword(), kFixturePasswordDigest);
+    EXPECT_FALSE(user->GetAccessToken().isEmpty());
+    EXPECT_FALSE(user->GetRefreshToken().isEmpty());
+    EXPECT_EQ(user->userTermsAgreements().Count(), 5);
+    EXPECT_TRUE(user->userTermsAgreements().GetIsAgreed(tptTerms));
+    EXPECT_FALSE(user->userTermsAgreements().GetIsAgreed(tptMarketing));
+
+    // Approved links of running stores first, then created ones, links to ended stores last.
+    TStoreUserList &links = user->StoreUserList();
+    ASSERT_EQ(links.Count(), 3);
+    EXPECT_EQ(links[0]->GetStoreId(), 101);
+    EXPECT_EQ(links[1]->GetStoreId(), 102);
+    EXPECT_EQ(links[2]->GetStoreId(), 103);
+
+    user->SetCurrentStore(links.GetStore(101));
+    ASSERT_NE(user->CurrentStore(), nullptr);
+    ASSERT_NE(user->CurrentStoreUser(), nullptr);
+    EXPECT_EQ(user->CurrentStoreUser()->GetStatus(), susApproved);
+
+    auto outcome = std::make_shared<TOutcome>();
+    TStore *store = user->CurrentStore();
+    store->ReadStoreAsync(101, outcome->OnCompleted(), outcome->OnError());
+    ASSERT_TRUE(Wait(outcome));
+    ASSERT_TRUE(outcome->Completed) << outcome->Content.toStdString();
+    EXPECT_EQ(outcome->Sender, store);
+    EXPECT_EQ(store->GetName(), QStringLiteral("달베노 치킨 본점"));
+    EXPECT_EQ(store->GetStatus(), ssApproved);
+    EXPECT_EQ(store->PrevStatus(), ssApproved);
+    EXPECT_EQ(store->GetLocation(), TCoordinate::Create(37.5005, 127.0364));
+    EXPECT_EQ(store->OrderAgencyStores().Count(), 2);
+    ASSERT_NE(store->ActiveDeliveryAgencyStore(), nullptr);
+    // The marvento contract is paused: sennit comes before qorvan.
+    EXPECT_EQ(store->ActiveDeliveryAgencyStore()->GetDeliveryAgencyId(), QStringLiteral("sennit"));
+    EXPECT_TRUE(store->IsRoadShop());
+}
+
+TEST_F(AccountsTest, AWrongPasswordLeavesTheUserSignedOutWithTheServersCode)
+{
+    auto outcome = std::make_shared<TOutcome>();
+    CurrentUser()->LogInAsync(kFixtureLoginId, QStringLiteral("0000"), outcome->OnCompleted(), outcome->OnError());
+    ASSERT_TRUE(Wait(outcome));
+    ASSERT_TRUE(outcome->Failed);
+    EXPECT_EQ(outcome->Status, 0);
+    EXPECT_TRUE(outcome->Errors.HasCode(QStringLiteral("LOGIN_FAIL_WARNING")));
+    EXPECT_FALSE(CurrentUser()->LoggedIn());
+}
+
+TEST_F(AccountsTest, ASignInWhoseStoreLinkReadIsDeniedFailsButKeepsTheTokens)
+{
+    Server.Control("denyStoreUsers");
+    auto outcome = std::make_shared<TOutcome>();
+    CurrentUser()->LogInAsync(kFixtureLoginId, kFixturePasswordDigest, outcome->OnCompleted(), outcome->OnError());
+    ASSERT_TRUE(Wait(outcome));
+    ASSERT_TRUE(outcome->Failed);
+    EXPECT_TRUE(outcome->Errors.HasCode(QStringLiteral("AUTHORIZATION_DENY")));
+    EXPECT_FALSE(CurrentUser()->LoggedIn());
+    EXPECT_FALSE(CurrentUser()->GetAccessToken().isEmpty());
+}
+
+TEST_F(AccountsTest, AnExpiredTokenIsRenewedOnceThroughTheMainWindowAndTheReadRepeated)
+{
+    SignIn();
+    const QString oldToken = CurrentUser()->GetAccessToken();
+    Server.Control("expireTokens");
+    auto outcome = std::make_shared<TOutcome>();
+    TStore store;
+    store.ReadStoreAsync(101, outcome->OnCompleted(), outcome->OnError());
+    ASSERT_TRUE(Wait(outcome));
+    ASSERT_TRUE(outcome->Completed) << outcome->Content.toStdString();
+    EXPECT_EQ(store.GetStoreId(), 101);
+    EXPECT_EQ(Window.Count(UmAccessTokenExpired), 1);
+    EXPECT_NE(CurrentUser()->GetAccessToken(), oldToken);
+    EXPECT_TRUE(CurrentUser()->LoggedIn());
+}
+
+TEST_F(AccountsTest, RenewalSucceedsOnlyWithANewTokenAndNotFoundEndsTheSession)
+{
+    SignIn();
+    QString content;
+    const QString before = CurrentUser()->GetAccessToken();
+    ASSERT_TRUE(CurrentUser()->GenerateAccessToken(content));
+    EXPECT_NE(CurrentUser()->GetAccessToken(), before);
+
+    // A reply without a token is no renewal.
+    Server.Control("fail", {{"status", 200}, {"operationName", "generateAccessToken"},
+                            {"body", R"({"data":{"generateAccessToken":{"userId":1}}})"}});
+    EXPECT_FALSE(CurrentUser()->GenerateAccessToken(content));
+    EXPECT_FALSE(CurrentUser()->RefreshTokenExpired());
+
+    // A server error is no verdict on the refresh token.
+    Server.Control("fail", {{"status", 503}, {"operationName", "generateAccessToken"},
+                            {"body", "NOT_FOUND_RESOURCE"}});
+    EXPECT_FALSE(CurrentUser()->GenerateAccessToken(content));
+    EXPECT_FALSE(CurrentUser()->RefreshTokenExpired());
+
+    Server.Control("revokeRefreshTokens");
+    EXPECT_FALSE(CurrentUser()->GenerateAccessToken(content));
+    EXPECT_TRUE(CurrentUser()->RefreshTokenExpired());
+}
+
+TEST_F(AccountsTest, AReplyThatArrivesAfterSignOutIsNotRead)
+{
+    SignIn();
+    const int agreements = CurrentUser()->userTermsAgreements().Count();
+    Server.Control("delay", {{"delayMs", 200}});
+    auto outcome = std::make_shared<TOutcome>();
+    TUserTermsAgreements list;
+    list.ReadUserTermsAgreements(outcome->OnCompleted(), outcome->OnError());
+    ASSERT_TRUE(CurrentUser()->ForceLogout());
+    ASSERT_TRUE(Wait(outcome));
+    EXPECT_TRUE(outcome->Failed);
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(CurrentUser()->userTermsAgreements().Count(), agreements);
+}
+
+TEST_F(AccountsTest, AReplyThatCannotBeReadIsReportedAsAClientException)
+{
+    SignIn();
+    Server.Control("fail", {{"status", 200}, {"operationName", "storeUsers"},
+                            {"body", R"({"data":{"storeUsers":{"not":"a list"}}})"}});
+    auto outcome = std::make_shared<TOutcome>();
+    TStoreUserList links;
+    links.ReadStoreUsersAsync(outcome->OnCompleted(), outcome->OnError());
+    ASSERT_TRUE(Wait(outcome));
+    ASSERT_TRUE(outcome->Failed);
+    ASSERT_EQ(outcome->Errors.Count(), 1);
+    EXPECT_EQ(outcome->Errors.GetError(0).Code, QStringLiteral("CLIENT_EXCEPTION"));
+    EXPECT_EQ(Logs.Logger().Count(QStringLiteral("MODEL_GQL_ERROR")), 1);
+    EXPECT_TRUE(Logs.Logger().AllText().contains(
+        QStringLiteral("Exception occurred at TStoreUserList.ReadStoreUsersAsync : ")));
+}
+
+TEST_F(AccountsTest, ARecordFreedBeforeItsReplyArrivesIsNeverCalledBack)
+{
+    SignIn();
+    Server.Control("delay", {{"delayMs", 300}});
+    auto outcome = std::make_shared<TOutcome>();
+    auto store = std::make_unique<TStore>();
+    store->ReadStoreAsync(101, outcome->OnCompleted(), outcome->OnError());
+    store.reset();
+    // A later read on another record completes; the freed one stays silent.
+    auto later = std::make_shared<TOutcome>();
+    TStore other;
+    other.ReadStoreAsync(101, later->OnCompleted(), later->OnError());
+    ASSERT_TRUE(Wait(later));
+    ProcessEventsUntil([&] { return outcome->Done(); }, 1000);
+    EXPECT_FALSE(outcome->Done());
+}
+
+TEST_F(AccountsTest, SixServerErrorsThenRefusalAndTheMainWindowIsTold)
+{
+    SignIn();
+    Server.Control("fail", {{"status", 500}, {"count", 6}, {"operationName", "store"}});
+    for (int i = 0; i < 7; ++i) {
+        auto outcome = std::make_shared<TOutcome>();
+        TStore store;
+        store.ReadStoreAsync(101, outcome->OnCompleted(), outcome->OnError());
+        ASSERT_TRUE(Wait(outcome));
+        ASSERT_TRUE(outcome->Failed);
+        EXPECT_EQ(outcome->Errors.GetError(0).Category, QStringLiteral("INTERNAL_SERVER_ERROR"));
+        if (i == 6)
+            EXPECT_EQ(outcome->Errors.GetError(0).Code, QStringLiteral("INTERNAL_SERVER_ERROR_LIMIT_EXCEEDED"));
+    }
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Window.Count(UmServerErrorLimitExceeded) == 2; }));
+    EXPECT_EQ(static_cast<int>(Server.Control("requests", {{"path", "/graphql"}}).size()), 2 + 6);
+}
+
+TEST_F(AccountsTest, LogOutEmptiesTheTokenAndAFailedOneKeepsTheSession)
+{
+    SignIn();
+    QString content;
+    Server.Control("fail", {{"status", 500}, {"operationName", "logoutUser"}});
+    EXPECT_FALSE(CurrentUser()->LogOut(content));
+    EXPECT_TRUE(CurrentUser()->LoggedIn());
+    EXPECT_FALSE(CurrentUser()->GetAccessToken().isEmpty());
+    EXPECT_TRUE(CurrentUser()->LogOut(content)) << content.toStdString();
+    EXPECT_FALSE(CurrentUser()->LoggedIn());
+    EXPECT_TRUE(CurrentUser()->GetAccessToken().isEmpty());
+    EXPECT_FALSE(CurrentUser()->GetRefreshToken().isEmpty());
+}
+
+TEST_F(AccountsTest, TheDuplicateCheckReportsATakenIdAsConflict)
+{
+    struct TCase
+    {
+        const char *LoginId;
+        bool Taken;
+    };
+    for (const TCase c : {TCase{"store01", true}, TCase{"newcomer", false}}) {
+        auto outcome = std::make_shared<TOutcome>();
+        CurrentUser()->IsDuplicatedLoginIdAsync(QString::fromLatin1(c.LoginId), outcome->OnCompleted(),
+                                                outcome->OnError());
+        ASSERT_TRUE(Wait(outcome));
+        EXPECT_EQ(outcome->Failed, c.Taken) << c.LoginId;
+        if (c.Taken) {
+            EXPECT_EQ(outcome->Errors.GetError(0).Code, QStringLiteral("CONFLICT"));
+            EXPECT_EQ(outcome->Errors.GetError(0).Message, QStringLiteral("duplicated user"));
+        }
+    }
+}
+
+TEST_F(AccountsTest, RegistrationSendsThePasswordsDigestOnly)
+{
+    TUser *user = CurrentUser();
+    user->SetLoginId(QStringLiteral("newcomer"));
+    user->SetPassword(kFixturePassword);
+    auto terms = new TUserTermsAgreement();
+    terms->SetTermsAndPolicyType(tptTerms);
+    terms->SetIsAgree(true);
+    user->userTermsAgreements().AddItem(terms);
+    auto outcome = std::make_shared<TOutcome>();
+    user->RegisterUserAsync(QStringLiteral("iv-1"), outcome->OnCompleted(), outcome->OnError());
+    ASSERT_TRUE(Wait(outcome));
+    ASSERT_TRUE(outcome->Completed) << outcome->Content.toStdString();
+    const auto requests = Server.Control("requests", {{"path", "/graphql"}});
+    const auto body = json::parse(requests.back()["body"].get<std::string>());
+    EXPECT_EQ(body["variables"]["data"]["password"], kFixturePasswordDigest.toStdString());
+    EXPECT_EQ(body["variables"]["data"]["userTermsAgreements"][0]["termsAndPolicyType"], "TERMS");
+
+    QString content;
+    EXPECT_TRUE(user->LogIn(QStringLiteral("newcomer"), kFixturePasswordDigest, content)) << content.toStdString();
+}

@@ -1,0 +1,63 @@
+#include "AccountsTestSupport.h"
+
+#include "UDataAccess.CurlClients.h"
+#include "UDataAccess.Endpoints.h"
+#include "UDataAccess.GraphQLModules.h"
+#include "UUsers.h"
+
+TOnQueryCompletedRef TOutcome::OnCompleted()
+{
+    return [this](TObject *ASender) {
+        Completed = true;
+        Sender = ASender;
+    };
+}
+
+TOnQueryErrorRef TOutcome::OnError()
+{
+    return [this](TObject *ASender, int AStatus, const TGqlErrors &AErrors, const QString &AContent) {
+        Failed = true;
+        Sender = ASender;
+        Status = AStatus;
+        Errors = AErrors;
+        Content = AContent;
+    };
+}
+
+void AccountsTest::SetUp()
+{
+    ASSERT_TRUE(Server.IsRunning()) << Server.Error().toStdString();
+    TCurlClient::SetExtraCaFile(TTestServer::CaFile());
+    OverrideServerEndpoint(kHostPresenter, Server.GraphqlUrl());
+    OverrideServerEndpoint(QStringLiteral("marvento-oauth-host"), Server.BaseUrl());
+    OverrideServerEndpoint(QStringLiteral("marvento-client-host"), Server.BaseUrl());
+    CurrentUser()->Clear();
+    Window.OnAccessTokenExpired = [](const TWindowMessage &AMessage) -> TLResult {
+        QString content;
+        if (!CurrentUser()->GenerateAccessToken(content))
+            return 0;
+        AMessage.Params<TTokenExpiredParams>()->AccessToken = CurrentUser()->GetAccessToken();
+        return 1;
+    };
+}
+
+void AccountsTest::TearDown()
+{
+    WaitForGqlThreads();
+}
+
+bool AccountsTest::Wait(const std::shared_ptr<TOutcome> &AOutcome)
+{
+    return ProcessEventsUntil([&] { return AOutcome->Done(); });
+}
+
+void AccountsTest::SignIn()
+{
+    QString content;
+    ASSERT_TRUE(CurrentUser()->LogIn(kFixtureLoginId, kFixturePasswordDigest, content)) << content.toStdString();
+}
+
+int AccountsTest::RequestCount(const char *APath)
+{
+    return static_cast<int>(Server.Control("requests", {{"path", APath}}).size());
+}

@@ -1,0 +1,259 @@
+'use strict';
+// Resolvers of schema/deposits.graphql: delivery conditions and deposits of the agency stores,
+// hub phones, the five withdrawal steps, identity and phone verifications, forgotten login
+// IDs, client reports, deposit histories and VAT report periods. Data: fixtures/deposits/.
+
+const fs = require('fs');
+const path = require('path');
+
+const fixturesDir = path.join(__dirname, '..', '..', 'fixtures', 'deposits');
+
+function loadFixture(name) {
+    const value = JSON.parse(fs.readFileSync(path.join(fixturesDir, name), 'utf8'));
+    delete value._comment;
+    return value;
+}
+
+const digits = (text) => String(text || '').replace(/\D/g, '');
+
+module.exports = (state, { fail, clone, newToken }) => {
+    let data;
+    const load = () => {
+        data = {
+            conditions: loadFixture('conditions.json'),
+            deposits: loadFixture('deposits.json'),
+            hubPhones: loadFixture('hubPhones.json'),
+            withdrawal: loadFixture('withdrawal.json'),
+            verifications: loadFixture('verifications.json'),
+            histories: loadFixture('depositHistories.json'),
+            vatPeriods: loadFixture('vatPeriods.json'),
+            smsVerifications: new Map(), // key -> { account, sentAt, used }
+            withdrawalKeys: new Map(), // key -> { account, issuedAt }
+            nextSmsKey: 5001,
+            identityVerifications: new Map(), // id -> { phone, status }
+            nextIdentityId: 1,
+            phoneCodes: new Map(), // phone digits -> { code, expiresAt }
+        };
+        state.clientInfoHistories = [];
+    };
+    load();
+    // The control endpoint's "reset" puts these back too.
+    const baseReset = state.reset;
+    state.reset = () => {
+        baseReset();
+        load();
+    };
+
+    const now = () => state.timestamp();
+
+    // The signed-in user must be linked to the store.
+    const authStore = (ctx, storeId) => {
+        const user = ctx.auth();
+        if (!state.storeById(storeId)) throw fail('NOT_FOUND_RESOURCE', 'no such store');
+        if (!state.storeUsers.some((l) => l.userId === user.userId && l.storeId === storeId)) {
+            throw fail('AUTHORIZATION_DENY', 'not a user of this store');
+        }
+        return user;
+    };
+
+    const rowsOf = (table, storeId, deliveryAgencyId) =>
+        clone(table[String(storeId)] || []).filter(
+            (row) => deliveryAgencyId === undefined || deliveryAgencyId === null || row.deliveryAgencyId === deliveryAgencyId);
+
+    const accountOf = ({ storeId, deliveryAgencyId }) => {
+        const account = data.withdrawal.accounts[`${storeId}:${deliveryAgencyId}`];
+        if (!account) throw fail('NOT_FOUND_RESOURCE', 'no withdrawal account at this agency');
+        return account;
+    };
+
+    // A withdrawal account key of step 3 that is still valid for this agency store.
+    const validWithdrawalKey = (conditions) => {
+        const entry = data.withdrawalKeys.get(conditions.withdrawalAccountKey);
+        if (!entry || entry.account !== `${conditions.storeId}:${conditions.deliveryAgencyId}`) {
+            return { reason: 'INVALID_WITHDRAWAL_ACCOUNT_KEY' };
+        }
+        if (now() > entry.issuedAt + data.withdrawal.withdrawalExpiredSeconds * 1000) {
+            return { reason: 'EXPIRED_WITHDRAWAL_ACCOUNT_KEY' };
+        }
+        return { entry };
+    };
+
+    const codeIsValid = (phone, code) => {
+        const sent = data.phoneCodes.get(digits(phone));
+        return !!sent && sent.code === code && now() <= sent.expiresAt;
+    };
+
+    const sendCode = (phone) => {
+        const expiresAt = now() + data.verifications.codeLifetimeSeconds * 1000;
+        data.phoneCodes.set(digits(phone), { code: data.verifications.verificationCode, expiresAt });
+        return expiresAt;
+    };
+
+    const maskLoginId = (id) => (id.length <= 3 ? id : id.slice(0, 3) + '*'.repeat(id.length - 3));
+    const loginIdsOf = ({ name, phone }) =>
+        data.verifications.loginIds.filter((e) => e.name === name && e.phone === digits(phone));
+
+    const historyRows = (c) => {
+        const rows = clone(data.histories[`${c.storeId}:${c.deliveryAgencyId}`] || []);
+        return rows.filter((r) => r.createdAt >= c.startAt && r.createdAt <= c.endAt
+            && (c.filters.length === 0 || c.filters.includes(r.category)));
+    };
+
+    return {
+        deliveryCondition: ({ storeId, deliveryAgencyId }, ctx) => {
+            authStore(ctx, storeId);
+            return rowsOf(data.conditions, storeId, deliveryAgencyId).map((row) => {
+                if (row.pickupMinimumAfterMinutes !== undefined) {
+                    row.pickupMinimumAt = now() + row.pickupMinimumAfterMinutes * 60000;
+                    delete row.pickupMinimumAfterMinutes;
+                }
+                return row;
+            });
+        },
+        storeDeposit: ({ storeId, deliveryAgencyId }, ctx) => {
+            authStore(ctx, storeId);
+            return rowsOf(data.deposits, storeId, deliveryAgencyId);
+        },
+        deliveryAgencyCallCenterHubPhone: ({ conditions }, ctx) => {
+            authStore(ctx, conditions.storeId);
+            const phone = (data.hubPhones[String(conditions.storeId)] || {})[conditions.deliveryAgencyId];
+            if (!phone) throw fail('NOT_FOUND_RESOURCE', 'no hub phone for this agency store');
+            return { callCenterHubPhone: phone };
+        },
+
+        // Withdrawal, steps 1 to 5.
+        deliveryAgencyStoreOwnerPhone: ({ conditions }, ctx) => {
+            authStore(ctx, conditions.storeId);
+            return clone(accountOf(conditions).owner);
+        },
+        requestDeliveryAgencySmsVerification: ({ conditions }, ctx) => {
+            authStore(ctx, conditions.storeId);
+            const account = accountOf(conditions);
+            if (account.smsRefusal) return { isSend: false, reason: account.smsRefusal };
+            const key = data.nextSmsKey++;
+            data.smsVerifications.set(key, {
+                account: `${conditions.storeId}:${conditions.deliveryAgencyId}`, sentAt: now(), used: false,
+            });
+            return { isSend: true, verificationSmsKey: key, verificationSmsExpiredSeconds: data.withdrawal.smsExpiredSeconds };
+        },
+        verifyDeliveryAgencySmsCode: ({ conditions }, ctx) => {
+            authStore(ctx, conditions.storeId);
+            const sms = data.smsVerifications.get(conditions.verificationSmsKey);
+            if (!sms || sms.used || sms.account !== `${conditions.storeId}:${conditions.deliveryAgencyId}`) {
+                return { isVerified: false, reason: 'NOT_FOUND_SMS_VERIFICATION' };
+            }
+            if (now() > sms.sentAt + data.withdrawal.smsExpiredSeconds * 1000) {
+                return { isVerified: false, reason: 'EXPIRED_SMS_CODE' };
+            }
+            if (conditions.smsCode !== data.withdrawal.smsCode) return { isVerified: false, reason: 'INVALID_SMS_CODE' };
+            sms.used = true;
+            const key = newToken('wak');
+            data.withdrawalKeys.set(key, { account: sms.account, issuedAt: now() });
+            return { isVerified: true, withdrawalAccountKey: key, withdrawalExpiredSeconds: data.withdrawal.withdrawalExpiredSeconds };
+        },
+        deliveryAgencyWithdrawalAccountInfo: ({ conditions }, ctx) => {
+            authStore(ctx, conditions.storeId);
+            const account = accountOf(conditions);
+            const { reason } = validWithdrawalKey(conditions);
+            if (reason) throw fail(reason, 'the withdrawal account key is not valid');
+            return clone(account.info);
+        },
+        requestDeliveryAgencyWithdrawal: ({ conditions }, ctx) => {
+            authStore(ctx, conditions.storeId);
+            const account = accountOf(conditions);
+            const { reason } = validWithdrawalKey(conditions);
+            if (reason) return { isRequested: false, reason };
+            const info = account.info;
+            const amount = conditions.withdrawalAmount;
+            if (amount < info.oneTimeWithdrawalMinAmount) return { isRequested: false, reason: 'LESS_THAN_MIN_AMOUNT' };
+            if (amount > info.oneTimeWithdrawalMaxAmount) return { isRequested: false, reason: 'EXCEEDED_MAX_AMOUNT' };
+            if (amount > info.withdrawalPossibleAmount) return { isRequested: false, reason: 'EXCEEDED_WITHDRAWAL_POSSIBLE_AMOUNT' };
+            info.deposit -= amount;
+            info.withdrawalPossibleAmount -= amount;
+            return account.replyWithoutDeposit
+                ? { isRequested: true, withdrawalAmount: amount }
+                : { isRequested: true, withdrawalAmount: amount, deposit: info.deposit };
+        },
+
+        // Identity verification and codes sent by text message; none needs a sign-in.
+        requestIdentityVerificationByPhone: ({ conditions }) => {
+            const phone = digits(conditions.phone);
+            const status = data.verifications.identityStatusByPhone[phone];
+            if (!status) return '';
+            const id = `iv-${String(data.nextIdentityId++).padStart(4, '0')}`;
+            data.identityVerifications.set(id, { phone, status });
+            return id;
+        },
+        requestIdentityVerificationByLoginId: ({ conditions }) => {
+            const user = state.users.find((u) => u.loginId === conditions.loginId);
+            if (!user || !user.phone) return { phone: null, identityVerificationId: null };
+            const id = `iv-${String(data.nextIdentityId++).padStart(4, '0')}`;
+            const status = data.verifications.identityStatusByPhone[digits(user.phone)] || 'NOT_YET';
+            data.identityVerifications.set(id, { phone: digits(user.phone), status });
+            return { phone: user.phone, identityVerificationId: id };
+        },
+        checkIdentityVerification: ({ conditions }) => {
+            const entry = data.identityVerifications.get(conditions.identityVerificationId);
+            if (!entry) return { isSuccess: false, status: null };
+            return { isSuccess: entry.status === 'DONE', status: entry.status };
+        },
+        generateTemporaryToken: ({ conditions }) => {
+            const user = state.users.find((u) => u.loginId === conditions.loginId);
+            const phone = digits(conditions.phone);
+            const identity = data.identityVerifications.get(conditions.identityVerificationId);
+            const verified = (identity && identity.status === 'DONE' && identity.phone === phone)
+                || codeIsValid(phone, conditions.identityVerificationId);
+            if (!user || digits(user.phone) !== phone || !verified) return { accessToken: null };
+            const token = newToken('tt');
+            // Good for the password change only, like an access token of that user.
+            state.accessTokens.set(token, { userId: user.userId, expired: false });
+            return { accessToken: token };
+        },
+        sendVerificationCodeToPhone: ({ phone }) => {
+            if (!/^01\d{8,9}$/.test(digits(phone))) return { isSuccess: false };
+            return { isSuccess: true, expiredAt: sendCode(phone) };
+        },
+        sendVerificationCodeToPhoneForChangePassword: ({ conditions }) => {
+            const user = state.users.find((u) => u.loginId === conditions.loginId);
+            if (!user || !user.phone) return { isSuccess: false };
+            return { isSuccess: true, expiredAt: sendCode(user.phone), phone: user.phone };
+        },
+        isVerifyVerificationCodeTypePhone: ({ phone, verificationCode }) => ({
+            isVerify: codeIsValid(phone, verificationCode),
+        }),
+        findLoginId: ({ conditions }) =>
+            loginIdsOf(conditions).map((e) => ({ loginId: maskLoginId(e.loginId), lastLoginAt: e.lastLoginAt })),
+        findFullLoginId: ({ conditions }) => {
+            if (!codeIsValid(conditions.phone, conditions.verificationCode)) {
+                throw fail('INVALID_VERIFICATION_CODE', 'the verification code does not match');
+            }
+            return loginIdsOf(conditions).map((e) => ({ loginId: e.loginId, lastLoginAt: e.lastLoginAt }));
+        },
+
+        createStoreClientInfoHistory: ({ data: report }, ctx) => {
+            authStore(ctx, report.storeId);
+            state.clientInfoHistories.push(clone(report));
+            return true;
+        },
+
+        deliveryAgencyDepositHistory: ({ conditions }, ctx) => {
+            authStore(ctx, conditions.storeId);
+            const rows = historyRows(conditions).sort((a, b) =>
+                (conditions.sortType === 'DESC' ? b.createdAt - a.createdAt : a.createdAt - b.createdAt));
+            const limit = Math.max(1, conditions.limit);
+            const page = Math.max(1, conditions.pageNumber);
+            return {
+                meta: { totalCount: rows.length, totalPageCount: Math.ceil(rows.length / limit) },
+                rows: rows.slice((page - 1) * limit, page * limit),
+            };
+        },
+        deliveryAgencyDepositTotalTransaction: ({ conditions }, ctx) => {
+            authStore(ctx, conditions.storeId);
+            return { depositTotalTransaction: historyRows(conditions).reduce((sum, r) => sum + r.transactionAmount, 0) };
+        },
+        vatReportDownloadPeriods: ({ conditions }, ctx) => {
+            authStore(ctx, conditions.storeId);
+            return clone(data.vatPeriods[String(conditions.storeId)] || []);
+        },
+    };
+};
