@@ -25,15 +25,25 @@ constexpr std::array<const char *, 13> kSecretParts = {
 // Whole normalised names that mark a secret.
 constexpr std::array<const char *, 4> kSecretNames = {"pwd", "otp", "pin", "key"};
 
-// Customer details (phones, addresses) stay in a log entry only masked.
+// Customer details stay in a log entry only masked: phones keep their ends, addresses their
+// region and district; detail addresses, building names and locations are hidden whole.
 void MaskCustomerDetail(const QString &AName, nlohmann::ordered_json &AValue)
 {
+    const QString name = Normalised(AName);
+    if (name == QLatin1String("location")) {
+        if (!AValue.is_null())
+            AValue = "***";
+        return;
+    }
     if (!AValue.is_string())
         return;
-    const QString name = Normalised(AName);
     const QString text = QString::fromStdString(AValue.get<std::string>());
     if (name.contains(QLatin1String("phone")))
         AValue = TLogSecrets::MaskPhone(text).toStdString();
+    else if (name.contains(QLatin1String("detailaddress"))
+             || name.contains(QLatin1String("addressdetail"))
+             || name == QLatin1String("buildingname"))
+        AValue = text.isEmpty() ? "" : "***";
     else if (name.contains(QLatin1String("address")) && !name.contains(QLatin1String("type"))
              && !name.contains(QLatin1String("mac")) && !name.contains(QLatin1String("ip"))
              && !name.contains(QLatin1String("email")))
@@ -45,9 +55,7 @@ template <bool ARemove> void Scrub(nlohmann::ordered_json &AValue)
     if (AValue.is_object()) {
         for (auto it = AValue.begin(); it != AValue.end();) {
             const QString name = QString::fromStdString(it.key());
-            if (it->is_string()) {
-                MaskCustomerDetail(name, *it);
-            }
+            MaskCustomerDetail(name, *it);
             if (TLogSecrets::IsSecretKey(name)) {
                 if constexpr (ARemove) {
                     it = AValue.erase(it);

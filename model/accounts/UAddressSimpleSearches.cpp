@@ -1,5 +1,7 @@
 #include "UAddressSimpleSearches.h"
 
+#include "ULoggers.Secrets.h"
+
 #include "UDataAccess.Endpoints.h"
 #include "UDataAccess.RestApiModules.h"
 #include "UDataAccess.WorkerCalls.h"
@@ -74,7 +76,7 @@ QString LoggableReply(const QString &AResponse)
 {
     const auto parsed = json::parse(AResponse.toStdString(), nullptr, false);
     if (parsed.is_discarded())
-        return AResponse;
+        return TLogSecrets::RedactText(AResponse);
     return QString::fromStdString(
         TStoreCustomerAddress::MaskedForLog(parsed).dump(-1, ' ', false, json::error_handler_t::replace));
 }

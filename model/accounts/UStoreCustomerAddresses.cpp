@@ -13,34 +13,6 @@ using json = nlohmann::ordered_json;
 
 const QString kLabel = QStringLiteral("TStoreCustomerAddress.ReadStoreCustomerAddressAsync");
 
-void MaskMembers(json &AValue)
-{
-    if (AValue.is_array()) {
-        for (json &element : AValue)
-            MaskMembers(element);
-        return;
-    }
-    if (!AValue.is_object())
-        return;
-    for (auto it = AValue.begin(); it != AValue.end(); ++it) {
-        const QString key = QString::fromStdString(it.key()).toLower();
-        json &value = it.value();
-        if (value.is_string()) {
-            const QString text = QString::fromStdString(value.get<std::string>());
-            if (key.contains(QLatin1String("phone")))
-                value = TLogSecrets::MaskPhone(text).toStdString();
-            else if (key.contains(QLatin1String("detail")) || key == QLatin1String("buildingname"))
-                value = text.isEmpty() ? "" : "***";
-            else if (key.contains(QLatin1String("address")))
-                value = TLogSecrets::MaskAddress(text).toStdString();
-        } else if (key == QLatin1String("location") && !value.is_null()) {
-            value = "***";
-        } else {
-            MaskMembers(value);
-        }
-    }
-}
-
 } // namespace
 
 TStoreCustomerAddress::TStoreCustomerAddress() : TFendixModelBase(ModelClass())
@@ -94,7 +66,7 @@ bool TStoreCustomerAddress::FromModel(const TFendixModelBase &AModel, TAssignOp 
 
 json TStoreCustomerAddress::MaskedForLog(json AValue)
 {
-    MaskMembers(AValue);
+    TLogSecrets::RedactSecretMembers(AValue);
     return AValue;
 }
 

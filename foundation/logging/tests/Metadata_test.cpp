@@ -128,7 +128,8 @@ TEST_F(MetadataTest, GraphQlBlockMasksCustomerPhonesAndAddresses)
         QStringLiteral("{\"conditions\":{\"customerPhone\":\"010-9876-5432\","
                        "\"addressSearchType\":\"SIMPLE\"}}"),
         QStringLiteral("{\"data\":{\"storeCustomerAddress\":{\"roadAddress\":"
-                       "\"서울 강남구 테헤란로 123 4층\"}}}"));
+                       "\"서울 강남구 테헤란로 123 4층\",\"detailAddress\":\"301호\","
+                       "\"location\":{\"latitude\":37.5036,\"longitude\":127.0367}}}}"));
     const std::string variables = block.Value["variables"];
     const std::string response = block.Value["response"];
     EXPECT_EQ(variables.find("9876"), std::string::npos);
@@ -136,6 +137,8 @@ TEST_F(MetadataTest, GraphQlBlockMasksCustomerPhonesAndAddresses)
     EXPECT_NE(variables.find("\"addressSearchType\":\"SIMPLE\""), std::string::npos);
     EXPECT_EQ(response.find("테헤란로"), std::string::npos);
     EXPECT_NE(response.find("서울 강남구 ***"), std::string::npos);
+    EXPECT_EQ(response.find("301호"), std::string::npos);
+    EXPECT_EQ(response.find("37.5036"), std::string::npos);
 }
 
 struct RedactCase
