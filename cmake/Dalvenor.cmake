@@ -1,5 +1,40 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
+# The heavy headers nearly every unit pulls in (QtCore, JSON, the standard library), compiled
+# once for the whole build and reused by every library and test executable; widget code reuses
+# a second one that adds QtWidgets. Executables are compiled position-independent like the
+# libraries so that both can use the same precompiled header.
+set(DALVENOR_PCH_CORE <QByteArray> <QDateTime> <QList> <QObject> <QString> <QStringList>
+    <QVariant> <nlohmann/json.hpp> <functional> <map> <memory> <mutex> <string> <vector>)
+set(DALVENOR_PCH_WIDGETS <QPainter> <QWidget>)
+
+function(dalvenor_pch_anchors)
+    foreach(kind core widgets)
+        add_library(dalvenor_pch_${kind} STATIC ${PROJECT_SOURCE_DIR}/cmake/PchAnchor.cpp)
+        target_link_libraries(dalvenor_pch_${kind} PRIVATE Qt6::Core nlohmann_json::nlohmann_json)
+        set(headers ${DALVENOR_PCH_CORE})
+        if(kind STREQUAL widgets)
+            target_link_libraries(dalvenor_pch_${kind} PRIVATE Qt6::Widgets)
+            list(APPEND headers ${DALVENOR_PCH_WIDGETS})
+        endif()
+        target_precompile_headers(dalvenor_pch_${kind} PRIVATE ${headers})
+    endforeach()
+endfunction()
+
+# dalvenor_precompile(<target>): reuses the precompiled header that fits the target.
+function(dalvenor_precompile target)
+    get_target_property(libs ${target} LINK_LIBRARIES)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+        target_compile_options(${target} PRIVATE -fPIC)
+    endif()
+    if("Qt6::Widgets" IN_LIST libs OR "dalvenor_uikit" IN_LIST libs)
+        target_precompile_headers(${target} REUSE_FROM dalvenor_pch_widgets)
+    else()
+        target_precompile_headers(${target} REUSE_FROM dalvenor_pch_core)
+    endif()
+endfunction()
+
 # dalvenor_library(NAME <target> [SUBDIRS a b ...] [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # Builds one static library from the folder's *.cpp files (and those of SUBDIRS).
 function(dalvenor_library)
@@ -25,38 +60,85 @@ function(dalvenor_library)
         target_include_directories(${L_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/${sub})
     endforeach()
     target_link_libraries(${L_NAME} PUBLIC ${L_PUBLIC_LIBS} PRIVATE ${L_PRIVATE_LIBS})
+    dalvenor_precompile(${L_NAME})
 endfunction()
 
 # dalvenor_add_tests(LABEL <label> LIBS <libs...> [GUI] [DST_TESTS <file names without .cpp>])
-# Every tests/*_test.cpp of the calling folder becomes one GoogleTest executable run by CTest
-# under TZ=Asia/Seoul. Files named in DST_TESTS run once more under a daylight-saving zone.
-# Files in tests/support/ are compiled into each executable.
+# All tests/*_test.cpp of the calling folder (and tests/support/*.cpp) make one GoogleTest
+# executable, <label>_tests, whose tests CTest runs one process each under TZ=Asia/Seoul.
+# The test suites of the files named in DST_TESTS run once more under a daylight-saving zone.
+# The executable's target name is returned in DALVENOR_TESTS_TARGET for folder-specific settings.
 function(dalvenor_add_tests)
     cmake_parse_arguments(T "GUI" "LABEL" "LIBS;DST_TESTS" ${ARGN})
+    set(DALVENOR_TESTS_TARGET "" PARENT_SCOPE)
     if(NOT DALVENOR_TESTS)
         return()
     endif()
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
     file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.cpp
                                         ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.h)
+    if(NOT tests)
+        return()
+    endif()
     if(T_GUI)
         set(main dalvenor_testmain_gui)
     else()
         set(main dalvenor_testmain_core)
     endif()
-    foreach(src ${tests})
-        get_filename_component(name ${src} NAME_WE)
-        set(exe ${T_LABEL}_${name})
-        add_executable(${exe} ${src} ${support})
-        target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-        target_link_libraries(${exe} PRIVATE ${T_LIBS} ${main} GTest::gtest GTest::gmock)
-        gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-            PROPERTIES LABELS ${T_LABEL}
-            ENVIRONMENT "TZ=Asia/Seoul;QT_QPA_PLATFORM=offscreen;DALVENOR_SOURCE_DIR=${PROJECT_SOURCE_DIR};DALVENOR_BINARY_DIR=${PROJECT_BINARY_DIR}")
-        if(name IN_LIST T_DST_TESTS)
-            add_test(NAME ${exe}_dst COMMAND ${exe})
-            set_tests_properties(${exe}_dst PROPERTIES LABELS ${T_LABEL}
-                ENVIRONMENT "TZ=Europe/Berlin;QT_QPA_PLATFORM=offscreen;DALVENOR_SOURCE_DIR=${PROJECT_SOURCE_DIR};DALVENOR_BINARY_DIR=${PROJECT_BINARY_DIR}")
-        endif()
+    set(exe ${T_LABEL}_tests)
+    add_executable(${exe} ${tests} ${support})
+    target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    target_link_libraries(${exe} PRIVATE ${T_LIBS} ${main} GTest::gtest GTest::gmock)
+    dalvenor_precompile(${exe})
+    set(env "QT_QPA_PLATFORM=offscreen;DALVENOR_SOURCE_DIR=${PROJECT_SOURCE_DIR};DALVENOR_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+        TEST_PREFIX "${T_LABEL}."
+        PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "TZ=Asia/Seoul;${env}")
+
+    # The daylight-saving re-run: every suite defined in the named files, in one process.
+    set(suites "")
+    foreach(file ${T_DST_TESTS})
+        file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/tests/${file}.cpp lines
+             REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
+        foreach(line ${lines})
+            string(REGEX REPLACE "^[A-Z_]+\\(([A-Za-z0-9_]+),.*" "\\1" suite "${line}")
+            list(APPEND suites "${suite}.*:*/${suite}.*")
+        endforeach()
     endforeach()
+    if(suites)
+        list(REMOVE_DUPLICATES suites)
+        list(JOIN suites ":" filter)
+        add_test(NAME ${T_LABEL}.daylight_saving COMMAND ${exe} --gtest_filter=${filter})
+        set_tests_properties(${T_LABEL}.daylight_saving PROPERTIES LABELS ${T_LABEL}
+            ENVIRONMENT "TZ=Europe/Berlin;${env}")
+    endif()
+    set(DALVENOR_TESTS_TARGET ${exe} PARENT_SCOPE)
+endfunction()
+
+# dalvenor_add_fuzz(NAME <name> SOURCES <files...> LIBS <libs...> [CORPUS <dir>])
+# A fuzz target: SOURCES define LLVMFuzzerTestOneInput. In the test build it is linked with
+# the seeded mutation driver and run by CTest as a short bounded run (fuzz.<name>); with
+# DALVENOR_FUZZ=ON (clang) it becomes a libFuzzer program for long runs (scripts/fuzz).
+function(dalvenor_add_fuzz)
+    cmake_parse_arguments(F "" "NAME;CORPUS" "SOURCES;LIBS" ${ARGN})
+    set(exe fuzz_${F_NAME})
+    if(F_CORPUS AND NOT IS_ABSOLUTE "${F_CORPUS}")
+        set(F_CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/${F_CORPUS})
+    endif()
+    if(DALVENOR_FUZZ)
+        add_executable(${exe} ${F_SOURCES})
+        target_link_libraries(${exe} PRIVATE ${F_LIBS})
+        target_compile_options(${exe} PRIVATE -fsanitize=fuzzer)
+        target_link_options(${exe} PRIVATE -fsanitize=fuzzer)
+        set_property(GLOBAL APPEND PROPERTY DALVENOR_FUZZ_TARGETS "${F_NAME}=${F_CORPUS}")
+        return()
+    endif()
+    if(NOT DALVENOR_TESTS)
+        return()
+    endif()
+    add_executable(${exe} ${F_SOURCES})
+    target_link_libraries(${exe} PRIVATE ${F_LIBS} dalvenor_fuzzdriver)
+    add_test(NAME fuzz.${F_NAME} COMMAND ${exe} ${F_CORPUS})
+    set_tests_properties(fuzz.${F_NAME} PROPERTIES LABELS fuzz
+        ENVIRONMENT "TZ=Asia/Seoul;QT_QPA_PLATFORM=offscreen")
 endfunction()
