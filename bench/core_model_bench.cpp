@@ -23,14 +23,15 @@ public:
     TBenchStatus() : TFendixModelBase(ModelClass()) {}
     static const TModelClass &ModelClass()
     {
-        static const TModelClass modelClass(QStringLiteral("UBench.TBenchStatus"),
-                                            {
-                                                {kOrderStatusId, "orderStatusId", ftDouble},
-                                                {kOrderId, "orderId", ftDouble},
-                                                {kStatus, "status", ftString},
-                                                {kCreatedAt, "createdAt", ftDateTime},
-                                                {kMemo, "memo", ftString},
-                                            });
+        static const TModelClass modelClass(
+            QStringLiteral("UBench.TBenchStatus"),
+            {
+                {kOrderStatusId, "orderStatusId", TFieldType::ftDouble},
+                {kOrderId, "orderId", TFieldType::ftDouble},
+                {kStatus, "status", TFieldType::ftString},
+                {kCreatedAt, "createdAt", TFieldType::ftDateTime},
+                {kMemo, "memo", TFieldType::ftString},
+            });
         return modelClass;
     }
 };
@@ -52,17 +53,18 @@ public:
     TBenchProduct() : TFendixModelBase(ModelClass()) {}
     static const TModelClass &ModelClass()
     {
-        static const TModelClass modelClass(QStringLiteral("UBench.TBenchProduct"),
-                                            {
-                                                {kOrderProductId, "orderProductId", ftDouble},
-                                                {kName, "name", ftString},
-                                                {kQuantity, "quantity", ftInteger},
-                                                {kPrice, "price", ftInteger},
-                                                {kTotalPrice, "totalPrice", ftInteger},
-                                                {kProductType, "productType", ftString},
-                                                {kMemo, "memo", ftString},
-                                                {kIsMain, "isMain", ftBoolean},
-                                            });
+        static const TModelClass modelClass(
+            QStringLiteral("UBench.TBenchProduct"),
+            {
+                {kOrderProductId, "orderProductId", TFieldType::ftDouble},
+                {kName, "name", TFieldType::ftString},
+                {kQuantity, "quantity", TFieldType::ftInteger},
+                {kPrice, "price", TFieldType::ftInteger},
+                {kTotalPrice, "totalPrice", TFieldType::ftInteger},
+                {kProductType, "productType", TFieldType::ftString},
+                {kMemo, "memo", TFieldType::ftString},
+                {kIsMain, "isMain", TFieldType::ftBoolean},
+            });
         return modelClass;
     }
 };
@@ -94,21 +96,21 @@ public:
         static const TModelClass modelClass(
             QStringLiteral("UBench.TBenchDelivery"),
             {
-                {kDeliveryId, "deliveryId", ftDouble, fdIdentity},
-                {kOrderId, "orderId", ftDouble},
-                {kDeliveryAgencyId, "deliveryAgencyId", ftString},
-                {kStatus, "status", ftString},
-                {kDeliveryType, "deliveryType", ftString},
-                {kRiderName, "riderName", ftString},
-                {kRiderPhone, "riderPhone", ftString},
-                {kDeliveryFee, "deliveryFee", ftInteger},
-                {kDistance, "distance", ftDouble},
-                {kPickupExpectedAt, "pickupExpectedAt", ftDateTime},
-                {kDropExpectedAt, "dropExpectedAt", ftDateTime},
-                {kAllocatedAt, "allocatedAt", ftDateTime},
-                {kIsReservation, "isReservation", ftBoolean},
-                {kRiderLocation, "riderLocation", ftCoordinate},
-                {kCreatedAt, "createdAt", ftDateTime, fdJsonIgnore},
+                {kDeliveryId, "deliveryId", TFieldType::ftDouble, TFieldFlag::fdIdentity},
+                {kOrderId, "orderId", TFieldType::ftDouble},
+                {kDeliveryAgencyId, "deliveryAgencyId", TFieldType::ftString},
+                {kStatus, "status", TFieldType::ftString},
+                {kDeliveryType, "deliveryType", TFieldType::ftString},
+                {kRiderName, "riderName", TFieldType::ftString},
+                {kRiderPhone, "riderPhone", TFieldType::ftString},
+                {kDeliveryFee, "deliveryFee", TFieldType::ftInteger},
+                {kDistance, "distance", TFieldType::ftDouble},
+                {kPickupExpectedAt, "pickupExpectedAt", TFieldType::ftDateTime},
+                {kDropExpectedAt, "dropExpectedAt", TFieldType::ftDateTime},
+                {kAllocatedAt, "allocatedAt", TFieldType::ftDateTime},
+                {kIsReservation, "isReservation", TFieldType::ftBoolean},
+                {kRiderLocation, "riderLocation", TFieldType::ftCoordinate},
+                {kCreatedAt, "createdAt", TFieldType::ftDateTime, TFieldFlag::fdJsonIgnore},
             });
         return modelClass;
     }
@@ -159,46 +161,46 @@ const TModelClass &TBenchOrder::ModelClass()
     static const TModelClass modelClass(
         QStringLiteral("UBench.TBenchOrder"),
         {
-            {0, "orderId", ftDouble, fdIdentity},
-            {1, "storeId", ftInteger},
-            {2, "orderAgencyId", ftString},
-            {3, "orderAgencyOrderId", ftString},
-            {4, "status", ftString},
-            {5, "orderType", ftString},
-            {6, "serveType", ftString},
-            {7, "paymentType", ftString},
-            {8, "prepaidMethod", ftString},
-            {9, "totalPrice", ftInteger},
-            {10, "productPrice", ftInteger},
-            {11, "deliveryTip", ftInteger},
-            {12, "discountPrice", ftInteger},
-            {13, "prepaidPrice", ftInteger},
-            {14, "cardPrice", ftInteger},
-            {15, "cashPrice", ftInteger},
-            {16, "customerPhone", ftString},
-            {17, "safeNumber", ftString},
-            {18, "dropRoadAddress", ftString},
-            {19, "dropJibunAddress", ftString},
-            {20, "dropAddressDetail", ftString},
-            {21, "dropLocation", ftCoordinate},
-            {22, "storeMemo", ftString},
-            {23, "riderMemo", ftString},
-            {24, "isReservation", ftBoolean},
-            {25, "isHidden", ftBoolean},
-            {26, "isPrinted", ftBoolean},
-            {27, "isDisposable", ftBoolean},
-            {28, "cookingMinutes", ftInteger},
-            {29, "distance", ftDouble},
-            {30, "orderedAt", ftDateTime},
-            {31, "acceptedAt", ftDateTime},
-            {32, "preparedAt", ftDateTime},
-            {33, "pickupWishAt", ftDateTime},
-            {34, "pickupExpectedAt", ftDateTime},
-            {35, "dropExpectedAt", ftDateTime},
-            {36, "reservedAt", ftDateTime},
-            {37, "autoRejectAt", ftDateTime},
-            {38, "createdAt", ftDateTime, fdJsonIgnore},
-            {39, "updatedAt", ftDateTime, fdJsonIgnore},
+            {0, "orderId", TFieldType::ftDouble, TFieldFlag::fdIdentity},
+            {1, "storeId", TFieldType::ftInteger},
+            {2, "orderAgencyId", TFieldType::ftString},
+            {3, "orderAgencyOrderId", TFieldType::ftString},
+            {4, "status", TFieldType::ftString},
+            {5, "orderType", TFieldType::ftString},
+            {6, "serveType", TFieldType::ftString},
+            {7, "paymentType", TFieldType::ftString},
+            {8, "prepaidMethod", TFieldType::ftString},
+            {9, "totalPrice", TFieldType::ftInteger},
+            {10, "productPrice", TFieldType::ftInteger},
+            {11, "deliveryTip", TFieldType::ftInteger},
+            {12, "discountPrice", TFieldType::ftInteger},
+            {13, "prepaidPrice", TFieldType::ftInteger},
+            {14, "cardPrice", TFieldType::ftInteger},
+            {15, "cashPrice", TFieldType::ftInteger},
+            {16, "customerPhone", TFieldType::ftString},
+            {17, "safeNumber", TFieldType::ftString},
+            {18, "dropRoadAddress", TFieldType::ftString},
+            {19, "dropJibunAddress", TFieldType::ftString},
+            {20, "dropAddressDetail", TFieldType::ftString},
+            {21, "dropLocation", TFieldType::ftCoordinate},
+            {22, "storeMemo", TFieldType::ftString},
+            {23, "riderMemo", TFieldType::ftString},
+            {24, "isReservation", TFieldType::ftBoolean},
+            {25, "isHidden", TFieldType::ftBoolean},
+            {26, "isPrinted", TFieldType::ftBoolean},
+            {27, "isDisposable", TFieldType::ftBoolean},
+            {28, "cookingMinutes", TFieldType::ftInteger},
+            {29, "distance", TFieldType::ftDouble},
+            {30, "orderedAt", TFieldType::ftDateTime},
+            {31, "acceptedAt", TFieldType::ftDateTime},
+            {32, "preparedAt", TFieldType::ftDateTime},
+            {33, "pickupWishAt", TFieldType::ftDateTime},
+            {34, "pickupExpectedAt", TFieldType::ftDateTime},
+            {35, "dropExpectedAt", TFieldType::ftDateTime},
+            {36, "reservedAt", TFieldType::ftDateTime},
+            {37, "autoRejectAt", TFieldType::ftDateTime},
+            {38, "createdAt", TFieldType::ftDateTime, TFieldFlag::fdJsonIgnore},
+            {39, "updatedAt", TFieldType::ftDateTime, TFieldFlag::fdJsonIgnore},
         });
     return modelClass;
 }

@@ -62,7 +62,7 @@ void BM_FileLogger(benchmark::State &AState)
     if (AState.thread_index() == 0) {
         gLogger = std::make_shared<TLocalFileLogger>();
         gLogger->Initialize(
-            kLocalFileLoggerNamespace, QStringLiteral("bench"), llInfo,
+            kLocalFileLoggerNamespace, QStringLiteral("bench"), TLogLevel::llInfo,
             {{"logPath", Folder().path().toStdString()}, {"initialFileName", "logger"}});
     }
     for (auto _ : AState)
@@ -78,7 +78,7 @@ void BM_HandlerToFileLogger(benchmark::State &AState)
     if (AState.thread_index() == 0) {
         gHandler = new TLoggerHandler();
         gHandler->AddLogger(
-            kLocalFileLoggerNamespace, QStringLiteral("bench"), llInfo,
+            kLocalFileLoggerNamespace, QStringLiteral("bench"), TLogLevel::llInfo,
             {{"logPath", Folder().path().toStdString()}, {"initialFileName", "handler"}});
     }
     const nlohmann::ordered_json data = nlohmann::ordered_json::parse(kData.toStdString());

@@ -33,8 +33,8 @@ void TCapturingLogger::WriteEntry(TLogLevel ALevel, const QString &ACode, const 
 
 TScopedCapturingLogger::TScopedCapturingLogger() : FLogger(std::make_shared<TCapturingLogger>())
 {
-    FLogger->Initialize(QStringLiteral("Tests.TCapturingLogger"), QStringLiteral("capture"), llTrace,
-                        nlohmann::ordered_json::object());
+    FLogger->Initialize(QStringLiteral("Tests.TCapturingLogger"), QStringLiteral("capture"),
+                        TLogLevel::llTrace, nlohmann::ordered_json::object());
     SetLoggerConfigurationSource([] { return nlohmann::ordered_json::array(); });
     LoggerHandler().AddLogger(FLogger);
 }

@@ -30,25 +30,25 @@ QString TFendixKitProgramHost::LocaleText(const QString &AKey) const
 void TFendixKitProgramHost::Log(TKitLogLevel ALevel, const QString &ACode,
                                 const QString &AMessage, const nlohmann::ordered_json &AData)
 {
-    TLogLevel level = llInfo;
+    TLogLevel level = TLogLevel::llInfo;
     switch (ALevel) {
     case TKitLogLevel::Trace:
-        level = llTrace;
+        level = TLogLevel::llTrace;
         break;
     case TKitLogLevel::Debug:
-        level = llDebug;
+        level = TLogLevel::llDebug;
         break;
     case TKitLogLevel::Info:
-        level = llInfo;
+        level = TLogLevel::llInfo;
         break;
     case TKitLogLevel::Warn:
-        level = llWarn;
+        level = TLogLevel::llWarn;
         break;
     case TKitLogLevel::Error:
-        level = llError;
+        level = TLogLevel::llError;
         break;
     case TKitLogLevel::Fatal:
-        level = llFatal;
+        level = TLogLevel::llFatal;
         break;
     }
     LoggerHandler().Log(level, ACode, AMessage, AData);

@@ -541,17 +541,17 @@ TDateTime TConvertUtil::YeastToDateTime(const QString &AYeast)
 QString TConvertUtil::FieldTypeToTypeString(TFieldType AFieldType)
 {
     switch (AFieldType) {
-    case ftInteger:
+    case TFieldType::ftInteger:
         return QStringLiteral("Integer");
-    case ftDouble:
+    case TFieldType::ftDouble:
         return QStringLiteral("Double");
-    case ftBoolean:
+    case TFieldType::ftBoolean:
         return QStringLiteral("Boolean");
-    case ftDateTime:
+    case TFieldType::ftDateTime:
         return QStringLiteral("TDateTime");
-    case ftCoordinate:
+    case TFieldType::ftCoordinate:
         return QStringLiteral("TCoordinate");
-    case ftString:
+    case TFieldType::ftString:
         break;
     }
     return QStringLiteral("String");

@@ -10,7 +10,7 @@
 //   timestamp header) use the local offset in force at that moment.
 // Both agree wherever no daylight saving applies.
 
-#include "UTypes.h"
+#include "UTypes.Model.h"
 
 #include <QDateTime>
 #include <QString>

@@ -76,7 +76,7 @@ QString CoordinatePart(const json &AObject, const char *AKey)
 void ReadJsonValue(TField &AField, const json &AValue)
 {
     switch (AField.FieldType()) {
-    case ftInteger: {
+    case TFieldType::ftInteger: {
         if (AValue.is_null()) {
             AField.AssignValue(QVariant());
             return;
@@ -87,7 +87,7 @@ void ReadJsonValue(TField &AField, const json &AValue)
             AField.AssignValue(QVariant(static_cast<int>(value)));
         return;
     }
-    case ftDouble: {
+    case TFieldType::ftDouble: {
         if (AValue.is_null()) {
             AField.AssignValue(QVariant());
             return;
@@ -103,16 +103,16 @@ void ReadJsonValue(TField &AField, const json &AValue)
             AField.AssignValue(QVariant(value));
         return;
     }
-    case ftString:
+    case TFieldType::ftString:
         if (AValue.is_null())
             AField.AssignValue(QVariant());
         else
             AField.AssignValue(QVariant(JsonValueText(AValue)));
         return;
-    case ftBoolean:
+    case TFieldType::ftBoolean:
         AField.AssignValue(QVariant(AValue.is_boolean() && AValue.get<bool>()));
         return;
-    case ftDateTime: {
+    case TFieldType::ftDateTime: {
         if (AValue.is_null()
             || (AValue.is_string() && AValue.get_ref<const std::string &>() == "null")) {
             AField.AssignValue(QVariant());
@@ -125,7 +125,7 @@ void ReadJsonValue(TField &AField, const json &AValue)
             AField.AssignValue(VarFromDateTime(0));
         return;
     }
-    case ftCoordinate:
+    case TFieldType::ftCoordinate:
         if (AValue.is_null()) {
             AField.AssignValue(QVariant());
             return;
@@ -145,21 +145,21 @@ json WriteJsonValue(const TField &AField, bool &AWrite)
     if (!AField.Value.isValid())
         return json(nullptr);
     switch (AField.FieldType()) {
-    case ftInteger:
+    case TFieldType::ftInteger:
         return json(VarToInt(AField.Value));
-    case ftDouble:
+    case TFieldType::ftDouble:
         return JsonFloat(VarToDouble(AField.Value));
-    case ftString:
+    case TFieldType::ftString:
         return json(VarToStr(AField.Value).toStdString());
-    case ftBoolean:
+    case TFieldType::ftBoolean:
         return json(VarToBool(AField.Value));
-    case ftDateTime: {
+    case TFieldType::ftDateTime: {
         const TDateTime value = VarToDateTime(AField.Value);
         if (value == 0)
             return json(nullptr);
         return json(TConvertUtil::DateTimeToUnix(value));
     }
-    case ftCoordinate: {
+    case TFieldType::ftCoordinate: {
         const QStringList parts = VarToStr(AField.Value).split(QLatin1Char(';'));
         if (parts.size() < 2) {
             AWrite = false;
@@ -384,7 +384,8 @@ void TFendixModelBase::ChildListItemValueChanged(TObject *AModel, TModelState AS
                                                  const QString &AFieldName,
                                                  const QVariant &ANewValue)
 {
-    if (AState == msAdded || AState == msEdited || AState == msDeleted)
+    if (AState == TModelState::msAdded || AState == TModelState::msEdited
+        || AState == TModelState::msDeleted)
         FEdited = true;
     if (FOnChildListItemValueChanged)
         FOnChildListItemValueChanged(AModel, AState, AFieldName, ANewValue);
@@ -450,10 +451,10 @@ bool TFendixModelBase::FromModel(const TFendixModelBase &AModel, TAssignOp AAssi
         if (target == nullptr)
             return true; // stops at the first field this record lacks; flags untouched
         target->Value = source.Value;
-        if (AAssignOp == aoCopy)
+        if (AAssignOp == TAssignOp::aoCopy)
             target->OrgValue = source.OrgValue;
     }
-    if (AAssignOp == aoCopy) {
+    if (AAssignOp == TAssignOp::aoCopy) {
         FAdded = AModel.FAdded;
         FEdited = AModel.GetEdited();
     } else {
@@ -530,7 +531,7 @@ bool TFendixModelBase::ReadChildRecord(const json &AJson, const char *AKey,
 void TFendixModelListBase::ItemValueChanged(TFendixModelBase *ASender, const QString &AFieldName,
                                             const QVariant &ANewValue)
 {
-    RaiseItemEvent(ASender, msEdited, AFieldName, ANewValue);
+    RaiseItemEvent(ASender, TModelState::msEdited, AFieldName, ANewValue);
 }
 
 void TFendixModelListBase::RaiseItemEvent(TFendixModelBase *AItem, TModelState AState,

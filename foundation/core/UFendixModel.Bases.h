@@ -40,7 +40,6 @@
 // ChildListHandler() so that the child's changes mark it edited.
 
 #include "UFendixModel.Fields.h"
-#include "UTypes.h"
 #include "UVariantUtils.h"
 
 #include <QString>
@@ -412,7 +411,7 @@ template <typename T> bool TFendixModelList<T>::AddItem(T *AItem)
         FRawList.push_back(AItem);
     FItems.push_back(AItem);
     SetHooks(AItem);
-    RaiseItemEvent(AItem, msAdded, QString(), QVariant());
+    RaiseItemEvent(AItem, TModelState::msAdded, QString(), QVariant());
     return true;
 }
 
@@ -424,7 +423,7 @@ template <typename T> bool TFendixModelList<T>::InsertItem(T *AItem, int AIndex)
     FRawList.insert(FRawList.begin() + AIndex, AItem);
     FItems.insert(FItems.begin() + AIndex, AItem);
     SetHooks(AItem);
-    RaiseItemEvent(AItem, msAdded, QString(), QVariant());
+    RaiseItemEvent(AItem, TModelState::msAdded, QString(), QVariant());
     return true;
 }
 
@@ -435,7 +434,7 @@ template <typename T> bool TFendixModelList<T>::DeleteItem(T *AItem)
         AItem->MarkDeleted();
     if (const int index = Find(FItems, AItem); index >= 0)
         EraseAt(FItems, index);
-    RaiseItemEvent(AItem, msDeleted, QString(), QVariant());
+    RaiseItemEvent(AItem, TModelState::msDeleted, QString(), QVariant());
     if (rawIndex >= 0 && AItem->Added()) {
         EraseAt(FRawList, Find(FRawList, AItem));
         FreeOwned(AItem);
@@ -574,7 +573,7 @@ template <typename T> void TFendixModelList<T>::Merge(const TFendixModelList<T> 
         copies.reserve(AList.FItems.size());
         for (T *source : AList.FItems) {
             auto copy = std::make_unique<T>();
-            if (!copy->FromModel(*source, aoCopy))
+            if (!copy->FromModel(*source, TAssignOp::aoCopy))
                 throw EInvalidOperation(RegistrationErrorText(copy->Namespace()));
             copies.push_back(std::move(copy));
         }

@@ -72,8 +72,9 @@ void TModelClass::Append(std::initializer_list<TFieldDecl> AFields)
                                    + ": index of \"" + decl.FieldName
                                    + "\" does not match its position");
         FFields.emplace_back(QString::fromUtf8(decl.FieldName), decl.FieldType,
-                             (decl.Flags & fdIdentity) != 0, (decl.Flags & fdNotNull) != 0,
-                             (decl.Flags & fdJsonIgnore) != 0);
+                             HasFlag(decl.Flags, TFieldFlag::fdIdentity),
+                             HasFlag(decl.Flags, TFieldFlag::fdNotNull),
+                             HasFlag(decl.Flags, TFieldFlag::fdJsonIgnore));
     }
 }
 
@@ -110,7 +111,7 @@ const TModelClass *TModelClass::Find(const QString &ANamespace)
 // ---------------------------------------------------------------------------------------------
 
 TField::TField()
-    : FOwnDescriptor(std::make_shared<TFendixFieldAttribute>(QString(), ftInteger))
+    : FOwnDescriptor(std::make_shared<TFendixFieldAttribute>(QString(), TFieldType::ftInteger))
 {
     FDescriptor = FOwnDescriptor.get();
 }
@@ -138,23 +139,23 @@ void TField::AssignValue(QVariant AValue)
 QString TField::AsString() const
 {
     switch (FieldType()) {
-    case ftInteger:
+    case TFieldType::ftInteger:
         return QString::number(VarToInt64(Value));
-    case ftDouble:
+    case TFieldType::ftDouble:
         return FloatToStrGeneral(VarToDouble(Value));
-    case ftBoolean:
+    case TFieldType::ftBoolean:
         return VarToBool(Value) ? QStringLiteral("True") : QStringLiteral("False");
-    case ftDateTime:
+    case TFieldType::ftDateTime:
         return TConvertUtil::DateTimeToStr(VarToDateTime(Value),
                                            QStringLiteral("yyyy-MM-dd HH:mm:ss"), QLatin1Char('-'),
                                            QLatin1Char(':'));
-    case ftCoordinate: {
+    case TFieldType::ftCoordinate: {
         const QStringList parts = VarToStr(Value).split(QLatin1Char(';'));
         if (parts.size() < 2)
             return {};
         return parts.at(0) + QStringLiteral(", ") + parts.at(1);
     }
-    case ftString:
+    case TFieldType::ftString:
         break;
     }
     return VarToStr(Value);

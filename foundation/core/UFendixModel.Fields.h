@@ -7,7 +7,7 @@
 // record then holds one TField per descriptor with its current Value and its baseline
 // OrgValue (the value last read, accepted or cleared).
 
-#include "UTypes.h"
+#include "UTypes.Model.h"
 #include "UVariantUtils.h"
 
 #include <QHash>
@@ -48,14 +48,24 @@ public:
 private:
     QString FFieldName;
     std::string FJsonName;
-    TFieldType FFieldType = ftInteger;
+    TFieldType FFieldType = TFieldType::ftInteger;
     bool FIsIdentity = false;
     bool FNotNull = false;
     bool FJsonIgnore = false;
 };
 
 // Flags of a field declaration.
-enum TFieldFlag : unsigned { fdNone = 0, fdIdentity = 1, fdNotNull = 2, fdJsonIgnore = 4 };
+enum class TFieldFlag : unsigned { fdNone = 0, fdIdentity = 1, fdNotNull = 2, fdJsonIgnore = 4 };
+
+[[nodiscard]] constexpr TFieldFlag operator|(TFieldFlag ALeft, TFieldFlag ARight)
+{
+    return static_cast<TFieldFlag>(static_cast<unsigned>(ALeft) | static_cast<unsigned>(ARight));
+}
+
+[[nodiscard]] constexpr bool HasFlag(TFieldFlag AFlags, TFieldFlag AFlag)
+{
+    return (static_cast<unsigned>(AFlags) & static_cast<unsigned>(AFlag)) != 0;
+}
 
 // One line of a record class's field table. Index is the field's position (the record class's
 // own index constant), checked against the line's place in the table.
@@ -64,7 +74,7 @@ struct TFieldDecl
     int Index;
     const char *FieldName;
     TFieldType FieldType;
-    unsigned Flags = fdNone;
+    TFieldFlag Flags = TFieldFlag::fdNone;
 };
 
 // The field table of one record class, built once and registered under the class's qualified

@@ -7,7 +7,7 @@
 //
 // Numbers are written in the C locale ('.'), doubles with up to 15 significant digits.
 
-#include "UTypes.h"
+#include "UTypes.Base.h"
 
 #include <QByteArray>
 #include <QList>

@@ -7,7 +7,7 @@
 // The PC clock itself is injectable: tests pin "now" with SetLocalClock (or the
 // TScopedLocalClock guard) instead of sleeping.
 
-#include "UTypes.h"
+#include "UTypes.Base.h"
 
 #include <atomic>
 #include <functional>

@@ -1,4 +1,5 @@
-#include "UTypes.h"
+#include "UTypes.Messages.h"
+#include "UTypes.Model.h"
 
 #include <charconv>
 #include <cmath>
@@ -305,11 +306,11 @@ void TGraphqlObject::FromJson(const json &AJson)
     if (const auto it = AJson.find("objectType"); it != AJson.end()) {
         const QString type = JsonText(*it);
         if (type == QLatin1String("QUERY"))
-            ObjectType = gotQuery;
+            ObjectType = TGraphQlObjectType::gotQuery;
         else if (type == QLatin1String("MUTATION"))
-            ObjectType = gotMutation;
+            ObjectType = TGraphQlObjectType::gotMutation;
         else if (type == QLatin1String("FRAGMENT"))
-            ObjectType = gotFragment;
+            ObjectType = TGraphQlObjectType::gotFragment;
     }
     if (const auto it = AJson.find("resultTypeName"); it != AJson.end())
         ResultTypeName = JsonText(*it);
@@ -325,16 +326,16 @@ json TGraphqlObject::ToJson() const
     result["queryId"] = QueryId.toStdString();
     result["operationName"] = OperationName.toStdString();
     switch (ObjectType) {
-    case gotQuery:
+    case TGraphQlObjectType::gotQuery:
         result["objectType"] = "QUERY";
         break;
-    case gotMutation:
+    case TGraphQlObjectType::gotMutation:
         result["objectType"] = "MUTATION";
         break;
-    case gotFragment:
+    case TGraphQlObjectType::gotFragment:
         result["objectType"] = "FRAGMENT";
         break;
-    case gotUnknown:
+    case TGraphQlObjectType::gotUnknown:
         break;
     }
     result["resultTypeName"] = ResultTypeName.toStdString();

@@ -12,7 +12,7 @@
 // - Typed reading: unassigned reads as 0, 0.0, "", false and the date-time 0.
 // Numbers convert to and from text in the C locale.
 
-#include "UTypes.h"
+#include "UTypes.Base.h"
 
 #include <QVariant>
 

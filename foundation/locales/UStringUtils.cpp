@@ -1,6 +1,6 @@
 #include "UStringUtils.h"
 
-#include "UTypes.h"
+#include "UTypes.Base.h"
 
 #include <QRegularExpression>
 

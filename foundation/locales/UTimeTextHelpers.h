@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UTypes.h"
+#include "UTypes.Base.h"
 
 #include <QString>
 

@@ -236,22 +236,22 @@ THttpResponse TCurlClient::Perform(const THttpRequest &ARequest) noexcept
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
 
         switch (ARequest.Method) {
-        case hmGet:
+        case THttpMethod::hmGet:
             curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
             break;
-        case hmDelete:
+        case THttpMethod::hmDelete:
             curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "DELETE");
             break;
-        case hmPost:
-        case hmPut:
-        case hmPatch:
+        case THttpMethod::hmPost:
+        case THttpMethod::hmPut:
+        case THttpMethod::hmPatch:
             curl_easy_setopt(curl, CURLOPT_POST, 1L);
             curl_easy_setopt(curl, CURLOPT_POSTFIELDS, ARequest.Body.constData());
             curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
                              static_cast<curl_off_t>(ARequest.Body.size()));
-            if (ARequest.Method == hmPut)
+            if (ARequest.Method == THttpMethod::hmPut)
                 curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PUT");
-            else if (ARequest.Method == hmPatch)
+            else if (ARequest.Method == THttpMethod::hmPatch)
                 curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PATCH");
             break;
         }

@@ -16,7 +16,7 @@
 // an abort flag, and one share handle for DNS entries and TLS sessions.
 // Every call runs on the calling thread with its own easy handle; any thread may call.
 
-enum THttpMethod { hmGet, hmPost, hmPut, hmDelete, hmPatch };
+enum class THttpMethod { hmGet, hmPost, hmPut, hmDelete, hmPatch };
 
 using THttpHeaderList = std::vector<std::pair<QByteArray, QByteArray>>;
 
@@ -28,7 +28,7 @@ struct THttpTimeouts
 
 struct THttpRequest
 {
-    THttpMethod Method = hmGet;
+    THttpMethod Method = THttpMethod::hmGet;
     QByteArray Url;          // fully encoded URL
     THttpHeaderList Headers; // sent in order; a header with an empty name or value is not sent
     QByteArray Body;         // sent with POST, PUT and PATCH (Content-Length = its size)

@@ -83,7 +83,8 @@ bool TRestApiModule::Execute(THttpMethod AMethod, const QString &AAccept,
         request.Headers.emplace_back("Content-Type", AContentType.toUtf8());
         for (const auto &header : ACustomHeaders)
             request.Headers.emplace_back(header.Key.toUtf8(), header.Value.toUtf8());
-        if (AMethod == hmPost || AMethod == hmPut || AMethod == hmPatch)
+        if (AMethod == THttpMethod::hmPost || AMethod == THttpMethod::hmPut
+            || AMethod == THttpMethod::hmPatch)
             request.Body = ARequestBody.toUtf8();
 
         const THttpResponse response = TCurlClient::Perform(request);
@@ -189,8 +190,8 @@ bool TRestApiModule::Get(const QString &AHost, const QString &APath,
                          const TCustomHeaders &ACustomHeaders, const TQueryParameters &AParameters,
                          int &AStatusCode, QString &AResponse)
 {
-    return Execute(hmGet, kAcceptAll, kFormContent, BuildUrl(AHost, APath, AParameters),
-                   ACustomHeaders, {}, AStatusCode, AResponse);
+    return Execute(THttpMethod::hmGet, kAcceptAll, kFormContent,
+                   BuildUrl(AHost, APath, AParameters), ACustomHeaders, {}, AStatusCode, AResponse);
 }
 
 void TRestApiModule::GetAsync(QObject *ACaller, const QString &AHost, const QString &APath,
@@ -198,32 +199,32 @@ void TRestApiModule::GetAsync(QObject *ACaller, const QString &AHost, const QStr
                               const TQueryParameters &AParameters,
                               TOnRestApiRequestCompletedRef AOnRequestCompleted)
 {
-    StartAsync(ACaller, hmGet, kFormContent, BuildUrl(AHost, APath, AParameters), ACustomHeaders,
-               {}, std::move(AOnRequestCompleted));
+    StartAsync(ACaller, THttpMethod::hmGet, kFormContent, BuildUrl(AHost, APath, AParameters),
+               ACustomHeaders, {}, std::move(AOnRequestCompleted));
 }
 
 bool TRestApiModule::Post(const QString &AHost, const QString &APath,
                           const TCustomHeaders &ACustomHeaders, const QString &ARequestBody,
                           int &AStatusCode, QString &AResponse)
 {
-    return Execute(hmPost, kAcceptAll, kJsonContent, BuildUrl(AHost, APath, {}), ACustomHeaders,
-                   ARequestBody, AStatusCode, AResponse);
+    return Execute(THttpMethod::hmPost, kAcceptAll, kJsonContent, BuildUrl(AHost, APath, {}),
+                   ACustomHeaders, ARequestBody, AStatusCode, AResponse);
 }
 
 void TRestApiModule::PostAsync(QObject *ACaller, const QString &AHost, const QString &APath,
                                const TCustomHeaders &ACustomHeaders, const QString &ARequestBody,
                                TOnRestApiRequestCompletedRef AOnRequestCompleted)
 {
-    StartAsync(ACaller, hmPost, kJsonContent, BuildUrl(AHost, APath, {}), ACustomHeaders,
-               ARequestBody, std::move(AOnRequestCompleted));
+    StartAsync(ACaller, THttpMethod::hmPost, kJsonContent, BuildUrl(AHost, APath, {}),
+               ACustomHeaders, ARequestBody, std::move(AOnRequestCompleted));
 }
 
 bool TRestApiModule::Post(const QString &AHost, const QString &APath,
                           const TCustomHeaders &ACustomHeaders, const TQueryParameters &AParameters,
                           int &AStatusCode, QString &AResponse)
 {
-    return Execute(hmPost, kAcceptAll, kJsonContent, BuildUrl(AHost, APath, AParameters),
-                   ACustomHeaders, {}, AStatusCode, AResponse);
+    return Execute(THttpMethod::hmPost, kAcceptAll, kJsonContent,
+                   BuildUrl(AHost, APath, AParameters), ACustomHeaders, {}, AStatusCode, AResponse);
 }
 
 void TRestApiModule::PostAsync(QObject *ACaller, const QString &AHost, const QString &APath,
@@ -231,56 +232,57 @@ void TRestApiModule::PostAsync(QObject *ACaller, const QString &AHost, const QSt
                                const TQueryParameters &AParameters,
                                TOnRestApiRequestCompletedRef AOnRequestCompleted)
 {
-    StartAsync(ACaller, hmPost, kJsonContent, BuildUrl(AHost, APath, AParameters, true),
-               ACustomHeaders, {}, std::move(AOnRequestCompleted));
+    StartAsync(ACaller, THttpMethod::hmPost, kJsonContent,
+               BuildUrl(AHost, APath, AParameters, true), ACustomHeaders, {},
+               std::move(AOnRequestCompleted));
 }
 
 bool TRestApiModule::Put(const QString &AHost, const QString &APath,
                          const TCustomHeaders &ACustomHeaders, const QString &ARequestBody,
                          int &AStatusCode, QString &AResponse)
 {
-    return Execute(hmPut, kAcceptAll, kJsonContent, BuildUrl(AHost, APath, {}), ACustomHeaders,
-                   ARequestBody, AStatusCode, AResponse);
+    return Execute(THttpMethod::hmPut, kAcceptAll, kJsonContent, BuildUrl(AHost, APath, {}),
+                   ACustomHeaders, ARequestBody, AStatusCode, AResponse);
 }
 
 void TRestApiModule::PutAsync(QObject *ACaller, const QString &AHost, const QString &APath,
                               const TCustomHeaders &ACustomHeaders, const QString &ARequestBody,
                               TOnRestApiRequestCompletedRef AOnRequestCompleted)
 {
-    StartAsync(ACaller, hmPut, kJsonContent, BuildUrl(AHost, APath, {}), ACustomHeaders,
-               ARequestBody, std::move(AOnRequestCompleted));
+    StartAsync(ACaller, THttpMethod::hmPut, kJsonContent, BuildUrl(AHost, APath, {}),
+               ACustomHeaders, ARequestBody, std::move(AOnRequestCompleted));
 }
 
 bool TRestApiModule::Delete(const QString &AHost, const QString &APath,
                             const TCustomHeaders &ACustomHeaders, int &AStatusCode,
                             QString &AResponse)
 {
-    return Execute(hmDelete, kAcceptAll, kFormContent, BuildUrl(AHost, APath, {}), ACustomHeaders,
-                   {}, AStatusCode, AResponse);
+    return Execute(THttpMethod::hmDelete, kAcceptAll, kFormContent, BuildUrl(AHost, APath, {}),
+                   ACustomHeaders, {}, AStatusCode, AResponse);
 }
 
 void TRestApiModule::DeleteAsync(QObject *ACaller, const QString &AHost, const QString &APath,
                                  const TCustomHeaders &ACustomHeaders,
                                  TOnRestApiRequestCompletedRef AOnRequestCompleted)
 {
-    StartAsync(ACaller, hmDelete, kFormContent, BuildUrl(AHost, APath, {}), ACustomHeaders, {},
-               std::move(AOnRequestCompleted));
+    StartAsync(ACaller, THttpMethod::hmDelete, kFormContent, BuildUrl(AHost, APath, {}),
+               ACustomHeaders, {}, std::move(AOnRequestCompleted));
 }
 
 bool TRestApiModule::Patch(const QString &AHost, const QString &APath,
                            const TCustomHeaders &ACustomHeaders, const QString &ARequestBody,
                            int &AStatusCode, QString &AResponse)
 {
-    return Execute(hmPatch, kAcceptAll, kJsonContent, BuildUrl(AHost, APath, {}), ACustomHeaders,
-                   ARequestBody, AStatusCode, AResponse);
+    return Execute(THttpMethod::hmPatch, kAcceptAll, kJsonContent, BuildUrl(AHost, APath, {}),
+                   ACustomHeaders, ARequestBody, AStatusCode, AResponse);
 }
 
 void TRestApiModule::PatchAsync(QObject *ACaller, const QString &AHost, const QString &APath,
                                 const TCustomHeaders &ACustomHeaders, const QString &ARequestBody,
                                 TOnRestApiRequestCompletedRef AOnRequestCompleted)
 {
-    StartAsync(ACaller, hmPatch, kJsonContent, BuildUrl(AHost, APath, {}), ACustomHeaders,
-               ARequestBody, std::move(AOnRequestCompleted));
+    StartAsync(ACaller, THttpMethod::hmPatch, kJsonContent, BuildUrl(AHost, APath, {}),
+               ACustomHeaders, ARequestBody, std::move(AOnRequestCompleted));
 }
 
 TRestApiModule &RestApiModule()

@@ -270,9 +270,9 @@ TCommonMetaData::GetCidOrderInfo(const QString &ACidRoadAddress, const QString &
         AValue["RoadAddress"] = Utf8(TLogSecrets::MaskAddress(ARoadAddress));
         AValue["JibunAddress"] = Utf8(TLogSecrets::MaskAddress(AJibunAddress));
         AValue["AddressDetail"] = AAddressDetail.isEmpty() ? "" : "***";
-        if (ADeliveryType == ddtSelf)
+        if (ADeliveryType == TDeliveriesDeliveryType::ddtSelf)
             AValue["deliveryType"] = "self";
-        else if (ADeliveryType == ddtAgency)
+        else if (ADeliveryType == TDeliveriesDeliveryType::ddtAgency)
             AValue["deliveryType"] = "agency";
     });
 }
@@ -282,7 +282,7 @@ TLogMetaData TCommonMetaData::GetAgencyInformation(const QString &ARequestedAgen
 {
     return Block("agencyInfo", [&](nlohmann::ordered_json &AValue) {
         AValue["requestAgencyId"] = Utf8(ARequestedAgencyId);
-        AValue["agencyType"] = AAgencyType == agtOrderAgency ? "ORDER" : "DELIVERY";
+        AValue["agencyType"] = AAgencyType == TAgencyType::agtOrderAgency ? "ORDER" : "DELIVERY";
     });
 }
 

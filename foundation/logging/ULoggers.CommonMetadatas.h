@@ -1,6 +1,8 @@
 #pragma once
 
-#include "UTypes.h"
+#include "UTypes.Accounts.h"
+#include "UTypes.Devices.h"
+#include "UTypes.Orders.h"
 
 #include <QString>
 

@@ -151,7 +151,7 @@ void TServerLogHandler::SenderBody()
             int status = 0;
             QString reply;
             // The reply is not looked at: a failed entry is lost.
-            TRestApiModule::Execute(hmPost, QStringLiteral("*/*"),
+            TRestApiModule::Execute(THttpMethod::hmPost, QStringLiteral("*/*"),
                                     QStringLiteral("application/json"),
                                     TRestApiModule::BuildUrl(FUrl, {}, {}), headers,
                                     log->ToJsonString(), status, reply, &FAbort);

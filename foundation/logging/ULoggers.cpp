@@ -88,7 +88,7 @@ TLogLevel LogLevelFromName(const QString &AName)
         if (AName.compare(QLatin1String(kLevelNames[i]), Qt::CaseInsensitive) == 0)
             return static_cast<TLogLevel>(i);
     }
-    return llInfo;
+    return TLogLevel::llInfo;
 }
 
 QString LogLevelName(TLogLevel ALevel)
@@ -148,27 +148,27 @@ void TLoggerBase::Dispatch(TLogLevel ALevel, const QString &ACode, const QString
 
 void TLoggerBase::Trace(const QString &ACode, const QString &AMessage, const QString &AData)
 {
-    Dispatch(llTrace, ACode, AMessage, AData);
+    Dispatch(TLogLevel::llTrace, ACode, AMessage, AData);
 }
 void TLoggerBase::Debug(const QString &ACode, const QString &AMessage, const QString &AData)
 {
-    Dispatch(llDebug, ACode, AMessage, AData);
+    Dispatch(TLogLevel::llDebug, ACode, AMessage, AData);
 }
 void TLoggerBase::Info(const QString &ACode, const QString &AMessage, const QString &AData)
 {
-    Dispatch(llInfo, ACode, AMessage, AData);
+    Dispatch(TLogLevel::llInfo, ACode, AMessage, AData);
 }
 void TLoggerBase::Warn(const QString &ACode, const QString &AMessage, const QString &AData)
 {
-    Dispatch(llWarn, ACode, AMessage, AData);
+    Dispatch(TLogLevel::llWarn, ACode, AMessage, AData);
 }
 void TLoggerBase::Error(const QString &ACode, const QString &AMessage, const QString &AData)
 {
-    Dispatch(llError, ACode, AMessage, AData);
+    Dispatch(TLogLevel::llError, ACode, AMessage, AData);
 }
 void TLoggerBase::Fatal(const QString &ACode, const QString &AMessage, const QString &AData)
 {
-    Dispatch(llFatal, ACode, AMessage, AData);
+    Dispatch(TLogLevel::llFatal, ACode, AMessage, AData);
 }
 
 void RegisterLoggerKind(const QString &ANamespace, TLoggerFactory AFactory)
@@ -211,25 +211,25 @@ void TLoggerHandler::Log(TLogLevel ALevel, const QString &ACode, const QString &
         for (const auto &logger : *loggers) {
             try {
                 switch (ALevel) {
-                case llTrace:
+                case TLogLevel::llTrace:
                     logger->Trace(ACode, AMessage, data);
                     break;
-                case llDebug:
+                case TLogLevel::llDebug:
                     logger->Debug(ACode, AMessage, data);
                     break;
-                case llInfo:
+                case TLogLevel::llInfo:
                     logger->Info(ACode, AMessage, data);
                     break;
-                case llWarn:
+                case TLogLevel::llWarn:
                     logger->Warn(ACode, AMessage, data);
                     break;
-                case llError:
+                case TLogLevel::llError:
                     logger->Error(ACode, AMessage, data);
                     break;
-                case llFatal:
+                case TLogLevel::llFatal:
                     logger->Fatal(ACode, AMessage, data);
                     break;
-                case llReserved:
+                case TLogLevel::llReserved:
                     break;
                 }
             } catch (...) {
@@ -243,32 +243,32 @@ void TLoggerHandler::Log(TLogLevel ALevel, const QString &ACode, const QString &
 void TLoggerHandler::Trace(const QString &ACode, const QString &AMessage,
                            nlohmann::ordered_json AData) noexcept
 {
-    Log(llTrace, ACode, AMessage, std::move(AData));
+    Log(TLogLevel::llTrace, ACode, AMessage, std::move(AData));
 }
 void TLoggerHandler::Debug(const QString &ACode, const QString &AMessage,
                            nlohmann::ordered_json AData) noexcept
 {
-    Log(llDebug, ACode, AMessage, std::move(AData));
+    Log(TLogLevel::llDebug, ACode, AMessage, std::move(AData));
 }
 void TLoggerHandler::Info(const QString &ACode, const QString &AMessage,
                           nlohmann::ordered_json AData) noexcept
 {
-    Log(llInfo, ACode, AMessage, std::move(AData));
+    Log(TLogLevel::llInfo, ACode, AMessage, std::move(AData));
 }
 void TLoggerHandler::Warn(const QString &ACode, const QString &AMessage,
                           nlohmann::ordered_json AData) noexcept
 {
-    Log(llWarn, ACode, AMessage, std::move(AData));
+    Log(TLogLevel::llWarn, ACode, AMessage, std::move(AData));
 }
 void TLoggerHandler::Error(const QString &ACode, const QString &AMessage,
                            nlohmann::ordered_json AData) noexcept
 {
-    Log(llError, ACode, AMessage, std::move(AData));
+    Log(TLogLevel::llError, ACode, AMessage, std::move(AData));
 }
 void TLoggerHandler::Fatal(const QString &ACode, const QString &AMessage,
                            nlohmann::ordered_json AData) noexcept
 {
-    Log(llFatal, ACode, AMessage, std::move(AData));
+    Log(TLogLevel::llFatal, ACode, AMessage, std::move(AData));
 }
 
 void TLoggerHandler::AddLogger(const QString &ANamespace, const QString &AName, TLogLevel ALevel,
@@ -346,7 +346,7 @@ void TLoggerHandler::LoadLoggers(const nlohmann::ordered_json &ALoggers)
                 QString name = QStringLiteral("unnamedLogger");
                 if (auto it = element.find("name"); it != element.end())
                     name = JsonText(*it);
-                TLogLevel level = llInfo;
+                TLogLevel level = TLogLevel::llInfo;
                 if (auto it = element.find("level"); it != element.end())
                     level = LogLevelFromName(JsonText(*it));
                 nlohmann::ordered_json properties;

@@ -11,7 +11,7 @@
 #include <vector>
 
 // Levels of a log entry. A logger records an entry whose level is at or above its own.
-enum TLogLevel : std::uint8_t {
+enum class TLogLevel : std::uint8_t {
     llReserved = 0,
     llTrace = 1,
     llDebug = 2,
@@ -86,7 +86,7 @@ private:
     bool FInitialized = false;
     QString FNamespace;
     QString FName;
-    TLogLevel FLevel = llInfo;
+    TLogLevel FLevel = TLogLevel::llInfo;
     nlohmann::ordered_json FProperties = nlohmann::ordered_json::object();
 };
 

@@ -32,8 +32,9 @@ QString ExceptionMessage(const std::exception &AException)
 QString OperationName(const TGqlOperation &AOperation)
 {
     const TGqlOperation &op = AOperation;
-    const TGraphqlObject *definition = op.Kind == gokQuery ? GraphQLModule().FindQuery(op.QueryId)
-                                                           : GraphQLModule().FindMutation(op.QueryId);
+    const TGraphqlObject *definition = op.Kind == TGqlOperationKind::gokQuery
+                                           ? GraphQLModule().FindQuery(op.QueryId)
+                                           : GraphQLModule().FindMutation(op.QueryId);
     return definition ? definition->OperationName : op.QueryId;
 }
 
@@ -180,7 +181,7 @@ void RunGqlOperationAsync(TObject *AModel, const TGqlOperation &AOperation, TGql
         if (onCompleted)
             onCompleted(ASender);
     };
-    if (AOperation.Kind == gokQuery)
+    if (AOperation.Kind == TGqlOperationKind::gokQuery)
         GraphQLModule().QueryAsync(AModel, url, AOperation.Token, AOperation.QueryId, variables,
                                    std::move(callback));
     else
@@ -199,11 +200,11 @@ bool RunGqlOperation(const TGqlOperation &AOperation, const TGqlReadReply &ARead
 {
     const QString url = ServerEndpoint(AOperation.EndpointKey);
     const QString variables = GqlVariablesText(AOperation.Variables);
-    const bool succeed =
-        AOperation.Kind == gokQuery
-            ? GraphQLModule().Query(url, AOperation.Token, AOperation.QueryId, variables, AContent, AErrors)
-            : GraphQLModule().Mutation(url, AOperation.Token, AOperation.QueryId, variables, AContent,
-                                       AErrors);
+    const bool succeed = AOperation.Kind == TGqlOperationKind::gokQuery
+                             ? GraphQLModule().Query(url, AOperation.Token, AOperation.QueryId,
+                                                     variables, AContent, AErrors)
+                             : GraphQLModule().Mutation(url, AOperation.Token, AOperation.QueryId,
+                                                        variables, AContent, AErrors);
     if (!succeed)
         return false;
     try {

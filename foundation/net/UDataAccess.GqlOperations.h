@@ -25,7 +25,7 @@
 // - otherwise AOnCompleted(record).
 
 #include "UDataAccess.Endpoints.h"
-#include "UTypes.h"
+#include "UTypes.Model.h"
 
 #include <QString>
 
@@ -33,15 +33,11 @@
 
 #include <functional>
 
-enum TGqlOperationKind
-{
-    gokQuery,
-    gokMutation
-};
+enum class TGqlOperationKind { gokQuery, gokMutation };
 
 struct TGqlOperation
 {
-    TGqlOperationKind Kind = gokQuery;
+    TGqlOperationKind Kind = TGqlOperationKind::gokQuery;
     QString QueryId;                      // "store.gql": the definition's id
     QString EndpointKey = kHostPresenter; // environment key of the endpoint
     QString Token;                        // bearer token; empty sends none

@@ -7,7 +7,6 @@
 #include "UDataAccess.GraphQLModules.h"
 #include "UDataAccess.Types.h"
 #include "UGuiThreadCalls.h"
-#include "UTypes.h"
 
 #include <QString>
 

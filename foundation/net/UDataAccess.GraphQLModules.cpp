@@ -10,6 +10,7 @@
 #include "UResourceUtils.h"
 #include "UStackTraces.h"
 #include "USystemTimes.h"
+#include "UTypes.Messages.h"
 #include "UWindowMessageQueue.h"
 
 #include <QDateTime>

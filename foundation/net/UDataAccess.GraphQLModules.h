@@ -9,7 +9,6 @@
 // are shared by all request threads and guarded.
 
 #include "UDataAccess.Types.h"
-#include "UTypes.h"
 
 #include <QByteArray>
 #include <QHash>

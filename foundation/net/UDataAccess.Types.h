@@ -2,7 +2,7 @@
 
 // Callback types of the GraphQL client.
 
-#include "UTypes.h"
+#include "UTypes.Model.h"
 
 #include <QString>
 

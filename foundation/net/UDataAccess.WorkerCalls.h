@@ -4,7 +4,7 @@
 // of its own, its result handed back to the GUI thread through a guard: the delivery is dropped
 // when the caller (a record) was destroyed meanwhile, or once shutdown began.
 
-#include "UTypes.h"
+#include "UTypes.Base.h"
 
 #include <functional>
 

@@ -199,13 +199,13 @@ int OldPrinterInteger(const TJson &ADevices, const char *AKey, int ADefault)
 struct TOldPrinter
 {
     bool UsePrinter = false;
-    TReceiptPrinterType PrinterType = rptNone;
+    TReceiptPrinterType PrinterType = TReceiptPrinterType::rptNone;
     QString PrinterName;
     QString Port;
     int BaudRate = 0;
     int DataBit = 0;
     int StopBit = 0;
-    TParityBitType ParityBitType = pbtNone;
+    TParityBitType ParityBitType = TParityBitType::pbtNone;
 };
 
 constexpr const char *kOldPrinterMembers[] = {
@@ -224,7 +224,7 @@ std::optional<TOldPrinter> TakeOldPrinter(TJson &ADocument)
         printer.UsePrinter = BooleanOf((*devices)["use-printer"]).value_or(false);
     printer.PrinterType =
         WireToEnum<TReceiptPrinterType>(DeviceSettingValues::MemberText(*devices, "printer-type"));
-    if (printer.PrinterType == rptNone)
+    if (printer.PrinterType == TReceiptPrinterType::rptNone)
         return std::nullopt;
     printer.PrinterName = DeviceSettingValues::MemberText(*devices, "printer-name");
     printer.Port = DeviceSettingValues::MemberText(*devices, "printer-port");
@@ -345,7 +345,8 @@ void TDefaultAppSetting::MigrateOldPrinter()
     SetUsePrinter(old->UsePrinter);
     TPrinterDeviceSetting printer = GetPrinterDeviceSetting(0);
     printer.SetSettings(old->PrinterType, old->PrinterName, old->Port, old->BaudRate, old->DataBit,
-                        old->StopBit, old->ParityBitType, {rctDelivery, rctKitchen});
+                        old->StopBit, old->ParityBitType,
+                        {TReceiptType::rctDelivery, TReceiptType::rctKitchen});
 }
 
 void TDefaultAppSetting::ClearDownloadSurtax()
@@ -499,7 +500,7 @@ void TDefaultAppSetting::WriteConfidentialString(const QString &APath, const QSt
 
 TAddressType TDefaultAppSetting::MainAddressType()
 {
-    return WireToEnum<TAddressType>(ReadString(kMainAddressType, EnumToWire(atRoad)));
+    return WireToEnum<TAddressType>(ReadString(kMainAddressType, EnumToWire(TAddressType::atRoad)));
 }
 
 void TDefaultAppSetting::SetMainAddressType(TAddressType AValue)
@@ -510,12 +511,12 @@ void TDefaultAppSetting::SetMainAddressType(TAddressType AValue)
 TAddressType TDefaultAppSetting::SubAddressType()
 {
     switch (MainAddressType()) {
-    case atRoad:
-        return atJibun;
-    case atJibun:
-        return atRoad;
+    case TAddressType::atRoad:
+        return TAddressType::atJibun;
+    case TAddressType::atJibun:
+        return TAddressType::atRoad;
     default:
-        return atNone;
+        return TAddressType::atNone;
     }
 }
 
@@ -552,7 +553,7 @@ void TDefaultAppSetting::SetUseVirtualKeyboard(bool AValue)
 TAddressSearchType TDefaultAppSetting::AddressSearchType()
 {
     return WireToEnum<TAddressSearchType>(
-        ReadString(kAddressSearchType, EnumToWire(astVexaSearch)));
+        ReadString(kAddressSearchType, EnumToWire(TAddressSearchType::astVexaSearch)));
 }
 
 void TDefaultAppSetting::SetAddressSearchType(TAddressSearchType AValue)
@@ -876,8 +877,9 @@ void TDefaultAppSetting::SetUseWidget(bool AValue)
 TWidgetType TDefaultAppSetting::WidgetType()
 {
     // Any text other than "NORMAL" is the detail widget.
-    const QString text = ReadString(kWidgetType, EnumToWire(wtDetail));
-    return text == EnumToWire(wtNormal) ? wtNormal : wtDetail;
+    const QString text = ReadString(kWidgetType, EnumToWire(TWidgetType::wtDetail));
+    return text == EnumToWire(TWidgetType::wtNormal) ? TWidgetType::wtNormal
+                                                     : TWidgetType::wtDetail;
 }
 
 void TDefaultAppSetting::SetWidgetType(TWidgetType AValue)
@@ -898,7 +900,7 @@ void TDefaultAppSetting::SetAlwaysWidget(bool AValue)
 int TDefaultAppSetting::WidgetTop()
 {
     const std::optional<TPrimaryScreenInfo> screen = PrimaryScreen();
-    const int offset = WidgetType() == wtNormal ? 50 : 64;
+    const int offset = WidgetType() == TWidgetType::wtNormal ? 50 : 64;
     return ReadInteger(kWidgetTop, HalfRoundedToEven(screen ? screen->Height : 0) - offset);
 }
 
@@ -910,7 +912,7 @@ void TDefaultAppSetting::SetWidgetTop(int AValue)
 int TDefaultAppSetting::WidgetLeft()
 {
     const std::optional<TPrimaryScreenInfo> screen = PrimaryScreen();
-    const int offset = WidgetType() == wtNormal ? 64 : 124;
+    const int offset = WidgetType() == TWidgetType::wtNormal ? 64 : 124;
     return ReadInteger(kWidgetLeft, HalfRoundedToEven(screen ? screen->Width : 0) - offset);
 }
 

@@ -3,7 +3,8 @@
 #include "UAppSettings.Bases.h"
 #include "UCidDeviceSettings.h"
 #include "UPrinterDeviceSettings.h"
-#include "UTypes.h"
+#include "UTypes.Accounts.h"
+#include "UTypes.Windows.h"
 
 #include <QString>
 #include <QStringList>

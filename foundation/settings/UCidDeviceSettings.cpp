@@ -51,8 +51,8 @@ void TCidDeviceSetting::SetBaudRate(int AValue)
 
 void TCidDeviceSetting::Clear()
 {
-    FDeviceType = cdtNone;
-    FConnectType = cctNone;
+    FDeviceType = TCidDeviceType::cdtNone;
+    FConnectType = TCidConnectType::cctNone;
     FDeviceName.clear();
     FPort.clear();
     FBaudRate = 0;

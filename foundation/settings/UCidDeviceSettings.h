@@ -1,7 +1,7 @@
 #pragma once
 
 #include "UDeviceSettingBindings.h"
-#include "UTypes.h"
+#include "UTypes.Devices.h"
 
 #include <QString>
 
@@ -53,8 +53,8 @@ private:
     friend class TDeviceSettingBinding;
 
     TDeviceSettingBinding FBinding;
-    TCidDeviceType FDeviceType = cdtNone;
-    TCidConnectType FConnectType = cctNone;
+    TCidDeviceType FDeviceType = TCidDeviceType::cdtNone;
+    TCidConnectType FConnectType = TCidConnectType::cctNone;
     QString FDeviceName;
     QString FPort;
     int FBaudRate = 0;

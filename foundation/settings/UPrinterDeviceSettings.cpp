@@ -17,7 +17,7 @@ constexpr const char *kReceiptType = "receipt-type";
 nlohmann::ordered_json ReceiptTypesJson(TReceiptTypes ATypes)
 {
     auto array = nlohmann::ordered_json::array();
-    for (TReceiptType type : {rctDelivery, rctKitchen}) {
+    for (TReceiptType type : {TReceiptType::rctDelivery, TReceiptType::rctKitchen}) {
         if (ATypes.Contains(type))
             array.push_back(std::string(EnumToWireView(type)));
     }
@@ -28,11 +28,11 @@ TReceiptTypes ReceiptTypesOf(const nlohmann::ordered_json &AObj)
 {
     const auto it = AObj.find(kReceiptType);
     if (it == AObj.end() || !it->is_array())
-        return {rctDelivery, rctKitchen};
+        return {TReceiptType::rctDelivery, TReceiptType::rctKitchen};
     TReceiptTypes types;
     for (const auto &element : *it) {
         const QString text = DeviceSettingValues::Text(element);
-        for (TReceiptType type : {rctDelivery, rctKitchen}) {
+        for (TReceiptType type : {TReceiptType::rctDelivery, TReceiptType::rctKitchen}) {
             if (text == EnumToWire(type))
                 types.Include(type);
         }
@@ -98,13 +98,13 @@ void TPrinterDeviceSetting::SetReceiptTypes(TReceiptTypes AValue)
 
 void TPrinterDeviceSetting::Clear()
 {
-    FPrinterType = rptNone;
+    FPrinterType = TReceiptPrinterType::rptNone;
     FPrinterName.clear();
     FPort.clear();
     FBaudRate = 0;
     FDataBit = 0;
     FStopBit = 0;
-    FParityBitType = pbtNone;
+    FParityBitType = TParityBitType::pbtNone;
     FReceiptTypes = {};
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "UDeviceSettingBindings.h"
-#include "UTypes.h"
+#include "UTypes.Devices.h"
 
 #include <QString>
 
@@ -67,12 +67,12 @@ private:
     friend class TDeviceSettingBinding;
 
     TDeviceSettingBinding FBinding;
-    TReceiptPrinterType FPrinterType = rptNone;
+    TReceiptPrinterType FPrinterType = TReceiptPrinterType::rptNone;
     QString FPrinterName;
     QString FPort;
     int FBaudRate = 0;
     int FDataBit = 0;
     int FStopBit = 0;
-    TParityBitType FParityBitType = pbtNone;
+    TParityBitType FParityBitType = TParityBitType::pbtNone;
     TReceiptTypes FReceiptTypes;
 };

@@ -2,7 +2,7 @@
 
 #include "UDataAccess.SocketIOConnections.h"
 #include "ULoggers.h"
-#include "UTypes.h"
+#include "UTypes.Messages.h"
 #include "UWindowMessageQueue.h"
 
 #include <QPointer>
@@ -51,7 +51,7 @@ void TSocketIoClient::StopThread()
                               Qt::QueuedConnection);
     if (!FThread->wait(kThreadStopWaitMs)) {
         // Never expected; a running QThread must not be destroyed, so it is left behind.
-        LogSocketToFile(llError, QStringLiteral("SOCKETIO_THREAD_STOP_FAILED"),
+        LogSocketToFile(TLogLevel::llError, QStringLiteral("SOCKETIO_THREAD_STOP_FAILED"),
                         FName + QStringLiteral(" : socket thread did not stop in time."));
         (void)FThread.release();
     }
@@ -109,14 +109,14 @@ void TSocketIoClient::Disconnect()
                                   Qt::QueuedConnection);
     FState = csIdle;
     FWebSocketUpgraded = false;
-    LogSocketToFile(llInfo, QStringLiteral("SOCKETIO_DISCONNECTED"),
+    LogSocketToFile(TLogLevel::llInfo, QStringLiteral("SOCKETIO_DISCONNECTED"),
                     QStringLiteral("websocket disconnected."));
 }
 
 void TSocketIoClient::Post(const QByteArray &AText)
 {
     if (FState == csIdle) {
-        LogSocketToFile(llError, QStringLiteral("SOCKETIO_EMIT_FAILED"),
+        LogSocketToFile(TLogLevel::llError, QStringLiteral("SOCKETIO_EMIT_FAILED"),
                         FName + QStringLiteral(" Emit Failed = the socket is not connected"));
         return;
     }
@@ -150,7 +150,7 @@ void TSocketIoClient::Emit(const QString &ANamespace, const QString &AEvent,
     try {
         value = nlohmann::ordered_json::parse(AMessage.toStdString());
     } catch (const std::exception &e) {
-        LogSocketToFile(llError, QStringLiteral("SOCKETIO_EMIT_FAILED"),
+        LogSocketToFile(TLogLevel::llError, QStringLiteral("SOCKETIO_EMIT_FAILED"),
                         FName + QStringLiteral(" Emit Failed = ") + QString::fromUtf8(e.what()));
         return;
     }
@@ -164,7 +164,7 @@ void TSocketIoClient::Emit(const QString &ANamespace, const QString &AEvent,
     try {
         text = EventPacket(ANamespace, AEvent, AObject);
     } catch (const std::exception &e) {
-        LogSocketToFile(llError, QStringLiteral("SOCKETIO_EMIT_FAILED"),
+        LogSocketToFile(TLogLevel::llError, QStringLiteral("SOCKETIO_EMIT_FAILED"),
                         FName + QStringLiteral(" Emit Failed = ") + QString::fromUtf8(e.what()));
         return;
     }
@@ -249,7 +249,8 @@ void TSocketIoClient::ReportEnded(const QString &AMessage)
     FWebSocketUpgraded = false;
     // The generation moves on so nothing more of this connection is taken for current.
     ++FGeneration;
-    LogSocketToFile(llDebug, QStringLiteral("SOCKETIO_DATA_THREAD_TERMINATED"), AMessage);
+    LogSocketToFile(TLogLevel::llDebug, QStringLiteral("SOCKETIO_DATA_THREAD_TERMINATED"),
+                    AMessage);
     TSocketErrorParams params;
     params.Message = AMessage;
     WindowMessages::SendMessage(UmSocketDisconnected, &params);

@@ -111,7 +111,7 @@ private:
     void StopThread();
 
     QString FName;
-    TSocketIoVersion FSocketIoVersion = siv4;
+    TSocketIoVersion FSocketIoVersion = TSocketIoVersion::siv4;
     QList<QSslCertificate> FExtraCaCertificates;
     int FPingInterval = 25000;
     int FPingTimeOut = 30000;

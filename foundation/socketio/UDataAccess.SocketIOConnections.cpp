@@ -56,17 +56,27 @@ QString LastSocketError()
     return LastErrorText();
 }
 
-void LogSocketToFile(int ALevel, const QString &ACode, const QString &AMessage)
+void LogSocketToFile(TLogLevel ALevel, const QString &ACode, const QString &AMessage)
 {
     const std::shared_ptr<ILogger> logger = LoggerHandler().GetLogger(kLocalFileLoggerNamespace);
     if (!logger)
         return;
     switch (ALevel) {
-    case llTrace: logger->Trace(ACode, AMessage, QString()); break;
-    case llDebug: logger->Debug(ACode, AMessage, QString()); break;
-    case llWarn: logger->Warn(ACode, AMessage, QString()); break;
-    case llError: logger->Error(ACode, AMessage, QString()); break;
-    case llFatal: logger->Fatal(ACode, AMessage, QString()); break;
+    case TLogLevel::llTrace:
+        logger->Trace(ACode, AMessage, QString());
+        break;
+    case TLogLevel::llDebug:
+        logger->Debug(ACode, AMessage, QString());
+        break;
+    case TLogLevel::llWarn:
+        logger->Warn(ACode, AMessage, QString());
+        break;
+    case TLogLevel::llError:
+        logger->Error(ACode, AMessage, QString());
+        break;
+    case TLogLevel::llFatal:
+        logger->Fatal(ACode, AMessage, QString());
+        break;
     default: logger->Info(ACode, AMessage, QString()); break;
     }
 }
@@ -215,7 +225,7 @@ void TSocketIoSession::ProcessChunk(const QByteArray &AChunk)
     SetLastSocketError(QString());
     Add(TSocketIoInbound::Make(TSocketIoInbound::ikUpgraded));
     for (const QByteArray &text : FWaitingTexts)
-        WriteFrame(text, wfkText);
+        WriteFrame(text, TWebSocketFrameKind::wfkText);
     FWaitingTexts.clear();
     FFrames.Append(FHandshake.TakeRemainder());
     ProcessFrames();
@@ -235,18 +245,18 @@ bool TSocketIoSession::ProcessFrames()
             break;
         }
         switch (message.Kind) {
-        case wfkClose:
+        case TWebSocketFrameKind::wfkClose:
             HandleServerClose(message.Payload);
             return false;
-        case wfkPing:
+        case TWebSocketFrameKind::wfkPing:
             if (FState == ssOpen)
-                WriteFrame(message.Payload, wfkPong);
+                WriteFrame(message.Payload, TWebSocketFrameKind::wfkPong);
             break;
-        case wfkPong:
-        case wfkContinuation:
+        case TWebSocketFrameKind::wfkPong:
+        case TWebSocketFrameKind::wfkContinuation:
             break;
-        case wfkText:
-        case wfkBinary:
+        case TWebSocketFrameKind::wfkText:
+        case TWebSocketFrameKind::wfkBinary:
             if (FState == ssOpen)
                 HandleText(message.Payload);
             break;
@@ -259,39 +269,39 @@ void TSocketIoSession::HandleText(const QByteArray &AText)
 {
     TSocketIoPacket packet = ParseSocketIoText(AText);
     switch (packet.Kind) {
-    case spkIgnored:
+    case TSocketIoPacketKind::spkIgnored:
         return;
-    case spkOpen: {
+    case TSocketIoPacketKind::spkOpen: {
         FPingIntervalMs = packet.Open.PingIntervalMs;
         FPingTimeoutMs = packet.Open.PingTimeoutMs;
         TSocketIoInbound item = TSocketIoInbound::Make(TSocketIoInbound::ikConnected);
         item.Open = packet.Open;
         Add(std::move(item));
-        if (FConfig.Version == siv4) {
+        if (FConfig.Version == TSocketIoVersion::siv4) {
             RestartWatchdog();
         } else {
-            WriteFrame(QByteArrayView("2"), wfkText);
+            WriteFrame(QByteArrayView("2"), TWebSocketFrameKind::wfkText);
             if (!FPingTimer) {
                 FPingTimer = new QTimer(this);
                 connect(FPingTimer, &QTimer::timeout, this, [this] {
                     if (FState == ssOpen)
-                        WriteFrame(QByteArrayView("2"), wfkText);
+                        WriteFrame(QByteArrayView("2"), TWebSocketFrameKind::wfkText);
                 });
             }
             FPingTimer->start(FPingIntervalMs);
         }
         return;
     }
-    case spkPing:
-        if (FConfig.Version == siv4) {
-            WriteFrame(QByteArrayView("3"), wfkText);
+    case TSocketIoPacketKind::spkPing:
+        if (FConfig.Version == TSocketIoVersion::siv4) {
+            WriteFrame(QByteArrayView("3"), TWebSocketFrameKind::wfkText);
             RestartWatchdog();
         }
         return;
-    case spkNamespaceJoined:
+    case TSocketIoPacketKind::spkNamespaceJoined:
         Add(TSocketIoInbound::Make(TSocketIoInbound::ikNamespaceJoined, std::move(packet.Namespace)));
         return;
-    case spkError: {
+    case TSocketIoPacketKind::spkError: {
         SetLastSocketError(packet.Message);
         const bool isConnectError = AText.startsWith("44");
         const QString message = packet.Message;
@@ -303,12 +313,12 @@ void TSocketIoSession::HandleText(const QByteArray &AText)
             Fail(message);
         return;
     }
-    case spkNamespaceDisconnected:
+    case TSocketIoPacketKind::spkNamespaceDisconnected:
         // The server stopped one namespace: its events would stop without a word, so the
         // connection ends and the owner connects again.
         Fail(packet.Message);
         return;
-    case spkEvent:
+    case TSocketIoPacketKind::spkEvent:
         Add(TSocketIoInbound::Make(TSocketIoInbound::ikEvent, std::move(packet.Namespace),
                                    std::move(packet.EventName), std::move(packet.Data),
                                    AText.size()));
@@ -324,7 +334,7 @@ void TSocketIoSession::HandleServerClose(const QByteArray &APayload)
     }
     // Answer the close with the server's status code, then end like any other drop so the
     // owner reconnects.
-    WriteFrame(APayload.left(2), wfkClose);
+    WriteFrame(APayload.left(2), TWebSocketFrameKind::wfkClose);
     FSocket->flush();
     Fail(CloseCodeText(APayload));
 }
@@ -344,7 +354,7 @@ bool TSocketIoSession::SendText(const QByteArray &AText)
 {
     switch (FState) {
     case ssOpen:
-        WriteFrame(AText, wfkText);
+        WriteFrame(AText, TWebSocketFrameKind::wfkText);
         return true;
     case ssConnecting:
     case ssUpgrading:
@@ -417,8 +427,9 @@ void TSocketIoSession::Close()
         Finish();
         return;
     }
-    WriteFrame(QByteArrayView("1"), wfkText);
-    WriteFrame(QByteArrayView("\x03\xE8", 2), wfkClose); // 1000, normal closure
+    WriteFrame(QByteArrayView("1"), TWebSocketFrameKind::wfkText);
+    WriteFrame(QByteArrayView("\x03\xE8", 2),
+               TWebSocketFrameKind::wfkClose); // 1000, normal closure
     FCloseTimer = new QTimer(this);
     FCloseTimer->setSingleShot(true);
     connect(FCloseTimer, &QTimer::timeout, this, &TSocketIoSession::Finish);
@@ -461,7 +472,7 @@ void TSocketIoWorker::Send(quint64 AGeneration, const QByteArray &AText, const Q
 {
     if (FCurrent && FCurrent->Generation() == AGeneration && FCurrent->SendText(AText))
         return;
-    LogSocketToFile(llError, QStringLiteral("SOCKETIO_EMIT_FAILED"),
+    LogSocketToFile(TLogLevel::llError, QStringLiteral("SOCKETIO_EMIT_FAILED"),
                     AName + QStringLiteral(" Emit Failed = the connection is not open"));
 }
 

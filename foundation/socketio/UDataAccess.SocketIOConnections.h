@@ -16,9 +16,12 @@
 #include <QString>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
+
+enum class TLogLevel : std::uint8_t;
 
 class QTcpSocket;
 class QTimer;
@@ -87,7 +90,7 @@ struct TSocketIoSessionConfig
     quint64 Generation = 0;
     QString Name; // the client's name, for log texts
     TSocketIoEndpoint Endpoint;
-    TSocketIoVersion Version = siv4;
+    TSocketIoVersion Version = TSocketIoVersion::siv4;
     QList<QSslCertificate> ExtraCaCertificates;
     int HandshakeTimeoutMs = 30000;
 };
@@ -173,4 +176,4 @@ void SetLastSocketError(const QString &AText);
 [[nodiscard]] QString LastSocketError();
 
 // Writes one entry to the file logger only, with an empty data block. Any thread.
-void LogSocketToFile(int ALevel, const QString &ACode, const QString &AMessage);
+void LogSocketToFile(TLogLevel ALevel, const QString &ACode, const QString &AMessage);

@@ -15,12 +15,24 @@ constexpr qint64 kMaxControlPayload = 125;
 bool KindFromOpcode(std::uint8_t opcode, TWebSocketFrameKind &kind)
 {
     switch (opcode) {
-    case 0x0: kind = wfkContinuation; return true;
-    case 0x1: kind = wfkText; return true;
-    case 0x2: kind = wfkBinary; return true;
-    case 0x8: kind = wfkClose; return true;
-    case 0x9: kind = wfkPing; return true;
-    case 0xA: kind = wfkPong; return true;
+    case 0x0:
+        kind = TWebSocketFrameKind::wfkContinuation;
+        return true;
+    case 0x1:
+        kind = TWebSocketFrameKind::wfkText;
+        return true;
+    case 0x2:
+        kind = TWebSocketFrameKind::wfkBinary;
+        return true;
+    case 0x8:
+        kind = TWebSocketFrameKind::wfkClose;
+        return true;
+    case 0x9:
+        kind = TWebSocketFrameKind::wfkPing;
+        return true;
+    case 0xA:
+        kind = TWebSocketFrameKind::wfkPong;
+        return true;
     default: return false;
     }
 }
@@ -46,12 +58,18 @@ QByteArray HeaderValue(const QList<QByteArray> &lines, QByteArrayView name, bool
 std::uint8_t WebSocketOpcode(TWebSocketFrameKind kind)
 {
     switch (kind) {
-    case wfkContinuation: return 0x0;
-    case wfkText: return 0x1;
-    case wfkBinary: return 0x2;
-    case wfkClose: return 0x8;
-    case wfkPing: return 0x9;
-    case wfkPong: return 0xA;
+    case TWebSocketFrameKind::wfkContinuation:
+        return 0x0;
+    case TWebSocketFrameKind::wfkText:
+        return 0x1;
+    case TWebSocketFrameKind::wfkBinary:
+        return 0x2;
+    case TWebSocketFrameKind::wfkClose:
+        return 0x8;
+    case TWebSocketFrameKind::wfkPing:
+        return 0x9;
+    case TWebSocketFrameKind::wfkPong:
+        return 0xA;
     }
     return 0x1;
 }
@@ -176,7 +194,7 @@ TWebSocketFrameReader::TReadStatus TWebSocketFrameReader::Next(TWebSocketMessage
             message.Payload = QByteArray(payload, payloadBytes);
             return rsMessage;
         }
-        if (kind == wfkContinuation) {
+        if (kind == TWebSocketFrameKind::wfkContinuation) {
             if (!FInFragmentedMessage)
                 return Fail(QStringLiteral("The server sent a continuation frame outside a "
                                            "fragmented message"));

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 // Opcodes, in the order of the wire values 0x0, 0x1, 0x2, 0x8, 0x9, 0xA.
-enum TWebSocketFrameKind { wfkContinuation, wfkText, wfkBinary, wfkClose, wfkPing, wfkPong };
+enum class TWebSocketFrameKind { wfkContinuation, wfkText, wfkBinary, wfkClose, wfkPing, wfkPong };
 
 // Largest message (all fragments together) accepted from the server. A larger one fails the
 // connection instead of growing a buffer without bound.
@@ -32,7 +32,7 @@ constexpr qsizetype kMaxHandshakeResponseBytes = 16 * 1024;
 struct TWebSocketMessage
 {
     // wfkText, wfkBinary (a whole message, fragments joined), wfkClose, wfkPing or wfkPong.
-    TWebSocketFrameKind Kind = wfkText;
+    TWebSocketFrameKind Kind = TWebSocketFrameKind::wfkText;
     QByteArray Payload;
 };
 
@@ -61,7 +61,7 @@ private:
     QByteArray FBuffer;
     qsizetype FPosition = 0;
     bool FInFragmentedMessage = false;
-    TWebSocketFrameKind FFragmentKind = wfkText;
+    TWebSocketFrameKind FFragmentKind = TWebSocketFrameKind::wfkText;
     QByteArray FFragments;
     QString FErrorText;
 };

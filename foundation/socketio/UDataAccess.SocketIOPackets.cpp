@@ -243,7 +243,7 @@ bool ReadInteger(const TJson &object, const char *key, int &out)
 
 QString EngineIoVersionText(TSocketIoVersion version)
 {
-    return version == siv2 ? QStringLiteral("3") : QStringLiteral("4");
+    return version == TSocketIoVersion::siv2 ? QStringLiteral("3") : QStringLiteral("4");
 }
 
 void AdjustPingTimes(int &pingIntervalMs, int &pingTimeoutMs)
@@ -277,11 +277,11 @@ TSocketIoPacket ParseSocketIoText(QByteArrayView text)
         return packet;
     switch (text.front()) {
     case kEngineIoOpen:
-        packet.Kind = spkOpen;
+        packet.Kind = TSocketIoPacketKind::spkOpen;
         ParseOpenPacket(text.sliced(1), packet.Open);
         return packet;
     case kEngineIoPing:
-        packet.Kind = spkPing;
+        packet.Kind = TSocketIoPacketKind::spkPing;
         return packet;
     case kEngineIoMessage:
         break;
@@ -297,10 +297,10 @@ TSocketIoPacket ParseSocketIoText(QByteArrayView text)
         const QString whole = QString::fromUtf8(text);
         const QRegularExpressionMatch match = namespaceText.match(whole);
         if (match.hasMatch()) {
-            packet.Kind = spkNamespaceJoined;
+            packet.Kind = TSocketIoPacketKind::spkNamespaceJoined;
             packet.Namespace = match.captured(1);
         } else {
-            packet.Kind = spkError;
+            packet.Kind = TSocketIoPacketKind::spkError;
             packet.Message = kNamespaceParseErrorPrefix + whole;
         }
         return packet;
@@ -308,21 +308,21 @@ TSocketIoPacket ParseSocketIoText(QByteArrayView text)
     if (socketIoType == '1') {
         QByteArrayView rest;
         SplitNamespace(body, packet.Namespace, rest);
-        packet.Kind = spkNamespaceDisconnected;
+        packet.Kind = TSocketIoPacketKind::spkNamespaceDisconnected;
         packet.Message = kNamespaceDisconnectedPrefix + packet.Namespace;
         return packet;
     }
     if (socketIoType == '4') {
         QByteArrayView payload;
         SplitNamespace(body, packet.Namespace, payload);
-        packet.Kind = spkError;
+        packet.Kind = TSocketIoPacketKind::spkError;
         packet.Message = ErrorMessage(payload);
         return packet;
     }
     if (socketIoType == '2') {
         QByteArrayView payload;
         SplitNamespace(body, packet.Namespace, payload);
-        packet.Kind = spkEvent;
+        packet.Kind = TSocketIoPacketKind::spkEvent;
         ParseEvent(payload, packet);
         return packet;
     }
@@ -334,9 +334,9 @@ QByteArray JoinNamespacePacket(const QString &ns, const QString &token, TSocketI
     QByteArray text = "40";
     if (!ns.isEmpty())
         text += '/' + ns.toUtf8();
-    if (version == siv2)
+    if (version == TSocketIoVersion::siv2)
         text += "?authorization=bearer%20" + PercentEncodeQueryValue(token);
-    if (!ns.isEmpty() || version == siv2)
+    if (!ns.isEmpty() || version == TSocketIoVersion::siv2)
         text += ',';
     return text;
 }

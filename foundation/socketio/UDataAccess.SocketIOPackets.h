@@ -14,7 +14,7 @@
 
 // siv2 speaks Engine.IO 3 (the client pings), siv4 Engine.IO 4 (the server pings, the client
 // answers and watches the pings).
-enum TSocketIoVersion { siv2, siv4 };
+enum class TSocketIoVersion { siv2, siv4 };
 
 [[nodiscard]] QString EngineIoVersionText(TSocketIoVersion version);
 
@@ -40,19 +40,19 @@ bool ParseOpenPacket(QByteArrayView json, TEngineIoOpenPacket &open);
 // becomes timeout - 5 s.
 void AdjustPingTimes(int &pingIntervalMs, int &pingTimeoutMs);
 
-enum TSocketIoPacketKind {
-    spkIgnored,        // close, pong, Socket.IO disconnect and ack, anything unknown
-    spkOpen,           // Engine.IO open
-    spkPing,           // Engine.IO ping
+enum class TSocketIoPacketKind {
+    spkIgnored, // close, pong, Socket.IO disconnect and ack, anything unknown
+    spkOpen,    // Engine.IO open
+    spkPing,    // Engine.IO ping
     spkNamespaceJoined,
     spkNamespaceDisconnected, // the server ended one namespace ("41/NS,")
-    spkError,          // Socket.IO connect error, or a namespace connect that does not parse
+    spkError,                 // Socket.IO connect error, or a namespace connect that does not parse
     spkEvent,
 };
 
 struct TSocketIoPacket
 {
-    TSocketIoPacketKind Kind = spkIgnored;
+    TSocketIoPacketKind Kind = TSocketIoPacketKind::spkIgnored;
     QString Namespace;
     QString EventName;
     QString Data;    // the event's argument as compact JSON text

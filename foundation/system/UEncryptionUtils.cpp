@@ -135,7 +135,8 @@ QByteArray Digest(const EVP_MD *AType, const QByteArray &AData)
 QString Md5Text(const QByteArray &AData, THashValueType AEncodingType)
 {
     const QByteArray digest = Digest(EVP_md5(), AData);
-    return QString::fromLatin1(AEncodingType == hvtBase64 ? digest.toBase64() : digest.toHex());
+    return QString::fromLatin1(AEncodingType == THashValueType::hvtBase64 ? digest.toBase64()
+                                                                          : digest.toHex());
 }
 
 // SHA-256 over the UTF-8 bytes of ABytes read as text in AEncoding.
@@ -251,13 +252,13 @@ std::optional<QString> TEncryptionUtil::DecodeUtf8(const QByteArray &ABytes)
 QByteArray TEncryptionUtil::EncodeText(const QString &AText, TTextEncoding AEncoding)
 {
     switch (AEncoding) {
-    case teAscii:
+    case TTextEncoding::teAscii:
         return AsciiBytes(AText);
-    case teAnsi: {
+    case TTextEncoding::teAnsi: {
         QStringEncoder encoder(QStringEncoder::System);
         return encoder.encode(AText);
     }
-    case teUtf8:
+    case TTextEncoding::teUtf8:
         break;
     }
     return AText.toUtf8();
@@ -266,7 +267,7 @@ QByteArray TEncryptionUtil::EncodeText(const QString &AText, TTextEncoding AEnco
 QString TEncryptionUtil::DecodeText(const QByteArray &ABytes, TTextEncoding AEncoding)
 {
     switch (AEncoding) {
-    case teAscii: {
+    case TTextEncoding::teAscii: {
         QString text;
         text.reserve(ABytes.size());
         for (const char ch : ABytes) {
@@ -275,11 +276,11 @@ QString TEncryptionUtil::DecodeText(const QByteArray &ABytes, TTextEncoding AEnc
         }
         return text;
     }
-    case teAnsi: {
+    case TTextEncoding::teAnsi: {
         QStringDecoder decoder(QStringDecoder::System);
         return decoder.decode(ABytes);
     }
-    case teUtf8:
+    case TTextEncoding::teUtf8:
         break;
     }
     return QString::fromUtf8(ABytes);

@@ -8,13 +8,13 @@
 class QIODevice;
 
 // Form of an MD5 digest result.
-enum THashValueType { hvtHex, hvtBase64 };
+enum class THashValueType { hvtHex, hvtBase64 };
 
 // Text encodings the digests and the byte form of the cipher read text in.
 // teAscii: bytes above 127 read as '?', characters above 127 written as '?'.
 // teAnsi: the system's 8-bit code page (UTF-8 on this platform).
 // teUtf8: UTF-8.
-enum TTextEncoding { teAscii, teAnsi, teUtf8 };
+enum class TTextEncoding { teAscii, teAnsi, teUtf8 };
 
 // AES-CBC cipher, MD5, SHA-256 and HMAC-SHA256 over OpenSSL libcrypto.
 // Keeps no state: every operation may be called from any thread.
@@ -37,41 +37,44 @@ public:
                                   const QString &AIv) const;
     // The three texts as bytes in AEncoding, then the byte form below.
     [[nodiscard]] QString EncryptAES256(const QString &AData, const QString &AKey,
-                                        const QString &AIv, TTextEncoding AEncoding = teAnsi) const;
+                                        const QString &AIv,
+                                        TTextEncoding AEncoding = TTextEncoding::teAnsi) const;
     // The padded data enciphered; lower-case hexadecimal. Empty when the key or IV is unusable.
     [[nodiscard]] QString EncryptAES256(const QByteArray &AData, const QByteArray &AKey,
                                         const QByteArray &AIv) const;
 
     [[nodiscard]] QString GetMD5Hash(const QString &AData,
-                                     THashValueType AEncodingType = hvtHex) const;
+                                     THashValueType AEncodingType = THashValueType::hvtHex) const;
     [[nodiscard]] QString GetMD5Hash(const QByteArray &AByte,
-                                     THashValueType AEncodingType = hvtHex) const;
+                                     THashValueType AEncodingType = THashValueType::hvtHex) const;
     // The stream's content from its current position to its end.
     [[nodiscard]] QString GetMD5Hash(QIODevice &AStream,
-                                     THashValueType AEncodingType = hvtHex) const;
+                                     THashValueType AEncodingType = THashValueType::hvtHex) const;
     // Empty when the file cannot be read.
-    [[nodiscard]] QString GetMD5HashFromFile(const QString &AFilePath,
-                                             THashValueType AEncodingType = hvtHex) const;
+    [[nodiscard]] QString
+    GetMD5HashFromFile(const QString &AFilePath,
+                       THashValueType AEncodingType = THashValueType::hvtHex) const;
 
     // SHA-256 in lower-case hexadecimal, taken over the UTF-8 bytes of the input read as text in
     // AEncoding. For pure ASCII input this is the plain SHA-256 of the input; with teAscii,
     // bytes above 127 become '?' first.
     [[nodiscard]] QString GetSha256Hash(const QString &AData,
-                                        TTextEncoding AEncoding = teAscii) const;
+                                        TTextEncoding AEncoding = TTextEncoding::teAscii) const;
     [[nodiscard]] QString GetSha256Hash(const QByteArray &ABytes,
-                                        TTextEncoding AEncoding = teAscii) const;
+                                        TTextEncoding AEncoding = TTextEncoding::teAscii) const;
     // The stream's whole content, from position 0.
     [[nodiscard]] QString GetSha256Hash(QIODevice &AStream,
-                                        TTextEncoding AEncoding = teAscii) const;
+                                        TTextEncoding AEncoding = TTextEncoding::teAscii) const;
     // Empty when the file cannot be read.
-    [[nodiscard]] QString GetSha256HashFromFile(const QString &AFilePath,
-                                                TTextEncoding AEncoding = teAscii) const;
+    [[nodiscard]] QString
+    GetSha256HashFromFile(const QString &AFilePath,
+                          TTextEncoding AEncoding = TTextEncoding::teAscii) const;
 
     // HMAC-SHA256 of the UTF-8 bytes of AData; AKey is hexadecimal text (two digits a byte; the
     // bytes after the first pair that is not hexadecimal are zero). Lower-case hexadecimal.
     // AEncoding is not used.
     [[nodiscard]] QString GetSha256HMAC(const QString &AData, const QString &AKey,
-                                        TTextEncoding AEncoding = teUtf8) const;
+                                        TTextEncoding AEncoding = TTextEncoding::teUtf8) const;
 
     // Byte-level cipher shared by the text forms, the resource loader and the encipher tool.
     [[nodiscard]] static std::optional<QByteArray>

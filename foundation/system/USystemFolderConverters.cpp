@@ -10,20 +10,20 @@
 namespace {
 
 constexpr std::array<std::pair<const char16_t *, TSpecialFolder>, 14> kPlaceholders = {{
-    {u"{:AppData}", sfAppData},
-    {u"{:Desktop}", sfDesktop},
-    {u"{:Favorites}", sfFavorites},
-    {u"{:Fonts}", sfFonts},
-    {u"{:MyMusic}", sfMyMusic},
-    {u"{:MyPictures}", sfMyPictures},
-    {u"{:MyVideo}", sfMyVideo},
-    {u"{:Documents}", sfDocuments},
-    {u"{:ProgramFiles}", sfProgramFiles},
-    {u"{:Programs}", sfPrograms},
-    {u"{:Recent}", sfRecent},
-    {u"{:StartMenu}", sfStartMenu},
-    {u"{:Startup}", sfStartup},
-    {u"{:Windows}", sfWindows},
+    {u"{:AppData}", TSpecialFolder::sfAppData},
+    {u"{:Desktop}", TSpecialFolder::sfDesktop},
+    {u"{:Favorites}", TSpecialFolder::sfFavorites},
+    {u"{:Fonts}", TSpecialFolder::sfFonts},
+    {u"{:MyMusic}", TSpecialFolder::sfMyMusic},
+    {u"{:MyPictures}", TSpecialFolder::sfMyPictures},
+    {u"{:MyVideo}", TSpecialFolder::sfMyVideo},
+    {u"{:Documents}", TSpecialFolder::sfDocuments},
+    {u"{:ProgramFiles}", TSpecialFolder::sfProgramFiles},
+    {u"{:Programs}", TSpecialFolder::sfPrograms},
+    {u"{:Recent}", TSpecialFolder::sfRecent},
+    {u"{:StartMenu}", TSpecialFolder::sfStartMenu},
+    {u"{:Startup}", TSpecialFolder::sfStartup},
+    {u"{:Windows}", TSpecialFolder::sfWindows},
 }};
 
 } // namespace

@@ -29,32 +29,32 @@ bool IsOwnExecutable(const QString &AFilePath)
 QString TSystemUtil::GetSpecialFolderPath(TSpecialFolder AFolder) const
 {
     switch (AFolder) {
-    case sfAppData:
+    case TSpecialFolder::sfAppData:
         return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    case sfDesktop:
+    case TSpecialFolder::sfDesktop:
         return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    case sfFonts:
+    case TSpecialFolder::sfFonts:
         return QStandardPaths::writableLocation(QStandardPaths::FontsLocation);
-    case sfMyMusic:
+    case TSpecialFolder::sfMyMusic:
         return QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
-    case sfMyPictures:
+    case TSpecialFolder::sfMyPictures:
         return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    case sfMyVideo:
+    case TSpecialFolder::sfMyVideo:
         return QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
-    case sfDocuments:
+    case TSpecialFolder::sfDocuments:
         return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    case sfPrograms:
-    case sfStartMenu:
+    case TSpecialFolder::sfPrograms:
+    case TSpecialFolder::sfStartMenu:
         return QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
-    case sfStartup: {
+    case TSpecialFolder::sfStartup: {
         const QString config =
             QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         return config.isEmpty() ? QString() : config + QStringLiteral("/autostart");
     }
-    case sfFavorites:
-    case sfProgramFiles:
-    case sfRecent:
-    case sfWindows:
+    case TSpecialFolder::sfFavorites:
+    case TSpecialFolder::sfProgramFiles:
+    case TSpecialFolder::sfRecent:
+    case TSpecialFolder::sfWindows:
         break;
     }
     return {};
@@ -62,7 +62,7 @@ QString TSystemUtil::GetSpecialFolderPath(TSpecialFolder AFolder) const
 
 QString TSystemUtil::GetApplicationDataPath() const
 {
-    return GetSpecialFolderPath(sfAppData);
+    return GetSpecialFolderPath(TSpecialFolder::sfAppData);
 }
 
 QString TSystemUtil::GetCurrentLocaleName() const

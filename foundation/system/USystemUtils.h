@@ -6,7 +6,7 @@
 #include <QString>
 
 // The special folders the program asks for. Folders this system does not have give empty paths.
-enum TSpecialFolder {
+enum class TSpecialFolder {
     sfAppData, // the user's roaming application data
     sfDesktop,
     sfFavorites,

@@ -33,7 +33,7 @@ TBuildingType BuildingTypeOf(const QString &AText)
         if (AText == QLatin1String(strings[i].data(), static_cast<qsizetype>(strings[i].size())))
             return static_cast<TBuildingType>(i);
     }
-    return btNone;
+    return TBuildingType::btNone;
 }
 
 void PutChoseong(json &ABody, const QString &AChoseong, const QString &ADoubleChoseong)
@@ -91,30 +91,31 @@ TAddressSimpleSearch::TAddressSimpleSearch() : TFendixModelBase(ModelClass())
 
 const TModelClass &TAddressSimpleSearch::ModelClass()
 {
-    static const TModelClass modelClass(QStringLiteral("UAddressSimpleSearches.TAddressSimpleSearch"),
-                                        {
-                                            {kSiDo, "siDo", ftString},
-                                            {kSiGunGu, "siGunGu", ftString},
-                                            {kEupMyeonDong, "eupMyeonDong", ftString},
-                                            {kAdmDongName, "admDongName", ftString},
-                                            {kRi, "ri", ftString},
-                                            {kChoseong, "choseong", ftString},
-                                            {kAreaCode, "areaCode", ftString},
-                                            {kOriginSeq, "originSeq", ftInteger, fdNotNull},
-                                            {kMainLandNumber, "mainLandNumber", ftInteger},
-                                            {kSubLandNumber, "subLandNumber", ftInteger},
-                                            {kBuildingName, "buildingName", ftString},
-                                            {kBuildingNameDetail, "buildingNameDetail", ftString},
-                                            {kJibunAddress, "jibunAddress", ftString},
-                                            {kRoadAddress, "roadAddress", ftString},
-                                            {kRoadName, "roadName", ftString},
-                                            {kMainBuildingNumber, "mainBuildingNumber", ftInteger},
-                                            {kSubBuildingNumber, "subBuildingNumber", ftInteger},
-                                            {kLocation, "location", ftCoordinate},
-                                            {kSml, "sml", ftDouble},
-                                            {kAddressType, "addressType", ftString},
-                                            {kBookmarkedAt, "bookmarkedAt", ftDateTime},
-                                        });
+    static const TModelClass modelClass(
+        QStringLiteral("UAddressSimpleSearches.TAddressSimpleSearch"),
+        {
+            {kSiDo, "siDo", TFieldType::ftString},
+            {kSiGunGu, "siGunGu", TFieldType::ftString},
+            {kEupMyeonDong, "eupMyeonDong", TFieldType::ftString},
+            {kAdmDongName, "admDongName", TFieldType::ftString},
+            {kRi, "ri", TFieldType::ftString},
+            {kChoseong, "choseong", TFieldType::ftString},
+            {kAreaCode, "areaCode", TFieldType::ftString},
+            {kOriginSeq, "originSeq", TFieldType::ftInteger, TFieldFlag::fdNotNull},
+            {kMainLandNumber, "mainLandNumber", TFieldType::ftInteger},
+            {kSubLandNumber, "subLandNumber", TFieldType::ftInteger},
+            {kBuildingName, "buildingName", TFieldType::ftString},
+            {kBuildingNameDetail, "buildingNameDetail", TFieldType::ftString},
+            {kJibunAddress, "jibunAddress", TFieldType::ftString},
+            {kRoadAddress, "roadAddress", TFieldType::ftString},
+            {kRoadName, "roadName", TFieldType::ftString},
+            {kMainBuildingNumber, "mainBuildingNumber", TFieldType::ftInteger},
+            {kSubBuildingNumber, "subBuildingNumber", TFieldType::ftInteger},
+            {kLocation, "location", TFieldType::ftCoordinate},
+            {kSml, "sml", TFieldType::ftDouble},
+            {kAddressType, "addressType", TFieldType::ftString},
+            {kBookmarkedAt, "bookmarkedAt", TFieldType::ftDateTime},
+        });
     return modelClass;
 }
 
@@ -211,8 +212,9 @@ void TAddressSimpleSearchList::ReadAvailableDongAsync(int AStoreId, const QStrin
                                                       TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
     FLoaded = false;
-    TGqlOperation op = MakeRecordOperation(gokQuery, QStringLiteral("deliveryPossibleArea.gql"),
-                                           QStringLiteral("TAddressSimpleSearchList.ReadAvailableDongAsync"));
+    TGqlOperation op =
+        MakeRecordOperation(TGqlOperationKind::gokQuery, QStringLiteral("deliveryPossibleArea.gql"),
+                            QStringLiteral("TAddressSimpleSearchList.ReadAvailableDongAsync"));
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.storeId"), AStoreId);
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.deliveryAgencyId"), ADeliveryAgnecyId);
     // A reply that cannot be read is logged here and reported with the call's own errors.
@@ -368,8 +370,9 @@ void TAddressSimpleSearchList::PostDetailSearch(const QString &APath, const json
     RunOnWorkerThenGui(
         this,
         [outcome, url, headers, body] {
-            TRestApiModule::Execute(hmPost, QStringLiteral("*/*"), QStringLiteral("application/json"), url, headers,
-                                    body, outcome->Status, outcome->Body);
+            TRestApiModule::Execute(THttpMethod::hmPost, QStringLiteral("*/*"),
+                                    QStringLiteral("application/json"), url, headers, body,
+                                    outcome->Status, outcome->Body);
         },
         [this, outcome, onCompleted = std::move(AOnCompleted), onError = std::move(AOnError)] {
             HandleDetailReply(outcome->Status, outcome->Body, onCompleted, onError);

@@ -7,6 +7,7 @@
 // operation's callbacks has run.
 
 #include "UFendixModel.Bases.h"
+#include "UTypes.Accounts.h"
 
 #include <QList>
 #include <QString>

@@ -62,9 +62,9 @@ const TModelClass &TAdvertisementItem::ModelClass()
 {
     static const TModelClass modelClass(QStringLiteral("UAdvertisementHandler.TAdvertisementItem"),
                                         {
-                                            {kName, "name", ftString},
-                                            {kImageUrl, "imageUrl", ftString},
-                                            {kLandingUrl, "landingUrl", ftString},
+                                            {kName, "name", TFieldType::ftString},
+                                            {kImageUrl, "imageUrl", TFieldType::ftString},
+                                            {kLandingUrl, "landingUrl", TFieldType::ftString},
                                         });
     return modelClass;
 }
@@ -87,11 +87,11 @@ const TModelClass &TAdvertisement::ModelClass()
 {
     static const TModelClass modelClass(QStringLiteral("UAdvertisementHandler.TAdvertisement"),
                                         {
-                                            {kAdId, "adId", ftInteger},
-                                            {kAdName, "adName", ftString},
-                                            {kAdType, "type", ftString},
-                                            {kStartAt, "startAt", ftDateTime},
-                                            {kEndAt, "endAt", ftDateTime},
+                                            {kAdId, "adId", TFieldType::ftInteger},
+                                            {kAdName, "adName", TFieldType::ftString},
+                                            {kAdType, "type", TFieldType::ftString},
+                                            {kStartAt, "startAt", TFieldType::ftDateTime},
+                                            {kEndAt, "endAt", TFieldType::ftDateTime},
                                         });
     return modelClass;
 }
@@ -161,11 +161,11 @@ const TModelClass &TAdvertisementSlot::ModelClass()
     // The guide spells the height "heigth".
     static const TModelClass modelClass(QStringLiteral("UAdvertisementHandler.TAdvertisementSlot"),
                                         {
-                                            {kSlotId, "slotId", ftInteger},
-                                            {kSlotName, "slotName", ftString},
-                                            {kWidth, "width", ftInteger},
-                                            {kHeight, "heigth", ftInteger},
-                                            {kPeriod, "period", ftInteger},
+                                            {kSlotId, "slotId", TFieldType::ftInteger},
+                                            {kSlotName, "slotName", TFieldType::ftString},
+                                            {kWidth, "width", TFieldType::ftInteger},
+                                            {kHeight, "heigth", TFieldType::ftInteger},
+                                            {kPeriod, "period", TFieldType::ftInteger},
                                         });
     return modelClass;
 }
@@ -236,7 +236,8 @@ void TAdvertisementSlotList::GetAdvertisementGuide()
     RunOnWorkerThenGui(
         this,
         [outcome, url, headers] {
-            TRestApiModule::Execute(hmGet, QStringLiteral("*/*"), QStringLiteral("application/json"), url, headers, {},
+            TRestApiModule::Execute(THttpMethod::hmGet, QStringLiteral("*/*"),
+                                    QStringLiteral("application/json"), url, headers, {},
                                     outcome->Status, outcome->Body);
         },
         [this, outcome] {

@@ -4,7 +4,7 @@
 // id, kept in "advertisementReminders.json" in the program's folder. GUI thread only; reading
 // and writing never raise (a failed read leaves the list empty).
 
-#include "UTypes.h"
+#include "UTypes.Base.h"
 
 #include <QString>
 

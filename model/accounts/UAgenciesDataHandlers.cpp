@@ -141,7 +141,8 @@ QString TAgenciesDataHandler::LogoResourceName(TAgencyType AType, const QString 
     static const char *const kSuffixes[] = {"", "_2x", "_3x"};
     const int index = std::clamp(AScale, 1, TAgencyLogo::kScaleCount) - 1;
     return (QStringLiteral("logo_")
-            + (AType == agtOrderAgency ? QStringLiteral("order_") : QStringLiteral("delivery_"))
+            + (AType == TAgencyType::agtOrderAgency ? QStringLiteral("order_")
+                                                    : QStringLiteral("delivery_"))
             + AIdPart + QLatin1String(kSuffixes[index]))
         .toLower();
 }
@@ -152,7 +153,8 @@ void TAgenciesDataHandler::AddAgencyLogo(TAgencyLogoImages *ALogoImages, TAgency
     if (ALogoImages == nullptr)
         return;
     TAgencyLogo &logo = ALogoImages->Add(AAgencyId);
-    const auto &table = AType == agtOrderAgency ? FLocalOrderAgencies : FLocalDeliveryAgencies;
+    const auto &table =
+        AType == TAgencyType::agtOrderAgency ? FLocalOrderAgencies : FLocalDeliveryAgencies;
     const QString idPart = Knows(table, AAgencyId) ? AAgencyId : kUnknownAgencyId;
     for (int scale = 1; scale <= TAgencyLogo::kScaleCount; ++scale) {
         QString path =
@@ -210,7 +212,7 @@ void TAgenciesDataHandler::MergeOrderAgencies(TOrderAgencyList &AList)
     const QString prefix = QStringLiteral("agencies.orderAgencies.");
     for (int i = 0; i < AList.Count(); ++i) {
         TOrderAgency *record = AList.Items(i);
-        AddAgencyLogo(&AList.LogoImages(), agtOrderAgency, record->GetOrderAgencyId());
+        AddAgencyLogo(&AList.LogoImages(), TAgencyType::agtOrderAgency, record->GetOrderAgencyId());
         record->SetImageIndex(i);
         record->SetAgencyName(DisplayName(FLocalOrderAgencies, prefix, record->GetOrderAgencyId(),
                                           record->GetOrderAgencyName()));
@@ -238,7 +240,8 @@ void TAgenciesDataHandler::MergeDeliveryAgencies(TDeliveryAgencyList &AList)
     const QString prefix = QStringLiteral("agencies.deliveryAgencies.");
     for (int i = 0; i < AList.Count(); ++i) {
         TDeliveryAgency *record = AList.Items(i);
-        AddAgencyLogo(&AList.LogoImages(), agtDeliveryAgency, record->GetDeliveryAgencyId());
+        AddAgencyLogo(&AList.LogoImages(), TAgencyType::agtDeliveryAgency,
+                      record->GetDeliveryAgencyId());
         record->SetImageIndex(i);
         record->SetAgencyName(DisplayName(FLocalDeliveryAgencies, prefix,
                                           record->GetDeliveryAgencyId(),

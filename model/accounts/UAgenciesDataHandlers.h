@@ -8,7 +8,7 @@
 // at the scales 1x, 2x and 3x; the windows load them (QImage / QIcon) when they draw.
 
 #include "UDataAccess.GqlOperations.h"
-#include "UTypes.h"
+#include "UTypes.Accounts.h"
 
 #include <QString>
 

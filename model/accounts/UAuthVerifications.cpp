@@ -53,11 +53,12 @@ TAuthVerificationHandler::TAuthVerificationHandler() : TFendixModelBase(ModelCla
 
 const TModelClass &TAuthVerificationHandler::ModelClass()
 {
-    static const TModelClass modelClass(QStringLiteral("UAuthVerifications.TAuthVerificationHandler"),
-                                        {
-                                            {kIsSuccess, "isSuccess", ftBoolean},
-                                            {kStatus, "status", ftString},
-                                        });
+    static const TModelClass modelClass(
+        QStringLiteral("UAuthVerifications.TAuthVerificationHandler"),
+        {
+            {kIsSuccess, "isSuccess", TFieldType::ftBoolean},
+            {kStatus, "status", TFieldType::ftString},
+        });
     return modelClass;
 }
 
@@ -78,8 +79,9 @@ void TAuthVerificationHandler::RequestIdentityVerificationByPhoneAsync(const QSt
                                                                        TOnQueryErrorRef AOnError)
 {
     Clear();
-    TGqlOperation op = VerificationOperation(gokMutation, QStringLiteral("requestIdentityVerificationByPhone.gql"),
-                                             QStringLiteral("TAuthVerificationHandler.RequestIdentityVerificationByPhone"));
+    TGqlOperation op = VerificationOperation(
+        TGqlOperationKind::gokMutation, QStringLiteral("requestIdentityVerificationByPhone.gql"),
+        QStringLiteral("TAuthVerificationHandler.RequestIdentityVerificationByPhone"));
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.phone"), StringUtil().RemoveNonNumeric(APhone));
     RunGqlOperationAsync(
         this, op,
@@ -101,8 +103,9 @@ void TAuthVerificationHandler::RequestIdentityVerificationByLoginId(const QStrin
                                                                     TOnQueryErrorRef AOnError)
 {
     Clear();
-    TGqlOperation op = VerificationOperation(gokMutation, QStringLiteral("requestIdentityVerificationByLoginId.gql"),
-                                             QStringLiteral("TAuthVerificationHandler.requestIdentityVerificationByLoginId"));
+    TGqlOperation op = VerificationOperation(
+        TGqlOperationKind::gokMutation, QStringLiteral("requestIdentityVerificationByLoginId.gql"),
+        QStringLiteral("TAuthVerificationHandler.requestIdentityVerificationByLoginId"));
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.loginId"), ALoginId);
     RunGqlOperationAsync(
         this, op,
@@ -125,8 +128,9 @@ void TAuthVerificationHandler::CheckIdentityVerificationAsync(const QString &AId
                                                               TOnQueryCompletedRef AOnCompleted,
                                                               TOnQueryErrorRef AOnError)
 {
-    TGqlOperation op = VerificationOperation(gokQuery, QStringLiteral("checkIdentityVerification.gql"),
-                                             QStringLiteral("TAuthVerificationHandler.CheckIdentityVerification"));
+    TGqlOperation op = VerificationOperation(
+        TGqlOperationKind::gokQuery, QStringLiteral("checkIdentityVerification.gql"),
+        QStringLiteral("TAuthVerificationHandler.CheckIdentityVerification"));
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.identityVerificationId"), AIdentityVerificationId);
     RunGqlOperationAsync(
         this, op,
@@ -137,7 +141,11 @@ void TAuthVerificationHandler::CheckIdentityVerificationAsync(const QString &AId
             if (isSuccess())
                 return true;
             AErrors.Clear();
-            AErrors.AddError({}, status() == ivsNotYet ? QStringLiteral("NOT_YET") : QStringLiteral("FAILED"), {}, {});
+            AErrors.AddError({},
+                             status() == TIdentityVerificationStauts::ivsNotYet
+                                 ? QStringLiteral("NOT_YET")
+                                 : QStringLiteral("FAILED"),
+                             {}, {});
             return false;
         },
         std::move(AOnCompleted), std::move(AOnError));
@@ -149,8 +157,9 @@ void TAuthVerificationHandler::GenerateTemporaryToken(const QString &ALoginId, c
 {
     FPublishedAt = 0;
     FTemporaryToken.clear();
-    TGqlOperation op = VerificationOperation(gokMutation, QStringLiteral("generateTemporaryToken.gql"),
-                                             QStringLiteral("TAuthVerificationHandler.GenerateTemporaryToken"));
+    TGqlOperation op = VerificationOperation(
+        TGqlOperationKind::gokMutation, QStringLiteral("generateTemporaryToken.gql"),
+        QStringLiteral("TAuthVerificationHandler.GenerateTemporaryToken"));
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.loginId"), ALoginId);
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.phone"), QString(AMobileNumber).remove(QLatin1Char('-')));
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.identityVerificationId"), AIdentityVerificationId);

@@ -7,6 +7,7 @@
 // GUI thread only. None of its operations sends an access token.
 
 #include "UFendixModel.Bases.h"
+#include "UTypes.Accounts.h"
 
 class TAuthVerificationHandler : public TFendixModelBase
 {

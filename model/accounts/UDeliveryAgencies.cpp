@@ -9,14 +9,17 @@ const TModelClass &TDeliveryAgency::ModelClass()
     static const TModelClass modelClass(
         QStringLiteral("UDeliveryAgencies.TDeliveryAgency"),
         {
-            {kDeliveryAgencyId, "deliveryAgencyId", ftString, fdNotNull},
-            {kDeliveryAgencyName, "deliveryAgencyName", ftString, fdNotNull},
-            {kDeliveryAgencyOwnerName, "deliveryAgencyOwnerName", ftString},
-            {kDeliveryAgencyBusinessNumber, "deliveryAgencyBusinessNumber", ftString, fdNotNull},
-            {kDeliveryAgencyPhone, "deliveryAgencyPhone", ftString},
-            {kIsReservationPossible, "isReservationPossible", ftBoolean, fdNotNull},
-            {kCreatedAt, "createdAt", ftDateTime, fdNotNull},
-            {kUpdatedAt, "updatedAt", ftDateTime},
+            {kDeliveryAgencyId, "deliveryAgencyId", TFieldType::ftString, TFieldFlag::fdNotNull},
+            {kDeliveryAgencyName, "deliveryAgencyName", TFieldType::ftString,
+             TFieldFlag::fdNotNull},
+            {kDeliveryAgencyOwnerName, "deliveryAgencyOwnerName", TFieldType::ftString},
+            {kDeliveryAgencyBusinessNumber, "deliveryAgencyBusinessNumber", TFieldType::ftString,
+             TFieldFlag::fdNotNull},
+            {kDeliveryAgencyPhone, "deliveryAgencyPhone", TFieldType::ftString},
+            {kIsReservationPossible, "isReservationPossible", TFieldType::ftBoolean,
+             TFieldFlag::fdNotNull},
+            {kCreatedAt, "createdAt", TFieldType::ftDateTime, TFieldFlag::fdNotNull},
+            {kUpdatedAt, "updatedAt", TFieldType::ftDateTime},
         });
     return modelClass;
 }
@@ -59,8 +62,9 @@ bool TDeliveryAgencyList::Initialize()
 bool TDeliveryAgencyList::Read(const TOnQueryCompletedRef &AOnCompleted,
                                const TOnQueryErrorRef &AOnError)
 {
-    TGqlOperation op = MakeRecordOperation(gokQuery, QStringLiteral("deliveryAgencies.gql"),
-                                           QStringLiteral("TDeliveryAgencyList.Read"));
+    TGqlOperation op =
+        MakeRecordOperation(TGqlOperationKind::gokQuery, QStringLiteral("deliveryAgencies.gql"),
+                            QStringLiteral("TDeliveryAgencyList.Read"));
     op.Variables = nullptr;
     return RunAgencyCatalogueRead(
         this, op, [this](const nlohmann::ordered_json &AResult) { return FromJson(AResult); },
@@ -69,8 +73,9 @@ bool TDeliveryAgencyList::Read(const TOnQueryCompletedRef &AOnCompleted,
 
 void TDeliveryAgencyList::ReadAsync(TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
-    TGqlOperation op = MakeRecordOperation(gokQuery, QStringLiteral("deliveryAgencies.gql"),
-                                           QStringLiteral("TDeliveryAgencyList.ReadAsync"));
+    TGqlOperation op =
+        MakeRecordOperation(TGqlOperationKind::gokQuery, QStringLiteral("deliveryAgencies.gql"),
+                            QStringLiteral("TDeliveryAgencyList.ReadAsync"));
     op.Variables = nullptr;
     RunGqlOperationAsync(
         this, op, [this](const nlohmann::ordered_json &AResult) { FromJson(AResult); },

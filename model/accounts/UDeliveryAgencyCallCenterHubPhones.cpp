@@ -13,7 +13,8 @@ const TModelClass &TDeliveryAgencyCallCenterHubPhone::ModelClass()
     static const TModelClass modelClass(
         QStringLiteral("UDeliveryAgencyCallCenterHubPhones.TDeliveryAgencyCallCenterHubPhone"),
         {
-            {kCallCenterHubPhone, "callCenterHubPhone", ftString, fdNotNull},
+            {kCallCenterHubPhone, "callCenterHubPhone", TFieldType::ftString,
+             TFieldFlag::fdNotNull},
         });
     return modelClass;
 }
@@ -24,7 +25,7 @@ void TDeliveryAgencyCallCenterHubPhone::ReadDeliveryAgencyCallCenterHubPhoneAsyn
                                                                                   TOnQueryErrorRef AOnError)
 {
     TGqlOperation op;
-    op.Kind = gokQuery;
+    op.Kind = TGqlOperationKind::gokQuery;
     op.QueryId = QStringLiteral("deliveryAgencyCallCenterHubPhone.gql");
     op.Token = CurrentUser()->GetAccessToken();
     op.Label = QStringLiteral("TDeliveryAgencyCallCenterHubPhone.ReadDeliveryAgencyCallCenterHubPhone");

@@ -25,11 +25,12 @@ TDeliveryAgencyDepositHistory::~TDeliveryAgencyDepositHistory() = default;
 
 const TModelClass &TDeliveryAgencyDepositHistory::ModelClass()
 {
-    static const TModelClass modelClass(QStringLiteral("UDeliveryAgencyDepositHistories.TDeliveryAgencyDepositHistory"),
-                                        {
-                                            {kTotalCount, "totalCount", ftInteger},
-                                            {kTotalPageCount, "totalPageCount", ftInteger},
-                                        });
+    static const TModelClass modelClass(
+        QStringLiteral("UDeliveryAgencyDepositHistories.TDeliveryAgencyDepositHistory"),
+        {
+            {kTotalCount, "totalCount", TFieldType::ftInteger},
+            {kTotalPageCount, "totalPageCount", TFieldType::ftInteger},
+        });
     return modelClass;
 }
 
@@ -60,7 +61,7 @@ bool TDeliveryAgencyDepositHistory::FromModel(const TFendixModelBase &AModel, TA
     if (source == nullptr)
         return fields;
     try {
-        return FListInfo.FromModel(source->FListInfo, aoCopy) && fields;
+        return FListInfo.FromModel(source->FListInfo, TAssignOp::aoCopy) && fields;
     } catch (const std::exception &) {
         return false;
     }
@@ -92,7 +93,7 @@ void TDeliveryAgencyDepositHistory::DeliveryAgencyDepositHistoryAsync(
     TOnQueryErrorRef AOnError)
 {
     TGqlOperation op;
-    op.Kind = gokQuery;
+    op.Kind = TGqlOperationKind::gokQuery;
     op.QueryId = QStringLiteral("deliveryAgencyDepositHistory.gql");
     op.Token = CurrentUser()->GetAccessToken();
     op.Label = QStringLiteral("TDeliveryAgencyDepositHistory.DeliveryAgencyDepositHistoryAsync");

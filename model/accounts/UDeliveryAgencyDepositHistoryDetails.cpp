@@ -9,22 +9,22 @@ const TModelClass &TDeliveryAgencyDepositHistoryDetail::ModelClass()
     static const TModelClass modelClass(
         QStringLiteral("UDeliveryAgencyDepositHistoryDetails.TDeliveryAgencyDepositHistoryDetail"),
         {
-            {kId, "id", ftInteger},
-            {kCategory, "category", ftString},
-            {kDeliveryAgencyDepositType, "type", ftString},
-            {kTransactionAmount, "transactionAmount", ftDouble},
-            {kBalanceAmount, "balanceAmount", ftDouble},
-            {kOrderId, "orderId", ftDouble},
-            {kDeliveryId, "deliveryId", ftDouble},
-            {kMemo, "memo", ftString},
-            {kCreatedAt, "createdAt", ftDateTime},
+            {kId, "id", TFieldType::ftInteger},
+            {kCategory, "category", TFieldType::ftString},
+            {kDeliveryAgencyDepositType, "type", TFieldType::ftString},
+            {kTransactionAmount, "transactionAmount", TFieldType::ftDouble},
+            {kBalanceAmount, "balanceAmount", TFieldType::ftDouble},
+            {kOrderId, "orderId", TFieldType::ftDouble},
+            {kDeliveryId, "deliveryId", TFieldType::ftDouble},
+            {kMemo, "memo", TFieldType::ftString},
+            {kCreatedAt, "createdAt", TFieldType::ftDateTime},
         });
     return modelClass;
 }
 
 void TDeliveryAgencyDepositHistoryDetail::SetCategory(TDepositCategory AValue)
 {
-    if (AValue == dcNone)
+    if (AValue == TDepositCategory::dcNone)
         SetValue(kCategory, QVariant());
     else
         SetEnum(kCategory, AValue);
@@ -32,7 +32,7 @@ void TDeliveryAgencyDepositHistoryDetail::SetCategory(TDepositCategory AValue)
 
 void TDeliveryAgencyDepositHistoryDetail::SetDeliveryAgencyDepositType(TDeliveryAgencyDepositType AValue)
 {
-    if (AValue == dadtNone)
+    if (AValue == TDeliveryAgencyDepositType::dadtNone)
         SetValue(kDeliveryAgencyDepositType, QVariant());
     else
         SetEnum(kDeliveryAgencyDepositType, AValue);

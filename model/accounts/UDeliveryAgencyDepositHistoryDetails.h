@@ -4,6 +4,7 @@
 // the deposit history. GUI thread only.
 
 #include "UFendixModel.Bases.h"
+#include "UTypes.Accounts.h"
 
 class TDeliveryAgencyDepositHistoryDetail : public TFendixModelBase
 {

@@ -12,10 +12,11 @@ TDeliveryAgencyDepositTotal::TDeliveryAgencyDepositTotal() : TFendixModelBase(Mo
 
 const TModelClass &TDeliveryAgencyDepositTotal::ModelClass()
 {
-    static const TModelClass modelClass(QStringLiteral("UDeliveryAgencyDepositTotals.TDeliveryAgencyDepositTotal"),
-                                        {
-                                            {kDepositTotalTransaction, "depositTotalTransaction", ftDouble},
-                                        });
+    static const TModelClass modelClass(
+        QStringLiteral("UDeliveryAgencyDepositTotals.TDeliveryAgencyDepositTotal"),
+        {
+            {kDepositTotalTransaction, "depositTotalTransaction", TFieldType::ftDouble},
+        });
     return modelClass;
 }
 
@@ -24,7 +25,7 @@ void TDeliveryAgencyDepositTotal::DeliveryAgencyDepositTotalTransactionAsync(
     TDepositCategories ACategories, TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
     TGqlOperation op;
-    op.Kind = gokQuery;
+    op.Kind = TGqlOperationKind::gokQuery;
     op.QueryId = QStringLiteral("deliveryAgencyDepositTotalTransaction.gql");
     op.Token = CurrentUser()->GetAccessToken();
     op.Label = QStringLiteral("TDeliveryAgencyDepositTotal.DeliveryAgencyDepositTotalTransactionAsync");

@@ -4,6 +4,7 @@
 // GUI thread only.
 
 #include "UFendixModel.Bases.h"
+#include "UTypes.Accounts.h"
 
 class TDeliveryAgencyDepositTotal : public TFendixModelBase
 {

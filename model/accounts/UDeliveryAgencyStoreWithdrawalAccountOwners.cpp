@@ -67,12 +67,14 @@ TDeliveryAgencyStoreWithdrawalAccountOwner::TDeliveryAgencyStoreWithdrawalAccoun
 const TModelClass &TDeliveryAgencyStoreWithdrawalAccountOwner::ModelClass()
 {
     static const TModelClass modelClass(
-        QStringLiteral("UDeliveryAgencyStoreWithdrawalAccountOwners.TDeliveryAgencyStoreWithdrawalAccountOwner"),
+        QStringLiteral("UDeliveryAgencyStoreWithdrawalAccountOwners."
+                       "TDeliveryAgencyStoreWithdrawalAccountOwner"),
         {
-            {kDeliveryAgencyOwnerPhone, "deliveryAgencyOwnerPhone", ftString},
-            {kIsRegisteredWithdrawalAccount, "isRegisteredWithdrawalAccount", ftBoolean, fdNotNull},
-            {kBankMaintenanceStartTime, "bankMaintenanceStartTime", ftString},
-            {kBankMaintenanceEndTime, "bankMaintenanceEndTime", ftString},
+            {kDeliveryAgencyOwnerPhone, "deliveryAgencyOwnerPhone", TFieldType::ftString},
+            {kIsRegisteredWithdrawalAccount, "isRegisteredWithdrawalAccount", TFieldType::ftBoolean,
+             TFieldFlag::fdNotNull},
+            {kBankMaintenanceStartTime, "bankMaintenanceStartTime", TFieldType::ftString},
+            {kBankMaintenanceEndTime, "bankMaintenanceEndTime", TFieldType::ftString},
         });
     return modelClass;
 }
@@ -102,10 +104,10 @@ void TDeliveryAgencyStoreWithdrawalAccountOwner::DeliveryAgencyStoreOwnerPhoneAs
                                                                                     TOnQueryCompletedRef AOnCompleted,
                                                                                     TOnQueryErrorRef AOnError)
 {
-    const TGqlOperation op =
-        OwnerOperation(gokQuery, QStringLiteral("deliveryAgencyStoreOwnerPhone.gql"),
-                       QStringLiteral("TWithdraw.DeliveryAgencyStoreWithdrawalAccountOwnerPhoneAsync"),
-                       ADeliveryAgencyId, AStoreId);
+    const TGqlOperation op = OwnerOperation(
+        TGqlOperationKind::gokQuery, QStringLiteral("deliveryAgencyStoreOwnerPhone.gql"),
+        QStringLiteral("TWithdraw.DeliveryAgencyStoreWithdrawalAccountOwnerPhoneAsync"),
+        ADeliveryAgencyId, AStoreId);
     RunGqlOperationAsync(
         this, op,
         [this](const json &AResult) {
@@ -118,9 +120,10 @@ void TDeliveryAgencyStoreWithdrawalAccountOwner::DeliveryAgencyStoreOwnerPhoneAs
 void TDeliveryAgencyStoreWithdrawalAccountOwner::RequestDeliveryAgencySmsVerificationAsync(
     const QString &ADeliveryAgencyId, int AStoreId, TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
-    TGqlOperation op = OwnerOperation(gokMutation, QStringLiteral("requestDeliveryAgencySmsVerification.gql"),
-                                      QStringLiteral("TWithdraw.RequestDeliveryAgencySmsVerificationAsync"),
-                                      ADeliveryAgencyId, AStoreId);
+    TGqlOperation op = OwnerOperation(
+        TGqlOperationKind::gokMutation, QStringLiteral("requestDeliveryAgencySmsVerification.gql"),
+        QStringLiteral("TWithdraw.RequestDeliveryAgencySmsVerificationAsync"), ADeliveryAgencyId,
+        AStoreId);
     op.RequiresSignIn = false;
     RunGqlOperationAsync(
         this, op,
@@ -144,9 +147,9 @@ void TDeliveryAgencyStoreWithdrawalAccountOwner::VerifyDeliveryAgencySmsCodeAsyn
     const QString &ADeliveryAgencyId, int AStoreId, int AVerificationSmsKey, const QString &ASmsCode,
     TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
-    TGqlOperation op = OwnerOperation(gokMutation, QStringLiteral("verifyDeliveryAgencySmsCode.gql"),
-                                      QStringLiteral("TWithdraw.VerifyDeliveryAgencySmsCodeAsync"),
-                                      ADeliveryAgencyId, AStoreId);
+    TGqlOperation op = OwnerOperation(
+        TGqlOperationKind::gokMutation, QStringLiteral("verifyDeliveryAgencySmsCode.gql"),
+        QStringLiteral("TWithdraw.VerifyDeliveryAgencySmsCodeAsync"), ADeliveryAgencyId, AStoreId);
     op.RequiresSignIn = false;
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.verificationSmsKey"), AVerificationSmsKey);
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.smsCode"), ASmsCode);

@@ -22,7 +22,7 @@ TGqlOperation AccountOperation(TGqlOperationKind AKind, const QString &AQueryId,
     op.Token = CurrentUser()->GetAccessToken();
     op.Label = ALabel;
     op.Variables = json::object();
-    if (AKind == gokQuery) {
+    if (AKind == TGqlOperationKind::gokQuery) {
         SetJsonPathValue(op.Variables, QStringLiteral("conditions.storeId"), AStoreId);
         SetJsonPathValue(op.Variables, QStringLiteral("conditions.deliveryAgencyId"), ADeliveryAgencyId);
     } else {
@@ -41,14 +41,14 @@ TGqlOperation AccountOperation(TGqlOperationKind AKind, const QString &AQueryId,
 TWithdrawalOutcome OutcomeOfFailedRequest(const TGqlErrors &AErrors)
 {
     if (AErrors.IsEmpty())
-        return woUnknown;
+        return TWithdrawalOutcome::woUnknown;
     if (AErrors.HasCode(QStringLiteral("REQUEST_FAIL_ACCESSTOKEN_ISNULL"))
         || AErrors.HasCode(QStringLiteral("INTERNAL_SERVER_ERROR_LIMIT_EXCEEDED")))
-        return woRefused;
+        return TWithdrawalOutcome::woRefused;
     if (AErrors.HasCode(QStringLiteral("REQUEST_FAIL")) || AErrors.HasCode(QStringLiteral("CLIENT_EXCEPTION"))
         || AErrors.HasCategory(QStringLiteral("INTERNAL_SERVER_ERROR")))
-        return woUnknown;
-    return woRefused;
+        return TWithdrawalOutcome::woUnknown;
+    return TWithdrawalOutcome::woRefused;
 }
 
 } // namespace
@@ -62,22 +62,23 @@ TDeliveryAgencyStoreWithdrawalAccount::~TDeliveryAgencyStoreWithdrawalAccount() 
 const TModelClass &TDeliveryAgencyStoreWithdrawalAccount::ModelClass()
 {
     static const TModelClass modelClass(
-        QStringLiteral("UDeliveryAgencyStoreWithdrawalAccounts.TDeliveryAgencyStoreWithdrawalAccount"),
+        QStringLiteral(
+            "UDeliveryAgencyStoreWithdrawalAccounts.TDeliveryAgencyStoreWithdrawalAccount"),
         {
-            {kDeposit, "deposit", ftDouble},
-            {kWithdrawalPossibleAmount, "withdrawalPossibleAmount", ftDouble},
-            {kWithdrawalFee, "withdrawalFee", ftDouble},
-            {kBankMaintenanceStartTime, "bankMaintenanceStartTime", ftString},
-            {kBankMaintenanceEndTime, "bankMaintenanceEndTime", ftString},
-            {kOneTimeWithdrawalMinAmount, "oneTimeWithdrawalMinAmount", ftInteger},
-            {kOneTimeWithdrawalMaxAmount, "oneTimeWithdrawalMaxAmount", ftInteger},
-            {kGuaranteeAmount, "guaranteeAmount", ftInteger},
-            {kMonthlyWithdrawalLimit, "monthlyWithdrawalLimit", ftInteger},
-            {kDailyWithdrawalLimit, "dailyWithdrawalLimit", ftInteger},
-            {kCountWithdrawalLimit, "countWithdrawalLimit", ftInteger},
-            {kMonthlyRemainingLimitAmount, "monthlyRemainingLimitAmount", ftDouble},
-            {kDailyRemainingLimitAmount, "dailyRemainingLimitAmount", ftDouble},
-            {kCountRemainingLimitAmount, "countRemainingLimitAmount", ftDouble},
+            {kDeposit, "deposit", TFieldType::ftDouble},
+            {kWithdrawalPossibleAmount, "withdrawalPossibleAmount", TFieldType::ftDouble},
+            {kWithdrawalFee, "withdrawalFee", TFieldType::ftDouble},
+            {kBankMaintenanceStartTime, "bankMaintenanceStartTime", TFieldType::ftString},
+            {kBankMaintenanceEndTime, "bankMaintenanceEndTime", TFieldType::ftString},
+            {kOneTimeWithdrawalMinAmount, "oneTimeWithdrawalMinAmount", TFieldType::ftInteger},
+            {kOneTimeWithdrawalMaxAmount, "oneTimeWithdrawalMaxAmount", TFieldType::ftInteger},
+            {kGuaranteeAmount, "guaranteeAmount", TFieldType::ftInteger},
+            {kMonthlyWithdrawalLimit, "monthlyWithdrawalLimit", TFieldType::ftInteger},
+            {kDailyWithdrawalLimit, "dailyWithdrawalLimit", TFieldType::ftInteger},
+            {kCountWithdrawalLimit, "countWithdrawalLimit", TFieldType::ftInteger},
+            {kMonthlyRemainingLimitAmount, "monthlyRemainingLimitAmount", TFieldType::ftDouble},
+            {kDailyRemainingLimitAmount, "dailyRemainingLimitAmount", TFieldType::ftDouble},
+            {kCountRemainingLimitAmount, "countRemainingLimitAmount", TFieldType::ftDouble},
         });
     return modelClass;
 }
@@ -124,8 +125,9 @@ void TDeliveryAgencyStoreWithdrawalAccount::DeliveryAgencyWithdrawalAccountInfoA
     TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
     const TGqlOperation op = AccountOperation(
-        gokQuery, QStringLiteral("deliveryAgencyWithdrawalAccountInfo.gql"),
-        QStringLiteral("TDeliveryAgencyStoreWithdrawalAccount.DeliveryAgencyStoreWithdrawalAccountInfoAsync"),
+        TGqlOperationKind::gokQuery, QStringLiteral("deliveryAgencyWithdrawalAccountInfo.gql"),
+        QStringLiteral(
+            "TDeliveryAgencyStoreWithdrawalAccount.DeliveryAgencyStoreWithdrawalAccountInfoAsync"),
         ADeliveryAgencyId, AStoreId, AWithdrawalAccountKey);
     RunGqlOperationAsync(
         this, op,
@@ -153,17 +155,17 @@ bool TDeliveryAgencyStoreWithdrawalAccount::ReadWithdrawalReply(const json &ARes
                 if (!TryStrToFloatC(ReplyValues::Text(*deposit), balance))
                     balance = 0;
                 SetDeposit(balance);
-                FWithdrawalOutcome = woCompleted;
+                FWithdrawalOutcome = TWithdrawalOutcome::woCompleted;
                 return true;
             }
         }
-        FWithdrawalOutcome = woUnknown;
+        FWithdrawalOutcome = TWithdrawalOutcome::woUnknown;
         AErrors.Clear();
         AErrors.AddError({}, kWithdrawalOutcomeUnknown, {}, {});
         return false;
     }
     if (isBoolean) {
-        FWithdrawalOutcome = woRefused;
+        FWithdrawalOutcome = TWithdrawalOutcome::woRefused;
         if (const json *reason = ReplyValues::NonNullMember(AResult, "reason")) {
             AErrors.Clear();
             AErrors.AddError({}, ReplyValues::Text(*reason), {}, {});
@@ -171,7 +173,7 @@ bool TDeliveryAgencyStoreWithdrawalAccount::ReadWithdrawalReply(const json &ARes
         return false;
     }
     // No answer to whether the withdrawal was made.
-    FWithdrawalOutcome = woUnknown;
+    FWithdrawalOutcome = TWithdrawalOutcome::woUnknown;
     if (AErrors.IsEmpty())
         AErrors.AddError({}, kWithdrawalOutcomeUnknown, {}, {});
     return false;
@@ -182,12 +184,13 @@ void TDeliveryAgencyStoreWithdrawalAccount::RequestDeliveryAgencyWithdrawalAsync
     TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
     TGqlOperation op = AccountOperation(
-        gokMutation, QStringLiteral("requestDeliveryAgencyWithdrawal.gql"),
-        QStringLiteral("TDeliveryAgencyStoreWithdrawalAccount.RequestDeliveryAgencyWithdrawalAsync"),
+        TGqlOperationKind::gokMutation, QStringLiteral("requestDeliveryAgencyWithdrawal.gql"),
+        QStringLiteral(
+            "TDeliveryAgencyStoreWithdrawalAccount.RequestDeliveryAgencyWithdrawalAsync"),
         ADeliveryAgencyId, AStoreId, AWithdrawalAccountKey);
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.withdrawalAmount"), AWithdrawalAmount);
     // In flight the result is open; the reply (or its absence) settles it.
-    FWithdrawalOutcome = woUnknown;
+    FWithdrawalOutcome = TWithdrawalOutcome::woUnknown;
     auto replyRead = std::make_shared<bool>(false);
     RunGqlOperationAsync(
         this, op,

@@ -9,7 +9,7 @@
 #include "UWithdrawalAccounts.h"
 
 // What became of the last withdrawal request.
-enum TWithdrawalOutcome : int {
+enum class TWithdrawalOutcome : int {
     woNone,      // none was requested yet
     woCompleted, // the agency confirmed the amount and the new deposit
     woRefused,   // the agency refused, or the request never left: no money moved
@@ -118,5 +118,5 @@ private:
     TWithdrawalAccount FWithdrawalAccount;
     int FWithdrawalAmount = 0;
     TDeliveryAgencyStoreWithdrawalAccountOwner FWithdrawalAccountOwner;
-    TWithdrawalOutcome FWithdrawalOutcome = woNone;
+    TWithdrawalOutcome FWithdrawalOutcome = TWithdrawalOutcome::woNone;
 };

@@ -28,13 +28,15 @@ const TModelClass &TDeliveryAgencyStore::ModelClass()
     static const TModelClass modelClass(
         QStringLiteral("UDeliveryAgencyStores.TDeliveryAgencyStore"),
         {
-            {kDeliveryAgencyStoreId, "deliveryAgencyStoreId", ftString, fdNotNull},
-            {kDeliveryAgencyId, "deliveryAgencyId", ftString, fdNotNull},
-            {kStoreId, "storeId", ftInteger, fdNotNull},
-            {kMappingStatus, "mappingStatus", ftString, fdNotNull},
-            {kCreatedAt, "createdAt", ftDateTime, fdNotNull | fdJsonIgnore},
-            {kUpdatedAt, "updatedAt", ftDateTime, fdJsonIgnore},
-            {kDeletedAt, "deletedAt", ftDateTime, fdJsonIgnore},
+            {kDeliveryAgencyStoreId, "deliveryAgencyStoreId", TFieldType::ftString,
+             TFieldFlag::fdNotNull},
+            {kDeliveryAgencyId, "deliveryAgencyId", TFieldType::ftString, TFieldFlag::fdNotNull},
+            {kStoreId, "storeId", TFieldType::ftInteger, TFieldFlag::fdNotNull},
+            {kMappingStatus, "mappingStatus", TFieldType::ftString, TFieldFlag::fdNotNull},
+            {kCreatedAt, "createdAt", TFieldType::ftDateTime,
+             TFieldFlag::fdNotNull | TFieldFlag::fdJsonIgnore},
+            {kUpdatedAt, "updatedAt", TFieldType::ftDateTime, TFieldFlag::fdJsonIgnore},
+            {kDeletedAt, "deletedAt", TFieldType::ftDateTime, TFieldFlag::fdJsonIgnore},
         });
     return modelClass;
 }
@@ -101,7 +103,8 @@ void TDeliveryAgencyStoreReferList::Sort(const QString &ASortFieldName, bool AAs
 TDeliveryAgencyStore *TDeliveryAgencyStoreList::GetDeliveryAgencyStore(const QString &ADeliveryAgencyId) const
 {
     for (TDeliveryAgencyStore *item : *this) {
-        if (item->GetDeliveryAgencyId() == ADeliveryAgencyId && item->GetMappingStatus() == amsDone)
+        if (item->GetDeliveryAgencyId() == ADeliveryAgencyId
+            && item->GetMappingStatus() == TAgencyMappingStatus::amsDone)
             return item;
     }
     return nullptr;
@@ -124,7 +127,8 @@ TDeliveryAgencyStore *TDeliveryAgencyStoreList::GetDeliveryAgencyForWithdraw(con
     TDeliveryAgencyStore *paused = nullptr;
     int pausedCount = 0;
     for (TDeliveryAgencyStore *item : *this) {
-        if (item->GetDeliveryAgencyId() == ADeliveryAgencyId && item->GetMappingStatus() == amsPaused) {
+        if (item->GetDeliveryAgencyId() == ADeliveryAgencyId
+            && item->GetMappingStatus() == TAgencyMappingStatus::amsPaused) {
             paused = item;
             ++pausedCount;
         }
@@ -136,7 +140,7 @@ int TDeliveryAgencyStoreList::ActiveCount() const
 {
     int count = 0;
     for (const TDeliveryAgencyStore *item : *this) {
-        if (item->GetMappingStatus() == amsDone)
+        if (item->GetMappingStatus() == TAgencyMappingStatus::amsDone)
             ++count;
     }
     return count;
@@ -187,7 +191,8 @@ template <typename TRead> void TDeliveryAgencyStoreList::DistributeRows(const js
             continue;
         const QString agencyId = ReplyValues::Text(*agency);
         for (TDeliveryAgencyStore *store : *this) {
-            if (store->GetMappingStatus() == amsDone && store->GetDeliveryAgencyId() == agencyId)
+            if (store->GetMappingStatus() == TAgencyMappingStatus::amsDone
+                && store->GetDeliveryAgencyId() == agencyId)
                 ARead(*store, row);
         }
     }
@@ -209,7 +214,7 @@ void TDeliveryAgencyStoreList::ApplyConditionLoadFailure(const TGqlErrors &AErro
     for (TDeliveryAgencyStore *store : *this) {
         TErrorCode &error = store->DeliveryCondition().error();
         error.Clear();
-        if (store->GetMappingStatus() == amsDone && !AErrors.IsEmpty()) {
+        if (store->GetMappingStatus() == TAgencyMappingStatus::amsDone && !AErrors.IsEmpty()) {
             error.ErrorCode = AErrors.GetError(0).Code;
             error.ErrorMessage = AErrors.GetError(0).Message;
         }
@@ -221,7 +226,7 @@ void TDeliveryAgencyStoreList::LoadRowsAsync(const QString &AQueryId, const QStr
                                              TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
     TGqlOperation op;
-    op.Kind = gokQuery;
+    op.Kind = TGqlOperationKind::gokQuery;
     op.QueryId = AQueryId;
     op.Token = CurrentUser()->GetAccessToken();
     op.Label = ALabel;

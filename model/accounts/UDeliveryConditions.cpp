@@ -15,15 +15,16 @@ TDeliveryCondition::~TDeliveryCondition() = default;
 
 const TModelClass &TDeliveryCondition::ModelClass()
 {
-    static const TModelClass modelClass(QStringLiteral("UDeliveryConditions.TDeliveryCondition"),
-                                        {
-                                            {kDeliveryAgencyId, "deliveryAgencyId", ftString, fdNotNull},
-                                            {kDelayTime, "delayTime", ftInteger},
-                                            {kTotalExtraCharge, "totalExtraCharge", ftInteger},
-                                            {kPickupMinimumAt, "pickupMinimumAt", ftDateTime},
-                                            {kIsDeliveryPossible, "isDeliveryPossible", ftBoolean},
-                                            {kReason, "reason", ftString},
-                                        });
+    static const TModelClass modelClass(
+        QStringLiteral("UDeliveryConditions.TDeliveryCondition"),
+        {
+            {kDeliveryAgencyId, "deliveryAgencyId", TFieldType::ftString, TFieldFlag::fdNotNull},
+            {kDelayTime, "delayTime", TFieldType::ftInteger},
+            {kTotalExtraCharge, "totalExtraCharge", TFieldType::ftInteger},
+            {kPickupMinimumAt, "pickupMinimumAt", TFieldType::ftDateTime},
+            {kIsDeliveryPossible, "isDeliveryPossible", TFieldType::ftBoolean},
+            {kReason, "reason", TFieldType::ftString},
+        });
     return modelClass;
 }
 
@@ -41,7 +42,7 @@ int TDeliveryCondition::TotalExtraChargeRate() const
 {
     int total = 0;
     for (const TDeliveryExtraCharge *charge : FExtraCharges) {
-        if (charge->GetDataType() == ecdtRate)
+        if (charge->GetDataType() == TExtraChargeDataType::ecdtRate)
             total += charge->GetCharge();
     }
     return total;
@@ -55,10 +56,10 @@ bool TDeliveryCondition::IsError() const
 TExtraChargeType TDeliveryCondition::ExtraChargeExceptDistance() const
 {
     for (const TDeliveryExtraCharge *charge : FExtraCharges) {
-        if (charge->GetChargeType() != ectDistance)
+        if (charge->GetChargeType() != TExtraChargeType::ectDistance)
             return charge->GetChargeType();
     }
-    return ectNone;
+    return TExtraChargeType::ectNone;
 }
 
 bool TDeliveryCondition::IsApplyingSettingExtraCharge() const

@@ -6,19 +6,21 @@ TDeliveryExtraCharge::TDeliveryExtraCharge() : TFendixModelBase(ModelClass())
 
 const TModelClass &TDeliveryExtraCharge::ModelClass()
 {
-    static const TModelClass modelClass(QStringLiteral("UDeliveryExtraCharges.TDeliveryExtraCharge"),
-                                        {
-                                            {kDataType, "dataType", ftString},
-                                            {kChargeType, "type", ftString},
-                                            {kCharge, "charge", ftInteger},
-                                        });
+    static const TModelClass modelClass(
+        QStringLiteral("UDeliveryExtraCharges.TDeliveryExtraCharge"),
+        {
+            {kDataType, "dataType", TFieldType::ftString},
+            {kChargeType, "type", TFieldType::ftString},
+            {kCharge, "charge", TFieldType::ftInteger},
+        });
     return modelClass;
 }
 
 TDeliveryExtraCharge *TDeliveryExtraCharges::GetAdditionExtraCharge(TExtraChargeType AType) const
 {
     for (TDeliveryExtraCharge *charge : *this) {
-        if (charge->GetDataType() != ecdtNone && charge->GetChargeType() == AType)
+        if (charge->GetDataType() != TExtraChargeDataType::ecdtNone
+            && charge->GetChargeType() == AType)
             return charge;
     }
     return nullptr;
@@ -36,7 +38,7 @@ TDeliveryExtraCharge *TDeliveryExtraCharges::GetExtraCharge(TExtraChargeType ATy
 TDeliveryExtraCharge *TDeliveryExtraCharges::SettingCharge() const
 {
     for (TDeliveryExtraCharge *charge : *this) {
-        if (charge->GetDataType() == ecdtNone)
+        if (charge->GetDataType() == TExtraChargeDataType::ecdtNone)
             return charge;
     }
     return nullptr;
@@ -46,7 +48,7 @@ int TDeliveryExtraCharges::CountWithoutNone() const
 {
     int count = 0;
     for (const TDeliveryExtraCharge *charge : *this) {
-        if (charge->GetDataType() != ecdtNone)
+        if (charge->GetDataType() != TExtraChargeDataType::ecdtNone)
             ++count;
     }
     return count;

@@ -3,6 +3,7 @@
 // The extra charges of an agency's delivery condition. GUI thread only.
 
 #include "UFendixModel.Bases.h"
+#include "UTypes.Accounts.h"
 
 class TDeliveryExtraCharge : public TFendixModelBase
 {

@@ -31,7 +31,8 @@ TExtraChargeSummaryItem *TExtraChargeSummary::GetExtraChargeSummaryItemByApplyTy
 TExtraChargeSummaryItem *TExtraChargeSummary::GetExtraChargeSummaryItemByChargeType(TExtraChargeType AChargeType) const
 {
     for (TExtraChargeSummaryItem *item : FItems) {
-        if (item->ApplyType == ecatAddition && item->ChargeType == AChargeType)
+        if (item->ApplyType == TExtraChargeApplyType::ecatAddition
+            && item->ChargeType == AChargeType)
             return item;
     }
     return nullptr;
@@ -46,9 +47,9 @@ TExtraChargeChangeType TExtraChargeSummary::ChangeType() const
 {
     bool applies = false;
     for (const TExtraChargeSummaryItem *item : FItems) {
-        if (item->ChangeType == ecctChange)
-            return ecctChange;
-        applies = applies || item->ChangeType == ecctApply;
+        if (item->ChangeType == TExtraChargeChangeType::ecctChange)
+            return TExtraChargeChangeType::ecctChange;
+        applies = applies || item->ChangeType == TExtraChargeChangeType::ecctApply;
     }
-    return applies ? ecctApply : ecctClear;
+    return applies ? TExtraChargeChangeType::ecctApply : TExtraChargeChangeType::ecctClear;
 }

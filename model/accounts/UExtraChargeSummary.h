@@ -4,25 +4,25 @@
 // delivery condition, and the grouping of a condition's charges for display. Plain objects;
 // a summary is built for one comparison and freed with its items.
 
-#include "UTypes.h"
+#include "UTypes.Accounts.h"
 
 #include <QString>
 
 #include <vector>
 
-enum TExtraChargeApplyType : int { ecatNpne, ecatSetting, ecatAddition };
-enum TExtraChargeChangeType : int { ecctNone, ecctApply, ecctChange, ecctClear };
+enum class TExtraChargeApplyType : int { ecatNpne, ecatSetting, ecatAddition };
+enum class TExtraChargeChangeType : int { ecctNone, ecctApply, ecctChange, ecctClear };
 
 class TExtraChargeSummaryItem
 {
 public:
-    TExtraChargeApplyType ApplyType = ecatNpne;
-    TExtraChargeType ChargeType = ectNone;
-    TExtraChargeDataType DataType = ecdtNone;
+    TExtraChargeApplyType ApplyType = TExtraChargeApplyType::ecatNpne;
+    TExtraChargeType ChargeType = TExtraChargeType::ectNone;
+    TExtraChargeDataType DataType = TExtraChargeDataType::ecdtNone;
     bool Status = false; // switched on in the event
     int Charge = 0;      // amount
     int Rate = 0;        // percent
-    TExtraChargeChangeType ChangeType = ecctNone;
+    TExtraChargeChangeType ChangeType = TExtraChargeChangeType::ecctNone;
 };
 
 // Owns its items.

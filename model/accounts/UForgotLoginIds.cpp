@@ -11,11 +11,12 @@ TForgotLoginId::TForgotLoginId() : TFendixModelBase(ModelClass())
 
 const TModelClass &TForgotLoginId::ModelClass()
 {
-    static const TModelClass modelClass(QStringLiteral("UForgotLoginIds.TForgotLoginId"),
-                                        {
-                                            {kLoginId, "loginId", ftString, fdNotNull},
-                                            {kLastLoginAt, "lastLoginAt", ftDateTime, fdNotNull},
-                                        });
+    static const TModelClass modelClass(
+        QStringLiteral("UForgotLoginIds.TForgotLoginId"),
+        {
+            {kLoginId, "loginId", TFieldType::ftString, TFieldFlag::fdNotNull},
+            {kLastLoginAt, "lastLoginAt", TFieldType::ftDateTime, TFieldFlag::fdNotNull},
+        });
     return modelClass;
 }
 
@@ -26,7 +27,7 @@ void TForgotLoginIdList::SortByLastLogin()
     TFendixModelList<TForgotLoginId> neverUsed;
     for (const TForgotLoginId *item : *this) {
         auto copy = std::make_unique<TForgotLoginId>();
-        copy->FromModel(*item, aoCopy);
+        copy->FromModel(*item, TAssignOp::aoCopy);
         (item->lastLoginAt() != 0 ? used : neverUsed).AddItem(copy.release());
     }
     neverUsed.Sort(QStringLiteral("loginId"), true);
@@ -40,7 +41,7 @@ void TForgotLoginIdList::FindAsync(const QString &AQueryId, const QString &ALabe
                                    TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
     TGqlOperation op;
-    op.Kind = gokQuery;
+    op.Kind = TGqlOperationKind::gokQuery;
     op.QueryId = AQueryId;
     op.Label = ALabel;
     op.RequiresSignIn = false;

@@ -8,10 +8,11 @@ THubDrivingStatus::THubDrivingStatus() : TFendixModelBase(ModelClass())
 
 const TModelClass &THubDrivingStatus::ModelClass()
 {
-    static const TModelClass modelClass(QStringLiteral("UHubDrivingStatuses.THubDrivingStatus"),
-                                        {
-                                            {kEnabled, "enabled", ftString, fdNotNull},
-                                        });
+    static const TModelClass modelClass(
+        QStringLiteral("UHubDrivingStatuses.THubDrivingStatus"),
+        {
+            {kEnabled, "enabled", TFieldType::ftString, TFieldFlag::fdNotNull},
+        });
     return modelClass;
 }
 

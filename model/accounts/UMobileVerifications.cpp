@@ -19,7 +19,7 @@ using json = nlohmann::ordered_json;
 TGqlOperation CodeOperation(const QString &AQueryId, json AVariables)
 {
     TGqlOperation op;
-    op.Kind = gokMutation;
+    op.Kind = TGqlOperationKind::gokMutation;
     op.QueryId = AQueryId;
     op.Label = QStringLiteral("TMobileVerificationHandler");
     op.RequiresSignIn = false;

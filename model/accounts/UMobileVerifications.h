@@ -5,7 +5,7 @@
 // MobileVerificationHandler(). GUI thread only. No operation sends an access token and none
 // logs: codes and tokens never reach a log.
 
-#include "UTypes.h"
+#include "UTypes.Model.h"
 
 #include <QString>
 

@@ -49,19 +49,20 @@ TNotice::TNotice() : TFendixModelBase(ModelClass())
 
 const TModelClass &TNotice::ModelClass()
 {
-    static const TModelClass modelClass(QStringLiteral("UNotices.TNotice"),
-                                        {
-                                            {kNoticeId, "noticeId", ftInteger, fdNotNull},
-                                            {kNoticeType, "type", ftString, fdNotNull},
-                                            {kTitle, "title", ftString},
-                                            {kContentsPlainText, "contentsPlainText", ftString},
-                                            {kContentsHtml, "contentsHtml", ftString},
-                                            {kIsBannerDisplay, "isBannerDisplay", ftBoolean},
-                                            {kPublisherType, "publisherType", ftString},
-                                            {kPublisherName, "publisherName", ftString},
-                                            {kCreatedAt, "createdAt", ftDateTime},
-                                            {kUpdatedAt, "updatedAt", ftDateTime},
-                                        });
+    static const TModelClass modelClass(
+        QStringLiteral("UNotices.TNotice"),
+        {
+            {kNoticeId, "noticeId", TFieldType::ftInteger, TFieldFlag::fdNotNull},
+            {kNoticeType, "type", TFieldType::ftString, TFieldFlag::fdNotNull},
+            {kTitle, "title", TFieldType::ftString},
+            {kContentsPlainText, "contentsPlainText", TFieldType::ftString},
+            {kContentsHtml, "contentsHtml", TFieldType::ftString},
+            {kIsBannerDisplay, "isBannerDisplay", TFieldType::ftBoolean},
+            {kPublisherType, "publisherType", TFieldType::ftString},
+            {kPublisherName, "publisherName", TFieldType::ftString},
+            {kCreatedAt, "createdAt", TFieldType::ftDateTime},
+            {kUpdatedAt, "updatedAt", TFieldType::ftDateTime},
+        });
     return modelClass;
 }
 
@@ -92,7 +93,9 @@ void TNotice::Clear()
 void TNotice::ReadAsync(int AStoreId, int ANoticeId, bool AMarkAsRead, TOnQueryCompletedRef AOnCompleted,
                         TOnQueryErrorRef AOnError)
 {
-    TGqlOperation op = MakeRecordOperation(gokQuery, QStringLiteral("notice.gql"), QStringLiteral("TNotice.ReadAsync"));
+    TGqlOperation op =
+        MakeRecordOperation(TGqlOperationKind::gokQuery, QStringLiteral("notice.gql"),
+                            QStringLiteral("TNotice.ReadAsync"));
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.storeId"), AStoreId);
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.noticeId"), ANoticeId);
     SetJsonPathValue(op.Variables, QStringLiteral("data.markAsRead"), AMarkAsRead);
@@ -124,8 +127,9 @@ void TNoticeList::ClearList()
 
 void TNoticeList::ReadBannerNoticesAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
-    TGqlOperation op = MakeRecordOperation(gokQuery, QStringLiteral("bannerNotices.gql"),
-                                           QStringLiteral("TNoticeList.ReadBannerNoticesAsync"));
+    TGqlOperation op =
+        MakeRecordOperation(TGqlOperationKind::gokQuery, QStringLiteral("bannerNotices.gql"),
+                            QStringLiteral("TNoticeList.ReadBannerNoticesAsync"));
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.storeId"), AStoreId);
     RunGqlOperationAsync(
         this, op,
@@ -139,8 +143,9 @@ void TNoticeList::ReadBannerNoticesAsync(int AStoreId, TOnQueryCompletedRef AOnC
 void TNoticeList::ReadNewNoticeCountAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
     FNewNoticeCount = 0;
-    TGqlOperation op = MakeRecordOperation(gokQuery, QStringLiteral("newNoticeCount.gql"),
-                                           QStringLiteral("TNoticeList.ReadNewNoticeCountAsync"));
+    TGqlOperation op =
+        MakeRecordOperation(TGqlOperationKind::gokQuery, QStringLiteral("newNoticeCount.gql"),
+                            QStringLiteral("TNoticeList.ReadNewNoticeCountAsync"));
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.storeId"), AStoreId);
     RunGqlOperationAsync(
         this, op,
@@ -201,8 +206,9 @@ void TNoticeList::ReadNoticesUsingCursorAsync(int AStoreId, double ALimit, doubl
                                               const QStringList &ASortFields, const std::vector<bool> &AAscends,
                                               TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
-    TGqlOperation op = MakeRecordOperation(gokQuery, QStringLiteral("noticesUsingCursor.gql"),
-                                           QStringLiteral("TNoticeList.ReadNoticesUsingCursorAsync"));
+    TGqlOperation op =
+        MakeRecordOperation(TGqlOperationKind::gokQuery, QStringLiteral("noticesUsingCursor.gql"),
+                            QStringLiteral("TNoticeList.ReadNoticesUsingCursorAsync"));
     op.Variables = PageVariables(AStoreId, ALimit, ACursorId, ASortFields, AAscends);
     RunGqlOperationAsync(
         this, op, [this](const json &AResult) { ReadPage(AResult); }, std::move(AOnCompleted),
@@ -212,15 +218,17 @@ void TNoticeList::ReadNoticesUsingCursorAsync(int AStoreId, double ALimit, doubl
 void TNoticeList::UpdateUserLastNoticeIdAsync(int ALastLoadedNoticeId, TOnQueryCompletedRef AOnCompleted,
                                               TOnQueryErrorRef AOnError)
 {
-    TGqlOperation op = MakeRecordOperation(gokMutation, QStringLiteral("updateUserLastNoticeId.gql"),
-                                           QStringLiteral("TNoticeList.UpdateUserLastNoticeIdAsync"));
+    TGqlOperation op = MakeRecordOperation(
+        TGqlOperationKind::gokMutation, QStringLiteral("updateUserLastNoticeId.gql"),
+        QStringLiteral("TNoticeList.UpdateUserLastNoticeIdAsync"));
     SetJsonPathValue(op.Variables, QStringLiteral("data.lastNoticeId"), ALastLoadedNoticeId);
     RunGqlOperationAsync(this, op, TGqlReadResult(), std::move(AOnCompleted), std::move(AOnError));
 }
 
 bool TNoticeList::UpdateUserLastNoticeId(int ALastLoadedNoticeId, QString &AContent)
 {
-    TGqlOperation op = MakeRecordOperation(gokMutation, QStringLiteral("updateUserLastNoticeId.gql"),
+    TGqlOperation op = MakeRecordOperation(TGqlOperationKind::gokMutation,
+                                           QStringLiteral("updateUserLastNoticeId.gql"),
                                            QStringLiteral("TNoticeList.UpdateUserLastNoticeId"));
     SetJsonPathValue(op.Variables, QStringLiteral("data.lastNoticeId"), ALastLoadedNoticeId);
     TGqlErrors errors;

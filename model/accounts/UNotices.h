@@ -5,6 +5,7 @@
 // list alive until one of the operation's callbacks has run.
 
 #include "UFendixModel.Bases.h"
+#include "UTypes.Accounts.h"
 
 #include <QStringList>
 

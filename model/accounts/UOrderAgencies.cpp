@@ -9,15 +9,18 @@ const TModelClass &TOrderAgency::ModelClass()
     static const TModelClass modelClass(
         QStringLiteral("UOrderAgencies.TOrderAgency"),
         {
-            {kOrderAgencyId, "orderAgencyId", ftString, fdNotNull},
-            {kOrderAgencyName, "orderAgencyName", ftString, fdNotNull},
-            {kOrderAgencyRejectTime, "orderAgencyRejectTime", ftInteger},
-            {kReservedOrderDisplayTime, "reservedOrderDisplayTime", ftInteger, fdNotNull},
-            {kOrderAgencyPhone, "orderAgencyPhone", ftString},
-            {kIsClientMappable, "isClientMappable", ftBoolean, fdNotNull},
-            {kIsManageStoreOnOff, "isManageStoreOnOff", ftBoolean, fdNotNull},
-            {kCreatedAt, "createdAt", ftDateTime, fdNotNull | fdJsonIgnore},
-            {kUpdatedAt, "updatedAt", ftDateTime, fdJsonIgnore},
+            {kOrderAgencyId, "orderAgencyId", TFieldType::ftString, TFieldFlag::fdNotNull},
+            {kOrderAgencyName, "orderAgencyName", TFieldType::ftString, TFieldFlag::fdNotNull},
+            {kOrderAgencyRejectTime, "orderAgencyRejectTime", TFieldType::ftInteger},
+            {kReservedOrderDisplayTime, "reservedOrderDisplayTime", TFieldType::ftInteger,
+             TFieldFlag::fdNotNull},
+            {kOrderAgencyPhone, "orderAgencyPhone", TFieldType::ftString},
+            {kIsClientMappable, "isClientMappable", TFieldType::ftBoolean, TFieldFlag::fdNotNull},
+            {kIsManageStoreOnOff, "isManageStoreOnOff", TFieldType::ftBoolean,
+             TFieldFlag::fdNotNull},
+            {kCreatedAt, "createdAt", TFieldType::ftDateTime,
+             TFieldFlag::fdNotNull | TFieldFlag::fdJsonIgnore},
+            {kUpdatedAt, "updatedAt", TFieldType::ftDateTime, TFieldFlag::fdJsonIgnore},
         });
     return modelClass;
 }
@@ -66,8 +69,9 @@ bool TOrderAgencyList::Initialize()
 bool TOrderAgencyList::ReadOrderAgencies(const TOnQueryCompletedRef &AOnCompleted,
                                          const TOnQueryErrorRef &AOnError)
 {
-    TGqlOperation op = MakeRecordOperation(gokQuery, QStringLiteral("orderAgencies.gql"),
-                                           QStringLiteral("TOrderAgencyList.ReadOrderAgencies"));
+    TGqlOperation op =
+        MakeRecordOperation(TGqlOperationKind::gokQuery, QStringLiteral("orderAgencies.gql"),
+                            QStringLiteral("TOrderAgencyList.ReadOrderAgencies"));
     op.Variables = nullptr;
     return RunAgencyCatalogueRead(
         this, op, [this](const nlohmann::ordered_json &AResult) { return FromJson(AResult); },
@@ -78,7 +82,7 @@ void TOrderAgencyList::ReadOrderAgenciesAsync(TOnQueryCompletedRef AOnCompleted,
                                               TOnQueryErrorRef AOnError)
 {
     TGqlOperation op =
-        MakeRecordOperation(gokQuery, QStringLiteral("orderAgencies.gql"),
+        MakeRecordOperation(TGqlOperationKind::gokQuery, QStringLiteral("orderAgencies.gql"),
                             QStringLiteral("TOrderAgencyList.ReadOrderAgenciesAsync"));
     op.Variables = nullptr;
     RunGqlOperationAsync(

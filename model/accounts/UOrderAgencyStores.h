@@ -4,6 +4,7 @@
 // administration adds the look-ups and operations of the links.
 
 #include "UFendixModel.Bases.h"
+#include "UTypes.Accounts.h"
 
 class TOrderAgencyStore : public TFendixModelBase
 {

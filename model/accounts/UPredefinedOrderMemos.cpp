@@ -27,13 +27,15 @@ const TModelClass &TPredefinedOrderMemo::ModelClass()
     static const TModelClass modelClass(
         QStringLiteral("UPredefinedOrderMemos.TPredefinedOrderMemo"),
         {
-            {kPredefinedOrderMemoId, "predefinedOrderMemoId", ftInteger, fdIdentity | fdNotNull},
-            {kStoreId, "storeId", ftInteger, fdNotNull},
-            {kContent, "content", ftString, fdNotNull},
-            {kSort, "sort", ftInteger, fdNotNull},
-            {kIsUntact, "isUntact", ftBoolean, fdNotNull},
-            {kCreatedAt, "createdAt", ftDateTime, fdNotNull | fdJsonIgnore},
-            {kUpdatedAt, "updatedAt", ftDateTime, fdJsonIgnore},
+            {kPredefinedOrderMemoId, "predefinedOrderMemoId", TFieldType::ftInteger,
+             TFieldFlag::fdIdentity | TFieldFlag::fdNotNull},
+            {kStoreId, "storeId", TFieldType::ftInteger, TFieldFlag::fdNotNull},
+            {kContent, "content", TFieldType::ftString, TFieldFlag::fdNotNull},
+            {kSort, "sort", TFieldType::ftInteger, TFieldFlag::fdNotNull},
+            {kIsUntact, "isUntact", TFieldType::ftBoolean, TFieldFlag::fdNotNull},
+            {kCreatedAt, "createdAt", TFieldType::ftDateTime,
+             TFieldFlag::fdNotNull | TFieldFlag::fdJsonIgnore},
+            {kUpdatedAt, "updatedAt", TFieldType::ftDateTime, TFieldFlag::fdJsonIgnore},
         });
     return modelClass;
 }
@@ -67,8 +69,9 @@ json TPredefinedOrderMemo::DeleteVariables(int AStoreId) const
 void TPredefinedOrderMemo::CreatePredefinedOrderMemoAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted,
                                                           TOnQueryErrorRef AOnError)
 {
-    TGqlOperation op = MakeRecordOperation(gokMutation, QStringLiteral("createPredefinedOrderMemo.gql"),
-                                           QStringLiteral("TPredefinedOrderMemo.CreatePredefinedOrderMemoAsync"));
+    TGqlOperation op = MakeRecordOperation(
+        TGqlOperationKind::gokMutation, QStringLiteral("createPredefinedOrderMemo.gql"),
+        QStringLiteral("TPredefinedOrderMemo.CreatePredefinedOrderMemoAsync"));
     op.Variables = CreateVariables(AStoreId);
     RunGqlOperationAsync(
         this, op, [this](const json &AResult) { ReadRecordOrThrow(*this, AResult); }, std::move(AOnCompleted),
@@ -78,8 +81,9 @@ void TPredefinedOrderMemo::CreatePredefinedOrderMemoAsync(int AStoreId, TOnQuery
 void TPredefinedOrderMemo::ReadPredefinedOrderMemoAsync(int AMemoId, TOnQueryCompletedRef AOnCompleted,
                                                         TOnQueryErrorRef AOnError)
 {
-    TGqlOperation op = MakeRecordOperation(gokQuery, QStringLiteral("predefinedOrderMemo.gql"),
-                                           QStringLiteral("TPredefinedOrderMemo.ReadPredefinedOrderMemoAsync"));
+    TGqlOperation op =
+        MakeRecordOperation(TGqlOperationKind::gokQuery, QStringLiteral("predefinedOrderMemo.gql"),
+                            QStringLiteral("TPredefinedOrderMemo.ReadPredefinedOrderMemoAsync"));
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.predefinedOrderMemoId"), AMemoId);
     RunGqlOperationAsync(
         this, op, [this](const json &AResult) { ReadRecordOrThrow(*this, AResult); }, std::move(AOnCompleted),
@@ -89,8 +93,9 @@ void TPredefinedOrderMemo::ReadPredefinedOrderMemoAsync(int AMemoId, TOnQueryCom
 void TPredefinedOrderMemo::UpdatePredefinedOrderMemoAsync(TOnQueryCompletedRef AOnCompleted,
                                                           TOnQueryErrorRef AOnError)
 {
-    TGqlOperation op = MakeRecordOperation(gokMutation, QStringLiteral("updatePredefinedOrderMemo.gql"),
-                                           QStringLiteral("TPredefinedOrderMemo.UpdatePredefinedOrderMemoAsync"));
+    TGqlOperation op = MakeRecordOperation(
+        TGqlOperationKind::gokMutation, QStringLiteral("updatePredefinedOrderMemo.gql"),
+        QStringLiteral("TPredefinedOrderMemo.UpdatePredefinedOrderMemoAsync"));
     op.Variables = UpdateVariables();
     RunGqlOperationAsync(
         this, op, [this](const json &AResult) { ReadRecordOrThrow(*this, AResult); }, std::move(AOnCompleted),
@@ -100,8 +105,9 @@ void TPredefinedOrderMemo::UpdatePredefinedOrderMemoAsync(TOnQueryCompletedRef A
 void TPredefinedOrderMemo::DeletePredefinedOrderMemoAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted,
                                                           TOnQueryErrorRef AOnError)
 {
-    TGqlOperation op = MakeRecordOperation(gokMutation, QStringLiteral("deletePredefinedOrderMemo.gql"),
-                                           QStringLiteral("TPredefinedOrderMemo.DeletePredefinedOrderMemoAsync"));
+    TGqlOperation op = MakeRecordOperation(
+        TGqlOperationKind::gokMutation, QStringLiteral("deletePredefinedOrderMemo.gql"),
+        QStringLiteral("TPredefinedOrderMemo.DeletePredefinedOrderMemoAsync"));
     op.Variables = DeleteVariables(AStoreId);
     RunGqlOperationAsync(
         this, op, [this](const json &) { MarkDeleted(); }, std::move(AOnCompleted), std::move(AOnError));
@@ -135,8 +141,9 @@ void TPredefinedOrderMemoList::ReadPredefinedOrderMemosAsync(int AStoreId, const
                                                              TOnQueryCompletedRef AOnCompleted,
                                                              TOnQueryErrorRef AOnError)
 {
-    TGqlOperation op = MakeRecordOperation(gokQuery, QStringLiteral("predefinedOrderMemos.gql"),
-                                           QStringLiteral("TPredefinedOrderMemoList.ReadPredefinedOrderMemosAsync"));
+    TGqlOperation op = MakeRecordOperation(
+        TGqlOperationKind::gokQuery, QStringLiteral("predefinedOrderMemos.gql"),
+        QStringLiteral("TPredefinedOrderMemoList.ReadPredefinedOrderMemosAsync"));
     op.Variables = ReadVariables(AStoreId, AMemoIds, AOrderFields, AAscend);
     RunGqlOperationAsync(
         this, op, [this](const json &AResult) { FromJson(AResult); }, std::move(AOnCompleted),
@@ -148,9 +155,9 @@ void TPredefinedOrderMemoList::UpdateSortOfPredefinedOrderMemosAsync(int AStoreI
                                                                      TOnQueryCompletedRef AOnCompleted,
                                                                      TOnQueryErrorRef AOnError)
 {
-    TGqlOperation op =
-        MakeRecordOperation(gokMutation, QStringLiteral("updateSortOfPredefinedOrderMemos.gql"),
-                            QStringLiteral("TPredefinedOrderMemoList.UpdateSortOfPredefinedOrderMemosAsync"));
+    TGqlOperation op = MakeRecordOperation(
+        TGqlOperationKind::gokMutation, QStringLiteral("updateSortOfPredefinedOrderMemos.gql"),
+        QStringLiteral("TPredefinedOrderMemoList.UpdateSortOfPredefinedOrderMemosAsync"));
     op.Variables = SortVariables(AStoreId, AMemoIds);
     RunGqlOperationAsync(this, op, TGqlReadResult(), std::move(AOnCompleted), std::move(AOnError));
 }

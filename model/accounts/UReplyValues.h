@@ -3,7 +3,7 @@
 // Small readers of server reply members shared by the deposit, withdrawal and verification
 // records: a member's text, presence tests and strict integer conversion. GUI thread or any.
 
-#include "UTypes.h"
+#include "UTypes.Model.h"
 
 #include <QString>
 

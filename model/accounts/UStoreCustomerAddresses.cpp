@@ -21,17 +21,19 @@ TStoreCustomerAddress::TStoreCustomerAddress() : TFendixModelBase(ModelClass())
 
 const TModelClass &TStoreCustomerAddress::ModelClass()
 {
-    static const TModelClass modelClass(QStringLiteral("UStoreCustomerAddresses.TStoreCustomerAddress"),
-                                        {
-                                            {kStoreCustomerAddressId, "storeCustomerAddressId", ftDouble, fdNotNull},
-                                            {kStoreId, "storeId", ftInteger, fdNotNull},
-                                            {kPhone, "phone", ftString},
-                                            {kJibunAddress, "jibunAddress", ftString},
-                                            {kRoadAddress, "roadAddress", ftString},
-                                            {kDetailAddress, "detailAddress", ftString, fdNotNull},
-                                            {kBuildingName, "buildingName", ftString, fdNotNull},
-                                            {kLocation, "location", ftCoordinate, fdNotNull},
-                                        });
+    static const TModelClass modelClass(
+        QStringLiteral("UStoreCustomerAddresses.TStoreCustomerAddress"),
+        {
+            {kStoreCustomerAddressId, "storeCustomerAddressId", TFieldType::ftDouble,
+             TFieldFlag::fdNotNull},
+            {kStoreId, "storeId", TFieldType::ftInteger, TFieldFlag::fdNotNull},
+            {kPhone, "phone", TFieldType::ftString},
+            {kJibunAddress, "jibunAddress", TFieldType::ftString},
+            {kRoadAddress, "roadAddress", TFieldType::ftString},
+            {kDetailAddress, "detailAddress", TFieldType::ftString, TFieldFlag::fdNotNull},
+            {kBuildingName, "buildingName", TFieldType::ftString, TFieldFlag::fdNotNull},
+            {kLocation, "location", TFieldType::ftCoordinate, TFieldFlag::fdNotNull},
+        });
     return modelClass;
 }
 
@@ -73,7 +75,8 @@ json TStoreCustomerAddress::MaskedForLog(json AValue)
 void TStoreCustomerAddress::ReadStoreCustomerAddressAsync(int AStoreId, const QString &APhoneNumber,
                                                           TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
-    TGqlOperation op = MakeRecordOperation(gokQuery, QStringLiteral("storeCustomerAddress.gql"), kLabel);
+    TGqlOperation op = MakeRecordOperation(TGqlOperationKind::gokQuery,
+                                           QStringLiteral("storeCustomerAddress.gql"), kLabel);
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.storeId"), AStoreId);
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.phone"), APhoneNumber);
     const json variables = op.Variables;

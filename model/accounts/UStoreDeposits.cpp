@@ -25,14 +25,15 @@ TStoreDeposit::TStoreDeposit() : TFendixModelBase(ModelClass())
 
 const TModelClass &TStoreDeposit::ModelClass()
 {
-    static const TModelClass modelClass(QStringLiteral("UStoreDeposits.TStoreDeposit"),
-                                        {
-                                            {kDeliveryAgencyId, "deliveryAgencyId", ftString},
-                                            {kDeposit, "deposit", ftInteger},
-                                            {kBank, "bank", ftString},
-                                            {kAccountNumber, "accountNumber", ftString},
-                                            {kDepositor, "depositor", ftString},
-                                        });
+    static const TModelClass modelClass(
+        QStringLiteral("UStoreDeposits.TStoreDeposit"),
+        {
+            {kDeliveryAgencyId, "deliveryAgencyId", TFieldType::ftString},
+            {kDeposit, "deposit", TFieldType::ftInteger},
+            {kBank, "bank", TFieldType::ftString},
+            {kAccountNumber, "accountNumber", TFieldType::ftString},
+            {kDepositor, "depositor", TFieldType::ftString},
+        });
     return modelClass;
 }
 

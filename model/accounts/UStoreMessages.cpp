@@ -31,11 +31,12 @@ TStoreMessage::TStoreMessage() : TFendixModelBase(ModelClass())
 
 const TModelClass &TStoreMessage::ModelClass()
 {
-    static const TModelClass modelClass(QStringLiteral("UStoreMessages.TStoreMessage"),
-                                        {
-                                            {kStoreMessageId, "storeMessageId", ftInteger},
-                                            {kStoreMessage, "storeMessage", ftString},
-                                        });
+    static const TModelClass modelClass(
+        QStringLiteral("UStoreMessages.TStoreMessage"),
+        {
+            {kStoreMessageId, "storeMessageId", TFieldType::ftInteger},
+            {kStoreMessage, "storeMessage", TFieldType::ftString},
+        });
     return modelClass;
 }
 

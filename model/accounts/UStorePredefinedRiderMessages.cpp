@@ -20,12 +20,14 @@ const TModelClass &TStorePredefinedRiderMessage::ModelClass()
     static const TModelClass modelClass(
         QStringLiteral("UStorePredefinedRiderMessages.TStorePredefinedRiderMessage"),
         {
-            {kStorePredefinedRiderMessageId, "storePredefinedRiderMessageId", ftInteger, fdIdentity | fdNotNull},
-            {kStoreId, "storeId", ftInteger, fdNotNull},
-            {kContent, "content", ftString, fdNotNull},
-            {kSort, "sort", ftInteger, fdNotNull},
-            {kCreatedAt, "createdAt", ftDateTime, fdNotNull | fdJsonIgnore},
-            {kUpdatedAt, "updatedAt", ftDateTime, fdJsonIgnore},
+            {kStorePredefinedRiderMessageId, "storePredefinedRiderMessageId", TFieldType::ftInteger,
+             TFieldFlag::fdIdentity | TFieldFlag::fdNotNull},
+            {kStoreId, "storeId", TFieldType::ftInteger, TFieldFlag::fdNotNull},
+            {kContent, "content", TFieldType::ftString, TFieldFlag::fdNotNull},
+            {kSort, "sort", TFieldType::ftInteger, TFieldFlag::fdNotNull},
+            {kCreatedAt, "createdAt", TFieldType::ftDateTime,
+             TFieldFlag::fdNotNull | TFieldFlag::fdJsonIgnore},
+            {kUpdatedAt, "updatedAt", TFieldType::ftDateTime, TFieldFlag::fdJsonIgnore},
         });
     return modelClass;
 }
@@ -36,9 +38,9 @@ void TStorePredefinedRiderMessage::UpdateStorePredefinedRiderMessageAsync(int AS
                                                                           TOnQueryCompletedRef AOnCompleted,
                                                                           TOnQueryErrorRef AOnError)
 {
-    TGqlOperation op =
-        MakeRecordOperation(gokMutation, QStringLiteral("updateStorePredefinedRiderMessage.gql"),
-                            QStringLiteral("TStorePredefinedRiderMessage.UpdateStorePredefinedRiderMessageAsync"));
+    TGqlOperation op = MakeRecordOperation(
+        TGqlOperationKind::gokMutation, QStringLiteral("updateStorePredefinedRiderMessage.gql"),
+        QStringLiteral("TStorePredefinedRiderMessage.UpdateStorePredefinedRiderMessageAsync"));
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.storeId"), AStoreId);
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.storePredefinedRiderMessageId"),
                      AStorePredefinedRiderMessageId);
@@ -50,9 +52,9 @@ void TStorePredefinedRiderMessages::ReadStorePredefinedRiderMessagesAsync(int AS
                                                                           TOnQueryCompletedRef AOnCompleted,
                                                                           TOnQueryErrorRef AOnError)
 {
-    TGqlOperation op =
-        MakeRecordOperation(gokQuery, QStringLiteral("storePredefinedRiderMessages.gql"),
-                            QStringLiteral("TStorePredefinedRiderMessages.ReadStorePredefinedRiderMessagesAsync"));
+    TGqlOperation op = MakeRecordOperation(
+        TGqlOperationKind::gokQuery, QStringLiteral("storePredefinedRiderMessages.gql"),
+        QStringLiteral("TStorePredefinedRiderMessages.ReadStorePredefinedRiderMessagesAsync"));
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.storeId"), AStoreId);
     RunGqlOperationAsync(
         this, op,
@@ -78,8 +80,10 @@ void TStorePredefinedRiderMessages::CreateStoreDefaultPredefinedRiderMessagesAsy
     int AStoreId, const QStringList &AContents, TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
     TGqlOperation op = MakeRecordOperation(
-        gokMutation, QStringLiteral("createStoreDefaultPredefinedRiderMessages.gql"),
-        QStringLiteral("TStorePredefinedRiderMessages.CreateStoreDefaultPredefinedRiderMessagesAsync"));
+        TGqlOperationKind::gokMutation,
+        QStringLiteral("createStoreDefaultPredefinedRiderMessages.gql"),
+        QStringLiteral(
+            "TStorePredefinedRiderMessages.CreateStoreDefaultPredefinedRiderMessagesAsync"));
     op.Variables = CreateVariables(AStoreId, AContents);
     RunGqlOperationAsync(
         this, op, [this](const json &AResult) { FromJson(AResult); }, std::move(AOnCompleted),

@@ -8,21 +8,23 @@
 TStoreUser::TStoreUser() : TFendixModelBase(ModelClass())
 {
     if (TField *status = FieldAt(kStatus))
-        status->Value = EnumToWire(susCreated);
+        status->Value = EnumToWire(TStoreUsersStatus::susCreated);
 }
 
 TStoreUser::~TStoreUser() = default;
 
 const TModelClass &TStoreUser::ModelClass()
 {
-    static const TModelClass modelClass(QStringLiteral("UStoreUsers.TStoreUser"),
-                                        {
-                                            {kUserId, "userId", ftInteger, fdNotNull},
-                                            {kStoreId, "storeId", ftInteger, fdNotNull},
-                                            {kStatus, "status", ftString, fdNotNull},
-                                            {kCreatedAt, "createdAt", ftDateTime, fdNotNull | fdJsonIgnore},
-                                            {kUpdatedAt, "updatedAt", ftDateTime, fdJsonIgnore},
-                                        });
+    static const TModelClass modelClass(
+        QStringLiteral("UStoreUsers.TStoreUser"),
+        {
+            {kUserId, "userId", TFieldType::ftInteger, TFieldFlag::fdNotNull},
+            {kStoreId, "storeId", TFieldType::ftInteger, TFieldFlag::fdNotNull},
+            {kStatus, "status", TFieldType::ftString, TFieldFlag::fdNotNull},
+            {kCreatedAt, "createdAt", TFieldType::ftDateTime,
+             TFieldFlag::fdNotNull | TFieldFlag::fdJsonIgnore},
+            {kUpdatedAt, "updatedAt", TFieldType::ftDateTime, TFieldFlag::fdJsonIgnore},
+        });
     return modelClass;
 }
 
@@ -32,7 +34,7 @@ void TStoreUser::Clear()
     TFendixModelBase::Clear();
     // The current value only: the baseline stays empty and no change is announced.
     if (TField *status = FieldAt(kStatus))
-        status->Value = EnumToWire(susCreated);
+        status->Value = EnumToWire(TStoreUsersStatus::susCreated);
 }
 
 bool TStoreUser::FromJson(const json &AJson)
@@ -94,13 +96,13 @@ void TStoreUserList::SortByStatus()
     std::vector<TStoreUser *> hidden;
     for (TStoreUser *link : *this) {
         switch (link->GetStatus()) {
-        case susCreated:
+        case TStoreUsersStatus::susCreated:
             created.push_back(link);
             break;
-        case susApproved:
+        case TStoreUsersStatus::susApproved:
             approved.push_back(link);
             break;
-        case susRejected:
+        case TStoreUsersStatus::susRejected:
             rejected.push_back(link);
             break;
         default:
@@ -113,7 +115,7 @@ void TStoreUserList::SortByStatus()
     for (std::vector<TStoreUser *> *group : {&created, &approved, &rejected}) {
         for (auto i = static_cast<std::ptrdiff_t>(group->size()) - 1; i >= 0; --i) {
             TStoreUser *link = (*group)[static_cast<std::size_t>(i)];
-            if (link->Store()->GetStatus() == ssEnd) {
+            if (link->Store()->GetStatus() == TStoresStatus::ssEnd) {
                 ended.push_back(link);
                 group->erase(group->begin() + i);
             }

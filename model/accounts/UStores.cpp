@@ -91,36 +91,46 @@ const TModelClass &TStore::ModelClass()
     static const TModelClass modelClass(
         QStringLiteral("UStores.TStore"),
         {
-            {kStoreId, "storeId", ftInteger, fdIdentity | fdNotNull},
-            {kName, "name", ftString, fdNotNull},
-            {kPhone, "phone", ftString, fdNotNull},
-            {kJibunAddress, "jibunAddress", ftString, fdNotNull},
-            {kRoadAddress, "roadAddress", ftString, fdNotNull},
-            {kDetailAddress, "detailAddress", ftString, fdNotNull},
-            {kLocation, "location", ftCoordinate, fdNotNull},
-            {kProductPrepareTime, "productPrepareTime", ftInteger, fdNotNull},
-            {kOwnerName, "ownerName", ftString, fdNotNull},
-            {kOwnerPhone, "ownerPhone", ftString},
-            {kBusinessNumber, "businessNumber", ftString, fdNotNull},
-            {kStoreType, "storeType", ftString, fdNotNull},
-            {kStatus, "status", ftString, fdNotNull | fdJsonIgnore},
-            {kManageOrderAgencyId, "manageOrderAgencyId", ftString, fdNotNull | fdJsonIgnore},
-            {kCountryOfOrigin, "countryOfOrigin", ftString, fdNotNull | fdJsonIgnore},
-            {kIsTaxFreePayPriceApplied, "isTaxFreePayPriceApplied", ftBoolean, fdNotNull | fdJsonIgnore},
-            {kIsCancelableAfterAllocation, "isCancelableAfterAllocation", ftBoolean,
-             fdNotNull | fdJsonIgnore},
-            {kPurchaseType, "purchaseType", ftString, fdNotNull | fdJsonIgnore},
-            {kSaleType, "saleType", ftString, fdNotNull | fdJsonIgnore},
-            {kCreatedAt, "createdAt", ftDateTime, fdNotNull | fdJsonIgnore},
-            {kUpdatedAt, "updatedAt", ftDateTime, fdJsonIgnore},
-            {kDeletedAt, "deletedAt", ftDateTime, fdJsonIgnore},
+            {kStoreId, "storeId", TFieldType::ftInteger,
+             TFieldFlag::fdIdentity | TFieldFlag::fdNotNull},
+            {kName, "name", TFieldType::ftString, TFieldFlag::fdNotNull},
+            {kPhone, "phone", TFieldType::ftString, TFieldFlag::fdNotNull},
+            {kJibunAddress, "jibunAddress", TFieldType::ftString, TFieldFlag::fdNotNull},
+            {kRoadAddress, "roadAddress", TFieldType::ftString, TFieldFlag::fdNotNull},
+            {kDetailAddress, "detailAddress", TFieldType::ftString, TFieldFlag::fdNotNull},
+            {kLocation, "location", TFieldType::ftCoordinate, TFieldFlag::fdNotNull},
+            {kProductPrepareTime, "productPrepareTime", TFieldType::ftInteger,
+             TFieldFlag::fdNotNull},
+            {kOwnerName, "ownerName", TFieldType::ftString, TFieldFlag::fdNotNull},
+            {kOwnerPhone, "ownerPhone", TFieldType::ftString},
+            {kBusinessNumber, "businessNumber", TFieldType::ftString, TFieldFlag::fdNotNull},
+            {kStoreType, "storeType", TFieldType::ftString, TFieldFlag::fdNotNull},
+            {kStatus, "status", TFieldType::ftString,
+             TFieldFlag::fdNotNull | TFieldFlag::fdJsonIgnore},
+            {kManageOrderAgencyId, "manageOrderAgencyId", TFieldType::ftString,
+             TFieldFlag::fdNotNull | TFieldFlag::fdJsonIgnore},
+            {kCountryOfOrigin, "countryOfOrigin", TFieldType::ftString,
+             TFieldFlag::fdNotNull | TFieldFlag::fdJsonIgnore},
+            {kIsTaxFreePayPriceApplied, "isTaxFreePayPriceApplied", TFieldType::ftBoolean,
+             TFieldFlag::fdNotNull | TFieldFlag::fdJsonIgnore},
+            {kIsCancelableAfterAllocation, "isCancelableAfterAllocation", TFieldType::ftBoolean,
+             TFieldFlag::fdNotNull | TFieldFlag::fdJsonIgnore},
+            {kPurchaseType, "purchaseType", TFieldType::ftString,
+             TFieldFlag::fdNotNull | TFieldFlag::fdJsonIgnore},
+            {kSaleType, "saleType", TFieldType::ftString,
+             TFieldFlag::fdNotNull | TFieldFlag::fdJsonIgnore},
+            {kCreatedAt, "createdAt", TFieldType::ftDateTime,
+             TFieldFlag::fdNotNull | TFieldFlag::fdJsonIgnore},
+            {kUpdatedAt, "updatedAt", TFieldType::ftDateTime, TFieldFlag::fdJsonIgnore},
+            {kDeletedAt, "deletedAt", TFieldType::ftDateTime, TFieldFlag::fdJsonIgnore},
         });
     return modelClass;
 }
 
 bool TStore::IsDeliveryAgencyTypeStore() const
 {
-    return GetPurchaseType() == purchaseDeliveryAgency && GetSaleType() == saleDeliveryAgency;
+    return GetPurchaseType() == TStorePurchaseType::purchaseDeliveryAgency
+           && GetSaleType() == TStoreSaleType::saleDeliveryAgency;
 }
 
 void TStore::Clear()
@@ -128,7 +138,7 @@ void TStore::Clear()
     FOrderAgencyStores.ClearList();
     FDeliveryAgencyStores.ClearList();
     TFendixModelBase::Clear();
-    FPrevStatus = ssNone;
+    FPrevStatus = TStoresStatus::ssNone;
 }
 
 bool TStore::FromJson(const json &AJson)
@@ -149,9 +159,9 @@ bool TStore::FromModel(const TFendixModelBase &AModel, TAssignOp AAssignOp)
     if (!source)
         return true;
     try {
-        if (!FOrderAgencyStores.FromModel(source->FOrderAgencyStores, aoCopy))
+        if (!FOrderAgencyStores.FromModel(source->FOrderAgencyStores, TAssignOp::aoCopy))
             return false;
-        return FDeliveryAgencyStores.FromModel(source->FDeliveryAgencyStores, aoCopy);
+        return FDeliveryAgencyStores.FromModel(source->FDeliveryAgencyStores, TAssignOp::aoCopy);
     } catch (const std::exception &) {
         return false;
     }
@@ -166,9 +176,9 @@ bool TStore::IsRoadShop() const
 QString TStore::GetAddress(TAddressType AType) const
 {
     switch (AType) {
-    case atRoad:
+    case TAddressType::atRoad:
         return GetRoadAddress().isEmpty() ? GetJibunAddress() : GetRoadAddress();
-    case atJibun:
+    case TAddressType::atJibun:
         return GetJibunAddress().isEmpty() ? GetRoadAddress() : GetJibunAddress();
     default:
         return {};
@@ -194,7 +204,8 @@ TDeliveryAgencyStore *TStore::ActiveDeliveryAgencyStore() const
 void TStore::ReadStoreAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
     FPrevStatus = GetStatus();
-    TGqlOperation op = StoreOperation(gokQuery, QStringLiteral("store.gql"), QStringLiteral("TStore.LoadAsync"));
+    TGqlOperation op = StoreOperation(TGqlOperationKind::gokQuery, QStringLiteral("store.gql"),
+                                      QStringLiteral("TStore.LoadAsync"));
     op.Variables = json::object();
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.storeId"), AStoreId);
     RunGqlOperationAsync(
@@ -205,7 +216,8 @@ void TStore::ReadStoreAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted, TOn
 bool TStore::ReadStore(int AStoreId, QString &AContent)
 {
     FPrevStatus = GetStatus();
-    TGqlOperation op = StoreOperation(gokQuery, QStringLiteral("store.gql"), QStringLiteral("TStore.Load"));
+    TGqlOperation op = StoreOperation(TGqlOperationKind::gokQuery, QStringLiteral("store.gql"),
+                                      QStringLiteral("TStore.Load"));
     op.Variables = json::object();
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.storeId"), AStoreId);
     TGqlErrors errors;
@@ -255,7 +267,8 @@ void TStore::UpdateStoreAsync(TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRe
         return;
     }
     TGqlOperation op =
-        StoreOperation(gokMutation, QStringLiteral("updateStore.gql"), QStringLiteral("TStore.UpdateAsync"));
+        StoreOperation(TGqlOperationKind::gokMutation, QStringLiteral("updateStore.gql"),
+                       QStringLiteral("TStore.UpdateAsync"));
     try {
         op.Variables = UpdateVariables();
     } catch (const std::exception &) {
@@ -271,8 +284,9 @@ void TStore::UpdateStoreAsync(TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRe
 void TStore::TransferMarventoStoreAsync(const QString &ADistributorId, const QString &AStoreCode,
                                         TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
-    TGqlOperation op = StoreOperation(gokMutation, QStringLiteral("transferMarventoStore.gql"),
-                                      QStringLiteral("TStore.TransferMarventoStoreAsync"));
+    TGqlOperation op =
+        StoreOperation(TGqlOperationKind::gokMutation, QStringLiteral("transferMarventoStore.gql"),
+                       QStringLiteral("TStore.TransferMarventoStoreAsync"));
     op.Variables = json::object();
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.marventoStoreId"), AStoreCode);
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.marventoDistributorCode"), ADistributorId);
@@ -306,8 +320,8 @@ void TStore::ReadMarventoAccessTokenAsync(const QString &ALoginId, const QString
     RunOnWorkerThenGui(
         this,
         [outcome, url, body = QString::fromLatin1(body)] {
-            TRestApiModule::Execute(hmPost, QStringLiteral("*/*"), kFormContent, url, {}, body, outcome->Status,
-                                    outcome->Body);
+            TRestApiModule::Execute(THttpMethod::hmPost, QStringLiteral("*/*"), kFormContent, url,
+                                    {}, body, outcome->Status, outcome->Body);
         },
         [this, outcome, onCompleted = std::move(AOnCompleted), onError = std::move(AOnError)] {
             HandleAccountReply(this, outcome->Status, outcome->Body, "access_token", true,
@@ -326,8 +340,8 @@ void TStore::ReadMarventoStoreAsync(const QString &AAccessToken, TOnRestApiCompl
     RunOnWorkerThenGui(
         this,
         [outcome, url, headers] {
-            TRestApiModule::Execute(hmGet, QStringLiteral("*/*"), kFormContent, url, headers, {},
-                                    outcome->Status, outcome->Body);
+            TRestApiModule::Execute(THttpMethod::hmGet, QStringLiteral("*/*"), kFormContent, url,
+                                    headers, {}, outcome->Status, outcome->Body);
         },
         [this, outcome, onCompleted = std::move(AOnCompleted), onError = std::move(AOnError)] {
             HandleAccountReply(this, outcome->Status, outcome->Body, "data", false,
@@ -358,13 +372,13 @@ nlohmann::ordered_json TStoreList::SearchVariables(TStoresStatus AStatus, const 
     json variables = json::object();
     json where = json::object();
     switch (AStatus) {
-    case ssCreated:
+    case TStoresStatus::ssCreated:
         where["status"] = "created";
         break;
-    case ssApproved:
+    case TStoresStatus::ssApproved:
         where["status"] = "approved";
         break;
-    case ssRejected:
+    case TStoresStatus::ssRejected:
         where["status"] = "rejected";
         break;
     default:
@@ -394,8 +408,9 @@ void TStoreList::ReadStoresByBusinessNumberAndPhoneAsync(TStoresStatus AStatus, 
                                                          TOnQueryCompletedRef AOnCompleted,
                                                          TOnQueryErrorRef AOnError)
 {
-    TGqlOperation op = StoreOperation(gokQuery, QStringLiteral("storesByBusinessNumberAndPhone.gql"),
-                                      QStringLiteral("TStoreList.ReadStoresByBusinessNumberAndPhoneAsync"));
+    TGqlOperation op = StoreOperation(
+        TGqlOperationKind::gokQuery, QStringLiteral("storesByBusinessNumberAndPhone.gql"),
+        QStringLiteral("TStoreList.ReadStoresByBusinessNumberAndPhoneAsync"));
     op.Variables = SearchVariables(AStatus, ABusinessNumber, APhone, AOrderOptions, AAscend);
     RunGqlOperationAsync(
         this, op, [this](const json &AResult) { FromJson(AResult); }, std::move(AOnCompleted),

@@ -134,7 +134,7 @@ public:
     [[nodiscard]] json UpdateVariables() const;
 
 private:
-    TStoresStatus FPrevStatus = ssNone;
+    TStoresStatus FPrevStatus = TStoresStatus::ssNone;
     TOrderAgencyStoreList FOrderAgencyStores;
     TDeliveryAgencyStoreList FDeliveryAgencyStores;
 };

@@ -14,21 +14,23 @@ TSurtax::TSurtax() : TFendixModelBase(ModelClass())
 
 const TModelClass &TSurtax::ModelClass()
 {
-    static const TModelClass modelClass(QStringLiteral("USurtaxes.TSurtax"),
-                                        {
-                                            {kVatReportDownloadPeriodId, "vatReportDownloadPeriodId", ftInteger, fdNotNull},
-                                            {kStartAt, "startAt", ftDateTime, fdNotNull},
-                                            {kEndAt, "endAt", ftDateTime, fdNotNull},
-                                            {kCreatedAt, "createdAt", ftDateTime, fdNotNull},
-                                            {kUpdatedAt, "updatedAt", ftDateTime},
-                                        });
+    static const TModelClass modelClass(
+        QStringLiteral("USurtaxes.TSurtax"),
+        {
+            {kVatReportDownloadPeriodId, "vatReportDownloadPeriodId", TFieldType::ftInteger,
+             TFieldFlag::fdNotNull},
+            {kStartAt, "startAt", TFieldType::ftDateTime, TFieldFlag::fdNotNull},
+            {kEndAt, "endAt", TFieldType::ftDateTime, TFieldFlag::fdNotNull},
+            {kCreatedAt, "createdAt", TFieldType::ftDateTime, TFieldFlag::fdNotNull},
+            {kUpdatedAt, "updatedAt", TFieldType::ftDateTime},
+        });
     return modelClass;
 }
 
 void TSurtaxList::ReadSurtaxAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
     TGqlOperation op;
-    op.Kind = gokQuery;
+    op.Kind = TGqlOperationKind::gokQuery;
     op.QueryId = QStringLiteral("vatReportDownloadPeriods.gql");
     op.Token = CurrentUser()->GetAccessToken();
     op.Label = QStringLiteral("TSurtax.ReadSurtaxe");

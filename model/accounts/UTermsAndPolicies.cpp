@@ -8,14 +8,15 @@ TTermsAndPolicy::TTermsAndPolicy() : TFendixModelBase(ModelClass())
 
 const TModelClass &TTermsAndPolicy::ModelClass()
 {
-    static const TModelClass modelClass(QStringLiteral("UTermsAndPolicies.TTermsAndPolicy"),
-                                        {
-                                            {kTermsAndPolicyId, "termsAndPolicyId", ftInteger},
-                                            {kTermsAndPolicyType, "termsAndPolicyType", ftString},
-                                            {kContents, "contents", ftString},
-                                            {kCreatedAt, "createdAt", ftDateTime},
-                                            {kUpdatedAt, "updatedAt", ftDateTime},
-                                        });
+    static const TModelClass modelClass(
+        QStringLiteral("UTermsAndPolicies.TTermsAndPolicy"),
+        {
+            {kTermsAndPolicyId, "termsAndPolicyId", TFieldType::ftInteger},
+            {kTermsAndPolicyType, "termsAndPolicyType", TFieldType::ftString},
+            {kContents, "contents", TFieldType::ftString},
+            {kCreatedAt, "createdAt", TFieldType::ftDateTime},
+            {kUpdatedAt, "updatedAt", TFieldType::ftDateTime},
+        });
     return modelClass;
 }
 

@@ -3,6 +3,7 @@
 // The published texts of the terms, read before sign-in for the sign-up and consent windows.
 
 #include "UFendixModel.Bases.h"
+#include "UTypes.Accounts.h"
 
 class TTermsAndPolicy : public TFendixModelBase
 {

@@ -9,19 +9,20 @@ TUserTermsAgreement::TUserTermsAgreement() : TFendixModelBase(ModelClass())
 
 const TModelClass &TUserTermsAgreement::ModelClass()
 {
-    static const TModelClass modelClass(QStringLiteral("UUserTermsAgreements.TUserTermsAgreement"),
-                                        {
-                                            {kTermsAndPolicyType, "termsAndPolicyType", ftString},
-                                            {kIsAgree, "isAgree", ftBoolean},
-                                            {kCheckedAt, "checkedAt", ftDateTime, fdJsonIgnore},
-                                        });
+    static const TModelClass modelClass(
+        QStringLiteral("UUserTermsAgreements.TUserTermsAgreement"),
+        {
+            {kTermsAndPolicyType, "termsAndPolicyType", TFieldType::ftString},
+            {kIsAgree, "isAgree", TFieldType::ftBoolean},
+            {kCheckedAt, "checkedAt", TFieldType::ftDateTime, TFieldFlag::fdJsonIgnore},
+        });
     return modelClass;
 }
 
 void TUserTermsAgreement::Clear()
 {
     TFendixModelBase::Clear();
-    FResponseMethod = tprmNone;
+    FResponseMethod = TTermsAndPolicyResponseMethod::tprmNone;
 }
 
 bool TUserTermsAgreement::FromJson(const json &AJson)
@@ -32,9 +33,9 @@ bool TUserTermsAgreement::FromJson(const json &AJson)
         if (it != AJson.end() && it->is_string()) {
             const std::string &text = it->get_ref<const std::string &>();
             if (text == "SMS")
-                FResponseMethod = tprmSms;
+                FResponseMethod = TTermsAndPolicyResponseMethod::tprmSms;
             else if (text == "PUSH")
-                FResponseMethod = tprmPush;
+                FResponseMethod = TTermsAndPolicyResponseMethod::tprmPush;
         }
     }
     return result;
@@ -51,7 +52,7 @@ bool TUserTermsAgreement::FromModel(const TFendixModelBase &AModel, TAssignOp AA
 TFendixModelBase::json TUserTermsAgreement::ToJson() const
 {
     json result = TFendixModelBase::ToJson();
-    if (result.is_object() && FResponseMethod != tprmNone)
+    if (result.is_object() && FResponseMethod != TTermsAndPolicyResponseMethod::tprmNone)
         result["responseMethod"] = EnumToWire(FResponseMethod).toStdString();
     return result;
 }
@@ -74,7 +75,8 @@ TUserTermsAgreement *TUserTermsAgreements::GetAgreement(TTermsAndPolicyType ATyp
 TUserTermsAgreement *TUserTermsAgreements::GetAdvertisement(TTermsAndPolicyResponseMethod AResponseMethod) const
 {
     for (TUserTermsAgreement *item : *this) {
-        if (item->GetTermsAndPolicyType() == tptAdvertisement && item->ResponseMethod() == AResponseMethod)
+        if (item->GetTermsAndPolicyType() == TTermsAndPolicyType::tptAdvertisement
+            && item->ResponseMethod() == AResponseMethod)
             return item;
     }
     return nullptr;

@@ -3,6 +3,7 @@
 // The signed-in user's answers to terms, privacy policy, marketing and advertisement consents.
 
 #include "UFendixModel.Bases.h"
+#include "UTypes.Accounts.h"
 
 class TUserTermsAgreement : public TFendixModelBase
 {
@@ -31,7 +32,7 @@ public:
     [[nodiscard]] json ToJson() const override;
 
 private:
-    TTermsAndPolicyResponseMethod FResponseMethod = tprmNone;
+    TTermsAndPolicyResponseMethod FResponseMethod = TTermsAndPolicyResponseMethod::tprmNone;
 };
 
 class TUserTermsAgreements : public TFendixModelList<TUserTermsAgreement>

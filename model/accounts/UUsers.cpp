@@ -76,17 +76,21 @@ const TModelClass &TUser::ModelClass()
     static const TModelClass modelClass(
         QStringLiteral("UUsers.TUser"),
         {
-            {kUserId, "userId", ftInteger, fdIdentity | fdNotNull},
-            {kLoginId, "loginId", ftString, fdNotNull},
-            {kPassword, "password", ftString, fdNotNull | fdJsonIgnore},
-            {kName, "name", ftString},
-            {kEmail, "email", ftString},
-            {kPhone, "phone", ftString},
-            {kRole, "role", ftString},
-            {kAccessToken, "accessToken", ftString},
-            {kRefreshToken, "refreshToken", ftString, fdJsonIgnore},
-            {kIsPasswordChangeRequired, "isPasswordChangeRequired", ftBoolean, fdNotNull},
-            {kCreatedAt, "createdAt", ftDateTime, fdNotNull | fdJsonIgnore},
+            {kUserId, "userId", TFieldType::ftInteger,
+             TFieldFlag::fdIdentity | TFieldFlag::fdNotNull},
+            {kLoginId, "loginId", TFieldType::ftString, TFieldFlag::fdNotNull},
+            {kPassword, "password", TFieldType::ftString,
+             TFieldFlag::fdNotNull | TFieldFlag::fdJsonIgnore},
+            {kName, "name", TFieldType::ftString},
+            {kEmail, "email", TFieldType::ftString},
+            {kPhone, "phone", TFieldType::ftString},
+            {kRole, "role", TFieldType::ftString},
+            {kAccessToken, "accessToken", TFieldType::ftString},
+            {kRefreshToken, "refreshToken", TFieldType::ftString, TFieldFlag::fdJsonIgnore},
+            {kIsPasswordChangeRequired, "isPasswordChangeRequired", TFieldType::ftBoolean,
+             TFieldFlag::fdNotNull},
+            {kCreatedAt, "createdAt", TFieldType::ftDateTime,
+             TFieldFlag::fdNotNull | TFieldFlag::fdJsonIgnore},
         });
     return modelClass;
 }
@@ -101,7 +105,7 @@ void TUser::SetCurrentStore(const TStore *AStore)
     if (!AStore)
         FCurrentStore->Clear();
     else if (FStoreUserList->Exists(AStore->GetStoreId()))
-        FCurrentStore->FromModel(*AStore, aoCopy);
+        FCurrentStore->FromModel(*AStore, TAssignOp::aoCopy);
     PublishLogInfo();
 }
 
@@ -221,7 +225,9 @@ bool TUser::CompleteSignIn(const json &AResult, const QString &ALoginId, const Q
 
 bool TUser::LogIn(const QString &ALoginId, const QString &APassword, QString &AContent)
 {
-    TGqlOperation op = UserOperation(gokMutation, QStringLiteral("loginUser.gql"), QStringLiteral("TUser.LogIn"), {});
+    TGqlOperation op =
+        UserOperation(TGqlOperationKind::gokMutation, QStringLiteral("loginUser.gql"),
+                      QStringLiteral("TUser.LogIn"), {});
     op.Variables = json::object();
     SetJsonPathValue(op.Variables, QStringLiteral("loginId"), ALoginId);
     SetJsonPathValue(op.Variables, QStringLiteral("password"), APassword);
@@ -238,7 +244,8 @@ void TUser::LogInAsync(const QString &ALoginId, const QString &APassword, TOnQue
                        TOnQueryErrorRef AOnError)
 {
     TGqlOperation op =
-        UserOperation(gokMutation, QStringLiteral("loginUser.gql"), QStringLiteral("TUser.LogInAsync"), {});
+        UserOperation(TGqlOperationKind::gokMutation, QStringLiteral("loginUser.gql"),
+                      QStringLiteral("TUser.LogInAsync"), {});
     op.Variables = json::object();
     SetJsonPathValue(op.Variables, QStringLiteral("loginId"), ALoginId);
     SetJsonPathValue(op.Variables, QStringLiteral("password"), APassword);
@@ -263,8 +270,9 @@ bool TUser::LoginFromAccessToken(const QString &AAccessToken, QString AContent, 
 
 bool TUser::LogOut(QString &AContent)
 {
-    const TGqlOperation op = UserOperation(gokMutation, QStringLiteral("logoutUser.gql"),
-                                           QStringLiteral("TUser.LogOut"), GetAccessToken());
+    const TGqlOperation op =
+        UserOperation(TGqlOperationKind::gokMutation, QStringLiteral("logoutUser.gql"),
+                      QStringLiteral("TUser.LogOut"), GetAccessToken());
     TGqlErrors errors;
     return RunGqlOperation(
         op,
@@ -277,8 +285,9 @@ bool TUser::LogOut(QString &AContent)
 
 void TUser::LogOutAsync(TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
-    const TGqlOperation op = UserOperation(gokMutation, QStringLiteral("logoutUser.gql"),
-                                           QStringLiteral("TUser.LogOutAsync"), GetAccessToken());
+    const TGqlOperation op =
+        UserOperation(TGqlOperationKind::gokMutation, QStringLiteral("logoutUser.gql"),
+                      QStringLiteral("TUser.LogOutAsync"), GetAccessToken());
     RunGqlOperationAsync(
         this, op, [this](const json &) { SignedOut(); }, std::move(AOnCompleted), std::move(AOnError));
 }
@@ -296,13 +305,14 @@ bool TUser::ForceLogout()
 void TUser::RegisterUserAsync(const QString &AIdentityVerificationId, TOnQueryCompletedRef AOnSignInCompleted,
                               TOnQueryErrorRef AOnError)
 {
-    TGqlOperation op = UserOperation(gokMutation, QStringLiteral("registerUser.gql"),
-                                     QStringLiteral("TUser.RegisterUserAsync"), {});
+    TGqlOperation op =
+        UserOperation(TGqlOperationKind::gokMutation, QStringLiteral("registerUser.gql"),
+                      QStringLiteral("TUser.RegisterUserAsync"), {});
     op.Variables = json::object();
     SetJsonPathValue(op.Variables, QStringLiteral("data.loginId"), GetLoginId());
     // The form holds the typed password; only its digest leaves the program.
     SetJsonPathValue(op.Variables, QStringLiteral("data.password"),
-                     EncryptionUtil().GetSha256Hash(GetPassword(), teAnsi));
+                     EncryptionUtil().GetSha256Hash(GetPassword(), TTextEncoding::teAnsi));
     SetJsonPathValue(op.Variables, QStringLiteral("data.identityVerificationId"), AIdentityVerificationId);
     SetJsonPathArray(op.Variables, QStringLiteral("data.userTermsAgreements"), FUserTermsAgreements->ToJson());
     RunGqlOperationAsync(
@@ -311,8 +321,9 @@ void TUser::RegisterUserAsync(const QString &AIdentityVerificationId, TOnQueryCo
 
 void TUser::CreateStoreUserAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
-    TGqlOperation op = UserOperation(gokMutation, QStringLiteral("createStoreUser.gql"),
-                                     QStringLiteral("TUser.CreateStoreUserAsync"), GetAccessToken());
+    TGqlOperation op =
+        UserOperation(TGqlOperationKind::gokMutation, QStringLiteral("createStoreUser.gql"),
+                      QStringLiteral("TUser.CreateStoreUserAsync"), GetAccessToken());
     op.Variables = json::object();
     SetJsonPathValue(op.Variables, QStringLiteral("storeId"), AStoreId);
     RunGqlOperationAsync(
@@ -321,8 +332,9 @@ void TUser::CreateStoreUserAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted
 
 void TUser::UpdateAsync(TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
-    TGqlOperation op = UserOperation(gokMutation, QStringLiteral("updateUser.gql"),
-                                     QStringLiteral("TUser.UpdateAsync"), GetAccessToken());
+    TGqlOperation op =
+        UserOperation(TGqlOperationKind::gokMutation, QStringLiteral("updateUser.gql"),
+                      QStringLiteral("TUser.UpdateAsync"), GetAccessToken());
     op.Variables = json::object();
     RunGqlOperationAsync(
         this, op, [this](const json &AResult) { FromJson(AResult); }, std::move(AOnCompleted),
@@ -332,8 +344,9 @@ void TUser::UpdateAsync(TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnE
 void TUser::UpdateUserAgreementsAsync(const TUserTermsAgreements &AAgreements, TOnQueryCompletedRef AOnCompleted,
                                       TOnQueryErrorRef AOnError)
 {
-    TGqlOperation op = UserOperation(gokMutation, QStringLiteral("updateUserAgreements.gql"),
-                                     QStringLiteral("TUser.UpdateUserAgreementsAsync"), GetAccessToken());
+    TGqlOperation op =
+        UserOperation(TGqlOperationKind::gokMutation, QStringLiteral("updateUserAgreements.gql"),
+                      QStringLiteral("TUser.UpdateUserAgreementsAsync"), GetAccessToken());
     op.Variables = json::object();
     SetJsonPathArray(op.Variables, QStringLiteral("data"), AAgreements.ToJson());
     RunGqlOperationAsync(
@@ -344,8 +357,9 @@ void TUser::UpdateUserAgreementsAsync(const TUserTermsAgreements &AAgreements, T
 void TUser::ChangePasswordAsync(const QString &ALoginId, const QString &APassword, const QString &AToken,
                                 TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
-    TGqlOperation op = UserOperation(gokMutation, QStringLiteral("changePassword.gql"),
-                                     QStringLiteral("TUser.ChangePasswordAsync"), AToken);
+    TGqlOperation op =
+        UserOperation(TGqlOperationKind::gokMutation, QStringLiteral("changePassword.gql"),
+                      QStringLiteral("TUser.ChangePasswordAsync"), AToken);
     op.Variables = json::object();
     SetJsonPathValue(op.Variables, QStringLiteral("loginId"), ALoginId);
     SetJsonPathValue(op.Variables, QStringLiteral("newPassword"), APassword);
@@ -367,9 +381,9 @@ void TUser::ChangePasswordAsync(const QString &ALoginId, const QString &APasswor
 void TUser::SkipChangePasswordAsync(const QString &ALoginId, TOnQueryCompletedRef AOnCompleted,
                                     TOnQueryErrorRef AOnError)
 {
-    TGqlOperation op = UserOperation(gokMutation, QStringLiteral("skipChangePassword.gql"),
-                                     QStringLiteral("TUser.SkipChangePasswordAsync"),
-                                     CurrentUser()->GetAccessToken());
+    TGqlOperation op = UserOperation(
+        TGqlOperationKind::gokMutation, QStringLiteral("skipChangePassword.gql"),
+        QStringLiteral("TUser.SkipChangePasswordAsync"), CurrentUser()->GetAccessToken());
     op.Variables = json::object();
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.loginId"), ALoginId);
     RunGqlOperationAsync(
@@ -385,8 +399,9 @@ void TUser::SkipChangePasswordAsync(const QString &ALoginId, TOnQueryCompletedRe
 
 bool TUser::GenerateAccessToken(QString &AContent)
 {
-    TGqlOperation op = UserOperation(gokMutation, QStringLiteral("generateAccessToken.gql"),
-                                     QStringLiteral("TUser.GenerateAccessToken"), {});
+    TGqlOperation op =
+        UserOperation(TGqlOperationKind::gokMutation, QStringLiteral("generateAccessToken.gql"),
+                      QStringLiteral("TUser.GenerateAccessToken"), {});
     op.Variables = json::object();
     SetJsonPathValue(op.Variables, QStringLiteral("refreshToken"), GetRefreshToken());
     TGqlErrors errors;
@@ -400,8 +415,9 @@ bool TUser::GenerateAccessToken(QString &AContent)
 
 void TUser::GenerateAccessTokenAsync(TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
-    TGqlOperation op = UserOperation(gokMutation, QStringLiteral("generateAccessToken.gql"),
-                                     QStringLiteral("TUser.GenerateAccessTokenAsync"), {});
+    TGqlOperation op =
+        UserOperation(TGqlOperationKind::gokMutation, QStringLiteral("generateAccessToken.gql"),
+                      QStringLiteral("TUser.GenerateAccessTokenAsync"), {});
     op.Variables = json::object();
     SetJsonPathValue(op.Variables, QStringLiteral("refreshToken"), GetRefreshToken());
     RunGqlOperationAsync(
@@ -426,8 +442,9 @@ void TUser::GenerateAccessTokenAsync(TOnQueryCompletedRef AOnCompleted, TOnQuery
 void TUser::IsDuplicatedLoginIdAsync(const QString &ALoginId, TOnQueryCompletedRef AOnCompleted,
                                      TOnQueryErrorRef AOnError)
 {
-    TGqlOperation op = UserOperation(gokQuery, QStringLiteral("isDuplicatedLoginId.gql"),
-                                     QStringLiteral("TUser.IsDuplicatedLoginIdAsync"), {});
+    TGqlOperation op =
+        UserOperation(TGqlOperationKind::gokQuery, QStringLiteral("isDuplicatedLoginId.gql"),
+                      QStringLiteral("TUser.IsDuplicatedLoginIdAsync"), {});
     op.Variables = json::object();
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.loginId"), ALoginId);
     RunGqlOperationAsync(

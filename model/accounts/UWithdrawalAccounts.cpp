@@ -8,9 +8,9 @@ const TModelClass &TWithdrawalAccount::ModelClass()
 {
     static const TModelClass modelClass(QStringLiteral("UWithdrawalAccounts.TWithdrawalAccount"),
                                         {
-                                            {kBank, "bank", ftString},
-                                            {kAccountNumber, "accountNumber", ftString},
-                                            {kDepositor, "depositor", ftString},
+                                            {kBank, "bank", TFieldType::ftString},
+                                            {kAccountNumber, "accountNumber", TFieldType::ftString},
+                                            {kDepositor, "depositor", TFieldType::ftString},
                                         });
     return modelClass;
 }

@@ -34,7 +34,7 @@ TEST(ProgramKitHost, SwallowedExceptionGoesToTheLoggerHandler)
 {
     SetLoggerConfigurationSource([] { return nlohmann::ordered_json::array(); });
     auto logger = std::make_shared<TRecordingLogger>();
-    logger->Initialize(QStringLiteral("test"), QStringLiteral("kit"), llTrace,
+    logger->Initialize(QStringLiteral("test"), QStringLiteral("kit"), TLogLevel::llTrace,
                        nlohmann::ordered_json::object());
     LoggerHandler().AddLogger(logger);
     IFendixKitHost *previous = InstallKitHost(&ProgramKitHost());
@@ -45,7 +45,7 @@ TEST(ProgramKitHost, SwallowedExceptionGoesToTheLoggerHandler)
     InstallKitHost(previous);
     LoggerHandler().RemoveLogger(QStringLiteral("test"), QStringLiteral("kit"));
     ASSERT_EQ(logger->Entries.size(), 1u);
-    EXPECT_EQ(logger->Entries[0].Level, llError);
+    EXPECT_EQ(logger->Entries[0].Level, TLogLevel::llError);
     EXPECT_EQ(logger->Entries[0].Code, QStringLiteral("UIKIT_TAB_ERROR"));
     EXPECT_EQ(logger->Entries[0].Message, QStringLiteral("tab rebuild failed"));
     EXPECT_TRUE(logger->Entries[0].Data.contains(QStringLiteral("RebuildTabs")));

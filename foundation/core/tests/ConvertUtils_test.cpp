@@ -278,10 +278,13 @@ TEST(ConvertUtil, Rounding)
 
 TEST(ConvertUtil, FieldTypeNames)
 {
-    EXPECT_EQ(TConvertUtil::FieldTypeToTypeString(ftInteger), QStringLiteral("Integer"));
-    EXPECT_EQ(TConvertUtil::FieldTypeToTypeString(ftDateTime), QStringLiteral("TDateTime"));
-    EXPECT_EQ(TConvertUtil::FieldTypeToTypeString(ftCoordinate), QStringLiteral("TCoordinate"));
-    EXPECT_EQ(TConvertUtil::FieldTypeToTypeString(ftString), QStringLiteral("String"));
+    EXPECT_EQ(TConvertUtil::FieldTypeToTypeString(TFieldType::ftInteger),
+              QStringLiteral("Integer"));
+    EXPECT_EQ(TConvertUtil::FieldTypeToTypeString(TFieldType::ftDateTime),
+              QStringLiteral("TDateTime"));
+    EXPECT_EQ(TConvertUtil::FieldTypeToTypeString(TFieldType::ftCoordinate),
+              QStringLiteral("TCoordinate"));
+    EXPECT_EQ(TConvertUtil::FieldTypeToTypeString(TFieldType::ftString), QStringLiteral("String"));
     EXPECT_EQ(ConvertUtil(), ConvertUtil());
 }
 

@@ -92,8 +92,8 @@ TEST(ModelList, AddThenDeleteOfANewRecordFreesItAtOnce)
     EXPECT_EQ(list.RawCount(), 1);
     EXPECT_FALSE(list.Edited());
     ASSERT_EQ(events.Seen.size(), 2u);
-    EXPECT_EQ(events.Seen[0].first, msAdded);
-    EXPECT_EQ(events.Seen[1].first, msDeleted);
+    EXPECT_EQ(events.Seen[0].first, TModelState::msAdded);
+    EXPECT_EQ(events.Seen[1].first, TModelState::msDeleted);
 }
 
 TEST(ModelList, DeletedServerRecordWaitsForAcceptOrDiscard)
@@ -141,9 +141,9 @@ TEST(ModelList, DiscardFreesAddedRestoresDeletedAndResetsEdits)
     EXPECT_EQ(list.RawCount(), 3);
     EXPECT_FALSE(list.Edited());
     ASSERT_EQ(events.Seen.size(), 3u);
-    EXPECT_EQ(events.Seen[0].first, msDeleted);
-    EXPECT_EQ(events.Seen[1].first, msAdded);
-    EXPECT_EQ(events.Seen[2].first, msAdded);
+    EXPECT_EQ(events.Seen[0].first, TModelState::msDeleted);
+    EXPECT_EQ(events.Seen[1].first, TModelState::msAdded);
+    EXPECT_EQ(events.Seen[2].first, TModelState::msAdded);
 }
 
 TEST(ModelList, FieldChangesOfHeldRecordsAreReported)
@@ -154,7 +154,7 @@ TEST(ModelList, FieldChangesOfHeldRecordsAreReported)
     events.Attach(list);
     list.Items(0)->SetQuantity(2);
     ASSERT_EQ(events.Seen.size(), 1u);
-    EXPECT_EQ(events.Seen[0].first, msEdited);
+    EXPECT_EQ(events.Seen[0].first, TModelState::msEdited);
     EXPECT_EQ(events.Seen[0].second, QStringLiteral("quantity"));
     EXPECT_TRUE(list.Edited());
 }
@@ -234,11 +234,11 @@ TEST(ModelList, FromModelCopiesRawRecordsDeletedIncluded)
     ReadNames(source, {"a", "b"});
     ASSERT_TRUE(source.DeleteItem(source.Items(0)));
     TTestLineList copy;
-    ASSERT_TRUE(copy.FromModel(source, aoCopy));
+    ASSERT_TRUE(copy.FromModel(source, TAssignOp::aoCopy));
     EXPECT_EQ(copy.Count(), 1);
     EXPECT_EQ(copy.RawCount(), 2);
     EXPECT_TRUE(copy.RawItems(0)->Deleted());
-    ASSERT_TRUE(copy.FromModel(copy, aoNew));
+    ASSERT_TRUE(copy.FromModel(copy, TAssignOp::aoNew));
     EXPECT_EQ(copy.RawCount(), 2);
 }
 
@@ -326,7 +326,7 @@ TEST(ModelList, ParentWithChildListRoundTripsAndMerges)
     EXPECT_EQ(record.Lines().Count(), 1); // the child list kept its content
 
     TTestRecord copy;
-    ASSERT_TRUE(copy.FromModel(record, aoCopy));
+    ASSERT_TRUE(copy.FromModel(record, TAssignOp::aoCopy));
     EXPECT_EQ(copy.Lines().Count(), 1);
     EXPECT_NE(copy.Lines().Items(0), record.Lines().Items(0));
 }

@@ -44,7 +44,7 @@ TEST(ModelBase, FreshRecordIsAddedUneditedAndWritesNullForEveryWrittenField)
     EXPECT_FALSE(record.IsOpen());
     EXPECT_EQ(record.CreatedAt(), 0.0);
     EXPECT_EQ(record.Location(), TCoordinate{});
-    EXPECT_EQ(record.Status(), osNone);
+    EXPECT_EQ(record.Status(), TOrdersStatus::osNone);
 }
 
 TEST(ModelBase, SettingZeroOrEmptyOnAFreshRecordIsAnEdit)
@@ -215,7 +215,7 @@ TEST(ModelBase, ToJsonLeavesOutIgnoredFieldsAndKeepsTableOrder)
     TTestRecord record;
     ASSERT_TRUE(record.FromJson(json::parse(
         R"({"updatedAt": 1, "status": "ACCEPTED", "storeId": 3, "orderId": 5.0, "isOpen": true})")));
-    EXPECT_EQ(record.Status(), osAccepted);
+    EXPECT_EQ(record.Status(), TOrdersStatus::osAccepted);
     const json written = record.ToJson();
     EXPECT_FALSE(written.contains("updatedAt"));
     EXPECT_EQ(written.dump(), R"({"storeId":3,"orderId":5,"name":null,"isOpen":true,)"
@@ -273,7 +273,7 @@ TEST(ModelBase, FromModelCopyAndNew)
     source.SetName(QStringLiteral("b"));
 
     TTestRecord copy;
-    ASSERT_TRUE(copy.FromModel(source, aoCopy));
+    ASSERT_TRUE(copy.FromModel(source, TAssignOp::aoCopy));
     EXPECT_EQ(copy.Name(), QStringLiteral("b"));
     EXPECT_EQ(copy.GetField(QStringLiteral("name"))->OrgValue, QVariant(QStringLiteral("a")));
     EXPECT_FALSE(copy.Added());
@@ -281,7 +281,7 @@ TEST(ModelBase, FromModelCopyAndNew)
 
     TTestRecord fresh;
     ASSERT_TRUE(fresh.FromJson(json::parse(R"({"storeId": 1})")));
-    ASSERT_TRUE(fresh.FromModel(source, aoNew));
+    ASSERT_TRUE(fresh.FromModel(source, TAssignOp::aoNew));
     EXPECT_TRUE(fresh.Added());
     EXPECT_FALSE(fresh.Edited());
     EXPECT_FALSE(fresh.IsFieldEdited(QStringLiteral("storeId")));
@@ -292,9 +292,9 @@ TEST(ModelBase, FromModelOfAnotherClassStopsAtTheFirstMissingField)
 {
     static const TModelClass otherClass(QStringLiteral("UTests.TOther"),
                                         {
-                                            {0, "storeId", ftInteger},
-                                            {1, "missing", ftString},
-                                            {2, "name", ftString},
+                                            {0, "storeId", TFieldType::ftInteger},
+                                            {1, "missing", TFieldType::ftString},
+                                            {2, "name", TFieldType::ftString},
                                         });
     TFendixModelBase other(otherClass);
     other.SetFieldValue(QStringLiteral("storeId"), 4);
@@ -302,7 +302,7 @@ TEST(ModelBase, FromModelOfAnotherClassStopsAtTheFirstMissingField)
 
     TTestRecord record;
     ASSERT_TRUE(record.FromJson(json::parse(R"({"name": "kept"})")));
-    EXPECT_TRUE(record.FromModel(other, aoCopy));
+    EXPECT_TRUE(record.FromModel(other, TAssignOp::aoCopy));
     EXPECT_EQ(record.StoreId(), 4);
     EXPECT_EQ(record.Name(), QStringLiteral("kept"));
     EXPECT_FALSE(record.Added()); // flags untouched
@@ -325,7 +325,7 @@ TEST(ModelBase, ConstructionByNamespace)
 TEST(ModelBase, FieldsAddedAtRunTimeReadAndWrite)
 {
     TTestLine line;
-    line.Fields().AddField(QStringLiteral("extra"), ftString);
+    line.Fields().AddField(QStringLiteral("extra"), TFieldType::ftString);
     ASSERT_TRUE(line.FromJson(json::parse(R"({"extra": "e", "lineId": 3})")));
     EXPECT_EQ(line.GetFieldValue(QStringLiteral("extra")), QVariant(QStringLiteral("e")));
     EXPECT_EQ(line.LineId(), 3);
@@ -359,7 +359,7 @@ TEST(ModelBase, ChildListChangesMarkTheParentEdited)
     int childEvents = 0;
     record.SetOnChildListItemValueChanged(
         [&childEvents](TObject *, TModelState AState, const QString &, const QVariant &) {
-            if (AState == msEdited)
+            if (AState == TModelState::msEdited)
                 ++childEvents;
         });
     record.Lines().Items(0)->SetQuantity(3);
@@ -382,6 +382,6 @@ TEST(ModelBase, DestroyTellsTheOwnerBeforeTheRecordGoes)
 
 TEST(ModelBase, TableIndexMismatchIsRefused)
 {
-    EXPECT_THROW(TModelClass(QStringLiteral("UTests.TBad"), {{1, "a", ftInteger}}),
+    EXPECT_THROW(TModelClass(QStringLiteral("UTests.TBad"), {{1, "a", TFieldType::ftInteger}}),
                  std::logic_error);
 }

@@ -1,4 +1,7 @@
-#include "UTypes.h"
+#include "UTypes.Accounts.h"
+#include "UTypes.Devices.h"
+#include "UTypes.Orders.h"
+#include "UTypes.Windows.h"
 
 #include <gtest/gtest.h>
 
@@ -57,21 +60,23 @@ TYPED_TEST(WireEnumTest, UnknownTextReadsAsTheFallback)
 
 TEST(WireEnum, FallbackIsTheFirstMemberExceptForTheTwoThatFallBackToTheirLast)
 {
-    EXPECT_EQ(WireToEnum<TCategoryCode>(QStringLiteral("SUSHI")), ccEtc);
-    EXPECT_EQ(WireToEnum<TCategoryCode>(QString()), ccEtc);
-    EXPECT_EQ(WireToEnum<TOrderAgencyStoreProductStatus>(QStringLiteral("NEW")), oaspsSame);
-    EXPECT_EQ(WireToEnum<TOrderAgencyStoreProductStatus>(QString()), oaspsSame);
-    EXPECT_EQ(WireToEnum<TOrdersStatus>(QStringLiteral("DONE")), osNone);
-    EXPECT_EQ(WireToEnum<TReceiptPrinterType>(QStringLiteral("usb")), rptNone);
-    EXPECT_EQ(WireToEnum<TStoreType>(QStringLiteral("OTHER")), stNone);
+    EXPECT_EQ(WireToEnum<TCategoryCode>(QStringLiteral("SUSHI")), TCategoryCode::ccEtc);
+    EXPECT_EQ(WireToEnum<TCategoryCode>(QString()), TCategoryCode::ccEtc);
+    EXPECT_EQ(WireToEnum<TOrderAgencyStoreProductStatus>(QStringLiteral("NEW")),
+              TOrderAgencyStoreProductStatus::oaspsSame);
+    EXPECT_EQ(WireToEnum<TOrderAgencyStoreProductStatus>(QString()),
+              TOrderAgencyStoreProductStatus::oaspsSame);
+    EXPECT_EQ(WireToEnum<TOrdersStatus>(QStringLiteral("DONE")), TOrdersStatus::osNone);
+    EXPECT_EQ(WireToEnum<TReceiptPrinterType>(QStringLiteral("usb")), TReceiptPrinterType::rptNone);
+    EXPECT_EQ(WireToEnum<TStoreType>(QStringLiteral("OTHER")), TStoreType::stNone);
 }
 
 TEST(WireEnum, ReadersCompareCaseSensitively)
 {
-    EXPECT_EQ(WireToEnum<TStoresStatus>(QStringLiteral("end")), ssNone);
-    EXPECT_EQ(WireToEnum<TStoresStatus>(QStringLiteral("END")), ssEnd);
-    EXPECT_EQ(WireToEnum<TAddressType>(QStringLiteral("ROAD")), atNone);
-    EXPECT_EQ(WireToEnum<TAddressType>(QStringLiteral("Road")), atRoad);
+    EXPECT_EQ(WireToEnum<TStoresStatus>(QStringLiteral("end")), TStoresStatus::ssNone);
+    EXPECT_EQ(WireToEnum<TStoresStatus>(QStringLiteral("END")), TStoresStatus::ssEnd);
+    EXPECT_EQ(WireToEnum<TAddressType>(QStringLiteral("ROAD")), TAddressType::atNone);
+    EXPECT_EQ(WireToEnum<TAddressType>(QStringLiteral("Road")), TAddressType::atRoad);
 }
 
 TEST(WireEnum, SelectedWireStrings)
@@ -82,23 +87,26 @@ TEST(WireEnum, SelectedWireStrings)
         const char *Expected;
     };
     const TCase cases[] = {
-        {EnumToWire(atCarousel), "CAROUSEL"},
-        {EnumToWire(amsAnotherFendixStoreMapped), "ANOTHER_FENDIX_STORE_MAPPED"},
-        {EnumToWire(hcrAuthenticationFailed), "Unknown api key. authentication failed."},
-        {EnumToWire(hcrUnexpectedException), "Unexpected exception occured"},
-        {EnumToWire(cdtCallStarX20), "callstar-x20"},
-        {EnumToWire(dsAllocationChanged), "ALLOCATION_CHANGED"},
-        {EnumToWire(ohetIntegernalSystem), "INTERNAL_SYSTEM"},
-        {EnumToWire(pytComplex), "MIXED_PAYMENT"},
-        {EnumToWire(ppmMarvoMoney), "MARVO_MONEY"},
-        {EnumToWire(purchaseFendixRegionS), "FENDIX_REGION_S"},
-        {EnumToWire(stDescend), "DESC"},
-        {EnumToWire(ecdtNone), "NONE"},
-        {EnumToWire(wtDetail), "DETAIL"},
-        {EnumToWire(patSubJibunAddress), "SUB_JIBUN_ADDRESS"},
-        {EnumToWire(osNone), ""},
-        {EnumToWire(bcrSuccess), "Success"},
-        {EnumToWire(bdsDeliveryCompleted), "DELIVERYCOMPLETED"},
+        {EnumToWire(TAdType::atCarousel), "CAROUSEL"},
+        {EnumToWire(TAgencyMappingStatus::amsAnotherFendixStoreMapped),
+         "ANOTHER_FENDIX_STORE_MAPPED"},
+        {EnumToWire(THalvoConnectionResult::hcrAuthenticationFailed),
+         "Unknown api key. authentication failed."},
+        {EnumToWire(THalvoConnectionResult::hcrUnexpectedException),
+         "Unexpected exception occured"},
+        {EnumToWire(TCidDeviceType::cdtCallStarX20), "callstar-x20"},
+        {EnumToWire(TDeliveriesStatus::dsAllocationChanged), "ALLOCATION_CHANGED"},
+        {EnumToWire(TOrderHistoryEditorType::ohetIntegernalSystem), "INTERNAL_SYSTEM"},
+        {EnumToWire(TPaymentType::pytComplex), "MIXED_PAYMENT"},
+        {EnumToWire(TPaymentsPaymentMethod::ppmMarvoMoney), "MARVO_MONEY"},
+        {EnumToWire(TStorePurchaseType::purchaseFendixRegionS), "FENDIX_REGION_S"},
+        {EnumToWire(TSortType::stDescend), "DESC"},
+        {EnumToWire(TExtraChargeDataType::ecdtNone), "NONE"},
+        {EnumToWire(TWidgetType::wtDetail), "DETAIL"},
+        {EnumToWire(TPellowAddressType::patSubJibunAddress), "SUB_JIBUN_ADDRESS"},
+        {EnumToWire(TOrdersStatus::osNone), ""},
+        {EnumToWire(THalvoConnectionResult::bcrSuccess), "Success"},
+        {EnumToWire(THalvoDeliveryStatus::bdsDeliveryCompleted), "DELIVERYCOMPLETED"},
     };
     for (const TCase &c : cases)
         EXPECT_EQ(c.Actual, QString::fromUtf8(c.Expected));
@@ -176,12 +184,13 @@ TEST(WireEnum, CancelTypesFollowTheMemberNameRuleInDeclaredOrder)
         "dctOutOfDeliveryPossibleArea",
         "dctImpossibleDeliveryArea"};
     ASSERT_EQ(static_cast<int>(members.size()), EnumCount<TDeliveriesCancelType>());
-    EXPECT_EQ(EnumToWireView(dctNone), "");
+    EXPECT_EQ(EnumToWireView(TDeliveriesCancelType::dctNone), "");
     for (std::size_t i = 1; i < members.size(); ++i)
         EXPECT_EQ(EnumToWireView(static_cast<TDeliveriesCancelType>(i)),
                   WireFromMemberName(members[i], 3))
             << members[i];
-    EXPECT_EQ(static_cast<int>(dctMistakeByAdmin) + 1, static_cast<int>(dctMaintenanceTime));
+    EXPECT_EQ(static_cast<int>(TDeliveriesCancelType::dctMistakeByAdmin) + 1,
+              static_cast<int>(TDeliveriesCancelType::dctMaintenanceTime));
 }
 
 TEST(WireEnum, DepositTypesFollowTheRuleExceptTheBrandedCashMembers)
@@ -221,10 +230,12 @@ TEST(WireEnum, DepositTypesFollowTheRuleExceptTheBrandedCashMembers)
 
 TEST(ConstantTables, LabelsNamesAndKinds)
 {
-    EXPECT_EQ(CategoryLabel(ccChicken), QStringLiteral("치킨"));
-    EXPECT_EQ(CategoryLabel(ccEtc), QStringLiteral("편의점 / 기타"));
-    EXPECT_EQ(WidgetMessageName(wmtDisconnectHalvo), QStringLiteral("disconnectHalvo"));
-    EXPECT_EQ(static_cast<int>(kWidgetMessageNames.size()), wmtDisconnectHalvo + 1);
+    EXPECT_EQ(CategoryLabel(TCategoryCode::ccChicken), QStringLiteral("치킨"));
+    EXPECT_EQ(CategoryLabel(TCategoryCode::ccEtc), QStringLiteral("편의점 / 기타"));
+    EXPECT_EQ(WidgetMessageName(TWidgetMessageType::wmtDisconnectHalvo),
+              QStringLiteral("disconnectHalvo"));
+    EXPECT_EQ(kWidgetMessageNames.size(),
+              static_cast<std::size_t>(TWidgetMessageType::wmtDisconnectHalvo) + 1);
     EXPECT_EQ(static_cast<int>(kCategoryLabels.size()), EnumCount<TCategoryCode>());
     EXPECT_EQ(GoodsPriceDepositKindIndex(u"GOODS_PRICE_REFUND"), 2);
     EXPECT_EQ(GoodsPriceDepositKindIndex(u"OTHER"), 0);
@@ -232,11 +243,11 @@ TEST(ConstantTables, LabelsNamesAndKinds)
 
 TEST(EnumSet, IncludeExcludeContains)
 {
-    TOrdersStatuses statuses{osCreated, osAccepted};
-    EXPECT_TRUE(statuses.Contains(osCreated));
-    EXPECT_FALSE(statuses.Contains(osFailed));
-    statuses.Include(osFailed).Exclude(osCreated);
-    EXPECT_EQ(statuses, (TOrdersStatuses{osAccepted, osFailed}));
+    TOrdersStatuses statuses{TOrdersStatus::osCreated, TOrdersStatus::osAccepted};
+    EXPECT_TRUE(statuses.Contains(TOrdersStatus::osCreated));
+    EXPECT_FALSE(statuses.Contains(TOrdersStatus::osFailed));
+    statuses.Include(TOrdersStatus::osFailed).Exclude(TOrdersStatus::osCreated);
+    EXPECT_EQ(statuses, (TOrdersStatuses{TOrdersStatus::osAccepted, TOrdersStatus::osFailed}));
     EXPECT_EQ(statuses.Count(), 2);
 }
 
@@ -355,13 +366,13 @@ TEST(GraphqlObject, ReadsWhatIsPresentAndWritesInTableOrder)
     object.FromJson(json::parse(R"({"queryId":"store.gql","objectType":"SUBSCRIPTION",
         "isAccessTokenRequired":"true","code":"query Store { store { id } }"})"));
     EXPECT_EQ(object.QueryId, QStringLiteral("store.gql"));
-    EXPECT_EQ(object.ObjectType, gotUnknown);
+    EXPECT_EQ(object.ObjectType, TGraphQlObjectType::gotUnknown);
     EXPECT_FALSE(object.IsAccessTokenRequired);
     EXPECT_EQ(object.ToJson().dump(),
               R"({"queryId":"store.gql","operationName":"","resultTypeName":"","code":"query Store { store { id } }","isAccessTokenRequired":false})");
 
     object.FromJson(json::parse(R"({"objectType":"MUTATION","isAccessTokenRequired":true})"));
-    EXPECT_EQ(object.ObjectType, gotMutation);
+    EXPECT_EQ(object.ObjectType, TGraphQlObjectType::gotMutation);
     EXPECT_TRUE(object.IsAccessTokenRequired);
     EXPECT_EQ(object.ToJson()["objectType"], "MUTATION");
 }

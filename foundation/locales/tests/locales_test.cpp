@@ -135,7 +135,7 @@ TEST(Locales, TableThatDoesNotParseGivesEmptyTexts)
 TEST(Locales, MalformedPathIsLoggedAsAWarningAndGivesEmptyText)
 {
     auto logger = std::make_shared<TRecordingLogger>();
-    logger->Initialize(QStringLiteral("test"), QStringLiteral("recorder"), llTrace, {});
+    logger->Initialize(QStringLiteral("test"), QStringLiteral("recorder"), TLogLevel::llTrace, {});
     SetLoggerConfigurationSource([] { return nlohmann::ordered_json(); });
     LoggerHandler().AddLogger(logger);
 
@@ -147,7 +147,7 @@ TEST(Locales, MalformedPathIsLoggedAsAWarningAndGivesEmptyText)
 
     const auto entries = logger->Entries();
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries.at(0).Level, llWarn);
+    EXPECT_EQ(entries.at(0).Level, TLogLevel::llWarn);
     EXPECT_EQ(entries.at(0).Code, QStringLiteral("UNKNOWN_LOCALE_VALUE"));
     EXPECT_TRUE(entries.at(0).Message.contains(QStringLiteral("text..Orders")));
     const auto data = nlohmann::ordered_json::parse(entries.at(0).Data.toStdString());

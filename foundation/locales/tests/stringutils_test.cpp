@@ -1,7 +1,7 @@
 #include "UStringSets.h"
 #include "UStringUtils.h"
 
-#include "UTypes.h"
+#include "UTypes.Base.h"
 
 #include <gtest/gtest.h>
 

@@ -34,7 +34,8 @@ void Touch(const QString &APath)
 class FileLoggerTest : public ::testing::Test
 {
 protected:
-    std::shared_ptr<TLocalFileLogger> MakeLogger(TLogLevel ALevel = llTrace, int ADays = 60)
+    std::shared_ptr<TLocalFileLogger> MakeLogger(TLogLevel ALevel = TLogLevel::llTrace,
+                                                 int ADays = 60)
     {
         auto logger = std::make_shared<TLocalFileLogger>();
         logger->SetClock([this] { return FNow; });
@@ -88,7 +89,7 @@ TEST_F(FileLoggerTest, StartsANewFileWhenTheDayChanges)
 
 TEST_F(FileLoggerTest, DropsEntriesBelowItsLevel)
 {
-    auto logger = MakeLogger(llWarn);
+    auto logger = MakeLogger(TLogLevel::llWarn);
     logger->Info(QStringLiteral("INFO"), QStringLiteral("m"), QString());
     logger->Warn(QStringLiteral("WARN"), QStringLiteral("m"), QString());
     logger->Error(QStringLiteral("ERROR"), QStringLiteral("m"), QString());
@@ -105,7 +106,7 @@ TEST_F(FileLoggerTest, CreatesMissingFoldersOnFirstEntry)
     auto logger = std::make_shared<TLocalFileLogger>();
     logger->SetClock([this] { return FNow; });
     const QString nested = QDir(FDir.path()).filePath(QStringLiteral("a/b/Logs"));
-    logger->Initialize(kLocalFileLoggerNamespace, QStringLiteral("file"), llInfo,
+    logger->Initialize(kLocalFileLoggerNamespace, QStringLiteral("file"), TLogLevel::llInfo,
                        Properties(nested));
     logger->Info(QStringLiteral("C"), QStringLiteral("m"), QString());
     EXPECT_TRUE(QFile::exists(QDir(nested).filePath(QStringLiteral("dalvenor_2024-02-03.log"))));
@@ -118,7 +119,7 @@ TEST_F(FileLoggerTest, AnUnwritableFolderLosesTheEntryWithoutThrowing)
     Touch(blocked);
     auto logger = std::make_shared<TLocalFileLogger>();
     logger->SetClock([this] { return FNow; });
-    logger->Initialize(kLocalFileLoggerNamespace, QStringLiteral("file"), llInfo,
+    logger->Initialize(kLocalFileLoggerNamespace, QStringLiteral("file"), TLogLevel::llInfo,
                        Properties(blocked));
     EXPECT_NO_THROW(logger->Error(QStringLiteral("C"), QStringLiteral("m"), QString()));
 }
@@ -127,7 +128,8 @@ TEST_F(FileLoggerTest, DefaultsApplyWhenPropertiesAreMissing)
 {
     auto logger = std::make_shared<TLocalFileLogger>();
     logger->SetClock([this] { return FNow; });
-    logger->Initialize(kLocalFileLoggerNamespace, QStringLiteral("file"), llInfo, nullptr);
+    logger->Initialize(kLocalFileLoggerNamespace, QStringLiteral("file"), TLogLevel::llInfo,
+                       nullptr);
     EXPECT_EQ(logger->LogRemainDays(), 60);
     EXPECT_TRUE(logger->LogPath().endsWith(QStringLiteral("Marvento/Logs")));
     EXPECT_FALSE(logger->InitialFileName().isEmpty());
@@ -151,7 +153,7 @@ TEST_P(FileLoggerPurgeTest, DeletesFilesOlderThanTheRetentionOnly)
     const QString path = QDir(FDir.path()).filePath(QString::fromLatin1(c.FileName));
     Touch(path);
     FNow = c.Now;
-    MakeLogger(llInfo, 60);
+    MakeLogger(TLogLevel::llInfo, 60);
     EXPECT_EQ(QFile::exists(path), c.Kept) << c.FileName;
 }
 

@@ -60,28 +60,28 @@ TEST_F(LoggerHandlerTest, LoadsTheLoggersArrayWithNamesLevelsAndProperties)
     auto first = std::dynamic_pointer_cast<TLoggerBase>(FHandler.GetLogger(kMemoryNamespace));
     ASSERT_TRUE(first);
     EXPECT_EQ(first->GetName(), QStringLiteral("mem"));
-    EXPECT_EQ(first->CurrentLevel(), llWarn);
+    EXPECT_EQ(first->CurrentLevel(), TLogLevel::llWarn);
     EXPECT_EQ(first->Properties()["x"], 1);
 
     FHandler.RemoveLogger(kMemoryNamespace, QStringLiteral("mem"));
     auto second = std::dynamic_pointer_cast<TLoggerBase>(FHandler.GetLogger(kMemoryNamespace));
     ASSERT_TRUE(second);
     EXPECT_EQ(second->GetName(), QStringLiteral("unnamedLogger"));
-    EXPECT_EQ(second->CurrentLevel(), llInfo);
+    EXPECT_EQ(second->CurrentLevel(), TLogLevel::llInfo);
 
     FHandler.RemoveLogger(kMemoryNamespace, QStringLiteral("unnamedLogger"));
     auto third = std::dynamic_pointer_cast<TLoggerBase>(FHandler.GetLogger(kMemoryNamespace));
     ASSERT_TRUE(third);
-    EXPECT_EQ(third->CurrentLevel(), llInfo); // "warning" names no level
+    EXPECT_EQ(third->CurrentLevel(), TLogLevel::llInfo); // "warning" names no level
 }
 
 TEST_F(LoggerHandlerTest, GetLoggerFallsBackToTheFileLoggerThenToNothing)
 {
     EXPECT_EQ(FHandler.GetLogger(kServerLoggerNamespace), nullptr);
     QTemporaryDir dir;
-    FHandler.AddLogger(kMemoryNamespace, QStringLiteral("mem"), llInfo, nullptr);
+    FHandler.AddLogger(kMemoryNamespace, QStringLiteral("mem"), TLogLevel::llInfo, nullptr);
     EXPECT_EQ(FHandler.GetLogger(kServerLoggerNamespace), nullptr);
-    FHandler.AddLogger(kLocalFileLoggerNamespace, QStringLiteral("file"), llInfo,
+    FHandler.AddLogger(kLocalFileLoggerNamespace, QStringLiteral("file"), TLogLevel::llInfo,
                        {{"logPath", dir.path().toStdString()}});
     auto logger = FHandler.GetLogger(kServerLoggerNamespace);
     ASSERT_TRUE(logger);
@@ -90,7 +90,7 @@ TEST_F(LoggerHandlerTest, GetLoggerFallsBackToTheFileLoggerThenToNothing)
 
 TEST_F(LoggerHandlerTest, RemoveLoggerComparesNamespaceAndNameWithCase)
 {
-    FHandler.AddLogger(kMemoryNamespace, QStringLiteral("mem"), llInfo, nullptr);
+    FHandler.AddLogger(kMemoryNamespace, QStringLiteral("mem"), TLogLevel::llInfo, nullptr);
     FHandler.RemoveLogger(kMemoryNamespace, QStringLiteral("MEM"));
     EXPECT_EQ(FHandler.LoggerCount(), 1);
     FHandler.RemoveLogger(kMemoryNamespace, QStringLiteral("mem"));
@@ -99,14 +99,14 @@ TEST_F(LoggerHandlerTest, RemoveLoggerComparesNamespaceAndNameWithCase)
 
 TEST_F(LoggerHandlerTest, PassesCompactDataTextToEveryLogger)
 {
-    FHandler.AddLogger(kMemoryNamespace, QStringLiteral("a"), llTrace, nullptr);
+    FHandler.AddLogger(kMemoryNamespace, QStringLiteral("a"), TLogLevel::llTrace, nullptr);
     auto a = gLastMemoryLogger;
-    FHandler.AddLogger(kMemoryNamespace, QStringLiteral("b"), llError, nullptr);
+    FHandler.AddLogger(kMemoryNamespace, QStringLiteral("b"), TLogLevel::llError, nullptr);
     auto b = gLastMemoryLogger;
     FHandler.Warn(QStringLiteral("CODE"), QStringLiteral("msg"), {{"name", "가게"}, {"n", 1}});
     FHandler.Error(QStringLiteral("NODATA"), QStringLiteral("msg"));
     ASSERT_EQ(a->Entries().size(), 2u);
-    EXPECT_EQ(a->Entries()[0].Level, llWarn);
+    EXPECT_EQ(a->Entries()[0].Level, TLogLevel::llWarn);
     EXPECT_EQ(a->Entries()[0].Data, QStringLiteral("{\"name\":\"가게\",\"n\":1}"));
     EXPECT_EQ(a->Entries()[1].Data, QString());
     ASSERT_EQ(b->Entries().size(), 1u);
@@ -116,7 +116,7 @@ TEST_F(LoggerHandlerTest, PassesCompactDataTextToEveryLogger)
 TEST_F(LoggerHandlerTest, AFailingLoggerNeitherThrowsNorStopsTheOthers)
 {
     FHandler.AddLogger(std::make_shared<ThrowingLogger>());
-    FHandler.AddLogger(kMemoryNamespace, QStringLiteral("mem"), llTrace, nullptr);
+    FHandler.AddLogger(kMemoryNamespace, QStringLiteral("mem"), TLogLevel::llTrace, nullptr);
     auto memory = gLastMemoryLogger;
     EXPECT_NO_THROW(FHandler.Fatal(QStringLiteral("C"), QStringLiteral("m")));
     // Data that is not valid UTF-8 is replaced, not thrown.
@@ -128,9 +128,9 @@ TEST_F(LoggerHandlerTest, AFailingLoggerNeitherThrowsNorStopsTheOthers)
 TEST_F(LoggerHandlerTest, EightThreadsLogWhileLoggersComeAndGo)
 {
     QTemporaryDir dir;
-    FHandler.AddLogger(kMemoryNamespace, QStringLiteral("mem"), llTrace, nullptr);
+    FHandler.AddLogger(kMemoryNamespace, QStringLiteral("mem"), TLogLevel::llTrace, nullptr);
     auto memory = gLastMemoryLogger;
-    FHandler.AddLogger(kLocalFileLoggerNamespace, QStringLiteral("file"), llTrace,
+    FHandler.AddLogger(kLocalFileLoggerNamespace, QStringLiteral("file"), TLogLevel::llTrace,
                        {{"logPath", dir.path().toStdString()}});
     std::atomic<bool> go{false};
     std::vector<std::thread> threads;

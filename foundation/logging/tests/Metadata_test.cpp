@@ -182,14 +182,15 @@ TEST_F(MetadataTest, CallerIdBlockComparesAddressesBeforeMaskingThem)
     const QString road = QStringLiteral("서울 강남구 테헤란로 1");
     const QString jibun = QStringLiteral("서울 강남구 역삼동 1");
     const QString detail = QStringLiteral("101호");
-    auto block =
-        CommonMetaData().GetCidOrderInfo(road, jibun, detail, road, jibun, detail, ddtNone);
+    auto block = CommonMetaData().GetCidOrderInfo(road, jibun, detail, road, jibun, detail,
+                                                  TDeliveriesDeliveryType::ddtNone);
     EXPECT_EQ(block.Key, QStringLiteral("cidOrderInfo"));
     EXPECT_EQ(block.Value["isMatchAddress"], true);
     EXPECT_FALSE(block.Value.contains("deliveryType"));
     EXPECT_EQ(block.Value.dump().find("101"), std::string::npos);
-    block = CommonMetaData().GetCidOrderInfo(
-        road, jibun, detail, road, QStringLiteral("서울 강남구 역삼동 2"), detail, ddtSelf);
+    block = CommonMetaData().GetCidOrderInfo(road, jibun, detail, road,
+                                             QStringLiteral("서울 강남구 역삼동 2"), detail,
+                                             TDeliveriesDeliveryType::ddtSelf);
     EXPECT_EQ(block.Value["isMatchAddress"], false);
     EXPECT_EQ(block.Value["deliveryType"], "self");
 }
@@ -197,7 +198,8 @@ TEST_F(MetadataTest, CallerIdBlockComparesAddressesBeforeMaskingThem)
 TEST_F(MetadataTest, RelayOrderBlocksUseTheirWireTextsAndMaskTheCustomer)
 {
     auto change = CommonMetaData().GetHalvoChangeDelivery(
-        QStringLiteral("A1"), hdsPickupCompleted, QStringLiteral("r"), QStringLiteral("n"), 15);
+        QStringLiteral("A1"), THalvoDeliveryStatus::hdsPickupCompleted, QStringLiteral("r"),
+        QStringLiteral("n"), 15);
     EXPECT_EQ(change.Value["DeliveryStatus"], "PICKUPCOMPLETED");
     EXPECT_EQ(change.Value["ETA"], "15");
     auto order = CommonMetaData().GetHalvoNewOrder(
@@ -208,8 +210,8 @@ TEST_F(MetadataTest, RelayOrderBlocksUseTheirWireTextsAndMaskTheCustomer)
     EXPECT_EQ(order.Value["PhoneNo"], "010-****-5678");
     EXPECT_EQ(order.Value["Latitude"], "37.50");
     EXPECT_EQ(order.Value["Amount"], "8000");
-    auto agency =
-        CommonMetaData().GetAgencyInformation(QStringLiteral("marvento"), agtDeliveryAgency);
+    auto agency = CommonMetaData().GetAgencyInformation(QStringLiteral("marvento"),
+                                                        TAgencyType::agtDeliveryAgency);
     EXPECT_EQ(agency.Value["agencyType"], "DELIVERY");
 }
 

@@ -92,12 +92,13 @@ TEST_F(RestApiTest, BodyMethodsSendJsonBodyWithItsLength)
         QByteArray Wire;
     };
     const QString body = QStringLiteral("{\"name\":\"김밥\"}");
-    for (const Case &c : {Case{hmPost, "POST"}, Case{hmPut, "PUT"}, Case{hmPatch, "PATCH"}}) {
+    for (const Case &c : {Case{THttpMethod::hmPost, "POST"}, Case{THttpMethod::hmPut, "PUT"},
+                          Case{THttpMethod::hmPatch, "PATCH"}}) {
         int status = 0;
         QString text;
-        if (c.Method == hmPost)
+        if (c.Method == THttpMethod::hmPost)
             FModule.Post(FServer.BaseUrl(), QStringLiteral("/b"), {}, body, status, text);
-        else if (c.Method == hmPut)
+        else if (c.Method == THttpMethod::hmPut)
             FModule.Put(FServer.BaseUrl(), QStringLiteral("/b"), {}, body, status, text);
         else
             FModule.Patch(FServer.BaseUrl(), QStringLiteral("/b"), {}, body, status, text);
@@ -198,9 +199,9 @@ TEST_F(RestApiTest, AnAbortFlagEndsTheCallEarly)
     std::atomic<bool> abort{true};
     int status = 0;
     QString text;
-    EXPECT_FALSE(TRestApiModule::Execute(hmGet, QStringLiteral("*/*"), QStringLiteral("text/plain"),
-                                         TRestApiModule::BuildUrl(FServer.BaseUrl(), {}, {}), {},
-                                         {}, status, text, &abort));
+    EXPECT_FALSE(TRestApiModule::Execute(
+        THttpMethod::hmGet, QStringLiteral("*/*"), QStringLiteral("text/plain"),
+        TRestApiModule::BuildUrl(FServer.BaseUrl(), {}, {}), {}, {}, status, text, &abort));
     EXPECT_EQ(status, -1);
 }
 

@@ -8,7 +8,8 @@
 
 namespace {
 
-std::shared_ptr<TServerLogger> MakeLogger(const QString &AUrl, TLogLevel ALevel = llTrace)
+std::shared_ptr<TServerLogger> MakeLogger(const QString &AUrl,
+                                          TLogLevel ALevel = TLogLevel::llTrace)
 {
     auto logger = std::make_shared<TServerLogger>();
     logger->Initialize(kServerLoggerNamespace, QStringLiteral("server"), ALevel,
@@ -23,18 +24,18 @@ nlohmann::ordered_json BodyOf(const TTestHttpServer::TRequest &ARequest)
 
 TEST(ServerLog, WireRecordHasLevelTimesTenCodeMessageAndParsedData)
 {
-    const TServerLog log(llWarn, QStringLiteral("C"), QStringLiteral("m"),
+    const TServerLog log(TLogLevel::llWarn, QStringLiteral("C"), QStringLiteral("m"),
                          QStringLiteral("{\"a\":1}"));
     EXPECT_EQ(log.ToJsonString(),
               QStringLiteral("{\"level\":40,\"code\":\"C\",\"message\":\"m\",\"data\":{\"a\":1}}"));
-    EXPECT_FALSE(TServerLog(llFatal, QStringLiteral("C"), QStringLiteral("m"), QString())
+    EXPECT_FALSE(TServerLog(TLogLevel::llFatal, QStringLiteral("C"), QStringLiteral("m"), QString())
                      .ToJson()
                      .contains("data"));
-    EXPECT_FALSE(
-        TServerLog(llInfo, QStringLiteral("C"), QStringLiteral("m"), QStringLiteral("not json"))
-            .ToJson()
-            .contains("data"));
-    EXPECT_EQ(TServerLog(llTrace, {}, {}, {}).ToJson()["level"], 10);
+    EXPECT_FALSE(TServerLog(TLogLevel::llInfo, QStringLiteral("C"), QStringLiteral("m"),
+                            QStringLiteral("not json"))
+                     .ToJson()
+                     .contains("data"));
+    EXPECT_EQ(TServerLog(TLogLevel::llTrace, {}, {}, {}).ToJson()["level"], 10);
 }
 
 TEST(ServerLogger, PostsEachEntryWithTheApiKeyHeader)
@@ -59,7 +60,7 @@ TEST(ServerLogger, PostsEachEntryWithTheApiKeyHeader)
 TEST(ServerLogger, EntriesBelowItsLevelAreNotQueued)
 {
     TTestHttpServer server;
-    auto logger = MakeLogger(server.BaseUrl(), llError);
+    auto logger = MakeLogger(server.BaseUrl(), TLogLevel::llError);
     logger->Warn(QStringLiteral("W"), QStringLiteral("m"), QString());
     logger->Error(QStringLiteral("E"), QStringLiteral("m"), QString());
     logger->Fatal(QStringLiteral("F"), QStringLiteral("m"), QString());
@@ -107,7 +108,8 @@ TEST(ServerLogger, AnUnreachableServerLosesEntriesQuietlyAndLaterEntriesStillGo)
 TEST(ServerLogger, NoUrlDropsEveryEntry)
 {
     auto logger = std::make_shared<TServerLogger>();
-    logger->Initialize(kServerLoggerNamespace, QStringLiteral("server"), llTrace, nullptr);
+    logger->Initialize(kServerLoggerNamespace, QStringLiteral("server"), TLogLevel::llTrace,
+                       nullptr);
     logger->Fatal(QStringLiteral("F"), QStringLiteral("m"), QString());
     EXPECT_TRUE(logger->Handler()->WaitUntilIdle(30000));
 }

@@ -93,7 +93,7 @@ TEST_F(GqlOperationsTest, IsSuccessDecidesAMutationAndTheReasonBecomesTheCode)
 {
     SignedIn = true;
     TGqlOperation op;
-    op.Kind = gokMutation;
+    op.Kind = TGqlOperationKind::gokMutation;
     op.QueryId = QStringLiteral("updateStore.gql");
     op.Token = QStringLiteral("any");
     op.Label = QStringLiteral("TTest.Update");

@@ -1,7 +1,8 @@
-#include "support/NetTestSupport.h"
 #include "UDataAccess.CurlClients.h"
 #include "UDataAccess.GraphQLModules.h"
 #include "USystemTimes.h"
+#include "UTypes.Messages.h"
+#include "support/NetTestSupport.h"
 
 #include <QThread>
 

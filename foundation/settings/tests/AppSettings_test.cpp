@@ -185,9 +185,9 @@ TEST_F(AppSettingsTest, TheShippedDefaultFileGivesTheDefaultsAndIsNotChangedByTh
     ASSERT_FALSE(text.isEmpty());
     const auto settings = Load(text);
     EXPECT_EQ(SavedDocument().dump(), TJson::parse(text.toStdString()).dump());
-    EXPECT_EQ(settings->MainAddressType(), atRoad);
-    EXPECT_EQ(settings->AddressSearchType(), astVexaSearch);
-    EXPECT_EQ(settings->WidgetType(), wtDetail);
+    EXPECT_EQ(settings->MainAddressType(), TAddressType::atRoad);
+    EXPECT_EQ(settings->AddressSearchType(), TAddressSearchType::astVexaSearch);
+    EXPECT_EQ(settings->WidgetType(), TWidgetType::wtDetail);
     EXPECT_TRUE(settings->SaveUserId());
     EXPECT_TRUE(settings->EnableSoundRiderMessage());
     EXPECT_EQ(settings->SoundEffectVolume(), 255);
@@ -212,12 +212,12 @@ TEST_F(AppSettingsTest, AnEmptyFileGivesEveryDefaultAndWritesThemBack)
     EXPECT_EQ(settings->UsedStoreId(), 0);
     EXPECT_FALSE(settings->AccountCreated());
     EXPECT_FALSE(settings->AutoLogin());
-    EXPECT_EQ(settings->MainAddressType(), atRoad);
-    EXPECT_EQ(settings->SubAddressType(), atJibun);
+    EXPECT_EQ(settings->MainAddressType(), TAddressType::atRoad);
+    EXPECT_EQ(settings->SubAddressType(), TAddressType::atJibun);
     EXPECT_FALSE(settings->LowPerformanceMode());
     EXPECT_EQ(settings->StyleName(), QStringLiteral("default"));
     EXPECT_FALSE(settings->UseVirtualKeyboard());
-    EXPECT_EQ(settings->AddressSearchType(), astVexaSearch);
+    EXPECT_EQ(settings->AddressSearchType(), TAddressSearchType::astVexaSearch);
     EXPECT_FALSE(settings->UseProgramAutoExecute());
     EXPECT_TRUE(settings->NoticeFinishAutoCompleted());
     EXPECT_TRUE(settings->EnableOrderDeliveryAlarm());
@@ -242,7 +242,7 @@ TEST_F(AppSettingsTest, AnEmptyFileGivesEveryDefaultAndWritesThemBack)
     EXPECT_FALSE(settings->UseCid());
     EXPECT_EQ(settings->CidDeviceCount(), 0);
     EXPECT_TRUE(settings->UseWidget());
-    EXPECT_EQ(settings->WidgetType(), wtDetail);
+    EXPECT_EQ(settings->WidgetType(), TWidgetType::wtDetail);
     EXPECT_FALSE(settings->AlwaysWidget());
     EXPECT_EQ(settings->WidgetTop(), 476);
     EXPECT_EQ(settings->WidgetLeft(), 836);
@@ -293,20 +293,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EnumCase{R"({"general": {"main-address-type": "road", "addressSearchType": "simple"},
                      "widget": {"widgetType": "SMALL"}})",
-                 atNone, atNone, astNone, wtDetail},
+                 TAddressType::atNone, TAddressType::atNone, TAddressSearchType::astNone,
+                 TWidgetType::wtDetail},
         EnumCase{R"({"general": {"main-address-type": "Jibun", "addressSearchType": "SIMPLE"},
                      "widget": {"widgetType": "NORMAL"}})",
-                 atJibun, atRoad, astSimpleSearch, wtNormal},
+                 TAddressType::atJibun, TAddressType::atRoad, TAddressSearchType::astSimpleSearch,
+                 TWidgetType::wtNormal},
         EnumCase{R"({"general": {"main-address-type": "", "addressSearchType": ""},
                      "widget": {"widgetType": ""}})",
-                 atNone, atNone, astNone, wtDetail}));
+                 TAddressType::atNone, TAddressType::atNone, TAddressSearchType::astNone,
+                 TWidgetType::wtDetail}));
 
 TEST_F(AppSettingsTest, EnumeratedSettersWriteTheMemberText)
 {
     auto settings = Load("{}");
-    settings->SetMainAddressType(atJibun);
-    settings->SetAddressSearchType(astSimpleSearch);
-    settings->SetWidgetType(wtNormal);
+    settings->SetMainAddressType(TAddressType::atJibun);
+    settings->SetAddressSearchType(TAddressSearchType::astSimpleSearch);
+    settings->SetWidgetType(TWidgetType::wtNormal);
     const TJson document = settings->ToJson();
     EXPECT_EQ(document["general"]["main-address-type"], "Jibun");
     EXPECT_EQ(document["general"]["addressSearchType"], "SIMPLE");

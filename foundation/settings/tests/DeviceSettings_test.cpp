@@ -86,15 +86,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DeviceSettingsTest, ClearedRecordsWriteNoneEmptyAndZero)
 {
     TPrinterDeviceSetting printer;
-    printer.SetSettings(rptSpool, QStringLiteral("p"), QStringLiteral("LPT1"), 1, 2, 3, pbtEven,
-                        {rctKitchen});
+    printer.SetSettings(TReceiptPrinterType::rptSpool, QStringLiteral("p"), QStringLiteral("LPT1"),
+                        1, 2, 3, TParityBitType::pbtEven, {TReceiptType::rctKitchen});
     printer.Clear();
     EXPECT_EQ(
         printer.ToJson().dump(),
         R"({"printer-type":"none","printer-name":"","printer-port":"","printer-baud-rate":0,)"
         R"("printer-data-bit":0,"printer-stop-bit":0,"printer-parity-bit":"none","receipt-type":[]})");
     TCidDeviceSetting cid;
-    cid.SetSettings(cdtSeeId24, cctUsb, QStringLiteral("n"), QStringLiteral("p"), 1);
+    cid.SetSettings(TCidDeviceType::cdtSeeId24, TCidConnectType::cctUsb, QStringLiteral("n"),
+                    QStringLiteral("p"), 1);
     cid.Clear();
     EXPECT_EQ(
         cid.ToJson().dump(),
@@ -121,8 +122,8 @@ TEST_F(DeviceSettingsTest, BoundRecordsAreIndependentCopies)
     auto settings = Load(R"({"devices": {"cid": {"list": [{"device-type": "burumi"}, {}]}}})");
     TCidDeviceSetting first = TCidDeviceSetting::Bind(*settings, kCids, 0);
     TCidDeviceSetting second = TCidDeviceSetting::Bind(*settings, kCids, 1);
-    EXPECT_EQ(first.DeviceType(), cdtBurumi);
-    EXPECT_EQ(second.DeviceType(), cdtNone);
+    EXPECT_EQ(first.DeviceType(), TCidDeviceType::cdtBurumi);
+    EXPECT_EQ(second.DeviceType(), TCidDeviceType::cdtNone);
     second.SetDeviceName(QStringLiteral("box"));
     EXPECT_EQ(first.DeviceName(), QString());
     EXPECT_EQ(Entry(*settings, kCids, 0)["device-name"], "");
@@ -160,8 +161,8 @@ TEST_F(DeviceSettingsTest, ABoundRecordCopiesAnotherIntoItsEntry)
 {
     auto settings = Load("{}");
     TCidDeviceSetting detected;
-    detected.SetSettings(cdtCallStarX20, cctCom, QStringLiteral("CallStar"), QStringLiteral("COM4"),
-                         38400);
+    detected.SetSettings(TCidDeviceType::cdtCallStarX20, TCidConnectType::cctCom,
+                         QStringLiteral("CallStar"), QStringLiteral("COM4"), 38400);
     detected.SetSelected(true);
     TCidDeviceSetting stored = TCidDeviceSetting::Bind(*settings, kCids, 0);
     stored.FromSetting(detected);

@@ -59,7 +59,7 @@ TEST(WebSocketFrames, EncodeUsesTheShortestLengthCode)
                            TCase{65535, 126, 8}, TCase{65536, 127, 14}}) {
         SCOPED_TRACE(c.PayloadBytes);
         const QByteArray payload(c.PayloadBytes, 'a');
-        const QByteArray frame = EncodeFrame(payload, wfkText, 0x01020304u);
+        const QByteArray frame = EncodeFrame(payload, TWebSocketFrameKind::wfkText, 0x01020304u);
         ASSERT_EQ(frame.size(), c.PayloadBytes + c.HeaderBytes);
         EXPECT_EQ(quint8(frame[0]), 0x81);
         EXPECT_EQ(quint8(frame[1]) & 0x80, 0x80) << "client frames are masked";
@@ -75,14 +75,14 @@ TEST(WebSocketFrames, KoreanTextIsSentAsUtf8CountedInBytes)
 {
     const QString text = QStringLiteral("주문 접수 완료");
     const QByteArray utf8 = text.toUtf8();
-    const QByteArray frame = EncodeFrame(QByteArrayView(utf8), wfkText);
+    const QByteArray frame = EncodeFrame(QByteArrayView(utf8), TWebSocketFrameKind::wfkText);
     EXPECT_EQ(quint8(frame[1]) & 0x7F, utf8.size());
     EXPECT_EQ(Unmask(frame, 6), utf8);
 }
 
 TEST(WebSocketFrames, CloseFrameHasOpcode8)
 {
-    const QByteArray frame = EncodeFrame(QByteArray(), wfkClose, 0);
+    const QByteArray frame = EncodeFrame(QByteArray(), TWebSocketFrameKind::wfkClose, 0);
     ASSERT_EQ(frame.size(), 6);
     EXPECT_EQ(quint8(frame[0]), 0x88);
     EXPECT_EQ(quint8(frame[1]), 0x80);
@@ -117,9 +117,9 @@ TEST(WebSocketFrameReader, JoinsFragmentsAndPassesControlFramesBetweenThem)
     reader.Append(stream);
     const auto messages = ReadAll(reader);
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0].Kind, wfkPing);
+    EXPECT_EQ(messages[0].Kind, TWebSocketFrameKind::wfkPing);
     EXPECT_EQ(messages[0].Payload, "hi");
-    EXPECT_EQ(messages[1].Kind, wfkText);
+    EXPECT_EQ(messages[1].Kind, TWebSocketFrameKind::wfkText);
     EXPECT_EQ(messages[1].Payload, "42/NOTICE,[\"x\",2]");
 }
 

@@ -23,7 +23,7 @@ TEST(EngineIoOpen, PingTimesAreReadAndAdjusted)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Json);
         const TSocketIoPacket packet = ParseSocketIoText(QByteArray("0") + c.Json);
-        EXPECT_EQ(packet.Kind, spkOpen);
+        EXPECT_EQ(packet.Kind, TSocketIoPacketKind::spkOpen);
         EXPECT_EQ(packet.Open.PingIntervalMs, c.Interval);
         EXPECT_EQ(packet.Open.PingTimeoutMs, c.Timeout);
         EXPECT_EQ(packet.Open.Sid, QString::fromUtf8(c.Sid));
@@ -33,13 +33,13 @@ TEST(EngineIoOpen, PingTimesAreReadAndAdjusted)
 TEST(SocketIoPackets, NamespaceConnect)
 {
     TSocketIoPacket packet = ParseSocketIoText(R"(40/ORDER_INFO,{"sid":"x1"})");
-    EXPECT_EQ(packet.Kind, spkNamespaceJoined);
+    EXPECT_EQ(packet.Kind, TSocketIoPacketKind::spkNamespaceJoined);
     EXPECT_EQ(packet.Namespace, "ORDER_INFO");
 
     for (const char *text : {"40", "40/ORDER-INFO,{}", "40{\"sid\":\"a\"}"}) {
         SCOPED_TRACE(text);
         packet = ParseSocketIoText(text);
-        EXPECT_EQ(packet.Kind, spkError);
+        EXPECT_EQ(packet.Kind, TSocketIoPacketKind::spkError);
         EXPECT_TRUE(packet.Namespace.isEmpty());
         EXPECT_EQ(packet.Message, kNamespaceParseErrorPrefix + QString::fromUtf8(text));
     }
@@ -64,7 +64,7 @@ TEST(SocketIoPackets, ErrorMessageIsReadAsJson)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Text);
         const TSocketIoPacket packet = ParseSocketIoText(QByteArray(c.Text));
-        EXPECT_EQ(packet.Kind, spkError);
+        EXPECT_EQ(packet.Kind, TSocketIoPacketKind::spkError);
         EXPECT_EQ(packet.Namespace, QString::fromUtf8(c.Namespace));
         EXPECT_EQ(packet.Message, QString::fromUtf8(c.Message));
     }
@@ -104,7 +104,7 @@ TEST(SocketIoPackets, EventNameAndDataText)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Text);
         const TSocketIoPacket packet = ParseSocketIoText(QByteArray(c.Text));
-        EXPECT_EQ(packet.Kind, spkEvent);
+        EXPECT_EQ(packet.Kind, TSocketIoPacketKind::spkEvent);
         EXPECT_EQ(packet.Namespace, QString::fromUtf8(c.Namespace));
         EXPECT_EQ(packet.EventName, QString::fromUtf8(c.Name));
         EXPECT_EQ(packet.Data, QString::fromUtf8(c.Data));
@@ -115,24 +115,24 @@ TEST(SocketIoPackets, DeeplyNestedDataDoesNotOverflowTheStack)
 {
     const QByteArray deep = "42/N,[\"E\"," + QByteArray(100000, '[') + "]";
     const TSocketIoPacket packet = ParseSocketIoText(deep);
-    EXPECT_EQ(packet.Kind, spkEvent);
+    EXPECT_EQ(packet.Kind, TSocketIoPacketKind::spkEvent);
     EXPECT_TRUE(packet.EventName.isEmpty());
 }
 
 TEST(SocketIoPackets, OtherPacketsAreIgnoredOrPings)
 {
-    EXPECT_EQ(ParseSocketIoText("2").Kind, spkPing);
+    EXPECT_EQ(ParseSocketIoText("2").Kind, TSocketIoPacketKind::spkPing);
     const TSocketIoPacket disconnected = ParseSocketIoText("41/NOTICE,");
-    EXPECT_EQ(disconnected.Kind, spkNamespaceDisconnected);
+    EXPECT_EQ(disconnected.Kind, TSocketIoPacketKind::spkNamespaceDisconnected);
     EXPECT_EQ(disconnected.Namespace, "NOTICE");
     for (const char *text : {"", "1", "3", "43/NOTICE,1[]", "6", "4"})
-        EXPECT_EQ(ParseSocketIoText(text).Kind, spkIgnored) << text;
+        EXPECT_EQ(ParseSocketIoText(text).Kind, TSocketIoPacketKind::spkIgnored) << text;
 }
 
 TEST(SocketIoPackets, ClientTexts)
 {
-    EXPECT_EQ(JoinNamespacePacket("NOTICE", "tok", siv4), "40/NOTICE,");
-    EXPECT_EQ(JoinNamespacePacket("NOTICE", "tok", siv2),
+    EXPECT_EQ(JoinNamespacePacket("NOTICE", "tok", TSocketIoVersion::siv4), "40/NOTICE,");
+    EXPECT_EQ(JoinNamespacePacket("NOTICE", "tok", TSocketIoVersion::siv2),
               "40/NOTICE?authorization=bearer%20tok,");
     EXPECT_EQ(EventPacket("STORE_INFO", "ROOM_JOIN", {{"room", 15}}),
               R"(42/STORE_INFO,["ROOM_JOIN",{"room":15}])");
@@ -157,8 +157,8 @@ TEST(SocketIoEndpoint, HostSchemeDecidesTls)
 {
     TSocketIoEndpoint endpoint;
     QString error;
-    ASSERT_TRUE(MakeSocketIoEndpoint("https://h.example/", "", 443, "a.b-c_d", siv4, false,
-                                     endpoint, error));
+    ASSERT_TRUE(MakeSocketIoEndpoint("https://h.example/", "", 443, "a.b-c_d",
+                                     TSocketIoVersion::siv4, false, endpoint, error));
     EXPECT_EQ(endpoint.Host, "h.example");
     EXPECT_EQ(endpoint.Port, 443);
     EXPECT_TRUE(endpoint.UseSsl);
@@ -166,8 +166,8 @@ TEST(SocketIoEndpoint, HostSchemeDecidesTls)
               "/socket.io/?authorization=Bearer%20a.b-c_d&EIO=4&transport=websocket");
     EXPECT_EQ(endpoint.PathOnly, "/socket.io/");
 
-    ASSERT_TRUE(MakeSocketIoEndpoint("http://127.0.0.1", "/api/", 8080, "t+/=&", siv2, true,
-                                     endpoint, error));
+    ASSERT_TRUE(MakeSocketIoEndpoint("http://127.0.0.1", "/api/", 8080, "t+/=&",
+                                     TSocketIoVersion::siv2, true, endpoint, error));
     EXPECT_FALSE(endpoint.UseSsl);
     EXPECT_EQ(endpoint.Port, 8080);
     EXPECT_EQ(endpoint.PathAndQuery,
@@ -187,8 +187,8 @@ TEST(SocketIoEndpoint, UnusableHostsAndPortsAreRefused)
                            TCase{"https://a b", 443}}) {
         TSocketIoEndpoint endpoint;
         QString error;
-        EXPECT_FALSE(MakeSocketIoEndpoint(QString::fromUtf8(c.Host), "", c.Port, "tok", siv4,
-                                          true, endpoint, error))
+        EXPECT_FALSE(MakeSocketIoEndpoint(QString::fromUtf8(c.Host), "", c.Port, "tok",
+                                          TSocketIoVersion::siv4, true, endpoint, error))
             << c.Host << " " << c.Port;
         EXPECT_FALSE(error.isEmpty());
         EXPECT_FALSE(error.contains("tok"));

@@ -43,7 +43,8 @@ TEST_P(DigestVectors, TextBytesStreamAndFileGiveTheStandardDigests)
     const TEncryptionUtil &util = EncryptionUtil();
     EXPECT_EQ(util.GetMD5Hash(QString::fromLatin1(c.Input)), QLatin1String(c.Md5));
     EXPECT_EQ(util.GetMD5Hash(bytes), QLatin1String(c.Md5));
-    EXPECT_EQ(util.GetMD5Hash(bytes, hvtBase64), QString::fromLatin1(Hex(c.Md5).toBase64()));
+    EXPECT_EQ(util.GetMD5Hash(bytes, THashValueType::hvtBase64),
+              QString::fromLatin1(Hex(c.Md5).toBase64()));
     EXPECT_EQ(util.GetSha256Hash(QString::fromLatin1(c.Input)), QLatin1String(c.Sha256));
     EXPECT_EQ(util.GetSha256Hash(bytes), QLatin1String(c.Sha256));
 
@@ -77,14 +78,14 @@ TEST(EncryptionUtil, Sha256OfNonAsciiTextWithDefaultEncodingDiffersFromTheStanda
 {
     const QString korean = QStringLiteral("비밀번호1!");
     // The default text step reads bytes above 127 as '?'.
-    const QString standardUtf8 = EncryptionUtil().GetSha256Hash(korean, teUtf8);
+    const QString standardUtf8 = EncryptionUtil().GetSha256Hash(korean, TTextEncoding::teUtf8);
     EXPECT_NE(EncryptionUtil().GetSha256Hash(korean), standardUtf8);
     EXPECT_EQ(EncryptionUtil().GetSha256Hash(korean),
               EncryptionUtil().GetSha256Hash(QString(12, u'?') + QStringLiteral("1!")));
     // teUtf8 is the plain SHA-256 of the UTF-8 bytes.
-    EXPECT_EQ(standardUtf8, EncryptionUtil().GetSha256Hash(korean.toUtf8(), teUtf8));
+    EXPECT_EQ(standardUtf8, EncryptionUtil().GetSha256Hash(korean.toUtf8(), TTextEncoding::teUtf8));
     // The password form (system code page, UTF-8 here) of an ASCII password is its plain digest.
-    EXPECT_EQ(EncryptionUtil().GetSha256Hash(QStringLiteral("abc"), teAnsi),
+    EXPECT_EQ(EncryptionUtil().GetSha256Hash(QStringLiteral("abc"), TTextEncoding::teAnsi),
               QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
 }
 

@@ -88,13 +88,14 @@ TEST(AddressSimpleSearch, ReadsBuildingTypesAndKeepsThemThroughCopiesAndJson)
 {
     TAddressSimpleSearch address;
     ASSERT_TRUE(address.FromJson(json::parse(kAddress)));
-    EXPECT_EQ(address.GetBuildingTypes(), (TBuildingTypes{btApartment, btNone}));
-    EXPECT_EQ(address.GetAddressType(), patAddress);
+    EXPECT_EQ(address.GetBuildingTypes(),
+              (TBuildingTypes{TBuildingType::btApartment, TBuildingType::btNone}));
+    EXPECT_EQ(address.GetAddressType(), TPellowAddressType::patAddress);
     EXPECT_EQ(address.GetLocation(), TCoordinate::Create(37.4985, 127.0441));
     const json written = address.ToJson();
     EXPECT_EQ(written["buildingTypes"], json::parse(R"(["APARTMENT", ""])"));
     TAddressSimpleSearch copy;
-    copy.FromModel(address, aoCopy);
+    copy.FromModel(address, TAssignOp::aoCopy);
     EXPECT_EQ(copy.GetBuildingTypes(), address.GetBuildingTypes());
     address.Clear();
     EXPECT_TRUE(address.GetBuildingTypes().isEmpty());
@@ -105,18 +106,20 @@ TEST(AddressSimpleSearchList, LookUpsCompareExactly)
 {
     TAddressSimpleSearchList list;
     ASSERT_TRUE(list.FromJson(json::array({json::parse(kAddress)})));
-    EXPECT_TRUE(list.IsBookmark(QStringLiteral("1168010100"), 2, patAddress));
-    EXPECT_FALSE(list.IsBookmark(QStringLiteral("1168010100"), 2, patDetailAddress));
-    EXPECT_FALSE(list.IsBookmark(QStringLiteral("1168010100"), 3, patAddress));
-    EXPECT_EQ(list.FindAddress(QStringLiteral("1168010100"), 2, patAddress), list.First());
+    EXPECT_TRUE(list.IsBookmark(QStringLiteral("1168010100"), 2, TPellowAddressType::patAddress));
+    EXPECT_FALSE(
+        list.IsBookmark(QStringLiteral("1168010100"), 2, TPellowAddressType::patDetailAddress));
+    EXPECT_FALSE(list.IsBookmark(QStringLiteral("1168010100"), 3, TPellowAddressType::patAddress));
+    EXPECT_EQ(list.FindAddress(QStringLiteral("1168010100"), 2, TPellowAddressType::patAddress),
+              list.First());
     EXPECT_FALSE(list.IsContainConsonant(QStringLiteral("ㄹ")));
 
     TAddressSimpleSearch same;
     same.FromJson(json::parse(kAddress));
     EXPECT_TRUE(list.Exist(&same));
-    same.SetBuildingTypes({btApartment});
+    same.SetBuildingTypes({TBuildingType::btApartment});
     EXPECT_FALSE(list.Exist(&same));
-    same.SetBuildingTypes({btApartment, btNone});
+    same.SetBuildingTypes({TBuildingType::btApartment, TBuildingType::btNone});
     same.SetSubBuildingNumber(1);
     EXPECT_FALSE(list.Exist(&same));
     EXPECT_FALSE(list.Exist(nullptr));
@@ -213,11 +216,12 @@ TEST_F(AddressSearchTest, DetailSearchesSendTheServiceHeadersTheStandInChecks)
     // The service itself refuses a request without its key.
     int status = 0;
     QString reply;
-    TRestApiModule::Execute(hmPost, QStringLiteral("*/*"), QStringLiteral("application/json"),
-                            (Server->BaseUrl() + QStringLiteral("/api/address/search")).toUtf8(),
-                            {{QStringLiteral("user-identifier"), QStringLiteral("00-11-22-33-44-55")},
-                             {QStringLiteral("x-api-key"), QStringLiteral("wrong")}},
-                            QStringLiteral("{}"), status, reply);
+    TRestApiModule::Execute(
+        THttpMethod::hmPost, QStringLiteral("*/*"), QStringLiteral("application/json"),
+        (Server->BaseUrl() + QStringLiteral("/api/address/search")).toUtf8(),
+        {{QStringLiteral("user-identifier"), QStringLiteral("00-11-22-33-44-55")},
+         {QStringLiteral("x-api-key"), QStringLiteral("wrong")}},
+        QStringLiteral("{}"), status, reply);
     EXPECT_EQ(status, 401);
     EXPECT_FALSE(LogTextSince(0).contains(Environment().GetValue(QStringLiteral("pellow-apikey"))));
 }

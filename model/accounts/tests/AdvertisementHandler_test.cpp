@@ -81,8 +81,10 @@ TEST(Advertisement, ReadsTypesAndMissingAdvertisementLists)
     ASSERT_TRUE(guide.ReadGuideReply(200, QStringLiteral(R"([
         {"slotId": 1, "ads": [{"adId": 5, "type": "STATIC"}, {"adId": 6, "type": "BANNER", "items": null}]},
         {"slotId": 2, "ads": null}, {"slotId": 3}])")));
-    EXPECT_EQ(guide.GetAdvertisementSlot(1)->AdvertisementList().GetAdvertisement(5)->GetAdType(), adtStatic);
-    EXPECT_EQ(guide.GetAdvertisementSlot(1)->AdvertisementList().GetAdvertisement(6)->GetAdType(), adtNone);
+    EXPECT_EQ(guide.GetAdvertisementSlot(1)->AdvertisementList().GetAdvertisement(5)->GetAdType(),
+              TAdType::adtStatic);
+    EXPECT_EQ(guide.GetAdvertisementSlot(1)->AdvertisementList().GetAdvertisement(6)->GetAdType(),
+              TAdType::adtNone);
     EXPECT_TRUE(guide.GetAdvertisementSlot(2)->AdvertisementList().IsEmpty());
     EXPECT_TRUE(guide.GetAdvertisementSlot(3)->AdvertisementList().IsEmpty());
     EXPECT_FALSE(guide.HasSlotId(4));

@@ -174,8 +174,8 @@ TEST_F(AgenciesMergeTest, ServerAgencyWithoutNameShowsTheUnknownText)
 TEST_F(AgenciesMergeTest, LogoFallsBackToUnknownScaleByScale)
 {
     TAgencyLogoImages logos;
-    Handler.AddAgencyLogo(&logos, agtOrderAgency, QStringLiteral("b"));
-    Handler.AddAgencyLogo(&logos, agtOrderAgency, QStringLiteral("c"));
+    Handler.AddAgencyLogo(&logos, TAgencyType::agtOrderAgency, QStringLiteral("b"));
+    Handler.AddAgencyLogo(&logos, TAgencyType::agtOrderAgency, QStringLiteral("c"));
     ASSERT_EQ(logos.Count(), 2);
     const TAgencyLogo *b = logos.Items(0);
     EXPECT_EQ(b->Name, QStringLiteral("b"));
@@ -189,7 +189,7 @@ TEST_F(AgenciesMergeTest, LogoFallsBackToUnknownScaleByScale)
     EXPECT_TRUE(logos.ImagePath(2, 1).isEmpty());
     EXPECT_EQ(logos.IndexOf(QStringLiteral("c")), 1);
 
-    Handler.AddAgencyLogo(nullptr, agtOrderAgency, QStringLiteral("b"));
+    Handler.AddAgencyLogo(nullptr, TAgencyType::agtOrderAgency, QStringLiteral("b"));
 }
 
 TEST_F(AgenciesMergeTest, MissingUnknownLogoStopsTheMergeAndIsLogged)
@@ -319,6 +319,6 @@ TEST(ShippedAgenciesTest, ProgramAgenciesComeFirstAndEveryKnownAgencyHasItsLogos
         }
         EXPECT_TRUE(hasUnknown);
     };
-    check(agtOrderAgency, handler.LocalOrderAgencies());
-    check(agtDeliveryAgency, handler.LocalDeliveryAgencies());
+    check(TAgencyType::agtOrderAgency, handler.LocalOrderAgencies());
+    check(TAgencyType::agtDeliveryAgency, handler.LocalDeliveryAgencies());
 }

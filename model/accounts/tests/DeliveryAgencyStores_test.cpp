@@ -70,12 +70,16 @@ TEST(DeliveryAgencyStoreList, LooksUpTheActiveContractAndTheWithdrawalContract)
     EXPECT_EQ(list.GetDeliveryAgencyForWithdraw(QStringLiteral("marvento")), nullptr);
     // "done" in lower case is no mapping status: it reads as NONE and is not active.
     EXPECT_EQ(list.GetDeliveryAgencyStore(QStringLiteral("hanbit")), nullptr);
-    EXPECT_EQ(list.Items(5)->GetMappingStatus(), amsNone);
+    EXPECT_EQ(list.Items(5)->GetMappingStatus(), TAgencyMappingStatus::amsNone);
 
     EXPECT_EQ(list.ActiveCount(), 1);
-    EXPECT_TRUE(list.HasDeliveryAgencyStore(QStringLiteral("marvento"), {amsPaused}));
-    EXPECT_FALSE(list.HasDeliveryAgencyStore(QStringLiteral("marvento"), {amsDone, amsNone}));
-    EXPECT_TRUE(list.HasDeliveryAgencyStore(QStringLiteral("hanbit"), {amsNone}));
+    EXPECT_TRUE(
+        list.HasDeliveryAgencyStore(QStringLiteral("marvento"), {TAgencyMappingStatus::amsPaused}));
+    EXPECT_FALSE(
+        list.HasDeliveryAgencyStore(QStringLiteral("marvento"), {TAgencyMappingStatus::amsDone,
+                                                                 TAgencyMappingStatus::amsNone}));
+    EXPECT_TRUE(
+        list.HasDeliveryAgencyStore(QStringLiteral("hanbit"), {TAgencyMappingStatus::amsNone}));
 }
 
 TEST(DeliveryAgencyStoreList, ListsEachAgencyOnceInOrderOfFirstAppearance)
@@ -124,17 +128,17 @@ TEST(DeliveryExtraCharges, AnswersTheLookUpsOfACondition)
     const TDeliveryExtraCharges &charges = condition.extraCharges();
     ASSERT_EQ(charges.Count(), 3);
     EXPECT_EQ(charges.SettingCharge(), charges.Items(0));
-    EXPECT_EQ(charges.GetAdditionExtraCharge(ectWeather), nullptr);
-    EXPECT_EQ(charges.GetExtraCharge(ectWeather), charges.Items(0));
-    EXPECT_EQ(charges.GetAdditionExtraCharge(ectDistance), charges.Items(2));
+    EXPECT_EQ(charges.GetAdditionExtraCharge(TExtraChargeType::ectWeather), nullptr);
+    EXPECT_EQ(charges.GetExtraCharge(TExtraChargeType::ectWeather), charges.Items(0));
+    EXPECT_EQ(charges.GetAdditionExtraCharge(TExtraChargeType::ectDistance), charges.Items(2));
     EXPECT_TRUE(charges.HasAdditionCharge());
     EXPECT_EQ(charges.CountWithoutNone(), 2);
     EXPECT_EQ(condition.TotalExtraChargeRate(), 10);
-    EXPECT_EQ(condition.ExtraChargeExceptDistance(), ectWeather);
+    EXPECT_EQ(condition.ExtraChargeExceptDistance(), TExtraChargeType::ectWeather);
     EXPECT_TRUE(condition.IsApplyingSettingExtraCharge());
 
     TDeliveryCondition none;
-    EXPECT_EQ(none.ExtraChargeExceptDistance(), ectNone);
+    EXPECT_EQ(none.ExtraChargeExceptDistance(), TExtraChargeType::ectNone);
     EXPECT_FALSE(none.IsApplyingSettingExtraCharge());
     EXPECT_FALSE(none.extraCharges().HasAdditionCharge());
 }
@@ -218,7 +222,7 @@ TEST(DeliveryAgencyStore, MaintenanceOnTheDepositAloneCountsAndCopiesCarryTheChi
     store.WithdrawalAccount().SetGuaranteeAmount(5000);
 
     TDeliveryAgencyStore copy;
-    ASSERT_TRUE(copy.FromModel(store, aoCopy));
+    ASSERT_TRUE(copy.FromModel(store, TAssignOp::aoCopy));
     EXPECT_EQ(copy.GetDeliveryAgencyId(), QStringLiteral("qorvan"));
     EXPECT_TRUE(copy.IsMaintenanceTime());
     EXPECT_EQ(copy.DeliveryCondition().GetDelayTime(), 30);

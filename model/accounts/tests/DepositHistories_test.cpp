@@ -30,7 +30,9 @@ TExtraChargeSummaryItem *Item(TExtraChargeApplyType AApply, TExtraChargeType ATy
 TEST(DepositHistoryVariables, CategoriesGoInOrdinalOrderAndDatesAsUnixMilliseconds)
 {
     const json variables = TDeliveryAgencyDepositHistory::HistoryVariables(
-        QStringLiteral("qorvan"), 101, 2, 20, 45292.0, 45293.5, TDepositCategories{dcWithdrawal, dcDeliveryFee}, stDescend);
+        QStringLiteral("qorvan"), 101, 2, 20, 45292.0, 45293.5,
+        TDepositCategories{TDepositCategory::dcWithdrawal, TDepositCategory::dcDeliveryFee},
+        TSortType::stDescend);
     const json &c = variables.at("conditions");
     EXPECT_EQ(c.at("filters"), (json{"DELIVERY_FEE", "WITHDRAWAL"}));
     EXPECT_EQ(c.at("sortType"), "DESC");
@@ -40,7 +42,8 @@ TEST(DepositHistoryVariables, CategoriesGoInOrdinalOrderAndDatesAsUnixMillisecon
     EXPECT_TRUE(c.at("startAt").is_number_integer());
     EXPECT_EQ(c.at("endAt"), TConvertUtil::DateTimeToUnix(45293.5));
     EXPECT_EQ(DepositCategoryFilters({}), json::array());
-    EXPECT_EQ(DepositCategoryFilters({dcNone, dcEtc}), (json{"", "ETC"}));
+    EXPECT_EQ(DepositCategoryFilters({TDepositCategory::dcNone, TDepositCategory::dcEtc}),
+              (json{"", "ETC"}));
 }
 
 TEST(DepositHistory, ReadsMetaAndRowsByTheirRules)
@@ -54,8 +57,9 @@ TEST(DepositHistory, ReadsMetaAndRowsByTheirRules)
     EXPECT_EQ(history.GetTotalPageCount(), 3);
     ASSERT_EQ(history.listInfo().Count(), 20);
     EXPECT_EQ(history.listInfo().Items(19)->GetId(), 20);
-    EXPECT_EQ(history.listInfo().Items(0)->GetCategory(), dcCashIn);
-    EXPECT_EQ(history.listInfo().Items(1)->GetCategory(), dcNone); // wire strings compare exactly
+    EXPECT_EQ(history.listInfo().Items(0)->GetCategory(), TDepositCategory::dcCashIn);
+    EXPECT_EQ(history.listInfo().Items(1)->GetCategory(),
+              TDepositCategory::dcNone); // wire strings compare exactly
 
     // Meta without rows: new counts, old rows.
     ASSERT_TRUE(history.FromJson(json{{"meta", {{"totalCount", 5}, {"totalPageCount", 1}}}}));
@@ -67,10 +71,10 @@ TEST(DepositHistory, ReadsMetaAndRowsByTheirRules)
     EXPECT_EQ(history.listInfo().Count(), 0);
 
     TDeliveryAgencyDepositHistoryDetail detail;
-    detail.SetCategory(dcWithdrawal);
+    detail.SetCategory(TDepositCategory::dcWithdrawal);
     EXPECT_EQ(detail.ToJson().at("category"), "WITHDRAWAL");
-    detail.SetCategory(dcNone);
-    detail.SetDeliveryAgencyDepositType(dadtNone);
+    detail.SetCategory(TDepositCategory::dcNone);
+    detail.SetDeliveryAgencyDepositType(TDeliveryAgencyDepositType::dadtNone);
     EXPECT_TRUE(detail.ToJson().at("category").is_null());
     EXPECT_TRUE(detail.ToJson().at("type").is_null());
 }
@@ -100,28 +104,39 @@ TEST(Surtaxes, AValidPeriodIncludesBothEnds)
 TEST(ExtraChargeSummary, ChangeTypeAndLookUps)
 {
     TExtraChargeSummary summary;
-    EXPECT_EQ(summary.ChangeType(), ecctClear);
-    summary.Add(Item(ecatAddition, ectWeather, ecctApply));
-    summary.Add(Item(ecatNpne, ectNone, ecctNone));
-    EXPECT_EQ(summary.ChangeType(), ecctApply);
-    summary.Add(Item(ecatSetting, ectPeakTime, ecctChange));
-    summary.Add(Item(ecatAddition, ectWeather, ecctApply));
-    EXPECT_EQ(summary.ChangeType(), ecctChange);
+    EXPECT_EQ(summary.ChangeType(), TExtraChargeChangeType::ecctClear);
+    summary.Add(Item(TExtraChargeApplyType::ecatAddition, TExtraChargeType::ectWeather,
+                     TExtraChargeChangeType::ecctApply));
+    summary.Add(Item(TExtraChargeApplyType::ecatNpne, TExtraChargeType::ectNone,
+                     TExtraChargeChangeType::ecctNone));
+    EXPECT_EQ(summary.ChangeType(), TExtraChargeChangeType::ecctApply);
+    summary.Add(Item(TExtraChargeApplyType::ecatSetting, TExtraChargeType::ectPeakTime,
+                     TExtraChargeChangeType::ecctChange));
+    summary.Add(Item(TExtraChargeApplyType::ecatAddition, TExtraChargeType::ectWeather,
+                     TExtraChargeChangeType::ecctApply));
+    EXPECT_EQ(summary.ChangeType(), TExtraChargeChangeType::ecctChange);
 
-    EXPECT_EQ(summary.GetExtraChargeSummaryItemByChargeType(ectPeakTime), nullptr); // a setting, not an addition
-    EXPECT_EQ(summary.GetExtraChargeSummaryItemByChargeType(ectWeather), summary.Items(0));
-    EXPECT_EQ(summary.GetExtraChargeSummaryItemByApplyType(ecatSetting), summary.Items(2));
-    EXPECT_EQ(summary.GetExtraChargeSummaryItemByApplyType(ecatNpne), summary.Items(1));
+    EXPECT_EQ(summary.GetExtraChargeSummaryItemByChargeType(TExtraChargeType::ectPeakTime),
+              nullptr); // a setting, not an addition
+    EXPECT_EQ(summary.GetExtraChargeSummaryItemByChargeType(TExtraChargeType::ectWeather),
+              summary.Items(0));
+    EXPECT_EQ(summary.GetExtraChargeSummaryItemByApplyType(TExtraChargeApplyType::ecatSetting),
+              summary.Items(2));
+    EXPECT_EQ(summary.GetExtraChargeSummaryItemByApplyType(TExtraChargeApplyType::ecatNpne),
+              summary.Items(1));
 
-    EXPECT_EQ(TExtraChargeSummary::GetTypeFromString(QStringLiteral("PEAK_TIME")), ectPeakTime);
-    EXPECT_EQ(TExtraChargeSummary::GetTypeFromString(QStringLiteral("peak_time")), ectNone);
-    EXPECT_EQ(TExtraChargeSummary::GetTypeFromString(QString()), ectNone);
+    EXPECT_EQ(TExtraChargeSummary::GetTypeFromString(QStringLiteral("PEAK_TIME")),
+              TExtraChargeType::ectPeakTime);
+    EXPECT_EQ(TExtraChargeSummary::GetTypeFromString(QStringLiteral("peak_time")),
+              TExtraChargeType::ectNone);
+    EXPECT_EQ(TExtraChargeSummary::GetTypeFromString(QString()), TExtraChargeType::ectNone);
     summary.ClearList();
     EXPECT_EQ(summary.Count(), 0);
 
     TExtraChargeSummary none;
-    none.Add(Item(ecatNpne, ectNone, ecctNone));
-    EXPECT_EQ(none.ChangeType(), ecctClear);
+    none.Add(Item(TExtraChargeApplyType::ecatNpne, TExtraChargeType::ectNone,
+                  TExtraChargeChangeType::ecctNone));
+    EXPECT_EQ(none.ChangeType(), TExtraChargeChangeType::ecctClear);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -132,32 +147,35 @@ TEST_F(DepositHistoryServer, ReadsAPageOfTheFilteredHistoryAndItsTotal)
 {
     TDeliveryAgencyDepositHistory history;
     TCallbacks page;
-    history.DeliveryAgencyDepositHistoryAsync(QStringLiteral("qorvan"), 101, 1, 10, kFrom, kTo, {}, stDescend,
-                                              page.OnCompleted, page.OnError);
+    history.DeliveryAgencyDepositHistoryAsync(QStringLiteral("qorvan"), 101, 1, 10, kFrom, kTo, {},
+                                              TSortType::stDescend, page.OnCompleted, page.OnError);
     ASSERT_TRUE(page.Wait().Completed) << page.Outcome->FirstCode().toStdString();
     EXPECT_EQ(page.Outcome->Sender, &history);
     EXPECT_EQ(history.GetTotalCount(), 26);
     EXPECT_EQ(history.GetTotalPageCount(), 3);
     ASSERT_EQ(history.listInfo().Count(), 10);
     EXPECT_EQ(history.listInfo().Items(0)->GetId(), 26); // newest first
-    EXPECT_EQ(history.listInfo().Items(0)->GetCategory(), dcNone);
-    EXPECT_EQ(history.listInfo().Items(0)->GetDeliveryAgencyDepositType(), dadtNone);
+    EXPECT_EQ(history.listInfo().Items(0)->GetCategory(), TDepositCategory::dcNone);
+    EXPECT_EQ(history.listInfo().Items(0)->GetDeliveryAgencyDepositType(),
+              TDeliveryAgencyDepositType::dadtNone);
     EXPECT_EQ(LastVariables("deliveryAgencyDepositHistory").at("conditions").at("filters"), json::array());
 
     TCallbacks filtered;
-    history.DeliveryAgencyDepositHistoryAsync(QStringLiteral("qorvan"), 101, 1, 50, kFrom, kTo,
-                                              {dcWithdrawal, dcDeliveryFee}, stAscend, filtered.OnCompleted,
-                                              filtered.OnError);
+    history.DeliveryAgencyDepositHistoryAsync(
+        QStringLiteral("qorvan"), 101, 1, 50, kFrom, kTo,
+        {TDepositCategory::dcWithdrawal, TDepositCategory::dcDeliveryFee}, TSortType::stAscend,
+        filtered.OnCompleted, filtered.OnError);
     ASSERT_TRUE(filtered.Wait().Completed);
     EXPECT_EQ(history.GetTotalCount(), 10);
     const TDeliveryAgencyDepositHistoryDetail *first = history.listInfo().Items(0);
-    EXPECT_EQ(first->GetCategory(), dcWithdrawal);
-    EXPECT_EQ(first->GetDeliveryAgencyDepositType(), dadtWithdrawal);
+    EXPECT_EQ(first->GetCategory(), TDepositCategory::dcWithdrawal);
+    EXPECT_EQ(first->GetDeliveryAgencyDepositType(), TDeliveryAgencyDepositType::dadtWithdrawal);
     EXPECT_EQ(first->GetTransactionAmount(), -50000.0);
 
     TDeliveryAgencyDepositTotal total;
     TCallbacks sum;
-    total.DeliveryAgencyDepositTotalTransactionAsync(QStringLiteral("qorvan"), 101, kFrom, kTo, {dcWithdrawal},
+    total.DeliveryAgencyDepositTotalTransactionAsync(QStringLiteral("qorvan"), 101, kFrom, kTo,
+                                                     {TDepositCategory::dcWithdrawal},
                                                      sum.OnCompleted, sum.OnError);
     ASSERT_TRUE(sum.Wait().Completed);
     EXPECT_EQ(total.GetDepositTotalTransaction(), -250000.0);
@@ -167,8 +185,9 @@ TEST_F(DepositHistoryServer, RefusalAndTransportFailureReachTheErrorCallback)
 {
     TDeliveryAgencyDepositHistory history;
     TCallbacks refused;
-    history.DeliveryAgencyDepositHistoryAsync(QStringLiteral("qorvan"), 999, 1, 10, kFrom, kTo, {}, stAscend,
-                                              refused.OnCompleted, refused.OnError);
+    history.DeliveryAgencyDepositHistoryAsync(QStringLiteral("qorvan"), 999, 1, 10, kFrom, kTo, {},
+                                              TSortType::stAscend, refused.OnCompleted,
+                                              refused.OnError);
     EXPECT_EQ(refused.Wait().FirstCode(), QStringLiteral("NOT_FOUND_RESOURCE"));
 
     FailNext("deliveryAgencyDepositTotalTransaction");
@@ -181,8 +200,8 @@ TEST_F(DepositHistoryServer, RefusalAndTransportFailureReachTheErrorCallback)
 
     // The history has no sign-in check: a reply after sign-out is still read.
     TCallbacks page;
-    history.DeliveryAgencyDepositHistoryAsync(QStringLiteral("qorvan"), 101, 1, 5, kFrom, kTo, {}, stAscend,
-                                              page.OnCompleted, page.OnError);
+    history.DeliveryAgencyDepositHistoryAsync(QStringLiteral("qorvan"), 101, 1, 5, kFrom, kTo, {},
+                                              TSortType::stAscend, page.OnCompleted, page.OnError);
     ASSERT_TRUE(CurrentUser()->ForceLogout());
     ASSERT_TRUE(page.Wait().Completed);
     EXPECT_EQ(history.listInfo().Count(), 5);

@@ -141,8 +141,8 @@ protected:
         GraphQLModule().ResetServerErrorCount();
         SystemTime()->SetTimeSpan(0);
         FLogger = std::make_shared<TCapturingLogger>();
-        FLogger->Initialize(QStringLiteral("Tests.TCapturingLogger"), QStringLiteral("deposits"), llTrace,
-                            json::object());
+        FLogger->Initialize(QStringLiteral("Tests.TCapturingLogger"), QStringLiteral("deposits"),
+                            TLogLevel::llTrace, json::object());
         SetLoggerConfigurationSource([] { return json::array(); });
         LoggerHandler().AddLogger(FLogger);
         SignIn();

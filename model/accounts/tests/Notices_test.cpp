@@ -75,10 +75,11 @@ TEST(Notice, ReadsTheReadFlagTypeAndPublisher)
         bool Read;
         TNoticesType Type;
     } cases[] = {
-        {R"({"noticeId": 1, "type": "GENERAL", "noticeRead": false})", true, ntGeneral},
-        {R"({"noticeId": 1, "type": "UPDATE", "noticeRead": true})", true, ntUpdate},
-        {R"({"noticeId": 1, "type": "BANNER", "noticeRead": null})", false, ntNone},
-        {R"({"noticeId": 1, "type": "ERROR"})", false, ntError},
+        {R"({"noticeId": 1, "type": "GENERAL", "noticeRead": false})", true,
+         TNoticesType::ntGeneral},
+        {R"({"noticeId": 1, "type": "UPDATE", "noticeRead": true})", true, TNoticesType::ntUpdate},
+        {R"({"noticeId": 1, "type": "BANNER", "noticeRead": null})", false, TNoticesType::ntNone},
+        {R"({"noticeId": 1, "type": "ERROR"})", false, TNoticesType::ntError},
     };
     for (const auto &c : cases) {
         TNotice notice;
@@ -86,12 +87,12 @@ TEST(Notice, ReadsTheReadFlagTypeAndPublisher)
         EXPECT_EQ(notice.NoticeRead(), c.Read) << c.Json;
         EXPECT_EQ(notice.GetNoticeType(), c.Type) << c.Json;
         TNotice copy;
-        copy.FromModel(notice, aoCopy);
+        copy.FromModel(notice, TAssignOp::aoCopy);
         EXPECT_EQ(copy.NoticeRead(), c.Read);
     }
     TNotice notice;
     notice.FromJson(json::parse(R"({"noticeId": 2, "type": "x", "publisherType": "SENNIT_HUB", "noticeRead": 1})"));
-    EXPECT_EQ(notice.GetPublisherType(), nptSennitHub);
+    EXPECT_EQ(notice.GetPublisherType(), TNoticePublisherType::nptSennitHub);
     notice.Clear();
     EXPECT_FALSE(notice.NoticeRead());
 }

@@ -51,7 +51,7 @@ TEST(StoreUserList, SortByStatusOrdersApprovedCreatedRejectedThenEndedStores)
 TEST(StoreUser, ALinkNeedsItsStoreAndNeverWritesItsTimes)
 {
     TStoreUser link;
-    EXPECT_EQ(link.GetStatus(), susCreated);
+    EXPECT_EQ(link.GetStatus(), TStoreUsersStatus::susCreated);
     EXPECT_FALSE(link.FromJsonString(QStringLiteral(R"({"storeId":1,"status":"APPROVED"})")));
     ASSERT_TRUE(link.FromJsonString(Link(5, "APPROVED")));
     const auto json = link.ToJson();
@@ -59,23 +59,25 @@ TEST(StoreUser, ALinkNeedsItsStoreAndNeverWritesItsTimes)
     EXPECT_FALSE(json.contains("updatedAt"));
     EXPECT_EQ(json["store"]["storeId"], 5);
     link.Clear();
-    EXPECT_EQ(link.GetStatus(), susCreated);
+    EXPECT_EQ(link.GetStatus(), TStoreUsersStatus::susCreated);
 }
 
 TEST(UserTermsAgreements, LookUpsAndTheResponseMethod)
 {
     TUserTermsAgreements list;
-    EXPECT_FALSE(list.GetIsAgreed(tptMarketing));
+    EXPECT_FALSE(list.GetIsAgreed(TTermsAndPolicyType::tptMarketing));
     ASSERT_TRUE(list.FromJsonString(QStringLiteral(
         R"([{"termsAndPolicyType":"ADVERTISEMENT","isAgree":true,"responseMethod":"SMS","checkedAt":1},)"
         R"({"termsAndPolicyType":"ADVERTISEMENT","isAgree":false,"responseMethod":"PUSH"},)"
         R"({"termsAndPolicyType":"TERMS","isAgree":true,"responseMethod":null}])")));
-    ASSERT_NE(list.GetAdvertisement(tprmPush), nullptr);
-    EXPECT_FALSE(list.GetAdvertisement(tprmPush)->GetIsAgree());
-    EXPECT_TRUE(list.GetIsAgreed(tptTerms));
-    EXPECT_EQ(list.GetAgreement(tptTerms)->ResponseMethod(), tprmNone);
-    EXPECT_EQ(list.GetAgreement(tptTerms)->ToJson().dump(), R"({"termsAndPolicyType":"TERMS","isAgree":true})");
-    EXPECT_EQ(list.GetAdvertisement(tprmSms)->ToJson().dump(),
+    ASSERT_NE(list.GetAdvertisement(TTermsAndPolicyResponseMethod::tprmPush), nullptr);
+    EXPECT_FALSE(list.GetAdvertisement(TTermsAndPolicyResponseMethod::tprmPush)->GetIsAgree());
+    EXPECT_TRUE(list.GetIsAgreed(TTermsAndPolicyType::tptTerms));
+    EXPECT_EQ(list.GetAgreement(TTermsAndPolicyType::tptTerms)->ResponseMethod(),
+              TTermsAndPolicyResponseMethod::tprmNone);
+    EXPECT_EQ(list.GetAgreement(TTermsAndPolicyType::tptTerms)->ToJson().dump(),
+              R"({"termsAndPolicyType":"TERMS","isAgree":true})");
+    EXPECT_EQ(list.GetAdvertisement(TTermsAndPolicyResponseMethod::tprmSms)->ToJson().dump(),
               R"({"termsAndPolicyType":"ADVERTISEMENT","isAgree":true,"responseMethod":"SMS"})");
 }
 

@@ -21,8 +21,8 @@ TEST_F(AccountsTest, SignInWithAPasswordDigestReadsTheStoreLinksAndTheCurrentSto
     EXPECT_FALSE(user->GetAccessToken().isEmpty());
     EXPECT_FALSE(user->GetRefreshToken().isEmpty());
     EXPECT_EQ(user->userTermsAgreements().Count(), 5);
-    EXPECT_TRUE(user->userTermsAgreements().GetIsAgreed(tptTerms));
-    EXPECT_FALSE(user->userTermsAgreements().GetIsAgreed(tptMarketing));
+    EXPECT_TRUE(user->userTermsAgreements().GetIsAgreed(TTermsAndPolicyType::tptTerms));
+    EXPECT_FALSE(user->userTermsAgreements().GetIsAgreed(TTermsAndPolicyType::tptMarketing));
 
     // Approved links of running stores first, then created ones, links to ended stores last.
     TStoreUserList &links = user->StoreUserList();
@@ -34,7 +34,7 @@ TEST_F(AccountsTest, SignInWithAPasswordDigestReadsTheStoreLinksAndTheCurrentSto
     user->SetCurrentStore(links.GetStore(101));
     ASSERT_NE(user->CurrentStore(), nullptr);
     ASSERT_NE(user->CurrentStoreUser(), nullptr);
-    EXPECT_EQ(user->CurrentStoreUser()->GetStatus(), susApproved);
+    EXPECT_EQ(user->CurrentStoreUser()->GetStatus(), TStoreUsersStatus::susApproved);
 
     auto outcome = std::make_shared<TOutcome>();
     TStore *store = user->CurrentStore();
@@ -43,8 +43,8 @@ TEST_F(AccountsTest, SignInWithAPasswordDigestReadsTheStoreLinksAndTheCurrentSto
     ASSERT_TRUE(outcome->Completed) << outcome->Content.toStdString();
     EXPECT_EQ(outcome->Sender, store);
     EXPECT_EQ(store->GetName(), QStringLiteral("달베노 치킨 본점"));
-    EXPECT_EQ(store->GetStatus(), ssApproved);
-    EXPECT_EQ(store->PrevStatus(), ssApproved);
+    EXPECT_EQ(store->GetStatus(), TStoresStatus::ssApproved);
+    EXPECT_EQ(store->PrevStatus(), TStoresStatus::ssApproved);
     EXPECT_EQ(store->GetLocation(), TCoordinate::Create(37.5005, 127.0364));
     EXPECT_EQ(store->OrderAgencyStores().Count(), 2);
     ASSERT_NE(store->ActiveDeliveryAgencyStore(), nullptr);
@@ -224,7 +224,7 @@ TEST_F(AccountsTest, RegistrationSendsThePasswordsDigestOnly)
     user->SetLoginId(QStringLiteral("newcomer"));
     user->SetPassword(kFixturePassword);
     auto terms = new TUserTermsAgreement();
-    terms->SetTermsAndPolicyType(tptTerms);
+    terms->SetTermsAndPolicyType(TTermsAndPolicyType::tptTerms);
     terms->SetIsAgree(true);
     user->userTermsAgreements().AddItem(terms);
     auto outcome = std::make_shared<TOutcome>();

@@ -27,7 +27,7 @@ TEST(StoreCustomerAddress, ReadsTheFlagsOnlyFromJsonBooleans)
     EXPECT_TRUE(address.NotFound());
     EXPECT_FALSE(address.ErrorOccured());
     TStoreCustomerAddress copy;
-    copy.FromModel(address, aoCopy);
+    copy.FromModel(address, TAssignOp::aoCopy);
     EXPECT_TRUE(copy.NotFound());
     copy.Clear();
     EXPECT_FALSE(copy.NotFound());

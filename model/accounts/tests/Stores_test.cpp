@@ -59,13 +59,13 @@ TEST(StoreRecord, UpdateSendsOnlyWhatWasEdited)
 TEST(StoreRecord, AddressHelpersAndRoadShops)
 {
     auto store = ReadStore();
-    EXPECT_EQ(store->GetAddress(atRoad), store->GetJibunAddress());
-    EXPECT_EQ(store->GetAddress(atNone), QString());
+    EXPECT_EQ(store->GetAddress(TAddressType::atRoad), store->GetJibunAddress());
+    EXPECT_EQ(store->GetAddress(TAddressType::atNone), QString());
     EXPECT_EQ(store->GetSiDo(), QStringLiteral("서울특별시"));
     store->SetJibunAddress(QString());
     store->SetRoadAddress(QStringLiteral("부산광역시"));
     EXPECT_EQ(store->GetSiDo(), QStringLiteral("부산광역시"));
-    EXPECT_EQ(store->GetAddress(atJibun), QStringLiteral("부산광역시"));
+    EXPECT_EQ(store->GetAddress(TAddressType::atJibun), QStringLiteral("부산광역시"));
 
     struct TCase
     {
@@ -104,13 +104,16 @@ TEST(StoreRecord, TheActiveAgencyFollowsThePrecedenceAndOnlyDoneCounts)
 
 TEST(StoreRecord, SearchVariablesHoldOnlyWhatWasGiven)
 {
-    EXPECT_EQ(TStoreList::SearchVariables(ssNone, QStringLiteral("123"), {}, {}, {}).dump(),
-              R"({"where":{"businessNumber":"123"}})");
-    EXPECT_EQ(TStoreList::SearchVariables(ssEnd, {}, {}, {}, {}).dump(), "{}");
-    EXPECT_EQ(TStoreList::SearchVariables(ssApproved, {}, QStringLiteral("010"),
-                                          {QStringLiteral("createdAt"), QStringLiteral("name")}, {true, false})
+    EXPECT_EQ(TStoreList::SearchVariables(TStoresStatus::ssNone, QStringLiteral("123"), {}, {}, {})
                   .dump(),
-              R"({"where":{"status":"approved","phone":"010"},"orderOption":[["createdAt","asc"],["name","desc"]]})");
+              R"({"where":{"businessNumber":"123"}})");
+    EXPECT_EQ(TStoreList::SearchVariables(TStoresStatus::ssEnd, {}, {}, {}, {}).dump(), "{}");
+    EXPECT_EQ(
+        TStoreList::SearchVariables(TStoresStatus::ssApproved, {}, QStringLiteral("010"),
+                                    {QStringLiteral("createdAt"), QStringLiteral("name")},
+                                    {true, false})
+            .dump(),
+        R"({"where":{"status":"approved","phone":"010"},"orderOption":[["createdAt","asc"],["name","desc"]]})");
 }
 
 TEST_F(AccountsTest, UpdateStoreSendsTheEditsAndReadsTheReply)
@@ -144,13 +147,14 @@ TEST_F(AccountsTest, StoresAreFoundByBusinessNumber)
     SignIn();
     auto outcome = Start();
     TStoreList stores;
-    stores.ReadStoresByBusinessNumberAndPhoneAsync(ssNone, QStringLiteral("1234567891"), {}, {}, {},
-                                                  outcome->OnCompleted(), outcome->OnError());
+    stores.ReadStoresByBusinessNumberAndPhoneAsync(TStoresStatus::ssNone,
+                                                   QStringLiteral("1234567891"), {}, {}, {},
+                                                   outcome->OnCompleted(), outcome->OnError());
     ASSERT_TRUE(Wait(outcome));
     ASSERT_TRUE(outcome->Completed);
     ASSERT_EQ(stores.Count(), 1);
     EXPECT_TRUE(stores.Exists(102));
-    EXPECT_EQ(stores.GetStore(102)->GetStatus(), ssCreated);
+    EXPECT_EQ(stores.GetStore(102)->GetStatus(), TStoresStatus::ssCreated);
 }
 
 TEST_F(AccountsTest, TheAgencyAccountGrantGoesAsAFormBodyAndTheStoreFollows)
@@ -186,7 +190,7 @@ TEST_F(AccountsTest, TheAgencyAccountGrantGoesAsAFormBodyAndTheStoreFollows)
     ASSERT_TRUE(Wait(transfer));
     ASSERT_TRUE(transfer->Completed) << transfer->Content.toStdString();
     EXPECT_EQ(store.GetName(), QStringLiteral("마르벤토 가맹점"));
-    EXPECT_EQ(store.GetStatus(), ssCreated);
+    EXPECT_EQ(store.GetStatus(), TStoresStatus::ssCreated);
 }
 
 TEST_F(AccountsTest, AgencyAccountFailuresReachTheErrorCallback)

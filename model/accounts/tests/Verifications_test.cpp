@@ -51,7 +51,7 @@ TEST_F(Verifications, IdentityByPhoneSendsDigitsAndKeepsTheIdWithoutQuotes)
     handler.CheckIdentityVerificationAsync(handler.identityVerificationId(), check.OnCompleted, check.OnError);
     ASSERT_TRUE(check.Wait().Completed);
     EXPECT_TRUE(handler.isSuccess());
-    EXPECT_EQ(handler.status(), ivsDone);
+    EXPECT_EQ(handler.status(), TIdentityVerificationStauts::ivsDone);
 
     // A phone the service does not know gets no verification.
     TCallbacks unknown;

@@ -106,12 +106,12 @@ TEST_F(Withdrawals, FiveStepsEndToEndWithAWrongCodeOnTheWay)
     EXPECT_EQ(FAccount.WithdrawalAmount(), 100000);
     EXPECT_EQ(FAccount.GetDeposit(), 250000.0);
     EXPECT_TRUE(FAccount.IsFieldEdited(QStringLiteral("deposit")));
-    EXPECT_EQ(FAccount.WithdrawalOutcome(), woCompleted);
+    EXPECT_EQ(FAccount.WithdrawalOutcome(), TWithdrawalOutcome::woCompleted);
 
     // The agency's limit refuses a second, too large withdrawal: a definite refusal.
     const TOutcome &tooMuch = Withdraw(250000);
     EXPECT_EQ(tooMuch.FirstCode(), QStringLiteral("EXCEEDED_WITHDRAWAL_POSSIBLE_AMOUNT"));
-    EXPECT_EQ(FAccount.WithdrawalOutcome(), woRefused);
+    EXPECT_EQ(FAccount.WithdrawalOutcome(), TWithdrawalOutcome::woRefused);
     EXPECT_EQ(FAccount.GetDeposit(), 250000.0);
 }
 
@@ -129,7 +129,7 @@ TEST_F(Withdrawals, AnExpiredWithdrawalKeyIsRefused)
     const TOutcome &outcome = Withdraw(50000);
     ASSERT_FALSE(outcome.Completed);
     EXPECT_EQ(outcome.FirstCode(), QStringLiteral("EXPIRED_WITHDRAWAL_ACCOUNT_KEY"));
-    EXPECT_EQ(FAccount.WithdrawalOutcome(), woRefused);
+    EXPECT_EQ(FAccount.WithdrawalOutcome(), TWithdrawalOutcome::woRefused);
     EXPECT_EQ(FAccount.WithdrawalAmount(), 50000); // the amount asked for stays
 }
 
@@ -211,13 +211,26 @@ TEST_F(Withdrawals, WithdrawalRepliesThatDoNotConfirmTheMoneyFail)
         int Amount;
     };
     const std::vector<TCase> cases = {
-        {"isRequested as a string", {{"isRequested", "true"}, {"withdrawalAmount", 200000}, {"deposit", 150000}},
-         kWithdrawalOutcomeUnknown, woUnknown, 1000},
-        {"no isRequested", {{"withdrawalAmount", 200000}}, kWithdrawalOutcomeUnknown, woUnknown, 1000},
-        {"no deposit in the reply", {{"isRequested", true}, {"withdrawalAmount", 200000}, {"deposit", nullptr}},
-         kWithdrawalOutcomeUnknown, woUnknown, 200000},
-        {"refused", {{"isRequested", false}, {"reason", "BANK_MAINTENANCE_TIME"}}, QStringLiteral("BANK_MAINTENANCE_TIME"),
-         woRefused, 1000},
+        {"isRequested as a string",
+         {{"isRequested", "true"}, {"withdrawalAmount", 200000}, {"deposit", 150000}},
+         kWithdrawalOutcomeUnknown,
+         TWithdrawalOutcome::woUnknown,
+         1000},
+        {"no isRequested",
+         {{"withdrawalAmount", 200000}},
+         kWithdrawalOutcomeUnknown,
+         TWithdrawalOutcome::woUnknown,
+         1000},
+        {"no deposit in the reply",
+         {{"isRequested", true}, {"withdrawalAmount", 200000}, {"deposit", nullptr}},
+         kWithdrawalOutcomeUnknown,
+         TWithdrawalOutcome::woUnknown,
+         200000},
+        {"refused",
+         {{"isRequested", false}, {"reason", "BANK_MAINTENANCE_TIME"}},
+         QStringLiteral("BANK_MAINTENANCE_TIME"),
+         TWithdrawalOutcome::woRefused,
+         1000},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -234,7 +247,7 @@ TEST_F(Withdrawals, WithdrawalRepliesThatDoNotConfirmTheMoneyFail)
     ScriptReply("requestDeliveryAgencyWithdrawal", {{"isRequested", true}, {"withdrawalAmount", 200000}, {"deposit", 150000}});
     ASSERT_TRUE(Withdraw(200000).Completed);
     EXPECT_EQ(FAccount.GetDeposit(), 150000.0);
-    EXPECT_EQ(FAccount.WithdrawalOutcome(), woCompleted);
+    EXPECT_EQ(FAccount.WithdrawalOutcome(), TWithdrawalOutcome::woCompleted);
 }
 
 TEST_F(Withdrawals, AStandInAgencyThatLeavesOutTheBalanceIsNotReportedAsWithdrawn)
@@ -243,7 +256,7 @@ TEST_F(Withdrawals, AStandInAgencyThatLeavesOutTheBalanceIsNotReportedAsWithdraw
     const TOutcome &outcome = Withdraw(20000, QStringLiteral("marvento"));
     ASSERT_FALSE(outcome.Completed);
     EXPECT_EQ(outcome.FirstCode(), kWithdrawalOutcomeUnknown);
-    EXPECT_EQ(FAccount.WithdrawalOutcome(), woUnknown);
+    EXPECT_EQ(FAccount.WithdrawalOutcome(), TWithdrawalOutcome::woUnknown);
     EXPECT_EQ(FAccount.WithdrawalAmount(), 20000);
 }
 
@@ -255,14 +268,14 @@ TEST_F(Withdrawals, TransportFailureLeavesTheOutcomeUnknownAndTheAccountCanBeRea
     ASSERT_FALSE(lost.Completed);
     EXPECT_EQ(lost.Calls, 1);
     EXPECT_EQ(lost.Errors.GetError(0).Category, QStringLiteral("INTERNAL_SERVER_ERROR"));
-    EXPECT_EQ(FAccount.WithdrawalOutcome(), woUnknown);
+    EXPECT_EQ(FAccount.WithdrawalOutcome(), TWithdrawalOutcome::woUnknown);
 
     // The window reads the account again before it offers another try.
     TCallbacks info;
     FAccount.DeliveryAgencyWithdrawalAccountInfoAsync(kQorvan, kStoreId, Owner().WithdrawalAccountKey(),
                                                       info.OnCompleted, info.OnError);
     ASSERT_TRUE(info.Wait().Completed);
-    EXPECT_EQ(FAccount.WithdrawalOutcome(), woUnknown);
+    EXPECT_EQ(FAccount.WithdrawalOutcome(), TWithdrawalOutcome::woUnknown);
 
     // A server error answer is definite: nothing was withdrawn.
     Server().Control("fail", {{"status", 200},
@@ -272,7 +285,7 @@ TEST_F(Withdrawals, TransportFailureLeavesTheOutcomeUnknownAndTheAccountCanBeRea
                                             {"errors", {{{"message", "no"}, {"extensions", {{"code", "AUTHORIZATION_DENY"}}}}}}}
                                            .dump()}});
     EXPECT_EQ(Withdraw(100000).FirstCode(), QStringLiteral("AUTHORIZATION_DENY"));
-    EXPECT_EQ(FAccount.WithdrawalOutcome(), woRefused);
+    EXPECT_EQ(FAccount.WithdrawalOutcome(), TWithdrawalOutcome::woRefused);
 }
 
 TEST_F(Withdrawals, EveryStepFailsOnATransportFailure)

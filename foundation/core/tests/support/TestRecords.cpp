@@ -2,28 +2,30 @@
 
 const TModelClass &TTestLine::ModelClass()
 {
-    static const TModelClass modelClass(QStringLiteral("UTestLines.TTestLine"),
-                                        {
-                                            {kLineId, "lineId", ftInteger, fdIdentity},
-                                            {kName, "name", ftString},
-                                            {kQuantity, "quantity", ftInteger},
-                                        });
+    static const TModelClass modelClass(
+        QStringLiteral("UTestLines.TTestLine"),
+        {
+            {kLineId, "lineId", TFieldType::ftInteger, TFieldFlag::fdIdentity},
+            {kName, "name", TFieldType::ftString},
+            {kQuantity, "quantity", TFieldType::ftInteger},
+        });
     return modelClass;
 }
 
 const TModelClass &TTestRecord::ModelClass()
 {
-    static const TModelClass modelClass(QStringLiteral("UTestRecords.TTestRecord"),
-                                        {
-                                            {kStoreId, "storeId", ftInteger, fdIdentity},
-                                            {kOrderId, "orderId", ftDouble},
-                                            {kName, "name", ftString},
-                                            {kIsOpen, "isOpen", ftBoolean},
-                                            {kCreatedAt, "createdAt", ftDateTime},
-                                            {kLocation, "location", ftCoordinate},
-                                            {kStatus, "status", ftString},
-                                            {kUpdatedAt, "updatedAt", ftDateTime, fdJsonIgnore},
-                                        });
+    static const TModelClass modelClass(
+        QStringLiteral("UTestRecords.TTestRecord"),
+        {
+            {kStoreId, "storeId", TFieldType::ftInteger, TFieldFlag::fdIdentity},
+            {kOrderId, "orderId", TFieldType::ftDouble},
+            {kName, "name", TFieldType::ftString},
+            {kIsOpen, "isOpen", TFieldType::ftBoolean},
+            {kCreatedAt, "createdAt", TFieldType::ftDateTime},
+            {kLocation, "location", TFieldType::ftCoordinate},
+            {kStatus, "status", TFieldType::ftString},
+            {kUpdatedAt, "updatedAt", TFieldType::ftDateTime, TFieldFlag::fdJsonIgnore},
+        });
     return modelClass;
 }
 

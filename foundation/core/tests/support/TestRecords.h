@@ -4,6 +4,7 @@
 // owns a child list the way the server records do.
 
 #include "UFendixModel.Bases.h"
+#include "UTypes.Orders.h"
 
 class TTestLine : public TFendixModelBase
 {

@@ -34,7 +34,7 @@ void InstallLogCapture()
     std::call_once(once, [] {
         SetLoggerConfigurationSource([] { return nlohmann::ordered_json::array(); });
         auto logger = std::make_shared<TCaptureLogger>();
-        logger->Initialize(kLocalFileLoggerNamespace, QStringLiteral("capture"), llTrace,
+        logger->Initialize(kLocalFileLoggerNamespace, QStringLiteral("capture"), TLogLevel::llTrace,
                            nlohmann::ordered_json::object());
         LoggerHandler().AddLogger(logger);
     });
@@ -63,7 +63,7 @@ TSocketIoHarness::TSocketIoHarness(TTestServer &AServer)
         Ends.push_back(params ? *params : TSocketErrorParams{});
     };
     Client->SetName(QStringLiteral("Socket"));
-    Client->SetSocketIoVersion(siv4);
+    Client->SetSocketIoVersion(TSocketIoVersion::siv4);
     Client->SetCaCertificatesFile(TTestServer::CaFile());
     Client->OnSocketIoConnected = [this](TSocketIoClient *sender) {
         Records.push_back({TSocketRecord::rkConnected, {}, {}, {}, IsGuiThread()});

@@ -3,7 +3,7 @@
 #include "MainWindowDouble.h"
 #include "TestServer.h"
 #include "UDataAccess.SocketIOClients.h"
-#include "UTypes.h"
+#include "UTypes.Messages.h"
 
 #include <QString>
 #include <QStringList>

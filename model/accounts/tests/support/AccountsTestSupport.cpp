@@ -3,6 +3,7 @@
 #include "UDataAccess.CurlClients.h"
 #include "UDataAccess.Endpoints.h"
 #include "UDataAccess.GraphQLModules.h"
+#include "UTypes.Messages.h"
 #include "UUsers.h"
 
 TOnQueryCompletedRef TOutcome::OnCompleted()

@@ -3,7 +3,7 @@
 #include "CapturingLogger.h"
 #include "MainWindowDouble.h"
 #include "TestServer.h"
-#include "UTypes.h"
+#include "UTypes.Model.h"
 
 #include <QString>
 
