@@ -43,6 +43,11 @@ class TJsonWriter final
 {
 public:
     TJsonWriter &Add(std::string_view AName, std::string_view AValue);
+    // A text literal is text, never the Boolean it would convert to.
+    TJsonWriter &Add(std::string_view AName, const char *AValue)
+    {
+        return Add(AName, std::string_view(AValue));
+    }
     TJsonWriter &Add(std::string_view AName, int64_t AValue);
     TJsonWriter &Add(std::string_view AName, bool AValue);
     [[nodiscard]] std::string ToString() const { return FText + "}"; }
