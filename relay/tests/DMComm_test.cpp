@@ -99,6 +99,12 @@ struct THandshakeCase
     int32_t Result;
 };
 
+// Names the case in test listings instead of printing its bytes.
+[[maybe_unused]] void PrintTo(const THandshakeCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
 class RelayHandshake : public RelayLink, public testing::WithParamInterface<THandshakeCase>
 {
 };
@@ -390,6 +396,12 @@ struct TEndingCase
     std::string Bytes;
     const char *Reason;
 };
+
+// Names the case in test listings instead of printing its bytes.
+[[maybe_unused]] void PrintTo(const TEndingCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
 
 class RelayEndingLine : public RelayLink, public testing::WithParamInterface<TEndingCase>
 {

@@ -28,6 +28,12 @@ struct TKnownAnswer
     const char *Base64;
 };
 
+// Names the case in test listings instead of printing its bytes.
+[[maybe_unused]] void PrintTo(const TKnownAnswer &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
 // Computed apart from this code with the openssl command line: CBC over the whole blocks, the
 // tail XORed with the ECB encryption of the previous ciphertext block (or the IV).
 const TKnownAnswer kKnownAnswers[] = {

@@ -142,6 +142,12 @@ struct TDeliveryCase
     const char *Refusal; // nullptr: accepted
 };
 
+// Names the case in test listings instead of printing its bytes.
+[[maybe_unused]] void PrintTo(const TDeliveryCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
 class RelayNewDelivery : public testing::TestWithParam<TDeliveryCase>
 {
 };
