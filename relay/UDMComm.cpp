@@ -92,6 +92,7 @@ bool TDMComm::IsHalvoInstalled() const
 
 namespace {
 
+// Stores AFunc into an empty slot; an empty callback leaves an empty slot empty.
 template <typename TFunc> bool RegisterInto(std::atomic<TFunc> &ASlot, TFunc AFunc)
 {
     TFunc expected = nullptr;
@@ -102,31 +103,29 @@ template <typename TFunc> bool RegisterInto(std::atomic<TFunc> &ASlot, TFunc AFu
 
 } // namespace
 
-bool TDMComm::RegisterNewDeliveryFunction(TOnNewDeliveryFunc AFunc)
+template <typename TFunc>
+bool TDMComm::Register(std::atomic<TFunc> &ASlot, TFunc AFunc, std::string_view AName)
 {
-    Trace("RegisterNewDeliveryFunction");
-    const bool stored = RegisterInto(FOnNewDelivery, AFunc);
+    Trace(AName);
+    const bool stored = RegisterInto(ASlot, AFunc);
     if (stored)
         Trace("Registered!!");
     return stored;
+}
+
+bool TDMComm::RegisterNewDeliveryFunction(TOnNewDeliveryFunc AFunc)
+{
+    return Register(FOnNewDelivery, AFunc, "RegisterNewDeliveryFunction");
 }
 
 bool TDMComm::RegisterStatusChangedFunction(TOnStatusChangedProc AProc)
 {
-    Trace("RegisterStatusChangedFunction");
-    const bool stored = RegisterInto(FOnStatusChanged, AProc);
-    if (stored)
-        Trace("Registered!!");
-    return stored;
+    return Register(FOnStatusChanged, AProc, "RegisterStatusChangedFunction");
 }
 
 bool TDMComm::RegisterDisconnectedFunction(TOnDisconnectedProc AProc)
 {
-    Trace("RegisterDisconnectedFunction");
-    const bool stored = RegisterInto(FOnDisconnected, AProc);
-    if (stored)
-        Trace("Registered!!");
-    return stored;
+    return Register(FOnDisconnected, AProc, "RegisterDisconnectedFunction");
 }
 
 std::string TDMComm::InitPassPhrase() const

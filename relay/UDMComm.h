@@ -79,6 +79,8 @@ private:
     class TCallbackScope;
     enum class TSend { sdSent, sdEncryptFailed, sdWriteFailed };
 
+    template <typename TFunc>
+    bool Register(std::atomic<TFunc> &ASlot, TFunc AFunc, std::string_view AName);
     [[nodiscard]] int32_t Connect(std::string_view AKey, bool &ANotifyDisconnect);
     [[nodiscard]] int32_t ReadHandshake(TLink &ALink);
     // Stops the reader and closes the link; true when a link was open (not failed before).
