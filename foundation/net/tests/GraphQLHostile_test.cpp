@@ -8,6 +8,7 @@
 #include "UDataAccess.CurlClients.h"
 #include "UDataAccess.GraphQLModules.h"
 #include "UJsonUtils.h"
+#include "UTypes.Messages.h"
 #include "USystemTimes.h"
 
 #include <QDateTime>
