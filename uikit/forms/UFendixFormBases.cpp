@@ -7,7 +7,9 @@
 #include "UFendixStyleApply.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -57,6 +59,15 @@ TFendixFormBase *OutermostKitForm(TFendixFormBase *AForm)
     return result;
 }
 
+// A visible modal window among AWidget's ancestors, or nullptr.
+QWidget *ModalAncestor(const QWidget *AWidget)
+{
+    for (QWidget *p = AWidget->parentWidget(); p; p = p->parentWidget())
+        if (p->isWindow() && p->isVisible() && p->windowModality() != Qt::NonModal)
+            return p;
+    return nullptr;
+}
+
 } // namespace
 
 IFendixVirtualKeyboard *KitVirtualKeyboard()
@@ -77,16 +88,73 @@ IFendixVirtualKeyboard *InstallKitVirtualKeyboard(IFendixVirtualKeyboard *AKeybo
 TFendixFormBase::TFendixFormBase(QWidget *AParent) : QWidget(AParent)
 {
     // Leaving the application hides the on-screen keyboard.
-    connect(qApp, &QGuiApplication::applicationStateChanged, this,
-            [](Qt::ApplicationState AState) {
-                if (AState == Qt::ApplicationInactive && !QCoreApplication::closingDown())
-                    if (IFendixVirtualKeyboard *keyboard = KitVirtualKeyboard();
-                        keyboard && keyboard->IsActive())
-                        keyboard->DeactivateKeyboard();
-            });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState AState) {
+        if (AState == Qt::ApplicationInactive && !QCoreApplication::closingDown())
+            if (IFendixVirtualKeyboard *keyboard = KitVirtualKeyboard();
+                keyboard && keyboard->IsActive())
+                keyboard->DeactivateKeyboard();
+    });
 }
 
-TFendixFormBase::~TFendixFormBase() = default;
+TFendixFormBase::~TFendixFormBase()
+{
+    if (FModalLoop)
+        FModalLoop->exit();
+}
+
+TModalResult TFendixFormBase::ShowModal()
+{
+    if (FModalLoop)
+        return ModalResults::mrNone;
+    FModalResult = ModalResults::mrNone;
+    if (isVisible())
+        hide(); // modality changes only on a hidden window
+    const bool blockedBeneath = ModalAncestor(this) != nullptr;
+    if (!blockedBeneath)
+        setWindowModality(Qt::ApplicationModal);
+    QPointer<TFendixFormBase> guard(this);
+    QEventLoop loop;
+    FModalLoop = &loop;
+    show();
+    if (guard && isVisible()) {
+        raise();
+        activateWindow();
+    }
+    if (guard && isVisible() && FModalResult == ModalResults::mrNone)
+        loop.exec(QEventLoop::DialogExec);
+    if (!guard)
+        return ModalResults::mrCancel;
+    FModalLoop = nullptr;
+    if (FModalResult == ModalResults::mrNone)
+        FModalResult = ModalResults::mrCancel;
+    hide();
+    if (!blockedBeneath)
+        setWindowModality(Qt::NonModal);
+    const TModalResult result = FModalResult;
+    emit ModalRunFinished(result);
+    return result;
+}
+
+void TFendixFormBase::SetModalResult(TModalResult V)
+{
+    FModalResult = V;
+    if (V == ModalResults::mrNone || !FModalLoop)
+        return;
+    QPointer<TFendixFormBase> guard(this);
+    close();
+    if (guard && FModalLoop && isVisible())
+        FModalResult = ModalResults::mrNone; // the close was refused
+}
+
+void TFendixFormBase::closeEvent(QCloseEvent *AEvent)
+{
+    QWidget::closeEvent(AEvent);
+    if (!AEvent->isAccepted() || !FModalLoop)
+        return;
+    if (FModalResult == ModalResults::mrNone)
+        FModalResult = ModalResults::mrCancel;
+    FModalLoop->exit();
+}
 
 TFendixFormBase *TFendixFormBase::MainForm()
 {
@@ -114,9 +182,8 @@ void TFendixFormBase::InitializeForm()
     // The animation switch already ran over the whole form as the last step of ApplyStyle.
 
     if (isWindow())
-        for (QScreen *screen : QGuiApplication::screens())
-            connect(screen, &QScreen::availableGeometryChanged, this,
-                    [this](const QRect &) { DisplayChanged(); });
+        connect(&TDisplayWatcher::Instance(), &TDisplayWatcher::DisplayChanged, this,
+                &TFendixFormBase::DisplayChanged);
 }
 
 void TFendixFormBase::ApplyStyle(QWidget *AControl, const QString &ASetName)
@@ -174,8 +241,8 @@ void TFendixFormBase::RearrangeScale(double APrevScale, double ATargetScale)
     ::ChangeScale(this, KitRound(ATargetScale * 100000000.0), KitRound(APrevScale * 100000000.0));
 }
 
-void TFendixFormBase::RearrangeScale(const QRect &APrevRect, int APrevDPI,
-                                     const QRect &ATargetRect, int ATargetDPI)
+void TFendixFormBase::RearrangeScale(const QRect &APrevRect, int APrevDPI, const QRect &ATargetRect,
+                                     int ATargetDPI)
 {
     Q_UNUSED(APrevRect);
     Q_UNUSED(APrevDPI);
@@ -213,8 +280,10 @@ void TFendixFormBase::ChangeEnabled(bool AEnabled)
 
 QWidget *TFendixFormBase::FindTargetContainer(QWidget *AContainer)
 {
+    // A window parented to another window (a popup over its opener) is its own outermost
+    // container.
     QWidget *result = AContainer;
-    while (result && result->parentWidget())
+    while (result && !result->isWindow() && result->parentWidget())
         result = result->parentWidget();
     return result;
 }
@@ -238,11 +307,11 @@ void TFendixFormBase::ControlEntered(QWidget *AControl)
     if (!target)
         return;
     TKeyboardType kind = target->KeyboardType();
-    if (kind == ktDefault)
-        kind = target->AcceptsNumbersOnly() ? ktNumeric
-               : target->IsAlphaInputMode() ? ktAlphabetic
-                                            : ktKorean;
-    if (kind != ktNoUse)
+    if (kind == TKeyboardType::ktDefault)
+        kind = target->AcceptsNumbersOnly() ? TKeyboardType::ktNumeric
+               : target->IsAlphaInputMode() ? TKeyboardType::ktAlphabetic
+                                            : TKeyboardType::ktKorean;
+    if (kind != TKeyboardType::ktNoUse)
         ActivateVirtualKeyboard(kind, AControl, this);
 }
 
@@ -339,9 +408,13 @@ bool TFendixFormBase::event(QEvent *AEvent)
     }
     case UmChildControlClick: {
         auto *e = static_cast<TChildControlClickEvent *>(AEvent);
+        QPointer<TFendixFormBase> guard(this);
         ChildControlClicked(e->Info);
-        if (QWidget *parent = KitMessageParent(this))
-            QCoreApplication::sendEvent(parent, AEvent);
+        // Only an embedded form passes the click on; a window (a popup parented to its
+        // opener) keeps it.
+        if (guard && !isWindow())
+            if (QWidget *parent = KitMessageParent(this))
+                QCoreApplication::sendEvent(parent, AEvent);
         return true;
     }
     case UmControlEntered:

@@ -40,6 +40,8 @@ inline constexpr int kDesignWidth = 1024;
 inline constexpr int kDesignHeight = 728;
 inline constexpr int kScaleDenominator = 1024;
 
+class QEventLoop;
+
 class TFendixFormBase : public QWidget, public IFendixForm
 {
     Q_OBJECT
@@ -49,8 +51,7 @@ public:
 
     // Constructs a form and runs its creation sequence. Throws std::runtime_error when the style
     // sets cannot be loaded.
-    template <class T, class... A>
-    [[nodiscard]] static T *CreateForm(A &&...AArgs)
+    template <class T, class... A> [[nodiscard]] static T *CreateForm(A &&...AArgs)
     {
         T *form = new T(std::forward<A>(AArgs)...);
         try {
@@ -82,7 +83,7 @@ public:
                         int ATargetDPI);
     // Sets Enabled on every widget of the form at every depth.
     void ChangeEnabled(bool AEnabled);
-    // The outermost widget of AContainer's parent chain.
+    // The outermost widget of AContainer's parent chain, up to its window.
     [[nodiscard]] static QWidget *FindTargetContainer(QWidget *AContainer);
     void ActivateVirtualKeyboard(TKeyboardType AKeyboardType, QWidget *AControl,
                                  QWidget *AControlContainer);
@@ -99,8 +100,22 @@ public:
     // Reacts to a change of the monitors' work areas.
     void DisplayChanged();
 
+    // The modal run. ShowModal shows the form modally and returns once ModalResult is set to a
+    // non-zero value, or the window is closed (mrCancel); the form is hidden then, not
+    // destroyed. A form shown over a modal window of its own (a popup over its dimming window)
+    // is not made modal itself: the window beneath already blocks the rest of the program.
+    // Not re-entrant; a form destroyed during its run ends the run with mrCancel.
+    TModalResult ShowModal();
+    [[nodiscard]] TModalResult ModalResult() const { return FModalResult; }
+    // A non-zero value during the run closes the form (unless its close is refused, which
+    // resets the result to mrNone).
+    void SetModalResult(TModalResult V);
+    [[nodiscard]] bool InModalRun() const { return FModalLoop != nullptr; }
+
 signals:
     void Shown();
+    // After a modal run ended, with its result.
+    void ModalRunFinished(TModalResult AResult);
 
 protected:
     // The style set of this form; empty means the host's style name.
@@ -117,6 +132,7 @@ protected:
     virtual void ChildControlClicked(const TChildControlClickInfo &AInfo) { Q_UNUSED(AInfo); }
 
     bool event(QEvent *AEvent) override;
+    void closeEvent(QCloseEvent *AEvent) override;
     bool focusNextPrevChild(bool ANext) override;
     void keyPressEvent(QKeyEvent *AEvent) override;
     void showEvent(QShowEvent *AEvent) override;
@@ -127,6 +143,8 @@ private:
 
     bool FInitialized = false;
     int FOriginalDPI = 0;
+    TModalResult FModalResult = ModalResults::mrNone;
+    QEventLoop *FModalLoop = nullptr; // on ShowModal's stack while the run lasts
 };
 
 // A form the on-screen keyboard can lift: it tells the form before it shows and hides, and
@@ -155,7 +173,8 @@ class TFendixFormAnalytic : public TFendixVirtualKeyboardContainerForm
 {
     Q_OBJECT
 public:
-    explicit TFendixFormAnalytic(QWidget *AParent = nullptr, TFendixFormAnalytic *ACaller = nullptr);
+    explicit TFendixFormAnalytic(QWidget *AParent = nullptr,
+                                 TFendixFormAnalytic *ACaller = nullptr);
 
     [[nodiscard]] TFendixFormAnalytic *Caller() const { return FCaller; }
 
@@ -168,7 +187,8 @@ class TFendixContentFrame : public TFendixFormAnalytic
 {
     Q_OBJECT
 public:
-    explicit TFendixContentFrame(QWidget *AParent = nullptr, TFendixFormAnalytic *ACaller = nullptr);
+    explicit TFendixContentFrame(QWidget *AParent = nullptr,
+                                 TFendixFormAnalytic *ACaller = nullptr);
     ~TFendixContentFrame() override;
 
     [[nodiscard]] TFendixContentFrame *LeftArea() const { return FFrmLeftArea; }

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <cctype>
+
 TScopedTestHost::TScopedTestHost() : FPrevious(InstallKitHost(&Host))
 {
     FreeFendixStyles();
@@ -19,7 +21,8 @@ TScopedTestHost::~TScopedTestHost()
 
 QString ShippedStyleText(const QString &ASetName)
 {
-    const QString dir = qEnvironmentVariable("DALVENOR_SOURCE_DIR", QStringLiteral(DALVENOR_TEST_SOURCE_DIR));
+    const QString dir =
+        qEnvironmentVariable("DALVENOR_SOURCE_DIR", QStringLiteral(DALVENOR_TEST_SOURCE_DIR));
     QFile file(QDir(dir).filePath(QStringLiteral("resources/styles/style_%1.json").arg(ASetName)));
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -28,26 +31,22 @@ QString ShippedStyleText(const QString &ASetName)
 
 void AddShippedStyles(TTestKitHost &AHost)
 {
-    AHost.FResources.insert(QStringLiteral("style_default"), ShippedStyleText(QStringLiteral("default")));
+    AHost.FResources.insert(QStringLiteral("style_default"),
+                            ShippedStyleText(QStringLiteral("default")));
     AHost.FResources.insert(QStringLiteral("style_dark"), ShippedStyleText(QStringLiteral("dark")));
-}
-
-TColorStatusType TTestPaintedControl::CurrentStatus() const
-{
-    if (!isEnabled())
-        return cstDisabled;
-    if (IsPressed())
-        return cstPressed;
-    if (IsHovered())
-        return cstHovered;
-    if (hasFocus())
-        return cstFocused;
-    return cstNormal;
 }
 
 void TTestPaintedControl::DrawControl(QPainter &APainter)
 {
-    const TColorStatusType status = CurrentStatus();
-    PaintRoundedBox(APainter, QRectF(rect()), ScaledBorderRoundRadius(),
-                    ColorsBack().Color(status), ColorsBorder().Color(status), BorderWidth());
+    PaintFace(APainter, ColorStatus());
+}
+
+std::string CaseNameOf(const char *AName, size_t AIndex)
+{
+    std::string name = std::to_string(AIndex);
+    if (AName && *AName)
+        name += '_';
+    for (const char *c = AName; c && *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
 }

@@ -9,7 +9,10 @@
 #include <QPainter>
 #include <QString>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <string>
 
 // A host the tests fill in: resources, locale texts and settings by hand; log entries recorded.
 class TTestKitHost final : public IFendixKitHost
@@ -98,8 +101,15 @@ class TTestPaintedControl : public TFendixAnimationControl
     Q_OBJECT
 public:
     using TFendixAnimationControl::TFendixAnimationControl;
-    [[nodiscard]] TColorStatusType CurrentStatus() const;
 
 protected:
     void DrawControl(QPainter &APainter) override;
 };
+
+// A readable case name for parameterised tests: the case's index and its Name text with every
+// character but letters and digits turned into '_'.
+[[nodiscard]] std::string CaseNameOf(const char *AName, size_t AIndex);
+template <class T> [[nodiscard]] std::string NamedCase(const ::testing::TestParamInfo<T> &AInfo)
+{
+    return CaseNameOf(AInfo.param.Name, AInfo.index);
+}
