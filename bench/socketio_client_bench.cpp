@@ -169,10 +169,9 @@ TFigures RunOurClient()
     };
     client.OnSocketIoNamespaceJoined = [&](TSocketIoClient *, const QString &) { loop.quit(); };
     client.OnSocketIoEvent = [&](TSocketIoClient *sender, const QString &ns, const QString &name,
-                                 const QString &text) {
-        const TJson data = TJson::parse(text.toStdString());
+                                 TJson data) {
         if (name == QLatin1String("P")) {
-            sender->Emit(ns, QStringLiteral("ACK"), text);
+            sender->Emit(ns, QStringLiteral("ACK"), data);
         } else if (name == QLatin1String("RTT")) {
             figures.MedianUs = data["medianUs"].get<double>();
             figures.P99Us = data["p99Us"].get<double>();
