@@ -43,21 +43,6 @@ struct TFieldValue::TOtherBlock
 
 namespace {
 
-bool IsIntegralMetaType(int AType)
-{
-    switch (AType) {
-    case QMetaType::Int:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool IsAsciiShort(QStringView AText)
 {
     if (AText.size() > TFieldValue::kShortLength)
@@ -78,26 +63,40 @@ TFieldValue::TFieldValue(const QVariant &AValue) : TFieldValue()
     if (!AValue.isValid())
         return;
     const int type = AValue.metaType().id();
-    if (type == QMetaType::QString) {
+    switch (VarKind(AValue)) {
+    case TVarKind::String:
         SetText(*static_cast<const QString *>(AValue.constData()));
-    } else if (type == QMetaType::Nullptr) {
+        return;
+    case TVarKind::Null:
         FWords.Kind = TKind::Null;
-    } else if (IsIntegralMetaType(type)) {
-        FWords.Kind = TKind::Int;
-        FWords.Int64 = AValue.toInt();
-    } else if (type == QMetaType::LongLong || type == QMetaType::UInt || type == QMetaType::Long) {
-        FWords.Kind = TKind::Int64;
-        FWords.Int64 = AValue.toLongLong();
-    } else if (type == QMetaType::Double || type == QMetaType::Float) {
-        FWords.Kind = TKind::Double;
-        FWords.Double = AValue.toDouble();
-    } else if (type == QMetaType::Bool) {
+        return;
+    case TVarKind::Boolean:
         FWords.Kind = TKind::Bool;
         FWords.Int64 = AValue.toBool() ? 1 : 0;
-    } else {
-        FWords.Kind = TKind::Other;
-        FWords.Other = new TOtherBlock{{1}, AValue};
+        return;
+    case TVarKind::Number:
+        if (type == QMetaType::Int) {
+            FWords.Kind = TKind::Int;
+            FWords.Int64 = AValue.toInt();
+            return;
+        }
+        if (type == QMetaType::Double || type == QMetaType::Float) {
+            FWords.Kind = TKind::Double;
+            FWords.Double = AValue.toDouble();
+            return;
+        }
+        // Unsigned 64-bit values stay boxed: they compare as doubles.
+        if (type != QMetaType::ULongLong && type != QMetaType::ULong) {
+            FWords.Kind = TKind::Int64;
+            FWords.Int64 = AValue.toLongLong();
+            return;
+        }
+        break;
+    default:
+        break;
     }
+    FWords.Kind = TKind::Other;
+    FWords.Other = new TOtherBlock{{1}, AValue};
 }
 
 TFieldValue TFieldValue::FromUtf8(std::string_view AText)

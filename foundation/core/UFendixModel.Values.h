@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 class TFieldValue final
 {
@@ -29,13 +30,27 @@ public:
     TFieldValue() noexcept : FWords{TKind::Unassigned, 0, {}, {0}} {}
     TFieldValue(const QVariant &AValue);
     TFieldValue(const QString &AValue) : TFieldValue() { SetText(AValue); }
-    explicit TFieldValue(int AValue) noexcept : FWords{TKind::Int, 0, {}, {AValue}} {}
-    explicit TFieldValue(std::int64_t AValue) noexcept : FWords{TKind::Int64, 0, {}, {AValue}} {}
-    explicit TFieldValue(double AValue) noexcept : FWords{TKind::Double, 0, {}, {0}}
+    // A number or a boolean, as QVariant would hold it: integers of up to 32 bits as integers,
+    // wider ones as 64-bit integers, floating-point values as doubles.
+    template <typename T>
+    requires std::is_arithmetic_v<T> TFieldValue(T AValue)
+    noexcept : TFieldValue()
     {
-        FWords.Double = AValue;
+        if constexpr (std::is_same_v<T, bool>) {
+            FWords.Kind = TKind::Bool;
+            FWords.Int64 = AValue ? 1 : 0;
+        } else if constexpr (std::is_floating_point_v<T>) {
+            FWords.Kind = TKind::Double;
+            FWords.Double = static_cast<double>(AValue);
+        } else if constexpr (sizeof(T) < sizeof(int)
+                             || (sizeof(T) == sizeof(int) && std::is_signed_v<T>)) {
+            FWords.Kind = TKind::Int;
+            FWords.Int64 = static_cast<int>(AValue);
+        } else {
+            FWords.Kind = TKind::Int64;
+            FWords.Int64 = static_cast<std::int64_t>(AValue);
+        }
     }
-    explicit TFieldValue(bool AValue) noexcept : FWords{TKind::Bool, 0, {}, {AValue ? 1 : 0}} {}
     // UTF-8 text (a JSON string); ASCII up to kShortLength takes no allocation.
     [[nodiscard]] static TFieldValue FromUtf8(std::string_view AText);
     [[nodiscard]] static TFieldValue MakeNull() noexcept;
@@ -75,6 +90,15 @@ public:
     [[nodiscard]] bool Equals(const TFieldValue &AOther) const;
     [[nodiscard]] bool Same(const TFieldValue &AOther) const { return Equals(AOther); }
     [[nodiscard]] int Compare(const TFieldValue &AOther) const;
+
+    friend bool operator==(const TFieldValue &ALeft, const TFieldValue &ARight)
+    {
+        return ALeft.Equals(ARight);
+    }
+    friend bool operator==(const TFieldValue &ALeft, const QVariant &ARight)
+    {
+        return ALeft.Equals(TFieldValue(ARight));
+    }
 
     // The bytes this value holds outside itself (a long string's block, a boxed variant).
     [[nodiscard]] std::size_t HeapBytes() const;
