@@ -30,7 +30,7 @@ TEST_F(AccountsTest, ChangingThePasswordSignsOutLocallyAndTheNewDigestSignsIn)
     SignIn();
     TUser *user = CurrentUser();
     const QString newDigest =
-        EncryptionUtil().GetSha256Hash(QStringLiteral("new-pass5678!"), teAnsi);
+        EncryptionUtil().GetSha256Hash(QStringLiteral("new-pass5678!"), TTextEncoding::teAnsi);
     auto outcome = std::make_shared<TOutcome>();
     user->ChangePasswordAsync(kFixtureLoginId, newDigest, user->GetAccessToken(),
                               outcome->OnCompleted(), outcome->OnError());
@@ -149,13 +149,16 @@ TEST_F(AccountsTest, UpdatingTheUserReadsTheServersRecordBackAndWithoutASessionI
     EXPECT_EQ(user->GetName(), QStringLiteral("김달베"));
     EXPECT_FALSE(user->Edited());
 
+    // Signed out, the access token is gone: the client refuses before anything is sent.
     ASSERT_TRUE(user->ForceLogout());
     user->SetName(QStringLiteral("kept"));
+    const int sent = RequestCount();
     auto refused = std::make_shared<TOutcome>();
     user->UpdateAsync(refused->OnCompleted(), refused->OnError());
     ASSERT_TRUE(Wait(refused));
     ASSERT_TRUE(refused->Failed);
-    EXPECT_TRUE(refused->Errors.HasCode(QStringLiteral("UNAUTHENTICATED")));
+    EXPECT_TRUE(refused->Errors.HasCode(QStringLiteral("REQUEST_FAIL_ACCESSTOKEN_ISNULL")));
+    EXPECT_EQ(RequestCount(), sent);
     EXPECT_EQ(user->GetName(), QStringLiteral("kept"));
 }
 
@@ -163,16 +166,16 @@ TEST_F(AccountsTest, UpdatedAgreementsReplaceTheUsersListAndARefusalKeepsIt)
 {
     SignIn();
     TUser *user = CurrentUser();
-    ASSERT_FALSE(user->userTermsAgreements().GetIsAgreed(tptMarketing));
+    ASSERT_FALSE(user->userTermsAgreements().GetIsAgreed(TTermsAndPolicyType::tptMarketing));
     TUserTermsAgreements answers;
     auto marketing = new TUserTermsAgreement();
-    marketing->SetTermsAndPolicyType(tptMarketing);
+    marketing->SetTermsAndPolicyType(TTermsAndPolicyType::tptMarketing);
     marketing->SetIsAgree(true);
     answers.AddItem(marketing);
     auto push = new TUserTermsAgreement();
-    push->SetTermsAndPolicyType(tptAdvertisement);
+    push->SetTermsAndPolicyType(TTermsAndPolicyType::tptAdvertisement);
     push->SetIsAgree(true);
-    push->SetResponseMethod(tprmPush);
+    push->SetResponseMethod(TTermsAndPolicyResponseMethod::tprmPush);
     answers.AddItem(push);
 
     auto outcome = std::make_shared<TOutcome>();
@@ -181,9 +184,13 @@ TEST_F(AccountsTest, UpdatedAgreementsReplaceTheUsersListAndARefusalKeepsIt)
     ASSERT_TRUE(outcome->Completed) << outcome->Content.toStdString();
     EXPECT_EQ(LastVariables(Server)["data"][1]["responseMethod"], "PUSH");
     ASSERT_EQ(user->userTermsAgreements().Count(), 2);
-    EXPECT_TRUE(user->userTermsAgreements().GetIsAgreed(tptMarketing));
-    ASSERT_NE(user->userTermsAgreements().GetAdvertisement(tprmPush), nullptr);
-    EXPECT_NE(user->userTermsAgreements().GetAdvertisement(tprmPush)->GetCheckedAt(), 0.0);
+    EXPECT_TRUE(user->userTermsAgreements().GetIsAgreed(TTermsAndPolicyType::tptMarketing));
+    ASSERT_NE(user->userTermsAgreements().GetAdvertisement(TTermsAndPolicyResponseMethod::tprmPush),
+              nullptr);
+    EXPECT_NE(user->userTermsAgreements()
+                  .GetAdvertisement(TTermsAndPolicyResponseMethod::tprmPush)
+                  ->GetCheckedAt(),
+              0.0);
 
     Server.Control("fail", {{"status", 500}, {"operationName", "updateUserAgreements"}});
     auto refused = std::make_shared<TOutcome>();
@@ -267,9 +274,9 @@ TEST_F(AccountsTest, TermsAndPoliciesAreReadWithoutASessionAndAFailedReadKeepsTh
     ASSERT_TRUE(outcome->Completed) << outcome->Content.toStdString();
     EXPECT_EQ(outcome->Sender, &terms);
     ASSERT_EQ(terms.Count(), 4);
-    EXPECT_EQ(terms[0]->GetTermsAndPolicyType(), tptTerms);
+    EXPECT_EQ(terms[0]->GetTermsAndPolicyType(), TTermsAndPolicyType::tptTerms);
     EXPECT_EQ(terms[0]->GetContents(), QStringLiteral("서비스 이용약관 본문"));
-    EXPECT_EQ(terms[3]->GetTermsAndPolicyType(), tptAdvertisement);
+    EXPECT_EQ(terms[3]->GetTermsAndPolicyType(), TTermsAndPolicyType::tptAdvertisement);
     const auto headers = Server.Control("requests", {{"path", "/graphql"}}).back()["headers"];
     EXPECT_FALSE(headers.contains("authorization"));
 
