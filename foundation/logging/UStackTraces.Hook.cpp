@@ -63,7 +63,10 @@ bool IsEnabled()
 std::shared_ptr<const boost::stacktrace::stacktrace> Find(const void *AThrownObject)
 {
     LinkThrowHook();
-    for (const TRecorded &entry : tTraces.Entries) {
+    // Newest first: the runtime reuses a freed exception's memory, so an older entry may carry
+    // the same address as the throw asked about.
+    for (std::size_t age = 1; age <= kKeptTraces; ++age) {
+        const TRecorded &entry = tTraces.Entries[(tTraces.Next + kKeptTraces - age) % kKeptTraces];
         if (entry.Object == AThrownObject && entry.FrameCount > kOwnFrames)
             return std::make_shared<const boost::stacktrace::stacktrace>(
                 boost::stacktrace::stacktrace::from_dump(
