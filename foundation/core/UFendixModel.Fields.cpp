@@ -143,7 +143,10 @@ const TModelClass *TModelClass::Find(const QString &ANamespace)
 
 // ---------------------------------------------------------------------------------------------
 
-TField::TField() : FDescriptor(SharedDescriptor(QString(), TFieldType::ftInteger, false, false, false)) {}
+TField::TField()
+    : FDescriptor(SharedDescriptor(QString(), TFieldType::ftInteger, false, false, false))
+{
+}
 
 TField::TField(const QString &AFieldName, TFieldType AFieldType, bool AIsIdentity, bool ANotNull,
                bool AJsonIgnore)

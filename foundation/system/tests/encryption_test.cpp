@@ -108,8 +108,10 @@ TEST_P(PasswordDigests, MatchTheCodePage949TextStep)
 {
     const TPasswordDigestCase &c = GetParam();
     const QString password = QString::fromUtf8(c.Password);
-    EXPECT_EQ(EncryptionUtil().GetSha256Hash(password, TTextEncoding::teAnsi), QLatin1String(c.Digest));
-    EXPECT_EQ(EncryptionUtil().GetSha256Hash(password.toUtf8(), TTextEncoding::teAnsi), QLatin1String(c.Digest));
+    EXPECT_EQ(EncryptionUtil().GetSha256Hash(password, TTextEncoding::teAnsi),
+              QLatin1String(c.Digest));
+    EXPECT_EQ(EncryptionUtil().GetSha256Hash(password.toUtf8(), TTextEncoding::teAnsi),
+              QLatin1String(c.Digest));
 }
 
 const TPasswordDigestCase kPasswordDigestCases[] = {
@@ -152,8 +154,9 @@ TEST(EncryptionUtil, AnsiBytesOfTextAreCodePage949WithUnknownCharactersAsQuestio
     // "한글" is C7 D1 B1 DB in code page 949; an emoji has no place there.
     EXPECT_EQ(TEncryptionUtil::EncodeText(QStringLiteral("a한글"), TTextEncoding::teAnsi),
               QByteArray::fromHex("61c7d1b1db"));
-    EXPECT_EQ(TEncryptionUtil::EncodeText(QString::fromUtf8("x\xF0\x9F\x98\x80y"), TTextEncoding::teAnsi),
-              QByteArray("x?y"));
+    EXPECT_EQ(
+        TEncryptionUtil::EncodeText(QString::fromUtf8("x\xF0\x9F\x98\x80y"), TTextEncoding::teAnsi),
+        QByteArray("x?y"));
     EXPECT_EQ(TEncryptionUtil::DecodeText(QByteArray::fromHex("c7d1b1db"), TTextEncoding::teAnsi),
               QStringLiteral("한글"));
     // 0x80 starts nothing; a lead byte at the very end has no partner.
