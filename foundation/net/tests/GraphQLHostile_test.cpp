@@ -9,6 +9,7 @@
 #include "UDataAccess.GraphQLModules.h"
 #include "UJsonUtils.h"
 #include "USystemTimes.h"
+#include "UTypes.Messages.h"
 
 #include <QDateTime>
 #include <QFile>
