@@ -10,6 +10,7 @@
 #include "UJsonUtils.h"
 #include "UTypes.Messages.h"
 #include "USystemTimes.h"
+#include "UTypes.Messages.h"
 
 #include <QDateTime>
 #include <QFile>
