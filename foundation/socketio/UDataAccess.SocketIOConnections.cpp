@@ -44,8 +44,15 @@ QString CloseCodeText(QByteArrayView payload)
     return text + QLatin1Char(')');
 }
 
-TSocketIoInbound MakeInbound(TSocketIoInbound::TKind kind, quint64 generation,
-                             QString message = {})
+// The system's trusted certificates, read once for every connection of the program: reading the
+// bundle costs more than the rest of a TLS handshake.
+const QList<QSslCertificate> &SystemCaCertificates()
+{
+    static const QList<QSslCertificate> certificates = QSslConfiguration::systemCaCertificates();
+    return certificates;
+}
+
+TSocketIoInbound MakeInbound(TSocketIoInbound::TKind kind, quint64 generation, QString message = {})
 {
     TSocketIoInbound item;
     item.Kind = kind;
@@ -74,12 +81,24 @@ void LogSocketToFile(TLogLevel level, const QString &code, const QString &messag
     if (!logger)
         return;
     switch (level) {
-    case TLogLevel::llTrace: logger->Trace(code, message, QString()); break;
-    case TLogLevel::llDebug: logger->Debug(code, message, QString()); break;
-    case TLogLevel::llWarn: logger->Warn(code, message, QString()); break;
-    case TLogLevel::llError: logger->Error(code, message, QString()); break;
-    case TLogLevel::llFatal: logger->Fatal(code, message, QString()); break;
-    default: logger->Info(code, message, QString()); break;
+    case TLogLevel::llTrace:
+        logger->Trace(code, message, QString());
+        break;
+    case TLogLevel::llDebug:
+        logger->Debug(code, message, QString());
+        break;
+    case TLogLevel::llWarn:
+        logger->Warn(code, message, QString());
+        break;
+    case TLogLevel::llError:
+        logger->Error(code, message, QString());
+        break;
+    case TLogLevel::llFatal:
+        logger->Fatal(code, message, QString());
+        break;
+    default:
+        logger->Info(code, message, QString());
+        break;
     }
 }
 
@@ -210,8 +229,7 @@ void TSocketIoSession::Start()
         tls.setProtocol(QSsl::TlsV1_2);
         tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
         if (!FConfig.ExtraCaCertificates.isEmpty())
-            tls.setCaCertificates(QSslConfiguration::systemCaCertificates()
-                                  + FConfig.ExtraCaCertificates);
+            tls.setCaCertificates(SystemCaCertificates() + FConfig.ExtraCaCertificates);
         ssl->setSslConfiguration(tls);
         ssl->setPeerVerifyName(endpoint.Host);
         connect(ssl, &QSslSocket::encrypted, this, &TSocketIoSession::OnTransportReady);
@@ -556,8 +574,9 @@ void TSocketIoSession::Fail(const QString &error, quint16 closeCode)
     FSocket->flush();
     FSocket->disconnectFromHost();
     Add(MakeInbound(TSocketIoInbound::ikEnded, FConfig.Generation,
-                    wasOpen ? FConfig.Name + QStringLiteral(" : WebSocket data thread has terminated!")
-                            : error));
+                    wasOpen
+                        ? FConfig.Name + QStringLiteral(" : WebSocket data thread has terminated!")
+                        : error));
     Flush();
     deleteLater();
 }
@@ -577,9 +596,9 @@ void TSocketIoSession::Close()
         Finish();
         return;
     }
-    const QByteArray close = EncodeFrame(QByteArrayView("1"), TWebSocketFrameKind::wfkText)
-                             + EncodeFrame(ClosePayload(WebSocketCloseCode::kNormal),
-                                           TWebSocketFrameKind::wfkClose);
+    const QByteArray close =
+        EncodeFrame(QByteArrayView("1"), TWebSocketFrameKind::wfkText)
+        + EncodeFrame(ClosePayload(WebSocketCloseCode::kNormal), TWebSocketFrameKind::wfkClose);
     if (FSocket->state() != QAbstractSocket::ConnectedState || FSocket->write(close) < 0) {
         LogSocketToFile(TLogLevel::llDebug, QStringLiteral("SOCKETIO_DISCONNECTION_FAILED"),
                         QStringLiteral("Failed to disconnect websocket = ")

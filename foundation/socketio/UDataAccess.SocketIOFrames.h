@@ -152,6 +152,7 @@ public:
 
 private:
     QByteArray FBuffer;
+    qsizetype FSearchedBytes = 0;
     QList<QByteArray> FLines;
     QString FErrorText;
     bool FComplete = false;
@@ -165,7 +166,7 @@ private:
 [[nodiscard]] QString CheckHandshakeHeaders(const QList<QByteArray> &lines,
                                             const QByteArray &expectedAccept);
 
-inline const QString kInvalidUpgradeResponseText = QStringLiteral(
-    "URL is not from an valid websocket server, not a valid response header found");
+inline const QString kInvalidUpgradeResponseText =
+    QStringLiteral("URL is not from an valid websocket server, not a valid response header found");
 inline const QString kUnexpectedAcceptText =
     QStringLiteral("Unexpected return key on Sec-WebSocket-Accept in handshake");

@@ -101,8 +101,9 @@ TEST(WebSocketFrameReader, ReadsFramesSplitAtEveryByte)
 {
     const QString korean = QString(200, QChar(0xD55C)); // 600 UTF-8 bytes, ends on a multi-byte
     const QByteArray big(70000, 'x');
-    QByteArray stream = ServerFrame(0x1, "42/ORDER_INFO,[\"a\",1]") + ServerFrame(0x1, korean.toUtf8())
-                        + ServerFrame(0x1, big) + ServerFrame(0x1, "");
+    QByteArray stream = ServerFrame(0x1, "42/ORDER_INFO,[\"a\",1]")
+                        + ServerFrame(0x1, korean.toUtf8()) + ServerFrame(0x1, big)
+                        + ServerFrame(0x1, "");
     TWebSocketFrameReader reader;
     std::vector<TReadMessage> messages;
     for (char byte : stream) {
@@ -160,8 +161,8 @@ TEST(WebSocketFrameReader, BreaksOnProtocolViolations)
         {"fragmented ping", ServerFrame(0x9, "x", false), protocol},
         {"long ping", ServerFrame(0x9, QByteArray(126, 'p')), protocol},
         {"lone continuation", ServerFrame(0x0, "x"), protocol},
-        {"text inside a fragmented message",
-         ServerFrame(0x1, "a", false) + ServerFrame(0x1, "b"), protocol},
+        {"text inside a fragmented message", ServerFrame(0x1, "a", false) + ServerFrame(0x1, "b"),
+         protocol},
         {"fragments over the cap",
          ServerFrame(0x1, QByteArray(600, 'a'), false) + ServerFrame(0x0, QByteArray(600, 'b')),
          tooBig},
@@ -267,7 +268,8 @@ TEST(WebSocketHandshake, UpgradeRequestOffersNoCompression)
         BuildUpgradeRequest(QStringLiteral("h.example"), "/socket.io/?EIO=4", "KEY");
     EXPECT_TRUE(request.startsWith("GET /socket.io/?EIO=4 HTTP/1.1\r\nHost: h.example\r\n"));
     EXPECT_TRUE(request.contains("\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n"));
-    EXPECT_TRUE(request.contains("\r\nSec-WebSocket-Key: KEY\r\nSec-WebSocket-Version: 13\r\n\r\n"));
+    EXPECT_TRUE(
+        request.contains("\r\nSec-WebSocket-Key: KEY\r\nSec-WebSocket-Version: 13\r\n\r\n"));
     EXPECT_FALSE(request.contains("Sec-WebSocket-Extensions"));
     EXPECT_TRUE(request.endsWith("\r\n\r\n"));
 }
@@ -279,11 +281,14 @@ TEST(WebSocketHandshake, ReaderKeepsTheBytesAfterTheHeader)
                                 "Connection: Upgrade\r\n\r\n";
     reader.Append(response.left(20));
     EXPECT_EQ(reader.Parse(), TWebSocketHandshakeReader::hsNeedMore);
-    reader.Append(response.mid(20) + "\x81\x01" "2");
+    reader.Append(response.mid(20)
+                  + "\x81\x01"
+                    "2");
     ASSERT_EQ(reader.Parse(), TWebSocketHandshakeReader::hsComplete);
     EXPECT_EQ(reader.Lines().size(), 3);
     EXPECT_EQ(reader.Lines().first(), "HTTP/1.1 101 Switching Protocols");
-    EXPECT_EQ(reader.TakeRemainder(), QByteArray("\x81\x01" "2"));
+    EXPECT_EQ(reader.TakeRemainder(), QByteArray("\x81\x01"
+                                                 "2"));
 }
 
 TEST(WebSocketHandshake, ReaderRefusesAnEndlessHeader)
@@ -311,17 +316,20 @@ TEST(WebSocketHandshake, CheckHeaders)
          {ok101, "upgrade: WebSocket", "CONNECTION: keep-alive, Upgrade",
           "sec-websocket-accept:" + accept},
          QString()},
-        {"status 401", {"HTTP/1.1 401 Unauthorized", "Content-Length: 0"},
+        {"status 401",
+         {"HTTP/1.1 401 Unauthorized", "Content-Length: 0"},
          QStringLiteral("401 Unauthorized")},
         {"status 400 of HTTP/1.0", {"HTTP/1.0 400 Bad Request"}, QStringLiteral("400 Bad Request")},
-        {"no upgrade header", {ok101, "Connection: Upgrade", "Sec-WebSocket-Accept: " + accept},
+        {"no upgrade header",
+         {ok101, "Connection: Upgrade", "Sec-WebSocket-Accept: " + accept},
          kInvalidUpgradeResponseText},
         {"wrong connection header",
          {ok101, "Upgrade: websocket", "Connection: close", "Sec-WebSocket-Accept: " + accept},
          kInvalidUpgradeResponseText},
         // A gateway may drop the header.
         {"missing accept", {ok101, "Upgrade: websocket", "Connection: Upgrade"}, QString()},
-        {"empty accept", {ok101, "Upgrade: websocket", "Connection: Upgrade", "Sec-WebSocket-Accept:"},
+        {"empty accept",
+         {ok101, "Upgrade: websocket", "Connection: Upgrade", "Sec-WebSocket-Accept:"},
          QString()},
         {"wrong accept",
          {ok101, "Upgrade: websocket", "Connection: Upgrade", "Sec-WebSocket-Accept: abc="},
