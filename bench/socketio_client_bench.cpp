@@ -2,8 +2,9 @@
 // against one sender that is not the limit (testserver/bench/socketio_sender.js writes
 // pre-encoded packets). Phases: 200,000 events of about 640 bytes (ASCII and Korean), 200 events
 // of about 200 KB, 10,000 events one at a time each answered by the client. Our handler runs on
-// the GUI thread and reads a field of each event's parsed data, as the program's handler does;
-// the Node client's handler reads the same field of the object socket.io-client hands it.
+// the GUI thread and reads a field of each event's data, which the client hands it parsed, as
+// the program's handler does; the Node client's handler reads the same field of the object
+// socket.io-client hands it.
 //
 // The sender runs on the server CPUs and both clients on the client CPUs (taskset and the
 // process affinity); the two clients take turns, DALVENOR_BENCH_REPEAT rounds (3 at least), and
@@ -169,10 +170,9 @@ TFigures RunOurClient()
     };
     client.OnSocketIoNamespaceJoined = [&](TSocketIoClient *, const QString &) { loop.quit(); };
     client.OnSocketIoEvent = [&](TSocketIoClient *sender, const QString &ns, const QString &name,
-                                 const QString &text) {
-        const TJson data = TJson::parse(text.toStdString());
+                                 TJson data) {
         if (name == QLatin1String("P")) {
-            sender->Emit(ns, QStringLiteral("ACK"), text);
+            sender->Emit(ns, QStringLiteral("ACK"), data);
         } else if (name == QLatin1String("RTT")) {
             figures.MedianUs = data["medianUs"].get<double>();
             figures.P99Us = data["p99Us"].get<double>();

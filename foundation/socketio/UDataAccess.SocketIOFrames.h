@@ -50,7 +50,12 @@ class TPaddedBuffer final
 public:
     static constexpr qsizetype kPaddingBytes = 64;
 
-    [[nodiscard]] const char *Data() const { return FData.get() + FBegin; }
+    // Never null: an empty buffer without memory of its own points at zeroed padding.
+    [[nodiscard]] const char *Data() const
+    {
+        static const char noData[kPaddingBytes] = {};
+        return FData ? FData.get() + FBegin : noData;
+    }
     [[nodiscard]] qsizetype Size() const { return FEnd - FBegin; }
     [[nodiscard]] bool IsEmpty() const { return FEnd == FBegin; }
     // Room for ABytes more at the end; write into it, then Commit what was written.

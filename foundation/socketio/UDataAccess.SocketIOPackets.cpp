@@ -6,6 +6,7 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -387,7 +388,7 @@ QString BoundedPacketText(QByteArrayView utf8)
     // A character takes at most four bytes; the cut may split one, which becomes U+FFFD.
     if (utf8.size() <= kMaxPacketTextChars)
         return QString::fromUtf8(utf8);
-    QString text = QString::fromUtf8(utf8.first(kMaxPacketTextChars * 4));
+    QString text = QString::fromUtf8(utf8.first(std::min(utf8.size(), kMaxPacketTextChars * 4)));
     if (text.size() > kMaxPacketTextChars)
         text.truncate(kMaxPacketTextChars);
     return text + QStringLiteral("...");

@@ -30,12 +30,7 @@ protected:
     void ConnectAndJoin()
     {
         ASSERT_TRUE(Harness->Connect(kToken));
-        ASSERT_TRUE(Harness->WaitJoined())
-            << Server->StdErr().toStdString() << "DEBUG records=" << Harness->Records.size()
-            << " joined=" << Harness->Count(TSocketRecord::rkJoined)
-            << " ends=" << Harness->Ends.size()
-            << " last=" << TSocketIoClient::GetLastErrorMessage().toStdString()
-            << " clients=" << Server->Control("socketio.clients").dump();
+        ASSERT_TRUE(Harness->WaitJoined()) << Server->StdErr().toStdString();
     }
 
     void TearDown() override
@@ -356,15 +351,17 @@ TEST_F(SocketIoTlsTest, UntrustedOrWrongHostCertificatesAreRefused)
         TSocketIoHarness harness(server);
         harness.Client = std::make_unique<TSocketIoClient>();
         harness.Client->SetName(QStringLiteral("Socket"));
-        if (!c.CaFile.isEmpty())
+        if (!c.CaFile.isEmpty()) {
             ASSERT_TRUE(harness.Client->SetCaCertificatesFile(c.CaFile));
+        }
         bool connected = false;
         harness.Client->OnSocketIoConnected = [&](TSocketIoClient *) { connected = true; };
         ASSERT_TRUE(harness.Connect(kToken));
         ASSERT_TRUE(harness.WaitEnded());
         EXPECT_FALSE(connected);
         EXPECT_FALSE(harness.Ends[0].Message.isEmpty());
-        if (c.ServerArgs.isEmpty())
+        if (c.ServerArgs.isEmpty()) {
             EXPECT_TRUE(server.Control("socketio.clients").empty());
+        }
     }
 }

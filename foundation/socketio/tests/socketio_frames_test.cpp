@@ -1,7 +1,10 @@
 #include "UDataAccess.SocketIOFrames.h"
 
+#include "HostileSocketPeer.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,21 +13,7 @@ namespace {
 // A server frame: unmasked, FIN as given.
 QByteArray ServerFrame(std::uint8_t opcode, const QByteArray &payload, bool isFinal = true)
 {
-    QByteArray frame;
-    frame += char((isFinal ? 0x80 : 0x00) | opcode);
-    const qsizetype n = payload.size();
-    if (n <= 125) {
-        frame += char(n);
-    } else if (n <= 0xFFFF) {
-        frame += char(126);
-        frame += char(n >> 8);
-        frame += char(n & 0xFF);
-    } else {
-        frame += char(127);
-        for (int shift = 56; shift >= 0; shift -= 8)
-            frame += char((quint64(n) >> shift) & 0xFF);
-    }
-    return frame + payload;
+    return THostileSocketPeer::Frame(opcode, payload, isFinal);
 }
 
 QByteArray Unmask(const QByteArray &frame, qsizetype headerBytes)
@@ -73,8 +62,9 @@ TEST(WebSocketFrames, EncodeUsesTheShortestLengthCode)
         EXPECT_EQ(quint8(frame[0]), 0x81);
         EXPECT_EQ(quint8(frame[1]) & 0x80, 0x80) << "client frames are masked";
         EXPECT_EQ(quint8(frame[1]) & 0x7F, c.LengthCode);
-        if (c.LengthCode == 126)
+        if (c.LengthCode == 126) {
             EXPECT_EQ((quint8(frame[2]) << 8) | quint8(frame[3]), c.PayloadBytes);
+        }
         EXPECT_EQ(frame.mid(c.HeaderBytes - 4, 4), QByteArray("\x01\x02\x03\x04", 4));
         EXPECT_EQ(Unmask(frame, c.HeaderBytes), payload);
     }
@@ -230,16 +220,22 @@ TEST(WebSocketFrameReader, AcceptsWhatTheProtocolAllows)
 
 TEST(WebSocketFrameReader, PayloadsLeavePaddingForTheJsonReader)
 {
-    // Every message view is followed by readable bytes, also right after a compaction.
+    // Every message view is followed by readable bytes, also right after a compaction and for
+    // an empty message joined from empty fragments.
     TWebSocketFrameReader reader;
-    for (int size : {0, 1, 125, 126, 5000, 70000}) {
-        reader.Append(ServerFrame(0x1, QByteArray(size, 'a')));
+    for (int size : {0, 1, 125, 126, 5000, 70000, -1}) {
+        SCOPED_TRACE(size);
+        if (size < 0)
+            reader.Append(ServerFrame(0x1, "", false) + ServerFrame(0x0, ""));
+        else
+            reader.Append(ServerFrame(0x1, QByteArray(size, 'a')));
         TWebSocketMessage message;
         ASSERT_EQ(reader.Next(message), TWebSocketFrameReader::rsMessage);
-        ASSERT_EQ(message.Payload.size(), size);
+        ASSERT_EQ(message.Payload.size(), std::max(size, 0));
+        ASSERT_NE(message.Payload.data(), nullptr);
         volatile char sink = 0;
         for (qsizetype i = 0; i < TPaddedBuffer::kPaddingBytes; ++i)
-            sink = sink ^ message.Payload.data()[size + i];
+            sink = sink ^ message.Payload.data()[message.Payload.size() + i];
     }
 }
 

@@ -42,12 +42,21 @@ protected:
         Peer.reset();
     }
 
-    // Connects, lets the peer answer the upgrade and open the session, waits for the client's
-    // connected event.
-    void ConnectAndOpen(int pingIntervalMs = 25000, int pingTimeoutMs = 20000)
+    // Forgets what the client raised so far, connects and lets the peer take the connection and
+    // its upgrade request.
+    void ConnectAndAccept()
     {
+        Harness->Records.clear();
+        Harness->Ends.clear();
         ASSERT_TRUE(Harness->Connect(kToken));
         ASSERT_TRUE(Peer->Accept());
+    }
+
+    // ConnectAndAccept, then the peer answers the upgrade and opens the session; waits for the
+    // client's connected event.
+    void ConnectAndOpen(int pingIntervalMs = 25000, int pingTimeoutMs = 20000)
+    {
+        ConnectAndAccept();
         Peer->OpenSession(pingIntervalMs, pingTimeoutMs);
         ASSERT_TRUE(
             ProcessEventsUntil([&] { return Harness->Count(TSocketRecord::rkConnected) >= 1; }));
@@ -112,10 +121,7 @@ TEST_F(SocketIoHostileTest, UpgradeAnswers)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        Harness->Records.clear();
-        Harness->Ends.clear();
-        ASSERT_TRUE(Harness->Connect(kToken));
-        ASSERT_TRUE(Peer->Accept());
+        ConnectAndAccept();
         Peer->SendRaw(c.Answer(Peer->AcceptValue()));
         if (c.Error.isEmpty()) {
             Peer->SendText(R"(0{"sid":"s","pingInterval":25000,"pingTimeout":20000})");
@@ -169,8 +175,6 @@ TEST_F(SocketIoHostileTest, BrokenFramesCloseWithTheirStatus)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        Harness->Records.clear();
-        Harness->Ends.clear();
         ConnectAndOpen();
         Peer->SendRaw(c.Bytes);
         ExpectFailedWith(c.CloseCode);
@@ -230,10 +234,7 @@ TEST_F(SocketIoHostileTest, PacketsThatBreakTheProtocolEndTheConnection)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        Harness->Records.clear();
-        Harness->Ends.clear();
-        ASSERT_TRUE(Harness->Connect(kToken));
-        ASSERT_TRUE(Peer->Accept());
+        ConnectAndAccept();
         if (c.IsOpenedFirst) {
             Peer->OpenSession();
             ASSERT_TRUE(ProcessEventsUntil(
@@ -264,8 +265,6 @@ TEST_F(SocketIoHostileTest, ConnectErrorsOfAnyShapeGiveABoundedMessage)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        Harness->Records.clear();
-        Harness->Ends.clear();
         ConnectAndOpen();
         Peer->SendText("44/ORDER_INFO," + c.Payload);
         ExpectFailedWith(WebSocketCloseCode::kNormal);
@@ -284,7 +283,6 @@ TEST_F(SocketIoHostileTest, ReadingGoesOnAfterAnEventOfSeveralMegabytes)
     const std::string large(3 * 1024 * 1024, 'L');
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
-        Harness->Records.clear();
         ConnectAndOpen();
         Peer->SendText(R"(42/ORDER_INFO,["BIG",{"text":")" + QByteArray::fromStdString(large)
                        + "\"}]");
@@ -317,8 +315,7 @@ TEST_F(SocketIoHostileTest, AServerThatNeverReadsIsNotAnsweredWithoutBound)
     for (int i = 0; i < 64; ++i)
         chunk += THostileSocketPeer::Frame(0x9, QByteArray(125, 'p'))
                  + THostileSocketPeer::Frame(0x1, "2");
-    ASSERT_TRUE(Harness->Connect(kToken));
-    ASSERT_TRUE(Peer->Accept());
+    ConnectAndAccept();
     // The watchdog fires after 2 s without a ping read.
     Peer->OpenSession(1000, 1000);
     Peer->StartFlood(chunk);
@@ -416,8 +413,6 @@ TEST_F(SocketIoHostileTest, StopsAndEndsAreLogged)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        Harness->Records.clear();
-        Harness->Ends.clear();
         Harness->Client->SetSocketIoVersion(c.Version);
         ConnectAndOpen();
         ClearLoggedEntries();

@@ -154,8 +154,9 @@ TEST_F(SocketIoLifecycleTest, DestroyWithEventsPending)
         Harness->Client.reset();
         ProcessEventsUntil([] { return false; }, 200);
         EXPECT_EQ(delivered, deliveredBefore) << "nothing reaches a destroyed client";
-        if (c.IsInsideHandler)
+        if (c.IsInsideHandler) {
             EXPECT_EQ(delivered, 1);
+        }
     }
     EXPECT_TRUE(Harness->Ends.empty());
 }

@@ -124,9 +124,15 @@ TEST(SocketIoPackets, HostileErrorPayloadsGiveBoundedTexts)
         EXPECT_FALSE(packet.Message.isEmpty());
         EXPECT_LE(packet.Message.size(), kMaxPacketTextChars + 3);
     }
-    const TSocketIoPacket joined = ParseSocketIoText("40" + QByteArray(100000, '/'));
-    EXPECT_EQ(joined.Kind, spkError);
-    EXPECT_LE(joined.Message.size(), kNamespaceParseErrorPrefix.size() + kMaxPacketTextChars + 3);
+    // Longer than the text kept, shorter than the bytes looked at for it, and far longer.
+    for (qsizetype length :
+         {kMaxPacketTextChars + 1, 2 * kMaxPacketTextChars, 100 * kMaxPacketTextChars}) {
+        SCOPED_TRACE(length);
+        const TSocketIoPacket joined = ParseSocketIoText("40" + QByteArray(length, '/'));
+        EXPECT_EQ(joined.Kind, spkError);
+        EXPECT_EQ(joined.Message.size(),
+                  kNamespaceParseErrorPrefix.size() + kMaxPacketTextChars + 3);
+    }
 }
 
 TEST(SocketIoPackets, EventNameAndParsedData)
