@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UAnimationDriver.h"
 #include "UFendixControls.h"
 #include "UFendixKitHost.h"
 #include "UFendixScreens.h"
@@ -9,7 +10,10 @@
 #include <QPainter>
 #include <QString>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <string>
 
 // A host the tests fill in: resources, locale texts and settings by hand; log entries recorded.
 class TTestKitHost final : public IFendixKitHost
@@ -31,6 +35,7 @@ public:
     int FMonitorIndex = -1;
     bool FLowPerformance = false;
     bool FUseVirtualKeyboard = false;
+    bool FSendPatternData = false;
     QDateTime FNow = QDateTime(QDate(2026, 3, 1), QTime(12, 0));
 
     [[nodiscard]] QString StyleName() const override { return FStyleName; }
@@ -52,6 +57,7 @@ public:
     [[nodiscard]] int MonitorIndex() const override { return FMonitorIndex; }
     [[nodiscard]] bool LowPerformanceMode() const override { return FLowPerformance; }
     [[nodiscard]] bool UseVirtualKeyboard() const override { return FUseVirtualKeyboard; }
+    [[nodiscard]] bool SendPatternData() const override { return FSendPatternData; }
     [[nodiscard]] QDateTime Now() const override { return FNow; }
 };
 
@@ -86,6 +92,31 @@ public:
     TScreenInfo Primary() const override { return FScreens[FPrimary]; }
 };
 
+// Forms at their design size for the object's lifetime: one 1024 x 728 monitor at 96 DPI and
+// no main form yet.
+class TDesignSizeScreens
+{
+public:
+    TDesignSizeScreens();
+    ~TDesignSizeScreens();
+    TTestScreens Screens;
+
+private:
+    IFendixScreens *FPrevious;
+};
+
+// The animation driver on a hand-stepped clock, its timer off, for the object's lifetime.
+class TManualAnimationClock
+{
+public:
+    TManualAnimationClock();
+    ~TManualAnimationClock();
+    // ATimes steps of AMs milliseconds, each one a tick of the driver.
+    void Step(int AMs, int ATimes = 1);
+    TAnimationDriver &Driver = TAnimationDriver::Instance();
+    qint64 NowMs = 1000;
+};
+
 // The text of a shipped style source ("default" or "dark").
 [[nodiscard]] QString ShippedStyleText(const QString &ASetName);
 // Loads both shipped sets into the host's resources under their resource names.
@@ -98,8 +129,15 @@ class TTestPaintedControl : public TFendixAnimationControl
     Q_OBJECT
 public:
     using TFendixAnimationControl::TFendixAnimationControl;
-    [[nodiscard]] TColorStatusType CurrentStatus() const;
 
 protected:
     void DrawControl(QPainter &APainter) override;
 };
+
+// A readable case name for parameterised tests: the case's index and its Name text with every
+// character but letters and digits turned into '_'.
+[[nodiscard]] std::string CaseNameOf(const char *AName, size_t AIndex);
+template <class T> [[nodiscard]] std::string NamedCase(const ::testing::TestParamInfo<T> &AInfo)
+{
+    return CaseNameOf(AInfo.param.Name, AInfo.index);
+}

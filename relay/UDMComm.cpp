@@ -1,0 +1,593 @@
+#include "UDMComm.h"
+
+#include "URelayLines.h"
+#include "URelayMessages.h"
+#include "URelaySocket.h"
+#include "URelaySystem.h"
+#include "URelayText.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdio>
+#include <variant>
+#include <vector>
+
+namespace Tasquin {
+
+namespace {
+
+// The communication objects whose callbacks the current thread is inside of.
+thread_local std::vector<const TDMComm *> tCallbackOwners;
+
+} // namespace
+
+// One connection. The reader owns Buffer and LastPingTick; SignKey is fixed before the reader
+// starts; writes go under FCS, the send lock.
+struct TDMComm::TLink
+{
+    TLink(std::unique_ptr<TRelaySocket> ASocket, size_t AMaxLineBytes)
+        : Socket(std::move(ASocket)), Buffer(AMaxLineBytes)
+    {
+    }
+
+    // Wakes and fails every later write; the descriptor closes with the link.
+    void Close()
+    {
+        std::lock_guard lock(FCS);
+        IsClosed = true;
+        Socket->Shutdown();
+    }
+
+    std::unique_ptr<TRelaySocket> Socket;
+    TLineBuffer Buffer;
+    std::string SignKey;
+    uint64_t LastPingTick = 0;
+    std::mutex FCS;
+    bool IsClosed = false; // under FCS
+    std::atomic<bool> IsStopping{false};
+    std::atomic<bool> HasFailed{false};
+    std::mutex WakeLock;
+    std::condition_variable Wake;
+};
+
+// Counts the current thread as inside a host callback of AComm while it lives.
+class TDMComm::TCallbackScope final
+{
+public:
+    explicit TCallbackScope(TDMComm &AComm) : FComm(AComm)
+    {
+        FComm.FCallbacksInFlight.fetch_add(1);
+        tCallbackOwners.push_back(&FComm);
+    }
+    ~TCallbackScope()
+    {
+        tCallbackOwners.pop_back();
+        FComm.FCallbacksInFlight.fetch_sub(1);
+        FComm.FCallbacksInFlight.notify_all();
+    }
+    TCallbackScope(const TCallbackScope &) = delete;
+    TCallbackScope &operator=(const TCallbackScope &) = delete;
+
+private:
+    TDMComm &FComm;
+};
+
+TDMComm::TDMComm(TRelaySettings ASettings, TRelayHooks AHooks)
+    : FSettings(std::move(ASettings)), FHooks(std::move(AHooks))
+{
+}
+
+TDMComm::~TDMComm()
+{
+    FinalizeService();
+    FActions.JoinAll();
+}
+
+bool TDMComm::IsHalvoInstalled() const
+{
+    return IsAppInstalledUnder(FSettings.ProgramFilesDir);
+}
+
+namespace {
+
+// Stores AFunc into an empty slot; an empty callback leaves an empty slot empty.
+template <typename TFunc> bool RegisterInto(std::atomic<TFunc> &ASlot, TFunc AFunc)
+{
+    TFunc expected = nullptr;
+    if (!AFunc)
+        return ASlot.load() == nullptr;
+    return ASlot.compare_exchange_strong(expected, AFunc);
+}
+
+} // namespace
+
+template <typename TFunc>
+bool TDMComm::Register(std::atomic<TFunc> &ASlot, TFunc AFunc, std::string_view AName)
+{
+    Trace(AName);
+    const bool stored = RegisterInto(ASlot, AFunc);
+    if (stored)
+        Trace("Registered!!");
+    return stored;
+}
+
+bool TDMComm::RegisterNewDeliveryFunction(TOnNewDeliveryFunc AFunc)
+{
+    return Register(FOnNewDelivery, AFunc, "RegisterNewDeliveryFunction");
+}
+
+bool TDMComm::RegisterStatusChangedFunction(TOnStatusChangedProc AProc)
+{
+    return Register(FOnStatusChanged, AProc, "RegisterStatusChangedFunction");
+}
+
+bool TDMComm::RegisterDisconnectedFunction(TOnDisconnectedProc AProc)
+{
+    return Register(FOnDisconnected, AProc, "RegisterDisconnectedFunction");
+}
+
+std::string TDMComm::InitPassPhrase() const
+{
+    return FSettings.InitPassPrefix + FSettings.InitPassWord
+           + (FHooks.ActiveMac ? FHooks.ActiveMac() : GetActiveMac());
+}
+
+int32_t TDMComm::InitializeService(std::string_view AKey)
+{
+    bool notifyDisconnect = false;
+    int32_t result = 0;
+    {
+        std::lock_guard lifecycle(FLifecycleLock);
+        notifyDisconnect = StopLink(true);
+        bool notifyFailure = false;
+        result = Connect(AKey, notifyFailure);
+        notifyDisconnect = notifyDisconnect || notifyFailure;
+    }
+    Trace("InitializeService result " + std::to_string(result));
+    if (notifyDisconnect)
+        CallDisconnected();
+    return result;
+}
+
+int32_t TDMComm::Connect(std::string_view AKey, bool &ANotifyDisconnect)
+{
+    using enum TInitializeResult;
+    const uint16_t port = FHooks.RelayPort
+                              ? FHooks.RelayPort()
+                              : ReadRelayPort(FSettings.PortFile, FSettings.DefaultPort);
+    auto socket = TRelaySocket::Connect(port, FSettings.ConnectTimeoutMs, FSettings.WriteTimeoutMs);
+    if (!socket)
+        return static_cast<int32_t>(irConnectFailed);
+    const uint32_t expectedUser = FHooks.PeerUserId.value_or(getuid());
+    const auto owner = socket->PeerUserId();
+    if (!owner || *owner != expectedUser) {
+        Trace(owner ? "INIT_PEER_REFUSED another user" : "INIT_PEER_REFUSED owner unknown");
+        return static_cast<int32_t>(irPeerRefused);
+    }
+    auto link = std::make_shared<TLink>(std::move(socket), FSettings.MaxLineBytes);
+    const std::string message = BuildInitRelayMessage(
+        AKey, FormatUtc(FHooks.Now ? FHooks.Now() : std::chrono::system_clock::now()),
+        FHooks.ExeFileName ? FHooks.ExeFileName() : GetExeFileName());
+    if (Send(*link, InitPassPhrase(), message) != TSend::sdSent) {
+        link->Close();
+        return static_cast<int32_t>(irSendFailed);
+    }
+    const int32_t result = ReadHandshake(*link);
+    if (result != static_cast<int32_t>(irConnected)) {
+        link->Close();
+        ANotifyDisconnect = true;
+        return result;
+    }
+    link->LastPingTick = TickMs();
+    std::lock_guard queueLock(FQueueLock);
+    FlushQueue(*link);
+    {
+        std::lock_guard linkLock(FLinkLock);
+        FLink = link;
+        FActive = true;
+    }
+    try {
+        FMessageThread = std::thread([this, link] { RunMessageThread(link); });
+    } catch (const std::system_error &) {
+        Trace("INIT_THREAD_NOT_STARTED");
+        StopLink(false);
+        ANotifyDisconnect = true;
+        return static_cast<int32_t>(irSendFailed);
+    }
+    return static_cast<int32_t>(irConnected);
+}
+
+int32_t TDMComm::ReadHandshake(TLink &ALink)
+{
+    using enum TInitializeResult;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(FSettings.HandshakeTimeoutMs);
+    std::string line;
+    for (;;) {
+        const auto take = ALink.Buffer.TakeLine('\n', line);
+        if (take == TLineBuffer::TTake::tkTooLong) {
+            Trace("INIT_REPLY_TOO_LONG");
+            return static_cast<int32_t>(irBadReply);
+        }
+        if (take == TLineBuffer::TTake::tkLine) {
+            if (line.empty())
+                continue;
+            break;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        if (left <= 0) {
+            Trace("INIT_NO_REPLY deadline passed");
+            return static_cast<int32_t>(irNoReply);
+        }
+        std::string bytes;
+        const auto read = ALink.Socket->Read(
+            bytes, static_cast<int>(std::min<int64_t>(left, FSettings.ReadTimeoutMs)));
+        if (read == TRelaySocket::TRead::rdClosed || read == TRelaySocket::TRead::rdFailed) {
+            Trace("INIT_NO_REPLY link closed");
+            return static_cast<int32_t>(irNoReply);
+        }
+        ALink.Buffer.Append(bytes);
+    }
+    const auto plain = DecryptString(line, InitPassPhrase());
+    if (!plain) {
+        Trace("INIT_REPLY_NOT_DECIPHERABLE length " + std::to_string(line.size()));
+        return static_cast<int32_t>(irBadReply);
+    }
+    const THandshakeReply reply = ReadHandshakeReply(TabsToLineBreaks(*plain));
+    if (reply.Result != static_cast<int32_t>(irConnected))
+        return reply.Result;
+    // A reply followed at once by the end of the link is no connection.
+    std::string early;
+    const auto read = ALink.Socket->Read(early, 0);
+    if (read == TRelaySocket::TRead::rdClosed || read == TRelaySocket::TRead::rdFailed) {
+        Trace("INIT_NO_REPLY link closed after the reply");
+        return static_cast<int32_t>(irNoReply);
+    }
+    ALink.Buffer.Append(early);
+    ALink.SignKey = reply.SignKey;
+    return static_cast<int32_t>(irConnected);
+}
+
+bool TDMComm::StopLink(bool ADrain)
+{
+    std::shared_ptr<TLink> link;
+    {
+        std::lock_guard linkLock(FLinkLock);
+        link = std::move(FLink);
+        FLink.reset();
+    }
+    FActive = false;
+    if (link) {
+        {
+            std::lock_guard wakeLock(link->WakeLock);
+            link->IsStopping = true;
+        }
+        link->Wake.notify_all();
+    }
+    if (FMessageThread.joinable()) {
+        // The message thread runs no host code, so it never gets here; kept as a guard.
+        if (FMessageThread.get_id() == std::this_thread::get_id())
+            FMessageThread.detach();
+        else
+            FMessageThread.join();
+    }
+    if (!link)
+        return false;
+    const bool wasOpen = !link->HasFailed.load();
+    if (wasOpen && ADrain) {
+        // Up to two lines the app may still be sending, then the close.
+        std::string line;
+        for (int drained = 0; drained < 2;) {
+            const auto take = link->Buffer.TakeLine('\n', line);
+            if (take == TLineBuffer::TTake::tkLine) {
+                ++drained;
+                continue;
+            }
+            if (take == TLineBuffer::TTake::tkTooLong)
+                break;
+            std::string bytes;
+            if (link->Socket->Read(bytes, FSettings.DrainReadMs) != TRelaySocket::TRead::rdData)
+                break;
+            link->Buffer.Append(bytes);
+        }
+    }
+    link->Close();
+    if (wasOpen)
+        Trace("Client Disconnected!!!");
+    return wasOpen;
+}
+
+int32_t TDMComm::FinalizeService()
+{
+    FOnNewDelivery = nullptr;
+    FOnStatusChanged = nullptr;
+    FOnDisconnected = nullptr;
+    {
+        std::lock_guard lifecycle(FLifecycleLock);
+        StopLink(true);
+    }
+    WaitForCallbacks();
+    FActions.JoinAll();
+    return 0;
+}
+
+void TDMComm::WaitForCallbacks()
+{
+    const int own =
+        static_cast<int>(std::count(tCallbackOwners.begin(), tCallbackOwners.end(), this));
+    int running = FCallbacksInFlight.load();
+    while (running > own) {
+        FCallbacksInFlight.wait(running);
+        running = FCallbacksInFlight.load();
+    }
+}
+
+void TDMComm::RunMessageThread(const std::shared_ptr<TLink> &ALink)
+{
+    std::string failure;
+    while (!ALink->IsStopping.load()) {
+        if (!ReaderPass(ALink, failure))
+            break;
+    }
+    if (failure.empty())
+        return;
+    Trace("ThreadMessage Exception : " + failure);
+    ALink->HasFailed = true;
+    FActive = false;
+    ALink->Close();
+    Trace("Client Disconnected!!!");
+    if (!FActions.Start([this] { CallDisconnected(); }))
+        Trace("DISCONNECT_NOTICE_NOT_STARTED");
+}
+
+bool TDMComm::ReaderPass(const std::shared_ptr<TLink> &ALink, std::string &AFailure)
+{
+    TLink &link = *ALink;
+    uint64_t tick = TickMs();
+    if (tick < link.LastPingTick)
+        link.LastPingTick = 0;
+    if (tick > link.LastPingTick + static_cast<uint64_t>(FSettings.PingIntervalMs)) {
+        if (Send(link, link.SignKey, BuildPingMessage()) != TSend::sdSent) {
+            AFailure = "ping not sent";
+            return false;
+        }
+        link.LastPingTick = tick;
+    }
+    std::string line;
+    auto take = link.Buffer.TakeLine('\r', line);
+    if (take == TLineBuffer::TTake::tkNone) {
+        std::string bytes;
+        switch (link.Socket->Read(bytes, FSettings.ReadTimeoutMs)) {
+        case TRelaySocket::TRead::rdClosed:
+            AFailure = "link closed by the app";
+            return false;
+        case TRelaySocket::TRead::rdFailed:
+            AFailure = "read failed";
+            return false;
+        case TRelaySocket::TRead::rdData:
+            link.Buffer.Append(bytes);
+            take = link.Buffer.TakeLine('\r', line);
+            break;
+        case TRelaySocket::TRead::rdTimeout:
+            break;
+        }
+    }
+    if (take == TLineBuffer::TTake::tkTooLong) {
+        AFailure = "line longer than " + std::to_string(FSettings.MaxLineBytes) + " bytes";
+        return false;
+    }
+    if (take == TLineBuffer::TTake::tkNone || line.empty()) {
+        Sleep(link, FSettings.PassSleepMs);
+        return true;
+    }
+    const auto plain = DecryptString(line, link.SignKey);
+    if (!plain) {
+        AFailure = "line of " + std::to_string(line.size()) + " bytes not decipherable";
+        return false;
+    }
+    if (plain->empty()) {
+        Sleep(link, FSettings.PassSleepMs);
+        return true;
+    }
+    Trace("ThreadMessageRun: line of " + std::to_string(plain->size()) + " bytes");
+    const std::string text = TabsToLineBreaks(*plain);
+    const auto message = ReadIncomingMessage(text);
+    switch (message.Kind) {
+    case TIncomingMessage::TKind::imNotObject:
+        Trace("ThreadMessageRun: not a JSON object");
+        break;
+    case TIncomingMessage::TKind::imNotOk:
+        Sleep(link, FSettings.DroppedSleepMs);
+        return true;
+    case TIncomingMessage::TKind::imNoData:
+        break;
+    case TIncomingMessage::TKind::imData:
+        if (message.Code == TCodeType::CT_NEW_DELIVERY
+            || message.Code == TCodeType::CT_DONE_DELIVERY)
+            Dispatch(ALink, message.Code, message.Data.dump());
+        break;
+    }
+    Sleep(link, FSettings.PassSleepMs);
+    return true;
+}
+
+void TDMComm::Dispatch(const std::shared_ptr<TLink> &ALink, TCodeType ACode, std::string AData)
+{
+    bool started = false;
+    if (ACode == TCodeType::CT_NEW_DELIVERY) {
+        Trace("New Message CT_NEW_DELIVERY");
+        started = FActions.Start(
+            [this, ALink, data = std::move(AData)] { RunNewDeliveryAction(ALink, data); });
+    } else {
+        Trace("New Message CT_DONE_DELIVERY");
+        started = FActions.Start([this, data = std::move(AData)] { RunStatusAction(data); });
+    }
+    if (!started)
+        Trace("ACTION_NOT_STARTED message dropped");
+}
+
+void TDMComm::RunNewDeliveryAction(const std::shared_ptr<TLink> &ALink, const std::string &AData)
+{
+    Trace("TNewOrderAction.ExecAction");
+    const auto data = ParseJsonObject(AData);
+    if (!data)
+        return;
+    const auto read = ReadNewDelivery(*data);
+    bool accepted = false;
+    if (const auto *refusal = std::get_if<TDeliveryRefusal>(&read)) {
+        Trace("NEW_DELIVERY_REFUSED " + refusal->Reason);
+    } else {
+        const auto &delivery = std::get<TNewDelivery>(read);
+        const std::u16string texts[] = {
+            Utf8ToUtf16(delivery.OrderNo),   Utf8ToUtf16(delivery.RoadNameAddress),
+            Utf8ToUtf16(delivery.Address),   Utf8ToUtf16(delivery.AddressDetail),
+            Utf8ToUtf16(delivery.PhoneNo),   Utf8ToUtf16(delivery.Latitude),
+            Utf8ToUtf16(delivery.Longitude), Utf8ToUtf16(delivery.Title),
+            Utf8ToUtf16(delivery.Memo)};
+        TCallbackScope scope(*this);
+        if (const auto callback = FOnNewDelivery.load()) {
+            accepted = callback(texts[0].c_str(), texts[1].c_str(), texts[2].c_str(),
+                                texts[3].c_str(), texts[4].c_str(), texts[5].c_str(),
+                                texts[6].c_str(), texts[7].c_str(), delivery.Quantity,
+                                delivery.Amount, delivery.PaymentType, texts[8].c_str());
+        }
+    }
+    const std::string reply = BuildNewDeliveryReply(JsonPairText(*data, "orderNo"), accepted);
+    if (Send(*ALink, ALink->SignKey, reply) != TSend::sdSent)
+        Trace("RC_RTN_NEW_DELIVERY not sent");
+}
+
+void TDMComm::RunStatusAction(const std::string &AData)
+{
+    const auto data = ParseJsonObject(AData);
+    if (!data)
+        return;
+    const TStatusChange change = ReadStatusChange(*data);
+    const std::u16string orderNo = Utf8ToUtf16(change.OrderNo);
+    TCallbackScope scope(*this);
+    if (const auto callback = FOnStatusChanged.load())
+        callback(orderNo.c_str(), change.OrderStatus);
+}
+
+void TDMComm::CallDisconnected()
+{
+    TCallbackScope scope(*this);
+    if (const auto callback = FOnDisconnected.load())
+        callback();
+}
+
+TDMComm::TSend TDMComm::Send(TLink &ALink, std::string_view APassPhrase, std::string_view AMessage)
+{
+    const std::string blob = EncryptString(AMessage, APassPhrase, FHooks.Random);
+    if (blob.empty()) {
+        Trace("SEND_NOT_ENCIPHERED");
+        return TSend::sdEncryptFailed;
+    }
+    const std::string line = FrameOutgoingLine(blob);
+    std::lock_guard lock(ALink.FCS);
+    if (ALink.IsClosed || !ALink.Socket->WriteAll(line))
+        return TSend::sdWriteFailed;
+    return TSend::sdSent;
+}
+
+bool TDMComm::SetDeliveryCompleted(std::string_view AOrderNo)
+{
+    const auto link = ActiveLink();
+    if (!link)
+        return false;
+    return Send(*link, link->SignKey, BuildOrderCompletedMessage(AOrderNo)) == TSend::sdSent;
+}
+
+bool TDMComm::UpdateDeliveryStatus(std::string_view AOrderNo, int32_t AStatus,
+                                   std::string_view ARiderKey, std::string_view ARiderName,
+                                   int32_t AMinutes)
+{
+    const auto status = DeliveryStatusOf(AStatus);
+    if (!status) {
+        Trace("RIDER_STATUS_REFUSED status " + std::to_string(AStatus) + " outside 0..2");
+        return false;
+    }
+    std::string message =
+        BuildRiderStatusMessage(AOrderNo, *status, ARiderKey, ARiderName, AMinutes);
+    std::lock_guard queueLock(FQueueLock);
+    if (const auto link = ActiveLink()) {
+        FlushQueue(*link);
+        if (FQueue.empty()) {
+            switch (Send(*link, link->SignKey, message)) {
+            case TSend::sdSent:
+                return true;
+            case TSend::sdEncryptFailed:
+                return false;
+            case TSend::sdWriteFailed:
+                // The reader notices the broken link and ends it; the status waits.
+                link->Socket->Shutdown();
+                break;
+            }
+        }
+    }
+    if (FQueue.size() >= FSettings.StatusQueueLimit) {
+        Trace("RIDER_STATUS_LOST queue full");
+        return false;
+    }
+    FQueue.push_back(std::move(message));
+    Trace("RIDER_STATUS_QUEUED " + std::to_string(FQueue.size()));
+    return true;
+}
+
+void TDMComm::FlushQueue(TLink &ALink)
+{
+    while (!FQueue.empty()) {
+        const TSend sent = Send(ALink, ALink.SignKey, FQueue.front());
+        if (sent != TSend::sdSent) {
+            if (sent == TSend::sdWriteFailed)
+                ALink.Socket->Shutdown();
+            return;
+        }
+        FQueue.pop_front();
+        Trace("RIDER_STATUS_SENT_FROM_QUEUE");
+    }
+}
+
+size_t TDMComm::QueuedStatusCount() const
+{
+    std::lock_guard queueLock(FQueueLock);
+    return FQueue.size();
+}
+
+std::shared_ptr<TDMComm::TLink> TDMComm::ActiveLink() const
+{
+    std::lock_guard linkLock(FLinkLock);
+    return FActive.load() ? FLink : nullptr;
+}
+
+void TDMComm::Sleep(TLink &ALink, int AMs)
+{
+    std::unique_lock wakeLock(ALink.WakeLock);
+    ALink.Wake.wait_for(wakeLock, std::chrono::milliseconds(AMs),
+                        [&] { return ALink.IsStopping.load(); });
+}
+
+void TDMComm::Trace(std::string_view AText) const
+{
+    if (!FSettings.Debug)
+        return;
+    if (FHooks.Trace)
+        FHooks.Trace(AText);
+    else
+        std::fprintf(stderr, "tasquin: %.*s\n", static_cast<int>(AText.size()), AText.data());
+}
+
+uint64_t TDMComm::TickMs() const
+{
+    if (FHooks.TickMs)
+        return FHooks.TickMs();
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+}
+
+} // namespace Tasquin

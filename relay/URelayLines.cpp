@@ -1,0 +1,50 @@
+#include "URelayLines.h"
+
+namespace Tasquin {
+
+std::string FrameOutgoingLine(std::string_view ABlob)
+{
+    std::string line;
+    line.reserve(ABlob.size() + 2);
+    for (size_t i = 0; i < ABlob.size(); ++i) {
+        if (ABlob[i] == '\r' && i + 1 < ABlob.size() && ABlob[i + 1] == '\n') {
+            line += '\t';
+            ++i;
+        } else {
+            line += ABlob[i];
+        }
+    }
+    line += "\r\n";
+    return line;
+}
+
+std::string TabsToLineBreaks(std::string_view AText)
+{
+    std::string text;
+    text.reserve(AText.size());
+    for (const char ch : AText) {
+        if (ch == '\t')
+            text += "\r\n";
+        else
+            text += ch;
+    }
+    return text;
+}
+
+TLineBuffer::TTake TLineBuffer::TakeLine(char ATerminator, std::string &ALine)
+{
+    const size_t end = FBytes.find(ATerminator);
+    if (end == std::string::npos)
+        return FBytes.size() > FMaxLineBytes ? TTake::tkTooLong : TTake::tkNone;
+    if (end > FMaxLineBytes)
+        return TTake::tkTooLong;
+    ALine.clear();
+    for (size_t i = 0; i < end; ++i) {
+        if (FBytes[i] != '\r' && FBytes[i] != '\n')
+            ALine += FBytes[i];
+    }
+    FBytes.erase(0, end + 1);
+    return TTake::tkLine;
+}
+
+} // namespace Tasquin

@@ -1,0 +1,179 @@
+#include "URelaySocket.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace Tasquin {
+
+namespace {
+
+constexpr size_t kReadChunk = 16 * 1024;
+
+bool SetNonBlocking(int AFd, bool ANonBlocking)
+{
+    const int flags = fcntl(AFd, F_GETFL, 0);
+    if (flags < 0)
+        return false;
+    return fcntl(AFd, F_SETFL, ANonBlocking ? flags | O_NONBLOCK : flags & ~O_NONBLOCK) == 0;
+}
+
+// "0100007F:1F54" as printed by the kernel: the address as the hexadecimal of its network-order
+// value read natively, the port in hexadecimal.
+bool ParseTableAddress(std::string_view AText, uint32_t &AAddress, uint16_t &APort)
+{
+    const size_t colon = AText.find(':');
+    if (colon != 8 || AText.size() != 13)
+        return false;
+    uint32_t raw = 0;
+    uint32_t port = 0;
+    const char *begin = AText.data();
+    if (std::from_chars(begin, begin + 8, raw, 16).ptr != begin + 8
+        || std::from_chars(begin + 9, begin + 13, port, 16).ptr != begin + 13)
+        return false;
+    AAddress = ntohl(raw);
+    APort = static_cast<uint16_t>(port);
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<TRelaySocket> TRelaySocket::Connect(uint16_t APort, int ATimeoutMs,
+                                                    int AWriteTimeoutMs)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return nullptr;
+    std::unique_ptr<TRelaySocket> result(new TRelaySocket(fd));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(APort);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (!SetNonBlocking(fd, true))
+        return nullptr;
+    if (connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        if (errno != EINPROGRESS)
+            return nullptr;
+        pollfd waiter{fd, POLLOUT, 0};
+        int ready = 0;
+        do {
+            ready = poll(&waiter, 1, ATimeoutMs);
+        } while (ready < 0 && errno == EINTR);
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (ready != 1 || getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
+            return nullptr;
+    }
+    if (!SetNonBlocking(fd, false))
+        return nullptr;
+    timeval writeTimeout{AWriteTimeoutMs / 1000, (AWriteTimeoutMs % 1000) * 1000};
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &writeTimeout, sizeof writeTimeout);
+    return result;
+}
+
+TRelaySocket::~TRelaySocket()
+{
+    close(FFd);
+}
+
+std::optional<uint32_t> TRelaySocket::PeerUserId() const
+{
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (getsockopt(FFd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0
+        && credentials.uid != static_cast<uid_t>(-1))
+        return credentials.uid;
+    // TCP sockets carry no peer credentials on Linux: find the peer's socket in the table.
+    sockaddr_in peer{};
+    sockaddr_in local{};
+    socklen_t peerLength = sizeof peer;
+    socklen_t localLength = sizeof local;
+    if (getpeername(FFd, reinterpret_cast<sockaddr *>(&peer), &peerLength) != 0
+        || getsockname(FFd, reinterpret_cast<sockaddr *>(&local), &localLength) != 0)
+        return std::nullopt;
+    std::ifstream file("/proc/net/tcp");
+    if (!file)
+        return std::nullopt;
+    std::stringstream table;
+    table << file.rdbuf();
+    return FindSocketOwner(table.str(), ntohl(peer.sin_addr.s_addr), ntohs(peer.sin_port),
+                           ntohl(local.sin_addr.s_addr), ntohs(local.sin_port));
+}
+
+TRelaySocket::TRead TRelaySocket::Read(std::string &ABytes, int ATimeoutMs)
+{
+    pollfd waiter{FFd, POLLIN, 0};
+    int ready = poll(&waiter, 1, ATimeoutMs);
+    if (ready < 0)
+        return errno == EINTR ? TRead::rdTimeout : TRead::rdFailed;
+    if (ready == 0)
+        return TRead::rdTimeout;
+    char chunk[kReadChunk];
+    const ssize_t received = recv(FFd, chunk, sizeof chunk, MSG_DONTWAIT);
+    if (received > 0) {
+        ABytes.append(chunk, static_cast<size_t>(received));
+        return TRead::rdData;
+    }
+    if (received == 0)
+        return TRead::rdClosed;
+    return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? TRead::rdTimeout
+                                                                     : TRead::rdFailed;
+}
+
+bool TRelaySocket::WriteAll(std::string_view ABytes)
+{
+    while (!ABytes.empty()) {
+        const ssize_t sent = send(FFd, ABytes.data(), ABytes.size(), MSG_NOSIGNAL);
+        if (sent < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        ABytes.remove_prefix(static_cast<size_t>(sent));
+    }
+    return true;
+}
+
+void TRelaySocket::Shutdown()
+{
+    shutdown(FFd, SHUT_RDWR);
+}
+
+std::optional<uint32_t> FindSocketOwner(std::string_view ATcpTable, uint32_t APeerAddress,
+                                        uint16_t APeerPort, uint32_t ALocalAddress,
+                                        uint16_t ALocalPort)
+{
+    std::istringstream lines{std::string(ATcpTable)};
+    std::string line;
+    std::getline(lines, line); // the heading
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state, queues, timer, retransmits, uid;
+        if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid))
+            continue;
+        uint32_t localAddress = 0, remoteAddress = 0;
+        uint16_t localPort = 0, remotePort = 0;
+        if (!ParseTableAddress(local, localAddress, localPort)
+            || !ParseTableAddress(remote, remoteAddress, remotePort))
+            continue;
+        if (localAddress != APeerAddress || localPort != APeerPort || remoteAddress != ALocalAddress
+            || remotePort != ALocalPort)
+            continue;
+        uint32_t owner = 0;
+        if (std::from_chars(uid.data(), uid.data() + uid.size(), owner).ptr
+            != uid.data() + uid.size())
+            return std::nullopt;
+        return owner;
+    }
+    return std::nullopt;
+}
+
+} // namespace Tasquin

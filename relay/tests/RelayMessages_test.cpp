@@ -1,0 +1,267 @@
+#include "Tasquin.h"
+#include "URelayMessages.h"
+
+#include <gtest/gtest.h>
+
+using namespace Tasquin;
+using json = nlohmann::json;
+
+TEST(RelayMessages, WriterEscapesToPureAscii)
+{
+    const std::string text = TJsonWriter()
+                                 .Add("name", "김라이더")
+                                 .Add("path", "C:\\a/b \"q\"")
+                                 .Add("controls", std::string("\b\t\n\f\r\x01\x1f", 7))
+                                 .Add("emoji", "\xF0\x9F\x98\x80")
+                                 .ToString();
+    EXPECT_EQ(text, R"({"name":"\uAE40\uB77C\uC774\uB354","path":"C:\\a\/b \"q\"",)"
+                    R"("controls":"\b\t\n\f\r\u0001\u001F","emoji":"\uD83D\uDE00"})");
+    for (const char ch : text)
+        EXPECT_LT(static_cast<unsigned char>(ch), 128);
+    EXPECT_EQ(json::parse(text)["name"], "김라이더");
+}
+
+TEST(RelayMessages, OutgoingMessagesKeepTheirMemberOrder)
+{
+    EXPECT_EQ(BuildInitRelayMessage("key-1", "2024-01-24T05:30:00Z", "/opt/dalvenor"),
+              R"({"requestCode":"RC_INIT_RELAY","key":"key-1","utc":"2024-01-24T05:30:00Z",)"
+              R"("exeFileName":"\/opt\/dalvenor","dllVersion":"2.0.0"})");
+    EXPECT_EQ(BuildNewDeliveryReply("B-1", true),
+              R"({"requestCode":"RC_RTN_NEW_DELIVERY","orderNo":"B-1","status":true})");
+    EXPECT_EQ(BuildOrderCompletedMessage("B-1"),
+              R"({"requestCode":"RC_SET_ORDER_COMPLETED","orderNo":"B-1"})");
+    EXPECT_EQ(
+        BuildRiderStatusMessage("B-1", TDeliveryStatus::DS_PICKUP_COMPLETED, "ab12", "Kim", -3),
+        R"({"requestCode":"RC_RIDER_STATUS","orderNo":"B-1",)"
+        R"("deliveryStatus":"DS_PICKUP_COMPLETED","riderKey":"ab12","riderName":"Kim",)"
+        R"("estimatedTimeOfArrival":-3})");
+    EXPECT_EQ(BuildPingMessage(), R"({"requestCode":"RC_PING"})");
+}
+
+TEST(RelayMessages, UtcOfALocalTimeNineHoursAhead)
+{
+    // 14:30 on 24 January 2024 in Seoul is 05:30 UTC.
+    const auto instant = std::chrono::sys_days{std::chrono::year{2024} / 1 / 24}
+                         + std::chrono::hours{5} + std::chrono::minutes{30};
+    EXPECT_EQ(FormatUtc(instant), "2024-01-24T05:30:00Z");
+}
+
+TEST(RelayMessages, RiderStatusOnlyFromZeroToTwo)
+{
+    EXPECT_EQ(DeliveryStatusOf(0), TDeliveryStatus::DS_RIDER_ASSIGNED);
+    EXPECT_EQ(DeliveryStatusOf(2), TDeliveryStatus::DS_DELIVERY_COMPLETED);
+    for (const int32_t status : {-1, -3, 3, 4, INT32_MIN, INT32_MAX})
+        EXPECT_FALSE(DeliveryStatusOf(status).has_value()) << status;
+}
+
+TEST(RelayMessages, MembersReadAsText)
+{
+    const json object =
+        json::parse(R"({"s":"x","i":12,"n":-4,"f":12000.5,"t":true,"z":null,"a":[1],"o":{"k":1}})");
+    const std::pair<const char *, const char *> cases[] = {
+        {"s", "x"}, {"i", "12"},     {"n", "-4"}, {"f", "12000.5"}, {"t", "true"},
+        {"z", ""},  {"missing", ""}, {"a", ""},   {"o", ""}};
+    for (const auto &[name, text] : cases)
+        EXPECT_EQ(JsonPairText(object, name), text) << name;
+}
+
+TEST(RelayMessages, DecimalIntegers)
+{
+    EXPECT_EQ(ReadDecimalInt("12000"), 12000);
+    EXPECT_EQ(ReadDecimalInt("-7"), -7);
+    EXPECT_EQ(ReadDecimalInt("+7"), 7);
+    for (const char *text :
+         {"", "12000.5", "1e3", " 1", "1 ", "0x10", "abc", "++1", "-", "2147483648", "99999999999"})
+        EXPECT_FALSE(ReadDecimalInt(text).has_value()) << text;
+}
+
+TEST(RelayMessages, IncomingMessagesAreSorted)
+{
+    using TKind = TIncomingMessage::TKind;
+    struct
+    {
+        const char *Text;
+        TKind Kind;
+        TCodeType Code;
+    } const cases[] = {
+        {"not json", TKind::imNotObject, TCodeType::CT_NONE},
+        {"[1,2]", TKind::imNotObject, TCodeType::CT_NONE},
+        {R"({"rspCode":"201","data":{"code":"CT_NEW_DELIVERY"}})", TKind::imNotOk,
+         TCodeType::CT_NONE},
+        {R"({"data":{"code":"CT_NEW_DELIVERY"}})", TKind::imNotOk, TCodeType::CT_NONE},
+        {R"({"rspCode":"200","data":"CT_NEW_DELIVERY"})", TKind::imNoData, TCodeType::CT_NONE},
+        {R"({"rspCode":200,"data":{"code":"CT_NEW_DELIVERY"}})", TKind::imData,
+         TCodeType::CT_NEW_DELIVERY},
+        {R"({"rspCode":"200","data":{"code":"CT_DONE_DELIVERY"}})", TKind::imData,
+         TCodeType::CT_DONE_DELIVERY},
+        {R"({"rspCode":"200","data":{"code":"CT_PING_REPLY"}})", TKind::imData,
+         TCodeType::CT_PING_REPLY},
+        {R"({"rspCode":"200","data":{"code":"CT_OTHER"}})", TKind::imData, TCodeType::CT_NONE},
+    };
+    for (const auto &testCase : cases) {
+        const auto message = ReadIncomingMessage(testCase.Text);
+        EXPECT_EQ(message.Kind, testCase.Kind) << testCase.Text;
+        EXPECT_EQ(message.Code, testCase.Code) << testCase.Text;
+    }
+}
+
+TEST(RelayMessages, DeeplyNestedTextIsNoMessage)
+{
+    std::string deep = R"({"rspCode":"200","data":{"code":"CT_PING_REPLY","x":)";
+    deep += std::string(100, '[') + std::string(100, ']') + "}}";
+    EXPECT_EQ(ReadIncomingMessage(deep).Kind, TIncomingMessage::TKind::imNotObject);
+    // Brackets inside strings do not count.
+    const std::string quoted = R"({"rspCode":"200","data":{"code":"CT_PING_REPLY","x":")"
+                               + std::string(100, '[') + R"("}})";
+    EXPECT_EQ(ReadIncomingMessage(quoted).Kind, TIncomingMessage::TKind::imData);
+}
+
+namespace {
+
+json ValidDelivery()
+{
+    return json{{"code", "CT_NEW_DELIVERY"},
+                {"orderNo", "B20240124-0001"},
+                {"roadNameAddress", "서울특별시 중구 세종대로 110"},
+                {"address", "서울특별시 중구 태평로1가 31"},
+                {"addressDetail", "3층"},
+                {"phoneNo", "050-1234-5678"},
+                {"latitude", "37.5663"},
+                {"longitude", 126.9779},
+                {"title", "김치찌개 외 1건"},
+                {"quantity", "2"},
+                {"amount", 18000},
+                {"paymentType", "1"},
+                {"memo", "문 앞에 놓아 주세요"}};
+}
+
+struct TDeliveryCase
+{
+    const char *Name;
+    std::function<void(json &)> Change;
+    const char *Refusal; // nullptr: accepted
+};
+
+// Names the case in test listings instead of printing its bytes.
+[[maybe_unused]] void PrintTo(const TDeliveryCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class RelayNewDelivery : public testing::TestWithParam<TDeliveryCase>
+{
+};
+
+} // namespace
+
+TEST(RelayMessages, ValidDeliveryReadsEveryMember)
+{
+    const auto read = ReadNewDelivery(ValidDelivery());
+    ASSERT_TRUE(std::holds_alternative<TNewDelivery>(read));
+    const auto &delivery = std::get<TNewDelivery>(read);
+    EXPECT_EQ(delivery.OrderNo, "B20240124-0001");
+    EXPECT_EQ(delivery.RoadNameAddress, "서울특별시 중구 세종대로 110");
+    EXPECT_EQ(delivery.Longitude, "126.9779");
+    EXPECT_EQ(delivery.Quantity, 2);
+    EXPECT_EQ(delivery.Amount, 18000);
+    EXPECT_EQ(delivery.PaymentType, 1);
+    EXPECT_EQ(delivery.Memo, "문 앞에 놓아 주세요");
+}
+
+TEST_P(RelayNewDelivery, IsCheckedBeforeTheHostSeesIt)
+{
+    json data = ValidDelivery();
+    GetParam().Change(data);
+    const auto read = ReadNewDelivery(data);
+    if (!GetParam().Refusal) {
+        EXPECT_TRUE(std::holds_alternative<TNewDelivery>(read));
+        return;
+    }
+    ASSERT_TRUE(std::holds_alternative<TDeliveryRefusal>(read));
+    EXPECT_EQ(std::get<TDeliveryRefusal>(read).Reason, GetParam().Refusal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RelayNewDelivery,
+    testing::Values(
+        TDeliveryCase{"DecimalAmount", [](json &A) { A["amount"] = 12000.5; },
+                      "amount not a whole number"},
+        TDeliveryCase{"TextAmount", [](json &A) { A["amount"] = "12,000"; },
+                      "amount not a whole number"},
+        TDeliveryCase{"MissingAmount", [](json &A) { A.erase("amount"); },
+                      "amount not a whole number"},
+        TDeliveryCase{"ZeroAmount", [](json &A) { A["amount"] = 0; }, "amount not above 0"},
+        TDeliveryCase{"NegativeAmount", [](json &A) { A["amount"] = "-500"; },
+                      "amount not above 0"},
+        TDeliveryCase{"AmountAsText", [](json &A) { A["amount"] = "18000"; }, nullptr},
+        TDeliveryCase{"PhoneWithoutDashes", [](json &A) { A["phoneNo"] = "01012345678"; }, nullptr},
+        TDeliveryCase{"PhoneWithLetters", [](json &A) { A["phoneNo"] = "010-1234-567a"; },
+                      "phoneNo not a phone number"},
+        TDeliveryCase{"PhoneTooShort", [](json &A) { A["phoneNo"] = "123-4567"; },
+                      "phoneNo not a phone number"},
+        TDeliveryCase{"PhoneMissing", [](json &A) { A.erase("phoneNo"); },
+                      "phoneNo not a phone number"},
+        TDeliveryCase{"OrderNoMissing", [](json &A) { A.erase("orderNo"); }, "orderNo missing"},
+        TDeliveryCase{"OrderNoTooLong", [](json &A) { A["orderNo"] = std::string(65, '9'); },
+                      "orderNo longer than 64"},
+        TDeliveryCase{"MemoOfKoreanAtLimit",
+                      [](json &A) {
+                          std::string memo;
+                          for (int i = 0; i < 1000; ++i)
+                              memo += "가";
+                          A["memo"] = memo;
+                      },
+                      nullptr},
+        TDeliveryCase{"MemoTooLong", [](json &A) { A["memo"] = std::string(1001, 'm'); },
+                      "memo longer than 1000"},
+        TDeliveryCase{"NulInAddress", [](json &A) { A["address"] = std::string("abc\0def", 7); },
+                      "address holds a NUL character"},
+        TDeliveryCase{"QuantityMissing", [](json &A) { A.erase("quantity"); }, nullptr}),
+    [](const auto &AInfo) { return std::string(AInfo.param.Name); });
+
+TEST(RelayMessages, MissingOrUnreadableNumbersTakeTheirDefaults)
+{
+    json data = ValidDelivery();
+    data.erase("quantity");
+    data["paymentType"] = "card";
+    const auto delivery = std::get<TNewDelivery>(ReadNewDelivery(data));
+    EXPECT_EQ(delivery.Quantity, 1);
+    EXPECT_EQ(delivery.PaymentType, 0);
+
+    EXPECT_EQ(ReadStatusChange(json{{"orderNo", "B-1"}}).OrderStatus, 2);
+    EXPECT_EQ(ReadStatusChange(json{{"orderNo", "B-1"}, {"orderStatus", "x"}}).OrderStatus, 2);
+    EXPECT_EQ(ReadStatusChange(json{{"orderNo", "B-1"}, {"orderStatus", 3}}).OrderStatus, 3);
+    EXPECT_EQ(ReadStatusChange(json{{"orderNo", "B-1"}, {"orderStatus", "7"}}).OrderStatus, 7);
+}
+
+TEST(RelayMessages, HandshakeRepliesNeverLookLikeSuccess)
+{
+    using enum TInitializeResult;
+    struct
+    {
+        const char *Text;
+        int32_t Result;
+    } const cases[] = {
+        {R"({"rspCode":200,"data":{"signKey":"s1"}})", 0},
+        {R"({"rspCode":"200","data":{"signKey":"s1"}})", 0},
+        {R"({"rspCode":0,"data":{"signKey":"s1"}})", static_cast<int32_t>(irBadReplyCode)},
+        {R"({"rspCode":-1})", static_cast<int32_t>(irBadReplyCode)},
+        {R"({"rspCode":"-2"})", static_cast<int32_t>(irBadReplyCode)},
+        {R"({"rspCode":"abc"})", static_cast<int32_t>(irBadReplyCode)},
+        {R"({"rspCode":200.0,"data":{"signKey":"s1"}})", static_cast<int32_t>(irBadReplyCode)},
+        {R"({"data":{"signKey":"s1"}})", static_cast<int32_t>(irBadReplyCode)},
+        {R"({"rspCode":401})", 401},
+        {R"({"rspCode":"500"})", 500},
+        {R"({"rspCode":200})", static_cast<int32_t>(irNoSignKey)},
+        {R"({"rspCode":200,"data":"x"})", static_cast<int32_t>(irNoSignKey)},
+        {R"({"rspCode":200,"data":{"signKey":""}})", static_cast<int32_t>(irNoSignKey)},
+        {R"({"rspCode":200,"data":{"signKey":null}})", static_cast<int32_t>(irNoSignKey)},
+        {"[200]", static_cast<int32_t>(irBadReply)},
+        {"rspCode 200", static_cast<int32_t>(irBadReply)},
+    };
+    for (const auto &testCase : cases) {
+        const auto reply = ReadHandshakeReply(testCase.Text);
+        EXPECT_EQ(reply.Result, testCase.Result) << testCase.Text;
+        EXPECT_EQ(reply.SignKey.empty(), reply.Result != 0) << testCase.Text;
+    }
+}

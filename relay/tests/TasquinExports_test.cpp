@@ -1,0 +1,118 @@
+// The C exports of libtasquin.so, end to end against the fake app. The library reads its
+// settings once, at the first export called, from the file that TASQUIN_SETTINGS names.
+
+#include "Tasquin.h"
+#include "URelaySystem.h"
+#include "support/FakeOrderApp.h"
+#include "support/RelayTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace RelayTest;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string LibraryPassPhrase()
+{
+    return std::string(kPrefix) + kWord + Tasquin::GetActiveMac();
+}
+
+class TasquinExports : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        std::string pattern = (fs::temp_directory_path() / "tasquin-XXXXXX").string();
+        sDir = mkdtemp(pattern.data());
+        sApp = std::make_unique<TFakeOrderApp>(LibraryPassPhrase());
+        std::ofstream(sDir / "Params.json") << R"({"OrderRelaytionPort":)" << sApp->Port() << "}";
+        std::ofstream(sDir / "tasquin.json")
+            << R"({"port-file":")" << (sDir / "Params.json").string()
+            << R"(","read-timeout-ms":5,"pass-sleep-ms":1,"drain-read-ms":5,)"
+            << R"("init-pass-prefix":")" << kPrefix << R"(","init-pass-word":")" << kWord
+            << R"(","program-files-dir":")" << (sDir / "none").string() << R"("})";
+        setenv("TASQUIN_SETTINGS", (sDir / "tasquin.json").c_str(), 1);
+    }
+    static void TearDownTestSuite()
+    {
+        FinalizeService();
+        sApp.reset();
+        fs::remove_all(sDir);
+    }
+    void TearDown() override { EXPECT_EQ(FinalizeService(), 0); }
+
+    static inline fs::path sDir;
+    static inline std::unique_ptr<TFakeOrderApp> sApp;
+    TCallbackRecorder FRecorder;
+};
+
+bool RegisterRecorder()
+{
+    const bool delivery = RegisterNewDeliveryFunction(&TCallbackRecorder::OnNewDelivery);
+    const bool status = RegisterStatusChangedFunction(&TCallbackRecorder::OnStatusChanged);
+    const bool disconnect = RegisterDisconnectedFunction(&TCallbackRecorder::OnDisconnected);
+    return delivery && status && disconnect;
+}
+
+} // namespace
+
+TEST_F(TasquinExports, HostsRoadThroughTheExports)
+{
+    if (Tasquin::GetActiveMac().empty())
+        GTEST_SKIP() << "no adapter address: the pass phrase would differ from the app's";
+    EXPECT_FALSE(IsHalvoInstalled());
+    // The order of calls of the program: finalise, register, initialise.
+    EXPECT_EQ(FinalizeService(), 0);
+    ASSERT_TRUE(RegisterRecorder());
+    EXPECT_FALSE(RegisterStatusChangedFunction(&TCallbackRecorder::OnStatusChanged));
+    EXPECT_FALSE(UpdateDeliveryStatus(u"B-1", 7, u"k", u"n", 0));
+    ASSERT_EQ(InitializeService(u"platform-key"), 0);
+
+    sApp->SendData("CT_NEW_DELIVERY", {{"orderNo", "B-40"},
+                                       {"phoneNo", "01012345678"},
+                                       {"amount", 9000},
+                                       {"addressDetail", "2층"}});
+    ASSERT_TRUE(FRecorder.WaitForDeliveries(1));
+    EXPECT_EQ(FRecorder.Deliveries()[0].AddressDetail, "2층");
+    EXPECT_EQ(FRecorder.Deliveries()[0].Quantity, 1);
+    const auto reply = sApp->WaitFor("RC_RTN_NEW_DELIVERY");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ((*reply)["status"], true);
+
+    EXPECT_TRUE(UpdateDeliveryStatus(u"B-40", 2, u"ab", u"\uAE40", 0));
+    const auto status = sApp->WaitFor("RC_RIDER_STATUS");
+    ASSERT_TRUE(status);
+    EXPECT_EQ((*status)["riderName"], "김");
+    EXPECT_EQ((*status)["deliveryStatus"], "DS_DELIVERY_COMPLETED");
+    EXPECT_TRUE(SetDeliveryCompleted(u"B-40"));
+    ASSERT_TRUE(sApp->WaitFor("RC_SET_ORDER_COMPLETED"));
+
+    EXPECT_EQ(FinalizeService(), 0);
+    EXPECT_FALSE(SetDeliveryCompleted(u"B-40"));
+    EXPECT_TRUE(RegisterStatusChangedFunction(&TCallbackRecorder::OnStatusChanged));
+}
+
+TEST_F(TasquinExports, NullTextsAreEmptyTexts)
+{
+    if (Tasquin::GetActiveMac().empty())
+        GTEST_SKIP() << "no adapter address: the pass phrase would differ from the app's";
+    EXPECT_FALSE(SetDeliveryCompleted(nullptr));
+    const size_t inits = sApp->CountOf("RC_INIT_RELAY");
+    ASSERT_EQ(InitializeService(nullptr), 0);
+    const auto init = sApp->WaitFor("RC_INIT_RELAY", inits);
+    ASSERT_TRUE(init);
+    EXPECT_EQ((*init)["key"], "");
+    const size_t statuses = sApp->CountOf("RC_RIDER_STATUS");
+    EXPECT_TRUE(UpdateDeliveryStatus(nullptr, 0, nullptr, nullptr, 0));
+    const auto status = sApp->WaitFor("RC_RIDER_STATUS", statuses);
+    ASSERT_TRUE(status);
+    EXPECT_EQ((*status)["orderNo"], "");
+    EXPECT_EQ((*status)["riderName"], "");
+}
