@@ -545,6 +545,12 @@ bool TSocketIoSession::SendFrame(const QByteArray &frame)
     return false;
 }
 
+void TSocketIoSession::SendNow()
+{
+    if (FState == ssOpen)
+        FSocket->flush();
+}
+
 void TSocketIoSession::Add(TSocketIoInbound item)
 {
     FBatch.push_back(std::move(item));
@@ -639,6 +645,7 @@ TSocketIoWorker::~TSocketIoWorker() = default;
 
 void TSocketIoWorker::RunCommands()
 {
+    bool hasSent = false;
     for (TSocketIoCommand &command : FChannel->TakeCommands()) {
         switch (command.Kind) {
         case TSocketIoCommand::ckOpen:
@@ -653,14 +660,19 @@ void TSocketIoWorker::RunCommands()
             break;
         case TSocketIoCommand::ckSend:
             if (FCurrent && FCurrent->Generation() == command.Generation
-                && FCurrent->SendFrame(command.Frame))
+                && FCurrent->SendFrame(command.Frame)) {
+                hasSent = true;
                 break;
+            }
             LogSocketToFile(TLogLevel::llError, QStringLiteral("SOCKETIO_EMIT_FAILED"),
                             command.Name
                                 + QStringLiteral(" Emit Failed = the connection is not open"));
             break;
         }
     }
+    // An emit leaves now rather than on the socket's next turn in the event loop.
+    if (hasSent && FCurrent)
+        FCurrent->SendNow();
 }
 
 void TSocketIoWorker::Open(const TSocketIoSessionConfig &config)

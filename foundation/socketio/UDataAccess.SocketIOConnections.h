@@ -154,6 +154,8 @@ public:
     // Sends one client frame; before the upgrade it waits for it. False once the session has
     // ended or is closing, or when the socket refuses the bytes.
     bool SendFrame(const QByteArray &frame);
+    // Hands what waits in the socket's buffer to the system now, without blocking.
+    void SendNow();
     // Closes at the owner's request: Engine.IO close packet and close frame, then the socket;
     // nothing more is reported. The session deletes itself once the socket is closed.
     void Close();
