@@ -26,7 +26,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
 
@@ -106,9 +105,8 @@ long gChecksum = 0;
 QString TestServerDir()
 {
     const QByteArray root = qgetenv("DALVENOR_SOURCE_DIR");
-    const QString source = root.isEmpty()
-                               ? QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/.."
-                               : QString::fromLocal8Bit(root);
+    const QString source =
+        root.isEmpty() ? QStringLiteral(DALVENOR_DEFAULT_SOURCE_DIR) : QString::fromLocal8Bit(root);
     return QDir(source).absoluteFilePath(QStringLiteral("testserver"));
 }
 
