@@ -107,6 +107,7 @@ bool TSocketIoClient::Connect(const QString &AHost, const QString &APath, quint3
     config->Name = FName;
     config->Version = FSocketIoVersion;
     config->ExtraCaCertificates = FExtraCaCertificates;
+    config->HandshakeTimeoutMs = FConnectTimeOut;
     FState = csConnecting;
     TSocketIoCommand open = TSocketIoCommand::Of(TSocketIoCommand::ckOpen, FGeneration);
     open.Config = std::move(config);

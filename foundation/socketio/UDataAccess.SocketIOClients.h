@@ -71,6 +71,11 @@ public:
     // CA. Certificate and host name are always verified. False when the file holds none.
     bool SetCaCertificatesFile(const QString &APath);
 
+    // How long a connection may take from Connect to the server's open packet (TCP, TLS, the
+    // upgrade and the open packet together) before it ends as failed; 30000 by default.
+    [[nodiscard]] int ConnectTimeOut() const { return FConnectTimeOut; }
+    void SetConnectTimeOut(int AMilliseconds) { FConnectTimeOut = AMilliseconds; }
+
     // From the last open packet; 25000 and 30000 after each Connect until then.
     [[nodiscard]] int PingInterval() const { return FPingInterval; }
     [[nodiscard]] int PingTimeOut() const { return FPingTimeOut; }
@@ -122,6 +127,7 @@ private:
     QString FName;
     TSocketIoVersion FSocketIoVersion = TSocketIoVersion::siv4;
     QList<QSslCertificate> FExtraCaCertificates;
+    int FConnectTimeOut = 30000;
     int FPingInterval = 25000;
     int FPingTimeOut = 30000;
     QString FSessionId;

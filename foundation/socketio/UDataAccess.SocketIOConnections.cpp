@@ -335,7 +335,9 @@ void TSocketIoSession::ReadAvailable(bool ignorePause)
 
 void TSocketIoSession::DrainAndFail(const QString &error)
 {
-    // What the server sent before the connection went is still delivered.
+    // Runs inside the socket's errorOccurred or disconnected: the socket is not written to or
+    // closed any more. What the server sent before the connection went is still delivered.
+    FIsSocketGone = true;
     ReadAvailable(true);
     Fail(error);
 }
@@ -365,8 +367,9 @@ void TSocketIoSession::ProcessUpgrade()
         Fail(error);
         return;
     }
+    // The handshake time-out runs on until the open packet: a server that upgrades and then
+    // says nothing must not hold the connection forever.
     FState = ssOpen;
-    FHandshakeTimer->stop();
     SetLastSocketError(QString());
     Add(MakeInbound(TSocketIoInbound::ikUpgraded, FConfig.Generation));
     for (const QByteArray &frame : FWaitingFrames)
@@ -414,6 +417,7 @@ void TSocketIoSession::ProcessFrames()
 void TSocketIoSession::HandleOpen(const TEngineIoOpenPacket &open)
 {
     FIsEngineOpen = true;
+    FHandshakeTimer->stop();
     FPingIntervalMs = open.PingIntervalMs;
     FPingTimeoutMs = open.PingTimeoutMs;
     TSocketIoInbound item = MakeInbound(TSocketIoInbound::ikConnected, FConfig.Generation);
@@ -572,19 +576,32 @@ void TSocketIoSession::Fail(const QString &error, quint16 closeCode)
     FWatchdog->stop();
     if (FPingTimer)
         FPingTimer->stop();
-    if (wasOpen && !FHasSentClose) {
-        WriteFrame(ClosePayload(closeCode), TWebSocketFrameKind::wfkClose);
-        FHasSentClose = true;
-    }
-    // Whatever of the close frame the socket takes now leaves; the rest is dropped with it.
-    FSocket->flush();
-    FSocket->disconnectFromHost();
     Add(MakeInbound(TSocketIoInbound::ikEnded, FConfig.Generation,
                     wasOpen
                         ? FConfig.Name + QStringLiteral(" : WebSocket data thread has terminated!")
                         : error));
     Flush();
-    deleteLater();
+    if (FIsSocketGone) {
+        // The connection is gone already: nothing is written, the socket goes with the session.
+        FSocket->disconnect(this);
+        deleteLater();
+        return;
+    }
+    if (wasOpen && !FHasSentClose) {
+        WriteFrame(ClosePayload(closeCode), TWebSocketFrameKind::wfkClose);
+        FHasSentClose = true;
+    }
+    // Fail often runs inside the socket's own readyRead, where closing it would free the TLS
+    // state that the socket still uses when the signal returns: the socket closes on the next
+    // turn of the event loop, after what it holds of the close frame has left.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FSocket->disconnect(this);
+            FSocket->disconnectFromHost();
+            deleteLater();
+        },
+        Qt::QueuedConnection);
 }
 
 void TSocketIoSession::Close()

@@ -59,6 +59,7 @@ struct TSocketIoSessionConfig
     TSocketIoEndpoint Endpoint;
     TSocketIoVersion Version = TSocketIoVersion::siv4;
     QList<QSslCertificate> ExtraCaCertificates;
+    // From the start of the connect to the Engine.IO open packet.
     int HandshakeTimeoutMs = 30000;
 };
 
@@ -204,6 +205,7 @@ private:
     bool FIsEngineOpen = false;
     bool FHasSentClose = false;
     bool FIsOutputBlocked = false;
+    bool FIsSocketGone = false; // the connection failed or the server closed it
     bool FInReadLoop = false;
 };
 

@@ -475,8 +475,11 @@ QString CheckHandshakeHeaders(const QList<QByteArray> &lines, const QByteArray &
     const QByteArray accept = HeaderValue(lines, "Sec-WebSocket-Accept", found);
     if (!accept.isEmpty() && accept != expectedAccept)
         return kUnexpectedAcceptText;
-    (void)HeaderValue(lines, "Sec-WebSocket-Extensions", found);
-    if (found)
-        return kInvalidUpgradeResponseText;
+    // Neither an extension nor a subprotocol was asked for, so the server may choose none.
+    for (const QByteArrayView name : {"Sec-WebSocket-Extensions", "Sec-WebSocket-Protocol"}) {
+        (void)HeaderValue(lines, name, found);
+        if (found)
+            return kInvalidUpgradeResponseText;
+    }
     return {};
 }

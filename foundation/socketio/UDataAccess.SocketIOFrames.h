@@ -164,10 +164,10 @@ private:
 };
 
 // Checks the response lines of an upgrade: status 101, "Connection: upgrade", "Upgrade:
-// websocket", no extension (none was offered) and Sec-WebSocket-Accept, which must hold the
-// expected value when it is given; a gateway may drop the header, so a missing or empty one is
-// accepted. Returns an empty text when the upgrade is accepted, else the reason: the status and
-// reason phrase of an answer other than 101, or a fixed text.
+// websocket", no extension and no subprotocol (none was offered) and Sec-WebSocket-Accept, which
+// must hold the expected value when it is given; a gateway may drop the header, so a missing or
+// empty one is accepted. Returns an empty text when the upgrade is accepted, else the reason: the
+// status and reason phrase of an answer other than 101, or a fixed text.
 [[nodiscard]] QString CheckHandshakeHeaders(const QList<QByteArray> &lines,
                                             const QByteArray &expectedAccept);
 

@@ -115,6 +115,12 @@ TEST_F(SocketIoHostileTest, UpgradeAnswers)
                     + "\r\nSec-WebSocket-Extensions: permessage-deflate\r\n\r\n";
          },
          kInvalidUpgradeResponseText},
+        {"subprotocol not offered",
+         [&](const QByteArray &a) {
+             return upgrade + "Sec-WebSocket-Accept: " + a
+                    + "\r\nSec-WebSocket-Protocol: chat\r\n\r\n";
+         },
+         kInvalidUpgradeResponseText},
         {"header without end",
          [](const QByteArray &) { return "HTTP/1.1 101 OK\r\n" + QByteArray(40000, 'x'); },
          kInvalidUpgradeResponseText},
@@ -139,6 +145,28 @@ TEST_F(SocketIoHostileTest, UpgradeAnswers)
         EXPECT_EQ(refusals[0].Data, c.Error);
         EXPECT_EQ(Harness->Count(TSocketRecord::rkConnected), 0);
         EXPECT_TRUE(Peer->WaitClosed());
+    }
+}
+
+TEST_F(SocketIoHostileTest, AServerThatFallsSilentBeforeTheOpenPacketTimesOut)
+{
+    Harness->Client->SetConnectTimeOut(300);
+    struct TCase
+    {
+        const char *Name;
+        bool IsUpgraded;
+    };
+    for (const TCase &c : {TCase{"no upgrade answer", false}, TCase{"no open packet", true}}) {
+        SCOPED_TRACE(c.Name);
+        ConnectAndAccept();
+        if (c.IsUpgraded)
+            Peer->AnswerUpgrade();
+        ASSERT_TRUE(Harness->WaitEnded());
+        EXPECT_EQ(TSocketIoClient::GetLastErrorMessage(),
+                  "Timed out while connecting to the socket server");
+        EXPECT_TRUE(Peer->WaitClosed());
+        EXPECT_EQ(Harness->Count(TSocketRecord::rkConnected), 0);
+        EXPECT_FALSE(Harness->Client->Connected());
     }
 }
 
