@@ -99,8 +99,10 @@ TEST_F(SocketIoHostileTest, UpgradeAnswers)
         {"right accept",
          [&](const QByteArray &a) { return upgrade + "Sec-WebSocket-Accept: " + a + "\r\n\r\n"; },
          QString()},
-        // A gateway may drop the header.
+        // A gateway may drop the header or its value.
         {"no accept", [&](const QByteArray &) { return upgrade + "\r\n"; }, QString()},
+        {"empty accept",
+         [&](const QByteArray &) { return upgrade + "Sec-WebSocket-Accept:\r\n\r\n"; }, QString()},
         {"wrong accept",
          [&](const QByteArray &) { return upgrade + "Sec-WebSocket-Accept: AAAA\r\n\r\n"; },
          kUnexpectedAcceptText},
