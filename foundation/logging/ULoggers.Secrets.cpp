@@ -342,18 +342,29 @@ QString TLogSecrets::RedactText(const QString &AText)
     return RedactAt(AText, 0);
 }
 
-void TLogSecrets::SetKnownSecrets(const QStringList &AValues)
+void TLogSecrets::AddKnownSecrets(const QStringList &AValues)
 {
-    auto known = std::make_shared<QStringList>();
-    for (const QString &value : AValues) {
-        if (value.size() >= kMinKnownSecretLength && !known->contains(value))
-            known->append(value);
-    }
-    // Longest first: a secret that contains another is replaced whole.
-    std::sort(known->begin(), known->end(),
-              [](const QString &A, const QString &B) { return A.size() > B.size(); });
     std::lock_guard lock(gKnownLock);
+    QStringList newest;
+    for (const QString &value : AValues) {
+        if (value.size() >= kMinKnownSecretLength && !newest.contains(value))
+            newest.append(value);
+    }
+    for (const QString &value : *gKnown) {
+        if (!newest.contains(value) && newest.size() < kMaxKnownSecrets)
+            newest.append(value);
+    }
+    // Replaced longest first, so a secret that contains another is replaced whole.
+    auto known = std::make_shared<QStringList>(newest);
+    std::stable_sort(known->begin(), known->end(),
+                     [](const QString &A, const QString &B) { return A.size() > B.size(); });
     gKnown = std::move(known);
+}
+
+void TLogSecrets::ClearKnownSecrets()
+{
+    std::lock_guard lock(gKnownLock);
+    gKnown = std::make_shared<QStringList>();
 }
 
 void TLogSecrets::ScrubEntry(QString &AMessage, nlohmann::ordered_json &AData)

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize)
 {
     static const QString kSecret = QStringLiteral("fuzz-own-token-0001");
     static const bool known = [] {
-        TLogSecrets::SetKnownSecrets({kSecret});
+        TLogSecrets::AddKnownSecrets({kSecret});
         return true;
     }();
     (void)known;
