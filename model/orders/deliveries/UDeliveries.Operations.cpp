@@ -119,6 +119,14 @@ void TDelivery::ReadDeliveryPossibleAsync(
         std::move(AOnCompleted), std::move(AOnError));
 }
 
+void TDelivery::RunRequest(const TGqlOperation &AOperation, const TOutcomeRule &ARule,
+                           TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+{
+    RunGqlOperationAsync(this, AOperation,
+                         OutcomeReply(AOperation, ARule, RecordReader(*this, FReplies)),
+                         std::move(AOnCompleted), std::move(AOnError));
+}
+
 void TDelivery::RequestDeliveryAsync(int AStoreId, double AOrderId,
                                      TDeliveriesDeliveryType ADeliveryType, TDateTime APickupWishAt,
                                      bool AIsUntact, bool AIsManual,
@@ -129,11 +137,8 @@ void TDelivery::RequestDeliveryAsync(int AStoreId, double AOrderId,
     SetPath(op.Variables, "conditions.storeId", AStoreId);
     SetPath(op.Variables, "conditions.orderId", AOrderId);
     WriteRequestVariables(op.Variables, ADeliveryType, APickupWishAt, AIsUntact, AIsManual);
-    RunGqlOperationAsync(
-        this, op,
-        OutcomeReply(op, TOutcomeRule::Request(QStringLiteral("REQUEST_DELIVERY_REJECTED")),
-                     RecordReader(*this, FReplies)),
-        std::move(AOnCompleted), std::move(AOnError));
+    RunRequest(op, TOutcomeRule::Request(QStringLiteral("REQUEST_DELIVERY_REJECTED")),
+               std::move(AOnCompleted), std::move(AOnError));
 }
 
 void TDelivery::ReRequestDeliveryAsync(int AStoreId, double AOrderId, double ADeliveryId,
@@ -147,11 +152,8 @@ void TDelivery::ReRequestDeliveryAsync(int AStoreId, double AOrderId, double ADe
     SetPath(op.Variables, "conditions.orderId", AOrderId);
     SetPath(op.Variables, "conditions.deliveryId", ADeliveryId);
     WriteRequestVariables(op.Variables, ADeliveryType, APickupWishAt, AIsUntact, AIsManual);
-    RunGqlOperationAsync(
-        this, op,
-        OutcomeReply(op, TOutcomeRule::Request(QStringLiteral("REQUEST_DELIVERY_REJECTED")),
-                     RecordReader(*this, FReplies)),
-        std::move(AOnCompleted), std::move(AOnError));
+    RunRequest(op, TOutcomeRule::Request(QStringLiteral("REQUEST_DELIVERY_REJECTED")),
+               std::move(AOnCompleted), std::move(AOnError));
 }
 
 void TDelivery::RequestDeliveryAdditionAsync(int AStoreId, double AOrderId, TDateTime APickupWishAt,
@@ -171,8 +173,7 @@ void TDelivery::RequestDeliveryAdditionAsync(int AStoreId, double AOrderId, TDat
     TOutcomeRule rule = TOutcomeRule::Request(QStringLiteral("REQUEST_DELIVERY_REJECTED"));
     rule.LogText = QStringLiteral("error occured from GraphQL query.EXTRA_CHARGE_NOT_ACCEPTED");
     rule.LogsReason = false;
-    RunGqlOperationAsync(this, op, OutcomeReply(op, rule, RecordReader(*this, FReplies)),
-                         std::move(AOnCompleted), std::move(AOnError));
+    RunRequest(op, rule, std::move(AOnCompleted), std::move(AOnError));
 }
 
 void TDelivery::CancelDeliveryAsync(int AStoreId, TDeliveriesCancelRequestType ACancelType,
@@ -185,13 +186,10 @@ void TDelivery::CancelDeliveryAsync(int AStoreId, TDeliveriesCancelRequestType A
     SetPath(op.Variables, "input.deliveryId", GetDeliveryId());
     SetPath(op.Variables, "input.cancelType", EnumToWire(ACancelType));
     SetPath(op.Variables, "input.cancelReason", ACancelReason);
-    RunGqlOperationAsync(
-        this, op,
-        OutcomeReply(op,
-                     TOutcomeRule::Update(QStringLiteral("CANCEL_DELIVERY_REJECTED"), "delivery",
-                                          QStringLiteral("error occured from GraphQL query.")),
-                     RecordReader(*this, FReplies)),
-        std::move(AOnCompleted), std::move(AOnError));
+    RunRequest(op,
+               TOutcomeRule::Update(QStringLiteral("CANCEL_DELIVERY_REJECTED"), "delivery",
+                                    QStringLiteral("error occured from GraphQL query.")),
+               std::move(AOnCompleted), std::move(AOnError));
 }
 
 void TDelivery::UpdateDeliveryStatusAsync(int AStoreId, TDeliveriesStatus AStatus,

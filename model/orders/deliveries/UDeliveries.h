@@ -231,6 +231,9 @@ private:
     bool ReadFromJson(const json &AJson, bool AMerge);
     void RefreshLastMessage();
     void ReadExtraCharges(const json &AJson);
+    // Runs AOperation with the outcome rule ARule, the reply's delivery read into this record.
+    void RunRequest(const TGqlOperation &AOperation, const TOutcomeRule &ARule,
+                    TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
     void RunExtraChargeAnswer(const QString &AQueryId, const QString &ALabel, int AStoreId,
                               TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
 

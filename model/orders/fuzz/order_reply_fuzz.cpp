@@ -1,6 +1,7 @@
 // The order records reading a server reply: a board of orders, one order read whole and merged,
 // a delivery and the order's quote, then the rules and texts the board asks of what was read.
 
+#include "UJsonLimits.h"
 #include "ULoggers.h"
 #include "UOrderLists.h"
 
@@ -11,9 +12,6 @@
 namespace {
 
 using json = nlohmann::ordered_json;
-
-// Replies reach the records parsed and bounded by the GraphQL client; the same bound here.
-constexpr int kMaxDepth = 64;
 
 void Ask(TOrder &AOrder)
 {
@@ -42,15 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize)
     }();
     (void)quiet;
     const std::string_view text(reinterpret_cast<const char *>(AData), ASize);
-    bool tooDeep = false;
-    const json reply = json::parse(
-        text.begin(), text.end(),
-        [&tooDeep](int ADepth, json::parse_event_t, json &) {
-            tooDeep = tooDeep || ADepth > kMaxDepth;
-            return !tooDeep;
-        },
-        false);
-    if (reply.is_discarded() || tooDeep)
+    const json reply = ParseBoundedJson(text);
+    if (reply.is_discarded())
         return 0;
     // Records throw on replies they cannot read; the operations turn that into an error.
     try {

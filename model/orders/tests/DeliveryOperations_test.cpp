@@ -11,18 +11,6 @@ using namespace orders_test;
 
 class DeliveryOperationsTest : public OrdersServerTest
 {
-protected:
-    // The stand-in's delivery ADeliveryId as a record.
-    std::unique_ptr<TDelivery> ReadDelivery(double ADeliveryId)
-    {
-        auto delivery = std::make_unique<TDelivery>();
-        TProbe probe;
-        delivery->ReadDeliveryAsync(ADeliveryId, kStoreId, false, probe.OnCompleted(),
-                                    probe.OnError());
-        EXPECT_TRUE(probe.Wait());
-        EXPECT_EQ(probe.Completions, 1);
-        return delivery;
-    }
 };
 
 TEST_F(DeliveryOperationsTest, ReadingADeliveryReplacesOrMerges)

@@ -17,16 +17,6 @@ using namespace orders_test;
 
 class OrderRoadTest : public OrdersServerTest
 {
-protected:
-    std::unique_ptr<TOrder> ReadOrder(double AOrderId)
-    {
-        auto order = std::make_unique<TOrder>();
-        TProbe probe;
-        order->ReadOrderAsync(kStoreId, AOrderId, false, probe.OnCompleted(), probe.OnError());
-        EXPECT_TRUE(probe.Wait());
-        EXPECT_EQ(probe.Completions, 1);
-        return order;
-    }
 };
 
 std::vector<double> Ids(const TOrderReferList &AList)

@@ -18,17 +18,6 @@ using namespace orders_test;
 
 class ReplyRulesTest : public OrdersServerTest
 {
-protected:
-    // A record holding the stand-in's order AOrderId.
-    std::unique_ptr<TOrder> ReadOrder(double AOrderId)
-    {
-        auto order = std::make_unique<TOrder>();
-        TProbe probe;
-        order->ReadOrderAsync(kStoreId, AOrderId, false, probe.OnCompleted(), probe.OnError());
-        EXPECT_TRUE(probe.Wait());
-        EXPECT_EQ(probe.Completions, 1) << probe.FirstCode().toStdString();
-        return order;
-    }
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -174,6 +174,26 @@ std::vector<TCapturingLogger::TEntry> OrdersServerTest::LogsOf(const QString &AC
     return result;
 }
 
+std::unique_ptr<TOrder> OrdersServerTest::ReadOrder(double AOrderId)
+{
+    auto order = std::make_unique<TOrder>();
+    TProbe probe;
+    order->ReadOrderAsync(kStoreId, AOrderId, false, probe.OnCompleted(), probe.OnError());
+    EXPECT_TRUE(probe.Wait());
+    EXPECT_EQ(probe.Completions, 1) << probe.FirstCode().toStdString();
+    return order;
+}
+
+std::unique_ptr<TDelivery> OrdersServerTest::ReadDelivery(double ADeliveryId)
+{
+    auto delivery = std::make_unique<TDelivery>();
+    TProbe probe;
+    delivery->ReadDeliveryAsync(ADeliveryId, kStoreId, false, probe.OnCompleted(), probe.OnError());
+    EXPECT_TRUE(probe.Wait());
+    EXPECT_EQ(probe.Completions, 1) << probe.FirstCode().toStdString();
+    return delivery;
+}
+
 bool OrdersServerTest::WaitForIdle()
 {
     return ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; });

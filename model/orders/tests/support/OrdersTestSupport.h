@@ -8,6 +8,7 @@
 #include "MainWindowDouble.h"
 #include "TestServer.h"
 #include "UFendixModel.Bases.h"
+#include "UOrders.h"
 #include "UTypes.Model.h"
 
 #include <QString>
@@ -80,6 +81,9 @@ protected:
     [[nodiscard]] std::vector<TCapturingLogger::TEntry> LogsOf(const QString &ACode) const;
     // Runs the event loop until no request thread is left (bounded).
     static bool WaitForIdle();
+    // Records holding the stand-in's order AOrderId and delivery ADeliveryId.
+    std::unique_ptr<TOrder> ReadOrder(double AOrderId);
+    std::unique_ptr<TDelivery> ReadDelivery(double ADeliveryId);
 
     inline static std::unique_ptr<TTestServer> Server;
     inline static std::unique_ptr<TScopedCapturingLogger> Logs;
