@@ -58,10 +58,10 @@ private:
     {
         while (QTcpSocket *socket = FServer->nextPendingConnection()) {
             socket->setParent(this);
-            QObject::connect(socket, &QTcpSocket::errorOccurred, socket, [socket] {
-                socket->abort();
-                socket->deleteLater();
-            });
+            // Never abort inside the socket's own error signal: the TLS socket still uses its
+            // state after the signal returns (a double free under load). Deleting it later
+            // closes it just as well.
+            QObject::connect(socket, &QTcpSocket::errorOccurred, socket, &QObject::deleteLater);
             auto buffer = std::make_shared<QByteArray>();
             QObject::connect(socket, &QTcpSocket::readyRead, this,
                              [this, socket, buffer] { Read(socket, *buffer); });

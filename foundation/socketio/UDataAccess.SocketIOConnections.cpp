@@ -601,7 +601,10 @@ void TSocketIoSession::Finish()
     FState = ssEnded;
     if (FCloseTimer)
         FCloseTimer->stop();
-    FSocket->abort();
+    // Finish often runs inside one of the socket's own signals, where aborting it frees the TLS
+    // state that the socket still uses when the signal returns. Nothing more of it reaches us;
+    // the destructor aborts it once the event loop deletes this session.
+    FSocket->disconnect(this);
     deleteLater();
 }
 

@@ -147,6 +147,17 @@ TColorStatusType TFendixControl::ColorStatus() const
     return TColorStatusType::cstNormal;
 }
 
+TColorStatusType TFendixControl::CheckedColorStatus(bool AChecked) const
+{
+    if (!isEnabled())
+        return TColorStatusType::cstDisabled;
+    if (AChecked)
+        return TColorStatusType::cstChecked;
+    if (hasFocus())
+        return TColorStatusType::cstFocused;
+    return TColorStatusType::cstNormal;
+}
+
 QRectF TFendixControl::GetDrawRect() const
 {
     return QRectF(0, 0, width(), height());
@@ -339,13 +350,7 @@ void TFendixControl::AdoptParentScale()
     QWidget *parent = parentWidget();
     if (!parent || isWindow())
         return;
-    const double p = EffectiveScaleFactor(parent);
-    const double s = ScaleFactor();
-    if (p == 1.0 || p == s)
-        return;
-    if (s != 1.0)
-        ChangeScale(this, KitRound(1000 / s), 1000);
-    ChangeScale(this, KitRound(1000 * p), 1000);
+    AdoptScaleFactor(this, EffectiveScaleFactor(parent), 1000);
 }
 
 bool TFendixControl::event(QEvent *AEvent)

@@ -95,6 +95,9 @@ public:
     // The state whose colours the control paints now. The base rule: disabled, then pressed,
     // hovered, focused, normal. Controls that draw other states (checked, invalid) override it.
     [[nodiscard]] virtual TColorStatusType ColorStatus() const;
+    // The rule of controls that show a checked state (buttons): disabled, then checked, then
+    // focused, else normal.
+    [[nodiscard]] TColorStatusType CheckedColorStatus(bool AChecked) const;
 
     // The drawing rectangle: the whole client area, edge to edge on Qt's pixel grid. The face,
     // the animations' clip and their bounds all use it.

@@ -46,13 +46,15 @@ void PaintRoundedBox(QPainter &APainter, const QRectF &ARect, double ARadius, co
         APainter.setBrush(Qt::NoBrush);
         APainter.drawPath(outline);
     } else if (ABorderWidth > 0) {
-        const double half = ABorderWidth / 2;
-        const QRectF inner = ARect.adjusted(half, half, -half, -half);
-        QPen pen(ABorder, ABorderWidth);
-        APainter.setPen(pen);
-        APainter.setBrush(Qt::NoBrush);
-        APainter.drawPath(
-            MakeRoundRectPath(inner, qMax(0.0, ARadius - ABorderWidth), inner.height()));
+        // A solid border is the ring between the outline and the outline inset by its width,
+        // filled: exact at every width (Qt strokes thin lines without corner joins).
+        const QRectF inner =
+            ARect.adjusted(ABorderWidth, ABorderWidth, -ABorderWidth, -ABorderWidth);
+        QPainterPath ring = outline;
+        if (inner.width() > 0 && inner.height() > 0)
+            ring = outline.subtracted(
+                MakeRoundRectPath(inner, qMax(0.0, ARadius - 2 * ABorderWidth), inner.height()));
+        APainter.fillPath(ring, ABorder);
     }
     APainter.restore();
 }

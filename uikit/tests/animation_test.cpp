@@ -15,24 +15,7 @@ namespace {
 class ManualDriver : public ::testing::Test
 {
 protected:
-    ManualDriver()
-    {
-        Driver.SetTimerEnabled(false);
-        Driver.SetClock([this] { return FNowMs; });
-    }
-    ~ManualDriver() override
-    {
-        Driver.SetJumpToEnd(false);
-        Driver.ResetClock();
-        Driver.SetTimerEnabled(true);
-    }
-    void Step(int AMs, int ATimes = 1)
-    {
-        for (int i = 0; i < ATimes; ++i) {
-            FNowMs += AMs;
-            Driver.Tick();
-        }
-    }
+    void Step(int AMs, int ATimes = 1) { Clock.Step(AMs, ATimes); }
     void Mouse(QEvent::Type AType, QPoint APos = QPoint(20, 10))
     {
         QMouseEvent e(AType, APos, Control->mapToGlobal(APos), Qt::LeftButton,
@@ -47,8 +30,8 @@ protected:
     }
 
     TScopedTestHost Scope;
-    TAnimationDriver &Driver = TAnimationDriver::Instance();
-    qint64 FNowMs = 1000;
+    TManualAnimationClock Clock;
+    TAnimationDriver &Driver = Clock.Driver;
     QWidget Parent;
     TTestPaintedControl *Control = [this] {
         auto *c = new TTestPaintedControl(&Parent);

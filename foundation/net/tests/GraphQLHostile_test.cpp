@@ -8,7 +8,6 @@
 #include "UDataAccess.CurlClients.h"
 #include "UDataAccess.GraphQLModules.h"
 #include "UJsonUtils.h"
-#include "UTypes.Messages.h"
 #include "USystemTimes.h"
 #include "UTypes.Messages.h"
 
@@ -112,6 +111,11 @@ struct HostileCase
     const char *Code;          // the one error's code
     const char *MessageStart;  // how its message begins
 };
+
+void PrintTo(const HostileCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
 
 class GraphQLHostileReplyTest : public GraphQLHostileTest,
                                 public ::testing::WithParamInterface<HostileCase>

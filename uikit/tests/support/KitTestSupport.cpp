@@ -1,5 +1,6 @@
 #include "KitTestSupport.h"
 
+#include "UFendixFormBases.h"
 #include "UFendixPaint.h"
 #include "UFendixStyles.h"
 
@@ -49,4 +50,37 @@ std::string CaseNameOf(const char *AName, size_t AIndex)
     for (const char *c = AName; c && *c; ++c)
         name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
     return name;
+}
+
+TDesignSizeScreens::TDesignSizeScreens() : FPrevious(InstallKitScreens(&Screens))
+{
+    Screens.FScreens = {TScreenInfo{QRect(0, 0, kDesignWidth, kDesignHeight), 96}};
+    TFendixFormBase::SetMainForm(nullptr);
+}
+
+TDesignSizeScreens::~TDesignSizeScreens()
+{
+    TFendixFormBase::SetMainForm(nullptr);
+    InstallKitScreens(FPrevious);
+}
+
+TManualAnimationClock::TManualAnimationClock()
+{
+    Driver.SetTimerEnabled(false);
+    Driver.SetClock([this] { return NowMs; });
+}
+
+TManualAnimationClock::~TManualAnimationClock()
+{
+    Driver.SetJumpToEnd(false);
+    Driver.ResetClock();
+    Driver.SetTimerEnabled(true);
+}
+
+void TManualAnimationClock::Step(int AMs, int ATimes)
+{
+    for (int i = 0; i < ATimes; ++i) {
+        NowMs += AMs;
+        Driver.Tick();
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UAnimationDriver.h"
 #include "UFendixControls.h"
 #include "UFendixKitHost.h"
 #include "UFendixScreens.h"
@@ -34,6 +35,7 @@ public:
     int FMonitorIndex = -1;
     bool FLowPerformance = false;
     bool FUseVirtualKeyboard = false;
+    bool FSendPatternData = false;
     QDateTime FNow = QDateTime(QDate(2026, 3, 1), QTime(12, 0));
 
     [[nodiscard]] QString StyleName() const override { return FStyleName; }
@@ -55,6 +57,7 @@ public:
     [[nodiscard]] int MonitorIndex() const override { return FMonitorIndex; }
     [[nodiscard]] bool LowPerformanceMode() const override { return FLowPerformance; }
     [[nodiscard]] bool UseVirtualKeyboard() const override { return FUseVirtualKeyboard; }
+    [[nodiscard]] bool SendPatternData() const override { return FSendPatternData; }
     [[nodiscard]] QDateTime Now() const override { return FNow; }
 };
 
@@ -87,6 +90,31 @@ public:
     int Count() const override { return static_cast<int>(FScreens.size()); }
     TScreenInfo Screen(int AIndex) const override { return FScreens[AIndex]; }
     TScreenInfo Primary() const override { return FScreens[FPrimary]; }
+};
+
+// Forms at their design size for the object's lifetime: one 1024 x 728 monitor at 96 DPI and
+// no main form yet.
+class TDesignSizeScreens
+{
+public:
+    TDesignSizeScreens();
+    ~TDesignSizeScreens();
+    TTestScreens Screens;
+
+private:
+    IFendixScreens *FPrevious;
+};
+
+// The animation driver on a hand-stepped clock, its timer off, for the object's lifetime.
+class TManualAnimationClock
+{
+public:
+    TManualAnimationClock();
+    ~TManualAnimationClock();
+    // ATimes steps of AMs milliseconds, each one a tick of the driver.
+    void Step(int AMs, int ATimes = 1);
+    TAnimationDriver &Driver = TAnimationDriver::Instance();
+    qint64 NowMs = 1000;
 };
 
 // The text of a shipped style source ("default" or "dark").
