@@ -3,6 +3,7 @@
 #include "UOrders.h"
 
 #include "UGuiThreadCalls.h"
+#include "UJsonLimits.h"
 #include "UJsonUtils.h"
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.Secrets.h"
@@ -308,7 +309,7 @@ bool TOrder::CreateHalvoOrder(int AStoreId, const QString &AOrderNo,
     if (readFailed) {
         // The server created the order; only its reply did not read. Keep its id when the reply
         // holds one, so that nobody creates the order a second time.
-        const json reply = json::parse(AContent.toStdString(), nullptr, false);
+        const json reply = ParseBoundedJson(AContent.toStdString());
         if (const json *id = ReplyValues::NonNullMember(reply, "orderId");
             id != nullptr && id->is_number())
             FieldAt(kOrderId)->AssignValue(id->get<double>());
