@@ -71,10 +71,12 @@ struct TFixture
     QImage Frame{kTableSize, QImage::Format_ARGB32_Premultiplied};
 };
 
+// Made in main after the application and freed before it: widgets must not outlive it.
+std::unique_ptr<TFixture> GFixture;
+
 TFixture &Fixture()
 {
-    static TFixture fixture;
-    return fixture;
+    return *GFixture;
 }
 
 void BM_TablePaint(benchmark::State &AState)
@@ -143,6 +145,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    GFixture = std::make_unique<TFixture>();
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -158,5 +161,6 @@ int main(int argc, char **argv)
         std::printf("\n");
     }
     benchmark::Shutdown();
+    GFixture.reset();
     return 0;
 }
