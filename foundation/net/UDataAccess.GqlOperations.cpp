@@ -1,6 +1,7 @@
 #include "UDataAccess.GqlOperations.h"
 
 #include "UDataAccess.GraphQLModules.h"
+#include "UJsonLimits.h"
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.Secrets.h"
 #include "ULoggers.h"
@@ -18,7 +19,7 @@ std::function<bool()> &SignedInCheck()
 
 nlohmann::ordered_json ParseResult(const QString &AContent)
 {
-    return nlohmann::ordered_json::parse(AContent.toStdString());
+    return ReadBoundedJson(AContent.toStdString());
 }
 
 QString ExceptionMessage(const std::exception &AException)

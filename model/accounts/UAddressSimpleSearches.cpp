@@ -6,6 +6,7 @@
 #include "UDataAccess.RestApiModules.h"
 #include "UDataAccess.WorkerCalls.h"
 #include "UEnvironments.h"
+#include "UJsonLimits.h"
 #include "UJsonUtils.h"
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.h"
@@ -74,7 +75,7 @@ struct TRestOutcome
 // A reply text fit for a log: address members masked when it is JSON.
 QString LoggableReply(const QString &AResponse)
 {
-    const auto parsed = json::parse(AResponse.toStdString(), nullptr, false);
+    const auto parsed = ParseBoundedJson(AResponse.toStdString());
     if (parsed.is_discarded())
         return TLogSecrets::RedactText(AResponse);
     return QString::fromStdString(
@@ -383,13 +384,14 @@ void TAddressSimpleSearchList::HandleDetailReply(int AStatus, const QString &ARe
                                                  const TOnRestApiCompletedRef &AOnCompleted,
                                                  const TOnRestApiErrorRef &AOnError)
 {
-    if (AStatus >= 400) {
+    // Redirects are not followed: a 3xx reply is refused like an error, whatever its body holds.
+    if (AStatus >= 300) {
         if (AOnError)
             AOnError(this, AStatus, AResponse);
         return;
     }
     try {
-        const json reply = json::parse(AResponse.toStdString());
+        const json reply = ReadBoundedJson(AResponse.toStdString());
         if (reply.is_object() && reply.contains("data")) {
             const json &data = reply.at("data");
             FromJson(data);

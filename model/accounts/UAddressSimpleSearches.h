@@ -191,11 +191,17 @@ public:
     using TFendixModelList<TAddressSimpleSearch>::Sort;
     void Sort(const QStringList &ASortFields, const std::vector<bool> &AAscends);
 
+    // The completion of the detail searches: a status of 300 or more goes to AOnError as it is;
+    // a JSON object with "data" fills the list and goes to AOnCompleted; a reply without "data"
+    // is logged and goes to AOnError with its status; a body that is not JSON, nests deeper than
+    // kMaxJsonDepth or cannot be read into the list is logged and goes to AOnError with 0.
+    void HandleDetailReply(int AStatus, const QString &AResponse,
+                           const TOnRestApiCompletedRef &AOnCompleted,
+                           const TOnRestApiErrorRef &AOnError);
+
 private:
     void PostDetailSearch(const QString &APath, const nlohmann::ordered_json &ABody,
                           TOnRestApiCompletedRef AOnCompleted, TOnRestApiErrorRef AOnError);
-    void HandleDetailReply(int AStatus, const QString &AResponse, const TOnRestApiCompletedRef &AOnCompleted,
-                           const TOnRestApiErrorRef &AOnError);
 
     bool FLoaded = false;
     TNotifyEvent FOnAfterDongLoading;

@@ -5,6 +5,7 @@
 #include "UDataAccess.RestApiModules.h"
 #include "UDataAccess.WorkerCalls.h"
 #include "UEnvironments.h"
+#include "UJsonLimits.h"
 #include "USystemTimes.h"
 
 #include <QUrl>
@@ -197,7 +198,7 @@ bool TAdvertisementSlotList::ReadGuideReply(int AStatus, const QString &ABody)
     if (AStatus < 200 || AStatus >= 300)
         return false;
     try {
-        const json guide = json::parse(ABody.toStdString());
+        const json guide = ParseBoundedJson(ABody.toStdString());
         if (!guide.is_array() || !FromJson(guide))
             return false;
     } catch (const std::exception &) {

@@ -111,7 +111,8 @@ public:
     // advertisement or item is missing, the URL is not https, the download fails or the image is
     // larger than kMaxImageBytes.
     void GetImage(int ASlotId, int AAdId, QByteArray &AStream) const;
-    // Reads a fetched guide; false (and the slots kept) unless it is a 2xx JSON array of slots.
+    // Reads a fetched guide; false (and the slots kept) unless it is a 2xx JSON array of slots
+    // nesting no deeper than kMaxJsonDepth.
     bool ReadGuideReply(int AStatus, const QString &ABody);
 
     void SetOnAfterReadAdvertisement(TNotifyEvent AHandler) { FOnAfterReadAdvertisement = std::move(AHandler); }

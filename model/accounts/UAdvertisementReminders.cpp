@@ -2,6 +2,7 @@
 
 #include "UConstants.h"
 #include "UConvertUtils.h"
+#include "UJsonLimits.h"
 #include "URecordOperations.h"
 
 #include <QDir>
@@ -146,7 +147,7 @@ void TAdvertisementReminders::ReadFromLocal()
         return;
     try {
         const QByteArray text = ReadLocalFile(path);
-        FromJson(json::parse(text.constData(), text.constData() + text.size()));
+        FromJson(ReadBoundedJson(text.toStdString()));
     } catch (const std::exception &) {
         ClearList();
     }

@@ -51,7 +51,12 @@ QByteArray ReadLocalFile(const QString &APath)
     if (!file.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("cannot open ") + QFileInfo(APath).fileName() + QStringLiteral(": ")
                         + file.errorString());
-    QByteArray data = file.readAll();
+    // A file beyond the limit is not read at all: these files hold a few records.
+    QByteArray data = file.read(kMaxLocalFileBytes + 1);
+    if (data.size() > kMaxLocalFileBytes)
+        throw Exception(QStringLiteral("%1 is larger than %2 MB")
+                            .arg(QFileInfo(APath).fileName())
+                            .arg(kMaxLocalFileBytes / (1024 * 1024)));
     if (file.error() != QFileDevice::NoError)
         throw Exception(QStringLiteral("cannot read ") + QFileInfo(APath).fileName() + QStringLiteral(": ")
                         + file.errorString());

@@ -1,6 +1,7 @@
 #include "UStoreMessages.h"
 
 #include "UConstants.h"
+#include "UJsonLimits.h"
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.h"
 #include "URecordOperations.h"
@@ -63,7 +64,7 @@ void TStoreMessageList::ReadStoreMessageList()
                 return;
             WriteLocalFileAtomically(path, text);
         }
-        const auto parsed = nlohmann::ordered_json::parse(text.constData(), text.constData() + text.size());
+        const auto parsed = ReadBoundedJson(text.toStdString());
         FromJson(parsed); // all or nothing: a bad element raises and the list stays as it was
         Sort(QStringLiteral("storeMessageId"), true);
     } catch (const std::exception &e) {

@@ -5,6 +5,7 @@
 #include "UDataAccess.RestApiModules.h"
 #include "UDataAccess.WorkerCalls.h"
 #include "UEnvironments.h"
+#include "UJsonLimits.h"
 #include "UJsonUtils.h"
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.Secrets.h"
@@ -40,19 +41,20 @@ QString ValueText(const nlohmann::ordered_json &AValue)
                               : QString::fromStdString(AValue.dump());
 }
 
-// A REST reply of the agency account service: errors from 400 on go to AOnError as they are;
+// A REST reply of the agency account service: a status of 300 or more goes to AOnError as it is
+// (redirects are not followed, so a 3xx reply is no answer either, whatever its body holds);
 // otherwise the body must be a JSON object holding AKey, whose value goes to AOnCompleted.
 void HandleAccountReply(TObject *ASender, int AStatus, const QString &ABody, const char *AKey,
                         bool AValueAsText, const QString &AParseFailure, const QString &ALabel,
                         const TOnRestApiCompletedRef &AOnCompleted, const TOnRestApiErrorRef &AOnError)
 {
     try {
-        if (AStatus >= 400) {
+        if (AStatus >= 300) {
             if (AOnError)
                 AOnError(ASender, AStatus, ABody);
             return;
         }
-        const auto json = nlohmann::ordered_json::parse(ABody.toStdString(), nullptr, false);
+        const auto json = ParseBoundedJson(ABody.toStdString());
         if (json.is_object() && json.contains(AKey)) {
             const auto &value = json.at(AKey);
             if (AOnCompleted)

@@ -268,3 +268,44 @@ TEST_F(AccountsTest, RegistrationSendsThePasswordsDigestOnly)
     EXPECT_TRUE(user->LogIn(QStringLiteral("newcomer"), kFixturePasswordDigest, content))
         << content.toStdString();
 }
+
+TEST_F(AccountsTest, TokensOfAFailedSignInReplyReachNoLog)
+{
+    // Replies a broken proxy or server may give to a sign-in: the tokens are there, but the
+    // sign-in fails, and every failure is logged with the reply.
+    const std::string access = "eyJhbGciOi.cut-access-0123456789";
+    const std::string refresh = "rt-cut-refresh-0123456789";
+    const std::string tokens = R"({"data":{"loginUser":{"userId":1,"accessToken":")" + access
+                               + R"(","refreshToken":")" + refresh + R"(")";
+    struct TCase
+    {
+        const char *Name;
+        int Status;
+        std::string Body;
+    };
+    const TCase cases[] = {
+        {"cut short inside the refresh token", 200, tokens.substr(0, tokens.size() - 8)},
+        {"cut short after the tokens", 200, tokens + R"(,"name":"김)"},
+        {"trailing bytes after the tokens", 200, tokens + "}}}\x01"},
+        {"the tokens in a refusal", 401, tokens + R"(}},"errors":[{"message":"denied"}]})"},
+        {"the tokens in a server error", 502, tokens + "}}}"},
+    };
+    for (const TCase &c : cases) {
+        Server.Control("fail", {{"status", c.Status},
+                                {"operationName", "loginUser"},
+                                {"contentType", "application/json"},
+                                {"body", c.Body}});
+        QString content;
+        EXPECT_FALSE(CurrentUser()->LogIn(kFixtureLoginId, kFixturePasswordDigest, content))
+            << c.Name;
+        EXPECT_FALSE(CurrentUser()->LoggedIn()) << c.Name;
+    }
+    const QString logged = Logs.Logger().AllText();
+    EXPECT_TRUE(logged.contains(QStringLiteral("GQL_REQUEST_CLIENT_ERROR")))
+        << logged.toStdString();
+    EXPECT_FALSE(logged.contains(QString::fromStdString(access))) << logged.toStdString();
+    EXPECT_FALSE(logged.contains(QStringLiteral("cut-access"))) << logged.toStdString();
+    EXPECT_FALSE(logged.contains(QString::fromStdString(refresh))) << logged.toStdString();
+    EXPECT_FALSE(logged.contains(QStringLiteral("rt-cut"))) << logged.toStdString();
+    EXPECT_FALSE(logged.contains(kFixturePasswordDigest)) << logged.toStdString();
+}

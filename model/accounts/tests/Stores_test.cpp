@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
 using json = nlohmann::ordered_json;
@@ -205,8 +207,21 @@ TEST_F(AccountsTest, AgencyAccountFailuresReachTheErrorCallback)
     };
     const TCase cases[] = {
         {"wrong password", nullptr, "nope", 400, 0},
-        {"no token in a 200 reply", json{{"status", 200}, {"path", "/api/v1/auth/token"}, {"body", "{}"}}, "mv-pass&=1",
-         200, 1},
+        {"no token in a 200 reply",
+         json{{"status", 200}, {"path", "/api/v1/auth/token"}, {"body", "{}"}}, "mv-pass&=1", 200,
+         1},
+        // Redirects are not followed: a token in a 3xx reply is no answer.
+        {"a token in a redirect",
+         json{{"status", 302},
+              {"path", "/api/v1/auth/token"},
+              {"body", R"({"access_token":"forged"})"}},
+         "mv-pass&=1", 302, 0},
+        {"a token nested a hundred thousand levels deep",
+         json{{"status", 200},
+              {"path", "/api/v1/auth/token"},
+              {"body",
+               R"({"access_token":)" + std::string(100000, '[') + std::string(100000, ']') + "}"}},
+         "mv-pass&=1", 200, 1},
     };
     int logged = 0;
     for (const auto &c : cases) {
