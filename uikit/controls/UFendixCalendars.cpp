@@ -194,34 +194,30 @@ void TFendixCalendar::SetCanSelectFuture(bool V)
     update();
 }
 
-void TFendixCalendar::SetDayWidth(double V)
+void TFendixCalendar::SetCellSize(double &AField, double AValue)
 {
-    if (V != FDayWidth) {
+    // Fitted sizes come from the control's size only.
+    if (AValue != AField) {
         if (!FFitSize)
-            FDayWidth = V;
+            AField = AValue;
         AdjustSize();
     }
     update();
+}
+
+void TFendixCalendar::SetDayWidth(double V)
+{
+    SetCellSize(FDayWidth, V);
 }
 
 void TFendixCalendar::SetDayHeight(double V)
 {
-    if (V != FDayHeight) {
-        if (!FFitSize)
-            FDayHeight = V;
-        AdjustSize();
-    }
-    update();
+    SetCellSize(FDayHeight, V);
 }
 
 void TFendixCalendar::SetDayVerticalMargin(double V)
 {
-    if (V != FDayVerticalMargin) {
-        if (!FFitSize)
-            FDayVerticalMargin = V;
-        AdjustSize();
-    }
-    update();
+    SetCellSize(FDayVerticalMargin, V);
 }
 
 void TFendixCalendar::SetFitSize(bool V)

@@ -104,6 +104,7 @@ protected:
 
 private:
     void UpdateCalendar();
+    void SetCellSize(double &AField, double AValue);
     void FireSelectedDateChanged();
     void FireMonthChanged();
     [[nodiscard]] double BandHeight() const;

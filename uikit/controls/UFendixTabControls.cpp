@@ -135,21 +135,6 @@ void TTabHeaderItem::Assign(const TTabHeaderItem &ASource)
 // ---------------------------------------------------------------------------------------------
 // TTabHeaderItemCollection
 
-TTabHeaderItem *TTabHeaderItemCollection::Items(int AIndex) const
-{
-    if (AIndex < 0 || AIndex >= Count())
-        return nullptr;
-    return FItems[static_cast<size_t>(AIndex)].get();
-}
-
-int TTabHeaderItemCollection::IndexOf(const TTabHeaderItem *AItem) const
-{
-    for (size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i].get() == AItem)
-            return static_cast<int>(i);
-    return -1;
-}
-
 TTabHeaderItem *TTabHeaderItemCollection::Add()
 {
     FItems.push_back(std::make_unique<TTabHeaderItem>(this));

@@ -2,6 +2,7 @@
 
 #include "UComponentUtils.h"
 #include "UFendixControls.h"
+#include "UOwnedCollections.h"
 
 #include <QList>
 #include <QMargins>
@@ -93,16 +94,12 @@ private:
 };
 
 // The tabs of a header, owned. Any change asks the header to lay its tabs out again.
-class TTabHeaderItemCollection final
+class TTabHeaderItemCollection final : public TOwnedCollection<TTabHeaderItem>
 {
 public:
     explicit TTabHeaderItemCollection(TFendixTabHeader *AOwner) : FOwner(AOwner) {}
 
     [[nodiscard]] TFendixTabHeader *Owner() const { return FOwner; }
-    [[nodiscard]] int Count() const { return static_cast<int>(FItems.size()); }
-    // Nullptr outside 0 .. Count - 1.
-    [[nodiscard]] TTabHeaderItem *Items(int AIndex) const;
-    [[nodiscard]] int IndexOf(const TTabHeaderItem *AItem) const;
     TTabHeaderItem *Add();
     void Delete(int AIndex);
     void Clear();
@@ -113,7 +110,6 @@ public:
 private:
     friend class TFendixTabHeader;
     TFendixTabHeader *FOwner;
-    std::vector<std::unique_ptr<TTabHeaderItem>> FItems;
     int FUpdating = 0;
 };
 

@@ -298,21 +298,6 @@ void TTableColumn::Assign(const TTableColumn &ASource)
 // ---------------------------------------------------------------------------------------------
 // TTableColumns
 
-TTableColumn *TTableColumns::Items(int AIndex) const
-{
-    if (AIndex < 0 || AIndex >= Count())
-        return nullptr;
-    return FItems[static_cast<size_t>(AIndex)].get();
-}
-
-int TTableColumns::IndexOf(const TTableColumn *AColumn) const
-{
-    for (size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i].get() == AColumn)
-            return static_cast<int>(i);
-    return -1;
-}
-
 TTableColumn *TTableColumns::Add()
 {
     FItems.push_back(std::make_unique<TTableColumn>(this));

@@ -3,6 +3,7 @@
 #include "UComponentUtils.h"
 #include "UFendixControls.h"
 #include "UFendixScrollBoxes.h"
+#include "UOwnedCollections.h"
 
 #include <QImage>
 #include <QList>
@@ -137,16 +138,12 @@ private:
 };
 
 // The columns of a table, owned.
-class TTableColumns final
+class TTableColumns final : public TOwnedCollection<TTableColumn>
 {
 public:
     explicit TTableColumns(TFendixTableView *AOwner) : FOwner(AOwner) {}
 
     [[nodiscard]] TFendixTableView *Owner() const { return FOwner; }
-    [[nodiscard]] int Count() const { return static_cast<int>(FItems.size()); }
-    // Nullptr outside 0 .. Count - 1.
-    [[nodiscard]] TTableColumn *Items(int AIndex) const;
-    [[nodiscard]] int IndexOf(const TTableColumn *AColumn) const;
     TTableColumn *Add();
     void Clear();
     // The first column whose FieldName equals AFieldName exactly; nullptr when none.
@@ -157,7 +154,6 @@ public:
 private:
     friend class TTableColumn;
     TFendixTableView *FOwner;
-    std::vector<std::unique_ptr<TTableColumn>> FItems;
 };
 
 // A drawn strip of the table (its header or its rows); presses, moves and releases go on to
