@@ -283,3 +283,35 @@ TEST_F(TextArea, PaintsRunsInTheirColours)
 }
 
 } // namespace
+
+// An order card's address in both shipped style sets: the main address and the detail in their
+// own styles, two lines at most, the rest cut with an ellipsis.
+TEST(TextAreaShots, AddressInBothStyleSets)
+{
+    TScopedTestHost scope;
+    AddShippedStyles(scope.Host);
+    TDesignSizeScreens screens;
+    for (const QString &set : {QStringLiteral("default"), QStringLiteral("dark")}) {
+        scope.Host.FStyleName = set;
+        TFendixFormBase::SetMainForm(nullptr);
+        TFendixFormBase form;
+        form.resize(360, 80);
+        auto *back = new TFendixPanel(&form);
+        back->SetStyleId(QStringLiteral("panels-background"));
+        back->setGeometry(0, 0, 360, 80);
+        auto *area = new TFendixTextArea(back);
+        area->setGeometry(16, 12, 328, 56);
+        area->SetMaxLines(2);
+        TTextAreaCollectionItem *main = area->Items().Add();
+        main->SetStyleId(QStringLiteral("labels-body1-medium-black"));
+        main->SetText(QStringLiteral("서울 강남구 테헤란로 427 "));
+        TTextAreaCollectionItem *detail = area->Items().Add();
+        detail->SetStyleId(QStringLiteral("labels-body2-medium-grey"));
+        detail->SetText(QStringLiteral("위워크타워 10층 1001호 (역삼동) 문 앞에 두고 벨 "
+                                       "눌러주세요, 아이가 자고 있어요. 항상 잘 먹고 있습니다"));
+        form.InitializeForm();
+        form.show();
+        EXPECT_TRUE(area->IsEllipsis());
+        CheckControlShot(QStringLiteral("text_area"), set, form.grab().toImage());
+    }
+}

@@ -280,3 +280,41 @@ TEST_F(VirtualKeyboardWindow, FormBasesReachItThroughTheInstalledAccess)
 }
 
 } // namespace
+
+// Each pad in both shipped style sets, as the keyboard window shows it.
+TEST(VirtualKeyboardShots, EachPadInBothStyleSets)
+{
+    TScopedTestHost scope;
+    AddShippedStyles(scope.Host);
+    TDesignSizeScreens screens;
+    TAnimationDriver::Instance().SetJumpToEnd(true);
+    struct TPad
+    {
+        const char *Name;
+        TKeyboardType Kind;
+        bool Shift;
+    };
+    const TPad pads[] = {{"keyboard_korean", TKeyboardType::ktKorean, false},
+                         {"keyboard_korean_shift", TKeyboardType::ktKorean, true},
+                         {"keyboard_english", TKeyboardType::ktAlphabetic, false},
+                         {"keyboard_numbers", TKeyboardType::ktNumberAndSpecialCharacter, false},
+                         {"keyboard_symbols", TKeyboardType::ktSpecialCharacter, false},
+                         {"keyboard_numeric", TKeyboardType::ktNumeric, false},
+                         {"keyboard_address", TKeyboardType::ktAddress, false}};
+    for (const QString &set : {QStringLiteral("default"), QStringLiteral("dark")}) {
+        scope.Host.FStyleName = set;
+        TFendixFormBase::SetMainForm(nullptr);
+        std::unique_ptr<TFrmVirtualKeyboardMain> keyboard(
+            TFendixFormBase::CreateForm<TFrmVirtualKeyboardMain>());
+        keyboard->show();
+        for (const TPad &pad : pads) {
+            keyboard->SetActivated(true);
+            keyboard->SetKeyboardType(pad.Kind);
+            keyboard->FrameGeneral()->SetShift(pad.Shift);
+            keyboard->FrameGeneral()->SetShowChangeKeyboard(pad.Kind == TKeyboardType::ktKorean
+                                                            && !pad.Shift);
+            CheckControlShot(QString::fromLatin1(pad.Name), set, keyboard->grab().toImage());
+        }
+    }
+    TAnimationDriver::Instance().SetJumpToEnd(false);
+}
