@@ -6,6 +6,8 @@
 #include "USerialReceiptPrinters.h"
 
 #include "CapturingLogger.h"
+#include "support/DeviceTestSettings.h"
+#include "support/EventWaits.h"
 #include "support/PseudoTerminals.h"
 #include "support/ReceiptFixtures.h"
 
@@ -39,18 +41,6 @@ TPrinterTimings FastTimings()
     timings.TestValueMaxRetry = 2;
     timings.TestValueRetryIntervalMs = 5;
     return timings;
-}
-
-bool WaitUntil(const std::function<bool()> &ADone, int ATimeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!ADone()) {
-        if (timer.elapsed() > ATimeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
 }
 
 // A FIFO standing in for a parallel port's device node, with a reader that takes the bytes.
@@ -250,22 +240,18 @@ TEST(ParallelReceiptPrinter, DiscoveryNamesTheDeviceNodesAsPorts)
               (QStringList{QStringLiteral("LPT1"), QStringLiteral("LPT2")}));
 }
 
-class ReceiptDispatcher : public testing::Test
+class ReceiptDispatcher : public DeviceSettingsTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(FDir.isValid());
-        FSettings =
-            std::make_unique<TDefaultAppSetting>(FDir.filePath(QStringLiteral("appSettings.json")));
-        LogMetaDataHelper().UseSettings(FSettings.get());
+        DeviceSettingsTest::SetUp();
         TReceiptPrinterTargets targets;
         targets.ParallelDeviceFolder = FDir.path();
         targets.SpoolPdfFileName = FDir.filePath(QStringLiteral("receipt.pdf"));
         FHelper = std::make_unique<TReceiptPrinterHelper>(*FSettings, FastTimings(), targets);
         FHelper->SetAlarmSink([this](const TAlarmParams &AAlarm) { FAlarms.push_back(AAlarm); });
     }
-    void TearDown() override { LogMetaDataHelper().UseSettings(nullptr); }
 
     void AddPrinter(TReceiptPrinterType AType, const QString &APort, TReceiptTypes AKinds)
     {
@@ -273,8 +259,6 @@ protected:
             .SetSettings(AType, QString(), APort, 9600, 8, 1, TParityBitType::pbtNone, AKinds);
     }
 
-    QTemporaryDir FDir;
-    std::unique_ptr<TDefaultAppSetting> FSettings;
     std::unique_ptr<TReceiptPrinterHelper> FHelper;
     std::vector<TAlarmParams> FAlarms;
 };
