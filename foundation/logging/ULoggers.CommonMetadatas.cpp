@@ -27,6 +27,13 @@ std::string Utf8(const QString &AText)
     return AText.toStdString();
 }
 
+// A text of a block: secrets hidden, cut to what a log entry keeps (so the handler's own
+// scrubbing of the entry never parses a long text twice).
+QString Scrubbed(const QString &AText)
+{
+    return TLogSecrets::Shortened(TLogSecrets::RedactText(AText));
+}
+
 // Runs AFill on a new block; an error keeps the members added so far.
 template <typename F> TLogMetaData Block(const char *AKey, F AFill) noexcept
 {
@@ -149,7 +156,7 @@ TLogMetaData TCommonMetaData::GetExceptionMetaData(const std::exception &E) cons
 {
     return Block("exception", [&](nlohmann::ordered_json &AValue) {
         AValue["type"] = boost::core::demangle(typeid(E).name());
-        AValue["message"] = Utf8(TLogSecrets::RedactText(QString::fromUtf8(E.what())));
+        AValue["message"] = Utf8(Scrubbed(QString::fromUtf8(E.what())));
         AValue["stackTrace"] = Utf8(GetExceptionStackTrace(E));
     });
 }
@@ -179,8 +186,8 @@ TLogMetaData TCommonMetaData::GetGqlMetaData(const QString &AQueryName, const QS
 {
     return Block("graphql", [&](nlohmann::ordered_json &AValue) {
         AValue["operationName"] = Utf8(AQueryName);
-        AValue["variables"] = Utf8(TLogSecrets::RedactText(AVariables));
-        AValue["response"] = Utf8(TLogSecrets::RedactText(AResponse));
+        AValue["variables"] = Utf8(Scrubbed(AVariables));
+        AValue["response"] = Utf8(Scrubbed(AResponse));
     });
 }
 
@@ -294,7 +301,7 @@ TLogMetaData TCommonMetaData::GetSocketErrorMetaData(const QString &ANamespace,
 {
     return Block("socket-error", [&](nlohmann::ordered_json &AValue) {
         AValue["namespace"] = Utf8(ANamespace);
-        AValue["message"] = Utf8(TLogSecrets::RedactText(AMessage));
+        AValue["message"] = Utf8(Scrubbed(AMessage));
     });
 }
 
@@ -305,7 +312,7 @@ TLogMetaData TCommonMetaData::GetSocketEventReceiveInfo(const QString &ANamespac
     return Block("socket-event-received", [&](nlohmann::ordered_json &AValue) {
         AValue["namespace"] = Utf8(ANamespace);
         AValue["event"] = Utf8(AEvent);
-        AValue["message"] = Utf8(TLogSecrets::RedactText(AMessage));
+        AValue["message"] = Utf8(Scrubbed(AMessage));
     });
 }
 
@@ -319,9 +326,8 @@ TLogMetaData TCommonMetaData::GetSocketIoInformation(bool AWebSocketUpgrated) co
 TLogMetaData TCommonMetaData::GetStringMetaData(const QString &AKey,
                                                 const QString &ABody) const noexcept
 {
-    TLogMetaData result = Block("", [&](nlohmann::ordered_json &AValue) {
-        AValue[Utf8(AKey)] = Utf8(TLogSecrets::RedactText(ABody));
-    });
+    TLogMetaData result = Block(
+        "", [&](nlohmann::ordered_json &AValue) { AValue[Utf8(AKey)] = Utf8(Scrubbed(ABody)); });
     result.Key = AKey;
     return result;
 }

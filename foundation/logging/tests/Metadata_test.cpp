@@ -175,8 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
         RedactCase{"login failed:password=hunter22 for kim", "hunter22", "for kim"},
         RedactCase{"GET /x?a=1&access_token=abc123&y=2", "abc123", "y=2"},
         // JSON pairs inside a text that is not JSON as a whole.
-        RedactCase{"failed to request GraphQL query. {\"accessToken\":\"tok-1\",\"id\":3}",
-                   "tok-1", "\"id\":3"},
+        RedactCase{"failed to request GraphQL query. {\"accessToken\":\"tok-1\",\"id\":3}", "tok-1",
+                   "\"id\":3"},
         RedactCase{"reply: {\"data\":{\"loginUser\":{\"accessToken\":\"eyJ.cut\",\"x\":1",
                    "eyJ.cut", "loginUser"},
         // A reply cut short inside the secret value.
@@ -188,8 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Secrets that the server echoes inside JSON string values.
         RedactCase{"{\"errors\":[{\"message\":\"token=tok-echo-99 is invalid\"}]}", "tok-echo-99",
                    "is invalid"},
-        RedactCase{R"({"response":"{\"refreshToken\":\"ref-echo-77\",\"ok\":1}"})",
-                   "ref-echo-77", R"(\"ok\":1)"}));
+        RedactCase{R"({"response":"{\"refreshToken\":\"ref-echo-77\",\"ok\":1}"})", "ref-echo-77",
+                   R"(\"ok\":1)"}));
 
 TEST(LogSecrets, MasksPhonesAddressesNamesAndEmails)
 {
@@ -219,7 +219,7 @@ class LogScrubTest : public ::testing::Test
 {
 protected:
     void SetUp() override { FHandler.AddLogger(FMemory); }
-    void TearDown() override { TLogSecrets::SetKnownSecrets({}); }
+    void TearDown() override { TLogSecrets::ClearKnownSecrets(); }
 
     TMemoryLogger::TEntry LogOne(const QString &AMessage, nlohmann::ordered_json AData)
     {
@@ -236,12 +236,11 @@ TEST_F(LogScrubTest, TheSignedInUsersOwnSecretsAreHiddenByValueEverywhere)
     const QString access = QStringLiteral("eyJ.own-access-token");
     const QString refresh = QStringLiteral("own-refresh-0001");
     const QString digest = QStringLiteral("5e884898da28047151d0e56f8dc6292773603d0d");
-    TLogSecrets::SetKnownSecrets({access, refresh, digest, QStringLiteral("short")});
-    const auto entry = LogOne(
-        QStringLiteral("server said ") + access + QStringLiteral(" expired"),
-        {{"note", ("digest " + digest + " and " + refresh).toStdString()},
-         {"list", {("x" + access).toStdString()}},
-         {"plain", "short words stay"}});
+    TLogSecrets::AddKnownSecrets({access, refresh, digest, QStringLiteral("short")});
+    const auto entry = LogOne(QStringLiteral("server said ") + access + QStringLiteral(" expired"),
+                              {{"note", ("digest " + digest + " and " + refresh).toStdString()},
+                               {"list", {("x" + access).toStdString()}},
+                               {"plain", "short words stay"}});
     for (const QString &secret : {access, refresh, digest}) {
         EXPECT_FALSE(entry.Message.contains(secret));
         EXPECT_FALSE(entry.Data.contains(secret)) << entry.Data.toStdString();
@@ -249,17 +248,22 @@ TEST_F(LogScrubTest, TheSignedInUsersOwnSecretsAreHiddenByValueEverywhere)
     EXPECT_TRUE(entry.Message.contains(QStringLiteral("server said [redacted] expired")));
     EXPECT_TRUE(entry.Data.contains(QStringLiteral("short words stay")));
 
-    TLogSecrets::SetKnownSecrets({});
+    // A renewal adds the new token; the one it replaced stays hidden.
+    TLogSecrets::AddKnownSecrets({QStringLiteral("eyJ.renewed-access-token")});
+    EXPECT_EQ(LogOne(access + QStringLiteral(" then eyJ.renewed-access-token"), nullptr).Message,
+              QStringLiteral("[redacted] then [redacted]"));
+
+    TLogSecrets::ClearKnownSecrets();
     EXPECT_TRUE(LogOne(access, nullptr).Message.contains(access));
 }
 
 TEST_F(LogScrubTest, EveryEntryIsScrubbedWhateverItsCallerDid)
 {
-    const auto entry =
-        LogOne(QStringLiteral("reply {\"accessToken\":\"tok-raw\"} password=pw-raw"),
-               {{"block", {{"refreshToken", "ref-raw"},
-                           {"customerPhone", "010-9876-5432"},
-                           {"text", "{\"verificationCode\":\"code-raw\"}"}}}});
+    const auto entry = LogOne(QStringLiteral("reply {\"accessToken\":\"tok-raw\"} password=pw-raw"),
+                              {{"block",
+                                {{"refreshToken", "ref-raw"},
+                                 {"customerPhone", "010-9876-5432"},
+                                 {"text", "{\"verificationCode\":\"code-raw\"}"}}}});
     for (const char *secret : {"tok-raw", "pw-raw", "ref-raw", "9876", "code-raw"}) {
         EXPECT_FALSE(entry.Message.contains(QLatin1String(secret))) << secret;
         EXPECT_FALSE(entry.Data.contains(QLatin1String(secret))) << secret;

@@ -1,11 +1,12 @@
 #include "support/AccountsTestSupport.h"
 
+#include "ULoggers.CommonMetadatas.h"
+#include "ULoggers.h"
 #include "UUsers.h"
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 using json = nlohmann::ordered_json;
 }
 
@@ -13,7 +14,8 @@ TEST_F(AccountsTest, SignInWithAPasswordDigestReadsTheStoreLinksAndTheCurrentSto
 {
     QString content;
     TUser *user = CurrentUser();
-    ASSERT_TRUE(user->LogIn(kFixtureLoginId, kFixturePasswordDigest, content)) << content.toStdString();
+    ASSERT_TRUE(user->LogIn(kFixtureLoginId, kFixturePasswordDigest, content))
+        << content.toStdString();
     EXPECT_TRUE(user->LoggedIn());
     EXPECT_EQ(user->GetUserId(), 1);
     EXPECT_EQ(user->GetLoginId(), kFixtureLoginId);
@@ -56,7 +58,8 @@ TEST_F(AccountsTest, SignInWithAPasswordDigestReadsTheStoreLinksAndTheCurrentSto
 TEST_F(AccountsTest, AWrongPasswordLeavesTheUserSignedOutWithTheServersCode)
 {
     auto outcome = std::make_shared<TOutcome>();
-    CurrentUser()->LogInAsync(kFixtureLoginId, QStringLiteral("0000"), outcome->OnCompleted(), outcome->OnError());
+    CurrentUser()->LogInAsync(kFixtureLoginId, QStringLiteral("0000"), outcome->OnCompleted(),
+                              outcome->OnError());
     ASSERT_TRUE(Wait(outcome));
     ASSERT_TRUE(outcome->Failed);
     EXPECT_EQ(outcome->Status, 0);
@@ -68,7 +71,8 @@ TEST_F(AccountsTest, ASignInWhoseStoreLinkReadIsDeniedFailsButKeepsTheTokens)
 {
     Server.Control("denyStoreUsers");
     auto outcome = std::make_shared<TOutcome>();
-    CurrentUser()->LogInAsync(kFixtureLoginId, kFixturePasswordDigest, outcome->OnCompleted(), outcome->OnError());
+    CurrentUser()->LogInAsync(kFixtureLoginId, kFixturePasswordDigest, outcome->OnCompleted(),
+                              outcome->OnError());
     ASSERT_TRUE(Wait(outcome));
     ASSERT_TRUE(outcome->Failed);
     EXPECT_TRUE(outcome->Errors.HasCode(QStringLiteral("AUTHORIZATION_DENY")));
@@ -101,13 +105,15 @@ TEST_F(AccountsTest, RenewalSucceedsOnlyWithANewTokenAndNotFoundEndsTheSession)
     EXPECT_NE(CurrentUser()->GetAccessToken(), before);
 
     // A reply without a token is no renewal.
-    Server.Control("fail", {{"status", 200}, {"operationName", "generateAccessToken"},
+    Server.Control("fail", {{"status", 200},
+                            {"operationName", "generateAccessToken"},
                             {"body", R"({"data":{"generateAccessToken":{"userId":1}}})"}});
     EXPECT_FALSE(CurrentUser()->GenerateAccessToken(content));
     EXPECT_FALSE(CurrentUser()->RefreshTokenExpired());
 
     // A server error is no verdict on the refresh token.
-    Server.Control("fail", {{"status", 503}, {"operationName", "generateAccessToken"},
+    Server.Control("fail", {{"status", 503},
+                            {"operationName", "generateAccessToken"},
                             {"body", "NOT_FOUND_RESOURCE"}});
     EXPECT_FALSE(CurrentUser()->GenerateAccessToken(content));
     EXPECT_FALSE(CurrentUser()->RefreshTokenExpired());
@@ -115,6 +121,26 @@ TEST_F(AccountsTest, RenewalSucceedsOnlyWithANewTokenAndNotFoundEndsTheSession)
     Server.Control("revokeRefreshTokens");
     EXPECT_FALSE(CurrentUser()->GenerateAccessToken(content));
     EXPECT_TRUE(CurrentUser()->RefreshTokenExpired());
+}
+
+TEST_F(AccountsTest, TheUsersOwnTokensAndDigestNeverReachALogEvenAfterARenewal)
+{
+    SignIn();
+    QString content;
+    const QString firstAccess = CurrentUser()->GetAccessToken();
+    ASSERT_TRUE(CurrentUser()->GenerateAccessToken(content));
+    const QStringList secrets = {firstAccess, CurrentUser()->GetAccessToken(),
+                                 CurrentUser()->GetRefreshToken(), kFixturePasswordDigest};
+    // A text that echoes them in no recognisable form: only their values give them away.
+    LoggerHandler().Warn(QStringLiteral("ECHO"), QStringLiteral("peer said ") + secrets.join(u'|'),
+                         {{"note", secrets.join(u' ').toStdString()}});
+    const QString logged = Logs.Logger().AllText();
+    ASSERT_TRUE(logged.contains(QStringLiteral("peer said")));
+    for (const QString &secret : secrets)
+        EXPECT_FALSE(logged.contains(secret)) << secret.toStdString();
+    // The name and e-mail in the user block are masked too.
+    const json user = CommonMetaData().MakeMetaData()["userInfo"];
+    EXPECT_NE(user.value("name", std::string()), CurrentUser()->GetName().toStdString());
 }
 
 TEST_F(AccountsTest, AReplyThatArrivesAfterSignOutIsNotRead)
@@ -135,7 +161,8 @@ TEST_F(AccountsTest, AReplyThatArrivesAfterSignOutIsNotRead)
 TEST_F(AccountsTest, AReplyThatCannotBeReadIsReportedAsAClientException)
 {
     SignIn();
-    Server.Control("fail", {{"status", 200}, {"operationName", "storeUsers"},
+    Server.Control("fail", {{"status", 200},
+                            {"operationName", "storeUsers"},
                             {"body", R"({"data":{"storeUsers":{"not":"a list"}}})"}});
     auto outcome = std::make_shared<TOutcome>();
     TStoreUserList links;
@@ -178,7 +205,8 @@ TEST_F(AccountsTest, SixServerErrorsThenRefusalAndTheMainWindowIsTold)
         ASSERT_TRUE(outcome->Failed);
         EXPECT_EQ(outcome->Errors.GetError(0).Category, QStringLiteral("INTERNAL_SERVER_ERROR"));
         if (i == 6)
-            EXPECT_EQ(outcome->Errors.GetError(0).Code, QStringLiteral("INTERNAL_SERVER_ERROR_LIMIT_EXCEEDED"));
+            EXPECT_EQ(outcome->Errors.GetError(0).Code,
+                      QStringLiteral("INTERNAL_SERVER_ERROR_LIMIT_EXCEEDED"));
     }
     ASSERT_TRUE(ProcessEventsUntil([&] { return Window.Count(UmServerErrorLimitExceeded) == 2; }));
     EXPECT_EQ(static_cast<int>(Server.Control("requests", {{"path", "/graphql"}}).size()), 2 + 6);
@@ -207,8 +235,8 @@ TEST_F(AccountsTest, TheDuplicateCheckReportsATakenIdAsConflict)
     };
     for (const TCase c : {TCase{"store01", true}, TCase{"newcomer", false}}) {
         auto outcome = std::make_shared<TOutcome>();
-        CurrentUser()->IsDuplicatedLoginIdAsync(QString::fromLatin1(c.LoginId), outcome->OnCompleted(),
-                                                outcome->OnError());
+        CurrentUser()->IsDuplicatedLoginIdAsync(QString::fromLatin1(c.LoginId),
+                                                outcome->OnCompleted(), outcome->OnError());
         ASSERT_TRUE(Wait(outcome));
         EXPECT_EQ(outcome->Failed, c.Taken) << c.LoginId;
         if (c.Taken) {
@@ -237,5 +265,6 @@ TEST_F(AccountsTest, RegistrationSendsThePasswordsDigestOnly)
     EXPECT_EQ(body["variables"]["data"]["userTermsAgreements"][0]["termsAndPolicyType"], "TERMS");
 
     QString content;
-    EXPECT_TRUE(user->LogIn(QStringLiteral("newcomer"), kFixturePasswordDigest, content)) << content.toStdString();
+    EXPECT_TRUE(user->LogIn(QStringLiteral("newcomer"), kFixturePasswordDigest, content))
+        << content.toStdString();
 }
