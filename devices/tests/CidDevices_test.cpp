@@ -5,6 +5,7 @@
 #include "ULogMetaDataHelpers.h"
 #include "USeonPoDeviceNodeControls.h"
 
+#include "CapturingLogger.h"
 #include "support/DeviceTestSettings.h"
 #include "support/EventWaits.h"
 #include "support/PseudoTerminals.h"
@@ -358,10 +359,15 @@ TEST(CidSeonPo, MessagesOfTheControlBecomeCallsAndALostBoxIsReported)
     device.OnDisconnected = [&](TCidDeviceHandlerBase *) { ++disconnects; };
     ASSERT_TRUE(device.Connect());
     ASSERT_TRUE(control.OnCidMsgRx);
+    TScopedCapturingLogger logs;
     control.OnCidMsgRx(QStringLiteral("11\x02\x0b") + kMobile, 0);
     control.OnCidMsgRx(QStringLiteral("10\x02\x0b") + kMobile, 0);
     ASSERT_TRUE(WaitUntil([&] { return calls.size() == 1; }));
     EXPECT_EQ(calls[0], (TCidCall{1, kMobile}));
+    // The call is in the log with its number masked.
+    EXPECT_EQ(logs.Logger().Count(QStringLiteral("CID_CALL_RECEIVED")), 1);
+    EXPECT_FALSE(logs.Logger().AllText().contains(kMobile));
+    EXPECT_TRUE(logs.Logger().AllText().contains(QStringLiteral("5678")));
     control.DialerType = 0;
     control.OnDeviceChange();
     EXPECT_EQ(disconnects, 1);

@@ -24,7 +24,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <future>
 #include <thread>
 
 using namespace ReceiptFixtures;
@@ -98,12 +97,16 @@ TEST(SerialReceiptPrinter, PrintsExactlyTheReceiptBytesOverAPseudoTerminal)
     TPseudoTerminal line;
     ASSERT_TRUE(line.IsOpen());
     const TSerialReceiptPrinterHelper helper(FastTimings());
-    std::future<TReceiptPrintResultType> result = std::async(std::launch::async, [&] {
-        return helper.PrintReceipt(DeliveryOrder(), TReceiptType::rctDelivery, false,
-                                   line.SlavePath(), 9600, 8, TParityBitType::pbtNone, 1);
-    });
+    // The printer runs on a thread of its own, as on a print worker.
+    TReceiptPrintResultType result = TReceiptPrintResultType::rprtPrintError;
+    const std::unique_ptr<QThread> worker(QThread::create([&] {
+        result = helper.PrintReceipt(DeliveryOrder(), TReceiptType::rctDelivery, false,
+                                     line.SlavePath(), 9600, 8, TParityBitType::pbtNone, 1);
+    }));
+    worker->start();
     const QByteArray received = line.Read(3000, 200);
-    EXPECT_EQ(result.get(), TReceiptPrintResultType::rprtSuccess);
+    ASSERT_TRUE(worker->wait(5000));
+    EXPECT_EQ(result, TReceiptPrintResultType::rprtSuccess);
     const QByteArray expected = TRawByteReceiptPrinterHelper::ToPrinterBytes(
         TRawByteReceiptPrinterHelper().MakeCustomerReceipt(DeliveryOrder(), false));
     EXPECT_EQ(received.toHex(' ').toStdString(), expected.toHex(' ').toStdString());
@@ -300,6 +303,7 @@ TEST_F(ReceiptDispatcher, PrintsEveryKindOnEveryPrinterAndTheLastFailureCounts)
                {TReceiptType::rctDelivery, TReceiptType::rctKitchen});
     AddPrinter(TReceiptPrinterType::rptParallel, QStringLiteral("LPT9"), {});
     EXPECT_TRUE(FHelper->IsActiveAllPrinter());
+    TScopedCapturingLogger logs;
     // Offline serial printer (1), then two good receipts on the parallel port: the 1 stays.
     EXPECT_EQ(FHelper->PrintReceipts(DeliveryOrder(), false),
               TReceiptPrintResultType::rprtPrinterOffline);
