@@ -236,6 +236,29 @@ TEST(CidDetection, FindsABurumiBoxOnAPseudoTerminal)
     EXPECT_EQ(found[0].BaudRate(), 0);
 }
 
+TEST(CidDetection, FindsACallStarBoxWhenNoBurumiBoxAnswers)
+{
+    TPseudoTerminal line;
+    std::atomic<bool> stop{false};
+    std::thread box([&] {
+        while (!stop) {
+            const QByteArray request = line.Read(20, 1);
+            // Its probe is STX " P", blanks, ETX; the answer names the model from the tenth byte.
+            if (request.contains(kStx + " P"))
+                line.Write(kStx + "P0000000" + "CALLSTAR" + kEtx);
+        }
+    });
+    std::atomic<bool> cancel{false};
+    const std::vector<TCidDeviceSetting> found =
+        TCidDevicesHandler::DetectSerialDevices({line.SlavePath()}, FastTimings(), cancel);
+    stop = true;
+    box.join();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].DeviceType(), TCidDeviceType::cdtCallStarX20);
+    EXPECT_EQ(found[0].DeviceName(), QStringLiteral("CALLSTAR"));
+    EXPECT_EQ(found[0].BaudRate(), 0);
+}
+
 TEST(CidDetection, SilentPortsAndCancelledRunsFindNothing)
 {
     TPseudoTerminal silent;
