@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -436,4 +437,20 @@ TEST(CidSeonPo, ADeviceNodeDeliversTheControlsMessages)
 
     TSeonPoDeviceNodeControl missing(QStringLiteral("/dev/nonexistent-seonpo"), 35, 20);
     EXPECT_EQ(missing.GetDialerType(0), 0);
+}
+
+TEST_F(CidHandler, AHandlerDestroyedDuringDetectionGetsNoAnswer)
+{
+    TPseudoTerminal line;
+    TFakeBurumiBox box(line);
+    bool answered = false;
+    {
+        TCidDevicesHandler handler(*FSettings, FastTimings());
+        handler.SetPortSource([&] { return QStringList{line.SlavePath()}; });
+        handler.DetectDeviceSettingsAsync(
+            nullptr, [&](TCidDevicesHandler *, const auto &) { answered = true; });
+    }
+    QThreadPool::globalInstance()->waitForDone(10000);
+    WaitUntil([] { return false; }, 50);
+    EXPECT_FALSE(answered);
 }

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -428,4 +429,20 @@ TEST_F(ReceiptDispatcher, DiscoverySkipsCallerIdPortsAndFilePrinters)
         for (int i = 0; i < again.Count(); ++i)
             EXPECT_FALSE(again.Item(i).FType == 1 && again.Item(i).FPort == serialPorts.first());
     }
+}
+
+TEST_F(ReceiptDispatcher, ADispatcherDestroyedWhilePrintingGetsNoAnswer)
+{
+    FSettings->SetUsePrinter(true);
+    TPseudoTerminal line;
+    AddPrinter(TReceiptPrinterType::rptSerial, line.SlavePath(), {TReceiptType::rctDelivery});
+    bool answered = false;
+    FHelper->PrintReceiptsAsync(DeliveryOrder(), false, true,
+                                [&](TReceiptPrintResultType) { answered = true; }, {});
+    FHelper.reset();
+    // The request still prints: the receipt is not lost with the dispatcher.
+    EXPECT_FALSE(line.Read(3000, 200).isEmpty());
+    QThreadPool::globalInstance()->waitForDone(10000);
+    WaitUntil([] { return false; }, 50);
+    EXPECT_FALSE(answered);
 }
