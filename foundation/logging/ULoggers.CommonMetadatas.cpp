@@ -260,7 +260,7 @@ TLogMetaData TCommonMetaData::GetHalvoNewOrder(
         AValue["Quantity"] = std::to_string(AQuantity);
         AValue["Amount"] = std::to_string(AAmount);
         AValue["PaymentType"] = std::to_string(APaymentType);
-        AValue["memo"] = Utf8(Amemo);
+        AValue["memo"] = Amemo.isEmpty() ? "" : "***";
     });
 }
 

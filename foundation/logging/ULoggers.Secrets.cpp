@@ -57,13 +57,29 @@ QString ReplaceKnownSecrets(QString AText)
     return AText;
 }
 
+// Normalised names of members that name a customer or locate them more closely than their
+// district: hidden whole.
+constexpr std::array<const char *, 11> kHiddenCustomerNames = {
+    "orderername",      "receivername", "customername",   "buildingname",  "roadname",
+    "eupmyeondong",     "ri",           "mainlandnumber", "sublandnumber", "mainbuildingnumber",
+    "subbuildingnumber"};
+
+bool IsHiddenCustomerName(const QString &ANormalisedName)
+{
+    for (const char *name : kHiddenCustomerNames) {
+        if (ANormalisedName == QLatin1String(name))
+            return true;
+    }
+    return false;
+}
+
 // Customer details stay in a log entry only masked: phones keep their ends, addresses their
-// region and district, e-mail addresses their first letter and domain; detail addresses,
-// building names and locations are hidden whole.
+// region and district, e-mail addresses their first letter and domain; names, memos, detail
+// addresses, the finer address parts and locations are hidden whole.
 void MaskCustomerDetail(const QString &AName, TJson &AValue)
 {
     const QString name = Normalised(AName);
-    if (name == QLatin1String("location")) {
+    if (name.endsWith(QLatin1String("location"))) {
         if (!AValue.is_null())
             AValue = "***";
         return;
@@ -77,7 +93,7 @@ void MaskCustomerDetail(const QString &AName, TJson &AValue)
         AValue = text.isEmpty() ? "" : TLogSecrets::MaskEmail(text).toStdString();
     else if (name.contains(QLatin1String("detailaddress"))
              || name.contains(QLatin1String("addressdetail"))
-             || name == QLatin1String("buildingname"))
+             || name.contains(QLatin1String("memo")) || IsHiddenCustomerName(name))
         AValue = text.isEmpty() ? "" : "***";
     else if (name.contains(QLatin1String("address")) && !name.contains(QLatin1String("type"))
              && !name.contains(QLatin1String("mac")) && !name.contains(QLatin1String("ip")))

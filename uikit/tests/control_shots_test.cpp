@@ -3,15 +3,22 @@
 #include "UAnimationDriver.h"
 #include "UFendixBevels.h"
 #include "UFendixButtons.h"
+#include "UFendixCalendars.h"
+#include "UFendixCheckBoxes.h"
 #include "UFendixDrawButtons.h"
 #include "UFendixFormBases.h"
 #include "UFendixImageCollections.h"
 #include "UFendixImages.h"
 #include "UFendixLabels.h"
 #include "UFendixLinkLabels.h"
+#include "UFendixPaginations.h"
 #include "UFendixPanels.h"
+#include "UFendixRadio.h"
 #include "UFendixStyles.h"
+#include "UFendixTabControls.h"
+#include "UFendixTableViews.h"
 #include "UFendixTextBalloons.h"
+#include "UFendixToggleSwitches.h"
 #include "UFrmPageWizard.h"
 
 #include <QDir>
@@ -103,6 +110,38 @@ QImage Glyph(int ASize, const QColor &AColor)
     return image;
 }
 
+// A chevron pointing right (or left) in a grey stroke, as the paging buttons show.
+QImage Arrow(int ASize, bool ARight)
+{
+    QImage image(ASize, ASize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x8A, 0x8F, 0x99), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const double a = ASize * 0.35;
+    const double b = ASize * 0.65;
+    if (ARight)
+        p.drawPolyline(
+            QPolygonF({QPointF(a, ASize * 0.2), QPointF(b, ASize * 0.5), QPointF(a, ASize * 0.8)}));
+    else
+        p.drawPolyline(
+            QPolygonF({QPointF(b, ASize * 0.2), QPointF(a, ASize * 0.5), QPointF(b, ASize * 0.8)}));
+    return image;
+}
+
+QImage Dots(int ASize)
+{
+    QImage image(ASize, ASize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x8A, 0x8F, 0x99));
+    for (int i = 0; i < 3; ++i)
+        p.drawEllipse(QPointF(ASize * (0.25 + 0.25 * i), ASize * 0.5), 1.2, 1.2);
+    return image;
+}
+
 struct TShot
 {
     const char *Name;
@@ -156,6 +195,139 @@ const std::vector<TShot> &Shots()
              c->SetButtonType(TFendixButtonType::fbtCheck);
              c->SetText(QStringLiteral("배달"));
              c->setGeometry(114, 8, 96, 40);
+         }},
+        {"check_box",
+         {240, 88},
+         [](TShotForm &F, TFendixImageCollection &) {
+             auto *on = new TFendixCheckBox(F.Back);
+             on->SetStyleId(QStringLiteral("checkboxes"));
+             on->SetText(QStringLiteral("일회용품 안 받기"));
+             on->SetChecked(true);
+             on->setGeometry(8, 6, 224, 36);
+             auto *off = new TFendixCheckBox(F.Back);
+             off->SetStyleId(QStringLiteral("checkboxes"));
+             off->SetText(QStringLiteral("포장 주문"));
+             off->setGeometry(8, 46, 224, 36);
+         }},
+        {"toggle_switch",
+         {240, 88},
+         [](TShotForm &F, TFendixImageCollection &) {
+             auto *on = new TFendixToggleSwitch(F.Back);
+             on->SetStyleId(QStringLiteral("toggle-switches"));
+             on->SetText(QStringLiteral("영업 중"));
+             on->SetChecked(true);
+             on->setGeometry(12, 6, 216, 36);
+             auto *off = new TFendixToggleSwitch(F.Back);
+             off->SetStyleId(QStringLiteral("toggle-switches-grey-text"));
+             off->SetText(QStringLiteral("자동 접수"));
+             off->setGeometry(12, 46, 216, 36);
+         }},
+        {"radio",
+         {240, 88},
+         [](TShotForm &F, TFendixImageCollection &) {
+             auto *card = new TFendixRadio(F.Back);
+             card->SetStyleId(QStringLiteral("radio"));
+             card->SetTextAlignment(TAlignment::taRightJustify);
+             card->SetText(QStringLiteral("카드 결제"));
+             card->SetGroup(QStringLiteral("payment"));
+             card->SetChecked(true);
+             card->setGeometry(0, 6, 232, 36);
+             auto *cash = new TFendixRadio(F.Back);
+             cash->SetStyleId(QStringLiteral("radio"));
+             cash->SetTextAlignment(TAlignment::taRightJustify);
+             cash->SetText(QStringLiteral("현금 결제"));
+             cash->SetGroup(QStringLiteral("payment"));
+             cash->setGeometry(0, 46, 232, 36);
+         }},
+        {"tab_header",
+         {420, 56},
+         [](TShotForm &F, TFendixImageCollection &) {
+             auto *tabs = new TFendixTabHeader(F.Back);
+             tabs->SetStyleId(QStringLiteral("tabs-sub-navigation"));
+             tabs->SetTabSize(104);
+             tabs->setGeometry(0, 8, 420, 40);
+             for (const char *text : {"전체", "신규", "처리 중", "완료", "취소", "예약"})
+                 tabs->Tabs().Add()->SetText(QString::fromUtf8(text));
+             tabs->SetActiveTabIndex(1);
+         }},
+        {"table_view",
+         {460, 200},
+         [](TShotForm &F, TFendixImageCollection &) {
+             auto *table = new TFendixTableView(F.Back);
+             table->SetStyleId(QStringLiteral("tables"));
+             table->SetShowHeader(true);
+             table->SetRowHeight(44);
+             table->SetBorderRoundRadius(4);
+             table->SetAutoFitWidth(true);
+             table->setGeometry(10, 10, 440, 180);
+             const char *const columns[][2] = {
+                 {"time", "주문 시각"}, {"menu", "메뉴"}, {"price", "금액"}, {"paid", "결제"}};
+             const int widths[] = {90, 180, 90, 60};
+             for (int i = 0; i < 4; ++i) {
+                 TTableColumn *column = table->Columns().Add();
+                 column->SetFieldName(QString::fromLatin1(columns[i][0]));
+                 column->SetText(QString::fromUtf8(columns[i][1]));
+                 column->SetWidth(widths[i]);
+                 column->SetFieldType(i == 3 ? TTableFieldType::fftCheck
+                                             : TTableFieldType::fftString);
+                 column->SetAlignment(i >= 2 ? TAlignment::taCenter : TAlignment::taLeftJustify);
+             }
+             // Rows are the row numbers themselves; the list lives as long as the program.
+             static TTableObjectList rows;
+             rows.clear();
+             for (std::intptr_t i = 0; i < 5; ++i)
+                 rows.append(reinterpret_cast<void *>(i));
+             table->OnGetTableCellValue = [](QWidget *, void *, const QString &AField,
+                                             TTableFieldType, int ARow, int,
+                                             TTableCellValue &AValue) {
+                 static const char *const menus[] = {"양념치킨 1마리", "후라이드 반반",
+                                                     "떡볶이 세트", "김밥 3줄", "냉면 2그릇"};
+                 if (AField == QLatin1String("time"))
+                     AValue.Value = QStringLiteral("12:%1").arg(10 + ARow * 7);
+                 else if (AField == QLatin1String("menu"))
+                     AValue.Value = QString::fromUtf8(menus[ARow % 5]);
+                 else if (AField == QLatin1String("price"))
+                     AValue.Value = QStringLiteral("%1원").arg(
+                         QLocale(QLocale::Korean).toString(18000 + ARow * 2500));
+                 else
+                     AValue.Value = ARow % 2 == 0;
+             };
+             table->SetObjects(&rows);
+             table->SetUseShowRowFocus(true);
+             table->SetFocusedIndex(1);
+         }},
+        {"pagination",
+         {420, 52},
+         [](TShotForm &F, TFendixImageCollection &AImages) {
+             auto *bar = new TFendixPagination(F.Back);
+             bar->SetStyleIdPagingButton(QStringLiteral("buttons-pagination-paging"));
+             bar->SetStyleIdPagePanel(QStringLiteral("buttons-pagination-paging"));
+             bar->SetStyleIdPageNumber(QStringLiteral("buttons-pagination"));
+             bar->SetButtonWidth(36);
+             bar->SetButtonMargin(8);
+             bar->SetImageCollection(&AImages);
+             bar->SetImageIndexPrev(AImages.IndexOf(QStringLiteral("prev")));
+             bar->SetImageIndexPrevDisabled(AImages.IndexOf(QStringLiteral("prev")));
+             bar->SetImageIndexNext(AImages.IndexOf(QStringLiteral("next")));
+             bar->SetImageIndexNextDisabled(AImages.IndexOf(QStringLiteral("next")));
+             bar->SetImageIndexDot(AImages.IndexOf(QStringLiteral("dots")));
+             bar->setGeometry(6, 8, 408, 36);
+             bar->SetPageCount(20);
+             bar->SetPageIndex(9);
+         }},
+        {"calendar",
+         {324, 316},
+         [](TShotForm &F, TFendixImageCollection &) {
+             auto *calendar = new TFendixCalendar(F.Back);
+             calendar->SetStyleId(QStringLiteral("calendars"));
+             calendar->SetDayWidth(44);
+             calendar->SetDayHeight(28);
+             calendar->SetDayVerticalMargin(8);
+             calendar->setGeometry(8, 8, 308, 300);
+             calendar->SetToday(QDate(2026, 3, 18));
+             calendar->SetCurrentMonth(2026, 3);
+             calendar->SetUseToDate(true);
+             calendar->SelectDate(QDate(2026, 3, 9), QDate(2026, 3, 13));
          }},
         {"draw_button",
          {180, 56},
@@ -242,6 +414,9 @@ protected:
         Images.Add(QStringLiteral("badge"),
                    {Glyph(20, QColor(0x2E, 0xB8, 0x72)), Glyph(40, QColor(0x2E, 0xB8, 0x72)),
                     Glyph(60, QColor(0x2E, 0xB8, 0x72))});
+        Images.Add(QStringLiteral("prev"), {Arrow(16, false)});
+        Images.Add(QStringLiteral("next"), {Arrow(16, true)});
+        Images.Add(QStringLiteral("dots"), {Dots(16)});
     }
     ~ControlShots() override { TAnimationDriver::Instance().SetJumpToEnd(false); }
     // Saves AImage for a look and, for the default set, compares it with its golden image.

@@ -144,6 +144,26 @@ TEST_F(MetadataTest, GraphQlBlockMasksCustomerPhonesAndAddresses)
     EXPECT_EQ(response.find("37.5036"), std::string::npos);
 }
 
+TEST_F(MetadataTest, GraphQlBlockHidesOrderCustomerNamesMemosAndFineAddressParts)
+{
+    const auto block = CommonMetaData().GetGqlMetaData(
+        QStringLiteral("createDeliveryOrder"),
+        QStringLiteral(
+            "{\"data\":{\"ordererName\":\"김철수\",\"storeOrderMemo\":\"벨 누르지 마세요\","
+            "\"AMemo\":\"문 앞\",\"dropAddressInfo\":{\"location\":{\"latitude\":\"37.5\"},"
+            "\"siDo\":\"서울특별시\",\"roadName\":\"테헤란로\",\"mainBuildingNumber\":\"152\"}}}"),
+        QStringLiteral("{\"receiverName\":\"이영희\",\"ordererOrderMemo\":\"맵게\","
+                       "\"dropLocation\":{\"latitude\":\"37.5036\",\"longitude\":\"127.0367\"},"
+                       "\"driverName\":\"박기사\"}"));
+    const std::string text = block.Value.dump();
+    for (const char *hidden :
+         {"김철수", "벨 누르지", "문 앞", "37.5", "테헤란로", "152", "이영희", "맵게", "127.0367"})
+        EXPECT_EQ(text.find(hidden), std::string::npos) << hidden;
+    // The region stays readable, and so does the rider's name (not a customer's).
+    EXPECT_NE(text.find("서울특별시"), std::string::npos);
+    EXPECT_NE(text.find("박기사"), std::string::npos);
+}
+
 struct RedactCase
 {
     const char *Text;
@@ -317,6 +337,8 @@ TEST_F(MetadataTest, RelayOrderBlocksUseTheirWireTextsAndMaskTheCustomer)
     EXPECT_EQ(order.Value["PhoneNo"], "010-****-5678");
     EXPECT_EQ(order.Value["Latitude"], "37.50");
     EXPECT_EQ(order.Value["Amount"], "8000");
+    EXPECT_EQ(order.Value["memo"], "***");
+    EXPECT_EQ(order.Value["AddressDetail"], "***");
     auto agency = CommonMetaData().GetAgencyInformation(QStringLiteral("marvento"),
                                                         TAgencyType::agtDeliveryAgency);
     EXPECT_EQ(agency.Value["agencyType"], "DELIVERY");
