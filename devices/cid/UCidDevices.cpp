@@ -3,6 +3,7 @@
 #include "UComPortLists.h"
 #include "ULogMetaDataHelpers.h"
 #include "ULoggers.CommonMetadatas.h"
+#include "ULoggers.Secrets.h"
 #include "ULoggers.h"
 
 #include <QMetaObject>
@@ -89,6 +90,13 @@ void TCidDeviceHandlerBase::Disconnect()
 
 void TCidDeviceHandlerBase::DoCallReceived(int AChannel, const QString &APhoneNum)
 {
+    // A call that never reaches the order screen must be traceable; the number only masked.
+    LoggerHandler().Info(
+        QStringLiteral("CID_CALL_RECEIVED"),
+        QStringLiteral("caller-ID call on channel %1 : %2")
+            .arg(AChannel)
+            .arg(TLogSecrets::MaskPhone(APhoneNum)),
+        CommonMetaData().MakeMetaData({LogMetaDataHelper().GetCidDeviceInformation(this)}));
     FQueue->Enqueue(AChannel, APhoneNum);
 }
 

@@ -154,3 +154,35 @@ std::optional<TCidCall> ParseSeonPoMessage(const QString &AMessage)
         return std::nullopt;
     return TCidCall{CidChannelOfDigit(AMessage.at(0)), AMessage.mid(4, length)};
 }
+
+std::vector<QByteArray> TakeSeonPoMessages(QByteArray &ABuffer)
+{
+    std::vector<QByteArray> messages;
+    for (;;) {
+        qsizetype skip = 0;
+        while (skip < ABuffer.size() && (ABuffer.at(skip) == '\r' || ABuffer.at(skip) == '\n'))
+            ++skip;
+        ABuffer.remove(0, skip);
+        qsizetype length = -1;
+        if (ABuffer.size() >= 3 && ABuffer.at(1) == '0' && ABuffer.at(2) == kStx) {
+            if (ABuffer.size() >= 4) {
+                const qsizetype total = 4 + static_cast<unsigned char>(ABuffer.at(3));
+                if (ABuffer.size() >= total)
+                    length = total;
+            }
+        } else {
+            const qsizetype cr = ABuffer.indexOf('\r');
+            const qsizetype lf = ABuffer.indexOf('\n');
+            length = cr < 0 ? lf : (lf < 0 ? cr : std::min(cr, lf));
+        }
+        if (length < 0) {
+            if (ABuffer.size() > kMaxSeonPoMessageBytes)
+                ABuffer.clear();
+            return messages;
+        }
+        QByteArray message = ABuffer.left(length);
+        ABuffer.remove(0, length);
+        if (!message.isEmpty() && message.size() <= kMaxSeonPoMessageBytes)
+            messages.push_back(std::move(message));
+    }
+}

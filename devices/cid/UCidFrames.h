@@ -77,5 +77,12 @@ public:
 // character and the number. Any other message is no call.
 [[nodiscard]] std::optional<TCidCall> ParseSeonPoMessage(const QString &AMessage);
 
+// Takes the complete messages of the SeonPo control off the front of ABuffer (bytes as a device
+// node delivers them): a call message carries its own length (its length byte may be a line
+// end), any other message ends at a line end; blank lines are skipped. A message longer than
+// kMaxSeonPoMessageBytes is dropped, and so is an unfinished one that outgrows it.
+inline constexpr qsizetype kMaxSeonPoMessageBytes = 256;
+[[nodiscard]] std::vector<QByteArray> TakeSeonPoMessages(QByteArray &ABuffer);
+
 // The channel of a digit character; 1 for anything else.
 [[nodiscard]] int CidChannelOfDigit(QChar AChar);

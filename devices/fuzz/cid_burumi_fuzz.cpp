@@ -1,28 +1,7 @@
-// Caller-ID bytes as a box might send them, in pieces of any size: the parser must stay within
-// its buffer, answer only bounded calls and keep reading after any odd frame.
-#include "UCidFrames.h"
-
-#include <cstddef>
-#include <cstdint>
-#include <cstdlib>
+// The Burumi caller-ID box's bytes.
+#include "CidFrameFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    TBurumiFrameParser parser;
-    size_t pos = 0;
-    while (pos < size) {
-        // The first byte of each piece says how long the piece is.
-        const size_t piece = 1 + data[pos] % 32;
-        const size_t take = piece < size - pos ? piece : size - pos;
-        const QByteArray bytes(reinterpret_cast<const char *>(data + pos),
-                               static_cast<qsizetype>(take));
-        for (const TCidCall &call : parser.Feed(bytes)) {
-            if (call.Phone.isEmpty() || call.Phone.size() > TCidFrameParser::kMaxPhoneChars)
-                std::abort();
-        }
-        if (parser.Buffer().size() > TCidFrameParser::kMaxBufferBytes)
-            std::abort();
-        pos += take;
-    }
-    return 0;
+    return FuzzCidFrameParser<TBurumiFrameParser>(data, size);
 }

@@ -1,4 +1,5 @@
-// Messages of the USB caller-ID box's control: any text must give a bounded call or none.
+// The USB caller-ID box's control messages: the bytes of its device node cut into messages, and
+// each message read as a call. Any bytes must give bounded messages and bounded calls.
 #include "UCidFrames.h"
 
 #include <cstddef>
@@ -7,11 +8,23 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString message =
-        QString::fromLatin1(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    if (const auto call = ParseSeonPoMessage(message)) {
-        if (call->Phone.isEmpty() || call->Phone.size() > TCidFrameParser::kMaxPhoneChars
-            || call->Channel < 0 || call->Channel > 9)
+    QByteArray buffer;
+    size_t pos = 0;
+    while (pos < size) {
+        const size_t piece = 1 + data[pos] % 64;
+        const size_t take = piece < size - pos ? piece : size - pos;
+        buffer.append(reinterpret_cast<const char *>(data + pos), static_cast<qsizetype>(take));
+        pos += take;
+        for (const QByteArray &message : TakeSeonPoMessages(buffer)) {
+            if (message.isEmpty() || message.size() > kMaxSeonPoMessageBytes)
+                std::abort();
+            if (const auto call = ParseSeonPoMessage(QString::fromLatin1(message))) {
+                if (call->Phone.isEmpty() || call->Phone.size() > TCidFrameParser::kMaxPhoneChars
+                    || call->Channel < 0 || call->Channel > 9)
+                    std::abort();
+            }
+        }
+        if (buffer.size() > kMaxSeonPoMessageBytes + 64)
             std::abort();
     }
     return 0;

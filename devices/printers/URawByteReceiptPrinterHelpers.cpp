@@ -1,7 +1,6 @@
 #include "URawByteReceiptPrinterHelpers.h"
 
 #include "UEncryptionUtils.h"
-#include "UStringUtils.h"
 #include "USystemTimes.h"
 
 namespace {
@@ -24,17 +23,6 @@ QString Size(int AValue)
 }
 const QString kNormalSize = Size(0);
 const QString kDoubleSize = Size(1);
-
-QString Money(qint64 AValue, bool ACanceled)
-{
-    const QString text = ReceiptText::Money(AValue);
-    return ACanceled ? QStringLiteral("-") + text : text;
-}
-
-QString Phone(const QString &AValue)
-{
-    return StringUtil().AsSeparatedPhoneNumber(ReceiptText::SingleLine(AValue));
-}
 
 // The first piece on a row with quantity and amount, every further piece alone on its line.
 void AppendNameRows(QString &ADoc, const QString &AName, const QString &AQuantity,
@@ -190,11 +178,12 @@ void TRawByteReceiptPrinterHelper::AppendHeader(QString &ADoc, const TReceiptOrd
         const QString receiver = AOrder.ReceiverPhone.trimmed();
         if (!orderer.isEmpty() || !receiver.isEmpty()) {
             if (orderer != receiver && !receiver.isEmpty())
-                ADoc += kAlignLeft + kNormalSize + QStringLiteral("주문한 분: ") + Phone(orderer)
-                        + kLf + QStringLiteral("받는 분: ") + Phone(receiver) + kLf;
+                ADoc += kAlignLeft + kNormalSize + QStringLiteral("주문한 분: ")
+                        + ReceiptText::Phone(orderer) + kLf + QStringLiteral("받는 분: ")
+                        + ReceiptText::Phone(receiver) + kLf;
             else
-                ADoc +=
-                    kAlignLeft + kNormalSize + QStringLiteral("연락처: ") + Phone(orderer) + kLf;
+                ADoc += kAlignLeft + kNormalSize + QStringLiteral("연락처: ")
+                        + ReceiptText::Phone(orderer) + kLf;
         }
     }
 
@@ -235,15 +224,16 @@ void TRawByteReceiptPrinterHelper::AppendItems(QString &ADoc, const TReceiptOrde
         const QString quantity = line.ProductType == TOrderProductsType::optSummary
                                      ? QString()
                                      : QString::number(line.Quantity);
-        AppendNameRows(ADoc, name, quantity, Money(line.TotalPrice, ACanceled));
+        AppendNameRows(ADoc, name, quantity, ReceiptText::Amount(line.TotalPrice, ACanceled));
         if (line.Options.empty())
             continue;
         ADoc += Row(QStringLiteral(" + 메뉴 기본 금액"), QStringLiteral(" "),
-                    Money(line.UnitPrice, ACanceled));
+                    ReceiptText::Amount(line.UnitPrice, ACanceled));
         for (const TReceiptOrderOption &option : line.Options) {
-            AppendNameRows(ADoc, QStringLiteral(" + ") + ReceiptText::SingleLine(option.Name),
-                           QString::number(option.Quantity),
-                           Money(qint64(option.UnitPrice) * option.Quantity, ACanceled));
+            AppendNameRows(
+                ADoc, QStringLiteral(" + ") + ReceiptText::SingleLine(option.Name),
+                QString::number(option.Quantity),
+                ReceiptText::Amount(qint64(option.UnitPrice) * option.Quantity, ACanceled));
         }
         ADoc += kLf;
     }
@@ -253,28 +243,17 @@ void TRawByteReceiptPrinterHelper::AppendItems(QString &ADoc, const TReceiptOrde
 void TRawByteReceiptPrinterHelper::AppendTotals(QString &ADoc, const TReceiptOrder &AOrder,
                                                 bool ACanceled, TKind AKind) const
 {
-    ADoc += Row30(QStringLiteral("합계"), Money(AOrder.ActualPayPrice, ACanceled));
+    ADoc += Row30(QStringLiteral("합계"), ReceiptText::Amount(AOrder.ActualPayPrice, ACanceled));
     if (AKind != TKind::Customer)
         return;
-    struct TMethod
-    {
-        QString Word;
-        int Amount;
-    };
-    const TMethod methods[] = {{QStringLiteral("카드"), AOrder.PaymentCardPrice},
-                               {QStringLiteral("현금"), AOrder.PaymentCashPrice},
-                               {QStringLiteral("선결제"), AOrder.PrepaidPrice}};
+    const std::vector<TReceiptPaymentMethod> methods = PaymentMethods(AOrder);
     QStringList words;
-    for (const TMethod &method : methods) {
-        if (method.Amount > 0)
-            words << method.Word;
-    }
+    for (const TReceiptPaymentMethod &method : methods)
+        words << method.Word;
     ADoc += kNormalSize + kRule + kLf + kNormalSize + QStringLiteral("결제 수단: ")
             + words.join(u',') + kLf + kLf;
-    for (const TMethod &method : methods) {
-        if (method.Amount > 0)
-            ADoc += Row30(method.Word, Money(method.Amount, ACanceled));
-    }
+    for (const TReceiptPaymentMethod &method : methods)
+        ADoc += Row30(method.Word, ReceiptText::Amount(method.Amount, ACanceled));
 }
 
 QString TRawByteReceiptPrinterHelper::MakeTestReceipt() const

@@ -1,6 +1,7 @@
 #include "UReceiptOrders.h"
 
 #include "UConvertUtils.h"
+#include "UStringUtils.h"
 
 #include <algorithm>
 
@@ -16,6 +17,19 @@ bool IsAllSummary(const TReceiptOrder &AOrder)
     return std::all_of(AOrder.Lines.begin(), AOrder.Lines.end(), [](const TReceiptOrderLine &L) {
         return L.ProductType == TOrderProductsType::optSummary;
     });
+}
+
+std::vector<TReceiptPaymentMethod> PaymentMethods(const TReceiptOrder &AOrder)
+{
+    std::vector<TReceiptPaymentMethod> methods;
+    const TReceiptPaymentMethod all[] = {{QStringLiteral("카드"), AOrder.PaymentCardPrice},
+                                         {QStringLiteral("현금"), AOrder.PaymentCashPrice},
+                                         {QStringLiteral("선결제"), AOrder.PrepaidPrice}};
+    for (const TReceiptPaymentMethod &method : all) {
+        if (method.Amount > 0)
+            methods.push_back(method);
+    }
+    return methods;
 }
 
 namespace ReceiptText {
@@ -66,6 +80,16 @@ QString Money(qint64 AValue)
     for (qsizetype pos = digits.size() - 3; pos > 0; pos -= 3)
         digits.insert(pos, u',');
     return negative ? QStringLiteral("-") + digits : digits;
+}
+
+QString Amount(qint64 AValue, bool ACanceled)
+{
+    return ACanceled ? QStringLiteral("-") + Money(AValue) : Money(AValue);
+}
+
+QString Phone(const QString &AValue)
+{
+    return StringUtil().AsSeparatedPhoneNumber(SingleLine(AValue));
 }
 
 QString DateTime(TDateTime AValue)

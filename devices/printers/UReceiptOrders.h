@@ -69,6 +69,14 @@ struct TReceiptOrder
 // True when every line is a SUMMARY line (also for no lines).
 [[nodiscard]] bool IsAllSummary(const TReceiptOrder &AOrder);
 
+// The payment methods with an amount above 0: card, cash and prepaid, in that order.
+struct TReceiptPaymentMethod
+{
+    QString Word;
+    int Amount = 0;
+};
+[[nodiscard]] std::vector<TReceiptPaymentMethod> PaymentMethods(const TReceiptOrder &AOrder);
+
 // Order texts before they enter a printer stream or a page: every control character (C0, DEL,
 // C1) is removed, so no text of an order can kick the cash drawer, cut the paper or switch the
 // printer's mode.
@@ -79,6 +87,10 @@ namespace ReceiptText {
 [[nodiscard]] QString MultiLine(const QString &AText);
 // 12000 -> "12,000"; negative amounts keep their sign in front.
 [[nodiscard]] QString Money(qint64 AValue);
+// Money of a line or option: "-" in front on a cancelled receipt ("-12,000").
+[[nodiscard]] QString Amount(qint64 AValue, bool ACanceled);
+// The stored phone without control characters, separated by dashes.
+[[nodiscard]] QString Phone(const QString &AValue);
 // "yyyy/MM/dd HH:mm".
 [[nodiscard]] QString DateTime(TDateTime AValue);
 } // namespace ReceiptText

@@ -5,9 +5,12 @@
 #include "UDeviceWork.h"
 #include "ULocales.h"
 #include "ULoggers.h"
+#include "UOrderAgencies.h"
 #include "UParallelReceiptPrinters.h"
+#include "UReceiptOrderSnapshots.h"
 #include "USerialReceiptPrinters.h"
 #include "USpoolReceiptPrinters.h"
+#include "UUsers.h"
 #include "UWindowMessageQueue.h"
 
 #include <QColor>
@@ -280,6 +283,27 @@ TReceiptPrintResultType TReceiptPrinterHelper::PrintReceipts(const TReceiptOrder
     if (!EnsurePrinterAvailable())
         return TReceiptPrintResultType::rprtPrinterOffline;
     return Jobs().PrintOrder(AOrder, ACanceled, PrinterSnapshot(), 0);
+}
+
+TReceiptOrder TReceiptPrinterHelper::Snapshot(const TOrder &AOrder) const
+{
+    const TUser *user = CurrentUser();
+    return MakeReceiptOrder(AOrder, OrderAgencies(), user ? user->CurrentStore() : nullptr,
+                            FSettings.MainAddressType());
+}
+
+TReceiptPrintResultType TReceiptPrinterHelper::PrintReceipts(const TOrder &AOrder, bool ACanceled)
+{
+    return PrintReceipts(Snapshot(AOrder), ACanceled);
+}
+
+void TReceiptPrinterHelper::PrintReceiptsAsync(const TOrder &AOrder, bool ACanceled,
+                                               bool AForcePrintReceipt,
+                                               TOnReceiptPrintCompleted AOnCompleted,
+                                               TOnCanceled AOnCanceled)
+{
+    PrintReceiptsAsync(Snapshot(AOrder), ACanceled, AForcePrintReceipt, std::move(AOnCompleted),
+                       std::move(AOnCanceled));
 }
 
 void TReceiptPrinterHelper::Run(std::function<TReceiptPrintResultType()> AJob,

@@ -13,6 +13,7 @@
 #include <vector>
 
 class TDefaultAppSetting;
+class TOrder;
 
 // One printer found on the machine.
 struct TReceiptPrinterDeviceInfo
@@ -111,6 +112,11 @@ public:
 
     // Prints on the calling thread (blocks for the whole request).
     TReceiptPrintResultType PrintReceipts(const TReceiptOrder &AOrder, bool ACanceled);
+    // The order's receipt values are taken now (platform name from the order-platform list,
+    // origin text of the signed-in user's current store); the order may change or go afterwards.
+    TReceiptPrintResultType PrintReceipts(const TOrder &AOrder, bool ACanceled);
+    void PrintReceiptsAsync(const TOrder &AOrder, bool ACanceled, bool AForcePrintReceipt,
+                            TOnReceiptPrintCompleted AOnCompleted, TOnCanceled AOnCanceled);
     // Prints on a worker when printing is on, a printer is available and (unless forced) the
     // order's platform is printed; AOnCompleted then gets the result on the GUI thread. In
     // every other case AOnCanceled runs (at once) and nothing prints.
@@ -142,6 +148,7 @@ public:
     [[nodiscard]] static bool IsExcludedSpoolPrinter(const QString &AName);
 
 private:
+    [[nodiscard]] TReceiptOrder Snapshot(const TOrder &AOrder) const;
     void Run(std::function<TReceiptPrintResultType()> AJob, TOnReceiptPrintCompleted AOnCompleted);
 
     TDefaultAppSetting &FSettings;

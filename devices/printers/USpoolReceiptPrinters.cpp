@@ -1,7 +1,6 @@
 #include "USpoolReceiptPrinters.h"
 
 #include "UPrinterLogs.h"
-#include "UStringUtils.h"
 #include "USystemTimes.h"
 
 #include <QPageLayout>
@@ -302,17 +301,6 @@ TFonts MakeFonts(const TSpoolReceiptPrinter &APrinter, const QString &AFontName,
     return fonts;
 }
 
-QString Money(qint64 AValue, bool ACanceled)
-{
-    const QString text = ReceiptText::Money(AValue);
-    return ACanceled ? QStringLiteral("-") + text : text;
-}
-
-QString Phone(const QString &AValue)
-{
-    return StringUtil().AsSeparatedPhoneNumber(ReceiptText::SingleLine(AValue));
-}
-
 void OriginBlock(TLayout &L, const TFonts &F, const QString &ACountryOfOrigin)
 {
     const QString origin = ReceiptText::MultiLine(ACountryOfOrigin);
@@ -380,9 +368,10 @@ std::unique_ptr<TSpoolReceiptDocument> MakeOrderReceipt(const TSpoolReceiptPrint
         const QString receiver = O.ReceiverPhone.trimmed();
         if (!orderer.isEmpty() || !receiver.isEmpty()) {
             const QString phones = (orderer != receiver && !receiver.isEmpty())
-                                       ? QStringLiteral("주문한 분: ") + Phone(orderer)
-                                             + QStringLiteral("\n받는 분: ") + Phone(receiver)
-                                       : QStringLiteral("연락처: ") + Phone(orderer);
+                                       ? QStringLiteral("주문한 분: ") + ReceiptText::Phone(orderer)
+                                             + QStringLiteral("\n받는 분: ")
+                                             + ReceiptText::Phone(receiver)
+                                       : QStringLiteral("연락처: ") + ReceiptText::Phone(orderer);
             L.Advance(L.Text(phones, F.Normal, kLeft));
         }
     }
@@ -428,16 +417,17 @@ std::unique_ptr<TSpoolReceiptDocument> MakeOrderReceipt(const TSpoolReceiptPrint
         const QString quantity = line.ProductType == TOrderProductsType::optSummary
                                      ? QString()
                                      : QString::number(line.Quantity);
-        L.Advance(L.Row(name, quantity, Money(line.TotalPrice, ACanceled), F.Normal));
+        L.Advance(L.Row(name, quantity, ReceiptText::Amount(line.TotalPrice, ACanceled), F.Normal));
         if (line.Options.empty())
             continue;
         L.Advance(L.Row(QStringLiteral(" + 메뉴 기본 금액"), QString(),
-                        Money(line.UnitPrice, ACanceled), F.Normal));
+                        ReceiptText::Amount(line.UnitPrice, ACanceled), F.Normal));
         for (const TReceiptOrderOption &option : line.Options)
-            L.Advance(L.Row(QStringLiteral(" + ") + ReceiptText::SingleLine(option.Name),
-                            QString::number(option.Quantity),
-                            Money(qint64(option.UnitPrice) * option.Quantity, ACanceled),
-                            F.Normal));
+            L.Advance(
+                L.Row(QStringLiteral(" + ") + ReceiptText::SingleLine(option.Name),
+                      QString::number(option.Quantity),
+                      ReceiptText::Amount(qint64(option.UnitPrice) * option.Quantity, ACanceled),
+                      F.Normal));
         L.Advance(LH / 2);
     }
     L.Rule(L.Y);
@@ -454,25 +444,14 @@ std::unique_ptr<TSpoolReceiptDocument> MakeOrderReceipt(const TSpoolReceiptPrint
     if (customer) {
         L.Rule(L.Y + LH / 2);
         L.Advance(LH);
-        struct TMethod
-        {
-            QString Word;
-            int Amount;
-        };
-        const TMethod methods[] = {{QStringLiteral("카드"), O.PaymentCardPrice},
-                                   {QStringLiteral("현금"), O.PaymentCashPrice},
-                                   {QStringLiteral("선결제"), O.PrepaidPrice}};
+        const std::vector<TReceiptPaymentMethod> methods = PaymentMethods(O);
         QStringList words;
-        for (const TMethod &method : methods) {
-            if (method.Amount > 0)
-                words << method.Word;
-        }
+        for (const TReceiptPaymentMethod &method : methods)
+            words << method.Word;
         L.Advance(
             L.Text(QStringLiteral("결제수단: ") + words.join(QStringLiteral(", ")), F.Normal, kLeft)
             + LH);
-        for (const TMethod &method : methods) {
-            if (method.Amount <= 0)
-                continue;
+        for (const TReceiptPaymentMethod &method : methods) {
             L.Pair(method.Word,
                    (ACanceled ? QStringLiteral("- ") : QString())
                        + ReceiptText::Money(method.Amount),

@@ -3,13 +3,18 @@
 #include "UCidDevices.h"
 #include "UCidDevicesHandlers.h"
 #include "ULogMetaDataHelpers.h"
+#include "USeonPoDeviceNodeControls.h"
 
+#include "CapturingLogger.h"
+#include "support/DeviceTestSettings.h"
+#include "support/EventWaits.h"
 #include "support/PseudoTerminals.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -22,24 +27,11 @@ const QString kMobile = QStringLiteral("01012345678");
 const QByteArray kStx("\x02", 1);
 const QByteArray kEtx("\x03", 1);
 
-// Runs the event loop until ADone or ATimeoutMs.
-bool WaitUntil(const std::function<bool()> &ADone, int ATimeoutMs = 3000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!ADone()) {
-        if (timer.elapsed() > ATimeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 TCidDeviceTimings FastTimings()
 {
     TCidDeviceTimings timings;
     timings.CallIntervalMs = 20;
-    timings.ProbeWaitMs = 30;
+    timings.ProbeWaitMs = 80;
     timings.CallStarEmptyWaits = 2;
     timings.UsbStatusWaitMs = 0;
     return timings;
@@ -206,7 +198,7 @@ public:
     explicit TFakeBurumiBox(TPseudoTerminal &ALine)
         : FThread([this, &ALine] {
               while (!FStop) {
-                  const QByteArray request = ALine.Read(20, 5);
+                  const QByteArray request = ALine.Read(20, 1);
                   if (!request.isEmpty())
                       FRequests.fetch_add(1);
                   if (request.contains('?'))
@@ -245,6 +237,29 @@ TEST(CidDetection, FindsABurumiBoxOnAPseudoTerminal)
     EXPECT_EQ(found[0].BaudRate(), 0);
 }
 
+TEST(CidDetection, FindsACallStarBoxWhenNoBurumiBoxAnswers)
+{
+    TPseudoTerminal line;
+    std::atomic<bool> stop{false};
+    std::thread box([&] {
+        while (!stop) {
+            const QByteArray request = line.Read(20, 1);
+            // Its probe is STX " P", blanks, ETX; the answer names the model from the tenth byte.
+            if (request.contains(kStx + " P"))
+                line.Write(kStx + "P0000000" + "CALLSTAR" + kEtx);
+        }
+    });
+    std::atomic<bool> cancel{false};
+    const std::vector<TCidDeviceSetting> found =
+        TCidDevicesHandler::DetectSerialDevices({line.SlavePath()}, FastTimings(), cancel);
+    stop = true;
+    box.join();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].DeviceType(), TCidDeviceType::cdtCallStarX20);
+    EXPECT_EQ(found[0].DeviceName(), QStringLiteral("CALLSTAR"));
+    EXPECT_EQ(found[0].BaudRate(), 0);
+}
+
 TEST(CidDetection, SilentPortsAndCancelledRunsFindNothing)
 {
     TPseudoTerminal silent;
@@ -258,20 +273,8 @@ TEST(CidDetection, SilentPortsAndCancelledRunsFindNothing)
         TCidDevicesHandler::DetectSerialDevices({line.SlavePath()}, FastTimings(), cancel).empty());
 }
 
-class CidHandler : public testing::Test
+class CidHandler : public DeviceSettingsTest
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(FDir.isValid());
-        FSettings =
-            std::make_unique<TDefaultAppSetting>(FDir.filePath(QStringLiteral("appSettings.json")));
-        LogMetaDataHelper().UseSettings(FSettings.get());
-    }
-    void TearDown() override { LogMetaDataHelper().UseSettings(nullptr); }
-
-    QTemporaryDir FDir;
-    std::unique_ptr<TDefaultAppSetting> FSettings;
 };
 
 TEST_F(CidHandler, SwitchedOffMeansNoDevicesAndNoAlarm)
@@ -380,10 +383,15 @@ TEST(CidSeonPo, MessagesOfTheControlBecomeCallsAndALostBoxIsReported)
     device.OnDisconnected = [&](TCidDeviceHandlerBase *) { ++disconnects; };
     ASSERT_TRUE(device.Connect());
     ASSERT_TRUE(control.OnCidMsgRx);
+    TScopedCapturingLogger logs;
     control.OnCidMsgRx(QStringLiteral("11\x02\x0b") + kMobile, 0);
     control.OnCidMsgRx(QStringLiteral("10\x02\x0b") + kMobile, 0);
     ASSERT_TRUE(WaitUntil([&] { return calls.size() == 1; }));
     EXPECT_EQ(calls[0], (TCidCall{1, kMobile}));
+    // The call is in the log with its number masked.
+    EXPECT_EQ(logs.Logger().Count(QStringLiteral("CID_CALL_RECEIVED")), 1);
+    EXPECT_FALSE(logs.Logger().AllText().contains(kMobile));
+    EXPECT_TRUE(logs.Logger().AllText().contains(QStringLiteral("5678")));
     control.DialerType = 0;
     control.OnDeviceChange();
     EXPECT_EQ(disconnects, 1);
@@ -405,4 +413,44 @@ TEST(CidSeonPo, UsbDetectionAsksTheControl)
     EXPECT_EQ(found[0].ConnectType(), TCidConnectType::cctUsb);
     // The temporary device let go of the control.
     EXPECT_FALSE(control.OnDeviceChange);
+}
+
+TEST(CidSeonPo, ADeviceNodeDeliversTheControlsMessages)
+{
+    TPseudoTerminal line;
+    TSeonPoDeviceNodeControl control(line.SlavePath(), 35, 20);
+    ASSERT_TRUE(control.IsOpen());
+    TSeonPoCidDeviceHandler device(QString(), FastTimings());
+    device.Initialize(&control);
+    EXPECT_EQ(device.GetDeviceName(false), QStringLiteral("SPCID_M4"));
+    std::vector<TCidCall> calls;
+    device.OnCallReceived = [&](TCidDeviceHandlerBase *, int AChannel, const QString &APhone) {
+        calls.push_back({AChannel, APhone});
+    };
+    ASSERT_TRUE(device.Connect());
+    line.Write(QByteArray("2") + "0\x02\x0b" + kMobile.toLatin1() + "\r\n");
+    line.Write(QByteArray(1000, '9') + "\n");
+    line.Write(QByteArray("30\x02\x0a") + "0212345678\n");
+    ASSERT_TRUE(WaitUntil([&] { return calls.size() == 2; }));
+    EXPECT_EQ(calls[0], (TCidCall{2, kMobile}));
+    EXPECT_EQ(calls[1], (TCidCall{3, QStringLiteral("0212345678")}));
+
+    TSeonPoDeviceNodeControl missing(QStringLiteral("/dev/nonexistent-seonpo"), 35, 20);
+    EXPECT_EQ(missing.GetDialerType(0), 0);
+}
+
+TEST_F(CidHandler, AHandlerDestroyedDuringDetectionGetsNoAnswer)
+{
+    TPseudoTerminal line;
+    TFakeBurumiBox box(line);
+    bool answered = false;
+    {
+        TCidDevicesHandler handler(*FSettings, FastTimings());
+        handler.SetPortSource([&] { return QStringList{line.SlavePath()}; });
+        handler.DetectDeviceSettingsAsync(
+            nullptr, [&](TCidDevicesHandler *, const auto &) { answered = true; });
+    }
+    QThreadPool::globalInstance()->waitForDone(10000);
+    WaitUntil([] { return false; }, 50);
+    EXPECT_FALSE(answered);
 }

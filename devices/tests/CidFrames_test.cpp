@@ -178,3 +178,23 @@ INSTANTIATE_TEST_SUITE_P(
         SeonPoCase{"LetterChannel", QStringLiteral("x0\x02\x04") + "0212", TCidCall{1, "0212"}},
         SeonPoCase{"TooShort", QStringLiteral("10\x02\x01"), std::nullopt}),
     [](const testing::TestParamInfo<SeonPoCase> &AInfo) { return std::string(AInfo.param.Name); });
+
+TEST(SeonPoMessageFraming, CallsCarryTheirLengthOtherMessagesEndAtLineEnds)
+{
+    QByteArray buffer = QByteArray("\r\nSTATUS\r\n10\x02\x0a") + "0212345678" + "20\x02";
+    std::vector<QByteArray> messages = TakeSeonPoMessages(buffer);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], QByteArray("STATUS"));
+    EXPECT_EQ(messages[1], QByteArray("10\x02\x0a") + "0212345678");
+    EXPECT_EQ(buffer, QByteArray("20\x02"));
+    buffer += QByteArray("\x0b") + "01012345678";
+    messages = TakeSeonPoMessages(buffer);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(ParseSeonPoMessage(QString::fromLatin1(messages[0])), (TCidCall{2, "01012345678"}));
+    // A message that never ends is dropped once it outgrows the limit; later ones still come.
+    buffer = QByteArray(kMaxSeonPoMessageBytes + 1, 'x');
+    EXPECT_TRUE(TakeSeonPoMessages(buffer).empty());
+    EXPECT_TRUE(buffer.isEmpty());
+    buffer = "OK\n";
+    EXPECT_EQ(TakeSeonPoMessages(buffer).size(), 1u);
+}

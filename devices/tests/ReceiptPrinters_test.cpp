@@ -6,6 +6,8 @@
 #include "USerialReceiptPrinters.h"
 
 #include "CapturingLogger.h"
+#include "support/DeviceTestSettings.h"
+#include "support/EventWaits.h"
 #include "support/PseudoTerminals.h"
 #include "support/ReceiptFixtures.h"
 
@@ -14,6 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -22,7 +25,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <future>
 #include <thread>
 
 using namespace ReceiptFixtures;
@@ -39,18 +41,6 @@ TPrinterTimings FastTimings()
     timings.TestValueMaxRetry = 2;
     timings.TestValueRetryIntervalMs = 5;
     return timings;
-}
-
-bool WaitUntil(const std::function<bool()> &ADone, int ATimeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!ADone()) {
-        if (timer.elapsed() > ATimeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
 }
 
 // A FIFO standing in for a parallel port's device node, with a reader that takes the bytes.
@@ -108,12 +98,16 @@ TEST(SerialReceiptPrinter, PrintsExactlyTheReceiptBytesOverAPseudoTerminal)
     TPseudoTerminal line;
     ASSERT_TRUE(line.IsOpen());
     const TSerialReceiptPrinterHelper helper(FastTimings());
-    std::future<TReceiptPrintResultType> result = std::async(std::launch::async, [&] {
-        return helper.PrintReceipt(DeliveryOrder(), TReceiptType::rctDelivery, false,
-                                   line.SlavePath(), 9600, 8, TParityBitType::pbtNone, 1);
-    });
+    // The printer runs on a thread of its own, as on a print worker.
+    TReceiptPrintResultType result = TReceiptPrintResultType::rprtPrintError;
+    const std::unique_ptr<QThread> worker(QThread::create([&] {
+        result = helper.PrintReceipt(DeliveryOrder(), TReceiptType::rctDelivery, false,
+                                     line.SlavePath(), 9600, 8, TParityBitType::pbtNone, 1);
+    }));
+    worker->start();
     const QByteArray received = line.Read(3000, 200);
-    EXPECT_EQ(result.get(), TReceiptPrintResultType::rprtSuccess);
+    ASSERT_TRUE(worker->wait(5000));
+    EXPECT_EQ(result, TReceiptPrintResultType::rprtSuccess);
     const QByteArray expected = TRawByteReceiptPrinterHelper::ToPrinterBytes(
         TRawByteReceiptPrinterHelper().MakeCustomerReceipt(DeliveryOrder(), false));
     EXPECT_EQ(received.toHex(' ').toStdString(), expected.toHex(' ').toStdString());
@@ -250,22 +244,18 @@ TEST(ParallelReceiptPrinter, DiscoveryNamesTheDeviceNodesAsPorts)
               (QStringList{QStringLiteral("LPT1"), QStringLiteral("LPT2")}));
 }
 
-class ReceiptDispatcher : public testing::Test
+class ReceiptDispatcher : public DeviceSettingsTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(FDir.isValid());
-        FSettings =
-            std::make_unique<TDefaultAppSetting>(FDir.filePath(QStringLiteral("appSettings.json")));
-        LogMetaDataHelper().UseSettings(FSettings.get());
+        DeviceSettingsTest::SetUp();
         TReceiptPrinterTargets targets;
         targets.ParallelDeviceFolder = FDir.path();
         targets.SpoolPdfFileName = FDir.filePath(QStringLiteral("receipt.pdf"));
         FHelper = std::make_unique<TReceiptPrinterHelper>(*FSettings, FastTimings(), targets);
         FHelper->SetAlarmSink([this](const TAlarmParams &AAlarm) { FAlarms.push_back(AAlarm); });
     }
-    void TearDown() override { LogMetaDataHelper().UseSettings(nullptr); }
 
     void AddPrinter(TReceiptPrinterType AType, const QString &APort, TReceiptTypes AKinds)
     {
@@ -273,8 +263,6 @@ protected:
             .SetSettings(AType, QString(), APort, 9600, 8, 1, TParityBitType::pbtNone, AKinds);
     }
 
-    QTemporaryDir FDir;
-    std::unique_ptr<TDefaultAppSetting> FSettings;
     std::unique_ptr<TReceiptPrinterHelper> FHelper;
     std::vector<TAlarmParams> FAlarms;
 };
@@ -316,6 +304,7 @@ TEST_F(ReceiptDispatcher, PrintsEveryKindOnEveryPrinterAndTheLastFailureCounts)
                {TReceiptType::rctDelivery, TReceiptType::rctKitchen});
     AddPrinter(TReceiptPrinterType::rptParallel, QStringLiteral("LPT9"), {});
     EXPECT_TRUE(FHelper->IsActiveAllPrinter());
+    TScopedCapturingLogger logs;
     // Offline serial printer (1), then two good receipts on the parallel port: the 1 stays.
     EXPECT_EQ(FHelper->PrintReceipts(DeliveryOrder(), false),
               TReceiptPrintResultType::rprtPrinterOffline);
@@ -440,4 +429,20 @@ TEST_F(ReceiptDispatcher, DiscoverySkipsCallerIdPortsAndFilePrinters)
         for (int i = 0; i < again.Count(); ++i)
             EXPECT_FALSE(again.Item(i).FType == 1 && again.Item(i).FPort == serialPorts.first());
     }
+}
+
+TEST_F(ReceiptDispatcher, ADispatcherDestroyedWhilePrintingGetsNoAnswer)
+{
+    FSettings->SetUsePrinter(true);
+    TPseudoTerminal line;
+    AddPrinter(TReceiptPrinterType::rptSerial, line.SlavePath(), {TReceiptType::rctDelivery});
+    bool answered = false;
+    FHelper->PrintReceiptsAsync(DeliveryOrder(), false, true,
+                                [&](TReceiptPrintResultType) { answered = true; }, {});
+    FHelper.reset();
+    // The request still prints: the receipt is not lost with the dispatcher.
+    EXPECT_FALSE(line.Read(3000, 200).isEmpty());
+    QThreadPool::globalInstance()->waitForDone(10000);
+    WaitUntil([] { return false; }, 50);
+    EXPECT_FALSE(answered);
 }
