@@ -6,12 +6,16 @@
 #include "UFendixCalendars.h"
 #include "UFendixCheckBoxes.h"
 #include "UFendixDrawButtons.h"
+#include "UFendixDropDownBoxes.h"
+#include "UFendixDropDownControlBoxes.h"
+#include "UFendixEdits.h"
 #include "UFendixFormBases.h"
 #include "UFendixImageCollections.h"
 #include "UFendixImages.h"
 #include "UFendixLabels.h"
 #include "UFendixLinkLabels.h"
 #include "UFendixPaginations.h"
+#include "UFendixMemoEdits.h"
 #include "UFendixPanels.h"
 #include "UFendixRadio.h"
 #include "UFendixStyles.h"
@@ -21,7 +25,9 @@
 #include "UFendixToggleSwitches.h"
 #include "UFrmPageWizard.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QInputMethodEvent>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -380,6 +386,99 @@ const std::vector<TShot> &Shots()
              b->move(10, 10);
              b->SetAutoSize(true);
              b->SetText(QStringLiteral("5분 뒤 도착 예정입니다. 포장 부탁드려요."));
+         }},
+        {"edit",
+         {300, 200},
+         [](TShotForm &F, TFendixImageCollection &AImages) {
+             auto *name = new TFendixEdit(F.Back);
+             name->SetStyleId(QStringLiteral("edits"));
+             name->SetLabelSpacing(12);
+             name->SetTitleLabel(QStringLiteral("가게 이름"));
+             name->SetText(QStringLiteral("한솥도시락 강남점"));
+             name->SetShowButton(true);
+             name->SetImageCollection(&AImages);
+             name->InnerButton()->SetImageIndex(0);
+             name->InnerButton()->resize(36, 36);
+             name->setGeometry(12, 12, 276, 56);
+             // A Korean composition on its way: the syllable being typed is drawn.
+             QInputMethodEvent composing(QStringLiteral("배"), {});
+             QApplication::sendEvent(name->InnerEdit(), &composing);
+             auto *phone = new TFendixEdit(F.Back);
+             phone->SetStyleId(QStringLiteral("edits"));
+             phone->SetLabelSpacing(12);
+             phone->SetTitleLabelPosition(TEditTitleLabelPosition::etlpOut);
+             phone->SetTitleLabel(QStringLiteral("전화번호"));
+             phone->SetHintLabelInvalid(QStringLiteral("전화번호를 확인해 주세요"));
+             phone->SetPlaceholder(QStringLiteral("숫자만 입력"));
+             phone->setGeometry(12, 106, 276, 44);
+             phone->OnValidate = [](QObject *, const QString &, bool &AValid) { AValid = false; };
+             phone->Validate();
+         }},
+        {"edit_suggestions",
+         {300, 220},
+         [](TShotForm &F, TFendixImageCollection &) {
+             auto *search = new TFendixEdit(F.Back);
+             search->SetStyleId(QStringLiteral("edits"));
+             search->SetLabelSpacing(12);
+             search->SetShowTitleLabel(false);
+             search->SetPlaceholder(QStringLiteral("동 이름으로 검색"));
+             search->SetButtonBehavior(TEditButtonBehavior::ebbDropDown);
+             search->DropDownPanel()->SetItems({QStringLiteral("서울 강남구 역삼동"),
+                                                QStringLiteral("서울 강남구 삼성동"),
+                                                QStringLiteral("서울 서초구 서초동")});
+             search->DropDownPanel()->SetSelectedString(QStringLiteral("서울 강남구 삼성동"));
+             search->setGeometry(12, 12, 276, 44);
+             search->ShowDropDown();
+         }},
+        {"memo",
+         {320, 170},
+         [](TShotForm &F, TFendixImageCollection &) {
+             auto *memo = new TFendixMemoEdit(F.Back);
+             memo->SetStyleId(QStringLiteral("edits-memo"));
+             memo->SetTitleLabelPosition(TEditTitleLabelPosition::etlpOut);
+             memo->SetTitleLabel(QStringLiteral("요청사항"));
+             memo->SetText(QStringLiteral("문 앞에 두고 벨 눌러주세요.\n수저는 빼주세요."));
+             memo->setGeometry(12, 36, 296, 90);
+             auto *empty = new TFendixMemoEdit(F.Back);
+             empty->SetStyleId(QStringLiteral("edits-memo"));
+             empty->SetShowTitleLabel(false);
+             empty->SetPlaceholder(QStringLiteral("라이더에게 전할 말을 적어 주세요"));
+             empty->setGeometry(12, 134, 296, 30);
+         }},
+        {"item_box",
+         {280, 230},
+         [](TShotForm &F, TFendixImageCollection &AImages) {
+             auto *box = new TFendixDropDownItemBox(F.Back);
+             box->SetStyleId(QStringLiteral("dropdownboxes"));
+             box->SetStyleIdDropDownPanel(QStringLiteral("dropdownpanels"));
+             box->SetStyleIdDropDownItem(QStringLiteral("dropdownitems"));
+             box->SetImageCollection(&AImages);
+             box->SetImageIndex(0);
+             box->SetImageMargins(QMargins(0, 0, 10, 0));
+             box->SetImageCollectionItems(&AImages);
+             for (const QString &text :
+                  {QStringLiteral("최신 주문순"), QStringLiteral("조리 시간순"),
+                   QStringLiteral("배달 거리순"), QStringLiteral("결제 금액순")})
+                 box->Items().Add(text);
+             box->Items().Item(1)->SetImageIndex(0);
+             box->SetSelectedIndex(1);
+             box->setGeometry(12, 12, 256, 44);
+             box->SetOpened(true);
+         }},
+        {"select_box",
+         {280, 220},
+         [](TShotForm &F, TFendixImageCollection &) {
+             auto *box = new TFendixDropDownSelectBox(F.Back);
+             box->SetStyleId(QStringLiteral("dropdownboxes"));
+             box->SetStyleIdDropDownPanel(QStringLiteral("dropdownpanels"));
+             box->SetStyleIdDropDownItem(QStringLiteral("dropdownitems"));
+             box->SetPlaceholder(QStringLiteral("카테고리 선택"));
+             for (const QString &text : {QStringLiteral("한식"), QStringLiteral("중식"),
+                                         QStringLiteral("분식"), QStringLiteral("치킨")})
+                 box->Items().Add(text);
+             box->SetSelectedIndices({3, 0});
+             box->setGeometry(12, 12, 256, 44);
+             box->SetOpened(true);
          }},
     };
     return shots;
