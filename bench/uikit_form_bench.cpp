@@ -22,11 +22,16 @@ namespace {
 
 constexpr int kControlCount = 300;
 
-const char *const kStyleIds[] = {"buttons-depressed-large-primary", "buttons-outlined-small-normal",
-                                 "labels-body1-regular-black",      "edits",
-                                 "panels-rounded",                  "checkboxes",
-                                 "toggle-switches",                 "dropdownboxes",
-                                 "tabs-sub-navigation",             "bevels-grey"};
+const char *const kStyleIds[] = {"buttons-depressed-large-primary",
+                                 "buttons-outlined-small-normal",
+                                 "labels-body1-regular-black",
+                                 "edits",
+                                 "panels-rounded",
+                                 "checkboxes",
+                                 "toggle-switches",
+                                 "dropdownboxes",
+                                 "tabs-sub-navigation",
+                                 "bevels-grey"};
 
 QString ReadStyle(const char *ASet)
 {
@@ -59,7 +64,8 @@ public:
         return it == FResources.end() ? QString() : it->second;
     }
     QString LocaleText(const QString &AKey) const override { return AKey; }
-    void Log(TKitLogLevel, const QString &, const QString &, const nlohmann::ordered_json &) override
+    void Log(TKitLogLevel, const QString &, const QString &,
+             const nlohmann::ordered_json &) override
     {
     }
 

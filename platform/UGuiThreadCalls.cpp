@@ -7,16 +7,9 @@
 #include <condition_variable>
 #include <mutex>
 
-namespace
-{
+namespace {
 
-enum class TCallState
-{
-    Queued,
-    Running,
-    Done,
-    Dropped
-};
+enum class TCallState { Queued, Running, Done, Dropped };
 
 struct TBlockingCall
 {
@@ -41,9 +34,7 @@ struct TGuiCallGate::TState
     }
 };
 
-TGuiCallGate::TGuiCallGate() : FState(std::make_shared<TState>())
-{
-}
+TGuiCallGate::TGuiCallGate() : FState(std::make_shared<TState>()) {}
 
 bool TGuiCallGate::IsGuiThread()
 {

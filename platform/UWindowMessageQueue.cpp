@@ -5,8 +5,7 @@
 #include <mutex>
 #include <optional>
 
-namespace
-{
+namespace {
 
 // The registered window and the gate of its registration. Every registration change closes the
 // old gate, which drops queued messages and releases waiting senders.
@@ -50,8 +49,7 @@ IMainWindowTarget *TargetOf(const TGuiCallGate &AGate)
 
 } // namespace
 
-namespace WindowMessages
-{
+namespace WindowMessages {
 
 bool IsGuiThread()
 {

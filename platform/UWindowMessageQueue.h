@@ -30,11 +30,7 @@ struct TWindowMessage
     bool IsPosted = false;
 
     // The parameter record WParam points at (nullptr when there is none).
-    template <class T>
-    [[nodiscard]] T *Params() const
-    {
-        return reinterpret_cast<T *>(WParam);
-    }
+    template <class T> [[nodiscard]] T *Params() const { return reinterpret_cast<T *>(WParam); }
 };
 
 // Implemented by the main window (and by test doubles). GUI thread only.
@@ -45,8 +41,7 @@ public:
     virtual TLResult HandleWindowMessage(const TWindowMessage &AMessage) = 0;
 };
 
-namespace WindowMessages
-{
+namespace WindowMessages {
 
 // GUI thread only. Replaces any window registered before.
 void SetMainWindow(IMainWindowTarget *ATarget);
@@ -59,8 +54,7 @@ void ClearMainWindow(IMainWindowTarget *ATarget);
 // Any thread. 0 when there is no main window (or it unregistered before answering).
 TLResult SendMessage(TMessageId AMsg, TWParam AWParam = 0, TLParam ALParam = 0);
 
-template <class T>
-TLResult SendMessage(TMessageId AMsg, T *AParams, TLParam ALParam = 0)
+template <class T> TLResult SendMessage(TMessageId AMsg, T *AParams, TLParam ALParam = 0)
 {
     return SendMessage(AMsg, reinterpret_cast<TWParam>(AParams), ALParam);
 }
@@ -74,8 +68,7 @@ bool PostMessage(TMessageId AMsg, TWParam AWParam = 0, TLParam ALParam = 0);
 // Posts a message whose parameter record is owned by the queue until the handler returned.
 bool PostMessageOwned(TMessageId AMsg, std::shared_ptr<void> AParams, TLParam ALParam = 0);
 
-template <class T>
-bool PostMessageWith(TMessageId AMsg, T AParams, TLParam ALParam = 0)
+template <class T> bool PostMessageWith(TMessageId AMsg, T AParams, TLParam ALParam = 0)
 {
     return PostMessageOwned(AMsg, std::make_shared<T>(std::move(AParams)), ALParam);
 }

@@ -22,8 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
 // Optional, as with libFuzzer: a target's one-time set-up, run before the first input.
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int *argc, char ***argv);
 
-namespace
-{
+namespace {
 
 constexpr size_t kMaxInputBytes = 64 * 1024;
 

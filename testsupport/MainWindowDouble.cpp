@@ -28,15 +28,16 @@ TLResult TMainWindowDouble::HandleWindowMessage(const TWindowMessage &AMessage)
 
 int TMainWindowDouble::Count(TMessageId AMsg) const
 {
-    return static_cast<int>(std::count_if(FMessages.begin(), FMessages.end(),
-                                          [AMsg](const TWindowMessage &m) { return m.Msg == AMsg; }));
+    return static_cast<int>(
+        std::count_if(FMessages.begin(), FMessages.end(),
+                      [AMsg](const TWindowMessage &m) { return m.Msg == AMsg; }));
 }
 
 int TMainWindowDouble::PostedCount(TMessageId AMsg) const
 {
-    return static_cast<int>(std::count_if(FMessages.begin(), FMessages.end(), [AMsg](const TWindowMessage &m) {
-        return m.Msg == AMsg && m.IsPosted;
-    }));
+    return static_cast<int>(
+        std::count_if(FMessages.begin(), FMessages.end(),
+                      [AMsg](const TWindowMessage &m) { return m.Msg == AMsg && m.IsPosted; }));
 }
 
 bool ProcessEventsUntil(const std::function<bool()> &APredicate, int ATimeoutMs)

@@ -47,7 +47,8 @@ void TGqlThread::Execute(const std::shared_ptr<TGraphQLModule::TRegistry> &ARegi
     {
         std::lock_guard lock(ARegistry->Lock);
         auto &threads = ARegistry->Threads;
-        threads.erase(std::remove(threads.begin(), threads.end(), shared_from_this()), threads.end());
+        threads.erase(std::remove(threads.begin(), threads.end(), shared_from_this()),
+                      threads.end());
     }
     ARegistry->Changed.notify_all();
 }
@@ -63,10 +64,12 @@ void TGqlThread::DeliverResult()
         FOnGqlQueryCompletedRef(FCaller, FOperationName, FVariables, FSucceed, FContent, FErrors);
     } catch (const std::exception &e) {
         LoggerHandler().Error(QStringLiteral("GQL_CALLBACK_ERROR"),
-                              QStringLiteral("an exception escaped the callback of ") + FOperationName
-                                  + QStringLiteral(" : ") + QString::fromUtf8(e.what()));
+                              QStringLiteral("an exception escaped the callback of ")
+                                  + FOperationName + QStringLiteral(" : ")
+                                  + QString::fromUtf8(e.what()));
     } catch (...) {
         LoggerHandler().Error(QStringLiteral("GQL_CALLBACK_ERROR"),
-                              QStringLiteral("an exception escaped the callback of ") + FOperationName);
+                              QStringLiteral("an exception escaped the callback of ")
+                                  + FOperationName);
     }
 }

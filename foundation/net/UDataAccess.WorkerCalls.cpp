@@ -6,8 +6,7 @@
 #include <memory>
 #include <thread>
 
-namespace
-{
+namespace {
 
 const TGuiCallGate &DeliveryGate()
 {
@@ -17,10 +16,12 @@ const TGuiCallGate &DeliveryGate()
 
 } // namespace
 
-void RunOnWorkerThenGui(TObject *ACaller, std::function<void()> AWork, std::function<void()> ADeliver)
+void RunOnWorkerThenGui(TObject *ACaller, std::function<void()> AWork,
+                        std::function<void()> ADeliver)
 {
     const bool hasCaller = ACaller != nullptr;
-    std::weak_ptr<const void> guard = hasCaller ? ACaller->LifeGuard() : std::weak_ptr<const void>();
+    std::weak_ptr<const void> guard =
+        hasCaller ? ACaller->LifeGuard() : std::weak_ptr<const void>();
     const TGuiCallGate gate = DeliveryGate();
     std::thread([work = std::move(AWork), deliver = std::move(ADeliver), guard, hasCaller, gate] {
         try {

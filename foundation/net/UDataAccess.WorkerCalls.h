@@ -9,7 +9,8 @@
 #include <functional>
 
 // GUI thread. AWork runs on the worker; ADeliver afterwards on the GUI thread.
-void RunOnWorkerThenGui(TObject *ACaller, std::function<void()> AWork, std::function<void()> ADeliver);
+void RunOnWorkerThenGui(TObject *ACaller, std::function<void()> AWork,
+                        std::function<void()> ADeliver);
 
 // Shutdown: deliveries not yet made are dropped, later ones never made. WaitForGqlThreads calls it.
 void StopWorkerDeliveries();

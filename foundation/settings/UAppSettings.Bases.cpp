@@ -61,7 +61,8 @@ QString DecodeText(const QByteArray &ABytes, bool &AValid)
     AValid = !decoder.hasError();
     // UTF-16 decoding passes unpaired surrogates through; they are as broken as bad UTF-8.
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size()
+            && text.at(i + 1).isLowSurrogate()) {
             ++i;
         } else if (text.at(i).isSurrogate()) {
             text[i] = QChar::ReplacementCharacter;
@@ -129,7 +130,7 @@ struct TLoadNote
     QString Code;
     QString Message;
     std::optional<QString> KeptAs; // the "keptAs" block, when there is one
-    std::exception_ptr Error;       // the "exception" block, when there is one
+    std::exception_ptr Error;      // the "exception" block, when there is one
 };
 
 QString NumberText(double AValue)
@@ -221,8 +222,9 @@ bool ReadSettingFile(const QString &AFilePath, TJson &ADocument, bool &AKeptNowh
     const QByteArray bytes = ReadAtMost(file, TAppSettingBase::kMaxSettingFileBytes);
     file.close();
     if (bytes.size() > TAppSettingBase::kMaxSettingFileBytes)
-        throw std::runtime_error("the file is larger than "
-                                 + std::to_string(TAppSettingBase::kMaxSettingFileBytes / (1024 * 1024)) + " MB");
+        throw std::runtime_error(
+            "the file is larger than "
+            + std::to_string(TAppSettingBase::kMaxSettingFileBytes / (1024 * 1024)) + " MB");
 
     bool isValidText = true;
     TJson parsed = TAppSettingBase::ParseSettingText(bytes, isValidText);

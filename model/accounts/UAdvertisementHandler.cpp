@@ -14,8 +14,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace {
 
 using json = nlohmann::ordered_json;
 
@@ -36,9 +35,7 @@ bool IsHttpsUrl(const QString &AUrl)
 
 // ---------------------------------------------------------------------------------------------
 
-TAdvertisementItem::TAdvertisementItem() : TFendixModelBase(ModelClass())
-{
-}
+TAdvertisementItem::TAdvertisementItem() : TFendixModelBase(ModelClass()) {}
 
 const TModelClass &TAdvertisementItem::ModelClass()
 {
@@ -59,9 +56,7 @@ QString TAdvertisementItem::GetLandingUrl() const
 
 // ---------------------------------------------------------------------------------------------
 
-TAdvertisement::TAdvertisement() : TFendixModelBase(ModelClass())
-{
-}
+TAdvertisement::TAdvertisement() : TFendixModelBase(ModelClass()) {}
 
 TAdvertisement::~TAdvertisement() = default;
 
@@ -132,9 +127,7 @@ bool TAdvertisementList::IsAdPeriod() const
 
 // ---------------------------------------------------------------------------------------------
 
-TAdvertisementSlot::TAdvertisementSlot() : TFendixModelBase(ModelClass())
-{
-}
+TAdvertisementSlot::TAdvertisementSlot() : TFendixModelBase(ModelClass()) {}
 
 TAdvertisementSlot::~TAdvertisementSlot() = default;
 
@@ -211,8 +204,9 @@ bool TAdvertisementSlotList::ReadGuideReply(int AStatus, const QString &ABody)
 
 void TAdvertisementSlotList::GetAdvertisementGuide()
 {
-    const QByteArray url = TRestApiModule::BuildUrl(ServerEndpoint(QStringLiteral("host-cloudfront")),
-                                                    Environment().GetValue(QStringLiteral("path-ad-guide")), {});
+    const QByteArray url =
+        TRestApiModule::BuildUrl(ServerEndpoint(QStringLiteral("host-cloudfront")),
+                                 Environment().GetValue(QStringLiteral("path-ad-guide")), {});
     const TCustomHeaders headers{{QStringLiteral("charset"), QStringLiteral("utf-8")}};
     auto outcome = std::make_shared<TGuideOutcome>();
     RunOnWorkerThenGui(
@@ -257,6 +251,7 @@ void TAdvertisementSlotList::GetImage(int ASlotId, int AAdId, QByteArray &AStrea
 
 TAdvertisementSlotList &AdvertisementSlots()
 {
-    static const std::unique_ptr<TAdvertisementSlotList> list = std::make_unique<TAdvertisementSlotList>();
+    static const std::unique_ptr<TAdvertisementSlotList> list =
+        std::make_unique<TAdvertisementSlotList>();
     return *list;
 }

@@ -115,7 +115,10 @@ public:
     // nesting no deeper than kMaxJsonDepth.
     bool ReadGuideReply(int AStatus, const QString &ABody);
 
-    void SetOnAfterReadAdvertisement(TNotifyEvent AHandler) { FOnAfterReadAdvertisement = std::move(AHandler); }
+    void SetOnAfterReadAdvertisement(TNotifyEvent AHandler)
+    {
+        FOnAfterReadAdvertisement = std::move(AHandler);
+    }
     // How many fetches have ended (read or refused) since the list was made.
     [[nodiscard]] int FetchesEnded() const { return FFetchesEnded; }
 

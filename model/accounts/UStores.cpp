@@ -16,15 +16,15 @@
 
 #include <memory>
 
-namespace
-{
+namespace {
 
 const QString kSelfManaged = QStringLiteral("self");
 const QString kBrisdeck = QStringLiteral("brisdeck");
 const QString kRestError = QStringLiteral("EXTERNAL_REST_API_ERROR");
 const QString kFormContent = QStringLiteral("application/x-www-form-urlencoded");
 
-TGqlOperation StoreOperation(TGqlOperationKind AKind, const QString &AQueryId, const QString &ALabel)
+TGqlOperation StoreOperation(TGqlOperationKind AKind, const QString &AQueryId,
+                             const QString &ALabel)
 {
     TGqlOperation op;
     op.Kind = AKind;
@@ -46,7 +46,8 @@ QString ValueText(const nlohmann::ordered_json &AValue)
 // otherwise the body must be a JSON object holding AKey, whose value goes to AOnCompleted.
 void HandleAccountReply(TObject *ASender, int AStatus, const QString &ABody, const char *AKey,
                         bool AValueAsText, const QString &AParseFailure, const QString &ALabel,
-                        const TOnRestApiCompletedRef &AOnCompleted, const TOnRestApiErrorRef &AOnError)
+                        const TOnRestApiCompletedRef &AOnCompleted,
+                        const TOnRestApiErrorRef &AOnError)
 {
     try {
         if (AStatus >= 300) {
@@ -58,17 +59,19 @@ void HandleAccountReply(TObject *ASender, int AStatus, const QString &ABody, con
         if (json.is_object() && json.contains(AKey)) {
             const auto &value = json.at(AKey);
             if (AOnCompleted)
-                AOnCompleted(ASender, AValueAsText ? ValueText(value) : QString::fromStdString(value.dump()));
+                AOnCompleted(ASender, AValueAsText ? ValueText(value)
+                                                   : QString::fromStdString(value.dump()));
             return;
         }
         LoggerHandler().Error(kRestError, AParseFailure + TLogSecrets::RedactText(ABody));
         if (AOnError)
             AOnError(ASender, AStatus, ABody);
     } catch (const std::exception &e) {
-        LoggerHandler().Error(kRestError,
-                              QStringLiteral("Exception occurred at ") + ALabel + QStringLiteral(" : ")
-                                  + QString::fromUtf8(e.what()),
-                              CommonMetaData().MakeMetaData({CommonMetaData().GetExceptionMetaData(e)}));
+        LoggerHandler().Error(
+            kRestError,
+            QStringLiteral("Exception occurred at ") + ALabel + QStringLiteral(" : ")
+                + QString::fromUtf8(e.what()),
+            CommonMetaData().MakeMetaData({CommonMetaData().GetExceptionMetaData(e)}));
         if (AOnError)
             AOnError(ASender, 0, QString::fromUtf8(e.what()));
     }
@@ -82,9 +85,7 @@ struct TRestOutcome
 
 } // namespace
 
-TStore::TStore() : TFendixModelBase(ModelClass())
-{
-}
+TStore::TStore() : TFendixModelBase(ModelClass()) {}
 
 TStore::~TStore() = default;
 
@@ -197,13 +198,15 @@ QString TStore::GetSiDo() const
 TDeliveryAgencyStore *TStore::ActiveDeliveryAgencyStore() const
 {
     for (const char *agency : {"marvento", "sennit", "qorvan"}) {
-        if (TDeliveryAgencyStore *store = FDeliveryAgencyStores.GetDeliveryAgencyStore(QString::fromLatin1(agency)))
+        if (TDeliveryAgencyStore *store =
+                FDeliveryAgencyStores.GetDeliveryAgencyStore(QString::fromLatin1(agency)))
             return store;
     }
     return nullptr;
 }
 
-void TStore::ReadStoreAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+void TStore::ReadStoreAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted,
+                            TOnQueryErrorRef AOnError)
 {
     FPrevStatus = GetStatus();
     TGqlOperation op = StoreOperation(TGqlOperationKind::gokQuery, QStringLiteral("store.gql"),
@@ -224,8 +227,8 @@ bool TStore::ReadStore(int AStoreId, QString &AContent)
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.storeId"), AStoreId);
     TGqlErrors errors;
     return RunGqlOperation(
-        op, [this](const json &AResult, TGqlErrors &, QString &) { return FromJson(AResult); }, AContent,
-        errors);
+        op, [this](const json &AResult, TGqlErrors &, QString &) { return FromJson(AResult); },
+        AContent, errors);
 }
 
 nlohmann::ordered_json TStore::UpdateVariables() const
@@ -234,7 +237,9 @@ nlohmann::ordered_json TStore::UpdateVariables() const
         return nullptr;
     json variables = json::object();
     SetJsonPathValue(variables, QStringLiteral("conditions.storeId"), GetStoreId());
-    const auto edited = [this](const char *AName) { return GetFieldEdited(QString::fromLatin1(AName)); };
+    const auto edited = [this](const char *AName) {
+        return GetFieldEdited(QString::fromLatin1(AName));
+    };
     if (edited("name"))
         SetJsonPathValue(variables, QStringLiteral("data.name"), GetName());
     if (edited("ownerPhone"))
@@ -249,14 +254,16 @@ nlohmann::ordered_json TStore::UpdateVariables() const
     if (edited("detailAddress"))
         SetJsonPathValue(variables, QStringLiteral("data.detailAddress"), GetDetailAddress());
     if (edited("productPrepareTime"))
-        SetJsonPathValue(variables, QStringLiteral("data.productPrepareTime"), GetProductPrepareTime());
+        SetJsonPathValue(variables, QStringLiteral("data.productPrepareTime"),
+                         GetProductPrepareTime());
     if (edited("ownerName"))
         SetJsonPathValue(variables, QStringLiteral("data.ownerName"), GetOwnerName());
     if (edited("countryOfOrigin")) {
         if (GetCountryOfOrigin().isEmpty())
             SetJsonPathNull(variables, QStringLiteral("data.countryOfOrigin"));
         else
-            SetJsonPathValue(variables, QStringLiteral("data.countryOfOrigin"), GetCountryOfOrigin());
+            SetJsonPathValue(variables, QStringLiteral("data.countryOfOrigin"),
+                             GetCountryOfOrigin());
     }
     return variables;
 }
@@ -284,32 +291,38 @@ void TStore::UpdateStoreAsync(TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRe
 }
 
 void TStore::TransferMarventoStoreAsync(const QString &ADistributorId, const QString &AStoreCode,
-                                        TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+                                        TOnQueryCompletedRef AOnCompleted,
+                                        TOnQueryErrorRef AOnError)
 {
     TGqlOperation op =
         StoreOperation(TGqlOperationKind::gokMutation, QStringLiteral("transferMarventoStore.gql"),
                        QStringLiteral("TStore.TransferMarventoStoreAsync"));
     op.Variables = json::object();
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.marventoStoreId"), AStoreCode);
-    SetJsonPathValue(op.Variables, QStringLiteral("conditions.marventoDistributorCode"), ADistributorId);
+    SetJsonPathValue(op.Variables, QStringLiteral("conditions.marventoDistributorCode"),
+                     ADistributorId);
     RunGqlOperationAsync(
         this, op, [this](const json &AResult) { FromJson(AResult); }, std::move(AOnCompleted),
         std::move(AOnError));
 }
 
 void TStore::ReadMarventoAccessTokenAsync(const QString &ALoginId, const QString &APassword,
-                                          TOnRestApiCompletedRef AOnCompleted, TOnRestApiErrorRef AOnError)
+                                          TOnRestApiCompletedRef AOnCompleted,
+                                          TOnRestApiErrorRef AOnError)
 {
     // The password grant goes as a form body, each value encoded once: secrets never travel in
     // the URL, where proxies and server logs keep them.
-    const QByteArray url = TRestApiModule::BuildUrl(ServerEndpoint(QStringLiteral("marvento-oauth-host")),
-                                                    QStringLiteral("/api/v1/auth/token"), {});
+    const QByteArray url =
+        TRestApiModule::BuildUrl(ServerEndpoint(QStringLiteral("marvento-oauth-host")),
+                                 QStringLiteral("/api/v1/auth/token"), {});
     const std::pair<QString, QString> fields[] = {
         {QStringLiteral("grant_type"), QStringLiteral("password")},
         {QStringLiteral("username"), ALoginId},
         {QStringLiteral("password"), APassword},
-        {QStringLiteral("client_id"), Environment().GetValue(QStringLiteral("marvento-oauth-client-id"))},
-        {QStringLiteral("client_secret"), Environment().GetValue(QStringLiteral("marvento-oauth-client-secret"))},
+        {QStringLiteral("client_id"),
+         Environment().GetValue(QStringLiteral("marvento-oauth-client-id"))},
+        {QStringLiteral("client_secret"),
+         Environment().GetValue(QStringLiteral("marvento-oauth-client-secret"))},
         {QStringLiteral("accountType"), QStringLiteral("STORE")},
     };
     QByteArray body;
@@ -328,16 +341,20 @@ void TStore::ReadMarventoAccessTokenAsync(const QString &ALoginId, const QString
         [this, outcome, onCompleted = std::move(AOnCompleted), onError = std::move(AOnError)] {
             HandleAccountReply(this, outcome->Status, outcome->Body, "access_token", true,
                                QStringLiteral("cannot parse marvento open api access token. "),
-                               QStringLiteral("TStore.ReadMarventoAccessTokenAsync"), onCompleted, onError);
+                               QStringLiteral("TStore.ReadMarventoAccessTokenAsync"), onCompleted,
+                               onError);
         });
 }
 
-void TStore::ReadMarventoStoreAsync(const QString &AAccessToken, TOnRestApiCompletedRef AOnCompleted,
+void TStore::ReadMarventoStoreAsync(const QString &AAccessToken,
+                                    TOnRestApiCompletedRef AOnCompleted,
                                     TOnRestApiErrorRef AOnError)
 {
-    const QByteArray url = TRestApiModule::BuildUrl(ServerEndpoint(QStringLiteral("marvento-client-host")),
-                                                    QStringLiteral("/api/v1/stores/me"), {});
-    const TCustomHeaders headers{{QStringLiteral("Authorization"), QStringLiteral("Bearer ") + AAccessToken}};
+    const QByteArray url =
+        TRestApiModule::BuildUrl(ServerEndpoint(QStringLiteral("marvento-client-host")),
+                                 QStringLiteral("/api/v1/stores/me"), {});
+    const TCustomHeaders headers{
+        {QStringLiteral("Authorization"), QStringLiteral("Bearer ") + AAccessToken}};
     auto outcome = std::make_shared<TRestOutcome>();
     RunOnWorkerThenGui(
         this,
@@ -348,7 +365,8 @@ void TStore::ReadMarventoStoreAsync(const QString &AAccessToken, TOnRestApiCompl
         [this, outcome, onCompleted = std::move(AOnCompleted), onError = std::move(AOnError)] {
             HandleAccountReply(this, outcome->Status, outcome->Body, "data", false,
                                QStringLiteral("cannot parse marvento open api store data. "),
-                               QStringLiteral("TStore.ReadMarventoStoreAsync"), onCompleted, onError);
+                               QStringLiteral("TStore.ReadMarventoStoreAsync"), onCompleted,
+                               onError);
         });
 }
 
@@ -366,8 +384,10 @@ TStore *TStoreList::GetStore(int AStoreId) const
     return nullptr;
 }
 
-nlohmann::ordered_json TStoreList::SearchVariables(TStoresStatus AStatus, const QString &ABusinessNumber,
-                                                   const QString &APhone, const QStringList &AOrderOptions,
+nlohmann::ordered_json TStoreList::SearchVariables(TStoresStatus AStatus,
+                                                   const QString &ABusinessNumber,
+                                                   const QString &APhone,
+                                                   const QStringList &AOrderOptions,
                                                    const std::vector<bool> &AAscend)
 {
     using json = nlohmann::ordered_json;
@@ -395,7 +415,8 @@ nlohmann::ordered_json TStoreList::SearchVariables(TStoresStatus AStatus, const 
     if (!AOrderOptions.isEmpty()) {
         json order = json::array();
         for (qsizetype i = 0; i < AOrderOptions.size(); ++i) {
-            const bool ascend = static_cast<std::size_t>(i) < AAscend.size() && AAscend[static_cast<std::size_t>(i)];
+            const bool ascend = static_cast<std::size_t>(i) < AAscend.size()
+                                && AAscend[static_cast<std::size_t>(i)];
             order.push_back(json::array({AOrderOptions[i].toStdString(), ascend ? "asc" : "desc"}));
         }
         variables["orderOption"] = std::move(order);
@@ -403,12 +424,10 @@ nlohmann::ordered_json TStoreList::SearchVariables(TStoresStatus AStatus, const 
     return variables;
 }
 
-void TStoreList::ReadStoresByBusinessNumberAndPhoneAsync(TStoresStatus AStatus, const QString &ABusinessNumber,
-                                                         const QString &APhone,
-                                                         const QStringList &AOrderOptions,
-                                                         const std::vector<bool> &AAscend,
-                                                         TOnQueryCompletedRef AOnCompleted,
-                                                         TOnQueryErrorRef AOnError)
+void TStoreList::ReadStoresByBusinessNumberAndPhoneAsync(
+    TStoresStatus AStatus, const QString &ABusinessNumber, const QString &APhone,
+    const QStringList &AOrderOptions, const std::vector<bool> &AAscend,
+    TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
     TGqlOperation op = StoreOperation(
         TGqlOperationKind::gokQuery, QStringLiteral("storesByBusinessNumberAndPhone.gql"),

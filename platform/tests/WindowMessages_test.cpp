@@ -10,8 +10,7 @@
 #include <string>
 #include <thread>
 
-namespace
-{
+namespace {
 
 struct TNumberCase
 {
@@ -73,7 +72,8 @@ TEST(WindowMessages, SendFromAWorkerWaitsForTheGuiThreadsAnswer)
         return 1;
     };
     std::atomic<TLResult> answer{-1};
-    std::thread worker([&] { answer = WindowMessages::SendMessage(UmAccessTokenExpired, &record); });
+    std::thread worker(
+        [&] { answer = WindowMessages::SendMessage(UmAccessTokenExpired, &record); });
     ASSERT_TRUE(ProcessEventsUntil([&] { return answer.load() != -1; }));
     worker.join();
     EXPECT_EQ(answer.load(), 1);
