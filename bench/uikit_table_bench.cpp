@@ -3,6 +3,7 @@
 // with QPainter in the same run. A frame must stay under 16 ms; prints the frame times and the
 // ratio to the floor.
 
+#include "BenchReporter.h"
 #include "UFendixTableViews.h"
 
 #include <QApplication>
@@ -125,19 +126,6 @@ void BM_PlainGridPaint(benchmark::State &AState)
 }
 BENCHMARK(BM_PlainGridPaint)->Unit(benchmark::kMillisecond);
 
-class TRatioReporter final : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &AReports) override
-    {
-        ConsoleReporter::ReportRuns(AReports);
-        for (const Run &run : AReports)
-            if (run.run_type == Run::RT_Iteration)
-                FTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> FTimes; // milliseconds
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -147,17 +135,17 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     GFixture = std::make_unique<TFixture>();
     benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
+    TBenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto floor = reporter.FTimes.find("BM_PlainGridPaint");
+    const double floor = reporter.Time("BM_PlainGridPaint"); // milliseconds
     for (const char *name : {"BM_TablePaint", "BM_TableScrollPage"}) {
-        const auto it = reporter.FTimes.find(name);
-        if (it == reporter.FTimes.end())
+        const double time = reporter.Time(name);
+        if (time <= 0)
             continue;
-        std::printf("%s: %.2f ms per frame (target under 16 ms: %s)", name, it->second,
-                    it->second < 16.0 ? "met" : "MISSED");
-        if (floor != reporter.FTimes.end() && floor->second > 0)
-            std::printf(", %.2fx the plain text grid", it->second / floor->second);
+        std::printf("%s: %.2f ms per frame (target under 16 ms: %s)", name, time,
+                    time < 16.0 ? "met" : "MISSED");
+        if (floor > 0)
+            std::printf(", %.2fx the plain text grid", time / floor);
         std::printf("\n");
     }
     benchmark::Shutdown();

@@ -3,6 +3,7 @@
 // same texts with one QPainter::drawText each (one font, wrapped anywhere, no ellipsis) in the
 // same run. Prints the time per frame and the ratio.
 
+#include "BenchReporter.h"
 #include "UFendixKitHost.h"
 #include "UFendixTextAreas.h"
 
@@ -103,20 +104,6 @@ void BM_PlainDrawTextFrame(benchmark::State &AState)
 }
 BENCHMARK(BM_PlainDrawTextFrame)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per iteration to print the ratio at the end.
-class TRatioReporter final : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &AReports) override
-    {
-        ConsoleReporter::ReportRuns(AReports);
-        for (const Run &run : AReports)
-            if (run.run_type == Run::RT_Iteration)
-                FTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> FTimes;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -125,14 +112,14 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
+    TBenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto area = reporter.FTimes.find("BM_TextAreaFrame");
-    const auto plain = reporter.FTimes.find("BM_PlainDrawTextFrame");
-    if (area != reporter.FTimes.end() && plain != reporter.FTimes.end() && plain->second > 0)
+    const double area = reporter.Time("BM_TextAreaFrame");
+    const double plain = reporter.Time("BM_PlainDrawTextFrame");
+    if (area > 0 && plain > 0)
         std::printf("%d order cards' text areas: %.2f ms per frame; plain drawText %.2f ms; "
                     "%.2fx\n",
-                    kCards, area->second, plain->second, area->second / plain->second);
+                    kCards, area, plain, area / plain);
     benchmark::Shutdown();
     return 0;
 }
