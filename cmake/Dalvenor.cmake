@@ -18,7 +18,27 @@ function(dalvenor_pch_anchors)
             list(APPEND headers ${DALVENOR_PCH_WIDGETS})
         endif()
         target_precompile_headers(dalvenor_pch_${kind} PRIVATE ${headers})
+        set_target_properties(dalvenor_pch_${kind} PROPERTIES AUTOMOC OFF)
     endforeach()
+endfunction()
+
+# dalvenor_automoc(<target>): runs moc only for targets whose sources declare a QObject, a gadget
+# or a meta-object namespace; every other target skips the moc step and its (empty) unit.
+function(dalvenor_automoc target)
+    get_target_property(srcs ${target} SOURCES)
+    get_target_property(dir ${target} SOURCE_DIR)
+    foreach(src ${srcs})
+        if(NOT IS_ABSOLUTE ${src})
+            set(src ${dir}/${src})
+        endif()
+        if(EXISTS ${src})
+            file(STRINGS ${src} found REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+            if(found)
+                return()
+            endif()
+        endif()
+    endforeach()
+    set_target_properties(${target} PROPERTIES AUTOMOC OFF)
 endfunction()
 
 # dalvenor_precompile(<target>): reuses the precompiled header that fits the target.
@@ -39,8 +59,22 @@ function(dalvenor_precompile target)
     endif()
 endfunction()
 
+# dalvenor_unity(<target>): compiles the target's sources in batches of DALVENOR_UNITY_BATCH
+# files (a unity build): the headers, the precompiled header and the inline code they share are
+# handled once per batch instead of once per file. The files of one folder therefore share a
+# unit: names at file scope (anonymous namespaces, static functions, file-local `using`) must not
+# repeat within a folder -- shared test helpers go to tests/support/. Sources marked
+# SKIP_UNITY_BUILD_INCLUSION stay on their own.
+function(dalvenor_unity target)
+    if(DALVENOR_UNITY_BATCH GREATER 1)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                                                   UNITY_BUILD_BATCH_SIZE ${DALVENOR_UNITY_BATCH})
+    endif()
+endfunction()
+
 # dalvenor_library(NAME <target> [SUBDIRS a b ...] [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
-# Builds one static library from the folder's *.cpp files (and those of SUBDIRS).
+# Builds one library from the folder's *.cpp files (and those of SUBDIRS): static, or shared in
+# the sanitizer build (DALVENOR_LIBRARY_TYPE).
 function(dalvenor_library)
     cmake_parse_arguments(L "" "NAME" "SUBDIRS;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
     set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -58,13 +92,15 @@ function(dalvenor_library)
         target_link_libraries(${L_NAME} INTERFACE ${L_PUBLIC_LIBS} ${L_PRIVATE_LIBS})
         return()
     endif()
-    add_library(${L_NAME} STATIC ${srcs})
+    add_library(${L_NAME} ${DALVENOR_LIBRARY_TYPE} ${srcs})
     target_include_directories(${L_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     foreach(sub ${L_SUBDIRS})
         target_include_directories(${L_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/${sub})
     endforeach()
     target_link_libraries(${L_NAME} PUBLIC ${L_PUBLIC_LIBS} PRIVATE ${L_PRIVATE_LIBS})
     dalvenor_precompile(${L_NAME})
+    dalvenor_unity(${L_NAME})
+    dalvenor_automoc(${L_NAME})
 endfunction()
 
 # dalvenor_add_tests(LABEL <label> LIBS <libs...> [GUI] [PER_TEST]
@@ -98,6 +134,8 @@ function(dalvenor_add_tests)
     target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     target_link_libraries(${exe} PRIVATE ${T_LIBS} ${main} GTest::gtest GTest::gmock)
     dalvenor_precompile(${exe})
+    dalvenor_unity(${exe})
+    dalvenor_automoc(${exe})
     set(env "QT_QPA_PLATFORM=offscreen;DALVENOR_SOURCE_DIR=${PROJECT_SOURCE_DIR};DALVENOR_BINARY_DIR=${PROJECT_BINARY_DIR}")
     if(T_PER_TEST)
         gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
@@ -159,6 +197,8 @@ function(dalvenor_add_fuzz)
     endif()
     add_executable(${exe} ${F_SOURCES})
     target_link_libraries(${exe} PRIVATE ${F_LIBS} dalvenor_fuzzdriver)
+    dalvenor_precompile(${exe})
+    dalvenor_automoc(${exe})
     add_test(NAME fuzz.${F_NAME} COMMAND ${exe} ${F_CORPUS})
     set_tests_properties(fuzz.${F_NAME} PROPERTIES LABELS fuzz
         ENVIRONMENT "TZ=Asia/Seoul;QT_QPA_PLATFORM=offscreen")
