@@ -91,7 +91,9 @@ function(dalvenor_add_tests)
     target_link_libraries(${exe} PRIVATE ${T_LIBS} ${main} GTest::gtest GTest::gmock)
     dalvenor_precompile(${exe})
     set(env "QT_QPA_PLATFORM=offscreen;DALVENOR_SOURCE_DIR=${PROJECT_SOURCE_DIR};DALVENOR_BINARY_DIR=${PROJECT_BINARY_DIR}")
-    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    # NO_PRETTY_VALUES: a parameterised case is named by its name generator (TestCaseNames.h),
+    # never by the printed bytes of its parameter.
+    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
         TEST_PREFIX "${T_LABEL}."
         PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "TZ=Asia/Seoul;${env}")
 

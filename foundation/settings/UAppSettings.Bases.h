@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ULifetimes.h"
+
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -69,8 +71,8 @@ public:
     // The value at the path, or null when the path leads to none.
     [[nodiscard]] static const TJson *Find(const TJson &AObject, const QString &APath);
 
-    // Token that lives as long as this object; records bound to the document hold it weakly.
-    [[nodiscard]] std::weak_ptr<void> AliveToken() const { return FAlive; }
+    // Expires with this object; records bound to the document hold it.
+    [[nodiscard]] TLifetimeToken LifetimeToken() const { return FLifetime.Token(); }
 
 private:
     enum class TValueKind { vkBoolean, vkFloat, vkInteger, vkString, vkArray };
@@ -83,5 +85,5 @@ private:
     const QString FSettingPath;
     mutable std::recursive_mutex FLock;
     TJson FSettingJson = TJson::object();
-    std::shared_ptr<int> FAlive = std::make_shared<int>(0);
+    TLifetime FLifetime;
 };

@@ -1,11 +1,11 @@
 #include "UDataAccess.SocketIOClients.h"
 
 #include "UDataAccess.SocketIOConnections.h"
+#include "ULifetimes.h"
 #include "ULoggers.h"
 #include "UTypes.Messages.h"
 #include "UWindowMessageQueue.h"
 
-#include <QPointer>
 #include <QThread>
 
 namespace {
@@ -196,9 +196,10 @@ void TSocketIoClient::Deliver(quint64 AGeneration, std::vector<TSocketIoInbound>
         }
     } drain{*flow, bytes, static_cast<int>(AItems.size())};
 
-    QPointer<TSocketIoClient> self(this);
+    // A handler may destroy this client; nothing of it is touched afterwards.
+    const TLifetimeToken self = TLifetimeToken::Of(this);
     for (TSocketIoInbound &item : AItems) {
-        if (!self)
+        if (!self.IsAlive())
             return;
         const bool isCurrent = AGeneration == FGeneration;
         // Events already received are delivered even after Disconnect; everything else of an
@@ -238,7 +239,8 @@ void TSocketIoClient::Deliver(quint64 AGeneration, std::vector<TSocketIoInbound>
             break;
         }
     }
-    if (self && flow->IsPaused.load() && flow->IsBelowLowWater() && flow->IsPaused.exchange(false))
+    if (self.IsAlive() && flow->IsPaused.load() && flow->IsBelowLowWater()
+        && flow->IsPaused.exchange(false))
         QMetaObject::invokeMethod(FWorker, [w = FWorker] { w->ResumeReading(); },
                                   Qt::QueuedConnection);
 }
@@ -251,7 +253,7 @@ void TSocketIoClient::ReportEnded(const QString &AMessage)
     ++FGeneration;
     LogSocketToFile(TLogLevel::llDebug, QStringLiteral("SOCKETIO_DATA_THREAD_TERMINATED"),
                     AMessage);
-    TSocketErrorParams params;
-    params.Message = AMessage;
-    WindowMessages::SendMessage(UmSocketDisconnected, &params);
+    UmSocketDisconnected message;
+    message.Message = AMessage;
+    WindowMessages::Send(message);
 }

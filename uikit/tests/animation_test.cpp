@@ -1,5 +1,6 @@
 #include "support/KitTestSupport.h"
 
+#include "TestCaseNames.h"
 #include "UAnimationDriver.h"
 #include "UAnimations.h"
 
@@ -79,11 +80,15 @@ TEST_P(Easing, ProgressFollowsTheEasing)
     EXPECT_DOUBLE_EQ(a->Delta(), GetParam().Delta);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Easing,
-                         ::testing::Values(TEasingCase{aeLinear, 25, 0.25},
-                                           TEasingCase{aeLogarithmically, 25, 0.5},
-                                           TEasingCase{aeExponentially, 50, 0.25},
-                                           TEasingCase{aeLinear, 250, 1.0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Easing,
+    ::testing::Values(TEasingCase{aeLinear, 25, 0.25}, TEasingCase{aeLogarithmically, 25, 0.5},
+                      TEasingCase{aeExponentially, 50, 0.25}, TEasingCase{aeLinear, 250, 1.0}),
+    [](const auto &AInfo) {
+        return CaseName("easing " + std::to_string(static_cast<int>(AInfo.param.Easing)) + " at "
+                            + std::to_string(AInfo.param.Tick),
+                        AInfo.index);
+    });
 
 TEST(AnimationAction, ZeroDurationIsFinalAtOnceWithoutDividing)
 {

@@ -1,5 +1,6 @@
 #include "support/KitTestSupport.h"
 
+#include "TestCaseNames.h"
 #include "UFendixFormBases.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +89,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A portrait work area scales to its width.
         TScreenCase{QRect(0, 0, 1080, 1920), 96, 1.0, 1080},
         // The user's extra zoom multiplies.
-        TScreenCase{QRect(0, 0, 1920, 1080), 96, 1.25, 1899}));
+        TScreenCase{QRect(0, 0, 1920, 1080), 96, 1.25, 1899}),
+    [](const auto &AInfo) {
+        const TScreenCase &c = AInfo.param;
+        return CaseName(std::to_string(c.WorkArea.width()) + "x"
+                            + std::to_string(c.WorkArea.height()) + " dpi " + std::to_string(c.Dpi),
+                        AInfo.index);
+    });
 
 TEST_F(FormScale, LaterFormsTakeTheMainFormsScale)
 {

@@ -1,5 +1,6 @@
 #include "support/KitTestSupport.h"
 
+#include "TestCaseNames.h"
 #include "UColorCollections.h"
 #include "UFendixStyles.h"
 
@@ -52,10 +53,10 @@ INSTANTIATE_TEST_SUITE_P(Colours, StyleColorParsing,
                          ::testing::Values(TColorCase{"#ff4545", 0x004545FF},
                                            TColorCase{"  #485EFB ", 0x00FB5E48},
                                            TColorCase{"485efb", 0x00FB5E48},
-                                           TColorCase{"#FFF", 0},       // third byte missing
-                                           TColorCase{"#12345g", 0},    // not hexadecimal
-                                           TColorCase{"", 0},
-                                           TColorCase{"#ff4545ff", 0x004545FF}));
+                                           TColorCase{"#FFF", 0},    // third byte missing
+                                           TColorCase{"#12345g", 0}, // not hexadecimal
+                                           TColorCase{"", 0}, TColorCase{"#ff4545ff", 0x004545FF}),
+                         [](const auto &AInfo) { return CaseName(AInfo.param.Text, AInfo.index); });
 
 TEST(StyleItems, NestedItemInheritsWhatItLacksFromEnclosingItems)
 {

@@ -2,6 +2,7 @@
 #include "ULoggers.Secrets.h"
 #include "ULoggers.h"
 
+#include "TestCaseNames.h"
 #include "support/LogTestUtils.h"
 
 #include <gtest/gtest.h>
@@ -166,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RedactCase{"Authorization: Bearer abc.def failed", "abc.def", "failed"},
                       RedactCase{"x-api-key=K123 host=h", "K123", "host=h"},
                       RedactCase{"password: hunter2, user: kim", "hunter2", "user: kim"},
-                      RedactCase{"[{\"token\":\"t1\",\"id\":3}]", "t1", "\"id\":3"}));
+                      RedactCase{"[{\"token\":\"t1\",\"id\":3}]", "t1", "\"id\":3"}),
+    [](const auto &AInfo) { return CaseName(AInfo.param.Text, AInfo.index); });
 
 TEST(LogSecrets, MasksPhonesAndAddresses)
 {

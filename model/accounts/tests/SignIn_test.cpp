@@ -1,5 +1,6 @@
 #include "support/AccountsTestSupport.h"
 
+#include "UTypes.Messages.h"
 #include "UUsers.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +88,7 @@ TEST_F(AccountsTest, AnExpiredTokenIsRenewedOnceThroughTheMainWindowAndTheReadRe
     ASSERT_TRUE(Wait(outcome));
     ASSERT_TRUE(outcome->Completed) << outcome->Content.toStdString();
     EXPECT_EQ(store.GetStoreId(), 101);
-    EXPECT_EQ(Window.Count(UmAccessTokenExpired), 1);
+    EXPECT_EQ(Window.Count(UmAccessTokenExpired::Id), 1);
     EXPECT_NE(CurrentUser()->GetAccessToken(), oldToken);
     EXPECT_TRUE(CurrentUser()->LoggedIn());
 }
@@ -180,7 +181,8 @@ TEST_F(AccountsTest, SixServerErrorsThenRefusalAndTheMainWindowIsTold)
         if (i == 6)
             EXPECT_EQ(outcome->Errors.GetError(0).Code, QStringLiteral("INTERNAL_SERVER_ERROR_LIMIT_EXCEEDED"));
     }
-    ASSERT_TRUE(ProcessEventsUntil([&] { return Window.Count(UmServerErrorLimitExceeded) == 2; }));
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return Window.Count(UmServerErrorLimitExceeded::Id) == 2; }));
     EXPECT_EQ(static_cast<int>(Server.Control("requests", {{"path", "/graphql"}}).size()), 2 + 6);
 }
 

@@ -56,12 +56,8 @@ TSocketIoHarness::TSocketIoHarness(TTestServer &AServer)
     : Server(&AServer), IsPlain(AServer.IsPlain()), Client(std::make_unique<TSocketIoClient>())
 {
     InstallLogCapture();
-    Window.OnMessage = [this](const TWindowMessage &message) {
-        if (message.Msg != UmSocketDisconnected)
-            return;
-        const auto *params = message.Params<TSocketErrorParams>();
-        Ends.push_back(params ? *params : TSocketErrorParams{});
-    };
+    Window.On<UmSocketDisconnected>(
+        [this](UmSocketDisconnected &AMessage) { Ends.push_back(AMessage); });
     Client->SetName(QStringLiteral("Socket"));
     Client->SetSocketIoVersion(TSocketIoVersion::siv4);
     Client->SetCaCertificatesFile(TTestServer::CaFile());
