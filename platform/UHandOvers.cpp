@@ -12,21 +12,11 @@
 #include <string>
 #include <typeinfo>
 
-struct THandOverPool::TState
+struct TPendingWork::TState
 {
     mutable std::mutex Lock;
-    mutable std::condition_variable Idle;
-    int Pending = 0;
-    TGuiCallGate Gate;
-
-    void Finish()
-    {
-        {
-            std::lock_guard lock(Lock);
-            --Pending;
-        }
-        Idle.notify_all();
-    }
+    mutable std::condition_variable None;
+    int Count = 0;
 };
 
 namespace {
@@ -53,8 +43,37 @@ void RunAnswer(const std::function<void()> &AAnswer) noexcept
 
 } // namespace
 
-THandOverPool::THandOverPool(int AMaxThreads)
-    : FState(std::make_shared<TState>()), FPool(std::make_unique<QThreadPool>())
+TPendingWork::TPendingWork() : FState(std::make_shared<TState>()) {}
+
+std::shared_ptr<void> TPendingWork::Track() const
+{
+    {
+        std::lock_guard lock(FState->Lock);
+        ++FState->Count;
+    }
+    return std::shared_ptr<void>(nullptr, [state = FState](void *) {
+        {
+            std::lock_guard lock(state->Lock);
+            --state->Count;
+        }
+        state->None.notify_all();
+    });
+}
+
+int TPendingWork::Count() const
+{
+    std::lock_guard lock(FState->Lock);
+    return FState->Count;
+}
+
+bool TPendingWork::WaitForNone(int ATimeoutMs) const
+{
+    std::unique_lock lock(FState->Lock);
+    return FState->None.wait_for(lock, std::chrono::milliseconds(ATimeoutMs),
+                                 [this] { return FState->Count == 0; });
+}
+
+THandOverPool::THandOverPool(int AMaxThreads) : FPool(std::make_unique<QThreadPool>())
 {
     FPool->setMaxThreadCount(AMaxThreads > 0 ? AMaxThreads : 1);
 }
@@ -67,25 +86,22 @@ THandOverPool::~THandOverPool()
 
 void THandOverPool::Shutdown()
 {
-    FState->Gate.Close();
+    FGate.Close();
 }
 
 bool THandOverPool::IsShutDown() const
 {
-    return FState->Gate.IsClosed();
+    return FGate.IsClosed();
 }
 
 int THandOverPool::Pending() const
 {
-    std::lock_guard lock(FState->Lock);
-    return FState->Pending;
+    return FPending.Count();
 }
 
 bool THandOverPool::WaitForIdle(int ATimeoutMs) const
 {
-    std::unique_lock lock(FState->Lock);
-    return FState->Idle.wait_for(lock, std::chrono::milliseconds(ATimeoutMs),
-                                 [this] { return FState->Pending == 0; });
+    return FPending.WaitForNone(ATimeoutMs);
 }
 
 TWorkError THandOverPool::CurrentError()
@@ -101,16 +117,12 @@ TWorkError THandOverPool::CurrentError()
 
 void THandOverPool::Start(std::function<std::function<void()>()> AJob)
 {
-    if (FState->Gate.IsClosed())
+    if (FGate.IsClosed())
         return;
-    {
-        std::lock_guard lock(FState->Lock);
-        ++FState->Pending;
-    }
     // Whatever happens to the job and its answer (run, dropped by a closed gate, lost with the
     // application), the pending count drops when the last copy of this goes.
-    std::shared_ptr<void> finished(nullptr, [state = FState](void *) { state->Finish(); });
-    const TGuiCallGate gate = FState->Gate;
+    std::shared_ptr<void> finished = FPending.Track();
+    const TGuiCallGate gate = FGate;
     FPool->start(QRunnable::create([gate, finished, job = std::move(AJob)]() mutable {
         if (gate.IsClosed())
             return; // shut down while it waited in the queue: the work never starts

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UGuiThreadCalls.h"
 #include "ULifetimes.h"
 
 #include <QString>
@@ -34,6 +35,23 @@ struct TWorkError
 {
     QString Message;
     QString ClassName;
+};
+
+// Counts work in flight for those who wait for it to end (shutdown, tests). Track() counts one
+// piece more until the last copy of the token it returns is gone, wherever that happens (after
+// the answer ran, with a dropped answer, with work that never started). Any thread.
+class TPendingWork final
+{
+public:
+    TPendingWork();
+    [[nodiscard]] std::shared_ptr<void> Track() const;
+    [[nodiscard]] int Count() const;
+    // False when ATimeoutMs passed before the count reached 0.
+    bool WaitForNone(int ATimeoutMs) const;
+
+private:
+    struct TState;
+    std::shared_ptr<TState> FState;
 };
 
 class THandOverPool final
@@ -110,8 +128,8 @@ private:
     // AJob runs on a worker and returns the answer to run on the GUI thread.
     void Start(std::function<std::function<void()>()> AJob);
 
-    struct TState;
-    std::shared_ptr<TState> FState;
+    TGuiCallGate FGate;
+    TPendingWork FPending;
     std::unique_ptr<QThreadPool> FPool;
 };
 

@@ -106,17 +106,9 @@ void TRestApiModule::ExecuteAsync(TLifetimeToken AReceiver, THttpMethod AMethod,
                                   QByteArray AUrl, TCustomHeaders AHeaders, QString ABody,
                                   TOnRestApiAnswer AOnAnswer)
 {
-    {
-        std::lock_guard lock(FRunning->Lock);
-        ++FRunning->Count;
-    }
     // The call counts as running until its answer ran or was dropped: the last copy of this goes
     // with the answer (or with the work, when it never started).
-    std::shared_ptr<void> finished(nullptr, [running = FRunning](void *) {
-        std::lock_guard lock(running->Lock);
-        if (--running->Count == 0)
-            running->Idle.notify_all();
-    });
+    std::shared_ptr<void> finished = FRunning.Track();
     auto onAnswer = std::make_shared<TOnRestApiAnswer>(std::move(AOnAnswer));
     HandOverPool().Run(
         std::move(AReceiver),
@@ -164,15 +156,12 @@ void TRestApiModule::StartAsync(QObject *ACaller, THttpMethod AMethod, const QSt
 
 int TRestApiModule::RunningCount() const
 {
-    std::lock_guard lock(FRunning->Lock);
-    return FRunning->Count;
+    return FRunning.Count();
 }
 
 bool TRestApiModule::WaitForIdle(int ATimeoutMs) const
 {
-    std::unique_lock lock(FRunning->Lock);
-    return FRunning->Idle.wait_for(lock, std::chrono::milliseconds(ATimeoutMs),
-                                   [this] { return FRunning->Count == 0; });
+    return FRunning.WaitForNone(ATimeoutMs);
 }
 
 // --- operations ---------------------------------------------------------------------------------

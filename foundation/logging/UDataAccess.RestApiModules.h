@@ -1,16 +1,14 @@
 #pragma once
 
 #include "UDataAccess.CurlClients.h"
-#include "ULifetimes.h"
+#include "UHandOvers.h"
 
 #include <QObject>
 #include <QString>
 
 #include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 struct TCustomHeader
@@ -122,13 +120,7 @@ private:
         int StatusCode = -1;
         QString Text;
     };
-    struct TRunning
-    {
-        mutable std::mutex Lock;
-        mutable std::condition_variable Idle;
-        int Count = 0;
-    };
-    std::shared_ptr<TRunning> FRunning = std::make_shared<TRunning>();
+    TPendingWork FRunning;
 };
 
 // The program's REST client, created thread-safely on first use; lives until the program ends.
