@@ -1,10 +1,18 @@
 // The record framework reading a board-sized reply: 500 order-like records of 40 fields, each
 // with child lists (a delivery, three order lines, two statuses). Measured beside the bare
-// nlohmann parse of the same text, in the same run; the ratio is printed at the end.
+// nlohmann parse of the same text, in the same run; the ratio is printed at the end, with the
+// heap the records hold per order beside the JSON text they were read from.
+//
+// The C++ runtime's throw hook of the logging library is linked and on, as in the program: the
+// cost of a throw with and without it, and of reading replies whose every record fails, show
+// what a throw on a read path costs.
 
 #include "UFendixModel.Bases.h"
+#include "UStackTraces.h"
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -290,10 +298,16 @@ std::string MakeBoardReply(int AOrders)
         }
         order["orderProducts"] = std::move(products);
         order["orderStatuses"] = json::array({
-            {{"orderStatusId", 1.0 + i * 2}, {"orderId", 202401240000.0 + i}, {"status", "CREATED"},
-             {"createdAt", at}, {"memo", nullptr}},
-            {{"orderStatusId", 2.0 + i * 2}, {"orderId", 202401240000.0 + i}, {"status", "ACCEPTED"},
-             {"createdAt", at + 60000}, {"memo", nullptr}},
+            {{"orderStatusId", 1.0 + i * 2},
+             {"orderId", 202401240000.0 + i},
+             {"status", "CREATED"},
+             {"createdAt", at},
+             {"memo", nullptr}},
+            {{"orderStatusId", 2.0 + i * 2},
+             {"orderId", 202401240000.0 + i},
+             {"status", "ACCEPTED"},
+             {"createdAt", at + 60000},
+             {"memo", nullptr}},
         });
         orders.push_back(std::move(order));
     }
@@ -362,11 +376,66 @@ void BM_SortOnly(benchmark::State &AState)
     }
 }
 
+// A board reply in which every order's drop location is text instead of an object: every
+// record read fails.
+const std::string &FailingReply()
+{
+    static const std::string text = [] {
+        json orders = json::parse(BoardReply());
+        for (json &order : orders)
+            order["dropLocation"] = "37.5;127.0";
+        return orders.dump();
+    }();
+    return text;
+}
+
+void BM_FailingRecordReads(benchmark::State &AState)
+{
+    const json parsed = json::parse(FailingReply());
+    int failed = 0;
+    for (auto _ : AState) {
+        for (const json &element : parsed) {
+            TBenchOrder order;
+            failed += order.FromJson(element) ? 0 : 1;
+        }
+        benchmark::DoNotOptimize(failed);
+    }
+}
+
+// One throw caught three frames up, with the throw hook recording (as in the program) and off.
+[[gnu::noinline]] void ThrowConvertError(int ADepth)
+{
+    if (ADepth > 0) {
+        ThrowConvertError(ADepth - 1);
+        benchmark::ClobberMemory();
+        return;
+    }
+    throw EConvertError(QStringLiteral("bench"));
+}
+
+void BM_ThrowCatch(benchmark::State &AState)
+{
+    if (AState.range(0) != 0)
+        InstallStackTraceHooks();
+    else
+        RemoveStackTraceHooks();
+    for (auto _ : AState) {
+        try {
+            ThrowConvertError(3);
+        } catch (const EConvertError &e) {
+            benchmark::DoNotOptimize(&e);
+        }
+    }
+    InstallStackTraceHooks();
+}
+
 BENCHMARK(BM_BareNlohmannParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModelListFromJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModelListFromParsedJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModelListFromJsonAndSort)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FailingRecordReads)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ThrowCatch)->Arg(0)->Arg(1)->ArgName("hook")->Unit(benchmark::kMicrosecond);
 
 // Keeps the mean time per iteration of every run for the summary.
 class TCollectingReporter : public benchmark::ConsoleReporter
@@ -415,35 +484,58 @@ TPairedFigures MeasurePaired(int ARounds)
             benchmark::DoNotOptimize(parsed);
         }
         auto end = clock::now();
-        figures.ParseMs =
-            std::min(figures.ParseMs, std::chrono::duration<double, std::milli>(end - start).count());
+        figures.ParseMs = std::min(figures.ParseMs,
+                                   std::chrono::duration<double, std::milli>(end - start).count());
 
         start = clock::now();
         list.FromJsonText(text);
         end = clock::now();
-        figures.ReadMs =
-            std::min(figures.ReadMs, std::chrono::duration<double, std::milli>(end - start).count());
+        figures.ReadMs = std::min(figures.ReadMs,
+                                  std::chrono::duration<double, std::milli>(end - start).count());
 
         start = clock::now();
         list.FromJsonText(text);
         list.Sort(QStringLiteral("pickupExpectedAt"), round % 2 == 0);
         end = clock::now();
-        figures.ReadSortMs = std::min(figures.ReadSortMs,
-                                      std::chrono::duration<double, std::milli>(end - start).count());
+        figures.ReadSortMs = std::min(
+            figures.ReadSortMs, std::chrono::duration<double, std::milli>(end - start).count());
 
         start = clock::now();
         list.FromJson(parsedReply);
         end = clock::now();
-        figures.FillMs =
-            std::min(figures.FillMs, std::chrono::duration<double, std::milli>(end - start).count());
+        figures.FillMs = std::min(figures.FillMs,
+                                  std::chrono::duration<double, std::milli>(end - start).count());
     }
     return figures;
+}
+
+// Heap in use (glibc's count of allocated bytes, Qt's and ours alike).
+std::size_t HeapInUse()
+{
+    malloc_trim(0);
+    return mallinfo2().uordblks;
+}
+
+// The heap that 500 orders hold once read (the parsed reply already freed), per order.
+double RecordBytesPerOrder()
+{
+    const std::string &text = BoardReply();
+    const std::size_t before = HeapInUse();
+    double perOrder = 0;
+    {
+        TBenchOrderList list;
+        list.FromJsonText(text);
+        const std::size_t after = HeapInUse();
+        perOrder = static_cast<double>(after - before) / list.Count();
+    }
+    return perOrder;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    InstallStackTraceHooks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -457,14 +549,20 @@ int main(int argc, char **argv)
     const double read = reporter.Seconds("BM_ModelListFromJson");
     const double readSort = reporter.Seconds("BM_ModelListFromJsonAndSort");
     if (parse > 0 && read > 0) {
-        std::printf("\nmeans:   FromJson / bare parse ratio %.2f (target <= 3), read + sort %.2f ms "
-                    "(target < 16 ms)\n",
-                    read / parse, readSort * 1000.0);
+        std::printf(
+            "\nmeans:   FromJson / bare parse ratio %.2f (target <= 3), read + sort %.2f ms "
+            "(target < 16 ms)\n",
+            read / parse, readSort * 1000.0);
     }
     const TPairedFigures paired = MeasurePaired(40);
     std::printf("minima:  bare parse %.2f ms, FromJson %.2f ms (of which filling the records "
                 "%.2f ms), ratio %.2f (target <= 3), read + sort %.2f ms (target < 16 ms)\n",
                 paired.ParseMs, paired.ReadMs, paired.FillMs, paired.ReadMs / paired.ParseMs,
                 paired.ReadSortMs);
+    const double jsonPerOrder = static_cast<double>(BoardReply().size()) / 500.0;
+    const double recordPerOrder = RecordBytesPerOrder();
+    std::printf("memory:  records hold %.0f bytes per order, its JSON is %.0f bytes: ratio %.2f "
+                "(target < 3)\n",
+                recordPerOrder, jsonPerOrder, recordPerOrder / jsonPerOrder);
     return 0;
 }

@@ -1,9 +1,18 @@
-// Socket.IO client throughput and latency, ours beside the npm socket.io-client in Node, against
-// one sender that is not the limit (testserver/bench/socketio_sender.js writes pre-encoded
-// packets). Phases: 200,000 events of about 600 bytes (ASCII and Korean), 200 events of about
-// 200 KB, 10,000 events one at a time each answered by the client. Our figures count events
-// delivered to the handler on the GUI thread. Prints the ratios at the end.
-// Set DALVENOR_BENCH_SCALE=N to divide every count (quick runs).
+// Socket.IO client throughput, latency and CPU, ours beside the npm socket.io-client in Node,
+// against one sender that is not the limit (testserver/bench/socketio_sender.js writes
+// pre-encoded packets). Phases: 200,000 events of about 640 bytes (ASCII and Korean), 200 events
+// of about 200 KB, 10,000 events one at a time each answered by the client. Our handler runs on
+// the GUI thread and reads a field of each event's parsed data, as the program's handler does;
+// the Node client's handler reads the same field of the object socket.io-client hands it.
+//
+// The sender runs on the server CPUs and both clients on the client CPUs (taskset and the
+// process affinity); the two clients take turns, DALVENOR_BENCH_REPEAT rounds (3 at least), and
+// the medians are compared. Last, our client meets a server that never reads what it answers
+// (pings flood in, pongs pile up): its peak memory growth is printed.
+//
+// Environment: DALVENOR_BENCH_SCALE=N divides every count (quick runs);
+// DALVENOR_BENCH_REPEAT=N rounds (default 3); DALVENOR_BENCH_SERVER_CPUS and
+// DALVENOR_BENCH_CLIENT_CPUS as taskset lists (default "0-3" and "4-7").
 
 #include "UDataAccess.SocketIOClients.h"
 
@@ -13,23 +22,30 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
 
 #include <nlohmann/json.hpp>
 
+#include <sched.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
 using TJson = nlohmann::ordered_json;
 
 constexpr int kPhaseTimeoutMs = 300000;
+constexpr int kNeverReadingMs = 3000;
+// The never-reading run stops early once the client has grown this much.
+constexpr double kNeverReadingStopMb = 1024;
 
 struct TSenderInfo
 {
@@ -39,23 +55,38 @@ struct TSenderInfo
     int LargeCount = 0;
     double LargeBytes = 0;
     int AckCount = 0;
+    int NeverReadingPort = 0;
 };
 
 struct TFigures
 {
     bool IsValid = false;
     double SmallSeconds = 0;
+    double SmallCpuSeconds = 0;
+    double SmallContextSwitches = 0;
     double LargeSeconds = 0;
     double MedianUs = 0;
     double P99Us = 0;
     double CpuSeconds = 0;
     double PeakRssMb = 0;
-    double BaseRssMb = 0; // the process before the client existed (ours only)
+};
+
+struct TNeverReadingFigures
+{
+    bool IsValid = false;
+    double BaseRssMb = 0;
+    double PeakRssMb = 0;
+    double Seconds = 0;
+    bool HasEnded = false;
 };
 
 TSenderInfo gSender;
-TFigures gOurs;
+std::vector<TFigures> gOursRuns;
+std::vector<TFigures> gNodeRuns;
+TFigures gOurs; // medians
 TFigures gNode;
+TNeverReadingFigures gNeverReading;
+long gChecksum = 0;
 
 QString TestServerDir()
 {
@@ -66,12 +97,34 @@ QString TestServerDir()
     return QDir(source).absoluteFilePath(QStringLiteral("testserver"));
 }
 
+// "4-7" or "4,5,6,7".
+bool PinToCpus(const QString &list)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (const QString &part : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList bounds = part.split(QLatin1Char('-'));
+        const int first = bounds.value(0).toInt();
+        const int last = bounds.size() > 1 ? bounds.value(1).toInt() : first;
+        for (int cpu = first; cpu <= last; ++cpu)
+            CPU_SET(cpu, &set);
+    }
+    return sched_setaffinity(0, sizeof(set), &set) == 0;
+}
+
 double CpuSecondsNow()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
            + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double ContextSwitchesNow()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_nvcsw) + double(usage.ru_nivcsw);
 }
 
 double PeakRssMbNow()
@@ -81,10 +134,30 @@ double PeakRssMbNow()
     return usage.ru_maxrss / 1024.0;
 }
 
+double RssMbNow()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// What the program's handler does with an event: look at a field of its data.
+void ReadEvent(const TJson &data)
+{
+    if (data.is_object()) {
+        const auto it = data.find("orderId");
+        if (it != data.end() && it->is_number())
+            ++gChecksum;
+    }
+}
+
 TFigures RunOurClient()
 {
     TFigures figures;
-    figures.BaseRssMb = PeakRssMbNow();
     TSocketIoClient client;
     client.SetName(QStringLiteral("Bench"));
     QEventLoop loop;
@@ -96,13 +169,14 @@ TFigures RunOurClient()
     };
     client.OnSocketIoNamespaceJoined = [&](TSocketIoClient *, const QString &) { loop.quit(); };
     client.OnSocketIoEvent = [&](TSocketIoClient *sender, const QString &ns, const QString &name,
-                                 const QString &data) {
+                                 TJson data) {
         if (name == QLatin1String("P")) {
             sender->Emit(ns, QStringLiteral("ACK"), data);
         } else if (name == QLatin1String("RTT")) {
-            const TJson rtt = TJson::parse(data.toStdString());
-            figures.MedianUs = rtt["medianUs"].get<double>();
-            figures.P99Us = rtt["p99Us"].get<double>();
+            figures.MedianUs = data["medianUs"].get<double>();
+            figures.P99Us = data["p99Us"].get<double>();
+        } else {
+            ReadEvent(data);
         }
         if (++count == target)
             loop.quit();
@@ -132,7 +206,10 @@ TFigures RunOurClient()
         return figures;
     runLoop();
     const double cpu0 = CpuSecondsNow();
+    const double switches0 = ContextSwitchesNow();
     figures.SmallSeconds = runPhase(1, gSender.SmallCount);
+    figures.SmallCpuSeconds = CpuSecondsNow() - cpu0;
+    figures.SmallContextSwitches = ContextSwitchesNow() - switches0;
     figures.LargeSeconds = runPhase(2, gSender.LargeCount);
     runPhase(3, gSender.AckCount + 1);
     figures.CpuSeconds = CpuSecondsNow() - cpu0;
@@ -158,6 +235,8 @@ TFigures RunNodeClient()
     }
     const TJson result = TJson::parse(node.readAllStandardOutput().trimmed().toStdString());
     figures.SmallSeconds = result["smallSeconds"].get<double>();
+    figures.SmallCpuSeconds = result["smallCpuSeconds"].get<double>();
+    figures.SmallContextSwitches = result["smallContextSwitches"].get<double>();
     figures.LargeSeconds = result["largeSeconds"].get<double>();
     figures.MedianUs = result["medianUs"].get<double>();
     figures.P99Us = result["p99Us"].get<double>();
@@ -165,6 +244,68 @@ TFigures RunNodeClient()
     figures.PeakRssMb = result["peakRssKb"].get<double>() / 1024.0;
     figures.IsValid = true;
     return figures;
+}
+
+// Our client against the server that never reads: the peak growth of the resident memory
+// while pings flood in, sampled every few milliseconds.
+TNeverReadingFigures RunNeverReading()
+{
+    TNeverReadingFigures figures;
+    figures.BaseRssMb = RssMbNow();
+    figures.PeakRssMb = figures.BaseRssMb;
+    TSocketIoClient client;
+    client.SetName(QStringLiteral("Bench"));
+    if (!client.Connect(QStringLiteral("http://127.0.0.1"), QString(),
+                        static_cast<quint32>(gSender.NeverReadingPort), QStringLiteral("bench")))
+        return figures;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < kNeverReadingMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        figures.PeakRssMb = std::max(figures.PeakRssMb, RssMbNow());
+        if (figures.PeakRssMb - figures.BaseRssMb > kNeverReadingStopMb)
+            break;
+        if (!client.Connected()) {
+            figures.HasEnded = true;
+            break;
+        }
+    }
+    figures.Seconds = timer.elapsed() / 1000.0;
+    figures.IsValid = true;
+    client.Disconnect();
+    return figures;
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+TFigures Medians(const std::vector<TFigures> &runs)
+{
+    TFigures m;
+    m.IsValid = !runs.empty();
+    auto of = [&](double TFigures::*field) {
+        std::vector<double> values;
+        for (const TFigures &r : runs)
+            values.push_back(r.*field);
+        return Median(values);
+    };
+    for (const TFigures &r : runs)
+        m.IsValid = m.IsValid && r.IsValid;
+    m.SmallSeconds = of(&TFigures::SmallSeconds);
+    m.SmallCpuSeconds = of(&TFigures::SmallCpuSeconds);
+    m.SmallContextSwitches = of(&TFigures::SmallContextSwitches);
+    m.LargeSeconds = of(&TFigures::LargeSeconds);
+    m.MedianUs = of(&TFigures::MedianUs);
+    m.P99Us = of(&TFigures::P99Us);
+    m.CpuSeconds = of(&TFigures::CpuSeconds);
+    m.PeakRssMb = of(&TFigures::PeakRssMb);
+    return m;
 }
 
 void ReportThroughput(benchmark::State &state, const TFigures &f, bool isSmall)
@@ -180,6 +321,10 @@ void ReportThroughput(benchmark::State &state, const TFigures &f, bool isSmall)
     }
     state.counters["events_per_s"] = count / seconds;
     state.counters["MB_per_s"] = bytes / seconds / 1e6;
+    if (isSmall) {
+        state.counters["cpu_us_per_event"] = f.SmallCpuSeconds / count * 1e6;
+        state.counters["ctx_switches"] = f.SmallContextSwitches;
+    }
 }
 
 void ReportRoundTrip(benchmark::State &state, const TFigures &f)
@@ -197,52 +342,90 @@ double Ratio(double ours, double theirs)
     return theirs > 0 ? ours / theirs : 0;
 }
 
+void PrintRuns()
+{
+    std::printf("\nRounds (ours | Node): events/s, 200 KB MB/s, p99 us, CPU us/event\n");
+    for (size_t i = 0; i < gOursRuns.size() && i < gNodeRuns.size(); ++i) {
+        const TFigures &o = gOursRuns[i];
+        const TFigures &n = gNodeRuns[i];
+        auto eps = [](const TFigures &f) { return gSender.SmallCount / f.SmallSeconds; };
+        auto mbs = [](const TFigures &f) {
+            return gSender.LargeCount * gSender.LargeBytes / f.LargeSeconds / 1e6;
+        };
+        auto cpu = [](const TFigures &f) { return f.SmallCpuSeconds / gSender.SmallCount * 1e6; };
+        std::printf("  %zu: %9.0f | %9.0f   %7.1f | %7.1f   %7.1f | %7.1f   %5.2f | %5.2f\n", i + 1,
+                    eps(o), eps(n), mbs(o), mbs(n), o.P99Us, n.P99Us, cpu(o), cpu(n));
+    }
+}
+
 void PrintRatios()
 {
     const double oursSmall = gSender.SmallCount / gOurs.SmallSeconds;
     const double nodeSmall = gSender.SmallCount / gNode.SmallSeconds;
     const double oursLarge = gSender.LargeCount * gSender.LargeBytes / gOurs.LargeSeconds / 1e6;
     const double nodeLarge = gSender.LargeCount * gSender.LargeBytes / gNode.LargeSeconds / 1e6;
-    std::printf("\nSocket.IO client, ours / Node socket.io-client (same sender, same run)\n");
-    std::printf("  600 B events/s      %10.0f / %10.0f   ratio %.2f (target >= 1)\n", oursSmall,
+    const double oursCpu = gOurs.SmallCpuSeconds / gSender.SmallCount * 1e6;
+    const double nodeCpu = gNode.SmallCpuSeconds / gSender.SmallCount * 1e6;
+    std::printf("\nSocket.IO client, ours / Node socket.io-client (medians of %zu rounds, same "
+                "sender)\n",
+                gOursRuns.size());
+    std::printf("  640 B events/s      %10.0f / %10.0f   ratio %.2f (target >= 1.5)\n", oursSmall,
                 nodeSmall, Ratio(oursSmall, nodeSmall));
-    std::printf("  600 B MB/s          %10.1f / %10.1f   ratio %.2f (target >= 1)\n",
-                oursSmall * gSender.SmallBytes / 1e6, nodeSmall * gSender.SmallBytes / 1e6,
-                Ratio(oursSmall, nodeSmall));
-    std::printf("  200 KB MB/s         %10.1f / %10.1f   ratio %.2f (target >= 1)\n", oursLarge,
+    std::printf("  200 KB MB/s         %10.1f / %10.1f   ratio %.2f (target >= 1.5)\n", oursLarge,
                 nodeLarge, Ratio(oursLarge, nodeLarge));
     std::printf("  round trip median   %10.1f / %10.1f us ratio %.2f (lower is better)\n",
                 gOurs.MedianUs, gNode.MedianUs, Ratio(gOurs.MedianUs, gNode.MedianUs));
-    std::printf("  round trip p99      %10.1f / %10.1f us ratio %.2f (target <= 1)\n", gOurs.P99Us,
-                gNode.P99Us, Ratio(gOurs.P99Us, gNode.P99Us));
-    std::printf("  CPU seconds         %10.2f / %10.2f    ratio %.2f (lower is better)\n",
-                gOurs.CpuSeconds, gNode.CpuSeconds, Ratio(gOurs.CpuSeconds, gNode.CpuSeconds));
-    std::printf("  peak RSS MB         %10.1f / %10.1f    ratio %.2f (process before the client: "
-                "%.1f MB)\n",
-                gOurs.PeakRssMb, gNode.PeakRssMb, Ratio(gOurs.PeakRssMb, gNode.PeakRssMb),
-                gOurs.BaseRssMb);
+    std::printf("  round trip p99      %10.1f / %10.1f us ratio %.2f (target <= 0.7)\n",
+                gOurs.P99Us, gNode.P99Us, Ratio(gOurs.P99Us, gNode.P99Us));
+    std::printf("  CPU per 640 B event %10.2f / %10.2f us ratio %.2f (target <= 1)\n", oursCpu,
+                nodeCpu, Ratio(oursCpu, nodeCpu));
+    std::printf("  context switches    %10.0f / %10.0f      (640 B phase)\n",
+                gOurs.SmallContextSwitches, gNode.SmallContextSwitches);
+    std::printf("  peak RSS MB         %10.1f / %10.1f\n", gOurs.PeakRssMb, gNode.PeakRssMb);
+}
+
+void PrintNeverReading()
+{
+    if (!gNeverReading.IsValid) {
+        std::printf("\nNever-reading server: no figures\n");
+        return;
+    }
+    std::printf("\nAgainst a server that never reads (pings flooding in for %.1f s): resident "
+                "memory %.1f MB before, %.1f MB at the peak (+%.1f MB)%s\n",
+                gNeverReading.Seconds, gNeverReading.BaseRssMb, gNeverReading.PeakRssMb,
+                gNeverReading.PeakRssMb - gNeverReading.BaseRssMb,
+                gNeverReading.HasEnded ? "; the connection ended" : "");
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    const QString serverCpus =
+        qEnvironmentVariable("DALVENOR_BENCH_SERVER_CPUS", QStringLiteral("0-3"));
+    const QString clientCpus =
+        qEnvironmentVariable("DALVENOR_BENCH_CLIENT_CPUS", QStringLiteral("4-7"));
+    // Before any thread exists, so the I/O thread and the Node client inherit it.
+    if (!PinToCpus(clientCpus))
+        std::fprintf(stderr, "could not pin to CPUs %s\n", qPrintable(clientCpus));
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    const int repeat = std::max(3, qEnvironmentVariableIntValue("DALVENOR_BENCH_REPEAT"));
 
     const QByteArray scale = qgetenv("DALVENOR_BENCH_SCALE");
     QProcess sender;
     sender.setWorkingDirectory(TestServerDir());
-    QStringList args{QStringLiteral("bench/socketio_sender.js")};
+    QStringList args{QStringLiteral("-c"), serverCpus, QStringLiteral("node"),
+                     QStringLiteral("bench/socketio_sender.js")};
     if (!scale.isEmpty())
         args << QStringLiteral("--scale") << QString::fromLatin1(scale);
-    sender.start(QStringLiteral("node"), args);
+    sender.start(QStringLiteral("taskset"), args);
     if (!sender.waitForReadyRead(30000)) {
         std::fprintf(stderr, "the benchmark sender did not start\n");
         return 1;
     }
     const QStringList words = QString::fromLatin1(sender.readLine().trimmed()).split(' ');
-    if (words.size() < 8 || words[0] != QLatin1String("LISTENING")) {
+    if (words.size() < 9 || words[0] != QLatin1String("LISTENING")) {
         std::fprintf(stderr, "unexpected sender output\n");
         return 1;
     }
@@ -252,33 +435,55 @@ int main(int argc, char **argv)
     gSender.LargeCount = words[5].toInt();
     gSender.LargeBytes = words[6].toDouble();
     gSender.AckCount = words[7].toInt();
+    gSender.NeverReadingPort = words[8].toInt();
 
-    gOurs = RunOurClient();
-    gNode = RunNodeClient();
+    // Interleaved, each client first in every other round.
+    for (int round = 0; round < repeat; ++round) {
+        if (round % 2 == 0) {
+            gOursRuns.push_back(RunOurClient());
+            gNodeRuns.push_back(RunNodeClient());
+        } else {
+            gNodeRuns.push_back(RunNodeClient());
+            gOursRuns.push_back(RunOurClient());
+        }
+    }
+    gOurs = Medians(gOursRuns);
+    gNode = Medians(gNodeRuns);
+    gNeverReading = RunNeverReading();
     sender.closeWriteChannel();
-    sender.waitForFinished(5000);
+    if (!sender.waitForFinished(5000))
+        sender.kill();
 
-    benchmark::RegisterBenchmark("SocketIo/Ours/Events600B",
+    benchmark::RegisterBenchmark("SocketIo/Ours/Events640B",
                                  [](benchmark::State &s) { ReportThroughput(s, gOurs, true); })
-        ->Iterations(1)->UseManualTime();
-    benchmark::RegisterBenchmark("SocketIo/Node/Events600B",
+        ->Iterations(1)
+        ->UseManualTime();
+    benchmark::RegisterBenchmark("SocketIo/Node/Events640B",
                                  [](benchmark::State &s) { ReportThroughput(s, gNode, true); })
-        ->Iterations(1)->UseManualTime();
+        ->Iterations(1)
+        ->UseManualTime();
     benchmark::RegisterBenchmark("SocketIo/Ours/Events200KB",
                                  [](benchmark::State &s) { ReportThroughput(s, gOurs, false); })
-        ->Iterations(1)->UseManualTime();
+        ->Iterations(1)
+        ->UseManualTime();
     benchmark::RegisterBenchmark("SocketIo/Node/Events200KB",
                                  [](benchmark::State &s) { ReportThroughput(s, gNode, false); })
-        ->Iterations(1)->UseManualTime();
+        ->Iterations(1)
+        ->UseManualTime();
     benchmark::RegisterBenchmark("SocketIo/Ours/AckRoundTrip",
                                  [](benchmark::State &s) { ReportRoundTrip(s, gOurs); })
-        ->Iterations(1)->UseManualTime();
+        ->Iterations(1)
+        ->UseManualTime();
     benchmark::RegisterBenchmark("SocketIo/Node/AckRoundTrip",
                                  [](benchmark::State &s) { ReportRoundTrip(s, gNode); })
-        ->Iterations(1)->UseManualTime();
+        ->Iterations(1)
+        ->UseManualTime();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (gOurs.IsValid && gNode.IsValid)
+    if (gOurs.IsValid && gNode.IsValid) {
+        PrintRuns();
         PrintRatios();
+    }
+    PrintNeverReading();
     return gOurs.IsValid && gNode.IsValid ? 0 : 1;
 }

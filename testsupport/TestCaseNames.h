@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include <gtest/gtest.h>
+
 // A readable and stable name for one case of a parameterised test: the letters and digits of
 // ADescription (every other run of characters becomes one '_', at most 48 kept), then '_' and the
 // case's index, which keeps names unique. Use it in the name generator of
@@ -29,4 +31,11 @@
     if (!name.empty())
         name += '_';
     return name + std::to_string(AIndex);
+}
+
+// The name generator for a parameter record with a Name field (const char * or std::string):
+// INSTANTIATE_TEST_SUITE_P(Cases, Suite, ::testing::Values(...), NamedCase<TCase>);
+template <class T> [[nodiscard]] std::string NamedCase(const ::testing::TestParamInfo<T> &AInfo)
+{
+    return CaseName(AInfo.param.Name, AInfo.index);
 }

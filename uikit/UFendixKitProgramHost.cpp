@@ -2,6 +2,7 @@
 
 #include "UConvertUtils.h"
 #include "ULocales.h"
+#include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.h"
 #include "UResourceUtils.h"
 #include "USystemTimes.h"
@@ -27,8 +28,8 @@ QString TFendixKitProgramHost::LocaleText(const QString &AKey) const
     return ::LocaleText(AKey);
 }
 
-void TFendixKitProgramHost::Log(TKitLogLevel ALevel, const QString &ACode,
-                                const QString &AMessage, const nlohmann::ordered_json &AData)
+void TFendixKitProgramHost::Log(TKitLogLevel ALevel, const QString &ACode, const QString &AMessage,
+                                const nlohmann::ordered_json &AData)
 {
     TLogLevel level = TLogLevel::llInfo;
     switch (ALevel) {
@@ -51,7 +52,13 @@ void TFendixKitProgramHost::Log(TKitLogLevel ALevel, const QString &ACode,
         level = TLogLevel::llFatal;
         break;
     }
-    LoggerHandler().Log(level, ACode, AMessage, AData);
+    // The program's common metadata first, then the kit's own blocks in their order.
+    std::vector<TLogMetaData> blocks;
+    if (AData.is_object())
+        for (auto it = AData.begin(); it != AData.end(); ++it)
+            blocks.push_back(
+                TCommonMetaData::MakeLogMetaData(QString::fromStdString(it.key()), it.value()));
+    LoggerHandler().Log(level, ACode, AMessage, CommonMetaData().MakeMetaData(blocks));
 }
 
 double TFendixKitProgramHost::ScreenScale() const
@@ -73,6 +80,11 @@ bool TFendixKitProgramHost::LowPerformanceMode() const
 bool TFendixKitProgramHost::UseVirtualKeyboard() const
 {
     return FReaders.UseVirtualKeyboard && FReaders.UseVirtualKeyboard();
+}
+
+bool TFendixKitProgramHost::SendPatternData() const
+{
+    return FReaders.SendPatternData && FReaders.SendPatternData();
 }
 
 QDateTime TFendixKitProgramHost::Now() const

@@ -5,7 +5,8 @@
 #include <functional>
 
 // The program's kit host: resources from the program's enciphered resources, texts from the
-// current locale table, entries to the logger handler, time from the server-synchronised clock.
+// current locale table, entries to the logger handler (the kit's data blocks after the
+// program's common log metadata), time from the server-synchronised clock.
 // The settings come through readers the program sets from its settings file; until it does,
 // each reads its documented default ("default", 1, the primary monitor, off, off).
 //
@@ -15,11 +16,12 @@ class TFendixKitProgramHost final : public IFendixKitHost
 public:
     struct TSettingReaders
     {
-        std::function<QString()> StyleName;        // "general.styleName"
-        std::function<double()> ScreenScale;       // "screen.scale"
-        std::function<int()> MonitorIndex;         // "screen.monitor-index"
-        std::function<bool()> LowPerformanceMode;  // "general.low-performance-mode"
-        std::function<bool()> UseVirtualKeyboard;  // "general.use-virtual-keyboard"
+        std::function<QString()> StyleName;       // "general.styleName"
+        std::function<double()> ScreenScale;      // "screen.scale"
+        std::function<int()> MonitorIndex;        // "screen.monitor-index"
+        std::function<bool()> LowPerformanceMode; // "general.low-performance-mode"
+        std::function<bool()> UseVirtualKeyboard; // "general.use-virtual-keyboard"
+        std::function<bool()> SendPatternData;    // the user agreed to the privacy policy
     };
 
     void SetSettingReaders(TSettingReaders AReaders) { FReaders = std::move(AReaders); }
@@ -34,6 +36,7 @@ public:
     [[nodiscard]] int MonitorIndex() const override;
     [[nodiscard]] bool LowPerformanceMode() const override;
     [[nodiscard]] bool UseVirtualKeyboard() const override;
+    [[nodiscard]] bool SendPatternData() const override;
     [[nodiscard]] QDateTime Now() const override;
 
 private:

@@ -72,95 +72,97 @@ QString CoordinatePart(const json &AObject, const char *AKey)
 
 // Reads one JSON value into a field by the field's kind. A value that does not fit leaves the
 // field as it was (integers, doubles) or stores the kind's fallback; a coordinate that is
-// neither null nor an object fails the read.
-void ReadJsonValue(TField &AField, const json &AValue)
+// neither null nor an object fails the read (false).
+bool ReadJsonValue(TField &AField, const json &AValue)
 {
     switch (AField.FieldType()) {
     case TFieldType::ftInteger: {
         if (AValue.is_null()) {
-            AField.AssignValue(QVariant());
-            return;
+            AField.AssignValue(TFieldValue());
+            return true;
         }
         std::int64_t value = 0;
         if (JsonAsInt64(AValue, value) && value >= std::numeric_limits<int>::min()
             && value <= std::numeric_limits<int>::max())
-            AField.AssignValue(QVariant(static_cast<int>(value)));
-        return;
+            AField.AssignValue(TFieldValue(static_cast<int>(value)));
+        return true;
     }
     case TFieldType::ftDouble: {
         if (AValue.is_null()) {
-            AField.AssignValue(QVariant());
-            return;
+            AField.AssignValue(TFieldValue());
+            return true;
         }
         if (AValue.is_number()) {
-            AField.AssignValue(QVariant(AValue.get<double>()));
-            return;
+            AField.AssignValue(TFieldValue(AValue.get<double>()));
+            return true;
         }
         double value = 0;
         if (AValue.is_string()
-            && TryStrToFloatC(QString::fromStdString(AValue.get_ref<const std::string &>()),
-                              value))
-            AField.AssignValue(QVariant(value));
-        return;
+            && TryStrToFloatC(QString::fromStdString(AValue.get_ref<const std::string &>()), value))
+            AField.AssignValue(TFieldValue(value));
+        return true;
     }
     case TFieldType::ftString:
         if (AValue.is_null())
-            AField.AssignValue(QVariant());
+            AField.AssignValue(TFieldValue());
+        else if (AValue.is_string())
+            AField.AssignValue(TFieldValue::FromUtf8(AValue.get_ref<const std::string &>()));
         else
-            AField.AssignValue(QVariant(JsonValueText(AValue)));
-        return;
+            AField.AssignValue(TFieldValue(JsonValueText(AValue)));
+        return true;
     case TFieldType::ftBoolean:
-        AField.AssignValue(QVariant(AValue.is_boolean() && AValue.get<bool>()));
-        return;
+        AField.AssignValue(TFieldValue(AValue.is_boolean() && AValue.get<bool>()));
+        return true;
     case TFieldType::ftDateTime: {
         if (AValue.is_null()
             || (AValue.is_string() && AValue.get_ref<const std::string &>() == "null")) {
-            AField.AssignValue(QVariant());
-            return;
+            AField.AssignValue(TFieldValue());
+            return true;
         }
         std::int64_t ms = 0;
         if (JsonAsInt64(AValue, ms))
-            AField.AssignValue(VarFromDateTime(TConvertUtil::UnixToDateTime(ms)));
+            AField.AssignValue(TFieldValue(TConvertUtil::UnixToDateTime(ms)));
         else
-            AField.AssignValue(VarFromDateTime(0));
-        return;
+            AField.AssignValue(TFieldValue(0.0));
+        return true;
     }
     case TFieldType::ftCoordinate:
         if (AValue.is_null()) {
-            AField.AssignValue(QVariant());
-            return;
+            AField.AssignValue(TFieldValue());
+            return true;
         }
         if (!AValue.is_object())
-            throw EConvertError(QStringLiteral("coordinate object expected for ")
-                                + AField.FieldName());
-        AField.AssignValue(QVariant(CoordinatePart(AValue, "latitude") + QLatin1Char(';')
-                                    + CoordinatePart(AValue, "longitude")));
-        return;
+            return false;
+        AField.AssignValue(TFieldValue(CoordinatePart(AValue, "latitude") + QLatin1Char(';')
+                                       + CoordinatePart(AValue, "longitude")));
+        return true;
     }
+    return true;
 }
 
 json WriteJsonValue(const TField &AField, bool &AWrite)
 {
     AWrite = true;
-    if (!AField.Value.isValid())
+    const TFieldValue &value = AField.Value;
+    if (!value.isValid())
         return json(nullptr);
     switch (AField.FieldType()) {
     case TFieldType::ftInteger:
-        return json(VarToInt(AField.Value));
+        return json(value.ToInt());
     case TFieldType::ftDouble:
-        return JsonFloat(VarToDouble(AField.Value));
+        return JsonFloat(value.ToDouble());
     case TFieldType::ftString:
-        return json(VarToStr(AField.Value).toStdString());
+        return json(value.IsString() ? value.ToUtf8() : value.ToString().toStdString());
     case TFieldType::ftBoolean:
-        return json(VarToBool(AField.Value));
+        return json(value.ToBool());
     case TFieldType::ftDateTime: {
-        const TDateTime value = VarToDateTime(AField.Value);
-        if (value == 0)
+        const TDateTime dateTime = value.ToDouble();
+        if (dateTime == 0)
             return json(nullptr);
-        return json(TConvertUtil::DateTimeToUnix(value));
+        return json(TConvertUtil::DateTimeToUnix(dateTime));
     }
     case TFieldType::ftCoordinate: {
-        const QStringList parts = VarToStr(AField.Value).split(QLatin1Char(';'));
+        const QStringList parts = value.ToString().split(QLatin1Char(';'));
         if (parts.size() < 2) {
             AWrite = false;
             return json();
@@ -174,18 +176,30 @@ json WriteJsonValue(const TField &AField, bool &AWrite)
     return json(nullptr);
 }
 
+// Every record of a class name that is not registered shares one empty table of that name.
+const TModelClass *ClassOrEmpty(const QString &ANamespace)
+{
+    if (const TModelClass *modelClass = TModelClass::Find(ANamespace))
+        return modelClass;
+    return &TModelClass::Empty(ANamespace);
+}
+
+const TOnModelValueBeforeChange kNoBeforeChange;
+const TOnModelValueChanged kNoValueChanged;
+const TOnListItemValueChanged kNoListItemValueChanged;
+const TNotifyEvent kNoNotify;
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
 
-TFendixModelBase::TFendixModelBase(const TModelClass &AModelClass)
-    : FModelClass(&AModelClass), FNamespace(AModelClass.Namespace())
+TFendixModelBase::TFendixModelBase(const TModelClass &AModelClass) : FModelClass(&AModelClass)
 {
     InitFields();
 }
 
 TFendixModelBase::TFendixModelBase(const QString &ANamespace)
-    : FModelClass(TModelClass::Find(ANamespace)), FNamespace(ANamespace)
+    : FModelClass(ClassOrEmpty(ANamespace))
 {
     InitFields();
 }
@@ -197,17 +211,62 @@ TFendixModelBase::~TFendixModelBase()
         FHolder = nullptr;
         holder->ItemBeforeDestroy(this);
     }
-    if (FOnBeforeModelDestroy)
-        FOnBeforeModelDestroy(this);
+    if (FEvents && FEvents->OnBeforeModelDestroy)
+        FEvents->OnBeforeModelDestroy(this);
+}
+
+TFendixModelBase::TEvents &TFendixModelBase::Events()
+{
+    if (!FEvents)
+        FEvents = std::make_unique<TEvents>();
+    return *FEvents;
+}
+
+const TOnModelValueBeforeChange &TFendixModelBase::OnValueBeforeChange() const
+{
+    return FEvents ? FEvents->OnValueBeforeChange : kNoBeforeChange;
+}
+
+void TFendixModelBase::SetOnValueBeforeChange(TOnModelValueBeforeChange AHandler)
+{
+    Events().OnValueBeforeChange = std::move(AHandler);
+}
+
+const TOnModelValueChanged &TFendixModelBase::OnValueChanged() const
+{
+    return FEvents ? FEvents->OnValueChanged : kNoValueChanged;
+}
+
+void TFendixModelBase::SetOnValueChanged(TOnModelValueChanged AHandler)
+{
+    Events().OnValueChanged = std::move(AHandler);
+}
+
+const TOnListItemValueChanged &TFendixModelBase::OnChildListItemValueChanged() const
+{
+    return FEvents ? FEvents->OnChildListItemValueChanged : kNoListItemValueChanged;
+}
+
+void TFendixModelBase::SetOnChildListItemValueChanged(TOnListItemValueChanged AHandler)
+{
+    Events().OnChildListItemValueChanged = std::move(AHandler);
+}
+
+const TNotifyEvent &TFendixModelBase::OnBeforeModelDestroy() const
+{
+    return FEvents ? FEvents->OnBeforeModelDestroy : kNoNotify;
+}
+
+void TFendixModelBase::SetOnBeforeModelDestroy(TNotifyEvent AHandler)
+{
+    Events().OnBeforeModelDestroy = std::move(AHandler);
 }
 
 void TFendixModelBase::InitFields()
 {
-    if (FModelClass != nullptr) {
-        FFields.FItems.reserve(static_cast<std::size_t>(FModelClass->FieldCount()));
-        for (int i = 0; i < FModelClass->FieldCount(); ++i)
-            FFields.FItems.emplace_back(&FModelClass->Field(i));
-    }
+    FFields.FItems.reserve(static_cast<std::size_t>(FModelClass->FieldCount()));
+    for (int i = 0; i < FModelClass->FieldCount(); ++i)
+        FFields.FItems.emplace_back(&FModelClass->Field(i));
     // New fields are unassigned already, and a derived class's members start cleared by their
     // own initialisers: the flags are all that is left of Clear.
     FAdded = true;
@@ -225,7 +284,7 @@ void TFendixModelBase::ResetValuesAndFlags()
 
 bool TFendixModelBase::FieldsMatchClass() const
 {
-    if (FModelClass == nullptr || FFields.Count() != FModelClass->FieldCount())
+    if (FFields.Count() != FModelClass->FieldCount())
         return false;
     for (int i = 0; i < FFields.Count(); ++i) {
         if (FFields[i].Descriptor() != &FModelClass->Field(i))
@@ -241,7 +300,7 @@ TField *TFendixModelBase::FieldAt(int AIndex)
 
 const TField *TFendixModelBase::FieldAt(int AIndex) const
 {
-    if (FModelClass == nullptr || AIndex < 0 || AIndex >= FModelClass->FieldCount())
+    if (AIndex < 0 || AIndex >= FModelClass->FieldCount())
         return nullptr;
     const TFendixFieldAttribute *descriptor = &FModelClass->Field(AIndex);
     if (AIndex < FFields.Count() && FFields[AIndex].Descriptor() == descriptor)
@@ -294,7 +353,7 @@ bool TFendixModelBase::GetFieldEdited(const QString &AFieldName) const
 QVariant TFendixModelBase::GetFieldValue(const QString &AFieldName) const
 {
     const TField *field = GetField(AFieldName);
-    return field != nullptr ? field->Value : QVariant();
+    return field != nullptr ? field->Value.ToVariant() : QVariant();
 }
 
 void TFendixModelBase::SetFieldValue(const QString &AFieldName, const QVariant &AValue)
@@ -303,25 +362,29 @@ void TFendixModelBase::SetFieldValue(const QString &AFieldName, const QVariant &
         ApplyFieldValue(field, AValue);
 }
 
-bool TFendixModelBase::ApplyFieldValue(TField *AField, const QVariant &AValue)
+bool TFendixModelBase::ApplyFieldValue(TField *AField, TFieldValue AValue)
 {
     if (AField == nullptr)
         return false;
-    bool canceled = true; // a handler refuses the change by setting it to false
-    if (FOnValueBeforeChange) {
-        FOnValueBeforeChange(this, AField->FieldName(), AValue, canceled);
+    const bool announce = FHolder != nullptr || (FEvents && FEvents->OnValueChanged);
+    if (FEvents && FEvents->OnValueBeforeChange) {
+        bool canceled = true; // a handler refuses the change by setting it to false
+        FEvents->OnValueBeforeChange(this, AField->FieldName(), AValue.ToVariant(), canceled);
         if (!canceled)
             return false;
     }
-    AField->Value = AValue;
-    if (!VarEquals(AField->Value, AField->OrgValue)) {
+    AField->Value = std::move(AValue);
+    if (!AField->Value.Equals(AField->OrgValue)) {
         FEdited = true;
+        if (!announce)
+            return true;
         // Copy the name: a handler may add or remove fields.
         const QString fieldName = AField->FieldName();
+        const QVariant newValue = AField->Value.ToVariant();
         if (FHolder != nullptr)
-            FHolder->ItemValueChanged(this, fieldName, AValue);
-        if (FOnValueChanged)
-            FOnValueChanged(this, fieldName, AValue);
+            FHolder->ItemValueChanged(this, fieldName, newValue);
+        if (FEvents && FEvents->OnValueChanged)
+            FEvents->OnValueChanged(this, fieldName, newValue);
     }
     return true;
 }
@@ -329,48 +392,48 @@ bool TFendixModelBase::ApplyFieldValue(TField *AField, const QVariant &AValue)
 QVariant TFendixModelBase::GetValue(int AIndex) const
 {
     const TField *field = FieldAt(AIndex);
-    return field != nullptr ? field->Value : QVariant();
+    return field != nullptr ? field->Value.ToVariant() : QVariant();
 }
 
-void TFendixModelBase::SetValue(int AIndex, const QVariant &AValue)
+void TFendixModelBase::SetValue(int AIndex, TFieldValue AValue)
 {
-    ApplyFieldValue(FieldAt(AIndex), AValue);
+    ApplyFieldValue(FieldAt(AIndex), std::move(AValue));
 }
 
 int TFendixModelBase::GetInt(int AIndex) const
 {
     const TField *field = FieldAt(AIndex);
-    return field != nullptr ? VarToInt(field->Value) : 0;
+    return field != nullptr ? field->Value.ToInt() : 0;
 }
 
 std::int64_t TFendixModelBase::GetInt64(int AIndex) const
 {
     const TField *field = FieldAt(AIndex);
-    return field != nullptr ? VarToInt64(field->Value) : 0;
+    return field != nullptr ? field->Value.ToInt64() : 0;
 }
 
 double TFendixModelBase::GetDouble(int AIndex) const
 {
     const TField *field = FieldAt(AIndex);
-    return field != nullptr ? VarToDouble(field->Value) : 0.0;
+    return field != nullptr ? field->Value.ToDouble() : 0.0;
 }
 
 QString TFendixModelBase::GetString(int AIndex) const
 {
     const TField *field = FieldAt(AIndex);
-    return field != nullptr ? VarToStr(field->Value) : QString();
+    return field != nullptr ? field->Value.ToString() : QString();
 }
 
 bool TFendixModelBase::GetBool(int AIndex) const
 {
     const TField *field = FieldAt(AIndex);
-    return field != nullptr && VarToBool(field->Value);
+    return field != nullptr && field->Value.ToBool();
 }
 
 TDateTime TFendixModelBase::GetDateTime(int AIndex) const
 {
     const TField *field = FieldAt(AIndex);
-    return field != nullptr ? VarToDateTime(field->Value) : 0.0;
+    return field != nullptr ? field->Value.ToDouble() : 0.0;
 }
 
 TCoordinate TFendixModelBase::GetCoordinate(int AIndex) const
@@ -387,8 +450,8 @@ void TFendixModelBase::ChildListItemValueChanged(TObject *AModel, TModelState AS
     if (AState == TModelState::msAdded || AState == TModelState::msEdited
         || AState == TModelState::msDeleted)
         FEdited = true;
-    if (FOnChildListItemValueChanged)
-        FOnChildListItemValueChanged(AModel, AState, AFieldName, ANewValue);
+    if (FEvents && FEvents->OnChildListItemValueChanged)
+        FEvents->OnChildListItemValueChanged(AModel, AState, AFieldName, ANewValue);
 }
 
 TOnListItemValueChanged TFendixModelBase::ChildListHandler()
@@ -422,29 +485,33 @@ bool TFendixModelBase::FromJsonText(std::string_view AUtf8)
 
 bool TFendixModelBase::FromJson(const json &AJson)
 {
+    // A value that does not fit its field is no exception: the read simply fails, without the
+    // cost of a throw on a path that every reply takes.
+    bool read = AJson.is_object();
     try {
-        if (!AJson.is_object())
-            throw EConvertError(QStringLiteral("JSON object expected"));
         const bool matchesClass = FieldsMatchClass();
         int hint = 0;
-        for (auto it = AJson.begin(); it != AJson.end(); ++it) {
+        for (auto it = AJson.begin(); read && it != AJson.end(); ++it) {
             if (TField *field = FindByJsonName(it.key(), matchesClass, hint))
-                ReadJsonValue(*field, it.value());
+                read = ReadJsonValue(*field, it.value());
         }
-        FAdded = false;
-        FEdited = false;
-        FDeleted = false;
-        return true;
     } catch (const std::exception &) {
+        read = false;
+    }
+    if (!read) {
         Clear();
         return false;
     }
+    FAdded = false;
+    FEdited = false;
+    FDeleted = false;
+    return true;
 }
 
 bool TFendixModelBase::FromModel(const TFendixModelBase &AModel, TAssignOp AAssignOp)
 {
-    const bool sameTable = FModelClass != nullptr && FModelClass == AModel.FModelClass
-                           && FieldsMatchClass() && AModel.FieldsMatchClass();
+    const bool sameTable =
+        FModelClass == AModel.FModelClass && FieldsMatchClass() && AModel.FieldsMatchClass();
     for (int i = 0; i < AModel.FFields.Count(); ++i) {
         const TField &source = AModel.FFields[i];
         TField *target = sameTable ? &FFields[i] : GetField(source.FieldName());
@@ -546,5 +613,6 @@ QString TFendixModelListBase::RegistrationErrorText(const QString &ANamespace)
 {
     const qsizetype dot = ANamespace.lastIndexOf(QLatin1Char('.'));
     const QString shortName = dot >= 0 ? ANamespace.mid(dot + 1) : ANamespace;
-    return QStringLiteral("Model List에 모델 ") + shortName + QStringLiteral("을 등록하지 못했습니다.");
+    return QStringLiteral("Model List에 모델 ") + shortName
+           + QStringLiteral("을 등록하지 못했습니다.");
 }

@@ -71,7 +71,7 @@ public:
     // receive the record's address: the derived part is already gone.
     ~TFendixModelBase() override;
 
-    [[nodiscard]] const QString &Namespace() const { return FNamespace; }
+    [[nodiscard]] const QString &Namespace() const { return FModelClass->Namespace(); }
     [[nodiscard]] const TModelClass *ModelClassOf() const { return FModelClass; }
     [[nodiscard]] bool Added() const { return FAdded; }
     [[nodiscard]] bool Edited() const { return GetEdited(); }
@@ -85,29 +85,14 @@ public:
     [[nodiscard]] const TFields &Fields() const { return FFields; }
 
     // Events. A before-change handler refuses a change by setting Canceled to false.
-    [[nodiscard]] const TOnModelValueBeforeChange &OnValueBeforeChange() const
-    {
-        return FOnValueBeforeChange;
-    }
-    void SetOnValueBeforeChange(TOnModelValueBeforeChange AHandler)
-    {
-        FOnValueBeforeChange = std::move(AHandler);
-    }
-    [[nodiscard]] const TOnModelValueChanged &OnValueChanged() const { return FOnValueChanged; }
-    void SetOnValueChanged(TOnModelValueChanged AHandler) { FOnValueChanged = std::move(AHandler); }
-    [[nodiscard]] const TOnListItemValueChanged &OnChildListItemValueChanged() const
-    {
-        return FOnChildListItemValueChanged;
-    }
-    void SetOnChildListItemValueChanged(TOnListItemValueChanged AHandler)
-    {
-        FOnChildListItemValueChanged = std::move(AHandler);
-    }
-    [[nodiscard]] const TNotifyEvent &OnBeforeModelDestroy() const { return FOnBeforeModelDestroy; }
-    void SetOnBeforeModelDestroy(TNotifyEvent AHandler)
-    {
-        FOnBeforeModelDestroy = std::move(AHandler);
-    }
+    [[nodiscard]] const TOnModelValueBeforeChange &OnValueBeforeChange() const;
+    void SetOnValueBeforeChange(TOnModelValueBeforeChange AHandler);
+    [[nodiscard]] const TOnModelValueChanged &OnValueChanged() const;
+    void SetOnValueChanged(TOnModelValueChanged AHandler);
+    [[nodiscard]] const TOnListItemValueChanged &OnChildListItemValueChanged() const;
+    void SetOnChildListItemValueChanged(TOnListItemValueChanged AHandler);
+    [[nodiscard]] const TNotifyEvent &OnBeforeModelDestroy() const;
+    void SetOnBeforeModelDestroy(TNotifyEvent AHandler);
 
     // Virtual operations.
     [[nodiscard]] virtual bool GetEdited() const { return FEdited; }
@@ -138,7 +123,7 @@ public:
     void SetFieldValue(const QString &AFieldName, const QVariant &AValue);
     // The change step: before-change veto, store, and when the value differs from the
     // baseline: Edited, the holding list's hook, OnValueChanged. True when stored.
-    bool ApplyFieldValue(TField *AField, const QVariant &AValue);
+    bool ApplyFieldValue(TField *AField, TFieldValue AValue);
 
     // A handler for a child list's OnListItemValueChanged that calls ChildListItemValueChanged
     // of this record (the list must be owned by this record).
@@ -157,7 +142,7 @@ protected:
     [[nodiscard]] TField *FieldAt(int AIndex);
     [[nodiscard]] const TField *FieldAt(int AIndex) const;
     [[nodiscard]] QVariant GetValue(int AIndex) const;
-    void SetValue(int AIndex, const QVariant &AValue);
+    void SetValue(int AIndex, TFieldValue AValue);
 
     [[nodiscard]] int GetInt(int AIndex) const;
     [[nodiscard]] std::int64_t GetInt64(int AIndex) const;
@@ -171,27 +156,30 @@ protected:
         const TField *field = FieldAt(AIndex);
         if (field == nullptr || !field->Value.isValid())
             return WireToEnum<E>(QStringView());
-        if (field->Value.metaType().id() == QMetaType::QString)
-            return WireToEnum<E>(*static_cast<const QString *>(field->Value.constData()));
-        return WireToEnum<E>(VarToStr(field->Value));
+        if (field->Value.IsString()) {
+            const std::string_view ascii = field->Value.ShortAscii();
+            if (!ascii.empty())
+                return WireToEnum<E>(ascii);
+            char16_t scratch[TFieldValue::kShortLength];
+            return WireToEnum<E>(field->Value.TextView(scratch));
+        }
+        return WireToEnum<E>(field->Value.ToString());
     }
 
-    void SetInt(int AIndex, int AValue) { SetValue(AIndex, QVariant(AValue)); }
-    void SetInt64(int AIndex, std::int64_t AValue)
-    {
-        SetValue(AIndex, QVariant(static_cast<qlonglong>(AValue)));
-    }
-    void SetDouble(int AIndex, double AValue) { SetValue(AIndex, QVariant(AValue)); }
-    void SetString(int AIndex, const QString &AValue) { SetValue(AIndex, QVariant(AValue)); }
-    void SetBool(int AIndex, bool AValue) { SetValue(AIndex, QVariant(AValue)); }
-    void SetDateTime(int AIndex, TDateTime AValue) { SetValue(AIndex, VarFromDateTime(AValue)); }
+    void SetInt(int AIndex, int AValue) { SetValue(AIndex, TFieldValue(AValue)); }
+    void SetInt64(int AIndex, std::int64_t AValue) { SetValue(AIndex, TFieldValue(AValue)); }
+    void SetDouble(int AIndex, double AValue) { SetValue(AIndex, TFieldValue(AValue)); }
+    void SetString(int AIndex, const QString &AValue) { SetValue(AIndex, TFieldValue(AValue)); }
+    void SetBool(int AIndex, bool AValue) { SetValue(AIndex, TFieldValue(AValue)); }
+    // Date-times are held as their day number.
+    void SetDateTime(int AIndex, TDateTime AValue) { SetValue(AIndex, TFieldValue(AValue)); }
     void SetCoordinate(int AIndex, const TCoordinate &AValue)
     {
-        SetValue(AIndex, QVariant(AValue.ToString()));
+        SetValue(AIndex, TFieldValue(AValue.ToString()));
     }
     template <WireEnum E> void SetEnum(int AIndex, E AValue)
     {
-        SetValue(AIndex, QVariant(EnumToWire(AValue)));
+        SetValue(AIndex, TFieldValue::FromUtf8(EnumToWireView(AValue)));
     }
 
 private:
@@ -204,17 +192,23 @@ private:
     [[nodiscard]] TField *FindByJsonName(const std::string &AJsonName, bool AMatchesClass,
                                          int &AHint);
 
-    TFendixModelListBase *FHolder = nullptr; // the list holding the record (its two hooks)
-    const TModelClass *FModelClass = nullptr;
+    // The four events, made when the first one is set: most records never have one.
+    struct TEvents
+    {
+        TOnModelValueBeforeChange OnValueBeforeChange;
+        TOnModelValueChanged OnValueChanged;
+        TOnListItemValueChanged OnChildListItemValueChanged;
+        TNotifyEvent OnBeforeModelDestroy;
+    };
+    TEvents &Events();
+
+    TFendixModelListBase *FHolder = nullptr;  // the list holding the record (its two hooks)
+    const TModelClass *FModelClass = nullptr; // never null: an unknown name has an empty table
     TFields FFields;
-    QString FNamespace;
+    std::unique_ptr<TEvents> FEvents;
     bool FAdded = false;
     bool FEdited = false;
     bool FDeleted = false;
-    TOnModelValueBeforeChange FOnValueBeforeChange;
-    TOnModelValueChanged FOnValueChanged;
-    TOnListItemValueChanged FOnChildListItemValueChanged;
-    TNotifyEvent FOnBeforeModelDestroy;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -586,26 +580,27 @@ template <typename T> void TFendixModelList<T>::Sort(const QString &ASortFieldNa
 {
     // Each record's value is read once; the partition steps are those of the classic in-place
     // quicksort with the middle element as pivot (equal values move, as callers expect).
-    std::vector<std::pair<QVariant, T *>> entries;
+    std::vector<std::pair<TFieldValue, T *>> entries;
     entries.reserve(FItems.size());
-    for (T *item : FItems)
-        entries.emplace_back(item->GetFieldValue(ASortFieldName), item);
+    for (T *item : FItems) {
+        const TField *field = item->GetField(ASortFieldName);
+        entries.emplace_back(field != nullptr ? field->Value : TFieldValue(), item);
+    }
 
     const auto partition = [&](int ALo, int AHi, int APivotIndex) {
-        const QVariant pivot = entries[static_cast<std::size_t>(APivotIndex)].first;
+        const TFieldValue pivot = entries[static_cast<std::size_t>(APivotIndex)].first;
         std::swap(entries[static_cast<std::size_t>(APivotIndex)],
                   entries[static_cast<std::size_t>(AHi)]);
         int store = ALo;
         for (int i = ALo; i < AHi; ++i) {
-            const int order = VarCompare(entries[static_cast<std::size_t>(i)].first, pivot);
+            const int order = entries[static_cast<std::size_t>(i)].first.Compare(pivot);
             if (AAscend ? order <= 0 : order >= 0) {
                 std::swap(entries[static_cast<std::size_t>(store)],
                           entries[static_cast<std::size_t>(i)]);
                 ++store;
             }
         }
-        std::swap(entries[static_cast<std::size_t>(store)],
-                  entries[static_cast<std::size_t>(AHi)]);
+        std::swap(entries[static_cast<std::size_t>(store)], entries[static_cast<std::size_t>(AHi)]);
         return store;
     };
     const std::function<void(int, int)> quickSort = [&](int ALo, int AHi) {

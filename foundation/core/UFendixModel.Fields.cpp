@@ -2,8 +2,10 @@
 
 #include "UConvertUtils.h"
 
+#include <deque>
 #include <mutex>
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -17,6 +19,23 @@ TRegistry &Registry()
 {
     static TRegistry registry;
     return registry;
+}
+
+// Descriptors of fields made at run time, one per distinct name, kind and flags, kept for the
+// program's life: such fields are few and their descriptors tiny.
+const TFendixFieldAttribute *SharedDescriptor(const QString &AFieldName, TFieldType AFieldType,
+                                              bool AIsIdentity, bool ANotNull, bool AJsonIgnore)
+{
+    static std::mutex lock;
+    static std::deque<TFendixFieldAttribute> descriptors;
+    std::lock_guard guard(lock);
+    for (const TFendixFieldAttribute &descriptor : descriptors) {
+        if (descriptor.FieldName() == AFieldName && descriptor.FieldType() == AFieldType
+            && descriptor.IsIdentity() == AIsIdentity && descriptor.NotNull() == ANotNull
+            && descriptor.JsonIgnore() == AJsonIgnore)
+            return &descriptor;
+    }
+    return &descriptors.emplace_back(AFieldName, AFieldType, AIsIdentity, ANotNull, AJsonIgnore);
 }
 
 } // namespace
@@ -51,6 +70,20 @@ TModelClass::TModelClass(const QString &ANamespace, const TModelClass &ABase,
 {
     Append(AFields);
     BuildIndex();
+}
+
+TModelClass::TModelClass(const QString &ANamespace, TUnregistered) : FNamespace(ANamespace) {}
+
+const TModelClass &TModelClass::Empty(const QString &ANamespace)
+{
+    static std::mutex lock;
+    static std::deque<TModelClass> tables;
+    std::lock_guard guard(lock);
+    for (const TModelClass &table : tables) {
+        if (table.FNamespace == ANamespace)
+            return table;
+    }
+    return tables.emplace_back(ANamespace, TUnregistered{});
 }
 
 TModelClass::~TModelClass()
@@ -111,26 +144,23 @@ const TModelClass *TModelClass::Find(const QString &ANamespace)
 // ---------------------------------------------------------------------------------------------
 
 TField::TField()
-    : FOwnDescriptor(std::make_shared<TFendixFieldAttribute>(QString(), TFieldType::ftInteger))
+    : FDescriptor(SharedDescriptor(QString(), TFieldType::ftInteger, false, false, false))
 {
-    FDescriptor = FOwnDescriptor.get();
 }
 
 TField::TField(const QString &AFieldName, TFieldType AFieldType, bool AIsIdentity, bool ANotNull,
                bool AJsonIgnore)
-    : FOwnDescriptor(std::make_shared<TFendixFieldAttribute>(AFieldName, AFieldType, AIsIdentity,
-                                                             ANotNull, AJsonIgnore))
+    : FDescriptor(SharedDescriptor(AFieldName, AFieldType, AIsIdentity, ANotNull, AJsonIgnore))
 {
-    FDescriptor = FOwnDescriptor.get();
 }
 
 void TField::Clear()
 {
-    Value = QVariant();
-    OrgValue = QVariant();
+    Value = TFieldValue();
+    OrgValue = TFieldValue();
 }
 
-void TField::AssignValue(QVariant AValue)
+void TField::AssignValue(TFieldValue AValue)
 {
     OrgValue = AValue;
     Value = std::move(AValue);
@@ -140,17 +170,16 @@ QString TField::AsString() const
 {
     switch (FieldType()) {
     case TFieldType::ftInteger:
-        return QString::number(VarToInt64(Value));
+        return QString::number(Value.ToInt64());
     case TFieldType::ftDouble:
-        return FloatToStrGeneral(VarToDouble(Value));
+        return FloatToStrGeneral(Value.ToDouble());
     case TFieldType::ftBoolean:
-        return VarToBool(Value) ? QStringLiteral("True") : QStringLiteral("False");
+        return Value.ToBool() ? QStringLiteral("True") : QStringLiteral("False");
     case TFieldType::ftDateTime:
-        return TConvertUtil::DateTimeToStr(VarToDateTime(Value),
-                                           QStringLiteral("yyyy-MM-dd HH:mm:ss"), QLatin1Char('-'),
-                                           QLatin1Char(':'));
+        return TConvertUtil::DateTimeToStr(Value.ToDouble(), QStringLiteral("yyyy-MM-dd HH:mm:ss"),
+                                           QLatin1Char('-'), QLatin1Char(':'));
     case TFieldType::ftCoordinate: {
-        const QStringList parts = VarToStr(Value).split(QLatin1Char(';'));
+        const QStringList parts = Value.ToString().split(QLatin1Char(';'));
         if (parts.size() < 2)
             return {};
         return parts.at(0) + QStringLiteral(", ") + parts.at(1);
@@ -158,7 +187,7 @@ QString TField::AsString() const
     case TFieldType::ftString:
         break;
     }
-    return VarToStr(Value);
+    return Value.ToString();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,8 +5,9 @@
 // A record class describes its server fields once, in a static TModelClass: the JSON name,
 // the kind and the flags of each field, in the order in which they are written to JSON. Each
 // record then holds one TField per descriptor with its current Value and its baseline
-// OrgValue (the value last read, accepted or cleared).
+// OrgValue (the value last read, accepted or cleared), each an unboxed TFieldValue.
 
+#include "UFendixModel.Values.h"
 #include "UTypes.Model.h"
 #include "UVariantUtils.h"
 
@@ -15,7 +16,6 @@
 #include <QVariant>
 
 #include <initializer_list>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -99,6 +99,18 @@ public:
 
     // The registered table of that qualified name; nullptr when none is registered.
     [[nodiscard]] static const TModelClass *Find(const QString &ANamespace);
+    // An unregistered table without fields, of that name (one per name, kept for the program's
+    // life): records of a class that is not registered have no fields.
+    [[nodiscard]] static const TModelClass &Empty(const QString &ANamespace);
+
+private:
+    struct TUnregistered
+    {
+    };
+
+public:
+    // Only through Empty (the tag type is private).
+    TModelClass(const QString &ANamespace, TUnregistered);
 
 private:
     void Append(std::initializer_list<TFieldDecl> AFields);
@@ -118,7 +130,8 @@ private:
     QHash<QString, int> FNameIndex;
 };
 
-// One field of one record.
+// One field of one record: its descriptor (the record class's, or for a field made at run time
+// one shared by every field of the same name, kind and flags) and its two values.
 class TField
 {
 public:
@@ -137,26 +150,25 @@ public:
     [[nodiscard]] bool JsonIgnore() const { return FDescriptor->JsonIgnore(); }
     [[nodiscard]] const TFendixFieldAttribute *Descriptor() const { return FDescriptor; }
 
-    QVariant Value;    // current value
-    QVariant OrgValue; // baseline: the value last read, accepted or cleared
+    TFieldValue Value;    // current value
+    TFieldValue OrgValue; // baseline: the value last read, accepted or cleared
 
     // Both values unassigned.
     void Clear();
     // Value and baseline both take AValue (a value read from the server is not an edit).
-    void AssignValue(QVariant AValue);
+    void AssignValue(TFieldValue AValue);
     // Value goes back to the baseline.
     void DiscardChanges() { Value = OrgValue; }
     // Value is unassigned (a null value is not).
-    [[nodiscard]] bool IsNull() const { return !Value.isValid(); }
+    [[nodiscard]] bool IsNull() const { return Value.IsUnassigned(); }
     // Value and baseline are not the same.
-    [[nodiscard]] bool Edited() const { return !VarSame(Value, OrgValue); }
+    [[nodiscard]] bool Edited() const { return !Value.Same(OrgValue); }
     // Display text by kind (integers in decimal, doubles in the general format, booleans
     // "True"/"False", date-times "yyyy-MM-dd HH:mm:ss", coordinates "lat, lon").
     [[nodiscard]] QString AsString() const;
 
 private:
     const TFendixFieldAttribute *FDescriptor;
-    std::shared_ptr<TFendixFieldAttribute> FOwnDescriptor; // fields added at run time
 };
 
 // The ordered fields of one record. Adding or removing fields moves the others: a TField
@@ -182,7 +194,10 @@ public:
     void ClearFields();
 
     [[nodiscard]] int Count() const { return static_cast<int>(FItems.size()); }
-    [[nodiscard]] TField &operator[](int AIndex) { return FItems[static_cast<std::size_t>(AIndex)]; }
+    [[nodiscard]] TField &operator[](int AIndex)
+    {
+        return FItems[static_cast<std::size_t>(AIndex)];
+    }
     [[nodiscard]] const TField &operator[](int AIndex) const
     {
         return FItems[static_cast<std::size_t>(AIndex)];

@@ -225,6 +225,11 @@ QChar TStringUtil::ToLowerChar(QChar AChr) const
     return AChr;
 }
 
+QString TStringUtil::ToHexString(const QByteArray &) const
+{
+    return {};
+}
+
 QString TStringUtil::MakeStartsUppercase(const QString &ASrcString) const
 {
     if (ASrcString.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -49,6 +50,9 @@ public:
     [[nodiscard]] QChar ToUpperChar(QChar AChr) const;
     [[nodiscard]] QChar ToLowerChar(QChar AChr) const;
     [[nodiscard]] QString MakeStartsUppercase(const QString &ASrcString) const;
+    // Always an empty text, whatever the bytes: callers that want hexadecimal digits use
+    // QByteArray::toHex.
+    [[nodiscard]] QString ToHexString(const QByteArray &ABytes) const;
 };
 
 // The shared instance, created on first use (thread-safe).

@@ -30,6 +30,16 @@ public:
         curl_share_setopt(FShare, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
         if (const QByteArray env = qgetenv("DALVENOR_CA_FILE"); !env.isEmpty())
             FCaFile = QString::fromLocal8Bit(env);
+        // Where libcurl itself would look for the system's certificates.
+        if (CURL *probe = curl_easy_init()) {
+            char *file = nullptr;
+            char *path = nullptr;
+            curl_easy_getinfo(probe, CURLINFO_CAINFO, &file);
+            curl_easy_getinfo(probe, CURLINFO_CAPATH, &path);
+            FSystemCaFile = file ? QByteArray(file) : QByteArray();
+            FSystemCaPath = path ? QByteArray(path) : QByteArray();
+            curl_easy_cleanup(probe);
+        }
     }
 
     [[nodiscard]] CURLSH *Share() const { return FShare; }
@@ -38,8 +48,7 @@ public:
     {
         std::lock_guard lock(FConfigLock);
         FCaFile = APath;
-        FCaLoaded = false;
-        FCaCerts.clear();
+        FStore.reset(); // connections already set up keep their reference to the old store
     }
 
     [[nodiscard]] QString CaFile() const
@@ -60,29 +69,59 @@ public:
         return FTimeouts;
     }
 
-    // The certificates of the extra bundle, read once per path.
-    [[nodiscard]] std::vector<std::shared_ptr<X509>> CaCerts()
+    void SetMaxReplyBytes(qint64 ABytes) { FMaxReplyBytes = ABytes; }
+    [[nodiscard]] qint64 MaxReplyBytes() const { return FMaxReplyBytes.load(); }
+
+    // The trusted store of every connection: the system's bundle (and certificate folder) and
+    // the extra bundle, read once per extra-bundle setting.
+    [[nodiscard]] std::shared_ptr<X509_STORE> TrustStore()
     {
         std::lock_guard lock(FConfigLock);
-        if (!FCaLoaded) {
-            FCaLoaded = true;
-            FCaCerts.clear();
-            if (!FCaFile.isEmpty()) {
-                QFile file(FCaFile);
-                if (file.open(QIODevice::ReadOnly)) {
-                    const QByteArray pem = file.readAll();
-                    BIO *bio = BIO_new_mem_buf(pem.constData(), static_cast<int>(pem.size()));
-                    while (X509 *cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr))
-                        FCaCerts.emplace_back(cert, &X509_free);
-                    ERR_clear_error();
-                    BIO_free(bio);
-                }
-            }
+        if (!FStore) {
+            FStore = BuildStore();
+            ++FStoreBuilds;
         }
-        return FCaCerts;
+        return FStore;
+    }
+
+    [[nodiscard]] int StoreBuilds() const
+    {
+        std::lock_guard lock(FConfigLock);
+        return FStoreBuilds;
     }
 
 private:
+    // Under FConfigLock.
+    [[nodiscard]] std::shared_ptr<X509_STORE> BuildStore() const
+    {
+        std::shared_ptr<X509_STORE> store(X509_STORE_new(), &X509_STORE_free);
+        if (!store)
+            return nullptr;
+        if (!FSystemCaFile.isEmpty())
+            X509_STORE_load_file(store.get(), FSystemCaFile.constData());
+        if (!FSystemCaPath.isEmpty())
+            X509_STORE_load_path(store.get(), FSystemCaPath.constData());
+        if (FSystemCaFile.isEmpty() && FSystemCaPath.isEmpty())
+            X509_STORE_set_default_paths(store.get());
+        if (!FCaFile.isEmpty()) {
+            QFile file(FCaFile);
+            if (file.open(QIODevice::ReadOnly)) {
+                const QByteArray pem = file.readAll();
+                BIO *bio = BIO_new_mem_buf(pem.constData(), static_cast<int>(pem.size()));
+                while (X509 *cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) {
+                    X509_STORE_add_cert(store.get(), cert); // a duplicate is refused harmlessly
+                    X509_free(cert);
+                }
+                BIO_free(bio);
+            }
+        }
+        // The flags libcurl sets on the store of each connection, set once here: its own
+        // setting then writes what is already there.
+        X509_STORE_set_flags(store.get(), X509_V_FLAG_TRUSTED_FIRST | X509_V_FLAG_PARTIAL_CHAIN);
+        ERR_clear_error();
+        return store;
+    }
+
     static void Lock(CURL *, curl_lock_data AData, curl_lock_access, void *AUser)
     {
         static_cast<TCurlGlobal *>(AUser)->FShareLocks[LockIndex(AData)].lock();
@@ -103,9 +142,12 @@ private:
 
     mutable std::mutex FConfigLock;
     QString FCaFile;
-    bool FCaLoaded = false;
-    std::vector<std::shared_ptr<X509>> FCaCerts;
+    QByteArray FSystemCaFile;
+    QByteArray FSystemCaPath;
+    std::shared_ptr<X509_STORE> FStore;
+    int FStoreBuilds = 0;
     THttpTimeouts FTimeouts;
+    std::atomic<qint64> FMaxReplyBytes{TCurlClient::kDefaultMaxReplyBytes};
 };
 
 TCurlGlobal &Global()
@@ -114,14 +156,13 @@ TCurlGlobal &Global()
     return *global;
 }
 
-// Adds the extra bundle's certificates to the TLS context's store, beside the system CAs.
-CURLcode AddExtraCertificates(CURL *, void *ASslCtx, void *)
+// Gives the new TLS context the shared trusted store (libcurl loads no certificates itself).
+CURLcode UseTrustStore(CURL *, void *ASslCtx, void *)
 {
-    auto *ctx = static_cast<SSL_CTX *>(ASslCtx);
-    X509_STORE *store = SSL_CTX_get_cert_store(ctx);
-    for (const auto &cert : Global().CaCerts())
-        X509_STORE_add_cert(store, cert.get()); // a duplicate is refused harmlessly
-    ERR_clear_error();
+    const std::shared_ptr<X509_STORE> store = Global().TrustStore();
+    if (!store)
+        return CURLE_SSL_CACERT_BADFILE;
+    SSL_CTX_set1_cert_store(static_cast<SSL_CTX *>(ASslCtx), store.get());
     return CURLE_OK;
 }
 
@@ -129,12 +170,6 @@ int AbortCheck(void *AFlag, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
     const auto *flag = static_cast<const std::atomic<bool> *>(AFlag);
     return flag && flag->load() ? 1 : 0;
-}
-
-size_t CollectBody(char *AData, size_t ASize, size_t ACount, void *AUser)
-{
-    static_cast<QByteArray *>(AUser)->append(AData, static_cast<qsizetype>(ASize * ACount));
-    return ASize * ACount;
 }
 
 size_t CollectHeader(char *AData, size_t ASize, size_t ACount, void *AUser)
@@ -186,6 +221,51 @@ THttpTimeouts TCurlClient::DefaultTimeouts()
 {
     return Global().Timeouts();
 }
+void TCurlClient::SetDefaultMaxReplyBytes(qint64 ABytes)
+{
+    Global().SetMaxReplyBytes(ABytes);
+}
+qint64 TCurlClient::DefaultMaxReplyBytes()
+{
+    return Global().MaxReplyBytes();
+}
+int TCurlClient::TrustStoreBuildCount()
+{
+    return Global().StoreBuilds();
+}
+
+// --- TReplyBody ---------------------------------------------------------------------------------
+
+void TReplyBody::Attach(CURL *AHandle)
+{
+    curl_easy_setopt(AHandle, CURLOPT_WRITEFUNCTION, &TReplyBody::Write);
+    curl_easy_setopt(AHandle, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(AHandle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(FMaxBytes));
+}
+
+size_t TReplyBody::Write(char *AData, size_t ASize, size_t ACount, void *AUser)
+{
+    auto *body = static_cast<TReplyBody *>(AUser);
+    const size_t bytes = ASize * ACount;
+    if (body->Bytes.size() + static_cast<qint64>(bytes) > body->FMaxBytes) {
+        body->FOverflowed = true;
+        return 0; // ends the transfer with CURLE_WRITE_ERROR
+    }
+    body->Bytes.append(AData, static_cast<qsizetype>(bytes));
+    return bytes;
+}
+
+bool TReplyBody::IsTooLarge(CURLcode AResult) const
+{
+    return AResult == CURLE_FILESIZE_EXCEEDED || (AResult == CURLE_WRITE_ERROR && FOverflowed);
+}
+
+QString TReplyBody::TooLargeText() const
+{
+    if (FMaxBytes >= 1024 * 1024 && FMaxBytes % (1024 * 1024) == 0)
+        return QStringLiteral("the reply is larger than %1 MB").arg(FMaxBytes / (1024 * 1024));
+    return QStringLiteral("the reply is larger than %1 bytes").arg(FMaxBytes);
+}
 
 void TCurlClient::ConfigureHandle(CURL *AHandle, const THttpTimeouts &ATimeouts,
                                   const std::atomic<bool> *AAbort)
@@ -196,7 +276,13 @@ void TCurlClient::ConfigureHandle(CURL *AHandle, const THttpTimeouts &ATimeouts,
     curl_easy_setopt(AHandle, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     curl_easy_setopt(AHandle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(AHandle, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(AHandle, CURLOPT_SSL_CTX_FUNCTION, &AddExtraCertificates);
+    // Certificates come from the shared store only: nothing is read per connection.
+    curl_easy_setopt(AHandle, CURLOPT_CAINFO, nullptr);
+    curl_easy_setopt(AHandle, CURLOPT_CAPATH, nullptr);
+    // libcurl's own cache of a store would hand a reused handle the store of an earlier
+    // extra-bundle setting.
+    curl_easy_setopt(AHandle, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+    curl_easy_setopt(AHandle, CURLOPT_SSL_CTX_FUNCTION, &UseTrustStore);
     curl_easy_setopt(AHandle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(ATimeouts.ConnectMs));
     curl_easy_setopt(AHandle, CURLOPT_TIMEOUT_MS, static_cast<long>(ATimeouts.TotalMs));
     curl_easy_setopt(AHandle, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -256,8 +342,8 @@ THttpResponse TCurlClient::Perform(const THttpRequest &ARequest) noexcept
             break;
         }
 
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CollectBody);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.Body);
+        TReplyBody body(ARequest.MaxReplyBytes.value_or(DefaultMaxReplyBytes()));
+        body.Attach(curl);
         curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &CollectHeader);
         curl_easy_setopt(curl, CURLOPT_HEADERDATA, &response.Headers);
         char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -268,6 +354,11 @@ THttpResponse TCurlClient::Perform(const THttpRequest &ARequest) noexcept
             response.StatusCode = -1;
             response.Body.clear();
             response.Headers.clear();
+            response.IsTooLarge = body.IsTooLarge(code);
+            if (response.IsTooLarge) {
+                response.ErrorText = body.TooLargeText();
+                return response;
+            }
             response.ErrorText = QString::fromUtf8(curl_easy_strerror(code));
             if (errorBuffer[0] != '\0')
                 response.ErrorText += QStringLiteral(": ") + QString::fromUtf8(errorBuffer);
@@ -276,6 +367,7 @@ THttpResponse TCurlClient::Perform(const THttpRequest &ARequest) noexcept
         long status = 0;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         response.StatusCode = static_cast<int>(status);
+        response.Body = std::move(body.Bytes);
     } catch (const std::exception &e) {
         response = THttpResponse();
         response.ErrorText = QString::fromUtf8(e.what());

@@ -10,10 +10,13 @@
 #include <utility>
 #include <vector>
 
-// The one libcurl set-up of the program's HTTP clients (REST, GraphQL, server logger):
-// TLS 1.2 or later with certificate and host verification always on, the system's CA store plus
-// an optional extra CA bundle (the stand-in server's test CA), connect and whole-call time-outs,
-// an abort flag, and one share handle for DNS entries and TLS sessions.
+// The one libcurl set-up of the program's HTTP clients (REST, GraphQL, server logger, image
+// download): TLS 1.2 or later with certificate and host verification always on, the system's CA
+// store plus an optional extra CA bundle (the stand-in server's test CA), connect and whole-call
+// time-outs, an abort flag, and one share handle for DNS entries and TLS sessions.
+// The trusted certificates are read once into one store that every connection shares (reading
+// the system bundle for each new connection would cost most of its set-up time); the store is
+// built again only when the extra bundle changes.
 // Every call runs on the calling thread with its own easy handle; any thread may call.
 
 enum class THttpMethod { hmGet, hmPost, hmPut, hmDelete, hmPatch };
@@ -33,6 +36,7 @@ struct THttpRequest
     THttpHeaderList Headers; // sent in order; a header with an empty name or value is not sent
     QByteArray Body;         // sent with POST, PUT and PATCH (Content-Length = its size)
     std::optional<THttpTimeouts> Timeouts;    // default: TCurlClient::DefaultTimeouts()
+    std::optional<qint64> MaxReplyBytes;      // default: TCurlClient::DefaultMaxReplyBytes()
     const std::atomic<bool> *Abort = nullptr; // when it becomes true, the call ends (error)
 };
 
@@ -42,10 +46,37 @@ struct THttpResponse
     QByteArray Body;
     THttpHeaderList Headers; // headers of the final reply, names lower-case
     QString ErrorText;       // why no reply arrived (StatusCode -1)
+    bool IsTooLarge = false; // the reply was refused for its size (StatusCode -1)
 
     [[nodiscard]] bool IsSuccess() const { return StatusCode >= 200 && StatusCode < 300; }
     // The first header of that name (compared without regard to letter case), or empty.
     [[nodiscard]] QByteArray Header(const QByteArray &AName) const;
+};
+
+// A reply body collected up to a limit on its size after decoding (gzip, deflate, brotli): a
+// larger body ends the transfer, so a small compressed reply cannot grow without bound. A
+// declared length over the limit ends it before the body is read.
+class TReplyBody final
+{
+public:
+    explicit TReplyBody(qint64 AMaxBytes) : FMaxBytes(AMaxBytes) {}
+    TReplyBody(const TReplyBody &) = delete;
+    TReplyBody &operator=(const TReplyBody &) = delete;
+
+    // Points the handle's write callback at this body; it must outlive the transfer.
+    void Attach(CURL *AHandle);
+    // After the transfer: whether AResult (the transfer's code) came from the limit.
+    [[nodiscard]] bool IsTooLarge(CURLcode AResult) const;
+    // "the reply is larger than 16 MB"
+    [[nodiscard]] QString TooLargeText() const;
+
+    QByteArray Bytes;
+
+private:
+    static size_t Write(char *AData, size_t ASize, size_t ACount, void *AUser);
+
+    qint64 FMaxBytes;
+    bool FOverflowed = false;
 };
 
 class TCurlClient final
@@ -69,4 +100,12 @@ public:
 
     static void SetDefaultTimeouts(const THttpTimeouts &ATimeouts);
     [[nodiscard]] static THttpTimeouts DefaultTimeouts();
+
+    // The decoded size of a reply that Perform accepts when the request names none.
+    static void SetDefaultMaxReplyBytes(qint64 ABytes);
+    [[nodiscard]] static qint64 DefaultMaxReplyBytes();
+    static constexpr qint64 kDefaultMaxReplyBytes = 16 * 1024 * 1024;
+
+    // Trusted-store builds so far (diagnostics and tests: one per extra-bundle setting).
+    [[nodiscard]] static int TrustStoreBuildCount();
 };

@@ -104,6 +104,9 @@ nlohmann::ordered_json TCommonMetaData::UserInfo() const
     if (!user || !user->is_object())
         return nullptr;
     TLogSecrets::RemoveSecretMembers(*user);
+    // Who signed in is told by the IDs; the person's name stays out of the logs.
+    if (const auto name = user->find("name"); name != user->end() && name->is_string())
+        *name = Utf8(TLogSecrets::MaskName(QString::fromStdString(name->get<std::string>())));
     if (const std::optional<qint64> storeId = provider->CurrentStoreId())
         (*user)["storeId"] = *storeId;
     return std::move(*user);

@@ -1,10 +1,17 @@
 #include "ULoggers.Secrets.h"
 
+#include "UJsonLimits.h"
+
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
+#include <memory>
+#include <mutex>
 
 namespace {
+
+using TJson = nlohmann::ordered_json;
 
 QString Normalised(const QString &AName)
 {
@@ -24,10 +31,36 @@ constexpr std::array<const char *, 13> kSecretParts = {
     "smskey",        "accountkey",       "accountnumber"};
 // Whole normalised names that mark a secret.
 constexpr std::array<const char *, 4> kSecretNames = {"pwd", "otp", "pin", "key"};
+// Words that start an authorisation value; the credential follows them after a blank.
+constexpr std::array<const char *, 4> kSchemeWords = {"bearer", "basic", "digest", "token"};
+
+// JSON text inside a string inside JSON text ... is parsed this many levels deep; deeper
+// levels get the plain-text treatment.
+constexpr int kMaxEmbeddedJsonLevels = 4;
+// Longer strings are not parsed: the known secrets are replaced, then the text is cut to the
+// log's limit before the pattern scrubbing, so the work per entry stays bounded.
+constexpr qsizetype kMaxParsedChars = 1024 * 1024;
+
+std::mutex gKnownLock;
+std::shared_ptr<const QStringList> gKnown = std::make_shared<QStringList>();
+
+std::shared_ptr<const QStringList> KnownSecrets()
+{
+    std::lock_guard lock(gKnownLock);
+    return gKnown;
+}
+
+QString ReplaceKnownSecrets(QString AText)
+{
+    for (const QString &secret : *KnownSecrets())
+        AText.replace(secret, QLatin1String(TLogSecrets::kRedacted));
+    return AText;
+}
 
 // Customer details stay in a log entry only masked: phones keep their ends, addresses their
-// region and district; detail addresses, building names and locations are hidden whole.
-void MaskCustomerDetail(const QString &AName, nlohmann::ordered_json &AValue)
+// region and district, e-mail addresses their first letter and domain; detail addresses,
+// building names and locations are hidden whole.
+void MaskCustomerDetail(const QString &AName, TJson &AValue)
 {
     const QString name = Normalised(AName);
     if (name == QLatin1String("location")) {
@@ -40,38 +73,220 @@ void MaskCustomerDetail(const QString &AName, nlohmann::ordered_json &AValue)
     const QString text = QString::fromStdString(AValue.get<std::string>());
     if (name.contains(QLatin1String("phone")))
         AValue = TLogSecrets::MaskPhone(text).toStdString();
+    else if (name.contains(QLatin1String("email")))
+        AValue = text.isEmpty() ? "" : TLogSecrets::MaskEmail(text).toStdString();
     else if (name.contains(QLatin1String("detailaddress"))
              || name.contains(QLatin1String("addressdetail"))
              || name == QLatin1String("buildingname"))
         AValue = text.isEmpty() ? "" : "***";
     else if (name.contains(QLatin1String("address")) && !name.contains(QLatin1String("type"))
-             && !name.contains(QLatin1String("mac")) && !name.contains(QLatin1String("ip"))
-             && !name.contains(QLatin1String("email")))
+             && !name.contains(QLatin1String("mac")) && !name.contains(QLatin1String("ip")))
         AValue = TLogSecrets::MaskAddress(text).toStdString();
 }
 
-template <bool ARemove> void Scrub(nlohmann::ordered_json &AValue)
+QString RedactAt(const QString &AText, int AEmbedLevel);
+
+void Scrub(TJson &AValue, bool ARemove, int ADepth, int AEmbedLevel)
 {
+    if (ADepth > kMaxJsonDepth) {
+        AValue = TLogSecrets::kTooDeep;
+        return;
+    }
     if (AValue.is_object()) {
         for (auto it = AValue.begin(); it != AValue.end();) {
             const QString name = QString::fromStdString(it.key());
             MaskCustomerDetail(name, *it);
             if (TLogSecrets::IsSecretKey(name)) {
-                if constexpr (ARemove) {
+                if (ARemove) {
                     it = AValue.erase(it);
                     continue;
-                } else {
-                    *it = TLogSecrets::kRedacted;
                 }
+                *it = TLogSecrets::kRedacted;
             } else {
-                Scrub<ARemove>(*it);
+                Scrub(*it, ARemove, ADepth + 1, AEmbedLevel);
             }
             ++it;
         }
     } else if (AValue.is_array()) {
         for (auto &element : AValue)
-            Scrub<ARemove>(element);
+            Scrub(element, ARemove, ADepth + 1, AEmbedLevel);
+    } else if (AValue.is_string()) {
+        const QString text = QString::fromStdString(AValue.get<std::string>());
+        const QString scrubbed = RedactAt(text, AEmbedLevel + 1);
+        if (scrubbed != text)
+            AValue = scrubbed.toStdString();
     }
+}
+
+bool IsSchemeWord(QStringView AWord)
+{
+    for (const char *word : kSchemeWords) {
+        if (AWord.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The end of a string value that starts at AFrom inside JSON text escaped ABackslashes deep
+// (0 for plain JSON, 1 for JSON inside a JSON string, 3 for one more level): its closing quote
+// has that many backslashes before it, modulo the doubling of every further escape level.
+// AText.size() when the text ends first.
+qsizetype StringValueEnd(const QString &AText, qsizetype AFrom, qsizetype ABackslashes)
+{
+    const qsizetype period = 2 * (ABackslashes + 1);
+    qsizetype run = 0;
+    for (qsizetype i = AFrom; i < AText.size(); ++i) {
+        const QChar c = AText.at(i);
+        if (c == QLatin1Char('\\')) {
+            ++run;
+            continue;
+        }
+        if (c == QLatin1Char('"') && run % period == ABackslashes)
+            return i - ABackslashes;
+        run = 0;
+    }
+    return AText.size();
+}
+
+// Replaces the values of secret "name": "value" pairs of JSON that stands inside a text,
+// escaped or not, also when the text ends inside the value.
+QString RedactQuotedPairs(const QString &AText)
+{
+    static const QRegularExpression key(
+        QStringLiteral(R"re((\\*)"([^"\\\r\n]{1,64})(\\*)"\s*:\s*)re"));
+    QString out;
+    qsizetype copied = 0;
+    qsizetype from = 0;
+    while (from < AText.size()) {
+        const QRegularExpressionMatch match = key.match(AText, from);
+        if (!match.hasMatch())
+            break;
+        const qsizetype backslashes = match.capturedLength(1);
+        qsizetype next = match.capturedEnd(0);
+        if (match.capturedLength(3) != backslashes
+            || !TLogSecrets::IsSecretKey(match.captured(2))) {
+            from = next; // a nested object's pairs follow this name
+            continue;
+        }
+        qsizetype valueStart = next;
+        qsizetype valueEnd = next;
+        const QString opening = QString(backslashes, QLatin1Char('\\')) + QLatin1Char('"');
+        if (QStringView(AText).mid(next).startsWith(opening)) {
+            valueStart = next + opening.size();
+            valueEnd = StringValueEnd(AText, valueStart, backslashes);
+        } else {
+            while (valueEnd < AText.size()) {
+                const QChar c = AText.at(valueEnd);
+                if (c.isSpace() || c == QLatin1Char(',') || c == QLatin1Char('}')
+                    || c == QLatin1Char(']') || c == QLatin1Char('"') || c == QLatin1Char('\\'))
+                    break;
+                ++valueEnd;
+            }
+        }
+        if (valueEnd > valueStart) {
+            out += QStringView(AText).mid(copied, valueStart - copied);
+            out += QLatin1String(TLogSecrets::kRedacted);
+            copied = valueEnd;
+        }
+        from = std::max(valueEnd, next);
+    }
+    if (copied == 0)
+        return AText;
+    out += QStringView(AText).mid(copied);
+    return out;
+}
+
+// Replaces the values of secret name=value and name: value pairs wherever they stand.
+QString RedactNamedPairs(const QString &AText)
+{
+    static const QRegularExpression pair(
+        QStringLiteral(R"re((?<![\w"\\-])([A-Za-z][\w.-]{0,63})\s*[=:]\s*)re"));
+    QString out;
+    qsizetype copied = 0;
+    qsizetype from = 0;
+    while (from < AText.size()) {
+        const QRegularExpressionMatch match = pair.match(AText, from);
+        if (!match.hasMatch())
+            break;
+        const qsizetype valueStart = match.capturedEnd(0);
+        if (!TLogSecrets::IsSecretKey(match.captured(1))) {
+            from = valueStart; // the value may itself hold a pair ("error:password=...")
+            continue;
+        }
+        qsizetype start = valueStart;
+        qsizetype end = valueStart;
+        const QChar quote = start < AText.size() ? AText.at(start) : QChar();
+        if (quote == QLatin1Char('"') || quote == QLatin1Char('\'')) {
+            start = valueStart + 1;
+            end = AText.indexOf(quote, start);
+            if (end < 0)
+                end = AText.size();
+        } else {
+            auto wordEnd = [&AText](qsizetype AFrom) {
+                qsizetype i = AFrom;
+                while (i < AText.size()) {
+                    const QChar c = AText.at(i);
+                    if (c.isSpace() || c == QLatin1Char('&') || c == QLatin1Char('"')
+                        || c == QLatin1Char('\'') || c == QLatin1Char(',')
+                        || c == QLatin1Char(';') || c == QLatin1Char('<')
+                        || c == QLatin1Char('>'))
+                        break;
+                    ++i;
+                }
+                return i;
+            };
+            end = wordEnd(start);
+            // "Authorization: Basic dXNl..." hides the credential after the scheme word too.
+            if (IsSchemeWord(QStringView(AText).mid(start, end - start)) && end < AText.size()
+                && AText.at(end) == QLatin1Char(' ')) {
+                qsizetype credential = end;
+                while (credential < AText.size() && AText.at(credential) == QLatin1Char(' '))
+                    ++credential;
+                end = wordEnd(credential);
+            }
+        }
+        if (end > start
+            && QStringView(AText).mid(start, end - start) != QLatin1String(TLogSecrets::kRedacted)) {
+            out += QStringView(AText).mid(copied, start - copied);
+            out += QLatin1String(TLogSecrets::kRedacted);
+            copied = end;
+        }
+        from = std::max(end, valueStart + 1);
+    }
+    if (copied == 0)
+        return AText;
+    out += QStringView(AText).mid(copied);
+    return out;
+}
+
+QString RedactPlain(const QString &AText)
+{
+    static const QRegularExpression bearer(QStringLiteral("(Bearer)(\\s+|%20|\\+)[^\\s&\"',;\\\\]+"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QString result = ReplaceKnownSecrets(AText);
+    result.replace(bearer, QStringLiteral("\\1 ") + QLatin1String(TLogSecrets::kRedacted));
+    return RedactNamedPairs(RedactQuotedPairs(result));
+}
+
+QString RedactAt(const QString &AText, int AEmbedLevel)
+{
+    if (AText.size() > kMaxParsedChars) {
+        // Too long to parse for a log entry: only the part that can be logged is scrubbed.
+        return RedactPlain(
+            TLogSecrets::Shortened(ReplaceKnownSecrets(AText), TLogSecrets::kMaxLogTextChars));
+    }
+    if (AEmbedLevel <= kMaxEmbeddedJsonLevels) {
+        const QString trimmed = AText.trimmed();
+        if (trimmed.startsWith(QLatin1Char('{')) || trimmed.startsWith(QLatin1Char('['))) {
+            TJson json = ParseBoundedJson(trimmed.toStdString());
+            if (!json.is_discarded()) {
+                Scrub(json, false, 0, AEmbedLevel);
+                return QString::fromStdString(
+                    json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+            }
+        }
+    }
+    return RedactPlain(AText);
 }
 
 } // namespace
@@ -92,43 +307,62 @@ bool TLogSecrets::IsSecretKey(const QString &AName)
 
 void TLogSecrets::RemoveSecretMembers(nlohmann::ordered_json &AValue)
 {
-    Scrub<true>(AValue);
+    Scrub(AValue, true, 0, 0);
 }
 
 void TLogSecrets::RedactSecretMembers(nlohmann::ordered_json &AValue)
 {
-    Scrub<false>(AValue);
+    Scrub(AValue, false, 0, 0);
 }
 
 QString TLogSecrets::RedactText(const QString &AText)
 {
-    const QString trimmed = AText.trimmed();
-    if (trimmed.startsWith(QLatin1Char('{')) || trimmed.startsWith(QLatin1Char('['))) {
-        auto json = nlohmann::ordered_json::parse(trimmed.toStdString(), nullptr, false);
-        if (!json.is_discarded()) {
-            RedactSecretMembers(json);
-            return QString::fromStdString(
-                json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    return RedactAt(AText, 0);
+}
+
+void TLogSecrets::SetKnownSecrets(const QStringList &AValues)
+{
+    auto known = std::make_shared<QStringList>();
+    for (const QString &value : AValues) {
+        if (value.size() >= kMinKnownSecretLength && !known->contains(value))
+            known->append(value);
+    }
+    // Longest first: a secret that contains another is replaced whole.
+    std::sort(known->begin(), known->end(),
+              [](const QString &A, const QString &B) { return A.size() > B.size(); });
+    std::lock_guard lock(gKnownLock);
+    gKnown = std::move(known);
+}
+
+void TLogSecrets::ScrubEntry(QString &AMessage, nlohmann::ordered_json &AData)
+{
+    AMessage = Shortened(RedactText(AMessage));
+    if (AData.is_null() || AData.is_discarded())
+        return;
+    RedactSecretMembers(AData);
+    // Cut every long text of the data (scrubbed above, so no secret is split by the cut).
+    std::vector<TJson *> pending{&AData};
+    while (!pending.empty()) {
+        TJson *value = pending.back();
+        pending.pop_back();
+        if (value->is_structured()) {
+            for (auto &child : *value)
+                pending.push_back(&child);
+        } else if (value->is_string() && value->get_ref<const std::string &>().size()
+                                             > static_cast<std::size_t>(kMaxLogTextChars)) {
+            *value = Shortened(QString::fromStdString(value->get<std::string>())).toStdString();
         }
     }
-    static const QRegularExpression bearer(QStringLiteral("(Bearer)(\\s+|%20|\\+)[^\\s&\"',;]+"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression pair(
-        QStringLiteral("([A-Za-z][A-Za-z0-9_-]*)(\\s*[=:]\\s*)(\"?)([^\\s&\"',;]+)"));
-    QString result = AText;
-    result.replace(bearer, QStringLiteral("\\1 ") + QLatin1String(kRedacted));
-    QString out;
-    qsizetype last = 0;
-    auto it = pair.globalMatch(result);
-    while (it.hasNext()) {
-        const auto match = it.next();
-        if (!IsSecretKey(match.captured(1)) || match.captured(4) == QLatin1String(kRedacted))
-            continue;
-        out += result.mid(last, match.capturedStart(4) - last) + QLatin1String(kRedacted);
-        last = match.capturedEnd(4);
-    }
-    out += result.mid(last);
-    return out;
+}
+
+QString TLogSecrets::Shortened(const QString &AText, qsizetype AMaxChars)
+{
+    if (AText.size() <= AMaxChars)
+        return AText;
+    qsizetype cut = AMaxChars;
+    if (cut > 0 && AText.at(cut - 1).isHighSurrogate())
+        --cut; // never split a character
+    return AText.left(cut) + QStringLiteral(" ... (%1 more characters)").arg(AText.size() - cut);
 }
 
 QString TLogSecrets::MaskPhone(const QString &APhone)
@@ -154,4 +388,21 @@ QString TLogSecrets::MaskAddress(const QString &AAddress)
     if (words.size() <= 2)
         return words.isEmpty() ? QString() : words.join(QLatin1Char(' ')) + QStringLiteral(" ***");
     return words.mid(0, 2).join(QLatin1Char(' ')) + QStringLiteral(" ***");
+}
+
+QString TLogSecrets::MaskName(const QString &AName)
+{
+    const QString name = AName.trimmed();
+    if (name.isEmpty())
+        return {};
+    const qsizetype first = name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1;
+    return name.left(first) + QString(name.size() - first, QLatin1Char('*'));
+}
+
+QString TLogSecrets::MaskEmail(const QString &AEmail)
+{
+    const qsizetype at = AEmail.lastIndexOf(QLatin1Char('@'));
+    if (at <= 0)
+        return QStringLiteral("***");
+    return AEmail.left(1) + QStringLiteral("***") + AEmail.mid(at);
 }

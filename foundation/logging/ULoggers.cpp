@@ -3,6 +3,7 @@
 #include "UChecks.h"
 #include "UEnvironments.h"
 #include "ULoggers.LocalFileLoggers.h"
+#include "ULoggers.Secrets.h"
 #include "ULoggers.ServerLoggers.h"
 
 #include <QHash>
@@ -209,27 +210,30 @@ void TLoggerHandler::Log(TLogLevel ALevel, const QString &ACode, const QString &
         const auto loggers = Snapshot();
         if (loggers->empty())
             return;
+        // No logger sees a secret, a customer detail in the clear or an unbounded text.
+        QString message = AMessage;
+        TLogSecrets::ScrubEntry(message, AData);
         const QString data = LogDataText(AData);
         for (const auto &logger : *loggers) {
             try {
                 switch (ALevel) {
                 case TLogLevel::llTrace:
-                    logger->Trace(ACode, AMessage, data);
+                    logger->Trace(ACode, message, data);
                     break;
                 case TLogLevel::llDebug:
-                    logger->Debug(ACode, AMessage, data);
+                    logger->Debug(ACode, message, data);
                     break;
                 case TLogLevel::llInfo:
-                    logger->Info(ACode, AMessage, data);
+                    logger->Info(ACode, message, data);
                     break;
                 case TLogLevel::llWarn:
-                    logger->Warn(ACode, AMessage, data);
+                    logger->Warn(ACode, message, data);
                     break;
                 case TLogLevel::llError:
-                    logger->Error(ACode, AMessage, data);
+                    logger->Error(ACode, message, data);
                     break;
                 case TLogLevel::llFatal:
-                    logger->Fatal(ACode, AMessage, data);
+                    logger->Fatal(ACode, message, data);
                     break;
                 case TLogLevel::llReserved:
                     break;

@@ -2,6 +2,8 @@
 
 #include <boost/stacktrace.hpp>
 
+#include <execinfo.h>
+
 #include <array>
 #include <atomic>
 #include <cstdlib>
@@ -10,12 +12,17 @@
 namespace {
 
 constexpr std::size_t kKeptTraces = 8;
-constexpr std::size_t kMaxFrames = 64;
+constexpr int kMaxFrames = 48;
+// Frames of the recording itself: this function and the throw hook.
+constexpr int kOwnFrames = 2;
 
+// A throw's return addresses, nothing more: symbols are looked up only when a trace is asked
+// for, so a throw that nobody reports costs one walk of the stack and no allocation.
 struct TRecorded
 {
     const void *Object = nullptr;
-    std::shared_ptr<const boost::stacktrace::stacktrace> Trace;
+    int FrameCount = 0;
+    void *Frames[kMaxFrames];
 };
 
 struct TThreadTraces
@@ -35,16 +42,10 @@ void StackTraceHook::Record(void *AObject)
     if (tRecording || !gEnabled.load(std::memory_order_relaxed))
         return;
     tRecording = true;
-    try {
-        // Skips this function and the throw hook.
-        auto trace = std::make_shared<const boost::stacktrace::stacktrace>(2, kMaxFrames);
-        TRecorded &slot = tTraces.Entries[tTraces.Next];
-        slot.Object = AObject;
-        slot.Trace = std::move(trace);
-        tTraces.Next = (tTraces.Next + 1) % kKeptTraces;
-    } catch (...) {
-        // No trace for this throw.
-    }
+    TRecorded &slot = tTraces.Entries[tTraces.Next];
+    slot.Object = AObject;
+    slot.FrameCount = backtrace(slot.Frames, kMaxFrames);
+    tTraces.Next = (tTraces.Next + 1) % kKeptTraces;
     tRecording = false;
 }
 
@@ -62,9 +63,15 @@ bool IsEnabled()
 std::shared_ptr<const boost::stacktrace::stacktrace> Find(const void *AThrownObject)
 {
     LinkThrowHook();
-    for (const TRecorded &entry : tTraces.Entries) {
-        if (entry.Object == AThrownObject && entry.Trace)
-            return entry.Trace;
+    // Newest first: the runtime reuses a freed exception's memory, so an older entry may carry
+    // the same address as the throw asked about.
+    for (std::size_t age = 1; age <= kKeptTraces; ++age) {
+        const TRecorded &entry = tTraces.Entries[(tTraces.Next + kKeptTraces - age) % kKeptTraces];
+        if (entry.Object == AThrownObject && entry.FrameCount > kOwnFrames)
+            return std::make_shared<const boost::stacktrace::stacktrace>(
+                boost::stacktrace::stacktrace::from_dump(
+                    entry.Frames + kOwnFrames,
+                    sizeof(void *) * static_cast<std::size_t>(entry.FrameCount - kOwnFrames)));
     }
     return nullptr;
 }

@@ -3,6 +3,7 @@
 #include "UDataAccess.CurlClients.h"
 #include "UDataAccess.GqlThreads.h"
 #include "UHandOvers.h"
+#include "UJsonLimits.h"
 #include "UJsonUtils.h"
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.Secrets.h"
@@ -19,6 +20,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <optional>
 #include <vector>
@@ -39,6 +41,8 @@ constexpr int kTotalTimeoutMs = 120000;
 constexpr int kWaitSliceMs = 1000;
 constexpr int kWaitSlices = 3;
 constexpr std::size_t kIdleHandleLimit = 16;
+// Reply texts quoted in error messages and log lines are cut to this many characters.
+constexpr qsizetype kMaxErrorTextChars = 2000;
 
 // Easy handles kept between requests so that their connections (and TLS sessions) can serve a
 // later request on any thread. A handle is used by one thread at a time.
@@ -85,12 +89,6 @@ THandlePool &HandlePool()
     return *pool;
 }
 
-size_t CollectBody(char *AData, size_t ASize, size_t ACount, void *AUser)
-{
-    static_cast<QByteArray *>(AUser)->append(AData, static_cast<qsizetype>(ASize * ACount));
-    return ASize * ACount;
-}
-
 struct TCollectedHeaders
 {
     std::vector<std::pair<QByteArray, QByteArray>> Items;
@@ -120,7 +118,10 @@ nlohmann::ordered_json LogData(const QString &AOperationName, const QString &AVa
         {CommonMetaData().GetGqlMetaData(AOperationName, AVariables, AResponse)});
 }
 
-// Moves the server clock from a 2xx reply's "timestamp" header (Unix milliseconds).
+// Moves the server clock from a 2xx reply's "timestamp" header (Unix milliseconds). Only a
+// finite time inside the window of plausible server times moves it: a broken or hostile peer
+// cannot set the program's clock to NaN, infinity or another century. The window is absolute,
+// not around the PC's time, because correcting a PC clock that is far off is the point.
 void SynchronizeClock(const TCollectedHeaders &AHeaders)
 {
     for (const auto &[name, value] : AHeaders.Items) {
@@ -130,7 +131,7 @@ void SynchronizeClock(const TCollectedHeaders &AHeaders)
             return;
         bool ok = false;
         const double ms = QString::fromLatin1(value).trimmed().toDouble(&ok);
-        if (!ok)
+        if (!ok || !IsPlausibleServerTimeMs(ms))
             return;
         try {
             SystemTime()->Synchrorize(UnixMsToDateTime(ms));
@@ -141,7 +142,19 @@ void SynchronizeClock(const TCollectedHeaders &AHeaders)
     }
 }
 
+// The reply text as a bounded excerpt for error messages and log lines.
+QString Excerpt(const QString &AText)
+{
+    return TLogSecrets::Shortened(AText, kMaxErrorTextChars);
+}
+
 } // namespace
+
+bool IsPlausibleServerTimeMs(double AUnixMs)
+{
+    return std::isfinite(AUnixMs) && AUnixMs >= kEarliestServerTimeMs
+           && AUnixMs < kLatestServerTimeMs;
+}
 
 QString ServerErrorReason(int AStatusCode)
 {
@@ -343,7 +356,7 @@ void TGraphQLModule::ExecuteRequestOnce(const QString &AUrl, const QString &ATok
             AErrors.AddError({}, QStringLiteral("REQUEST_FAIL"), reply.Text, {});
             LoggerHandler().Warn(QStringLiteral("GQL_REQEUST_FAILED"),
                                  QStringLiteral("failed to request GraphQL query. ")
-                                     + TLogSecrets::RedactText(reply.Text),
+                                     + Excerpt(reply.Text),
                                  LogData(AOperator.OperationName, AVariables, reply.Text));
             return;
         }
@@ -354,25 +367,30 @@ void TGraphQLModule::ExecuteRequestOnce(const QString &AUrl, const QString &ATok
             if (count >= kServerErrorLimit)
                 WindowMessages::Post(UmServerErrorLimitExceeded{});
             AErrors.Clear();
-            AErrors.AddError(QStringLiteral("INTERNAL_SERVER_ERROR"), ServerErrorReason(reply.StatusCode),
-                             reply.Text, {});
+            AErrors.AddError(QStringLiteral("INTERNAL_SERVER_ERROR"),
+                             ServerErrorReason(reply.StatusCode), Excerpt(reply.Text), {});
             return;
         }
         FServerErrorCount = 0;
+        // Only a 2xx reply can succeed; the others may still carry errors worth reading
+        // (an expired token among them).
+        const bool isSuccessStatus = reply.StatusCode >= 200 && reply.StatusCode <= 299;
 
-        nlohmann::ordered_json json;
-        try {
-            json = nlohmann::ordered_json::parse(reply.Text.toStdString());
-        } catch (const std::exception &) {
-            throw Exception(QStringLiteral("cannot parse json string => ") + reply.Text);
-        }
+        const std::string text = reply.Text.toStdString();
+        if (JsonNestsDeeperThan(text))
+            throw Exception(QStringLiteral("the reply nests deeper than %1 levels => ")
+                                .arg(kMaxJsonDepth)
+                            + Excerpt(reply.Text));
+        const nlohmann::ordered_json json = ParseBoundedJson(text);
+        if (json.is_discarded() && isSuccessStatus)
+            throw Exception(QStringLiteral("cannot parse json string => ") + Excerpt(reply.Text));
 
         if (json.is_object()) {
             const auto errors = json.find("errors");
             if (errors != json.end() && errors->is_array() && !errors->empty()) {
                 LoggerHandler().Warn(QStringLiteral("GQL_REQUEST_ERROR"),
                                      QStringLiteral("errors occured from GraphQL query. ")
-                                         + TLogSecrets::RedactText(DumpJson(*errors)),
+                                         + Excerpt(DumpJson(*errors)),
                                      LogData(AOperator.OperationName, AVariables, reply.Text));
                 AErrors.Initialize(*errors);
                 if (AErrors.HasCode(QStringLiteral("EXPIRED_TOKEN")) && WindowMessages::HasMainWindow()) {
@@ -391,13 +409,27 @@ void TGraphQLModule::ExecuteRequestOnce(const QString &AUrl, const QString &ATok
                 ASucceed = false;
             }
             const auto data = json.find("data");
-            if (data != json.end() && data->is_object()) {
+            if (isSuccessStatus && data != json.end() && data->is_object()) {
                 const auto result = data->find(AOperator.ResultTypeName.toStdString());
                 if (result != data->end()) {
                     AContent = DumpJson(*result);
                     ASucceed = true;
                 }
             }
+        }
+        if (!ASucceed && AErrors.IsEmpty()) {
+            // A failed reply always says why, even when the server gave no error entry.
+            const QString why =
+                isSuccessStatus
+                    ? QStringLiteral("the reply holds no result \"%1\"").arg(AOperator.ResultTypeName)
+                    : QStringLiteral("the server answered with HTTP status %1").arg(reply.StatusCode);
+            AErrors.AddError({},
+                             isSuccessStatus ? QStringLiteral("INVALID_RESPONSE")
+                                             : QStringLiteral("REQUEST_FAIL"),
+                             why, {});
+            LoggerHandler().Warn(QStringLiteral("GQL_REQUEST_ERROR"),
+                                 QStringLiteral("error occured from GraphQL query. ") + why,
+                                 LogData(AOperator.OperationName, AVariables, reply.Text));
         }
     } catch (const std::exception &e) {
         ASucceed = false;
@@ -408,7 +440,7 @@ void TGraphQLModule::ExecuteRequestOnce(const QString &AUrl, const QString &ATok
         AErrors.AddError({}, QStringLiteral("CLIENT_EXCEPTION"), message, kUnknownErrorContent);
         LoggerHandler().Error(
             QStringLiteral("GQL_REQUEST_CLIENT_ERROR"),
-            QStringLiteral("a client error occured from GraphQL query. ") + TLogSecrets::RedactText(message),
+            QStringLiteral("a client error occured from GraphQL query. ") + Excerpt(message),
             CommonMetaData().MakeMetaData(
                 {CommonMetaData().GetGqlMetaData(AOperator.OperationName, AVariables, AContent),
                  CommonMetaData().GetExceptionMetaData(e)}));
@@ -454,10 +486,9 @@ TGqlHttpReply TGraphQLModule::PostRequest(const QString &AUrl, const QString &AT
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, ABody.constData());
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(ABody.size()));
 
-    QByteArray responseBody;
+    TReplyBody responseBody(FMaxReplyBytes.load());
+    responseBody.Attach(curl);
     TCollectedHeaders responseHeaders;
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CollectBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &responseBody);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &CollectHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &responseHeaders);
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -475,7 +506,9 @@ TGqlHttpReply TGraphQLModule::PostRequest(const QString &AUrl, const QString &AT
 
     if (code != CURLE_OK) {
         QString message = QString::fromUtf8(curl_easy_strerror(code));
-        if (errorBuffer[0] != '\0')
+        if (responseBody.IsTooLarge(code))
+            message = responseBody.TooLargeText();
+        else if (errorBuffer[0] != '\0')
             message += QStringLiteral(": ") + QString::fromUtf8(errorBuffer);
         reply.StatusCode = -1;
         reply.Text = message + QStringLiteral("\r\n") + CurrentStackTrace();
@@ -483,7 +516,7 @@ TGqlHttpReply TGraphQLModule::PostRequest(const QString &AUrl, const QString &AT
     }
     reply.Received = true;
     reply.StatusCode = static_cast<int>(status);
-    reply.Text = QString::fromUtf8(responseBody);
+    reply.Text = QString::fromUtf8(responseBody.Bytes);
     if (reply.StatusCode >= 200 && reply.StatusCode <= 299)
         SynchronizeClock(responseHeaders);
     return reply;
@@ -501,16 +534,24 @@ bool TGraphQLModule::RenewAccessToken(const QString &AExpiredToken, QString &ANe
 
     std::unique_lock lock(FRenewalLock);
     if (FRenewal.From == AExpiredToken && !AExpiredToken.isEmpty()) {
-        if (FRenewal.InProgress && TGuiCallGate::IsGuiThread()) {
-            // The renewing worker waits for this thread: renew here instead of waiting for it.
-            lock.unlock();
-            return askMainWindow(ANewToken);
-        }
-        FRenewalDone.wait(lock, [this] { return !FRenewal.InProgress; });
-        if (FRenewal.From == AExpiredToken) {
+        if (FRenewal.InProgress) {
+            if (TGuiCallGate::IsGuiThread()) {
+                // The renewing worker waits for this thread: renew here instead of waiting.
+                lock.unlock();
+                return askMainWindow(ANewToken);
+            }
+            // Requests that found the token expired together share one renewal's outcome.
+            FRenewalDone.wait(lock, [this] { return !FRenewal.InProgress; });
+            if (FRenewal.From == AExpiredToken) {
+                ANewToken = FRenewal.To;
+                return FRenewal.Ok;
+            }
+        } else if (FRenewal.Ok) {
             ANewToken = FRenewal.To;
-            return FRenewal.Ok;
+            return true;
         }
+        // A renewal of this token that already failed is not the answer for a later request:
+        // the main window is asked again.
     }
     FRenewal = TRenewal{AExpiredToken, {}, true, false};
     lock.unlock();

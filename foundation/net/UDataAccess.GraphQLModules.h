@@ -77,6 +77,12 @@ public:
     // Puts the counter back to 0 (tests; the program never does).
     void ResetServerErrorCount() { FServerErrorCount = 0; }
 
+    // The largest reply (after decoding) a request accepts; a larger one fails with
+    // "REQUEST_FAIL" and nothing of it is parsed.
+    void SetMaxReplyBytes(qint64 ABytes) { FMaxReplyBytes = ABytes; }
+    [[nodiscard]] qint64 MaxReplyBytes() const { return FMaxReplyBytes.load(); }
+    static constexpr qint64 kDefaultMaxReplyBytes = 32 * 1024 * 1024;
+
     // Whether requests keep their connection for later ones (on by default).
     void SetConnectionReuse(bool AReuse) { FReuseConnections = AReuse; }
     [[nodiscard]] bool ConnectionReuse() const { return FReuseConnections.load(); }
@@ -116,6 +122,7 @@ private:
 
     std::atomic<int> FServerErrorCount{0};
     std::atomic<bool> FReuseConnections{true};
+    std::atomic<qint64> FMaxReplyBytes{kDefaultMaxReplyBytes};
     std::atomic<int> FRenewalCount{0};
     // Shared with transfers in flight as their abort flag.
     std::shared_ptr<std::atomic<bool>> FShuttingDown = std::make_shared<std::atomic<bool>>(false);
@@ -143,6 +150,12 @@ private:
 // shut down too (no answer of any work reaches the main thread any more). A second call does
 // nothing more.
 void WaitForGqlThreads();
+
+// The window of server times that may move the server clock: 2020-01-01 to 2100-01-01 UTC.
+inline constexpr double kEarliestServerTimeMs = 1577836800000.0;
+inline constexpr double kLatestServerTimeMs = 4102444800000.0;
+// True for a finite Unix-millisecond time inside that window.
+[[nodiscard]] bool IsPlausibleServerTimeMs(double AUnixMs);
 
 // Reason phrase of an HTTP status of 500 or more ("Internal Server Error"); empty for others.
 [[nodiscard]] QString ServerErrorReason(int AStatusCode);

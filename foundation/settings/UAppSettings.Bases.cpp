@@ -1,5 +1,6 @@
 #include "UAppSettings.Bases.h"
 
+#include "UJsonLimits.h"
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.h"
 
@@ -7,10 +8,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <optional>
 #include <stdexcept>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -33,28 +41,96 @@ bool SplitPath(const QString &APath, QStringList &AParents, QString &ALast)
 }
 
 // The file's text: a leading signature of a Unicode encoding is recognised and skipped; text
-// without one is UTF-8.
-QString DecodeText(const QByteArray &ABytes)
+// without one is UTF-8. AValid turns false when the bytes are not valid in their encoding (the
+// broken characters are then U+FFFD in the result).
+QString DecodeText(const QByteArray &ABytes, bool &AValid)
 {
-    if (ABytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(ABytes.mid(3));
-    if (ABytes.startsWith("\xFF\xFE") || ABytes.startsWith("\xFE\xFF")) {
-        QStringDecoder decoder(ABytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
-                                                             : QStringConverter::Utf16BE);
-        return decoder(ABytes.mid(2));
+    QStringConverter::Encoding encoding = QStringConverter::Utf8;
+    qsizetype skip = 0;
+    if (ABytes.startsWith("\xEF\xBB\xBF")) {
+        skip = 3;
+    } else if (ABytes.startsWith("\xFF\xFE")) {
+        encoding = QStringConverter::Utf16LE;
+        skip = 2;
+    } else if (ABytes.startsWith("\xFE\xFF")) {
+        encoding = QStringConverter::Utf16BE;
+        skip = 2;
     }
-    return QString::fromUtf8(ABytes);
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    QString text = decoder(QByteArrayView(ABytes).sliced(skip));
+    AValid = !decoder.hasError();
+    // UTF-16 decoding passes unpaired surrogates through; they are as broken as bad UTF-8.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+        } else if (text.at(i).isSurrogate()) {
+            text[i] = QChar::ReplacementCharacter;
+            AValid = false;
+        }
+    }
+    return text;
 }
 
-// Renames an unreadable settings file so the defaults that replace it do not destroy it.
-QString KeepAside(const QString &APath)
+// The file's bytes, at most ALimit + 1 of them (more means "too large"). Throws on a read error.
+QByteArray ReadAtMost(QFile &AFile, qint64 ALimit)
+{
+    QByteArray bytes;
+    char buffer[64 * 1024];
+    while (bytes.size() <= ALimit) {
+        const qint64 read = AFile.read(buffer, sizeof(buffer));
+        if (read < 0)
+            throw std::runtime_error(Utf8(AFile.errorString()));
+        if (read == 0)
+            break;
+        bytes.append(buffer, static_cast<qsizetype>(read));
+    }
+    return bytes;
+}
+
+QString Stamped(const QString &APath, const QString &AMark)
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString target = APath + QStringLiteral(".unreadable-") + stamp;
-    for (int i = 1; QFile::exists(target); ++i)
-        target = APath + QStringLiteral(".unreadable-%1-%2").arg(stamp).arg(i);
+    QString target = APath + AMark + stamp;
+    for (int i = 1; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++i)
+        target = APath + AMark + QStringLiteral("%1-%2").arg(stamp).arg(i);
+    return target;
+}
+
+// Renames a settings file that cannot be used, so the defaults that replace it do not destroy
+// it. The new name, or empty when the rename failed.
+QString KeepAside(const QString &APath)
+{
+    const QString target = Stamped(APath, QStringLiteral(".unreadable-"));
     return QFile::rename(APath, target) ? target : QString();
 }
+
+// Copies a settings file whose text is damaged, before the damaged characters are replaced.
+QString KeepCopy(const QString &APath)
+{
+    const QString target = Stamped(APath, QStringLiteral(".invalid-text-"));
+    return QFile::copy(APath, target) ? target : QString();
+}
+
+// The file a save writes first; renamed over the settings file once it is complete and on disk.
+// One fixed name: a later save reuses it and a load removes what an interrupted save left.
+QString SavingPath(const QString &ASettingPath)
+{
+    return ASettingPath + QStringLiteral(".saving");
+}
+
+bool IsSameFile(const QString &A, const QString &B)
+{
+    return QFileInfo(A).absoluteFilePath() == QFileInfo(B).absoluteFilePath();
+}
+
+// A log entry decided under the settings lock and written after it is released.
+struct TLoadNote
+{
+    QString Code;
+    QString Message;
+    std::optional<QString> KeptAs; // the "keptAs" block, when there is one
+    std::exception_ptr Error;       // the "exception" block, when there is one
+};
 
 QString NumberText(double AValue)
 {
@@ -122,72 +198,149 @@ void TAppSettingBase::RemoveValue(TJson &AObject, const QString &APath)
 
 // --- loading and saving -------------------------------------------------------------------------
 
+namespace {
+
+// Fills ADocument from the file; the result as LoadSettingFile's. Throws when the file exists but
+// cannot be read. AKeptNowhere turns true when the file did not parse and could not be renamed.
+bool ReadSettingFile(const QString &AFilePath, TJson &ADocument, bool &AKeptNowhere,
+                     std::vector<TLoadNote> &ANotes)
+{
+    const QFileInfo info(AFilePath);
+    if (!info.exists()) {
+        ANotes.push_back({QStringLiteral("APPSETTINGS_FILE_NOT_FOUND"),
+                          QStringLiteral("local setting file (") + AFilePath
+                              + QStringLiteral(") doesn'exist. running with default settings."),
+                          std::nullopt, nullptr});
+        return false;
+    }
+    if (!info.isFile())
+        throw std::runtime_error(Utf8(AFilePath) + " is not a file");
+    QFile file(AFilePath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(Utf8(file.errorString()));
+    const QByteArray bytes = ReadAtMost(file, TAppSettingBase::kMaxSettingFileBytes);
+    file.close();
+    if (bytes.size() > TAppSettingBase::kMaxSettingFileBytes)
+        throw std::runtime_error("the file is larger than "
+                                 + std::to_string(TAppSettingBase::kMaxSettingFileBytes / (1024 * 1024)) + " MB");
+
+    bool isValidText = true;
+    const QString text = DecodeText(bytes, isValidText);
+    if (!isValidText) {
+        // Reported, and the original bytes kept, before the damaged characters are replaced.
+        const QString copy = KeepCopy(AFilePath);
+        ANotes.push_back({QStringLiteral("APPSETTINGS_FILE_INVALID_TEXT"),
+                          QStringLiteral("local setting file(") + AFilePath
+                              + QStringLiteral(") holds characters that are not valid Unicode; "
+                                               "they are replaced by U+FFFD."),
+                          copy, nullptr});
+    }
+
+    TJson parsed = ParseBoundedJson(Utf8(text));
+    if (parsed.is_discarded() || !parsed.is_object()) {
+        const QString keptAs = KeepAside(AFilePath);
+        AKeptNowhere = keptAs.isEmpty();
+        ANotes.push_back({QStringLiteral("APPSETTINGS_FILE_READ_ERROR"),
+                          QStringLiteral("cannot parse local setting file(") + AFilePath
+                              + QStringLiteral("). running with default settings."),
+                          keptAs, nullptr});
+        return true;
+    }
+    ADocument = std::move(parsed);
+    return true;
+}
+
+// Writes the bytes beside the file, forces them to disk, then renames them over the file in one
+// step: a failure at any point leaves the old file as it was.
+void WriteReplacing(const QString &APath, const QByteArray &ABytes)
+{
+    const QString temporary = SavingPath(APath);
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error(Utf8(file.errorString()));
+    const bool written =
+        file.write(ABytes) == ABytes.size() && file.flush() && ::fsync(file.handle()) == 0;
+    const std::string error = written ? std::string() : Utf8(file.errorString());
+    file.close();
+    if (!written) {
+        QFile::remove(temporary);
+        throw std::runtime_error(error);
+    }
+    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(APath).constData())
+        != 0) {
+        const int code = errno;
+        QFile::remove(temporary);
+        throw std::runtime_error(std::strerror(code));
+    }
+}
+
+} // namespace
+
 bool TAppSettingBase::LoadSettingFile(const QString &AFilePath)
 {
-    std::unique_lock lock(FLock);
-    FSettingJson = TJson::object();
-    try {
-        if (!QFile::exists(AFilePath)) {
-            lock.unlock();
-            LoggerHandler().Warn(
-                QStringLiteral("APPSETTINGS_FILE_NOT_FOUND"),
-                QStringLiteral("local setting file (") + AFilePath
-                    + QStringLiteral(") doesn'exist. running with default settings."));
-            return false;
-        }
-        QFile file(AFilePath);
-        if (!file.open(QIODevice::ReadOnly))
-            throw std::runtime_error(Utf8(file.errorString()));
-        const QString text = DecodeText(file.readAll());
-        file.close();
-
-        TJson parsed = TJson::parse(Utf8(text), nullptr, false);
-        if (parsed.is_discarded() || !parsed.is_object()) {
-            const QString keptAs = KeepAside(AFilePath);
-            lock.unlock();
-            LoggerHandler().Warn(QStringLiteral("APPSETTINGS_FILE_READ_ERROR"),
-                                 QStringLiteral("cannot parse local setting file(") + AFilePath
-                                     + QStringLiteral("). running with default settings."),
-                                 CommonMetaData().MakeMetaData({CommonMetaData().GetStringMetaData(
-                                     QStringLiteral("keptAs"), keptAs)}));
-            return true;
-        }
-        FSettingJson = std::move(parsed);
-        return true;
-    } catch (const std::exception &e) {
+    std::vector<TLoadNote> notes;
+    bool result = false;
+    {
+        std::lock_guard lock(FLock);
         FSettingJson = TJson::object();
-        if (lock.owns_lock())
-            lock.unlock();
-        LoggerHandler().Warn(
-            QStringLiteral("APPSETTINGS_FILE_READ_ERROR"),
-            QStringLiteral("an error has been occured during load local setting file.")
-                + QString::fromUtf8(e.what()),
-            CommonMetaData().MakeMetaData({CommonMetaData().GetExceptionMetaData(e)}));
+        const bool isOwnFile = IsSameFile(AFilePath, FSettingPath);
+        if (isOwnFile)
+            FSaveRefused = false;
+        try {
+            if (QFileInfo(SavingPath(AFilePath)).isFile())
+                QFile::remove(SavingPath(AFilePath));
+            bool keptNowhere = false;
+            result = ReadSettingFile(AFilePath, FSettingJson, keptNowhere, notes);
+            if (keptNowhere && isOwnFile)
+                FSaveRefused = true;
+        } catch (const std::exception &e) {
+            // The file exists but cannot be read: keep it from the defaults that follow.
+            QString keptAs;
+            if (QFileInfo(AFilePath).isFile())
+                keptAs = KeepAside(AFilePath);
+            if (keptAs.isEmpty() && isOwnFile)
+                FSaveRefused = true;
+            FSettingJson = TJson::object();
+            notes.push_back(
+                {QStringLiteral("APPSETTINGS_FILE_READ_ERROR"),
+                 QStringLiteral("an error has been occured during load local setting file.")
+                     + QString::fromUtf8(e.what()),
+                 keptAs, std::current_exception()});
+            result = false;
+        }
     }
-    return false;
+    for (const TLoadNote &note : notes) {
+        std::vector<TLogMetaData> blocks;
+        if (note.Error) {
+            try {
+                std::rethrow_exception(note.Error);
+            } catch (const std::exception &e) {
+                blocks.push_back(CommonMetaData().GetExceptionMetaData(e));
+            }
+        }
+        if (note.KeptAs)
+            blocks.push_back(
+                CommonMetaData().GetStringMetaData(QStringLiteral("keptAs"), *note.KeptAs));
+        LoggerHandler().Warn(note.Code, note.Message,
+                             blocks.empty() ? TJson() : CommonMetaData().MakeMetaData(blocks));
+    }
+    return result;
 }
 
 void TAppSettingBase::SaveSettingFile()
 {
     try {
         std::lock_guard lock(FLock);
+        if (FSaveRefused)
+            throw std::runtime_error("the settings file " + Utf8(FSettingPath)
+                                     + " could not be read nor kept aside; it is not overwritten");
         QByteArray bytes("\xEF\xBB\xBF");
         bytes += QByteArray::fromStdString(
             FSettingJson.dump(4, ' ', false, nlohmann::json::error_handler_t::replace));
         const QString folder = QFileInfo(FSettingPath).absolutePath();
         if (!QDir().mkpath(folder))
             throw std::runtime_error("cannot create the folder " + Utf8(folder));
-        // The file is replaced in one step; a failed write leaves the old file in place.
-        QSaveFile file(FSettingPath);
-        if (!file.open(QIODevice::WriteOnly))
-            throw std::runtime_error(Utf8(file.errorString()));
-        if (file.write(bytes) != bytes.size()) {
-            const std::string error = Utf8(file.errorString());
-            file.cancelWriting();
-            throw std::runtime_error(error);
-        }
-        if (!file.commit())
-            throw std::runtime_error(Utf8(file.errorString()));
+        WriteReplacing(FSettingPath, bytes);
     } catch (const std::exception &e) {
         LoggerHandler().Warn(
             QStringLiteral("APPSETTING_SAVE_FAILED"),

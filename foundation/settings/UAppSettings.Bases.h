@@ -17,7 +17,11 @@
 // document in memory only.
 //
 // Any thread may read and write: the document is guarded by one lock, and every read returns a
-// copy. Saving is atomic (a file that does not parse is kept aside before defaults replace it).
+// copy. Saving is atomic. The user's file is never lost to the defaults: a file that cannot be
+// read or does not parse is kept aside (renamed) first, and when even that fails no save
+// overwrites it during this run. A file with text that is not valid Unicode is copied aside and
+// reported before its broken characters become U+FFFD. Temporary files that an interrupted save
+// left beside the file are removed when it is loaded.
 class TAppSettingBase
 {
 public:
@@ -32,12 +36,18 @@ public:
     [[nodiscard]] const QString &SettingPath() const { return FSettingPath; }
 
     // Replaces the document by the file's content. True when the file existed (also when its
-    // text did not parse: it is then renamed "<file>.unreadable-<time>" and the document starts
-    // empty); false when it is missing or could not be read.
+    // text did not parse or nested deeper than kMaxJsonDepth: it is then renamed
+    // "<file>.unreadable-<time>" and the document starts empty); false when it is missing or
+    // could not be read (larger than kMaxSettingFileBytes, a read error, not a plain file), in
+    // which case it is renamed the same way and the document starts empty.
     bool LoadSettingFile(const QString &AFilePath);
     // Writes the document to SettingPath (UTF-8 with signature, 4-space indentation), atomically.
-    // A failure is logged ("APPSETTING_SAVE_FAILED"), never thrown.
+    // A failure is logged ("APPSETTING_SAVE_FAILED"), never thrown. Refused (and logged) while a
+    // file that could not be read still stands at SettingPath.
     void SaveSettingFile();
+
+    // A settings file larger than this is not read.
+    static constexpr qint64 kMaxSettingFileBytes = 16 * 1024 * 1024;
 
     [[nodiscard]] bool ReadBoolean(const QString &APath, bool ADefault, bool AWriteDefault = true);
     [[nodiscard]] double ReadFloat(const QString &APath, double ADefault);
@@ -85,5 +95,7 @@ private:
     const QString FSettingPath;
     mutable std::recursive_mutex FLock;
     TJson FSettingJson = TJson::object();
+    // The file at FSettingPath could not be read nor kept aside: saving would destroy it.
+    bool FSaveRefused = false;
     TLifetime FLifetime;
 };

@@ -16,30 +16,35 @@ constexpr unsigned long kThreadStopWaitMs = 5000;
 } // namespace
 
 TSocketIoClient::TSocketIoClient(QObject *AOwner)
-    : QObject(AOwner), FFlow(std::make_shared<TSocketIoFlow>())
+    : QObject(AOwner), FChannel(std::make_shared<TSocketIoChannel>())
 {
     FThread = std::make_unique<QThread>();
     FThread->setObjectName(QStringLiteral("socket.io"));
-    // Runs on the I/O thread: hands a batch to the GUI thread. The client outlives its thread
-    // (its destructor stops the thread first), so the target is alive here; a batch still queued
-    // when the client goes is dropped with the client's posted events.
-    auto sink = [this](quint64 generation, std::vector<TSocketIoInbound> items) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, items = std::move(items)]() mutable {
-                Deliver(generation, std::move(items));
-            },
-            Qt::QueuedConnection);
-    };
-    FWorker = new TSocketIoWorker(sink, FFlow);
+    FWorker = new TSocketIoWorker(FChannel);
     FWorker->moveToThread(FThread.get());
     connect(FThread.get(), &QThread::finished, FWorker, &QObject::deleteLater);
+    // The inbound wake runs on the I/O thread and queues one delivery on the GUI thread. The
+    // client outlives its thread (the destructor clears the wakers and stops the thread first);
+    // a delivery still queued when the client goes is dropped with the client's posted events.
+    // The outbound wake runs on the GUI thread and queues the commands' turn on the I/O thread.
+    FChannel->SetWakers(
+        [this] {
+            QMetaObject::invokeMethod(this, &TSocketIoClient::DeliverPending,
+                                      Qt::QueuedConnection);
+        },
+        [w = FWorker] {
+            QMetaObject::invokeMethod(w, &TSocketIoWorker::RunCommands, Qt::QueuedConnection);
+        });
     FThread->start();
 }
 
 TSocketIoClient::~TSocketIoClient()
 {
     ++FGeneration;
+    if (FState != csIdle) {
+        LogStopped(true);
+        FChannel->PutCommand(TSocketIoCommand::Of(TSocketIoCommand::ckClose));
+    }
     StopThread();
 }
 
@@ -47,6 +52,9 @@ void TSocketIoClient::StopThread()
 {
     if (!FThread)
         return;
+    // Commands still waiting are carried out first: the quit comes after their turn.
+    FChannel->SetWakers({}, {});
+    QMetaObject::invokeMethod(FWorker, &TSocketIoWorker::RunCommands, Qt::QueuedConnection);
     QMetaObject::invokeMethod(FWorker, [] { QThread::currentThread()->quit(); },
                               Qt::QueuedConnection);
     if (!FThread->wait(kThreadStopWaitMs)) {
@@ -59,6 +67,17 @@ void TSocketIoClient::StopThread()
     FWorker = nullptr;
 }
 
+void TSocketIoClient::LogStopped(bool AIsDataThreadStopped)
+{
+    // The keep-alive of Engine.IO 3 has a ping timer of its own, stopped with the connection.
+    if (FSocketIoVersion == TSocketIoVersion::siv2)
+        LogSocketToFile(TLogLevel::llDebug, QStringLiteral("SOCKETIO_THREAD_FORCE_TERMINATED"),
+                        FName + QStringLiteral(" : ping thread has been force terimnated."));
+    if (AIsDataThreadStopped)
+        LogSocketToFile(TLogLevel::llDebug, QStringLiteral("SOCKETIO_THREAD_FORCE_TERMINATED"),
+                        FName + QStringLiteral(" : data thread has been force terimnated."));
+}
+
 bool TSocketIoClient::SetCaCertificatesFile(const QString &APath)
 {
     FExtraCaCertificates = QSslCertificate::fromPath(APath, QSsl::Pem);
@@ -69,8 +88,7 @@ bool TSocketIoClient::Connect(const QString &AHost, const QString &APath, quint3
                               const QString &AAuthorization)
 {
     if (FState != csIdle)
-        QMetaObject::invokeMethod(FWorker, [w = FWorker] { w->CloseCurrent(); },
-                                  Qt::QueuedConnection);
+        FChannel->PutCommand(TSocketIoCommand::Of(TSocketIoCommand::ckClose));
     ++FGeneration;
     FState = csIdle;
     FWebSocketUpgraded = false;
@@ -78,21 +96,22 @@ bool TSocketIoClient::Connect(const QString &AHost, const QString &APath, quint3
     FPingInterval = 25000;
     FPingTimeOut = 30000;
 
-    TSocketIoSessionConfig config;
+    auto config = std::make_shared<TSocketIoSessionConfig>();
     QString error;
     if (!MakeSocketIoEndpoint(AHost, APath, APort, AAuthorization, FSocketIoVersion, FUseSSL,
-                              config.Endpoint, error)) {
+                              config->Endpoint, error)) {
         SetLastSocketError(error);
         return false;
     }
-    FUseSSL = config.Endpoint.UseSsl;
-    config.Generation = FGeneration;
-    config.Name = FName;
-    config.Version = FSocketIoVersion;
-    config.ExtraCaCertificates = FExtraCaCertificates;
+    FUseSSL = config->Endpoint.UseSsl;
+    config->Generation = FGeneration;
+    config->Name = FName;
+    config->Version = FSocketIoVersion;
+    config->ExtraCaCertificates = FExtraCaCertificates;
     FState = csConnecting;
-    QMetaObject::invokeMethod(FWorker, [w = FWorker, config] { w->Open(config); },
-                              Qt::QueuedConnection);
+    TSocketIoCommand open = TSocketIoCommand::Of(TSocketIoCommand::ckOpen, FGeneration);
+    open.Config = std::move(config);
+    FChannel->PutCommand(std::move(open));
     return true;
 }
 
@@ -104,33 +123,33 @@ bool TSocketIoClient::Connected() const
 void TSocketIoClient::Disconnect()
 {
     ++FGeneration;
-    if (FState != csIdle)
-        QMetaObject::invokeMethod(FWorker, [w = FWorker] { w->CloseCurrent(); },
-                                  Qt::QueuedConnection);
+    if (FState != csIdle) {
+        LogStopped(true);
+        FChannel->PutCommand(TSocketIoCommand::Of(TSocketIoCommand::ckClose));
+    }
     FState = csIdle;
     FWebSocketUpgraded = false;
     LogSocketToFile(TLogLevel::llInfo, QStringLiteral("SOCKETIO_DISCONNECTED"),
                     QStringLiteral("websocket disconnected."));
 }
 
-void TSocketIoClient::Post(const QByteArray &AText)
+void TSocketIoClient::SendPacket(const QByteArray &AText)
 {
     if (FState == csIdle) {
         LogSocketToFile(TLogLevel::llError, QStringLiteral("SOCKETIO_EMIT_FAILED"),
                         FName + QStringLiteral(" Emit Failed = the socket is not connected"));
         return;
     }
-    QMetaObject::invokeMethod(
-        FWorker,
-        [w = FWorker, generation = FGeneration, text = AText, name = FName] {
-            w->Send(generation, text, name);
-        },
-        Qt::QueuedConnection);
+    // The frame is finished here, so the I/O thread only writes it.
+    TSocketIoCommand send = TSocketIoCommand::Of(TSocketIoCommand::ckSend, FGeneration);
+    send.Frame = EncodeFrame(AText, TWebSocketFrameKind::wfkText);
+    send.Name = FName;
+    FChannel->PutCommand(std::move(send));
 }
 
 void TSocketIoClient::JoinNamespace(const QString &ANamespace, const QString &AToken)
 {
-    Post(JoinNamespacePacket(ANamespace, AToken, FSocketIoVersion));
+    SendPacket(JoinNamespacePacket(ANamespace, AToken, FSocketIoVersion));
 }
 
 void TSocketIoClient::JoinRoom(const QString &ANamespace, qint64 ARoomId)
@@ -146,15 +165,14 @@ void TSocketIoClient::LeaveRoom(const QString &ANamespace, qint64 ARoomId)
 void TSocketIoClient::Emit(const QString &ANamespace, const QString &AEvent,
                            const QString &AMessage)
 {
-    nlohmann::ordered_json value;
-    try {
-        value = nlohmann::ordered_json::parse(AMessage.toStdString());
-    } catch (const std::exception &e) {
+    const QByteArray text = AMessage.toUtf8();
+    QString error;
+    if (!IsPacketJson(text, &error)) {
         LogSocketToFile(TLogLevel::llError, QStringLiteral("SOCKETIO_EMIT_FAILED"),
-                        FName + QStringLiteral(" Emit Failed = ") + QString::fromUtf8(e.what()));
+                        FName + QStringLiteral(" Emit Failed = ") + error);
         return;
     }
-    Emit(ANamespace, AEvent, value);
+    SendPacket(EventPacketWithText(ANamespace, AEvent, text));
 }
 
 void TSocketIoClient::Emit(const QString &ANamespace, const QString &AEvent,
@@ -168,7 +186,7 @@ void TSocketIoClient::Emit(const QString &ANamespace, const QString &AEvent,
                         FName + QStringLiteral(" Emit Failed = ") + QString::fromUtf8(e.what()));
         return;
     }
-    Post(text);
+    SendPacket(text);
 }
 
 QString TSocketIoClient::GetLastErrorMessage()
@@ -176,73 +194,73 @@ QString TSocketIoClient::GetLastErrorMessage()
     return LastSocketError();
 }
 
-void TSocketIoClient::Deliver(quint64 AGeneration, std::vector<TSocketIoInbound> AItems)
+void TSocketIoClient::DeliverPending()
 {
-    // Flow accounting first, so the I/O thread is resumed even when a handler below destroys
-    // the client; the flow state outlives the client through this reference.
-    const std::shared_ptr<TSocketIoFlow> flow = FFlow;
-    qint64 bytes = 0;
-    for (const TSocketIoInbound &item : AItems)
-        bytes += item.Bytes;
-    struct TDrain
-    {
-        TSocketIoFlow &Flow;
-        qint64 Bytes;
-        int Items;
-        ~TDrain()
-        {
-            Flow.PendingBytes -= Bytes;
-            Flow.PendingItems -= Items;
-        }
-    } drain{*flow, bytes, static_cast<int>(AItems.size())};
-
-    // A handler may destroy this client; nothing of it is touched afterwards.
+    if (FIsDelivering)
+        return;
+    FIsDelivering = true;
+    // The channel outlives the client through this reference, so what was taken is counted off
+    // and reading resumes even when a handler below destroys the client.
+    const std::shared_ptr<TSocketIoChannel> channel = FChannel;
     const TLifetimeToken self = TLifetimeToken::Of(this);
-    for (TSocketIoInbound &item : AItems) {
+    for (;;) {
+        std::vector<TSocketIoInbound> items = channel->TakeInbound();
+        if (items.empty())
+            break;
+        qint64 bytes = 0;
+        for (const TSocketIoInbound &item : items)
+            bytes += item.Bytes;
+        for (TSocketIoInbound &item : items) {
+            if (!self.IsAlive())
+                break;
+            Deliver(item);
+        }
+        if (channel->CountOff(bytes, static_cast<int>(items.size())) && self.IsAlive())
+            channel->PutCommand(TSocketIoCommand::Of(TSocketIoCommand::ckResume));
         if (!self.IsAlive())
             return;
-        const bool isCurrent = AGeneration == FGeneration;
-        // Events already received are delivered even after Disconnect; everything else of an
-        // older connection is stale.
-        if (!isCurrent && item.Kind != TSocketIoInbound::ikEvent)
-            continue;
-        switch (item.Kind) {
-        case TSocketIoInbound::ikUpgraded:
-            FWebSocketUpgraded = true;
-            break;
-        case TSocketIoInbound::ikConnected:
-            FState = csOpen;
-            FSessionId = item.Open.Sid;
-            FPingInterval = item.Open.PingIntervalMs;
-            FPingTimeOut = item.Open.PingTimeoutMs;
-            if (OnSocketIoConnected)
-                OnSocketIoConnected(this);
-            break;
-        case TSocketIoInbound::ikNamespaceJoined:
-            if (OnSocketIoNamespaceJoined)
-                OnSocketIoNamespaceJoined(this, item.Namespace);
-            break;
-        case TSocketIoInbound::ikEvent:
-            if (OnSocketIoEvent)
-                OnSocketIoEvent(this, item.Namespace, item.EventName, item.Data);
-            break;
-        case TSocketIoInbound::ikError:
-            if (OnSocketIoError)
-                OnSocketIoError(this, item.Namespace, item.Data);
-            break;
-        case TSocketIoInbound::ikWebSocketError:
-            if (OnWebSocketError)
-                OnWebSocketError(this, item.Data);
-            break;
-        case TSocketIoInbound::ikEnded:
-            ReportEnded(item.Data);
-            break;
-        }
     }
-    if (self.IsAlive() && flow->IsPaused.load() && flow->IsBelowLowWater()
-        && flow->IsPaused.exchange(false))
-        QMetaObject::invokeMethod(FWorker, [w = FWorker] { w->ResumeReading(); },
-                                  Qt::QueuedConnection);
+    FIsDelivering = false;
+}
+
+void TSocketIoClient::Deliver(TSocketIoInbound &AItem)
+{
+    // Events already received are delivered even after Disconnect; everything else of an older
+    // connection is stale.
+    if (AItem.Generation != FGeneration && AItem.Kind != TSocketIoInbound::ikEvent)
+        return;
+    switch (AItem.Kind) {
+    case TSocketIoInbound::ikUpgraded:
+        FWebSocketUpgraded = true;
+        break;
+    case TSocketIoInbound::ikConnected:
+        FState = csOpen;
+        FSessionId = AItem.Open.Sid;
+        FPingInterval = AItem.Open.PingIntervalMs;
+        FPingTimeOut = AItem.Open.PingTimeoutMs;
+        if (OnSocketIoConnected)
+            OnSocketIoConnected(this);
+        break;
+    case TSocketIoInbound::ikNamespaceJoined:
+        if (OnSocketIoNamespaceJoined)
+            OnSocketIoNamespaceJoined(this, AItem.Namespace);
+        break;
+    case TSocketIoInbound::ikEvent:
+        if (OnSocketIoEvent)
+            OnSocketIoEvent(this, AItem.Namespace, AItem.EventName, std::move(AItem.Data));
+        break;
+    case TSocketIoInbound::ikError:
+        if (OnSocketIoError)
+            OnSocketIoError(this, AItem.Namespace, AItem.Message);
+        break;
+    case TSocketIoInbound::ikWebSocketError:
+        if (OnWebSocketError)
+            OnWebSocketError(this, AItem.Message);
+        break;
+    case TSocketIoInbound::ikEnded:
+        ReportEnded(AItem.Message);
+        break;
+    }
 }
 
 void TSocketIoClient::ReportEnded(const QString &AMessage)
@@ -251,8 +269,9 @@ void TSocketIoClient::ReportEnded(const QString &AMessage)
     FWebSocketUpgraded = false;
     // The generation moves on so nothing more of this connection is taken for current.
     ++FGeneration;
-    LogSocketToFile(TLogLevel::llDebug, QStringLiteral("SOCKETIO_DATA_THREAD_TERMINATED"),
-                    AMessage);
+    LogSocketToFile(TLogLevel::llDebug, QStringLiteral("SOCKETIO_DATA_THREAD_TERMINATED"), AMessage);
+    // The connection ended by itself; its keep-alive stops with it.
+    LogStopped(false);
     UmSocketDisconnected message;
     message.Message = AMessage;
     WindowMessages::Send(message);

@@ -5,10 +5,11 @@
 //
 // Threads: the client object belongs to the GUI thread and every public method is called there.
 // It owns one I/O thread, started with the client and stopped (bounded wait) when the client
-// goes; that thread owns the socket and every connection flag. Public methods only post work to
-// it and never wait for the network. Whatever the connection brings (connected, namespace joined,
-// events, errors, the end of the connection) reaches the GUI thread queued and in arrival order;
-// the I/O thread never waits for the GUI thread.
+// goes; that thread owns the socket and every connection flag. Public methods only hand commands
+// to it (an emit goes as a finished frame) and never wait for the network. Whatever the
+// connection brings (connected, namespace joined, events, errors, the end of the connection)
+// reaches the GUI thread in arrival order, several items per hand-over; the I/O thread parses
+// each event's data there once and never waits for the GUI thread.
 //
 // The end of a connection that the owner did not ask for (a drop, a close by the server, the ping
 // watchdog, a refused namespace, a failed connect) is reported to the main window as
@@ -28,8 +29,9 @@
 #include <vector>
 
 class QThread;
+class TSocketIoChannel;
 class TSocketIoWorker;
-struct TSocketIoFlow;
+struct TSocketIoCommand;
 struct TSocketIoInbound;
 
 class TSocketIoClient;
@@ -37,8 +39,11 @@ class TSocketIoClient;
 using TOnSocketIoConnected = std::function<void(TSocketIoClient *ASender)>;
 using TOnSocketIoNamespaceJoined =
     std::function<void(TSocketIoClient *ASender, const QString &ANamespace)>;
-using TOnSocketIoEvent = std::function<void(TSocketIoClient *ASender, const QString &ANamespace,
-                                            const QString &AEventName, const QString &AData)>;
+// AData is the event's first argument, parsed (null when the event has none); the handler may
+// keep it by moving it.
+using TOnSocketIoEvent =
+    std::function<void(TSocketIoClient *ASender, const QString &ANamespace,
+                       const QString &AEventName, nlohmann::ordered_json AData)>;
 using TOnSocketIoError = std::function<void(TSocketIoClient *ASender, const QString &ANamespace,
                                             const QString &AMessage)>;
 // The upgrade was refused or its answer could not be read.
@@ -94,7 +99,8 @@ public:
     void JoinNamespace(const QString &ANamespace, const QString &AToken);
     void JoinRoom(const QString &ANamespace, qint64 ARoomId);
     void LeaveRoom(const QString &ANamespace, qint64 ARoomId);
-    // AMessage must be JSON text; otherwise nothing is sent and the failure is logged.
+    // AMessage must be JSON text; it is sent as it is. Otherwise nothing is sent and the failure
+    // is logged.
     void Emit(const QString &ANamespace, const QString &AEvent, const QString &AMessage);
     void Emit(const QString &ANamespace, const QString &AEvent,
               const nlohmann::ordered_json &AObject);
@@ -105,9 +111,12 @@ public:
 private:
     enum TConnectionState { csIdle, csConnecting, csOpen };
 
-    void Deliver(quint64 AGeneration, std::vector<TSocketIoInbound> AItems);
+    void DeliverPending();
+    void Deliver(TSocketIoInbound &AItem);
     void ReportEnded(const QString &AMessage);
-    void Post(const QByteArray &AText);
+    void SendPacket(const QByteArray &AText);
+    // The debug entries of a connection stopped by the owner or ended by itself.
+    void LogStopped(bool AIsDataThreadStopped);
     void StopThread();
 
     QString FName;
@@ -121,7 +130,10 @@ private:
     TConnectionState FState = csIdle;
     // Raised by Connect and Disconnect; reports of an older connection are dropped.
     quint64 FGeneration = 0;
-    std::shared_ptr<TSocketIoFlow> FFlow;
+    std::shared_ptr<TSocketIoChannel> FChannel;
     std::unique_ptr<QThread> FThread;
     TSocketIoWorker *FWorker = nullptr; // lives on FThread, deleted there when it finishes
+    // Set while DeliverPending runs: a handler's nested event loop must not deliver later items
+    // before the rest of the current ones.
+    bool FIsDelivering = false;
 };

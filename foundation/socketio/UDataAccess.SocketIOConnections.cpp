@@ -7,13 +7,15 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-#include <mutex>
+#include <algorithm>
 
 namespace {
 
 constexpr qint64 kReadChunkBytes = 64 * 1024;
 // What Qt buffers for us while reading is paused; TCP holds back the rest.
 constexpr qint64 kSocketReadBufferBytes = 256 * 1024;
+// A batch goes to the channel at least this often while a read goes on, so the GUI thread can
+// start delivering.
 constexpr size_t kMaxBatchItems = 256;
 // How long a closing connection waits for the server's answer to its close frame.
 constexpr int kCloseWaitMs = 1000;
@@ -30,24 +32,34 @@ QString &LastErrorText()
     return text;
 }
 
-QString CloseCodeText(const QByteArray &APayload)
+QString CloseCodeText(QByteArrayView payload)
 {
-    if (APayload.size() < 2)
+    if (payload.size() < 2)
         return QStringLiteral("The server closed the connection");
-    const int code = (quint8(APayload[0]) << 8) | quint8(APayload[1]);
+    const int code = (quint8(payload[0]) << 8) | quint8(payload[1]);
     QString text = QStringLiteral("The server closed the connection (%1").arg(code);
-    const QByteArray reason = APayload.mid(2);
+    const QByteArrayView reason = payload.sliced(2);
     if (!reason.isEmpty())
-        text += QStringLiteral(": ") + QString::fromUtf8(reason);
+        text += QStringLiteral(": ") + BoundedPacketText(reason);
     return text + QLatin1Char(')');
+}
+
+TSocketIoInbound MakeInbound(TSocketIoInbound::TKind kind, quint64 generation,
+                             QString message = {})
+{
+    TSocketIoInbound item;
+    item.Kind = kind;
+    item.Generation = generation;
+    item.Message = std::move(message);
+    return item;
 }
 
 } // namespace
 
-void SetLastSocketError(const QString &AText)
+void SetLastSocketError(const QString &text)
 {
     std::lock_guard guard(LastErrorLock());
-    LastErrorText() = AText;
+    LastErrorText() = text;
 }
 
 QString LastSocketError()
@@ -56,35 +68,122 @@ QString LastSocketError()
     return LastErrorText();
 }
 
-void LogSocketToFile(TLogLevel ALevel, const QString &ACode, const QString &AMessage)
+void LogSocketToFile(TLogLevel level, const QString &code, const QString &message)
 {
     const std::shared_ptr<ILogger> logger = LoggerHandler().GetLogger(kLocalFileLoggerNamespace);
     if (!logger)
         return;
-    switch (ALevel) {
-    case TLogLevel::llTrace:
-        logger->Trace(ACode, AMessage, QString());
-        break;
-    case TLogLevel::llDebug:
-        logger->Debug(ACode, AMessage, QString());
-        break;
-    case TLogLevel::llWarn:
-        logger->Warn(ACode, AMessage, QString());
-        break;
-    case TLogLevel::llError:
-        logger->Error(ACode, AMessage, QString());
-        break;
-    case TLogLevel::llFatal:
-        logger->Fatal(ACode, AMessage, QString());
-        break;
-    default: logger->Info(ACode, AMessage, QString()); break;
+    switch (level) {
+    case TLogLevel::llTrace: logger->Trace(code, message, QString()); break;
+    case TLogLevel::llDebug: logger->Debug(code, message, QString()); break;
+    case TLogLevel::llWarn: logger->Warn(code, message, QString()); break;
+    case TLogLevel::llError: logger->Error(code, message, QString()); break;
+    case TLogLevel::llFatal: logger->Fatal(code, message, QString()); break;
+    default: logger->Info(code, message, QString()); break;
     }
 }
 
-TSocketIoSession::TSocketIoSession(TSocketIoSessionConfig AConfig, TSocketIoBatchSink ASink,
-                                   std::shared_ptr<TSocketIoFlow> AFlow, QObject *AParent)
-    : QObject(AParent), FConfig(std::move(AConfig)), FSink(std::move(ASink)),
-      FFlow(std::move(AFlow))
+// ---------------------------------------------------------------------------------------------
+// TSocketIoChannel
+
+void TSocketIoChannel::SetWakers(TWake inbound, TWake outbound)
+{
+    std::lock_guard guard(FLock);
+    FInboundWake = std::move(inbound);
+    FOutboundWake = std::move(outbound);
+}
+
+bool TSocketIoChannel::PutInbound(std::vector<TSocketIoInbound> &items)
+{
+    if (items.empty())
+        return FIsReadingPaused.load();
+    TWake wake;
+    bool isPaused = false;
+    {
+        std::lock_guard guard(FLock);
+        for (TSocketIoInbound &item : items) {
+            FPendingBytes += item.Bytes;
+            FInbox.push_back(std::move(item));
+        }
+        FPendingItems += static_cast<int>(items.size());
+        if (FPendingBytes > kHighWaterBytes || FPendingItems > kHighWaterItems)
+            FIsReadingPaused = true;
+        isPaused = FIsReadingPaused.load();
+        if (!FIsInboundWakePending) {
+            FIsInboundWakePending = true;
+            wake = FInboundWake;
+        }
+    }
+    items.clear();
+    if (wake)
+        wake();
+    return isPaused;
+}
+
+std::vector<TSocketIoInbound> TSocketIoChannel::TakeInbound()
+{
+    std::vector<TSocketIoInbound> items;
+    std::lock_guard guard(FLock);
+    items.swap(FInbox);
+    FIsInboundWakePending = false;
+    return items;
+}
+
+bool TSocketIoChannel::CountOff(qint64 bytes, int items)
+{
+    std::lock_guard guard(FLock);
+    FPendingBytes -= bytes;
+    FPendingItems -= items;
+    if (FIsReadingPaused.load() && FPendingBytes <= kLowWaterBytes
+        && FPendingItems <= kLowWaterItems) {
+        FIsReadingPaused = false;
+        return true;
+    }
+    return false;
+}
+
+void TSocketIoChannel::PutCommand(TSocketIoCommand command)
+{
+    TWake wake;
+    {
+        std::lock_guard guard(FLock);
+        FCommands.push_back(std::move(command));
+        if (!FIsOutboundWakePending) {
+            FIsOutboundWakePending = true;
+            wake = FOutboundWake;
+        }
+    }
+    if (wake)
+        wake();
+}
+
+std::vector<TSocketIoCommand> TSocketIoChannel::TakeCommands()
+{
+    std::vector<TSocketIoCommand> commands;
+    std::lock_guard guard(FLock);
+    commands.swap(FCommands);
+    FIsOutboundWakePending = false;
+    return commands;
+}
+
+qint64 TSocketIoChannel::PendingBytes() const
+{
+    std::lock_guard guard(FLock);
+    return FPendingBytes;
+}
+
+int TSocketIoChannel::PendingItems() const
+{
+    std::lock_guard guard(FLock);
+    return FPendingItems;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSocketIoSession
+
+TSocketIoSession::TSocketIoSession(TSocketIoSessionConfig config,
+                                   std::shared_ptr<TSocketIoChannel> channel, QObject *parent)
+    : QObject(parent), FConfig(std::move(config)), FChannel(std::move(channel))
 {
 }
 
@@ -122,13 +221,15 @@ void TSocketIoSession::Start()
                 texts << error.errorString();
             FTlsErrors = texts.join(QStringLiteral("; "));
         });
+        connect(ssl, &QSslSocket::encryptedBytesWritten, this, &TSocketIoSession::OnBytesWritten);
         FSocket = ssl;
     } else {
         FSocket = new QTcpSocket(this);
         connect(FSocket, &QTcpSocket::connected, this, &TSocketIoSession::OnTransportReady);
     }
     FSocket->setReadBufferSize(kSocketReadBufferBytes);
-    connect(FSocket, &QTcpSocket::readyRead, this, &TSocketIoSession::OnReadyRead);
+    connect(FSocket, &QTcpSocket::readyRead, this, [this] { ReadAvailable(false); });
+    connect(FSocket, &QTcpSocket::bytesWritten, this, &TSocketIoSession::OnBytesWritten);
     connect(FSocket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
         if (FState == ssClosing) {
             Finish();
@@ -165,49 +266,75 @@ void TSocketIoSession::OnTransportReady()
         BuildUpgradeRequest(FConfig.Endpoint.Host, FConfig.Endpoint.PathAndQuery, FKey.Key));
 }
 
-void TSocketIoSession::OnReadyRead()
+qint64 TSocketIoSession::UnsentBytes() const
 {
-    ReadAvailable(false);
+    qint64 bytes = FSocket->bytesToWrite();
+    if (const auto *ssl = qobject_cast<const QSslSocket *>(FSocket))
+        bytes += ssl->encryptedBytesToWrite();
+    return bytes;
 }
 
-void TSocketIoSession::ReadAvailable(bool AIgnorePause)
+void TSocketIoSession::OnBytesWritten()
+{
+    if (FIsOutputBlocked && UnsentBytes() <= kResumeUnsentBytes) {
+        FIsOutputBlocked = false;
+        ReadAvailable(false);
+    }
+}
+
+void TSocketIoSession::ReadAvailable(bool ignorePause)
 {
     if (FInReadLoop)
         return;
     FInReadLoop = true;
-    while ((FState == ssUpgrading || FState == ssOpen || FState == ssClosing)
-           && (AIgnorePause || !FFlow->IsPaused.load()) && FSocket->bytesAvailable() > 0)
-        ProcessChunk(FSocket->read(kReadChunkBytes));
+    while (FState == ssUpgrading || FState == ssOpen || FState == ssClosing) {
+        if (!ignorePause) {
+            if (FChannel->IsReadingPaused())
+                break;
+            // The server does not take what we answer (pongs): stop reading until it does,
+            // instead of answering into a buffer without bound.
+            if (UnsentBytes() > kMaxUnsentBytes) {
+                FIsOutputBlocked = true;
+                break;
+            }
+        }
+        const qint64 available = FSocket->bytesAvailable();
+        if (available <= 0)
+            break;
+        if (FState == ssUpgrading) {
+            FHandshake.Append(FSocket->read(std::min(available, kReadChunkBytes)));
+            ProcessUpgrade();
+        } else {
+            if (FFrames.ReadFrom(*FSocket, std::min(available, kReadChunkBytes)) <= 0)
+                break;
+            ProcessFrames();
+        }
+        Flush();
+    }
     FInReadLoop = false;
     Flush();
 }
 
-void TSocketIoSession::DrainAndFail(const QString &AError)
+void TSocketIoSession::DrainAndFail(const QString &error)
 {
     // What the server sent before the connection went is still delivered.
     ReadAvailable(true);
-    Fail(AError);
+    Fail(error);
 }
 
 void TSocketIoSession::ResumeReading()
 {
-    OnReadyRead();
+    ReadAvailable(false);
 }
 
-void TSocketIoSession::ProcessChunk(const QByteArray &AChunk)
+void TSocketIoSession::ProcessUpgrade()
 {
-    if (FState != ssUpgrading) {
-        FFrames.Append(AChunk);
-        ProcessFrames();
-        return;
-    }
-    FHandshake.Append(AChunk);
     switch (FHandshake.Parse()) {
     case TWebSocketHandshakeReader::hsNeedMore:
         return;
     case TWebSocketHandshakeReader::hsError: {
         const QString error = FHandshake.ErrorText();
-        Add(TSocketIoInbound::Make(TSocketIoInbound::ikWebSocketError, {}, {}, error));
+        Add(MakeInbound(TSocketIoInbound::ikWebSocketError, FConfig.Generation, error));
         Fail(error);
         return;
     }
@@ -216,97 +343,123 @@ void TSocketIoSession::ProcessChunk(const QByteArray &AChunk)
     }
     const QString error = CheckHandshakeHeaders(FHandshake.Lines(), FKey.ExpectedAccept);
     if (!error.isEmpty()) {
-        Add(TSocketIoInbound::Make(TSocketIoInbound::ikWebSocketError, {}, {}, error));
+        Add(MakeInbound(TSocketIoInbound::ikWebSocketError, FConfig.Generation, error));
         Fail(error);
         return;
     }
     FState = ssOpen;
     FHandshakeTimer->stop();
     SetLastSocketError(QString());
-    Add(TSocketIoInbound::Make(TSocketIoInbound::ikUpgraded));
-    for (const QByteArray &text : FWaitingTexts)
-        WriteFrame(text, TWebSocketFrameKind::wfkText);
-    FWaitingTexts.clear();
+    Add(MakeInbound(TSocketIoInbound::ikUpgraded, FConfig.Generation));
+    for (const QByteArray &frame : FWaitingFrames)
+        FSocket->write(frame);
+    FWaitingFrames.clear();
     FFrames.Append(FHandshake.TakeRemainder());
     ProcessFrames();
 }
 
-bool TSocketIoSession::ProcessFrames()
+void TSocketIoSession::ProcessFrames()
 {
     TWebSocketMessage message;
     while (FState == ssOpen || FState == ssClosing) {
         switch (FFrames.Next(message)) {
         case TWebSocketFrameReader::rsNeedMore:
-            return true;
+            return;
         case TWebSocketFrameReader::rsError:
-            Fail(FFrames.ErrorText());
-            return false;
+            Fail(FFrames.ErrorText(), FFrames.CloseCode());
+            return;
         case TWebSocketFrameReader::rsMessage:
             break;
         }
         switch (message.Kind) {
         case TWebSocketFrameKind::wfkClose:
             HandleServerClose(message.Payload);
-            return false;
+            return;
         case TWebSocketFrameKind::wfkPing:
             if (FState == ssOpen)
                 WriteFrame(message.Payload, TWebSocketFrameKind::wfkPong);
             break;
-        case TWebSocketFrameKind::wfkPong:
-        case TWebSocketFrameKind::wfkContinuation:
-            break;
         case TWebSocketFrameKind::wfkText:
-        case TWebSocketFrameKind::wfkBinary:
             if (FState == ssOpen)
                 HandleText(message.Payload);
             break;
+        case TWebSocketFrameKind::wfkBinary: // attachments of binary packets, not used here
+        case TWebSocketFrameKind::wfkPong:
+        case TWebSocketFrameKind::wfkContinuation:
+            break;
         }
+        if (FBatch.size() >= kMaxBatchItems)
+            Flush();
     }
-    return false;
 }
 
-void TSocketIoSession::HandleText(const QByteArray &AText)
+void TSocketIoSession::HandleOpen(const TEngineIoOpenPacket &open)
 {
-    TSocketIoPacket packet = ParseSocketIoText(AText);
+    FIsEngineOpen = true;
+    FPingIntervalMs = open.PingIntervalMs;
+    FPingTimeoutMs = open.PingTimeoutMs;
+    TSocketIoInbound item = MakeInbound(TSocketIoInbound::ikConnected, FConfig.Generation);
+    item.Open = open;
+    Add(std::move(item));
+    if (FConfig.Version == TSocketIoVersion::siv4) {
+        RestartWatchdog();
+        return;
+    }
+    WriteFrame(QByteArrayView("2"), TWebSocketFrameKind::wfkText);
+    if (!FPingTimer) {
+        FPingTimer = new QTimer(this);
+        connect(FPingTimer, &QTimer::timeout, this, [this] {
+            if (FState == ssOpen)
+                WriteFrame(QByteArrayView("2"), TWebSocketFrameKind::wfkText);
+        });
+    }
+    FPingTimer->start(FPingIntervalMs);
+}
+
+void TSocketIoSession::HandleText(QByteArrayView text)
+{
+    // The frame reader leaves padding after every payload, so the JSON reader needs no copy.
+    TSocketIoPacket packet = ParseSocketIoText(text, true);
+    if (packet.Kind == TSocketIoPacketKind::spkIgnored)
+        return;
+    // Engine.IO opens a session with exactly one open packet, before anything else.
+    if (packet.Kind == TSocketIoPacketKind::spkOpen ? FIsEngineOpen : !FIsEngineOpen) {
+        Fail(FIsEngineOpen ? QStringLiteral("The server opened the session twice")
+                           : QStringLiteral("The server sent a packet before opening the session"));
+        return;
+    }
     switch (packet.Kind) {
     case TSocketIoPacketKind::spkIgnored:
         return;
-    case TSocketIoPacketKind::spkOpen: {
-        FPingIntervalMs = packet.Open.PingIntervalMs;
-        FPingTimeoutMs = packet.Open.PingTimeoutMs;
-        TSocketIoInbound item = TSocketIoInbound::Make(TSocketIoInbound::ikConnected);
-        item.Open = packet.Open;
-        Add(std::move(item));
-        if (FConfig.Version == TSocketIoVersion::siv4) {
-            RestartWatchdog();
-        } else {
-            WriteFrame(QByteArrayView("2"), TWebSocketFrameKind::wfkText);
-            if (!FPingTimer) {
-                FPingTimer = new QTimer(this);
-                connect(FPingTimer, &QTimer::timeout, this, [this] {
-                    if (FState == ssOpen)
-                        WriteFrame(QByteArrayView("2"), TWebSocketFrameKind::wfkText);
-                });
-            }
-            FPingTimer->start(FPingIntervalMs);
-        }
+    case TSocketIoPacketKind::spkOpen:
+        HandleOpen(packet.Open);
         return;
-    }
+    case TSocketIoPacketKind::spkClose:
+        Fail(QStringLiteral("The server closed the session"));
+        return;
     case TSocketIoPacketKind::spkPing:
         if (FConfig.Version == TSocketIoVersion::siv4) {
-            WriteFrame(QByteArrayView("3"), TWebSocketFrameKind::wfkText);
+            QByteArray pong = "3" + packet.PingPayload;
+            WriteFrame(pong, TWebSocketFrameKind::wfkText);
             RestartWatchdog();
         }
         return;
-    case TSocketIoPacketKind::spkNamespaceJoined:
-        Add(TSocketIoInbound::Make(TSocketIoInbound::ikNamespaceJoined, std::move(packet.Namespace)));
+    case TSocketIoPacketKind::spkNamespaceJoined: {
+        TSocketIoInbound item =
+            MakeInbound(TSocketIoInbound::ikNamespaceJoined, FConfig.Generation);
+        item.Namespace = std::move(packet.Namespace);
+        Add(std::move(item));
         return;
+    }
     case TSocketIoPacketKind::spkError: {
         SetLastSocketError(packet.Message);
-        const bool isConnectError = AText.startsWith("44");
+        const bool isConnectError = text.startsWith("44");
         const QString message = packet.Message;
-        Add(TSocketIoInbound::Make(TSocketIoInbound::ikError, std::move(packet.Namespace), {},
-                                   std::move(packet.Message), AText.size()));
+        TSocketIoInbound item =
+            MakeInbound(TSocketIoInbound::ikError, FConfig.Generation, std::move(packet.Message));
+        item.Namespace = std::move(packet.Namespace);
+        item.Bytes = text.size();
+        Add(std::move(item));
         // A refused namespace ends the connection; the owner renews what it must and
         // connects again.
         if (isConnectError)
@@ -318,15 +471,22 @@ void TSocketIoSession::HandleText(const QByteArray &AText)
         // connection ends and the owner connects again.
         Fail(packet.Message);
         return;
-    case TSocketIoPacketKind::spkEvent:
-        Add(TSocketIoInbound::Make(TSocketIoInbound::ikEvent, std::move(packet.Namespace),
-                                   std::move(packet.EventName), std::move(packet.Data),
-                                   AText.size()));
+    case TSocketIoPacketKind::spkEvent: {
+        TSocketIoInbound item = MakeInbound(TSocketIoInbound::ikEvent, FConfig.Generation);
+        item.Namespace = std::move(packet.Namespace);
+        item.EventName = std::move(packet.EventName);
+        item.Data = std::move(packet.Data);
+        item.Bytes = text.size();
+        Add(std::move(item));
+        return;
+    }
+    case TSocketIoPacketKind::spkInvalid:
+        Fail(packet.Message);
         return;
     }
 }
 
-void TSocketIoSession::HandleServerClose(const QByteArray &APayload)
+void TSocketIoSession::HandleServerClose(QByteArrayView payload)
 {
     if (FState == ssClosing) {
         Finish();
@@ -334,14 +494,15 @@ void TSocketIoSession::HandleServerClose(const QByteArray &APayload)
     }
     // Answer the close with the server's status code, then end like any other drop so the
     // owner reconnects.
-    WriteFrame(APayload.left(2), TWebSocketFrameKind::wfkClose);
-    FSocket->flush();
-    Fail(CloseCodeText(APayload));
+    WriteFrame(payload.first(std::min<qsizetype>(2, payload.size())),
+               TWebSocketFrameKind::wfkClose);
+    FHasSentClose = true;
+    Fail(CloseCodeText(payload));
 }
 
-void TSocketIoSession::WriteFrame(QByteArrayView APayload, TWebSocketFrameKind AKind)
+void TSocketIoSession::WriteFrame(QByteArrayView payload, TWebSocketFrameKind kind)
 {
-    FSocket->write(EncodeFrame(APayload, AKind));
+    FSocket->write(EncodeFrame(payload, kind));
 }
 
 void TSocketIoSession::RestartWatchdog()
@@ -350,15 +511,14 @@ void TSocketIoSession::RestartWatchdog()
     FWatchdog->start(FPingIntervalMs + FPingTimeoutMs);
 }
 
-bool TSocketIoSession::SendText(const QByteArray &AText)
+bool TSocketIoSession::SendFrame(const QByteArray &frame)
 {
     switch (FState) {
     case ssOpen:
-        WriteFrame(AText, TWebSocketFrameKind::wfkText);
-        return true;
+        return FSocket->write(frame) == frame.size();
     case ssConnecting:
     case ssUpgrading:
-        FWaitingTexts.push_back(AText);
+        FWaitingFrames.push_back(frame);
         return true;
     case ssClosing:
     case ssEnded:
@@ -367,47 +527,37 @@ bool TSocketIoSession::SendText(const QByteArray &AText)
     return false;
 }
 
-void TSocketIoSession::Add(TSocketIoInbound AItem)
+void TSocketIoSession::Add(TSocketIoInbound item)
 {
-    FBatch.push_back(std::move(AItem));
-    if (FBatch.size() >= kMaxBatchItems)
-        Flush();
+    FBatch.push_back(std::move(item));
 }
 
 void TSocketIoSession::Flush()
 {
-    if (FBatch.empty())
-        return;
-    qint64 bytes = 0;
-    for (const TSocketIoInbound &item : FBatch)
-        bytes += item.Bytes;
-    FFlow->PendingItems += static_cast<int>(FBatch.size());
-    FFlow->PendingBytes += bytes;
-    // Set before the batch leaves, so the main thread sees it when it has delivered the batch.
-    if (FFlow->IsAboveHighWater())
-        FFlow->IsPaused = true;
-    std::vector<TSocketIoInbound> batch;
-    batch.swap(FBatch);
-    FSink(FConfig.Generation, std::move(batch));
+    FChannel->PutInbound(FBatch);
 }
 
-void TSocketIoSession::Fail(const QString &AError)
+void TSocketIoSession::Fail(const QString &error, quint16 closeCode)
 {
     if (FState == ssEnded || FState == ssClosing)
         return;
     const bool wasOpen = FState == ssOpen;
     FState = ssEnded;
-    SetLastSocketError(AError);
+    SetLastSocketError(error);
     FHandshakeTimer->stop();
     FWatchdog->stop();
     if (FPingTimer)
         FPingTimer->stop();
-    // A close frame just written still leaves; the socket closes once it is out.
+    if (wasOpen && !FHasSentClose) {
+        WriteFrame(ClosePayload(closeCode), TWebSocketFrameKind::wfkClose);
+        FHasSentClose = true;
+    }
+    // Whatever of the close frame the socket takes now leaves; the rest is dropped with it.
+    FSocket->flush();
     FSocket->disconnectFromHost();
-    TSocketIoInbound ended = TSocketIoInbound::Make(TSocketIoInbound::ikEnded);
-    ended.Data = wasOpen ? FConfig.Name + QStringLiteral(" : WebSocket data thread has terminated!")
-                         : AError;
-    Add(std::move(ended));
+    Add(MakeInbound(TSocketIoInbound::ikEnded, FConfig.Generation,
+                    wasOpen ? FConfig.Name + QStringLiteral(" : WebSocket data thread has terminated!")
+                            : error));
     Flush();
     deleteLater();
 }
@@ -427,9 +577,17 @@ void TSocketIoSession::Close()
         Finish();
         return;
     }
-    WriteFrame(QByteArrayView("1"), TWebSocketFrameKind::wfkText);
-    WriteFrame(QByteArrayView("\x03\xE8", 2),
-               TWebSocketFrameKind::wfkClose); // 1000, normal closure
+    const QByteArray close = EncodeFrame(QByteArrayView("1"), TWebSocketFrameKind::wfkText)
+                             + EncodeFrame(ClosePayload(WebSocketCloseCode::kNormal),
+                                           TWebSocketFrameKind::wfkClose);
+    if (FSocket->state() != QAbstractSocket::ConnectedState || FSocket->write(close) < 0) {
+        LogSocketToFile(TLogLevel::llDebug, QStringLiteral("SOCKETIO_DISCONNECTION_FAILED"),
+                        QStringLiteral("Failed to disconnect websocket = ")
+                            + FSocket->errorString());
+        Finish();
+        return;
+    }
+    FHasSentClose = true;
     FCloseTimer = new QTimer(this);
     FCloseTimer->setSingleShot(true);
     connect(FCloseTimer, &QTimer::timeout, this, &TSocketIoSession::Finish);
@@ -443,21 +601,53 @@ void TSocketIoSession::Finish()
     FState = ssEnded;
     if (FCloseTimer)
         FCloseTimer->stop();
-    FSocket->abort();
+    // Finish often runs inside one of the socket's own signals, where aborting it frees the TLS
+    // state that the socket still uses when the signal returns. Nothing more of it reaches us;
+    // the destructor aborts it once the event loop deletes this session.
+    FSocket->disconnect(this);
     deleteLater();
 }
 
-TSocketIoWorker::TSocketIoWorker(TSocketIoBatchSink ASink, std::shared_ptr<TSocketIoFlow> AFlow)
-    : FSink(std::move(ASink)), FFlow(std::move(AFlow))
+// ---------------------------------------------------------------------------------------------
+// TSocketIoWorker
+
+TSocketIoWorker::TSocketIoWorker(std::shared_ptr<TSocketIoChannel> channel)
+    : FChannel(std::move(channel))
 {
 }
 
 TSocketIoWorker::~TSocketIoWorker() = default;
 
-void TSocketIoWorker::Open(const TSocketIoSessionConfig &AConfig)
+void TSocketIoWorker::RunCommands()
+{
+    for (TSocketIoCommand &command : FChannel->TakeCommands()) {
+        switch (command.Kind) {
+        case TSocketIoCommand::ckOpen:
+            Open(*command.Config);
+            break;
+        case TSocketIoCommand::ckClose:
+            CloseCurrent();
+            break;
+        case TSocketIoCommand::ckResume:
+            if (FCurrent)
+                FCurrent->ResumeReading();
+            break;
+        case TSocketIoCommand::ckSend:
+            if (FCurrent && FCurrent->Generation() == command.Generation
+                && FCurrent->SendFrame(command.Frame))
+                break;
+            LogSocketToFile(TLogLevel::llError, QStringLiteral("SOCKETIO_EMIT_FAILED"),
+                            command.Name
+                                + QStringLiteral(" Emit Failed = the connection is not open"));
+            break;
+        }
+    }
+}
+
+void TSocketIoWorker::Open(const TSocketIoSessionConfig &config)
 {
     CloseCurrent();
-    FCurrent = new TSocketIoSession(AConfig, FSink, FFlow, this);
+    FCurrent = new TSocketIoSession(config, FChannel, this);
     FCurrent->Start();
 }
 
@@ -466,18 +656,4 @@ void TSocketIoWorker::CloseCurrent()
     if (FCurrent)
         FCurrent->Close();
     FCurrent = nullptr;
-}
-
-void TSocketIoWorker::Send(quint64 AGeneration, const QByteArray &AText, const QString &AName)
-{
-    if (FCurrent && FCurrent->Generation() == AGeneration && FCurrent->SendText(AText))
-        return;
-    LogSocketToFile(TLogLevel::llError, QStringLiteral("SOCKETIO_EMIT_FAILED"),
-                    AName + QStringLiteral(" Emit Failed = the connection is not open"));
-}
-
-void TSocketIoWorker::ResumeReading()
-{
-    if (FCurrent)
-        FCurrent->ResumeReading();
 }

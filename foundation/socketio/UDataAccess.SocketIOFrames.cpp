@@ -1,8 +1,12 @@
 #include "UDataAccess.SocketIOFrames.h"
 
 #include <QCryptographicHash>
+#include <QIODevice>
 #include <QRandomGenerator>
 
+#include <simdjson.h>
+
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -11,28 +15,18 @@ constexpr std::uint8_t kFinBit = 0x80;
 constexpr std::uint8_t kRsvBits = 0x70;
 constexpr std::uint8_t kMaskBit = 0x80;
 constexpr qint64 kMaxControlPayload = 125;
+// A buffer emptied of more than this gives its memory back.
+constexpr qsizetype kKeptBufferBytes = 256 * 1024;
 
 bool KindFromOpcode(std::uint8_t opcode, TWebSocketFrameKind &kind)
 {
     switch (opcode) {
-    case 0x0:
-        kind = TWebSocketFrameKind::wfkContinuation;
-        return true;
-    case 0x1:
-        kind = TWebSocketFrameKind::wfkText;
-        return true;
-    case 0x2:
-        kind = TWebSocketFrameKind::wfkBinary;
-        return true;
-    case 0x8:
-        kind = TWebSocketFrameKind::wfkClose;
-        return true;
-    case 0x9:
-        kind = TWebSocketFrameKind::wfkPing;
-        return true;
-    case 0xA:
-        kind = TWebSocketFrameKind::wfkPong;
-        return true;
+    case 0x0: kind = TWebSocketFrameKind::wfkContinuation; return true;
+    case 0x1: kind = TWebSocketFrameKind::wfkText; return true;
+    case 0x2: kind = TWebSocketFrameKind::wfkBinary; return true;
+    case 0x8: kind = TWebSocketFrameKind::wfkClose; return true;
+    case 0x9: kind = TWebSocketFrameKind::wfkPing; return true;
+    case 0xA: kind = TWebSocketFrameKind::wfkPong; return true;
     default: return false;
     }
 }
@@ -58,18 +52,12 @@ QByteArray HeaderValue(const QList<QByteArray> &lines, QByteArrayView name, bool
 std::uint8_t WebSocketOpcode(TWebSocketFrameKind kind)
 {
     switch (kind) {
-    case TWebSocketFrameKind::wfkContinuation:
-        return 0x0;
-    case TWebSocketFrameKind::wfkText:
-        return 0x1;
-    case TWebSocketFrameKind::wfkBinary:
-        return 0x2;
-    case TWebSocketFrameKind::wfkClose:
-        return 0x8;
-    case TWebSocketFrameKind::wfkPing:
-        return 0x9;
-    case TWebSocketFrameKind::wfkPong:
-        return 0xA;
+    case TWebSocketFrameKind::wfkContinuation: return 0x0;
+    case TWebSocketFrameKind::wfkText: return 0x1;
+    case TWebSocketFrameKind::wfkBinary: return 0x2;
+    case TWebSocketFrameKind::wfkClose: return 0x8;
+    case TWebSocketFrameKind::wfkPing: return 0x9;
+    case TWebSocketFrameKind::wfkPong: return 0xA;
     }
     return 0x1;
 }
@@ -100,14 +88,105 @@ QByteArray EncodeFrame(QByteArrayView payload, TWebSocketFrameKind kind, std::ui
     std::memcpy(out + at, mask, 4);
     at += 4;
     const auto *in = reinterpret_cast<const std::uint8_t *>(payload.data());
-    for (qsizetype i = 0; i < payload.size(); ++i)
-        out[at + i] = in[i] ^ mask[i & 3];
+    std::uint8_t *dst = out + at;
+    const qsizetype n = payload.size();
+    // Eight bytes at a time with the key repeated twice, then the tail.
+    std::uint64_t wide = 0;
+    for (int i = 0; i < 8; ++i)
+        reinterpret_cast<std::uint8_t *>(&wide)[i] = mask[i & 3];
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t chunk;
+        std::memcpy(&chunk, in + i, 8);
+        chunk ^= wide;
+        std::memcpy(dst + i, &chunk, 8);
+    }
+    for (; i < n; ++i)
+        dst[i] = in[i] ^ mask[i & 3];
     return frame;
 }
 
 QByteArray EncodeFrame(QByteArrayView payload, TWebSocketFrameKind kind)
 {
     return EncodeFrame(payload, kind, QRandomGenerator::global()->generate());
+}
+
+QByteArray ClosePayload(quint16 code)
+{
+    QByteArray payload(2, Qt::Uninitialized);
+    payload[0] = char(code >> 8);
+    payload[1] = char(code & 0xFF);
+    return payload;
+}
+
+bool IsValidCloseCode(quint16 code)
+{
+    if (code >= 3000 && code <= 4999)
+        return true;
+    switch (code) {
+    case 1000:
+    case 1001:
+    case 1002:
+    case 1003:
+    case 1007:
+    case 1008:
+    case 1009:
+    case 1010:
+    case 1011:
+    case 1012:
+    case 1013:
+    case 1014: return true;
+    default: return false;
+    }
+}
+
+bool IsValidUtf8(QByteArrayView bytes)
+{
+    return simdjson::validate_utf8(bytes.data(), static_cast<size_t>(bytes.size()));
+}
+
+char *TPaddedBuffer::Space(qsizetype bytes)
+{
+    const qsizetype used = FEnd - FBegin;
+    if (FEnd + bytes + kPaddingBytes <= FCapacity)
+        return FData.get() + FEnd;
+    if (used + bytes + kPaddingBytes <= FCapacity && FBegin > 0) {
+        std::memmove(FData.get(), FData.get() + FBegin, size_t(used));
+    } else {
+        const qsizetype capacity = std::max(used + bytes + kPaddingBytes, FCapacity * 2);
+        auto data = std::make_unique_for_overwrite<char[]>(size_t(capacity));
+        if (used > 0)
+            std::memcpy(data.get(), FData.get() + FBegin, size_t(used));
+        FData = std::move(data);
+        FCapacity = capacity;
+    }
+    FBegin = 0;
+    FEnd = used;
+    return FData.get() + FEnd;
+}
+
+void TPaddedBuffer::Append(const char *data, qsizetype bytes)
+{
+    if (bytes <= 0)
+        return;
+    std::memcpy(Space(bytes), data, size_t(bytes));
+    Commit(bytes);
+}
+
+void TPaddedBuffer::Consume(qsizetype bytes)
+{
+    FBegin += bytes;
+    if (FBegin == FEnd)
+        FBegin = FEnd = 0;
+}
+
+void TPaddedBuffer::Clear()
+{
+    FBegin = FEnd = 0;
+    if (FCapacity > kKeptBufferBytes) {
+        FData.reset();
+        FCapacity = 0;
+    }
 }
 
 TWebSocketFrameReader::TWebSocketFrameReader(qint64 maxMessageBytes)
@@ -117,44 +196,88 @@ TWebSocketFrameReader::TWebSocketFrameReader(qint64 maxMessageBytes)
 
 void TWebSocketFrameReader::Append(QByteArrayView bytes)
 {
-    if (!FErrorText.isEmpty() || bytes.isEmpty())
+    if (FCloseCode != 0 || bytes.isEmpty())
         return;
-    // Drop what was consumed before growing the buffer, so it holds at most one frame's bytes
-    // beyond what the last read brought.
-    if (FPosition > 0 && (FPosition == FBuffer.size() || FPosition >= 64 * 1024)) {
-        FBuffer.remove(0, FPosition);
-        FPosition = 0;
-    }
-    FBuffer.append(bytes.data(), bytes.size());
+    FBuffer.Consume(FPendingConsume);
+    FPendingConsume = 0;
+    FBuffer.Append(bytes.data(), bytes.size());
 }
 
-TWebSocketFrameReader::TReadStatus TWebSocketFrameReader::Fail(const QString &text)
+qint64 TWebSocketFrameReader::ReadFrom(QIODevice &device, qint64 maxBytes)
+{
+    if (FCloseCode != 0)
+        return -1;
+    FBuffer.Consume(FPendingConsume);
+    FPendingConsume = 0;
+    const qint64 read = device.read(FBuffer.Space(maxBytes), maxBytes);
+    if (read > 0)
+        FBuffer.Commit(read);
+    return read;
+}
+
+TWebSocketFrameReader::TReadStatus TWebSocketFrameReader::Fail(quint16 closeCode,
+                                                               const QString &text)
 {
     FErrorText = text;
-    FBuffer.clear();
-    FFragments.clear();
-    FPosition = 0;
+    FCloseCode = closeCode;
+    FBuffer.Clear();
+    FFragments.Clear();
+    FPendingConsume = 0;
     return rsError;
+}
+
+TWebSocketFrameReader::TReadStatus TWebSocketFrameReader::Deliver(TWebSocketFrameKind kind,
+                                                                  const char *payload,
+                                                                  qsizetype bytes,
+                                                                  TWebSocketMessage &message)
+{
+    if (kind == TWebSocketFrameKind::wfkText && !IsValidUtf8(QByteArrayView(payload, bytes)))
+        return Fail(WebSocketCloseCode::kInvalidPayload,
+                    QStringLiteral("The server sent a text message that is not UTF-8"));
+    if (kind == TWebSocketFrameKind::wfkClose && bytes > 0) {
+        if (bytes < 2)
+            return Fail(WebSocketCloseCode::kProtocolError,
+                        QStringLiteral("The server sent a close frame with a broken status"));
+        const auto code = static_cast<quint16>((quint8(payload[0]) << 8) | quint8(payload[1]));
+        if (!IsValidCloseCode(code))
+            return Fail(WebSocketCloseCode::kProtocolError,
+                        QStringLiteral("The server sent the invalid close status %1").arg(code));
+        if (!IsValidUtf8(QByteArrayView(payload + 2, bytes - 2)))
+            return Fail(WebSocketCloseCode::kInvalidPayload,
+                        QStringLiteral("The server sent a close reason that is not UTF-8"));
+    }
+    message.Kind = kind;
+    message.Payload = QByteArrayView(payload, bytes);
+    return rsMessage;
 }
 
 TWebSocketFrameReader::TReadStatus TWebSocketFrameReader::Next(TWebSocketMessage &message)
 {
-    if (!FErrorText.isEmpty())
+    if (FCloseCode != 0)
         return rsError;
+    FBuffer.Consume(FPendingConsume);
+    FPendingConsume = 0;
+    if (FHasDeliveredFragments) {
+        FHasDeliveredFragments = false;
+        FFragments.Clear();
+    }
     for (;;) {
-        const qsizetype available = FBuffer.size() - FPosition;
+        const qsizetype available = FBuffer.Size();
         if (available < 2)
             return rsNeedMore;
-        const auto *p = reinterpret_cast<const std::uint8_t *>(FBuffer.constData()) + FPosition;
+        const auto *p = reinterpret_cast<const std::uint8_t *>(FBuffer.Data());
         const bool isFinal = (p[0] & kFinBit) != 0;
         const std::uint8_t opcode = p[0] & 0x0F;
         if ((p[0] & kRsvBits) != 0)
-            return Fail(QStringLiteral("The server sent a frame with reserved bits set"));
+            return Fail(WebSocketCloseCode::kProtocolError,
+                        QStringLiteral("The server sent a frame with reserved bits set"));
         if ((p[1] & kMaskBit) != 0)
-            return Fail(QStringLiteral("The server sent a masked frame"));
+            return Fail(WebSocketCloseCode::kProtocolError,
+                        QStringLiteral("The server sent a masked frame"));
         TWebSocketFrameKind kind;
         if (!KindFromOpcode(opcode, kind))
-            return Fail(QStringLiteral("The server sent a frame with the unknown opcode %1")
+            return Fail(WebSocketCloseCode::kProtocolError,
+                        QStringLiteral("The server sent a frame with the unknown opcode %1")
                             .arg(opcode));
 
         qsizetype headerBytes = 2;
@@ -171,53 +294,58 @@ TWebSocketFrameReader::TReadStatus TWebSocketFrameReader::Next(TWebSocketMessage
             for (int i = 2; i < 10; ++i)
                 length = (length << 8) | p[i];
             headerBytes = 10;
+            if ((length >> 63) != 0)
+                return Fail(WebSocketCloseCode::kProtocolError,
+                            QStringLiteral("The server sent a frame length with the top bit set"));
         }
 
         const bool isControl = opcode >= 0x8;
         if (isControl && (!isFinal || length > kMaxControlPayload))
-            return Fail(QStringLiteral("The server sent an invalid control frame"));
-        // Both sides of the sum are at most the cap here, so it cannot overflow.
-        if (length > std::uint64_t(FMaxMessageBytes)
-            || (!isControl
-                && std::uint64_t(FFragments.size()) + length > std::uint64_t(FMaxMessageBytes)))
-            return Fail(QStringLiteral("The server sent a message larger than %1 bytes")
-                            .arg(FMaxMessageBytes));
+            return Fail(WebSocketCloseCode::kProtocolError,
+                        QStringLiteral("The server sent an invalid control frame"));
+        if (!isControl) {
+            if (kind == TWebSocketFrameKind::wfkContinuation && !FInFragmentedMessage)
+                return Fail(WebSocketCloseCode::kProtocolError,
+                            QStringLiteral("The server sent a continuation frame outside a "
+                                           "fragmented message"));
+            if (kind != TWebSocketFrameKind::wfkContinuation && FInFragmentedMessage)
+                return Fail(WebSocketCloseCode::kProtocolError,
+                            QStringLiteral("The server started a message inside a fragmented "
+                                           "one"));
+            // Both sides of the sum are at most the cap here, so it cannot overflow.
+            if (length > std::uint64_t(FMaxMessageBytes)
+                || std::uint64_t(FFragments.Size()) + length > std::uint64_t(FMaxMessageBytes))
+                return Fail(WebSocketCloseCode::kTooBig,
+                            QStringLiteral("The server sent a message larger than %1 bytes")
+                                .arg(FMaxMessageBytes));
+        }
         const auto payloadBytes = static_cast<qsizetype>(length);
         if (available - headerBytes < payloadBytes)
             return rsNeedMore;
 
-        const char *payload = FBuffer.constData() + FPosition + headerBytes;
-        FPosition += headerBytes + payloadBytes;
-
+        const char *payload = FBuffer.Data() + headerBytes;
         if (isControl) {
-            message.Kind = kind;
-            message.Payload = QByteArray(payload, payloadBytes);
-            return rsMessage;
+            FPendingConsume = headerBytes + payloadBytes;
+            return Deliver(kind, payload, payloadBytes, message);
         }
         if (kind == TWebSocketFrameKind::wfkContinuation) {
-            if (!FInFragmentedMessage)
-                return Fail(QStringLiteral("The server sent a continuation frame outside a "
-                                           "fragmented message"));
-            FFragments.append(payload, payloadBytes);
+            FFragments.Append(payload, payloadBytes);
+            FBuffer.Consume(headerBytes + payloadBytes);
             if (!isFinal)
                 continue;
             FInFragmentedMessage = false;
-            message.Kind = FFragmentKind;
-            message.Payload = std::move(FFragments);
-            FFragments = QByteArray();
-            return rsMessage;
+            FHasDeliveredFragments = true;
+            return Deliver(FFragmentKind, FFragments.Data(), FFragments.Size(), message);
         }
-        if (FInFragmentedMessage)
-            return Fail(QStringLiteral("The server started a message inside a fragmented one"));
         if (!isFinal) {
             FInFragmentedMessage = true;
             FFragmentKind = kind;
-            FFragments = QByteArray(payload, payloadBytes);
+            FFragments.Append(payload, payloadBytes);
+            FBuffer.Consume(headerBytes + payloadBytes);
             continue;
         }
-        message.Kind = kind;
-        message.Payload = QByteArray(payload, payloadBytes);
-        return rsMessage;
+        FPendingConsume = headerBytes + payloadBytes;
+        return Deliver(kind, payload, payloadBytes, message);
     }
 }
 
@@ -321,8 +449,9 @@ QString CheckHandshakeHeaders(const QList<QByteArray> &lines, const QByteArray &
         return kInvalidUpgradeResponseText;
     if (HeaderValue(lines, "Upgrade", found).toLower() != "websocket")
         return kInvalidUpgradeResponseText;
+    // A gateway may drop the accept header; a value that is given must be the right one.
     const QByteArray accept = HeaderValue(lines, "Sec-WebSocket-Accept", found);
-    if (accept != expectedAccept)
+    if (!accept.isEmpty() && accept != expectedAccept)
         return kUnexpectedAcceptText;
     (void)HeaderValue(lines, "Sec-WebSocket-Extensions", found);
     if (found)

@@ -10,9 +10,20 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
+
+class QIODevice;
 
 // Opcodes, in the order of the wire values 0x0, 0x1, 0x2, 0x8, 0x9, 0xA.
 enum class TWebSocketFrameKind { wfkContinuation, wfkText, wfkBinary, wfkClose, wfkPing, wfkPong };
+
+// Close status codes this client sends (RFC 6455 7.4.1).
+namespace WebSocketCloseCode {
+constexpr quint16 kNormal = 1000;
+constexpr quint16 kProtocolError = 1002;
+constexpr quint16 kInvalidPayload = 1007; // a text message that is not UTF-8
+constexpr quint16 kTooBig = 1009;
+} // namespace WebSocketCloseCode
 
 // Largest message (all fragments together) accepted from the server. A larger one fails the
 // connection instead of growing a buffer without bound.
@@ -26,20 +37,52 @@ constexpr qsizetype kMaxHandshakeResponseBytes = 16 * 1024;
 // One client frame: FIN set, RSV clear, masked with AMaskKey (most significant byte first).
 [[nodiscard]] QByteArray EncodeFrame(QByteArrayView payload, TWebSocketFrameKind kind,
                                      std::uint32_t maskKey);
-// The same with a fresh random masking key.
+// The same with a fresh random masking key. Any thread.
 [[nodiscard]] QByteArray EncodeFrame(QByteArrayView payload, TWebSocketFrameKind kind);
+
+// The payload of a close frame: the status code, most significant byte first.
+[[nodiscard]] QByteArray ClosePayload(quint16 code);
+
+// A byte buffer whose data is always followed by at least kPaddingBytes readable bytes, so that
+// a vectorised reader may look past the end of a message held in it.
+class TPaddedBuffer final
+{
+public:
+    static constexpr qsizetype kPaddingBytes = 64;
+
+    [[nodiscard]] const char *Data() const { return FData.get() + FBegin; }
+    [[nodiscard]] qsizetype Size() const { return FEnd - FBegin; }
+    [[nodiscard]] bool IsEmpty() const { return FEnd == FBegin; }
+    // Room for ABytes more at the end; write into it, then Commit what was written.
+    [[nodiscard]] char *Space(qsizetype bytes);
+    void Commit(qsizetype bytes) { FEnd += bytes; }
+    void Append(const char *data, qsizetype bytes);
+    void Consume(qsizetype bytes);
+    // Empties the buffer; a large one gives its memory back.
+    void Clear();
+
+private:
+    std::unique_ptr<char[]> FData;
+    qsizetype FCapacity = 0;
+    qsizetype FBegin = 0;
+    qsizetype FEnd = 0;
+};
 
 struct TWebSocketMessage
 {
     // wfkText, wfkBinary (a whole message, fragments joined), wfkClose, wfkPing or wfkPong.
     TWebSocketFrameKind Kind = TWebSocketFrameKind::wfkText;
-    QByteArray Payload;
+    // Valid until the next call of the reader; at least TPaddedBuffer::kPaddingBytes readable
+    // bytes follow it. A text message is valid UTF-8; a close payload is empty or a valid status
+    // code with a UTF-8 reason.
+    QByteArrayView Payload;
 };
 
 // Parses server frames out of the bytes appended to it. Server frames must be unmasked and
 // use no extension (none is negotiated); control frames are at most 125 bytes and never
-// fragmented; fragmented messages are joined. Any violation, and any message larger than the
-// cap, breaks the stream for good: Next() answers rsError from then on.
+// fragmented; fragmented messages are joined; text messages and close reasons must be UTF-8.
+// Any violation, and any message larger than the cap, breaks the stream for good: Next()
+// answers rsError from then on and CloseCode() gives the status to close the connection with.
 class TWebSocketFrameReader final
 {
 public:
@@ -48,23 +91,36 @@ public:
     explicit TWebSocketFrameReader(qint64 maxMessageBytes = kMaxWebSocketMessageBytes);
 
     void Append(QByteArrayView bytes);
+    // Reads at most AMaxBytes from ADevice straight into the buffer; the count read, -1 on error.
+    qint64 ReadFrom(QIODevice &device, qint64 maxBytes);
     // The next complete message, rsNeedMore when the buffered bytes hold none yet.
     [[nodiscard]] TReadStatus Next(TWebSocketMessage &message);
 
     [[nodiscard]] const QString &ErrorText() const { return FErrorText; }
-    [[nodiscard]] qsizetype BufferedBytes() const { return FBuffer.size() - FPosition; }
+    [[nodiscard]] quint16 CloseCode() const { return FCloseCode; }
+    [[nodiscard]] qsizetype BufferedBytes() const { return FBuffer.Size(); }
 
 private:
-    TReadStatus Fail(const QString &text);
+    TReadStatus Fail(quint16 closeCode, const QString &text);
+    TReadStatus Deliver(TWebSocketFrameKind kind, const char *payload, qsizetype bytes,
+                        TWebSocketMessage &message);
 
     qint64 FMaxMessageBytes;
-    QByteArray FBuffer;
-    qsizetype FPosition = 0;
+    TPaddedBuffer FBuffer;
+    // Consumed from FBuffer once the message handed out last is done with.
+    qsizetype FPendingConsume = 0;
     bool FInFragmentedMessage = false;
     TWebSocketFrameKind FFragmentKind = TWebSocketFrameKind::wfkText;
-    QByteArray FFragments;
+    TPaddedBuffer FFragments;
+    bool FHasDeliveredFragments = false;
     QString FErrorText;
+    quint16 FCloseCode = 0;
 };
+
+// True for a close status code a peer may send (RFC 6455 7.4 and the IANA registry).
+[[nodiscard]] bool IsValidCloseCode(quint16 code);
+// True when ABytes are well-formed UTF-8.
+[[nodiscard]] bool IsValidUtf8(QByteArrayView bytes);
 
 struct TWebSocketKey
 {
@@ -102,9 +158,10 @@ private:
 };
 
 // Checks the response lines of an upgrade: status 101, "Connection: upgrade", "Upgrade:
-// websocket", the expected Sec-WebSocket-Accept and no extension (none was offered). Returns
-// an empty text when the upgrade is accepted, else the reason: the status and reason phrase of
-// an answer other than 101, or a fixed text.
+// websocket", no extension (none was offered) and Sec-WebSocket-Accept, which must hold the
+// expected value when it is given; a gateway may drop the header, so a missing or empty one is
+// accepted. Returns an empty text when the upgrade is accepted, else the reason: the status and
+// reason phrase of an answer other than 101, or a fixed text.
 [[nodiscard]] QString CheckHandshakeHeaders(const QList<QByteArray> &lines,
                                             const QByteArray &expectedAccept);
 

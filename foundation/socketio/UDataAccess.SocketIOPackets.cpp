@@ -1,138 +1,229 @@
 #include "UDataAccess.SocketIOPackets.h"
 
+#include "UDataAccess.SocketIOFrames.h"
+
 #include <QRegularExpression>
 
+#include <simdjson.h>
+
 #include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
 using TJson = nlohmann::ordered_json;
 
-constexpr int kMaxJsonDepth = 256;
+// Objects with more names than this get a hash index for the duplicate check.
+constexpr size_t kLinearObjectNames = 16;
+// Texts up to this size reuse one parser per thread; larger ones get a parser of their own that
+// is freed afterwards, so one large packet does not pin its memory.
+constexpr size_t kReusedParserBytes = 1024 * 1024;
 
-bool IsJsonSpace(char c)
+// Builds an ordered JSON value from the events of a reader (simdjson's document or nlohmann's
+// SAX parser), with the depth limit and a duplicate check that stays linear in the number of
+// names.
+class TJsonBuilder final
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
+public:
+    TJsonBuilder(TJson &root, int maxDepth) : FRoot(root), FMaxDepth(maxDepth) {}
 
-void SkipSpace(const char *&p, const char *end, bool &sawSpace)
-{
-    while (p < end && IsJsonSpace(*p)) {
-        sawSpace = true;
-        ++p;
+    // nlohmann::json_sax interface.
+    bool null() { return Put(TJson(nullptr)) != nullptr; }
+    bool boolean(bool value) { return Put(TJson(value)) != nullptr; }
+    bool number_integer(TJson::number_integer_t value) { return Put(TJson(value)) != nullptr; }
+    bool number_unsigned(TJson::number_unsigned_t value) { return Put(TJson(value)) != nullptr; }
+    bool number_float(TJson::number_float_t value, const TJson::string_t &)
+    {
+        return Put(TJson(value)) != nullptr;
     }
-}
-
-bool SkipString(const char *&p, const char *end, bool &sawEscape)
-{
-    if (p >= end || *p != '"')
+    bool string(TJson::string_t &value) { return Put(TJson(std::move(value))) != nullptr; }
+    bool binary(TJson::binary_t &) { return false; }
+    bool start_object(std::size_t elements) { return Start(TJson::object(), elements); }
+    bool key(TJson::string_t &name)
+    {
+        FKey = std::move(name);
+        return true;
+    }
+    bool end_object() { return End(); }
+    bool start_array(std::size_t elements) { return Start(TJson::array(), elements); }
+    bool end_array() { return End(); }
+    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &)
+    {
         return false;
-    ++p;
-    while (p < end) {
-        const auto c = static_cast<unsigned char>(*p);
-        if (c == '"') {
-            ++p;
-            return true;
-        }
-        if (c == '\\') {
-            sawEscape = true;
-            p += 2;
-            continue;
-        }
-        if (c < 0x20)
+    }
+
+    void Key(std::string_view name) { FKey.assign(name.data(), name.size()); }
+    bool Start(TJson container, std::size_t elements)
+    {
+        if (static_cast<int>(FStack.size()) >= FMaxDepth)
             return false;
-        ++p;
+        TJson *placed = Put(std::move(container));
+        if (placed == nullptr)
+            return false;
+        // A count from a SAX reader is -1 when unknown; a reader's exact count is trusted up to a
+        // sane size only.
+        if (elements != std::size_t(-1) && elements <= 1u << 16) {
+            if (placed->is_array())
+                placed->get_ref<TJson::array_t &>().reserve(elements);
+            else
+                placed->get_ref<TJson::object_t &>().reserve(elements);
+        }
+        FStack.push_back({placed, nullptr});
+        return true;
+    }
+    bool End()
+    {
+        if (FStack.empty())
+            return false;
+        FStack.pop_back();
+        return true;
+    }
+
+private:
+    struct TLevel
+    {
+        TJson *Container;
+        std::unique_ptr<std::unordered_map<std::string, size_t>> Index;
+    };
+
+    TJson *Put(TJson &&value)
+    {
+        if (FStack.empty()) {
+            FRoot = std::move(value);
+            return &FRoot;
+        }
+        TLevel &level = FStack.back();
+        if (level.Container->is_array()) {
+            auto &array = level.Container->get_ref<TJson::array_t &>();
+            array.push_back(std::move(value));
+            return &array.back();
+        }
+        auto &object = level.Container->get_ref<TJson::object_t &>();
+        auto &pairs = static_cast<TJson::object_t::Container &>(object);
+        if (level.Index) {
+            const auto [it, isNew] = level.Index->try_emplace(FKey, pairs.size());
+            if (!isNew) {
+                pairs[it->second].second = std::move(value);
+                return &pairs[it->second].second;
+            }
+        } else {
+            for (auto &pair : pairs)
+                if (pair.first == FKey) {
+                    pair.second = std::move(value);
+                    return &pair.second;
+                }
+            if (pairs.size() + 1 > kLinearObjectNames) {
+                level.Index = std::make_unique<std::unordered_map<std::string, size_t>>();
+                for (size_t i = 0; i < pairs.size(); ++i)
+                    level.Index->emplace(pairs[i].first, i);
+                level.Index->emplace(FKey, pairs.size());
+            }
+        }
+        pairs.emplace_back(std::move(FKey), std::move(value));
+        FKey.clear();
+        return &pairs.back().second;
+    }
+
+    TJson &FRoot;
+    int FMaxDepth;
+    std::vector<TLevel> FStack;
+    std::string FKey;
+};
+
+// Feeds one simdjson element to the builder. The document is at most kMaxPacketJsonDepth deep
+// (the parser checks), so the recursion is bounded.
+bool Walk(simdjson::dom::element element, TJsonBuilder &builder)
+{
+    using simdjson::dom::element_type;
+    switch (element.type()) {
+    case element_type::ARRAY: {
+        const simdjson::dom::array array = element.get_array().value_unsafe();
+        if (!builder.Start(TJson::array(), array.size()))
+            return false;
+        for (simdjson::dom::element child : array)
+            if (!Walk(child, builder))
+                return false;
+        return builder.End();
+    }
+    case element_type::OBJECT: {
+        const simdjson::dom::object object = element.get_object().value_unsafe();
+        if (!builder.Start(TJson::object(), object.size()))
+            return false;
+        for (const simdjson::dom::key_value_pair field : object) {
+            builder.Key(field.key);
+            if (!Walk(field.value, builder))
+                return false;
+        }
+        return builder.End();
+    }
+    case element_type::INT64: return builder.number_integer(element.get_int64().value_unsafe());
+    case element_type::UINT64:
+        return builder.number_unsigned(element.get_uint64().value_unsafe());
+    case element_type::DOUBLE: {
+        static const std::string noText;
+        return builder.number_float(element.get_double().value_unsafe(), noText);
+    }
+    case element_type::STRING: {
+        const std::string_view text = element.get_string().value_unsafe();
+        std::string value(text);
+        return builder.string(value);
+    }
+    case element_type::BOOL: return builder.boolean(element.get_bool().value_unsafe());
+    case element_type::NULL_VALUE: return builder.null();
     }
     return false;
 }
 
-bool SkipLiteral(const char *&p, const char *end, const char *literal)
+simdjson::dom::parser &ReusedParser()
 {
-    const size_t n = std::strlen(literal);
-    if (end - p < static_cast<ptrdiff_t>(n) || std::memcmp(p, literal, n) != 0)
-        return false;
-    p += n;
-    return true;
+    thread_local simdjson::dom::parser parser(kReusedParserBytes);
+    thread_local bool isReady = false;
+    if (!isReady) {
+        isReady = parser.allocate(64 * 1024, kMaxPacketJsonDepth) == simdjson::SUCCESS;
+    }
+    return parser;
 }
 
-// Moves P past one JSON value. Checks the structure (brackets, strings, literals, number
-// characters) but not every number rule; ASawSpace tells whether blanks stood between tokens.
-bool SkipValue(const char *&p, const char *end, bool &sawSpace, int depth)
+// Parses ATEXT with simdjson and hands the document to AUse. The parser's depth limit is
+// kMaxPacketJsonDepth.
+template <class TUse>
+simdjson::error_code WithDocument(QByteArrayView text, bool isPadded, TUse &&use)
 {
-    if (p >= end || depth > kMaxJsonDepth)
-        return false;
-    bool sawEscape = false;
-    switch (*p) {
-    case '"':
-        return SkipString(p, end, sawEscape);
-    case '{':
-    case '[': {
-        const char close = *p == '{' ? '}' : ']';
-        const bool isObject = close == '}';
-        ++p;
-        SkipSpace(p, end, sawSpace);
-        if (p < end && *p == close) {
-            ++p;
-            return true;
-        }
-        for (;;) {
-            if (isObject) {
-                if (!SkipString(p, end, sawEscape))
-                    return false;
-                SkipSpace(p, end, sawSpace);
-                if (p >= end || *p != ':')
-                    return false;
-                ++p;
-                SkipSpace(p, end, sawSpace);
-            }
-            if (!SkipValue(p, end, sawSpace, depth + 1))
-                return false;
-            SkipSpace(p, end, sawSpace);
-            if (p >= end)
-                return false;
-            if (*p == close) {
-                ++p;
-                return true;
-            }
-            if (*p != ',')
-                return false;
-            ++p;
-            SkipSpace(p, end, sawSpace);
-        }
+    const auto *data = reinterpret_cast<const uint8_t *>(text.data());
+    const auto size = static_cast<size_t>(text.size());
+    if (size <= kReusedParserBytes) {
+        simdjson::dom::element root;
+        const simdjson::error_code error = ReusedParser().parse(data, size, !isPadded).get(root);
+        return error ? error : use(root);
     }
-    case 't': return SkipLiteral(p, end, "true");
-    case 'f': return SkipLiteral(p, end, "false");
-    case 'n': return SkipLiteral(p, end, "null");
-    default: {
-        const char *start = p;
-        while (p < end
-               && ((*p >= '0' && *p <= '9') || *p == '-' || *p == '+' || *p == '.' || *p == 'e'
-                   || *p == 'E'))
-            ++p;
-        return p > start;
-    }
-    }
+    simdjson::dom::parser parser(size);
+    if (const simdjson::error_code error = parser.allocate(size, kMaxPacketJsonDepth))
+        return error;
+    simdjson::dom::element root;
+    const simdjson::error_code error = parser.parse(data, size, !isPadded).get(root);
+    return error ? error : use(root);
 }
 
-QString JsonStringValue(const char *start, const char *end)
+// nlohmann's reader, for the integers beyond 64 bits that simdjson refuses; bounded the same way.
+bool ParseWithNlohmann(QByteArrayView text, TJson &value)
 {
-    // A name without escapes is its own bytes between the quotes.
-    const char *inner = start + 1;
-    const char *innerEnd = end - 1;
-    if (std::memchr(inner, '\\', innerEnd - inner) == nullptr)
-        return QString::fromUtf8(inner, innerEnd - inner);
+    TJsonBuilder builder(value, kMaxPacketJsonDepth);
     try {
-        return QString::fromStdString(TJson::parse(start, end).get<std::string>());
+        return TJson::sax_parse(text.begin(), text.end(), &builder);
     } catch (const std::exception &) {
-        return {};
+        return false;
     }
 }
 
 // Splits "/ns,rest" into the namespace and the rest; text without the slash is the default
-// namespace.
-void SplitNamespace(QByteArrayView text, QString &ns, QByteArrayView &rest)
+// namespace. AHasComma is false for "/ns" alone.
+void SplitNamespace(QByteArrayView text, QString &ns, QByteArrayView &rest, bool &hasComma)
 {
+    hasComma = true;
     if (text.isEmpty() || text.front() != '/') {
         ns.clear();
         rest = text;
@@ -142,76 +233,65 @@ void SplitNamespace(QByteArrayView text, QString &ns, QByteArrayView &rest)
     if (comma < 0) {
         ns = QString::fromUtf8(text.sliced(1));
         rest = {};
+        hasComma = false;
         return;
     }
     ns = QString::fromUtf8(text.sliced(1, comma - 1));
     rest = text.sliced(comma + 1);
 }
 
-void ParseEvent(QByteArrayView body, TSocketIoPacket &packet)
+// An event's body: an optional acknowledgement id, then an array whose first element is the
+// event name. The first argument becomes the data (null without one); further ones are not used
+// by this program.
+bool ParseEvent(QByteArrayView body, bool isPadded, TSocketIoPacket &packet)
 {
-    const char *p = body.data();
-    const char *end = p + body.size();
-    // An acknowledgement id may stand before the array.
-    while (p < end && *p >= '0' && *p <= '9')
-        ++p;
-    bool sawSpace = false;
-    SkipSpace(p, end, sawSpace);
-    if (p >= end || *p != '[')
-        return;
-    ++p;
-    SkipSpace(p, end, sawSpace);
-    const char *nameStart = p;
-    bool sawEscape = false;
-    if (!SkipString(p, end, sawEscape))
-        return;
-    const char *nameEnd = p;
-    SkipSpace(p, end, sawSpace);
-    if (p >= end)
-        return;
-    QString data;
-    if (*p == ',') {
-        ++p;
-        SkipSpace(p, end, sawSpace);
-        const char *dataStart = p;
-        bool dataSpace = false;
-        if (!SkipValue(p, end, dataSpace, 0))
-            return;
-        const char *dataEnd = p;
-        SkipSpace(p, end, sawSpace);
-        if (p >= end || (*p != ']' && *p != ','))
-            return;
-        if (!dataSpace) {
-            data = QString::fromUtf8(dataStart, dataEnd - dataStart);
-        } else {
-            try {
-                data = QString::fromStdString(TJson::parse(dataStart, dataEnd).dump());
-            } catch (const std::exception &) {
-                return;
+    qsizetype at = 0;
+    while (at < body.size() && body.at(at) >= '0' && body.at(at) <= '9')
+        ++at;
+    const QByteArrayView json = body.sliced(at);
+    if (json.isEmpty())
+        return false;
+    const simdjson::error_code error =
+        WithDocument(json, isPadded, [&](simdjson::dom::element root) {
+            simdjson::dom::array array;
+            std::string_view name;
+            if (root.get_array().get(array) || array.size() == 0
+                || array.at(0).get_string().get(name))
+                return simdjson::INCORRECT_TYPE;
+            packet.EventName = QString::fromUtf8(name.data(), qsizetype(name.size()));
+            simdjson::dom::element data;
+            if (array.at(1).get(data)) {
+                packet.Data = nullptr;
+                return simdjson::SUCCESS;
             }
-        }
-    } else if (*p != ']') {
-        return;
-    }
-    packet.EventName = JsonStringValue(nameStart, nameEnd);
-    packet.Data = std::move(data);
+            TJsonBuilder builder(packet.Data, kMaxPacketJsonDepth);
+            return Walk(data, builder) ? simdjson::SUCCESS : simdjson::DEPTH_ERROR;
+        });
+    if (error != simdjson::NUMBER_ERROR)
+        return error == simdjson::SUCCESS;
+    // The slow way for integers beyond 64 bits.
+    TJson array;
+    if (!ParseWithNlohmann(json, array) || !array.is_array() || array.empty()
+        || !array[0].is_string())
+        return false;
+    packet.EventName = QString::fromStdString(array[0].get_ref<const std::string &>());
+    packet.Data = array.size() > 1 ? std::move(array[1]) : TJson(nullptr);
+    return true;
 }
 
 QString ErrorMessage(QByteArrayView payload)
 {
-    try {
-        const TJson value = TJson::parse(payload.begin(), payload.end());
-        if (value.is_string())
-            return QString::fromStdString(value.get<std::string>());
-        if (value.is_object()) {
-            const auto it = value.find("message");
-            if (it != value.end() && it->is_string())
-                return QString::fromStdString(it->get<std::string>());
-        }
-        return QString::fromStdString(value.dump());
-    } catch (const std::exception &) {
-        return QString::fromUtf8(payload).trimmed();
+    TJson value;
+    if (!ParsePacketJson(payload, value))
+        return BoundedPacketText(payload).trimmed();
+    if (value.is_string())
+        return BoundedPacketText(value.get_ref<const std::string &>());
+    if (value.is_object()) {
+        const auto it = value.find("message");
+        if (it != value.end() && it->is_string())
+            return BoundedPacketText(it->get_ref<const std::string &>());
     }
+    return BoundedPacketText(value.dump());
 }
 
 bool ReadInteger(const TJson &object, const char *key, int &out)
@@ -223,7 +303,10 @@ bool ReadInteger(const TJson &object, const char *key, int &out)
     if (it->is_number_integer()) {
         value = it->get<qint64>();
     } else if (it->is_number()) {
-        value = static_cast<qint64>(it->get<double>());
+        const double number = it->get<double>();
+        if (!(number > 0 && number <= 24.0 * 3600 * 1000))
+            return false;
+        value = static_cast<qint64>(number);
     } else if (it->is_string()) {
         bool ok = false;
         value = QString::fromStdString(it->get<std::string>()).toLongLong(&ok);
@@ -239,7 +322,70 @@ bool ReadInteger(const TJson &object, const char *key, int &out)
     return true;
 }
 
+// "40/NAME," with NAME of ASCII letters and underscores.
+bool ReadJoinedNamespace(QByteArrayView text, QString &ns)
+{
+    if (!text.startsWith("40/"))
+        return false;
+    qsizetype at = 3;
+    while (at < text.size()) {
+        const char c = text.at(at);
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'))
+            break;
+        ++at;
+    }
+    if (at == 3 || at >= text.size() || text.at(at) != ',')
+        return false;
+    ns = QString::fromLatin1(text.sliced(3, at - 3));
+    return true;
+}
+
+TSocketIoPacket Invalid()
+{
+    TSocketIoPacket packet;
+    packet.Kind = TSocketIoPacketKind::spkInvalid;
+    packet.Message = kInvalidPacketText;
+    return packet;
+}
+
 } // namespace
+
+bool ParsePacketJson(QByteArrayView text, TJson &value, bool isPadded)
+{
+    const simdjson::error_code error =
+        WithDocument(text, isPadded, [&](simdjson::dom::element root) {
+            TJsonBuilder builder(value, kMaxPacketJsonDepth);
+            return Walk(root, builder) ? simdjson::SUCCESS : simdjson::DEPTH_ERROR;
+        });
+    if (error == simdjson::NUMBER_ERROR)
+        return ParseWithNlohmann(text, value);
+    return error == simdjson::SUCCESS;
+}
+
+bool IsPacketJson(QByteArrayView text, QString *errorText)
+{
+    simdjson::error_code error =
+        WithDocument(text, false, [](simdjson::dom::element) { return simdjson::SUCCESS; });
+    if (error == simdjson::NUMBER_ERROR) {
+        TJson value;
+        if (ParseWithNlohmann(text, value))
+            return true;
+    }
+    if (error != simdjson::SUCCESS && errorText)
+        *errorText = QString::fromUtf8(simdjson::error_message(error));
+    return error == simdjson::SUCCESS;
+}
+
+QString BoundedPacketText(QByteArrayView utf8)
+{
+    // A character takes at most four bytes; the cut may split one, which becomes U+FFFD.
+    if (utf8.size() <= kMaxPacketTextChars)
+        return QString::fromUtf8(utf8);
+    QString text = QString::fromUtf8(utf8.first(kMaxPacketTextChars * 4));
+    if (text.size() > kMaxPacketTextChars)
+        text.truncate(kMaxPacketTextChars);
+    return text + QStringLiteral("...");
+}
 
 QString EngineIoVersionText(TSocketIoVersion version)
 {
@@ -254,34 +400,35 @@ void AdjustPingTimes(int &pingIntervalMs, int &pingTimeoutMs)
 
 bool ParseOpenPacket(QByteArrayView json, TEngineIoOpenPacket &open)
 {
-    try {
-        const TJson value = TJson::parse(json.begin(), json.end());
-        if (!value.is_object())
-            return false;
-        const auto sid = value.find("sid");
-        if (sid != value.end() && sid->is_string())
-            open.Sid = QString::fromStdString(sid->get<std::string>());
-        ReadInteger(value, "pingInterval", open.PingIntervalMs);
-        ReadInteger(value, "pingTimeout", open.PingTimeoutMs);
-        AdjustPingTimes(open.PingIntervalMs, open.PingTimeoutMs);
-        return true;
-    } catch (const std::exception &) {
+    TJson value;
+    if (!ParsePacketJson(json, value) || !value.is_object())
         return false;
-    }
+    const auto sid = value.find("sid");
+    if (sid != value.end() && sid->is_string())
+        open.Sid = BoundedPacketText(sid->get_ref<const std::string &>());
+    ReadInteger(value, "pingInterval", open.PingIntervalMs);
+    ReadInteger(value, "pingTimeout", open.PingTimeoutMs);
+    AdjustPingTimes(open.PingIntervalMs, open.PingTimeoutMs);
+    return true;
 }
 
-TSocketIoPacket ParseSocketIoText(QByteArrayView text)
+TSocketIoPacket ParseSocketIoText(QByteArrayView text, bool isPadded)
 {
     TSocketIoPacket packet;
     if (text.isEmpty())
         return packet;
     switch (text.front()) {
     case kEngineIoOpen:
+        if (!ParseOpenPacket(text.sliced(1), packet.Open))
+            return Invalid();
         packet.Kind = TSocketIoPacketKind::spkOpen;
-        ParseOpenPacket(text.sliced(1), packet.Open);
+        return packet;
+    case kEngineIoClose:
+        packet.Kind = TSocketIoPacketKind::spkClose;
         return packet;
     case kEngineIoPing:
         packet.Kind = TSocketIoPacketKind::spkPing;
+        packet.PingPayload = text.sliced(1).toByteArray();
         return packet;
     case kEngineIoMessage:
         break;
@@ -292,41 +439,37 @@ TSocketIoPacket ParseSocketIoText(QByteArrayView text)
         return packet;
     const char socketIoType = text.at(1);
     const QByteArrayView body = text.sliced(2);
-    if (socketIoType == '0') {
-        static const QRegularExpression namespaceText(QStringLiteral("^40/([A-Za-z_]+),"));
-        const QString whole = QString::fromUtf8(text);
-        const QRegularExpressionMatch match = namespaceText.match(whole);
-        if (match.hasMatch()) {
+    QByteArrayView rest;
+    bool hasComma = true;
+    switch (socketIoType) {
+    case '0':
+        if (ReadJoinedNamespace(text, packet.Namespace)) {
             packet.Kind = TSocketIoPacketKind::spkNamespaceJoined;
-            packet.Namespace = match.captured(1);
         } else {
             packet.Kind = TSocketIoPacketKind::spkError;
-            packet.Message = kNamespaceParseErrorPrefix + whole;
+            packet.Message = kNamespaceParseErrorPrefix + BoundedPacketText(text);
         }
         return packet;
-    }
-    if (socketIoType == '1') {
-        QByteArrayView rest;
-        SplitNamespace(body, packet.Namespace, rest);
+    case '1':
+        SplitNamespace(body, packet.Namespace, rest, hasComma);
+        packet.Namespace = BoundedPacketText(packet.Namespace.toUtf8());
         packet.Kind = TSocketIoPacketKind::spkNamespaceDisconnected;
         packet.Message = kNamespaceDisconnectedPrefix + packet.Namespace;
         return packet;
-    }
-    if (socketIoType == '4') {
-        QByteArrayView payload;
-        SplitNamespace(body, packet.Namespace, payload);
-        packet.Kind = TSocketIoPacketKind::spkError;
-        packet.Message = ErrorMessage(payload);
-        return packet;
-    }
-    if (socketIoType == '2') {
-        QByteArrayView payload;
-        SplitNamespace(body, packet.Namespace, payload);
+    case '2':
+        SplitNamespace(body, packet.Namespace, rest, hasComma);
+        if (!hasComma || !ParseEvent(rest, isPadded, packet))
+            return Invalid();
         packet.Kind = TSocketIoPacketKind::spkEvent;
-        ParseEvent(payload, packet);
+        return packet;
+    case '4':
+        SplitNamespace(body, packet.Namespace, rest, hasComma);
+        packet.Kind = TSocketIoPacketKind::spkError;
+        packet.Message = ErrorMessage(rest);
+        return packet;
+    default:
         return packet;
     }
-    return packet;
 }
 
 QByteArray JoinNamespacePacket(const QString &ns, const QString &token, TSocketIoVersion version)
@@ -341,17 +484,27 @@ QByteArray JoinNamespacePacket(const QString &ns, const QString &token, TSocketI
     return text;
 }
 
-QByteArray EventPacket(const QString &ns, const QString &eventName, const TJson &data)
+QByteArray EventPacketWithText(const QString &ns, const QString &eventName,
+                               QByteArrayView jsonText)
 {
-    TJson array = TJson::array();
-    array.push_back(eventName.toStdString());
-    array.push_back(data);
-    const std::string json = array.dump();
-    QByteArray text = "42";
+    const std::string name = TJson(eventName.toStdString()).dump();
+    QByteArray text;
+    text.reserve(8 + ns.size() * 3 + qsizetype(name.size()) + jsonText.size());
+    text += "42";
     if (!ns.isEmpty())
         text += '/' + ns.toUtf8() + ',';
-    text.append(json.data(), static_cast<qsizetype>(json.size()));
+    text += '[';
+    text.append(name.data(), qsizetype(name.size()));
+    text += ',';
+    text.append(jsonText);
+    text += ']';
     return text;
+}
+
+QByteArray EventPacket(const QString &ns, const QString &eventName, const TJson &data)
+{
+    const std::string json = data.dump();
+    return EventPacketWithText(ns, eventName, QByteArrayView(json.data(), qsizetype(json.size())));
 }
 
 QString SocketIoPath(const QString &pathPrefix)

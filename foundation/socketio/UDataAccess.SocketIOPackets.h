@@ -25,6 +25,21 @@ constexpr char kEngineIoPing = '2';
 constexpr char kEngineIoPong = '3';
 constexpr char kEngineIoMessage = '4';
 
+// Limits on the JSON of every received packet: nesting depth, and the characters of a text made
+// from a packet for the last error and the log.
+constexpr int kMaxPacketJsonDepth = 128;
+constexpr qsizetype kMaxPacketTextChars = 1000;
+
+// Reads AText (UTF-8 JSON, one value) into AValue: objects keep their pair order, a name given
+// twice keeps its first place and its last value, integers beyond 64 bits become doubles. False
+// when the text is no JSON value or nests deeper than kMaxPacketJsonDepth; AValue is then
+// unspecified. With AIsPadded the caller promises TPaddedBuffer::kPaddingBytes readable bytes
+// after the text, which spares a copy. Any thread.
+bool ParsePacketJson(QByteArrayView text, nlohmann::ordered_json &value, bool isPadded = false);
+// True when AText is one JSON value within the depth limit; nothing is built. AError, when
+// given, receives the reason of a false. Any thread.
+[[nodiscard]] bool IsPacketJson(QByteArrayView text, QString *error = nullptr);
+
 struct TEngineIoOpenPacket
 {
     QString Sid;
@@ -41,13 +56,15 @@ bool ParseOpenPacket(QByteArrayView json, TEngineIoOpenPacket &open);
 void AdjustPingTimes(int &pingIntervalMs, int &pingTimeoutMs);
 
 enum class TSocketIoPacketKind {
-    spkIgnored, // close, pong, Socket.IO disconnect and ack, anything unknown
+    spkIgnored, // pong, upgrade, noop, Socket.IO ack and binary packets, unknown types
     spkOpen,    // Engine.IO open
-    spkPing,    // Engine.IO ping
+    spkClose,   // Engine.IO close: the server ends the session
+    spkPing,    // Engine.IO ping; PingPayload is echoed in the pong
     spkNamespaceJoined,
     spkNamespaceDisconnected, // the server ended one namespace ("41/NS,")
-    spkError,                 // Socket.IO connect error, or a namespace connect that does not parse
+    spkError, // Socket.IO connect error, or a namespace connect that does not parse
     spkEvent,
+    spkInvalid, // a packet that breaks the protocol; Message says how
 };
 
 struct TSocketIoPacket
@@ -55,14 +72,15 @@ struct TSocketIoPacket
     TSocketIoPacketKind Kind = TSocketIoPacketKind::spkIgnored;
     QString Namespace;
     QString EventName;
-    QString Data;    // the event's argument as compact JSON text
-    QString Message; // error text
+    nlohmann::ordered_json Data; // the event's first argument, null when it has none
+    QString Message;             // error text, at most about kMaxPacketTextChars
     TEngineIoOpenPacket Open;
+    QByteArray PingPayload;
 };
 
 // Parses one received text (one WebSocket text message, UTF-8). An open packet's ping values
-// start from the defaults of TEngineIoOpenPacket.
-[[nodiscard]] TSocketIoPacket ParseSocketIoText(QByteArrayView text);
+// start from the defaults of TEngineIoOpenPacket. AIsPadded as for ParsePacketJson.
+[[nodiscard]] TSocketIoPacket ParseSocketIoText(QByteArrayView text, bool isPadded = false);
 
 inline const QString kNamespaceParseErrorPrefix =
     QStringLiteral("a namespace has joined but cannot parse namespace text. = ");
@@ -70,11 +88,21 @@ inline const QString kNamespaceParseErrorPrefix =
 inline const QString kNamespaceDisconnectedPrefix =
     QStringLiteral("The server disconnected the namespace ");
 
+inline const QString kInvalidPacketText =
+    QStringLiteral("The server sent a packet that cannot be read");
+
 // Texts sent by the client.
 [[nodiscard]] QByteArray JoinNamespacePacket(const QString &ns, const QString &token,
                                              TSocketIoVersion version);
+// "42/NS," and the array of the event name and AData, AData written once.
 [[nodiscard]] QByteArray EventPacket(const QString &ns, const QString &eventName,
                                      const nlohmann::ordered_json &data);
+// The same with data that is JSON text already (UTF-8), taken as it is.
+[[nodiscard]] QByteArray EventPacketWithText(const QString &ns, const QString &eventName,
+                                             QByteArrayView jsonText);
+
+// At most kMaxPacketTextChars characters of AText, cut with "..." when longer.
+[[nodiscard]] QString BoundedPacketText(QByteArrayView utf8);
 
 // The path of the Socket.IO endpoint under a path prefix: "" and "/" give "/socket.io/",
 // "api" and "/api/" give "/api/socket.io/"; a path that already holds "/socket.io/" stays.

@@ -3,11 +3,15 @@
 #include <QFile>
 #include <QIODevice>
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -146,6 +150,116 @@ QString Sha256OfText(const QByteArray &ABytes, TTextEncoding AEncoding)
     return QString::fromLatin1(Digest(EVP_sha256(), utf8).toHex());
 }
 
+// The stores' machines run with the Korean system code page (949, Unified Hangul Code): the
+// "ANSI" text step of the password digest reads bytes in it, so it is fixed here rather than
+// taken from this machine's locale.
+constexpr const char *kAnsiCodePage = "CP949";
+constexpr char16_t kReplacement = 0xFFFD;
+
+struct TIconvCloser
+{
+    void operator()(void *AHandle) const { iconv_close(static_cast<iconv_t>(AHandle)); }
+};
+using TIconv = std::unique_ptr<void, TIconvCloser>;
+
+TIconv OpenIconv(const char *ATo, const char *AFrom)
+{
+    const iconv_t handle = iconv_open(ATo, AFrom);
+    if (handle == reinterpret_cast<iconv_t>(-1))
+        return nullptr;
+    return TIconv(handle);
+}
+
+// Runs AInput through the converter; at every byte sequence it cannot take (an undecodable
+// byte, a truncated one at the end, a character the target lacks) it writes AReplacement and
+// goes on after ASkip(sequence start) input bytes. Lenient like the system's own decoder
+// without strict checking: nothing is ever refused.
+template <typename TSkip>
+QByteArray ConvertLeniently(iconv_t AHandle, const QByteArray &AInput,
+                            const QByteArray &AReplacement, TSkip ASkip)
+{
+    QByteArray output;
+    output.resize(AInput.size() * 3 + 16);
+    char *in = const_cast<char *>(AInput.constData());
+    std::size_t inLeft = static_cast<std::size_t>(AInput.size());
+    char *out = output.data();
+    std::size_t outLeft = static_cast<std::size_t>(output.size());
+    iconv(AHandle, nullptr, nullptr, nullptr, nullptr);
+    while (inLeft > 0) {
+        if (iconv(AHandle, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1))
+            break;
+        if (errno == E2BIG) {
+            const std::ptrdiff_t written = out - output.data();
+            output.resize(output.size() * 2);
+            out = output.data() + written;
+            outLeft = static_cast<std::size_t>(output.size() - written);
+            continue;
+        }
+        // EILSEQ or EINVAL: replace the sequence and go on after it.
+        if (outLeft < static_cast<std::size_t>(AReplacement.size())) {
+            const std::ptrdiff_t written = out - output.data();
+            output.resize(output.size() * 2);
+            out = output.data() + written;
+            outLeft = static_cast<std::size_t>(output.size() - written);
+        }
+        std::memcpy(out, AReplacement.constData(), static_cast<std::size_t>(AReplacement.size()));
+        out += AReplacement.size();
+        outLeft -= static_cast<std::size_t>(AReplacement.size());
+        const std::size_t skip = std::min(inLeft, ASkip(static_cast<unsigned char>(*in)));
+        in += skip;
+        inLeft -= skip;
+        iconv(AHandle, nullptr, nullptr, nullptr, nullptr);
+    }
+    output.resize(out - output.data());
+    return output;
+}
+
+// Bytes in the code page as text; a byte that starts no valid sequence becomes U+FFFD and the
+// next byte is read afresh.
+QString DecodeAnsi(const QByteArray &ABytes)
+{
+    const TIconv handle = OpenIconv("UTF-8", kAnsiCodePage);
+    if (!handle) {
+        // No converter for the code page: ASCII still reads right, everything else is replaced.
+        QString text;
+        for (const char ch : ABytes)
+            text.append(static_cast<unsigned char>(ch) < 128 ? QChar(static_cast<char16_t>(ch))
+                                                             : QChar(kReplacement));
+        return text;
+    }
+    const QByteArray utf8 = ConvertLeniently(static_cast<iconv_t>(handle.get()), ABytes,
+                                             QByteArrayLiteral("\xEF\xBF\xBD"),
+                                             [](unsigned char) { return std::size_t{1}; });
+    return QString::fromUtf8(utf8);
+}
+
+// The length of the UTF-8 sequence a lead byte starts (1 for a stray continuation byte).
+std::size_t Utf8SequenceLength(unsigned char ALead)
+{
+    if (ALead >= 0xF0)
+        return 4;
+    if (ALead >= 0xE0)
+        return 3;
+    if (ALead >= 0xC0)
+        return 2;
+    return 1;
+}
+
+// Text as bytes in the code page; a character the code page lacks becomes '?'.
+QByteArray EncodeAnsi(const QString &AText)
+{
+    const TIconv handle = OpenIconv(kAnsiCodePage, "UTF-8");
+    const QByteArray utf8 = AText.toUtf8();
+    if (!handle) {
+        QByteArray bytes;
+        for (const QChar ch : AText)
+            bytes.append(ch.unicode() < 128 ? static_cast<char>(ch.unicode()) : '?');
+        return bytes;
+    }
+    return ConvertLeniently(static_cast<iconv_t>(handle.get()), utf8, QByteArrayLiteral("?"),
+                            Utf8SequenceLength);
+}
+
 int HexDigit(QChar ACh)
 {
     const char16_t c = ACh.unicode();
@@ -254,10 +368,8 @@ QByteArray TEncryptionUtil::EncodeText(const QString &AText, TTextEncoding AEnco
     switch (AEncoding) {
     case TTextEncoding::teAscii:
         return AsciiBytes(AText);
-    case TTextEncoding::teAnsi: {
-        QStringEncoder encoder(QStringEncoder::System);
-        return encoder.encode(AText);
-    }
+    case TTextEncoding::teAnsi:
+        return EncodeAnsi(AText);
     case TTextEncoding::teUtf8:
         break;
     }
@@ -276,10 +388,8 @@ QString TEncryptionUtil::DecodeText(const QByteArray &ABytes, TTextEncoding AEnc
         }
         return text;
     }
-    case TTextEncoding::teAnsi: {
-        QStringDecoder decoder(QStringDecoder::System);
-        return decoder.decode(ABytes);
-    }
+    case TTextEncoding::teAnsi:
+        return DecodeAnsi(ABytes);
     case TTextEncoding::teUtf8:
         break;
     }

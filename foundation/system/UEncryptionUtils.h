@@ -12,7 +12,8 @@ enum class THashValueType { hvtHex, hvtBase64 };
 
 // Text encodings the digests and the byte form of the cipher read text in.
 // teAscii: bytes above 127 read as '?', characters above 127 written as '?'.
-// teAnsi: the system's 8-bit code page (UTF-8 on this platform).
+// teAnsi: the stores' system code page, 949 (Unified Hangul Code): bytes that start no valid
+//   sequence read as U+FFFD, characters it lacks are written as '?'.
 // teUtf8: UTF-8.
 enum class TTextEncoding { teAscii, teAnsi, teUtf8 };
 

@@ -17,25 +17,6 @@ namespace
 
 using json = nlohmann::ordered_json;
 
-struct TImageDownload
-{
-    QByteArray *Target = nullptr;
-    bool TooLarge = false;
-};
-
-// libcurl's write callback: collects the body, refusing more than kMaxImageBytes.
-size_t CollectImage(char *AData, size_t ASize, size_t ACount, void *AUser)
-{
-    auto *download = static_cast<TImageDownload *>(AUser);
-    const auto bytes = static_cast<qsizetype>(ASize * ACount);
-    if (download->Target->size() + bytes > TAdvertisementSlotList::kMaxImageBytes) {
-        download->TooLarge = true;
-        return 0; // ends the transfer with a write error
-    }
-    download->Target->append(AData, bytes);
-    return ASize * ACount;
-}
-
 } // namespace
 
 bool IsHttpsUrl(const QString &AUrl)
@@ -248,19 +229,16 @@ void TAdvertisementSlotList::GetImage(int ASlotId, int AAdId, QByteArray &AStrea
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
     if (!curl)
         return;
-    TImageDownload download{&AStream, false};
+    TReplyBody image(kMaxImageBytes);
     TCurlClient::ConfigureHandle(curl.get(), THttpTimeouts{10000, 22000}, nullptr);
     curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "https");
     curl_easy_setopt(curl.get(), CURLOPT_URL, url.constData());
     curl_easy_setopt(curl.get(), CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(curl.get(), CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxImageBytes));
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &CollectImage);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &download);
-    const CURLcode code = curl_easy_perform(curl.get());
+    image.Attach(curl.get());
     // A refused or failed download leaves nothing: half an image is no image.
-    if (code != CURLE_OK || download.TooLarge)
-        AStream.clear();
+    if (curl_easy_perform(curl.get()) == CURLE_OK)
+        AStream = std::move(image.Bytes);
 }
 
 TAdvertisementSlotList &AdvertisementSlots()

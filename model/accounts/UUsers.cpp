@@ -4,6 +4,7 @@
 #include "UEncryptionUtils.h"
 #include "UJsonUtils.h"
 #include "ULoggers.CommonMetadatas.h"
+#include "ULoggers.Secrets.h"
 
 #include <mutex>
 #include <optional>
@@ -172,6 +173,8 @@ TFendixModelBase::json TUser::ToFullJson() const
 
 void TUser::PublishLogInfo() const
 {
+    // The user's own secrets are hidden by value wherever a log entry would carry them.
+    TLogSecrets::SetKnownSecrets({GetAccessToken(), GetRefreshToken(), GetPassword()});
     std::optional<json> user;
     if (FLoggedIn)
         user = ToFullJson();
@@ -203,7 +206,9 @@ bool TUser::ReadRenewal(const json &AResult)
     if (token == AResult.end() || !token->is_string() || token->get_ref<const std::string &>().empty())
         return false;
     const QString newToken = QString::fromStdString(token->get<std::string>());
-    return FromJson(AResult) && GetAccessToken() == newToken;
+    const bool renewed = FromJson(AResult) && GetAccessToken() == newToken;
+    PublishLogInfo();
+    return renewed;
 }
 
 bool TUser::CompleteSignIn(const json &AResult, const QString &ALoginId, const QString &APassword,

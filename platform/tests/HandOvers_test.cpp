@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         TAnswerCase{"other exception", TWorkOutcome::ThrowsOther, false, 0, 1, "unknown error", ""},
         TAnswerCase{"result, receiver gone", TWorkOutcome::Value, true, 0, 0, "", ""},
         TAnswerCase{"exception, receiver gone", TWorkOutcome::ThrowsStd, true, 0, 0, "", ""}),
-    [](const auto &AInfo) { return CaseName(AInfo.param.Name, AInfo.index); });
+    [](const auto &AInfo) { return NamedCase(AInfo); });
 
 TEST(HandOvers, WorkWithoutAValueAnswersWithoutOne)
 {

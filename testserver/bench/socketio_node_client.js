@@ -1,8 +1,9 @@
 'use strict';
 // The npm socket.io-client in Node, run through the same phases as our client against the
 // benchmark sender (socketio_sender.js). Prints one JSON line with its figures:
-// per phase the seconds from "START" to the last event, then the round trips the sender measured,
-// CPU seconds over the phases and the peak RSS.
+// per phase the seconds from "START" to the last event, the CPU seconds and context switches of
+// the small-event phase, the round trips the sender measured and the peak RSS. The event handler
+// reads a field of each event (socket.io-client hands it over parsed).
 //   node socketio_node_client.js <port> <smallCount> <largeCount> <ackCount>
 
 const { io } = require('socket.io-client');
@@ -33,10 +34,19 @@ function phase(number, expected, handle) {
     });
 }
 
+let checksum = 0;
+const readField = (name, data) => { checksum += data && data.orderId ? 1 : 0; };
+
 socket.on('connect', async () => {
     const cpu0 = process.cpuUsage();
-    result.smallSeconds = await phase(1, smallCount, () => {});
-    result.largeSeconds = await phase(2, largeCount, () => {});
+    const usage0 = process.resourceUsage();
+    result.smallSeconds = await phase(1, smallCount, readField);
+    const cpuSmall = process.cpuUsage(cpu0);
+    const usage1 = process.resourceUsage();
+    result.smallCpuSeconds = (cpuSmall.user + cpuSmall.system) / 1e6;
+    result.smallContextSwitches = usage1.voluntaryContextSwitches - usage0.voluntaryContextSwitches
+        + usage1.involuntaryContextSwitches - usage0.involuntaryContextSwitches;
+    result.largeSeconds = await phase(2, largeCount, readField);
     let rtt = null;
     await phase(3, ackCount + 1, (name, data) => {
         if (name === 'P') socket.emit('ACK', data);
@@ -46,6 +56,7 @@ socket.on('connect', async () => {
     result.medianUs = rtt.medianUs;
     result.p99Us = rtt.p99Us;
     result.cpuSeconds = (cpu.user + cpu.system) / 1e6;
+    result.checksum = checksum;
     result.peakRssKb = process.resourceUsage().maxRSS;
     process.stdout.write(JSON.stringify(result) + '\n');
     socket.close();

@@ -1,7 +1,7 @@
 'use strict';
 // Benchmark sender for the Socket.IO client benchmark: a minimal Engine.IO 4 / Socket.IO server on
 // npm `ws` that writes pre-encoded packets, so the client under test, not the sender, is the
-// limit. Loopback only; prints "LISTENING <port>" and serves until stdin closes.
+// limit. Loopback only; prints its "LISTENING" line (below) and serves until stdin closes.
 //
 // Protocol on namespace "/BENCH": the client emits "START" {phase}; the sender then sends
 //   phase 1: 200,000 events "E" of about 600 bytes (ASCII and Korean alternating),
@@ -9,8 +9,18 @@
 //   phase 3: 10,000 events "P" {i} one at a time, each after the client's "ACK" for the last,
 //            then "RTT" {medianUs, p99Us} with the round trips measured here.
 // Counts can be scaled down with --scale N (divides every count).
+//
+// A second listener is a server that never reads: it answers the upgrade, sends the open packet
+// and then writes WebSocket ping frames and Engine.IO pings as fast as its own buffer allows
+// while never reading what the client answers. It bounds its own buffered output, so only the
+// client can grow.
+//
+// Prints "LISTENING <port> <small count> <small bytes a> <small bytes b> <large count>
+// <large bytes> <ack count> <never-reading port>".
 
+const crypto = require('crypto');
 const http = require('http');
+const net = require('net');
 const { WebSocketServer } = require('ws');
 
 const args = process.argv.slice(2);
@@ -105,11 +115,67 @@ function serve(ws) {
     });
 }
 
+// Unmasked server frame with FIN set.
+function serverFrame(opcode, payload) {
+    const body = Buffer.from(payload);
+    let header;
+    if (body.length <= 125) {
+        header = Buffer.from([0x80 | opcode, body.length]);
+    } else if (body.length <= 0xffff) {
+        header = Buffer.from([0x80 | opcode, 126, body.length >> 8, body.length & 0xff]);
+    } else {
+        header = Buffer.alloc(10);
+        header[0] = 0x80 | opcode;
+        header[1] = 127;
+        header.writeBigUInt64BE(BigInt(body.length), 2);
+    }
+    return Buffer.concat([header, body]);
+}
+
+const FLOOD_BUFFER = 4 * 1024 * 1024;
+const floodChunk = (() => {
+    const parts = [];
+    for (let i = 0; i < 256; i++) {
+        parts.push(serverFrame(0x9, Buffer.alloc(125, 0x61)));
+        parts.push(serverFrame(0x1, '2'));
+    }
+    return Buffer.concat(parts);
+})();
+
+function serveNeverReading(socket) {
+    let request = Buffer.alloc(0);
+    socket.on('error', () => {});
+    const onData = (chunk) => {
+        request = Buffer.concat([request, chunk]);
+        const end = request.indexOf('\r\n\r\n');
+        if (end < 0) return;
+        socket.removeListener('data', onData);
+        // From here on nothing is read: the client's answers pile up on its side.
+        socket.pause();
+        const key = /sec-websocket-key:\s*(\S+)/i.exec(request.toString('latin1'));
+        const accept = crypto.createHash('sha1')
+            .update((key ? key[1] : '') + '258EAFA5-E914-47DA-95CA-C5AB0DC85B11').digest('base64');
+        socket.write('HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n'
+            + `Connection: Upgrade\r\nSec-WebSocket-Accept: ${accept}\r\n\r\n`);
+        socket.write(serverFrame(0x1, `0${JSON.stringify({ sid: 'flood', upgrades: [], pingInterval: 25000, pingTimeout: 20000 })}`));
+        const pump = () => {
+            while (!socket.destroyed && socket.writableLength < FLOOD_BUFFER) socket.write(floodChunk);
+            if (!socket.destroyed) socket.once('drain', pump);
+        };
+        pump();
+    };
+    socket.on('data', onData);
+}
+
+const neverReading = net.createServer(serveNeverReading);
+
 const server = http.createServer((req, res) => { res.writeHead(404); res.end(); });
 const wss = new WebSocketServer({ server, path: '/socket.io/', perMessageDeflate: false, maxPayload: 1e8 });
 wss.on('connection', serve);
 server.listen(0, '127.0.0.1', () => {
-    process.stdout.write(`LISTENING ${server.address().port} ${SMALL_COUNT} ${smallPackets[0].length} ${smallPackets[1].length} ${LARGE_COUNT} ${largePacket.length} ${ACK_COUNT}\n`);
+    neverReading.listen(0, '127.0.0.1', () => {
+        process.stdout.write(`LISTENING ${server.address().port} ${SMALL_COUNT} ${smallPackets[0].length} ${smallPackets[1].length} ${LARGE_COUNT} ${largePacket.length} ${ACK_COUNT} ${neverReading.address().port}\n`);
+    });
 });
 process.stdin.on('end', () => process.exit(0));
 process.stdin.resume();

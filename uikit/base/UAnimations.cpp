@@ -12,7 +12,7 @@ void Configure(TAnimationSetting &S, TAnimationType AType, TGPColor AInStart, TG
                TGPColor AOutStart, TGPColor AOutEnd)
 {
     S.AnimationType = AType;
-    S.Easing = aeExponentially;
+    S.Easing = TAnimationEasing::aeExponentially;
     S.Duration = 150;
     S.InStartColor = AInStart;
     S.InEndColor = AInEnd;
@@ -27,26 +27,43 @@ int Channel(TGPColor AColor, int AShift)
 
 } // namespace
 
+double EaseProgress(TAnimationEasing AEasing, double ALinear)
+{
+    const double p = std::clamp(ALinear, 0.0, 1.0);
+    switch (AEasing) {
+    case TAnimationEasing::aeLinear:
+        break;
+    case TAnimationEasing::aeLogarithmically:
+        return std::sqrt(p);
+    case TAnimationEasing::aeExponentially:
+        return p * p;
+    }
+    return p;
+}
+
 TAnimationSettings::TAnimationSettings()
 {
-    Configure(FOnClick, atSpreadCircle, 0x64D2D2D2, 0x64D2D2D2, 0x64D2D2D2, 0x00D2D2D2);
-    Configure(FOnHover, atBrighten, 0x00FFFFFF, 0x64FFFFFF, 0x64FFFFFF, 0x00FFFFFF);
+    Configure(FOnClick, TAnimationType::atSpreadCircle, 0x64D2D2D2, 0x64D2D2D2, 0x64D2D2D2,
+              0x00D2D2D2);
+    Configure(FOnHover, TAnimationType::atBrighten, 0x00FFFFFF, 0x64FFFFFF, 0x64FFFFFF, 0x00FFFFFF);
 }
 
 TAnimationActionType TAnimationSettings::GetActionType(TAnimationType AAnimationType,
                                                        bool AIsInAction)
 {
     switch (AAnimationType) {
-    case atSpreadCircle:
-        return AIsInAction ? aatSpreadCircleIn : aatSpreadCircleOut;
-    case atBrighten:
-        return AIsInAction ? aatBrightenIn : aatBrightenOut;
-    case atShake:
-        return aatShake;
-    case atNone:
+    case TAnimationType::atSpreadCircle:
+        return AIsInAction ? TAnimationActionType::aatSpreadCircleIn
+                           : TAnimationActionType::aatSpreadCircleOut;
+    case TAnimationType::atBrighten:
+        return AIsInAction ? TAnimationActionType::aatBrightenIn
+                           : TAnimationActionType::aatBrightenOut;
+    case TAnimationType::atShake:
+        return TAnimationActionType::aatShake;
+    case TAnimationType::atNone:
         break;
     }
-    return aatNone;
+    return TAnimationActionType::aatNone;
 }
 
 TGPColor TAnimationActionInfo::GetDeltaColor() const
@@ -71,17 +88,7 @@ void TAnimationActionInfo::SetTick(quint32 V)
 {
     FTick = std::min(V, FDuration);
     // A duration of 0 has no progress to run through: it is final at once.
-    FDelta = FDuration == 0 ? 1.0 : double(FTick) / double(FDuration);
-    switch (FEasing) {
-    case aeLinear:
-        break;
-    case aeLogarithmically:
-        FDelta = std::sqrt(FDelta);
-        break;
-    case aeExponentially:
-        FDelta = FDelta * FDelta;
-        break;
-    }
+    FDelta = EaseProgress(FEasing, FDuration == 0 ? 1.0 : double(FTick) / double(FDuration));
     if (FTick >= FDuration)
         SetDurationFinished(true);
 }
@@ -168,8 +175,8 @@ void TAnimationQueue::ClearQueue()
     FArray.clear();
 }
 
-IAnimationActionInfo MakeAnimationAction(const TAnimationSetting &S, bool AIn,
-                                         const QPoint &AStart, const QPoint &AEnd)
+IAnimationActionInfo MakeAnimationAction(const TAnimationSetting &S, bool AIn, const QPoint &AStart,
+                                         const QPoint &AEnd)
 {
     IAnimationActionInfo action = TAnimationActionInfo::Create();
     action->SetAnimationActionType(TAnimationSettings::GetActionType(S.AnimationType, AIn));

@@ -9,9 +9,9 @@
 // Animation settings of a control, the running animation actions and their queue.
 // GUI thread only.
 
-enum TAnimationType { atNone, atSpreadCircle, atBrighten, atShake };
-enum TAnimationEasing { aeLinear, aeLogarithmically, aeExponentially };
-enum TAnimationActionType {
+enum class TAnimationType { atNone, atSpreadCircle, atBrighten, atShake };
+enum class TAnimationEasing { aeLinear, aeLogarithmically, aeExponentially };
+enum class TAnimationActionType {
     aatNone,
     aatSpreadCircleIn,
     aatSpreadCircleOut,
@@ -20,6 +20,10 @@ enum TAnimationActionType {
     aatShake
 };
 
+// The eased progress (0..1) of a linear progress ALinear (0..1): linear keeps it, logarithmic
+// starts fast (square root), exponential starts slow (square).
+[[nodiscard]] double EaseProgress(TAnimationEasing AEasing, double ALinear);
+
 // Colours here are 0xAARRGGBB.
 using TGPColor = quint32;
 
@@ -27,8 +31,8 @@ using TGPColor = quint32;
 class TAnimationSetting final
 {
 public:
-    TAnimationType AnimationType = atNone;
-    TAnimationEasing Easing = aeLinear;
+    TAnimationType AnimationType = TAnimationType::atNone;
+    TAnimationEasing Easing = TAnimationEasing::aeLinear;
     quint32 Duration = 0; // ms
     TGPColor InStartColor = 0;
     TGPColor InEndColor = 0;
@@ -65,7 +69,10 @@ using TOnActionFinished = std::function<void(const IAnimationActionInfo &)>;
 class TAnimationActionInfo final : public std::enable_shared_from_this<TAnimationActionInfo>
 {
 public:
-    [[nodiscard]] static IAnimationActionInfo Create() { return std::make_shared<TAnimationActionInfo>(); }
+    [[nodiscard]] static IAnimationActionInfo Create()
+    {
+        return std::make_shared<TAnimationActionInfo>();
+    }
 
     [[nodiscard]] TGPColor GetDeltaColor() const;
     [[nodiscard]] QPoint GetDeltaPosition() const;
@@ -100,8 +107,8 @@ public:
     TOnActionFinished OnAnimationFinished;
 
 private:
-    TAnimationActionType FType = aatNone;
-    TAnimationEasing FEasing = aeLinear;
+    TAnimationActionType FType = TAnimationActionType::aatNone;
+    TAnimationEasing FEasing = TAnimationEasing::aeLinear;
     bool FPermanent = false;
     quint32 FDuration = 0;
     quint32 FTick = 0;

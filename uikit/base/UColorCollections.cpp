@@ -29,14 +29,14 @@ void TColorSet::Assign(const TColorSet &ASource)
 
 TCalendarColorSet::TCalendarColorSet()
 {
-    FColors[cctHoliday] = ColorFromTColor(0x004545FF);
-    FColors[cctNormalDay] = ColorFromTColor(0x00111111);
-    FColors[cctSaturday] = ColorFromTColor(0x00111111);
-    FColors[cctSelectedBack] = ColorFromTColor(0x00FB5E48);
-    FColors[cctSelectedDay] = ColorFromTColor(0x00FFFFFF);
-    FColors[cctInRange] = ColorFromTColor(0x00FFE9E8);
-    FColors[cctToday] = ColorFromTColor(0x005252FF);
-    FColors[cctOutOfMonth] = ColorFromTColor(0x00F1EDEC);
+    FColors[TCalendarColorType::cctHoliday] = ColorFromTColor(0x004545FF);
+    FColors[TCalendarColorType::cctNormalDay] = ColorFromTColor(0x00111111);
+    FColors[TCalendarColorType::cctSaturday] = ColorFromTColor(0x00111111);
+    FColors[TCalendarColorType::cctSelectedBack] = ColorFromTColor(0x00FB5E48);
+    FColors[TCalendarColorType::cctSelectedDay] = ColorFromTColor(0x00FFFFFF);
+    FColors[TCalendarColorType::cctInRange] = ColorFromTColor(0x00FFE9E8);
+    FColors[TCalendarColorType::cctToday] = ColorFromTColor(0x005252FF);
+    FColors[TCalendarColorType::cctOutOfMonth] = ColorFromTColor(0x00F1EDEC);
 }
 
 void TCalendarColorSet::SetColor(TCalendarColorType AType, const QColor &AColor)

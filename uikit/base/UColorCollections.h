@@ -1,13 +1,14 @@
 #pragma once
 
+#include "UEnumArrays.h"
+
 #include <QColor>
 
-#include <array>
 #include <functional>
 
 // Per-state colour holders of the kit's controls.
 
-enum TColorStatusType {
+enum class TColorStatusType {
     cstNormal,
     cstHovered,
     cstPressed,
@@ -18,7 +19,7 @@ enum TColorStatusType {
 };
 inline constexpr int kColorStatusCount = 7;
 
-enum TCalendarColorType {
+enum class TCalendarColorType {
     cctHoliday,
     cctNormalDay,
     cctSaturday,
@@ -46,20 +47,20 @@ public:
     [[nodiscard]] QColor Color(TColorStatusType AStatus) const { return FColors[AStatus]; }
     void SetColor(TColorStatusType AStatus, const QColor &AColor);
 
-    [[nodiscard]] QColor Normal() const { return FColors[cstNormal]; }
-    [[nodiscard]] QColor Hovered() const { return FColors[cstHovered]; }
-    [[nodiscard]] QColor Pressed() const { return FColors[cstPressed]; }
-    [[nodiscard]] QColor Focused() const { return FColors[cstFocused]; }
-    [[nodiscard]] QColor Disabled() const { return FColors[cstDisabled]; }
-    [[nodiscard]] QColor Checked() const { return FColors[cstChecked]; }
-    [[nodiscard]] QColor Invalid() const { return FColors[cstInvalid]; }
-    void SetNormal(const QColor &V) { SetColor(cstNormal, V); }
-    void SetHovered(const QColor &V) { SetColor(cstHovered, V); }
-    void SetPressed(const QColor &V) { SetColor(cstPressed, V); }
-    void SetFocused(const QColor &V) { SetColor(cstFocused, V); }
-    void SetDisabled(const QColor &V) { SetColor(cstDisabled, V); }
-    void SetChecked(const QColor &V) { SetColor(cstChecked, V); }
-    void SetInvalid(const QColor &V) { SetColor(cstInvalid, V); }
+    [[nodiscard]] QColor Normal() const { return FColors[TColorStatusType::cstNormal]; }
+    [[nodiscard]] QColor Hovered() const { return FColors[TColorStatusType::cstHovered]; }
+    [[nodiscard]] QColor Pressed() const { return FColors[TColorStatusType::cstPressed]; }
+    [[nodiscard]] QColor Focused() const { return FColors[TColorStatusType::cstFocused]; }
+    [[nodiscard]] QColor Disabled() const { return FColors[TColorStatusType::cstDisabled]; }
+    [[nodiscard]] QColor Checked() const { return FColors[TColorStatusType::cstChecked]; }
+    [[nodiscard]] QColor Invalid() const { return FColors[TColorStatusType::cstInvalid]; }
+    void SetNormal(const QColor &V) { SetColor(TColorStatusType::cstNormal, V); }
+    void SetHovered(const QColor &V) { SetColor(TColorStatusType::cstHovered, V); }
+    void SetPressed(const QColor &V) { SetColor(TColorStatusType::cstPressed, V); }
+    void SetFocused(const QColor &V) { SetColor(TColorStatusType::cstFocused, V); }
+    void SetDisabled(const QColor &V) { SetColor(TColorStatusType::cstDisabled, V); }
+    void SetChecked(const QColor &V) { SetColor(TColorStatusType::cstChecked, V); }
+    void SetInvalid(const QColor &V) { SetColor(TColorStatusType::cstInvalid, V); }
 
     // Copies the seven colours without firing. The change handler stays this set's own: a set
     // that reported to another control's handler would repaint the wrong control and outlive it.
@@ -68,7 +69,7 @@ public:
     TOnColorChanged OnColorChanged;
 
 private:
-    std::array<QColor, kColorStatusCount> FColors;
+    TEnumArray<TColorStatusType, QColor, kColorStatusCount> FColors;
 };
 
 // The colours of the month calendar, one per kind of day.
@@ -89,5 +90,5 @@ public:
     TOnCalendarColorChanged OnColorChanged;
 
 private:
-    std::array<QColor, kCalendarColorCount> FColors;
+    TEnumArray<TCalendarColorType, QColor, kCalendarColorCount> FColors;
 };

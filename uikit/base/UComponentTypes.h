@@ -13,9 +13,9 @@
 // Shared types of the kit: rendering hint, click report, keyboard kinds, font styles, rounding,
 // and the kit's messages between controls and forms.
 
-enum TTextRenderingType { trtSystemDefault, trtAntialiasing };
+enum class TTextRenderingType { trtSystemDefault, trtAntialiasing };
 
-enum TKeyboardType {
+enum class TKeyboardType {
     ktDefault,
     ktAlphabetic,
     ktKorean,
@@ -26,9 +26,34 @@ enum TKeyboardType {
     ktNoUse
 };
 
-enum TFontStyle { fsBold = 0x1, fsItalic = 0x2, fsUnderline = 0x4, fsStrikeOut = 0x8 };
+enum class TFontStyle { fsBold = 0x1, fsItalic = 0x2, fsUnderline = 0x4, fsStrikeOut = 0x8 };
 Q_DECLARE_FLAGS(TFontStyles, TFontStyle)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TFontStyles)
+
+// How a picture fills its control: natural size (scaled, centred), stretched to the control, or
+// the largest size that fits with its aspect kept (centred).
+enum class TImageDrawingType { idtNormal, idtSqueeze, idtFitAspect };
+
+// The side a control keeps to in its parent (separator lines take their direction from it).
+enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+
+// The edge a panel's fade would run along.
+enum class TFadeOutSide { fosTop, fosLeft, fosRight, fosBottom };
+
+// The result of a modal run: the platform's values below, or any other number a window
+// returns. 0 means "still running".
+using TModalResult = int;
+namespace ModalResults {
+inline constexpr TModalResult mrNone = 0;
+inline constexpr TModalResult mrOk = 1;
+inline constexpr TModalResult mrCancel = 2;
+inline constexpr TModalResult mrAbort = 3;
+inline constexpr TModalResult mrRetry = 4;
+inline constexpr TModalResult mrIgnore = 5;
+inline constexpr TModalResult mrYes = 6;
+inline constexpr TModalResult mrNo = 7;
+inline constexpr TModalResult mrClose = 8;
+} // namespace ModalResults
 
 // The payload of a click report.
 struct TChildControlClickInfo

@@ -83,6 +83,11 @@ QString TComponentUtil::GetCurrentLocaleName() const
     return QLocale::system().name().replace(QLatin1Char('_'), QLatin1Char('-'));
 }
 
+QString TComponentUtil::GetSpecialFolderPath(TSpecialFolder AFolder) const
+{
+    return TSystemUtil().GetSpecialFolderPath(AFolder);
+}
+
 QString TComponentUtil::RemoveNonNumeric(const QString &AString) const
 {
     static const QRegularExpression nonDigits(QStringLiteral("[\\D]+"));
@@ -94,10 +99,8 @@ TCellLayoutF TComponentUtil::MeasureCellObjects(const QFont &AFont, const QRectF
                                                 TAlignment AAlignment,
                                                 TVerticalAlignment AVertAlignment,
                                                 const QString &AText, int AImageWidth,
-                                                int AImageHeight,
-                                                TImageAlignment AImageAlignment,
-                                                const QMargins &AImageMargins,
-                                                double AScale) const
+                                                int AImageHeight, TImageAlignment AImageAlignment,
+                                                const QMargins &AImageMargins, double AScale) const
 {
     const double s = AScale;
     const double X = ABoundRect.x();
@@ -119,17 +122,17 @@ TCellLayoutF TComponentUtil::MeasureCellObjects(const QFont &AFont, const QRectF
     double F = 0;
     double M = 0;
     switch (AImageAlignment) {
-    case iaLeft:
-    case iaRight:
+    case TImageAlignment::iaLeft:
+    case TImageAlignment::iaRight:
         F = s * (Iw + Ml + Mr) + Tw;
         M = L >= Ih ? s * L : s * Ih;
         break;
-    case iaTop:
-    case iaBottom:
+    case TImageAlignment::iaTop:
+    case TImageAlignment::iaBottom:
         F = Tw >= Iw ? Tw : s * Iw;
         M = s * (Mt + Ih + Mb) + L;
         break;
-    case iaCenter:
+    case TImageAlignment::iaCenter:
         F = s * Iw;
         M = s * Ih;
         break;
@@ -140,36 +143,36 @@ TCellLayoutF TComponentUtil::MeasureCellObjects(const QFont &AFont, const QRectF
     }
 
     double X0 = X;
-    if (AAlignment == taRightJustify)
+    if (AAlignment == TAlignment::taRightJustify)
         X0 = KitRound(X + W - F);
-    else if (AAlignment == taCenter)
+    else if (AAlignment == TAlignment::taCenter)
         X0 = KitRound((W - F) / 2 + X);
     double Y0 = Y;
-    if (AVertAlignment == tlCenter)
+    if (AVertAlignment == TVerticalAlignment::tlCenter)
         Y0 = KitRound((H - M) / 2 + Y);
-    else if (AVertAlignment == tlBottom)
+    else if (AVertAlignment == TVerticalAlignment::tlBottom)
         Y0 = KitRound(Y + H - M);
 
     double imageLeft = 0;
     double imageTop = 0;
     switch (AImageAlignment) {
-    case iaLeft:
+    case TImageAlignment::iaLeft:
         imageLeft = X0 + s * Ml;
         imageTop = (M - s * Ih) / 2 + Y0 + s * Mt;
         break;
-    case iaRight:
+    case TImageAlignment::iaRight:
         imageLeft = X0 + F - s * (Iw + Ml);
         imageTop = (M - s * Ih) / 2 + Y0;
         break;
-    case iaTop:
+    case TImageAlignment::iaTop:
         imageLeft = (F - s * Iw) / 2 + X0 + s * Ml;
         imageTop = s * Mt + Y0;
         break;
-    case iaBottom:
+    case TImageAlignment::iaBottom:
         imageLeft = (F - s * Iw) / 2 + X0 + s * Ml;
         imageTop = Y0 + L + s * Mt;
         break;
-    case iaCenter:
+    case TImageAlignment::iaCenter:
         imageLeft = X0 + (F - s * Iw) / 2 + s * Ml;
         imageTop = Y0 + (M - s * Ih) / 2 + s * Mt;
         break;
@@ -180,23 +183,23 @@ TCellLayoutF TComponentUtil::MeasureCellObjects(const QFont &AFont, const QRectF
     double textLeft = X0;
     double textTop = Y0;
     switch (AImageAlignment) {
-    case iaLeft:
+    case TImageAlignment::iaLeft:
         textLeft = Iw > 0 ? s * (Iw + Ml + Mr) + X0 : X0;
         textTop = (M - L) / 2 + Y0;
         break;
-    case iaRight:
+    case TImageAlignment::iaRight:
         textLeft = X0;
         textTop = (M - L) / 2 + Y0;
         break;
-    case iaTop:
+    case TImageAlignment::iaTop:
         textLeft = (F - Tw) / 2 + X0;
         textTop = Ih > 0 ? s * (Mt + Ih + Mb) + Y0 : Y0;
         break;
-    case iaBottom:
+    case TImageAlignment::iaBottom:
         textLeft = (F - Tw) / 2 + X0;
         textTop = Y0;
         break;
-    case iaCenter:
+    case TImageAlignment::iaCenter:
         result.TextRect = QRectF(QPointF(-1, -1), QPointF(-1, -1));
         return result;
     }
@@ -204,24 +207,26 @@ TCellLayoutF TComponentUtil::MeasureCellObjects(const QFont &AFont, const QRectF
     return result;
 }
 
-TCellLayoutF2 TComponentUtil::MeasureCellObjects2(
-    const QFont &AFont, const TRectF2 &ABoundRect, TAlignment AAlignment,
-    TVerticalAlignment AVerticalAlignment, const QString &AText, int AImageWidth,
-    int AImageHeight, TImageAlignment AImageAlignment, const QMargins &AImageMargins,
-    double AScale, const TRectF2 &AInitialImageRect) const
+TCellLayoutF2 TComponentUtil::MeasureCellObjects2(const QFont &AFont, const TRectF2 &ABoundRect,
+                                                  TAlignment AAlignment,
+                                                  TVerticalAlignment AVerticalAlignment,
+                                                  const QString &AText, int AImageWidth,
+                                                  int AImageHeight, TImageAlignment AImageAlignment,
+                                                  const QMargins &AImageMargins, double AScale,
+                                                  const TRectF2 &AInitialImageRect) const
 {
     const float s = float(AScale);
     const TRectF2 &B = ABoundRect;
 
     int flags = Qt::TextWordWrap;
-    flags |= AAlignment == taLeftJustify ? Qt::AlignLeft
-             : AAlignment == taRightJustify ? Qt::AlignRight
-                                            : Qt::AlignHCenter;
-    flags |= AVerticalAlignment == tlTop ? Qt::AlignTop
-             : AVerticalAlignment == tlCenter ? Qt::AlignVCenter
-                                              : Qt::AlignBottom;
-    const QRectF box = QFontMetricsF(AFont).boundingRect(QRectF(B.X, B.Y, B.Width, B.Height),
-                                                         flags, AText);
+    flags |= AAlignment == TAlignment::taLeftJustify    ? Qt::AlignLeft
+             : AAlignment == TAlignment::taRightJustify ? Qt::AlignRight
+                                                        : Qt::AlignHCenter;
+    flags |= AVerticalAlignment == TVerticalAlignment::tlTop      ? Qt::AlignTop
+             : AVerticalAlignment == TVerticalAlignment::tlCenter ? Qt::AlignVCenter
+                                                                  : Qt::AlignBottom;
+    const QRectF box =
+        QFontMetricsF(AFont).boundingRect(QRectF(B.X, B.Y, B.Width, B.Height), flags, AText);
     // The text is laid out inside the bound rectangle: what overflows is cut with an ellipsis.
     const QRectF clipped = box.intersected(QRectF(B.X, B.Y, B.Width, B.Height));
     TRectF2 T{float(clipped.x()), float(clipped.y()), float(clipped.width()),
@@ -247,22 +252,22 @@ TCellLayoutF2 TComponentUtil::MeasureCellObjects2(
         return float(RoundUp(KitRound(T.Height / 2) + T.Y - KitRound(Ih / 2)));
     };
     const auto imageXTopBottom = [&] {
-        if (AAlignment == taLeftJustify)
+        if (AAlignment == TAlignment::taLeftJustify)
             return float(RoundUp(s * Ml + B.X));
-        if (AAlignment == taRightJustify)
+        if (AAlignment == TAlignment::taRightJustify)
             return float(RoundUp(Right(B) - Iw - KitRound(s * Mr)));
         return float(RoundUp(B.X + (B.Width - Iw) / 2));
     };
 
     switch (AImageAlignment) {
-    case iaLeft:
-        if (AAlignment == taLeftJustify) {
+    case TImageAlignment::iaLeft:
+        if (AAlignment == TAlignment::taLeftJustify) {
             T.X = T.X + Iw + m;
             if (Right(T) > Right(B)) {
                 d = Right(T) - Right(B);
                 T.Width = float(RoundUp(T.Width - d));
             }
-        } else if (AAlignment == taRightJustify) {
+        } else if (AAlignment == TAlignment::taRightJustify) {
             if (B.X > T.X - Iw - m) {
                 d = B.X - (T.X - Iw - m);
                 T.X = float(RoundUp(T.X + d));
@@ -280,13 +285,13 @@ TCellLayoutF2 TComponentUtil::MeasureCellObjects2(
         I.X = float(RoundUp(T.X - Iw - KitRound(s * Mr)));
         I.Y = imageY();
         break;
-    case iaRight:
-        if (AAlignment == taLeftJustify) {
+    case TImageAlignment::iaRight:
+        if (AAlignment == TAlignment::taLeftJustify) {
             if (Right(B) < m + Right(T) + Iw) {
                 d = m + Right(T) + Iw - Right(B);
                 T.Width = float(RoundUp(T.Width - d));
             }
-        } else if (AAlignment == taRightJustify) {
+        } else if (AAlignment == TAlignment::taRightJustify) {
             T.X = T.X - (m + Iw);
             if (B.X > T.X) {
                 d = B.X - T.X;
@@ -305,7 +310,7 @@ TCellLayoutF2 TComponentUtil::MeasureCellObjects2(
         I.X = float(RoundUp(KitRound(s * Ml) + Right(T)));
         I.Y = imageY();
         break;
-    case iaTop:
+    case TImageAlignment::iaTop:
         T.Y = T.Y + Ih + s * (Mt + Mb);
         if (Bottom(T) > Bottom(B)) {
             d = Bottom(T) - Bottom(B);
@@ -314,7 +319,7 @@ TCellLayoutF2 TComponentUtil::MeasureCellObjects2(
         I.Y = float(RoundUp(KitRound(s * Mt) + B.Y));
         I.X = imageXTopBottom();
         break;
-    case iaBottom:
+    case TImageAlignment::iaBottom:
         T.Y = T.Y - (Ih + s * (Mt + Mb));
         if (B.Y > T.Y) {
             d = B.Y - T.Y;
@@ -324,7 +329,7 @@ TCellLayoutF2 TComponentUtil::MeasureCellObjects2(
         I.Y = float(RoundUp(Bottom(B) - Ih - s * Mb));
         I.X = imageXTopBottom();
         break;
-    case iaCenter:
+    case TImageAlignment::iaCenter:
         I.X = float(RoundUp((B.Width - Iw) / 2 + B.X));
         I.Y = float(RoundUp((B.Height - Ih) / 2 + B.Y));
         T.X = -1;

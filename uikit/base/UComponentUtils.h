@@ -1,5 +1,7 @@
 #pragma once
 
+#include "USystemUtils.h"
+
 #include <QFont>
 #include <QMargins>
 #include <QRectF>
@@ -9,9 +11,9 @@ class TFendixImageCollection;
 
 // Measuring and layout rules that several controls share. Holds no state.
 
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
-enum TVerticalAlignment { tlTop, tlCenter, tlBottom };
-enum TImageAlignment { iaLeft, iaRight, iaTop, iaBottom, iaCenter };
+enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum class TVerticalAlignment { tlTop, tlCenter, tlBottom };
+enum class TImageAlignment { iaLeft, iaRight, iaTop, iaBottom, iaCenter };
 
 // Image and text rectangles of a cell (left, top, right, bottom).
 struct TCellLayoutF
@@ -55,27 +57,28 @@ public:
 
     // The user's default locale name, such as "ko-KR".
     [[nodiscard]] QString GetCurrentLocaleName() const;
+    // The system's special folder (not created); empty for a folder this system does not have.
+    // The program's own system utilities answer, so the kit and the program agree on paths.
+    [[nodiscard]] QString GetSpecialFolderPath(TSpecialFolder AFolder) const;
     // AString without any character other than 0-9.
     [[nodiscard]] QString RemoveNonNumeric(const QString &AString) const;
 
     // Image beside, above or below a text, the block aligned in the bound rectangle (tab header,
     // table view). AImageWidth / AImageHeight and the margins are design pixels.
-    [[nodiscard]] TCellLayoutF MeasureCellObjects(const QFont &AFont, const QRectF &ABoundRect,
-                                                  TAlignment AAlignment,
-                                                  TVerticalAlignment AVertAlignment,
-                                                  const QString &AText, int AImageWidth,
-                                                  int AImageHeight,
-                                                  TImageAlignment AImageAlignment,
-                                                  const QMargins &AImageMargins,
-                                                  double AScale) const;
+    [[nodiscard]] TCellLayoutF
+    MeasureCellObjects(const QFont &AFont, const QRectF &ABoundRect, TAlignment AAlignment,
+                       TVerticalAlignment AVertAlignment, const QString &AText, int AImageWidth,
+                       int AImageHeight, TImageAlignment AImageAlignment,
+                       const QMargins &AImageMargins, double AScale) const;
 
     // Text laid out inside the bound rectangle, the image placed beside it (drop-down items,
     // item box). The image rectangle keeps AInitialImageRect when there is no image.
-    [[nodiscard]] TCellLayoutF2 MeasureCellObjects2(
-        const QFont &AFont, const TRectF2 &ABoundRect, TAlignment AAlignment,
-        TVerticalAlignment AVerticalAlignment, const QString &AText, int AImageWidth,
-        int AImageHeight, TImageAlignment AImageAlignment, const QMargins &AImageMargins,
-        double AScale, const TRectF2 &AInitialImageRect = {}) const;
+    [[nodiscard]] TCellLayoutF2
+    MeasureCellObjects2(const QFont &AFont, const TRectF2 &ABoundRect, TAlignment AAlignment,
+                        TVerticalAlignment AVerticalAlignment, const QString &AText,
+                        int AImageWidth, int AImageHeight, TImageAlignment AImageAlignment,
+                        const QMargins &AImageMargins, double AScale,
+                        const TRectF2 &AInitialImageRect = {}) const;
 };
 
 // The one instance.

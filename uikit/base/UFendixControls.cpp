@@ -1,5 +1,7 @@
 #include "UFendixControls.h"
 
+#include "ULifetimes.h"
+
 #include "UFendixImageCollections.h"
 #include "UFendixKitHost.h"
 #include "UFendixPaint.h"
@@ -11,6 +13,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -133,9 +136,40 @@ void TFendixControl::SetColor(const QColor &V)
     update();
 }
 
+TColorStatusType TFendixControl::ColorStatus() const
+{
+    if (!isEnabled())
+        return TColorStatusType::cstDisabled;
+    if (FIsPressed)
+        return TColorStatusType::cstPressed;
+    if (FIsHovered)
+        return TColorStatusType::cstHovered;
+    if (hasFocus())
+        return TColorStatusType::cstFocused;
+    return TColorStatusType::cstNormal;
+}
+
+TColorStatusType TFendixControl::CheckedColorStatus(bool AChecked) const
+{
+    if (!isEnabled())
+        return TColorStatusType::cstDisabled;
+    if (AChecked)
+        return TColorStatusType::cstChecked;
+    if (hasFocus())
+        return TColorStatusType::cstFocused;
+    return TColorStatusType::cstNormal;
+}
+
 QRectF TFendixControl::GetDrawRect() const
 {
-    return QRectF(0, 0, width() - 1, height() - 1);
+    return QRectF(0, 0, width(), height());
+}
+
+void TFendixControl::PaintFace(QPainter &APainter, TColorStatusType AState,
+                               Qt::PenStyle ABorderStyle) const
+{
+    PaintRoundedBox(APainter, GetDrawRect(), ScaledBorderRoundRadius(), FColorsBack.Color(AState),
+                    FColorsBorder.Color(AState), FBorderWidth, ABorderStyle);
 }
 
 QPainterPath TFendixControl::MakeRoundRectPath(const QRectF &ARect, double ARadius) const
@@ -149,10 +183,10 @@ QFont TFendixControl::GetGpFont(const QFont &AFont, TFontStyles AStyles, int ASi
     const QString family = AFont.family();
     result.setFamily(IsInstalledFamily(family) ? family : QString::fromLatin1(kFallbackFontFamily));
     if (AStyles) {
-        result.setBold(AStyles.testFlag(fsBold));
-        result.setItalic(AStyles.testFlag(fsItalic));
-        result.setUnderline(AStyles.testFlag(fsUnderline));
-        result.setStrikeOut(AStyles.testFlag(fsStrikeOut));
+        result.setBold(AStyles.testFlag(TFontStyle::fsBold));
+        result.setItalic(AStyles.testFlag(TFontStyle::fsItalic));
+        result.setUnderline(AStyles.testFlag(TFontStyle::fsUnderline));
+        result.setStrikeOut(AStyles.testFlag(TFontStyle::fsStrikeOut));
     }
     if (ASize != 0)
         result.setPixelSize(std::abs(ASize));
@@ -209,20 +243,22 @@ bool TFendixControl::CanControlFocus(const QWidget *AControl)
 TColorSet *TFendixControl::StyleColorSet(TStylePart APart)
 {
     switch (APart) {
-    case spBack:
+    case TStylePart::spBack:
         return &FColorsBack;
-    case spText:
+    case TStylePart::spText:
         return &FColorsText;
-    case spBorder:
+    case TStylePart::spBorder:
         return &FColorsBorder;
-    case spLabel:
-        return StyleClass() == scEdit ? &FColorsObject : nullptr;
-    case spCheck:
-        return StyleClass() == scCheckBox || StyleClass() == scRadio ? &FColorsObject : nullptr;
-    case spToggle:
-        return StyleClass() == scToggleSwitch ? &FColorsObject : nullptr;
-    case spChecked:
-        return StyleClass() == scRadio ? &FColorsObject : nullptr;
+    case TStylePart::spLabel:
+        return StyleClass() == TStyleClass::scEdit ? &FColorsObject : nullptr;
+    case TStylePart::spCheck:
+        return StyleClass() == TStyleClass::scCheckBox || StyleClass() == TStyleClass::scRadio
+                   ? &FColorsObject
+                   : nullptr;
+    case TStylePart::spToggle:
+        return StyleClass() == TStyleClass::scToggleSwitch ? &FColorsObject : nullptr;
+    case TStylePart::spChecked:
+        return StyleClass() == TStyleClass::scRadio ? &FColorsObject : nullptr;
     default:
         return nullptr;
     }
@@ -238,7 +274,7 @@ void TFendixControl::ApplyStyleValues(const TStyleValues &AValues)
     }
     for (int part = 0; part < kStylePartCount; ++part)
         if (TColorSet *set = StyleColorSet(TStylePart(part)))
-            ApplyStateColors(*set, AValues.Colors[static_cast<size_t>(part)]);
+            ApplyStateColors(*set, AValues.Colors[TStylePart(part)]);
     if (AValues.BorderWidth)
         SetBorderWidth(*AValues.BorderWidth);
     if (AValues.BorderRoundRadius)
@@ -257,16 +293,30 @@ void TFendixControl::ApplyLocaleTexts(const TLocaleLookup &AText)
 
 void TFendixControl::ScaleChanged(int AM, int AD)
 {
-    Q_UNUSED(AM);
-    Q_UNUSED(AD);
     FScaleAdopted = true;
+    if (!FPadding.isNull()) {
+        const auto scaled = [AM, AD](int AValue) {
+            return static_cast<int>(std::lround(double(AValue) * AM / AD));
+        };
+        FPadding = QMargins(scaled(FPadding.left()), scaled(FPadding.top()),
+                            scaled(FPadding.right()), scaled(FPadding.bottom()));
+        PaddingChanged();
+    }
     update();
+}
+
+void TFendixControl::SetPadding(const QMargins &V)
+{
+    if (V == FPadding)
+        return;
+    FPadding = V;
+    PaddingChanged();
 }
 
 void TFendixControl::ColorSetChanged(TColorSet *ASender, TColorStatusType AStatusType,
                                      const QColor &AColor)
 {
-    if (ASender != &FColorsBack || AStatusType != cstNormal)
+    if (ASender != &FColorsBack || AStatusType != TColorStatusType::cstNormal)
         return;
     for (QObject *child : children()) {
         if (auto *control = qobject_cast<TFendixControl *>(child)) {
@@ -302,13 +352,7 @@ void TFendixControl::AdoptParentScale()
     QWidget *parent = parentWidget();
     if (!parent || isWindow())
         return;
-    const double p = EffectiveScaleFactor(parent);
-    const double s = ScaleFactor();
-    if (p == 1.0 || p == s)
-        return;
-    if (s != 1.0)
-        ChangeScale(this, KitRound(1000 / s), 1000);
-    ChangeScale(this, KitRound(1000 * p), 1000);
+    AdoptScaleFactor(this, EffectiveScaleFactor(parent), 1000);
 }
 
 bool TFendixControl::event(QEvent *AEvent)
@@ -329,6 +373,10 @@ bool TFendixControl::event(QEvent *AEvent)
         if (QWidget *parent = KitMessageParent(this))
             QCoreApplication::sendEvent(parent, AEvent);
         return true;
+    case QEvent::KeyPress:
+        if (TabKeyPressed(static_cast<QKeyEvent *>(AEvent)))
+            return true;
+        break;
     case QEvent::ParentChange:
         ParentChanged();
         break;
@@ -354,7 +402,8 @@ void TFendixControl::paintEvent(QPaintEvent *AEvent)
 {
     Q_UNUSED(AEvent);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::TextAntialiasing, FTextRenderingType == trtAntialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing,
+                          FTextRenderingType == TTextRenderingType::trtAntialiasing);
     DrawControl(painter);
     DrawOverlay(painter);
 }
@@ -368,19 +417,8 @@ void TFendixControl::MouseDown(QMouseEvent *AEvent, bool AIsDoubleClick)
         FIsPressed = true;
         update();
     }
-    if (AEvent->button() == Qt::LeftButton && parentWidget()) {
-        TChildControlClickInfo info;
-        info.Name = objectName();
-        info.ClassName = QString::fromLatin1(metaObject()->className());
-        const QPoint global = mapToGlobal(AEvent->position().toPoint());
-        info.X = global.x();
-        info.Y = global.y();
-        info.HitTime = KitHost().Now();
-        if (QWidget *parent = KitMessageParent(this)) {
-            TChildControlClickEvent event(info);
-            QCoreApplication::sendEvent(parent, &event);
-        }
-    }
+    if (AEvent->button() == Qt::LeftButton)
+        SendClickReport(this, AEvent->position().toPoint());
 }
 
 void TFendixControl::MouseUp(QMouseEvent *AEvent)
@@ -437,6 +475,28 @@ void TFendixControl::focusOutEvent(QFocusEvent *AEvent)
     QWidget::focusOutEvent(AEvent);
     update();
     ReportFocus(UmControlExited);
+}
+
+// Qt hands Tab and Shift+Tab to focus navigation before any key handler sees them. The kit's
+// controls see every key first, so these go through keyPressEvent, and only a key left
+// unhandled there moves the focus (through the form's navigation).
+bool TFendixControl::TabKeyPressed(QKeyEvent *AEvent)
+{
+    if (AEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    const bool backwards =
+        AEvent->key() == Qt::Key_Backtab
+        || (AEvent->key() == Qt::Key_Tab && AEvent->modifiers().testFlag(Qt::ShiftModifier));
+    if (!backwards && AEvent->key() != Qt::Key_Tab)
+        return false;
+    AEvent->ignore();
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
+    keyPressEvent(AEvent);
+    if (!guard.IsAlive() || AEvent->isAccepted())
+        return true;
+    AEvent->accept();
+    focusNextPrevChild(!backwards);
+    return true;
 }
 
 void TFendixControl::keyPressEvent(QKeyEvent *AEvent)
@@ -514,7 +574,8 @@ TFendixAnimationControl::~TFendixAnimationControl()
 
 QPainterPath TFendixAnimationControl::GetClipPath() const
 {
-    return MakeRoundRectPath(GetDrawRect(), BorderRoundRadius());
+    // The same scaled radius the controls draw their face with.
+    return MakeRoundRectPath(GetDrawRect(), ScaledBorderRoundRadius());
 }
 
 QRectF TFendixAnimationControl::GetAnimationBounds() const
@@ -557,10 +618,10 @@ void TFendixAnimationControl::EnqueueAction(const TAnimationSetting &ASetting, b
 {
     IAnimationActionInfo action = MakeAnimationAction(ASetting, AIn, APosition, APosition);
     if (AIn) {
-        QPointer<TFendixAnimationControl> guard(this);
-        action->OnAnimationFinished = [guard](const IAnimationActionInfo &A) {
-            if (guard)
-                guard->ActionFinished(A);
+        action->OnAnimationFinished = [this, guard = TLifetimeToken::Of(this)](
+                                          const IAnimationActionInfo &A) {
+            if (guard.IsAlive())
+                ActionFinished(A);
         };
     }
     FAnimationQueue.RemoveType(action->AnimationActionType());
@@ -571,11 +632,11 @@ void TFendixAnimationControl::ActionFinished(const IAnimationActionInfo &AAction
 {
     if (!AAction->Permanent())
         return;
-    if (AAction->AnimationActionType() == aatSpreadCircleIn
-        && FAnimationQueue.HasType(aatSpreadCircleOut))
+    if (AAction->AnimationActionType() == TAnimationActionType::aatSpreadCircleIn
+        && FAnimationQueue.HasType(TAnimationActionType::aatSpreadCircleOut))
         FAnimationQueue.Remove(AAction);
-    else if (AAction->AnimationActionType() == aatBrightenIn
-             && FAnimationQueue.HasType(aatBrightenOut))
+    else if (AAction->AnimationActionType() == TAnimationActionType::aatBrightenIn
+             && FAnimationQueue.HasType(TAnimationActionType::aatBrightenOut))
         FAnimationQueue.Remove(AAction);
 }
 
@@ -583,7 +644,7 @@ void TFendixAnimationControl::enterEvent(QEnterEvent *AEvent)
 {
     TFendixControl::enterEvent(AEvent);
     const TAnimationSetting &hover = FAnimationSettings.OnHover();
-    if (AnimationsActive() && hover.AnimationType != atNone)
+    if (AnimationsActive() && hover.AnimationType != TAnimationType::atNone)
         EnqueueAction(hover, true, QPoint(width() / 2, height() / 2));
 }
 
@@ -591,19 +652,19 @@ void TFendixAnimationControl::leaveEvent(QEvent *AEvent)
 {
     TFendixControl::leaveEvent(AEvent);
     const TAnimationSetting &hover = FAnimationSettings.OnHover();
-    if (AnimationsActive() && hover.AnimationType != atNone
+    if (AnimationsActive() && hover.AnimationType != TAnimationType::atNone
         && FAnimationQueue.HasType(TAnimationSettings::GetActionType(hover.AnimationType, true)))
         EnqueueAction(hover, false, QPoint(width() / 2, height() / 2));
 }
 
 void TFendixAnimationControl::MouseDown(QMouseEvent *AEvent, bool AIsDoubleClick)
 {
-    QPointer<TFendixAnimationControl> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     TFendixControl::MouseDown(AEvent, AIsDoubleClick);
-    if (!guard)
+    if (!guard.IsAlive())
         return;
     const TAnimationSetting &click = FAnimationSettings.OnClick();
-    if (!AnimationsActive() || AIsDoubleClick || click.AnimationType == atNone)
+    if (!AnimationsActive() || AIsDoubleClick || click.AnimationType == TAnimationType::atNone)
         return;
     if (const IAnimationActionInfo head = FAnimationQueue.GetFirst(); head && head->Permanent())
         FAnimationQueue.Dequeue();
@@ -612,9 +673,9 @@ void TFendixAnimationControl::MouseDown(QMouseEvent *AEvent, bool AIsDoubleClick
 
 void TFendixAnimationControl::MouseUp(QMouseEvent *AEvent)
 {
-    QPointer<TFendixAnimationControl> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     TFendixControl::MouseUp(AEvent);
-    if (!guard)
+    if (!guard.IsAlive())
         return;
     const TAnimationSetting &click = FAnimationSettings.OnClick();
     if (AnimationsActive()
@@ -627,6 +688,10 @@ void TFendixAnimationControl::focusOutEvent(QFocusEvent *AEvent)
     TFendixControl::focusOutEvent(AEvent);
     if (AnimationsActive() && HeadIsHeld()) {
         FAnimationQueue.Dequeue();
+        // The driver let this control go while its head was held; an action queued behind
+        // it must move now.
+        if (FAnimationQueue.Count() > 0 && !HeadIsHeld())
+            TAnimationDriver::Instance().Join(this);
         update();
     }
 }
@@ -642,7 +707,7 @@ void TFendixAnimationControl::DrawOverlay(QPainter &APainter)
     APainter.setClipPath(GetClipPath());
     const QRectF bounds = GetAnimationBounds();
     switch (action->AnimationActionType()) {
-    case aatSpreadCircleIn: {
+    case TAnimationActionType::aatSpreadCircleIn: {
         const double r = action->Delta() * bounds.width();
         if (2 * r > 0) {
             APainter.setPen(Qt::NoPen);
@@ -652,13 +717,13 @@ void TFendixAnimationControl::DrawOverlay(QPainter &APainter)
         }
         break;
     }
-    case aatSpreadCircleOut:
-    case aatBrightenIn:
-    case aatBrightenOut:
+    case TAnimationActionType::aatSpreadCircleOut:
+    case TAnimationActionType::aatBrightenIn:
+    case TAnimationActionType::aatBrightenOut:
         APainter.fillRect(bounds, ColorFromArgb(action->GetDeltaColor()));
         break;
-    case aatShake:
-    case aatNone:
+    case TAnimationActionType::aatShake:
+    case TAnimationActionType::aatNone:
         break;
     }
     APainter.restore();

@@ -84,16 +84,26 @@ public:
     void SetAlignWithMargins(bool V) { FAlignWithMargins = V; }
     [[nodiscard]] QMargins Margins() const { return FMargins; }
     void SetMargins(const QMargins &V) { FMargins = V; }
+    // Space inside the control around its content (link labels, text balloons); scaled with
+    // the control.
+    [[nodiscard]] QMargins Padding() const { return FPadding; }
+    void SetPadding(const QMargins &V);
 
     [[nodiscard]] double ScaleFactor() const { return ScaleFactorOf(this); }
     [[nodiscard]] bool IsHovered() const { return FIsHovered; }
     [[nodiscard]] bool IsPressed() const { return FIsPressed; }
+    // The state whose colours the control paints now. The base rule: disabled, then pressed,
+    // hovered, focused, normal. Controls that draw other states (checked, invalid) override it.
+    [[nodiscard]] virtual TColorStatusType ColorStatus() const;
+    // The rule of controls that show a checked state (buttons): disabled, then checked, then
+    // focused, else normal.
+    [[nodiscard]] TColorStatusType CheckedColorStatus(bool AChecked) const;
 
-    // The drawing rectangle: (0, 0, width - 1, height - 1).
+    // The drawing rectangle: the whole client area, edge to edge on Qt's pixel grid. The face,
+    // the animations' clip and their bounds all use it.
     [[nodiscard]] virtual QRectF GetDrawRect() const;
     // The rounded outline of ARect; the radius is capped at the control's height.
-    [[nodiscard]] virtual QPainterPath MakeRoundRectPath(const QRectF &ARect,
-                                                         double ARadius) const;
+    [[nodiscard]] virtual QPainterPath MakeRoundRectPath(const QRectF &ARect, double ARadius) const;
     // AFont's family when installed, else the kit's Korean-capable fallback; AStyles when not
     // empty, else AFont's; ASize (pixels) when not 0, else AFont's pixel size.
     [[nodiscard]] static QFont GetGpFont(const QFont &AFont, TFontStyles AStyles, int ASize);
@@ -108,7 +118,7 @@ public:
     [[nodiscard]] static bool CanControlFocus(const QWidget *AControl);
 
     // Style and translation.
-    [[nodiscard]] TStyleClass StyleClass() const override { return scControl; }
+    [[nodiscard]] TStyleClass StyleClass() const override { return TStyleClass::scControl; }
     void ApplyStyleValues(const TStyleValues &AValues) override;
     void ApplyLocaleTexts(const TLocaleLookup &AText) override;
     // The colour set that takes a style part, or nullptr when this control does not read it.
@@ -129,14 +139,21 @@ public:
 
 signals:
     void Clicked();
-    // Every key press reaches this first, Enter and Tab included.
+    // Every key press reaches this first, Enter, Tab and Shift+Tab included; the control then
+    // leaves those keys to its form, which moves the focus.
     void KeyPressed(int AKey);
 
 protected:
     virtual void DrawControl(QPainter &APainter) { Q_UNUSED(APainter); }
+    // The face most controls draw first: GetDrawRect filled with the back colour of AState,
+    // rounded with the scaled corner radius, and the border of that state when BorderWidth > 0.
+    void PaintFace(QPainter &APainter, TColorStatusType AState,
+                   Qt::PenStyle ABorderStyle = Qt::SolidLine) const;
     virtual void DrawOverlay(QPainter &APainter) { Q_UNUSED(APainter); }
     virtual void ColorSetChanged(TColorSet *ASender, TColorStatusType AStatusType,
                                  const QColor &AColor);
+    // After Padding changed (also by scaling); the base repaints.
+    virtual void PaddingChanged() { update(); }
     virtual void Click();
 
     bool event(QEvent *AEvent) override;
@@ -157,6 +174,7 @@ protected:
 private:
     void ParentChanged();
     void ReportFocus(int AMessage);
+    bool TabKeyPressed(QKeyEvent *AEvent);
 
     TColorSet FColorsBack;
     TColorSet FColorsBorder;
@@ -167,7 +185,7 @@ private:
     int FImageIndexDisabled = -1;
     quint32 FBorderRoundRadius = 0;
     int FBorderWidth = 0;
-    TTextRenderingType FTextRenderingType = trtAntialiasing;
+    TTextRenderingType FTextRenderingType = TTextRenderingType::trtAntialiasing;
     QString FStyleId;
     QString FTextLocaleId;
     QString FTagString;
@@ -176,6 +194,7 @@ private:
     bool FParentColor = true;
     bool FAlignWithMargins = false;
     QMargins FMargins;
+    QMargins FPadding;
     QFont FGpFont;
     bool FIsHovered = false;
     bool FIsPressed = false;
@@ -197,10 +216,7 @@ public:
     ~TFendixAnimationControl() override;
 
     [[nodiscard]] TAnimationSettings &AnimationSettings() { return FAnimationSettings; }
-    [[nodiscard]] const TAnimationSettings &AnimationSettings() const
-    {
-        return FAnimationSettings;
-    }
+    [[nodiscard]] const TAnimationSettings &AnimationSettings() const { return FAnimationSettings; }
     [[nodiscard]] TAnimationQueue &AnimationQueue() { return FAnimationQueue; }
     [[nodiscard]] bool AnimationsActive() const { return FAnimationSettings.Enabled; }
 

@@ -41,6 +41,9 @@ public:
     [[nodiscard]] virtual bool LowPerformanceMode() const { return false; }
     // The setting "general.use-virtual-keyboard": entering an edit shows the on-screen keyboard.
     [[nodiscard]] virtual bool UseVirtualKeyboard() const { return false; }
+    // True while the signed-in user has agreed to the privacy policy: page sessions are
+    // recorded and logged only then.
+    [[nodiscard]] virtual bool SendPatternData() const { return false; }
     // The server-synchronised clock.
     [[nodiscard]] virtual QDateTime Now() const { return QDateTime::currentDateTime(); }
 };

@@ -1,5 +1,7 @@
 #include "UFendixKitInterfaces.h"
 
+#include "UFendixKitHost.h"
+
 #include <QCoreApplication>
 #include <QWidget>
 
@@ -11,18 +13,18 @@ void ApplyFontValues(QFont &AFont, const TStyleFontValues &AValues)
         AFont.setPixelSize(qMax(1, *AValues.PixelSize));
     if (AValues.Styles) {
         const TFontStyles s = *AValues.Styles;
-        AFont.setBold(s.testFlag(fsBold));
-        AFont.setItalic(s.testFlag(fsItalic));
-        AFont.setUnderline(s.testFlag(fsUnderline));
-        AFont.setStrikeOut(s.testFlag(fsStrikeOut));
+        AFont.setBold(s.testFlag(TFontStyle::fsBold));
+        AFont.setItalic(s.testFlag(TFontStyle::fsItalic));
+        AFont.setUnderline(s.testFlag(TFontStyle::fsUnderline));
+        AFont.setStrikeOut(s.testFlag(TFontStyle::fsStrikeOut));
     }
 }
 
 void ApplyStateColors(TColorSet &ASet, const TStateColors &AColors)
 {
     for (int i = 0; i < kColorStatusCount; ++i)
-        if (AColors[static_cast<size_t>(i)])
-            ASet.SetColor(TColorStatusType(i), *AColors[static_cast<size_t>(i)]);
+        if (AColors[TColorStatusType(i)])
+            ASet.SetColor(TColorStatusType(i), *AColors[TColorStatusType(i)]);
 }
 
 QWidget *KitMessageParent(const QWidget *AWidget)
@@ -85,4 +87,21 @@ void PostRelayAppMessageToChildren(const QWidget *AWidget, quint32 AMessage, qui
 {
     for (QWidget *child : KitMessageChildren(AWidget))
         QCoreApplication::postEvent(child, new TRelayAppMessageEvent(AMessage, AParams));
+}
+
+void SendClickReport(QWidget *AWidget, const QPoint &ALocalPos)
+{
+    if (!AWidget || !AWidget->parentWidget())
+        return;
+    TChildControlClickInfo info;
+    info.Name = AWidget->objectName();
+    info.ClassName = QString::fromLatin1(AWidget->metaObject()->className());
+    const QPoint global = AWidget->mapToGlobal(ALocalPos);
+    info.X = global.x();
+    info.Y = global.y();
+    info.HitTime = KitHost().Now();
+    if (QWidget *parent = KitMessageParent(AWidget)) {
+        TChildControlClickEvent event(info);
+        QCoreApplication::sendEvent(parent, &event);
+    }
 }

@@ -18,10 +18,10 @@ class QWidget;
 // to widgets without knowing their classes.
 
 // How the style application treats a widget: which style keys it reads and where they go.
-enum TStyleClass {
-    scControl,                 // any other kit control
-    scButton,                  // also takes the border pen style
-    scEdit,                    // edit box and memo edit
+enum class TStyleClass {
+    scControl, // any other kit control
+    scButton,  // also takes the border pen style
+    scEdit,    // edit box and memo edit
     scCheckBox,
     scToggleSwitch,
     scCalendar,
@@ -32,9 +32,10 @@ enum TStyleClass {
     scBevel,
     scTextArea
 };
+inline constexpr int kStyleClassCount = 12;
 
 // The colour parts a style item can carry.
-enum TStylePart {
+enum class TStylePart {
     spBack,
     spText,
     spBorder,
@@ -48,7 +49,7 @@ enum TStylePart {
 };
 inline constexpr int kStylePartCount = 10;
 
-using TStateColors = std::array<std::optional<QColor>, kColorStatusCount>;
+using TStateColors = TEnumArray<TColorStatusType, std::optional<QColor>, kColorStatusCount>;
 
 struct TStyleFontValues
 {
@@ -63,8 +64,8 @@ struct TStyleValues
 {
     TStyleFontValues Font;
     TStyleFontValues SubFont;
-    std::array<TStateColors, kStylePartCount> Colors{};
-    std::array<std::optional<QColor>, kCalendarColorCount> Calendar{};
+    TEnumArray<TStylePart, TStateColors, kStylePartCount> Colors{};
+    TEnumArray<TCalendarColorType, std::optional<QColor>, kCalendarColorCount> Calendar{};
     std::optional<int> BorderWidth;
     std::optional<int> BorderRoundRadius;
     std::optional<Qt::PenStyle> BorderStyle;
@@ -168,6 +169,10 @@ public:
 // The nearest kit message targets below AWidget (looking through plain widgets), last to
 // first.
 [[nodiscard]] QList<QWidget *> KitMessageChildren(const QWidget *AWidget);
+// Sends the click report (1126) of a press at ALocalPos on AWidget to its nearest message
+// target above it: name, class, screen point and the server-synchronised time. Nothing for a
+// widget without a parent.
+void SendClickReport(QWidget *AWidget, const QPoint &ALocalPos);
 // Posts 1124 (1125) with the same parameters to each of KitMessageChildren(AWidget).
 void PostCloseDropDownsToChildren(const QWidget *AWidget, QWidget *APressed);
 void PostRelayAppMessageToChildren(const QWidget *AWidget, quint32 AMessage, quint32 AParams);

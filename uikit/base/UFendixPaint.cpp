@@ -1,6 +1,10 @@
 #include "UFendixPaint.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
 
 QPainterPath MakeRoundRectPath(const QRectF &ARect, double ARadius, double AMaxRadius)
 {
@@ -28,20 +32,128 @@ QPainterPath MakeRoundRectPath(const QRectF &ARect, double ARadius, double AMaxR
     return path;
 }
 
-void PaintRoundedBox(QPainter &APainter, const QRectF &ARect, double ARadius,
-                     const QColor &ABack, const QColor &ABorder, double ABorderWidth)
+void PaintRoundedBox(QPainter &APainter, const QRectF &ARect, double ARadius, const QColor &ABack,
+                     const QColor &ABorder, double ABorderWidth, Qt::PenStyle ABorderStyle)
 {
     APainter.save();
     APainter.setRenderHint(QPainter::Antialiasing, true);
-    APainter.fillPath(MakeRoundRectPath(ARect, ARadius, ARect.height()), ABack);
-    if (ABorderWidth > 0) {
-        const double half = ABorderWidth / 2;
-        const QRectF inner = ARect.adjusted(half, half, -half, -half);
+    const QPainterPath outline = MakeRoundRectPath(ARect, ARadius, ARect.height());
+    APainter.fillPath(outline, ABack);
+    if (ABorderWidth > 0 && ABorderStyle != Qt::SolidLine) {
         QPen pen(ABorder, ABorderWidth);
+        pen.setStyle(ABorderStyle);
         APainter.setPen(pen);
         APainter.setBrush(Qt::NoBrush);
-        APainter.drawPath(MakeRoundRectPath(inner, qMax(0.0, ARadius - ABorderWidth),
-                                            inner.height()));
+        APainter.drawPath(outline);
+    } else if (ABorderWidth > 0) {
+        // A solid border is the ring between the outline and the outline inset by its width,
+        // filled: exact at every width (Qt strokes thin lines without corner joins).
+        const QRectF inner =
+            ARect.adjusted(ABorderWidth, ABorderWidth, -ABorderWidth, -ABorderWidth);
+        QPainterPath ring = outline;
+        if (inner.width() > 0 && inner.height() > 0)
+            ring = outline.subtracted(
+                MakeRoundRectPath(inner, qMax(0.0, ARadius - 2 * ABorderWidth), inner.height()));
+        APainter.fillPath(ring, ABorder);
     }
     APainter.restore();
+}
+
+Qt::Alignment HorizontalFlag(TAlignment AAlignment)
+{
+    switch (AAlignment) {
+    case TAlignment::taLeftJustify:
+        break;
+    case TAlignment::taRightJustify:
+        return Qt::AlignRight;
+    case TAlignment::taCenter:
+        return Qt::AlignHCenter;
+    }
+    return Qt::AlignLeft;
+}
+
+Qt::Alignment VerticalFlag(TVerticalAlignment AAlignment)
+{
+    switch (AAlignment) {
+    case TVerticalAlignment::tlTop:
+        break;
+    case TVerticalAlignment::tlCenter:
+        return Qt::AlignVCenter;
+    case TVerticalAlignment::tlBottom:
+        return Qt::AlignBottom;
+    }
+    return Qt::AlignTop;
+}
+
+QSizeF MeasureText(const QFont &AFont, const QString &AText, double AMaxWidth)
+{
+    const QFontMetricsF fm(AFont);
+    if (AMaxWidth <= 0)
+        return fm.size(0, AText);
+    return fm.boundingRect(QRectF(0, 0, AMaxWidth, 1e6), Qt::TextWordWrap, AText).size();
+}
+
+namespace {
+
+// Wrapped text cut to the box's height, the last line that fits ending in an ellipsis.
+void DrawWrappedWithEllipsis(QPainter &APainter, const QRectF &ABox, const QString &AText,
+                             const TTextBoxFormat &AFormat)
+{
+    const QFontMetricsF fm(APainter.font());
+    const double lineSpacing = fm.lineSpacing();
+    const QStringList paragraphs = AText.split(QLatin1Char('\n'));
+    QStringList lines;
+    bool cut = false;
+    for (qsizetype p = 0; p < paragraphs.size() && !cut; ++p) {
+        const QString &paragraph = paragraphs[p];
+        QTextLayout layout(paragraph, APainter.font());
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(ABox.width());
+            if (!lines.isEmpty() && (lines.size() + 1) * lineSpacing > ABox.height() + 0.5) {
+                // No room for this line: the last one shown takes the rest, elided.
+                QString rest = paragraph.mid(line.textStart());
+                for (qsizetype q = p + 1; q < paragraphs.size(); ++q)
+                    rest += QLatin1Char(' ') + paragraphs[q];
+                lines.last() = fm.elidedText(lines.last() + QLatin1Char(' ') + rest, Qt::ElideRight,
+                                             ABox.width());
+                cut = true;
+                break;
+            }
+            lines.append(paragraph.mid(line.textStart(), line.textLength()).trimmed());
+        }
+        layout.endLayout();
+    }
+    const double blockHeight = double(lines.size()) * lineSpacing;
+    double y = ABox.top();
+    if (AFormat.Vertical & Qt::AlignVCenter)
+        y = ABox.top() + (ABox.height() - blockHeight) / 2;
+    else if (AFormat.Vertical & Qt::AlignBottom)
+        y = ABox.bottom() - blockHeight;
+    for (const QString &line : lines) {
+        APainter.drawText(QRectF(ABox.left(), y, ABox.width(), lineSpacing),
+                          int(AFormat.Horizontal | Qt::AlignTop) | Qt::TextSingleLine, line);
+        y += lineSpacing;
+    }
+}
+
+} // namespace
+
+void DrawTextInBox(QPainter &APainter, const QRectF &ABox, const QString &AText,
+                   const TTextBoxFormat &AFormat)
+{
+    if (AText.isEmpty() || ABox.width() <= 0 || ABox.height() <= 0)
+        return;
+    if (AFormat.WordWrap && AFormat.Ellipsis) {
+        DrawWrappedWithEllipsis(APainter, ABox, AText, AFormat);
+        return;
+    }
+    const int flags =
+        int(AFormat.Horizontal | AFormat.Vertical) | (AFormat.WordWrap ? Qt::TextWordWrap : 0);
+    if (!AFormat.Ellipsis) {
+        APainter.drawText(ABox, flags, AText);
+        return;
+    }
+    const QFontMetricsF fm(APainter.font());
+    APainter.drawText(ABox, flags, fm.elidedText(AText, Qt::ElideRight, ABox.width()));
 }

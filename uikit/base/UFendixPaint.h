@@ -1,9 +1,13 @@
 #pragma once
 
+#include "UComponentUtils.h"
+
 #include <QColor>
 #include <QPainterPath>
 #include <QRectF>
+#include <QString>
 
+class QFont;
 class QPainter;
 
 // Drawing parts shared by the controls. Plain functions on a painter, so tests can paint them
@@ -21,7 +25,29 @@ class QPainter;
 [[nodiscard]] QPainterPath MakeRoundRectPath(const QRectF &ARect, double ARadius,
                                              double AMaxRadius);
 
-// Fills the rounded outline with ABack and, when ABorderWidth > 0, strokes it with ABorder
-// drawn inside the outline.
-void PaintRoundedBox(QPainter &APainter, const QRectF &ARect, double ARadius,
-                     const QColor &ABack, const QColor &ABorder, double ABorderWidth);
+// Fills the rounded outline with ABack and, when ABorderWidth > 0, strokes it with ABorder: a
+// solid border is drawn inside the outline, a dashed or dotted one centred on it.
+void PaintRoundedBox(QPainter &APainter, const QRectF &ARect, double ARadius, const QColor &ABack,
+                     const QColor &ABorder, double ABorderWidth,
+                     Qt::PenStyle ABorderStyle = Qt::SolidLine);
+
+// How a text sits in its box.
+struct TTextBoxFormat
+{
+    Qt::Alignment Horizontal = Qt::AlignLeft; // AlignLeft, AlignRight or AlignHCenter
+    Qt::Alignment Vertical = Qt::AlignTop;    // AlignTop, AlignBottom or AlignVCenter
+    bool WordWrap = false;
+    bool Ellipsis = false; // cut at a character with "…" when the text does not fit
+};
+
+[[nodiscard]] Qt::Alignment HorizontalFlag(TAlignment AAlignment);
+[[nodiscard]] Qt::Alignment VerticalFlag(TVerticalAlignment AAlignment);
+
+// The size of AText in AFont: lines break only at line breaks, or also to fit AMaxWidth when
+// it is above 0.
+[[nodiscard]] QSizeF MeasureText(const QFont &AFont, const QString &AText, double AMaxWidth = 0);
+
+// Draws AText into ABox with the painter's font and pen. Wrapped text with an ellipsis ends in
+// "…" on the last line that fits the box's height.
+void DrawTextInBox(QPainter &APainter, const QRectF &ABox, const QString &AText,
+                   const TTextBoxFormat &AFormat);

@@ -1,5 +1,7 @@
 #include "UFendixScaling.h"
 
+#include "UComponentTypes.h"
+
 #include <QLayout>
 #include <QVariant>
 #include <QWidget>
@@ -29,10 +31,10 @@ void ScaleOne(QWidget *AWidget, int AM, int AD)
     if (minSize.width() > 0 || minSize.height() > 0)
         AWidget->setMinimumSize(MulDiv(minSize.width(), AM, AD), MulDiv(minSize.height(), AM, AD));
     const QSize maxSize = AWidget->maximumSize();
-    const int maxW = maxSize.width() >= QWIDGETSIZE_MAX ? QWIDGETSIZE_MAX
-                                                        : MulDiv(maxSize.width(), AM, AD);
-    const int maxH = maxSize.height() >= QWIDGETSIZE_MAX ? QWIDGETSIZE_MAX
-                                                         : MulDiv(maxSize.height(), AM, AD);
+    const int maxW =
+        maxSize.width() >= QWIDGETSIZE_MAX ? QWIDGETSIZE_MAX : MulDiv(maxSize.width(), AM, AD);
+    const int maxH =
+        maxSize.height() >= QWIDGETSIZE_MAX ? QWIDGETSIZE_MAX : MulDiv(maxSize.height(), AM, AD);
     if (maxW != maxSize.width() || maxH != maxSize.height())
         AWidget->setMaximumSize(qMin(maxW, QWIDGETSIZE_MAX), qMin(maxH, QWIDGETSIZE_MAX));
 
@@ -96,4 +98,14 @@ void ChangeScale(QWidget *AWidget, int AM, int AD)
     for (QObject *child : children)
         if (auto *w = qobject_cast<QWidget *>(child); w && !w->isWindow())
             ChangeScale(w, AM, AD);
+}
+
+void AdoptScaleFactor(QWidget *AWidget, double AParentFactor, int ADenominator)
+{
+    const double own = ScaleFactorOf(AWidget);
+    if (!AWidget || AParentFactor == 1.0 || AParentFactor == own)
+        return;
+    if (own != 1.0)
+        ChangeScale(AWidget, KitRound(ADenominator / own), ADenominator);
+    ChangeScale(AWidget, KitRound(ADenominator * AParentFactor), ADenominator);
 }

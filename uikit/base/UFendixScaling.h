@@ -24,6 +24,11 @@ void SetScaleFactorOf(QWidget *AWidget, double AFactor);
 // child widget when it has one, otherwise 1.
 [[nodiscard]] double EffectiveScaleFactor(const QWidget *AContainer);
 
+// Rescales AWidget (and its subtree) so that its factor becomes AParentFactor: back from its
+// own factor first, then to the parent's, each step as ChangeScale(Round(ADenominator x f),
+// ADenominator). Nothing when AParentFactor is 1 or already the widget's own.
+void AdoptScaleFactor(QWidget *AWidget, double AParentFactor, int ADenominator);
+
 // Rescales AWidget and its subtree by AM / AD: geometry, size limits, explicitly set fonts,
 // layout margins and spacing, and the scale factor. Child windows are left alone. A zero or
 // negative denominator does nothing.

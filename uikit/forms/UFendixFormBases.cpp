@@ -1,5 +1,8 @@
 #include "UFendixFormBases.h"
 
+#include "ULifetimes.h"
+
+#include "UFendixButtons.h"
 #include "UFendixControls.h"
 #include "UFendixKitHost.h"
 #include "UFendixScaling.h"
@@ -7,9 +10,12 @@
 #include "UFendixStyleApply.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QScreen>
 
 namespace {
@@ -57,6 +63,15 @@ TFendixFormBase *OutermostKitForm(TFendixFormBase *AForm)
     return result;
 }
 
+// A visible modal window among AWidget's ancestors, or nullptr.
+QWidget *ModalAncestor(const QWidget *AWidget)
+{
+    for (QWidget *p = AWidget->parentWidget(); p; p = p->parentWidget())
+        if (p->isWindow() && p->isVisible() && p->windowModality() != Qt::NonModal)
+            return p;
+    return nullptr;
+}
+
 } // namespace
 
 IFendixVirtualKeyboard *KitVirtualKeyboard()
@@ -77,16 +92,73 @@ IFendixVirtualKeyboard *InstallKitVirtualKeyboard(IFendixVirtualKeyboard *AKeybo
 TFendixFormBase::TFendixFormBase(QWidget *AParent) : QWidget(AParent)
 {
     // Leaving the application hides the on-screen keyboard.
-    connect(qApp, &QGuiApplication::applicationStateChanged, this,
-            [](Qt::ApplicationState AState) {
-                if (AState == Qt::ApplicationInactive && !QCoreApplication::closingDown())
-                    if (IFendixVirtualKeyboard *keyboard = KitVirtualKeyboard();
-                        keyboard && keyboard->IsActive())
-                        keyboard->DeactivateKeyboard();
-            });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState AState) {
+        if (AState == Qt::ApplicationInactive && !QCoreApplication::closingDown())
+            if (IFendixVirtualKeyboard *keyboard = KitVirtualKeyboard();
+                keyboard && keyboard->IsActive())
+                keyboard->DeactivateKeyboard();
+    });
 }
 
-TFendixFormBase::~TFendixFormBase() = default;
+TFendixFormBase::~TFendixFormBase()
+{
+    if (FModalLoop)
+        FModalLoop->exit();
+}
+
+TModalResult TFendixFormBase::ShowModal()
+{
+    if (FModalLoop)
+        return ModalResults::mrNone;
+    FModalResult = ModalResults::mrNone;
+    if (isVisible())
+        hide(); // modality changes only on a hidden window
+    const bool blockedBeneath = ModalAncestor(this) != nullptr;
+    if (!blockedBeneath)
+        setWindowModality(Qt::ApplicationModal);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
+    QEventLoop loop;
+    FModalLoop = &loop;
+    show();
+    if (guard.IsAlive() && isVisible()) {
+        raise();
+        activateWindow();
+    }
+    if (guard.IsAlive() && isVisible() && FModalResult == ModalResults::mrNone)
+        loop.exec(QEventLoop::DialogExec);
+    if (!guard.IsAlive())
+        return ModalResults::mrCancel;
+    FModalLoop = nullptr;
+    if (FModalResult == ModalResults::mrNone)
+        FModalResult = ModalResults::mrCancel;
+    hide();
+    if (!blockedBeneath)
+        setWindowModality(Qt::NonModal);
+    const TModalResult result = FModalResult;
+    emit ModalRunFinished(result);
+    return result;
+}
+
+void TFendixFormBase::SetModalResult(TModalResult V)
+{
+    FModalResult = V;
+    if (V == ModalResults::mrNone || !FModalLoop)
+        return;
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
+    close();
+    if (guard.IsAlive() && FModalLoop && isVisible())
+        FModalResult = ModalResults::mrNone; // the close was refused
+}
+
+void TFendixFormBase::closeEvent(QCloseEvent *AEvent)
+{
+    QWidget::closeEvent(AEvent);
+    if (!AEvent->isAccepted() || !FModalLoop)
+        return;
+    if (FModalResult == ModalResults::mrNone)
+        FModalResult = ModalResults::mrCancel;
+    FModalLoop->exit();
+}
 
 TFendixFormBase *TFendixFormBase::MainForm()
 {
@@ -114,9 +186,8 @@ void TFendixFormBase::InitializeForm()
     // The animation switch already ran over the whole form as the last step of ApplyStyle.
 
     if (isWindow())
-        for (QScreen *screen : QGuiApplication::screens())
-            connect(screen, &QScreen::availableGeometryChanged, this,
-                    [this](const QRect &) { DisplayChanged(); });
+        connect(&TDisplayWatcher::Instance(), &TDisplayWatcher::DisplayChanged, this,
+                &TFendixFormBase::DisplayChanged);
 }
 
 void TFendixFormBase::ApplyStyle(QWidget *AControl, const QString &ASetName)
@@ -174,8 +245,8 @@ void TFendixFormBase::RearrangeScale(double APrevScale, double ATargetScale)
     ::ChangeScale(this, KitRound(ATargetScale * 100000000.0), KitRound(APrevScale * 100000000.0));
 }
 
-void TFendixFormBase::RearrangeScale(const QRect &APrevRect, int APrevDPI,
-                                     const QRect &ATargetRect, int ATargetDPI)
+void TFendixFormBase::RearrangeScale(const QRect &APrevRect, int APrevDPI, const QRect &ATargetRect,
+                                     int ATargetDPI)
 {
     Q_UNUSED(APrevRect);
     Q_UNUSED(APrevDPI);
@@ -213,8 +284,10 @@ void TFendixFormBase::ChangeEnabled(bool AEnabled)
 
 QWidget *TFendixFormBase::FindTargetContainer(QWidget *AContainer)
 {
+    // A window parented to another window (a popup over its opener) is its own outermost
+    // container.
     QWidget *result = AContainer;
-    while (result && result->parentWidget())
+    while (result && !result->isWindow() && result->parentWidget())
         result = result->parentWidget();
     return result;
 }
@@ -238,11 +311,11 @@ void TFendixFormBase::ControlEntered(QWidget *AControl)
     if (!target)
         return;
     TKeyboardType kind = target->KeyboardType();
-    if (kind == ktDefault)
-        kind = target->AcceptsNumbersOnly() ? ktNumeric
-               : target->IsAlphaInputMode() ? ktAlphabetic
-                                            : ktKorean;
-    if (kind != ktNoUse)
+    if (kind == TKeyboardType::ktDefault)
+        kind = target->AcceptsNumbersOnly() ? TKeyboardType::ktNumeric
+               : target->IsAlphaInputMode() ? TKeyboardType::ktAlphabetic
+                                            : TKeyboardType::ktKorean;
+    if (kind != TKeyboardType::ktNoUse)
         ActivateVirtualKeyboard(kind, AControl, this);
 }
 
@@ -339,9 +412,13 @@ bool TFendixFormBase::event(QEvent *AEvent)
     }
     case UmChildControlClick: {
         auto *e = static_cast<TChildControlClickEvent *>(AEvent);
+        const TLifetimeToken guard = TLifetimeToken::Of(this);
         ChildControlClicked(e->Info);
-        if (QWidget *parent = KitMessageParent(this))
-            QCoreApplication::sendEvent(parent, AEvent);
+        // Only an embedded form passes the click on; a window (a popup parented to its
+        // opener) keeps it.
+        if (guard.IsAlive() && !isWindow())
+            if (QWidget *parent = KitMessageParent(this))
+                QCoreApplication::sendEvent(parent, AEvent);
         return true;
     }
     case UmControlEntered:
@@ -372,13 +449,75 @@ TFendixVirtualKeyboardContainerForm::~TFendixVirtualKeyboardContainerForm()
 }
 
 TFendixFormAnalytic::TFendixFormAnalytic(QWidget *AParent, TFendixFormAnalytic *ACaller)
-    : TFendixVirtualKeyboardContainerForm(AParent), FCaller(ACaller)
+    : TFendixVirtualKeyboardContainerForm(AParent), FCaller(ACaller),
+      FSession(std::make_unique<TPageSession>(this))
 {
+    FSession->OnBeforeOpenSession = [this](TPageSession *) { SessionLeaving(); };
+    FSession->OnSendSessionData = [](TPageSession *ASession) { LogPageSession(*ASession); };
+}
+
+TFendixFormAnalytic::~TFendixFormAnalytic() = default;
+
+void TFendixFormAnalytic::SessionLeaving()
+{
+    FSession->FinalizeSession();
+    if (FCaller) {
+        FCaller->Session().AddChildSession(*FSession);
+        FSession->ClearSession();
+    } else {
+        FSession->SaveSessionData();
+    }
+}
+
+bool TFendixFormAnalytic::event(QEvent *AEvent)
+{
+    if (static_cast<int>(AEvent->type()) != UmChildControlClick)
+        return TFendixVirtualKeyboardContainerForm::event(AEvent);
+    // The click is recorded after the form base has passed it on.
+    const TChildControlClickInfo info = static_cast<TChildControlClickEvent *>(AEvent)->Info;
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
+    const bool result = TFendixVirtualKeyboardContainerForm::event(AEvent);
+    if (guard.IsAlive())
+        RecordClick(info);
+    return result;
+}
+
+void TFendixFormAnalytic::RecordClick(const TChildControlClickInfo &AInfo)
+{
+    if (!PageSessionsOn())
+        return;
+    const double s = SessionScaleOf(this);
+    const QPoint local = mapFromGlobal(QPoint(AInfo.X, AInfo.Y));
+    FSession->AddHitInfo(KitRound(local.x() / s), KitRound(local.y() / s), KitHost().Now(),
+                         AInfo.Name, AInfo.ClassName);
+}
+
+void TFendixFormAnalytic::showEvent(QShowEvent *AEvent)
+{
+    TFendixVirtualKeyboardContainerForm::showEvent(AEvent);
+    // Content frames open their sessions when they are stacked.
+    if (!isVisible() || !PageSessionsOn() || qobject_cast<TFendixContentFrame *>(this))
+        return;
+    GlobalSession().OpenSession(FCaller ? &FCaller->Session() : nullptr, FSession.get());
+    if (FCaller)
+        TagTriggeringHit(FCaller->Session(), *FSession, SessionScaleOf(this), 5);
 }
 
 TFendixContentFrame::TFendixContentFrame(QWidget *AParent, TFendixFormAnalytic *ACaller)
     : TFendixFormAnalytic(AParent, ACaller)
 {
+    Session().OnAfterOpenSession = [this](TPageSession *APrev) { SessionArrived(APrev); };
+}
+
+void TFendixContentFrame::SessionArrived(TPageSession *APrevSession)
+{
+    if (!APrevSession)
+        return;
+    if (QWidget *owner = APrevSession->Owner())
+        TagTriggeringHit(*APrevSession, Session(), ScaleFactorOf(owner), 10);
+    if (!qobject_cast<TFendixPopupForm *>(APrevSession->Owner()))
+        APrevSession->SaveSessionData();
+    APrevSession->ClearSession();
 }
 
 TFendixContentFrame::~TFendixContentFrame()
@@ -391,4 +530,169 @@ TFendixContentFrame::~TFendixContentFrame()
 TFendixWidgetForm::TFendixWidgetForm(QWidget *AParent, double AScale, const QString &AStyleName)
     : TFendixFormBase(AParent), FScale(AScale), FStyleName(AStyleName)
 {
+}
+
+// ---------------------------------------------------------------------------------------------
+// TFendixPopupForm
+
+namespace {
+
+// The fade-in's slide, in design pixels upwards.
+constexpr int kPopupSlidePx = 10;
+constexpr int kDefaultPopupDurationMs = 100;
+
+} // namespace
+
+TFendixPopupForm::TFendixPopupForm(const TCreateArgs &AArgs)
+    : TFendixFormAnalytic(AArgs.Owner, AArgs.Caller), FBackForm(AArgs.BackForm),
+      FBackColor(AArgs.BackColor),
+      FDurationMs(KitHost().LowPerformanceMode() ? 0 : AArgs.DurationMs), FData(AArgs.Data),
+      FObjects(AArgs.Objects)
+{
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    FTransition.OnStep = [this] { TransitionStep(); };
+    FTransition.OnFinished = [this] { TransitionEnded(); };
+}
+
+TFendixPopupForm::~TFendixPopupForm()
+{
+    FTransition.Cancel();
+}
+
+TPopupBackForm *TFendixPopupForm::BackForm() const
+{
+    return FBackForm;
+}
+
+TModalResult TFendixPopupForm::Run(QWidget *AParentForm, TFendixFormAnalytic *ACaller,
+                                   const QVariantList &AData, const QList<QObject *> &AObjects,
+                                   const QColor &ABackColor, quint8 AAlphaBlend, int ADurationMs,
+                                   const TFactory &AFactory)
+{
+    QPointer<TPopupBackForm> back = new TPopupBackForm(AParentForm, AAlphaBlend, ABackColor);
+    QPointer<TFendixPopupForm> popup;
+    // Both windows go, whatever ends the run.
+    const auto freeWindows = qScopeGuard([&] {
+        delete popup.data();
+        delete back.data();
+    });
+    TCreateArgs args;
+    args.Owner = AParentForm ? back.data() : nullptr;
+    args.Caller = ACaller;
+    args.Data = AData;
+    args.Objects = AObjects;
+    args.BackColor = ABackColor;
+    args.AlphaBlend = AAlphaBlend;
+    args.DurationMs = ADurationMs;
+    args.BackForm = back;
+    popup = AFactory(args);
+    popup->InitializeForm();
+    back->SetPopupForm(popup);
+    QWidget *centreOver = AParentForm ? AParentForm : TFendixFormBase::MainForm();
+    if (AParentForm) {
+        back->setGeometry(QRect(AParentForm->mapToGlobal(QPoint(0, 0)), AParentForm->size()));
+        back->setWindowModality(Qt::ApplicationModal);
+        back->show();
+    }
+    if (centreOver && !popup->testAttribute(Qt::WA_Moved)) {
+        const QRect over(centreOver->mapToGlobal(QPoint(0, 0)), centreOver->size());
+        popup->move(over.center() - QPoint(popup->width() / 2, popup->height() / 2));
+    }
+    return popup->ShowModal();
+}
+
+void TFendixPopupForm::showEvent(QShowEvent *AEvent)
+{
+    TFendixFormAnalytic::showEvent(AEvent);
+    if (!isVisible())
+        return;
+    FocusOkButton();
+    if (KitHost().LowPerformanceMode()) {
+        // No fade and no slide: shown at once where it was placed.
+        TransitionEnded();
+        return;
+    }
+    if (FDurationMs <= 0)
+        FDurationMs = kDefaultPopupDurationMs;
+    FTop = y() - KitRound(kPopupSlidePx * ScaleFactorOf(this));
+    setWindowOpacity(0);
+    FTransition.Start(0, 1, static_cast<quint32>(FDurationMs));
+}
+
+void TFendixPopupForm::TransitionStep()
+{
+    const double p = FTransition.Value();
+    setWindowOpacity(KitRound(p * 255) / 255.0);
+    move(x(), FTop + KitRound((1 - p) * kPopupSlidePx * ScaleFactorOf(this)));
+}
+
+void TFendixPopupForm::TransitionEnded()
+{
+    setWindowOpacity(1);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
+    emit TransitionInFinished();
+    if (guard.IsAlive())
+        raise();
+}
+
+void TFendixPopupForm::FocusOkButton()
+{
+    QWidget *first = nextInFocusChain();
+    for (QWidget *w = first; w && w != this; w = w->nextInFocusChain()) {
+        if (!isAncestorOf(w))
+            continue;
+        auto *button = qobject_cast<TFendixButton *>(w);
+        if (button && (w->focusPolicy() & Qt::TabFocus) && button->ModalResultUse()
+            && button->ModalResult() == ModalResults::mrOk && button->isEnabled()
+            && button->isVisibleTo(this)) {
+            button->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+void TFendixPopupForm::keyPressEvent(QKeyEvent *AEvent)
+{
+    if (AEvent->key() == Qt::Key_Escape) {
+        AEvent->accept();
+        SetModalResult(ModalResults::mrAbort);
+        return;
+    }
+    TFendixFormAnalytic::keyPressEvent(AEvent);
+}
+
+void TFendixPopupForm::closeEvent(QCloseEvent *AEvent)
+{
+    if (FBackForm)
+        FBackForm->hide();
+    TFendixFormAnalytic::closeEvent(AEvent);
+    if (!AEvent->isAccepted() || !PageSessionsOn())
+        return;
+    TPageSession &session = Session();
+    session.FinalizeSession();
+    if (TFendixFormAnalytic *caller = Caller()) {
+        caller->Session().AddChildSession(session);
+        GlobalSession().RestoreSession(&caller->Session());
+    } else {
+        session.SaveSessionData();
+        GlobalSession().CloseSession(&session);
+    }
+}
+
+TPopupBackForm::TPopupBackForm(QWidget *AParentForm, quint8 AAlphaBlend, const QColor &ABackColor)
+    : QWidget(AParentForm, Qt::Tool | Qt::FramelessWindowHint), FAlphaBlend(AAlphaBlend)
+{
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ABackColor);
+    setPalette(pal);
+    setWindowOpacity(AAlphaBlend / 255.0);
+}
+
+void TPopupBackForm::mousePressEvent(QMouseEvent *AEvent)
+{
+    AEvent->accept();
+    if (FPopupForm)
+        FPopupForm->SetModalResult(ModalResults::mrCancel);
 }

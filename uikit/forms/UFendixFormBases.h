@@ -1,13 +1,19 @@
 #pragma once
 
+#include "UAnimatedValues.h"
 #include "UComponentTypes.h"
 #include "UFendixKitInterfaces.h"
+#include "UPageSessions.h"
 
+#include <QColor>
+#include <QList>
 #include <QPointer>
 #include <QRect>
+#include <QVariantList>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 // The bases of every window and embedded page. At creation a form is styled with the current
@@ -40,6 +46,8 @@ inline constexpr int kDesignWidth = 1024;
 inline constexpr int kDesignHeight = 728;
 inline constexpr int kScaleDenominator = 1024;
 
+class QEventLoop;
+
 class TFendixFormBase : public QWidget, public IFendixForm
 {
     Q_OBJECT
@@ -49,8 +57,7 @@ public:
 
     // Constructs a form and runs its creation sequence. Throws std::runtime_error when the style
     // sets cannot be loaded.
-    template <class T, class... A>
-    [[nodiscard]] static T *CreateForm(A &&...AArgs)
+    template <class T, class... A> [[nodiscard]] static T *CreateForm(A &&...AArgs)
     {
         T *form = new T(std::forward<A>(AArgs)...);
         try {
@@ -82,7 +89,7 @@ public:
                         int ATargetDPI);
     // Sets Enabled on every widget of the form at every depth.
     void ChangeEnabled(bool AEnabled);
-    // The outermost widget of AContainer's parent chain.
+    // The outermost widget of AContainer's parent chain, up to its window.
     [[nodiscard]] static QWidget *FindTargetContainer(QWidget *AContainer);
     void ActivateVirtualKeyboard(TKeyboardType AKeyboardType, QWidget *AControl,
                                  QWidget *AControlContainer);
@@ -99,8 +106,22 @@ public:
     // Reacts to a change of the monitors' work areas.
     void DisplayChanged();
 
+    // The modal run. ShowModal shows the form modally and returns once ModalResult is set to a
+    // non-zero value, or the window is closed (mrCancel); the form is hidden then, not
+    // destroyed. A form shown over a modal window of its own (a popup over its dimming window)
+    // is not made modal itself: the window beneath already blocks the rest of the program.
+    // Not re-entrant; a form destroyed during its run ends the run with mrCancel.
+    TModalResult ShowModal();
+    [[nodiscard]] TModalResult ModalResult() const { return FModalResult; }
+    // A non-zero value during the run closes the form (unless its close is refused, which
+    // resets the result to mrNone).
+    void SetModalResult(TModalResult V);
+    [[nodiscard]] bool InModalRun() const { return FModalLoop != nullptr; }
+
 signals:
     void Shown();
+    // After a modal run ended, with its result.
+    void ModalRunFinished(TModalResult AResult);
 
 protected:
     // The style set of this form; empty means the host's style name.
@@ -117,6 +138,7 @@ protected:
     virtual void ChildControlClicked(const TChildControlClickInfo &AInfo) { Q_UNUSED(AInfo); }
 
     bool event(QEvent *AEvent) override;
+    void closeEvent(QCloseEvent *AEvent) override;
     bool focusNextPrevChild(bool ANext) override;
     void keyPressEvent(QKeyEvent *AEvent) override;
     void showEvent(QShowEvent *AEvent) override;
@@ -127,6 +149,8 @@ private:
 
     bool FInitialized = false;
     int FOriginalDPI = 0;
+    TModalResult FModalResult = ModalResults::mrNone;
+    QEventLoop *FModalLoop = nullptr; // on ShowModal's stack while the run lasts
 };
 
 // A form the on-screen keyboard can lift: it tells the form before it shows and hides, and
@@ -150,17 +174,33 @@ public:
     TVirtualKeyboardTransitionEvent OnTransitionOutTargetContainer;
 };
 
-// A form that knows the form that opened it.
+// A form that knows the form that opened it and records its page session: the clicks on it,
+// and, each time it is shown (content frames: each time they are stacked), a new session that
+// becomes the current one. Recording happens only while the host allows it.
 class TFendixFormAnalytic : public TFendixVirtualKeyboardContainerForm
 {
     Q_OBJECT
 public:
-    explicit TFendixFormAnalytic(QWidget *AParent = nullptr, TFendixFormAnalytic *ACaller = nullptr);
+    explicit TFendixFormAnalytic(QWidget *AParent = nullptr,
+                                 TFendixFormAnalytic *ACaller = nullptr);
+    ~TFendixFormAnalytic() override;
 
     [[nodiscard]] TFendixFormAnalytic *Caller() const { return FCaller; }
+    [[nodiscard]] TPageSession &Session() { return *FSession; }
+
+protected:
+    bool event(QEvent *AEvent) override;
+    void showEvent(QShowEvent *AEvent) override;
+    // The page's session is left for another one: finalised, then handed to the caller's
+    // session (or logged without a caller). Popups and content frames hand theirs over
+    // elsewhere and do nothing here.
+    virtual void SessionLeaving();
 
 private:
+    void RecordClick(const TChildControlClickInfo &AInfo);
+
     QPointer<TFendixFormAnalytic> FCaller;
+    std::unique_ptr<TPageSession> FSession;
 };
 
 // A page placed by the frame stack, with links to the other frames of its frame set.
@@ -168,7 +208,8 @@ class TFendixContentFrame : public TFendixFormAnalytic
 {
     Q_OBJECT
 public:
-    explicit TFendixContentFrame(QWidget *AParent = nullptr, TFendixFormAnalytic *ACaller = nullptr);
+    explicit TFendixContentFrame(QWidget *AParent = nullptr,
+                                 TFendixFormAnalytic *ACaller = nullptr);
     ~TFendixContentFrame() override;
 
     [[nodiscard]] TFendixContentFrame *LeftArea() const { return FFrmLeftArea; }
@@ -181,7 +222,14 @@ public:
     // False refuses leaving the page (for example with unsaved input).
     [[nodiscard]] virtual bool CanRemoveFrame() { return true; }
 
+protected:
+    void SessionLeaving() override {}
+
 private:
+    // A stacked page arrived: tags the click on the page left that opened it, then logs the
+    // page left (unless it is a popup's) and clears it.
+    void SessionArrived(TPageSession *APrevSession);
+
     QPointer<TFendixContentFrame> FFrmLeftArea;
     QPointer<TFendixContentFrame> FFrmContentArea;
     QPointer<TFendixContentFrame> FFrmTitleBarArea;
@@ -204,4 +252,120 @@ protected:
 private:
     double FScale;
     QString FStyleName;
+};
+
+class TPopupBackForm;
+
+// The base of every modal dialog. A popup is opened by one call, ExecuteWith<T> (the modal
+// result) or Execute<T> (true for mrOk), with the parent window, the calling page, the data and
+// objects it works on (copies of the data; the objects stay the opener's), and the dimming's
+// colour, opacity and fade duration. The call lays a dimming window over the parent's client
+// area, makes the popup, fades and slides it in (10 pixels up), runs it modally and frees both
+// windows, also when the run throws. A press on the dimming window cancels (mrCancel); Esc
+// aborts (mrAbort). Without a parent there is no dimming.
+//
+// The popup runs modal through its dimming window: that window blocks the rest of the
+// program and the popup, a window of its own above it, stays usable. GUI thread only.
+class TFendixPopupForm : public TFendixFormAnalytic
+{
+    Q_OBJECT
+public:
+    // What a popup is made with; a derived popup's constructor takes it and passes it on.
+    struct TCreateArgs
+    {
+        QWidget *Owner = nullptr; // the window the popup stays above (its dimming window)
+        TFendixFormAnalytic *Caller = nullptr;
+        QVariantList Data;
+        QList<QObject *> Objects;
+        QColor BackColor = QColor(0, 0, 0);
+        quint8 AlphaBlend = 153;
+        int DurationMs = 100;
+        TPopupBackForm *BackForm = nullptr;
+    };
+
+    explicit TFendixPopupForm(const TCreateArgs &AArgs);
+    ~TFendixPopupForm() override;
+
+    template <class T>
+    static TModalResult
+    ExecuteWith(QWidget *AParentForm, TFendixFormAnalytic *ACaller, const QVariantList &AData = {},
+                const QList<QObject *> &AObjects = {}, const QColor &ABackColor = QColor(0, 0, 0),
+                quint8 AAlphaBlend = 153, int ADurationMs = 100)
+    {
+        return Run(AParentForm, ACaller, AData, AObjects, ABackColor, AAlphaBlend, ADurationMs,
+                   [](const TCreateArgs &AArgs) -> TFendixPopupForm * { return new T(AArgs); });
+    }
+    template <class T>
+    static bool Execute(QWidget *AParentForm, TFendixFormAnalytic *ACaller,
+                        const QVariantList &AData = {}, const QList<QObject *> &AObjects = {},
+                        const QColor &ABackColor = QColor(0, 0, 0), quint8 AAlphaBlend = 153,
+                        int ADurationMs = 100)
+    {
+        return ExecuteWith<T>(AParentForm, ACaller, AData, AObjects, ABackColor, AAlphaBlend,
+                              ADurationMs)
+               == ModalResults::mrOk;
+    }
+
+    // New data for an open popup; nothing in the base.
+    virtual void RefreshPopup(const QVariantList &AData, const QList<QObject *> &AObjects)
+    {
+        Q_UNUSED(AData);
+        Q_UNUSED(AObjects);
+    }
+
+    [[nodiscard]] TPopupBackForm *BackForm() const;
+    [[nodiscard]] const QVariantList &Data() const { return FData; }
+    [[nodiscard]] const QList<QObject *> &Objects() const { return FObjects; }
+    [[nodiscard]] QColor BackColor() const { return FBackColor; }
+    // The fade-in's duration: 0 in low-performance mode; raised to 100 at showing otherwise.
+    [[nodiscard]] int DurationMs() const { return FDurationMs; }
+    [[nodiscard]] bool IsTransitionRunning() const { return FTransition.IsRunning(); }
+
+signals:
+    // The fade-in has ended (at once in low-performance mode, before the first paint).
+    void TransitionInFinished();
+
+protected:
+    void showEvent(QShowEvent *AEvent) override;
+    void closeEvent(QCloseEvent *AEvent) override;
+    void keyPressEvent(QKeyEvent *AEvent) override;
+    void SessionLeaving() override {}
+
+private:
+    using TFactory = std::function<TFendixPopupForm *(const TCreateArgs &)>;
+    static TModalResult Run(QWidget *AParentForm, TFendixFormAnalytic *ACaller,
+                            const QVariantList &AData, const QList<QObject *> &AObjects,
+                            const QColor &ABackColor, quint8 AAlphaBlend, int ADurationMs,
+                            const TFactory &AFactory);
+    void TransitionStep();
+    void TransitionEnded();
+    void FocusOkButton();
+
+    QPointer<TPopupBackForm> FBackForm;
+    QColor FBackColor;
+    int FDurationMs = 0;
+    int FTop = 0;
+    QVariantList FData;
+    QList<QObject *> FObjects;
+    TAnimatedValue FTransition; // 0 -> 1 over the fade-in
+};
+
+// The dimming window under a popup: a borderless window of one colour and opacity over the
+// parent's client area. A press on it cancels the popup.
+class TPopupBackForm final : public QWidget
+{
+    Q_OBJECT
+public:
+    TPopupBackForm(QWidget *AParentForm, quint8 AAlphaBlend, const QColor &ABackColor);
+
+    [[nodiscard]] TFendixPopupForm *PopupForm() const { return FPopupForm; }
+    void SetPopupForm(TFendixPopupForm *V) { FPopupForm = V; }
+    [[nodiscard]] quint8 AlphaBlend() const { return FAlphaBlend; }
+
+protected:
+    void mousePressEvent(QMouseEvent *AEvent) override;
+
+private:
+    QPointer<TFendixPopupForm> FPopupForm;
+    quint8 FAlphaBlend;
 };

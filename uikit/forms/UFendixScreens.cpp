@@ -56,3 +56,30 @@ IFendixScreens *InstallKitScreens(IFendixScreens *AScreens)
     GScreens = AScreens;
     return previous;
 }
+
+TDisplayWatcher &TDisplayWatcher::Instance()
+{
+    static TDisplayWatcher *watcher = new TDisplayWatcher;
+    return *watcher;
+}
+
+TDisplayWatcher::TDisplayWatcher()
+{
+    for (QScreen *screen : QGuiApplication::screens())
+        Follow(screen);
+    connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen *AScreen) {
+        Follow(AScreen);
+        emit DisplayChanged();
+    });
+    connect(qApp, &QGuiApplication::screenRemoved, this,
+            [this](QScreen *) { emit DisplayChanged(); });
+}
+
+void TDisplayWatcher::Follow(QScreen *AScreen)
+{
+    if (!AScreen)
+        return;
+    // One connection per screen, however often it is announced.
+    disconnect(AScreen, &QScreen::availableGeometryChanged, this, nullptr);
+    connect(AScreen, &QScreen::availableGeometryChanged, this, [this] { emit DisplayChanged(); });
+}

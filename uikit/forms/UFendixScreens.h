@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QObject>
 #include <QRect>
 
+class QScreen;
 class QWidget;
 
 // The monitors the forms scale to. The program uses Qt's screens; tests inject their own.
@@ -28,3 +30,20 @@ public:
 // The installed screens (Qt's until others are installed). Not owned.
 [[nodiscard]] IFendixScreens &KitScreens();
 IFendixScreens *InstallKitScreens(IFendixScreens *AScreens);
+
+// Announces every change of the monitors: one added or removed, or a work area changed on any
+// monitor, also on one added after the first form started. Top-level forms follow it. One
+// instance, made on first use; GUI thread only.
+class TDisplayWatcher final : public QObject
+{
+    Q_OBJECT
+public:
+    [[nodiscard]] static TDisplayWatcher &Instance();
+
+signals:
+    void DisplayChanged();
+
+private:
+    TDisplayWatcher();
+    void Follow(QScreen *AScreen);
+};

@@ -1,5 +1,6 @@
 #include "UComponentStyles.h"
 
+#include "UComponentUtils.h"
 #include "UFendixControls.h"
 #include "UFendixKitHost.h"
 #include "UFendixStyleApply.h"
@@ -7,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 
 #include <nlohmann/json.hpp>
 
@@ -46,7 +46,7 @@ const TStyleItem *TComponentStyles::GetComponentStyleItem(const QString &AId) co
 
 QString DefaultComponentStylesPath()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+    return QDir(ComponentUtil().GetSpecialFolderPath(TSpecialFolder::sfAppData))
         .filePath(QStringLiteral("Marvento/Quorlin/styles.json"));
 }
 

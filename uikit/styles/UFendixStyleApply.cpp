@@ -13,43 +13,54 @@
 
 namespace {
 
-const QList<TColorStatusType> kAllStates{cstNormal,   cstHovered,  cstPressed, cstFocused,
-                                         cstChecked,  cstDisabled, cstInvalid};
-const QList<TColorStatusType> kFiveStates{cstNormal, cstFocused, cstChecked, cstDisabled,
-                                          cstInvalid};
+const QList<TColorStatusType> kAllStates{
+    TColorStatusType::cstNormal,  TColorStatusType::cstHovered, TColorStatusType::cstPressed,
+    TColorStatusType::cstFocused, TColorStatusType::cstChecked, TColorStatusType::cstDisabled,
+    TColorStatusType::cstInvalid};
+const QList<TColorStatusType> kFiveStates{
+    TColorStatusType::cstNormal, TColorStatusType::cstFocused, TColorStatusType::cstChecked,
+    TColorStatusType::cstDisabled, TColorStatusType::cstInvalid};
 
 TStyleClassRules ControlRules(QList<TStylePartRule> AExtra)
 {
     TStyleClassRules rules;
     rules.Font = true;
     rules.Borders = true;
-    rules.Parts = {{spBack, kAllStates}, {spText, kAllStates}, {spBorder, kAllStates}};
+    rules.Parts = {{TStylePart::spBack, kAllStates},
+                   {TStylePart::spText, kAllStates},
+                   {TStylePart::spBorder, kAllStates}};
     rules.Parts.append(AExtra);
     return rules;
 }
 
-std::array<TStyleClassRules, scTextArea + 1> BuildRules(bool ADesignTime)
+TEnumArray<TStyleClass, TStyleClassRules, kStyleClassCount> BuildRules(bool ADesignTime)
 {
-    std::array<TStyleClassRules, scTextArea + 1> r;
-    r[scControl] = ControlRules({});
-    r[scButton] = ControlRules({});
-    r[scButton].BorderStyle = true;
-    r[scEdit] = ControlRules({{spLabel, kFiveStates}, {spPlaceholder, kFiveStates}});
-    r[scCheckBox] = ControlRules({{spCheck, kAllStates}});
-    r[scToggleSwitch] = ControlRules({{spToggle, kAllStates}});
-    r[scCalendar] = ControlRules({});
-    r[scCalendar].SubFont = true;
-    r[scCalendar].Calendar = true;
-    r[scRadio] = ControlRules({{ADesignTime ? spChecked : spCheck, kAllStates}});
-    r[scDropDown] = ControlRules({{spLabel, kFiveStates}, {spPlaceholder, kFiveStates}});
-    r[scDropDownItemsContainer] = ControlRules(
-        {{spCheckBoxBack, kAllStates}, {spCheckBoxBorder, kAllStates}, {spCheck, kAllStates}});
-    r[scLabel].Font = true;
-    r[scLabel].Parts = {{spText, kFiveStates}};
-    r[scBevel].Parts = {{spBorder, {cstNormal, cstDisabled}}};
+    TEnumArray<TStyleClass, TStyleClassRules, kStyleClassCount> r;
+    r[TStyleClass::scControl] = ControlRules({});
+    r[TStyleClass::scButton] = ControlRules({});
+    r[TStyleClass::scButton].BorderStyle = true;
+    r[TStyleClass::scEdit] = ControlRules(
+        {{TStylePart::spLabel, kFiveStates}, {TStylePart::spPlaceholder, kFiveStates}});
+    r[TStyleClass::scCheckBox] = ControlRules({{TStylePart::spCheck, kAllStates}});
+    r[TStyleClass::scToggleSwitch] = ControlRules({{TStylePart::spToggle, kAllStates}});
+    r[TStyleClass::scCalendar] = ControlRules({});
+    r[TStyleClass::scCalendar].SubFont = true;
+    r[TStyleClass::scCalendar].Calendar = true;
+    r[TStyleClass::scRadio] =
+        ControlRules({{ADesignTime ? TStylePart::spChecked : TStylePart::spCheck, kAllStates}});
+    r[TStyleClass::scDropDown] = ControlRules(
+        {{TStylePart::spLabel, kFiveStates}, {TStylePart::spPlaceholder, kFiveStates}});
+    r[TStyleClass::scDropDownItemsContainer] =
+        ControlRules({{TStylePart::spCheckBoxBack, kAllStates},
+                      {TStylePart::spCheckBoxBorder, kAllStates},
+                      {TStylePart::spCheck, kAllStates}});
+    r[TStyleClass::scLabel].Font = true;
+    r[TStyleClass::scLabel].Parts = {{TStylePart::spText, kFiveStates}};
+    r[TStyleClass::scBevel].Parts = {
+        {TStylePart::spBorder, {TColorStatusType::cstNormal, TColorStatusType::cstDisabled}}};
     // Text areas style their entries: font and the normal text colour.
-    r[scTextArea].Font = true;
-    r[scTextArea].Parts = {{spText, {cstNormal}}};
+    r[TStyleClass::scTextArea].Font = true;
+    r[TStyleClass::scTextArea].Parts = {{TStylePart::spText, {TColorStatusType::cstNormal}}};
     return r;
 }
 
@@ -139,20 +150,20 @@ private:
     {
         const TStyleClass kind = AStyled.StyleClass();
         const double scale = ScaleFactorOf(AControl);
-        if (kind == scTextArea) {
+        if (kind == TStyleClass::scTextArea) {
             bool any = false;
             for (TTextStyleEntry *entry : AStyled.StyleTextEntries()) {
                 const TStyleItem *item = entry ? Item(entry->StyleId) : nullptr;
                 if (!item)
                     continue;
-                const TStyleValues v = ReadStyleValues(*item, scTextArea, scale);
+                const TStyleValues v = ReadStyleValues(*item, TStyleClass::scTextArea, scale);
                 if (v.Font.Family)
                     entry->Family = *v.Font.Family;
                 if (v.Font.PixelSize)
                     entry->Height = *v.Font.PixelSize;
                 if (v.Font.Styles)
                     entry->Styles = *v.Font.Styles;
-                if (const auto &c = v.Colors[spText][cstNormal])
+                if (const auto &c = v.Colors[TStylePart::spText][TColorStatusType::cstNormal])
                     entry->Color = *c;
                 any = true;
             }
@@ -217,7 +228,7 @@ QStringList StyleKeysRead(TStyleClass AClass)
 QStringList AllStyleKeysRead()
 {
     QStringList keys;
-    for (int c = scControl; c <= scTextArea; ++c)
+    for (int c = 0; c < kStyleClassCount; ++c)
         for (const QString &key : StyleKeysRead(TStyleClass(c)))
             if (!keys.contains(key))
                 keys.append(key);
@@ -238,15 +249,18 @@ TStyleValues ReadStyleValues(const TStyleItem &AItem, TStyleClass AClass, double
                  values.SubFont);
     for (const TStylePartRule &part : rules.Parts) {
         // Design-time radio colours land where the run-time ones do.
-        const TStylePart target = part.Part == spChecked ? spCheck : part.Part;
+        const TStylePart target =
+            part.Part == TStylePart::spChecked ? TStylePart::spCheck : part.Part;
         for (TColorStatusType state : part.States)
-            if (const nlohmann::ordered_json *value = AItem.Find(keys.Colors[part.Part][state]))
+            if (const nlohmann::ordered_json *value = AItem.Find(
+                    keys.Colors[static_cast<size_t>(part.Part)][static_cast<size_t>(state)]))
                 values.Colors[target][state] = TStyleItem::ColorOf(*value);
     }
     if (rules.Calendar)
         for (int i = 0; i < kCalendarColorCount; ++i)
-            if (const nlohmann::ordered_json *value = AItem.Find(keys.Calendar[static_cast<size_t>(i)]))
-                values.Calendar[static_cast<size_t>(i)] = TStyleItem::ColorOf(*value);
+            if (const nlohmann::ordered_json *value =
+                    AItem.Find(keys.Calendar[static_cast<size_t>(i)]))
+                values.Calendar[TCalendarColorType(i)] = TStyleItem::ColorOf(*value);
     if (rules.Borders) {
         if (const nlohmann::ordered_json *width = AItem.Find(keys.BordersWidth))
             values.BorderWidth = TStyleItem::IntegerOf(*width);

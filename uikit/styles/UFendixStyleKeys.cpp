@@ -13,25 +13,25 @@ const QStringList &PropertyGroups()
 QString PartName(TStylePart APart)
 {
     switch (APart) {
-    case spBack:
+    case TStylePart::spBack:
         return QStringLiteral("back");
-    case spText:
+    case TStylePart::spText:
         return QStringLiteral("text");
-    case spBorder:
+    case TStylePart::spBorder:
         return QStringLiteral("border");
-    case spLabel:
+    case TStylePart::spLabel:
         return QStringLiteral("label");
-    case spPlaceholder:
+    case TStylePart::spPlaceholder:
         return QStringLiteral("placeholder");
-    case spCheck:
+    case TStylePart::spCheck:
         return QStringLiteral("check");
-    case spToggle:
+    case TStylePart::spToggle:
         return QStringLiteral("toggle");
-    case spCheckBoxBack:
+    case TStylePart::spCheckBoxBack:
         return QStringLiteral("checkbox-back");
-    case spCheckBoxBorder:
+    case TStylePart::spCheckBoxBorder:
         return QStringLiteral("checkbox-border");
-    case spChecked:
+    case TStylePart::spChecked:
         return QStringLiteral("checked");
     }
     return {};
@@ -40,19 +40,19 @@ QString PartName(TStylePart APart)
 QString StateName(TColorStatusType AState)
 {
     switch (AState) {
-    case cstNormal:
+    case TColorStatusType::cstNormal:
         return QStringLiteral("normal");
-    case cstHovered:
+    case TColorStatusType::cstHovered:
         return QStringLiteral("hovered");
-    case cstPressed:
+    case TColorStatusType::cstPressed:
         return QStringLiteral("pressed");
-    case cstFocused:
+    case TColorStatusType::cstFocused:
         return QStringLiteral("focused");
-    case cstDisabled:
+    case TColorStatusType::cstDisabled:
         return QStringLiteral("disabled");
-    case cstChecked:
+    case TColorStatusType::cstChecked:
         return QStringLiteral("checked");
-    case cstInvalid:
+    case TColorStatusType::cstInvalid:
         return QStringLiteral("invalid");
     }
     return {};
@@ -61,21 +61,21 @@ QString StateName(TColorStatusType AState)
 QString CalendarName(TCalendarColorType AType)
 {
     switch (AType) {
-    case cctHoliday:
+    case TCalendarColorType::cctHoliday:
         return QStringLiteral("holiday");
-    case cctNormalDay:
+    case TCalendarColorType::cctNormalDay:
         return QStringLiteral("normal-day");
-    case cctSaturday:
+    case TCalendarColorType::cctSaturday:
         return QStringLiteral("saturday");
-    case cctSelectedBack:
+    case TCalendarColorType::cctSelectedBack:
         return QStringLiteral("selected-back");
-    case cctSelectedDay:
+    case TCalendarColorType::cctSelectedDay:
         return QStringLiteral("selected-day");
-    case cctInRange:
+    case TCalendarColorType::cctInRange:
         return QStringLiteral("in-ranged");
-    case cctToday:
+    case TCalendarColorType::cctToday:
         return QStringLiteral("today");
-    case cctOutOfMonth:
+    case TCalendarColorType::cctOutOfMonth:
         return QStringLiteral("out-of-month");
     }
     return {};

@@ -113,13 +113,13 @@ TFontStyles TStyleItem::FontStylesOf(const json &AValue)
             continue;
         const std::string &name = entry.get_ref<const std::string &>();
         if (name == "bold")
-            styles |= fsBold;
+            styles |= TFontStyle::fsBold;
         else if (name == "italic")
-            styles |= fsItalic;
+            styles |= TFontStyle::fsItalic;
         else if (name == "underline")
-            styles |= fsUnderline;
+            styles |= TFontStyle::fsUnderline;
         else if (name == "strike-out")
-            styles |= fsStrikeOut;
+            styles |= TFontStyle::fsStrikeOut;
     }
     return styles;
 }

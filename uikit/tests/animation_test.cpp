@@ -1,6 +1,7 @@
 #include "support/KitTestSupport.h"
 
 #include "TestCaseNames.h"
+#include "UAnimatedValues.h"
 #include "UAnimationDriver.h"
 #include "UAnimations.h"
 
@@ -15,24 +16,7 @@ namespace {
 class ManualDriver : public ::testing::Test
 {
 protected:
-    ManualDriver()
-    {
-        Driver.SetTimerEnabled(false);
-        Driver.SetClock([this] { return FNowMs; });
-    }
-    ~ManualDriver() override
-    {
-        Driver.SetJumpToEnd(false);
-        Driver.ResetClock();
-        Driver.SetTimerEnabled(true);
-    }
-    void Step(int AMs, int ATimes = 1)
-    {
-        for (int i = 0; i < ATimes; ++i) {
-            FNowMs += AMs;
-            Driver.Tick();
-        }
-    }
+    void Step(int AMs, int ATimes = 1) { Clock.Step(AMs, ATimes); }
     void Mouse(QEvent::Type AType, QPoint APos = QPoint(20, 10))
     {
         QMouseEvent e(AType, APos, Control->mapToGlobal(APos), Qt::LeftButton,
@@ -43,12 +27,12 @@ protected:
     [[nodiscard]] TAnimationActionType Head() const
     {
         const IAnimationActionInfo head = Control->AnimationQueue().GetFirst();
-        return head ? head->AnimationActionType() : aatNone;
+        return head ? head->AnimationActionType() : TAnimationActionType::aatNone;
     }
 
     TScopedTestHost Scope;
-    TAnimationDriver &Driver = TAnimationDriver::Instance();
-    qint64 FNowMs = 1000;
+    TManualAnimationClock Clock;
+    TAnimationDriver &Driver = Clock.Driver;
     QWidget Parent;
     TTestPaintedControl *Control = [this] {
         auto *c = new TTestPaintedControl(&Parent);
@@ -60,6 +44,7 @@ protected:
 
 struct TEasingCase
 {
+    const char *Name;
     TAnimationEasing Easing;
     quint32 Tick;
     double Delta;
@@ -82,20 +67,18 @@ TEST_P(Easing, ProgressFollowsTheEasing)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Easing,
-    ::testing::Values(TEasingCase{aeLinear, 25, 0.25}, TEasingCase{aeLogarithmically, 25, 0.5},
-                      TEasingCase{aeExponentially, 50, 0.25}, TEasingCase{aeLinear, 250, 1.0}),
-    [](const auto &AInfo) {
-        return CaseName("easing " + std::to_string(static_cast<int>(AInfo.param.Easing)) + " at "
-                            + std::to_string(AInfo.param.Tick),
-                        AInfo.index);
-    });
+    ::testing::Values(TEasingCase{"linear", TAnimationEasing::aeLinear, 25, 0.25},
+                      TEasingCase{"fast_start", TAnimationEasing::aeLogarithmically, 25, 0.5},
+                      TEasingCase{"slow_start", TAnimationEasing::aeExponentially, 50, 0.25},
+                      TEasingCase{"past_the_end", TAnimationEasing::aeLinear, 250, 1.0}),
+    NamedCase<TEasingCase>);
 
 TEST(AnimationAction, ZeroDurationIsFinalAtOnceWithoutDividing)
 {
     IAnimationActionInfo a = TAnimationActionInfo::Create();
     int finished = 0;
     a->OnAnimationFinished = [&](const IAnimationActionInfo &) { ++finished; };
-    a->SetEasing(aeLogarithmically);
+    a->SetEasing(TAnimationEasing::aeLogarithmically);
     a->SetTick(0);
     EXPECT_DOUBLE_EQ(a->Delta(), 1.0);
     EXPECT_TRUE(a->DurationFinished());
@@ -120,7 +103,9 @@ TEST(AnimationQueueOps, EnqueueDequeueRemoveByReference)
 {
     TAnimationQueue queue;
     QList<IAnimationActionInfo> dequeued;
-    queue.OnDequeued = [&](TAnimationQueue *, const IAnimationActionInfo &A) { dequeued.append(A); };
+    queue.OnDequeued = [&](TAnimationQueue *, const IAnimationActionInfo &A) {
+        dequeued.append(A);
+    };
     IAnimationActionInfo a = TAnimationActionInfo::Create();
     IAnimationActionInfo b = TAnimationActionInfo::Create();
     queue.Enqueue(a);
@@ -153,7 +138,7 @@ TEST(AnimationQueueOps, ExceptionInEnqueueHandlerIsLoggedNotRaised)
 TEST_F(ManualDriver, ShortClickGrowsTheCircleThenFadesAfterIt)
 {
     Mouse(QEvent::MouseButtonPress);
-    EXPECT_EQ(Head(), aatSpreadCircleIn);
+    EXPECT_EQ(Head(), TAnimationActionType::aatSpreadCircleIn);
     EXPECT_TRUE(Driver.IsJoined(Control));
     Step(10, 5); // 50 ms press
     const IAnimationActionInfo circle = Control->AnimationQueue().GetFirst();
@@ -162,10 +147,10 @@ TEST_F(ManualDriver, ShortClickGrowsTheCircleThenFadesAfterIt)
     Mouse(QEvent::MouseButtonRelease);
     EXPECT_EQ(Control->AnimationQueue().Count(), 2);
     Step(10, 9); // the fade waits for the circle
-    EXPECT_EQ(Head(), aatSpreadCircleIn);
+    EXPECT_EQ(Head(), TAnimationActionType::aatSpreadCircleIn);
     Step(10); // the circle reaches 150 ms and gives way to its fade
     EXPECT_EQ(circle->Tick(), 150u);
-    EXPECT_EQ(Head(), aatSpreadCircleOut);
+    EXPECT_EQ(Head(), TAnimationActionType::aatSpreadCircleOut);
     const IAnimationActionInfo fade = Control->AnimationQueue().GetFirst();
     EXPECT_EQ(fade->Tick(), 0u);
     Step(10, 7);
@@ -180,12 +165,12 @@ TEST_F(ManualDriver, HeldCircleStopsTickingUntilReleased)
 {
     Mouse(QEvent::MouseButtonPress);
     Step(10, 20);
-    EXPECT_EQ(Head(), aatSpreadCircleIn);
+    EXPECT_EQ(Head(), TAnimationActionType::aatSpreadCircleIn);
     EXPECT_FALSE(Driver.IsJoined(Control)); // held at its last frame: nothing moves
     Mouse(QEvent::MouseButtonRelease);
     EXPECT_TRUE(Driver.IsJoined(Control));
     Step(10);
-    EXPECT_EQ(Head(), aatSpreadCircleOut);
+    EXPECT_EQ(Head(), TAnimationActionType::aatSpreadCircleOut);
 }
 
 TEST_F(ManualDriver, DoubleClickStartsOneCircle)
@@ -202,14 +187,14 @@ TEST_F(ManualDriver, LeavingBeforeTheVeilFinishesFadesAfterIt)
 {
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QCoreApplication::sendEvent(Control, &enter);
-    EXPECT_EQ(Head(), aatBrightenIn);
+    EXPECT_EQ(Head(), TAnimationActionType::aatBrightenIn);
     Step(10, 5);
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(Control, &leave);
     Step(10, 9);
-    EXPECT_EQ(Head(), aatBrightenIn);
+    EXPECT_EQ(Head(), TAnimationActionType::aatBrightenIn);
     Step(10);
-    EXPECT_EQ(Head(), aatBrightenOut);
+    EXPECT_EQ(Head(), TAnimationActionType::aatBrightenOut);
     Step(10, 15);
     EXPECT_EQ(Control->AnimationQueue().Count(), 0);
 }
@@ -225,9 +210,9 @@ TEST_F(ManualDriver, DisabledAnimationsQueueNothing)
 
 TEST_F(ManualDriver, ShakeIsTimedLikeTheOthers)
 {
-    Control->AnimationSettings().OnClick().AnimationType = atShake;
+    Control->AnimationSettings().OnClick().AnimationType = TAnimationType::atShake;
     Mouse(QEvent::MouseButtonPress);
-    EXPECT_EQ(Head(), aatShake);
+    EXPECT_EQ(Head(), TAnimationActionType::aatShake);
     Step(10, 15);
     EXPECT_EQ(Control->AnimationQueue().GetFirst()->Tick(), 150u);
 }
@@ -278,4 +263,122 @@ TEST_F(ManualDriver, TheTimerRunsOnlyWhileSomethingMoves)
     Step(10, 20);
     EXPECT_FALSE(Driver.IsTimerActive()); // held
     Driver.SetTimerEnabled(false);
+}
+
+TEST_F(ManualDriver, ActionQueuedBehindAHeldOneMovesWhenFocusLossDropsIt)
+{
+    Mouse(QEvent::MouseButtonPress);
+    Step(10, 20); // the circle is held at its end; the control left the driver
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(Control, &enter); // the veil waits behind the held circle
+    Step(10, 2);
+    ASSERT_EQ(Head(), TAnimationActionType::aatSpreadCircleIn);
+    ASSERT_FALSE(Driver.IsJoined(Control));
+    QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(Control, &out);
+    ASSERT_EQ(Head(), TAnimationActionType::aatBrightenIn);
+    EXPECT_TRUE(Driver.IsJoined(Control));
+    Step(10, 5);
+    EXPECT_EQ(Control->AnimationQueue().GetFirst()->Tick(), 50u);
+}
+
+namespace {
+
+struct TValueCase
+{
+    const char *Name;
+    TAnimationEasing Easing;
+    int StepsOf10Ms;
+    double Expected; // from 100 to 300 over 200 ms
+};
+
+class AnimatedValueSteps : public ManualDriver, public ::testing::WithParamInterface<TValueCase>
+{
+};
+
+} // namespace
+
+TEST_P(AnimatedValueSteps, FollowsElapsedTimeAndEasing)
+{
+    const TValueCase &c = GetParam();
+    TAnimatedValue value;
+    int steps = 0;
+    value.OnStep = [&] { ++steps; };
+    value.Start(100, 300, 200, c.Easing);
+    EXPECT_DOUBLE_EQ(value.Value(), 100);
+    Step(10, c.StepsOf10Ms);
+    EXPECT_NEAR(value.Value(), c.Expected, 1e-9);
+    EXPECT_EQ(steps, std::min(c.StepsOf10Ms, 20));
+    EXPECT_EQ(value.IsRunning(), c.StepsOf10Ms < 20);
+    EXPECT_EQ(Driver.IsJoined(&value), c.StepsOf10Ms < 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AnimatedValueSteps,
+    ::testing::Values(TValueCase{"linear_half", TAnimationEasing::aeLinear, 10, 200},
+                      TValueCase{"slow_start_half", TAnimationEasing::aeExponentially, 10, 150},
+                      TValueCase{"fast_start_quarter", TAnimationEasing::aeLogarithmically, 5, 200},
+                      TValueCase{"past_the_end_is_final", TAnimationEasing::aeLinear, 25, 300}),
+    NamedCase<TValueCase>);
+
+TEST_F(ManualDriver, AnimatedValueOfZeroDurationIsFinalAtOnce)
+{
+    TAnimatedValue value;
+    int finished = 0;
+    value.OnFinished = [&] { ++finished; };
+    value.Start(0, 255, 0);
+    EXPECT_FALSE(value.IsRunning());
+    EXPECT_DOUBLE_EQ(value.Value(), 255);
+    EXPECT_DOUBLE_EQ(value.Progress(), 1.0);
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(Driver.IsJoined(&value));
+}
+
+TEST_F(ManualDriver, AnimatedValueJumpsToItsEndWhenTheSwitchIsOn)
+{
+    Driver.SetJumpToEnd(true);
+    TAnimatedValue value;
+    int finished = 0;
+    value.OnFinished = [&] { ++finished; };
+    value.Start(10, -10, 100, TAnimationEasing::aeExponentially);
+    EXPECT_DOUBLE_EQ(value.Value(), -10);
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(Driver.IsJoined(&value));
+}
+
+TEST_F(ManualDriver, AnimatedValueFinishAndCancel)
+{
+    TAnimatedValue value;
+    int finished = 0;
+    value.OnFinished = [&] { ++finished; };
+    value.Start(0, 10, 100);
+    Step(10, 3);
+    value.Cancel();
+    EXPECT_EQ(finished, 0);
+    EXPECT_DOUBLE_EQ(value.Value(), 10); // idle reads the final value
+    EXPECT_FALSE(Driver.IsJoined(&value));
+    value.Start(0, 10, 100);
+    value.Finish();
+    value.Finish(); // once
+    EXPECT_EQ(finished, 1);
+}
+
+TEST_F(ManualDriver, OwnerDestroyedByItsOwnAnimationIsNotTouchedAgain)
+{
+    struct TOwner
+    {
+        TAnimatedValue Fade;
+        TAnimatedValue Slide;
+    };
+    auto *owner = new TOwner;
+    int slideSteps = 0;
+    owner->Slide.OnStep = [&] { ++slideSteps; };
+    owner->Fade.OnFinished = [&] { delete owner; };
+    owner->Fade.Start(0, 1, 30);
+    owner->Slide.Start(0, 1, 100);
+    Step(10, 3); // the fade ends and deletes both values inside its own callback
+    EXPECT_EQ(Driver.ClientCount(), 0);
+    const int stepsAtDeletion = slideSteps;
+    Step(10, 5);
+    EXPECT_EQ(slideSteps, stepsAtDeletion);
 }

@@ -3,6 +3,7 @@
 #include "UFendixImageCollections.h"
 
 #include <QImage>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -21,9 +22,9 @@ TEST(Rounding, RoundUpAndHalvesToEven)
 TEST(DpiImageIndex, PicksTheFirstLargeEnoughSource)
 {
     TFendixImageCollection collection;
-    collection.Add(QStringLiteral("icon"), {QImage(24, 24, QImage::Format_ARGB32),
-                                            QImage(36, 36, QImage::Format_ARGB32),
-                                            QImage(48, 48, QImage::Format_ARGB32)});
+    collection.Add(QStringLiteral("icon"),
+                   {QImage(24, 24, QImage::Format_ARGB32), QImage(36, 36, QImage::Format_ARGB32),
+                    QImage(48, 48, QImage::Format_ARGB32)});
     collection.Add(QStringLiteral("none"), {});
     const TComponentUtil &util = ComponentUtil();
     EXPECT_EQ(util.GetDpiImageIndex(&collection, 0, 24, 24, 1.0f), 0);
@@ -40,8 +41,7 @@ TEST(TextUtilities, RemoveNonNumericAndLineSpacing)
     EXPECT_EQ(ComponentUtil().RemoveNonNumeric(QStringLiteral("02-345 67ab8")),
               QStringLiteral("02345678"));
     EXPECT_EQ(ComponentUtil().GetTextLineSpacing(QStringLiteral("No Such Family"), 12), -1);
-    const int spacing =
-        ComponentUtil().GetTextLineSpacing(QStringLiteral("Noto Sans CJK KR"), 12);
+    const int spacing = ComponentUtil().GetTextLineSpacing(QStringLiteral("Noto Sans CJK KR"), 12);
     EXPECT_GT(spacing, 12);
     EXPECT_LT(spacing, 24);
     QFont pixelFont(QStringLiteral("Noto Sans CJK KR"));
@@ -55,8 +55,8 @@ TEST(CellLayout, WideTextIsShortenedSoTheBlockFitsAndTheImageKeepsItsSize)
     font.setPixelSize(14);
     const QRectF bound(10, 5, 120, 30);
     const TCellLayoutF layout = ComponentUtil().MeasureCellObjects(
-        font, bound, taLeftJustify, tlCenter, QString(60, QLatin1Char('W')), 16, 16, iaLeft,
-        QMargins(2, 0, 4, 0), 1.5);
+        font, bound, TAlignment::taLeftJustify, TVerticalAlignment::tlCenter,
+        QString(60, QLatin1Char('W')), 16, 16, TImageAlignment::iaLeft, QMargins(2, 0, 4, 0), 1.5);
     EXPECT_DOUBLE_EQ(layout.ImageRect.width(), 24);
     EXPECT_DOUBLE_EQ(layout.ImageRect.height(), 24);
     EXPECT_DOUBLE_EQ(layout.ImageRect.left(), 10 + 1.5 * 2);
@@ -70,15 +70,15 @@ TEST(CellLayout, CentredImageHasNoText)
     QFont font(QStringLiteral("Noto Sans CJK KR"));
     font.setPixelSize(14);
     const TCellLayoutF one = ComponentUtil().MeasureCellObjects(
-        font, QRectF(0, 0, 100, 40), taCenter, tlCenter, QStringLiteral("x"), 20, 20, iaCenter,
-        QMargins(), 1.0);
+        font, QRectF(0, 0, 100, 40), TAlignment::taCenter, TVerticalAlignment::tlCenter,
+        QStringLiteral("x"), 20, 20, TImageAlignment::iaCenter, QMargins(), 1.0);
     EXPECT_EQ(one.TextRect.left(), -1);
     EXPECT_EQ(one.TextRect.bottom(), -1);
     EXPECT_EQ(one.ImageRect, QRectF(40, 10, 20, 20));
 
     const TCellLayoutF2 two = ComponentUtil().MeasureCellObjects2(
-        font, TRectF2{0, 0, 100, 40}, taCenter, tlCenter, QStringLiteral("x"), 20, 20, iaCenter,
-        QMargins(), 1.0);
+        font, TRectF2{0, 0, 100, 40}, TAlignment::taCenter, TVerticalAlignment::tlCenter,
+        QStringLiteral("x"), 20, 20, TImageAlignment::iaCenter, QMargins(), 1.0);
     EXPECT_EQ(two.TextRect.X, -1);
     EXPECT_EQ(two.TextRect.Y, -1);
     EXPECT_EQ(two.ImageRect.X, 40);
@@ -91,8 +91,8 @@ TEST(CellLayout, ImageLeftOfLeftJustifiedTextStaysInsideTheCell)
     font.setPixelSize(14);
     const TRectF2 bound{0, 0, 80, 30};
     const TCellLayoutF2 layout = ComponentUtil().MeasureCellObjects2(
-        font, bound, taLeftJustify, tlCenter, QString(40, QLatin1Char('W')), 16, 16, iaLeft,
-        QMargins(4, 0, 4, 0), 1.0);
+        font, bound, TAlignment::taLeftJustify, TVerticalAlignment::tlCenter,
+        QString(40, QLatin1Char('W')), 16, 16, TImageAlignment::iaLeft, QMargins(4, 0, 4, 0), 1.0);
     EXPECT_EQ(layout.TextRect.X, 16 + 8);
     EXPECT_LE(layout.TextRect.X + layout.TextRect.Width, 80.0f);
     EXPECT_EQ(layout.ImageRect.Width, 16);
@@ -100,8 +100,21 @@ TEST(CellLayout, ImageLeftOfLeftJustifiedTextStaysInsideTheCell)
 
     const TRectF2 initial{7, 7, 0, 0};
     const TCellLayoutF2 noImage = ComponentUtil().MeasureCellObjects2(
-        font, bound, taLeftJustify, tlTop, QStringLiteral("x"), 0, 16, iaLeft, QMargins(), 1.0,
-        initial);
+        font, bound, TAlignment::taLeftJustify, TVerticalAlignment::tlTop, QStringLiteral("x"), 0,
+        16, TImageAlignment::iaLeft, QMargins(), 1.0, initial);
     EXPECT_EQ(noImage.ImageRect.X, 7);
     EXPECT_EQ(noImage.TextRect.X, 0);
+}
+
+TEST(SpecialFolders, AnswerWithTheProgramsOwnPaths)
+{
+    const TComponentUtil &util = ComponentUtil();
+    EXPECT_EQ(util.GetSpecialFolderPath(TSpecialFolder::sfAppData),
+              QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    EXPECT_EQ(util.GetSpecialFolderPath(TSpecialFolder::sfDesktop),
+              QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    EXPECT_EQ(util.GetSpecialFolderPath(TSpecialFolder::sfAppData),
+              TSystemUtil().GetSpecialFolderPath(TSpecialFolder::sfAppData));
+    EXPECT_TRUE(
+        util.GetSpecialFolderPath(TSpecialFolder::sfWindows).isEmpty()); // this system has none
 }

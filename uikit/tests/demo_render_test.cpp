@@ -26,7 +26,7 @@ protected:
     {
         TTestPaintedControl::DrawControl(APainter);
         APainter.setFont(font());
-        APainter.setPen(ColorsText().Color(CurrentStatus()));
+        APainter.setPen(ColorsText().Color(ColorStatus()));
         APainter.drawText(rect(), Qt::AlignCenter, Text());
     }
 };
@@ -40,7 +40,7 @@ public:
         SetStyleId(AStyleId);
         SetText(AText);
     }
-    TStyleClass StyleClass() const override { return scLabel; }
+    TStyleClass StyleClass() const override { return TStyleClass::scLabel; }
 
 protected:
     void DrawControl(QPainter &APainter) override
@@ -105,8 +105,8 @@ TEST(DemoForm, RendersStyledControlsInBothSets)
         const QString path = QDir(dir).filePath(QStringLiteral("uikit_demo_%1.png").arg(set));
         EXPECT_TRUE(image.save(path)) << path.toStdString();
         // The primary button's middle carries the style's primary back colour.
-        const QColor primary = std::string(set) == "default" ? QColor(0x48, 0x5E, 0xFB)
-                                                             : QColor(0x6B, 0x7C, 0xFF);
+        const QColor primary =
+            std::string(set) == "default" ? QColor(0x48, 0x5E, 0xFB) : QColor(0x6B, 0x7C, 0xFF);
         const QPoint mid = QPoint(24 + 152 + 20, 92 + 24 + 6) * image.devicePixelRatio();
         EXPECT_EQ(image.pixelColor(mid), primary) << set;
         TFendixFormBase::SetMainForm(nullptr);

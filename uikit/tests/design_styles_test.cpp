@@ -20,7 +20,7 @@ class TRadio final : public TFendixControl
 {
 public:
     using TFendixControl::TFendixControl;
-    TStyleClass StyleClass() const override { return scRadio; }
+    TStyleClass StyleClass() const override { return TStyleClass::scRadio; }
 };
 
 class DesignTimeStyles : public ::testing::Test

@@ -3,6 +3,9 @@
 #include "TestCaseNames.h"
 #include "UFendixFormBases.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,7 +26,8 @@ public:
 class TWidgetDesignForm : public TFendixWidgetForm
 {
 public:
-    TWidgetDesignForm(double AScale, const QString &AStyle) : TFendixWidgetForm(nullptr, AScale, AStyle)
+    TWidgetDesignForm(double AScale, const QString &AStyle)
+        : TFendixWidgetForm(nullptr, AScale, AStyle)
     {
         resize(200, 100);
     }
@@ -51,6 +55,7 @@ private:
 
 struct TScreenCase
 {
+    const char *Name;
     QRect WorkArea; // device-independent pixels
     int Dpi;
     double ScreenScale;
@@ -72,9 +77,8 @@ TEST_P(FirstFormScale, FillsTheWorkAreaFromTheDesignSize)
     EXPECT_DOUBLE_EQ(ScaleFactorOf(form.get()), expected);
     EXPECT_DOUBLE_EQ(ScaleFactorOf(form->Child), expected);
     EXPECT_EQ(form->height(), qRound(728 * expected));
-    EXPECT_EQ(form->Child->geometry(),
-              QRect(qRound(100 * expected), qRound(200 * expected), qRound(300 * expected),
-                    qRound(40 * expected)));
+    EXPECT_EQ(form->Child->geometry(), QRect(qRound(100 * expected), qRound(200 * expected),
+                                             qRound(300 * expected), qRound(40 * expected)));
     EXPECT_EQ(form->OriginalDPI(), GetParam().Dpi);
     EXPECT_EQ(TFendixFormBase::MainForm(), form.get());
 }
@@ -83,19 +87,14 @@ INSTANTIATE_TEST_SUITE_P(
     Screens, FirstFormScale,
     ::testing::Values(
         // 1920 x 1080 landscape at 96 DPI.
-        TScreenCase{QRect(0, 0, 1920, 1080), 96, 1.0, 1519},
+        TScreenCase{"landscape_96dpi", QRect(0, 0, 1920, 1080), 96, 1.0, 1519},
         // The same monitor at 144 DPI: Qt reports 1280 x 720 device-independent pixels.
-        TScreenCase{QRect(0, 0, 1280, 720), 144, 1.0, 1013},
+        TScreenCase{"landscape_144dpi", QRect(0, 0, 1280, 720), 144, 1.0, 1013},
         // A portrait work area scales to its width.
-        TScreenCase{QRect(0, 0, 1080, 1920), 96, 1.0, 1080},
+        TScreenCase{"portrait", QRect(0, 0, 1080, 1920), 96, 1.0, 1080},
         // The user's extra zoom multiplies.
-        TScreenCase{QRect(0, 0, 1920, 1080), 96, 1.25, 1899}),
-    [](const auto &AInfo) {
-        const TScreenCase &c = AInfo.param;
-        return CaseName(std::to_string(c.WorkArea.width()) + "x"
-                            + std::to_string(c.WorkArea.height()) + " dpi " + std::to_string(c.Dpi),
-                        AInfo.index);
-    });
+        TScreenCase{"user_zoom", QRect(0, 0, 1920, 1080), 96, 1.25, 1899}),
+    NamedCase<TScreenCase>);
 
 TEST_F(FormScale, LaterFormsTakeTheMainFormsScale)
 {
@@ -186,4 +185,66 @@ TEST_F(FormScale, ZeroDenominatorChangesNothing)
     ChangeScale(&w, 5, 0);
     EXPECT_EQ(w.size(), QSize(10, 10));
     EXPECT_DOUBLE_EQ(ScaleFactorOf(&w), 1.0);
+}
+
+// A monitor plugged in after the first form started is a display change the form follows.
+TEST_F(FormScale, MonitorAddedAfterTheFormStartedRescalesIt)
+{
+    Screens.FScreens = {TScreenInfo{QRect(0, 0, 1024, 728), 96}};
+    std::unique_ptr<TDesignForm> main(TFendixFormBase::CreateForm<TDesignForm>());
+    main->show();
+    ASSERT_EQ(main->height(), 728);
+    Screens.FScreens = {TScreenInfo{QRect(0, 0, 1920, 1456), 96}};
+    emit qApp->screenAdded(QGuiApplication::primaryScreen());
+    EXPECT_EQ(main->height(), 1456);
+    // Its work area changing later is followed too.
+    Screens.FScreens = {TScreenInfo{QRect(0, 0, 1024, 728), 96}};
+    emit QGuiApplication::primaryScreen()->availableGeometryChanged(QRect(0, 0, 1024, 728));
+    EXPECT_EQ(main->height(), 728);
+}
+
+namespace {
+
+class TTextLabel final : public TFendixControl
+{
+public:
+    TTextLabel(QWidget *AParent, const QString &AText, const QString &ALocaleId)
+        : TFendixControl(AParent)
+    {
+        SetText(AText);
+        SetTextLocaleId(ALocaleId);
+    }
+};
+
+class TTranslatedForm final : public TFendixFormBase
+{
+public:
+    TTranslatedForm()
+    {
+        Title = new TTextLabel(this, QStringLiteral("Title"), QStringLiteral("login.title"));
+        auto *plain = new QWidget(this);
+        Page = new TFendixFormBase(plain);
+        Nested = new TTextLabel(Page, QStringLiteral("Nested"), QStringLiteral("login.nested"));
+        Missing = new TTextLabel(this, QStringLiteral("Kept"), QStringLiteral("login.absent"));
+        Empty = new TTextLabel(this, QStringLiteral("Blank"), QStringLiteral("login.empty"));
+        NoKey = new TTextLabel(this, QStringLiteral("Own"), QString());
+    }
+    TFendixFormBase *Page;
+    TTextLabel *Title, *Nested, *Missing, *Empty, *NoKey;
+};
+
+} // namespace
+
+TEST_F(FormScale, LocaleTextsReachEveryControlOfTheFormAtCreation)
+{
+    Scope.Host.FLocale.insert(QStringLiteral("login.title"), QStringLiteral("로그인"));
+    Scope.Host.FLocale.insert(QStringLiteral("login.nested"), QStringLiteral("비밀번호 찾기"));
+    Scope.Host.FLocale.insert(QStringLiteral("login.empty"), QString());
+    Scope.Host.FLocale.insert(QString(), QStringLiteral("never looked up"));
+    std::unique_ptr<TTranslatedForm> form(TFendixFormBase::CreateForm<TTranslatedForm>());
+    EXPECT_EQ(form->Title->Text(), QStringLiteral("로그인"));
+    EXPECT_EQ(form->Nested->Text(), QStringLiteral("비밀번호 찾기")); // inside an embedded page
+    EXPECT_EQ(form->Missing->Text(), QStringLiteral("Kept"));         // absent key
+    EXPECT_EQ(form->Empty->Text(), QStringLiteral("Blank"));          // empty text
+    EXPECT_EQ(form->NoKey->Text(), QStringLiteral("Own"));            // no key at all
 }

@@ -37,7 +37,7 @@ class TKeyboardEdit final : public TRecordingControl, public IFendixKeyboardTarg
 {
 public:
     using TRecordingControl::TRecordingControl;
-    TKeyboardType FType = ktDefault;
+    TKeyboardType FType = TKeyboardType::ktDefault;
     bool FNumbersOnly = false;
     bool FAlpha = false;
     TKeyboardType KeyboardType() const override { return FType; }
@@ -174,6 +174,7 @@ TEST_F(KitMessages, KeyboardFocusReportsAtOnceMouseFocusOnRelease)
 
 struct TKeyboardCase
 {
+    const char *Name;
     TKeyboardType Type;
     bool NumbersOnly;
     bool Alpha;
@@ -201,12 +202,19 @@ TEST_P(KeyboardKinds, EnteredEditAsksForItsKindOfKeyboard)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, KeyboardKinds,
-    ::testing::Values(TKeyboardCase{ktDefault, true, true, true, 1, ktNumeric},
-                      TKeyboardCase{ktDefault, false, true, true, 1, ktAlphabetic},
-                      TKeyboardCase{ktDefault, false, false, true, 1, ktKorean},
-                      TKeyboardCase{ktAddress, true, false, true, 1, ktAddress},
-                      TKeyboardCase{ktNoUse, false, false, true, 0, ktNoUse},
-                      TKeyboardCase{ktDefault, false, false, false, 0, ktNoUse}));
+    ::testing::Values(TKeyboardCase{"numbers_only", TKeyboardType::ktDefault, true, true, true, 1,
+                                    TKeyboardType::ktNumeric},
+                      TKeyboardCase{"alpha_mode", TKeyboardType::ktDefault, false, true, true, 1,
+                                    TKeyboardType::ktAlphabetic},
+                      TKeyboardCase{"korean", TKeyboardType::ktDefault, false, false, true, 1,
+                                    TKeyboardType::ktKorean},
+                      TKeyboardCase{"own_kind", TKeyboardType::ktAddress, true, false, true, 1,
+                                    TKeyboardType::ktAddress},
+                      TKeyboardCase{"no_use", TKeyboardType::ktNoUse, false, false, true, 0,
+                                    TKeyboardType::ktNoUse},
+                      TKeyboardCase{"setting_off", TKeyboardType::ktDefault, false, false, false, 0,
+                                    TKeyboardType::ktNoUse}),
+    NamedCase<TKeyboardCase>);
 
 TEST_F(KitMessages, ClickSignalOnlyForReleaseInsideAfterPress)
 {

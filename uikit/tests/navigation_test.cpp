@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,10 @@ public:
 class TInnerButton final : public QPushButton, public IFendixInnerPart
 {
 public:
-    explicit TInnerButton(QWidget *AParent) : QPushButton(AParent) { setFocusPolicy(Qt::StrongFocus); }
+    explicit TInnerButton(QWidget *AParent) : QPushButton(AParent)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+    }
     QWidget *OuterControl() const override { return parentWidget(); }
 };
 
@@ -119,16 +123,17 @@ TEST_P(EnterTabOrder, MovesToTheNextKitEditOfTheSameForm)
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, EnterTabOrder,
-    ::testing::Values(TNavCase{"enter skips the plain button", Qt::Key_Return, Qt::NoModifier, 1, 2},
-                      TNavCase{"keypad enter", Qt::Key_Enter, Qt::NoModifier, 1, 2},
-                      TNavCase{"tab skips the page's edit", Qt::Key_Tab, Qt::NoModifier, 2, 3},
-                      TNavCase{"enter on the last edit wraps", Qt::Key_Return, Qt::NoModifier, 3, 1},
-                      TNavCase{"shift+tab goes back, not to the own inner button", Qt::Key_Backtab,
-                               Qt::ShiftModifier, 2, 1},
-                      TNavCase{"shift+tab from the first wraps to the last", Qt::Key_Backtab,
-                               Qt::ShiftModifier, 1, 3},
-                      TNavCase{"the page's only edit keeps the focus", Qt::Key_Tab,
-                               Qt::NoModifier, 4, 4}));
+    ::testing::Values(
+        TNavCase{"enter skips the plain button", Qt::Key_Return, Qt::NoModifier, 1, 2},
+        TNavCase{"keypad enter", Qt::Key_Enter, Qt::NoModifier, 1, 2},
+        TNavCase{"tab skips the page's edit", Qt::Key_Tab, Qt::NoModifier, 2, 3},
+        TNavCase{"enter on the last edit wraps", Qt::Key_Return, Qt::NoModifier, 3, 1},
+        TNavCase{"shift+tab goes back, not to the own inner button", Qt::Key_Backtab,
+                 Qt::ShiftModifier, 2, 1},
+        TNavCase{"shift+tab from the first wraps to the last", Qt::Key_Backtab, Qt::ShiftModifier,
+                 1, 3},
+        TNavCase{"the page's only edit keeps the focus", Qt::Key_Tab, Qt::NoModifier, 4, 4}),
+    NamedCase<TNavCase>);
 
 TEST_F(EnterTab, FormWithoutKitEditsKeepsTheFocus)
 {
@@ -159,4 +164,106 @@ TEST_F(EnterTab, ControlSeesEnterAndTabAndPassesThemToItsForm)
     QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     QApplication::sendEvent(control, &letter);
     EXPECT_EQ(keys, (QList<int>{Qt::Key_Return, Qt::Key_A}));
+}
+
+namespace {
+
+// A kit edit without inner parts that records what reaches its own key handling.
+class TKeyRecordingEdit final : public TFendixControl, public IFendixNavigationTarget
+{
+public:
+    explicit TKeyRecordingEdit(QWidget *AParent) : TFendixControl(AParent)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+    }
+    QList<int> Handled;
+    bool TakesTab = false;
+
+protected:
+    void keyPressEvent(QKeyEvent *AEvent) override
+    {
+        Handled.append(AEvent->key());
+        if (TakesTab && AEvent->key() == Qt::Key_Tab) {
+            AEvent->accept();
+            return;
+        }
+        TFendixControl::keyPressEvent(AEvent);
+    }
+};
+
+// Edit A, the recording edit, edit B, in this tab order.
+class TKeyForm final : public TFendixFormBase
+{
+public:
+    TKeyForm()
+    {
+        auto *layout = new QVBoxLayout(this);
+        A = new TNavEdit(this);
+        Recorder = new TKeyRecordingEdit(this);
+        Recorder->setMinimumHeight(20);
+        B = new TNavEdit(this);
+        layout->addWidget(A);
+        layout->addWidget(Recorder);
+        layout->addWidget(B);
+    }
+    TNavEdit *A;
+    TKeyRecordingEdit *Recorder;
+    TNavEdit *B;
+};
+
+struct TControlKeyCase
+{
+    const char *Name;
+    int Key;
+    Qt::KeyboardModifiers Modifiers;
+    bool ToB; // else to A
+};
+
+class ControlKeys : public ::testing::TestWithParam<TControlKeyCase>
+{
+protected:
+    void SetUp() override
+    {
+        Form.show();
+        QApplication::setActiveWindow(&Form);
+        Form.Recorder->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), Form.Recorder);
+    }
+    TScopedTestHost Scope;
+    TKeyForm Form;
+};
+
+} // namespace
+
+// Qt moves the focus on Tab before any key handler runs; the kit's controls see Tab, Shift+Tab
+// and Enter in their own key handling first, and the form still moves the focus afterwards.
+TEST_P(ControlKeys, ReachTheControlsKeyHandlingThenTheFormMovesTheFocus)
+{
+    const TControlKeyCase &c = GetParam();
+    QList<int> signalled;
+    QObject::connect(Form.Recorder, &TFendixControl::KeyPressed, Form.Recorder,
+                     [&](int AKey) { signalled.append(AKey); });
+    QTest::keyClick(Form.Recorder, Qt::Key(c.Key), c.Modifiers);
+    // QTest presses Shift itself before a shifted key.
+    Form.Recorder->Handled.removeAll(Qt::Key_Shift);
+    signalled.removeAll(Qt::Key_Shift);
+    EXPECT_EQ(Form.Recorder->Handled, QList<int>{c.Key});
+    EXPECT_EQ(signalled, QList<int>{c.Key});
+    EXPECT_EQ(QApplication::focusWidget(), c.ToB ? Form.B->Box : Form.A->Box);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ControlKeys,
+    ::testing::Values(TControlKeyCase{"tab", Qt::Key_Tab, Qt::NoModifier, true},
+                      TControlKeyCase{"backtab", Qt::Key_Backtab, Qt::ShiftModifier, false},
+                      TControlKeyCase{"shift_tab", Qt::Key_Tab, Qt::ShiftModifier, false},
+                      TControlKeyCase{"return", Qt::Key_Return, Qt::NoModifier, true}),
+    NamedCase<TControlKeyCase>);
+
+TEST_F(ControlKeys, AControlThatHandlesTabKeepsTheFocus)
+{
+    Form.Recorder->TakesTab = true;
+    QTest::keyClick(Form.Recorder, Qt::Key_Tab);
+    EXPECT_EQ(Form.Recorder->Handled, QList<int>{Qt::Key_Tab});
+    EXPECT_EQ(QApplication::focusWidget(), Form.Recorder);
 }

@@ -49,6 +49,8 @@ TEST(ProgramKitHost, SwallowedExceptionGoesToTheLoggerHandler)
     EXPECT_EQ(logger->Entries[0].Code, QStringLiteral("UIKIT_TAB_ERROR"));
     EXPECT_EQ(logger->Entries[0].Message, QStringLiteral("tab rebuild failed"));
     EXPECT_TRUE(logger->Entries[0].Data.contains(QStringLiteral("RebuildTabs")));
+    // The program's common metadata comes first.
+    EXPECT_TRUE(logger->Entries[0].Data.contains(QStringLiteral("clientVersion")));
 }
 
 TEST(ProgramKitHost, SettingsReadTheirDefaultsUntilReadersAreSet)
@@ -59,13 +61,16 @@ TEST(ProgramKitHost, SettingsReadTheirDefaultsUntilReadersAreSet)
     EXPECT_EQ(host.MonitorIndex(), -1);
     EXPECT_FALSE(host.LowPerformanceMode());
     EXPECT_FALSE(host.UseVirtualKeyboard());
+    EXPECT_FALSE(host.SendPatternData());
     host.SetSettingReaders({[] { return QStringLiteral("dark"); }, [] { return 0.0; },
-                            [] { return 1; }, [] { return true; }, [] { return true; }});
+                            [] { return 1; }, [] { return true; }, [] { return true; },
+                            [] { return true; }});
     EXPECT_EQ(host.StyleName(), QStringLiteral("dark"));
     EXPECT_DOUBLE_EQ(host.ScreenScale(), 1.0); // a zero zoom is no zoom
     EXPECT_EQ(host.MonitorIndex(), 1);
     EXPECT_TRUE(host.LowPerformanceMode());
     EXPECT_TRUE(host.UseVirtualKeyboard());
+    EXPECT_TRUE(host.SendPatternData());
     EXPECT_TRUE(host.Now().isValid());
     EXPECT_TRUE(host.LocaleText(QStringLiteral("no.such.key")).isEmpty());
 }

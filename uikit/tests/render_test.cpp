@@ -49,7 +49,7 @@ TEST_F(Rendering, RoundedCornerLeavesTheBackgroundAndFillsTheInside)
     EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::white));
     EXPECT_EQ(image.pixelColor(79, 39), QColor(Qt::white));
     EXPECT_EQ(image.pixelColor(40, 20), kNormal);
-    EXPECT_EQ(image.pixelColor(40, 1), kNormal); // straight edge, away from the corners
+    EXPECT_EQ(image.pixelColor(40, 1), kNormal);  // straight edge, away from the corners
     EXPECT_EQ(image.pixelColor(10, 10), kNormal); // the corner's centre is inside
 }
 
@@ -141,4 +141,32 @@ TEST(Images, PictureIsDrawnFromTheSourceThatSuitsTheScale)
     DrawCollectionImage(painter, &collection, 0, QRectF(0, 0, 48, 48), 24, 24, 2.0);
     painter.end();
     EXPECT_EQ(canvas.pixelColor(24, 24), QColor(Qt::blue));
+}
+
+// At scale 2 the face is drawn with the radius scaled; the click circle must be clipped to
+// that same outline, never to the design-size one.
+TEST_F(Rendering, ClickCircleClipUsesTheFacesScaledRadius)
+{
+    TAnimationDriver &driver = TAnimationDriver::Instance();
+    qint64 now = 0;
+    driver.SetTimerEnabled(false);
+    driver.SetClock([&now] { return now; });
+    SetScaleFactorOf(Control, 2.0);
+    ASSERT_EQ(Control->ScaledBorderRoundRadius(), 40);
+    Control->AnimationSettings().Enabled = true;
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(6, 6), QPointF(6, 6), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Control, &press);
+    for (int i = 0; i < 15; ++i) {
+        now += 10;
+        driver.Tick();
+    }
+    const QImage image = Render();
+    // (3, 3) lies outside the face's corner (radius 20 around (20, 20)) but inside a corner
+    // of the design radius (10 around (10, 10)): it must stay the page's white.
+    EXPECT_EQ(image.pixelColor(3, 3), QColor(Qt::white));
+    EXPECT_NE(image.pixelColor(40, 20), kNormal); // the circle is there
+    driver.ResetClock();
+    driver.SetTimerEnabled(true);
+    delete Control;
 }

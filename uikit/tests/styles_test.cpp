@@ -35,6 +35,7 @@ const char *kNested = R"({
 
 struct TColorCase
 {
+    const char *Name;
     const char *Text;
     quint32 Expected; // 0x00BBGGRR
 };
@@ -50,13 +51,14 @@ TEST_P(StyleColorParsing, ReadsRedGreenBlueOrBlack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Colours, StyleColorParsing,
-                         ::testing::Values(TColorCase{"#ff4545", 0x004545FF},
-                                           TColorCase{"  #485EFB ", 0x00FB5E48},
-                                           TColorCase{"485efb", 0x00FB5E48},
-                                           TColorCase{"#FFF", 0},    // third byte missing
-                                           TColorCase{"#12345g", 0}, // not hexadecimal
-                                           TColorCase{"", 0}, TColorCase{"#ff4545ff", 0x004545FF}),
-                         [](const auto &AInfo) { return CaseName(AInfo.param.Text, AInfo.index); });
+                         ::testing::Values(TColorCase{"hash_lower", "#ff4545", 0x004545FF},
+                                           TColorCase{"spaces_upper", "  #485EFB ", 0x00FB5E48},
+                                           TColorCase{"no_hash", "485efb", 0x00FB5E48},
+                                           TColorCase{"short", "#FFF", 0}, // third byte missing
+                                           TColorCase{"not_hex", "#12345g", 0}, // not hexadecimal
+                                           TColorCase{"empty", "", 0},
+                                           TColorCase{"extra_bytes", "#ff4545ff", 0x004545FF}),
+                         NamedCase<TColorCase>);
 
 TEST(StyleItems, NestedItemInheritsWhatItLacksFromEnclosingItems)
 {
@@ -82,7 +84,8 @@ TEST(StyleItems, ValueOfWrongTypeIsFinalAndGivesTheFallback)
     const TStyleItem *primary = style->GetStyleItem(QStringLiteral("buttons-primary"));
     // "styles" as a string: no styles, and not inherited from the enclosing array.
     EXPECT_EQ(small->GetFontStyles(QStringLiteral("font.styles")), TFontStyles());
-    EXPECT_EQ(primary->GetFontStyles(QStringLiteral("font.styles")), TFontStyles(fsBold | fsItalic));
+    EXPECT_EQ(primary->GetFontStyles(QStringLiteral("font.styles")),
+              TFontStyles(TFontStyle::fsBold | TFontStyle::fsItalic));
     EXPECT_EQ(small->GetPenStyle(QStringLiteral("borders.style")), Qt::SolidLine);
     EXPECT_EQ(primary->GetPenStyle(QStringLiteral("borders.style")), Qt::DashDotLine);
 }
@@ -92,9 +95,10 @@ TEST(StyleItems, PropertyGroupsAreNeverItemsAndBooleansReadTrimmedText)
     const auto style = Parse(kNested);
     EXPECT_EQ(style->GetStyleItem(QStringLiteral("font")), nullptr);
     EXPECT_EQ(style->GetStyleItem(QStringLiteral("colors")), nullptr);
-    EXPECT_EQ(style->Ids(), (QStringList{QStringLiteral("buttons"), QStringLiteral("buttons-primary"),
-                                         QStringLiteral("buttons-primary-small"),
-                                         QStringLiteral("labels"), QStringLiteral("flag")}));
+    EXPECT_EQ(style->Ids(),
+              (QStringList{QStringLiteral("buttons"), QStringLiteral("buttons-primary"),
+                           QStringLiteral("buttons-primary-small"), QStringLiteral("labels"),
+                           QStringLiteral("flag")}));
     const TStyleItem *labels = style->GetStyleItem(QStringLiteral("labels"));
     EXPECT_EQ(labels->GetColor(QStringLiteral("colors.text.normal")), QColor(0, 0, 0));
     const TStyleItem *flag = style->GetStyleItem(QStringLiteral("flag"));
@@ -147,7 +151,9 @@ TEST(ColorSets, EverySetterFiresAlsoWithoutChange)
     set.SetHovered(QColor(1, 2, 3));
     set.SetHovered(QColor(1, 2, 3));
     set.SetInvalid(QColor(4, 5, 6));
-    EXPECT_EQ(fired, (QList<TColorStatusType>{cstHovered, cstHovered, cstInvalid}));
+    EXPECT_EQ(fired,
+              (QList<TColorStatusType>{TColorStatusType::cstHovered, TColorStatusType::cstHovered,
+                                       TColorStatusType::cstInvalid}));
 }
 
 TEST(ColorSets, AssignCopiesColoursSilentlyAndKeepsItsOwnHandler)
@@ -171,7 +177,7 @@ TEST(ColorSets, AssignCopiesColoursSilentlyAndKeepsItsOwnHandler)
 TEST(ColorSets, CalendarDefaults)
 {
     TCalendarColorSet set;
-    EXPECT_EQ(TColorFromColor(set.Color(cctHoliday)), 0x004545FFu);
-    EXPECT_EQ(TColorFromColor(set.Color(cctSelectedBack)), 0x00FB5E48u);
-    EXPECT_EQ(TColorFromColor(set.Color(cctOutOfMonth)), 0x00F1EDECu);
+    EXPECT_EQ(TColorFromColor(set.Color(TCalendarColorType::cctHoliday)), 0x004545FFu);
+    EXPECT_EQ(TColorFromColor(set.Color(TCalendarColorType::cctSelectedBack)), 0x00FB5E48u);
+    EXPECT_EQ(TColorFromColor(set.Color(TCalendarColorType::cctOutOfMonth)), 0x00F1EDECu);
 }

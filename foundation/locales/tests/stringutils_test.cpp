@@ -167,6 +167,12 @@ TEST(StringUtil, SplitKeepsEmptyPiecesAndCaseHelpersTouchAsciiOnly)
     EXPECT_EQ(StringUtil().MakeStartsUppercase(QString()), QString());
 }
 
+TEST(StringUtil, ToHexStringIsAlwaysEmpty)
+{
+    EXPECT_TRUE(StringUtil().ToHexString(QByteArray::fromHex("00ff7f")).isEmpty());
+    EXPECT_TRUE(StringUtil().ToHexString(QByteArray()).isEmpty());
+}
+
 TEST(StringSet, AddHasDelete)
 {
     TStringSet set;

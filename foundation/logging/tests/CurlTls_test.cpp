@@ -1,8 +1,8 @@
 #include "UDataAccess.CurlClients.h"
 #include "UDataAccess.RestApiModules.h"
 
-#include "support/TestCertificates.h"
-#include "support/TestHttpServer.h"
+#include "TestCertificates.h"
+#include "TestHttpServer.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -27,9 +27,9 @@ protected:
         TCurlClient::SetDefaultTimeouts(FSavedTimeouts);
     }
 
-    QString WriteCa(const QByteArray &APem)
+    QString WriteCa(const QByteArray &APem, const QString &AName = QStringLiteral("ca.pem"))
     {
-        const QString path = FDir.filePath(QStringLiteral("ca.pem"));
+        const QString path = FDir.filePath(AName);
         QFile file(path);
         file.open(QIODevice::WriteOnly);
         file.write(APem);
@@ -83,6 +83,31 @@ TEST_F(CurlTlsTest, ATrustedCertificateForAnotherHostIsRefused)
     const THttpResponse response = Get(server.BaseUrl());
     EXPECT_EQ(response.StatusCode, -1);
     EXPECT_EQ(server.RequestCount(), 0);
+}
+
+TEST_F(CurlTlsTest, EveryConnectionSharesOneTrustedStoreUntilTheBundleChanges)
+{
+    const auto first = TTestCertificates::Make({QStringLiteral("IP:127.0.0.1")});
+    TTestHttpServer firstServer(first.ServerCertPem, first.ServerKeyPem);
+    TCurlClient::SetExtraCaFile(WriteCa(first.CaCertPem, QStringLiteral("first.pem")));
+    const int builds = TCurlClient::TrustStoreBuildCount();
+    int status = 0;
+    QString text;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Get(firstServer.BaseUrl()).StatusCode, 200); // a new connection each time
+        EXPECT_TRUE(RestApiModule().Get(firstServer.BaseUrl(), QStringLiteral("/x"), {}, {},
+                                        status, text))
+            << text.toStdString();
+    }
+    EXPECT_EQ(TCurlClient::TrustStoreBuildCount(), builds + 1);
+
+    // Another bundle: trusted from the next connection on; the old one is not any more.
+    const auto second = TTestCertificates::Make({QStringLiteral("IP:127.0.0.1")});
+    TTestHttpServer secondServer(second.ServerCertPem, second.ServerKeyPem);
+    TCurlClient::SetExtraCaFile(WriteCa(second.CaCertPem, QStringLiteral("second.pem")));
+    EXPECT_EQ(Get(secondServer.BaseUrl()).StatusCode, 200);
+    EXPECT_EQ(Get(firstServer.BaseUrl()).StatusCode, -1);
+    EXPECT_EQ(TCurlClient::TrustStoreBuildCount(), builds + 2);
 }
 
 } // namespace

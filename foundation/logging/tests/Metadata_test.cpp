@@ -16,11 +16,14 @@ class FakeUser final : public ILogUserInfoProvider
 public:
     std::optional<nlohmann::ordered_json> UserJson() const override
     {
-        return nlohmann::ordered_json::parse(R"({
+        auto user = nlohmann::ordered_json::parse(R"({
             "userId": 7, "loginId": "store01", "password": "5e884898da28047151d0e56f8dc62927",
             "name": "Kim", "accessToken": "eyJ.secret", "refreshToken": "r-secret",
             "userTermsAgreements": [{"termsId": 1, "apiKey": "k"}]})");
+        user.update(Extra);
+        return user;
     }
+    nlohmann::ordered_json Extra = nlohmann::ordered_json::object();
     std::optional<qint64> CurrentStoreId() const override { return StoreId; }
     std::optional<qint64> StoreId = 42;
 };
@@ -162,21 +165,121 @@ TEST_P(RedactTextTest, HidesSecretsInPlainText)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, RedactTextTest,
-    ::testing::Values(RedactCase{"GET /socket.io/?authorization=Bearer%20abc.def&EIO=4", "abc.def",
-                                 "EIO=4"},
-                      RedactCase{"Authorization: Bearer abc.def failed", "abc.def", "failed"},
-                      RedactCase{"x-api-key=K123 host=h", "K123", "host=h"},
-                      RedactCase{"password: hunter2, user: kim", "hunter2", "user: kim"},
-                      RedactCase{"[{\"token\":\"t1\",\"id\":3}]", "t1", "\"id\":3"}),
+    ::testing::Values(
+        RedactCase{"GET /socket.io/?authorization=Bearer%20abc.def&EIO=4", "abc.def", "EIO=4"},
+        RedactCase{"Authorization: Bearer abc.def failed", "abc.def", "failed"},
+        RedactCase{"Authorization: Basic dXNlcjpwYXNz failed", "dXNlcjpwYXNz", "failed"},
+        RedactCase{"x-api-key=K123 host=h", "K123", "host=h"},
+        RedactCase{"password: hunter2, user: kim", "hunter2", "user: kim"},
+        RedactCase{"[{\"token\":\"t1\",\"id\":3}]", "t1", "\"id\":3"},
+        // A pair after a name that is no secret, inside a longer text.
+        RedactCase{"login failed:password=hunter22 for kim", "hunter22", "for kim"},
+        RedactCase{"GET /x?a=1&access_token=abc123&y=2", "abc123", "y=2"},
+        // JSON pairs inside a text that is not JSON as a whole.
+        RedactCase{"failed to request GraphQL query. {\"accessToken\":\"tok-1\",\"id\":3}",
+                   "tok-1", "\"id\":3"},
+        RedactCase{"reply: {\"data\":{\"loginUser\":{\"accessToken\":\"eyJ.cut\",\"x\":1",
+                   "eyJ.cut", "loginUser"},
+        // A reply cut short inside the secret value.
+        RedactCase{"{\"data\":{\"loginUser\":{\"refreshToken\":\"r-cut-short", "r-cut-short",
+                   "loginUser"},
+        RedactCase{"{\"pin\": 1234, \"id\": 5", "1234", "\"id\": 5"},
+        // Escaped JSON inside a text, with an escaped quote inside the secret.
+        RedactCase{R"(body={\"password\":\"p\\\"w-tail\",\"id\":3})", "w-tail", R"(\"id\":3)"},
+        // Secrets that the server echoes inside JSON string values.
+        RedactCase{"{\"errors\":[{\"message\":\"token=tok-echo-99 is invalid\"}]}", "tok-echo-99",
+                   "is invalid"},
+        RedactCase{R"({"response":"{\"refreshToken\":\"ref-echo-77\",\"ok\":1}"})",
+                   "ref-echo-77", R"(\"ok\":1)"}),
     [](const auto &AInfo) { return CaseName(AInfo.param.Text, AInfo.index); });
 
-TEST(LogSecrets, MasksPhonesAndAddresses)
+TEST(LogSecrets, MasksPhonesAddressesNamesAndEmails)
 {
     EXPECT_EQ(TLogSecrets::MaskPhone(QStringLiteral("010-1234-5678")),
               QStringLiteral("010-****-5678"));
     EXPECT_EQ(TLogSecrets::MaskPhone(QStringLiteral("01012345678")), QStringLiteral("010****5678"));
     EXPECT_EQ(TLogSecrets::MaskAddress(QStringLiteral("서울 강남구 테헤란로 123")),
               QStringLiteral("서울 강남구 ***"));
+    EXPECT_EQ(TLogSecrets::MaskName(QStringLiteral("김철수")), QStringLiteral("김**"));
+    EXPECT_EQ(TLogSecrets::MaskName(QString()), QString());
+    EXPECT_EQ(TLogSecrets::MaskEmail(QStringLiteral("kim@example.com")),
+              QStringLiteral("k***@example.com"));
+    EXPECT_EQ(TLogSecrets::MaskEmail(QStringLiteral("no-at-sign")), QStringLiteral("***"));
+}
+
+TEST_F(MetadataTest, UserInfoShowsTheUsersNameEmailAndPhoneOnlyMasked)
+{
+    FUser->Extra = {{"name", "김철수"}, {"email", "kim@example.com"}, {"phone", "010-1234-5678"}};
+    const auto user = CommonMetaData().MakeMetaData()["userInfo"];
+    EXPECT_EQ(user["name"], "김**");
+    EXPECT_EQ(user["email"], "k***@example.com");
+    EXPECT_EQ(user["phone"], "010-****-5678");
+    EXPECT_EQ(user["loginId"], "store01");
+}
+
+class LogScrubTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { FHandler.AddLogger(FMemory); }
+    void TearDown() override { TLogSecrets::SetKnownSecrets({}); }
+
+    TMemoryLogger::TEntry LogOne(const QString &AMessage, nlohmann::ordered_json AData)
+    {
+        FHandler.Warn(QStringLiteral("C"), AMessage, std::move(AData));
+        return FMemory->Entries().back();
+    }
+
+    TLoggerHandler FHandler;
+    std::shared_ptr<TMemoryLogger> FMemory = std::make_shared<TMemoryLogger>();
+};
+
+TEST_F(LogScrubTest, TheSignedInUsersOwnSecretsAreHiddenByValueEverywhere)
+{
+    const QString access = QStringLiteral("eyJ.own-access-token");
+    const QString refresh = QStringLiteral("own-refresh-0001");
+    const QString digest = QStringLiteral("5e884898da28047151d0e56f8dc6292773603d0d");
+    TLogSecrets::SetKnownSecrets({access, refresh, digest, QStringLiteral("short")});
+    const auto entry = LogOne(
+        QStringLiteral("server said ") + access + QStringLiteral(" expired"),
+        {{"note", ("digest " + digest + " and " + refresh).toStdString()},
+         {"list", {("x" + access).toStdString()}},
+         {"plain", "short words stay"}});
+    for (const QString &secret : {access, refresh, digest}) {
+        EXPECT_FALSE(entry.Message.contains(secret));
+        EXPECT_FALSE(entry.Data.contains(secret)) << entry.Data.toStdString();
+    }
+    EXPECT_TRUE(entry.Message.contains(QStringLiteral("server said [redacted] expired")));
+    EXPECT_TRUE(entry.Data.contains(QStringLiteral("short words stay")));
+
+    TLogSecrets::SetKnownSecrets({});
+    EXPECT_TRUE(LogOne(access, nullptr).Message.contains(access));
+}
+
+TEST_F(LogScrubTest, EveryEntryIsScrubbedWhateverItsCallerDid)
+{
+    const auto entry =
+        LogOne(QStringLiteral("reply {\"accessToken\":\"tok-raw\"} password=pw-raw"),
+               {{"block", {{"refreshToken", "ref-raw"},
+                           {"customerPhone", "010-9876-5432"},
+                           {"text", "{\"verificationCode\":\"code-raw\"}"}}}});
+    for (const char *secret : {"tok-raw", "pw-raw", "ref-raw", "9876", "code-raw"}) {
+        EXPECT_FALSE(entry.Message.contains(QLatin1String(secret))) << secret;
+        EXPECT_FALSE(entry.Data.contains(QLatin1String(secret))) << secret;
+    }
+}
+
+TEST_F(LogScrubTest, LongTextsAreCutAndDeepDataIsBounded)
+{
+    const QString huge(20 * 1000 * 1000, QLatin1Char('e'));
+    nlohmann::ordered_json deep = "bottom";
+    for (int i = 0; i < 100000; ++i)
+        deep = nlohmann::ordered_json::array({std::move(deep)});
+    const auto entry = LogOne(QStringLiteral("errors: ") + huge,
+                              {{"response", huge.toStdString()}, {"deep", std::move(deep)}});
+    EXPECT_LT(entry.Message.size(), TLogSecrets::kMaxLogTextChars + 64);
+    EXPECT_TRUE(entry.Message.endsWith(QStringLiteral(" more characters)")));
+    EXPECT_LT(entry.Data.size(), 3 * TLogSecrets::kMaxLogTextChars);
+    EXPECT_TRUE(entry.Data.contains(QLatin1String(TLogSecrets::kTooDeep)));
 }
 
 TEST_F(MetadataTest, CallerIdBlockComparesAddressesBeforeMaskingThem)

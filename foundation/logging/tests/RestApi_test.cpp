@@ -1,7 +1,7 @@
 #include "UDataAccess.RestApiModules.h"
 
 #include "TestCaseNames.h"
-#include "support/TestHttpServer.h"
+#include "TestHttpServer.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -190,6 +191,11 @@ TEST_F(RestApiTest, TheDefaultTimeOutsAreTenSecondsToConnectAndThirtyInAll)
     EXPECT_EQ(TCurlClient::DefaultTimeouts().TotalMs, 30000);
 }
 
+TEST_F(RestApiTest, TheDefaultReplyLimitIsSixteenMegabytes)
+{
+    EXPECT_EQ(TCurlClient::DefaultMaxReplyBytes(), 16 * 1024 * 1024);
+}
+
 TEST_F(RestApiTest, AnAbortFlagEndsTheCallEarly)
 {
     FServer.SetHandler([](const TTestHttpServer::TRequest &) {
@@ -235,6 +241,67 @@ TEST_F(RestApiTest, TheCallbackRunsOnTheMainThreadWithItsCaller)
     EXPECT_EQ(result.Status, 200);
     EXPECT_EQ(thread, QThread::currentThreadId());
 }
+
+struct SizeCase
+{
+    const char *Name;
+    std::function<TTestHttpServer::TReply()> Reply;
+    bool Accepted;
+};
+
+// A limit of 1 MB keeps the accepted case small; the default is 16 MB.
+constexpr qint64 kTestLimit = 1024 * 1024;
+
+class RestApiReplySizeTest : public RestApiTest, public ::testing::WithParamInterface<SizeCase>
+{
+protected:
+    void SetUp() override { TCurlClient::SetDefaultMaxReplyBytes(kTestLimit); }
+    void TearDown() override
+    {
+        TCurlClient::SetDefaultMaxReplyBytes(TCurlClient::kDefaultMaxReplyBytes);
+        RestApiTest::TearDown();
+    }
+};
+
+// The reply is measured after decoding: a few kilobytes of gzip cannot become gigabytes.
+TEST_P(RestApiReplySizeTest, AcceptsRepliesUpToTheLimitOnceDecoded)
+{
+    const TTestHttpServer::TReply reply = GetParam().Reply();
+    FServer.SetHandler([reply](const TTestHttpServer::TRequest &) { return reply; });
+    int status = 0;
+    QString text;
+    const bool ok = FModule.Get(FServer.BaseUrl(), QStringLiteral("/big"), {}, {}, status, text);
+    EXPECT_EQ(ok, GetParam().Accepted) << text.left(200).toStdString();
+    if (GetParam().Accepted) {
+        EXPECT_EQ(text.size(), kTestLimit);
+    } else {
+        EXPECT_EQ(status, -1);
+        EXPECT_EQ(text, QStringLiteral("the reply is larger than 1 MB"));
+    }
+}
+
+TTestHttpServer::TReply GzipOfZeros(qint64 ABytes)
+{
+    TTestHttpServer::TReply reply;
+    reply.Body = TTestHttpServer::GzipOfZeros(ABytes);
+    reply.Headers.emplace_back("Content-Encoding", "gzip");
+    return reply;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, RestApiReplySizeTest,
+    ::testing::Values(
+        SizeCase{"ExactlyTheLimit", [] { return GzipOfZeros(kTestLimit); }, true},
+        SizeCase{"OneByteOverOnceDecoded", [] { return GzipOfZeros(kTestLimit + 1); }, false},
+        SizeCase{"ABombOfAGigabyte", [] { return GzipOfZeros(1024LL * 1024 * 1024); }, false},
+        SizeCase{"ADeclaredLengthOverTheLimit",
+                 [] {
+                     TTestHttpServer::TReply reply;
+                     reply.Body = QByteArray(kTestLimit + 1, 'x');
+                     return reply;
+                 },
+                 false}),
+    [](const auto &AInfo) { return NamedCase(AInfo); });
 
 struct UrlCase
 {

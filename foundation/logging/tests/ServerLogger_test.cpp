@@ -1,6 +1,6 @@
 #include "ULoggers.ServerLoggers.h"
 
-#include "support/TestHttpServer.h"
+#include "TestHttpServer.h"
 
 #include <gtest/gtest.h>
 

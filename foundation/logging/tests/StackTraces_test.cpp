@@ -1,3 +1,4 @@
+#include "UStackTraces.Hook.h"
 #include "UStackTraces.h"
 #include "UStopWatches.h"
 
@@ -12,6 +13,26 @@ namespace {
 [[gnu::noinline]] void ThrowFromHere()
 {
     throw std::runtime_error("boom");
+}
+
+// Records a stack for AObject the way the throw hook does (one frame between the thrower and
+// the recording).
+[[gnu::noinline]] void RecordAsTheThrowHookDoes(void *AObject)
+{
+    StackTraceHook::Record(AObject);
+    asm volatile("" ::: "memory");
+}
+
+[[gnu::noinline]] void RecordedByTheEarlierThrower(void *AObject)
+{
+    RecordAsTheThrowHookDoes(AObject);
+    asm volatile("" ::: "memory");
+}
+
+[[gnu::noinline]] void RecordedByTheLaterThrower(void *AObject)
+{
+    RecordAsTheThrowHookDoes(AObject);
+    asm volatile("" ::: "memory");
 }
 
 TEST(StackTraces, AThrownExceptionCarriesTheStackOfItsThrower)
@@ -43,6 +64,19 @@ TEST(StackTraces, AnExceptionFromAnotherThrowHasNoBorrowedTrace)
 {
     const std::runtime_error never("never thrown");
     EXPECT_TRUE(GetExceptionStackTrace(never).isEmpty());
+}
+
+TEST(StackTraces, AnAddressThrownAgainGetsTheLaterThrowersTrace)
+{
+    // The runtime hands a freed exception's memory to the next throw: the trace of the newest
+    // throw at an address is the one that belongs to it.
+    std::runtime_error reused("reused");
+    RecordedByTheEarlierThrower(&reused);
+    RecordedByTheLaterThrower(&reused);
+    const QString trace = GetExceptionStackTrace(reused);
+    EXPECT_TRUE(trace.contains(QStringLiteral("RecordedByTheLaterThrower"))) << trace.toStdString();
+    EXPECT_FALSE(trace.contains(QStringLiteral("RecordedByTheEarlierThrower")))
+        << trace.toStdString();
 }
 
 TEST(StackTraces, RemovedHooksRecordNothing)

@@ -6,7 +6,10 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <functional>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -30,23 +33,184 @@ TEST_F(SettingsFileTest, AMissingFileGivesDefaultsAndTheSaveCreatesFolderAndFile
               QByteArray("\xEF\xBB\xBF{\n    \"user\": {\n        \"store-id\": 0\n    }\n}"));
 }
 
-TEST_F(SettingsFileTest, AnUnparsableFileIsKeptAsideAndDefaultsReplaceIt)
+QStringList KeptAside(const QString &ASettingsPath, const QString &AMark)
 {
-    WriteFile(SettingsPath(), "{ \"user\": { broken");
+    const QDir folder = QFileInfo(ASettingsPath).dir();
+    QStringList kept;
+    for (const QString &name : folder.entryList(
+             {QFileInfo(ASettingsPath).fileName() + AMark + QStringLiteral("*")},
+             QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        kept << folder.filePath(name);
+    return kept;
+}
+
+struct UnparsableCase
+{
+    const char *Name;
+    QByteArray Bytes;
+};
+
+class SettingsUnparsableTest : public SettingsFileTest,
+                               public ::testing::WithParamInterface<UnparsableCase>
+{
+};
+
+TEST_P(SettingsUnparsableTest, IsKeptAsideAndDefaultsReplaceIt)
+{
+    WriteFile(SettingsPath(), GetParam().Bytes);
     TAppSettingBase settings(QStringLiteral("default"), SettingsPath());
     EXPECT_TRUE(FLog->Has(QStringLiteral("APPSETTINGS_FILE_READ_ERROR")));
-    EXPECT_TRUE(settings.LoadSettingFile(SettingsPath()) || true); // reloading is harmless
     EXPECT_EQ(settings.ReadString(QStringLiteral("general.styleName"), QStringLiteral("default")),
               QStringLiteral("default"));
 
-    const QDir folder = QFileInfo(SettingsPath()).dir();
-    const QStringList kept = folder.entryList({QStringLiteral("appSettings.json.unreadable-*")});
+    const QStringList kept = KeptAside(SettingsPath(), QStringLiteral(".unreadable-"));
     ASSERT_EQ(kept.size(), 1);
-    EXPECT_EQ(ReadFile(folder.filePath(kept[0])), QByteArray("{ \"user\": { broken"));
+    EXPECT_EQ(ReadFile(kept[0]), GetParam().Bytes);
 
     settings.SaveSettingFile();
     EXPECT_TRUE(ReadFile(SettingsPath()).contains("styleName"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SettingsUnparsableTest,
+    ::testing::Values(UnparsableCase{"BrokenText", "{ \"user\": { broken"},
+                      UnparsableCase{"NestedAHundredThousandLevels",
+                                     "{\"a\":" + QByteArray(100000, '[') + QByteArray(100000, ']')
+                                         + "}"}),
+    [](const auto &AInfo) { return std::string(AInfo.param.Name); });
+
+// A settings file that exists but cannot be read: how it is made, whether it is kept aside by
+// renaming, and whether the save that follows writes the defaults or leaves it alone.
+struct UnreadableCase
+{
+    const char *Name;
+    std::function<void(const QString &APath)> Make;
+    bool KeptAside;
+};
+
+class SettingsUnreadableTest : public SettingsFileTest,
+                               public ::testing::WithParamInterface<UnreadableCase>
+{
+};
+
+TEST_P(SettingsUnreadableTest, IsNeverReplacedByTheDefaults)
+{
+    QDir().mkpath(QFileInfo(SettingsPath()).absolutePath());
+    GetParam().Make(SettingsPath());
+    const QFileInfo before(SettingsPath());
+    ASSERT_TRUE(before.exists() || before.isSymLink());
+    const qint64 sizeBefore = before.size();
+    const bool wasLink = before.isSymLink();
+    const bool wasFolder = before.isDir();
+
+    TAppSettingBase settings(QStringLiteral("default"), SettingsPath());
+    EXPECT_TRUE(FLog->Has(QStringLiteral("APPSETTINGS_FILE_READ_ERROR")));
+    EXPECT_EQ(settings.ToJson(), TJson::object());
+    settings.WriteInteger(QStringLiteral("user.store-id"), 7);
+    settings.SaveSettingFile();
+
+    const QStringList kept = KeptAside(SettingsPath(), QStringLiteral(".unreadable-"));
+    if (GetParam().KeptAside) {
+        // The original moved aside untouched; the save wrote a new file in its place.
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(QFileInfo(kept[0]).size(), sizeBefore);
+        EXPECT_EQ(QFileInfo(kept[0]).isSymLink(), wasLink);
+        EXPECT_TRUE(ReadFile(SettingsPath()).contains("\"store-id\": 7"));
+    } else {
+        // Nothing could be moved aside, so the save refuses to replace what stands there.
+        EXPECT_TRUE(kept.isEmpty());
+        EXPECT_TRUE(FLog->Has(QStringLiteral("APPSETTING_SAVE_FAILED")));
+        const QFileInfo after(SettingsPath());
+        EXPECT_TRUE(after.exists());
+        EXPECT_EQ(after.isDir(), wasFolder);
+        EXPECT_FALSE(after.isFile());
+    }
+    EXPECT_FALSE(QFileInfo::exists(SettingsPath() + QStringLiteral(".saving")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SettingsUnreadableTest,
+    ::testing::Values(
+        UnreadableCase{"LargerThanTheLimit",
+                       [](const QString &APath) {
+                           QFile file(APath);
+                           ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                           ASSERT_TRUE(file.resize(TAppSettingBase::kMaxSettingFileBytes + 1));
+                       },
+                       true},
+        // Reading this link's target fails with an I/O error for any user.
+        UnreadableCase{"ReadFails",
+                       [](const QString &APath) {
+                           ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), APath));
+                       },
+                       true},
+        UnreadableCase{"AFolder", [](const QString &APath) { ASSERT_TRUE(QDir().mkpath(APath)); },
+                       false},
+        UnreadableCase{"APipe",
+                       [](const QString &APath) {
+                           ASSERT_EQ(::mkfifo(QFile::encodeName(APath).constData(), 0600), 0);
+                       },
+                       false}),
+    [](const auto &AInfo) { return std::string(AInfo.param.Name); });
+
+TEST_F(SettingsFileTest, TheTemporaryFileOfAnInterruptedSaveIsRemovedWhenLoading)
+{
+    WriteFile(SettingsPath(), "{\"user\": {\"store-id\": 3}}");
+    WriteFile(SettingsPath() + QStringLiteral(".saving"), "\xEF\xBB\xBF{\n    \"user\": {");
+    WriteFile(SettingsPath() + QStringLiteral(".backup"), "{}"); // the user's own copy stays
+    TAppSettingBase settings(QStringLiteral("default"), SettingsPath());
+    EXPECT_EQ(settings.ReadInteger(QStringLiteral("user.store-id"), 0), 3);
+    EXPECT_EQ(QFileInfo(SettingsPath()).dir().entryList(QDir::Files),
+              (QStringList{QStringLiteral("appSettings.json"),
+                           QStringLiteral("appSettings.json.backup")}));
+}
+
+struct InvalidTextCase
+{
+    const char *Name;
+    QByteArray Bytes; // "general.styleName" holds a damaged character; "user.store-id" is 5
+};
+
+class SettingsInvalidTextTest : public SettingsFileTest,
+                                public ::testing::WithParamInterface<InvalidTextCase>
+{
+};
+
+TEST_P(SettingsInvalidTextTest, IsReportedAndKeptBeforeTheCharacterIsReplaced)
+{
+    WriteFile(SettingsPath(), GetParam().Bytes);
+    TAppSettingBase settings(QStringLiteral("default"), SettingsPath());
+    EXPECT_TRUE(FLog->Has(QStringLiteral("APPSETTINGS_FILE_INVALID_TEXT")));
+    EXPECT_EQ(settings.ReadInteger(QStringLiteral("user.store-id"), 0), 5);
+    EXPECT_TRUE(settings.ReadString(QStringLiteral("general.styleName"), QString())
+                    .contains(QChar::ReplacementCharacter));
+
+    const QStringList copies = KeptAside(SettingsPath(), QStringLiteral(".invalid-text-"));
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(ReadFile(copies[0]), GetParam().Bytes);
+    EXPECT_EQ(ReadFile(SettingsPath()), GetParam().Bytes); // in use, not moved
+}
+
+QByteArray Utf16Le(const QString &AText, char16_t AInserted)
+{
+    QString text = AText;
+    text.replace(QStringLiteral("#"), QString(QChar(AInserted)));
+    QByteArray bytes("\xFF\xFE");
+    bytes.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    return bytes;
+}
+
+const QString kDamagedDocument =
+    QStringLiteral("{\"general\": {\"styleName\": \"다#크\"}, \"user\": {\"store-id\": 5}}");
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SettingsInvalidTextTest,
+    ::testing::Values(
+        InvalidTextCase{"Utf8WithSignature",
+                        "\xEF\xBB\xBF" + kDamagedDocument.toUtf8().replace("#", "\xFF")},
+        InvalidTextCase{"Utf8OverlongSequence", kDamagedDocument.toUtf8().replace("#", "\xC0\xAF")},
+        InvalidTextCase{"Utf16LoneSurrogate", Utf16Le(kDamagedDocument, 0xD800)}),
+    [](const auto &AInfo) { return std::string(AInfo.param.Name); });
 
 TEST_F(SettingsFileTest, LoadReportsTrueForAnUnparsableFileAndFalseForAMissingOne)
 {

@@ -30,7 +30,7 @@ protected:
     void ConnectAndJoin()
     {
         ASSERT_TRUE(Harness->Connect(kToken));
-        ASSERT_TRUE(Harness->WaitJoined()) << Server->StdErr().toStdString();
+        ASSERT_TRUE(Harness->WaitJoined()) << Server->StdErr().toStdString() << "DEBUG records=" << Harness->Records.size() << " joined=" << Harness->Count(TSocketRecord::rkJoined) << " ends=" << Harness->Ends.size() << " last=" << TSocketIoClient::GetLastErrorMessage().toStdString() << " clients=" << Server->Control("socketio.clients").dump();
     }
 
     void TearDown() override

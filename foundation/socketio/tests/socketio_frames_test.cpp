@@ -36,12 +36,21 @@ QByteArray Unmask(const QByteArray &frame, qsizetype headerBytes)
     return payload;
 }
 
-std::vector<TWebSocketMessage> ReadAll(TWebSocketFrameReader &reader)
+using enum TWebSocketFrameKind;
+
+// A message copied out of the reader (its view lasts until the reader's next call).
+struct TReadMessage
 {
-    std::vector<TWebSocketMessage> messages;
+    TWebSocketFrameKind Kind;
+    QByteArray Payload;
+};
+
+std::vector<TReadMessage> ReadAll(TWebSocketFrameReader &reader)
+{
+    std::vector<TReadMessage> messages;
     TWebSocketMessage message;
     while (reader.Next(message) == TWebSocketFrameReader::rsMessage)
-        messages.push_back(message);
+        messages.push_back({message.Kind, message.Payload.toByteArray()});
     return messages;
 }
 
@@ -95,7 +104,7 @@ TEST(WebSocketFrameReader, ReadsFramesSplitAtEveryByte)
     QByteArray stream = ServerFrame(0x1, "42/ORDER_INFO,[\"a\",1]") + ServerFrame(0x1, korean.toUtf8())
                         + ServerFrame(0x1, big) + ServerFrame(0x1, "");
     TWebSocketFrameReader reader;
-    std::vector<TWebSocketMessage> messages;
+    std::vector<TReadMessage> messages;
     for (char byte : stream) {
         reader.Append(QByteArrayView(&byte, 1));
         for (auto &m : ReadAll(reader))
@@ -131,36 +140,105 @@ TEST(WebSocketFrameReader, BreaksOnProtocolViolations)
     reserved[0] = char(reserved[0] | 0x40);
     QByteArray hugeLength("\x81\x7F\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 10);
     QByteArray overCap("\x81\x7F\x00\x00\x00\x00\x01\x00\x00\x01", 10); // 16 MB + 1
+    const quint16 protocol = WebSocketCloseCode::kProtocolError;
+    const quint16 invalid = WebSocketCloseCode::kInvalidPayload;
+    const quint16 tooBig = WebSocketCloseCode::kTooBig;
     struct TCase
     {
         const char *Name;
         QByteArray Stream;
+        quint16 CloseCode;
+        qint64 Cap = 1000;
     };
     const std::vector<TCase> cases = {
-        {"masked", masked},
-        {"reserved bits", reserved},
-        {"unknown opcode", ServerFrame(0x3, "x")},
-        {"length with the top bit", hugeLength},
-        {"over the cap", overCap},
-        {"fragmented ping", ServerFrame(0x9, "x", false)},
-        {"long ping", ServerFrame(0x9, QByteArray(126, 'p'))},
-        {"lone continuation", ServerFrame(0x0, "x")},
+        {"masked", masked, protocol},
+        {"reserved bits", reserved, protocol},
+        {"unknown opcode", ServerFrame(0x3, "x"), protocol},
+        {"unknown control opcode", ServerFrame(0xB, "x"), protocol},
+        {"length with the top bit", hugeLength, protocol},
+        {"over the cap", overCap, tooBig, kMaxWebSocketMessageBytes},
+        {"fragmented ping", ServerFrame(0x9, "x", false), protocol},
+        {"long ping", ServerFrame(0x9, QByteArray(126, 'p')), protocol},
+        {"lone continuation", ServerFrame(0x0, "x"), protocol},
         {"text inside a fragmented message",
-         ServerFrame(0x1, "a", false) + ServerFrame(0x1, "b")},
-        {"fragments over the cap", ServerFrame(0x1, QByteArray(600, 'a'), false)
-                                       + ServerFrame(0x0, QByteArray(600, 'b'))},
+         ServerFrame(0x1, "a", false) + ServerFrame(0x1, "b"), protocol},
+        {"fragments over the cap",
+         ServerFrame(0x1, QByteArray(600, 'a'), false) + ServerFrame(0x0, QByteArray(600, 'b')),
+         tooBig},
+        {"text that is not UTF-8", ServerFrame(0x1, "ok \xC3\x28"), invalid},
+        {"overlong UTF-8", ServerFrame(0x1, "\xC0\xAF"), invalid},
+        {"UTF-16 surrogate in UTF-8", ServerFrame(0x1, "\xED\xA0\x80"), invalid},
+        {"text cut inside a character", ServerFrame(0x1, "\xEA\xB0"), invalid},
+        {"fragments that are not UTF-8 together",
+         ServerFrame(0x1, "\xEA", false) + ServerFrame(0x0, "\x28\x80"), invalid},
+        {"close with one byte", ServerFrame(0x8, "\x03"), protocol},
+        {"close with status 1005", ServerFrame(0x8, "\x03\xED"), protocol},
+        {"close with status 999", ServerFrame(0x8, "\x03\xE7"), protocol},
+        {"close with status 2000", ServerFrame(0x8, "\x07\xD0"), protocol},
+        {"close with status 5000", ServerFrame(0x8, "\x13\x88"), protocol},
+        {"close reason that is not UTF-8", ServerFrame(0x8, "\x03\xE8\xFF"), invalid},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        TWebSocketFrameReader reader(1000);
-        if (std::string(c.Name) == "over the cap")
-            reader = TWebSocketFrameReader();
+        TWebSocketFrameReader reader(c.Cap);
         reader.Append(c.Stream);
         TWebSocketMessage message;
         EXPECT_EQ(reader.Next(message), TWebSocketFrameReader::rsError);
         EXPECT_FALSE(reader.ErrorText().isEmpty());
+        EXPECT_EQ(reader.CloseCode(), c.CloseCode);
         reader.Append(ServerFrame(0x1, "after"));
         EXPECT_EQ(reader.Next(message), TWebSocketFrameReader::rsError) << "stays broken";
+    }
+}
+
+TEST(WebSocketFrameReader, AcceptsWhatTheProtocolAllows)
+{
+    struct TCase
+    {
+        const char *Name;
+        QByteArray Stream;
+        TWebSocketFrameKind Kind;
+        QByteArray Payload;
+    };
+    const QByteArray korean = QStringLiteral("배달").toUtf8();
+    const std::vector<TCase> cases = {
+        {"close without status", ServerFrame(0x8, ""), wfkClose, ""},
+        {"close 1000 with a reason", ServerFrame(0x8, "\x03\xE8" + korean), wfkClose,
+         "\x03\xE8" + korean},
+        {"close 4999", ServerFrame(0x8, "\x13\x87"), wfkClose, "\x13\x87"},
+        {"binary that is not UTF-8", ServerFrame(0x2, "\xFF\xFE"), wfkBinary, "\xFF\xFE"},
+        {"unsolicited pong", ServerFrame(0xA, "x"), wfkPong, "x"},
+        {"character split over fragments",
+         ServerFrame(0x1, korean.left(1), false) + ServerFrame(0x0, korean.mid(1)), wfkText,
+         korean},
+        {"length 5 written with 8 bytes", QByteArray("\x81\x7F\0\0\0\0\0\0\0\x05", 10) + "hello",
+         wfkText, "hello"},
+        {"ping of 125 bytes", ServerFrame(0x9, QByteArray(125, 'p')), wfkPing,
+         QByteArray(125, 'p')},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TWebSocketFrameReader reader;
+        reader.Append(c.Stream);
+        const auto messages = ReadAll(reader);
+        ASSERT_EQ(messages.size(), 1u) << reader.ErrorText().toStdString();
+        EXPECT_EQ(messages[0].Kind, c.Kind);
+        EXPECT_EQ(messages[0].Payload, c.Payload);
+    }
+}
+
+TEST(WebSocketFrameReader, PayloadsLeavePaddingForTheJsonReader)
+{
+    // Every message view is followed by readable bytes, also right after a compaction.
+    TWebSocketFrameReader reader;
+    for (int size : {0, 1, 125, 126, 5000, 70000}) {
+        reader.Append(ServerFrame(0x1, QByteArray(size, 'a')));
+        TWebSocketMessage message;
+        ASSERT_EQ(reader.Next(message), TWebSocketFrameReader::rsMessage);
+        ASSERT_EQ(message.Payload.size(), size);
+        volatile char sink = 0;
+        for (qsizetype i = 0; i < TPaddedBuffer::kPaddingBytes; ++i)
+            sink = sink ^ message.Payload.data()[size + i];
     }
 }
 
@@ -241,8 +319,10 @@ TEST(WebSocketHandshake, CheckHeaders)
         {"wrong connection header",
          {ok101, "Upgrade: websocket", "Connection: close", "Sec-WebSocket-Accept: " + accept},
          kInvalidUpgradeResponseText},
-        {"missing accept", {ok101, "Upgrade: websocket", "Connection: Upgrade"},
-         kUnexpectedAcceptText},
+        // A gateway may drop the header.
+        {"missing accept", {ok101, "Upgrade: websocket", "Connection: Upgrade"}, QString()},
+        {"empty accept", {ok101, "Upgrade: websocket", "Connection: Upgrade", "Sec-WebSocket-Accept:"},
+         QString()},
         {"wrong accept",
          {ok101, "Upgrade: websocket", "Connection: Upgrade", "Sec-WebSocket-Accept: abc="},
          kUnexpectedAcceptText},

@@ -2,7 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <string>
 #include <vector>
+
+namespace {
+
+using TJson = nlohmann::ordered_json;
+using enum TSocketIoPacketKind;
+
+} // namespace
 
 TEST(EngineIoOpen, PingTimesAreReadAndAdjusted)
 {
@@ -19,30 +29,60 @@ TEST(EngineIoOpen, PingTimesAreReadAndAdjusted)
         {R"({"sid":"s","pingInterval":"300","pingTimeout":"200"})", 300, 200, "s"},
         {R"({"sid":null,"pingInterval":null})", 25000, 30000, ""},
         {R"({"pingInterval":-5,"pingTimeout":1e30})", 25000, 30000, ""},
+        {R"({"pingInterval":2.5e3,"pingTimeout":86400001})", 2500, 30000, ""},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Json);
         const TSocketIoPacket packet = ParseSocketIoText(QByteArray("0") + c.Json);
-        EXPECT_EQ(packet.Kind, TSocketIoPacketKind::spkOpen);
+        EXPECT_EQ(packet.Kind, spkOpen);
         EXPECT_EQ(packet.Open.PingIntervalMs, c.Interval);
         EXPECT_EQ(packet.Open.PingTimeoutMs, c.Timeout);
         EXPECT_EQ(packet.Open.Sid, QString::fromUtf8(c.Sid));
     }
 }
 
+TEST(EngineIoPackets, KindsAndPingPayload)
+{
+    struct TCase
+    {
+        const char *Text;
+        TSocketIoPacketKind Kind;
+    };
+    for (const TCase &c : {TCase{"", spkIgnored}, TCase{"1", spkClose}, TCase{"2", spkPing},
+                           TCase{"3", spkIgnored}, TCase{"3probe", spkIgnored},
+                           TCase{"5", spkIgnored}, TCase{"6", spkIgnored},
+                           TCase{"9", spkIgnored}, TCase{"4", spkIgnored},
+                           TCase{"43/NOTICE,1[]", spkIgnored},
+                           TCase{"451-/NOTICE,[\"E\",{\"_placeholder\":true,\"num\":0}]",
+                                 spkIgnored},
+                           TCase{"0", spkInvalid}, TCase{"0[1]", spkInvalid},
+                           TCase{"0{\"sid\":", spkInvalid}})
+        EXPECT_EQ(ParseSocketIoText(c.Text).Kind, c.Kind) << c.Text;
+    EXPECT_EQ(ParseSocketIoText("2probe").PingPayload, "probe");
+    EXPECT_TRUE(ParseSocketIoText("2").PingPayload.isEmpty());
+}
+
 TEST(SocketIoPackets, NamespaceConnect)
 {
     TSocketIoPacket packet = ParseSocketIoText(R"(40/ORDER_INFO,{"sid":"x1"})");
-    EXPECT_EQ(packet.Kind, TSocketIoPacketKind::spkNamespaceJoined);
+    EXPECT_EQ(packet.Kind, spkNamespaceJoined);
     EXPECT_EQ(packet.Namespace, "ORDER_INFO");
 
-    for (const char *text : {"40", "40/ORDER-INFO,{}", "40{\"sid\":\"a\"}"}) {
+    for (const char *text : {"40", "40/ORDER-INFO,{}", "40{\"sid\":\"a\"}", "40/,", "40/NOTICE"}) {
         SCOPED_TRACE(text);
         packet = ParseSocketIoText(text);
-        EXPECT_EQ(packet.Kind, TSocketIoPacketKind::spkError);
+        EXPECT_EQ(packet.Kind, spkError);
         EXPECT_TRUE(packet.Namespace.isEmpty());
         EXPECT_EQ(packet.Message, kNamespaceParseErrorPrefix + QString::fromUtf8(text));
     }
+}
+
+TEST(SocketIoPackets, NamespaceDisconnect)
+{
+    const TSocketIoPacket packet = ParseSocketIoText("41/NOTICE,");
+    EXPECT_EQ(packet.Kind, spkNamespaceDisconnected);
+    EXPECT_EQ(packet.Namespace, "NOTICE");
+    EXPECT_EQ(packet.Message, kNamespaceDisconnectedPrefix + "NOTICE");
 }
 
 TEST(SocketIoPackets, ErrorMessageIsReadAsJson)
@@ -60,73 +100,146 @@ TEST(SocketIoPackets, ErrorMessageIsReadAsJson)
         {R"(44/NOTICE,{"code":1})", "NOTICE", R"({"code":1})"},
         {R"(44{"message":"x, y"})", "", "x, y"},
         {"44/NOTICE,not json", "NOTICE", "not json"},
+        {"44/NOTICE,", "NOTICE", ""},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Text);
         const TSocketIoPacket packet = ParseSocketIoText(QByteArray(c.Text));
-        EXPECT_EQ(packet.Kind, TSocketIoPacketKind::spkError);
+        EXPECT_EQ(packet.Kind, spkError);
         EXPECT_EQ(packet.Namespace, QString::fromUtf8(c.Namespace));
         EXPECT_EQ(packet.Message, QString::fromUtf8(c.Message));
     }
 }
 
-TEST(SocketIoPackets, EventNameAndDataText)
+TEST(SocketIoPackets, HostileErrorPayloadsGiveBoundedTexts)
+{
+    // Nested ten thousand levels deep (beyond the depth limit) and far longer than a log line.
+    const QByteArray deepArray = QByteArray(10000, '[') + QByteArray(10000, ']');
+    const QByteArray deepObject = QByteArray(10000, '{').replace("{", "{\"a\":") + "1"
+                                  + QByteArray(10000, '}');
+    const QByteArray longText = '"' + QByteArray(5'000'000, 'x') + '"';
+    const QByteArray longObject = R"({"data":")" + QByteArray(100000, 'y') + R"("})";
+    for (const QByteArray &payload : {deepArray, deepObject, longText, longObject}) {
+        SCOPED_TRACE(payload.left(20).toStdString());
+        const TSocketIoPacket packet = ParseSocketIoText("44/ORDER_INFO," + payload);
+        EXPECT_EQ(packet.Kind, spkError);
+        EXPECT_EQ(packet.Namespace, "ORDER_INFO");
+        EXPECT_FALSE(packet.Message.isEmpty());
+        EXPECT_LE(packet.Message.size(), kMaxPacketTextChars + 3);
+    }
+    const TSocketIoPacket joined = ParseSocketIoText("40" + QByteArray(100000, '/'));
+    EXPECT_EQ(joined.Kind, spkError);
+    EXPECT_LE(joined.Message.size(), kNamespaceParseErrorPrefix.size() + kMaxPacketTextChars + 3);
+}
+
+TEST(SocketIoPackets, EventNameAndParsedData)
 {
     struct TCase
     {
         const char *Text;
         const char *Namespace;
         const char *Name;
-        const char *Data;
+        TJson Data;
     };
     const std::vector<TCase> cases = {
         {R"(42/ORDER_INFO,["ORDER_CREATE_FOR_ORDER",{"orderId":1}])", "ORDER_INFO",
-         "ORDER_CREATE_FOR_ORDER", R"({"orderId":1})"},
+         "ORDER_CREATE_FOR_ORDER", {{"orderId", 1}}},
         // The namespace and a comma inside the data arrive unchanged.
         {R"(42/ORDER_INFO,["E",{"note":"ORDER_INFO,x","a":[1,2,{"b":null}]}])", "ORDER_INFO",
-         "E", R"({"note":"ORDER_INFO,x","a":[1,2,{"b":null}]})"},
+         "E", TJson::parse(R"({"note":"ORDER_INFO,x","a":[1,2,{"b":null}]})")},
         {R"(42/NOTICE,["공지",{"text":"한글 \"따옴표\" 끝한"}])", "NOTICE", "공지",
-         R"({"text":"한글 \"따옴표\" 끝한"})"},
-        // Blanks between tokens are dropped from the data text.
+         {{"text", "한글 \"따옴표\" 끝한"}}},
         {"42/NOTICE,[ \"E\" , { \"a\" : 1 , \"b\" : [ true , false ] } ]", "NOTICE", "E",
-         R"({"a":1,"b":[true,false]})"},
-        {R"(42/NOTICE,["E","text",3])", "NOTICE", "E", R"("text")"},
-        {R"(42/NOTICE,["E\u0041",-1.5e3])", "NOTICE", "EA", "-1.5e3"},
-        {R"(42/NOTICE,12["E",{}])", "NOTICE", "E", "{}"},
-        {R"(42["E",{}])", "", "E", "{}"},
-        {R"(42/NOTICE,["E"])", "NOTICE", "E", ""},
-        {R"(42/NOTICE,["E",{"a":])", "NOTICE", "", ""},
-        {R"(42/NOTICE,[1,{}])", "NOTICE", "", ""},
-        {R"(42/NOTICE,["E",{"a":1]])", "NOTICE", "", ""},
-        {R"(42/NOTICE,{"a":1})", "NOTICE", "", ""},
-        {"42/NOTICE", "NOTICE", "", ""},
+         TJson::parse(R"({"a":1,"b":[true,false]})")},
+        {R"(42/NOTICE,["E","text",3])", "NOTICE", "E", "text"},
+        {R"(42/NOTICE,["E\u0041",-1.5e3])", "NOTICE", "EA", -1500.0},
+        {R"(42/NOTICE,12["E",{}])", "NOTICE", "E", TJson::object()},
+        {R"(42["E",{}])", "", "E", TJson::object()},
+        {R"(42/NOTICE,["E"])", "NOTICE", "E", nullptr},
+        {R"(42/NOTICE,["E",18446744073709551615])", "NOTICE", "E", 18446744073709551615ull},
+        {R"(42/NOTICE,["E",-9223372036854775808])", "NOTICE", "E",
+         std::numeric_limits<std::int64_t>::min()},
+        // Integers beyond 64 bits become doubles, as the records' reader makes them.
+        {R"(42/NOTICE,["E",{"id":123456789012345678901234567890}])", "NOTICE", "E",
+         TJson::parse(R"({"id":123456789012345678901234567890})")},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Text);
         const TSocketIoPacket packet = ParseSocketIoText(QByteArray(c.Text));
-        EXPECT_EQ(packet.Kind, TSocketIoPacketKind::spkEvent);
+        ASSERT_EQ(packet.Kind, spkEvent);
         EXPECT_EQ(packet.Namespace, QString::fromUtf8(c.Namespace));
         EXPECT_EQ(packet.EventName, QString::fromUtf8(c.Name));
-        EXPECT_EQ(packet.Data, QString::fromUtf8(c.Data));
+        EXPECT_EQ(packet.Data, c.Data);
+        EXPECT_EQ(packet.Data.dump(), c.Data.dump());
     }
 }
 
-TEST(SocketIoPackets, DeeplyNestedDataDoesNotOverflowTheStack)
+TEST(SocketIoPackets, ObjectsKeepPairOrderAndTheLastOfTwinNames)
 {
-    const QByteArray deep = "42/N,[\"E\"," + QByteArray(100000, '[') + "]";
-    const TSocketIoPacket packet = ParseSocketIoText(deep);
-    EXPECT_EQ(packet.Kind, TSocketIoPacketKind::spkEvent);
-    EXPECT_TRUE(packet.EventName.isEmpty());
+    // Small objects and ones large enough for the indexed duplicate check.
+    for (int names : {3, 40}) {
+        SCOPED_TRACE(names);
+        QByteArray object = "{";
+        TJson expected = TJson::object();
+        for (int i = names; i > 0; --i) {
+            object += "\"k" + QByteArray::number(i) + "\":" + QByteArray::number(i) + ",";
+            expected["k" + std::to_string(i)] = i;
+        }
+        object += "\"k2\":\"twice\"}";
+        expected["k2"] = "twice";
+        TJson value;
+        ASSERT_TRUE(ParsePacketJson(object, value));
+        EXPECT_EQ(value.dump(), expected.dump());
+    }
 }
 
-TEST(SocketIoPackets, OtherPacketsAreIgnoredOrPings)
+TEST(SocketIoPackets, JsonDepthLimit)
 {
-    EXPECT_EQ(ParseSocketIoText("2").Kind, TSocketIoPacketKind::spkPing);
-    const TSocketIoPacket disconnected = ParseSocketIoText("41/NOTICE,");
-    EXPECT_EQ(disconnected.Kind, TSocketIoPacketKind::spkNamespaceDisconnected);
-    EXPECT_EQ(disconnected.Namespace, "NOTICE");
-    for (const char *text : {"", "1", "3", "43/NOTICE,1[]", "6", "4"})
-        EXPECT_EQ(ParseSocketIoText(text).Kind, TSocketIoPacketKind::spkIgnored) << text;
+    auto nested = [](int depth) {
+        return QByteArray(depth, '[') + QByteArray(depth, ']');
+    };
+    TJson value;
+    EXPECT_TRUE(ParsePacketJson(nested(kMaxPacketJsonDepth), value));
+    EXPECT_FALSE(ParsePacketJson(nested(kMaxPacketJsonDepth + 1), value));
+    EXPECT_FALSE(ParsePacketJson(nested(100000), value));
+    // The slow path for long integers keeps the same limit.
+    const QByteArray deepWithLong = QByteArray(kMaxPacketJsonDepth + 1, '[')
+                                    + "123456789012345678901234567890"
+                                    + QByteArray(kMaxPacketJsonDepth + 1, ']');
+    EXPECT_FALSE(ParsePacketJson(deepWithLong, value));
+    EXPECT_FALSE(IsPacketJson(deepWithLong));
+    EXPECT_TRUE(IsPacketJson(nested(kMaxPacketJsonDepth)));
+    QString error;
+    EXPECT_FALSE(IsPacketJson("{not json", &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(SocketIoPackets, MalformedEventsAreInvalidNotEmptyEvents)
+{
+    for (const char *text :
+         {R"(42/NOTICE,["E",{"a":])", R"(42/NOTICE,[1,{}])", R"(42/NOTICE,["E",{"a":1]])",
+          R"(42/NOTICE,{"a":1})", "42/NOTICE", "42/NOTICE,", "42", R"(42/NOTICE,[])",
+          R"(42/NOTICE,["E",1]x)", R"(42/NOTICE,12)", R"(42/NOTICE,["E",1e400])",
+          R"(42/NOTICE,["E","\ud800"])", R"(42/NOTICE,["E",NaN])"}) {
+        SCOPED_TRACE(text);
+        const TSocketIoPacket packet = ParseSocketIoText(QByteArray(text));
+        EXPECT_EQ(packet.Kind, spkInvalid);
+        EXPECT_EQ(packet.Message, kInvalidPacketText);
+    }
+    const QByteArray deep = "42/N,[\"E\"," + QByteArray(100000, '[') + "]";
+    EXPECT_EQ(ParseSocketIoText(deep).Kind, spkInvalid);
+}
+
+TEST(SocketIoPackets, LargeEventsUseTheirOwnParser)
+{
+    // Above the size of the reused parser, and the reused one still works after it.
+    const std::string text(3 * 1024 * 1024, 'x');
+    const QByteArray large =
+        QByteArray("42/N,[\"E\",{\"t\":\"") + QByteArray::fromStdString(text) + "\"}]";
+    const TSocketIoPacket packet = ParseSocketIoText(large);
+    ASSERT_EQ(packet.Kind, spkEvent);
+    EXPECT_EQ(packet.Data["t"], text);
+    EXPECT_EQ(ParseSocketIoText(R"(42/N,["E",1])").Data, 1);
 }
 
 TEST(SocketIoPackets, ClientTexts)
@@ -138,6 +251,8 @@ TEST(SocketIoPackets, ClientTexts)
               R"(42/STORE_INFO,["ROOM_JOIN",{"room":15}])");
     EXPECT_EQ(QString::fromUtf8(EventPacket("N", "E", {{"b", "한글"}, {"a", 1}})),
               QStringLiteral(R"(42/N,["E",{"b":"한글","a":1}])"));
+    EXPECT_EQ(EventPacketWithText("N", "E\"q", R"( {"a": 1} )"), R"(42/N,["E\"q", {"a": 1} ])");
+    EXPECT_EQ(EventPacketWithText("", "E", "1"), R"(42["E",1])");
 }
 
 TEST(SocketIoEndpoint, PathUnderPrefix)
@@ -157,8 +272,8 @@ TEST(SocketIoEndpoint, HostSchemeDecidesTls)
 {
     TSocketIoEndpoint endpoint;
     QString error;
-    ASSERT_TRUE(MakeSocketIoEndpoint("https://h.example/", "", 443, "a.b-c_d",
-                                     TSocketIoVersion::siv4, false, endpoint, error));
+    ASSERT_TRUE(MakeSocketIoEndpoint("https://h.example/", "", 443, "a.b-c_d", TSocketIoVersion::siv4, false,
+                                     endpoint, error));
     EXPECT_EQ(endpoint.Host, "h.example");
     EXPECT_EQ(endpoint.Port, 443);
     EXPECT_TRUE(endpoint.UseSsl);
@@ -166,8 +281,8 @@ TEST(SocketIoEndpoint, HostSchemeDecidesTls)
               "/socket.io/?authorization=Bearer%20a.b-c_d&EIO=4&transport=websocket");
     EXPECT_EQ(endpoint.PathOnly, "/socket.io/");
 
-    ASSERT_TRUE(MakeSocketIoEndpoint("http://127.0.0.1", "/api/", 8080, "t+/=&",
-                                     TSocketIoVersion::siv2, true, endpoint, error));
+    ASSERT_TRUE(MakeSocketIoEndpoint("http://127.0.0.1", "/api/", 8080, "t+/=&", TSocketIoVersion::siv2, true,
+                                     endpoint, error));
     EXPECT_FALSE(endpoint.UseSsl);
     EXPECT_EQ(endpoint.Port, 8080);
     EXPECT_EQ(endpoint.PathAndQuery,
@@ -187,8 +302,8 @@ TEST(SocketIoEndpoint, UnusableHostsAndPortsAreRefused)
                            TCase{"https://a b", 443}}) {
         TSocketIoEndpoint endpoint;
         QString error;
-        EXPECT_FALSE(MakeSocketIoEndpoint(QString::fromUtf8(c.Host), "", c.Port, "tok",
-                                          TSocketIoVersion::siv4, true, endpoint, error))
+        EXPECT_FALSE(MakeSocketIoEndpoint(QString::fromUtf8(c.Host), "", c.Port, "tok", TSocketIoVersion::siv4,
+                                          true, endpoint, error))
             << c.Host << " " << c.Port;
         EXPECT_FALSE(error.isEmpty());
         EXPECT_FALSE(error.contains("tok"));

@@ -88,9 +88,84 @@ TEST(EncryptionUtil, Sha256OfNonAsciiTextWithDefaultEncodingDiffersFromTheStanda
               EncryptionUtil().GetSha256Hash(QString(12, u'?') + QStringLiteral("1!")));
     // teUtf8 is the plain SHA-256 of the UTF-8 bytes.
     EXPECT_EQ(standardUtf8, EncryptionUtil().GetSha256Hash(korean.toUtf8(), TTextEncoding::teUtf8));
-    // The password form (system code page, UTF-8 here) of an ASCII password is its plain digest.
-    EXPECT_EQ(EncryptionUtil().GetSha256Hash(QStringLiteral("abc"), TTextEncoding::teAnsi),
-              QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+}
+
+// The password digest: the typed password's UTF-8 bytes read as text in code page 949 (bytes
+// that start no valid sequence become U+FFFD, and the next byte is read afresh), then SHA-256
+// of that text's UTF-8 bytes. The expected digests were computed once, outside this code, with
+//   python3 -c "import hashlib,sys; p=sys.argv[1]; t=p.encode('utf-8').decode('cp949','replace');
+//               print(hashlib.sha256(t.encode('utf-8')).hexdigest())" PASSWORD
+// and, for the passwords whose bytes all decode, checked with
+//   printf '%s' PASSWORD | iconv -f CP949 -t UTF-8 | sha256sum
+struct TPasswordDigestCase
+{
+    const char *Name;
+    const char *Password; // UTF-8
+    const char *Digest;
+};
+
+class PasswordDigests : public ::testing::TestWithParam<TPasswordDigestCase>
+{
+};
+
+TEST_P(PasswordDigests, MatchTheCodePage949TextStep)
+{
+    const TPasswordDigestCase &c = GetParam();
+    const QString password = QString::fromUtf8(c.Password);
+    EXPECT_EQ(EncryptionUtil().GetSha256Hash(password, TTextEncoding::teAnsi),
+              QLatin1String(c.Digest));
+    EXPECT_EQ(EncryptionUtil().GetSha256Hash(password.toUtf8(), TTextEncoding::teAnsi),
+              QLatin1String(c.Digest));
+}
+
+const TPasswordDigestCase kPasswordDigestCases[] = {
+    {"Empty", "", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+    {"Ascii", "abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+    {"AsciiWithSymbols", "Passw0rd!",
+     "e66860546f18cdbbcd86b35e18b525bffc67f772c650cedfe3ff7a0026fa1dee"},
+    // ED 95 9C: ED 95 is no character, so ED is replaced and 95 9C read as a pair.
+    {"OneHangulSyllable", "\xED\x95\x9C",
+     "ff2df6510f7e6d2b95460ed0c4fc9dd61ce4483c00de504d9958b78b40e2402a"},
+    // A truncated pair at the end is replaced too.
+    {"HangulSyllableAlone", "\xEA\xB0\x80",
+     "72f2905ef6053ad0a96ec33dcfb098d4719736b5b0f754af15f48c685d79e823"},
+    {"HangulThenAscii",
+     "\xEA\xB0\x80"
+     "a",
+     "212f0f2626a0214bccd25eb3dba9ce4ac6eabe1f7fa694e903bb9bcdb7406c9f"},
+    {"HangulWithDigitsAndSymbol",
+     "\xEB\xB9\x84\xEB\xB0\x80\xEB\xB2\x88\xED\x98\xB8"
+     "1!",
+     "1ad77447370ff72bfcb792100e4516b1a66d79a9532f2dd954e19d2a2d2d999e"},
+    {"AsciiThenHangul", "abc\xEA\xB0\x80\xEB\x82\x98\xEB\x8B\xA4",
+     "193766b5b71054d3abc6f90f27ef81dbddd9dea4e9c0cd1daed0adf860b1608a"},
+    // Every byte of this one decodes (no replacement at all).
+    {"MixedFullyDecodable", "Qorvan#2024\xEB\xB0\xB0\xEB\x8B\xAC",
+     "961a7bdfc79e490219d6d75f1e27ca68c896286a1645e19a340fa4ea31f8fdd9"},
+    {"HangulJamoAndSymbols",
+     "\xE3\x85\x81\xE3\x84\xB4\xE3\x85\x87\xE3\x84\xB9"
+     "12!@",
+     "524dd3f7f3f011cde1af40e89e7352ff38e8b5e387ca080c004cd445874708a5"},
+};
+
+INSTANTIATE_TEST_SUITE_P(CodePage949, PasswordDigests, ::testing::ValuesIn(kPasswordDigestCases),
+                         [](const ::testing::TestParamInfo<TPasswordDigestCase> &AInfo) {
+                             return std::string(AInfo.param.Name);
+                         });
+
+TEST(EncryptionUtil, AnsiBytesOfTextAreCodePage949WithUnknownCharactersAsQuestionMarks)
+{
+    // "한글" is C7 D1 B1 DB in code page 949; an emoji has no place there.
+    EXPECT_EQ(TEncryptionUtil::EncodeText(QStringLiteral("a한글"), TTextEncoding::teAnsi),
+              QByteArray::fromHex("61c7d1b1db"));
+    EXPECT_EQ(
+        TEncryptionUtil::EncodeText(QString::fromUtf8("x\xF0\x9F\x98\x80y"), TTextEncoding::teAnsi),
+        QByteArray("x?y"));
+    EXPECT_EQ(TEncryptionUtil::DecodeText(QByteArray::fromHex("c7d1b1db"), TTextEncoding::teAnsi),
+              QStringLiteral("한글"));
+    // 0x80 starts nothing; a lead byte at the very end has no partner.
+    EXPECT_EQ(TEncryptionUtil::DecodeText(QByteArray::fromHex("8041c7"), TTextEncoding::teAnsi),
+              QString(QChar(0xFFFD)) + QLatin1Char('A') + QChar(0xFFFD));
 }
 
 TEST(EncryptionUtil, HmacSha256MatchesStandardVectors)

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <system_error>
 
 namespace {
@@ -87,10 +88,12 @@ TEST(ProcessUtil, PathAndIdLookupsFindTheRunningProgram)
 {
     EXPECT_EQ(SystemUtil().GetPathFromPID(CurrentProcessId()), CurrentExecutablePath());
     EXPECT_THROW((void)SystemUtil().GetPathFromPID(0x7ffffff0), std::system_error);
-    // Another test of the same executable may run beside us: the id found runs our path.
+    // Another test of the same executable may run beside us: the id found runs our path, unless
+    // that other test has ended since.
     const qint64 id = SystemUtil().GetProcessIdByFilePath(CurrentExecutablePath().toUpper());
     ASSERT_NE(id, 0);
-    EXPECT_EQ(ProcessExecutablePath(id), CurrentExecutablePath());
+    if (const std::optional<QString> path = ProcessExecutablePath(id))
+        EXPECT_EQ(*path, CurrentExecutablePath());
     EXPECT_EQ(SystemUtil().GetProcessIdByFilePath(QStringLiteral("/no/such/program")), 0);
 }
 

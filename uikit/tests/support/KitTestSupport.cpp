@@ -1,10 +1,13 @@
 #include "KitTestSupport.h"
 
+#include "UFendixFormBases.h"
 #include "UFendixPaint.h"
 #include "UFendixStyles.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <cctype>
 
 TScopedTestHost::TScopedTestHost() : FPrevious(InstallKitHost(&Host))
 {
@@ -19,7 +22,8 @@ TScopedTestHost::~TScopedTestHost()
 
 QString ShippedStyleText(const QString &ASetName)
 {
-    const QString dir = qEnvironmentVariable("DALVENOR_SOURCE_DIR", QStringLiteral(DALVENOR_TEST_SOURCE_DIR));
+    const QString dir =
+        qEnvironmentVariable("DALVENOR_SOURCE_DIR", QStringLiteral(DALVENOR_TEST_SOURCE_DIR));
     QFile file(QDir(dir).filePath(QStringLiteral("resources/styles/style_%1.json").arg(ASetName)));
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -28,26 +32,45 @@ QString ShippedStyleText(const QString &ASetName)
 
 void AddShippedStyles(TTestKitHost &AHost)
 {
-    AHost.FResources.insert(QStringLiteral("style_default"), ShippedStyleText(QStringLiteral("default")));
+    AHost.FResources.insert(QStringLiteral("style_default"),
+                            ShippedStyleText(QStringLiteral("default")));
     AHost.FResources.insert(QStringLiteral("style_dark"), ShippedStyleText(QStringLiteral("dark")));
-}
-
-TColorStatusType TTestPaintedControl::CurrentStatus() const
-{
-    if (!isEnabled())
-        return cstDisabled;
-    if (IsPressed())
-        return cstPressed;
-    if (IsHovered())
-        return cstHovered;
-    if (hasFocus())
-        return cstFocused;
-    return cstNormal;
 }
 
 void TTestPaintedControl::DrawControl(QPainter &APainter)
 {
-    const TColorStatusType status = CurrentStatus();
-    PaintRoundedBox(APainter, QRectF(rect()), ScaledBorderRoundRadius(),
-                    ColorsBack().Color(status), ColorsBorder().Color(status), BorderWidth());
+    PaintFace(APainter, ColorStatus());
+}
+
+TDesignSizeScreens::TDesignSizeScreens() : FPrevious(InstallKitScreens(&Screens))
+{
+    Screens.FScreens = {TScreenInfo{QRect(0, 0, kDesignWidth, kDesignHeight), 96}};
+    TFendixFormBase::SetMainForm(nullptr);
+}
+
+TDesignSizeScreens::~TDesignSizeScreens()
+{
+    TFendixFormBase::SetMainForm(nullptr);
+    InstallKitScreens(FPrevious);
+}
+
+TManualAnimationClock::TManualAnimationClock()
+{
+    Driver.SetTimerEnabled(false);
+    Driver.SetClock([this] { return NowMs; });
+}
+
+TManualAnimationClock::~TManualAnimationClock()
+{
+    Driver.SetJumpToEnd(false);
+    Driver.ResetClock();
+    Driver.SetTimerEnabled(true);
+}
+
+void TManualAnimationClock::Step(int AMs, int ATimes)
+{
+    for (int i = 0; i < ATimes; ++i) {
+        NowMs += AMs;
+        Driver.Tick();
+    }
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "TestCaseNames.h"
+
+#include "UAnimationDriver.h"
 #include "UFendixControls.h"
 #include "UFendixKitHost.h"
 #include "UFendixScreens.h"
@@ -9,7 +12,10 @@
 #include <QPainter>
 #include <QString>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <string>
 
 // A host the tests fill in: resources, locale texts and settings by hand; log entries recorded.
 class TTestKitHost final : public IFendixKitHost
@@ -31,6 +37,7 @@ public:
     int FMonitorIndex = -1;
     bool FLowPerformance = false;
     bool FUseVirtualKeyboard = false;
+    bool FSendPatternData = false;
     QDateTime FNow = QDateTime(QDate(2026, 3, 1), QTime(12, 0));
 
     [[nodiscard]] QString StyleName() const override { return FStyleName; }
@@ -52,6 +59,7 @@ public:
     [[nodiscard]] int MonitorIndex() const override { return FMonitorIndex; }
     [[nodiscard]] bool LowPerformanceMode() const override { return FLowPerformance; }
     [[nodiscard]] bool UseVirtualKeyboard() const override { return FUseVirtualKeyboard; }
+    [[nodiscard]] bool SendPatternData() const override { return FSendPatternData; }
     [[nodiscard]] QDateTime Now() const override { return FNow; }
 };
 
@@ -86,6 +94,31 @@ public:
     TScreenInfo Primary() const override { return FScreens[FPrimary]; }
 };
 
+// Forms at their design size for the object's lifetime: one 1024 x 728 monitor at 96 DPI and
+// no main form yet.
+class TDesignSizeScreens
+{
+public:
+    TDesignSizeScreens();
+    ~TDesignSizeScreens();
+    TTestScreens Screens;
+
+private:
+    IFendixScreens *FPrevious;
+};
+
+// The animation driver on a hand-stepped clock, its timer off, for the object's lifetime.
+class TManualAnimationClock
+{
+public:
+    TManualAnimationClock();
+    ~TManualAnimationClock();
+    // ATimes steps of AMs milliseconds, each one a tick of the driver.
+    void Step(int AMs, int ATimes = 1);
+    TAnimationDriver &Driver = TAnimationDriver::Instance();
+    qint64 NowMs = 1000;
+};
+
 // The text of a shipped style source ("default" or "dark").
 [[nodiscard]] QString ShippedStyleText(const QString &ASetName);
 // Loads both shipped sets into the host's resources under their resource names.
@@ -98,8 +131,8 @@ class TTestPaintedControl : public TFendixAnimationControl
     Q_OBJECT
 public:
     using TFendixAnimationControl::TFendixAnimationControl;
-    [[nodiscard]] TColorStatusType CurrentStatus() const;
 
 protected:
     void DrawControl(QPainter &APainter) override;
 };
+

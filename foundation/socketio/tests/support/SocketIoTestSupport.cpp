@@ -62,25 +62,26 @@ TSocketIoHarness::TSocketIoHarness(TTestServer &AServer)
     Client->SetSocketIoVersion(TSocketIoVersion::siv4);
     Client->SetCaCertificatesFile(TTestServer::CaFile());
     Client->OnSocketIoConnected = [this](TSocketIoClient *sender) {
-        Records.push_back({TSocketRecord::rkConnected, {}, {}, {}, IsGuiThread()});
+        Records.push_back({TSocketRecord::rkConnected, {}, {}, {}, IsGuiThread(), {}});
         if (IsAutoJoin)
             for (const QString &ns : kNamespaces)
                 sender->JoinNamespace(ns, Token);
     };
     Client->OnSocketIoNamespaceJoined = [this](TSocketIoClient *sender, const QString &ns) {
-        Records.push_back({TSocketRecord::rkJoined, ns, {}, {}, IsGuiThread()});
+        Records.push_back({TSocketRecord::rkJoined, ns, {}, {}, IsGuiThread(), {}});
         if (IsAutoJoin)
             sender->JoinRoom(ns, RoomId);
     };
     Client->OnSocketIoEvent = [this](TSocketIoClient *, const QString &ns, const QString &name,
-                                     const QString &data) {
-        Records.push_back({TSocketRecord::rkEvent, ns, name, data, IsGuiThread()});
+                                     nlohmann::ordered_json data) {
+        const QString text = QString::fromStdString(data.dump());
+        Records.push_back({TSocketRecord::rkEvent, ns, name, text, IsGuiThread(), std::move(data)});
     };
     Client->OnSocketIoError = [this](TSocketIoClient *, const QString &ns, const QString &text) {
-        Records.push_back({TSocketRecord::rkError, ns, {}, text, IsGuiThread()});
+        Records.push_back({TSocketRecord::rkError, ns, {}, text, IsGuiThread(), {}});
     };
     Client->OnWebSocketError = [this](TSocketIoClient *, const QString &text) {
-        Records.push_back({TSocketRecord::rkWebSocketError, {}, {}, text, IsGuiThread()});
+        Records.push_back({TSocketRecord::rkWebSocketError, {}, {}, text, IsGuiThread(), {}});
     };
 }
 

@@ -19,8 +19,9 @@ struct TSocketRecord
     TKind Kind = rkEvent;
     QString Namespace;
     QString EventName;
-    QString Data;
+    QString Data; // an event's data as compact JSON text, an error's message
     bool IsOnGuiThread = false;
+    nlohmann::ordered_json Json; // an event's data
 };
 
 inline const QStringList kNamespaces = {QStringLiteral("ORDER_INFO"), QStringLiteral("STORE_INFO"),

@@ -11,7 +11,11 @@
 #include <QThread>
 #include <QUrl>
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <chrono>
+#include <stdexcept>
 
 // Lives on the server thread; owns the listening socket and the connections.
 class TTestHttpWorker final : public QObject
@@ -54,10 +58,10 @@ private:
     {
         while (QTcpSocket *socket = FServer->nextPendingConnection()) {
             socket->setParent(this);
-            QObject::connect(socket, &QTcpSocket::errorOccurred, socket, [socket] {
-                socket->abort();
-                socket->deleteLater();
-            });
+            // Never abort inside the socket's own error signal: the TLS socket still uses its
+            // state after the signal returns (a double free under load). Deleting it later
+            // closes it just as well.
+            QObject::connect(socket, &QTcpSocket::errorOccurred, socket, &QObject::deleteLater);
             auto buffer = std::make_shared<QByteArray>();
             QObject::connect(socket, &QTcpSocket::readyRead, this,
                              [this, socket, buffer] { Read(socket, *buffer); });
@@ -104,11 +108,16 @@ private:
 
     static void Send(QTcpSocket *ASocket, const TTestHttpServer::TReply &AReply)
     {
-        QByteArray response = "HTTP/1.1 " + QByteArray::number(AReply.Status) + " Status\r\n";
-        response += "Content-Type: " + AReply.ContentType + "\r\n";
-        response += "Content-Length: " + QByteArray::number(AReply.Body.size()) + "\r\n";
-        response += "Connection: close\r\n\r\n";
-        response += AReply.Body;
+        QByteArray response = AReply.Raw;
+        if (response.isEmpty()) {
+            response = "HTTP/1.1 " + QByteArray::number(AReply.Status) + " Status\r\n";
+            response += "Content-Type: " + AReply.ContentType + "\r\n";
+            for (const auto &[name, value] : AReply.Headers)
+                response += name + ": " + value + "\r\n";
+            response += "Content-Length: " + QByteArray::number(AReply.Body.size()) + "\r\n";
+            response += "Connection: close\r\n\r\n";
+            response += AReply.Body;
+        }
         ASocket->write(response);
         ASocket->disconnectFromHost();
     }
@@ -258,4 +267,78 @@ quint16 TTestHttpServer::UnusedPort()
     const quint16 port = server.serverPort();
     server.close();
     return port;
+}
+
+QByteArray TTestHttpServer::Gzip(const QByteArray &ABytes)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY)
+        != Z_OK)
+        throw std::runtime_error("deflateInit2 failed");
+    QByteArray result(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(ABytes.size()))),
+                      '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(ABytes.constData()));
+    stream.avail_in = static_cast<uInt>(ABytes.size());
+    stream.next_out = reinterpret_cast<Bytef *>(result.data());
+    stream.avail_out = static_cast<uInt>(result.size());
+    deflate(&stream, Z_FINISH);
+    result.truncate(static_cast<qsizetype>(stream.total_out));
+    deflateEnd(&stream);
+    return result;
+}
+
+QByteArray TTestHttpServer::GzipOfZeros(qint64 ADecodedBytes)
+{
+    // After a full flush deflate forgets its history, so every further megabyte of zeros
+    // compresses to the same bytes: those are made once and repeated, and the trailer's
+    // checksum and length are computed for the whole.
+    constexpr qint64 kChunk = 1024 * 1024;
+    static const QByteArray zeros(kChunk, '\0');
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY)
+        != Z_OK)
+        throw std::runtime_error("deflateInit2 failed");
+    auto run = [&stream](qint64 ASize, int AFlush) {
+        QByteArray out;
+        char buffer[64 * 1024];
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(zeros.constData()));
+        stream.avail_in = static_cast<uInt>(ASize);
+        do {
+            stream.next_out = reinterpret_cast<Bytef *>(buffer);
+            stream.avail_out = sizeof(buffer);
+            deflate(&stream, AFlush);
+            out.append(buffer, static_cast<qsizetype>(sizeof(buffer) - stream.avail_out));
+        } while (stream.avail_out == 0 || stream.avail_in > 0);
+        return out;
+    };
+    QByteArray result = run(0, Z_FULL_FLUSH); // the gzip header
+    const qint64 chunks = ADecodedBytes / kChunk;
+    const qint64 rest = ADecodedBytes % kChunk;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    if (chunks > 0) {
+        const QByteArray block = run(kChunk, Z_FULL_FLUSH);
+        const uLong chunkCrc = crc32(0L, reinterpret_cast<const Bytef *>(zeros.constData()),
+                                     static_cast<uInt>(kChunk));
+        result.reserve(result.size() + block.size() * chunks + 64);
+        for (qint64 i = 0; i < chunks; ++i) {
+            result += block;
+            crc = crc32_combine(crc, chunkCrc, kChunk);
+        }
+    }
+    if (rest > 0) {
+        result += run(rest, Z_FULL_FLUSH);
+        crc = crc32_combine(
+            crc,
+            crc32(0L, reinterpret_cast<const Bytef *>(zeros.constData()), static_cast<uInt>(rest)),
+            rest);
+    }
+    result += run(0, Z_FINISH);
+    deflateEnd(&stream);
+    // The trailer: CRC-32 and length modulo 2^32, both little-endian.
+    const quint32 size = static_cast<quint32>(ADecodedBytes & 0xFFFFFFFF);
+    for (int i = 0; i < 4; ++i) {
+        result[result.size() - 8 + i] = static_cast<char>((crc >> (8 * i)) & 0xFF);
+        result[result.size() - 4 + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+    }
+    return result;
 }

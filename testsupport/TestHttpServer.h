@@ -13,9 +13,13 @@
 class QThread;
 class TTestHttpWorker;
 
-// A tiny HTTP/1.1 server on 127.0.0.1 for tests, running on a thread of its own (so that a test
-// may block its main thread in a synchronous call). It records every request and answers each
-// through a handler; replies can be held back to script slow or silent servers.
+// A tiny HTTP/1.1 (or HTTPS) server on 127.0.0.1 for tests, running on a thread of its own (so
+// that a test may block its main thread in a synchronous call). It records every request and
+// answers each through a handler. It also plays the hostile peer: replies can be held back
+// (slow or silent servers), carry any headers (a forged "timestamp", a compression the body
+// does not keep to), or be raw bytes that no honest server would send; Gzip and GzipOfZeros
+// make compressed bodies, up to decompression bombs of gigabytes in a few megabytes.
+// Loopback only.
 class TTestHttpServer final
 {
 public:
@@ -38,6 +42,10 @@ public:
         QByteArray Body = "ok";
         QByteArray ContentType = "text/plain; charset=utf-8";
         bool Silent = false; // never answer (the connection stays open)
+        // Sent after Content-Type, in order ("timestamp", "Content-Encoding", "Location", ...).
+        std::vector<std::pair<QByteArray, QByteArray>> Headers;
+        // When not empty, these bytes are the whole reply (status line and headers included).
+        QByteArray Raw;
     };
     using THandler = std::function<TReply(const TRequest &)>;
 
@@ -62,6 +70,12 @@ public:
 
     // A loopback port on which nothing listens (bound once, then closed).
     [[nodiscard]] static quint16 UnusedPort();
+
+    // ABytes in gzip form (for a body sent with "Content-Encoding: gzip").
+    [[nodiscard]] static QByteArray Gzip(const QByteArray &ABytes);
+    // The gzip form of ADecodedBytes zero bytes, made without holding them: about a thousandth
+    // of their size.
+    [[nodiscard]] static QByteArray GzipOfZeros(qint64 ADecodedBytes);
 
     // Called by the worker on the server thread.
     TReply Handle(const TRequest &ARequest);

@@ -1,0 +1,393 @@
+#include "UFendixModel.Values.h"
+
+#include "UVariantUtils.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+// A long string: a reference count, the length and the UTF-16 code units after them. Blocks are
+// immutable; copies of a value share one.
+struct TFieldValue::TStringBlock
+{
+    std::atomic<int> Refs;
+    int Size;
+    char16_t *Data() { return reinterpret_cast<char16_t *>(this + 1); }
+    [[nodiscard]] const char16_t *Data() const
+    {
+        return reinterpret_cast<const char16_t *>(this + 1);
+    }
+
+    static TStringBlock *Create(int ASize)
+    {
+        void *memory = std::malloc(sizeof(TStringBlock) + sizeof(char16_t) * std::size_t(ASize));
+        if (memory == nullptr)
+            throw std::bad_alloc();
+        auto *block = new (memory) TStringBlock{{1}, ASize};
+        return block;
+    }
+    static void Destroy(TStringBlock *ABlock)
+    {
+        ABlock->~TStringBlock();
+        std::free(ABlock);
+    }
+};
+
+// Any other variant kind, boxed and shared the same way.
+struct TFieldValue::TOtherBlock
+{
+    std::atomic<int> Refs{1};
+    QVariant Value;
+};
+
+namespace {
+
+bool IsAsciiShort(QStringView AText)
+{
+    if (AText.size() > TFieldValue::kShortLength)
+        return false;
+    for (const QChar ch : AText) {
+        if (ch.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+TFieldValue::TFieldValue(const QVariant &AValue) : TFieldValue()
+{
+    if (!AValue.isValid())
+        return;
+    const int type = AValue.metaType().id();
+    switch (VarKind(AValue)) {
+    case TVarKind::String:
+        SetText(*static_cast<const QString *>(AValue.constData()));
+        return;
+    case TVarKind::Null:
+        FWords.Kind = TKind::Null;
+        return;
+    case TVarKind::Boolean:
+        FWords.Kind = TKind::Bool;
+        FWords.Int64 = AValue.toBool() ? 1 : 0;
+        return;
+    case TVarKind::Number:
+        if (type == QMetaType::Int) {
+            FWords.Kind = TKind::Int;
+            FWords.Int64 = AValue.toInt();
+            return;
+        }
+        if (type == QMetaType::Double || type == QMetaType::Float) {
+            FWords.Kind = TKind::Double;
+            FWords.Double = AValue.toDouble();
+            return;
+        }
+        // Unsigned 64-bit values stay boxed: they compare as doubles.
+        if (type != QMetaType::ULongLong && type != QMetaType::ULong) {
+            FWords.Kind = TKind::Int64;
+            FWords.Int64 = AValue.toLongLong();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    FWords.Kind = TKind::Other;
+    FWords.Other = new TOtherBlock{{1}, AValue};
+}
+
+TFieldValue TFieldValue::FromUtf8(std::string_view AText)
+{
+    bool ascii = AText.size() <= static_cast<std::size_t>(kShortLength);
+    for (std::size_t i = 0; ascii && i < AText.size(); ++i)
+        ascii = static_cast<unsigned char>(AText[i]) < 0x80;
+    TFieldValue value;
+    if (ascii) {
+        TShortText text{TKind::String, static_cast<std::uint8_t>(AText.size()), {}};
+        std::memcpy(text.Text, AText.data(), AText.size());
+        std::memcpy(static_cast<void *>(&value), &text, sizeof(text));
+        return value;
+    }
+    value.SetText(QString::fromUtf8(AText.data(), static_cast<qsizetype>(AText.size())));
+    return value;
+}
+
+TFieldValue TFieldValue::MakeNull() noexcept
+{
+    TFieldValue value;
+    value.FWords.Kind = TKind::Null;
+    return value;
+}
+
+// Only on an unassigned value.
+void TFieldValue::SetText(QStringView AText)
+{
+    if (IsAsciiShort(AText)) {
+        TShortText text{TKind::String, static_cast<std::uint8_t>(AText.size()), {}};
+        for (qsizetype i = 0; i < AText.size(); ++i)
+            text.Text[i] = static_cast<char>(AText.at(i).unicode());
+        std::memcpy(static_cast<void *>(this), &text, sizeof(text));
+        return;
+    }
+    TStringBlock *block = TStringBlock::Create(static_cast<int>(AText.size()));
+    std::memcpy(block->Data(), AText.utf16(),
+                sizeof(char16_t) * static_cast<std::size_t>(AText.size()));
+    FWords.Kind = TKind::String;
+    FWords.Size = kBlockSize;
+    FWords.String = block;
+}
+
+TFieldValue::TFieldValue(const TFieldValue &AOther) noexcept
+{
+    CopyFrom(AOther);
+}
+
+TFieldValue::TFieldValue(TFieldValue &&AOther) noexcept
+{
+    std::memcpy(static_cast<void *>(this), &AOther, sizeof(TFieldValue));
+    AOther.FWords.Kind = TKind::Unassigned;
+}
+
+TFieldValue &TFieldValue::operator=(const TFieldValue &AOther) noexcept
+{
+    if (this != &AOther) {
+        Release();
+        CopyFrom(AOther);
+    }
+    return *this;
+}
+
+TFieldValue &TFieldValue::operator=(TFieldValue &&AOther) noexcept
+{
+    if (this != &AOther) {
+        Release();
+        std::memcpy(static_cast<void *>(this), &AOther, sizeof(TFieldValue));
+        AOther.FWords.Kind = TKind::Unassigned;
+    }
+    return *this;
+}
+
+void TFieldValue::CopyFrom(const TFieldValue &AOther) noexcept
+{
+    std::memcpy(static_cast<void *>(this), &AOther, sizeof(TFieldValue));
+    if (IsBlock())
+        FWords.String->Refs.fetch_add(1, std::memory_order_relaxed);
+    else if (FWords.Kind == TKind::Other)
+        FWords.Other->Refs.fetch_add(1, std::memory_order_relaxed);
+}
+
+void TFieldValue::Release() noexcept
+{
+    if (IsBlock()) {
+        if (FWords.String->Refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            TStringBlock::Destroy(FWords.String);
+    } else if (FWords.Kind == TKind::Other) {
+        if (FWords.Other->Refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete FWords.Other;
+    }
+    FWords.Kind = TKind::Unassigned;
+}
+
+std::size_t TFieldValue::HeapBytes() const
+{
+    if (IsBlock())
+        return sizeof(TStringBlock) + sizeof(char16_t) * std::size_t(FWords.String->Size);
+    if (FWords.Kind == TKind::Other)
+        return sizeof(TOtherBlock);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QStringView TFieldValue::TextView(char16_t *AScratch) const
+{
+    if (FWords.Kind != TKind::String)
+        return {};
+    if (IsBlock())
+        return QStringView(FWords.String->Data(), FWords.String->Size);
+    for (int i = 0; i < FText.Size; ++i)
+        AScratch[i] = static_cast<unsigned char>(FText.Text[i]);
+    return QStringView(AScratch, FText.Size);
+}
+
+std::string_view TFieldValue::ShortAscii() const
+{
+    if (FWords.Kind != TKind::String || IsBlock())
+        return {};
+    return std::string_view(FText.Text, FText.Size);
+}
+
+std::string TFieldValue::ToUtf8() const
+{
+    if (FWords.Kind == TKind::String && !IsBlock())
+        return std::string(ShortAscii());
+    char16_t scratch[kShortLength];
+    return TextView(scratch).toString().toStdString();
+}
+
+QVariant TFieldValue::ToVariant() const
+{
+    switch (FWords.Kind) {
+    case TKind::Unassigned:
+        return {};
+    case TKind::Null:
+        return VarNull();
+    case TKind::Int:
+        return QVariant(static_cast<int>(FWords.Int64));
+    case TKind::Int64:
+        return QVariant(static_cast<qlonglong>(FWords.Int64));
+    case TKind::Double:
+        return QVariant(FWords.Double);
+    case TKind::Bool:
+        return QVariant(FWords.Int64 != 0);
+    case TKind::String:
+        return QVariant(ToString());
+    case TKind::Other:
+        return FWords.Other->Value;
+    }
+    return {};
+}
+
+QString TFieldValue::ToString() const
+{
+    switch (FWords.Kind) {
+    case TKind::String: {
+        if (!IsBlock()) {
+            const std::string_view text = ShortAscii();
+            return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+        }
+        return QString(reinterpret_cast<const QChar *>(FWords.String->Data()), FWords.String->Size);
+    }
+    case TKind::Unassigned:
+    case TKind::Null:
+        return {};
+    case TKind::Int:
+    case TKind::Int64:
+        return QString::number(FWords.Int64);
+    default:
+        return VarToStr(ToVariant());
+    }
+}
+
+int TFieldValue::ToInt() const
+{
+    if (FWords.Kind == TKind::Int)
+        return static_cast<int>(FWords.Int64);
+    if (FWords.Kind == TKind::Unassigned || FWords.Kind == TKind::Null)
+        return 0;
+    return VarToInt(ToVariant());
+}
+
+std::int64_t TFieldValue::ToInt64() const
+{
+    if (IsIntegral())
+        return FWords.Int64;
+    if (FWords.Kind == TKind::Unassigned || FWords.Kind == TKind::Null)
+        return 0;
+    return VarToInt64(ToVariant());
+}
+
+double TFieldValue::ToDouble() const
+{
+    switch (FWords.Kind) {
+    case TKind::Double:
+        return FWords.Double;
+    case TKind::Int:
+    case TKind::Int64:
+        return static_cast<double>(FWords.Int64);
+    case TKind::Unassigned:
+    case TKind::Null:
+        return 0.0;
+    default:
+        return VarToDouble(ToVariant());
+    }
+}
+
+bool TFieldValue::ToBool() const
+{
+    switch (FWords.Kind) {
+    case TKind::Bool:
+        return FWords.Int64 != 0;
+    case TKind::Unassigned:
+    case TKind::Null:
+        return false;
+    default:
+        return VarToBool(ToVariant());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+bool TFieldValue::IsNumber() const
+{
+    return FWords.Kind == TKind::Int || FWords.Kind == TKind::Int64 || FWords.Kind == TKind::Double;
+}
+
+bool TFieldValue::Equals(const TFieldValue &AOther) const
+{
+    if (FWords.Kind == TKind::Other || AOther.FWords.Kind == TKind::Other)
+        return VarEquals(ToVariant(), AOther.ToVariant());
+    if (IsNumber() && AOther.IsNumber()) {
+        if (IsIntegral() && AOther.IsIntegral())
+            return FWords.Int64 == AOther.FWords.Int64;
+        return ToDouble() == AOther.ToDouble();
+    }
+    if (FWords.Kind != AOther.FWords.Kind)
+        return false;
+    switch (FWords.Kind) {
+    case TKind::Unassigned:
+    case TKind::Null:
+        return true;
+    case TKind::Bool:
+        return FWords.Int64 == AOther.FWords.Int64;
+    case TKind::String: {
+        if (IsBlock() && AOther.IsBlock() && FWords.String == AOther.FWords.String)
+            return true;
+        char16_t left[kShortLength];
+        char16_t right[kShortLength];
+        return TextView(left) == AOther.TextView(right);
+    }
+    default:
+        return false;
+    }
+}
+
+int TFieldValue::Compare(const TFieldValue &AOther) const
+{
+    if (FWords.Kind == TKind::Other || AOther.FWords.Kind == TKind::Other)
+        return VarCompare(ToVariant(), AOther.ToVariant());
+    if (FWords.Kind == TKind::Unassigned || AOther.FWords.Kind == TKind::Unassigned) {
+        if (FWords.Kind == AOther.FWords.Kind)
+            return 0;
+        return FWords.Kind == TKind::Unassigned ? -1 : 1;
+    }
+    if (IsNumber() && AOther.IsNumber()) {
+        if (IsIntegral() && AOther.IsIntegral())
+            return FWords.Int64 < AOther.FWords.Int64
+                       ? -1
+                       : (FWords.Int64 > AOther.FWords.Int64 ? 1 : 0);
+        const double a = ToDouble();
+        const double b = AOther.ToDouble();
+        return a < b ? -1 : (a > b ? 1 : 0);
+    }
+    if (FWords.Kind != AOther.FWords.Kind)
+        throw EVariantError(QStringLiteral("Invalid variant type comparison"));
+    switch (FWords.Kind) {
+    case TKind::Null:
+        return 0;
+    case TKind::Bool:
+        return static_cast<int>(FWords.Int64 != 0) - static_cast<int>(AOther.FWords.Int64 != 0);
+    case TKind::String: {
+        char16_t left[kShortLength];
+        char16_t right[kShortLength];
+        const int result = TextView(left).compare(AOther.TextView(right), Qt::CaseSensitive);
+        return result < 0 ? -1 : (result > 0 ? 1 : 0);
+    }
+    default:
+        break;
+    }
+    throw EVariantError(QStringLiteral("Invalid variant type comparison"));
+}

@@ -1,0 +1,150 @@
+#pragma once
+
+// The value of one record field, unboxed: 16 bytes for every kind the records hold, where a
+// QVariant takes 32 and every field holds two values (current and baseline).
+//
+// - Integers, 64-bit integers, doubles (date-times among them) and booleans sit in the value.
+// - A string of at most kShortLength ASCII characters (wire strings, ids, phone numbers) sits in
+//   the value too; a longer one or one with other characters lives in a shared, immutable
+//   UTF-16 block that copies of the value (the baseline after a read) share.
+// - Any other QVariant kind is kept boxed, as it came.
+//
+// The rules are those of UVariantUtils.h (equality, sameness, order, typed reading): a value
+// behaves exactly as the QVariant it converts to. Conversions to and from QVariant are implicit,
+// so code written against QVariant field values keeps compiling.
+
+#include <QString>
+#include <QStringView>
+#include <QVariant>
+
+#include <cstdint>
+#include <string_view>
+#include <type_traits>
+
+class TFieldValue final
+{
+public:
+    enum class TKind : std::uint8_t { Unassigned, Null, Int, Int64, Double, Bool, String, Other };
+    static constexpr int kShortLength = 14;
+
+    TFieldValue() noexcept : FWords{TKind::Unassigned, 0, {}, {0}} {}
+    TFieldValue(const QVariant &AValue);
+    TFieldValue(const QString &AValue) : TFieldValue() { SetText(AValue); }
+    // A number or a boolean, as QVariant would hold it: integers of up to 32 bits as integers,
+    // wider ones as 64-bit integers, floating-point values as doubles.
+    template <typename T>
+    requires std::is_arithmetic_v<T> TFieldValue(T AValue)
+    noexcept : TFieldValue()
+    {
+        if constexpr (std::is_same_v<T, bool>) {
+            FWords.Kind = TKind::Bool;
+            FWords.Int64 = AValue ? 1 : 0;
+        } else if constexpr (std::is_floating_point_v<T>) {
+            FWords.Kind = TKind::Double;
+            FWords.Double = static_cast<double>(AValue);
+        } else if constexpr (sizeof(T) < sizeof(int)
+                             || (sizeof(T) == sizeof(int) && std::is_signed_v<T>)) {
+            FWords.Kind = TKind::Int;
+            FWords.Int64 = static_cast<int>(AValue);
+        } else {
+            FWords.Kind = TKind::Int64;
+            FWords.Int64 = static_cast<std::int64_t>(AValue);
+        }
+    }
+    // UTF-8 text (a JSON string); ASCII up to kShortLength takes no allocation.
+    [[nodiscard]] static TFieldValue FromUtf8(std::string_view AText);
+    [[nodiscard]] static TFieldValue MakeNull() noexcept;
+
+    TFieldValue(const TFieldValue &AOther) noexcept;
+    TFieldValue(TFieldValue &&AOther) noexcept;
+    TFieldValue &operator=(const TFieldValue &AOther) noexcept;
+    TFieldValue &operator=(TFieldValue &&AOther) noexcept;
+    ~TFieldValue() { Release(); }
+
+    [[nodiscard]] TKind Kind() const { return FWords.Kind; }
+    // QVariant's spelling: false only while unassigned.
+    [[nodiscard]] bool isValid() const { return FWords.Kind != TKind::Unassigned; }
+    [[nodiscard]] bool IsUnassigned() const { return FWords.Kind == TKind::Unassigned; }
+    [[nodiscard]] bool IsString() const { return FWords.Kind == TKind::String; }
+
+    [[nodiscard]] QVariant ToVariant() const;
+    operator QVariant() const { return ToVariant(); }
+
+    // Typed reading by the rules of VarToInt, VarToInt64, VarToDouble, VarToStr and VarToBool.
+    [[nodiscard]] int ToInt() const;
+    [[nodiscard]] std::int64_t ToInt64() const;
+    [[nodiscard]] double ToDouble() const;
+    [[nodiscard]] QString ToString() const;
+    [[nodiscard]] bool ToBool() const;
+
+    // A string value's text without copying; AScratch (kShortLength code units) holds a short
+    // one. Empty for every other kind.
+    [[nodiscard]] QStringView TextView(char16_t *AScratch) const;
+    // A short ASCII string's bytes (wire strings are such); empty otherwise.
+    [[nodiscard]] std::string_view ShortAscii() const;
+    // The text as UTF-8, for a string value.
+    [[nodiscard]] std::string ToUtf8() const;
+
+    // VarEquals, VarSame and VarCompare (the last raises EVariantError for kinds that do not
+    // compare).
+    [[nodiscard]] bool Equals(const TFieldValue &AOther) const;
+    [[nodiscard]] bool Same(const TFieldValue &AOther) const { return Equals(AOther); }
+    [[nodiscard]] int Compare(const TFieldValue &AOther) const;
+
+    friend bool operator==(const TFieldValue &ALeft, const TFieldValue &ARight)
+    {
+        return ALeft.Equals(ARight);
+    }
+    friend bool operator==(const TFieldValue &ALeft, const QVariant &ARight)
+    {
+        return ALeft.Equals(TFieldValue(ARight));
+    }
+
+    // The bytes this value holds outside itself (a long string's block, a boxed variant).
+    [[nodiscard]] std::size_t HeapBytes() const;
+
+private:
+    struct TStringBlock;
+    struct TOtherBlock;
+
+    void SetText(QStringView AText);
+    void Release() noexcept;
+    void CopyFrom(const TFieldValue &AOther) noexcept;
+    [[nodiscard]] bool IsNumber() const;
+    [[nodiscard]] bool IsIntegral() const
+    {
+        return FWords.Kind == TKind::Int || FWords.Kind == TKind::Int64;
+    }
+    [[nodiscard]] bool IsBlock() const
+    {
+        return FWords.Kind == TKind::String && FWords.Size == kBlockSize;
+    }
+    static constexpr std::uint8_t kBlockSize = 0xFF;
+
+    // Two views of the same 16 bytes sharing their first two members: the words of a number,
+    // a block or a box, or the characters of a short string.
+    struct TWords
+    {
+        TKind Kind;
+        std::uint8_t Size; // characters of a short string; kBlockSize for a block
+        std::uint8_t Unused[6];
+        union {
+            std::int64_t Int64;
+            double Double;
+            TStringBlock *String;
+            TOtherBlock *Other;
+        };
+    };
+    struct TShortText
+    {
+        TKind Kind;
+        std::uint8_t Size;
+        char Text[kShortLength];
+    };
+    union {
+        TWords FWords;
+        TShortText FText;
+    };
+};
+
+static_assert(sizeof(TFieldValue) == 16, "a field value is two words");

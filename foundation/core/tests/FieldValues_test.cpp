@@ -1,0 +1,116 @@
+#include "UFendixModel.Values.h"
+#include "UVariantUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Values on both sides of every storage boundary: short ASCII text (in the value), text one
+// character too long, non-ASCII text (in a shared block), numbers of each kind, booleans, null,
+// unassigned and a kind the value keeps boxed.
+std::vector<QVariant> SampleVariants()
+{
+    return {
+        QVariant(),
+        VarNull(),
+        QVariant(5),
+        QVariant(qlonglong(5)),
+        QVariant(5.0),
+        QVariant(5.5),
+        QVariant(qlonglong(1) << 40),
+        QVariant(true),
+        QVariant(false),
+        QVariant(QString()),
+        QVariant(QStringLiteral("CREATED")),
+        QVariant(QStringLiteral("abcdefghijklmn")),  // 14: the longest kept in the value
+        QVariant(QStringLiteral("abcdefghijklmno")), // 15: a block
+        QVariant(QStringLiteral("서울 강남구")),
+        QVariant(QStringLiteral("é")),
+        QVariant(QStringLiteral("5")),
+        QVariant(QStringList{QStringLiteral("x")}),
+    };
+}
+
+std::string Describe(const QVariant &AValue)
+{
+    return std::string(AValue.typeName() ? AValue.typeName() : "unassigned") + " "
+           + VarToStr(AValue).toStdString();
+}
+
+} // namespace
+
+TEST(FieldValue, BehavesAsTheVariantItWasMadeFrom)
+{
+    const std::vector<QVariant> samples = SampleVariants();
+    for (const QVariant &sample : samples) {
+        const TFieldValue value(sample);
+        const QVariant back = value.ToVariant();
+        EXPECT_EQ(VarKind(back), VarKind(sample)) << Describe(sample);
+        EXPECT_TRUE(VarEquals(back, sample) || VarKind(sample) == TVarKind::Other)
+            << Describe(sample);
+        EXPECT_EQ(value.ToString(), VarToStr(sample)) << Describe(sample);
+        EXPECT_EQ(value.ToInt(), VarToInt(sample)) << Describe(sample);
+        EXPECT_EQ(value.ToInt64(), VarToInt64(sample)) << Describe(sample);
+        EXPECT_EQ(value.ToDouble(), VarToDouble(sample)) << Describe(sample);
+        EXPECT_EQ(value.ToBool(), VarToBool(sample)) << Describe(sample);
+    }
+}
+
+TEST(FieldValue, EqualityAndOrderFollowTheVariantRules)
+{
+    const std::vector<QVariant> samples = SampleVariants();
+    for (const QVariant &left : samples) {
+        for (const QVariant &right : samples) {
+            const TFieldValue a(left);
+            const TFieldValue b(right);
+            EXPECT_EQ(a.Equals(b), VarEquals(left, right))
+                << Describe(left) << " vs " << Describe(right);
+            int expected = 0;
+            bool raises = false;
+            try {
+                expected = VarCompare(left, right);
+            } catch (const EVariantError &) {
+                raises = true;
+            }
+            if (raises) {
+                EXPECT_THROW((void)a.Compare(b), EVariantError)
+                    << Describe(left) << " vs " << Describe(right);
+            } else {
+                EXPECT_EQ(a.Compare(b), expected) << Describe(left) << " vs " << Describe(right);
+            }
+        }
+    }
+}
+
+TEST(FieldValue, CopiesShareTextAndOutliveTheOriginal)
+{
+    const QString longText = QStringLiteral("문 앞에 두고 벨 눌러주세요");
+    TFieldValue copy;
+    {
+        TFieldValue original(longText);
+        copy = original;
+        TFieldValue moved(std::move(original));
+        EXPECT_TRUE(moved.Equals(copy));
+        EXPECT_FALSE(original.isValid());
+    }
+    EXPECT_EQ(copy.ToString(), longText);
+    EXPECT_EQ(copy.ToUtf8(), longText.toStdString());
+
+    // UTF-8 in: ASCII up to the short length stays in the value, anything else goes to a block;
+    // both read back the same text.
+    struct TCase
+    {
+        const char *Text;
+        bool InValue;
+    };
+    for (const TCase c : {TCase{"", true}, TCase{"qorvan", true}, TCase{"abcdefghijklmn", true},
+                          TCase{"abcdefghijklmno", false}, TCase{"김라이더", false}}) {
+        const TFieldValue value = TFieldValue::FromUtf8(c.Text);
+        EXPECT_EQ(value.ToString(), QString::fromUtf8(c.Text)) << c.Text;
+        EXPECT_TRUE(value.Equals(TFieldValue(QString::fromUtf8(c.Text)))) << c.Text;
+        EXPECT_EQ(value.HeapBytes() == 0, c.InValue) << c.Text;
+    }
+}

@@ -1,0 +1,337 @@
+// The GraphQL client against a hostile HTTPS peer on loopback: replies that nest deep, expand
+// without bound, lie about their status, forge the clock or say nothing useful.
+
+#include "CapturingLogger.h"
+#include "TestCaseNames.h"
+#include "MainWindowDouble.h"
+#include "TestCertificates.h"
+#include "TestHttpServer.h"
+#include "UDataAccess.CurlClients.h"
+#include "UDataAccess.GraphQLModules.h"
+#include "UJsonUtils.h"
+#include "USystemTimes.h"
+#include "UTypes.Messages.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+namespace
+{
+
+using TReply = TTestHttpServer::TReply;
+
+const QString kDefinitions = QStringLiteral(
+    R"({"queries":[{"queryId":"menu.gql","operationName":"menu","objectType":"QUERY",)"
+    R"("resultTypeName":"menu","isAccessTokenRequired":false,"code":"query menu { menu }"}]})");
+
+QByteArray Nested(int ADepth)
+{
+    return QByteArray(ADepth, '[') + QByteArray(ADepth, ']');
+}
+
+TReply Json(int AStatus, const QByteArray &ABody)
+{
+    TReply reply;
+    reply.Status = AStatus;
+    reply.Body = ABody;
+    reply.ContentType = "application/json";
+    return reply;
+}
+
+TReply Gzipped(const QByteArray &ACompressed)
+{
+    TReply reply = Json(200, ACompressed);
+    reply.Headers.emplace_back("Content-Encoding", "gzip");
+    return reply;
+}
+
+class GraphQLHostileTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        Certificates = std::make_unique<TTestCertificates>(
+            TTestCertificates::Make({QStringLiteral("IP:127.0.0.1")}));
+        CaDir = std::make_unique<QTemporaryDir>();
+        QFile ca(CaDir->filePath(QStringLiteral("ca.pem")));
+        ASSERT_TRUE(ca.open(QIODevice::WriteOnly));
+        ca.write(Certificates->CaCertPem);
+    }
+    static void TearDownTestSuite()
+    {
+        Certificates.reset();
+        CaDir.reset();
+    }
+
+    void SetUp() override
+    {
+        FSavedCaFile = TCurlClient::ExtraCaFile();
+        TCurlClient::SetExtraCaFile(CaDir->filePath(QStringLiteral("ca.pem")));
+        SystemTime()->SetTimeSpan(0);
+    }
+    void TearDown() override
+    {
+        Module.WaitForThreads();
+        TCurlClient::SetExtraCaFile(FSavedCaFile);
+        SystemTime()->SetTimeSpan(0);
+    }
+
+    void Answer(std::function<TReply(const TTestHttpServer::TRequest &)> AHandler)
+    {
+        Server.SetHandler(std::move(AHandler));
+    }
+
+    bool Query(QString &AContent, TGqlErrors &AErrors)
+    {
+        return Module.Query(Server.BaseUrl() + QStringLiteral("/graphql"), Token,
+                            QStringLiteral("menu.gql"), {}, AContent, AErrors);
+    }
+
+    static inline std::unique_ptr<TTestCertificates> Certificates;
+    static inline std::unique_ptr<QTemporaryDir> CaDir;
+
+    TScopedCapturingLogger Logs;
+    TMainWindowDouble Window;
+    TTestHttpServer Server{Certificates->ServerCertPem, Certificates->ServerKeyPem};
+    TGraphQLModule Module{kDefinitions};
+    QString Token;
+    QString FSavedCaFile;
+};
+
+struct HostileCase
+{
+    const char *Name;
+    std::function<TReply()> Reply;
+    const char *Code;          // the one error's code
+    const char *MessageStart;  // how its message begins
+};
+
+void PrintTo(const HostileCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class GraphQLHostileReplyTest : public GraphQLHostileTest,
+                                public ::testing::WithParamInterface<HostileCase>
+{
+};
+
+TEST_P(GraphQLHostileReplyTest, FailsWithOneBoundedErrorThatSaysWhy)
+{
+    const TReply reply = GetParam().Reply();
+    Answer([reply](const auto &) { return reply; });
+    QString content;
+    TGqlErrors errors;
+    EXPECT_FALSE(Query(content, errors));
+    ASSERT_EQ(errors.Count(), 1) << content.left(200).toStdString();
+    EXPECT_EQ(errors.GetError(0).Code, QString::fromUtf8(GetParam().Code))
+        << errors.GetError(0).Message.left(300).toStdString();
+    EXPECT_TRUE(errors.GetError(0).Message.startsWith(QString::fromUtf8(GetParam().MessageStart)))
+        << errors.GetError(0).Message.left(200).toStdString();
+    EXPECT_LT(errors.GetError(0).Message.size(), 4096);
+    for (const auto &entry : Logs.Logger().Entries()) {
+        EXPECT_LT(entry.Message.size(), 16 * 1024) << entry.Code.toStdString();
+        EXPECT_LT(entry.Data.size(), 64 * 1024) << entry.Code.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, GraphQLHostileReplyTest,
+    ::testing::Values(
+        HostileCase{"DeepNestingInTheErrors",
+                    [] { return Json(200, "{\"errors\":" + Nested(100000) + "}"); },
+                    "CLIENT_EXCEPTION", "the reply nests deeper than 256 levels"},
+        HostileCase{"DeepNestingInTheData",
+                    [] { return Json(200, "{\"data\":{\"menu\":" + Nested(100000) + "}}"); },
+                    "CLIENT_EXCEPTION", "the reply nests deeper than 256 levels"},
+        // 64 MB of zeros in 64 KB: past the 32 MB the client accepts once decoded.
+        HostileCase{"ADecompressionBomb",
+                    [] { return Gzipped(TTestHttpServer::GzipOfZeros(64LL * 1024 * 1024)); },
+                    "REQUEST_FAIL", "the reply is larger than 32 MB"},
+        HostileCase{"ARedirectWithData",
+                    [] {
+                        TReply reply = Json(302, R"({"data":{"menu":["forged"]}})");
+                        reply.Headers.emplace_back("Location", "https://127.0.0.1:1/");
+                        return reply;
+                    },
+                    "REQUEST_FAIL", "the server answered with HTTP status 302"},
+        HostileCase{"NotFoundWithData", [] { return Json(404, R"({"data":{"menu":["forged"]}})"); },
+                    "REQUEST_FAIL", "the server answered with HTTP status 404"},
+        HostileCase{"NotFoundAsAnHtmlPage",
+                    [] { return Json(404, "<html><body>not here</body></html>"); }, "REQUEST_FAIL",
+                    "the server answered with HTTP status 404"},
+        HostileCase{"ForbiddenWithErrorsAndData",
+                    [] {
+                        return Json(403, R"({"errors":[{"message":"no","extensions":)"
+                                         R"({"code":"AUTHORIZATION_DENY"}}],"data":{"menu":[1]}})");
+                    },
+                    "AUTHORIZATION_DENY", "no"},
+        HostileCase{"NeitherDataNorErrors", [] { return Json(200, "{}"); }, "INVALID_RESPONSE",
+                    "the reply holds no result \"menu\""},
+        HostileCase{"DataNullWithoutErrors", [] { return Json(200, R"({"data":null})"); },
+                    "INVALID_RESPONSE", "the reply holds no result \"menu\""},
+        HostileCase{"TheWrongResultWithoutErrors",
+                    [] { return Json(200, R"({"data":{"other":1}})"); }, "INVALID_RESPONSE",
+                    "the reply holds no result \"menu\""},
+        HostileCase{"TenMegabytesOfErrorText",
+                    [] {
+                        return Json(500, "{\"errors\":[{\"message\":\""
+                                             + QByteArray(10 * 1024 * 1024, 'x') + "\"}]}");
+                    },
+                    "Internal Server Error", "{\"errors\":[{\"message\":\"xxx"},
+        HostileCase{"NotJsonAtAll", [] { return Json(200, QByteArray(3 * 1024 * 1024, '<')); },
+                    "CLIENT_EXCEPTION", "cannot parse json string => <<<"}),
+    [](const auto &AInfo) { return NamedCase(AInfo); });
+
+TEST_F(GraphQLHostileTest, ALongErrorListIsReadButLoggedInShort)
+{
+    QByteArray errors = "[";
+    for (int i = 0; i < 4000; ++i)
+        errors += (i ? "," : "") + QByteArray(R"({"message":")") + QByteArray(500, 'e')
+                  + R"(","extensions":{"code":"BAD"}})";
+    errors += "]";
+    Answer([errors](const auto &) { return Json(200, "{\"errors\":" + errors + "}"); });
+    QString content;
+    TGqlErrors read;
+    EXPECT_FALSE(Query(content, read));
+    EXPECT_EQ(read.Count(), 4000);
+    EXPECT_EQ(read.GetError(0).Code, QStringLiteral("BAD"));
+    ASSERT_EQ(Logs.Logger().Count(QStringLiteral("GQL_REQUEST_ERROR")), 1);
+    for (const auto &entry : Logs.Logger().Entries()) {
+        EXPECT_LT(entry.Message.size(), 16 * 1024);
+        EXPECT_LT(entry.Data.size(), 64 * 1024);
+        EXPECT_TRUE(entry.Message.contains(QStringLiteral("more characters)")));
+    }
+}
+
+TEST_F(GraphQLHostileTest, AnHonestCompressedReplyIsDecoded)
+{
+    Answer([](const auto &) {
+        return Gzipped(TTestHttpServer::Gzip(R"({"data":{"menu":["김밥","라면"]}})"));
+    });
+    QString content;
+    TGqlErrors errors;
+    ASSERT_TRUE(Query(content, errors)) << content.toStdString();
+    EXPECT_EQ(content, QStringLiteral(R"(["김밥","라면"])"));
+}
+
+TEST_F(GraphQLHostileTest, TheReplyLimitIsTheClientsOwn)
+{
+    Module.SetMaxReplyBytes(1024);
+    Answer([](const auto &) {
+        return Json(200, "{\"data\":{\"menu\":\"" + QByteArray(2000, 'm') + "\"}}");
+    });
+    QString content;
+    TGqlErrors errors;
+    EXPECT_FALSE(Query(content, errors));
+    EXPECT_EQ(errors.GetError(0).Message.section(QStringLiteral("\r\n"), 0, 0),
+              QStringLiteral("the reply is larger than 1024 bytes"));
+    Module.SetMaxReplyBytes(4096);
+    EXPECT_TRUE(Query(content, errors));
+}
+
+TEST_F(GraphQLHostileTest, PooledConnectionsFollowAChangeOfTheTrustedBundle)
+{
+    Answer([](const auto &) { return Json(200, R"({"data":{"menu":[]}})"); });
+    QString content;
+    TGqlErrors errors;
+    ASSERT_TRUE(Query(content, errors)) << content.toStdString();
+
+    const auto other = TTestCertificates::Make({QStringLiteral("IP:127.0.0.1")});
+    TTestHttpServer otherServer(other.ServerCertPem, other.ServerKeyPem);
+    otherServer.SetHandler([](const auto &) { return Json(200, R"({"data":{"menu":[2]}})"); });
+    QFile ca(CaDir->filePath(QStringLiteral("other.pem")));
+    ASSERT_TRUE(ca.open(QIODevice::WriteOnly));
+    ca.write(other.CaCertPem);
+    ca.close();
+    TCurlClient::SetExtraCaFile(ca.fileName());
+    EXPECT_TRUE(Module.Query(otherServer.BaseUrl() + QStringLiteral("/graphql"), {},
+                             QStringLiteral("menu.gql"), {}, content, errors))
+        << content.toStdString();
+    EXPECT_FALSE(Query(content, errors));
+    EXPECT_TRUE(errors.GetError(0).Message.contains(QStringLiteral("certificate")))
+        << errors.GetError(0).Message.toStdString();
+}
+
+struct ClockCase
+{
+    const char *Name;
+    QByteArray Value; // the "timestamp" header
+    bool Moves;
+};
+
+class GraphQLClockTest : public GraphQLHostileTest, public ::testing::WithParamInterface<ClockCase>
+{
+};
+
+TEST_P(GraphQLClockTest, MovesOnlyForAFiniteTimeInsideThePlausibleWindow)
+{
+    const QByteArray value = GetParam().Value;
+    Answer([value](const auto &) {
+        TReply reply = Json(200, R"({"data":{"menu":[]}})");
+        reply.Headers.emplace_back("timestamp", value);
+        return reply;
+    });
+    QString content;
+    TGqlErrors errors;
+    ASSERT_TRUE(Query(content, errors));
+    EXPECT_EQ(SystemTime()->TimeSpan() != 0.0, GetParam().Moves) << SystemTime()->TimeSpan();
+    EXPECT_TRUE(std::isfinite(SystemTime()->TimeSpan()));
+}
+
+QByteArray InOneHour()
+{
+    return QByteArray::number(QDateTime::currentMSecsSinceEpoch() + 3600 * 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, GraphQLClockTest,
+    ::testing::Values(ClockCase{"AnHourAhead", InOneHour(), true},
+                      ClockCase{"TheFirstPlausibleMoment", "1577836800000", true},
+                      ClockCase{"NotANumber", "nan", false},
+                      ClockCase{"Infinity", "inf", false},
+                      ClockCase{"MinusInfinity", "-inf", false},
+                      ClockCase{"OverflowsToInfinity", "1e400", false},
+                      ClockCase{"Negative", "-1", false},
+                      ClockCase{"TheEpoch", "0", false},
+                      ClockCase{"BeforeTheWindow", "1577836799999", false},
+                      ClockCase{"TheYear2100", "4102444800000", false},
+                      ClockCase{"FarFuture", "99999999999999999999", false}),
+    [](const auto &AInfo) { return NamedCase(AInfo); });
+
+TEST_F(GraphQLHostileTest, AFailedRenewalDoesNotSpoilLaterRequestsWithTheSameToken)
+{
+    Token = QStringLiteral("expired-token");
+    Answer([](const TTestHttpServer::TRequest &ARequest) {
+        if (ARequest.Header("authorization") == "Bearer fresh-token")
+            return Json(200, R"({"data":{"menu":["ok"]}})");
+        return Json(200, R"({"errors":[{"message":"expired","extensions":{"code":"EXPIRED_TOKEN"}}]})");
+    });
+    int asked = 0;
+    Window.On<UmAccessTokenExpired>([&asked](UmAccessTokenExpired &AMessage) -> TLResult {
+        // The first renewal fails (the network was down); the next one works.
+        if (++asked == 1)
+            return 0;
+        AMessage.AccessToken = QStringLiteral("fresh-token");
+        return 1;
+    });
+    QString content;
+    TGqlErrors errors;
+    EXPECT_FALSE(Query(content, errors));
+    EXPECT_EQ(errors.GetError(0).Code, QStringLiteral("TOKEN_REGENERATE_FAILED"));
+    EXPECT_TRUE(Query(content, errors)) << content.toStdString();
+    EXPECT_EQ(content, QStringLiteral(R"(["ok"])"));
+    EXPECT_EQ(asked, 2);
+    // Once renewed, the expired token is answered from the renewal without asking again.
+    EXPECT_TRUE(Query(content, errors));
+    EXPECT_EQ(asked, 2);
+}
+
+} // namespace

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "UComponentTypes.h"
+#include "UFendixScaling.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+class TFendixImageCollection;
+
+// One picture of an image collection, or a picture file kept with the control, drawn at the
+// screen's scale with the source of the collection item that suits it. A loaded picture wins
+// over the collection for good. A picture of no size, or no picture, draws nothing. A press
+// with any mouse button is reported like a label's. GUI thread only.
+class TFendixImage : public QWidget, public IFendixScaleAware
+{
+    Q_OBJECT
+public:
+    explicit TFendixImage(QWidget *AParent = nullptr);
+
+    [[nodiscard]] TFendixImageCollection *ImageCollection() const { return FImageCollection; }
+    void SetImageCollection(TFendixImageCollection *V);
+    [[nodiscard]] int ImageIndex() const { return FImageIndex; }
+    void SetImageIndex(int V);
+    [[nodiscard]] TImageDrawingType ImageDrawingType() const { return FImageDrawingType; }
+    void SetImageDrawingType(TImageDrawingType V);
+    // Loads the picture file AFile (its bytes are kept); a missing file clears the picture.
+    void SetImageFile(const QString &AFile);
+    // "(Loaded)" while a picture is loaded, else empty.
+    [[nodiscard]] QString ImageFile() const { return FImageFile; }
+    // Loads a picture from its file bytes; empty or unreadable bytes clear it.
+    void LoadImageFromBytes(const QByteArray &ABytes);
+    [[nodiscard]] QByteArray ImageBytes() const { return FImageBytes; }
+
+    // The picture's natural size and the collection source chosen for the scale (-1: none).
+    [[nodiscard]] int ImageWidth() const { return FImageWidth; }
+    [[nodiscard]] int ImageHeight() const { return FImageHeight; }
+    [[nodiscard]] int DpiIndex() const { return FDpiIndex; }
+    // Where the picture goes in the control; empty when nothing is drawn.
+    [[nodiscard]] QRectF DestinationRect() const;
+
+    void UpdateDpiIndex();
+    void ScaleChanged(int AM, int AD) override;
+
+signals:
+    void Clicked();
+
+protected:
+    void paintEvent(QPaintEvent *AEvent) override;
+    void resizeEvent(QResizeEvent *AEvent) override;
+    void mousePressEvent(QMouseEvent *AEvent) override;
+    void mouseReleaseEvent(QMouseEvent *AEvent) override;
+    void changeEvent(QEvent *AEvent) override;
+
+private:
+    void TakeNaturalSizeFromCollection();
+
+    QPointer<TFendixImageCollection> FImageCollection;
+    int FImageWidth = 0;
+    int FImageHeight = 0;
+    int FImageIndex = 0;
+    int FDpiIndex = 0;
+    bool FUseImage = false;
+    QImage FImage;
+    QString FImageFile;
+    QByteArray FImageBytes;
+    TImageDrawingType FImageDrawingType = TImageDrawingType::idtNormal;
+    bool FIsPressed = false;
+};

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "UColorCollections.h"
+#include "UComponentTypes.h"
+#include "UComponentUtils.h"
+#include "UFendixKitInterfaces.h"
+#include "UFendixScaling.h"
+
+#include <QWidget>
+
+// The plain text of every window: captions, values, counters, descriptions. It draws its text
+// over whatever its parent painted (no background of its own) in the font and text colours of
+// its style id, with the text of its locale key. It is not a kit control: no focus, only the
+// text colour set (normal and disabled are drawn), and a press with any mouse button closes
+// the form's drop-down lists and is reported to the parent as a click.
+//
+// A single-line label is always centred vertically in its height; the vertical alignment
+// shows only with MultiLine. AutoSize makes the label as large as its unbounded text; turning
+// MultiLine or Ellipsis on turns AutoSize off. GUI thread only.
+class TFendixLabel : public QWidget,
+                     public IFendixStyled,
+                     public IFendixTranslatable,
+                     public IFendixScaleAware
+{
+    Q_OBJECT
+public:
+    explicit TFendixLabel(QWidget *AParent = nullptr);
+
+    [[nodiscard]] QString Text() const { return FText; }
+    void SetText(const QString &V);
+    [[nodiscard]] TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment V);
+    [[nodiscard]] TVerticalAlignment VerticalAlignment() const { return FVerticalAlignment; }
+    void SetVerticalAlignment(TVerticalAlignment V);
+    [[nodiscard]] bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool V);
+    [[nodiscard]] bool MultiLine() const { return FMultiline; }
+    void SetMultiLine(bool V);
+    [[nodiscard]] bool Ellipsis() const { return FEllipsis; }
+    void SetEllipsis(bool V);
+    [[nodiscard]] TTextRenderingType TextRenderingType() const { return FTextRenderingType; }
+    void SetTextRenderingType(TTextRenderingType V);
+
+    [[nodiscard]] TColorSet &ColorsText() { return FColorsText; }
+    [[nodiscard]] const TColorSet &ColorsText() const { return FColorsText; }
+    void SetColorsText(const TColorSet &V);
+
+    [[nodiscard]] QString StyleId() const override { return FStyleId; }
+    void SetStyleId(const QString &V) { FStyleId = V; }
+    [[nodiscard]] QString TextLocaleId() const { return FTextLocaleId; }
+    void SetTextLocaleId(const QString &V) { FTextLocaleId = V; }
+
+    // Sizes the label to its measured text (rounded up) when it is parented.
+    void AdjustBounds();
+    // The text colour of the current state (disabled or normal).
+    [[nodiscard]] QColor CurrentTextColor() const;
+
+    [[nodiscard]] TStyleClass StyleClass() const override { return TStyleClass::scLabel; }
+    void ApplyStyleValues(const TStyleValues &AValues) override;
+    void ApplyLocaleTexts(const TLocaleLookup &AText) override;
+    void ScaleChanged(int AM, int AD) override;
+
+signals:
+    void Clicked();
+
+protected:
+    bool event(QEvent *AEvent) override;
+    void paintEvent(QPaintEvent *AEvent) override;
+    void mousePressEvent(QMouseEvent *AEvent) override;
+    void mouseReleaseEvent(QMouseEvent *AEvent) override;
+    virtual void Click();
+
+private:
+    void AdoptParentScale();
+
+    QString FText;
+    bool FAutoSize = false;
+    TAlignment FAlignment = TAlignment::taLeftJustify;
+    TVerticalAlignment FVerticalAlignment = TVerticalAlignment::tlTop;
+    TTextRenderingType FTextRenderingType = TTextRenderingType::trtAntialiasing;
+    QString FStyleId;
+    QString FTextLocaleId;
+    TColorSet FColorsText;
+    bool FMultiline = false;
+    bool FEllipsis = false;
+    QFont FGpFont;
+    double FTextHeight = -1; // measured text height, kept until the text or font changes
+    bool FIsPressed = false;
+    bool FScaleAdopted = false;
+};
+
+// Reports a press on a widget that is not a kit control (labels, pictures): closes the form's
+// drop-down lists (1124 with no pressed control) and, when it has a parent, sends the click
+// report (1126) up the tree. Any mouse button.
+void ReportGraphicPress(QWidget *AWidget, const QPoint &ALocalPos);

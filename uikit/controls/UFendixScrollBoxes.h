@@ -1,0 +1,53 @@
+#pragma once
+
+#include "UFendixKitInterfaces.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+
+// The platform's scroll area with the kit's messages: a left press on it closes the form's
+// drop-down lists and is reported as a click; drop-down closing travels on to its controls and
+// their click reports climb through it. The windows hide its own bars and pair it with a
+// separate TFendixScrollBar. GUI thread only.
+class TFendixScrollBox : public QScrollArea, public IFendixMessageTarget
+{
+    Q_OBJECT
+public:
+    explicit TFendixScrollBox(QWidget *AParent = nullptr);
+
+protected:
+    bool event(QEvent *AEvent) override;
+    void mousePressEvent(QMouseEvent *AEvent) override;
+};
+
+// A scroll bar with the kit's position rules: Max and PageSize as the platform's bars count
+// them (the position runs from 0 to Max - PageSize + 1); a line is 48 design pixels, a page
+// PageSize; a page step forward stops at Max - PageSize. Clicking it does not take the focus.
+// A left press is reported as a click (it does not close drop-down lists). GUI thread only.
+class TFendixScrollBar : public QScrollBar, public IFendixMessageTarget
+{
+    Q_OBJECT
+public:
+    explicit TFendixScrollBar(Qt::Orientation AOrientation = Qt::Vertical,
+                              QWidget *AParent = nullptr);
+
+    [[nodiscard]] int Max() const { return FMax; }
+    void SetMax(int V);
+    [[nodiscard]] int PageSize() const { return FPageSize; }
+    void SetPageSize(int V);
+    [[nodiscard]] int Position() const { return value(); }
+    void SetPosition(int V) { setValue(V); }
+
+    // The position a scroll action leads to from APosition.
+    [[nodiscard]] int ScrolledPosition(QAbstractSlider::SliderAction AAction, int APosition) const;
+
+protected:
+    bool event(QEvent *AEvent) override;
+    void mousePressEvent(QMouseEvent *AEvent) override;
+
+private:
+    void UpdateRange();
+
+    int FMax = 100;
+    int FPageSize = 0;
+};

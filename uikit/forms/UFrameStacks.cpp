@@ -1,0 +1,208 @@
+#include "UFrameStacks.h"
+
+#include "UFendixFormBases.h"
+#include "UPageSessions.h"
+
+#include <QEvent>
+
+TFrameSet::TFrameSet(TFendixContentFrame *ALeftArea, TFendixContentFrame *ATitleBarArea,
+                     TFendixContentFrame *AContentArea)
+    : FLeftArea(ALeftArea), FTitleBarArea(ATitleBarArea), FContentArea(AContentArea)
+{
+    for (TFendixContentFrame *frame : {ALeftArea, ATitleBarArea, AContentArea}) {
+        if (!frame)
+            continue;
+        frame->SetLeftArea(ALeftArea);
+        frame->SetTitleBarArea(ATitleBarArea);
+        frame->SetContentArea(AContentArea);
+    }
+}
+
+TFrameStack &TFrameStack::Instance()
+{
+    static TFrameStack *stack = new TFrameStack;
+    return *stack;
+}
+
+TFrameStack &FrameStack()
+{
+    return TFrameStack::Instance();
+}
+
+void TFrameStack::Initialize(QWidget *AMainForm, QWidget *AParentLeftArea,
+                             QWidget *AParentTitleBarArea, QWidget *AParentContentArea,
+                             TFendixContentFrame *ADefaultLeftArea,
+                             TFendixContentFrame *ADefaultTitleBarArea,
+                             TFendixContentFrame *ADefaultContentArea)
+{
+    for (QWidget *host : {FParentLeftArea.data(), FParentTitleBarArea.data()})
+        if (host)
+            host->removeEventFilter(this);
+    FMainForm = AMainForm;
+    FParentLeftArea = AParentLeftArea;
+    FParentTitleBarArea = AParentTitleBarArea;
+    FParentContentArea = AParentContentArea;
+    FDefaultLeftArea = ADefaultLeftArea;
+    FDefaultTitleBarArea = ADefaultTitleBarArea;
+    FDefaultContentArea = ADefaultContentArea;
+    WatchHost(AParentLeftArea);
+    WatchHost(AParentTitleBarArea);
+}
+
+void TFrameStack::WatchHost(QWidget *AHost)
+{
+    if (AHost)
+        AHost->installEventFilter(this);
+}
+
+bool TFrameStack::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    if (AEvent->type() == QEvent::Resize) {
+        if (AWatched == FParentLeftArea && FFilledLeft && FFilledLeft->parentWidget() == AWatched)
+            FFilledLeft->setGeometry(FParentLeftArea->rect());
+        if (AWatched == FParentTitleBarArea && FFilledTitleBar
+            && FFilledTitleBar->parentWidget() == AWatched)
+            FFilledTitleBar->setGeometry(FParentTitleBarArea->rect());
+    }
+    return QObject::eventFilter(AWatched, AEvent);
+}
+
+void TFrameStack::Fill(QWidget *AFrame, QWidget *AHost)
+{
+    if (AFrame->parentWidget() != AHost)
+        AFrame->setParent(AHost);
+    AFrame->setGeometry(AHost->rect());
+    AFrame->show();
+    AFrame->raise();
+}
+
+void TFrameStack::HideAll()
+{
+    for (auto it = FStack.rbegin(); it != FStack.rend(); ++it)
+        for (TFendixContentFrame *frame :
+             {(*it)->LeftArea(), (*it)->TitleBarArea(), (*it)->ContentArea()})
+            if (frame)
+                frame->hide();
+    if (!FStack.empty()) {
+        // The default frames show only for an empty stack or as part of a page.
+        for (TFendixContentFrame *frame :
+             {FDefaultLeftArea.data(), FDefaultTitleBarArea.data(), FDefaultContentArea.data()})
+            if (frame)
+                frame->hide();
+        return;
+    }
+    // Nothing stacked: the default frames show.
+    const std::pair<TFendixContentFrame *, QWidget *> defaults[] = {
+        {FDefaultLeftArea, FParentLeftArea},
+        {FDefaultTitleBarArea, FParentTitleBarArea},
+        {FDefaultContentArea, FParentContentArea}};
+    for (const auto &[frame, host] : defaults)
+        if (frame && host)
+            Fill(frame, host);
+    FFilledLeft = FParentLeftArea ? FDefaultLeftArea.data() : nullptr;
+    FFilledTitleBar = FParentTitleBarArea ? FDefaultTitleBarArea.data() : nullptr;
+}
+
+void TFrameStack::ShowSet(const TFrameSet &ASet)
+{
+    if (FParentLeftArea) {
+        QWidget *left = ASet.LeftArea() ? ASet.LeftArea() : FDefaultLeftArea.data();
+        if (left)
+            Fill(left, FParentLeftArea);
+        FFilledLeft = left;
+    }
+    if (FParentTitleBarArea) {
+        QWidget *title = ASet.TitleBarArea() ? ASet.TitleBarArea() : FDefaultTitleBarArea.data();
+        if (title)
+            Fill(title, FParentTitleBarArea);
+        FFilledTitleBar = title;
+    }
+    if (TFendixContentFrame *content = ASet.ContentArea(); content && FParentContentArea) {
+        // Fitted to the host each time it is shown, also after the host was resized meanwhile.
+        if (content->parentWidget() != FParentContentArea)
+            content->setParent(FParentContentArea);
+        content->setGeometry(0, 0, FParentContentArea->width(), FParentContentArea->height());
+        content->show();
+        content->raise();
+    }
+}
+
+void TFrameStack::FinalizeTopSession()
+{
+    if (!PageSessionsOn() || FStack.empty())
+        return;
+    if (TFendixContentFrame *content = FStack.back()->ContentArea()) {
+        GlobalSession().RestoreSession(&content->Session());
+        content->Session().FinalizeSession();
+    }
+}
+
+void TFrameStack::OpenTopSession()
+{
+    if (!PageSessionsOn() || FStack.empty())
+        return;
+    if (TFendixContentFrame *content = FStack.back()->ContentArea())
+        GlobalSession().OpenSession(nullptr, &content->Session());
+}
+
+void TFrameStack::StackFrame(TFendixContentFrame *ALeftArea, TFendixContentFrame *ATitleBarArea,
+                             TFendixContentFrame *AContentArea)
+{
+    FinalizeTopSession();
+    auto set =
+        std::make_unique<TFrameSet>(ALeftArea ? ALeftArea : FDefaultLeftArea.data(),
+                                    ATitleBarArea ? ATitleBarArea : FDefaultTitleBarArea.data(),
+                                    AContentArea ? AContentArea : FDefaultContentArea.data());
+    HideAll();
+    FStack.push_back(std::move(set));
+    ShowSet(*FStack.back());
+    OpenTopSession();
+}
+
+bool TFrameStack::CanRemoveFrame()
+{
+    if (!OnBeforeRemoveFrame || FStack.empty())
+        return true;
+    bool canRemove = true;
+    const TOnBeforeRemoveFrame veto = OnBeforeRemoveFrame;
+    veto(FStack.back().get(), canRemove);
+    return canRemove;
+}
+
+bool TFrameStack::RemoveLastFrame()
+{
+    if (!CanRemoveFrame())
+        return false;
+    if (FStack.size() <= 1)
+        return false; // the bottom page is never popped
+    FinalizeTopSession();
+    HideAll();
+    FStack.pop_back();
+    ShowSet(*FStack.back());
+    if (OnAfterRemoveFrame) {
+        const TOnAfterRemoveFrame after = OnAfterRemoveFrame;
+        after(FStack.back().get());
+    }
+    OpenTopSession();
+    return true;
+}
+
+void TFrameStack::ClearStack()
+{
+    FinalizeTopSession();
+    HideAll();
+    RemoveAllStacks();
+    FFilledLeft = nullptr;
+    FFilledTitleBar = nullptr;
+}
+
+TFrameSet *TFrameStack::LastFrame() const
+{
+    return FStack.empty() ? nullptr : FStack.back().get();
+}
+
+void TFrameStack::RemoveAllStacks()
+{
+    while (!FStack.empty())
+        FStack.pop_back();
+}

@@ -1,0 +1,252 @@
+#include "support/KitTestSupport.h"
+
+#include "UFendixBevels.h"
+#include "UFendixFormBases.h"
+#include "UFendixImageCollections.h"
+#include "UFendixImages.h"
+#include "UFendixPaint.h"
+#include "UFendixPanels.h"
+#include "UFendixScrollBoxes.h"
+#include "UFendixTextBalloons.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage Solid(int AWidth, int AHeight, const QColor &AColor)
+{
+    QImage image(AWidth, AHeight, QImage::Format_ARGB32);
+    image.fill(AColor);
+    return image;
+}
+
+QByteArray PngOf(const QImage &AImage)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    AImage.save(&buffer, "PNG");
+    return bytes;
+}
+
+QImage RenderOf(QWidget *AWidget)
+{
+    QImage image(AWidget->size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    AWidget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+class TClickForm final : public TFendixFormBase
+{
+public:
+    QList<TChildControlClickInfo> Clicks;
+    int DropDownCloses = 0;
+
+protected:
+    void ChildControlClicked(const TChildControlClickInfo &AInfo) override { Clicks.append(AInfo); }
+    bool event(QEvent *AEvent) override
+    {
+        if (static_cast<int>(AEvent->type()) == UmCloseDropDowns)
+            ++DropDownCloses;
+        return TFendixFormBase::event(AEvent);
+    }
+};
+
+} // namespace
+
+TEST(PictureControls, FitAspectKeepsTheRatioAndCentres)
+{
+    TScopedTestHost scope;
+    QWidget parent;
+    TFendixImage image(&parent);
+    image.resize(100, 100);
+    image.SetImageDrawingType(TImageDrawingType::idtFitAspect);
+    image.LoadImageFromBytes(PngOf(Solid(200, 100, Qt::red)));
+    EXPECT_EQ(image.DestinationRect(), QRectF(0, 25, 100, 50));
+    const QImage shown = RenderOf(&image);
+    EXPECT_EQ(shown.pixelColor(50, 10), QColor(Qt::white));
+    EXPECT_EQ(shown.pixelColor(50, 50), QColor(Qt::red));
+    image.SetImageDrawingType(TImageDrawingType::idtSqueeze);
+    EXPECT_EQ(image.DestinationRect(), QRectF(0, 0, 100, 100));
+}
+
+// No picture, or a picture of no size, is drawn as nothing: no division by its size.
+TEST(PictureControls, NoPictureDrawsNothingInEveryDrawingType)
+{
+    TScopedTestHost scope;
+    QWidget parent;
+    TFendixImageCollection empty;
+    empty.Add(QStringLiteral("zero"), {QImage()});
+    for (TImageDrawingType type : {TImageDrawingType::idtNormal, TImageDrawingType::idtSqueeze,
+                                   TImageDrawingType::idtFitAspect}) {
+        TFendixImage image(&parent);
+        image.resize(40, 40);
+        image.SetImageDrawingType(type);
+        const QImage blank = RenderOf(&image);
+        EXPECT_EQ(blank.pixelColor(20, 20), QColor(Qt::white));
+        image.SetImageCollection(&empty);
+        image.SetImageIndex(0);
+        EXPECT_EQ(RenderOf(&image).pixelColor(20, 20), QColor(Qt::white));
+        image.LoadImageFromBytes(QByteArray("not a picture"));
+        EXPECT_TRUE(image.ImageFile().isEmpty());
+        EXPECT_EQ(RenderOf(&image).pixelColor(20, 20), QColor(Qt::white));
+    }
+}
+
+TEST(PictureControls, LoadedPictureStaysAfterTheIndexChanges)
+{
+    TScopedTestHost scope;
+    QWidget parent;
+    TFendixImageCollection images;
+    images.Add(QStringLiteral("blue"), {Solid(10, 10, Qt::blue)});
+    images.Add(QStringLiteral("green"), {Solid(10, 10, Qt::green)});
+    TFendixImage image(&parent);
+    image.resize(10, 10);
+    image.SetImageCollection(&images);
+    EXPECT_EQ(RenderOf(&image).pixelColor(5, 5), QColor(Qt::blue));
+    image.LoadImageFromBytes(PngOf(Solid(10, 10, Qt::red)));
+    EXPECT_EQ(image.ImageFile(), QStringLiteral("(Loaded)"));
+    image.SetImageIndex(1);
+    EXPECT_EQ(RenderOf(&image).pixelColor(5, 5), QColor(Qt::red));
+}
+
+TEST(PictureControls, LargerScalePicksALargerSource)
+{
+    TScopedTestHost scope;
+    QWidget parent;
+    TFendixImageCollection images;
+    images.Add(QStringLiteral("logo"), {Solid(24, 24, Qt::red), Solid(36, 36, Qt::green),
+                                        Solid(48, 48, Qt::blue), Solid(72, 72, Qt::black)});
+    TFendixImage image(&parent);
+    image.resize(24, 24);
+    image.SetImageCollection(&images);
+    image.SetImageIndex(0);
+    EXPECT_EQ(image.DpiIndex(), 0);
+    ChangeScale(&image, 2, 1);
+    EXPECT_EQ(image.DpiIndex(), 2); // the first with four times the area
+    EXPECT_EQ(RenderOf(&image).pixelColor(24, 24), QColor(Qt::blue));
+}
+
+TEST(Bevels, AlignmentDecidesTheLinesDirection)
+{
+    TScopedTestHost scope;
+    QWidget parent;
+    TFendixBevel bevel(&parent);
+    bevel.SetBorderWidth(2);
+    EXPECT_EQ(bevel.height(), 2);
+    bevel.SetAlign(TAlign::alLeft);
+    bevel.resize(50, 80);
+    EXPECT_EQ(bevel.size(), QSize(2, 80));
+    bevel.SetAlign(TAlign::alTop);
+    bevel.resize(120, 40);
+    EXPECT_EQ(bevel.size(), QSize(120, 2));
+    EXPECT_EQ(RenderOf(&bevel).pixelColor(60, 1), QColor(0xEB, 0xEB, 0xEB));
+}
+
+TEST(Panels, SquarePanelDrawsAPlainOnePixelBorder)
+{
+    TScopedTestHost scope;
+    QWidget parent;
+    TFendixPanel panel(&parent);
+    panel.resize(40, 20);
+    panel.SetBorderWidth(1);
+    panel.ColorsBack().SetNormal(Qt::white);
+    panel.ColorsBorder().SetNormal(Qt::black);
+    const QImage image = RenderOf(&panel);
+    for (const QPoint &corner : {QPoint(0, 0), QPoint(39, 0), QPoint(0, 19), QPoint(39, 19)})
+        EXPECT_EQ(image.pixelColor(corner), QColor(Qt::black)) << corner.x() << "," << corner.y();
+    EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(20, 0), QColor(Qt::black));
+}
+
+TEST(Panels, LeftClickFocusesAFocusablePanelRightClickDoesNot)
+{
+    TScopedTestHost scope;
+    TClickForm form;
+    form.resize(200, 100);
+    auto *panel = new TFendixPanel(&form);
+    panel->setGeometry(0, 0, 100, 50);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QTest::mouseClick(panel, Qt::RightButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(panel->hasFocus());
+    QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(panel->hasFocus());
+}
+
+TEST(Balloons, ShortTextFitsLongTextWrapsAtTheMaximumWidth)
+{
+    TScopedTestHost scope;
+    QWidget parent;
+    TFendixTextBalloon balloon(&parent);
+    QFont font(QStringLiteral("Noto Sans CJK KR"));
+    font.setPixelSize(14);
+    balloon.setFont(font);
+    balloon.SetPadding(QMargins(16, 16, 16, 16));
+    balloon.SetMaxWidth(200);
+    balloon.SetAutoSize(true);
+    balloon.SetText(QStringLiteral("곧 도착합니다"));
+    const QSizeF shortText = MeasureText(balloon.GpFont(), balloon.Text(), 200 - 32);
+    EXPECT_EQ(balloon.width(), KitRound(32 + shortText.width()));
+    EXPECT_LT(balloon.width(), 200);
+    const int oneLineHeight = balloon.height();
+    balloon.SetText(QStringLiteral("라이더가 가게 앞에 도착했습니다. 포장된 음식을 준비해 "
+                                   "주시고, 영수증도 함께 전달해 주세요."));
+    EXPECT_LE(balloon.width(), 200);
+    EXPECT_GT(balloon.height(), oneLineHeight);
+}
+
+TEST(ScrollBars, StepsStopWhereThePlatformsBarsStop)
+{
+    TScopedTestHost scope;
+    TFendixScrollBar bar;
+    bar.SetMax(1000);
+    bar.SetPageSize(300);
+    EXPECT_EQ(bar.maximum(), 701);
+    const struct
+    {
+        QAbstractSlider::SliderAction Action;
+        int From;
+        int To;
+    } cases[] = {
+        {QAbstractSlider::SliderSingleStepAdd, 100, 148},
+        {QAbstractSlider::SliderSingleStepAdd, 690, 701}, // Max - PageSize + 1
+        {QAbstractSlider::SliderSingleStepSub, 20, 0},
+        {QAbstractSlider::SliderPageStepAdd, 100, 400},
+        {QAbstractSlider::SliderPageStepAdd, 600, 700}, // Max - PageSize
+        {QAbstractSlider::SliderPageStepSub, 200, 0},
+    };
+    for (const auto &c : cases) {
+        bar.setValue(c.From);
+        bar.triggerAction(c.Action);
+        EXPECT_EQ(bar.value(), c.To) << c.Action << " from " << c.From;
+    }
+}
+
+TEST(ScrollBoxes, LeftPressClosesDropDownsAndReportsScrollBarOnlyReports)
+{
+    TScopedTestHost scope;
+    TClickForm form;
+    form.resize(300, 200);
+    auto *box = new TFendixScrollBox(&form);
+    box->setGeometry(0, 0, 200, 200);
+    auto *bar = new TFendixScrollBar(Qt::Vertical, &form);
+    bar->setGeometry(260, 0, 20, 200);
+    form.show();
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    QApplication::processEvents();
+    EXPECT_EQ(form.DropDownCloses, 1);
+    ASSERT_EQ(form.Clicks.size(), 1);
+    EXPECT_EQ(form.Clicks[0].ClassName, QStringLiteral("TFendixScrollBox"));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(10, 100));
+    QApplication::processEvents();
+    EXPECT_EQ(form.DropDownCloses, 1);
+    ASSERT_EQ(form.Clicks.size(), 2);
+    EXPECT_EQ(form.Clicks[1].ClassName, QStringLiteral("TFendixScrollBar"));
+    EXPECT_FALSE(bar->hasFocus());
+}

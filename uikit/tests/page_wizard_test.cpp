@@ -1,0 +1,186 @@
+#include "support/KitTestSupport.h"
+
+#include "UAnimationDriver.h"
+#include "UFendixButtons.h"
+#include "UFendixPanels.h"
+#include "UFrmPageWizard.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TStep final : public TFendixPageForm
+{
+    Q_OBJECT
+public:
+    explicit TStep(const QString &AName)
+    {
+        setObjectName(AName);
+        Button = new TFendixButton(this);
+        Button->setGeometry(10, 10, 80, 30);
+        connect(this, &TFendixPageForm::PageShown, this, [this] { ++Shown; });
+    }
+    TFendixButton *Button;
+    int Shown = 0;
+};
+
+class TOtherStep final : public TFendixPageForm
+{
+    Q_OBJECT
+};
+
+// A wizard at design size with four pages, the driver on a hand-stepped clock.
+class PageWizard : public ::testing::Test
+{
+protected:
+    PageWizard()
+    {
+        Wizard.reset(TFendixFormBase::CreateForm<TFrmPageWizard>());
+        for (TStep *page : {A, B, C, D})
+            Wizard->AddPage(page);
+        Wizard->show();
+    }
+    ~PageWizard() override { Wizard.reset(); }
+    void Step(int AMs, int ATimes = 1) { Clock.Step(AMs, ATimes); }
+
+    TScopedTestHost Scope;
+    TDesignSizeScreens Screens;
+    TManualAnimationClock Clock;
+    TAnimationDriver &Driver = Clock.Driver;
+    TStep *A = new TStep(QStringLiteral("a"));
+    TStep *B = new TStep(QStringLiteral("b"));
+    TStep *C = new TStep(QStringLiteral("c"));
+    TStep *D = new TStep(QStringLiteral("d"));
+    std::unique_ptr<TFrmPageWizard> Wizard;
+};
+
+} // namespace
+
+TEST_F(PageWizard, ShowsTheFirstPageInThePageAreaAndKeepsEachPageOnce)
+{
+    EXPECT_EQ(Wizard->size(), QSize(688, 468));
+    EXPECT_EQ(Wizard->PageArea(), QRect(1, 48, 686, 419));
+    EXPECT_EQ(Wizard->PageCount(), 4);
+    Wizard->AddPage(B);
+    EXPECT_EQ(Wizard->PageCount(), 4);
+    EXPECT_EQ(Wizard->PageIndex(), 0);
+    EXPECT_TRUE(A->isVisible());
+    EXPECT_FALSE(B->isVisible());
+    EXPECT_EQ(A->geometry(), Wizard->PageArea());
+    EXPECT_EQ(A->OwnerForm(), Wizard.get());
+    EXPECT_EQ(C->PageIndex(), 2);
+    EXPECT_EQ(A->Shown, 1);
+}
+
+TEST_F(PageWizard, PageIndexIsClampedToThePages)
+{
+    Wizard->SetPageIndex(99);
+    EXPECT_EQ(Wizard->PageIndex(), 3);
+    EXPECT_TRUE(D->isVisible());
+    Wizard->SetPageIndex(-5);
+    EXPECT_EQ(Wizard->PageIndex(), 0);
+    EXPECT_TRUE(A->isVisible());
+    EXPECT_FALSE(D->isVisible());
+}
+
+TEST_F(PageWizard, BackRemembersOneStep)
+{
+    Wizard->MovePage(B, false);
+    Wizard->MovePage(C, false);
+    Wizard->MoveToPrevPage(false);
+    EXPECT_EQ(Wizard->CurrentPage(), B);
+    Wizard->MoveToPrevPage(false);
+    EXPECT_EQ(Wizard->CurrentPage(), C);
+    EXPECT_EQ(C->Shown, 2);
+}
+
+TEST_F(PageWizard, BackButtonAsksFirstAndARefusalKeepsThePage)
+{
+    Wizard->SetShowPrevButton(true);
+    Wizard->MovePage(B, false);
+    Wizard->MovePage(C, false);
+    QList<QPair<int, int>> asked;
+    bool allow = false;
+    Wizard->OnPrevButtonClick = [&](TFrmPageWizard *, int APrev, int ACurrent, bool &ACanMove) {
+        asked.append({APrev, ACurrent});
+        ACanMove = allow;
+    };
+    ASSERT_TRUE(Wizard->PrevButton()->isVisible());
+    QTest::mouseClick(Wizard->PrevButton(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(Wizard->CurrentPage(), C);
+    EXPECT_EQ(asked, (QList<QPair<int, int>>{{2, 1}}));
+    allow = true;
+    QTest::mouseClick(Wizard->PrevButton(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(Wizard->CurrentPage(), B);
+    Wizard->SetShowPrevButton(false);
+    EXPECT_FALSE(Wizard->PrevButton()->isVisible());
+}
+
+// 688 pixels over 200 ms: about 34 pixels a 10 ms tick, page B exactly in place at the end.
+TEST_F(PageWizard, SlideMovesThePagesTickByTickOnTheDriversClock)
+{
+    const QRect area = Wizard->PageArea();
+    Wizard->MovePage(0, 1, true);
+    EXPECT_TRUE(Wizard->IsSliding());
+    EXPECT_EQ(Wizard->PageIndex(), 0); // until the slide ends
+    EXPECT_EQ(Wizard->CurrentPage(), B);
+    EXPECT_TRUE(A->isVisible());
+    EXPECT_TRUE(B->isVisible());
+    EXPECT_FALSE(A->Button->isEnabled()); // the pages' controls wait
+    EXPECT_EQ(B->x(), area.x() + 688);
+    for (int tick = 1; tick <= 19; ++tick) {
+        Step(10);
+        const int offset = KitRound(688.0 * tick / 20);
+        ASSERT_EQ(A->x(), area.x() - offset) << tick;
+        ASSERT_EQ(B->x(), area.x() + 688 - offset) << tick;
+        ASSERT_EQ(B->y(), area.y());
+    }
+    EXPECT_EQ(B->Shown, 0);
+    Step(10);
+    EXPECT_FALSE(Wizard->IsSliding());
+    EXPECT_EQ(Wizard->PageIndex(), 1);
+    EXPECT_EQ(B->geometry(), area);
+    EXPECT_FALSE(A->isVisible());
+    EXPECT_TRUE(A->Button->isEnabled());
+    EXPECT_TRUE(B->Button->isEnabled());
+    EXPECT_EQ(B->Shown, 1);
+}
+
+TEST_F(PageWizard, BackwardSlideMovesRightAndDestroyingTheWizardStopsIt)
+{
+    Wizard->MovePage(C, false);
+    Wizard->MovePage(2, 0, true);
+    Step(10, 5);
+    EXPECT_GT(A->x(), Wizard->PageArea().x() - 2 * 688);
+    EXPECT_LT(C->x(), Wizard->PageArea().x() + 688);
+    EXPECT_GT(C->x(), Wizard->PageArea().x());
+    Wizard.reset();
+    Step(10, 30);
+    EXPECT_EQ(Driver.ClientCount(), 0);
+}
+
+TEST_F(PageWizard, FindPageGivesTheFirstOfAClass)
+{
+    auto *other = new TOtherStep;
+    Wizard->AddPage(other);
+    EXPECT_EQ(Wizard->FindPage(QStringLiteral("TStep")), A);
+    EXPECT_EQ(Wizard->FindPage(QStringLiteral("TOtherStep")), other);
+    EXPECT_EQ(Wizard->FindPage(QStringLiteral("tstep")), nullptr);
+    EXPECT_EQ(Wizard->GetPage(9), nullptr);
+    EXPECT_EQ(Wizard->IndexOf(other), 4);
+}
+
+TEST_F(PageWizard, CloseButtonEndsTheWizardWithCancel)
+{
+    Wizard->hide();
+    QTimer::singleShot(0, Wizard.get(), [this] {
+        QTest::mouseClick(Wizard->CloseButton(), Qt::LeftButton, {}, QPoint(10, 10));
+    });
+    EXPECT_EQ(Wizard->ShowModal(), ModalResults::mrCancel);
+}
+
+#include "page_wizard_test.moc"

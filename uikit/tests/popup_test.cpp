@@ -1,0 +1,203 @@
+#include "support/KitTestSupport.h"
+
+#include "UAnimationDriver.h"
+#include "UFendixButtons.h"
+#include "UFendixFormBases.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A popup with an OK button after a plain one; it records what it was made with.
+class TAskPopup final : public TFendixPopupForm
+{
+public:
+    explicit TAskPopup(const TCreateArgs &AArgs) : TFendixPopupForm(AArgs)
+    {
+        resize(200, 120);
+        Other = new TFendixButton(this);
+        Other->setGeometry(10, 70, 80, 32);
+        Ok = new TFendixButton(this);
+        Ok->setGeometry(110, 70, 80, 32);
+        Ok->SetModalResultUse(true);
+        Ok->SetModalResult(ModalResults::mrOk);
+        connect(Ok, &TFendixControl::Clicked, this, [this] { SetModalResult(Ok->ModalResult()); });
+        connect(this, &TFendixPopupForm::TransitionInFinished, this,
+                [this] { PaintsAtFinish = Paints; });
+        Last = this;
+    }
+    ~TAskPopup() override { Last = nullptr; }
+    TFendixButton *Other;
+    TFendixButton *Ok;
+    int Paints = 0;
+    int PaintsAtFinish = -1;
+    static inline TAskPopup *Last = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent *AEvent) override
+    {
+        ++Paints;
+        TFendixPopupForm::paintEvent(AEvent);
+    }
+};
+
+class TParentForm final : public TFendixFormAnalytic
+{
+public:
+    TParentForm()
+    {
+        resize(400, 300);
+        Button = new TFendixButton(this);
+        Button->setGeometry(10, 10, 100, 40);
+    }
+    TFendixButton *Button;
+};
+
+// The driver on a hand-stepped clock while a popup runs.
+class Popups : public ::testing::Test
+{
+protected:
+    Popups()
+    {
+        Parent.move(100, 100);
+        Parent.show();
+    }
+    void Step(int AMs, int ATimes = 1) { Clock.Step(AMs, ATimes); }
+    // Runs AStep inside the popup's modal run.
+    void WhileRunning(std::function<void(TAskPopup *)> AStep)
+    {
+        QTimer::singleShot(0, &Parent, [AStep = std::move(AStep)] {
+            ASSERT_NE(TAskPopup::Last, nullptr);
+            AStep(TAskPopup::Last);
+        });
+    }
+
+    TScopedTestHost Scope;
+    TDesignSizeScreens Screens; // the popup's slide is 10 pixels
+    TManualAnimationClock Clock;
+    TAnimationDriver &Driver = Clock.Driver;
+    TParentForm Parent;
+};
+
+} // namespace
+
+TEST_F(Popups, EscapeAbortsAndExecuteAnswersFalse)
+{
+    WhileRunning(
+        [](TAskPopup *APopup) { QTest::keyClick(APopup->windowHandle(), Qt::Key_Escape); });
+    EXPECT_EQ(TFendixPopupForm::ExecuteWith<TAskPopup>(&Parent, &Parent), ModalResults::mrAbort);
+    EXPECT_EQ(TAskPopup::Last, nullptr); // freed with its dimming window
+    WhileRunning(
+        [](TAskPopup *APopup) { QTest::keyClick(APopup->windowHandle(), Qt::Key_Escape); });
+    EXPECT_FALSE(TFendixPopupForm::Execute<TAskPopup>(&Parent, &Parent));
+}
+
+// A press on the dimmed area, delivered to the dimming window as the window system would.
+TEST_F(Popups, PressOnTheDimmedAreaCancels)
+{
+    QPointer<TPopupBackForm> back;
+    WhileRunning([&](TAskPopup *APopup) {
+        back = APopup->BackForm();
+        ASSERT_TRUE(back && back->isVisible());
+        QTest::mouseClick(back->windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
+    });
+    EXPECT_EQ(TFendixPopupForm::ExecuteWith<TAskPopup>(&Parent, &Parent), ModalResults::mrCancel);
+    EXPECT_TRUE(back.isNull());
+}
+
+TEST_F(Popups, TheDimmedParentTakesNoInputWhileThePopupDoes)
+{
+    int parentClicks = 0;
+    QObject::connect(Parent.Button, &TFendixControl::Clicked, Parent.Button,
+                     [&] { ++parentClicks; });
+    WhileRunning([&](TAskPopup *APopup) {
+        QTest::mouseClick(Parent.windowHandle(), Qt::LeftButton, {}, QPoint(20, 20));
+        EXPECT_EQ(parentClicks, 0);
+        QTest::mouseClick(APopup->windowHandle(), Qt::LeftButton, {},
+                          APopup->Ok->geometry().center());
+    });
+    EXPECT_EQ(TFendixPopupForm::ExecuteWith<TAskPopup>(&Parent, &Parent), ModalResults::mrOk);
+    EXPECT_EQ(parentClicks, 0);
+}
+
+TEST_F(Popups, DimmingCoversTheParentsClientAreaAndTheOkButtonHasTheFocus)
+{
+    WhileRunning([&](TAskPopup *APopup) {
+        TPopupBackForm *back = APopup->BackForm();
+        EXPECT_EQ(back->geometry(), QRect(Parent.mapToGlobal(QPoint(0, 0)), Parent.size()));
+        EXPECT_EQ(back->AlphaBlend(), 120);
+        EXPECT_EQ(back->palette().color(QPalette::Window), QColor(10, 20, 30));
+        EXPECT_EQ(APopup->focusWidget(), APopup->Ok);
+        EXPECT_EQ(APopup->Data(), (QVariantList{42, QStringLiteral("주문")}));
+        EXPECT_EQ(APopup->Objects(), QList<QObject *>{&Parent});
+        APopup->SetModalResult(7);
+    });
+    EXPECT_EQ(TFendixPopupForm::ExecuteWith<TAskPopup>(
+                  &Parent, &Parent, QVariantList{42, QStringLiteral("주문")},
+                  QList<QObject *>{&Parent}, QColor(10, 20, 30), 120, 100),
+              7);
+}
+
+TEST_F(Popups, FadesInAndSlidesUpOverTheDuration)
+{
+    WhileRunning([&](TAskPopup *APopup) {
+        int finished = 0;
+        QObject::connect(APopup, &TFendixPopupForm::TransitionInFinished, APopup,
+                         [&] { ++finished; });
+        const int startY = APopup->y();
+        EXPECT_EQ(APopup->DurationMs(), 100); // 0 from the opener becomes 100
+        EXPECT_DOUBLE_EQ(APopup->windowOpacity(), 0.0);
+        Step(10, 5);
+        EXPECT_NEAR(APopup->windowOpacity(), 128 / 255.0, 0.01);
+        EXPECT_EQ(APopup->y(), startY - 5);
+        Step(10, 5);
+        EXPECT_EQ(finished, 1);
+        EXPECT_DOUBLE_EQ(APopup->windowOpacity(), 1.0);
+        EXPECT_EQ(APopup->y(), startY - 10);
+        APopup->SetModalResult(ModalResults::mrOk);
+    });
+    EXPECT_TRUE(
+        TFendixPopupForm::Execute<TAskPopup>(&Parent, &Parent, {}, {}, QColor(0, 0, 0), 153, 0));
+}
+
+TEST_F(Popups, LowPerformanceModeShowsAtOnceWithoutFade)
+{
+    Scope.Host.FLowPerformance = true;
+    WhileRunning([&](TAskPopup *APopup) {
+        EXPECT_EQ(APopup->DurationMs(), 0);
+        EXPECT_FALSE(APopup->IsTransitionRunning());
+        EXPECT_EQ(APopup->PaintsAtFinish, 0); // announced before the first paint
+        EXPECT_DOUBLE_EQ(APopup->windowOpacity(), 1.0);
+        APopup->SetModalResult(ModalResults::mrOk);
+    });
+    EXPECT_EQ(TFendixPopupForm::ExecuteWith<TAskPopup>(&Parent, &Parent), ModalResults::mrOk);
+}
+
+TEST_F(Popups, WithoutAParentThereIsNoDimming)
+{
+    WhileRunning([&](TAskPopup *APopup) {
+        ASSERT_NE(APopup->BackForm(), nullptr);
+        EXPECT_FALSE(APopup->BackForm()->isVisible());
+        EXPECT_TRUE(APopup->isModal());
+        APopup->SetModalResult(ModalResults::mrCancel);
+    });
+    EXPECT_EQ(TFendixPopupForm::ExecuteWith<TAskPopup>(nullptr, nullptr), ModalResults::mrCancel);
+}
+
+// Destroyed while it fades in: the fade is never ticked again and the run ends.
+TEST_F(Popups, DestroyedDuringItsFadeIsNotTouchedAgain)
+{
+    WhileRunning([&](TAskPopup *APopup) {
+        Step(10, 2);
+        ASSERT_TRUE(APopup->IsTransitionRunning());
+        delete APopup;
+        Step(10, 20);
+        EXPECT_EQ(Driver.ClientCount(), 0);
+    });
+    EXPECT_EQ(TFendixPopupForm::ExecuteWith<TAskPopup>(&Parent, &Parent), ModalResults::mrCancel);
+}
