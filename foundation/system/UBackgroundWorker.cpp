@@ -119,7 +119,7 @@ void TBackgroundWorker::WorkEnded(const std::shared_ptr<TUBackgroundThread> &ARu
     }
 }
 
-void TBackgroundWorker::WaitUntilReleased(const std::shared_ptr<TUBackgroundThread> &ARun)
+void TBackgroundWorker::WaitUntilReleased(std::shared_ptr<TUBackgroundThread> ARun)
 {
     // The end is a queued answer on this (GUI) thread: keep events flowing until it has run and
     // released the run. The token keeps the wait safe if a handler destroys this worker.

@@ -85,7 +85,8 @@ public:
 
 private:
     void WorkEnded(const std::shared_ptr<TUBackgroundThread> &ARun);
-    void WaitUntilReleased(const std::shared_ptr<TUBackgroundThread> &ARun);
+    // ARun by value: callers pass FThread, which the end of the run resets.
+    void WaitUntilReleased(std::shared_ptr<TUBackgroundThread> ARun);
 
     std::shared_ptr<TUBackgroundThread> FThread;
     bool FIsRunning = false;
