@@ -7,6 +7,7 @@
 // cost of a throw with and without it, and of reading replies whose every record fails, show
 // what a throw on a read path costs.
 
+#include "BenchReporter.h"
 #include "UFendixModel.Bases.h"
 #include "UStackTraces.h"
 
@@ -437,29 +438,6 @@ BENCHMARK(BM_SortOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FailingRecordReads)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ThrowCatch)->Arg(0)->Arg(1)->ArgName("hook")->Unit(benchmark::kMicrosecond);
 
-// Keeps the mean time per iteration of every run for the summary.
-class TCollectingReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &AReports) override
-    {
-        for (const Run &run : AReports) {
-            if (run.iterations > 0 && run.run_type == Run::RT_Iteration)
-                FSeconds[run.benchmark_name()] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
-        }
-        ConsoleReporter::ReportRuns(AReports);
-    }
-    [[nodiscard]] double Seconds(const std::string &AName) const
-    {
-        const auto it = FSeconds.find(AName);
-        return it == FSeconds.end() ? 0.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> FSeconds;
-};
-
 // Alternates the measured operations round by round and keeps the fastest round of each: on a
 // shared, busy machine the minimum is the figure least disturbed by other work.
 struct TPairedFigures
@@ -541,7 +519,7 @@ int main(int argc, char **argv)
         return 1;
     std::printf("board reply: %zu bytes, 500 orders of 40 fields with child lists\n",
                 BoardReply().size());
-    TCollectingReporter reporter;
+    TBenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

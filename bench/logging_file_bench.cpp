@@ -1,6 +1,7 @@
 // File logger throughput from four threads, beside a plain buffered append of the same lines
 // (one stdio stream under one lock) in the same run; the ratio is printed at the end.
 
+#include "BenchReporter.h"
 #include "ULoggers.LocalFileLoggers.h"
 #include "ULoggers.h"
 
@@ -95,34 +96,6 @@ BENCHMARK(BM_PlainBufferedAppend)->Threads(kThreads)->UseRealTime();
 BENCHMARK(BM_FileLogger)->Threads(kThreads)->UseRealTime();
 BENCHMARK(BM_HandlerToFileLogger)->Threads(kThreads)->UseRealTime();
 
-// Keeps the lines per second of every run for the summary.
-class TCollectingReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &AReports) override
-    {
-        for (const Run &run : AReports) {
-            if (run.iterations > 0 && run.run_type == Run::RT_Iteration) {
-                const auto it = run.counters.find("items_per_second");
-                if (it != run.counters.end())
-                    FRates[run.benchmark_name()] = it->second.value;
-            }
-        }
-        ConsoleReporter::ReportRuns(AReports);
-    }
-    [[nodiscard]] double Rate(const std::string &APrefix) const
-    {
-        for (const auto &[name, rate] : FRates) {
-            if (name.rfind(APrefix, 0) == 0)
-                return rate;
-        }
-        return 0.0;
-    }
-
-private:
-    std::map<std::string, double> FRates;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -131,7 +104,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    TCollectingReporter reporter;
+    TBenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

@@ -26,8 +26,7 @@
 #include <memory>
 #include <string>
 
-namespace
-{
+namespace {
 
 const QString kDefinitions = QStringLiteral(
     R"({"queries":[{"queryId":"termsAndPolicies.gql","operationName":"termsAndPolicies",)"
@@ -46,12 +45,13 @@ void RunOurs(benchmark::State &AState, bool AReuse)
     QString content;
     TGqlErrors errors;
     // One request first so that both modes start from the same point.
-    gModule->Query(gServer->GraphqlUrl(), {}, QStringLiteral("termsAndPolicies.gql"), {}, content, errors);
+    gModule->Query(gServer->GraphqlUrl(), {}, QStringLiteral("termsAndPolicies.gql"), {}, content,
+                   errors);
     QElapsedTimer timer;
     timer.start();
     for (auto _ : AState) {
-        if (!gModule->Query(gServer->GraphqlUrl(), {}, QStringLiteral("termsAndPolicies.gql"), {}, content,
-                            errors)) {
+        if (!gModule->Query(gServer->GraphqlUrl(), {}, QStringLiteral("termsAndPolicies.gql"), {},
+                            content, errors)) {
             AState.SkipWithError("the request failed");
             return;
         }
@@ -64,9 +64,14 @@ void RunOurs(benchmark::State &AState, bool AReuse)
 // Runs curl sending the request ACount times in one process; seconds taken, or -1.
 double RunCurl(int ACount)
 {
-    QStringList args{QStringLiteral("-s"), QStringLiteral("--fail"), QStringLiteral("--cacert"),
-                     TTestServer::CaFile(), QStringLiteral("-H"), QStringLiteral("Content-Type: application/json"),
-                     QStringLiteral("--data-binary"), QLatin1Char('@') + gBodyFile};
+    QStringList args{QStringLiteral("-s"),
+                     QStringLiteral("--fail"),
+                     QStringLiteral("--cacert"),
+                     TTestServer::CaFile(),
+                     QStringLiteral("-H"),
+                     QStringLiteral("Content-Type: application/json"),
+                     QStringLiteral("--data-binary"),
+                     QLatin1Char('@') + gBodyFile};
     for (int i = 0; i < ACount; ++i)
         args << gServer->GraphqlUrl();
     QProcess curl;
@@ -144,7 +149,8 @@ int main(int argc, char **argv)
 
     gServer = std::make_unique<TTestServer>();
     if (!gServer->IsRunning()) {
-        std::fprintf(stderr, "the stand-in server did not start: %s\n", qPrintable(gServer->Error()));
+        std::fprintf(stderr, "the stand-in server did not start: %s\n",
+                     qPrintable(gServer->Error()));
         return 1;
     }
     TCurlClient::SetExtraCaFile(TTestServer::CaFile());
@@ -155,7 +161,8 @@ int main(int argc, char **argv)
     if (!body.open(QIODevice::WriteOnly))
         return 1;
     TGraphqlObject op;
-    op.Code = QStringLiteral("query termsAndPolicies { termsAndPolicies { termsAndPolicyId termsAndPolicyType contents } }");
+    op.Code = QStringLiteral("query termsAndPolicies { termsAndPolicies { termsAndPolicyId "
+                             "termsAndPolicyType contents } }");
     op.OperationName = QStringLiteral("termsAndPolicies");
     body.write(TGraphQLModule::BuildRequestBody(op, {}));
     body.close();

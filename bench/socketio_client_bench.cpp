@@ -2,19 +2,22 @@
 // against one sender that is not the limit (testserver/bench/socketio_sender.js writes
 // pre-encoded packets). Phases: 200,000 events of about 640 bytes (ASCII and Korean), 200 events
 // of about 200 KB, 10,000 events one at a time each answered by the client. Our handler runs on
-// the GUI thread and reads a field of each event's parsed data, as the program's handler does;
-// the Node client's handler reads the same field of the object socket.io-client hands it.
+// the GUI thread and reads a field of each event's data, which the client hands it parsed, as
+// the program's handler does; the Node client's handler reads the same field of the object
+// socket.io-client hands it.
 //
 // The sender runs on the server CPUs and both clients on the client CPUs (taskset and the
 // process affinity); the two clients take turns, DALVENOR_BENCH_REPEAT rounds (3 at least), and
 // the medians are compared. Last, our client meets a server that never reads what it answers
-// (pings flood in, pongs pile up): its peak memory growth is printed.
+// (pings flood in, pongs pile up): its peak memory growth is printed. Beside these, the time to
+// read one event's JSON with the ordered reader alone and with the client's packet reader.
 //
 // Environment: DALVENOR_BENCH_SCALE=N divides every count (quick runs);
 // DALVENOR_BENCH_REPEAT=N rounds (default 3); DALVENOR_BENCH_SERVER_CPUS and
 // DALVENOR_BENCH_CLIENT_CPUS as taskset lists (default "0-3" and "4-7").
 
 #include "UDataAccess.SocketIOClients.h"
+#include "UDataAccess.SocketIOPackets.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +26,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
 
@@ -80,7 +82,19 @@ struct TNeverReadingFigures
     bool HasEnded = false;
 };
 
+// Microseconds per reading of one event's JSON: the ordered reader alone (what a handler on the
+// GUI thread did with the data text) and the client's own packet reader (namespace, name and
+// parsed data, done once on the I/O thread).
+struct TParseFigures
+{
+    double OrderedSmallUs = 0;
+    double OursSmallUs = 0;
+    double OrderedLargeUs = 0;
+    double OursLargeUs = 0;
+};
+
 TSenderInfo gSender;
+TParseFigures gParse;
 std::vector<TFigures> gOursRuns;
 std::vector<TFigures> gNodeRuns;
 TFigures gOurs; // medians
@@ -91,9 +105,8 @@ long gChecksum = 0;
 QString TestServerDir()
 {
     const QByteArray root = qgetenv("DALVENOR_SOURCE_DIR");
-    const QString source = root.isEmpty()
-                               ? QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/.."
-                               : QString::fromLocal8Bit(root);
+    const QString source =
+        root.isEmpty() ? QStringLiteral(DALVENOR_DEFAULT_SOURCE_DIR) : QString::fromLocal8Bit(root);
     return QDir(source).absoluteFilePath(QStringLiteral("testserver"));
 }
 
@@ -276,6 +289,45 @@ TNeverReadingFigures RunNeverReading()
     return figures;
 }
 
+QByteArray BenchPacket(int textBytes)
+{
+    const QByteArray unit = QStringLiteral("배달 주문이 접수되었습니다. Order accepted. ").toUtf8();
+    QByteArray text;
+    while (text.size() < textBytes)
+        text += unit;
+    return R"(42/BENCH,["E",{"orderId":123456,"storeId":15,"text":")" + text + "\"}]";
+}
+
+template <class TRead> double MicrosecondsPer(int iterations, TRead &&read)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < iterations; ++i)
+        read();
+    return timer.nsecsElapsed() / 1e3 / iterations;
+}
+
+TParseFigures MeasureParsing()
+{
+    TParseFigures figures;
+    for (const bool isLarge : {false, true}) {
+        const QByteArray packet = BenchPacket(isLarge ? 200 * 1024 : 520);
+        const std::string json = packet.mid(packet.indexOf(',') + 1).toStdString();
+        const int iterations = isLarge ? 300 : 30000;
+        double &ordered = isLarge ? figures.OrderedLargeUs : figures.OrderedSmallUs;
+        double &ours = isLarge ? figures.OursLargeUs : figures.OursSmallUs;
+        ordered = MicrosecondsPer(iterations, [&] {
+            const TJson value = TJson::parse(json);
+            benchmark::DoNotOptimize(value);
+        });
+        ours = MicrosecondsPer(iterations, [&] {
+            const TSocketIoPacket parsed = ParseSocketIoText(packet);
+            benchmark::DoNotOptimize(parsed);
+        });
+    }
+    return figures;
+}
+
 double Median(std::vector<double> values)
 {
     if (values.empty())
@@ -384,6 +436,15 @@ void PrintRatios()
     std::printf("  peak RSS MB         %10.1f / %10.1f\n", gOurs.PeakRssMb, gNode.PeakRssMb);
 }
 
+void PrintParsing()
+{
+    std::printf("\nReading one event's JSON (ordered reader alone / the client's packet reader)\n");
+    std::printf("  640 B event         %10.2f / %10.2f us ratio %.2f\n", gParse.OrderedSmallUs,
+                gParse.OursSmallUs, Ratio(gParse.OursSmallUs, gParse.OrderedSmallUs));
+    std::printf("  200 KB event        %10.1f / %10.1f us ratio %.2f\n", gParse.OrderedLargeUs,
+                gParse.OursLargeUs, Ratio(gParse.OursLargeUs, gParse.OrderedLargeUs));
+}
+
 void PrintNeverReading()
 {
     if (!gNeverReading.IsValid) {
@@ -437,6 +498,7 @@ int main(int argc, char **argv)
     gSender.AckCount = words[7].toInt();
     gSender.NeverReadingPort = words[8].toInt();
 
+    gParse = MeasureParsing();
     // Interleaved, each client first in every other round.
     for (int round = 0; round < repeat; ++round) {
         if (round % 2 == 0) {
@@ -484,6 +546,7 @@ int main(int argc, char **argv)
         PrintRuns();
         PrintRatios();
     }
+    PrintParsing();
     PrintNeverReading();
     return gOurs.IsValid && gNode.IsValid ? 0 : 1;
 }

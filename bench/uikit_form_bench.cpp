@@ -1,6 +1,7 @@
 // Creating and styling a form of 300 kit controls, beside creating 300 plain QWidgets in the same
 // run. Prints the ratio kit / plain.
 
+#include "BenchReporter.h"
 #include "UFendixControls.h"
 #include "UFendixFormBases.h"
 #include "UFendixKitHost.h"
@@ -22,11 +23,16 @@ namespace {
 
 constexpr int kControlCount = 300;
 
-const char *const kStyleIds[] = {"buttons-depressed-large-primary", "buttons-outlined-small-normal",
-                                 "labels-body1-regular-black",      "edits",
-                                 "panels-rounded",                  "checkboxes",
-                                 "toggle-switches",                 "dropdownboxes",
-                                 "tabs-sub-navigation",             "bevels-grey"};
+const char *const kStyleIds[] = {"buttons-depressed-large-primary",
+                                 "buttons-outlined-small-normal",
+                                 "labels-body1-regular-black",
+                                 "edits",
+                                 "panels-rounded",
+                                 "checkboxes",
+                                 "toggle-switches",
+                                 "dropdownboxes",
+                                 "tabs-sub-navigation",
+                                 "bevels-grey"};
 
 QString ReadStyle(const char *ASet)
 {
@@ -59,7 +65,8 @@ public:
         return it == FResources.end() ? QString() : it->second;
     }
     QString LocaleText(const QString &AKey) const override { return AKey; }
-    void Log(TKitLogLevel, const QString &, const QString &, const nlohmann::ordered_json &) override
+    void Log(TKitLogLevel, const QString &, const QString &,
+             const nlohmann::ordered_json &) override
     {
     }
 
@@ -120,20 +127,6 @@ void BM_PlainWidgetsCreate(benchmark::State &AState)
 }
 BENCHMARK(BM_PlainWidgetsCreate)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's time per iteration to print the ratio at the end.
-class TRatioReporter final : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &AReports) override
-    {
-        ConsoleReporter::ReportRuns(AReports);
-        for (const Run &run : AReports)
-            if (run.run_type == Run::RT_Iteration)
-                FTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> FTimes;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -148,13 +141,13 @@ int main(int argc, char **argv)
     (void)FendixStyles(); // the style sets load once per program, outside the timed loop
 
     benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
+    TBenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto kit = reporter.FTimes.find("BM_KitFormCreateAndStyle");
-    const auto plain = reporter.FTimes.find("BM_PlainWidgetsCreate");
-    if (kit != reporter.FTimes.end() && plain != reporter.FTimes.end() && plain->second > 0)
+    const double kit = reporter.Time("BM_KitFormCreateAndStyle");
+    const double plain = reporter.Time("BM_PlainWidgetsCreate");
+    if (kit > 0 && plain > 0)
         std::printf("kit form of %d styled controls / %d plain QWidgets: %.2fx\n", kControlCount,
-                    kControlCount, kit->second / plain->second);
+                    kControlCount, kit / plain);
     benchmark::Shutdown();
     TFendixFormBase::SetMainForm(nullptr);
     InstallKitScreens(nullptr);

@@ -6,8 +6,7 @@
 #include <mutex>
 #include <optional>
 
-namespace
-{
+namespace {
 
 // The registered receiver and the gate of its registration. Every registration change closes
 // the old gate, which drops queued messages and releases waiting senders.

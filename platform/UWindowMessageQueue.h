@@ -91,8 +91,7 @@ private:
     std::function<void(TMessageId, bool)> FObserver;
 };
 
-namespace WindowMessages
-{
+namespace WindowMessages {
 
 // Any thread.
 [[nodiscard]] bool HasMainWindow();

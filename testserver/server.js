@@ -73,7 +73,7 @@ function main() {
         controls.set(name, handler);
     };
 
-    const graphql = createGraphqlHandler(state);
+    const graphql = createGraphqlHandler(state, registerControl);
     const rest = createRestHandlers(state);
     const recordsRest = createRecordsRestHandlers(state, registerControl);
     state.registerControls(registerControl);

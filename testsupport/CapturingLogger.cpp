@@ -12,7 +12,8 @@ QString TCapturingLogger::AllText() const
 {
     QString text;
     for (const auto &entry : Entries())
-        text += entry.Code + QLatin1Char(' ') + entry.Message + QLatin1Char(' ') + entry.Data + QLatin1Char('\n');
+        text += entry.Code + QLatin1Char(' ') + entry.Message + QLatin1Char(' ') + entry.Data
+                + QLatin1Char('\n');
     return text;
 }
 
@@ -41,5 +42,6 @@ TScopedCapturingLogger::TScopedCapturingLogger() : FLogger(std::make_shared<TCap
 
 TScopedCapturingLogger::~TScopedCapturingLogger()
 {
-    LoggerHandler().RemoveLogger(QStringLiteral("Tests.TCapturingLogger"), QStringLiteral("capture"));
+    LoggerHandler().RemoveLogger(QStringLiteral("Tests.TCapturingLogger"),
+                                 QStringLiteral("capture"));
 }

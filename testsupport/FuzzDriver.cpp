@@ -19,9 +19,10 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
+// Optional, as with libFuzzer: a target's one-time set-up, run before the first input.
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int *argc, char ***argv);
 
-namespace
-{
+namespace {
 
 constexpr size_t kMaxInputBytes = 64 * 1024;
 
@@ -125,6 +126,8 @@ void Run(const std::string &input)
 
 int main(int argc, char **argv)
 {
+    if (LLVMFuzzerInitialize)
+        LLVMFuzzerInitialize(&argc, &argv);
     std::vector<std::string> seeds = ReadCorpus(argc > 1 ? argv[1] : nullptr);
     if (seeds.empty())
         seeds.emplace_back();

@@ -275,8 +275,8 @@ QByteArray TTestHttpServer::Gzip(const QByteArray &ABytes)
     if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY)
         != Z_OK)
         throw std::runtime_error("deflateInit2 failed");
-    QByteArray result(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(ABytes.size()))),
-                      '\0');
+    QByteArray result(
+        static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(ABytes.size()))), '\0');
     stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(ABytes.constData()));
     stream.avail_in = static_cast<uInt>(ABytes.size());
     stream.next_out = reinterpret_cast<Bytef *>(result.data());

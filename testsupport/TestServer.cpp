@@ -10,8 +10,7 @@
 #include <mutex>
 #include <stdexcept>
 
-namespace
-{
+namespace {
 
 size_t AppendToString(char *AData, size_t ASize, size_t ACount, void *AUser)
 {
@@ -27,9 +26,7 @@ void EnsureCurlInit()
 
 } // namespace
 
-TTestServer::TTestServer() : TTestServer(TOptions{})
-{
-}
+TTestServer::TTestServer() : TTestServer(TOptions{}) {}
 
 TTestServer::TTestServer(const TOptions &AOptions) : FOptions(AOptions)
 {
@@ -125,7 +122,8 @@ bool TTestServer::IsRunning() const
 
 QString TTestServer::BaseUrl() const
 {
-    return (FOptions.Plain ? QStringLiteral("http://127.0.0.1:") : QStringLiteral("https://127.0.0.1:"))
+    return (FOptions.Plain ? QStringLiteral("http://127.0.0.1:")
+                           : QStringLiteral("https://127.0.0.1:"))
            + QString::number(FPort);
 }
 
@@ -141,7 +139,8 @@ QString TTestServer::StdErr()
     return QString::fromUtf8(FStdErr);
 }
 
-nlohmann::ordered_json TTestServer::Control(const std::string &AName, const nlohmann::ordered_json &ABody)
+nlohmann::ordered_json TTestServer::Control(const std::string &AName,
+                                            const nlohmann::ordered_json &ABody)
 {
     if (!IsRunning())
         throw std::runtime_error("the stand-in server is not running: " + FError.toStdString());
@@ -182,6 +181,7 @@ nlohmann::ordered_json TTestServer::Control(const std::string &AName, const nloh
     if (rc != CURLE_OK)
         throw std::runtime_error("control " + AName + " failed: " + curl_easy_strerror(rc));
     if (status < 200 || status > 299)
-        throw std::runtime_error("control " + AName + " answered " + std::to_string(status) + ": " + reply);
+        throw std::runtime_error("control " + AName + " answered " + std::to_string(status) + ": "
+                                 + reply);
     return nlohmann::ordered_json::parse(reply);
 }

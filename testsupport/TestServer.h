@@ -24,9 +24,9 @@ class TTestServer final
 public:
     struct TOptions
     {
-        bool Plain = false;         // plain HTTP instead of HTTPS
-        int PingIntervalMs = -1;    // Socket.IO ping interval, -1 = the server's default
-        int PingTimeoutMs = -1;     // Socket.IO ping timeout, -1 = the server's default
+        bool Plain = false;      // plain HTTP instead of HTTPS
+        int PingIntervalMs = -1; // Socket.IO ping interval, -1 = the server's default
+        int PingTimeoutMs = -1;  // Socket.IO ping timeout, -1 = the server's default
         QStringList ExtraArgs;
         int StartTimeoutMs = 30000;
     };
@@ -57,8 +57,9 @@ public:
 
     // POST /control/<name> with a JSON body; blocks until the reply (10 s at most).
     // Throws std::runtime_error when the server cannot be reached or answers non-2xx.
-    nlohmann::ordered_json Control(const std::string &AName,
-                                   const nlohmann::ordered_json &ABody = nlohmann::ordered_json::object());
+    nlohmann::ordered_json
+    Control(const std::string &AName,
+            const nlohmann::ordered_json &ABody = nlohmann::ordered_json::object());
 
     // Everything the server wrote to stderr so far (for failure messages).
     [[nodiscard]] QString StdErr();

@@ -114,8 +114,7 @@ bool TryParseTimePart(QStringView AText, int &AHour, int &AMinute, int &ASecond,
     return AHour < 24 && AMinute < 60 && ASecond < 60;
 }
 
-bool TryParseDatePart(QStringView AText, const QString &AFormat, int &AYear, int &AMonth,
-                      int &ADay)
+bool TryParseDatePart(QStringView AText, const QString &AFormat, int &AYear, int &AMonth, int &ADay)
 {
     QList<QStringView> parts;
     qsizetype start = 0;
@@ -366,8 +365,8 @@ QString FormatDateTimeWith(const QString &AFormat, TDateTime AValue, QChar ADate
                 out += run == 1 ? QString::number(p.Day) : Pad(p.Day, 2);
             } else {
                 const int weekDay = QDate(p.Year, p.Month, p.Day).dayOfWeek();
-                out += locale.dayName(weekDay,
-                                      run == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+                out +=
+                    locale.dayName(weekDay, run == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
             }
             break;
         case u'h': {

@@ -21,7 +21,8 @@
 template <typename E> struct TEnumWire;
 
 template <typename E>
-concept WireEnum = requires {
+concept WireEnum = requires
+{
     TEnumWire<E>::Strings;
     TEnumWire<E>::Fallback;
     TEnumWire<E>::Last;

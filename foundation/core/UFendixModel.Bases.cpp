@@ -475,7 +475,7 @@ bool TFendixModelBase::FromJsonString(const QString &AJsonStr)
 
 bool TFendixModelBase::FromJsonText(std::string_view AUtf8)
 {
-    const json parsed = json::parse(AUtf8.begin(), AUtf8.end(), nullptr, false);
+    const json parsed = ParseBoundedJson(AUtf8);
     if (parsed.is_discarded() || !parsed.is_object()) {
         Clear();
         return false;

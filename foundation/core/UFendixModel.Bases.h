@@ -40,6 +40,7 @@
 // ChildListHandler() so that the child's changes mark it edited.
 
 #include "UFendixModel.Fields.h"
+#include "UJsonLimits.h"
 #include "UVariantUtils.h"
 
 #include <QString>
@@ -111,7 +112,8 @@ public:
     virtual void AcceptChanges();
     virtual void DiscardChanges();
 
-    // Reads UTF-8 JSON text (the virtual FromJson does the work).
+    // Reads UTF-8 JSON text (the virtual FromJson does the work). Text that is not a JSON object,
+    // or nests deeper than kMaxJsonDepth, clears the record and gives false.
     bool FromJsonText(std::string_view AUtf8);
 
     // Field access by JSON name; a name the record lacks gives nullptr, false or unassigned,
@@ -315,7 +317,8 @@ public:
     // cannot be read, EInvalidOperation is raised and the list keeps what it had.
     virtual bool FromJson(const json &AList);
     bool FromJsonString(const QString &AStr);
-    // UTF-8 JSON text; text that is not a JSON array raises EConvertError.
+    // UTF-8 JSON text; text that is not a JSON array, or nests deeper than kMaxJsonDepth, raises
+    // EConvertError.
     bool FromJsonText(std::string_view AUtf8);
     // The visible records, in visible order.
     [[nodiscard]] virtual json ToJson() const;
@@ -532,7 +535,7 @@ template <typename T> bool TFendixModelList<T>::FromJson(const json &AList)
 
 template <typename T> bool TFendixModelList<T>::FromJsonText(std::string_view AUtf8)
 {
-    json parsed = json::parse(AUtf8.begin(), AUtf8.end(), nullptr, false);
+    json parsed = ParseBoundedJson(AUtf8);
     if (parsed.is_discarded() || !parsed.is_array())
         throw EConvertError(QStringLiteral("JSON array expected"));
     return FromJson(parsed);

@@ -1,5 +1,8 @@
 #include "UJsonLimits.h"
 
+#include <stdexcept>
+#include <string>
+
 bool JsonNestsDeeperThan(std::string_view AText, int AMaxDepth) noexcept
 {
     int depth = 0;
@@ -44,4 +47,12 @@ nlohmann::ordered_json ParseBoundedJson(std::string_view AText, int AMaxDepth) n
     } catch (...) {
         return nlohmann::ordered_json::value_t::discarded;
     }
+}
+
+nlohmann::ordered_json ReadBoundedJson(std::string_view AText, int AMaxDepth)
+{
+    if (JsonNestsDeeperThan(AText, AMaxDepth))
+        throw std::runtime_error("the JSON text nests deeper than " + std::to_string(AMaxDepth)
+                                 + " levels");
+    return nlohmann::ordered_json::parse(AText.begin(), AText.end());
 }

@@ -22,3 +22,9 @@ inline constexpr int kMaxJsonDepth = 256;
 // deeper than AMaxDepth, or memory runs out. Never throws.
 [[nodiscard]] nlohmann::ordered_json ParseBoundedJson(std::string_view AText,
                                                       int AMaxDepth = kMaxJsonDepth) noexcept;
+
+// Parses outside input for a reader that reports failures by exception: throws
+// std::runtime_error when the text nests deeper than AMaxDepth, and the JSON library's parse
+// error when it is not JSON.
+[[nodiscard]] nlohmann::ordered_json ReadBoundedJson(std::string_view AText,
+                                                     int AMaxDepth = kMaxJsonDepth);

@@ -245,7 +245,8 @@ double DateTimeToUnixMs(TDateTime ADateTime)
         throw EConvertError(QStringLiteral("Invalid date-time"));
     // The wall-clock value read as if it were UTC, then moved back by the offset that is in
     // force at the resulting instant. The offsets a day before and after cover any transition.
-    const long double wallMs = (static_cast<long double>(ADateTime) - kUnixDateDelta) * kMSecsPerDay;
+    const long double wallMs =
+        (static_cast<long double>(ADateTime) - kUnixDateDelta) * kMSecsPerDay;
     const auto wall = static_cast<qint64>(std::floor(wallMs));
     const qint64 candidates[2] = {LocalOffsetSecsAt(wall - 86400000),
                                   LocalOffsetSecsAt(wall + 86400000)};

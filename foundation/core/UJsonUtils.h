@@ -64,9 +64,9 @@ void AddOrReplacePair(nlohmann::ordered_json &AJson, const QString &AKey, long l
 void AddOrReplacePair(nlohmann::ordered_json &AJson, const QString &AKey, bool AValue);
 void AddOrReplacePair(nlohmann::ordered_json &AJson, const QString &AKey,
                       const QStringList &AValues);
-void AddOrReplacePair(nlohmann::ordered_json &AJson, const QString &AKey, const QList<int> &AValues);
-void AddOrReplaceDateTimePair(nlohmann::ordered_json &AJson, const QString &AKey,
-                              TDateTime AValue);
+void AddOrReplacePair(nlohmann::ordered_json &AJson, const QString &AKey,
+                      const QList<int> &AValues);
+void AddOrReplaceDateTimePair(nlohmann::ordered_json &AJson, const QString &AKey, TDateTime AValue);
 // The general form: replaces (moving to the end) or appends a ready JSON value.
 void AddOrReplacePair(nlohmann::ordered_json &AJson, const QString &AKey,
                       nlohmann::ordered_json AValue);
@@ -110,7 +110,10 @@ public:
     TJson &Add(unsigned long AValue) { return AddRaw(QString::number(AValue)); }
     TJson &Add(float AValue) { return Add(static_cast<double>(AValue)); }
     TJson &Add(double AValue);
-    TJson &Add(bool AValue) { return AddRaw(AValue ? QStringLiteral("true") : QStringLiteral("false")); }
+    TJson &Add(bool AValue)
+    {
+        return AddRaw(AValue ? QStringLiteral("true") : QStringLiteral("false"));
+    }
     TJson &Add(QChar AValue) { return Add(QString(AValue)); }
     TJson &Add(std::uint8_t AValue) { return AddRaw(QString::number(AValue)); }
     TJson &Add(const QUuid &AValue) { return Add(AValue.toString(QUuid::WithBraces).toUpper()); }

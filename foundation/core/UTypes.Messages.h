@@ -312,6 +312,9 @@ struct UmShowCreateOrderMenu final : TWindowMessage<WindowMessageIds::UmShowCrea
 struct UmShowCurrentOrderMenu final : TWindowMessage<WindowMessageIds::UmShowCurrentOrderMenu>
 {
 };
+struct UmShowSettingsMenu final : TWindowMessage<WindowMessageIds::UmShowSettingsMenu>
+{
+};
 struct UmShowStoreProducts final
     : TWindowMessage<WindowMessageIds::UmShowStoreProducts, TStoreProductGroupParams>
 {

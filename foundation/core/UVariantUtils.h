@@ -21,7 +21,10 @@
 enum class TVarKind { Unassigned, Null, Number, String, Boolean, Other };
 
 [[nodiscard]] TVarKind VarKind(const QVariant &AValue);
-[[nodiscard]] inline bool VarIsUnassigned(const QVariant &AValue) { return !AValue.isValid(); }
+[[nodiscard]] inline bool VarIsUnassigned(const QVariant &AValue)
+{
+    return !AValue.isValid();
+}
 [[nodiscard]] bool VarIsNullValue(const QVariant &AValue);
 [[nodiscard]] QVariant VarNull();
 
@@ -35,6 +38,12 @@ enum class TVarKind { Unassigned, Null, Number, String, Boolean, Other };
 [[nodiscard]] double VarToDouble(const QVariant &AValue);
 [[nodiscard]] QString VarToStr(const QVariant &AValue);
 [[nodiscard]] bool VarToBool(const QVariant &AValue);
-[[nodiscard]] inline TDateTime VarToDateTime(const QVariant &AValue) { return VarToDouble(AValue); }
+[[nodiscard]] inline TDateTime VarToDateTime(const QVariant &AValue)
+{
+    return VarToDouble(AValue);
+}
 // Date-times are held as their day number (a double).
-[[nodiscard]] inline QVariant VarFromDateTime(TDateTime AValue) { return QVariant(AValue); }
+[[nodiscard]] inline QVariant VarFromDateTime(TDateTime AValue)
+{
+    return QVariant(AValue);
+}

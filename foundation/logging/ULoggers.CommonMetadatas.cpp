@@ -28,6 +28,13 @@ std::string Utf8(const QString &AText)
     return AText.toStdString();
 }
 
+// A text of a block: secrets hidden, cut to what a log entry keeps (so the handler's own
+// scrubbing of the entry never parses a long text twice).
+QString Scrubbed(const QString &AText)
+{
+    return TLogSecrets::Shortened(TLogSecrets::RedactText(AText));
+}
+
 // Runs AFill on a new block; an error keeps the members added so far.
 template <typename F> TLogMetaData Block(const char *AKey, F AFill) noexcept
 {
@@ -153,7 +160,7 @@ TLogMetaData TCommonMetaData::GetExceptionMetaData(const std::exception &E) cons
 {
     return Block("exception", [&](nlohmann::ordered_json &AValue) {
         AValue["type"] = boost::core::demangle(typeid(E).name());
-        AValue["message"] = Utf8(TLogSecrets::RedactText(QString::fromUtf8(E.what())));
+        AValue["message"] = Utf8(Scrubbed(QString::fromUtf8(E.what())));
         AValue["stackTrace"] = Utf8(GetExceptionStackTrace(E));
     });
 }
@@ -185,8 +192,8 @@ TLogMetaData TCommonMetaData::GetGqlMetaData(const QString &AQueryName, const QS
 {
     return Block("graphql", [&](nlohmann::ordered_json &AValue) {
         AValue["operationName"] = Utf8(AQueryName);
-        AValue["variables"] = Utf8(TLogSecrets::RedactText(AVariables));
-        AValue["response"] = Utf8(TLogSecrets::RedactText(AResponse));
+        AValue["variables"] = Utf8(Scrubbed(AVariables));
+        AValue["response"] = Utf8(Scrubbed(AResponse));
     });
 }
 
@@ -259,7 +266,7 @@ TLogMetaData TCommonMetaData::GetHalvoNewOrder(
         AValue["Quantity"] = std::to_string(AQuantity);
         AValue["Amount"] = std::to_string(AAmount);
         AValue["PaymentType"] = std::to_string(APaymentType);
-        AValue["memo"] = Utf8(Amemo);
+        AValue["memo"] = Amemo.isEmpty() ? "" : "***";
     });
 }
 
@@ -300,7 +307,7 @@ TLogMetaData TCommonMetaData::GetSocketErrorMetaData(const QString &ANamespace,
 {
     return Block("socket-error", [&](nlohmann::ordered_json &AValue) {
         AValue["namespace"] = Utf8(ANamespace);
-        AValue["message"] = Utf8(TLogSecrets::RedactText(AMessage));
+        AValue["message"] = Utf8(Scrubbed(AMessage));
     });
 }
 
@@ -311,7 +318,7 @@ TLogMetaData TCommonMetaData::GetSocketEventReceiveInfo(const QString &ANamespac
     return Block("socket-event-received", [&](nlohmann::ordered_json &AValue) {
         AValue["namespace"] = Utf8(ANamespace);
         AValue["event"] = Utf8(AEvent);
-        AValue["message"] = Utf8(TLogSecrets::RedactText(AMessage));
+        AValue["message"] = Utf8(Scrubbed(AMessage));
     });
 }
 
@@ -325,9 +332,8 @@ TLogMetaData TCommonMetaData::GetSocketIoInformation(bool AWebSocketUpgrated) co
 TLogMetaData TCommonMetaData::GetStringMetaData(const QString &AKey,
                                                 const QString &ABody) const noexcept
 {
-    TLogMetaData result = Block("", [&](nlohmann::ordered_json &AValue) {
-        AValue[Utf8(AKey)] = Utf8(TLogSecrets::RedactText(ABody));
-    });
+    TLogMetaData result = Block(
+        "", [&](nlohmann::ordered_json &AValue) { AValue[Utf8(AKey)] = Utf8(Scrubbed(ABody)); });
     result.Key = AKey;
     return result;
 }

@@ -57,13 +57,29 @@ QString ReplaceKnownSecrets(QString AText)
     return AText;
 }
 
+// Normalised names of members that name a customer or locate them more closely than their
+// district: hidden whole.
+constexpr std::array<const char *, 11> kHiddenCustomerNames = {
+    "orderername",      "receivername", "customername",   "buildingname",  "roadname",
+    "eupmyeondong",     "ri",           "mainlandnumber", "sublandnumber", "mainbuildingnumber",
+    "subbuildingnumber"};
+
+bool IsHiddenCustomerName(const QString &ANormalisedName)
+{
+    for (const char *name : kHiddenCustomerNames) {
+        if (ANormalisedName == QLatin1String(name))
+            return true;
+    }
+    return false;
+}
+
 // Customer details stay in a log entry only masked: phones keep their ends, addresses their
-// region and district, e-mail addresses their first letter and domain; detail addresses,
-// building names and locations are hidden whole.
+// region and district, e-mail addresses their first letter and domain; names, memos, detail
+// addresses, the finer address parts and locations are hidden whole.
 void MaskCustomerDetail(const QString &AName, TJson &AValue)
 {
     const QString name = Normalised(AName);
-    if (name == QLatin1String("location")) {
+    if (name.endsWith(QLatin1String("location"))) {
         if (!AValue.is_null())
             AValue = "***";
         return;
@@ -77,7 +93,7 @@ void MaskCustomerDetail(const QString &AName, TJson &AValue)
         AValue = text.isEmpty() ? "" : TLogSecrets::MaskEmail(text).toStdString();
     else if (name.contains(QLatin1String("detailaddress"))
              || name.contains(QLatin1String("addressdetail"))
-             || name == QLatin1String("buildingname"))
+             || name.contains(QLatin1String("memo")) || IsHiddenCustomerName(name))
         AValue = text.isEmpty() ? "" : "***";
     else if (name.contains(QLatin1String("address")) && !name.contains(QLatin1String("type"))
              && !name.contains(QLatin1String("mac")) && !name.contains(QLatin1String("ip")))
@@ -86,6 +102,26 @@ void MaskCustomerDetail(const QString &AName, TJson &AValue)
 
 QString RedactAt(const QString &AText, int AEmbedLevel);
 
+// A member name that holds a known secret (a map keyed by token, say) is renamed.
+void RedactKnownSecretsInNames(TJson &AObject)
+{
+    const auto known = KnownSecrets();
+    if (known->isEmpty())
+        return;
+    bool found = false;
+    for (auto it = AObject.begin(); it != AObject.end() && !found; ++it) {
+        const QString name = QString::fromStdString(it.key());
+        found = ReplaceKnownSecrets(name) != name;
+    }
+    if (!found)
+        return;
+    TJson renamed = TJson::object();
+    for (auto it = AObject.begin(); it != AObject.end(); ++it)
+        renamed[ReplaceKnownSecrets(QString::fromStdString(it.key())).toStdString()] =
+            std::move(*it);
+    AObject = std::move(renamed);
+}
+
 void Scrub(TJson &AValue, bool ARemove, int ADepth, int AEmbedLevel)
 {
     if (ADepth > kMaxJsonDepth) {
@@ -93,6 +129,7 @@ void Scrub(TJson &AValue, bool ARemove, int ADepth, int AEmbedLevel)
         return;
     }
     if (AValue.is_object()) {
+        RedactKnownSecretsInNames(AValue);
         for (auto it = AValue.begin(); it != AValue.end();) {
             const QString name = QString::fromStdString(it.key());
             MaskCustomerDetail(name, *it);
@@ -227,9 +264,8 @@ QString RedactNamedPairs(const QString &AText)
                 while (i < AText.size()) {
                     const QChar c = AText.at(i);
                     if (c.isSpace() || c == QLatin1Char('&') || c == QLatin1Char('"')
-                        || c == QLatin1Char('\'') || c == QLatin1Char(',')
-                        || c == QLatin1Char(';') || c == QLatin1Char('<')
-                        || c == QLatin1Char('>'))
+                        || c == QLatin1Char('\'') || c == QLatin1Char(',') || c == QLatin1Char(';')
+                        || c == QLatin1Char('<') || c == QLatin1Char('>'))
                         break;
                     ++i;
                 }
@@ -246,7 +282,8 @@ QString RedactNamedPairs(const QString &AText)
             }
         }
         if (end > start
-            && QStringView(AText).mid(start, end - start) != QLatin1String(TLogSecrets::kRedacted)) {
+            && QStringView(AText).mid(start, end - start)
+                   != QLatin1String(TLogSecrets::kRedacted)) {
             out += QStringView(AText).mid(copied, start - copied);
             out += QLatin1String(TLogSecrets::kRedacted);
             copied = end;
@@ -261,8 +298,9 @@ QString RedactNamedPairs(const QString &AText)
 
 QString RedactPlain(const QString &AText)
 {
-    static const QRegularExpression bearer(QStringLiteral("(Bearer)(\\s+|%20|\\+)[^\\s&\"',;\\\\]+"),
-                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression bearer(
+        QStringLiteral("(Bearer)(\\s+|%20|\\+)[^\\s&\"',;\\\\]+"),
+        QRegularExpression::CaseInsensitiveOption);
     QString result = ReplaceKnownSecrets(AText);
     result.replace(bearer, QStringLiteral("\\1 ") + QLatin1String(TLogSecrets::kRedacted));
     return RedactNamedPairs(RedactQuotedPairs(result));
@@ -320,18 +358,29 @@ QString TLogSecrets::RedactText(const QString &AText)
     return RedactAt(AText, 0);
 }
 
-void TLogSecrets::SetKnownSecrets(const QStringList &AValues)
+void TLogSecrets::AddKnownSecrets(const QStringList &AValues)
 {
-    auto known = std::make_shared<QStringList>();
-    for (const QString &value : AValues) {
-        if (value.size() >= kMinKnownSecretLength && !known->contains(value))
-            known->append(value);
-    }
-    // Longest first: a secret that contains another is replaced whole.
-    std::sort(known->begin(), known->end(),
-              [](const QString &A, const QString &B) { return A.size() > B.size(); });
     std::lock_guard lock(gKnownLock);
+    QStringList newest;
+    for (const QString &value : AValues) {
+        if (value.size() >= kMinKnownSecretLength && !newest.contains(value))
+            newest.append(value);
+    }
+    for (const QString &value : *gKnown) {
+        if (!newest.contains(value) && newest.size() < kMaxKnownSecrets)
+            newest.append(value);
+    }
+    // Replaced longest first, so a secret that contains another is replaced whole.
+    auto known = std::make_shared<QStringList>(newest);
+    std::stable_sort(known->begin(), known->end(),
+                     [](const QString &A, const QString &B) { return A.size() > B.size(); });
     gKnown = std::move(known);
+}
+
+void TLogSecrets::ClearKnownSecrets()
+{
+    std::lock_guard lock(gKnownLock);
+    gKnown = std::make_shared<QStringList>();
 }
 
 void TLogSecrets::ScrubEntry(QString &AMessage, nlohmann::ordered_json &AData)
@@ -348,8 +397,9 @@ void TLogSecrets::ScrubEntry(QString &AMessage, nlohmann::ordered_json &AData)
         if (value->is_structured()) {
             for (auto &child : *value)
                 pending.push_back(&child);
-        } else if (value->is_string() && value->get_ref<const std::string &>().size()
-                                             > static_cast<std::size_t>(kMaxLogTextChars)) {
+        } else if (value->is_string()
+                   && value->get_ref<const std::string &>().size()
+                          > static_cast<std::size_t>(kMaxLogTextChars)) {
             *value = Shortened(QString::fromStdString(value->get<std::string>())).toStdString();
         }
     }

@@ -26,16 +26,19 @@ public:
     static void RedactSecretMembers(nlohmann::ordered_json &AValue);
 
     // A text that may carry secrets. JSON text has its secret members redacted (and is written
-    // compact). Any other text has replaced: the known secrets (SetKnownSecrets) wherever they
+    // compact). Any other text has replaced: the known secrets (AddKnownSecrets) wherever they
     // stand; bearer and basic credentials; the values of secret "name": "value" pairs of JSON
     // inside the text (also escaped JSON, and a pair cut short by the text's end); the values of
     // secret name=value and name: value pairs anywhere in the text.
     [[nodiscard]] static QString RedactText(const QString &AText);
 
     // The signed-in user's own secrets (access and refresh token, password digest), hidden by
-    // value from every log entry whatever surrounds them. Replaces the previous set; an empty
-    // list clears it. Values shorter than kMinKnownSecretLength are ignored.
-    static void SetKnownSecrets(const QStringList &AValues);
+    // value from every log entry whatever surrounds them. They are remembered for the rest of
+    // the run (the newest kMaxKnownSecrets), so a token replaced by a renewal stays hidden too.
+    // Values shorter than kMinKnownSecretLength are ignored.
+    static void AddKnownSecrets(const QStringList &AValues);
+    // Forgets them all (tests).
+    static void ClearKnownSecrets();
 
     // The last scrubbing of a log entry: RedactText on the message, RedactSecretMembers on the
     // data, and texts longer than kMaxLogTextChars cut (with a note of how much was cut).
@@ -56,5 +59,6 @@ public:
     static constexpr const char *kRedacted = "[redacted]";
     static constexpr const char *kTooDeep = "[nested too deep]";
     static constexpr qsizetype kMinKnownSecretLength = 8;
+    static constexpr qsizetype kMaxKnownSecrets = 32;
     static constexpr qsizetype kMaxLogTextChars = 8192;
 };

@@ -6,8 +6,7 @@
 
 #include <mutex>
 
-namespace
-{
+namespace {
 
 std::mutex gLock;
 QHash<QString, QString> &Overrides()

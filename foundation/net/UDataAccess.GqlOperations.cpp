@@ -1,14 +1,14 @@
 #include "UDataAccess.GqlOperations.h"
 
 #include "UDataAccess.GraphQLModules.h"
+#include "UJsonLimits.h"
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.Secrets.h"
 #include "ULoggers.h"
 
 #include <mutex>
 
-namespace
-{
+namespace {
 
 std::mutex gSignedInLock;
 std::function<bool()> &SignedInCheck()
@@ -19,7 +19,7 @@ std::function<bool()> &SignedInCheck()
 
 nlohmann::ordered_json ParseResult(const QString &AContent)
 {
-    return nlohmann::ordered_json::parse(AContent.toStdString());
+    return ReadBoundedJson(AContent.toStdString());
 }
 
 QString ExceptionMessage(const std::exception &AException)
@@ -40,11 +40,12 @@ QString OperationName(const TGqlOperation &AOperation)
 
 TGqlReadReply FullForm(TGqlReadResult ARead)
 {
-    return [read = std::move(ARead)](const nlohmann::ordered_json &AResult, TGqlErrors &, QString &) {
-        if (read)
-            read(AResult);
-        return true;
-    };
+    return
+        [read = std::move(ARead)](const nlohmann::ordered_json &AResult, TGqlErrors &, QString &) {
+            if (read)
+                read(AResult);
+            return true;
+        };
 }
 
 // Reads the result: the isSuccess test when asked for, then ARead. Throws what ARead throws.
@@ -56,8 +57,8 @@ bool ReadResult(const TGqlOperation &AOperation, const TGqlReadReply &ARead, QSt
         if (!CheckGqlIsSuccess(AOperation, result, AContent, AErrors))
             return false;
         if (!AOperation.ResultKey.isEmpty()) {
-            const auto it = result.is_object() ? result.find(AOperation.ResultKey.toStdString())
-                                               : result.end();
+            const auto it =
+                result.is_object() ? result.find(AOperation.ResultKey.toStdString()) : result.end();
             if (it != result.end() && ARead)
                 return ARead(*it, AErrors, AContent);
             return true;
@@ -114,13 +115,26 @@ bool CheckGqlIsSuccess(const TGqlOperation &AOperation, const nlohmann::ordered_
             AErrors.AddError({}, reason, {}, {});
         }
     }
-    const QString name = AOperation.FailureName.isEmpty() ? OperationName(AOperation) : AOperation.FailureName;
-    LoggerHandler().Warn(QStringLiteral("GQL_REQUEST_ERROR"),
-                         QStringLiteral("error occured from GraphQL query(") + name
-                             + QStringLiteral("). Message = ") + reason,
-                         CommonMetaData().MakeMetaData({CommonMetaData().GetGqlMetaData(
-                             OperationName(AOperation), GqlVariablesText(AOperation.Variables), AContent)}));
+    const QString name =
+        AOperation.FailureName.isEmpty() ? OperationName(AOperation) : AOperation.FailureName;
+    LogGqlRequestError(AOperation,
+                       QStringLiteral("error occured from GraphQL query(") + name
+                           + QStringLiteral("). Message = ") + reason,
+                       AContent);
     return false;
+}
+
+TLogMetaData GqlOperationMetaData(const TGqlOperation &AOperation, const QString &AReply)
+{
+    return CommonMetaData().GetGqlMetaData(OperationName(AOperation),
+                                           GqlVariablesText(AOperation.Variables), AReply);
+}
+
+void LogGqlRequestError(const TGqlOperation &AOperation, const QString &AMessage,
+                        const QString &AReply)
+{
+    LoggerHandler().Warn(QStringLiteral("GQL_REQUEST_ERROR"), AMessage,
+                         CommonMetaData().MakeMetaData({GqlOperationMetaData(AOperation, AReply)}));
 }
 
 void ReportGqlReadException(TObject *AModel, const TGqlOperation &AOperation,
@@ -155,10 +169,10 @@ void RunGqlOperationAsync(TObject *AModel, const TGqlOperation &AOperation, TGql
 {
     const QString url = ServerEndpoint(AOperation.EndpointKey);
     const QString variables = GqlVariablesText(AOperation.Variables);
-    auto callback = [operation = AOperation, read = std::move(ARead), onCompleted = std::move(AOnCompleted),
-                     onError = std::move(AOnError)](TObject *ASender, const QString &, const QString &,
-                                                    bool ASucceed, const QString &AContent,
-                                                    const TGqlErrors &AErrors) {
+    auto callback = [operation = AOperation, read = std::move(ARead),
+                     onCompleted = std::move(AOnCompleted), onError = std::move(AOnError)](
+                        TObject *ASender, const QString &, const QString &, bool ASucceed,
+                        const QString &AContent, const TGqlErrors &AErrors) {
         if (!ASucceed || (operation.RequiresSignIn && !GqlSignedIn())) {
             if (onError)
                 onError(ASender, 0, AErrors, AContent);
@@ -166,20 +180,19 @@ void RunGqlOperationAsync(TObject *AModel, const TGqlOperation &AOperation, TGql
         }
         TGqlErrors errors = AErrors;
         QString content = AContent;
-        bool handled = false;
+        // A callback that throws is reported like a reply that cannot be read: an exception must
+        // not leave the event loop.
         try {
-            handled = ReadResult(operation, read, content, errors);
+            if (!ReadResult(operation, read, content, errors)) {
+                if (onError)
+                    onError(ASender, 0, errors, content);
+                return;
+            }
+            if (onCompleted)
+                onCompleted(ASender);
         } catch (const std::exception &e) {
             ReportGqlReadException(ASender, operation, e, AContent, onError);
-            return;
         }
-        if (!handled) {
-            if (onError)
-                onError(ASender, 0, errors, content);
-            return;
-        }
-        if (onCompleted)
-            onCompleted(ASender);
     };
     if (AOperation.Kind == TGqlOperationKind::gokQuery)
         GraphQLModule().QueryAsync(AModel, url, AOperation.Token, AOperation.QueryId, variables,
@@ -195,8 +208,8 @@ bool RunGqlOperation(const TGqlOperation &AOperation, const TGqlReadResult &ARea
     return RunGqlOperation(AOperation, FullForm(ARead), AContent, AErrors);
 }
 
-bool RunGqlOperation(const TGqlOperation &AOperation, const TGqlReadReply &ARead,
-                     QString &AContent, TGqlErrors &AErrors)
+bool RunGqlOperation(const TGqlOperation &AOperation, const TGqlReadReply &ARead, QString &AContent,
+                     TGqlErrors &AErrors)
 {
     const QString url = ServerEndpoint(AOperation.EndpointKey);
     const QString variables = GqlVariablesText(AOperation.Variables);

@@ -20,8 +20,9 @@
 // - IsSuccessKey set (mutations answering {"isSuccess", "reason", <record key>}): "isSuccess"
 //   must be true, else AOnError with one error whose code is the reason; the object under
 //   ResultKey (when present) is what ARead gets;
-// - ARead throws (a reply that does not parse or fit): logged as "MODEL_GQL_ERROR" and
-//   AOnError with one error "CLIENT_EXCEPTION";
+// - ARead throws (a reply that does not parse or fit), or the callback it leads to throws:
+//   logged as "MODEL_GQL_ERROR" and AOnError with one error "CLIENT_EXCEPTION" (an exception
+//   thrown by that AOnError call passes on);
 // - otherwise AOnCompleted(record).
 
 #include "UDataAccess.Endpoints.h"
@@ -55,8 +56,8 @@ struct TGqlOperation
 using TGqlReadResult = std::function<void(const nlohmann::ordered_json &AResult)>;
 // The full form, for operations with further steps: returns false to fail the operation, after
 // putting into AErrors and AContent (at first the request's) what the error callback gets.
-using TGqlReadReply = std::function<bool(const nlohmann::ordered_json &AResult,
-                                         TGqlErrors &AErrors, QString &AContent)>;
+using TGqlReadReply = std::function<bool(const nlohmann::ordered_json &AResult, TGqlErrors &AErrors,
+                                         QString &AContent)>;
 
 // Whether a user is signed in; the accounts layer installs it (until then: nobody is).
 void SetGqlSignedInCheck(std::function<bool()> ACheck);
@@ -73,8 +74,8 @@ void RunGqlOperationAsync(TObject *AModel, const TGqlOperation &AOperation, TGql
 // not apply. AContent: the reply text; AErrors: the request's errors (or CLIENT_EXCEPTION).
 bool RunGqlOperation(const TGqlOperation &AOperation, const TGqlReadResult &ARead,
                      QString &AContent, TGqlErrors &AErrors);
-bool RunGqlOperation(const TGqlOperation &AOperation, const TGqlReadReply &ARead,
-                     QString &AContent, TGqlErrors &AErrors);
+bool RunGqlOperation(const TGqlOperation &AOperation, const TGqlReadReply &ARead, QString &AContent,
+                     TGqlErrors &AErrors);
 
 // The text of the variables as sent (empty for null).
 [[nodiscard]] QString GqlVariablesText(const nlohmann::ordered_json &AVariables);
@@ -85,6 +86,13 @@ bool RunGqlOperation(const TGqlOperation &AOperation, const TGqlReadReply &ARead
 void ReportGqlReadException(TObject *AModel, const TGqlOperation &AOperation,
                             const std::exception &AException, const QString &AContent,
                             const TOnQueryErrorRef &AOnError);
+// The "graphql" block of a log entry about an operation: the definition's operation name, the
+// variables as sent and AReply (secrets redacted, customer details masked).
+[[nodiscard]] TLogMetaData GqlOperationMetaData(const TGqlOperation &AOperation,
+                                                const QString &AReply);
+// A refused operation: a warning "GQL_REQUEST_ERROR" with AMessage and the operation's block.
+void LogGqlRequestError(const TGqlOperation &AOperation, const QString &AMessage,
+                        const QString &AReply);
 // The "isSuccess" test of a mutation result: true when it is present and true. Otherwise AErrors
 // gets the reason (when one is given), a warning is logged and false returned.
 bool CheckGqlIsSuccess(const TGqlOperation &AOperation, const nlohmann::ordered_json &AResult,

@@ -103,10 +103,12 @@ void TGqlThread::DeliverResult()
         FOnGqlQueryCompletedRef(FCaller, FOperationName, FVariables, FSucceed, FContent, FErrors);
     } catch (const std::exception &e) {
         LoggerHandler().Error(QStringLiteral("GQL_CALLBACK_ERROR"),
-                              QStringLiteral("an exception escaped the callback of ") + FOperationName
-                                  + QStringLiteral(" : ") + QString::fromUtf8(e.what()));
+                              QStringLiteral("an exception escaped the callback of ")
+                                  + FOperationName + QStringLiteral(" : ")
+                                  + QString::fromUtf8(e.what()));
     } catch (...) {
         LoggerHandler().Error(QStringLiteral("GQL_CALLBACK_ERROR"),
-                              QStringLiteral("an exception escaped the callback of ") + FOperationName);
+                              QStringLiteral("an exception escaped the callback of ")
+                                  + FOperationName);
     }
 }

@@ -16,17 +16,15 @@
 
 #include <QDateTime>
 
-
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <optional>
 #include <vector>
 
-namespace
-{
+namespace {
 
 const QString kGraphqlResource = QStringLiteral("graphql");
 const QString kUnknownErrorContent =
@@ -150,6 +148,54 @@ QString Excerpt(const QString &AText)
 
 } // namespace
 
+TGqlReplyReading ReadGqlReply(const QString &AText, int AStatusCode, const QString &AResultTypeName)
+{
+    TGqlReplyReading reading;
+    reading.Content = AText;
+    // Only a 2xx reply can succeed; the others may still carry errors worth reading (an
+    // expired token among them).
+    const bool isSuccessStatus = AStatusCode >= 200 && AStatusCode <= 299;
+
+    const std::string text = AText.toStdString();
+    if (JsonNestsDeeperThan(text))
+        throw Exception(
+            QStringLiteral("the reply nests deeper than %1 levels => ").arg(kMaxJsonDepth)
+            + Excerpt(AText));
+    const nlohmann::ordered_json json = ParseBoundedJson(text);
+    if (json.is_discarded() && isSuccessStatus)
+        throw Exception(QStringLiteral("cannot parse json string => ") + Excerpt(AText));
+
+    if (json.is_object()) {
+        const auto errors = json.find("errors");
+        if (errors != json.end() && errors->is_array() && !errors->empty()) {
+            reading.HasServerErrors = true;
+            reading.ServerErrorsText = DumpJson(*errors);
+            reading.Errors.Initialize(*errors);
+        }
+        const auto data = json.find("data");
+        if (isSuccessStatus && data != json.end() && data->is_object()) {
+            const auto result = data->find(AResultTypeName.toStdString());
+            if (result != data->end()) {
+                reading.Content = DumpJson(*result);
+                reading.Succeed = true; // the errors, if any, stay beside the result
+            }
+        }
+    }
+    if (!reading.Succeed && reading.Errors.IsEmpty()) {
+        // A failed reply always says why, even when the server gave no error entry.
+        if (isSuccessStatus)
+            reading.Errors.AddError(
+                {}, QStringLiteral("INVALID_RESPONSE"),
+                QStringLiteral("the reply holds no result \"%1\"").arg(Excerpt(AResultTypeName)),
+                {});
+        else
+            reading.Errors.AddError(
+                {}, QStringLiteral("REQUEST_FAIL"),
+                QStringLiteral("the server answered with HTTP status %1").arg(AStatusCode), {});
+    }
+    return reading;
+}
+
 bool IsPlausibleServerTimeMs(double AUnixMs)
 {
     return std::isfinite(AUnixMs) && AUnixMs >= kEarliestServerTimeMs
@@ -206,7 +252,8 @@ void TGraphQLModule::Load(const QString &ADefinitionsText)
     }
     if (!json.is_object())
         return;
-    auto read = [&json](const char *AKey, QHash<QString, std::shared_ptr<TGraphqlObject>> &ATarget) {
+    auto read = [&json](const char *AKey,
+                        QHash<QString, std::shared_ptr<TGraphqlObject>> &ATarget) {
         const auto it = json.find(AKey);
         if (it == json.end() || !it->is_array())
             return;
@@ -232,9 +279,9 @@ const TGraphqlObject *TGraphQLModule::FindMutation(const QString &AQueryId) cons
     return it == FMutations.cend() ? nullptr : it.value().get();
 }
 
-std::shared_ptr<const TGraphqlObject> TGraphQLModule::Lookup(
-    const QHash<QString, std::shared_ptr<TGraphqlObject>> &ADefinitions, const QString &AQueryId,
-    const QString &AMissingText) const
+std::shared_ptr<const TGraphqlObject>
+TGraphQLModule::Lookup(const QHash<QString, std::shared_ptr<TGraphqlObject>> &ADefinitions,
+                       const QString &AQueryId, const QString &AMissingText) const
 {
     const auto it = ADefinitions.constFind(AQueryId.toLower());
     if (it == ADefinitions.cend())
@@ -245,7 +292,8 @@ std::shared_ptr<const TGraphqlObject> TGraphQLModule::Lookup(
 bool TGraphQLModule::Query(const QString &AUrl, const QString &AToken, const QString &AQueryId,
                            const QString &AVariables, QString &AContent, TGqlErrors &AErrors)
 {
-    const auto definition = Lookup(FQueries, AQueryId, QStringLiteral("Cannot find GraphQL Query definition :"));
+    const auto definition =
+        Lookup(FQueries, AQueryId, QStringLiteral("Cannot find GraphQL Query definition :"));
     bool succeed = false;
     ExecuteRequest(AUrl, AToken, *definition, AVariables, succeed, AContent, AErrors);
     return succeed;
@@ -265,23 +313,25 @@ void TGraphQLModule::QueryAsync(TObject *AModel, const QString &AUrl, const QStr
                                 const QString &AQueryId, const QString &AVariables,
                                 TOnGqlQueryCompletedRef ACallback)
 {
-    StartThread(AModel, AUrl, AToken,
-                Lookup(FQueries, AQueryId, QStringLiteral("Cannot find GraphQL query definition :")), AVariables,
-                std::move(ACallback));
+    StartThread(
+        AModel, AUrl, AToken,
+        Lookup(FQueries, AQueryId, QStringLiteral("Cannot find GraphQL query definition :")),
+        AVariables, std::move(ACallback));
 }
 
 void TGraphQLModule::MutationAsync(TObject *AModel, const QString &AUrl, const QString &AToken,
                                    const QString &AQueryId, const QString &AVariables,
                                    TOnGqlQueryCompletedRef ACallback)
 {
-    StartThread(AModel, AUrl, AToken,
-                Lookup(FMutations, AQueryId, QStringLiteral("Cannot find GraphQL mutation definition :")),
-                AVariables, std::move(ACallback));
+    StartThread(
+        AModel, AUrl, AToken,
+        Lookup(FMutations, AQueryId, QStringLiteral("Cannot find GraphQL mutation definition :")),
+        AVariables, std::move(ACallback));
 }
 
 void TGraphQLModule::StartThread(TObject *AModel, const QString &AUrl, const QString &AToken,
-                                 std::shared_ptr<const TGraphqlObject> AOperator, const QString &AVariables,
-                                 TOnGqlQueryCompletedRef ACallback)
+                                 std::shared_ptr<const TGraphqlObject> AOperator,
+                                 const QString &AVariables, TOnGqlQueryCompletedRef ACallback)
 {
     // The definition is shared with the thread, not copied: the dictionaries never change.
     auto thread = std::make_shared<TGqlThread>(
@@ -300,7 +350,8 @@ QByteArray TGraphQLModule::BuildRequestBody(const TGraphqlObject &AOperator,
     QString body = QStringLiteral("{ \"query\": \"") + EscapeGraphQLString(AOperator.Code)
                    + QStringLiteral("\"");
     if (!AOperator.OperationName.isEmpty())
-        body += QStringLiteral(", \"operationName\":\"") + AOperator.OperationName + QStringLiteral("\"");
+        body += QStringLiteral(", \"operationName\":\"") + AOperator.OperationName
+                + QStringLiteral("\"");
     if (!AVariables.isEmpty())
         body += QStringLiteral(", \"variables\": ") + AVariables;
     body += QStringLiteral(" }");
@@ -324,8 +375,8 @@ void TGraphQLModule::ExecuteRequestOnce(const QString &AUrl, const QString &ATok
     AErrors.Clear();
 
     if (AOperator.IsAccessTokenRequired && AToken.isEmpty()) {
-        AErrors.AddError(QStringLiteral("REQUEST_FAIL"), QStringLiteral("REQUEST_FAIL_ACCESSTOKEN_ISNULL"),
-                         {}, {});
+        AErrors.AddError(QStringLiteral("REQUEST_FAIL"),
+                         QStringLiteral("REQUEST_FAIL_ACCESSTOKEN_ISNULL"), {}, {});
         return;
     }
     if (FServerErrorCount.load() >= kServerErrorLimit) {
@@ -372,65 +423,37 @@ void TGraphQLModule::ExecuteRequestOnce(const QString &AUrl, const QString &ATok
             return;
         }
         FServerErrorCount = 0;
-        // Only a 2xx reply can succeed; the others may still carry errors worth reading
-        // (an expired token among them).
-        const bool isSuccessStatus = reply.StatusCode >= 200 && reply.StatusCode <= 299;
 
-        const std::string text = reply.Text.toStdString();
-        if (JsonNestsDeeperThan(text))
-            throw Exception(QStringLiteral("the reply nests deeper than %1 levels => ")
-                                .arg(kMaxJsonDepth)
-                            + Excerpt(reply.Text));
-        const nlohmann::ordered_json json = ParseBoundedJson(text);
-        if (json.is_discarded() && isSuccessStatus)
-            throw Exception(QStringLiteral("cannot parse json string => ") + Excerpt(reply.Text));
-
-        if (json.is_object()) {
-            const auto errors = json.find("errors");
-            if (errors != json.end() && errors->is_array() && !errors->empty()) {
-                LoggerHandler().Warn(QStringLiteral("GQL_REQUEST_ERROR"),
-                                     QStringLiteral("errors occured from GraphQL query. ")
-                                         + Excerpt(DumpJson(*errors)),
-                                     LogData(AOperator.OperationName, AVariables, reply.Text));
-                AErrors.Initialize(*errors);
-                if (AErrors.HasCode(QStringLiteral("EXPIRED_TOKEN")) && WindowMessages::HasMainWindow()) {
-                    QString newToken;
-                    if (ARenewalsLeft > 0 && RenewAccessToken(AToken, newToken)) {
-                        ExecuteRequestOnce(AUrl, newToken, AOperator, AVariables, ASucceed, AContent,
-                                           AErrors, ARenewalsLeft - 1);
-                        return;
-                    }
-                    AErrors.Clear();
-                    AErrors.AddError({}, QStringLiteral("TOKEN_REGENERATE_FAILED"),
-                                     QStringLiteral("Failed to obtain a new access token."), {});
-                    ASucceed = false;
+        TGqlReplyReading reading =
+            ReadGqlReply(reply.Text, reply.StatusCode, AOperator.ResultTypeName);
+        if (reading.HasServerErrors) {
+            LoggerHandler().Warn(QStringLiteral("GQL_REQUEST_ERROR"),
+                                 QStringLiteral("errors occured from GraphQL query. ")
+                                     + Excerpt(reading.ServerErrorsText),
+                                 LogData(AOperator.OperationName, AVariables, reply.Text));
+            if (reading.Errors.HasCode(QStringLiteral("EXPIRED_TOKEN"))
+                && WindowMessages::HasMainWindow()) {
+                QString newToken;
+                if (ARenewalsLeft > 0 && RenewAccessToken(AToken, newToken)) {
+                    ExecuteRequestOnce(AUrl, newToken, AOperator, AVariables, ASucceed, AContent,
+                                       AErrors, ARenewalsLeft - 1);
                     return;
                 }
+                AErrors.Clear();
+                AErrors.AddError({}, QStringLiteral("TOKEN_REGENERATE_FAILED"),
+                                 QStringLiteral("Failed to obtain a new access token."), {});
                 ASucceed = false;
+                return;
             }
-            const auto data = json.find("data");
-            if (isSuccessStatus && data != json.end() && data->is_object()) {
-                const auto result = data->find(AOperator.ResultTypeName.toStdString());
-                if (result != data->end()) {
-                    AContent = DumpJson(*result);
-                    ASucceed = true;
-                }
-            }
-        }
-        if (!ASucceed && AErrors.IsEmpty()) {
-            // A failed reply always says why, even when the server gave no error entry.
-            const QString why =
-                isSuccessStatus
-                    ? QStringLiteral("the reply holds no result \"%1\"").arg(AOperator.ResultTypeName)
-                    : QStringLiteral("the server answered with HTTP status %1").arg(reply.StatusCode);
-            AErrors.AddError({},
-                             isSuccessStatus ? QStringLiteral("INVALID_RESPONSE")
-                                             : QStringLiteral("REQUEST_FAIL"),
-                             why, {});
+        } else if (!reading.Succeed) {
             LoggerHandler().Warn(QStringLiteral("GQL_REQUEST_ERROR"),
-                                 QStringLiteral("error occured from GraphQL query. ") + why,
+                                 QStringLiteral("error occured from GraphQL query. ")
+                                     + reading.Errors.GetError(0).Message,
                                  LogData(AOperator.OperationName, AVariables, reply.Text));
         }
+        ASucceed = reading.Succeed;
+        AContent = std::move(reading.Content);
+        AErrors = std::move(reading.Errors);
     } catch (const std::exception &e) {
         ASucceed = false;
         AErrors.Clear();

@@ -24,7 +24,7 @@ struct TGqlHttpReply
 {
     bool Received = false; // an HTTP reply arrived (any status)
     int StatusCode = -1;
-    QString Text;          // the body, or the failure text when nothing arrived
+    QString Text; // the body, or the failure text when nothing arrived
 };
 
 class TGraphQLModule final
@@ -58,9 +58,9 @@ public:
                        TOnGqlQueryCompletedRef ACallback);
 
     // The request routine behind every call. Never throws.
-    void ExecuteRequest(const QString &AUrl, const QString &AToken,
-                        const TGraphqlObject &AOperator, const QString &AVariables,
-                        bool &ASucceed, QString &AContent, TGqlErrors &AErrors);
+    void ExecuteRequest(const QString &AUrl, const QString &AToken, const TGraphqlObject &AOperator,
+                        const QString &AVariables, bool &ASucceed, QString &AContent,
+                        TGqlErrors &AErrors);
 
     // The request body for one operation (UTF-8).
     [[nodiscard]] static QByteArray BuildRequestBody(const TGraphqlObject &AOperator,
@@ -113,9 +113,9 @@ private:
                      std::shared_ptr<const TGraphqlObject> AOperator, const QString &AVariables,
                      TOnGqlQueryCompletedRef ACallback);
     // The definition of AQueryId; throws Exception(AMissingText + id) when there is none.
-    [[nodiscard]] std::shared_ptr<const TGraphqlObject> Lookup(
-        const QHash<QString, std::shared_ptr<TGraphqlObject>> &ADefinitions, const QString &AQueryId,
-        const QString &AMissingText) const;
+    [[nodiscard]] std::shared_ptr<const TGraphqlObject>
+    Lookup(const QHash<QString, std::shared_ptr<TGraphqlObject>> &ADefinitions,
+           const QString &AQueryId, const QString &AMissingText) const;
 
     QHash<QString, std::shared_ptr<TGraphqlObject>> FQueries;
     QHash<QString, std::shared_ptr<TGraphqlObject>> FMutations;
@@ -150,6 +150,24 @@ private:
 // shut down too (no answer of any work reaches the main thread any more). A second call does
 // nothing more.
 void WaitForGqlThreads();
+
+// What one GraphQL reply says, read without side effects (no renewal, no log entry, no clock).
+struct TGqlReplyReading
+{
+    bool Succeed = false; // a 2xx reply whose "data" holds the result key
+    QString Content;      // the result's JSON text on success, else the whole reply text
+    // The server's errors; when the reply failed without any, the one error that says why:
+    // "INVALID_RESPONSE" (2xx without the result) or "REQUEST_FAIL" (another status).
+    TGqlErrors Errors;
+    bool HasServerErrors = false; // the reply carried a non-empty "errors" array
+    QString ServerErrorsText;     // that array as compact JSON
+};
+
+// Reads the text and status of a reply below 500 for the operation whose result key is
+// AResultTypeName. Throws Exception for a 2xx reply that is not JSON, and for any reply nesting
+// deeper than kMaxJsonDepth (messages quote at most the reply's first 2000 characters).
+[[nodiscard]] TGqlReplyReading ReadGqlReply(const QString &AText, int AStatusCode,
+                                            const QString &AResultTypeName);
 
 // The window of server times that may move the server clock: 2020-01-01 to 2100-01-01 UTC.
 inline constexpr double kEarliestServerTimeMs = 1577836800000.0;

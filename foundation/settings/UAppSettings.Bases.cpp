@@ -61,7 +61,8 @@ QString DecodeText(const QByteArray &ABytes, bool &AValid)
     AValid = !decoder.hasError();
     // UTF-16 decoding passes unpaired surrogates through; they are as broken as bad UTF-8.
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size()
+            && text.at(i + 1).isLowSurrogate()) {
             ++i;
         } else if (text.at(i).isSurrogate()) {
             text[i] = QChar::ReplacementCharacter;
@@ -129,7 +130,7 @@ struct TLoadNote
     QString Code;
     QString Message;
     std::optional<QString> KeptAs; // the "keptAs" block, when there is one
-    std::exception_ptr Error;       // the "exception" block, when there is one
+    std::exception_ptr Error;      // the "exception" block, when there is one
 };
 
 QString NumberText(double AValue)
@@ -221,11 +222,12 @@ bool ReadSettingFile(const QString &AFilePath, TJson &ADocument, bool &AKeptNowh
     const QByteArray bytes = ReadAtMost(file, TAppSettingBase::kMaxSettingFileBytes);
     file.close();
     if (bytes.size() > TAppSettingBase::kMaxSettingFileBytes)
-        throw std::runtime_error("the file is larger than "
-                                 + std::to_string(TAppSettingBase::kMaxSettingFileBytes / (1024 * 1024)) + " MB");
+        throw std::runtime_error(
+            "the file is larger than "
+            + std::to_string(TAppSettingBase::kMaxSettingFileBytes / (1024 * 1024)) + " MB");
 
     bool isValidText = true;
-    const QString text = DecodeText(bytes, isValidText);
+    TJson parsed = TAppSettingBase::ParseSettingText(bytes, isValidText);
     if (!isValidText) {
         // Reported, and the original bytes kept, before the damaged characters are replaced.
         const QString copy = KeepCopy(AFilePath);
@@ -236,8 +238,7 @@ bool ReadSettingFile(const QString &AFilePath, TJson &ADocument, bool &AKeptNowh
                           copy, nullptr});
     }
 
-    TJson parsed = ParseBoundedJson(Utf8(text));
-    if (parsed.is_discarded() || !parsed.is_object()) {
+    if (parsed.is_discarded()) {
         const QString keptAs = KeepAside(AFilePath);
         AKeptNowhere = keptAs.isEmpty();
         ANotes.push_back({QStringLiteral("APPSETTINGS_FILE_READ_ERROR"),
@@ -275,6 +276,27 @@ void WriteReplacing(const QString &APath, const QByteArray &ABytes)
 }
 
 } // namespace
+
+TAppSettingBase::TJson TAppSettingBase::ParseSettingText(const QByteArray &ABytes, bool &AValidText)
+{
+    AValidText = true;
+    try {
+        TJson parsed = ParseBoundedJson(Utf8(DecodeText(ABytes, AValidText)));
+        if (parsed.is_object())
+            return parsed;
+    } catch (const std::exception &) {
+        // Out of memory: no document.
+    }
+    return TJson(TJson::value_t::discarded);
+}
+
+QByteArray TAppSettingBase::SettingText(const TJson &ADocument)
+{
+    QByteArray bytes("\xEF\xBB\xBF");
+    bytes += QByteArray::fromStdString(
+        ADocument.dump(4, ' ', false, nlohmann::json::error_handler_t::replace));
+    return bytes;
+}
 
 bool TAppSettingBase::LoadSettingFile(const QString &AFilePath)
 {
@@ -334,9 +356,7 @@ void TAppSettingBase::SaveSettingFile()
         if (FSaveRefused)
             throw std::runtime_error("the settings file " + Utf8(FSettingPath)
                                      + " could not be read nor kept aside; it is not overwritten");
-        QByteArray bytes("\xEF\xBB\xBF");
-        bytes += QByteArray::fromStdString(
-            FSettingJson.dump(4, ' ', false, nlohmann::json::error_handler_t::replace));
+        const QByteArray bytes = SettingText(FSettingJson);
         const QString folder = QFileInfo(FSettingPath).absolutePath();
         if (!QDir().mkpath(folder))
             throw std::runtime_error("cannot create the folder " + Utf8(folder));

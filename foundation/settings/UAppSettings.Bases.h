@@ -49,6 +49,14 @@ public:
     // A settings file larger than this is not read.
     static constexpr qint64 kMaxSettingFileBytes = 16 * 1024 * 1024;
 
+    // The document in a settings file's bytes: a leading Unicode signature chooses the encoding
+    // (UTF-8 without one). AValidText turns false when characters are not valid in it (they
+    // become U+FFFD). A discarded value (is_discarded()) when the text is not a JSON object or
+    // nests deeper than kMaxJsonDepth. Any bytes; never throws.
+    [[nodiscard]] static TJson ParseSettingText(const QByteArray &ABytes, bool &AValidText);
+    // The bytes SaveSettingFile writes for ADocument.
+    [[nodiscard]] static QByteArray SettingText(const TJson &ADocument);
+
     [[nodiscard]] bool ReadBoolean(const QString &APath, bool ADefault, bool AWriteDefault = true);
     [[nodiscard]] double ReadFloat(const QString &APath, double ADefault);
     [[nodiscard]] int ReadInteger(const QString &APath, int ADefault);

@@ -29,8 +29,7 @@ TSocketIoClient::TSocketIoClient(QObject *AOwner)
     // The outbound wake runs on the GUI thread and queues the commands' turn on the I/O thread.
     FChannel->SetWakers(
         [this] {
-            QMetaObject::invokeMethod(this, &TSocketIoClient::DeliverPending,
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &TSocketIoClient::DeliverPending, Qt::QueuedConnection);
         },
         [w = FWorker] {
             QMetaObject::invokeMethod(w, &TSocketIoWorker::RunCommands, Qt::QueuedConnection);
@@ -55,8 +54,8 @@ void TSocketIoClient::StopThread()
     // Commands still waiting are carried out first: the quit comes after their turn.
     FChannel->SetWakers({}, {});
     QMetaObject::invokeMethod(FWorker, &TSocketIoWorker::RunCommands, Qt::QueuedConnection);
-    QMetaObject::invokeMethod(FWorker, [] { QThread::currentThread()->quit(); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        FWorker, [] { QThread::currentThread()->quit(); }, Qt::QueuedConnection);
     if (!FThread->wait(kThreadStopWaitMs)) {
         // Never expected; a running QThread must not be destroyed, so it is left behind.
         LogSocketToFile(TLogLevel::llError, QStringLiteral("SOCKETIO_THREAD_STOP_FAILED"),
@@ -108,6 +107,7 @@ bool TSocketIoClient::Connect(const QString &AHost, const QString &APath, quint3
     config->Name = FName;
     config->Version = FSocketIoVersion;
     config->ExtraCaCertificates = FExtraCaCertificates;
+    config->HandshakeTimeoutMs = FConnectTimeOut;
     FState = csConnecting;
     TSocketIoCommand open = TSocketIoCommand::Of(TSocketIoCommand::ckOpen, FGeneration);
     open.Config = std::move(config);
@@ -269,7 +269,8 @@ void TSocketIoClient::ReportEnded(const QString &AMessage)
     FWebSocketUpgraded = false;
     // The generation moves on so nothing more of this connection is taken for current.
     ++FGeneration;
-    LogSocketToFile(TLogLevel::llDebug, QStringLiteral("SOCKETIO_DATA_THREAD_TERMINATED"), AMessage);
+    LogSocketToFile(TLogLevel::llDebug, QStringLiteral("SOCKETIO_DATA_THREAD_TERMINATED"),
+                    AMessage);
     // The connection ended by itself; its keep-alive stops with it.
     LogStopped(false);
     UmSocketDisconnected message;

@@ -8,8 +8,9 @@
 // goes; that thread owns the socket and every connection flag. Public methods only hand commands
 // to it (an emit goes as a finished frame) and never wait for the network. Whatever the
 // connection brings (connected, namespace joined, events, errors, the end of the connection)
-// reaches the GUI thread in arrival order, several items per hand-over; the I/O thread parses
-// each event's data there once and never waits for the GUI thread.
+// reaches the GUI thread in arrival order, all that has arrived in one hand-over; the I/O thread
+// parses each event once, so its handler receives the data parsed, and never waits for the GUI
+// thread.
 //
 // The end of a connection that the owner did not ask for (a drop, a close by the server, the ping
 // watchdog, a refused namespace, a failed connect) is reported to the main window as
@@ -31,7 +32,6 @@
 class QThread;
 class TSocketIoChannel;
 class TSocketIoWorker;
-struct TSocketIoCommand;
 struct TSocketIoInbound;
 
 class TSocketIoClient;
@@ -70,6 +70,11 @@ public:
     // CA certificates (PEM file) trusted besides the system's, e.g. the stand-in server's test
     // CA. Certificate and host name are always verified. False when the file holds none.
     bool SetCaCertificatesFile(const QString &APath);
+
+    // How long a connection may take from Connect to the server's open packet (TCP, TLS, the
+    // upgrade and the open packet together) before it ends as failed; 30000 by default.
+    [[nodiscard]] int ConnectTimeOut() const { return FConnectTimeOut; }
+    void SetConnectTimeOut(int AMilliseconds) { FConnectTimeOut = AMilliseconds; }
 
     // From the last open packet; 25000 and 30000 after each Connect until then.
     [[nodiscard]] int PingInterval() const { return FPingInterval; }
@@ -122,6 +127,7 @@ private:
     QString FName;
     TSocketIoVersion FSocketIoVersion = TSocketIoVersion::siv4;
     QList<QSslCertificate> FExtraCaCertificates;
+    int FConnectTimeOut = 30000;
     int FPingInterval = 25000;
     int FPingTimeOut = 30000;
     QString FSessionId;

@@ -44,8 +44,15 @@ QString CloseCodeText(QByteArrayView payload)
     return text + QLatin1Char(')');
 }
 
-TSocketIoInbound MakeInbound(TSocketIoInbound::TKind kind, quint64 generation,
-                             QString message = {})
+// The system's trusted certificates, read once for every connection of the program: reading the
+// bundle costs more than the rest of a TLS handshake.
+const QList<QSslCertificate> &SystemCaCertificates()
+{
+    static const QList<QSslCertificate> certificates = QSslConfiguration::systemCaCertificates();
+    return certificates;
+}
+
+TSocketIoInbound MakeInbound(TSocketIoInbound::TKind kind, quint64 generation, QString message = {})
 {
     TSocketIoInbound item;
     item.Kind = kind;
@@ -74,12 +81,24 @@ void LogSocketToFile(TLogLevel level, const QString &code, const QString &messag
     if (!logger)
         return;
     switch (level) {
-    case TLogLevel::llTrace: logger->Trace(code, message, QString()); break;
-    case TLogLevel::llDebug: logger->Debug(code, message, QString()); break;
-    case TLogLevel::llWarn: logger->Warn(code, message, QString()); break;
-    case TLogLevel::llError: logger->Error(code, message, QString()); break;
-    case TLogLevel::llFatal: logger->Fatal(code, message, QString()); break;
-    default: logger->Info(code, message, QString()); break;
+    case TLogLevel::llTrace:
+        logger->Trace(code, message, QString());
+        break;
+    case TLogLevel::llDebug:
+        logger->Debug(code, message, QString());
+        break;
+    case TLogLevel::llWarn:
+        logger->Warn(code, message, QString());
+        break;
+    case TLogLevel::llError:
+        logger->Error(code, message, QString());
+        break;
+    case TLogLevel::llFatal:
+        logger->Fatal(code, message, QString());
+        break;
+    default:
+        logger->Info(code, message, QString());
+        break;
     }
 }
 
@@ -210,8 +229,7 @@ void TSocketIoSession::Start()
         tls.setProtocol(QSsl::TlsV1_2);
         tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
         if (!FConfig.ExtraCaCertificates.isEmpty())
-            tls.setCaCertificates(QSslConfiguration::systemCaCertificates()
-                                  + FConfig.ExtraCaCertificates);
+            tls.setCaCertificates(SystemCaCertificates() + FConfig.ExtraCaCertificates);
         ssl->setSslConfiguration(tls);
         ssl->setPeerVerifyName(endpoint.Host);
         connect(ssl, &QSslSocket::encrypted, this, &TSocketIoSession::OnTransportReady);
@@ -317,7 +335,9 @@ void TSocketIoSession::ReadAvailable(bool ignorePause)
 
 void TSocketIoSession::DrainAndFail(const QString &error)
 {
-    // What the server sent before the connection went is still delivered.
+    // Runs inside the socket's errorOccurred or disconnected: the socket is not written to or
+    // closed any more. What the server sent before the connection went is still delivered.
+    FIsSocketGone = true;
     ReadAvailable(true);
     Fail(error);
 }
@@ -347,8 +367,9 @@ void TSocketIoSession::ProcessUpgrade()
         Fail(error);
         return;
     }
+    // The handshake time-out runs on until the open packet: a server that upgrades and then
+    // says nothing must not hold the connection forever.
     FState = ssOpen;
-    FHandshakeTimer->stop();
     SetLastSocketError(QString());
     Add(MakeInbound(TSocketIoInbound::ikUpgraded, FConfig.Generation));
     for (const QByteArray &frame : FWaitingFrames)
@@ -396,6 +417,7 @@ void TSocketIoSession::ProcessFrames()
 void TSocketIoSession::HandleOpen(const TEngineIoOpenPacket &open)
 {
     FIsEngineOpen = true;
+    FHandshakeTimer->stop();
     FPingIntervalMs = open.PingIntervalMs;
     FPingTimeoutMs = open.PingTimeoutMs;
     TSocketIoInbound item = MakeInbound(TSocketIoInbound::ikConnected, FConfig.Generation);
@@ -527,6 +549,12 @@ bool TSocketIoSession::SendFrame(const QByteArray &frame)
     return false;
 }
 
+void TSocketIoSession::SendNow()
+{
+    if (FState == ssOpen)
+        FSocket->flush();
+}
+
 void TSocketIoSession::Add(TSocketIoInbound item)
 {
     FBatch.push_back(std::move(item));
@@ -548,18 +576,32 @@ void TSocketIoSession::Fail(const QString &error, quint16 closeCode)
     FWatchdog->stop();
     if (FPingTimer)
         FPingTimer->stop();
+    Add(MakeInbound(TSocketIoInbound::ikEnded, FConfig.Generation,
+                    wasOpen
+                        ? FConfig.Name + QStringLiteral(" : WebSocket data thread has terminated!")
+                        : error));
+    Flush();
+    if (FIsSocketGone) {
+        // The connection is gone already: nothing is written, the socket goes with the session.
+        FSocket->disconnect(this);
+        deleteLater();
+        return;
+    }
     if (wasOpen && !FHasSentClose) {
         WriteFrame(ClosePayload(closeCode), TWebSocketFrameKind::wfkClose);
         FHasSentClose = true;
     }
-    // Whatever of the close frame the socket takes now leaves; the rest is dropped with it.
-    FSocket->flush();
-    FSocket->disconnectFromHost();
-    Add(MakeInbound(TSocketIoInbound::ikEnded, FConfig.Generation,
-                    wasOpen ? FConfig.Name + QStringLiteral(" : WebSocket data thread has terminated!")
-                            : error));
-    Flush();
-    deleteLater();
+    // Fail often runs inside the socket's own readyRead, where closing it would free the TLS
+    // state that the socket still uses when the signal returns: the socket closes on the next
+    // turn of the event loop, after what it holds of the close frame has left.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FSocket->disconnect(this);
+            FSocket->disconnectFromHost();
+            deleteLater();
+        },
+        Qt::QueuedConnection);
 }
 
 void TSocketIoSession::Close()
@@ -577,9 +619,9 @@ void TSocketIoSession::Close()
         Finish();
         return;
     }
-    const QByteArray close = EncodeFrame(QByteArrayView("1"), TWebSocketFrameKind::wfkText)
-                             + EncodeFrame(ClosePayload(WebSocketCloseCode::kNormal),
-                                           TWebSocketFrameKind::wfkClose);
+    const QByteArray close =
+        EncodeFrame(QByteArrayView("1"), TWebSocketFrameKind::wfkText)
+        + EncodeFrame(ClosePayload(WebSocketCloseCode::kNormal), TWebSocketFrameKind::wfkClose);
     if (FSocket->state() != QAbstractSocket::ConnectedState || FSocket->write(close) < 0) {
         LogSocketToFile(TLogLevel::llDebug, QStringLiteral("SOCKETIO_DISCONNECTION_FAILED"),
                         QStringLiteral("Failed to disconnect websocket = ")
@@ -620,6 +662,7 @@ TSocketIoWorker::~TSocketIoWorker() = default;
 
 void TSocketIoWorker::RunCommands()
 {
+    bool hasSent = false;
     for (TSocketIoCommand &command : FChannel->TakeCommands()) {
         switch (command.Kind) {
         case TSocketIoCommand::ckOpen:
@@ -634,14 +677,19 @@ void TSocketIoWorker::RunCommands()
             break;
         case TSocketIoCommand::ckSend:
             if (FCurrent && FCurrent->Generation() == command.Generation
-                && FCurrent->SendFrame(command.Frame))
+                && FCurrent->SendFrame(command.Frame)) {
+                hasSent = true;
                 break;
+            }
             LogSocketToFile(TLogLevel::llError, QStringLiteral("SOCKETIO_EMIT_FAILED"),
                             command.Name
                                 + QStringLiteral(" Emit Failed = the connection is not open"));
             break;
         }
     }
+    // An emit leaves now rather than on the socket's next turn in the event loop.
+    if (hasSent && FCurrent)
+        FCurrent->SendNow();
 }
 
 void TSocketIoWorker::Open(const TSocketIoSessionConfig &config)

@@ -59,6 +59,7 @@ struct TSocketIoSessionConfig
     TSocketIoEndpoint Endpoint;
     TSocketIoVersion Version = TSocketIoVersion::siv4;
     QList<QSslCertificate> ExtraCaCertificates;
+    // From the start of the connect to the Engine.IO open packet.
     int HandshakeTimeoutMs = 30000;
 };
 
@@ -154,6 +155,8 @@ public:
     // Sends one client frame; before the upgrade it waits for it. False once the session has
     // ended or is closing, or when the socket refuses the bytes.
     bool SendFrame(const QByteArray &frame);
+    // Hands what waits in the socket's buffer to the system now, without blocking.
+    void SendNow();
     // Closes at the owner's request: Engine.IO close packet and close frame, then the socket;
     // nothing more is reported. The session deletes itself once the socket is closed.
     void Close();
@@ -202,6 +205,7 @@ private:
     bool FIsEngineOpen = false;
     bool FHasSentClose = false;
     bool FIsOutputBlocked = false;
+    bool FIsSocketGone = false; // the connection failed or the server closed it
     bool FInReadLoop = false;
 };
 

@@ -21,13 +21,26 @@ constexpr qsizetype kKeptBufferBytes = 256 * 1024;
 bool KindFromOpcode(std::uint8_t opcode, TWebSocketFrameKind &kind)
 {
     switch (opcode) {
-    case 0x0: kind = TWebSocketFrameKind::wfkContinuation; return true;
-    case 0x1: kind = TWebSocketFrameKind::wfkText; return true;
-    case 0x2: kind = TWebSocketFrameKind::wfkBinary; return true;
-    case 0x8: kind = TWebSocketFrameKind::wfkClose; return true;
-    case 0x9: kind = TWebSocketFrameKind::wfkPing; return true;
-    case 0xA: kind = TWebSocketFrameKind::wfkPong; return true;
-    default: return false;
+    case 0x0:
+        kind = TWebSocketFrameKind::wfkContinuation;
+        return true;
+    case 0x1:
+        kind = TWebSocketFrameKind::wfkText;
+        return true;
+    case 0x2:
+        kind = TWebSocketFrameKind::wfkBinary;
+        return true;
+    case 0x8:
+        kind = TWebSocketFrameKind::wfkClose;
+        return true;
+    case 0x9:
+        kind = TWebSocketFrameKind::wfkPing;
+        return true;
+    case 0xA:
+        kind = TWebSocketFrameKind::wfkPong;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -52,12 +65,18 @@ QByteArray HeaderValue(const QList<QByteArray> &lines, QByteArrayView name, bool
 std::uint8_t WebSocketOpcode(TWebSocketFrameKind kind)
 {
     switch (kind) {
-    case TWebSocketFrameKind::wfkContinuation: return 0x0;
-    case TWebSocketFrameKind::wfkText: return 0x1;
-    case TWebSocketFrameKind::wfkBinary: return 0x2;
-    case TWebSocketFrameKind::wfkClose: return 0x8;
-    case TWebSocketFrameKind::wfkPing: return 0x9;
-    case TWebSocketFrameKind::wfkPong: return 0xA;
+    case TWebSocketFrameKind::wfkContinuation:
+        return 0x0;
+    case TWebSocketFrameKind::wfkText:
+        return 0x1;
+    case TWebSocketFrameKind::wfkBinary:
+        return 0x2;
+    case TWebSocketFrameKind::wfkClose:
+        return 0x8;
+    case TWebSocketFrameKind::wfkPing:
+        return 0x9;
+    case TWebSocketFrameKind::wfkPong:
+        return 0xA;
     }
     return 0x1;
 }
@@ -81,10 +100,9 @@ QByteArray EncodeFrame(QByteArrayView payload, TWebSocketFrameKind kind, std::ui
         for (int shift = 56; shift >= 0; shift -= 8)
             out[at++] = static_cast<std::uint8_t>(length >> shift);
     }
-    const std::uint8_t mask[4] = {static_cast<std::uint8_t>(maskKey >> 24),
-                                  static_cast<std::uint8_t>(maskKey >> 16),
-                                  static_cast<std::uint8_t>(maskKey >> 8),
-                                  static_cast<std::uint8_t>(maskKey)};
+    const std::uint8_t mask[4] = {
+        static_cast<std::uint8_t>(maskKey >> 24), static_cast<std::uint8_t>(maskKey >> 16),
+        static_cast<std::uint8_t>(maskKey >> 8), static_cast<std::uint8_t>(maskKey)};
     std::memcpy(out + at, mask, 4);
     at += 4;
     const auto *in = reinterpret_cast<const std::uint8_t *>(payload.data());
@@ -135,8 +153,10 @@ bool IsValidCloseCode(quint16 code)
     case 1011:
     case 1012:
     case 1013:
-    case 1014: return true;
-    default: return false;
+    case 1014:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -276,9 +296,9 @@ TWebSocketFrameReader::TReadStatus TWebSocketFrameReader::Next(TWebSocketMessage
                         QStringLiteral("The server sent a masked frame"));
         TWebSocketFrameKind kind;
         if (!KindFromOpcode(opcode, kind))
-            return Fail(WebSocketCloseCode::kProtocolError,
-                        QStringLiteral("The server sent a frame with the unknown opcode %1")
-                            .arg(opcode));
+            return Fail(
+                WebSocketCloseCode::kProtocolError,
+                QStringLiteral("The server sent a frame with the unknown opcode %1").arg(opcode));
 
         qsizetype headerBytes = 2;
         std::uint64_t length = p[1] & 0x7F;
@@ -400,7 +420,9 @@ TWebSocketHandshakeReader::THandshakeStatus TWebSocketHandshakeReader::Parse()
         return hsComplete;
     if (!FErrorText.isEmpty())
         return hsError;
-    const qsizetype end = FBuffer.indexOf("\r\n\r\n");
+    // Only the bytes not searched yet (and the three before them) can complete the end mark.
+    const qsizetype end = FBuffer.indexOf("\r\n\r\n", std::max<qsizetype>(0, FSearchedBytes - 3));
+    FSearchedBytes = FBuffer.size();
     if (end < 0) {
         if (FBuffer.size() > kMaxHandshakeResponseBytes) {
             FErrorText = kInvalidUpgradeResponseText;
@@ -453,8 +475,11 @@ QString CheckHandshakeHeaders(const QList<QByteArray> &lines, const QByteArray &
     const QByteArray accept = HeaderValue(lines, "Sec-WebSocket-Accept", found);
     if (!accept.isEmpty() && accept != expectedAccept)
         return kUnexpectedAcceptText;
-    (void)HeaderValue(lines, "Sec-WebSocket-Extensions", found);
-    if (found)
-        return kInvalidUpgradeResponseText;
+    // Neither an extension nor a subprotocol was asked for, so the server may choose none.
+    for (const QByteArrayView name : {"Sec-WebSocket-Extensions", "Sec-WebSocket-Protocol"}) {
+        (void)HeaderValue(lines, name, found);
+        if (found)
+            return kInvalidUpgradeResponseText;
+    }
     return {};
 }

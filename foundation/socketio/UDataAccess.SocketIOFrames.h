@@ -50,7 +50,12 @@ class TPaddedBuffer final
 public:
     static constexpr qsizetype kPaddingBytes = 64;
 
-    [[nodiscard]] const char *Data() const { return FData.get() + FBegin; }
+    // Never null: an empty buffer without memory of its own points at zeroed padding.
+    [[nodiscard]] const char *Data() const
+    {
+        static const char noData[kPaddingBytes] = {};
+        return FData ? FData.get() + FBegin : noData;
+    }
     [[nodiscard]] qsizetype Size() const { return FEnd - FBegin; }
     [[nodiscard]] bool IsEmpty() const { return FEnd == FBegin; }
     // Room for ABytes more at the end; write into it, then Commit what was written.
@@ -152,20 +157,21 @@ public:
 
 private:
     QByteArray FBuffer;
+    qsizetype FSearchedBytes = 0;
     QList<QByteArray> FLines;
     QString FErrorText;
     bool FComplete = false;
 };
 
 // Checks the response lines of an upgrade: status 101, "Connection: upgrade", "Upgrade:
-// websocket", no extension (none was offered) and Sec-WebSocket-Accept, which must hold the
-// expected value when it is given; a gateway may drop the header, so a missing or empty one is
-// accepted. Returns an empty text when the upgrade is accepted, else the reason: the status and
-// reason phrase of an answer other than 101, or a fixed text.
+// websocket", no extension and no subprotocol (none was offered) and Sec-WebSocket-Accept, which
+// must hold the expected value when it is given; a gateway may drop the header, so a missing or
+// empty one is accepted. Returns an empty text when the upgrade is accepted, else the reason: the
+// status and reason phrase of an answer other than 101, or a fixed text.
 [[nodiscard]] QString CheckHandshakeHeaders(const QList<QByteArray> &lines,
                                             const QByteArray &expectedAccept);
 
-inline const QString kInvalidUpgradeResponseText = QStringLiteral(
-    "URL is not from an valid websocket server, not a valid response header found");
+inline const QString kInvalidUpgradeResponseText =
+    QStringLiteral("URL is not from an valid websocket server, not a valid response header found");
 inline const QString kUnexpectedAcceptText =
     QStringLiteral("Unexpected return key on Sec-WebSocket-Accept in handshake");

@@ -6,6 +6,7 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -160,7 +161,8 @@ bool Walk(simdjson::dom::element element, TJsonBuilder &builder)
         }
         return builder.End();
     }
-    case element_type::INT64: return builder.number_integer(element.get_int64().value_unsafe());
+    case element_type::INT64:
+        return builder.number_integer(element.get_int64().value_unsafe());
     case element_type::UINT64:
         return builder.number_unsigned(element.get_uint64().value_unsafe());
     case element_type::DOUBLE: {
@@ -172,8 +174,10 @@ bool Walk(simdjson::dom::element element, TJsonBuilder &builder)
         std::string value(text);
         return builder.string(value);
     }
-    case element_type::BOOL: return builder.boolean(element.get_bool().value_unsafe());
-    case element_type::NULL_VALUE: return builder.null();
+    case element_type::BOOL:
+        return builder.boolean(element.get_bool().value_unsafe());
+    case element_type::NULL_VALUE:
+        return builder.null();
     }
     return false;
 }
@@ -193,6 +197,9 @@ simdjson::dom::parser &ReusedParser()
 template <class TUse>
 simdjson::error_code WithDocument(QByteArrayView text, bool isPadded, TUse &&use)
 {
+    // An empty view may have no data pointer at all, which the parser must not copy from.
+    if (text.isEmpty())
+        return simdjson::EMPTY;
     const auto *data = reinterpret_cast<const uint8_t *>(text.data());
     const auto size = static_cast<size_t>(text.size());
     if (size <= kReusedParserBytes) {
@@ -381,7 +388,7 @@ QString BoundedPacketText(QByteArrayView utf8)
     // A character takes at most four bytes; the cut may split one, which becomes U+FFFD.
     if (utf8.size() <= kMaxPacketTextChars)
         return QString::fromUtf8(utf8);
-    QString text = QString::fromUtf8(utf8.first(kMaxPacketTextChars * 4));
+    QString text = QString::fromUtf8(utf8.first(std::min(utf8.size(), kMaxPacketTextChars * 4)));
     if (text.size() > kMaxPacketTextChars)
         text.truncate(kMaxPacketTextChars);
     return text + QStringLiteral("...");
@@ -484,8 +491,7 @@ QByteArray JoinNamespacePacket(const QString &ns, const QString &token, TSocketI
     return text;
 }
 
-QByteArray EventPacketWithText(const QString &ns, const QString &eventName,
-                               QByteArrayView jsonText)
+QByteArray EventPacketWithText(const QString &ns, const QString &eventName, QByteArrayView jsonText)
 {
     const std::string name = TJson(eventName.toStdString()).dump();
     QByteArray text;
@@ -561,9 +567,8 @@ bool MakeSocketIoEndpoint(const QString &host, const QString &pathPrefix, quint3
     endpoint.UseSsl = useSsl;
     // The path keeps its slashes; anything a request line cannot carry is escaped.
     endpoint.PathOnly = SocketIoPath(pathPrefix).toUtf8().toPercentEncoding("/!$&'()*+,;=:@");
-    endpoint.PathAndQuery = endpoint.PathOnly + "?authorization=Bearer%20"
-                            + PercentEncodeQueryValue(token)
-                            + "&EIO=" + EngineIoVersionText(version).toLatin1()
-                            + "&transport=websocket";
+    endpoint.PathAndQuery =
+        endpoint.PathOnly + "?authorization=Bearer%20" + PercentEncodeQueryValue(token)
+        + "&EIO=" + EngineIoVersionText(version).toLatin1() + "&transport=websocket";
     return true;
 }

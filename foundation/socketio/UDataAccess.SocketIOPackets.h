@@ -62,7 +62,7 @@ enum class TSocketIoPacketKind {
     spkPing,    // Engine.IO ping; PingPayload is echoed in the pong
     spkNamespaceJoined,
     spkNamespaceDisconnected, // the server ended one namespace ("41/NS,")
-    spkError, // Socket.IO connect error, or a namespace connect that does not parse
+    spkError,                 // Socket.IO connect error, or a namespace connect that does not parse
     spkEvent,
     spkInvalid, // a packet that breaks the protocol; Message says how
 };

@@ -5,6 +5,7 @@
 #include "UDataAccess.Endpoints.h"
 #include "UDataAccess.RestApiModules.h"
 #include "UEnvironments.h"
+#include "UJsonLimits.h"
 #include "UJsonUtils.h"
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.h"
@@ -16,8 +17,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace {
 
 using json = nlohmann::ordered_json;
 
@@ -51,7 +51,8 @@ void PutIfNotEmpty(json &ABody, const char *AKey, const QString &AValue)
         ABody[AKey] = AValue.toStdString();
 }
 
-void PutArea(json &ABody, const QString &ASido, const QString &ASiGunGu, const QString &AEupMyeonDong)
+void PutArea(json &ABody, const QString &ASido, const QString &ASiGunGu,
+             const QString &AEupMyeonDong)
 {
     ABody["siDo"] = ASido.toStdString();
     ABody["siGunGu"] = ASiGunGu.toStdString();
@@ -67,20 +68,18 @@ void PutV2Options(json &ABody)
 // A reply text fit for a log: address members masked when it is JSON.
 QString LoggableReply(const QString &AResponse)
 {
-    const auto parsed = json::parse(AResponse.toStdString(), nullptr, false);
+    const auto parsed = ParseBoundedJson(AResponse.toStdString());
     if (parsed.is_discarded())
         return TLogSecrets::RedactText(AResponse);
-    return QString::fromStdString(
-        TStoreCustomerAddress::MaskedForLog(parsed).dump(-1, ' ', false, json::error_handler_t::replace));
+    return QString::fromStdString(TStoreCustomerAddress::MaskedForLog(parsed).dump(
+        -1, ' ', false, json::error_handler_t::replace));
 }
 
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
 
-TAddressSimpleSearch::TAddressSimpleSearch() : TFendixModelBase(ModelClass())
-{
-}
+TAddressSimpleSearch::TAddressSimpleSearch() : TFendixModelBase(ModelClass()) {}
 
 const TModelClass &TAddressSimpleSearch::ModelClass()
 {
@@ -131,7 +130,8 @@ bool TAddressSimpleSearch::FromJson(const json &AJson)
     FBuildingTypes.clear();
     for (const json &element : *it) {
         // The element's JSON text without its quotes, so "APARTMENT" and APARTMENT read alike.
-        QString text = QString::fromStdString(element.dump(-1, ' ', false, json::error_handler_t::replace));
+        QString text =
+            QString::fromStdString(element.dump(-1, ' ', false, json::error_handler_t::replace));
         text.remove(QLatin1Char('"'));
         FBuildingTypes.append(BuildingTypeOf(text));
     }
@@ -160,7 +160,8 @@ TFendixModelBase::json TAddressSimpleSearch::ToJson() const
 
 // ---------------------------------------------------------------------------------------------
 
-TAddressComparer::TAddressComparer(const QStringList &ASortFields, const std::vector<bool> &AAscends)
+TAddressComparer::TAddressComparer(const QStringList &ASortFields,
+                                   const std::vector<bool> &AAscends)
     : FSortFields(ASortFields), FAscends(AAscends)
 {
 }
@@ -170,7 +171,8 @@ int TAddressComparer::Compare(TAddressSimpleSearch *ALeft, TAddressSimpleSearch 
     for (qsizetype i = 0; i < FSortFields.size(); ++i) {
         const auto index = static_cast<std::size_t>(i);
         const bool ascend = index < FAscends.size() && FAscends[index];
-        const int order = VarCompare(ALeft->GetFieldValue(FSortFields[i]), ARight->GetFieldValue(FSortFields[i]));
+        const int order =
+            VarCompare(ALeft->GetFieldValue(FSortFields[i]), ARight->GetFieldValue(FSortFields[i]));
         if (order < 0)
             return ascend ? -1 : 1;
         if (order > 0)
@@ -192,7 +194,8 @@ void TAddressSimpleSearchList::ClearList()
     FLoaded = false;
 }
 
-void TAddressSimpleSearchList::Sort(const QStringList &ASortFields, const std::vector<bool> &AAscends)
+void TAddressSimpleSearchList::Sort(const QStringList &ASortFields,
+                                    const std::vector<bool> &AAscends)
 {
     const TAddressComparer comparer(ASortFields, AAscends);
     TFendixModelList<TAddressSimpleSearch>::Sort(
@@ -201,27 +204,33 @@ void TAddressSimpleSearchList::Sort(const QStringList &ASortFields, const std::v
         });
 }
 
-void TAddressSimpleSearchList::ReadAvailableDongAsync(int AStoreId, const QString &ADeliveryAgnecyId,
-                                                      TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+void TAddressSimpleSearchList::ReadAvailableDongAsync(int AStoreId,
+                                                      const QString &ADeliveryAgnecyId,
+                                                      TOnQueryCompletedRef AOnCompleted,
+                                                      TOnQueryErrorRef AOnError)
 {
     FLoaded = false;
     TGqlOperation op =
         MakeRecordOperation(TGqlOperationKind::gokQuery, QStringLiteral("deliveryPossibleArea.gql"),
                             QStringLiteral("TAddressSimpleSearchList.ReadAvailableDongAsync"));
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.storeId"), AStoreId);
-    SetJsonPathValue(op.Variables, QStringLiteral("conditions.deliveryAgencyId"), ADeliveryAgnecyId);
+    SetJsonPathValue(op.Variables, QStringLiteral("conditions.deliveryAgencyId"),
+                     ADeliveryAgnecyId);
     // A reply that cannot be read is logged here and reported with the call's own errors.
     TGqlReadReply read = [this](const json &AResult, TGqlErrors &, QString &) {
         try {
             FromJson(AResult);
         } catch (const std::exception &e) {
-            LoggerHandler().Error(kRestError,
-                                  QStringLiteral("Exception occurred at TAddressSimpleSearchList.ReadAvailableDongAsync : ")
-                                      + RecordExceptionText(e),
-                                  CommonMetaData().MakeMetaData({CommonMetaData().GetExceptionMetaData(e)}));
+            LoggerHandler().Error(
+                kRestError,
+                QStringLiteral(
+                    "Exception occurred at TAddressSimpleSearchList.ReadAvailableDongAsync : ")
+                    + RecordExceptionText(e),
+                CommonMetaData().MakeMetaData({CommonMetaData().GetExceptionMetaData(e)}));
             return false;
         }
-        Sort({QStringLiteral("siDo"), QStringLiteral("siGunGu"), QStringLiteral("eupMyeonDong"), QStringLiteral("ri")},
+        Sort({QStringLiteral("siDo"), QStringLiteral("siGunGu"), QStringLiteral("eupMyeonDong"),
+              QStringLiteral("ri")},
              {true, true, true, true});
         FLoaded = true;
         if (FOnAfterDongLoading)
@@ -233,8 +242,10 @@ void TAddressSimpleSearchList::ReadAvailableDongAsync(int AStoreId, const QStrin
 
 json TAddressSimpleSearchList::DetailBodyV1(const QString &ASido, const QString &ASiGunGu,
                                             const QString &AEupMyeonDong, const QString &ARi,
-                                            const QString &AChoseong, const QString &ADoubleChoseong,
-                                            const QString &ASearchWord, const QString &ABuildingType)
+                                            const QString &AChoseong,
+                                            const QString &ADoubleChoseong,
+                                            const QString &ASearchWord,
+                                            const QString &ABuildingType)
 {
     json body = json::object();
     PutArea(body, ASido, ASiGunGu, AEupMyeonDong);
@@ -248,7 +259,8 @@ json TAddressSimpleSearchList::DetailBodyV1(const QString &ASido, const QString 
 }
 
 json TAddressSimpleSearchList::FiltersBodyV1(const json &AFilters, const QString &AChoseong,
-                                             const QString &ADoubleChoseong, const QString &ASearchWord,
+                                             const QString &ADoubleChoseong,
+                                             const QString &ASearchWord,
                                              const QString &ABuildingType)
 {
     json body = json::object();
@@ -263,8 +275,10 @@ json TAddressSimpleSearchList::FiltersBodyV1(const json &AFilters, const QString
 
 json TAddressSimpleSearchList::DetailBodyV2(const QString &ASido, const QString &ASiGunGu,
                                             const QString &AEupMyeonDong, const QString &ARi,
-                                            const QString &AChoseong, const QString &ADoubleChoseong,
-                                            const QString &ASearchWord, const QString &ABuildingType)
+                                            const QString &AChoseong,
+                                            const QString &ADoubleChoseong,
+                                            const QString &ASearchWord,
+                                            const QString &ABuildingType)
 {
     json body = json::object();
     PutArea(body, ASido, ASiGunGu, AEupMyeonDong);
@@ -277,7 +291,8 @@ json TAddressSimpleSearchList::DetailBodyV2(const QString &ASido, const QString 
 }
 
 json TAddressSimpleSearchList::FiltersBodyV2(const json &AFilters, const QString &AChoseong,
-                                             const QString &ADoubleChoseong, const QString &ASearchWord,
+                                             const QString &ADoubleChoseong,
+                                             const QString &ASearchWord,
                                              const QString &ABuildingType)
 {
     json body = json::object();
@@ -302,63 +317,62 @@ QString TAddressSimpleSearchList::UserIdentifier()
     return {};
 }
 
-void TAddressSimpleSearchList::ReadDetailAddressV1Async(const QString &ASido, const QString &ASiGunGu,
-                                                        const QString &AEupMyeonDong, const QString &ARi,
-                                                        const QString &AChoseong, const QString &ADoubleChoseong,
-                                                        const QString &ASearchWord, const QString &ABuildingType,
-                                                        TOnRestApiCompletedRef AOnCompleted,
-                                                        TOnRestApiErrorRef AOnError)
+void TAddressSimpleSearchList::ReadDetailAddressV1Async(
+    const QString &ASido, const QString &ASiGunGu, const QString &AEupMyeonDong, const QString &ARi,
+    const QString &AChoseong, const QString &ADoubleChoseong, const QString &ASearchWord,
+    const QString &ABuildingType, TOnRestApiCompletedRef AOnCompleted, TOnRestApiErrorRef AOnError)
 {
     PostDetailSearch(kSearchPathV1,
-                     DetailBodyV1(ASido, ASiGunGu, AEupMyeonDong, ARi, AChoseong, ADoubleChoseong, ASearchWord,
-                                  ABuildingType),
+                     DetailBodyV1(ASido, ASiGunGu, AEupMyeonDong, ARi, AChoseong, ADoubleChoseong,
+                                  ASearchWord, ABuildingType),
                      std::move(AOnCompleted), std::move(AOnError));
 }
 
-void TAddressSimpleSearchList::ReadDetailAddressFiltersV1Async(const json &AFilters, const QString &AChoseong,
-                                                               const QString &ADoubleChoseong,
-                                                               const QString &ASearchWord,
-                                                               const QString &ABuildingType,
-                                                               TOnRestApiCompletedRef AOnCompleted,
-                                                               TOnRestApiErrorRef AOnError)
+void TAddressSimpleSearchList::ReadDetailAddressFiltersV1Async(
+    const json &AFilters, const QString &AChoseong, const QString &ADoubleChoseong,
+    const QString &ASearchWord, const QString &ABuildingType, TOnRestApiCompletedRef AOnCompleted,
+    TOnRestApiErrorRef AOnError)
 {
-    PostDetailSearch(kSearchPathV1, FiltersBodyV1(AFilters, AChoseong, ADoubleChoseong, ASearchWord, ABuildingType),
-                     std::move(AOnCompleted), std::move(AOnError));
+    PostDetailSearch(
+        kSearchPathV1,
+        FiltersBodyV1(AFilters, AChoseong, ADoubleChoseong, ASearchWord, ABuildingType),
+        std::move(AOnCompleted), std::move(AOnError));
 }
 
-void TAddressSimpleSearchList::ReadDetailAddressV2Async(const QString &ASido, const QString &ASiGunGu,
-                                                        const QString &AEupMyeonDong, const QString &ARi,
-                                                        const QString &AChoseong, const QString &ADoubleChoseong,
-                                                        const QString &ASearchWord, const QString &ABuildingType,
-                                                        TOnRestApiCompletedRef AOnCompleted,
-                                                        TOnRestApiErrorRef AOnError)
+void TAddressSimpleSearchList::ReadDetailAddressV2Async(
+    const QString &ASido, const QString &ASiGunGu, const QString &AEupMyeonDong, const QString &ARi,
+    const QString &AChoseong, const QString &ADoubleChoseong, const QString &ASearchWord,
+    const QString &ABuildingType, TOnRestApiCompletedRef AOnCompleted, TOnRestApiErrorRef AOnError)
 {
     PostDetailSearch(kSearchPathV2,
-                     DetailBodyV2(ASido, ASiGunGu, AEupMyeonDong, ARi, AChoseong, ADoubleChoseong, ASearchWord,
-                                  ABuildingType),
+                     DetailBodyV2(ASido, ASiGunGu, AEupMyeonDong, ARi, AChoseong, ADoubleChoseong,
+                                  ASearchWord, ABuildingType),
                      std::move(AOnCompleted), std::move(AOnError));
 }
 
-void TAddressSimpleSearchList::ReadDetailAddressFiltersV2Async(const json &AFilters, const QString &AChoseong,
-                                                               const QString &ADoubleChoseong,
-                                                               const QString &ASearchWord,
-                                                               const QString &ABuildingType,
-                                                               TOnRestApiCompletedRef AOnCompleted,
-                                                               TOnRestApiErrorRef AOnError)
+void TAddressSimpleSearchList::ReadDetailAddressFiltersV2Async(
+    const json &AFilters, const QString &AChoseong, const QString &ADoubleChoseong,
+    const QString &ASearchWord, const QString &ABuildingType, TOnRestApiCompletedRef AOnCompleted,
+    TOnRestApiErrorRef AOnError)
 {
-    PostDetailSearch(kSearchPathV2, FiltersBodyV2(AFilters, AChoseong, ADoubleChoseong, ASearchWord, ABuildingType),
-                     std::move(AOnCompleted), std::move(AOnError));
+    PostDetailSearch(
+        kSearchPathV2,
+        FiltersBodyV2(AFilters, AChoseong, ADoubleChoseong, ASearchWord, ABuildingType),
+        std::move(AOnCompleted), std::move(AOnError));
 }
 
 void TAddressSimpleSearchList::PostDetailSearch(const QString &APath, const json &ABody,
-                                                TOnRestApiCompletedRef AOnCompleted, TOnRestApiErrorRef AOnError)
+                                                TOnRestApiCompletedRef AOnCompleted,
+                                                TOnRestApiErrorRef AOnError)
 {
-    const QByteArray url = TRestApiModule::BuildUrl(ServerEndpoint(QStringLiteral("pellow-host")), APath, {});
+    const QByteArray url =
+        TRestApiModule::BuildUrl(ServerEndpoint(QStringLiteral("pellow-host")), APath, {});
     const TCustomHeaders headers{
         {QStringLiteral("user-identifier"), UserIdentifier()},
         {QStringLiteral("x-api-key"), Environment().GetValue(QStringLiteral("pellow-apikey"))},
     };
-    const QString body = QString::fromStdString(ABody.dump(-1, ' ', false, json::error_handler_t::replace));
+    const QString body =
+        QString::fromStdString(ABody.dump(-1, ' ', false, json::error_handler_t::replace));
     RestApiModule().ExecuteAsync(
         LifetimeToken(), THttpMethod::hmPost, QStringLiteral("*/*"),
         QStringLiteral("application/json"), url, headers, body,
@@ -372,35 +386,41 @@ void TAddressSimpleSearchList::HandleDetailReply(int AStatus, const QString &ARe
                                                  const TOnRestApiCompletedRef &AOnCompleted,
                                                  const TOnRestApiErrorRef &AOnError)
 {
-    if (AStatus >= 400) {
+    // Redirects are not followed: a 3xx reply is refused like an error, whatever its body holds.
+    if (AStatus >= 300) {
         if (AOnError)
             AOnError(this, AStatus, AResponse);
         return;
     }
     try {
-        const json reply = json::parse(AResponse.toStdString());
+        const json reply = ReadBoundedJson(AResponse.toStdString());
         if (reply.is_object() && reply.contains("data")) {
             const json &data = reply.at("data");
             FromJson(data);
             if (AOnCompleted)
-                AOnCompleted(this, QString::fromStdString(data.dump(-1, ' ', false, json::error_handler_t::replace)));
+                AOnCompleted(this, QString::fromStdString(
+                                       data.dump(-1, ' ', false, json::error_handler_t::replace)));
             return;
         }
         LoggerHandler().Error(kRestError,
-                              QStringLiteral("cannot parse pellow open api address data. ") + LoggableReply(AResponse));
+                              QStringLiteral("cannot parse pellow open api address data. ")
+                                  + LoggableReply(AResponse));
         if (AOnError)
             AOnError(this, AStatus, AResponse);
     } catch (const std::exception &e) {
-        LoggerHandler().Error(kRestError,
-                              QStringLiteral("Exception occurred at TAddressSimpleSearchList.ReadDetailAddressAsync : ")
-                                  + RecordExceptionText(e),
-                              CommonMetaData().MakeMetaData({CommonMetaData().GetExceptionMetaData(e)}));
+        LoggerHandler().Error(
+            kRestError,
+            QStringLiteral(
+                "Exception occurred at TAddressSimpleSearchList.ReadDetailAddressAsync : ")
+                + RecordExceptionText(e),
+            CommonMetaData().MakeMetaData({CommonMetaData().GetExceptionMetaData(e)}));
         if (AOnError)
             AOnError(this, 0, RecordExceptionText(e));
     }
 }
 
-TAddressSimpleSearch *TAddressSimpleSearchList::FindAddress(const QString &AAreaCode, int AOriginSeq,
+TAddressSimpleSearch *TAddressSimpleSearchList::FindAddress(const QString &AAreaCode,
+                                                            int AOriginSeq,
                                                             TPellowAddressType AAddressType) const
 {
     for (TAddressSimpleSearch *item : *this) {
@@ -431,14 +451,17 @@ bool TAddressSimpleSearchList::Exist(const TAddressSimpleSearch *AItem) const
     if (AItem == nullptr)
         return false;
     for (const TAddressSimpleSearch *item : *this) {
-        if (item->GetAreaCode() == AItem->GetAreaCode() && item->GetOriginSeq() == AItem->GetOriginSeq()
-            && item->GetEupMyeonDong() == AItem->GetEupMyeonDong() && item->GetRi() == AItem->GetRi()
+        if (item->GetAreaCode() == AItem->GetAreaCode()
+            && item->GetOriginSeq() == AItem->GetOriginSeq()
+            && item->GetEupMyeonDong() == AItem->GetEupMyeonDong()
+            && item->GetRi() == AItem->GetRi()
             && item->GetMainLandNumber() == AItem->GetMainLandNumber()
             && item->GetSubLandNumber() == AItem->GetSubLandNumber()
             && item->GetBuildingName() == AItem->GetBuildingName()
             && item->GetJibunAddress() == AItem->GetJibunAddress()
             && item->GetBuildingTypes() == AItem->GetBuildingTypes()
-            && item->GetRoadAddress() == AItem->GetRoadAddress() && item->GetRoadName() == AItem->GetRoadName()
+            && item->GetRoadAddress() == AItem->GetRoadAddress()
+            && item->GetRoadName() == AItem->GetRoadName()
             && item->GetMainBuildingNumber() == AItem->GetMainBuildingNumber()
             && item->GetSubBuildingNumber() == AItem->GetSubBuildingNumber())
             return true;
@@ -448,6 +471,7 @@ bool TAddressSimpleSearchList::Exist(const TAddressSimpleSearch *AItem) const
 
 TAddressSimpleSearchList &AddressSimpleSearches()
 {
-    static const std::unique_ptr<TAddressSimpleSearchList> list = std::make_unique<TAddressSimpleSearchList>();
+    static const std::unique_ptr<TAddressSimpleSearchList> list =
+        std::make_unique<TAddressSimpleSearchList>();
     return *list;
 }

@@ -86,7 +86,10 @@ public:
     void SetLocation(const TCoordinate &AValue) { SetCoordinate(kLocation, AValue); }
     [[nodiscard]] double GetSml() const { return GetDouble(kSml); }
     void SetSml(double AValue) { SetDouble(kSml, AValue); }
-    [[nodiscard]] TPellowAddressType GetAddressType() const { return GetEnum<TPellowAddressType>(kAddressType); }
+    [[nodiscard]] TPellowAddressType GetAddressType() const
+    {
+        return GetEnum<TPellowAddressType>(kAddressType);
+    }
     void SetAddressType(TPellowAddressType AValue) { SetEnum(kAddressType, AValue); }
     [[nodiscard]] TDateTime GetBookmarkedAt() const { return GetDateTime(kBookmarkedAt); }
     void SetBookmarkedAt(TDateTime AValue) { SetDateTime(kBookmarkedAt, AValue); }
@@ -130,59 +133,58 @@ public:
 
     // The areas where the agency delivers for the store, sorted by siDo, siGunGu,
     // eupMyeonDong, ri.
-    void ReadAvailableDongAsync(int AStoreId, const QString &ADeliveryAgnecyId, TOnQueryCompletedRef AOnCompleted,
-                                TOnQueryErrorRef AOnError);
+    void ReadAvailableDongAsync(int AStoreId, const QString &ADeliveryAgnecyId,
+                                TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
 
     // Detail searches on the address service: the reply's "data" replaces the content and
     // AOnCompleted gets its JSON text; a status from 400 on, or a reply without "data", goes to
     // AOnError with the status and the reply text.
-    void ReadDetailAddressV1Async(const QString &ASido, const QString &ASiGunGu, const QString &AEupMyeonDong,
-                                  const QString &ARi, const QString &AChoseong, const QString &ADoubleChoseong,
+    void ReadDetailAddressV1Async(const QString &ASido, const QString &ASiGunGu,
+                                  const QString &AEupMyeonDong, const QString &ARi,
+                                  const QString &AChoseong, const QString &ADoubleChoseong,
                                   const QString &ASearchWord, const QString &ABuildingType,
                                   TOnRestApiCompletedRef AOnCompleted, TOnRestApiErrorRef AOnError);
-    void ReadDetailAddressFiltersV1Async(const nlohmann::ordered_json &AFilters, const QString &AChoseong,
-                                         const QString &ADoubleChoseong, const QString &ASearchWord,
-                                         const QString &ABuildingType, TOnRestApiCompletedRef AOnCompleted,
+    void ReadDetailAddressFiltersV1Async(const nlohmann::ordered_json &AFilters,
+                                         const QString &AChoseong, const QString &ADoubleChoseong,
+                                         const QString &ASearchWord, const QString &ABuildingType,
+                                         TOnRestApiCompletedRef AOnCompleted,
                                          TOnRestApiErrorRef AOnError);
-    void ReadDetailAddressV2Async(const QString &ASido, const QString &ASiGunGu, const QString &AEupMyeonDong,
-                                  const QString &ARi, const QString &AChoseong, const QString &ADoubleChoseong,
+    void ReadDetailAddressV2Async(const QString &ASido, const QString &ASiGunGu,
+                                  const QString &AEupMyeonDong, const QString &ARi,
+                                  const QString &AChoseong, const QString &ADoubleChoseong,
                                   const QString &ASearchWord, const QString &ABuildingType,
                                   TOnRestApiCompletedRef AOnCompleted, TOnRestApiErrorRef AOnError);
-    void ReadDetailAddressFiltersV2Async(const nlohmann::ordered_json &AFilters, const QString &AChoseong,
-                                         const QString &ADoubleChoseong, const QString &ASearchWord,
-                                         const QString &ABuildingType, TOnRestApiCompletedRef AOnCompleted,
+    void ReadDetailAddressFiltersV2Async(const nlohmann::ordered_json &AFilters,
+                                         const QString &AChoseong, const QString &ADoubleChoseong,
+                                         const QString &ASearchWord, const QString &ABuildingType,
+                                         TOnRestApiCompletedRef AOnCompleted,
                                          TOnRestApiErrorRef AOnError);
 
     // The request bodies of the four searches.
-    [[nodiscard]] static nlohmann::ordered_json DetailBodyV1(const QString &ASido, const QString &ASiGunGu,
-                                                             const QString &AEupMyeonDong, const QString &ARi,
-                                                             const QString &AChoseong,
-                                                             const QString &ADoubleChoseong,
-                                                             const QString &ASearchWord,
-                                                             const QString &ABuildingType);
-    [[nodiscard]] static nlohmann::ordered_json FiltersBodyV1(const nlohmann::ordered_json &AFilters,
-                                                              const QString &AChoseong,
-                                                              const QString &ADoubleChoseong,
-                                                              const QString &ASearchWord,
-                                                              const QString &ABuildingType);
-    [[nodiscard]] static nlohmann::ordered_json DetailBodyV2(const QString &ASido, const QString &ASiGunGu,
-                                                             const QString &AEupMyeonDong, const QString &ARi,
-                                                             const QString &AChoseong,
-                                                             const QString &ADoubleChoseong,
-                                                             const QString &ASearchWord,
-                                                             const QString &ABuildingType);
-    [[nodiscard]] static nlohmann::ordered_json FiltersBodyV2(const nlohmann::ordered_json &AFilters,
-                                                              const QString &AChoseong,
-                                                              const QString &ADoubleChoseong,
-                                                              const QString &ASearchWord,
-                                                              const QString &ABuildingType);
+    [[nodiscard]] static nlohmann::ordered_json
+    DetailBodyV1(const QString &ASido, const QString &ASiGunGu, const QString &AEupMyeonDong,
+                 const QString &ARi, const QString &AChoseong, const QString &ADoubleChoseong,
+                 const QString &ASearchWord, const QString &ABuildingType);
+    [[nodiscard]] static nlohmann::ordered_json
+    FiltersBodyV1(const nlohmann::ordered_json &AFilters, const QString &AChoseong,
+                  const QString &ADoubleChoseong, const QString &ASearchWord,
+                  const QString &ABuildingType);
+    [[nodiscard]] static nlohmann::ordered_json
+    DetailBodyV2(const QString &ASido, const QString &ASiGunGu, const QString &AEupMyeonDong,
+                 const QString &ARi, const QString &AChoseong, const QString &ADoubleChoseong,
+                 const QString &ASearchWord, const QString &ABuildingType);
+    [[nodiscard]] static nlohmann::ordered_json
+    FiltersBodyV2(const nlohmann::ordered_json &AFilters, const QString &AChoseong,
+                  const QString &ADoubleChoseong, const QString &ASearchWord,
+                  const QString &ABuildingType);
     // The machine's first MAC address as six hex pairs joined by "-"; empty when it has none.
     [[nodiscard]] static QString UserIdentifier();
 
     // Look-ups (texts compared exactly).
     [[nodiscard]] TAddressSimpleSearch *FindAddress(const QString &AAreaCode, int AOriginSeq,
                                                     TPellowAddressType AAddressType) const;
-    [[nodiscard]] bool IsBookmark(const QString &AAreaCode, int AOriginSeq, TPellowAddressType AAddressType) const;
+    [[nodiscard]] bool IsBookmark(const QString &AAreaCode, int AOriginSeq,
+                                  TPellowAddressType AAddressType) const;
     [[nodiscard]] bool IsContainConsonant(const QString &AConsonant) const;
     // True when a record equals AItem in its address fields and building types.
     [[nodiscard]] bool Exist(const TAddressSimpleSearch *AItem) const;
@@ -191,11 +193,17 @@ public:
     using TFendixModelList<TAddressSimpleSearch>::Sort;
     void Sort(const QStringList &ASortFields, const std::vector<bool> &AAscends);
 
+    // The completion of the detail searches: a status of 300 or more goes to AOnError as it is;
+    // a JSON object with "data" fills the list and goes to AOnCompleted; a reply without "data"
+    // is logged and goes to AOnError with its status; a body that is not JSON, nests deeper than
+    // kMaxJsonDepth or cannot be read into the list is logged and goes to AOnError with 0.
+    void HandleDetailReply(int AStatus, const QString &AResponse,
+                           const TOnRestApiCompletedRef &AOnCompleted,
+                           const TOnRestApiErrorRef &AOnError);
+
 private:
     void PostDetailSearch(const QString &APath, const nlohmann::ordered_json &ABody,
                           TOnRestApiCompletedRef AOnCompleted, TOnRestApiErrorRef AOnError);
-    void HandleDetailReply(int AStatus, const QString &AResponse, const TOnRestApiCompletedRef &AOnCompleted,
-                           const TOnRestApiErrorRef &AOnError);
 
     bool FLoaded = false;
     TNotifyEvent FOnAfterDongLoading;

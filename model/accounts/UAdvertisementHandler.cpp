@@ -4,6 +4,7 @@
 #include "UDataAccess.Endpoints.h"
 #include "UDataAccess.RestApiModules.h"
 #include "UEnvironments.h"
+#include "UJsonLimits.h"
 #include "USystemTimes.h"
 
 #include <QUrl>
@@ -12,8 +13,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace {
 
 using json = nlohmann::ordered_json;
 
@@ -28,9 +28,7 @@ bool IsHttpsUrl(const QString &AUrl)
 
 // ---------------------------------------------------------------------------------------------
 
-TAdvertisementItem::TAdvertisementItem() : TFendixModelBase(ModelClass())
-{
-}
+TAdvertisementItem::TAdvertisementItem() : TFendixModelBase(ModelClass()) {}
 
 const TModelClass &TAdvertisementItem::ModelClass()
 {
@@ -51,9 +49,7 @@ QString TAdvertisementItem::GetLandingUrl() const
 
 // ---------------------------------------------------------------------------------------------
 
-TAdvertisement::TAdvertisement() : TFendixModelBase(ModelClass())
-{
-}
+TAdvertisement::TAdvertisement() : TFendixModelBase(ModelClass()) {}
 
 TAdvertisement::~TAdvertisement() = default;
 
@@ -124,9 +120,7 @@ bool TAdvertisementList::IsAdPeriod() const
 
 // ---------------------------------------------------------------------------------------------
 
-TAdvertisementSlot::TAdvertisementSlot() : TFendixModelBase(ModelClass())
-{
-}
+TAdvertisementSlot::TAdvertisementSlot() : TFendixModelBase(ModelClass()) {}
 
 TAdvertisementSlot::~TAdvertisementSlot() = default;
 
@@ -190,7 +184,7 @@ bool TAdvertisementSlotList::ReadGuideReply(int AStatus, const QString &ABody)
     if (AStatus < 200 || AStatus >= 300)
         return false;
     try {
-        const json guide = json::parse(ABody.toStdString());
+        const json guide = ParseBoundedJson(ABody.toStdString());
         if (!guide.is_array() || !FromJson(guide))
             return false;
     } catch (const std::exception &) {
@@ -203,8 +197,9 @@ bool TAdvertisementSlotList::ReadGuideReply(int AStatus, const QString &ABody)
 
 void TAdvertisementSlotList::GetAdvertisementGuide()
 {
-    const QByteArray url = TRestApiModule::BuildUrl(ServerEndpoint(QStringLiteral("host-cloudfront")),
-                                                    Environment().GetValue(QStringLiteral("path-ad-guide")), {});
+    const QByteArray url =
+        TRestApiModule::BuildUrl(ServerEndpoint(QStringLiteral("host-cloudfront")),
+                                 Environment().GetValue(QStringLiteral("path-ad-guide")), {});
     const TCustomHeaders headers{{QStringLiteral("charset"), QStringLiteral("utf-8")}};
     RestApiModule().ExecuteAsync(LifetimeToken(), THttpMethod::hmGet, QStringLiteral("*/*"),
                                  QStringLiteral("application/json"), url, headers, {},
@@ -243,6 +238,7 @@ void TAdvertisementSlotList::GetImage(int ASlotId, int AAdId, QByteArray &AStrea
 
 TAdvertisementSlotList &AdvertisementSlots()
 {
-    static const std::unique_ptr<TAdvertisementSlotList> list = std::make_unique<TAdvertisementSlotList>();
+    static const std::unique_ptr<TAdvertisementSlotList> list =
+        std::make_unique<TAdvertisementSlotList>();
     return *list;
 }

@@ -111,10 +111,14 @@ public:
     // advertisement or item is missing, the URL is not https, the download fails or the image is
     // larger than kMaxImageBytes.
     void GetImage(int ASlotId, int AAdId, QByteArray &AStream) const;
-    // Reads a fetched guide; false (and the slots kept) unless it is a 2xx JSON array of slots.
+    // Reads a fetched guide; false (and the slots kept) unless it is a 2xx JSON array of slots
+    // nesting no deeper than kMaxJsonDepth.
     bool ReadGuideReply(int AStatus, const QString &ABody);
 
-    void SetOnAfterReadAdvertisement(TNotifyEvent AHandler) { FOnAfterReadAdvertisement = std::move(AHandler); }
+    void SetOnAfterReadAdvertisement(TNotifyEvent AHandler)
+    {
+        FOnAfterReadAdvertisement = std::move(AHandler);
+    }
     // How many fetches have ended (read or refused) since the list was made.
     [[nodiscard]] int FetchesEnded() const { return FFetchesEnded; }
 

@@ -2,6 +2,7 @@
 
 #include "UConstants.h"
 #include "UConvertUtils.h"
+#include "UJsonLimits.h"
 #include "URecordOperations.h"
 
 #include <QDir>
@@ -9,8 +10,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 
 using json = nlohmann::ordered_json;
 
@@ -54,7 +54,8 @@ void TAdvertisementReminder::FromReminder(const TAdvertisementReminder &AReminde
     RemindAt = AReminder.RemindAt;
 }
 
-TAdvertisementReminder *TAdvertisementReminders::Add(std::unique_ptr<TAdvertisementReminder> AReminder)
+TAdvertisementReminder *
+TAdvertisementReminders::Add(std::unique_ptr<TAdvertisementReminder> AReminder)
 {
     if (!AReminder)
         return nullptr;
@@ -88,13 +89,15 @@ TAdvertisementReminder *TAdvertisementReminders::GetReminder(const QString &AAdv
     return nullptr;
 }
 
-TDateTime TAdvertisementReminders::GetRemindAt(const QString &AAdvertisementId, const QString &ALoginId) const
+TDateTime TAdvertisementReminders::GetRemindAt(const QString &AAdvertisementId,
+                                               const QString &ALoginId) const
 {
     const TAdvertisementReminder *reminder = GetReminder(AAdvertisementId, ALoginId);
     return reminder ? reminder->RemindAt : 0;
 }
 
-std::unique_ptr<TAdvertisementReminders> TAdvertisementReminders::GetReminders(const QString &ALoginId) const
+std::unique_ptr<TAdvertisementReminders>
+TAdvertisementReminders::GetReminders(const QString &ALoginId) const
 {
     auto result = std::make_unique<TAdvertisementReminders>();
     for (const auto &reminder : FItems) {
@@ -146,7 +149,7 @@ void TAdvertisementReminders::ReadFromLocal()
         return;
     try {
         const QByteArray text = ReadLocalFile(path);
-        FromJson(json::parse(text.constData(), text.constData() + text.size()));
+        FromJson(ReadBoundedJson(text.toStdString()));
     } catch (const std::exception &) {
         ClearList();
     }
@@ -163,6 +166,7 @@ void TAdvertisementReminders::SaveToLocal() const
 
 TAdvertisementReminders &AdvertisementReminders()
 {
-    static const std::unique_ptr<TAdvertisementReminders> list = std::make_unique<TAdvertisementReminders>();
+    static const std::unique_ptr<TAdvertisementReminders> list =
+        std::make_unique<TAdvertisementReminders>();
     return *list;
 }

@@ -13,7 +13,8 @@
 #include <memory>
 #include <vector>
 
-inline const QString kAdvertisementIdPopupAdvertisement = QStringLiteral("ADVERTISEMENT_ID_POPUP_ADVERTISEMENT");
+inline const QString kAdvertisementIdPopupAdvertisement =
+    QStringLiteral("ADVERTISEMENT_ID_POPUP_ADVERTISEMENT");
 inline const QString kAdvertisementIdAgreeAdvertisementConsent =
     QStringLiteral("ADVERTISEMENT_ID_AGREE_ADVERTISEMENT_CONSENT");
 
@@ -36,7 +37,10 @@ class TAdvertisementReminders final
 {
 public:
     [[nodiscard]] int Count() const { return static_cast<int>(FItems.size()); }
-    [[nodiscard]] TAdvertisementReminder *Items(int AIndex) const { return FItems.at(static_cast<std::size_t>(AIndex)).get(); }
+    [[nodiscard]] TAdvertisementReminder *Items(int AIndex) const
+    {
+        return FItems.at(static_cast<std::size_t>(AIndex)).get();
+    }
     // Takes ownership; returns the reminder.
     TAdvertisementReminder *Add(std::unique_ptr<TAdvertisementReminder> AReminder);
     // Takes the reminder out of the list and frees it; false when the list does not hold it.
@@ -45,11 +49,14 @@ public:
     void ClearList();
 
     // The first reminder with exactly these ids (the list keeps it), else nullptr.
-    [[nodiscard]] TAdvertisementReminder *GetReminder(const QString &AAdvertisementId, const QString &ALoginId) const;
+    [[nodiscard]] TAdvertisementReminder *GetReminder(const QString &AAdvertisementId,
+                                                      const QString &ALoginId) const;
     // That reminder's RemindAt, else 0.
-    [[nodiscard]] TDateTime GetRemindAt(const QString &AAdvertisementId, const QString &ALoginId) const;
+    [[nodiscard]] TDateTime GetRemindAt(const QString &AAdvertisementId,
+                                        const QString &ALoginId) const;
     // Copies of the login id's reminders, in list order.
-    [[nodiscard]] std::unique_ptr<TAdvertisementReminders> GetReminders(const QString &ALoginId) const;
+    [[nodiscard]] std::unique_ptr<TAdvertisementReminders>
+    GetReminders(const QString &ALoginId) const;
 
     // {"advertisementReminders": [...]}; elements that are not objects are skipped.
     void FromJson(const nlohmann::ordered_json &AJson);

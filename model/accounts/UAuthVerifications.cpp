@@ -9,14 +9,14 @@
 #include <cmath>
 #include <memory>
 
-namespace
-{
+namespace {
 
 using json = nlohmann::ordered_json;
 
 constexpr double kTokenLifetimeMs = 5 * 60 * 1000.0;
 
-TGqlOperation VerificationOperation(TGqlOperationKind AKind, const QString &AQueryId, const QString &ALabel)
+TGqlOperation VerificationOperation(TGqlOperationKind AKind, const QString &AQueryId,
+                                    const QString &ALabel)
 {
     TGqlOperation op;
     op.Kind = AKind;
@@ -44,12 +44,11 @@ bool IsTemporaryTokenExpired(TDateTime APublishedAt)
 {
     if (APublishedAt == 0)
         return true;
-    return std::llround((SystemNow() - APublishedAt) * kMSecsPerDay) > static_cast<long long>(kTokenLifetimeMs);
+    return std::llround((SystemNow() - APublishedAt) * kMSecsPerDay)
+           > static_cast<long long>(kTokenLifetimeMs);
 }
 
-TAuthVerificationHandler::TAuthVerificationHandler() : TFendixModelBase(ModelClass())
-{
-}
+TAuthVerificationHandler::TAuthVerificationHandler() : TFendixModelBase(ModelClass()) {}
 
 const TModelClass &TAuthVerificationHandler::ModelClass()
 {
@@ -74,15 +73,15 @@ bool TAuthVerificationHandler::IsTokenExpired() const
     return IsTemporaryTokenExpired(FPublishedAt);
 }
 
-void TAuthVerificationHandler::RequestIdentityVerificationByPhoneAsync(const QString &APhone,
-                                                                       TOnQueryCompletedRef AOnCompleted,
-                                                                       TOnQueryErrorRef AOnError)
+void TAuthVerificationHandler::RequestIdentityVerificationByPhoneAsync(
+    const QString &APhone, TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
     Clear();
     TGqlOperation op = VerificationOperation(
         TGqlOperationKind::gokMutation, QStringLiteral("requestIdentityVerificationByPhone.gql"),
         QStringLiteral("TAuthVerificationHandler.RequestIdentityVerificationByPhone"));
-    SetJsonPathValue(op.Variables, QStringLiteral("conditions.phone"), StringUtil().RemoveNonNumeric(APhone));
+    SetJsonPathValue(op.Variables, QStringLiteral("conditions.phone"),
+                     StringUtil().RemoveNonNumeric(APhone));
     RunGqlOperationAsync(
         this, op,
         [this](const json &, TGqlErrors &AErrors, QString &AContent) {
@@ -98,9 +97,8 @@ void TAuthVerificationHandler::RequestIdentityVerificationByPhoneAsync(const QSt
         std::move(AOnCompleted), std::move(AOnError));
 }
 
-void TAuthVerificationHandler::RequestIdentityVerificationByLoginId(const QString &ALoginId,
-                                                                    TOnQueryCompletedRef AOnCompleted,
-                                                                    TOnQueryErrorRef AOnError)
+void TAuthVerificationHandler::RequestIdentityVerificationByLoginId(
+    const QString &ALoginId, TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
     Clear();
     TGqlOperation op = VerificationOperation(
@@ -124,14 +122,15 @@ void TAuthVerificationHandler::RequestIdentityVerificationByLoginId(const QStrin
         std::move(AOnCompleted), std::move(AOnError));
 }
 
-void TAuthVerificationHandler::CheckIdentityVerificationAsync(const QString &AIdentityVerificationId,
-                                                              TOnQueryCompletedRef AOnCompleted,
-                                                              TOnQueryErrorRef AOnError)
+void TAuthVerificationHandler::CheckIdentityVerificationAsync(
+    const QString &AIdentityVerificationId, TOnQueryCompletedRef AOnCompleted,
+    TOnQueryErrorRef AOnError)
 {
     TGqlOperation op = VerificationOperation(
         TGqlOperationKind::gokQuery, QStringLiteral("checkIdentityVerification.gql"),
         QStringLiteral("TAuthVerificationHandler.CheckIdentityVerification"));
-    SetJsonPathValue(op.Variables, QStringLiteral("conditions.identityVerificationId"), AIdentityVerificationId);
+    SetJsonPathValue(op.Variables, QStringLiteral("conditions.identityVerificationId"),
+                     AIdentityVerificationId);
     RunGqlOperationAsync(
         this, op,
         [this](const json &AResult, TGqlErrors &AErrors, QString &) {
@@ -151,9 +150,11 @@ void TAuthVerificationHandler::CheckIdentityVerificationAsync(const QString &AId
         std::move(AOnCompleted), std::move(AOnError));
 }
 
-void TAuthVerificationHandler::GenerateTemporaryToken(const QString &ALoginId, const QString &AMobileNumber,
+void TAuthVerificationHandler::GenerateTemporaryToken(const QString &ALoginId,
+                                                      const QString &AMobileNumber,
                                                       const QString &AIdentityVerificationId,
-                                                      TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+                                                      TOnQueryCompletedRef AOnCompleted,
+                                                      TOnQueryErrorRef AOnError)
 {
     FPublishedAt = 0;
     FTemporaryToken.clear();
@@ -161,8 +162,10 @@ void TAuthVerificationHandler::GenerateTemporaryToken(const QString &ALoginId, c
         TGqlOperationKind::gokMutation, QStringLiteral("generateTemporaryToken.gql"),
         QStringLiteral("TAuthVerificationHandler.GenerateTemporaryToken"));
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.loginId"), ALoginId);
-    SetJsonPathValue(op.Variables, QStringLiteral("conditions.phone"), QString(AMobileNumber).remove(QLatin1Char('-')));
-    SetJsonPathValue(op.Variables, QStringLiteral("conditions.identityVerificationId"), AIdentityVerificationId);
+    SetJsonPathValue(op.Variables, QStringLiteral("conditions.phone"),
+                     QString(AMobileNumber).remove(QLatin1Char('-')));
+    SetJsonPathValue(op.Variables, QStringLiteral("conditions.identityVerificationId"),
+                     AIdentityVerificationId);
     RunGqlOperationAsync(
         this, op,
         [this, ALoginId](const json &AResult, TGqlErrors &AErrors, QString &) {

@@ -18,7 +18,10 @@ public:
     [[nodiscard]] static const TModelClass &ModelClass();
 
     [[nodiscard]] bool isSuccess() const { return GetBool(kIsSuccess); }
-    [[nodiscard]] TIdentityVerificationStauts status() const { return GetEnum<TIdentityVerificationStauts>(kStatus); }
+    [[nodiscard]] TIdentityVerificationStauts status() const
+    {
+        return GetEnum<TIdentityVerificationStauts>(kStatus);
+    }
     [[nodiscard]] QString loginId() const { return FLoginId; }
     [[nodiscard]] QString phoneNum() const { return FPhoneNum; }
     [[nodiscard]] QString identityVerificationId() const { return FIdentityVerificationId; }
@@ -29,19 +32,22 @@ public:
     void Clear() override;
 
     // Starts a verification for the phone (sent as its digits alone).
-    void RequestIdentityVerificationByPhoneAsync(const QString &APhone, TOnQueryCompletedRef AOnCompleted,
+    void RequestIdentityVerificationByPhoneAsync(const QString &APhone,
+                                                 TOnQueryCompletedRef AOnCompleted,
                                                  TOnQueryErrorRef AOnError);
     // Starts a verification for the phone registered for the login ID (gives phoneNum).
-    void RequestIdentityVerificationByLoginId(const QString &ALoginId, TOnQueryCompletedRef AOnCompleted,
+    void RequestIdentityVerificationByLoginId(const QString &ALoginId,
+                                              TOnQueryCompletedRef AOnCompleted,
                                               TOnQueryErrorRef AOnError);
     // Completes when the verification is done; else the error code is "NOT_YET" (still
     // running on the phone) or "FAILED".
-    void CheckIdentityVerificationAsync(const QString &AIdentityVerificationId, TOnQueryCompletedRef AOnCompleted,
+    void CheckIdentityVerificationAsync(const QString &AIdentityVerificationId,
+                                        TOnQueryCompletedRef AOnCompleted,
                                         TOnQueryErrorRef AOnError);
     // Exchanges a completed verification (or a code sent to the phone) for a temporary token.
     void GenerateTemporaryToken(const QString &ALoginId, const QString &AMobileNumber,
-                                const QString &AIdentityVerificationId, TOnQueryCompletedRef AOnCompleted,
-                                TOnQueryErrorRef AOnError);
+                                const QString &AIdentityVerificationId,
+                                TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
     // True when no token was received or it is more than 5 minutes old (server clock).
     [[nodiscard]] bool IsTokenExpired() const;
 

@@ -4,7 +4,8 @@
 #include "UJsonUtils.h"
 #include "UUsers.h"
 
-TDeliveryAgencyCallCenterHubPhone::TDeliveryAgencyCallCenterHubPhone() : TFendixModelBase(ModelClass())
+TDeliveryAgencyCallCenterHubPhone::TDeliveryAgencyCallCenterHubPhone()
+    : TFendixModelBase(ModelClass())
 {
 }
 
@@ -19,19 +20,20 @@ const TModelClass &TDeliveryAgencyCallCenterHubPhone::ModelClass()
     return modelClass;
 }
 
-void TDeliveryAgencyCallCenterHubPhone::ReadDeliveryAgencyCallCenterHubPhoneAsync(int AStoreId,
-                                                                                  const QString &ADeliveryAgencyId,
-                                                                                  TOnQueryCompletedRef AOnCompleted,
-                                                                                  TOnQueryErrorRef AOnError)
+void TDeliveryAgencyCallCenterHubPhone::ReadDeliveryAgencyCallCenterHubPhoneAsync(
+    int AStoreId, const QString &ADeliveryAgencyId, TOnQueryCompletedRef AOnCompleted,
+    TOnQueryErrorRef AOnError)
 {
     TGqlOperation op;
     op.Kind = TGqlOperationKind::gokQuery;
     op.QueryId = QStringLiteral("deliveryAgencyCallCenterHubPhone.gql");
     op.Token = CurrentUser()->GetAccessToken();
-    op.Label = QStringLiteral("TDeliveryAgencyCallCenterHubPhone.ReadDeliveryAgencyCallCenterHubPhone");
+    op.Label =
+        QStringLiteral("TDeliveryAgencyCallCenterHubPhone.ReadDeliveryAgencyCallCenterHubPhone");
     op.Variables = json::object();
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.storeId"), AStoreId);
-    SetJsonPathValue(op.Variables, QStringLiteral("conditions.deliveryAgencyId"), ADeliveryAgencyId);
+    SetJsonPathValue(op.Variables, QStringLiteral("conditions.deliveryAgencyId"),
+                     ADeliveryAgencyId);
     RunGqlOperationAsync(
         this, op,
         [this](const json &AResult) {

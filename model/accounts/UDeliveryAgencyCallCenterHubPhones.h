@@ -17,5 +17,6 @@ public:
 
     // Reads the hub phone of the store at that agency; the record is the callbacks' sender.
     void ReadDeliveryAgencyCallCenterHubPhoneAsync(int AStoreId, const QString &ADeliveryAgencyId,
-                                                   TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
+                                                   TOnQueryCompletedRef AOnCompleted,
+                                                   TOnQueryErrorRef AOnError);
 };

@@ -17,9 +17,7 @@ nlohmann::ordered_json DepositCategoryFilters(TDepositCategories ACategories)
     return filters;
 }
 
-TDeliveryAgencyDepositHistory::TDeliveryAgencyDepositHistory() : TFendixModelBase(ModelClass())
-{
-}
+TDeliveryAgencyDepositHistory::TDeliveryAgencyDepositHistory() : TFendixModelBase(ModelClass()) {}
 
 TDeliveryAgencyDepositHistory::~TDeliveryAgencyDepositHistory() = default;
 
@@ -67,11 +65,9 @@ bool TDeliveryAgencyDepositHistory::FromModel(const TFendixModelBase &AModel, TA
     }
 }
 
-nlohmann::ordered_json TDeliveryAgencyDepositHistory::HistoryVariables(const QString &ADeliveryAgencyId, int AStoreId,
-                                                                       int APageIndex, int APageSize,
-                                                                       TDateTime AFromDate, TDateTime AToDate,
-                                                                       TDepositCategories ACategories,
-                                                                       TSortType ASortType)
+nlohmann::ordered_json TDeliveryAgencyDepositHistory::HistoryVariables(
+    const QString &ADeliveryAgencyId, int AStoreId, int APageIndex, int APageSize,
+    TDateTime AFromDate, TDateTime AToDate, TDepositCategories ACategories, TSortType ASortType)
 {
     json variables = json::object();
     SetJsonPathValue(variables, QStringLiteral("conditions.deliveryAgencyId"), ADeliveryAgencyId);
@@ -82,15 +78,16 @@ nlohmann::ordered_json TDeliveryAgencyDepositHistory::HistoryVariables(const QSt
                      QVariant(static_cast<qlonglong>(TConvertUtil::DateTimeToUnix(AFromDate))));
     SetJsonPathValue(variables, QStringLiteral("conditions.endAt"),
                      QVariant(static_cast<qlonglong>(TConvertUtil::DateTimeToUnix(AToDate))));
-    SetJsonPathArray(variables, QStringLiteral("conditions.filters"), DepositCategoryFilters(ACategories));
+    SetJsonPathArray(variables, QStringLiteral("conditions.filters"),
+                     DepositCategoryFilters(ACategories));
     SetJsonPathValue(variables, QStringLiteral("conditions.sortType"), EnumToWire(ASortType));
     return variables;
 }
 
 void TDeliveryAgencyDepositHistory::DeliveryAgencyDepositHistoryAsync(
-    const QString &ADeliveryAgencyId, int AStoreId, int APageIndex, int APageSize, TDateTime AFromDate,
-    TDateTime AToDate, TDepositCategories ACategories, TSortType ASortType, TOnQueryCompletedRef AOnCompleted,
-    TOnQueryErrorRef AOnError)
+    const QString &ADeliveryAgencyId, int AStoreId, int APageIndex, int APageSize,
+    TDateTime AFromDate, TDateTime AToDate, TDepositCategories ACategories, TSortType ASortType,
+    TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
     TGqlOperation op;
     op.Kind = TGqlOperationKind::gokQuery;
@@ -98,8 +95,9 @@ void TDeliveryAgencyDepositHistory::DeliveryAgencyDepositHistoryAsync(
     op.Token = CurrentUser()->GetAccessToken();
     op.Label = QStringLiteral("TDeliveryAgencyDepositHistory.DeliveryAgencyDepositHistoryAsync");
     op.RequiresSignIn = false;
-    op.Variables = HistoryVariables(ADeliveryAgencyId, AStoreId, APageIndex, APageSize, AFromDate, AToDate,
-                                    ACategories, ASortType);
+    op.Variables = HistoryVariables(ADeliveryAgencyId, AStoreId, APageIndex, APageSize, AFromDate,
+                                    AToDate, ACategories, ASortType);
     RunGqlOperationAsync(
-        this, op, [this](const json &AResult) { FromJson(AResult); }, std::move(AOnCompleted), std::move(AOnError));
+        this, op, [this](const json &AResult) { FromJson(AResult); }, std::move(AOnCompleted),
+        std::move(AOnError));
 }

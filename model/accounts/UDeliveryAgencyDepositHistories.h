@@ -28,15 +28,17 @@ public:
     void Clear() override;
 
     // Page numbering and size are the server's; the categories go as their wire strings.
-    void DeliveryAgencyDepositHistoryAsync(const QString &ADeliveryAgencyId, int AStoreId, int APageIndex,
-                                           int APageSize, TDateTime AFromDate, TDateTime AToDate,
-                                           TDepositCategories ACategories, TSortType ASortType,
-                                           TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
+    void DeliveryAgencyDepositHistoryAsync(const QString &ADeliveryAgencyId, int AStoreId,
+                                           int APageIndex, int APageSize, TDateTime AFromDate,
+                                           TDateTime AToDate, TDepositCategories ACategories,
+                                           TSortType ASortType, TOnQueryCompletedRef AOnCompleted,
+                                           TOnQueryErrorRef AOnError);
 
     // The variables of that request.
-    [[nodiscard]] static json HistoryVariables(const QString &ADeliveryAgencyId, int AStoreId, int APageIndex,
-                                               int APageSize, TDateTime AFromDate, TDateTime AToDate,
-                                               TDepositCategories ACategories, TSortType ASortType);
+    [[nodiscard]] static json HistoryVariables(const QString &ADeliveryAgencyId, int AStoreId,
+                                               int APageIndex, int APageSize, TDateTime AFromDate,
+                                               TDateTime AToDate, TDepositCategories ACategories,
+                                               TSortType ASortType);
 
 private:
     TDeliveryAgencyDepositHistoryDetails FListInfo;

@@ -1,6 +1,7 @@
 #include "UDeliveryAgencyDepositHistoryDetails.h"
 
-TDeliveryAgencyDepositHistoryDetail::TDeliveryAgencyDepositHistoryDetail() : TFendixModelBase(ModelClass())
+TDeliveryAgencyDepositHistoryDetail::TDeliveryAgencyDepositHistoryDetail()
+    : TFendixModelBase(ModelClass())
 {
 }
 
@@ -30,7 +31,8 @@ void TDeliveryAgencyDepositHistoryDetail::SetCategory(TDepositCategory AValue)
         SetEnum(kCategory, AValue);
 }
 
-void TDeliveryAgencyDepositHistoryDetail::SetDeliveryAgencyDepositType(TDeliveryAgencyDepositType AValue)
+void TDeliveryAgencyDepositHistoryDetail::SetDeliveryAgencyDepositType(
+    TDeliveryAgencyDepositType AValue)
 {
     if (AValue == TDeliveryAgencyDepositType::dadtNone)
         SetValue(kDeliveryAgencyDepositType, QVariant());

@@ -27,7 +27,10 @@ public:
 
     [[nodiscard]] int GetId() const { return GetInt(kId); }
     void SetId(int AValue) { SetInt(kId, AValue); }
-    [[nodiscard]] TDepositCategory GetCategory() const { return GetEnum<TDepositCategory>(kCategory); }
+    [[nodiscard]] TDepositCategory GetCategory() const
+    {
+        return GetEnum<TDepositCategory>(kCategory);
+    }
     // The first member empties the field (JSON null).
     void SetCategory(TDepositCategory AValue);
     [[nodiscard]] TDeliveryAgencyDepositType GetDeliveryAgencyDepositType() const
@@ -51,6 +54,7 @@ public:
     void SetCreatedAt(TDateTime AValue) { SetDateTime(kCreatedAt, AValue); }
 };
 
-class TDeliveryAgencyDepositHistoryDetails : public TFendixModelList<TDeliveryAgencyDepositHistoryDetail>
+class TDeliveryAgencyDepositHistoryDetails
+    : public TFendixModelList<TDeliveryAgencyDepositHistoryDetail>
 {
 };

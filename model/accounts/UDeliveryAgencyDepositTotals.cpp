@@ -6,9 +6,7 @@
 #include "UJsonUtils.h"
 #include "UUsers.h"
 
-TDeliveryAgencyDepositTotal::TDeliveryAgencyDepositTotal() : TFendixModelBase(ModelClass())
-{
-}
+TDeliveryAgencyDepositTotal::TDeliveryAgencyDepositTotal() : TFendixModelBase(ModelClass()) {}
 
 const TModelClass &TDeliveryAgencyDepositTotal::ModelClass()
 {
@@ -28,16 +26,19 @@ void TDeliveryAgencyDepositTotal::DeliveryAgencyDepositTotalTransactionAsync(
     op.Kind = TGqlOperationKind::gokQuery;
     op.QueryId = QStringLiteral("deliveryAgencyDepositTotalTransaction.gql");
     op.Token = CurrentUser()->GetAccessToken();
-    op.Label = QStringLiteral("TDeliveryAgencyDepositTotal.DeliveryAgencyDepositTotalTransactionAsync");
+    op.Label =
+        QStringLiteral("TDeliveryAgencyDepositTotal.DeliveryAgencyDepositTotalTransactionAsync");
     op.RequiresSignIn = false;
     op.Variables = json::object();
-    SetJsonPathValue(op.Variables, QStringLiteral("conditions.deliveryAgencyId"), ADeliveryAgencyId);
+    SetJsonPathValue(op.Variables, QStringLiteral("conditions.deliveryAgencyId"),
+                     ADeliveryAgencyId);
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.storeId"), AStoreId);
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.startAt"),
                      QVariant(static_cast<qlonglong>(TConvertUtil::DateTimeToUnix(AFromDate))));
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.endAt"),
                      QVariant(static_cast<qlonglong>(TConvertUtil::DateTimeToUnix(AToDate))));
-    SetJsonPathArray(op.Variables, QStringLiteral("conditions.filters"), DepositCategoryFilters(ACategories));
+    SetJsonPathArray(op.Variables, QStringLiteral("conditions.filters"),
+                     DepositCategoryFilters(ACategories));
     RunGqlOperationAsync(
         this, op,
         [this](const json &AResult) {

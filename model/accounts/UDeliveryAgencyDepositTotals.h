@@ -15,10 +15,14 @@ public:
     [[nodiscard]] static const TModelClass &ModelClass();
 
     // May be negative.
-    [[nodiscard]] double GetDepositTotalTransaction() const { return GetDouble(kDepositTotalTransaction); }
+    [[nodiscard]] double GetDepositTotalTransaction() const
+    {
+        return GetDouble(kDepositTotalTransaction);
+    }
 
     void DeliveryAgencyDepositTotalTransactionAsync(const QString &ADeliveryAgencyId, int AStoreId,
                                                     TDateTime AFromDate, TDateTime AToDate,
-                                                    TDepositCategories ACategories, TOnQueryCompletedRef AOnCompleted,
+                                                    TDepositCategories ACategories,
+                                                    TOnQueryCompletedRef AOnCompleted,
                                                     TOnQueryErrorRef AOnError);
 };

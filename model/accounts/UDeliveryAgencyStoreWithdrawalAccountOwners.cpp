@@ -5,13 +5,12 @@
 #include "UReplyValues.h"
 #include "UUsers.h"
 
-namespace
-{
+namespace {
 
 using json = nlohmann::ordered_json;
 
-TGqlOperation OwnerOperation(TGqlOperationKind AKind, const QString &AQueryId, const QString &ALabel,
-                             const QString &ADeliveryAgencyId, int AStoreId)
+TGqlOperation OwnerOperation(TGqlOperationKind AKind, const QString &AQueryId,
+                             const QString &ALabel, const QString &ADeliveryAgencyId, int AStoreId)
 {
     TGqlOperation op;
     op.Kind = AKind;
@@ -19,7 +18,8 @@ TGqlOperation OwnerOperation(TGqlOperationKind AKind, const QString &AQueryId, c
     op.Token = CurrentUser()->GetAccessToken();
     op.Label = ALabel;
     op.Variables = json::object();
-    SetJsonPathValue(op.Variables, QStringLiteral("conditions.deliveryAgencyId"), ADeliveryAgencyId);
+    SetJsonPathValue(op.Variables, QStringLiteral("conditions.deliveryAgencyId"),
+                     ADeliveryAgencyId);
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.storeId"), AStoreId);
     return op;
 }
@@ -36,7 +36,8 @@ struct TSmsStepReply
 // the flag is "true" (any letter case) and both key and lifetime were given. On false, AErrors
 // holds what the error callback gets: the agency's reason when the reply names one.
 bool ReadSmsStepReply(const json &AResult, const TSmsStepReply &ANames,
-                      const std::function<void(const json &)> &AStoreKey, int &ASeconds, TGqlErrors &AErrors)
+                      const std::function<void(const json &)> &AStoreKey, int &ASeconds,
+                      TGqlErrors &AErrors)
 {
     const json *flag = ReplyValues::Member(AResult, ANames.Flag);
     if (flag == nullptr)
@@ -99,10 +100,9 @@ void TDeliveryAgencyStoreWithdrawalAccountOwner::Clear()
     ClearWithdrawalAccountKey();
 }
 
-void TDeliveryAgencyStoreWithdrawalAccountOwner::DeliveryAgencyStoreOwnerPhoneAsync(const QString &ADeliveryAgencyId,
-                                                                                    int AStoreId,
-                                                                                    TOnQueryCompletedRef AOnCompleted,
-                                                                                    TOnQueryErrorRef AOnError)
+void TDeliveryAgencyStoreWithdrawalAccountOwner::DeliveryAgencyStoreOwnerPhoneAsync(
+    const QString &ADeliveryAgencyId, int AStoreId, TOnQueryCompletedRef AOnCompleted,
+    TOnQueryErrorRef AOnError)
 {
     const TGqlOperation op = OwnerOperation(
         TGqlOperationKind::gokQuery, QStringLiteral("deliveryAgencyStoreOwnerPhone.gql"),
@@ -118,7 +118,8 @@ void TDeliveryAgencyStoreWithdrawalAccountOwner::DeliveryAgencyStoreOwnerPhoneAs
 }
 
 void TDeliveryAgencyStoreWithdrawalAccountOwner::RequestDeliveryAgencySmsVerificationAsync(
-    const QString &ADeliveryAgencyId, int AStoreId, TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+    const QString &ADeliveryAgencyId, int AStoreId, TOnQueryCompletedRef AOnCompleted,
+    TOnQueryErrorRef AOnError)
 {
     TGqlOperation op = OwnerOperation(
         TGqlOperationKind::gokMutation, QStringLiteral("requestDeliveryAgencySmsVerification.gql"),
@@ -133,7 +134,9 @@ void TDeliveryAgencyStoreWithdrawalAccountOwner::RequestDeliveryAgencySmsVerific
                 ClearSmsVerification();
                 return ReadSmsStepReply(
                     AResult, {"isSend", "verificationSmsKey", "verificationSmsExpiredSeconds"},
-                    [this](const json &AKey) { FVerificationSmsKey = ReplyValues::TextToInt(ReplyValues::Text(AKey)); },
+                    [this](const json &AKey) {
+                        FVerificationSmsKey = ReplyValues::TextToInt(ReplyValues::Text(AKey));
+                    },
                     FVerificationSmsExpiredSeconds, AErrors);
             } catch (const std::exception &e) {
                 ReplyValues::SetClientException(AErrors, e);
@@ -144,14 +147,15 @@ void TDeliveryAgencyStoreWithdrawalAccountOwner::RequestDeliveryAgencySmsVerific
 }
 
 void TDeliveryAgencyStoreWithdrawalAccountOwner::VerifyDeliveryAgencySmsCodeAsync(
-    const QString &ADeliveryAgencyId, int AStoreId, int AVerificationSmsKey, const QString &ASmsCode,
-    TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+    const QString &ADeliveryAgencyId, int AStoreId, int AVerificationSmsKey,
+    const QString &ASmsCode, TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
     TGqlOperation op = OwnerOperation(
         TGqlOperationKind::gokMutation, QStringLiteral("verifyDeliveryAgencySmsCode.gql"),
         QStringLiteral("TWithdraw.VerifyDeliveryAgencySmsCodeAsync"), ADeliveryAgencyId, AStoreId);
     op.RequiresSignIn = false;
-    SetJsonPathValue(op.Variables, QStringLiteral("conditions.verificationSmsKey"), AVerificationSmsKey);
+    SetJsonPathValue(op.Variables, QStringLiteral("conditions.verificationSmsKey"),
+                     AVerificationSmsKey);
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.smsCode"), ASmsCode);
     RunGqlOperationAsync(
         this, op,

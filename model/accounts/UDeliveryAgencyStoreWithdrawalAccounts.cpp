@@ -8,13 +8,13 @@
 
 #include <memory>
 
-namespace
-{
+namespace {
 
 using json = nlohmann::ordered_json;
 
-TGqlOperation AccountOperation(TGqlOperationKind AKind, const QString &AQueryId, const QString &ALabel,
-                               const QString &ADeliveryAgencyId, int AStoreId, const QString &AWithdrawalAccountKey)
+TGqlOperation AccountOperation(TGqlOperationKind AKind, const QString &AQueryId,
+                               const QString &ALabel, const QString &ADeliveryAgencyId,
+                               int AStoreId, const QString &AWithdrawalAccountKey)
 {
     TGqlOperation op;
     op.Kind = AKind;
@@ -24,12 +24,15 @@ TGqlOperation AccountOperation(TGqlOperationKind AKind, const QString &AQueryId,
     op.Variables = json::object();
     if (AKind == TGqlOperationKind::gokQuery) {
         SetJsonPathValue(op.Variables, QStringLiteral("conditions.storeId"), AStoreId);
-        SetJsonPathValue(op.Variables, QStringLiteral("conditions.deliveryAgencyId"), ADeliveryAgencyId);
+        SetJsonPathValue(op.Variables, QStringLiteral("conditions.deliveryAgencyId"),
+                         ADeliveryAgencyId);
     } else {
-        SetJsonPathValue(op.Variables, QStringLiteral("conditions.deliveryAgencyId"), ADeliveryAgencyId);
+        SetJsonPathValue(op.Variables, QStringLiteral("conditions.deliveryAgencyId"),
+                         ADeliveryAgencyId);
         SetJsonPathValue(op.Variables, QStringLiteral("conditions.storeId"), AStoreId);
     }
-    SetJsonPathValue(op.Variables, QStringLiteral("conditions.withdrawalAccountKey"), AWithdrawalAccountKey);
+    SetJsonPathValue(op.Variables, QStringLiteral("conditions.withdrawalAccountKey"),
+                     AWithdrawalAccountKey);
     return op;
 }
 
@@ -45,7 +48,8 @@ TWithdrawalOutcome OutcomeOfFailedRequest(const TGqlErrors &AErrors)
     if (AErrors.HasCode(QStringLiteral("REQUEST_FAIL_ACCESSTOKEN_ISNULL"))
         || AErrors.HasCode(QStringLiteral("INTERNAL_SERVER_ERROR_LIMIT_EXCEEDED")))
         return TWithdrawalOutcome::woRefused;
-    if (AErrors.HasCode(QStringLiteral("REQUEST_FAIL")) || AErrors.HasCode(QStringLiteral("CLIENT_EXCEPTION"))
+    if (AErrors.HasCode(QStringLiteral("REQUEST_FAIL"))
+        || AErrors.HasCode(QStringLiteral("CLIENT_EXCEPTION"))
         || AErrors.HasCategory(QStringLiteral("INTERNAL_SERVER_ERROR")))
         return TWithdrawalOutcome::woUnknown;
     return TWithdrawalOutcome::woRefused;
@@ -53,7 +57,8 @@ TWithdrawalOutcome OutcomeOfFailedRequest(const TGqlErrors &AErrors)
 
 } // namespace
 
-TDeliveryAgencyStoreWithdrawalAccount::TDeliveryAgencyStoreWithdrawalAccount() : TFendixModelBase(ModelClass())
+TDeliveryAgencyStoreWithdrawalAccount::TDeliveryAgencyStoreWithdrawalAccount()
+    : TFendixModelBase(ModelClass())
 {
 }
 
@@ -103,7 +108,8 @@ bool TDeliveryAgencyStoreWithdrawalAccount::FromJson(const json &AJson)
     return fields;
 }
 
-bool TDeliveryAgencyStoreWithdrawalAccount::FromModel(const TFendixModelBase &AModel, TAssignOp AAssignOp)
+bool TDeliveryAgencyStoreWithdrawalAccount::FromModel(const TFendixModelBase &AModel,
+                                                      TAssignOp AAssignOp)
 {
     const bool fields = TFendixModelBase::FromModel(AModel, AAssignOp);
     const auto *source = dynamic_cast<const TDeliveryAgencyStoreWithdrawalAccount *>(&AModel);
@@ -139,7 +145,8 @@ void TDeliveryAgencyStoreWithdrawalAccount::DeliveryAgencyWithdrawalAccountInfoA
         std::move(AOnCompleted), std::move(AOnError));
 }
 
-bool TDeliveryAgencyStoreWithdrawalAccount::ReadWithdrawalReply(const json &AResult, TGqlErrors &AErrors)
+bool TDeliveryAgencyStoreWithdrawalAccount::ReadWithdrawalReply(const json &AResult,
+                                                                TGqlErrors &AErrors)
 {
     const json *requested = ReplyValues::Member(AResult, "isRequested");
     const bool isBoolean = requested != nullptr && requested->is_boolean();
@@ -180,15 +187,16 @@ bool TDeliveryAgencyStoreWithdrawalAccount::ReadWithdrawalReply(const json &ARes
 }
 
 void TDeliveryAgencyStoreWithdrawalAccount::RequestDeliveryAgencyWithdrawalAsync(
-    const QString &ADeliveryAgencyId, int AStoreId, const QString &AWithdrawalAccountKey, int AWithdrawalAmount,
-    TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+    const QString &ADeliveryAgencyId, int AStoreId, const QString &AWithdrawalAccountKey,
+    int AWithdrawalAmount, TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
     TGqlOperation op = AccountOperation(
         TGqlOperationKind::gokMutation, QStringLiteral("requestDeliveryAgencyWithdrawal.gql"),
         QStringLiteral(
             "TDeliveryAgencyStoreWithdrawalAccount.RequestDeliveryAgencyWithdrawalAsync"),
         ADeliveryAgencyId, AStoreId, AWithdrawalAccountKey);
-    SetJsonPathValue(op.Variables, QStringLiteral("conditions.withdrawalAmount"), AWithdrawalAmount);
+    SetJsonPathValue(op.Variables, QStringLiteral("conditions.withdrawalAmount"),
+                     AWithdrawalAmount);
     // In flight the result is open; the reply (or its absence) settles it.
     FWithdrawalOutcome = TWithdrawalOutcome::woUnknown;
     auto replyRead = std::make_shared<bool>(false);
@@ -199,8 +207,8 @@ void TDeliveryAgencyStoreWithdrawalAccount::RequestDeliveryAgencyWithdrawalAsync
             return ReadWithdrawalReply(AResult, AErrors);
         },
         std::move(AOnCompleted),
-        [this, replyRead, onError = std::move(AOnError)](TObject *ASender, int AStatus, const TGqlErrors &AErrors,
-                                                         const QString &AContent) {
+        [this, replyRead, onError = std::move(AOnError)](
+            TObject *ASender, int AStatus, const TGqlErrors &AErrors, const QString &AContent) {
             if (!*replyRead)
                 FWithdrawalOutcome = OutcomeOfFailedRequest(AErrors);
             if (onError)

@@ -48,17 +48,41 @@ public:
     // Amounts in won.
     [[nodiscard]] double GetDeposit() const { return GetDouble(kDeposit); }
     void SetDeposit(double AValue) { SetDouble(kDeposit, AValue); }
-    [[nodiscard]] double GetWithdrawalPossibleAmount() const { return GetDouble(kWithdrawalPossibleAmount); }
-    void SetWithdrawalPossibleAmount(double AValue) { SetDouble(kWithdrawalPossibleAmount, AValue); }
+    [[nodiscard]] double GetWithdrawalPossibleAmount() const
+    {
+        return GetDouble(kWithdrawalPossibleAmount);
+    }
+    void SetWithdrawalPossibleAmount(double AValue)
+    {
+        SetDouble(kWithdrawalPossibleAmount, AValue);
+    }
     [[nodiscard]] double GetWithdrawalFee() const { return GetDouble(kWithdrawalFee); }
     void SetWithdrawalFee(double AValue) { SetDouble(kWithdrawalFee, AValue); }
-    [[nodiscard]] QString GetBankMaintenanceStartTime() const { return GetString(kBankMaintenanceStartTime); }
-    void SetBankMaintenanceStartTime(const QString &AValue) { SetString(kBankMaintenanceStartTime, AValue); }
-    [[nodiscard]] QString GetBankMaintenanceEndTime() const { return GetString(kBankMaintenanceEndTime); }
-    void SetBankMaintenanceEndTime(const QString &AValue) { SetString(kBankMaintenanceEndTime, AValue); }
-    [[nodiscard]] int GetOneTimeWithdrawalMinAmount() const { return GetInt(kOneTimeWithdrawalMinAmount); }
+    [[nodiscard]] QString GetBankMaintenanceStartTime() const
+    {
+        return GetString(kBankMaintenanceStartTime);
+    }
+    void SetBankMaintenanceStartTime(const QString &AValue)
+    {
+        SetString(kBankMaintenanceStartTime, AValue);
+    }
+    [[nodiscard]] QString GetBankMaintenanceEndTime() const
+    {
+        return GetString(kBankMaintenanceEndTime);
+    }
+    void SetBankMaintenanceEndTime(const QString &AValue)
+    {
+        SetString(kBankMaintenanceEndTime, AValue);
+    }
+    [[nodiscard]] int GetOneTimeWithdrawalMinAmount() const
+    {
+        return GetInt(kOneTimeWithdrawalMinAmount);
+    }
     void SetOneTimeWithdrawalMinAmount(int AValue) { SetInt(kOneTimeWithdrawalMinAmount, AValue); }
-    [[nodiscard]] int GetOneTimeWithdrawalMaxAmount() const { return GetInt(kOneTimeWithdrawalMaxAmount); }
+    [[nodiscard]] int GetOneTimeWithdrawalMaxAmount() const
+    {
+        return GetInt(kOneTimeWithdrawalMaxAmount);
+    }
     void SetOneTimeWithdrawalMaxAmount(int AValue) { SetInt(kOneTimeWithdrawalMaxAmount, AValue); }
     [[nodiscard]] int GetGuaranteeAmount() const { return GetInt(kGuaranteeAmount); }
     void SetGuaranteeAmount(int AValue) { SetInt(kGuaranteeAmount, AValue); }
@@ -68,12 +92,30 @@ public:
     void SetDailyWithdrawalLimit(int AValue) { SetInt(kDailyWithdrawalLimit, AValue); }
     [[nodiscard]] int GetCountWithdrawalLimit() const { return GetInt(kCountWithdrawalLimit); }
     void SetCountWithdrawalLimit(int AValue) { SetInt(kCountWithdrawalLimit, AValue); }
-    [[nodiscard]] double GetMonthlyRemainingLimitAmount() const { return GetDouble(kMonthlyRemainingLimitAmount); }
-    void SetMonthlyRemainingLimitAmount(double AValue) { SetDouble(kMonthlyRemainingLimitAmount, AValue); }
-    [[nodiscard]] double GetDailyRemainingLimitAmount() const { return GetDouble(kDailyRemainingLimitAmount); }
-    void SetDailyRemainingLimitAmount(double AValue) { SetDouble(kDailyRemainingLimitAmount, AValue); }
-    [[nodiscard]] double GetCountRemainingLimitAmount() const { return GetDouble(kCountRemainingLimitAmount); }
-    void SetCountRemainingLimitAmount(double AValue) { SetDouble(kCountRemainingLimitAmount, AValue); }
+    [[nodiscard]] double GetMonthlyRemainingLimitAmount() const
+    {
+        return GetDouble(kMonthlyRemainingLimitAmount);
+    }
+    void SetMonthlyRemainingLimitAmount(double AValue)
+    {
+        SetDouble(kMonthlyRemainingLimitAmount, AValue);
+    }
+    [[nodiscard]] double GetDailyRemainingLimitAmount() const
+    {
+        return GetDouble(kDailyRemainingLimitAmount);
+    }
+    void SetDailyRemainingLimitAmount(double AValue)
+    {
+        SetDouble(kDailyRemainingLimitAmount, AValue);
+    }
+    [[nodiscard]] double GetCountRemainingLimitAmount() const
+    {
+        return GetDouble(kCountRemainingLimitAmount);
+    }
+    void SetCountRemainingLimitAmount(double AValue)
+    {
+        SetDouble(kCountRemainingLimitAmount, AValue);
+    }
 
     [[nodiscard]] TWithdrawalAccount &WithdrawalAccount() { return FWithdrawalAccount; }
     [[nodiscard]] const TWithdrawalAccount &WithdrawalAccount() const { return FWithdrawalAccount; }
@@ -102,14 +144,17 @@ public:
     // Step 4: the withdrawal conditions and the account, with the key from the code check.
     void DeliveryAgencyWithdrawalAccountInfoAsync(const QString &ADeliveryAgencyId, int AStoreId,
                                                   const QString &AWithdrawalAccountKey,
-                                                  TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
+                                                  TOnQueryCompletedRef AOnCompleted,
+                                                  TOnQueryErrorRef AOnError);
     // Step 5: the withdrawal. Completes only when the agency confirms the amount withdrawn and
     // the new deposit. A refusal reports the agency's reason as the error code; a request whose
     // result is not confirmed reports kWithdrawalOutcomeUnknown (after a transport failure, the
     // request's own errors) and leaves WithdrawalOutcome at woUnknown.
     void RequestDeliveryAgencyWithdrawalAsync(const QString &ADeliveryAgencyId, int AStoreId,
-                                              const QString &AWithdrawalAccountKey, int AWithdrawalAmount,
-                                              TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
+                                              const QString &AWithdrawalAccountKey,
+                                              int AWithdrawalAmount,
+                                              TOnQueryCompletedRef AOnCompleted,
+                                              TOnQueryErrorRef AOnError);
 
 private:
     // Reads a withdrawal reply; sets the outcome and, on false, the errors to report.

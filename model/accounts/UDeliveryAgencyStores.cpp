@@ -8,8 +8,7 @@
 #include <array>
 #include <memory>
 
-namespace
-{
+namespace {
 
 using json = nlohmann::ordered_json;
 
@@ -17,9 +16,7 @@ const QString kMaintenanceTime = QStringLiteral("MAINTENANCE_TIME");
 
 } // namespace
 
-TDeliveryAgencyStore::TDeliveryAgencyStore() : TFendixModelBase(ModelClass())
-{
-}
+TDeliveryAgencyStore::TDeliveryAgencyStore() : TFendixModelBase(ModelClass()) {}
 
 TDeliveryAgencyStore::~TDeliveryAgencyStore() = default;
 
@@ -73,8 +70,12 @@ bool TDeliveryAgencyStore::FromModel(const TFendixModelBase &AModel, TAssignOp A
 void TDeliveryAgencyStoreReferList::Sort(const QString &ASortFieldName, bool AAscend)
 {
     // Recursive quicksort, middle element as pivot, Lomuto partition.
-    const auto valueAt = [&](std::size_t AIndex) { return at(AIndex)->GetFieldValue(ASortFieldName); };
-    const auto exchange = [this](std::size_t A, std::size_t B) { std::swap((*this)[A], (*this)[B]); };
+    const auto valueAt = [&](std::size_t AIndex) {
+        return at(AIndex)->GetFieldValue(ASortFieldName);
+    };
+    const auto exchange = [this](std::size_t A, std::size_t B) {
+        std::swap((*this)[A], (*this)[B]);
+    };
     const std::function<void(int, int)> quickSort = [&](int ALo, int AHi) {
         if (ALo >= AHi)
             return;
@@ -100,7 +101,8 @@ void TDeliveryAgencyStoreReferList::Sort(const QString &ASortFieldName, bool AAs
 
 // ---------------------------------------------------------------------------------------------
 
-TDeliveryAgencyStore *TDeliveryAgencyStoreList::GetDeliveryAgencyStore(const QString &ADeliveryAgencyId) const
+TDeliveryAgencyStore *
+TDeliveryAgencyStoreList::GetDeliveryAgencyStore(const QString &ADeliveryAgencyId) const
 {
     for (TDeliveryAgencyStore *item : *this) {
         if (item->GetDeliveryAgencyId() == ADeliveryAgencyId
@@ -114,13 +116,15 @@ bool TDeliveryAgencyStoreList::HasDeliveryAgencyStore(const QString &ADeliveryAg
                                                       TAgencyMappingStatuses AStatuses) const
 {
     for (const TDeliveryAgencyStore *item : *this) {
-        if (item->GetDeliveryAgencyId() == ADeliveryAgencyId && AStatuses.Contains(item->GetMappingStatus()))
+        if (item->GetDeliveryAgencyId() == ADeliveryAgencyId
+            && AStatuses.Contains(item->GetMappingStatus()))
             return true;
     }
     return false;
 }
 
-TDeliveryAgencyStore *TDeliveryAgencyStoreList::GetDeliveryAgencyForWithdraw(const QString &ADeliveryAgencyId) const
+TDeliveryAgencyStore *
+TDeliveryAgencyStoreList::GetDeliveryAgencyForWithdraw(const QString &ADeliveryAgencyId) const
 {
     if (TDeliveryAgencyStore *active = GetDeliveryAgencyStore(ADeliveryAgencyId))
         return active;
@@ -159,8 +163,8 @@ QStringList TDeliveryAgencyStoreList::DeliveryAgencyIds() const
 
 void TDeliveryAgencyStoreList::SortDeliveryAgency()
 {
-    static const std::array<QString, 3> kOwnAgencies = {QStringLiteral("marvento"), QStringLiteral("sennit"),
-                                                        QStringLiteral("qorvan")};
+    static const std::array<QString, 3> kOwnAgencies = {
+        QStringLiteral("marvento"), QStringLiteral("sennit"), QStringLiteral("qorvan")};
     std::array<TDeliveryAgencyStoreReferList, 4> groups;
     for (TDeliveryAgencyStore *item : *this) {
         std::size_t group = kOwnAgencies.size();
@@ -179,7 +183,8 @@ void TDeliveryAgencyStoreList::SortDeliveryAgency()
     }
 }
 
-template <typename TRead> void TDeliveryAgencyStoreList::DistributeRows(const json &ARows, TRead ARead)
+template <typename TRead>
+void TDeliveryAgencyStoreList::DistributeRows(const json &ARows, TRead ARead)
 {
     if (ARows.is_null())
         return;
@@ -200,13 +205,16 @@ template <typename TRead> void TDeliveryAgencyStoreList::DistributeRows(const js
 
 void TDeliveryAgencyStoreList::DistributeConditionRows(const json &ARows)
 {
-    DistributeRows(ARows,
-                   [](TDeliveryAgencyStore &AStore, const json &ARow) { AStore.DeliveryCondition().FromJson(ARow); });
+    DistributeRows(ARows, [](TDeliveryAgencyStore &AStore, const json &ARow) {
+        AStore.DeliveryCondition().FromJson(ARow);
+    });
 }
 
 void TDeliveryAgencyStoreList::DistributeDepositRows(const json &ARows)
 {
-    DistributeRows(ARows, [](TDeliveryAgencyStore &AStore, const json &ARow) { AStore.StoreDeposit().FromJson(ARow); });
+    DistributeRows(ARows, [](TDeliveryAgencyStore &AStore, const json &ARow) {
+        AStore.StoreDeposit().FromJson(ARow);
+    });
 }
 
 void TDeliveryAgencyStoreList::ApplyConditionLoadFailure(const TGqlErrors &AErrors)
@@ -221,9 +229,10 @@ void TDeliveryAgencyStoreList::ApplyConditionLoadFailure(const TGqlErrors &AErro
     }
 }
 
-void TDeliveryAgencyStoreList::LoadRowsAsync(const QString &AQueryId, const QString &ALabel, int AStoreId,
-                                             const QString &ADeliveryAgencyId, bool AConditions,
-                                             TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+void TDeliveryAgencyStoreList::LoadRowsAsync(const QString &AQueryId, const QString &ALabel,
+                                             int AStoreId, const QString &ADeliveryAgencyId,
+                                             bool AConditions, TOnQueryCompletedRef AOnCompleted,
+                                             TOnQueryErrorRef AOnError)
 {
     TGqlOperation op;
     op.Kind = TGqlOperationKind::gokQuery;
@@ -247,9 +256,8 @@ void TDeliveryAgencyStoreList::LoadRowsAsync(const QString &AQueryId, const QStr
                 DistributeDepositRows(AResult);
         },
         std::move(AOnCompleted),
-        [this, replyRead, AConditions, onError = std::move(AOnError)](TObject *ASender, int AStatus,
-                                                                       const TGqlErrors &AErrors,
-                                                                       const QString &AContent) {
+        [this, replyRead, AConditions, onError = std::move(AOnError)](
+            TObject *ASender, int AStatus, const TGqlErrors &AErrors, const QString &AContent) {
             if (AConditions && !*replyRead)
                 ApplyConditionLoadFailure(AErrors);
             if (onError)
@@ -257,17 +265,21 @@ void TDeliveryAgencyStoreList::LoadRowsAsync(const QString &AQueryId, const QStr
         });
 }
 
-void TDeliveryAgencyStoreList::LoadDeliveryConditionAsync(int AStoreId, const QString &ADeliveryAgencyId,
-                                                          TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+void TDeliveryAgencyStoreList::LoadDeliveryConditionAsync(int AStoreId,
+                                                          const QString &ADeliveryAgencyId,
+                                                          TOnQueryCompletedRef AOnCompleted,
+                                                          TOnQueryErrorRef AOnError)
 {
     LoadRowsAsync(QStringLiteral("deliveryCondition.gql"),
-                  QStringLiteral("TDeliveryAgencyStoreList.LoadDeliveryConditionAsync"), AStoreId, ADeliveryAgencyId,
-                  true, std::move(AOnCompleted), std::move(AOnError));
+                  QStringLiteral("TDeliveryAgencyStoreList.LoadDeliveryConditionAsync"), AStoreId,
+                  ADeliveryAgencyId, true, std::move(AOnCompleted), std::move(AOnError));
 }
 
 void TDeliveryAgencyStoreList::LoadStoreDepositAsync(int AStoreId, const QString &ADeliveryAgencyId,
-                                                     TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+                                                     TOnQueryCompletedRef AOnCompleted,
+                                                     TOnQueryErrorRef AOnError)
 {
-    LoadRowsAsync(QStringLiteral("storeDeposit.gql"), QStringLiteral("TDeliveryAgencyStoreList.LoadStoreDepositAsync"),
-                  AStoreId, ADeliveryAgencyId, false, std::move(AOnCompleted), std::move(AOnError));
+    LoadRowsAsync(QStringLiteral("storeDeposit.gql"),
+                  QStringLiteral("TDeliveryAgencyStoreList.LoadStoreDepositAsync"), AStoreId,
+                  ADeliveryAgencyId, false, std::move(AOnCompleted), std::move(AOnError));
 }

@@ -34,8 +34,14 @@ public:
     ~TDeliveryAgencyStore() override;
     [[nodiscard]] static const TModelClass &ModelClass();
 
-    [[nodiscard]] QString GetDeliveryAgencyStoreId() const { return GetString(kDeliveryAgencyStoreId); }
-    void SetDeliveryAgencyStoreId(const QString &AValue) { SetString(kDeliveryAgencyStoreId, AValue); }
+    [[nodiscard]] QString GetDeliveryAgencyStoreId() const
+    {
+        return GetString(kDeliveryAgencyStoreId);
+    }
+    void SetDeliveryAgencyStoreId(const QString &AValue)
+    {
+        SetString(kDeliveryAgencyStoreId, AValue);
+    }
     [[nodiscard]] QString GetDeliveryAgencyId() const { return GetString(kDeliveryAgencyId); }
     void SetDeliveryAgencyId(const QString &AValue) { SetString(kDeliveryAgencyId, AValue); }
     [[nodiscard]] int GetStoreId() const { return GetInt(kStoreId); }
@@ -55,7 +61,10 @@ public:
     [[nodiscard]] const TStoreDeposit &StoreDeposit() const { return FStoreDeposit; }
     [[nodiscard]] TDeliveryCondition &DeliveryCondition() { return FDeliveryCondition; }
     [[nodiscard]] const TDeliveryCondition &DeliveryCondition() const { return FDeliveryCondition; }
-    [[nodiscard]] TDeliveryAgencyStoreWithdrawalAccount &WithdrawalAccount() { return FWithdrawalAccount; }
+    [[nodiscard]] TDeliveryAgencyStoreWithdrawalAccount &WithdrawalAccount()
+    {
+        return FWithdrawalAccount;
+    }
     [[nodiscard]] const TDeliveryAgencyStoreWithdrawalAccount &WithdrawalAccount() const
     {
         return FWithdrawalAccount;
@@ -95,12 +104,14 @@ class TDeliveryAgencyStoreList : public TFendixModelList<TDeliveryAgencyStore>
 {
 public:
     // The first contract with that agency whose mapping is DONE (the active one), else nullptr.
-    [[nodiscard]] TDeliveryAgencyStore *GetDeliveryAgencyStore(const QString &ADeliveryAgencyId) const;
+    [[nodiscard]] TDeliveryAgencyStore *
+    GetDeliveryAgencyStore(const QString &ADeliveryAgencyId) const;
     // Some contract with that agency has one of the mapping statuses.
     [[nodiscard]] bool HasDeliveryAgencyStore(const QString &ADeliveryAgencyId,
                                               TAgencyMappingStatuses AStatuses) const;
     // The contract a withdrawal goes to: the active one; else the only PAUSED one; else nullptr.
-    [[nodiscard]] TDeliveryAgencyStore *GetDeliveryAgencyForWithdraw(const QString &ADeliveryAgencyId) const;
+    [[nodiscard]] TDeliveryAgencyStore *
+    GetDeliveryAgencyForWithdraw(const QString &ADeliveryAgencyId) const;
     // Number of DONE contracts.
     [[nodiscard]] int ActiveCount() const;
     // The distinct agency ids, in order of first appearance.
@@ -111,11 +122,11 @@ public:
     // Reads the delivery conditions (one agency, or all when ADeliveryAgencyId is empty); each
     // row goes to the condition of every DONE contract of its agency. A failed request puts its
     // first error into the condition of every DONE contract (and clears the others').
-    void LoadDeliveryConditionAsync(int AStoreId, const QString &ADeliveryAgencyId, TOnQueryCompletedRef AOnCompleted,
-                                    TOnQueryErrorRef AOnError);
+    void LoadDeliveryConditionAsync(int AStoreId, const QString &ADeliveryAgencyId,
+                                    TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
     // The same for the deposits; a failed request changes no deposit.
-    void LoadStoreDepositAsync(int AStoreId, const QString &ADeliveryAgencyId, TOnQueryCompletedRef AOnCompleted,
-                               TOnQueryErrorRef AOnError);
+    void LoadStoreDepositAsync(int AStoreId, const QString &ADeliveryAgencyId,
+                               TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
 
     // Hands each row of a condition or deposit reply to the DONE contracts of its agency.
     void DistributeConditionRows(const nlohmann::ordered_json &ARows);
@@ -125,6 +136,7 @@ public:
 
 private:
     template <typename TRead> void DistributeRows(const nlohmann::ordered_json &ARows, TRead ARead);
-    void LoadRowsAsync(const QString &AQueryId, const QString &ALabel, int AStoreId, const QString &ADeliveryAgencyId,
-                       bool AConditions, TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
+    void LoadRowsAsync(const QString &AQueryId, const QString &ALabel, int AStoreId,
+                       const QString &ADeliveryAgencyId, bool AConditions,
+                       TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
 };

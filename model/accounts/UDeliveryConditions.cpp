@@ -79,7 +79,8 @@ bool TDeliveryCondition::FromJson(const json &AJson)
     Clear();
     const bool result = TFendixModelBase::FromJson(AJson);
     FExtraCharges.ClearList();
-    if (const json *charges = ReplyValues::Member(AJson, "extraCharges"); charges != nullptr && charges->is_array())
+    if (const json *charges = ReplyValues::Member(AJson, "extraCharges");
+        charges != nullptr && charges->is_array())
         FExtraCharges.FromJson(*charges);
     FHubDrivingStatus.Clear();
     if (const json *hub = ReplyValues::NonNullMember(AJson, "hubDrivingStatus"))

@@ -1,8 +1,6 @@
 #include "UDeliveryExtraCharges.h"
 
-TDeliveryExtraCharge::TDeliveryExtraCharge() : TFendixModelBase(ModelClass())
-{
-}
+TDeliveryExtraCharge::TDeliveryExtraCharge() : TFendixModelBase(ModelClass()) {}
 
 const TModelClass &TDeliveryExtraCharge::ModelClass()
 {

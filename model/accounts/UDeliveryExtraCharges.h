@@ -14,9 +14,15 @@ public:
     [[nodiscard]] static const TModelClass &ModelClass();
 
     // NONE: the store's own extra-charge setting; FIXED: an amount; RATE: a percentage.
-    [[nodiscard]] TExtraChargeDataType GetDataType() const { return GetEnum<TExtraChargeDataType>(kDataType); }
+    [[nodiscard]] TExtraChargeDataType GetDataType() const
+    {
+        return GetEnum<TExtraChargeDataType>(kDataType);
+    }
     void SetDataType(TExtraChargeDataType AValue) { SetEnum(kDataType, AValue); }
-    [[nodiscard]] TExtraChargeType GetChargeType() const { return GetEnum<TExtraChargeType>(kChargeType); }
+    [[nodiscard]] TExtraChargeType GetChargeType() const
+    {
+        return GetEnum<TExtraChargeType>(kChargeType);
+    }
     void SetChargeType(TExtraChargeType AValue) { SetEnum(kChargeType, AValue); }
     // Won, or percent when the data type is RATE.
     [[nodiscard]] int GetCharge() const { return GetInt(kCharge); }

@@ -19,7 +19,8 @@ void TExtraChargeSummary::ClearList()
     }
 }
 
-TExtraChargeSummaryItem *TExtraChargeSummary::GetExtraChargeSummaryItemByApplyType(TExtraChargeApplyType AApplyType) const
+TExtraChargeSummaryItem *
+TExtraChargeSummary::GetExtraChargeSummaryItemByApplyType(TExtraChargeApplyType AApplyType) const
 {
     for (TExtraChargeSummaryItem *item : FItems) {
         if (item->ApplyType == AApplyType)
@@ -28,7 +29,8 @@ TExtraChargeSummaryItem *TExtraChargeSummary::GetExtraChargeSummaryItemByApplyTy
     return nullptr;
 }
 
-TExtraChargeSummaryItem *TExtraChargeSummary::GetExtraChargeSummaryItemByChargeType(TExtraChargeType AChargeType) const
+TExtraChargeSummaryItem *
+TExtraChargeSummary::GetExtraChargeSummaryItemByChargeType(TExtraChargeType AChargeType) const
 {
     for (TExtraChargeSummaryItem *item : FItems) {
         if (item->ApplyType == TExtraChargeApplyType::ecatAddition

@@ -37,15 +37,20 @@ public:
     // Takes ownership.
     TExtraChargeSummaryItem *Add(TExtraChargeSummaryItem *AItem);
     [[nodiscard]] int Count() const { return static_cast<int>(FItems.size()); }
-    [[nodiscard]] TExtraChargeSummaryItem *Items(int AIndex) const { return FItems.at(static_cast<std::size_t>(AIndex)); }
+    [[nodiscard]] TExtraChargeSummaryItem *Items(int AIndex) const
+    {
+        return FItems.at(static_cast<std::size_t>(AIndex));
+    }
     [[nodiscard]] auto begin() const { return FItems.begin(); }
     [[nodiscard]] auto end() const { return FItems.end(); }
     // Frees every item, last first.
     void ClearList();
 
-    [[nodiscard]] TExtraChargeSummaryItem *GetExtraChargeSummaryItemByApplyType(TExtraChargeApplyType AApplyType) const;
+    [[nodiscard]] TExtraChargeSummaryItem *
+    GetExtraChargeSummaryItemByApplyType(TExtraChargeApplyType AApplyType) const;
     // The first agency-added item of that charge type.
-    [[nodiscard]] TExtraChargeSummaryItem *GetExtraChargeSummaryItemByChargeType(TExtraChargeType AChargeType) const;
+    [[nodiscard]] TExtraChargeSummaryItem *
+    GetExtraChargeSummaryItemByChargeType(TExtraChargeType AChargeType) const;
     // Exact, case-sensitive match of a wire string; no match gives ectNone.
     [[nodiscard]] static TExtraChargeType GetTypeFromString(const QString &ATypeStr);
     // Change if any item changes, else Apply if any applies, else Clear.

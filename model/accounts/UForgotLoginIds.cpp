@@ -5,9 +5,7 @@
 
 #include <memory>
 
-TForgotLoginId::TForgotLoginId() : TFendixModelBase(ModelClass())
-{
-}
+TForgotLoginId::TForgotLoginId() : TFendixModelBase(ModelClass()) {}
 
 const TModelClass &TForgotLoginId::ModelClass()
 {
@@ -36,8 +34,9 @@ void TForgotLoginIdList::SortByLastLogin()
     Merge(neverUsed);
 }
 
-void TForgotLoginIdList::FindAsync(const QString &AQueryId, const QString &ALabel, const QString &AUserName,
-                                   const QString &APhoneNum, const QString *AVerificationCode,
+void TForgotLoginIdList::FindAsync(const QString &AQueryId, const QString &ALabel,
+                                   const QString &AUserName, const QString &APhoneNum,
+                                   const QString *AVerificationCode,
                                    TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
     TGqlOperation op;
@@ -47,9 +46,11 @@ void TForgotLoginIdList::FindAsync(const QString &AQueryId, const QString &ALabe
     op.RequiresSignIn = false;
     op.Variables = nlohmann::ordered_json::object();
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.name"), AUserName);
-    SetJsonPathValue(op.Variables, QStringLiteral("conditions.phone"), QString(APhoneNum).remove(QLatin1Char('-')));
+    SetJsonPathValue(op.Variables, QStringLiteral("conditions.phone"),
+                     QString(APhoneNum).remove(QLatin1Char('-')));
     if (AVerificationCode != nullptr)
-        SetJsonPathValue(op.Variables, QStringLiteral("conditions.verificationCode"), *AVerificationCode);
+        SetJsonPathValue(op.Variables, QStringLiteral("conditions.verificationCode"),
+                         *AVerificationCode);
     RunGqlOperationAsync(
         this, op,
         [this](const nlohmann::ordered_json &AResult) {
@@ -64,17 +65,22 @@ void TForgotLoginIdList::FindAsync(const QString &AQueryId, const QString &ALabe
         std::move(AOnCompleted), std::move(AOnError));
 }
 
-void TForgotLoginIdList::FindMaskedLoginIdListAsync(const QString &AUserName, const QString &APhoneNum,
-                                                    TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+void TForgotLoginIdList::FindMaskedLoginIdListAsync(const QString &AUserName,
+                                                    const QString &APhoneNum,
+                                                    TOnQueryCompletedRef AOnCompleted,
+                                                    TOnQueryErrorRef AOnError)
 {
-    FindAsync(QStringLiteral("findLoginId.gql"), QStringLiteral("TForgotLoginIdList.FindMaskedLoginIdListAsync"),
-              AUserName, APhoneNum, nullptr, std::move(AOnCompleted), std::move(AOnError));
+    FindAsync(QStringLiteral("findLoginId.gql"),
+              QStringLiteral("TForgotLoginIdList.FindMaskedLoginIdListAsync"), AUserName, APhoneNum,
+              nullptr, std::move(AOnCompleted), std::move(AOnError));
 }
 
 void TForgotLoginIdList::FindLoginIdListAsync(const QString &AUserName, const QString &APhoneNum,
-                                              const QString &AVerificationCode, TOnQueryCompletedRef AOnCompleted,
+                                              const QString &AVerificationCode,
+                                              TOnQueryCompletedRef AOnCompleted,
                                               TOnQueryErrorRef AOnError)
 {
-    FindAsync(QStringLiteral("findFullLoginId.gql"), QStringLiteral("TForgotLoginIdList.FindLoginIdListAsync"),
-              AUserName, APhoneNum, &AVerificationCode, std::move(AOnCompleted), std::move(AOnError));
+    FindAsync(QStringLiteral("findFullLoginId.gql"),
+              QStringLiteral("TForgotLoginIdList.FindLoginIdListAsync"), AUserName, APhoneNum,
+              &AVerificationCode, std::move(AOnCompleted), std::move(AOnError));
 }

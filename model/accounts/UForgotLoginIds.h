@@ -25,12 +25,14 @@ class TForgotLoginIdList : public TFendixModelList<TForgotLoginId>
 public:
     void FindMaskedLoginIdListAsync(const QString &AUserName, const QString &APhoneNum,
                                     TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
-    void FindLoginIdListAsync(const QString &AUserName, const QString &APhoneNum, const QString &AVerificationCode,
-                              TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
+    void FindLoginIdListAsync(const QString &AUserName, const QString &APhoneNum,
+                              const QString &AVerificationCode, TOnQueryCompletedRef AOnCompleted,
+                              TOnQueryErrorRef AOnError);
     // The used IDs, most recent first, then the never-used ones by login ID.
     void SortByLastLogin();
 
 private:
-    void FindAsync(const QString &AQueryId, const QString &ALabel, const QString &AUserName, const QString &APhoneNum,
-                   const QString *AVerificationCode, TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
+    void FindAsync(const QString &AQueryId, const QString &ALabel, const QString &AUserName,
+                   const QString &APhoneNum, const QString *AVerificationCode,
+                   TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
 };

@@ -2,9 +2,7 @@
 
 #include "UReplyValues.h"
 
-THubDrivingStatus::THubDrivingStatus() : TFendixModelBase(ModelClass())
-{
-}
+THubDrivingStatus::THubDrivingStatus() : TFendixModelBase(ModelClass()) {}
 
 const TModelClass &THubDrivingStatus::ModelClass()
 {

@@ -15,7 +15,10 @@ public:
 
     // The field keeps the JSON value's text; true only for the text "true" in any letter case.
     [[nodiscard]] bool GetEnabled() const;
-    void SetEnabled(bool AValue) { SetString(kEnabled, AValue ? QStringLiteral("true") : QStringLiteral("false")); }
+    void SetEnabled(bool AValue)
+    {
+        SetString(kEnabled, AValue ? QStringLiteral("true") : QStringLiteral("false"));
+    }
     // Orders waiting at the hub and riders driving; read from the object's "data".
     [[nodiscard]] int watingCount() const { return FWaitingCount; }
     [[nodiscard]] int drivingCount() const { return FDrivingCount; }

@@ -11,8 +11,7 @@
 #include <cmath>
 #include <memory>
 
-namespace
-{
+namespace {
 
 using json = nlohmann::ordered_json;
 
@@ -47,8 +46,9 @@ void SetFailed(TGqlErrors &AErrors)
 
 // Runs a code operation whose reply AJudge reads; exceptions are reported as CLIENT_EXCEPTION
 // without a log entry.
-void RunCodeOperation(TObject *AModel, const TGqlOperation &AOperation, std::function<bool(const json &)> AJudge,
-                      TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+void RunCodeOperation(TObject *AModel, const TGqlOperation &AOperation,
+                      std::function<bool(const json &)> AJudge, TOnQueryCompletedRef AOnCompleted,
+                      TOnQueryErrorRef AOnError)
 {
     RunGqlOperationAsync(
         AModel, AOperation,
@@ -82,8 +82,10 @@ void TMobileVerificationHandler::Clear()
     FExpiredAt = 0;
 }
 
-void TMobileVerificationHandler::SendCode(const QString &AQueryId, json AVariables, const QString &ALoginId,
-                                          TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+void TMobileVerificationHandler::SendCode(const QString &AQueryId, json AVariables,
+                                          const QString &ALoginId,
+                                          TOnQueryCompletedRef AOnCompleted,
+                                          TOnQueryErrorRef AOnError)
 {
     RunCodeOperation(
         this, CodeOperation(AQueryId, std::move(AVariables)),
@@ -96,7 +98,8 @@ void TMobileVerificationHandler::SendCode(const QString &AQueryId, json AVariabl
                 if (!TryStrToFloatC(ReplyValues::Text(*expiredAt), ms))
                     throw EConvertError(QStringLiteral("'") + ReplyValues::Text(*expiredAt)
                                         + QStringLiteral("' is not a valid floating point value"));
-                FExpiredAt = TConvertUtil::UnixToDateTime(static_cast<std::int64_t>(std::trunc(ms)));
+                FExpiredAt =
+                    TConvertUtil::UnixToDateTime(static_cast<std::int64_t>(std::trunc(ms)));
             }
             FPublishedAt = SystemNow();
             if (!ALoginId.isEmpty()) {
@@ -109,7 +112,8 @@ void TMobileVerificationHandler::SendCode(const QString &AQueryId, json AVariabl
         std::move(AOnCompleted), std::move(AOnError));
 }
 
-void TMobileVerificationHandler::SendVerificationCode(const QString &AMobileNumber, TOnQueryCompletedRef AOnCompleted,
+void TMobileVerificationHandler::SendVerificationCode(const QString &AMobileNumber,
+                                                      TOnQueryCompletedRef AOnCompleted,
                                                       TOnQueryErrorRef AOnError)
 {
     json variables = json::object();
@@ -118,31 +122,37 @@ void TMobileVerificationHandler::SendVerificationCode(const QString &AMobileNumb
              std::move(AOnCompleted), std::move(AOnError));
 }
 
-void TMobileVerificationHandler::SendVerificationCodeToPhoneForChangepassword(const QString &ALoginId,
-                                                                              TOnQueryCompletedRef AOnCompleted,
-                                                                              TOnQueryErrorRef AOnError)
+void TMobileVerificationHandler::SendVerificationCodeToPhoneForChangepassword(
+    const QString &ALoginId, TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
     json variables = json::object();
-    SetJsonPathObject(variables, QStringLiteral("conditions"), json{{"loginId", ALoginId.toStdString()}});
-    SendCode(QStringLiteral("sendVerificationCodeToPhoneForChangePassword.gql"), std::move(variables), ALoginId,
-             std::move(AOnCompleted), std::move(AOnError));
+    SetJsonPathObject(variables, QStringLiteral("conditions"),
+                      json{{"loginId", ALoginId.toStdString()}});
+    SendCode(QStringLiteral("sendVerificationCodeToPhoneForChangePassword.gql"),
+             std::move(variables), ALoginId, std::move(AOnCompleted), std::move(AOnError));
 }
 
-void TMobileVerificationHandler::DoVerificate(const QString &AMobileNumber, const QString &AVerificationCode,
-                                              TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+void TMobileVerificationHandler::DoVerificate(const QString &AMobileNumber,
+                                              const QString &AVerificationCode,
+                                              TOnQueryCompletedRef AOnCompleted,
+                                              TOnQueryErrorRef AOnError)
 {
     json variables = json::object();
     SetJsonPathValue(variables, QStringLiteral("phone"), WithoutHyphens(AMobileNumber));
     SetJsonPathValue(variables, QStringLiteral("verificationCode"), AVerificationCode);
     RunCodeOperation(
-        this, CodeOperation(QStringLiteral("isVerifyVerificationCodeTypePhone.gql"), std::move(variables)),
-        [](const json &AResult) { return FlagIsTrue(AResult, "isVerify"); }, std::move(AOnCompleted),
-        std::move(AOnError));
+        this,
+        CodeOperation(QStringLiteral("isVerifyVerificationCodeTypePhone.gql"),
+                      std::move(variables)),
+        [](const json &AResult) { return FlagIsTrue(AResult, "isVerify"); },
+        std::move(AOnCompleted), std::move(AOnError));
 }
 
-void TMobileVerificationHandler::GenerateTemporaryToken(const QString &ALoginId, const QString &AMobileNumber,
+void TMobileVerificationHandler::GenerateTemporaryToken(const QString &ALoginId,
+                                                        const QString &AMobileNumber,
                                                         const QString &AIdentityVerificationId,
-                                                        TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+                                                        TOnQueryCompletedRef AOnCompleted,
+                                                        TOnQueryErrorRef AOnError)
 {
     FLoginId.clear();
     FTemporaryToken.clear();
@@ -150,7 +160,8 @@ void TMobileVerificationHandler::GenerateTemporaryToken(const QString &ALoginId,
     json variables = json::object();
     SetJsonPathValue(variables, QStringLiteral("conditions.loginId"), ALoginId);
     SetJsonPathValue(variables, QStringLiteral("conditions.phone"), WithoutHyphens(AMobileNumber));
-    SetJsonPathValue(variables, QStringLiteral("conditions.identityVerificationId"), AIdentityVerificationId);
+    SetJsonPathValue(variables, QStringLiteral("conditions.identityVerificationId"),
+                     AIdentityVerificationId);
     RunCodeOperation(
         this, CodeOperation(QStringLiteral("generateTemporaryToken.gql"), std::move(variables)),
         [this, ALoginId](const json &AResult) {

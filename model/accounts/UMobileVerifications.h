@@ -26,21 +26,24 @@ public:
     void Clear();
 
     // Sends a code to the phone. Error "FAILED" when the server did not send it.
-    void SendVerificationCode(const QString &AMobileNumber, TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
+    void SendVerificationCode(const QString &AMobileNumber, TOnQueryCompletedRef AOnCompleted,
+                              TOnQueryErrorRef AOnError);
     // Sends a code to the phone registered for the login ID and keeps that number in Phone.
-    void SendVerificationCodeToPhoneForChangepassword(const QString &ALoginId, TOnQueryCompletedRef AOnCompleted,
+    void SendVerificationCodeToPhoneForChangepassword(const QString &ALoginId,
+                                                      TOnQueryCompletedRef AOnCompleted,
                                                       TOnQueryErrorRef AOnError);
     // Checks a typed code; error "FAILED" when it does not match.
     void DoVerificate(const QString &AMobileNumber, const QString &AVerificationCode,
                       TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
     // Exchanges the typed code (passed as AIdentityVerificationId) for a temporary token.
     void GenerateTemporaryToken(const QString &ALoginId, const QString &AMobileNumber,
-                                const QString &AIdentityVerificationId, TOnQueryCompletedRef AOnCompleted,
-                                TOnQueryErrorRef AOnError);
+                                const QString &AIdentityVerificationId,
+                                TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
 
 private:
-    void SendCode(const QString &AQueryId, nlohmann::ordered_json AVariables, const QString &ALoginId,
-                  TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
+    void SendCode(const QString &AQueryId, nlohmann::ordered_json AVariables,
+                  const QString &ALoginId, TOnQueryCompletedRef AOnCompleted,
+                  TOnQueryErrorRef AOnError);
 
     QString FLoginId;
     QString FTemporaryToken;

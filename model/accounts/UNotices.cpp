@@ -7,8 +7,7 @@
 #include <cmath>
 #include <limits>
 
-namespace
-{
+namespace {
 
 using json = nlohmann::ordered_json;
 
@@ -20,14 +19,15 @@ bool JsonInt(const json &AValue, int &AResult)
         value = AValue.get<double>();
     else if (AValue.is_string()) {
         bool ok = false;
-        const qlonglong parsed = QString::fromStdString(AValue.get<std::string>()).trimmed().toLongLong(&ok);
+        const qlonglong parsed =
+            QString::fromStdString(AValue.get<std::string>()).trimmed().toLongLong(&ok);
         if (!ok)
             return false;
         value = static_cast<double>(parsed);
     } else
         return false;
-    if (!std::isfinite(value) || std::floor(value) != value || value < std::numeric_limits<int>::min()
-        || value > std::numeric_limits<int>::max())
+    if (!std::isfinite(value) || std::floor(value) != value
+        || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
         return false;
     AResult = static_cast<int>(value);
     return true;
@@ -37,15 +37,14 @@ const json &RequiredMember(const json &AObject, const char *AName)
 {
     const auto it = AObject.find(AName);
     if (it == AObject.end())
-        throw EConvertError(QStringLiteral("the notice page's meta lacks ") + QString::fromLatin1(AName));
+        throw EConvertError(QStringLiteral("the notice page's meta lacks ")
+                            + QString::fromLatin1(AName));
     return *it;
 }
 
 } // namespace
 
-TNotice::TNotice() : TFendixModelBase(ModelClass())
-{
-}
+TNotice::TNotice() : TFendixModelBase(ModelClass()) {}
 
 const TModelClass &TNotice::ModelClass()
 {
@@ -90,8 +89,8 @@ void TNotice::Clear()
     TFendixModelBase::Clear();
 }
 
-void TNotice::ReadAsync(int AStoreId, int ANoticeId, bool AMarkAsRead, TOnQueryCompletedRef AOnCompleted,
-                        TOnQueryErrorRef AOnError)
+void TNotice::ReadAsync(int AStoreId, int ANoticeId, bool AMarkAsRead,
+                        TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
     TGqlOperation op =
         MakeRecordOperation(TGqlOperationKind::gokQuery, QStringLiteral("notice.gql"),
@@ -100,8 +99,8 @@ void TNotice::ReadAsync(int AStoreId, int ANoticeId, bool AMarkAsRead, TOnQueryC
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.noticeId"), ANoticeId);
     SetJsonPathValue(op.Variables, QStringLiteral("data.markAsRead"), AMarkAsRead);
     RunGqlOperationAsync(
-        this, op, [this](const json &AResult) { ReadRecordOrThrow(*this, AResult); }, std::move(AOnCompleted),
-        std::move(AOnError));
+        this, op, [this](const json &AResult) { ReadRecordOrThrow(*this, AResult); },
+        std::move(AOnCompleted), std::move(AOnError));
 }
 
 TNoticeList::~TNoticeList()
@@ -125,7 +124,8 @@ void TNoticeList::ClearList()
     TFendixModelList<TNotice>::ClearList();
 }
 
-void TNoticeList::ReadBannerNoticesAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+void TNoticeList::ReadBannerNoticesAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted,
+                                         TOnQueryErrorRef AOnError)
 {
     TGqlOperation op =
         MakeRecordOperation(TGqlOperationKind::gokQuery, QStringLiteral("bannerNotices.gql"),
@@ -140,7 +140,8 @@ void TNoticeList::ReadBannerNoticesAsync(int AStoreId, TOnQueryCompletedRef AOnC
         std::move(AOnCompleted), std::move(AOnError));
 }
 
-void TNoticeList::ReadNewNoticeCountAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+void TNoticeList::ReadNewNoticeCountAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted,
+                                          TOnQueryErrorRef AOnError)
 {
     FNewNoticeCount = 0;
     TGqlOperation op =
@@ -158,8 +159,8 @@ void TNoticeList::ReadNewNoticeCountAsync(int AStoreId, TOnQueryCompletedRef AOn
         std::move(AOnCompleted), std::move(AOnError));
 }
 
-json TNoticeList::PageVariables(int AStoreId, double ALimit, double ACursorId, const QStringList &ASortFields,
-                                const std::vector<bool> &AAscends)
+json TNoticeList::PageVariables(int AStoreId, double ALimit, double ACursorId,
+                                const QStringList &ASortFields, const std::vector<bool> &AAscends)
 {
     json variables = json::object();
     SetJsonPathValue(variables, QStringLiteral("conditions.storeId"), AStoreId);
@@ -203,8 +204,10 @@ void TNoticeList::ReadPage(const json &APage)
 }
 
 void TNoticeList::ReadNoticesUsingCursorAsync(int AStoreId, double ALimit, double ACursorId,
-                                              const QStringList &ASortFields, const std::vector<bool> &AAscends,
-                                              TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+                                              const QStringList &ASortFields,
+                                              const std::vector<bool> &AAscends,
+                                              TOnQueryCompletedRef AOnCompleted,
+                                              TOnQueryErrorRef AOnError)
 {
     TGqlOperation op =
         MakeRecordOperation(TGqlOperationKind::gokQuery, QStringLiteral("noticesUsingCursor.gql"),
@@ -215,7 +218,8 @@ void TNoticeList::ReadNoticesUsingCursorAsync(int AStoreId, double ALimit, doubl
         std::move(AOnError));
 }
 
-void TNoticeList::UpdateUserLastNoticeIdAsync(int ALastLoadedNoticeId, TOnQueryCompletedRef AOnCompleted,
+void TNoticeList::UpdateUserLastNoticeIdAsync(int ALastLoadedNoticeId,
+                                              TOnQueryCompletedRef AOnCompleted,
                                               TOnQueryErrorRef AOnError)
 {
     TGqlOperation op = MakeRecordOperation(

@@ -99,12 +99,15 @@ public:
     void ClearList() override;
 
     // The store's banner notices, newest first.
-    void ReadBannerNoticesAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
-    void ReadNewNoticeCountAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
+    void ReadBannerNoticesAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted,
+                                TOnQueryErrorRef AOnError);
+    void ReadNewNoticeCountAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted,
+                                 TOnQueryErrorRef AOnError);
     // One page: ACursorId 0 asks for the first page, else the Meta().cursorId of the page before.
     // The page replaces the list's content; further pages exist while !Meta().isLastRows.
     void ReadNoticesUsingCursorAsync(int AStoreId, double ALimit, double ACursorId,
-                                     const QStringList &ASortFields, const std::vector<bool> &AAscends,
+                                     const QStringList &ASortFields,
+                                     const std::vector<bool> &AAscends,
                                      TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
     // Tells the server the newest notice the user has loaded; the reply is not read.
     void UpdateUserLastNoticeIdAsync(int ALastLoadedNoticeId, TOnQueryCompletedRef AOnCompleted,
@@ -112,7 +115,8 @@ public:
     // The same, blocking the calling thread; true when the reply carried the result.
     bool UpdateUserLastNoticeId(int ALastLoadedNoticeId, QString &AContent);
 
-    [[nodiscard]] static nlohmann::ordered_json PageVariables(int AStoreId, double ALimit, double ACursorId,
+    [[nodiscard]] static nlohmann::ordered_json PageVariables(int AStoreId, double ALimit,
+                                                              double ACursorId,
                                                               const QStringList &ASortFields,
                                                               const std::vector<bool> &AAscends);
     // Reads a page reply ({"rows", "lastNoticeId", "meta"}); throws on a reply it cannot read,

@@ -1,8 +1,6 @@
 #include "UOrderAgencyStores.h"
 
-TOrderAgencyStore::TOrderAgencyStore() : TFendixModelBase(ModelClass())
-{
-}
+TOrderAgencyStore::TOrderAgencyStore() : TFendixModelBase(ModelClass()) {}
 
 const TModelClass &TOrderAgencyStore::ModelClass()
 {

@@ -30,8 +30,14 @@ public:
     void SetOrderAgencyStoreId(const QString &AValue) { SetString(kOrderAgencyStoreId, AValue); }
     [[nodiscard]] int GetStoreId() const { return GetInt(kStoreId); }
     void SetStoreId(int AValue) { SetInt(kStoreId, AValue); }
-    [[nodiscard]] QString GetOrderAgencyStoreName() const { return GetString(kOrderAgencyStoreName); }
-    void SetOrderAgencyStoreName(const QString &AValue) { SetString(kOrderAgencyStoreName, AValue); }
+    [[nodiscard]] QString GetOrderAgencyStoreName() const
+    {
+        return GetString(kOrderAgencyStoreName);
+    }
+    void SetOrderAgencyStoreName(const QString &AValue)
+    {
+        SetString(kOrderAgencyStoreName, AValue);
+    }
     [[nodiscard]] bool GetIsOpened() const { return GetBool(kIsOpened); }
     void SetIsOpened(bool AValue) { SetBool(kIsOpened, AValue); }
     [[nodiscard]] TAgencyMappingStatus GetMappingStatus() const

@@ -3,8 +3,7 @@
 #include "UJsonUtils.h"
 #include "URecordOperations.h"
 
-namespace
-{
+namespace {
 
 using json = nlohmann::ordered_json;
 
@@ -18,9 +17,7 @@ json IdArray(const std::vector<int> &AIds)
 
 } // namespace
 
-TPredefinedOrderMemo::TPredefinedOrderMemo() : TFendixModelBase(ModelClass())
-{
-}
+TPredefinedOrderMemo::TPredefinedOrderMemo() : TFendixModelBase(ModelClass()) {}
 
 const TModelClass &TPredefinedOrderMemo::ModelClass()
 {
@@ -52,7 +49,8 @@ json TPredefinedOrderMemo::CreateVariables(int AStoreId) const
 json TPredefinedOrderMemo::UpdateVariables() const
 {
     json variables = json::object();
-    SetJsonPathValue(variables, QStringLiteral("conditions.predefinedOrderMemoId"), GetPredefinedOrderMemoId());
+    SetJsonPathValue(variables, QStringLiteral("conditions.predefinedOrderMemoId"),
+                     GetPredefinedOrderMemoId());
     SetJsonPathValue(variables, QStringLiteral("data.content"), GetContent());
     SetJsonPathValue(variables, QStringLiteral("data.isUntact"), GetIsUntact());
     return variables;
@@ -62,11 +60,13 @@ json TPredefinedOrderMemo::DeleteVariables(int AStoreId) const
 {
     json variables = json::object();
     SetJsonPathValue(variables, QStringLiteral("conditions.storeId"), AStoreId);
-    SetJsonPathValue(variables, QStringLiteral("conditions.predefinedOrderMemoId"), GetPredefinedOrderMemoId());
+    SetJsonPathValue(variables, QStringLiteral("conditions.predefinedOrderMemoId"),
+                     GetPredefinedOrderMemoId());
     return variables;
 }
 
-void TPredefinedOrderMemo::CreatePredefinedOrderMemoAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted,
+void TPredefinedOrderMemo::CreatePredefinedOrderMemoAsync(int AStoreId,
+                                                          TOnQueryCompletedRef AOnCompleted,
                                                           TOnQueryErrorRef AOnError)
 {
     TGqlOperation op = MakeRecordOperation(
@@ -74,11 +74,12 @@ void TPredefinedOrderMemo::CreatePredefinedOrderMemoAsync(int AStoreId, TOnQuery
         QStringLiteral("TPredefinedOrderMemo.CreatePredefinedOrderMemoAsync"));
     op.Variables = CreateVariables(AStoreId);
     RunGqlOperationAsync(
-        this, op, [this](const json &AResult) { ReadRecordOrThrow(*this, AResult); }, std::move(AOnCompleted),
-        std::move(AOnError));
+        this, op, [this](const json &AResult) { ReadRecordOrThrow(*this, AResult); },
+        std::move(AOnCompleted), std::move(AOnError));
 }
 
-void TPredefinedOrderMemo::ReadPredefinedOrderMemoAsync(int AMemoId, TOnQueryCompletedRef AOnCompleted,
+void TPredefinedOrderMemo::ReadPredefinedOrderMemoAsync(int AMemoId,
+                                                        TOnQueryCompletedRef AOnCompleted,
                                                         TOnQueryErrorRef AOnError)
 {
     TGqlOperation op =
@@ -86,8 +87,8 @@ void TPredefinedOrderMemo::ReadPredefinedOrderMemoAsync(int AMemoId, TOnQueryCom
                             QStringLiteral("TPredefinedOrderMemo.ReadPredefinedOrderMemoAsync"));
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.predefinedOrderMemoId"), AMemoId);
     RunGqlOperationAsync(
-        this, op, [this](const json &AResult) { ReadRecordOrThrow(*this, AResult); }, std::move(AOnCompleted),
-        std::move(AOnError));
+        this, op, [this](const json &AResult) { ReadRecordOrThrow(*this, AResult); },
+        std::move(AOnCompleted), std::move(AOnError));
 }
 
 void TPredefinedOrderMemo::UpdatePredefinedOrderMemoAsync(TOnQueryCompletedRef AOnCompleted,
@@ -98,11 +99,12 @@ void TPredefinedOrderMemo::UpdatePredefinedOrderMemoAsync(TOnQueryCompletedRef A
         QStringLiteral("TPredefinedOrderMemo.UpdatePredefinedOrderMemoAsync"));
     op.Variables = UpdateVariables();
     RunGqlOperationAsync(
-        this, op, [this](const json &AResult) { ReadRecordOrThrow(*this, AResult); }, std::move(AOnCompleted),
-        std::move(AOnError));
+        this, op, [this](const json &AResult) { ReadRecordOrThrow(*this, AResult); },
+        std::move(AOnCompleted), std::move(AOnError));
 }
 
-void TPredefinedOrderMemo::DeletePredefinedOrderMemoAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted,
+void TPredefinedOrderMemo::DeletePredefinedOrderMemoAsync(int AStoreId,
+                                                          TOnQueryCompletedRef AOnCompleted,
                                                           TOnQueryErrorRef AOnError)
 {
     TGqlOperation op = MakeRecordOperation(
@@ -110,15 +112,18 @@ void TPredefinedOrderMemo::DeletePredefinedOrderMemoAsync(int AStoreId, TOnQuery
         QStringLiteral("TPredefinedOrderMemo.DeletePredefinedOrderMemoAsync"));
     op.Variables = DeleteVariables(AStoreId);
     RunGqlOperationAsync(
-        this, op, [this](const json &) { MarkDeleted(); }, std::move(AOnCompleted), std::move(AOnError));
+        this, op, [this](const json &) { MarkDeleted(); }, std::move(AOnCompleted),
+        std::move(AOnError));
 }
 
 json TPredefinedOrderMemoList::ReadVariables(int AStoreId, const std::vector<int> &AMemoIds,
-                                             const QStringList &AOrderFields, const std::vector<bool> &AAscend)
+                                             const QStringList &AOrderFields,
+                                             const std::vector<bool> &AAscend)
 {
     json variables = json::object();
     if (!AMemoIds.empty())
-        SetJsonPathArray(variables, QStringLiteral("conditions.predefinedOrderMemoIds"), IdArray(AMemoIds));
+        SetJsonPathArray(variables, QStringLiteral("conditions.predefinedOrderMemoIds"),
+                         IdArray(AMemoIds));
     SetJsonPathValue(variables, QStringLiteral("conditions.storeId"), AStoreId);
     if (!AOrderFields.isEmpty())
         SetJsonPathArray(variables, QStringLiteral("conditions.orderOption"),
@@ -131,15 +136,14 @@ json TPredefinedOrderMemoList::SortVariables(int AStoreId, const std::vector<int
     json variables = json::object();
     SetJsonPathValue(variables, QStringLiteral("conditions.storeId"), AStoreId);
     if (!AMemoIds.empty())
-        SetJsonPathArray(variables, QStringLiteral("data.predefinedOrderMemoIds"), IdArray(AMemoIds));
+        SetJsonPathArray(variables, QStringLiteral("data.predefinedOrderMemoIds"),
+                         IdArray(AMemoIds));
     return variables;
 }
 
-void TPredefinedOrderMemoList::ReadPredefinedOrderMemosAsync(int AStoreId, const std::vector<int> &AMemoIds,
-                                                             const QStringList &AOrderFields,
-                                                             const std::vector<bool> &AAscend,
-                                                             TOnQueryCompletedRef AOnCompleted,
-                                                             TOnQueryErrorRef AOnError)
+void TPredefinedOrderMemoList::ReadPredefinedOrderMemosAsync(
+    int AStoreId, const std::vector<int> &AMemoIds, const QStringList &AOrderFields,
+    const std::vector<bool> &AAscend, TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
     TGqlOperation op = MakeRecordOperation(
         TGqlOperationKind::gokQuery, QStringLiteral("predefinedOrderMemos.gql"),
@@ -150,10 +154,9 @@ void TPredefinedOrderMemoList::ReadPredefinedOrderMemosAsync(int AStoreId, const
         std::move(AOnError));
 }
 
-void TPredefinedOrderMemoList::UpdateSortOfPredefinedOrderMemosAsync(int AStoreId,
-                                                                     const std::vector<int> &AMemoIds,
-                                                                     TOnQueryCompletedRef AOnCompleted,
-                                                                     TOnQueryErrorRef AOnError)
+void TPredefinedOrderMemoList::UpdateSortOfPredefinedOrderMemosAsync(
+    int AStoreId, const std::vector<int> &AMemoIds, TOnQueryCompletedRef AOnCompleted,
+    TOnQueryErrorRef AOnError)
 {
     TGqlOperation op = MakeRecordOperation(
         TGqlOperationKind::gokMutation, QStringLiteral("updateSortOfPredefinedOrderMemos.gql"),

@@ -48,7 +48,8 @@ public:
                                         TOnQueryErrorRef AOnError);
     void ReadPredefinedOrderMemoAsync(int AMemoId, TOnQueryCompletedRef AOnCompleted,
                                       TOnQueryErrorRef AOnError);
-    void UpdatePredefinedOrderMemoAsync(TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
+    void UpdatePredefinedOrderMemoAsync(TOnQueryCompletedRef AOnCompleted,
+                                        TOnQueryErrorRef AOnError);
     // On success the memo is flagged deleted before AOnCompleted runs.
     void DeletePredefinedOrderMemoAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted,
                                         TOnQueryErrorRef AOnError);
@@ -65,15 +66,19 @@ public:
     // The reply replaces the list's content. AOrderFields with AAscend (same index) order the
     // reply on the server; a field without an AAscend entry is descending.
     void ReadPredefinedOrderMemosAsync(int AStoreId, const std::vector<int> &AMemoIds,
-                                       const QStringList &AOrderFields, const std::vector<bool> &AAscend,
-                                       TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
+                                       const QStringList &AOrderFields,
+                                       const std::vector<bool> &AAscend,
+                                       TOnQueryCompletedRef AOnCompleted,
+                                       TOnQueryErrorRef AOnError);
     // Sends every memo id of the store in the wanted order; the reply is not read.
     void UpdateSortOfPredefinedOrderMemosAsync(int AStoreId, const std::vector<int> &AMemoIds,
                                                TOnQueryCompletedRef AOnCompleted,
                                                TOnQueryErrorRef AOnError);
 
-    [[nodiscard]] static nlohmann::ordered_json ReadVariables(int AStoreId, const std::vector<int> &AMemoIds,
+    [[nodiscard]] static nlohmann::ordered_json ReadVariables(int AStoreId,
+                                                              const std::vector<int> &AMemoIds,
                                                               const QStringList &AOrderFields,
                                                               const std::vector<bool> &AAscend);
-    [[nodiscard]] static nlohmann::ordered_json SortVariables(int AStoreId, const std::vector<int> &AMemoIds);
+    [[nodiscard]] static nlohmann::ordered_json SortVariables(int AStoreId,
+                                                              const std::vector<int> &AMemoIds);
 };

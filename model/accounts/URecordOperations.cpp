@@ -19,15 +19,16 @@ TGqlOperation MakeRecordOperation(TGqlOperationKind AKind, const QString &AQuery
     return op;
 }
 
-nlohmann::ordered_json OrderOptionArray(const QStringList &AFields, const std::vector<bool> &AAscend,
-                                        const char *AAscendWord, const char *ADescendWord)
+nlohmann::ordered_json OrderOptionArray(const QStringList &AFields,
+                                        const std::vector<bool> &AAscend, const char *AAscendWord,
+                                        const char *ADescendWord)
 {
     auto result = nlohmann::ordered_json::array();
     for (qsizetype i = 0; i < AFields.size(); ++i) {
         const auto index = static_cast<std::size_t>(i);
         const bool ascend = index < AAscend.size() && AAscend[index];
-        result.push_back(
-            nlohmann::ordered_json::array({AFields[i].toStdString(), ascend ? AAscendWord : ADescendWord}));
+        result.push_back(nlohmann::ordered_json::array(
+            {AFields[i].toStdString(), ascend ? AAscendWord : ADescendWord}));
     }
     return result;
 }
@@ -49,12 +50,17 @@ QByteArray ReadLocalFile(const QString &APath)
 {
     QFile file(APath);
     if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("cannot open ") + QFileInfo(APath).fileName() + QStringLiteral(": ")
-                        + file.errorString());
-    QByteArray data = file.readAll();
+        throw Exception(QStringLiteral("cannot open ") + QFileInfo(APath).fileName()
+                        + QStringLiteral(": ") + file.errorString());
+    // A file beyond the limit is not read at all: these files hold a few records.
+    QByteArray data = file.read(kMaxLocalFileBytes + 1);
+    if (data.size() > kMaxLocalFileBytes)
+        throw Exception(QStringLiteral("%1 is larger than %2 MB")
+                            .arg(QFileInfo(APath).fileName())
+                            .arg(kMaxLocalFileBytes / (1024 * 1024)));
     if (file.error() != QFileDevice::NoError)
-        throw Exception(QStringLiteral("cannot read ") + QFileInfo(APath).fileName() + QStringLiteral(": ")
-                        + file.errorString());
+        throw Exception(QStringLiteral("cannot read ") + QFileInfo(APath).fileName()
+                        + QStringLiteral(": ") + file.errorString());
     if (data.startsWith("\xEF\xBB\xBF"))
         data.remove(0, 3);
     return data;

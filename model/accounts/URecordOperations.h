@@ -35,8 +35,9 @@
 void ReadRecordOrThrow(TFendixModelBase &ARecord, const nlohmann::ordered_json &AJson);
 
 // The whole file as UTF-8 text with a leading BOM removed. Throws Exception when it cannot be
-// opened or read.
+// opened or read, or is larger than kMaxLocalFileBytes.
 [[nodiscard]] QByteArray ReadLocalFile(const QString &APath);
+inline constexpr qint64 kMaxLocalFileBytes = 16 * 1024 * 1024;
 // Replaces the file with AUtf8 through a temporary file, so that a crash or a full disk never
 // leaves half a file; makes the folder when missing. Throws Exception on failure.
 void WriteLocalFileAtomically(const QString &APath, const QByteArray &AUtf8);

@@ -1,7 +1,6 @@
 #include "UReplyValues.h"
 
-namespace ReplyValues
-{
+namespace ReplyValues {
 
 QString Text(const json &AValue)
 {
@@ -29,7 +28,8 @@ int TextToInt(const QString &AText)
     bool ok = false;
     const int value = AText.trimmed().toInt(&ok);
     if (!ok)
-        throw EConvertError(QStringLiteral("'") + AText + QStringLiteral("' is not a valid integer value"));
+        throw EConvertError(QStringLiteral("'") + AText
+                            + QStringLiteral("' is not a valid integer value"));
     return value;
 }
 

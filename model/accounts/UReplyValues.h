@@ -11,8 +11,7 @@
 
 #include <exception>
 
-namespace ReplyValues
-{
+namespace ReplyValues {
 
 using json = nlohmann::ordered_json;
 

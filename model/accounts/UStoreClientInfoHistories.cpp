@@ -18,8 +18,7 @@
 #include <cmath>
 #include <mutex>
 
-namespace
-{
+namespace {
 
 using json = nlohmann::ordered_json;
 
@@ -49,12 +48,13 @@ std::uint64_t MemInfoBytes(const char *AKey)
     return 0;
 }
 
-void LogReportFailure(const QString &AMessage, const QString &AOperationName, const QString &AVariables,
-                      const TGqlErrors &AErrors)
+void LogReportFailure(const QString &AMessage, const QString &AOperationName,
+                      const QString &AVariables, const TGqlErrors &AErrors)
 {
     const QString detail = AErrors.IsEmpty() ? QString() : AErrors.GetError(0).Message;
     LoggerHandler().Warn(QStringLiteral("GQL_REQUEST_ERROR"), AMessage + detail,
-                         CommonMetaData().MakeMetaData({CommonMetaData().GetGqlMetaData(AOperationName, AVariables, {})}));
+                         CommonMetaData().MakeMetaData(
+                             {CommonMetaData().GetGqlMetaData(AOperationName, AVariables, {})}));
 }
 
 } // namespace
@@ -85,7 +85,8 @@ QString TClientMachineFacts::MacAddress() const
 {
     for (const QNetworkInterface &adapter : QNetworkInterface::allInterfaces()) {
         QString address = adapter.hardwareAddress();
-        if (address.isEmpty() || address.remove(QLatin1Char(':')).count(QLatin1Char('0')) == address.size())
+        if (address.isEmpty()
+            || address.remove(QLatin1Char(':')).count(QLatin1Char('0')) == address.size())
             continue;
         return adapter.hardwareAddress().toLower().replace(QLatin1Char(':'), QLatin1Char('-'));
     }
@@ -135,7 +136,8 @@ int TStoreClientInfoHistory::MemoryUnits(std::uint64_t ABytes)
     return static_cast<int>(std::nearbyint(static_cast<double>(ABytes) / 1024768.0));
 }
 
-nlohmann::ordered_json TStoreClientInfoHistory::BuildClientInfo(int AStoreId, bool ALoggedIn, bool ALoggedOut) const
+nlohmann::ordered_json TStoreClientInfoHistory::BuildClientInfo(int AStoreId, bool ALoggedIn,
+                                                                bool ALoggedOut) const
 {
     json variables = json::object();
     try {
@@ -150,9 +152,12 @@ nlohmann::ordered_json TStoreClientInfoHistory::BuildClientInfo(int AStoreId, bo
         if (const QString mac = FFacts->MacAddress(); !mac.isEmpty())
             SetJsonPathValue(variables, QStringLiteral("data.macAddress"), mac);
         SetJsonPathValue(variables, QStringLiteral("data.deviceName"), FFacts->DeviceName());
-        SetJsonPathValue(variables, QStringLiteral("data.physicalMemory"), MemoryUnits(FFacts->PhysicalMemoryBytes()));
-        SetJsonPathValue(variables, QStringLiteral("data.workingMemory"), MemoryUnits(FFacts->AvailableMemoryBytes()));
-        SetJsonPathValue(variables, QStringLiteral("data.applicationType"), QStringLiteral("DESKTOP"));
+        SetJsonPathValue(variables, QStringLiteral("data.physicalMemory"),
+                         MemoryUnits(FFacts->PhysicalMemoryBytes()));
+        SetJsonPathValue(variables, QStringLiteral("data.workingMemory"),
+                         MemoryUnits(FFacts->AvailableMemoryBytes()));
+        SetJsonPathValue(variables, QStringLiteral("data.applicationType"),
+                         QStringLiteral("DESKTOP"));
         if (!ALoggedIn && !ALoggedOut) {
             if (const QString settings = FFacts->ClientSettingData(); !settings.isEmpty())
                 SetJsonPathValue(variables, QStringLiteral("data.clientSettingData"), settings);
@@ -163,15 +168,17 @@ nlohmann::ordered_json TStoreClientInfoHistory::BuildClientInfo(int AStoreId, bo
     return variables;
 }
 
-void TStoreClientInfoHistory::DoCreateStoreClientInfoHistory(int AStoreId, bool ALoggedIn, bool ALoggedOut)
+void TStoreClientInfoHistory::DoCreateStoreClientInfoHistory(int AStoreId, bool ALoggedIn,
+                                                             bool ALoggedOut)
 {
     const QString variables = GqlVariablesText(BuildClientInfo(AStoreId, ALoggedIn, ALoggedOut));
     GraphQLModule().MutationAsync(
         this, ServerEndpoint(kHostPresenter), CurrentUser()->GetAccessToken(), kQueryId, variables,
-        [](TObject *, const QString &AQueryName, const QString &AVariables, bool ASucceed, const QString &,
-           const TGqlErrors &AErrors) {
+        [](TObject *, const QString &AQueryName, const QString &AVariables, bool ASucceed,
+           const QString &, const TGqlErrors &AErrors) {
             if (!ASucceed)
-                LogReportFailure(QStringLiteral("error occured from GraphQL query. "), AQueryName, AVariables, AErrors);
+                LogReportFailure(QStringLiteral("error occured from GraphQL query. "), AQueryName,
+                                 AVariables, AErrors);
         });
 }
 
@@ -190,10 +197,10 @@ void TStoreClientInfoHistory::CreateStoreClientInfoHistoryAtLoggedOut(int AStore
     const QString variables = GqlVariablesText(BuildClientInfo(AStoreId, false, true));
     QString content;
     TGqlErrors errors;
-    if (!GraphQLModule().Mutation(ServerEndpoint(kHostPresenter), CurrentUser()->GetAccessToken(), kQueryId,
-                                  variables, content, errors))
-        LogReportFailure(QStringLiteral("error occured from GraphQL query."), QStringLiteral("createStoreClientInfoHistory"),
-                         variables, errors);
+    if (!GraphQLModule().Mutation(ServerEndpoint(kHostPresenter), CurrentUser()->GetAccessToken(),
+                                  kQueryId, variables, content, errors))
+        LogReportFailure(QStringLiteral("error occured from GraphQL query."),
+                         QStringLiteral("createStoreClientInfoHistory"), variables, errors);
 }
 
 TStoreClientInfoHistory *StoreClientInfoHistory()

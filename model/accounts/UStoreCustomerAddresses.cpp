@@ -6,8 +6,7 @@
 #include "ULoggers.h"
 #include "URecordOperations.h"
 
-namespace
-{
+namespace {
 
 using json = nlohmann::ordered_json;
 
@@ -15,9 +14,7 @@ const QString kLabel = QStringLiteral("TStoreCustomerAddress.ReadStoreCustomerAd
 
 } // namespace
 
-TStoreCustomerAddress::TStoreCustomerAddress() : TFendixModelBase(ModelClass())
-{
-}
+TStoreCustomerAddress::TStoreCustomerAddress() : TFendixModelBase(ModelClass()) {}
 
 const TModelClass &TStoreCustomerAddress::ModelClass()
 {
@@ -73,7 +70,8 @@ json TStoreCustomerAddress::MaskedForLog(json AValue)
 }
 
 void TStoreCustomerAddress::ReadStoreCustomerAddressAsync(int AStoreId, const QString &APhoneNumber,
-                                                          TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+                                                          TOnQueryCompletedRef AOnCompleted,
+                                                          TOnQueryErrorRef AOnError)
 {
     TGqlOperation op = MakeRecordOperation(TGqlOperationKind::gokQuery,
                                            QStringLiteral("storeCustomerAddress.gql"), kLabel);
@@ -90,26 +88,28 @@ void TStoreCustomerAddress::ReadStoreCustomerAddressAsync(int AStoreId, const QS
             return true;
         } catch (const std::exception &e) {
             const QString message = RecordExceptionText(e);
-            LoggerHandler().Warn(
-                QStringLiteral("MODEL_GQL_ERROR"), QStringLiteral("Exception occurred at ") + kLabel + QStringLiteral(" : ") + message,
-                CommonMetaData().MakeMetaData(
-                    {CommonMetaData().GetGqlMetaData(QStringLiteral("storeCustomerAddress"),
-                                                     QString::fromStdString(MaskedForLog(variables).dump()),
-                                                     QString::fromStdString(MaskedForLog(AResult).dump(
-                                                         -1, ' ', false, json::error_handler_t::replace))),
-                     CommonMetaData().GetExceptionMetaData(e)}));
+            LoggerHandler().Warn(QStringLiteral("MODEL_GQL_ERROR"),
+                                 QStringLiteral("Exception occurred at ") + kLabel
+                                     + QStringLiteral(" : ") + message,
+                                 CommonMetaData().MakeMetaData(
+                                     {CommonMetaData().GetGqlMetaData(
+                                          QStringLiteral("storeCustomerAddress"),
+                                          QString::fromStdString(MaskedForLog(variables).dump()),
+                                          QString::fromStdString(MaskedForLog(AResult).dump(
+                                              -1, ' ', false, json::error_handler_t::replace))),
+                                      CommonMetaData().GetExceptionMetaData(e)}));
             AErrors.Clear();
             AErrors.AddError({}, QStringLiteral("CLIENT_EXCEPTION"), message, {});
             Q_UNUSED(AContent);
             return false;
         }
     };
-    RunGqlOperationAsync(this, op, std::move(read), std::move(AOnCompleted),
-                         [this, APhoneNumber, onError = std::move(AOnError)](TObject *ASender, int AStatus,
-                                                                             const TGqlErrors &AErrors,
-                                                                             const QString &AContent) {
-                             SetPhone(APhoneNumber);
-                             if (onError)
-                                 onError(ASender, AStatus, AErrors, AContent);
-                         });
+    RunGqlOperationAsync(
+        this, op, std::move(read), std::move(AOnCompleted),
+        [this, APhoneNumber, onError = std::move(AOnError)](
+            TObject *ASender, int AStatus, const TGqlErrors &AErrors, const QString &AContent) {
+            SetPhone(APhoneNumber);
+            if (onError)
+                onError(ASender, AStatus, AErrors, AContent);
+        });
 }

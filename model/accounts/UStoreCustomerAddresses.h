@@ -26,7 +26,10 @@ public:
     TStoreCustomerAddress();
     [[nodiscard]] static const TModelClass &ModelClass();
 
-    [[nodiscard]] double GetStoreCustomerAddressId() const { return GetDouble(kStoreCustomerAddressId); }
+    [[nodiscard]] double GetStoreCustomerAddressId() const
+    {
+        return GetDouble(kStoreCustomerAddressId);
+    }
     void SetStoreCustomerAddressId(double AValue) { SetDouble(kStoreCustomerAddressId, AValue); }
     [[nodiscard]] int GetStoreId() const { return GetInt(kStoreId); }
     void SetStoreId(int AValue) { SetInt(kStoreId, AValue); }
@@ -56,7 +59,8 @@ public:
     // Reads the address of APhoneNumber into this record (not cleared first: what the reply
     // lacks keeps its value). Whatever the outcome, GetPhone() is APhoneNumber afterwards.
     void ReadStoreCustomerAddressAsync(int AStoreId, const QString &APhoneNumber,
-                                       TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
+                                       TOnQueryCompletedRef AOnCompleted,
+                                       TOnQueryErrorRef AOnError);
 
     // A copy of a request's variables or reply with the customer's phone and address masked,
     // for logs.

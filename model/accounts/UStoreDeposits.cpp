@@ -19,9 +19,7 @@ void WriteRowError(nlohmann::ordered_json &ARow, const TErrorCode &AError)
                      {"message", AError.ErrorMessage.toStdString()}};
 }
 
-TStoreDeposit::TStoreDeposit() : TFendixModelBase(ModelClass())
-{
-}
+TStoreDeposit::TStoreDeposit() : TFendixModelBase(ModelClass()) {}
 
 const TModelClass &TStoreDeposit::ModelClass()
 {

@@ -1,6 +1,7 @@
 #include "UStoreMessages.h"
 
 #include "UConstants.h"
+#include "UJsonLimits.h"
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.h"
 #include "URecordOperations.h"
@@ -11,23 +12,23 @@
 
 #include <memory>
 
-namespace
-{
+namespace {
 
 void WarnFailure(const QString &ACode, const QString &AMessage, const std::exception &AException)
 {
-    LoggerHandler().Warn(ACode, AMessage + QString::fromUtf8(AException.what()),
-                         CommonMetaData().MakeMetaData({CommonMetaData().GetExceptionMetaData(AException)}));
+    LoggerHandler().Warn(
+        ACode, AMessage + QString::fromUtf8(AException.what()),
+        CommonMetaData().MakeMetaData({CommonMetaData().GetExceptionMetaData(AException)}));
 }
 
-const QString kLoadFailed = QStringLiteral("an error has been occured during load local setting file.");
-const QString kDeleteFailed = QStringLiteral("an error has been occured during delete local setting file.");
+const QString kLoadFailed =
+    QStringLiteral("an error has been occured during load local setting file.");
+const QString kDeleteFailed =
+    QStringLiteral("an error has been occured during delete local setting file.");
 
 } // namespace
 
-TStoreMessage::TStoreMessage() : TFendixModelBase(ModelClass())
-{
-}
+TStoreMessage::TStoreMessage() : TFendixModelBase(ModelClass()) {}
 
 const TModelClass &TStoreMessage::ModelClass()
 {
@@ -63,7 +64,7 @@ void TStoreMessageList::ReadStoreMessageList()
                 return;
             WriteLocalFileAtomically(path, text);
         }
-        const auto parsed = nlohmann::ordered_json::parse(text.constData(), text.constData() + text.size());
+        const auto parsed = ReadBoundedJson(text.toStdString());
         FromJson(parsed); // all or nothing: a bad element raises and the list stays as it was
         Sort(QStringLiteral("storeMessageId"), true);
     } catch (const std::exception &e) {
@@ -86,7 +87,8 @@ bool TStoreMessageList::ClearLocalData()
     try {
         QFile file(path);
         if (file.exists() && !file.remove())
-            throw Exception(QStringLiteral("cannot delete storeMessages.json: ") + file.errorString());
+            throw Exception(QStringLiteral("cannot delete storeMessages.json: ")
+                            + file.errorString());
         return true;
     } catch (const std::exception &e) {
         WarnFailure(QStringLiteral("STOREMESSAGE_DELETE_FAILED"), kDeleteFailed, e);

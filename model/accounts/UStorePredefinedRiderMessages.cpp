@@ -4,16 +4,13 @@
 #include "URecordOperations.h"
 #include "UStoreMessages.h"
 
-namespace
-{
+namespace {
 
 using json = nlohmann::ordered_json;
 
 } // namespace
 
-TStorePredefinedRiderMessage::TStorePredefinedRiderMessage() : TFendixModelBase(ModelClass())
-{
-}
+TStorePredefinedRiderMessage::TStorePredefinedRiderMessage() : TFendixModelBase(ModelClass()) {}
 
 const TModelClass &TStorePredefinedRiderMessage::ModelClass()
 {
@@ -32,11 +29,9 @@ const TModelClass &TStorePredefinedRiderMessage::ModelClass()
     return modelClass;
 }
 
-void TStorePredefinedRiderMessage::UpdateStorePredefinedRiderMessageAsync(int AStoreId,
-                                                                          int AStorePredefinedRiderMessageId,
-                                                                          const QString &AContent,
-                                                                          TOnQueryCompletedRef AOnCompleted,
-                                                                          TOnQueryErrorRef AOnError)
+void TStorePredefinedRiderMessage::UpdateStorePredefinedRiderMessageAsync(
+    int AStoreId, int AStorePredefinedRiderMessageId, const QString &AContent,
+    TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
     TGqlOperation op = MakeRecordOperation(
         TGqlOperationKind::gokMutation, QStringLiteral("updateStorePredefinedRiderMessage.gql"),
@@ -48,9 +43,8 @@ void TStorePredefinedRiderMessage::UpdateStorePredefinedRiderMessageAsync(int AS
     RunGqlOperationAsync(this, op, TGqlReadResult(), std::move(AOnCompleted), std::move(AOnError));
 }
 
-void TStorePredefinedRiderMessages::ReadStorePredefinedRiderMessagesAsync(int AStoreId,
-                                                                          TOnQueryCompletedRef AOnCompleted,
-                                                                          TOnQueryErrorRef AOnError)
+void TStorePredefinedRiderMessages::ReadStorePredefinedRiderMessagesAsync(
+    int AStoreId, TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
     TGqlOperation op = MakeRecordOperation(
         TGqlOperationKind::gokQuery, QStringLiteral("storePredefinedRiderMessages.gql"),
@@ -71,13 +65,16 @@ json TStorePredefinedRiderMessages::CreateVariables(int AStoreId, const QStringL
     SetJsonPathValue(variables, QStringLiteral("data.storeId"), AStoreId);
     json infos = json::array();
     for (qsizetype i = 0; i < AContents.size(); ++i)
-        infos.push_back({{"content", AContents[i].toStdString()}, {"sort", static_cast<int>(i) + 1}});
-    SetJsonPathArray(variables, QStringLiteral("data.predefinedRiderMessageContentInfos"), std::move(infos));
+        infos.push_back(
+            {{"content", AContents[i].toStdString()}, {"sort", static_cast<int>(i) + 1}});
+    SetJsonPathArray(variables, QStringLiteral("data.predefinedRiderMessageContentInfos"),
+                     std::move(infos));
     return variables;
 }
 
 void TStorePredefinedRiderMessages::CreateStoreDefaultPredefinedRiderMessagesAsync(
-    int AStoreId, const QStringList &AContents, TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+    int AStoreId, const QStringList &AContents, TOnQueryCompletedRef AOnCompleted,
+    TOnQueryErrorRef AOnError)
 {
     TGqlOperation op = MakeRecordOperation(
         TGqlOperationKind::gokMutation,
@@ -90,22 +87,23 @@ void TStorePredefinedRiderMessages::CreateStoreDefaultPredefinedRiderMessagesAsy
         std::move(AOnError));
 }
 
-void TStorePredefinedRiderMessageHelper::MigrateLocalToServer(TStorePredefinedRiderMessages *AMessages,
-                                                              int AStoreId, TOnQueryCompletedRef AOnCompleted,
-                                                              TOnQueryErrorRef AOnReadError,
-                                                              TOnQueryErrorRef AOnMigrateError)
+void TStorePredefinedRiderMessageHelper::MigrateLocalToServer(
+    TStorePredefinedRiderMessages *AMessages, int AStoreId, TOnQueryCompletedRef AOnCompleted,
+    TOnQueryErrorRef AOnReadError, TOnQueryErrorRef AOnMigrateError)
 {
     if (AMessages == nullptr || AStoreId <= 0) {
         if (AOnReadError) {
             TGqlErrors errors;
-            errors.AddError({}, QStringLiteral("CLIENT_EXCEPTION"), QStringLiteral("no store to migrate for"), {});
+            errors.AddError({}, QStringLiteral("CLIENT_EXCEPTION"),
+                            QStringLiteral("no store to migrate for"), {});
             AOnReadError(AMessages, 0, errors, QString());
         }
         return;
     }
     AMessages->ReadStorePredefinedRiderMessagesAsync(
         AStoreId,
-        [AMessages, AStoreId, onCompleted = AOnCompleted, onMigrateError = std::move(AOnMigrateError)](TObject *) {
+        [AMessages, AStoreId, onCompleted = AOnCompleted,
+         onMigrateError = std::move(AOnMigrateError)](TObject *) {
             if (!AMessages->IsEmpty()) {
                 // The server has the store's messages: the local copy has served its purpose.
                 StoreMessages().ClearLocalData();

@@ -26,8 +26,14 @@ public:
     TStorePredefinedRiderMessage();
     [[nodiscard]] static const TModelClass &ModelClass();
 
-    [[nodiscard]] int GetStorePredefinedRiderMessageId() const { return GetInt(kStorePredefinedRiderMessageId); }
-    void SetStorePredefinedRiderMessageId(int AValue) { SetInt(kStorePredefinedRiderMessageId, AValue); }
+    [[nodiscard]] int GetStorePredefinedRiderMessageId() const
+    {
+        return GetInt(kStorePredefinedRiderMessageId);
+    }
+    void SetStorePredefinedRiderMessageId(int AValue)
+    {
+        SetInt(kStorePredefinedRiderMessageId, AValue);
+    }
     [[nodiscard]] int GetStoreId() const { return GetInt(kStoreId); }
     void SetStoreId(int AValue) { SetInt(kStoreId, AValue); }
     [[nodiscard]] QString GetContent() const { return GetString(kContent); }
@@ -40,7 +46,8 @@ public:
 
     // Changes a message's text on the server; this record is not changed.
     void UpdateStorePredefinedRiderMessageAsync(int AStoreId, int AStorePredefinedRiderMessageId,
-                                                const QString &AContent, TOnQueryCompletedRef AOnCompleted,
+                                                const QString &AContent,
+                                                TOnQueryCompletedRef AOnCompleted,
                                                 TOnQueryErrorRef AOnError);
 };
 
@@ -56,7 +63,8 @@ public:
                                                         TOnQueryCompletedRef AOnCompleted,
                                                         TOnQueryErrorRef AOnError);
 
-    [[nodiscard]] static nlohmann::ordered_json CreateVariables(int AStoreId, const QStringList &AContents);
+    [[nodiscard]] static nlohmann::ordered_json CreateVariables(int AStoreId,
+                                                                const QStringList &AContents);
 };
 
 class TStorePredefinedRiderMessageHelper final
@@ -71,6 +79,7 @@ public:
     // messages; after a failure it stays for the next try. Without a store (AStoreId <= 0)
     // nothing is sent or deleted and AOnReadError gets "CLIENT_EXCEPTION".
     static void MigrateLocalToServer(TStorePredefinedRiderMessages *AMessages, int AStoreId,
-                                     TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnReadError,
+                                     TOnQueryCompletedRef AOnCompleted,
+                                     TOnQueryErrorRef AOnReadError,
                                      TOnQueryErrorRef AOnMigrateError);
 };

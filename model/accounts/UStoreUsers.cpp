@@ -139,7 +139,9 @@ void TStoreUserList::SortByStatus()
         for (TStoreUser *link : *group)
             position[link] = next++;
     }
-    Sort([&position](TStoreUser *ALeft, TStoreUser *ARight) { return position[ALeft] - position[ARight]; });
+    Sort([&position](TStoreUser *ALeft, TStoreUser *ARight) {
+        return position[ALeft] - position[ARight];
+    });
 }
 
 bool TStoreUserList::ReadStoreUsers(QString &AContent, TGqlErrors &AErrors)
@@ -173,7 +175,8 @@ bool TStoreUserList::ReadStoreUsers(const QString &AToken, QString &AContent, TG
         AContent, AErrors);
 }
 
-void TStoreUserList::ReadStoreUsersAsync(TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+void TStoreUserList::ReadStoreUsersAsync(TOnQueryCompletedRef AOnCompleted,
+                                         TOnQueryErrorRef AOnError)
 {
     TGqlOperation op;
     op.QueryId = QStringLiteral("storeUsers.gql");

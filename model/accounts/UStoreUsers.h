@@ -21,7 +21,10 @@ public:
     void SetUserId(int AValue) { SetInt(kUserId, AValue); }
     [[nodiscard]] int GetStoreId() const { return GetInt(kStoreId); }
     void SetStoreId(int AValue) { SetInt(kStoreId, AValue); }
-    [[nodiscard]] TStoreUsersStatus GetStatus() const { return GetEnum<TStoreUsersStatus>(kStatus); }
+    [[nodiscard]] TStoreUsersStatus GetStatus() const
+    {
+        return GetEnum<TStoreUsersStatus>(kStatus);
+    }
     void SetStatus(TStoreUsersStatus AValue) { SetEnum(kStatus, AValue); }
     [[nodiscard]] TDateTime GetCreatedAt() const { return GetDateTime(kCreatedAt); }
     [[nodiscard]] TDateTime GetUpdatedAt() const { return GetDateTime(kUpdatedAt); }

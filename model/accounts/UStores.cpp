@@ -4,6 +4,7 @@
 #include "UDataAccess.GqlOperations.h"
 #include "UDataAccess.RestApiModules.h"
 #include "UEnvironments.h"
+#include "UJsonLimits.h"
 #include "UJsonUtils.h"
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.Secrets.h"
@@ -14,15 +15,15 @@
 
 #include <memory>
 
-namespace
-{
+namespace {
 
 const QString kSelfManaged = QStringLiteral("self");
 const QString kBrisdeck = QStringLiteral("brisdeck");
 const QString kRestError = QStringLiteral("EXTERNAL_REST_API_ERROR");
 const QString kFormContent = QStringLiteral("application/x-www-form-urlencoded");
 
-TGqlOperation StoreOperation(TGqlOperationKind AKind, const QString &AQueryId, const QString &ALabel)
+TGqlOperation StoreOperation(TGqlOperationKind AKind, const QString &AQueryId,
+                             const QString &ALabel)
 {
     TGqlOperation op;
     op.Kind = AKind;
@@ -39,33 +40,37 @@ QString ValueText(const nlohmann::ordered_json &AValue)
                               : QString::fromStdString(AValue.dump());
 }
 
-// A REST reply of the agency account service: errors from 400 on go to AOnError as they are;
+// A REST reply of the agency account service: a status of 300 or more goes to AOnError as it is
+// (redirects are not followed, so a 3xx reply is no answer either, whatever its body holds);
 // otherwise the body must be a JSON object holding AKey, whose value goes to AOnCompleted.
 void HandleAccountReply(TObject *ASender, int AStatus, const QString &ABody, const char *AKey,
                         bool AValueAsText, const QString &AParseFailure, const QString &ALabel,
-                        const TOnRestApiCompletedRef &AOnCompleted, const TOnRestApiErrorRef &AOnError)
+                        const TOnRestApiCompletedRef &AOnCompleted,
+                        const TOnRestApiErrorRef &AOnError)
 {
     try {
-        if (AStatus >= 400) {
+        if (AStatus >= 300) {
             if (AOnError)
                 AOnError(ASender, AStatus, ABody);
             return;
         }
-        const auto json = nlohmann::ordered_json::parse(ABody.toStdString(), nullptr, false);
+        const auto json = ParseBoundedJson(ABody.toStdString());
         if (json.is_object() && json.contains(AKey)) {
             const auto &value = json.at(AKey);
             if (AOnCompleted)
-                AOnCompleted(ASender, AValueAsText ? ValueText(value) : QString::fromStdString(value.dump()));
+                AOnCompleted(ASender, AValueAsText ? ValueText(value)
+                                                   : QString::fromStdString(value.dump()));
             return;
         }
         LoggerHandler().Error(kRestError, AParseFailure + TLogSecrets::RedactText(ABody));
         if (AOnError)
             AOnError(ASender, AStatus, ABody);
     } catch (const std::exception &e) {
-        LoggerHandler().Error(kRestError,
-                              QStringLiteral("Exception occurred at ") + ALabel + QStringLiteral(" : ")
-                                  + QString::fromUtf8(e.what()),
-                              CommonMetaData().MakeMetaData({CommonMetaData().GetExceptionMetaData(e)}));
+        LoggerHandler().Error(
+            kRestError,
+            QStringLiteral("Exception occurred at ") + ALabel + QStringLiteral(" : ")
+                + QString::fromUtf8(e.what()),
+            CommonMetaData().MakeMetaData({CommonMetaData().GetExceptionMetaData(e)}));
         if (AOnError)
             AOnError(ASender, 0, QString::fromUtf8(e.what()));
     }
@@ -73,9 +78,7 @@ void HandleAccountReply(TObject *ASender, int AStatus, const QString &ABody, con
 
 } // namespace
 
-TStore::TStore() : TFendixModelBase(ModelClass())
-{
-}
+TStore::TStore() : TFendixModelBase(ModelClass()) {}
 
 TStore::~TStore() = default;
 
@@ -188,13 +191,15 @@ QString TStore::GetSiDo() const
 TDeliveryAgencyStore *TStore::ActiveDeliveryAgencyStore() const
 {
     for (const char *agency : {"marvento", "sennit", "qorvan"}) {
-        if (TDeliveryAgencyStore *store = FDeliveryAgencyStores.GetDeliveryAgencyStore(QString::fromLatin1(agency)))
+        if (TDeliveryAgencyStore *store =
+                FDeliveryAgencyStores.GetDeliveryAgencyStore(QString::fromLatin1(agency)))
             return store;
     }
     return nullptr;
 }
 
-void TStore::ReadStoreAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+void TStore::ReadStoreAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted,
+                            TOnQueryErrorRef AOnError)
 {
     FPrevStatus = GetStatus();
     TGqlOperation op = StoreOperation(TGqlOperationKind::gokQuery, QStringLiteral("store.gql"),
@@ -215,8 +220,8 @@ bool TStore::ReadStore(int AStoreId, QString &AContent)
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.storeId"), AStoreId);
     TGqlErrors errors;
     return RunGqlOperation(
-        op, [this](const json &AResult, TGqlErrors &, QString &) { return FromJson(AResult); }, AContent,
-        errors);
+        op, [this](const json &AResult, TGqlErrors &, QString &) { return FromJson(AResult); },
+        AContent, errors);
 }
 
 nlohmann::ordered_json TStore::UpdateVariables() const
@@ -225,7 +230,9 @@ nlohmann::ordered_json TStore::UpdateVariables() const
         return nullptr;
     json variables = json::object();
     SetJsonPathValue(variables, QStringLiteral("conditions.storeId"), GetStoreId());
-    const auto edited = [this](const char *AName) { return GetFieldEdited(QString::fromLatin1(AName)); };
+    const auto edited = [this](const char *AName) {
+        return GetFieldEdited(QString::fromLatin1(AName));
+    };
     if (edited("name"))
         SetJsonPathValue(variables, QStringLiteral("data.name"), GetName());
     if (edited("ownerPhone"))
@@ -240,14 +247,16 @@ nlohmann::ordered_json TStore::UpdateVariables() const
     if (edited("detailAddress"))
         SetJsonPathValue(variables, QStringLiteral("data.detailAddress"), GetDetailAddress());
     if (edited("productPrepareTime"))
-        SetJsonPathValue(variables, QStringLiteral("data.productPrepareTime"), GetProductPrepareTime());
+        SetJsonPathValue(variables, QStringLiteral("data.productPrepareTime"),
+                         GetProductPrepareTime());
     if (edited("ownerName"))
         SetJsonPathValue(variables, QStringLiteral("data.ownerName"), GetOwnerName());
     if (edited("countryOfOrigin")) {
         if (GetCountryOfOrigin().isEmpty())
             SetJsonPathNull(variables, QStringLiteral("data.countryOfOrigin"));
         else
-            SetJsonPathValue(variables, QStringLiteral("data.countryOfOrigin"), GetCountryOfOrigin());
+            SetJsonPathValue(variables, QStringLiteral("data.countryOfOrigin"),
+                             GetCountryOfOrigin());
     }
     return variables;
 }
@@ -275,32 +284,38 @@ void TStore::UpdateStoreAsync(TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRe
 }
 
 void TStore::TransferMarventoStoreAsync(const QString &ADistributorId, const QString &AStoreCode,
-                                        TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+                                        TOnQueryCompletedRef AOnCompleted,
+                                        TOnQueryErrorRef AOnError)
 {
     TGqlOperation op =
         StoreOperation(TGqlOperationKind::gokMutation, QStringLiteral("transferMarventoStore.gql"),
                        QStringLiteral("TStore.TransferMarventoStoreAsync"));
     op.Variables = json::object();
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.marventoStoreId"), AStoreCode);
-    SetJsonPathValue(op.Variables, QStringLiteral("conditions.marventoDistributorCode"), ADistributorId);
+    SetJsonPathValue(op.Variables, QStringLiteral("conditions.marventoDistributorCode"),
+                     ADistributorId);
     RunGqlOperationAsync(
         this, op, [this](const json &AResult) { FromJson(AResult); }, std::move(AOnCompleted),
         std::move(AOnError));
 }
 
 void TStore::ReadMarventoAccessTokenAsync(const QString &ALoginId, const QString &APassword,
-                                          TOnRestApiCompletedRef AOnCompleted, TOnRestApiErrorRef AOnError)
+                                          TOnRestApiCompletedRef AOnCompleted,
+                                          TOnRestApiErrorRef AOnError)
 {
     // The password grant goes as a form body, each value encoded once: secrets never travel in
     // the URL, where proxies and server logs keep them.
-    const QByteArray url = TRestApiModule::BuildUrl(ServerEndpoint(QStringLiteral("marvento-oauth-host")),
-                                                    QStringLiteral("/api/v1/auth/token"), {});
+    const QByteArray url =
+        TRestApiModule::BuildUrl(ServerEndpoint(QStringLiteral("marvento-oauth-host")),
+                                 QStringLiteral("/api/v1/auth/token"), {});
     const std::pair<QString, QString> fields[] = {
         {QStringLiteral("grant_type"), QStringLiteral("password")},
         {QStringLiteral("username"), ALoginId},
         {QStringLiteral("password"), APassword},
-        {QStringLiteral("client_id"), Environment().GetValue(QStringLiteral("marvento-oauth-client-id"))},
-        {QStringLiteral("client_secret"), Environment().GetValue(QStringLiteral("marvento-oauth-client-secret"))},
+        {QStringLiteral("client_id"),
+         Environment().GetValue(QStringLiteral("marvento-oauth-client-id"))},
+        {QStringLiteral("client_secret"),
+         Environment().GetValue(QStringLiteral("marvento-oauth-client-secret"))},
         {QStringLiteral("accountType"), QStringLiteral("STORE")},
     };
     QByteArray body;
@@ -321,12 +336,15 @@ void TStore::ReadMarventoAccessTokenAsync(const QString &ALoginId, const QString
         });
 }
 
-void TStore::ReadMarventoStoreAsync(const QString &AAccessToken, TOnRestApiCompletedRef AOnCompleted,
+void TStore::ReadMarventoStoreAsync(const QString &AAccessToken,
+                                    TOnRestApiCompletedRef AOnCompleted,
                                     TOnRestApiErrorRef AOnError)
 {
-    const QByteArray url = TRestApiModule::BuildUrl(ServerEndpoint(QStringLiteral("marvento-client-host")),
-                                                    QStringLiteral("/api/v1/stores/me"), {});
-    const TCustomHeaders headers{{QStringLiteral("Authorization"), QStringLiteral("Bearer ") + AAccessToken}};
+    const QByteArray url =
+        TRestApiModule::BuildUrl(ServerEndpoint(QStringLiteral("marvento-client-host")),
+                                 QStringLiteral("/api/v1/stores/me"), {});
+    const TCustomHeaders headers{
+        {QStringLiteral("Authorization"), QStringLiteral("Bearer ") + AAccessToken}};
     RestApiModule().ExecuteAsync(
         LifetimeToken(), THttpMethod::hmGet, QStringLiteral("*/*"), kFormContent, url, headers, {},
         [this, onCompleted = std::move(AOnCompleted),
@@ -352,8 +370,10 @@ TStore *TStoreList::GetStore(int AStoreId) const
     return nullptr;
 }
 
-nlohmann::ordered_json TStoreList::SearchVariables(TStoresStatus AStatus, const QString &ABusinessNumber,
-                                                   const QString &APhone, const QStringList &AOrderOptions,
+nlohmann::ordered_json TStoreList::SearchVariables(TStoresStatus AStatus,
+                                                   const QString &ABusinessNumber,
+                                                   const QString &APhone,
+                                                   const QStringList &AOrderOptions,
                                                    const std::vector<bool> &AAscend)
 {
     using json = nlohmann::ordered_json;
@@ -381,7 +401,8 @@ nlohmann::ordered_json TStoreList::SearchVariables(TStoresStatus AStatus, const 
     if (!AOrderOptions.isEmpty()) {
         json order = json::array();
         for (qsizetype i = 0; i < AOrderOptions.size(); ++i) {
-            const bool ascend = static_cast<std::size_t>(i) < AAscend.size() && AAscend[static_cast<std::size_t>(i)];
+            const bool ascend = static_cast<std::size_t>(i) < AAscend.size()
+                                && AAscend[static_cast<std::size_t>(i)];
             order.push_back(json::array({AOrderOptions[i].toStdString(), ascend ? "asc" : "desc"}));
         }
         variables["orderOption"] = std::move(order);
@@ -389,12 +410,10 @@ nlohmann::ordered_json TStoreList::SearchVariables(TStoresStatus AStatus, const 
     return variables;
 }
 
-void TStoreList::ReadStoresByBusinessNumberAndPhoneAsync(TStoresStatus AStatus, const QString &ABusinessNumber,
-                                                         const QString &APhone,
-                                                         const QStringList &AOrderOptions,
-                                                         const std::vector<bool> &AAscend,
-                                                         TOnQueryCompletedRef AOnCompleted,
-                                                         TOnQueryErrorRef AOnError)
+void TStoreList::ReadStoresByBusinessNumberAndPhoneAsync(
+    TStoresStatus AStatus, const QString &ABusinessNumber, const QString &APhone,
+    const QStringList &AOrderOptions, const std::vector<bool> &AAscend,
+    TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
     TGqlOperation op = StoreOperation(
         TGqlOperationKind::gokQuery, QStringLiteral("storesByBusinessNumberAndPhone.gql"),

@@ -75,13 +75,19 @@ public:
     [[nodiscard]] QString GetManageOrderAgencyId() const { return GetString(kManageOrderAgencyId); }
     [[nodiscard]] QString GetCountryOfOrigin() const { return GetString(kCountryOfOrigin); }
     void SetCountryOfOrigin(const QString &AValue) { SetString(kCountryOfOrigin, AValue); }
-    [[nodiscard]] bool GetIsTaxFreePayPriceApplied() const { return GetBool(kIsTaxFreePayPriceApplied); }
+    [[nodiscard]] bool GetIsTaxFreePayPriceApplied() const
+    {
+        return GetBool(kIsTaxFreePayPriceApplied);
+    }
     void SetIsTaxFreePayPriceApplied(bool AValue) { SetBool(kIsTaxFreePayPriceApplied, AValue); }
     [[nodiscard]] bool GetIsCancelableAfterAllocation() const
     {
         return GetBool(kIsCancelableAfterAllocation);
     }
-    void SetIsCancelableAfterAllocation(bool AValue) { SetBool(kIsCancelableAfterAllocation, AValue); }
+    void SetIsCancelableAfterAllocation(bool AValue)
+    {
+        SetBool(kIsCancelableAfterAllocation, AValue);
+    }
     [[nodiscard]] TStorePurchaseType GetPurchaseType() const
     {
         return GetEnum<TStorePurchaseType>(kPurchaseType);
@@ -96,7 +102,10 @@ public:
     // The status when the last read of the store was started; ssNone after Clear.
     [[nodiscard]] TStoresStatus PrevStatus() const { return FPrevStatus; }
     [[nodiscard]] TOrderAgencyStoreList &OrderAgencyStores() { return FOrderAgencyStores; }
-    [[nodiscard]] const TOrderAgencyStoreList &OrderAgencyStores() const { return FOrderAgencyStores; }
+    [[nodiscard]] const TOrderAgencyStoreList &OrderAgencyStores() const
+    {
+        return FOrderAgencyStores;
+    }
     [[nodiscard]] TDeliveryAgencyStoreList &DeliveryAgencyStores() { return FDeliveryAgencyStores; }
     [[nodiscard]] const TDeliveryAgencyStoreList &DeliveryAgencyStores() const
     {
@@ -126,7 +135,8 @@ public:
     // The agency account service: its password grant and the account's store. The store itself
     // is not changed; the caller gets the access token, or the store's JSON text.
     void ReadMarventoAccessTokenAsync(const QString &ALoginId, const QString &APassword,
-                                      TOnRestApiCompletedRef AOnCompleted, TOnRestApiErrorRef AOnError);
+                                      TOnRestApiCompletedRef AOnCompleted,
+                                      TOnRestApiErrorRef AOnError);
     void ReadMarventoStoreAsync(const QString &AAccessToken, TOnRestApiCompletedRef AOnCompleted,
                                 TOnRestApiErrorRef AOnError);
 
@@ -146,15 +156,12 @@ public:
     [[nodiscard]] bool Exists(int AStoreId) const;
     [[nodiscard]] TStore *GetStore(int AStoreId) const;
 
-    void ReadStoresByBusinessNumberAndPhoneAsync(TStoresStatus AStatus, const QString &ABusinessNumber,
-                                                 const QString &APhone, const QStringList &AOrderOptions,
-                                                 const std::vector<bool> &AAscend,
-                                                 TOnQueryCompletedRef AOnCompleted,
-                                                 TOnQueryErrorRef AOnError);
+    void ReadStoresByBusinessNumberAndPhoneAsync(
+        TStoresStatus AStatus, const QString &ABusinessNumber, const QString &APhone,
+        const QStringList &AOrderOptions, const std::vector<bool> &AAscend,
+        TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
     // The variables of that read.
-    [[nodiscard]] static nlohmann::ordered_json SearchVariables(TStoresStatus AStatus,
-                                                                const QString &ABusinessNumber,
-                                                                const QString &APhone,
-                                                                const QStringList &AOrderOptions,
-                                                                const std::vector<bool> &AAscend);
+    [[nodiscard]] static nlohmann::ordered_json
+    SearchVariables(TStoresStatus AStatus, const QString &ABusinessNumber, const QString &APhone,
+                    const QStringList &AOrderOptions, const std::vector<bool> &AAscend);
 };

@@ -8,9 +8,7 @@
 #include <cmath>
 #include <memory>
 
-TSurtax::TSurtax() : TFendixModelBase(ModelClass())
-{
-}
+TSurtax::TSurtax() : TFendixModelBase(ModelClass()) {}
 
 const TModelClass &TSurtax::ModelClass()
 {
@@ -27,7 +25,8 @@ const TModelClass &TSurtax::ModelClass()
     return modelClass;
 }
 
-void TSurtaxList::ReadSurtaxAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+void TSurtaxList::ReadSurtaxAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted,
+                                  TOnQueryErrorRef AOnError)
 {
     TGqlOperation op;
     op.Kind = TGqlOperationKind::gokQuery;
@@ -37,8 +36,8 @@ void TSurtaxList::ReadSurtaxAsync(int AStoreId, TOnQueryCompletedRef AOnComplete
     op.Variables = nlohmann::ordered_json::object();
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.storeId"), AStoreId);
     RunGqlOperationAsync(
-        this, op, [this](const nlohmann::ordered_json &AResult) { FromJson(AResult); }, std::move(AOnCompleted),
-        std::move(AOnError));
+        this, op, [this](const nlohmann::ordered_json &AResult) { FromJson(AResult); },
+        std::move(AOnCompleted), std::move(AOnError));
 }
 
 bool TSurtaxList::IsValidPeriod() const

@@ -8,12 +8,22 @@
 class TSurtax : public TFendixModelBase
 {
 public:
-    enum : int { kVatReportDownloadPeriodId, kStartAt, kEndAt, kCreatedAt, kUpdatedAt, kFieldCount };
+    enum : int {
+        kVatReportDownloadPeriodId,
+        kStartAt,
+        kEndAt,
+        kCreatedAt,
+        kUpdatedAt,
+        kFieldCount
+    };
 
     TSurtax();
     [[nodiscard]] static const TModelClass &ModelClass();
 
-    [[nodiscard]] int GetVatReportDownloadPeriodId() const { return GetInt(kVatReportDownloadPeriodId); }
+    [[nodiscard]] int GetVatReportDownloadPeriodId() const
+    {
+        return GetInt(kVatReportDownloadPeriodId);
+    }
     // First and last moment of the period (local time), both inclusive.
     [[nodiscard]] TDateTime GetStartAt() const { return GetDateTime(kStartAt); }
     [[nodiscard]] TDateTime GetEndAt() const { return GetDateTime(kEndAt); }
@@ -25,7 +35,8 @@ class TSurtaxList : public TFendixModelList<TSurtax>
 {
 public:
     // Replaces the periods with the store's.
-    void ReadSurtaxAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
+    void ReadSurtaxAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted,
+                         TOnQueryErrorRef AOnError);
     // The server clock's now lies in one of the periods.
     [[nodiscard]] bool IsValidPeriod() const;
 };

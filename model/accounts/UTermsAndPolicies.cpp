@@ -2,9 +2,7 @@
 
 #include "UDataAccess.GqlOperations.h"
 
-TTermsAndPolicy::TTermsAndPolicy() : TFendixModelBase(ModelClass())
-{
-}
+TTermsAndPolicy::TTermsAndPolicy() : TFendixModelBase(ModelClass()) {}
 
 const TModelClass &TTermsAndPolicy::ModelClass()
 {
@@ -20,7 +18,8 @@ const TModelClass &TTermsAndPolicy::ModelClass()
     return modelClass;
 }
 
-void TTermsAndPolicies::ReadTermsAndPoliciesAsync(TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+void TTermsAndPolicies::ReadTermsAndPoliciesAsync(TOnQueryCompletedRef AOnCompleted,
+                                                  TOnQueryErrorRef AOnError)
 {
     TGqlOperation op;
     op.QueryId = QStringLiteral("termsAndPolicies.gql");

@@ -8,7 +8,14 @@
 class TTermsAndPolicy : public TFendixModelBase
 {
 public:
-    enum : int { kTermsAndPolicyId, kTermsAndPolicyType, kContents, kCreatedAt, kUpdatedAt, kFieldCount };
+    enum : int {
+        kTermsAndPolicyId,
+        kTermsAndPolicyType,
+        kContents,
+        kCreatedAt,
+        kUpdatedAt,
+        kFieldCount
+    };
 
     TTermsAndPolicy();
     [[nodiscard]] static const TModelClass &ModelClass();

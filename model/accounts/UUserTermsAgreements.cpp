@@ -3,9 +3,7 @@
 #include "UDataAccess.GqlOperations.h"
 #include "UUsers.h"
 
-TUserTermsAgreement::TUserTermsAgreement() : TFendixModelBase(ModelClass())
-{
-}
+TUserTermsAgreement::TUserTermsAgreement() : TFendixModelBase(ModelClass()) {}
 
 const TModelClass &TUserTermsAgreement::ModelClass()
 {
@@ -72,7 +70,8 @@ TUserTermsAgreement *TUserTermsAgreements::GetAgreement(TTermsAndPolicyType ATyp
     return nullptr;
 }
 
-TUserTermsAgreement *TUserTermsAgreements::GetAdvertisement(TTermsAndPolicyResponseMethod AResponseMethod) const
+TUserTermsAgreement *
+TUserTermsAgreements::GetAdvertisement(TTermsAndPolicyResponseMethod AResponseMethod) const
 {
     for (TUserTermsAgreement *item : *this) {
         if (item->GetTermsAndPolicyType() == TTermsAndPolicyType::tptAdvertisement
@@ -82,7 +81,8 @@ TUserTermsAgreement *TUserTermsAgreements::GetAdvertisement(TTermsAndPolicyRespo
     return nullptr;
 }
 
-void TUserTermsAgreements::ReadUserTermsAgreements(TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+void TUserTermsAgreements::ReadUserTermsAgreements(TOnQueryCompletedRef AOnCompleted,
+                                                   TOnQueryErrorRef AOnError)
 {
     TGqlOperation op;
     op.QueryId = QStringLiteral("userTermsAgreements.gql");

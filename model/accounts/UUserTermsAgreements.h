@@ -40,7 +40,8 @@ class TUserTermsAgreements : public TFendixModelList<TUserTermsAgreement>
 public:
     [[nodiscard]] bool GetIsAgreed(TTermsAndPolicyType AType) const;
     [[nodiscard]] TUserTermsAgreement *GetAgreement(TTermsAndPolicyType AType) const;
-    [[nodiscard]] TUserTermsAgreement *GetAdvertisement(TTermsAndPolicyResponseMethod AResponseMethod) const;
+    [[nodiscard]] TUserTermsAgreement *
+    GetAdvertisement(TTermsAndPolicyResponseMethod AResponseMethod) const;
 
     // Reads the signed-in user's agreements into the list (only while signed in). GUI thread.
     void ReadUserTermsAgreements(TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);

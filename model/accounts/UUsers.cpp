@@ -9,8 +9,7 @@
 #include <mutex>
 #include <optional>
 
-namespace
-{
+namespace {
 
 const QString kNotFoundResource = QStringLiteral("NOT_FOUND_RESOURCE");
 
@@ -145,7 +144,8 @@ bool TUser::FromModel(const TFendixModelBase &AModel, TAssignOp AAssignOp)
     const bool result = TFendixModelBase::FromModel(AModel, AAssignOp);
     if (const auto *source = dynamic_cast<const TUser *>(&AModel)) {
         try {
-            return FUserTermsAgreements->FromModel(*source->FUserTermsAgreements, AAssignOp) && result;
+            return FUserTermsAgreements->FromModel(*source->FUserTermsAgreements, AAssignOp)
+                   && result;
         } catch (const std::exception &) {
             return false;
         }
@@ -174,7 +174,7 @@ TFendixModelBase::json TUser::ToFullJson() const
 void TUser::PublishLogInfo() const
 {
     // The user's own secrets are hidden by value wherever a log entry would carry them.
-    TLogSecrets::SetKnownSecrets({GetAccessToken(), GetRefreshToken(), GetPassword()});
+    TLogSecrets::AddKnownSecrets({GetAccessToken(), GetRefreshToken(), GetPassword()});
     std::optional<json> user;
     if (FLoggedIn)
         user = ToFullJson();
@@ -203,7 +203,8 @@ void TUser::NoteRenewalFailure(const TGqlErrors &AErrors)
 bool TUser::ReadRenewal(const json &AResult)
 {
     const auto token = AResult.is_object() ? AResult.find("accessToken") : AResult.end();
-    if (token == AResult.end() || !token->is_string() || token->get_ref<const std::string &>().empty())
+    if (token == AResult.end() || !token->is_string()
+        || token->get_ref<const std::string &>().empty())
         return false;
     const QString newToken = QString::fromStdString(token->get<std::string>());
     const bool renewed = FromJson(AResult) && GetAccessToken() == newToken;
@@ -239,14 +240,15 @@ bool TUser::LogIn(const QString &ALoginId, const QString &APassword, QString &AC
     TGqlErrors errors;
     return RunGqlOperation(
         op,
-        [this, ALoginId, APassword](const json &AResult, TGqlErrors &AErrors, QString &AReplyContent) {
+        [this, ALoginId, APassword](const json &AResult, TGqlErrors &AErrors,
+                                    QString &AReplyContent) {
             return CompleteSignIn(AResult, ALoginId, APassword, AErrors, AReplyContent);
         },
         AContent, errors);
 }
 
-void TUser::LogInAsync(const QString &ALoginId, const QString &APassword, TOnQueryCompletedRef AOnCompleted,
-                       TOnQueryErrorRef AOnError)
+void TUser::LogInAsync(const QString &ALoginId, const QString &APassword,
+                       TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
     TGqlOperation op =
         UserOperation(TGqlOperationKind::gokMutation, QStringLiteral("loginUser.gql"),
@@ -294,7 +296,8 @@ void TUser::LogOutAsync(TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnE
         UserOperation(TGqlOperationKind::gokMutation, QStringLiteral("logoutUser.gql"),
                       QStringLiteral("TUser.LogOutAsync"), GetAccessToken());
     RunGqlOperationAsync(
-        this, op, [this](const json &) { SignedOut(); }, std::move(AOnCompleted), std::move(AOnError));
+        this, op, [this](const json &) { SignedOut(); }, std::move(AOnCompleted),
+        std::move(AOnError));
 }
 
 bool TUser::ForceLogout()
@@ -307,8 +310,8 @@ bool TUser::ForceLogout()
     }
 }
 
-void TUser::RegisterUserAsync(const QString &AIdentityVerificationId, TOnQueryCompletedRef AOnSignInCompleted,
-                              TOnQueryErrorRef AOnError)
+void TUser::RegisterUserAsync(const QString &AIdentityVerificationId,
+                              TOnQueryCompletedRef AOnSignInCompleted, TOnQueryErrorRef AOnError)
 {
     TGqlOperation op =
         UserOperation(TGqlOperationKind::gokMutation, QStringLiteral("registerUser.gql"),
@@ -318,13 +321,16 @@ void TUser::RegisterUserAsync(const QString &AIdentityVerificationId, TOnQueryCo
     // The form holds the typed password; only its digest leaves the program.
     SetJsonPathValue(op.Variables, QStringLiteral("data.password"),
                      EncryptionUtil().GetSha256Hash(GetPassword(), TTextEncoding::teAnsi));
-    SetJsonPathValue(op.Variables, QStringLiteral("data.identityVerificationId"), AIdentityVerificationId);
-    SetJsonPathArray(op.Variables, QStringLiteral("data.userTermsAgreements"), FUserTermsAgreements->ToJson());
+    SetJsonPathValue(op.Variables, QStringLiteral("data.identityVerificationId"),
+                     AIdentityVerificationId);
+    SetJsonPathArray(op.Variables, QStringLiteral("data.userTermsAgreements"),
+                     FUserTermsAgreements->ToJson());
     RunGqlOperationAsync(
         this, op, [](const json &) {}, std::move(AOnSignInCompleted), std::move(AOnError));
 }
 
-void TUser::CreateStoreUserAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+void TUser::CreateStoreUserAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted,
+                                 TOnQueryErrorRef AOnError)
 {
     TGqlOperation op =
         UserOperation(TGqlOperationKind::gokMutation, QStringLiteral("createStoreUser.gql"),
@@ -346,8 +352,8 @@ void TUser::UpdateAsync(TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnE
         std::move(AOnError));
 }
 
-void TUser::UpdateUserAgreementsAsync(const TUserTermsAgreements &AAgreements, TOnQueryCompletedRef AOnCompleted,
-                                      TOnQueryErrorRef AOnError)
+void TUser::UpdateUserAgreementsAsync(const TUserTermsAgreements &AAgreements,
+                                      TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
     TGqlOperation op =
         UserOperation(TGqlOperationKind::gokMutation, QStringLiteral("updateUserAgreements.gql"),
@@ -359,8 +365,9 @@ void TUser::UpdateUserAgreementsAsync(const TUserTermsAgreements &AAgreements, T
         std::move(AOnCompleted), std::move(AOnError));
 }
 
-void TUser::ChangePasswordAsync(const QString &ALoginId, const QString &APassword, const QString &AToken,
-                                TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+void TUser::ChangePasswordAsync(const QString &ALoginId, const QString &APassword,
+                                const QString &AToken, TOnQueryCompletedRef AOnCompleted,
+                                TOnQueryErrorRef AOnError)
 {
     TGqlOperation op =
         UserOperation(TGqlOperationKind::gokMutation, QStringLiteral("changePassword.gql"),
@@ -411,8 +418,8 @@ bool TUser::GenerateAccessToken(QString &AContent)
     SetJsonPathValue(op.Variables, QStringLiteral("refreshToken"), GetRefreshToken());
     TGqlErrors errors;
     const bool renewed = RunGqlOperation(
-        op, [this](const json &AResult, TGqlErrors &, QString &) { return ReadRenewal(AResult); }, AContent,
-        errors);
+        op, [this](const json &AResult, TGqlErrors &, QString &) { return ReadRenewal(AResult); },
+        AContent, errors);
     if (!renewed)
         NoteRenewalFailure(errors);
     return renewed;
@@ -436,8 +443,8 @@ void TUser::GenerateAccessTokenAsync(TOnQueryCompletedRef AOnCompleted, TOnQuery
             return false;
         },
         std::move(AOnCompleted),
-        [this, onError = std::move(AOnError)](TObject *ASender, int AStatus, const TGqlErrors &AErrors,
-                                              const QString &AContent) {
+        [this, onError = std::move(AOnError)](TObject *ASender, int AStatus,
+                                              const TGqlErrors &AErrors, const QString &AContent) {
             NoteRenewalFailure(AErrors);
             if (onError)
                 onError(ASender, AStatus, AErrors, AContent);

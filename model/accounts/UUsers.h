@@ -53,7 +53,10 @@ public:
     void SetAccessToken(const QString &AValue) { SetString(kAccessToken, AValue); }
     [[nodiscard]] QString GetRefreshToken() const { return GetString(kRefreshToken); }
     void SetRefreshToken(const QString &AValue) { SetString(kRefreshToken, AValue); }
-    [[nodiscard]] bool GetIsPasswordChangeRequired() const { return GetBool(kIsPasswordChangeRequired); }
+    [[nodiscard]] bool GetIsPasswordChangeRequired() const
+    {
+        return GetBool(kIsPasswordChangeRequired);
+    }
     void SetIsPasswordChangeRequired(bool AValue) { SetBool(kIsPasswordChangeRequired, AValue); }
     [[nodiscard]] TDateTime GetCreatedAt() const { return GetDateTime(kCreatedAt); }
 
@@ -83,22 +86,24 @@ public:
 
     // Sign-in with the login ID and the password digest, then the store links (synchronous).
     bool LogIn(const QString &ALoginId, const QString &APassword, QString &AContent);
-    void LogInAsync(const QString &ALoginId, const QString &APassword, TOnQueryCompletedRef AOnCompleted,
-                    TOnQueryErrorRef AOnError);
+    void LogInAsync(const QString &ALoginId, const QString &APassword,
+                    TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
     // Signs in with a token obtained elsewhere: reads the store links with it.
     bool LoginFromAccessToken(const QString &AAccessToken, QString AContent, TGqlErrors AErrors);
     bool LogOut(QString &AContent);
     void LogOutAsync(TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
     // Signs out locally without asking the server.
     bool ForceLogout();
-    void RegisterUserAsync(const QString &AIdentityVerificationId, TOnQueryCompletedRef AOnSignInCompleted,
-                           TOnQueryErrorRef AOnError);
-    void CreateStoreUserAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
+    void RegisterUserAsync(const QString &AIdentityVerificationId,
+                           TOnQueryCompletedRef AOnSignInCompleted, TOnQueryErrorRef AOnError);
+    void CreateStoreUserAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted,
+                              TOnQueryErrorRef AOnError);
     void UpdateAsync(TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
-    void UpdateUserAgreementsAsync(const TUserTermsAgreements &AAgreements, TOnQueryCompletedRef AOnCompleted,
-                                   TOnQueryErrorRef AOnError);
-    void ChangePasswordAsync(const QString &ALoginId, const QString &APassword, const QString &AToken,
-                             TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
+    void UpdateUserAgreementsAsync(const TUserTermsAgreements &AAgreements,
+                                   TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
+    void ChangePasswordAsync(const QString &ALoginId, const QString &APassword,
+                             const QString &AToken, TOnQueryCompletedRef AOnCompleted,
+                             TOnQueryErrorRef AOnError);
     void SkipChangePasswordAsync(const QString &ALoginId, TOnQueryCompletedRef AOnCompleted,
                                  TOnQueryErrorRef AOnError);
     // Renews the access token with the refresh token (synchronous). True only when the reply

@@ -1,8 +1,6 @@
 #include "UWithdrawalAccounts.h"
 
-TWithdrawalAccount::TWithdrawalAccount() : TFendixModelBase(ModelClass())
-{
-}
+TWithdrawalAccount::TWithdrawalAccount() : TFendixModelBase(ModelClass()) {}
 
 const TModelClass &TWithdrawalAccount::ModelClass()
 {

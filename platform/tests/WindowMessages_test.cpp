@@ -10,8 +10,7 @@
 #include <string>
 #include <thread>
 
-namespace
-{
+namespace {
 
 struct TTextParams
 {

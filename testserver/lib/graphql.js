@@ -11,7 +11,8 @@ const { sendJson } = require('./http');
 
 const schemaPath = path.join(__dirname, '..', 'schema.graphql');
 // Further areas of the contract live beside it: schema/*.graphql (extend type Query/Mutation)
-// with their resolvers in lib/resolvers/*.js, each exporting (state, { fail, clone }) => roots.
+// with their resolvers in lib/resolvers/*.js, each exporting
+// (state, { fail, clone, newToken, registerControl }) => roots.
 const schemaDir = path.join(__dirname, '..', 'schema');
 const resolversDir = path.join(__dirname, 'resolvers');
 
@@ -195,11 +196,11 @@ function createResolvers(state) {
     };
 }
 
-function createGraphqlHandler(state) {
+function createGraphqlHandler(state, registerControl) {
     const schema = buildSchema(loadSchemaText());
     const resolvers = createResolvers(state);
     for (const file of listFiles(resolversDir, '.js')) {
-        Object.assign(resolvers, require(file)(state, { fail, clone, newToken }));
+        Object.assign(resolvers, require(file)(state, { fail, clone, newToken, registerControl }));
     }
 
     return async (req, res, rawBody) => {

@@ -76,9 +76,8 @@ void TAnimationDriver::Tick()
     // each one is still there.
     const std::vector<TClient> snapshot = FClients;
     for (const TClient &entry : snapshot) {
-        auto it = std::find_if(FClients.begin(), FClients.end(), [&entry](const TClient &C) {
-            return C.Client == entry.Client;
-        });
+        auto it = std::find_if(FClients.begin(), FClients.end(),
+                               [&entry](const TClient &C) { return C.Client == entry.Client; });
         if (it == FClients.end())
             continue;
         const qint64 elapsed = now - it->LastMs;

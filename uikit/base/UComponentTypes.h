@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <functional>
 
 // Shared types of the kit: rendering hint, click report, keyboard kinds, font styles, rounding,
 // and the kit's messages between controls and forms.
@@ -24,6 +25,36 @@ enum class TKeyboardType {
     ktNumeric,
     ktAddress,
     ktNoUse
+};
+
+// Edit boxes, memo edits and drop-down boxes: where the title sits (inside the box above the
+// text, or above the box), and what the inner button does (fires the box's own event, or opens
+// and closes its list).
+enum class TEditTitleLabelPosition { etlpIn, etlpOut };
+enum class TEditButtonBehavior { ebbCustom, ebbDropDown };
+// The corners of an inner button: all four rounded, or only the right ones.
+enum class TRoundRectType { rrtFull, rrtHalf };
+// (sender, the text, valid: starts true, the handler may clear it)
+using TOnValidate = std::function<void(QObject *ASender, const QString &AText, bool &AValid)>;
+// (sender, chosen index, the text to take: left empty, the chosen row's text is taken)
+using TOnDropDownSelected =
+    std::function<void(QObject *ASender, int ASelectedIndex, QString &AText)>;
+
+// The input-method mode an edit asks for; the alphanumeric one (imAlpha) makes the on-screen
+// keyboard open in its Latin layout, the others in Korean.
+enum class TImeMode {
+    imDisable,
+    imClose,
+    imOpen,
+    imDontCare,
+    imSAlpha,
+    imAlpha,
+    imHira,
+    imSKata,
+    imKata,
+    imChinese,
+    imSHanguel,
+    imHanguel
 };
 
 enum class TFontStyle { fsBold = 0x1, fsItalic = 0x2, fsUnderline = 0x4, fsStrikeOut = 0x8 };

@@ -618,11 +618,11 @@ void TFendixAnimationControl::EnqueueAction(const TAnimationSetting &ASetting, b
 {
     IAnimationActionInfo action = MakeAnimationAction(ASetting, AIn, APosition, APosition);
     if (AIn) {
-        action->OnAnimationFinished = [this, guard = TLifetimeToken::Of(this)](
-                                          const IAnimationActionInfo &A) {
-            if (guard.IsAlive())
-                ActionFinished(A);
-        };
+        action->OnAnimationFinished =
+            [this, guard = TLifetimeToken::Of(this)](const IAnimationActionInfo &A) {
+                if (guard.IsAlive())
+                    ActionFinished(A);
+            };
     }
     FAnimationQueue.RemoveType(action->AnimationActionType());
     FAnimationQueue.Enqueue(action);

@@ -171,9 +171,12 @@ protected:
     virtual void MouseDown(QMouseEvent *AEvent, bool AIsDoubleClick);
     virtual void MouseUp(QMouseEvent *AEvent);
 
+    // Reports this control entered (1127) or left (1128) to its nearest form. Controls whose
+    // focus lives in an inner widget report for it.
+    void ReportFocus(int AMessage);
+
 private:
     void ParentChanged();
-    void ReportFocus(int AMessage);
     bool TabKeyPressed(QKeyEvent *AEvent);
 
     TColorSet FColorsBack;

@@ -32,17 +32,15 @@ QRectF FitImageRect(const QSizeF &AImage, const QRectF &ATarget)
     if (AImage.width() <= 0 || AImage.height() <= 0 || ATarget.width() <= 0
         || ATarget.height() <= 0)
         return {};
-    const double ratio =
-        qMin(ATarget.width() / AImage.width(), ATarget.height() / AImage.height());
+    const double ratio = qMin(ATarget.width() / AImage.width(), ATarget.height() / AImage.height());
     const QSizeF size(AImage.width() * ratio, AImage.height() * ratio);
     return QRectF(ATarget.x() + (ATarget.width() - size.width()) / 2,
                   ATarget.y() + (ATarget.height() - size.height()) / 2, size.width(),
                   size.height());
 }
 
-void DrawCollectionImage(QPainter &APainter, const TFendixImageCollection *ACollection,
-                         int AIndex, const QRectF &ATarget, int ASrcWidth, int ASrcHeight,
-                         double AScale)
+void DrawCollectionImage(QPainter &APainter, const TFendixImageCollection *ACollection, int AIndex,
+                         const QRectF &ATarget, int ASrcWidth, int ASrcHeight, double AScale)
 {
     const int variant =
         ComponentUtil().GetDpiImageIndex(ACollection, AIndex, ASrcWidth, ASrcHeight, AScale);

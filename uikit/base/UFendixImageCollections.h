@@ -38,6 +38,5 @@ private:
 // Draws picture AIndex of the collection into ATarget with the source that suits AScale for a
 // picture designed at ASrcWidth x ASrcHeight. Draws nothing for a missing picture or one of
 // size 0.
-void DrawCollectionImage(QPainter &APainter, const TFendixImageCollection *ACollection,
-                         int AIndex, const QRectF &ATarget, int ASrcWidth, int ASrcHeight,
-                         double AScale);
+void DrawCollectionImage(QPainter &APainter, const TFendixImageCollection *ACollection, int AIndex,
+                         const QRectF &ATarget, int ASrcWidth, int ASrcHeight, double AScale);

@@ -9,7 +9,8 @@ public:
     [[nodiscard]] QStringList ResourceNames() const override { return {}; }
     [[nodiscard]] QString LoadResourceText(const QString &) const override { return {}; }
     [[nodiscard]] QString LocaleText(const QString &) const override { return {}; }
-    void Log(TKitLogLevel, const QString &, const QString &, const nlohmann::ordered_json &) override
+    void Log(TKitLogLevel, const QString &, const QString &,
+             const nlohmann::ordered_json &) override
     {
     }
 };
@@ -31,12 +32,13 @@ IFendixKitHost *InstallKitHost(IFendixKitHost *AHost)
     return previous;
 }
 
-void KitLogSwallowed(const QString &ACode, const QString &APlace, const std::exception *AError)
+void KitLogSwallowed(const QString &ACode, const QString &APlace, const std::exception *AError,
+                     TKitLogLevel ALevel)
 {
     nlohmann::ordered_json data = nlohmann::ordered_json::object();
     data["place"] = APlace.toStdString();
     data["message"] = AError ? std::string(AError->what()) : std::string("unknown exception");
-    KitHost().Log(TKitLogLevel::Error, ACode,
+    KitHost().Log(ALevel, ACode,
                   AError ? QString::fromUtf8(AError->what()) : QStringLiteral("unknown exception"),
                   data);
 }

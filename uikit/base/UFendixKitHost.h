@@ -53,5 +53,6 @@ public:
 // Installs AHost (nullptr restores the silent default); returns the previous one.
 IFendixKitHost *InstallKitHost(IFendixKitHost *AHost);
 
-// Logs an exception that the kit swallows (the place goes into the entry's data).
-void KitLogSwallowed(const QString &ACode, const QString &APlace, const std::exception *AError);
+// Logs an exception that the kit swallows (the place goes into the entry's data), at ALevel.
+void KitLogSwallowed(const QString &ACode, const QString &APlace, const std::exception *AError,
+                     TKitLogLevel ALevel = TKitLogLevel::Error);

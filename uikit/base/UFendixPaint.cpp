@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPolygonF>
 #include <QTextLayout>
 
 #include <cmath>
@@ -57,6 +58,20 @@ void PaintRoundedBox(QPainter &APainter, const QRectF &ARect, double ARadius, co
         APainter.fillPath(ring, ABorder);
     }
     APainter.restore();
+}
+
+QPainterPath MakeTickPath(const QRectF &ABox)
+{
+    // Fractions of the box from its top-left corner.
+    static constexpr double kPoints[6][2] = {{0.20, 0.52}, {0.37, 0.68}, {0.81, 0.25},
+                                             {0.86, 0.29}, {0.37, 0.79}, {0.15, 0.57}};
+    QPolygonF polygon;
+    for (const auto &p : kPoints)
+        polygon << QPointF(ABox.x() + p[0] * ABox.width(), ABox.y() + p[1] * ABox.height());
+    QPainterPath path;
+    path.addPolygon(polygon);
+    path.closeSubpath();
+    return path;
 }
 
 Qt::Alignment HorizontalFlag(TAlignment AAlignment)

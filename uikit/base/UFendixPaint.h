@@ -31,6 +31,10 @@ void PaintRoundedBox(QPainter &APainter, const QRectF &ARect, double ARadius, co
                      const QColor &ABorder, double ABorderWidth,
                      Qt::PenStyle ABorderStyle = Qt::SolidLine);
 
+// The check mark of check boxes (check box, check cells of tables, drop-down items): a closed
+// six-point outline inside the box ABox, to be filled.
+[[nodiscard]] QPainterPath MakeTickPath(const QRectF &ABox);
+
 // How a text sits in its box.
 struct TTextBoxFormat
 {

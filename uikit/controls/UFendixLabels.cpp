@@ -17,6 +17,19 @@ void ReportGraphicPress(QWidget *AWidget, const QPoint &ALocalPos)
     SendClickReport(AWidget, ALocalPos);
 }
 
+void FocusGraphicParent(QWidget *AWidget)
+{
+    QWidget *parent = AWidget ? AWidget->parentWidget() : nullptr;
+    if (!parent)
+        return;
+    if (qobject_cast<TFendixControl *>(parent)) {
+        if (TFendixControl::CanControlFocus(parent))
+            parent->setFocus(Qt::MouseFocusReason);
+    } else if (parent->isVisible() && parent->isEnabled()) {
+        parent->setFocus(Qt::MouseFocusReason);
+    }
+}
+
 TFendixLabel::TFendixLabel(QWidget *AParent) : QWidget(AParent)
 {
     setFocusPolicy(Qt::NoFocus);
@@ -227,14 +240,7 @@ void TFendixLabel::mouseReleaseEvent(QMouseEvent *AEvent)
 void TFendixLabel::Click()
 {
     const TLifetimeToken guard = TLifetimeToken::Of(this);
-    if (QWidget *parent = parentWidget()) {
-        if (qobject_cast<TFendixControl *>(parent)) {
-            if (TFendixControl::CanControlFocus(parent))
-                parent->setFocus(Qt::MouseFocusReason);
-        } else if (parent->isVisible() && parent->isEnabled()) {
-            parent->setFocus(Qt::MouseFocusReason);
-        }
-    }
+    FocusGraphicParent(this);
     if (guard.IsAlive())
         emit Clicked();
 }

@@ -93,3 +93,6 @@ private:
 // drop-down lists (1124 with no pressed control) and, when it has a parent, sends the click
 // report (1126) up the tree. Any mouse button.
 void ReportGraphicPress(QWidget *AWidget, const QPoint &ALocalPos);
+// A click on a widget that takes no focus itself gives the focus to its parent: a kit parent
+// only when it can take the focus, any other parent when it is visible and enabled.
+void FocusGraphicParent(QWidget *AWidget);

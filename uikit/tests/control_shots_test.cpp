@@ -3,18 +3,31 @@
 #include "UAnimationDriver.h"
 #include "UFendixBevels.h"
 #include "UFendixButtons.h"
+#include "UFendixCalendars.h"
+#include "UFendixCheckBoxes.h"
 #include "UFendixDrawButtons.h"
+#include "UFendixDropDownBoxes.h"
+#include "UFendixDropDownControlBoxes.h"
+#include "UFendixEdits.h"
 #include "UFendixFormBases.h"
 #include "UFendixImageCollections.h"
 #include "UFendixImages.h"
 #include "UFendixLabels.h"
 #include "UFendixLinkLabels.h"
+#include "UFendixMemoEdits.h"
+#include "UFendixPaginations.h"
 #include "UFendixPanels.h"
+#include "UFendixRadio.h"
 #include "UFendixStyles.h"
+#include "UFendixTabControls.h"
+#include "UFendixTableViews.h"
 #include "UFendixTextBalloons.h"
+#include "UFendixToggleSwitches.h"
 #include "UFrmPageWizard.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QInputMethodEvent>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -103,6 +116,38 @@ QImage Glyph(int ASize, const QColor &AColor)
     return image;
 }
 
+// A chevron pointing right (or left) in a grey stroke, as the paging buttons show.
+QImage Arrow(int ASize, bool ARight)
+{
+    QImage image(ASize, ASize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x8A, 0x8F, 0x99), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const double a = ASize * 0.35;
+    const double b = ASize * 0.65;
+    if (ARight)
+        p.drawPolyline(
+            QPolygonF({QPointF(a, ASize * 0.2), QPointF(b, ASize * 0.5), QPointF(a, ASize * 0.8)}));
+    else
+        p.drawPolyline(
+            QPolygonF({QPointF(b, ASize * 0.2), QPointF(a, ASize * 0.5), QPointF(b, ASize * 0.8)}));
+    return image;
+}
+
+QImage Dots(int ASize)
+{
+    QImage image(ASize, ASize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x8A, 0x8F, 0x99));
+    for (int i = 0; i < 3; ++i)
+        p.drawEllipse(QPointF(ASize * (0.25 + 0.25 * i), ASize * 0.5), 1.2, 1.2);
+    return image;
+}
+
 struct TShot
 {
     const char *Name;
@@ -157,6 +202,139 @@ const std::vector<TShot> &Shots()
              c->SetText(QStringLiteral("배달"));
              c->setGeometry(114, 8, 96, 40);
          }},
+        {"check_box",
+         {240, 88},
+         [](TShotForm &F, TFendixImageCollection &) {
+             auto *on = new TFendixCheckBox(F.Back);
+             on->SetStyleId(QStringLiteral("checkboxes"));
+             on->SetText(QStringLiteral("일회용품 안 받기"));
+             on->SetChecked(true);
+             on->setGeometry(8, 6, 224, 36);
+             auto *off = new TFendixCheckBox(F.Back);
+             off->SetStyleId(QStringLiteral("checkboxes"));
+             off->SetText(QStringLiteral("포장 주문"));
+             off->setGeometry(8, 46, 224, 36);
+         }},
+        {"toggle_switch",
+         {240, 88},
+         [](TShotForm &F, TFendixImageCollection &) {
+             auto *on = new TFendixToggleSwitch(F.Back);
+             on->SetStyleId(QStringLiteral("toggle-switches"));
+             on->SetText(QStringLiteral("영업 중"));
+             on->SetChecked(true);
+             on->setGeometry(12, 6, 216, 36);
+             auto *off = new TFendixToggleSwitch(F.Back);
+             off->SetStyleId(QStringLiteral("toggle-switches-grey-text"));
+             off->SetText(QStringLiteral("자동 접수"));
+             off->setGeometry(12, 46, 216, 36);
+         }},
+        {"radio",
+         {240, 88},
+         [](TShotForm &F, TFendixImageCollection &) {
+             auto *card = new TFendixRadio(F.Back);
+             card->SetStyleId(QStringLiteral("radio"));
+             card->SetTextAlignment(TAlignment::taRightJustify);
+             card->SetText(QStringLiteral("카드 결제"));
+             card->SetGroup(QStringLiteral("payment"));
+             card->SetChecked(true);
+             card->setGeometry(0, 6, 232, 36);
+             auto *cash = new TFendixRadio(F.Back);
+             cash->SetStyleId(QStringLiteral("radio"));
+             cash->SetTextAlignment(TAlignment::taRightJustify);
+             cash->SetText(QStringLiteral("현금 결제"));
+             cash->SetGroup(QStringLiteral("payment"));
+             cash->setGeometry(0, 46, 232, 36);
+         }},
+        {"tab_header",
+         {420, 56},
+         [](TShotForm &F, TFendixImageCollection &) {
+             auto *tabs = new TFendixTabHeader(F.Back);
+             tabs->SetStyleId(QStringLiteral("tabs-sub-navigation"));
+             tabs->SetTabSize(104);
+             tabs->setGeometry(0, 8, 420, 40);
+             for (const char *text : {"전체", "신규", "처리 중", "완료", "취소", "예약"})
+                 tabs->Tabs().Add()->SetText(QString::fromUtf8(text));
+             tabs->SetActiveTabIndex(1);
+         }},
+        {"table_view",
+         {460, 200},
+         [](TShotForm &F, TFendixImageCollection &) {
+             auto *table = new TFendixTableView(F.Back);
+             table->SetStyleId(QStringLiteral("tables"));
+             table->SetShowHeader(true);
+             table->SetRowHeight(44);
+             table->SetBorderRoundRadius(4);
+             table->SetAutoFitWidth(true);
+             table->setGeometry(10, 10, 440, 180);
+             const char *const columns[][2] = {
+                 {"time", "주문 시각"}, {"menu", "메뉴"}, {"price", "금액"}, {"paid", "결제"}};
+             const int widths[] = {90, 180, 90, 60};
+             for (int i = 0; i < 4; ++i) {
+                 TTableColumn *column = table->Columns().Add();
+                 column->SetFieldName(QString::fromLatin1(columns[i][0]));
+                 column->SetText(QString::fromUtf8(columns[i][1]));
+                 column->SetWidth(widths[i]);
+                 column->SetFieldType(i == 3 ? TTableFieldType::fftCheck
+                                             : TTableFieldType::fftString);
+                 column->SetAlignment(i >= 2 ? TAlignment::taCenter : TAlignment::taLeftJustify);
+             }
+             // Rows are the row numbers themselves; the list lives as long as the program.
+             static TTableObjectList rows;
+             rows.clear();
+             for (std::intptr_t i = 0; i < 5; ++i)
+                 rows.append(reinterpret_cast<void *>(i));
+             table->OnGetTableCellValue = [](QWidget *, void *, const QString &AField,
+                                             TTableFieldType, int ARow, int,
+                                             TTableCellValue &AValue) {
+                 static const char *const menus[] = {"양념치킨 1마리", "후라이드 반반",
+                                                     "떡볶이 세트", "김밥 3줄", "냉면 2그릇"};
+                 if (AField == QLatin1String("time"))
+                     AValue.Value = QStringLiteral("12:%1").arg(10 + ARow * 7);
+                 else if (AField == QLatin1String("menu"))
+                     AValue.Value = QString::fromUtf8(menus[ARow % 5]);
+                 else if (AField == QLatin1String("price"))
+                     AValue.Value = QStringLiteral("%1원").arg(
+                         QLocale(QLocale::Korean).toString(18000 + ARow * 2500));
+                 else
+                     AValue.Value = ARow % 2 == 0;
+             };
+             table->SetObjects(&rows);
+             table->SetUseShowRowFocus(true);
+             table->SetFocusedIndex(1);
+         }},
+        {"pagination",
+         {420, 52},
+         [](TShotForm &F, TFendixImageCollection &AImages) {
+             auto *bar = new TFendixPagination(F.Back);
+             bar->SetStyleIdPagingButton(QStringLiteral("buttons-pagination-paging"));
+             bar->SetStyleIdPagePanel(QStringLiteral("buttons-pagination-paging"));
+             bar->SetStyleIdPageNumber(QStringLiteral("buttons-pagination"));
+             bar->SetButtonWidth(36);
+             bar->SetButtonMargin(8);
+             bar->SetImageCollection(&AImages);
+             bar->SetImageIndexPrev(AImages.IndexOf(QStringLiteral("prev")));
+             bar->SetImageIndexPrevDisabled(AImages.IndexOf(QStringLiteral("prev")));
+             bar->SetImageIndexNext(AImages.IndexOf(QStringLiteral("next")));
+             bar->SetImageIndexNextDisabled(AImages.IndexOf(QStringLiteral("next")));
+             bar->SetImageIndexDot(AImages.IndexOf(QStringLiteral("dots")));
+             bar->setGeometry(6, 8, 408, 36);
+             bar->SetPageCount(20);
+             bar->SetPageIndex(9);
+         }},
+        {"calendar",
+         {324, 316},
+         [](TShotForm &F, TFendixImageCollection &) {
+             auto *calendar = new TFendixCalendar(F.Back);
+             calendar->SetStyleId(QStringLiteral("calendars"));
+             calendar->SetDayWidth(44);
+             calendar->SetDayHeight(28);
+             calendar->SetDayVerticalMargin(8);
+             calendar->setGeometry(8, 8, 308, 300);
+             calendar->SetToday(QDate(2026, 3, 18));
+             calendar->SetCurrentMonth(2026, 3);
+             calendar->SetUseToDate(true);
+             calendar->SelectDate(QDate(2026, 3, 9), QDate(2026, 3, 13));
+         }},
         {"draw_button",
          {180, 56},
          [](TShotForm &F, TFendixImageCollection &AImages) {
@@ -209,27 +387,101 @@ const std::vector<TShot> &Shots()
              b->SetAutoSize(true);
              b->SetText(QStringLiteral("5분 뒤 도착 예정입니다. 포장 부탁드려요."));
          }},
+        {"edit",
+         {300, 200},
+         [](TShotForm &F, TFendixImageCollection &AImages) {
+             auto *name = new TFendixEdit(F.Back);
+             name->SetStyleId(QStringLiteral("edits"));
+             name->SetLabelSpacing(12);
+             name->SetTitleLabel(QStringLiteral("가게 이름"));
+             name->SetText(QStringLiteral("한솥도시락 강남점"));
+             name->SetShowButton(true);
+             name->SetImageCollection(&AImages);
+             name->InnerButton()->SetImageIndex(0);
+             name->InnerButton()->resize(36, 36);
+             name->setGeometry(12, 12, 276, 56);
+             // A Korean composition on its way: the syllable being typed is drawn.
+             QInputMethodEvent composing(QStringLiteral("배"), {});
+             QApplication::sendEvent(name->InnerEdit(), &composing);
+             auto *phone = new TFendixEdit(F.Back);
+             phone->SetStyleId(QStringLiteral("edits"));
+             phone->SetLabelSpacing(12);
+             phone->SetTitleLabelPosition(TEditTitleLabelPosition::etlpOut);
+             phone->SetTitleLabel(QStringLiteral("전화번호"));
+             phone->SetHintLabelInvalid(QStringLiteral("전화번호를 확인해 주세요"));
+             phone->SetPlaceholder(QStringLiteral("숫자만 입력"));
+             phone->setGeometry(12, 106, 276, 44);
+             phone->OnValidate = [](QObject *, const QString &, bool &AValid) { AValid = false; };
+             phone->Validate();
+         }},
+        {"edit_suggestions",
+         {300, 220},
+         [](TShotForm &F, TFendixImageCollection &) {
+             auto *search = new TFendixEdit(F.Back);
+             search->SetStyleId(QStringLiteral("edits"));
+             search->SetLabelSpacing(12);
+             search->SetShowTitleLabel(false);
+             search->SetPlaceholder(QStringLiteral("동 이름으로 검색"));
+             search->SetButtonBehavior(TEditButtonBehavior::ebbDropDown);
+             search->DropDownPanel()->SetItems({QStringLiteral("서울 강남구 역삼동"),
+                                                QStringLiteral("서울 강남구 삼성동"),
+                                                QStringLiteral("서울 서초구 서초동")});
+             search->DropDownPanel()->SetSelectedString(QStringLiteral("서울 강남구 삼성동"));
+             search->setGeometry(12, 12, 276, 44);
+             search->ShowDropDown();
+         }},
+        {"memo",
+         {320, 170},
+         [](TShotForm &F, TFendixImageCollection &) {
+             auto *memo = new TFendixMemoEdit(F.Back);
+             memo->SetStyleId(QStringLiteral("edits-memo"));
+             memo->SetTitleLabelPosition(TEditTitleLabelPosition::etlpOut);
+             memo->SetTitleLabel(QStringLiteral("요청사항"));
+             memo->SetText(QStringLiteral("문 앞에 두고 벨 눌러주세요.\n수저는 빼주세요."));
+             memo->setGeometry(12, 36, 296, 90);
+             auto *empty = new TFendixMemoEdit(F.Back);
+             empty->SetStyleId(QStringLiteral("edits-memo"));
+             empty->SetShowTitleLabel(false);
+             empty->SetPlaceholder(QStringLiteral("라이더에게 전할 말을 적어 주세요"));
+             empty->setGeometry(12, 134, 296, 30);
+         }},
+        {"item_box",
+         {280, 230},
+         [](TShotForm &F, TFendixImageCollection &AImages) {
+             auto *box = new TFendixDropDownItemBox(F.Back);
+             box->SetStyleId(QStringLiteral("dropdownboxes"));
+             box->SetStyleIdDropDownPanel(QStringLiteral("dropdownpanels"));
+             box->SetStyleIdDropDownItem(QStringLiteral("dropdownitems"));
+             box->SetImageCollection(&AImages);
+             box->SetImageIndex(0);
+             box->SetImageMargins(QMargins(0, 0, 10, 0));
+             box->SetImageCollectionItems(&AImages);
+             for (const QString &text :
+                  {QStringLiteral("최신 주문순"), QStringLiteral("조리 시간순"),
+                   QStringLiteral("배달 거리순"), QStringLiteral("결제 금액순")})
+                 box->Items().Add(text);
+             box->Items().Item(1)->SetImageIndex(0);
+             box->SetSelectedIndex(1);
+             box->setGeometry(12, 12, 256, 44);
+             box->SetOpened(true);
+         }},
+        {"select_box",
+         {280, 220},
+         [](TShotForm &F, TFendixImageCollection &) {
+             auto *box = new TFendixDropDownSelectBox(F.Back);
+             box->SetStyleId(QStringLiteral("dropdownboxes"));
+             box->SetStyleIdDropDownPanel(QStringLiteral("dropdownpanels"));
+             box->SetStyleIdDropDownItem(QStringLiteral("dropdownitems"));
+             box->SetPlaceholder(QStringLiteral("카테고리 선택"));
+             for (const QString &text : {QStringLiteral("한식"), QStringLiteral("중식"),
+                                         QStringLiteral("분식"), QStringLiteral("치킨")})
+                 box->Items().Add(text);
+             box->SetSelectedIndices({3, 0});
+             box->setGeometry(12, 12, 256, 44);
+             box->SetOpened(true);
+         }},
     };
     return shots;
-}
-
-// Pixels whose channels differ by more than 48, as a share of all pixels; 1 for a size change.
-double DifferentShare(const QImage &AActual, const QImage &AGolden)
-{
-    if (AActual.size() != AGolden.size())
-        return 1.0;
-    const QImage a = AActual.convertToFormat(QImage::Format_ARGB32);
-    const QImage g = AGolden.convertToFormat(QImage::Format_ARGB32);
-    qint64 different = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = g.pixel(x, y);
-            if (qAbs(qRed(p) - qRed(q)) > 48 || qAbs(qGreen(p) - qGreen(q)) > 48
-                || qAbs(qBlue(p) - qBlue(q)) > 48)
-                ++different;
-        }
-    return double(different) / double(a.width() * a.height());
 }
 
 class ControlShots : public ::testing::Test
@@ -242,28 +494,14 @@ protected:
         Images.Add(QStringLiteral("badge"),
                    {Glyph(20, QColor(0x2E, 0xB8, 0x72)), Glyph(40, QColor(0x2E, 0xB8, 0x72)),
                     Glyph(60, QColor(0x2E, 0xB8, 0x72))});
+        Images.Add(QStringLiteral("prev"), {Arrow(16, false)});
+        Images.Add(QStringLiteral("next"), {Arrow(16, true)});
+        Images.Add(QStringLiteral("dots"), {Dots(16)});
     }
     ~ControlShots() override { TAnimationDriver::Instance().SetJumpToEnd(false); }
-    // Saves AImage for a look and, for the default set, compares it with its golden image.
     void Check(const QString &AName, const QString &ASet, const QImage &AImage)
     {
-        const QString outDir = qEnvironmentVariable("DALVENOR_BINARY_DIR", QDir::tempPath());
-        const QString shot =
-            QDir(outDir).filePath(QStringLiteral("uikit_shot_%1_%2.png").arg(AName, ASet));
-        EXPECT_TRUE(AImage.save(shot)) << shot.toStdString();
-        if (ASet != QStringLiteral("default"))
-            return;
-        const QString sourceDir =
-            qEnvironmentVariable("DALVENOR_SOURCE_DIR", QStringLiteral(DALVENOR_TEST_SOURCE_DIR));
-        const QString golden =
-            QDir(sourceDir).filePath(QStringLiteral("uikit/tests/golden/%1.png").arg(AName));
-        if (qEnvironmentVariableIsSet("DALVENOR_UPDATE_GOLDEN")) {
-            EXPECT_TRUE(AImage.save(golden)) << golden.toStdString();
-            return;
-        }
-        const QImage expected(golden);
-        ASSERT_FALSE(expected.isNull()) << "no golden image " << golden.toStdString();
-        EXPECT_LE(DifferentShare(AImage, expected), 0.02) << AName.toStdString();
+        CheckControlShot(AName, ASet, AImage);
     }
 
     TScopedTestHost Scope;

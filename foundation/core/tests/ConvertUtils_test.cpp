@@ -216,10 +216,10 @@ TEST(ConvertUtil, RecordConversionIgnoresDaylightSaving)
 
 TEST(ConvertUtil, UnixRoundTripsForWholeMilliseconds)
 {
-    for (std::int64_t ms : {std::int64_t{0}, std::int64_t{1}, std::int64_t{999},
-                            std::int64_t{1700000000000}, std::int64_t{1700000000001},
-                            std::int64_t{1711846799999}, std::int64_t{4102444800000},
-                            std::int64_t{-86400000}}) {
+    for (std::int64_t ms :
+         {std::int64_t{0}, std::int64_t{1}, std::int64_t{999}, std::int64_t{1700000000000},
+          std::int64_t{1700000000001}, std::int64_t{1711846799999}, std::int64_t{4102444800000},
+          std::int64_t{-86400000}}) {
         EXPECT_EQ(TConvertUtil::DateTimeToUnix(TConvertUtil::UnixToDateTime(ms)), ms) << ms;
     }
     for (std::int64_t ms = 1700000000000; ms < 1700000000000 + 5000; ms += 7)
@@ -240,8 +240,9 @@ TEST(ConvertUtil, YeastCodeRoundTrips)
 {
     const TDateTime value = TConvertUtil::UnixToDateTime(1700000000000);
     EXPECT_EQ(TConvertUtil::DateTimeToYeast(value), QStringLiteral("OlFvMW0"));
-    EXPECT_EQ(TConvertUtil::DateTimeToUnix(TConvertUtil::YeastToDateTime(QStringLiteral("OlFvMW0"))),
-              1700000000000);
+    EXPECT_EQ(
+        TConvertUtil::DateTimeToUnix(TConvertUtil::YeastToDateTime(QStringLiteral("OlFvMW0"))),
+        1700000000000);
     EXPECT_EQ(TConvertUtil::DateTimeToYeast(TConvertUtil::UnixToDateTime(0)),
               QStringLiteral("0000000"));
 }
@@ -268,7 +269,7 @@ TEST(ConvertUtil, Rounding)
         int Up;
         int Down;
     };
-    const TCase cases[] = {{2.0, 2, 2}, {2.1, 3, 2}, {-2.5, -2, -2}, {-2.0, -2, -2},
+    const TCase cases[] = {{2.0, 2, 2}, {2.1, 3, 2},    {-2.5, -2, -2}, {-2.0, -2, -2},
                            {0.0, 0, 0}, {0.0001, 1, 0}, {-0.9, 0, 0}};
     for (const TCase &c : cases) {
         EXPECT_EQ(TConvertUtil::RoundUp(c.Value), c.Up) << c.Value;

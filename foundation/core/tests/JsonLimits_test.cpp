@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -31,17 +32,17 @@ TEST_P(JsonDepthTest, CountsOnlyTheBracketsOutsideStrings)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, JsonDepthTest,
-    ::testing::Values(
-        DepthCase{"AtTheLimit", Nested(4), 4, false},
-        DepthCase{"OneOverTheLimit", Nested(5), 4, true},
-        DepthCase{"ObjectsAndArraysMixed", R"({"a":[{"b":[1]}]})", 3, true},
-        DepthCase{"SiblingsDoNotAddUp", "[[1],[2],[3],[4],[5]]", 2, false},
-        DepthCase{"BracketsInsideStringsDoNotCount", R"(["[[[[{{{{"])", 1, false},
-        DepthCase{"AnEscapedQuoteDoesNotEndTheString", R"(["\"[[[["])", 1, false},
-        DepthCase{"AnEscapedBackslashEndsBeforeTheQuote", R"(["\\",[[1]]])", 2, true},
-        DepthCase{"UnbalancedClosersNeverDeepen", "]]]]][[", 2, false},
-        DepthCase{"AHundredThousandLevels", Nested(100000), kMaxJsonDepth, true},
-        DepthCase{"AnUnclosedRunOfOpeners", std::string(100000, '{'), kMaxJsonDepth, true}),
+    ::testing::Values(DepthCase{"AtTheLimit", Nested(4), 4, false},
+                      DepthCase{"OneOverTheLimit", Nested(5), 4, true},
+                      DepthCase{"ObjectsAndArraysMixed", R"({"a":[{"b":[1]}]})", 3, true},
+                      DepthCase{"SiblingsDoNotAddUp", "[[1],[2],[3],[4],[5]]", 2, false},
+                      DepthCase{"BracketsInsideStringsDoNotCount", R"(["[[[[{{{{"])", 1, false},
+                      DepthCase{"AnEscapedQuoteDoesNotEndTheString", R"(["\"[[[["])", 1, false},
+                      DepthCase{"AnEscapedBackslashEndsBeforeTheQuote", R"(["\\",[[1]]])", 2, true},
+                      DepthCase{"UnbalancedClosersNeverDeepen", "]]]]][[", 2, false},
+                      DepthCase{"AHundredThousandLevels", Nested(100000), kMaxJsonDepth, true},
+                      DepthCase{"AnUnclosedRunOfOpeners", std::string(100000, '{'), kMaxJsonDepth,
+                                true}),
     [](const auto &AInfo) { return std::string(AInfo.param.Name); });
 
 TEST(BoundedJson, ParsesWhatIsWithinTheLimit)
@@ -59,6 +60,19 @@ TEST(BoundedJson, RefusesDeepNestingAndTextThatIsNotJsonWithoutThrowing)
           std::string("\xFF\xFE"), std::string()}) {
         EXPECT_TRUE(ParseBoundedJson(text).is_discarded()) << text.substr(0, 20);
     }
+}
+
+TEST(BoundedJson, TheThrowingReaderSaysWhichLimitWasHit)
+{
+    EXPECT_EQ(ReadBoundedJson(R"({"a":[1]})")["a"][0], 1);
+    try {
+        (void)ReadBoundedJson(Nested(100000, '{', '}'));
+        ADD_FAILURE() << "deep nesting was read";
+    } catch (const std::runtime_error &e) {
+        EXPECT_NE(std::string(e.what()).find("deeper than 256 levels"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_THROW((void)ReadBoundedJson("{\"a\":"), nlohmann::ordered_json::parse_error);
 }
 
 } // namespace

@@ -75,9 +75,8 @@ TEST(JsonPath, Arrays)
     SetJsonPathPairArray(variables, QStringLiteral("order.none"), {}, {});
     SetJsonPathPairArray(variables, QStringLiteral("orderOption"),
                          {QStringLiteral("storeProductOptionId")}, {QStringLiteral("asc")});
-    EXPECT_EQ(variables.dump(),
-              R"({"where":{"statuses":[],"ids":[3,1]},"order":{},)"
-              R"("orderOption":[["storeProductOptionId","asc"]]})");
+    EXPECT_EQ(variables.dump(), R"({"where":{"statuses":[],"ids":[3,1]},"order":{},)"
+                                R"("orderOption":[["storeProductOptionId","asc"]]})");
     SetJsonPathStringArray(variables, QStringLiteral("where.statuses"), {QStringLiteral("A")});
     EXPECT_EQ(variables["where"].dump(), R"({"ids":[3,1],"statuses":["A"]})");
 }
@@ -105,8 +104,9 @@ TEST(JsonPath, AddOrReplacePairKinds)
     AddOrReplacePair(object, QStringLiteral("ia"), QList<int>{1, 2});
     AddOrReplacePair(object, QString(), 1);
     AddOrReplacePair(object, QStringLiteral("s"), QStringLiteral("again"));
-    EXPECT_EQ(object.dump(),
-              R"({"d":2.5,"i":3,"l":4,"q":202401240001,"b":true,"sa":["x"],"ia":[1,2],"s":"again"})");
+    EXPECT_EQ(
+        object.dump(),
+        R"({"d":2.5,"i":3,"l":4,"q":202401240001,"b":true,"sa":["x"],"ia":[1,2],"s":"again"})");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -234,8 +234,9 @@ TEST(JsonWriter, WritesASyncMessage)
         .Add(QStringLiteral("memo"), QStringLiteral("say \"hi\"\n"))
         .EndObject();
     const QString text = writer.ToString(false);
-    EXPECT_EQ(text, QStringLiteral(R"({"eventName":"DELIVERY_REQUEST_SUCCEED","orderId":202401240001,)"
-                                   R"("deliveryId":17,"count":2,"memo":"say \"hi\"\n"})"));
+    EXPECT_EQ(text,
+              QStringLiteral(R"({"eventName":"DELIVERY_REQUEST_SUCCEED","orderId":202401240001,)"
+                             R"("deliveryId":17,"count":2,"memo":"say \"hi\"\n"})"));
     EXPECT_TRUE(json::accept(text.toStdString()));
     EXPECT_TRUE(JsonUtil()->Jsons().ToString(false).isEmpty());
 }

@@ -51,8 +51,10 @@ TEST(ModelList, FromJsonReadsUneditedRecords)
     EXPECT_EQ(list.RawCount(), 2);
     EXPECT_FALSE(list.Edited());
     EXPECT_FALSE(list.Items(0)->Added());
-    EXPECT_EQ(list.ToJsonString(),
-              QStringLiteral(R"([{"lineId":1,"name":"a","quantity":null},{"lineId":2,"name":"b","quantity":null}])"));
+    EXPECT_EQ(
+        list.ToJsonString(),
+        QStringLiteral(
+            R"([{"lineId":1,"name":"a","quantity":null},{"lineId":2,"name":"b","quantity":null}])"));
 }
 
 TEST(ModelList, AFailedReadRaisesAndKeepsThePreviousContent)
@@ -65,7 +67,8 @@ TEST(ModelList, AFailedReadRaisesAndKeepsThePreviousContent)
         (void)list.FromJson(bad);
         FAIL() << "expected the registration error";
     } catch (const EInvalidOperation &error) {
-        EXPECT_EQ(error.Message(), QStringLiteral("Model List에 모델 TTestLine을 등록하지 못했습니다."));
+        EXPECT_EQ(error.Message(),
+                  QStringLiteral("Model List에 모델 TTestLine을 등록하지 못했습니다."));
     }
     EXPECT_EQ(Names(list), QStringLiteral("old1,old2"));
     EXPECT_EQ(list.Items(0), kept);

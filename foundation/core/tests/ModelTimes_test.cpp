@@ -39,7 +39,8 @@ TEST(ModelTimes, RecordFieldsConvertThroughTheStandardBias)
         TTestRecord record;
         ASSERT_TRUE(record.FromJson(json{{"createdAt", c.Ms}}));
         const int hour = IsBerlin() ? c.BerlinHour : c.SeoulHour;
-        EXPECT_NEAR(record.CreatedAt(), EncodeDateTime(c.Year, c.Month, c.Day, hour, 0), kOneMs / 10)
+        EXPECT_NEAR(record.CreatedAt(), EncodeDateTime(c.Year, c.Month, c.Day, hour, 0),
+                    kOneMs / 10)
             << c.Ms;
         EXPECT_EQ(record.ToJson()["createdAt"], c.Ms) << "written back unchanged";
     }

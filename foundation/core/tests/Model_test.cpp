@@ -16,11 +16,12 @@ struct TEventLog
 
     void Attach(TFendixModelBase &ARecord)
     {
-        ARecord.SetOnValueChanged([this](TObject *, const QString &AFieldName, const QVariant &AValue) {
-            ++Changed;
-            LastField = AFieldName;
-            LastValue = AValue;
-        });
+        ARecord.SetOnValueChanged(
+            [this](TObject *, const QString &AFieldName, const QVariant &AValue) {
+                ++Changed;
+                LastField = AFieldName;
+                LastValue = AValue;
+            });
     }
 };
 
@@ -93,9 +94,8 @@ TEST(ModelBase, ABeforeChangeHandlerCanRefuse)
     ASSERT_TRUE(record.FromJson(json::parse(R"({"name": "a"})")));
     TEventLog log;
     log.Attach(record);
-    record.SetOnValueBeforeChange([](TObject *, const QString &, const QVariant &, bool &Canceled) {
-        Canceled = false;
-    });
+    record.SetOnValueBeforeChange(
+        [](TObject *, const QString &, const QVariant &, bool &Canceled) { Canceled = false; });
     record.SetName(QStringLiteral("b"));
     EXPECT_EQ(record.Name(), QStringLiteral("a"));
     EXPECT_FALSE(record.Edited());
@@ -175,7 +175,8 @@ TEST(ModelBase, FromJsonToleranceByKind)
             << key << " <- " << c.Value;
         const TField *field = record.GetField(QString::fromStdString(key));
         ASSERT_NE(field, nullptr);
-        EXPECT_TRUE(VarSame(field->Value, c.Expected) && VarKind(field->Value) == VarKind(c.Expected))
+        EXPECT_TRUE(VarSame(field->Value, c.Expected)
+                    && VarKind(field->Value) == VarKind(c.Expected))
             << key << " <- " << c.Value << ": got " << VarToStr(field->Value).toStdString();
         EXPECT_FALSE(field->Edited()) << "a read value is the baseline";
     }
@@ -218,8 +219,9 @@ TEST(ModelBase, ToJsonLeavesOutIgnoredFieldsAndKeepsTableOrder)
     EXPECT_EQ(record.Status(), TOrdersStatus::osAccepted);
     const json written = record.ToJson();
     EXPECT_FALSE(written.contains("updatedAt"));
-    EXPECT_EQ(written.dump(), R"({"storeId":3,"orderId":5,"name":null,"isOpen":true,)"
-                              R"("createdAt":null,"location":null,"status":"ACCEPTED","lines":[]})");
+    EXPECT_EQ(written.dump(),
+              R"({"storeId":3,"orderId":5,"name":null,"isOpen":true,)"
+              R"("createdAt":null,"location":null,"status":"ACCEPTED","lines":[]})");
     EXPECT_EQ(record.ToJsonString(), QString::fromStdString(written.dump()));
 }
 

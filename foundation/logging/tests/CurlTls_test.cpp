@@ -95,8 +95,8 @@ TEST_F(CurlTlsTest, EveryConnectionSharesOneTrustedStoreUntilTheBundleChanges)
     QString text;
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(Get(firstServer.BaseUrl()).StatusCode, 200); // a new connection each time
-        EXPECT_TRUE(RestApiModule().Get(firstServer.BaseUrl(), QStringLiteral("/x"), {}, {},
-                                        status, text))
+        EXPECT_TRUE(
+            RestApiModule().Get(firstServer.BaseUrl(), QStringLiteral("/x"), {}, {}, status, text))
             << text.toStdString();
     }
     EXPECT_EQ(TCurlClient::TrustStoreBuildCount(), builds + 1);

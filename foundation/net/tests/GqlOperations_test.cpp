@@ -8,8 +8,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace {
 
 using json = nlohmann::ordered_json;
 
@@ -115,7 +114,9 @@ TEST_F(GqlOperationsTest, IsSuccessDecidesAMutationAndTheReasonBecomesTheCode)
     };
     for (const auto &c : cases) {
         Record.Read = nullptr;
-        Server.Control("fail", {{"status", 200}, {"body", std::string(R"({"data":{"updateStore":)") + c.Result + "}}"}});
+        Server.Control("fail",
+                       {{"status", 200},
+                        {"body", std::string(R"({"data":{"updateStore":)") + c.Result + "}}"}});
         auto outcome = Run(op);
         EXPECT_EQ(outcome->Completed, c.Succeeds) << c.Result;
         if (c.Succeeds && std::string(c.Result).find("store") != std::string::npos)
@@ -145,7 +146,8 @@ TEST_F(GqlOperationsTest, AReadThatThrowsIsLoggedAndReportedAsAClientException)
     EXPECT_EQ(outcome->Errors.GetError(0).Code, QStringLiteral("CLIENT_EXCEPTION"));
     EXPECT_EQ(outcome->Errors.GetError(0).Message, QStringLiteral("bad shape"));
     EXPECT_TRUE(outcome->Content.startsWith(QLatin1Char('[')));
-    EXPECT_TRUE(Logs.Logger().AllText().contains(QStringLiteral("MODEL_GQL_ERROR Exception occurred at TTest.Terms : bad shape")));
+    EXPECT_TRUE(Logs.Logger().AllText().contains(
+        QStringLiteral("MODEL_GQL_ERROR Exception occurred at TTest.Terms : bad shape")));
 }
 
 TEST_F(GqlOperationsTest, TheSynchronousFormReportsItsResult)
@@ -153,9 +155,11 @@ TEST_F(GqlOperationsTest, TheSynchronousFormReportsItsResult)
     QString content;
     TGqlErrors errors;
     json read;
-    EXPECT_TRUE(RunGqlOperation(Terms(false), [&](const json &AResult) { read = AResult; }, content, errors));
+    EXPECT_TRUE(RunGqlOperation(
+        Terms(false), [&](const json &AResult) { read = AResult; }, content, errors));
     EXPECT_EQ(read.size(), 4u);
-    EXPECT_FALSE(RunGqlOperation(Terms(false), [](const json &) { throw Exception(QStringLiteral("no")); },
-                                 content, errors));
+    EXPECT_FALSE(RunGqlOperation(
+        Terms(false), [](const json &) { throw Exception(QStringLiteral("no")); }, content,
+        errors));
     EXPECT_EQ(errors.GetError(0).Code, QStringLiteral("CLIENT_EXCEPTION"));
 }

@@ -2,8 +2,8 @@
 // without bound, lie about their status, forge the clock or say nothing useful.
 
 #include "CapturingLogger.h"
-#include "TestCaseNames.h"
 #include "MainWindowDouble.h"
+#include "TestCaseNames.h"
 #include "TestCertificates.h"
 #include "TestHttpServer.h"
 #include "UDataAccess.CurlClients.h"
@@ -22,8 +22,7 @@
 #include <functional>
 #include <memory>
 
-namespace
-{
+namespace {
 
 using TReply = TTestHttpServer::TReply;
 
@@ -109,8 +108,8 @@ struct HostileCase
 {
     const char *Name;
     std::function<TReply()> Reply;
-    const char *Code;          // the one error's code
-    const char *MessageStart;  // how its message begins
+    const char *Code;         // the one error's code
+    const char *MessageStart; // how its message begins
 };
 
 void PrintTo(const HostileCase &ACase, std::ostream *AOut)
@@ -295,12 +294,10 @@ INSTANTIATE_TEST_SUITE_P(
     Headers, GraphQLClockTest,
     ::testing::Values(ClockCase{"AnHourAhead", InOneHour(), true},
                       ClockCase{"TheFirstPlausibleMoment", "1577836800000", true},
-                      ClockCase{"NotANumber", "nan", false},
-                      ClockCase{"Infinity", "inf", false},
+                      ClockCase{"NotANumber", "nan", false}, ClockCase{"Infinity", "inf", false},
                       ClockCase{"MinusInfinity", "-inf", false},
                       ClockCase{"OverflowsToInfinity", "1e400", false},
-                      ClockCase{"Negative", "-1", false},
-                      ClockCase{"TheEpoch", "0", false},
+                      ClockCase{"Negative", "-1", false}, ClockCase{"TheEpoch", "0", false},
                       ClockCase{"BeforeTheWindow", "1577836799999", false},
                       ClockCase{"TheYear2100", "4102444800000", false},
                       ClockCase{"FarFuture", "99999999999999999999", false}),
@@ -312,7 +309,8 @@ TEST_F(GraphQLHostileTest, AFailedRenewalDoesNotSpoilLaterRequestsWithTheSameTok
     Answer([](const TTestHttpServer::TRequest &ARequest) {
         if (ARequest.Header("authorization") == "Bearer fresh-token")
             return Json(200, R"({"data":{"menu":["ok"]}})");
-        return Json(200, R"({"errors":[{"message":"expired","extensions":{"code":"EXPIRED_TOKEN"}}]})");
+        return Json(200,
+                    R"({"errors":[{"message":"expired","extensions":{"code":"EXPIRED_TOKEN"}}]})");
     });
     int asked = 0;
     Window.On<UmAccessTokenExpired>([&asked](UmAccessTokenExpired &AMessage) -> TLResult {

@@ -13,8 +13,7 @@
 #include <memory>
 #include <thread>
 
-namespace
-{
+namespace {
 
 using json = nlohmann::ordered_json;
 
@@ -59,8 +58,10 @@ protected:
         Window.On<UmAccessTokenExpired>([this](UmAccessTokenExpired &AMessage) -> TLResult {
             QString content;
             TGqlErrors errors;
-            const QString variables = QStringLiteral(R"({"refreshToken":"%1"})").arg(Tokens.RefreshToken);
-            if (!Module->Mutation(Url, {}, QStringLiteral("generateAccessToken.gql"), variables, content, errors))
+            const QString variables =
+                QStringLiteral(R"({"refreshToken":"%1"})").arg(Tokens.RefreshToken);
+            if (!Module->Mutation(Url, {}, QStringLiteral("generateAccessToken.gql"), variables,
+                                  content, errors))
                 return 0;
             const auto reply = json::parse(content.toStdString());
             AMessage.AccessToken =
@@ -105,7 +106,8 @@ TEST_F(GraphQLModuleTest, DefinitionsAreFoundInAnyLetterCaseAndOnlyInTheirKind)
         Module->Query(Url, {}, QStringLiteral("loginUser.gql"), {}, content, errors);
         FAIL() << "a mutation id was found as a query";
     } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Cannot find GraphQL Query definition :loginUser.gql"));
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("Cannot find GraphQL Query definition :loginUser.gql"));
     }
     try {
         Module->QueryAsync(nullptr, Url, {}, QStringLiteral("nothing.gql"), {}, {});
@@ -113,7 +115,8 @@ TEST_F(GraphQLModuleTest, DefinitionsAreFoundInAnyLetterCaseAndOnlyInTheirKind)
     } catch (const Exception &e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Cannot find GraphQL query definition :nothing.gql"));
     }
-    EXPECT_THROW(Module->MutationAsync(nullptr, Url, {}, QStringLiteral("store.gql"), {}, {}), Exception);
+    EXPECT_THROW(Module->MutationAsync(nullptr, Url, {}, QStringLiteral("store.gql"), {}, {}),
+                 Exception);
     EXPECT_EQ(GraphqlRequestCount(), 0);
 }
 
@@ -138,20 +141,23 @@ TEST_F(GraphQLModuleTest, SignsInWithAPasswordDigestAndReadsStoreUsersAndAStore)
     QString content;
     TGqlErrors errors;
     ASSERT_TRUE(Module->Query(Url, Tokens.AccessToken, QStringLiteral("storeUsers.gql"),
-                              QStringLiteral(R"({"orderOption":["status","createdAt"]})"), content, errors))
+                              QStringLiteral(R"({"orderOption":["status","createdAt"]})"), content,
+                              errors))
         << content.toStdString();
     const auto links = json::parse(content.toStdString());
     ASSERT_EQ(links.size(), 3u);
     EXPECT_EQ(links[2]["store"]["name"], "달베노 치킨 본점");
 
     ASSERT_TRUE(Module->Query(Url, Tokens.AccessToken, QStringLiteral("store.gql"),
-                              QStringLiteral(R"({"conditions":{"storeId":101}})"), content, errors));
+                              QStringLiteral(R"({"conditions":{"storeId":101}})"), content,
+                              errors));
     EXPECT_EQ(json::parse(content.toStdString())["deliveryAgencyStores"].size(), 3u);
 
     // The bearer token went with the store read; the sign-in went without one.
     const auto requests = Server.Control("requests", {{"path", "/graphql"}});
     EXPECT_FALSE(requests[0]["headers"].contains("authorization"));
-    EXPECT_EQ(requests[2]["headers"]["authorization"], ("Bearer " + Tokens.AccessToken).toStdString());
+    EXPECT_EQ(requests[2]["headers"]["authorization"],
+              ("Bearer " + Tokens.AccessToken).toStdString());
 }
 
 TEST_F(GraphQLModuleTest, TokenRequiredButMissingSendsNothing)
@@ -196,7 +202,8 @@ TEST_F(GraphQLModuleTest, ATokenExpiredAgainAfterRenewalIsNotRenewedTwice)
     Server.Control("expireTokens");
     QString content;
     TGqlErrors errors;
-    EXPECT_FALSE(Module->Query(Url, Tokens.AccessToken, QStringLiteral("storeUsers.gql"), {}, content, errors));
+    EXPECT_FALSE(Module->Query(Url, Tokens.AccessToken, QStringLiteral("storeUsers.gql"), {},
+                               content, errors));
     ASSERT_EQ(errors.Count(), 1);
     EXPECT_EQ(errors.GetError(0).Code, QStringLiteral("TOKEN_REGENERATE_FAILED"));
     EXPECT_EQ(Window.Count(UmAccessTokenExpired::Id), 1);
@@ -214,7 +221,8 @@ TEST_F(GraphQLModuleTest, RefusedRenewalFailsWithTokenRegenerateFailed)
     EXPECT_FALSE(result->Succeed);
     ASSERT_EQ(result->Errors.Count(), 1);
     EXPECT_EQ(result->Errors.GetError(0).Code, QStringLiteral("TOKEN_REGENERATE_FAILED"));
-    EXPECT_EQ(result->Errors.GetError(0).Message, QStringLiteral("Failed to obtain a new access token."));
+    EXPECT_EQ(result->Errors.GetError(0).Message,
+              QStringLiteral("Failed to obtain a new access token."));
 }
 
 TEST_F(GraphQLModuleTest, ConcurrentExpiredRepliesShareOneRenewal)
@@ -242,7 +250,8 @@ TEST_F(GraphQLModuleTest, SixServerErrorsThenRefusalAndTheMainWindowIsTold)
     QString content;
     TGqlErrors errors;
     for (int i = 1; i <= 6; ++i) {
-        EXPECT_FALSE(Module->Query(Url, {}, QStringLiteral("termsAndPolicies.gql"), {}, content, errors));
+        EXPECT_FALSE(
+            Module->Query(Url, {}, QStringLiteral("termsAndPolicies.gql"), {}, content, errors));
         ASSERT_EQ(errors.Count(), 1);
         EXPECT_EQ(errors.GetError(0).Category, QStringLiteral("INTERNAL_SERVER_ERROR"));
         EXPECT_EQ(errors.GetError(0).Code, QStringLiteral("Internal Server Error"));
@@ -253,7 +262,8 @@ TEST_F(GraphQLModuleTest, SixServerErrorsThenRefusalAndTheMainWindowIsTold)
             << "after error " << i;
     }
     // The seventh call sends nothing and tells the main window again.
-    EXPECT_FALSE(Module->Query(Url, {}, QStringLiteral("termsAndPolicies.gql"), {}, content, errors));
+    EXPECT_FALSE(
+        Module->Query(Url, {}, QStringLiteral("termsAndPolicies.gql"), {}, content, errors));
     ASSERT_EQ(errors.Count(), 1);
     EXPECT_EQ(errors.GetError(0).Code, QStringLiteral("INTERNAL_SERVER_ERROR_LIMIT_EXCEEDED"));
     EXPECT_EQ(GraphqlRequestCount(), 6);
@@ -268,13 +278,17 @@ TEST_F(GraphQLModuleTest, AReplyBelow500ResetsTheServerErrorCount)
         int Status;
         const char *Reason;
     };
-    const TCase cases[] = {{502, "Bad Gateway"}, {503, "Service Unavailable"},
-                           {504, "Gateway Time-out"}, {507, ""}, {500, "Internal Server Error"}};
+    const TCase cases[] = {{502, "Bad Gateway"},
+                           {503, "Service Unavailable"},
+                           {504, "Gateway Time-out"},
+                           {507, ""},
+                           {500, "Internal Server Error"}};
     QString content;
     TGqlErrors errors;
     for (const auto &c : cases) {
         Server.Control("fail", {{"status", c.Status}});
-        EXPECT_FALSE(Module->Query(Url, {}, QStringLiteral("termsAndPolicies.gql"), {}, content, errors));
+        EXPECT_FALSE(
+            Module->Query(Url, {}, QStringLiteral("termsAndPolicies.gql"), {}, content, errors));
         EXPECT_EQ(errors.GetError(0).Code, QString::fromUtf8(c.Reason));
     }
     EXPECT_EQ(Module->ServerErrorCount(), 5);
@@ -305,10 +319,12 @@ TEST_F(GraphQLModuleTest, AServerSignedByAnotherCaIsRefused)
     TCurlClient::SetExtraCaFile(TTestServer::OtherCaFile());
     QString content;
     TGqlErrors errors;
-    EXPECT_FALSE(Module->Query(Url, {}, QStringLiteral("termsAndPolicies.gql"), {}, content, errors));
+    EXPECT_FALSE(
+        Module->Query(Url, {}, QStringLiteral("termsAndPolicies.gql"), {}, content, errors));
     ASSERT_EQ(errors.Count(), 1);
     EXPECT_EQ(errors.GetError(0).Code, QStringLiteral("REQUEST_FAIL"));
-    EXPECT_TRUE(errors.GetError(0).Message.contains(QStringLiteral("certificate"), Qt::CaseInsensitive))
+    EXPECT_TRUE(
+        errors.GetError(0).Message.contains(QStringLiteral("certificate"), Qt::CaseInsensitive))
         << errors.GetError(0).Message.toStdString();
     EXPECT_EQ(Module->ServerErrorCount(), 0);
     EXPECT_EQ(GraphqlRequestCount(), 0);
@@ -322,8 +338,8 @@ TEST_F(GraphQLModuleTest, AServerWhoseCertificateNamesAnotherHostIsRefused)
     ASSERT_TRUE(wrongHost.IsRunning());
     QString content;
     TGqlErrors errors;
-    EXPECT_FALSE(Module->Query(wrongHost.GraphqlUrl(), {}, QStringLiteral("termsAndPolicies.gql"), {},
-                               content, errors));
+    EXPECT_FALSE(Module->Query(wrongHost.GraphqlUrl(), {}, QStringLiteral("termsAndPolicies.gql"),
+                               {}, content, errors));
     EXPECT_EQ(errors.GetError(0).Code, QStringLiteral("REQUEST_FAIL"));
     EXPECT_EQ(wrongHost.Control("requests").size(), 0u);
 }
@@ -339,7 +355,8 @@ TEST_F(GraphQLModuleTest, ANoReplyFailureLeavesTheCounterAndSaysWhy)
     ASSERT_TRUE(closed->IsRunning());
     const QString closedUrl = closed->GraphqlUrl();
     closed.reset(); // nothing listens on that port any more
-    EXPECT_FALSE(Module->Query(closedUrl, {}, QStringLiteral("termsAndPolicies.gql"), {}, content, errors));
+    EXPECT_FALSE(
+        Module->Query(closedUrl, {}, QStringLiteral("termsAndPolicies.gql"), {}, content, errors));
     EXPECT_EQ(errors.GetError(0).Code, QStringLiteral("REQUEST_FAIL"));
     EXPECT_TRUE(content.contains(QStringLiteral("\r\n")));
     EXPECT_EQ(Module->ServerErrorCount(), 1);
@@ -351,7 +368,8 @@ TEST_F(GraphQLModuleTest, TheTimestampHeaderOf2xxRepliesMovesTheServerClock)
     Server.Control("clock", {{"offsetMs", 3600 * 1000}, {"headerName", "TimeStamp"}});
     QString content;
     TGqlErrors errors;
-    ASSERT_TRUE(Module->Query(Url, {}, QStringLiteral("termsAndPolicies.gql"), {}, content, errors));
+    ASSERT_TRUE(
+        Module->Query(Url, {}, QStringLiteral("termsAndPolicies.gql"), {}, content, errors));
     EXPECT_NEAR(SystemTime()->TimeSpan() * 24.0, 1.0, 0.01);
 
     // A reply of status 400 carrying the header leaves the clock alone.
@@ -360,9 +378,11 @@ TEST_F(GraphQLModuleTest, TheTimestampHeaderOf2xxRepliesMovesTheServerClock)
     Module->Query(Url, {}, QStringLiteral("termsAndPolicies.gql"), {}, content, errors);
     EXPECT_EQ(SystemTime()->TimeSpan(), 0.0);
     // A value that is no number leaves it alone too.
-    Server.Control("fail", {{"status", 200}, {"body", R"({"data":{"termsAndPolicies":[]}})"},
+    Server.Control("fail", {{"status", 200},
+                            {"body", R"({"data":{"termsAndPolicies":[]}})"},
                             {"headers", {{"timestamp", "soon"}}}});
-    EXPECT_TRUE(Module->Query(Url, {}, QStringLiteral("termsAndPolicies.gql"), {}, content, errors));
+    EXPECT_TRUE(
+        Module->Query(Url, {}, QStringLiteral("termsAndPolicies.gql"), {}, content, errors));
     EXPECT_EQ(SystemTime()->TimeSpan(), 0.0);
 }
 
@@ -374,7 +394,8 @@ TEST_F(GraphQLModuleTest, ARecordFreedBeforeItsReplyArrivesNeverHearsOfIt)
     auto lost = StartStoreUsers(freed.get(), QStringLiteral("any-token"));
     auto delivered = StartStoreUsers(&kept, QStringLiteral("any-token"));
     freed.reset();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return delivered->Done && Module->RunningThreadCount() == 0; }));
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return delivered->Done && Module->RunningThreadCount() == 0; }));
     ProcessEventsUntil([] { return false; }, 50);
     EXPECT_FALSE(lost->Done);
 }
@@ -384,7 +405,9 @@ TEST_F(GraphQLModuleTest, NoCallbackRunsOnceShutdownBegan)
     Server.Control("delay", {{"delayMs", 5000}});
     TRecordDouble record;
     auto pending = StartStoreUsers(&record, QStringLiteral("any-token"));
-    ASSERT_TRUE(ProcessEventsUntil([&] { return Server.Control("requests", {{"path", "/graphql"}}).size() == 1; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return Server.Control("requests", {{"path", "/graphql"}}).size() == 1;
+    }));
     const auto started = std::chrono::steady_clock::now();
     Module->WaitForThreads();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
@@ -403,22 +426,26 @@ TEST_F(GraphQLModuleTest, ReplyShapesDecideSuccess)
 
     // Errors beside data with the result key: success, the errors stay.
     Server.Control("denyStoreUsers");
-    EXPECT_TRUE(Module->Query(Url, Tokens.AccessToken, QStringLiteral("storeUsers.gql"), {}, content, errors));
+    EXPECT_TRUE(Module->Query(Url, Tokens.AccessToken, QStringLiteral("storeUsers.gql"), {},
+                              content, errors));
     EXPECT_TRUE(errors.HasCode(QStringLiteral("AUTHORIZATION_DENY")));
     EXPECT_EQ(content, QStringLiteral("[]"));
 
     // data null: failure with the whole reply.
     const QString wrong = QStringLiteral(R"({"loginId":"store01","password":"00"})");
-    EXPECT_FALSE(Module->Mutation(Url, {}, QStringLiteral("loginUser.gql"), wrong, content, errors));
+    EXPECT_FALSE(
+        Module->Mutation(Url, {}, QStringLiteral("loginUser.gql"), wrong, content, errors));
     EXPECT_TRUE(errors.HasCode(QStringLiteral("LOGIN_FAIL_WARNING")));
     EXPECT_TRUE(content.startsWith(QStringLiteral("{\"errors\"")));
 
     // An HTML page with status 200.
     Server.Control("fail", {{"status", 200}, {"body", "<html>maintenance</html>"}});
-    EXPECT_FALSE(Module->Query(Url, {}, QStringLiteral("termsAndPolicies.gql"), {}, content, errors));
+    EXPECT_FALSE(
+        Module->Query(Url, {}, QStringLiteral("termsAndPolicies.gql"), {}, content, errors));
     ASSERT_EQ(errors.Count(), 1);
     EXPECT_EQ(errors.GetError(0).Code, QStringLiteral("CLIENT_EXCEPTION"));
-    EXPECT_TRUE(errors.GetError(0).Message.startsWith(QStringLiteral("cannot parse json string => ")));
+    EXPECT_TRUE(
+        errors.GetError(0).Message.startsWith(QStringLiteral("cannot parse json string => ")));
     EXPECT_FALSE(errors.GetError(0).Content.isEmpty());
 }
 
@@ -427,13 +454,14 @@ TEST_F(GraphQLModuleTest, TheGraphqlLogBlockHidesPasswordsAndTokens)
     Tokens = SignInFixtureUser(*Module, Url);
     QString content;
     TGqlErrors errors;
-    Module->Mutation(Url, {}, QStringLiteral("loginUser.gql"),
-                     QStringLiteral(R"({"loginId":"store01","password":"%1x"})").arg(kFixturePasswordDigest),
-                     content, errors);
+    Module->Mutation(
+        Url, {}, QStringLiteral("loginUser.gql"),
+        QStringLiteral(R"({"loginId":"store01","password":"%1x"})").arg(kFixturePasswordDigest),
+        content, errors);
     Server.Control("revokeRefreshTokens");
-    EXPECT_FALSE(Module->Mutation(Url, {}, QStringLiteral("generateAccessToken.gql"),
-                                  QStringLiteral(R"({"refreshToken":"%1"})").arg(Tokens.RefreshToken),
-                                  content, errors));
+    EXPECT_FALSE(Module->Mutation(
+        Url, {}, QStringLiteral("generateAccessToken.gql"),
+        QStringLiteral(R"({"refreshToken":"%1"})").arg(Tokens.RefreshToken), content, errors));
     EXPECT_TRUE(errors.HasCode(QStringLiteral("NOT_FOUND_RESOURCE")));
     const QString logged = Logs.Logger().AllText();
     EXPECT_TRUE(logged.contains(QStringLiteral("GQL_REQUEST_ERROR")));

@@ -37,9 +37,9 @@ QStringList KeptAside(const QString &ASettingsPath, const QString &AMark)
 {
     const QDir folder = QFileInfo(ASettingsPath).dir();
     QStringList kept;
-    for (const QString &name : folder.entryList(
-             {QFileInfo(ASettingsPath).fileName() + AMark + QStringLiteral("*")},
-             QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+    for (const QString &name :
+         folder.entryList({QFileInfo(ASettingsPath).fileName() + AMark + QStringLiteral("*")},
+                          QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
         kept << folder.filePath(name);
     return kept;
 }
@@ -71,13 +71,12 @@ TEST_P(SettingsUnparsableTest, IsKeptAsideAndDefaultsReplaceIt)
     EXPECT_TRUE(ReadFile(SettingsPath()).contains("styleName"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, SettingsUnparsableTest,
-    ::testing::Values(UnparsableCase{"BrokenText", "{ \"user\": { broken"},
-                      UnparsableCase{"NestedAHundredThousandLevels",
-                                     "{\"a\":" + QByteArray(100000, '[') + QByteArray(100000, ']')
-                                         + "}"}),
-    [](const auto &AInfo) { return std::string(AInfo.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Files, SettingsUnparsableTest,
+                         ::testing::Values(UnparsableCase{"BrokenText", "{ \"user\": { broken"},
+                                           UnparsableCase{"NestedAHundredThousandLevels",
+                                                          "{\"a\":" + QByteArray(100000, '[')
+                                                              + QByteArray(100000, ']') + "}"}),
+                         [](const auto &AInfo) { return std::string(AInfo.param.Name); });
 
 // A settings file that exists but cannot be read: how it is made, whether it is kept aside by
 // renaming, and whether the save that follows writes the defaults or leaves it alone.

@@ -30,7 +30,7 @@ protected:
     void ConnectAndJoin()
     {
         ASSERT_TRUE(Harness->Connect(kToken));
-        ASSERT_TRUE(Harness->WaitJoined()) << Server->StdErr().toStdString() << "DEBUG records=" << Harness->Records.size() << " joined=" << Harness->Count(TSocketRecord::rkJoined) << " ends=" << Harness->Ends.size() << " last=" << TSocketIoClient::GetLastErrorMessage().toStdString() << " clients=" << Server->Control("socketio.clients").dump();
+        ASSERT_TRUE(Harness->WaitJoined()) << Server->StdErr().toStdString();
     }
 
     void TearDown() override
@@ -94,12 +94,13 @@ TEST_P(SocketIoClientTest, EventsArriveInOrderOnTheGuiThread)
     for (int i = 0; i < count; ++i)
         events.push_back({{"event", "ORDER_CREATE_FOR_ORDER"}, {"data", {{"orderId", i}}}});
     // Two namespaces interleaved on one connection.
-    Server->Control("socketio.emitList", {{"namespace", "ORDER_INFO"}, {"room", "15"},
-                                          {"events", events}});
-    Server->Control("socketio.emit", {{"namespace", "NOTICE"}, {"event", "NOTICE_CREATED"},
-                                      {"data", {{"noticeId", 7}}}});
-    ASSERT_TRUE(ProcessEventsUntil(
-        [&] { return Harness->Count(TSocketRecord::rkEvent) >= count + 1; }));
+    Server->Control("socketio.emitList",
+                    {{"namespace", "ORDER_INFO"}, {"room", "15"}, {"events", events}});
+    Server->Control(
+        "socketio.emit",
+        {{"namespace", "NOTICE"}, {"event", "NOTICE_CREATED"}, {"data", {{"noticeId", 7}}}});
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return Harness->Count(TSocketRecord::rkEvent) >= count + 1; }));
     const auto received = Harness->Of(TSocketRecord::rkEvent);
     ASSERT_EQ(received.size(), size_t(count + 1));
     for (int i = 0; i < count; ++i) {
@@ -119,8 +120,10 @@ TEST_P(SocketIoClientTest, KoreanPayloadsOfEveryFrameLength)
     const std::vector<int> sizes = {60, 126, 200, 65536, 300000};
     for (int size : sizes) {
         const TJson data = {{"message", KoreanText(size).toStdString()}, {"size", size}};
-        Server->Control("socketio.emit", {{"namespace", "CLIENT_MESSAGE"}, {"room", "15"},
-                                          {"event", "RIDER_MESSAGE"}, {"data", data}});
+        Server->Control("socketio.emit", {{"namespace", "CLIENT_MESSAGE"},
+                                          {"room", "15"},
+                                          {"event", "RIDER_MESSAGE"},
+                                          {"data", data}});
     }
     ASSERT_TRUE(ProcessEventsUntil(
         [&] { return Harness->Count(TSocketRecord::rkEvent) >= int(sizes.size()); }));
@@ -144,8 +147,9 @@ TEST_P(SocketIoClientTest, AnswersServerPingsAndStaysConnected)
     // pings later the connection is still the first one.
     ASSERT_TRUE(ProcessEventsUntil(
         [&] { return Server->Control("socketio.heartbeats")["heartbeats"].get<int>() >= 10; }));
-    Server->Control("socketio.emit", {{"namespace", "STORE_INFO"}, {"event", "STORE_CHANGED"},
-                                      {"data", {{"storeId", 15}}}});
+    Server->Control(
+        "socketio.emit",
+        {{"namespace", "STORE_INFO"}, {"event", "STORE_CHANGED"}, {"data", {{"storeId", 15}}}});
     ASSERT_TRUE(ProcessEventsUntil([&] { return Harness->Count(TSocketRecord::rkEvent) == 1; }));
     EXPECT_TRUE(Harness->Ends.empty());
     EXPECT_EQ(Harness->Count(TSocketRecord::rkConnected), 1);
@@ -347,15 +351,17 @@ TEST_F(SocketIoTlsTest, UntrustedOrWrongHostCertificatesAreRefused)
         TSocketIoHarness harness(server);
         harness.Client = std::make_unique<TSocketIoClient>();
         harness.Client->SetName(QStringLiteral("Socket"));
-        if (!c.CaFile.isEmpty())
+        if (!c.CaFile.isEmpty()) {
             ASSERT_TRUE(harness.Client->SetCaCertificatesFile(c.CaFile));
+        }
         bool connected = false;
         harness.Client->OnSocketIoConnected = [&](TSocketIoClient *) { connected = true; };
         ASSERT_TRUE(harness.Connect(kToken));
         ASSERT_TRUE(harness.WaitEnded());
         EXPECT_FALSE(connected);
         EXPECT_FALSE(harness.Ends[0].Message.isEmpty());
-        if (c.ServerArgs.isEmpty())
+        if (c.ServerArgs.isEmpty()) {
             EXPECT_TRUE(server.Control("socketio.clients").empty());
+        }
     }
 }

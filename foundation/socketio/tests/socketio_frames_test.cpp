@@ -1,7 +1,10 @@
 #include "UDataAccess.SocketIOFrames.h"
 
+#include "HostileSocketPeer.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,21 +13,7 @@ namespace {
 // A server frame: unmasked, FIN as given.
 QByteArray ServerFrame(std::uint8_t opcode, const QByteArray &payload, bool isFinal = true)
 {
-    QByteArray frame;
-    frame += char((isFinal ? 0x80 : 0x00) | opcode);
-    const qsizetype n = payload.size();
-    if (n <= 125) {
-        frame += char(n);
-    } else if (n <= 0xFFFF) {
-        frame += char(126);
-        frame += char(n >> 8);
-        frame += char(n & 0xFF);
-    } else {
-        frame += char(127);
-        for (int shift = 56; shift >= 0; shift -= 8)
-            frame += char((quint64(n) >> shift) & 0xFF);
-    }
-    return frame + payload;
+    return THostileSocketPeer::Frame(opcode, payload, isFinal);
 }
 
 QByteArray Unmask(const QByteArray &frame, qsizetype headerBytes)
@@ -73,8 +62,9 @@ TEST(WebSocketFrames, EncodeUsesTheShortestLengthCode)
         EXPECT_EQ(quint8(frame[0]), 0x81);
         EXPECT_EQ(quint8(frame[1]) & 0x80, 0x80) << "client frames are masked";
         EXPECT_EQ(quint8(frame[1]) & 0x7F, c.LengthCode);
-        if (c.LengthCode == 126)
+        if (c.LengthCode == 126) {
             EXPECT_EQ((quint8(frame[2]) << 8) | quint8(frame[3]), c.PayloadBytes);
+        }
         EXPECT_EQ(frame.mid(c.HeaderBytes - 4, 4), QByteArray("\x01\x02\x03\x04", 4));
         EXPECT_EQ(Unmask(frame, c.HeaderBytes), payload);
     }
@@ -101,8 +91,9 @@ TEST(WebSocketFrameReader, ReadsFramesSplitAtEveryByte)
 {
     const QString korean = QString(200, QChar(0xD55C)); // 600 UTF-8 bytes, ends on a multi-byte
     const QByteArray big(70000, 'x');
-    QByteArray stream = ServerFrame(0x1, "42/ORDER_INFO,[\"a\",1]") + ServerFrame(0x1, korean.toUtf8())
-                        + ServerFrame(0x1, big) + ServerFrame(0x1, "");
+    QByteArray stream = ServerFrame(0x1, "42/ORDER_INFO,[\"a\",1]")
+                        + ServerFrame(0x1, korean.toUtf8()) + ServerFrame(0x1, big)
+                        + ServerFrame(0x1, "");
     TWebSocketFrameReader reader;
     std::vector<TReadMessage> messages;
     for (char byte : stream) {
@@ -160,8 +151,8 @@ TEST(WebSocketFrameReader, BreaksOnProtocolViolations)
         {"fragmented ping", ServerFrame(0x9, "x", false), protocol},
         {"long ping", ServerFrame(0x9, QByteArray(126, 'p')), protocol},
         {"lone continuation", ServerFrame(0x0, "x"), protocol},
-        {"text inside a fragmented message",
-         ServerFrame(0x1, "a", false) + ServerFrame(0x1, "b"), protocol},
+        {"text inside a fragmented message", ServerFrame(0x1, "a", false) + ServerFrame(0x1, "b"),
+         protocol},
         {"fragments over the cap",
          ServerFrame(0x1, QByteArray(600, 'a'), false) + ServerFrame(0x0, QByteArray(600, 'b')),
          tooBig},
@@ -229,16 +220,22 @@ TEST(WebSocketFrameReader, AcceptsWhatTheProtocolAllows)
 
 TEST(WebSocketFrameReader, PayloadsLeavePaddingForTheJsonReader)
 {
-    // Every message view is followed by readable bytes, also right after a compaction.
+    // Every message view is followed by readable bytes, also right after a compaction and for
+    // an empty message joined from empty fragments.
     TWebSocketFrameReader reader;
-    for (int size : {0, 1, 125, 126, 5000, 70000}) {
-        reader.Append(ServerFrame(0x1, QByteArray(size, 'a')));
+    for (int size : {0, 1, 125, 126, 5000, 70000, -1}) {
+        SCOPED_TRACE(size);
+        if (size < 0)
+            reader.Append(ServerFrame(0x1, "", false) + ServerFrame(0x0, ""));
+        else
+            reader.Append(ServerFrame(0x1, QByteArray(size, 'a')));
         TWebSocketMessage message;
         ASSERT_EQ(reader.Next(message), TWebSocketFrameReader::rsMessage);
-        ASSERT_EQ(message.Payload.size(), size);
+        ASSERT_EQ(message.Payload.size(), std::max(size, 0));
+        ASSERT_NE(message.Payload.data(), nullptr);
         volatile char sink = 0;
         for (qsizetype i = 0; i < TPaddedBuffer::kPaddingBytes; ++i)
-            sink = sink ^ message.Payload.data()[size + i];
+            sink = sink ^ message.Payload.data()[message.Payload.size() + i];
     }
 }
 
@@ -267,7 +264,8 @@ TEST(WebSocketHandshake, UpgradeRequestOffersNoCompression)
         BuildUpgradeRequest(QStringLiteral("h.example"), "/socket.io/?EIO=4", "KEY");
     EXPECT_TRUE(request.startsWith("GET /socket.io/?EIO=4 HTTP/1.1\r\nHost: h.example\r\n"));
     EXPECT_TRUE(request.contains("\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n"));
-    EXPECT_TRUE(request.contains("\r\nSec-WebSocket-Key: KEY\r\nSec-WebSocket-Version: 13\r\n\r\n"));
+    EXPECT_TRUE(
+        request.contains("\r\nSec-WebSocket-Key: KEY\r\nSec-WebSocket-Version: 13\r\n\r\n"));
     EXPECT_FALSE(request.contains("Sec-WebSocket-Extensions"));
     EXPECT_TRUE(request.endsWith("\r\n\r\n"));
 }
@@ -279,11 +277,14 @@ TEST(WebSocketHandshake, ReaderKeepsTheBytesAfterTheHeader)
                                 "Connection: Upgrade\r\n\r\n";
     reader.Append(response.left(20));
     EXPECT_EQ(reader.Parse(), TWebSocketHandshakeReader::hsNeedMore);
-    reader.Append(response.mid(20) + "\x81\x01" "2");
+    reader.Append(response.mid(20)
+                  + "\x81\x01"
+                    "2");
     ASSERT_EQ(reader.Parse(), TWebSocketHandshakeReader::hsComplete);
     EXPECT_EQ(reader.Lines().size(), 3);
     EXPECT_EQ(reader.Lines().first(), "HTTP/1.1 101 Switching Protocols");
-    EXPECT_EQ(reader.TakeRemainder(), QByteArray("\x81\x01" "2"));
+    EXPECT_EQ(reader.TakeRemainder(), QByteArray("\x81\x01"
+                                                 "2"));
 }
 
 TEST(WebSocketHandshake, ReaderRefusesAnEndlessHeader)
@@ -311,17 +312,20 @@ TEST(WebSocketHandshake, CheckHeaders)
          {ok101, "upgrade: WebSocket", "CONNECTION: keep-alive, Upgrade",
           "sec-websocket-accept:" + accept},
          QString()},
-        {"status 401", {"HTTP/1.1 401 Unauthorized", "Content-Length: 0"},
+        {"status 401",
+         {"HTTP/1.1 401 Unauthorized", "Content-Length: 0"},
          QStringLiteral("401 Unauthorized")},
         {"status 400 of HTTP/1.0", {"HTTP/1.0 400 Bad Request"}, QStringLiteral("400 Bad Request")},
-        {"no upgrade header", {ok101, "Connection: Upgrade", "Sec-WebSocket-Accept: " + accept},
+        {"no upgrade header",
+         {ok101, "Connection: Upgrade", "Sec-WebSocket-Accept: " + accept},
          kInvalidUpgradeResponseText},
         {"wrong connection header",
          {ok101, "Upgrade: websocket", "Connection: close", "Sec-WebSocket-Accept: " + accept},
          kInvalidUpgradeResponseText},
         // A gateway may drop the header.
         {"missing accept", {ok101, "Upgrade: websocket", "Connection: Upgrade"}, QString()},
-        {"empty accept", {ok101, "Upgrade: websocket", "Connection: Upgrade", "Sec-WebSocket-Accept:"},
+        {"empty accept",
+         {ok101, "Upgrade: websocket", "Connection: Upgrade", "Sec-WebSocket-Accept:"},
          QString()},
         {"wrong accept",
          {ok101, "Upgrade: websocket", "Connection: Upgrade", "Sec-WebSocket-Accept: abc="},

@@ -81,11 +81,12 @@ TEST_F(SocketIoLifecycleTest, DropAndReconnect)
         Server->Control("socketio.disconnect", {{"close", round % 2 == 1}});
         ASSERT_TRUE(Harness->WaitEnded(round));
         ASSERT_TRUE(Harness->WaitJoined());
-        Server->Control("socketio.emit", {{"namespace", "ORDER_INFO"}, {"room", "15"},
+        Server->Control("socketio.emit", {{"namespace", "ORDER_INFO"},
+                                          {"room", "15"},
                                           {"event", "ORDER_CREATE_FOR_ORDER"},
                                           {"data", {{"orderId", round}}}});
-        ASSERT_TRUE(ProcessEventsUntil(
-            [&] { return Harness->Count(TSocketRecord::rkEvent) == 1; }));
+        ASSERT_TRUE(
+            ProcessEventsUntil([&] { return Harness->Count(TSocketRecord::rkEvent) == 1; }));
         EXPECT_EQ(Harness->Of(TSocketRecord::rkEvent)[0].Data,
                   QStringLiteral("{\"orderId\":%1}").arg(round));
     }
@@ -103,8 +104,9 @@ TEST_F(SocketIoLifecycleTest, DisconnectDeliversReceivedEventsButNoReport)
         if (++delivered == 1)
             sender->Disconnect();
     };
-    Server->Control("socketio.emit", {{"namespace", "NOTICE"}, {"event", "N"},
-                                      {"data", {{"i", 1}}}, {"times", 200}});
+    Server->Control(
+        "socketio.emit",
+        {{"namespace", "NOTICE"}, {"event", "N"}, {"data", {{"i", 1}}}, {"times", 200}});
     ProcessEventsUntil([&] { return delivered >= 200; }, 1000);
     EXPECT_GE(delivered, 1);
     EXPECT_FALSE(Harness->Client->Connected());
@@ -120,8 +122,8 @@ TEST_F(SocketIoLifecycleTest, DestroyWithEventsPending)
         const char *Name;
         bool IsInsideHandler;
     };
-    for (const TCase &c : {TCase{"after the first event", false},
-                           TCase{"inside the event handler", true}}) {
+    for (const TCase &c :
+         {TCase{"after the first event", false}, TCase{"inside the event handler", true}}) {
         SCOPED_TRACE(c.Name);
         Harness->Client = std::make_unique<TSocketIoClient>();
         Harness->Client->OnSocketIoConnected = [this](TSocketIoClient *sender) {
@@ -133,24 +135,26 @@ TEST_F(SocketIoLifecycleTest, DestroyWithEventsPending)
             ++joined;
         };
         int delivered = 0;
-        Harness->Client->OnSocketIoEvent = [&](TSocketIoClient *, const QString &,
-                                               const QString &, const TJson &) {
+        Harness->Client->OnSocketIoEvent = [&](TSocketIoClient *, const QString &, const QString &,
+                                               const TJson &) {
             ++delivered;
             if (c.IsInsideHandler)
                 Harness->Client.reset();
         };
         ASSERT_TRUE(Harness->Connect(kToken));
         ASSERT_TRUE(ProcessEventsUntil([&] { return joined == 4; }));
-        Server->Control("socketio.emit",
-                        {{"namespace", "ORDER_INFO"}, {"event", "E"},
-                         {"data", {{"text", std::string(600, 'x')}}}, {"times", 5000}});
+        Server->Control("socketio.emit", {{"namespace", "ORDER_INFO"},
+                                          {"event", "E"},
+                                          {"data", {{"text", std::string(600, 'x')}}},
+                                          {"times", 5000}});
         ASSERT_TRUE(ProcessEventsUntil([&] { return delivered >= 1; }));
         const int deliveredBefore = delivered;
         Harness->Client.reset();
         ProcessEventsUntil([] { return false; }, 200);
         EXPECT_EQ(delivered, deliveredBefore) << "nothing reaches a destroyed client";
-        if (c.IsInsideHandler)
+        if (c.IsInsideHandler) {
             EXPECT_EQ(delivered, 1);
+        }
     }
     EXPECT_TRUE(Harness->Ends.empty());
 }

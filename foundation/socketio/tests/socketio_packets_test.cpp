@@ -48,15 +48,12 @@ TEST(EngineIoPackets, KindsAndPingPayload)
         const char *Text;
         TSocketIoPacketKind Kind;
     };
-    for (const TCase &c : {TCase{"", spkIgnored}, TCase{"1", spkClose}, TCase{"2", spkPing},
-                           TCase{"3", spkIgnored}, TCase{"3probe", spkIgnored},
-                           TCase{"5", spkIgnored}, TCase{"6", spkIgnored},
-                           TCase{"9", spkIgnored}, TCase{"4", spkIgnored},
-                           TCase{"43/NOTICE,1[]", spkIgnored},
-                           TCase{"451-/NOTICE,[\"E\",{\"_placeholder\":true,\"num\":0}]",
-                                 spkIgnored},
-                           TCase{"0", spkInvalid}, TCase{"0[1]", spkInvalid},
-                           TCase{"0{\"sid\":", spkInvalid}})
+    for (const TCase &c :
+         {TCase{"", spkIgnored}, TCase{"1", spkClose}, TCase{"2", spkPing}, TCase{"3", spkIgnored},
+          TCase{"3probe", spkIgnored}, TCase{"5", spkIgnored}, TCase{"6", spkIgnored},
+          TCase{"9", spkIgnored}, TCase{"4", spkIgnored}, TCase{"43/NOTICE,1[]", spkIgnored},
+          TCase{"451-/NOTICE,[\"E\",{\"_placeholder\":true,\"num\":0}]", spkIgnored},
+          TCase{"0", spkInvalid}, TCase{"0[1]", spkInvalid}, TCase{"0{\"sid\":", spkInvalid}})
         EXPECT_EQ(ParseSocketIoText(c.Text).Kind, c.Kind) << c.Text;
     EXPECT_EQ(ParseSocketIoText("2probe").PingPayload, "probe");
     EXPECT_TRUE(ParseSocketIoText("2").PingPayload.isEmpty());
@@ -115,9 +112,9 @@ TEST(SocketIoPackets, HostileErrorPayloadsGiveBoundedTexts)
 {
     // Nested ten thousand levels deep (beyond the depth limit) and far longer than a log line.
     const QByteArray deepArray = QByteArray(10000, '[') + QByteArray(10000, ']');
-    const QByteArray deepObject = QByteArray(10000, '{').replace("{", "{\"a\":") + "1"
-                                  + QByteArray(10000, '}');
-    const QByteArray longText = '"' + QByteArray(5'000'000, 'x') + '"';
+    const QByteArray deepObject =
+        QByteArray(10000, '{').replace("{", "{\"a\":") + "1" + QByteArray(10000, '}');
+    const QByteArray longText = '"' + QByteArray(200'000, 'x') + '"';
     const QByteArray longObject = R"({"data":")" + QByteArray(100000, 'y') + R"("})";
     for (const QByteArray &payload : {deepArray, deepObject, longText, longObject}) {
         SCOPED_TRACE(payload.left(20).toStdString());
@@ -127,9 +124,15 @@ TEST(SocketIoPackets, HostileErrorPayloadsGiveBoundedTexts)
         EXPECT_FALSE(packet.Message.isEmpty());
         EXPECT_LE(packet.Message.size(), kMaxPacketTextChars + 3);
     }
-    const TSocketIoPacket joined = ParseSocketIoText("40" + QByteArray(100000, '/'));
-    EXPECT_EQ(joined.Kind, spkError);
-    EXPECT_LE(joined.Message.size(), kNamespaceParseErrorPrefix.size() + kMaxPacketTextChars + 3);
+    // Longer than the text kept, shorter than the bytes looked at for it, and far longer.
+    for (qsizetype length :
+         {kMaxPacketTextChars + 1, 2 * kMaxPacketTextChars, 100 * kMaxPacketTextChars}) {
+        SCOPED_TRACE(length);
+        const TSocketIoPacket joined = ParseSocketIoText("40" + QByteArray(length, '/'));
+        EXPECT_EQ(joined.Kind, spkError);
+        EXPECT_EQ(joined.Message.size(),
+                  kNamespaceParseErrorPrefix.size() + kMaxPacketTextChars + 3);
+    }
 }
 
 TEST(SocketIoPackets, EventNameAndParsedData)
@@ -142,12 +145,16 @@ TEST(SocketIoPackets, EventNameAndParsedData)
         TJson Data;
     };
     const std::vector<TCase> cases = {
-        {R"(42/ORDER_INFO,["ORDER_CREATE_FOR_ORDER",{"orderId":1}])", "ORDER_INFO",
-         "ORDER_CREATE_FOR_ORDER", {{"orderId", 1}}},
+        {R"(42/ORDER_INFO,["ORDER_CREATE_FOR_ORDER",{"orderId":1}])",
+         "ORDER_INFO",
+         "ORDER_CREATE_FOR_ORDER",
+         {{"orderId", 1}}},
         // The namespace and a comma inside the data arrive unchanged.
-        {R"(42/ORDER_INFO,["E",{"note":"ORDER_INFO,x","a":[1,2,{"b":null}]}])", "ORDER_INFO",
-         "E", TJson::parse(R"({"note":"ORDER_INFO,x","a":[1,2,{"b":null}]})")},
-        {R"(42/NOTICE,["공지",{"text":"한글 \"따옴표\" 끝한"}])", "NOTICE", "공지",
+        {R"(42/ORDER_INFO,["E",{"note":"ORDER_INFO,x","a":[1,2,{"b":null}]}])", "ORDER_INFO", "E",
+         TJson::parse(R"({"note":"ORDER_INFO,x","a":[1,2,{"b":null}]})")},
+        {R"(42/NOTICE,["공지",{"text":"한글 \"따옴표\" 끝한"}])",
+         "NOTICE",
+         "공지",
          {{"text", "한글 \"따옴표\" 끝한"}}},
         {"42/NOTICE,[ \"E\" , { \"a\" : 1 , \"b\" : [ true , false ] } ]", "NOTICE", "E",
          TJson::parse(R"({"a":1,"b":[true,false]})")},
@@ -195,9 +202,7 @@ TEST(SocketIoPackets, ObjectsKeepPairOrderAndTheLastOfTwinNames)
 
 TEST(SocketIoPackets, JsonDepthLimit)
 {
-    auto nested = [](int depth) {
-        return QByteArray(depth, '[') + QByteArray(depth, ']');
-    };
+    auto nested = [](int depth) { return QByteArray(depth, '[') + QByteArray(depth, ']'); };
     TJson value;
     EXPECT_TRUE(ParsePacketJson(nested(kMaxPacketJsonDepth), value));
     EXPECT_FALSE(ParsePacketJson(nested(kMaxPacketJsonDepth + 1), value));
@@ -209,6 +214,7 @@ TEST(SocketIoPackets, JsonDepthLimit)
     EXPECT_FALSE(ParsePacketJson(deepWithLong, value));
     EXPECT_FALSE(IsPacketJson(deepWithLong));
     EXPECT_TRUE(IsPacketJson(nested(kMaxPacketJsonDepth)));
+    EXPECT_FALSE(IsPacketJson(nested(kMaxPacketJsonDepth + 1)));
     QString error;
     EXPECT_FALSE(IsPacketJson("{not json", &error));
     EXPECT_FALSE(error.isEmpty());
@@ -233,7 +239,7 @@ TEST(SocketIoPackets, MalformedEventsAreInvalidNotEmptyEvents)
 TEST(SocketIoPackets, LargeEventsUseTheirOwnParser)
 {
     // Above the size of the reused parser, and the reused one still works after it.
-    const std::string text(3 * 1024 * 1024, 'x');
+    const std::string text(1100 * 1024, 'x');
     const QByteArray large =
         QByteArray("42/N,[\"E\",{\"t\":\"") + QByteArray::fromStdString(text) + "\"}]";
     const TSocketIoPacket packet = ParseSocketIoText(large);
@@ -272,8 +278,8 @@ TEST(SocketIoEndpoint, HostSchemeDecidesTls)
 {
     TSocketIoEndpoint endpoint;
     QString error;
-    ASSERT_TRUE(MakeSocketIoEndpoint("https://h.example/", "", 443, "a.b-c_d", TSocketIoVersion::siv4, false,
-                                     endpoint, error));
+    ASSERT_TRUE(MakeSocketIoEndpoint("https://h.example/", "", 443, "a.b-c_d",
+                                     TSocketIoVersion::siv4, false, endpoint, error));
     EXPECT_EQ(endpoint.Host, "h.example");
     EXPECT_EQ(endpoint.Port, 443);
     EXPECT_TRUE(endpoint.UseSsl);
@@ -281,8 +287,8 @@ TEST(SocketIoEndpoint, HostSchemeDecidesTls)
               "/socket.io/?authorization=Bearer%20a.b-c_d&EIO=4&transport=websocket");
     EXPECT_EQ(endpoint.PathOnly, "/socket.io/");
 
-    ASSERT_TRUE(MakeSocketIoEndpoint("http://127.0.0.1", "/api/", 8080, "t+/=&", TSocketIoVersion::siv2, true,
-                                     endpoint, error));
+    ASSERT_TRUE(MakeSocketIoEndpoint("http://127.0.0.1", "/api/", 8080, "t+/=&",
+                                     TSocketIoVersion::siv2, true, endpoint, error));
     EXPECT_FALSE(endpoint.UseSsl);
     EXPECT_EQ(endpoint.Port, 8080);
     EXPECT_EQ(endpoint.PathAndQuery,
@@ -296,14 +302,14 @@ TEST(SocketIoEndpoint, UnusableHostsAndPortsAreRefused)
         const char *Host;
         quint32 Port;
     };
-    for (const TCase &c : {TCase{"https://", 443}, TCase{"https://h/x", 443},
-                           TCase{"https://ftp://h", 443}, TCase{"h.example", 8080},
-                           TCase{"https://h", 0}, TCase{"https://h", 70000},
-                           TCase{"https://a b", 443}}) {
+    for (const TCase &c :
+         {TCase{"https://", 443}, TCase{"https://h/x", 443}, TCase{"https://ftp://h", 443},
+          TCase{"h.example", 8080}, TCase{"https://h", 0}, TCase{"https://h", 70000},
+          TCase{"https://a b", 443}}) {
         TSocketIoEndpoint endpoint;
         QString error;
-        EXPECT_FALSE(MakeSocketIoEndpoint(QString::fromUtf8(c.Host), "", c.Port, "tok", TSocketIoVersion::siv4,
-                                          true, endpoint, error))
+        EXPECT_FALSE(MakeSocketIoEndpoint(QString::fromUtf8(c.Host), "", c.Port, "tok",
+                                          TSocketIoVersion::siv4, true, endpoint, error))
             << c.Host << " " << c.Port;
         EXPECT_FALSE(error.isEmpty());
         EXPECT_FALSE(error.contains("tok"));

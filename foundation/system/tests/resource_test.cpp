@@ -139,8 +139,9 @@ TEST(ResourceUtil, PlainAssetsAreRegisteredUnenciphered)
         const QDir dir(sources.filePath(QLatin1String(folder)));
         for (const QString &name : dir.entryList(QDir::Files)) {
             const QByteArray plain = ReadFile(dir.filePath(name));
-            EXPECT_EQ(ReadFile(QStringLiteral(":/") + QLatin1String(folder) + QLatin1Char('/') + name),
-                      plain)
+            EXPECT_EQ(
+                ReadFile(QStringLiteral(":/") + QLatin1String(folder) + QLatin1Char('/') + name),
+                plain)
                 << name.toStdString();
         }
     }

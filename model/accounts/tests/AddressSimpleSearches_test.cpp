@@ -10,12 +10,12 @@
 
 using namespace records_test;
 
-namespace
-{
+namespace {
 
 const bool kAppData = UsePrivateAppData();
 
-const char *kAddress = R"({"siDo": "서울특별시", "siGunGu": "강남구", "eupMyeonDong": "역삼동", "ri": "",
+const char *kAddress =
+    R"({"siDo": "서울특별시", "siGunGu": "강남구", "eupMyeonDong": "역삼동", "ri": "",
     "areaCode": "1168010100", "originSeq": 2, "mainLandNumber": 700, "subLandNumber": 0,
     "buildingName": "래미안아파트", "jibunAddress": "서울특별시 강남구 역삼동 700",
     "roadAddress": "서울특별시 강남구 언주로 300", "roadName": "언주로", "mainBuildingNumber": 300,
@@ -26,7 +26,8 @@ QStringList AreasOf(const TAddressSimpleSearchList &AList)
 {
     QStringList areas;
     for (const auto *item : AList)
-        areas.append(item->GetSiDo() + QLatin1Char('/') + item->GetSiGunGu() + QLatin1Char('/') + item->GetEupMyeonDong());
+        areas.append(item->GetSiDo() + QLatin1Char('/') + item->GetSiGunGu() + QLatin1Char('/')
+                     + item->GetEupMyeonDong());
     return areas;
 }
 
@@ -57,32 +58,40 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, AddressBodyTest,
     ::testing::Values(
         TBodyCase{"V1Plain",
-                  TAddressSimpleSearchList::DetailBodyV1(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), {},
-                                                         {}, {}, {}, {}),
+                  TAddressSimpleSearchList::DetailBodyV1(QStringLiteral("a"), QStringLiteral("b"),
+                                                         QStringLiteral("c"), {}, {}, {}, {}, {}),
                   R"({"siDo":"a","siGunGu":"b","eupMyeonDong":"c","_limit":100,"_offset":0})"},
         TBodyCase{"V1Full",
-                  TAddressSimpleSearchList::DetailBodyV1(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
-                                                         QStringLiteral("r"), QStringLiteral("x"), QStringLiteral("y"),
-                                                         QStringLiteral("w"), QStringLiteral("APARTMENT")),
+                  TAddressSimpleSearchList::DetailBodyV1(QStringLiteral("a"), QStringLiteral("b"),
+                                                         QStringLiteral("c"), QStringLiteral("r"),
+                                                         QStringLiteral("x"), QStringLiteral("y"),
+                                                         QStringLiteral("w"),
+                                                         QStringLiteral("APARTMENT")),
                   R"({"siDo":"a","siGunGu":"b","eupMyeonDong":"c","ri":"r","choseong":["x","y"],)"
                   R"("buildingType":"APARTMENT","searchWord":"w","_limit":100,"_offset":0})"},
-        TBodyCase{"V1SingleChoseong",
-                  TAddressSimpleSearchList::DetailBodyV1(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), {},
-                                                         QStringLiteral("x"), {}, {}, {}),
-                  R"({"siDo":"a","siGunGu":"b","eupMyeonDong":"c","choseong":["x"],"_limit":100,"_offset":0})"},
-        TBodyCase{"FiltersV1",
-                  TAddressSimpleSearchList::FiltersBodyV1(kFilters, {}, QStringLiteral("y"), QStringLiteral("w"), {}),
-                  R"({"filters":[{"siDo":"a","siGunGu":"b","eupMyeonDong":"c"}],"searchWord":"w","_limit":100,"_offset":0})"},
-        TBodyCase{"V2",
-                  TAddressSimpleSearchList::DetailBodyV2(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), {},
-                                                         QStringLiteral("x"), {}, QStringLiteral("w"), QStringLiteral("VILLA")),
-                  R"({"siDo":"a","siGunGu":"b","eupMyeonDong":"c","choseong":["x"],"searchWord":"w",)"
-                  R"("buildingType":"VILLA","includeAdditionalSearch":["CUSTOM_ADDRESS"],)"
-                  R"("responseOptions":["ENTRANCE_LOCATION"]})"},
-        TBodyCase{"FiltersV2",
-                  TAddressSimpleSearchList::FiltersBodyV2(kFilters, {}, {}, {}, {}),
-                  R"({"filters":[{"siDo":"a","siGunGu":"b","eupMyeonDong":"c"}],)"
-                  R"("includeAdditionalSearch":["CUSTOM_ADDRESS"],"responseOptions":["ENTRANCE_LOCATION"]})"}),
+        TBodyCase{
+            "V1SingleChoseong",
+            TAddressSimpleSearchList::DetailBodyV1(QStringLiteral("a"), QStringLiteral("b"),
+                                                   QStringLiteral("c"), {}, QStringLiteral("x"), {},
+                                                   {}, {}),
+            R"({"siDo":"a","siGunGu":"b","eupMyeonDong":"c","choseong":["x"],"_limit":100,"_offset":0})"},
+        TBodyCase{
+            "FiltersV1",
+            TAddressSimpleSearchList::FiltersBodyV1(kFilters, {}, QStringLiteral("y"),
+                                                    QStringLiteral("w"), {}),
+            R"({"filters":[{"siDo":"a","siGunGu":"b","eupMyeonDong":"c"}],"searchWord":"w","_limit":100,"_offset":0})"},
+        TBodyCase{
+            "V2",
+            TAddressSimpleSearchList::DetailBodyV2(QStringLiteral("a"), QStringLiteral("b"),
+                                                   QStringLiteral("c"), {}, QStringLiteral("x"), {},
+                                                   QStringLiteral("w"), QStringLiteral("VILLA")),
+            R"({"siDo":"a","siGunGu":"b","eupMyeonDong":"c","choseong":["x"],"searchWord":"w",)"
+            R"("buildingType":"VILLA","includeAdditionalSearch":["CUSTOM_ADDRESS"],)"
+            R"("responseOptions":["ENTRANCE_LOCATION"]})"},
+        TBodyCase{
+            "FiltersV2", TAddressSimpleSearchList::FiltersBodyV2(kFilters, {}, {}, {}, {}),
+            R"({"filters":[{"siDo":"a","siGunGu":"b","eupMyeonDong":"c"}],)"
+            R"("includeAdditionalSearch":["CUSTOM_ADDRESS"],"responseOptions":["ENTRANCE_LOCATION"]})"}),
     [](const auto &AInfo) { return NamedCase(AInfo); });
 
 TEST(AddressSimpleSearch, ReadsBuildingTypesAndKeepsThemThroughCopiesAndJson)
@@ -157,18 +166,22 @@ TEST_F(AddressSearchTest, AreasArriveSortedAndMarkTheListLoaded)
         ++loadings;
     });
     TProbe probe;
-    areas.ReadAvailableDongAsync(kStoreId, QStringLiteral("marvento"), probe.OnCompleted(), probe.OnError());
+    areas.ReadAvailableDongAsync(kStoreId, QStringLiteral("marvento"), probe.OnCompleted(),
+                                 probe.OnError());
     EXPECT_FALSE(areas.Loaded());
     ASSERT_TRUE(probe.Wait());
     ASSERT_TRUE(probe.Completed);
     EXPECT_TRUE(areas.Loaded());
     EXPECT_EQ(loadings, 1);
-    EXPECT_EQ(AreasOf(areas), (QStringList{QStringLiteral("경기도/성남시 분당구/정자동"), QStringLiteral("서울특별시/강남구/삼성동"),
-                                           QStringLiteral("서울특별시/강남구/역삼동"), QStringLiteral("서울특별시/서초구/서초동")}));
+    EXPECT_EQ(AreasOf(areas), (QStringList{QStringLiteral("경기도/성남시 분당구/정자동"),
+                                           QStringLiteral("서울특별시/강남구/삼성동"),
+                                           QStringLiteral("서울특별시/강남구/역삼동"),
+                                           QStringLiteral("서울특별시/서초구/서초동")}));
 
     // A refused read leaves the areas and clears Loaded; so does an unreachable server.
     TProbe refused;
-    areas.ReadAvailableDongAsync(999, QStringLiteral("marvento"), refused.OnCompleted(), refused.OnError());
+    areas.ReadAvailableDongAsync(999, QStringLiteral("marvento"), refused.OnCompleted(),
+                                 refused.OnError());
     ASSERT_TRUE(refused.Wait());
     EXPECT_EQ(refused.FirstCode(), QStringLiteral("NOT_FOUND_RESOURCE"));
     EXPECT_FALSE(areas.Loaded());
@@ -176,7 +189,8 @@ TEST_F(AddressSearchTest, AreasArriveSortedAndMarkTheListLoaded)
 
     PointAt(DeadBaseUrl());
     TProbe failed;
-    areas.ReadAvailableDongAsync(kStoreId, QStringLiteral("marvento"), failed.OnCompleted(), failed.OnError());
+    areas.ReadAvailableDongAsync(kStoreId, QStringLiteral("marvento"), failed.OnCompleted(),
+                                 failed.OnError());
     ASSERT_TRUE(failed.Wait());
     EXPECT_EQ(failed.FirstCode(), QStringLiteral("REQUEST_FAIL"));
     EXPECT_EQ(areas.Count(), 4);
@@ -188,8 +202,9 @@ TEST_F(AddressSearchTest, DetailSearchesSendTheServiceHeadersTheStandInChecks)
 {
     TAddressSimpleSearchList results;
     TProbe probe;
-    results.ReadDetailAddressV1Async(kSido, kGu, kDong, {}, QStringLiteral("ㄹ"), QStringLiteral("ㄸ"), {}, {},
-                                     probe.OnRestCompleted(), probe.OnRestError());
+    results.ReadDetailAddressV1Async(kSido, kGu, kDong, {}, QStringLiteral("ㄹ"),
+                                     QStringLiteral("ㄸ"), {}, {}, probe.OnRestCompleted(),
+                                     probe.OnRestError());
     ASSERT_TRUE(probe.Wait());
     ASSERT_TRUE(probe.Completed) << probe.Status << " " << probe.Content.toStdString();
     ASSERT_EQ(results.Count(), 2);
@@ -199,15 +214,17 @@ TEST_F(AddressSearchTest, DetailSearchesSendTheServiceHeadersTheStandInChecks)
     const auto searches = Server->Control("addressSearches");
     ASSERT_EQ(searches.size(), 1u);
     const auto &headers = searches[0]["headers"];
-    EXPECT_EQ(headers["x-api-key"], Environment().GetValue(QStringLiteral("pellow-apikey")).toStdString());
+    EXPECT_EQ(headers["x-api-key"],
+              Environment().GetValue(QStringLiteral("pellow-apikey")).toStdString());
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{2}(-[0-9A-F]{2}){5}$"))
                     .match(QString::fromStdString(headers["user-identifier"].get<std::string>()))
                     .hasMatch());
     EXPECT_EQ(headers["content-type"], "application/json");
 
     TProbe v2;
-    results.ReadDetailAddressFiltersV2Async(json::parse(R"([{"siDo": "서울특별시", "siGunGu": "서초구", "eupMyeonDong": "서초동"}])"),
-                                            {}, {}, {}, {}, v2.OnRestCompleted(), v2.OnRestError());
+    results.ReadDetailAddressFiltersV2Async(
+        json::parse(R"([{"siDo": "서울특별시", "siGunGu": "서초구", "eupMyeonDong": "서초동"}])"),
+        {}, {}, {}, {}, v2.OnRestCompleted(), v2.OnRestError());
     ASSERT_TRUE(v2.Wait());
     ASSERT_TRUE(v2.Completed);
     ASSERT_EQ(results.Count(), 1);
@@ -231,38 +248,41 @@ TEST_F(AddressSearchTest, RefusedUnreadableAndUnreachableSearchesGoToTheErrorCal
 {
     TAddressSimpleSearchList results;
     TProbe first;
-    results.ReadDetailAddressV1Async(kSido, kGu, kDong, {}, {}, {}, {}, {}, first.OnRestCompleted(), first.OnRestError());
+    results.ReadDetailAddressV1Async(kSido, kGu, kDong, {}, {}, {}, {}, {}, first.OnRestCompleted(),
+                                     first.OnRestError());
     ASSERT_TRUE(first.Wait());
     ASSERT_EQ(results.Count(), 3);
 
     Server->Control("fail", {{"path", "/api/address/search"}, {"status", 503}, {"body", "busy"}});
     TProbe refused;
-    results.ReadDetailAddressV1Async(kSido, kGu, kDong, {}, {}, {}, {}, {}, refused.OnRestCompleted(),
-                                     refused.OnRestError());
+    results.ReadDetailAddressV1Async(kSido, kGu, kDong, {}, {}, {}, {}, {},
+                                     refused.OnRestCompleted(), refused.OnRestError());
     ASSERT_TRUE(refused.Wait());
     EXPECT_FALSE(refused.Completed);
     EXPECT_EQ(refused.Status, 503);
     EXPECT_EQ(refused.Content, QStringLiteral("busy"));
 
     const std::size_t logsBefore = LogCount();
-    Server->Control("fail", {{"path", "/api/address/search"},
-                             {"status", 200},
-                             {"contentType", "application/json"},
-                             {"body", R"({"rows": [{"roadAddress": "서울특별시 강남구 언주로 300"}]})"}});
+    Server->Control("fail",
+                    {{"path", "/api/address/search"},
+                     {"status", 200},
+                     {"contentType", "application/json"},
+                     {"body", R"({"rows": [{"roadAddress": "서울특별시 강남구 언주로 300"}]})"}});
     TProbe noData;
-    results.ReadDetailAddressV1Async(kSido, kGu, kDong, {}, {}, {}, {}, {}, noData.OnRestCompleted(),
-                                     noData.OnRestError());
+    results.ReadDetailAddressV1Async(kSido, kGu, kDong, {}, {}, {}, {}, {},
+                                     noData.OnRestCompleted(), noData.OnRestError());
     ASSERT_TRUE(noData.Wait());
     EXPECT_FALSE(noData.Completed);
     EXPECT_EQ(noData.Status, 200);
     const QString logs = LogTextSince(logsBefore);
-    EXPECT_TRUE(logs.contains(QStringLiteral("cannot parse pellow open api address data. "))) << logs.toStdString();
+    EXPECT_TRUE(logs.contains(QStringLiteral("cannot parse pellow open api address data. ")))
+        << logs.toStdString();
     EXPECT_FALSE(logs.contains(QStringLiteral("언주로 300")));
 
     PointAt(DeadBaseUrl());
     TProbe failed;
-    results.ReadDetailAddressV1Async(kSido, kGu, kDong, {}, {}, {}, {}, {}, failed.OnRestCompleted(),
-                                     failed.OnRestError());
+    results.ReadDetailAddressV1Async(kSido, kGu, kDong, {}, {}, {}, {}, {},
+                                     failed.OnRestCompleted(), failed.OnRestError());
     ASSERT_TRUE(failed.Wait());
     EXPECT_FALSE(failed.Completed);
     EXPECT_EQ(failed.Status, 0);

@@ -12,8 +12,7 @@
 
 using namespace records_test;
 
-namespace
-{
+namespace {
 
 const bool kAppData = UsePrivateAppData();
 
@@ -23,7 +22,11 @@ json OneSlotGuide(std::initializer_list<std::pair<std::int64_t, std::int64_t>> A
     json ads = json::array();
     int id = 1;
     for (const auto &[start, end] : APeriods)
-        ads.push_back({{"adId", id++}, {"type", "STATIC"}, {"startAt", start}, {"endAt", end}, {"items", json::array()}});
+        ads.push_back({{"adId", id++},
+                       {"type", "STATIC"},
+                       {"startAt", start},
+                       {"endAt", end},
+                       {"items", json::array()}});
     return json::array({json{{"slotId", 9000}, {"period", 1}, {"ads", ads}}});
 }
 
@@ -60,9 +63,12 @@ TEST(Advertisement, IsCurrentOnlyStrictlyBetweenStartAndEnd)
     const std::int64_t day = 86400000;
 
     TAdvertisementSlotList guide;
-    ASSERT_TRUE(guide.ReadGuideReply(200, QString::fromStdString(
-        OneSlotGuide({{nowMs, nowMs + day}, {nowMs - day, nowMs}, {nowMs - day, nowMs + day}, {nowMs - day, nowMs + day}})
-            .dump())));
+    ASSERT_TRUE(
+        guide.ReadGuideReply(200, QString::fromStdString(OneSlotGuide({{nowMs, nowMs + day},
+                                                                       {nowMs - day, nowMs},
+                                                                       {nowMs - day, nowMs + day},
+                                                                       {nowMs - day, nowMs + day}})
+                                                             .dump())));
     const TAdvertisementList &ads = guide.GetAdvertisementSlot(9000)->AdvertisementList();
     ASSERT_EQ(ads.Count(), 4);
     EXPECT_FALSE(ads[0]->IsCurrent(now));
@@ -96,7 +102,8 @@ TEST(Advertisement, OnlyHttpsLandingUrlsAreHandedOut)
     TAdvertisementItem item;
     item.FromJson(json::parse(R"({"landingUrl": "https://example.invalid/a?b=1"})"));
     EXPECT_EQ(item.GetLandingUrl(), QStringLiteral("https://example.invalid/a?b=1"));
-    for (const char *url : {"http://example.invalid/a", "file:///etc/passwd", "javascript:alert(1)", "", "https://"}) {
+    for (const char *url : {"http://example.invalid/a", "file:///etc/passwd", "javascript:alert(1)",
+                            "", "https://"}) {
         item.FromJson(json{{"landingUrl", url}});
         EXPECT_TRUE(item.GetLandingUrl().isEmpty()) << url;
     }
@@ -114,15 +121,18 @@ TEST_F(AdvertisementsTest, TheGuideIsFetchedAndItsImagesDownloaded)
     const TAdvertisement *current = left->AdvertisementList().GetCurrentAdvertisement();
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(current->GetAdId(), 2);
-    EXPECT_EQ(current->adItemList().First()->GetLandingUrl(), QStringLiteral("https://example.invalid/landing"));
+    EXPECT_EQ(current->adItemList().First()->GetLandingUrl(),
+              QStringLiteral("https://example.invalid/landing"));
     EXPECT_EQ(Slots.GetAdvertisementSlot(9200)->GetPeriod(), 3);
-    const auto request = Server->Control("requests", {{"path", "/static/ads/ad-guide.json"}}).back();
+    const auto request =
+        Server->Control("requests", {{"path", "/static/ads/ad-guide.json"}}).back();
     EXPECT_EQ(request["method"], "GET");
     EXPECT_EQ(request["headers"]["charset"], "utf-8");
 
     QByteArray image;
     Slots.GetImage(9000, 2, image);
-    QFile fixture(TTestServer::SourceDir() + QStringLiteral("/testserver/fixtures/records/images/left.png"));
+    QFile fixture(TTestServer::SourceDir()
+                  + QStringLiteral("/testserver/fixtures/records/images/left.png"));
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
     EXPECT_EQ(image, fixture.readAll());
     EXPECT_TRUE(image.startsWith("\x89PNG"));
@@ -146,11 +156,14 @@ TEST_F(AdvertisementsTest, AFailedFetchKeepsTheSlotsLoadedBefore)
     TAdvertisementSlot *before = Slots.GetAdvertisementSlot(9000);
 
     for (const int status : {404, 500, 302}) {
-        Server->Control("fail", {{"path", "/static/ads/ad-guide.json"}, {"status", status}, {"body", "[]"}});
+        Server->Control(
+            "fail", {{"path", "/static/ads/ad-guide.json"}, {"status", status}, {"body", "[]"}});
         Fetch();
         EXPECT_EQ(Slots.Count(), 3) << status;
     }
-    Server->Control("fail", {{"path", "/static/ads/ad-guide.json"}, {"status", 200}, {"body", R"([{"slotId": 1}, 5])"}});
+    Server->Control("fail", {{"path", "/static/ads/ad-guide.json"},
+                             {"status", 200},
+                             {"body", R"([{"slotId": 1}, 5])"}});
     Fetch();
     EXPECT_EQ(Slots.Count(), 3);
     EXPECT_EQ(Slots.GetAdvertisementSlot(9000), before);
@@ -189,9 +202,11 @@ TEST(AdvertisementReminders, SaveAndReadBackToTheMillisecond)
     EXPECT_EQ(TConvertUtil::DateTimeToUnix(read.Items(0)->RemindAt),
               TConvertUtil::DateTimeToUnix(EncodeDateTime(2026, 12, 16, 7, 0, 0, 123)));
     EXPECT_EQ(read.Items(1)->AdvertisementId, kAdvertisementIdAgreeAdvertisementConsent);
-    EXPECT_EQ(read.GetRemindAt(kAdvertisementIdAgreeAdvertisementConsent, QStringLiteral("store01")), 0);
+    EXPECT_EQ(
+        read.GetRemindAt(kAdvertisementIdAgreeAdvertisementConsent, QStringLiteral("store01")), 0);
     EXPECT_EQ(read.GetReminders(QStringLiteral("store02"))->Count(), 1);
-    EXPECT_TRUE(read.Remove(read.GetReminder(kAdvertisementIdPopupAdvertisement, QStringLiteral("store01"))));
+    EXPECT_TRUE(read.Remove(
+        read.GetReminder(kAdvertisementIdPopupAdvertisement, QStringLiteral("store01"))));
     EXPECT_EQ(read.Count(), 1);
 
     QFile file(TAdvertisementReminders::FilePath());

@@ -6,8 +6,7 @@
 
 using namespace DepositsTest;
 
-namespace
-{
+namespace {
 
 // 2024-01-0N 00:00 local time.
 TDateTime Day(int ADay)
@@ -15,9 +14,12 @@ TDateTime Day(int ADay)
     return 45292.0 + (ADay - 1);
 }
 
-json AgencyStoreJson(const QString &AAgencyId, const QString &AStatus, int ADay, const QString &AId = {})
+json AgencyStoreJson(const QString &AAgencyId, const QString &AStatus, int ADay,
+                     const QString &AId = {})
 {
-    return {{"deliveryAgencyStoreId", (AId.isEmpty() ? AAgencyId + QStringLiteral("-") + QString::number(ADay) : AId).toStdString()},
+    return {{"deliveryAgencyStoreId",
+             (AId.isEmpty() ? AAgencyId + QStringLiteral("-") + QString::number(ADay) : AId)
+                 .toStdString()},
             {"deliveryAgencyId", AAgencyId.toStdString()},
             {"storeId", 101},
             {"mappingStatus", AStatus.toStdString()},
@@ -41,8 +43,10 @@ QStringList Order(const TDeliveryAgencyStoreList &AList)
 // marvento and an unrelated DONE agency.
 json SeveralAgencyStores()
 {
-    return json::array({AgencyStoreJson("qorvan", "DONE", 1, "QV-1"), AgencyStoreJson("sennit", "DONE", 2, "SN-1"),
-                        AgencyStoreJson("marvento", "PAUSED", 3, "MV-1"), AgencyStoreJson("qorvan", "DONE", 4, "QV-2"),
+    return json::array({AgencyStoreJson("qorvan", "DONE", 1, "QV-1"),
+                        AgencyStoreJson("sennit", "DONE", 2, "SN-1"),
+                        AgencyStoreJson("marvento", "PAUSED", 3, "MV-1"),
+                        AgencyStoreJson("qorvan", "DONE", 4, "QV-2"),
                         AgencyStoreJson("hanbit", "DONE", 5, "HB-1")});
 }
 
@@ -54,18 +58,27 @@ json SeveralAgencyStores()
 TEST(DeliveryAgencyStoreList, LooksUpTheActiveContractAndTheWithdrawalContract)
 {
     TDeliveryAgencyStoreList list;
-    Fill(list, json::array({AgencyStoreJson("qorvan", "PAUSED", 1, "QV-P"), AgencyStoreJson("qorvan", "DONE", 2, "QV-D"),
-                            AgencyStoreJson("sennit", "PAUSED", 3, "SN-P"), AgencyStoreJson("marvento", "PAUSED", 4, "MV-1"),
-                            AgencyStoreJson("marvento", "PAUSED", 5, "MV-2"), AgencyStoreJson("hanbit", "done", 6, "HB")}));
+    Fill(list, json::array({AgencyStoreJson("qorvan", "PAUSED", 1, "QV-P"),
+                            AgencyStoreJson("qorvan", "DONE", 2, "QV-D"),
+                            AgencyStoreJson("sennit", "PAUSED", 3, "SN-P"),
+                            AgencyStoreJson("marvento", "PAUSED", 4, "MV-1"),
+                            AgencyStoreJson("marvento", "PAUSED", 5, "MV-2"),
+                            AgencyStoreJson("hanbit", "done", 6, "HB")}));
 
     ASSERT_NE(list.GetDeliveryAgencyStore(QStringLiteral("qorvan")), nullptr);
-    EXPECT_EQ(list.GetDeliveryAgencyStore(QStringLiteral("qorvan"))->GetDeliveryAgencyStoreId(), QStringLiteral("QV-D"));
-    EXPECT_EQ(list.GetDeliveryAgencyStore(QStringLiteral("Qorvan")), nullptr); // ids compare exactly
+    EXPECT_EQ(list.GetDeliveryAgencyStore(QStringLiteral("qorvan"))->GetDeliveryAgencyStoreId(),
+              QStringLiteral("QV-D"));
+    EXPECT_EQ(list.GetDeliveryAgencyStore(QStringLiteral("Qorvan")),
+              nullptr); // ids compare exactly
     // Only PAUSED: not active, but the withdrawal goes there.
     EXPECT_EQ(list.GetDeliveryAgencyStore(QStringLiteral("sennit")), nullptr);
     ASSERT_NE(list.GetDeliveryAgencyForWithdraw(QStringLiteral("sennit")), nullptr);
-    EXPECT_EQ(list.GetDeliveryAgencyForWithdraw(QStringLiteral("sennit"))->GetDeliveryAgencyStoreId(), QStringLiteral("SN-P"));
-    EXPECT_EQ(list.GetDeliveryAgencyForWithdraw(QStringLiteral("qorvan"))->GetDeliveryAgencyStoreId(), QStringLiteral("QV-D"));
+    EXPECT_EQ(
+        list.GetDeliveryAgencyForWithdraw(QStringLiteral("sennit"))->GetDeliveryAgencyStoreId(),
+        QStringLiteral("SN-P"));
+    EXPECT_EQ(
+        list.GetDeliveryAgencyForWithdraw(QStringLiteral("qorvan"))->GetDeliveryAgencyStoreId(),
+        QStringLiteral("QV-D"));
     // Two PAUSED and no DONE: no withdrawal contract.
     EXPECT_EQ(list.GetDeliveryAgencyForWithdraw(QStringLiteral("marvento")), nullptr);
     // "done" in lower case is no mapping status: it reads as NONE and is not active.
@@ -85,27 +98,33 @@ TEST(DeliveryAgencyStoreList, LooksUpTheActiveContractAndTheWithdrawalContract)
 TEST(DeliveryAgencyStoreList, ListsEachAgencyOnceInOrderOfFirstAppearance)
 {
     TDeliveryAgencyStoreList list;
-    Fill(list, json::array({AgencyStoreJson("marvento", "DONE", 1), AgencyStoreJson("qorvan", "DONE", 2),
-                            AgencyStoreJson("marvento", "PAUSED", 3)}));
-    EXPECT_EQ(list.DeliveryAgencyIds(), (QStringList{QStringLiteral("marvento"), QStringLiteral("qorvan")}));
+    Fill(list,
+         json::array({AgencyStoreJson("marvento", "DONE", 1), AgencyStoreJson("qorvan", "DONE", 2),
+                      AgencyStoreJson("marvento", "PAUSED", 3)}));
+    EXPECT_EQ(list.DeliveryAgencyIds(),
+              (QStringList{QStringLiteral("marvento"), QStringLiteral("qorvan")}));
 }
 
 TEST(DeliveryAgencyStoreList, SortsOwnAgenciesFirstEachByCreationTime)
 {
     TDeliveryAgencyStoreList list;
-    Fill(list, json::array({AgencyStoreJson("qorvan", "DONE", 3, "qorvan3"), AgencyStoreJson("marvento", "DONE", 5, "marvento5"),
-                            AgencyStoreJson("hanbit", "DONE", 1, "other1"), AgencyStoreJson("sennit", "DONE", 4, "sennit4"),
+    Fill(list, json::array({AgencyStoreJson("qorvan", "DONE", 3, "qorvan3"),
+                            AgencyStoreJson("marvento", "DONE", 5, "marvento5"),
+                            AgencyStoreJson("hanbit", "DONE", 1, "other1"),
+                            AgencyStoreJson("sennit", "DONE", 4, "sennit4"),
                             AgencyStoreJson("marvento", "DONE", 2, "marvento2")}));
     list.SortDeliveryAgency();
-    EXPECT_EQ(Order(list), (QStringList{QStringLiteral("marvento2"), QStringLiteral("marvento5"), QStringLiteral("sennit4"),
-                                        QStringLiteral("qorvan3"), QStringLiteral("other1")}));
+    EXPECT_EQ(Order(list), (QStringList{QStringLiteral("marvento2"), QStringLiteral("marvento5"),
+                                        QStringLiteral("sennit4"), QStringLiteral("qorvan3"),
+                                        QStringLiteral("other1")}));
 }
 
 TEST(DeliveryAgencyStoreList, ReferListSortsByAnyFieldBothWays)
 {
     TDeliveryAgencyStoreList list;
-    Fill(list, json::array({AgencyStoreJson("b", "DONE", 3, "x3"), AgencyStoreJson("a", "DONE", 1, "x1"),
-                            AgencyStoreJson("c", "DONE", 2, "x2")}));
+    Fill(list,
+         json::array({AgencyStoreJson("b", "DONE", 3, "x3"), AgencyStoreJson("a", "DONE", 1, "x1"),
+                      AgencyStoreJson("c", "DONE", 2, "x2")}));
     TDeliveryAgencyStoreReferList refer;
     refer.assign(list.begin(), list.end());
     refer.Sort(QStringLiteral("createdAt"), false);
@@ -120,11 +139,12 @@ TEST(DeliveryAgencyStoreList, ReferListSortsByAnyFieldBothWays)
 TEST(DeliveryExtraCharges, AnswersTheLookUpsOfACondition)
 {
     TDeliveryCondition condition;
-    ASSERT_TRUE(condition.FromJson(json{{"deliveryAgencyId", "qorvan"},
-                                        {"extraCharges",
-                                         {{{"dataType", "NONE"}, {"type", "WEATHER"}, {"charge", 500}},
-                                          {{"dataType", "RATE"}, {"type", "PEAK_TIME"}, {"charge", 10}},
-                                          {{"dataType", "FIXED"}, {"type", "DISTANCE"}, {"charge", 1000}}}}}));
+    ASSERT_TRUE(condition.FromJson(
+        json{{"deliveryAgencyId", "qorvan"},
+             {"extraCharges",
+              {{{"dataType", "NONE"}, {"type", "WEATHER"}, {"charge", 500}},
+               {{"dataType", "RATE"}, {"type", "PEAK_TIME"}, {"charge", 10}},
+               {{"dataType", "FIXED"}, {"type", "DISTANCE"}, {"charge", 1000}}}}}));
     const TDeliveryExtraCharges &charges = condition.extraCharges();
     ASSERT_EQ(charges.Count(), 3);
     EXPECT_EQ(charges.SettingCharge(), charges.Items(0));
@@ -148,7 +168,8 @@ TEST(DeliveryCondition, ReadsRowsByTheirRules)
     TDeliveryCondition condition;
     EXPECT_TRUE(condition.GetIsDeliveryPossible()); // possible from creation on
 
-    ASSERT_TRUE(condition.FromJson(json{{"deliveryAgencyId", "sennit"}, {"isDeliveryPossible", false}, {"reason", "비"}}));
+    ASSERT_TRUE(condition.FromJson(
+        json{{"deliveryAgencyId", "sennit"}, {"isDeliveryPossible", false}, {"reason", "비"}}));
     EXPECT_FALSE(condition.GetIsDeliveryPossible());
     EXPECT_EQ(condition.GetReason(), QStringLiteral("비"));
 
@@ -159,9 +180,11 @@ TEST(DeliveryCondition, ReadsRowsByTheirRules)
     EXPECT_EQ(condition.GetDelayTime(), 20);
     EXPECT_FALSE(condition.IsError());
 
-    ASSERT_TRUE(condition.FromJson(json{{"deliveryAgencyId", "sennit"},
-                                        {"hubDrivingStatus", {{"enabled", true}, {"data", {{"waitingCount", "4"}, {"drivingCount", 9}}}}},
-                                        {"error", {{"errorCode", "MAINTENANCE_TIME"}, {"message", "점검"}}}}));
+    ASSERT_TRUE(condition.FromJson(
+        json{{"deliveryAgencyId", "sennit"},
+             {"hubDrivingStatus",
+              {{"enabled", true}, {"data", {{"waitingCount", "4"}, {"drivingCount", 9}}}}},
+             {"error", {{"errorCode", "MAINTENANCE_TIME"}, {"message", "점검"}}}}));
     EXPECT_TRUE(condition.hubDrivingStatus().GetEnabled());
     EXPECT_EQ(condition.hubDrivingStatus().watingCount(), 4);
     EXPECT_EQ(condition.hubDrivingStatus().drivingCount(), 9);
@@ -169,12 +192,18 @@ TEST(DeliveryCondition, ReadsRowsByTheirRules)
     EXPECT_EQ(condition.error().ErrorCode, QStringLiteral("MAINTENANCE_TIME"));
 
     // Hub data without a count, or an error without a message, cannot be read.
-    EXPECT_THROW(condition.FromJson(json{{"deliveryAgencyId", "x"}, {"hubDrivingStatus", {{"enabled", false}, {"data", {{"drivingCount", 1}}}}}}),
+    EXPECT_THROW(condition.FromJson(json{
+                     {"deliveryAgencyId", "x"},
+                     {"hubDrivingStatus", {{"enabled", false}, {"data", {{"drivingCount", 1}}}}}}),
                  EConvertError);
-    EXPECT_THROW(condition.FromJson(json{{"deliveryAgencyId", "x"}, {"error", {{"errorCode", "E"}}}}), EConvertError);
+    EXPECT_THROW(
+        condition.FromJson(json{{"deliveryAgencyId", "x"}, {"error", {{"errorCode", "E"}}}}),
+        EConvertError);
 
     // ToJson: the hub's fields only, the error only when it has a code.
-    ASSERT_TRUE(condition.FromJson(json{{"deliveryAgencyId", "qorvan"}, {"hubDrivingStatus", {{"enabled", false}, {"data", nullptr}}}}));
+    ASSERT_TRUE(
+        condition.FromJson(json{{"deliveryAgencyId", "qorvan"},
+                                {"hubDrivingStatus", {{"enabled", false}, {"data", nullptr}}}}));
     const json written = condition.ToJson();
     EXPECT_EQ(written.at("hubDrivingStatus"), (json{{"enabled", "false"}}));
     EXPECT_FALSE(written.contains("error"));
@@ -187,11 +216,13 @@ TEST(DeliveryCondition, PickupMinimumMinuteIsCountedFromTheServerClockWhenRead)
     SystemTime()->SetTimeSpan(0);
     TDeliveryCondition condition;
     const auto pickupAt = TConvertUtil::DateTimeToUnix(Day(10) + 0.5 + 10.0 / 1440.0);
-    ASSERT_TRUE(condition.FromJson(json{{"deliveryAgencyId", "qorvan"}, {"pickupMinimumAt", pickupAt}}));
+    ASSERT_TRUE(
+        condition.FromJson(json{{"deliveryAgencyId", "qorvan"}, {"pickupMinimumAt", pickupAt}}));
     EXPECT_EQ(condition.PickupMinimumMinute(), 10);
     clock.AdvanceSeconds(300); // fixed at reading time
     EXPECT_EQ(condition.PickupMinimumMinute(), 10);
-    ASSERT_TRUE(condition.FromJson(json{{"deliveryAgencyId", "qorvan"}, {"pickupMinimumAt", nullptr}}));
+    ASSERT_TRUE(
+        condition.FromJson(json{{"deliveryAgencyId", "qorvan"}, {"pickupMinimumAt", nullptr}}));
     EXPECT_EQ(condition.PickupMinimumMinute(), 10);
 }
 
@@ -199,11 +230,15 @@ TEST(StoreDeposit, WritesItsErrorOnlyWhenItHasACodeAndKeepsTheAlarmFlags)
 {
     TStoreDeposit deposit;
     deposit.SetAlarmedDefaultAmount(true);
-    ASSERT_TRUE(deposit.FromJson(json{{"deliveryAgencyId", "qorvan"}, {"deposit", 15000}, {"error", nullptr}}));
+    ASSERT_TRUE(deposit.FromJson(
+        json{{"deliveryAgencyId", "qorvan"}, {"deposit", 15000}, {"error", nullptr}}));
     EXPECT_FALSE(deposit.ToJson().contains("error"));
     EXPECT_TRUE(deposit.AlarmedDefaultAmount());
-    ASSERT_TRUE(deposit.FromJson(json{{"deliveryAgencyId", "qorvan"}, {"error", {{"errorCode", "MAINTENANCE_TIME"}, {"message", "m"}}}}));
-    EXPECT_EQ(deposit.ToJson().at("error"), (json{{"errorCode", "MAINTENANCE_TIME"}, {"message", "m"}}));
+    ASSERT_TRUE(
+        deposit.FromJson(json{{"deliveryAgencyId", "qorvan"},
+                              {"error", {{"errorCode", "MAINTENANCE_TIME"}, {"message", "m"}}}}));
+    EXPECT_EQ(deposit.ToJson().at("error"),
+              (json{{"errorCode", "MAINTENANCE_TIME"}, {"message", "m"}}));
     EXPECT_EQ(deposit.GetDeposit(), 0);
     deposit.Clear();
     EXPECT_TRUE(deposit.AlarmedDefaultAmount());
@@ -227,7 +262,8 @@ TEST(DeliveryAgencyStore, MaintenanceOnTheDepositAloneCountsAndCopiesCarryTheChi
     EXPECT_TRUE(copy.IsMaintenanceTime());
     EXPECT_EQ(copy.DeliveryCondition().GetDelayTime(), 30);
     EXPECT_EQ(copy.WithdrawalAccount().GetGuaranteeAmount(), 5000);
-    EXPECT_TRUE(copy.DeliveryAgencyCallCenterHubPhone().GetCallCenterHubPhone().isEmpty()); // not copied
+    EXPECT_TRUE(
+        copy.DeliveryAgencyCallCenterHubPhone().GetCallCenterHubPhone().isEmpty()); // not copied
     // ToJson writes the four fields without JsonIgnore, no children.
     EXPECT_EQ(store.ToJson().size(), 4u);
 }
@@ -275,9 +311,11 @@ TEST_F(DeliveryAgencyStoreLoads, ConditionRowsReachEveryDoneContractOfTheirAgenc
 TEST_F(DeliveryAgencyStoreLoads, OneAgencyIsAskedByItsId)
 {
     TCallbacks callbacks;
-    FList.LoadDeliveryConditionAsync(101, QStringLiteral("sennit"), callbacks.OnCompleted, callbacks.OnError);
+    FList.LoadDeliveryConditionAsync(101, QStringLiteral("sennit"), callbacks.OnCompleted,
+                                     callbacks.OnError);
     ASSERT_TRUE(callbacks.Wait().Completed);
-    EXPECT_EQ(LastVariables("deliveryCondition"), (json{{"storeId", 101}, {"deliveryAgencyId", "sennit"}}));
+    EXPECT_EQ(LastVariables("deliveryCondition"),
+              (json{{"storeId", 101}, {"deliveryAgencyId", "sennit"}}));
     EXPECT_FALSE(Store(1)->DeliveryCondition().GetIsDeliveryPossible());
     EXPECT_EQ(Store(0)->DeliveryCondition().GetDelayTime(), 0);
 }
@@ -303,12 +341,15 @@ TEST_F(DeliveryAgencyStoreLoads, FailedConditionLoadCopiesTheFirstErrorIntoDoneC
 
 TEST_F(DeliveryAgencyStoreLoads, ServerMaintenanceCodeReachesIsMaintenanceTime)
 {
-    Server().Control("fail", {{"status", 200},
-                              {"operationName", "deliveryCondition"},
-                              {"contentType", "application/json"},
-                              {"body", json{{"data", nullptr},
-                                            {"errors", {{{"message", "점검"}, {"extensions", {{"code", "MAINTENANCE_TIME"}}}}}}}
-                                           .dump()}});
+    Server().Control(
+        "fail",
+        {{"status", 200},
+         {"operationName", "deliveryCondition"},
+         {"contentType", "application/json"},
+         {"body",
+          json{{"data", nullptr},
+               {"errors", {{{"message", "점검"}, {"extensions", {{"code", "MAINTENANCE_TIME"}}}}}}}
+              .dump()}});
     TCallbacks callbacks;
     FList.LoadDeliveryConditionAsync(101, QString(), callbacks.OnCompleted, callbacks.OnError);
     ASSERT_EQ(callbacks.Wait().FirstCode(), QStringLiteral("MAINTENANCE_TIME"));
@@ -350,8 +391,8 @@ TEST_F(DeliveryAgencyStoreLoads, UnreadableRowIsReportedAsClientExceptionAndLogg
     EXPECT_EQ(outcome.FirstCode(), QStringLiteral("CLIENT_EXCEPTION"));
     EXPECT_EQ(outcome.Errors.Count(), 1);
     EXPECT_EQ(Logs().Count(QStringLiteral("MODEL_GQL_ERROR")), 1);
-    EXPECT_TRUE(Logs().AllText().contains(
-        QStringLiteral("Exception occurred at TDeliveryAgencyStoreList.LoadDeliveryConditionAsync : ")));
+    EXPECT_TRUE(Logs().AllText().contains(QStringLiteral(
+        "Exception occurred at TDeliveryAgencyStoreList.LoadDeliveryConditionAsync : ")));
     // A reply that could not be read is not a failed load: no error is copied.
     EXPECT_FALSE(list.Items(0)->DeliveryCondition().IsError());
 }
@@ -364,7 +405,7 @@ TEST_F(DeliveryAgencyStoreLoads, DepositRowsAreDistributedAndAFailureChangesNoDe
     EXPECT_EQ(Store(0)->StoreDeposit().GetDeposit(), 150000);
     EXPECT_EQ(Store(3)->StoreDeposit().GetBank(), QStringLiteral("국민은행"));
     EXPECT_TRUE(Store(1)->StoreDeposit().IsError());
-    EXPECT_TRUE(Store(1)->IsMaintenanceTime()); // the deposit's error alone
+    EXPECT_TRUE(Store(1)->IsMaintenanceTime());          // the deposit's error alone
     EXPECT_EQ(Store(2)->StoreDeposit().GetDeposit(), 0); // PAUSED
 
     FailNext("storeDeposit");
@@ -380,7 +421,8 @@ TEST_F(DeliveryAgencyStoreLoads, HubPhoneIsReadRefusedOrLostInTransport)
 {
     TDeliveryAgencyCallCenterHubPhone &phone = Store(0)->DeliveryAgencyCallCenterHubPhone();
     TCallbacks read;
-    phone.ReadDeliveryAgencyCallCenterHubPhoneAsync(101, QStringLiteral("qorvan"), read.OnCompleted, read.OnError);
+    phone.ReadDeliveryAgencyCallCenterHubPhoneAsync(101, QStringLiteral("qorvan"), read.OnCompleted,
+                                                    read.OnError);
     ASSERT_TRUE(read.Wait().Completed);
     EXPECT_EQ(read.Outcome->Sender, &phone);
     EXPECT_EQ(phone.GetCallCenterHubPhone(), QStringLiteral("1588-1234"));
@@ -388,12 +430,14 @@ TEST_F(DeliveryAgencyStoreLoads, HubPhoneIsReadRefusedOrLostInTransport)
               (json{{"conditions", {{"storeId", 101}, {"deliveryAgencyId", "qorvan"}}}}));
 
     TCallbacks refused;
-    phone.ReadDeliveryAgencyCallCenterHubPhoneAsync(101, QStringLiteral("hanbit"), refused.OnCompleted, refused.OnError);
+    phone.ReadDeliveryAgencyCallCenterHubPhoneAsync(101, QStringLiteral("hanbit"),
+                                                    refused.OnCompleted, refused.OnError);
     EXPECT_EQ(refused.Wait().FirstCode(), QStringLiteral("NOT_FOUND_RESOURCE"));
 
     FailNext("deliveryAgencyCallCenterHubPhone");
     TCallbacks lost;
-    phone.ReadDeliveryAgencyCallCenterHubPhoneAsync(101, QStringLiteral("qorvan"), lost.OnCompleted, lost.OnError);
+    phone.ReadDeliveryAgencyCallCenterHubPhoneAsync(101, QStringLiteral("qorvan"), lost.OnCompleted,
+                                                    lost.OnError);
     ASSERT_FALSE(lost.Wait().Completed);
     EXPECT_EQ(lost.Outcome->Calls, 1);
     EXPECT_EQ(phone.GetCallCenterHubPhone(), QStringLiteral("1588-1234"));

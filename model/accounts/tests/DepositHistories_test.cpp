@@ -9,14 +9,14 @@
 
 using namespace DepositsTest;
 
-namespace
-{
+namespace {
 
 // 2025-12-01 00:00 and 2025-12-03 00:00 local time; the fixture's 26 rows lie between.
 const TDateTime kFrom = TConvertUtil::UnixToDateTime(1764547200000) - 1.0;
 const TDateTime kTo = TConvertUtil::UnixToDateTime(1764547200000) + 2.0;
 
-TExtraChargeSummaryItem *Item(TExtraChargeApplyType AApply, TExtraChargeType AType, TExtraChargeChangeType AChange)
+TExtraChargeSummaryItem *Item(TExtraChargeApplyType AApply, TExtraChargeType AType,
+                              TExtraChargeChangeType AChange)
 {
     auto *item = new TExtraChargeSummaryItem;
     item->ApplyType = AApply;
@@ -51,8 +51,10 @@ TEST(DepositHistory, ReadsMetaAndRowsByTheirRules)
     TDeliveryAgencyDepositHistory history;
     json rows = json::array();
     for (int i = 1; i <= 20; ++i)
-        rows.push_back({{"id", i}, {"category", i == 1 ? "CASH_IN" : "cash_in"}, {"type", "DEPOSIT"}});
-    ASSERT_TRUE(history.FromJson(json{{"meta", {{"totalCount", 41}, {"totalPageCount", 3}}}, {"rows", rows}}));
+        rows.push_back(
+            {{"id", i}, {"category", i == 1 ? "CASH_IN" : "cash_in"}, {"type", "DEPOSIT"}});
+    ASSERT_TRUE(history.FromJson(
+        json{{"meta", {{"totalCount", 41}, {"totalPageCount", 3}}}, {"rows", rows}}));
     EXPECT_EQ(history.GetTotalCount(), 41);
     EXPECT_EQ(history.GetTotalPageCount(), 3);
     ASSERT_EQ(history.listInfo().Count(), 20);
@@ -158,7 +160,8 @@ TEST_F(DepositHistoryServer, ReadsAPageOfTheFilteredHistoryAndItsTotal)
     EXPECT_EQ(history.listInfo().Items(0)->GetCategory(), TDepositCategory::dcNone);
     EXPECT_EQ(history.listInfo().Items(0)->GetDeliveryAgencyDepositType(),
               TDeliveryAgencyDepositType::dadtNone);
-    EXPECT_EQ(LastVariables("deliveryAgencyDepositHistory").at("conditions").at("filters"), json::array());
+    EXPECT_EQ(LastVariables("deliveryAgencyDepositHistory").at("conditions").at("filters"),
+              json::array());
 
     TCallbacks filtered;
     history.DeliveryAgencyDepositHistoryAsync(
@@ -193,8 +196,8 @@ TEST_F(DepositHistoryServer, RefusalAndTransportFailureReachTheErrorCallback)
     FailNext("deliveryAgencyDepositTotalTransaction");
     TDeliveryAgencyDepositTotal total;
     TCallbacks lost;
-    total.DeliveryAgencyDepositTotalTransactionAsync(QStringLiteral("qorvan"), 101, kFrom, kTo, {}, lost.OnCompleted,
-                                                     lost.OnError);
+    total.DeliveryAgencyDepositTotalTransactionAsync(QStringLiteral("qorvan"), 101, kFrom, kTo, {},
+                                                     lost.OnCompleted, lost.OnError);
     ASSERT_FALSE(lost.Wait().Completed);
     EXPECT_EQ(lost.Outcome->Errors.GetError(0).Category, QStringLiteral("INTERNAL_SERVER_ERROR"));
 

@@ -19,8 +19,7 @@
 #include <mutex>
 #include <vector>
 
-namespace DepositsTest
-{
+namespace DepositsTest {
 
 using json = nlohmann::ordered_json;
 
@@ -39,7 +38,10 @@ struct TOutcome
     TGqlErrors Errors;
     QString Content;
 
-    [[nodiscard]] QString FirstCode() const { return Errors.IsEmpty() ? QString() : Errors.GetError(0).Code; }
+    [[nodiscard]] QString FirstCode() const
+    {
+        return Errors.IsEmpty() ? QString() : Errors.GetError(0).Code;
+    }
 };
 
 struct TCallbacks
@@ -87,7 +89,8 @@ public:
     {
         QString text;
         for (const auto &entry : Entries())
-            text += entry.Code + QLatin1Char(' ') + entry.Message + QLatin1Char(' ') + entry.Data + QLatin1Char('\n');
+            text += entry.Code + QLatin1Char(' ') + entry.Message + QLatin1Char(' ') + entry.Data
+                    + QLatin1Char('\n');
         return text;
     }
     [[nodiscard]] int Count(const QString &ACode) const
@@ -104,7 +107,8 @@ public:
     }
 
 protected:
-    void WriteEntry(TLogLevel ALevel, const QString &ACode, const QString &AMessage, const QString &AData) override
+    void WriteEntry(TLogLevel ALevel, const QString &ACode, const QString &AMessage,
+                    const QString &AData) override
     {
         std::lock_guard lock(FLock);
         FEntries.push_back({ALevel, ACode, AMessage, AData});
@@ -149,13 +153,15 @@ protected:
     }
     void TearDown() override
     {
-        LoggerHandler().RemoveLogger(QStringLiteral("Tests.TCapturingLogger"), QStringLiteral("deposits"));
+        LoggerHandler().RemoveLogger(QStringLiteral("Tests.TCapturingLogger"),
+                                     QStringLiteral("deposits"));
     }
 
     void SignIn()
     {
         QString content;
-        ASSERT_TRUE(CurrentUser()->LogIn(kLoginId, kPasswordDigest, content)) << content.toStdString();
+        ASSERT_TRUE(CurrentUser()->LogIn(kLoginId, kPasswordDigest, content))
+            << content.toStdString();
     }
 
     static TTestServer &Server() { return *FServer; }
@@ -164,7 +170,9 @@ protected:
     // The next request of that operation fails with an HTTP status (5xx: the transport failed).
     void FailNext(const std::string &AOperationName, int AStatus = 502)
     {
-        Server().Control("fail", {{"status", AStatus}, {"operationName", AOperationName}, {"body", "bad gateway"}});
+        Server().Control(
+            "fail",
+            {{"status", AStatus}, {"operationName", AOperationName}, {"body", "bad gateway"}});
     }
     // The next request of that operation is answered with this result (a 200 reply).
     void ScriptReply(const std::string &AOperationName, const json &AResult)

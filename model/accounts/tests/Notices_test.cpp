@@ -5,8 +5,7 @@
 
 using namespace records_test;
 
-namespace
-{
+namespace {
 
 const bool kAppData = UsePrivateAppData();
 
@@ -35,7 +34,9 @@ TEST(NoticeList, PageVariablesCarryTheCursorOnlyAfterTheFirstPage)
               R"({"conditions":{"storeId":101,"limit":15,"orderOption":[["createdAt","DESC"]]}})");
     EXPECT_EQ(TNoticeList::PageVariables(101, 15, 1234, {}, {}).dump(),
               R"({"conditions":{"storeId":101,"limit":15,"cursorId":1234}})");
-    EXPECT_EQ(TNoticeList::PageVariables(101, 15, 0, fields, {true})["conditions"]["orderOption"][0][1], "ASC");
+    EXPECT_EQ(
+        TNoticeList::PageVariables(101, 15, 0, fields, {true})["conditions"]["orderOption"][0][1],
+        "ASC");
 }
 
 TEST(NoticeList, APageWithoutRowsKeepsTheNoticesAndTakesThePagingState)
@@ -44,7 +45,8 @@ TEST(NoticeList, APageWithoutRowsKeepsTheNoticesAndTakesThePagingState)
     list.ReadPage(json{{"rows", Notices({7, 12, 9})}});
     ASSERT_EQ(list.Count(), 3);
     EXPECT_EQ(list.LatestNoticeId(), 12);
-    list.ReadPage(json::parse(R"({"lastNoticeId": 40, "meta": {"count": 3, "limit": 15, "cursorId": 9, "isLastRows": false}})"));
+    list.ReadPage(json::parse(
+        R"({"lastNoticeId": 40, "meta": {"count": 3, "limit": 15, "cursorId": 9, "isLastRows": false}})"));
     EXPECT_EQ(list.Count(), 3);
     EXPECT_EQ(list.LastNoticeId(), 40);
     EXPECT_EQ(list.Meta().cursorId, 9);
@@ -58,12 +60,15 @@ TEST(NoticeList, APageWithoutRowsKeepsTheNoticesAndTakesThePagingState)
     EXPECT_EQ(list.LatestNoticeId(), 0);
 
     // Members of the wrong kind read as 0 / false; a missing member or a bad lastNoticeId fails.
-    list.ReadPage(json::parse(R"({"meta": {"count": "x", "limit": 1.5, "cursorId": "7", "isLastRows": 1}})"));
+    list.ReadPage(
+        json::parse(R"({"meta": {"count": "x", "limit": 1.5, "cursorId": "7", "isLastRows": 1}})"));
     EXPECT_EQ(list.Meta().count, 0);
     EXPECT_EQ(list.Meta().limit, 0);
     EXPECT_EQ(list.Meta().cursorId, 0);
     EXPECT_FALSE(list.Meta().isLastRows);
-    EXPECT_THROW(list.ReadPage(json::parse(R"({"meta": {"count": 1, "limit": 15, "cursorId": 3}})")), Exception);
+    EXPECT_THROW(
+        list.ReadPage(json::parse(R"({"meta": {"count": 1, "limit": 15, "cursorId": 3}})")),
+        Exception);
     EXPECT_THROW(list.ReadPage(json::parse(R"({"lastNoticeId": "12"})")), Exception);
 }
 
@@ -91,7 +96,8 @@ TEST(Notice, ReadsTheReadFlagTypeAndPublisher)
         EXPECT_EQ(copy.NoticeRead(), c.Read);
     }
     TNotice notice;
-    notice.FromJson(json::parse(R"({"noticeId": 2, "type": "x", "publisherType": "SENNIT_HUB", "noticeRead": 1})"));
+    notice.FromJson(json::parse(
+        R"({"noticeId": 2, "type": "x", "publisherType": "SENNIT_HUB", "noticeRead": 1})"));
     EXPECT_EQ(notice.GetPublisherType(), TNoticePublisherType::nptSennitHub);
     notice.Clear();
     EXPECT_FALSE(notice.NoticeRead());
@@ -109,8 +115,8 @@ TEST_F(NoticesTest, PagesFollowTheCursorUntilTheLastRows)
     int pages = 0;
     do {
         TProbe probe;
-        page.ReadNoticesUsingCursorAsync(kStoreId, 15, cursor, {QStringLiteral("createdAt")}, {false},
-                                         probe.OnCompleted(), probe.OnError());
+        page.ReadNoticesUsingCursorAsync(kStoreId, 15, cursor, {QStringLiteral("createdAt")},
+                                         {false}, probe.OnCompleted(), probe.OnError());
         ASSERT_TRUE(probe.Wait());
         ASSERT_TRUE(probe.Completed) << probe.Content.toStdString();
         all.Merge(page);
@@ -200,8 +206,9 @@ TEST_F(NoticesTest, BannersComeNewestFirstAndANoticeIsMarkedRead)
     notice.ReadAsync(kStoreId, 7, true, marked.OnCompleted(), marked.OnError());
     ASSERT_TRUE(marked.Wait());
     EXPECT_TRUE(notice.NoticeRead());
-    EXPECT_EQ(VariablesOf("notice").back(),
-              json::parse(R"({"conditions":{"storeId":101,"noticeId":7},"data":{"markAsRead":true}})"));
+    EXPECT_EQ(
+        VariablesOf("notice").back(),
+        json::parse(R"({"conditions":{"storeId":101,"noticeId":7},"data":{"markAsRead":true}})"));
 
     TProbe missing;
     notice.ReadAsync(kStoreId, 999, false, missing.OnCompleted(), missing.OnError());
@@ -219,8 +226,8 @@ TEST_F(NoticesTest, AnUnreachableServerLeavesThePageAsItWas)
     ASSERT_EQ(list.Count(), 15);
     PointAt(DeadBaseUrl());
     TProbe failed;
-    list.ReadNoticesUsingCursorAsync(kStoreId, 15, list.Meta().cursorId, {}, {}, failed.OnCompleted(),
-                                     failed.OnError());
+    list.ReadNoticesUsingCursorAsync(kStoreId, 15, list.Meta().cursorId, {}, {},
+                                     failed.OnCompleted(), failed.OnError());
     ASSERT_TRUE(failed.Wait());
     EXPECT_EQ(failed.FirstCode(), QStringLiteral("REQUEST_FAIL"));
     EXPECT_EQ(list.Count(), 15);

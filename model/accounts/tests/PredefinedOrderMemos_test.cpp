@@ -6,8 +6,7 @@
 
 using namespace records_test;
 
-namespace
-{
+namespace {
 
 const bool kAppData = UsePrivateAppData();
 
@@ -37,16 +36,23 @@ class MemoReadVariablesTest : public ::testing::TestWithParam<TReadVariablesCase
 TEST_P(MemoReadVariablesTest, SendsOnlyWhatWasAskedFor)
 {
     const auto &c = GetParam();
-    EXPECT_EQ(TPredefinedOrderMemoList::ReadVariables(101, c.Ids, c.Fields, c.Ascend).dump(), c.Expected);
+    EXPECT_EQ(TPredefinedOrderMemoList::ReadVariables(101, c.Ids, c.Fields, c.Ascend).dump(),
+              c.Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MemoReadVariablesTest,
     ::testing::Values(
         TReadVariablesCase{"StoreOnly", {}, {}, {}, R"({"conditions":{"storeId":101}})"},
-        TReadVariablesCase{"SortAscending", {}, {QStringLiteral("sort")}, {true},
+        TReadVariablesCase{"SortAscending",
+                           {},
+                           {QStringLiteral("sort")},
+                           {true},
                            R"({"conditions":{"storeId":101,"orderOption":[["sort","asc"]]}})"},
-        TReadVariablesCase{"SortDescending", {}, {QStringLiteral("sort")}, {false},
+        TReadVariablesCase{"SortDescending",
+                           {},
+                           {QStringLiteral("sort")},
+                           {false},
                            R"({"conditions":{"storeId":101,"orderOption":[["sort","desc"]]}})"},
         TReadVariablesCase{"IdsFirstThenStoreThenOrder",
                            {3, 1},
@@ -58,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PredefinedOrderMemoVariables, ReorderWithoutIdsSendsOnlyTheStoreAndCreateSendsTheMemo)
 {
-    EXPECT_EQ(TPredefinedOrderMemoList::SortVariables(101, {}).dump(), R"({"conditions":{"storeId":101}})");
+    EXPECT_EQ(TPredefinedOrderMemoList::SortVariables(101, {}).dump(),
+              R"({"conditions":{"storeId":101}})");
     EXPECT_EQ(TPredefinedOrderMemoList::SortVariables(101, {2, 1}).dump(),
               R"({"conditions":{"storeId":101},"data":{"predefinedOrderMemoIds":[2,1]}})");
     TPredefinedOrderMemo memo;
@@ -73,7 +80,8 @@ TEST(PredefinedOrderMemoList, SortsNumericallyOnSort)
     TPredefinedOrderMemoList list;
     json array = json::array();
     for (const int sort : {10, 3, 1, 7, 2, 9, 4, 8, 6, 5})
-        array.push_back({{"predefinedOrderMemoId", sort}, {"storeId", 1}, {"content", "m"}, {"sort", sort}});
+        array.push_back(
+            {{"predefinedOrderMemoId", sort}, {"storeId", 1}, {"content", "m"}, {"sort", sort}});
     ASSERT_TRUE(list.FromJson(array));
     list.Sort(QStringLiteral("sort"), true);
     EXPECT_EQ(IdsOf(list), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
@@ -108,7 +116,8 @@ TEST_F(PredefinedOrderMemosTest, CreateUpdateReorderAndDeleteAgainstTheServer)
     ASSERT_TRUE(updated.Completed);
     EXPECT_GT(memo.GetUpdatedAt(), 0);
     EXPECT_EQ(VariablesOf("updatePredefinedOrderMemo").at(0),
-              json::parse(R"({"conditions":{"predefinedOrderMemoId":)" + std::to_string(memo.GetPredefinedOrderMemoId())
+              json::parse(R"({"conditions":{"predefinedOrderMemoId":)"
+                          + std::to_string(memo.GetPredefinedOrderMemoId())
                           + R"(},"data":{"content":"바뀐 메모","isUntact":true}})"));
 
     // Move the new memo to the top, then read the list in server order.
@@ -119,8 +128,8 @@ TEST_F(PredefinedOrderMemosTest, CreateUpdateReorderAndDeleteAgainstTheServer)
     ASSERT_TRUE(sorted.Wait());
     ASSERT_TRUE(sorted.Completed) << sorted.FirstCode().toStdString();
     TProbe read;
-    list.ReadPredefinedOrderMemosAsync(kStoreId, {}, {QStringLiteral("sort")}, {true}, read.OnCompleted(),
-                                       read.OnError());
+    list.ReadPredefinedOrderMemosAsync(kStoreId, {}, {QStringLiteral("sort")}, {true},
+                                       read.OnCompleted(), read.OnError());
     ASSERT_TRUE(read.Wait());
     ASSERT_TRUE(read.Completed);
     EXPECT_EQ(IdsOf(list), (std::vector<int>{memo.GetPredefinedOrderMemoId(), 1, 2, 3}));
@@ -144,7 +153,8 @@ TEST_F(PredefinedOrderMemosTest, CreateUpdateReorderAndDeleteAgainstTheServer)
 TEST_F(PredefinedOrderMemosTest, ARefusedUpdateLeavesTheMemoAsItWas)
 {
     TPredefinedOrderMemo memo;
-    ASSERT_TRUE(memo.FromJson(json::parse(R"({"predefinedOrderMemoId":999,"storeId":101,"content":"a","sort":1})")));
+    ASSERT_TRUE(memo.FromJson(
+        json::parse(R"({"predefinedOrderMemoId":999,"storeId":101,"content":"a","sort":1})")));
     memo.SetContent(QStringLiteral("b"));
     TProbe probe;
     memo.UpdatePredefinedOrderMemoAsync(probe.OnCompleted(), probe.OnError());
@@ -172,7 +182,8 @@ TEST_F(PredefinedOrderMemosTest, ATransportFailureReachesTheErrorCallbackAndKeep
 
     PointAt(DeadBaseUrl());
     TProbe failed;
-    list.ReadPredefinedOrderMemosAsync(kStoreId, {}, {}, {}, failed.OnCompleted(), failed.OnError());
+    list.ReadPredefinedOrderMemosAsync(kStoreId, {}, {}, {}, failed.OnCompleted(),
+                                       failed.OnError());
     ASSERT_TRUE(failed.Wait());
     EXPECT_FALSE(failed.Completed);
     EXPECT_EQ(failed.FirstCode(), QStringLiteral("REQUEST_FAIL"));
@@ -185,7 +196,8 @@ TEST_F(PredefinedOrderMemosTest, UnreadableRepliesAreReportedAsClientExceptions)
     TPredefinedOrderMemoList list;
     json five = json::array();
     for (int id = 1; id <= 5; ++id)
-        five.push_back({{"predefinedOrderMemoId", id}, {"storeId", 101}, {"content", "m"}, {"sort", id}});
+        five.push_back(
+            {{"predefinedOrderMemoId", id}, {"storeId", 101}, {"content", "m"}, {"sort", id}});
     ASSERT_TRUE(list.FromJson(five));
     TProbe read;
     list.ReadPredefinedOrderMemosAsync(kStoreId, {}, {}, {}, read.OnCompleted(), read.OnError());

@@ -22,8 +22,7 @@
 #include <memory>
 #include <vector>
 
-namespace records_test
-{
+namespace records_test {
 
 using json = nlohmann::ordered_json;
 
@@ -61,7 +60,8 @@ struct TProbe
     }
     [[nodiscard]] TOnQueryErrorRef OnError()
     {
-        return [this](TObject *ASender, int AStatus, const TGqlErrors &AErrors, const QString &AContent) {
+        return [this](TObject *ASender, int AStatus, const TGqlErrors &AErrors,
+                      const QString &AContent) {
             ++Calls;
             Completed = false;
             Sender = ASender;
@@ -90,8 +90,14 @@ struct TProbe
         };
     }
     // Runs the event loop until a callback ran (bounded); true when one did.
-    bool Wait() { return ProcessEventsUntil([this] { return Calls > 0; }); }
-    [[nodiscard]] QString FirstCode() const { return Errors.Count() > 0 ? Errors.GetError(0).Code : QString(); }
+    bool Wait()
+    {
+        return ProcessEventsUntil([this] { return Calls > 0; });
+    }
+    [[nodiscard]] QString FirstCode() const
+    {
+        return Errors.Count() > 0 ? Errors.GetError(0).Code : QString();
+    }
 };
 
 class RecordsServerTest : public ::testing::Test
@@ -116,7 +122,8 @@ protected:
         TCurlClient::SetExtraCaFile(TTestServer::CaFile());
         PointAt(Server->BaseUrl());
         QString content;
-        ASSERT_TRUE(CurrentUser()->LogIn(kLoginId, kPasswordDigest, content)) << content.toStdString();
+        ASSERT_TRUE(CurrentUser()->LogIn(kLoginId, kPasswordDigest, content))
+            << content.toStdString();
         Server->Control("requests", {{"clear", true}});
     }
 
@@ -129,10 +136,12 @@ protected:
     // Points every endpoint these records use at ABaseUrl (empty: back to the environment's).
     static void PointAt(const QString &ABaseUrl)
     {
-        OverrideServerEndpoint(kHostPresenter, ABaseUrl.isEmpty() ? QString() : ABaseUrl + QStringLiteral("/graphql"));
+        OverrideServerEndpoint(
+            kHostPresenter, ABaseUrl.isEmpty() ? QString() : ABaseUrl + QStringLiteral("/graphql"));
         OverrideServerEndpoint(QStringLiteral("pellow-host"), ABaseUrl);
         OverrideServerEndpoint(QStringLiteral("host-cloudfront"),
-                               ABaseUrl.isEmpty() ? QString() : ABaseUrl + QStringLiteral("/static"));
+                               ABaseUrl.isEmpty() ? QString()
+                                                  : ABaseUrl + QStringLiteral("/static"));
     }
 
     // A loopback port nobody listens on: requests fail before any reply.
@@ -175,8 +184,8 @@ protected:
         QString text;
         const auto entries = Logs->Logger().Entries();
         for (std::size_t i = ASince; i < entries.size(); ++i)
-            text += entries[i].Code + QLatin1Char(' ') + entries[i].Message + QLatin1Char(' ') + entries[i].Data
-                    + QLatin1Char('\n');
+            text += entries[i].Code + QLatin1Char(' ') + entries[i].Message + QLatin1Char(' ')
+                    + entries[i].Data + QLatin1Char('\n');
         return text;
     }
     static std::size_t LogCount() { return Logs->Logger().Entries().size(); }

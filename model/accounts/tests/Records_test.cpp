@@ -3,12 +3,13 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
-QString Link(int AStoreId, const char *AStatus, const char *AStoreStatus = "APPROVED", double AUpdatedAt = 0)
+QString Link(int AStoreId, const char *AStatus, const char *AStoreStatus = "APPROVED",
+             double AUpdatedAt = 0)
 {
-    return QStringLiteral(R"({"userId":1,"storeId":%1,"status":"%2","store":{"storeId":%1,"status":"%3","updatedAt":%4}})")
+    return QStringLiteral(
+               R"({"userId":1,"storeId":%1,"status":"%2","store":{"storeId":%1,"status":"%3","updatedAt":%4}})")
         .arg(AStoreId)
         .arg(QLatin1String(AStatus), QLatin1String(AStoreStatus))
         .arg(AUpdatedAt, 0, 'f', 0);
@@ -33,14 +34,18 @@ TEST(StoreUserList, SortByStatusOrdersApprovedCreatedRejectedThenEndedStores)
         std::vector<int> Expected;
     };
     const TCase cases[] = {
-        {"statuses", {Link(1, "APPROVED"), Link(2, "CREATED"), Link(3, "APPROVED"), Link(4, "REJECTED")}, {1, 3, 2, 4}},
+        {"statuses",
+         {Link(1, "APPROVED"), Link(2, "CREATED"), Link(3, "APPROVED"), Link(4, "REJECTED")},
+         {1, 3, 2, 4}},
         {"ended stores last, newest first",
-         {Link(1, "APPROVED", "END", 1000), Link(2, "APPROVED"), Link(3, "APPROVED", "END", 2000)}, {2, 3, 1}},
+         {Link(1, "APPROVED", "END", 1000), Link(2, "APPROVED"), Link(3, "APPROVED", "END", 2000)},
+         {2, 3, 1}},
         {"unknown status hidden", {Link(1, ""), Link(2, "approved"), Link(3, "CREATED")}, {3}},
     };
     for (const auto &c : cases) {
         TStoreUserList list;
-        ASSERT_TRUE(list.FromJsonString(QLatin1Char('[') + c.Links.join(QLatin1Char(',')) + QLatin1Char(']')));
+        ASSERT_TRUE(list.FromJsonString(QLatin1Char('[') + c.Links.join(QLatin1Char(','))
+                                        + QLatin1Char(']')));
         const int raw = list.RawCount();
         list.SortByStatus();
         EXPECT_EQ(VisibleIds(list), c.Expected) << c.Name;
@@ -102,7 +107,8 @@ TEST(User, JsonShapesAndTheCurrentStoreRules)
 
     EXPECT_EQ(user.CurrentStore(), nullptr);
     EXPECT_EQ(user.CurrentStoreUser(), nullptr);
-    ASSERT_TRUE(user.StoreUserList().FromJsonString(QLatin1Char('[') + Link(5, "APPROVED") + QLatin1Char(']')));
+    ASSERT_TRUE(user.StoreUserList().FromJsonString(QLatin1Char('[') + Link(5, "APPROVED")
+                                                    + QLatin1Char(']')));
     TStore unlinked;
     ASSERT_TRUE(unlinked.FromJsonString(QStringLiteral(R"({"storeId":6,"name":"x"})")));
     user.SetCurrentStore(&unlinked);

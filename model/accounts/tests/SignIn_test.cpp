@@ -1,12 +1,13 @@
 #include "support/AccountsTestSupport.h"
 
+#include "ULoggers.CommonMetadatas.h"
+#include "ULoggers.h"
 #include "UTypes.Messages.h"
 #include "UUsers.h"
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 using json = nlohmann::ordered_json;
 }
 
@@ -14,7 +15,8 @@ TEST_F(AccountsTest, SignInWithAPasswordDigestReadsTheStoreLinksAndTheCurrentSto
 {
     QString content;
     TUser *user = CurrentUser();
-    ASSERT_TRUE(user->LogIn(kFixtureLoginId, kFixturePasswordDigest, content)) << content.toStdString();
+    ASSERT_TRUE(user->LogIn(kFixtureLoginId, kFixturePasswordDigest, content))
+        << content.toStdString();
     EXPECT_TRUE(user->LoggedIn());
     EXPECT_EQ(user->GetUserId(), 1);
     EXPECT_EQ(user->GetLoginId(), kFixtureLoginId);
@@ -57,7 +59,8 @@ TEST_F(AccountsTest, SignInWithAPasswordDigestReadsTheStoreLinksAndTheCurrentSto
 TEST_F(AccountsTest, AWrongPasswordLeavesTheUserSignedOutWithTheServersCode)
 {
     auto outcome = std::make_shared<TOutcome>();
-    CurrentUser()->LogInAsync(kFixtureLoginId, QStringLiteral("0000"), outcome->OnCompleted(), outcome->OnError());
+    CurrentUser()->LogInAsync(kFixtureLoginId, QStringLiteral("0000"), outcome->OnCompleted(),
+                              outcome->OnError());
     ASSERT_TRUE(Wait(outcome));
     ASSERT_TRUE(outcome->Failed);
     EXPECT_EQ(outcome->Status, 0);
@@ -69,7 +72,8 @@ TEST_F(AccountsTest, ASignInWhoseStoreLinkReadIsDeniedFailsButKeepsTheTokens)
 {
     Server.Control("denyStoreUsers");
     auto outcome = std::make_shared<TOutcome>();
-    CurrentUser()->LogInAsync(kFixtureLoginId, kFixturePasswordDigest, outcome->OnCompleted(), outcome->OnError());
+    CurrentUser()->LogInAsync(kFixtureLoginId, kFixturePasswordDigest, outcome->OnCompleted(),
+                              outcome->OnError());
     ASSERT_TRUE(Wait(outcome));
     ASSERT_TRUE(outcome->Failed);
     EXPECT_TRUE(outcome->Errors.HasCode(QStringLiteral("AUTHORIZATION_DENY")));
@@ -102,13 +106,15 @@ TEST_F(AccountsTest, RenewalSucceedsOnlyWithANewTokenAndNotFoundEndsTheSession)
     EXPECT_NE(CurrentUser()->GetAccessToken(), before);
 
     // A reply without a token is no renewal.
-    Server.Control("fail", {{"status", 200}, {"operationName", "generateAccessToken"},
+    Server.Control("fail", {{"status", 200},
+                            {"operationName", "generateAccessToken"},
                             {"body", R"({"data":{"generateAccessToken":{"userId":1}}})"}});
     EXPECT_FALSE(CurrentUser()->GenerateAccessToken(content));
     EXPECT_FALSE(CurrentUser()->RefreshTokenExpired());
 
     // A server error is no verdict on the refresh token.
-    Server.Control("fail", {{"status", 503}, {"operationName", "generateAccessToken"},
+    Server.Control("fail", {{"status", 503},
+                            {"operationName", "generateAccessToken"},
                             {"body", "NOT_FOUND_RESOURCE"}});
     EXPECT_FALSE(CurrentUser()->GenerateAccessToken(content));
     EXPECT_FALSE(CurrentUser()->RefreshTokenExpired());
@@ -116,6 +122,26 @@ TEST_F(AccountsTest, RenewalSucceedsOnlyWithANewTokenAndNotFoundEndsTheSession)
     Server.Control("revokeRefreshTokens");
     EXPECT_FALSE(CurrentUser()->GenerateAccessToken(content));
     EXPECT_TRUE(CurrentUser()->RefreshTokenExpired());
+}
+
+TEST_F(AccountsTest, TheUsersOwnTokensAndDigestNeverReachALogEvenAfterARenewal)
+{
+    SignIn();
+    QString content;
+    const QString firstAccess = CurrentUser()->GetAccessToken();
+    ASSERT_TRUE(CurrentUser()->GenerateAccessToken(content));
+    const QStringList secrets = {firstAccess, CurrentUser()->GetAccessToken(),
+                                 CurrentUser()->GetRefreshToken(), kFixturePasswordDigest};
+    // A text that echoes them in no recognisable form: only their values give them away.
+    LoggerHandler().Warn(QStringLiteral("ECHO"), QStringLiteral("peer said ") + secrets.join(u'|'),
+                         {{"note", secrets.join(u' ').toStdString()}});
+    const QString logged = Logs.Logger().AllText();
+    ASSERT_TRUE(logged.contains(QStringLiteral("peer said")));
+    for (const QString &secret : secrets)
+        EXPECT_FALSE(logged.contains(secret)) << secret.toStdString();
+    // The name and e-mail in the user block are masked too.
+    const json user = CommonMetaData().MakeMetaData()["userInfo"];
+    EXPECT_NE(user.value("name", std::string()), CurrentUser()->GetName().toStdString());
 }
 
 TEST_F(AccountsTest, AReplyThatArrivesAfterSignOutIsNotRead)
@@ -136,7 +162,8 @@ TEST_F(AccountsTest, AReplyThatArrivesAfterSignOutIsNotRead)
 TEST_F(AccountsTest, AReplyThatCannotBeReadIsReportedAsAClientException)
 {
     SignIn();
-    Server.Control("fail", {{"status", 200}, {"operationName", "storeUsers"},
+    Server.Control("fail", {{"status", 200},
+                            {"operationName", "storeUsers"},
                             {"body", R"({"data":{"storeUsers":{"not":"a list"}}})"}});
     auto outcome = std::make_shared<TOutcome>();
     TStoreUserList links;
@@ -179,7 +206,8 @@ TEST_F(AccountsTest, SixServerErrorsThenRefusalAndTheMainWindowIsTold)
         ASSERT_TRUE(outcome->Failed);
         EXPECT_EQ(outcome->Errors.GetError(0).Category, QStringLiteral("INTERNAL_SERVER_ERROR"));
         if (i == 6)
-            EXPECT_EQ(outcome->Errors.GetError(0).Code, QStringLiteral("INTERNAL_SERVER_ERROR_LIMIT_EXCEEDED"));
+            EXPECT_EQ(outcome->Errors.GetError(0).Code,
+                      QStringLiteral("INTERNAL_SERVER_ERROR_LIMIT_EXCEEDED"));
     }
     ASSERT_TRUE(
         ProcessEventsUntil([&] { return Window.Count(UmServerErrorLimitExceeded::Id) == 2; }));
@@ -209,8 +237,8 @@ TEST_F(AccountsTest, TheDuplicateCheckReportsATakenIdAsConflict)
     };
     for (const TCase c : {TCase{"store01", true}, TCase{"newcomer", false}}) {
         auto outcome = std::make_shared<TOutcome>();
-        CurrentUser()->IsDuplicatedLoginIdAsync(QString::fromLatin1(c.LoginId), outcome->OnCompleted(),
-                                                outcome->OnError());
+        CurrentUser()->IsDuplicatedLoginIdAsync(QString::fromLatin1(c.LoginId),
+                                                outcome->OnCompleted(), outcome->OnError());
         ASSERT_TRUE(Wait(outcome));
         EXPECT_EQ(outcome->Failed, c.Taken) << c.LoginId;
         if (c.Taken) {
@@ -239,5 +267,47 @@ TEST_F(AccountsTest, RegistrationSendsThePasswordsDigestOnly)
     EXPECT_EQ(body["variables"]["data"]["userTermsAgreements"][0]["termsAndPolicyType"], "TERMS");
 
     QString content;
-    EXPECT_TRUE(user->LogIn(QStringLiteral("newcomer"), kFixturePasswordDigest, content)) << content.toStdString();
+    EXPECT_TRUE(user->LogIn(QStringLiteral("newcomer"), kFixturePasswordDigest, content))
+        << content.toStdString();
+}
+
+TEST_F(AccountsTest, TokensOfAFailedSignInReplyReachNoLog)
+{
+    // Replies a broken proxy or server may give to a sign-in: the tokens are there, but the
+    // sign-in fails, and every failure is logged with the reply.
+    const std::string access = "eyJhbGciOi.cut-access-0123456789";
+    const std::string refresh = "rt-cut-refresh-0123456789";
+    const std::string tokens = R"({"data":{"loginUser":{"userId":1,"accessToken":")" + access
+                               + R"(","refreshToken":")" + refresh + R"(")";
+    struct TCase
+    {
+        const char *Name;
+        int Status;
+        std::string Body;
+    };
+    const TCase cases[] = {
+        {"cut short inside the refresh token", 200, tokens.substr(0, tokens.size() - 8)},
+        {"cut short after the tokens", 200, tokens + R"(,"name":"김)"},
+        {"trailing bytes after the tokens", 200, tokens + "}}}\x01"},
+        {"the tokens in a refusal", 401, tokens + R"(}},"errors":[{"message":"denied"}]})"},
+        {"the tokens in a server error", 502, tokens + "}}}"},
+    };
+    for (const TCase &c : cases) {
+        Server.Control("fail", {{"status", c.Status},
+                                {"operationName", "loginUser"},
+                                {"contentType", "application/json"},
+                                {"body", c.Body}});
+        QString content;
+        EXPECT_FALSE(CurrentUser()->LogIn(kFixtureLoginId, kFixturePasswordDigest, content))
+            << c.Name;
+        EXPECT_FALSE(CurrentUser()->LoggedIn()) << c.Name;
+    }
+    const QString logged = Logs.Logger().AllText();
+    EXPECT_TRUE(logged.contains(QStringLiteral("GQL_REQUEST_CLIENT_ERROR")))
+        << logged.toStdString();
+    EXPECT_FALSE(logged.contains(QString::fromStdString(access))) << logged.toStdString();
+    EXPECT_FALSE(logged.contains(QStringLiteral("cut-access"))) << logged.toStdString();
+    EXPECT_FALSE(logged.contains(QString::fromStdString(refresh))) << logged.toStdString();
+    EXPECT_FALSE(logged.contains(QStringLiteral("rt-cut"))) << logged.toStdString();
+    EXPECT_FALSE(logged.contains(kFixturePasswordDigest)) << logged.toStdString();
 }

@@ -5,8 +5,7 @@
 
 using namespace DepositsTest;
 
-namespace
-{
+namespace {
 
 class TFakeFacts final : public IClientMachineFacts
 {
@@ -54,7 +53,8 @@ protected:
         std::vector<json> reports;
         for (const json &request : Server().Control("requests", {{"path", "/graphql"}})) {
             const json body = json::parse(request.at("body").get<std::string>(), nullptr, false);
-            if (body.is_object() && body.value("operationName", std::string()) == "createStoreClientInfoHistory")
+            if (body.is_object()
+                && body.value("operationName", std::string()) == "createStoreClientInfoHistory")
                 reports.push_back(body.at("variables").at("data"));
         }
         return reports;
@@ -85,16 +85,18 @@ TEST_F(StoreClientInfo, EachReportCarriesItsOwnPairsInOrder)
 {
     TStoreClientInfoHistory &history = *StoreClientInfoHistory();
     const json plain = history.BuildClientInfo(101, false, false).at("data");
-    EXPECT_EQ(Keys(plain), (QStringList{"storeId", "clientVersion", "osVersion", "osLocale", "deviceName",
-                                        "physicalMemory", "workingMemory", "applicationType", "clientSettingData"}));
+    EXPECT_EQ(Keys(plain), (QStringList{"storeId", "clientVersion", "osVersion", "osLocale",
+                                        "deviceName", "physicalMemory", "workingMemory",
+                                        "applicationType", "clientSettingData"}));
     EXPECT_EQ(plain.at("physicalMemory"), 16765);
     EXPECT_EQ(plain.at("workingMemory"), 8382);
     EXPECT_EQ(plain.at("applicationType"), "DESKTOP");
 
     Facts->Mac = QStringLiteral("00-1a-2b-3c-4d-5e");
     const json signIn = history.BuildClientInfo(101, true, false).at("data");
-    EXPECT_EQ(Keys(signIn), (QStringList{"storeId", "loggedInAt", "clientVersion", "osVersion", "osLocale", "macAddress",
-                                         "deviceName", "physicalMemory", "workingMemory", "applicationType"}));
+    EXPECT_EQ(Keys(signIn), (QStringList{"storeId", "loggedInAt", "clientVersion", "osVersion",
+                                         "osLocale", "macAddress", "deviceName", "physicalMemory",
+                                         "workingMemory", "applicationType"}));
     EXPECT_TRUE(signIn.at("loggedInAt").is_number());
     const json signOut = history.BuildClientInfo(101, false, true).at("data");
     EXPECT_TRUE(signOut.contains("loggedOutAt"));
@@ -132,8 +134,10 @@ TEST_F(StoreClientInfo, ReportsReachTheServerAndFailuresAreOnlyLogged)
     history.CreateStoreClientInfoHistoryAtLoggedOut(101);
     bool syncLogged = false;
     for (const auto &entry : Logs().Entries())
-        syncLogged = syncLogged || (entry.Code == QStringLiteral("GQL_REQUEST_ERROR")
-                                    && entry.Message.startsWith(QStringLiteral("error occured from GraphQL query."))
-                                    && entry.Data.contains(QStringLiteral("createStoreClientInfoHistory")));
+        syncLogged =
+            syncLogged
+            || (entry.Code == QStringLiteral("GQL_REQUEST_ERROR")
+                && entry.Message.startsWith(QStringLiteral("error occured from GraphQL query."))
+                && entry.Data.contains(QStringLiteral("createStoreClientInfoHistory")));
     EXPECT_TRUE(syncLogged) << Logs().AllText().toStdString();
 }

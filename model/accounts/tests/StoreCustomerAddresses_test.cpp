@@ -5,8 +5,7 @@
 
 using namespace records_test;
 
-namespace
-{
+namespace {
 
 const bool kAppData = UsePrivateAppData();
 
@@ -50,8 +49,8 @@ TEST_F(StoreCustomerAddressTest, FindsTheAddressOfAKnownPhone)
 {
     TStoreCustomerAddress address;
     TProbe probe;
-    address.ReadStoreCustomerAddressAsync(kStoreId, QStringLiteral("010-1111-2222"), probe.OnCompleted(),
-                                          probe.OnError());
+    address.ReadStoreCustomerAddressAsync(kStoreId, QStringLiteral("010-1111-2222"),
+                                          probe.OnCompleted(), probe.OnError());
     ASSERT_TRUE(probe.Wait());
     ASSERT_TRUE(probe.Completed) << probe.Content.toStdString();
     EXPECT_FALSE(address.NotFound());
@@ -69,8 +68,8 @@ TEST_F(StoreCustomerAddressTest, AnUnknownPhoneIsNotFound)
 {
     TStoreCustomerAddress address;
     TProbe unknown;
-    address.ReadStoreCustomerAddressAsync(kStoreId, QStringLiteral("01099998888"), unknown.OnCompleted(),
-                                          unknown.OnError());
+    address.ReadStoreCustomerAddressAsync(kStoreId, QStringLiteral("01099998888"),
+                                          unknown.OnCompleted(), unknown.OnError());
     ASSERT_TRUE(unknown.Wait());
     ASSERT_TRUE(unknown.Completed);
     EXPECT_TRUE(address.NotFound());
@@ -83,12 +82,13 @@ TEST_F(StoreCustomerAddressTest, WhatAReplyLacksKeepsItsEarlierValue)
 {
     TStoreCustomerAddress address;
     TProbe known;
-    address.ReadStoreCustomerAddressAsync(kStoreId, kKnownPhone, known.OnCompleted(), known.OnError());
+    address.ReadStoreCustomerAddressAsync(kStoreId, kKnownPhone, known.OnCompleted(),
+                                          known.OnError());
     ASSERT_TRUE(known.Wait());
     AnswerNext("storeCustomerAddress", json{{"notFound", true}});
     TProbe sparse;
-    address.ReadStoreCustomerAddressAsync(kStoreId, QStringLiteral("01099998888"), sparse.OnCompleted(),
-                                          sparse.OnError());
+    address.ReadStoreCustomerAddressAsync(kStoreId, QStringLiteral("01099998888"),
+                                          sparse.OnCompleted(), sparse.OnError());
     ASSERT_TRUE(sparse.Wait());
     ASSERT_TRUE(sparse.Completed);
     EXPECT_TRUE(address.NotFound());
@@ -100,7 +100,8 @@ TEST_F(StoreCustomerAddressTest, FailuresStillSetThePhoneAndNeverLogItInTheClear
 {
     TStoreCustomerAddress address;
     TProbe refused;
-    address.ReadStoreCustomerAddressAsync(999, kKnownPhone, refused.OnCompleted(), refused.OnError());
+    address.ReadStoreCustomerAddressAsync(999, kKnownPhone, refused.OnCompleted(),
+                                          refused.OnError());
     ASSERT_TRUE(refused.Wait());
     EXPECT_FALSE(refused.Completed);
     EXPECT_EQ(refused.FirstCode(), QStringLiteral("NOT_FOUND_RESOURCE"));
@@ -108,10 +109,13 @@ TEST_F(StoreCustomerAddressTest, FailuresStillSetThePhoneAndNeverLogItInTheClear
 
     // A reply that is not an address object: logged masked, reported as CLIENT_EXCEPTION.
     const std::size_t logsBefore = LogCount();
-    AnswerNext("storeCustomerAddress", json::array({json{{"phone", "01011112222"}, {"roadAddress", "서울특별시 강남구 논현로 508"}}}));
+    AnswerNext("storeCustomerAddress",
+               json::array({json{{"phone", "01011112222"},
+                                 {"roadAddress", "서울특별시 강남구 논현로 508"}}}));
     TStoreCustomerAddress other;
     TProbe unreadable;
-    other.ReadStoreCustomerAddressAsync(kStoreId, kKnownPhone, unreadable.OnCompleted(), unreadable.OnError());
+    other.ReadStoreCustomerAddressAsync(kStoreId, kKnownPhone, unreadable.OnCompleted(),
+                                        unreadable.OnError());
     ASSERT_TRUE(unreadable.Wait());
     EXPECT_EQ(unreadable.FirstCode(), QStringLiteral("CLIENT_EXCEPTION"));
     EXPECT_EQ(unreadable.Status, 0);
@@ -124,7 +128,8 @@ TEST_F(StoreCustomerAddressTest, FailuresStillSetThePhoneAndNeverLogItInTheClear
     PointAt(DeadBaseUrl());
     TStoreCustomerAddress third;
     TProbe failed;
-    third.ReadStoreCustomerAddressAsync(kStoreId, QStringLiteral("01022223333"), failed.OnCompleted(), failed.OnError());
+    third.ReadStoreCustomerAddressAsync(kStoreId, QStringLiteral("01022223333"),
+                                        failed.OnCompleted(), failed.OnError());
     ASSERT_TRUE(failed.Wait());
     EXPECT_EQ(failed.FirstCode(), QStringLiteral("REQUEST_FAIL"));
     EXPECT_EQ(third.GetPhone(), QStringLiteral("01022223333"));

@@ -10,8 +10,7 @@
 
 using namespace records_test;
 
-namespace
-{
+namespace {
 
 const bool kAppData = UsePrivateAppData();
 
@@ -127,7 +126,8 @@ TEST(StoreMessageList, AFileThatIsNotAMessageArrayIsLoggedAndTheListKept)
     WriteStoreMessagesFile(kThreeUnordered);
     list.ReadStoreMessageList();
     ASSERT_EQ(list.Count(), 3);
-    for (const QByteArray text : {QByteArray("{not json"), QByteArray(R"({"storeMessageId": 1})"), QByteArray("[1, 2]")}) {
+    for (const QByteArray text :
+         {QByteArray("{not json"), QByteArray(R"({"storeMessageId": 1})"), QByteArray("[1, 2]")}) {
         WriteStoreMessagesFile(text);
         list.ReadStoreMessageList();
         EXPECT_EQ(list.Count(), 3) << text.toStdString();
@@ -138,7 +138,8 @@ TEST(StoreMessageList, AFileThatIsNotAMessageArrayIsLoggedAndTheListKept)
 TEST(StoreMessageList, SavesIndentedWithEveryFieldAndClearsOnlyTheFile)
 {
     TStoreMessageList list;
-    ASSERT_TRUE(list.FromJson(json::parse(R"([{"storeMessageId": 1, "storeMessage": "하나"}, {"storeMessageId": 2}])")));
+    ASSERT_TRUE(list.FromJson(
+        json::parse(R"([{"storeMessageId": 1, "storeMessage": "하나"}, {"storeMessageId": 2}])")));
     list.SaveStoreMessageList();
     const QByteArray text = ReadStoreMessagesFile();
     EXPECT_TRUE(text.contains("\n    {\n        \"storeMessageId\": 1,")) << text.toStdString();
@@ -151,8 +152,9 @@ TEST(StoreMessageList, SavesIndentedWithEveryFieldAndClearsOnlyTheFile)
 
 TEST(StorePredefinedRiderMessages, CreateVariablesNumberTheTextsFromOne)
 {
-    EXPECT_EQ(QString::fromStdString(
-                  TStorePredefinedRiderMessages::CreateVariables(101, {QStringLiteral("가"), QStringLiteral("나")}).dump()),
+    EXPECT_EQ(QString::fromStdString(TStorePredefinedRiderMessages::CreateVariables(
+                                         101, {QStringLiteral("가"), QStringLiteral("나")})
+                                         .dump()),
               QStringLiteral(R"({"data":{"storeId":101,"predefinedRiderMessageContentInfos":)"
                              R"([{"content":"가","sort":1},{"content":"나","sort":2}]}})"));
     EXPECT_EQ(TStorePredefinedRiderMessages::CreateVariables(101, {}).dump(),
@@ -164,7 +166,10 @@ TEST(StorePredefinedRiderMessages, ListsSortNumerically)
     TStorePredefinedRiderMessages list;
     json array = json::array();
     for (const int sort : {12, 10, 9, 1, 11, 2, 3, 4, 5, 6, 7, 8})
-        array.push_back({{"storePredefinedRiderMessageId", sort}, {"storeId", 1}, {"content", "m"}, {"sort", sort}});
+        array.push_back({{"storePredefinedRiderMessageId", sort},
+                         {"storeId", 1},
+                         {"content", "m"},
+                         {"sort", sort}});
     ASSERT_TRUE(list.FromJson(array));
     list.Sort(QStringLiteral("sort"), true);
     EXPECT_EQ(SortsOf(list), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
@@ -180,8 +185,8 @@ TEST_F(StoreMessagesTest, WhenTheServerHasMessagesTheMigrationOnlyDeletesTheLoca
     EXPECT_EQ(migration.Completed, 1);
     EXPECT_EQ(migration.CompletedSender, nullptr);
     EXPECT_EQ(ContentsOf(messages),
-              (QStringList{QStringLiteral("음식이 곧 나옵니다"), QStringLiteral("후문으로 와 주세요"),
-                           QStringLiteral("조심히 오세요")}));
+              (QStringList{QStringLiteral("음식이 곧 나옵니다"),
+                           QStringLiteral("후문으로 와 주세요"), QStringLiteral("조심히 오세요")}));
     EXPECT_FALSE(QFile::exists(TStoreMessageList::FilePath()));
     EXPECT_TRUE(VariablesOf("createStoreDefaultPredefinedRiderMessages").empty());
 }
@@ -198,10 +203,13 @@ TEST_F(StoreMessagesTest, TheLocalMessagesMoveToTheGivenStoreInIdOrder)
     ASSERT_EQ(migration.Completed, 1);
     const auto sent = VariablesOf("createStoreDefaultPredefinedRiderMessages");
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(QString::fromStdString(sent[0].dump()),
-              QStringLiteral(R"({"data":{"storeId":101,"predefinedRiderMessageContentInfos":)"
-                             R"([{"content":"하나","sort":1},{"content":"둘","sort":2},{"content":"셋","sort":3}]}})"));
-    EXPECT_EQ(ContentsOf(messages), (QStringList{QStringLiteral("하나"), QStringLiteral("둘"), QStringLiteral("셋")}));
+    EXPECT_EQ(
+        QString::fromStdString(sent[0].dump()),
+        QStringLiteral(
+            R"({"data":{"storeId":101,"predefinedRiderMessageContentInfos":)"
+            R"([{"content":"하나","sort":1},{"content":"둘","sort":2},{"content":"셋","sort":3}]}})"));
+    EXPECT_EQ(ContentsOf(messages),
+              (QStringList{QStringLiteral("하나"), QStringLiteral("둘"), QStringLiteral("셋")}));
     EXPECT_FALSE(QFile::exists(TStoreMessageList::FilePath()));
 }
 
@@ -286,7 +294,8 @@ TEST_F(StoreMessagesTest, UpdatingAMessageChangesTheServerButNotTheRecord)
     TStorePredefinedRiderMessage *first = messages.First();
     TProbe updated;
     first->UpdateStorePredefinedRiderMessageAsync(103, first->GetStorePredefinedRiderMessageId(),
-                                                  QStringLiteral("새 문구"), updated.OnCompleted(), updated.OnError());
+                                                  QStringLiteral("새 문구"), updated.OnCompleted(),
+                                                  updated.OnError());
     ASSERT_TRUE(updated.Wait());
     ASSERT_TRUE(updated.Completed);
     EXPECT_EQ(first->GetContent(), QStringLiteral("음식이 곧 나옵니다"));
@@ -298,8 +307,8 @@ TEST_F(StoreMessagesTest, UpdatingAMessageChangesTheServerButNotTheRecord)
 
     TProbe refused;
     first = messages.First();
-    first->UpdateStorePredefinedRiderMessageAsync(103, 9999, QStringLiteral("x"), refused.OnCompleted(),
-                                                  refused.OnError());
+    first->UpdateStorePredefinedRiderMessageAsync(103, 9999, QStringLiteral("x"),
+                                                  refused.OnCompleted(), refused.OnError());
     ASSERT_TRUE(refused.Wait());
     EXPECT_EQ(refused.FirstCode(), QStringLiteral("NOT_FOUND_RESOURCE"));
 }

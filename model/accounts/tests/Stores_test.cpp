@@ -4,19 +4,21 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+#include <string>
+
+namespace {
 using json = nlohmann::ordered_json;
 
 // A store read from JSON as the server sends it, so that later setters count as edits.
 std::unique_ptr<TStore> ReadStore(const char *AExtra = "")
 {
     auto store = std::make_unique<TStore>();
-    const QString text = QStringLiteral(
-        R"({"storeId":7,"name":"가게","phone":"02","jibunAddress":"서울특별시 강남구 역삼동 1",)"
-        R"("roadAddress":"","detailAddress":"1층","location":{"latitude":"37.5","longitude":"127"},)"
-        R"("productPrepareTime":20,"ownerName":"김","countryOfOrigin":"국내산","manageOrderAgencyId":"self"%1})")
-                             .arg(QString::fromUtf8(AExtra));
+    const QString text =
+        QStringLiteral(
+            R"({"storeId":7,"name":"가게","phone":"02","jibunAddress":"서울특별시 강남구 역삼동 1",)"
+            R"("roadAddress":"","detailAddress":"1층","location":{"latitude":"37.5","longitude":"127"},)"
+            R"("productPrepareTime":20,"ownerName":"김","countryOfOrigin":"국내산","manageOrderAgencyId":"self"%1})")
+            .arg(QString::fromUtf8(AExtra));
     EXPECT_TRUE(store->FromJsonString(text));
     return store;
 }
@@ -39,7 +41,8 @@ TEST(StoreRecord, UpdateSendsOnlyWhatWasEdited)
     const TCase cases[] = {
         {"detail address", [](TStore &s) { s.SetDetailAddress(QStringLiteral("2층")); },
          R"({"conditions":{"storeId":7},"data":{"detailAddress":"2층"}})"},
-        {"road address brings the location", [](TStore &s) { s.SetRoadAddress(QStringLiteral("서울 테헤란로 1")); },
+        {"road address brings the location",
+         [](TStore &s) { s.SetRoadAddress(QStringLiteral("서울 테헤란로 1")); },
          R"({"conditions":{"storeId":7},"data":{"roadAddress":"서울 테헤란로 1","location":{"latitude":"37.5","longitude":"127"}}})"},
         {"emptied origin is null", [](TStore &s) { s.SetCountryOfOrigin(QString()); },
          R"({"conditions":{"storeId":7},"data":{"countryOfOrigin":null}})"},
@@ -72,9 +75,13 @@ TEST(StoreRecord, AddressHelpersAndRoadShops)
         const char *Manager;
         bool RoadShop;
     };
-    for (const TCase c : {TCase{"self", true}, TCase{"Self", false}, TCase{"agency-brisdeck-2", true},
-                          TCase{"BRISDECK", false}, TCase{"", false}}) {
-        auto s = ReadStore(QStringLiteral(R"(,"manageOrderAgencyId":"%1")").arg(QLatin1String(c.Manager)).toUtf8().constData());
+    for (const TCase c :
+         {TCase{"self", true}, TCase{"Self", false}, TCase{"agency-brisdeck-2", true},
+          TCase{"BRISDECK", false}, TCase{"", false}}) {
+        auto s = ReadStore(QStringLiteral(R"(,"manageOrderAgencyId":"%1")")
+                               .arg(QLatin1String(c.Manager))
+                               .toUtf8()
+                               .constData());
         EXPECT_EQ(s->IsRoadShop(), c.RoadShop) << c.Manager;
     }
 }
@@ -87,8 +94,10 @@ TEST(StoreRecord, TheActiveAgencyFollowsThePrecedenceAndOnlyDoneCounts)
         const char *Active;
     };
     const TCase cases[] = {
-        {R"([{"deliveryAgencyId":"qorvan","mappingStatus":"DONE"},{"deliveryAgencyId":"sennit","mappingStatus":"DONE"}])", "sennit"},
-        {R"([{"deliveryAgencyId":"marvento","mappingStatus":"PAUSED"},{"deliveryAgencyId":"qorvan","mappingStatus":"DONE"}])", "qorvan"},
+        {R"([{"deliveryAgencyId":"qorvan","mappingStatus":"DONE"},{"deliveryAgencyId":"sennit","mappingStatus":"DONE"}])",
+         "sennit"},
+        {R"([{"deliveryAgencyId":"marvento","mappingStatus":"PAUSED"},{"deliveryAgencyId":"qorvan","mappingStatus":"DONE"}])",
+         "qorvan"},
         {R"([{"deliveryAgencyId":"other","mappingStatus":"DONE"}])", ""},
     };
     for (const auto &c : cases) {
@@ -97,8 +106,10 @@ TEST(StoreRecord, TheActiveAgencyFollowsThePrecedenceAndOnlyDoneCounts)
         EXPECT_EQ(active ? active->GetDeliveryAgencyId().toStdString() : std::string(), c.Active);
     }
     // A null list keeps the contracts read before.
-    auto store = ReadStore(R"(,"deliveryAgencyStores":[{"deliveryAgencyId":"sennit","mappingStatus":"DONE"}])");
-    EXPECT_TRUE(store->FromJsonString(QStringLiteral(R"({"storeId":7,"deliveryAgencyStores":null})")));
+    auto store = ReadStore(
+        R"(,"deliveryAgencyStores":[{"deliveryAgencyId":"sennit","mappingStatus":"DONE"}])");
+    EXPECT_TRUE(
+        store->FromJsonString(QStringLiteral(R"({"storeId":7,"deliveryAgencyStores":null})")));
     EXPECT_EQ(store->DeliveryAgencyStores().Count(), 1);
 }
 
@@ -138,8 +149,10 @@ TEST_F(AccountsTest, UpdateStoreSendsTheEditsAndReadsTheReply)
     ASSERT_TRUE(update->Completed) << update->Content.toStdString();
     EXPECT_FALSE(store.Edited());
     EXPECT_EQ(store.GetDetailAddress(), QStringLiteral("3층"));
-    const auto sent = json::parse(Server.Control("requests", {{"path", "/graphql"}}).back()["body"].get<std::string>());
-    EXPECT_EQ(sent["variables"].dump(), R"({"conditions":{"storeId":101},"data":{"detailAddress":"3층"}})");
+    const auto sent = json::parse(
+        Server.Control("requests", {{"path", "/graphql"}}).back()["body"].get<std::string>());
+    EXPECT_EQ(sent["variables"].dump(),
+              R"({"conditions":{"storeId":101},"data":{"detailAddress":"3층"}})");
 }
 
 TEST_F(AccountsTest, StoresAreFoundByBusinessNumber)
@@ -174,7 +187,8 @@ TEST_F(AccountsTest, TheAgencyAccountGrantGoesAsAFormBodyAndTheStoreFollows)
     ASSERT_EQ(grant.size(), 1u);
     EXPECT_EQ(grant[0]["query"], "");
     EXPECT_EQ(grant[0]["headers"]["content-type"], "application/x-www-form-urlencoded");
-    EXPECT_NE(grant[0]["body"].get<std::string>().find("password=mv-pass%26%3D1&"), std::string::npos);
+    EXPECT_NE(grant[0]["body"].get<std::string>().find("password=mv-pass%26%3D1&"),
+              std::string::npos);
 
     QString data;
     store.ReadMarventoStoreAsync(
@@ -198,15 +212,28 @@ TEST_F(AccountsTest, AgencyAccountFailuresReachTheErrorCallback)
     struct TCase
     {
         const char *Name;
-        json Fault;     // scripted reply, or null for the real one
+        json Fault; // scripted reply, or null for the real one
         const char *Password;
         int Status;
-        int Logged;     // EXTERNAL_REST_API_ERROR entries
+        int Logged; // EXTERNAL_REST_API_ERROR entries
     };
     const TCase cases[] = {
         {"wrong password", nullptr, "nope", 400, 0},
-        {"no token in a 200 reply", json{{"status", 200}, {"path", "/api/v1/auth/token"}, {"body", "{}"}}, "mv-pass&=1",
-         200, 1},
+        {"no token in a 200 reply",
+         json{{"status", 200}, {"path", "/api/v1/auth/token"}, {"body", "{}"}}, "mv-pass&=1", 200,
+         1},
+        // Redirects are not followed: a token in a 3xx reply is no answer.
+        {"a token in a redirect",
+         json{{"status", 302},
+              {"path", "/api/v1/auth/token"},
+              {"body", R"({"access_token":"forged"})"}},
+         "mv-pass&=1", 302, 0},
+        {"a token nested a hundred thousand levels deep",
+         json{{"status", 200},
+              {"path", "/api/v1/auth/token"},
+              {"body",
+               R"({"access_token":)" + std::string(100000, '[') + std::string(100000, ']') + "}"}},
+         "mv-pass&=1", 200, 1},
     };
     int logged = 0;
     for (const auto &c : cases) {
@@ -215,7 +242,8 @@ TEST_F(AccountsTest, AgencyAccountFailuresReachTheErrorCallback)
         TStore store;
         int status = -2;
         store.ReadMarventoAccessTokenAsync(
-            QStringLiteral("mv-store"), QString::fromLatin1(c.Password), [&](TObject *, const QString &) { status = -3; },
+            QStringLiteral("mv-store"), QString::fromLatin1(c.Password),
+            [&](TObject *, const QString &) { status = -3; },
             [&](TObject *, int AStatus, const QString &) { status = AStatus; });
         ASSERT_TRUE(ProcessEventsUntil([&] { return status != -2; })) << c.Name;
         EXPECT_EQ(status, c.Status) << c.Name;

@@ -8,8 +8,7 @@
 
 using namespace DepositsTest;
 
-namespace
-{
+namespace {
 
 // The code every phone "receives" from the stand-in (fixtures/deposits/verifications.json).
 const QString kCode = QStringLiteral("735102");
@@ -40,22 +39,26 @@ TEST_F(Verifications, IdentityByPhoneSendsDigitsAndKeepsTheIdWithoutQuotes)
 {
     TAuthVerificationHandler &handler = *AuthVerificationHandler();
     TCallbacks request;
-    handler.RequestIdentityVerificationByPhoneAsync(QStringLiteral("010-1234 5678"), request.OnCompleted, request.OnError);
+    handler.RequestIdentityVerificationByPhoneAsync(QStringLiteral("010-1234 5678"),
+                                                    request.OnCompleted, request.OnError);
     ASSERT_TRUE(request.Wait().Completed);
     EXPECT_EQ(request.Outcome->Sender, &handler);
-    EXPECT_EQ(LastVariables("requestIdentityVerificationByPhone"), (json{{"conditions", {{"phone", "01012345678"}}}}));
+    EXPECT_EQ(LastVariables("requestIdentityVerificationByPhone"),
+              (json{{"conditions", {{"phone", "01012345678"}}}}));
     EXPECT_TRUE(handler.identityVerificationId().startsWith(QStringLiteral("iv-")));
     EXPECT_FALSE(handler.identityVerificationId().contains(QLatin1Char('"')));
 
     TCallbacks check;
-    handler.CheckIdentityVerificationAsync(handler.identityVerificationId(), check.OnCompleted, check.OnError);
+    handler.CheckIdentityVerificationAsync(handler.identityVerificationId(), check.OnCompleted,
+                                           check.OnError);
     ASSERT_TRUE(check.Wait().Completed);
     EXPECT_TRUE(handler.isSuccess());
     EXPECT_EQ(handler.status(), TIdentityVerificationStauts::ivsDone);
 
     // A phone the service does not know gets no verification.
     TCallbacks unknown;
-    handler.RequestIdentityVerificationByPhoneAsync(QStringLiteral("010-0000-0000"), unknown.OnCompleted, unknown.OnError);
+    handler.RequestIdentityVerificationByPhoneAsync(QStringLiteral("010-0000-0000"),
+                                                    unknown.OnCompleted, unknown.OnError);
     EXPECT_EQ(unknown.Wait().FirstCode(), QStringLiteral("FAILED"));
     EXPECT_TRUE(handler.identityVerificationId().isEmpty());
 }
@@ -71,17 +74,20 @@ TEST_F(Verifications, UnfinishedAndFailedVerificationsAreToldApart)
         SCOPED_TRACE(c.Phone);
         TAuthVerificationHandler &handler = *AuthVerificationHandler();
         TCallbacks request;
-        handler.RequestIdentityVerificationByPhoneAsync(QString::fromLatin1(c.Phone), request.OnCompleted, request.OnError);
+        handler.RequestIdentityVerificationByPhoneAsync(QString::fromLatin1(c.Phone),
+                                                        request.OnCompleted, request.OnError);
         ASSERT_TRUE(request.Wait().Completed);
         TCallbacks check;
-        handler.CheckIdentityVerificationAsync(handler.identityVerificationId(), check.OnCompleted, check.OnError);
+        handler.CheckIdentityVerificationAsync(handler.identityVerificationId(), check.OnCompleted,
+                                               check.OnError);
         EXPECT_EQ(check.Wait().FirstCode(), QString::fromLatin1(c.Code));
         EXPECT_FALSE(handler.isSuccess());
     }
     // An empty status also means "FAILED".
     ScriptReply("checkIdentityVerification", {{"isSuccess", false}, {"status", nullptr}});
     TCallbacks check;
-    AuthVerificationHandler()->CheckIdentityVerificationAsync(QStringLiteral("iv-x"), check.OnCompleted, check.OnError);
+    AuthVerificationHandler()->CheckIdentityVerificationAsync(QStringLiteral("iv-x"),
+                                                              check.OnCompleted, check.OnError);
     EXPECT_EQ(check.Wait().FirstCode(), QStringLiteral("FAILED"));
 }
 
@@ -99,12 +105,14 @@ TEST_F(Verifications, ForgottenPasswordFlowGivesATemporaryTokenForFiveMinutes)
     EXPECT_EQ(handler.phoneNum(), QStringLiteral("01012345678"));
 
     TCallbacks check;
-    handler.CheckIdentityVerificationAsync(handler.identityVerificationId(), check.OnCompleted, check.OnError);
+    handler.CheckIdentityVerificationAsync(handler.identityVerificationId(), check.OnCompleted,
+                                           check.OnError);
     ASSERT_TRUE(check.Wait().Completed);
 
     TCallbacks token;
-    handler.GenerateTemporaryToken(kLoginId, QStringLiteral("010-1234-5678"), handler.identityVerificationId(),
-                                   token.OnCompleted, token.OnError);
+    handler.GenerateTemporaryToken(kLoginId, QStringLiteral("010-1234-5678"),
+                                   handler.identityVerificationId(), token.OnCompleted,
+                                   token.OnError);
     ASSERT_TRUE(token.Wait().Completed) << token.Outcome->FirstCode().toStdString();
     EXPECT_EQ(LastVariables("generateTemporaryToken").at("conditions").at("phone"), "01012345678");
     EXPECT_FALSE(handler.TemporaryToken().isEmpty());
@@ -118,8 +126,8 @@ TEST_F(Verifications, ForgottenPasswordFlowGivesATemporaryTokenForFiveMinutes)
 
     // A refused exchange forgets the old token.
     TCallbacks refused;
-    handler.GenerateTemporaryToken(kLoginId, QStringLiteral("010-1234-5678"), QStringLiteral("iv-none"),
-                                   refused.OnCompleted, refused.OnError);
+    handler.GenerateTemporaryToken(kLoginId, QStringLiteral("010-1234-5678"),
+                                   QStringLiteral("iv-none"), refused.OnCompleted, refused.OnError);
     EXPECT_EQ(refused.Wait().FirstCode(), QStringLiteral("FAILED"));
     EXPECT_TRUE(handler.TemporaryToken().isEmpty());
     EXPECT_TRUE(handler.IsTokenExpired());
@@ -128,13 +136,14 @@ TEST_F(Verifications, ForgottenPasswordFlowGivesATemporaryTokenForFiveMinutes)
 TEST_F(Verifications, UnknownLoginIdAndTransportFailureAreReported)
 {
     TCallbacks unknown;
-    AuthVerificationHandler()->RequestIdentityVerificationByLoginId(QStringLiteral("nobody"), unknown.OnCompleted,
-                                                                    unknown.OnError);
+    AuthVerificationHandler()->RequestIdentityVerificationByLoginId(
+        QStringLiteral("nobody"), unknown.OnCompleted, unknown.OnError);
     EXPECT_EQ(unknown.Wait().FirstCode(), QStringLiteral("FAILED"));
 
     FailNext("checkIdentityVerification");
     TCallbacks lost;
-    AuthVerificationHandler()->CheckIdentityVerificationAsync(QStringLiteral("iv-0001"), lost.OnCompleted, lost.OnError);
+    AuthVerificationHandler()->CheckIdentityVerificationAsync(QStringLiteral("iv-0001"),
+                                                              lost.OnCompleted, lost.OnError);
     ASSERT_FALSE(lost.Wait().Completed);
     EXPECT_EQ(lost.Outcome->Errors.GetError(0).Category, QStringLiteral("INTERNAL_SERVER_ERROR"));
 }
@@ -150,21 +159,25 @@ TEST_F(Verifications, CodeIsSentCheckedAndExchangedForAToken)
     EXPECT_GT(handler.ExpiredAt(), 0.0);
 
     TCallbacks wrong;
-    handler.DoVerificate(QStringLiteral("010-1234-5678"), QStringLiteral("000000"), wrong.OnCompleted, wrong.OnError);
+    handler.DoVerificate(QStringLiteral("010-1234-5678"), QStringLiteral("000000"),
+                         wrong.OnCompleted, wrong.OnError);
     EXPECT_EQ(wrong.Wait().FirstCode(), QStringLiteral("FAILED"));
     TCallbacks right;
     handler.DoVerificate(QStringLiteral("010-1234-5678"), kCode, right.OnCompleted, right.OnError);
     ASSERT_TRUE(right.Wait().Completed);
 
     TCallbacks forChange;
-    handler.SendVerificationCodeToPhoneForChangepassword(kLoginId, forChange.OnCompleted, forChange.OnError);
+    handler.SendVerificationCodeToPhoneForChangepassword(kLoginId, forChange.OnCompleted,
+                                                         forChange.OnError);
     ASSERT_TRUE(forChange.Wait().Completed);
     EXPECT_EQ(handler.LoginId(), kLoginId);
     EXPECT_EQ(handler.Phone(), QStringLiteral("010-1234-5678"));
-    EXPECT_EQ(LastVariables("sendVerificationCodeToPhoneForChangePassword"), (json{{"conditions", {{"loginId", "store01"}}}}));
+    EXPECT_EQ(LastVariables("sendVerificationCodeToPhoneForChangePassword"),
+              (json{{"conditions", {{"loginId", "store01"}}}}));
 
     TCallbacks token;
-    handler.GenerateTemporaryToken(kLoginId, handler.Phone(), kCode, token.OnCompleted, token.OnError);
+    handler.GenerateTemporaryToken(kLoginId, handler.Phone(), kCode, token.OnCompleted,
+                                   token.OnError);
     ASSERT_TRUE(token.Wait().Completed);
     EXPECT_FALSE(handler.TemporaryToken().isEmpty());
     EXPECT_FALSE(handler.IsTokenExpired());
@@ -175,7 +188,8 @@ TEST_F(Verifications, CodeIsSentCheckedAndExchangedForAToken)
 TEST_F(Verifications, CodeRepliesAreJudgedByTheirFlag)
 {
     TMobileVerificationHandler &handler = *MobileVerificationHandler();
-    ScriptReply("sendVerificationCodeToPhone", {{"isSuccess", "TRUE"}, {"expiredAt", "1765600000000.7"}});
+    ScriptReply("sendVerificationCodeToPhone",
+                {{"isSuccess", "TRUE"}, {"expiredAt", "1765600000000.7"}});
     TCallbacks send;
     handler.SendVerificationCode(QStringLiteral("01012345678"), send.OnCompleted, send.OnError);
     ASSERT_TRUE(send.Wait().Completed);
@@ -183,12 +197,14 @@ TEST_F(Verifications, CodeRepliesAreJudgedByTheirFlag)
 
     ScriptReply("sendVerificationCodeToPhone", {{"isSuccess", true}, {"expiredAt", nullptr}});
     TCallbacks noExpiry;
-    handler.SendVerificationCode(QStringLiteral("01012345678"), noExpiry.OnCompleted, noExpiry.OnError);
+    handler.SendVerificationCode(QStringLiteral("01012345678"), noExpiry.OnCompleted,
+                                 noExpiry.OnError);
     ASSERT_TRUE(noExpiry.Wait().Completed);
     EXPECT_EQ(handler.ExpiredAt(), 0.0);
 
     TCallbacks refused;
-    handler.SendVerificationCode(QStringLiteral("02-123-4567"), refused.OnCompleted, refused.OnError);
+    handler.SendVerificationCode(QStringLiteral("02-123-4567"), refused.OnCompleted,
+                                 refused.OnError);
     EXPECT_EQ(refused.Wait().FirstCode(), QStringLiteral("FAILED"));
 
     FailNext("isVerifyVerificationCodeTypePhone");
@@ -202,23 +218,24 @@ TEST_F(Verifications, ForgottenIdsComeMostRecentFirstThenNeverUsedByName)
 {
     TForgotLoginIdList list;
     TCallbacks masked;
-    list.FindMaskedLoginIdListAsync(QStringLiteral("김달베"), QStringLiteral("010-1234-5678"), masked.OnCompleted,
-                                    masked.OnError);
+    list.FindMaskedLoginIdListAsync(QStringLiteral("김달베"), QStringLiteral("010-1234-5678"),
+                                    masked.OnCompleted, masked.OnError);
     ASSERT_TRUE(masked.Wait().Completed);
     EXPECT_EQ(LoginIds(list), (QStringList{QStringLiteral("dal*****"), QStringLiteral("sto****"),
                                            QStringLiteral("alp****"), QStringLiteral("zet***")}));
 
     TCallbacks wrongCode;
-    list.FindLoginIdListAsync(QStringLiteral("김달베"), QStringLiteral("01012345678"), QStringLiteral("111111"),
-                              wrongCode.OnCompleted, wrongCode.OnError);
+    list.FindLoginIdListAsync(QStringLiteral("김달베"), QStringLiteral("01012345678"),
+                              QStringLiteral("111111"), wrongCode.OnCompleted, wrongCode.OnError);
     EXPECT_EQ(wrongCode.Wait().FirstCode(), QStringLiteral("INVALID_VERIFICATION_CODE"));
 
     TCallbacks send;
-    MobileVerificationHandler()->SendVerificationCode(QStringLiteral("01012345678"), send.OnCompleted, send.OnError);
+    MobileVerificationHandler()->SendVerificationCode(QStringLiteral("01012345678"),
+                                                      send.OnCompleted, send.OnError);
     ASSERT_TRUE(send.Wait().Completed);
     TCallbacks full;
-    list.FindLoginIdListAsync(QStringLiteral("김달베"), QStringLiteral("010-1234-5678"), kCode, full.OnCompleted,
-                              full.OnError);
+    list.FindLoginIdListAsync(QStringLiteral("김달베"), QStringLiteral("010-1234-5678"), kCode,
+                              full.OnCompleted, full.OnError);
     ASSERT_TRUE(full.Wait().Completed);
     EXPECT_EQ(LoginIds(list), (QStringList{QStringLiteral("dalveno2"), QStringLiteral("store01"),
                                            QStringLiteral("alpha11"), QStringLiteral("zeta77")}));
@@ -226,9 +243,10 @@ TEST_F(Verifications, ForgottenIdsComeMostRecentFirstThenNeverUsedByName)
     // A reply that cannot be read empties the list and is logged.
     ScriptReply("findLoginId", json::array({{{"loginId", "a"}, {"lastLoginAt", "x"}}, 5}));
     TCallbacks broken;
-    list.FindMaskedLoginIdListAsync(QStringLiteral("김달베"), QStringLiteral("01012345678"), broken.OnCompleted,
-                                    broken.OnError);
+    list.FindMaskedLoginIdListAsync(QStringLiteral("김달베"), QStringLiteral("01012345678"),
+                                    broken.OnCompleted, broken.OnError);
     EXPECT_EQ(broken.Wait().FirstCode(), QStringLiteral("CLIENT_EXCEPTION"));
     EXPECT_EQ(list.Count(), 0);
-    EXPECT_TRUE(Logs().AllText().contains(QStringLiteral("TForgotLoginIdList.FindMaskedLoginIdListAsync")));
+    EXPECT_TRUE(
+        Logs().AllText().contains(QStringLiteral("TForgotLoginIdList.FindMaskedLoginIdListAsync")));
 }

@@ -5,8 +5,7 @@
 
 using namespace DepositsTest;
 
-namespace
-{
+namespace {
 
 const QString kQorvan = QStringLiteral("qorvan");
 constexpr int kStoreId = 101;
@@ -16,17 +15,21 @@ const QString kSmsCode = QStringLiteral("482915");
 class Withdrawals : public TServerTest
 {
 protected:
-    TDeliveryAgencyStoreWithdrawalAccountOwner &Owner() { return FAccount.WithdrawalAccountOwner(); }
+    TDeliveryAgencyStoreWithdrawalAccountOwner &Owner()
+    {
+        return FAccount.WithdrawalAccountOwner();
+    }
 
     // Steps 2 and 3 with the right code; the key is then in the owner.
     void VerifyPhone(const QString &AAgencyId = kQorvan)
     {
         TCallbacks sms;
-        Owner().RequestDeliveryAgencySmsVerificationAsync(AAgencyId, kStoreId, sms.OnCompleted, sms.OnError);
+        Owner().RequestDeliveryAgencySmsVerificationAsync(AAgencyId, kStoreId, sms.OnCompleted,
+                                                          sms.OnError);
         ASSERT_TRUE(sms.Wait().Completed) << sms.Outcome->FirstCode().toStdString();
         TCallbacks code;
-        Owner().VerifyDeliveryAgencySmsCodeAsync(AAgencyId, kStoreId, Owner().VerificationSmskey(), kSmsCode,
-                                                 code.OnCompleted, code.OnError);
+        Owner().VerifyDeliveryAgencySmsCodeAsync(AAgencyId, kStoreId, Owner().VerificationSmskey(),
+                                                 kSmsCode, code.OnCompleted, code.OnError);
         ASSERT_TRUE(code.Wait().Completed) << code.Outcome->FirstCode().toStdString();
         ASSERT_FALSE(Owner().WithdrawalAccountKey().isEmpty());
     }
@@ -36,8 +39,9 @@ protected:
         FCalls.emplace_back();
         TCallbacks &call = FCalls.back();
         FAccount.SetWithdrawalAmount(AAmount);
-        FAccount.RequestDeliveryAgencyWithdrawalAsync(AAgencyId, kStoreId, Owner().WithdrawalAccountKey(),
-                                                      FAccount.WithdrawalAmount(), call.OnCompleted, call.OnError);
+        FAccount.RequestDeliveryAgencyWithdrawalAsync(
+            AAgencyId, kStoreId, Owner().WithdrawalAccountKey(), FAccount.WithdrawalAmount(),
+            call.OnCompleted, call.OnError);
         return call.Wait();
     }
 
@@ -63,7 +67,8 @@ TEST_F(Withdrawals, FiveStepsEndToEndWithAWrongCodeOnTheWay)
     // 2. SMS request.
     Owner().SetVerificationRetryLimitTime(46000.0);
     TCallbacks sms;
-    Owner().RequestDeliveryAgencySmsVerificationAsync(kQorvan, kStoreId, sms.OnCompleted, sms.OnError);
+    Owner().RequestDeliveryAgencySmsVerificationAsync(kQorvan, kStoreId, sms.OnCompleted,
+                                                      sms.OnError);
     ASSERT_TRUE(sms.Wait().Completed);
     EXPECT_GT(Owner().VerificationSmskey(), 0);
     EXPECT_EQ(Owner().VerificationSmsExpiredSeconds(), 180);
@@ -71,8 +76,9 @@ TEST_F(Withdrawals, FiveStepsEndToEndWithAWrongCodeOnTheWay)
 
     // 3a. A wrong code is refused with the agency's reason; no key.
     TCallbacks wrong;
-    Owner().VerifyDeliveryAgencySmsCodeAsync(kQorvan, kStoreId, Owner().VerificationSmskey(), QStringLiteral("000000"),
-                                             wrong.OnCompleted, wrong.OnError);
+    Owner().VerifyDeliveryAgencySmsCodeAsync(kQorvan, kStoreId, Owner().VerificationSmskey(),
+                                             QStringLiteral("000000"), wrong.OnCompleted,
+                                             wrong.OnError);
     ASSERT_FALSE(wrong.Wait().Completed);
     EXPECT_EQ(wrong.Outcome->FirstCode(), QStringLiteral("INVALID_SMS_CODE"));
     EXPECT_EQ(wrong.Outcome->Errors.Count(), 1);
@@ -80,17 +86,19 @@ TEST_F(Withdrawals, FiveStepsEndToEndWithAWrongCodeOnTheWay)
 
     // 3b. The right code gives the withdrawal account key.
     TCallbacks right;
-    Owner().VerifyDeliveryAgencySmsCodeAsync(kQorvan, kStoreId, Owner().VerificationSmskey(), kSmsCode,
-                                             right.OnCompleted, right.OnError);
+    Owner().VerifyDeliveryAgencySmsCodeAsync(kQorvan, kStoreId, Owner().VerificationSmskey(),
+                                             kSmsCode, right.OnCompleted, right.OnError);
     ASSERT_TRUE(right.Wait().Completed);
     EXPECT_FALSE(Owner().WithdrawalAccountKey().isEmpty());
     EXPECT_EQ(Owner().WithdrawalExpiredSeconds(), 300);
-    EXPECT_EQ(LastVariables("verifyDeliveryAgencySmsCode").at("conditions").at("smsCode"), "482915");
+    EXPECT_EQ(LastVariables("verifyDeliveryAgencySmsCode").at("conditions").at("smsCode"),
+              "482915");
 
     // 4. Conditions and account; the keys stay.
     const QString key = Owner().WithdrawalAccountKey();
     TCallbacks info;
-    FAccount.DeliveryAgencyWithdrawalAccountInfoAsync(kQorvan, kStoreId, key, info.OnCompleted, info.OnError);
+    FAccount.DeliveryAgencyWithdrawalAccountInfoAsync(kQorvan, kStoreId, key, info.OnCompleted,
+                                                      info.OnError);
     ASSERT_TRUE(info.Wait().Completed);
     EXPECT_EQ(info.Outcome->Sender, &FAccount);
     EXPECT_EQ(FAccount.GetDeposit(), 350000.0);
@@ -122,8 +130,8 @@ TEST_F(Withdrawals, AnExpiredWithdrawalKeyIsRefused)
     Server().Control("clock", {{"offsetMs", 301000}});
 
     TCallbacks info;
-    FAccount.DeliveryAgencyWithdrawalAccountInfoAsync(kQorvan, kStoreId, Owner().WithdrawalAccountKey(),
-                                                      info.OnCompleted, info.OnError);
+    FAccount.DeliveryAgencyWithdrawalAccountInfoAsync(
+        kQorvan, kStoreId, Owner().WithdrawalAccountKey(), info.OnCompleted, info.OnError);
     EXPECT_EQ(info.Wait().FirstCode(), QStringLiteral("EXPIRED_WITHDRAWAL_ACCOUNT_KEY"));
 
     const TOutcome &outcome = Withdraw(50000);
@@ -136,19 +144,21 @@ TEST_F(Withdrawals, AnExpiredWithdrawalKeyIsRefused)
 TEST_F(Withdrawals, AnExpiredSmsCodeIsRefused)
 {
     TCallbacks sms;
-    Owner().RequestDeliveryAgencySmsVerificationAsync(kQorvan, kStoreId, sms.OnCompleted, sms.OnError);
+    Owner().RequestDeliveryAgencySmsVerificationAsync(kQorvan, kStoreId, sms.OnCompleted,
+                                                      sms.OnError);
     ASSERT_TRUE(sms.Wait().Completed);
     Server().Control("clock", {{"offsetMs", 181000}});
     TCallbacks code;
-    Owner().VerifyDeliveryAgencySmsCodeAsync(kQorvan, kStoreId, Owner().VerificationSmskey(), kSmsCode,
-                                             code.OnCompleted, code.OnError);
+    Owner().VerifyDeliveryAgencySmsCodeAsync(kQorvan, kStoreId, Owner().VerificationSmskey(),
+                                             kSmsCode, code.OnCompleted, code.OnError);
     EXPECT_EQ(code.Wait().FirstCode(), QStringLiteral("EXPIRED_SMS_CODE"));
 }
 
 TEST_F(Withdrawals, SmsRequestRefusedWithTheAgencysReason)
 {
     TCallbacks sms;
-    Owner().RequestDeliveryAgencySmsVerificationAsync(QStringLiteral("sennit"), kStoreId, sms.OnCompleted, sms.OnError);
+    Owner().RequestDeliveryAgencySmsVerificationAsync(QStringLiteral("sennit"), kStoreId,
+                                                      sms.OnCompleted, sms.OnError);
     const TOutcome &outcome = sms.Wait();
     ASSERT_FALSE(outcome.Completed);
     EXPECT_EQ(outcome.FirstCode(), QStringLiteral("NOT_REGISTERED_WITHDRAWAL_ACCOUNT"));
@@ -167,19 +177,46 @@ TEST_F(Withdrawals, SmsStepRepliesAreJudgedByTheirFlagKeyAndSeconds)
         int Seconds;
     };
     const std::vector<TCase> cases = {
-        {"numbers", {{"isSend", true}, {"verificationSmsKey", 77}, {"verificationSmsExpiredSeconds", 120}}, true, {}, 77, 120},
-        {"capital TRUE", {{"isSend", "TRUE"}, {"verificationSmsKey", "78"}, {"verificationSmsExpiredSeconds", "60"}}, true, {}, 78, 60},
-        {"refused with reason", {{"isSend", false}, {"reason", "DAILY_SMS_LIMIT"}}, false, QStringLiteral("DAILY_SMS_LIMIT"), 0, 0},
+        {"numbers",
+         {{"isSend", true}, {"verificationSmsKey", 77}, {"verificationSmsExpiredSeconds", 120}},
+         true,
+         {},
+         77,
+         120},
+        {"capital TRUE",
+         {{"isSend", "TRUE"},
+          {"verificationSmsKey", "78"},
+          {"verificationSmsExpiredSeconds", "60"}},
+         true,
+         {},
+         78,
+         60},
+        {"refused with reason",
+         {{"isSend", false}, {"reason", "DAILY_SMS_LIMIT"}},
+         false,
+         QStringLiteral("DAILY_SMS_LIMIT"),
+         0,
+         0},
         {"refused without reason", {{"isSend", false}, {"reason", nullptr}}, false, {}, 0, 0},
-        {"key but no seconds", {{"isSend", true}, {"verificationSmsKey", 79}, {"verificationSmsExpiredSeconds", nullptr}}, false, {}, 79, 0},
-        {"key not an integer", {{"isSend", true}, {"verificationSmsKey", "x9"}, {"verificationSmsExpiredSeconds", 60}}, false,
-         QStringLiteral("CLIENT_EXCEPTION"), 0, 0},
+        {"key but no seconds",
+         {{"isSend", true}, {"verificationSmsKey", 79}, {"verificationSmsExpiredSeconds", nullptr}},
+         false,
+         {},
+         79,
+         0},
+        {"key not an integer",
+         {{"isSend", true}, {"verificationSmsKey", "x9"}, {"verificationSmsExpiredSeconds", 60}},
+         false,
+         QStringLiteral("CLIENT_EXCEPTION"),
+         0,
+         0},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         ScriptReply("requestDeliveryAgencySmsVerification", c.Reply);
         TCallbacks sms;
-        Owner().RequestDeliveryAgencySmsVerificationAsync(kQorvan, kStoreId, sms.OnCompleted, sms.OnError);
+        Owner().RequestDeliveryAgencySmsVerificationAsync(kQorvan, kStoreId, sms.OnCompleted,
+                                                          sms.OnError);
         const TOutcome &outcome = sms.Wait();
         EXPECT_EQ(outcome.Completed, c.Completes);
         EXPECT_EQ(outcome.FirstCode(), c.Code);
@@ -192,9 +229,11 @@ TEST_F(Withdrawals, SmsStepRepliesAreJudgedByTheirFlagKeyAndSeconds)
 
 TEST_F(Withdrawals, VerificationWithAKeyButNoSecondsKeepsTheKeyAndFails)
 {
-    ScriptReply("verifyDeliveryAgencySmsCode", {{"isVerified", true}, {"withdrawalAccountKey", "k-1"}});
+    ScriptReply("verifyDeliveryAgencySmsCode",
+                {{"isVerified", true}, {"withdrawalAccountKey", "k-1"}});
     TCallbacks code;
-    Owner().VerifyDeliveryAgencySmsCodeAsync(kQorvan, kStoreId, 1, kSmsCode, code.OnCompleted, code.OnError);
+    Owner().VerifyDeliveryAgencySmsCodeAsync(kQorvan, kStoreId, 1, kSmsCode, code.OnCompleted,
+                                             code.OnError);
     ASSERT_FALSE(code.Wait().Completed);
     EXPECT_EQ(Owner().WithdrawalAccountKey(), QStringLiteral("k-1"));
     EXPECT_EQ(Owner().WithdrawalExpiredSeconds(), 0);
@@ -244,7 +283,8 @@ TEST_F(Withdrawals, WithdrawalRepliesThatDoNotConfirmTheMoneyFail)
         EXPECT_EQ(FAccount.GetDeposit(), 350000.0);
     }
 
-    ScriptReply("requestDeliveryAgencyWithdrawal", {{"isRequested", true}, {"withdrawalAmount", 200000}, {"deposit", 150000}});
+    ScriptReply("requestDeliveryAgencyWithdrawal",
+                {{"isRequested", true}, {"withdrawalAmount", 200000}, {"deposit", 150000}});
     ASSERT_TRUE(Withdraw(200000).Completed);
     EXPECT_EQ(FAccount.GetDeposit(), 150000.0);
     EXPECT_EQ(FAccount.WithdrawalOutcome(), TWithdrawalOutcome::woCompleted);
@@ -272,18 +312,21 @@ TEST_F(Withdrawals, TransportFailureLeavesTheOutcomeUnknownAndTheAccountCanBeRea
 
     // The window reads the account again before it offers another try.
     TCallbacks info;
-    FAccount.DeliveryAgencyWithdrawalAccountInfoAsync(kQorvan, kStoreId, Owner().WithdrawalAccountKey(),
-                                                      info.OnCompleted, info.OnError);
+    FAccount.DeliveryAgencyWithdrawalAccountInfoAsync(
+        kQorvan, kStoreId, Owner().WithdrawalAccountKey(), info.OnCompleted, info.OnError);
     ASSERT_TRUE(info.Wait().Completed);
     EXPECT_EQ(FAccount.WithdrawalOutcome(), TWithdrawalOutcome::woUnknown);
 
     // A server error answer is definite: nothing was withdrawn.
-    Server().Control("fail", {{"status", 200},
-                              {"operationName", "requestDeliveryAgencyWithdrawal"},
-                              {"contentType", "application/json"},
-                              {"body", json{{"data", nullptr},
-                                            {"errors", {{{"message", "no"}, {"extensions", {{"code", "AUTHORIZATION_DENY"}}}}}}}
-                                           .dump()}});
+    Server().Control(
+        "fail",
+        {{"status", 200},
+         {"operationName", "requestDeliveryAgencyWithdrawal"},
+         {"contentType", "application/json"},
+         {"body",
+          json{{"data", nullptr},
+               {"errors", {{{"message", "no"}, {"extensions", {{"code", "AUTHORIZATION_DENY"}}}}}}}
+              .dump()}});
     EXPECT_EQ(Withdraw(100000).FirstCode(), QStringLiteral("AUTHORIZATION_DENY"));
     EXPECT_EQ(FAccount.WithdrawalOutcome(), TWithdrawalOutcome::woRefused);
 }
@@ -292,19 +335,24 @@ TEST_F(Withdrawals, EveryStepFailsOnATransportFailure)
 {
     const std::vector<std::pair<std::string, std::function<void(TCallbacks &)>>> steps = {
         {"deliveryAgencyStoreOwnerPhone",
-         [this](TCallbacks &c) { Owner().DeliveryAgencyStoreOwnerPhoneAsync(kQorvan, kStoreId, c.OnCompleted, c.OnError); }},
+         [this](TCallbacks &c) {
+             Owner().DeliveryAgencyStoreOwnerPhoneAsync(kQorvan, kStoreId, c.OnCompleted,
+                                                        c.OnError);
+         }},
         {"requestDeliveryAgencySmsVerification",
          [this](TCallbacks &c) {
-             Owner().RequestDeliveryAgencySmsVerificationAsync(kQorvan, kStoreId, c.OnCompleted, c.OnError);
+             Owner().RequestDeliveryAgencySmsVerificationAsync(kQorvan, kStoreId, c.OnCompleted,
+                                                               c.OnError);
          }},
         {"verifyDeliveryAgencySmsCode",
          [this](TCallbacks &c) {
-             Owner().VerifyDeliveryAgencySmsCodeAsync(kQorvan, kStoreId, 1, kSmsCode, c.OnCompleted, c.OnError);
+             Owner().VerifyDeliveryAgencySmsCodeAsync(kQorvan, kStoreId, 1, kSmsCode, c.OnCompleted,
+                                                      c.OnError);
          }},
         {"deliveryAgencyWithdrawalAccountInfo",
          [this](TCallbacks &c) {
-             FAccount.DeliveryAgencyWithdrawalAccountInfoAsync(kQorvan, kStoreId, QStringLiteral("k"), c.OnCompleted,
-                                                               c.OnError);
+             FAccount.DeliveryAgencyWithdrawalAccountInfoAsync(
+                 kQorvan, kStoreId, QStringLiteral("k"), c.OnCompleted, c.OnError);
          }},
     };
     for (const auto &[name, run] : steps) {
@@ -327,16 +375,22 @@ TEST_F(Withdrawals, CodesKeysAndAccountNumbersNeverReachTheLog)
     // the reply.
     Server().Control("clock", {{"offsetMs", 301000}});
     TCallbacks expired;
-    FAccount.DeliveryAgencyWithdrawalAccountInfoAsync(kQorvan, kStoreId, key, expired.OnCompleted, expired.OnError);
+    FAccount.DeliveryAgencyWithdrawalAccountInfoAsync(kQorvan, kStoreId, key, expired.OnCompleted,
+                                                      expired.OnError);
     ASSERT_FALSE(expired.Wait().Completed);
-    ScriptReply("deliveryAgencyWithdrawalAccountInfo", json::array({{{"accountNumber", "110-987-654321"}}}));
+    ScriptReply("deliveryAgencyWithdrawalAccountInfo",
+                json::array({{{"accountNumber", "110-987-654321"}}}));
     TCallbacks unreadable;
-    FAccount.DeliveryAgencyWithdrawalAccountInfoAsync(kQorvan, kStoreId, key, unreadable.OnCompleted, unreadable.OnError);
+    FAccount.DeliveryAgencyWithdrawalAccountInfoAsync(kQorvan, kStoreId, key,
+                                                      unreadable.OnCompleted, unreadable.OnError);
     EXPECT_EQ(unreadable.Wait().FirstCode(), QStringLiteral("CLIENT_EXCEPTION"));
     // A lost code check: its request goes to the log.
-    Server().Control("fail", {{"status", 200}, {"operationName", "verifyDeliveryAgencySmsCode"}, {"body", "not json"}});
+    Server().Control(
+        "fail",
+        {{"status", 200}, {"operationName", "verifyDeliveryAgencySmsCode"}, {"body", "not json"}});
     TCallbacks lost;
-    Owner().VerifyDeliveryAgencySmsCodeAsync(kQorvan, kStoreId, 918273645, kSmsCode, lost.OnCompleted, lost.OnError);
+    Owner().VerifyDeliveryAgencySmsCodeAsync(kQorvan, kStoreId, 918273645, kSmsCode,
+                                             lost.OnCompleted, lost.OnError);
     ASSERT_FALSE(lost.Wait().Completed);
 
     const QString logged = Logs().AllText();

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 
 #include <cctype>
 
@@ -35,6 +36,50 @@ void AddShippedStyles(TTestKitHost &AHost)
     AHost.FResources.insert(QStringLiteral("style_default"),
                             ShippedStyleText(QStringLiteral("default")));
     AHost.FResources.insert(QStringLiteral("style_dark"), ShippedStyleText(QStringLiteral("dark")));
+}
+
+namespace {
+
+// Pixels whose channels differ by more than 48, as a share of all pixels; 1 for a size change.
+double DifferentShare(const QImage &AActual, const QImage &AGolden)
+{
+    if (AActual.size() != AGolden.size())
+        return 1.0;
+    const QImage a = AActual.convertToFormat(QImage::Format_ARGB32);
+    const QImage g = AGolden.convertToFormat(QImage::Format_ARGB32);
+    qint64 different = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = g.pixel(x, y);
+            if (qAbs(qRed(p) - qRed(q)) > 48 || qAbs(qGreen(p) - qGreen(q)) > 48
+                || qAbs(qBlue(p) - qBlue(q)) > 48)
+                ++different;
+        }
+    return double(different) / double(a.width() * a.height());
+}
+
+} // namespace
+
+void CheckControlShot(const QString &AName, const QString &ASet, const QImage &AImage)
+{
+    const QString outDir = qEnvironmentVariable("DALVENOR_BINARY_DIR", QDir::tempPath());
+    const QString shot =
+        QDir(outDir).filePath(QStringLiteral("uikit_shot_%1_%2.png").arg(AName, ASet));
+    EXPECT_TRUE(AImage.save(shot)) << shot.toStdString();
+    if (ASet != QStringLiteral("default"))
+        return;
+    const QString sourceDir =
+        qEnvironmentVariable("DALVENOR_SOURCE_DIR", QStringLiteral(DALVENOR_TEST_SOURCE_DIR));
+    const QString golden =
+        QDir(sourceDir).filePath(QStringLiteral("uikit/tests/golden/%1.png").arg(AName));
+    if (qEnvironmentVariableIsSet("DALVENOR_UPDATE_GOLDEN")) {
+        EXPECT_TRUE(AImage.save(golden)) << golden.toStdString();
+        return;
+    }
+    const QImage expected(golden);
+    ASSERT_FALSE(expected.isNull()) << "no golden image " << golden.toStdString();
+    EXPECT_LE(DifferentShare(AImage, expected), 0.02) << AName.toStdString();
 }
 
 void TTestPaintedControl::DrawControl(QPainter &APainter)

@@ -124,6 +124,11 @@ public:
 // Loads both shipped sets into the host's resources under their resource names.
 void AddShippedStyles(TTestKitHost &AHost);
 
+// Saves AImage as uikit_shot_<name>_<set>.png in the build folder to be looked at and, for the
+// default set, compares it with tests/golden/<name>.png with a tolerance for font rasterising
+// (DALVENOR_UPDATE_GOLDEN=1 rewrites the golden image).
+void CheckControlShot(const QString &AName, const QString &ASet, const QImage &AImage);
+
 // A plain styled control that paints its back and border colours by state, like the kit's
 // controls do.
 class TTestPaintedControl : public TFendixAnimationControl
@@ -135,4 +140,3 @@ public:
 protected:
     void DrawControl(QPainter &APainter) override;
 };
-

@@ -10,7 +10,8 @@ QString GeneratedDefinitionsText()
 {
     QFile file(QStringLiteral(DALVENOR_GRAPHQL_JSON));
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("the generated GraphQL definitions are missing: " DALVENOR_GRAPHQL_JSON);
+        throw std::runtime_error(
+            "the generated GraphQL definitions are missing: " DALVENOR_GRAPHQL_JSON);
     return QString::fromUtf8(file.readAll());
 }
 

@@ -52,8 +52,17 @@ void ClearLoggedEntries()
     gLogged.clear();
 }
 
+TSocketIoHarness::TSocketIoHarness(quint16 APlainPort) : TSocketIoHarness(nullptr, true, APlainPort)
+{
+}
+
 TSocketIoHarness::TSocketIoHarness(TTestServer &AServer)
-    : Server(&AServer), IsPlain(AServer.IsPlain()), Client(std::make_unique<TSocketIoClient>())
+    : TSocketIoHarness(&AServer, AServer.IsPlain(), AServer.Port())
+{
+}
+
+TSocketIoHarness::TSocketIoHarness(TTestServer *AServer, bool AIsPlain, int APort)
+    : Server(AServer), IsPlain(AIsPlain), Port(APort), Client(std::make_unique<TSocketIoClient>())
 {
     InstallLogCapture();
     Window.On<UmSocketDisconnected>(
@@ -92,18 +101,19 @@ TSocketIoHarness::~TSocketIoHarness()
 
 QString TSocketIoHarness::Host() const
 {
-    return IsPlain ? QStringLiteral("http://127.0.0.1")
-                             : QStringLiteral("https://127.0.0.1");
+    return IsPlain ? QStringLiteral("http://127.0.0.1") : QStringLiteral("https://127.0.0.1");
 }
 
 bool TSocketIoHarness::Connect(const QString &AToken)
 {
     Token = AToken;
-    return Client->Connect(Host(), QString(), static_cast<quint32>(Server->Port()), AToken);
+    return Client->Connect(Host(), QString(), static_cast<quint32>(Port), AToken);
 }
 
 bool TSocketIoHarness::WaitJoined()
 {
+    if (!Server)
+        return false;
     if (!ProcessEventsUntil([this] { return Count(TSocketRecord::rkJoined) >= 4; }))
         return false;
     return ProcessEventsUntil([this] {

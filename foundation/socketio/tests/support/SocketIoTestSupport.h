@@ -29,11 +29,13 @@ inline const QStringList kNamespaces = {QStringLiteral("ORDER_INFO"), QStringLit
 
 // One client wired like the main window wires it: joins the four namespaces when connected and
 // the room in each joined namespace; records everything it raises and every
-// UmSocketDisconnected through a main-window double. GUI thread only.
+// UmSocketDisconnected through a main-window double. GUI thread only. Made for the stand-in
+// server, or for a plain server on a port (the hostile peer; WaitJoined needs the stand-in).
 class TSocketIoHarness
 {
 public:
     explicit TSocketIoHarness(TTestServer &AServer);
+    explicit TSocketIoHarness(quint16 APlainPort);
     ~TSocketIoHarness();
 
     // "https://127.0.0.1" or "http://127.0.0.1" for the server (kept when the server goes).
@@ -45,8 +47,9 @@ public:
     [[nodiscard]] int Count(TSocketRecord::TKind AKind) const;
     [[nodiscard]] std::vector<TSocketRecord> Of(TSocketRecord::TKind AKind) const;
 
-    TTestServer *Server;
+    TTestServer *Server = nullptr; // none for a plain server on a port
     bool IsPlain = false;
+    int Port = 0;
     TMainWindowDouble Window;
     std::unique_ptr<TSocketIoClient> Client;
     std::vector<TSocketRecord> Records;
@@ -54,6 +57,9 @@ public:
     QString Token;
     qint64 RoomId = 15;
     bool IsAutoJoin = true;
+
+private:
+    TSocketIoHarness(TTestServer *AServer, bool AIsPlain, int APort);
 };
 
 // Every entry the client wrote to the (file) log, for tests that look for secrets in them.

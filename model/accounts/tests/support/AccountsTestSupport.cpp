@@ -16,13 +16,14 @@ TOnQueryCompletedRef TOutcome::OnCompleted()
 
 TOnQueryErrorRef TOutcome::OnError()
 {
-    return [this](TObject *ASender, int AStatus, const TGqlErrors &AErrors, const QString &AContent) {
-        Failed = true;
-        Sender = ASender;
-        Status = AStatus;
-        Errors = AErrors;
-        Content = AContent;
-    };
+    return
+        [this](TObject *ASender, int AStatus, const TGqlErrors &AErrors, const QString &AContent) {
+            Failed = true;
+            Sender = ASender;
+            Status = AStatus;
+            Errors = AErrors;
+            Content = AContent;
+        };
 }
 
 void AccountsTest::SetUp()
@@ -55,7 +56,8 @@ bool AccountsTest::Wait(const std::shared_ptr<TOutcome> &AOutcome)
 void AccountsTest::SignIn()
 {
     QString content;
-    ASSERT_TRUE(CurrentUser()->LogIn(kFixtureLoginId, kFixturePasswordDigest, content)) << content.toStdString();
+    ASSERT_TRUE(CurrentUser()->LogIn(kFixtureLoginId, kFixturePasswordDigest, content))
+        << content.toStdString();
 }
 
 int AccountsTest::RequestCount(const char *APath)

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+// Prints like the console reporter and keeps each benchmark's figures for the ratio lines a
+// benchmark program prints at its end.
+class TBenchReporter final : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &AReports) override
+    {
+        for (const Run &run : AReports) {
+            if (run.iterations <= 0 || run.run_type != Run::RT_Iteration)
+                continue;
+            TFigures &figures = FFigures[run.benchmark_name()];
+            figures.Time = run.GetAdjustedRealTime();
+            figures.Seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+            const auto rate = run.counters.find("items_per_second");
+            figures.Rate = rate == run.counters.end() ? 0.0 : rate->second.value;
+        }
+        ConsoleReporter::ReportRuns(AReports);
+    }
+
+    // Real time per iteration in the benchmark's own unit; 0 when it did not run.
+    [[nodiscard]] double Time(const std::string &AName) const { return Find(AName).Time; }
+    // Real time per iteration in seconds; 0 when it did not run.
+    [[nodiscard]] double Seconds(const std::string &AName) const { return Find(AName).Seconds; }
+    // Items per second of the first benchmark whose name starts with APrefix; 0 when none ran.
+    [[nodiscard]] double Rate(const std::string &APrefix) const
+    {
+        for (const auto &[name, figures] : FFigures) {
+            if (name.rfind(APrefix, 0) == 0)
+                return figures.Rate;
+        }
+        return 0.0;
+    }
+
+private:
+    struct TFigures
+    {
+        double Time = 0.0;
+        double Seconds = 0.0;
+        double Rate = 0.0;
+    };
+    [[nodiscard]] TFigures Find(const std::string &AName) const
+    {
+        const auto it = FFigures.find(AName);
+        return it == FFigures.end() ? TFigures{} : it->second;
+    }
+
+    std::map<std::string, TFigures> FFigures;
+};

@@ -1,0 +1,407 @@
+// The board's main read: a reply of 500 (and 2,000) current orders with the board's fields and
+// children read into the order list, grouped as the board groups them and each group sorted.
+// Measured beside the bare nlohmann parse of the same text in the same run, with the ratio
+// printed at the end; and the one-field sort of 1,000 orders whose keys are all equal beside
+// 1,000 orders with distinct keys.
+
+#include "UOrderAgencies.h"
+#include "UOrderLists.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+constexpr std::int64_t kMinute = 60000;
+
+json Delivery(int AIndex, std::int64_t AAt, const char *AStatus)
+{
+    const double deliveryId = 8000000.0 + AIndex;
+    return {
+        {"deliveryId", deliveryId},
+        {"orderId", 5000000.0 + AIndex},
+        {"deliveryAgencyId", "marvento"},
+        {"deliveryAgencyDeliveryId", "MV-" + std::to_string(AIndex)},
+        {"deliveryAgencyStoreId", "MV-101"},
+        {"status", AStatus},
+        {"deliveryType", "AGENCY"},
+        {"deliveryDistance", 1200 + AIndex % 900},
+        {"delayTime", 0},
+        {"totalDeliveryPrice", 4500},
+        {"deliveryPrice", 3500},
+        {"totalExtraCharge", 1000},
+        {"driverPhone", "010-9999-0000"},
+        {"cancelReason", nullptr},
+        {"pickupExpectedAt", AAt + 15 * kMinute},
+        {"createdAt", AAt + kMinute},
+        {"updatedAt", AAt + 2 * kMinute},
+        {"cancelType", nullptr},
+        {"hubPhone", "02-555-0000"},
+        {"driverName", "박라이더"},
+        {"dropExpectedAt", AAt + 40 * kMinute},
+        {"dropImageUrl", nullptr},
+        {"parentDeliveryId", 0},
+        {"additionType", ""},
+        {"VATPrice", 450},
+        {"additionReason", nullptr},
+        {"createType", "DEFAULT"},
+        {"totalPayPrice", 23000},
+        {"actualPayPrice", 23000},
+        {"prepaidPrice", 23000},
+        {"paymentCardPrice", 0},
+        {"paymentCashPrice", 0},
+        {"taxFreePayPrice", 0},
+        {"extraCharges", json::array({{{"type", "DISTANCE"}, {"charge", 500}},
+                                      {{"type", "WEATHER"}, {"charge", 500}}})},
+        {"deliveryStatuses", json::array({{{"deliveryStatusId", AIndex * 2},
+                                           {"deliveryId", deliveryId},
+                                           {"status", "ACCEPTED"},
+                                           {"createdAt", AAt + kMinute},
+                                           {"updatedAt", AAt + kMinute},
+                                           {"changedAt", AAt + kMinute}},
+                                          {{"deliveryStatusId", AIndex * 2 + 1},
+                                           {"deliveryId", deliveryId},
+                                           {"status", AStatus},
+                                           {"createdAt", AAt + 3 * kMinute},
+                                           {"updatedAt", AAt + 3 * kMinute},
+                                           {"changedAt", AAt + 3 * kMinute}}})},
+        {"deliveryMessages", json::array({{{"deliveryMessageId", AIndex},
+                                           {"deliveryId", deliveryId},
+                                           {"riderId", "R-1"},
+                                           {"sender", "RIDER"},
+                                           {"message", "10분 뒤 도착합니다"},
+                                           {"riderName", "박라이더"},
+                                           {"createdAt", AAt + 4 * kMinute},
+                                           {"updatedAt", AAt + 4 * kMinute}}})},
+    };
+}
+
+// One order of the board: the fields the board reads and the children it shows. Every fifth
+// order has no delivery yet, every tenth is a reservation.
+json Order(int AIndex, std::int64_t ABase)
+{
+    static const std::array<const char *, 4> channels = {"marvento", "halvo_delivery",
+                                                         "yogiyo_delivery", "self"};
+    static const std::array<const char *, 3> statuses = {"CREATED", "ACCEPTED", "PREPARED"};
+    static const std::array<const char *, 4> deliveries = {"ACCEPTED", "ALLOCATED",
+                                                           "PICKUP_FINISHED", "ARRIVED"};
+    const std::int64_t at = ABase - static_cast<std::int64_t>((AIndex * 7919) % 180) * kMinute;
+    const double orderId = 5000000.0 + AIndex;
+    json order = {
+        {"orderId", orderId},
+        {"orderAgencyId", channels[AIndex % 4]},
+        {"orderAgencyOrderId", "B" + std::to_string(900000 + AIndex)},
+        {"orderAgencyDailyOrderId", "A" + std::to_string(AIndex % 100)},
+        {"status", statuses[AIndex % 3]},
+        {"actualPayPrice", 23000 + AIndex},
+        {"prepaidPrice", 23000},
+        {"totalPayPrice", 23000 + AIndex},
+        {"prepaidMethod", "CARD"},
+        {"paymentCashPrice", 0},
+        {"paymentCardPrice", AIndex},
+        {"taxFreePayPrice", 0},
+        {"orderAgencyStoreId", "H-101"},
+        {"storeId", 101},
+        {"ordererName", "김민수"},
+        {"ordererPhone", "050-7000-" + std::to_string(1000 + AIndex % 9000)},
+        {"receiverName", "김민수"},
+        {"receiverPhone", "050-7000-1234"},
+        {"storeOrderMemo", "단골"},
+        {"ordererOrderMemo", "문 앞에 두세요"},
+        {"pickupLocation", {{"latitude", "37.498095"}, {"longitude", "127.02761"}}},
+        {"pickupJibunAddress", "서울특별시 강남구 역삼동 825"},
+        {"pickupAddressDetail", "1층"},
+        {"dropLocation", {{"latitude", "37.500622"}, {"longitude", "127.036456"}}},
+        {"dropJibunAddress", "서울특별시 강남구 역삼동 " + std::to_string(700 + AIndex % 100)},
+        {"dropRoadAddress", "서울특별시 강남구 테헤란로 " + std::to_string(AIndex % 500)},
+        {"dropAddressDetail",
+         std::to_string(100 + AIndex % 30) + "동 " + std::to_string(AIndex) + "호"},
+        {"cancelReason", nullptr},
+        {"cancelType", nullptr},
+        {"orderType", "FOR_ORDER"},
+        {"serveType", "DELIVERY"},
+        {"orderChannel", "APP"},
+        {"pickupWishAt", at + 20 * kMinute},
+        {"dropWishAt", AIndex % 10 == 0 ? json(at + 240 * kMinute) : json(nullptr)},
+        {"storeDropExpectedAt", at + 40 * kMinute},
+        {"isReservation", AIndex % 10 == 0},
+        {"isUntact", AIndex % 2 == 0},
+        {"isMasked", false},
+        {"orderAgencyOrderCreatedAt", at - kMinute},
+        {"manageOrderAgencyId", "marvento"},
+        {"createdAt", at},
+        {"updatedAt", at + kMinute},
+    };
+    order["deliveries"] = AIndex % 5 == 0
+                              ? json::array()
+                              : json::array({Delivery(AIndex, at, deliveries[AIndex % 4])});
+    json lines = json::array();
+    for (int p = 0; p < 2; ++p) {
+        lines.push_back({{"orderProductId", AIndex * 2 + p},
+                         {"orderId", orderId},
+                         {"name", p == 0 ? "양념치킨" : "콜라 1.25L"},
+                         {"totalPrice", p == 0 ? 21000 : 2000},
+                         {"unitPrice", p == 0 ? 8000 : 2000},
+                         {"quantity", p == 0 ? 2 : 1},
+                         {"type", "FOOD"},
+                         {"storeProductId", 11 + p},
+                         {"createdAt", at},
+                         {"updatedAt", nullptr},
+                         {"orderProductOptions",
+                          p == 0 ? json::array({{{"orderProductOptionId", AIndex * 2},
+                                                 {"orderProductId", AIndex * 2},
+                                                 {"group", "소스"},
+                                                 {"name", "치즈"},
+                                                 {"unitPrice", 500},
+                                                 {"quantity", 1},
+                                                 {"storeProductOptionId", 21},
+                                                 {"createdAt", at},
+                                                 {"updatedAt", nullptr}},
+                                                {{"orderProductOptionId", AIndex * 2 + 1},
+                                                 {"orderProductId", AIndex * 2},
+                                                 {"group", "음료"},
+                                                 {"name", "콜라"},
+                                                 {"unitPrice", 1000},
+                                                 {"quantity", 2},
+                                                 {"storeProductOptionId", 22},
+                                                 {"createdAt", at},
+                                                 {"updatedAt", nullptr}}})
+                                 : json::array()}});
+    }
+    order["orderProducts"] = std::move(lines);
+    order["orderStatuses"] = json::array({{{"orderStatusId", AIndex * 2},
+                                           {"orderId", orderId},
+                                           {"status", "CREATED"},
+                                           {"createdAt", at},
+                                           {"updatedAt", at},
+                                           {"changedAt", at}},
+                                          {{"orderStatusId", AIndex * 2 + 1},
+                                           {"orderId", orderId},
+                                           {"status", statuses[AIndex % 3]},
+                                           {"createdAt", at + kMinute},
+                                           {"updatedAt", at + kMinute},
+                                           {"changedAt", at + kMinute}}});
+    order["payments"] = json::array({{{"paymentId", AIndex},
+                                      {"orderId", orderId},
+                                      {"storeId", 101},
+                                      {"deliveryAgencyId", "marvento"},
+                                      {"deliveryId", 0},
+                                      {"paymentMethod", "CARD"},
+                                      {"cardCompany", "신한"},
+                                      {"cardNumber", "1234-****"},
+                                      {"vanCompany", "KICC"},
+                                      {"approvalNumber", "A1"},
+                                      {"approvalAt", at},
+                                      {"instalment", 0},
+                                      {"charge", 23000},
+                                      {"canceledAt", nullptr},
+                                      {"cancelReason", nullptr},
+                                      {"isCanceled", false},
+                                      {"createdAt", at},
+                                      {"updatedAt", nullptr}}});
+    order["orderPreparedNotificationHistories"] = json::array();
+    order["orderTimelines"] = json::array();
+    order["preDeliveryPossible"] = {
+        {"deliveryAgencyId", "qorvan"},
+        {"isPossible", true},
+        {"reason", nullptr},
+        {"deliveryDistance", 1500},
+        {"totalDeliveryPrice", 4000},
+        {"deliveryPrice", 3500},
+        {"totalExtraCharge", 500},
+        {"delayTime", 0},
+        {"pickupMinimumAt", at + 10 * kMinute},
+        {"pickupExpectedAt", at + 15 * kMinute},
+        {"VATPrice", 400},
+        {"dropExpectedAt", at + 40 * kMinute},
+        {"extraCharges",
+         json::array({{{"dataType", "FIXED"}, {"type", "WEATHER"}, {"charge", 500}}})}};
+    order["orderDropAddress"] = {
+        {"orderDropAddressId", AIndex},
+        {"orderId", orderId},
+        {"location", {{"latitude", "37.500622"}, {"longitude", "127.036456"}}},
+        {"inputDropAddress", nullptr},
+        {"inputDropAddressDetail", nullptr},
+        {"siDo", "서울특별시"},
+        {"siGunGu", "강남구"},
+        {"eupMyeonDong", "역삼동"},
+        {"ri", ""},
+        {"mainLandNumber", "737"},
+        {"subLandNumber", ""},
+        {"roadName", "테헤란로"},
+        {"mainBuildingNumber", "152"},
+        {"subBuildingNumber", ""},
+        {"buildingName", "타워"},
+        {"createdAt", at},
+        {"updatedAt", nullptr},
+        {"deletedAt", nullptr}};
+    order["reorderRelation"] = {{"orderId", orderId},         {"parentOrderId", 0},
+                                {"reorderType", ""},          {"reorderReason", nullptr},
+                                {"createdAt", nullptr},       {"updatedAt", nullptr},
+                                {"limitReorderTime", nullptr}};
+    return order;
+}
+
+const std::string &BoardReply(int AOrders)
+{
+    static std::map<int, std::string> replies;
+    auto &text = replies[AOrders];
+    if (text.empty()) {
+        const std::int64_t base = 1717210800000; // a fixed "now"
+        json orders = json::array();
+        for (int i = 0; i < AOrders; ++i)
+            orders.push_back(Order(i, base));
+        text = orders.dump();
+    }
+    return text;
+}
+
+// The board's groups, each sorted as the board sorts it.
+struct TBoard
+{
+    TOrderReferList Waiting, Receipted, Allocated, Pickup, Reserved;
+
+    void Build(const TOrderList &AOrders)
+    {
+        for (TOrderReferList *group : {&Waiting, &Receipted, &Allocated, &Pickup, &Reserved})
+            group->Clear();
+        for (TOrder *order : AOrders) {
+            if (order->IsReservationStatus())
+                Reserved.Add(order);
+            else if (order->IsWaitingReceiptStatus())
+                Waiting.Add(order);
+            else if (order->IsReceipted())
+                Receipted.Add(order);
+            else if (order->IsAllocatedStatus())
+                Allocated.Add(order);
+            else if (order->IsPickupStatus())
+                Pickup.Add(order);
+        }
+        for (TOrderReferList *group : {&Waiting, &Receipted, &Allocated, &Pickup})
+            group->Sort(QStringLiteral("orderProceedAt"), true);
+        Reserved.Sort(QStringLiteral("dropWishAt"), QStringLiteral("createdAt"), true);
+    }
+    [[nodiscard]] int Count() const
+    {
+        return Waiting.Count() + Receipted.Count() + Allocated.Count() + Pickup.Count()
+               + Reserved.Count();
+    }
+};
+
+void ReadGroupSort(const std::string &AText, TOrderList &AList, TBoard &ABoard)
+{
+    AList.FromJson(json::parse(AText));
+    ABoard.Build(AList);
+}
+
+void BM_BareParse(benchmark::State &AState)
+{
+    const std::string &text = BoardReply(static_cast<int>(AState.range(0)));
+    for (auto _ : AState) {
+        json parsed = json::parse(text);
+        benchmark::DoNotOptimize(parsed);
+    }
+    AState.SetBytesProcessed(static_cast<std::int64_t>(AState.iterations())
+                             * static_cast<std::int64_t>(text.size()));
+}
+
+void BM_ReadGroupSort(benchmark::State &AState)
+{
+    const std::string &text = BoardReply(static_cast<int>(AState.range(0)));
+    TOrderList list;
+    TBoard board;
+    for (auto _ : AState) {
+        ReadGroupSort(text, list, board);
+        benchmark::DoNotOptimize(board.Count());
+    }
+    AState.counters["grouped"] = board.Count();
+}
+
+// 1,000 orders on the board; AState.range(0) != 0: every key equal.
+void BM_SortOneField(benchmark::State &AState)
+{
+    const bool equalKeys = AState.range(0) != 0;
+    TOrderList list;
+    json orders = json::array();
+    for (int i = 0; i < 1000; ++i)
+        orders.push_back(
+            {{"orderId", i},
+             {"createdAt", 1717210800000 + (equalKeys ? 0 : (i * 7919 % 1000) * kMinute)}});
+    list.FromJson(orders);
+    TOrderReferList group;
+    for (TOrder *order : list)
+        group.Add(order);
+    bool ascend = true;
+    for (auto _ : AState) {
+        group.Sort(QStringLiteral("orderProceedAt"), ascend);
+        ascend = !ascend;
+        benchmark::DoNotOptimize(group.Count());
+    }
+}
+
+BENCHMARK(BM_BareParse)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadGroupSort)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortOneField)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Alternates the two measurements round by round and keeps the fastest round of each: on a
+// shared, busy machine the minimum is the figure least disturbed by other work.
+std::pair<double, double> PairedMinimaMs(int AOrders, int ARounds)
+{
+    using clock = std::chrono::steady_clock;
+    const std::string &text = BoardReply(AOrders);
+    TOrderList list;
+    TBoard board;
+    double parseMs = 1e9;
+    double readMs = 1e9;
+    for (int round = 0; round < ARounds; ++round) {
+        auto start = clock::now();
+        {
+            json parsed = json::parse(text);
+            benchmark::DoNotOptimize(parsed);
+        }
+        parseMs = std::min(parseMs,
+                           std::chrono::duration<double, std::milli>(clock::now() - start).count());
+        start = clock::now();
+        ReadGroupSort(text, list, board);
+        readMs = std::min(readMs,
+                          std::chrono::duration<double, std::milli>(clock::now() - start).count());
+    }
+    return {parseMs, readMs};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv); // the GUI thread: the channel catalogue is read live
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    OrderAgencies().FromJson(json::array({{{"orderAgencyId", "marvento"},
+                                           {"orderAgencyRejectTime", 8},
+                                           {"reservedOrderDisplayTime", 30}},
+                                          {{"orderAgencyId", "unknown"},
+                                           {"orderAgencyRejectTime", 5},
+                                           {"reservedOrderDisplayTime", 0}}}));
+    std::printf("board replies: 500 orders %zu bytes, 2,000 orders %zu bytes\n",
+                BoardReply(500).size(), BoardReply(2000).size());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (const int orders : {500, 2000}) {
+        const auto [parse, read] = PairedMinimaMs(orders, orders == 500 ? 30 : 10);
+        std::printf("%4d orders: bare parse %.2f ms, read + group + sort %.2f ms, ratio %.2f "
+                    "(target <= 2)%s\n",
+                    orders, parse, read, read / parse, orders == 500 ? ", target < 16 ms" : "");
+    }
+    return 0;
+}

@@ -1,0 +1,199 @@
+#include "UCidDevicesHandlers.h"
+
+#include "UAppSettings.h"
+#include "UComPortLists.h"
+#include "UHandOvers.h"
+#include "ULoggers.h"
+
+TCidDevicesHandler::TCidDevicesHandler(TDefaultAppSetting &ASettings, TCidDeviceTimings ATimings)
+    : FSettings(ASettings), FTimings(ATimings), FPortSource(&TComPortList::Search)
+{
+}
+
+TCidDevicesHandler::~TCidDevicesHandler()
+{
+    CancelDetect();
+    for (auto &device : FDevices)
+        device->OnDisconnected = nullptr;
+    ClearDevices();
+}
+
+void TCidDevicesHandler::InitializeDevices(ISeonPoCidControl *AMultiCid,
+                                           TOnCallReceived AOnCallReceived,
+                                           TOnCidDeviceEvent AOnDisconnected)
+{
+    ClearDevices();
+    FMultiCid = AMultiCid;
+    if (!FSettings.UseCid())
+        return;
+    const int count = FSettings.CidDeviceCount();
+    for (int i = 0; i < count; ++i) {
+        const TCidDeviceSetting setting = FSettings.GetCidDeviceSetting(i);
+        auto device = MakeCidDevice(setting.DeviceType(), setting.DeviceName(),
+                                    setting.ConnectType(), FTimings);
+        if (!device)
+            continue;
+        if (auto *serial = dynamic_cast<TComPortCidDeviceHandler *>(device.get()))
+            serial->Initialize(setting.Port(), setting.BaudRate());
+        else if (auto *usb = dynamic_cast<TSeonPoCidDeviceHandler *>(device.get()))
+            usb->Initialize(AMultiCid);
+        device->OnCallReceived = AOnCallReceived;
+        device->OnDisconnected = AOnDisconnected;
+        FDevices.push_back(std::move(device));
+    }
+}
+
+bool TCidDevicesHandler::ConnectAllDevices()
+{
+    if (!FSettings.UseCid())
+        return true;
+    bool all = true;
+    for (auto &device : FDevices) {
+        if (!device->Connect())
+            all = false;
+    }
+    return all;
+}
+
+void TCidDevicesHandler::DisconnectAllDevices()
+{
+    for (auto &device : FDevices) {
+        TOnCidDeviceEvent event = std::move(device->OnDisconnected);
+        device->OnDisconnected = nullptr;
+        device->Disconnect();
+        device->OnDisconnected = std::move(event);
+    }
+}
+
+void TCidDevicesHandler::ClearDevices()
+{
+    while (!FDevices.empty()) {
+        std::unique_ptr<TCidDeviceHandlerBase> device = std::move(FDevices.back());
+        FDevices.pop_back();
+        device->OnDisconnected = nullptr;
+        device->Disconnect();
+    }
+}
+
+bool TCidDevicesHandler::Connected()
+{
+    for (auto &device : FDevices) {
+        if (!device->Connected())
+            return false;
+    }
+    return true;
+}
+
+TCidDeviceHandlerBase *TCidDevicesHandler::GetCidDevice(int AIndex) const
+{
+    if (AIndex < 0 || AIndex >= Count())
+        return nullptr;
+    return FDevices[static_cast<std::size_t>(AIndex)].get();
+}
+
+QStringList TCidDevicesHandler::PrinterPorts() const
+{
+    QStringList ports;
+    const int count = FSettings.PrinterCount();
+    for (int i = 0; i < count; ++i) {
+        const TPrinterDeviceSetting printer = FSettings.GetPrinterDeviceSetting(i);
+        if (printer.PrinterType() == TReceiptPrinterType::rptSerial && !printer.Port().isEmpty())
+            ports << printer.Port();
+    }
+    return ports;
+}
+
+std::vector<TCidDeviceSetting> TCidDevicesHandler::DetectSerialDevices(
+    const QStringList &APorts, const TCidDeviceTimings &ATimings, const std::atomic<bool> &ACancel)
+{
+    std::vector<TCidDeviceSetting> found;
+    if (APorts.isEmpty())
+        return found;
+    TMTechCidDeviceHandler burumi(QString(), ATimings);
+    TCtiWorldx20CidDeviceHandler callStar(QString(), ATimings);
+    for (const QString &port : APorts) {
+        if (ACancel)
+            break;
+        TComPortCidDeviceHandler *answering = nullptr;
+        int rate = -1;
+        for (TComPortCidDeviceHandler *probe :
+             {static_cast<TComPortCidDeviceHandler *>(&burumi),
+              static_cast<TComPortCidDeviceHandler *>(&callStar)}) {
+            probe->Initialize(port, 19200);
+            rate = probe->DetectBaudRate();
+            if (rate >= 0) {
+                answering = probe;
+                break;
+            }
+        }
+        if (!answering)
+            continue;
+        answering->Initialize(port, rate);
+        TCidDeviceSetting setting;
+        setting.SetSettings(answering->DeviceType(), TCidConnectType::cctCom,
+                            answering->GetDeviceName(true), port, rate);
+        found.push_back(setting);
+    }
+    return found;
+}
+
+std::vector<TCidDeviceSetting>
+TCidDevicesHandler::DetectUsbDevice(ISeonPoCidControl *AMultiCid) const
+{
+    std::vector<TCidDeviceSetting> found;
+    if (!AMultiCid)
+        return found;
+    TSeonPoCidDeviceHandler probe(QString(), FTimings);
+    probe.Initialize(AMultiCid);
+    const QString name = probe.GetDeviceName(false);
+    if (!name.isEmpty()) {
+        TCidDeviceSetting setting;
+        setting.SetSettings(TCidDeviceType::cdtSeonPo, TCidConnectType::cctUsb, name, QString(), 0);
+        found.push_back(setting);
+    }
+    probe.Disconnect();
+    return found;
+}
+
+void TCidDevicesHandler::DetectDeviceSettingsAsync(ISeonPoCidControl *AMultiCid,
+                                                   TOnCidDetectCompleted AOnCompleted)
+{
+    if (FIsDetecting)
+        return;
+    if (AMultiCid)
+        FMultiCid = AMultiCid;
+    DisconnectAllDevices();
+    FCancelDetect->store(false);
+    FIsDetecting = true;
+
+    // The ports of the receipt printers are left alone: a probe written to a printer prints.
+    QStringList ports = FPortSource ? FPortSource() : QStringList();
+    for (const QString &printerPort : PrinterPorts())
+        ports.removeAll(printerPort);
+
+    const TCidDeviceTimings timings = FTimings;
+    std::shared_ptr<std::atomic<bool>> cancel = FCancelDetect;
+    auto finish = [this, cancel, AOnCompleted](std::vector<TCidDeviceSetting> AFound) {
+        FIsDetecting = false;
+        if (!cancel->load()) {
+            for (TCidDeviceSetting &setting : DetectUsbDevice(FMultiCid))
+                AFound.push_back(std::move(setting));
+        }
+        if (AOnCompleted)
+            AOnCompleted(this, AFound);
+    };
+    HandOverPool().Run(
+        FLifetime.Token(),
+        [ports, timings, cancel] { return DetectSerialDevices(ports, timings, *cancel); }, finish,
+        [finish](const TWorkError &AError) {
+            LoggerHandler().Info(QStringLiteral("CID_DEVICE_DETECTION_FAILED"),
+                                 QStringLiteral("caller-ID detection failed : ") + AError.Message);
+            finish({});
+        });
+}
+
+TCidDevicesHandler &CidDevicesHandler()
+{
+    static TCidDevicesHandler handler(AppSettings().Default());
+    return handler;
+}

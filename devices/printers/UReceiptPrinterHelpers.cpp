@@ -1,0 +1,375 @@
+#include "UReceiptPrinterHelpers.h"
+
+#include "UAppSettings.h"
+#include "UComPortLists.h"
+#include "UHandOvers.h"
+#include "ULocales.h"
+#include "ULoggers.h"
+#include "UOrderAgencies.h"
+#include "UParallelReceiptPrinters.h"
+#include "UReceiptOrderSnapshots.h"
+#include "USerialReceiptPrinters.h"
+#include "USpoolReceiptPrinters.h"
+#include "UUsers.h"
+#include "UWindowMessageQueue.h"
+
+#include <QColor>
+#include <QThread>
+
+namespace {
+
+void Pause(int AMs)
+{
+    if (AMs > 0)
+        QThread::msleep(static_cast<unsigned long>(AMs));
+}
+
+void SendAlarmToMainWindow(const TAlarmParams &AAlarm)
+{
+    UmAddAlarm alarm;
+    static_cast<TAlarmParams &>(alarm) = AAlarm;
+    WindowMessages::Send(alarm);
+}
+
+} // namespace
+
+int TReceiptPrinterDeviceList::GetSelectedCount() const
+{
+    return static_cast<int>(std::count_if(FItems.begin(), FItems.end(),
+                                          [](const auto &AItem) { return AItem.FSelected; }));
+}
+
+void TReceiptPrinterDeviceList::UnselectAll()
+{
+    for (auto &item : FItems)
+        item.FSelected = false;
+}
+
+TReceiptPrinterHelper::TReceiptPrinterHelper(TDefaultAppSetting &ASettings,
+                                             TPrinterTimings ATimings,
+                                             TReceiptPrinterTargets ATargets)
+    : FSettings(ASettings), FTimings(ATimings), FTargets(std::move(ATargets)),
+      FAlarmSink(&SendAlarmToMainWindow)
+{
+}
+
+TReceiptPrinterHelper::~TReceiptPrinterHelper() = default;
+
+bool TReceiptPrinterHelper::IsExcludedSpoolPrinter(const QString &AName)
+{
+    const QString name = AName.toLower();
+    return name.contains(QLatin1String("windows")) || name.contains(QLatin1String("microsoft"))
+           || name.contains(QLatin1String("onenote")) || name.contains(QLatin1String("pdf"))
+           || name == QLatin1String("fax");
+}
+
+void TReceiptPrinterHelper::CheckAvailableDevices(TReceiptPrinterDeviceList &AList) const
+{
+    const QString printerText =
+        LocaleText(QStringLiteral("text.Settings.SettingsReceipts.Printer"));
+    try {
+        // A port that a caller-ID box uses is no printer: a test receipt would reach the box.
+        QStringList cidPorts;
+        const int cidCount = FSettings.CidDeviceCount();
+        for (int i = 0; i < cidCount; ++i) {
+            const TCidDeviceSetting cid = FSettings.GetCidDeviceSetting(i);
+            if (cid.ConnectType() == TCidConnectType::cctCom && !cid.Port().isEmpty())
+                cidPorts << cid.Port();
+        }
+        for (const QString &port : TSerialReceiptPrinter::DetectAvailablePorts()) {
+            if (!cidPorts.contains(port))
+                AList.Add({1, port, 9600, printerText, false});
+        }
+    } catch (const std::exception &) {
+        // The other kinds are still listed.
+    }
+    try {
+        const QString usb = LocaleText(QStringLiteral("text.Settings.SettingsReceipts.Usb"));
+        for (const QString &name : TSpoolReceiptPrinter::DetectAvailablePrinters()) {
+            if (!IsExcludedSpoolPrinter(name))
+                AList.Add({2, usb, 0, name, false});
+        }
+    } catch (const std::exception &) {
+    }
+    try {
+        for (const QString &port : TParallelReceiptPrinter(FTimings, FTargets.ParallelDeviceFolder)
+                                       .DetectAvailablePorts())
+            AList.Add({3, port, 0, printerText, false});
+    } catch (const std::exception &) {
+    }
+}
+
+std::vector<TPrinterDeviceSetting> TReceiptPrinterHelper::PrinterSnapshot() const
+{
+    std::vector<TPrinterDeviceSetting> printers;
+    const int count = FSettings.PrinterCount();
+    for (int i = 0; i < count; ++i) {
+        TPrinterDeviceSetting copy;
+        copy.FromSetting(FSettings.GetPrinterDeviceSetting(i));
+        printers.push_back(copy);
+    }
+    return printers;
+}
+
+int TReceiptPrinterHelper::ActivePrinterCount() const
+{
+    const std::vector<TPrinterDeviceSetting> printers = PrinterSnapshot();
+    int count = static_cast<int>(printers.size());
+    for (const TPrinterDeviceSetting &printer : printers) {
+        if (printer.PrinterType() == TReceiptPrinterType::rptSpool
+            && TSpoolReceiptPrinterHelper::GetPrintStatus(printer.PrinterName())
+                   != TReceiptPrintResultType::rprtSuccess)
+            --count;
+    }
+    return count;
+}
+
+bool TReceiptPrinterHelper::IsActiveAllPrinter() const
+{
+    const int configured = FSettings.PrinterCount();
+    return configured > 0 && ActivePrinterCount() == configured;
+}
+
+bool TReceiptPrinterHelper::HasAnyAvailablePrinters() const
+{
+    return FSettings.PrinterCount() >= 1 && ActivePrinterCount() >= 1;
+}
+
+bool TReceiptPrinterHelper::EnsurePrinterAvailable()
+{
+    if (!FSettings.UsePrinter() || HasAnyAvailablePrinters())
+        return true;
+    TAlarmParams alarm;
+    alarm.AlarmId = QStringLiteral("ALARMID_PRINTER_NOT_CONNECTED");
+    alarm.AlarmType = TAlarmType::atWarning;
+    alarm.Title = LocaleText(QStringLiteral("messages.failed-print-receipt.title-printer-offline"));
+    alarm.Text = LocaleText(QStringLiteral("messages.failed-print-receipt.desc-printer-offline"));
+    alarm.ActionMessage = UmShowSettingsMenu::Id;
+    alarm.Identifier = QStringLiteral("3");
+    alarm.SoundType = TSoundEffectType::sftAlarm;
+    alarm.Toggle = false;
+    if (FAlarmSink)
+        FAlarmSink(alarm);
+    return false;
+}
+
+TReceiptPrintResultType TReceiptPrintJobs::PrintOne(const TReceiptOrder &AOrder, TReceiptType AType,
+                                                    bool ACanceled,
+                                                    const TPrinterDeviceSetting &APrinter) const
+{
+    switch (APrinter.PrinterType()) {
+    case TReceiptPrinterType::rptSerial:
+        return TSerialReceiptPrinterHelper(FTimings).PrintReceipt(
+            AOrder, AType, ACanceled, APrinter.Port(), APrinter.BaudRate(), APrinter.DataBit(),
+            APrinter.ParityBitType(), APrinter.StopBit());
+    case TReceiptPrinterType::rptSpool:
+        return TSpoolReceiptPrinterHelper(FTargets.SpoolPdfFileName)
+            .PrintReceipt(APrinter.PrinterName(), AOrder, AType, ACanceled,
+                          QString::fromLatin1(TSpoolReceiptPrinterHelper::kFontName),
+                          TReceiptPrintJobs::kFontNormalPt, TReceiptPrintJobs::kFontBigPt,
+                          QColor(Qt::black));
+    case TReceiptPrinterType::rptParallel:
+        return TParallelReceiptPrinterHelper(FTimings, FTargets.ParallelDeviceFolder)
+            .PrintReceipt(AOrder, AType, ACanceled, APrinter.Port());
+    case TReceiptPrinterType::rptNone:
+        break;
+    }
+    return TReceiptPrintResultType::rprtSuccess;
+}
+
+TReceiptPrintResultType
+TReceiptPrintJobs::PrintOrder(const TReceiptOrder &AOrder, bool ACanceled,
+                              const std::vector<TPrinterDeviceSetting> &APrinters,
+                              int APauseMs) const
+{
+    TReceiptPrintResultType result = TReceiptPrintResultType::rprtSuccess;
+    for (const TPrinterDeviceSetting &printer : APrinters) {
+        for (const TReceiptType type : {TReceiptType::rctDelivery, TReceiptType::rctKitchen}) {
+            if (printer.ReceiptTypes().Contains(type))
+                result = LastFailure(result, PrintOne(AOrder, type, ACanceled, printer));
+        }
+        Pause(APauseMs);
+    }
+    if (result != TReceiptPrintResultType::rprtSuccess)
+        LoggerHandler().Warn(QStringLiteral("RECEIPT_PRINT_FAILED"),
+                             QStringLiteral("receipt of order %1 not printed (result %2)")
+                                 .arg(QString::number(AOrder.OrderId, 'f', 0))
+                                 .arg(static_cast<int>(result)));
+    return result;
+}
+
+TReceiptPrintResultType TReceiptPrintJobs::PrintTest(const TPrinterDeviceSetting &ASetting) const
+{
+    switch (ASetting.PrinterType()) {
+    case TReceiptPrinterType::rptSerial:
+        return TSerialReceiptPrinterHelper(FTimings).PrintTestReceipt(
+            ASetting.Port(), ASetting.BaudRate(), ASetting.DataBit(), ASetting.ParityBitType(),
+            ASetting.StopBit(), true);
+    case TReceiptPrinterType::rptSpool:
+        return TSpoolReceiptPrinterHelper(FTargets.SpoolPdfFileName)
+            .PrintTestReceipt(ASetting.PrinterName(),
+                              QString::fromLatin1(TSpoolReceiptPrinterHelper::kFontName),
+                              TReceiptPrintJobs::kFontNormalPt, QColor(Qt::black));
+    case TReceiptPrinterType::rptParallel:
+        return TParallelReceiptPrinterHelper(FTimings, FTargets.ParallelDeviceFolder)
+            .PrintTestReceipt(ASetting.Port());
+    case TReceiptPrinterType::rptNone:
+        break;
+    }
+    return TReceiptPrintResultType::rprtSuccess;
+}
+
+TReceiptPrintResultType
+TReceiptPrintJobs::PrintOriginTest(const QString &ACountryOfOrigin,
+                                   const std::vector<TPrinterDeviceSetting> &APrinters) const
+{
+    TReceiptPrintResultType result = TReceiptPrintResultType::rprtSuccess;
+    for (const TPrinterDeviceSetting &printer : APrinters) {
+        TReceiptPrintResultType one = TReceiptPrintResultType::rprtSuccess;
+        switch (printer.PrinterType()) {
+        case TReceiptPrinterType::rptSerial:
+            one = TSerialReceiptPrinterHelper(FTimings).PrintOriginTestReceipt(
+                printer.Port(), printer.BaudRate(), printer.DataBit(), printer.ParityBitType(),
+                printer.StopBit(), ACountryOfOrigin);
+            break;
+        case TReceiptPrinterType::rptSpool:
+            one = TSpoolReceiptPrinterHelper(FTargets.SpoolPdfFileName)
+                      .PrintOriginTestReceipt(
+                          printer.PrinterName(), ACountryOfOrigin,
+                          QString::fromLatin1(TSpoolReceiptPrinterHelper::kFontName),
+                          TReceiptPrintJobs::kFontNormalPt, TReceiptPrintJobs::kFontBigPt,
+                          QColor(Qt::black));
+            break;
+        case TReceiptPrinterType::rptParallel:
+            one = TParallelReceiptPrinterHelper(FTimings, FTargets.ParallelDeviceFolder)
+                      .PrintOriginTestReceipt(printer.Port(), ACountryOfOrigin);
+            break;
+        case TReceiptPrinterType::rptNone:
+            break;
+        }
+        result = LastFailure(result, one);
+        Pause(FTimings.PauseAfterPrinterMs);
+    }
+    return result;
+}
+
+TReceiptPrintResultType
+TReceiptPrintJobs::PrintTestValue(const TReceiptPrinterDeviceInfo &ADevice) const
+{
+    if (ADevice.FType == 1) {
+        const TSerialReceiptPrinterHelper serial(FTimings);
+        for (int i = static_cast<int>(TSerialPrinterBaudRate::spb2400);
+             i <= static_cast<int>(TSerialPrinterBaudRate::spb256000); ++i) {
+            const int rate =
+                TSerialReceiptPrinterHelper::BaudRateToInt(static_cast<TSerialPrinterBaudRate>(i));
+            // A speed the port cannot be set to is skipped, not printed at another speed.
+            if (!SerialPortSettings::IsUsableBaudRate(rate))
+                continue;
+            (void)serial.PrintTestValueReceiptWithRetry(
+                ADevice.FPort, rate, 8, TParityBitType::pbtNone, 1, FTimings.TestValueMaxRetry,
+                FTimings.TestValueRetryIntervalMs);
+        }
+    } else if (ADevice.FType == 3) {
+        (void)TParallelReceiptPrinterHelper(FTimings, FTargets.ParallelDeviceFolder)
+            .PrintTestValueReceipt(ADevice.FPort);
+    }
+    return TReceiptPrintResultType::rprtSuccess;
+}
+
+TReceiptPrintResultType TReceiptPrinterHelper::PrintReceipts(const TReceiptOrder &AOrder,
+                                                             bool ACanceled)
+{
+    if (!FSettings.UsePrinter())
+        return TReceiptPrintResultType::rprtSuccess;
+    if (!EnsurePrinterAvailable())
+        return TReceiptPrintResultType::rprtPrinterOffline;
+    return Jobs().PrintOrder(AOrder, ACanceled, PrinterSnapshot(), 0);
+}
+
+TReceiptOrder TReceiptPrinterHelper::Snapshot(const TOrder &AOrder) const
+{
+    const TUser *user = CurrentUser();
+    return MakeReceiptOrder(AOrder, OrderAgencies(), user ? user->CurrentStore() : nullptr,
+                            FSettings.MainAddressType());
+}
+
+TReceiptPrintResultType TReceiptPrinterHelper::PrintReceipts(const TOrder &AOrder, bool ACanceled)
+{
+    return PrintReceipts(Snapshot(AOrder), ACanceled);
+}
+
+void TReceiptPrinterHelper::PrintReceiptsAsync(const TOrder &AOrder, bool ACanceled,
+                                               bool AForcePrintReceipt,
+                                               TOnReceiptPrintCompleted AOnCompleted,
+                                               TOnCanceled AOnCanceled)
+{
+    PrintReceiptsAsync(Snapshot(AOrder), ACanceled, AForcePrintReceipt, std::move(AOnCompleted),
+                       std::move(AOnCanceled));
+}
+
+void TReceiptPrinterHelper::Run(std::function<TReceiptPrintResultType()> AJob,
+                                TOnReceiptPrintCompleted AOnCompleted)
+{
+    // A pool worker is a QThread, so serial ports may use their notifiers on it. The answer is
+    // dropped when the dispatcher is gone; the receipt still prints.
+    HandOverPool().Run(
+        FLifetime.Token(), std::move(AJob),
+        [AOnCompleted](TReceiptPrintResultType AResult) {
+            if (AOnCompleted)
+                AOnCompleted(AResult);
+        },
+        [AOnCompleted](const TWorkError &AError) {
+            LoggerHandler().Warn(QStringLiteral("RECEIPT_PRINT_FAILED"),
+                                 QStringLiteral("print request failed : ") + AError.Message);
+            if (AOnCompleted)
+                AOnCompleted(TReceiptPrintResultType::rprtPrintError);
+        });
+}
+
+void TReceiptPrinterHelper::PrintReceiptsAsync(const TReceiptOrder &AOrder, bool ACanceled,
+                                               bool AForcePrintReceipt,
+                                               TOnReceiptPrintCompleted AOnCompleted,
+                                               TOnCanceled AOnCanceled)
+{
+    const bool available = EnsurePrinterAvailable();
+    const bool print =
+        available && FSettings.UsePrinter()
+        && (AForcePrintReceipt || FSettings.IsPrintableOrderAgencyId(AOrder.OrderAgencyId));
+    if (!print) {
+        if (AOnCanceled)
+            AOnCanceled();
+        return;
+    }
+    const int pause = FTimings.PauseAfterPrinterMs;
+    Run([jobs = Jobs(), order = AOrder, ACanceled, printers = PrinterSnapshot(),
+         pause] { return jobs.PrintOrder(order, ACanceled, printers, pause); },
+        std::move(AOnCompleted));
+}
+
+void TReceiptPrinterHelper::PrintTestReceiptAsync(const TPrinterDeviceSetting &ASetting,
+                                                  TOnReceiptPrintCompleted AOnCompleted)
+{
+    TPrinterDeviceSetting copy;
+    copy.FromSetting(ASetting);
+    Run([jobs = Jobs(), copy] { return jobs.PrintTest(copy); }, std::move(AOnCompleted));
+}
+
+void TReceiptPrinterHelper::PrintTestValueReceiptAsync(const TReceiptPrinterDeviceInfo &ADevice,
+                                                       TOnReceiptPrintCompleted AOnCompleted)
+{
+    Run([jobs = Jobs(), ADevice] { return jobs.PrintTestValue(ADevice); }, std::move(AOnCompleted));
+}
+
+void TReceiptPrinterHelper::PrintOriginTestReceiptAsync(const QString &ACountryOfOrigin,
+                                                        TOnReceiptPrintCompleted AOnCompleted)
+{
+    Run([jobs = Jobs(), ACountryOfOrigin,
+         printers = PrinterSnapshot()] { return jobs.PrintOriginTest(ACountryOfOrigin, printers); },
+        std::move(AOnCompleted));
+}
+
+TReceiptPrinterHelper &ReceiptPrinterHelper()
+{
+    static TReceiptPrinterHelper helper(AppSettings().Default());
+    return helper;
+}

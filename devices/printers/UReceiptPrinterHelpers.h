@@ -1,0 +1,163 @@
+#pragma once
+
+#include "ULifetimes.h"
+#include "UPrinterDeviceSettings.h"
+#include "UReceiptOrders.h"
+#include "UReceiptPrinterTypes.h"
+#include "UTypes.Messages.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TDefaultAppSetting;
+class TOrder;
+
+// One printer found on the machine.
+struct TReceiptPrinterDeviceInfo
+{
+    // 1 serial, 2 system printer, 3 parallel (the printer type's ordinals).
+    std::uint8_t FType = 1;
+    QString FPort;
+    int FBaudRate = 0;
+    QString FName;
+    bool FSelected = false;
+};
+
+class TReceiptPrinterDeviceList final
+{
+public:
+    void Add(TReceiptPrinterDeviceInfo AInfo) { FItems.push_back(std::move(AInfo)); }
+    void ClearList() { FItems.clear(); }
+    [[nodiscard]] int Count() const { return static_cast<int>(FItems.size()); }
+    [[nodiscard]] TReceiptPrinterDeviceInfo &Item(int AIndex) { return FItems.at(AIndex); }
+    [[nodiscard]] const TReceiptPrinterDeviceInfo &Item(int AIndex) const
+    {
+        return FItems.at(AIndex);
+    }
+    [[nodiscard]] int GetSelectedCount() const;
+    void UnselectAll();
+
+private:
+    std::vector<TReceiptPrinterDeviceInfo> FItems;
+};
+
+// Where the printer families print (tests point them at a device folder of their own and a PDF).
+struct TReceiptPrinterTargets
+{
+    QString ParallelDeviceFolder = QStringLiteral("/dev");
+    // Empty: system printers print on the installed printer; else into this PDF file.
+    QString SpoolPdfFileName;
+};
+
+// The printing of one request on its worker: a value holding where and how to print, so a
+// running request needs nothing of the dispatcher. Any thread.
+class TReceiptPrintJobs final
+{
+public:
+    TReceiptPrintJobs(TPrinterTimings ATimings, TReceiptPrinterTargets ATargets)
+        : FTimings(ATimings), FTargets(std::move(ATargets))
+    {
+    }
+
+    // Delivery then kitchen receipt per printer, in list order; the last failure counts;
+    // APauseMs after every printer.
+    [[nodiscard]] TReceiptPrintResultType
+    PrintOrder(const TReceiptOrder &AOrder, bool ACanceled,
+               const std::vector<TPrinterDeviceSetting> &APrinters, int APauseMs) const;
+    [[nodiscard]] TReceiptPrintResultType PrintTest(const TPrinterDeviceSetting &ASetting) const;
+    [[nodiscard]] TReceiptPrintResultType
+    PrintOriginTest(const QString &ACountryOfOrigin,
+                    const std::vector<TPrinterDeviceSetting> &APrinters) const;
+    [[nodiscard]] TReceiptPrintResultType
+    PrintTestValue(const TReceiptPrinterDeviceInfo &ADevice) const;
+
+    // The system printers' receipt font sizes.
+    static constexpr double kFontNormalPt = 10;
+    static constexpr double kFontBigPt = 13;
+
+private:
+    [[nodiscard]] TReceiptPrintResultType PrintOne(const TReceiptOrder &AOrder, TReceiptType AType,
+                                                   bool ACanceled,
+                                                   const TPrinterDeviceSetting &APrinter) const;
+
+    TPrinterTimings FTimings;
+    TReceiptPrinterTargets FTargets;
+};
+
+// The one entry point for printing receipts. Decides whether an order is printed, runs the
+// printing off the GUI thread and answers one result on the GUI thread. The order and the
+// printer list are copied on the GUI thread when a request starts, so a running request never
+// reads a record or setting that changes under it. Each printer prints one job at a time.
+//
+// GUI thread, except PrintWithSettings and the job functions, which run anywhere.
+class TReceiptPrinterHelper final
+{
+public:
+    explicit TReceiptPrinterHelper(TDefaultAppSetting &ASettings, TPrinterTimings ATimings = {},
+                                   TReceiptPrinterTargets ATargets = {});
+    ~TReceiptPrinterHelper();
+
+    // Appends one device per serial port (except ports configured for a caller-ID box), system
+    // printer (except file and fax printers) and parallel port.
+    void CheckAvailableDevices(TReceiptPrinterDeviceList &AList) const;
+    // Configured printers minus system printers that report a problem.
+    [[nodiscard]] int ActivePrinterCount() const;
+    [[nodiscard]] bool IsActiveAllPrinter() const;
+    [[nodiscard]] bool HasAnyAvailablePrinters() const;
+    // True when printing is off or a printer can be used; else raises the printer alarm.
+    bool EnsurePrinterAvailable();
+
+    // Prints on the calling thread (blocks for the whole request).
+    TReceiptPrintResultType PrintReceipts(const TReceiptOrder &AOrder, bool ACanceled);
+    // The order's receipt values are taken now (platform name from the order-platform list,
+    // origin text of the signed-in user's current store); the order may change or go afterwards.
+    TReceiptPrintResultType PrintReceipts(const TOrder &AOrder, bool ACanceled);
+    void PrintReceiptsAsync(const TOrder &AOrder, bool ACanceled, bool AForcePrintReceipt,
+                            TOnReceiptPrintCompleted AOnCompleted, TOnCanceled AOnCanceled);
+    // Prints on a worker when printing is on, a printer is available and (unless forced) the
+    // order's platform is printed; AOnCompleted then gets the result on the GUI thread. In
+    // every other case AOnCanceled runs (at once) and nothing prints.
+    void PrintReceiptsAsync(const TReceiptOrder &AOrder, bool ACanceled, bool AForcePrintReceipt,
+                            TOnReceiptPrintCompleted AOnCompleted, TOnCanceled AOnCanceled);
+    void PrintTestReceiptAsync(const TPrinterDeviceSetting &ASetting,
+                               TOnReceiptPrintCompleted AOnCompleted);
+    // The set-up's step: a serial device prints the setting-value receipt at every speed of the
+    // wizard's list that its port can use; a parallel device its test-value receipt.
+    void PrintTestValueReceiptAsync(const TReceiptPrinterDeviceInfo &ADevice,
+                                    TOnReceiptPrintCompleted AOnCompleted);
+    // The origin test receipt on every configured printer.
+    void PrintOriginTestReceiptAsync(const QString &ACountryOfOrigin,
+                                     TOnReceiptPrintCompleted AOnCompleted);
+
+    // The configured printers, as free copies (GUI thread).
+    [[nodiscard]] std::vector<TPrinterDeviceSetting> PrinterSnapshot() const;
+
+    // The printing of a request with this dispatcher's timings and targets.
+    [[nodiscard]] TReceiptPrintJobs Jobs() const { return TReceiptPrintJobs(FTimings, FTargets); }
+
+    // Where the alarm goes (the main window by default; tests catch it).
+    void SetAlarmSink(std::function<void(const TAlarmParams &AAlarm)> ASink)
+    {
+        FAlarmSink = std::move(ASink);
+    }
+
+    // A system printer that is no receipt printer (file, note and fax printers).
+    [[nodiscard]] static bool IsExcludedSpoolPrinter(const QString &AName);
+
+private:
+    [[nodiscard]] TReceiptOrder Snapshot(const TOrder &AOrder) const;
+    void Run(std::function<TReceiptPrintResultType()> AJob, TOnReceiptPrintCompleted AOnCompleted);
+
+    TDefaultAppSetting &FSettings;
+    TPrinterTimings FTimings;
+    TReceiptPrinterTargets FTargets;
+    std::function<void(const TAlarmParams &)> FAlarmSink;
+    TLifetime FLifetime;
+};
+
+// The program's dispatcher over the program's settings, created on first use (GUI thread).
+[[nodiscard]] TReceiptPrinterHelper &ReceiptPrinterHelper();

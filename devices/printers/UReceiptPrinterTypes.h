@@ -1,0 +1,45 @@
+#pragma once
+
+#include "UTypes.Devices.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// Waits of the receipt printers, in milliseconds (tests shorten them).
+struct TPrinterTimings
+{
+    // After a serial document: how long the printer may take to answer (printers rarely do).
+    int SerialReplyWaitMs = 2000;
+    // Until a serial document has left the port.
+    int SerialWriteTimeoutMs = 10000;
+    // Until a parallel document has been taken by the port.
+    int ParallelWriteTimeoutMs = 2000;
+    // After each printer of a request.
+    int PauseAfterPrinterMs = 100;
+    // Opening attempts of the set-up's speed test and the pause between them.
+    int TestValueMaxRetry = 5;
+    int TestValueRetryIntervalMs = 500;
+};
+
+// One print job at a time on a port or system printer: every family takes the lock of its
+// device for the whole open-write-close, so two requests never interleave on one printer.
+class TPrinterPortLocks final
+{
+public:
+    // The lock of one device, named by its family and port or printer name.
+    [[nodiscard]] static std::unique_lock<std::mutex> Lock(const QString &AKey);
+};
+
+using TOnReceiptPrintCompleted = std::function<void(TReceiptPrintResultType AResult)>;
+using TOnCanceled = std::function<void()>;
+
+// The worse of two results: the last non-zero one counts.
+[[nodiscard]] inline TReceiptPrintResultType LastFailure(TReceiptPrintResultType ASoFar,
+                                                         TReceiptPrintResultType ANext)
+{
+    return ANext == TReceiptPrintResultType::rprtSuccess ? ASoFar : ANext;
+}

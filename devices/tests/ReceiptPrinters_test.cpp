@@ -1,0 +1,447 @@
+#include "UAppSettings.Default.h"
+#include "UHandOvers.h"
+#include "ULogMetaDataHelpers.h"
+#include "UParallelReceiptPrinters.h"
+#include "URawByteReceiptPrinterHelpers.h"
+#include "UReceiptPrinterHelpers.h"
+#include "USerialReceiptPrinters.h"
+
+#include "CapturingLogger.h"
+#include "support/DeviceTestSettings.h"
+#include "support/EventWaits.h"
+#include "support/PseudoTerminals.h"
+#include "support/ReceiptFixtures.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace ReceiptFixtures;
+
+namespace {
+
+TPrinterTimings FastTimings()
+{
+    TPrinterTimings timings;
+    timings.SerialReplyWaitMs = 10;
+    timings.SerialWriteTimeoutMs = 2000;
+    timings.ParallelWriteTimeoutMs = 150;
+    timings.PauseAfterPrinterMs = 0;
+    timings.TestValueMaxRetry = 2;
+    timings.TestValueRetryIntervalMs = 5;
+    return timings;
+}
+
+// A FIFO standing in for a parallel port's device node, with a reader that takes the bytes.
+class TFifoPort final
+{
+public:
+    explicit TFifoPort(const QString &AFolder) : FPath(AFolder + QStringLiteral("/lp0"))
+    {
+        ::mkfifo(QFile::encodeName(FPath).constData(), 0600);
+    }
+    ~TFifoPort() { Close(); }
+    // Opens the reading end (without it, opening for writing fails at once).
+    bool OpenReader()
+    {
+        FReader = ::open(QFile::encodeName(FPath).constData(), O_RDONLY | O_NONBLOCK);
+        return FReader >= 0;
+    }
+    // Fills the pipe so that a writer finds no room (a printer that is off).
+    void Fill()
+    {
+        const int writer = ::open(QFile::encodeName(FPath).constData(), O_WRONLY | O_NONBLOCK);
+        const QByteArray block(4096, 'x');
+        while (::write(writer, block.constData(), block.size()) > 0) {
+        }
+        ::close(writer);
+    }
+    QByteArray ReadAll()
+    {
+        QByteArray bytes;
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(FReader, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            bytes.append(buffer, n);
+        }
+        return bytes;
+    }
+    void Close()
+    {
+        if (FReader >= 0)
+            ::close(FReader);
+        FReader = -1;
+    }
+
+private:
+    QString FPath;
+    int FReader = -1;
+};
+
+} // namespace
+
+TEST(SerialReceiptPrinter, PrintsExactlyTheReceiptBytesOverAPseudoTerminal)
+{
+    TPseudoTerminal line;
+    ASSERT_TRUE(line.IsOpen());
+    const TSerialReceiptPrinterHelper helper(FastTimings());
+    // The printer runs on a thread of its own, as on a print worker.
+    TReceiptPrintResultType result = TReceiptPrintResultType::rprtPrintError;
+    const std::unique_ptr<QThread> worker(QThread::create([&] {
+        result = helper.PrintReceipt(DeliveryOrder(), TReceiptType::rctDelivery, false,
+                                     line.SlavePath(), 9600, 8, TParityBitType::pbtNone, 1);
+    }));
+    worker->start();
+    const QByteArray received = line.Read(3000, 200);
+    ASSERT_TRUE(worker->wait(5000));
+    EXPECT_EQ(result, TReceiptPrintResultType::rprtSuccess);
+    const QByteArray expected = TRawByteReceiptPrinterHelper::ToPrinterBytes(
+        TRawByteReceiptPrinterHelper().MakeCustomerReceipt(DeliveryOrder(), false));
+    EXPECT_EQ(received.toHex(' ').toStdString(), expected.toHex(' ').toStdString());
+    EXPECT_EQ(received, Golden(QStringLiteral("receipt_delivery.bin"), expected));
+}
+
+TEST(SerialReceiptPrinter, AMissingPortIsOfflineAndLogged)
+{
+    TScopedCapturingLogger logs;
+    const TSerialReceiptPrinterHelper helper(FastTimings());
+    EXPECT_EQ(helper.PrintTestReceipt(QStringLiteral("/dev/nonexistent-printer"), 9600, 8,
+                                      TParityBitType::pbtNone, 1, true),
+              TReceiptPrintResultType::rprtPrinterOffline);
+    EXPECT_EQ(logs.Logger().Count(QStringLiteral("SERIAL_PRINTER_INITIALIZATION_FAILED")), 1);
+}
+
+struct LineSettingCase
+{
+    const char *Name;
+    int BaudRate;
+    int DataBits;
+    int StopBits;
+    TParityBitType Parity;
+    TReceiptPrintResultType Expected;
+};
+
+class SerialLineSettings : public testing::TestWithParam<LineSettingCase>
+{
+};
+
+TEST_P(SerialLineSettings, OnlyUsableSettingsOpenThePort)
+{
+    const LineSettingCase &c = GetParam();
+    TPseudoTerminal line;
+    TSerialReceiptPrinter printer(FastTimings());
+    EXPECT_EQ(
+        printer.InitializePrint(line.SlavePath(), c.BaudRate, c.DataBits, c.Parity, c.StopBits),
+        c.Expected)
+        << printer.LastError().toStdString();
+    if (c.Expected != TReceiptPrintResultType::rprtSuccess)
+        EXPECT_FALSE(printer.LastError().isEmpty());
+    EXPECT_TRUE(printer.FinalizePrint());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SerialLineSettings,
+    // (A pseudo-terminal of this machine refuses parity and 7-bit settings, so 7E2 is not
+    // exercised here.)
+    testing::Values(LineSettingCase{"EightNoneOne", 19200, 8, 1, TParityBitType::pbtNone,
+                                    TReceiptPrintResultType::rprtSuccess},
+                    LineSettingCase{"Speed7200", 7200, 8, 1, TParityBitType::pbtNone,
+                                    TReceiptPrintResultType::rprtPrinterOffline},
+                    LineSettingCase{"FourDataBits", 9600, 4, 1, TParityBitType::pbtEven,
+                                    TReceiptPrintResultType::rprtPrinterOffline},
+                    LineSettingCase{"ThreeStopBits", 9600, 8, 3, TParityBitType::pbtOdd,
+                                    TReceiptPrintResultType::rprtPrinterOffline}),
+    [](const testing::TestParamInfo<LineSettingCase> &AInfo) {
+        return std::string(AInfo.param.Name);
+    });
+
+TEST(SerialReceiptPrinter, RetriedOpeningGivesUpWithAPrintError)
+{
+    const TSerialReceiptPrinterHelper helper(FastTimings());
+    EXPECT_EQ(helper.PrintTestValueReceiptWithRetry(QStringLiteral("/dev/nonexistent-printer"),
+                                                    9600, 8, TParityBitType::pbtNone, 1, 3, 5),
+              TReceiptPrintResultType::rprtPrintError);
+}
+
+TEST(ParallelReceiptPrinter, PrintsTheReceiptIntoItsDeviceNode)
+{
+    QTemporaryDir dir;
+    TFifoPort port(dir.path());
+    ASSERT_TRUE(port.OpenReader());
+    const TParallelReceiptPrinterHelper helper(FastTimings(), dir.path());
+    EXPECT_EQ(helper.PrintReceipt(DeliveryOrder(), TReceiptType::rctKitchen, false,
+                                  QStringLiteral("LPT1")),
+              TReceiptPrintResultType::rprtSuccess);
+    EXPECT_EQ(
+        port.ReadAll(),
+        Golden(QStringLiteral("receipt_kitchen.bin"),
+               TRawByteReceiptPrinterHelper::ToPrinterBytes(
+                   TRawByteReceiptPrinterHelper().MakeKitchenReceipt(DeliveryOrder(), false))));
+}
+
+TEST(ParallelReceiptPrinter, APrinterThatTakesNothingTimesOutWithAPrintError)
+{
+    QTemporaryDir dir;
+    TFifoPort port(dir.path());
+    ASSERT_TRUE(port.OpenReader());
+    port.Fill();
+    TScopedCapturingLogger logs;
+    const TParallelReceiptPrinterHelper helper(FastTimings(), dir.path());
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(helper.PrintTestReceipt(QStringLiteral("lp0")),
+              TReceiptPrintResultType::rprtPrintError);
+    EXPECT_GE(timer.elapsed(), 140);
+    EXPECT_EQ(logs.Logger().Count(QStringLiteral("PARALLEL_PRINTER_PRINT_FAILED")), 1);
+}
+
+TEST(ParallelReceiptPrinter, APortWithoutPrinterIsAPrintError)
+{
+    QTemporaryDir dir;
+    TFifoPort port(dir.path()); // no reader: nothing takes the bytes
+    const TParallelReceiptPrinterHelper helper(FastTimings(), dir.path());
+    EXPECT_EQ(helper.PrintTestReceipt(QStringLiteral("LPT1")),
+              TReceiptPrintResultType::rprtPrintError);
+}
+
+TEST(ParallelReceiptPrinter, OnlyPortNamesReachADeviceNode)
+{
+    const TParallelReceiptPrinter printer(FastTimings(), QStringLiteral("/dev"));
+    EXPECT_EQ(printer.DeviceNodeOf(QStringLiteral("LPT1")), QStringLiteral("/dev/lp0"));
+    EXPECT_EQ(printer.DeviceNodeOf(QStringLiteral("lpt3")), QStringLiteral("/dev/lp2"));
+    EXPECT_EQ(printer.DeviceNodeOf(QStringLiteral("usb/lp1")), QStringLiteral("/dev/usb/lp1"));
+    for (const char *name : {"", "LPT0", "../etc/passwd", "/etc/passwd", "lp0/../../tmp/x", "LPT1 ",
+                             "usb/../lp0", "COM1"})
+        EXPECT_FALSE(printer.DeviceNodeOf(QString::fromLatin1(name))) << name;
+    TScopedCapturingLogger logs;
+    TParallelReceiptPrinter file(FastTimings());
+    EXPECT_EQ(file.InitializePrint(QStringLiteral("/tmp/receipt.txt")),
+              TReceiptPrintResultType::rprtPrintError);
+    EXPECT_EQ(logs.Logger().Count(QStringLiteral("PARALLEL_PRINTER_INITIALIZATION_FAILED")), 1);
+}
+
+TEST(ParallelReceiptPrinter, DiscoveryNamesTheDeviceNodesAsPorts)
+{
+    QTemporaryDir dir;
+    TFifoPort first(dir.path());
+    ::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("lp1"))).constData(), 0600);
+    QFile notANode(dir.filePath(QStringLiteral("lpx")));
+    ASSERT_TRUE(notANode.open(QIODevice::WriteOnly));
+    EXPECT_EQ(TParallelReceiptPrinter(FastTimings(), dir.path()).DetectAvailablePorts(),
+              (QStringList{QStringLiteral("LPT1"), QStringLiteral("LPT2")}));
+}
+
+class ReceiptDispatcher : public DeviceSettingsTest
+{
+protected:
+    void SetUp() override
+    {
+        DeviceSettingsTest::SetUp();
+        TReceiptPrinterTargets targets;
+        targets.ParallelDeviceFolder = FDir.path();
+        targets.SpoolPdfFileName = FDir.filePath(QStringLiteral("receipt.pdf"));
+        FHelper = std::make_unique<TReceiptPrinterHelper>(*FSettings, FastTimings(), targets);
+        FHelper->SetAlarmSink([this](const TAlarmParams &AAlarm) { FAlarms.push_back(AAlarm); });
+    }
+
+    void AddPrinter(TReceiptPrinterType AType, const QString &APort, TReceiptTypes AKinds)
+    {
+        FSettings->GetPrinterDeviceSetting(FSettings->PrinterCount())
+            .SetSettings(AType, QString(), APort, 9600, 8, 1, TParityBitType::pbtNone, AKinds);
+    }
+
+    std::unique_ptr<TReceiptPrinterHelper> FHelper;
+    std::vector<TAlarmParams> FAlarms;
+};
+
+TEST_F(ReceiptDispatcher, PrintingOffPrintsNothingAndReportsSuccess)
+{
+    EXPECT_EQ(FHelper->PrintReceipts(DeliveryOrder(), false), TReceiptPrintResultType::rprtSuccess);
+    bool canceled = false;
+    FHelper->PrintReceiptsAsync(DeliveryOrder(), false, true, {}, [&] { canceled = true; });
+    EXPECT_TRUE(canceled);
+    EXPECT_TRUE(FAlarms.empty());
+}
+
+TEST_F(ReceiptDispatcher, NoPrinterWhilePrintingIsOnRaisesTheAlarm)
+{
+    FSettings->SetUsePrinter(true);
+    EXPECT_EQ(FHelper->PrintReceipts(DeliveryOrder(), false),
+              TReceiptPrintResultType::rprtPrinterOffline);
+    ASSERT_EQ(FAlarms.size(), 1u);
+    EXPECT_EQ(FAlarms[0].AlarmId, QStringLiteral("ALARMID_PRINTER_NOT_CONNECTED"));
+    EXPECT_EQ(FAlarms[0].AlarmType, TAlarmType::atWarning);
+    EXPECT_EQ(FAlarms[0].Identifier, QStringLiteral("3"));
+    EXPECT_EQ(FAlarms[0].SoundType, TSoundEffectType::sftAlarm);
+    bool canceled = false;
+    FHelper->PrintReceiptsAsync(DeliveryOrder(), false, true, {}, [&] { canceled = true; });
+    EXPECT_TRUE(canceled);
+    EXPECT_EQ(FAlarms.size(), 2u);
+}
+
+TEST_F(ReceiptDispatcher, PrintsEveryKindOnEveryPrinterAndTheLastFailureCounts)
+{
+    FSettings->SetUsePrinter(true);
+    TFifoPort port(FDir.path());
+    ASSERT_TRUE(port.OpenReader());
+    TPseudoTerminal line;
+    AddPrinter(TReceiptPrinterType::rptSerial, QStringLiteral("/dev/nonexistent-printer"),
+               {TReceiptType::rctDelivery});
+    AddPrinter(TReceiptPrinterType::rptParallel, QStringLiteral("LPT1"),
+               {TReceiptType::rctDelivery, TReceiptType::rctKitchen});
+    AddPrinter(TReceiptPrinterType::rptParallel, QStringLiteral("LPT9"), {});
+    EXPECT_TRUE(FHelper->IsActiveAllPrinter());
+    TScopedCapturingLogger logs;
+    // Offline serial printer (1), then two good receipts on the parallel port: the 1 stays.
+    EXPECT_EQ(FHelper->PrintReceipts(DeliveryOrder(), false),
+              TReceiptPrintResultType::rprtPrinterOffline);
+    const TRawByteReceiptPrinterHelper layouts;
+    EXPECT_EQ(port.ReadAll(), TRawByteReceiptPrinterHelper::ToPrinterBytes(
+                                  layouts.MakeCustomerReceipt(DeliveryOrder(), false)
+                                  + layouts.MakeKitchenReceipt(DeliveryOrder(), false)));
+    // A printer without receipt kinds prints no order receipt; a missing parallel port is 2
+    // and, coming after the 1, is the answer.
+    AddPrinter(TReceiptPrinterType::rptParallel, QStringLiteral("LPT5"),
+               {TReceiptType::rctKitchen});
+    EXPECT_EQ(FHelper->PrintReceipts(DeliveryOrder(), false),
+              TReceiptPrintResultType::rprtPrintError);
+}
+
+TEST_F(ReceiptDispatcher, AsyncPrintingAnswersOnTheGuiThreadAndHonoursExcludedPlatforms)
+{
+    FSettings->SetUsePrinter(true);
+    FSettings->SetNotPrintOrderAgencyIds({QStringLiteral("halvo_delivery")});
+    TPseudoTerminal line;
+    AddPrinter(TReceiptPrinterType::rptSerial, line.SlavePath(), {TReceiptType::rctDelivery});
+
+    bool canceled = false;
+    FHelper->PrintReceiptsAsync(PackingOrder(), false, false, {}, [&] { canceled = true; });
+    EXPECT_TRUE(canceled);
+
+    std::optional<TReceiptPrintResultType> result;
+    FHelper->PrintReceiptsAsync(
+        PackingOrder(), false, true,
+        [&](TReceiptPrintResultType AResult) {
+            EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+            result = AResult;
+        },
+        [] { FAIL() << "a forced request must print"; });
+    const QByteArray received = line.Read(3000, 200);
+    ASSERT_TRUE(WaitUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(*result, TReceiptPrintResultType::rprtSuccess);
+    EXPECT_EQ(received, Golden(QStringLiteral("receipt_packing.bin"), {}));
+}
+
+TEST_F(ReceiptDispatcher, ConcurrentRequestsNeverInterleaveOnOnePort)
+{
+    FSettings->SetUsePrinter(true);
+    TFifoPort port(FDir.path());
+    ASSERT_TRUE(port.OpenReader());
+    AddPrinter(TReceiptPrinterType::rptParallel, QStringLiteral("LPT1"),
+               {TReceiptType::rctDelivery});
+    int answers = 0;
+    for (int i = 0; i < 4; ++i)
+        FHelper->PrintReceiptsAsync(i % 2 ? DeliveryOrder() : PackingOrder(), false, true,
+                                    [&](TReceiptPrintResultType) { ++answers; }, {});
+    QByteArray received;
+    ASSERT_TRUE(WaitUntil([&] {
+        received += port.ReadAll();
+        return answers == 4;
+    }));
+    received += port.ReadAll();
+    const TRawByteReceiptPrinterHelper layouts;
+    const QByteArray delivery = TRawByteReceiptPrinterHelper::ToPrinterBytes(
+        layouts.MakeCustomerReceipt(DeliveryOrder(), false));
+    const QByteArray packing = TRawByteReceiptPrinterHelper::ToPrinterBytes(
+        layouts.MakeCustomerReceipt(PackingOrder(), false));
+    EXPECT_EQ(received.size(), 2 * (delivery.size() + packing.size()));
+    // Whole receipts one after another: removing them leaves nothing.
+    QByteArray rest = received;
+    while (!rest.isEmpty()) {
+        if (rest.startsWith(delivery))
+            rest.remove(0, delivery.size());
+        else if (rest.startsWith(packing))
+            rest.remove(0, packing.size());
+        else
+            break;
+    }
+    EXPECT_TRUE(rest.isEmpty()) << "receipts interleaved";
+}
+
+TEST_F(ReceiptDispatcher, TestValueReceiptsPrintAtEveryUsableSpeed)
+{
+    TPseudoTerminal line;
+    std::optional<TReceiptPrintResultType> result;
+    FHelper->PrintTestValueReceiptAsync({1, line.SlavePath(), 9600, QString(), false},
+                                        [&](TReceiptPrintResultType A) { result = A; });
+    QByteArray received;
+    ASSERT_TRUE(WaitUntil([&] {
+        received += line.Read(5, 5);
+        return result.has_value();
+    }));
+    received += line.Read(100, 50);
+    EXPECT_EQ(*result, TReceiptPrintResultType::rprtSuccess);
+    for (const char *rate : {"2400", "4800", "9600", "19200", "38400", "57600", "115200"})
+        EXPECT_TRUE(received.contains(QByteArray("BaudRate(")
+                                      + ReceiptFixtures::Cp949(QStringLiteral("비트/초"))
+                                      + ") : " + rate + "\n"))
+            << rate;
+    // 256000 bit/s is no speed a serial port here can be set to: not printed at all.
+    EXPECT_FALSE(received.contains(": 256000"));
+}
+
+TEST_F(ReceiptDispatcher, DiscoverySkipsCallerIdPortsAndFilePrinters)
+{
+    TFifoPort port(FDir.path());
+    EXPECT_TRUE(
+        TReceiptPrinterHelper::IsExcludedSpoolPrinter(QStringLiteral("Microsoft Print to PDF")));
+    EXPECT_TRUE(TReceiptPrinterHelper::IsExcludedSpoolPrinter(QStringLiteral("Fax")));
+    EXPECT_FALSE(TReceiptPrinterHelper::IsExcludedSpoolPrinter(QStringLiteral("FAX-2")));
+    EXPECT_FALSE(TReceiptPrinterHelper::IsExcludedSpoolPrinter(QStringLiteral("BIXOLON SRP-350")));
+    TReceiptPrinterDeviceList devices;
+    FHelper->CheckAvailableDevices(devices);
+    bool hasParallel = false;
+    for (int i = 0; i < devices.Count(); ++i)
+        hasParallel =
+            hasParallel || (devices.Item(i).FType == 3 && devices.Item(i).FPort == "LPT1");
+    EXPECT_TRUE(hasParallel);
+    // A serial port of a caller-ID box is not offered as a printer.
+    const QStringList serialPorts = TSerialReceiptPrinter::DetectAvailablePorts();
+    if (!serialPorts.isEmpty()) {
+        FSettings->GetCidDeviceSetting(0).SetSettings(TCidDeviceType::cdtBurumi,
+                                                      TCidConnectType::cctCom, QString(),
+                                                      serialPorts.first(), 9600);
+        TReceiptPrinterDeviceList again;
+        FHelper->CheckAvailableDevices(again);
+        for (int i = 0; i < again.Count(); ++i)
+            EXPECT_FALSE(again.Item(i).FType == 1 && again.Item(i).FPort == serialPorts.first());
+    }
+}
+
+TEST_F(ReceiptDispatcher, ADispatcherDestroyedWhilePrintingGetsNoAnswer)
+{
+    FSettings->SetUsePrinter(true);
+    TPseudoTerminal line;
+    AddPrinter(TReceiptPrinterType::rptSerial, line.SlavePath(), {TReceiptType::rctDelivery});
+    bool answered = false;
+    FHelper->PrintReceiptsAsync(DeliveryOrder(), false, true,
+                                [&](TReceiptPrintResultType) { answered = true; }, {});
+    FHelper.reset();
+    // The request still prints: the receipt is not lost with the dispatcher.
+    EXPECT_FALSE(line.Read(3000, 200).isEmpty());
+    ASSERT_TRUE(WaitUntil([] { return HandOverPool().Pending() == 0; }, 10000));
+    EXPECT_FALSE(answered);
+}

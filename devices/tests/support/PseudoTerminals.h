@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// A pseudo-terminal pair standing in for a serial cable: the program opens SlavePath as its
+// port, the test plays the device on the master side.
+class TPseudoTerminal final
+{
+public:
+    TPseudoTerminal();
+    ~TPseudoTerminal();
+    TPseudoTerminal(const TPseudoTerminal &) = delete;
+    TPseudoTerminal &operator=(const TPseudoTerminal &) = delete;
+
+    [[nodiscard]] bool IsOpen() const { return FMaster >= 0; }
+    [[nodiscard]] const QString &SlavePath() const { return FSlavePath; }
+
+    // Writes to the program's side.
+    bool Write(const QByteArray &ABytes);
+    // What the program wrote, waiting up to ATimeoutMs for the first byte and then reading until
+    // AQuietMs pass without more.
+    [[nodiscard]] QByteArray Read(int ATimeoutMs, int AQuietMs = 50);
+
+private:
+    int FMaster = -1;
+    // Kept open so the pair stays usable while the program's port is closed.
+    int FSlave = -1;
+    QString FSlavePath;
+};

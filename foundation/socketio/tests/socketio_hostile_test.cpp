@@ -1,0 +1,457 @@
+#include "support/SocketIoTestSupport.h"
+
+#include "HostileSocketPeer.h"
+#include "UDataAccess.SocketIOFrames.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using TJson = nlohmann::ordered_json;
+
+const QString kToken = QStringLiteral("at-hostile-token");
+const QString kEndedText = QStringLiteral("Socket : WebSocket data thread has terminated!");
+
+quint16 CloseCodeOf(const QByteArray &payload)
+{
+    return payload.size() < 2 ? 0 : quint16((quint8(payload[0]) << 8) | quint8(payload[1]));
+}
+
+// The client against a server that breaks the rules on purpose (testsupport/HostileSocketPeer).
+class SocketIoHostileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Peer = std::make_unique<THostileSocketPeer>();
+        ASSERT_TRUE(Peer->IsListening());
+        Harness = std::make_unique<TSocketIoHarness>(Peer->Port());
+        Harness->IsAutoJoin = false;
+    }
+
+    void TearDown() override
+    {
+        Harness.reset();
+        Peer.reset();
+    }
+
+    // Forgets what the client raised so far, connects and lets the peer take the connection and
+    // its upgrade request.
+    void ConnectAndAccept()
+    {
+        Harness->Records.clear();
+        Harness->Ends.clear();
+        ASSERT_TRUE(Harness->Connect(kToken));
+        ASSERT_TRUE(Peer->Accept());
+    }
+
+    // ConnectAndAccept, then the peer answers the upgrade and opens the session; waits for the
+    // client's connected event.
+    void ConnectAndOpen(int pingIntervalMs = 25000, int pingTimeoutMs = 20000)
+    {
+        ConnectAndAccept();
+        Peer->OpenSession(pingIntervalMs, pingTimeoutMs);
+        ASSERT_TRUE(
+            ProcessEventsUntil([&] { return Harness->Count(TSocketRecord::rkConnected) >= 1; }));
+    }
+
+    // The client ended the connection by itself, once: it sent a close frame with ACloseCode,
+    // closed the TCP connection and told the main window.
+    void ExpectFailedWith(quint16 closeCode)
+    {
+        QByteArray payload;
+        EXPECT_TRUE(Peer->WaitForClose(payload)) << "a close frame before the end";
+        EXPECT_EQ(CloseCodeOf(payload), closeCode);
+        EXPECT_TRUE(Peer->WaitClosed());
+        ASSERT_TRUE(Harness->WaitEnded());
+        ProcessEventsUntil([] { return false; }, 100);
+        EXPECT_EQ(Harness->Ends.size(), 1u);
+        EXPECT_EQ(Harness->Ends[0].Message, kEndedText);
+        EXPECT_FALSE(TSocketIoClient::GetLastErrorMessage().isEmpty());
+        EXPECT_FALSE(Harness->Client->Connected());
+    }
+
+    std::unique_ptr<THostileSocketPeer> Peer;
+    std::unique_ptr<TSocketIoHarness> Harness;
+};
+
+} // namespace
+
+TEST_F(SocketIoHostileTest, UpgradeAnswers)
+{
+    struct TCase
+    {
+        const char *Name;
+        // Built from the request's accept value.
+        std::function<QByteArray(const QByteArray &accept)> Answer;
+        QString Error; // empty: the connection opens
+    };
+    const QByteArray upgrade = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n"
+                               "Connection: Upgrade\r\n";
+    const std::vector<TCase> cases = {
+        {"right accept",
+         [&](const QByteArray &a) { return upgrade + "Sec-WebSocket-Accept: " + a + "\r\n\r\n"; },
+         QString()},
+        // A gateway may drop the header or its value.
+        {"no accept", [&](const QByteArray &) { return upgrade + "\r\n"; }, QString()},
+        {"empty accept",
+         [&](const QByteArray &) { return upgrade + "Sec-WebSocket-Accept:\r\n\r\n"; }, QString()},
+        {"wrong accept",
+         [&](const QByteArray &) { return upgrade + "Sec-WebSocket-Accept: AAAA\r\n\r\n"; },
+         kUnexpectedAcceptText},
+        {"status 401",
+         [](const QByteArray &) {
+             return QByteArray("HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\n\r\n");
+         },
+         QStringLiteral("401 Unauthorized")},
+        {"extension not offered",
+         [&](const QByteArray &a) {
+             return upgrade + "Sec-WebSocket-Accept: " + a
+                    + "\r\nSec-WebSocket-Extensions: permessage-deflate\r\n\r\n";
+         },
+         kInvalidUpgradeResponseText},
+        {"subprotocol not offered",
+         [&](const QByteArray &a) {
+             return upgrade + "Sec-WebSocket-Accept: " + a
+                    + "\r\nSec-WebSocket-Protocol: chat\r\n\r\n";
+         },
+         kInvalidUpgradeResponseText},
+        {"header without end",
+         [](const QByteArray &) { return "HTTP/1.1 101 OK\r\n" + QByteArray(40000, 'x'); },
+         kInvalidUpgradeResponseText},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ConnectAndAccept();
+        Peer->SendRaw(c.Answer(Peer->AcceptValue()));
+        if (c.Error.isEmpty()) {
+            Peer->SendText(R"(0{"sid":"s","pingInterval":25000,"pingTimeout":20000})");
+            ASSERT_TRUE(ProcessEventsUntil(
+                [&] { return Harness->Count(TSocketRecord::rkConnected) == 1; }));
+            EXPECT_TRUE(Harness->Client->WebSocketUpgraded());
+            Harness->Client->Disconnect();
+            continue;
+        }
+        ASSERT_TRUE(Harness->WaitEnded());
+        EXPECT_EQ(Harness->Ends[0].Message, c.Error);
+        EXPECT_EQ(TSocketIoClient::GetLastErrorMessage(), c.Error);
+        const auto refusals = Harness->Of(TSocketRecord::rkWebSocketError);
+        ASSERT_EQ(refusals.size(), 1u);
+        EXPECT_EQ(refusals[0].Data, c.Error);
+        EXPECT_EQ(Harness->Count(TSocketRecord::rkConnected), 0);
+        EXPECT_TRUE(Peer->WaitClosed());
+    }
+}
+
+TEST_F(SocketIoHostileTest, AServerThatFallsSilentBeforeTheOpenPacketTimesOut)
+{
+    Harness->Client->SetConnectTimeOut(300);
+    struct TCase
+    {
+        const char *Name;
+        bool IsUpgraded;
+    };
+    for (const TCase &c : {TCase{"no upgrade answer", false}, TCase{"no open packet", true}}) {
+        SCOPED_TRACE(c.Name);
+        ConnectAndAccept();
+        if (c.IsUpgraded)
+            Peer->AnswerUpgrade();
+        ASSERT_TRUE(Harness->WaitEnded());
+        EXPECT_EQ(TSocketIoClient::GetLastErrorMessage(),
+                  "Timed out while connecting to the socket server");
+        EXPECT_TRUE(Peer->WaitClosed());
+        EXPECT_EQ(Harness->Count(TSocketRecord::rkConnected), 0);
+        EXPECT_FALSE(Harness->Client->Connected());
+    }
+}
+
+TEST_F(SocketIoHostileTest, BrokenFramesCloseWithTheirStatus)
+{
+    QByteArray masked = THostileSocketPeer::Frame(0x1, "42");
+    masked[1] = char(masked[1] | 0x80);
+    QByteArray reserved = THostileSocketPeer::Frame(0x1, "42");
+    reserved[0] = char(reserved[0] | 0x20);
+    struct TCase
+    {
+        const char *Name;
+        QByteArray Bytes;
+        quint16 CloseCode;
+    };
+    const std::vector<TCase> cases = {
+        {"masked frame", masked, WebSocketCloseCode::kProtocolError},
+        {"reserved bit", reserved, WebSocketCloseCode::kProtocolError},
+        {"unknown opcode", THostileSocketPeer::Frame(0x5, "x"), WebSocketCloseCode::kProtocolError},
+        {"fragmented ping", THostileSocketPeer::Frame(0x9, "x", false),
+         WebSocketCloseCode::kProtocolError},
+        {"lone continuation", THostileSocketPeer::Frame(0x0, "x"),
+         WebSocketCloseCode::kProtocolError},
+        {"text that is not UTF-8", THostileSocketPeer::Frame(0x1, "42/N,[\"\xC3\x28\"]"),
+         WebSocketCloseCode::kInvalidPayload},
+        {"close with status 1005", THostileSocketPeer::Frame(0x8, "\x03\xED"),
+         WebSocketCloseCode::kProtocolError},
+        {"close with one byte", THostileSocketPeer::Frame(0x8, "\x03"),
+         WebSocketCloseCode::kProtocolError},
+        {"message over 16 MB", QByteArray("\x81\x7F\x00\x00\x00\x00\x01\x00\x00\x01", 10),
+         WebSocketCloseCode::kTooBig},
+        {"length with the top bit", QByteArray("\x81\x7F\x80\x00\x00\x00\x00\x00\x00\x01", 10),
+         WebSocketCloseCode::kProtocolError},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ConnectAndOpen();
+        Peer->SendRaw(c.Bytes);
+        ExpectFailedWith(c.CloseCode);
+        EXPECT_EQ(Harness->Count(TSocketRecord::rkEvent), 0);
+    }
+}
+
+TEST_F(SocketIoHostileTest, ServerCloseIsAnsweredWithItsStatusAndReported)
+{
+    ConnectAndOpen();
+    Peer->SendFrame(0x8, "\x03\xE9" + QStringLiteral("점검").toUtf8());
+    ExpectFailedWith(1001);
+    EXPECT_EQ(TSocketIoClient::GetLastErrorMessage(),
+              QStringLiteral("The server closed the connection (1001: 점검)"));
+}
+
+TEST_F(SocketIoHostileTest, PingsAreAnsweredWithTheirPayload)
+{
+    ConnectAndOpen();
+    Peer->SendFrame(0x9, "hi");
+    THostileSocketPeer::TFrame frame;
+    ASSERT_TRUE(Peer->ReadFrame(frame));
+    EXPECT_EQ(frame.Opcode, 0xA);
+    EXPECT_TRUE(frame.IsMasked);
+    EXPECT_EQ(frame.Payload, "hi");
+    Peer->SendText("2");
+    EXPECT_TRUE(Peer->WaitForText("3"));
+    Peer->SendText("2probe");
+    EXPECT_TRUE(Peer->WaitForText("3probe"));
+    // A pong nobody asked for and a binary frame change nothing.
+    Peer->SendFrame(0xA, "x");
+    Peer->SendFrame(0x2, "\xFF\x00");
+    Peer->SendText(R"(42/NOTICE,["N",1])");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Harness->Count(TSocketRecord::rkEvent) == 1; }));
+    EXPECT_TRUE(Harness->Ends.empty());
+}
+
+TEST_F(SocketIoHostileTest, PacketsThatBreakTheProtocolEndTheConnection)
+{
+    struct TCase
+    {
+        const char *Name;
+        bool IsOpenedFirst;
+        QByteArray Text;
+    };
+    const std::vector<TCase> cases = {
+        {"event before the open packet", false, R"(42/NOTICE,["E",1])"},
+        {"ping before the open packet", false, "2"},
+        {"open packet that is no JSON", false, "0{\"sid\":"},
+        {"second open packet", true, R"(0{"sid":"again"})"},
+        {"Engine.IO close", true, "1"},
+        {"event with broken JSON", true, R"(42/NOTICE,["E",{"a":])"},
+        {"event without an array", true, R"(42/NOTICE,{"a":1})"},
+        {"event whose name is no text", true, R"(42/NOTICE,[7,{}])"},
+        {"event without a payload", true, "42/NOTICE"},
+        {"event nested too deep", true, "42/NOTICE,[\"E\"," + QByteArray(10000, '[') + "]"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ConnectAndAccept();
+        if (c.IsOpenedFirst) {
+            Peer->OpenSession();
+            ASSERT_TRUE(ProcessEventsUntil(
+                [&] { return Harness->Count(TSocketRecord::rkConnected) == 1; }));
+        } else {
+            Peer->AnswerUpgrade();
+        }
+        Peer->SendText(c.Text);
+        // A good event after the bad packet is not delivered: the connection is over.
+        Peer->SendText(R"(42/NOTICE,["AFTER",1])");
+        ExpectFailedWith(WebSocketCloseCode::kNormal);
+        EXPECT_EQ(Harness->Count(TSocketRecord::rkEvent), 0);
+        EXPECT_LE(Harness->Count(TSocketRecord::rkConnected), 1);
+    }
+}
+
+TEST_F(SocketIoHostileTest, ConnectErrorsOfAnyShapeGiveABoundedMessage)
+{
+    struct TCase
+    {
+        const char *Name;
+        QByteArray Payload;
+    };
+    const std::vector<TCase> cases = {
+        {"nested ten thousand levels", QByteArray(10000, '[') + QByteArray(10000, ']')},
+        {"nested and cut short", QByteArray(10000, '{')},
+        {"a message of a megabyte", R"({"message":")" + QByteArray(1024 * 1024, 'm') + "\"}"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ConnectAndOpen();
+        Peer->SendText("44/ORDER_INFO," + c.Payload);
+        ExpectFailedWith(WebSocketCloseCode::kNormal);
+        const auto errors = Harness->Of(TSocketRecord::rkError);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].Namespace, "ORDER_INFO");
+        EXPECT_FALSE(errors[0].Data.isEmpty());
+        EXPECT_LE(errors[0].Data.size(), kMaxPacketTextChars + 3);
+        EXPECT_LE(TSocketIoClient::GetLastErrorMessage().size(), kMaxPacketTextChars + 3);
+    }
+}
+
+TEST_F(SocketIoHostileTest, ReadingGoesOnAfterAnEventOfSeveralMegabytes)
+{
+    // Larger than the hand-over's high-water mark by itself.
+    const std::string large(3 * 1024 * 1024, 'L');
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ConnectAndOpen();
+        Peer->SendText(R"(42/ORDER_INFO,["BIG",{"text":")" + QByteArray::fromStdString(large)
+                       + "\"}]");
+        QByteArray small;
+        for (int i = 0; i < 50; ++i)
+            small += THostileSocketPeer::Frame(0x1, R"(42/ORDER_INFO,["SMALL",{"i":)"
+                                                        + QByteArray::number(i) + "}]");
+        Peer->SendRaw(small);
+        ASSERT_TRUE(
+            ProcessEventsUntil([&] { return Harness->Count(TSocketRecord::rkEvent) == 51; }));
+        const auto events = Harness->Of(TSocketRecord::rkEvent);
+        EXPECT_EQ(events[0].Json["text"], large);
+        for (int i = 0; i < 50; ++i)
+            EXPECT_EQ(events[size_t(i) + 1].Json["i"], i);
+        // Pings are still read and answered, so the connection stays.
+        Peer->SendText("2");
+        EXPECT_TRUE(Peer->WaitForText("3"));
+        EXPECT_TRUE(Harness->Ends.empty());
+        // The same client connects again (the second round).
+        Harness->Client->Disconnect();
+    }
+}
+
+TEST_F(SocketIoHostileTest, AServerThatNeverReadsIsNotAnsweredWithoutBound)
+{
+    // Pings of both kinds flood in while the server reads none of the answers. The client stops
+    // reading once its unsent answers pile up, so the flood stalls, no more pings are read and
+    // the ping watchdog ends the connection.
+    QByteArray chunk;
+    for (int i = 0; i < 64; ++i)
+        chunk += THostileSocketPeer::Frame(0x9, QByteArray(125, 'p'))
+                 + THostileSocketPeer::Frame(0x1, "2");
+    ConnectAndAccept();
+    // The watchdog fires after 2 s without a ping read.
+    Peer->OpenSession(1000, 1000);
+    Peer->StartFlood(chunk);
+    ASSERT_TRUE(Harness->WaitEnded(1, 30000))
+        << "flooded " << Peer->FloodedBytes() << " bytes without the connection ending";
+    const qint64 flooded = Peer->StopFlood();
+    EXPECT_EQ(TSocketIoClient::GetLastErrorMessage(), "ping timeout");
+    // Kernel buffers on both sides plus the client's own cap; the flood of an unbounded client
+    // goes on for as long as it is let.
+    EXPECT_LT(flooded, 64 * 1024 * 1024);
+}
+
+TEST_F(SocketIoHostileTest, DestroyedWhileTheServerNeverReads)
+{
+    ConnectAndOpen(200, 60000);
+    QByteArray chunk;
+    for (int i = 0; i < 64; ++i)
+        chunk += THostileSocketPeer::Frame(0x9, QByteArray(125, 'p'));
+    Peer->StartFlood(chunk);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Peer->FloodedBytes() > 1024 * 1024; }));
+    QElapsedTimer timer;
+    timer.start();
+    Harness->Client.reset();
+    EXPECT_LT(timer.elapsed(), 5000) << "the I/O thread stops without waiting for the server";
+    EXPECT_TRUE(Peer->WaitClosed());
+    EXPECT_TRUE(Harness->Ends.empty());
+}
+
+TEST_F(SocketIoHostileTest, EmitsLeaveAsGivenAndBrokenOnesNotAtAll)
+{
+    ConnectAndOpen();
+    ClearLoggedEntries();
+    // Text that is JSON already is sent as it is, blanks and pair order included.
+    Harness->Client->Emit("NOTICE", "E", QStringLiteral(R"({"b":1, "a":["한글"]})"));
+    EXPECT_TRUE(
+        Peer->WaitForText(QStringLiteral(R"(42/NOTICE,["E",{"b":1, "a":["한글"]}])").toUtf8()));
+    Harness->Client->Emit("NOTICE", "E", QStringLiteral("{not json"));
+    Harness->Client->Emit("NOTICE", "E", TJson{{"z", 1}, {"y", nullptr}});
+    EXPECT_TRUE(Peer->WaitForText(R"(42/NOTICE,["E",{"z":1,"y":null}])"));
+    bool isLogged = false;
+    for (const TLoggedEntry &e : LoggedEntries())
+        isLogged =
+            isLogged || (e.Code == "SOCKETIO_EMIT_FAILED" && e.Message.startsWith("Socket "));
+    EXPECT_TRUE(isLogged);
+}
+
+TEST_F(SocketIoHostileTest, DisconnectClosesWithEngineIoAndWebSocketClose)
+{
+    ConnectAndOpen();
+    Harness->Client->Disconnect();
+    EXPECT_TRUE(Peer->WaitForText("1"));
+    QByteArray payload;
+    ASSERT_TRUE(Peer->WaitForClose(payload));
+    EXPECT_EQ(CloseCodeOf(payload), WebSocketCloseCode::kNormal);
+    // The server answers the close; the client then closes the TCP connection.
+    Peer->SendFrame(0x8, payload);
+    EXPECT_TRUE(Peer->WaitClosed());
+    ProcessEventsUntil([] { return false; }, 100);
+    EXPECT_TRUE(Harness->Ends.empty());
+}
+
+TEST_F(SocketIoHostileTest, StopsAndEndsAreLogged)
+{
+    auto codes = [] {
+        QStringList list;
+        for (const TLoggedEntry &e : LoggedEntries())
+            if (e.Code.startsWith("SOCKETIO_"))
+                list << e.Code + " " + e.Message;
+        return list;
+    };
+    const QString dataStopped = "SOCKETIO_THREAD_FORCE_TERMINATED Socket : data thread has been "
+                                "force terimnated.";
+    const QString pingStopped = "SOCKETIO_THREAD_FORCE_TERMINATED Socket : ping thread has been "
+                                "force terimnated.";
+    const QString ended = "SOCKETIO_DATA_THREAD_TERMINATED " + kEndedText;
+    const QString disconnected = "SOCKETIO_DISCONNECTED websocket disconnected.";
+    struct TCase
+    {
+        const char *Name;
+        TSocketIoVersion Version;
+        bool IsEndedByServer;
+        QStringList Expected;
+    };
+    const std::vector<TCase> cases = {
+        {"Engine.IO 4, owner disconnects",
+         TSocketIoVersion::siv4,
+         false,
+         {dataStopped, disconnected}},
+        {"Engine.IO 3, owner disconnects",
+         TSocketIoVersion::siv2,
+         false,
+         {pingStopped, dataStopped, disconnected}},
+        {"Engine.IO 4, server ends", TSocketIoVersion::siv4, true, {ended}},
+        {"Engine.IO 3, server ends", TSocketIoVersion::siv2, true, {ended, pingStopped}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Harness->Client->SetSocketIoVersion(c.Version);
+        ConnectAndOpen();
+        ClearLoggedEntries();
+        if (c.IsEndedByServer) {
+            Peer->CloseConnection();
+            ASSERT_TRUE(Harness->WaitEnded());
+        } else {
+            Harness->Client->Disconnect();
+        }
+        EXPECT_EQ(codes(), c.Expected);
+    }
+}

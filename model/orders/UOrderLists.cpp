@@ -1,0 +1,251 @@
+#include "UOrderLists.h"
+
+#include "UJsonUtils.h"
+#include "UReplyValues.h"
+
+#include <algorithm>
+#include <numeric>
+#include <utility>
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+// A value order that puts the larger values first when ALargerFirst.
+int Ordered(int AOrder, bool ALargerFirst)
+{
+    return ALargerFirst ? -AOrder : AOrder;
+}
+
+} // namespace
+
+TOrder *TOrderList::GetOrder(double AOrderId) const
+{
+    for (TOrder *order : *this) {
+        if (order->GetOrderId() == AOrderId)
+            return order;
+    }
+    return nullptr;
+}
+
+bool TOrderList::HasPreOrder() const
+{
+    return std::any_of(begin(), end(), [](const TOrder *AOrder) { return AOrder->IsPreOrder(); });
+}
+
+void TOrderList::ReadAsync(int AStoreId, const std::vector<TOrdersStatus> &AOrderStatuses,
+                           TDateTime ACreatedAtStart, TDateTime ACreatedAtEnd,
+                           TDateTime ADropWishAtStart, TDateTime ADropWishAtEnd,
+                           TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+{
+    TGqlOperation op =
+        MakeOrderOperation(TGqlOperationKind::gokQuery, QStringLiteral("orders.gql"),
+                           QStringLiteral("TOrderList.ReadAsync"), kHostPresenterReadonly);
+    json &v = op.Variables;
+    QStringList statuses;
+    for (TOrdersStatus status : AOrderStatuses)
+        statuses.append(EnumToWire(status));
+    SetJsonPathStringArray(v, QStringLiteral("conditions.orderStatus"), statuses);
+    SetJsonPathDateTime(v, QStringLiteral("conditions.createdAt.startAt"), ACreatedAtStart);
+    SetJsonPathDateTime(v, QStringLiteral("conditions.createdAt.endAt"), ACreatedAtEnd);
+    if (ADropWishAtStart > 0 && ADropWishAtEnd > 0) {
+        SetJsonPathDateTime(v, QStringLiteral("conditions.dropWishAt.startAt"), ADropWishAtStart);
+        SetJsonPathDateTime(v, QStringLiteral("conditions.dropWishAt.endAt"), ADropWishAtEnd);
+    }
+    SetJsonPathValue(v, QStringLiteral("conditions.storeId"), AStoreId);
+    RunGqlOperationAsync(this, op, TGqlReadResult(ListReader(*this, FReplies)),
+                         std::move(AOnCompleted), std::move(AOnError));
+}
+
+void TOrderList::ReadPaginationAsync(int AStoreId, TDateTime AFromDate, TDateTime AToDate,
+                                     const QString &AAddress, TOrdersStatuses AStatuses, int ALimit,
+                                     int AOffset, bool AAscend, TPaymentType APaymentType,
+                                     TDeliveriesDeliveryType ADeliveryType,
+                                     TOnQueryCompletedRef AOnLoadCompleted,
+                                     TOnQueryErrorRef AOnError)
+{
+    TGqlOperation op = MakeOrderOperation(
+        TGqlOperationKind::gokQuery, QStringLiteral("ordersPagination.gql"),
+        QStringLiteral("TOrderList.ReadPaginationAsync"), kHostPresenterReadonly);
+    json &v = op.Variables;
+    SetJsonPathValue(v, QStringLiteral("conditions.storeId"), AStoreId);
+    SetJsonPathDateTime(v, QStringLiteral("conditions.createdAt.startAt"), AFromDate);
+    SetJsonPathDateTime(v, QStringLiteral("conditions.createdAt.endAt"), AToDate);
+    if (!AAddress.isEmpty())
+        SetJsonPathValue(v, QStringLiteral("conditions.dropAddress"), AAddress);
+    // Only the finished and cancelled orders have pages; none asked means both.
+    QStringList statuses;
+    if (AStatuses.IsEmpty()) {
+        statuses = {EnumToWire(TOrdersStatus::osCanceled), EnumToWire(TOrdersStatus::osFinished)};
+    } else {
+        if (AStatuses.Contains(TOrdersStatus::osFinished))
+            statuses.append(EnumToWire(TOrdersStatus::osFinished));
+        if (AStatuses.Contains(TOrdersStatus::osCanceled))
+            statuses.append(EnumToWire(TOrdersStatus::osCanceled));
+    }
+    if (!statuses.isEmpty())
+        SetJsonPathStringArray(v, QStringLiteral("conditions.orderStatus"), statuses);
+    if (APaymentType != TPaymentType::pytNone)
+        SetJsonPathValue(v, QStringLiteral("conditions.paymentMethod"), EnumToWire(APaymentType));
+    if (ADeliveryType != TDeliveriesDeliveryType::ddtNone)
+        SetJsonPathValue(v, QStringLiteral("conditions.deliveryType"), EnumToWire(ADeliveryType));
+    SetJsonPathValue(v, QStringLiteral("conditions.limit"), ALimit);
+    SetJsonPathValue(v, QStringLiteral("conditions.offset"), AOffset);
+    SetJsonPathStringArray(
+        v, QStringLiteral("conditions.orderOption"),
+        {QStringLiteral("createdAt"), AAscend ? QStringLiteral("asc") : QStringLiteral("desc")});
+    RunGqlOperationAsync(this, op,
+                         TGqlReadResult([read = ListReader(*this, FReplies)](const json &AResult) {
+                             const json *rows = ReplyValues::Member(AResult, "rows");
+                             if (rows == nullptr)
+                                 throw EConvertError(QStringLiteral("the reply holds no rows"));
+                             read(*rows);
+                         }),
+                         std::move(AOnLoadCompleted), std::move(AOnError));
+}
+
+void TOrderList::OrdersIncludeDeliveryMessageAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted,
+                                                   TOnQueryErrorRef AOnError)
+{
+    TGqlOperation op = MakeOrderOperation(
+        TGqlOperationKind::gokQuery, QStringLiteral("ordersIncludeDeliveryMessage.gql"),
+        QStringLiteral("TOrderList.ordersIncludeDeliveryMessageAsync"));
+    SetJsonPathValue(op.Variables, QStringLiteral("conditions.storeId"), AStoreId);
+    RunGqlOperationAsync(this, op, TGqlReadResult(ListReader(*this, FReplies)),
+                         std::move(AOnCompleted), std::move(AOnError));
+}
+
+// ---------------------------------------------------------------------------------------------
+// TOrderReferList
+
+void TOrderReferList::Prune() const
+{
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < FOrders.size(); ++i) {
+        if (!FGuards[i].IsAlive())
+            continue;
+        if (kept != i) {
+            FOrders[kept] = FOrders[i];
+            FGuards[kept] = std::move(FGuards[i]);
+        }
+        ++kept;
+    }
+    FOrders.resize(kept);
+    FGuards.resize(kept);
+}
+
+void TOrderReferList::Add(TOrder *AOrder)
+{
+    Prune();
+    FOrders.push_back(AOrder);
+    FGuards.push_back(AOrder->LifetimeToken());
+}
+
+bool TOrderReferList::Remove(TOrder *AOrder)
+{
+    Prune();
+    const auto it = std::find(FOrders.begin(), FOrders.end(), AOrder);
+    if (it == FOrders.end())
+        return false;
+    const auto index = it - FOrders.begin();
+    FOrders.erase(it);
+    FGuards.erase(FGuards.begin() + index);
+    return true;
+}
+
+void TOrderReferList::Clear()
+{
+    FOrders.clear();
+    FGuards.clear();
+}
+
+int TOrderReferList::Count() const
+{
+    Prune();
+    return static_cast<int>(FOrders.size());
+}
+
+TOrder *TOrderReferList::GetItem(int AIndex) const
+{
+    Prune();
+    if (AIndex < 0 || static_cast<std::size_t>(AIndex) >= FOrders.size())
+        throw EArgumentOutOfRangeException(QStringLiteral("Argument out of range"));
+    return FOrders[static_cast<std::size_t>(AIndex)];
+}
+
+const std::vector<TOrder *> &TOrderReferList::Orders() const
+{
+    Prune();
+    return FOrders;
+}
+
+TOrder *TOrderReferList::GetOrder(double AOrderId) const
+{
+    for (TOrder *order : Orders()) {
+        if (order->GetOrderId() == AOrderId)
+            return order;
+    }
+    return nullptr;
+}
+
+void TOrderReferList::Reorder(const std::vector<std::size_t> &AIndexes)
+{
+    std::vector<TOrder *> orders;
+    std::vector<TLifetimeToken> guards;
+    orders.reserve(AIndexes.size());
+    guards.reserve(AIndexes.size());
+    for (std::size_t index : AIndexes) {
+        orders.push_back(FOrders[index]);
+        guards.push_back(FGuards[index]);
+    }
+    FOrders = std::move(orders);
+    FGuards = std::move(guards);
+}
+
+void TOrderReferList::Sort(const QString &ASortFieldName, bool AAscend)
+{
+    Prune();
+    // Each value is read once, then a merge sort: no quadratic case when most values are equal
+    // (a board of orders of the same minute).
+    std::vector<QVariant> values;
+    values.reserve(FOrders.size());
+    for (const TOrder *order : FOrders)
+        values.push_back(order->GetFieldValue(ASortFieldName));
+    std::vector<std::size_t> indexes(FOrders.size());
+    std::iota(indexes.begin(), indexes.end(), std::size_t{0});
+    std::stable_sort(indexes.begin(), indexes.end(), [&](std::size_t A, std::size_t B) {
+        return Ordered(VarCompare(values[A], values[B]), !AAscend) < 0;
+    });
+    Reorder(indexes);
+}
+
+void TOrderReferList::Sort(const QString &ASortFieldName, const QString &ASecondSortFieldName,
+                           bool AAscend)
+{
+    Prune();
+    const TOrderComparer comparer(ASortFieldName, ASecondSortFieldName, AAscend);
+    std::vector<std::size_t> indexes(FOrders.size());
+    std::iota(indexes.begin(), indexes.end(), std::size_t{0});
+    std::stable_sort(indexes.begin(), indexes.end(), [&](std::size_t A, std::size_t B) {
+        return comparer.Compare(*FOrders[A], *FOrders[B]) < 0;
+    });
+    Reorder(indexes);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TOrderComparer::TOrderComparer(const QString &AFieldName, const QString &ASecondFieldName,
+                               bool AAscend)
+    : FFieldName(AFieldName), FSecondFieldName(ASecondFieldName), FAscend(AAscend)
+{
+}
+
+int TOrderComparer::Compare(const TOrder &ALeft, const TOrder &ARight) const
+{
+    const int first = VarCompare(ALeft.GetFieldValue(FFieldName), ARight.GetFieldValue(FFieldName));
+    if (first != 0)
+        return Ordered(first, FAscend);
+    return Ordered(
+        VarCompare(ALeft.GetFieldValue(FSecondFieldName), ARight.GetFieldValue(FSecondFieldName)),
+        FAscend);
+}

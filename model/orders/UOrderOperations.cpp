@@ -1,0 +1,189 @@
+#include "UOrderOperations.h"
+
+#include "ULoggers.CommonMetadatas.h"
+#include "ULoggers.h"
+#include "UReplyValues.h"
+
+#include <mutex>
+#include <set>
+#include <utility>
+
+namespace {
+
+using json = nlohmann::ordered_json;
+using ReplyValues::Member;
+using ReplyValues::NonNullMember;
+using ReplyValues::Text;
+
+bool IsSuccess(const TOutcomeRule &ARule, const json &AResult)
+{
+    const json *isSuccess = NonNullMember(AResult, "isSuccess");
+    if (isSuccess == nullptr)
+        return false;
+    switch (ARule.Success) {
+    case TOutcomeRule::TSuccess::sJsonTrue:
+        return isSuccess->is_boolean() && isSuccess->get<bool>();
+    case TOutcomeRule::TSuccess::sTextWithRecord:
+        if (NonNullMember(AResult, ARule.RecordKey) == nullptr)
+            return false;
+        [[fallthrough]];
+    case TOutcomeRule::TSuccess::sText:
+        return Text(*isSuccess).toLower() == QLatin1String("true");
+    }
+    return false;
+}
+
+[[noreturn]] void ThrowMissing(const char *AKey)
+{
+    throw EConvertError(QStringLiteral("the reply holds no ") + QString::fromLatin1(AKey));
+}
+
+void ReadOnSuccess(const TOutcomeRule &ARule, const json &AResult, const TReplyReader &ARead)
+{
+    const json *member = Member(AResult, ARule.RecordKey);
+    switch (ARule.SuccessRead) {
+    case TOutcomeRule::TSuccessRead::srRequired:
+        if (member == nullptr || member->is_null())
+            ThrowMissing(ARule.RecordKey);
+        break;
+    case TOutcomeRule::TSuccessRead::srWhenPresent:
+        if (member == nullptr)
+            return;
+        if (member->is_null())
+            ThrowMissing(ARule.RecordKey);
+        break;
+    case TOutcomeRule::TSuccessRead::srWhenNotNull:
+        if (member == nullptr || member->is_null())
+            return;
+        break;
+    }
+    ARead(*member);
+}
+
+} // namespace
+
+TReplyReader RecordReader(TFendixModelBase &ARecord, TReplySequence &ASequence, bool AMerge)
+{
+    return [&ARecord, &ASequence, AMerge, ticket = ASequence.Issue()](const json &AValue) {
+        if (!ASequence.Admit(ticket))
+            return;
+        if (!AValue.is_object())
+            throw EConvertError(QStringLiteral("a JSON object expected for ")
+                                + ARecord.Namespace());
+        const bool read = AMerge ? ARecord.MergeFromJson(AValue) : ARecord.FromJson(AValue);
+        if (!read)
+            throw EConvertError(QStringLiteral("cannot read the reply into ")
+                                + ARecord.Namespace());
+    };
+}
+
+TOutcomeRule TOutcomeRule::Accept(const QString &AToken)
+{
+    TOutcomeRule rule;
+    rule.Token = AToken;
+    rule.LogText = QStringLiteral("accept order failed. ");
+    return rule;
+}
+
+TOutcomeRule TOutcomeRule::Reject(const QString &AToken)
+{
+    TOutcomeRule rule = Accept(AToken);
+    rule.Success = TSuccess::sTextWithRecord;
+    rule.LogText = QStringLiteral("reject order failed. ");
+    return rule;
+}
+
+TOutcomeRule TOutcomeRule::Update(const QString &AToken, const char *AKey, const QString &ALogText)
+{
+    TOutcomeRule rule;
+    rule.Refusal = TRefusal::rReasonWithIsSuccess;
+    rule.RefusalRead = TRefusalRead::rrWhenPresent;
+    rule.RecordKey = AKey;
+    rule.Token = AToken;
+    rule.LogText = ALogText;
+    return rule;
+}
+
+TOutcomeRule TOutcomeRule::Flag(const QString &AToken, const char *AKey)
+{
+    TOutcomeRule rule;
+    rule.Success = TSuccess::sJsonTrue;
+    rule.RefusalRead = TRefusalRead::rrNever;
+    rule.SuccessRead = TSuccessRead::srWhenNotNull;
+    rule.RecordKey = AKey;
+    rule.Token = AToken;
+    return rule;
+}
+
+TOutcomeRule TOutcomeRule::Request(const QString &AToken)
+{
+    TOutcomeRule rule;
+    rule.RefusalRead = TRefusalRead::rrWhenPresent;
+    rule.SuccessRead = TSuccessRead::srWhenPresent;
+    rule.RecordKey = "delivery";
+    rule.Token = AToken;
+    rule.LogText = QStringLiteral("error occured from GraphQL query.");
+    return rule;
+}
+
+void SetRefusal(TGqlErrors &AErrors, const QString &AToken, const QString &AReason)
+{
+    AErrors.Clear();
+    AErrors.AddError(AToken, AReason, {}, {});
+}
+
+TGqlReadReply OutcomeReply(const TGqlOperation &AOperation, TOutcomeRule ARule, TReplyReader ARead)
+{
+    return [operation = AOperation, rule = std::move(ARule),
+            read = std::move(ARead)](const json &AResult, TGqlErrors &AErrors, QString &) {
+        if (!AResult.is_object())
+            throw EConvertError(QStringLiteral("a JSON object expected for ") + operation.Label);
+        if (IsSuccess(rule, AResult)) {
+            ReadOnSuccess(rule, AResult, read);
+            return true;
+        }
+        const json *reasonValue = NonNullMember(AResult, "reason");
+        const QString reason = reasonValue != nullptr ? Text(*reasonValue) : QString();
+        if (reasonValue != nullptr
+            && (rule.Refusal == TOutcomeRule::TRefusal::rReason
+                || Member(AResult, "isSuccess") != nullptr))
+            SetRefusal(AErrors, rule.Token, reason);
+        const json *record = NonNullMember(AResult, rule.RecordKey);
+        if (record != nullptr
+            && (rule.RefusalRead == TOutcomeRule::TRefusalRead::rrWhenPresent
+                || (rule.RefusalRead == TOutcomeRule::TRefusalRead::rrWithReason
+                    && reasonValue != nullptr)))
+            read(*record);
+        if (!rule.LogText.isNull())
+            LogGqlRequestError(operation, rule.LogsReason ? rule.LogText + reason : rule.LogText,
+                               QString::fromStdString(
+                                   AResult.dump(-1, ' ', false, json::error_handler_t::replace)));
+        return false;
+    };
+}
+
+TGqlOperation MakeOrderOperation(TGqlOperationKind AKind, const QString &AQueryId,
+                                 const QString &ALabel, const QString &AEndpointKey)
+{
+    TGqlOperation op = MakeRecordOperation(AKind, AQueryId, ALabel);
+    op.EndpointKey = AEndpointKey;
+    return op;
+}
+
+void LogUnknownServerText(const char *AFieldLabel, const QString &AText)
+{
+    // Bounded: a server that sends ever new texts must not grow this set without limit.
+    constexpr std::size_t kMaxRemembered = 256;
+    static std::mutex lock;
+    static std::set<std::pair<std::string, QString>> seen;
+    {
+        std::lock_guard guard(lock);
+        if (seen.size() >= kMaxRemembered || !seen.emplace(AFieldLabel, AText).second)
+            return;
+    }
+    LoggerHandler().Warn(QStringLiteral("MODEL_UNKNOWN_ENUM_TEXT"),
+                         QStringLiteral("unknown text from the server for ")
+                             + QString::fromLatin1(AFieldLabel) + QStringLiteral(": ")
+                             + AText.left(64),
+                         CommonMetaData().MakeMetaData());
+}

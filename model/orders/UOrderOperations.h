@@ -1,0 +1,147 @@
+#pragma once
+
+// The frame of the order, delivery and menu operations, on the record-operation convention
+// (RunGqlOperationAsync; MakeRecordOperation of the store records):
+//
+//   TGqlOperation op = MakeRecordOperation(TGqlOperationKind::gokMutation,
+//   QStringLiteral("acceptOrder.gql"),
+//                                          QStringLiteral("TOrder.AcceptOrderAsync"));
+//   SetJsonPathValue(op.Variables, QStringLiteral("conditions.storeId"), AStoreId);
+//   RunGqlOperationAsync(this, op,
+//                        OutcomeReply(op, TOutcomeRule::Accept(QStringLiteral("ACCEPT_REJECTED")),
+//                                     RecordReader(*this, FReplies)),
+//                        std::move(AOnCompleted), std::move(AOnError));
+//
+// A reply rule judges the operation's result and reads the record's part of it through a reader;
+// a refusal leaves one error {Category = the operation's refusal token, Code = the server's
+// reason}. GUI thread only, except ServerEnum (any thread).
+
+#include "UDataAccess.GqlOperations.h"
+#include "UEnumWire.h"
+#include "UFendixModel.Bases.h"
+#include "URecordOperations.h"
+
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+
+// Orders the replies of one record's operations: a reply to a request older than one whose reply
+// was already applied is stale and is not read into the record (its callbacks still run), so a
+// slow reply never overwrites a newer one. GUI thread only, like the record.
+class TReplySequence final
+{
+public:
+    [[nodiscard]] std::uint64_t Issue() { return ++FIssued; }
+    // True when the reply to ATicket may be applied; it then counts as the newest applied.
+    bool Admit(std::uint64_t ATicket)
+    {
+        if (ATicket < FApplied)
+            return false;
+        FApplied = ATicket;
+        return true;
+    }
+
+private:
+    std::uint64_t FIssued = 0;
+    std::uint64_t FApplied = 0;
+};
+
+// Reads one value of a reply into a record or list; throws when it cannot.
+using TReplyReader = std::function<void(const nlohmann::ordered_json &AValue)>;
+
+// A reader into ARecord (FromJson, or MergeFromJson when AMerge), ticketed now on ASequence:
+// nothing is read when a newer reply reached the record first. Throws EConvertError when the
+// value is not an object or the record cannot read it.
+[[nodiscard]] TReplyReader RecordReader(TFendixModelBase &ARecord, TReplySequence &ASequence,
+                                        bool AMerge = false);
+
+// The same for a record list (FromJson of an array, which replaces the content).
+template <typename TList>
+[[nodiscard]] TReplyReader ListReader(TList &AList, TReplySequence &ASequence)
+{
+    return [&AList, &ASequence, ticket = ASequence.Issue()](const nlohmann::ordered_json &AValue) {
+        if (ASequence.Admit(ticket))
+            AList.FromJson(AValue);
+    };
+}
+
+// How a reply {"isSuccess", "reason", <record key>} is judged and what of it is read.
+struct TOutcomeRule
+{
+    enum class TSuccess {
+        sText,           // "isSuccess" present, its text lower-cased is "true"
+        sTextWithRecord, // as sText, and the record key present and not null
+        sJsonTrue        // "isSuccess" is the JSON true
+    };
+    enum class TRefusal {
+        rReason,              // a non-null "reason" makes the refusal entry
+        rReasonWithIsSuccess, // only when "isSuccess" was present
+    };
+    enum class TRefusalRead {
+        rrNever,
+        rrWithReason, // the record's part is read when a reason came
+        rrWhenPresent // the record's part is read whenever present and not null
+    };
+    enum class TSuccessRead {
+        srRequired,    // the record's part must be there (not null); else the reply is unreadable
+        srWhenPresent, // read when the key is present; a null there is unreadable
+        srWhenNotNull  // read when present and not null
+    };
+
+    TSuccess Success = TSuccess::sText;
+    TRefusal Refusal = TRefusal::rReason;
+    TRefusalRead RefusalRead = TRefusalRead::rrWithReason;
+    TSuccessRead SuccessRead = TSuccessRead::srRequired;
+    const char *RecordKey = "order";
+    QString Token;   // the refusal entry's Category
+    QString LogText; // the "GQL_REQUEST_ERROR" message, the reason appended; null: no log
+    bool LogsReason = true;
+
+    // The store's acceptance of an order.
+    [[nodiscard]] static TOutcomeRule Accept(const QString &AToken);
+    // The rejection: success needs the order too.
+    [[nodiscard]] static TOutcomeRule Reject(const QString &AToken);
+    // Changes of an order (cancellation, updates); AKey names the record's part.
+    [[nodiscard]] static TOutcomeRule
+    Update(const QString &AToken, const char *AKey = "order",
+           const QString &ALogText = QStringLiteral("error occured from GraphQL query. "));
+    // Operations whose "isSuccess" is a JSON Boolean and whose refusal is not logged.
+    [[nodiscard]] static TOutcomeRule Flag(const QString &AToken, const char *AKey = "order");
+    // Delivery requests: any reply with a reason is a refusal, and a delivery that came is read.
+    [[nodiscard]] static TOutcomeRule Request(const QString &AToken);
+};
+
+// The reply rule of AOperation as a reader of the convention's full form.
+[[nodiscard]] TGqlReadReply OutcomeReply(const TGqlOperation &AOperation, TOutcomeRule ARule,
+                                         TReplyReader ARead);
+
+// Empties AErrors and adds the refusal entry {AToken, AReason}.
+void SetRefusal(TGqlErrors &AErrors, const QString &AToken, const QString &AReason);
+
+// An operation of the order records: MakeRecordOperation with the endpoint of AEndpointKey.
+[[nodiscard]] TGqlOperation MakeOrderOperation(TGqlOperationKind AKind, const QString &AQueryId,
+                                               const QString &ALabel,
+                                               const QString &AEndpointKey = kHostPresenter);
+
+// ---------------------------------------------------------------------------------------------
+// Enumerations read from the server
+
+// Writes a warning "MODEL_UNKNOWN_ENUM_TEXT" the first time AText is met for AFieldLabel.
+void LogUnknownServerText(const char *AFieldLabel, const QString &AText);
+
+// The member of a wire text the server sent; a text that matches no member gives the
+// enumeration's fallback and is logged once (per field and text), so that a status the server
+// starts sending shows in the log.
+template <WireEnum E> [[nodiscard]] E ServerEnum(const QString &AText, const char *AFieldLabel)
+{
+    const E value = WireToEnum<E>(AText);
+    if (value == TEnumWire<E>::Fallback && !AText.isEmpty()
+        && QStringView(AText)
+               != QLatin1String(EnumToWireView(value).data(),
+                                static_cast<qsizetype>(EnumToWireView(value).size())))
+        LogUnknownServerText(AFieldLabel, AText);
+    return value;
+}

@@ -1,0 +1,53 @@
+#include "UOrderProductOptions.h"
+
+TOrderProductOption::TOrderProductOption() : TFendixModelBase(ModelClass()) {}
+
+const TModelClass &TOrderProductOption::ModelClass()
+{
+    static const TModelClass modelClass(
+        QStringLiteral("UOrderProductOptions.TOrderProductOption"),
+        {
+            {kOrderProductOptionId, "orderProductOptionId", TFieldType::ftInteger,
+             TFieldFlag::fdIdentity | TFieldFlag::fdNotNull | TFieldFlag::fdJsonIgnore},
+            {kOrderProductId, "orderProductId", TFieldType::ftInteger,
+             TFieldFlag::fdNotNull | TFieldFlag::fdJsonIgnore},
+            {kGroup, "group", TFieldType::ftString},
+            {kName, "name", TFieldType::ftString, TFieldFlag::fdNotNull},
+            {kUnitPrice, "unitPrice", TFieldType::ftInteger, TFieldFlag::fdNotNull},
+            {kQuantity, "quantity", TFieldType::ftInteger, TFieldFlag::fdNotNull},
+            {kStoreProductOptionId, "storeProductOptionId", TFieldType::ftInteger,
+             TFieldFlag::fdIdentity | TFieldFlag::fdNotNull},
+            {kCreatedAt, "createdAt", TFieldType::ftDateTime,
+             TFieldFlag::fdNotNull | TFieldFlag::fdJsonIgnore},
+            {kUpdatedAt, "updatedAt", TFieldType::ftDateTime, TFieldFlag::fdJsonIgnore},
+        });
+    return modelClass;
+}
+
+bool TOrderProductOption::Equals(const TObject *AObj) const
+{
+    const auto *other = dynamic_cast<const TOrderProductOption *>(AObj);
+    return other != nullptr && other->GetOrderProductOptionId() == GetOrderProductOptionId()
+           && other->GetOrderProductId() == GetOrderProductId() && other->GetGroup() == GetGroup()
+           && other->GetName() == GetName() && other->GetUnitPrice() == GetUnitPrice()
+           && other->GetQuantity() == GetQuantity()
+           && other->GetStoreProductOptionId() == GetStoreProductOptionId();
+}
+
+bool TOrderProductOptionList::DeleteFromStoreProductOption(int AStoreProductOptionId)
+{
+    for (TOrderProductOption *option : *this) {
+        if (option->GetStoreProductOptionId() == AStoreProductOptionId)
+            return DeleteItem(option);
+    }
+    return false;
+}
+
+bool TOrderProductOptionList::ExistFromStoreProductOption(int AStoreProductOptionId) const
+{
+    for (const TOrderProductOption *option : *this) {
+        if (option->GetStoreProductOptionId() == AStoreProductOptionId)
+            return true;
+    }
+    return false;
+}

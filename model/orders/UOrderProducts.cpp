@@ -1,0 +1,248 @@
+#include "UOrderProducts.h"
+
+#include "ULoggers.CommonMetadatas.h"
+#include "ULoggers.h"
+#include "UOrderOperations.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+bool IsType(const TOrderProduct *AProduct, TOrderProductsType AType)
+{
+    return AProduct->GetProductType() == AType;
+}
+
+} // namespace
+
+TOrderProduct::TOrderProduct() : TFendixModelBase(ModelClass())
+{
+    FOrderProductOptions.SetOnListItemValueChanged(ChildListHandler());
+}
+
+const TModelClass &TOrderProduct::ModelClass()
+{
+    static const TModelClass modelClass(
+        QStringLiteral("UOrderProducts.TOrderProduct"),
+        {
+            {kOrderProductId, "orderProductId", TFieldType::ftInteger,
+             TFieldFlag::fdIdentity | TFieldFlag::fdNotNull | TFieldFlag::fdJsonIgnore},
+            {kOrderId, "orderId", TFieldType::ftDouble,
+             TFieldFlag::fdIdentity | TFieldFlag::fdNotNull | TFieldFlag::fdJsonIgnore},
+            {kName, "name", TFieldType::ftString, TFieldFlag::fdNotNull},
+            {kTotalPrice, "totalPrice", TFieldType::ftInteger, TFieldFlag::fdNotNull},
+            {kUnitPrice, "unitPrice", TFieldType::ftInteger, TFieldFlag::fdNotNull},
+            {kQuantity, "quantity", TFieldType::ftInteger, TFieldFlag::fdNotNull},
+            {kType, "type", TFieldType::ftString, TFieldFlag::fdNotNull},
+            {kStoreProductId, "storeProductId", TFieldType::ftInteger, TFieldFlag::fdNotNull},
+            {kCreatedAt, "createdAt", TFieldType::ftDateTime,
+             TFieldFlag::fdNotNull | TFieldFlag::fdJsonIgnore},
+            {kUpdatedAt, "updatedAt", TFieldType::ftDateTime, TFieldFlag::fdJsonIgnore},
+        });
+    return modelClass;
+}
+
+TOrderProductsType TOrderProduct::GetProductType() const
+{
+    return ServerEnum<TOrderProductsType>(GetString(kType), "TOrderProduct.type");
+}
+
+void TOrderProduct::SetUnitPrice(int AValue)
+{
+    SetInt(kUnitPrice, AValue);
+    UpdateTotalPrice();
+}
+
+void TOrderProduct::SetQuantity(int AValue)
+{
+    SetInt(kQuantity, AValue);
+    UpdateTotalPrice();
+}
+
+std::int64_t TOrderProduct::CalculateTotalPrice() const
+{
+    const std::int64_t quantity = GetQuantity();
+    std::int64_t total = quantity * GetUnitPrice();
+    for (const TOrderProductOption *option : FOrderProductOptions)
+        total += std::int64_t{option->GetQuantity()} * quantity * option->GetUnitPrice();
+    return total;
+}
+
+void TOrderProduct::UpdateTotalPrice()
+{
+    const std::int64_t total = CalculateTotalPrice();
+    constexpr std::int64_t low = std::numeric_limits<int>::min();
+    constexpr std::int64_t high = std::numeric_limits<int>::max();
+    if (total < low || total > high) {
+        LoggerHandler().Warn(QStringLiteral("ORDER_PRICE_OUT_OF_RANGE"),
+                             QStringLiteral("the total of an order line is out of range: ")
+                                 + QString::number(total),
+                             CommonMetaData().MakeMetaData());
+    }
+    SetTotalPrice(static_cast<int>(std::clamp(total, low, high)));
+}
+
+bool TOrderProduct::Equals(const TObject *AObj) const
+{
+    const auto *other = dynamic_cast<const TOrderProduct *>(AObj);
+    return other != nullptr && other->GetOrderProductId() == GetOrderProductId()
+           && other->GetOrderId() == GetOrderId() && other->GetName() == GetName()
+           && other->GetTotalPrice() == GetTotalPrice() && other->GetUnitPrice() == GetUnitPrice()
+           && other->GetQuantity() == GetQuantity() && other->GetProductType() == GetProductType()
+           && other->GetStoreProductId() == GetStoreProductId()
+           && FOrderProductOptions.Equals(&other->FOrderProductOptions);
+}
+
+void TOrderProduct::ChildListItemValueChanged(TObject *AModel, TModelState AState,
+                                              const QString &AFieldName, const QVariant &ANewValue)
+{
+    TFendixModelBase::ChildListItemValueChanged(AModel, AState, AFieldName, ANewValue);
+    UpdateTotalPrice();
+}
+
+bool TOrderProduct::FromJson(const json &AJson)
+{
+    const bool result = TFendixModelBase::FromJson(AJson);
+    return result && ReadChildList(AJson, "orderProductOptions", FOrderProductOptions);
+}
+
+bool TOrderProduct::FromModel(const TFendixModelBase &AModel, TAssignOp AAssignOp)
+{
+    if (!TFendixModelBase::FromModel(AModel, AAssignOp))
+        return false;
+    const auto *other = dynamic_cast<const TOrderProduct *>(&AModel);
+    if (other == nullptr)
+        return true;
+    try {
+        return FOrderProductOptions.FromModel(other->FOrderProductOptions, AAssignOp);
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+json TOrderProduct::ToJson() const
+{
+    json result = TFendixModelBase::ToJson();
+    if (!result.is_object())
+        return result;
+    if (GetProductType() == TOrderProductsType::optNone)
+        result["type"] = "FOOD";
+    result["orderProductOptions"] = FOrderProductOptions.ToJson();
+    return result;
+}
+
+void TOrderProduct::Clear()
+{
+    FOrderProductOptions.ClearList();
+    TFendixModelBase::Clear();
+}
+
+void TOrderProduct::AcceptChanges()
+{
+    TFendixModelBase::AcceptChanges();
+    FOrderProductOptions.AcceptChanges();
+}
+
+void TOrderProduct::DiscardChanges()
+{
+    TFendixModelBase::DiscardChanges();
+    FOrderProductOptions.DiscardChanges();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TOrderProduct *TOrderProductList::AddPsuedoProduct(double AOrderId, const QString &AName,
+                                                   int APrice)
+{
+    auto *product = new TOrderProduct();
+    product->SetOrderId(AOrderId);
+    product->SetName(AName);
+    product->SetQuantity(1);
+    product->SetUnitPrice(APrice);
+    product->SetTotalPrice(APrice);
+    product->SetProductType(TOrderProductsType::optTemporary);
+    product->SetStoreProductId(0);
+    AddItem(product);
+    return product;
+}
+
+int TOrderProductList::MenuCount() const
+{
+    int count = 0;
+    for (const TOrderProduct *product : *this)
+        count += IsType(product, TOrderProductsType::optDeliveryTip) ? 0 : 1;
+    return count;
+}
+
+std::int64_t TOrderProductList::MenuPrice() const
+{
+    std::int64_t sum = 0;
+    for (const TOrderProduct *product : *this) {
+        if (!IsType(product, TOrderProductsType::optDeliveryTip))
+            sum += product->GetTotalPrice();
+    }
+    return sum;
+}
+
+std::int64_t TOrderProductList::TotalPrice() const
+{
+    std::int64_t sum = 0;
+    for (const TOrderProduct *product : *this)
+        sum += product->GetTotalPrice();
+    return sum;
+}
+
+bool TOrderProductList::HasDeliveryTip() const
+{
+    for (const TOrderProduct *product : *this) {
+        if (IsType(product, TOrderProductsType::optDeliveryTip))
+            return true;
+    }
+    return false;
+}
+
+std::int64_t TOrderProductList::TotalDeliveryTipPrice() const
+{
+    std::int64_t sum = 0;
+    for (const TOrderProduct *product : *this) {
+        if (IsType(product, TOrderProductsType::optDeliveryTip))
+            sum += product->GetTotalPrice();
+    }
+    return sum;
+}
+
+bool TOrderProductList::IsProductTypeAllSummary() const
+{
+    for (const TOrderProduct *product : *this) {
+        if (!IsType(product, TOrderProductsType::optSummary))
+            return false;
+    }
+    return true;
+}
+
+bool TOrderProductList::HasPsuedoProduct() const
+{
+    return PsuedoProduct() != nullptr;
+}
+
+TOrderProduct *TOrderProductList::PsuedoProduct() const
+{
+    for (TOrderProduct *product : *this) {
+        if (IsType(product, TOrderProductsType::optTemporary))
+            return product;
+    }
+    return nullptr;
+}
+
+std::int64_t TOrderProductList::TotalPriceExceptPsuedoProduct() const
+{
+    std::int64_t sum = 0;
+    for (const TOrderProduct *product : *this) {
+        if (!IsType(product, TOrderProductsType::optTemporary))
+            sum += product->GetTotalPrice();
+    }
+    return sum;
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+// An order's lines (menu items, delivery tips, summaries, temporary amounts) with their options;
+// a line's total follows its price, quantity and options. GUI thread only (a fresh record may be
+// filled on any thread).
+
+#include "UFendixModel.Bases.h"
+#include "UOrderProductOptions.h"
+#include "UTypes.Orders.h"
+
+#include <cstdint>
+
+class TOrderProduct : public TFendixModelBase
+{
+public:
+    enum : int {
+        kOrderProductId,
+        kOrderId,
+        kName,
+        kTotalPrice,
+        kUnitPrice,
+        kQuantity,
+        kType,
+        kStoreProductId,
+        kCreatedAt,
+        kUpdatedAt,
+        kFieldCount
+    };
+
+    TOrderProduct();
+    [[nodiscard]] static const TModelClass &ModelClass();
+
+    [[nodiscard]] int GetOrderProductId() const { return GetInt(kOrderProductId); }
+    void SetOrderProductId(int AValue) { SetInt(kOrderProductId, AValue); }
+    [[nodiscard]] double GetOrderId() const { return GetDouble(kOrderId); }
+    void SetOrderId(double AValue) { SetDouble(kOrderId, AValue); }
+    [[nodiscard]] QString GetName() const { return GetString(kName); }
+    void SetName(const QString &AValue) { SetString(kName, AValue); }
+    [[nodiscard]] int GetTotalPrice() const { return GetInt(kTotalPrice); }
+    void SetTotalPrice(int AValue) { SetInt(kTotalPrice, AValue); }
+    [[nodiscard]] int GetUnitPrice() const { return GetInt(kUnitPrice); }
+    // Stores the price, then the total.
+    void SetUnitPrice(int AValue);
+    [[nodiscard]] int GetQuantity() const { return GetInt(kQuantity); }
+    // Stores the quantity, then the total.
+    void SetQuantity(int AValue);
+    [[nodiscard]] TOrderProductsType GetProductType() const;
+    void SetProductType(TOrderProductsType AValue) { SetEnum(kType, AValue); }
+    [[nodiscard]] int GetStoreProductId() const { return GetInt(kStoreProductId); }
+    void SetStoreProductId(int AValue) { SetInt(kStoreProductId, AValue); }
+    [[nodiscard]] TDateTime GetCreatedAt() const { return GetDateTime(kCreatedAt); }
+    void SetCreatedAt(TDateTime AValue) { SetDateTime(kCreatedAt, AValue); }
+    [[nodiscard]] TDateTime GetUpdatedAt() const { return GetDateTime(kUpdatedAt); }
+    void SetUpdatedAt(TDateTime AValue) { SetDateTime(kUpdatedAt, AValue); }
+
+    [[nodiscard]] TOrderProductOptionList &OrderProductOptions() { return FOrderProductOptions; }
+    [[nodiscard]] const TOrderProductOptionList &OrderProductOptions() const
+    {
+        return FOrderProductOptions;
+    }
+
+    // quantity x unit price, plus each option's quantity x the line's quantity x its price; in
+    // 64 bits.
+    [[nodiscard]] std::int64_t CalculateTotalPrice() const;
+    [[nodiscard]] bool Equals(const TObject *AObj) const;
+
+    void ChildListItemValueChanged(TObject *AModel, TModelState AState, const QString &AFieldName,
+                                   const QVariant &ANewValue) override;
+    bool FromJson(const json &AJson) override;
+    bool FromModel(const TFendixModelBase &AModel, TAssignOp AAssignOp) override;
+    [[nodiscard]] json ToJson() const override;
+    void Clear() override;
+    void AcceptChanges() override;
+    void DiscardChanges() override;
+
+private:
+    // Stores CalculateTotalPrice; a total beyond the 32-bit range is stored at the bound and
+    // logged ("ORDER_PRICE_OUT_OF_RANGE"), never wrapped.
+    void UpdateTotalPrice();
+
+    TOrderProductOptionList FOrderProductOptions;
+};
+
+class TOrderProductList : public TFendixModelList<TOrderProduct>
+{
+public:
+    // Adds a TEMPORARY line of quantity 1 whose unit price and total are APrice.
+    TOrderProduct *AddPsuedoProduct(double AOrderId, const QString &AName, int APrice);
+
+    // Lines and sums over the visible lines; sums in 64 bits.
+    [[nodiscard]] int MenuCount() const;
+    [[nodiscard]] std::int64_t MenuPrice() const;
+    [[nodiscard]] std::int64_t TotalPrice() const;
+    [[nodiscard]] bool HasDeliveryTip() const;
+    [[nodiscard]] std::int64_t TotalDeliveryTipPrice() const;
+    [[nodiscard]] bool IsProductTypeAllSummary() const;
+    [[nodiscard]] bool HasPsuedoProduct() const;
+    // The first TEMPORARY line; nullptr when none.
+    [[nodiscard]] TOrderProduct *PsuedoProduct() const;
+    [[nodiscard]] std::int64_t TotalPriceExceptPsuedoProduct() const;
+    [[nodiscard]] bool Equals(const TObject *AObj) const { return RecordListsEqual(*this, AObj); }
+};

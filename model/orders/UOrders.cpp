@@ -1,0 +1,358 @@
+#include "UOrders.h"
+
+#include "UGuiThreadCalls.h"
+#include "UReplyValues.h"
+#include "USystemTimes.h"
+
+#include <cmath>
+#include <type_traits>
+
+namespace {
+
+using json = nlohmann::ordered_json;
+using ReplyValues::NonNullMember;
+using ReplyValues::Text;
+
+// Empties a child list or clears a child record.
+template <typename TChild> void EmptyChild(TChild &AChild)
+{
+    if constexpr (std::is_base_of_v<TFendixModelBase, TChild>)
+        AChild.Clear();
+    else
+        AChild.ClearList();
+}
+
+// One child of an order read: emptied first (in a merge only when its key came), then read from
+// the key's value while everything before it was read. A child that cannot be read (it throws or
+// answers false) makes the result false.
+template <typename TChild>
+void ReadChild(const json &AJson, const char *AKey, TChild &AChild, bool AMerge, bool &AResult)
+{
+    const json *value = NonNullMember(AJson, AKey);
+    if (AMerge && value == nullptr)
+        return;
+    EmptyChild(AChild);
+    if (value == nullptr || !AResult)
+        return;
+    try {
+        AResult = AChild.FromJson(*value);
+    } catch (const std::exception &) {
+        AResult = false;
+    }
+}
+
+template <typename TChild>
+bool CopyChild(TChild &AChild, const TChild &ASource, TAssignOp AAssignOp)
+{
+    try {
+        return AChild.FromModel(ASource, AAssignOp);
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+// ADateTime with its seconds set to 0, milliseconds kept.
+TDateTime WithSecondsZeroed(TDateTime ADateTime)
+{
+    auto ms = static_cast<std::int64_t>(std::llround(ADateTime * kMSecsPerDay));
+    const std::int64_t msOfMinute = ((ms % 60000) + 60000) % 60000;
+    ms -= (msOfMinute / 1000) * 1000;
+    return static_cast<double>(ms) / kMSecsPerDay;
+}
+
+} // namespace
+
+TOrder::TOrder() : TFendixModelBase(ModelClass())
+{
+    TOrder::Clear();
+}
+
+const TModelClass &TOrder::ModelClass()
+{
+    static const TModelClass modelClass(
+        QStringLiteral("UOrders.TOrder"),
+        {
+            {kOrderId, "orderId", TFieldType::ftDouble, TFieldFlag::fdNotNull},
+            {kOrderAgencyId, "orderAgencyId", TFieldType::ftString, TFieldFlag::fdNotNull},
+            {kOrderAgencyOrderId, "orderAgencyOrderId", TFieldType::ftString},
+            {kOrderAgencyDailyOrderId, "orderAgencyDailyOrderId", TFieldType::ftString},
+            {kStatus, "status", TFieldType::ftString, TFieldFlag::fdNotNull},
+            {kActualPayPrice, "actualPayPrice", TFieldType::ftInteger, TFieldFlag::fdNotNull},
+            {kPrepaidPrice, "prepaidPrice", TFieldType::ftInteger, TFieldFlag::fdNotNull},
+            {kTotalPayPrice, "totalPayPrice", TFieldType::ftInteger, TFieldFlag::fdNotNull},
+            {kPrepaidMethod, "prepaidMethod", TFieldType::ftString},
+            {kPaymentCashPrice, "paymentCashPrice", TFieldType::ftInteger, TFieldFlag::fdNotNull},
+            {kPaymentCardPrice, "paymentCardPrice", TFieldType::ftInteger, TFieldFlag::fdNotNull},
+            {kTaxFreePayPrice, "taxFreePayPrice", TFieldType::ftInteger, TFieldFlag::fdNotNull},
+            {kOrderAgencyStoreId, "orderAgencyStoreId", TFieldType::ftString,
+             TFieldFlag::fdNotNull},
+            {kStoreId, "storeId", TFieldType::ftInteger, TFieldFlag::fdNotNull},
+            {kOrdererName, "ordererName", TFieldType::ftString},
+            {kOrdererPhone, "ordererPhone", TFieldType::ftString},
+            {kReceiverName, "receiverName", TFieldType::ftString},
+            {kReceiverPhone, "receiverPhone", TFieldType::ftString},
+            {kStoreOrderMemo, "storeOrderMemo", TFieldType::ftString},
+            {kOrdererOrderMemo, "ordererOrderMemo", TFieldType::ftString},
+            {kPickupLocation, "pickupLocation", TFieldType::ftCoordinate},
+            {kPickupJibunAddress, "pickupJibunAddress", TFieldType::ftString},
+            {kPickupAddressDetail, "pickupAddressDetail", TFieldType::ftString},
+            {kDropLocation, "dropLocation", TFieldType::ftCoordinate},
+            {kDropJibunAddress, "dropJibunAddress", TFieldType::ftString},
+            {kDropRoadAddress, "dropRoadAddress", TFieldType::ftString},
+            {kDropAddressDetail, "dropAddressDetail", TFieldType::ftString},
+            {kCancelReason, "cancelReason", TFieldType::ftString},
+            {kCancelType, "cancelType", TFieldType::ftString},
+            {kOrderType, "orderType", TFieldType::ftString, TFieldFlag::fdNotNull},
+            {kServeType, "serveType", TFieldType::ftString, TFieldFlag::fdNotNull},
+            {kOrderChannel, "orderChannel", TFieldType::ftString},
+            {kPickupWishAt, "pickupWishAt", TFieldType::ftDateTime},
+            {kDropWishAt, "dropWishAt", TFieldType::ftDateTime},
+            {kStoreDropExpectedAt, "storeDropExpectedAt", TFieldType::ftDateTime},
+            {kIsReservation, "isReservation", TFieldType::ftBoolean, TFieldFlag::fdNotNull},
+            {kIsUntact, "isUntact", TFieldType::ftBoolean, TFieldFlag::fdNotNull},
+            {kIsMasked, "isMasked", TFieldType::ftBoolean, TFieldFlag::fdNotNull},
+            {kOrderAgencyOrderCreatedAt, "orderAgencyOrderCreatedAt", TFieldType::ftDateTime},
+            {kManageOrderAgencyId, "manageOrderAgencyId", TFieldType::ftString,
+             TFieldFlag::fdNotNull},
+            {kCreatedAt, "createdAt", TFieldType::ftDateTime, TFieldFlag::fdNotNull},
+            {kUpdatedAt, "updatedAt", TFieldType::ftDateTime},
+            {kOrderProceedAt, "orderProceedAt", TFieldType::ftDateTime, TFieldFlag::fdJsonIgnore},
+        });
+    return modelClass;
+}
+
+TOrdersStatus TOrder::GetStatus() const
+{
+    return ServerEnum<TOrdersStatus>(GetString(kStatus), "TOrder.status");
+}
+
+TOrdersPrepaidMethod TOrder::GetPrepaidMethod() const
+{
+    return ServerEnum<TOrdersPrepaidMethod>(GetString(kPrepaidMethod), "TOrder.prepaidMethod");
+}
+
+TOrdersOrderType TOrder::GetOrderType() const
+{
+    return ServerEnum<TOrdersOrderType>(GetString(kOrderType), "TOrder.orderType");
+}
+
+TOrdersServeType TOrder::GetServeType() const
+{
+    return ServerEnum<TOrdersServeType>(GetString(kServeType), "TOrder.serveType");
+}
+
+void TOrder::SetChannelTimes(std::shared_ptr<const TOrderChannelTimesSnapshot> ASnapshot)
+{
+    FChannelTimes = std::move(ASnapshot);
+}
+
+TOrderChannelTimes TOrder::ChannelTimes() const
+{
+    if (FChannelTimes)
+        return FChannelTimes->Find(GetOrderAgencyId());
+    // The catalogue belongs to the GUI thread: elsewhere only the defaults are safe.
+    if (TGuiCallGate::IsGuiThread())
+        return LiveOrderChannelTimes(GetOrderAgencyId());
+    return {};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading, copying and writing
+
+void TOrder::ClearLocalValues()
+{
+    FIsPreOrder = false;
+    FIsProcessing = false;
+    FIsCidOrder = false;
+    FCidRoadAddress.clear();
+    FCidJibunAddress.clear();
+    FCidAddressDetail.clear();
+    FAddressSearchType = TAddressSearchType::astNone;
+}
+
+void TOrder::Clear()
+{
+    FCurrentDelivery.Clear();
+    FOrderDropAddress.Clear();
+    FReorderRelation.Clear();
+    FDeliveries.ClearList();
+    FOrderStatuses.ClearList();
+    FPayments.ClearList();
+    FOrderProducts.ClearList();
+    FOrderPreparedNotificationHistories.ClearList();
+    FOrderTimelines.ClearList();
+    FPreDeliveryPossible.Clear();
+    TFendixModelBase::Clear();
+    ClearLocalValues();
+    FieldAt(kCreatedAt)->AssignValue(VarFromDateTime(SystemNow()));
+    FieldAt(kServeType)->AssignValue(EnumToWire(TOrdersServeType::ostDelivery));
+    FieldAt(kIsMasked)->AssignValue(false);
+}
+
+bool TOrder::ReadFromJson(const json &AJson, bool AMerge)
+{
+    bool result = TFendixModelBase::FromJson(AJson);
+    ReadChild(AJson, "deliveries", FDeliveries, AMerge, result);
+    UpdateCurrentDelivery();
+    ReadChild(AJson, "orderProducts", FOrderProducts, AMerge, result);
+    ReadChild(AJson, "orderStatuses", FOrderStatuses, AMerge, result);
+    ReadChild(AJson, "payments", FPayments, AMerge, result);
+    ReadChild(AJson, "orderPreparedNotificationHistories", FOrderPreparedNotificationHistories,
+              AMerge, result);
+    ReadChild(AJson, "orderTimelines", FOrderTimelines, AMerge, result);
+    ReadChild(AJson, "preDeliveryPossible", FPreDeliveryPossible, AMerge, result);
+    ReadChild(AJson, "orderDropAddress", FOrderDropAddress, AMerge, result);
+    ReadChild(AJson, "reorderRelation", FReorderRelation, AMerge, result);
+
+    if (const json *value = NonNullMember(AJson, "cacheFileName"))
+        FCacheFileName = Text(*value);
+    if (const json *value = NonNullMember(AJson, "isCidOrder")) {
+        FIsCidOrder = Text(*value).toLower() == QLatin1String("true");
+        if (FIsCidOrder) {
+            if (const json *road = NonNullMember(AJson, "cidRoadAddress"))
+                FCidRoadAddress = Text(*road);
+            if (const json *jibun = NonNullMember(AJson, "cidJibunAddress"))
+                FCidJibunAddress = Text(*jibun);
+            if (const json *detail = NonNullMember(AJson, "cidAddressDetail"))
+                FCidAddressDetail = Text(*detail);
+        }
+    }
+    if (const json *value = NonNullMember(AJson, "addressSearchType")) {
+        const QString text = Text(*value);
+        FAddressSearchType = TAddressSearchType::astNone;
+        for (int i = 0; i < EnumCount<TAddressSearchType>(); ++i) {
+            if (text == EnumToWire(static_cast<TAddressSearchType>(i))) {
+                FAddressSearchType = static_cast<TAddressSearchType>(i);
+                break;
+            }
+        }
+    }
+    FIsPreOrder = false;
+    FIsProcessing = false;
+    UpdateOrderProceedAt();
+    return result;
+}
+
+bool TOrder::FromJson(const json &AJson)
+{
+    return ReadFromJson(AJson, false);
+}
+
+bool TOrder::MergeFromJson(const json &AJson)
+{
+    return ReadFromJson(AJson, true);
+}
+
+bool TOrder::FromModel(const TFendixModelBase &AModel, TAssignOp AAssignOp)
+{
+    bool result = TFendixModelBase::FromModel(AModel, AAssignOp);
+    const auto *other = dynamic_cast<const TOrder *>(&AModel);
+    if (other == nullptr)
+        return result;
+    result = result && CopyChild(FDeliveries, other->FDeliveries, AAssignOp);
+    result = result && CopyChild(FOrderProducts, other->FOrderProducts, AAssignOp);
+    result = result && CopyChild(FOrderStatuses, other->FOrderStatuses, AAssignOp);
+    result = result && CopyChild(FPayments, other->FPayments, AAssignOp);
+    result = result
+             && CopyChild(FOrderPreparedNotificationHistories,
+                          other->FOrderPreparedNotificationHistories, AAssignOp);
+    result = result && CopyChild(FOrderTimelines, other->FOrderTimelines, AAssignOp);
+    result = result && CopyChild(FPreDeliveryPossible, other->FPreDeliveryPossible, AAssignOp);
+    result = result && CopyChild(FOrderDropAddress, other->FOrderDropAddress, AAssignOp);
+    result = result && CopyChild(FReorderRelation, other->FReorderRelation, AAssignOp);
+    UpdateCurrentDelivery();
+    FCacheFileName = other->FCacheFileName;
+    FIsPreOrder = other->FIsPreOrder;
+    FIsProcessing = other->FIsProcessing;
+    FIsCidOrder = other->FIsCidOrder;
+    FCidRoadAddress = other->FCidRoadAddress;
+    FCidJibunAddress = other->FCidJibunAddress;
+    FCidAddressDetail = other->FCidAddressDetail;
+    FAddressSearchType = other->FAddressSearchType;
+    UpdateOrderProceedAt();
+    return result;
+}
+
+nlohmann::ordered_json TOrder::ToJson() const
+{
+    json result = TFendixModelBase::ToJson();
+    if (!result.is_object())
+        return result;
+    result["orderProducts"] = FOrderProducts.ToJson();
+    result["deliveries"] = FDeliveries.ToJson();
+    result["orderStatuses"] = FOrderStatuses.ToJson();
+    result["payments"] = FPayments.ToJson();
+    result["orderPreparedNotificationHistories"] = FOrderPreparedNotificationHistories.ToJson();
+    result["orderTimelines"] = FOrderTimelines.ToJson();
+    result["preDeliveryPossible"] = FPreDeliveryPossible.ToJson();
+    result["reorderRelation"] = FReorderRelation.ToJson();
+    if (!FCacheFileName.isEmpty())
+        result["cacheFileName"] = FCacheFileName.toStdString();
+    if (FIsCidOrder) {
+        result["isCidOrder"] = true;
+        result["cidRoadAddress"] = FCidRoadAddress.toStdString();
+        result["cidJibunAddress"] = FCidJibunAddress.toStdString();
+        result["cidAddressDetail"] = FCidAddressDetail.toStdString();
+    }
+    result["addressSearchType"] = std::string(EnumToWireView(FAddressSearchType));
+    result["orderDropAddress"] = FOrderDropAddress.ToJson();
+    return result;
+}
+
+void TOrder::AcceptChanges()
+{
+    TFendixModelBase::AcceptChanges();
+    FDeliveries.AcceptChanges();
+    FPayments.AcceptChanges();
+    FOrderStatuses.AcceptChanges();
+    FOrderProducts.AcceptChanges();
+    FOrderPreparedNotificationHistories.AcceptChanges();
+    FOrderTimelines.AcceptChanges();
+    FPreDeliveryPossible.AcceptChanges();
+    FReorderRelation.AcceptChanges();
+}
+
+void TOrder::DiscardChanges()
+{
+    TFendixModelBase::DiscardChanges();
+    FDeliveries.DiscardChanges();
+    FPayments.DiscardChanges();
+    FOrderStatuses.DiscardChanges();
+    FOrderProducts.DiscardChanges();
+    FOrderPreparedNotificationHistories.DiscardChanges();
+    FOrderTimelines.DiscardChanges();
+    FPreDeliveryPossible.DiscardChanges();
+    FReorderRelation.DiscardChanges();
+}
+
+void TOrder::UpdateCurrentDelivery()
+{
+    FCurrentDelivery.Clear();
+    if (FDeliveries.IsEmpty())
+        return;
+    FDeliveries.Sort(QStringLiteral("createdAt"), false);
+    for (const TDelivery *delivery : FDeliveries) {
+        if (delivery->GetAdditionType() == TDeliveriesAdditionType::datNone) {
+            FCurrentDelivery.FromModel(*delivery, TAssignOp::aoCopy);
+            return;
+        }
+    }
+}
+
+TDateTime TOrder::ReservationDisplayAt() const
+{
+    return WithSecondsZeroed(GetDropWishAt()) - ChannelTimes().ReservedDisplayMinutes / 1440.0;
+}
+
+void TOrder::UpdateOrderProceedAt()
+{
+    const TDateTime proceedAt = GetIsReservation() ? ReservationDisplayAt() : GetCreatedAt();
+    FieldAt(kOrderProceedAt)->AssignValue(VarFromDateTime(proceedAt));
+}
+
+bool TOrder::IsEmpty() const
+{
+    return GetOrdererPhone().isEmpty() && GetDropJibunAddress().isEmpty()
+           && GetDropRoadAddress().isEmpty() && GetDropAddressDetail().isEmpty()
+           && FOrderProducts.IsEmpty() && GetActualPayPrice() == 0 && GetTotalPayPrice() == 0;
+}

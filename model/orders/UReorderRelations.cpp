@@ -1,0 +1,59 @@
+#include "UReorderRelations.h"
+
+#include "UConvertUtils.h"
+#include "UOrderOperations.h"
+#include "UReplyValues.h"
+
+TReorderRelation::TReorderRelation() : TFendixModelBase(ModelClass()) {}
+
+const TModelClass &TReorderRelation::ModelClass()
+{
+    static const TModelClass modelClass(
+        QStringLiteral("UReorderRelations.TReorderRelation"),
+        {
+            {kOrderId, "orderId", TFieldType::ftDouble, TFieldFlag::fdNotNull},
+            {kParentOrderId, "parentOrderId", TFieldType::ftDouble, TFieldFlag::fdNotNull},
+            {kReorderType, "reorderType", TFieldType::ftString, TFieldFlag::fdNotNull},
+            {kReorderReason, "reorderReason", TFieldType::ftString},
+            {kCreatedAt, "createdAt", TFieldType::ftDateTime},
+            {kUpdatedAt, "updatedAt", TFieldType::ftDateTime},
+        });
+    return modelClass;
+}
+
+TOrdersReorderType TReorderRelation::GetReorderType() const
+{
+    return ServerEnum<TOrdersReorderType>(GetString(kReorderType), "TReorderRelation.reorderType");
+}
+
+bool TReorderRelation::FromJson(const json &AJson)
+{
+    const bool result = TFendixModelBase::FromJson(AJson);
+    FLimitReorderTime = 0;
+    if (const json *limit = ReplyValues::NonNullMember(AJson, "limitReorderTime")) {
+        const QString text = ReplyValues::Text(*limit).trimmed();
+        bool ok = false;
+        const qlonglong ms = text.toLongLong(&ok);
+        if (!ok)
+            throw EConvertError(QStringLiteral("'") + text
+                                + QStringLiteral("' is not a valid integer value"));
+        FLimitReorderTime = TConvertUtil::UnixToDateTime(ms);
+    }
+    return result;
+}
+
+bool TReorderRelation::FromModel(const TFendixModelBase &AModel, TAssignOp AAssignOp)
+{
+    const bool result = TFendixModelBase::FromModel(AModel, AAssignOp);
+    if (const auto *other = dynamic_cast<const TReorderRelation *>(&AModel))
+        FLimitReorderTime = other->FLimitReorderTime;
+    return result;
+}
+
+nlohmann::ordered_json TReorderRelation::ToJson() const
+{
+    json result = TFendixModelBase::ToJson();
+    if (result.is_object())
+        result["limitReorderTime"] = TConvertUtil::DateTimeToUnix(FLimitReorderTime);
+    return result;
+}

@@ -1,0 +1,504 @@
+#include "UDeliveries.h"
+
+#include "UReplyValues.h"
+#include "USystemTimes.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+using json = nlohmann::ordered_json;
+using Status = TDeliveriesStatus;
+
+// Whether AStatus lies from ALow to AHigh in the declared order.
+bool InRange(Status AStatus, Status ALow, Status AHigh)
+{
+    return AStatus >= ALow && AStatus <= AHigh;
+}
+
+bool IsEnded(Status AStatus)
+{
+    return AStatus == Status::dsCanceled || AStatus == Status::dsRejected
+           || AStatus == Status::dsFailed;
+}
+
+bool IsMain(const TDelivery &ADelivery)
+{
+    return ADelivery.GetAdditionType() == TDeliveriesAdditionType::datNone;
+}
+
+} // namespace
+
+TPaymentType PaymentTypeOf(int ACash, int ACard, int APrepaid)
+{
+    if (ACash > 0 && ACard == 0 && APrepaid == 0)
+        return TPaymentType::pytCash;
+    if (ACash == 0 && ACard > 0 && APrepaid == 0)
+        return TPaymentType::pytCard;
+    if (ACash == 0 && ACard == 0 && APrepaid > 0)
+        return TPaymentType::pytPrePaid;
+    if (ACash != 0 || ACard != 0 || APrepaid != 0)
+        return TPaymentType::pytComplex;
+    return TPaymentType::pytNone;
+}
+
+TDelivery::TDelivery() : TFendixModelBase(ModelClass())
+{
+    TDelivery::Clear();
+}
+
+const TModelClass &TDelivery::ModelClass()
+{
+    static const TModelClass modelClass(
+        QStringLiteral("UDeliveries.TDelivery"),
+        {
+            {kDeliveryId, "deliveryId", TFieldType::ftDouble, TFieldFlag::fdNotNull},
+            {kOrderId, "orderId", TFieldType::ftDouble, TFieldFlag::fdNotNull},
+            {kDeliveryAgencyId, "deliveryAgencyId", TFieldType::ftString},
+            {kDeliveryAgencyDeliveryId, "deliveryAgencyDeliveryId", TFieldType::ftString},
+            {kDeliveryAgencyStoreId, "deliveryAgencyStoreId", TFieldType::ftString},
+            {kStatus, "status", TFieldType::ftString, TFieldFlag::fdNotNull},
+            {kDeliveryType, "deliveryType", TFieldType::ftString},
+            {kDeliveryDistance, "deliveryDistance", TFieldType::ftInteger},
+            {kDelayTime, "delayTime", TFieldType::ftInteger},
+            {kTotalDeliveryPrice, "totalDeliveryPrice", TFieldType::ftInteger},
+            {kDeliveryPrice, "deliveryPrice", TFieldType::ftInteger},
+            {kTotalExtraCharge, "totalExtraCharge", TFieldType::ftInteger},
+            {kDriverPhone, "driverPhone", TFieldType::ftString},
+            {kCancelReason, "cancelReason", TFieldType::ftString},
+            {kPickupExpectedAt, "pickupExpectedAt", TFieldType::ftDateTime},
+            {kCreatedAt, "createdAt", TFieldType::ftDateTime, TFieldFlag::fdNotNull},
+            {kUpdatedAt, "updatedAt", TFieldType::ftDateTime},
+            {kCancelType, "cancelType", TFieldType::ftString},
+            {kHubPhone, "hubPhone", TFieldType::ftString},
+            {kDriverName, "driverName", TFieldType::ftString},
+            {kDropExpectedAt, "dropExpectedAt", TFieldType::ftDateTime},
+            {kDropImageUrl, "dropImageUrl", TFieldType::ftString},
+            {kParentDeliveryId, "parentDeliveryId", TFieldType::ftDouble},
+            {kAdditionType, "additionType", TFieldType::ftString},
+            {kVATPrice, "VATPrice", TFieldType::ftInteger},
+            {kAdditionReason, "additionReason", TFieldType::ftString},
+            {kCreateType, "createType", TFieldType::ftString, TFieldFlag::fdNotNull},
+            {kTotalPayPrice, "totalPayPrice", TFieldType::ftInteger, TFieldFlag::fdNotNull},
+            {kActualPayPrice, "actualPayPrice", TFieldType::ftInteger, TFieldFlag::fdNotNull},
+            {kPrepaidPrice, "prepaidPrice", TFieldType::ftInteger, TFieldFlag::fdNotNull},
+            {kPaymentCardPrice, "paymentCardPrice", TFieldType::ftInteger, TFieldFlag::fdNotNull},
+            {kPaymentCashPrice, "paymentCashPrice", TFieldType::ftInteger, TFieldFlag::fdNotNull},
+            {kTaxFreePayPrice, "taxFreePayPrice", TFieldType::ftInteger, TFieldFlag::fdNotNull},
+        });
+    return modelClass;
+}
+
+TDeliveriesStatus TDelivery::GetStatus() const
+{
+    return ServerEnum<TDeliveriesStatus>(GetString(kStatus), "TDelivery.status");
+}
+
+TDeliveriesDeliveryType TDelivery::GetDeliveryType() const
+{
+    return ServerEnum<TDeliveriesDeliveryType>(GetString(kDeliveryType), "TDelivery.deliveryType");
+}
+
+TDeliveriesCancelType TDelivery::GetCancelType() const
+{
+    return ServerEnum<TDeliveriesCancelType>(GetString(kCancelType), "TDelivery.cancelType");
+}
+
+TDeliveriesAdditionType TDelivery::GetAdditionType() const
+{
+    return ServerEnum<TDeliveriesAdditionType>(GetString(kAdditionType), "TDelivery.additionType");
+}
+
+TDeliveriesCreateType TDelivery::GetCreateType() const
+{
+    return ServerEnum<TDeliveriesCreateType>(GetString(kCreateType), "TDelivery.createType");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Predicates and prices
+
+bool TDelivery::IsBeforeAllocated() const
+{
+    const Status status = GetStatus();
+    return InRange(status, Status::dsCreated, Status::dsAllocationCanceled) || IsEnded(status);
+}
+
+bool TDelivery::IsBeforePickupFinished() const
+{
+    const Status status = GetStatus();
+    return InRange(status, Status::dsCreated, Status::dsArrived) || IsEnded(status);
+}
+
+bool TDelivery::IsDeliveryCanceled() const
+{
+    return IsEnded(GetStatus());
+}
+
+bool TDelivery::IsEmpty() const
+{
+    return GetDeliveryId() == 0 && GetStatus() == Status::dsNone;
+}
+
+bool TDelivery::IsShowProgressTime() const
+{
+    return GetDeliveryType() == TDeliveriesDeliveryType::ddtAgency
+           && InRange(GetStatus(), Status::dsCreated, Status::dsPickupFinished);
+}
+
+bool TDelivery::CanShowDeliveryMessage() const
+{
+    const QString agency = GetDeliveryAgencyId();
+    return GetDeliveryType() == TDeliveriesDeliveryType::ddtAgency
+           && (agency == QLatin1String("marvento") || agency == QLatin1String("qorvan"))
+           && FDeliveryStatuses.GetLastDeliveryAllocated(GetDeliveryId()) != nullptr;
+}
+
+std::int64_t TDelivery::TotalDeliveryPriceWithVAT() const
+{
+    return std::int64_t{GetTotalDeliveryPrice()} + GetVATPrice();
+}
+
+std::int64_t TDelivery::DefferedPrice() const
+{
+    return std::int64_t{GetPaymentCardPrice()} + GetPaymentCashPrice();
+}
+
+std::int64_t TDelivery::BasicDistanceCharge() const
+{
+    std::int64_t sum = GetDeliveryPrice();
+    for (const TExtraCharge &charge : FExtraCharges) {
+        if (charge.ChargeType == QLatin1String("DISTANCE"))
+            sum += charge.Charge;
+    }
+    return sum;
+}
+
+TPaymentType TDelivery::PaymentType() const
+{
+    return PaymentTypeOf(GetPaymentCashPrice(), GetPaymentCardPrice(), GetPrepaidPrice());
+}
+
+// ---------------------------------------------------------------------------------------------
+// JSON
+
+void TDelivery::Clear()
+{
+    TFendixModelBase::Clear();
+    FExtraCharges.clear();
+    if (TField *createdAt = FieldAt(kCreatedAt))
+        createdAt->AssignValue(VarFromDateTime(SystemNow()));
+    FDeliveryStatuses.ClearList();
+    FDeliveryMessages.ClearList();
+    FLastMessage.Clear();
+}
+
+void TDelivery::RefreshLastMessage()
+{
+    FLastMessage.Clear();
+    if (FDeliveryMessages.IsEmpty())
+        return;
+    FDeliveryMessages.Sort(QStringLiteral("createdAt"), false);
+    FLastMessage.FromModel(*FDeliveryMessages.First(), TAssignOp::aoCopy);
+}
+
+void TDelivery::ReadExtraCharges(const json &AJson)
+{
+    const json *charges = ReplyValues::NonNullMember(AJson, "extraCharges");
+    if (charges == nullptr)
+        return;
+    if (!charges->is_array())
+        throw EConvertError(QStringLiteral("extraCharges is not an array"));
+    TExtraCharges read;
+    read.reserve(static_cast<qsizetype>(charges->size()));
+    for (const json &element : *charges) {
+        TExtraCharge charge;
+        if (const json *type = ReplyValues::NonNullMember(element, "type"))
+            charge.ChargeType = ReplyValues::Text(*type);
+        if (const json *amount = ReplyValues::NonNullMember(element, "charge"))
+            charge.Charge = ReplyValues::TextToInt(ReplyValues::Text(*amount));
+        read.append(charge);
+    }
+    FExtraCharges = std::move(read);
+}
+
+bool TDelivery::ReadFromJson(const json &AJson, bool AMerge)
+{
+    bool result = TFendixModelBase::FromJson(AJson);
+    const auto readList = [&](const char *AKey, auto &AList) {
+        const json *value = ReplyValues::NonNullMember(AJson, AKey);
+        if (AMerge && value == nullptr)
+            return;
+        AList.ClearList();
+        if (value != nullptr)
+            result = result && ReadChildList(AJson, AKey, AList);
+    };
+    readList("deliveryStatuses", FDeliveryStatuses);
+    readList("deliveryMessages", FDeliveryMessages);
+    RefreshLastMessage();
+    ReadExtraCharges(AJson);
+    return result;
+}
+
+bool TDelivery::FromJson(const json &AJson)
+{
+    return ReadFromJson(AJson, false);
+}
+
+bool TDelivery::MergeFromJson(const json &AJson)
+{
+    return ReadFromJson(AJson, true);
+}
+
+bool TDelivery::FromModel(const TFendixModelBase &AModel, TAssignOp AAssignOp)
+{
+    bool result = TFendixModelBase::FromModel(AModel, AAssignOp);
+    const auto *other = dynamic_cast<const TDelivery *>(&AModel);
+    if (other == nullptr)
+        return result;
+    try {
+        result = result && FDeliveryStatuses.FromModel(other->FDeliveryStatuses, AAssignOp);
+        result = result && FDeliveryMessages.FromModel(other->FDeliveryMessages, AAssignOp);
+    } catch (const std::exception &) {
+        result = false;
+    }
+    RefreshLastMessage();
+    FExtraCharges = other->FExtraCharges;
+    return result;
+}
+
+json TDelivery::ToJson() const
+{
+    json result = TFendixModelBase::ToJson();
+    if (!result.is_object())
+        return result;
+    if (!FExtraCharges.isEmpty()) {
+        json charges = json::array();
+        for (const TExtraCharge &charge : FExtraCharges)
+            charges.push_back(
+                {{"type", charge.ChargeType.toStdString()}, {"charge", charge.Charge}});
+        result["extraCharges"] = std::move(charges);
+    }
+    result["deliveryStatuses"] = FDeliveryStatuses.ToJson();
+    result["deliveryMessages"] = FDeliveryMessages.ToJson();
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TDeliveryList
+
+TDelivery *TDeliveryList::GetDelivery(double ADeliveryId) const
+{
+    for (TDelivery *delivery : *this) {
+        if (delivery->GetDeliveryId() == ADeliveryId)
+            return delivery;
+    }
+    return nullptr;
+}
+
+bool TDeliveryList::HasChildDelivery(double ADeliveryId) const
+{
+    return std::any_of(begin(), end(), [ADeliveryId](const TDelivery *ADelivery) {
+        return ADelivery->GetParentDeliveryId() == ADeliveryId;
+    });
+}
+
+int TDeliveryList::ActiveCount() const
+{
+    int count = 0;
+    for (const TDelivery *delivery : *this) {
+        if (delivery->GetParentDeliveryId() != 0 || HasChildDelivery(delivery->GetDeliveryId())
+            || InRange(delivery->GetStatus(), Status::dsAccepted, Status::dsDropFinished))
+            ++count;
+    }
+    return count;
+}
+
+int TDeliveryList::WaitingCount() const
+{
+    int count = 0;
+    for (const TDelivery *delivery : *this) {
+        const Status status = delivery->GetStatus();
+        const TDeliveriesDeliveryType type = delivery->GetDeliveryType();
+        if ((type == TDeliveriesDeliveryType::ddtSelf
+             && InRange(status, Status::dsAccepted, Status::dsAllocated))
+            || (type == TDeliveriesDeliveryType::ddtAgency
+                && InRange(status, Status::dsAccepted, Status::dsAllocationCanceled)))
+            ++count;
+    }
+    return count;
+}
+
+int TDeliveryList::InProgressCount() const
+{
+    int count = 0;
+    for (const TDelivery *delivery : *this) {
+        const Status status = delivery->GetStatus();
+        const TDeliveriesDeliveryType type = delivery->GetDeliveryType();
+        if ((type == TDeliveriesDeliveryType::ddtSelf
+             && InRange(status, Status::dsAllocationChanged, Status::dsPickupFinished))
+            || (type == TDeliveriesDeliveryType::ddtAgency
+                && InRange(status, Status::dsAllocated, Status::dsPickupFinished)))
+            ++count;
+    }
+    return count;
+}
+
+int TDeliveryList::AfterAllocatedCount() const
+{
+    return static_cast<int>(std::count_if(begin(), end(), [](const TDelivery *ADelivery) {
+        return ADelivery->GetDeliveryType() != TDeliveriesDeliveryType::ddtSelf
+               && InRange(ADelivery->GetStatus(), Status::dsAllocated, Status::dsDropFinished);
+    }));
+}
+
+int TDeliveryList::CompletedCount() const
+{
+    return static_cast<int>(std::count_if(begin(), end(), [](const TDelivery *ADelivery) {
+        return ADelivery->GetStatus() == Status::dsDropFinished;
+    }));
+}
+
+int TDeliveryList::CanceledCount() const
+{
+    return static_cast<int>(std::count_if(begin(), end(), [](const TDelivery *ADelivery) {
+        return ADelivery->GetStatus() == Status::dsCanceled;
+    }));
+}
+
+int TDeliveryList::AdditionalCanceledCount() const
+{
+    return static_cast<int>(std::count_if(begin(), end(), [](const TDelivery *ADelivery) {
+        return !IsMain(*ADelivery) && ADelivery->GetStatus() == Status::dsCanceled;
+    }));
+}
+
+std::int64_t TDeliveryList::CompletedDeliveryPrice() const
+{
+    std::int64_t sum = 0;
+    for (const TDelivery *delivery : *this) {
+        if (delivery->GetStatus() == Status::dsDropFinished)
+            sum += delivery->GetTotalDeliveryPrice();
+    }
+    return sum;
+}
+
+std::int64_t TDeliveryList::CurrentDeliveryPrice() const
+{
+    std::int64_t sum = 0;
+    for (const TDelivery *delivery : *this) {
+        const Status status = delivery->GetStatus();
+        if (status != Status::dsCreated && status != Status::dsAssigned && !IsEnded(status))
+            sum += delivery->GetTotalDeliveryPrice();
+    }
+    return sum;
+}
+
+std::int64_t TDeliveryList::FinishedPayPrices() const
+{
+    std::int64_t sum = 0;
+    for (const TDelivery *delivery : *this) {
+        if (delivery->GetStatus() == Status::dsDropFinished)
+            sum += delivery->GetActualPayPrice();
+    }
+    return sum;
+}
+
+std::int64_t TDeliveryList::TotalVatPrice() const
+{
+    std::int64_t sum = 0;
+    for (const TDelivery *delivery : *this)
+        sum += delivery->GetVATPrice();
+    return sum;
+}
+
+bool TDeliveryList::HasAnyBeforePickupFinishedDeliveries() const
+{
+    return std::any_of(begin(), end(), [](const TDelivery *ADelivery) {
+        return InRange(ADelivery->GetStatus(), Status::dsCreated, Status::dsArrived);
+    });
+}
+
+bool TDeliveryList::isOnlyOneDelivery() const
+{
+    return std::none_of(begin(), end(), [](const TDelivery *ADelivery) {
+        const Status status = ADelivery->GetStatus();
+        return !IsMain(*ADelivery) && status != Status::dsRejected && status != Status::dsFailed;
+    });
+}
+
+bool TDeliveryList::IsBeforeAllocatedAllAdditionalDeliveries() const
+{
+    return std::all_of(begin(), end(), [](const TDelivery *ADelivery) {
+        return IsMain(*ADelivery) || ADelivery->IsBeforeAllocated();
+    });
+}
+
+bool TDeliveryList::IsDeliveriesFinishedStatus() const
+{
+    return std::all_of(begin(), end(), [](const TDelivery *ADelivery) {
+        return InRange(ADelivery->GetStatus(), Status::dsDropFinished, Status::dsFailed);
+    });
+}
+
+bool TDeliveryList::CanDeleteDeliveryStatus() const
+{
+    return std::none_of(begin(), end(), [](const TDelivery *ADelivery) {
+        return ADelivery->GetDeliveryType() != TDeliveriesDeliveryType::ddtSelf
+               && !ADelivery->IsBeforeAllocated();
+    });
+}
+
+TDeliveriesStatus TDeliveryList::MinimunStatus() const
+{
+    bool found = false;
+    Status minimum = Status::dsNone;
+    for (const TDelivery *delivery : *this) {
+        const Status status = delivery->GetStatus();
+        if (IsEnded(status))
+            continue;
+        if (!found || status < minimum)
+            minimum = status;
+        found = true;
+    }
+    return minimum;
+}
+
+std::unique_ptr<TDeliveryList> TDeliveryList::GetListSortedByStatus()
+{
+    Sort(QStringLiteral("createdAt"), true);
+    // Buckets in display order: ended, waiting, under way, picked up, delivered.
+    std::array<std::vector<TDelivery *>, 5> buckets;
+    bool mainShown = false;
+    for (int i = Count() - 1; i >= 0; --i) {
+        TDelivery *delivery = GetItem(i);
+        const Status status = delivery->GetStatus();
+        if (!InRange(status, Status::dsAccepted, Status::dsFailed))
+            continue;
+        const bool main = IsMain(*delivery);
+        if (main && IsEnded(status) && mainShown)
+            continue;
+        if (!main && (status == Status::dsRejected || status == Status::dsFailed))
+            continue;
+        std::size_t bucket = 0;
+        if (IsEnded(status))
+            bucket = 0;
+        else if (InRange(status, Status::dsAccepted, Status::dsAllocationCanceled))
+            bucket = 1;
+        else if (InRange(status, Status::dsAllocated, Status::dsArrived))
+            bucket = 2;
+        else if (status == Status::dsPickupFinished)
+            bucket = 3;
+        else
+            bucket = 4;
+        buckets[bucket].push_back(delivery);
+        if (main)
+            mainShown = true;
+    }
+    auto view = std::make_unique<TDeliveryList>();
+    for (const auto &bucket : buckets) {
+        for (TDelivery *delivery : bucket)
+            view->Add(delivery);
+    }
+    return view;
+}

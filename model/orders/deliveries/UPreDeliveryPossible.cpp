@@ -1,0 +1,101 @@
+#include "UPreDeliveryPossible.h"
+
+#include "UJsonUtils.h"
+#include "UReplyValues.h"
+
+TPreDeliveryPossible::TPreDeliveryPossible() : TFendixModelBase(ModelClass()) {}
+
+const TModelClass &TPreDeliveryPossible::ModelClass()
+{
+    static const TModelClass modelClass(
+        QStringLiteral("UPreDeliveryPossible.TPreDeliveryPossible"),
+        {
+            {kDeliveryAgencyId, "deliveryAgencyId", TFieldType::ftString},
+            {kIsPossible, "isPossible", TFieldType::ftBoolean},
+            {kReason, "reason", TFieldType::ftString},
+            {kDeliveryDistance, "deliveryDistance", TFieldType::ftInteger},
+            {kTotalDeliveryPrice, "totalDeliveryPrice", TFieldType::ftInteger},
+            {kDeliveryPrice, "deliveryPrice", TFieldType::ftInteger},
+            {kTotalExtraCharge, "totalExtraCharge", TFieldType::ftInteger},
+            {kDelayTime, "delayTime", TFieldType::ftInteger},
+            {kPickupMinimumAt, "pickupMinimumAt", TFieldType::ftDateTime},
+            {kPickupExpectedAt, "pickupExpectedAt", TFieldType::ftDateTime},
+            {kVATPrice, "VATPrice", TFieldType::ftInteger},
+            {kDropExpectedAt, "dropExpectedAt", TFieldType::ftDateTime},
+        });
+    return modelClass;
+}
+
+void TPreDeliveryPossible::Clear()
+{
+    TFendixModelBase::Clear();
+    FExtraCharges.ClearList();
+    FIsError = false;
+}
+
+bool TPreDeliveryPossible::FromJson(const json &AJson)
+{
+    const bool result = TFendixModelBase::FromJson(AJson);
+    FExtraCharges.ClearList();
+    const json *charges = ReplyValues::NonNullMember(AJson, "extraCharges");
+    if (charges != nullptr && charges->is_array())
+        FExtraCharges.FromJson(*charges);
+    return result;
+}
+
+bool TPreDeliveryPossible::FromModel(const TFendixModelBase &AModel, TAssignOp AAssignOp)
+{
+    bool result = TFendixModelBase::FromModel(AModel, AAssignOp);
+    const auto *other = dynamic_cast<const TPreDeliveryPossible *>(&AModel);
+    if (other == nullptr)
+        return result;
+    if (result) {
+        try {
+            result = FExtraCharges.FromModel(other->FExtraCharges, AAssignOp);
+        } catch (const std::exception &) {
+            result = false;
+        }
+    }
+    FIsError = other->FIsError;
+    return result;
+}
+
+nlohmann::ordered_json TPreDeliveryPossible::ToJson() const
+{
+    json result = TFendixModelBase::ToJson();
+    if (result.is_object())
+        result["extraCharges"] = FExtraCharges.ToJson();
+    return result;
+}
+
+void TPreDeliveryPossible::ReadPreDeliveryPossibleAsync(int AStoreId, double AOrderId,
+                                                        TOnQueryCompletedRef AOnCompleted,
+                                                        TOnQueryErrorRef AOnError)
+{
+    TGqlOperation op =
+        MakeOrderOperation(TGqlOperationKind::gokQuery, QStringLiteral("preDeliveryPossible.gql"),
+                           QStringLiteral("UPreDeliveryPossible.ReadPreDeliveryPossibleAsync"));
+    SetJsonPathValue(op.Variables, QStringLiteral("conditions.storeId"), AStoreId);
+    SetJsonPathValue(op.Variables, QStringLiteral("conditions.orderId"), AOrderId);
+    // Every failure (sign-in gate, transport, not possible, an unreadable reply) marks the quote.
+    auto onError = [this, onError = std::move(AOnError)](TObject *ASender, int AStatus,
+                                                         const TGqlErrors &AErrors,
+                                                         const QString &AContent) {
+        FIsError = true;
+        if (onError)
+            onError(ASender, AStatus, AErrors, AContent);
+    };
+    RunGqlOperationAsync(
+        this, op,
+        [this, read = RecordReader(*this, FReplies)](const json &AResult, TGqlErrors &, QString &) {
+            const json *isPossible = ReplyValues::Member(AResult, "isPossible");
+            if (isPossible == nullptr)
+                throw EConvertError(QStringLiteral("the reply holds no isPossible"));
+            if (ReplyValues::Text(*isPossible).toLower() != QLatin1String("true"))
+                return false;
+            read(AResult);
+            FIsError = false;
+            return true;
+        },
+        std::move(AOnCompleted), std::move(onError));
+}

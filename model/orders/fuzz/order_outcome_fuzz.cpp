@@ -1,0 +1,69 @@
+// The reply rules of the order and delivery operations judging a server result: each rule form
+// over an order and over a delivery, a refusal entry and its log, the record read through its
+// reply sequence.
+
+#include "UDeliveries.h"
+#include "UJsonLimits.h"
+#include "ULoggers.h"
+#include "UOrderOperations.h"
+#include "UOrders.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+std::vector<TOutcomeRule> Rules()
+{
+    const QString token = QStringLiteral("FUZZ_REJECTED");
+    return {TOutcomeRule::Accept(token), TOutcomeRule::Reject(token),
+            TOutcomeRule::Update(token), TOutcomeRule::Update(token, "delivery"),
+            TOutcomeRule::Flag(token),   TOutcomeRule::Flag(token, "deliveryMessage"),
+            TOutcomeRule::Request(token)};
+}
+
+void Judge(const TOutcomeRule &ARule, const json &AResult, TFendixModelBase &ARecord,
+           TReplySequence &ASequence, bool AMerge)
+{
+    TGqlOperation op =
+        MakeOrderOperation(TGqlOperationKind::gokMutation, QStringLiteral("acceptOrder.gql"),
+                           QStringLiteral("Fuzz.Judge"));
+    const TGqlReadReply judge = OutcomeReply(op, ARule, RecordReader(ARecord, ASequence, AMerge));
+    TGqlErrors errors;
+    QString content;
+    // A reply the rule cannot read throws; the operation frame reports it as CLIENT_EXCEPTION.
+    try {
+        (void)judge(AResult, errors, content);
+    } catch (const std::exception &) {
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize)
+{
+    // Refusals are logged; nowhere here (no file, no server).
+    static const bool quiet = [] {
+        SetLoggerConfigurationSource([] { return json::array(); });
+        return true;
+    }();
+    (void)quiet;
+    static const std::vector<TOutcomeRule> rules = Rules();
+    const json result =
+        ParseBoundedJson(std::string_view(reinterpret_cast<const char *>(AData), ASize));
+    if (result.is_discarded())
+        return 0;
+    for (const TOutcomeRule &rule : rules) {
+        TOrder order;
+        TDelivery delivery;
+        TReplySequence sequence;
+        Judge(rule, result, order, sequence, false);
+        Judge(rule, result, order, sequence, true);
+        Judge(rule, result, delivery, sequence, false);
+    }
+    return 0;
+}

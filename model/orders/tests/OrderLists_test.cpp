@@ -1,0 +1,306 @@
+#include "UOrderLists.h"
+#include "URejectReasons.h"
+#include "USystemTimes.h"
+#include "support/OrdersTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace orders_test;
+
+std::vector<double> Ids(const TOrderReferList &AList)
+{
+    std::vector<double> ids;
+    for (const TOrder *order : AList.Orders())
+        ids.push_back(order->GetOrderId());
+    return ids;
+}
+
+// Orders 1, 2, 3, ... created at the given minutes past 10:00, reserved at the given wish times.
+void Fill(TOrderList &AList, const std::vector<int> &ACreatedMinutes,
+          const std::vector<int> &AWishMinutes = {})
+{
+    json array = json::array();
+    for (std::size_t i = 0; i < ACreatedMinutes.size(); ++i) {
+        json order = {{"orderId", static_cast<double>(i + 1)},
+                      {"createdAt", UnixMs(At(2024, 6, 1, 10, ACreatedMinutes[i]))}};
+        if (i < AWishMinutes.size())
+            order["dropWishAt"] = UnixMs(At(2024, 6, 1, 18, AWishMinutes[i]));
+        array.push_back(order);
+    }
+    ASSERT_TRUE(AList.FromJson(array));
+}
+
+void ReferAll(TOrderReferList &AGroup, const TOrderList &AList)
+{
+    for (TOrder *order : AList)
+        AGroup.Add(order);
+}
+
+class OrderListsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { UseOrderChannels(); }
+};
+
+TEST_F(OrderListsTest, OneFieldSortIsAscendingWhenAskedAndTwoFieldSortTheOpposite)
+{
+    TOrderList list;
+    Fill(list, {5, 0, 10});
+    TOrderReferList group;
+    ReferAll(group, list);
+    group.Sort(QStringLiteral("orderProceedAt"), true);
+    EXPECT_EQ(Ids(group), (std::vector<double>{2, 1, 3}));
+    group.Sort(QStringLiteral("orderProceedAt"), false);
+    EXPECT_EQ(Ids(group), (std::vector<double>{3, 1, 2}));
+    group.Sort(QStringLiteral("orderProceedAt"), QStringLiteral("orderId"), true);
+    EXPECT_EQ(Ids(group), (std::vector<double>{3, 1, 2}));
+    EXPECT_EQ(list[0]->GetOrderId(), 1); // the owner's order is its own
+}
+
+TEST_F(OrderListsTest, TwoFieldSortBreaksTiesWithTheSecondFieldInTheSameDirection)
+{
+    TOrderList list;
+    Fill(list, {0, 5, 3, 1}, {30, 30, 10, 30});
+    TOrderReferList group;
+    ReferAll(group, list);
+    group.Sort(QStringLiteral("dropWishAt"), QStringLiteral("createdAt"), true);
+    EXPECT_EQ(Ids(group), (std::vector<double>{2, 4, 1, 3}));
+    group.Sort(QStringLiteral("dropWishAt"), QStringLiteral("createdAt"), false);
+    EXPECT_EQ(Ids(group), (std::vector<double>{3, 1, 4, 2}));
+}
+
+TEST_F(OrderListsTest, EqualKeysKeepTheirOrder)
+{
+    TOrderList list;
+    Fill(list, std::vector<int>(1000, 7));
+    TOrderReferList group;
+    ReferAll(group, list);
+    group.Sort(QStringLiteral("createdAt"), true);
+    std::vector<double> expected(1000);
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        expected[i] = static_cast<double>(i + 1);
+    EXPECT_EQ(Ids(group), expected);
+}
+
+TEST_F(OrderListsTest, ReferencesToFreedOrdersDisappear)
+{
+    TOrderList list;
+    Fill(list, {0, 1, 2});
+    TOrderReferList group;
+    ReferAll(group, list);
+    EXPECT_EQ(group.Count(), 3);
+    list.DeleteItem(list[1]);
+    list.AcceptChanges(); // frees the deleted order
+    EXPECT_EQ(Ids(group), (std::vector<double>{1, 3}));
+    Fill(list, {0}); // a re-read frees the rest
+    EXPECT_EQ(group.Count(), 0);
+    EXPECT_EQ(group.GetOrder(1), nullptr);
+    EXPECT_THROW((void)group.GetItem(0), EArgumentOutOfRangeException);
+}
+
+TEST_F(OrderListsTest, LookUpsTakeTheFirstOfAnId)
+{
+    TOrderList list;
+    ASSERT_TRUE(list.FromJson(json::array({{{"orderId", 9}, {"ordererName", "first"}},
+                                           {{"orderId", 9}, {"ordererName", "second"}}})));
+    EXPECT_EQ(list.GetOrder(9)->GetOrdererName(), QStringLiteral("first"));
+    EXPECT_TRUE(list.Exists(9));
+    EXPECT_FALSE(list.Exists(10));
+    EXPECT_FALSE(list.HasPreOrder());
+    list[1]->SetIsPreOrder(true);
+    EXPECT_TRUE(list.HasPreOrder());
+    TOrderReferList group;
+    ReferAll(group, list);
+    EXPECT_EQ(group.GetOrder(9)->GetOrdererName(), QStringLiteral("first"));
+    EXPECT_TRUE(group.Remove(list[0]));
+    EXPECT_EQ(group.GetOrder(9)->GetOrdererName(), QStringLiteral("second"));
+}
+
+TEST(RejectReasonList, FiveReasonsAtOnceAndNoMore)
+{
+    TRejectReasonList reasons;
+    int completions = 0;
+    reasons.ReadAsync(
+        [&](TObject *ASender) {
+            ++completions;
+            EXPECT_EQ(ASender, &reasons);
+        },
+        nullptr);
+    EXPECT_EQ(completions, 1);
+    reasons.ReadAsync(nullptr, nullptr);
+    ASSERT_EQ(reasons.Count(), 5);
+    EXPECT_EQ(reasons[3]->GetReason(), QStringLiteral("SOLD_OUT"));
+    EXPECT_EQ(reasons[3]->GetReasonText(), QStringLiteral("재료 소진"));
+    EXPECT_EQ(reasons[0]->GetReason(), QStringLiteral("CHANGE_CUSTOMER_MIND"));
+}
+
+TEST(OrderStatusesCountList, SumsAndExactStatusFilter)
+{
+    TOrderStatusesCountList counts;
+    EXPECT_EQ(counts.TotalCount(), 0);
+    ASSERT_TRUE(counts.FromJson(
+        json::array({{{"status", "FINISHED"}, {"count", 3}, {"totalRevenue", 2000000000}},
+                     {{"status", "finished"}, {"count", 2}, {"totalRevenue", 2000000000}},
+                     {{"status", "CANCELED"}, {"count", 1}, {"totalRevenue", 0}}})));
+    EXPECT_EQ(counts.TotalCount(), 6);
+    EXPECT_EQ(counts.TotalRevenue(), 4000000000LL);
+    EXPECT_EQ(counts.GetFiltterCount(TOrdersStatus::osFinished), 3);
+    EXPECT_EQ(counts.GetFiltterCount(TOrdersStatus::osCanceled), 1);
+    EXPECT_EQ(counts.GetFiltterCount(TOrdersStatus::osCreated), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reads against the stand-in
+
+class OrderListReadsTest : public OrdersServerTest
+{
+};
+
+TEST_F(OrderListReadsTest, TheBoardReadSendsItsConditions)
+{
+    TOrderList list;
+    TProbe probe;
+    const TDateTime from = At(2020, 1, 1, 0, 0);
+    const TDateTime to = At(2040, 1, 1, 0, 0);
+    list.ReadAsync(kStoreId,
+                   {TOrdersStatus::osCreated, TOrdersStatus::osAccepted, TOrdersStatus::osPrepared},
+                   from, to, At(2020, 1, 1, 0, 0), 0, probe.OnCompleted(), probe.OnError());
+    ASSERT_TRUE(probe.Wait());
+    EXPECT_EQ(probe.Completions, 1);
+    EXPECT_EQ(
+        OnlyVariablesText("orders"),
+        R"({"conditions":{"orderStatus":["CREATED","ACCEPTED","PREPARED"],"createdAt":{"startAt":)"
+            + std::to_string(UnixMs(from)) + R"(,"endAt":)" + std::to_string(UnixMs(to))
+            + R"(},"storeId":101}})");
+    EXPECT_EQ(list.Count(), 11); // store 101's open orders
+    EXPECT_NE(list.GetOrder(5005), nullptr);
+    EXPECT_EQ(list.GetOrder(5101), nullptr);
+    EXPECT_EQ(list.GetOrder(5005)->CurrentDelivery().GetDriverName(), QStringLiteral("박라이더"));
+
+    TProbe all;
+    list.ReadAsync(kStoreId, {}, from, to, At(2020, 1, 1, 0, 0), to, all.OnCompleted(),
+                   all.OnError());
+    ASSERT_TRUE(all.Wait());
+    const auto texts = VariablesTexts("orders");
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[1].substr(0, 31), R"({"conditions":{"orderStatus":[])");
+    EXPECT_NE(texts[1].find(R"("dropWishAt":{"startAt":)"), std::string::npos);
+}
+
+TEST_F(OrderListReadsTest, PagesSendOnlyTheirFilledConditions)
+{
+    struct TCase
+    {
+        const char *Name;
+        QString Address;
+        TOrdersStatuses Statuses;
+        TPaymentType Payment;
+        TDeliveriesDeliveryType Delivery;
+        const char *Expected; // after "createdAt":{...},
+    };
+    const TDateTime from = At(2020, 1, 1, 0, 0);
+    const TDateTime to = At(2040, 1, 1, 0, 0);
+    const TCase cases[] = {
+        {"defaults",
+         QString(),
+         {},
+         TPaymentType::pytNone,
+         TDeliveriesDeliveryType::ddtNone,
+         R"("orderStatus":["CANCELED","FINISHED"],"limit":10,"offset":0,"orderOption":["createdAt","desc"]}})"},
+        {"finished",
+         QStringLiteral("테헤란로"),
+         {TOrdersStatus::osFinished},
+         TPaymentType::pytCard,
+         TDeliveriesDeliveryType::ddtAgency,
+         R"("dropAddress":"테헤란로","orderStatus":["FINISHED"],"paymentMethod":"CARD","deliveryType":"AGENCY","limit":10,"offset":0,"orderOption":["createdAt","desc"]}})"},
+        {"otherStatusesOnly",
+         QString(),
+         {TOrdersStatus::osCreated},
+         TPaymentType::pytNone,
+         TDeliveriesDeliveryType::ddtNone,
+         R"("limit":10,"offset":0,"orderOption":["createdAt","desc"]}})"},
+    };
+    for (const TCase &c : cases) {
+        Server->Control("requests", {{"clear", true}});
+        TOrderList list;
+        TProbe probe;
+        list.ReadPaginationAsync(kStoreId, from, to, c.Address, c.Statuses, 10, 0, false, c.Payment,
+                                 c.Delivery, probe.OnCompleted(), probe.OnError());
+        ASSERT_TRUE(probe.Wait()) << c.Name;
+        EXPECT_EQ(probe.Completions, 1) << c.Name << probe.FirstCode().toStdString();
+        const std::string prefix = R"({"conditions":{"storeId":101,"createdAt":{"startAt":)"
+                                   + std::to_string(UnixMs(from)) + R"(,"endAt":)"
+                                   + std::to_string(UnixMs(to)) + "},";
+        EXPECT_EQ(OnlyVariablesText("ordersPagination"), prefix + c.Expected) << c.Name;
+    }
+}
+
+TEST_F(OrderListReadsTest, AReadThatFailsHalfWayKeepsTheBoard)
+{
+    TOrderList list;
+    TProbe first;
+    list.ReadAsync(kStoreId, {}, At(2020, 1, 1, 0, 0), At(2040, 1, 1, 0, 0), 0, 0,
+                   first.OnCompleted(), first.OnError());
+    ASSERT_TRUE(first.Wait());
+    const int count = list.Count();
+    ASSERT_GT(count, 3);
+    TOrderReferList group;
+    ReferAll(group, list);
+
+    json orders = Server->Control("orders");
+    json reply = json::array({orders[0], orders[1], orders[2]});
+    reply[2]["orderStatuses"] = "broken";
+    AnswerNext("orders", reply);
+    TProbe second;
+    list.ReadAsync(kStoreId, {}, At(2020, 1, 1, 0, 0), At(2040, 1, 1, 0, 0), 0, 0,
+                   second.OnCompleted(), second.OnError());
+    ASSERT_TRUE(second.Wait());
+    EXPECT_EQ(second.Errors, 1);
+    EXPECT_EQ(second.FirstCode(), QStringLiteral("CLIENT_EXCEPTION"));
+    EXPECT_EQ(list.Count(), count);
+    EXPECT_EQ(group.Count(), count); // no reference was freed
+    ASSERT_EQ(LogsOf(QStringLiteral("MODEL_GQL_ERROR")).size(), 1u);
+    EXPECT_TRUE(LogsOf(QStringLiteral("MODEL_GQL_ERROR"))[0].Message.startsWith(
+        QStringLiteral("Exception occurred at TOrderList.ReadAsync : ")));
+
+    // A page without rows is unreadable too, and keeps what the list had.
+    AnswerNext("ordersPagination", {{"count", 3}});
+    TProbe page;
+    list.ReadPaginationAsync(kStoreId, 0, 0, QString(), {}, 10, 0, true, TPaymentType::pytNone,
+                             TDeliveriesDeliveryType::ddtNone, page.OnCompleted(), page.OnError());
+    ASSERT_TRUE(page.Wait());
+    EXPECT_EQ(page.FirstCode(), QStringLiteral("CLIENT_EXCEPTION"));
+    EXPECT_EQ(list.Count(), count);
+}
+
+TEST_F(OrderListReadsTest, OrdersWithRiderMessagesAndStatusCounts)
+{
+    TOrderList list;
+    TProbe probe;
+    list.OrdersIncludeDeliveryMessageAsync(kStoreId, probe.OnCompleted(), probe.OnError());
+    ASSERT_TRUE(probe.Wait());
+    EXPECT_EQ(OnlyVariablesText("ordersIncludeDeliveryMessage"),
+              R"({"conditions":{"storeId":101}})");
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list[0]->GetOrderId(), 5005);
+
+    TProbe counts;
+    list.StatusesCountList().ReadOrderStatusesCountAsync(
+        kStoreId, {TOrdersStatus::osFinished}, At(2020, 1, 1, 0, 0), At(2040, 1, 1, 0, 0),
+        TDeliveriesDeliveryType::ddtNone, TPaymentType::pytNone, counts.OnCompleted(),
+        counts.OnError());
+    ASSERT_TRUE(counts.Wait());
+    EXPECT_EQ(
+        OnlyVariablesText("orderStatusesCount"),
+        R"({"conditions":{"storeId":101,"orderStatus":["FINISHED","CANCELED"],"createdAt":{"startAt":)"
+            + std::to_string(UnixMs(At(2020, 1, 1, 0, 0))) + R"(,"endAt":)"
+            + std::to_string(UnixMs(At(2040, 1, 1, 0, 0))) + "}}}");
+    EXPECT_EQ(list.StatusesCountList().GetFiltterCount(TOrdersStatus::osFinished), 1);
+    EXPECT_EQ(list.StatusesCountList().GetFiltterCount(TOrdersStatus::osCanceled), 1);
+    EXPECT_EQ(list.StatusesCountList().TotalRevenue(), 19000 + 13000);
+    EXPECT_EQ(list.Count(), 1); // the counts leave the orders alone
+}
+
+} // namespace

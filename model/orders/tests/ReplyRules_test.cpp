@@ -1,0 +1,348 @@
+// The reply rules of the order operations against the stand-in: each rule with the exact
+// variables the stand-in received, the refusal entry, the logs, the sign-in gate, the
+// client-exception road, freed records and stale replies.
+
+#include "UOrders.h"
+#include "UUsers.h"
+#include "support/OrdersTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <stdexcept>
+
+namespace {
+
+using namespace orders_test;
+
+class ReplyRulesTest : public OrdersServerTest
+{
+};
+
+// ---------------------------------------------------------------------------------------------
+// Direct rule
+
+TEST_F(ReplyRulesTest, DirectReadsTheWholeReplyWithTopLevelVariables)
+{
+    TOrder order;
+    TProbe probe;
+    order.ReadOrderAsync(kStoreId, 5001, false, probe.OnCompleted(), probe.OnError());
+    ASSERT_TRUE(probe.Wait());
+    EXPECT_EQ(probe.Completions, 1);
+    EXPECT_EQ(probe.Sender, &order);
+    EXPECT_EQ(OnlyVariablesText("order"), R"({"id":5001,"storeId":101})");
+    EXPECT_EQ(order.GetOrderId(), 5001);
+    EXPECT_EQ(order.GetStatus(), TOrdersStatus::osCreated);
+    EXPECT_EQ(order.OrderProducts().Count(), 1);
+    EXPECT_EQ(order.OrderProducts()[0]->OrderProductOptions().Count(), 2);
+    EXPECT_EQ(order.GetOrderDropAddress().GetSiGunGu(), QStringLiteral("강남구"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Outcome rules
+
+TEST_F(ReplyRulesTest, AcceptSendsTheConditionsAndTheDropTimeAndReadsTheOrder)
+{
+    auto order = ReadOrder(5001);
+    const TDateTime promised = At(2030, 1, 2, 3, 4, 5, 6);
+    TProbe probe;
+    order->AcceptOrderAsync(kStoreId, 5001, promised, probe.OnCompleted(), probe.OnError());
+    ASSERT_TRUE(probe.Wait());
+    EXPECT_EQ(probe.Completions, 1);
+    EXPECT_EQ(OnlyVariablesText("acceptOrder"),
+              R"({"conditions":{"storeId":101,"orderId":5001},"data":{"storeDropExpectedAt":)"
+                  + std::to_string(UnixMs(promised)) + "}}");
+    EXPECT_EQ(order->GetStatus(), TOrdersStatus::osAccepted);
+    EXPECT_DOUBLE_EQ(order->GetStoreDropExpectedAt(), promised);
+}
+
+TEST_F(ReplyRulesTest, ARefusedAcceptReadsTheOrderThenReportsTheReason)
+{
+    auto order = ReadOrder(5004); // already accepted: the stand-in refuses
+    order->SetOrdererName(QStringLiteral("edited here"));
+    TProbe probe;
+    order->AcceptOrderAsync(kStoreId, 5004, At(2030, 1, 1, 0, 0), probe.OnCompleted(),
+                            probe.OnError());
+    ASSERT_TRUE(probe.Wait());
+    ASSERT_EQ(probe.Errors, 1);
+    ASSERT_EQ(probe.ErrorList.Count(), 1);
+    EXPECT_TRUE(probe.ErrorList.HasCategory(QStringLiteral("ACCEPT_REJECTED")));
+    EXPECT_TRUE(probe.ErrorList.HasCode(QStringLiteral("INVALID_STATUS")));
+    EXPECT_TRUE(probe.ErrorList.GetError(0).Message.isEmpty());
+    EXPECT_TRUE(order->GetOrdererName().isEmpty()); // the reply's order was read
+    const auto warnings = LogsOf(QStringLiteral("GQL_REQUEST_ERROR"));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].Message, QStringLiteral("accept order failed. INVALID_STATUS"));
+}
+
+struct TOutcomeCase
+{
+    const char *Name;
+    const char *Operation; // acceptOrder, rejectOrder, cancelOrder, prepareOrderForNotification
+    const char *Reply;     // the result object, "%ORDER%" standing for the order 5001
+    bool Completes;
+    const char *Category; // of the single refusal entry; nullptr: errors as delivered (none)
+    const char *Code;
+    bool OrderRead;         // the reply's order (status PREPARED) reached the record
+    const char *LogMessage; // nullptr: no "GQL_REQUEST_ERROR"
+};
+
+// Test names and failure messages show the case's name, not its bytes.
+void PrintTo(const TOutcomeCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class OutcomeRuleTest : public ReplyRulesTest, public ::testing::WithParamInterface<TOutcomeCase>
+{
+};
+
+TEST_P(OutcomeRuleTest, JudgesTheReplyAndReadsWhatTheRuleAllows)
+{
+    const TOutcomeCase &c = GetParam();
+    auto order = ReadOrder(5001);
+    ASSERT_EQ(order->GetStatus(), TOrdersStatus::osCreated);
+    json served = ServerOrder(5001);
+    served["status"] = "PREPARED";
+    std::string reply = c.Reply;
+    const std::string placeholder = "%ORDER%";
+    if (const auto at = reply.find(placeholder); at != std::string::npos)
+        reply.replace(at, placeholder.size(), served.dump());
+    AnswerNext(c.Operation, json::parse(reply));
+
+    TProbe probe;
+    const std::string operation = c.Operation;
+    if (operation == "acceptOrder")
+        order->AcceptOrderAsync(kStoreId, 5001, At(2030, 1, 1, 0, 0), probe.OnCompleted(),
+                                probe.OnError());
+    else if (operation == "rejectOrder")
+        order->RejectOrderAsync(kStoreId, 5001, QStringLiteral("SOLD_OUT"), probe.OnCompleted(),
+                                probe.OnError());
+    else if (operation == "cancelOrder")
+        order->CancelOrderAsync(kStoreId, 5001, probe.OnCompleted(), probe.OnError());
+    else
+        order->PrepareOrderForNotificationAsync(kStoreId, 5001, probe.OnCompleted(),
+                                                probe.OnError());
+    ASSERT_TRUE(probe.Wait());
+    EXPECT_EQ(probe.Calls(), 1);
+    EXPECT_EQ(probe.Completions == 1, c.Completes);
+    if (c.Category != nullptr) {
+        ASSERT_EQ(probe.ErrorList.Count(), 1);
+        EXPECT_EQ(probe.FirstCategory(), QString::fromUtf8(c.Category));
+        EXPECT_EQ(probe.FirstCode(), QString::fromUtf8(c.Code));
+    } else {
+        EXPECT_EQ(probe.ErrorList.Count(), 0);
+    }
+    EXPECT_EQ(order->GetStatus() == TOrdersStatus::osPrepared, c.OrderRead);
+    const auto warnings = LogsOf(QStringLiteral("GQL_REQUEST_ERROR"));
+    if (c.LogMessage != nullptr) {
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].Message, QString::fromUtf8(c.LogMessage));
+    } else {
+        EXPECT_TRUE(warnings.empty());
+    }
+    if (!c.Completes && probe.ErrorList.Count() == 0) {
+        EXPECT_FALSE(probe.Content.isEmpty()); // the reply text as received
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, OutcomeRuleTest,
+    ::testing::Values(
+        TOutcomeCase{"AcceptTrueAsText", "acceptOrder", R"({"isSuccess":"True","order":%ORDER%})",
+                     true, nullptr, nullptr, true, nullptr},
+        TOutcomeCase{"AcceptFalseWithoutReason", "acceptOrder",
+                     R"({"isSuccess":false,"order":%ORDER%})", false, nullptr, nullptr, false,
+                     "accept order failed. "},
+        TOutcomeCase{"AcceptSuccessWithoutOrderIsUnreadable", "acceptOrder",
+                     R"({"isSuccess":true})", false, "", "CLIENT_EXCEPTION", false, nullptr},
+        TOutcomeCase{"RejectTrueWithoutOrderIsARefusal", "rejectOrder",
+                     R"({"isSuccess":true,"reason":"NO_ORDER"})", false, "REJECT_REJECTED",
+                     "NO_ORDER", false, "reject order failed. NO_ORDER"},
+        TOutcomeCase{"RejectTrueWithoutOrderOrReason", "rejectOrder", R"({"isSuccess":true})",
+                     false, nullptr, nullptr, false, "reject order failed. "},
+        TOutcomeCase{"CancelFalseWithoutReason", "cancelOrder", R"({"isSuccess":false})", false,
+                     nullptr, nullptr, false, "error occured from GraphQL query. "},
+        TOutcomeCase{"CancelWithoutIsSuccessReadsTheOrder", "cancelOrder",
+                     R"({"reason":"IGNORED","order":%ORDER%})", false, nullptr, nullptr, true,
+                     "error occured from GraphQL query. IGNORED"},
+        TOutcomeCase{"CancelRefusedReadsTheOrder", "cancelOrder",
+                     R"({"isSuccess":false,"reason":"MAINTENANCE_TIME","order":%ORDER%})", false,
+                     "CANCEL_ORDER_FAILED", "MAINTENANCE_TIME", true,
+                     "error occured from GraphQL query. MAINTENANCE_TIME"},
+        TOutcomeCase{"FlagTrueWithoutOrder", "prepareOrderForNotification", R"({"isSuccess":true})",
+                     true, nullptr, nullptr, false, nullptr},
+        TOutcomeCase{"FlagNeedsTheJsonTrue", "prepareOrderForNotification",
+                     R"({"isSuccess":"true","reason":"ALREADY_NOTIFIED","order":%ORDER%})", false,
+                     "PREPARE_FAILED", "ALREADY_NOTIFIED", false, nullptr},
+        TOutcomeCase{"FlagNullReason", "prepareOrderForNotification",
+                     R"({"isSuccess":false,"reason":null})", false, nullptr, nullptr, false,
+                     nullptr}),
+    [](const ::testing::TestParamInfo<TOutcomeCase> &AInfo) {
+        return std::string(AInfo.param.Name);
+    });
+
+TEST_F(ReplyRulesTest, RejectAndCancelSendTheirConditions)
+{
+    auto order = ReadOrder(5001);
+    TProbe reject;
+    order->RejectOrderAsync(kStoreId, 5001, QStringLiteral("SOLD_OUT"), reject.OnCompleted(),
+                            reject.OnError());
+    ASSERT_TRUE(reject.Wait());
+    EXPECT_EQ(reject.Completions, 1);
+    EXPECT_EQ(OnlyVariablesText("rejectOrder"),
+              R"({"conditions":{"storeId":101,"orderId":5001},"data":{"rejectType":"SOLD_OUT"}})");
+    EXPECT_EQ(order->GetStatus(), TOrdersStatus::osRejected);
+
+    TProbe cancel;
+    order->CancelOrderAsync(kStoreId, 5001, cancel.OnCompleted(), cancel.OnError());
+    ASSERT_TRUE(cancel.Wait());
+    EXPECT_EQ(cancel.FirstCategory(), QStringLiteral("CANCEL_ORDER_FAILED"));
+    EXPECT_EQ(cancel.FirstCode(), QStringLiteral("INVALID_STATUS"));
+    EXPECT_EQ(OnlyVariablesText("cancelOrder"), R"({"conditions":{"storeId":101,"orderId":5001}})");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The sign-in gate, the client exception, freed records, stale replies
+
+TEST_F(ReplyRulesTest, AReplyAfterSignOutLeavesTheRecordAloneAndLogsNothing)
+{
+    auto order = ReadOrder(5001);
+    const json before = order->ToJson();
+    DelayNext("acceptOrder", 300);
+    TProbe probe;
+    order->AcceptOrderAsync(kStoreId, 5001, At(2030, 1, 1, 0, 0), probe.OnCompleted(),
+                            probe.OnError());
+    CurrentUser()->ForceLogout();
+    ASSERT_TRUE(probe.Wait());
+    EXPECT_EQ(probe.Errors, 1);
+    EXPECT_EQ(probe.ErrorList.Count(), 0); // as the module delivered them
+    EXPECT_FALSE(probe.Content.isEmpty());
+    EXPECT_EQ(order->ToJson(), before);
+    EXPECT_EQ(ServerOrder(5001)["status"], "ACCEPTED"); // the server did accept
+    EXPECT_TRUE(LogsOf(QStringLiteral("GQL_REQUEST_ERROR")).empty());
+    EXPECT_TRUE(LogsOf(QStringLiteral("MODEL_GQL_ERROR")).empty());
+}
+
+TEST_F(ReplyRulesTest, AnUnreadableReplyIsAClientExceptionWithItsLog)
+{
+    TOrder order;
+    AnswerNext("order",
+               {{"orderId", 5001},
+                {"deliveries", json::array({{{"deliveryId", 1}, {"extraCharges", "x"}}})}});
+    TProbe probe;
+    order.ReadOrderAsync(kStoreId, 5001, false, probe.OnCompleted(), probe.OnError());
+    ASSERT_TRUE(probe.Wait());
+    ASSERT_EQ(probe.Errors, 1);
+    ASSERT_EQ(probe.ErrorList.Count(), 1);
+    EXPECT_EQ(probe.FirstCode(), QStringLiteral("CLIENT_EXCEPTION"));
+    EXPECT_TRUE(probe.FirstCategory().isEmpty());
+    EXPECT_FALSE(probe.ErrorList.GetError(0).Message.isEmpty());
+    EXPECT_TRUE(probe.Content.contains(QStringLiteral("extraCharges"))); // the reply as received
+    const auto logs = LogsOf(QStringLiteral("MODEL_GQL_ERROR"));
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_TRUE(
+        logs[0].Message.startsWith(QStringLiteral("Exception occurred at TOrder.ReadAsync : ")))
+        << logs[0].Message.toStdString();
+    EXPECT_TRUE(logs[0].Data.contains(QStringLiteral("\"operationName\":\"order\"")));
+    EXPECT_TRUE(logs[0].Data.contains(QStringLiteral("\"exception\"")));
+}
+
+TEST_F(ReplyRulesTest, ACompletionThatThrowsEndsInTheErrorCallbackAndKeepsWhatWasRead)
+{
+    TOrder order;
+    int errors = 0;
+    TGqlErrors reported;
+    order.ReadOrderAsync(
+        kStoreId, 5001, false, [](TObject *) { throw std::runtime_error("the board broke"); },
+        [&](TObject *, int, const TGqlErrors &AErrors, const QString &) {
+            ++errors;
+            reported = AErrors;
+        });
+    ASSERT_TRUE(ProcessEventsUntil([&] { return errors > 0; }));
+    EXPECT_EQ(errors, 1);
+    EXPECT_TRUE(reported.HasCode(QStringLiteral("CLIENT_EXCEPTION")));
+    EXPECT_EQ(reported.GetError(0).Message, QStringLiteral("the board broke"));
+    EXPECT_EQ(order.GetOrderId(), 5001);
+    const auto logs = LogsOf(QStringLiteral("MODEL_GQL_ERROR"));
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].Message,
+              QStringLiteral("Exception occurred at TOrder.ReadAsync : the board broke"));
+}
+
+TEST_F(ReplyRulesTest, AFreedRecordGetsNoReplyAndNoCallback)
+{
+    auto order = std::make_unique<TOrder>();
+    DelayNext("order", 200);
+    TProbe probe;
+    order->ReadOrderAsync(kStoreId, 5001, false, probe.OnCompleted(), probe.OnError());
+    order.reset();
+    ASSERT_TRUE(WaitForIdle());
+    ProcessEventsUntil([] { return false; }, 50);
+    EXPECT_EQ(probe.Calls(), 0);
+}
+
+TEST_F(ReplyRulesTest, AStaleReplyNeverOverwritesANewerOne)
+{
+    TOrder order;
+    // The first read is slow and brings an old state; the second, quick one the current state.
+    json old = ServerOrder(5001);
+    old["ordererName"] = "old name";
+    DelayNext("order", 400);
+    AnswerNext("order", old);
+    TProbe first;
+    TProbe second;
+    order.ReadOrderAsync(kStoreId, 5001, false, first.OnCompleted(), first.OnError());
+    // The stand-in holds the first request (it takes the scripted delay and reply) before the
+    // second one leaves.
+    ASSERT_TRUE(ProcessEventsUntil([this] { return VariablesTexts("order").size() == 1; }));
+    order.ReadOrderAsync(kStoreId, 5001, false, second.OnCompleted(), second.OnError());
+    ASSERT_TRUE(second.Wait());
+    EXPECT_EQ(order.GetOrdererName(), QStringLiteral("김민수"));
+    ASSERT_TRUE(first.Wait());
+    EXPECT_EQ(first.Completions, 1); // the operation succeeded; its old data is dropped
+    EXPECT_EQ(order.GetOrdererName(), QStringLiteral("김민수"));
+}
+
+TEST_F(ReplyRulesTest, AMissingDefinitionRaisesBeforeAnyRequest)
+{
+    TOrder order;
+    TProbe probe;
+    EXPECT_THROW(order.ReadOrderAsync(QStringLiteral("noSuchOperation.gql"), kStoreId, 5001, false,
+                                      probe.OnCompleted(), probe.OnError()),
+                 Exception);
+    EXPECT_TRUE(VariablesTexts("noSuchOperation").empty());
+    EXPECT_EQ(probe.Calls(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Logs carry no customer in the clear
+
+TEST_F(ReplyRulesTest, RefusalAndExceptionLogsMaskTheCustomer)
+{
+    auto order = ReadOrder(5001);
+    json served = ServerOrder(5001);
+    AnswerNext("acceptOrder", {{"isSuccess", false}, {"reason", "CLOSED"}, {"order", served}});
+    TProbe refused;
+    order->AcceptOrderAsync(kStoreId, 5001, At(2030, 1, 1, 0, 0), refused.OnCompleted(),
+                            refused.OnError());
+    ASSERT_TRUE(refused.Wait());
+    served["deliveries"] = "not a list";
+    AnswerNext("order", served);
+    TProbe broken;
+    order->ReadOrderAsync(kStoreId, 5001, false, broken.OnCompleted(), broken.OnError());
+    ASSERT_TRUE(broken.Wait());
+    ASSERT_EQ(LogsOf(QStringLiteral("GQL_REQUEST_ERROR")).size(), 1u);
+    ASSERT_EQ(LogsOf(QStringLiteral("MODEL_GQL_ERROR")).size(), 1u);
+    for (const QString &code :
+         {QStringLiteral("GQL_REQUEST_ERROR"), QStringLiteral("MODEL_GQL_ERROR")}) {
+        const QString data = LogsOf(code)[0].Data;
+        for (const char16_t *hidden : {u"김민수", u"1234-5678", u"테헤란로", u"역삼동 737",
+                                       u"문 앞에", u"12층", u"37.500622", u"강남파이낸스"})
+            EXPECT_FALSE(data.contains(QString::fromUtf16(hidden))) << code.toStdString();
+        EXPECT_TRUE(data.contains(QStringLiteral("050-****-5678"))) << code.toStdString();
+    }
+}
+
+} // namespace

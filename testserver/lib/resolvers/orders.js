@@ -1,0 +1,469 @@
+'use strict';
+// Resolvers of schema/orders.graphql: the board of store 101 (fixtures/orders/board.json) and
+// the store's actions on its orders and deliveries. Every action changes the data, so that a read
+// after it shows the result. Controls:
+//   gqlVariables {operationName}  the variables texts of the GraphQL requests of that name, exactly
+//                                 as the program sent them, in order
+//   orders {}                     the current orders
+//   seedOrders {orders}           replaces the orders (partial orders; defaults filled in)
+//   extraCharge {storeId, status} the state of a store's pending extra charge
+
+const fs = require('fs');
+const path = require('path');
+
+const boardPath = path.join(__dirname, '..', '..', 'fixtures', 'orders', 'board.json');
+
+const OPEN = ['CREATED', 'ACCEPTED', 'PREPARED'];
+const ENDED = ['CANCELED', 'REJECTED', 'FAILED'];
+const BEFORE_PICKUP = ['CREATED', 'ASSIGNED', 'ACCEPTED', 'ALLOCATION_CANCELED', 'ALLOCATED',
+    'ALLOCATION_CHANGED', 'COOK_REQUESTED', 'ARRIVED'];
+const MINUTE = 60000;
+
+// A time of the fixtures: minutes from ABase when small, else Unix ms as it stands.
+function fixtureTime(value, base) {
+    return typeof value === 'number' && Math.abs(value) < 1e7 ? base + value * MINUTE : value;
+}
+
+function withTimes(value, base) {
+    if (Array.isArray(value)) return value.map((v) => withTimes(v, base));
+    if (value && typeof value === 'object') {
+        const out = {};
+        for (const [key, v] of Object.entries(value)) {
+            out[key] = key.endsWith('At') ? fixtureTime(v, base) : withTimes(v, base);
+        }
+        return out;
+    }
+    return value;
+}
+
+// The raw variables text of a request body the program built: { "query": ..., "operationName":
+// ..., "variables": <text> }.
+function rawVariables(body) {
+    const at = body.lastIndexOf('"variables":');
+    if (at < 0) return null;
+    const text = body.slice(at + '"variables":'.length).trim();
+    return text.endsWith('}') ? text.slice(0, -1).trim() : text;
+}
+
+module.exports = (state, { fail, clone, registerControl }) => {
+    let ids;
+
+    const statusEntry = (id, orderId, status, at) => ({
+        orderStatusId: id, orderId, status, createdAt: at, updatedAt: at, changedAt: at,
+    });
+
+    const fullDelivery = (d, order) => {
+        const at = d.createdAt || Date.now();
+        const deliveryId = d.deliveryId || ids.delivery++;
+        const out = {
+            deliveryId, orderId: order.orderId, deliveryAgencyId: null, deliveryAgencyDeliveryId: null,
+            deliveryAgencyStoreId: null, status: 'CREATED', deliveryType: 'AGENCY', deliveryDistance: 1200,
+            delayTime: 0, totalDeliveryPrice: 4000, deliveryPrice: 3500, totalExtraCharge: 0, driverPhone: null,
+            cancelReason: null, pickupExpectedAt: at + 15 * MINUTE, createdAt: at, updatedAt: at, cancelType: null,
+            hubPhone: null, driverName: null, dropExpectedAt: at + 40 * MINUTE, dropImageUrl: null,
+            parentDeliveryId: 0, additionType: '', VATPrice: 400, additionReason: null, createType: 'DEFAULT',
+            totalPayPrice: order.totalPayPrice, actualPayPrice: order.actualPayPrice,
+            prepaidPrice: order.prepaidPrice, paymentCardPrice: order.paymentCardPrice,
+            paymentCashPrice: order.paymentCashPrice, taxFreePayPrice: order.taxFreePayPrice,
+            extraCharges: [], deliveryStatuses: [], deliveryMessages: [],
+            ...d,
+        };
+        out.deliveryId = deliveryId;
+        out.deliveryStatuses = (d.deliveryStatuses || []).map((s) => ({
+            deliveryStatusId: s.deliveryStatusId || ids.deliveryStatus++, deliveryId,
+            createdAt: s.changedAt, updatedAt: s.changedAt, ...s,
+        }));
+        out.deliveryMessages = (d.deliveryMessages || []).map((m) => ({
+            deliveryMessageId: m.deliveryMessageId || ids.message++, deliveryId, riderId: 'R-1',
+            riderName: out.driverName || '라이더', updatedAt: m.createdAt, ...m,
+        }));
+        return out;
+    };
+
+    const fullProducts = (products, orderId, at) => (products || []).map((p) => {
+        const orderProductId = p.orderProductId || ids.product++;
+        return {
+            orderProductId, orderId, name: '', totalPrice: 0, unitPrice: 0, quantity: 1, type: 'FOOD',
+            storeProductId: null, createdAt: at, updatedAt: null, ...p,
+            orderProductOptions: (p.orderProductOptions || []).map((o) => ({
+                orderProductOptionId: o.orderProductOptionId || ids.option++, orderProductId, group: null,
+                name: '', unitPrice: 0, quantity: 1, storeProductOptionId: null, createdAt: at, updatedAt: null,
+                ...o,
+            })),
+        };
+    });
+
+    const fullOrder = (o) => {
+        const at = o.createdAt || Date.now();
+        const orderId = o.orderId || ids.order++;
+        const order = {
+            orderId, orderAgencyId: 'self', orderAgencyOrderId: null, orderAgencyDailyOrderId: null,
+            status: 'CREATED', actualPayPrice: 0, prepaidPrice: 0, totalPayPrice: 0, prepaidMethod: null,
+            paymentCashPrice: 0, paymentCardPrice: 0, taxFreePayPrice: 0, orderAgencyStoreId: '', storeId: 101,
+            ordererName: null, ordererPhone: null, receiverName: null, receiverPhone: null,
+            storeOrderMemo: null, ordererOrderMemo: null,
+            pickupLocation: { latitude: '37.498095', longitude: '127.02761' },
+            pickupJibunAddress: '서울특별시 강남구 역삼동 825', pickupAddressDetail: '1층',
+            dropLocation: null, dropJibunAddress: null, dropRoadAddress: null, dropAddressDetail: null,
+            cancelReason: null, cancelType: null, orderType: 'STORE_ORDER', serveType: 'DELIVERY',
+            orderChannel: null, pickupWishAt: null, dropWishAt: null, storeDropExpectedAt: null,
+            isReservation: false, isUntact: false, isMasked: false, orderAgencyOrderCreatedAt: null,
+            manageOrderAgencyId: 'marvento', createdAt: at, updatedAt: at,
+            orderPreparedNotificationHistories: [], orderTimelines: [], payments: [],
+            preDeliveryPossible: null, orderDropAddress: null,
+            ...o,
+        };
+        order.orderId = orderId;
+        order.orderProducts = fullProducts(o.orderProducts, orderId, at);
+        order.deliveries = (o.deliveries || []).map((d) => fullDelivery(d, order));
+        order.orderStatuses = (o.orderStatuses || [{ status: order.status, changedAt: at }]).map((s) =>
+            statusEntry(s.orderStatusId || ids.orderStatus++, orderId, s.status, s.changedAt));
+        order.reorderRelation = {
+            orderId, parentOrderId: 0, reorderType: '', reorderReason: null, createdAt: null, updatedAt: null,
+            limitReorderTime: null, ...(o.reorderRelation || {}),
+        };
+        if (order.orderDropAddress) order.orderDropAddress = { orderId, ...order.orderDropAddress };
+        return order;
+    };
+
+    const seed = (partials) => {
+        ids = { order: 6001, delivery: 8001, product: 100, option: 100, orderStatus: 100, deliveryStatus: 100,
+            message: 100, history: 1 };
+        const base = Date.now();
+        state.orders = withTimes(partials, base).map(fullOrder);
+        state.extraCharges = new Map(); // storeId -> REQUESTED | ACCEPTED | REJECTED | NONE
+        state.halvoNumbers = new Set();
+    };
+    const load = () => {
+        const board = JSON.parse(fs.readFileSync(boardPath, 'utf8'));
+        seed(board.orders);
+    };
+    load();
+    const baseReset = state.reset;
+    state.reset = () => {
+        baseReset();
+        load();
+    };
+
+    registerControl('gqlVariables', (b) => state.requests
+        .filter((r) => r.path === '/graphql' || r.path === '/')
+        .map((r) => {
+            try {
+                return { operationName: JSON.parse(r.body).operationName, text: rawVariables(r.body) };
+            } catch (err) {
+                return { operationName: null, text: null };
+            }
+        })
+        .filter((r) => b.operationName === undefined || r.operationName === b.operationName)
+        .map((r) => r.text));
+    registerControl('orders', () => state.orders);
+    registerControl('seedOrders', (b) => {
+        seed(Array.isArray(b.orders) ? b.orders : []);
+        return { ok: true, count: state.orders.length };
+    });
+    registerControl('extraCharge', (b) => {
+        state.extraCharges.set(Number(b.storeId), String(b.status));
+        return { ok: true };
+    });
+
+    // ------------------------------------------------------------------------------------------
+
+    const authStore = (ctx, storeId) => {
+        const user = ctx.auth();
+        if (!state.storeById(storeId)) throw fail('NOT_FOUND_RESOURCE', 'no such store');
+        if (!state.storeUsers.some((l) => l.userId === user.userId && l.storeId === storeId)) {
+            throw fail('AUTHORIZATION_DENY', 'not a user of this store');
+        }
+    };
+    const orderOf = (ctx, storeId, orderId) => {
+        authStore(ctx, storeId);
+        const order = state.orders.find((o) => o.storeId === storeId && o.orderId === orderId);
+        if (!order) throw fail('NOT_FOUND_RESOURCE', 'no such order');
+        return order;
+    };
+    const deliveryOf = (ctx, storeId, deliveryId) => {
+        authStore(ctx, storeId);
+        for (const order of state.orders.filter((o) => o.storeId === storeId)) {
+            const delivery = order.deliveries.find((d) => d.deliveryId === deliveryId);
+            if (delivery) return { order, delivery };
+        }
+        throw fail('NOT_FOUND_RESOURCE', 'no such delivery');
+    };
+    const inRange = (value, range) => !range
+        || ((range.startAt == null || value >= range.startAt) && (range.endAt == null || value <= range.endAt));
+    const paymentTypeOf = (o) => {
+        const cash = o.paymentCashPrice; const card = o.paymentCardPrice; const prepaid = o.prepaidPrice;
+        if (cash > 0 && !card && !prepaid) return 'CASH';
+        if (!cash && card > 0 && !prepaid) return 'CARD';
+        if (!cash && !card && prepaid > 0) return 'PREPAID';
+        return cash || card || prepaid ? 'MIXED_PAYMENT' : '';
+    };
+    const setStatus = (order, status) => {
+        const at = Date.now();
+        order.status = status;
+        order.updatedAt = at;
+        order.orderStatuses.push(statusEntry(ids.orderStatus++, order.orderId, status, at));
+    };
+    const setDeliveryStatus = (delivery, status) => {
+        const at = Date.now();
+        delivery.status = status;
+        delivery.updatedAt = at;
+        delivery.deliveryStatuses.push({
+            deliveryStatusId: ids.deliveryStatus++, deliveryId: delivery.deliveryId, status,
+            createdAt: at, updatedAt: at, changedAt: at,
+        });
+    };
+    const mainDelivery = (order) => order.deliveries
+        .filter((d) => !d.additionType)
+        .sort((a, b) => b.createdAt - a.createdAt)[0];
+    const newDelivery = (order, conditions, extra) => {
+        const self = conditions.deliveryType === 'SELF';
+        const delivery = fullDelivery({
+            createdAt: Date.now(),
+            deliveryType: self ? 'SELF' : 'AGENCY',
+            deliveryAgencyId: self ? null : 'qorvan',
+            pickupExpectedAt: conditions.pickupWishAt || Date.now() + 15 * MINUTE,
+            ...extra,
+        }, order);
+        setDeliveryStatus(delivery, 'ACCEPTED');
+        order.deliveries.push(delivery);
+        return delivery;
+    };
+    const outcome = (isSuccess, reason, key, value) => ({ isSuccess, reason, [key]: value ? clone(value) : null });
+
+    const createOrder = (ctx, data, kind) => {
+        authStore(ctx, data.storeId);
+        if (kind.reorder && !state.orders.some((o) => o.orderId === data.parentOrderId)) {
+            throw fail('NOT_FOUND_RESOURCE', 'no such parent order');
+        }
+        if (kind.serveType === 'DELIVERY' && !data.dropRoadAddress && !data.dropJibunAddress) {
+            throw fail('INVALID_ADDRESS', 'a delivery order needs an address');
+        }
+        const at = Date.now();
+        const info = data.dropAddressInfo;
+        const order = fullOrder({
+            storeId: data.storeId, status: 'ACCEPTED', orderType: 'STORE_ORDER', serveType: kind.serveType,
+            createdAt: at, ordererName: data.ordererName ?? null, ordererPhone: data.ordererPhone ?? null,
+            receiverName: data.receiverName ?? null, receiverPhone: data.receiverPhone ?? null,
+            storeOrderMemo: data.storeOrderMemo ?? null, ordererOrderMemo: data.ordererOrderMemo ?? null,
+            dropJibunAddress: data.dropJibunAddress ?? null, dropRoadAddress: data.dropRoadAddress ?? null,
+            dropAddressDetail: data.dropAddressDetail ?? null, totalPayPrice: data.totalPayPrice || 0,
+            prepaidMethod: data.prepaidMethod ?? null, prepaidPrice: data.prepaidPrice || 0,
+            actualPayPrice: data.actualPayPrice || 0, paymentCashPrice: data.paymentCashPrice || 0,
+            paymentCardPrice: data.paymentCardPrice || 0, taxFreePayPrice: data.taxFreePayPrice || 0,
+            isUntact: !!data.isUntact, isReservation: !!data.isReservation, dropWishAt: data.dropWishAt ?? null,
+            pickupWishAt: data.pickupWishAt ?? null,
+            orderProducts: (data.orderProducts || []).map((p) => ({ ...p, orderProductOptions: p.orderProductOptions || [] })),
+            orderDropAddress: info ? { orderDropAddressId: ids.order + 90000, ...info, createdAt: at } : null,
+            dropLocation: info && info.location ? info.location : null,
+            reorderRelation: kind.reorder ? {
+                parentOrderId: data.parentOrderId, reorderType: data.reorderType, reorderReason: data.reorderReason,
+                createdAt: at, updatedAt: at, limitReorderTime: at + 60 * MINUTE,
+            } : undefined,
+        });
+        state.orders.push(order);
+        return clone(order);
+    };
+
+    return {
+        orders: ({ conditions: c }, ctx) => {
+            authStore(ctx, c.storeId);
+            return clone(state.orders
+                .filter((o) => o.storeId === c.storeId)
+                .filter((o) => c.orderStatus.length === 0 || c.orderStatus.includes(o.status))
+                .filter((o) => inRange(o.createdAt, c.createdAt))
+                .filter((o) => !c.dropWishAt || (o.dropWishAt != null && inRange(o.dropWishAt, c.dropWishAt)))
+                .sort((a, b) => a.createdAt - b.createdAt));
+        },
+        ordersPagination: ({ conditions: c }, ctx) => {
+            authStore(ctx, c.storeId);
+            let list = state.orders
+                .filter((o) => o.storeId === c.storeId)
+                .filter((o) => (c.orderStatus || ['CANCELED', 'FINISHED']).includes(o.status))
+                .filter((o) => inRange(o.createdAt, c.createdAt))
+                .filter((o) => !c.dropAddress || `${o.dropRoadAddress || ''} ${o.dropJibunAddress || ''}`.includes(c.dropAddress))
+                .filter((o) => !c.paymentMethod || paymentTypeOf(o) === c.paymentMethod)
+                .filter((o) => !c.deliveryType || o.deliveries.some((d) => d.deliveryType === c.deliveryType));
+            const descending = c.orderOption && c.orderOption[1] === 'desc';
+            list = list.sort((a, b) => (descending ? b.createdAt - a.createdAt : a.createdAt - b.createdAt));
+            return { count: list.length, rows: clone(list.slice(c.offset, c.offset + c.limit)) };
+        },
+        ordersIncludeDeliveryMessage: ({ conditions }, ctx) => {
+            authStore(ctx, conditions.storeId);
+            return clone(state.orders.filter((o) => o.storeId === conditions.storeId
+                && o.deliveries.some((d) => d.deliveryMessages.length > 0)));
+        },
+        order: ({ id, storeId }, ctx) => clone(orderOf(ctx, storeId, id)),
+        orderStatusesCount: ({ conditions: c }, ctx) => {
+            authStore(ctx, c.storeId);
+            return c.orderStatus.map((status) => {
+                const list = state.orders.filter((o) => o.storeId === c.storeId && o.status === status
+                    && inRange(o.createdAt, c.createdAt)
+                    && (!c.paymentMethod || paymentTypeOf(o) === c.paymentMethod)
+                    && (!c.deliveryType || o.deliveries.some((d) => d.deliveryType === c.deliveryType)));
+                return { status, count: list.length, totalRevenue: list.reduce((sum, o) => sum + o.actualPayPrice, 0) };
+            });
+        },
+        preDeliveryPossible: ({ conditions }, ctx) => {
+            const order = orderOf(ctx, conditions.storeId, conditions.orderId);
+            if (order.preDeliveryPossible) return clone(order.preDeliveryPossible);
+            const possible = !!(order.dropRoadAddress || order.dropJibunAddress);
+            return {
+                deliveryAgencyId: 'qorvan', isPossible: possible, reason: possible ? null : 'INVALID_ADDRESS',
+                deliveryPrice: 3500, totalDeliveryPrice: 3500, totalExtraCharge: 0, extraCharges: [],
+            };
+        },
+        delivery: ({ conditions }, ctx) => clone(deliveryOf(ctx, conditions.storeId, conditions.deliveryId).delivery),
+        deliveryPossible: ({ conditions: c }) => {
+            const possible = !!(c.dropRoadAddress || c.dropJibunAddress);
+            const now = Date.now();
+            return {
+                isPossible: possible, reason: possible ? null : 'INVALID_ADDRESS', deliveryAgencyId: 'qorvan',
+                deliveryDistance: 1800, deliveryPrice: 3500, totalDeliveryPrice: 4000, totalExtraCharge: 500,
+                VATPrice: 400, delayTime: 0, pickupExpectedAt: now + 15 * MINUTE, dropExpectedAt: now + 40 * MINUTE,
+                extraCharges: [{ type: 'DISTANCE', charge: 500 }],
+            };
+        },
+        deliveryMessages: ({ conditions }, ctx) =>
+            clone(deliveryOf(ctx, conditions.storeId, conditions.deliveryId).delivery.deliveryMessages),
+
+        acceptOrder: ({ conditions, data }, ctx) => {
+            const order = orderOf(ctx, conditions.storeId, conditions.orderId);
+            if (order.status !== 'CREATED') return outcome(false, 'INVALID_STATUS', 'order', order);
+            order.storeDropExpectedAt = data.storeDropExpectedAt;
+            setStatus(order, 'ACCEPTED');
+            return outcome(true, null, 'order', order);
+        },
+        rejectOrder: ({ conditions, data }, ctx) => {
+            const order = orderOf(ctx, conditions.storeId, conditions.orderId);
+            if (order.status !== 'CREATED') return outcome(false, 'INVALID_STATUS', 'order', order);
+            order.cancelType = data.rejectType;
+            setStatus(order, 'REJECTED');
+            return outcome(true, null, 'order', order);
+        },
+        cancelOrder: ({ conditions }, ctx) => {
+            const order = orderOf(ctx, conditions.storeId, conditions.orderId);
+            if (!OPEN.includes(order.status)) return outcome(false, 'INVALID_STATUS', 'order', order);
+            for (const d of order.deliveries.filter((x) => BEFORE_PICKUP.includes(x.status))) setDeliveryStatus(d, 'CANCELED');
+            setStatus(order, 'CANCELED');
+            return outcome(true, null, 'order', order);
+        },
+        prepareOrder: ({ conditions }, ctx) => {
+            const order = orderOf(ctx, conditions.storeId, conditions.orderId);
+            if (order.status !== 'ACCEPTED') throw fail('INVALID_STATUS', `the order is ${order.status}`);
+            setStatus(order, 'PREPARED');
+            return clone(order);
+        },
+        prepareOrderForNotification: ({ conditions }, ctx) => {
+            const order = orderOf(ctx, conditions.storeId, conditions.orderId);
+            if (order.orderPreparedNotificationHistories.length > 0) return outcome(false, 'ALREADY_NOTIFIED', 'order', null);
+            order.orderPreparedNotificationHistories.push({
+                orderPreparedNotificationHistoryId: ids.history++, orderId: order.orderId, createdAt: Date.now(),
+            });
+            if (order.status === 'ACCEPTED') setStatus(order, 'PREPARED');
+            return outcome(true, null, 'order', order);
+        },
+
+        createDeliveryOrder: ({ data }, ctx) => createOrder(ctx, data, { serveType: 'DELIVERY' }),
+        createPackingOrder: ({ data }, ctx) => createOrder(ctx, data, { serveType: 'PACKING' }),
+        createHallOrder: ({ data }, ctx) => createOrder(ctx, data, { serveType: 'HALL' }),
+        createDeliveryReorder: ({ data }, ctx) => createOrder(ctx, data, { serveType: 'DELIVERY', reorder: true }),
+        createPackingReorder: ({ data }, ctx) => createOrder(ctx, data, { serveType: 'PACKING', reorder: true }),
+        createHalvoOrder: ({ data }, ctx) => {
+            authStore(ctx, data.storeId);
+            if (state.halvoNumbers.has(data.AOrderNo)) throw fail('DUPLICATED_ID', 'the order number exists');
+            state.halvoNumbers.add(data.AOrderNo);
+            const quantity = data.AQuantity || 1;
+            const order = fullOrder({
+                storeId: data.storeId, orderAgencyId: 'halvo_v2', orderAgencyOrderId: data.AOrderNo,
+                status: 'ACCEPTED', orderType: 'ACCEPTED_ORDER', createdAt: Date.now(),
+                dropRoadAddress: data.ARoadNameAddress ?? null, dropJibunAddress: data.AAddress ?? null,
+                dropAddressDetail: data.AAddressDetail ?? null, ordererPhone: data.APhoneNo ?? null,
+                ordererOrderMemo: data.AMemo ?? null, totalPayPrice: data.AAmount || 0,
+                actualPayPrice: data.AAmount || 0, prepaidPrice: data.APaymentType === 1 ? data.AAmount || 0 : 0,
+                paymentCashPrice: data.APaymentType === 1 ? 0 : data.AAmount || 0,
+                orderProducts: [{ name: data.ATitle || '', quantity, unitPrice: Math.round((data.AAmount || 0) / quantity),
+                    totalPrice: data.AAmount || 0 }],
+            });
+            state.orders.push(order);
+            return clone(order);
+        },
+
+        requestDelivery: ({ conditions: c }, ctx) => {
+            const order = orderOf(ctx, c.storeId, c.orderId);
+            if (!['ACCEPTED', 'PREPARED'].includes(order.status) || order.serveType !== 'DELIVERY') {
+                return outcome(false, 'INVALID_STATUS', 'delivery', null);
+            }
+            const current = mainDelivery(order);
+            if (current && !ENDED.includes(current.status)) return outcome(false, 'ALREADY_REQUESTED', 'delivery', current);
+            return outcome(true, null, 'delivery', newDelivery(order, c, {}));
+        },
+        reRequestDelivery: ({ conditions: c }, ctx) => {
+            const order = orderOf(ctx, c.storeId, c.orderId);
+            const previous = order.deliveries.find((d) => d.deliveryId === c.deliveryId);
+            if (!previous) return outcome(false, 'NOT_FOUND_RESOURCE', 'delivery', null);
+            if (!ENDED.includes(previous.status)) return outcome(false, 'INVALID_STATUS', 'delivery', previous);
+            return outcome(true, null, 'delivery', newDelivery(order, c, {}));
+        },
+        requestDeliveryAddition: ({ conditions: c }, ctx) => {
+            const order = orderOf(ctx, c.storeId, c.orderId);
+            const main = mainDelivery(order);
+            if (!main || ENDED.includes(main.status)) return outcome(false, 'NO_MAIN_DELIVERY', 'delivery', null);
+            return outcome(true, null, 'delivery', newDelivery(order, { deliveryType: main.deliveryType, ...c }, {
+                parentDeliveryId: main.deliveryId, additionType: c.additionType || '', additionReason: c.additionReason,
+                createType: 'STORE_ADD', deliveryAgencyId: main.deliveryAgencyId,
+            }));
+        },
+        cancelDelivery: ({ input }, ctx) => {
+            const { delivery } = deliveryOf(ctx, input.storeId, input.deliveryId);
+            if (!BEFORE_PICKUP.includes(delivery.status)) return outcome(false, 'INVALID_STATUS', 'delivery', delivery);
+            delivery.cancelType = input.cancelType;
+            delivery.cancelReason = input.cancelReason;
+            setDeliveryStatus(delivery, 'CANCELED');
+            return outcome(true, null, 'delivery', delivery);
+        },
+        updateDeliveryStatus: ({ input }, ctx) => {
+            const { order, delivery } = deliveryOf(ctx, input.storeId, input.deliveryId);
+            if (delivery.deliveryType !== 'SELF') throw fail('INVALID_STATUS', 'not a self delivery');
+            const next = { ACCEPTED: 'ALLOCATED', ALLOCATED: 'PICKUP_FINISHED', PICKUP_FINISHED: 'DROP_FINISHED' };
+            const status = input.status || next[delivery.status];
+            if (!status) throw fail('INVALID_STATUS', `no status after ${delivery.status}`);
+            setDeliveryStatus(delivery, status);
+            if (status === 'DROP_FINISHED') setStatus(order, 'FINISHED');
+            return clone(delivery);
+        },
+        acceptExtraCharge: ({ conditions }, ctx) => {
+            authStore(ctx, conditions.storeId);
+            const current = state.extraCharges.get(conditions.storeId) || 'REQUESTED';
+            if (current !== 'REQUESTED') return { isSuccess: false, reason: 'INVALID_STATUS', status: current };
+            state.extraCharges.set(conditions.storeId, 'ACCEPTED');
+            return { isSuccess: true, reason: null, status: 'ACCEPTED' };
+        },
+        rejectExtraCharge: ({ conditions }, ctx) => {
+            authStore(ctx, conditions.storeId);
+            const current = state.extraCharges.get(conditions.storeId) || 'REQUESTED';
+            if (current !== 'REQUESTED') return { isSuccess: false, reason: 'INVALID_STATUS', status: current };
+            state.extraCharges.set(conditions.storeId, 'REJECTED');
+            return { isSuccess: true, reason: null, status: 'REJECTED' };
+        },
+        sendDeliveryMessage: ({ conditions, data }, ctx) => {
+            const { delivery } = deliveryOf(ctx, conditions.storeId, conditions.deliveryId);
+            if (ENDED.includes(delivery.status) || delivery.status === 'DROP_FINISHED') {
+                return outcome(false, 'DELIVERY_ENDED', 'deliveryMessage', null);
+            }
+            const at = Date.now();
+            const message = {
+                deliveryMessageId: ids.message++, deliveryId: delivery.deliveryId, riderId: 'R-1',
+                sender: 'STORE', message: data.message, riderName: delivery.driverName || '라이더',
+                createdAt: at, updatedAt: at,
+            };
+            delivery.deliveryMessages.push(message);
+            // The rider answers at once, a millisecond later.
+            delivery.deliveryMessages.push({
+                ...message, deliveryMessageId: ids.message++, sender: 'RIDER', message: '확인했습니다',
+                createdAt: at + 1, updatedAt: at + 1,
+            });
+            return outcome(true, null, 'deliveryMessage', message);
+        },
+    };
+};

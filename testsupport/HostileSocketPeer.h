@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <atomic>
+#include <thread>
+
+// A WebSocket / Engine.IO server on 127.0.0.1 that sends exactly what a test tells it, including
+// what no well-behaved server sends: broken frames, broken packets, floods it never reads the
+// answers to. One connection at a time. Every call comes from the test thread and waits with a
+// bound, while the client under test runs on its own threads; only the flood runs on a thread of
+// its own. Plain TCP only. Not copyable.
+class THostileSocketPeer final
+{
+public:
+    // A client frame as read, unmasked.
+    struct TFrame
+    {
+        quint8 Opcode = 0;
+        bool IsFinal = true;
+        bool IsMasked = false;
+        QByteArray Payload;
+    };
+
+    THostileSocketPeer();
+    ~THostileSocketPeer();
+
+    THostileSocketPeer(const THostileSocketPeer &) = delete;
+    THostileSocketPeer &operator=(const THostileSocketPeer &) = delete;
+
+    [[nodiscard]] bool IsListening() const { return FListener >= 0; }
+    [[nodiscard]] quint16 Port() const { return FPort; }
+
+    // Accepts the next connection (closing the current one) and reads its upgrade request up to
+    // the empty line. False on time-out.
+    bool Accept(int timeoutMs = 10000);
+    [[nodiscard]] const QByteArray &Request() const { return FRequest; }
+    // The Sec-WebSocket-Accept value for the request's key.
+    [[nodiscard]] QByteArray AcceptValue() const;
+
+    // "HTTP/1.1 101" with Upgrade, Connection and the right Sec-WebSocket-Accept, then
+    // AExtraLines (each ending with CR LF), then the empty line.
+    void AnswerUpgrade(const QByteArray &extraLines = {});
+    // AnswerUpgrade, then the Engine.IO open packet with these ping times.
+    void OpenSession(int pingIntervalMs = 25000, int pingTimeoutMs = 20000);
+
+    void SendRaw(const QByteArray &bytes);
+    // One unmasked server frame with the opcode, FIN as given.
+    void SendFrame(quint8 opcode, const QByteArray &payload, bool isFinal = true);
+    void SendText(const QByteArray &text) { SendFrame(0x1, text); }
+    [[nodiscard]] static QByteArray Frame(quint8 opcode, const QByteArray &payload,
+                                          bool isFinal = true);
+
+    // The next client frame. False on time-out, when the connection ended or when the bytes
+    // are no frame.
+    bool ReadFrame(TFrame &frame, int timeoutMs = 10000);
+    // Reads frames until a text frame holding exactly AText. False on time-out or end.
+    bool WaitForText(const QByteArray &text, int timeoutMs = 10000);
+    // Reads frames until a close frame; its payload goes to APayload.
+    bool WaitForClose(QByteArray &payload, int timeoutMs = 10000);
+    // True once the client has closed the TCP connection; frames before the end are skipped.
+    bool WaitClosed(int timeoutMs = 10000);
+
+    // Writes AChunk again and again from a thread of its own and reads nothing, until the
+    // connection ends or StopFlood.
+    void StartFlood(const QByteArray &chunk);
+    // Stops the flood; the bytes it wrote.
+    qint64 StopFlood();
+    [[nodiscard]] qint64 FloodedBytes() const { return FFlooded.load(); }
+
+    void CloseConnection();
+
+private:
+    // Reads what is there into FInput, waiting up to ATimeoutMs for something. False when the
+    // connection ended or nothing came.
+    bool Receive(int timeoutMs);
+
+    int FListener = -1;
+    int FConnection = -1;
+    quint16 FPort = 0;
+    QByteArray FRequest;
+    QByteArray FInput;
+    std::thread FFlood;
+    std::atomic<bool> FIsFlooding{false};
+    std::atomic<qint64> FFlooded{0};
+};

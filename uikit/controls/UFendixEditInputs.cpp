@@ -1,0 +1,52 @@
+#include "UFendixEditInputs.h"
+
+#include "UComponentUtils.h"
+
+#include <QInputMethodEvent>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+QString GraphemePrefix(const QString &AText, int AMaxUnits)
+{
+    if (AMaxUnits <= 0)
+        return {};
+    if (AText.size() <= AMaxUnits)
+        return AText;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, AText);
+    finder.setPosition(AMaxUnits);
+    if (!finder.isAtBoundary())
+        finder.toPreviousBoundary();
+    return AText.left(std::max<qsizetype>(0, finder.position()));
+}
+
+QString TEditInputRules::Admit(const QString &AInsert, int ACurrentLength,
+                               int ASelectedLength) const
+{
+    QString text = NumbersOnly ? ComponentUtil().RemoveNonNumeric(AInsert) : AInsert;
+    if (MaxLength <= 0)
+        return text;
+    const int available = MaxLength - (ACurrentLength - ASelectedLength);
+    return GraphemePrefix(text, available);
+}
+
+QString TEditInputRules::FitWhole(const QString &AText) const
+{
+    return MaxLength > 0 ? GraphemePrefix(AText, MaxLength) : AText;
+}
+
+QInputMethodEvent *TEditInputRules::AdmitInputMethod(const QInputMethodEvent &AEvent,
+                                                     int ACurrentLength, int ASelectedLength) const
+{
+    const QString commit = AEvent.commitString();
+    if (commit.isEmpty())
+        return nullptr;
+    // A replacement range removes text before the commit is inserted.
+    const int replaced = std::max(ASelectedLength, AEvent.replacementLength());
+    const QString admitted = Admit(commit, ACurrentLength, replaced);
+    if (admitted == commit)
+        return nullptr;
+    auto *event = new QInputMethodEvent(AEvent.preeditString(), AEvent.attributes());
+    event->setCommitString(admitted, AEvent.replacementStart(), AEvent.replacementLength());
+    return event;
+}

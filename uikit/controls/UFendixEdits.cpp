@@ -1,0 +1,879 @@
+#include "UFendixEdits.h"
+
+#include "UFendixDropDownBoxes.h"
+#include "UFendixEditLabels.h"
+#include "UFendixLabels.h"
+#include "UFendixPaint.h"
+#include "ULifetimes.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// A pasted text goes into a single-line box up to its first line break.
+QString FirstLine(const QString &AText)
+{
+    for (qsizetype i = 0; i < AText.size(); ++i)
+        if (AText[i] == QLatin1Char('\r') || AText[i] == QLatin1Char('\n'))
+            return AText.left(i);
+    return AText;
+}
+
+bool IsTypedText(const QKeyEvent *AEvent)
+{
+    const QString text = AEvent->text();
+    return !text.isEmpty() && text.at(0).isPrint()
+           && !(AEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TFendixBaseEdit
+
+TFendixBaseEdit::TFendixBaseEdit(TFendixEdit *AOwner) : QLineEdit(AOwner), FOwnerControl(AOwner)
+{
+    setFrame(false);
+    setFocusPolicy(Qt::ClickFocus);
+    // Drops would bypass the length limit and the filters.
+    setAcceptDrops(false);
+    // Text starts at the top of the inner edit; the box places the edit so that it is centred.
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setAutoFillBackground(true);
+}
+
+QWidget *TFendixBaseEdit::OuterControl() const
+{
+    return FOwnerControl;
+}
+
+void TFendixBaseEdit::SetPlaceholder(const QString &V)
+{
+    FPlaceholder = V;
+    UpdatePlaceholder();
+}
+
+void TFendixBaseEdit::SetPlaceholderColor(const QColor &V)
+{
+    if (V == FPlaceholderColor)
+        return;
+    FPlaceholderColor = V;
+    QPalette pal = palette();
+    pal.setColor(QPalette::PlaceholderText, V);
+    setPalette(pal);
+}
+
+bool TFendixBaseEdit::PlaceholderVisible() const
+{
+    return text().isEmpty() && !hasFocus();
+}
+
+// The platform edit draws its placeholder also while focused; the box's placeholder shows only
+// while the edit is not focused, so it is handed over only then.
+void TFendixBaseEdit::UpdatePlaceholder()
+{
+    const QString shown = hasFocus() ? QString() : FPlaceholder;
+    if (placeholderText() != shown)
+        setPlaceholderText(shown);
+}
+
+bool TFendixBaseEdit::InsertAdmitted(const QString &AText)
+{
+    if (isReadOnly())
+        return false;
+    const QString admitted =
+        FRules.Admit(AText, static_cast<int>(text().size()), selectionLength());
+    if (admitted == AText)
+        return false;
+    if (!admitted.isEmpty())
+        insert(admitted);
+    return true;
+}
+
+void TFendixBaseEdit::PasteFrom(QClipboard::Mode AMode)
+{
+    if (isReadOnly())
+        return;
+    QString pasted = QGuiApplication::clipboard()->text(AMode);
+    if (FOwnerControl && FOwnerControl->OnBeforePaste) {
+        QString text = pasted;
+        bool handled = false;
+        FOwnerControl->OnBeforePaste(FOwnerControl, text, handled);
+        if (handled)
+            pasted = text;
+    }
+    const QString admitted =
+        FRules.Admit(FirstLine(pasted), static_cast<int>(text().size()), selectionLength());
+    if (!admitted.isEmpty())
+        insert(admitted);
+}
+
+void TFendixBaseEdit::keyPressEvent(QKeyEvent *AEvent)
+{
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
+    if (FOwnerControl && FOwnerControl->InnerKeyDown(AEvent)) {
+        AEvent->accept();
+        return;
+    }
+    if (!guard.IsAlive())
+        return;
+    if (AEvent->matches(QKeySequence::Paste)) {
+        PasteFrom(QClipboard::Clipboard);
+        AEvent->accept();
+        return;
+    }
+    if (IsTypedText(AEvent) && InsertAdmitted(AEvent->text())) {
+        AEvent->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(AEvent);
+}
+
+void TFendixBaseEdit::keyReleaseEvent(QKeyEvent *AEvent)
+{
+    QLineEdit::keyReleaseEvent(AEvent);
+    if (FOwnerControl)
+        FOwnerControl->InnerKeyUp(AEvent);
+}
+
+void TFendixBaseEdit::inputMethodEvent(QInputMethodEvent *AEvent)
+{
+    const std::unique_ptr<QInputMethodEvent> admitted(
+        FRules.AdmitInputMethod(*AEvent, static_cast<int>(text().size()), selectionLength()));
+    QInputMethodEvent *event = admitted ? admitted.get() : AEvent;
+    // A committed composition is typed text: it may open the filtered suggestions like a key.
+    const bool commits = !event->commitString().isEmpty();
+    QPointer<TFendixEdit> owner(FOwnerControl);
+    const bool wasChanging = owner && owner->FChanging;
+    if (owner && commits)
+        owner->FChanging = true;
+    QLineEdit::inputMethodEvent(event);
+    if (owner && commits)
+        owner->FChanging = wasChanging;
+    AEvent->accept();
+}
+
+void TFendixBaseEdit::contextMenuEvent(QContextMenuEvent *AEvent)
+{
+    QMenu *menu = createStandardContextMenu();
+    // The menu's paste goes through the box's paste handling too.
+    if (auto *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"))) {
+        disconnect(paste, &QAction::triggered, this, nullptr);
+        connect(paste, &QAction::triggered, this, [this] { PasteFrom(QClipboard::Clipboard); });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(AEvent->globalPos());
+}
+
+void TFendixBaseEdit::mousePressEvent(QMouseEvent *AEvent)
+{
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
+    QLineEdit::mousePressEvent(AEvent);
+    if (guard.IsAlive() && FOwnerControl)
+        FOwnerControl->InnerMouse(AEvent, QEvent::MouseButtonPress);
+}
+
+void TFendixBaseEdit::mouseDoubleClickEvent(QMouseEvent *AEvent)
+{
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
+    QLineEdit::mouseDoubleClickEvent(AEvent);
+    if (guard.IsAlive() && FOwnerControl)
+        FOwnerControl->InnerMouse(AEvent, QEvent::MouseButtonDblClick);
+}
+
+void TFendixBaseEdit::mouseReleaseEvent(QMouseEvent *AEvent)
+{
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
+    if (AEvent->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+        // The selection paste of the window system, filtered like any other paste.
+        if (rect().contains(AEvent->position().toPoint()))
+            PasteFrom(QClipboard::Selection);
+        AEvent->accept();
+    } else {
+        QLineEdit::mouseReleaseEvent(AEvent);
+    }
+    if (guard.IsAlive() && FOwnerControl)
+        FOwnerControl->InnerMouse(AEvent, QEvent::MouseButtonRelease);
+}
+
+void TFendixBaseEdit::focusInEvent(QFocusEvent *AEvent)
+{
+    QLineEdit::focusInEvent(AEvent);
+    UpdatePlaceholder();
+    if (FOwnerControl)
+        FOwnerControl->InnerFocusChanged(true);
+    if (FOwnerControl && AEvent->reason() != Qt::MouseFocusReason)
+        FOwnerControl->ReportFocus(UmControlEntered);
+}
+
+void TFendixBaseEdit::focusOutEvent(QFocusEvent *AEvent)
+{
+    QLineEdit::focusOutEvent(AEvent);
+    UpdatePlaceholder();
+    if (FOwnerControl) {
+        FOwnerControl->InnerFocusChanged(false);
+        if (AEvent->reason() != Qt::PopupFocusReason)
+            FOwnerControl->ReportFocus(UmControlExited);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TFendixEdit
+
+TFendixEdit::TFendixEdit(QWidget *AParent) : TFendixAnimationControl(AParent)
+{
+    AnimationSettings().Enabled = false;
+    setFocusPolicy(Qt::StrongFocus);
+
+    FTitleLabel = new TFendixLabel(this);
+    FTitleLabel->setVisible(FShowTitleLabel);
+    connect(FTitleLabel, &TFendixLabel::Clicked, this, [this] { Click(); });
+    FHintLabel = new TFendixLabel(nullptr);
+    FHintLabel->hide();
+    connect(FHintLabel, &TFendixLabel::Clicked, this, [this] { Click(); });
+
+    FInnerButton = new TFendixInnerButton(this);
+    FInnerButton->setObjectName(QStringLiteral("InnerButton"));
+    FInnerButton->hide();
+    FInnerButton->resize(40, 40);
+    connect(FInnerButton, &TFendixControl::Clicked, this, [this] { InnerButtonClick(); });
+
+    FEdit = new TFendixBaseEdit(this);
+    connect(FEdit, &QLineEdit::textChanged, this, [this] { EditChange(); });
+    setFocusProxy(FEdit);
+
+    FColorsPlaceholder.Assign(ColorsObject());
+    ColorsObject().OnColorChanged = [this](TColorSet *ASet, TColorStatusType AStatus,
+                                           const QColor &AColor) {
+        ColorSetChanged(ASet, AStatus, AColor);
+    };
+    FColorsPlaceholder.OnColorChanged = [this](TColorSet *, TColorStatusType, const QColor &) {
+        update();
+    };
+
+    FDropDownPanel = new TDropDownPanel(this);
+    FDropDownPanel->setObjectName(QStringLiteral("DropDownPanel"));
+    FDropDownPanel->SetLeftPadding(FLabelSpacing);
+    FDropDownPanel->OnDropDownSelected = [this](QObject *, int AIndex, QString &AText) {
+        DropDownSelected(AIndex, AText);
+    };
+    FEdit->raise();
+
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget *, QWidget *ANow) { FocusChangedInApp(ANow); });
+    ParentChangedHere();
+    UpdateLabels();
+}
+
+TFendixEdit::~TFendixEdit()
+{
+    // The inner edit outlives this part of the box while the widget base deletes its children.
+    FEdit->FOwnerControl.clear();
+    FEdit->blockSignals(true);
+    ColorsObject().OnColorChanged = nullptr;
+    FColorsPlaceholder.OnColorChanged = nullptr;
+    if (FTitleLabel && FTitleLabel->parentWidget() != this)
+        delete FTitleLabel.data();
+    delete FHintLabel.data();
+    delete FDropDownPanel.data();
+}
+
+// --- text and inner edit properties
+
+QString TFendixEdit::Text() const
+{
+    return FEdit->text();
+}
+
+void TFendixEdit::SetText(const QString &V)
+{
+    FEdit->setText(FEdit->Rules().FitWhole(V));
+    if (FButtonBehavior != TEditButtonBehavior::ebbDropDown || !FAutoFilter || FDropDownSelected)
+        FDropDownPanel->hide();
+    else if (!Text().isEmpty() && FChanging) {
+        if (!FDropDownPanel->IsOpened())
+            ShowDropDown();
+    } else {
+        FDropDownPanel->hide();
+    }
+    FDropDownSelected = false;
+}
+
+QString TFendixEdit::Placeholder() const
+{
+    return FEdit->Placeholder();
+}
+
+void TFendixEdit::SetPlaceholder(const QString &V)
+{
+    FEdit->SetPlaceholder(V);
+}
+
+int TFendixEdit::MaxLength() const
+{
+    return FEdit->Rules().MaxLength;
+}
+
+void TFendixEdit::SetMaxLength(int V)
+{
+    FEdit->Rules().MaxLength = qMax(0, V);
+}
+
+bool TFendixEdit::NumbersOnly() const
+{
+    return FEdit->Rules().NumbersOnly;
+}
+
+void TFendixEdit::SetNumbersOnly(bool V)
+{
+    FEdit->Rules().NumbersOnly = V;
+    FEdit->setInputMethodHints(V ? Qt::ImhDigitsOnly : Qt::ImhNone);
+}
+
+void TFendixEdit::SetPasswordChar(QChar V)
+{
+    FPasswordChar = V;
+    FEdit->setEchoMode(V.isNull() ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+bool TFendixEdit::ReadOnly() const
+{
+    return FEdit->isReadOnly();
+}
+
+void TFendixEdit::SetReadOnly(bool V)
+{
+    FEdit->setReadOnly(V);
+}
+
+void TFendixEdit::SetTextAlignment(TAlignment V)
+{
+    FTextAlignment = V;
+    FEdit->setAlignment(HorizontalFlag(V) | Qt::AlignTop);
+}
+
+int TFendixEdit::SelStart() const
+{
+    return FEdit->hasSelectedText() ? FEdit->selectionStart() : FEdit->cursorPosition();
+}
+
+void TFendixEdit::SetSelStart(int V)
+{
+    FEdit->setCursorPosition(V);
+}
+
+int TFendixEdit::SelLength() const
+{
+    return FEdit->selectionLength();
+}
+
+void TFendixEdit::SetSelLength(int V)
+{
+    const int start = SelStart();
+    FEdit->setSelection(start, V);
+}
+
+void TFendixEdit::SelectAll()
+{
+    FEdit->setSelection(0, static_cast<int>(Text().size()));
+}
+
+void TFendixEdit::Unselect()
+{
+    FEdit->deselect();
+}
+
+// --- labels
+
+void TFendixEdit::SetTitleLabel(const QString &V)
+{
+    FOrgTitleText = V;
+    FTitleLabel->SetText(V);
+}
+
+void TFendixEdit::SetHintLabel(const QString &V)
+{
+    FNormalHint = V;
+    UpdateLabels();
+    update();
+}
+
+void TFendixEdit::SetHintLabelInvalid(const QString &V)
+{
+    FInvalidHint = V;
+    UpdateLabels();
+    update();
+}
+
+void TFendixEdit::SetHintOnTitleLabel(bool V)
+{
+    if (V == FHintOnTitleLabel)
+        return;
+    FHintOnTitleLabel = V;
+    UpdateLabels();
+    update();
+}
+
+void TFendixEdit::SetTitleLabelPosition(TEditTitleLabelPosition V)
+{
+    FTitleLabelPosition = V;
+    QWidget *parent = V == TEditTitleLabelPosition::etlpIn ? this : parentWidget();
+    if (FTitleLabel->parentWidget() != parent) {
+        FTitleLabel->setParent(parent);
+        FTitleLabel->setVisible(FShowTitleLabel && parent);
+    }
+    UpdateLabels();
+}
+
+void TFendixEdit::SetLabelSpacing(int V)
+{
+    FLabelSpacing = V;
+    UpdateLabels();
+    FDropDownPanel->SetLeftPadding(V);
+}
+
+void TFendixEdit::SetShowTitleLabel(bool V)
+{
+    FShowTitleLabel = V;
+    UpdateLabels();
+}
+
+void TFendixEdit::SetShowHintLabel(bool V)
+{
+    FShowHintLabel = V;
+    UpdateLabels();
+    if (parentWidget())
+        parentWidget()->update();
+}
+
+void TFendixEdit::SetShowButton(bool V)
+{
+    FShowButton = V;
+    UpdateButton();
+    update();
+}
+
+void TFendixEdit::UpdateButton()
+{
+    FInnerButton->setVisible(FShowButton);
+    UpdateLabels();
+}
+
+QFont TFendixEdit::LabelFont() const
+{
+    QFont f = font();
+    f.setPixelSize(qMax(1, KitRound(12 * ScaleFactor())));
+    return f;
+}
+
+void TFendixEdit::UpdateLabels()
+{
+    if (!FEdit || !FTitleLabel || !FHintLabel)
+        return;
+    const double s = ScaleFactor();
+    const bool inFocus = FEdit->hasFocus();
+    const QFont labelFont = LabelFont();
+    if (FTitleLabel->font() != labelFont)
+        FTitleLabel->setFont(labelFont);
+    if (FHintLabel->font() != labelFont)
+        FHintLabel->setFont(labelFont);
+    TEditLabelState state;
+    state.Valid = FIsValid;
+    state.Focused = inFocus;
+    state.ShowTitle = FShowTitleLabel;
+    state.ShowHint = FShowHintLabel;
+    state.HintOnTitle = FHintOnTitleLabel;
+    state.NormalHint = FNormalHint;
+    state.InvalidHint = FInvalidHint;
+    state.Title = FOrgTitleText;
+    const bool hintVisible = ApplyEditLabelState(*FTitleLabel, *FHintLabel, state, ColorsObject());
+
+    const int spacing = KitRound(FLabelSpacing * s);
+    const QFontMetricsF editMetrics(FEdit->font());
+    int editLine = ComponentUtil().GetTextLineSpacing(GetGpFont(FEdit->font(), {}, 0));
+    if (editLine < 0)
+        editLine = KitRound(editMetrics.lineSpacing());
+    const bool titleShown =
+        FShowTitleLabel
+        && (FTitleLabelPosition == TEditTitleLabelPosition::etlpIn || parentWidget());
+    if (FTitleLabelPosition == TEditTitleLabelPosition::etlpOut) {
+        if (titleShown)
+            PlaceTitleAbove(*FTitleLabel, *this, FLabelSpacing, s);
+        FTopMargin = KitRound((height() - editLine) / 2.0);
+    } else {
+        if (titleShown) {
+            FTitleLabel->SetAutoSize(true);
+            FTitleLabel->AdjustBounds();
+            FTitleLabel->move(spacing, KitRound((12.0 / 5 + FLabelSpacing / 3.0) * s));
+            FTopMargin = FTitleLabel->y() + FTitleLabel->height();
+        } else {
+            FTopMargin = KitRound((height() - editLine) / 2.0);
+        }
+    }
+    FBottomMargin = KitRound(s);
+    FTitleLabel->setVisible(titleShown && !isHidden());
+    if (FTitleLabel->parentWidget() == this)
+        FTitleLabel->raise();
+
+    // The inner edit fills the box between the margins, left of the inner button.
+    // A hidden button keeps its width for when it is shown.
+    const int buttonWidth = FShowButton ? FInnerButton->width() + BorderWidth() : 0;
+    // Docked right inside the border, as the client area of a bordered box ends there.
+    if (FShowButton)
+        FInnerButton->setGeometry(width() - buttonWidth, BorderWidth(), FInnerButton->width(),
+                                  qMax(0, height() - 2 * BorderWidth()));
+    FEdit->setGeometry(spacing, FTopMargin, qMax(0, width() - buttonWidth - 2 * spacing),
+                       qMax(0, height() - FTopMargin - FBottomMargin));
+
+    if (FShowHintLabel && parentWidget() && FHintLabel->parentWidget() == parentWidget())
+        PlaceHintBelow(*FHintLabel, *this, s);
+    FHintLabel->setVisible(hintVisible && parentWidget() && !isHidden());
+}
+
+// --- validation
+
+bool TFendixEdit::Validate()
+{
+    FIsValid = true;
+    if (OnValidate)
+        OnValidate(this, Text(), FIsValid);
+    const TColorSet &L = ColorsObject();
+    const QColor colour = FIsValid ? L.Normal() : L.Invalid();
+    FTitleLabel->ColorsText().SetNormal(colour);
+    FHintLabel->ColorsText().SetNormal(colour);
+    FHintLabel->SetText(FIsValid ? FNormalHint : FInvalidHint);
+    UpdateLabels();
+    update();
+    return FIsValid;
+}
+
+void TFendixEdit::ForceValidState()
+{
+    FIsValid = true;
+    const TColorSet &L = ColorsObject();
+    FTitleLabel->ColorsText().SetNormal(FEdit->hasFocus() ? L.Focused() : L.Normal());
+    FHintLabel->ColorsText().SetNormal(L.Normal());
+    FHintLabel->SetText(FNormalHint);
+    UpdateLabels();
+    update();
+}
+
+// --- drawing
+
+TColorStatusType TFendixEdit::ColorStatus() const
+{
+    if (!isEnabled())
+        return TColorStatusType::cstDisabled;
+    if (FEdit->hasFocus())
+        return FIsValid ? TColorStatusType::cstFocused : TColorStatusType::cstInvalid;
+    if (FDropDownPanel && FDropDownPanel->IsOpened())
+        return TColorStatusType::cstFocused;
+    return FIsValid ? TColorStatusType::cstNormal : TColorStatusType::cstInvalid;
+}
+
+void TFendixEdit::SyncInnerColors(TColorStatusType AState)
+{
+    const QColor back = ColorsBack().Color(AState);
+    const QColor text = ColorsText().Color(AState);
+    QPalette pal = FEdit->palette();
+    if (pal.color(QPalette::Base) != back || pal.color(QPalette::Text) != text) {
+        pal.setColor(QPalette::Base, back);
+        pal.setColor(QPalette::Window, back);
+        pal.setColor(QPalette::Text, text);
+        FEdit->setPalette(pal);
+    }
+    FEdit->SetPlaceholderColor(FColorsPlaceholder.Color(AState));
+}
+
+void TFendixEdit::DrawControl(QPainter &APainter)
+{
+    const TColorStatusType state = ColorStatus();
+    SyncInnerColors(state);
+    PaintFace(APainter, state);
+}
+
+void TFendixEdit::ColorSetChanged(TColorSet *ASender, TColorStatusType AStatusType,
+                                  const QColor &AColor)
+{
+    if (ASender == &ColorsObject()) {
+        FTitleLabel->SetColorsText(ColorsObject());
+        update();
+        return;
+    }
+    TFendixAnimationControl::ColorSetChanged(ASender, AStatusType, AColor);
+    if (ASender == &ColorsBack())
+        FollowBoxColors(*FInnerButton, *this);
+}
+
+TColorSet *TFendixEdit::StyleColorSet(TStylePart APart)
+{
+    if (APart == TStylePart::spPlaceholder)
+        return &FColorsPlaceholder;
+    return TFendixAnimationControl::StyleColorSet(APart);
+}
+
+QList<QWidget *> TFendixEdit::StyleCompanions() const
+{
+    QList<QWidget *> companions;
+    if (FTitleLabel && FTitleLabel->parentWidget() != this)
+        companions.append(FTitleLabel);
+    if (FHintLabel)
+        companions.append(FHintLabel);
+    if (FDropDownPanel)
+        companions.append(FDropDownPanel);
+    return companions;
+}
+
+void TFendixEdit::ApplyLocaleTexts(const TLocaleLookup &AText)
+{
+    TFendixAnimationControl::ApplyLocaleTexts(AText);
+    if (const QString t = AText(FTitleLocaleId); !t.isEmpty())
+        SetTitleLabel(t);
+    if (const QString t = AText(FHintLocaleId); !t.isEmpty())
+        SetHintLabel(t);
+    if (const QString t = AText(FPlaceholderLocaleId); !t.isEmpty())
+        SetPlaceholder(t);
+}
+
+void TFendixEdit::ApplyStyleValues(const TStyleValues &AValues)
+{
+    TFendixAnimationControl::ApplyStyleValues(AValues);
+    UpdateLabels();
+}
+
+void TFendixEdit::SetImageCollection(TFendixImageCollection *V)
+{
+    TFendixAnimationControl::SetImageCollection(V);
+    FInnerButton->SetImageCollection(V);
+}
+
+void TFendixEdit::ScaleChanged(int AM, int AD)
+{
+    TFendixAnimationControl::ScaleChanged(AM, AD);
+    // The labels' fonts are scaled with the children afterwards; they are set once more when
+    // the whole form has been scaled.
+    UpdateLabels();
+    QTimer::singleShot(0, this, [this] { UpdateLabels(); });
+}
+
+// --- focus, keys and mouse
+
+void TFendixEdit::Click()
+{
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
+    TFendixAnimationControl::Click();
+    if (guard.IsAlive() && FEdit->isEnabled())
+        FEdit->setFocus(Qt::MouseFocusReason);
+}
+
+void TFendixEdit::InnerFocusChanged(bool AIn)
+{
+    Q_UNUSED(AIn);
+    UpdateLabels();
+    update();
+}
+
+bool TFendixEdit::InnerKeyDown(QKeyEvent *AEvent)
+{
+    FChanging = true;
+    if (FButtonBehavior != TEditButtonBehavior::ebbDropDown || !DropDownShown()) {
+        emit KeyPressed(AEvent->key());
+        return false;
+    }
+    TDropDownPanel *panel = FDropDownPanel;
+    const int last = static_cast<int>(panel->FilteredItems().size()) - 1;
+    switch (AEvent->key()) {
+    case Qt::Key_Up:
+        if (panel->HoveredIndex() > 0)
+            panel->SetHoveredIndex(panel->HoveredIndex() - 1);
+        return true;
+    case Qt::Key_Down:
+        if (panel->HoveredIndex() < last)
+            panel->SetHoveredIndex(panel->HoveredIndex() + 1);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        panel->SelectFilteredItem(panel->HoveredIndex());
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TFendixEdit::InnerKeyUp(QKeyEvent *AEvent)
+{
+    FChanging = false;
+    emit KeyReleased(AEvent->key());
+}
+
+void TFendixEdit::keyPressEvent(QKeyEvent *AEvent)
+{
+    // Keys the inner edit left (Enter, Escape) travel on to the form; OnKeyDown already saw
+    // them in the inner edit.
+    AEvent->ignore();
+}
+
+void TFendixEdit::InnerMouse(QMouseEvent *AEvent, QEvent::Type AType)
+{
+    const QPointF local = FEdit->mapTo(this, AEvent->position().toPoint());
+    QMouseEvent event(AType, local, AEvent->globalPosition(), AEvent->button(), AEvent->buttons(),
+                      AEvent->modifiers());
+    if (AType == QEvent::MouseButtonRelease)
+        MouseUp(&event);
+    else
+        MouseDown(&event, AType == QEvent::MouseButtonDblClick);
+}
+
+// --- drop-down list
+
+bool TFendixEdit::DropDownShown() const
+{
+    return FDropDownPanel && (FDropDownPanel->isVisible() || FDropDownPanel->height() > 0);
+}
+
+bool TFendixEdit::InnerButtonListOpened() const
+{
+    return FButtonBehavior == TEditButtonBehavior::ebbDropDown && FDropDownPanel
+           && FDropDownPanel->IsOpened();
+}
+
+void TFendixEdit::ShowDropDown()
+{
+    QWidget *form = parentWidget() ? window() : nullptr;
+    if (!form || !FDropDownPanel)
+        return;
+    TDropDownPanel *panel = FDropDownPanel;
+    if (panel->parentWidget() != form)
+        panel->setParent(form);
+    if (panel->StyleId().isEmpty())
+        panel->setFont(font());
+    panel->UpdateItems(FAutoFilter ? Text() : QString());
+    panel->resize(width(), panel->height());
+    panel->show();
+    panel->raise();
+    const QPoint c = mapTo(form, QPoint(0, 0));
+    const bool above = form->height() < c.y() + height() + panel->height();
+    panel->move(c.x(), above ? c.y() - panel->height() : c.y() + height());
+    FInnerButton->update();
+}
+
+void TFendixEdit::EditChange()
+{
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
+    ForceValidState();
+    TFendixAnimationControl::SetText(FEdit->text());
+    if (FDropDownSelected)
+        FDropDownPanel->hide();
+    else if (FButtonBehavior == TEditButtonBehavior::ebbDropDown && FAutoFilter && FChanging)
+        ShowDropDown();
+    if (guard.IsAlive())
+        emit Changed();
+}
+
+void TFendixEdit::DropDownSelected(int AIndex, QString &AText)
+{
+    FDropDownSelected = true;
+    if (OnDropDownItemSelected)
+        OnDropDownItemSelected(this, AIndex, AText);
+    if (AText.isEmpty())
+        AText = FDropDownPanel->SelectedString();
+    SetText(AText);
+    update();
+}
+
+void TFendixEdit::InnerButtonClick()
+{
+    if (FButtonBehavior == TEditButtonBehavior::ebbCustom) {
+        emit EditChildButtonClick();
+    } else if (FDropDownPanel->IsOpened()) {
+        FDropDownPanel->hide();
+    } else {
+        ShowDropDown();
+    }
+    update();
+    FInnerButton->update();
+}
+
+void TFendixEdit::CloseDropDowns(QWidget *APressed)
+{
+    if (APressed == this || APressed == FInnerButton)
+        return;
+    if (DropDownShown()) {
+        FDropDownPanel->hide();
+        update();
+        FInnerButton->update();
+    }
+}
+
+void TFendixEdit::FocusChangedInApp(QWidget *ANow)
+{
+    if (ANow == this || ANow == FEdit || ANow == FInnerButton || !FDropDownPanel
+        || ANow == FDropDownPanel || FDropDownPanel->isAncestorOf(ANow))
+        return;
+    if (FButtonBehavior == TEditButtonBehavior::ebbDropDown && DropDownShown())
+        FDropDownPanel->resize(FDropDownPanel->width(), 0);
+    update();
+}
+
+// --- geometry and parenting
+
+void TFendixEdit::ParentChangedHere()
+{
+    QWidget *parent = parentWidget();
+    if (FShowHintLabel && FHintLabel->parentWidget() != parent)
+        FHintLabel->setParent(parent);
+    if (FTitleLabelPosition == TEditTitleLabelPosition::etlpOut && FShowTitleLabel
+        && FTitleLabel->parentWidget() != parent)
+        FTitleLabel->setParent(parent);
+    UpdateLabels();
+}
+
+bool TFendixEdit::event(QEvent *AEvent)
+{
+    switch (AEvent->type()) {
+    case QEvent::ParentChange:
+        ParentChangedHere();
+        break;
+    case QEvent::Show:
+    case QEvent::Hide:
+        // The labels outside the box follow its visibility.
+        QTimer::singleShot(0, this, [this] { UpdateLabels(); });
+        break;
+    case QEvent::FontChange:
+        FEdit->setFont(font());
+        UpdateLabels();
+        update();
+        break;
+    case QEvent::EnabledChange:
+        // The inner edit and button follow as children.
+        update();
+        break;
+    default:
+        break;
+    }
+    return TFendixAnimationControl::event(AEvent);
+}
+
+void TFendixEdit::resizeEvent(QResizeEvent *AEvent)
+{
+    TFendixAnimationControl::resizeEvent(AEvent);
+    UpdateLabels();
+    if (FDropDownPanel)
+        FDropDownPanel->resize(width(), FDropDownPanel->height());
+}
+
+void TFendixEdit::moveEvent(QMoveEvent *AEvent)
+{
+    TFendixAnimationControl::moveEvent(AEvent);
+    UpdateLabels();
+}

@@ -1,0 +1,245 @@
+#pragma once
+
+#include "UFendixControls.h"
+#include "UFendixEditInputs.h"
+#include "UFendixInnerButtons.h"
+
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPointer>
+
+#include <functional>
+
+#include "UFendixDropDownBoxes.h"
+class TFendixEdit;
+#include "UFendixLabels.h"
+
+// (sender, the text about to be pasted, handled: set it to paste AText instead)
+using TOnBeforePaste = std::function<void(QObject *ASender, QString &AText, bool &AHandled)>;
+
+// The borderless platform edit inside an edit box, where the typing happens. It draws the box's
+// placeholder while it is empty and not focused, admits text by the box's rules (length limit,
+// digits only) on every path without splitting a grapheme, and shows and commits input-method
+// compositions (Korean) as typed. A paste goes through the box's OnBeforePaste inside the edit:
+// the clipboard is only read, never rewritten. GUI thread only.
+class TFendixBaseEdit final : public QLineEdit, public IFendixInnerPart
+{
+    Q_OBJECT
+public:
+    explicit TFendixBaseEdit(TFendixEdit *AOwner);
+
+    [[nodiscard]] QString Placeholder() const { return FPlaceholder; }
+    void SetPlaceholder(const QString &V);
+    [[nodiscard]] QColor PlaceholderColor() const { return FPlaceholderColor; }
+    void SetPlaceholderColor(const QColor &V);
+    // Empty and not focused.
+    [[nodiscard]] bool PlaceholderVisible() const;
+
+    [[nodiscard]] const TEditInputRules &Rules() const { return FRules; }
+    TEditInputRules &Rules() { return FRules; }
+
+    // The paste of AMode's clipboard text through the owner's OnBeforePaste and the rules.
+    void PasteFrom(QClipboard::Mode AMode);
+
+    [[nodiscard]] QWidget *OuterControl() const override;
+
+protected:
+    void keyPressEvent(QKeyEvent *AEvent) override;
+    void keyReleaseEvent(QKeyEvent *AEvent) override;
+    void inputMethodEvent(QInputMethodEvent *AEvent) override;
+    void contextMenuEvent(QContextMenuEvent *AEvent) override;
+    void mousePressEvent(QMouseEvent *AEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent *AEvent) override;
+    void mouseReleaseEvent(QMouseEvent *AEvent) override;
+    void focusInEvent(QFocusEvent *AEvent) override;
+    void focusOutEvent(QFocusEvent *AEvent) override;
+
+private:
+    friend class TFendixEdit;
+    void UpdatePlaceholder();
+    // Inserts typed or pasted text as the rules admit it; true when AText was taken care of.
+    bool InsertAdmitted(const QString &AText);
+
+    QPointer<TFendixEdit> FOwnerControl;
+    QString FPlaceholder;
+    QColor FPlaceholderColor;
+    TEditInputRules FRules;
+};
+
+// The single-line input box of every window (ids and passwords, phone and business numbers,
+// prices, search words, address details): a drawn rounded box holding the inner edit, a title
+// inside the box or above it, a hint under the box showing a help text or why the value is
+// invalid, an optional inner button at its right end and an optional list of suggestions
+// filtered by the typed text. The colours follow the state: normal, focused, invalid,
+// disabled. Validity is decided by the window through OnValidate; the box only shows it and
+// never validates by itself. The labels outside the box live in the box's parent and follow
+// the box; the suggestion list lives in the box's form while open. GUI thread only.
+class TFendixEdit : public TFendixAnimationControl,
+                    public IFendixNavigationTarget,
+                    public IFendixKeyboardTarget,
+                    public IFendixInnerButtonOwner
+{
+    Q_OBJECT
+public:
+    explicit TFendixEdit(QWidget *AParent = nullptr);
+    ~TFendixEdit() override;
+
+    [[nodiscard]] TFendixBaseEdit *InnerEdit() const { return FEdit; }
+    [[nodiscard]] TFendixInnerButton *InnerButton() const { return FInnerButton; }
+    [[nodiscard]] TDropDownPanel *DropDownPanel() const { return FDropDownPanel; }
+    [[nodiscard]] TFendixLabel *TitleLabelControl() const { return FTitleLabel; }
+    [[nodiscard]] TFendixLabel *HintLabelControl() const { return FHintLabel; }
+
+    // The inner edit's text; setting it never opens the suggestions (no key is down).
+    [[nodiscard]] QString Text() const;
+    void SetText(const QString &V) override;
+    [[nodiscard]] QString Placeholder() const;
+    void SetPlaceholder(const QString &V);
+    [[nodiscard]] int MaxLength() const;
+    void SetMaxLength(int V);
+    [[nodiscard]] bool NumbersOnly() const;
+    void SetNumbersOnly(bool V);
+    [[nodiscard]] QChar PasswordChar() const { return FPasswordChar; }
+    void SetPasswordChar(QChar V);
+    [[nodiscard]] bool ReadOnly() const;
+    void SetReadOnly(bool V);
+    [[nodiscard]] TAlignment TextAlignment() const { return FTextAlignment; }
+    void SetTextAlignment(TAlignment V);
+    [[nodiscard]] int SelStart() const;
+    void SetSelStart(int V);
+    [[nodiscard]] int SelLength() const;
+    void SetSelLength(int V);
+    void SelectAll();
+    void Unselect();
+
+    [[nodiscard]] QString TitleLabel() const { return FOrgTitleText; }
+    void SetTitleLabel(const QString &V);
+    [[nodiscard]] QString HintLabel() const { return FNormalHint; }
+    void SetHintLabel(const QString &V);
+    [[nodiscard]] QString HintLabelInvalid() const { return FInvalidHint; }
+    void SetHintLabelInvalid(const QString &V);
+    [[nodiscard]] bool HintOnTitleLabel() const { return FHintOnTitleLabel; }
+    void SetHintOnTitleLabel(bool V);
+    [[nodiscard]] TEditTitleLabelPosition TitleLabelPosition() const { return FTitleLabelPosition; }
+    void SetTitleLabelPosition(TEditTitleLabelPosition V);
+    [[nodiscard]] int LabelSpacing() const { return FLabelSpacing; }
+    void SetLabelSpacing(int V);
+    [[nodiscard]] bool ShowTitleLabel() const { return FShowTitleLabel; }
+    void SetShowTitleLabel(bool V);
+    [[nodiscard]] bool ShowHintLabel() const { return FShowHintLabel; }
+    void SetShowHintLabel(bool V);
+    [[nodiscard]] bool ShowButton() const { return FShowButton; }
+    void SetShowButton(bool V);
+    [[nodiscard]] TEditButtonBehavior ButtonBehavior() const { return FButtonBehavior; }
+    void SetButtonBehavior(TEditButtonBehavior V) { FButtonBehavior = V; }
+    [[nodiscard]] bool AutoFilter() const { return FAutoFilter; }
+    void SetAutoFilter(bool V) { FAutoFilter = V; }
+    [[nodiscard]] QString TitleLocaleId() const { return FTitleLocaleId; }
+    void SetTitleLocaleId(const QString &V) { FTitleLocaleId = V; }
+    [[nodiscard]] QString PlaceholderLocaleId() const { return FPlaceholderLocaleId; }
+    void SetPlaceholderLocaleId(const QString &V) { FPlaceholderLocaleId = V; }
+    [[nodiscard]] QString HintLocaleId() const { return FHintLocaleId; }
+    void SetHintLocaleId(const QString &V) { FHintLocaleId = V; }
+    [[nodiscard]] TImeMode ImeMode() const { return FImeMode; }
+    void SetImeMode(TImeMode V) { FImeMode = V; }
+    void SetKeyboardType(TKeyboardType V) { FKeyboardType = V; }
+
+    // The title and hint colours (the control's object colours).
+    [[nodiscard]] TColorSet &ColorsLabel() { return ColorsObject(); }
+    void SetColorsLabel(const TColorSet &V) { ColorsObject().Assign(V); }
+    [[nodiscard]] TColorSet &ColorsPlaceholder() { return FColorsPlaceholder; }
+    void SetColorsPlaceholder(const TColorSet &V) { FColorsPlaceholder.Assign(V); }
+
+    [[nodiscard]] bool IsValid() const { return FIsValid; }
+    // Asks OnValidate about the current text and shows the result; returns it.
+    bool Validate();
+    // Valid again, with the normal hint.
+    void ForceValidState();
+    void UpdateLabels();
+    // Opens the suggestions under (or above) the box in its form.
+    void ShowDropDown();
+    // Shown: visible, or collapsed to no height while the focus is elsewhere.
+    [[nodiscard]] bool DropDownShown() const;
+    // The state whose colours the box draws.
+    [[nodiscard]] TColorStatusType ColorStatus() const override;
+
+    TOnValidate OnValidate;
+    TOnDropDownSelected OnDropDownItemSelected;
+    TOnBeforePaste OnBeforePaste;
+
+    // Interfaces.
+    [[nodiscard]] TKeyboardType KeyboardType() const override { return FKeyboardType; }
+    [[nodiscard]] bool AcceptsNumbersOnly() const override { return NumbersOnly(); }
+    [[nodiscard]] bool IsAlphaInputMode() const override { return FImeMode == TImeMode::imAlpha; }
+    [[nodiscard]] bool InnerButtonListOpened() const override;
+    [[nodiscard]] TStyleClass StyleClass() const override { return TStyleClass::scEdit; }
+    [[nodiscard]] TColorSet *StyleColorSet(TStylePart APart) override;
+    [[nodiscard]] QList<QWidget *> StyleCompanions() const override;
+    void ApplyLocaleTexts(const TLocaleLookup &AText) override;
+    // A new border width or font moves the inner parts.
+    void ApplyStyleValues(const TStyleValues &AValues) override;
+    void SetImageCollection(TFendixImageCollection *V) override;
+    void ScaleChanged(int AM, int AD) override;
+    void CloseDropDowns(QWidget *APressed) override;
+
+signals:
+    void Changed();
+    void EditChildButtonClick();
+    void KeyReleased(int AKey);
+
+protected:
+    void DrawControl(QPainter &APainter) override;
+    void ColorSetChanged(TColorSet *ASender, TColorStatusType AStatusType,
+                         const QColor &AColor) override;
+    void Click() override;
+    bool event(QEvent *AEvent) override;
+    void resizeEvent(QResizeEvent *AEvent) override;
+    void moveEvent(QMoveEvent *AEvent) override;
+    void keyPressEvent(QKeyEvent *AEvent) override;
+
+private:
+    friend class TFendixBaseEdit;
+    // The inner edit's key-down: true when the open list took the key.
+    bool InnerKeyDown(QKeyEvent *AEvent);
+    void InnerKeyUp(QKeyEvent *AEvent);
+    void InnerFocusChanged(bool AIn);
+    void InnerMouse(QMouseEvent *AEvent, QEvent::Type AType);
+    void EditChange();
+    void DropDownSelected(int AIndex, QString &AText);
+    void InnerButtonClick();
+    void UpdateButton();
+    void FocusChangedInApp(QWidget *ANow);
+    void ParentChangedHere();
+    void SyncInnerColors(TColorStatusType AState);
+    [[nodiscard]] QFont LabelFont() const;
+
+    bool FChanging = false;
+    bool FDropDownSelected = false;
+    TFendixBaseEdit *FEdit;
+    QPointer<TFendixLabel> FTitleLabel;
+    QPointer<TFendixLabel> FHintLabel;
+    TFendixInnerButton *FInnerButton;
+    TColorSet FColorsPlaceholder;
+    int FLabelSpacing = 3;
+    bool FShowTitleLabel = true;
+    bool FShowHintLabel = true;
+    bool FShowButton = false;
+    TEditTitleLabelPosition FTitleLabelPosition = TEditTitleLabelPosition::etlpIn;
+    bool FHintOnTitleLabel = false;
+    QString FOrgTitleText;
+    TEditButtonBehavior FButtonBehavior = TEditButtonBehavior::ebbCustom;
+    QPointer<TDropDownPanel> FDropDownPanel;
+    bool FAutoFilter = false;
+    bool FIsValid = true;
+    QString FNormalHint;
+    QString FInvalidHint;
+    QString FPlaceholderLocaleId;
+    QString FTitleLocaleId;
+    QString FHintLocaleId;
+    TImeMode FImeMode = TImeMode::imAlpha;
+    TKeyboardType FKeyboardType = TKeyboardType::ktDefault;
+    QChar FPasswordChar;
+    TAlignment FTextAlignment = TAlignment::taLeftJustify;
+    int FTopMargin = 0;
+    int FBottomMargin = 0;
+};

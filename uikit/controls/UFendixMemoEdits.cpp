@@ -1,0 +1,525 @@
+#include "UFendixMemoEdits.h"
+
+#include "UFendixLabels.h"
+#include "ULifetimes.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextBlock>
+
+#include <memory>
+
+namespace {
+
+bool IsTypedText(const QKeyEvent *AEvent)
+{
+    const QString text = AEvent->text();
+    return !text.isEmpty() && text.at(0).isPrint()
+           && !(AEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TFendixBaseMemoEdit
+
+TFendixBaseMemoEdit::TFendixBaseMemoEdit(TFendixMemoEdit *AOwner)
+    : QPlainTextEdit(AOwner), FOwnerControl(AOwner)
+{
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::ClickFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(true);
+    document()->setDocumentMargin(0);
+}
+
+QWidget *TFendixBaseMemoEdit::OuterControl() const
+{
+    return FOwnerControl;
+}
+
+void TFendixBaseMemoEdit::SetPlaceholder(const QString &V)
+{
+    FPlaceholder = V;
+    UpdatePlaceholder();
+}
+
+void TFendixBaseMemoEdit::SetPlaceholderColor(const QColor &V)
+{
+    if (V == FPlaceholderColor)
+        return;
+    FPlaceholderColor = V;
+    QPalette pal = palette();
+    pal.setColor(QPalette::PlaceholderText, V);
+    setPalette(pal);
+}
+
+bool TFendixBaseMemoEdit::PlaceholderVisible() const
+{
+    return document()->isEmpty() && !hasFocus();
+}
+
+// The platform memo draws its placeholder also while focused; the box's shows only without
+// the focus.
+void TFendixBaseMemoEdit::UpdatePlaceholder()
+{
+    const QString shown = hasFocus() ? QString() : FPlaceholder;
+    if (placeholderText() != shown)
+        setPlaceholderText(shown);
+}
+
+int TFendixBaseMemoEdit::TextLength() const
+{
+    return static_cast<int>(toPlainText().size());
+}
+
+int TFendixBaseMemoEdit::SelectedLength() const
+{
+    const QTextCursor cursor = textCursor();
+    return cursor.selectionEnd() - cursor.selectionStart();
+}
+
+bool TFendixBaseMemoEdit::InsertAdmitted(const QString &AText)
+{
+    if (isReadOnly())
+        return false;
+    const QString admitted = FRules.Admit(AText, TextLength(), SelectedLength());
+    if (admitted == AText)
+        return false;
+    if (!admitted.isEmpty())
+        insertPlainText(admitted);
+    return true;
+}
+
+void TFendixBaseMemoEdit::keyPressEvent(QKeyEvent *AEvent)
+{
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
+    if (FOwnerControl)
+        FOwnerControl->InnerKeyDown(AEvent);
+    if (!guard.IsAlive())
+        return;
+    const bool isReturn = AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter;
+    if (isReturn && !(AEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        // Without AllowReturn, Enter is the form's (it moves to the next edit).
+        if (!FAllowReturn) {
+            AEvent->ignore();
+            return;
+        }
+        if (InsertAdmitted(QStringLiteral("\n"))) {
+            AEvent->accept();
+            return;
+        }
+    } else if (IsTypedText(AEvent) && InsertAdmitted(AEvent->text())) {
+        AEvent->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(AEvent);
+}
+
+void TFendixBaseMemoEdit::keyReleaseEvent(QKeyEvent *AEvent)
+{
+    QPlainTextEdit::keyReleaseEvent(AEvent);
+    if (FOwnerControl)
+        FOwnerControl->InnerKeyUp(AEvent);
+}
+
+void TFendixBaseMemoEdit::inputMethodEvent(QInputMethodEvent *AEvent)
+{
+    const std::unique_ptr<QInputMethodEvent> admitted(
+        FRules.AdmitInputMethod(*AEvent, TextLength(), SelectedLength()));
+    QInputMethodEvent *event = admitted ? admitted.get() : AEvent;
+    const bool commits = !event->commitString().isEmpty();
+    QPointer<TFendixMemoEdit> owner(FOwnerControl);
+    const bool wasChanging = owner && owner->FChanging;
+    if (owner && commits)
+        owner->FChanging = true;
+    QPlainTextEdit::inputMethodEvent(event);
+    if (owner && commits)
+        owner->FChanging = wasChanging;
+    AEvent->accept();
+}
+
+// Pastes and drops: only the plain text, as the rules admit it; the clipboard is only read.
+void TFendixBaseMemoEdit::insertFromMimeData(const QMimeData *ASource)
+{
+    if (!ASource || isReadOnly())
+        return;
+    const QString admitted = FRules.Admit(ASource->text(), TextLength(), SelectedLength());
+    if (!admitted.isEmpty())
+        insertPlainText(admitted);
+}
+
+void TFendixBaseMemoEdit::mousePressEvent(QMouseEvent *AEvent)
+{
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
+    QPlainTextEdit::mousePressEvent(AEvent);
+    if (guard.IsAlive() && FOwnerControl)
+        FOwnerControl->InnerMouse(AEvent, QEvent::MouseButtonPress);
+}
+
+void TFendixBaseMemoEdit::mouseReleaseEvent(QMouseEvent *AEvent)
+{
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
+    QPlainTextEdit::mouseReleaseEvent(AEvent);
+    if (guard.IsAlive() && FOwnerControl)
+        FOwnerControl->InnerMouse(AEvent, QEvent::MouseButtonRelease);
+}
+
+void TFendixBaseMemoEdit::focusInEvent(QFocusEvent *AEvent)
+{
+    QPlainTextEdit::focusInEvent(AEvent);
+    UpdatePlaceholder();
+    if (FOwnerControl) {
+        FOwnerControl->InnerFocusChanged();
+        if (AEvent->reason() != Qt::MouseFocusReason)
+            FOwnerControl->ReportFocus(UmControlEntered);
+    }
+}
+
+void TFendixBaseMemoEdit::focusOutEvent(QFocusEvent *AEvent)
+{
+    QPlainTextEdit::focusOutEvent(AEvent);
+    UpdatePlaceholder();
+    if (FOwnerControl) {
+        FOwnerControl->InnerFocusChanged();
+        if (AEvent->reason() != Qt::PopupFocusReason)
+            FOwnerControl->ReportFocus(UmControlExited);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TFendixMemoEdit
+
+TFendixMemoEdit::TFendixMemoEdit(QWidget *AParent) : TFendixDropDownControl(AParent)
+{
+    AnimationSettings().Enabled = false;
+    FInnerButton = new TFendixInnerButton(this);
+    FInnerButton->setObjectName(QStringLiteral("InnerButton"));
+    FInnerButton->hide();
+    FInnerButton->resize(40, 40);
+    connect(FInnerButton, &TFendixControl::Clicked, this, [this] { InnerButtonClick(); });
+    FEdit = new TFendixBaseMemoEdit(this);
+    connect(FEdit, &QPlainTextEdit::textChanged, this, [this] { EditChange(); });
+    setFocusProxy(FEdit);
+    ColorsObject().OnColorChanged = [this](TColorSet *, TColorStatusType, const QColor &) {
+        UpdateLabels();
+    };
+    FEdit->raise();
+    UpdateLabels();
+}
+
+TFendixMemoEdit::~TFendixMemoEdit()
+{
+    FEdit->FOwnerControl.clear();
+    FEdit->blockSignals(true);
+    ColorsObject().OnColorChanged = nullptr;
+}
+
+QString TFendixMemoEdit::Text() const
+{
+    return FEdit->toPlainText();
+}
+
+void TFendixMemoEdit::SetText(const QString &V)
+{
+    const QString text = FEdit->Rules().FitWhole(V);
+    if (text != FEdit->toPlainText())
+        FEdit->setPlainText(text);
+}
+
+void TFendixMemoEdit::SetPlaceholder(const QString &V)
+{
+    FEdit->SetPlaceholder(V);
+}
+
+void TFendixMemoEdit::SetNumbersOnly(bool V)
+{
+    FEdit->Rules().NumbersOnly = V;
+    FEdit->setInputMethodHints(V ? Qt::ImhDigitsOnly : Qt::ImhNone);
+}
+
+int TFendixMemoEdit::SelStart() const
+{
+    return FEdit->textCursor().selectionStart();
+}
+
+void TFendixMemoEdit::SetSelStart(int V)
+{
+    QTextCursor cursor = FEdit->textCursor();
+    cursor.setPosition(qBound(0, V, static_cast<int>(Text().size())));
+    FEdit->setTextCursor(cursor);
+}
+
+int TFendixMemoEdit::SelLength() const
+{
+    return FEdit->SelectedLength();
+}
+
+void TFendixMemoEdit::SetSelLength(int V)
+{
+    QTextCursor cursor = FEdit->textCursor();
+    const int start = cursor.selectionStart();
+    cursor.setPosition(start);
+    cursor.setPosition(qBound(0, start + V, static_cast<int>(Text().size())),
+                       QTextCursor::KeepAnchor);
+    FEdit->setTextCursor(cursor);
+}
+
+void TFendixMemoEdit::SelectAll()
+{
+    FEdit->selectAll();
+}
+
+void TFendixMemoEdit::Unselect()
+{
+    QTextCursor cursor = FEdit->textCursor();
+    cursor.clearSelection();
+    FEdit->setTextCursor(cursor);
+}
+
+void TFendixMemoEdit::SetShowButton(bool V)
+{
+    FShowButton = V;
+    FInnerButton->setVisible(V);
+    UpdateLabels();
+    update();
+}
+
+void TFendixMemoEdit::SetSelectedIndex(int V)
+{
+    if (V == FMemoSelectedIndex)
+        return;
+    FMemoSelectedIndex = V;
+    if (DropDownPanel()->isVisible())
+        DropDownPanel()->ItemsContainer()->update();
+}
+
+void TFendixMemoEdit::SetImageCollection(TFendixImageCollection *V)
+{
+    TFendixDropDownControl::SetImageCollection(V);
+    FInnerButton->SetImageCollection(V);
+}
+
+bool TFendixMemoEdit::InnerButtonListOpened() const
+{
+    return FButtonBehavior == TEditButtonBehavior::ebbDropDown && DropDownPanel()->IsOpened();
+}
+
+TColorStatusType TFendixMemoEdit::ColorStatus() const
+{
+    if (!isEnabled())
+        return TColorStatusType::cstDisabled;
+    if (FEdit->hasFocus())
+        return IsValid() ? TColorStatusType::cstFocused : TColorStatusType::cstInvalid;
+    if (DropDownPanel()->isVisible())
+        return TColorStatusType::cstFocused;
+    return IsValid() ? TColorStatusType::cstNormal : TColorStatusType::cstInvalid;
+}
+
+TColorSet *TFendixMemoEdit::StyleColorSet(TStylePart APart)
+{
+    // The labels take the object colours, as the edit box's do.
+    if (APart == TStylePart::spLabel)
+        return &ColorsObject();
+    return TFendixDropDownControl::StyleColorSet(APart);
+}
+
+void TFendixMemoEdit::SyncInnerColors(TColorStatusType AState)
+{
+    const QColor back = ColorsBack().Color(AState);
+    const QColor text = ColorsText().Color(AState);
+    QPalette pal = FEdit->palette();
+    if (pal.color(QPalette::Base) != back || pal.color(QPalette::Text) != text) {
+        pal.setColor(QPalette::Base, back);
+        pal.setColor(QPalette::Window, back);
+        pal.setColor(QPalette::Text, text);
+        FEdit->setPalette(pal);
+    }
+    FEdit->SetPlaceholderColor(ColorsPlaceholder().Color(AState));
+}
+
+void TFendixMemoEdit::DrawControl(QPainter &APainter)
+{
+    const TColorStatusType state = ColorStatus();
+    SyncInnerColors(state);
+    PaintFace(APainter, state);
+}
+
+void TFendixMemoEdit::UpdateLabels()
+{
+    TFendixDropDownControl::UpdateLabels();
+    if (!FEdit || !FTitleLabel)
+        return;
+    const double s = ScaleFactor();
+    const double x = LabelFont().pixelSize() / 5.0 + LabelSpacing() / 3.0;
+    int top = KitRound(x);
+    if (TitleLabelPosition() == TEditTitleLabelPosition::etlpIn && ShowTitleLabel()) {
+        FTitleLabel->move(KitRound(LabelSpacing() * s), KitRound(x * s));
+        top = FTitleLabel->y() + FTitleLabel->height();
+    }
+    const int bottom = KitRound(s);
+    const int spacing = KitRound(LabelSpacing() * s);
+    // A hidden button keeps its width for when it is shown.
+    const int buttonWidth = FShowButton ? FInnerButton->width() + BorderWidth() : 0;
+    // Docked right inside the border, as the client area of a bordered box ends there.
+    if (FShowButton)
+        FInnerButton->setGeometry(width() - buttonWidth, BorderWidth(), FInnerButton->width(),
+                                  qMax(0, height() - 2 * BorderWidth()));
+    FEdit->setGeometry(spacing, top, qMax(0, width() - buttonWidth - 2 * spacing),
+                       qMax(0, height() - top - bottom));
+}
+
+void TFendixMemoEdit::ForceValidState()
+{
+    FTitleLabel->ColorsText().SetNormal(FEdit->hasFocus() ? ColorsObject().Focused()
+                                                          : ColorsObject().Normal());
+    FHintLabel->ColorsText().SetNormal(ColorsObject().Normal());
+    FHintLabel->SetText(HintLabel());
+    TFendixDropDownControl::ForceValidState();
+}
+
+void TFendixMemoEdit::EditChange()
+{
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
+    ForceValidState();
+    if (FDropDownSelected)
+        DropDownPanel()->hide();
+    else if (FButtonBehavior == TEditButtonBehavior::ebbDropDown && FAutoFilter)
+        SetOpened(true);
+    if (guard.IsAlive())
+        emit Changed();
+}
+
+void TFendixMemoEdit::SelectDropDownItem(int AIndex)
+{
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
+    FDropDownSelected = true;
+    QString text;
+    if (OnDropDownItemSelected)
+        OnDropDownItemSelected(this, AIndex, text);
+    if (!guard.IsAlive())
+        return;
+    if (text.isEmpty())
+        if (const TDropDownCollectionItem *item = DropDownPanel()->FindFilteredItem(AIndex))
+            text = item->Text();
+    SetText(text);
+    SetOpened(false);
+    if (guard.IsAlive())
+        FDropDownSelected = false;
+}
+
+void TFendixMemoEdit::Click()
+{
+    // The memo edit fires no click of its own: a click only puts the caret into the memo.
+    if (isEnabled())
+        FEdit->setFocus(Qt::MouseFocusReason);
+}
+
+void TFendixMemoEdit::InnerButtonClick()
+{
+    if (FButtonBehavior == TEditButtonBehavior::ebbCustom)
+        emit EditChildButtonClick();
+    else
+        SetOpened(!Opened());
+    update();
+    FInnerButton->update();
+}
+
+void TFendixMemoEdit::InnerKeyDown(QKeyEvent *AEvent)
+{
+    FChanging = true;
+    if (FButtonBehavior != TEditButtonBehavior::ebbDropDown || !DropDownPanel()->isVisible()) {
+        emit KeyPressed(AEvent->key());
+        return;
+    }
+    // The list moves and picks; the memo still handles the key itself.
+    TFendixDropDownItemsPanel *panel = DropDownPanel();
+    const int last = static_cast<int>(panel->FilteredItems().size()) - 1;
+    switch (AEvent->key()) {
+    case Qt::Key_Up:
+        if (panel->HoveredIndex() > 0)
+            panel->SetHoveredIndex(panel->HoveredIndex() - 1);
+        break;
+    case Qt::Key_Down:
+        if (panel->HoveredIndex() < last)
+            panel->SetHoveredIndex(panel->HoveredIndex() + 1);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        panel->SelectFilteredItem(panel->HoveredIndex());
+        break;
+    default:
+        break;
+    }
+}
+
+void TFendixMemoEdit::InnerKeyUp(QKeyEvent *AEvent)
+{
+    FChanging = false;
+    emit KeyReleased(AEvent->key());
+}
+
+void TFendixMemoEdit::keyPressEvent(QKeyEvent *AEvent)
+{
+    // Keys the inner memo left (Enter without AllowReturn) travel on to the form.
+    AEvent->ignore();
+}
+
+void TFendixMemoEdit::InnerFocusChanged()
+{
+    UpdateLabels();
+    update();
+}
+
+void TFendixMemoEdit::InnerMouse(QMouseEvent *AEvent, QEvent::Type AType)
+{
+    const QPointF local = FEdit->mapTo(this, AEvent->position().toPoint());
+    QMouseEvent event(AType, local, AEvent->globalPosition(), AEvent->button(), AEvent->buttons(),
+                      AEvent->modifiers());
+    if (AType == QEvent::MouseButtonRelease)
+        MouseUp(&event);
+    else
+        MouseDown(&event, false);
+}
+
+void TFendixMemoEdit::CloseDropDowns(QWidget *APressed)
+{
+    if (APressed == this || APressed == FInnerButton || IsOwnListPart(APressed))
+        return;
+    if (DropDownPanel()->isVisible())
+        SetOpened(false);
+}
+
+void TFendixMemoEdit::FocusMovedAway()
+{
+    // The list collapses to no height; it counts as open until closed.
+    if (FButtonBehavior == TEditButtonBehavior::ebbDropDown && DropDownPanel()->isVisible())
+        DropDownPanel()->resize(DropDownPanel()->width(), 0);
+    UpdateLabels();
+    update();
+}
+
+bool TFendixMemoEdit::event(QEvent *AEvent)
+{
+    if (AEvent->type() == QEvent::FontChange)
+        FEdit->setFont(font());
+    return TFendixDropDownControl::event(AEvent);
+}
+
+void TFendixMemoEdit::ColorSetChanged(TColorSet *ASender, TColorStatusType AStatusType,
+                                      const QColor &AColor)
+{
+    TFendixDropDownControl::ColorSetChanged(ASender, AStatusType, AColor);
+    if (ASender == &ColorsBack())
+        FollowBoxColors(*FInnerButton, *this);
+}
+
+void TFendixMemoEdit::ApplyStyleValues(const TStyleValues &AValues)
+{
+    TFendixDropDownControl::ApplyStyleValues(AValues);
+    UpdateLabels();
+}

@@ -1,0 +1,194 @@
+#include "support/EditTestSupport.h"
+
+#include "UFendixEdits.h"
+#include "UFendixMemoEdits.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MemoEdits : public ::testing::Test
+{
+protected:
+    MemoEdits()
+    {
+        Memo = new TFendixMemoEdit(&Form);
+        Memo->setGeometry(20, 40, 300, 120);
+        SetLabelColors(Memo->ColorsLabel());
+        Other = new TFendixEdit(&Form);
+        Other->setGeometry(20, 300, 240, 44);
+        Form.show();
+        QApplication::setActiveWindow(&Form);
+    }
+
+    void Focus()
+    {
+        Memo->InnerMemo()->setFocus(Qt::TabFocusReason);
+        FlushPosted();
+    }
+
+    void MakePredefined()
+    {
+        for (const QString &text :
+             {QStringLiteral("문 앞에 두고 벨 눌러주세요"), QStringLiteral("도착 전 연락 주세요"),
+              QStringLiteral("수저 빼주세요")})
+            Memo->Items().Add(text);
+        Memo->SetButtonBehavior(TEditButtonBehavior::ebbDropDown);
+        Memo->SetAutoFilter(true);
+    }
+
+    [[nodiscard]] QString Preedit() const
+    {
+        return Memo->InnerMemo()->textCursor().block().layout()->preeditAreaText();
+    }
+
+    TScopedTestHost Scope;
+    TEditTestForm Form;
+    TFendixMemoEdit *Memo;
+    TFendixEdit *Other;
+};
+
+TEST_F(MemoEdits, TextStartsBelowTheTopWithoutATitle)
+{
+    Memo->SetTitleLabelPosition(TEditTitleLabelPosition::etlpIn);
+    Memo->SetShowTitleLabel(false);
+    // 12 / 5 + 10 / 3 = 5.73
+    EXPECT_EQ(Memo->InnerMemo()->y(), 6);
+    Memo->SetShowTitleLabel(true);
+    Memo->SetTitleLabel(QStringLiteral("요청사항"));
+    EXPECT_EQ(Memo->InnerMemo()->y(), Memo->TitleLabelControl()->geometry().bottom() + 1);
+}
+
+TEST_F(MemoEdits, EnterBreaksTheLineOnlyWithAllowReturn)
+{
+    Focus();
+    QTest::keyClicks(Memo->InnerMemo(), QStringLiteral("ab"));
+    QTest::keyClick(Memo->InnerMemo(), Qt::Key_Return);
+    QTest::keyClicks(Memo->InnerMemo(), QStringLiteral("c"));
+    EXPECT_EQ(Memo->Text(), QStringLiteral("ab\nc"));
+    Memo->SetAllowReturn(false);
+    QTest::keyClick(Memo->InnerMemo(), Qt::Key_Return);
+    EXPECT_EQ(Memo->Text(), QStringLiteral("ab\nc"));
+    // Enter went on to the form, which moved to the next edit.
+    EXPECT_TRUE(Other->InnerEdit()->hasFocus());
+}
+
+TEST_F(MemoEdits, AClickFocusesTheMemoWithoutAClickEvent)
+{
+    QSignalSpy clicked(Memo, &TFendixControl::Clicked);
+    Other->InnerEdit()->setFocus();
+    QTest::mouseClick(Memo, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_TRUE(Memo->InnerMemo()->hasFocus());
+    EXPECT_EQ(clicked.count(), 0);
+}
+
+TEST_F(MemoEdits, ChoosingARowPutsItsTextAndTypingOpensTheListAgain)
+{
+    MakePredefined();
+    Focus();
+    QTest::keyClicks(Memo->InnerMemo(), QStringLiteral("x"));
+    TFendixDropDownItemsPanel *panel = Memo->DropDownPanel();
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->FilteredItems().size(), 3u) << "typing does not filter the memo's list";
+
+    TFendixDropDownItemsContainer *rows = panel->ItemsContainer();
+    const QPoint at(20, KitRound(rows->RowRect(2).center().y()));
+    QTest::mousePress(rows, Qt::LeftButton, {}, at);
+    FlushPosted();
+    QTest::mouseRelease(rows, Qt::LeftButton, {}, at);
+    FlushPosted();
+    EXPECT_EQ(Memo->Text(), QStringLiteral("수저 빼주세요"));
+    EXPECT_FALSE(panel->isVisible());
+
+    QTest::keyClick(Memo->InnerMemo(), Qt::Key_Period);
+    EXPECT_TRUE(panel->isVisible());
+}
+
+TEST_F(MemoEdits, EnterWithTheListOpenOnlyPicksTheIndex)
+{
+    MakePredefined();
+    Focus();
+    Memo->SetAllowReturn(false);
+    Memo->SetOpened(true);
+    QSignalSpy keys(Memo, &TFendixControl::KeyPressed);
+    QTest::keyClick(Memo->InnerMemo(), Qt::Key_Down);
+    QTest::keyClick(Memo->InnerMemo(), Qt::Key_Return);
+    EXPECT_EQ(Memo->SelectedIndex(), 1);
+    EXPECT_TRUE(Memo->DropDownPanel()->isVisible());
+    EXPECT_TRUE(Memo->Text().isEmpty());
+    EXPECT_EQ(keys.count(), 0);
+}
+
+TEST_F(MemoEdits, InvalidMemoTurnsValidOnTyping)
+{
+    Memo->SetTitleLabel(QStringLiteral("요청사항"));
+    Memo->SetHintLabelInvalid(QStringLiteral("100자까지 적어 주세요"));
+    Memo->OnValidate = [](QObject *, const QString &, bool &AValid) { AValid = false; };
+    EXPECT_FALSE(Memo->Validate());
+    EXPECT_EQ(Memo->ColorStatus(), TColorStatusType::cstInvalid);
+    EXPECT_TRUE(Memo->HintLabelControl()->isVisible());
+    EXPECT_EQ(Memo->HintLabelControl()->Text(), QStringLiteral("100자까지 적어 주세요"));
+    EXPECT_EQ(Memo->TitleLabelControl()->ColorsText().Normal(), kLabelInvalid);
+    Focus();
+    QTest::keyClicks(Memo->InnerMemo(), QStringLiteral("a"));
+    EXPECT_TRUE(Memo->IsValid());
+    EXPECT_EQ(Memo->TitleLabelControl()->ColorsText().Normal(), kLabelFocused);
+}
+
+TEST_F(MemoEdits, HangulCompositionIsShownThenCommitted)
+{
+    Memo->SetPlaceholder(QStringLiteral("요청사항을 적어 주세요"));
+    EXPECT_TRUE(Memo->InnerMemo()->PlaceholderVisible());
+    EXPECT_EQ(Memo->Placeholder(), QStringLiteral("요청사항을 적어 주세요"));
+    Focus();
+    QSignalSpy changed(Memo, &TFendixMemoEdit::Changed);
+    SendPreedit(Memo->InnerMemo(), QStringLiteral("ㅂ"));
+    SendPreedit(Memo->InnerMemo(), QStringLiteral("빼"));
+    EXPECT_EQ(Preedit(), QStringLiteral("빼"));
+    EXPECT_TRUE(Memo->Text().isEmpty());
+    SendCommit(Memo->InnerMemo(), QStringLiteral("빼"), QStringLiteral("ㅈ"));
+    SendPreedit(Memo->InnerMemo(), QStringLiteral("주"));
+    EXPECT_EQ(Preedit(), QStringLiteral("주"));
+    SendCommit(Memo->InnerMemo(), QStringLiteral("주"));
+    EXPECT_EQ(Memo->Text(), QStringLiteral("빼주"));
+    EXPECT_TRUE(Preedit().isEmpty());
+    EXPECT_GE(changed.count(), 2);
+}
+
+TEST_F(MemoEdits, PasteAndCompositionStayWithinTheLimit)
+{
+    QGuiApplication::clipboard()->setText(
+        QStringLiteral("벨 누르지 마세요 🙏🏻 감사"));
+    Memo->SetMaxLength(12);
+    Focus();
+    QTest::keyClick(Memo->InnerMemo(), Qt::Key_V, Qt::ControlModifier);
+    // "벨 누르지 마세요 " is 10 units; the emoji with its skin tone (4 units) does not fit.
+    EXPECT_EQ(Memo->Text(), QStringLiteral("벨 누르지 마세요 "));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QStringLiteral("벨 누르지 마세요 🙏🏻 감사"));
+    SendCommit(Memo->InnerMemo(), QStringLiteral("감사"));
+    EXPECT_EQ(Memo->Text(), QStringLiteral("벨 누르지 마세요 감사"));
+    SendCommit(Memo->InnerMemo(), QStringLiteral("요"));
+    EXPECT_EQ(Memo->Text().size(), 12);
+}
+
+TEST_F(MemoEdits, TheCloseMessageClosesTheListUnlessTheMemoWasPressed)
+{
+    MakePredefined();
+    Memo->SetOpened(true);
+    QCoreApplication::postEvent(&Form, new TCloseDropDownsEvent(Memo));
+    FlushPosted();
+    EXPECT_TRUE(Memo->DropDownPanel()->isVisible());
+    QCoreApplication::postEvent(&Form, new TCloseDropDownsEvent(Other));
+    FlushPosted();
+    EXPECT_FALSE(Memo->DropDownPanel()->isVisible());
+}
+
+} // namespace

@@ -1,0 +1,308 @@
+#include "support/KitTestSupport.h"
+
+#include "UFendixFormBases.h"
+#include "UFendixTableViews.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QColor kBack(0xFF, 0xFF, 0xFF);
+const QColor kFocusedBack(0xE8, 0xE9, 0xFF);
+const QColor kGrid(0xDC, 0xDE, 0xE3);
+const QColor kCheck(0x48, 0x5E, 0xFB);
+
+struct TRow
+{
+    QString Name;
+    int Quantity;
+    bool Done;
+};
+
+QImage RenderOf(QWidget *AWidget)
+{
+    QImage image(AWidget->size(), QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    AWidget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+int CountColor(const QImage &AImage, const QRect &ARect, const QColor &AColor)
+{
+    int count = 0;
+    const QRect r = ARect.intersected(AImage.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (AImage.pixelColor(x, y) == AColor)
+                ++count;
+    return count;
+}
+
+class Tables : public ::testing::Test
+{
+protected:
+    Tables()
+    {
+        Form.resize(800, 600);
+        Table = new TFendixTableView(&Form);
+        Table->setGeometry(10, 10, 602, 400);
+        Table->ColorsBack().SetNormal(kBack);
+        Table->ColorsBack().SetFocused(kFocusedBack);
+        Table->ColorsBorder().SetNormal(kGrid);
+        for (int i = 0; i < 5; ++i)
+            Rows.push_back(TRow{QStringLiteral("주문 %1").arg(i), i * 10, i % 2 == 0});
+        for (TRow &row : Rows)
+            Objects.append(&row);
+        Table->OnGetTableCellValue = [](QWidget *, void *AObject, const QString &AField,
+                                        TTableFieldType, int, int, TTableCellValue &AValue) {
+            const auto *row = static_cast<const TRow *>(AObject);
+            if (AField == QLatin1String("name"))
+                AValue.Value = row->Name;
+            else if (AField == QLatin1String("quantity"))
+                AValue.Value = row->Quantity;
+            else if (AField == QLatin1String("done"))
+                AValue.Value = row->Done;
+        };
+        Form.show();
+    }
+    TTableColumn *AddColumn(const QString &AField, int AWidth,
+                            TTableFieldType AType = TTableFieldType::fftString)
+    {
+        TTableColumn *column = Table->Columns().Add();
+        column->SetFieldName(AField);
+        column->SetWidth(AWidth);
+        column->SetFieldType(AType);
+        return column;
+    }
+    void AddThreeColumns()
+    {
+        AddColumn(QStringLiteral("name"), 100);
+        AddColumn(QStringLiteral("quantity"), 100, TTableFieldType::fftInteger);
+        AddColumn(QStringLiteral("done"), 200, TTableFieldType::fftCheck);
+    }
+    TScopedTestHost Scope;
+    TDesignSizeScreens Screens;
+    TFendixFormBase Form;
+    TFendixTableView *Table;
+    std::vector<TRow> Rows;
+    TTableObjectList Objects;
+};
+
+} // namespace
+
+TEST_F(Tables, AutoFitWidthSharesThePanelByDesignWidths)
+{
+    AddThreeColumns();
+    Table->SetAutoFitWidth(true);
+    EXPECT_EQ(Table->Columns().Items(0)->CurrWidth(), 150);
+    EXPECT_EQ(Table->Columns().Items(1)->CurrWidth(), 150);
+    EXPECT_EQ(Table->Columns().Items(2)->CurrWidth(), 300);
+    // Without fitting the design widths are drawn as they are; a changed width follows.
+    Table->SetAutoFitWidth(false);
+    Table->Columns().Items(0)->SetWidth(120);
+    EXPECT_EQ(Table->Columns().Items(0)->CurrWidth(), 120);
+    EXPECT_EQ(Table->ContentStrip()->width(), 420);
+}
+
+TEST_F(Tables, AutoHeightHugsHeaderRowsAndInsets)
+{
+    AddThreeColumns();
+    Table->SetShowHeader(true);
+    Table->SetRowHeight(44);
+    Table->SetBorderRoundRadius(4);
+    Rows.resize(3);
+    Objects.resize(3);
+    Table->SetObjects(&Objects);
+    Table->SetAutoHeight(true);
+    EXPECT_EQ(Table->height(), 45 + 132 + 2 * 3);
+    EXPECT_TRUE(Table->VerticalBar()->isHidden());
+    Table->SetAlign(TAlign::alClient);
+    EXPECT_FALSE(Table->AutoHeight());
+}
+
+TEST_F(Tables, WithoutAListNothingIsARowAndTheHeaderHasNoBottomLine)
+{
+    AddThreeColumns();
+    Table->SetShowHeader(true);
+    EXPECT_EQ(Table->RowCount(), 0);
+    EXPECT_EQ(Table->GetHitTestInfo(50, 100).Region, THitRegion::hrtNone);
+    EXPECT_EQ(Table->GetHitTestInfo(50, 20).Region, THitRegion::hrtHeader);
+    const QImage bare = RenderOf(Table->HeaderStrip());
+    EXPECT_EQ(CountColor(bare, QRect(0, bare.height() - 2, 300, 1), kGrid), 0);
+    Table->SetObjects(&Objects);
+    const QImage lined = RenderOf(Table->HeaderStrip());
+    EXPECT_GT(CountColor(lined, QRect(0, lined.height() - 2, 300, 1), kGrid), 250);
+}
+
+struct THitCase
+{
+    const char *Name;
+    QPoint Point;
+    THitRegion Region;
+    int Row;
+    int Col;
+};
+
+class TableHits : public Tables, public ::testing::WithParamInterface<THitCase>
+{
+};
+
+TEST_P(TableHits, PointsMapToHeaderCellsOrNothing)
+{
+    const THitCase &c = GetParam();
+    AddThreeColumns(); // 100, 100, 200: spans 0-99, 100-199, 200-399
+    Table->SetShowHeader(true);
+    Table->SetRowHeight(40); // header 0..40, rows from the inset 1 + 40
+    Table->SetObjects(&Objects);
+    const THitTestInfo hit = Table->GetHitTestInfo(c.Point.x(), c.Point.y());
+    EXPECT_EQ(hit.Region, c.Region);
+    EXPECT_EQ(hit.RowIndex, c.Row);
+    EXPECT_EQ(hit.ColIndex, c.Col);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TableHits,
+    ::testing::Values(THitCase{"header_first_column", {10, 20}, THitRegion::hrtHeader, -1, 0},
+                      THitCase{"header_last_column", {399, 40}, THitRegion::hrtHeader, -1, 2},
+                      THitCase{"first_row", {150, 42}, THitRegion::hrtCell, 0, 1},
+                      THitCase{"row_boundary_belongs_above", {150, 121}, THitRegion::hrtCell, 1, 1},
+                      THitCase{"last_row", {250, 230}, THitRegion::hrtCell, 4, 2},
+                      THitCase{"below_last_row", {250, 260}, THitRegion::hrtNone, -1, -1},
+                      THitCase{"right_of_columns", {401, 60}, THitRegion::hrtNone, -1, -1},
+                      THitCase{"left_of_table", {-1, 60}, THitRegion::hrtNone, -1, -1}),
+    NamedCase<THitCase>);
+
+TEST_F(Tables, HeaderClickOfAnUntitledColumnReportsItsFieldName)
+{
+    AddThreeColumns();
+    Table->Columns().Items(0)->SetText(QStringLiteral("메뉴"));
+    Table->SetShowHeader(true);
+    Table->SetObjects(&Objects);
+    QList<QPair<int, QString>> clicks;
+    Table->OnHeaderClick = [&](TFendixTableView *, int ACol, const QString &AField) {
+        clicks.append({ACol, AField});
+    };
+    QTest::mouseClick(Table->HeaderStrip(), Qt::LeftButton, {}, QPoint(150, 20));
+    QTest::mouseClick(Table->HeaderStrip(), Qt::LeftButton, {}, QPoint(50, 20));
+    ASSERT_EQ(clicks.size(), 2);
+    EXPECT_EQ(clicks[0], qMakePair(1, QStringLiteral("quantity")));
+    EXPECT_EQ(clicks[1], qMakePair(0, QStringLiteral("name")));
+}
+
+TEST_F(Tables, FocusedIndexOutsideTheRowsIsMinusOneWithoutObject)
+{
+    AddThreeColumns();
+    Table->SetObjects(&Objects);
+    QList<QPair<int, void *>> changes;
+    Table->OnFocusedRowChanged = [&](TFendixTableView *, int AIndex, void *AObject) {
+        changes.append({AIndex, AObject});
+    };
+    Table->SetFocusedIndex(2);
+    Table->SetFocusedIndex(5);
+    Table->SetFocusedIndex(-5);
+    Table->SetFocusedIndex(-1); // unchanged still reports
+    ASSERT_EQ(changes.size(), 4);
+    EXPECT_EQ(changes[0], qMakePair(2, static_cast<void *>(&Rows[2])));
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(changes[i], qMakePair(-1, static_cast<void *>(nullptr)));
+}
+
+TEST_F(Tables, CellsKeepRowColoursAndTheFocusedRowUsesFocusedColours)
+{
+    AddThreeColumns();
+    Table->SetObjects(&Objects);
+    Table->SetUseShowRowFocus(true);
+    Table->SetFocusedIndex(1);
+    const QImage image = RenderOf(Table->ContentStrip());
+    // The right part of the first column holds no text.
+    EXPECT_EQ(image.pixelColor(90, 20), kBack);
+    EXPECT_EQ(image.pixelColor(90, 60), kFocusedBack);
+    // A handler's own back colour wins over the row's.
+    Table->OnGetTableCellValue = [](QWidget *, void *, const QString &, TTableFieldType, int ARow,
+                                    int, TTableCellValue &AValue) {
+        if (ARow == 0)
+            AValue.BackColor = QColor(0x11, 0x22, 0x33);
+    };
+    EXPECT_EQ(RenderOf(Table->ContentStrip()).pixelColor(90, 20), QColor(0x11, 0x22, 0x33));
+}
+
+TEST_F(Tables, CheckColumnTicksTrueValuesOnly)
+{
+    AddThreeColumns();
+    Table->Columns().Items(2)->SetAlignment(TAlignment::taCenter);
+    Table->SetObjects(&Objects);
+    const QImage image = RenderOf(Table->ContentStrip());
+    const QRect doneCell0(200, 0, 200, 40);
+    const QRect doneCell1(200, 40, 200, 40);
+    // The tick is thin and antialiased: its pixels are near the check colour.
+    const auto tickPixels = [&](const QRect &ACell) {
+        int count = 0;
+        for (int y = ACell.top(); y <= ACell.bottom(); ++y)
+            for (int x = ACell.left(); x <= ACell.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.blue() > 200 && c.red() < 140)
+                    ++count;
+            }
+        return count;
+    };
+    EXPECT_GT(tickPixels(doneCell0), 5);                      // row 0: done
+    EXPECT_EQ(tickPixels(doneCell1), 0);                      // row 1: not done
+    EXPECT_LT(CountColor(image, doneCell1, kBack), 200 * 39); // the empty box is drawn
+}
+
+TEST_F(Tables, RowsTallerThanTheTableScrollWithWheelAndBar)
+{
+    AddThreeColumns();
+    Table->SetShowHeader(true);
+    Rows.resize(50, TRow{QStringLiteral("추가"), 1, false});
+    Objects.clear();
+    for (TRow &row : Rows)
+        Objects.append(&row);
+    Table->SetObjects(&Objects);
+    ASSERT_FALSE(Table->VerticalBar()->isHidden());
+    EXPECT_EQ(Table->VerticalPosition(), 0);
+
+    const QPointF at(100, 100);
+    QWheelEvent wheel(at, Table->ContentStrip()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Table->ContentBox()->viewport(), &wheel);
+    const int afterWheel = Table->VerticalPosition();
+    EXPECT_GT(afterWheel, 0);
+    EXPECT_EQ(Table->VerticalBar()->value(), afterWheel);
+    EXPECT_GE(Table->StartRow(), afterWheel / 40 - 2);
+
+    Table->VerticalBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(Table->VerticalPosition(), afterWheel + 40); // one row
+    // A point in the rows maps to the row under it at the scroll position.
+    const THitTestInfo hit = Table->GetHitTestInfo(50, 1 + 40 + 5);
+    EXPECT_EQ(hit.RowIndex, (afterWheel + 40 + 5) / 40);
+
+    Table->VerticalBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(Table->VerticalPosition(), 50 * 40 - Table->ContentBox()->height());
+}
+
+TEST_F(Tables, ArrowKeysMoveTheFocusedRowIntoView)
+{
+    AddThreeColumns();
+    Rows.resize(30, TRow{QStringLiteral("추가"), 1, false});
+    Objects.clear();
+    for (TRow &row : Rows)
+        Objects.append(&row);
+    Table->SetObjects(&Objects);
+    Table->SetUseKeyEvent(true);
+    Table->setFocus();
+    Table->SetFocusedIndex(0);
+    for (int i = 0; i < 12; ++i)
+        QTest::keyClick(Table, Qt::Key_Down);
+    EXPECT_EQ(Table->FocusedIndex(), 12);
+    EXPECT_EQ(Table->VerticalPosition(), 13 * 40 - Table->ContentBox()->height());
+    for (int i = 0; i < 20; ++i)
+        QTest::keyClick(Table, Qt::Key_Up);
+    EXPECT_EQ(Table->FocusedIndex(), 0);
+    EXPECT_EQ(Table->VerticalPosition(), 0);
+}
