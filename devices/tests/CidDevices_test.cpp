@@ -2,6 +2,7 @@
 #include "UCidCallQueues.h"
 #include "UCidDevices.h"
 #include "UCidDevicesHandlers.h"
+#include "UHandOvers.h"
 #include "ULogMetaDataHelpers.h"
 #include "USeonPoDeviceNodeControls.h"
 
@@ -14,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -450,7 +450,6 @@ TEST_F(CidHandler, AHandlerDestroyedDuringDetectionGetsNoAnswer)
         handler.DetectDeviceSettingsAsync(
             nullptr, [&](TCidDevicesHandler *, const auto &) { answered = true; });
     }
-    QThreadPool::globalInstance()->waitForDone(10000);
-    WaitUntil([] { return false; }, 50);
+    ASSERT_TRUE(WaitUntil([] { return HandOverPool().Pending() == 0; }, 10000));
     EXPECT_FALSE(answered);
 }

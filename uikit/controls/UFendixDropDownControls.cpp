@@ -3,6 +3,7 @@
 #include "UFendixImageCollections.h"
 #include "UFendixLabels.h"
 #include "UFendixPaint.h"
+#include "ULifetimes.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -267,9 +268,9 @@ void TFendixDropDownItemsContainer::mouseMoveEvent(QMouseEvent *AEvent)
 
 void TFendixDropDownItemsContainer::MouseUp(QMouseEvent *AEvent)
 {
-    QPointer<TFendixDropDownItemsContainer> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     TFendixAnimationControl::MouseUp(AEvent);
-    if (!guard || AEvent->button() != Qt::LeftButton)
+    if (!guard.IsAlive() || AEvent->button() != Qt::LeftButton)
         return;
     const int row = RowAt(AEvent->position().toPoint());
     if (row < 0)
@@ -679,11 +680,11 @@ void TFendixDropDownControl::Close()
 
 void TFendixDropDownControl::Click()
 {
-    QPointer<TFendixDropDownControl> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     if (CanControlFocus(this))
         setFocus(Qt::MouseFocusReason);
     TFendixAnimationControl::Click();
-    if (!guard)
+    if (!guard.IsAlive())
         return;
     if (FOpened)
         Close();
