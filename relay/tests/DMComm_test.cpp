@@ -147,6 +147,23 @@ INSTANTIATE_TEST_SUITE_P(
                        static_cast<int32_t>(TInitializeResult::irBadReply)}),
     [](const auto &AInfo) { return std::string(AInfo.param.Name); });
 
+TEST_F(RelayLink, HandshakeWaitsPastEmptyLinesForTheReply)
+{
+    FApp.SetHandshake(THandshake::hsSilent);
+    MakeComm();
+    auto app = std::async(std::launch::async, [this] {
+        if (!FApp.WaitFor("RC_INIT_RELAY"))
+            return;
+        const std::string reply = TFakeOrderApp::Encipher(
+            R"({"rspCode":"200","data":{"signKey":"sign-key-1"}})", InitPassPhrase());
+        FApp.SendRaw("\r\n\n\r\n" + reply + "\r\n");
+    });
+    EXPECT_EQ(FComm->InitializeService(kPlatformKey), 0);
+    app.get();
+    EXPECT_TRUE(FComm->IsConnected());
+    EXPECT_EQ(FRecorder.Disconnects(), 0);
+}
+
 TEST_F(RelayLink, SilentAppMeetsTheHandshakeDeadline)
 {
     FApp.SetHandshake(THandshake::hsSilent);
