@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <future>
+#include <stdexcept>
 
 using namespace Tasquin;
 using namespace RelayTest;
@@ -557,6 +558,62 @@ TEST_F(RelayLink, CipherFailureIsAFailureNeverAnEmptyLine)
     EXPECT_EQ(received[0].Message.value("requestCode", ""), "RC_INIT_RELAY");
     EXPECT_EQ(FRecorder.Disconnects(), 1);
 }
+
+namespace {
+
+struct TContainedCase
+{
+    const char *Name;
+    const char *ThrowAt; // the trace text at which the library's own code fails
+    bool LinkEnds;
+    const char *Reason;
+};
+
+[[maybe_unused]] void PrintTo(const TContainedCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class RelayContainedFailure : public RelayLink, public testing::WithParamInterface<TContainedCase>
+{
+};
+
+} // namespace
+
+TEST_P(RelayContainedFailure, NeverEndsTheHostsProcess)
+{
+    MakeComm(QuickSettings(), [this](TRelayHooks &AHooks) {
+        AHooks.Trace = [record = FTrace.Hook(),
+                        throwAt = std::string(GetParam().ThrowAt)](std::string_view AText) {
+            record(AText);
+            if (AText.starts_with(throwAt))
+                throw std::runtime_error("failure at " + throwAt);
+        };
+    });
+    ASSERT_EQ(FComm->InitializeService(kPlatformKey), 0);
+    FApp.SendData("CT_NEW_DELIVERY", Delivery("B-15"));
+    ASSERT_TRUE(FTrace.WaitFor(GetParam().Reason));
+    if (GetParam().LinkEnds) {
+        ASSERT_TRUE(FRecorder.WaitForDisconnects(1));
+        EXPECT_FALSE(FComm->IsConnected());
+        EXPECT_TRUE(FApp.WaitForConnectionClosed());
+    } else {
+        // The link goes on serving the next message.
+        FApp.SendData("CT_DONE_DELIVERY", {{"orderNo", "B-16"}});
+        ASSERT_TRUE(FRecorder.WaitForStatuses(1));
+        EXPECT_TRUE(FComm->IsConnected());
+        EXPECT_EQ(FRecorder.Disconnects(), 0);
+    }
+    EXPECT_TRUE(FRecorder.Deliveries().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, RelayContainedFailure,
+    testing::Values(TContainedCase{"InsideAReaderPass", "ThreadMessageRun: line", true,
+                                   "ThreadMessage Exception : failure inside a reader pass"},
+                    TContainedCase{"InsideAnAction", "TNewOrderAction.ExecAction", false,
+                                   "NEW_DELIVERY_ACTION_FAILED"}),
+    [](const auto &AInfo) { return std::string(AInfo.param.Name); });
 
 TEST_F(RelayLink, FinaliseWaitsForRunningCallbacksAndNoneStartsAfter)
 {
