@@ -84,38 +84,37 @@ TEST(RelaySettings, RelayPortFromTheAppsValueFile)
     EXPECT_EQ(ReadRelayPort("", 8020), 8020);
 }
 
-TEST(RelaySocket, OwnerOfThePeersSocketFromTheTable)
+TEST(RelaySocket, OwnerOfThePeersSocketFromTheTables)
 {
-    // The app listens on 127.0.0.1:8020 (0x1F54); we are 127.0.0.1:34500 (0x86C4).
-    const std::string table =
-        "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  "
-        "timeout inode\n"
-        "   0: 0100007F:1F54 00000000:0000 0A 00000000:00000000 00:00000000 00000000  1001 "
-        "0 1 1\n"
-        "   1: 0100007F:86C4 0100007F:1F54 01 00000000:00000000 00:00000000 00000000  1000 "
-        "0 2 1\n"
-        "   2: 0100007F:1F54 0100007F:86C4 01 00000000:00000000 00:00000000 00000000  1002 "
-        "0 3 1\n";
+    // The app listens on port 8020 (0x1F54); we are 127.0.0.1:34500 (0x86C4). In the IPv4 table
+    // the app's end of our connection is row 2. A dual-stack IPv6 listener shows it as
+    // ::ffff:127.0.0.1 in the IPv6 table (row 1); another IPv6 address ending in the same word
+    // (::127.0.0.1, row 0) is no match.
+    const std::pair<const char *, uint32_t> cases[] = {
+        {"  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  "
+         "timeout inode\n"
+         "   0: 0100007F:1F54 00000000:0000 0A 00000000:00000000 00:00000000 00000000  1001 "
+         "0 1 1\n"
+         "   1: 0100007F:86C4 0100007F:1F54 01 00000000:00000000 00:00000000 00000000  1000 "
+         "0 2 1\n"
+         "   2: 0100007F:1F54 0100007F:86C4 01 00000000:00000000 00:00000000 00000000  1002 "
+         "0 3 1\n",
+         1002},
+        {"  sl  local_address                         remote_address                        st "
+         "tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n"
+         "   0: 0000000000000000000000000100007F:1F54 0000000000000000000000000100007F:86C4 01 "
+         "00000000:00000000 00:00000000 00000000  1003 0 1 1\n"
+         "   1: 0000000000000000FFFF00000100007F:1F54 0000000000000000FFFF00000100007F:86C4 01 "
+         "00000000:00000000 00:00000000 00000000  1004 0 2 1\n",
+         1004},
+    };
     const uint32_t loopback = 0x7F000001;
-    EXPECT_EQ(FindSocketOwner(table, loopback, 8020, loopback, 34500), 1002u);
-    EXPECT_FALSE(FindSocketOwner(table, loopback, 8020, loopback, 34501).has_value());
+    for (const auto &[table, owner] : cases) {
+        EXPECT_EQ(FindSocketOwner(table, loopback, 8020, loopback, 34500), owner) << table;
+        EXPECT_FALSE(FindSocketOwner(table, loopback, 8020, loopback, 34501).has_value());
+        EXPECT_FALSE(FindSocketOwner(table, 0x7F000002, 8020, loopback, 34500).has_value());
+    }
     EXPECT_FALSE(FindSocketOwner("heading only\n", loopback, 8020, loopback, 34500));
-}
-
-TEST(RelaySocket, OwnerOfADualStackListenersSocketFromTheIpv6Table)
-{
-    // The app listens on [::]:8020; our IPv4 connection shows as ::ffff:127.0.0.1 there. A
-    // plain IPv6 peer (::1) with the same ports is no match.
-    const std::string table =
-        "  sl  local_address                         remote_address                        st "
-        "tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n"
-        "   0: 00000000000000000000000001000000:1F54 00000000000000000000000001000000:86C4 01 "
-        "00000000:00000000 00:00000000 00000000  1003 0 1 1\n"
-        "   1: 0000000000000000FFFF00000100007F:1F54 0000000000000000FFFF00000100007F:86C4 01 "
-        "00000000:00000000 00:00000000 00000000  1004 0 2 1\n";
-    const uint32_t loopback = 0x7F000001;
-    EXPECT_EQ(FindSocketOwner(table, loopback, 8020, loopback, 34500), 1004u);
-    EXPECT_FALSE(FindSocketOwner(table, 0x7F000002, 8020, loopback, 34500).has_value());
 }
 
 namespace {
