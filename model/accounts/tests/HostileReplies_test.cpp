@@ -22,15 +22,13 @@ using namespace records_test;
 
 namespace {
 
-const bool kAppData = UsePrivateAppData();
-
 std::string Nested(int ADepth)
 {
     return std::string(static_cast<std::size_t>(ADepth), '[')
            + std::string(static_cast<std::size_t>(ADepth), ']');
 }
 
-const std::string kAddress =
+const std::string kAddressRecord =
     R"({"siDo": "서울특별시", "siGunGu": "강남구", "eupMyeonDong": "역삼동", "areaCode": "1168010100",
         "originSeq": 2, "roadAddress": "서울특별시 강남구 언주로 300", "addressType": "ADDRESS"})";
 const std::string kGuide =
@@ -74,7 +72,7 @@ TEST_P(HostileReplyTest, IsRefusedAndTheReadRecordsStay)
     switch (c.Reader) {
     case TReader::rdAddressSearch: {
         TAddressSimpleSearchList list;
-        ASSERT_TRUE(list.FromJsonString(QString::fromStdString("[" + kAddress + "]")));
+        ASSERT_TRUE(list.FromJsonString(QString::fromStdString("[" + kAddressRecord + "]")));
         bool completed = false;
         int errorStatus = -100;
         list.HandleDetailReply(
@@ -129,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
         THostileCase{"AddressReplyWithoutDataNestedDeep", TReader::rdAddressSearch, 200,
                      R"({"rows":)" + Nested(100000) + "}", 0, "nests deeper than 256 levels"},
         THostileCase{"AddressDataInARedirect", TReader::rdAddressSearch, 302,
-                     R"({"data":[)" + kAddress + "]}", 302},
+                     R"({"data":[)" + kAddressRecord + "]}", 302},
         THostileCase{"AddressDataInANotModified", TReader::rdAddressSearch, 304, R"({"data":[]})",
                      304},
         THostileCase{"GuideNestedAHundredThousandDeep", TReader::rdAdvertisementGuide, 200,

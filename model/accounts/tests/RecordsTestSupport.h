@@ -32,13 +32,16 @@ inline const QString kPasswordDigest =
 constexpr int kStoreId = 101;
 
 // Points the user's data folder at a private temporary folder. Call before anything asks for it
-// (a namespace-scope initialiser of the test file does).
+// (the namespace-scope initialiser kAppData below does).
 inline bool UsePrivateAppData()
 {
     static QTemporaryDir dir;
     qputenv("XDG_DATA_HOME", dir.path().toUtf8());
     return dir.isValid();
 }
+
+// The test program's data folder, set up before any test runs.
+inline const bool kAppData = UsePrivateAppData();
 
 // What an operation's callbacks reported.
 struct TProbe
