@@ -66,8 +66,8 @@ TLoginType DecideLoginType(TUser &AUser)
         return TLoginType::ltNormal;
     if (AUser.GetIsPasswordChangeRequired())
         return TLoginType::ltNeedChangePassword;
-    if (AUser.userTermsAgreements().GetIsAgreed(TTermsAndPolicyType::tptTerms) &&
-        AUser.userTermsAgreements().GetIsAgreed(TTermsAndPolicyType::tptPrivacyPolicy))
+    if (AUser.userTermsAgreements().GetIsAgreed(TTermsAndPolicyType::tptTerms)
+        && AUser.userTermsAgreements().GetIsAgreed(TTermsAndPolicyType::tptPrivacyPolicy))
         return TLoginType::ltAutoLogin;
     return TLoginType::ltLoggedInButNeedAgreeTerms;
 }

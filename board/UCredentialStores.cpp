@@ -8,6 +8,8 @@
 #include <QFile>
 
 #ifdef DALVENOR_HAVE_LIBSECRET
+// GLib names a member "signals", which Qt defines as a keyword; this file uses no Qt signals.
+#undef signals
 #include <libsecret/secret.h>
 #endif
 
@@ -23,7 +25,14 @@ const SecretSchema *RefreshTokenSchema()
         "com.marvento.Dalvenor.RefreshToken",
         SECRET_SCHEMA_NONE,
         {{"loginId", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+        0,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr};
     return &schema;
 }
 
@@ -125,8 +134,8 @@ std::optional<QString> TFileCredentialStore::Load(const QString &ALoginId)
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     // A file others may read is no longer secret: it is not used.
-    const QFile::Permissions others = QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup |
-                                      QFile::WriteOther;
+    const QFile::Permissions others =
+        QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther;
     if (file.permissions() & others)
         return std::nullopt;
     const QByteArray bytes = file.read(kMaxSecretBytes + 1);
@@ -155,9 +164,8 @@ ICredentialStore &CredentialStore()
     static const std::unique_ptr<ICredentialStore> store = [] {
         auto made = MakeCredentialStore(ProgramDataPath());
         LoggerHandler().Info(QStringLiteral("CREDENTIAL_STORE"),
-                             QStringLiteral("automatic sign-in keeps its token in the ") +
-                                 made->Kind(),
-                             QString());
+                             QStringLiteral("automatic sign-in keeps its token in the ")
+                                 + made->Kind());
         return made;
     }();
     return *store;

@@ -20,8 +20,8 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -42,7 +42,7 @@ constexpr TDateTime kOneMinute = 1.0 / (24 * 60);
 
 void LogInfo(const QString &ACode, const QString &AMessage)
 {
-    LoggerHandler().Info(ACode, AMessage, QString());
+    LoggerHandler().Info(ACode, AMessage);
 }
 
 // A strict integer from an event's payload ("storeId": 12 or "12"); 0 when it is not one.
@@ -97,9 +97,9 @@ TFrmMain::TFrmMain(QWidget *AParent)
     };
     FSocket->OnSocketIoEvent = [this](TSocketIoClient *, const QString &ANamespace,
                                       const QString &AEventName, json AData) {
-        OnSocketEvent(ANamespace, AEventName,
-                      QString::fromStdString(
-                          AData.dump(-1, ' ', false, json::error_handler_t::replace)));
+        OnSocketEvent(
+            ANamespace, AEventName,
+            QString::fromStdString(AData.dump(-1, ' ', false, json::error_handler_t::replace)));
     };
     FSocket->OnSocketIoError = [this](TSocketIoClient *, const QString &, const QString &AMessage) {
         OnSocketError(AMessage);
@@ -181,21 +181,19 @@ void TFrmMain::RegisterMessages()
         // Logout, close and reconnection are handled with the sign-out work; until then the
         // loss is logged and the next store switch connects again.
         LoggerHandler().Warn(QStringLiteral("SOCKETIO_DISCONNECTED"),
-                             QStringLiteral("the live-event connection ended: ") + AMsg.Message,
-                             QString());
+                             QStringLiteral("the live-event connection ended: ") + AMsg.Message);
         FReconnectingSocket = true;
     });
 
     HandleLater<UmShowManageStores, UmConnectRelayService, UmAgencyMappingChanged>(
         "the store administration page");
     HandleLater<UmShowCreateOrders, UmRemoveNewOrder, UmSaveNewOrders, UmDeleteSavedNewOrder,
-                UmRefreshNewOrderList, UmCreateCidOrders, UmCreateReorder>(
-        "the new-order sheets");
+                UmRefreshNewOrderList, UmCreateCidOrders, UmCreateReorder>("the new-order sheets");
     HandleLater<UmShowCurrentOrderDetail, UmRefreshCurrentOrderDetail, UmModifyOrderDetails,
                 UmRefreshModifyOrder, UmShowAutoCompletedOrders, UmReadPreDeliveryPossible>(
         "the order detail pages");
-    HandleLater<UmRefreshStoreProductGroups, UmRefreshStoreProductsLeftMenu,
-                UmRefreshStoreProducts, UmShowOrderAgencyProducts, UmSelectOrderAgencyProductGroup,
+    HandleLater<UmRefreshStoreProductGroups, UmRefreshStoreProductsLeftMenu, UmRefreshStoreProducts,
+                UmShowOrderAgencyProducts, UmSelectOrderAgencyProductGroup,
                 UmShowOrderProductsPicker, UmRefreshOrderProductGroups,
                 UmRefreshOrderProductsLeftMenu, UmRefreshOrderProducts>("the product pages");
     HandleLater<UmShowCompletedOrderDetail, UmShowCompletedOrderById, UmSetDownloadFile,
@@ -206,9 +204,9 @@ void TFrmMain::RegisterMessages()
         "page switching and the left menu");
     HandleLater<UmRefreshNotices, UmShowNotice, UmRefreshBannerNotices, UmSetNotificationIcon>(
         "the notices");
-    HandleLater<UmAddAlarm, UmRemoveAlarm, UmOrderNotification, UmCloseChildForms,
-                UmRefreshPopups, UmUpdateNewRiderMessages, UmShowDeliveryAgency,
-                UmRefreshDeliveryAgencyInfo>("the alarms and popups");
+    HandleLater<UmAddAlarm, UmRemoveAlarm, UmOrderNotification, UmCloseChildForms, UmRefreshPopups,
+                UmUpdateNewRiderMessages, UmShowDeliveryAgency, UmRefreshDeliveryAgencyInfo>(
+        "the alarms and popups");
     HandleLater<UmShowUpdates, UmShowMandatoryUpdates>("the update notices");
     HandleLater<UmRestartApplication, UmCloseApplication, UmAccessTokenExpired,
                 UmRefreshTokenExpired, UmLogOut, UmServerErrorLimitExceeded>(
@@ -261,15 +259,15 @@ bool TFrmMain::IsStoreApproved() const
 {
     const TStore *store = CurrentUser()->CurrentStore();
     const TStoreUser *link = CurrentUser()->CurrentStoreUser();
-    return store && link && store->GetStatus() == TStoresStatus::ssApproved &&
-           link->GetStatus() == TStoreUsersStatus::susApproved;
+    return store && link && store->GetStatus() == TStoresStatus::ssApproved
+           && link->GetStatus() == TStoreUsersStatus::susApproved;
 }
 
 void TFrmMain::ShowWarningToast(const QString &AKey)
 {
     // The toast arrives with the notification work; until then the text goes to the log and
     // the status line.
-    LoggerHandler().Warn(QStringLiteral("MAINWINDOW_TOAST"), LocaleText(AKey), QString());
+    LoggerHandler().Warn(QStringLiteral("MAINWINDOW_TOAST"), LocaleText(AKey));
     FStatusLabel->setText(LocaleText(AKey));
 }
 
@@ -281,8 +279,7 @@ void TFrmMain::ChooseCurrentStore()
     TUser *user = CurrentUser();
     if (!user->LoggedIn()) {
         LoggerHandler().Error(QStringLiteral("MAINWINDOW_NOT_SIGNED_IN"),
-                              LocaleText(QStringLiteral("text.Commons.InvalidAppRunning")),
-                              QString());
+                              LocaleText(QStringLiteral("text.Commons.InvalidAppRunning")));
         Terminate();
         return;
     }
@@ -291,8 +288,7 @@ void TFrmMain::ChooseCurrentStore()
     user->SetCurrentStore(nullptr);
     if (user->StoreUserList().Count() == 0) {
         LoggerHandler().Error(QStringLiteral("MAINWINDOW_NO_STORE"),
-                              LocaleText(QStringLiteral("text.Commons.ErrorNoConnectedStore")),
-                              QString());
+                              LocaleText(QStringLiteral("text.Commons.ErrorNoConnectedStore")));
         Terminate();
         return;
     }
@@ -303,8 +299,8 @@ void TFrmMain::ChooseCurrentStore()
         storeId = used;
     if (storeId == 0) {
         for (TStoreUser *link : user->StoreUserList()) {
-            if (link->GetStatus() == TStoreUsersStatus::susApproved &&
-                link->Store()->GetStatus() == TStoresStatus::ssApproved) {
+            if (link->GetStatus() == TStoreUsersStatus::susApproved
+                && link->Store()->GetStatus() == TStoresStatus::ssApproved) {
                 storeId = link->GetStoreId();
                 break;
             }
@@ -317,8 +313,7 @@ void TFrmMain::ChooseCurrentStore()
     if (!OrderAgencies().Initialize() || !DeliveryAgencies().Initialize()) {
         LoggerHandler().Warn(QStringLiteral("MAINWINDOW_AGENCIES_NOT_READ"),
                              QStringLiteral("the agency lists could not be read from the server; "
-                                            "the shipped tables are used"),
-                             QString());
+                                            "the shipped tables are used"));
     }
 
     UmChangeCurrentStore change;
@@ -336,11 +331,11 @@ void TFrmMain::ChooseCurrentStore()
 
     const TStore *store = user->CurrentStore();
     const TStoreUser *link = user->CurrentStoreUser();
-    const bool storeOpen =
-        store && (store->GetStatus() == TStoresStatus::ssNone ||
-                  store->GetStatus() == TStoresStatus::ssApproved);
-    const bool linkOpen = link && link->GetStatus() != TStoreUsersStatus::susCreated &&
-                          link->GetStatus() != TStoreUsersStatus::susRejected;
+    const bool storeOpen = store
+                           && (store->GetStatus() == TStoresStatus::ssNone
+                               || store->GetStatus() == TStoresStatus::ssApproved);
+    const bool linkOpen = link && link->GetStatus() != TStoreUsersStatus::susCreated
+                          && link->GetStatus() != TStoreUsersStatus::susRejected;
     if (storeOpen && linkOpen) {
         WindowMessages::Send(UmShowCurrentOrderMenu());
         WindowMessages::Send(UmRefreshOrders());
@@ -365,10 +360,9 @@ TLResult TFrmMain::ChangeCurrentStore(const TCurrentStoreParams &AParams)
     if (result == 0) {
         // The retry popup comes with the main window's popups; until then a failed switch stays
         // failed and says so.
-        LoggerHandler().Warn(QStringLiteral("MAINWINDOW_STORE_SWITCH_FAILED"),
-                             QStringLiteral("the store %1 could not be made current")
-                                 .arg(AParams.StoreId),
-                             QString());
+        LoggerHandler().Warn(
+            QStringLiteral("MAINWINDOW_STORE_SWITCH_FAILED"),
+            QStringLiteral("the store %1 could not be made current").arg(AParams.StoreId));
         return 0;
     }
     AppSettings().Default().SetUsedStoreId(AParams.StoreId);
@@ -392,8 +386,7 @@ TLResult TFrmMain::RefreshCurrentStore(const TCurrentStoreParams &AParams)
         LeaveStoreRooms(previousStoreId);
     if (AParams.StoreId == 0) {
         LoggerHandler().Fatal(QStringLiteral("FAIL_SET_CURRENTSTORE"),
-                              QStringLiteral("storeId is 0 in TFrmMain.UmRefreshCurrentStore."),
-                              QString());
+                              QStringLiteral("storeId is 0 in TFrmMain.UmRefreshCurrentStore."));
         return 0;
     }
     if (!user->StoreUserList().Exists(AParams.StoreId))
@@ -407,8 +400,8 @@ TLResult TFrmMain::RefreshCurrentStore(const TCurrentStoreParams &AParams)
             denied = denied || errors.GetError(i).Code == QLatin1String("AUTHORIZATION_DENY");
         if (denied && ++FAuthorizationDeny < kMaxAuthorizationDeny) {
             QString loginContent;
-            if (!user->GetPassword().isEmpty() &&
-                user->LogIn(user->GetLoginId(), user->GetPassword(), loginContent))
+            if (!user->GetPassword().isEmpty()
+                && user->LogIn(user->GetLoginId(), user->GetPassword(), loginContent))
                 return 2;
         }
         ShowWarningToast(QStringLiteral("errors.stores.read-error"));
@@ -572,13 +565,11 @@ void TFrmMain::OnSocketEvent(const QString &ANamespace, const QString &AEventNam
                              const QString &AMessage)
 {
     if (Environment().CurrentTarget() != QLatin1String("production")) {
-        LoggerHandler().Info(QStringLiteral("SOCKETIO_MESSAGE_RECEIVED"),
-                             QStringLiteral("Socket Push Received"),
-                             LogDataText(CommonMetaData().MakeMetaData(
-                                 {CommonMetaData().MakeLogMetaData(
-                                     QStringLiteral("socketEvent"),
-                                     json{{"namespace", ANamespace.toStdString()},
-                                          {"eventName", AEventName.toStdString()}})})));
+        LoggerHandler().Info(
+            QStringLiteral("SOCKETIO_MESSAGE_RECEIVED"), QStringLiteral("Socket Push Received"),
+            (CommonMetaData().MakeMetaData({CommonMetaData().MakeLogMetaData(
+                QStringLiteral("socketEvent"), json{{"namespace", ANamespace.toStdString()},
+                                                    {"eventName", AEventName.toStdString()}})})));
     }
     UmSocketEvent event;
     event.Namespace = ANamespace;
@@ -602,10 +593,10 @@ void TFrmMain::HandleSocketEvent(const TSocketEventParams &AParams)
         payload = json();
     }
     if (AParams.Namespace == kClientMessage && AParams.EventName == QLatin1String("SYNC_DATA")) {
-        const QString what = payload.is_object() && payload.contains("eventName") &&
-                                     payload["eventName"].is_string()
-                                 ? QString::fromStdString(payload["eventName"].get<std::string>())
-                                 : QString();
+        const QString what =
+            payload.is_object() && payload.contains("eventName") && payload["eventName"].is_string()
+                ? QString::fromStdString(payload["eventName"].get<std::string>())
+                : QString();
         if (what == QLatin1String("STORE_UPDATE_SUCCEED")) {
             AnnouncedStoreChange(static_cast<int>(PayloadInteger(payload, "storeId")),
                                  QStringLiteral("a sync message"));
@@ -618,10 +609,10 @@ void TFrmMain::HandleSocketEvent(const TSocketEventParams &AParams)
         }
         return;
     }
-    if (AParams.Namespace == kStoreInfo &&
-        (AParams.EventName == QLatin1String("STORE_INFO_CHANGED") ||
-         AParams.EventName == QLatin1String("STORE_APPROVE") ||
-         AParams.EventName == QLatin1String("STORE_USER_APPROVE"))) {
+    if (AParams.Namespace == kStoreInfo
+        && (AParams.EventName == QLatin1String("STORE_INFO_CHANGED")
+            || AParams.EventName == QLatin1String("STORE_APPROVE")
+            || AParams.EventName == QLatin1String("STORE_USER_APPROVE"))) {
         AnnouncedStoreChange(static_cast<int>(PayloadInteger(payload, "storeId")),
                              AParams.EventName);
         return;
@@ -678,8 +669,8 @@ void TFrmMain::RefreshCurrentOrders(std::function<void()> AOnCompleted)
     QPointer<TFrmMain> self(this);
     FCurrentOrders->ReadAsync(
         CurrentStoreId(),
-        {TOrdersStatus::osCreated, TOrdersStatus::osAccepted, TOrdersStatus::osPrepared},
-        now - 1, now + kOneMinute, now - 1, now + 60,
+        {TOrdersStatus::osCreated, TOrdersStatus::osAccepted, TOrdersStatus::osPrepared}, now - 1,
+        now + kOneMinute, now - 1, now + 60,
         [self, generation, AOnCompleted](TObject *) {
             if (!self || generation != self->FStoreGeneration)
                 return;
@@ -759,9 +750,9 @@ void TFrmMain::RescanCurrentOrders(double ATargetOrderId)
         const bool needAccept = order->IsNeedAccept();
         if (needAccept)
             ++FAcceptableOrderCount;
-        if (needAccept || order->IsCanRequestDelivery() ||
-            (order->Deliveries().ActiveCount() <= 1 &&
-             (order->IsDeliveryRequestFailed() || order->IsDeliveryCanceled())))
+        if (needAccept || order->IsCanRequestDelivery()
+            || (order->Deliveries().ActiveCount() <= 1
+                && (order->IsDeliveryRequestFailed() || order->IsDeliveryCanceled())))
             ++FNewOrderBadgeCount;
     }
     UmRefreshLeftMenu menu;

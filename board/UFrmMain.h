@@ -70,7 +70,8 @@ private:
     void LeaveStoreRooms(int AStoreId);
     void OnSocketConnected();
     void OnNamespaceJoined(const QString &ANamespace);
-    void OnSocketEvent(const QString &ANamespace, const QString &AEventName, const QString &AMessage);
+    void OnSocketEvent(const QString &ANamespace, const QString &AEventName,
+                       const QString &AMessage);
     void OnSocketError(const QString &AMessage);
     void HandleSocketEvent(const TSocketEventParams &AParams);
     void SocketEmit(const TSocketEmitParams &AParams);

@@ -28,10 +28,10 @@ TProgramInitializer::TProgramInitializer(QString ADataFolder) : FDataFolder(std:
 
 bool TProgramInitializer::InitializeResources()
 {
-    const bool settings = WriteDefaultFile(
-        QStringLiteral("appSettings.json"), QStringLiteral("json_appSettings"),
-        QStringLiteral("APPSETTING_CREATE_FAILED"),
-        QStringLiteral("failed to create default appSetting.json file. "));
+    const bool settings =
+        WriteDefaultFile(QStringLiteral("appSettings.json"), QStringLiteral("json_appSettings"),
+                         QStringLiteral("APPSETTING_CREATE_FAILED"),
+                         QStringLiteral("failed to create default appSetting.json file. "));
     WriteDefaultFile(QStringLiteral("bookmark.json"), QStringLiteral("json_bookmark"),
                      QStringLiteral("BOOKMARK_CREATE_FAILED"),
                      QStringLiteral("failed to create default bookmark.json file. "));
@@ -61,17 +61,18 @@ bool TProgramInitializer::WriteDefaultFile(const QString &AFileName, const QStri
             throw std::runtime_error(file.errorString().toStdString());
         return true;
     } catch (const std::exception &e) {
-        LoggerHandler().Warn(ALogCode, ALogPrefix + QString::fromUtf8(e.what()),
-                             LogDataText(CommonMetaData().MakeMetaData(
-                                 {CommonMetaData().GetSystemInformation(),
-                                  CommonMetaData().GetExceptionMetaData(e)})));
+        LoggerHandler().Warn(
+            ALogCode, ALogPrefix + QString::fromUtf8(e.what()),
+            (CommonMetaData().MakeMetaData({CommonMetaData().GetSystemInformation(),
+                                            CommonMetaData().GetExceptionMetaData(e)})));
         return false;
     }
 }
 
 bool TProgramInitializer::InitializeAccountData(int AStoreId, TDateTime ANow)
 {
-    const QDir folder(QDir(FDataFolder).filePath(QStringLiteral("Temps/%1/dropImage").arg(AStoreId)));
+    const QDir folder(
+        QDir(FDataFolder).filePath(QStringLiteral("Temps/%1/dropImage").arg(AStoreId)));
     const QStringList names = folder.entryList(QDir::Files | QDir::Hidden);
     for (const QString &name : names) {
         const int dot = name.lastIndexOf(QLatin1Char('.'));

@@ -11,23 +11,26 @@
 #include "UFrmMain.h"
 #include "ULocales.h"
 #include "ULoggers.h"
+#include "UOrderLists.h"
 #include "UProgramInitializers.h"
 #include "USingleInstances.h"
 #include "UStackTraces.h"
 #include "UStoreClientInfoHistories.h"
-#include "UUpdateHandlers.h"
 #include "USystemUtils.h"
+#include "UUpdateHandlers.h"
 #include "UUsers.h"
 #include "UWindowMessageQueue.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
 #include <QThread>
 #include <QUrl>
 
+#include <cstdio>
 #include <mutex>
 
 namespace {
@@ -59,8 +62,8 @@ private:
         const bool signedIn = user->LoggedIn();
         std::lock_guard lock(FLock);
         FLoginId = signedIn ? user->GetLoginId() : QString();
-        FAgreed = signedIn &&
-                  user->userTermsAgreements().GetIsAgreed(TTermsAndPolicyType::tptPrivacyPolicy);
+        FAgreed = signedIn
+                  && user->userTermsAgreements().GetIsAgreed(TTermsAndPolicyType::tptPrivacyPolicy);
     }
 
     mutable std::mutex FLock;
@@ -136,8 +139,7 @@ void ApplyDevelopmentOptions(const TProgramOptions &AOptions)
         return;
     if (Environment().CurrentTarget() == QLatin1String("production")) {
         LoggerHandler().Warn(QStringLiteral("PROGRAM_OPTION_REFUSED"),
-                             QStringLiteral("--server and --ca-file are refused in production"),
-                             QString());
+                             QStringLiteral("--server and --ca-file are refused in production"));
         return;
     }
     if (!AOptions.CaFile.isEmpty())
@@ -150,9 +152,9 @@ void ApplyDevelopmentOptions(const TProgramOptions &AOptions)
     OverrideServerEndpoint(kHostPresenterReadonly, root + QStringLiteral("/graphql"));
     OverrideServerEndpoint(QStringLiteral("host-socket"),
                            base.scheme() + QStringLiteral("://") + base.host());
-    OverrideServerEndpoint(QStringLiteral("port-socket"),
-                           QString::number(base.port(base.scheme() == QLatin1String("http") ? 80
-                                                                                           : 443)));
+    OverrideServerEndpoint(
+        QStringLiteral("port-socket"),
+        QString::number(base.port(base.scheme() == QLatin1String("http") ? 80 : 443)));
     OverrideServerEndpoint(QStringLiteral("path-socket"), QString());
     OverrideServerEndpoint(QStringLiteral("host-cloudfront"), root + QStringLiteral("/static"));
     for (const char *key : {"pellow-host", "marvento-oauth-host", "marvento-client-host"})
@@ -169,8 +171,7 @@ bool RunLoginWindow(TLoginType AType)
     LoggerHandler().Warn(QStringLiteral("LOGIN_WINDOW_MISSING"),
                          QStringLiteral("the login window (type %1) is not part of this build "
                                         "yet; the program ends")
-                             .arg(static_cast<int>(AType)),
-                         QString());
+                             .arg(static_cast<int>(AType)));
     return false;
 }
 
@@ -201,8 +202,7 @@ bool SignInAtStart()
     if (!settings.AccountCreated()) {
         LoggerHandler().Warn(QStringLiteral("FIRST_START_WIZARD_MISSING"),
                              QStringLiteral("the first-start wizard is not part of this build "
-                                            "yet; the login window opens instead"),
-                             QString());
+                                            "yet; the login window opens instead"));
         return RunLoginWindow(TLoginType::ltNormal);
     }
     if (!settings.AutoLogin())
@@ -235,7 +235,8 @@ bool PassUpdateGate()
     TUpdateHandler::TSettings settings;
     settings.BaseUrl = UpdateBaseUrl();
     settings.Target = Environment().CurrentTarget();
-    settings.CurrentVersion = SystemUtil().GetVersionString(QCoreApplication::applicationFilePath());
+    settings.CurrentVersion =
+        SystemUtil().GetVersionString(QCoreApplication::applicationFilePath());
     settings.ProgramFolder = QCoreApplication::applicationDirPath();
     settings.ExecutableName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     settings.PublicKey = BuiltInUpdatePublicKey();
@@ -274,12 +275,16 @@ TProgramOptions ParseProgramOptions(const QStringList &AArguments)
             options.ServerBase = argument.mid(9);
         else if (argument.startsWith(QLatin1String("--ca-file=")))
             options.CaFile = argument.mid(10);
+        else if (argument == QLatin1String("--report-startup"))
+            options.ReportStartup = true;
     }
     return options;
 }
 
 int RunProgram(int &AArgc, char **AArgv)
 {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     InstallStackTraceHooks();
     QApplication app(AArgc, AArgv);
     QApplication::setApplicationName(QStringLiteral("Dalvenor"));
@@ -288,8 +293,8 @@ int RunProgram(int &AArgc, char **AArgv)
     QApplication::setApplicationDisplayName(title);
 
     TSingleInstance instance(ProgramDataPath());
-    if (instance.Acquire(options.Restart ? kRestartWaitMs : 0) !=
-        TSingleInstance::TAcquireResult::arAcquired)
+    if (instance.Acquire(options.Restart ? kRestartWaitMs : 0)
+        != TSingleInstance::TAcquireResult::arAcquired)
         return 0;
 
     ProgramInitializer().InitializeResources();
@@ -304,6 +309,17 @@ int RunProgram(int &AArgc, char **AArgv)
     TFrmMain main;
     main.setWindowTitle(title);
     instance.OnActivateRequested = [] { WindowMessages::Send(UmActivateMainWindow()); };
+    if (options.ReportStartup) {
+        main.OnOrdersRescanned = [&main, &sinceStart, reported = false](double) mutable {
+            if (reported || main.FullReadsDone() == 0)
+                return;
+            reported = true;
+            main.repaint(); // painted before the figure is taken
+            std::printf("BOARD_PAINTED %d %lld\n", main.CurrentOrders().Count(),
+                        static_cast<long long>(sinceStart.elapsed()));
+            std::fflush(stdout);
+        };
+    }
     main.show();
     const int result = QApplication::exec();
     instance.OnActivateRequested = nullptr;

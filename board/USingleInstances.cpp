@@ -23,11 +23,10 @@ TSingleInstance::TSingleInstance(const QString &ADataFolder, QObject *AParent) :
 {
     const QString folder = QDir(ADataFolder).absolutePath();
     QDir().mkpath(folder);
-    FServerName = QStringLiteral("Dalvenor-") +
-                  QString::fromLatin1(
-                      QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256)
-                          .toHex()
-                          .left(24));
+    FServerName =
+        QStringLiteral("Dalvenor-")
+        + QString::fromLatin1(
+            QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(24));
     FLock = std::make_unique<QLockFile>(QDir(folder).filePath(QStringLiteral("Dalvenor.lock")));
     // Held for the whole run: only a lock whose process has died is stale, never an old one.
     FLock->setStaleLockTime(0);
@@ -79,11 +78,14 @@ bool TSingleInstance::AskRunningInstance(int ATimeoutMs) const
     while (true) {
         QLocalSocket socket;
         socket.connectToServer(FServerName);
-        if (socket.waitForConnected(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())))) {
+        if (socket.waitForConnected(
+                static_cast<int>(std::max<qint64>(1, deadline.remainingTime())))) {
             socket.write(kActivateRequest);
-            socket.waitForBytesWritten(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+            socket.waitForBytesWritten(
+                static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
             while (socket.bytesAvailable() < kActivateAnswer.size() && !deadline.hasExpired())
-                socket.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+                socket.waitForReadyRead(
+                    static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
             const bool answered = socket.readAll().startsWith(kActivateAnswer);
             socket.disconnectFromServer();
             return answered;
@@ -102,9 +104,8 @@ void TSingleInstance::Listen()
     FServer->setSocketOptions(QLocalServer::UserAccessOption);
     if (!FServer->listen(FServerName)) {
         LoggerHandler().Warn(QStringLiteral("SINGLE_INSTANCE_LISTEN_FAILED"),
-                             QStringLiteral("a second start cannot reach this instance: ") +
-                                 FServer->errorString(),
-                             QString());
+                             QStringLiteral("a second start cannot reach this instance: ")
+                                 + FServer->errorString());
         return;
     }
     connect(FServer, &QLocalServer::newConnection, this, &TSingleInstance::AcceptConnections);

@@ -21,8 +21,8 @@ class TSingleInstance final : public QObject
     Q_OBJECT
 public:
     enum class TAcquireResult {
-        arAcquired,  // this is the one instance now
-        arForwarded, // another instance runs and was asked to come forward
+        arAcquired,   // this is the one instance now
+        arForwarded,  // another instance runs and was asked to come forward
         arNotAcquired // the lock could not be taken (time-out, or an unusable folder)
     };
 

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QUrl>
 
 #include <openssl/evp.h>
 
@@ -44,7 +45,7 @@ bool IsHexDigest(const QString &AText)
 
 void LogUpdate(const QString &ACode, const QString &AMessage)
 {
-    LoggerHandler().Info(ACode, AMessage, QString());
+    LoggerHandler().Info(ACode, AMessage);
 }
 
 THttpResponse Fetch(const QString &AUrl, qint64 AMaxBytes)
@@ -110,7 +111,8 @@ bool VerifyEd25519(const QByteArray &AData, const QByteArray &ASignatureBase64,
                             reinterpret_cast<const unsigned char *>(decoded.decoded.constData()),
                             static_cast<size_t>(decoded.decoded.size()),
                             reinterpret_cast<const unsigned char *>(AData.constData()),
-                            static_cast<size_t>(AData.size())) == 1;
+                            static_cast<size_t>(AData.size()))
+           == 1;
 }
 
 std::optional<int> CompareVersions(const QString &ALeft, const QString &ARight)
@@ -155,7 +157,7 @@ TUpdateCheck TUpdateHandler::CheckUpdates() const
 {
     TUpdateCheck check;
     LoggerHandler().Debug(QStringLiteral("UPDATE_CURRENT_TARGET"),
-                          QStringLiteral("Current Target = ") + FSettings.Target, QString());
+                          QStringLiteral("Current Target = ") + FSettings.Target);
     if (FSettings.BaseUrl.isEmpty())
         return check;
 
@@ -169,13 +171,13 @@ TUpdateCheck TUpdateHandler::CheckUpdates() const
     }
     if (!manifestReply.IsSuccess() || manifestReply.Body.isEmpty())
         return check;
-    if (!signatureReply.IsSuccess() ||
-        !VerifyEd25519(manifestReply.Body, signatureReply.Body, FSettings.PublicKey)) {
+    if (!signatureReply.IsSuccess()
+        || !VerifyEd25519(manifestReply.Body, signatureReply.Body, FSettings.PublicKey)) {
         LoggerHandler().Warn(QStringLiteral("UPDATE_MANIFEST_SIGNATURE_INVALID"),
                              QStringLiteral("the update manifest is not signed by the program's "
-                                            "update key; it is ignored"),
-                             QString());
-        check.Message = QStringLiteral("업데이트 정보를 확인할 수 없습니다. 관리자에게 문의하여 주세요.");
+                                            "update key; it is ignored"));
+        check.Message =
+            QStringLiteral("업데이트 정보를 확인할 수 없습니다. 관리자에게 문의하여 주세요.");
         return check;
     }
     const std::optional<TUpdateManifest> manifest = ParseUpdateManifest(manifestReply.Body);
@@ -194,8 +196,8 @@ TUpdateCheck TUpdateHandler::CheckUpdates() const
         return check;
     }
     for (const TUpdateManifestFile &file : manifest->Files) {
-        if (file.FileName == FSettings.ExecutableName && !file.Path.isEmpty() &&
-            !file.HashValue.isEmpty())
+        if (file.FileName == FSettings.ExecutableName && !file.Path.isEmpty()
+            && !file.HashValue.isEmpty())
             check.Hash = file.HashValue;
     }
     check.InstallerName = manifest->InstallerName;
@@ -217,8 +219,7 @@ TUpdateCheck TUpdateHandler::CheckUpdates() const
                 QStringLiteral("UPDATE_HASH_VALUE_DIFFERENT"),
                 QStringLiteral("** Update notification: %1 hash value is different = (Source = "
                                "%2, Target = %3)")
-                    .arg(file.FileName, file.HashValue, digest),
-                QString());
+                    .arg(file.FileName, file.HashValue, digest));
             check.NeedUpdate = true;
             return check;
         }
@@ -239,10 +240,9 @@ TUpdateHandler::DownloadAndStartInstaller(const TUpdateCheck &ACheck, const QStr
     if (!reply.IsSuccess()) {
         LoggerHandler().Error(QStringLiteral("UPDATE_SETUP_FILE_DOWNLOAD_ERROR"),
                               QStringLiteral("TFrmDownloadUpdates.bwUpdateStartWork Exception, "
-                                             "E.Message : ") +
-                                  (reply.ErrorText.isEmpty() ? QString::number(reply.StatusCode)
-                                                             : reply.ErrorText),
-                              QString());
+                                             "E.Message : ")
+                                  + (reply.ErrorText.isEmpty() ? QString::number(reply.StatusCode)
+                                                               : reply.ErrorText));
         return TInstallResult::irDownloadFailed;
     }
     const QString digest = QString::fromLatin1(
@@ -250,19 +250,17 @@ TUpdateHandler::DownloadAndStartInstaller(const TUpdateCheck &ACheck, const QStr
     if (digest != ACheck.InstallerHash.toLower()) {
         LoggerHandler().Error(QStringLiteral("UPDATE_SETUP_FILE_DIGEST_MISMATCH"),
                               QStringLiteral("the downloaded installer does not match the "
-                                             "manifest; it is not run"),
-                              QString());
+                                             "manifest; it is not run"));
         return TInstallResult::irDigestMismatch;
     }
     QDir().mkpath(QFileInfo(ADestPath).absolutePath());
     QSaveFile file(ADestPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(reply.Body) != reply.Body.size() ||
-        !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(reply.Body) != reply.Body.size()
+        || !file.commit()) {
         LoggerHandler().Warn(QStringLiteral("UPDATE_SETUP_FILE_SAVE_ERROR"),
                              QStringLiteral("TFrmDownloadUpdates.bwUpdateStartWork Exception, "
-                                            "E.Message : ") +
-                                 file.errorString(),
-                             QString());
+                                            "E.Message : ")
+                                 + file.errorString());
         return TInstallResult::irSaveFailed;
     }
     QFile::setPermissions(ADestPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -50,8 +50,8 @@ inline constexpr qsizetype kMaxManifestBytes = 1024 * 1024;
 struct TUpdateCheck
 {
     bool NeedUpdate = false;
-    QString Message;       // for the user when the check failed; empty otherwise
-    QString Hash;          // the running executable's digest in the manifest
+    QString Message; // for the user when the check failed; empty otherwise
+    QString Hash;    // the running executable's digest in the manifest
     QString InstallerName;
     QString InstallerHash;
 };
@@ -61,12 +61,12 @@ class TUpdateHandler final
 public:
     struct TSettings
     {
-        QString BaseUrl;          // ends with "/"; empty: no update host for this target
-        QString Target;           // the environment's current target
-        QString CurrentVersion;   // the running program's version
-        QString ProgramFolder;    // where the program's files are
-        QString ExecutableName;   // the running executable's file name
-        QByteArray PublicKey;     // Ed25519, 32 bytes
+        QString BaseUrl;        // ends with "/"; empty: no update host for this target
+        QString Target;         // the environment's current target
+        QString CurrentVersion; // the running program's version
+        QString ProgramFolder;  // where the program's files are
+        QString ExecutableName; // the running executable's file name
+        QByteArray PublicKey;   // Ed25519, 32 bytes
     };
 
     explicit TUpdateHandler(TSettings ASettings);
@@ -74,8 +74,13 @@ public:
     // Any thread.
     [[nodiscard]] TUpdateCheck CheckUpdates() const;
 
-    enum class TInstallResult { irStarted, irDownloadFailed, irDigestMismatch, irSaveFailed,
-                                irStartFailed };
+    enum class TInstallResult {
+        irStarted,
+        irDownloadFailed,
+        irDigestMismatch,
+        irSaveFailed,
+        irStartFailed
+    };
     // Downloads the installer named by ACheck to ADestPath, checks its digest and only then
     // starts it with AArguments. Any thread.
     [[nodiscard]] TInstallResult DownloadAndStartInstaller(const TUpdateCheck &ACheck,

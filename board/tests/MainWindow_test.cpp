@@ -127,8 +127,8 @@ protected:
     {
         AMain.ChooseCurrentStore();
         ASSERT_EQ(CurrentUser()->CurrentStore()->GetStoreId(), kBoardStoreId);
-        ASSERT_TRUE(WaitForRooms(kBoardStoreId,
-                                 {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
+        ASSERT_TRUE(
+            WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
         ASSERT_TRUE(ProcessEventsUntil([&] { return AMain.FullReadsDone() >= 1; }));
     }
 
@@ -230,11 +230,12 @@ TEST_F(MainWindowServerTest, AStoreEventNamingAnotherStoreNeverSwitchesThisOne)
     EXPECT_EQ(CurrentUser()->CurrentStore()->GetStoreId(), kBoardStoreId);
 
     // The same news for this store re-reads it and stays on it.
-    Server->Control("socketio.emit", {{"namespace", "CLIENT_MESSAGE"},
-                                      {"room", std::to_string(kBoardStoreId)},
-                                      {"event", "SYNC_DATA"},
-                                      {"data", {{"eventName", "STORE_UPDATE_SUCCEED"},
-                                                {"storeId", kBoardStoreId}}}});
+    Server->Control(
+        "socketio.emit",
+        {{"namespace", "CLIENT_MESSAGE"},
+         {"room", std::to_string(kBoardStoreId)},
+         {"event", "SYNC_DATA"},
+         {"data", {{"eventName", "STORE_UPDATE_SUCCEED"}, {"storeId", kBoardStoreId}}}});
     ASSERT_TRUE(ProcessEventsUntil([&] {
         for (const auto &request : Server->Control("requests", {{"path", "/graphql"}}))
             if (request.dump().find("storeUsers") != std::string::npos)

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -44,13 +45,12 @@ TEST_P(ProgramOptions, SwitchesAreExactAndMayStandAnywhere)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProgramOptions,
-    ::testing::Values(TOptionCase{"none", {"Dalvenor"}, false, false},
-                      TOptionCase{"restart", {"Dalvenor", "--restart"}, true, false},
-                      TOptionCase{"both_any_order", {"Dalvenor", "--skip-update", "x", "--restart"},
-                                  true, true},
-                      TOptionCase{"case_matters", {"Dalvenor", "--Restart", "--SKIP-UPDATE"},
-                                  false, false},
-                      TOptionCase{"no_prefix_match", {"Dalvenor", "--restarted"}, false, false}),
+    ::testing::Values(
+        TOptionCase{"none", {"Dalvenor"}, false, false},
+        TOptionCase{"restart", {"Dalvenor", "--restart"}, true, false},
+        TOptionCase{"both_any_order", {"Dalvenor", "--skip-update", "x", "--restart"}, true, true},
+        TOptionCase{"case_matters", {"Dalvenor", "--Restart", "--SKIP-UPDATE"}, false, false},
+        TOptionCase{"no_prefix_match", {"Dalvenor", "--restarted"}, false, false}),
     [](const auto &AInfo) { return std::string(AInfo.param.Name); });
 
 TEST(ProgramInitializer, WritesMissingDefaultsAndNeverOverwrites)
@@ -204,7 +204,8 @@ TEST(CredentialFile, KeptForTheUserAloneAndRefusedOnceOthersCanRead)
     EXPECT_FALSE(path.contains(QStringLiteral("store01")));
     EXPECT_EQ(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
               QFile::ReadOwner | QFile::WriteOwner);
-    EXPECT_EQ(store.Load(QStringLiteral("store01")), std::optional<QString>(QStringLiteral("refresh-2")));
+    EXPECT_EQ(store.Load(QStringLiteral("store01")),
+              std::optional<QString>(QStringLiteral("refresh-2")));
     EXPECT_EQ(store.Load(QStringLiteral("other")), std::nullopt);
 
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);

@@ -57,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 QString Sha256(const QByteArray &ABytes)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(ABytes, QCryptographicHash::Sha256).toHex());
+    return QString::fromLatin1(
+        QCryptographicHash::hash(ABytes, QCryptographicHash::Sha256).toHex());
 }
 
 class UpdateGateServerTest : public ::testing::Test
@@ -94,11 +95,14 @@ protected:
             {"target", "qc"},
             {"version", AVersion.toStdString()},
             {"files",
-             {{{"fileName", "Dalvenor"}, {"path", "Dalvenor"}, {"hashValue", AProgramDigest.toStdString()}},
+             {{{"fileName", "Dalvenor"},
+               {"path", "Dalvenor"},
+               {"hashValue", AProgramDigest.toStdString()}},
               {{"fileName", "libtasquin.so"},
                {"path", "lib/libtasquin.so"},
                {"hashValue", Sha256(kLibraryBytes).toUpper().toStdString()}}}},
-            {"installer", {{"fileName", "Setup_Dalvenor"}, {"hashValue", AInstallerDigest.toStdString()}}}};
+            {"installer",
+             {{"fileName", "Setup_Dalvenor"}, {"hashValue", AInstallerDigest.toStdString()}}}};
         Server->Control("updates.publish",
                         {{"target", "qc"},
                          {"manifest", manifest},
