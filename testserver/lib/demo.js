@@ -29,6 +29,7 @@ function demoOrder(n, status, minutesAgo) {
         status,
         orderType: 'FOR_ORDER',
         createdAt: -minutesAgo,
+        dropWishAt: 40 - minutesAgo,
         ordererName: kNames[n % kNames.length],
         ordererPhone: '050-0000-0000',
         dropRoadAddress: `서울특별시 강남구 ${street[0]} ${100 + (n % 200)}`,
