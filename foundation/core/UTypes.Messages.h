@@ -493,7 +493,8 @@ struct UmShowCompletedOrderById final
     : TWindowMessage<WindowMessageIds::UmShowCompletedOrderById, TRefreshOrderParams>
 {
 };
-struct UmStartFlashing final : TWindowMessage<WindowMessageIds::UmStartFlashing, TRefreshOrderParams>
+struct UmStartFlashing final
+    : TWindowMessage<WindowMessageIds::UmStartFlashing, TRefreshOrderParams>
 {
 };
 struct UmStopFlashing final : TWindowMessage<WindowMessageIds::UmStopFlashing, TRefreshOrderParams>
