@@ -69,8 +69,9 @@ TEST_P(OrderPresentationTest, ChoosesThePresentationOfTheOrder)
     auto order = MakeOrder(c.Order);
     const TOrderCardView view = BuildOrderCardView(*order, TOrderCardContext{});
     EXPECT_EQ(view.PresentType, c.Present);
-    if (c.StatusKey != nullptr)
+    if (c.StatusKey != nullptr) {
         EXPECT_EQ(view.StatusText, T(c.StatusKey));
+    }
     EXPECT_EQ(view.Button.Action, c.Action);
     EXPECT_EQ(view.TimerOn, c.Timer);
     EXPECT_EQ(view.Agency.Visible, c.Agency);
@@ -170,14 +171,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(OrderCardTest, ThePriceProductsPhoneAndAddressColumns)
 {
-    auto order = MakeOrder(
-        {{"orderProducts",
-          json::array({{{"name", "양념치킨"}, {"quantity", 1}, {"productType", "FOOD"}},
-                       {{"name", "배달팁"}, {"quantity", 1}, {"productType", "DELIVERY_TIP"}},
-                       {{"name", "외 2건"}, {"quantity", 1}, {"productType", "SUMMARY"}}})},
-         {"ordererPhone", "0000"},
-         {"receiverPhone", "0212345678"},
-         {"storeOrderMemo", "문 앞에 두세요"}});
+    auto order =
+        MakeOrder({{"orderProducts",
+                    json::array({{{"name", "양념치킨"}, {"quantity", 1}, {"type", "FOOD"}},
+                                 {{"name", "배달팁"}, {"quantity", 1}, {"type", "DELIVERY_TIP"}},
+                                 {{"name", "외 2건"}, {"quantity", 1}, {"type", "SUMMARY"}}})},
+                   {"ordererPhone", "0000"},
+                   {"receiverPhone", "0212345678"},
+                   {"storeOrderMemo", "문 앞에 두세요"}});
     const TOrderCardView view = BuildOrderCardView(*order, TOrderCardContext{});
     EXPECT_EQ(view.PriceText, QStringLiteral("23,500원"));
     EXPECT_EQ(view.PaymentText, T("text.Commons.Card"));

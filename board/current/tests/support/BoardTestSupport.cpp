@@ -2,6 +2,7 @@
 
 #include "UConvertUtils.h"
 #include "UDeliveryAgencies.h"
+#include "UFendixFormBases.h"
 #include "UFendixKitHost.h"
 #include "UFendixKitProgramHost.h"
 #include "ULocales.h"
@@ -46,21 +47,21 @@ json Delivery(double AId, const char *AStatus, const char *AType, const json &AE
 
 json OrderJson(const json &AJson)
 {
-    json in = {{"orderId", 1},
-               {"orderAgencyId", "marvento"},
-               {"orderChannel", "marvento"},
-               {"status", "CREATED"},
-               {"orderType", "FOR_ORDER"},
-               {"serveType", "DELIVERY"},
-               {"createdAt", UnixMs(At(11, 59))},
-               {"ordererPhone", "01012345678"},
-               {"dropRoadAddress", "서울특별시 강남구 테헤란로 123"},
-               {"dropAddressDetail", "4층 401호"},
-               {"actualPayPrice", 23500},
-               {"paymentCardPrice", 23500},
-               {"orderProducts",
-                json::array({{{"name", "양념치킨"}, {"quantity", 1}, {"productType", "FOOD"}},
-                             {{"name", "콜라"}, {"quantity", 2}, {"productType", "FOOD"}}})}};
+    json in = {
+        {"orderId", 1},
+        {"orderAgencyId", "marvento"},
+        {"orderChannel", "marvento"},
+        {"status", "CREATED"},
+        {"orderType", "FOR_ORDER"},
+        {"serveType", "DELIVERY"},
+        {"createdAt", UnixMs(At(11, 59))},
+        {"ordererPhone", "01012345678"},
+        {"dropRoadAddress", "서울특별시 강남구 테헤란로 123"},
+        {"dropAddressDetail", "4층 401호"},
+        {"actualPayPrice", 23500},
+        {"paymentCardPrice", 23500},
+        {"orderProducts", json::array({{{"name", "양념치킨"}, {"quantity", 1}, {"type", "FOOD"}},
+                                       {{"name", "콜라"}, {"quantity", 2}, {"type", "FOOD"}}})}};
     for (auto it = AJson.begin(); it != AJson.end(); ++it)
         in[it.key()] = it.value();
     return in;
@@ -104,6 +105,8 @@ void UseTemporaryHome()
 void BoardTest::SetUp()
 {
     UseTemporaryHome();
+    FPreviousScreens = InstallKitScreens(&Screens);
+    TFendixFormBase::SetMainForm(nullptr);
     (void)Logs();
     InstallKitHost(&ProgramKitHost());
     UseStyle(StyleName);
@@ -122,9 +125,10 @@ void BoardTest::SetUp()
                                   ? T("agencies.deliveryAgencies.unknown")
                                   : agency->GetDeliveryAgencyName());
     }
-    TStore store;
-    store.SetStoreId(101);
-    CurrentUser()->SetCurrentStore(&store);
+    // The store the board shows: a store user linked to store 101, chosen.
+    (void)CurrentUser()->StoreUserList().FromJsonString(QStringLiteral(
+        R"([{"userId":1,"storeId":101,"status":"APPROVED","store":{"storeId":101,"status":"APPROVED","updatedAt":0}}])"));
+    CurrentUser()->SetCurrentStore(CurrentUser()->StoreUserList().GetStore(101));
     SystemTime()->SetTimeSpan(0);
     Clock = std::make_unique<TScopedLocalClock>(Now());
 }
@@ -132,6 +136,8 @@ void BoardTest::SetUp()
 void BoardTest::TearDown()
 {
     Clock.reset();
+    TFendixFormBase::SetMainForm(nullptr);
+    InstallKitScreens(FPreviousScreens);
 }
 
 void BoardTest::UseStyle(const QString &AStyle)
