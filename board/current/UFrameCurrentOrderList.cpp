@@ -203,7 +203,11 @@ void TFrameCurrentOrderList::ScrollTo(int APosition)
 {
     if (!IsScrollBarShown() || FSbVert->Max() <= 0)
         return;
-    const int delta = FAreaTop - APosition;
+    // Called by the bar's own change as well as by code: the bar follows in both cases.
+    FMovingBar = true;
+    FSbVert->SetPosition(APosition);
+    FMovingBar = false;
+    const int delta = FAreaTop - FSbVert->Position();
     for (TFrameOrderGroup *group : FGroups)
         group->move(0, group->y() + delta);
     RearrangeFrames(false, 0);
