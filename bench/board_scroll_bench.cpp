@@ -51,21 +51,20 @@ json BoardOrders()
     static const char *const kStatuses[] = {"ACCEPTED", "ALLOCATED", "PICKUP_FINISHED", "REJECTED"};
     json orders = json::array();
     for (int i = 1; i <= kOrders; ++i) {
-        json order = {
-            {"orderId", i},
-            {"orderAgencyId", "marvento"},
-            {"orderChannel", "marvento"},
-            {"status", i % 7 == 0 ? "CREATED" : "ACCEPTED"},
-            {"orderType", "FOR_ORDER"},
-            {"serveType", "DELIVERY"},
-            {"createdAt", Ms(Today(8, 0) + i * 20 / kSecsPerDay)},
-            {"ordererPhone", "01012345678"},
-            {"dropRoadAddress", "서울특별시 강남구 테헤란로 123"},
-            {"dropAddressDetail", "4층 401호"},
-            {"actualPayPrice", 23500},
-            {"paymentCardPrice", 23500},
-            {"orderProducts",
-             json::array({{{"name", "양념치킨"}, {"quantity", 1}, {"type", "FOOD"}}})}};
+        json order = {{"orderId", i},
+                      {"orderAgencyId", "marvento"},
+                      {"orderChannel", "marvento"},
+                      {"status", i % 7 == 0 ? "CREATED" : "ACCEPTED"},
+                      {"orderType", "FOR_ORDER"},
+                      {"serveType", "DELIVERY"},
+                      {"createdAt", Ms(Today(8, 0) + i * 20 / kSecsPerDay)},
+                      {"ordererPhone", "01012345678"},
+                      {"dropRoadAddress", "서울특별시 강남구 테헤란로 123"},
+                      {"dropAddressDetail", "4층 401호"},
+                      {"actualPayPrice", 23500},
+                      {"paymentCardPrice", 23500},
+                      {"orderProducts",
+                       json::array({{{"name", "양념치킨"}, {"quantity", 1}, {"type", "FOOD"}}})}};
         if (i % 7 != 0 && i % 5 != 0) {
             json deliveries = json::array({{{"deliveryId", i * 10},
                                             {"orderId", i},
