@@ -247,6 +247,10 @@ struct UmRefreshOrders final
     : TWindowMessage<WindowMessageIds::UmRefreshOrders, TRefreshOrderParams>
 {
 };
+struct UmReadPreDeliveryPossible final
+    : TWindowMessage<WindowMessageIds::UmReadPreDeliveryPossible, TRefreshOrderParams>
+{
+};
 struct UmShowCurrentOrderDetail final
     : TWindowMessage<WindowMessageIds::UmShowCurrentOrderDetail, TRefreshOrderParams>
 {

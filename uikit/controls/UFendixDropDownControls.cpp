@@ -14,18 +14,6 @@
 
 namespace {
 
-// The tick of a chosen item, in the square (x, y, w, h).
-QPolygonF TickPolygon(const QRectF &ABox)
-{
-    const double x = ABox.x();
-    const double y = ABox.y();
-    const double w = ABox.width();
-    const double h = ABox.height();
-    return QPolygonF({QPointF(x + 0.20 * w, y + 0.52 * h), QPointF(x + 0.37 * w, y + 0.68 * h),
-                      QPointF(x + 0.81 * w, y + 0.25 * h), QPointF(x + 0.86 * w, y + 0.29 * h),
-                      QPointF(x + 0.37 * w, y + 0.79 * h), QPointF(x + 0.15 * w, y + 0.57 * h)});
-}
-
 int DesignImageWidth(const TFendixImageCollection *AImages, int AIndex)
 {
     const TFendixImageCollection::TItem *item = AImages ? AImages->Item(AIndex) : nullptr;
@@ -339,9 +327,7 @@ void TFendixDropDownItemsContainer::DrawControl(QPainter &APainter)
             PaintRoundedBox(APainter, square, KitRound(4 * s), FColorsCheckBoxBack.Color(check),
                             FColorsCheckBoxBorder.Color(check), KitRound(s));
             if (item->Selected()) {
-                APainter.setPen(Qt::NoPen);
-                APainter.setBrush(FColorsCheck.Checked());
-                APainter.drawPolygon(TickPolygon(square));
+                APainter.fillPath(MakeTickPath(square), FColorsCheck.Checked());
             }
             const double shift = square.right() + KitRound(FPanel->PaddingCheckBox() * s);
             content.setWidth(content.width() - (shift - content.left()));
