@@ -81,10 +81,10 @@ TFrmAgreeUserConsent::TFrmAgreeUserConsent(const TCreateArgs &AArgs)
     connect(btnClose, &TFendixControl::Clicked, this, [this] { Leave(); });
 
     auto *panel = new TFendixPanel(back);
-    panel->SetStyleId(QStringLiteral("panels-outlined-dark"));
-    panel->setGeometry(20, 108, kWidth - 40, 170);
+    panel->SetStyleId(QStringLiteral("panels-outlined"));
+    panel->setGeometry(20, 100, kWidth - 40, 180);
     chkAgreeAll = MakeBox(panel, QStringLiteral("text.Users.Accounts.checkAgreeAll"));
-    chkAgreeAll->move(14, 12);
+    chkAgreeAll->move(14, 10);
     auto *bevel = new TFendixBevel(panel);
     bevel->SetStyleId(QStringLiteral("bevels-grey"));
     bevel->setGeometry(14, 46, kWidth - 40 - 28, 1);
@@ -109,7 +109,7 @@ TFrmAgreeUserConsent::TFrmAgreeUserConsent(const TCreateArgs &AArgs)
              {chkAgreePrivacyPolicy, linkShowPrivacyPolicy, MakeAgree(panel)},
              {chkAgreeMarketingAndAds, linkShowMarketing, MakeAgree(panel, QStringLiteral(","))},
              {linkShowAgreeAdvertisement, MakeAgree(panel)}};
-    FRowTops = {58, 86, 114, 138};
+    FRowTops = {56, 88, 120, 150};
 
     btnAgree = new TFendixButton(back);
     btnAgree->SetStyleId(QStringLiteral("buttons-depressed-medium-primary"));

@@ -64,7 +64,7 @@ TFrmRecommendAgreeAdvertisementContentWeekly::TFrmRecommendAgreeAdvertisementCon
               QRect(24, 76, kWidth - 48, 26));
 
     auto *panel = new TFendixPanel(back);
-    panel->SetStyleId(QStringLiteral("panels-outlined-dark"));
+    panel->SetStyleId(QStringLiteral("panels-outlined"));
     panel->setGeometry(24, 118, kWidth - 48, 86);
     chkAgreeMarketingAndAds = new TFendixCheckBox(panel);
     chkAgreeMarketingAndAds->SetStyleId(QStringLiteral("checkboxes-medium"));
@@ -87,7 +87,7 @@ TFrmRecommendAgreeAdvertisementContentWeekly::TFrmRecommendAgreeAdvertisementCon
     FRow2 = {linkShowAgreeAdvertisement, agree};
     auto *note = MakeLabel(panel, QStringLiteral("labels-captions-regular-grey"),
                            QStringLiteral("text.Users.Accounts.descAgreeAdvertisement"),
-                           QRect(12, 62, kWidth - 48 - 24, 18));
+                           QRect(12, 64, kWidth - 48 - 24, 18));
     Q_UNUSED(note);
 
     btnAgree = new TFendixButton(back);
@@ -121,7 +121,7 @@ void TFrmRecommendAgreeAdvertisementContentWeekly::showEvent(QShowEvent *AEvent)
 {
     TFendixPopupForm::showEvent(AEvent);
     LayoutConsentRow(FRow, 12, 10);
-    LayoutConsentRow(FRow2, 36, 34);
+    LayoutConsentRow(FRow2, 36, 38);
     if (FStarted)
         return;
     FStarted = true;
