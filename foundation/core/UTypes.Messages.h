@@ -484,11 +484,7 @@ struct UmModifyOrderDetails final
     : TWindowMessage<WindowMessageIds::UmModifyOrderDetails, TModifyOrderParams>
 {
 };
-// The order id messages: OrderId is the only field read.
-struct UmReadPreDeliveryPossible final
-    : TWindowMessage<WindowMessageIds::UmReadPreDeliveryPossible, TRefreshOrderParams>
-{
-};
+// The order id messages: OrderId is the only field read (UmReadPreDeliveryPossible above too).
 struct UmShowCompletedOrderDetail final
     : TWindowMessage<WindowMessageIds::UmShowCompletedOrderDetail, TRefreshOrderParams>
 {
