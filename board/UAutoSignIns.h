@@ -1,19 +1,12 @@
 #pragma once
 
+#include "USignInRoutes.h"
 #include "UTypes.Accounts.h"
 
 #include <QString>
 
 class ICredentialStore;
 class TUser;
-
-// How the program reaches the login window (or passes it), decided after an automatic sign-in.
-enum class TLoginType : int {
-    ltNormal,
-    ltAutoLogin,
-    ltLoggedInButNeedAgreeTerms,
-    ltNeedChangePassword
-};
 
 // The automatic sign-in at start. It keeps the session's refresh token (never the password nor
 // its digest) in the credential store; each use renews the session and keeps the new token.

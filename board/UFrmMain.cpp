@@ -6,6 +6,8 @@
 #include "UDataAccess.SocketIOClients.h"
 #include "UDeliveryAgencies.h"
 #include "UEnvironments.h"
+#include "UFrameCurrentOrders.h"
+#include "UFrmToastMessage.h"
 #include "ULocales.h"
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.h"
@@ -141,9 +143,16 @@ void TFrmMain::BuildControls()
     FContents->setObjectName(QStringLiteral("sbContents"));
     FContents->setWidgetResizable(true);
     FContents->setFrameShape(QFrame::NoFrame);
-    FStatusLabel = new QLabel(FContents);
+    auto *board = new QWidget(FContents);
+    auto *boardColumn = new QVBoxLayout(board);
+    boardColumn->setContentsMargins(0, 0, 0, 0);
+    boardColumn->setSpacing(0);
+    FStatusLabel = new QLabel(board);
     FStatusLabel->setAlignment(Qt::AlignCenter);
-    FContents->setWidget(FStatusLabel);
+    boardColumn->addWidget(FStatusLabel);
+    FCurrentOrdersPage = TFrameCurrentOrders::Create(board, FCurrentOrders.get());
+    boardColumn->addWidget(FCurrentOrdersPage, 1);
+    FContents->setWidget(board);
     column->addWidget(FContents, 1);
     main->addWidget(content, 1);
 }
@@ -265,10 +274,8 @@ bool TFrmMain::IsStoreApproved() const
 
 void TFrmMain::ShowWarningToast(const QString &AKey)
 {
-    // The toast arrives with the notification work; until then the text goes to the log and
-    // the status line.
     LoggerHandler().Warn(QStringLiteral("MAINWINDOW_TOAST"), LocaleText(AKey));
-    FStatusLabel->setText(LocaleText(AKey));
+    TFrmToastMessage::ShowToast(this, LocaleText(AKey), TToastType::totWarning);
 }
 
 // ---- Store choice and switch ---------------------------------------------------------------
@@ -447,6 +454,7 @@ void TFrmMain::ClearStoreData()
     ++FListGeneration;
     FSingleReads.clear();
     FFullReadRunning = false;
+    FCurrentOrdersPage->ClearOrders();
     FCurrentOrders->ClearList();
     FPrevAcceptableOrderCount = 0;
     FAcceptableOrderCount = 0;
@@ -760,6 +768,7 @@ void TFrmMain::RescanCurrentOrders(double ATargetOrderId)
     FStatusLabel->setText(QStringLiteral("%1 · %2").arg(
         CurrentUser()->CurrentStore() ? CurrentUser()->CurrentStore()->GetName() : QString(),
         QString::number(FCurrentOrders->Count())));
+    FCurrentOrdersPage->RefreshOrders(FCurrentOrders.get(), ATargetOrderId);
     if (OnOrdersRescanned)
         OnOrdersRescanned(ATargetOrderId);
 }

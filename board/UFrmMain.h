@@ -14,6 +14,7 @@ class QLabel;
 class QScrollArea;
 class QWidget;
 class TOrder;
+class TFrameCurrentOrders;
 class TOrderList;
 class TSocketIoClient;
 
@@ -93,6 +94,7 @@ private:
     QWidget *FPanelTitleBar = nullptr;
     QScrollArea *FContents = nullptr;
     QLabel *FStatusLabel = nullptr;
+    TFrameCurrentOrders *FCurrentOrdersPage = nullptr;
 
     bool FTerminating = false;
     bool FStoreChosen = false;

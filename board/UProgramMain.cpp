@@ -8,7 +8,9 @@
 #include "UDataAccess.Endpoints.h"
 #include "UEnvironments.h"
 #include "UFendixKitProgramHost.h"
+#include "UFrmLoginMain.h"
 #include "UFrmMain.h"
+#include "UFrmToastMessage.h"
 #include "ULocales.h"
 #include "ULoggers.h"
 #include "UOrderLists.h"
@@ -165,14 +167,9 @@ void ApplyDevelopmentOptions(const TProgramOptions &AOptions)
 
 namespace {
 
-// The login window comes with the sign-in work.
 bool RunLoginWindow(TLoginType AType)
 {
-    LoggerHandler().Warn(QStringLiteral("LOGIN_WINDOW_MISSING"),
-                         QStringLiteral("the login window (type %1) is not part of this build "
-                                        "yet; the program ends")
-                             .arg(static_cast<int>(AType)));
-    return false;
+    return TFrmLoginMain::Execute(AType, QString());
 }
 
 // A password digest kept by an older version signs in as well as the password does: it is
@@ -303,6 +300,11 @@ int RunProgram(int &AArgc, char **AArgv)
 
     if (!options.SkipUpdate && !PassUpdateGate())
         return 0;
+    SignInRoutes().Toast = [](QWidget *AOwner, TSignInToastKind AKind, const QString &AText) {
+        TFrmToastMessage::ShowToast(AOwner, AText,
+                                    AKind == TSignInToastKind::stkWarning ? TToastType::totWarning
+                                                                          : TToastType::totInfo);
+    };
     if (!SignInAtStart())
         return 0;
 
@@ -323,5 +325,6 @@ int RunProgram(int &AArgc, char **AArgv)
     main.show();
     const int result = QApplication::exec();
     instance.OnActivateRequested = nullptr;
+    TFrmToastMessage::FreeToast();
     return result;
 }

@@ -178,6 +178,8 @@ TEST_F(SingleInstanceProcess, RestartWaitsForTheOldInstanceToLetGo)
 
     old.Release();
     EXPECT_TRUE(ProcessEventsUntil([this] { return SettingsWritten(); }, 20000));
+    // It went on to start (its login window now waits for a user): the test ends it.
+    FProcess.kill();
     ASSERT_TRUE(WaitForExit());
     EXPECT_EQ(activations, 0);
 }
