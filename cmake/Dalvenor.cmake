@@ -40,7 +40,8 @@ function(dalvenor_precompile target)
 endfunction()
 
 # dalvenor_library(NAME <target> [SUBDIRS a b ...] [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
-# Builds one static library from the folder's *.cpp files (and those of SUBDIRS).
+# Builds one library from the folder's *.cpp files (and those of SUBDIRS): static, or shared in
+# the sanitizer build (DALVENOR_LIBRARY_TYPE).
 function(dalvenor_library)
     cmake_parse_arguments(L "" "NAME" "SUBDIRS;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
     set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -58,7 +59,7 @@ function(dalvenor_library)
         target_link_libraries(${L_NAME} INTERFACE ${L_PUBLIC_LIBS} ${L_PRIVATE_LIBS})
         return()
     endif()
-    add_library(${L_NAME} STATIC ${srcs})
+    add_library(${L_NAME} ${DALVENOR_LIBRARY_TYPE} ${srcs})
     target_include_directories(${L_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     foreach(sub ${L_SUBDIRS})
         target_include_directories(${L_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/${sub})
