@@ -8,6 +8,7 @@
 #include "UEnvironments.h"
 #include "UFrameCurrentOrders.h"
 #include "UFrmToastMessage.h"
+#include "UJsonLimits.h"
 #include "ULocales.h"
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.h"
@@ -594,12 +595,10 @@ void TFrmMain::OnSocketError(const QString &AMessage)
 
 void TFrmMain::HandleSocketEvent(const TSocketEventParams &AParams)
 {
-    json payload;
-    try {
-        payload = json::parse(AParams.Message.toStdString());
-    } catch (const std::exception &) {
+    // The payload arrives as text in the message record; unreadable text is an empty payload.
+    json payload = ParseBoundedJson(AParams.Message.toStdString());
+    if (payload.is_discarded())
         payload = json();
-    }
     if (AParams.Namespace == kClientMessage && AParams.EventName == QLatin1String("SYNC_DATA")) {
         const QString what =
             payload.is_object() && payload.contains("eventName") && payload["eventName"].is_string()

@@ -13,11 +13,18 @@ void LayoutConsentRow(const QList<QWidget *> &AItems, int AX, int AY)
         return;
     const double scale = EffectiveScaleFactor(AItems.first()->parentWidget());
     int x = qRound(AX * scale);
+    const int top = qRound(AY * scale);
     const int gap = qMax(1, qRound(4 * scale));
+    // Items of different heights (a check box beside a caption) share one middle line.
+    int height = 0;
+    for (const QWidget *item : AItems) {
+        if (!item->isHidden())
+            height = qMax(height, item->height());
+    }
     for (QWidget *item : AItems) {
         if (item->isHidden())
             continue;
-        item->move(x, qRound(AY * scale));
+        item->move(x, top + (height - item->height()) / 2);
         x += item->width() + gap;
     }
 }

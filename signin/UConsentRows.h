@@ -11,7 +11,7 @@ class TFendixLinkLabel;
 class TTermsAndPolicy;
 
 // Lays AItems out from AX on the line AY (design pixels times the parent's scale), each at its
-// own width, with a small gap; items that are hidden are skipped.
+// own width, with a small gap, all centred on one middle line; items that are hidden are skipped.
 void LayoutConsentRow(const QList<QWidget *> &AItems, int AX, int AY);
 
 // Shows ADocument's text in a document window over AOwner with the title of ALink's locale key

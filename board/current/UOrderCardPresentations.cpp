@@ -130,8 +130,11 @@ TChoice ChooseOneDelivery(const TOrder &AOrder)
     return CommonTail(AOrder);
 }
 
+// No text while the agency has not told a pickup time yet (never "00:00").
 QString PickupText(TDateTime AAt, TDateTime ANow)
 {
+    if (AAt <= 0)
+        return QString();
     return PickupExpectedText(AAt, SpanMs(ANow, AAt));
 }
 

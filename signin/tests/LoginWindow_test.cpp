@@ -2,6 +2,7 @@
 
 #include "TestCaseNames.h"
 #include "UAppSettings.Default.h"
+#include "UConsentRows.h"
 #include "UFendixButtons.h"
 #include "UFendixCheckBoxes.h"
 #include "UFendixEdits.h"
@@ -215,4 +216,18 @@ TEST_F(SignInTest, AUserWithoutAStoreEndsWith301AndTheWizardCreatesOne)
     EXPECT_EQ(FirstStarts, (QList<TFirstStartType>{TFirstStartType::fstCreateStoreOnly,
                                                    TFirstStartType::fstSignIn}));
     EXPECT_FALSE(TFrmLoginMain::MapResult(ModalResults::mrCancel));
+}
+
+TEST(ConsentRow, ItemsOfDifferentHeightsShareOneMiddleLine)
+{
+    QWidget panel;
+    QWidget box(&panel), caption(&panel), hidden(&panel);
+    box.resize(30, 32);
+    caption.resize(60, 20);
+    hidden.resize(10, 50);
+    hidden.hide();
+    LayoutConsentRow({&box, &hidden, &caption}, 14, 40);
+    EXPECT_EQ(box.geometry().center().y(), caption.geometry().center().y());
+    EXPECT_EQ(box.y(), 40);
+    EXPECT_GT(caption.x(), box.x() + box.width());
 }

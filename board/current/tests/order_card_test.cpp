@@ -352,6 +352,13 @@ TEST_F(OrderCardTest, PickupAndProgressTexts)
         Card->Tick();
         EXPECT_EQ(Card->TimeText(), c.Expected) << c.MinutesAhead;
     }
+    // No pickup time told yet: no time text, not a pickup at midnight.
+    auto untold = MakeOrder(
+        With(kAccepted, {{"deliveries", json::array({Delivery(1, "ALLOCATED", "AGENCY", {})})}}));
+    Card->RefreshOrders(*untold, nullptr);
+    EXPECT_EQ(Card->TimeText(), QString());
+    Card->Tick();
+    EXPECT_EQ(Card->TimeText(), QString());
 
     // The progress minutes count from the delivery's acceptance; 1000 minutes or more read as
     // "over".
