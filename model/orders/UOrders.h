@@ -255,6 +255,9 @@ public:
     [[nodiscard]] double ElapsedMinutes() const;
     // When a reservation is due: its wished drop time at the minute, less the display time.
     [[nodiscard]] TDateTime ReservationDisplayAt() const;
+    // When the acceptance window closes: the proceed time plus the channel's reject time. Every
+    // countdown and reminder of an unaccepted order counts to this one moment.
+    [[nodiscard]] TDateTime AcceptDeadline() const;
     [[nodiscard]] bool IsNeedAccept() const;
     [[nodiscard]] bool IsAcceptExpired() const;
     [[nodiscard]] bool IsReservationProceedingOrder() const;
@@ -331,6 +334,30 @@ public:
                           int AAmount, int APaymentType, const QString &Amemo, QString &AContent,
                           TGqlErrors &AErrors);
 
+    // ---- Updates of the modify page and the delivery popups (UOrders.Updates.cpp). Each sends
+    // the record's current values of its part; the record changes only from the reply (a
+    // refusal that carries the order reads it too). Refusals: {"UPDATE_ORDER_INFO_FAILED",
+    // reason}; FirstErrorCode() reads the reason safely.
+    // The orderer's phone, sent as orderer's and receiver's.
+    void UpdateOrderPhoneInfoAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted,
+                                   TOnQueryErrorRef AOnError);
+    // The three address texts, and the structured address when it holds one.
+    void UpdateOrderDropInfoAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted,
+                                  TOnQueryErrorRef AOnError);
+    // The lines with the payment split.
+    void UpdateOrderPaymentInfoAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted,
+                                     TOnQueryErrorRef AOnError);
+    void UpdateOrderStoreOrderMemoAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted,
+                                        TOnQueryErrorRef AOnError);
+    // APickupWishAt, not the record's.
+    void UpdateOrderPickupWishAtAsync(int AStoreId, TDateTime APickupWishAt,
+                                      TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
+    // Reads nothing from the record; the server answers with the order (no refusal form).
+    void UpdateOrderStoreDropExpectedAtAsync(int AStoreId, double AOrderId,
+                                             TDateTime AStoreDropExpectedAt,
+                                             TOnQueryCompletedRef AOnCompleted,
+                                             TOnQueryErrorRef AOnError);
+
     // ---- Reading one order ("order.gql", or AQueryId): replaced whole, or merged when
     // AMergeFromJson (children missing from the reply are kept).
     void ReadOrderAsync(int AStoreId, double AOrderId, bool AMergeFromJson,
@@ -347,6 +374,8 @@ private:
     void WritePaymentVariables(json &AVariables) const;
     void WriteDropAddressVariables(json &AVariables) const;
     void WriteReservationVariables(json &AVariables) const;
+    void RunUpdate(const TGqlOperation &AOperation, TOnQueryCompletedRef AOnCompleted,
+                   TOnQueryErrorRef AOnError);
     void RunCreation(TGqlOperation &AOperation, TOnQueryCompletedRef AOnCompleted,
                      TOnQueryErrorRef AOnError);
     // The structured road and lot forms of the drop address.
