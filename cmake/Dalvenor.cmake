@@ -193,7 +193,11 @@ function(dalvenor_add_fuzz)
     endif()
     add_executable(${exe} ${F_SOURCES})
     target_link_libraries(${exe} PRIVATE ${F_LIBS} dalvenor_fuzzdriver)
-    dalvenor_precompile(${exe})
+    # The precompiled headers hold Qt's: only targets that build on the program's libraries
+    # take them (the relay library's targets link no Qt).
+    if(F_LIBS MATCHES "(^|;)(dalvenor_|Qt6::)")
+        dalvenor_precompile(${exe})
+    endif()
     dalvenor_automoc(${exe})
     add_test(NAME fuzz.${F_NAME} COMMAND ${exe} ${F_CORPUS})
     set_tests_properties(fuzz.${F_NAME} PROPERTIES LABELS fuzz

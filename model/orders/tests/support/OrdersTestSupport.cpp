@@ -199,4 +199,12 @@ bool OrdersServerTest::WaitForIdle()
     return ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; });
 }
 
+std::vector<double> Ids(const TOrderReferList &AList)
+{
+    std::vector<double> ids;
+    for (const TOrder *order : AList.Orders())
+        ids.push_back(order->GetOrderId());
+    return ids;
+}
+
 } // namespace orders_test

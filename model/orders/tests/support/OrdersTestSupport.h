@@ -8,6 +8,7 @@
 #include "MainWindowDouble.h"
 #include "TestServer.h"
 #include "UFendixModel.Bases.h"
+#include "UOrderLists.h"
 #include "UOrders.h"
 #include "UTypes.Model.h"
 
@@ -90,5 +91,8 @@ protected:
     std::size_t FLogStart = 0;
     TMainWindowDouble Window;
 };
+
+// The ids of a refer list's orders, in the list's order.
+[[nodiscard]] std::vector<double> Ids(const TOrderReferList &AList);
 
 } // namespace orders_test
