@@ -105,10 +105,11 @@ endfunction()
 
 # dalvenor_add_tests(LABEL <label> LIBS <libs...> [GUI] [DST_TESTS <file names without .cpp>])
 # All tests/*_test.cpp of the calling folder (and tests/support/*.cpp) make one GoogleTest
-# executable, <label>_tests, run by CTest under TZ=Asia/Seoul: one process for each test suite
-# (CTest entry <label>.<Suite>). Starting a sanitizer build's process costs about half a second,
-# more than most tests take, so the tests of a suite share one: a fixture leaves the process as
-# it found it (a stand-in per suite, reset before each test; no one-way shutdown).
+# executable, <label>_tests, run by CTest under TZ=Asia/Seoul: one process for each group of
+# DALVENOR_SUITES_PER_PROCESS test suites (CTest entry <label>.<First>..<Last>). Starting and
+# ending a sanitizer build's process costs about a second, more than most suites take, so the
+# suites of a group share one: a fixture leaves the process as it found it (one stand-in per
+# process, reset before each test; no one-way shutdown).
 # The test suites of the files named in DST_TESTS run once more under a daylight-saving zone.
 # The executable's target name is returned in DALVENOR_TESTS_TARGET for folder-specific settings.
 function(dalvenor_add_tests)
@@ -144,8 +145,9 @@ function(dalvenor_add_tests)
 "set(_cmake [=[${CMAKE_COMMAND}]=])
 set(_exe [=[$<TARGET_FILE:${exe}>]=])
 set(_label [=[${T_LABEL}]=])
+set(_per [=[${DALVENOR_SUITES_PER_PROCESS}]=])
 set(_env [=[TZ=Asia/Seoul;${env}]=])
-set(_listing [=[${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites.cmake]=])
+set(_listing [=[${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites_${DALVENOR_SUITES_PER_PROCESS}.cmake]=])
 include([=[${PROJECT_SOURCE_DIR}/cmake/SuiteTests.cmake]=])
 ")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})

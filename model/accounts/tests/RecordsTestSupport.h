@@ -109,7 +109,7 @@ class RecordsServerTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        Server = std::make_unique<TTestServer>();
+        Server = TTestServer::Shared();
         Logs = std::make_unique<TScopedCapturingLogger>();
     }
     static void TearDownTestSuite()
@@ -181,7 +181,7 @@ protected:
                                  {"body", json{{"data", json{{AOperation, AResult}}}}.dump()}});
     }
 
-    inline static std::unique_ptr<TTestServer> Server;
+    inline static std::shared_ptr<TTestServer> Server;
     inline static std::unique_ptr<TScopedCapturingLogger> Logs;
     // The log text written since ASince entries (see LogCount).
     static QString LogTextSince(std::size_t ASince)

@@ -91,7 +91,7 @@ void OrdersServerTest::SetUpTestSuite()
     static QTemporaryDir appData;
     qputenv("XDG_DATA_HOME", appData.path().toUtf8());
     Logs = std::make_unique<TScopedCapturingLogger>();
-    Server = std::make_unique<TTestServer>();
+    Server = TTestServer::Shared();
 }
 
 void OrdersServerTest::TearDownTestSuite()

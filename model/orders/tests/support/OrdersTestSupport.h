@@ -86,7 +86,7 @@ protected:
     std::unique_ptr<TOrder> ReadOrder(double AOrderId);
     std::unique_ptr<TDelivery> ReadDelivery(double ADeliveryId);
 
-    inline static std::unique_ptr<TTestServer> Server;
+    inline static std::shared_ptr<TTestServer> Server;
     inline static std::unique_ptr<TScopedCapturingLogger> Logs;
     std::size_t FLogStart = 0;
     TMainWindowDouble Window;
