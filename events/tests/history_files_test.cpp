@@ -173,6 +173,13 @@ TEST_F(HistoryFiles, AFailedWriteIsLoggedAndTheEntryStaysInMemory)
 
 enum class TKind { Status, Alarm };
 
+std::unique_ptr<THistoryHandlerBase> MakeHandler(TKind AKind, const QString &ATemps)
+{
+    if (AKind == TKind::Status)
+        return std::make_unique<TOrderStatusHistoryHandler>(ATemps);
+    return std::make_unique<TAlarmHistoryHandler>(ATemps);
+}
+
 struct TLoadCase
 {
     const char *Name;
@@ -203,11 +210,7 @@ class HistoryLoads : public HistoryTest, public ::testing::WithParamInterface<TL
 TEST_P(HistoryLoads, LoadsWithDefaultsForWhatIsMissingOrUnknown)
 {
     const TLoadCase &c = GetParam();
-    std::unique_ptr<THistoryHandlerBase> handler;
-    if (c.Kind == TKind::Status)
-        handler = std::make_unique<TOrderStatusHistoryHandler>(Temps.path());
-    else
-        handler = std::make_unique<TAlarmHistoryHandler>(Temps.path());
+    const std::unique_ptr<THistoryHandlerBase> handler = MakeHandler(c.Kind, Temps.path());
     QByteArray text = c.Bytes;
     if (text.startsWith(kBom))
         text.remove(0, kBom.size());
@@ -299,11 +302,7 @@ class HistoryRejects : public HistoryTest, public ::testing::WithParamInterface<
 TEST_P(HistoryRejects, IsSkippedLoggedAndLeftAlone)
 {
     const TRejectCase &c = GetParam();
-    std::unique_ptr<THistoryHandlerBase> handler;
-    if (c.Kind == TKind::Status)
-        handler = std::make_unique<TOrderStatusHistoryHandler>(Temps.path());
-    else
-        handler = std::make_unique<TAlarmHistoryHandler>(Temps.path());
+    const std::unique_ptr<THistoryHandlerBase> handler = MakeHandler(c.Kind, Temps.path());
     const QString name = c.FileName.isEmpty() ? DigestFileName(c.Bytes) : c.FileName;
     const QString path = QDir(handler->StoreFolder(kStore)).filePath(name);
     WriteBytes(path, c.Bytes);

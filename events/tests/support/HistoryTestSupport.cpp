@@ -54,9 +54,6 @@ TDateTime PinnedNow()
 
 void HistoryTest::SetUpTestSuite()
 {
-    // The program's own handlers live in the data folder: a private one.
-    static QTemporaryDir appData;
-    qputenv("XDG_DATA_HOME", appData.path().toUtf8());
     Logs = std::make_unique<TScopedCapturingLogger>();
 }
 

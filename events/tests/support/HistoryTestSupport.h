@@ -1,7 +1,7 @@
 #pragma once
 
-// Shared set-up of the history tests: a private data folder for the program's handlers, a
-// temporary folder for each test's own handlers, the capturing logger and a pinned clock.
+// Shared set-up of the history tests: a temporary folder for each test's handlers (none writes
+// to the program's data folder), the capturing logger and a pinned clock.
 
 #include "CapturingLogger.h"
 #include "USystemTimes.h"
