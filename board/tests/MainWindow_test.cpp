@@ -49,7 +49,7 @@ protected:
         qputenv("XDG_DATA_HOME", Home->path().toUtf8());
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
         Logs = std::make_unique<TScopedCapturingLogger>();
-        Server = std::make_unique<TTestServer>();
+        Server = TTestServer::Shared();
     }
     static void TearDownTestSuite()
     {
@@ -173,7 +173,7 @@ protected:
 
     inline static std::unique_ptr<QTemporaryDir> Home;
     inline static std::unique_ptr<TScopedCapturingLogger> Logs;
-    inline static std::unique_ptr<TTestServer> Server;
+    inline static std::shared_ptr<TTestServer> Server;
     std::size_t FLogStart = 0;
 };
 
