@@ -7,6 +7,7 @@
 #include "UDataAccess.CurlClients.h"
 #include "UDataAccess.Endpoints.h"
 #include "UEnvironments.h"
+#include "UEventQueues.h"
 #include "UFendixKitProgramHost.h"
 #include "UFrmLoginMain.h"
 #include "UFrmMain.h"
@@ -325,6 +326,8 @@ int RunProgram(int &AArgc, char **AArgv)
     main.show();
     const int result = QApplication::exec();
     instance.OnActivateRequested = nullptr;
+    // Events still queued are dropped; a worker's late answer finds the queue gone.
+    FreeEventQueues();
     TFrmToastMessage::FreeToast();
     return result;
 }
