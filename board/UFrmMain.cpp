@@ -7,6 +7,7 @@
 #include "UDeliveryAgencies.h"
 #include "UEnvironments.h"
 #include "UFrameCurrentOrders.h"
+#include "UFrmShowUpdates.h"
 #include "UFrmToastMessage.h"
 #include "UJsonLimits.h"
 #include "ULocales.h"
@@ -217,7 +218,7 @@ void TFrmMain::RegisterMessages()
     HandleLater<UmAddAlarm, UmRemoveAlarm, UmOrderNotification, UmCloseChildForms, UmRefreshPopups,
                 UmUpdateNewRiderMessages, UmShowDeliveryAgency, UmRefreshDeliveryAgencyInfo>(
         "the alarms and popups");
-    HandleLater<UmShowUpdates, UmShowMandatoryUpdates>("the update notices");
+    HandleUpdateNotices(FReceiver, this);
     HandleLater<UmRestartApplication, UmCloseApplication, UmAccessTokenExpired,
                 UmRefreshTokenExpired, UmLogOut, UmServerErrorLimitExceeded>(
         "sign-out, close and restart");
