@@ -8,6 +8,7 @@
 #include "UEnvironments.h"
 #include "UEventQueues.h"
 #include "UFrameCurrentOrders.h"
+#include "UFrmShowUpdates.h"
 #include "UFrmToastMessage.h"
 #include "ULocales.h"
 #include "ULoggers.CommonMetadatas.h"
@@ -185,7 +186,7 @@ void TFrmMain::RegisterMessages()
     HandleLater<UmAddAlarm, UmRemoveAlarm, UmOrderNotification, UmCloseChildForms, UmRefreshPopups,
                 UmUpdateNewRiderMessages, UmShowDeliveryAgency, UmRefreshDeliveryAgencyInfo>(
         "the alarms and popups");
-    HandleLater<UmShowUpdates, UmShowMandatoryUpdates>("the update notices");
+    HandleUpdateNotices(FReceiver, this);
     HandleLater<UmRestartApplication, UmCloseApplication, UmAccessTokenExpired,
                 UmRefreshTokenExpired, UmLogOut, UmServerErrorLimitExceeded>(
         "sign-out, close and restart");

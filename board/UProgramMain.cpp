@@ -28,7 +28,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QScreen>
 #include <QThread>
 #include <QUrl>
@@ -226,37 +225,13 @@ bool SignInAtStart()
 
 namespace {
 
-// The update gate: true lets the start go on. An update that is needed ends the program once
-// its installer (checked against the signed manifest) has started.
+// The update gate: true lets the start go on. The download window checks the update host and,
+// when an update is needed, installs it (checked against the signed manifest); then, or when
+// that failed, the program ends.
 bool PassUpdateGate()
 {
-    TUpdateHandler::TSettings settings;
-    settings.BaseUrl = UpdateBaseUrl();
-    settings.Target = Environment().CurrentTarget();
-    settings.CurrentVersion =
-        SystemUtil().GetVersionString(QCoreApplication::applicationFilePath());
-    settings.ProgramFolder = QCoreApplication::applicationDirPath();
-    settings.ExecutableName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    settings.PublicKey = BuiltInUpdatePublicKey();
-    const TUpdateHandler handler(settings);
-    const TUpdateCheck check = handler.CheckUpdates();
-    if (!check.NeedUpdate) {
-        if (!check.Message.isEmpty())
-            QMessageBox::warning(nullptr, QApplication::applicationDisplayName(), check.Message);
-        return true;
-    }
-    const QString destination = QDir(ProgramDataPath()).filePath(check.InstallerName);
-    const TUpdateHandler::TInstallResult result =
-        handler.DownloadAndStartInstaller(check, destination, {QStringLiteral("/SILENT")});
-    if (result == TUpdateHandler::TInstallResult::irSaveFailed) {
-        QMessageBox::warning(nullptr, QApplication::applicationDisplayName(),
-                             QStringLiteral("업데이트 파일을 저장하지 못했습니다. 업데이트가 이미 "
-                                            "실행중인지 확인해 주세요."));
-    } else if (result != TUpdateHandler::TInstallResult::irStarted) {
-        QMessageBox::warning(nullptr, QApplication::applicationDisplayName(),
-                             QStringLiteral("업데이트 파일을 다운로드 받지 못했습니다."));
-    }
-    return false;
+    const TUpdateHandler handler(ProgramUpdateSettings());
+    return handler.ExecuteUpdates(ProgramDataPath()) == ModalResults::mrOk;
 }
 
 } // namespace
