@@ -1,4 +1,4 @@
-#include "MainWindowDouble.h"
+#include "EventWaits.h"
 #include "UConvertUtils.h"
 #include "UHandOvers.h"
 #include "UHistoryHandlers.h"
