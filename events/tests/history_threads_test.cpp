@@ -1,4 +1,4 @@
-#include "MainWindowDouble.h"
+#include "EventWaits.h"
 #include "UConvertUtils.h"
 #include "UHandOvers.h"
 #include "UHistoryHandlers.h"
@@ -98,9 +98,16 @@ TEST_F(HistoryThreads, LoadsAndPurgesOnAWorkerWhileTheMainThreadAddsEntries)
         CreateNumberedStatus(handlers.StatusHandler(), i);
         handlers.AlarmHandler().CreateAlarmHistory(
             kThreadsStore, QStringLiteral("A"), QString::number(i), {}, TAlarmType::atInfo, 0, {});
-        for (const auto &entry : global.Histories())
-            EXPECT_TRUE(entry);
-        (void)global.GetHistory(global.Count() - 1);
+        // Reads the lists the worker is replacing, as the notifications list does while drawing.
+        for (int read = 0; read < 50; ++read) {
+            for (const THistoryHandlerBase *list :
+                 {static_cast<THistoryHandlerBase *>(&global),
+                  static_cast<THistoryHandlerBase *>(&handlers.StatusHandler())}) {
+                for (const auto &entry : list->Histories())
+                    EXPECT_TRUE(entry);
+                (void)list->GetHistory(list->Count() - 1);
+            }
+        }
     }
     adding = false;
     worker.join();
