@@ -44,7 +44,7 @@ protected:
     [[nodiscard]] QString InstallerPath() const;
     [[nodiscard]] bool InstallerRan() const;
 
-    inline static std::unique_ptr<TTestServer> Server;
+    inline static std::shared_ptr<TTestServer> Server;
     inline static const QByteArray kProgramBytes = QByteArrayLiteral("program \x80\xff bytes");
     inline static const QByteArray kLibraryBytes = QByteArrayLiteral("library bytes");
     inline static const QByteArray kInstaller =
