@@ -1,5 +1,6 @@
 #include "UClientSyncMessages.h"
 
+#include "UEncryptionUtils.h"
 #include "UJsonUtils.h"
 #include "UWindowMessageQueue.h"
 
@@ -46,22 +47,6 @@ TSyncEventInfo SyncEventInfo(TClientSyncEvent AEvent)
     return {"", K::skOrder};
 }
 
-// Base64 of the text's UTF-8 bytes with a CR LF after every 76 characters (none at the end), as
-// the other PCs' decoder expects.
-QString RiderMessageBase64(const QString &AText)
-{
-    constexpr qsizetype kLineLength = 76;
-    const QByteArray encoded = AText.toUtf8().toBase64();
-    QByteArray lines;
-    lines.reserve(encoded.size() + encoded.size() / kLineLength * 2);
-    for (qsizetype i = 0; i < encoded.size(); i += kLineLength) {
-        if (i > 0)
-            lines.append("\r\n");
-        lines.append(encoded.mid(i, kLineLength));
-    }
-    return QString::fromLatin1(lines);
-}
-
 } // namespace
 
 QString ClientSyncEventName(TClientSyncEvent AEvent)
@@ -80,7 +65,9 @@ QString ClientSyncMessageText(TClientSyncEvent AEvent, const TClientSyncData &AD
         && AData.DeliveryId != 0)
         json.Add(QStringLiteral("deliveryId"), AData.DeliveryId);
     if (info.Keys == TSyncKeys::skRiderMessage) {
-        json.Add(QStringLiteral("message"), RiderMessageBase64(AData.RiderMessage));
+        // Base64 with a CR LF after every 76 characters, as the other PCs' decoder expects.
+        json.Add(QStringLiteral("message"),
+                 QString::fromLatin1(TEncryptionUtil::ToBase64Lines(AData.RiderMessage.toUtf8())));
         json.Add(QStringLiteral("createdAt"), DateTimeToUnixMs(AData.CreatedAt));
     }
     if (info.Keys == TSyncKeys::skStore)

@@ -4,6 +4,7 @@
 #include "UFendixKitHost.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
+#include "UFendixScaling.h"
 #include "UFrmPopupMessage.h"
 #include "UHandOvers.h"
 #include "ULoggers.h"
@@ -55,7 +56,8 @@ TFrmDownloadUpdates::TFrmDownloadUpdates(TUpdateHandler AHandler, QString ADestF
     lblStatus->SetAlignment(TAlignment::taCenter);
     lblStatus->SetVerticalAlignment(TVerticalAlignment::tlCenter);
     lblStatus->SetTextLocaleId(QStringLiteral("text.Commons.CheckForUpdates"));
-    lblStatus->setGeometry(8, 12, kWindowWidth - 16, 24);
+    // Alone in the middle while checking; above the progress while downloading.
+    lblStatus->setGeometry(8, 12, kWindowWidth - 16, kWindowHeight - 24);
 
     panelProgressTrack = new TFendixPanel(panelMain);
     panelProgressTrack->setObjectName(QStringLiteral("panelProgressTrack"));
@@ -175,6 +177,8 @@ void TFrmDownloadUpdates::StartDownload()
 {
     FPhase = TPhase::phDownloading;
     lblStatus->SetText(Text("text.Commons.DownloadingUpdates"));
+    const double scale = ScaleFactorOf(this);
+    lblStatus->resize(lblStatus->width(), KitRound(24 * scale));
     FProgress = std::make_shared<TUpdateHandler::TDownloadProgress>();
     ShowProgress();
     panelProgressTrack->show();

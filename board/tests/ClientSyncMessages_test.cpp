@@ -40,36 +40,40 @@ TEST_P(ClientSyncMessageKeys, CarriesTheKeysOfItsEventInOrder)
     EXPECT_EQ(ClientSyncMessageText(GetParam().Event, data).toStdString(), GetParam().Expected);
 }
 
-using E = TClientSyncEvent;
+using TSyncEvent = TClientSyncEvent;
 INSTANTIATE_TEST_SUITE_P(
     Events, ClientSyncMessageKeys,
     ::testing::Values(
         TSyncCase{
-            "delivery_request_succeed", E::cseDeliveryRequestSucceed, 77,
+            "delivery_request_succeed", TSyncEvent::cseDeliveryRequestSucceed, 77,
             R"({"eventName":"DELIVERY_REQUEST_SUCCEED","orderId":900001234,"deliveryId":77})"},
-        TSyncCase{"delivery_request_succeed_without_delivery", E::cseDeliveryRequestSucceed, 0,
+        TSyncCase{"delivery_request_succeed_without_delivery",
+                  TSyncEvent::cseDeliveryRequestSucceed, 0,
                   R"({"eventName":"DELIVERY_REQUEST_SUCCEED","orderId":900001234})"},
-        TSyncCase{"delivery_request_failed_never_names_a_delivery", E::cseDeliveryRequestFailed, 77,
+        TSyncCase{"delivery_request_failed_never_names_a_delivery",
+                  TSyncEvent::cseDeliveryRequestFailed, 77,
                   R"({"eventName":"DELIVERY_REQUEST_FAILED","orderId":900001234})"},
-        TSyncCase{"delivery_cancel_succeed", E::cseDeliveryCancelSucceed, 78,
+        TSyncCase{"delivery_cancel_succeed", TSyncEvent::cseDeliveryCancelSucceed, 78,
                   R"({"eventName":"DELIVERY_CANCEL_SUCCEED","orderId":900001234,"deliveryId":78})"},
         TSyncCase{
-            "change_delivery_type_succeed", E::cseChangeDeliveryTypeSucceed, 79,
+            "change_delivery_type_succeed", TSyncEvent::cseChangeDeliveryTypeSucceed, 79,
             R"({"eventName":"CHANGE_DELIVERY_TYPE_SUCCEED","orderId":900001234,"deliveryId":79})"},
-        TSyncCase{"change_delivery_type_failed", E::cseChangeDeliveryTypeFailed, 79,
+        TSyncCase{"change_delivery_type_failed", TSyncEvent::cseChangeDeliveryTypeFailed, 79,
                   R"({"eventName":"CHANGE_DELIVERY_TYPE_FAILED","orderId":900001234})"},
         TSyncCase{
-            "change_delivery_status_succeed", E::cseChangeDeliveryStatusSucceed, 80,
+            "change_delivery_status_succeed", TSyncEvent::cseChangeDeliveryStatusSucceed, 80,
             R"({"eventName":"CHANGE_DELIVERY_STATUS_SUCCEED","orderId":900001234,"deliveryId":80})"},
-        TSyncCase{"order_cancel_succeed", E::cseOrderCancelSucceed, 0,
+        TSyncCase{"order_cancel_succeed", TSyncEvent::cseOrderCancelSucceed, 0,
                   R"({"eventName":"ORDER_CANCEL_SUCCEED","orderId":900001234})"},
-        TSyncCase{"order_prepare_notification_succeed", E::cseOrderPrepareNotificationSucceed, 0,
+        TSyncCase{"order_prepare_notification_succeed",
+                  TSyncEvent::cseOrderPrepareNotificationSucceed, 0,
                   R"({"eventName":"ORDER_PREPARE_NOTIFICATION_SUCCEED","orderId":900001234})"},
-        TSyncCase{"order_update_succeed", E::cseOrderUpdateSucceed, 0,
+        TSyncCase{"order_update_succeed", TSyncEvent::cseOrderUpdateSucceed, 0,
                   R"({"eventName":"ORDER_UPDATE_SUCCEED","orderId":900001234})"},
-        TSyncCase{"packing_order_create_succeed", E::csePackingOrderCreateSucceed, 0,
+        TSyncCase{"packing_order_create_succeed", TSyncEvent::csePackingOrderCreateSucceed, 0,
                   R"({"eventName":"PACKING_ORDER_CREATE_SUCCEED","orderId":900001234})"},
-        TSyncCase{"store_update_succeed_names_the_store_as_an_integer", E::cseStoreUpdateSucceed, 0,
+        TSyncCase{"store_update_succeed_names_the_store_as_an_integer",
+                  TSyncEvent::cseStoreUpdateSucceed, 0,
                   R"({"eventName":"STORE_UPDATE_SUCCEED","storeId":101})"}),
     [](const auto &AInfo) { return std::string(AInfo.param.Name); });
 

@@ -4,9 +4,13 @@
 #include "support/UpdateHostFixture.h"
 
 #include "MainWindowDouble.h"
+#include "UHandOvers.h"
+#include "ULifetimes.h"
 #include "UUpdateHandlers.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +143,32 @@ TEST_F(UpdateGateServerTest, AMissingFileIsAnUpdate)
     Publish(QStringLiteral("1.4.0.0"), Sha256Hex(kProgramBytes), "test", kInstaller,
             Sha256Hex(kInstaller));
     EXPECT_TRUE(Handler().CheckUpdates().NeedUpdate);
+}
+
+TEST_F(UpdateGateServerTest, TheAsynchronousCheckAnswersOnTheGuiThreadUnlessItsReceiverWent)
+{
+    Publish(QStringLiteral("1.5.0"), Sha256Hex("the next version"), "test", kInstaller,
+            Sha256Hex(kInstaller));
+    const TUpdateHandler handler = Handler();
+    std::optional<TUpdateCheck> answer;
+    bool onGuiThread = false;
+    handler.CheckUpdatesAsync(TLifetimeToken(), [&](const TUpdateCheck &ACheck) {
+        onGuiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        answer = ACheck;
+    });
+    ASSERT_TRUE(ProcessEventsUntil([&] { return answer.has_value(); }, 10000));
+    EXPECT_TRUE(onGuiThread);
+    EXPECT_TRUE(answer->NeedUpdate);
+
+    bool lateAnswer = false;
+    {
+        TLifetime receiver;
+        handler.CheckUpdatesAsync(receiver.Token(),
+                                  [&](const TUpdateCheck &) { lateAnswer = true; });
+    }
+    // The dropped answer is delivered (or dropped) before the pool has nothing pending.
+    ASSERT_TRUE(ProcessEventsUntil([] { return HandOverPool().Pending() == 0; }, 10000));
+    EXPECT_FALSE(lateAnswer);
 }
 
 } // namespace

@@ -21,8 +21,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTest>
 #include <QTimer>
 
@@ -35,18 +33,6 @@
 
 namespace {
 
-void AddKoreanLocale(QHash<QString, QString> &ATable, const QJsonObject &AObject,
-                     const QString &APath)
-{
-    for (auto it = AObject.begin(); it != AObject.end(); ++it) {
-        const QString key = APath.isEmpty() ? it.key() : APath + u'.' + it.key();
-        if (it->isObject())
-            AddKoreanLocale(ATable, it->toObject(), key);
-        else if (it->isString())
-            ATable.insert(key, it->toString());
-    }
-}
-
 // The kit with the shipped style sets and Korean texts, forms at their design size, the
 // animation clock stepped by hand and no sound.
 class TUpdateWindowKit
@@ -55,10 +41,7 @@ public:
     explicit TUpdateWindowKit(const QString &AStyleSet = QStringLiteral("default"))
     {
         AddShippedStyles(Scope.Host);
-        QFile file(QDir(QStringLiteral(DALVENOR_TEST_SOURCE_DIR))
-                       .filePath(QStringLiteral("resources/locales/locales_kokr.json")));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        AddKoreanLocale(Scope.Host.FLocale, QJsonDocument::fromJson(file.readAll()).object(), {});
+        AddShippedKoreanTexts(Scope.Host);
         Scope.Host.FStyleName = AStyleSet;
         FPrevPlayer =
             InstallEventSoundPlayer([this](TSoundEffectType AType) { Sounds.push_back(AType); });

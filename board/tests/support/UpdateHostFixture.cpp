@@ -30,6 +30,7 @@ void TUpdateHostFixture::SetUp()
 {
     ASSERT_TRUE(Server->IsRunning()) << Server->Error().toStdString();
     TCurlClient::SetExtraCaFile(TTestServer::CaFile());
+    Server->Control("reset");
     Server->Control("updates.requests", {{"clear", true}});
     for (const auto &[path, bytes] :
          {std::pair{QStringLiteral("Dalvenor"), kProgramBytes},
