@@ -148,16 +148,8 @@ void TFrmDownloadUpdates::StartCheck()
 {
     FPhase = TPhase::phChecking;
     lblStatus->SetText(Text("text.Commons.CheckForUpdates"));
-    HandOverPool().Run(
-        TLifetimeToken::Of(this), [handler = FHandler] { return handler.CheckUpdates(); },
-        [this](const TUpdateCheck &ACheck) { CheckEnded(ACheck); },
-        [this](const TWorkError &AError) {
-            LoggerHandler().Error(QStringLiteral("UPDATE_CHECK_ERROR"),
-                                  QStringLiteral("the update check failed: ") + AError.Message);
-            TUpdateCheck check;
-            check.Message = QStringLiteral("업데이트 서버에 연결할 수 없습니다.");
-            CheckEnded(check);
-        });
+    FHandler.CheckUpdatesAsync(TLifetimeToken::Of(this),
+                               [this](const TUpdateCheck &ACheck) { CheckEnded(ACheck); });
 }
 
 void TFrmDownloadUpdates::CheckEnded(const TUpdateCheck &ACheck)
@@ -188,8 +180,9 @@ void TFrmDownloadUpdates::StartDownload()
     tmrProgress.start();
     HandOverPool().Run(
         TLifetimeToken::Of(this),
-        [handler = FHandler, check = FCheck, dest = DestPath(), progress = FProgress] {
-            return handler.DownloadInstaller(check, dest, progress.get());
+        [handler = FHandler, check = FCheck, dest = DestPath(),
+         arguments = FOptions.InstallerArguments, progress = FProgress] {
+            return handler.DownloadAndStartInstaller(check, dest, arguments, progress.get());
         },
         [this](TUpdateHandler::TInstallResult AResult) { DownloadEnded(AResult); },
         [this](const TWorkError &AError) {
@@ -206,8 +199,6 @@ void TFrmDownloadUpdates::DownloadEnded(TUpdateHandler::TInstallResult AResult)
     tmrProgress.stop();
     ShowProgress();
     using TInstallResult = TUpdateHandler::TInstallResult;
-    if (AResult == TInstallResult::irStarted)
-        AResult = FHandler.StartInstaller(FCheck, DestPath(), FOptions.InstallerArguments);
     if (AResult == TInstallResult::irStarted) {
         Finish(ModalResults::mrClose);
         return;

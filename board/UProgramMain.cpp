@@ -9,6 +9,7 @@
 #include "UEnvironments.h"
 #include "UEventQueues.h"
 #include "UFendixKitProgramHost.h"
+#include "UFrmDownloadUpdates.h"
 #include "UFrmLoginMain.h"
 #include "UFrmMain.h"
 #include "UFrmToastMessage.h"
@@ -231,7 +232,9 @@ namespace {
 bool PassUpdateGate()
 {
     const TUpdateHandler handler(ProgramUpdateSettings());
-    return handler.ExecuteUpdates(ProgramDataPath()) == ModalResults::mrOk;
+    // mrOk lets the program start; mrCancel (failed or cancelled) and mrClose (the installer
+    // runs) end it.
+    return TFrmDownloadUpdates::Execute(handler, ProgramDataPath()) == ModalResults::mrOk;
 }
 
 } // namespace
@@ -284,23 +287,27 @@ int RunProgram(int &AArgc, char **AArgv)
     if (!SignInAtStart())
         return 0;
 
-    TFrmMain main;
-    main.setWindowTitle(title);
-    instance.OnActivateRequested = [] { WindowMessages::Send(UmActivateMainWindow()); };
-    if (options.ReportStartup) {
-        main.OnOrdersRescanned = [&main, &sinceStart, reported = false](double) mutable {
-            if (reported || main.FullReadsDone() == 0)
-                return;
-            reported = true;
-            main.repaint(); // painted before the figure is taken
-            std::printf("BOARD_PAINTED %d %lld\n", main.CurrentOrders().Count(),
-                        static_cast<long long>(sinceStart.elapsed()));
-            std::fflush(stdout);
-        };
+    int result = 0;
+    {
+        TFrmMain main;
+        main.setWindowTitle(title);
+        instance.OnActivateRequested = [] { WindowMessages::Send(UmActivateMainWindow()); };
+        if (options.ReportStartup) {
+            main.OnOrdersRescanned = [&main, &sinceStart, reported = false](double) mutable {
+                if (reported || main.FullReadsDone() == 0)
+                    return;
+                reported = true;
+                main.repaint(); // painted before the figure is taken
+                std::printf("BOARD_PAINTED %d %lld\n", main.CurrentOrders().Count(),
+                            static_cast<long long>(sinceStart.elapsed()));
+                std::fflush(stdout);
+            };
+        }
+        main.show();
+        result = QApplication::exec();
+        instance.OnActivateRequested = nullptr;
     }
-    main.show();
-    const int result = QApplication::exec();
-    instance.OnActivateRequested = nullptr;
+    // The main window is gone first: its end releases the queue it may hold.
     // Events still queued are dropped; a worker's late answer finds the queue gone.
     FreeEventQueues();
     TFrmToastMessage::FreeToast();

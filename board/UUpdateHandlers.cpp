@@ -3,7 +3,6 @@
 #include "UDataAccess.CurlClients.h"
 #include "UDataAccess.Endpoints.h"
 #include "UEnvironments.h"
-#include "UFrmDownloadUpdates.h"
 #include "UHandOvers.h"
 #include "UJsonLimits.h"
 #include "ULoggers.h"
@@ -28,6 +27,12 @@
 #endif
 
 namespace {
+
+// What the store is told when the update server cannot be reached.
+QString UpdateServerUnreachableText()
+{
+    return QStringLiteral("업데이트 서버에 연결할 수 없습니다.");
+}
 
 using json = nlohmann::ordered_json;
 
@@ -239,7 +244,7 @@ TUpdateCheck TUpdateHandler::CheckUpdates() const
     const THttpResponse signatureReply =
         Fetch(FSettings.BaseUrl + QStringLiteral("ApplicationFiles.json.sig"), kMaxSignatureBytes);
     if (manifestReply.StatusCode == -1 || signatureReply.StatusCode == -1) {
-        check.Message = QStringLiteral("업데이트 서버에 연결할 수 없습니다.");
+        check.Message = UpdateServerUnreachableText();
         return check;
     }
     if (!manifestReply.IsSuccess() || manifestReply.Body.isEmpty())
@@ -362,17 +367,13 @@ TUpdateHandler::TInstallResult TUpdateHandler::StartInstaller(const TUpdateCheck
 
 TUpdateHandler::TInstallResult
 TUpdateHandler::DownloadAndStartInstaller(const TUpdateCheck &ACheck, const QString &ADestPath,
-                                          const QStringList &AArguments) const
+                                          const QStringList &AArguments,
+                                          TDownloadProgress *AProgress) const
 {
-    const TInstallResult downloaded = DownloadInstaller(ACheck, ADestPath, nullptr);
+    const TInstallResult downloaded = DownloadInstaller(ACheck, ADestPath, AProgress);
     if (downloaded != TInstallResult::irStarted)
         return downloaded;
     return StartInstaller(ACheck, ADestPath, AArguments);
-}
-
-int TUpdateHandler::ExecuteUpdates(const QString &ADestFolder) const
-{
-    return TFrmDownloadUpdates::Execute(*this, ADestFolder);
 }
 
 void TUpdateHandler::CheckUpdatesAsync(const TLifetimeToken &AReceiver,
@@ -387,7 +388,7 @@ void TUpdateHandler::CheckUpdatesAsync(const TLifetimeToken &AReceiver,
             LoggerHandler().Error(QStringLiteral("UPDATE_CHECK_ERROR"),
                                   QStringLiteral("the update check failed: ") + AError.Message);
             TUpdateCheck check;
-            check.Message = QStringLiteral("업데이트 서버에 연결할 수 없습니다.");
+            check.Message = UpdateServerUnreachableText();
             (*completed)(check);
         });
 }

@@ -114,16 +114,12 @@ public:
     [[nodiscard]] TInstallResult StartInstaller(const TUpdateCheck &ACheck,
                                                 const QString &ADestPath,
                                                 const QStringList &AArguments) const;
-    // Both of the above, one after the other. Any thread.
-    [[nodiscard]] TInstallResult DownloadAndStartInstaller(const TUpdateCheck &ACheck,
-                                                           const QString &ADestPath,
-                                                           const QStringList &AArguments) const;
-
-    // The start-up gate: the download window checks for an update and installs it. Its modal
-    // result: mrOk lets the program start; mrCancel (failed or cancelled) and mrClose (the
-    // installer runs) end it. GUI thread only.
-    // The installer is saved in ADestFolder.
-    [[nodiscard]] int ExecuteUpdates(const QString &ADestFolder) const;
+    // Both of the above, one after the other (the saved file is hashed again off the GUI
+    // thread too). AProgress may be null. Any thread.
+    [[nodiscard]] TInstallResult
+    DownloadAndStartInstaller(const TUpdateCheck &ACheck, const QString &ADestPath,
+                              const QStringList &AArguments,
+                              TDownloadProgress *AProgress = nullptr) const;
 
     [[nodiscard]] const TSettings &Settings() const { return FSettings; }
 

@@ -606,12 +606,19 @@ void THistoryHandlers::LoadStoreHistoriesAsync(int AStoreId,
                                                std::function<void()> ADone,
                                                std::function<void(const TWorkError &)> AFailed)
 {
+    // The list is made on the worker and handed over whole: the GUI thread, which shows AInto,
+    // never sees it emptied or half filled.
     HandOverPool().Run(
         std::move(AReceiver),
-        [status = FStatusHandler, alarm = FAlarmHandler, into = std::move(AInto), AStoreId] {
-            LoadStoreHistoriesWith(*status, *alarm, AStoreId, *into);
+        [status = FStatusHandler, alarm = FAlarmHandler, AStoreId] {
+            auto loaded = std::make_shared<THistoryHandlerBase>(QStringLiteral("loaded"));
+            LoadStoreHistoriesWith(*status, *alarm, AStoreId, *loaded);
+            return loaded;
         },
-        [done = std::move(ADone)] {
+        [into = std::move(AInto),
+         done = std::move(ADone)](const std::shared_ptr<THistoryHandlerBase> &ALoaded) {
+            into->ClearHistories();
+            into->Merge(*ALoaded);
             if (done)
                 done();
         },

@@ -302,7 +302,8 @@ public:
     // newest first.
     void LoadStoreHistories(int AStoreId, THistoryHandlerBase &AInto);
     // The same on a worker of the hand-over pool; ADone or AFailed runs on the GUI thread unless
-    // AReceiver is gone by then. The work keeps the handlers and AInto alive.
+    // AReceiver is gone by then; AInto gets the whole list there, just before ADone. The work
+    // keeps the handlers and AInto alive.
     void LoadStoreHistoriesAsync(int AStoreId, std::shared_ptr<THistoryHandlerBase> AInto,
                                  TLifetimeToken AReceiver, std::function<void()> ADone,
                                  std::function<void(const TWorkError &)> AFailed);

@@ -476,28 +476,28 @@ void TSocketEvent::HandleClientMessageEvent(const QString &AEvent, const QString
 {
     if (AEvent != QLatin1String("SYNC_DATA"))
         return;
-    // A sync message that cannot be read is dropped: the other PC's change is on the server and
-    // the next read shows it.
+    // A sync message that cannot be read is dropped (the other PC's change is on the server and
+    // the next read shows it), and said in the log without its content.
     try {
         TEventPayload payload(AMessage);
         const json *name = payload.Value("eventName");
-        const double orderId = payload.Double("orderId");
-        (void)payload.Double("deliveryId");
-        const int storeId = payload.Integer("storeId");
         if (!name)
             return;
         const QString what = name->is_string() ? QString::fromStdString(name->get<std::string>())
                                                : QString::fromStdString(name->dump());
         if (what == QLatin1String("STORE_UPDATE_SUCCEED")) {
-            SwitchStore(storeId, QStringLiteral("a sync message"));
+            SwitchStore(payload.Integer("storeId"), QStringLiteral("a sync message"));
         } else if (what == QLatin1String("SEND_RIDER_MESSAGE_SUCCEED")) {
             (void)LogPendingEvent(kClientMessageNamespace, what);
         } else if (what == QLatin1String("PACKING_ORDER_CREATE_SUCCEED")) {
-            SendRefresh(orderId, 0, QString(), true, false, false);
+            SendRefresh(payload.Double("orderId"), 0, QString(), true, false, false);
         } else {
-            SendRefresh(orderId, 0, QString::fromLatin1(kOrderQuery), true, true, false);
+            SendRefresh(payload.Double("orderId"), 0, QString::fromLatin1(kOrderQuery), true, true,
+                        false);
         }
     } catch (const std::exception &) {
+        LoggerHandler().Warn(QStringLiteral("SOCKET_SYNC_MESSAGE_UNREADABLE"),
+                             QStringLiteral("a sync message could not be read; it is dropped"));
     }
 }
 

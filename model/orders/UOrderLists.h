@@ -46,7 +46,7 @@ public:
                                            TOnQueryErrorRef AOnError);
     // The replies of the reads begun so far are not applied to the list (their callbacks still
     // run): at a store switch, the old store's orders never land in the new store's list.
-    void DropPendingReads() { FReplies.Admit(FReplies.Issue()); }
+    void DropPendingReads() { FReplies.DropPending(); }
 
 private:
     TOrderStatusesCountList FStatusesCountList;
