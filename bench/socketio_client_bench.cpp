@@ -16,6 +16,7 @@
 // DALVENOR_BENCH_REPEAT=N rounds (default 3); DALVENOR_BENCH_SERVER_CPUS and
 // DALVENOR_BENCH_CLIENT_CPUS as taskset lists (default "0-3" and "4-7").
 
+#include "TestPaths.h"
 #include "UDataAccess.SocketIOClients.h"
 #include "UDataAccess.SocketIOPackets.h"
 
@@ -104,10 +105,7 @@ long gChecksum = 0;
 
 QString TestServerDir()
 {
-    const QByteArray root = qgetenv("DALVENOR_SOURCE_DIR");
-    const QString source =
-        root.isEmpty() ? QStringLiteral(DALVENOR_DEFAULT_SOURCE_DIR) : QString::fromLocal8Bit(root);
-    return QDir(source).absoluteFilePath(QStringLiteral("testserver"));
+    return QDir(TestSourceDir()).absoluteFilePath(QStringLiteral("testserver"));
 }
 
 // "4-7" or "4,5,6,7".

@@ -13,15 +13,57 @@ function(dalvenor_pch_anchors)
     target_link_libraries(dalvenor_pch_core PRIVATE Qt6::Core nlohmann_json::nlohmann_json)
     target_precompile_headers(dalvenor_pch_core PRIVATE ${DALVENOR_PCH_CORE})
     set_target_properties(dalvenor_pch_core PROPERTIES AUTOMOC OFF)
+    if(DALVENOR_SANITIZE AND (DALVENOR_TESTS OR DALVENOR_BENCH))
+        # The test code's own (see dalvenor_test_code), with GoogleTest: a precompiled header
+        # only fits units compiled with the same sanitizer flags.
+        add_library(dalvenor_pch_tests STATIC ${PROJECT_SOURCE_DIR}/cmake/PchAnchor.cpp)
+        target_link_libraries(dalvenor_pch_tests PRIVATE Qt6::Core nlohmann_json::nlohmann_json)
+        set(headers ${DALVENOR_PCH_CORE})
+        if(TARGET GTest::gmock)
+            target_link_libraries(dalvenor_pch_tests PRIVATE GTest::gtest GTest::gmock)
+            list(APPEND headers <gtest/gtest.h> <gmock/gmock.h>)
+        endif()
+        target_precompile_headers(dalvenor_pch_tests PRIVATE ${headers})
+        set_target_properties(dalvenor_pch_tests PROPERTIES AUTOMOC OFF)
+        _dalvenor_test_flags(dalvenor_pch_tests)
+    endif()
 endfunction()
 
-# dalvenor_thin_debug(<target>): test, fuzz and benchmark programs of the sanitizer build keep
-# no debug information of their own code (the libraries they test keep their line tables, which
-# is where a sanitizer's report points; a failed assertion names its file and line anyway).
-# Line tables and their relocations are a fifth of a test unit's object.
+# dalvenor_thin_debug(<target>): fuzz programs of the sanitizer build keep no debug information
+# of their own code (the libraries they test keep their line tables, which is where a
+# sanitizer's report points). Line tables and their relocations are a fifth of an object.
 function(dalvenor_thin_debug target)
     if(DALVENOR_SANITIZE)
         target_compile_options(${target} PRIVATE -g0)
+    endif()
+endfunction()
+
+# The test code's flags. Every unit of it sees GoogleTest's definitions, as the test header
+# was compiled with them, whether the unit links GoogleTest or not. GCC warns that a test's
+# fixture in an anonymous namespace has internal linkage whenever a unity batch includes the
+# test's file: that is what the fixture is meant to have.
+function(_dalvenor_test_flags target)
+    target_compile_options(${target} PRIVATE -g0 -fno-sanitize=all
+                                             $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    if(TARGET GTest::gtest)
+        target_compile_definitions(${target} PRIVATE
+            $<TARGET_PROPERTY:GTest::gtest,INTERFACE_COMPILE_DEFINITIONS>)
+    endif()
+endfunction()
+
+# dalvenor_test_code(<target>): test and benchmark programs and the test helpers. In the
+# sanitizer build their own code is compiled without the sanitizers and without debug
+# information: the program's libraries they load keep both, and that is where the faults are
+# looked for (the runtime is linked in, so every call into a library, every allocation and
+# every free is still checked). Instrumenting the test code tripled its compile time, which was
+# over half of the build. A failed assertion still names its file and line. Fuzz programs keep
+# the sanitizers in their own code (dalvenor_thin_debug).
+function(dalvenor_test_code target)
+    if(DALVENOR_SANITIZE)
+        _dalvenor_test_flags(${target})
+        dalvenor_precompile(${target} dalvenor_pch_tests)
+    else()
+        dalvenor_precompile(${target})
     endif()
 endfunction()
 
@@ -44,8 +86,13 @@ function(dalvenor_automoc target)
     set_target_properties(${target} PROPERTIES AUTOMOC OFF)
 endfunction()
 
-# dalvenor_precompile(<target>): reuses the precompiled header.
+# dalvenor_precompile(<target> [<header target>]): reuses a precompiled header (by default the
+# program's).
 function(dalvenor_precompile target)
+    set(from dalvenor_pch_core)
+    if(ARGC GREATER 1)
+        set(from ${ARGV1})
+    endif()
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "EXECUTABLE")
         # Compiled like the libraries (so the precompiled header fits) but linked at a fixed
@@ -54,7 +101,7 @@ function(dalvenor_precompile target)
         target_compile_options(${target} PRIVATE -fPIC)
         target_link_options(${target} PRIVATE -no-pie)
     endif()
-    target_precompile_headers(${target} REUSE_FROM dalvenor_pch_core)
+    target_precompile_headers(${target} REUSE_FROM ${from})
 endfunction()
 
 # dalvenor_unity(<target>): compiles the target's sources in batches of DALVENOR_UNITY_BATCH
@@ -63,10 +110,53 @@ endfunction()
 # unit: names at file scope (anonymous namespaces, static functions, file-local `using`) must not
 # repeat within a folder -- shared test helpers go to tests/support/. Sources marked
 # SKIP_UNITY_BUILD_INCLUSION stay on their own.
+# The batches are written here rather than by CMake's UNITY_BUILD, whose batch files include
+# their sources by absolute path: these include them relative to the batch file, so a clone in
+# another folder makes the same units and hits the compiler cache. They are made when the
+# calling folder's list file ends, after the folder has marked the sources that stay apart.
 function(dalvenor_unity target)
     if(DALVENOR_UNITY_BATCH GREATER 1)
-        set_target_properties(${target} PROPERTIES UNITY_BUILD ON
-                                                   UNITY_BUILD_BATCH_SIZE ${DALVENOR_UNITY_BATCH})
+        cmake_language(EVAL CODE "cmake_language(DEFER CALL _dalvenor_unity_batches [[${target}]])")
+    endif()
+endfunction()
+
+function(_dalvenor_unity_batches target)
+    get_target_property(srcs ${target} SOURCES)
+    get_target_property(dir ${target} SOURCE_DIR)
+    set(unity_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity)
+    set(batch "")
+    set(members "")
+    set(units "")
+    list(LENGTH srcs count)
+    set(position 0)
+    foreach(src ${srcs})
+        math(EXPR position "${position} + 1")
+        if(src MATCHES "\\.cpp$")
+            if(NOT IS_ABSOLUTE ${src})
+                set(src ${dir}/${src})
+            endif()
+            get_source_file_property(apart ${src} SKIP_UNITY_BUILD_INCLUSION)
+            get_source_file_property(generated ${src} GENERATED)
+            if(NOT apart AND NOT generated)
+                file(RELATIVE_PATH rel ${unity_dir} ${src})
+                string(APPEND batch "#include \"${rel}\"\n")
+                list(APPEND members ${src})
+            endif()
+        endif()
+        list(LENGTH members size)
+        if(size GREATER 0 AND (size EQUAL DALVENOR_UNITY_BATCH OR position EQUAL count))
+            list(LENGTH units index)
+            set(unit ${unity_dir}/unity_${index}.cpp)
+            # Written only when its text changes, so a new configure run rebuilds nothing.
+            file(CONFIGURE OUTPUT ${unit} CONTENT "// generated: one unity batch\n${batch}" @ONLY)
+            set_source_files_properties(${members} PROPERTIES HEADER_FILE_ONLY ON)
+            list(APPEND units ${unit})
+            set(batch "")
+            set(members "")
+        endif()
+    endforeach()
+    if(units)
+        target_sources(${target} PRIVATE ${units})
     endif()
 endfunction()
 
@@ -134,10 +224,9 @@ function(dalvenor_add_tests)
     add_executable(${exe} ${tests} ${support})
     target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     target_link_libraries(${exe} PRIVATE ${T_LIBS} ${main} GTest::gtest GTest::gmock)
-    dalvenor_precompile(${exe})
+    dalvenor_test_code(${exe})
     dalvenor_unity(${exe})
     dalvenor_automoc(${exe})
-    dalvenor_thin_debug(${exe})
     set(env "QT_QPA_PLATFORM=offscreen;DALVENOR_SOURCE_DIR=${PROJECT_SOURCE_DIR};DALVENOR_BINARY_DIR=${PROJECT_BINARY_DIR}")
     set(include ${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites_include.cmake)
     file(GENERATE OUTPUT ${include} CONTENT

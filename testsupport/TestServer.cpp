@@ -1,5 +1,7 @@
 #include "TestServer.h"
 
+#include "TestPaths.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -66,14 +68,7 @@ TTestServer::~TTestServer()
 
 QString TTestServer::SourceDir()
 {
-    const QString fromEnv = qEnvironmentVariable("DALVENOR_SOURCE_DIR");
-    if (!fromEnv.isEmpty())
-        return fromEnv;
-#ifdef DALVENOR_DEFAULT_SOURCE_DIR
-    return QStringLiteral(DALVENOR_DEFAULT_SOURCE_DIR);
-#else
-    return QDir::currentPath();
-#endif
+    return TestSourceDir();
 }
 
 QString TTestServer::CaFile()

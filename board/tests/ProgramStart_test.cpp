@@ -2,6 +2,7 @@
 // across processes and the credential file.
 
 #include "MainWindowDouble.h"
+#include "TestPaths.h"
 #include "UCredentialStores.h"
 #include "UProgramInitializers.h"
 #include "UProgramMain.h"
@@ -128,7 +129,7 @@ protected:
         env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         FProcess.setProcessEnvironment(env);
         FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        FProcess.start(QStringLiteral(DALVENOR_PROGRAM), AArguments);
+        FProcess.start(TestProgramFile(), AArguments);
         ASSERT_TRUE(FProcess.waitForStarted(10000));
     }
     bool WaitForExit(int ATimeoutMs = 30000)

@@ -28,8 +28,6 @@ QString PdfText(const QString &APdf)
 // The receipt as a picture, kept in the build folder for a look.
 QImage PdfImage(const QString &APdf, const QString &AName)
 {
-    const QString folder =
-        QStringLiteral(DALVENOR_DEVICES_TEST_DIR) + QStringLiteral("/../../build");
     const QString prefix = QDir(qEnvironmentVariable("DALVENOR_BINARY_DIR", QDir::tempPath()))
                                .filePath(QStringLiteral("devices-") + AName);
     QProcess process;

@@ -1,5 +1,6 @@
 #include "ReceiptFixtures.h"
 
+#include "TestPaths.h"
 #include "UConvertUtils.h"
 #include "URawByteReceiptPrinterHelpers.h"
 
@@ -80,8 +81,7 @@ TReceiptOrder PackingOrder()
 
 QByteArray Golden(const QString &AName, const QByteArray &AActual)
 {
-    const QString path =
-        QStringLiteral(DALVENOR_DEVICES_TEST_DIR) + QStringLiteral("/golden/") + AName;
+    const QString path = TestSourceDir() + QStringLiteral("/devices/tests/golden/") + AName;
     if (qEnvironmentVariableIntValue("DALVENOR_UPDATE_GOLDEN") == 1 && !AActual.isEmpty()) {
         QFile out(path);
         if (out.open(QIODevice::WriteOnly))

@@ -1,6 +1,7 @@
 #include "UResourceUtils.h"
 
 #include "DalvenorResourceKey.h"
+#include "TestPaths.h"
 #include "UEncryptionUtils.h"
 
 #include <QDir>
@@ -13,7 +14,7 @@
 
 namespace {
 
-const QString kFixtureDir = QStringLiteral(DALVENOR_SYSTEM_FIXTURE_DIR);
+const QString kFixtureDir = TestBinaryDir() + QStringLiteral("/foundation/system/fixtures/enc");
 
 QByteArray ReadFile(const QString &APath)
 {
@@ -134,7 +135,7 @@ TEST(ResourceUtil, ProgramResourcesHoldTheEnvironmentTable)
 TEST(ResourceUtil, PlainAssetsAreRegisteredUnenciphered)
 {
     RegisterProgramResources();
-    const QDir sources(QStringLiteral(DALVENOR_SYSTEM_FIXTURE_SOURCE_DIR "/../../../../resources"));
+    const QDir sources(TestSourceDir() + QStringLiteral("/resources"));
     for (const char *folder : {"images", "sounds"}) {
         const QDir dir(sources.filePath(QLatin1String(folder)));
         for (const QString &name : dir.entryList(QDir::Files)) {

@@ -1,5 +1,7 @@
 #include "KitTestSupport.h"
 
+#include "TestPaths.h"
+
 #include "UFendixFormBases.h"
 #include "UFendixPaint.h"
 #include "UFendixStyles.h"
@@ -25,8 +27,7 @@ TScopedTestHost::~TScopedTestHost()
 
 QString ShippedStyleText(const QString &ASetName)
 {
-    const QString dir =
-        qEnvironmentVariable("DALVENOR_SOURCE_DIR", QStringLiteral(DALVENOR_TEST_SOURCE_DIR));
+    const QString dir = TestSourceDir();
     QFile file(QDir(dir).filePath(QStringLiteral("resources/styles/style_%1.json").arg(ASetName)));
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -58,8 +59,7 @@ void AddLocaleLeaves(QHash<QString, QString> &ATable, const QJsonObject &AObject
 
 void AddShippedKoreanTexts(TTestKitHost &AHost)
 {
-    const QString dir =
-        qEnvironmentVariable("DALVENOR_SOURCE_DIR", QStringLiteral(DALVENOR_TEST_SOURCE_DIR));
+    const QString dir = TestSourceDir();
     QFile file(QDir(dir).filePath(QStringLiteral("resources/locales/locales_kokr.json")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     AddLocaleLeaves(AHost.FLocale, QJsonDocument::fromJson(file.readAll()).object(), {});
@@ -104,8 +104,7 @@ void CheckControlShot(const QString &AName, const QString &ASet, const QImage &A
     EXPECT_TRUE(AImage.save(shot)) << shot.toStdString();
     if (ASet != QStringLiteral("default"))
         return;
-    const QString sourceDir =
-        qEnvironmentVariable("DALVENOR_SOURCE_DIR", QStringLiteral(DALVENOR_TEST_SOURCE_DIR));
+    const QString sourceDir = TestSourceDir();
     const QString golden =
         QDir(sourceDir).filePath(QStringLiteral("uikit/tests/golden/%1.png").arg(AName));
     if (qEnvironmentVariableIsSet("DALVENOR_UPDATE_GOLDEN")) {

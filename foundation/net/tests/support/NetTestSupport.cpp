@@ -1,5 +1,7 @@
 #include "NetTestSupport.h"
 
+#include "TestPaths.h"
+
 #include <QFile>
 
 #include <nlohmann/json.hpp>
@@ -8,10 +10,11 @@
 
 QString GeneratedDefinitionsText()
 {
-    QFile file(QStringLiteral(DALVENOR_GRAPHQL_JSON));
+    const QString path = TestBinaryDir() + QStringLiteral("/resources/graphql/graphql.json");
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(
-            "the generated GraphQL definitions are missing: " DALVENOR_GRAPHQL_JSON);
+        throw std::runtime_error("the generated GraphQL definitions are missing: "
+                                 + path.toStdString());
     return QString::fromUtf8(file.readAll());
 }
 
