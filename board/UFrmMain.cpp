@@ -20,6 +20,7 @@
 #include "USocketEvents.h"
 #include "UStoreClientInfoHistories.h"
 #include "USystemTimes.h"
+#include "UTypes.Windows.h"
 #include "UUsers.h"
 
 #include <QApplication>
