@@ -541,23 +541,10 @@ void TSocketEvent::SwitchStore(int AStoreId, const QString &AWhere)
     WindowMessages::Send(change);
 }
 
-namespace {
-std::unique_ptr<TSocketEvent> &ProgramSocketEvent()
-{
-    static std::unique_ptr<TSocketEvent> dispatcher;
-    return dispatcher;
-}
-} // namespace
-
 TSocketEvent &SocketEvent()
 {
-    auto &dispatcher = ProgramSocketEvent();
-    if (!dispatcher)
-        dispatcher = std::make_unique<TSocketEvent>();
-    return *dispatcher;
-}
-
-void FreeSocketEvent()
-{
-    ProgramSocketEvent().reset();
+    // It holds no resources (only where it looks for the user, the store and the time): it
+    // lives until the process ends.
+    static TSocketEvent dispatcher;
+    return dispatcher;
 }

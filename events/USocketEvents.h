@@ -59,6 +59,5 @@ private:
     TContext FContext;
 };
 
-// The program's dispatcher, made on first use (GUI thread); FreeEventQueues frees it.
+// The program's dispatcher, made on first use (GUI thread) and kept until the process ends.
 [[nodiscard]] TSocketEvent &SocketEvent();
-void FreeSocketEvent();
