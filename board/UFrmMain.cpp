@@ -20,6 +20,7 @@
 #include "USocketEvents.h"
 #include "UStoreClientInfoHistories.h"
 #include "USystemTimes.h"
+#include "UTypes.Windows.h"
 #include "UUsers.h"
 
 #include <QApplication>
@@ -226,9 +227,13 @@ TLResult TFrmMain::ShowCurrentOrderMenu()
     } else {
         FCurrentOrdersPage->RefreshOrders(FCurrentOrders.get(), 0);
     }
-    LogInfo(QStringLiteral("MAINWINDOW_MESSAGE_NOT_HANDLED"),
+    if (!FBoardExtrasMissingLogged) {
+        FBoardExtrasMissingLogged = true;
+        LogInfo(
+            QStringLiteral("MAINWINDOW_MESSAGE_NOT_HANDLED"),
             QStringLiteral("UmShowCurrentOrderMenu arrived; the left menu and the advertisement "
                            "guide are not part of this build yet"));
+    }
     return 1;
 }
 

@@ -100,6 +100,8 @@ private:
 
     bool FTerminating = false;
     bool FStoreChosen = false;
+    // The left menu and the advertisement guide are missing: said once, not at every return.
+    bool FBoardExtrasMissingLogged = false;
     int FAuthorizationDeny = 0;
     bool FReconnectingSocket = false;
     bool FOrderInfoJoined = false;

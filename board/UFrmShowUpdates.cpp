@@ -7,10 +7,8 @@
 #include "UTypes.Messages.h"
 #include "UWindowMessageQueue.h"
 
-#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
-#include <QWindow>
 
 #include <memory>
 
@@ -108,17 +106,7 @@ TUpdateNoticePopup::TUpdateNoticePopup(const TCreateArgs &AArgs, const QString &
     // A press on the panel, the title or the description moves the popup.
     for (QWidget *w : {static_cast<QWidget *>(panelMain), static_cast<QWidget *>(lblTitle),
                        static_cast<QWidget *>(lblDesc)})
-        w->installEventFilter(this);
-}
-
-bool TUpdateNoticePopup::eventFilter(QObject *AWatched, QEvent *AEvent)
-{
-    if (AEvent->type() == QEvent::MouseButtonPress
-        && static_cast<QMouseEvent *>(AEvent)->button() == Qt::LeftButton) {
-        if (QWindow *handle = windowHandle())
-            handle->startSystemMove();
-    }
-    return TFendixPopupForm::eventFilter(AWatched, AEvent);
+        EnableDragBy(w);
 }
 
 TFrmShowUpdates::TFrmShowUpdates(const TCreateArgs &AArgs)

@@ -23,7 +23,6 @@ protected:
     // AWithCancel adds the cancel button left of the restart button.
     TUpdateNoticePopup(const TCreateArgs &AArgs, const QString &ATitleKey, const QString &ADescKey,
                        bool AWithCancel);
-    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
     TFendixPanel *panelMain;
     TFendixLabel *lblTitle;

@@ -3,7 +3,6 @@
 #include "UChecks.h"
 #include "UHandOvers.h"
 #include "ULoggers.h"
-#include "USocketEvents.h"
 #include "UTypes.Messages.h"
 #include "UUsers.h"
 
@@ -230,5 +229,4 @@ void FreeEventQueues()
     queues.Socket.reset();
     queues.Messages.reset();
     queues.PreDelivery.reset();
-    FreeSocketEvent();
 }

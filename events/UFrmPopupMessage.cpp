@@ -5,9 +5,6 @@
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 
-#include <QMouseEvent>
-#include <QWindow>
-
 #include <algorithm>
 
 namespace {
@@ -79,7 +76,7 @@ TFrmPopupMessage::TFrmPopupMessage(const TCreateArgs &AArgs) : TFendixPopupForm(
     // A press on the panel, the title or the description moves the popup.
     for (QWidget *w : {static_cast<QWidget *>(panelMain), static_cast<QWidget *>(lblTitle),
                        static_cast<QWidget *>(lblDesc)})
-        w->installEventFilter(this);
+        EnableDragBy(w);
 
     const QVariantList &data = Data();
     if (data.size() < 4)
@@ -196,14 +193,4 @@ void TFrmPopupMessage::showEvent(QShowEvent *AEvent)
     TFendixPopupForm::showEvent(AEvent);
     if (FPopupType == TPopupMsgType::pmtError)
         PlayEventSound(TSoundEffectType::sftPopup);
-}
-
-bool TFrmPopupMessage::eventFilter(QObject *AWatched, QEvent *AEvent)
-{
-    if (AEvent->type() == QEvent::MouseButtonPress
-        && static_cast<QMouseEvent *>(AEvent)->button() == Qt::LeftButton) {
-        if (QWindow *handle = windowHandle())
-            handle->startSystemMove();
-    }
-    return TFendixPopupForm::eventFilter(AWatched, AEvent);
 }

@@ -57,7 +57,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *AEvent) override;
-    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
     void LayOutButtons(const QList<TModalResult> &AResults, TModalResult AMainButton);

@@ -7,12 +7,12 @@
 #include "UJsonUtils.h"
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.h"
+#include "URecordOperations.h"
 #include "USystemTimes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -145,18 +145,8 @@ bool IsStoreFolderName(const QString &AName)
                        [](QChar AChar) { return AChar >= u'0' && AChar <= u'9'; });
 }
 
-void WriteHistoryFile(const QString &APath, const QByteArray &AText)
-{
-    QSaveFile file(APath);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EHistoryFileError(file.errorString());
-    const QByteArray bytes = QByteArray(kUtf8Bom.data(), qsizetype(kUtf8Bom.size())) + AText;
-    if (file.write(bytes) != bytes.size())
-        throw EHistoryFileError(file.errorString());
-    if (!file.commit())
-        throw EHistoryFileError(file.errorString());
-}
-
+// Not the records' ReadLocalFile: that one reads up to 16 MB before a parser sees the text; a
+// history file is refused beyond a few hundred kilobytes.
 QByteArray ReadHistoryFile(const QString &APath)
 {
     QFile file(APath);
@@ -166,6 +156,16 @@ QByteArray ReadHistoryFile(const QString &APath)
     if (file.error() != QFileDevice::NoError)
         throw EHistoryFileError(file.errorString());
     return bytes;
+}
+
+// The "*.json" files of a history folder; none when the folder is missing.
+QFileInfoList HistoryFilesIn(const QString &AFolder)
+{
+    const QDir folder(AFolder);
+    if (!folder.exists())
+        return {};
+    return folder.entryInfoList({QStringLiteral("*") + kHistoryFileSuffix},
+                                QDir::Files | QDir::Hidden, QDir::Unsorted);
 }
 
 // The text of the exception being handled (inside a catch block).
@@ -322,13 +322,8 @@ void THistoryHandlerBase::ClearHistories()
 
 void THistoryHandlerBase::Merge(const THistoryHandlerBase &AHandler)
 {
-    // The other list is copied under its own lock first: never both locks at once.
-    const std::vector<TEntry> others = AHandler.Histories();
-    std::vector<TEntry> copies;
-    copies.reserve(others.size());
-    for (const TEntry &entry : others)
-        copies.push_back(TEntry(entry->Clone()));
-    Add(std::move(copies));
+    // The other list is taken under its own lock first: never both locks at once.
+    Add(AHandler.Histories());
 }
 
 void THistoryHandlerBase::Sort(bool AAscend)
@@ -360,8 +355,8 @@ void THistoryHandlerBase::ApplyScan(TScan AScan)
 
 void THistoryHandlerBase::SaveAndAdd(const TEntry &AEntry, int AStoreId)
 {
-    const QString folder = StoreFolder(AStoreId);
-    const QString path = QDir(folder).filePath(AEntry->HashValue() + kHistoryFileSuffix);
+    const QString path =
+        QDir(StoreFolder(AStoreId)).filePath(AEntry->HashValue() + kHistoryFileSuffix);
     QString error;
     json metaData;
     {
@@ -369,9 +364,8 @@ void THistoryHandlerBase::SaveAndAdd(const TEntry &AEntry, int AStoreId)
         // neither: it either reads the file or keeps the entry, never both (ApplyScan).
         std::lock_guard lock(FLock);
         try {
-            if (!QDir().mkpath(folder))
-                throw EHistoryFileError(QStringLiteral("the folder cannot be made"));
-            WriteHistoryFile(path, AEntry->JsonText());
+            WriteLocalFileAtomically(path, QByteArray(kUtf8Bom.data(), qsizetype(kUtf8Bom.size()))
+                                               + AEntry->JsonText());
         } catch (...) {
             error = CurrentErrorText();
             metaData =
@@ -387,16 +381,14 @@ void THistoryHandlerBase::SaveAndAdd(const TEntry &AEntry, int AStoreId)
             std::move(metaData));
 }
 
-THistoryHandlerBase::TScan THistoryHandlerBase::Scan(int AStoreId, const TParse &AParse) const
+THistoryHandlerBase::TScan THistoryHandlerBase::Scan(int AStoreId, TDateTime APurgeBefore,
+                                                     const TParse &AParse) const
 {
     TScan scan;
     scan.FirstSequence = NextSequence();
-    const QDir folder(StoreFolder(AStoreId));
-    if (!folder.exists())
-        return scan;
-    const QFileInfoList files = folder.entryInfoList({QStringLiteral("*") + kHistoryFileSuffix},
-                                                     QDir::Files | QDir::Hidden, QDir::Unsorted);
-    for (const QFileInfo &file : files) {
+    for (const QFileInfo &file : HistoryFilesIn(StoreFolder(AStoreId))) {
+        if (APurgeBefore != 0 && PurgeIfBefore(file, APurgeBefore))
+            continue;
         try {
             json obj = ReadHistoryFileObject(ReadHistoryFile(file.filePath()));
             TEntry entry = AParse(std::move(obj));
@@ -444,17 +436,16 @@ QStringList THistoryHandlerBase::StoreFolders() const
 
 void THistoryHandlerBase::PurgeFolder(const QString &AFolder, TDateTime ABefore) const
 {
-    const QDir folder(AFolder);
-    if (!folder.exists())
-        return;
-    const QFileInfoList files = folder.entryInfoList({QStringLiteral("*") + kHistoryFileSuffix},
-                                                     QDir::Files | QDir::Hidden, QDir::Unsorted);
-    for (const QFileInfo &file : files) {
-        if (file.suffix().toLower() != QLatin1String("json"))
-            continue;
-        if (FFileTime(file) < ABefore)
-            QFile::remove(file.filePath());
-    }
+    for (const QFileInfo &file : HistoryFilesIn(AFolder))
+        PurgeIfBefore(file, ABefore);
+}
+
+bool THistoryHandlerBase::PurgeIfBefore(const QFileInfo &AFile, TDateTime ABefore) const
+{
+    if (FFileTime(AFile) >= ABefore)
+        return false;
+    QFile::remove(AFile.filePath());
+    return true;
 }
 
 void THistoryHandlerBase::EmptyFolder(const QString &AFolder)
@@ -476,8 +467,52 @@ void THistoryHandlerBase::EmptyFolder(const QString &AFolder)
 
 // ---------------------------------------------------------------------------------------------
 
+template <class THistory>
+THistoryKindHandler<THistory>::THistoryKindHandler(QString AName, QString ATempsFolder,
+                                                   TFileTime AFileTime)
+    : THistoryHandlerBase(std::move(AName), std::move(ATempsFolder), std::move(AFileTime))
+{
+}
+
+template <class THistory> void THistoryKindHandler<THistory>::LoadHistories(int AStoreId)
+{
+    ApplyScan(ScanHistories(AStoreId));
+}
+
+template <class THistory>
+void THistoryKindHandler<THistory>::PurgeAndLoadHistories(int AStoreId, TDateTime APurgeBefore)
+{
+    ApplyScan(ScanHistories(AStoreId, APurgeBefore));
+}
+
+template <class THistory>
+THistoryHandlerBase::TScan
+THistoryKindHandler<THistory>::ScanHistories(int AStoreId, TDateTime APurgeBefore) const
+{
+    return Scan(AStoreId, APurgeBefore, [](json AObj) -> TEntry {
+        return std::make_shared<const THistory>(std::move(AObj));
+    });
+}
+
+template <class THistory>
+THistoryHandlerBase::TEntry THistoryKindHandler<THistory>::SaveNewHistory(int AStoreId, json AObj)
+{
+    const TEntry entry = std::make_shared<const THistory>(std::move(AObj));
+    SaveAndAdd(entry, AStoreId);
+    return entry;
+}
+
+template <class THistory>
+std::shared_ptr<const THistory> THistoryKindHandler<THistory>::TypedHistory(int AIndex) const
+{
+    return std::dynamic_pointer_cast<const THistory>(Values(AIndex));
+}
+
+template class THistoryKindHandler<TStatusHistory>;
+template class THistoryKindHandler<TAlarmHistory>;
+
 TOrderStatusHistoryHandler::TOrderStatusHistoryHandler(QString ATempsFolder, TFileTime AFileTime)
-    : THistoryHandlerBase(kStatusFolderName, std::move(ATempsFolder), std::move(AFileTime))
+    : THistoryKindHandler(kStatusFolderName, std::move(ATempsFolder), std::move(AFileTime))
 {
 }
 
@@ -501,30 +536,11 @@ THistoryHandlerBase::TEntry TOrderStatusHistoryHandler::CreateStatusHistory(
     obj["buildingName"] = Utf8(ABuildingName);
     obj["detailAddress"] = Utf8(ADetailAddress);
     obj["color"] = Utf8(QString::number(ATitleColor));
-    const TEntry entry = std::make_shared<const TStatusHistory>(std::move(obj));
-    SaveAndAdd(entry, AStoreId);
-    return entry;
-}
-
-void TOrderStatusHistoryHandler::LoadHistories(int AStoreId)
-{
-    ApplyScan(ScanHistories(AStoreId));
-}
-
-THistoryHandlerBase::TScan TOrderStatusHistoryHandler::ScanHistories(int AStoreId) const
-{
-    return Scan(AStoreId, [](json AObj) -> TEntry {
-        return std::make_shared<const TStatusHistory>(std::move(AObj));
-    });
-}
-
-std::shared_ptr<const TStatusHistory> TOrderStatusHistoryHandler::GetStatusHistory(int AIndex) const
-{
-    return std::dynamic_pointer_cast<const TStatusHistory>(Values(AIndex));
+    return SaveNewHistory(AStoreId, std::move(obj));
 }
 
 TAlarmHistoryHandler::TAlarmHistoryHandler(QString ATempsFolder, TFileTime AFileTime)
-    : THistoryHandlerBase(kAlarmFolderName, std::move(ATempsFolder), std::move(AFileTime))
+    : THistoryKindHandler(kAlarmFolderName, std::move(ATempsFolder), std::move(AFileTime))
 {
 }
 
@@ -540,26 +556,7 @@ THistoryHandlerBase::TEntry TAlarmHistoryHandler::CreateAlarmHistory(
     obj["text"] = Utf8(AText);
     obj["action-message"] = AActionMessage;
     obj["identifier"] = Utf8(AIdentifier);
-    const TEntry entry = std::make_shared<const TAlarmHistory>(std::move(obj));
-    SaveAndAdd(entry, AStoreId);
-    return entry;
-}
-
-void TAlarmHistoryHandler::LoadHistories(int AStoreId)
-{
-    ApplyScan(ScanHistories(AStoreId));
-}
-
-THistoryHandlerBase::TScan TAlarmHistoryHandler::ScanHistories(int AStoreId) const
-{
-    return Scan(AStoreId, [](json AObj) -> TEntry {
-        return std::make_shared<const TAlarmHistory>(std::move(AObj));
-    });
-}
-
-std::shared_ptr<const TAlarmHistory> TAlarmHistoryHandler::GetAlarmHistory(int AIndex) const
-{
-    return std::dynamic_pointer_cast<const TAlarmHistory>(Values(AIndex));
+    return SaveNewHistory(AStoreId, std::move(obj));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -570,10 +567,8 @@ void LoadStoreHistoriesWith(TOrderStatusHistoryHandler &AStatus, TAlarmHistoryHa
                             int AStoreId, THistoryHandlerBase &AInto)
 {
     const TDateTime limit = HistoryPurgeLimit(SystemNow());
-    AStatus.RemoveHistoriesBefore(AStoreId, limit);
-    AAlarm.RemoveHistoriesBefore(AStoreId, limit);
-    AStatus.LoadHistories(AStoreId);
-    AAlarm.LoadHistories(AStoreId);
+    AStatus.PurgeAndLoadHistories(AStoreId, limit);
+    AAlarm.PurgeAndLoadHistories(AStoreId, limit);
     AInto.ClearHistories();
     AInto.Merge(AStatus);
     AInto.Merge(AAlarm);

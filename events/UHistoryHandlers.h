@@ -12,8 +12,9 @@
 //
 // Threads: entries are created on the GUI thread; the notifications window purges, loads and
 // merges on a worker of the hand-over pool. Each handler guards its list with a lock of its own,
-// held only while the list is read or changed, never during file work, so the GUI thread never
-// waits for a load. Entries are immutable once made and are shared between lists and threads.
+// held only while the list is read or changed and while a new entry's file is written, never
+// during a load's file work, so the GUI thread never waits for a load. Entries are immutable once
+// made and are shared between lists and threads.
 
 #include "UHandOvers.h"
 #include "ULifetimes.h"
@@ -198,7 +199,8 @@ public:
 
     // Empties the list; the files stay.
     void ClearHistories();
-    // Appends a copy of each entry of AHandler, in its order.
+    // Appends each entry of AHandler, in its order (the entries are immutable: both lists share
+    // them).
     void Merge(const THistoryHandlerBase &AHandler);
     // Orders the list by CreatedAt, oldest first when AAscend (equal times keep their order).
     void Sort(bool AAscend);
@@ -221,8 +223,9 @@ protected:
     // list in every case.
     void SaveAndAdd(const TEntry &AEntry, int AStoreId);
     // Reads every "<digest>.json" file of the store's folder through AParse; a file that cannot
-    // be read, parsed or trusted is logged and skipped. Does not touch the list.
-    [[nodiscard]] TScan Scan(int AStoreId, const TParse &AParse) const;
+    // be read, parsed or trusted is logged and skipped. A file created before APurgeBefore is
+    // deleted instead of read (0: none is). Does not touch the list.
+    [[nodiscard]] TScan Scan(int AStoreId, TDateTime APurgeBefore, const TParse &AParse) const;
 
 private:
     struct TItem
@@ -236,6 +239,8 @@ private:
     // Every direct subfolder of the temps folder that stands for a store.
     [[nodiscard]] QStringList StoreFolders() const;
     void PurgeFolder(const QString &AFolder, TDateTime ABefore) const;
+    // Deletes AFile when it was created before ABefore; true when it is to go.
+    bool PurgeIfBefore(const QFileInfo &AFile, TDateTime ABefore) const;
     static void EmptyFolder(const QString &AFolder);
 
     const QString FName;
@@ -247,7 +252,27 @@ private:
     std::uint64_t FNextSequence = 1;
 };
 
-class TOrderStatusHistoryHandler final : public THistoryHandlerBase
+// One kind of history with files: its entries are THistory objects.
+template <class THistory> class THistoryKindHandler : public THistoryHandlerBase
+{
+public:
+    void LoadHistories(int AStoreId) override;
+    // The purge before a load and the load, in one pass over the store's folder: the files
+    // created before APurgeBefore are deleted, the others replace the list.
+    void PurgeAndLoadHistories(int AStoreId, TDateTime APurgeBefore);
+    // What a load reads (files created before APurgeBefore deleted instead, 0: none); does not
+    // touch the list.
+    [[nodiscard]] TScan ScanHistories(int AStoreId, TDateTime APurgeBefore = 0) const;
+
+protected:
+    THistoryKindHandler(QString AName, QString ATempsFolder, TFileTime AFileTime);
+    // Makes the entry of AObj, writes its file and adds it (SaveAndAdd); returns it.
+    TEntry SaveNewHistory(int AStoreId, nlohmann::ordered_json AObj);
+    // The entry at AIndex as its kind; null outside the list.
+    [[nodiscard]] std::shared_ptr<const THistory> TypedHistory(int AIndex) const;
+};
+
+class TOrderStatusHistoryHandler final : public THistoryKindHandler<TStatusHistory>
 {
 public:
     explicit TOrderStatusHistoryHandler(QString ATempsFolder = {}, TFileTime AFileTime = {});
@@ -261,13 +286,13 @@ public:
                                const QString &AJibunAddress, const QString &ABuildingName,
                                const QString &ADetailAddress, int ATitleColor);
 
-    void LoadHistories(int AStoreId) override;
-    [[nodiscard]] TScan ScanHistories(int AStoreId) const;
-
-    [[nodiscard]] std::shared_ptr<const TStatusHistory> GetStatusHistory(int AIndex) const;
+    [[nodiscard]] std::shared_ptr<const TStatusHistory> GetStatusHistory(int AIndex) const
+    {
+        return TypedHistory(AIndex);
+    }
 };
 
-class TAlarmHistoryHandler final : public THistoryHandlerBase
+class TAlarmHistoryHandler final : public THistoryKindHandler<TAlarmHistory>
 {
 public:
     explicit TAlarmHistoryHandler(QString ATempsFolder = {}, TFileTime AFileTime = {});
@@ -277,11 +302,15 @@ public:
                               const QString &AText, TAlarmType AAlarmType, quint32 AActionMessage,
                               const QString &AIdentifier);
 
-    void LoadHistories(int AStoreId) override;
-    [[nodiscard]] TScan ScanHistories(int AStoreId) const;
-
-    [[nodiscard]] std::shared_ptr<const TAlarmHistory> GetAlarmHistory(int AIndex) const;
+    [[nodiscard]] std::shared_ptr<const TAlarmHistory> GetAlarmHistory(int AIndex) const
+    {
+        return TypedHistory(AIndex);
+    }
 };
+
+// The two kinds (made in the handlers' source).
+extern template class THistoryKindHandler<TStatusHistory>;
+extern template class THistoryKindHandler<TAlarmHistory>;
 
 // The two handlers of the process, and the load the notifications window runs.
 class THistoryHandlers final

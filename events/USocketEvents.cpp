@@ -31,10 +31,6 @@ const QString &kNoticeNamespace = SocketNamespaces::Notice;
 const QString &kStoreInfoNamespace = SocketNamespaces::StoreInfo;
 const QString &kClientMessageNamespace = SocketNamespaces::ClientMessage;
 
-// The namespaces by their index in kSocketNamespaceNames (the error toast's locale key).
-constexpr int kOrderInfoIndex = 1;
-constexpr int kStoreInfoIndex = 3;
-
 constexpr TDateTime kOneDay = 1.0;
 constexpr TDateTime kOneMinuteOfDay = 1.0 / (24 * 60);
 
@@ -405,7 +401,7 @@ void TSocketEvent::HandleOrderInfoEvent(const QString &AEvent, const QString &AM
         }
         LogPendingEvent(kOrderInfoNamespace, AEvent);
     } catch (const std::exception &E) {
-        HandleEventError(handler, E, payload.Fields(), kOrderInfoIndex, orderId);
+        HandleEventError(handler, E, payload.Fields(), kOrderInfoNamespace, orderId);
     }
 }
 
@@ -468,7 +464,7 @@ void TSocketEvent::HandleStoreInfoEvent(const QString &AEvent, const QString &AM
             WindowMessages::Send(manage);
         }
     } catch (const std::exception &E) {
-        HandleEventError(handler, E, payload.Fields(), kStoreInfoIndex, 0);
+        HandleEventError(handler, E, payload.Fields(), kStoreInfoNamespace, 0);
     }
 }
 
@@ -502,7 +498,8 @@ void TSocketEvent::HandleClientMessageEvent(const QString &AEvent, const QString
 }
 
 void TSocketEvent::HandleEventError(const QString &AHandlerName, const std::exception &E,
-                                    const QString &AFields, int ANamespaceIndex, double AOrderId)
+                                    const QString &AFields, const QString &ANamespace,
+                                    double AOrderId)
 {
     LoggerHandler().Error(
         QStringLiteral("MODEL_GQL_ERROR"),
@@ -515,10 +512,7 @@ void TSocketEvent::HandleEventError(const QString &AHandlerName, const std::exce
         detail.OrderId = AOrderId;
         WindowMessages::Send(detail);
     }
-    const std::string_view name = kSocketNamespaceNames.at(static_cast<size_t>(ANamespaceIndex));
-    ShowEventToast(QStringLiteral("errors.socketEventError.")
-                       + QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())),
-                   TToastType::totWarning);
+    ShowEventToast(QStringLiteral("errors.socketEventError.") + ANamespace, TToastType::totWarning);
 }
 
 void TSocketEvent::SwitchStore(int AStoreId, const QString &AWhere)
@@ -547,23 +541,10 @@ void TSocketEvent::SwitchStore(int AStoreId, const QString &AWhere)
     WindowMessages::Send(change);
 }
 
-namespace {
-std::unique_ptr<TSocketEvent> &ProgramSocketEvent()
-{
-    static std::unique_ptr<TSocketEvent> dispatcher;
-    return dispatcher;
-}
-} // namespace
-
 TSocketEvent &SocketEvent()
 {
-    auto &dispatcher = ProgramSocketEvent();
-    if (!dispatcher)
-        dispatcher = std::make_unique<TSocketEvent>();
-    return *dispatcher;
-}
-
-void FreeSocketEvent()
-{
-    ProgramSocketEvent().reset();
+    // It holds no resources (only where it looks for the user, the store and the time): it
+    // lives until the process ends.
+    static TSocketEvent dispatcher;
+    return dispatcher;
 }

@@ -6,14 +6,6 @@
 
 #include <functional>
 
-// The live-event namespaces: the main window joins them, the dispatcher routes by them.
-namespace SocketNamespaces {
-inline const QString OrderInfo = QStringLiteral("ORDER_INFO");
-inline const QString StoreInfo = QStringLiteral("STORE_INFO");
-inline const QString Notice = QStringLiteral("NOTICE");
-inline const QString ClientMessage = QStringLiteral("CLIENT_MESSAGE");
-} // namespace SocketNamespaces
-
 // The server-event dispatcher: turns one live event (namespace, event name, JSON payload) into
 // work on the main thread. The live-event queue hands the events to the main window one at a
 // time (UmSocketEvent); the main window passes them here. The dispatcher keeps no business
@@ -60,13 +52,12 @@ private:
 
     // The shared error path of a failed handler.
     void HandleEventError(const QString &AHandlerName, const std::exception &E,
-                          const QString &AFields, int ANamespaceIndex, double AOrderId);
+                          const QString &AFields, const QString &ANamespace, double AOrderId);
     // Re-enters the current store when AStoreId names it; another store is ignored (logged).
     void SwitchStore(int AStoreId, const QString &AWhere);
 
     TContext FContext;
 };
 
-// The program's dispatcher, made on first use (GUI thread); FreeEventQueues frees it.
+// The program's dispatcher, made on first use (GUI thread) and kept until the process ends.
 [[nodiscard]] TSocketEvent &SocketEvent();
-void FreeSocketEvent();

@@ -13,7 +13,6 @@
 #include "USystemUtils.h"
 
 #include <QCoreApplication>
-#include <QMouseEvent>
 #include <QTimer>
 
 #include <memory>
@@ -60,6 +59,8 @@ TFrmLoginMain::TFrmLoginMain(TLoginType ALoginType, const QString &AMessageWith,
     btnClose->setGeometry(kLoginWidth - kLeftWidth - 32 - 8, 8, 32, 32);
     connect(btnClose, &TFendixControl::Clicked, this,
             [this] { SetModalResult(ModalResults::mrCancel); });
+    // The borderless window moves with a press that its controls leave to it.
+    EnableDragBy(this);
     PlaceOnMonitor();
 }
 
@@ -187,18 +188,4 @@ void TFrmLoginMain::ShowPassword02()
 void TFrmLoginMain::ShowLoginId01()
 {
     ScreenNotLinked(QStringLiteral("the forgotten-ID frame"));
-}
-
-void TFrmLoginMain::mousePressEvent(QMouseEvent *AEvent)
-{
-    if (AEvent->button() == Qt::LeftButton)
-        FDragOffset = AEvent->globalPosition().toPoint() - frameGeometry().topLeft();
-    TFendixVirtualKeyboardContainerForm::mousePressEvent(AEvent);
-}
-
-void TFrmLoginMain::mouseMoveEvent(QMouseEvent *AEvent)
-{
-    if (AEvent->buttons() & Qt::LeftButton)
-        move(AEvent->globalPosition().toPoint() - FDragOffset);
-    TFendixVirtualKeyboardContainerForm::mouseMoveEvent(AEvent);
 }

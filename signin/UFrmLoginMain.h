@@ -54,8 +54,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *AEvent) override;
-    void mousePressEvent(QMouseEvent *AEvent) override;
-    void mouseMoveEvent(QMouseEvent *AEvent) override;
 
 private:
     void PlaceOnMonitor();
@@ -70,5 +68,4 @@ private:
     bool FFirstShowDone = false;
     int FToastDelayMs = 150;
     int FFocusDelayMs = 100;
-    QPoint FDragOffset;
 };

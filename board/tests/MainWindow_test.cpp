@@ -364,4 +364,23 @@ TEST_F(MainWindowServerTest, FreeingTheQueuesWithEventsPendingDoesNotHang)
     EXPECT_EQ(SocketIoQueueHandler().Count(), 0); // a fresh queue
 }
 
+// Each return to the board says once per run, not at every return, what it cannot open yet.
+TEST_F(MainWindowServerTest, ReturningToTheBoardLogsWhatIsMissingOnce)
+{
+    SignIn();
+    TFrmMain main;
+    StartWindow(main); // the start shows the board once
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(WindowMessages::Send(UmShowCurrentOrderMenu()), 1);
+
+    int missing = 0;
+    const auto entries = Logs->Logger().Entries();
+    for (std::size_t i = FLogStart; i < entries.size(); ++i) {
+        if (entries[i].Code == QStringLiteral("MAINWINDOW_MESSAGE_NOT_HANDLED")
+            && entries[i].Message.startsWith(QStringLiteral("UmShowCurrentOrderMenu")))
+            ++missing;
+    }
+    EXPECT_EQ(missing, 1);
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // A live event's payload as the server might send it: the first byte picks the event (each
 // handler reads other keys), the rest is the payload text.
 
+#include "ULoggers.h"
 #include "USocketEvents.h"
 
 #include <QString>
@@ -26,6 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         {"NOTICE", "NOTICE_CREATE"},
         {"ORDER_INFO", "UNKNOWN"},
     }};
+    // A failing handler logs an error: it stays in the process (no file, no log server).
+    static const bool quiet = [] {
+        SetLoggerConfigurationSource([] { return nlohmann::ordered_json::array(); });
+        return true;
+    }();
+    (void)quiet;
     static TSocketEvent dispatcher(
         TSocketEvent::TContext{[] { return 101; }, [] { return 7; }, [] { return 46083.5; }});
     if (size == 0)

@@ -377,6 +377,9 @@ TEST_F(HistoryFiles, MergedListSortsByTimeBothWays)
     // Merged in order: the status entries, then the alarms.
     EXPECT_TRUE(std::dynamic_pointer_cast<const TStatusHistory>(global.GetHistory(0)));
     EXPECT_TRUE(std::dynamic_pointer_cast<const TStatusHistory>(global.GetHistory(1)));
+    // The immutable entries are shared, not copied.
+    EXPECT_EQ(global.GetHistory(0), status.GetHistory(0));
+    EXPECT_EQ(global.GetHistory(3), alarm.GetHistory(1));
 
     const auto titles = [&global] {
         QStringList out;
@@ -393,7 +396,7 @@ TEST_F(HistoryFiles, MergedListSortsByTimeBothWays)
     global.Sort(false);
     EXPECT_EQ(titles(), (QStringList{U8("third"), U8("second"), U8("first"), U8("zero")}));
 
-    // The merged entries are copies: clearing the sources leaves them.
+    // The merged list holds its entries: clearing the sources leaves them.
     status.ClearHistories();
     alarm.ClearHistories();
     EXPECT_EQ(global.Count(), 4);

@@ -69,10 +69,14 @@ inline constexpr std::array<std::string_view, 14> kWidgetMessageNames{
 
 [[nodiscard]] QString WidgetMessageName(TWidgetMessageType AType);
 
-// Socket namespace names by index 0..3; the event dispatcher builds the locale key
-// "errors.socketEventError." + name.
-inline constexpr std::array<std::string_view, 4> kSocketNamespaceNames{"", "ORDER_INFO", "NOTICE",
-                                                                       "STORE_INFO"};
+// The live-event namespaces: the main window joins them, the event dispatcher routes by them
+// and names a failed handler's namespace in the locale key "errors.socketEventError." + name.
+namespace SocketNamespaces {
+inline const QString OrderInfo = QStringLiteral("ORDER_INFO");
+inline const QString StoreInfo = QStringLiteral("STORE_INFO");
+inline const QString Notice = QStringLiteral("NOTICE");
+inline const QString ClientMessage = QStringLiteral("CLIENT_MESSAGE");
+} // namespace SocketNamespaces
 
 using TOnAllModalClosed = std::function<void(QObject *ASender)>;
 

@@ -1,5 +1,6 @@
 #include "UFendixFormBases.h"
 
+#include "UChecks.h"
 #include "ULifetimes.h"
 
 #include "UFendixButtons.h"
@@ -15,8 +16,10 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -71,6 +74,47 @@ QWidget *ModalAncestor(const QWidget *AWidget)
             return p;
     return nullptr;
 }
+
+// Watches one drag handle (its parent) and moves the handle's window.
+class TWindowDragFilter final : public QObject
+{
+public:
+    explicit TWindowDragFilter(QWidget *AHandle) : QObject(AHandle) {}
+
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+    {
+        QWidget *window = static_cast<QWidget *>(parent())->window();
+        switch (AEvent->type()) {
+        case QEvent::MouseButtonPress: {
+            const auto *mouse = static_cast<QMouseEvent *>(AEvent);
+            if (mouse->button() != Qt::LeftButton)
+                break;
+            QWindow *handle = window->windowHandle();
+            FFollowing = !(handle && handle->startSystemMove());
+            FOffset = mouse->globalPosition().toPoint() - window->frameGeometry().topLeft();
+            break;
+        }
+        case QEvent::MouseMove: {
+            const auto *mouse = static_cast<QMouseEvent *>(AEvent);
+            if (FFollowing && (mouse->buttons() & Qt::LeftButton))
+                window->move(mouse->globalPosition().toPoint() - FOffset);
+            break;
+        }
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent *>(AEvent)->button() == Qt::LeftButton)
+                FFollowing = false;
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(AWatched, AEvent);
+    }
+
+private:
+    QPoint FOffset; // the press's place from the window's top left corner, global
+    bool FFollowing = false;
+};
 
 } // namespace
 
@@ -273,6 +317,12 @@ void TFendixFormBase::DisplayChanged()
         monitor = screens.Primary();
     }
     RearrangeScale(QRect(0, 0, 1, 1), 96, monitor.WorkArea, monitor.Dpi);
+}
+
+void TFendixFormBase::EnableDragBy(QWidget *AHandle)
+{
+    DALVENOR_CHECK(AHandle && (AHandle == this || isAncestorOf(AHandle)), return );
+    AHandle->installEventFilter(new TWindowDragFilter(AHandle));
 }
 
 void TFendixFormBase::ChangeEnabled(bool AEnabled)

@@ -106,6 +106,11 @@ public:
     // Reacts to a change of the monitors' work areas.
     void DisplayChanged();
 
+    // A left press on AHandle (this form or a widget on it) moves the form's window: the
+    // platform's own window move where it offers one, otherwise the window follows the mouse
+    // until the button is released. The handle's other handling of the press is kept.
+    void EnableDragBy(QWidget *AHandle);
+
     // The modal run. ShowModal shows the form modally and returns once ModalResult is set to a
     // non-zero value, or the window is closed (mrCancel); the form is hidden then, not
     // destroyed. A form shown over a modal window of its own (a popup over its dimming window)

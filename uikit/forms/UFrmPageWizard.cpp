@@ -5,10 +5,8 @@
 #include "UFendixButtons.h"
 #include "UFendixPanels.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QWindow>
 
 namespace {
 
@@ -85,7 +83,7 @@ TFrmPageWizard::TFrmPageWizard(QWidget *AParent) : TFendixVirtualKeyboardContain
     FPanelTop->SetBorderWidth(1);
     FPanelTop->SetBorderRoundRadius(16);
     FPanelTop->setGeometry(kTopMargin, kTopMargin, kWizardWidth - 2 * kTopMargin, kTopHeight);
-    FPanelTop->installEventFilter(this);
+    EnableDragBy(FPanelTop);
 
     FBtnPrev = new TGlyphButton(FPanelTop, TGlyphButton::TGlyph::Back);
     FBtnPrev->setObjectName(QStringLiteral("btnPrev"));
@@ -310,13 +308,4 @@ void TFrmPageWizard::resizeEvent(QResizeEvent *AEvent)
     // The shown page stays in the page area (a slide places its pages itself).
     if (!FTransition.IsRunning() && FPageIndex >= 0)
         ShowOnly(FPageIndex, false);
-}
-
-bool TFrmPageWizard::eventFilter(QObject *AWatched, QEvent *AEvent)
-{
-    // The title strip drags the borderless window.
-    if (AWatched == FPanelTop && AEvent->type() == QEvent::MouseButtonPress
-        && static_cast<QMouseEvent *>(AEvent)->button() == Qt::LeftButton && windowHandle())
-        windowHandle()->startSystemMove();
-    return TFendixVirtualKeyboardContainerForm::eventFilter(AWatched, AEvent);
 }
