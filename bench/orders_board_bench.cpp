@@ -300,7 +300,7 @@ struct TBoard
 
 void ReadGroupSort(const std::string &AText, TOrderList &AList, TBoard &ABoard)
 {
-    AList.FromJson(json::parse(AText));
+    AList.FromJsonText(AText);
     ABoard.Build(AList);
 }
 

@@ -1,5 +1,6 @@
-// The order records reading a server reply: a board of orders, one order read whole and merged,
-// a delivery and the order's quote, then the rules and texts the board asks of what was read.
+// The order records reading a server reply: a board of orders (from the text as a stream, and from
+// the parsed reply), one order read whole and merged, a delivery and the order's quote, then the
+// rules and texts the board asks of what was read.
 
 #include "UJsonLimits.h"
 #include "ULoggers.h"
@@ -40,6 +41,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize)
     }();
     (void)quiet;
     const std::string_view text(reinterpret_cast<const char *>(AData), ASize);
+    // The board's own road: the text read as a stream, any bytes.
+    try {
+        TOrderList board;
+        board.FromJsonText(text);
+        for (TOrder *order : board)
+            Ask(*order);
+    } catch (const std::exception &) {
+    }
+    try {
+        TOrder order;
+        ReadRecordJsonText(order, text, false);
+        ReadRecordJsonText(order, text, true);
+        Ask(order);
+    } catch (const std::exception &) {
+    }
     const json reply = ParseBoundedJson(text);
     if (reply.is_discarded())
         return 0;
