@@ -66,6 +66,8 @@ struct TFixture
         Table->setAttribute(Qt::WA_DontShowOnScreen);
         Table->show();
         Table->SetObjects(&Rows);
+        // One frame outside the timing fills the glyph caches.
+        Table->render(&Frame);
     }
     TTableObjectList Rows;
     std::unique_ptr<TFendixTableView> Table;
@@ -148,6 +150,9 @@ int main(int argc, char **argv)
             std::printf(", %.2fx the plain text grid", time / floor);
         std::printf("\n");
     }
+#if defined(__SANITIZE_ADDRESS__)
+    std::printf("(a sanitizer build: the 16 ms target is for optimised builds)\n");
+#endif
     benchmark::Shutdown();
     GFixture.reset();
     return 0;

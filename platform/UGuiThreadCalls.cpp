@@ -16,6 +16,47 @@ struct TBlockingCall
     TCallState State = TCallState::Queued;
 };
 
+// The application object work is posted to. A worker thread may post while the GUI thread
+// destroys the application (the last answer of a test or of the program): the post and the
+// application's end are ordered through Lock. Its destructor runs the post routines before
+// the instance is cleared, so once Ended names an application nothing is posted to it again.
+struct TApplicationWatch
+{
+    std::mutex Lock;
+    const QCoreApplication *Watched = nullptr;
+    const QCoreApplication *Ended = nullptr;
+};
+
+TApplicationWatch &ApplicationWatch()
+{
+    static auto *watch = new TApplicationWatch; // used by workers until the process ends
+    return *watch;
+}
+
+void ApplicationEnds()
+{
+    TApplicationWatch &watch = ApplicationWatch();
+    std::lock_guard lock(watch.Lock);
+    watch.Ended = QCoreApplication::instance();
+    watch.Watched = nullptr;
+}
+
+// Posts AWork to the application's event loop unless there is no application or it is ending.
+bool PostToApplication(std::function<void()> AWork)
+{
+    TApplicationWatch &watch = ApplicationWatch();
+    std::lock_guard lock(watch.Lock);
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || app == watch.Ended)
+        return false;
+    if (watch.Watched != app) {
+        qAddPostRoutine(ApplicationEnds);
+        watch.Watched = app;
+    }
+    QMetaObject::invokeMethod(app, std::move(AWork), Qt::QueuedConnection);
+    return true;
+}
+
 } // namespace
 
 struct TGuiCallGate::TState
@@ -50,10 +91,6 @@ bool TGuiCallGate::CallBlocking(const std::function<void()> &AWork) const
         AWork();
         return true;
     }
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app)
-        return false;
-
     auto call = std::make_shared<TBlockingCall>();
     {
         std::lock_guard lock(FState->Lock);
@@ -63,36 +100,38 @@ bool TGuiCallGate::CallBlocking(const std::function<void()> &AWork) const
     }
     // The caller waits below until the work is done or dropped, so AWork outlives its use.
     const std::function<void()> *work = &AWork;
-    QMetaObject::invokeMethod(
-        app,
-        [state = FState, call, work] {
-            {
-                std::lock_guard lock(state->Lock);
-                if (call->State != TCallState::Queued)
-                    return;
-                if (state->Closed) {
-                    state->Leave(*call, TCallState::Dropped);
-                    state->Changed.notify_all();
-                    return;
-                }
-                state->Leave(*call, TCallState::Running);
+    const bool posted = PostToApplication([state = FState, call, work] {
+        {
+            std::lock_guard lock(state->Lock);
+            if (call->State != TCallState::Queued)
+                return;
+            if (state->Closed) {
+                state->Leave(*call, TCallState::Dropped);
+                state->Changed.notify_all();
+                return;
             }
-            struct TFinish
+            state->Leave(*call, TCallState::Running);
+        }
+        struct TFinish
+        {
+            TState &State;
+            TBlockingCall &Call;
+            ~TFinish()
             {
-                TState &State;
-                TBlockingCall &Call;
-                ~TFinish()
                 {
-                    {
-                        std::lock_guard lock(State.Lock);
-                        Call.State = TCallState::Done;
-                    }
-                    State.Changed.notify_all();
+                    std::lock_guard lock(State.Lock);
+                    Call.State = TCallState::Done;
                 }
-            } finish{*state, *call};
-            (*work)();
-        },
-        Qt::QueuedConnection);
+                State.Changed.notify_all();
+            }
+        } finish{*state, *call};
+        (*work)();
+    });
+    if (!posted) {
+        std::lock_guard lock(FState->Lock);
+        FState->Leave(*call, TCallState::Dropped);
+        return false;
+    }
 
     std::unique_lock lock(FState->Lock);
     FState->Changed.wait(lock, [&] {
@@ -106,21 +145,16 @@ bool TGuiCallGate::CallBlocking(const std::function<void()> &AWork) const
 
 bool TGuiCallGate::CallQueued(std::function<void()> AWork) const
 {
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app || IsClosed())
+    if (IsClosed())
         return false;
-    QMetaObject::invokeMethod(
-        app,
-        [state = FState, work = std::move(AWork)] {
-            {
-                std::lock_guard lock(state->Lock);
-                if (state->Closed)
-                    return;
-            }
-            work();
-        },
-        Qt::QueuedConnection);
-    return true;
+    return PostToApplication([state = FState, work = std::move(AWork)] {
+        {
+            std::lock_guard lock(state->Lock);
+            if (state->Closed)
+                return;
+        }
+        work();
+    });
 }
 
 void TGuiCallGate::Close() const

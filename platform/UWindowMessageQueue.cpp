@@ -1,5 +1,6 @@
 #include "UWindowMessageQueue.h"
 
+#include "UChecks.h"
 #include "UGuiThreadCalls.h"
 
 #include <mutex>
@@ -7,15 +8,15 @@
 
 namespace {
 
-// The registered window and the gate of its registration. Every registration change closes the
-// old gate, which drops queued messages and releases waiting senders.
+// The registered receiver and the gate of its registration. Every registration change closes
+// the old gate, which drops queued messages and releases waiting senders.
 std::mutex gMutex;
-IMainWindowTarget *gTarget = nullptr;
+TWindowMessageReceiver *gTarget = nullptr;
 std::optional<TGuiCallGate> gGate;
 
 struct TRegistration
 {
-    IMainWindowTarget *Target = nullptr;
+    TWindowMessageReceiver *Target = nullptr;
     std::optional<TGuiCallGate> Gate;
 };
 
@@ -25,7 +26,7 @@ TRegistration Current()
     return TRegistration{gTarget, gGate};
 }
 
-void Replace(IMainWindowTarget *ATarget)
+void Replace(TWindowMessageReceiver *ATarget)
 {
     std::optional<TGuiCallGate> old;
     {
@@ -40,8 +41,8 @@ void Replace(IMainWindowTarget *ATarget)
         old->Close();
 }
 
-// The registered window, when it is still the one the gate belongs to. GUI thread.
-IMainWindowTarget *TargetOf(const TGuiCallGate &AGate)
+// The registered receiver, when it is still the one the gate belongs to. GUI thread.
+TWindowMessageReceiver *TargetOf(const TGuiCallGate &AGate)
 {
     std::lock_guard lock(gMutex);
     return gGate && !gGate->IsClosed() && !AGate.IsClosed() ? gTarget : nullptr;
@@ -49,26 +50,38 @@ IMainWindowTarget *TargetOf(const TGuiCallGate &AGate)
 
 } // namespace
 
+TWindowMessageReceiver::TWindowMessageReceiver()
+{
+    Replace(this);
+}
+
+TWindowMessageReceiver::~TWindowMessageReceiver()
+{
+    {
+        std::lock_guard lock(gMutex);
+        if (gTarget != this)
+            return;
+    }
+    Replace(nullptr);
+}
+
+TLResult TWindowMessageReceiver::Dispatch(const WindowMessages::TEnvelope &AEnvelope)
+{
+    if (FObserver)
+        FObserver(AEnvelope.Id, AEnvelope.IsPosted);
+    const auto found = FHandlers.find(AEnvelope.Id);
+    if (found == FHandlers.end())
+        return 0;
+    // Two message types declared with one number would meet here.
+    DALVENOR_CHECK(found->second.RecordType == AEnvelope.RecordType, return 0);
+    return found->second.Handle(AEnvelope.Record);
+}
+
 namespace WindowMessages {
 
 bool IsGuiThread()
 {
     return TGuiCallGate::IsGuiThread();
-}
-
-void SetMainWindow(IMainWindowTarget *ATarget)
-{
-    Replace(ATarget);
-}
-
-void ClearMainWindow(IMainWindowTarget *ATarget)
-{
-    {
-        std::lock_guard lock(gMutex);
-        if (gTarget != ATarget)
-            return;
-    }
-    Replace(nullptr);
 }
 
 bool HasMainWindow()
@@ -83,44 +96,29 @@ int PendingSends()
     return reg.Gate ? reg.Gate->WaitingCalls() : 0;
 }
 
-TLResult SendMessage(TMessageId AMsg, TWParam AWParam, TLParam ALParam)
+TLResult SendEnvelope(const TEnvelope &AEnvelope)
 {
     const TRegistration reg = Current();
     if (!reg.Target || !reg.Gate)
         return 0;
-    const TWindowMessage message{AMsg, AWParam, ALParam, false};
     const TGuiCallGate gate = *reg.Gate;
     TLResult result = 0;
     gate.CallBlocking([&] {
-        if (IMainWindowTarget *target = TargetOf(gate))
-            result = target->HandleWindowMessage(message);
+        if (TWindowMessageReceiver *target = TargetOf(gate))
+            result = target->Dispatch(AEnvelope);
     });
     return result;
 }
 
-bool PostMessageOwned(TMessageId AMsg, std::shared_ptr<void> AParams, TLParam ALParam)
+bool PostEnvelope(TEnvelope AEnvelope, std::shared_ptr<void> AOwner)
 {
     const TRegistration reg = Current();
     if (!reg.Target || !reg.Gate)
         return false;
-    const TWindowMessage message{AMsg, reinterpret_cast<TWParam>(AParams.get()), ALParam, true};
     const TGuiCallGate gate = *reg.Gate;
-    return gate.CallQueued([gate, message, owned = std::move(AParams)] {
-        if (IMainWindowTarget *target = TargetOf(gate))
-            target->HandleWindowMessage(message);
-    });
-}
-
-bool PostMessage(TMessageId AMsg, TWParam AWParam, TLParam ALParam)
-{
-    const TRegistration reg = Current();
-    if (!reg.Target || !reg.Gate)
-        return false;
-    const TWindowMessage message{AMsg, AWParam, ALParam, true};
-    const TGuiCallGate gate = *reg.Gate;
-    return gate.CallQueued([gate, message] {
-        if (IMainWindowTarget *target = TargetOf(gate))
-            target->HandleWindowMessage(message);
+    return gate.CallQueued([gate, envelope = AEnvelope, owner = std::move(AOwner)] {
+        if (TWindowMessageReceiver *target = TargetOf(gate))
+            target->Dispatch(envelope);
     });
 }
 

@@ -3,74 +3,125 @@
 #include "UWindowMessages.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
 
 // The message road to the main window.
 //
-// The main window registers itself once it exists (GUI thread). `SendMessage` delivers at once:
-// a direct call on the GUI thread, and from any other thread a hand-over to the GUI thread while
-// the caller waits for the answer. `PostMessage` queues the message for the GUI thread's event
-// loop and returns at once.
+// The main window owns one TWindowMessageReceiver; it registers itself when it is made and leaves
+// when it is destroyed (GUI thread), so every handler it holds ends with it. `Send` delivers at
+// once: a direct call on the GUI thread, and from any other thread a hand-over to the GUI thread
+// while the caller waits for the answer; the handler may write back into the sender's record.
+// `Post` queues a copy of the message for the GUI thread's event loop and returns at once.
 //
-// A worker waiting in `SendMessage` is released with the answer 0 when the main window
-// unregisters before its message was taken up, so a closing window never leaves a worker blocked
-// (a message the main window already handles is finished first). Posted messages that were still
-// queued when the main window unregistered are dropped.
+// A worker waiting in `Send` is released with the answer 0 when the receiver goes before its
+// message was taken up, so a closing window never leaves a worker blocked (a message the
+// receiver already handles is finished first). Posted messages still queued when the receiver
+// goes are dropped. A worker may wait in `Send` only because the GUI thread never waits for it.
 
-using TWParam = std::uintptr_t;
-using TLParam = std::intptr_t;
 using TLResult = std::intptr_t;
 
-struct TWindowMessage
-{
-    TMessageId Msg = 0;
-    // The first parameter: a number, or the address of the sender's parameter record.
-    TWParam WParam = 0;
-    TLParam LParam = 0;
-    bool IsPosted = false;
+namespace WindowMessages {
 
-    // The parameter record WParam points at (nullptr when there is none).
-    template <class T> [[nodiscard]] T *Params() const { return reinterpret_cast<T *>(WParam); }
+// One message on its way: its number, its record (nullptr for none) and the record's type.
+struct TEnvelope
+{
+    TMessageId Id = 0;
+    void *Record = nullptr;
+    const void *RecordType = nullptr;
+    bool IsPosted = false;
 };
 
-// Implemented by the main window (and by test doubles). GUI thread only.
-class IMainWindowTarget
+// The address that stands for the message type T (compared, never dereferenced).
+template <class T> [[nodiscard]] const void *TypeKey()
+{
+    static const char key = 0;
+    return &key;
+}
+
+} // namespace WindowMessages
+
+// The main window's end of the message road. GUI thread only.
+class TWindowMessageReceiver final
 {
 public:
-    virtual ~IMainWindowTarget() = default;
-    virtual TLResult HandleWindowMessage(const TWindowMessage &AMessage) = 0;
+    // Registers as the main window, replacing any receiver registered before.
+    TWindowMessageReceiver();
+    ~TWindowMessageReceiver();
+    TWindowMessageReceiver(const TWindowMessageReceiver &) = delete;
+    TWindowMessageReceiver &operator=(const TWindowMessageReceiver &) = delete;
+
+    // Handles TMsg from now on (replacing an earlier handler of TMsg). AHandler takes TMsg& and
+    // returns the answer (TLResult) or nothing (answer 0). A message without a handler answers 0.
+    template <WindowMessageType TMsg, class THandler> void On(THandler AHandler)
+    {
+        FHandlers[TMsg::Id] = THandlerEntry{
+            WindowMessages::TypeKey<TMsg>(),
+            [handler = std::move(AHandler)](void *ARecord) -> TLResult {
+                TMsg &message = *static_cast<TMsg *>(ARecord);
+                if constexpr (std::is_void_v<std::invoke_result_t<THandler &, TMsg &>>) {
+                    handler(message);
+                    return 0;
+                } else {
+                    return static_cast<TLResult>(handler(message));
+                }
+            }};
+    }
+
+    // Called before the handler for every message that arrives (number, posted or sent), for
+    // the main window's message log and for tests.
+    void SetObserver(std::function<void(TMessageId AId, bool AIsPosted)> AObserver)
+    {
+        FObserver = std::move(AObserver);
+    }
+
+    // Runs the handler of one arrived message. Called by the message road.
+    TLResult Dispatch(const WindowMessages::TEnvelope &AEnvelope);
+
+private:
+    struct THandlerEntry
+    {
+        const void *RecordType = nullptr;
+        std::function<TLResult(void *ARecord)> Handle;
+    };
+    std::unordered_map<TMessageId, THandlerEntry> FHandlers;
+    std::function<void(TMessageId, bool)> FObserver;
 };
 
 namespace WindowMessages {
 
-// GUI thread only. Replaces any window registered before.
-void SetMainWindow(IMainWindowTarget *ATarget);
-// GUI thread only. Does nothing when ATarget is not the registered window.
-void ClearMainWindow(IMainWindowTarget *ATarget);
 // Any thread.
 [[nodiscard]] bool HasMainWindow();
 [[nodiscard]] bool IsGuiThread();
-
-// Any thread. 0 when there is no main window (or it unregistered before answering).
-TLResult SendMessage(TMessageId AMsg, TWParam AWParam = 0, TLParam ALParam = 0);
-
-template <class T> TLResult SendMessage(TMessageId AMsg, T *AParams, TLParam ALParam = 0)
-{
-    return SendMessage(AMsg, reinterpret_cast<TWParam>(AParams), ALParam);
-}
-
-// Cross-thread sends queued for the GUI thread and not yet taken up (for diagnostics and tests).
+// Cross-thread sends queued for the GUI thread and not yet taken up (diagnostics and tests).
 [[nodiscard]] int PendingSends();
 
-// Any thread. False when there is no main window to post to.
-bool PostMessage(TMessageId AMsg, TWParam AWParam = 0, TLParam ALParam = 0);
+// The untyped road under Send and Post; use those.
+TLResult SendEnvelope(const TEnvelope &AEnvelope);
+bool PostEnvelope(TEnvelope AEnvelope, std::shared_ptr<void> AOwner);
 
-// Posts a message whose parameter record is owned by the queue until the handler returned.
-bool PostMessageOwned(TMessageId AMsg, std::shared_ptr<void> AParams, TLParam ALParam = 0);
-
-template <class T> bool PostMessageWith(TMessageId AMsg, T AParams, TLParam ALParam = 0)
+// Any thread. The receiver's answer; 0 when there is no main window (or it went before
+// answering). The handler may write back into AMessage.
+template <WindowMessageType TMsg> TLResult Send(TMsg &AMessage)
 {
-    return PostMessageOwned(AMsg, std::make_shared<T>(std::move(AParams)), ALParam);
+    return SendEnvelope(TEnvelope{TMsg::Id, &AMessage, TypeKey<TMsg>(), false});
+}
+
+template <WindowMessageType TMsg> TLResult Send(TMsg &&AMessage)
+{
+    return Send<TMsg>(AMessage);
+}
+
+// Any thread. False when there is no main window to post to. The queue owns the copy until the
+// handler has returned.
+template <WindowMessageType TMsg> bool Post(TMsg AMessage)
+{
+    auto owned = std::make_shared<TMsg>(std::move(AMessage));
+    TMsg *record = owned.get();
+    return PostEnvelope(TEnvelope{TMsg::Id, record, TypeKey<TMsg>(), true}, std::move(owned));
 }
 
 } // namespace WindowMessages

@@ -1,153 +1,99 @@
 #include "UWindowMessages.h"
 
+#include <algorithm>
+#include <array>
+
+namespace {
+
+struct TNamedMessage
+{
+    TMessageId Id;
+    std::string_view Name;
+};
+
+constexpr auto kMessageNames = std::to_array<TNamedMessage>({
+    {WindowMessageIds::UmChangeCurrentStore, "UmChangeCurrentStore"},
+    {WindowMessageIds::UmShowManageStores, "UmShowManageStores"},
+    {WindowMessageIds::UmConnectRelayService, "UmConnectRelayService"},
+    {WindowMessageIds::UmAgencyMappingChanged, "UmAgencyMappingChanged"},
+    {WindowMessageIds::UmShowCreateOrders, "UmShowCreateOrders"},
+    {WindowMessageIds::UmRemoveNewOrder, "UmRemoveNewOrder"},
+    {WindowMessageIds::UmSaveNewOrders, "UmSaveNewOrders"},
+    {WindowMessageIds::UmDeleteSavedNewOrder, "UmDeleteSavedNewOrder"},
+    {WindowMessageIds::UmRefreshNewOrderList, "UmRefreshNewOrderList"},
+    {WindowMessageIds::UmCreateCidOrders, "UmCreateCidOrders"},
+    {WindowMessageIds::UmCreateReorder, "UmCreateReorder"},
+    {WindowMessageIds::UmRefreshOrders, "UmRefreshOrders"},
+    {WindowMessageIds::UmShowCurrentOrderDetail, "UmShowCurrentOrderDetail"},
+    {WindowMessageIds::UmRefreshCurrentOrderDetail, "UmRefreshCurrentOrderDetail"},
+    {WindowMessageIds::UmModifyOrderDetails, "UmModifyOrderDetails"},
+    {WindowMessageIds::UmRefreshModifyOrder, "UmRefreshModifyOrder"},
+    {WindowMessageIds::UmShowAutoCompletedOrders, "UmShowAutoCompletedOrders"},
+    {WindowMessageIds::UmReadPreDeliveryPossible, "UmReadPreDeliveryPossible"},
+    {WindowMessageIds::UmRefreshStoreProductGroups, "UmRefreshStoreProductGroups"},
+    {WindowMessageIds::UmRefreshStoreProductsLeftMenu, "UmRefreshStoreProductsLeftMenu"},
+    {WindowMessageIds::UmRefreshStoreProducts, "UmRefreshStoreProducts"},
+    {WindowMessageIds::UmShowOrderAgencyProducts, "UmShowOrderAgencyProducts"},
+    {WindowMessageIds::UmSelectOrderAgencyProductGroup, "UmSelectOrderAgencyProductGroup"},
+    {WindowMessageIds::UmShowOrderProductsPicker, "UmShowOrderProductsPicker"},
+    {WindowMessageIds::UmRefreshOrderProductGroups, "UmRefreshOrderProductGroups"},
+    {WindowMessageIds::UmRefreshOrderProductsLeftMenu, "UmRefreshOrderProductsLeftMenu"},
+    {WindowMessageIds::UmRefreshOrderProducts, "UmRefreshOrderProducts"},
+    {WindowMessageIds::UmShowCompletedOrderDetail, "UmShowCompletedOrderDetail"},
+    {WindowMessageIds::UmShowDetailSales, "UmShowDetailSales"},
+    {WindowMessageIds::UmShowCompletedOrderById, "UmShowCompletedOrderById"},
+    {WindowMessageIds::UmSetDownloadFile, "UmSetDownloadFile"},
+    {WindowMessageIds::UmAbortDownload, "UmAbortDownload"},
+    {WindowMessageIds::UmExcelDownloadFinished, "UmExcelDownloadFinished"},
+    {WindowMessageIds::UmDownloadExcel, "UmDownloadExcel"},
+    {WindowMessageIds::UmShowSurtaxDownload, "UmShowSurtaxDownload"},
+    {WindowMessageIds::UmGoBack, "UmGoBack"},
+    {WindowMessageIds::UmShowCreateOrderMenu, "UmShowCreateOrderMenu"},
+    {WindowMessageIds::UmShowCurrentOrderMenu, "UmShowCurrentOrderMenu"},
+    {WindowMessageIds::UmShowCompletedOrderMenu, "UmShowCompletedOrderMenu"},
+    {WindowMessageIds::UmShowSettingsMenu, "UmShowSettingsMenu"},
+    {WindowMessageIds::UmShowStoreProducts, "UmShowStoreProducts"},
+    {WindowMessageIds::UmShowStoreDepositMenu, "UmShowStoreDepositMenu"},
+    {WindowMessageIds::UmRefreshLeftMenu, "UmRefreshLeftMenu"},
+    {WindowMessageIds::UmRefreshNotices, "UmRefreshNotices"},
+    {WindowMessageIds::UmShowNotice, "UmShowNotice"},
+    {WindowMessageIds::UmRefreshBannerNotices, "UmRefreshBannerNotices"},
+    {WindowMessageIds::UmSetNotificationIcon, "UmSetNotificationIcon"},
+    {WindowMessageIds::UmAddAlarm, "UmAddAlarm"},
+    {WindowMessageIds::UmShowDeliveryAgency, "UmShowDeliveryAgency"},
+    {WindowMessageIds::UmRefreshDeliveryAgencyInfo, "UmRefreshDeliveryAgencyInfo"},
+    {WindowMessageIds::UmShowUpdates, "UmShowUpdates"},
+    {WindowMessageIds::UmShowMandatoryUpdates, "UmShowMandatoryUpdates"},
+    {WindowMessageIds::UmRemoveAlarm, "UmRemoveAlarm"},
+    {WindowMessageIds::UmOrderNotification, "UmOrderNotification"},
+    {WindowMessageIds::UmCloseChildForms, "UmCloseChildForms"},
+    {WindowMessageIds::UmRefreshPopups, "UmRefreshPopups"},
+    {WindowMessageIds::UmUpdateNewRiderMessages, "UmUpdateNewRiderMessages"},
+    {WindowMessageIds::UmSocketDisconnected, "UmSocketDisconnected"},
+    {WindowMessageIds::UmSocketEvent, "UmSocketEvent"},
+    {WindowMessageIds::UmSocketEmit, "UmSocketEmit"},
+    {WindowMessageIds::UmRestartApplication, "UmRestartApplication"},
+    {WindowMessageIds::UmCloseApplication, "UmCloseApplication"},
+    {WindowMessageIds::UmAccessTokenExpired, "UmAccessTokenExpired"},
+    {WindowMessageIds::UmRefreshTokenExpired, "UmRefreshTokenExpired"},
+    {WindowMessageIds::UmLogOut, "UmLogOut"},
+    {WindowMessageIds::UmMonitorChanged, "UmMonitorChanged"},
+    {WindowMessageIds::UmServerErrorLimitExceeded, "UmServerErrorLimitExceeded"},
+    {WindowMessageIds::UmShowAdvertisements, "UmShowAdvertisements"},
+    {WindowMessageIds::UmReinitializeCid, "UmReinitializeCid"},
+    {WindowMessageIds::UmActivateMainWindow, "UmActivateMainWindow"},
+    {WindowMessageIds::UmAddWidgetMessage, "UmAddWidgetMessage"},
+    {WindowMessageIds::UmStartFlashing, "UmStartFlashing"},
+    {WindowMessageIds::UmStopFlashing, "UmStopFlashing"},
+    {WindowMessageIds::UmRefreshCurrentStore, "UmRefreshCurrentStore"},
+});
+
+} // namespace
+
 std::string_view MessageName(TMessageId AMessage)
 {
-    switch (AMessage) {
-    case UmChangeCurrentStore:
-        return "UmChangeCurrentStore";
-    case UmShowManageStores:
-        return "UmShowManageStores";
-    case UmConnectRelayService:
-        return "UmConnectRelayService";
-    case UmAgencyMappingChanged:
-        return "UmAgencyMappingChanged";
-    case UmShowCreateOrders:
-        return "UmShowCreateOrders";
-    case UmRemoveNewOrder:
-        return "UmRemoveNewOrder";
-    case UmSaveNewOrders:
-        return "UmSaveNewOrders";
-    case UmDeleteSavedNewOrder:
-        return "UmDeleteSavedNewOrder";
-    case UmRefreshNewOrderList:
-        return "UmRefreshNewOrderList";
-    case UmCreateCidOrders:
-        return "UmCreateCidOrders";
-    case UmCreateReorder:
-        return "UmCreateReorder";
-    case UmRefreshOrders:
-        return "UmRefreshOrders";
-    case UmShowCurrentOrderDetail:
-        return "UmShowCurrentOrderDetail";
-    case UmRefreshCurrentOrderDetail:
-        return "UmRefreshCurrentOrderDetail";
-    case UmModifyOrderDetails:
-        return "UmModifyOrderDetails";
-    case UmRefreshModifyOrder:
-        return "UmRefreshModifyOrder";
-    case UmShowAutoCompletedOrders:
-        return "UmShowAutoCompletedOrders";
-    case UmReadPreDeliveryPossible:
-        return "UmReadPreDeliveryPossible";
-    case UmRefreshStoreProductGroups:
-        return "UmRefreshStoreProductGroups";
-    case UmRefreshStoreProductsLeftMenu:
-        return "UmRefreshStoreProductsLeftMenu";
-    case UmRefreshStoreProducts:
-        return "UmRefreshStoreProducts";
-    case UmShowOrderAgencyProducts:
-        return "UmShowOrderAgencyProducts";
-    case UmSelectOrderAgencyProductGroup:
-        return "UmSelectOrderAgencyProductGroup";
-    case UmShowOrderProductsPicker:
-        return "UmShowOrderProductsPicker";
-    case UmRefreshOrderProductGroups:
-        return "UmRefreshOrderProductGroups";
-    case UmRefreshOrderProductsLeftMenu:
-        return "UmRefreshOrderProductsLeftMenu";
-    case UmRefreshOrderProducts:
-        return "UmRefreshOrderProducts";
-    case UmShowCompletedOrderDetail:
-        return "UmShowCompletedOrderDetail";
-    case UmShowDetailSales:
-        return "UmShowDetailSales";
-    case UmShowCompletedOrderById:
-        return "UmShowCompletedOrderById";
-    case UmSetDownloadFile:
-        return "UmSetDownloadFile";
-    case UmAbortDownload:
-        return "UmAbortDownload";
-    case UmDownloadExcel:
-        return "UmDownloadExcel";
-    case UmShowSurtaxDownload:
-        return "UmShowSurtaxDownload";
-    case UmGoBack:
-        return "UmGoBack";
-    case UmShowCreateOrderMenu:
-        return "UmShowCreateOrderMenu";
-    case UmShowCurrentOrderMenu:
-        return "UmShowCurrentOrderMenu";
-    case UmShowCompletedOrderMenu:
-        return "UmShowCompletedOrderMenu";
-    case UmShowSettingsMenu:
-        return "UmShowSettingsMenu";
-    case UmShowStoreProducts:
-        return "UmShowStoreProducts";
-    case UmShowStoreDepositMenu:
-        return "UmShowStoreDepositMenu";
-    case UmRefreshLeftMenu:
-        return "UmRefreshLeftMenu";
-    case UmRefreshNotices:
-        return "UmRefreshNotices";
-    case UmShowNotice:
-        return "UmShowNotice";
-    case UmRefreshBannerNotices:
-        return "UmRefreshBannerNotices";
-    case UmSetNotificationIcon:
-        return "UmSetNotificationIcon";
-    case UmAddAlarm:
-        return "UmAddAlarm";
-    case UmShowDeliveryAgency:
-        return "UmShowDeliveryAgency";
-    case UmRefreshDeliveryAgencyInfo:
-        return "UmRefreshDeliveryAgencyInfo";
-    case UmShowUpdates:
-        return "UmShowUpdates";
-    case UmShowMandatoryUpdates:
-        return "UmShowMandatoryUpdates";
-    case UmRemoveAlarm:
-        return "UmRemoveAlarm";
-    case UmOrderNotification:
-        return "UmOrderNotification";
-    case UmCloseChildForms:
-        return "UmCloseChildForms";
-    case UmRefreshPopups:
-        return "UmRefreshPopups";
-    case UmUpdateNewRiderMessages:
-        return "UmUpdateNewRiderMessages";
-    case UmSocketDisconnected:
-        return "UmSocketDisconnected";
-    case UmSocketEvent:
-        return "UmSocketEvent";
-    case UmSocketEmit:
-        return "UmSocketEmit";
-    case UmRestartApplication:
-        return "UmRestartApplication";
-    case UmCloseApplication:
-        return "UmCloseApplication";
-    case UmAccessTokenExpired:
-        return "UmAccessTokenExpired";
-    case UmRefreshTokenExpired:
-        return "UmRefreshTokenExpired";
-    case UmLogOut:
-        return "UmLogOut";
-    case UmMonitorChanged:
-        return "UmMonitorChanged";
-    case UmServerErrorLimitExceeded:
-        return "UmServerErrorLimitExceeded";
-    case UmShowAdvertisements:
-        return "UmShowAdvertisements";
-    case UmReinitializeCid:
-        return "UmReinitializeCid";
-    case UmActivateMainWindow:
-        return "UmActivateMainWindow";
-    case UmAddWidgetMessage:
-        return "UmAddWidgetMessage";
-    case UmStartFlashing:
-        return "UmStartFlashing";
-    case UmStopFlashing:
-        return "UmStopFlashing";
-    default:
-        return {};
-    }
+    const auto found =
+        std::find_if(kMessageNames.begin(), kMessageNames.end(),
+                     [AMessage](const TNamedMessage &n) { return n.Id == AMessage; });
+    return found == kMessageNames.end() ? std::string_view() : found->Name;
 }

@@ -1,16 +1,21 @@
 #pragma once
 
+// The window messages to the main window: their numbers, and the way a message becomes a type.
+//
+// Numbers count from the application message base, as the program has always numbered them:
+// alarms, popups and widget messages store these numbers as their click action, so a number
+// never changes. Code compares and stores numbers only through the constant of a message type
+// (UmShowNotice::Id); the table below is the one place where they are written down.
+
+#include <concepts>
 #include <cstdint>
 #include <string_view>
-
-// Numbers of the messages that windows, frames, workers and the event dispatcher send or post
-// to the main window. They count from the application message base, as the program has always
-// numbered them: alarms, popups and widget messages store these numbers as their click action,
-// so a number never changes.
 
 using TMessageId = std::uint32_t;
 
 inline constexpr TMessageId WM_APP = 0x8000;
+
+namespace WindowMessageIds {
 
 inline constexpr TMessageId UmChangeCurrentStore = WM_APP + 100;
 inline constexpr TMessageId UmShowManageStores = WM_APP + 101;
@@ -44,6 +49,7 @@ inline constexpr TMessageId UmShowDetailSales = WM_APP + 151;
 inline constexpr TMessageId UmShowCompletedOrderById = WM_APP + 160;
 inline constexpr TMessageId UmSetDownloadFile = WM_APP + 170;
 inline constexpr TMessageId UmAbortDownload = WM_APP + 171;
+inline constexpr TMessageId UmExcelDownloadFinished = WM_APP + 172;
 inline constexpr TMessageId UmDownloadExcel = WM_APP + 173;
 inline constexpr TMessageId UmShowSurtaxDownload = WM_APP + 174;
 inline constexpr TMessageId UmGoBack = WM_APP + 200;
@@ -84,6 +90,40 @@ inline constexpr TMessageId UmActivateMainWindow = WM_APP + 950;
 inline constexpr TMessageId UmAddWidgetMessage = WM_APP + 951;
 inline constexpr TMessageId UmStartFlashing = WM_APP + 960;
 inline constexpr TMessageId UmStopFlashing = WM_APP + 961;
+inline constexpr TMessageId UmRefreshCurrentStore = WM_APP + 1000;
+
+} // namespace WindowMessageIds
 
 // The message's name ("UmAddAlarm"), or an empty view for a number that is not one of ours.
 [[nodiscard]] std::string_view MessageName(TMessageId AMessage);
+
+// The record of a message that carries no parameters.
+struct TNoParams
+{
+};
+
+// Base of every message type: the message is its parameter record, and its number is Id.
+// Declare one type per message, named as the message, beside its parameter record:
+//
+//     struct UmSocketDisconnected final
+//         : TWindowMessage<WindowMessageIds::UmSocketDisconnected, TSocketErrorParams>
+//     {
+//     };
+//
+// Send and post messages with WindowMessages::Send / Post; the main window handles them through
+// its TWindowMessageReceiver (UWindowMessageQueue.h).
+template <TMessageId AId, class TParams = TNoParams> struct TWindowMessage : TParams
+{
+    using TParamRecord = TParams;
+    static constexpr TMessageId Id = AId;
+};
+
+template <class T>
+concept WindowMessageType = requires
+{
+    {
+        T::Id
+        } -> std::convertible_to<TMessageId>;
+    typename T::TParamRecord;
+}
+&&std::derived_from<T, typename T::TParamRecord>;

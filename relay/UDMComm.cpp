@@ -330,7 +330,14 @@ void TDMComm::RunMessageThread(const std::shared_ptr<TLink> &ALink)
 {
     std::string failure;
     while (!ALink->IsStopping.load()) {
-        if (!ReaderPass(ALink, failure))
+        bool passed = false;
+        try {
+            passed = ReaderPass(ALink, failure);
+        } catch (...) {
+            // Its text may quote the line: the trace gets a fixed reason.
+            failure = "failure inside a reader pass";
+        }
+        if (!passed)
             break;
     }
     if (failure.empty())
@@ -340,7 +347,7 @@ void TDMComm::RunMessageThread(const std::shared_ptr<TLink> &ALink)
     FActive = false;
     ALink->Close();
     Trace("Client Disconnected!!!");
-    if (!FActions.Start([this] { CallDisconnected(); }))
+    if (!StartAction("DISCONNECT_NOTICE", [this] { CallDisconnected(); }))
         Trace("DISCONNECT_NOTICE_NOT_STARTED");
 }
 
@@ -420,14 +427,28 @@ void TDMComm::Dispatch(const std::shared_ptr<TLink> &ALink, TCodeType ACode, std
     bool started = false;
     if (ACode == TCodeType::CT_NEW_DELIVERY) {
         Trace("New Message CT_NEW_DELIVERY");
-        started = FActions.Start(
-            [this, ALink, data = std::move(AData)] { RunNewDeliveryAction(ALink, data); });
+        started = StartAction("NEW_DELIVERY_ACTION", [this, ALink, data = std::move(AData)] {
+            RunNewDeliveryAction(ALink, data);
+        });
     } else {
         Trace("New Message CT_DONE_DELIVERY");
-        started = FActions.Start([this, data = std::move(AData)] { RunStatusAction(data); });
+        started = StartAction("STATUS_ACTION",
+                              [this, data = std::move(AData)] { RunStatusAction(data); });
     }
     if (!started)
         Trace("ACTION_NOT_STARTED message dropped");
+}
+
+bool TDMComm::StartAction(std::string_view ACode, std::function<void()> AWork)
+{
+    return FActions.Start([this, ACode, work = std::move(AWork)] {
+        // An exception leaving a thread would end the host's process.
+        try {
+            work();
+        } catch (...) {
+            Trace(std::string(ACode) + "_FAILED");
+        }
+    });
 }
 
 void TDMComm::RunNewDeliveryAction(const std::shared_ptr<TLink> &ALink, const std::string &AData)

@@ -88,6 +88,9 @@ private:
     void RunMessageThread(const std::shared_ptr<TLink> &ALink);
     // One reader pass; false with a reason when the link has failed.
     [[nodiscard]] bool ReaderPass(const std::shared_ptr<TLink> &ALink, std::string &AFailure);
+    // Runs AWork on a short-lived thread of the library, containing any exception (traced with
+    // ACode, a literal); false when no thread could be started.
+    [[nodiscard]] bool StartAction(std::string_view ACode, std::function<void()> AWork);
     // Starts the action thread of a delivery or status message (AData: its data object).
     void Dispatch(const std::shared_ptr<TLink> &ALink, TCodeType ACode, std::string AData);
     void RunNewDeliveryAction(const std::shared_ptr<TLink> &ALink, const std::string &AData);

@@ -118,6 +118,9 @@ std::optional<std::string> DecryptString(std::string_view AText, std::string_vie
     if (AText.empty())
         return std::string();
     const std::string blob = DecodeBase64Lenient(AText);
+    // Nothing but separators (TABs, blanks) is an empty text, as an empty line is.
+    if (blob.empty())
+        return std::string();
     if (blob.size() < kSaltBytes + kIvBytes)
         return std::nullopt;
     const auto *bytes = reinterpret_cast<const unsigned char *>(blob.data());

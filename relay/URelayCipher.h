@@ -26,9 +26,9 @@ inline constexpr size_t kBase64LineChars = 76;
 // OpenSSL's RAND_bytes.
 [[nodiscard]] std::string EncryptString(std::string_view APlain, std::string_view APassPhrase,
                                         const TRandomBytes &ARandom = {});
-// The plaintext bytes of a blob; empty for empty input; nothing when the decoded blob is
-// shorter than salt and IV or the cipher fails. Characters outside the Base64 alphabet are
-// skipped.
+// The plaintext bytes of a blob; empty for input without a Base64 character (empty, or only
+// separators); nothing when the decoded blob is shorter than salt and IV or the cipher fails.
+// Characters outside the Base64 alphabet are skipped.
 [[nodiscard]] std::optional<std::string> DecryptString(std::string_view AText,
                                                        std::string_view APassPhrase);
 

@@ -26,17 +26,34 @@ bool SetNonBlocking(int AFd, bool ANonBlocking)
     return fcntl(AFd, F_SETFL, ANonBlocking ? flags | O_NONBLOCK : flags & ~O_NONBLOCK) == 0;
 }
 
-// "0100007F:1F54" as printed by the kernel: the address as the hexadecimal of its network-order
-// value read natively, the port in hexadecimal.
+bool ParseHexWord(std::string_view AText, uint32_t &AValue)
+{
+    return AText.size() == 8
+           && std::from_chars(AText.data(), AText.data() + 8, AValue, 16).ptr == AText.data() + 8;
+}
+
+// "0100007F:1F54" as /proc/net/tcp prints it: the address as the hexadecimal of its
+// network-order value read natively, the port in hexadecimal. /proc/net/tcp6 prints four such
+// words; a listener on a dual-stack IPv6 socket shows our connection there as an IPv4-mapped
+// address (::ffff:127.0.0.1), whose last word is the IPv4 address. Other IPv6 addresses fail.
 bool ParseTableAddress(std::string_view AText, uint32_t &AAddress, uint16_t &APort)
 {
-    const size_t colon = AText.find(':');
-    if (colon != 8 || AText.size() != 13)
+    if (AText.size() == 37) {
+        uint32_t words[3] = {};
+        for (size_t i = 0; i < 3; ++i) {
+            if (!ParseHexWord(AText.substr(i * 8, 8), words[i]))
+                return false;
+        }
+        if (words[0] != 0 || words[1] != 0 || ntohl(words[2]) != 0x0000FFFF)
+            return false;
+        AText.remove_prefix(24);
+    }
+    if (AText.size() != 13 || AText[8] != ':')
         return false;
     uint32_t raw = 0;
     uint32_t port = 0;
     const char *begin = AText.data();
-    if (std::from_chars(begin, begin + 8, raw, 16).ptr != begin + 8
+    if (!ParseHexWord(AText.substr(0, 8), raw)
         || std::from_chars(begin + 9, begin + 13, port, 16).ptr != begin + 13)
         return false;
     AAddress = ntohl(raw);
@@ -99,13 +116,18 @@ std::optional<uint32_t> TRelaySocket::PeerUserId() const
     if (getpeername(FFd, reinterpret_cast<sockaddr *>(&peer), &peerLength) != 0
         || getsockname(FFd, reinterpret_cast<sockaddr *>(&local), &localLength) != 0)
         return std::nullopt;
-    std::ifstream file("/proc/net/tcp");
-    if (!file)
-        return std::nullopt;
-    std::stringstream table;
-    table << file.rdbuf();
-    return FindSocketOwner(table.str(), ntohl(peer.sin_addr.s_addr), ntohs(peer.sin_port),
-                           ntohl(local.sin_addr.s_addr), ntohs(local.sin_port));
+    for (const char *path : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::ifstream file(path);
+        if (!file)
+            continue;
+        std::stringstream table;
+        table << file.rdbuf();
+        if (const auto owner =
+                FindSocketOwner(table.str(), ntohl(peer.sin_addr.s_addr), ntohs(peer.sin_port),
+                                ntohl(local.sin_addr.s_addr), ntohs(local.sin_port)))
+            return owner;
+    }
+    return std::nullopt;
 }
 
 TRelaySocket::TRead TRelaySocket::Read(std::string &ABytes, int ATimeoutMs)

@@ -24,7 +24,8 @@ public:
     TRelaySocket &operator=(const TRelaySocket &) = delete;
 
     // The user owning the listening end: from SO_PEERCRED where the kernel gives it, else from
-    // the socket table of /proc/net/tcp. Nothing when it cannot be told.
+    // the socket tables of /proc/net/tcp and /proc/net/tcp6 (a dual-stack listener). Nothing
+    // when it cannot be told.
     [[nodiscard]] std::optional<uint32_t> PeerUserId() const;
     // Waits up to ATimeoutMs for bytes and appends what arrived.
     [[nodiscard]] TRead Read(std::string &ABytes, int ATimeoutMs);
@@ -38,7 +39,8 @@ private:
 };
 
 // The owner of the local TCP socket bound to APeerAddress:APeerPort whose remote end is
-// ALocalAddress:ALocalPort, read from a /proc/net/tcp text. Addresses and ports in host order.
+// ALocalAddress:ALocalPort, read from a /proc/net/tcp or /proc/net/tcp6 text (IPv4-mapped
+// addresses). Addresses and ports in host order.
 [[nodiscard]] std::optional<uint32_t> FindSocketOwner(std::string_view ATcpTable,
                                                       uint32_t APeerAddress, uint16_t APeerPort,
                                                       uint32_t ALocalAddress, uint16_t ALocalPort);

@@ -8,36 +8,24 @@
 
 TMainWindowDouble::TMainWindowDouble()
 {
-    WindowMessages::SetMainWindow(this);
+    FReceiver.SetObserver([this](TMessageId AId, bool AIsPosted) {
+        FArrivals.push_back(TArrival{AId, AIsPosted});
+        if (OnArrival)
+            OnArrival(FArrivals.back());
+    });
 }
 
-TMainWindowDouble::~TMainWindowDouble()
+int TMainWindowDouble::Count(TMessageId AId) const
 {
-    WindowMessages::ClearMainWindow(this);
+    return static_cast<int>(std::count_if(FArrivals.begin(), FArrivals.end(),
+                                          [AId](const TArrival &a) { return a.Id == AId; }));
 }
 
-TLResult TMainWindowDouble::HandleWindowMessage(const TWindowMessage &AMessage)
-{
-    FMessages.push_back(AMessage);
-    if (OnMessage)
-        OnMessage(AMessage);
-    if (AMessage.Msg == UmAccessTokenExpired && OnAccessTokenExpired)
-        return OnAccessTokenExpired(AMessage);
-    return 0;
-}
-
-int TMainWindowDouble::Count(TMessageId AMsg) const
+int TMainWindowDouble::PostedCount(TMessageId AId) const
 {
     return static_cast<int>(
-        std::count_if(FMessages.begin(), FMessages.end(),
-                      [AMsg](const TWindowMessage &m) { return m.Msg == AMsg; }));
-}
-
-int TMainWindowDouble::PostedCount(TMessageId AMsg) const
-{
-    return static_cast<int>(
-        std::count_if(FMessages.begin(), FMessages.end(),
-                      [AMsg](const TWindowMessage &m) { return m.Msg == AMsg && m.IsPosted; }));
+        std::count_if(FArrivals.begin(), FArrivals.end(),
+                      [AId](const TArrival &a) { return a.Id == AId && a.IsPosted; }));
 }
 
 bool ProcessEventsUntil(const std::function<bool()> &APredicate, int ATimeoutMs)

@@ -3,34 +3,42 @@
 #include "UWindowMessageQueue.h"
 
 #include <functional>
+#include <utility>
 #include <vector>
 
-// A stand-in for the main window in tests: registers itself for its lifetime, answers
-// UmAccessTokenExpired through OnAccessTokenExpired (0 when unset) and records every message it
-// receives. GUI thread only, like the main window.
-class TMainWindowDouble final : public IMainWindowTarget
+// A stand-in for the main window in tests: registers its receiver for its lifetime, records the
+// number of every message that arrives and answers the messages a test gives a handler (On).
+// GUI thread only, like the main window.
+class TMainWindowDouble final
 {
 public:
     TMainWindowDouble();
-    ~TMainWindowDouble() override;
 
     TMainWindowDouble(const TMainWindowDouble &) = delete;
     TMainWindowDouble &operator=(const TMainWindowDouble &) = delete;
 
-    TLResult HandleWindowMessage(const TWindowMessage &AMessage) override;
+    struct TArrival
+    {
+        TMessageId Id = 0;
+        bool IsPosted = false;
+    };
 
-    // Answers UmAccessTokenExpired; gets the message (its Params<> point at the sender's record).
-    std::function<TLResult(const TWindowMessage &)> OnAccessTokenExpired;
-    // Called for every message after it was recorded (optional).
-    std::function<void(const TWindowMessage &)> OnMessage;
+    // Handles TMsg as the main window would (see TWindowMessageReceiver::On).
+    template <WindowMessageType TMsg, class THandler> void On(THandler AHandler)
+    {
+        FReceiver.On<TMsg>(std::move(AHandler));
+    }
+    // Called for every message after it was recorded, before its handler (optional).
+    std::function<void(const TArrival &)> OnArrival;
 
-    [[nodiscard]] const std::vector<TWindowMessage> &Messages() const { return FMessages; }
-    [[nodiscard]] int Count(TMessageId AMsg) const;
-    [[nodiscard]] int PostedCount(TMessageId AMsg) const;
-    void ClearMessages() { FMessages.clear(); }
+    [[nodiscard]] const std::vector<TArrival> &Arrivals() const { return FArrivals; }
+    [[nodiscard]] int Count(TMessageId AId) const;
+    [[nodiscard]] int PostedCount(TMessageId AId) const;
+    void ClearArrivals() { FArrivals.clear(); }
 
 private:
-    std::vector<TWindowMessage> FMessages;
+    std::vector<TArrival> FArrivals;
+    TWindowMessageReceiver FReceiver;
 };
 
 // Runs the GUI thread's event loop until APredicate holds or ATimeoutMs passed; returns the

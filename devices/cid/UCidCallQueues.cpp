@@ -2,56 +2,59 @@
 
 #include "UGuiThreadCalls.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <thread>
 
 struct TCidCallQueue::TState
 {
     std::function<void(const TCidCall &)> Deliver;
-    std::chrono::milliseconds Interval{1000};
+    int IntervalMs = 1000;
     TGuiCallGate Gate;
 
     mutable std::mutex Lock;
-    std::condition_variable Wake;
     std::deque<TCidCall> Calls;
-    bool IsWorkerRunning = false;
-    std::thread Worker;
+    // Under Lock: a delivery is due (its timer runs) or in progress.
+    bool IsScheduled = false;
     std::atomic<bool> IsStopping{false};
-    // Set on the GUI thread while a call of this queue is being handled.
-    std::atomic<bool> IsDelivering{false};
 };
 
 namespace {
 
-void RunWorker(const std::shared_ptr<TCidCallQueue::TState> &AState)
+using TStateRef = std::shared_ptr<TCidCallQueue::TState>;
+
+void DeliverNext(const std::weak_ptr<TCidCallQueue::TState> &AState);
+
+// GUI thread. The timer holds the state weakly: a queue destroyed meanwhile delivers nothing.
+void ScheduleNext(const TStateRef &AState)
 {
-    for (;;) {
-        TCidCall call;
-        {
-            std::unique_lock lock(AState->Lock);
-            AState->Wake.wait_for(lock, AState->Interval,
-                                  [&AState] { return AState->IsStopping.load(); });
-            // The last look for waiting calls and the end flag are one step under the lock
-            // that Enqueue takes, so a call that arrives now starts a new worker.
-            if (AState->IsStopping || AState->Calls.empty()) {
-                AState->IsWorkerRunning = false;
-                return;
-            }
-            call = std::move(AState->Calls.front());
-            AState->Calls.pop_front();
+    std::weak_ptr<TCidCallQueue::TState> state = AState;
+    QTimer::singleShot(AState->IntervalMs, QCoreApplication::instance(),
+                       [state] { DeliverNext(state); });
+}
+
+void DeliverNext(const std::weak_ptr<TCidCallQueue::TState> &AState)
+{
+    // Keeps the state alive while the call is handled, even if the handler destroys the queue.
+    const TStateRef state = AState.lock();
+    if (!state || state->IsStopping)
+        return;
+    TCidCall call;
+    {
+        std::lock_guard lock(state->Lock);
+        if (state->Calls.empty()) {
+            state->IsScheduled = false;
+            return;
         }
-        AState->Gate.CallBlocking([AState, call] {
-            if (AState->IsStopping)
-                return;
-            AState->IsDelivering = true;
-            AState->Deliver(call);
-            AState->IsDelivering = false;
-        });
+        call = std::move(state->Calls.front());
+        state->Calls.pop_front();
     }
+    state->Deliver(call);
+    if (!state->IsStopping)
+        ScheduleNext(state);
 }
 
 } // namespace
@@ -60,7 +63,7 @@ TCidCallQueue::TCidCallQueue(std::function<void(const TCidCall &ACall)> ADeliver
     : FState(std::make_shared<TState>())
 {
     FState->Deliver = std::move(ADeliver);
-    FState->Interval = std::chrono::milliseconds(AIntervalMs);
+    FState->IntervalMs = AIntervalMs;
 }
 
 TCidCallQueue::~TCidCallQueue()
@@ -70,7 +73,6 @@ TCidCallQueue::~TCidCallQueue()
 
 void TCidCallQueue::Enqueue(int AChannel, const QString &APhone)
 {
-    std::thread finished;
     {
         std::lock_guard lock(FState->Lock);
         if (FState->IsStopping)
@@ -78,15 +80,19 @@ void TCidCallQueue::Enqueue(int AChannel, const QString &APhone)
         if (FState->Calls.size() >= kMaxWaitingCalls)
             FState->Calls.pop_front();
         FState->Calls.push_back(TCidCall{AChannel, APhone});
-        if (FState->IsWorkerRunning)
+        if (FState->IsScheduled)
             return;
-        // The worker that ended is joined outside the lock (it has left its loop already).
-        finished = std::move(FState->Worker);
-        FState->IsWorkerRunning = true;
-        FState->Worker = std::thread(RunWorker, FState);
+        FState->IsScheduled = true;
     }
-    if (finished.joinable())
-        finished.join();
+    if (TGuiCallGate::IsGuiThread()) {
+        ScheduleNext(FState);
+        return;
+    }
+    std::weak_ptr<TState> state = FState;
+    FState->Gate.CallQueued([state] {
+        if (const TStateRef alive = state.lock())
+            ScheduleNext(alive);
+    });
 }
 
 int TCidCallQueue::Count() const
@@ -103,23 +109,10 @@ void TCidCallQueue::Clear()
 
 void TCidCallQueue::Stop()
 {
-    std::thread worker;
+    FState->IsStopping = true;
     {
         std::lock_guard lock(FState->Lock);
-        FState->IsStopping = true;
         FState->Calls.clear();
-        worker = std::move(FState->Worker);
     }
-    FState->Wake.notify_all();
-    // Releases a worker waiting for the GUI thread; its call is not delivered.
     FState->Gate.Close();
-    if (!worker.joinable())
-        return;
-    if (FState->IsDelivering && TGuiCallGate::IsGuiThread()) {
-        // Called from inside this queue's own delivery: the worker waits for us to return. It
-        // ends by itself right after (it keeps the state alive).
-        worker.detach();
-        return;
-    }
-    worker.join();
 }

@@ -5,14 +5,13 @@
 #include <functional>
 #include <memory>
 
-// The calls of one caller-ID device on their way to the main window: filled on the GUI thread,
-// emptied by a worker of the queue's own that hands one call at a time to the GUI thread and
-// waits until it was handled. The first call goes out one interval after it arrived, every
-// further one an interval after the previous one; the worker exists only while calls wait.
+// The calls of one caller-ID device on their way to the main window: filled on any thread,
+// handed to the GUI thread one call at a time. The first call goes out one interval after it
+// arrived, every further one an interval after the previous one was handled. No thread of its
+// own: a single-shot timer on the GUI thread paces the calls, so nothing ever waits for the GUI
+// thread and Stop never has anything to join, from inside a delivery either.
 //
-// Stop (and the destructor) empties the queue, wakes the worker and closes its road to the GUI
-// thread, so a worker waiting for the GUI thread is released at once. It waits for the worker
-// only when that cannot deadlock: never from inside the queue's own delivery.
+// Stop (and the destructor) empties the queue; no call is delivered after it.
 class TCidCallQueue final
 {
 public:
@@ -32,7 +31,7 @@ public:
     // At most this many calls wait; a box that floods the line loses the oldest.
     static constexpr int kMaxWaitingCalls = 64;
 
-    // Shared by the queue and its worker (the worker keeps it alive until it has ended).
+    // Shared by the queue and its pending timer (a delivery in progress keeps it alive).
     struct TState;
 
 private:

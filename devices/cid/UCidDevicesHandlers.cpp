@@ -2,7 +2,7 @@
 
 #include "UAppSettings.h"
 #include "UComPortLists.h"
-#include "UDeviceWork.h"
+#include "UHandOvers.h"
 #include "ULoggers.h"
 
 TCidDevicesHandler::TCidDevicesHandler(TDefaultAppSetting &ASettings, TCidDeviceTimings ATimings)
@@ -173,10 +173,7 @@ void TCidDevicesHandler::DetectDeviceSettingsAsync(ISeonPoCidControl *AMultiCid,
 
     const TCidDeviceTimings timings = FTimings;
     std::shared_ptr<std::atomic<bool>> cancel = FCancelDetect;
-    std::weak_ptr<int> alive = FAlive;
-    auto finish = [this, alive, cancel, AOnCompleted](std::vector<TCidDeviceSetting> AFound) {
-        if (alive.expired())
-            return;
+    auto finish = [this, cancel, AOnCompleted](std::vector<TCidDeviceSetting> AFound) {
         FIsDetecting = false;
         if (!cancel->load()) {
             for (TCidDeviceSetting &setting : DetectUsbDevice(FMultiCid))
@@ -185,11 +182,12 @@ void TCidDevicesHandler::DetectDeviceSettingsAsync(ISeonPoCidControl *AMultiCid,
         if (AOnCompleted)
             AOnCompleted(this, AFound);
     };
-    DeviceWork::Run<std::vector<TCidDeviceSetting>>(
+    HandOverPool().Run(
+        FLifetime.Token(),
         [ports, timings, cancel] { return DetectSerialDevices(ports, timings, *cancel); }, finish,
-        [finish](const QString &AError) {
+        [finish](const TWorkError &AError) {
             LoggerHandler().Info(QStringLiteral("CID_DEVICE_DETECTION_FAILED"),
-                                 QStringLiteral("caller-ID detection failed : ") + AError);
+                                 QStringLiteral("caller-ID detection failed : ") + AError.Message);
             finish({});
         });
 }

@@ -2,6 +2,7 @@
 
 #include "UCidDeviceSettings.h"
 #include "UCidDevices.h"
+#include "ULifetimes.h"
 
 #include <QStringList>
 
@@ -78,7 +79,7 @@ private:
     std::shared_ptr<std::atomic<bool>> FCancelDetect = std::make_shared<std::atomic<bool>>(false);
     bool FIsDetecting = false;
     // Ends with the handler: a detection that finishes later delivers nothing.
-    std::shared_ptr<int> FAlive = std::make_shared<int>(0);
+    TLifetime FLifetime;
 };
 
 // The program's handler over the program's settings, created on first use (GUI thread).

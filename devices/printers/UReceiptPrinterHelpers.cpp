@@ -2,7 +2,7 @@
 
 #include "UAppSettings.h"
 #include "UComPortLists.h"
-#include "UDeviceWork.h"
+#include "UHandOvers.h"
 #include "ULocales.h"
 #include "ULoggers.h"
 #include "UOrderAgencies.h"
@@ -26,8 +26,9 @@ void Pause(int AMs)
 
 void SendAlarmToMainWindow(const TAlarmParams &AAlarm)
 {
-    TAlarmParams alarm = AAlarm;
-    WindowMessages::SendMessage(UmAddAlarm, &alarm);
+    UmAddAlarm alarm;
+    static_cast<TAlarmParams &>(alarm) = AAlarm;
+    WindowMessages::Send(alarm);
 }
 
 } // namespace
@@ -143,7 +144,7 @@ bool TReceiptPrinterHelper::EnsurePrinterAvailable()
     alarm.AlarmType = TAlarmType::atWarning;
     alarm.Title = LocaleText(QStringLiteral("messages.failed-print-receipt.title-printer-offline"));
     alarm.Text = LocaleText(QStringLiteral("messages.failed-print-receipt.desc-printer-offline"));
-    alarm.ActionMessage = UmShowSettingsMenu;
+    alarm.ActionMessage = UmShowSettingsMenu::Id;
     alarm.Identifier = QStringLiteral("3");
     alarm.SoundType = TSoundEffectType::sftAlarm;
     alarm.Toggle = false;
@@ -309,16 +310,19 @@ void TReceiptPrinterHelper::PrintReceiptsAsync(const TOrder &AOrder, bool ACance
 void TReceiptPrinterHelper::Run(std::function<TReceiptPrintResultType()> AJob,
                                 TOnReceiptPrintCompleted AOnCompleted)
 {
-    std::weak_ptr<int> alive = FAlive;
-    auto deliver = [alive, AOnCompleted](TReceiptPrintResultType AResult) {
-        if (!alive.expired() && AOnCompleted)
-            AOnCompleted(AResult);
-    };
-    DeviceWork::Run<TReceiptPrintResultType>(
-        std::move(AJob), deliver, [deliver](const QString &AError) {
+    // A pool worker is a QThread, so serial ports may use their notifiers on it. The answer is
+    // dropped when the dispatcher is gone; the receipt still prints.
+    HandOverPool().Run(
+        FLifetime.Token(), std::move(AJob),
+        [AOnCompleted](TReceiptPrintResultType AResult) {
+            if (AOnCompleted)
+                AOnCompleted(AResult);
+        },
+        [AOnCompleted](const TWorkError &AError) {
             LoggerHandler().Warn(QStringLiteral("RECEIPT_PRINT_FAILED"),
-                                 QStringLiteral("print request failed : ") + AError);
-            deliver(TReceiptPrintResultType::rprtPrintError);
+                                 QStringLiteral("print request failed : ") + AError.Message);
+            if (AOnCompleted)
+                AOnCompleted(TReceiptPrintResultType::rprtPrintError);
         });
 }
 

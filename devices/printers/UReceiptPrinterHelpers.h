@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ULifetimes.h"
 #include "UPrinterDeviceSettings.h"
 #include "UReceiptOrders.h"
 #include "UReceiptPrinterTypes.h"
@@ -155,7 +156,7 @@ private:
     TPrinterTimings FTimings;
     TReceiptPrinterTargets FTargets;
     std::function<void(const TAlarmParams &)> FAlarmSink;
-    std::shared_ptr<int> FAlive = std::make_shared<int>(0);
+    TLifetime FLifetime;
 };
 
 // The program's dispatcher over the program's settings, created on first use (GUI thread).

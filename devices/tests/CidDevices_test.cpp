@@ -2,6 +2,7 @@
 #include "UCidCallQueues.h"
 #include "UCidDevices.h"
 #include "UCidDevicesHandlers.h"
+#include "UHandOvers.h"
 #include "ULogMetaDataHelpers.h"
 #include "USeonPoDeviceNodeControls.h"
 
@@ -14,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -74,7 +74,7 @@ TEST(CidCallQueue, HandsCallsToTheGuiThreadOneAtATimeInOrder)
     EXPECT_GE(received.AtMs[1] - received.AtMs[0], 35);
     EXPECT_EQ(queue.Count(), 0);
 
-    // The worker ended; a later call starts a new one.
+    // The schedule ended with the queue empty; a later call starts a new one.
     queue.Enqueue(4, kMobile);
     ASSERT_TRUE(WaitUntil([&] { return received.Calls.size() == 4; }));
 }
@@ -99,20 +99,41 @@ TEST(CidCallQueue, StoppingInsideItsOwnDeliveryDoesNotDeadlock)
     EXPECT_EQ(delivered, 1);
 }
 
-TEST(CidCallQueue, StoppingWhileTheWorkerWaitsForTheGuiThreadReleasesIt)
+TEST(CidCallQueue, CallsFromTheReadingThreadReachTheGuiThreadInOrder)
+{
+    std::vector<TCidCall> received;
+    TCidCallQueue queue(
+        [&](const TCidCall &ACall) {
+            EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+            received.push_back(ACall);
+        },
+        5);
+    std::thread reader([&] {
+        for (int channel = 1; channel <= 3; ++channel)
+            queue.Enqueue(channel, kMobile);
+    });
+    reader.join();
+    ASSERT_TRUE(WaitUntil([&] { return received.size() == 3; }));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(received[static_cast<std::size_t>(i)].Channel, i + 1);
+}
+
+TEST(CidCallQueue, StoppingWhileACallIsDueDeliversNothing)
 {
     int delivered = 0;
     TCidCallQueue queue([&](const TCidCall &) { ++delivered; }, 1);
     queue.Enqueue(1, kMobile);
-    // The worker is now blocked handing the call to the GUI thread, which does not run events.
+    // The call is due, but the GUI thread has not run its events yet.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     QElapsedTimer timer;
     timer.start();
     queue.Stop();
     EXPECT_LT(timer.elapsed(), 1000);
-    EXPECT_EQ(delivered, 0);
     queue.Enqueue(2, kMobile);
     EXPECT_EQ(queue.Count(), 0);
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(delivered, 0);
 }
 
 // Frames written into a pseudo-terminal come out of the device's queue one call at a time,
@@ -450,7 +471,6 @@ TEST_F(CidHandler, AHandlerDestroyedDuringDetectionGetsNoAnswer)
         handler.DetectDeviceSettingsAsync(
             nullptr, [&](TCidDevicesHandler *, const auto &) { answered = true; });
     }
-    QThreadPool::globalInstance()->waitForDone(10000);
-    WaitUntil([] { return false; }, 50);
+    ASSERT_TRUE(WaitUntil([] { return HandOverPool().Pending() == 0; }, 10000));
     EXPECT_FALSE(answered);
 }

@@ -1,4 +1,5 @@
 #include "UAppSettings.Default.h"
+#include "UHandOvers.h"
 #include "ULogMetaDataHelpers.h"
 #include "UParallelReceiptPrinters.h"
 #include "URawByteReceiptPrinterHelpers.h"
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -442,7 +442,6 @@ TEST_F(ReceiptDispatcher, ADispatcherDestroyedWhilePrintingGetsNoAnswer)
     FHelper.reset();
     // The request still prints: the receipt is not lost with the dispatcher.
     EXPECT_FALSE(line.Read(3000, 200).isEmpty());
-    QThreadPool::globalInstance()->waitForDone(10000);
-    WaitUntil([] { return false; }, 50);
+    ASSERT_TRUE(WaitUntil([] { return HandOverPool().Pending() == 0; }, 10000));
     EXPECT_FALSE(answered);
 }

@@ -3,6 +3,8 @@
 // The program's basic vocabulary: date-time values, the root object and the exceptions, numbers
 // as text in the C locale and the small value records every layer shares. Holds no state.
 
+#include "ULifetimes.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -32,18 +34,12 @@ public:
     TObject &operator=(const TObject &) = delete;
     virtual ~TObject() = default;
 
-    // A weak handle that expires when this object is destroyed; code that may outlive the object
-    // (a reply arriving later) keeps the handle and checks it before touching the object.
-    // GUI thread only (the handle is made on first use).
-    [[nodiscard]] std::weak_ptr<const void> LifeGuard() const
-    {
-        if (!FLifeToken)
-            FLifeToken = std::make_shared<int>(0);
-        return FLifeToken;
-    }
+    // Expires when this object is destroyed; code that may outlive the object (a reply arriving
+    // later) keeps the token and checks it before touching the object. GUI thread only.
+    [[nodiscard]] TLifetimeToken LifetimeToken() const { return FLifetime.Token(); }
 
 private:
-    mutable std::shared_ptr<const int> FLifeToken;
+    TLifetime FLifetime;
 };
 
 // Base of the program's exceptions: a message in UTF-16 and a class name for the log.

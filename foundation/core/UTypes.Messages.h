@@ -1,12 +1,14 @@
 #pragma once
 
-// Parameter records of the window messages to the main window. A sender fills one and hands it
-// to the message; the main window reads it before a synchronous send returns.
+// The window messages to the main window: their parameter records and, below them, one type per
+// message (UWindowMessages.h). A sender fills the message and hands it to WindowMessages::Send
+// or Post; the main window reads it before a synchronous send returns.
 
 #include "UTypes.Accounts.h"
 #include "UTypes.Devices.h"
 #include "UTypes.Orders.h"
 #include "UTypes.Windows.h"
+#include "UWindowMessages.h"
 
 #include <QList>
 #include <QString>
@@ -204,4 +206,193 @@ struct TDeliveryMessageInfo
     QString RoadAddress;
     QString JibunAddress;
     bool IsNew = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The messages to the main window whose records are the ones above (or none). A message whose
+// record the main window declares itself is declared beside that record.
+
+struct UmShowManageStores final
+    : TWindowMessage<WindowMessageIds::UmShowManageStores, TFrameManageStoreParams>
+{
+};
+struct UmConnectRelayService final : TWindowMessage<WindowMessageIds::UmConnectRelayService>
+{
+};
+struct UmAgencyMappingChanged final : TWindowMessage<WindowMessageIds::UmAgencyMappingChanged,
+                                                     TUpdateOrderAgencyMappingStatusParams>
+{
+};
+struct UmShowCreateOrders final
+    : TWindowMessage<WindowMessageIds::UmShowCreateOrders, TNewOrderParams>
+{
+};
+struct UmRemoveNewOrder final : TWindowMessage<WindowMessageIds::UmRemoveNewOrder, TNewOrderParams>
+{
+};
+struct UmSaveNewOrders final : TWindowMessage<WindowMessageIds::UmSaveNewOrders, TNewOrderParams>
+{
+};
+struct UmDeleteSavedNewOrder final
+    : TWindowMessage<WindowMessageIds::UmDeleteSavedNewOrder, TNewOrderParams>
+{
+};
+struct UmRefreshNewOrderList final : TWindowMessage<WindowMessageIds::UmRefreshNewOrderList>
+{
+};
+struct UmCreateReorder final : TWindowMessage<WindowMessageIds::UmCreateReorder, TReorderParams>
+{
+};
+struct UmRefreshOrders final
+    : TWindowMessage<WindowMessageIds::UmRefreshOrders, TRefreshOrderParams>
+{
+};
+struct UmShowCurrentOrderDetail final
+    : TWindowMessage<WindowMessageIds::UmShowCurrentOrderDetail, TRefreshOrderParams>
+{
+};
+struct UmRefreshCurrentOrderDetail final
+    : TWindowMessage<WindowMessageIds::UmRefreshCurrentOrderDetail, TRefreshOrderParams>
+{
+};
+struct UmRefreshModifyOrder final : TWindowMessage<WindowMessageIds::UmRefreshModifyOrder>
+{
+};
+struct UmShowAutoCompletedOrders final
+    : TWindowMessage<WindowMessageIds::UmShowAutoCompletedOrders, TRefreshOrderParams>
+{
+};
+struct UmRefreshStoreProductGroups final
+    : TWindowMessage<WindowMessageIds::UmRefreshStoreProductGroups, TStoreProductGroupParams>
+{
+};
+struct UmRefreshStoreProductsLeftMenu final
+    : TWindowMessage<WindowMessageIds::UmRefreshStoreProductsLeftMenu, TStoreProductGroupParams>
+{
+};
+struct UmRefreshStoreProducts final
+    : TWindowMessage<WindowMessageIds::UmRefreshStoreProducts, TStoreProductGroupParams>
+{
+};
+struct UmShowOrderAgencyProducts final : TWindowMessage<WindowMessageIds::UmShowOrderAgencyProducts>
+{
+};
+struct UmRefreshOrderProductGroups final
+    : TWindowMessage<WindowMessageIds::UmRefreshOrderProductGroups>
+{
+};
+struct UmRefreshOrderProductsLeftMenu final
+    : TWindowMessage<WindowMessageIds::UmRefreshOrderProductsLeftMenu, TOrderProductGroupParams>
+{
+};
+struct UmRefreshOrderProducts final
+    : TWindowMessage<WindowMessageIds::UmRefreshOrderProducts, TOrderProductGroupParams>
+{
+};
+struct UmSetDownloadFile final
+    : TWindowMessage<WindowMessageIds::UmSetDownloadFile, TDownloadExcelParams>
+{
+};
+struct UmAbortDownload final : TWindowMessage<WindowMessageIds::UmAbortDownload>
+{
+};
+struct UmDownloadExcel final
+    : TWindowMessage<WindowMessageIds::UmDownloadExcel, TDownloadExcelParams>
+{
+};
+struct UmShowSurtaxDownload final : TWindowMessage<WindowMessageIds::UmShowSurtaxDownload>
+{
+};
+struct UmGoBack final : TWindowMessage<WindowMessageIds::UmGoBack>
+{
+};
+struct UmShowCreateOrderMenu final : TWindowMessage<WindowMessageIds::UmShowCreateOrderMenu>
+{
+};
+struct UmShowCurrentOrderMenu final : TWindowMessage<WindowMessageIds::UmShowCurrentOrderMenu>
+{
+};
+struct UmShowSettingsMenu final : TWindowMessage<WindowMessageIds::UmShowSettingsMenu>
+{
+};
+struct UmShowStoreProducts final
+    : TWindowMessage<WindowMessageIds::UmShowStoreProducts, TStoreProductGroupParams>
+{
+};
+struct UmRefreshNotices final : TWindowMessage<WindowMessageIds::UmRefreshNotices, TNoticeParams>
+{
+};
+struct UmShowNotice final : TWindowMessage<WindowMessageIds::UmShowNotice, TNoticeParams>
+{
+};
+struct UmRefreshBannerNotices final : TWindowMessage<WindowMessageIds::UmRefreshBannerNotices>
+{
+};
+struct UmAddAlarm final : TWindowMessage<WindowMessageIds::UmAddAlarm, TAlarmParams>
+{
+};
+struct UmShowDeliveryAgency final
+    : TWindowMessage<WindowMessageIds::UmShowDeliveryAgency, TAgencyParams>
+{
+};
+struct UmRefreshDeliveryAgencyInfo final
+    : TWindowMessage<WindowMessageIds::UmRefreshDeliveryAgencyInfo, TAgencyParams>
+{
+};
+struct UmShowUpdates final : TWindowMessage<WindowMessageIds::UmShowUpdates>
+{
+};
+struct UmShowMandatoryUpdates final : TWindowMessage<WindowMessageIds::UmShowMandatoryUpdates>
+{
+};
+struct UmRemoveAlarm final : TWindowMessage<WindowMessageIds::UmRemoveAlarm, TAlarmParams>
+{
+};
+struct UmOrderNotification final
+    : TWindowMessage<WindowMessageIds::UmOrderNotification, TOrderNotificationParams>
+{
+};
+struct UmCloseChildForms final : TWindowMessage<WindowMessageIds::UmCloseChildForms>
+{
+};
+struct UmRefreshPopups final
+    : TWindowMessage<WindowMessageIds::UmRefreshPopups, TRefreshContentsParams>
+{
+};
+struct UmSocketDisconnected final
+    : TWindowMessage<WindowMessageIds::UmSocketDisconnected, TSocketErrorParams>
+{
+};
+struct UmSocketEvent final : TWindowMessage<WindowMessageIds::UmSocketEvent, TSocketEventParams>
+{
+};
+struct UmSocketEmit final : TWindowMessage<WindowMessageIds::UmSocketEmit, TSocketEmitParams>
+{
+};
+struct UmRestartApplication final : TWindowMessage<WindowMessageIds::UmRestartApplication>
+{
+};
+struct UmAccessTokenExpired final
+    : TWindowMessage<WindowMessageIds::UmAccessTokenExpired, TTokenExpiredParams>
+{
+};
+struct UmRefreshTokenExpired final : TWindowMessage<WindowMessageIds::UmRefreshTokenExpired>
+{
+};
+struct UmServerErrorLimitExceeded final
+    : TWindowMessage<WindowMessageIds::UmServerErrorLimitExceeded>
+{
+};
+struct UmShowAdvertisements final : TWindowMessage<WindowMessageIds::UmShowAdvertisements>
+{
+};
+struct UmReinitializeCid final : TWindowMessage<WindowMessageIds::UmReinitializeCid>
+{
+};
+struct UmActivateMainWindow final : TWindowMessage<WindowMessageIds::UmActivateMainWindow>
+{
+};
+struct UmAddWidgetMessage final
+    : TWindowMessage<WindowMessageIds::UmAddWidgetMessage, TAddWidgetParams>
+{
 };

@@ -77,8 +77,9 @@ struct TGqlErrors
     [[nodiscard]] bool HasCategoryContains(const QString &AText) const;
     [[nodiscard]] bool HasMessageContains(const QString &AText) const;
 
-    // The caller keeps AIndex below Count().
-    [[nodiscard]] TGqlError GetError(int AIndex) const { return Errors.at(AIndex); }
+    // The caller keeps AIndex below Count(); an index outside gives an error with four empty
+    // fields (and a failed check).
+    [[nodiscard]] TGqlError GetError(int AIndex) const;
     // The first error whose field equals the text, else an error with four empty fields.
     [[nodiscard]] TGqlError GetErrorByCode(const QString &ACode) const;
     [[nodiscard]] TGqlError GetErrorByCategory(const QString &ACategory) const;

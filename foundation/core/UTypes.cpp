@@ -1,3 +1,4 @@
+#include "UChecks.h"
 #include "UTypes.Messages.h"
 #include "UTypes.Model.h"
 
@@ -242,6 +243,12 @@ bool TGqlErrors::HasCategoryContains(const QString &AText) const
 bool TGqlErrors::HasMessageContains(const QString &AText) const
 {
     return HasFieldContaining(Errors, &TGqlError::Message, AText);
+}
+
+TGqlError TGqlErrors::GetError(int AIndex) const
+{
+    DALVENOR_CHECK(AIndex >= 0 && AIndex < Count(), return {});
+    return Errors.at(AIndex);
 }
 
 TGqlError TGqlErrors::GetErrorByCode(const QString &ACode) const

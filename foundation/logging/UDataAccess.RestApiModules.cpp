@@ -1,13 +1,12 @@
 #include "UDataAccess.RestApiModules.h"
 
+#include "UHandOvers.h"
 #include "ULoggers.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QUrl>
 
 #include <chrono>
-#include <thread>
 
 namespace {
 
@@ -102,86 +101,67 @@ bool TRestApiModule::Execute(THttpMethod AMethod, const QString &AAccept,
     return false;
 }
 
+void TRestApiModule::ExecuteAsync(TLifetimeToken AReceiver, THttpMethod AMethod,
+                                  const QString &AAccept, const QString &AContentType,
+                                  QByteArray AUrl, TCustomHeaders AHeaders, QString ABody,
+                                  TOnRestApiAnswer AOnAnswer)
+{
+    // The call counts as running until its answer ran or was dropped: the last copy of this goes
+    // with the answer (or with the work, when it never started).
+    std::shared_ptr<void> finished = FRunning.Track();
+    auto onAnswer = std::make_shared<TOnRestApiAnswer>(std::move(AOnAnswer));
+    HandOverPool().Run(
+        std::move(AReceiver),
+        [AMethod, accept = AAccept, contentType = AContentType, url = std::move(AUrl),
+         headers = std::move(AHeaders), body = std::move(ABody)] {
+            TRestReply reply;
+            Execute(AMethod, accept, contentType, url, headers, body, reply.StatusCode, reply.Text);
+            return reply;
+        },
+        [onAnswer, finished](const TRestReply &AReply) {
+            if (*onAnswer)
+                (*onAnswer)(AReply.StatusCode, AReply.Text);
+        },
+        [onAnswer, finished](const TWorkError &AError) {
+            if (*onAnswer)
+                (*onAnswer)(-1, AError.Message);
+        });
+}
+
 void TRestApiModule::StartAsync(QObject *ACaller, THttpMethod AMethod, const QString &AContentType,
                                 QByteArray AUrl, TCustomHeaders AHeaders, QString ABody,
                                 TOnRestApiRequestCompletedRef ACallback)
 {
-    // The caller is watched from here on; the worker never touches it.
-    const bool hasCaller = ACaller != nullptr;
-    QPointer<QObject> caller(ACaller);
-    {
-        std::lock_guard lock(FRunning->Lock);
-        ++FRunning->Count;
-    }
-    std::shared_ptr<TRunning> running = FRunning;
-    auto finish = [running] {
-        std::lock_guard lock(running->Lock);
-        if (--running->Count == 0)
-            running->Idle.notify_all();
-    };
-
-    try {
-        std::thread([AMethod, contentType = AContentType, url = std::move(AUrl),
-                     headers = std::move(AHeaders), body = std::move(ABody),
-                     callback = std::move(ACallback), caller, hasCaller, finish]() mutable {
-            int status = -1;
-            QString text;
+    // A call without a caller answers whatever happens; one with a caller only while it lives.
+    TLifetimeToken receiver = ACaller ? TLifetimeToken::Of(ACaller) : TLifetimeToken();
+    ExecuteAsync(
+        receiver, AMethod, kAcceptAll, AContentType, std::move(AUrl), std::move(AHeaders),
+        std::move(ABody),
+        [ACaller, callback = std::move(ACallback)](int AStatusCode, const QString &AResponse) {
+            if (!callback)
+                return;
             try {
-                Execute(AMethod, kAcceptAll, contentType, url, headers, body, status, text);
-                QCoreApplication *app = QCoreApplication::instance();
-                if (callback && app) {
-                    // Runs on the main thread; dropped there when the caller is gone.
-                    QMetaObject::invokeMethod(
-                        app,
-                        [callback = std::move(callback), caller, hasCaller, status, text,
-                         finish]() {
-                            try {
-                                if (!hasCaller || caller)
-                                    callback(caller.data(), status, text);
-                            } catch (const std::exception &e) {
-                                LoggerHandler().Error(
-                                    QStringLiteral("RESTAPI_REQUEST_ERROR"),
-                                    QStringLiteral("An error occured on requesting rest API = ")
-                                        + QString::fromUtf8(e.what()));
-                            } catch (...) {
-                                LoggerHandler().Error(
-                                    QStringLiteral("RESTAPI_REQUEST_ERROR"),
-                                    QStringLiteral("An error occured on requesting rest API = "
-                                                   "unknown error"));
-                            }
-                            finish();
-                        },
-                        Qt::QueuedConnection);
-                    return;
-                }
+                callback(ACaller, AStatusCode, AResponse);
             } catch (const std::exception &e) {
                 LoggerHandler().Error(QStringLiteral("RESTAPI_REQUEST_ERROR"),
                                       QStringLiteral("An error occured on requesting rest API = ")
                                           + QString::fromUtf8(e.what()));
             } catch (...) {
+                LoggerHandler().Error(QStringLiteral("RESTAPI_REQUEST_ERROR"),
+                                      QStringLiteral("An error occured on requesting rest API = "
+                                                     "unknown error"));
             }
-            finish();
-        }).detach();
-    } catch (...) {
-        // No thread could be started: report the failure like any failed call.
-        finish();
-        LoggerHandler().Error(QStringLiteral("RESTAPI_REQUEST_ERROR"),
-                              QStringLiteral("An error occured on requesting rest API = "
-                                             "cannot start a thread"));
-    }
+        });
 }
 
 int TRestApiModule::RunningCount() const
 {
-    std::lock_guard lock(FRunning->Lock);
-    return FRunning->Count;
+    return FRunning.Count();
 }
 
 bool TRestApiModule::WaitForIdle(int ATimeoutMs) const
 {
-    std::unique_lock lock(FRunning->Lock);
-    return FRunning->Idle.wait_for(lock, std::chrono::milliseconds(ATimeoutMs),
-                                   [this] { return FRunning->Count == 0; });
+    return FRunning.WaitForNone(ATimeoutMs);
 }
 
 // --- operations ---------------------------------------------------------------------------------

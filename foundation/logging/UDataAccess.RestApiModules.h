@@ -1,15 +1,14 @@
 #pragma once
 
 #include "UDataAccess.CurlClients.h"
+#include "UHandOvers.h"
 
 #include <QObject>
 #include <QString>
 
 #include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 struct TCustomHeader
@@ -31,11 +30,15 @@ using TQueryParameters = std::vector<TQueryParameter>;
 using TOnRestApiRequestCompletedRef =
     std::function<void(QObject *ASender, int AStatusCode, const QString &AResponse)>;
 
+// The answer of an asynchronous call on the main thread: the HTTP status (-1 when no reply
+// arrived) and the reply text (or the failure's text).
+using TOnRestApiAnswer = std::function<void(int AStatusCode, const QString &AResponse)>;
+
 // The REST client. It builds the URL from a host (scheme and name, e.g. "https://api.example"),
 // a path and query parameters, sends one request and returns the status and the reply text.
 // It interprets nothing. Synchronous calls block the calling thread (at most the time-outs of
-// TCurlClient); asynchronous ones run on a worker thread of their own and call back on the main
-// thread. A callback whose caller (a QObject) has been destroyed is dropped.
+// TCurlClient); asynchronous ones run on the program's hand-over pool and answer exactly once on
+// the main thread, unless their receiver has gone (the answer is dropped then).
 class TRestApiModule final
 {
 public:
@@ -89,6 +92,12 @@ public:
                         const QString &ARequestBody, int &AStatusCode, QString &AResponse,
                         const std::atomic<bool> *AAbort = nullptr) noexcept;
 
+    // The asynchronous form of Execute, for records: AOnAnswer runs on the main thread while
+    // AReceiver lives. Any thread.
+    void ExecuteAsync(TLifetimeToken AReceiver, THttpMethod AMethod, const QString &AAccept,
+                      const QString &AContentType, QByteArray AUrl, TCustomHeaders AHeaders,
+                      QString ABody, TOnRestApiAnswer AOnAnswer);
+
     // Host (lower-cased, international names in their ASCII form) + path ("/" when both are
     // empty) + "?" and the parameters as name=value joined by "&", percent-encoded.
     // ADoubleEncodeValues encodes each value once more first.
@@ -106,13 +115,12 @@ private:
                     QByteArray AUrl, TCustomHeaders AHeaders, QString ABody,
                     TOnRestApiRequestCompletedRef ACallback);
 
-    struct TRunning
+    struct TRestReply
     {
-        mutable std::mutex Lock;
-        mutable std::condition_variable Idle;
-        int Count = 0;
+        int StatusCode = -1;
+        QString Text;
     };
-    std::shared_ptr<TRunning> FRunning = std::make_shared<TRunning>();
+    TPendingWork FRunning;
 };
 
 // The program's REST client, created thread-safely on first use; lives until the program ends.

@@ -3,6 +3,7 @@
 #include "UConvertUtils.h"
 #include "UEnvironments.h"
 #include "ULoggers.Secrets.h"
+#include "ULoggers.h"
 #include "UStackTraces.h"
 #include "USystemTimes.h"
 #include "USystemUtils.h"
@@ -43,6 +44,7 @@ template <typename F> TLogMetaData Block(const char *AKey, F AFill) noexcept
         result.Value = nlohmann::ordered_json::object();
         AFill(result.Value);
     } catch (...) {
+        ReportLoggingFailure("a log metadata block was cut short");
     }
     return result;
 }
@@ -135,6 +137,7 @@ TCommonMetaData::MakeMetaData(const std::vector<TLogMetaData> &APairs) const noe
             // Left out when it cannot be built.
         }
     } catch (...) {
+        ReportLoggingFailure("the common log metadata was cut short");
     }
     try {
         for (const TLogMetaData &pair : APairs) {
@@ -143,6 +146,7 @@ TCommonMetaData::MakeMetaData(const std::vector<TLogMetaData> &APairs) const noe
             result[Utf8(pair.Key)] = pair.Value;
         }
     } catch (...) {
+        ReportLoggingFailure("a log metadata block was left out");
     }
     return result;
 }
@@ -170,9 +174,11 @@ TLogMetaData TCommonMetaData::GetCurrentExceptionMetaData() const noexcept
             } catch (const std::exception &e) {
                 return GetExceptionMetaData(e);
             } catch (...) {
+                // Not a std::exception: described as unknown below.
             }
         }
     } catch (...) {
+        ReportLoggingFailure("the current exception could not be described");
     }
     return Block("exception", [](nlohmann::ordered_json &AValue) {
         AValue["type"] = "unknown";

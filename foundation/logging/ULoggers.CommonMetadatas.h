@@ -14,8 +14,8 @@
 #include <optional>
 #include <vector>
 
-// TLogMetaData (UTypes.h): one named block of a log entry's data object. A block whose Value is
-// null is "no block" and is left out.
+// TLogMetaData (UTypes.Base.h): one named block of a log entry's data object. A block whose
+// Value is null is "no block" and is left out.
 
 // What the log metadata knows of the signed-in user. Installed by the accounts layer; called
 // from any thread, so implementations must be safe to call off the main thread.

@@ -168,6 +168,7 @@ void TLocalFileLogger::WriteEntry(TLogLevel, const QString &ACode, const QString
         }
     } catch (...) {
         // The entry is lost; logging never reaches its caller with an error.
+        ReportLoggingFailure("a log file entry was lost");
     }
 }
 
@@ -196,5 +197,6 @@ void TLocalFileLogger::PurgeOldFiles()
                 dir.remove(name);
         }
     } catch (...) {
+        ReportLoggingFailure("old log files could not be purged");
     }
 }

@@ -1,6 +1,8 @@
 #include "ULoggers.ServerLoggers.h"
 
+#include "UChecks.h"
 #include "UDataAccess.RestApiModules.h"
+#include "UHandOvers.h"
 
 #include <chrono>
 
@@ -81,103 +83,140 @@ void TServerLogQueue::ClearQueue()
 
 // --- TServerLogHandler --------------------------------------------------------------------------
 
+// What the handler and its sender share; the sender keeps it alive while it runs.
+struct TServerLogHandler::TSender
+{
+    TSender(QString AUrl, QString AApiKey) : Url(std::move(AUrl)), ApiKey(std::move(AApiKey)) {}
+
+    // Worker thread: posts until the queue is empty or the handler stops.
+    void Body();
+
+    const QString Url;
+    const QString ApiKey;
+    TServerLogQueue Queue;
+
+    mutable std::mutex Lock; // guards the fields below
+    mutable std::condition_variable Idle;
+    bool Running = false;
+    int Starts = 0;
+    bool Stopping = false;
+
+    std::atomic<bool> Abort{false}; // aborts the post in flight
+};
+
+void TServerLogHandler::TSender::Body()
+{
+    // However the sender leaves (an exception included), it is no longer running.
+    struct TLeave
+    {
+        TSender &Sender;
+        ~TLeave()
+        {
+            std::lock_guard lock(Sender.Lock);
+            Sender.Running = false;
+            Sender.Idle.notify_all();
+        }
+    } leave{*this};
+    for (;;) {
+        {
+            std::lock_guard lock(Lock);
+            if (Stopping || Queue.Count() == 0)
+                return;
+        }
+        std::unique_ptr<TServerLog> log = Queue.Dequeue();
+        if (!log)
+            continue;
+        const TCustomHeaders headers = {{QStringLiteral("api-key"), ApiKey}};
+        int status = 0;
+        QString reply;
+        // The reply is not looked at: a failed entry is lost. Execute never throws.
+        TRestApiModule::Execute(THttpMethod::hmPost, QStringLiteral("*/*"),
+                                QStringLiteral("application/json"),
+                                TRestApiModule::BuildUrl(Url, {}, {}), headers, log->ToJsonString(),
+                                status, reply, &Abort);
+    }
+}
+
 TServerLogHandler::TServerLogHandler(QString AUrl, QString AApiKey)
-    : FUrl(std::move(AUrl)), FApiKey(std::move(AApiKey))
+    : FSender(std::make_shared<TSender>(std::move(AUrl), std::move(AApiKey)))
 {
     // The entry handed to OnEnqueued is not used: the sender takes whatever the queue holds.
-    FQueue.OnEnqueued = [this](TServerLogQueue &, const TServerLog &) { StartSenderThread(); };
+    FSender->Queue.OnEnqueued = [this](TServerLogQueue &, const TServerLog &) {
+        StartSenderThread();
+    };
 }
 
 TServerLogHandler::~TServerLogHandler()
 {
-    std::unique_lock lock(FThreadLock);
-    FIdle.wait_for(lock, std::chrono::milliseconds(FShutdownGraceMs),
-                   [this] { return !FThreadRunning; });
-    FStopping = true;
-    FAbort.store(true);
-    std::thread thread = std::move(FThread);
+    std::unique_lock lock(FSender->Lock);
+    FSender->Idle.wait_for(lock, std::chrono::milliseconds(FShutdownGraceMs),
+                           [this] { return !FSender->Running; });
+    FSender->Stopping = true;
+    FSender->Abort.store(true);
+    FSender->Idle.wait_for(lock, std::chrono::milliseconds(FShutdownGraceMs),
+                           [this] { return !FSender->Running; });
     lock.unlock();
-    if (thread.joinable())
-        thread.join();
-    FQueue.OnEnqueued = nullptr;
-    FQueue.ClearQueue();
+    FSender->Queue.OnEnqueued = nullptr;
+    FSender->Queue.ClearQueue();
 }
 
 void TServerLogHandler::AppendLog(TLogLevel ALevel, const QString &ACode, const QString &AMessage,
                                   const QString &AData)
 {
-    FQueue.Enqueue(std::make_unique<TServerLog>(ALevel, ACode, AMessage, AData));
+    FSender->Queue.Enqueue(std::make_unique<TServerLog>(ALevel, ACode, AMessage, AData));
+}
+
+TServerLogQueue &TServerLogHandler::Queue()
+{
+    return FSender->Queue;
 }
 
 void TServerLogHandler::StartSenderThread()
 {
-    std::thread finished;
     {
-        std::lock_guard lock(FThreadLock);
+        std::lock_guard lock(FSender->Lock);
         // A running sender decides to end only under this lock after finding the queue empty,
         // so it will also send the entry just queued.
-        if (FThreadRunning || FStopping)
+        if (FSender->Running || FSender->Stopping)
             return;
-        finished = std::move(FThread);
-        FThreadRunning = true;
-        ++FThreadStarts;
-        try {
-            FThread = std::thread([this] { SenderBody(); });
-        } catch (...) {
-            FThreadRunning = false; // the entry waits for the next log call
-        }
+        FSender->Running = true;
+        ++FSender->Starts;
     }
-    if (finished.joinable())
-        finished.join(); // it has left its body already
-}
-
-void TServerLogHandler::SenderBody()
-{
-    for (;;) {
-        std::unique_ptr<TServerLog> log;
-        {
-            std::lock_guard lock(FThreadLock);
-            if (FStopping || FQueue.Count() == 0) {
-                FThreadRunning = false;
-                FIdle.notify_all();
-                return;
-            }
-        }
-        try {
-            log = FQueue.Dequeue();
-            if (!log)
-                continue;
-            const TCustomHeaders headers = {{QStringLiteral("api-key"), FApiKey}};
-            int status = 0;
-            QString reply;
-            // The reply is not looked at: a failed entry is lost.
-            TRestApiModule::Execute(THttpMethod::hmPost, QStringLiteral("*/*"),
-                                    QStringLiteral("application/json"),
-                                    TRestApiModule::BuildUrl(FUrl, {}, {}), headers,
-                                    log->ToJsonString(), status, reply, &FAbort);
-        } catch (...) {
-            // The entry in hand is lost; the rest still go.
-        }
+    const std::shared_ptr<TSender> sender = FSender;
+    // Nothing comes back to the main thread: the sender's end is its Running flag, and an
+    // entry it could not post is lost by design.
+    HandOverPool().Run(
+        TLifetimeToken(), [sender] { sender->Body(); }, [] {},
+        [](const TWorkError &AError) {
+            const std::string text = "the server log sender threw: " + AError.Message.toStdString();
+            ReportCheckFailure(TCheckFailure{text, __FILE__, __LINE__});
+        });
+    // A pool that was shut down (the program ends) never runs the sender: entries stay queued.
+    if (HandOverPool().IsShutDown()) {
+        std::lock_guard lock(FSender->Lock);
+        FSender->Running = false;
+        FSender->Idle.notify_all();
     }
 }
 
 int TServerLogHandler::SenderThreadStarts() const
 {
-    std::lock_guard lock(FThreadLock);
-    return FThreadStarts;
+    std::lock_guard lock(FSender->Lock);
+    return FSender->Starts;
 }
 
 bool TServerLogHandler::IsSending() const
 {
-    std::lock_guard lock(FThreadLock);
-    return FThreadRunning;
+    std::lock_guard lock(FSender->Lock);
+    return FSender->Running;
 }
 
 bool TServerLogHandler::WaitUntilIdle(int ATimeoutMs) const
 {
-    std::unique_lock lock(FThreadLock);
-    return FIdle.wait_for(lock, std::chrono::milliseconds(ATimeoutMs),
-                          [this] { return !FThreadRunning && FQueue.Count() == 0; });
+    std::unique_lock lock(FSender->Lock);
+    return FSender->Idle.wait_for(lock, std::chrono::milliseconds(ATimeoutMs), [this] {
+        return !FSender->Running && FSender->Queue.Count() == 0;
+    });
 }
 
 // --- TServerLogger ------------------------------------------------------------------------------

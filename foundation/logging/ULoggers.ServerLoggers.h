@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 // One queued entry of the server logger.
 class TServerLog final
@@ -56,10 +55,12 @@ private:
     std::deque<std::unique_ptr<TServerLog>> FQueue;
 };
 
-// Owns the queue and the sender thread. The sender posts the entries one by one, in order, and
-// ends when the queue is empty; the next entry starts a new sender. A failed post loses its
-// entry. Destruction lets the sender drain for a short grace period, then aborts the post in
-// flight and joins, so the program's end never hangs on an unreachable server.
+// Owns the queue and its sender. The sender runs on the program's hand-over pool: it posts the
+// entries one by one, in order, and ends when the queue is empty; the next entry starts a new
+// sender. A failed post loses its entry. Destruction lets the sender drain for a short grace
+// period, then aborts the post in flight and waits a bounded time for the sender to leave, so
+// the program's end never hangs on an unreachable server (a sender still queued in the pool
+// finds the handler's state, which it shares, stopped).
 class TServerLogHandler final
 {
 public:
@@ -73,29 +74,18 @@ public:
 
     // How long destruction waits for the queue to drain before aborting (default 3000 ms).
     void SetShutdownGraceMs(int AMs) { FShutdownGraceMs = AMs; }
-    // Sender threads started so far.
+    // Senders started so far.
     [[nodiscard]] int SenderThreadStarts() const;
     [[nodiscard]] bool IsSending() const;
     // Waits until no sender runs and the queue is empty; false when ATimeoutMs passed first.
     bool WaitUntilIdle(int ATimeoutMs) const;
-    [[nodiscard]] TServerLogQueue &Queue() { return FQueue; }
+    [[nodiscard]] TServerLogQueue &Queue();
 
 private:
+    struct TSender;
     void StartSenderThread();
-    void SenderBody();
 
-    QString FUrl;
-    QString FApiKey;
-    TServerLogQueue FQueue;
-
-    mutable std::mutex FThreadLock; // guards the fields below
-    mutable std::condition_variable FIdle;
-    std::thread FThread;
-    bool FThreadRunning = false;
-    int FThreadStarts = 0;
-    bool FStopping = false;
-
-    std::atomic<bool> FAbort{false}; // aborts the post in flight
+    std::shared_ptr<TSender> FSender;
     int FShutdownGraceMs = 3000;
 };
 

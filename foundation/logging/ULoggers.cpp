@@ -1,11 +1,13 @@
 #include "ULoggers.h"
 
+#include "UChecks.h"
 #include "UEnvironments.h"
 #include "ULoggers.LocalFileLoggers.h"
 #include "ULoggers.Secrets.h"
 #include "ULoggers.ServerLoggers.h"
 
 #include <QHash>
+#include <QtGlobal>
 
 #include <array>
 #include <atomic>
@@ -238,9 +240,11 @@ void TLoggerHandler::Log(TLogLevel ALevel, const QString &ACode, const QString &
                 }
             } catch (...) {
                 // A failing logger must not keep the entry from the others nor reach the caller.
+                ReportLoggingFailure("a logger failed to write an entry");
             }
         }
     } catch (...) {
+        ReportLoggingFailure("an entry could not be handed to the loggers");
     }
 }
 
@@ -359,9 +363,11 @@ void TLoggerHandler::LoadLoggers(const nlohmann::ordered_json &ALoggers)
                 AddLogger(ns, name, level, properties);
             } catch (...) {
                 // This element is skipped; the others still configure.
+                ReportLoggingFailure("a logger configuration element was skipped");
             }
         }
     } catch (...) {
+        ReportLoggingFailure("the logger configuration could not be read");
     }
 }
 
@@ -393,9 +399,11 @@ TLoggerHandler &LoggerHandler()
         // Published before configuring: a logger that logs while it starts finds the handler
         // (with the loggers added so far) through the check above, not through call_once.
         gHandler.store(handler);
+        InstallCheckLogging();
         try {
             handler->LoadLoggers(source ? source() : DefaultConfiguration());
         } catch (...) {
+            ReportLoggingFailure("the logger configuration could not be loaded");
         }
     });
     return *gHandler.load();
@@ -411,3 +419,36 @@ nlohmann::ordered_json DefaultConfiguration()
 }
 
 } // namespace
+
+void ReportLoggingFailure(const char *AWhere) noexcept
+{
+    QByteArray reason = "unknown error";
+    try {
+        throw;
+    } catch (const std::exception &e) {
+        reason = e.what();
+    } catch (...) {
+    }
+    qWarning("logging failed: %s: %s", AWhere, reason.constData());
+}
+
+namespace {
+
+void LogCheckFailure(const TCheckFailure &AFailure)
+{
+    const QString where =
+        QString::fromUtf8(AFailure.File.data(), static_cast<qsizetype>(AFailure.File.size()))
+        + QLatin1Char(':') + QString::number(AFailure.Line);
+    LoggerHandler().Error(QStringLiteral("CHECK_FAILED"),
+                          QStringLiteral("check failed: ")
+                              + QString::fromUtf8(AFailure.Condition.data(),
+                                                  static_cast<qsizetype>(AFailure.Condition.size()))
+                              + QStringLiteral(" at ") + where);
+}
+
+} // namespace
+
+void InstallCheckLogging()
+{
+    InstallCheckSink(&LogCheckFailure);
+}

@@ -162,6 +162,16 @@ private:
 // table's "loggers" value; the program or a test may set another source before the first log.
 void SetLoggerConfigurationSource(std::function<nlohmann::ordered_json()> ASource);
 
+// For logging's own failures, where logging through the loggers is what failed: reports AWhere
+// and the exception being handled (call inside a catch block) to Qt's message handler, the one
+// channel left. Never throws.
+void ReportLoggingFailure(const char *AWhere) noexcept;
+
+// Routes failed checks (UChecks.h) to the logger handler: error "CHECK_FAILED" with the
+// condition, file and line. Installed when the handler is created; the program's start may call
+// it earlier. Idempotent.
+void InstallCheckLogging();
+
 // Compact JSON text of a log data object (characters beyond ASCII unescaped; invalid UTF-8
 // replaced, never thrown).
 [[nodiscard]] QString LogDataText(const nlohmann::ordered_json &AData);

@@ -1,12 +1,13 @@
 #pragma once
 
-// One asynchronous GraphQL operation on a worker thread of its own. The thread registers itself
-// with the module's registry while it runs, executes the request, hands the result to the main
-// thread and waits until the callback has returned, then leaves the registry and frees itself.
+// One asynchronous GraphQL operation, run through the program's hand-over pool. It is in the
+// module's registry of running requests from the start of its request until its callback has
+// returned on the main thread (or was dropped); it counts as terminated once the request itself
+// is over, so shutdown never waits for the main thread.
 
 #include "UDataAccess.GraphQLModules.h"
 #include "UDataAccess.Types.h"
-#include "UGuiThreadCalls.h"
+#include "ULifetimes.h"
 
 #include <QString>
 
@@ -18,21 +19,20 @@
 
 class TGqlThread;
 
-// The running request threads. Released once at shutdown: a thread that starts afterwards does
-// nothing, and callbacks not delivered by then are dropped (the gate closes).
+// The running requests. Released once at shutdown: a request that starts afterwards does
+// nothing, and callbacks not delivered by then are dropped.
 struct TGraphQLModule::TRegistry
 {
     std::mutex Lock;
     std::condition_variable Changed;
     std::vector<std::shared_ptr<TGqlThread>> Threads;
     bool Released = false;
-    TGuiCallGate CallbackGate;
 };
 
 class TGqlThread final : public std::enable_shared_from_this<TGqlThread>
 {
 public:
-    // GUI thread (takes the caller's life guard there).
+    // GUI thread (takes the caller's lifetime token there).
     TGqlThread(TObject *ACaller, const QString &AUrl, const QString &AToken,
                std::shared_ptr<const TGraphqlObject> AOperator, const QString &AVariables,
                TOnQueryThreadExecute AOnQueryThreadExecute, TOnGqlQueryCompletedRef ACallback);
@@ -40,7 +40,7 @@ public:
     TGqlThread(const TGqlThread &) = delete;
     TGqlThread &operator=(const TGqlThread &) = delete;
 
-    // Starts the worker thread (detached; it keeps this object alive until it ends).
+    // Hands the request to the pool; the pool keeps this object alive until it answered.
     void Start(std::shared_ptr<TGraphQLModule::TRegistry> ARegistry);
 
     [[nodiscard]] bool IsTerminated() const { return FTerminated.load(); }
@@ -48,12 +48,16 @@ public:
     [[nodiscard]] const QString &OperationName() const { return FOperationName; }
 
 private:
-    void Execute(const std::shared_ptr<TGraphQLModule::TRegistry> &ARegistry);
+    class TRegistration;
+    // Worker: the request. nullptr when the registry was released (no request, no callback).
+    std::shared_ptr<TRegistration>
+    Execute(const std::shared_ptr<TGraphQLModule::TRegistry> &ARegistry);
+    // Main thread.
     void DeliverResult();
+    [[nodiscard]] static bool IsReleased(TGraphQLModule::TRegistry &ARegistry);
 
     TObject *FCaller = nullptr;
-    std::weak_ptr<const void> FCallerGuard;
-    bool FHasCaller = false;
+    TLifetimeToken FCallerLifetime;
     QString FUrl;
     QString FToken;
     std::shared_ptr<const TGraphqlObject> FOperator;

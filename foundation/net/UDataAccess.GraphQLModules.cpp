@@ -2,7 +2,7 @@
 
 #include "UDataAccess.CurlClients.h"
 #include "UDataAccess.GqlThreads.h"
-#include "UDataAccess.WorkerCalls.h"
+#include "UHandOvers.h"
 #include "UJsonLimits.h"
 #include "UJsonUtils.h"
 #include "ULoggers.CommonMetadatas.h"
@@ -380,7 +380,7 @@ void TGraphQLModule::ExecuteRequestOnce(const QString &AUrl, const QString &ATok
         return;
     }
     if (FServerErrorCount.load() >= kServerErrorLimit) {
-        WindowMessages::PostMessage(UmServerErrorLimitExceeded);
+        WindowMessages::Post(UmServerErrorLimitExceeded{});
         AErrors.AddError(QStringLiteral("INTERNAL_SERVER_ERROR"),
                          QStringLiteral("INTERNAL_SERVER_ERROR_LIMIT_EXCEEDED"), {}, {});
         return;
@@ -416,7 +416,7 @@ void TGraphQLModule::ExecuteRequestOnce(const QString &AUrl, const QString &ATok
         if (reply.StatusCode >= 500) {
             const int count = ++FServerErrorCount;
             if (count >= kServerErrorLimit)
-                WindowMessages::PostMessage(UmServerErrorLimitExceeded);
+                WindowMessages::Post(UmServerErrorLimitExceeded{});
             AErrors.Clear();
             AErrors.AddError(QStringLiteral("INTERNAL_SERVER_ERROR"),
                              ServerErrorReason(reply.StatusCode), Excerpt(reply.Text), {});
@@ -548,12 +548,11 @@ TGqlHttpReply TGraphQLModule::PostRequest(const QString &AUrl, const QString &AT
 bool TGraphQLModule::RenewAccessToken(const QString &AExpiredToken, QString &ANewToken)
 {
     auto askMainWindow = [this](QString &AToken) {
-        TTokenExpiredParams params;
-        params.AccessToken.clear();
+        UmAccessTokenExpired message;
         ++FRenewalCount;
-        const TLResult answer = WindowMessages::SendMessage(UmAccessTokenExpired, &params);
-        AToken = params.AccessToken;
-        return answer == 1 && !params.AccessToken.isEmpty();
+        const TLResult answer = WindowMessages::Send(message);
+        AToken = message.AccessToken;
+        return answer == 1 && !message.AccessToken.isEmpty();
     };
 
     std::unique_lock lock(FRenewalLock);
@@ -601,7 +600,6 @@ void TGraphQLModule::WaitForThreads()
     if (registry->Released)
         return;
     registry->Released = true;
-    registry->CallbackGate.Close();
     // Wait for each thread from the last to the first, a bounded time each.
     const std::vector<std::shared_ptr<TGqlThread>> threads = registry->Threads;
     for (auto it = threads.rbegin(); it != threads.rend(); ++it) {
@@ -627,6 +625,7 @@ TGraphQLModule &GraphQLModule()
 
 void WaitForGqlThreads()
 {
-    StopWorkerDeliveries();
     GraphQLModule().WaitForThreads();
+    // The program ends: no answer of any other work reaches the main thread any more.
+    HandOverPool().Shutdown();
 }

@@ -4,9 +4,9 @@
 // its reply, token renewal through the main window, the server-error limit and the server clock.
 //
 // Threads: Query and Mutation run on the calling thread; QueryAsync and MutationAsync run the
-// request on a worker thread of their own (TGqlThread) and call back on the main thread. The
-// definitions are only read after construction. The server-error counter and the token renewal
-// are shared by all request threads and guarded.
+// request on the program's hand-over pool (TGqlThread, UHandOvers.h) and call back on the main
+// thread. The definitions are only read after construction. The server-error counter and the
+// token renewal are shared by all requests and guarded.
 
 #include "UDataAccess.Types.h"
 
@@ -91,7 +91,7 @@ public:
     // for the running request threads. Later async calls send nothing and never call back.
     void WaitForThreads();
     [[nodiscard]] bool IsShuttingDown() const { return FShuttingDown->load(); }
-    // Request threads registered and not yet ended.
+    // Requests registered whose callback has not run (or been dropped) yet.
     [[nodiscard]] int RunningThreadCount() const;
 
     // Renewals of the access token that reached the main window (diagnostics, tests).
@@ -146,7 +146,9 @@ private:
 // definitions). It lives until the program ends.
 [[nodiscard]] TGraphQLModule &GraphQLModule();
 
-// At shutdown: see TGraphQLModule::WaitForThreads. A second call does nothing.
+// At shutdown: see TGraphQLModule::WaitForThreads; afterwards the program's hand-over pool is
+// shut down too (no answer of any work reaches the main thread any more). A second call does
+// nothing more.
 void WaitForGqlThreads();
 
 // What one GraphQL reply says, read without side effects (no renewal, no log entry, no clock).

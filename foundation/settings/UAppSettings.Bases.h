@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ULifetimes.h"
+
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -87,8 +89,8 @@ public:
     // The value at the path, or null when the path leads to none.
     [[nodiscard]] static const TJson *Find(const TJson &AObject, const QString &APath);
 
-    // Token that lives as long as this object; records bound to the document hold it weakly.
-    [[nodiscard]] std::weak_ptr<void> AliveToken() const { return FAlive; }
+    // Expires with this object; records bound to the document hold it.
+    [[nodiscard]] TLifetimeToken LifetimeToken() const { return FLifetime.Token(); }
 
 private:
     enum class TValueKind { vkBoolean, vkFloat, vkInteger, vkString, vkArray };
@@ -103,5 +105,5 @@ private:
     TJson FSettingJson = TJson::object();
     // The file at FSettingPath could not be read nor kept aside: saving would destroy it.
     bool FSaveRefused = false;
-    std::shared_ptr<int> FAlive = std::make_shared<int>(0);
+    TLifetime FLifetime;
 };

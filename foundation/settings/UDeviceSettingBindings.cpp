@@ -12,14 +12,14 @@ void ReplaceMember(nlohmann::ordered_json &AEntry, const char *AKey, nlohmann::o
 
 TDeviceSettingBinding::TDeviceSettingBinding(TAppSettingBase &ASettings, QString AListPath,
                                              int AIndex)
-    : FSettings(&ASettings), FAlive(ASettings.AliveToken()), FListPath(std::move(AListPath)),
-      FIndex(AIndex)
+    : FSettings(&ASettings), FSettingsLifetime(ASettings.LifetimeToken()),
+      FListPath(std::move(AListPath)), FIndex(AIndex)
 {
 }
 
 void TDeviceSettingBinding::WriteMember(const char *AKey, nlohmann::ordered_json AValue) const
 {
-    if (!FSettings || FAlive.expired())
+    if (!FSettings || !FSettingsLifetime.IsAlive())
         return;
     FSettings->Update([&](nlohmann::ordered_json &ADocument) {
         auto *list =
@@ -51,9 +51,11 @@ bool TDeviceSettingBinding::PrepareEntry(
         while (list->size() <= static_cast<std::size_t>(AIndex))
             list->push_back(AEmptyEntry);
         auto &entry = (*list)[static_cast<std::size_t>(AIndex)];
-        if (!entry.is_object())
-            entry = AEmptyEntry;
-        ANormalise(entry);
+        // Normalised on a copy that replaces the entry only when it is complete: a failure
+        // leaves the document as it was.
+        nlohmann::ordered_json normalised = entry.is_object() ? entry : AEmptyEntry;
+        ANormalise(normalised);
+        entry = std::move(normalised);
         prepared = true;
     });
     return prepared;

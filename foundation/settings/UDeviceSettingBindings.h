@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ULifetimes.h"
+
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -29,7 +31,8 @@ public:
     // Under the settings lock: makes sure the array at AListPath has an entry AIndex (appending
     // copies of AEmptyEntry; a missing array is created, an entry that is no object is replaced
     // by AEmptyEntry), then calls ANormalise on that entry. False when the path holds something
-    // other than an array. Throws std::out_of_range for a negative index.
+    // other than an array. Throws std::out_of_range for a negative index; an exception of
+    // ANormalise reaches the caller and leaves the entry as it was.
     static bool PrepareEntry(TAppSettingBase &ASettings, const QString &AListPath, int AIndex,
                              const nlohmann::ordered_json &AEmptyEntry,
                              const std::function<void(nlohmann::ordered_json &AEntry)> &ANormalise);
@@ -55,7 +58,7 @@ public:
 
 private:
     TAppSettingBase *FSettings = nullptr;
-    std::weak_ptr<void> FAlive;
+    TLifetimeToken FSettingsLifetime;
     QString FListPath;
     int FIndex = -1;
 };

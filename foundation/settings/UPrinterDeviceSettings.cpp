@@ -155,10 +155,9 @@ void TPrinterDeviceSetting::WriteInto(nlohmann::ordered_json &AEntry) const
 
 nlohmann::ordered_json TPrinterDeviceSetting::ToJson() const
 {
+    // Whole or not at all: an entry that cannot be built completely is never handed out (and
+    // so never saved half-written); the failure reaches the caller.
     auto entry = nlohmann::ordered_json::object();
-    try {
-        WriteInto(entry);
-    } catch (...) {
-    }
+    WriteInto(entry);
     return entry;
 }

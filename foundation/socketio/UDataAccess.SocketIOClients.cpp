@@ -1,11 +1,11 @@
 #include "UDataAccess.SocketIOClients.h"
 
 #include "UDataAccess.SocketIOConnections.h"
+#include "ULifetimes.h"
 #include "ULoggers.h"
 #include "UTypes.Messages.h"
 #include "UWindowMessageQueue.h"
 
-#include <QPointer>
 #include <QThread>
 
 namespace {
@@ -202,7 +202,7 @@ void TSocketIoClient::DeliverPending()
     // The channel outlives the client through this reference, so what was taken is counted off
     // and reading resumes even when a handler below destroys the client.
     const std::shared_ptr<TSocketIoChannel> channel = FChannel;
-    QPointer<TSocketIoClient> self(this);
+    const TLifetimeToken self = TLifetimeToken::Of(this);
     for (;;) {
         std::vector<TSocketIoInbound> items = channel->TakeInbound();
         if (items.empty())
@@ -211,13 +211,13 @@ void TSocketIoClient::DeliverPending()
         for (const TSocketIoInbound &item : items)
             bytes += item.Bytes;
         for (TSocketIoInbound &item : items) {
-            if (!self)
+            if (!self.IsAlive())
                 break;
             Deliver(item);
         }
-        if (channel->CountOff(bytes, static_cast<int>(items.size())) && self)
+        if (channel->CountOff(bytes, static_cast<int>(items.size())) && self.IsAlive())
             channel->PutCommand(TSocketIoCommand::Of(TSocketIoCommand::ckResume));
-        if (!self)
+        if (!self.IsAlive())
             return;
     }
     FIsDelivering = false;
@@ -273,7 +273,7 @@ void TSocketIoClient::ReportEnded(const QString &AMessage)
                     AMessage);
     // The connection ended by itself; its keep-alive stops with it.
     LogStopped(false);
-    TSocketErrorParams params;
-    params.Message = AMessage;
-    WindowMessages::SendMessage(UmSocketDisconnected, &params);
+    UmSocketDisconnected message;
+    message.Message = AMessage;
+    WindowMessages::Send(message);
 }

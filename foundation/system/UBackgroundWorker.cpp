@@ -1,13 +1,19 @@
 #include "UBackgroundWorker.h"
 
+#include "UHandOvers.h"
+#include "ULifetimes.h"
+
 #include <QCoreApplication>
-#include <QPointer>
+#include <QThread>
 
 #include <exception>
 
 namespace {
 
-constexpr unsigned long kWaitStepMs = 10;
+constexpr int kWaitStepMs = 10;
+
+// The run executing on this worker thread (nullptr elsewhere).
+thread_local const TUBackgroundThread *tCurrentRun = nullptr;
 
 } // namespace
 
@@ -18,18 +24,21 @@ TUBackgroundThread::TUBackgroundThread(TOnStartWork AOnStartWork, TWorkValuePara
 {
 }
 
-void TUBackgroundThread::run()
+void TUBackgroundThread::Execute()
 {
     FResultValues.clear();
     FResultObjects.clear();
     if (!FOnStartWork)
         return;
+    struct TCurrent
+    {
+        explicit TCurrent(const TUBackgroundThread *ARun) { tCurrentRun = ARun; }
+        ~TCurrent() { tCurrentRun = nullptr; }
+    } current(this);
     try {
         FOnStartWork(FParams, FObjects, FResultValues, FResultObjects);
-    } catch (const std::exception &error) {
-        FResultValues = {QString::fromUtf8(error.what())};
     } catch (...) {
-        FResultValues = {QStringLiteral("unknown exception")};
+        FResultValues = {THandOverPool::CurrentError().Message};
     }
 }
 
@@ -37,10 +46,15 @@ TBackgroundWorker::TBackgroundWorker(QObject *AOwner) : QObject(AOwner) {}
 
 TBackgroundWorker::~TBackgroundWorker()
 {
-    // The run finishes on its own; the thread deletes itself (connected in RunWorker).
+    // The run finishes on its own; its end is dropped (the lifetime token expires with this).
     if (FThread)
-        FThread->requestInterruption();
-    FThread = nullptr;
+        FThread->RequestStop();
+    FProgressGate.Close();
+}
+
+bool TBackgroundWorker::IsStopRequested()
+{
+    return tCurrentRun && tCurrentRun->FStopRequested.load();
 }
 
 bool TBackgroundWorker::RunWorker(const TWorkValueParams &AParams,
@@ -48,18 +62,21 @@ bool TBackgroundWorker::RunWorker(const TWorkValueParams &AParams,
 {
     FIsRunning = true;
     if (FThread) {
-        FThread->requestInterruption();
+        FThread->RequestStop();
         WaitUntilReleased(FThread);
     }
     FIsRunning = true;
 
-    auto *thread = new TUBackgroundThread(OnStartWork, AParams, AObjects);
+    auto run = std::make_shared<TUBackgroundThread>(OnStartWork, AParams, AObjects);
     FCanceled = false;
-    FThread = thread;
-    // The thread object lives on the GUI thread; its end is handled there, in order.
-    connect(thread, &QThread::finished, this, [this, thread] { WorkEnded(thread); });
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
+    FThread = run;
+    HandOverPool().Run(
+        TLifetimeToken::Of(this), [run] { run->Execute(); }, [this, run] { WorkEnded(run); },
+        // Execute answers every exception itself; this only runs when even that failed.
+        [this, run](const TWorkError &AError) {
+            run->FResultValues = {AError.Message};
+            WorkEnded(run);
+        });
     return true;
 }
 
@@ -68,7 +85,7 @@ void TBackgroundWorker::CancelWorker()
     if (!FThread)
         return;
     FCanceled = true;
-    FThread->requestInterruption();
+    FThread->RequestStop();
     WaitUntilReleased(FThread);
     FIsRunning = false;
 }
@@ -78,29 +95,22 @@ void TBackgroundWorker::ReportProgress(const TWorkValueParams &AValues,
 {
     if (!OnWorkProgressChanged)
         return;
-    if (QThread::currentThread() == thread()) {
-        OnWorkProgressChanged(AValues, AObjects);
-        return;
-    }
-    // Dropped (and the worker thread released) when the worker is gone before it runs.
-    QMetaObject::invokeMethod(
-        this,
-        [this, AValues, AObjects] {
-            if (OnWorkProgressChanged)
-                OnWorkProgressChanged(AValues, AObjects);
-        },
-        Qt::BlockingQueuedConnection);
+    // A direct call on the GUI thread; from the run, a hand-over that the worker's end releases.
+    FProgressGate.CallBlocking([this, &AValues, &AObjects] {
+        if (OnWorkProgressChanged)
+            OnWorkProgressChanged(AValues, AObjects);
+    });
 }
 
-void TBackgroundWorker::WorkEnded(TUBackgroundThread *AThread)
+void TBackgroundWorker::WorkEnded(const std::shared_ptr<TUBackgroundThread> &ARun)
 {
-    if (FThread != AThread)
+    if (FThread != ARun)
         return;
     // Released before the handlers run, so a handler may start the next run.
-    FThread = nullptr;
+    FThread.reset();
     FIsRunning = false;
-    const TWorkValueParams values = AThread->ResultValues();
-    const TWorkObjectParams objects = AThread->ResultObjects();
+    const TWorkValueParams values = ARun->ResultValues();
+    const TWorkObjectParams objects = ARun->ResultObjects();
     if (FCanceled) {
         if (OnWorkCanceled)
             OnWorkCanceled(values, objects);
@@ -109,13 +119,17 @@ void TBackgroundWorker::WorkEnded(TUBackgroundThread *AThread)
     }
 }
 
-void TBackgroundWorker::WaitUntilReleased(TUBackgroundThread *AThread)
+void TBackgroundWorker::WaitUntilReleased(std::shared_ptr<TUBackgroundThread> ARun)
 {
-    // The end notification is a queued call on this (GUI) thread: keep events flowing until it
-    // has run and released the thread. A guard keeps the wait safe if a handler deletes us.
-    const QPointer<TBackgroundWorker> guard(this);
-    while (guard && FThread == AThread) {
-        AThread->wait(kWaitStepMs);
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // The end is a queued answer on this (GUI) thread: keep events flowing until it has run and
+    // released the run. The token keeps the wait safe if a handler destroys this worker.
+    // A pool that shut down (the program ends) never answers: stop waiting then.
+    const TLifetimeToken self = TLifetimeToken::Of(this);
+    while (FThread == ARun && !HandOverPool().IsShutDown()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, kWaitStepMs);
+        if (!self.IsAlive())
+            return;
+        if (FThread == ARun)
+            QThread::msleep(1);
     }
 }

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "UGuiThreadCalls.h"
+
 #include <QList>
 #include <QObject>
-#include <QThread>
 #include <QVariantList>
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 using TWorkValueParams = QVariantList;
 // Objects handed through to the handlers; the worker does not own them.
@@ -21,32 +23,34 @@ using TOnWorkCanceled = TOnWorkCompleted;
 using TOnWorkProgressChanged =
     std::function<void(const TWorkValueParams &AValues, const TWorkObjectParams &AObjects)>;
 
-// The thread of one run of a TBackgroundWorker. Runs OnStartWork once; an exception puts its
-// message into the first result value. Deletes itself (deleteLater) after it ended.
-class TUBackgroundThread final : public QThread
+// One run of a TBackgroundWorker, executed on the program's hand-over pool (UHandOvers.h). Runs
+// OnStartWork once; an exception puts its message into the first result value.
+class TUBackgroundThread final
 {
-    Q_OBJECT
 public:
     TUBackgroundThread(TOnStartWork AOnStartWork, TWorkValueParams AParams,
                        TWorkObjectParams AObjects);
 
-    // Read on the GUI thread after the thread has finished.
+    // Worker thread.
+    void Execute();
+    void RequestStop() { FStopRequested = true; }
+
+    // Read on the GUI thread after the run has ended.
     [[nodiscard]] const TWorkValueParams &ResultValues() const { return FResultValues; }
     [[nodiscard]] const TWorkObjectParams &ResultObjects() const { return FResultObjects; }
 
-protected:
-    void run() override;
-
 private:
+    friend class TBackgroundWorker;
     TOnStartWork FOnStartWork;
     TWorkValueParams FParams;
     TWorkObjectParams FObjects;
     TWorkValueParams FResultValues;
     TWorkObjectParams FResultObjects;
+    std::atomic<bool> FStopRequested{false};
 };
 
 // Runs one piece of work on a worker thread and reports its end on the GUI thread.
-// Driven from the GUI thread. OnStartWork runs on the worker thread and must not touch windows;
+// Driven from the GUI thread. OnStartWork runs on a worker thread and must not touch windows;
 // OnWorkCompleted, OnWorkCanceled and OnWorkProgressChanged run on the GUI thread.
 //
 // Waiting for a run's end (RunWorker while one runs, CancelWorker) keeps the GUI thread's events
@@ -64,22 +68,29 @@ public:
     TOnWorkCanceled OnWorkCanceled;
     TOnWorkProgressChanged OnWorkProgressChanged;
 
-    // Waits for an earlier run to end (its end is reported first), then starts a new run.
-    // Always true.
+    // Asks an earlier run to stop and waits for its end (its end is reported first), then starts
+    // a new run. Always true.
     bool RunWorker(const TWorkValueParams &AParams, const TWorkObjectParams &AObjects);
-    // Marks the run canceled, asks its thread to stop and waits for its end, which is reported
-    // through OnWorkCanceled. Nothing happens when no run is going.
+    // Marks the run canceled, asks it to stop and waits for its end, which is reported through
+    // OnWorkCanceled. Nothing happens when no run is going.
     void CancelWorker();
     // From inside OnStartWork: runs OnWorkProgressChanged on the GUI thread and waits for it.
     void ReportProgress(const TWorkValueParams &AValues, const TWorkObjectParams &AObjects);
 
+    // From inside OnStartWork: true once the run was asked to stop (a new run, a cancel or the
+    // worker's end). A run that does not ask simply runs to its end.
+    [[nodiscard]] static bool IsStopRequested();
+
     [[nodiscard]] bool IsRunning() const { return FIsRunning; }
 
 private:
-    void WorkEnded(TUBackgroundThread *AThread);
-    void WaitUntilReleased(TUBackgroundThread *AThread);
+    void WorkEnded(const std::shared_ptr<TUBackgroundThread> &ARun);
+    // ARun by value: callers pass FThread, which the end of the run resets.
+    void WaitUntilReleased(std::shared_ptr<TUBackgroundThread> ARun);
 
-    TUBackgroundThread *FThread = nullptr;
+    std::shared_ptr<TUBackgroundThread> FThread;
     bool FIsRunning = false;
-    std::atomic<bool> FCanceled{false};
+    bool FCanceled = false;
+    // The road of ReportProgress; closed when the worker goes, which releases a waiting run.
+    TGuiCallGate FProgressGate;
 };

@@ -4,7 +4,6 @@
 
 #include "UDataAccess.Endpoints.h"
 #include "UDataAccess.RestApiModules.h"
-#include "UDataAccess.WorkerCalls.h"
 #include "UEnvironments.h"
 #include "UJsonLimits.h"
 #include "UJsonUtils.h"
@@ -65,12 +64,6 @@ void PutV2Options(json &ABody)
     ABody["includeAdditionalSearch"] = json::array({"CUSTOM_ADDRESS"});
     ABody["responseOptions"] = json::array({"ENTRANCE_LOCATION"});
 }
-
-struct TRestOutcome
-{
-    int Status = -1;
-    QString Body;
-};
 
 // A reply text fit for a log: address members masked when it is JSON.
 QString LoggableReply(const QString &AResponse)
@@ -380,16 +373,12 @@ void TAddressSimpleSearchList::PostDetailSearch(const QString &APath, const json
     };
     const QString body =
         QString::fromStdString(ABody.dump(-1, ' ', false, json::error_handler_t::replace));
-    auto outcome = std::make_shared<TRestOutcome>();
-    RunOnWorkerThenGui(
-        this,
-        [outcome, url, headers, body] {
-            TRestApiModule::Execute(THttpMethod::hmPost, QStringLiteral("*/*"),
-                                    QStringLiteral("application/json"), url, headers, body,
-                                    outcome->Status, outcome->Body);
-        },
-        [this, outcome, onCompleted = std::move(AOnCompleted), onError = std::move(AOnError)] {
-            HandleDetailReply(outcome->Status, outcome->Body, onCompleted, onError);
+    RestApiModule().ExecuteAsync(
+        LifetimeToken(), THttpMethod::hmPost, QStringLiteral("*/*"),
+        QStringLiteral("application/json"), url, headers, body,
+        [this, onCompleted = std::move(AOnCompleted),
+         onError = std::move(AOnError)](int AStatusCode, const QString &AResponse) {
+            HandleDetailReply(AStatusCode, AResponse, onCompleted, onError);
         });
 }
 

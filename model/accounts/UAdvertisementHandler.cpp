@@ -3,7 +3,6 @@
 #include "UDataAccess.CurlClients.h"
 #include "UDataAccess.Endpoints.h"
 #include "UDataAccess.RestApiModules.h"
-#include "UDataAccess.WorkerCalls.h"
 #include "UEnvironments.h"
 #include "UJsonLimits.h"
 #include "USystemTimes.h"
@@ -17,12 +16,6 @@
 namespace {
 
 using json = nlohmann::ordered_json;
-
-struct TGuideOutcome
-{
-    int Status = -1;
-    QString Body;
-};
 
 } // namespace
 
@@ -208,18 +201,12 @@ void TAdvertisementSlotList::GetAdvertisementGuide()
         TRestApiModule::BuildUrl(ServerEndpoint(QStringLiteral("host-cloudfront")),
                                  Environment().GetValue(QStringLiteral("path-ad-guide")), {});
     const TCustomHeaders headers{{QStringLiteral("charset"), QStringLiteral("utf-8")}};
-    auto outcome = std::make_shared<TGuideOutcome>();
-    RunOnWorkerThenGui(
-        this,
-        [outcome, url, headers] {
-            TRestApiModule::Execute(THttpMethod::hmGet, QStringLiteral("*/*"),
-                                    QStringLiteral("application/json"), url, headers, {},
-                                    outcome->Status, outcome->Body);
-        },
-        [this, outcome] {
-            ++FFetchesEnded;
-            ReadGuideReply(outcome->Status, outcome->Body);
-        });
+    RestApiModule().ExecuteAsync(LifetimeToken(), THttpMethod::hmGet, QStringLiteral("*/*"),
+                                 QStringLiteral("application/json"), url, headers, {},
+                                 [this](int AStatusCode, const QString &AResponse) {
+                                     ++FFetchesEnded;
+                                     ReadGuideReply(AStatusCode, AResponse);
+                                 });
 }
 
 void TAdvertisementSlotList::GetImage(int ASlotId, int AAdId, QByteArray &AStream) const

@@ -162,8 +162,14 @@ nlohmann::ordered_json TStoreClientInfoHistory::BuildClientInfo(int AStoreId, bo
             if (const QString settings = FFacts->ClientSettingData(); !settings.isEmpty())
                 SetJsonPathValue(variables, QStringLiteral("data.clientSettingData"), settings);
         }
+    } catch (const std::exception &E) {
+        // What was gathered so far is sent; the gap is said.
+        LoggerHandler().Warn(QStringLiteral("CLIENT_INFO_INCOMPLETE"),
+                             QStringLiteral("client info incomplete : ")
+                                 + QString::fromUtf8(E.what()));
     } catch (...) {
-        // What was gathered so far is sent.
+        LoggerHandler().Warn(QStringLiteral("CLIENT_INFO_INCOMPLETE"),
+                             QStringLiteral("client info incomplete : unknown error"));
     }
     return variables;
 }

@@ -3,7 +3,6 @@
 #include "UDataAccess.Endpoints.h"
 #include "UDataAccess.GqlOperations.h"
 #include "UDataAccess.RestApiModules.h"
-#include "UDataAccess.WorkerCalls.h"
 #include "UEnvironments.h"
 #include "UJsonLimits.h"
 #include "UJsonUtils.h"
@@ -76,12 +75,6 @@ void HandleAccountReply(TObject *ASender, int AStatus, const QString &ABody, con
             AOnError(ASender, 0, QString::fromUtf8(e.what()));
     }
 }
-
-struct TRestOutcome
-{
-    int Status = -1;
-    QString Body;
-};
 
 } // namespace
 
@@ -331,15 +324,12 @@ void TStore::ReadMarventoAccessTokenAsync(const QString &ALoginId, const QString
             body += '&';
         body += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
     }
-    auto outcome = std::make_shared<TRestOutcome>();
-    RunOnWorkerThenGui(
-        this,
-        [outcome, url, body = QString::fromLatin1(body)] {
-            TRestApiModule::Execute(THttpMethod::hmPost, QStringLiteral("*/*"), kFormContent, url,
-                                    {}, body, outcome->Status, outcome->Body);
-        },
-        [this, outcome, onCompleted = std::move(AOnCompleted), onError = std::move(AOnError)] {
-            HandleAccountReply(this, outcome->Status, outcome->Body, "access_token", true,
+    RestApiModule().ExecuteAsync(
+        LifetimeToken(), THttpMethod::hmPost, QStringLiteral("*/*"), kFormContent, url, {},
+        QString::fromLatin1(body),
+        [this, onCompleted = std::move(AOnCompleted),
+         onError = std::move(AOnError)](int AStatusCode, const QString &AResponse) {
+            HandleAccountReply(this, AStatusCode, AResponse, "access_token", true,
                                QStringLiteral("cannot parse marvento open api access token. "),
                                QStringLiteral("TStore.ReadMarventoAccessTokenAsync"), onCompleted,
                                onError);
@@ -355,15 +345,11 @@ void TStore::ReadMarventoStoreAsync(const QString &AAccessToken,
                                  QStringLiteral("/api/v1/stores/me"), {});
     const TCustomHeaders headers{
         {QStringLiteral("Authorization"), QStringLiteral("Bearer ") + AAccessToken}};
-    auto outcome = std::make_shared<TRestOutcome>();
-    RunOnWorkerThenGui(
-        this,
-        [outcome, url, headers] {
-            TRestApiModule::Execute(THttpMethod::hmGet, QStringLiteral("*/*"), kFormContent, url,
-                                    headers, {}, outcome->Status, outcome->Body);
-        },
-        [this, outcome, onCompleted = std::move(AOnCompleted), onError = std::move(AOnError)] {
-            HandleAccountReply(this, outcome->Status, outcome->Body, "data", false,
+    RestApiModule().ExecuteAsync(
+        LifetimeToken(), THttpMethod::hmGet, QStringLiteral("*/*"), kFormContent, url, headers, {},
+        [this, onCompleted = std::move(AOnCompleted),
+         onError = std::move(AOnError)](int AStatusCode, const QString &AResponse) {
+            HandleAccountReply(this, AStatusCode, AResponse, "data", false,
                                QStringLiteral("cannot parse marvento open api store data. "),
                                QStringLiteral("TStore.ReadMarventoStoreAsync"), onCompleted,
                                onError);

@@ -122,7 +122,7 @@ void TOrderReferList::Prune() const
 {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < FOrders.size(); ++i) {
-        if (FGuards[i].expired())
+        if (!FGuards[i].IsAlive())
             continue;
         if (kept != i) {
             FOrders[kept] = FOrders[i];
@@ -138,7 +138,7 @@ void TOrderReferList::Add(TOrder *AOrder)
 {
     Prune();
     FOrders.push_back(AOrder);
-    FGuards.push_back(AOrder->LifeGuard());
+    FGuards.push_back(AOrder->LifetimeToken());
 }
 
 bool TOrderReferList::Remove(TOrder *AOrder)
@@ -191,7 +191,7 @@ TOrder *TOrderReferList::GetOrder(double AOrderId) const
 void TOrderReferList::Reorder(const std::vector<std::size_t> &AIndexes)
 {
     std::vector<TOrder *> orders;
-    std::vector<std::weak_ptr<const void>> guards;
+    std::vector<TLifetimeToken> guards;
     orders.reserve(AIndexes.size());
     guards.reserve(AIndexes.size());
     for (std::size_t index : AIndexes) {

@@ -5,6 +5,7 @@
 // server; TOrderReferList refers to orders of such a list (one board group) and sorts them;
 // TOrderComparer is the two-field order of the reservation group. GUI thread only.
 
+#include "ULifetimes.h"
 #include "UOrderStatusesCount.h"
 #include "UOrders.h"
 
@@ -84,7 +85,7 @@ private:
     void Reorder(const std::vector<std::size_t> &AIndexes);
 
     mutable std::vector<TOrder *> FOrders;
-    mutable std::vector<std::weak_ptr<const void>> FGuards;
+    mutable std::vector<TLifetimeToken> FGuards;
 };
 
 // Compares two orders by a field, then by a second one; AAscend true gives the larger value

@@ -162,6 +162,36 @@ TGqlReadReply OutcomeReply(const TGqlOperation &AOperation, TOutcomeRule ARule, 
     };
 }
 
+TGqlReadReply ConfirmedReply(const TGqlOperation &AOperation, const QString &AToken,
+                             std::function<void()> AOnConfirmed)
+{
+    return [operation = AOperation, token = AToken, onConfirmed = std::move(AOnConfirmed)](
+               const json &AResult, TGqlErrors &AErrors, QString &) {
+        const json *isSuccess = NonNullMember(AResult, "isSuccess");
+        const bool confirmed =
+            (AResult.is_boolean() && AResult.get<bool>())
+            || (isSuccess != nullptr && isSuccess->is_boolean() && isSuccess->get<bool>());
+        if (confirmed) {
+            if (onConfirmed)
+                onConfirmed();
+            return true;
+        }
+        const json *reasonValue = NonNullMember(AResult, "reason");
+        const QString reason =
+            reasonValue != nullptr ? Text(*reasonValue) : QStringLiteral("NOT_CONFIRMED");
+        SetRefusal(AErrors, token, reason);
+        LogGqlRequestError(
+            operation, QStringLiteral("error occured from GraphQL query. ") + reason,
+            QString::fromStdString(AResult.dump(-1, ' ', false, json::error_handler_t::replace)));
+        return false;
+    };
+}
+
+QString FirstErrorCode(const TGqlErrors &AErrors)
+{
+    return AErrors.IsEmpty() ? QString() : AErrors.GetError(0).Code;
+}
+
 TGqlOperation MakeOrderOperation(TGqlOperationKind AKind, const QString &AQueryId,
                                  const QString &ALabel, const QString &AEndpointKey)
 {

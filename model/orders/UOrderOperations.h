@@ -131,6 +131,16 @@ struct TOutcomeRule
 // Empties AErrors and adds the refusal entry {AToken, AReason}.
 void SetRefusal(TGqlErrors &AErrors, const QString &AToken, const QString &AReason);
 
+// The reply rule of operations whose result only confirms what was done (deletes and
+// synchronisations): a JSON true, or an object whose "isSuccess" is true. Anything else (false,
+// null, a refusal with its "reason") fails the operation with the one entry {AToken, the reason,
+// or "NOT_CONFIRMED" when none came}; AOnConfirmed runs only after a confirmation.
+[[nodiscard]] TGqlReadReply ConfirmedReply(const TGqlOperation &AOperation, const QString &AToken,
+                                           std::function<void()> AOnConfirmed);
+
+// The Code of the first error; empty when the list is empty.
+[[nodiscard]] QString FirstErrorCode(const TGqlErrors &AErrors);
+
 // An operation of the order records: MakeRecordOperation with the endpoint of AEndpointKey.
 [[nodiscard]] TGqlOperation MakeOrderOperation(TGqlOperationKind AKind, const QString &AQueryId,
                                                const QString &ALabel,

@@ -1,5 +1,9 @@
 #include "UOrderProductOptions.h"
 
+#include "UStoreProductOptions.h"
+
+#include <memory>
+
 TOrderProductOption::TOrderProductOption() : TFendixModelBase(ModelClass()) {}
 
 const TModelClass &TOrderProductOption::ModelClass()
@@ -50,4 +54,24 @@ bool TOrderProductOptionList::ExistFromStoreProductOption(int AStoreProductOptio
             return true;
     }
     return false;
+}
+
+TOrderProductOption *
+TOrderProductOptionList::AddFromStoreProductOption(const TStoreProductOption &AStoreProductOption)
+{
+    const int optionId = AStoreProductOption.GetStoreProductOptionId();
+    for (TOrderProductOption *line : *this) {
+        if (line->GetStoreProductOptionId() == optionId) {
+            line->SetQuantity(line->GetQuantity() + 1);
+            return line;
+        }
+    }
+    auto line = std::make_unique<TOrderProductOption>();
+    line->SetStoreProductOptionId(optionId);
+    line->SetName(AStoreProductOption.GetName());
+    line->SetUnitPrice(AStoreProductOption.GetPrice());
+    line->SetQuantity(1);
+    TOrderProductOption *added = line.release();
+    AddItem(added);
+    return added;
 }

@@ -6,6 +6,8 @@
 #include "UFendixModel.Bases.h"
 #include "UTypes.Orders.h"
 
+class TStoreProductOption;
+
 class TOrderProductOption : public TFendixModelBase
 {
 public:
@@ -69,6 +71,10 @@ public:
     // Deletes the first option line of that store option; false when there is none.
     bool DeleteFromStoreProductOption(int AStoreProductOptionId);
     [[nodiscard]] bool ExistFromStoreProductOption(int AStoreProductOptionId) const;
+    // One more unit of a menu option: the first option line of that option gets quantity + 1,
+    // else a new line (quantity 1, the option's name and price) is added. The owning line's
+    // total follows.
+    TOrderProductOption *AddFromStoreProductOption(const TStoreProductOption &AStoreProductOption);
     // Same number of visible lines, equal pairwise in order.
     [[nodiscard]] bool Equals(const TObject *AObj) const { return RecordListsEqual(*this, AObj); }
 };

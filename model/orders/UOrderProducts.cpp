@@ -3,6 +3,7 @@
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.h"
 #include "UOrderOperations.h"
+#include "UStoreProducts.h"
 
 #include <algorithm>
 #include <limits>
@@ -173,6 +174,24 @@ TOrderProduct *TOrderProductList::AddPsuedoProduct(double AOrderId, const QStrin
     product->SetStoreProductId(0);
     AddItem(product);
     return product;
+}
+
+TOrderProduct *TOrderProductList::AddFromStoreProduct(const TStoreProduct &AStoreProduct)
+{
+    const int productId = AStoreProduct.GetStoreProductId();
+    for (TOrderProduct *line : *this) {
+        if (line->GetStoreProductId() == productId && line->OrderProductOptions().IsEmpty()) {
+            line->SetQuantity(line->GetQuantity() + 1);
+            return line;
+        }
+    }
+    auto *line = new TOrderProduct();
+    line->SetName(AStoreProduct.GetName());
+    line->SetStoreProductId(productId);
+    line->SetUnitPrice(AStoreProduct.GetPrice());
+    line->SetQuantity(1);
+    AddItem(line);
+    return line;
 }
 
 int TOrderProductList::MenuCount() const

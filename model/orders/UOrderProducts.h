@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+class TStoreProduct;
+
 class TOrderProduct : public TFendixModelBase
 {
 public:
@@ -92,6 +94,10 @@ class TOrderProductList : public TFendixModelList<TOrderProduct>
 public:
     // Adds a TEMPORARY line of quantity 1 whose unit price and total are APrice.
     TOrderProduct *AddPsuedoProduct(double AOrderId, const QString &AName, int APrice);
+    // One more unit of a menu item: the first line of that item without options gets
+    // quantity + 1, else a new line (quantity 1, the item's name and price, type left empty) is
+    // added. A line with options is never merged into.
+    TOrderProduct *AddFromStoreProduct(const TStoreProduct &AStoreProduct);
 
     // Lines and sums over the visible lines; sums in 64 bits.
     [[nodiscard]] int MenuCount() const;

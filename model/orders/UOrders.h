@@ -333,6 +333,30 @@ public:
                           int AAmount, int APaymentType, const QString &Amemo, QString &AContent,
                           TGqlErrors &AErrors);
 
+    // ---- Updates of the modify page and the delivery popups (UOrders.Updates.cpp). Each sends
+    // the record's current values of its part; the record changes only from the reply (a
+    // refusal that carries the order reads it too). Refusals: {"UPDATE_ORDER_INFO_FAILED",
+    // reason}; FirstErrorCode() reads the reason safely.
+    // The orderer's phone, sent as orderer's and receiver's.
+    void UpdateOrderPhoneInfoAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted,
+                                   TOnQueryErrorRef AOnError);
+    // The three address texts, and the structured address when it holds one.
+    void UpdateOrderDropInfoAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted,
+                                  TOnQueryErrorRef AOnError);
+    // The lines with the payment split.
+    void UpdateOrderPaymentInfoAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted,
+                                     TOnQueryErrorRef AOnError);
+    void UpdateOrderStoreOrderMemoAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted,
+                                        TOnQueryErrorRef AOnError);
+    // APickupWishAt, not the record's.
+    void UpdateOrderPickupWishAtAsync(int AStoreId, TDateTime APickupWishAt,
+                                      TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
+    // Reads nothing from the record; the server answers with the order (no refusal form).
+    void UpdateOrderStoreDropExpectedAtAsync(int AStoreId, double AOrderId,
+                                             TDateTime AStoreDropExpectedAt,
+                                             TOnQueryCompletedRef AOnCompleted,
+                                             TOnQueryErrorRef AOnError);
+
     // ---- Reading one order ("order.gql", or AQueryId): replaced whole, or merged when
     // AMergeFromJson (children missing from the reply are kept).
     void ReadOrderAsync(int AStoreId, double AOrderId, bool AMergeFromJson,
@@ -352,6 +376,8 @@ private:
     void WritePaymentVariables(json &AVariables) const;
     void WriteDropAddressVariables(json &AVariables) const;
     void WriteReservationVariables(json &AVariables) const;
+    void RunUpdate(const TGqlOperation &AOperation, TOnQueryCompletedRef AOnCompleted,
+                   TOnQueryErrorRef AOnError);
     void RunCreation(TGqlOperation &AOperation, TOnQueryCompletedRef AOnCompleted,
                      TOnQueryErrorRef AOnError);
     // The structured road and lot forms of the drop address.

@@ -1,4 +1,5 @@
 #include "UDMComm.h"
+#include "URelayCipher.h"
 #include "support/FakeOrderApp.h"
 #include "support/RelayTestSupport.h"
 
@@ -6,12 +7,14 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <openssl/rand.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <future>
+#include <stdexcept>
 
 using namespace Tasquin;
 using namespace RelayTest;
@@ -144,6 +147,23 @@ INSTANTIATE_TEST_SUITE_P(
         THandshakeCase{"JsonButNoObject", "[200]",
                        static_cast<int32_t>(TInitializeResult::irBadReply)}),
     [](const auto &AInfo) { return std::string(AInfo.param.Name); });
+
+TEST_F(RelayLink, HandshakeWaitsPastEmptyLinesForTheReply)
+{
+    FApp.SetHandshake(THandshake::hsSilent);
+    MakeComm();
+    auto app = std::async(std::launch::async, [this] {
+        if (!FApp.WaitFor("RC_INIT_RELAY"))
+            return;
+        const std::string reply = TFakeOrderApp::Encipher(
+            R"({"rspCode":"200","data":{"signKey":"sign-key-1"}})", InitPassPhrase());
+        FApp.SendRaw("\r\n\n\r\n" + reply + "\r\n");
+    });
+    EXPECT_EQ(FComm->InitializeService(kPlatformKey), 0);
+    app.get();
+    EXPECT_TRUE(FComm->IsConnected());
+    EXPECT_EQ(FRecorder.Disconnects(), 0);
+}
 
 TEST_F(RelayLink, SilentAppMeetsTheHandshakeDeadline)
 {
@@ -356,9 +376,12 @@ TEST_F(RelayLink, AppClosingTheLinkIsReportedOnce)
 TEST_F(RelayLink, DroppedMessagesKeepTheLink)
 {
     Connect();
-    FApp.SendRaw("\r\n");     // empty line
-    FApp.SendRaw("\r\n\r\n"); // more of them
-    FApp.Send("not json");    // deciphers, no JSON
+    FApp.SendRaw("\r\n");      // empty line
+    FApp.SendRaw("\r\n\r\n");  // more of them
+    FApp.SendRaw("\t \t\r\n"); // nothing but separators
+    // Base64 of bytes no app enciphered: deciphers to noise, no JSON.
+    FApp.SendRaw(EncodeBase64Lines(std::string(40, '\xff')) + "\r\n");
+    FApp.Send("not json"); // deciphers, no JSON
     FApp.Send(json{{"rspCode", "500"}, {"data", {{"code", "CT_DONE_DELIVERY"}}}});
     FApp.Send(json{{"rspCode", "200"}, {"data", "CT_DONE_DELIVERY"}}); // data no object
     FApp.SendData("CT_SOMETHING_NEW", {{"orderNo", "B-6"}});
@@ -503,6 +526,94 @@ TEST_F(RelayLink, FullQueueReportsTheStatusAsLost)
     EXPECT_EQ(FComm->QueuedStatusCount(), 2u);
     EXPECT_TRUE(FTrace.Contains("RIDER_STATUS_LOST"));
 }
+
+TEST_F(RelayLink, CipherFailureIsAFailureNeverAnEmptyLine)
+{
+    // While it is set, the random source fails and no line can be enciphered.
+    const auto failing = std::make_shared<std::atomic<bool>>(true);
+    MakeComm(QuickSettings(), [failing](TRelayHooks &AHooks) {
+        AHooks.Random = [failing](unsigned char *ABuffer, size_t ALength) {
+            return !failing->load() && RAND_bytes(ABuffer, static_cast<int>(ALength)) == 1;
+        };
+    });
+    EXPECT_EQ(FComm->InitializeService(kPlatformKey),
+              static_cast<int32_t>(TInitializeResult::irSendFailed));
+    EXPECT_FALSE(FComm->IsConnected());
+
+    *failing = false;
+    ASSERT_EQ(FComm->InitializeService(kPlatformKey), 0);
+    *failing = true;
+    EXPECT_FALSE(FComm->SetDeliveryCompleted("B-14"));
+    EXPECT_FALSE(FComm->UpdateDeliveryStatus("B-14", 0, "k", "n", 0));
+    EXPECT_EQ(FComm->QueuedStatusCount(), 0u); // reported lost to the caller, not kept
+    // The ping cannot go out either: the link ends and the host hears of it once.
+    FClock.Now = 6001;
+    ASSERT_TRUE(FRecorder.WaitForDisconnects(1));
+    EXPECT_FALSE(FComm->IsConnected());
+    EXPECT_TRUE(FTrace.Contains("ping not sent"));
+    EXPECT_TRUE(FApp.WaitForConnectionClosed());
+    // The app got the one init message that could be enciphered, and no empty line.
+    const auto received = FApp.Received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].Message.value("requestCode", ""), "RC_INIT_RELAY");
+    EXPECT_EQ(FRecorder.Disconnects(), 1);
+}
+
+namespace {
+
+struct TContainedCase
+{
+    const char *Name;
+    const char *ThrowAt; // the trace text at which the library's own code fails
+    bool LinkEnds;
+    const char *Reason;
+};
+
+[[maybe_unused]] void PrintTo(const TContainedCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class RelayContainedFailure : public RelayLink, public testing::WithParamInterface<TContainedCase>
+{
+};
+
+} // namespace
+
+TEST_P(RelayContainedFailure, NeverEndsTheHostsProcess)
+{
+    MakeComm(QuickSettings(), [this](TRelayHooks &AHooks) {
+        AHooks.Trace = [record = FTrace.Hook(),
+                        throwAt = std::string(GetParam().ThrowAt)](std::string_view AText) {
+            record(AText);
+            if (AText.starts_with(throwAt))
+                throw std::runtime_error("failure at " + throwAt);
+        };
+    });
+    ASSERT_EQ(FComm->InitializeService(kPlatformKey), 0);
+    FApp.SendData("CT_NEW_DELIVERY", Delivery("B-15"));
+    ASSERT_TRUE(FTrace.WaitFor(GetParam().Reason));
+    if (GetParam().LinkEnds) {
+        ASSERT_TRUE(FRecorder.WaitForDisconnects(1));
+        EXPECT_FALSE(FComm->IsConnected());
+        EXPECT_TRUE(FApp.WaitForConnectionClosed());
+    } else {
+        // The link goes on serving the next message.
+        FApp.SendData("CT_DONE_DELIVERY", {{"orderNo", "B-16"}});
+        ASSERT_TRUE(FRecorder.WaitForStatuses(1));
+        EXPECT_TRUE(FComm->IsConnected());
+        EXPECT_EQ(FRecorder.Disconnects(), 0);
+    }
+    EXPECT_TRUE(FRecorder.Deliveries().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, RelayContainedFailure,
+    testing::Values(TContainedCase{"InsideAReaderPass", "ThreadMessageRun: line", true,
+                                   "ThreadMessage Exception : failure inside a reader pass"},
+                    TContainedCase{"InsideAnAction", "TNewOrderAction.ExecAction", false,
+                                   "NEW_DELIVERY_ACTION_FAILED"}),
+    [](const auto &AInfo) { return std::string(AInfo.param.Name); });
 
 TEST_F(RelayLink, FinaliseWaitsForRunningCallbacksAndNoneStartsAfter)
 {

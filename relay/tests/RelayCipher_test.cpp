@@ -112,6 +112,7 @@ TEST(RelayCipher, ShortOrEmptyInput)
 {
     EXPECT_EQ(EncryptString("", "k"), "");
     EXPECT_EQ(DecryptString("", "k"), std::string());
+    EXPECT_EQ(DecryptString("\t \t", "k"), std::string());
     // 23 bytes decoded: less than salt and IV.
     EXPECT_FALSE(DecryptString(EncodeBase64Lines(std::string(23, 'a')), "k").has_value());
     // Exactly salt and IV: an empty plaintext.

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,23 +84,96 @@ TEST(RelaySettings, RelayPortFromTheAppsValueFile)
     EXPECT_EQ(ReadRelayPort("", 8020), 8020);
 }
 
-TEST(RelaySocket, OwnerOfThePeersSocketFromTheTable)
+TEST(RelaySocket, OwnerOfThePeersSocketFromTheTables)
 {
-    // The app listens on 127.0.0.1:8020 (0x1F54); we are 127.0.0.1:34500 (0x86C4).
-    const std::string table =
-        "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  "
-        "timeout inode\n"
-        "   0: 0100007F:1F54 00000000:0000 0A 00000000:00000000 00:00000000 00000000  1001 "
-        "0 1 1\n"
-        "   1: 0100007F:86C4 0100007F:1F54 01 00000000:00000000 00:00000000 00000000  1000 "
-        "0 2 1\n"
-        "   2: 0100007F:1F54 0100007F:86C4 01 00000000:00000000 00:00000000 00000000  1002 "
-        "0 3 1\n";
+    // The app listens on port 8020 (0x1F54); we are 127.0.0.1:34500 (0x86C4). In the IPv4 table
+    // the app's end of our connection is row 2. A dual-stack IPv6 listener shows it as
+    // ::ffff:127.0.0.1 in the IPv6 table (row 1); another IPv6 address ending in the same word
+    // (::127.0.0.1, row 0) is no match.
+    const std::pair<const char *, uint32_t> cases[] = {
+        {"  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  "
+         "timeout inode\n"
+         "   0: 0100007F:1F54 00000000:0000 0A 00000000:00000000 00:00000000 00000000  1001 "
+         "0 1 1\n"
+         "   1: 0100007F:86C4 0100007F:1F54 01 00000000:00000000 00:00000000 00000000  1000 "
+         "0 2 1\n"
+         "   2: 0100007F:1F54 0100007F:86C4 01 00000000:00000000 00:00000000 00000000  1002 "
+         "0 3 1\n",
+         1002},
+        {"  sl  local_address                         remote_address                        st "
+         "tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n"
+         "   0: 0000000000000000000000000100007F:1F54 0000000000000000000000000100007F:86C4 01 "
+         "00000000:00000000 00:00000000 00000000  1003 0 1 1\n"
+         "   1: 0000000000000000FFFF00000100007F:1F54 0000000000000000FFFF00000100007F:86C4 01 "
+         "00000000:00000000 00:00000000 00000000  1004 0 2 1\n",
+         1004},
+    };
     const uint32_t loopback = 0x7F000001;
-    EXPECT_EQ(FindSocketOwner(table, loopback, 8020, loopback, 34500), 1002u);
-    EXPECT_FALSE(FindSocketOwner(table, loopback, 8020, loopback, 34501).has_value());
+    for (const auto &[table, owner] : cases) {
+        EXPECT_EQ(FindSocketOwner(table, loopback, 8020, loopback, 34500), owner) << table;
+        EXPECT_FALSE(FindSocketOwner(table, loopback, 8020, loopback, 34501).has_value());
+        EXPECT_FALSE(FindSocketOwner(table, 0x7F000002, 8020, loopback, 34500).has_value());
+    }
     EXPECT_FALSE(FindSocketOwner("heading only\n", loopback, 8020, loopback, 34500));
 }
+
+namespace {
+
+struct TListenerCase
+{
+    const char *Name;
+    int Family;
+};
+
+[[maybe_unused]] void PrintTo(const TListenerCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class RelaySocketListener : public testing::TestWithParam<TListenerCase>
+{
+};
+
+} // namespace
+
+TEST_P(RelaySocketListener, OwnListenerIsOwnedByTheCurrentUser)
+{
+    const int fd = socket(GetParam().Family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0 && GetParam().Family == AF_INET6)
+        GTEST_SKIP() << "no IPv6 here";
+    ASSERT_GE(fd, 0);
+    sockaddr_storage address{};
+    socklen_t length = 0;
+    if (GetParam().Family == AF_INET6) {
+        const int off = 0;
+        ASSERT_EQ(setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off), 0);
+        auto &v6 = reinterpret_cast<sockaddr_in6 &>(address);
+        v6.sin6_family = AF_INET6;
+        v6.sin6_addr = in6addr_any;
+        length = sizeof v6;
+    } else {
+        auto &v4 = reinterpret_cast<sockaddr_in &>(address);
+        v4.sin_family = AF_INET;
+        v4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        length = sizeof v4;
+    }
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr *>(&address), length), 0);
+    ASSERT_EQ(listen(fd, 1), 0);
+    ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length), 0);
+    const uint16_t port =
+        ntohs(GetParam().Family == AF_INET6 ? reinterpret_cast<sockaddr_in6 &>(address).sin6_port
+                                            : reinterpret_cast<sockaddr_in &>(address).sin_port);
+    // Not accepted: the kernel keeps the connection in the listener's queue, in its table.
+    const auto socket = TRelaySocket::Connect(port, 500, 500);
+    ASSERT_TRUE(socket);
+    EXPECT_EQ(socket->PeerUserId(), static_cast<uint32_t>(getuid()));
+    close(fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, RelaySocketListener,
+                         testing::Values(TListenerCase{"Ipv4Loopback", AF_INET},
+                                         TListenerCase{"Ipv6DualStack", AF_INET6}),
+                         [](const auto &AInfo) { return std::string(AInfo.param.Name); });
 
 TEST(RelaySystem, ProcessNamesMatchIgnoringCase)
 {

@@ -1,5 +1,7 @@
 #include "UFendixControls.h"
 
+#include "ULifetimes.h"
+
 #include "UFendixImageCollections.h"
 #include "UFendixKitHost.h"
 #include "UFendixPaint.h"
@@ -488,9 +490,9 @@ bool TFendixControl::TabKeyPressed(QKeyEvent *AEvent)
     if (!backwards && AEvent->key() != Qt::Key_Tab)
         return false;
     AEvent->ignore();
-    QPointer<TFendixControl> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     keyPressEvent(AEvent);
-    if (!guard || AEvent->isAccepted())
+    if (!guard.IsAlive() || AEvent->isAccepted())
         return true;
     AEvent->accept();
     focusNextPrevChild(!backwards);
@@ -616,11 +618,11 @@ void TFendixAnimationControl::EnqueueAction(const TAnimationSetting &ASetting, b
 {
     IAnimationActionInfo action = MakeAnimationAction(ASetting, AIn, APosition, APosition);
     if (AIn) {
-        QPointer<TFendixAnimationControl> guard(this);
-        action->OnAnimationFinished = [guard](const IAnimationActionInfo &A) {
-            if (guard)
-                guard->ActionFinished(A);
-        };
+        action->OnAnimationFinished =
+            [this, guard = TLifetimeToken::Of(this)](const IAnimationActionInfo &A) {
+                if (guard.IsAlive())
+                    ActionFinished(A);
+            };
     }
     FAnimationQueue.RemoveType(action->AnimationActionType());
     FAnimationQueue.Enqueue(action);
@@ -657,9 +659,9 @@ void TFendixAnimationControl::leaveEvent(QEvent *AEvent)
 
 void TFendixAnimationControl::MouseDown(QMouseEvent *AEvent, bool AIsDoubleClick)
 {
-    QPointer<TFendixAnimationControl> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     TFendixControl::MouseDown(AEvent, AIsDoubleClick);
-    if (!guard)
+    if (!guard.IsAlive())
         return;
     const TAnimationSetting &click = FAnimationSettings.OnClick();
     if (!AnimationsActive() || AIsDoubleClick || click.AnimationType == TAnimationType::atNone)
@@ -671,9 +673,9 @@ void TFendixAnimationControl::MouseDown(QMouseEvent *AEvent, bool AIsDoubleClick
 
 void TFendixAnimationControl::MouseUp(QMouseEvent *AEvent)
 {
-    QPointer<TFendixAnimationControl> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     TFendixControl::MouseUp(AEvent);
-    if (!guard)
+    if (!guard.IsAlive())
         return;
     const TAnimationSetting &click = FAnimationSettings.OnClick();
     if (AnimationsActive()

@@ -1,5 +1,7 @@
 #include "UFendixButtons.h"
 
+#include "ULifetimes.h"
+
 #include "UFendixImageCollections.h"
 #include "UFendixPaint.h"
 
@@ -249,14 +251,14 @@ void TFendixButton::DrawControl(QPainter &APainter)
 
 void TFendixButton::Click()
 {
-    QPointer<TFendixButton> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     if (FButtonType == TFendixButtonType::fbtCheck)
         SetChecked(!FChecked);
     else if (FButtonType == TFendixButtonType::fbtRadio)
         SetChecked(true);
     if (CanControlFocus(this))
         setFocus(Qt::MouseFocusReason);
-    if (guard)
+    if (guard.IsAlive())
         TFendixAnimationControl::Click();
 }
 

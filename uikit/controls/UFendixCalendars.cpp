@@ -2,6 +2,7 @@
 
 #include "UFendixKitHost.h"
 #include "UFendixPaint.h"
+#include "ULifetimes.h"
 
 #include <QLocale>
 #include <QMouseEvent>
@@ -127,9 +128,9 @@ void TFendixCalendar::IncreaseMonth()
         FMonth = 1;
         FYear = std::min(FYear + 1, kMaxYear);
     }
-    QPointer<TFendixCalendar> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     FireMonthChanged();
-    if (!guard)
+    if (!guard.IsAlive())
         return;
     UpdateCalendar();
     update();
@@ -141,9 +142,9 @@ void TFendixCalendar::DecreaseMonth()
         FMonth = 12;
         FYear = std::max(FYear - 1, kMinYear);
     }
-    QPointer<TFendixCalendar> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     FireMonthChanged();
-    if (!guard)
+    if (!guard.IsAlive())
         return;
     UpdateCalendar();
     update();
@@ -155,9 +156,9 @@ void TFendixCalendar::SelectDate(const QDate &AFromDate, const QDate &AToDate)
         return;
     FFromDate = AFromDate;
     FToDate = AToDate;
-    QPointer<TFendixCalendar> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     FireSelectedDateChanged();
-    if (!guard)
+    if (!guard.IsAlive())
         return;
     QDate shown = FToday;
     if (FFromDate.isValid() && FToDate.isValid())
@@ -167,7 +168,7 @@ void TFendixCalendar::SelectDate(const QDate &AFromDate, const QDate &AToDate)
         FYear = shown.year();
         FMonth = shown.month();
         FireMonthChanged();
-        if (!guard)
+        if (!guard.IsAlive())
             return;
     }
     UpdateCalendar();
@@ -324,9 +325,9 @@ QDate TFendixCalendar::DayAt(const QPointF &APoint) const
 
 void TFendixCalendar::MouseDown(QMouseEvent *AEvent, bool AIsDoubleClick)
 {
-    QPointer<TFendixCalendar> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     TFendixControl::MouseDown(AEvent, AIsDoubleClick);
-    if (!guard)
+    if (!guard.IsAlive())
         return;
     QDate day = DayAt(AEvent->position());
     if (!day.isValid())
@@ -353,7 +354,7 @@ void TFendixCalendar::MouseDown(QMouseEvent *AEvent, bool AIsDoubleClick)
         FSelectPhase = 0;
     }
     FireSelectedDateChanged();
-    if (guard)
+    if (guard.IsAlive())
         update();
 }
 

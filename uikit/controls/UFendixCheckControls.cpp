@@ -1,6 +1,7 @@
 #include "UFendixCheckControls.h"
 
 #include "UFendixPaint.h"
+#include "ULifetimes.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -82,14 +83,14 @@ void TFendixCheckControl::Assign(const TFendixControl &ASource)
 
 void TFendixCheckControl::Click()
 {
-    QPointer<TFendixCheckControl> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     if (CanControlFocus(this))
         setFocus(Qt::MouseFocusReason);
     SetChecked(!FChecked);
-    if (!guard)
+    if (!guard.IsAlive())
         return;
     TFendixAnimationControl::Click();
-    if (guard)
+    if (guard.IsAlive())
         update();
 }
 

@@ -1,5 +1,7 @@
 #include "UFendixDrawButtons.h"
 
+#include "ULifetimes.h"
+
 #include "UFendixImageCollections.h"
 #include "UFendixPaint.h"
 
@@ -169,10 +171,10 @@ void TFendixDrawButton::DrawControl(QPainter &APainter)
 
 void TFendixDrawButton::Click()
 {
-    QPointer<TFendixDrawButton> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     if (CanControlFocus(this))
         setFocus(Qt::MouseFocusReason);
-    if (!guard)
+    if (!guard.IsAlive())
         return;
     if (FButtonType == TDrawButtonType::dbtCheck)
         SetChecked(!FChecked);

@@ -1,6 +1,7 @@
 #include "UFendixDropDownBoxes.h"
 
 #include "UFendixPaint.h"
+#include "ULifetimes.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -187,14 +188,14 @@ void TDropDownPanel::SetItems(const QStringList &V)
 void TDropDownPanel::SetSelectedIndex(int V)
 {
     FSelectedIndex = V < FItems.size() ? V : -1;
-    QPointer<TDropDownPanel> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     if (FOwnerControl) {
         FOwnerControl->update();
         QString text;
         if (OnDropDownSelected)
             OnDropDownSelected(this, FSelectedIndex, text);
     }
-    if (guard)
+    if (guard.IsAlive())
         FSurface->update();
 }
 

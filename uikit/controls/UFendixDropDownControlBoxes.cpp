@@ -2,6 +2,7 @@
 
 #include "UFendixImageCollections.h"
 #include "UFendixPaint.h"
+#include "ULifetimes.h"
 
 #include <QPainter>
 
@@ -72,7 +73,7 @@ void TFendixDropDownItemBox::SelectDropDownItem(int AIndex)
     TDropDownItemCollection &items = DropDownPanel()->Items();
     if (AIndex >= items.Count())
         return;
-    QPointer<TFendixDropDownItemBox> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     if (AIndex < 0)
         FSelectedIndex = -1;
     for (int i = 0; i < items.Count(); ++i)
@@ -81,10 +82,10 @@ void TFendixDropDownItemBox::SelectDropDownItem(int AIndex)
     if (chosen) {
         FSelectedIndex = AIndex;
         SetText(chosen->Text());
-        if (!guard)
+        if (!guard.IsAlive())
             return;
         SetOpened(false);
-        if (!guard)
+        if (!guard.IsAlive())
             return;
         update();
     }
@@ -170,7 +171,7 @@ void TFendixDropDownSelectBox::SelectDropDownItem(int AIndex)
     TDropDownCollectionItem *item = DropDownPanel()->Items().Item(AIndex);
     if (!item)
         return;
-    QPointer<TFendixDropDownSelectBox> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     item->SetSelected(!item->Selected());
     if (item->Selected()) {
         FSelectedItems.append(item);
@@ -179,10 +180,10 @@ void TFendixDropDownSelectBox::SelectDropDownItem(int AIndex)
         FSelectedItems.removeAll(item);
         emit DropDownItemUnselected(AIndex, item);
     }
-    if (!guard)
+    if (!guard.IsAlive())
         return;
     emit DropDownItemSelectionChanged(SelectedIndices(), AIndex);
-    if (guard)
+    if (guard.IsAlive())
         RepaintRows();
 }
 
@@ -191,14 +192,14 @@ void TFendixDropDownSelectBox::SelectItem(TDropDownCollectionItem *AItem)
     const int index = DropDownPanel()->Items().IndexOf(AItem);
     if (index < 0 || AItem->Selected())
         return;
-    QPointer<TFendixDropDownSelectBox> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     AItem->SetSelected(true);
     FSelectedItems.append(AItem);
     emit DropDownItemSelected(index, AItem);
-    if (!guard)
+    if (!guard.IsAlive())
         return;
     emit DropDownItemSelectionChanged(SelectedIndices(), index);
-    if (guard)
+    if (guard.IsAlive())
         RepaintRows();
 }
 
@@ -206,15 +207,15 @@ void TFendixDropDownSelectBox::UnselectItem(TDropDownCollectionItem *AItem)
 {
     if (!FSelectedItems.contains(AItem))
         return;
-    QPointer<TFendixDropDownSelectBox> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     const int index = DropDownPanel()->Items().IndexOf(AItem);
     AItem->SetSelected(false);
     FSelectedItems.removeAll(AItem);
     emit DropDownItemUnselected(index, AItem);
-    if (!guard)
+    if (!guard.IsAlive())
         return;
     emit DropDownItemSelectionChanged(SelectedIndices(), index);
-    if (guard)
+    if (guard.IsAlive())
         RepaintRows();
 }
 
@@ -226,9 +227,9 @@ void TFendixDropDownSelectBox::SelectAll()
         items.Item(i)->SetSelected(true);
         FSelectedItems.append(items.Item(i));
     }
-    QPointer<TFendixDropDownSelectBox> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     emit DropDownItemSelectionChanged(SelectedIndices(), -1);
-    if (guard)
+    if (guard.IsAlive())
         RepaintRows();
 }
 
@@ -238,9 +239,9 @@ void TFendixDropDownSelectBox::UnselectAll()
     for (int i = 0; i < items.Count(); ++i)
         items.Item(i)->SetSelected(false);
     FSelectedItems.clear();
-    QPointer<TFendixDropDownSelectBox> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     emit DropDownItemSelectionChanged({}, -1);
-    if (guard)
+    if (guard.IsAlive())
         RepaintRows();
 }
 
@@ -265,9 +266,9 @@ void TFendixDropDownSelectBox::SetSelectedIndices(const QList<int> &V)
             item->SetSelected(true);
             FSelectedItems.append(item);
         }
-    QPointer<TFendixDropDownSelectBox> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     emit DropDownItemSelectionChanged(SelectedIndices(), -1);
-    if (guard)
+    if (guard.IsAlive())
         RepaintRows();
 }
 

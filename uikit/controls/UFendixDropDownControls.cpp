@@ -3,6 +3,7 @@
 #include "UFendixImageCollections.h"
 #include "UFendixLabels.h"
 #include "UFendixPaint.h"
+#include "ULifetimes.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -12,18 +13,6 @@
 #include <algorithm>
 
 namespace {
-
-// The tick of a chosen item, in the square (x, y, w, h).
-QPolygonF TickPolygon(const QRectF &ABox)
-{
-    const double x = ABox.x();
-    const double y = ABox.y();
-    const double w = ABox.width();
-    const double h = ABox.height();
-    return QPolygonF({QPointF(x + 0.20 * w, y + 0.52 * h), QPointF(x + 0.37 * w, y + 0.68 * h),
-                      QPointF(x + 0.81 * w, y + 0.25 * h), QPointF(x + 0.86 * w, y + 0.29 * h),
-                      QPointF(x + 0.37 * w, y + 0.79 * h), QPointF(x + 0.15 * w, y + 0.57 * h)});
-}
 
 int DesignImageWidth(const TFendixImageCollection *AImages, int AIndex)
 {
@@ -267,9 +256,9 @@ void TFendixDropDownItemsContainer::mouseMoveEvent(QMouseEvent *AEvent)
 
 void TFendixDropDownItemsContainer::MouseUp(QMouseEvent *AEvent)
 {
-    QPointer<TFendixDropDownItemsContainer> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     TFendixAnimationControl::MouseUp(AEvent);
-    if (!guard || AEvent->button() != Qt::LeftButton)
+    if (!guard.IsAlive() || AEvent->button() != Qt::LeftButton)
         return;
     const int row = RowAt(AEvent->position().toPoint());
     if (row < 0)
@@ -338,9 +327,7 @@ void TFendixDropDownItemsContainer::DrawControl(QPainter &APainter)
             PaintRoundedBox(APainter, square, KitRound(4 * s), FColorsCheckBoxBack.Color(check),
                             FColorsCheckBoxBorder.Color(check), KitRound(s));
             if (item->Selected()) {
-                APainter.setPen(Qt::NoPen);
-                APainter.setBrush(FColorsCheck.Checked());
-                APainter.drawPolygon(TickPolygon(square));
+                APainter.fillPath(MakeTickPath(square), FColorsCheck.Checked());
             }
             const double shift = square.right() + KitRound(FPanel->PaddingCheckBox() * s);
             content.setWidth(content.width() - (shift - content.left()));
@@ -679,11 +666,11 @@ void TFendixDropDownControl::Close()
 
 void TFendixDropDownControl::Click()
 {
-    QPointer<TFendixDropDownControl> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     if (CanControlFocus(this))
         setFocus(Qt::MouseFocusReason);
     TFendixAnimationControl::Click();
-    if (!guard)
+    if (!guard.IsAlive())
         return;
     if (FOpened)
         Close();

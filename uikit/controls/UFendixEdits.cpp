@@ -4,6 +4,7 @@
 #include "UFendixEditLabels.h"
 #include "UFendixLabels.h"
 #include "UFendixPaint.h"
+#include "ULifetimes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -119,12 +120,12 @@ void TFendixBaseEdit::PasteFrom(QClipboard::Mode AMode)
 
 void TFendixBaseEdit::keyPressEvent(QKeyEvent *AEvent)
 {
-    QPointer<TFendixBaseEdit> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     if (FOwnerControl && FOwnerControl->InnerKeyDown(AEvent)) {
         AEvent->accept();
         return;
     }
-    if (!guard)
+    if (!guard.IsAlive())
         return;
     if (AEvent->matches(QKeySequence::Paste)) {
         PasteFrom(QClipboard::Clipboard);
@@ -176,23 +177,23 @@ void TFendixBaseEdit::contextMenuEvent(QContextMenuEvent *AEvent)
 
 void TFendixBaseEdit::mousePressEvent(QMouseEvent *AEvent)
 {
-    QPointer<TFendixBaseEdit> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     QLineEdit::mousePressEvent(AEvent);
-    if (guard && FOwnerControl)
+    if (guard.IsAlive() && FOwnerControl)
         FOwnerControl->InnerMouse(AEvent, QEvent::MouseButtonPress);
 }
 
 void TFendixBaseEdit::mouseDoubleClickEvent(QMouseEvent *AEvent)
 {
-    QPointer<TFendixBaseEdit> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     QLineEdit::mouseDoubleClickEvent(AEvent);
-    if (guard && FOwnerControl)
+    if (guard.IsAlive() && FOwnerControl)
         FOwnerControl->InnerMouse(AEvent, QEvent::MouseButtonDblClick);
 }
 
 void TFendixBaseEdit::mouseReleaseEvent(QMouseEvent *AEvent)
 {
-    QPointer<TFendixBaseEdit> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     if (AEvent->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
         // The selection paste of the window system, filtered like any other paste.
         if (rect().contains(AEvent->position().toPoint()))
@@ -201,7 +202,7 @@ void TFendixBaseEdit::mouseReleaseEvent(QMouseEvent *AEvent)
     } else {
         QLineEdit::mouseReleaseEvent(AEvent);
     }
-    if (guard && FOwnerControl)
+    if (guard.IsAlive() && FOwnerControl)
         FOwnerControl->InnerMouse(AEvent, QEvent::MouseButtonRelease);
 }
 
@@ -669,9 +670,9 @@ void TFendixEdit::ScaleChanged(int AM, int AD)
 
 void TFendixEdit::Click()
 {
-    QPointer<TFendixEdit> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     TFendixAnimationControl::Click();
-    if (guard && FEdit->isEnabled())
+    if (guard.IsAlive() && FEdit->isEnabled())
         FEdit->setFocus(Qt::MouseFocusReason);
 }
 
@@ -768,14 +769,14 @@ void TFendixEdit::ShowDropDown()
 
 void TFendixEdit::EditChange()
 {
-    QPointer<TFendixEdit> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     ForceValidState();
     TFendixAnimationControl::SetText(FEdit->text());
     if (FDropDownSelected)
         FDropDownPanel->hide();
     else if (FButtonBehavior == TEditButtonBehavior::ebbDropDown && FAutoFilter && FChanging)
         ShowDropDown();
-    if (guard)
+    if (guard.IsAlive())
         emit Changed();
 }
 

@@ -2,6 +2,7 @@
 
 #include "UFendixImageCollections.h"
 #include "UFendixPaint.h"
+#include "ULifetimes.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -197,9 +198,9 @@ QPainterPath TFendixInnerButton::GetClipPath() const
 
 void TFendixInnerButton::MouseDown(QMouseEvent *AEvent, bool AIsDoubleClick)
 {
-    QPointer<TFendixInnerButton> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     TFendixAnimationControl::MouseDown(AEvent, AIsDoubleClick);
-    if (!guard)
+    if (!guard.IsAlive())
         return;
     // A held hover highlight ends instead of staying lit after the click.
     if (const IAnimationActionInfo head = AnimationQueue().GetFirst(); head && head->Permanent())

@@ -1,5 +1,7 @@
 #include "UFendixLabels.h"
 
+#include "ULifetimes.h"
+
 #include "UFendixControls.h"
 #include "UFendixKitHost.h"
 #include "UFendixPaint.h"
@@ -237,8 +239,8 @@ void TFendixLabel::mouseReleaseEvent(QMouseEvent *AEvent)
 
 void TFendixLabel::Click()
 {
-    QPointer<TFendixLabel> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     FocusGraphicParent(this);
-    if (guard)
+    if (guard.IsAlive())
         emit Clicked();
 }

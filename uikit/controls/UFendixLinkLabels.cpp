@@ -1,5 +1,7 @@
 #include "UFendixLinkLabels.h"
 
+#include "ULifetimes.h"
+
 #include "UFendixPaint.h"
 
 #include <QPainter>
@@ -89,10 +91,10 @@ void TFendixLinkLabel::DrawControl(QPainter &APainter)
 
 void TFendixLinkLabel::Click()
 {
-    QPointer<TFendixLinkLabel> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     if (CanControlFocus(this))
         setFocus(Qt::MouseFocusReason);
-    if (guard)
+    if (guard.IsAlive())
         TFendixAnimationControl::Click();
 }
 

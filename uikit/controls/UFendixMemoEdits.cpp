@@ -1,6 +1,7 @@
 #include "UFendixMemoEdits.h"
 
 #include "UFendixLabels.h"
+#include "ULifetimes.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -96,10 +97,10 @@ bool TFendixBaseMemoEdit::InsertAdmitted(const QString &AText)
 
 void TFendixBaseMemoEdit::keyPressEvent(QKeyEvent *AEvent)
 {
-    QPointer<TFendixBaseMemoEdit> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     if (FOwnerControl)
         FOwnerControl->InnerKeyDown(AEvent);
-    if (!guard)
+    if (!guard.IsAlive())
         return;
     const bool isReturn = AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter;
     if (isReturn && !(AEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
@@ -154,17 +155,17 @@ void TFendixBaseMemoEdit::insertFromMimeData(const QMimeData *ASource)
 
 void TFendixBaseMemoEdit::mousePressEvent(QMouseEvent *AEvent)
 {
-    QPointer<TFendixBaseMemoEdit> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     QPlainTextEdit::mousePressEvent(AEvent);
-    if (guard && FOwnerControl)
+    if (guard.IsAlive() && FOwnerControl)
         FOwnerControl->InnerMouse(AEvent, QEvent::MouseButtonPress);
 }
 
 void TFendixBaseMemoEdit::mouseReleaseEvent(QMouseEvent *AEvent)
 {
-    QPointer<TFendixBaseMemoEdit> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     QPlainTextEdit::mouseReleaseEvent(AEvent);
-    if (guard && FOwnerControl)
+    if (guard.IsAlive() && FOwnerControl)
         FOwnerControl->InnerMouse(AEvent, QEvent::MouseButtonRelease);
 }
 
@@ -383,31 +384,31 @@ void TFendixMemoEdit::ForceValidState()
 
 void TFendixMemoEdit::EditChange()
 {
-    QPointer<TFendixMemoEdit> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     ForceValidState();
     if (FDropDownSelected)
         DropDownPanel()->hide();
     else if (FButtonBehavior == TEditButtonBehavior::ebbDropDown && FAutoFilter)
         SetOpened(true);
-    if (guard)
+    if (guard.IsAlive())
         emit Changed();
 }
 
 void TFendixMemoEdit::SelectDropDownItem(int AIndex)
 {
-    QPointer<TFendixMemoEdit> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     FDropDownSelected = true;
     QString text;
     if (OnDropDownItemSelected)
         OnDropDownItemSelected(this, AIndex, text);
-    if (!guard)
+    if (!guard.IsAlive())
         return;
     if (text.isEmpty())
         if (const TDropDownCollectionItem *item = DropDownPanel()->FindFilteredItem(AIndex))
             text = item->Text();
     SetText(text);
     SetOpened(false);
-    if (guard)
+    if (guard.IsAlive())
         FDropDownSelected = false;
 }
 

@@ -1,5 +1,7 @@
 #include "UFendixPanels.h"
 
+#include "ULifetimes.h"
+
 #include "UFendixPaint.h"
 
 #include <QMouseEvent>
@@ -59,9 +61,9 @@ void TFendixPanel::DrawControl(QPainter &APainter)
 
 void TFendixPanel::MouseDown(QMouseEvent *AEvent, bool AIsDoubleClick)
 {
-    QPointer<TFendixPanel> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     const Qt::MouseButton button = AEvent->button();
     TFendixAnimationControl::MouseDown(AEvent, AIsDoubleClick);
-    if (guard && button == Qt::LeftButton && CanControlFocus(this))
+    if (guard.IsAlive() && button == Qt::LeftButton && CanControlFocus(this))
         setFocus(Qt::MouseFocusReason);
 }

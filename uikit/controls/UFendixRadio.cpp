@@ -1,6 +1,7 @@
 #include "UFendixRadio.h"
 
 #include "UFendixPaint.h"
+#include "ULifetimes.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -33,14 +34,14 @@ void TFendixRadio::SetChecked(bool V)
         return;
     FChecked = V;
     update();
-    QPointer<TFendixRadio> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     if (V) {
         const QList<TFendixRadio *> radios = window()->findChildren<TFendixRadio *>();
         for (const QPointer<TFendixRadio> other : radios)
             if (other && other != this && other->FGroup == FGroup)
                 other->SetChecked(false);
     }
-    if (guard && OnCheckChanged) {
+    if (guard.IsAlive() && OnCheckChanged) {
         const TOnCheckChanged changed = OnCheckChanged;
         changed(this);
     }
@@ -127,9 +128,9 @@ void TFendixRadio::Assign(const TFendixControl &ASource)
 
 void TFendixRadio::Click()
 {
-    QPointer<TFendixRadio> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     TFendixAnimationControl::Click();
-    if (guard && !FChecked)
+    if (guard.IsAlive() && !FChecked)
         SetChecked(true);
 }
 

@@ -1,5 +1,7 @@
 #include "UFendixScrollBoxes.h"
 
+#include "ULifetimes.h"
+
 #include "UComponentTypes.h"
 #include "UFendixScaling.h"
 
@@ -41,10 +43,10 @@ void TFendixScrollBox::mousePressEvent(QMouseEvent *AEvent)
     QScrollArea::mousePressEvent(AEvent);
     if (AEvent->button() != Qt::LeftButton)
         return;
-    QPointer<TFendixScrollBox> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     if (QWidget *form = TopLevelKitForm(this))
         QCoreApplication::postEvent(form, new TCloseDropDownsEvent(nullptr));
-    if (guard)
+    if (guard.IsAlive())
         SendClickReport(this, mapFromGlobal(AEvent->globalPosition().toPoint()));
 }
 
@@ -113,10 +115,10 @@ bool TFendixScrollBar::event(QEvent *AEvent)
 
 void TFendixScrollBar::mousePressEvent(QMouseEvent *AEvent)
 {
-    QPointer<TFendixScrollBar> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     const QPoint local = AEvent->position().toPoint();
     const bool left = AEvent->button() == Qt::LeftButton;
     QScrollBar::mousePressEvent(AEvent);
-    if (guard && left)
+    if (guard.IsAlive() && left)
         SendClickReport(this, local);
 }

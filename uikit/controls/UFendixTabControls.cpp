@@ -3,6 +3,7 @@
 #include "UFendixImageCollections.h"
 #include "UFendixKitHost.h"
 #include "UFendixPaint.h"
+#include "ULifetimes.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -234,11 +235,11 @@ void TFendixTabHeader::SetActiveTabIndex(int V)
 {
     const int prev = FActiveTabIndex;
     bool canChange = true;
-    QPointer<TFendixTabHeader> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     if (OnBeforeTabChange) {
         const TOnBeforeTabChange before = OnBeforeTabChange;
         before(this, prev, V, canChange);
-        if (!guard)
+        if (!guard.IsAlive())
             return;
     }
     if (!canChange)
@@ -460,7 +461,7 @@ bool TFendixTabHeader::event(QEvent *AEvent)
 
 void TFendixTabHeader::MouseDown(QMouseEvent *AEvent, bool AIsDoubleClick)
 {
-    QPointer<TFendixTabHeader> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     if (AEvent->button() == Qt::LeftButton) {
         const QPoint p = AEvent->position().toPoint();
         const TTabHitTestInfo hit = GetHitTestInfo(p.x(), p.y());
@@ -488,7 +489,7 @@ void TFendixTabHeader::MouseDown(QMouseEvent *AEvent, bool AIsDoubleClick)
             FAniRect = QRectF();
             break;
         }
-        if (!guard)
+        if (!guard.IsAlive())
             return;
     }
     TFendixAnimationControl::MouseDown(AEvent, AIsDoubleClick);
@@ -574,7 +575,7 @@ void TFendixTabHeader::DrawControl(QPainter &APainter)
     const int active = GetVisibleIndex(FActiveTabIndex);
     int position = first;
     int slot = 0;
-    QPointer<TFendixTabHeader> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     for (int i = first; i <= last; ++i) {
         const TTabHeaderItem *tab = FTabs->Items(i);
         if (!tab || !tab->Visible())
@@ -587,7 +588,7 @@ void TFendixTabHeader::DrawControl(QPainter &APainter)
             const TOnCustomDrawHeader draw = OnCustomDrawHeader;
             draw(this, APainter, i, rect);
             APainter.restore();
-            if (!guard)
+            if (!guard.IsAlive())
                 return;
         }
     }

@@ -3,6 +3,7 @@
 #include "UFendixImageCollections.h"
 #include "UFendixPaint.h"
 #include "UFendixPanels.h"
+#include "ULifetimes.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -362,18 +363,18 @@ QRectF TTableObject::GetAnimationBounds() const
 
 void TTableObject::MouseDown(QMouseEvent *AEvent, bool AIsDoubleClick)
 {
-    QPointer<TTableObject> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     FOwnerControl->Press(mapTo(FOwnerControl, AEvent->position().toPoint()), AEvent->button(),
                          AIsDoubleClick);
-    if (guard)
+    if (guard.IsAlive())
         TFendixAnimationControl::MouseDown(AEvent, AIsDoubleClick);
 }
 
 void TTableObject::MouseUp(QMouseEvent *AEvent)
 {
-    QPointer<TTableObject> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     FOwnerControl->Release(mapTo(FOwnerControl, AEvent->position().toPoint()));
-    if (!guard)
+    if (!guard.IsAlive())
         return;
     update();
     TFendixAnimationControl::MouseUp(AEvent);
@@ -849,7 +850,7 @@ THitTestInfo TFendixTableView::GetHitTestInfo(int AX, int AY) const
 
 void TFendixTableView::Press(const QPoint &APoint, Qt::MouseButton AButton, bool AIsDoubleClick)
 {
-    QPointer<TFendixTableView> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     if (CanControlFocus(this))
         setFocus(Qt::MouseFocusReason);
     FPressPoint = APoint;
@@ -859,7 +860,7 @@ void TFendixTableView::Press(const QPoint &APoint, Qt::MouseButton AButton, bool
     const int h = ScaledRowHeight();
     FContent->SetAniRect(QRectF(0, hit.RowIndex * h, ColumnsWidth(), h));
     SetFocusedIndex(hit.RowIndex);
-    if (guard && AButton == Qt::LeftButton && AIsDoubleClick && OnDblClick) {
+    if (guard.IsAlive() && AButton == Qt::LeftButton && AIsDoubleClick && OnDblClick) {
         const TOnNotify dblClick = OnDblClick;
         dblClick(this);
     }
@@ -894,17 +895,17 @@ void TFendixTableView::Release(const QPoint &APoint)
 
 void TFendixTableView::MouseDown(QMouseEvent *AEvent, bool AIsDoubleClick)
 {
-    QPointer<TFendixTableView> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     Press(AEvent->position().toPoint(), AEvent->button(), AIsDoubleClick);
-    if (guard)
+    if (guard.IsAlive())
         TFendixAnimationControl::MouseDown(AEvent, AIsDoubleClick);
 }
 
 void TFendixTableView::MouseUp(QMouseEvent *AEvent)
 {
-    QPointer<TFendixTableView> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     Release(AEvent->position().toPoint());
-    if (guard)
+    if (guard.IsAlive())
         TFendixAnimationControl::MouseUp(AEvent);
 }
 
@@ -921,9 +922,9 @@ void TFendixTableView::keyPressEvent(QKeyEvent *AEvent)
         --focused;
     else if (AEvent->key() == Qt::Key_Down && focused < RowCount() - 1)
         ++focused;
-    QPointer<TFendixTableView> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     SetFocusedIndex(focused);
-    if (!guard)
+    if (!guard.IsAlive())
         return;
     if (FFocusedIndex >= 0)
         EnsureRowVisible(FFocusedIndex);
@@ -1063,7 +1064,7 @@ void TFendixTableView::PaintContent(QPainter &APainter)
     cell.Grid = ColorsBorder().Normal();
     cell.StripWidth = FContent->width();
     cell.Scale = ScaleFactor();
-    QPointer<TFendixTableView> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     for (int r = first; r <= last; ++r) {
         const bool focused = FUseShowRowFocus && r == FFocusedIndex;
         const QColor rowBack = focused ? ColorsBack().Focused() : ColorsBack().Normal();
@@ -1082,7 +1083,7 @@ void TFendixTableView::PaintContent(QPainter &APainter)
                 draw(FContent, object, column->FieldName(), column->FieldType(), r, c, APainter,
                      cell.Rect, handled);
                 APainter.restore();
-                if (!guard)
+                if (!guard.IsAlive())
                     return;
                 if (handled)
                     continue;
@@ -1094,7 +1095,7 @@ void TFendixTableView::PaintContent(QPainter &APainter)
             if (OnGetTableCellValue) {
                 const TOnGetTableCellValue get = OnGetTableCellValue;
                 get(FContent, object, column->FieldName(), column->FieldType(), r, c, value);
-                if (!guard)
+                if (!guard.IsAlive())
                     return;
             }
             cell.Caption = FormatValue(value.Value, column->FieldType());

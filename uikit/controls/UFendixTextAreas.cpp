@@ -2,6 +2,7 @@
 
 #include "UFendixControls.h"
 #include "UFendixLabels.h"
+#include "ULifetimes.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -514,9 +515,9 @@ void TFendixTextArea::mousePressEvent(QMouseEvent *AEvent)
 void TFendixTextArea::mouseDoubleClickEvent(QMouseEvent *AEvent)
 {
     AEvent->accept();
-    QPointer<TFendixTextArea> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     ReportGraphicPress(this, AEvent->position().toPoint());
-    if (guard && AEvent->button() == Qt::LeftButton)
+    if (guard.IsAlive() && AEvent->button() == Qt::LeftButton)
         emit DoubleClicked();
 }
 
@@ -533,8 +534,8 @@ void TFendixTextArea::mouseReleaseEvent(QMouseEvent *AEvent)
 
 void TFendixTextArea::Click()
 {
-    QPointer<TFendixTextArea> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     FocusGraphicParent(this);
-    if (guard)
+    if (guard.IsAlive())
         emit Clicked();
 }

@@ -1,5 +1,7 @@
 #include "UFendixFormBases.h"
 
+#include "ULifetimes.h"
+
 #include "UFendixButtons.h"
 #include "UFendixControls.h"
 #include "UFendixKitHost.h"
@@ -114,17 +116,17 @@ TModalResult TFendixFormBase::ShowModal()
     const bool blockedBeneath = ModalAncestor(this) != nullptr;
     if (!blockedBeneath)
         setWindowModality(Qt::ApplicationModal);
-    QPointer<TFendixFormBase> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     QEventLoop loop;
     FModalLoop = &loop;
     show();
-    if (guard && isVisible()) {
+    if (guard.IsAlive() && isVisible()) {
         raise();
         activateWindow();
     }
-    if (guard && isVisible() && FModalResult == ModalResults::mrNone)
+    if (guard.IsAlive() && isVisible() && FModalResult == ModalResults::mrNone)
         loop.exec(QEventLoop::DialogExec);
-    if (!guard)
+    if (!guard.IsAlive())
         return ModalResults::mrCancel;
     FModalLoop = nullptr;
     if (FModalResult == ModalResults::mrNone)
@@ -142,9 +144,9 @@ void TFendixFormBase::SetModalResult(TModalResult V)
     FModalResult = V;
     if (V == ModalResults::mrNone || !FModalLoop)
         return;
-    QPointer<TFendixFormBase> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     close();
-    if (guard && FModalLoop && isVisible())
+    if (guard.IsAlive() && FModalLoop && isVisible())
         FModalResult = ModalResults::mrNone; // the close was refused
 }
 
@@ -410,11 +412,11 @@ bool TFendixFormBase::event(QEvent *AEvent)
     }
     case UmChildControlClick: {
         auto *e = static_cast<TChildControlClickEvent *>(AEvent);
-        QPointer<TFendixFormBase> guard(this);
+        const TLifetimeToken guard = TLifetimeToken::Of(this);
         ChildControlClicked(e->Info);
         // Only an embedded form passes the click on; a window (a popup parented to its
         // opener) keeps it.
-        if (guard && !isWindow())
+        if (guard.IsAlive() && !isWindow())
             if (QWidget *parent = KitMessageParent(this))
                 QCoreApplication::sendEvent(parent, AEvent);
         return true;
@@ -473,9 +475,9 @@ bool TFendixFormAnalytic::event(QEvent *AEvent)
         return TFendixVirtualKeyboardContainerForm::event(AEvent);
     // The click is recorded after the form base has passed it on.
     const TChildControlClickInfo info = static_cast<TChildControlClickEvent *>(AEvent)->Info;
-    QPointer<TFendixFormAnalytic> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     const bool result = TFendixVirtualKeyboardContainerForm::event(AEvent);
-    if (guard)
+    if (guard.IsAlive())
         RecordClick(info);
     return result;
 }
@@ -627,9 +629,9 @@ void TFendixPopupForm::TransitionStep()
 void TFendixPopupForm::TransitionEnded()
 {
     setWindowOpacity(1);
-    QPointer<TFendixPopupForm> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     emit TransitionInFinished();
-    if (guard)
+    if (guard.IsAlive())
         raise();
 }
 

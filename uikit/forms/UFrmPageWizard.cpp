@@ -1,5 +1,7 @@
 #include "UFrmPageWizard.h"
 
+#include "ULifetimes.h"
+
 #include "UFendixButtons.h"
 #include "UFendixPanels.h"
 
@@ -281,13 +283,13 @@ void TFrmPageWizard::MoveToPrevPage(bool AUseTransition)
 
 void TFrmPageWizard::PrevClicked()
 {
-    QPointer<TFrmPageWizard> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     bool canMove = true;
     if (OnPrevButtonClick) {
         const TOnPrevButtonClick ask = OnPrevButtonClick;
         ask(this, FPageIndex, FPageIndex - 1, canMove);
     }
-    if (guard && canMove)
+    if (guard.IsAlive() && canMove)
         MoveToPrevPage(false);
 }
 

@@ -8,6 +8,7 @@
 #include "UFrameKeyboardAddress.h"
 #include "UFrameKeyboardGeneral.h"
 #include "UFrameKeyboardNumeric.h"
+#include "ULifetimes.h"
 
 #include <QCoreApplication>
 #include <QInputMethodEvent>
@@ -477,7 +478,7 @@ void TFrmVirtualKeyboardMain::HandlePointer(TKeyAction AAction, const QPoint &AG
 {
     if (!FActivated)
         return;
-    const QPointer<TFrmVirtualKeyboardMain> guard(this);
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
     if (FShrinked) {
         const bool onHandle = !FImgShow->isHidden()
                               && FImgShow->rect().contains(FImgShow->mapFromGlobal(AGlobalPoint));
@@ -502,7 +503,7 @@ void TFrmVirtualKeyboardMain::HandlePointer(TKeyAction AAction, const QPoint &AG
     if (hit.Code > 0) {
         const bool oneShotShift = general && FFrameKeyboardGeneral->Shift();
         TypeHit(hit);
-        if (guard && oneShotShift)
+        if (guard.IsAlive() && oneShotShift)
             FFrameKeyboardGeneral->SetShift(false);
         return;
     }

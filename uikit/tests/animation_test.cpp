@@ -1,5 +1,6 @@
 #include "support/KitTestSupport.h"
 
+#include "TestCaseNames.h"
 #include "UAnimatedValues.h"
 #include "UAnimationDriver.h"
 #include "UAnimations.h"

@@ -1,5 +1,6 @@
 #include "support/KitTestSupport.h"
 
+#include "TestCaseNames.h"
 #include "UColorCollections.h"
 #include "UFendixStyles.h"
 

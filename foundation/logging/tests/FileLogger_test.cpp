@@ -1,3 +1,4 @@
+#include "TestCaseNames.h"
 #include "ULoggers.LocalFileLoggers.h"
 
 #include <QDir>
@@ -168,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
         PurgeCase{"dalvenor_2024-02-28.log", QDateTime(QDate(2024, 3, 2), QTime(0, 0)), true},
         PurgeCase{"dalvenor_not-a-date.log", QDateTime(QDate(2024, 3, 2), QTime(0, 0)), false},
         PurgeCase{"other_2000-01-01.log", QDateTime(QDate(2024, 3, 2), QTime(0, 0)), true},
-        PurgeCase{"dalvenor_2000-01-01.txt", QDateTime(QDate(2024, 3, 2), QTime(0, 0)), true}));
+        PurgeCase{"dalvenor_2000-01-01.txt", QDateTime(QDate(2024, 3, 2), QTime(0, 0)), true}),
+    [](const auto &AInfo) { return CaseName(AInfo.param.FileName, AInfo.index); });
 
 TEST_F(FileLoggerTest, LinesFromEightThreadsNeverInterleave)
 {

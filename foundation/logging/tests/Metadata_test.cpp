@@ -2,6 +2,7 @@
 #include "ULoggers.Secrets.h"
 #include "ULoggers.h"
 
+#include "TestCaseNames.h"
 #include "support/LogTestUtils.h"
 
 #include <gtest/gtest.h>
@@ -209,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
         RedactCase{"{\"errors\":[{\"message\":\"token=tok-echo-99 is invalid\"}]}", "tok-echo-99",
                    "is invalid"},
         RedactCase{R"({"response":"{\"refreshToken\":\"ref-echo-77\",\"ok\":1}"})", "ref-echo-77",
-                   R"(\"ok\":1)"}));
+                   R"(\"ok\":1)"}),
+    [](const auto &AInfo) { return CaseName(AInfo.param.Text, AInfo.index); });
 
 TEST(LogSecrets, MasksPhonesAddressesNamesAndEmails)
 {

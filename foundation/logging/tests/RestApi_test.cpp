@@ -1,5 +1,6 @@
 #include "UDataAccess.RestApiModules.h"
 
+#include "TestCaseNames.h"
 #include "TestHttpServer.h"
 
 #include <QCoreApplication>
@@ -300,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
                      return reply;
                  },
                  false}),
-    [](const auto &AInfo) { return std::string(AInfo.param.Name); });
+    [](const auto &AInfo) { return NamedCase(AInfo); });
 
 struct UrlCase
 {
@@ -328,6 +329,9 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"https://api.example.com/", "/v1", "https://api.example.com/v1"},
         UrlCase{"https://log.example.com/v1/logs", "", "https://log.example.com/v1/logs"},
         UrlCase{"http://127.0.0.1:8080", "a b", "http://127.0.0.1:8080/a%20b"},
-        UrlCase{"https://점포.kr", "/x", "https://xn--xy5by0t.kr/x"}));
+        UrlCase{"https://점포.kr", "/x", "https://xn--xy5by0t.kr/x"}),
+    [](const auto &AInfo) {
+        return CaseName(std::string(AInfo.param.Host) + AInfo.param.Path, AInfo.index);
+    });
 
 } // namespace

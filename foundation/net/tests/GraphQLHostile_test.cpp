@@ -3,6 +3,7 @@
 
 #include "CapturingLogger.h"
 #include "MainWindowDouble.h"
+#include "TestCaseNames.h"
 #include "TestCertificates.h"
 #include "TestHttpServer.h"
 #include "UDataAccess.CurlClients.h"
@@ -186,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Internal Server Error", "{\"errors\":[{\"message\":\"xxx"},
         HostileCase{"NotJsonAtAll", [] { return Json(200, QByteArray(3 * 1024 * 1024, '<')); },
                     "CLIENT_EXCEPTION", "cannot parse json string => <<<"}),
-    [](const auto &AInfo) { return std::string(AInfo.param.Name); });
+    [](const auto &AInfo) { return NamedCase(AInfo); });
 
 TEST_F(GraphQLHostileTest, ALongErrorListIsReadButLoggedInShort)
 {
@@ -300,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ClockCase{"BeforeTheWindow", "1577836799999", false},
                       ClockCase{"TheYear2100", "4102444800000", false},
                       ClockCase{"FarFuture", "99999999999999999999", false}),
-    [](const auto &AInfo) { return std::string(AInfo.param.Name); });
+    [](const auto &AInfo) { return NamedCase(AInfo); });
 
 TEST_F(GraphQLHostileTest, AFailedRenewalDoesNotSpoilLaterRequestsWithTheSameToken)
 {
@@ -312,13 +313,13 @@ TEST_F(GraphQLHostileTest, AFailedRenewalDoesNotSpoilLaterRequestsWithTheSameTok
                     R"({"errors":[{"message":"expired","extensions":{"code":"EXPIRED_TOKEN"}}]})");
     });
     int asked = 0;
-    Window.OnAccessTokenExpired = [&asked](const TWindowMessage &AMessage) -> TLResult {
+    Window.On<UmAccessTokenExpired>([&asked](UmAccessTokenExpired &AMessage) -> TLResult {
         // The first renewal fails (the network was down); the next one works.
         if (++asked == 1)
             return 0;
-        AMessage.Params<TTokenExpiredParams>()->AccessToken = QStringLiteral("fresh-token");
+        AMessage.AccessToken = QStringLiteral("fresh-token");
         return 1;
-    };
+    });
     QString content;
     TGqlErrors errors;
     EXPECT_FALSE(Query(content, errors));

@@ -55,7 +55,7 @@ protected:
     // The window double's renewal: a synchronous generateAccessToken on the GUI thread.
     void AnswerRenewalWithServerToken()
     {
-        Window.OnAccessTokenExpired = [this](const TWindowMessage &AMessage) -> TLResult {
+        Window.On<UmAccessTokenExpired>([this](UmAccessTokenExpired &AMessage) -> TLResult {
             QString content;
             TGqlErrors errors;
             const QString variables =
@@ -64,10 +64,10 @@ protected:
                                   content, errors))
                 return 0;
             const auto reply = json::parse(content.toStdString());
-            AMessage.Params<TTokenExpiredParams>()->AccessToken =
+            AMessage.AccessToken =
                 QString::fromStdString(reply.at("accessToken").get<std::string>());
             return 1;
-        };
+        });
     }
 
     std::shared_ptr<TCallResult> StartStoreUsers(TObject *AModel, const QString &AToken)
@@ -183,7 +183,7 @@ TEST_F(GraphQLModuleTest, ExpiredTokenIsRenewedOnceAndTheCallRepeated)
     ASSERT_TRUE(ProcessEventsUntil([&] { return result->Done; }));
     EXPECT_TRUE(result->Succeed) << result->Content.toStdString();
     EXPECT_EQ(result->QueryName, QStringLiteral("storeUsers"));
-    EXPECT_EQ(Window.Count(UmAccessTokenExpired), 1);
+    EXPECT_EQ(Window.Count(UmAccessTokenExpired::Id), 1);
     EXPECT_EQ(Server.Control("stats")["renewals"], 1);
     // storeUsers, generateAccessToken, storeUsers again with the new token.
     const auto requests = Server.Control("requests", {{"path", "/graphql"}});
@@ -195,10 +195,10 @@ TEST_F(GraphQLModuleTest, ATokenExpiredAgainAfterRenewalIsNotRenewedTwice)
 {
     Tokens = SignInFixtureUser(*Module, Url);
     // The renewal hands out a token the server already regards as expired.
-    Window.OnAccessTokenExpired = [this](const TWindowMessage &AMessage) -> TLResult {
-        AMessage.Params<TTokenExpiredParams>()->AccessToken = Tokens.AccessToken;
+    Window.On<UmAccessTokenExpired>([this](UmAccessTokenExpired &AMessage) -> TLResult {
+        AMessage.AccessToken = Tokens.AccessToken;
         return 1;
-    };
+    });
     Server.Control("expireTokens");
     QString content;
     TGqlErrors errors;
@@ -206,14 +206,14 @@ TEST_F(GraphQLModuleTest, ATokenExpiredAgainAfterRenewalIsNotRenewedTwice)
                                content, errors));
     ASSERT_EQ(errors.Count(), 1);
     EXPECT_EQ(errors.GetError(0).Code, QStringLiteral("TOKEN_REGENERATE_FAILED"));
-    EXPECT_EQ(Window.Count(UmAccessTokenExpired), 1);
+    EXPECT_EQ(Window.Count(UmAccessTokenExpired::Id), 1);
     EXPECT_EQ(GraphqlRequestCount(), 3); // sign-in, first try, one repeat
 }
 
 TEST_F(GraphQLModuleTest, RefusedRenewalFailsWithTokenRegenerateFailed)
 {
     Tokens = SignInFixtureUser(*Module, Url);
-    Window.OnAccessTokenExpired = [](const TWindowMessage &) -> TLResult { return 0; };
+    Window.On<UmAccessTokenExpired>([](UmAccessTokenExpired &) -> TLResult { return 0; });
     Server.Control("expireTokens");
     TRecordDouble record;
     auto result = StartStoreUsers(&record, Tokens.AccessToken);
@@ -240,7 +240,7 @@ TEST_F(GraphQLModuleTest, ConcurrentExpiredRepliesShareOneRenewal)
     }));
     for (const auto &r : results)
         EXPECT_TRUE(r->Succeed) << r->Content.toStdString();
-    EXPECT_EQ(Window.Count(UmAccessTokenExpired), 1);
+    EXPECT_EQ(Window.Count(UmAccessTokenExpired::Id), 1);
     EXPECT_EQ(Module->RenewalCount(), 1);
 }
 
@@ -258,7 +258,8 @@ TEST_F(GraphQLModuleTest, SixServerErrorsThenRefusalAndTheMainWindowIsTold)
         EXPECT_EQ(errors.GetError(0).Message, QStringLiteral("boom"));
         EXPECT_EQ(Module->ServerErrorCount(), i);
         ProcessEventsUntil([] { return false; }, 10);
-        EXPECT_EQ(Window.Count(UmServerErrorLimitExceeded), i == 6 ? 1 : 0) << "after error " << i;
+        EXPECT_EQ(Window.Count(UmServerErrorLimitExceeded::Id), i == 6 ? 1 : 0)
+            << "after error " << i;
     }
     // The seventh call sends nothing and tells the main window again.
     EXPECT_FALSE(
@@ -266,8 +267,8 @@ TEST_F(GraphQLModuleTest, SixServerErrorsThenRefusalAndTheMainWindowIsTold)
     ASSERT_EQ(errors.Count(), 1);
     EXPECT_EQ(errors.GetError(0).Code, QStringLiteral("INTERNAL_SERVER_ERROR_LIMIT_EXCEEDED"));
     EXPECT_EQ(GraphqlRequestCount(), 6);
-    ASSERT_TRUE(
-        ProcessEventsUntil([&] { return Window.PostedCount(UmServerErrorLimitExceeded) == 2; }));
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return Window.PostedCount(UmServerErrorLimitExceeded::Id) == 2; }));
 }
 
 TEST_F(GraphQLModuleTest, AReplyBelow500ResetsTheServerErrorCount)

@@ -1,5 +1,6 @@
 #include "UAppSettings.Bases.h"
 
+#include "TestCaseNames.h"
 #include "support/SettingsTestUtils.h"
 
 #include <QFileInfo>
@@ -349,20 +350,21 @@ TEST_P(SettingsReadTest, ReadsConvertAndWriteBackDefaultsWhereTheyShould)
     EXPECT_EQ(after ? *after : TJson(), TJson::parse(c.After));
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, SettingsReadTest,
-                         ::testing::Values(ReadCase{"\"12\"", "int", "12", "\"12\""},
-                                           ReadCase{"1.5", "int", "7", "1.5"},
-                                           ReadCase{nullptr, "int", "7", "7"},
-                                           ReadCase{"\"1.25\"", "float", "1.25", "\"1.25\""},
-                                           ReadCase{"\"fast\"", "float", "2.5", "\"fast\""},
-                                           ReadCase{nullptr, "float", "2.5", "2.5"},
-                                           ReadCase{"\"TRUE\"", "bool", "true", "\"TRUE\""},
-                                           ReadCase{"0", "bool", "false", "0"},
-                                           ReadCase{"\"yes\"", "bool", "true", "true"},
-                                           ReadCase{"\"yes\"", "bool-nowrite", "true", "\"yes\""},
-                                           ReadCase{nullptr, "bool-nowrite", "true", "null"},
-                                           ReadCase{"3", "string", "\"3\"", "3"},
-                                           ReadCase{nullptr, "string", "\"d\"", "\"d\""}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, SettingsReadTest,
+    ::testing::Values(
+        ReadCase{"\"12\"", "int", "12", "\"12\""}, ReadCase{"1.5", "int", "7", "1.5"},
+        ReadCase{nullptr, "int", "7", "7"}, ReadCase{"\"1.25\"", "float", "1.25", "\"1.25\""},
+        ReadCase{"\"fast\"", "float", "2.5", "\"fast\""}, ReadCase{nullptr, "float", "2.5", "2.5"},
+        ReadCase{"\"TRUE\"", "bool", "true", "\"TRUE\""}, ReadCase{"0", "bool", "false", "0"},
+        ReadCase{"\"yes\"", "bool", "true", "true"},
+        ReadCase{"\"yes\"", "bool-nowrite", "true", "\"yes\""},
+        ReadCase{nullptr, "bool-nowrite", "true", "null"}, ReadCase{"3", "string", "\"3\"", "3"},
+        ReadCase{nullptr, "string", "\"d\"", "\"d\""}),
+    [](const auto &AInfo) {
+        const char *stored = AInfo.param.Stored ? AInfo.param.Stored : "missing";
+        return CaseName(std::string(AInfo.param.Kind) + " " + stored, AInfo.index);
+    });
 
 TEST_F(SettingsFileTest, ReadArrayReturnsACopyOrCreatesAnEmptyArray)
 {

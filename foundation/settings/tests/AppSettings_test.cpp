@@ -2,6 +2,7 @@
 #include "UAppSettings.h"
 #include "UResourceUtils.h"
 
+#include "TestCaseNames.h"
 #include "support/SettingsTestUtils.h"
 
 #include <stdexcept>
@@ -302,7 +303,8 @@ INSTANTIATE_TEST_SUITE_P(
         EnumCase{R"({"general": {"main-address-type": "", "addressSearchType": ""},
                      "widget": {"widgetType": ""}})",
                  TAddressType::atNone, TAddressType::atNone, TAddressSearchType::astNone,
-                 TWidgetType::wtDetail}));
+                 TWidgetType::wtDetail}),
+    [](const auto &AInfo) { return CaseName(AInfo.param.File, AInfo.index); });
 
 TEST_F(AppSettingsTest, EnumeratedSettersWriteTheMemberText)
 {
@@ -351,7 +353,13 @@ INSTANTIATE_TEST_SUITE_P(Screens, WidgetDefaultTest,
                                            // halves 540.5 and 682.5 round to even
                                            WidgetCase{true, 1365, 1081, "NORMAL", 490, 618},
                                            WidgetCase{true, 1367, 1083, "DETAIL", 478, 560},
-                                           WidgetCase{false, 0, 0, "DETAIL", -64, -124}));
+                                           WidgetCase{false, 0, 0, "DETAIL", -64, -124}),
+                         [](const auto &AInfo) {
+                             const WidgetCase &c = AInfo.param;
+                             return CaseName(std::string(c.Type) + " " + std::to_string(c.Width)
+                                                 + "x" + std::to_string(c.Height),
+                                             AInfo.index);
+                         });
 
 TEST_F(AppSettingsTest, MonitorIndexDefaultsToThePrimaryMonitorOrZero)
 {

@@ -1,7 +1,9 @@
 #include "UAppSettings.Bases.h"
 #include "UCidDeviceSettings.h"
+#include "UDeviceSettingBindings.h"
 #include "UPrinterDeviceSettings.h"
 
+#include "TestCaseNames.h"
 #include "support/SettingsTestUtils.h"
 
 #include <stdexcept>
@@ -81,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         // An entry that is no object is replaced by a cleared one.
         PrinterEntryCase{
             R"("not an object")",
-            R"({"printer-type":"none","printer-name":"","printer-port":"","printer-baud-rate":0,"printer-data-bit":0,"printer-stop-bit":0,"printer-parity-bit":"none","receipt-type":[]})"}));
+            R"({"printer-type":"none","printer-name":"","printer-port":"","printer-baud-rate":0,"printer-data-bit":0,"printer-stop-bit":0,"printer-parity-bit":"none","receipt-type":[]})"}),
+    [](const auto &AInfo) { return CaseName(AInfo.param.Entry, AInfo.index); });
 
 TEST_F(DeviceSettingsTest, ClearedRecordsWriteNoneEmptyAndZero)
 {
@@ -115,6 +118,20 @@ TEST_F(DeviceSettingsTest, BindingBeyondTheListAppendsClearedEntries)
     printer.SetPort(QStringLiteral("COM7"));
     EXPECT_EQ(Entry(*settings, kPrinters, 2)["printer-port"], "COM7");
     EXPECT_EQ(Entry(*settings, kPrinters, 1)["printer-port"], "");
+}
+
+TEST_F(DeviceSettingsTest, AnEntryIsNeverLeftHalfNormalised)
+{
+    auto settings = Load(R"({"devices": {"printer": {"list": [{"printer-name": "kept"}]}}})");
+    const TJson before = Entry(*settings, kPrinters, 0);
+    const auto failHalfway = [](TJson &AEntry) {
+        AEntry["printer-port"] = "COM1";
+        throw std::runtime_error("cannot normalise");
+    };
+    EXPECT_THROW(
+        TDeviceSettingBinding::PrepareEntry(*settings, kPrinters, 0, TJson::object(), failHalfway),
+        std::runtime_error);
+    EXPECT_EQ(Entry(*settings, kPrinters, 0), before);
 }
 
 TEST_F(DeviceSettingsTest, BoundRecordsAreIndependentCopies)

@@ -67,14 +67,12 @@ TEST_F(SocketIoLifecycleTest, StopWhileConnecting)
 TEST_F(SocketIoLifecycleTest, DropAndReconnect)
 {
     // The main window's answer to a drop: disconnect when still connected, then connect again.
-    Harness->Window.OnMessage = [this](const TWindowMessage &message) {
-        if (message.Msg != UmSocketDisconnected)
-            return;
-        Harness->Ends.push_back(*message.Params<TSocketErrorParams>());
+    Harness->Window.On<UmSocketDisconnected>([this](UmSocketDisconnected &AMessage) {
+        Harness->Ends.push_back(AMessage);
         if (Harness->Client->Connected())
             Harness->Client->Disconnect();
         Harness->Connect(kToken);
-    };
+    });
     ASSERT_TRUE(Harness->Connect(kToken));
     ASSERT_TRUE(Harness->WaitJoined());
     for (int round = 1; round <= 3; ++round) {

@@ -1,8 +1,8 @@
 #include "UBackgroundWorker.h"
+#include "UHandOvers.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QPointer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ template <typename TPredicate> bool ProcessEventsUntil(TPredicate APredicate)
 
 bool Interrupted()
 {
-    return QThread::currentThread()->isInterruptionRequested();
+    return TBackgroundWorker::IsStopRequested();
 }
 
 // Blocks the work until the run is asked to stop.
@@ -169,30 +169,27 @@ TEST(BackgroundWorker, ProgressRunsOnTheMainThreadAndCancelDoesNotDeadlockWithIt
 
 TEST(BackgroundWorker, DestroyingTheWorkerDuringARunIsSafe)
 {
-    std::atomic<QThread *> workThread{nullptr};
-    std::atomic<bool> release{false};
+    std::atomic<bool> started{false};
+    std::atomic<bool> stopSeen{false};
+    std::atomic<bool> ended{false};
     bool reported = false;
-    QPointer<QThread> thread;
     {
         TBackgroundWorker worker;
         worker.OnStartWork = [&](const TWorkValueParams &, const TWorkObjectParams &,
                                  TWorkValueParams &, TWorkObjectParams &) {
-            workThread = QThread::currentThread();
-            while (!release)
-                QThread::msleep(1);
+            started = true;
+            WaitForInterruption();
+            stopSeen = true;
+            ended = true;
         };
         worker.OnWorkCompleted = [&](const TWorkValueParams &, const TWorkObjectParams &) {
             reported = true;
         };
         worker.RunWorker({}, {});
-        ASSERT_TRUE(ProcessEventsUntil([&] { return workThread.load() != nullptr; }));
-        thread = workThread.load();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return started.load(); }));
     }
-    release = true;
-    // The run ends on its own and its thread deletes itself.
-    ASSERT_TRUE(ProcessEventsUntil([&] {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return thread.isNull();
-    }));
+    // The run is asked to stop, ends on its own, and its end reaches nobody.
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ended.load() && HandOverPool().Pending() == 0; }));
+    EXPECT_TRUE(stopSeen.load());
     EXPECT_FALSE(reported);
 }

@@ -1,3 +1,4 @@
+#include "TestCaseNames.h"
 #include "UEncryptionUtils.h"
 
 #include <QBuffer>
@@ -59,7 +60,10 @@ TEST_P(DigestVectors, TextBytesStreamAndFileGiveTheStandardDigests)
     EXPECT_EQ(util.GetSha256HashFromFile(path), QLatin1String(c.Sha256));
 }
 
-INSTANTIATE_TEST_SUITE_P(Standard, DigestVectors, ::testing::ValuesIn(kDigestCases));
+INSTANTIATE_TEST_SUITE_P(Standard, DigestVectors, ::testing::ValuesIn(kDigestCases),
+                         [](const auto &AInfo) {
+                             return CaseName(AInfo.param.Input, AInfo.index);
+                         });
 
 TEST(EncryptionUtil, Md5OfStreamStartsAtItsPositionSha256AtItsStart)
 {

@@ -1,4 +1,5 @@
 #include "RecordsTestSupport.h"
+#include "TestCaseNames.h"
 #include "UAddressSimpleSearches.h"
 #include "UDataAccess.RestApiModules.h"
 #include "UEnvironments.h"
@@ -91,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
             "FiltersV2", TAddressSimpleSearchList::FiltersBodyV2(kFilters, {}, {}, {}, {}),
             R"({"filters":[{"siDo":"a","siGunGu":"b","eupMyeonDong":"c"}],)"
             R"("includeAdditionalSearch":["CUSTOM_ADDRESS"],"responseOptions":["ENTRANCE_LOCATION"]})"}),
-    [](const auto &AInfo) { return std::string(AInfo.param.Name); });
+    [](const auto &AInfo) { return NamedCase(AInfo); });
 
 TEST(AddressSimpleSearch, ReadsBuildingTypesAndKeepsThemThroughCopiesAndJson)
 {

@@ -1,4 +1,5 @@
 #include "RecordsTestSupport.h"
+#include "TestCaseNames.h"
 #include "UPredefinedOrderMemos.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                            {true, false, true},
                            R"({"conditions":{"predefinedOrderMemoIds":[3,1],"storeId":101,)"
                            R"("orderOption":[["sort","asc"],["content","desc"]]}})"}),
-    [](const auto &AInfo) { return std::string(AInfo.param.Name); });
+    [](const auto &AInfo) { return NamedCase(AInfo); });
 
 TEST(PredefinedOrderMemoVariables, ReorderWithoutIdsSendsOnlyTheStoreAndCreateSendsTheMemo)
 {

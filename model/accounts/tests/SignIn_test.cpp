@@ -2,6 +2,7 @@
 
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.h"
+#include "UTypes.Messages.h"
 #include "UUsers.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +92,7 @@ TEST_F(AccountsTest, AnExpiredTokenIsRenewedOnceThroughTheMainWindowAndTheReadRe
     ASSERT_TRUE(Wait(outcome));
     ASSERT_TRUE(outcome->Completed) << outcome->Content.toStdString();
     EXPECT_EQ(store.GetStoreId(), 101);
-    EXPECT_EQ(Window.Count(UmAccessTokenExpired), 1);
+    EXPECT_EQ(Window.Count(UmAccessTokenExpired::Id), 1);
     EXPECT_NE(CurrentUser()->GetAccessToken(), oldToken);
     EXPECT_TRUE(CurrentUser()->LoggedIn());
 }
@@ -208,7 +209,8 @@ TEST_F(AccountsTest, SixServerErrorsThenRefusalAndTheMainWindowIsTold)
             EXPECT_EQ(outcome->Errors.GetError(0).Code,
                       QStringLiteral("INTERNAL_SERVER_ERROR_LIMIT_EXCEEDED"));
     }
-    ASSERT_TRUE(ProcessEventsUntil([&] { return Window.Count(UmServerErrorLimitExceeded) == 2; }));
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return Window.Count(UmServerErrorLimitExceeded::Id) == 2; }));
     EXPECT_EQ(static_cast<int>(Server.Control("requests", {{"path", "/graphql"}}).size()), 2 + 6);
 }
 

@@ -102,10 +102,11 @@ TEST_F(StoreClientInfo, EachReportCarriesItsOwnPairsInOrder)
     EXPECT_TRUE(signOut.contains("loggedOutAt"));
     EXPECT_FALSE(signOut.contains("clientSettingData"));
 
-    // A fact that cannot be read ends the gathering; what was gathered is kept.
+    // A fact that cannot be read ends the gathering; what was gathered is kept, the gap logged.
     Facts->ThrowAtLocale = true;
     EXPECT_EQ(Keys(history.BuildClientInfo(101, false, false).at("data")),
               (QStringList{"storeId", "clientVersion", "osVersion"}));
+    EXPECT_TRUE(Logs().AllText().contains(QStringLiteral("no locale")));
 }
 
 TEST_F(StoreClientInfo, ReportsReachTheServerAndFailuresAreOnlyLogged)

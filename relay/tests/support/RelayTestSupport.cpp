@@ -75,6 +75,17 @@ bool TTraceLog::Contains(std::string_view AText) const
     return false;
 }
 
+bool TTraceLog::WaitFor(std::string_view AText) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + kEventBound;
+    while (!Contains(AText)) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
 Tasquin::TRelayHooks QuickHooks(uint16_t APort, TFakeClock &AClock, TTraceLog &ATrace)
 {
     Tasquin::TRelayHooks hooks;

@@ -44,6 +44,8 @@ public:
     [[nodiscard]] std::function<void(std::string_view)> Hook();
     [[nodiscard]] std::vector<std::string> Lines() const;
     [[nodiscard]] bool Contains(std::string_view AText) const;
+    // Waits until a line holds AText.
+    [[nodiscard]] bool WaitFor(std::string_view AText) const;
 
 private:
     mutable std::mutex FLock;

@@ -7,11 +7,13 @@
 //   orders {}                     the current orders
 //   seedOrders {orders}           replaces the orders (partial orders; defaults filled in)
 //   extraCharge {storeId, status} the state of a store's pending extra charge
+// Change histories (fixtures/orders/histories.json) grow with every update of an order.
 
 const fs = require('fs');
 const path = require('path');
 
 const boardPath = path.join(__dirname, '..', '..', 'fixtures', 'orders', 'board.json');
+const historiesPath = path.join(__dirname, '..', '..', 'fixtures', 'orders', 'histories.json');
 
 const OPEN = ['CREATED', 'ACCEPTED', 'PREPARED'];
 const ENDED = ['CANCELED', 'REJECTED', 'FAILED'];
@@ -133,6 +135,8 @@ module.exports = (state, { fail, clone, registerControl }) => {
         state.orders = withTimes(partials, base).map(fullOrder);
         state.extraCharges = new Map(); // storeId -> REQUESTED | ACCEPTED | REJECTED | NONE
         state.halvoNumbers = new Set();
+        const { histories } = JSON.parse(fs.readFileSync(historiesPath, 'utf8'));
+        state.orderHistories = withTimes(histories, base);
     };
     const load = () => {
         const board = JSON.parse(fs.readFileSync(boardPath, 'utf8'));
@@ -228,6 +232,26 @@ module.exports = (state, { fail, clone, registerControl }) => {
         setDeliveryStatus(delivery, 'ACCEPTED');
         order.deliveries.push(delivery);
         return delivery;
+    };
+    // A change of an order: its values before and after, kept as the server keeps them.
+    const recordChange = (order, eventName, keys, apply) => {
+        const pick = () => Object.fromEntries(keys.map((k) => [k, order[k] ?? null]));
+        const before = pick();
+        apply();
+        order.updatedAt = Date.now();
+        state.orderHistories.push({
+            orderId: order.orderId, eventName, editorType: 'STORE_USER', editorName: '매장',
+            orderAgencyId: order.orderAgencyId, createdAt: Date.now(), before, after: pick(),
+        });
+    };
+    const updatable = (order) => OPEN.includes(order.status);
+    const PAYMENT_KEYS = ['totalPayPrice', 'prepaidMethod', 'prepaidPrice', 'actualPayPrice', 'paymentCashPrice',
+        'paymentCardPrice', 'taxFreePayPrice', 'isUntact'];
+    const update = (ctx, conditions, eventName, keys, apply) => {
+        const order = orderOf(ctx, conditions.storeId, conditions.orderId);
+        if (!updatable(order)) return outcome(false, 'INVALID_STATUS', 'order', order);
+        recordChange(order, eventName, keys, apply);
+        return outcome(true, null, 'order', order);
     };
     const outcome = (isSuccess, reason, key, value) => ({ isSuccess, reason, [key]: value ? clone(value) : null });
 
@@ -326,6 +350,67 @@ module.exports = (state, { fail, clone, registerControl }) => {
         },
         deliveryMessages: ({ conditions }, ctx) =>
             clone(deliveryOf(ctx, conditions.storeId, conditions.deliveryId).delivery.deliveryMessages),
+        orderChangeHistories: ({ conditions }, ctx) => {
+            orderOf(ctx, conditions.storeId, conditions.orderId);
+            const snapshot = (value) => (value == null ? null : JSON.stringify(value));
+            return state.orderHistories
+                .filter((h) => h.orderId === conditions.orderId)
+                .map((h) => ({
+                    editorType: null, editorName: null, orderAgencyId: null, deliveryAgencyId: null, deliveryId: 0,
+                    ...clone(h), before: snapshot(h.before), after: snapshot(h.after),
+                }));
+        },
+        downloadOrders: ({ conditions: c }, ctx) => {
+            authStore(ctx, c.storeId);
+            const statuses = (c.orderStatus || ['FINISHED', 'CANCELED']).join('-') || 'NONE';
+            return { downloadFileName: `orders-${c.storeId}-${statuses}-${c.createdAt.startAt}-${c.createdAt.endAt}.xlsx` };
+        },
+
+        updateOrderPhoneInfo: ({ conditions, data }, ctx) => update(ctx, conditions, 'CHANGE_PHONE_INFO',
+            ['ordererPhone', 'receiverPhone'], () => {
+                const order = orderOf(ctx, conditions.storeId, conditions.orderId);
+                order.ordererPhone = data.ordererPhone ?? null;
+                order.receiverPhone = data.receiverPhone ?? null;
+            }),
+        updateOrderDropInfo: ({ conditions, data }, ctx) => {
+            if (!data.dropRoadAddress && !data.dropJibunAddress) {
+                return outcome(false, 'INVALID_ADDRESS', 'order', orderOf(ctx, conditions.storeId, conditions.orderId));
+            }
+            return update(ctx, conditions, 'CHANGE_DROP_INFO', ['dropJibunAddress', 'dropRoadAddress', 'dropAddressDetail'],
+                () => {
+                    const order = orderOf(ctx, conditions.storeId, conditions.orderId);
+                    order.dropJibunAddress = data.dropJibunAddress ?? null;
+                    order.dropRoadAddress = data.dropRoadAddress ?? null;
+                    order.dropAddressDetail = data.dropAddressDetail ?? null;
+                    const info = data.dropAddressInfo;
+                    if (info) {
+                        order.orderDropAddress = { orderDropAddressId: order.orderId + 90000, orderId: order.orderId, ...info };
+                        if (info.location) order.dropLocation = info.location;
+                    }
+                });
+        },
+        updateOrderPaymentInfo: ({ conditions, data }, ctx) => update(ctx, conditions, 'CHANGE_PAYMENT_INFO', PAYMENT_KEYS,
+            () => {
+                const order = orderOf(ctx, conditions.storeId, conditions.orderId);
+                for (const key of PAYMENT_KEYS) order[key] = data[key] ?? (key === 'prepaidMethod' ? null : order[key]);
+                order.orderProducts = fullProducts(data.orderProducts, order.orderId, Date.now());
+            }),
+        updateOrderStoreOrderMemo: ({ conditions, data }, ctx) => update(ctx, conditions, 'CHANGE_MEMO_INFO',
+            ['storeOrderMemo'], () => {
+                orderOf(ctx, conditions.storeId, conditions.orderId).storeOrderMemo = data.storeOrderMemo ?? null;
+            }),
+        updateOrderPickupWishAt: ({ conditions, data }, ctx) => update(ctx, conditions, 'CHANGE_PICKUP_WISH_AT',
+            ['pickupWishAt'], () => {
+                orderOf(ctx, conditions.storeId, conditions.orderId).pickupWishAt = data.pickupWishAt ?? null;
+            }),
+        updateOrderStoreDropExpectedAt: ({ conditions, data }, ctx) => {
+            const order = orderOf(ctx, conditions.storeId, conditions.orderId);
+            if (!updatable(order)) throw fail('INVALID_STATUS', `the order is ${order.status}`);
+            recordChange(order, 'CHANGE_STORE_DROP_EXPECTED_AT', ['storeDropExpectedAt'], () => {
+                order.storeDropExpectedAt = data.storeDropExpectedAt;
+            });
+            return clone(order);
+        },
 
         acceptOrder: ({ conditions, data }, ctx) => {
             const order = orderOf(ctx, conditions.storeId, conditions.orderId);

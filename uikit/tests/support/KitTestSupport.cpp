@@ -87,16 +87,6 @@ void TTestPaintedControl::DrawControl(QPainter &APainter)
     PaintFace(APainter, ColorStatus());
 }
 
-std::string CaseNameOf(const char *AName, size_t AIndex)
-{
-    std::string name = std::to_string(AIndex);
-    if (AName && *AName)
-        name += '_';
-    for (const char *c = AName; c && *c; ++c)
-        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-    return name;
-}
-
 TDesignSizeScreens::TDesignSizeScreens() : FPrevious(InstallKitScreens(&Screens))
 {
     Screens.FScreens = {TScreenInfo{QRect(0, 0, kDesignWidth, kDesignHeight), 96}};

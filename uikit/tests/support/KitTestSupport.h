@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestCaseNames.h"
+
 #include "UAnimationDriver.h"
 #include "UFendixControls.h"
 #include "UFendixKitHost.h"
@@ -138,11 +140,3 @@ public:
 protected:
     void DrawControl(QPainter &APainter) override;
 };
-
-// A readable case name for parameterised tests: the case's index and its Name text with every
-// character but letters and digits turned into '_'.
-[[nodiscard]] std::string CaseNameOf(const char *AName, size_t AIndex);
-template <class T> [[nodiscard]] std::string NamedCase(const ::testing::TestParamInfo<T> &AInfo)
-{
-    return CaseNameOf(AInfo.param.Name, AInfo.index);
-}

@@ -65,12 +65,8 @@ TSocketIoHarness::TSocketIoHarness(TTestServer *AServer, bool AIsPlain, int APor
     : Server(AServer), IsPlain(AIsPlain), Port(APort), Client(std::make_unique<TSocketIoClient>())
 {
     InstallLogCapture();
-    Window.OnMessage = [this](const TWindowMessage &message) {
-        if (message.Msg != UmSocketDisconnected)
-            return;
-        const auto *params = message.Params<TSocketErrorParams>();
-        Ends.push_back(params ? *params : TSocketErrorParams{});
-    };
+    Window.On<UmSocketDisconnected>(
+        [this](UmSocketDisconnected &AMessage) { Ends.push_back(AMessage); });
     Client->SetName(QStringLiteral("Socket"));
     Client->SetSocketIoVersion(TSocketIoVersion::siv4);
     Client->SetCaCertificatesFile(TTestServer::CaFile());

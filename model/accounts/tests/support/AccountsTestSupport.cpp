@@ -34,13 +34,13 @@ void AccountsTest::SetUp()
     OverrideServerEndpoint(QStringLiteral("marvento-oauth-host"), Server.BaseUrl());
     OverrideServerEndpoint(QStringLiteral("marvento-client-host"), Server.BaseUrl());
     CurrentUser()->Clear();
-    Window.OnAccessTokenExpired = [](const TWindowMessage &AMessage) -> TLResult {
+    Window.On<UmAccessTokenExpired>([](UmAccessTokenExpired &AMessage) -> TLResult {
         QString content;
         if (!CurrentUser()->GenerateAccessToken(content))
             return 0;
-        AMessage.Params<TTokenExpiredParams>()->AccessToken = CurrentUser()->GetAccessToken();
+        AMessage.AccessToken = CurrentUser()->GetAccessToken();
         return 1;
-    };
+    });
 }
 
 void AccountsTest::TearDown()

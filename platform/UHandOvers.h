@@ -1,0 +1,139 @@
+#pragma once
+
+#include "UGuiThreadCalls.h"
+#include "ULifetimes.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+class QThreadPool;
+
+// The one way to run work off the GUI thread and bring its answer back.
+//
+//     HandOverPool().Run(record.LifetimeToken(),
+//         [url] { return Download(url); },              // worker thread of the pool
+//         [](QByteArray AData) { ... },                  // GUI thread: the work's result
+//         [](const TWorkError &AError) { ... });         // GUI thread: what the work threw
+//
+// Exactly one of the two answers runs, once, on the GUI thread, unless the receiver's lifetime
+// ended first or the pool shut down before the answer was delivered: then neither runs. An
+// exception thrown by the work is an answer (the error one). An exception escaping an answer is
+// a programmer error and goes to the check sink (UChecks.h).
+//
+// The answer is queued for the GUI thread's event loop: the worker is free as soon as the work
+// returned, and nothing here ever waits for the GUI thread, so the GUI thread may wait for work
+// (WaitForIdle) without a deadlock as long as it does not wait for an answer to run.
+
+// What work threw: the exception's text and its class name (both describe something that is no
+// std::exception as "unknown error" without a class).
+struct TWorkError
+{
+    QString Message;
+    QString ClassName;
+};
+
+// Counts work in flight for those who wait for it to end (shutdown, tests). Track() counts one
+// piece more until the last copy of the token it returns is gone, wherever that happens (after
+// the answer ran, with a dropped answer, with work that never started). Any thread.
+class TPendingWork final
+{
+public:
+    TPendingWork();
+    [[nodiscard]] std::shared_ptr<void> Track() const;
+    [[nodiscard]] int Count() const;
+    // False when ATimeoutMs passed before the count reached 0.
+    bool WaitForNone(int ATimeoutMs) const;
+
+private:
+    struct TState;
+    std::shared_ptr<TState> FState;
+};
+
+class THandOverPool final
+{
+public:
+    // At most AMaxThreads workers run at once; more work waits in the pool's queue.
+    explicit THandOverPool(int AMaxThreads);
+    // Shuts down and waits for the work already running (tests' own pools; the program's pool
+    // is never destroyed).
+    ~THandOverPool();
+    THandOverPool(const THandOverPool &) = delete;
+    THandOverPool &operator=(const THandOverPool &) = delete;
+
+    // Any thread; the answers run on the GUI thread. TWork returns a value or nothing; TDone
+    // takes that value (or nothing); TFailed takes const TWorkError &.
+    template <class TWork, class TDone, class TFailed>
+    void Run(TLifetimeToken AReceiver, TWork AWork, TDone AOnDone, TFailed AOnFailed)
+    {
+        using TResult = std::invoke_result_t<TWork &>;
+        Start([work = std::move(AWork), done = std::move(AOnDone), failed = std::move(AOnFailed),
+               receiver = std::move(AReceiver)]() mutable -> std::function<void()> {
+            std::optional<TWorkError> error;
+            if constexpr (std::is_void_v<TResult>) {
+                try {
+                    work();
+                } catch (...) {
+                    error = CurrentError();
+                }
+                return [done = std::move(done), failed = std::move(failed), receiver,
+                        error = std::move(error)]() mutable {
+                    if (!receiver.IsAlive())
+                        return;
+                    if (error)
+                        failed(*error);
+                    else
+                        done();
+                };
+            } else {
+                std::optional<TResult> result;
+                try {
+                    result.emplace(work());
+                } catch (...) {
+                    error = CurrentError();
+                }
+                return [done = std::move(done), failed = std::move(failed), receiver,
+                        error = std::move(error), result = std::move(result)]() mutable {
+                    if (!receiver.IsAlive())
+                        return;
+                    if (error)
+                        failed(*error);
+                    else
+                        done(std::move(*result));
+                };
+            }
+        });
+    }
+
+    // Answers not yet delivered are dropped and later ones never made; work not yet started never
+    // starts. Work already running finishes on its worker. Any thread.
+    void Shutdown();
+    [[nodiscard]] bool IsShutDown() const;
+
+    // Work queued or running whose answer has not been delivered or dropped yet.
+    [[nodiscard]] int Pending() const;
+    // Waits until nothing is pending; false when ATimeoutMs passed first. On the GUI thread this
+    // only ends once the answers were delivered, which needs the event loop: there, process
+    // events instead (tests) or Shutdown first.
+    bool WaitForIdle(int ATimeoutMs) const;
+
+    // The error of the exception being handled (call inside a catch block).
+    [[nodiscard]] static TWorkError CurrentError();
+
+private:
+    // AJob runs on a worker and returns the answer to run on the GUI thread.
+    void Start(std::function<std::function<void()>()> AJob);
+
+    TGuiCallGate FGate;
+    TPendingWork FPending;
+    std::unique_ptr<QThreadPool> FPool;
+};
+
+// The program's pool, created thread-safely on first use and never destroyed (a worker still
+// running at exit must not be joined). Its size is kHandOverThreads.
+inline constexpr int kHandOverThreads = 16;
+[[nodiscard]] THandOverPool &HandOverPool();

@@ -1,0 +1,213 @@
+#include "MainWindowDouble.h"
+#include "TestCaseNames.h"
+#include "UChecks.h"
+#include "UGuiThreadCalls.h"
+#include "UHandOvers.h"
+
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+class EStoreClosed : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class TWorkOutcome { Value, ThrowsStd, ThrowsOther };
+
+struct TAnswerCase
+{
+    const char *Name;
+    TWorkOutcome Outcome;
+    bool ReceiverGoes; // the receiver is destroyed before the answer can run
+    int Done;
+    int Failed;
+    const char *Error;
+    const char *ErrorClass;
+};
+
+class HandOverAnswers : public ::testing::TestWithParam<TAnswerCase>
+{
+};
+
+// Counts what reached the GUI thread.
+struct TAnswers
+{
+    int Done = 0;
+    int Failed = 0;
+    int Value = 0;
+    bool OnGuiThread = true;
+    TWorkError Error;
+};
+
+} // namespace
+
+TEST_P(HandOverAnswers, EveryPathAnswersExactlyOnceOrNotAtAllWhenTheReceiverWent)
+{
+    const TAnswerCase &c = GetParam();
+    THandOverPool pool(2);
+    TAnswers answers;
+    auto receiver = std::make_unique<QObject>();
+    std::atomic<bool> release{false};
+    pool.Run(
+        TLifetimeToken::Of(receiver.get()),
+        [&]() -> int {
+            while (!release)
+                QThread::yieldCurrentThread();
+            switch (c.Outcome) {
+            case TWorkOutcome::ThrowsStd:
+                throw EStoreClosed("the store is closed");
+            case TWorkOutcome::ThrowsOther:
+                throw 42;
+            case TWorkOutcome::Value:
+                break;
+            }
+            return 7;
+        },
+        [&](int AValue) {
+            ++answers.Done;
+            answers.Value = AValue;
+            answers.OnGuiThread = answers.OnGuiThread && TGuiCallGate::IsGuiThread();
+        },
+        [&](const TWorkError &AError) {
+            ++answers.Failed;
+            answers.Error = AError;
+            answers.OnGuiThread = answers.OnGuiThread && TGuiCallGate::IsGuiThread();
+        });
+    if (c.ReceiverGoes)
+        receiver.reset();
+    release = true;
+    ASSERT_TRUE(ProcessEventsUntil([&] { return pool.Pending() == 0; }));
+    ProcessEventsUntil([] { return false; }, 20); // nothing more may arrive
+    EXPECT_EQ(answers.Done, c.Done);
+    EXPECT_EQ(answers.Failed, c.Failed);
+    EXPECT_TRUE(answers.OnGuiThread);
+    if (c.Done == 1) {
+        EXPECT_EQ(answers.Value, 7);
+    }
+    if (c.Failed == 1) {
+        EXPECT_EQ(answers.Error.Message, QString::fromUtf8(c.Error));
+        EXPECT_EQ(answers.Error.ClassName, QString::fromUtf8(c.ErrorClass));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, HandOverAnswers,
+    ::testing::Values(
+        TAnswerCase{"result", TWorkOutcome::Value, false, 1, 0, "", ""},
+        TAnswerCase{"std exception", TWorkOutcome::ThrowsStd, false, 0, 1, "the store is closed",
+                    "(anonymous namespace)::EStoreClosed"},
+        TAnswerCase{"other exception", TWorkOutcome::ThrowsOther, false, 0, 1, "unknown error", ""},
+        TAnswerCase{"result, receiver gone", TWorkOutcome::Value, true, 0, 0, "", ""},
+        TAnswerCase{"exception, receiver gone", TWorkOutcome::ThrowsStd, true, 0, 0, "", ""}),
+    [](const auto &AInfo) { return NamedCase(AInfo); });
+
+TEST(HandOvers, WorkWithoutAValueAnswersWithoutOne)
+{
+    THandOverPool pool(1);
+    int done = 0;
+    int failed = 0;
+    pool.Run(
+        TLifetimeToken(), [] {}, [&] { ++done; }, [&](const TWorkError &) { ++failed; });
+    ASSERT_TRUE(ProcessEventsUntil([&] { return pool.Pending() == 0; }));
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(failed, 0);
+}
+
+TEST(HandOvers, ShutdownDropsAnswersNotYetDeliveredAndStartsNothingMore)
+{
+    THandOverPool pool(1);
+    std::atomic<bool> release{false};
+    std::atomic<int> started{0};
+    int answers = 0;
+    const auto work = [&] {
+        ++started;
+        while (!release)
+            QThread::yieldCurrentThread();
+    };
+    pool.Run(
+        TLifetimeToken(), work, [&] { ++answers; }, [&](const TWorkError &) { ++answers; });
+    pool.Run(
+        TLifetimeToken(), work, [&] { ++answers; }, [&](const TWorkError &) { ++answers; });
+    while (started.load() == 0)
+        QThread::yieldCurrentThread();
+    pool.Shutdown(); // the first runs on, the second waits in the queue
+    release = true;
+    ASSERT_TRUE(ProcessEventsUntil([&] { return pool.Pending() == 0; }));
+    pool.Run(
+        TLifetimeToken(), work, [&] { ++answers; }, [&](const TWorkError &) { ++answers; });
+    ProcessEventsUntil([] { return false; }, 20);
+    EXPECT_EQ(started.load(), 1);
+    EXPECT_EQ(answers, 0);
+    EXPECT_EQ(pool.Pending(), 0);
+}
+
+TEST(HandOvers, ThePoolRunsNoMoreWorkAtOnceThanItsBound)
+{
+    constexpr int kBound = 2;
+    THandOverPool pool(kBound);
+    std::mutex lock;
+    std::condition_variable changed;
+    int running = 0;
+    int mostAtOnce = 0;
+    int finished = 0;
+    bool release = false;
+    for (int i = 0; i < 6; ++i) {
+        pool.Run(
+            TLifetimeToken(),
+            [&] {
+                std::unique_lock guard(lock);
+                mostAtOnce = std::max(mostAtOnce, ++running);
+                changed.notify_all();
+                changed.wait(guard, [&] { return release; });
+                --running;
+            },
+            [&] { ++finished; }, [](const TWorkError &) {});
+    }
+    {
+        std::unique_lock guard(lock);
+        ASSERT_TRUE(
+            changed.wait_for(guard, std::chrono::seconds(20), [&] { return running == kBound; }));
+        release = true;
+        changed.notify_all();
+    }
+    ASSERT_TRUE(ProcessEventsUntil([&] { return finished == 6; }));
+    EXPECT_EQ(mostAtOnce, kBound);
+}
+
+namespace {
+
+std::atomic<int> gCheckReports{0};
+
+void CountCheckFailure(const TCheckFailure &)
+{
+    ++gCheckReports;
+}
+
+} // namespace
+
+TEST(HandOvers, AnAnswerThatThrowsIsReportedAndTheNextAnswersStillRun)
+{
+    const TCheckSink previous = InstallCheckSink(&CountCheckFailure);
+    gCheckReports = 0;
+    THandOverPool pool(1);
+    int second = 0;
+    pool.Run(
+        TLifetimeToken(), [] {}, [] { throw std::runtime_error("handler bug"); },
+        [](const TWorkError &) {});
+    pool.Run(
+        TLifetimeToken(), [] {}, [&] { ++second; }, [](const TWorkError &) {});
+    ASSERT_TRUE(ProcessEventsUntil([&] { return pool.Pending() == 0; }));
+    InstallCheckSink(previous);
+    EXPECT_EQ(gCheckReports.load(), 1);
+    EXPECT_EQ(second, 1);
+}

@@ -1,0 +1,33 @@
+# Fails unless every shared object that LIBRARY needs is one of the C/C++ runtime, OpenSSL's
+# libcrypto or a sanitizer runtime: the relay library loads into the program and must bring
+# neither Qt nor any library of the program with it. Run by CTest:
+# cmake -DLIBRARY=... -P this file.
+execute_process(COMMAND readelf -d ${LIBRARY} OUTPUT_VARIABLE listing RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "readelf failed on ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[[^]\n]+\\]" entries "${listing}")
+set(allowed "^(libc|libm|libstdc\\+\\+|libgcc_s|libcrypto|libpthread|libdl|ld-linux[-a-z0-9_]*)\\.so"
+            "^lib(a|ub|t|l)san\\.so")
+set(needed "")
+set(refused "")
+foreach(entry ${entries})
+    string(REGEX REPLACE ".*\\[([^]]+)\\]" "\\1" name "${entry}")
+    list(APPEND needed ${name})
+    set(known OFF)
+    foreach(pattern ${allowed})
+        if(name MATCHES "${pattern}")
+            set(known ON)
+        endif()
+    endforeach()
+    if(NOT known)
+        list(APPEND refused ${name})
+    endif()
+endforeach()
+if(NOT needed)
+    message(FATAL_ERROR "No NEEDED entry read from ${LIBRARY}")
+endif()
+if(refused)
+    message(FATAL_ERROR "${LIBRARY} needs libraries it must not: ${refused}\nAll: ${needed}")
+endif()
+message(STATUS "Needs only: ${needed}")
