@@ -81,7 +81,7 @@ std::string Dumped(const TOrderList &AList)
     for (const TOrder *order : AList) {
         json entry = order->ToJson();
         entry["orderProceedAt"] = order->GetOrderProceedAt();
-        entry["currentDelivery"] = order->CurrentDelivery().ToJson();
+        entry["currentDelivery"] = order->CurrentDelivery().GetDeliveryId();
         entry["flags"] = {order->Added(), order->Edited(), order->Deleted()};
         all.push_back(std::move(entry));
     }
