@@ -40,7 +40,8 @@ function(dalvenor_precompile target)
 endfunction()
 
 # dalvenor_library(NAME <target> [SUBDIRS a b ...] [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
-# Builds one static library from the folder's *.cpp files (and those of SUBDIRS).
+# Builds one library from the folder's *.cpp files (and those of SUBDIRS): static, or shared in
+# the sanitizer build (DALVENOR_LIBRARY_TYPE).
 function(dalvenor_library)
     cmake_parse_arguments(L "" "NAME" "SUBDIRS;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
     set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -58,7 +59,7 @@ function(dalvenor_library)
         target_link_libraries(${L_NAME} INTERFACE ${L_PUBLIC_LIBS} ${L_PRIVATE_LIBS})
         return()
     endif()
-    add_library(${L_NAME} STATIC ${srcs})
+    add_library(${L_NAME} ${DALVENOR_LIBRARY_TYPE} ${srcs})
     target_include_directories(${L_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     foreach(sub ${L_SUBDIRS})
         target_include_directories(${L_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/${sub})
@@ -67,17 +68,19 @@ function(dalvenor_library)
     dalvenor_precompile(${L_NAME})
 endfunction()
 
-# dalvenor_add_tests(LABEL <label> LIBS <libs...> [GUI] [PER_TEST]
-#                    [DST_TESTS <file names without .cpp>])
+# dalvenor_add_tests(LABEL <label> LIBS <libs...> [GUI] [DST_TESTS <file names without .cpp>])
 # All tests/*_test.cpp of the calling folder (and tests/support/*.cpp) make one GoogleTest
 # executable, <label>_tests, run by CTest under TZ=Asia/Seoul: one process for each test suite
-# (CTest entry <label>.<Suite>), or with PER_TEST one process for each test (<label>.<Suite>.
-# <Test>) where the tests of a suite cannot share a process yet. Starting a sanitizer build's
-# process costs about half a second, more than most tests take.
+# (CTest entry <label>.<Suite>). Starting a sanitizer build's process costs about half a second,
+# more than most tests take, so the tests of a suite share one: a fixture leaves the process as
+# it found it (a stand-in per suite, reset before each test; no one-way shutdown).
 # The test suites of the files named in DST_TESTS run once more under a daylight-saving zone.
 # The executable's target name is returned in DALVENOR_TESTS_TARGET for folder-specific settings.
 function(dalvenor_add_tests)
-    cmake_parse_arguments(T "GUI;PER_TEST" "LABEL" "LIBS;DST_TESTS" ${ARGN})
+    cmake_parse_arguments(T "GUI" "LABEL" "LIBS;DST_TESTS" ${ARGN})
+    if(T_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "dalvenor_add_tests: unknown arguments ${T_UNPARSED_ARGUMENTS}")
+    endif()
     set(DALVENOR_TESTS_TARGET "" PARENT_SCOPE)
     if(NOT DALVENOR_TESTS)
         return()
@@ -99,13 +102,8 @@ function(dalvenor_add_tests)
     target_link_libraries(${exe} PRIVATE ${T_LIBS} ${main} GTest::gtest GTest::gmock)
     dalvenor_precompile(${exe})
     set(env "QT_QPA_PLATFORM=offscreen;DALVENOR_SOURCE_DIR=${PROJECT_SOURCE_DIR};DALVENOR_BINARY_DIR=${PROJECT_BINARY_DIR}")
-    if(T_PER_TEST)
-        gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-            TEST_PREFIX "${T_LABEL}."
-            PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "TZ=Asia/Seoul;${env}")
-    else()
-        set(include ${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites_include.cmake)
-        file(GENERATE OUTPUT ${include} CONTENT
+    set(include ${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites_include.cmake)
+    file(GENERATE OUTPUT ${include} CONTENT
 "set(_cmake [=[${CMAKE_COMMAND}]=])
 set(_exe [=[$<TARGET_FILE:${exe}>]=])
 set(_label [=[${T_LABEL}]=])
@@ -113,8 +111,7 @@ set(_env [=[TZ=Asia/Seoul;${env}]=])
 set(_listing [=[${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites.cmake]=])
 include([=[${PROJECT_SOURCE_DIR}/cmake/SuiteTests.cmake]=])
 ")
-        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
-    endif()
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 
     # The daylight-saving re-run: every suite defined in the named files, in one process.
     set(suites "")

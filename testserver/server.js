@@ -20,9 +20,12 @@ const { createGraphqlHandler } = require('./lib/graphql');
 const { createRestHandlers } = require('./lib/rest');
 const { sendJson, readBody } = require('./lib/http');
 const { createRecordsRestHandlers } = require('./lib/records-rest');
+const { createUpdateHandlers } = require('./lib/updates');
+const { attachDemo } = require('./lib/demo');
 
 function parseArgs(argv) {
-    const options = { port: 0, plain: false, exitWithStdin: false, pingInterval: 25000, pingTimeout: 20000 };
+    const options = { port: 0, plain: false, exitWithStdin: false, pingInterval: 25000, pingTimeout: 20000,
+        demo: false, demoOrders: 40, demoInterval: 0 };
     for (let i = 0; i < argv.length; i++) {
         const arg = argv[i];
         const next = () => {
@@ -36,6 +39,9 @@ function parseArgs(argv) {
         case '--wrong-host-cert': options.wrongHostCert = true; break;
         case '--ping-interval': options.pingInterval = Number(next()); break;
         case '--ping-timeout': options.pingTimeout = Number(next()); break;
+        case '--demo': options.demo = true; break;
+        case '--demo-orders': options.demoOrders = Number(next()); break;
+        case '--demo-interval': options.demoInterval = Number(next()); break;
         default: throw new Error(`unknown argument ${arg}`);
         }
     }
@@ -76,6 +82,7 @@ function main() {
     const graphql = createGraphqlHandler(state, registerControl);
     const rest = createRestHandlers(state);
     const recordsRest = createRecordsRestHandlers(state, registerControl);
+    const updates = createUpdateHandlers(registerControl);
     state.registerControls(registerControl);
     registerControl('ping', () => ({ ok: true }));
 
@@ -109,6 +116,7 @@ function main() {
             }
             if (await rest(req, res, url, body)) return;
             if (await recordsRest(req, res, url, body)) return;
+            if (await updates(req, res, url)) return;
             sendJson(res, 404, { error: 'not found' });
         } catch (err) {
             if (!res.headersSent) sendJson(res, 500, { error: String(err && err.message || err) });
@@ -128,6 +136,8 @@ function main() {
             registerControl,
         });
     }
+
+    attachDemo(state, registerControl, options);
 
     server.listen(options.port, '127.0.0.1', () => {
         process.stdout.write(`LISTENING ${server.address().port}\n`);

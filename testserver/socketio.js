@@ -69,6 +69,11 @@ function attach(httpServer, { pingInterval, pingTimeout, registerControl }) {
         return body.room !== undefined && body.room !== null ? nsp.to(String(body.room)) : nsp;
     };
 
+    // Other parts of the stand-in (the demo store) emit through this.
+    registerControl.emitEvent = (namespace, room, event, data) => {
+        io.of('/' + namespace).to(String(room)).emit(event, data);
+    };
+
     registerControl('socketio.emit', (body) => {
         const times = Number.isInteger(body.times) && body.times > 0 ? body.times : 1;
         const to = target(body);

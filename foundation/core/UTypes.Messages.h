@@ -247,6 +247,10 @@ struct UmRefreshOrders final
     : TWindowMessage<WindowMessageIds::UmRefreshOrders, TRefreshOrderParams>
 {
 };
+struct UmReadPreDeliveryPossible final
+    : TWindowMessage<WindowMessageIds::UmReadPreDeliveryPossible, TRefreshOrderParams>
+{
+};
 struct UmShowCurrentOrderDetail final
     : TWindowMessage<WindowMessageIds::UmShowCurrentOrderDetail, TRefreshOrderParams>
 {
@@ -394,5 +398,143 @@ struct UmActivateMainWindow final : TWindowMessage<WindowMessageIds::UmActivateM
 };
 struct UmAddWidgetMessage final
     : TWindowMessage<WindowMessageIds::UmAddWidgetMessage, TAddWidgetParams>
+{
+};
+
+// ---------------------------------------------------------------------------------------------
+// The records the main window declares for its own messages, and those messages.
+
+// A store switch: the store and what to do around it.
+struct TCurrentStoreParams
+{
+    int StoreId = 0; // 0 is refused
+    bool ShowNotices = false;
+    bool RejoinSocketRooms = false;
+    bool RefreshOrders = false;
+    bool RefreshLeftMenu = false;
+    bool ReadAvailableDongs = false;
+    bool ReadSurtaxPeriods = false;
+};
+
+struct TLogOutParams
+{
+    int UserId = 0;
+    int StoreId = 0;
+    bool ForceLogout = false;
+    bool ExitAfterLogout = false;
+};
+
+struct TRefreshLeftMenuParams
+{
+    bool RefreshDeliveryCondition = false;
+    bool RefreshStoreDeposit = false;
+};
+
+// SelectedOrder is written back by the handler (the order the caller-ID call chose).
+struct TCidOrdersParams
+{
+    bool WriteNow = false;
+    TObject *SelectedOrder = nullptr;
+};
+
+struct TNewRiderMessageParams
+{
+    double DeliveryId = 0;
+    bool IsNew = false;
+};
+
+struct TModifyOrderParams
+{
+    double OrderId = 0;
+    TOrderModifyType ModifyType = TOrderModifyType::omtNone;
+};
+
+struct TOrderProductsPickerParams
+{
+    TObject **OrderRef = nullptr; // the sender's order reference
+    TEditType EditType = TEditType::edtCreate;
+    TOrderModifyType ModifyType = TOrderModifyType::omtNone;
+};
+
+// A message whose parameter is a plain index (a page, a tab, a monitor, "anything new").
+struct TIndexParams
+{
+    int Index = 0;
+};
+
+// A day (0 = keep the page's filters).
+struct TDateTimeParams
+{
+    TDateTime Day = 0;
+};
+
+struct UmChangeCurrentStore final
+    : TWindowMessage<WindowMessageIds::UmChangeCurrentStore, TCurrentStoreParams>
+{
+};
+struct UmRefreshCurrentStore final
+    : TWindowMessage<WindowMessageIds::UmRefreshCurrentStore, TCurrentStoreParams>
+{
+};
+struct UmCreateCidOrders final
+    : TWindowMessage<WindowMessageIds::UmCreateCidOrders, TCidOrdersParams>
+{
+};
+struct UmModifyOrderDetails final
+    : TWindowMessage<WindowMessageIds::UmModifyOrderDetails, TModifyOrderParams>
+{
+};
+// The order id messages: OrderId is the only field read (UmReadPreDeliveryPossible above too).
+struct UmShowCompletedOrderDetail final
+    : TWindowMessage<WindowMessageIds::UmShowCompletedOrderDetail, TRefreshOrderParams>
+{
+};
+struct UmShowCompletedOrderById final
+    : TWindowMessage<WindowMessageIds::UmShowCompletedOrderById, TRefreshOrderParams>
+{
+};
+struct UmStartFlashing final
+    : TWindowMessage<WindowMessageIds::UmStartFlashing, TRefreshOrderParams>
+{
+};
+struct UmStopFlashing final : TWindowMessage<WindowMessageIds::UmStopFlashing, TRefreshOrderParams>
+{
+};
+struct UmSelectOrderAgencyProductGroup final
+    : TWindowMessage<WindowMessageIds::UmSelectOrderAgencyProductGroup, TIndexParams>
+{
+};
+struct UmShowOrderProductsPicker final
+    : TWindowMessage<WindowMessageIds::UmShowOrderProductsPicker, TOrderProductsPickerParams>
+{
+};
+struct UmShowCompletedOrderMenu final
+    : TWindowMessage<WindowMessageIds::UmShowCompletedOrderMenu, TIndexParams>
+{
+};
+struct UmShowStoreDepositMenu final
+    : TWindowMessage<WindowMessageIds::UmShowStoreDepositMenu, TDateTimeParams>
+{
+};
+struct UmRefreshLeftMenu final
+    : TWindowMessage<WindowMessageIds::UmRefreshLeftMenu, TRefreshLeftMenuParams>
+{
+};
+struct UmSetNotificationIcon final
+    : TWindowMessage<WindowMessageIds::UmSetNotificationIcon, TIndexParams>
+{
+};
+struct UmUpdateNewRiderMessages final
+    : TWindowMessage<WindowMessageIds::UmUpdateNewRiderMessages, TNewRiderMessageParams>
+{
+};
+struct UmCloseApplication final
+    : TWindowMessage<WindowMessageIds::UmCloseApplication, TLogOutParams>
+{
+};
+struct UmLogOut final : TWindowMessage<WindowMessageIds::UmLogOut, TLogOutParams>
+{
+};
+struct UmMonitorChanged final : TWindowMessage<WindowMessageIds::UmMonitorChanged, TIndexParams>
 {
 };

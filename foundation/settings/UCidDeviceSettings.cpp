@@ -8,7 +8,7 @@ namespace {
 constexpr const char *kDeviceType = "device-type";
 constexpr const char *kConnectType = "connect-type";
 constexpr const char *kDeviceName = "device-name";
-constexpr const char *kPort = "device-port";
+constexpr const char *kDevicePort = "device-port";
 constexpr const char *kBaudRate = "baud-rate";
 
 } // namespace
@@ -40,7 +40,7 @@ void TCidDeviceSetting::SetDeviceName(const QString &AValue)
 void TCidDeviceSetting::SetPort(const QString &AValue)
 {
     FPort = AValue;
-    FBinding.WriteMember(kPort, AValue.toStdString());
+    FBinding.WriteMember(kDevicePort, AValue.toStdString());
 }
 
 void TCidDeviceSetting::SetBaudRate(int AValue)
@@ -75,7 +75,7 @@ void TCidDeviceSetting::FromJson(const nlohmann::ordered_json &AObj)
         return;
     SetSettings(WireToEnum<TCidDeviceType>(MemberText(AObj, kDeviceType)),
                 WireToEnum<TCidConnectType>(MemberText(AObj, kConnectType)),
-                MemberText(AObj, kDeviceName), MemberText(AObj, kPort),
+                MemberText(AObj, kDeviceName), MemberText(AObj, kDevicePort),
                 MemberInteger(AObj, kBaudRate, 9600));
 }
 
@@ -90,7 +90,7 @@ void TCidDeviceSetting::WriteInto(nlohmann::ordered_json &AEntry) const
     ReplaceMember(AEntry, kDeviceType, std::string(EnumToWireView(FDeviceType)));
     ReplaceMember(AEntry, kConnectType, std::string(EnumToWireView(FConnectType)));
     ReplaceMember(AEntry, kDeviceName, FDeviceName.toStdString());
-    ReplaceMember(AEntry, kPort, FPort.toStdString());
+    ReplaceMember(AEntry, kDevicePort, FPort.toStdString());
     ReplaceMember(AEntry, kBaudRate, FBaudRate);
 }
 

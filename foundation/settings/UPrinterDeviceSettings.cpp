@@ -7,8 +7,8 @@ namespace {
 
 constexpr const char *kType = "printer-type";
 constexpr const char *kName = "printer-name";
-constexpr const char *kPort = "printer-port";
-constexpr const char *kBaudRate = "printer-baud-rate";
+constexpr const char *kPrinterPort = "printer-port";
+constexpr const char *kPrinterBaudRate = "printer-baud-rate";
 constexpr const char *kDataBit = "printer-data-bit";
 constexpr const char *kStopBit = "printer-stop-bit";
 constexpr const char *kParity = "printer-parity-bit";
@@ -63,13 +63,13 @@ void TPrinterDeviceSetting::SetPrinterName(const QString &AValue)
 void TPrinterDeviceSetting::SetPort(const QString &AValue)
 {
     FPort = AValue;
-    FBinding.WriteMember(kPort, AValue.toStdString());
+    FBinding.WriteMember(kPrinterPort, AValue.toStdString());
 }
 
 void TPrinterDeviceSetting::SetBaudRate(int AValue)
 {
     FBaudRate = AValue;
-    FBinding.WriteMember(kBaudRate, AValue);
+    FBinding.WriteMember(kPrinterBaudRate, AValue);
 }
 
 void TPrinterDeviceSetting::SetDataBit(int AValue)
@@ -129,7 +129,7 @@ void TPrinterDeviceSetting::FromJson(const nlohmann::ordered_json &AObj)
     if (!AObj.is_object())
         return;
     SetSettings(WireToEnum<TReceiptPrinterType>(MemberText(AObj, kType)), MemberText(AObj, kName),
-                MemberText(AObj, kPort), MemberInteger(AObj, kBaudRate, 9600),
+                MemberText(AObj, kPrinterPort), MemberInteger(AObj, kPrinterBaudRate, 9600),
                 MemberInteger(AObj, kDataBit, 8), MemberInteger(AObj, kStopBit, 1),
                 WireToEnum<TParityBitType>(MemberText(AObj, kParity)), ReceiptTypesOf(AObj));
 }
@@ -145,8 +145,8 @@ void TPrinterDeviceSetting::WriteInto(nlohmann::ordered_json &AEntry) const
 {
     ReplaceMember(AEntry, kType, std::string(EnumToWireView(FPrinterType)));
     ReplaceMember(AEntry, kName, FPrinterName.toStdString());
-    ReplaceMember(AEntry, kPort, FPort.toStdString());
-    ReplaceMember(AEntry, kBaudRate, FBaudRate);
+    ReplaceMember(AEntry, kPrinterPort, FPort.toStdString());
+    ReplaceMember(AEntry, kPrinterBaudRate, FBaudRate);
     ReplaceMember(AEntry, kDataBit, FDataBit);
     ReplaceMember(AEntry, kStopBit, FStopBit);
     ReplaceMember(AEntry, kParity, std::string(EnumToWireView(FParityBitType)));

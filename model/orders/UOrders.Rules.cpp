@@ -77,6 +77,11 @@ double TOrder::ElapsedMinutes() const
     return static_cast<double>(DayMs(SystemNow()) - DayMs(GetOrderProceedAt())) / 60000.0;
 }
 
+TDateTime TOrder::AcceptDeadline() const
+{
+    return GetOrderProceedAt() + ChannelTimes().RejectTimeMinutes * 60000.0 / kMSecsPerDay;
+}
+
 bool TOrder::IsNeedAccept() const
 {
     return GetOrderType() == OT::ootForOrder && GetOrderAgencyId() != QLatin1String("self")

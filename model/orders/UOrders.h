@@ -257,6 +257,9 @@ public:
     [[nodiscard]] double ElapsedMinutes() const;
     // When a reservation is due: its wished drop time at the minute, less the display time.
     [[nodiscard]] TDateTime ReservationDisplayAt() const;
+    // When the acceptance window closes: the proceed time plus the channel's reject time. Every
+    // countdown and reminder of an unaccepted order counts to this one moment.
+    [[nodiscard]] TDateTime AcceptDeadline() const;
     [[nodiscard]] bool IsNeedAccept() const;
     [[nodiscard]] bool IsAcceptExpired() const;
     [[nodiscard]] bool IsReservationProceedingOrder() const;

@@ -54,6 +54,7 @@ function createResolvers(state) {
             if (!user || user.password !== password) {
                 throw fail('LOGIN_FAIL_WARNING', 'login id or password does not match');
             }
+            if (user.loginBlocked) throw fail('LOGIN_BLOCK', 'login is blocked after repeated failures');
             return publicUser(user, state.issueTokens(user.userId));
         },
         logoutUser: (args, ctx) => {

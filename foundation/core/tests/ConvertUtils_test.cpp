@@ -1,5 +1,7 @@
 // Runs under Asia/Seoul and again under Europe/Berlin (daylight saving).
 
+#include "support/TestZones.h"
+
 #include "UConvertUtils.h"
 #include "USystemTimes.h"
 
@@ -11,17 +13,6 @@
 #include <clocale>
 #include <thread>
 #include <vector>
-
-namespace {
-
-constexpr double kOneMs = 1.0 / 86400000.0;
-
-bool IsBerlin()
-{
-    return qgetenv("TZ") == "Europe/Berlin";
-}
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Server clock

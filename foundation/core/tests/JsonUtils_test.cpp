@@ -1,5 +1,7 @@
 // Runs under Asia/Seoul and again under Europe/Berlin (daylight saving).
 
+#include "support/TestZones.h"
+
 #include "UConvertUtils.h"
 #include "UJsonUtils.h"
 #include "UVariantUtils.h"
@@ -9,15 +11,6 @@
 #include <gtest/gtest.h>
 
 using json = nlohmann::ordered_json;
-
-namespace {
-
-bool IsBerlin()
-{
-    return qgetenv("TZ") == "Europe/Berlin";
-}
-
-} // namespace
 
 TEST(JsonPath, NestedObjectsAreMadeOnTheWayAndShared)
 {

@@ -1,6 +1,7 @@
 // Date-time fields of records. Runs under Asia/Seoul and again under Europe/Berlin.
 
 #include "support/TestRecords.h"
+#include "support/TestZones.h"
 
 #include "UConvertUtils.h"
 #include "UJsonUtils.h"
@@ -8,17 +9,6 @@
 #include <gtest/gtest.h>
 
 using json = nlohmann::ordered_json;
-
-namespace {
-
-bool IsBerlin()
-{
-    return qgetenv("TZ") == "Europe/Berlin";
-}
-
-constexpr double kOneMs = 1.0 / 86400000.0;
-
-} // namespace
 
 TEST(ModelTimes, RecordFieldsConvertThroughTheStandardBias)
 {

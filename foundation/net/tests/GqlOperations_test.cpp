@@ -3,6 +3,7 @@
 #include "UDataAccess.CurlClients.h"
 #include "UDataAccess.Endpoints.h"
 #include "UDataAccess.GqlOperations.h"
+#include "UHandOvers.h"
 
 #include <gtest/gtest.h>
 
@@ -26,18 +27,33 @@ struct TOutcome
     QString Content;
 };
 
-// The record-operation convention over the program's own definitions (the singleton module).
+// The record-operation convention over the program's own definitions (the singleton module),
+// against the suite's stand-in (reset before each test).
 class GqlOperationsTest : public ::testing::Test
 {
 protected:
+    static void SetUpTestSuite() { Server = std::make_unique<TTestServer>(); }
+    static void TearDownTestSuite() { Server.reset(); }
+
     void SetUp() override
     {
-        ASSERT_TRUE(Server.IsRunning());
+        ASSERT_TRUE(Server->IsRunning()) << Server->Error().toStdString();
+        Server->Control("reset");
         TCurlClient::SetExtraCaFile(TTestServer::CaFile());
-        OverrideServerEndpoint(kHostPresenter, Server.GraphqlUrl());
+        OverrideServerEndpoint(kHostPresenter, Server->GraphqlUrl());
+        GraphQLModule().ResetServerErrorCount();
         SetGqlSignedInCheck([this] { return SignedIn; });
     }
-    void TearDown() override { WaitForGqlThreads(); }
+    // Not WaitForGqlThreads: that shuts the module and the hand-over pool down for the rest of
+    // the process.
+    void TearDown() override
+    {
+        EXPECT_TRUE(ProcessEventsUntil([] {
+            return GraphQLModule().RunningThreadCount() == 0 && HandOverPool().Pending() == 0;
+        })) << "a request of the test is still running";
+        SetGqlSignedInCheck({});
+        OverrideServerEndpoint(kHostPresenter, QString());
+    }
 
     std::shared_ptr<TOutcome> Run(const TGqlOperation &AOperation)
     {
@@ -64,8 +80,8 @@ protected:
         return op;
     }
 
+    inline static std::unique_ptr<TTestServer> Server;
     TScopedCapturingLogger Logs;
-    TTestServer Server;
     TRecord Record;
     bool SignedIn = false;
 };
@@ -114,9 +130,9 @@ TEST_F(GqlOperationsTest, IsSuccessDecidesAMutationAndTheReasonBecomesTheCode)
     };
     for (const auto &c : cases) {
         Record.Read = nullptr;
-        Server.Control("fail",
-                       {{"status", 200},
-                        {"body", std::string(R"({"data":{"updateStore":)") + c.Result + "}}"}});
+        Server->Control("fail",
+                        {{"status", 200},
+                         {"body", std::string(R"({"data":{"updateStore":)") + c.Result + "}}"}});
         auto outcome = Run(op);
         EXPECT_EQ(outcome->Completed, c.Succeeds) << c.Result;
         if (c.Succeeds && std::string(c.Result).find("store") != std::string::npos)

@@ -1,9 +1,13 @@
+#include "TestCertificates.h"
+#include "TestHttpServer.h"
 #include "UDataAccess.CurlClients.h"
 #include "UDataAccess.GraphQLModules.h"
 #include "USystemTimes.h"
 #include "UTypes.Messages.h"
 #include "support/NetTestSupport.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -30,15 +34,21 @@ struct TCallResult
     QString QueryName;
 };
 
+// A module of the test's own against the suite's stand-in (reset before each test).
 class GraphQLModuleTest : public ::testing::Test
 {
 protected:
+    static void SetUpTestSuite() { Server = std::make_unique<TTestServer>(); }
+    static void TearDownTestSuite() { Server.reset(); }
+
     void SetUp() override
     {
-        ASSERT_TRUE(Server.IsRunning()) << Server.Error().toStdString();
+        ASSERT_TRUE(Server->IsRunning()) << Server->Error().toStdString();
+        Server->Control("reset");
         TCurlClient::SetExtraCaFile(TTestServer::CaFile());
+        SystemTime()->SetTimeSpan(0);
         Module = std::make_unique<TGraphQLModule>(GeneratedDefinitionsText());
-        Url = Server.GraphqlUrl();
+        Url = Server->GraphqlUrl();
     }
 
     void TearDown() override
@@ -49,7 +59,7 @@ protected:
 
     int GraphqlRequestCount()
     {
-        return static_cast<int>(Server.Control("requests", {{"path", "/graphql"}}).size());
+        return static_cast<int>(Server->Control("requests", {{"path", "/graphql"}}).size());
     }
 
     // The window double's renewal: a synchronous generateAccessToken on the GUI thread.
@@ -85,8 +95,8 @@ protected:
         return result;
     }
 
+    inline static std::unique_ptr<TTestServer> Server;
     TScopedCapturingLogger Logs;
-    TTestServer Server;
     TMainWindowDouble Window;
     std::unique_ptr<TGraphQLModule> Module;
     QString Url;
@@ -154,7 +164,7 @@ TEST_F(GraphQLModuleTest, SignsInWithAPasswordDigestAndReadsStoreUsersAndAStore)
     EXPECT_EQ(json::parse(content.toStdString())["deliveryAgencyStores"].size(), 3u);
 
     // The bearer token went with the store read; the sign-in went without one.
-    const auto requests = Server.Control("requests", {{"path", "/graphql"}});
+    const auto requests = Server->Control("requests", {{"path", "/graphql"}});
     EXPECT_FALSE(requests[0]["headers"].contains("authorization"));
     EXPECT_EQ(requests[2]["headers"]["authorization"],
               ("Bearer " + Tokens.AccessToken).toStdString());
@@ -175,8 +185,8 @@ TEST_F(GraphQLModuleTest, ExpiredTokenIsRenewedOnceAndTheCallRepeated)
 {
     Tokens = SignInFixtureUser(*Module, Url);
     AnswerRenewalWithServerToken();
-    Server.Control("expireTokens");
-    Server.Control("requests", {{"clear", true}});
+    Server->Control("expireTokens");
+    Server->Control("requests", {{"clear", true}});
 
     TRecordDouble record;
     auto result = StartStoreUsers(&record, Tokens.AccessToken);
@@ -184,9 +194,9 @@ TEST_F(GraphQLModuleTest, ExpiredTokenIsRenewedOnceAndTheCallRepeated)
     EXPECT_TRUE(result->Succeed) << result->Content.toStdString();
     EXPECT_EQ(result->QueryName, QStringLiteral("storeUsers"));
     EXPECT_EQ(Window.Count(UmAccessTokenExpired::Id), 1);
-    EXPECT_EQ(Server.Control("stats")["renewals"], 1);
+    EXPECT_EQ(Server->Control("stats")["renewals"], 1);
     // storeUsers, generateAccessToken, storeUsers again with the new token.
-    const auto requests = Server.Control("requests", {{"path", "/graphql"}});
+    const auto requests = Server->Control("requests", {{"path", "/graphql"}});
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_NE(requests[2]["headers"]["authorization"], requests[0]["headers"]["authorization"]);
 }
@@ -199,7 +209,7 @@ TEST_F(GraphQLModuleTest, ATokenExpiredAgainAfterRenewalIsNotRenewedTwice)
         AMessage.AccessToken = Tokens.AccessToken;
         return 1;
     });
-    Server.Control("expireTokens");
+    Server->Control("expireTokens");
     QString content;
     TGqlErrors errors;
     EXPECT_FALSE(Module->Query(Url, Tokens.AccessToken, QStringLiteral("storeUsers.gql"), {},
@@ -214,7 +224,7 @@ TEST_F(GraphQLModuleTest, RefusedRenewalFailsWithTokenRegenerateFailed)
 {
     Tokens = SignInFixtureUser(*Module, Url);
     Window.On<UmAccessTokenExpired>([](UmAccessTokenExpired &) -> TLResult { return 0; });
-    Server.Control("expireTokens");
+    Server->Control("expireTokens");
     TRecordDouble record;
     auto result = StartStoreUsers(&record, Tokens.AccessToken);
     ASSERT_TRUE(ProcessEventsUntil([&] { return result->Done; }));
@@ -229,7 +239,7 @@ TEST_F(GraphQLModuleTest, ConcurrentExpiredRepliesShareOneRenewal)
 {
     Tokens = SignInFixtureUser(*Module, Url);
     AnswerRenewalWithServerToken();
-    Server.Control("expireTokens");
+    Server->Control("expireTokens");
     constexpr int kCalls = 6;
     std::vector<std::shared_ptr<TCallResult>> results;
     TRecordDouble record;
@@ -246,7 +256,7 @@ TEST_F(GraphQLModuleTest, ConcurrentExpiredRepliesShareOneRenewal)
 
 TEST_F(GraphQLModuleTest, SixServerErrorsThenRefusalAndTheMainWindowIsTold)
 {
-    Server.Control("fail", {{"status", 500}, {"count", 6}, {"body", "boom"}});
+    Server->Control("fail", {{"status", 500}, {"count", 6}, {"body", "boom"}});
     QString content;
     TGqlErrors errors;
     for (int i = 1; i <= 6; ++i) {
@@ -286,13 +296,13 @@ TEST_F(GraphQLModuleTest, AReplyBelow500ResetsTheServerErrorCount)
     QString content;
     TGqlErrors errors;
     for (const auto &c : cases) {
-        Server.Control("fail", {{"status", c.Status}});
+        Server->Control("fail", {{"status", c.Status}});
         EXPECT_FALSE(
             Module->Query(Url, {}, QStringLiteral("termsAndPolicies.gql"), {}, content, errors));
         EXPECT_EQ(errors.GetError(0).Code, QString::fromUtf8(c.Reason));
     }
     EXPECT_EQ(Module->ServerErrorCount(), 5);
-    Server.Control("fail", {{"status", 400}, {"body", "{}"}});
+    Server->Control("fail", {{"status", 400}, {"body", "{}"}});
     Module->Query(Url, {}, QStringLiteral("termsAndPolicies.gql"), {}, content, errors);
     EXPECT_EQ(Module->ServerErrorCount(), 0);
 }
@@ -300,7 +310,7 @@ TEST_F(GraphQLModuleTest, AReplyBelow500ResetsTheServerErrorCount)
 TEST_F(GraphQLModuleTest, TheServerErrorCountIsExactUnderConcurrentReplies)
 {
     constexpr int kCalls = 5;
-    Server.Control("fail", {{"status", 503}, {"count", kCalls}});
+    Server->Control("fail", {{"status", 503}, {"count", kCalls}});
     std::vector<std::thread> workers;
     for (int i = 0; i < kCalls; ++i) {
         workers.emplace_back([this] {
@@ -316,45 +326,53 @@ TEST_F(GraphQLModuleTest, TheServerErrorCountIsExactUnderConcurrentReplies)
 
 TEST_F(GraphQLModuleTest, AServerSignedByAnotherCaIsRefused)
 {
-    TCurlClient::SetExtraCaFile(TTestServer::OtherCaFile());
+    // The stand-in's CA is trusted; this server's certificate comes from another one. (A server
+    // of its own: a connection to the stand-in pooled by an earlier test would not be verified
+    // again.)
+    const auto other = TTestCertificates::Make({QStringLiteral("IP:127.0.0.1")});
+    TTestHttpServer untrusted(other.ServerCertPem, other.ServerKeyPem);
     QString content;
     TGqlErrors errors;
-    EXPECT_FALSE(
-        Module->Query(Url, {}, QStringLiteral("termsAndPolicies.gql"), {}, content, errors));
+    EXPECT_FALSE(Module->Query(untrusted.BaseUrl() + QStringLiteral("/graphql"), {},
+                               QStringLiteral("termsAndPolicies.gql"), {}, content, errors));
     ASSERT_EQ(errors.Count(), 1);
     EXPECT_EQ(errors.GetError(0).Code, QStringLiteral("REQUEST_FAIL"));
     EXPECT_TRUE(
         errors.GetError(0).Message.contains(QStringLiteral("certificate"), Qt::CaseInsensitive))
         << errors.GetError(0).Message.toStdString();
     EXPECT_EQ(Module->ServerErrorCount(), 0);
-    EXPECT_EQ(GraphqlRequestCount(), 0);
+    EXPECT_EQ(untrusted.RequestCount(), 0);
 }
 
 TEST_F(GraphQLModuleTest, AServerWhoseCertificateNamesAnotherHostIsRefused)
 {
-    TTestServer::TOptions options;
-    options.ExtraArgs << QStringLiteral("--wrong-host-cert");
-    TTestServer wrongHost(options);
-    ASSERT_TRUE(wrongHost.IsRunning());
+    // A certificate of a trusted CA, made for another host name than the one dialled.
+    const auto certificates = TTestCertificates::Make({QStringLiteral("DNS:wrong.invalid")});
+    QTemporaryDir caDir;
+    QFile ca(caDir.filePath(QStringLiteral("ca.pem")));
+    ASSERT_TRUE(ca.open(QIODevice::WriteOnly));
+    ca.write(certificates.CaCertPem);
+    ca.close();
+    TCurlClient::SetExtraCaFile(ca.fileName());
+    TTestHttpServer wrongHost(certificates.ServerCertPem, certificates.ServerKeyPem);
     QString content;
     TGqlErrors errors;
-    EXPECT_FALSE(Module->Query(wrongHost.GraphqlUrl(), {}, QStringLiteral("termsAndPolicies.gql"),
-                               {}, content, errors));
+    EXPECT_FALSE(Module->Query(wrongHost.BaseUrl() + QStringLiteral("/graphql"), {},
+                               QStringLiteral("termsAndPolicies.gql"), {}, content, errors));
+    ASSERT_EQ(errors.Count(), 1);
     EXPECT_EQ(errors.GetError(0).Code, QStringLiteral("REQUEST_FAIL"));
-    EXPECT_EQ(wrongHost.Control("requests").size(), 0u);
+    EXPECT_EQ(wrongHost.RequestCount(), 0);
 }
 
 TEST_F(GraphQLModuleTest, ANoReplyFailureLeavesTheCounterAndSaysWhy)
 {
-    Server.Control("fail", {{"status", 500}});
+    Server->Control("fail", {{"status", 500}});
     QString content;
     TGqlErrors errors;
     Module->Query(Url, {}, QStringLiteral("termsAndPolicies.gql"), {}, content, errors);
     ASSERT_EQ(Module->ServerErrorCount(), 1);
-    auto closed = std::make_unique<TTestServer>();
-    ASSERT_TRUE(closed->IsRunning());
-    const QString closedUrl = closed->GraphqlUrl();
-    closed.reset(); // nothing listens on that port any more
+    const QString closedUrl = QStringLiteral("https://127.0.0.1:%1/graphql")
+                                  .arg(TTestHttpServer::UnusedPort()); // nothing listens there
     EXPECT_FALSE(
         Module->Query(closedUrl, {}, QStringLiteral("termsAndPolicies.gql"), {}, content, errors));
     EXPECT_EQ(errors.GetError(0).Code, QStringLiteral("REQUEST_FAIL"));
@@ -365,7 +383,7 @@ TEST_F(GraphQLModuleTest, ANoReplyFailureLeavesTheCounterAndSaysWhy)
 TEST_F(GraphQLModuleTest, TheTimestampHeaderOf2xxRepliesMovesTheServerClock)
 {
     SystemTime()->SetTimeSpan(0);
-    Server.Control("clock", {{"offsetMs", 3600 * 1000}, {"headerName", "TimeStamp"}});
+    Server->Control("clock", {{"offsetMs", 3600 * 1000}, {"headerName", "TimeStamp"}});
     QString content;
     TGqlErrors errors;
     ASSERT_TRUE(
@@ -374,13 +392,14 @@ TEST_F(GraphQLModuleTest, TheTimestampHeaderOf2xxRepliesMovesTheServerClock)
 
     // A reply of status 400 carrying the header leaves the clock alone.
     SystemTime()->SetTimeSpan(0);
-    Server.Control("fail", {{"status", 400}, {"body", "{}"}, {"headers", {{"timestamp", "1000"}}}});
+    Server->Control("fail",
+                    {{"status", 400}, {"body", "{}"}, {"headers", {{"timestamp", "1000"}}}});
     Module->Query(Url, {}, QStringLiteral("termsAndPolicies.gql"), {}, content, errors);
     EXPECT_EQ(SystemTime()->TimeSpan(), 0.0);
     // A value that is no number leaves it alone too.
-    Server.Control("fail", {{"status", 200},
-                            {"body", R"({"data":{"termsAndPolicies":[]}})"},
-                            {"headers", {{"timestamp", "soon"}}}});
+    Server->Control("fail", {{"status", 200},
+                             {"body", R"({"data":{"termsAndPolicies":[]}})"},
+                             {"headers", {{"timestamp", "soon"}}}});
     EXPECT_TRUE(
         Module->Query(Url, {}, QStringLiteral("termsAndPolicies.gql"), {}, content, errors));
     EXPECT_EQ(SystemTime()->TimeSpan(), 0.0);
@@ -388,7 +407,7 @@ TEST_F(GraphQLModuleTest, TheTimestampHeaderOf2xxRepliesMovesTheServerClock)
 
 TEST_F(GraphQLModuleTest, ARecordFreedBeforeItsReplyArrivesNeverHearsOfIt)
 {
-    Server.Control("delay", {{"delayMs", 300}, {"count", 2}});
+    Server->Control("delay", {{"delayMs", 300}, {"count", 2}});
     auto freed = std::make_unique<TRecordDouble>();
     TRecordDouble kept;
     auto lost = StartStoreUsers(freed.get(), QStringLiteral("any-token"));
@@ -402,11 +421,11 @@ TEST_F(GraphQLModuleTest, ARecordFreedBeforeItsReplyArrivesNeverHearsOfIt)
 
 TEST_F(GraphQLModuleTest, NoCallbackRunsOnceShutdownBegan)
 {
-    Server.Control("delay", {{"delayMs", 5000}});
+    Server->Control("delay", {{"delayMs", 5000}});
     TRecordDouble record;
     auto pending = StartStoreUsers(&record, QStringLiteral("any-token"));
     ASSERT_TRUE(ProcessEventsUntil([&] {
-        return Server.Control("requests", {{"path", "/graphql"}}).size() == 1;
+        return Server->Control("requests", {{"path", "/graphql"}}).size() == 1;
     }));
     const auto started = std::chrono::steady_clock::now();
     Module->WaitForThreads();
@@ -425,7 +444,7 @@ TEST_F(GraphQLModuleTest, ReplyShapesDecideSuccess)
     TGqlErrors errors;
 
     // Errors beside data with the result key: success, the errors stay.
-    Server.Control("denyStoreUsers");
+    Server->Control("denyStoreUsers");
     EXPECT_TRUE(Module->Query(Url, Tokens.AccessToken, QStringLiteral("storeUsers.gql"), {},
                               content, errors));
     EXPECT_TRUE(errors.HasCode(QStringLiteral("AUTHORIZATION_DENY")));
@@ -439,7 +458,7 @@ TEST_F(GraphQLModuleTest, ReplyShapesDecideSuccess)
     EXPECT_TRUE(content.startsWith(QStringLiteral("{\"errors\"")));
 
     // An HTML page with status 200.
-    Server.Control("fail", {{"status", 200}, {"body", "<html>maintenance</html>"}});
+    Server->Control("fail", {{"status", 200}, {"body", "<html>maintenance</html>"}});
     EXPECT_FALSE(
         Module->Query(Url, {}, QStringLiteral("termsAndPolicies.gql"), {}, content, errors));
     ASSERT_EQ(errors.Count(), 1);
@@ -458,7 +477,7 @@ TEST_F(GraphQLModuleTest, TheGraphqlLogBlockHidesPasswordsAndTokens)
         Url, {}, QStringLiteral("loginUser.gql"),
         QStringLiteral(R"({"loginId":"store01","password":"%1x"})").arg(kFixturePasswordDigest),
         content, errors);
-    Server.Control("revokeRefreshTokens");
+    Server->Control("revokeRefreshTokens");
     EXPECT_FALSE(Module->Mutation(
         Url, {}, QStringLiteral("generateAccessToken.gql"),
         QStringLiteral(R"({"refreshToken":"%1"})").arg(Tokens.RefreshToken), content, errors));

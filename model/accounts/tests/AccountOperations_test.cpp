@@ -37,7 +37,7 @@ TEST_F(AccountsTest, ChangingThePasswordSignsOutLocallyAndTheNewDigestSignsIn)
     ASSERT_TRUE(Wait(outcome));
     ASSERT_TRUE(outcome->Completed) << outcome->Content.toStdString();
     EXPECT_EQ(outcome->Sender, user);
-    EXPECT_EQ(LastVariables(Server)["newPassword"], newDigest.toStdString());
+    EXPECT_EQ(LastVariables(*Server)["newPassword"], newDigest.toStdString());
     EXPECT_FALSE(user->LoggedIn());
     EXPECT_FALSE(user->RefreshTokenExpired());
     EXPECT_EQ(user->GetPassword(), newDigest);
@@ -68,7 +68,7 @@ TEST_F(AccountsTest, AChangedPasswordWhoseReplyCannotBeReadGoesToTheErrorCallbac
     SignIn();
     TUser *user = CurrentUser();
     const QString reply = QStringLiteral(R"({"data":{"changePassword":"done"}})");
-    Server.Control(
+    Server->Control(
         "fail",
         {{"status", 200}, {"operationName", "changePassword"}, {"body", reply.toStdString()}});
     auto outcome = std::make_shared<TOutcome>();
@@ -102,7 +102,7 @@ TEST_F(AccountsTest, SkippingThePasswordChangeSignsOutLocallyAndARefusalDoesNot)
     user->SkipChangePasswordAsync(kFixtureLoginId, outcome->OnCompleted(), outcome->OnError());
     ASSERT_TRUE(Wait(outcome));
     ASSERT_TRUE(outcome->Completed) << outcome->Content.toStdString();
-    EXPECT_EQ(LastVariables(Server)["conditions"]["loginId"], kFixtureLoginId.toStdString());
+    EXPECT_EQ(LastVariables(*Server)["conditions"]["loginId"], kFixtureLoginId.toStdString());
     EXPECT_FALSE(user->LoggedIn());
     EXPECT_FALSE(user->GetIsPasswordChangeRequired());
 }
@@ -119,18 +119,18 @@ TEST_F(AccountsTest, ALinkToAStoreIsRequestedAndAnUnknownStoreIsRefused)
     EXPECT_TRUE(refused->Errors.HasCode(QStringLiteral("NOT_FOUND_RESOURCE")));
 
     // A store the user has no link to yet.
-    auto stores = Server.Control("data")["stores"];
+    auto stores = Server->Control("data")["stores"];
     auto unlinked = stores.back();
     unlinked["storeId"] = 104;
     stores.push_back(unlinked);
-    Server.Control("seed", {{"stores", stores}});
-    const auto before = Server.Control("data")["storeUsers"];
+    Server->Control("seed", {{"stores", stores}});
+    const auto before = Server->Control("data")["storeUsers"];
     auto outcome = std::make_shared<TOutcome>();
     user->CreateStoreUserAsync(104, outcome->OnCompleted(), outcome->OnError());
     ASSERT_TRUE(Wait(outcome));
     ASSERT_TRUE(outcome->Completed) << outcome->Content.toStdString();
-    EXPECT_EQ(LastVariables(Server)["storeId"], 104);
-    const auto after = Server.Control("data")["storeUsers"];
+    EXPECT_EQ(LastVariables(*Server)["storeId"], 104);
+    const auto after = Server->Control("data")["storeUsers"];
     ASSERT_EQ(after.size(), before.size() + 1);
     EXPECT_EQ(after.back()["storeId"], 104);
     EXPECT_EQ(after.back()["status"], "CREATED");
@@ -182,7 +182,7 @@ TEST_F(AccountsTest, UpdatedAgreementsReplaceTheUsersListAndARefusalKeepsIt)
     user->UpdateUserAgreementsAsync(answers, outcome->OnCompleted(), outcome->OnError());
     ASSERT_TRUE(Wait(outcome));
     ASSERT_TRUE(outcome->Completed) << outcome->Content.toStdString();
-    EXPECT_EQ(LastVariables(Server)["data"][1]["responseMethod"], "PUSH");
+    EXPECT_EQ(LastVariables(*Server)["data"][1]["responseMethod"], "PUSH");
     ASSERT_EQ(user->userTermsAgreements().Count(), 2);
     EXPECT_TRUE(user->userTermsAgreements().GetIsAgreed(TTermsAndPolicyType::tptMarketing));
     ASSERT_NE(user->userTermsAgreements().GetAdvertisement(TTermsAndPolicyResponseMethod::tprmPush),
@@ -192,7 +192,7 @@ TEST_F(AccountsTest, UpdatedAgreementsReplaceTheUsersListAndARefusalKeepsIt)
                   ->GetCheckedAt(),
               0.0);
 
-    Server.Control("fail", {{"status", 500}, {"operationName", "updateUserAgreements"}});
+    Server->Control("fail", {{"status", 500}, {"operationName", "updateUserAgreements"}});
     auto refused = std::make_shared<TOutcome>();
     user->UpdateUserAgreementsAsync(TUserTermsAgreements(), refused->OnCompleted(),
                                     refused->OnError());
@@ -225,7 +225,7 @@ TEST_F(AccountsTest, SigningOutAsynchronouslyEmptiesTheTokenAndARefusalKeepsTheS
 {
     SignIn();
     TUser *user = CurrentUser();
-    Server.Control("fail", {{"status", 500}, {"operationName", "logoutUser"}});
+    Server->Control("fail", {{"status", 500}, {"operationName", "logoutUser"}});
     auto refused = std::make_shared<TOutcome>();
     user->LogOutAsync(refused->OnCompleted(), refused->OnError());
     ASSERT_TRUE(Wait(refused));
@@ -254,9 +254,9 @@ TEST_F(AccountsTest, AnAsynchronousRenewalReplacesTheTokenAndARevokedOneEndsTheS
     ASSERT_TRUE(outcome->Completed) << outcome->Content.toStdString();
     EXPECT_NE(user->GetAccessToken(), before);
     EXPECT_FALSE(user->GetAccessToken().isEmpty());
-    EXPECT_EQ(LastVariables(Server)["refreshToken"], user->GetRefreshToken().toStdString());
+    EXPECT_EQ(LastVariables(*Server)["refreshToken"], user->GetRefreshToken().toStdString());
 
-    Server.Control("revokeRefreshTokens");
+    Server->Control("revokeRefreshTokens");
     auto refused = std::make_shared<TOutcome>();
     user->GenerateAccessTokenAsync(refused->OnCompleted(), refused->OnError());
     ASSERT_TRUE(Wait(refused));
@@ -277,10 +277,10 @@ TEST_F(AccountsTest, TermsAndPoliciesAreReadWithoutASessionAndAFailedReadKeepsTh
     EXPECT_EQ(terms[0]->GetTermsAndPolicyType(), TTermsAndPolicyType::tptTerms);
     EXPECT_EQ(terms[0]->GetContents(), QStringLiteral("서비스 이용약관 본문"));
     EXPECT_EQ(terms[3]->GetTermsAndPolicyType(), TTermsAndPolicyType::tptAdvertisement);
-    const auto headers = Server.Control("requests", {{"path", "/graphql"}}).back()["headers"];
+    const auto headers = Server->Control("requests", {{"path", "/graphql"}}).back()["headers"];
     EXPECT_FALSE(headers.contains("authorization"));
 
-    Server.Control("fail", {{"status", 500}, {"operationName", "termsAndPolicies"}});
+    Server->Control("fail", {{"status", 500}, {"operationName", "termsAndPolicies"}});
     auto refused = std::make_shared<TOutcome>();
     terms.ReadTermsAndPoliciesAsync(refused->OnCompleted(), refused->OnError());
     ASSERT_TRUE(Wait(refused));

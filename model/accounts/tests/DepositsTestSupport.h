@@ -1,8 +1,8 @@
 #pragma once
 
 // Shared by the deposit, withdrawal, verification, history and client-report tests: one
-// stand-in server per test program, the fixture user signed in, callbacks captured, and a
-// logger that keeps every entry.
+// stand-in server per test suite (reset before each test), the fixture user signed in, callbacks
+// captured, and a logger that keeps every entry.
 
 #include "MainWindowDouble.h"
 #include "TestServer.h"
@@ -12,6 +12,7 @@
 #include "ULoggers.h"
 #include "USystemTimes.h"
 #include "UUsers.h"
+#include "support/RequestsToEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -119,29 +120,25 @@ private:
     std::vector<TEntry> FEntries;
 };
 
-// One stand-in for the whole test program; each test starts from the fixtures with the user
-// signed in and a capturing logger installed.
+// One stand-in for the suite; each test starts from the fixtures with the user signed in and a
+// capturing logger installed, and ends once its requests did, signed out.
 class TServerTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        FServer = new TTestServer();
-        TCurlClient::SetExtraCaFile(TTestServer::CaFile());
-        OverrideServerEndpoint(kHostPresenter, FServer->GraphqlUrl());
-    }
+    static void SetUpTestSuite() { FServer = std::make_unique<TTestServer>(); }
     static void TearDownTestSuite()
     {
         // Let the requests still running end; the module itself lives on for later suites.
-        ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; }, 10000);
-        delete FServer;
-        FServer = nullptr;
+        WaitForRequestsToEnd();
+        FServer.reset();
     }
 
     void SetUp() override
     {
         ASSERT_TRUE(FServer->IsRunning()) << FServer->Error().toStdString();
         FServer->Control("reset");
+        TCurlClient::SetExtraCaFile(TTestServer::CaFile());
+        OverrideServerEndpoint(kHostPresenter, FServer->GraphqlUrl());
         GraphQLModule().ResetServerErrorCount();
         SystemTime()->SetTimeSpan(0);
         FLogger = std::make_shared<TCapturingLogger>();
@@ -153,6 +150,9 @@ protected:
     }
     void TearDown() override
     {
+        EXPECT_TRUE(WaitForRequestsToEnd()) << "a request of the test is still running";
+        CurrentUser()->ForceLogout();
+        OverrideServerEndpoint(kHostPresenter, QString());
         LoggerHandler().RemoveLogger(QStringLiteral("Tests.TCapturingLogger"),
                                      QStringLiteral("deposits"));
     }
@@ -197,7 +197,7 @@ protected:
     }
 
 private:
-    static inline TTestServer *FServer = nullptr;
+    static inline std::unique_ptr<TTestServer> FServer;
     std::shared_ptr<TCapturingLogger> FLogger;
 };
 

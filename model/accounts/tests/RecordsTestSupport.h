@@ -12,6 +12,7 @@
 #include "UDataAccess.GraphQLModules.h"
 #include "ULoggers.h"
 #include "UUsers.h"
+#include "support/RequestsToEnd.h"
 
 #include <QDir>
 #include <QString>
@@ -110,7 +111,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        WaitForGqlThreads();
+        WaitForRequestsToEnd();
         Logs.reset();
         Server.reset();
     }
@@ -129,6 +130,7 @@ protected:
 
     void TearDown() override
     {
+        EXPECT_TRUE(WaitForRequestsToEnd()) << "a request of the test is still running";
         CurrentUser()->ForceLogout();
         PointAt(QString());
     }

@@ -70,7 +70,7 @@ TEST_F(AccountsTest, AWrongPasswordLeavesTheUserSignedOutWithTheServersCode)
 
 TEST_F(AccountsTest, ASignInWhoseStoreLinkReadIsDeniedFailsButKeepsTheTokens)
 {
-    Server.Control("denyStoreUsers");
+    Server->Control("denyStoreUsers");
     auto outcome = std::make_shared<TOutcome>();
     CurrentUser()->LogInAsync(kFixtureLoginId, kFixturePasswordDigest, outcome->OnCompleted(),
                               outcome->OnError());
@@ -85,7 +85,7 @@ TEST_F(AccountsTest, AnExpiredTokenIsRenewedOnceThroughTheMainWindowAndTheReadRe
 {
     SignIn();
     const QString oldToken = CurrentUser()->GetAccessToken();
-    Server.Control("expireTokens");
+    Server->Control("expireTokens");
     auto outcome = std::make_shared<TOutcome>();
     TStore store;
     store.ReadStoreAsync(101, outcome->OnCompleted(), outcome->OnError());
@@ -106,20 +106,20 @@ TEST_F(AccountsTest, RenewalSucceedsOnlyWithANewTokenAndNotFoundEndsTheSession)
     EXPECT_NE(CurrentUser()->GetAccessToken(), before);
 
     // A reply without a token is no renewal.
-    Server.Control("fail", {{"status", 200},
-                            {"operationName", "generateAccessToken"},
-                            {"body", R"({"data":{"generateAccessToken":{"userId":1}}})"}});
+    Server->Control("fail", {{"status", 200},
+                             {"operationName", "generateAccessToken"},
+                             {"body", R"({"data":{"generateAccessToken":{"userId":1}}})"}});
     EXPECT_FALSE(CurrentUser()->GenerateAccessToken(content));
     EXPECT_FALSE(CurrentUser()->RefreshTokenExpired());
 
     // A server error is no verdict on the refresh token.
-    Server.Control("fail", {{"status", 503},
-                            {"operationName", "generateAccessToken"},
-                            {"body", "NOT_FOUND_RESOURCE"}});
+    Server->Control("fail", {{"status", 503},
+                             {"operationName", "generateAccessToken"},
+                             {"body", "NOT_FOUND_RESOURCE"}});
     EXPECT_FALSE(CurrentUser()->GenerateAccessToken(content));
     EXPECT_FALSE(CurrentUser()->RefreshTokenExpired());
 
-    Server.Control("revokeRefreshTokens");
+    Server->Control("revokeRefreshTokens");
     EXPECT_FALSE(CurrentUser()->GenerateAccessToken(content));
     EXPECT_TRUE(CurrentUser()->RefreshTokenExpired());
 }
@@ -148,7 +148,7 @@ TEST_F(AccountsTest, AReplyThatArrivesAfterSignOutIsNotRead)
 {
     SignIn();
     const int agreements = CurrentUser()->userTermsAgreements().Count();
-    Server.Control("delay", {{"delayMs", 200}});
+    Server->Control("delay", {{"delayMs", 200}});
     auto outcome = std::make_shared<TOutcome>();
     TUserTermsAgreements list;
     list.ReadUserTermsAgreements(outcome->OnCompleted(), outcome->OnError());
@@ -162,9 +162,9 @@ TEST_F(AccountsTest, AReplyThatArrivesAfterSignOutIsNotRead)
 TEST_F(AccountsTest, AReplyThatCannotBeReadIsReportedAsAClientException)
 {
     SignIn();
-    Server.Control("fail", {{"status", 200},
-                            {"operationName", "storeUsers"},
-                            {"body", R"({"data":{"storeUsers":{"not":"a list"}}})"}});
+    Server->Control("fail", {{"status", 200},
+                             {"operationName", "storeUsers"},
+                             {"body", R"({"data":{"storeUsers":{"not":"a list"}}})"}});
     auto outcome = std::make_shared<TOutcome>();
     TStoreUserList links;
     links.ReadStoreUsersAsync(outcome->OnCompleted(), outcome->OnError());
@@ -180,7 +180,7 @@ TEST_F(AccountsTest, AReplyThatCannotBeReadIsReportedAsAClientException)
 TEST_F(AccountsTest, ARecordFreedBeforeItsReplyArrivesIsNeverCalledBack)
 {
     SignIn();
-    Server.Control("delay", {{"delayMs", 300}});
+    Server->Control("delay", {{"delayMs", 300}});
     auto outcome = std::make_shared<TOutcome>();
     auto store = std::make_unique<TStore>();
     store->ReadStoreAsync(101, outcome->OnCompleted(), outcome->OnError());
@@ -197,7 +197,7 @@ TEST_F(AccountsTest, ARecordFreedBeforeItsReplyArrivesIsNeverCalledBack)
 TEST_F(AccountsTest, SixServerErrorsThenRefusalAndTheMainWindowIsTold)
 {
     SignIn();
-    Server.Control("fail", {{"status", 500}, {"count", 6}, {"operationName", "store"}});
+    Server->Control("fail", {{"status", 500}, {"count", 6}, {"operationName", "store"}});
     for (int i = 0; i < 7; ++i) {
         auto outcome = std::make_shared<TOutcome>();
         TStore store;
@@ -211,14 +211,14 @@ TEST_F(AccountsTest, SixServerErrorsThenRefusalAndTheMainWindowIsTold)
     }
     ASSERT_TRUE(
         ProcessEventsUntil([&] { return Window.Count(UmServerErrorLimitExceeded::Id) == 2; }));
-    EXPECT_EQ(static_cast<int>(Server.Control("requests", {{"path", "/graphql"}}).size()), 2 + 6);
+    EXPECT_EQ(static_cast<int>(Server->Control("requests", {{"path", "/graphql"}}).size()), 2 + 6);
 }
 
 TEST_F(AccountsTest, LogOutEmptiesTheTokenAndAFailedOneKeepsTheSession)
 {
     SignIn();
     QString content;
-    Server.Control("fail", {{"status", 500}, {"operationName", "logoutUser"}});
+    Server->Control("fail", {{"status", 500}, {"operationName", "logoutUser"}});
     EXPECT_FALSE(CurrentUser()->LogOut(content));
     EXPECT_TRUE(CurrentUser()->LoggedIn());
     EXPECT_FALSE(CurrentUser()->GetAccessToken().isEmpty());
@@ -261,7 +261,7 @@ TEST_F(AccountsTest, RegistrationSendsThePasswordsDigestOnly)
     user->RegisterUserAsync(QStringLiteral("iv-1"), outcome->OnCompleted(), outcome->OnError());
     ASSERT_TRUE(Wait(outcome));
     ASSERT_TRUE(outcome->Completed) << outcome->Content.toStdString();
-    const auto requests = Server.Control("requests", {{"path", "/graphql"}});
+    const auto requests = Server->Control("requests", {{"path", "/graphql"}});
     const auto body = json::parse(requests.back()["body"].get<std::string>());
     EXPECT_EQ(body["variables"]["data"]["password"], kFixturePasswordDigest.toStdString());
     EXPECT_EQ(body["variables"]["data"]["userTermsAgreements"][0]["termsAndPolicyType"], "TERMS");
@@ -293,10 +293,10 @@ TEST_F(AccountsTest, TokensOfAFailedSignInReplyReachNoLog)
         {"the tokens in a server error", 502, tokens + "}}}"},
     };
     for (const TCase &c : cases) {
-        Server.Control("fail", {{"status", c.Status},
-                                {"operationName", "loginUser"},
-                                {"contentType", "application/json"},
-                                {"body", c.Body}});
+        Server->Control("fail", {{"status", c.Status},
+                                 {"operationName", "loginUser"},
+                                 {"contentType", "application/json"},
+                                 {"body", c.Body}});
         QString content;
         EXPECT_FALSE(CurrentUser()->LogIn(kFixtureLoginId, kFixturePasswordDigest, content))
             << c.Name;

@@ -150,7 +150,7 @@ TEST_F(AccountsTest, UpdateStoreSendsTheEditsAndReadsTheReply)
     EXPECT_FALSE(store.Edited());
     EXPECT_EQ(store.GetDetailAddress(), QStringLiteral("3층"));
     const auto sent = json::parse(
-        Server.Control("requests", {{"path", "/graphql"}}).back()["body"].get<std::string>());
+        Server->Control("requests", {{"path", "/graphql"}}).back()["body"].get<std::string>());
     EXPECT_EQ(sent["variables"].dump(),
               R"({"conditions":{"storeId":101},"data":{"detailAddress":"3층"}})");
 }
@@ -183,7 +183,7 @@ TEST_F(AccountsTest, TheAgencyAccountGrantGoesAsAFormBodyAndTheStoreFollows)
         [&](TObject *, int, const QString &) { failed = true; });
     ASSERT_TRUE(ProcessEventsUntil([&] { return !token.isEmpty() || failed; }));
     ASSERT_FALSE(failed);
-    const auto grant = Server.Control("requests", {{"path", "/api/v1/auth/token"}});
+    const auto grant = Server->Control("requests", {{"path", "/api/v1/auth/token"}});
     ASSERT_EQ(grant.size(), 1u);
     EXPECT_EQ(grant[0]["query"], "");
     EXPECT_EQ(grant[0]["headers"]["content-type"], "application/x-www-form-urlencoded");
@@ -238,7 +238,7 @@ TEST_F(AccountsTest, AgencyAccountFailuresReachTheErrorCallback)
     int logged = 0;
     for (const auto &c : cases) {
         if (!c.Fault.is_null())
-            Server.Control("fail", c.Fault);
+            Server->Control("fail", c.Fault);
         TStore store;
         int status = -2;
         store.ReadMarventoAccessTokenAsync(

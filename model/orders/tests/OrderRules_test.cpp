@@ -68,6 +68,23 @@ TEST_F(OrderRulesTest, TheAcceptanceWindowClosesAtTheRejectTime)
     EXPECT_FALSE(delivered->IsNeedAccept());
 }
 
+TEST_F(OrderRulesTest, TheAcceptDeadlineCountsFromTheProceedTime)
+{
+    // Reject time 8 minutes, display time 30: a plain order's window closes 8 minutes after it
+    // was created, a reservation's 8 minutes after it became due (not after it was created).
+    auto plain = Order({{"createdAt", UnixMs(At(2024, 6, 1, 11, 55))}});
+    EXPECT_EQ(UnixMs(plain->AcceptDeadline()), UnixMs(At(2024, 6, 1, 12, 3)));
+    auto reservation = Order({{"createdAt", UnixMs(At(2024, 6, 1, 9, 0))},
+                              {"isReservation", true},
+                              {"dropWishAt", UnixMs(At(2024, 6, 1, 13, 0))}});
+    EXPECT_EQ(UnixMs(reservation->AcceptDeadline()), UnixMs(At(2024, 6, 1, 12, 38)));
+    // The window the rules test closes at the same moment.
+    Clock.Set(At(2024, 6, 1, 12, 2, 59));
+    EXPECT_TRUE(plain->IsNeedAccept());
+    Clock.Set(At(2024, 6, 1, 12, 3, 1));
+    EXPECT_FALSE(plain->IsNeedAccept());
+}
+
 TEST_F(OrderRulesTest, AReservationIsDueFromItsDisplayMoment)
 {
     // Display time 60 minutes: due from 18:00:00 for a wish of 19:00:30.

@@ -138,6 +138,13 @@ module.exports = (state, { fail, clone, registerControl }) => {
         const { histories } = JSON.parse(fs.readFileSync(historiesPath, 'utf8'));
         state.orderHistories = withTimes(histories, base);
     };
+    // Appends orders (the same partial form as the fixtures) without touching the others; the
+    // demo store pushes new orders through it. Returns the new orders' ids.
+    state.addOrders = (partials) => {
+        const added = withTimes(partials, Date.now()).map(fullOrder);
+        state.orders.push(...added);
+        return added.map((o) => o.orderId);
+    };
     const load = () => {
         const board = JSON.parse(fs.readFileSync(boardPath, 'utf8'));
         seed(board.orders);

@@ -3,6 +3,7 @@
 #include "UDataAccess.CurlClients.h"
 #include "UDataAccess.Endpoints.h"
 #include "UDataAccess.GraphQLModules.h"
+#include "USystemTimes.h"
 #include "UTypes.Messages.h"
 #include "UUsers.h"
 
@@ -26,13 +27,27 @@ TOnQueryErrorRef TOutcome::OnError()
         };
 }
 
+void AccountsTest::SetUpTestSuite()
+{
+    Server = std::make_unique<TTestServer>();
+}
+
+void AccountsTest::TearDownTestSuite()
+{
+    WaitForRequestsToEnd();
+    Server.reset();
+}
+
 void AccountsTest::SetUp()
 {
-    ASSERT_TRUE(Server.IsRunning()) << Server.Error().toStdString();
+    ASSERT_TRUE(Server->IsRunning()) << Server->Error().toStdString();
+    Server->Control("reset");
     TCurlClient::SetExtraCaFile(TTestServer::CaFile());
-    OverrideServerEndpoint(kHostPresenter, Server.GraphqlUrl());
-    OverrideServerEndpoint(QStringLiteral("marvento-oauth-host"), Server.BaseUrl());
-    OverrideServerEndpoint(QStringLiteral("marvento-client-host"), Server.BaseUrl());
+    OverrideServerEndpoint(kHostPresenter, Server->GraphqlUrl());
+    OverrideServerEndpoint(QStringLiteral("marvento-oauth-host"), Server->BaseUrl());
+    OverrideServerEndpoint(QStringLiteral("marvento-client-host"), Server->BaseUrl());
+    GraphQLModule().ResetServerErrorCount();
+    SystemTime()->SetTimeSpan(0);
     CurrentUser()->Clear();
     Window.On<UmAccessTokenExpired>([](UmAccessTokenExpired &AMessage) -> TLResult {
         QString content;
@@ -45,7 +60,11 @@ void AccountsTest::SetUp()
 
 void AccountsTest::TearDown()
 {
-    WaitForGqlThreads();
+    EXPECT_TRUE(WaitForRequestsToEnd()) << "a request of the test is still running";
+    CurrentUser()->Clear();
+    OverrideServerEndpoint(kHostPresenter, QString());
+    OverrideServerEndpoint(QStringLiteral("marvento-oauth-host"), QString());
+    OverrideServerEndpoint(QStringLiteral("marvento-client-host"), QString());
 }
 
 bool AccountsTest::Wait(const std::shared_ptr<TOutcome> &AOutcome)
@@ -62,5 +81,5 @@ void AccountsTest::SignIn()
 
 int AccountsTest::RequestCount(const char *APath)
 {
-    return static_cast<int>(Server.Control("requests", {{"path", APath}}).size());
+    return static_cast<int>(Server->Control("requests", {{"path", APath}}).size());
 }

@@ -4,6 +4,7 @@
 #include "MainWindowDouble.h"
 #include "TestServer.h"
 #include "UTypes.Model.h"
+#include "support/RequestsToEnd.h"
 
 #include <QString>
 
@@ -26,12 +27,15 @@ struct TOutcome
     [[nodiscard]] TOnQueryErrorRef OnError();
 };
 
-// Runs the records against a fresh stand-in: the program's GraphQL definitions, the endpoints
-// pointed at the stand-in, its test CA trusted, and a main-window double that renews an expired
-// token the way the main window does (CurrentUser()->GenerateAccessToken).
+// Runs the records against the stand-in (one per suite, reset before each test): the program's
+// GraphQL definitions, the endpoints pointed at the stand-in, its test CA trusted, the user
+// signed out, and a main-window double that renews an expired token the way the main window does
+// (CurrentUser()->GenerateAccessToken).
 class AccountsTest : public ::testing::Test
 {
 protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
     void SetUp() override;
     void TearDown() override;
 
@@ -40,7 +44,7 @@ protected:
     void SignIn();
     int RequestCount(const char *APath = "/graphql");
 
+    inline static std::unique_ptr<TTestServer> Server;
     TScopedCapturingLogger Logs;
-    TTestServer Server;
     TMainWindowDouble Window;
 };

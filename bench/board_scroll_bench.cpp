@@ -1,0 +1,210 @@
+// The current-orders board with 500 orders in its groups, offscreen: one wheel notch of
+// scrolling and the repaint of the page (one frame), the repaint alone as the floor, and the
+// board's refresh after one order changed (regroup, sort and redraw of the placed cards, as
+// the main window asks after reading that order). A frame must stay under 16 ms; prints the
+// figures and the ratio to the floor.
+
+#include "BenchReporter.h"
+#include "UConvertUtils.h"
+#include "UDeliveryAgencies.h"
+#include "UFendixKitHost.h"
+#include "UFendixKitProgramHost.h"
+#include "UFrameCurrentOrderList.h"
+#include "UFrameCurrentOrders.h"
+#include "UOrderAgencies.h"
+#include "UOrderLists.h"
+#include "UStores.h"
+#include "USystemTimes.h"
+#include "UUsers.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+constexpr int kOrders = 500;
+const QSize kPageSize(1180, 900);
+
+TDateTime Today(int AHour, int AMinute, int ASecond = 0)
+{
+    return static_cast<double>(QDate(1899, 12, 30).daysTo(QDate(2024, 6, 1)))
+           + ((AHour * 60.0 + AMinute) * 60.0 + ASecond) / kSecsPerDay;
+}
+
+std::int64_t Ms(TDateTime AValue)
+{
+    return TConvertUtil::DateTimeToUnix(AValue);
+}
+
+// Orders of every group, a mix of one and several deliveries.
+json BoardOrders()
+{
+    static const char *const kStatuses[] = {"ACCEPTED", "ALLOCATED", "PICKUP_FINISHED", "REJECTED"};
+    json orders = json::array();
+    for (int i = 1; i <= kOrders; ++i) {
+        json order = {{"orderId", i},
+                      {"orderAgencyId", "marvento"},
+                      {"orderChannel", "marvento"},
+                      {"status", i % 7 == 0 ? "CREATED" : "ACCEPTED"},
+                      {"orderType", "FOR_ORDER"},
+                      {"serveType", "DELIVERY"},
+                      {"createdAt", Ms(Today(8, 0) + i * 20 / kSecsPerDay)},
+                      {"ordererPhone", "01012345678"},
+                      {"dropRoadAddress", "서울특별시 강남구 테헤란로 123"},
+                      {"dropAddressDetail", "4층 401호"},
+                      {"actualPayPrice", 23500},
+                      {"paymentCardPrice", 23500},
+                      {"orderProducts",
+                       json::array({{{"name", "양념치킨"}, {"quantity", 1}, {"type", "FOOD"}}})}};
+        if (i % 7 != 0 && i % 5 != 0) {
+            json deliveries = json::array({{{"deliveryId", i * 10},
+                                            {"orderId", i},
+                                            {"status", kStatuses[i % 4]},
+                                            {"deliveryType", "AGENCY"},
+                                            {"deliveryAgencyId", "fastgo"},
+                                            {"createdAt", Ms(Today(8, 1))}}});
+            if (i % 11 == 0)
+                deliveries.push_back({{"deliveryId", i * 10 + 1},
+                                      {"orderId", i},
+                                      {"status", "ACCEPTED"},
+                                      {"deliveryType", "AGENCY"},
+                                      {"additionType", "OVERLOAD"},
+                                      {"parentDeliveryId", i * 10},
+                                      {"deliveryAgencyId", "fastgo"},
+                                      {"createdAt", Ms(Today(8, 2))}});
+            order["deliveries"] = deliveries;
+        }
+        orders.push_back(order);
+    }
+    return orders;
+}
+
+struct TFixture
+{
+    TFixture()
+    {
+        InstallKitHost(&ProgramKitHost());
+        OrderAgencies().FromJson(json::array({{{"orderAgencyId", "marvento"},
+                                               {"orderAgencyRejectTime", 8},
+                                               {"reservedOrderDisplayTime", 30}}}));
+        DeliveryAgencies().FromJson(json::array({{{"deliveryAgencyId", "fastgo"},
+                                                  {"deliveryAgencyName", "빠른배달"},
+                                                  {"createdAt", 0}}}));
+        (void)CurrentUser()->StoreUserList().FromJsonString(QStringLiteral(
+            R"([{"userId":1,"storeId":101,"status":"APPROVED","store":{"storeId":101,"status":"APPROVED","updatedAt":0}}])"));
+        CurrentUser()->SetCurrentStore(CurrentUser()->StoreUserList().GetStore(101));
+        Clock = std::make_unique<TScopedLocalClock>(Today(12, 0));
+        Orders.FromJson(BoardOrders());
+        Page.reset(TFrameCurrentOrders::Create(nullptr, &Orders));
+        Page->setAttribute(Qt::WA_DontShowOnScreen);
+        Page->resize(kPageSize);
+        Page->show();
+        Page->RefreshOrders(&Orders, 0);
+    }
+    std::unique_ptr<TScopedLocalClock> Clock;
+    TOrderList Orders;
+    std::unique_ptr<TFrameCurrentOrders> Page;
+    QImage Frame{kPageSize, QImage::Format_ARGB32_Premultiplied};
+};
+
+std::unique_ptr<TFixture> GFixture;
+
+void BM_BoardPaint(benchmark::State &AState)
+{
+    TFixture &f = *GFixture;
+    for (auto _ : AState) {
+        f.Page->render(&f.Frame);
+        benchmark::DoNotOptimize(f.Frame.constBits());
+    }
+}
+BENCHMARK(BM_BoardPaint)->Unit(benchmark::kMillisecond);
+
+// One wheel notch (20 px) down, back to the top at the end, and the page painted.
+void BM_BoardScrollFrame(benchmark::State &AState)
+{
+    TFixture &f = *GFixture;
+    TFrameCurrentOrderList *list = f.Page->OrderList();
+    for (auto _ : AState) {
+        if (list->AreaTop() + list->ViewportHeight() >= list->TotalHeight())
+            list->ScrollTo(0);
+        list->WheelScroll(-120);
+        f.Page->render(&f.Frame);
+        benchmark::DoNotOptimize(f.Frame.constBits());
+    }
+}
+BENCHMARK(BM_BoardScrollFrame)->Unit(benchmark::kMillisecond);
+
+// A page of scrolling (the view's height) and the page painted: every placed card refilled.
+void BM_BoardScrollPage(benchmark::State &AState)
+{
+    TFixture &f = *GFixture;
+    TFrameCurrentOrderList *list = f.Page->OrderList();
+    for (auto _ : AState) {
+        if (list->AreaTop() + 2 * list->ViewportHeight() >= list->TotalHeight())
+            list->ScrollTo(0);
+        else
+            list->ScrollTo(list->AreaTop() + list->ViewportHeight());
+        f.Page->render(&f.Frame);
+        benchmark::DoNotOptimize(f.Frame.constBits());
+    }
+}
+BENCHMARK(BM_BoardScrollPage)->Unit(benchmark::kMillisecond);
+
+// One order changed (its status flips between accepted and prepared): the page recounts,
+// regroups, sorts and redraws, then paints.
+void BM_BoardRefreshOneOrder(benchmark::State &AState)
+{
+    TFixture &f = *GFixture;
+    TOrder *order = f.Orders.GetOrder(250);
+    bool prepared = false;
+    for (auto _ : AState) {
+        prepared = !prepared;
+        order->SetStatus(prepared ? TOrdersStatus::osPrepared : TOrdersStatus::osAccepted);
+        f.Page->RefreshOrders(&f.Orders, 250);
+        f.Page->render(&f.Frame);
+        benchmark::DoNotOptimize(f.Frame.constBits());
+    }
+}
+BENCHMARK(BM_BoardRefreshOneOrder)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The cards read the program's settings: a throw-away home keeps the user's own apart.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qunsetenv("XDG_DATA_HOME");
+    qunsetenv("XDG_CONFIG_HOME");
+    QApplication app(argc, argv);
+    GFixture = std::make_unique<TFixture>();
+    benchmark::Initialize(&argc, argv);
+    TBenchReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double floor = reporter.Time("BM_BoardPaint"); // milliseconds
+    for (const char *name :
+         {"BM_BoardScrollFrame", "BM_BoardScrollPage", "BM_BoardRefreshOneOrder"}) {
+        const double time = reporter.Time(name);
+        if (time <= 0)
+            continue;
+        std::printf("%s: %.2f ms per frame (target under 16 ms: %s)", name, time,
+                    time < 16.0 ? "met" : "MISSED");
+        if (floor > 0)
+            std::printf(", %.2fx painting the board alone", time / floor);
+        std::printf("\n");
+    }
+    benchmark::Shutdown();
+    GFixture.reset();
+    return 0;
+}

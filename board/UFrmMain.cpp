@@ -1,0 +1,773 @@
+#include "UFrmMain.h"
+
+#include "UAppSettings.h"
+#include "UDataAccess.CurlClients.h"
+#include "UDataAccess.Endpoints.h"
+#include "UDataAccess.SocketIOClients.h"
+#include "UDeliveryAgencies.h"
+#include "UEnvironments.h"
+#include "UFrameCurrentOrders.h"
+#include "UFrmToastMessage.h"
+#include "UJsonLimits.h"
+#include "ULocales.h"
+#include "ULoggers.CommonMetadatas.h"
+#include "ULoggers.h"
+#include "UOrderAgencies.h"
+#include "UOrderLists.h"
+#include "UOrders.h"
+#include "UProgramInitializers.h"
+#include "UStoreClientInfoHistories.h"
+#include "USystemTimes.h"
+#include "UUsers.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+const QString kOrderInfo = QStringLiteral("ORDER_INFO");
+const QString kStoreInfo = QStringLiteral("STORE_INFO");
+const QString kNotice = QStringLiteral("NOTICE");
+const QString kClientMessage = QStringLiteral("CLIENT_MESSAGE");
+
+constexpr int kMaxAuthorizationDeny = 3;
+constexpr int kDefaultSocketPort = 443;
+constexpr TDateTime kOneMinute = 1.0 / (24 * 60);
+
+void LogInfo(const QString &ACode, const QString &AMessage)
+{
+    LoggerHandler().Info(ACode, AMessage);
+}
+
+// A strict integer from an event's payload ("storeId": 12 or "12"); 0 when it is not one.
+qint64 PayloadInteger(const json &APayload, const char *AKey)
+{
+    if (!APayload.is_object() || !APayload.contains(AKey))
+        return 0;
+    const json &value = APayload[AKey];
+    if (value.is_number_integer())
+        return value.get<qint64>();
+    if (value.is_number_float()) {
+        const double d = value.get<double>();
+        return d == static_cast<double>(static_cast<qint64>(d)) ? static_cast<qint64>(d) : 0;
+    }
+    if (value.is_string()) {
+        bool ok = false;
+        const qint64 parsed = QString::fromStdString(value.get<std::string>()).toLongLong(&ok);
+        return ok ? parsed : 0;
+    }
+    return 0;
+}
+
+double PayloadOrderId(const json &APayload)
+{
+    if (!APayload.is_object() || !APayload.contains("orderId"))
+        return 0;
+    const json &value = APayload["orderId"];
+    if (value.is_number())
+        return value.get<double>();
+    if (value.is_string()) {
+        bool ok = false;
+        const double parsed = QString::fromStdString(value.get<std::string>()).toDouble(&ok);
+        return ok ? parsed : 0;
+    }
+    return 0;
+}
+
+} // namespace
+
+TFrmMain::TFrmMain(QWidget *AParent)
+    : TFendixVirtualKeyboardContainerForm(AParent), FCurrentOrders(std::make_unique<TOrderList>()),
+      FSocket(std::make_unique<TSocketIoClient>())
+{
+    setWindowTitle(LocaleText(QStringLiteral("applicationName")));
+    BuildControls();
+
+    FSocket->SetName(QStringLiteral("Socket"));
+    FSocket->SetSocketIoVersion(TSocketIoVersion::siv4);
+    FSocket->OnSocketIoConnected = [this](TSocketIoClient *) { OnSocketConnected(); };
+    FSocket->OnSocketIoNamespaceJoined = [this](TSocketIoClient *, const QString &ANamespace) {
+        OnNamespaceJoined(ANamespace);
+    };
+    FSocket->OnSocketIoEvent = [this](TSocketIoClient *, const QString &ANamespace,
+                                      const QString &AEventName, json AData) {
+        OnSocketEvent(
+            ANamespace, AEventName,
+            QString::fromStdString(AData.dump(-1, ' ', false, json::error_handler_t::replace)));
+    };
+    FSocket->OnSocketIoError = [this](TSocketIoClient *, const QString &, const QString &AMessage) {
+        OnSocketError(AMessage);
+    };
+    RegisterMessages();
+}
+
+TFrmMain::~TFrmMain()
+{
+    // The connection goes first: nothing it still delivers may reach a half-destroyed window.
+    FSocket->OnSocketIoConnected = nullptr;
+    FSocket->OnSocketIoNamespaceJoined = nullptr;
+    FSocket->OnSocketIoEvent = nullptr;
+    FSocket->OnSocketIoError = nullptr;
+    FSocket.reset();
+    FSingleReads.clear();
+}
+
+void TFrmMain::BuildControls()
+{
+    resize(1280, 800);
+    auto *main = new QHBoxLayout(this);
+    main->setContentsMargins(0, 0, 0, 0);
+    main->setSpacing(0);
+    FPanelLeftMenu = new QWidget(this);
+    FPanelLeftMenu->setObjectName(QStringLiteral("panelLeftMenu"));
+    FPanelLeftMenu->setFixedWidth(200);
+    main->addWidget(FPanelLeftMenu);
+    auto *content = new QWidget(this);
+    content->setObjectName(QStringLiteral("panelContentMain"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    FPanelTitleBar = new QWidget(content);
+    FPanelTitleBar->setObjectName(QStringLiteral("panelTitleBar"));
+    FPanelTitleBar->setFixedHeight(56);
+    column->addWidget(FPanelTitleBar);
+    FContents = new QScrollArea(content);
+    FContents->setObjectName(QStringLiteral("sbContents"));
+    FContents->setWidgetResizable(true);
+    FContents->setFrameShape(QFrame::NoFrame);
+    auto *board = new QWidget(FContents);
+    auto *boardColumn = new QVBoxLayout(board);
+    boardColumn->setContentsMargins(0, 0, 0, 0);
+    boardColumn->setSpacing(0);
+    FStatusLabel = new QLabel(board);
+    FStatusLabel->setAlignment(Qt::AlignCenter);
+    boardColumn->addWidget(FStatusLabel);
+    FCurrentOrdersPage = TFrameCurrentOrders::Create(board, FCurrentOrders.get());
+    boardColumn->addWidget(FCurrentOrdersPage, 1);
+    FContents->setWidget(board);
+    column->addWidget(FContents, 1);
+    main->addWidget(content, 1);
+}
+
+// Messages whose work belongs to windows and pages that this build does not have yet: they
+// are logged, so that a missing piece shows in the log instead of doing nothing silently.
+template <class... TMsgs> void TFrmMain::HandleLater(const char *AWhere)
+{
+    (FReceiver.On<TMsgs>([AWhere](TMsgs &) {
+        LogInfo(QStringLiteral("MAINWINDOW_MESSAGE_NOT_HANDLED"),
+                QStringLiteral("%1 arrived; %2 is not part of this build yet")
+                    .arg(QString::fromLatin1(MessageName(TMsgs::Id).data(),
+                                             static_cast<qsizetype>(MessageName(TMsgs::Id).size())),
+                         QString::fromLatin1(AWhere)));
+    }),
+     ...);
+}
+
+void TFrmMain::RegisterMessages()
+{
+    FReceiver.On<UmChangeCurrentStore>(
+        [this](UmChangeCurrentStore &AMsg) { return ChangeCurrentStore(AMsg); });
+    FReceiver.On<UmRefreshCurrentStore>(
+        [this](UmRefreshCurrentStore &AMsg) { return RefreshCurrentStore(AMsg); });
+    FReceiver.On<UmRefreshOrders>([this](UmRefreshOrders &AMsg) { RefreshOrders(&AMsg); });
+    FReceiver.On<UmSocketEvent>([this](UmSocketEvent &AMsg) { HandleSocketEvent(AMsg); });
+    FReceiver.On<UmSocketEmit>([this](UmSocketEmit &AMsg) { SocketEmit(AMsg); });
+    FReceiver.On<UmActivateMainWindow>([this](UmActivateMainWindow &) { ActivateFromOutside(); });
+    FReceiver.On<UmShowCurrentOrderMenu>([](UmShowCurrentOrderMenu &) {
+        LogInfo(QStringLiteral("MAINWINDOW_MESSAGE_NOT_HANDLED"),
+                QStringLiteral("UmShowCurrentOrderMenu arrived; the current-orders page is not "
+                               "part of this build yet"));
+    });
+    FReceiver.On<UmSocketDisconnected>([this](UmSocketDisconnected &AMsg) {
+        // Logout, close and reconnection are handled with the sign-out work; until then the
+        // loss is logged and the next store switch connects again.
+        LoggerHandler().Warn(QStringLiteral("SOCKETIO_DISCONNECTED"),
+                             QStringLiteral("the live-event connection ended: ") + AMsg.Message);
+        FReconnectingSocket = true;
+    });
+
+    HandleLater<UmShowManageStores, UmConnectRelayService, UmAgencyMappingChanged>(
+        "the store administration page");
+    HandleLater<UmShowCreateOrders, UmRemoveNewOrder, UmSaveNewOrders, UmDeleteSavedNewOrder,
+                UmRefreshNewOrderList, UmCreateCidOrders, UmCreateReorder>("the new-order sheets");
+    HandleLater<UmShowCurrentOrderDetail, UmRefreshCurrentOrderDetail, UmModifyOrderDetails,
+                UmRefreshModifyOrder, UmShowAutoCompletedOrders, UmReadPreDeliveryPossible>(
+        "the order detail pages");
+    HandleLater<UmRefreshStoreProductGroups, UmRefreshStoreProductsLeftMenu, UmRefreshStoreProducts,
+                UmShowOrderAgencyProducts, UmSelectOrderAgencyProductGroup,
+                UmShowOrderProductsPicker, UmRefreshOrderProductGroups,
+                UmRefreshOrderProductsLeftMenu, UmRefreshOrderProducts>("the product pages");
+    HandleLater<UmShowCompletedOrderDetail, UmShowCompletedOrderById, UmSetDownloadFile,
+                UmAbortDownload, UmDownloadExcel, UmShowSurtaxDownload>(
+        "the completed-orders pages");
+    HandleLater<UmGoBack, UmShowCreateOrderMenu, UmShowCompletedOrderMenu, UmShowSettingsMenu,
+                UmShowStoreProducts, UmShowStoreDepositMenu, UmRefreshLeftMenu>(
+        "page switching and the left menu");
+    HandleLater<UmRefreshNotices, UmShowNotice, UmRefreshBannerNotices, UmSetNotificationIcon>(
+        "the notices");
+    HandleLater<UmAddAlarm, UmRemoveAlarm, UmOrderNotification, UmCloseChildForms, UmRefreshPopups,
+                UmUpdateNewRiderMessages, UmShowDeliveryAgency, UmRefreshDeliveryAgencyInfo>(
+        "the alarms and popups");
+    HandleLater<UmShowUpdates, UmShowMandatoryUpdates>("the update notices");
+    HandleLater<UmRestartApplication, UmCloseApplication, UmAccessTokenExpired,
+                UmRefreshTokenExpired, UmLogOut, UmServerErrorLimitExceeded>(
+        "sign-out, close and restart");
+    HandleLater<UmMonitorChanged, UmShowAdvertisements, UmReinitializeCid, UmAddWidgetMessage,
+                UmStartFlashing, UmStopFlashing>("screens, caller ID and attention signals");
+}
+
+void TFrmMain::showEvent(QShowEvent *AEvent)
+{
+    TFendixVirtualKeyboardContainerForm::showEvent(AEvent);
+    if (!FStoreChosen) {
+        FStoreChosen = true;
+        // After the window has painted once; the choice blocks on the server.
+        QTimer::singleShot(0, this, [this] { ChooseCurrentStore(); });
+    }
+}
+
+void TFrmMain::Terminate()
+{
+    if (FTerminating)
+        return;
+    FTerminating = true;
+    LogInfo(QStringLiteral("MAINWINDOW_TERMINATE"), QStringLiteral("the program ends"));
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+}
+
+void TFrmMain::ActivateFromOutside()
+{
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+    QApplication::alert(this);
+}
+
+bool TFrmMain::AllNamespacesJoined() const
+{
+    return FOrderInfoJoined && FStoreInfoJoined && FNoticeJoined && FClientMessageJoined;
+}
+
+int TFrmMain::CurrentStoreId() const
+{
+    const TStore *store = CurrentUser()->CurrentStore();
+    return store ? store->GetStoreId() : 0;
+}
+
+bool TFrmMain::IsStoreApproved() const
+{
+    const TStore *store = CurrentUser()->CurrentStore();
+    const TStoreUser *link = CurrentUser()->CurrentStoreUser();
+    return store && link && store->GetStatus() == TStoresStatus::ssApproved
+           && link->GetStatus() == TStoreUsersStatus::susApproved;
+}
+
+void TFrmMain::ShowWarningToast(const QString &AKey)
+{
+    LoggerHandler().Warn(QStringLiteral("MAINWINDOW_TOAST"), LocaleText(AKey));
+    TFrmToastMessage::ShowToast(this, LocaleText(AKey), TToastType::totWarning);
+}
+
+// ---- Store choice and switch ---------------------------------------------------------------
+
+void TFrmMain::ChooseCurrentStore()
+{
+    FAuthorizationDeny = 0;
+    TUser *user = CurrentUser();
+    if (!user->LoggedIn()) {
+        LoggerHandler().Error(QStringLiteral("MAINWINDOW_NOT_SIGNED_IN"),
+                              LocaleText(QStringLiteral("text.Commons.InvalidAppRunning")));
+        Terminate();
+        return;
+    }
+    FReconnectingSocket = false;
+    ClearStoreData();
+    user->SetCurrentStore(nullptr);
+    if (user->StoreUserList().Count() == 0) {
+        LoggerHandler().Error(QStringLiteral("MAINWINDOW_NO_STORE"),
+                              LocaleText(QStringLiteral("text.Commons.ErrorNoConnectedStore")));
+        Terminate();
+        return;
+    }
+
+    int storeId = 0;
+    const int used = AppSettings().Default().UsedStoreId();
+    if (used > 0 && user->StoreUserList().Exists(used))
+        storeId = used;
+    if (storeId == 0) {
+        for (TStoreUser *link : user->StoreUserList()) {
+            if (link->GetStatus() == TStoreUsersStatus::susApproved
+                && link->Store()->GetStatus() == TStoresStatus::ssApproved) {
+                storeId = link->GetStoreId();
+                break;
+            }
+        }
+    }
+    if (storeId == 0)
+        storeId = user->StoreUserList().First()->GetStoreId();
+
+    // The agency tables: each falls back to the shipped table when the server cannot be read.
+    if (!OrderAgencies().Initialize() || !DeliveryAgencies().Initialize()) {
+        LoggerHandler().Warn(QStringLiteral("MAINWINDOW_AGENCIES_NOT_READ"),
+                             QStringLiteral("the agency lists could not be read from the server; "
+                                            "the shipped tables are used"));
+    }
+
+    UmChangeCurrentStore change;
+    change.StoreId = storeId;
+    change.ShowNotices = true;
+    change.RejoinSocketRooms = true;
+    change.RefreshOrders = false;
+    change.RefreshLeftMenu = true;
+    change.ReadAvailableDongs = true;
+    change.ReadSurtaxPeriods = true;
+    if (WindowMessages::Send(change) == 0) {
+        Terminate();
+        return;
+    }
+
+    const TStore *store = user->CurrentStore();
+    const TStoreUser *link = user->CurrentStoreUser();
+    const bool storeOpen = store
+                           && (store->GetStatus() == TStoresStatus::ssNone
+                               || store->GetStatus() == TStoresStatus::ssApproved);
+    const bool linkOpen = link && link->GetStatus() != TStoreUsersStatus::susCreated
+                          && link->GetStatus() != TStoreUsersStatus::susRejected;
+    if (storeOpen && linkOpen) {
+        WindowMessages::Send(UmShowCurrentOrderMenu());
+        WindowMessages::Send(UmRefreshOrders());
+    } else {
+        UmShowManageStores manage;
+        manage.MainContentIdentifier = 0;
+        WindowMessages::Send(manage);
+    }
+    ProgramInitializer().InitializeAccountData(CurrentStoreId(), SystemNow());
+    TStoreClientInfoHistory().CreateStoreClientInfoHistoryAtLoggedInAsync(CurrentStoreId());
+}
+
+TLResult TFrmMain::ChangeCurrentStore(const TCurrentStoreParams &AParams)
+{
+    if (FTerminating)
+        return 0;
+    UmRefreshCurrentStore refresh;
+    static_cast<TCurrentStoreParams &>(refresh) = AParams;
+    const TLResult result = WindowMessages::Send(refresh);
+    if (result == 2)
+        return ChangeCurrentStore(AParams);
+    if (result == 0) {
+        // The retry popup comes with the main window's popups; until then a failed switch stays
+        // failed and says so.
+        LoggerHandler().Warn(
+            QStringLiteral("MAINWINDOW_STORE_SWITCH_FAILED"),
+            QStringLiteral("the store %1 could not be made current").arg(AParams.StoreId));
+        return 0;
+    }
+    AppSettings().Default().SetUsedStoreId(AParams.StoreId);
+    AppSettings().Default().SaveSettingFile();
+    if (AParams.ShowNotices) {
+        UmRefreshNotices notices;
+        notices.ShowAlarm = !AppSettings().Default().IsNewbie();
+        WindowMessages::Send(notices);
+        WindowMessages::Send(UmRefreshBannerNotices());
+    }
+    return 1;
+}
+
+TLResult TFrmMain::RefreshCurrentStore(const TCurrentStoreParams &AParams)
+{
+    if (FTerminating)
+        return 0;
+    TUser *user = CurrentUser();
+    const int previousStoreId = CurrentStoreId();
+    if (previousStoreId != 0 && FSocket->Connected() && AParams.RejoinSocketRooms)
+        LeaveStoreRooms(previousStoreId);
+    if (AParams.StoreId == 0) {
+        LoggerHandler().Fatal(QStringLiteral("FAIL_SET_CURRENTSTORE"),
+                              QStringLiteral("storeId is 0 in TFrmMain.UmRefreshCurrentStore."));
+        return 0;
+    }
+    if (!user->StoreUserList().Exists(AParams.StoreId))
+        return 1;
+
+    QString content;
+    TGqlErrors errors;
+    if (!user->StoreUserList().ReadStoreUsers(content, errors)) {
+        bool denied = false;
+        for (int i = 0; i < errors.Count(); ++i)
+            denied = denied || errors.GetError(i).Code == QLatin1String("AUTHORIZATION_DENY");
+        if (denied && ++FAuthorizationDeny < kMaxAuthorizationDeny) {
+            QString loginContent;
+            if (!user->GetPassword().isEmpty()
+                && user->LogIn(user->GetLoginId(), user->GetPassword(), loginContent))
+                return 2;
+        }
+        ShowWarningToast(QStringLiteral("errors.stores.read-error"));
+        return 0;
+    }
+    FAuthorizationDeny = 0;
+    if (TStore *store = user->StoreUserList().GetStore(AParams.StoreId)) {
+        if (user->CurrentStore()) {
+            user->SetCurrentStore(nullptr);
+            ClearStoreData();
+        }
+        user->SetCurrentStore(store);
+    }
+    if (!user->CurrentStore())
+        return 0;
+
+    const bool approved = IsStoreApproved();
+    if (AParams.RefreshOrders && approved) {
+        UmRefreshOrders orders;
+        orders.ForceRefresh = previousStoreId != CurrentStoreId();
+        WindowMessages::Send(orders);
+    }
+    if (AParams.RefreshLeftMenu) {
+        UmRefreshLeftMenu menu;
+        menu.RefreshDeliveryCondition = true;
+        menu.RefreshStoreDeposit = true;
+        WindowMessages::Send(menu);
+    }
+    if (AParams.RejoinSocketRooms) {
+        if (FSocket->Connected()) {
+            JoinStoreRooms(CurrentStoreId(), approved);
+        } else if (!ConnectSocket()) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+void TFrmMain::ClearStoreData()
+{
+    // Replies of the old store's reads are dropped from here on.
+    ++FStoreGeneration;
+    ++FListGeneration;
+    FSingleReads.clear();
+    FFullReadRunning = false;
+    FCurrentOrdersPage->ClearOrders();
+    FCurrentOrders->ClearList();
+    FPrevAcceptableOrderCount = 0;
+    FAcceptableOrderCount = 0;
+    FNewOrderBadgeCount = 0;
+}
+
+void TFrmMain::AnnouncedStoreChange(int AStoreId, const QString &AWhere)
+{
+    const int current = CurrentStoreId();
+    if (current == 0)
+        return;
+    if (AStoreId != current) {
+        // Another store's news never moves this PC to that store.
+        LogInfo(QStringLiteral("MAINWINDOW_OTHER_STORE_IGNORED"),
+                QStringLiteral("%1 named store %2 while store %3 is current; ignored")
+                    .arg(AWhere)
+                    .arg(AStoreId)
+                    .arg(current));
+        return;
+    }
+    UmChangeCurrentStore change;
+    change.StoreId = current;
+    change.RefreshOrders = true;
+    change.RefreshLeftMenu = true;
+    change.RejoinSocketRooms = true;
+    WindowMessages::Send(change);
+}
+
+// ---- Live events ---------------------------------------------------------------------------
+
+bool TFrmMain::ConnectSocket()
+{
+    if (FSocket->Connected())
+        return true;
+    bool portOk = false;
+    int port = ServerEndpoint(QStringLiteral("port-socket")).toInt(&portOk);
+    if (!portOk)
+        port = kDefaultSocketPort;
+    const QString caFile = TCurlClient::ExtraCaFile();
+    if (!caFile.isEmpty())
+        FSocket->SetCaCertificatesFile(caFile);
+    bool connected = false;
+    try {
+        connected = FSocket->Connect(ServerEndpoint(QStringLiteral("host-socket")),
+                                     ServerEndpoint(QStringLiteral("path-socket")),
+                                     static_cast<quint32>(port), CurrentUser()->GetAccessToken());
+    } catch (const std::exception &) {
+        connected = false;
+    }
+    if (!connected) {
+        UmSocketDisconnected lost;
+        lost.Message = TSocketIoClient::GetLastErrorMessage();
+        WindowMessages::Send(lost);
+        return false;
+    }
+    return true;
+}
+
+void TFrmMain::OnSocketConnected()
+{
+    FOrderInfoJoined = FStoreInfoJoined = FNoticeJoined = FClientMessageJoined = false;
+    const QString token = CurrentUser()->GetAccessToken();
+    for (const QString &name : {kOrderInfo, kStoreInfo, kNotice, kClientMessage})
+        FSocket->JoinNamespace(name, token);
+}
+
+void TFrmMain::OnNamespaceJoined(const QString &ANamespace)
+{
+    if (!CurrentUser()->CurrentStore() || !CurrentUser()->CurrentStoreUser())
+        return;
+    const int storeId = CurrentStoreId();
+    const bool approved = IsStoreApproved();
+    if (ANamespace == kOrderInfo) {
+        FOrderInfoJoined = true;
+        if (approved)
+            FSocket->JoinRoom(ANamespace, storeId);
+    } else if (ANamespace == kStoreInfo) {
+        FStoreInfoJoined = true;
+        FSocket->JoinRoom(ANamespace, storeId);
+    } else if (ANamespace == kNotice) {
+        FNoticeJoined = true;
+        FSocket->JoinRoom(ANamespace, storeId);
+    } else if (ANamespace == kClientMessage) {
+        FClientMessageJoined = true;
+        if (approved)
+            FSocket->JoinRoom(ANamespace, storeId);
+    } else {
+        return;
+    }
+    if (AllNamespacesJoined() && FReconnectingSocket) {
+        // The update check and the resynchronise popup of a restored connection come with the
+        // reconnection work.
+        LogInfo(QStringLiteral("MAINWINDOW_SOCKET_RESTORED"),
+                QStringLiteral("the live-event connection is back"));
+        FReconnectingSocket = false;
+    }
+}
+
+void TFrmMain::JoinStoreRooms(int AStoreId, bool AApproved)
+{
+    if (AApproved)
+        FSocket->JoinRoom(kOrderInfo, AStoreId);
+    if (AApproved)
+        FSocket->JoinRoom(kClientMessage, AStoreId);
+    FSocket->JoinRoom(kStoreInfo, AStoreId);
+    FSocket->JoinRoom(kNotice, AStoreId);
+}
+
+void TFrmMain::LeaveStoreRooms(int AStoreId)
+{
+    for (const QString &name : {kOrderInfo, kStoreInfo, kNotice, kClientMessage})
+        FSocket->LeaveRoom(name, AStoreId);
+}
+
+void TFrmMain::OnSocketEvent(const QString &ANamespace, const QString &AEventName,
+                             const QString &AMessage)
+{
+    if (Environment().CurrentTarget() != QLatin1String("production")) {
+        LoggerHandler().Info(
+            QStringLiteral("SOCKETIO_MESSAGE_RECEIVED"), QStringLiteral("Socket Push Received"),
+            (CommonMetaData().MakeMetaData({CommonMetaData().MakeLogMetaData(
+                QStringLiteral("socketEvent"), json{{"namespace", ANamespace.toStdString()},
+                                                    {"eventName", AEventName.toStdString()}})})));
+    }
+    UmSocketEvent event;
+    event.Namespace = ANamespace;
+    event.EventName = AEventName;
+    event.Message = AMessage;
+    WindowMessages::Send(event);
+}
+
+void TFrmMain::OnSocketError(const QString &AMessage)
+{
+    if (AMessage == QLatin1String("expired token"))
+        WindowMessages::Send(UmAccessTokenExpired());
+}
+
+void TFrmMain::HandleSocketEvent(const TSocketEventParams &AParams)
+{
+    // The payload arrives as text in the message record; unreadable text is an empty payload.
+    json payload = ParseBoundedJson(AParams.Message.toStdString());
+    if (payload.is_discarded())
+        payload = json();
+    if (AParams.Namespace == kClientMessage && AParams.EventName == QLatin1String("SYNC_DATA")) {
+        const QString what =
+            payload.is_object() && payload.contains("eventName") && payload["eventName"].is_string()
+                ? QString::fromStdString(payload["eventName"].get<std::string>())
+                : QString();
+        if (what == QLatin1String("STORE_UPDATE_SUCCEED")) {
+            AnnouncedStoreChange(static_cast<int>(PayloadInteger(payload, "storeId")),
+                                 QStringLiteral("a sync message"));
+            return;
+        }
+        if (const double orderId = PayloadOrderId(payload); orderId > 0) {
+            UmRefreshOrders refresh;
+            refresh.OrderId = orderId;
+            WindowMessages::Send(refresh);
+        }
+        return;
+    }
+    if (AParams.Namespace == kStoreInfo
+        && (AParams.EventName == QLatin1String("STORE_INFO_CHANGED")
+            || AParams.EventName == QLatin1String("STORE_APPROVE")
+            || AParams.EventName == QLatin1String("STORE_USER_APPROVE"))) {
+        AnnouncedStoreChange(static_cast<int>(PayloadInteger(payload, "storeId")),
+                             AParams.EventName);
+        return;
+    }
+    if (AParams.Namespace == kOrderInfo) {
+        const qint64 storeId = PayloadInteger(payload, "storeId");
+        if (storeId != 0 && storeId != CurrentStoreId())
+            return;
+        if (const double orderId = PayloadOrderId(payload); orderId > 0) {
+            UmRefreshOrders refresh;
+            refresh.OrderId = orderId;
+            WindowMessages::Send(refresh);
+            return;
+        }
+    }
+    LogInfo(QStringLiteral("MAINWINDOW_EVENT_NOT_HANDLED"),
+            QStringLiteral("%1 %2 arrived; the event dispatcher is not part of this build yet")
+                .arg(AParams.Namespace, AParams.EventName));
+}
+
+void TFrmMain::SocketEmit(const TSocketEmitParams &AParams)
+{
+    if (FSocket->Connected())
+        FSocket->Emit(AParams.Namespace, AParams.EventName, AParams.Message);
+}
+
+// ---- Current orders ------------------------------------------------------------------------
+
+void TFrmMain::RefreshOrders(const TRefreshOrderParams *AParams)
+{
+    if (FTerminating || !CurrentUser()->LoggedIn() || !CurrentUser()->CurrentStore())
+        return;
+    // The board page comes with the current-orders page; until then the main window keeps the
+    // list current for whatever shows it.
+    if (!AParams || AParams->OrderId <= 0) {
+        RefreshCurrentOrders([this] { RescanCurrentOrders(0); });
+        return;
+    }
+    RefreshOneOrder(AParams->OrderId, AParams->QueryId);
+}
+
+void TFrmMain::RefreshCurrentOrders(std::function<void()> AOnCompleted)
+{
+    if (FTerminating || !CurrentUser()->LoggedIn() || !CurrentUser()->CurrentStore())
+        return;
+    if (RefreshingOneOrder()) {
+        if (AOnCompleted)
+            AOnCompleted();
+        return;
+    }
+    FFullReadRunning = true;
+    const quint64 generation = FStoreGeneration;
+    const TDateTime now = SystemNow();
+    QPointer<TFrmMain> self(this);
+    FCurrentOrders->ReadAsync(
+        CurrentStoreId(),
+        {TOrdersStatus::osCreated, TOrdersStatus::osAccepted, TOrdersStatus::osPrepared}, now - 1,
+        now + kOneMinute, now - 1, now + 60,
+        [self, generation, AOnCompleted](TObject *) {
+            if (!self || generation != self->FStoreGeneration)
+                return;
+            self->FFullReadRunning = false;
+            // The orders the single reads began on have been replaced and freed: their replies
+            // never come, and those reads are over.
+            ++self->FListGeneration;
+            std::erase_if(self->FSingleReads,
+                          [](const auto &AEntry) { return !AEntry.second.NewOrder; });
+            ++self->FFullReadsDone;
+            if (AOnCompleted)
+                AOnCompleted();
+        },
+        [self, generation](TObject *, int, const TGqlErrors &, const QString &) {
+            if (!self || generation != self->FStoreGeneration)
+                return;
+            self->FFullReadRunning = false;
+            ++self->FFullReadsDone;
+            self->ShowWarningToast(QStringLiteral("errors.orders.read-error"));
+        });
+}
+
+void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId)
+{
+    TOrder *order = FCurrentOrders->GetOrder(AOrderId);
+    if (order && order->IsProcessing()) {
+        RescanCurrentOrders(0);
+        return;
+    }
+    const quint64 readId = ++FNextReadId;
+    TSingleRead &read = FSingleReads[readId];
+    read.OrderId = AOrderId;
+    read.ListGeneration = FListGeneration;
+    if (!order) {
+        read.NewOrder = std::make_unique<TOrder>();
+        read.NewOrder->SetOrderId(AOrderId);
+        order = read.NewOrder.get();
+    }
+    const QString query = AQueryId.isEmpty() ? QStringLiteral("order.gql") : AQueryId;
+    const bool merge = query != QLatin1String("order.gql");
+    QPointer<TFrmMain> self(this);
+    // The reply is taken up only while this read is still known: a store switch forgets every
+    // read, and a full read forgets those begun on the orders it replaced.
+    auto finish = [self, readId](bool ASucceeded) {
+        if (!self)
+            return;
+        auto found = self->FSingleReads.find(readId);
+        if (found == self->FSingleReads.end())
+            return;
+        TSingleRead read = std::move(found->second);
+        self->FSingleReads.erase(found);
+        const bool listReplaced = read.ListGeneration != self->FListGeneration;
+        if (ASucceeded && read.NewOrder) {
+            // A full read that already brought this order wins over the single read.
+            if (!self->FCurrentOrders->Exists(read.OrderId))
+                self->FCurrentOrders->AddItem(read.NewOrder.release());
+        }
+        if (!ASucceeded) {
+            // A failed read adds nothing: a blank order on the board would be worse than none.
+            self->RescanCurrentOrders(0);
+            self->ShowWarningToast(QStringLiteral("errors.orders.read-error"));
+            return;
+        }
+        self->RescanCurrentOrders(listReplaced ? 0 : read.OrderId);
+    };
+    order->ReadOrderAsync(
+        query, CurrentStoreId(), AOrderId, merge, [finish](TObject *) { finish(true); },
+        [finish](TObject *, int, const TGqlErrors &, const QString &) { finish(false); });
+}
+
+void TFrmMain::RescanCurrentOrders(double ATargetOrderId)
+{
+    FPrevAcceptableOrderCount = FAcceptableOrderCount;
+    FAcceptableOrderCount = 0;
+    FNewOrderBadgeCount = 0;
+    for (TOrder *order : *FCurrentOrders) {
+        const bool needAccept = order->IsNeedAccept();
+        if (needAccept)
+            ++FAcceptableOrderCount;
+        if (needAccept || order->IsCanRequestDelivery()
+            || (order->Deliveries().ActiveCount() <= 1
+                && (order->IsDeliveryRequestFailed() || order->IsDeliveryCanceled())))
+            ++FNewOrderBadgeCount;
+    }
+    UmRefreshLeftMenu menu;
+    WindowMessages::Send(menu);
+    FStatusLabel->setText(QStringLiteral("%1 · %2").arg(
+        CurrentUser()->CurrentStore() ? CurrentUser()->CurrentStore()->GetName() : QString(),
+        QString::number(FCurrentOrders->Count())));
+    FCurrentOrdersPage->RefreshOrders(FCurrentOrders.get(), ATargetOrderId);
+    if (OnOrdersRescanned)
+        OnOrdersRescanned(ATargetOrderId);
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "UFendixFormBases.h"
+#include "UTypes.Messages.h"
+#include "UWindowMessageQueue.h"
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class QLabel;
+class QScrollArea;
+class QWidget;
+class TOrder;
+class TFrameCurrentOrders;
+class TOrderList;
+class TSocketIoClient;
+
+// The program's main window: the left menu, the title bar, the content area for the pages and
+// the program's one live-event connection. It owns the board's current orders. Every other
+// window and worker reaches it through the typed window messages it handles here. GUI thread.
+class TFrmMain final : public TFendixVirtualKeyboardContainerForm
+{
+    Q_OBJECT
+public:
+    explicit TFrmMain(QWidget *AParent = nullptr);
+    ~TFrmMain() override;
+
+    // The store choice of a fresh sign-in: resets the per-login state, picks the store, switches
+    // to it (socket connect and rooms included) and reads its orders. Runs on every show.
+    void ChooseCurrentStore();
+
+    [[nodiscard]] TOrderList &CurrentOrders() { return *FCurrentOrders; }
+    [[nodiscard]] TSocketIoClient &Socket() { return *FSocket; }
+    [[nodiscard]] bool RefreshingOneOrder() const { return !FSingleReads.empty(); }
+    [[nodiscard]] bool IsTerminating() const { return FTerminating; }
+    [[nodiscard]] int AcceptableOrderCount() const { return FAcceptableOrderCount; }
+    [[nodiscard]] int NewOrderBadgeCount() const { return FNewOrderBadgeCount; }
+    // Full reads finished (successful or not) since the window was made.
+    [[nodiscard]] int FullReadsDone() const { return FFullReadsDone; }
+    // The namespaces joined since the last connect, all four.
+    [[nodiscard]] bool AllNamespacesJoined() const;
+
+    // Ends the program (the message loop ends once the current message is handled).
+    void Terminate();
+
+    // Called after each recount of the current orders (the board repaints from it).
+    std::function<void(double ATargetOrderId)> OnOrdersRescanned;
+
+protected:
+    void showEvent(QShowEvent *AEvent) override;
+
+private:
+    void BuildControls();
+    void RegisterMessages();
+    template <class... TMsgs> void HandleLater(const char *AWhere);
+
+    // Store switch.
+    TLResult ChangeCurrentStore(const TCurrentStoreParams &AParams);
+    TLResult RefreshCurrentStore(const TCurrentStoreParams &AParams);
+    void ClearStoreData();
+    void AnnouncedStoreChange(int AStoreId, const QString &AWhere);
+    [[nodiscard]] bool IsStoreApproved() const;
+    [[nodiscard]] int CurrentStoreId() const;
+
+    // Live events.
+    bool ConnectSocket();
+    void JoinStoreRooms(int AStoreId, bool AApproved);
+    void LeaveStoreRooms(int AStoreId);
+    void OnSocketConnected();
+    void OnNamespaceJoined(const QString &ANamespace);
+    void OnSocketEvent(const QString &ANamespace, const QString &AEventName,
+                       const QString &AMessage);
+    void OnSocketError(const QString &AMessage);
+    void HandleSocketEvent(const TSocketEventParams &AParams);
+    void SocketEmit(const TSocketEmitParams &AParams);
+
+    // Current orders.
+    void RefreshOrders(const TRefreshOrderParams *AParams);
+    void RefreshCurrentOrders(std::function<void()> AOnCompleted);
+    void RefreshOneOrder(double AOrderId, const QString &AQueryId);
+    void RescanCurrentOrders(double ATargetOrderId);
+
+    void ShowWarningToast(const QString &AKey);
+    void ActivateFromOutside();
+
+    TWindowMessageReceiver FReceiver;
+    std::unique_ptr<TOrderList> FCurrentOrders;
+    std::unique_ptr<TSocketIoClient> FSocket;
+
+    QWidget *FPanelLeftMenu = nullptr;
+    QWidget *FPanelTitleBar = nullptr;
+    QScrollArea *FContents = nullptr;
+    QLabel *FStatusLabel = nullptr;
+    TFrameCurrentOrders *FCurrentOrdersPage = nullptr;
+
+    bool FTerminating = false;
+    bool FStoreChosen = false;
+    int FAuthorizationDeny = 0;
+    bool FReconnectingSocket = false;
+    bool FOrderInfoJoined = false;
+    bool FStoreInfoJoined = false;
+    bool FNoticeJoined = false;
+    bool FClientMessageJoined = false;
+    int FPrevAcceptableOrderCount = 0;
+    int FAcceptableOrderCount = 0;
+    int FNewOrderBadgeCount = 0;
+    int FFullReadsDone = 0;
+
+    // Each store (and each sign-in) is a generation; replies of an older one are dropped.
+    quint64 FStoreGeneration = 0;
+    // A full read replaces the list; replies of single reads begun on the replaced orders are
+    // dropped.
+    quint64 FListGeneration = 0;
+    bool FFullReadRunning = false;
+    struct TSingleRead
+    {
+        double OrderId = 0;
+        quint64 ListGeneration = 0;
+        std::unique_ptr<TOrder> NewOrder; // the order read when the list did not hold it yet
+    };
+    std::map<quint64, TSingleRead> FSingleReads;
+    quint64 FNextReadId = 0;
+};

@@ -1,0 +1,330 @@
+#include "UProgramMain.h"
+
+#include "UAppSettings.h"
+#include "UAutoSignIns.h"
+#include "UConstants.h"
+#include "UCredentialStores.h"
+#include "UDataAccess.CurlClients.h"
+#include "UDataAccess.Endpoints.h"
+#include "UEnvironments.h"
+#include "UFendixKitProgramHost.h"
+#include "UFrmLoginMain.h"
+#include "UFrmMain.h"
+#include "UFrmToastMessage.h"
+#include "ULocales.h"
+#include "ULoggers.h"
+#include "UOrderLists.h"
+#include "UProgramInitializers.h"
+#include "USingleInstances.h"
+#include "UStackTraces.h"
+#include "UStoreClientInfoHistories.h"
+#include "USystemUtils.h"
+#include "UUpdateHandlers.h"
+#include "UUsers.h"
+#include "UWindowMessageQueue.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QScreen>
+#include <QThread>
+#include <QUrl>
+
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+// What the settings know of the signed-in user. The settings are read on printing and relay
+// threads too, so they read a copy that the GUI thread renews.
+class TSignedInUserSource final : public IAppSettingsUserSource
+{
+public:
+    QString SignedInLoginId() const override
+    {
+        Renew();
+        std::lock_guard lock(FLock);
+        return FLoginId;
+    }
+    bool HasAgreedToPrivacyPolicy() const override
+    {
+        Renew();
+        std::lock_guard lock(FLock);
+        return FAgreed;
+    }
+
+private:
+    void Renew() const
+    {
+        if (!WindowMessages::IsGuiThread())
+            return;
+        TUser *user = CurrentUser();
+        const bool signedIn = user->LoggedIn();
+        std::lock_guard lock(FLock);
+        FLoginId = signedIn ? user->GetLoginId() : QString();
+        FAgreed = signedIn
+                  && user->userTermsAgreements().GetIsAgreed(TTermsAndPolicyType::tptPrivacyPolicy);
+    }
+
+    mutable std::mutex FLock;
+    mutable QString FLoginId;
+    mutable bool FAgreed = false;
+};
+
+// The primary screen, copied on the GUI thread whenever it changes.
+class TPrimaryScreenCopy final
+{
+public:
+    void Renew()
+    {
+        std::optional<TPrimaryScreenInfo> info;
+        if (QScreen *screen = QGuiApplication::primaryScreen()) {
+            TPrimaryScreenInfo value;
+            value.MonitorIndex = static_cast<int>(QGuiApplication::screens().indexOf(screen));
+            value.Width = screen->geometry().width();
+            value.Height = screen->geometry().height();
+            info = value;
+        }
+        std::lock_guard lock(FLock);
+        FInfo = info;
+    }
+    std::optional<TPrimaryScreenInfo> Get() const
+    {
+        std::lock_guard lock(FLock);
+        return FInfo;
+    }
+
+private:
+    mutable std::mutex FLock;
+    std::optional<TPrimaryScreenInfo> FInfo;
+};
+
+TPrimaryScreenCopy &PrimaryScreenCopy()
+{
+    static TPrimaryScreenCopy copy;
+    return copy;
+}
+
+// The sources the lower layers wait for.
+void InstallProgramSources()
+{
+    SetAppSettingsUserSource(std::make_shared<TSignedInUserSource>());
+
+    PrimaryScreenCopy().Renew();
+    QObject::connect(qApp, &QGuiApplication::primaryScreenChanged, qApp,
+                     [] { PrimaryScreenCopy().Renew(); });
+    SetPrimaryScreenSource([] { return PrimaryScreenCopy().Get(); });
+
+    SetClientSettingDataSource([] {
+        return QString::fromStdString(AppSettings().Default().ToJsonExceptPassword().dump(
+            4, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+    });
+
+    TFendixKitProgramHost::TSettingReaders readers;
+    readers.StyleName = [] { return AppSettings().Default().StyleName(); };
+    readers.ScreenScale = [] { return AppSettings().Default().ScreenScale(); };
+    readers.MonitorIndex = [] { return AppSettings().Default().MonitorIndex(); };
+    readers.LowPerformanceMode = [] { return AppSettings().Default().LowPerformanceMode(); };
+    readers.UseVirtualKeyboard = [] { return AppSettings().Default().UseVirtualKeyboard(); };
+    readers.SendPatternData = [] { return AppSettings().Default().SendPatternData(); };
+    ProgramKitHost().SetSettingReaders(std::move(readers));
+    InstallKitHost(&ProgramKitHost());
+}
+
+} // namespace
+
+void ApplyDevelopmentOptions(const TProgramOptions &AOptions)
+{
+    if (AOptions.ServerBase.isEmpty() && AOptions.CaFile.isEmpty())
+        return;
+    if (Environment().CurrentTarget() == QLatin1String("production")) {
+        LoggerHandler().Warn(QStringLiteral("PROGRAM_OPTION_REFUSED"),
+                             QStringLiteral("--server and --ca-file are refused in production"));
+        return;
+    }
+    if (!AOptions.CaFile.isEmpty())
+        TCurlClient::SetExtraCaFile(AOptions.CaFile);
+    const QUrl base(AOptions.ServerBase);
+    if (!base.isValid() || base.host().isEmpty())
+        return;
+    const QString root = base.toString(QUrl::RemovePath | QUrl::StripTrailingSlash);
+    OverrideServerEndpoint(kHostPresenter, root + QStringLiteral("/graphql"));
+    OverrideServerEndpoint(kHostPresenterReadonly, root + QStringLiteral("/graphql"));
+    OverrideServerEndpoint(QStringLiteral("host-socket"),
+                           base.scheme() + QStringLiteral("://") + base.host());
+    OverrideServerEndpoint(
+        QStringLiteral("port-socket"),
+        QString::number(base.port(base.scheme() == QLatin1String("http") ? 80 : 443)));
+    OverrideServerEndpoint(QStringLiteral("path-socket"), QString());
+    OverrideServerEndpoint(QStringLiteral("host-cloudfront"), root + QStringLiteral("/static"));
+    for (const char *key : {"pellow-host", "marvento-oauth-host", "marvento-client-host"})
+        OverrideServerEndpoint(QString::fromLatin1(key), root);
+    OverrideServerEndpoint(QStringLiteral("download-surtax-url"),
+                           root + QStringLiteral("/static/surtax/"));
+}
+
+namespace {
+
+bool RunLoginWindow(TLoginType AType)
+{
+    return TFrmLoginMain::Execute(AType, QString());
+}
+
+// A password digest kept by an older version signs in as well as the password does: it is
+// used once to obtain a session token for the credential store and then erased.
+void ConvertStoredPassword()
+{
+    TDefaultAppSetting &settings = AppSettings().Default();
+    const QString digest = settings.Password();
+    if (digest.isEmpty())
+        return;
+    if (settings.AutoLogin() && !settings.UserId().isEmpty()) {
+        QString content;
+        TUser *user = CurrentUser();
+        if (user->LogIn(settings.UserId(), digest, content))
+            AutoSignIn::Remember(*user, CredentialStore());
+    }
+    settings.SetPassword(QString());
+    settings.SaveSettingFile();
+}
+
+} // namespace
+
+bool SignInAtStart()
+{
+    TDefaultAppSetting &settings = AppSettings().Default();
+    ConvertStoredPassword();
+    if (!settings.AccountCreated()) {
+        LoggerHandler().Warn(QStringLiteral("FIRST_START_WIZARD_MISSING"),
+                             QStringLiteral("the first-start wizard is not part of this build "
+                                            "yet; the login window opens instead"));
+        return RunLoginWindow(TLoginType::ltNormal);
+    }
+    if (!settings.AutoLogin())
+        return RunLoginWindow(TLoginType::ltNormal);
+
+    TUser *user = CurrentUser();
+    if (!user->LoggedIn()) {
+        const AutoSignIn::TResult result =
+            AutoSignIn::SignIn(*user, CredentialStore(), settings.UserId());
+        if (result != AutoSignIn::TResult::rSignedIn)
+            return RunLoginWindow(TLoginType::ltNormal);
+    }
+    const TLoginType type = AutoSignIn::DecideLoginType(*user);
+    if (type == TLoginType::ltAutoLogin)
+        return true;
+    if (type == TLoginType::ltNormal) {
+        settings.SetAutoLogin(false);
+        settings.SaveSettingFile();
+        AutoSignIn::Forget(CredentialStore(), settings.UserId());
+    }
+    return RunLoginWindow(type);
+}
+
+namespace {
+
+// The update gate: true lets the start go on. An update that is needed ends the program once
+// its installer (checked against the signed manifest) has started.
+bool PassUpdateGate()
+{
+    TUpdateHandler::TSettings settings;
+    settings.BaseUrl = UpdateBaseUrl();
+    settings.Target = Environment().CurrentTarget();
+    settings.CurrentVersion =
+        SystemUtil().GetVersionString(QCoreApplication::applicationFilePath());
+    settings.ProgramFolder = QCoreApplication::applicationDirPath();
+    settings.ExecutableName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    settings.PublicKey = BuiltInUpdatePublicKey();
+    const TUpdateHandler handler(settings);
+    const TUpdateCheck check = handler.CheckUpdates();
+    if (!check.NeedUpdate) {
+        if (!check.Message.isEmpty())
+            QMessageBox::warning(nullptr, QApplication::applicationDisplayName(), check.Message);
+        return true;
+    }
+    const QString destination = QDir(ProgramDataPath()).filePath(check.InstallerName);
+    const TUpdateHandler::TInstallResult result =
+        handler.DownloadAndStartInstaller(check, destination, {QStringLiteral("/SILENT")});
+    if (result == TUpdateHandler::TInstallResult::irSaveFailed) {
+        QMessageBox::warning(nullptr, QApplication::applicationDisplayName(),
+                             QStringLiteral("업데이트 파일을 저장하지 못했습니다. 업데이트가 이미 "
+                                            "실행중인지 확인해 주세요."));
+    } else if (result != TUpdateHandler::TInstallResult::irStarted) {
+        QMessageBox::warning(nullptr, QApplication::applicationDisplayName(),
+                             QStringLiteral("업데이트 파일을 다운로드 받지 못했습니다."));
+    }
+    return false;
+}
+
+} // namespace
+
+TProgramOptions ParseProgramOptions(const QStringList &AArguments)
+{
+    TProgramOptions options;
+    for (const QString &argument : AArguments) {
+        if (argument == QLatin1String("--restart"))
+            options.Restart = true;
+        else if (argument == QLatin1String("--skip-update"))
+            options.SkipUpdate = true;
+        else if (argument.startsWith(QLatin1String("--server=")))
+            options.ServerBase = argument.mid(9);
+        else if (argument.startsWith(QLatin1String("--ca-file=")))
+            options.CaFile = argument.mid(10);
+        else if (argument == QLatin1String("--report-startup"))
+            options.ReportStartup = true;
+    }
+    return options;
+}
+
+int RunProgram(int &AArgc, char **AArgv)
+{
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    InstallStackTraceHooks();
+    QApplication app(AArgc, AArgv);
+    QApplication::setApplicationName(QStringLiteral("Dalvenor"));
+    const TProgramOptions options = ParseProgramOptions(QApplication::arguments());
+    const QString title = LocaleText(QStringLiteral("applicationName"));
+    QApplication::setApplicationDisplayName(title);
+
+    TSingleInstance instance(ProgramDataPath());
+    if (instance.Acquire(options.Restart ? kRestartWaitMs : 0)
+        != TSingleInstance::TAcquireResult::arAcquired)
+        return 0;
+
+    ProgramInitializer().InitializeResources();
+    InstallProgramSources();
+    ApplyDevelopmentOptions(options);
+
+    if (!options.SkipUpdate && !PassUpdateGate())
+        return 0;
+    SignInRoutes().Toast = [](QWidget *AOwner, TSignInToastKind AKind, const QString &AText) {
+        TFrmToastMessage::ShowToast(AOwner, AText,
+                                    AKind == TSignInToastKind::stkWarning ? TToastType::totWarning
+                                                                          : TToastType::totInfo);
+    };
+    if (!SignInAtStart())
+        return 0;
+
+    TFrmMain main;
+    main.setWindowTitle(title);
+    instance.OnActivateRequested = [] { WindowMessages::Send(UmActivateMainWindow()); };
+    if (options.ReportStartup) {
+        main.OnOrdersRescanned = [&main, &sinceStart, reported = false](double) mutable {
+            if (reported || main.FullReadsDone() == 0)
+                return;
+            reported = true;
+            main.repaint(); // painted before the figure is taken
+            std::printf("BOARD_PAINTED %d %lld\n", main.CurrentOrders().Count(),
+                        static_cast<long long>(sinceStart.elapsed()));
+            std::fflush(stdout);
+        };
+    }
+    main.show();
+    const int result = QApplication::exec();
+    instance.OnActivateRequested = nullptr;
+    TFrmToastMessage::FreeToast();
+    return result;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QLocalServer;
+
+// One running program per user and data folder.
+//
+// The instance that holds the lock file in the data folder also listens on a local socket. A
+// second start finds the lock held, asks the running instance through that socket to come
+// forward and ends; it never ends another process. A start by the program itself ("--restart")
+// waits for the old instance to let go of the lock, up to a time-out. A lock left by a process
+// that has died is taken over. GUI thread.
+class TSingleInstance final : public QObject
+{
+    Q_OBJECT
+public:
+    enum class TAcquireResult {
+        arAcquired,   // this is the one instance now
+        arForwarded,  // another instance runs and was asked to come forward
+        arNotAcquired // the lock could not be taken (time-out, or an unusable folder)
+    };
+
+    explicit TSingleInstance(const QString &ADataFolder, QObject *AParent = nullptr);
+    ~TSingleInstance() override;
+
+    // Takes the lock. AWaitMs > 0 waits that long for another instance to end (restart); 0
+    // does not wait: when another instance holds the lock, it is asked to come forward
+    // (waiting at most AAskTimeoutMs for its answer).
+    TAcquireResult Acquire(int AWaitMs, int AAskTimeoutMs = 3000);
+    // Lets go of the lock and stops listening (also done by the destructor).
+    void Release();
+    [[nodiscard]] bool IsAcquired() const { return FAcquired; }
+
+    // The local socket's name for this data folder.
+    [[nodiscard]] QString ServerName() const { return FServerName; }
+
+    // Called when another start asked this instance to come forward.
+    std::function<void()> OnActivateRequested;
+
+private:
+    bool AskRunningInstance(int ATimeoutMs) const;
+    void Listen();
+    void AcceptConnections();
+
+    QString FServerName;
+    std::unique_ptr<QLockFile> FLock;
+    QLocalServer *FServer = nullptr;
+    bool FAcquired = false;
+};

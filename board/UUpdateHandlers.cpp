@@ -1,0 +1,286 @@
+#include "UUpdateHandlers.h"
+
+#include "UDataAccess.CurlClients.h"
+#include "UDataAccess.Endpoints.h"
+#include "UEnvironments.h"
+#include "UJsonLimits.h"
+#include "ULoggers.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QUrl>
+
+#include <openssl/evp.h>
+
+#include <memory>
+
+#ifndef DALVENOR_UPDATE_PUBLIC_KEY
+#error "the update public key is a build setting (DALVENOR_UPDATE_PUBLIC_KEY)"
+#endif
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+constexpr qint64 kMaxInstallerBytes = 512LL * 1024 * 1024;
+constexpr qint64 kMaxSignatureBytes = 1024;
+
+QString StringMember(const json &AObject, const char *AKey)
+{
+    if (!AObject.is_object() || !AObject.contains(AKey) || !AObject[AKey].is_string())
+        return {};
+    return QString::fromStdString(AObject[AKey].get<std::string>());
+}
+
+bool IsHexDigest(const QString &AText)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[0-9A-Fa-f]{64}$"));
+    return pattern.match(AText).hasMatch();
+}
+
+void LogUpdate(const QString &ACode, const QString &AMessage)
+{
+    LoggerHandler().Info(ACode, AMessage);
+}
+
+THttpResponse Fetch(const QString &AUrl, qint64 AMaxBytes)
+{
+    THttpRequest request;
+    request.Method = THttpMethod::hmGet;
+    request.Url = QUrl(AUrl).toEncoded();
+    request.MaxReplyBytes = AMaxBytes;
+    return TCurlClient::Perform(request);
+}
+
+} // namespace
+
+std::optional<TUpdateManifest> ParseUpdateManifest(const QByteArray &ABytes)
+{
+    if (ABytes.isEmpty() || ABytes.size() > kMaxManifestBytes)
+        return std::nullopt;
+    const json root = ParseBoundedJson(std::string_view(ABytes.constData(), ABytes.size()), 8);
+    if (root.is_discarded() || !root.is_object())
+        return std::nullopt;
+    TUpdateManifest manifest;
+    manifest.Target = StringMember(root, "target");
+    manifest.Version = StringMember(root, "version");
+    if (root.contains("files")) {
+        if (!root["files"].is_array())
+            return std::nullopt;
+        for (const json &entry : root["files"]) {
+            TUpdateManifestFile file;
+            file.FileName = StringMember(entry, "fileName");
+            file.Path = StringMember(entry, "path");
+            file.HashValue = StringMember(entry, "hashValue").toLower();
+            manifest.Files.push_back(file);
+        }
+    }
+    if (root.contains("installer")) {
+        manifest.InstallerName = StringMember(root["installer"], "fileName");
+        manifest.InstallerHash = StringMember(root["installer"], "hashValue").toLower();
+    }
+    return manifest;
+}
+
+bool VerifyEd25519(const QByteArray &AData, const QByteArray &ASignatureBase64,
+                   const QByteArray &APublicKey)
+{
+    if (APublicKey.size() != 32)
+        return false;
+    const auto decoded = QByteArray::fromBase64Encoding(ASignatureBase64.trimmed(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.size() != 64)
+        return false;
+    const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
+        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
+                                    reinterpret_cast<const unsigned char *>(APublicKey.constData()),
+                                    static_cast<size_t>(APublicKey.size())),
+        &EVP_PKEY_free);
+    if (!key)
+        return false;
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
+                                                                          &EVP_MD_CTX_free);
+    if (!context || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1)
+        return false;
+    return EVP_DigestVerify(context.get(),
+                            reinterpret_cast<const unsigned char *>(decoded.decoded.constData()),
+                            static_cast<size_t>(decoded.decoded.size()),
+                            reinterpret_cast<const unsigned char *>(AData.constData()),
+                            static_cast<size_t>(AData.size()))
+           == 1;
+}
+
+std::optional<int> CompareVersions(const QString &ALeft, const QString &ARight)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[0-9]+(\\.[0-9]+)*$"));
+    if (!pattern.match(ALeft).hasMatch() || !pattern.match(ARight).hasMatch())
+        return std::nullopt;
+    const QStringList left = ALeft.split(QLatin1Char('.'));
+    const QStringList right = ARight.split(QLatin1Char('.'));
+    for (qsizetype i = 0; i < std::max(left.size(), right.size()); ++i) {
+        // Compared as digit strings without leading zeros, so no size of number overflows.
+        auto part = [](const QStringList &AParts, qsizetype AIndex) {
+            QString text = AIndex < AParts.size() ? AParts[AIndex] : QStringLiteral("0");
+            while (text.size() > 1 && text.startsWith(QLatin1Char('0')))
+                text.remove(0, 1);
+            return text;
+        };
+        const QString a = part(left, i);
+        const QString b = part(right, i);
+        if (a.size() != b.size())
+            return a.size() < b.size() ? -1 : 1;
+        if (const int order = a.compare(b); order != 0)
+            return order < 0 ? -1 : 1;
+    }
+    return 0;
+}
+
+QString FileSha256(const QString &APath)
+{
+    QFile file(APath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return {};
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+TUpdateHandler::TUpdateHandler(TSettings ASettings) : FSettings(std::move(ASettings)) {}
+
+TUpdateCheck TUpdateHandler::CheckUpdates() const
+{
+    TUpdateCheck check;
+    LoggerHandler().Debug(QStringLiteral("UPDATE_CURRENT_TARGET"),
+                          QStringLiteral("Current Target = ") + FSettings.Target);
+    if (FSettings.BaseUrl.isEmpty())
+        return check;
+
+    const THttpResponse manifestReply =
+        Fetch(FSettings.BaseUrl + QStringLiteral("ApplicationFiles.json"), kMaxManifestBytes);
+    const THttpResponse signatureReply =
+        Fetch(FSettings.BaseUrl + QStringLiteral("ApplicationFiles.json.sig"), kMaxSignatureBytes);
+    if (manifestReply.StatusCode == -1 || signatureReply.StatusCode == -1) {
+        check.Message = QStringLiteral("업데이트 서버에 연결할 수 없습니다.");
+        return check;
+    }
+    if (!manifestReply.IsSuccess() || manifestReply.Body.isEmpty())
+        return check;
+    if (!signatureReply.IsSuccess()
+        || !VerifyEd25519(manifestReply.Body, signatureReply.Body, FSettings.PublicKey)) {
+        LoggerHandler().Warn(QStringLiteral("UPDATE_MANIFEST_SIGNATURE_INVALID"),
+                             QStringLiteral("the update manifest is not signed by the program's "
+                                            "update key; it is ignored"));
+        check.Message =
+            QStringLiteral("업데이트 정보를 확인할 수 없습니다. 관리자에게 문의하여 주세요.");
+        return check;
+    }
+    const std::optional<TUpdateManifest> manifest = ParseUpdateManifest(manifestReply.Body);
+    if (!manifest)
+        return check;
+    if (!manifest->Target.isEmpty() && manifest->Target != FSettings.Target) {
+        check.Message =
+            QStringLiteral("업데이트 target 이 맞지 않습니다. 관리자에게 문의하여 주세요.");
+        return check;
+    }
+    const std::optional<int> order = CompareVersions(manifest->Version, FSettings.CurrentVersion);
+    if (!order || *order < 0) {
+        LogUpdate(QStringLiteral("UPDATE_VERSION_NOT_NEWER"),
+                  QStringLiteral("the manifest's version \"%1\" is no update of %2")
+                      .arg(manifest->Version, FSettings.CurrentVersion));
+        return check;
+    }
+    for (const TUpdateManifestFile &file : manifest->Files) {
+        if (file.FileName == FSettings.ExecutableName && !file.Path.isEmpty()
+            && !file.HashValue.isEmpty())
+            check.Hash = file.HashValue;
+    }
+    check.InstallerName = manifest->InstallerName;
+    check.InstallerHash = manifest->InstallerHash;
+    const QDir folder(FSettings.ProgramFolder);
+    for (const TUpdateManifestFile &file : manifest->Files) {
+        if (file.Path.isEmpty() || file.HashValue.isEmpty())
+            continue;
+        const QString local = QDir::cleanPath(folder.absoluteFilePath(file.Path));
+        if (!QFileInfo::exists(local)) {
+            LogUpdate(QStringLiteral("UPDATE_INFO_FILE_DOWNLOAD_ERROR"),
+                      local + QStringLiteral(" does not exist."));
+            check.NeedUpdate = true;
+            return check;
+        }
+        const QString digest = FileSha256(local);
+        if (digest != file.HashValue) {
+            LoggerHandler().Debug(
+                QStringLiteral("UPDATE_HASH_VALUE_DIFFERENT"),
+                QStringLiteral("** Update notification: %1 hash value is different = (Source = "
+                               "%2, Target = %3)")
+                    .arg(file.FileName, file.HashValue, digest));
+            check.NeedUpdate = true;
+            return check;
+        }
+    }
+    return check;
+}
+
+TUpdateHandler::TInstallResult
+TUpdateHandler::DownloadAndStartInstaller(const TUpdateCheck &ACheck, const QString &ADestPath,
+                                          const QStringList &AArguments) const
+{
+    static const QRegularExpression safeName(QStringLiteral("^[A-Za-z0-9_.-]+$"));
+    if (!safeName.match(ACheck.InstallerName).hasMatch() || !IsHexDigest(ACheck.InstallerHash))
+        return TInstallResult::irDownloadFailed;
+    const THttpResponse reply =
+        Fetch(FSettings.BaseUrl + ACheck.InstallerName + QStringLiteral("?hash=") + ACheck.Hash,
+              kMaxInstallerBytes);
+    if (!reply.IsSuccess()) {
+        LoggerHandler().Error(QStringLiteral("UPDATE_SETUP_FILE_DOWNLOAD_ERROR"),
+                              QStringLiteral("TFrmDownloadUpdates.bwUpdateStartWork Exception, "
+                                             "E.Message : ")
+                                  + (reply.ErrorText.isEmpty() ? QString::number(reply.StatusCode)
+                                                               : reply.ErrorText));
+        return TInstallResult::irDownloadFailed;
+    }
+    const QString digest = QString::fromLatin1(
+        QCryptographicHash::hash(reply.Body, QCryptographicHash::Sha256).toHex());
+    if (digest != ACheck.InstallerHash.toLower()) {
+        LoggerHandler().Error(QStringLiteral("UPDATE_SETUP_FILE_DIGEST_MISMATCH"),
+                              QStringLiteral("the downloaded installer does not match the "
+                                             "manifest; it is not run"));
+        return TInstallResult::irDigestMismatch;
+    }
+    QDir().mkpath(QFileInfo(ADestPath).absolutePath());
+    QSaveFile file(ADestPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(reply.Body) != reply.Body.size()
+        || !file.commit()) {
+        LoggerHandler().Warn(QStringLiteral("UPDATE_SETUP_FILE_SAVE_ERROR"),
+                             QStringLiteral("TFrmDownloadUpdates.bwUpdateStartWork Exception, "
+                                            "E.Message : ")
+                                 + file.errorString());
+        return TInstallResult::irSaveFailed;
+    }
+    QFile::setPermissions(ADestPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // Checked again as written, right before it runs.
+    if (FileSha256(ADestPath) != ACheck.InstallerHash.toLower())
+        return TInstallResult::irDigestMismatch;
+    return QProcess::startDetached(ADestPath, AArguments) ? TInstallResult::irStarted
+                                                          : TInstallResult::irStartFailed;
+}
+
+QByteArray BuiltInUpdatePublicKey()
+{
+    return QByteArray::fromHex(QByteArrayLiteral(DALVENOR_UPDATE_PUBLIC_KEY));
+}
+
+QString UpdateBaseUrl()
+{
+    const QString target = Environment().CurrentTarget();
+    const QString host = ServerEndpoint(QStringLiteral("host-cloudfront"));
+    if (host.isEmpty() || target.isEmpty())
+        return {};
+    return host + QStringLiteral("/updates/") + target + QLatin1Char('/');
+}

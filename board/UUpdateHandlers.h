@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+// The update gate: the update host's manifest "ApplicationFiles.json" names the program's
+// version, its files with their SHA-256 digests, and the installer with its digest. The manifest
+// is trusted only with a valid Ed25519 signature ("ApplicationFiles.json.sig", Base64) by the
+// public key the program is built with, and fetched over verified TLS. A version that is empty,
+// unreadable or older than the running one is never an update. A downloaded installer runs only
+// when its bytes have the manifest's digest.
+
+struct TUpdateManifestFile
+{
+    QString FileName;
+    QString Path;      // relative to the program's folder
+    QString HashValue; // SHA-256, hexadecimal (letter case ignored)
+};
+
+struct TUpdateManifest
+{
+    QString Target;  // empty: any target
+    QString Version; // "1.2.3"
+    std::vector<TUpdateManifestFile> Files;
+    QString InstallerName;
+    QString InstallerHash;
+};
+
+// Reads manifest bytes (at most kMaxManifestBytes, bounded nesting); nothing when they are not a
+// manifest object. Never throws.
+inline constexpr qsizetype kMaxManifestBytes = 1024 * 1024;
+[[nodiscard]] std::optional<TUpdateManifest> ParseUpdateManifest(const QByteArray &ABytes);
+
+// Whether ASignatureBase64 is a valid Ed25519 signature of AData by the 32-byte APublicKey.
+[[nodiscard]] bool VerifyEd25519(const QByteArray &AData, const QByteArray &ASignatureBase64,
+                                 const QByteArray &APublicKey);
+
+// Compares dotted versions number by number ("1.10" > "1.9"; missing parts count 0). Nothing
+// when either is empty or holds anything but digits and dots.
+[[nodiscard]] std::optional<int> CompareVersions(const QString &ALeft, const QString &ARight);
+
+// The plain SHA-256 of a file's bytes as 64 lower-case hexadecimal digits; empty when the file
+// cannot be read.
+[[nodiscard]] QString FileSha256(const QString &APath);
+
+struct TUpdateCheck
+{
+    bool NeedUpdate = false;
+    QString Message; // for the user when the check failed; empty otherwise
+    QString Hash;    // the running executable's digest in the manifest
+    QString InstallerName;
+    QString InstallerHash;
+};
+
+class TUpdateHandler final
+{
+public:
+    struct TSettings
+    {
+        QString BaseUrl;        // ends with "/"; empty: no update host for this target
+        QString Target;         // the environment's current target
+        QString CurrentVersion; // the running program's version
+        QString ProgramFolder;  // where the program's files are
+        QString ExecutableName; // the running executable's file name
+        QByteArray PublicKey;   // Ed25519, 32 bytes
+    };
+
+    explicit TUpdateHandler(TSettings ASettings);
+
+    // Any thread.
+    [[nodiscard]] TUpdateCheck CheckUpdates() const;
+
+    enum class TInstallResult {
+        irStarted,
+        irDownloadFailed,
+        irDigestMismatch,
+        irSaveFailed,
+        irStartFailed
+    };
+    // Downloads the installer named by ACheck to ADestPath, checks its digest and only then
+    // starts it with AArguments. Any thread.
+    [[nodiscard]] TInstallResult DownloadAndStartInstaller(const TUpdateCheck &ACheck,
+                                                           const QString &ADestPath,
+                                                           const QStringList &AArguments) const;
+
+private:
+    TSettings FSettings;
+};
+
+// The public key the program is built with (hexadecimal build setting).
+[[nodiscard]] QByteArray BuiltInUpdatePublicKey();
+// The update host of the current target: the static host + "/updates/<target>/".
+[[nodiscard]] QString UpdateBaseUrl();

@@ -1,0 +1,316 @@
+#include "UFrameCurrentOrderList.h"
+
+#include "UConvertUtils.h"
+#include "UFendixScaling.h"
+#include "UFendixScrollBoxes.h"
+#include "UFrameOrderDetail.h"
+#include "UFrameOrderGroup.h"
+#include "ULocales.h"
+#include "UOrders.h"
+#include "USystemTimes.h"
+
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QtMath>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kScrollBarWidthPx = 52;
+constexpr int kMomentumMs = 10;
+
+int Index(TOrderGroupType AGroup)
+{
+    return static_cast<int>(AGroup);
+}
+
+} // namespace
+
+std::optional<TOrderGroupType> OrderGroupOf(const TOrder &AOrder, bool AAllTab,
+                                            TDateTime AEndOfToday)
+{
+    if (AOrder.IsDeliveryRequestFailed() || AOrder.IsDeliveryCanceled())
+        return TOrderGroupType::ogtResolve;
+    if (AOrder.IsWaitingReceiptStatus())
+        return TOrderGroupType::ogtWaitingReceipt;
+    if (AOrder.IsReceipted())
+        return TOrderGroupType::ogtReceipted;
+    if (AOrder.IsAllocatedStatus())
+        return TOrderGroupType::ogtAllocated;
+    if (AOrder.IsPickupStatus())
+        return TOrderGroupType::ogtPickuped;
+    if (AOrder.IsReservationStatus() && (!AAllTab || AOrder.GetDropWishAt() < AEndOfToday))
+        return TOrderGroupType::ogtReserved;
+    return std::nullopt;
+}
+
+TDateTime EndOfToday(TDateTime ANow)
+{
+    return std::floor(ANow) + 1.0 - 1.0 / kSecsPerDay;
+}
+
+TFrameCurrentOrderList::TFrameCurrentOrderList(QWidget *AParent) : TFendixFormBase(AParent)
+{
+    FSbOrderList = new QWidget(this);
+    FSbVert = new TFendixScrollBar(Qt::Vertical, this);
+    FSbVert->hide();
+    FSbVert->SetMax(0);
+    connect(FSbVert, &QScrollBar::valueChanged, this, [this](int AValue) {
+        if (!FMovingBar)
+            ScrollTo(AValue);
+    });
+    FTmrScroll.setInterval(kMomentumMs);
+    connect(&FTmrScroll, &QTimer::timeout, this, &TFrameCurrentOrderList::MomentumStep);
+    for (int i = 0; i < kGroupCount; ++i) {
+        FGroups[i] = TFrameOrderGroup::Attach(FSbOrderList, &FLists[i]);
+        FGroups[i]->Initialize({});
+        WatchDrags(FGroups[i]);
+        connect(FGroups[i], &TFrameOrderGroup::CardCreated, this,
+                [this](TFrameOrderDetail *ACard) { WatchDrags(ACard); });
+    }
+}
+
+TFrameCurrentOrderList::~TFrameCurrentOrderList() = default;
+
+TFrameCurrentOrderList *TFrameCurrentOrderList::Attach(QWidget *AParent)
+{
+    auto *list = CreateForm<TFrameCurrentOrderList>(AParent);
+    list->hide();
+    return list;
+}
+
+TFrameOrderGroup *TFrameCurrentOrderList::Group(TOrderGroupType AGroup) const
+{
+    return FGroups[Index(AGroup)];
+}
+
+TOrderReferList &TFrameCurrentOrderList::GroupList(TOrderGroupType AGroup)
+{
+    return FLists[Index(AGroup)];
+}
+
+bool TFrameCurrentOrderList::IsScrollBarShown() const
+{
+    return FSbVert->isVisibleTo(this);
+}
+
+int TFrameCurrentOrderList::ViewportHeight() const
+{
+    return FSbOrderList->height();
+}
+
+void TFrameCurrentOrderList::RefreshOrders(bool AOrderAscend, int ATabIndex, double ATargetOrderId)
+{
+    FOrderAscend = AOrderAscend;
+    for (TOrderReferList &list : FLists)
+        list.Clear();
+    const bool allTab = ATabIndex == 0;
+    const auto title = [allTab](const char *AKey) {
+        return allTab ? LocaleText(QLatin1String(AKey)) : QString();
+    };
+    Group(TOrderGroupType::ogtWaitingReceipt)->Initialize({});
+    Group(TOrderGroupType::ogtResolve)
+        ->Initialize(LocaleText(QStringLiteral("text.Commons.StopDelivery")));
+    Group(TOrderGroupType::ogtReceipted)
+        ->Initialize(title("text.Orders.Commons.statuses.receipted"));
+    Group(TOrderGroupType::ogtAllocated)
+        ->Initialize(title("text.Orders.Commons.statuses.allocated"));
+    Group(TOrderGroupType::ogtPickuped)
+        ->Initialize(title("text.Orders.Commons.statuses.pickupFinished"));
+    Group(TOrderGroupType::ogtReserved)
+        ->Initialize(title("text.Orders.Commons.statuses.groupNameReservation"));
+
+    const TDateTime endOfToday = EndOfToday(SystemNow());
+    for (TOrder *order : FFilteredOrders.Orders()) {
+        if (const std::optional<TOrderGroupType> group = OrderGroupOf(*order, allTab, endOfToday))
+            FLists[Index(*group)].Add(order);
+    }
+    for (int i = 0; i < kGroupCount; ++i) {
+        if (i == Index(TOrderGroupType::ogtReserved))
+            FLists[i].Sort(QStringLiteral("dropWishAt"), QStringLiteral("createdAt"), FOrderAscend);
+        else
+            FLists[i].Sort(QStringLiteral("orderProceedAt"), FOrderAscend);
+    }
+    RearrangeFrames(true, ATargetOrderId);
+}
+
+void TFrameCurrentOrderList::LayoutBox()
+{
+    const int barWidth = qRound(kScrollBarWidthPx * EffectiveScaleFactor(this));
+    // The bar keeps its room when hidden, so the cards never change width with it.
+    FSbOrderList->setGeometry(0, 0, qMax(0, width() - barWidth), height());
+    FSbVert->setGeometry(width() - barWidth, 0, barWidth, height());
+}
+
+void TFrameCurrentOrderList::RearrangeFrames(bool AForceRefresh, double ATargetOrderId)
+{
+    if (AForceRefresh)
+        LayoutBox(); // a hidden list gets its resize event only when shown
+    const int boxHeight = ViewportHeight();
+    if (AForceRefresh) {
+        FTotalHeight = 0;
+        for (TFrameOrderGroup *group : FGroups) {
+            group->CalculateSize();
+            FTotalHeight += group->GroupHeight();
+        }
+        FMovingBar = true;
+        FSbVert->setVisible(boxHeight < FTotalHeight);
+        FSbVert->SetPageSize(0);
+        FSbVert->SetMax(FTotalHeight);
+        FSbVert->SetPageSize(boxHeight);
+        if (FSbVert->PageSize() == 0)
+            FSbVert->SetPosition(0);
+        else if (FSbVert->Max() < FSbVert->PageSize() + FSbVert->Position())
+            FSbVert->SetPosition(qMax(0, FSbVert->Max() - FSbVert->PageSize()));
+        if (!IsScrollBarShown())
+            FSbVert->SetPosition(0);
+        FMovingBar = false;
+        FAreaTop = FSbVert->Position();
+        int top = -FAreaTop;
+        for (TFrameOrderGroup *group : FGroups) {
+            group->setGeometry(0, top, FSbOrderList->width(), group->GroupHeight());
+            top += group->GroupHeight();
+        }
+    } else {
+        FAreaTop = FSbVert->Position();
+    }
+    int above = 0;
+    for (TFrameOrderGroup *group : FGroups) {
+        group->RefreshOrders(FAreaTop - above, AForceRefresh, ATargetOrderId, boxHeight);
+        above += group->GroupHeight();
+    }
+    FSbOrderList->update();
+}
+
+void TFrameCurrentOrderList::RefreshOrderGroups(const std::vector<TOrderGroupType> &AGroups,
+                                                double AOrderId)
+{
+    for (TOrderGroupType group : AGroups)
+        Group(group)->RefreshFrames(false, AOrderId);
+}
+
+void TFrameCurrentOrderList::ClearOrders()
+{
+    for (TFrameOrderGroup *group : FGroups)
+        group->ClearOrders();
+    // The main window replaces its orders after this: no reference may outlive them.
+    FFilteredOrders.Clear();
+}
+
+void TFrameCurrentOrderList::ScrollTo(int APosition)
+{
+    if (!IsScrollBarShown() || FSbVert->Max() <= 0)
+        return;
+    // Called by the bar's own change as well as by code: the bar follows in both cases.
+    FMovingBar = true;
+    FSbVert->SetPosition(APosition);
+    FMovingBar = false;
+    const int delta = FAreaTop - FSbVert->Position();
+    for (TFrameOrderGroup *group : FGroups)
+        group->move(0, group->y() + delta);
+    RearrangeFrames(false, 0);
+}
+
+int TFrameCurrentOrderList::ClampedMove(int AStep) const
+{
+    const int position = FSbVert->Position();
+    const int boxHeight = ViewportHeight();
+    if (position + boxHeight - AStep > FSbVert->Max())
+        return FSbVert->Max() - (position + boxHeight);
+    if (position - AStep < 0)
+        return -position;
+    return -AStep;
+}
+
+void TFrameCurrentOrderList::MoveBy(int AMove)
+{
+    FMovingBar = true;
+    FSbVert->SetPosition(FSbVert->Position() + AMove);
+    FMovingBar = false;
+    const int delta = FAreaTop - FSbVert->Position();
+    for (TFrameOrderGroup *group : FGroups)
+        group->move(0, group->y() + delta);
+    RearrangeFrames(false, 0);
+}
+
+void TFrameCurrentOrderList::WheelScroll(int AWheelDelta)
+{
+    if (!IsScrollBarShown() || FSbVert->Max() <= 0)
+        return;
+    MoveBy(ClampedMove(AWheelDelta / 6));
+}
+
+void TFrameCurrentOrderList::DragMove(int AY)
+{
+    if (!IsScrollBarShown()) {
+        FTmrScroll.stop();
+        return;
+    }
+    if (FPrevY == 0)
+        FPrevY = AY;
+    FVelocity += AY - FPrevY;
+    FPrevY = AY;
+    if (std::abs(FVelocity) > 1 && !FTmrScroll.isActive())
+        FTmrScroll.start();
+}
+
+void TFrameCurrentOrderList::DragRelease()
+{
+    FPrevY = 0;
+}
+
+void TFrameCurrentOrderList::MomentumStep()
+{
+    if (std::abs(FVelocity) <= 5 || !IsScrollBarShown()) {
+        FVelocity = 0;
+        FTmrScroll.stop();
+        return;
+    }
+    const int move = ClampedMove(FVelocity);
+    FVelocity = static_cast<int>(std::nearbyint(FVelocity * 0.5)); // halves to even
+    MoveBy(move);
+}
+
+void TFrameCurrentOrderList::resizeEvent(QResizeEvent *AEvent)
+{
+    TFendixFormBase::resizeEvent(AEvent);
+    // A taller view may need more pooled cards and a new scroll range.
+    RearrangeFrames(true, 0);
+}
+
+void TFrameCurrentOrderList::wheelEvent(QWheelEvent *AEvent)
+{
+    WheelScroll(AEvent->angleDelta().y());
+    AEvent->accept();
+}
+
+void TFrameCurrentOrderList::WatchDrags(QWidget *AWidget)
+{
+    AWidget->installEventFilter(this);
+    for (QWidget *child : AWidget->findChildren<QWidget *>())
+        child->installEventFilter(this);
+}
+
+bool TFrameCurrentOrderList::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    switch (AEvent->type()) {
+    case QEvent::MouseMove: {
+        auto *event = static_cast<QMouseEvent *>(AEvent);
+        if (event->buttons() & Qt::LeftButton)
+            DragMove(qRound(event->globalPosition().y()));
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent *>(AEvent)->button() == Qt::LeftButton)
+            DragRelease();
+        break;
+    case QEvent::Wheel:
+        WheelScroll(static_cast<QWheelEvent *>(AEvent)->angleDelta().y());
+        return true;
+    default:
+        break;
+    }
+    return TFendixFormBase::eventFilter(AWatched, AEvent);
+}

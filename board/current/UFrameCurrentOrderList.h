@@ -1,0 +1,93 @@
+#pragma once
+
+// The order list of the current-orders page: the orders the page chose, sorted into six groups
+// stacked in one scrolled area with its own vertical scroll bar. Scrolling (bar, wheel, or a
+// drag with momentum) moves the groups and lets each reassign its pooled cards. GUI thread
+// only.
+
+#include "UFendixFormBases.h"
+#include "UOrderLists.h"
+#include "UTypes.Orders.h"
+
+#include <QTimer>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class TFendixScrollBar;
+class TFrameOrderDetail;
+class TFrameOrderGroup;
+
+// The group an order goes to, or none when it is shown in no group. On the all-orders tab a
+// reservation shows only when its wished drop time is before AEndOfToday.
+[[nodiscard]] std::optional<TOrderGroupType> OrderGroupOf(const TOrder &AOrder, bool AAllTab,
+                                                          TDateTime AEndOfToday);
+// 23:59:59 of the day of ANow.
+[[nodiscard]] TDateTime EndOfToday(TDateTime ANow);
+
+class TFrameCurrentOrderList final : public TFendixFormBase
+{
+    Q_OBJECT
+public:
+    static constexpr int kGroupCount = 6;
+
+    explicit TFrameCurrentOrderList(QWidget *AParent);
+    ~TFrameCurrentOrderList() override;
+    [[nodiscard]] static TFrameCurrentOrderList *Attach(QWidget *AParent);
+
+    // The orders the page chose, filled by the page before each RefreshOrders.
+    [[nodiscard]] TOrderReferList &FilteredOrders() { return FFilteredOrders; }
+
+    // Regroups, sorts and redraws. ATabIndex is the page's active tab (0: all).
+    void RefreshOrders(bool AOrderAscend, int ATabIndex, double ATargetOrderId);
+    // Lays out the groups (measured again when forced) and lets each place its cards.
+    void RearrangeFrames(bool AForceRefresh, double ATargetOrderId);
+    // Redraws in place the card of AOrderId in each named group.
+    void RefreshOrderGroups(const std::vector<TOrderGroupType> &AGroups, double AOrderId);
+    // Stops the cards' timers and forgets every order reference.
+    void ClearOrders();
+
+    // Scrolling, as the scroll bar, the mouse wheel and a drag drive it.
+    void ScrollTo(int APosition);
+    void WheelScroll(int AWheelDelta);
+    void DragMove(int AY);
+    void DragRelease();
+    // One step of the drag's momentum (the 10 ms timer calls it).
+    void MomentumStep();
+
+    [[nodiscard]] TFrameOrderGroup *Group(TOrderGroupType AGroup) const;
+    [[nodiscard]] TOrderReferList &GroupList(TOrderGroupType AGroup);
+    [[nodiscard]] TFendixScrollBar *ScrollBar() const { return FSbVert; }
+    [[nodiscard]] int AreaTop() const { return FAreaTop; }
+    [[nodiscard]] int TotalHeight() const { return FTotalHeight; }
+    [[nodiscard]] bool IsScrollBarShown() const;
+    // The visible area's height.
+    [[nodiscard]] int ViewportHeight() const;
+    [[nodiscard]] bool IsMomentumActive() const { return FTmrScroll.isActive(); }
+
+protected:
+    void resizeEvent(QResizeEvent *AEvent) override;
+    void wheelEvent(QWheelEvent *AEvent) override;
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
+
+private:
+    void LayoutBox();
+    void MoveBy(int AMove);
+    [[nodiscard]] int ClampedMove(int AStep) const;
+    void WatchDrags(QWidget *AWidget);
+
+    QWidget *FSbOrderList;
+    TFendixScrollBar *FSbVert;
+    QTimer FTmrScroll;
+    bool FOrderAscend = false;
+    int FAreaTop = 0;
+    int FTotalHeight = 0;
+    int FPrevY = 0;
+    int FVelocity = 0;
+    bool FMovingBar = false;
+    TOrderReferList FFilteredOrders;
+    std::array<TOrderReferList, kGroupCount> FLists;
+    std::array<TFrameOrderGroup *, kGroupCount> FGroups{};
+};

@@ -1,0 +1,416 @@
+#include "UFrameCurrentOrders.h"
+
+#include "UFendixButtons.h"
+#include "UFendixLabels.h"
+#include "UFendixPanels.h"
+#include "UFendixScaling.h"
+#include "UFendixTabControls.h"
+#include "UFrameCurrentOrderList.h"
+#include "ULocales.h"
+#include "UOrderLists.h"
+#include "UOrders.h"
+#include "UTypes.Messages.h"
+#include "UUsers.h"
+#include "UWindowMessageQueue.h"
+
+#include <QRandomGenerator>
+#include <QtMath>
+
+#include <exception>
+
+namespace {
+
+constexpr int kTabsHeightPx = 48;
+constexpr int kTabSizePx = 104;
+constexpr int kFirstRetryMs = 30000;
+
+struct TTabKeys
+{
+    const char *Design;
+    const char *Run;
+};
+
+constexpr std::array<TTabKeys, kCurrentOrderTabCount> kTabKeys{{
+    {"text.Commons.All", "text.Orders.Commons.statuses.all"},
+    {"text.Commons.WaitingReceipt", "text.Orders.Commons.statuses.waitingReceipt"},
+    {"text.Orders.CurrentOrders.WaitingAllocationRider", "text.Orders.Commons.statuses.receipted"},
+    {"text.Commons.AllocationCompleted", "text.Orders.Commons.statuses.allocated"},
+    {"text.Orders.CurrentOrders.PickupFinished", "text.Orders.Commons.statuses.pickupFinished"},
+    {"text.Orders.Commons.Reservation", "text.Orders.Commons.statuses.reservation"},
+}};
+
+int Px(const QWidget *AWidget, int AValue)
+{
+    return qRound(AValue * EffectiveScaleFactor(AWidget));
+}
+
+// A full read of the current orders, as a tab change, the sort button and the error pane ask.
+void RequestFullRead()
+{
+    UmRefreshOrders message;
+    message.OrderId = 0;
+    message.ForceRefresh = false;
+    WindowMessages::Send(message);
+}
+
+} // namespace
+
+TCurrentOrderCounts CountCurrentOrders(const TOrderList &AOrders)
+{
+    TCurrentOrderCounts counts{};
+    for (int i = 0; i < AOrders.Count(); ++i) {
+        const TOrder &order = *AOrders.GetItem(i);
+        if (order.IsWaitingReceiptStatus())
+            ++counts[1];
+        else if (order.IsReceipted())
+            ++counts[2];
+        else if (order.IsAllocatedStatus())
+            ++counts[3];
+        else if (order.IsPickupStatus())
+            ++counts[4];
+        else if (order.IsReservationStatus())
+            ++counts[5];
+    }
+    counts[0] = counts[1] + counts[2] + counts[3] + counts[4] + counts[5];
+    return counts;
+}
+
+bool IsShownOnTab(const TOrder &AOrder, int ATab)
+{
+    switch (ATab) {
+    case 0:
+        return AOrder.IsWaitingReceiptStatus() || AOrder.IsReceipted() || AOrder.IsAllocatedStatus()
+               || AOrder.IsPickupStatus() || AOrder.IsReservationStatus();
+    case 1:
+        return AOrder.IsWaitingReceiptStatus();
+    case 2:
+        return AOrder.IsReceipted();
+    case 3:
+        return AOrder.IsAllocatedStatus();
+    case 4:
+        return AOrder.IsPickupStatus();
+    case 5:
+        return AOrder.IsReservationStatus() && !AOrder.IsDeliveryRequestFailed()
+               && !AOrder.IsDeliveryCanceled();
+    default:
+        return false;
+    }
+}
+
+// ---- Skeleton
+
+TFrameSkeletonOrderList::TFrameSkeletonOrderList(QWidget *AParent) : TFendixFormBase(AParent)
+{
+    auto *back = new TFendixPanel(this);
+    back->SetStyleId(QStringLiteral("panels-background"));
+    FCards.push_back(back);
+    for (int i = 0; i < 6; ++i) {
+        auto *card = new TFendixPanel(this);
+        card->SetStyleId(QStringLiteral("panels-order-list"));
+        for (int bar = 0; bar < 5; ++bar) {
+            auto *shape = new TFendixPanel(card);
+            shape->SetStyleId(QStringLiteral("panels-skeleton-item"));
+        }
+        FCards.push_back(card);
+    }
+}
+
+void TFrameSkeletonOrderList::resizeEvent(QResizeEvent *AEvent)
+{
+    TFendixFormBase::resizeEvent(AEvent);
+    FCards[0]->setGeometry(0, 0, width(), height());
+    // Five grey bars a card: time, status, address, its second line, payment.
+    static constexpr int kBars[5][4] = {{16, 16, 80, 14},
+                                        {16, 40, 110, 20},
+                                        {180, 14, 320, 20},
+                                        {180, 40, 220, 16},
+                                        {180, 72, 260, 14}};
+    for (int i = 1; i < static_cast<int>(FCards.size()); ++i) {
+        TFendixPanel *card = FCards[i];
+        card->setGeometry(Px(this, 24), Px(this, 16) + (i - 1) * Px(this, 112),
+                          qMax(0, width() - Px(this, 46)), Px(this, 110));
+        const QList<TFendixPanel *> bars =
+            card->findChildren<TFendixPanel *>(QString(), Qt::FindDirectChildrenOnly);
+        for (int b = 0; b < bars.size() && b < 5; ++b)
+            bars[b]->setGeometry(Px(this, kBars[b][0]), Px(this, kBars[b][1]),
+                                 Px(this, kBars[b][2]), Px(this, kBars[b][3]));
+    }
+}
+
+// ---- Error pane
+
+TFrameShowErrorOrderList::TFrameShowErrorOrderList(QWidget *AParent) : TFendixFormBase(AParent)
+{
+    auto *back = new TFendixPanel(this);
+    back->SetStyleId(QStringLiteral("panels-background"));
+    back->setObjectName(QStringLiteral("back"));
+    FLblDesc01 = new TFendixLabel(this);
+    FLblDesc01->SetStyleId(QStringLiteral("labels-subtitle1"));
+    FLblDesc01->SetAlignment(TAlignment::taCenter);
+    FLblDesc01->SetText(
+        LocaleText(QStringLiteral("text.Orders.CurrentOrders.DescErrorRefreshOrderList01")));
+    FLblDesc02 = new TFendixLabel(this);
+    FLblDesc02->SetStyleId(QStringLiteral("labels-subtitle1"));
+    FLblDesc02->SetAlignment(TAlignment::taCenter);
+    FLblDesc02->SetText(
+        LocaleText(QStringLiteral("text.Orders.CurrentOrders.DescErrorRefreshOrderList02")));
+    FBtnRefreshOrderList = new TFendixButton(this);
+    FBtnRefreshOrderList->SetStyleId(QStringLiteral("buttons-depressed-small-primary"));
+    FBtnRefreshOrderList->SetText(
+        LocaleText(QStringLiteral("text.Orders.CurrentOrders.ButtonRefreshOrderList")));
+    connect(FBtnRefreshOrderList, &TFendixButton::Clicked, this,
+            &TFrameShowErrorOrderList::RefreshClicked);
+    FTmrRefresh.setInterval(kFirstRetryMs);
+    connect(&FTmrRefresh, &QTimer::timeout, this, &TFrameShowErrorOrderList::RetryTimerFired);
+}
+
+void TFrameShowErrorOrderList::RefreshClicked()
+{
+    FTmrRefresh.stop();
+    RequestFullRead();
+}
+
+void TFrameShowErrorOrderList::RetryTimerFired()
+{
+    try {
+        FTmrRefresh.stop();
+        FTmrRefresh.setInterval(FTmrRefresh.interval() + kFirstRetryMs
+                                + static_cast<int>(QRandomGenerator::global()->bounded(10000)));
+        ++FRetryCount;
+        if (FRetryCount < 5)
+            RefreshClicked();
+    } catch (const std::exception &) {
+        FTmrRefresh.stop();
+    }
+}
+
+void TFrameShowErrorOrderList::showEvent(QShowEvent *AEvent)
+{
+    TFendixFormBase::showEvent(AEvent);
+    FTmrRefresh.start();
+}
+
+void TFrameShowErrorOrderList::resizeEvent(QResizeEvent *AEvent)
+{
+    TFendixFormBase::resizeEvent(AEvent);
+    if (auto *back = findChild<TFendixPanel *>(QStringLiteral("back")))
+        back->setGeometry(0, 0, width(), height());
+    const int middle = height() / 2;
+    FLblDesc01->setGeometry(0, middle - Px(this, 60), width(), Px(this, 26));
+    FLblDesc02->setGeometry(0, middle - Px(this, 32), width(), Px(this, 26));
+    FBtnRefreshOrderList->setGeometry((width() - Px(this, 120)) / 2, middle + Px(this, 8),
+                                      Px(this, 120), Px(this, 36));
+}
+
+// ---- Empty pane
+
+TFrameNoOrder::TFrameNoOrder(QWidget *AParent) : TFendixFormBase(AParent)
+{
+    auto *back = new TFendixPanel(this);
+    back->SetStyleId(QStringLiteral("panels-background"));
+    back->setObjectName(QStringLiteral("back"));
+    FLblTitle = new TFendixLabel(this);
+    FLblTitle->SetStyleId(QStringLiteral("labels-subtitle1"));
+    FLblTitle->SetAlignment(TAlignment::taCenter);
+}
+
+void TFrameNoOrder::RefreshControls()
+{
+    FLblTitle->SetText(LocaleText(QStringLiteral("text.Orders.CurrentOrders.TitleWaitingOrder")));
+}
+
+void TFrameNoOrder::resizeEvent(QResizeEvent *AEvent)
+{
+    TFendixFormBase::resizeEvent(AEvent);
+    if (auto *back = findChild<TFendixPanel *>(QStringLiteral("back")))
+        back->setGeometry(0, 0, width(), height());
+    FLblTitle->setGeometry(0, height() / 2 - Px(this, 40), width(), Px(this, 30));
+}
+
+// ---- Page
+
+TFrameCurrentOrders::TFrameCurrentOrders(QWidget *AParent, TOrderList *AOrders)
+    : TFendixContentFrame(AParent), FOrders(AOrders)
+{
+    FPanelMain = new TFendixPanel(this);
+    FPanelMain->SetStyleId(QStringLiteral("panels-background"));
+    FPanelTabs = new TFendixPanel(this);
+    FPanelTabs->SetStyleId(QStringLiteral("panels-background"));
+    FTabFilters = new TFendixTabHeader(FPanelTabs);
+    FTabFilters->SetStyleId(QStringLiteral("tabs-sub-navigation"));
+    FTabFilters->SetTabSize(kTabSizePx);
+    for (const TTabKeys &keys : kTabKeys) {
+        TTabHeaderItem *tab = FTabFilters->Tabs().Add();
+        tab->SetTextLocaleId(QLatin1String(keys.Design));
+        tab->SetText(LocaleText(QLatin1String(keys.Design)));
+    }
+    FTabFilters->SetActiveTabIndex(0);
+    FTabFilters->OnTabChanged = [this](QObject *, int, int) { TabChanged(); };
+    FBtnSort = new TFendixButton(FPanelTabs);
+    FBtnSort->SetStyleId(QStringLiteral("buttons-noborder-regular"));
+    FBtnSort->SetText(LocaleText(QStringLiteral("text.Orders.CompletedOrders.LatestOrder")));
+    connect(FBtnSort, &TFendixButton::Clicked, this, &TFrameCurrentOrders::SortClicked);
+    FBevelTabs = new TFendixPanel(FPanelTabs);
+    FBevelTabs->SetStyleId(QStringLiteral("panels-outlined-grey"));
+
+    FFrameError = CreateForm<TFrameShowErrorOrderList>(FPanelMain);
+    FFrameError->hide();
+    FFrameSkeleton = CreateForm<TFrameSkeletonOrderList>(FPanelMain);
+    FFrameNoOrder = CreateForm<TFrameNoOrder>(FPanelMain);
+    FFrameNoOrder->hide();
+    FFrameCurrentOrderList = TFrameCurrentOrderList::Attach(FPanelMain);
+    FFrameSkeleton->show();
+}
+
+TFrameCurrentOrders::~TFrameCurrentOrders() = default;
+
+TFrameCurrentOrders *TFrameCurrentOrders::Create(QWidget *AParent, TOrderList *AOrders)
+{
+    auto *page = CreateForm<TFrameCurrentOrders>(AParent, AOrders);
+    if (AParent != nullptr)
+        page->setGeometry(0, 0, AParent->width(), AParent->height());
+    page->show();
+    return page;
+}
+
+QString TFrameCurrentOrders::TabText(int AIndex) const
+{
+    return FTabFilters->Tabs().Items(AIndex)->Text();
+}
+
+QString TFrameCurrentOrders::SortText() const
+{
+    return FBtnSort->Text();
+}
+
+void TFrameCurrentOrders::TabChanged()
+{
+    if (!FResetting)
+        RequestFullRead();
+}
+
+void TFrameCurrentOrders::SortClicked()
+{
+    FOrderAscend = !FOrderAscend;
+    FBtnSort->SetText(LocaleText(FOrderAscend
+                                     ? QStringLiteral("text.Orders.CompletedOrders.LastestOrder")
+                                     : QStringLiteral("text.Orders.CompletedOrders.LatestOrder")));
+    RequestFullRead();
+}
+
+void TFrameCurrentOrders::ResetFilters()
+{
+    FResetting = true;
+    FTabFilters->SetActiveTabIndex(0);
+    FBtnSort->SetText(LocaleText(QStringLiteral("text.Orders.CompletedOrders.LatestOrder")));
+    FOrderAscend = false;
+    FResetting = false;
+}
+
+void TFrameCurrentOrders::SetTabTexts(const TCurrentOrderCounts *ACounts)
+{
+    for (int i = 0; i < kCurrentOrderTabCount; ++i) {
+        QString text = LocaleText(QLatin1String(kTabKeys[i].Run));
+        if (ACounts != nullptr)
+            text += QLatin1Char(' ') + QString::number((*ACounts)[i]);
+        FTabFilters->Tabs().Items(i)->SetText(text);
+    }
+    FTabFilters->update();
+}
+
+void TFrameCurrentOrders::ShowEmptyPane()
+{
+    FFrameCurrentOrderList->hide();
+    FFrameNoOrder->show();
+    FFrameNoOrder->raise();
+    FFrameNoOrder->RefreshControls();
+}
+
+void TFrameCurrentOrders::RefreshOrders(TOrderList *AOrders, double ATargetOrderId)
+{
+    FOrders = AOrders;
+    if (CurrentUser()->CurrentStore() == nullptr || AOrders == nullptr)
+        return;
+    if (AOrders->Count() == 0) {
+        SetTabTexts(nullptr);
+        FFrameCurrentOrderList->FilteredOrders().Clear();
+        ShowEmptyPane();
+        return;
+    }
+    FFrameNoOrder->hide();
+    const TCurrentOrderCounts counts = CountCurrentOrders(*AOrders);
+    SetTabTexts(&counts);
+    const int tab = FTabFilters->ActiveTabIndex();
+    TOrderReferList &filtered = FFrameCurrentOrderList->FilteredOrders();
+    filtered.Clear();
+    if (tab >= 0 && tab < kCurrentOrderTabCount && counts[tab] > 0) {
+        for (int i = 0; i < AOrders->Count(); ++i) {
+            TOrder *order = AOrders->GetItem(i);
+            if (IsShownOnTab(*order, tab))
+                filtered.Add(order);
+        }
+    }
+    if (filtered.IsEmpty()) {
+        ShowEmptyPane();
+        return;
+    }
+    FFrameCurrentOrderList->show();
+    ShowSkeleton();
+    FFrameCurrentOrderList->RefreshOrders(FOrderAscend, tab, ATargetOrderId);
+    HideSkeleton();
+}
+
+void TFrameCurrentOrders::RefreshOrderGroups(const std::vector<TOrderGroupType> &AGroups,
+                                             double AOrderId)
+{
+    if (FFrameCurrentOrderList->FilteredOrders().Exists(AOrderId))
+        FFrameCurrentOrderList->RefreshOrderGroups(AGroups, AOrderId);
+}
+
+void TFrameCurrentOrders::ClearOrders()
+{
+    FFrameCurrentOrderList->ClearOrders();
+}
+
+void TFrameCurrentOrders::ShowSkeleton()
+{
+    FFrameSkeleton->show();
+    FFrameSkeleton->raise();
+}
+
+void TFrameCurrentOrders::HideSkeleton()
+{
+    FFrameSkeleton->hide();
+}
+
+void TFrameCurrentOrders::ShowError()
+{
+    FFrameError->show();
+    FFrameError->raise();
+}
+
+void TFrameCurrentOrders::HideError()
+{
+    FFrameError->hide();
+    FFrameError->StopTimer();
+}
+
+void TFrameCurrentOrders::ResetErrorFrame()
+{
+    FFrameError->ResetRetryCount();
+}
+
+void TFrameCurrentOrders::resizeEvent(QResizeEvent *AEvent)
+{
+    TFendixContentFrame::resizeEvent(AEvent);
+    const int tabsHeight = Px(this, kTabsHeightPx);
+    FPanelTabs->setGeometry(0, 0, width(), tabsHeight);
+    FTabFilters->setGeometry(0, 0, Px(this, kTabSizePx) * kCurrentOrderTabCount, tabsHeight - 1);
+    FBtnSort->setGeometry(width() - Px(this, 120), Px(this, 6), Px(this, 104),
+                          tabsHeight - Px(this, 12));
+    FBevelTabs->setGeometry(0, tabsHeight - 1, width(), 1);
+    FPanelMain->setGeometry(0, tabsHeight, width(), qMax(0, height() - tabsHeight));
+    for (QWidget *pane : std::initializer_list<QWidget *>{FFrameError, FFrameSkeleton,
+                                                          FFrameNoOrder, FFrameCurrentOrderList})
+        pane->setGeometry(0, 0, FPanelMain->width(), FPanelMain->height());
+}

@@ -1,0 +1,151 @@
+#pragma once
+
+// The current-orders page: six status tabs with their counts, a sort button, and one pane at a
+// time: the loading skeleton, the error pane with its retries, the empty pane, or the order
+// list. The page never reads orders: the main window reads its current orders into its own
+// list, hands it over with RefreshOrders, and the page counts, filters and passes the chosen
+// orders to the list. Tab changes and the sort button ask the main window for a full read
+// (UmRefreshOrders). GUI thread only.
+
+#include "UFendixFormBases.h"
+#include "UTypes.Orders.h"
+
+#include <QTimer>
+
+#include <array>
+#include <vector>
+
+class TFendixButton;
+class TFendixLabel;
+class TFendixPanel;
+class TFendixTabHeader;
+class TFrameCurrentOrderList;
+class TOrder;
+class TOrderList;
+
+// The six tabs: all, waiting receipt, receipted, allocated, picked up, reservations.
+constexpr int kCurrentOrderTabCount = 6;
+using TCurrentOrderCounts = std::array<int, kCurrentOrderTabCount>;
+
+// Each order counted once, under the first of waiting receipt, receipted, allocated, picked up
+// and reservation that holds; index 0 is the sum of the five.
+[[nodiscard]] TCurrentOrderCounts CountCurrentOrders(const TOrderList &AOrders);
+// Whether tab ATab (0..5) shows AOrder.
+[[nodiscard]] bool IsShownOnTab(const TOrder &AOrder, int ATab);
+
+// The loading placeholder: six outlined card shapes.
+class TFrameSkeletonOrderList final : public TFendixFormBase
+{
+    Q_OBJECT
+public:
+    explicit TFrameSkeletonOrderList(QWidget *AParent);
+
+protected:
+    void resizeEvent(QResizeEvent *AEvent) override;
+
+private:
+    std::vector<TFendixPanel *> FCards;
+};
+
+// Shown when the full read failed: a message, a refresh button and automatic retries, each
+// wait 30 to 40 s longer than the one before, at most four in a row.
+class TFrameShowErrorOrderList final : public TFendixFormBase
+{
+    Q_OBJECT
+public:
+    explicit TFrameShowErrorOrderList(QWidget *AParent);
+
+    void ResetRetryCount() { FRetryCount = 0; }
+    void StopTimer() { FTmrRefresh.stop(); }
+    // The refresh button: stops the timer and asks for a full read.
+    void RefreshClicked();
+    // One firing of the retry timer (the timer calls it).
+    void RetryTimerFired();
+
+    [[nodiscard]] int RetryCount() const { return FRetryCount; }
+    [[nodiscard]] int RetryIntervalMs() const { return FTmrRefresh.interval(); }
+    [[nodiscard]] bool IsRetryTimerActive() const { return FTmrRefresh.isActive(); }
+
+protected:
+    void showEvent(QShowEvent *AEvent) override;
+    void resizeEvent(QResizeEvent *AEvent) override;
+
+private:
+    TFendixLabel *FLblDesc01;
+    TFendixLabel *FLblDesc02;
+    TFendixButton *FBtnRefreshOrderList;
+    QTimer FTmrRefresh;
+    int FRetryCount = 0;
+};
+
+// Shown when no order falls under the chosen tab.
+class TFrameNoOrder final : public TFendixFormBase
+{
+    Q_OBJECT
+public:
+    explicit TFrameNoOrder(QWidget *AParent);
+    void RefreshControls();
+
+protected:
+    void resizeEvent(QResizeEvent *AEvent) override;
+
+private:
+    TFendixLabel *FLblTitle;
+};
+
+class TFrameCurrentOrders final : public TFendixContentFrame
+{
+    Q_OBJECT
+public:
+    // AOrders: the main window's current orders (not owned; may be null until the first read).
+    TFrameCurrentOrders(QWidget *AParent, TOrderList *AOrders);
+    ~TFrameCurrentOrders() override;
+    // Creates the page, runs its creation sequence and fills AParent with it.
+    [[nodiscard]] static TFrameCurrentOrders *Create(QWidget *AParent, TOrderList *AOrders);
+
+    // Recounts, refilters and redraws; ATargetOrderId: the order just read (0 after a full
+    // read).
+    void RefreshOrders(TOrderList *AOrders, double ATargetOrderId);
+    // Redraws in place the card of AOrderId in the named groups when the list shows it.
+    void RefreshOrderGroups(const std::vector<TOrderGroupType> &AGroups, double AOrderId);
+    void ClearOrders();
+    // Tab 0, newest first; sends nothing.
+    void ResetFilters();
+    void ShowSkeleton();
+    void HideSkeleton();
+    void ShowError();
+    void HideError();
+    void ResetErrorFrame();
+
+    [[nodiscard]] TFendixTabHeader *TabFilters() const { return FTabFilters; }
+    [[nodiscard]] QString TabText(int AIndex) const;
+    [[nodiscard]] QString SortText() const;
+    [[nodiscard]] bool OrderAscend() const { return FOrderAscend; }
+    // The sort button's click.
+    void SortClicked();
+    [[nodiscard]] TFrameCurrentOrderList *OrderList() const { return FFrameCurrentOrderList; }
+    [[nodiscard]] TFrameShowErrorOrderList *ErrorPane() const { return FFrameError; }
+    [[nodiscard]] TFrameSkeletonOrderList *SkeletonPane() const { return FFrameSkeleton; }
+    [[nodiscard]] TFrameNoOrder *EmptyPane() const { return FFrameNoOrder; }
+
+protected:
+    void resizeEvent(QResizeEvent *AEvent) override;
+
+private:
+    void TabChanged();
+    void SetTabTexts(const TCurrentOrderCounts *ACounts);
+    void ShowEmptyPane();
+
+    TOrderList *FOrders;
+    bool FOrderAscend = false;
+    bool FResetting = false;
+    TFendixPanel *FPanelMain;
+    TFendixPanel *FPanelTabs;
+    TFendixTabHeader *FTabFilters;
+    TFendixButton *FBtnSort;
+    TFendixPanel *FBevelTabs;
+    TFrameShowErrorOrderList *FFrameError;
+    TFrameSkeletonOrderList *FFrameSkeleton;
+    TFrameNoOrder *FFrameNoOrder;
+    TFrameCurrentOrderList *FFrameCurrentOrderList;
+};

@@ -1,0 +1,410 @@
+#include "UFrameOrderDetail.h"
+
+#include "UFendixButtons.h"
+#include "UFendixLabels.h"
+#include "UFendixPanels.h"
+#include "UFendixScaling.h"
+#include "UFrameOrderDetailDeliveries.h"
+#include "ULocales.h"
+#include "ULoggers.h"
+#include "UOrderLists.h"
+#include "UOrders.h"
+#include "USystemTimes.h"
+#include "UTypes.Messages.h"
+#include "UWindowMessageQueue.h"
+
+#include <QFontMetrics>
+#include <QtMath>
+
+#include <exception>
+
+namespace {
+
+constexpr int kCardHeightPx = 112;
+constexpr int kStatusWidthPx = 162;
+constexpr int kAgencyWidthPx = 144;
+constexpr int kButtonWidthPx = 88;
+constexpr int kRightMarginPx = 8;
+constexpr int kTickMs = 1000;
+
+TFendixLabel *NewLabel(QWidget *AParent, const char *AStyle, bool AEllipsis = false)
+{
+    auto *label = new TFendixLabel(AParent);
+    label->SetStyleId(QLatin1String(AStyle));
+    label->SetEllipsis(AEllipsis);
+    return label;
+}
+
+TFendixPanel *NewPanel(QWidget *AParent, const char *AStyle)
+{
+    auto *panel = new TFendixPanel(AParent);
+    panel->SetStyleId(QLatin1String(AStyle));
+    return panel;
+}
+
+// The width a label's text takes in its current font.
+int TextWidth(const TFendixLabel *ALabel)
+{
+    return QFontMetrics(ALabel->font()).horizontalAdvance(ALabel->Text()) + 2;
+}
+
+} // namespace
+
+TFrameOrderDetail::TFrameOrderDetail(QWidget *AParent)
+    : TFendixFormBase(AParent), FOrder(std::make_unique<TOrder>())
+{
+    FTmrSecond.setInterval(kTickMs);
+    connect(&FTmrSecond, &QTimer::timeout, this, &TFrameOrderDetail::Tick);
+
+    FPanelOrder = NewPanel(this, "panels-order-list");
+    FPanelStatus = NewPanel(FPanelOrder, "panels-order-list-inner");
+    FLblLoading = NewLabel(FPanelStatus, "labels-captions-regular-grey");
+    FLblLoading->SetAlignment(TAlignment::taCenter);
+    FLblLoading->SetText(QStringLiteral("…"));
+    FLblTimeDesc = NewLabel(FPanelStatus, "labels-captions-regular-grey", true);
+    FLblStatusDesc = NewLabel(FPanelStatus, "labels-body2-medium-black");
+    FPanelReservation = NewPanel(FPanelStatus, "panels-reservation-indicator");
+    FPanelReservation->SetText(QStringLiteral("예약"));
+    FPanelHallpacking = NewPanel(FPanelStatus, "panels-hall-indicator");
+    FPanelReorder = NewPanel(FPanelStatus, "panels-reservation-indicator");
+    FLblProgressTime01 = NewLabel(FPanelStatus, "labels-captions-regular-grey");
+    FLblProgressTime02 = NewLabel(FPanelStatus, "labels-captions-regular-black");
+    FLblProgressTime03 = NewLabel(FPanelStatus, "labels-captions-regular-grey");
+
+    FPanelOrderDetail = NewPanel(FPanelOrder, "panels-order-list-inner");
+    FLblAddress1 = NewLabel(FPanelOrderDetail, "labels-body2-medium-black", true);
+    FLblAddress2 = NewLabel(FPanelOrderDetail, "labels-body1-regular-grey", true);
+    FLblPaymentType = NewLabel(FPanelOrderDetail, "labels-captions-regular-black");
+    FLblOrderPrice = NewLabel(FPanelOrderDetail, "labels-captions-regular-black");
+    FLblOrderProducts = NewLabel(FPanelOrderDetail, "labels-captions-regular-grey", true);
+    FPanelProxyOrder = NewPanel(FPanelOrderDetail, "panels-delivery-delayed-red");
+    FPanelProxyOrder->SetText(QStringLiteral("허브 대리 접수"));
+    FLblCustomerPhone = NewLabel(FPanelOrderDetail, "labels-captions-regular-grey");
+    FBtnExistRequest = new TFendixButton(FPanelOrderDetail);
+    FBtnExistRequest->SetStyleId(QStringLiteral("buttons-customer-request"));
+    FBtnExistRequest->SetText(QStringLiteral("요청사항"));
+    FBtnExistRequest->setEnabled(false);
+    FLblAlert = NewLabel(FPanelOrderDetail, "labels-captions-regular-red", true);
+
+    FPanelRiderInfo = NewPanel(FPanelOrder, "panels-outlined-bright");
+    FLblDeliveryAgencyName = NewLabel(FPanelRiderInfo, "labels-captions-regular-black", true);
+    FLblRiderPhone = NewLabel(FPanelRiderInfo, "labels-captions-regular-grey", true);
+    FLblDeliveryPrice = NewLabel(FPanelRiderInfo, "labels-captions-medium-grey", true);
+
+    FBtnAction = new TFendixButton(FPanelOrder);
+    FBtnAction->SetStyleId(QStringLiteral("buttons-depressed-small-primary"));
+    connect(FBtnAction, &TFendixButton::Clicked, this, [this] {
+        if (FHasOrder)
+            emit ActionRequested(FOrder->GetOrderId(), FView.Button.Action);
+    });
+    for (TFendixPanel *panel : {FPanelOrder, FPanelStatus, FPanelOrderDetail, FPanelRiderInfo})
+        connect(panel, &TFendixPanel::Clicked, this, &TFrameOrderDetail::ClickCard);
+    for (TFendixLabel *label : {FLblTimeDesc, FLblStatusDesc, FLblAddress1, FLblAddress2,
+                                FLblOrderProducts, FLblCustomerPhone})
+        connect(label, &TFendixLabel::Clicked, this, &TFrameOrderDetail::ClickCard);
+    resize(width(), qRound(kCardHeightPx * EffectiveScaleFactor(this)));
+}
+
+TFrameOrderDetail::~TFrameOrderDetail() = default;
+
+TFrameOrderDetail *TFrameOrderDetail::Attach(QWidget *AParent)
+{
+    auto *card = CreateForm<TFrameOrderDetail>(AParent);
+    card->show();
+    return card;
+}
+
+void TFrameOrderDetail::ClickCard()
+{
+    if (FHasOrder)
+        emit CardClicked(FOrder->GetOrderId());
+}
+
+void TFrameOrderDetail::RefreshOrders(const TOrder &AOrder, TOrderReferList *AOrderList)
+{
+    FTmrSecond.stop();
+    FOrder->FromModel(AOrder, TAssignOp::aoCopy);
+    FHasOrder = true;
+    FOrderList = AOrderList;
+    FView = BuildOrderCardView(*FOrder, TOrderCardContext::Current());
+    ApplyView();
+    if (FView.TimerOn)
+        FTmrSecond.start(kTickMs);
+}
+
+void TFrameOrderDetail::ClearOrder()
+{
+    FTmrSecond.stop();
+    FHasOrder = false;
+    FOrderList = nullptr;
+}
+
+void TFrameOrderDetail::SyncProcessing(const TOrder &AOrder)
+{
+    if (FOrderList == nullptr)
+        return;
+    if (TOrder *order = FOrderList->GetOrder(AOrder.GetOrderId())) {
+        order->SetIsPreOrder(AOrder.IsPreOrder());
+        order->SetIsProcessing(AOrder.IsProcessing());
+    }
+}
+
+void TFrameOrderDetail::SyncAutoRejected()
+{
+    if (FOrderList == nullptr || !FHasOrder)
+        return;
+    if (TOrder *order = FOrderList->GetOrder(FOrder->GetOrderId()))
+        order->SetStatus(TOrdersStatus::osRejected);
+}
+
+TOrderCardTick TFrameOrderDetail::ComputeTick(TDateTime ANow)
+{
+    return TickOrderCard(*FOrder, FView.PresentType, FView, ANow);
+}
+
+void TFrameOrderDetail::Tick()
+{
+    if (!FHasOrder)
+        return;
+    try {
+        const TOrderCardTick tick = ComputeTick(SystemNow());
+        if (tick.AutoReject) {
+            FTmrSecond.stop();
+            FOrder->SetStatus(TOrdersStatus::osCanceled);
+            SyncAutoRejected();
+            UmRefreshOrders message;
+            message.OrderId = FOrder->GetOrderId();
+            message.QueryId = QStringLiteral("order_statuses.gql");
+            message.ForceRefresh = false;
+            WindowMessages::Send(message);
+        }
+        if (tick.HasTimeText) {
+            FLblTimeDesc->SetText(tick.TimeText);
+            SetStyle(FLblTimeDesc, tick.TimeStyle);
+        }
+        if (tick.HasStatusText)
+            FLblStatusDesc->SetText(tick.StatusText);
+        if (tick.HasProgress)
+            FLblProgressTime02->SetText(tick.ProgressMinutes);
+        if (FTmrSecond.isActive())
+            FTmrSecond.setInterval(kTickMs);
+    } catch (const std::exception &error) {
+        // Only the order's id goes to the log: the order itself holds the customer's phone and
+        // address.
+        const double orderId = FOrder->GetOrderId();
+        LoggerHandler().Info(
+            QStringLiteral("TIMER_ERROR"),
+            QStringLiteral("FrameName : UFrameOrderDetail, OrderId : %1, E.Message : %2")
+                .arg(QString::number(orderId, 'f', 0), QString::fromUtf8(error.what())),
+            nlohmann::ordered_json{{"frameName", "UFrameOrderDetail"},
+                                   {"orderId", orderId},
+                                   {"presentType", static_cast<int>(FView.PresentType)}});
+        FTmrSecond.stop();
+        FOrder->Clear();
+        FHasOrder = false;
+    }
+}
+
+QString TFrameOrderDetail::TimeText() const
+{
+    return FLblTimeDesc->Text();
+}
+
+QString TFrameOrderDetail::StatusText() const
+{
+    return FLblStatusDesc->Text();
+}
+
+QString TFrameOrderDetail::ProgressText() const
+{
+    return FLblProgressTime02->isVisibleTo(this) ? FLblProgressTime02->Text() : QString();
+}
+
+bool TFrameOrderDetail::IsButtonShown() const
+{
+    return FView.Button.Visible();
+}
+
+QString TFrameOrderDetail::ButtonText() const
+{
+    return FView.Button.Visible() ? FBtnAction->Text() : QString();
+}
+
+void TFrameOrderDetail::SetStyle(TFendixLabel *ALabel, const QString &AStyleId)
+{
+    if (ALabel->StyleId() == AStyleId)
+        return;
+    ALabel->SetStyleId(AStyleId);
+    ApplyStyle(ALabel, {});
+}
+
+void TFrameOrderDetail::SetPanelStyle(TFendixPanel *APanel, const QString &AStyleId)
+{
+    if (APanel->StyleId() == AStyleId)
+        return;
+    APanel->SetStyleId(AStyleId);
+    ApplyStyle(APanel, {});
+}
+
+void TFrameOrderDetail::ApplyView()
+{
+    const TOrderCardView &view = FView;
+    const bool processing = view.PresentType == TOrderPresentType::optProcessing;
+    FLblLoading->setVisible(processing);
+    for (QWidget *w : std::initializer_list<QWidget *>{FLblTimeDesc, FLblStatusDesc})
+        w->setVisible(!processing);
+    // Status column.
+    FLblTimeDesc->SetText(view.TimeText);
+    SetStyle(FLblTimeDesc, view.TimeStyle);
+    FLblStatusDesc->SetText(view.StatusText);
+    SetStyle(FLblStatusDesc, view.StatusStyle);
+    FPanelReservation->setVisible(!processing && view.Reservation);
+    FPanelHallpacking->setVisible(!processing && !view.HallPackingText.isEmpty());
+    FPanelHallpacking->SetText(view.HallPackingText);
+    SetPanelStyle(FPanelHallpacking, view.Hall ? QStringLiteral("panels-hall-indicator")
+                                               : QStringLiteral("panels-packing-indicator"));
+    FPanelReorder->setVisible(!processing && view.Reorder);
+    FPanelReorder->SetText(LocaleText(QStringLiteral("text.Orders.CreateOrders.reorder")));
+    for (TFendixLabel *label : {FLblProgressTime01, FLblProgressTime02, FLblProgressTime03})
+        label->setVisible(!processing && view.ProgressVisible);
+    FLblProgressTime01->SetText(
+        LocaleText(QStringLiteral("text.Orders.CurrentOrders.overProgressTime01")));
+    FLblProgressTime02->SetText(view.ProgressMinutes);
+    FLblProgressTime03->SetText(
+        LocaleText(QStringLiteral("text.Orders.CurrentOrders.overProgressTime02")));
+    // Order column.
+    FLblAddress1->SetText(view.AddressLine1);
+    FLblAddress2->SetText(view.AddressLine2);
+    FLblPaymentType->setVisible(!view.PaymentText.isEmpty());
+    FLblPaymentType->SetText(view.PaymentText);
+    FLblOrderPrice->SetText(view.PriceText);
+    FLblOrderProducts->SetText(view.ProductsText);
+    FPanelProxyOrder->setVisible(view.ProxyBadge);
+    FLblCustomerPhone->SetText(view.CustomerPhone);
+    FBtnExistRequest->setVisible(view.RequestBadge);
+    FLblAlert->SetText(view.AlertText);
+    FLblAlert->setVisible(!view.AlertText.isEmpty());
+    // Agency column.
+    FPanelRiderInfo->setVisible(view.Agency.Visible);
+    FLblDeliveryAgencyName->SetText(view.Agency.Name);
+    FLblRiderPhone->SetText(view.Agency.RiderPhone);
+    FLblRiderPhone->setVisible(!view.Agency.RiderPhone.isEmpty());
+    FLblDeliveryPrice->SetText(view.Agency.Price);
+    SetStyle(FLblDeliveryPrice, view.Agency.PriceStyle);
+    // Button.
+    FBtnAction->setVisible(view.Button.Visible());
+    FBtnAction->SetText(view.Button.Text);
+    if (view.Button.Visible() && FBtnAction->StyleId() != view.Button.StyleId) {
+        FBtnAction->SetStyleId(view.Button.StyleId);
+        ApplyStyle(FBtnAction, {});
+    }
+    // Outline.
+    SetPanelStyle(FPanelOrder, view.Invalid ? QStringLiteral("panels-order-list-invalid")
+                                            : QStringLiteral("panels-order-list"));
+    const QString inner = view.Invalid ? QStringLiteral("panels-order-list-invalid-inner")
+                                       : QStringLiteral("panels-order-list-inner");
+    for (TFendixPanel *panel : {FPanelStatus, FPanelOrderDetail})
+        SetPanelStyle(panel, inner);
+    // Deliveries strip.
+    if (view.ShowDeliveries) {
+        if (FFrameDeliveries == nullptr) {
+            FFrameDeliveries = TFrameOrderDetailDeliveries::Attach(FPanelOrder);
+            connect(FFrameDeliveries, &TFrameOrderDetailDeliveries::StripClicked, this,
+                    &TFrameOrderDetail::ClickCard);
+        }
+        FFrameDeliveries->show();
+        FFrameDeliveries->RefreshItems(FOrder.get());
+    } else if (FFrameDeliveries != nullptr) {
+        FFrameDeliveries->hide();
+    }
+    LayoutControls();
+}
+
+void TFrameOrderDetail::resizeEvent(QResizeEvent *AEvent)
+{
+    TFendixFormBase::resizeEvent(AEvent);
+    LayoutControls();
+}
+
+void TFrameOrderDetail::LayoutControls()
+{
+    const double scale = EffectiveScaleFactor(this);
+    const auto px = [scale](int AValue) { return qRound(AValue * scale); };
+    const int w = width();
+    const int rowHeight = px(kCardHeightPx - 2);
+    FPanelOrder->setGeometry(0, 0, w, qMax(0, height() - px(2)));
+
+    int right = w - px(kRightMarginPx);
+    if (FView.Button.Visible()) {
+        right -= px(kButtonWidthPx);
+        FBtnAction->setGeometry(right + px(4), (rowHeight - px(36)) / 2, px(80), px(36));
+    }
+    if (FView.Agency.Visible) {
+        right -= px(kAgencyWidthPx);
+        FPanelRiderInfo->setGeometry(right + px(4), px(12), px(kAgencyWidthPx - 8),
+                                     rowHeight - px(24));
+        const int inner = FPanelRiderInfo->width() - px(16);
+        FLblDeliveryAgencyName->setGeometry(px(8), px(8), inner, px(20));
+        FLblRiderPhone->setGeometry(px(8), px(30), inner, px(18));
+        FLblDeliveryPrice->setGeometry(px(8), FPanelRiderInfo->height() - px(26), inner, px(20));
+    }
+
+    // Status column.
+    const int statusWidth = px(kStatusWidthPx);
+    FPanelStatus->setGeometry(px(1), px(1), statusWidth, rowHeight - px(2));
+    FLblLoading->setGeometry(0, 0, statusWidth, FPanelStatus->height());
+    FLblTimeDesc->setGeometry(px(16), px(16), statusWidth - px(20), px(18));
+    const int statusTextWidth = qMin(TextWidth(FLblStatusDesc), statusWidth - px(20));
+    FLblStatusDesc->setGeometry(px(16), px(38), statusTextWidth, px(24));
+    int x = px(16) + statusTextWidth + px(4);
+    for (TFendixPanel *indicator : {FPanelReservation, FPanelHallpacking, FPanelReorder}) {
+        if (!indicator->isVisibleTo(FPanelStatus))
+            continue;
+        const int indicatorWidth =
+            QFontMetrics(indicator->font()).horizontalAdvance(indicator->Text()) + px(12);
+        indicator->setGeometry(x, px(40), indicatorWidth, px(20));
+        x += indicatorWidth + px(4);
+    }
+    int progressX = px(16);
+    for (TFendixLabel *label : {FLblProgressTime01, FLblProgressTime02, FLblProgressTime03}) {
+        const int labelWidth = TextWidth(label);
+        label->setGeometry(progressX, px(68), labelWidth, px(18));
+        progressX += labelWidth + px(3);
+    }
+
+    // Order column.
+    const int detailLeft = px(1) + statusWidth;
+    const int detailWidth = qMax(0, right - detailLeft);
+    FPanelOrderDetail->setGeometry(detailLeft, px(1), detailWidth, rowHeight - px(2));
+    const int textWidth = qMax(0, detailWidth - px(24));
+    FLblAddress1->setGeometry(px(8), px(12), textWidth, px(24));
+    FLblAddress2->setGeometry(px(8), px(36), textWidth, px(20));
+    int lineX = px(8);
+    for (TFendixLabel *label : {FLblPaymentType, FLblOrderPrice}) {
+        if (!label->isVisibleTo(FPanelOrderDetail))
+            continue;
+        const int labelWidth = TextWidth(label);
+        label->setGeometry(lineX, px(60), labelWidth, px(20));
+        lineX += labelWidth + px(8);
+    }
+    FLblOrderProducts->setGeometry(lineX, px(60), qMax(0, textWidth - lineX + px(8)), px(20));
+    lineX = px(8);
+    if (FPanelProxyOrder->isVisibleTo(FPanelOrderDetail)) {
+        FPanelProxyOrder->setGeometry(lineX, px(84), px(84), px(20));
+        lineX += px(92);
+    }
+    const int phoneWidth = TextWidth(FLblCustomerPhone);
+    FLblCustomerPhone->setGeometry(lineX, px(84), phoneWidth, px(20));
+    lineX += phoneWidth + px(8);
+    if (FBtnExistRequest->isVisibleTo(FPanelOrderDetail)) {
+        FBtnExistRequest->setGeometry(lineX, px(84), px(56), px(20));
+        lineX += px(64);
+    }
+    FLblAlert->setGeometry(lineX, px(84), qMax(0, textWidth - lineX + px(8)), px(20));
+
+    if (FFrameDeliveries != nullptr && FFrameDeliveries->isVisibleTo(FPanelOrder)) {
+        const int stripHeight = px(FFrameDeliveries->DesignHeight());
+        FFrameDeliveries->setGeometry(px(2), FPanelOrder->height() - px(1) - stripHeight,
+                                      qMax(0, w - px(4)), stripHeight);
+    }
+}

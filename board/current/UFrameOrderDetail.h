@@ -1,0 +1,119 @@
+#pragma once
+
+// One row of the current-order list: a 112 px card showing one order's status, address,
+// payment, products, delivery agency and the store's next step, with a strip of deliveries
+// under it when the order has several. A card belongs to a group's pool and shows whatever
+// order the group gives it: every refresh rebuilds every column from the order alone, so a
+// reused card keeps nothing of the order it showed before.
+//
+// The card keeps its own copy of the order. Its one-second timer keeps the countdown of an
+// unaccepted order, the expected pickup and the progress minutes current; when the acceptance
+// window closes it rejects the order on the board and asks the main window to read the order's
+// statuses again. GUI thread only.
+
+#include "UFendixFormBases.h"
+#include "UOrderCardPresentations.h"
+
+#include <QTimer>
+
+#include <memory>
+
+class TFendixButton;
+class TFendixLabel;
+class TFendixPanel;
+class TFrameOrderDetailDeliveries;
+class TOrder;
+class TOrderReferList;
+
+class TFrameOrderDetail : public TFendixFormBase
+{
+    Q_OBJECT
+public:
+    explicit TFrameOrderDetail(QWidget *AParent);
+    ~TFrameOrderDetail() override;
+    [[nodiscard]] static TFrameOrderDetail *Attach(QWidget *AParent);
+
+    // Fills the card from a copy of AOrder; AOrderList is the group list the order came from
+    // (not owned; may be null).
+    void RefreshOrders(const TOrder &AOrder, TOrderReferList *AOrderList);
+    // Stops the timer and forgets the order (the group's ClearOrders); the card keeps its
+    // controls.
+    void ClearOrder();
+    // Copies the pre-order and processing flags of AOrder onto the same order in the group list.
+    void SyncProcessing(const TOrder &AOrder);
+    // Marks the same order in the group list as rejected.
+    void SyncAutoRejected();
+
+    // One tick of the one-second timer (the timer calls it; tests call it on a pinned clock).
+    void Tick();
+
+    // The card's copy of its order; null once cleared.
+    [[nodiscard]] const TOrder *Order() const { return FHasOrder ? FOrder.get() : nullptr; }
+    [[nodiscard]] TOrderPresentType PresentType() const { return FView.PresentType; }
+    [[nodiscard]] const TOrderCardView &View() const { return FView; }
+    [[nodiscard]] bool IsTimerActive() const { return FTmrSecond.isActive(); }
+    [[nodiscard]] QString TimeText() const;
+    [[nodiscard]] QString StatusText() const;
+    [[nodiscard]] QString ProgressText() const;
+    [[nodiscard]] bool IsButtonShown() const;
+    [[nodiscard]] QString ButtonText() const;
+    [[nodiscard]] TFrameOrderDetailDeliveries *Deliveries() const { return FFrameDeliveries; }
+    // The card's height at 96 DPI for its current order.
+    [[nodiscard]] int DesignHeight() const { return FView.HeightPx; }
+
+signals:
+    // A click anywhere on the card: open its order.
+    void CardClicked(double AOrderId);
+    // The card's button was pressed with its action.
+    void ActionRequested(double AOrderId, TOrderCardAction AAction);
+
+protected:
+    // The texts of one tick; a failure here stops the card's timer.
+    [[nodiscard]] virtual TOrderCardTick ComputeTick(TDateTime ANow);
+    void resizeEvent(QResizeEvent *AEvent) override;
+
+private:
+    void ApplyView();
+    void SetStyle(TFendixLabel *ALabel, const QString &AStyleId);
+    void SetPanelStyle(TFendixPanel *APanel, const QString &AStyleId);
+    void LayoutControls();
+    void ClickCard();
+
+    std::unique_ptr<TOrder> FOrder;
+    bool FHasOrder = false;
+    TOrderReferList *FOrderList = nullptr;
+    TOrderCardView FView;
+    QTimer FTmrSecond;
+
+    TFendixPanel *FPanelOrder;
+    // Status column.
+    TFendixPanel *FPanelStatus;
+    TFendixLabel *FLblLoading;
+    TFendixLabel *FLblTimeDesc;
+    TFendixLabel *FLblStatusDesc;
+    TFendixPanel *FPanelReservation;
+    TFendixPanel *FPanelHallpacking;
+    TFendixPanel *FPanelReorder;
+    TFendixLabel *FLblProgressTime01;
+    TFendixLabel *FLblProgressTime02;
+    TFendixLabel *FLblProgressTime03;
+    // Order column.
+    TFendixPanel *FPanelOrderDetail;
+    TFendixLabel *FLblAddress1;
+    TFendixLabel *FLblAddress2;
+    TFendixLabel *FLblPaymentType;
+    TFendixLabel *FLblOrderPrice;
+    TFendixLabel *FLblOrderProducts;
+    TFendixPanel *FPanelProxyOrder;
+    TFendixLabel *FLblCustomerPhone;
+    TFendixButton *FBtnExistRequest;
+    TFendixLabel *FLblAlert;
+    // Agency column.
+    TFendixPanel *FPanelRiderInfo;
+    TFendixLabel *FLblDeliveryAgencyName;
+    TFendixLabel *FLblRiderPhone;
+    TFendixLabel *FLblDeliveryPrice;
+    // Button column.
+    TFendixButton *FBtnAction;
+    TFrameOrderDetailDeliveries *FFrameDeliveries = nullptr;
+};

@@ -1,0 +1,79 @@
+#pragma once
+
+// One group of the current-order list (waiting receipt, stopped deliveries, receipted,
+// allocated, picked up, reserved): a title and the cards of its orders stacked one under the
+// other. The group is as tall as all its cards, but it owns only a pool of card frames: each
+// pooled card is placed at the position of the order it shows, for the orders around the
+// visible part of the list, and is moved and refilled as the list scrolls. The pool holds at
+// least 14 cards and as many as the visible height needs (four above the first visible order
+// and enough below to fill the view), and it only grows. GUI thread only.
+
+#include "UFendixFormBases.h"
+
+#include <vector>
+
+class TFendixLabel;
+class TFendixPanel;
+class TFrameOrderDetail;
+class TOrderReferList;
+
+class TFrameOrderGroup final : public TFendixFormBase
+{
+    Q_OBJECT
+public:
+    static constexpr int kMinPoolSize = 14;
+    static constexpr int kCardsAbove = 4;
+
+    TFrameOrderGroup(QWidget *AParent, TOrderReferList *AOrderList);
+    [[nodiscard]] static TFrameOrderGroup *Attach(QWidget *AParent, TOrderReferList *AOrderList);
+
+    // The pool size a view of AViewportHeight device pixels needs at AScale.
+    [[nodiscard]] static int PoolCapacity(int AViewportHeight, double AScale);
+
+    // Sets the title (none when empty) and the space above the first card.
+    void Initialize(const QString &AName);
+    // The tops, heights and bottoms of the cards and the group's height.
+    void CalculateSize();
+    // Grows the pool for the orders and the view's height, then places and refills the cards
+    // with ATop the group coordinate at the top of the visible area.
+    void RefreshOrders(int ATop, bool AForceRefresh, double ATargetOrderId, int AViewportHeight);
+    // Places the pooled cards; a card is refilled when forced, when it changes order, or when it
+    // shows ATargetOrderId.
+    void RefreshFrames(bool AForceRefresh, double ATargetOrderId);
+    // Stops every card's timer and forgets its order; empties the group's list.
+    void ClearOrders();
+
+    [[nodiscard]] int GroupHeight() const { return FGroupHeight; }
+    [[nodiscard]] int PoolSize() const { return static_cast<int>(FFrameList.size()); }
+    [[nodiscard]] TFrameOrderDetail *PoolCard(int AIndex) const { return FFrameList[AIndex]; }
+    // The card showing order AIndex of the group, or null when none is placed for it.
+    [[nodiscard]] TFrameOrderDetail *CardOfOrder(int AIndex) const;
+    [[nodiscard]] QString Title() const;
+    [[nodiscard]] bool IsTitleVisible() const;
+    // Cards refilled since the count was last reset (benchmarks and tests).
+    [[nodiscard]] int RefillCount() const { return FRefillCount; }
+    void ResetRefillCount() { FRefillCount = 0; }
+
+signals:
+    // A card was created (the list forwards its drags and clicks).
+    void CardCreated(TFrameOrderDetail *ACard);
+
+protected:
+    void resizeEvent(QResizeEvent *AEvent) override;
+
+private:
+    TOrderReferList *FOrderList;
+    TFendixPanel *FPanelGroup;
+    TFendixLabel *FLblGroupTitle;
+    int FTop = 0;
+    int FTopMargin = 0;
+    int FGroupHeight = 0;
+    int FMaxCount = 0;
+    int FRefillCount = 0;
+    std::vector<int> FTops;
+    std::vector<int> FHeights;
+    std::vector<int> FBottoms;
+    std::vector<TFrameOrderDetail *> FFrameList;
+    // The order index each pooled card shows (-1: none).
+    std::vector<int> FSlotOrder;
+};

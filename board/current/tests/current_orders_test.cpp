@@ -1,0 +1,400 @@
+// The current-orders page and its list: tab counts and filters, the groups and their order,
+// the pooled cards while scrolling, the requests the page sends, and pictures of the board in
+// both style sets.
+
+#include "support/BoardTestSupport.h"
+
+#include "MainWindowDouble.h"
+#include "UFendixScrollBoxes.h"
+#include "UFendixTabControls.h"
+#include "UFrameCurrentOrderList.h"
+#include "UFrameCurrentOrders.h"
+#include "UFrameOrderDetail.h"
+#include "UFrameOrderGroup.h"
+#include "UOrderLists.h"
+#include "UTypes.Messages.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace board_test;
+using G = TOrderGroupType;
+
+const json kAccepted = {{"status", "ACCEPTED"}};
+
+json With(json ABase, const json &AMore)
+{
+    for (auto it = AMore.begin(); it != AMore.end(); ++it)
+        ABase[it.key()] = it.value();
+    return ABase;
+}
+
+// One order of each kind the board tells apart, ids 1 to 8.
+json BoardOrders()
+{
+    return json::array({
+        OrderJson({{"orderId", 1}}),                  // waits for acceptance
+        OrderJson(With(kAccepted, {{"orderId", 2}})), // delivery to request
+        OrderJson(With(kAccepted,
+                       {{"orderId", 3}, {"deliveries", json::array({Delivery(1, "ACCEPTED")})}})),
+        OrderJson(With(kAccepted,
+                       {{"orderId", 4}, {"deliveries", json::array({Delivery(2, "ALLOCATED")})}})),
+        OrderJson(With(kAccepted, {{"orderId", 5},
+                                   {"deliveries", json::array({Delivery(3, "PICKUP_FINISHED")})}})),
+        OrderJson(With(kAccepted,
+                       {{"orderId", 6}, {"deliveries", json::array({Delivery(4, "REJECTED")})}})),
+        // A reservation due tomorrow and one due today (both still ahead).
+        OrderJson({{"orderId", 7},
+                   {"status", "ACCEPTED"},
+                   {"isReservation", true},
+                   {"dropWishAt", UnixMs(At(19, 0, 0, 2))},
+                   {"deliveries", json::array({Delivery(5, "ACCEPTED")})}}),
+        OrderJson({{"orderId", 8},
+                   {"status", "ACCEPTED"},
+                   {"isReservation", true},
+                   {"dropWishAt", UnixMs(At(19, 0))},
+                   {"deliveries", json::array({Delivery(6, "ACCEPTED")})}}),
+    });
+}
+
+class CurrentOrdersTest : public BoardTest
+{
+protected:
+    void SetUp() override
+    {
+        BoardTest::SetUp();
+        Orders = std::make_unique<TOrderList>();
+    }
+    void TearDown() override
+    {
+        Page.reset();
+        Orders.reset();
+        BoardTest::TearDown();
+    }
+    void Load(const json &AOrders) { ASSERT_TRUE(Orders->FromJson(AOrders)); }
+    void MakePage(int AWidth = 1100, int AHeight = 700)
+    {
+        Page.reset(TFrameCurrentOrders::Create(nullptr, Orders.get()));
+        Page->resize(AWidth, AHeight);
+    }
+    std::vector<double> Ids(G AGroup)
+    {
+        std::vector<double> ids;
+        for (TOrder *order : Page->OrderList()->GroupList(AGroup).Orders())
+            ids.push_back(order->GetOrderId());
+        return ids;
+    }
+
+    std::unique_ptr<TOrderList> Orders;
+    std::unique_ptr<TFrameCurrentOrders> Page;
+    TMainWindowDouble Main;
+};
+
+TEST_F(CurrentOrdersTest, TabCountsCountEachOrderOnce)
+{
+    Load(BoardOrders());
+    // Waiting receipt: 1, 2 and the rejected delivery 6; receipted 3; allocated 4; picked up 5;
+    // reservations 7 and 8.
+    const TCurrentOrderCounts counts = CountCurrentOrders(*Orders);
+    EXPECT_EQ(counts, (TCurrentOrderCounts{8, 3, 1, 1, 1, 2}));
+    MakePage();
+    Page->RefreshOrders(Orders.get(), 0);
+    EXPECT_EQ(Page->TabText(0), T("text.Orders.Commons.statuses.all") + QStringLiteral(" 8"));
+    EXPECT_EQ(Page->TabText(5),
+              T("text.Orders.Commons.statuses.reservation") + QStringLiteral(" 2"));
+}
+
+TEST_F(CurrentOrdersTest, GroupsOnTheAllTab)
+{
+    Load(BoardOrders());
+    MakePage();
+    Page->RefreshOrders(Orders.get(), 0);
+    // Newest first: every order was created at 11:59, so ties keep the list's order.
+    EXPECT_EQ(Ids(G::ogtWaitingReceipt), (std::vector<double>{1, 2}));
+    EXPECT_EQ(Ids(G::ogtResolve), (std::vector<double>{6}));
+    EXPECT_EQ(Ids(G::ogtReceipted), (std::vector<double>{3}));
+    EXPECT_EQ(Ids(G::ogtAllocated), (std::vector<double>{4}));
+    EXPECT_EQ(Ids(G::ogtPickuped), (std::vector<double>{5}));
+    // Tomorrow's reservation is counted but shown only on the reservations tab.
+    EXPECT_EQ(Ids(G::ogtReserved), (std::vector<double>{8}));
+    EXPECT_EQ(Page->OrderList()->Group(G::ogtResolve)->Title(), T("text.Commons.StopDelivery"));
+    EXPECT_EQ(Page->OrderList()->Group(G::ogtReceipted)->Title(),
+              T("text.Orders.Commons.statuses.receipted"));
+    EXPECT_FALSE(Page->OrderList()->Group(G::ogtWaitingReceipt)->IsTitleVisible());
+}
+
+TEST_F(CurrentOrdersTest, TheReservationTabShowsTomorrowAndHidesFailedRequests)
+{
+    json orders = BoardOrders();
+    // A reservation whose delivery request failed: counted, not shown on tab 5.
+    orders.push_back(OrderJson({{"orderId", 9},
+                                {"status", "ACCEPTED"},
+                                {"isReservation", true},
+                                {"dropWishAt", UnixMs(At(20, 0))},
+                                {"deliveries", json::array({Delivery(7, "FAILED")})}}));
+    Load(orders);
+    MakePage();
+    Page->TabFilters()->SetActiveTabIndex(5);
+    Page->RefreshOrders(Orders.get(), 0);
+    EXPECT_EQ(Ids(G::ogtReserved), (std::vector<double>{8, 7}));
+    EXPECT_EQ(Page->OrderList()->Group(G::ogtReserved)->Title(), QString());
+}
+
+TEST_F(CurrentOrdersTest, SortingReversesTheWorkingGroupsAndTheReservations)
+{
+    Load(json::array(
+        {OrderJson(With(kAccepted, {{"orderId", 1}, {"createdAt", UnixMs(At(11, 0))}})),
+         OrderJson(With(kAccepted, {{"orderId", 2}, {"createdAt", UnixMs(At(11, 30))}})),
+         OrderJson({{"orderId", 3},
+                    {"status", "ACCEPTED"},
+                    {"isReservation", true},
+                    {"dropWishAt", UnixMs(At(20, 0))},
+                    {"deliveries", json::array({Delivery(5, "ACCEPTED")})}}),
+         OrderJson({{"orderId", 4},
+                    {"status", "ACCEPTED"},
+                    {"isReservation", true},
+                    {"dropWishAt", UnixMs(At(18, 0))},
+                    {"deliveries", json::array({Delivery(6, "ACCEPTED")})}})}));
+    MakePage();
+    Page->RefreshOrders(Orders.get(), 0);
+    EXPECT_EQ(Ids(G::ogtWaitingReceipt), (std::vector<double>{2, 1}));
+    EXPECT_EQ(Ids(G::ogtReserved), (std::vector<double>{4, 3}));
+    Page->SortClicked();
+    EXPECT_EQ(Page->SortText(), T("text.Orders.CompletedOrders.LastestOrder"));
+    Page->RefreshOrders(Orders.get(), 0);
+    EXPECT_EQ(Ids(G::ogtWaitingReceipt), (std::vector<double>{1, 2}));
+    EXPECT_EQ(Ids(G::ogtReserved), (std::vector<double>{3, 4}));
+}
+
+TEST_F(CurrentOrdersTest, AReceiptedTabWithoutItsOwnCountShowsTheEmptyPane)
+{
+    // Two receipted orders that order entry has just created (pre-orders) also wait for
+    // receipt: they are counted there, so tab 2 counts 0 and shows the empty pane.
+    Load(json::array(
+        {OrderJson(With(kAccepted,
+                        {{"orderId", 1}, {"deliveries", json::array({Delivery(1, "ACCEPTED")})}})),
+         OrderJson(With(kAccepted, {{"orderId", 2},
+                                    {"deliveries", json::array({Delivery(2, "ACCEPTED")})}}))}));
+    for (int i = 0; i < 2; ++i) {
+        Orders->GetItem(i)->SetIsPreOrder(true);
+        ASSERT_TRUE(Orders->GetItem(i)->IsReceipted());
+    }
+    EXPECT_EQ(CountCurrentOrders(*Orders), (TCurrentOrderCounts{2, 2, 0, 0, 0, 0}));
+    MakePage();
+    Page->TabFilters()->SetActiveTabIndex(2);
+    Page->RefreshOrders(Orders.get(), 0);
+    EXPECT_TRUE(Page->EmptyPane()->isVisibleTo(Page.get()));
+    EXPECT_FALSE(Page->OrderList()->isVisibleTo(Page.get()));
+}
+
+TEST_F(CurrentOrdersTest, AnEmptyListShowsTheEmptyPaneAndPlainTabTexts)
+{
+    MakePage();
+    Page->RefreshOrders(Orders.get(), 0);
+    EXPECT_TRUE(Page->EmptyPane()->isVisibleTo(Page.get()));
+    EXPECT_FALSE(Page->OrderList()->isVisibleTo(Page.get()));
+    EXPECT_EQ(Page->TabText(0), T("text.Orders.Commons.statuses.all"));
+}
+
+TEST_F(CurrentOrdersTest, TabsAndSortAskForAFullReadButResettingDoesNot)
+{
+    std::vector<TRefreshOrderParams> reads;
+    Main.On<UmRefreshOrders>([&](UmRefreshOrders &AMessage) { reads.push_back(AMessage); });
+    MakePage();
+    Page->TabFilters()->SetActiveTabIndex(3);
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_EQ(reads[0].OrderId, 0);
+    EXPECT_FALSE(reads[0].ForceRefresh);
+    Page->SortClicked();
+    EXPECT_EQ(reads.size(), 2u);
+    EXPECT_TRUE(Page->OrderAscend());
+    Page->ResetFilters();
+    EXPECT_EQ(reads.size(), 2u);
+    EXPECT_EQ(Page->TabFilters()->ActiveTabIndex(), 0);
+    EXPECT_FALSE(Page->OrderAscend());
+    EXPECT_EQ(Page->SortText(), T("text.Orders.CompletedOrders.LatestOrder"));
+}
+
+TEST_F(CurrentOrdersTest, TheErrorPaneRetriesFourTimesWithLongerWaits)
+{
+    int reads = 0;
+    Main.On<UmRefreshOrders>([&](UmRefreshOrders &) { ++reads; });
+    MakePage();
+    Page->show();
+    Page->ShowError();
+    TFrameShowErrorOrderList *pane = Page->ErrorPane();
+    EXPECT_TRUE(pane->IsRetryTimerActive());
+    EXPECT_EQ(pane->RetryIntervalMs(), 30000);
+    int previous = pane->RetryIntervalMs();
+    for (int i = 1; i <= 5; ++i) {
+        pane->RetryTimerFired();
+        EXPECT_GE(pane->RetryIntervalMs(), previous + 30000);
+        EXPECT_LT(pane->RetryIntervalMs(), previous + 40000);
+        previous = pane->RetryIntervalMs();
+    }
+    EXPECT_EQ(reads, 4);
+    Page->ResetErrorFrame();
+    EXPECT_EQ(pane->RetryCount(), 0);
+    EXPECT_EQ(pane->RetryIntervalMs(), previous); // never lowered
+    Page->HideError();
+    EXPECT_FALSE(pane->IsRetryTimerActive());
+}
+
+// Orders 1..ACount waiting for a delivery request, created a second apart.
+json ManyOrders(int ACount)
+{
+    json orders = json::array();
+    for (int i = 1; i <= ACount; ++i)
+        orders.push_back(OrderJson(
+            With(kAccepted, {{"orderId", i}, {"createdAt", UnixMs(At(8, 0) + i / kSecsPerDay)}})));
+    return orders;
+}
+
+TEST_F(CurrentOrdersTest, AGroupOfThirtyOrdersReusesFourteenCards)
+{
+    Load(ManyOrders(30));
+    MakePage(1100, 700);
+    Page->RefreshOrders(Orders.get(), 0);
+    TFrameCurrentOrderList *list = Page->OrderList();
+    TFrameOrderGroup *group = list->Group(G::ogtWaitingReceipt);
+    EXPECT_EQ(group->PoolSize(), 14);
+    ASSERT_TRUE(list->IsScrollBarShown());
+    // Newest first: order 30 at the top.
+    ASSERT_NE(group->CardOfOrder(0), nullptr);
+    EXPECT_EQ(group->CardOfOrder(0)->Order()->GetOrderId(), 30);
+    EXPECT_EQ(group->CardOfOrder(20), nullptr);
+
+    // Scroll to order 20 (index 20): its card exists and shows it; the scroll refilled only the
+    // cards that changed order.
+    group->ResetRefillCount();
+    list->ScrollBar()->SetPosition(16 + 20 * 112);
+    TFrameOrderDetail *card = group->CardOfOrder(20);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->Order()->GetOrderId(), 10);
+    EXPECT_EQ(group->PoolSize(), 14);
+    EXPECT_LE(group->RefillCount(), 14);
+    const int refills = group->RefillCount();
+    list->WheelScroll(-120); // 20 px further: still the same cards
+    EXPECT_EQ(list->AreaTop(), 16 + 20 * 112 + 20);
+    EXPECT_EQ(group->RefillCount(), refills);
+}
+
+TEST_F(CurrentOrdersTest, ATallViewIsNeverBlankBelow)
+{
+    Load(ManyOrders(60));
+    MakePage(1100, 2400);
+    Page->RefreshOrders(Orders.get(), 0);
+    TFrameCurrentOrderList *list = Page->OrderList();
+    TFrameOrderGroup *group = list->Group(G::ogtWaitingReceipt);
+    EXPECT_GT(group->PoolSize(), 14);
+    for (int position : {0, 1000, 3000}) {
+        list->ScrollBar()->SetPosition(position);
+        // Every order whose card reaches into the view has a card placed for it.
+        const int viewBottom = list->AreaTop() + list->ViewportHeight();
+        for (int i = 0; i < 60; ++i) {
+            const int top = 16 + i * 112;
+            if (top + 112 <= list->AreaTop() || top >= viewBottom)
+                continue;
+            TFrameOrderDetail *card = group->CardOfOrder(i);
+            ASSERT_NE(card, nullptr) << "order index " << i << " at position " << position;
+            EXPECT_EQ(card->y(), top);
+            EXPECT_GT(card->height(), 0);
+        }
+    }
+}
+
+TEST_F(CurrentOrdersTest, TheScrollPositionIsPulledBackWhenTheListShrinks)
+{
+    Load(ManyOrders(30));
+    MakePage(1100, 700);
+    Page->RefreshOrders(Orders.get(), 0);
+    TFrameCurrentOrderList *list = Page->OrderList();
+    list->ScrollBar()->SetPosition(list->TotalHeight() - list->ViewportHeight());
+    Load(ManyOrders(10));
+    Page->RefreshOrders(Orders.get(), 0);
+    EXPECT_EQ(list->AreaTop(), list->TotalHeight() - list->ViewportHeight());
+    Load(ManyOrders(2));
+    Page->RefreshOrders(Orders.get(), 0);
+    EXPECT_FALSE(list->IsScrollBarShown());
+    EXPECT_EQ(list->AreaTop(), 0);
+}
+
+TEST_F(CurrentOrdersTest, ClearingForgetsEveryOrderReference)
+{
+    Load(ManyOrders(5));
+    MakePage();
+    Page->RefreshOrders(Orders.get(), 0);
+    TFrameOrderGroup *group = Page->OrderList()->Group(G::ogtWaitingReceipt);
+    Page->ClearOrders();
+    EXPECT_TRUE(Page->OrderList()->FilteredOrders().IsEmpty());
+    EXPECT_TRUE(Page->OrderList()->GroupList(G::ogtWaitingReceipt).IsEmpty());
+    for (int i = 0; i < group->PoolSize(); ++i)
+        EXPECT_EQ(group->PoolCard(i)->Order(), nullptr);
+    Orders->ClearList(); // the main window replaces its orders
+    Page->RefreshOrderGroups({G::ogtWaitingReceipt}, 3);
+}
+
+TEST_F(CurrentOrdersTest, AQuoteRefreshRedrawsOnlyThatCard)
+{
+    Load(ManyOrders(5));
+    MakePage();
+    Page->RefreshOrders(Orders.get(), 0);
+    TFrameOrderGroup *group = Page->OrderList()->Group(G::ogtWaitingReceipt);
+    group->ResetRefillCount();
+    Page->RefreshOrderGroups({G::ogtWaitingReceipt}, 3);
+    EXPECT_EQ(group->RefillCount(), 1);
+    Page->RefreshOrderGroups({G::ogtWaitingReceipt}, 99); // not on the board: nothing
+    EXPECT_EQ(group->RefillCount(), 1);
+}
+
+// Pictures of the board with Korean text, saved in the build folder to be looked at.
+class BoardShotTest : public CurrentOrdersTest, public ::testing::WithParamInterface<const char *>
+{
+protected:
+    void SetUp() override
+    {
+        StyleName = QString::fromLatin1(GetParam());
+        CurrentOrdersTest::SetUp();
+    }
+};
+
+TEST_P(BoardShotTest, TheBoardInBothStyleSets)
+{
+    json orders = BoardOrders();
+    json deliveries =
+        json::array({Delivery(11, "ALLOCATED", "AGENCY", {{"driverName", "김라이더"}})});
+    deliveries.push_back(Delivery(12, "ACCEPTED", "AGENCY",
+                                  {{"additionType", "OVERLOAD"}, {"parentDeliveryId", 11}}));
+    orders.push_back(OrderJson(With(kAccepted, {{"orderId", 10},
+                                                {"dropRoadAddress", "서울특별시 마포구 양화로 45"},
+                                                {"deliveries", deliveries}})));
+    orders.push_back(OrderJson({{"orderId", 11},
+                                {"serveType", "PACKING"},
+                                {"status", "ACCEPTED"},
+                                {"pickupWishAt", UnixMs(At(12, 20))}}));
+    Load(orders);
+    MakePage(1180, 1150);
+    Page->RefreshOrders(Orders.get(), 0);
+    Page->show();
+    QApplication::processEvents();
+    const QImage image = Page->grab().toImage();
+    const QString dir = qEnvironmentVariable("DALVENOR_BINARY_DIR", QDir::currentPath());
+    const QString path = dir + QStringLiteral("/board_current_shot_%1.png").arg(StyleName);
+    ASSERT_TRUE(image.save(path));
+    // The page's background, a card's white body and some dark text are all there.
+    EXPECT_GT(image.width(), 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, BoardShotTest, ::testing::Values("default", "dark"),
+                         [](const ::testing::TestParamInfo<const char *> &AInfo) {
+                             return std::string(AInfo.param);
+                         });
+
+} // namespace

@@ -1,0 +1,71 @@
+#pragma once
+
+// Shared pieces of the board tests: the program's kit host on a chosen style set, a current
+// store, the order channels, a pinned clock, and orders built from JSON on top of defaults.
+
+#include "CapturingLogger.h"
+#include "UFendixScreens.h"
+#include "UOrders.h"
+#include "USystemTimes.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+
+namespace board_test {
+
+using json = nlohmann::ordered_json;
+
+// 2024-06-01 12:00:00 local time, the tests' "now".
+[[nodiscard]] TDateTime At(int AHour, int AMinute, int ASecond = 0, int ADay = 1);
+[[nodiscard]] std::int64_t UnixMs(TDateTime ADateTime);
+[[nodiscard]] TDateTime Now();
+
+// A delivery object; AExtra adds or replaces members.
+[[nodiscard]] json Delivery(double AId, const char *AStatus, const char *AType = "AGENCY",
+                            const json &AExtra = json::object());
+// An order of the channel "marvento" (reject time 8 minutes, reservations due 30 minutes before)
+// created a minute ago, for delivery; AJson adds or replaces members.
+[[nodiscard]] std::unique_ptr<TOrder> MakeOrder(const json &AJson);
+[[nodiscard]] json OrderJson(const json &AJson);
+// The locale text of AKey.
+[[nodiscard]] QString T(const char *AKey);
+
+// The capturing logger the program's logger handler writes to in these tests.
+[[nodiscard]] TCapturingLogger &Logs();
+
+// One 1024 x 728 monitor at 96 DPI: forms keep their design sizes (scale 1).
+class TDesignScreens final : public IFendixScreens
+{
+public:
+    [[nodiscard]] bool ScreenOf(const QWidget *, TScreenInfo &AInfo) const override
+    {
+        AInfo = Primary();
+        return true;
+    }
+    [[nodiscard]] int Count() const override { return 1; }
+    [[nodiscard]] TScreenInfo Screen(int) const override { return Primary(); }
+    [[nodiscard]] TScreenInfo Primary() const override
+    {
+        return TScreenInfo{QRect(0, 0, 1024, 728), 96};
+    }
+};
+
+// Kit host on AStyle, order channels, agencies, a current store, a pinned clock at Now().
+class BoardTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    void UseStyle(const QString &AStyle);
+
+    std::unique_ptr<TScopedLocalClock> Clock;
+    TDesignScreens Screens;
+    IFendixScreens *FPreviousScreens = nullptr;
+    QString StyleName = QStringLiteral("default");
+};
+
+} // namespace board_test

@@ -1,0 +1,249 @@
+// The main window against the stand-in: the sign-in from a settings file, the store choice, the
+// live-event rooms, the board's reads, and the events that name a store.
+
+#include "CapturingLogger.h"
+#include "MainWindowDouble.h"
+#include "TestServer.h"
+#include "UAppSettings.h"
+#include "UConstants.h"
+#include "UCredentialStores.h"
+#include "UDataAccess.CurlClients.h"
+#include "UDataAccess.GraphQLModules.h"
+#include "UDataAccess.SocketIOClients.h"
+#include "UFrmMain.h"
+#include "UOrderLists.h"
+#include "UOrders.h"
+#include "UProgramMain.h"
+#include "UUsers.h"
+#include "UWindowMessageQueue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+constexpr int kBoardStoreId = 101;
+
+class MainWindowServerTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        Home = std::make_unique<QTemporaryDir>();
+        // Before anything reads the data folder: the program's files go to the test's own.
+        qputenv("XDG_DATA_HOME", Home->path().toUtf8());
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        Logs = std::make_unique<TScopedCapturingLogger>();
+        Server = std::make_unique<TTestServer>();
+    }
+    static void TearDownTestSuite()
+    {
+        ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; });
+        CurrentUser()->ForceLogout();
+        Server.reset();
+        Logs.reset();
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(Server->IsRunning()) << Server->Error().toStdString();
+        Server->Control("reset");
+        TProgramOptions options;
+        options.ServerBase = Server->BaseUrl();
+        options.CaFile = TTestServer::CaFile();
+        ApplyDevelopmentOptions(options);
+        FLogStart = Logs->Logger().Entries().size();
+    }
+    void TearDown() override
+    {
+        ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; });
+    }
+
+    // The settings file as an older version left it: auto-login with the password's digest.
+    static void WriteSettingsFixture()
+    {
+        const QString folder = ProgramDataPath();
+        QDir().mkpath(folder);
+        QFile file(QDir(folder).filePath(QStringLiteral("appSettings.json")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const json settings = {{"user",
+                                {{"account-created", true},
+                                 {"auto-login", true},
+                                 {"user-id", kFixtureLoginId.toStdString()},
+                                 {"user-password", kFixturePasswordDigest.toStdString()}}}};
+        file.write(QByteArray::fromStdString(settings.dump(4)));
+    }
+
+    // Signs in as the start does (the first time from the settings fixture).
+    static void SignIn()
+    {
+        static bool fixtureWritten = false;
+        if (!fixtureWritten) {
+            WriteSettingsFixture();
+            fixtureWritten = true;
+        } else {
+            // The stand-in was reset: the stored session is gone, so one is made again.
+            QString content;
+            ASSERT_TRUE(CurrentUser()->LogIn(kFixtureLoginId, kFixturePasswordDigest, content));
+            ASSERT_TRUE(CredentialStore().Save(kFixtureLoginId, CurrentUser()->GetRefreshToken()));
+            CurrentUser()->ForceLogout();
+        }
+        AppSettings().Default().SetUsedStoreId(0);
+        ASSERT_TRUE(SignInAtStart());
+        ASSERT_TRUE(CurrentUser()->LoggedIn());
+    }
+
+    // Waits until the window's socket has joined the store's room in every namespace.
+    bool WaitForRooms(int AStoreId, const std::vector<std::string> &ANamespaces)
+    {
+        return ProcessEventsUntil([&] {
+            int joined = 0;
+            for (const auto &client : Server->Control("socketio.clients")) {
+                for (const auto &room : client["rooms"])
+                    if (room == std::to_string(AStoreId))
+                        ++joined;
+            }
+            return joined == static_cast<int>(ANamespaces.size());
+        });
+    }
+
+    [[nodiscard]] int LogCount(const QString &ACode) const
+    {
+        int count = 0;
+        const auto entries = Logs->Logger().Entries();
+        for (std::size_t i = FLogStart; i < entries.size(); ++i)
+            count += entries[i].Code == ACode ? 1 : 0;
+        return count;
+    }
+
+    void StartWindow(TFrmMain &AMain)
+    {
+        AMain.ChooseCurrentStore();
+        ASSERT_EQ(CurrentUser()->CurrentStore()->GetStoreId(), kBoardStoreId);
+        ASSERT_TRUE(
+            WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
+        ASSERT_TRUE(ProcessEventsUntil([&] { return AMain.FullReadsDone() >= 1; }));
+    }
+
+    inline static std::unique_ptr<QTemporaryDir> Home;
+    inline static std::unique_ptr<TScopedCapturingLogger> Logs;
+    inline static std::unique_ptr<TTestServer> Server;
+    std::size_t FLogStart = 0;
+};
+
+TEST_F(MainWindowServerTest, StartsSignedInFromTheSettingsChoosesTheStoreJoinsAndReadsTheBoard)
+{
+    SignIn();
+    // The old digest was traded for a session token and is gone from the settings file.
+    QFile settings(QDir(ProgramDataPath()).filePath(QStringLiteral("appSettings.json")));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(settings.readAll().contains(kFixturePasswordDigest.toUtf8()));
+    EXPECT_TRUE(CredentialStore().Load(kFixtureLoginId).has_value());
+
+    TFrmMain main;
+    StartWindow(main);
+    EXPECT_TRUE(main.AllNamespacesJoined());
+    EXPECT_GT(main.CurrentOrders().Count(), 0);
+    for (TOrder *order : main.CurrentOrders())
+        EXPECT_NE(order->GetOrderId(), 5101.0) << "an order of another store";
+    EXPECT_EQ(AppSettings().Default().UsedStoreId(), kBoardStoreId);
+
+    // The next start signs in with the stored session token alone.
+    CurrentUser()->ForceLogout();
+    ASSERT_TRUE(SignInAtStart());
+    EXPECT_TRUE(CurrentUser()->LoggedIn());
+}
+
+TEST_F(MainWindowServerTest, SingleReadsAddNewOrdersAndAFailedOneAddsNothing)
+{
+    SignIn();
+    TFrmMain main;
+    StartWindow(main);
+    const int before = main.CurrentOrders().Count();
+    const double known = main.CurrentOrders().First()->GetOrderId();
+
+    // An order the list holds is read again in place.
+    UmRefreshOrders again;
+    again.OrderId = known;
+    WindowMessages::Send(again);
+    EXPECT_TRUE(main.RefreshingOneOrder());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !main.RefreshingOneOrder(); }));
+    EXPECT_EQ(main.CurrentOrders().Count(), before);
+
+    // A read that fails leaves no blank order behind.
+    Server->Control("fail", {{"operationName", "order"}, {"status", 500}});
+    UmRefreshOrders missing;
+    missing.OrderId = 987654;
+    WindowMessages::Send(missing);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !main.RefreshingOneOrder(); }));
+    EXPECT_EQ(main.CurrentOrders().Count(), before);
+    EXPECT_FALSE(main.CurrentOrders().Exists(987654));
+    EXPECT_GE(LogCount(QStringLiteral("MAINWINDOW_TOAST")), 1);
+}
+
+TEST_F(MainWindowServerTest, ASingleReadOutlivedByAStoreSwitchIsDropped)
+{
+    SignIn();
+    TFrmMain main;
+    StartWindow(main);
+    // Take one order away, then ask for it again with a slow reply.
+    TOrder *order = main.CurrentOrders().First();
+    const double orderId = order->GetOrderId();
+    main.CurrentOrders().DeleteItem(order);
+    ASSERT_FALSE(main.CurrentOrders().Exists(orderId));
+    Server->Control("delay", {{"operationName", "order"}, {"delayMs", 600}});
+    UmRefreshOrders read;
+    read.OrderId = orderId;
+    WindowMessages::Send(read);
+    ASSERT_TRUE(main.RefreshingOneOrder());
+
+    // The store changes before the reply: the reply must not land on the new store's board.
+    UmChangeCurrentStore change;
+    change.StoreId = 103;
+    change.RejoinSocketRooms = true;
+    EXPECT_EQ(WindowMessages::Send(change), 1);
+    EXPECT_FALSE(main.RefreshingOneOrder());
+    ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; });
+    EXPECT_FALSE(main.CurrentOrders().Exists(orderId));
+}
+
+TEST_F(MainWindowServerTest, AStoreEventNamingAnotherStoreNeverSwitchesThisOne)
+{
+    SignIn();
+    TFrmMain main;
+    StartWindow(main);
+    Server->Control("requests", {{"clear", true}});
+
+    Server->Control("socketio.emit", {{"namespace", "STORE_INFO"},
+                                      {"room", std::to_string(kBoardStoreId)},
+                                      {"event", "STORE_INFO_CHANGED"},
+                                      {"data", {{"storeId", 102}}}});
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return LogCount(QStringLiteral("MAINWINDOW_OTHER_STORE_IGNORED")) == 1; }));
+    EXPECT_EQ(CurrentUser()->CurrentStore()->GetStoreId(), kBoardStoreId);
+
+    // The same news for this store re-reads it and stays on it.
+    Server->Control(
+        "socketio.emit",
+        {{"namespace", "CLIENT_MESSAGE"},
+         {"room", std::to_string(kBoardStoreId)},
+         {"event", "SYNC_DATA"},
+         {"data", {{"eventName", "STORE_UPDATE_SUCCEED"}, {"storeId", kBoardStoreId}}}});
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        for (const auto &request : Server->Control("requests", {{"path", "/graphql"}}))
+            if (request.dump().find("storeUsers") != std::string::npos)
+                return true;
+        return false;
+    }));
+    EXPECT_EQ(CurrentUser()->CurrentStore()->GetStoreId(), kBoardStoreId);
+    EXPECT_EQ(LogCount(QStringLiteral("MAINWINDOW_OTHER_STORE_IGNORED")), 1);
+}
+
+} // namespace

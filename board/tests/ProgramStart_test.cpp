@@ -1,0 +1,219 @@
+// The program's start: switches, default data files, the photo purge, the single instance
+// across processes and the credential file.
+
+#include "MainWindowDouble.h"
+#include "UCredentialStores.h"
+#include "UProgramInitializers.h"
+#include "UProgramMain.h"
+#include "USingleInstances.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSysInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TOptionCase
+{
+    const char *Name;
+    QStringList Arguments;
+    bool Restart;
+    bool SkipUpdate;
+};
+
+void PrintTo(const TOptionCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class ProgramOptions : public ::testing::TestWithParam<TOptionCase>
+{
+};
+
+TEST_P(ProgramOptions, SwitchesAreExactAndMayStandAnywhere)
+{
+    const TProgramOptions options = ParseProgramOptions(GetParam().Arguments);
+    EXPECT_EQ(options.Restart, GetParam().Restart);
+    EXPECT_EQ(options.SkipUpdate, GetParam().SkipUpdate);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramOptions,
+    ::testing::Values(
+        TOptionCase{"none", {"Dalvenor"}, false, false},
+        TOptionCase{"restart", {"Dalvenor", "--restart"}, true, false},
+        TOptionCase{"both_any_order", {"Dalvenor", "--skip-update", "x", "--restart"}, true, true},
+        TOptionCase{"case_matters", {"Dalvenor", "--Restart", "--SKIP-UPDATE"}, false, false},
+        TOptionCase{"no_prefix_match", {"Dalvenor", "--restarted"}, false, false}),
+    [](const auto &AInfo) { return std::string(AInfo.param.Name); });
+
+TEST(ProgramInitializer, WritesMissingDefaultsAndNeverOverwrites)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Marvento/Dalvenor"));
+    QDir().mkpath(folder);
+    QFile existing(QDir(folder).filePath(QStringLiteral("bookmark.json")));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("[{\"mine\":1}]");
+    existing.close();
+
+    TProgramInitializer initializer(folder);
+    EXPECT_TRUE(initializer.InitializeResources());
+
+    for (const char *name : {"appSettings.json", "storeMessages.json"}) {
+        QFile file(QDir(folder).filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        EXPECT_FALSE(file.readAll().trimmed().isEmpty()) << name;
+    }
+    QFile bookmark(QDir(folder).filePath(QStringLiteral("bookmark.json")));
+    ASSERT_TRUE(bookmark.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bookmark.readAll(), QByteArray("[{\"mine\":1}]"));
+}
+
+TEST(ProgramInitializer, PurgesPhotosFromThirtyTwoDaysOn)
+{
+    QTemporaryDir dir;
+    TProgramInitializer initializer(dir.path());
+    const QString photos = dir.filePath(QStringLiteral("Temps/7/dropImage"));
+    QDir().mkpath(photos);
+    const QDate today(2026, 3, 10);
+    const auto name = [&](int ADaysAgo, const char *AExtension) {
+        return QStringLiteral("9001_%1%2")
+            .arg(today.addDays(-ADaysAgo).toString(QStringLiteral("yyyy-MM-dd")),
+                 QString::fromLatin1(AExtension));
+    };
+    const QStringList kept = {name(31, ".png"), name(40, ".JPG"), name(40, ".gif"),
+                              QStringLiteral("notes.txt")};
+    const QStringList deleted = {name(32, ".png"), name(90, ".jpg")};
+    for (const QString &file : kept + deleted) {
+        QFile f(QDir(photos).filePath(file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    // Midnight of the day, as the dates in the names are read.
+    const TDateTime now = static_cast<TDateTime>(QDate(1899, 12, 30).daysTo(today));
+    EXPECT_TRUE(initializer.InitializeAccountData(7, now));
+    for (const QString &file : kept)
+        EXPECT_TRUE(QFileInfo::exists(QDir(photos).filePath(file))) << file.toStdString();
+    for (const QString &file : deleted)
+        EXPECT_FALSE(QFileInfo::exists(QDir(photos).filePath(file))) << file.toStdString();
+}
+
+// The program runs as a second process on its own data folder (XDG_DATA_HOME).
+class SingleInstanceProcess : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FHome.isValid());
+        FDataFolder = FHome.filePath(QStringLiteral("Marvento/Dalvenor"));
+    }
+    void TearDown() override
+    {
+        if (FProcess.state() != QProcess::NotRunning) {
+            FProcess.kill();
+            FProcess.waitForFinished(5000);
+        }
+    }
+    void Start(const QStringList &AArguments)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), FHome.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        FProcess.setProcessEnvironment(env);
+        FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        FProcess.start(QStringLiteral(DALVENOR_PROGRAM), AArguments);
+        ASSERT_TRUE(FProcess.waitForStarted(10000));
+    }
+    bool WaitForExit(int ATimeoutMs = 30000)
+    {
+        return ProcessEventsUntil([this] { return FProcess.state() == QProcess::NotRunning; },
+                                  ATimeoutMs);
+    }
+    [[nodiscard]] bool SettingsWritten() const
+    {
+        return QFileInfo::exists(QDir(FDataFolder).filePath(QStringLiteral("appSettings.json")));
+    }
+
+    QTemporaryDir FHome;
+    QString FDataFolder;
+    QProcess FProcess;
+};
+
+TEST_F(SingleInstanceProcess, SecondStartBringsTheFirstForwardAndEnds)
+{
+    TSingleInstance first(FDataFolder);
+    ASSERT_EQ(first.Acquire(0), TSingleInstance::TAcquireResult::arAcquired);
+    int activations = 0;
+    first.OnActivateRequested = [&] { ++activations; };
+
+    Start({QStringLiteral("--skip-update")});
+    ASSERT_TRUE(WaitForExit());
+    EXPECT_EQ(FProcess.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(FProcess.exitCode(), 0);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return activations == 1; }, 5000));
+    // It ended before doing anything of its own, and the first instance still holds the lock.
+    EXPECT_FALSE(SettingsWritten());
+    EXPECT_TRUE(first.IsAcquired());
+}
+
+TEST_F(SingleInstanceProcess, RestartWaitsForTheOldInstanceToLetGo)
+{
+    TSingleInstance old(FDataFolder);
+    ASSERT_EQ(old.Acquire(0), TSingleInstance::TAcquireResult::arAcquired);
+    int activations = 0;
+    old.OnActivateRequested = [&] { ++activations; };
+
+    Start({QStringLiteral("--restart"), QStringLiteral("--skip-update")});
+    // While the old instance holds on, the restarted one waits and does nothing else.
+    ProcessEventsUntil([] { return false; }, 400);
+    EXPECT_EQ(FProcess.state(), QProcess::Running);
+    EXPECT_FALSE(SettingsWritten());
+
+    old.Release();
+    EXPECT_TRUE(ProcessEventsUntil([this] { return SettingsWritten(); }, 20000));
+    // It went on to start (its login window now waits for a user): the test ends it.
+    FProcess.kill();
+    ASSERT_TRUE(WaitForExit());
+    EXPECT_EQ(activations, 0);
+}
+
+TEST(SingleInstance, ALockWhoseProcessDiedIsTakenOver)
+{
+    QTemporaryDir dir;
+    // A lock file naming a process that does not exist.
+    QFile stale(QDir(dir.path()).filePath(QStringLiteral("Dalvenor.lock")));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("999999999\nDalvenor\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    stale.close();
+    TSingleInstance instance(dir.path());
+    EXPECT_EQ(instance.Acquire(0, 500), TSingleInstance::TAcquireResult::arAcquired);
+}
+
+TEST(CredentialFile, KeptForTheUserAloneAndRefusedOnceOthersCanRead)
+{
+    QTemporaryDir dir;
+    TFileCredentialStore store(dir.filePath(QStringLiteral("credentials")));
+    ASSERT_TRUE(store.Save(QStringLiteral("store01"), QStringLiteral("refresh-1")));
+    ASSERT_TRUE(store.Save(QStringLiteral("store01"), QStringLiteral("refresh-2")));
+    const QString path = store.FilePath(QStringLiteral("store01"));
+    EXPECT_FALSE(path.contains(QStringLiteral("store01")));
+    EXPECT_EQ(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+              QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(store.Load(QStringLiteral("store01")),
+              std::optional<QString>(QStringLiteral("refresh-2")));
+    EXPECT_EQ(store.Load(QStringLiteral("other")), std::nullopt);
+
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    EXPECT_EQ(store.Load(QStringLiteral("store01")), std::nullopt);
+    store.Remove(QStringLiteral("store01"));
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+} // namespace

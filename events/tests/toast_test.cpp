@@ -1,0 +1,243 @@
+#include "support/KitTestSupport.h"
+
+#include "UEventSounds.h"
+#include "UFendixLabels.h"
+#include "UFendixPanels.h"
+#include "UFrmToastMessage.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using TPhase = TFrmToastMessage::TPhase;
+
+class TParentForm final : public TFendixFormBase
+{
+public:
+    TParentForm() { resize(600, 400); }
+};
+
+// The toast over a parent form, the slides on a hand-stepped clock, the sounds recorded. The
+// show phase runs on a real timer of a few milliseconds.
+class Toasts : public ::testing::Test
+{
+protected:
+    Toasts()
+    {
+        AddShippedStyles(Scope.Host);
+        FPrevPlayer =
+            InstallEventSoundPlayer([this](TSoundEffectType AType) { Sounds.push_back(AType); });
+        Parent.move(100, 120);
+        Parent.show();
+    }
+    ~Toasts() override
+    {
+        TFrmToastMessage::FreeToast();
+        InstallEventSoundPlayer(FPrevPlayer);
+    }
+    void Show(const QString &AText, TToastType AType = TToastType::totInfo,
+              QWidget *AParent = nullptr)
+    {
+        TFrmToastMessage::ShowToast(AParent ? AParent : &Parent, AText, AType, kShowMs, 150, 255);
+    }
+    [[nodiscard]] static TFrmToastMessage *Toast() { return TFrmToastMessage::Instance(); }
+    [[nodiscard]] int ParentBottom() const
+    {
+        return Parent.frameGeometry().top() + Parent.frameGeometry().height();
+    }
+    [[nodiscard]] static int Alpha() { return qRound(Toast()->windowOpacity() * 255); }
+    [[nodiscard]] static int VisibleHeight() { return Toast()->mask().boundingRect().height(); }
+
+    static constexpr int kShowMs = 20;
+    TScopedTestHost Scope;
+    TDesignSizeScreens Screens;
+    TManualAnimationClock Clock;
+    TParentForm Parent;
+    std::vector<TSoundEffectType> Sounds;
+
+private:
+    TEventSoundPlayer FPrevPlayer;
+};
+
+} // namespace
+
+TEST_F(Toasts, RisesOutOfTheParentsBottomEdgeStaysThenSinksBack)
+{
+    Show(QStringLiteral("주문을 접수했습니다"));
+    TFrmToastMessage *toast = Toast();
+    ASSERT_NE(toast, nullptr);
+    const int height = toast->ToastHeight();
+    EXPECT_EQ(height, 48);
+    EXPECT_TRUE(toast->isVisible());
+    EXPECT_EQ(toast->Phase(), TPhase::SlidingIn);
+    EXPECT_EQ(toast->geometry(),
+              QRect(Parent.frameGeometry().left(), ParentBottom(), Parent.width(), height));
+    EXPECT_EQ(Alpha(), 0);
+
+    Clock.Step(10, 7); // 70 of 150 ms
+    EXPECT_EQ(Alpha(), 255 * 70 / 150);
+    EXPECT_EQ(toast->y(), ParentBottom() - int(70.0 / 150 * height));
+    EXPECT_EQ(VisibleHeight(), int(70.0 / 150 * height)); // nothing below the parent's edge
+
+    Clock.Step(10, 8);
+    EXPECT_EQ(toast->Phase(), TPhase::Shown);
+    EXPECT_EQ(Alpha(), 255);
+    EXPECT_EQ(toast->y(), ParentBottom() - height);
+    EXPECT_EQ(VisibleHeight(), height);
+    EXPECT_EQ(toast->Label()->Text(), QStringLiteral("주문을 접수했습니다"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(toast->Phase(), TPhase::SlidingOut, 2000);
+    Clock.Step(10, 5);
+    EXPECT_EQ(toast->y(), ParentBottom() - height + int(50.0 / 150 * height));
+    EXPECT_EQ(Alpha(), 255 - 255 * 50 / 150);
+    Clock.Step(10, 10);
+    EXPECT_FALSE(toast->isVisible());
+    EXPECT_EQ(toast->Phase(), TPhase::Hidden);
+}
+
+struct TKindCase
+{
+    const char *Name;
+    TToastType Type;
+    const char *PanelStyle;
+    TSoundEffectType Sound;
+};
+
+class ToastKinds : public Toasts, public ::testing::WithParamInterface<TKindCase>
+{
+};
+
+TEST_P(ToastKinds, PaintTheirPanelAndPlayTheirSound)
+{
+    Show(QStringLiteral("알림"), GetParam().Type);
+    EXPECT_EQ(Toast()->Panel()->StyleId(), QLatin1String(GetParam().PanelStyle));
+    EXPECT_EQ(Toast()->Label()->StyleId(), QStringLiteral("labels-body2-medium-white"));
+    EXPECT_EQ(Sounds, std::vector<TSoundEffectType>{GetParam().Sound});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Toasts, ToastKinds,
+    ::testing::Values(TKindCase{"Info", TToastType::totInfo, "panels-toast-green",
+                                TSoundEffectType::sftToastInfo},
+                      TKindCase{"Warning", TToastType::totWarning, "panels-toast-red",
+                                TSoundEffectType::sftToastWarning}),
+    [](const auto &AInfo) { return std::string(AInfo.param.Name); });
+
+TEST_F(Toasts, ASecondToastReplacesTheFirstAndRestartsItsCycle)
+{
+    Show(QStringLiteral("첫 번째"));
+    Clock.Step(10, 15);
+    ASSERT_EQ(Toast()->Phase(), TPhase::Shown);
+    TFrmToastMessage *first = Toast();
+
+    Show(QStringLiteral("두 번째"), TToastType::totWarning);
+    EXPECT_EQ(Toast(), first); // one window, not a queue
+    EXPECT_EQ(Toast()->Phase(), TPhase::SlidingIn);
+    EXPECT_EQ(Toast()->y(), ParentBottom());
+    EXPECT_EQ(Toast()->Label()->Text(), QStringLiteral("두 번째"));
+    EXPECT_EQ(Sounds.size(), 2u);
+    Clock.Step(10, 15);
+    // The full show duration again, not the rest of the first one's.
+    EXPECT_EQ(Toast()->Phase(), TPhase::Shown);
+}
+
+TEST_F(Toasts, KeepTheGeometryOfTheLastCallAndFollowAnotherParent)
+{
+    Show(QStringLiteral("알림"));
+    Clock.Step(10, 15);
+    const QRect shown = Toast()->geometry();
+    Parent.move(300, 50);
+    Parent.resize(700, 500);
+    EXPECT_EQ(Toast()->geometry(), shown); // the parent's move does not move the toast
+
+    TParentForm other;
+    other.setGeometry(20, 30, 300, 200);
+    other.show();
+    Show(QStringLiteral("다른 창"), TToastType::totInfo, &other);
+    Clock.Step(10, 15);
+    const QRect frame = other.frameGeometry();
+    EXPECT_EQ(Toast()->geometry(),
+              QRect(frame.left(), frame.top() + frame.height() - 48, other.width(), 48));
+}
+
+TEST_F(Toasts, AClickOnTheTextStartsTheSlideOutAtOnce)
+{
+    Show(QStringLiteral("알림"));
+    Clock.Step(10, 15);
+    QTest::mouseClick(Toast()->Label(), Qt::LeftButton);
+    EXPECT_EQ(Toast()->Phase(), TPhase::SlidingOut);
+    Clock.Step(10, 15);
+    EXPECT_FALSE(Toast()->isVisible());
+
+    // During the slide-in too: the slide-in stops and the toast leaves.
+    Show(QStringLiteral("알림"));
+    Clock.Step(10, 5);
+    TFrmToastMessage::HideToast();
+    EXPECT_EQ(Toast()->Phase(), TPhase::SlidingOut);
+    Clock.Step(10, 15);
+    EXPECT_FALSE(Toast()->isVisible());
+}
+
+TEST_F(Toasts, LowPerformanceModeShowsAndHidesWithoutSliding)
+{
+    Scope.Host.FLowPerformance = true;
+    Show(QStringLiteral("알림"));
+    TFrmToastMessage *toast = Toast();
+    EXPECT_EQ(toast->Phase(), TPhase::Shown);
+    EXPECT_EQ(Alpha(), 255);
+    EXPECT_EQ(toast->y(), ParentBottom() - toast->ToastHeight());
+    QTRY_VERIFY_WITH_TIMEOUT(!toast->isVisible(), 2000);
+
+    // A click hides it at once, also here.
+    Show(QStringLiteral("알림"));
+    ASSERT_TRUE(toast->isVisible());
+    QTest::mouseClick(toast->Label(), Qt::LeftButton);
+    EXPECT_FALSE(toast->isVisible());
+}
+
+TEST_F(Toasts, KeepTheDurationsOfTheCallThatMadeTheWindow)
+{
+    Show(QStringLiteral("알림"));
+    TFrmToastMessage::ShowToast(&Parent, QStringLiteral("알림"), TToastType::totInfo, 5000, 400,
+                                100);
+    EXPECT_EQ(Toast()->ShowDuration(), kShowMs);
+    EXPECT_EQ(Toast()->TransitionDuration(), 150);
+    Clock.Step(10, 15);
+    EXPECT_EQ(Alpha(), 255);
+
+    // A closed toast is freed; the next call makes a new one with its own values.
+    Toast()->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Toast(), nullptr);
+    TFrmToastMessage::ShowToast(&Parent, QStringLiteral("알림"), TToastType::totInfo, 5000, 400,
+                                100);
+    EXPECT_EQ(Toast()->ShowDuration(), 5000);
+    EXPECT_EQ(Toast()->TransitionDuration(), 400);
+}
+
+TEST_F(Toasts, NeverTakeTheFocusAndStayOnTop)
+{
+    Parent.activateWindow();
+    QApplication::setActiveWindow(&Parent);
+    Show(QStringLiteral("알림"));
+    Clock.Step(10, 15);
+    const Qt::WindowFlags flags = Toast()->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(Toast()->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_NE(QApplication::activeWindow(), Toast());
+    EXPECT_EQ(Toast()->focusWidget(), nullptr);
+}
+
+TEST_F(Toasts, WithoutAFormToDockToNothingIsShown)
+{
+    TFendixFormBase::SetMainForm(nullptr);
+    TFrmToastMessage::ShowToast(nullptr, QStringLiteral("알림"), TToastType::totInfo);
+    EXPECT_EQ(Toast(), nullptr);
+    EXPECT_TRUE(Sounds.empty());
+}

@@ -1,0 +1,157 @@
+#include "support/KitTestSupport.h"
+
+#include "UEventSounds.h"
+#include "UFendixPanels.h"
+#include "UFrmPopupMessage.h"
+#include "UFrmToastMessage.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+// The notification windows in both shipped style sets with the Korean texts, saved in the build
+// folder as events_shot_<name>_<set>.png to be looked at (run under Xvfb with
+// QT_QPA_PLATFORM=xcb for the real window system's fonts).
+
+namespace {
+
+void AddLocale(QHash<QString, QString> &ATable, const QJsonObject &AObject, const QString &APath)
+{
+    for (auto it = AObject.begin(); it != AObject.end(); ++it) {
+        const QString key = APath.isEmpty() ? it.key() : APath + u'.' + it.key();
+        if (it->isObject())
+            AddLocale(ATable, it->toObject(), key);
+        else if (it->isString())
+            ATable.insert(key, it->toString());
+    }
+}
+
+void AddShippedKoreanTexts(TTestKitHost &AHost)
+{
+    const QString dir =
+        qEnvironmentVariable("DALVENOR_SOURCE_DIR", QStringLiteral(DALVENOR_TEST_SOURCE_DIR));
+    QFile file(QDir(dir).filePath(QStringLiteral("resources/locales/locales_kokr.json")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    AddLocale(AHost.FLocale, QJsonDocument::fromJson(file.readAll()).object(), {});
+}
+
+void SaveShot(const QString &AName, const QString &ASet, const QImage &AImage)
+{
+    const QString outDir = qEnvironmentVariable("DALVENOR_BINARY_DIR", QDir::tempPath());
+    const QString path =
+        QDir(outDir).filePath(QStringLiteral("events_shot_%1_%2.png").arg(AName, ASet));
+    EXPECT_FALSE(AImage.isNull());
+    EXPECT_TRUE(AImage.save(path)) << path.toStdString();
+}
+
+class TBackForm final : public TFendixFormAnalytic
+{
+public:
+    TBackForm()
+    {
+        resize(640, 360);
+        Back = new TFendixPanel(this);
+        Back->SetStyleId(QStringLiteral("panels-background"));
+        Back->setGeometry(rect());
+    }
+    TFendixPanel *Back;
+};
+
+class WindowShots : public ::testing::TestWithParam<const char *>
+{
+protected:
+    WindowShots()
+    {
+        AddShippedStyles(Scope.Host);
+        AddShippedKoreanTexts(Scope.Host);
+        Scope.Host.FStyleName = QString::fromLatin1(GetParam());
+        FPrevPlayer = InstallEventSoundPlayer([](TSoundEffectType) {});
+    }
+    ~WindowShots() override
+    {
+        TFrmToastMessage::FreeToast();
+        InstallEventSoundPlayer(FPrevPlayer);
+    }
+    TScopedTestHost Scope;
+    TDesignSizeScreens Screens;
+    TManualAnimationClock Clock;
+
+private:
+    TEventSoundPlayer FPrevPlayer;
+};
+
+} // namespace
+
+TEST_P(WindowShots, Toasts)
+{
+    TBackForm parent;
+    parent.show();
+    const QString set = QString::fromLatin1(GetParam());
+    TFrmToastMessage::ShowToast(&parent, QStringLiteral("주문 상태를 변경했습니다."),
+                                TToastType::totInfo, 60000, 150, 255);
+    Clock.Step(10, 15);
+    SaveShot(QStringLiteral("toast_info"), set, TFrmToastMessage::Instance()->grab().toImage());
+    TFrmToastMessage::ShowToast(
+        &parent, QStringLiteral("서버에 연결하지 못했습니다. 잠시 후 다시 시도해 주세요."),
+        TToastType::totWarning);
+    Clock.Step(10, 15);
+    SaveShot(QStringLiteral("toast_warning"), set, TFrmToastMessage::Instance()->grab().toImage());
+}
+
+TEST_P(WindowShots, PopupMessages)
+{
+    using namespace ModalResults;
+    TBackForm parent;
+    parent.show();
+    const QString set = QString::fromLatin1(GetParam());
+    struct TShot
+    {
+        QString Name;
+        QString Title;
+        QString Desc;
+        QList<TModalResult> Buttons;
+        TModalResult Main;
+        TPopupMsgType Type;
+    };
+    const QList<TShot> shots{
+        {QStringLiteral("popup_confirm"),
+         QStringLiteral("프로그램 종료"),
+         QStringLiteral("프로그램을 종료할까요?\n진행 중인 주문은 다음 실행 때 다시 불러옵니다."),
+         {mrCancel, mrOk},
+         mrOk,
+         TPopupMsgType::pmtInfo},
+        {QStringLiteral("popup_error"),
+         QStringLiteral("주문을 불러오지 못했습니다"),
+         QStringLiteral("네트워크 연결을 확인한 뒤 다시 시도해 주세요."),
+         {mrOk},
+         mrOk,
+         TPopupMsgType::pmtError},
+        {QStringLiteral("popup_stop_integration"),
+         QStringLiteral("연동 중지"),
+         QStringLiteral("배달대행사 연동을 중지할까요?"),
+         {mrCancel, mrStopIntegration},
+         mrStopIntegration,
+         TPopupMsgType::pmtInfo},
+    };
+    for (const TShot &shot : shots) {
+        QTimer::singleShot(0, &parent, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *popup = qobject_cast<TFrmPopupMessage *>(w);
+                    popup && popup->isVisible()) {
+                    Clock.Step(100);
+                    SaveShot(shot.Name, set, popup->grab().toImage());
+                    popup->SetModalResult(mrOk);
+                }
+        });
+        TFrmPopupMessage::ShowPopup(&parent, &parent, shot.Title, shot.Desc, shot.Buttons,
+                                    shot.Main, shot.Type);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, WindowShots, ::testing::Values("default", "dark"),
+                         [](const auto &AInfo) { return std::string(AInfo.param); });

@@ -1,0 +1,24 @@
+#pragma once
+
+// The pieces the consent windows share: a row of check box, document links and captions laid
+// out left to right at their text widths, and the opening of a document window from a link.
+
+#include <QList>
+
+class QWidget;
+class TFendixFormAnalytic;
+class TFendixLinkLabel;
+class TTermsAndPolicy;
+
+// Lays AItems out from AX on the line AY (design pixels times the parent's scale), each at its
+// own width, with a small gap, all centred on one middle line; items that are hidden are skipped.
+void LayoutConsentRow(const QList<QWidget *> &AItems, int AX, int AY);
+
+// Shows ADocument's text in a document window over AOwner with the title of ALink's locale key
+// (kept in its TagString). Nothing without an owner or a document.
+void ShowConsentDocument(QWidget *AOwner, TFendixFormAnalytic *ACaller, TFendixLinkLabel *ALink,
+                         const TTermsAndPolicy *ADocument);
+
+// A link to a document: the caption's key, the title key in TagString, the link style.
+[[nodiscard]] TFendixLinkLabel *MakeConsentLink(QWidget *AParent, const QString &ACaptionKey,
+                                                const QString &ATitleKey);

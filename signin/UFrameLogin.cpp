@@ -1,0 +1,377 @@
+#include "UFrameLogin.h"
+
+#include "UAppSettings.Default.h"
+#include "UEncryptionUtils.h"
+#include "UFendixButtons.h"
+#include "UFendixCheckBoxes.h"
+#include "UFendixEdits.h"
+#include "UFendixLabels.h"
+#include "UFendixLinkLabels.h"
+#include "UFendixPanels.h"
+#include "UFendixScaling.h"
+#include "UFrmAgreeUserConsent.h"
+#include "UFrmLoginMain.h"
+#include "ULifetimes.h"
+#include "ULocales.h"
+#include "ULoginErrors.h"
+#include "USignInRoutes.h"
+#include "UStringUtils.h"
+#include "UTermsAgreementChecks.h"
+#include "UUsers.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace {
+
+// Where the lower panel sits: one error line, or two.
+constexpr int kPanelDownTop = 277;
+constexpr int kPanelDownTopTwoLines = 297;
+constexpr int kFrameWidth = 384;
+constexpr int kInset = 32;
+constexpr int kContentWidth = kFrameWidth - 2 * kInset;
+
+template <class T> T *Make(QWidget *AParent, const QString &AStyleId, const QRect &AGeometry)
+{
+    auto *control = new T(AParent);
+    control->SetStyleId(AStyleId);
+    control->setGeometry(AGeometry);
+    return control;
+}
+
+} // namespace
+
+TFrameLogin::TFrameLogin(QWidget *AParent, TFrmLoginMain *AOwnerForm, TDefaultAppSetting &ASettings)
+    : TFendixFormBase(AParent), FOwnerForm(AOwnerForm), FSettings(ASettings)
+{
+    resize(kFrameWidth, 467);
+
+    lblTitle =
+        Make<TFendixLabel>(this, QStringLiteral("labels-h2"), QRect(kInset, 36, kContentWidth, 32));
+    lblTitle->SetTextLocaleId(QStringLiteral("text.Users.Accounts.LoginSlogan"));
+    lblHelp = Make<TFendixLabel>(this, QStringLiteral("labels-captions-regular-grey"),
+                                 QRect(kInset, 70, kContentWidth, 20));
+    lblHelp->SetTextLocaleId(QStringLiteral("text.Users.Accounts.LoginHelp"));
+
+    edtLoginId = Make<TFendixEdit>(this, QStringLiteral("edits-focused"),
+                                   QRect(kInset, 104, kContentWidth, 44));
+    edtLoginId->SetShowTitleLabel(false);
+    edtLoginId->SetShowHintLabel(false);
+    edtLoginId->SetPlaceholderLocaleId(QStringLiteral("text.Users.Accounts.Id"));
+    edtLoginId->SetMaxLength(30);
+    edtLoginId->SetImeMode(TImeMode::imAlpha);
+    edtLoginId->SetKeyboardType(TKeyboardType::ktAlphabetic);
+
+    edtPassword = Make<TFendixEdit>(this, QStringLiteral("edits-focused"),
+                                    QRect(kInset, 156, kContentWidth, 44));
+    edtPassword->SetShowTitleLabel(false);
+    edtPassword->SetShowHintLabel(false);
+    edtPassword->SetPlaceholderLocaleId(QStringLiteral("text.Users.Accounts.Password"));
+    edtPassword->SetPasswordChar(u'*');
+    edtPassword->SetImeMode(TImeMode::imAlpha);
+    edtPassword->SetKeyboardType(TKeyboardType::ktAlphabetic);
+    edtPassword->SetShowButton(true);
+
+    btnLogin = Make<TFendixButton>(this, QStringLiteral("buttons-depressed-medium-primary"),
+                                   QRect(kInset, 212, kContentWidth, 48));
+    btnLogin->SetTextLocaleId(QStringLiteral("text.Users.Accounts.Login"));
+
+    lblLoginError01 = Make<TFendixLabel>(this, QStringLiteral("labels-captions-regular-red"),
+                                         QRect(kInset, 262, kContentWidth, 16));
+    lblLoginError02 = Make<TFendixLabel>(this, QStringLiteral("labels-captions-regular-red"),
+                                         QRect(kInset, 280, kContentWidth, 16));
+
+    panelDown = Make<TFendixPanel>(this, QStringLiteral("panel-noborder"),
+                                   QRect(0, kPanelDownTop, kFrameWidth, 150));
+    chkSaveLoginId = Make<TFendixCheckBox>(panelDown, QStringLiteral("checkboxes-medium"),
+                                           QRect(kInset, 8, 150, 24));
+    chkSaveLoginId->SetTextLocaleId(QStringLiteral("text.Users.Accounts.SaveLoginId"));
+    chkSaveLoginId->SetChecked(true);
+    ckbAutoLogin = Make<TFendixCheckBox>(panelDown, QStringLiteral("checkboxes-medium"),
+                                         QRect(kInset + 160, 8, 160, 24));
+    ckbAutoLogin->SetTextLocaleId(QStringLiteral("text.Users.Accounts.AutoLogin"));
+
+    linkForgotLoginId = Make<TFendixLinkLabel>(
+        panelDown, QStringLiteral("labels-captions-regular-grey"), QRect(kInset, 56, 100, 20));
+    linkForgotLoginId->SetTextLocaleId(QStringLiteral("text.Users.Accounts.ForgotLoginIdTitle"));
+    lblLinkDivider = Make<TFendixLabel>(panelDown, QStringLiteral("labels-captions-regular-grey"),
+                                        QRect(kInset + 104, 56, 12, 20));
+    lblLinkDivider->SetText(QStringLiteral("|"));
+    linkForgotPassword =
+        Make<TFendixLinkLabel>(panelDown, QStringLiteral("labels-captions-regular-grey"),
+                               QRect(kInset + 120, 56, 110, 20));
+    linkForgotPassword->SetTextLocaleId(QStringLiteral("text.Users.Accounts.ChangePassword"));
+    linkSignUp = Make<TFendixLinkLabel>(panelDown,
+                                        QStringLiteral("labels-captions-medium-primary-underline"),
+                                        QRect(kFrameWidth - kInset - 100, 56, 100, 20));
+    linkSignUp->SetTextLocaleId(QStringLiteral("text.Users.Accounts.SignIn"));
+    linkSignUp->SetAlignment(TAlignment::taRightJustify);
+
+    // The remembered ID.
+    chkSaveLoginId->SetChecked(FSettings.SaveUserId());
+    if (chkSaveLoginId->Checked())
+        edtLoginId->SetText(FSettings.UserId());
+
+    connect(edtLoginId, &TFendixEdit::Changed, this, [this] { UpdateActions(); });
+    connect(edtPassword, &TFendixEdit::Changed, this, [this] { UpdateActions(); });
+    connect(edtPassword, &TFendixEdit::EditChildButtonClick, this,
+            [this] { TogglePasswordMask(); });
+    connect(btnLogin, &TFendixControl::Clicked, this, [this] { Login(); });
+    ckbAutoLogin->OnChanged = [this](TFendixCheckControl *) {
+        if (ckbAutoLogin->Checked())
+            chkSaveLoginId->SetChecked(true);
+        UpdateActions();
+    };
+    connect(linkSignUp, &TFendixControl::Clicked, this, [this] {
+        if (FOwnerForm)
+            FOwnerForm->SetModalResult(mrLoginSignUp);
+    });
+    connect(linkForgotLoginId, &TFendixControl::Clicked, this, [this] {
+        if (FOwnerForm)
+            FOwnerForm->ShowLoginId01();
+    });
+    connect(linkForgotPassword, &TFendixControl::Clicked, this, [this] {
+        if (FOwnerForm)
+            FOwnerForm->ShowPassword01(true);
+    });
+    // A blank can never be part of a password: the box swallows it.
+    if (auto *inner = edtPassword->findChild<QLineEdit *>())
+        inner->installEventFilter(this);
+    UpdateActions();
+}
+
+TFrameLogin::~TFrameLogin() = default;
+
+void TFrameLogin::ClearFrame()
+{
+    edtPassword->SetText(QString());
+    edtPassword->ForceValidState();
+    FPasswordMasked = false;
+    TogglePasswordMask();
+    lblLoginError01->SetText(QString());
+    lblLoginError02->SetText(QString());
+    PlacePanelDown(kPanelDownTop);
+    UpdateActions();
+}
+
+bool TFrameLogin::LoginEnabled() const
+{
+    return !FLoggingIn && !edtLoginId->Text().isEmpty() && !edtPassword->Text().isEmpty();
+}
+
+void TFrameLogin::UpdateActions()
+{
+    edtLoginId->setEnabled(!FLoggingIn);
+    edtPassword->setEnabled(!FLoggingIn);
+    btnLogin->setEnabled(LoginEnabled());
+    chkSaveLoginId->setEnabled(!ckbAutoLogin->Checked());
+}
+
+void TFrameLogin::showEvent(QShowEvent *AEvent)
+{
+    TFendixFormBase::showEvent(AEvent);
+    QTimer::singleShot(FFocusDelayMs, this, [this] { FocusStep(); });
+}
+
+void TFrameLogin::FocusStep()
+{
+    if (!isVisible())
+        return;
+    TFendixEdit *target = edtLoginId->Text().isEmpty() ? edtLoginId : edtPassword;
+    if (target->isVisible() && target->isEnabled())
+        target->setFocus();
+    if (FForceShowAgreeTerms && CurrentUser()->LoggedIn()) {
+        if (TFrmAgreeUserConsent::Execute(FOwnerForm ? static_cast<QWidget *>(FOwnerForm) : this,
+                                          nullptr))
+            FinishLogin();
+        else
+            ShowSignInToast(
+                FOwnerForm, TSignInToastKind::stkWarning,
+                LocaleText(QStringLiteral("text.Users.Accounts.errorAgreeTermsFailed")));
+    }
+}
+
+void TFrameLogin::keyPressEvent(QKeyEvent *AEvent)
+{
+    const bool enter = AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter;
+    QWidget *focus = focusWidget();
+    const auto within = [focus](QWidget *ABox) {
+        return focus && (focus == ABox || ABox->isAncestorOf(focus));
+    };
+    if (enter && within(edtPassword)) {
+        AEvent->accept();
+        if (btnLogin->isEnabled())
+            Login();
+        return;
+    }
+    if ((enter || AEvent->key() == Qt::Key_Tab) && within(edtLoginId)) {
+        AEvent->accept();
+        edtPassword->setFocus();
+        return;
+    }
+    TFendixFormBase::keyPressEvent(AEvent);
+}
+
+bool TFrameLogin::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    if (AEvent->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(AEvent)->key() == Qt::Key_Space)
+        return true;
+    return TFendixFormBase::eventFilter(AWatched, AEvent);
+}
+
+void TFrameLogin::TogglePasswordMask()
+{
+    FPasswordMasked = !FPasswordMasked;
+    edtPassword->SetPasswordChar(FPasswordMasked ? QChar(u'*') : QChar());
+    edtPassword->InnerButton()->SetImageIndex(FPasswordMasked ? 1 : 0);
+}
+
+void TFrameLogin::PlacePanelDown(int ADesignTop)
+{
+    const double scale = EffectiveScaleFactor(this);
+    panelDown->move(panelDown->x(), qRound(ADesignTop * scale));
+}
+
+void TFrameLogin::Login()
+{
+    if (FLoggingIn || !LoginEnabled())
+        return;
+    FLoggingIn = true;
+    UpdateActions();
+    const QString loginId = edtLoginId->Text();
+    // Only the digest leaves this function; the typed text is judged here and dropped.
+    const QString typed = edtPassword->Text();
+    const QString hash = EncryptionUtil().GetSha256Hash(typed, TTextEncoding::teAnsi);
+    const bool typedValid = StringUtil().IsValidPassword(typed);
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
+    CurrentUser()->LogInAsync(
+        loginId, hash,
+        [this, alive, loginId, hash, typedValid](TObject *) {
+            if (alive.IsAlive())
+                LoginCompleted(loginId, hash, typedValid);
+        },
+        [this, alive](TObject *, int, const TGqlErrors &AErrors, const QString &) {
+            if (!alive.IsAlive())
+                return;
+            ShowLoginError(AErrors);
+            FLoggingIn = false;
+            UpdateActions();
+        });
+}
+
+void TFrameLogin::LoginCompleted(const QString &ALoginId, const QString &AHash,
+                                 bool ATypedPasswordValid)
+{
+    FSettings.SetSaveUserId(chkSaveLoginId->Checked());
+    if (chkSaveLoginId->Checked())
+        FSettings.SetUserId(ALoginId);
+    if (ckbAutoLogin->Checked()) {
+        FSettings.SetPassword(AHash);
+        FSettings.SetAutoLogin(true);
+    }
+    FSettings.SetAccountCreated(true);
+    FSettings.SaveSettingFile();
+    FLoggingIn = false;
+    UpdateActions();
+
+    TUser *user = CurrentUser();
+    if (user->GetIsPasswordChangeRequired()) {
+        if (FOwnerForm)
+            FOwnerForm->ShowChangeExpiredPassword();
+        return;
+    }
+    if (NeedsRequiredAgreements(user->userTermsAgreements())) {
+        QWidget *over = FOwnerForm ? static_cast<QWidget *>(FOwnerForm) : window();
+        if (!TFrmAgreeUserConsent::Execute(over, nullptr)) {
+            ShowSignInToast(
+                FOwnerForm, TSignInToastKind::stkWarning,
+                LocaleText(QStringLiteral("text.Users.Accounts.errorAgreeTermsFailed")));
+            return;
+        }
+    }
+    if (ATypedPasswordValid) {
+        FinishLogin();
+        return;
+    }
+    if (SignInRoutes().ChangeInvalidPassword(FOwnerForm ? static_cast<QWidget *>(FOwnerForm)
+                                                        : window()))
+        ReLoginAfterPasswordChange();
+    else
+        FinishLogin();
+}
+
+void TFrameLogin::ReLoginAfterPasswordChange()
+{
+    FLoggingIn = true;
+    UpdateActions();
+    TUser *user = CurrentUser();
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
+    user->LogInAsync(
+        user->GetLoginId(), user->GetPassword(),
+        [this, alive](TObject *) {
+            if (!alive.IsAlive())
+                return;
+            if (FSettings.AutoLogin())
+                FSettings.SetPassword(CurrentUser()->GetPassword());
+            FSettings.SaveSettingFile();
+            FLoggingIn = false;
+            UpdateActions();
+            FinishLogin();
+        },
+        [this, alive](TObject *, int, const TGqlErrors &AErrors, const QString &) {
+            if (!alive.IsAlive())
+                return;
+            ShowLoginError(AErrors);
+            FLoggingIn = false;
+            UpdateActions();
+        });
+}
+
+void TFrameLogin::FinishLogin()
+{
+    if (!FOwnerForm)
+        return;
+    FOwnerForm->SetModalResult(CurrentUser()->StoreUserList().Count() <= 0 ? mrLoginWithoutStoreUser
+                                                                           : ModalResults::mrOk);
+}
+
+void TFrameLogin::ShowLoginError(const TGqlErrors &AErrors)
+{
+    using TAction = TLoginErrorView::TAction;
+    lblLoginError01->SetText(QString());
+    lblLoginError02->SetText(QString());
+    PlacePanelDown(kPanelDownTop);
+    const TLoginErrorView view =
+        DecideLoginError(AErrors, [](const QString &AKey) { return LocaleText(AKey); });
+    switch (view.Action) {
+    case TAction::leaNone:
+        break;
+    case TAction::leLabel:
+        lblLoginError01->SetText(view.Line01);
+        break;
+    case TAction::leTwoLines:
+        lblLoginError01->SetText(view.Line01);
+        lblLoginError02->SetText(view.Line02);
+        PlacePanelDown(kPanelDownTopTwoLines);
+        break;
+    case TAction::leToast:
+        ShowSignInToast(FOwnerForm ? static_cast<QWidget *>(FOwnerForm) : window(),
+                        TSignInToastKind::stkWarning, view.ToastText);
+        break;
+    case TAction::leClearRestriction: {
+        const QString loginId = edtLoginId->Text();
+        if (SignInRoutes().ClearLoginRestriction(
+                FOwnerForm ? static_cast<QWidget *>(FOwnerForm) : window(), loginId)) {
+            if (FOwnerForm)
+                FOwnerForm->ShowPassword02();
+        } else {
+            edtLoginId->SetText(QString());
+            edtPassword->SetText(QString());
+            UpdateActions();
+        }
+        break;
+    }
+    }
+}

@@ -1,0 +1,265 @@
+#include "UFrmAgreeUserConsent.h"
+
+#include "UConsentRows.h"
+#include "UFendixBevels.h"
+#include "UFendixButtons.h"
+#include "UFendixCheckBoxes.h"
+#include "UFendixLabels.h"
+#include "UFendixLinkLabels.h"
+#include "UFendixPanels.h"
+#include "ULifetimes.h"
+#include "ULocales.h"
+#include "USignInRoutes.h"
+#include "UUsers.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+
+namespace {
+
+constexpr int kWidth = 322;
+constexpr int kHeight = 362;
+
+TFendixLabel *MakeLabel(QWidget *AParent, const QString &AStyleId, const QString &AKey,
+                        const QRect &AGeometry, TAlignment AAlignment = TAlignment::taLeftJustify)
+{
+    auto *label = new TFendixLabel(AParent);
+    label->SetStyleId(AStyleId);
+    label->SetTextLocaleId(AKey);
+    label->SetAlignment(AAlignment);
+    label->setGeometry(AGeometry);
+    return label;
+}
+
+TFendixCheckBox *MakeBox(QWidget *AParent, const QString &AKey)
+{
+    auto *box = new TFendixCheckBox(AParent);
+    box->SetStyleId(QStringLiteral("checkboxes-medium"));
+    box->SetTextLocaleId(AKey);
+    box->SetAutoSize(true);
+    box->resize(80, 24);
+    return box;
+}
+
+TFendixLabel *MakeAgree(QWidget *AParent, const QString &AText = {})
+{
+    auto *label = new TFendixLabel(AParent);
+    label->SetStyleId(QStringLiteral("labels-captions-medium-black"));
+    if (AText.isEmpty())
+        label->SetTextLocaleId(QStringLiteral("text.Users.Accounts.agree"));
+    else
+        label->SetText(AText);
+    label->SetAutoSize(true);
+    label->resize(24, 20);
+    return label;
+}
+
+} // namespace
+
+TFrmAgreeUserConsent::TFrmAgreeUserConsent(const TCreateArgs &AArgs)
+    : TFendixPopupForm(AArgs), FTermsAndPolicies(std::make_unique<TTermsAndPolicies>())
+{
+    resize(kWidth, kHeight);
+    FOwnerForm = qobject_cast<QWidget *>(Objects().value(0));
+    auto *back = new TFendixPanel(this);
+    back->SetStyleId(QStringLiteral("panels-background"));
+    back->setGeometry(0, 0, kWidth, kHeight);
+
+    lblTitle = MakeLabel(back, QStringLiteral("labels-subtitle1"),
+                         QStringLiteral("text.Users.Accounts.titleAgreeConsent"),
+                         QRect(40, 24, kWidth - 80, 28), TAlignment::taCenter);
+    MakeLabel(back, QStringLiteral("labels-captions-regular-grey"),
+              QStringLiteral("text.Users.Accounts.subTitleAgreeConsent01"),
+              QRect(20, 58, kWidth - 40, 18), TAlignment::taCenter);
+    MakeLabel(back, QStringLiteral("labels-captions-regular-grey"),
+              QStringLiteral("text.Users.Accounts.subTitleAgreeConsent02"),
+              QRect(20, 76, kWidth - 40, 18), TAlignment::taCenter);
+    btnClose = new TFendixButton(back);
+    btnClose->SetStyleId(QStringLiteral("buttons-noborder"));
+    btnClose->SetText(QStringLiteral("\u2715"));
+    btnClose->setGeometry(kWidth - 32 - 8, 8, 32, 32);
+    connect(btnClose, &TFendixControl::Clicked, this, [this] { Leave(); });
+
+    auto *panel = new TFendixPanel(back);
+    panel->SetStyleId(QStringLiteral("panels-outlined"));
+    panel->setGeometry(20, 100, kWidth - 40, 180);
+    chkAgreeAll = MakeBox(panel, QStringLiteral("text.Users.Accounts.checkAgreeAll"));
+    chkAgreeAll->move(14, 10);
+    auto *bevel = new TFendixBevel(panel);
+    bevel->SetStyleId(QStringLiteral("bevels-grey"));
+    bevel->setGeometry(14, 46, kWidth - 40 - 28, 1);
+
+    chkAgreeTerms = MakeBox(panel, QStringLiteral("text.Users.Accounts.checkAgreeMandatory"));
+    linkShowTerms = MakeConsentLink(panel, QStringLiteral("text.Users.Accounts.checkAgreeEula"),
+                                    QStringLiteral("text.Users.Accounts.titleShowTerms"));
+    chkAgreePrivacyPolicy =
+        MakeBox(panel, QStringLiteral("text.Users.Accounts.checkAgreeMandatory"));
+    linkShowPrivacyPolicy =
+        MakeConsentLink(panel, QStringLiteral("text.Users.Accounts.checkAgreePrivacyPolicy"),
+                        QStringLiteral("text.Users.Accounts.titleShowPrivacyPolicy"));
+    chkAgreeMarketingAndAds =
+        MakeBox(panel, QStringLiteral("text.Users.Accounts.checkAgreeOptional"));
+    linkShowMarketing =
+        MakeConsentLink(panel, QStringLiteral("text.Users.Accounts.checkAgreeUseMarketing"),
+                        QStringLiteral("text.Users.Accounts.titleShowMarketing"));
+    linkShowAgreeAdvertisement =
+        MakeConsentLink(panel, QStringLiteral("text.Users.Accounts.checkAgreeAdvertisement"),
+                        QStringLiteral("text.Users.Accounts.titleShowAdvertisement"));
+    FRows = {{chkAgreeTerms, linkShowTerms, MakeAgree(panel)},
+             {chkAgreePrivacyPolicy, linkShowPrivacyPolicy, MakeAgree(panel)},
+             {chkAgreeMarketingAndAds, linkShowMarketing, MakeAgree(panel, QStringLiteral(","))},
+             {linkShowAgreeAdvertisement, MakeAgree(panel)}};
+    FRowTops = {56, 88, 120, 150};
+
+    btnAgree = new TFendixButton(back);
+    btnAgree->SetStyleId(QStringLiteral("buttons-depressed-medium-primary"));
+    btnAgree->SetTextLocaleId(QStringLiteral("text.Commons.complete"));
+    btnAgree->setGeometry(20, kHeight - 24 - 48, kWidth - 40, 48);
+    connect(btnAgree, &TFendixControl::Clicked, this, [this] { Agree(); });
+
+    chkAgreeAll->OnChanged = [this](TFendixCheckControl *) {
+        if (!chkAgreeAll->Checked())
+            return;
+        chkAgreeTerms->SetChecked(true);
+        chkAgreePrivacyPolicy->SetChecked(true);
+        chkAgreeMarketingAndAds->SetChecked(true);
+    };
+    for (TFendixCheckBox *box : {chkAgreeTerms, chkAgreePrivacyPolicy, chkAgreeMarketingAndAds})
+        box->OnChanged = [this](TFendixCheckControl *ABox) { BoxClicked(ABox); };
+    const auto open = [this](TFendixLinkLabel *ALink, TTermsAndPolicy *TNewestTerms::*ADocument) {
+        connect(ALink, &TFendixControl::Clicked, this, [this, ALink, ADocument] {
+            if (!FLoading && FSucceed)
+                ShowConsentDocument(FOwnerForm, this, ALink, FNewest.*ADocument);
+        });
+    };
+    open(linkShowTerms, &TNewestTerms::Terms);
+    open(linkShowPrivacyPolicy, &TNewestTerms::PrivacyPolicy);
+    open(linkShowMarketing, &TNewestTerms::Marketing);
+    open(linkShowAgreeAdvertisement, &TNewestTerms::Advertisement);
+    UpdateActions();
+}
+
+TFrmAgreeUserConsent::~TFrmAgreeUserConsent() = default;
+
+bool TFrmAgreeUserConsent::Execute(QWidget *AOwner, TFendixFormAnalytic *ACaller)
+{
+    return TFendixPopupForm::Execute<TFrmAgreeUserConsent>(AOwner, ACaller, {}, {AOwner});
+}
+
+void TFrmAgreeUserConsent::showEvent(QShowEvent *AEvent)
+{
+    TFendixPopupForm::showEvent(AEvent);
+    LayoutRows();
+    if (FStarted)
+        return;
+    FStarted = true;
+    ShowSignInToast(FOwnerForm, TSignInToastKind::stkWarning,
+                    LocaleText(QStringLiteral("text.Users.Accounts.mustAgreeTerms")));
+    ReadDocuments();
+}
+
+void TFrmAgreeUserConsent::LayoutRows()
+{
+    for (int i = 0; i < FRows.size(); ++i)
+        LayoutConsentRow(FRows[i], i == 3 ? 38 : 14, FRowTops[i]);
+}
+
+void TFrmAgreeUserConsent::ReadDocuments()
+{
+    FLoading = true;
+    FSucceed = true;
+    UpdateActions();
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
+    FTermsAndPolicies->ReadTermsAndPoliciesAsync(
+        [this, alive](TObject *) {
+            if (!alive.IsAlive())
+                return;
+            FNewest = PickNewestTerms(*FTermsAndPolicies);
+            // The required boxes start ticked; the optional one waits for the user's own tick.
+            chkAgreeTerms->SetChecked(true);
+            chkAgreePrivacyPolicy->SetChecked(true);
+            FLoading = false;
+            UpdateActions();
+        },
+        [this, alive](TObject *, int, const TGqlErrors &, const QString &) {
+            if (!alive.IsAlive())
+                return;
+            ShowSignInToast(
+                FOwnerForm, TSignInToastKind::stkWarning,
+                LocaleText(QStringLiteral("text.Users.Accounts.errorReadTermsAndPolicies")));
+            FSucceed = false;
+            FLoading = false;
+            UpdateActions();
+        });
+}
+
+void TFrmAgreeUserConsent::BoxClicked(TFendixCheckControl *ABox)
+{
+    if ((ABox == chkAgreeTerms || ABox == chkAgreePrivacyPolicy) && !ABox->Checked())
+        ShowSignInToast(FOwnerForm, TSignInToastKind::stkWarning,
+                        LocaleText(QStringLiteral("text.Users.Accounts.mustAgreeTerms")));
+    chkAgreeAll->SetChecked(chkAgreeTerms->Checked() && chkAgreePrivacyPolicy->Checked()
+                            && chkAgreeMarketingAndAds->Checked());
+    UpdateActions();
+}
+
+void TFrmAgreeUserConsent::UpdateActions()
+{
+    btnAgree->setEnabled(chkAgreeTerms->Checked() && chkAgreePrivacyPolicy->Checked() && !FSending);
+    const bool links = !FLoading && FSucceed;
+    for (TFendixLinkLabel *link :
+         {linkShowTerms, linkShowPrivacyPolicy, linkShowMarketing, linkShowAgreeAdvertisement})
+        link->setEnabled(links);
+    btnClose->setEnabled(!FLoading && !FSending);
+}
+
+void TFrmAgreeUserConsent::Agree()
+{
+    if (FSending || !chkAgreeTerms->Checked() || !chkAgreePrivacyPolicy->Checked())
+        return;
+    FSending = true;
+    UpdateActions();
+    TUserTermsAgreements agreements;
+    BuildConsentAgreements(chkAgreeTerms->Checked(), chkAgreePrivacyPolicy->Checked(),
+                           chkAgreeMarketingAndAds->Checked(), agreements);
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
+    const auto ended = [this, alive](TModalResult AResult) {
+        if (!alive.IsAlive())
+            return;
+        FSending = false;
+        FAgreed = true;
+        SetModalResult(AResult);
+    };
+    CurrentUser()->UpdateUserAgreementsAsync(
+        agreements, [ended](TObject *) { ended(ModalResults::mrOk); },
+        [ended](TObject *, int, const TGqlErrors &, const QString &) {
+            ended(ModalResults::mrAbort);
+        });
+}
+
+void TFrmAgreeUserConsent::Leave()
+{
+    if (FLoading || FSending)
+        return;
+    FLeaving = true;
+    SetModalResult(ModalResults::mrCancel);
+}
+
+void TFrmAgreeUserConsent::closeEvent(QCloseEvent *AEvent)
+{
+    if (FLoading || FSending || (!FAgreed && !FLeaving)) {
+        AEvent->ignore();
+        return;
+    }
+    TFendixPopupForm::closeEvent(AEvent);
+}
+
+void TFrmAgreeUserConsent::keyPressEvent(QKeyEvent *AEvent)
+{
+    if (AEvent->key() == Qt::Key_Escape) {
+        AEvent->accept();
+        Leave();
+        return;
+    }
+    TFendixPopupForm::keyPressEvent(AEvent);
+}

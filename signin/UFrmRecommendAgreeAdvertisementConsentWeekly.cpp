@@ -1,0 +1,232 @@
+#include "UFrmRecommendAgreeAdvertisementConsentWeekly.h"
+
+#include "UAdvertisementReminders.h"
+#include "UConsentRows.h"
+#include "UFendixButtons.h"
+#include "UFendixCheckBoxes.h"
+#include "UFendixKitHost.h"
+#include "UFendixLabels.h"
+#include "UFendixLinkLabels.h"
+#include "UFendixPanels.h"
+#include "ULifetimes.h"
+#include "ULocales.h"
+#include "USignInRoutes.h"
+#include "UUsers.h"
+
+#include <QCloseEvent>
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 300;
+
+TFendixLabel *MakeLabel(QWidget *AParent, const QString &AStyleId, const QString &AKey,
+                        const QRect &AGeometry)
+{
+    auto *label = new TFendixLabel(AParent);
+    label->SetStyleId(AStyleId);
+    if (AKey.startsWith(QStringLiteral("text.")))
+        label->SetTextLocaleId(AKey);
+    else
+        label->SetText(AKey);
+    label->setGeometry(AGeometry);
+    return label;
+}
+
+// "%s" placeholders of a locale text filled in order.
+QString FillIn(QString AFormat, const QStringList &AValues)
+{
+    for (const QString &value : AValues) {
+        const qsizetype at = AFormat.indexOf(QStringLiteral("%s"));
+        if (at < 0)
+            break;
+        AFormat.replace(at, 2, value);
+    }
+    return AFormat;
+}
+
+} // namespace
+
+TFrmRecommendAgreeAdvertisementContentWeekly::TFrmRecommendAgreeAdvertisementContentWeekly(
+    const TCreateArgs &AArgs)
+    : TFendixPopupForm(AArgs), FTerms(std::make_unique<TTermsAndPolicies>())
+{
+    resize(kWidth, kHeight);
+    auto *back = new TFendixPanel(this);
+    back->SetStyleId(QStringLiteral("panels-background"));
+    back->setGeometry(0, 0, kWidth, kHeight);
+    const QString title = QStringLiteral("labels-subtitle1");
+    MakeLabel(back, title, QStringLiteral("text.Users.Accounts.titleAgreeAdvertisement01"),
+              QRect(24, 24, kWidth - 48, 26));
+    MakeLabel(back, title, QStringLiteral("text.Users.Accounts.titleAgreeAdvertisement03"),
+              QRect(24, 50, kWidth - 48, 26));
+    MakeLabel(back, title, QStringLiteral("text.Users.Accounts.titleAgreeAdvertisement02"),
+              QRect(24, 76, kWidth - 48, 26));
+
+    auto *panel = new TFendixPanel(back);
+    panel->SetStyleId(QStringLiteral("panels-outlined"));
+    panel->setGeometry(24, 118, kWidth - 48, 86);
+    chkAgreeMarketingAndAds = new TFendixCheckBox(panel);
+    chkAgreeMarketingAndAds->SetStyleId(QStringLiteral("checkboxes-medium"));
+    chkAgreeMarketingAndAds->SetTextLocaleId(
+        QStringLiteral("text.Users.Accounts.checkAgreeOptional"));
+    chkAgreeMarketingAndAds->SetAutoSize(true);
+    chkAgreeMarketingAndAds->resize(80, 24);
+    linkShowMarketing =
+        MakeConsentLink(panel, QStringLiteral("text.Users.Accounts.checkAgreeUseMarketing"),
+                        QStringLiteral("text.Users.Accounts.titleShowMarketing"));
+    auto *comma = MakeLabel(panel, QStringLiteral("labels-captions-medium-black"),
+                            QStringLiteral(","), QRect(0, 0, 6, 20));
+    linkShowAgreeAdvertisement =
+        MakeConsentLink(panel, QStringLiteral("text.Users.Accounts.checkAgreeAdvertisement"),
+                        QStringLiteral("text.Users.Accounts.titleShowAdvertisement"));
+    auto *agree = MakeLabel(panel, QStringLiteral("labels-captions-medium-black"),
+                            QStringLiteral("text.Users.Accounts.agree"), QRect(0, 0, 30, 20));
+    agree->SetAutoSize(true);
+    FRow = {chkAgreeMarketingAndAds, linkShowMarketing, comma};
+    FRow2 = {linkShowAgreeAdvertisement, agree};
+    auto *note = MakeLabel(panel, QStringLiteral("labels-captions-regular-grey"),
+                           QStringLiteral("text.Users.Accounts.descAgreeAdvertisement"),
+                           QRect(12, 64, kWidth - 48 - 24, 18));
+    Q_UNUSED(note);
+
+    btnAgree = new TFendixButton(back);
+    btnAgree->SetStyleId(QStringLiteral("buttons-depressed-medium-primary"));
+    btnAgree->SetTextLocaleId(QStringLiteral("text.Commons.complete"));
+    btnAgree->setGeometry(24, kHeight - 24 - 48, (kWidth - 48 - 8) / 2, 48);
+    btnRemindWeekLater = new TFendixButton(back);
+    btnRemindWeekLater->SetStyleId(QStringLiteral("buttons-outlined-medium-primary"));
+    btnRemindWeekLater->SetTextLocaleId(QStringLiteral("text.Commons.showWeekLater"));
+    btnRemindWeekLater->setGeometry(24 + (kWidth - 48 - 8) / 2 + 8, kHeight - 24 - 48,
+                                    (kWidth - 48 - 8) / 2, 48);
+    connect(btnAgree, &TFendixControl::Clicked, this, [this] { Agree(); });
+    connect(btnRemindWeekLater, &TFendixControl::Clicked, this, [this] { RemindWeekLater(); });
+    chkAgreeMarketingAndAds->OnChanged = [this](TFendixCheckControl *) { UpdateActions(); };
+    connect(linkShowMarketing, &TFendixControl::Clicked, this, [this] {
+        if (!FUpdating && FSucceed)
+            ShowConsentDocument(MainForm(), this, linkShowMarketing, FNewest.Marketing);
+    });
+    connect(linkShowAgreeAdvertisement, &TFendixControl::Clicked, this, [this] {
+        if (!FUpdating && FSucceed)
+            ShowConsentDocument(MainForm(), this, linkShowAgreeAdvertisement,
+                                FNewest.Advertisement);
+    });
+    UpdateActions();
+}
+
+TFrmRecommendAgreeAdvertisementContentWeekly::~TFrmRecommendAgreeAdvertisementContentWeekly() =
+    default;
+
+void TFrmRecommendAgreeAdvertisementContentWeekly::showEvent(QShowEvent *AEvent)
+{
+    TFendixPopupForm::showEvent(AEvent);
+    LayoutConsentRow(FRow, 12, 10);
+    LayoutConsentRow(FRow2, 36, 38);
+    if (FStarted)
+        return;
+    FStarted = true;
+    ReadDocuments();
+}
+
+void TFrmRecommendAgreeAdvertisementContentWeekly::ReadDocuments()
+{
+    FUpdating = true;
+    FSucceed = false;
+    UpdateActions();
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
+    FTerms->ReadTermsAndPoliciesAsync(
+        [this, alive](TObject *) {
+            if (!alive.IsAlive())
+                return;
+            FNewest = PickNewestTerms(*FTerms);
+            FSucceed = true;
+            FUpdating = false;
+            UpdateActions();
+        },
+        [this, alive](TObject *, int, const TGqlErrors &, const QString &) {
+            if (!alive.IsAlive())
+                return;
+            ShowSignInToast(
+                MainForm(), TSignInToastKind::stkWarning,
+                LocaleText(QStringLiteral("text.Users.Accounts.errorReadTermsAndPolicies")));
+            FSucceed = false;
+            FUpdating = false;
+            UpdateActions();
+        });
+}
+
+void TFrmRecommendAgreeAdvertisementContentWeekly::UpdateActions()
+{
+    btnAgree->setEnabled(chkAgreeMarketingAndAds->Checked() && !FUpdating);
+    linkShowMarketing->setEnabled(!FUpdating && FSucceed);
+    linkShowAgreeAdvertisement->setEnabled(!FUpdating && FSucceed);
+}
+
+void TFrmRecommendAgreeAdvertisementContentWeekly::RemindWeekLater()
+{
+    if (FUpdating)
+        return;
+    SetModalResult(ModalResults::mrCancel);
+}
+
+void TFrmRecommendAgreeAdvertisementContentWeekly::Agree()
+{
+    if (FUpdating || !chkAgreeMarketingAndAds->Checked())
+        return;
+    const TWeeklyAgreements missing = MissingWeeklyAgreements(
+        CurrentUser()->userTermsAgreements(),
+        LocaleText(QStringLiteral("text.Settings.settingsAgreements.subtitleAgreeMarketing")),
+        LocaleText(QStringLiteral("text.Settings.settingsAgreements.subtitleAgreeAdvertisement")));
+    if (!missing.Any()) {
+        SetModalResult(ModalResults::mrOk);
+        return;
+    }
+    TUserTermsAgreements agreements;
+    BuildWeeklyAgreements(missing, agreements);
+    FUpdating = true;
+    UpdateActions();
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
+    const QString agreedText = missing.AgreedText;
+    CurrentUser()->UpdateUserAgreementsAsync(
+        agreements,
+        [this, alive, agreedText](TObject *) {
+            if (alive.IsAlive())
+                Agreed(agreedText);
+        },
+        [this, alive](TObject *, int, const TGqlErrors &, const QString &) {
+            if (!alive.IsAlive())
+                return;
+            FUpdating = false;
+            SetModalResult(ModalResults::mrAbort);
+        });
+}
+
+void TFrmRecommendAgreeAdvertisementContentWeekly::Agreed(const QString &AAgreedText)
+{
+    TUser *user = CurrentUser();
+    if (HasMarketingAndAdvertisement(user->userTermsAgreements())) {
+        TAdvertisementReminders &reminders = AdvertisementReminders();
+        reminders.ReadFromLocal();
+        if (TAdvertisementReminder *reminder = reminders.GetReminder(
+                kAdvertisementIdAgreeAdvertisementConsent, user->GetLoginId())) {
+            reminders.Remove(reminder);
+            reminders.SaveToLocal();
+        }
+    }
+    if (!AAgreedText.isEmpty())
+        ShowSignInToast(
+            MainForm(), TSignInToastKind::stkInformation,
+            FillIn(LocaleText(QStringLiteral("text.Settings.settingsAgreements.toastAgreedTerms")),
+                   {AAgreedText, KitHost().Now().toString(QStringLiteral("yyyy-MM-dd HH:mm"))}));
+    FUpdating = false;
+    SetModalResult(ModalResults::mrOk);
+}
+
+void TFrmRecommendAgreeAdvertisementContentWeekly::closeEvent(QCloseEvent *AEvent)
+{
+    if (FUpdating) {
+        AEvent->ignore();
+        return;
+    }
+    TFendixPopupForm::closeEvent(AEvent);
+}

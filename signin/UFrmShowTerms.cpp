@@ -1,0 +1,60 @@
+#include "UFrmShowTerms.h"
+
+#include "UFendixBevels.h"
+#include "UFendixButtons.h"
+#include "UFendixLabels.h"
+#include "UFendixPanels.h"
+
+#include <QTextBrowser>
+
+namespace {
+
+// A browser that never fetches a resource (pictures, style sheets) named by the document: the
+// text comes from the server and must not reach the disk or the network through it.
+class TClosedTextBrowser final : public QTextBrowser
+{
+public:
+    using QTextBrowser::QTextBrowser;
+    QVariant loadResource(int, const QUrl &) override { return {}; }
+};
+
+} // namespace
+
+TFrmShowTerms::TFrmShowTerms(const TCreateArgs &AArgs) : TFendixPopupForm(AArgs)
+{
+    resize(360, 358);
+    FTitle = Data().value(0).toString();
+    FTermsHtml = Data().value(1).toString();
+    auto *back = new TFendixPanel(this);
+    back->SetStyleId(QStringLiteral("panels-background"));
+    back->setGeometry(0, 0, 360, 358);
+    lblTitle = new TFendixLabel(back);
+    lblTitle->SetStyleId(QStringLiteral("labels-subtitle1"));
+    lblTitle->SetAlignment(TAlignment::taCenter);
+    lblTitle->setGeometry(46, 0, 360 - 92, 60);
+    btnClose = new TFendixButton(back);
+    btnClose->SetStyleId(QStringLiteral("buttons-noborder"));
+    btnClose->SetText(QStringLiteral("\u2715"));
+    btnClose->setGeometry(360 - 32 - 14, 14, 32, 32);
+    btnClose->SetModalResultUse(true);
+    btnClose->SetModalResult(ModalResults::mrOk);
+    connect(btnClose, &TFendixControl::Clicked, this,
+            [this] { SetModalResult(ModalResults::mrOk); });
+    auto *bevel = new TFendixBevel(back);
+    bevel->SetStyleId(QStringLiteral("bevels-grey"));
+    bevel->setGeometry(0, 60, 360, 1);
+    auto *browser = new TClosedTextBrowser(back);
+    browser->setOpenLinks(false);
+    browser->setOpenExternalLinks(false);
+    browser->setFrameShape(QFrame::NoFrame);
+    browser->setGeometry(16, 61, 360 - 32, 358 - 61 - 8);
+    webTerms = browser;
+}
+
+void TFrmShowTerms::showEvent(QShowEvent *AEvent)
+{
+    TFendixPopupForm::showEvent(AEvent);
+    lblTitle->SetText(FTitle);
+    webTerms->clear();
+    webTerms->setHtml(FTermsHtml);
+}

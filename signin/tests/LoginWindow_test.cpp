@@ -1,0 +1,233 @@
+#include "support/SignInTestSupport.h"
+
+#include "TestCaseNames.h"
+#include "UAppSettings.Default.h"
+#include "UConsentRows.h"
+#include "UFendixButtons.h"
+#include "UFendixCheckBoxes.h"
+#include "UFendixEdits.h"
+#include "UFendixLabels.h"
+#include "UFendixPanels.h"
+#include "UFrameLogin.h"
+#include "UFrmLoginMain.h"
+#include "ULocales.h"
+#include "ULoginErrors.h"
+#include "UUsers.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A refused login against the stand-in and what the frame shows for it.
+struct TRefusalCase
+{
+    const char *Name;
+    const char *LoginId;
+    const char *Password;
+    // A control call that scripts the refusal, or nullptr.
+    const char *Control;
+    nlohmann::ordered_json ControlBody;
+    const char *Line01Key; // nullptr: the line stays empty
+    const char *Line02Key;
+    int PanelDownTop;
+    const char *ToastKey; // nullptr: no toast
+};
+
+void PrintTo(const TRefusalCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class LoginRefusals : public SignInTest, public ::testing::WithParamInterface<TRefusalCase>
+{
+};
+
+const nlohmann::ordered_json kTeapot = {
+    {"status", 200},
+    {"operationName", "loginUser"},
+    {"contentType", "application/json"},
+    {"body", R"({"data":null,"errors":[{"message":"no","extensions":{"code":"TEAPOT"}}]})"}};
+
+} // namespace
+
+TEST_P(LoginRefusals, ShowTheirMessageAndKeepTheWindowOnTheLoginFrame)
+{
+    const TRefusalCase &c = GetParam();
+    if (c.Control)
+        Server->Control(c.Control, c.ControlBody);
+    TFrmLoginMain *window = OpenLoginWindow();
+    TypeAndLogIn(QString::fromUtf8(c.LoginId), QString::fromUtf8(c.Password));
+    TFrameLogin *frame = window->FrameLogin();
+    EXPECT_EQ(frame->lblLoginError01->Text(),
+              c.Line01Key ? LocaleText(QString::fromUtf8(c.Line01Key)) : QString());
+    EXPECT_EQ(frame->lblLoginError02->Text(),
+              c.Line02Key ? LocaleText(QString::fromUtf8(c.Line02Key)) : QString());
+    if (c.Line01Key) {
+        EXPECT_FALSE(frame->lblLoginError01->Text().isEmpty()) << "the table has the text";
+    }
+    EXPECT_EQ(frame->panelDown->y(), c.PanelDownTop);
+    if (c.ToastKey) {
+        ASSERT_EQ(Toasts.size(), 1);
+        EXPECT_EQ(Toasts[0].Kind, TSignInToastKind::stkWarning);
+        EXPECT_EQ(Toasts[0].Text, LocaleText(QString::fromUtf8(c.ToastKey)));
+        EXPECT_FALSE(Toasts[0].Text.isEmpty());
+    } else {
+        EXPECT_TRUE(Toasts.isEmpty());
+    }
+    EXPECT_EQ(window->ModalResult(), ModalResults::mrNone);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(frame->edtLoginId->isEnabled());
+    EXPECT_FALSE(CurrentUser()->LoggedIn());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LoginRefusals,
+    ::testing::Values(TRefusalCase{"WrongPasswordWarnsOnTwoLines",
+                                   "store01",
+                                   "wrong-pass1",
+                                   nullptr,
+                                   {},
+                                   "errors.account.LOGIN_FAIL_WARNING01",
+                                   "errors.account.LOGIN_FAIL_WARNING02",
+                                   297,
+                                   nullptr},
+                      TRefusalCase{"BlockedLoginShowsItsOwnText",
+                                   "blocked01",
+                                   "pass1234!",
+                                   nullptr,
+                                   {},
+                                   "errors.account.LOGIN_BLOCK",
+                                   nullptr,
+                                   277,
+                                   nullptr},
+                      TRefusalCase{"DeniedStoreLinksShowTheirText", "store01", "pass1234!",
+                                   "denyStoreUsers", nlohmann::ordered_json::object(),
+                                   "errors.account.AUTHORIZATION_DENY", nullptr, 277, nullptr},
+                      TRefusalCase{"FailedRequestIsANetworkToast",
+                                   "store01",
+                                   "pass1234!",
+                                   "fail",
+                                   {{"status", 404}, {"operationName", "loginUser"}},
+                                   nullptr,
+                                   nullptr,
+                                   277,
+                                   "errors.account.networkError"},
+                      TRefusalCase{"UnknownCodeIsTheGeneralToast", "store01", "pass1234!", "fail",
+                                   kTeapot, nullptr, nullptr, 277, "errors.account.login-error"}),
+    [](const ::testing::TestParamInfo<TRefusalCase> &AInfo) { return AInfo.param.Name; });
+
+// The rows of the table that the shipped texts hide, with a table that has none.
+TEST(LoginErrorTable, CodesWithoutTextsOfTheirOwnFollowTheTable)
+{
+    const auto bare = [](const QString &AKey) {
+        return AKey.endsWith(QStringLiteral("01")) || AKey.endsWith(QStringLiteral("02"))
+                       || AKey.endsWith(QStringLiteral("Error"))
+                       || AKey.endsWith(QStringLiteral("error"))
+                   ? QStringLiteral("[") + AKey + u']'
+                   : QString();
+    };
+    const auto decide = [&](const char *ACode) {
+        TGqlErrors errors;
+        errors.AddError(QString(), QString::fromUtf8(ACode), QString(), QString());
+        return DecideLoginError(errors, bare);
+    };
+    using TAction = TLoginErrorView::TAction;
+    EXPECT_EQ(decide("LOGIN_BLOCK").Action, TAction::leClearRestriction);
+    EXPECT_EQ(decide("REQUEST_FAIL").ToastText, QStringLiteral("[errors.account.networkError]"));
+    EXPECT_EQ(decide("LOGIN_FAIL_WARNING").Line02,
+              QStringLiteral("[errors.account.LOGIN_FAIL_WARNING02]"));
+    EXPECT_EQ(decide("").Action, TAction::leToast);
+    EXPECT_EQ(DecideLoginError(TGqlErrors{}, bare).Action, TAction::leaNone);
+    // A code with a text of its own wins over its row.
+    const auto own = [](const QString &AKey) {
+        return AKey == QLatin1String("errors.account.REQUEST_FAIL") ? QStringLiteral("offline")
+                                                                    : QString();
+    };
+    TGqlErrors offline;
+    offline.AddError(QString(), QStringLiteral("REQUEST_FAIL"), QString(), QString());
+    const TLoginErrorView view = DecideLoginError(offline, own);
+    EXPECT_EQ(view.Action, TAction::leLabel);
+    EXPECT_EQ(view.Line01, QStringLiteral("offline"));
+}
+
+TEST_F(SignInTest, TheRememberedIdIsFilledInAndASuccessfulLoginKeepsItButNoPassword)
+{
+    Settings->SetSaveUserId(true);
+    Settings->SetUserId(QStringLiteral("store01"));
+    TFrmLoginMain *window = OpenLoginWindow();
+    TFrameLogin *frame = window->FrameLogin();
+    EXPECT_EQ(frame->edtLoginId->Text(), QStringLiteral("store01"));
+    EXPECT_TRUE(frame->chkSaveLoginId->Checked());
+    TypeAndLogIn(QStringLiteral("store01"), kFixturePassword);
+    EXPECT_EQ(window->ModalResult(), ModalResults::mrOk);
+    EXPECT_TRUE(CurrentUser()->LoggedIn());
+    // Without auto-login the stored digest and the switch stay as they were.
+    EXPECT_FALSE(Settings->AutoLogin());
+    EXPECT_TRUE(Settings->Password().isEmpty());
+    EXPECT_TRUE(Settings->AccountCreated());
+    EXPECT_EQ(Settings->UserId(), QStringLiteral("store01"));
+}
+
+TEST_F(SignInTest, AutoLoginStoresTheDigestNeverTheTypedPassword)
+{
+    TFrmLoginMain *window = OpenLoginWindow();
+    TFrameLogin *frame = window->FrameLogin();
+    frame->chkSaveLoginId->SetChecked(false);
+    frame->ckbAutoLogin->SetChecked(true);
+    EXPECT_TRUE(frame->chkSaveLoginId->Checked()) << "auto-login keeps the ID too";
+    EXPECT_FALSE(frame->chkSaveLoginId->isEnabled());
+    TypeAndLogIn(QStringLiteral("store01"), kFixturePassword);
+    EXPECT_EQ(window->ModalResult(), ModalResults::mrOk);
+    EXPECT_TRUE(Settings->AutoLogin());
+    EXPECT_EQ(Settings->Password(), kFixturePasswordDigest);
+    Settings->SaveSettingFile();
+    QFile file(Dir.filePath(QStringLiteral("appSettings.json")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains(kFixturePassword.toUtf8()));
+}
+
+TEST_F(SignInTest, EmptyBoxesLeaveTheLoginDisabledAndSendNothing)
+{
+    TFrmLoginMain *window = OpenLoginWindow();
+    TFrameLogin *frame = window->FrameLogin();
+    const QStringList ids = {QString(), QStringLiteral("store01"), QString()};
+    const QStringList passwords = {QString(), QString(), kFixturePassword};
+    for (int i = 0; i < ids.size(); ++i) {
+        frame->edtLoginId->SetText(ids[i]);
+        frame->edtPassword->SetText(passwords[i]);
+        EXPECT_FALSE(frame->btnLogin->isEnabled()) << i;
+        frame->Login();
+        EXPECT_FALSE(frame->LoggingIn()) << i;
+    }
+    EXPECT_EQ(RequestCount(QStringLiteral("loginUser")), 0);
+    frame->edtLoginId->SetText(QStringLiteral("store01"));
+    EXPECT_TRUE(frame->btnLogin->isEnabled());
+}
+
+TEST_F(SignInTest, AUserWithoutAStoreEndsWith301AndTheWizardCreatesOne)
+{
+    TFrmLoginMain *window = OpenLoginWindow();
+    TypeAndLogIn(QStringLiteral("nostore01"), kFixturePassword);
+    EXPECT_EQ(window->ModalResult(), mrLoginWithoutStoreUser);
+    EXPECT_TRUE(TFrmLoginMain::MapResult(mrLoginWithoutStoreUser));
+    EXPECT_TRUE(TFrmLoginMain::MapResult(mrLoginSignUp));
+    EXPECT_EQ(FirstStarts, (QList<TFirstStartType>{TFirstStartType::fstCreateStoreOnly,
+                                                   TFirstStartType::fstSignIn}));
+    EXPECT_FALSE(TFrmLoginMain::MapResult(ModalResults::mrCancel));
+}
+
+TEST(ConsentRow, ItemsOfDifferentHeightsShareOneMiddleLine)
+{
+    QWidget panel;
+    QWidget box(&panel), caption(&panel), hidden(&panel);
+    box.resize(30, 32);
+    caption.resize(60, 20);
+    hidden.resize(10, 50);
+    hidden.hide();
+    LayoutConsentRow({&box, &hidden, &caption}, 14, 40);
+    EXPECT_EQ(box.geometry().center().y(), caption.geometry().center().y());
+    EXPECT_EQ(box.y(), 40);
+    EXPECT_GT(caption.x(), box.x() + box.width());
+}

@@ -1,0 +1,80 @@
+#include "support/SignInTestSupport.h"
+
+#include "UFendixCheckBoxes.h"
+#include "UFendixEdits.h"
+#include "UFendixLabels.h"
+#include "UFrameLogin.h"
+#include "UFrmAgreeUserConsent.h"
+#include "UFrmLoginMain.h"
+#include "UFrmRecommendAgreeAdvertisementConsentWeekly.h"
+#include "UFrmShowTerms.h"
+#include "ULocales.h"
+#include "UUsers.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString ShotPath(const QString &AName)
+{
+    const QString dir = qEnvironmentVariable("DALVENOR_BINARY_DIR", QDir::tempPath());
+    return QDir(dir).filePath(AName + QStringLiteral(".png"));
+}
+
+// Shows a popup outside a modal run (its reads run as they would), waits until it is idle and
+// saves a picture of it.
+template <class T>
+void ShootPopup(const QString &AName, const QVariantList &AData, const QList<QObject *> &AObjects,
+                const std::function<bool(T *)> &AIdle)
+{
+    TFendixPopupForm::TCreateArgs args;
+    args.Data = AData;
+    args.Objects = AObjects;
+    std::unique_ptr<T> popup(TFendixFormBase::CreateForm<T>(args));
+    popup->show();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return AIdle(popup.get()); }, 5000));
+    ProcessEventsUntil([] { return false; }, 150); // the fade-in
+    EXPECT_TRUE(popup->grab().save(ShotPath(AName))) << AName.toStdString();
+}
+
+} // namespace
+
+// Pictures of the login window and the consent popups in both style sets, for a look by eye
+// (run under Xvfb with QT_QPA_PLATFORM=xcb for the real window system and fonts).
+TEST_F(SignInTest, PicturesOfTheLoginWindowAndTheConsentsInBothStyleSets)
+{
+    QString content;
+    for (const char *set : {"default", "dark"}) {
+        StyleName = QString::fromLatin1(set);
+        const QString suffix = QStringLiteral("_") + StyleName;
+        TFrmLoginMain *window = OpenLoginWindow();
+        TFrameLogin *frame = window->FrameLogin();
+        frame->edtLoginId->SetText(QStringLiteral("store01"));
+        TypeAndLogIn(QStringLiteral("store01"), QStringLiteral("wrong-pass1"));
+        frame->edtPassword->SetText(QStringLiteral("secret12!"));
+        EXPECT_FALSE(frame->lblLoginError02->Text().isEmpty());
+        EXPECT_TRUE(window->grab().save(ShotPath(QStringLiteral("signin_login") + suffix)));
+
+        ShootPopup<TFrmAgreeUserConsent>(
+            QStringLiteral("signin_consent") + suffix, {}, {window},
+            [](TFrmAgreeUserConsent *APopup) { return !APopup->Loading(); });
+        ShootPopup<TFrmShowTerms>(
+            QStringLiteral("signin_terms") + suffix,
+            {LocaleText(QStringLiteral("text.Users.Accounts.titleShowTerms")),
+             QStringLiteral("<h3>제1조 (목적)</h3><p>이 약관은 회사가 제공하는 배달 주문 관리 "
+                            "서비스의 이용 조건과 절차를 정합니다.</p><h3>제2조 (정의)</h3>"
+                            "<p>&quot;매장&quot;이란 서비스에 가입한 사업장을 말합니다.</p>")},
+            {}, [](TFrmShowTerms *) { return true; });
+        ASSERT_TRUE(CurrentUser()->LogIn(kFixtureLoginId, kFixturePasswordDigest, content));
+        ShootPopup<TFrmRecommendAgreeAdvertisementContentWeekly>(
+            QStringLiteral("signin_weekly") + suffix, {}, {},
+            [](TFrmRecommendAgreeAdvertisementContentWeekly *APopup) {
+                return !APopup->Updating();
+            });
+        CurrentUser()->ForceLogout();
+        LoginWindow.reset();
+        TFendixFormBase::SetMainForm(nullptr);
+    }
+}

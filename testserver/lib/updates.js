@@ -1,0 +1,61 @@
+'use strict';
+// The update host of the stand-in: GET /static/updates/<target>/<file> serves what a test
+// published. A manifest is published as an object; the stand-in writes its bytes and signs them
+// (Ed25519) with the test key in fixtures/updates, whose public half the development builds
+// carry. Controls:
+//   updates.publish {target, manifest, files?: {name: base64}, signature?: "test"|"other"|"none"}
+//       "other" signs with a key made on the spot (a manifest no build trusts);
+//   updates.requests {clear?}  the update files asked for, in order.
+
+const crypto = require('crypto');
+const fs = require('fs');
+const path = require('path');
+
+const kKeyFile = path.join(__dirname, '..', 'fixtures', 'updates', 'update-test-key.pem');
+
+function createUpdateHandlers(registerControl) {
+    const published = new Map(); // "<target>/<name>" -> Buffer
+    const requests = [];
+    const testKey = crypto.createPrivateKey(fs.readFileSync(kKeyFile));
+
+    registerControl('updates.publish', (b) => {
+        const target = String(b.target || 'qc');
+        for (const key of [...published.keys()]) {
+            if (key.startsWith(target + '/')) published.delete(key);
+        }
+        const manifest = Buffer.from(JSON.stringify(b.manifest === undefined ? {} : b.manifest), 'utf8');
+        published.set(`${target}/ApplicationFiles.json`, manifest);
+        const how = b.signature || 'test';
+        if (how !== 'none') {
+            const key = how === 'other' ? crypto.generateKeyPairSync('ed25519').privateKey : testKey;
+            published.set(`${target}/ApplicationFiles.json.sig`,
+                          Buffer.from(crypto.sign(null, manifest, key).toString('base64'), 'utf8'));
+        }
+        for (const [name, base64] of Object.entries(b.files || {})) {
+            published.set(`${target}/${name}`, Buffer.from(String(base64), 'base64'));
+        }
+        return { ok: true };
+    });
+    registerControl('updates.requests', (b) => {
+        const list = requests.slice();
+        if (b.clear) requests.length = 0;
+        return list;
+    });
+
+    return async (req, res, url) => {
+        const match = url.pathname.match(/^\/static\/updates\/([A-Za-z0-9_-]+)\/([A-Za-z0-9_.-]+)$/);
+        if (req.method !== 'GET' || !match) return false;
+        requests.push({ path: url.pathname, query: url.search });
+        const bytes = published.get(`${match[1]}/${match[2]}`);
+        if (!bytes) {
+            res.writeHead(404, { 'Content-Type': 'text/plain' });
+            res.end('not found');
+            return true;
+        }
+        res.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': bytes.length });
+        res.end(bytes);
+        return true;
+    };
+}
+
+module.exports = { createUpdateHandlers };
