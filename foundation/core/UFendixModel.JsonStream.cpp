@@ -1,6 +1,8 @@
 #include "UFendixModel.JsonStream.h"
 
 #include "UConvertUtils.h"
+#include "UFendixModel.JsonText.h"
+#include "UJsonDocuments.h"
 #include "UJsonLimits.h"
 
 #include <charconv>
@@ -24,6 +26,21 @@ struct TJsonScalar
     double Float = 0;
     std::string_view Text;
 };
+
+// An integer from 0 up: Integer whenever it fits, so that a value reads the same whichever
+// parser or parsed value it came from.
+TJsonScalar UnsignedScalar(std::uint64_t AValue)
+{
+    TJsonScalar scalar;
+    if (AValue <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        scalar.Kind = TJsonScalar::TKind::Integer;
+        scalar.Integer = static_cast<std::int64_t>(AValue);
+    } else {
+        scalar.Kind = TJsonScalar::TKind::Unsigned;
+        scalar.Unsigned = AValue;
+    }
+    return scalar;
+}
 
 json ScalarJson(const TJsonScalar &AValue)
 {
@@ -675,8 +692,7 @@ bool Replay(const json &AValue, TJsonRecordReader &AReader)
         scalar.Integer = AValue.get<std::int64_t>();
         break;
     case json::value_t::number_unsigned:
-        scalar.Kind = TJsonScalar::TKind::Unsigned;
-        scalar.Unsigned = AValue.get<std::uint64_t>();
+        scalar = UnsignedScalar(AValue.get<std::uint64_t>());
         break;
     case json::value_t::number_float:
         scalar.Kind = TJsonScalar::TKind::Float;
@@ -692,7 +708,7 @@ bool Replay(const json &AValue, TJsonRecordReader &AReader)
     return AReader.Scalar(scalar);
 }
 
-// nlohmann's event interface over the reader, for text.
+// nlohmann's event interface over the reader, for text from either parser.
 class TSaxEvents
 {
 public:
@@ -715,10 +731,7 @@ public:
     }
     bool number_unsigned(json::number_unsigned_t AValue)
     {
-        TJsonScalar scalar;
-        scalar.Kind = TJsonScalar::TKind::Unsigned;
-        scalar.Unsigned = AValue;
-        return FReader.Scalar(scalar);
+        return FReader.Scalar(UnsignedScalar(AValue));
     }
     bool number_float(json::number_float_t AValue, const json::string_t &)
     {
@@ -749,9 +762,24 @@ private:
     TJsonRecordReader &FReader;
 };
 
-bool ParseText(std::string_view AUtf8, TJsonRecordReader &AReader)
+bool ParseText(std::string_view AUtf8, TJsonRecordReader &AReader, TJsonTextParser AParser)
 {
     TSaxEvents events(AReader);
+    if (AParser == TJsonTextParser::Simdjson) {
+        // The reader refuses what nests beyond kMaxJsonDepth itself, at the same event as with
+        // nlohmann's parser; simdjson's limit only has to let every such text through.
+        bool isParsed = false;
+        std::string scratch;
+        const simdjson::error_code error =
+            WithJsonDocument(AUtf8, false, kMaxJsonDepth + 1, [&](simdjson::dom::element ARoot) {
+                isParsed = true;
+                return SendJsonDocumentEvents(ARoot, events, scratch) ? simdjson::SUCCESS
+                                                                      : simdjson::TAPE_ERROR;
+            });
+        if (isParsed)
+            return error == simdjson::SUCCESS && AReader.Done();
+        // Refused before any event: nlohmann's parser decides.
+    }
     return json::sax_parse(AUtf8.data(), AUtf8.data() + AUtf8.size(), &events) && AReader.Done();
 }
 
@@ -785,8 +813,14 @@ bool ReadRecordJson(TFendixModelBase &ARecord, const json &AValue, bool AMerge)
 
 bool ReadRecordJsonText(TFendixModelBase &ARecord, std::string_view AUtf8, bool AMerge)
 {
+    return ReadRecordJsonText(ARecord, AUtf8, AMerge, TJsonTextParser::Simdjson);
+}
+
+bool ReadRecordJsonText(TFendixModelBase &ARecord, std::string_view AUtf8, bool AMerge,
+                        TJsonTextParser AParser)
+{
     TJsonRecordReader reader(&ARecord, AMerge, nullptr);
-    if (!ParseText(AUtf8, reader)) {
+    if (!ParseText(AUtf8, reader, AParser)) {
         ARecord.Clear();
         return false;
     }
@@ -795,8 +829,13 @@ bool ReadRecordJsonText(TFendixModelBase &ARecord, std::string_view AUtf8, bool 
 
 void ReadListJsonText(TJsonListTarget &ATarget, std::string_view AUtf8)
 {
+    ReadListJsonText(ATarget, AUtf8, TJsonTextParser::Simdjson);
+}
+
+void ReadListJsonText(TJsonListTarget &ATarget, std::string_view AUtf8, TJsonTextParser AParser)
+{
     TJsonRecordReader reader(nullptr, false, &ATarget);
-    if (!ParseText(AUtf8, reader))
+    if (!ParseText(AUtf8, reader, AParser))
         throw EConvertError(QStringLiteral("JSON array expected"));
     if (!reader.Result())
         throw EInvalidOperation(ATarget.FailureText());
