@@ -1,8 +1,11 @@
 // The board's text read: the reply is read as a stream straight into the orders. It must give
-// exactly what the read of the parsed reply gives, and stay bounded like every outside input.
+// exactly what the read of the parsed reply gives, the same whichever parser the text goes
+// through, and stay bounded like every outside input.
 
+#include "UFendixModel.JsonText.h"
 #include "UJsonLimits.h"
 #include "UOrderLists.h"
+#include "support/OrderSnapshots.h"
 #include "support/OrdersTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -75,19 +78,6 @@ json RichBoard()
     return json::array({first, reservation});
 }
 
-std::string Dumped(const TOrderList &AList)
-{
-    json all = json::array();
-    for (const TOrder *order : AList) {
-        json entry = order->ToJson();
-        entry["orderProceedAt"] = order->GetOrderProceedAt();
-        entry["currentDelivery"] = order->CurrentDelivery().GetDeliveryId();
-        entry["flags"] = {order->Added(), order->Edited(), order->Deleted()};
-        all.push_back(std::move(entry));
-    }
-    return all.dump();
-}
-
 class OrderStreamTest : public ::testing::Test
 {
 protected:
@@ -101,7 +91,7 @@ TEST_F(OrderStreamTest, TheTextReadGivesWhatTheParsedReadGives)
     ASSERT_TRUE(parsed.FromJson(board));
     TOrderList streamed;
     ASSERT_TRUE(streamed.FromJsonText(board.dump()));
-    EXPECT_EQ(Dumped(streamed), Dumped(parsed));
+    EXPECT_EQ(BoardSnapshot(streamed), BoardSnapshot(parsed));
 
     // And what both give is the whole order, not an equally empty one.
     ASSERT_EQ(streamed.Count(), 2);
@@ -196,5 +186,179 @@ TEST_F(OrderStreamTest, OneOrderReadFromTextRefusesWhatTheBoardRefuses)
     EXPECT_TRUE(order.Deliveries().IsEmpty());
     EXPECT_EQ(order.GetOrderId(), 0);
 }
+
+// ---------------------------------------------------------------------------------------------
+// The two parsers: one table of texts, each read as a board and as one order by both.
+
+constexpr const char *kOtherOrder =
+    R"({"orderId":99,"status":"CREATED","createdAt":1717210800000})";
+
+// How a board read of a text ends.
+enum class TBoardEnd { Read, Refused, ElementFailed };
+
+struct TParserCase
+{
+    const char *Name;
+    std::string Order; // one order's text; the board is "[" + Order + "," + kOtherOrder + "]"
+    TBoardEnd Board;
+    bool OrderRead;         // ReadRecordJsonText's result
+    const char *Shows = ""; // text the board's snapshot holds when it was read
+};
+
+void PrintTo(const TParserCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+// An order whose unknown key nests so that the order nests ADepth levels in all.
+std::string NestedOrder(int ADepth)
+{
+    const auto inner = static_cast<std::size_t>(ADepth - 1);
+    return R"({"orderId":1,"x":)" + std::string(inner, '[') + std::string(inner, ']') + "}";
+}
+
+std::string RichOrderText()
+{
+    return RichBoard()[0].dump();
+}
+
+struct TBoardRead
+{
+    std::string Outcome;
+    std::string Snapshot;
+};
+
+TBoardRead ReadBoardText(const std::string &AText, TJsonTextParser AParser)
+{
+    TOrderList board;
+    EXPECT_TRUE(board.FromJsonText(R"([{"orderId":1},{"orderId":2}])"));
+    TBoardRead read;
+    read.Outcome = ReadOutcome([&] { ReadListJsonText(*board.JsonTarget(), AText, AParser); });
+    read.Snapshot = BoardSnapshot(board);
+    return read;
+}
+
+struct TOrderRead
+{
+    bool Result = false;
+    std::string Snapshot;
+};
+
+// The order starts from an earlier read, so that a merge has something to keep.
+TOrderRead ReadOrderText(const std::string &AText, bool AMerge, TJsonTextParser AParser)
+{
+    TOrder order;
+    EXPECT_TRUE(ReadRecordJsonText(order, RichOrderText(), false, AParser));
+    TOrderRead read;
+    read.Result = ReadRecordJsonText(order, AText, AMerge, AParser);
+    read.Snapshot = OrderSnapshot(order).dump();
+    return read;
+}
+
+class OrderTextParsers : public ::testing::TestWithParam<TParserCase>
+{
+protected:
+    void SetUp() override { UseOrderChannels(); }
+};
+
+TEST_P(OrderTextParsers, BothParsersLeaveTheSameRecords)
+{
+    const TParserCase &tc = GetParam();
+    const std::string boardText = "[" + tc.Order + "," + kOtherOrder + "]";
+
+    const TBoardRead fast = ReadBoardText(boardText, TJsonTextParser::Simdjson);
+    const TBoardRead streamed = ReadBoardText(boardText, TJsonTextParser::Nlohmann);
+    EXPECT_EQ(fast.Outcome, streamed.Outcome);
+    EXPECT_EQ(fast.Snapshot, streamed.Snapshot);
+    switch (tc.Board) {
+    case TBoardEnd::Read:
+        EXPECT_EQ(fast.Outcome, "read");
+        EXPECT_NE(fast.Snapshot.find(tc.Shows), std::string::npos) << fast.Snapshot;
+        EXPECT_NE(fast.Snapshot.find(R"("orderId":99)"), std::string::npos);
+        break;
+    case TBoardEnd::Refused:
+        EXPECT_EQ(fast.Outcome, "EConvertError: JSON array expected");
+        break;
+    case TBoardEnd::ElementFailed:
+        EXPECT_EQ(fast.Outcome.rfind("EInvalidOperation: ", 0), 0U) << fast.Outcome;
+        break;
+    }
+
+    for (const bool merge : {false, true}) {
+        SCOPED_TRACE(merge ? "merged" : "replaced");
+        const TOrderRead one = ReadOrderText(tc.Order, merge, TJsonTextParser::Simdjson);
+        const TOrderRead other = ReadOrderText(tc.Order, merge, TJsonTextParser::Nlohmann);
+        EXPECT_EQ(one.Result, tc.OrderRead);
+        EXPECT_EQ(other.Result, tc.OrderRead);
+        EXPECT_EQ(one.Snapshot, other.Snapshot);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, OrderTextParsers,
+    ::testing::Values(
+        TParserCase{"RichOrder", RichOrderText(), TBoardEnd::Read, true, "양념치킨"},
+        TParserCase{
+            "Escapes",
+            R"({"orderId":1,"ordererName":"a\"b\\c\/d\b\f\n\r\t","storeOrderMemo":"\u0041\u00e9\u4e2d\u0000x"})",
+            TBoardEnd::Read, true, R"(a\"b\\c/d\b\f\n\r\t)"},
+        TParserCase{"SurrogatePairsAndEmoji",
+                    R"({"orderId":1,"ordererOrderMemo":"\ud83d\ude00 😀 \uD834\uDD1E 문 앞"})",
+                    TBoardEnd::Read, true, "😀 😀 𝄞 문 앞"},
+        TParserCase{"AnEscapedKey", R"({"order\u0049d":7,"\u0073tatus":"ACCEPTED"})",
+                    TBoardEnd::Read, true, R"("orderId":7.0)"},
+        TParserCase{"ALoneHighSurrogate", R"({"orderId":1,"ordererName":"\ud83d"})",
+                    TBoardEnd::Refused, false},
+        TParserCase{"ALowSurrogateFirst", R"({"orderId":1,"ordererName":"\ude00\ud83d"})",
+                    TBoardEnd::Refused, false},
+        TParserCase{"InvalidUtf8", "{\"orderId\":1,\"ordererName\":\"\xff\xfe\"}",
+                    TBoardEnd::Refused, false},
+        TParserCase{
+            "IntegersUpTo64Bits",
+            R"({"orderId":9223372036854775807,"actualPayPrice":18446744073709551615,"totalPayPrice":-9223372036854775808,"storeId":99999999999,"deliveries":[{"deliveryId":18446744073709551615,"delayTime":2147483647}]})",
+            TBoardEnd::Read, true, R"("delayTime":2147483647)"},
+        TParserCase{
+            "IntegersBeyond64Bits",
+            R"({"orderId":5,"actualPayPrice":18446744073709551616,"prepaidPrice":-9223372036854775809,"createdAt":123456789012345678901234567890})",
+            TBoardEnd::Read, true, R"("orderId":5.0)"},
+        TParserCase{
+            "NegativeAndFractional",
+            R"({"orderId":-5,"actualPayPrice":-23000,"prepaidPrice":12.5,"paymentCardPrice":-0,"taxFreePayPrice":-0.0,"totalPayPrice":1.5e3,"createdAt":1717210800000.0,"updatedAt":-1,"pickupLocation":{"latitude":37.4980950000001,"longitude":-127.5e-3}})",
+            TBoardEnd::Read, true, R"("prepaidPrice":12.5)"},
+        TParserCase{"TinyNumbers", R"({"orderId":1e-400,"prepaidPrice":4.9e-324})", TBoardEnd::Read,
+                    true, R"("orderId":0.0)"},
+        TParserCase{"ANumberBeyondDouble", R"({"orderId":1,"actualPayPrice":1e400})",
+                    TBoardEnd::Refused, false},
+        TParserCase{
+            "Nulls",
+            R"({"orderId":null,"status":null,"ordererName":null,"createdAt":null,"isReservation":null,"pickupLocation":null,"deliveries":null,"orderProducts":null,"preDeliveryPossible":null,"orderDropAddress":null,"reorderRelation":null})",
+            TBoardEnd::Read, true},
+        TParserCase{"NoMembers", "{}", TBoardEnd::Read, true},
+        TParserCase{
+            "WrongKindsOfValues",
+            R"({"orderId":"12","status":5,"isReservation":"true","createdAt":"abc","actualPayPrice":true,"ordererName":7,"storeOrderMemo":{"a":[1,"b"]},"orderStatuses":[]})",
+            TBoardEnd::Read, true, R"("ordererName":"7")"},
+        TParserCase{"AChildListThatIsText", R"({"orderId":1,"deliveries":"x"})",
+                    TBoardEnd::ElementFailed, false},
+        TParserCase{"ACoordinateThatIsText", R"({"orderId":1,"dropLocation":"x"})",
+                    TBoardEnd::ElementFailed, false},
+        TParserCase{"NotAnObject", "7", TBoardEnd::ElementFailed, false},
+        TParserCase{"DuplicateKeys",
+                    R"({"orderId":1,"orderId":2,"deliveries":[{"deliveryId":1}],"deliveries":[]})",
+                    TBoardEnd::Read, true, R"("orderId":2.0)"},
+        TParserCase{"NestingToTheLimit", NestedOrder(kMaxJsonDepth - 1), TBoardEnd::Read, true},
+        TParserCase{"NestingOneBeyondTheBoardsLimit", NestedOrder(kMaxJsonDepth),
+                    TBoardEnd::Refused, true},
+        TParserCase{"NestingBeyondTheLimit", NestedOrder(kMaxJsonDepth + 1), TBoardEnd::Refused,
+                    false},
+        TParserCase{"Truncated", RichOrderText().substr(0, 400), TBoardEnd::Refused, false},
+        TParserCase{"AByteOrderMark",
+                    "\xEF\xBB\xBF"
+                    R"({"orderId":3})",
+                    TBoardEnd::Refused, true},
+        TParserCase{"NoText", "", TBoardEnd::Refused, false}),
+    [](const ::testing::TestParamInfo<TParserCase> &AInfo) {
+        return std::string(AInfo.param.Name);
+    });
 
 } // namespace
