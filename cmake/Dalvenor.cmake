@@ -18,7 +18,27 @@ function(dalvenor_pch_anchors)
             list(APPEND headers ${DALVENOR_PCH_WIDGETS})
         endif()
         target_precompile_headers(dalvenor_pch_${kind} PRIVATE ${headers})
+        set_target_properties(dalvenor_pch_${kind} PROPERTIES AUTOMOC OFF)
     endforeach()
+endfunction()
+
+# dalvenor_automoc(<target>): runs moc only for targets whose sources declare a QObject, a gadget
+# or a meta-object namespace; every other target skips the moc step and its (empty) unit.
+function(dalvenor_automoc target)
+    get_target_property(srcs ${target} SOURCES)
+    get_target_property(dir ${target} SOURCE_DIR)
+    foreach(src ${srcs})
+        if(NOT IS_ABSOLUTE ${src})
+            set(src ${dir}/${src})
+        endif()
+        if(EXISTS ${src})
+            file(STRINGS ${src} found REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+            if(found)
+                return()
+            endif()
+        endif()
+    endforeach()
+    set_target_properties(${target} PROPERTIES AUTOMOC OFF)
 endfunction()
 
 # dalvenor_precompile(<target>): reuses the precompiled header that fits the target.
@@ -36,6 +56,19 @@ function(dalvenor_precompile target)
         target_precompile_headers(${target} REUSE_FROM dalvenor_pch_widgets)
     else()
         target_precompile_headers(${target} REUSE_FROM dalvenor_pch_core)
+    endif()
+endfunction()
+
+# dalvenor_unity(<target>): compiles the target's sources in batches of DALVENOR_UNITY_BATCH
+# files (a unity build): the headers, the precompiled header and the inline code they share are
+# handled once per batch instead of once per file. The files of one folder therefore share a
+# unit: names at file scope (anonymous namespaces, static functions, file-local `using`) must not
+# repeat within a folder -- shared test helpers go to tests/support/. Sources marked
+# SKIP_UNITY_BUILD_INCLUSION stay on their own.
+function(dalvenor_unity target)
+    if(DALVENOR_UNITY_BATCH GREATER 1)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                                                   UNITY_BUILD_BATCH_SIZE ${DALVENOR_UNITY_BATCH})
     endif()
 endfunction()
 
@@ -66,14 +99,17 @@ function(dalvenor_library)
     endforeach()
     target_link_libraries(${L_NAME} PUBLIC ${L_PUBLIC_LIBS} PRIVATE ${L_PRIVATE_LIBS})
     dalvenor_precompile(${L_NAME})
+    dalvenor_unity(${L_NAME})
+    dalvenor_automoc(${L_NAME})
 endfunction()
 
 # dalvenor_add_tests(LABEL <label> LIBS <libs...> [GUI] [DST_TESTS <file names without .cpp>])
 # All tests/*_test.cpp of the calling folder (and tests/support/*.cpp) make one GoogleTest
-# executable, <label>_tests, run by CTest under TZ=Asia/Seoul: one process for each test suite
-# (CTest entry <label>.<Suite>). Starting a sanitizer build's process costs about half a second,
-# more than most tests take, so the tests of a suite share one: a fixture leaves the process as
-# it found it (a stand-in per suite, reset before each test; no one-way shutdown).
+# executable, <label>_tests, run by CTest under TZ=Asia/Seoul: one process for each group of
+# DALVENOR_SUITES_PER_PROCESS test suites (CTest entry <label>.<First>..<Last>). Starting and
+# ending a sanitizer build's process costs about a second, more than most suites take, so the
+# suites of a group share one: a fixture leaves the process as it found it (one stand-in per
+# process, reset before each test; no one-way shutdown).
 # The test suites of the files named in DST_TESTS run once more under a daylight-saving zone.
 # The executable's target name is returned in DALVENOR_TESTS_TARGET for folder-specific settings.
 function(dalvenor_add_tests)
@@ -101,14 +137,17 @@ function(dalvenor_add_tests)
     target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     target_link_libraries(${exe} PRIVATE ${T_LIBS} ${main} GTest::gtest GTest::gmock)
     dalvenor_precompile(${exe})
+    dalvenor_unity(${exe})
+    dalvenor_automoc(${exe})
     set(env "QT_QPA_PLATFORM=offscreen;DALVENOR_SOURCE_DIR=${PROJECT_SOURCE_DIR};DALVENOR_BINARY_DIR=${PROJECT_BINARY_DIR}")
     set(include ${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites_include.cmake)
     file(GENERATE OUTPUT ${include} CONTENT
 "set(_cmake [=[${CMAKE_COMMAND}]=])
 set(_exe [=[$<TARGET_FILE:${exe}>]=])
 set(_label [=[${T_LABEL}]=])
+set(_per [=[${DALVENOR_SUITES_PER_PROCESS}]=])
 set(_env [=[TZ=Asia/Seoul;${env}]=])
-set(_listing [=[${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites.cmake]=])
+set(_listing [=[${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites_${DALVENOR_SUITES_PER_PROCESS}.cmake]=])
 include([=[${PROJECT_SOURCE_DIR}/cmake/SuiteTests.cmake]=])
 ")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
@@ -156,6 +195,12 @@ function(dalvenor_add_fuzz)
     endif()
     add_executable(${exe} ${F_SOURCES})
     target_link_libraries(${exe} PRIVATE ${F_LIBS} dalvenor_fuzzdriver)
+    # The precompiled headers hold Qt's: only targets that build on the program's libraries
+    # take them (the relay library's targets link no Qt).
+    if(F_LIBS MATCHES "(^|;)(dalvenor_|Qt6::)")
+        dalvenor_precompile(${exe})
+    endif()
+    dalvenor_automoc(${exe})
     add_test(NAME fuzz.${F_NAME} COMMAND ${exe} ${F_CORPUS})
     set_tests_properties(fuzz.${F_NAME} PROPERTIES LABELS fuzz
         ENVIRONMENT "TZ=Asia/Seoul;QT_QPA_PLATFORM=offscreen")

@@ -1,6 +1,7 @@
-# Read by CTest (a test include file): one CTest entry per test suite of a GoogleTest program.
-# Set by the caller: _cmake (the cmake program), _exe, _label, _env (the tests' environment, a list), _listing (where the
-# suite list is kept between runs). The list is read from the program itself whenever the
+# Read by CTest (a test include file): CTest entries for the test suites of a GoogleTest
+# program, each entry running _per consecutive suites in one process (<label>.<first>..<last>).
+# Set by the caller: _cmake (the cmake program), _exe, _label, _env (the tests' environment, a
+# list), _per (suites per process), _listing (where the suite list is kept between runs). The list is read from the program itself whenever the
 # program is newer than the kept list, so a suite added or removed needs no re-configure.
 # A failing entry names its failed tests in the program's own output.
 if(NOT EXISTS "${_exe}")
@@ -19,16 +20,40 @@ if(NOT EXISTS "${_listing}" OR "${_exe}" IS_NEWER_THAN "${_listing}")
     endif()
     string(REPLACE ";" "\\;" listed "${listed}")
     string(REPLACE "\n" ";" lines "${listed}")
-    set(text "")
+    set(suites "")
     foreach(line IN LISTS lines)
         if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
-            set(suite "${CMAKE_MATCH_1}")
-            string(APPEND text "add_test([=[${_label}.${suite}]=] [=[${_exe}]=] "
-                               "[=[--gtest_filter=${suite}.*]=])\n")
-            string(APPEND text "set_tests_properties([=[${_label}.${suite}]=] PROPERTIES "
-                               "LABELS [=[${_label}]=] ENVIRONMENT [=[${_env}]=])\n")
+            list(APPEND suites "${CMAKE_MATCH_1}")
         endif()
     endforeach()
+    # Consecutive suites share a process, _per suites to one: a sanitizer process costs about a
+    # second to start and end, more than most suites take, while a few processes per program
+    # still let a machine with many cores run them side by side.
+    list(LENGTH suites count)
+    set(text "")
+    set(first 0)
+    while(first LESS count)
+        math(EXPR last "${first} + ${_per} - 1")
+        if(last GREATER_EQUAL count)
+            math(EXPR last "${count} - 1")
+        endif()
+        set(filters "")
+        foreach(i RANGE ${first} ${last})
+            list(GET suites ${i} suite)
+            list(APPEND filters "${suite}.*")
+        endforeach()
+        list(GET suites ${first} name)
+        if(last GREATER first)
+            list(GET suites ${last} lastName)
+            string(APPEND name "..${lastName}")
+        endif()
+        list(JOIN filters ":" filter)
+        string(APPEND text "add_test([=[${_label}.${name}]=] [=[${_exe}]=] "
+                           "[=[--gtest_filter=${filter}]=])\n")
+        string(APPEND text "set_tests_properties([=[${_label}.${name}]=] PROPERTIES "
+                           "LABELS [=[${_label}]=] ENVIRONMENT [=[${_env}]=])\n")
+        math(EXPR first "${last} + 1")
+    endwhile()
     file(WRITE "${_listing}" "${text}")
 endif()
 include("${_listing}")

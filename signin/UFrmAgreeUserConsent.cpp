@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int kWidth = 322;
-constexpr int kHeight = 362;
+constexpr int kConsentWidth = 322;
+constexpr int kConsentHeight = 362;
 
 TFendixLabel *MakeLabel(QWidget *AParent, const QString &AStyleId, const QString &AKey,
                         const QRect &AGeometry, TAlignment AAlignment = TAlignment::taLeftJustify)
@@ -59,35 +59,35 @@ TFendixLabel *MakeAgree(QWidget *AParent, const QString &AText = {})
 TFrmAgreeUserConsent::TFrmAgreeUserConsent(const TCreateArgs &AArgs)
     : TFendixPopupForm(AArgs), FTermsAndPolicies(std::make_unique<TTermsAndPolicies>())
 {
-    resize(kWidth, kHeight);
+    resize(kConsentWidth, kConsentHeight);
     FOwnerForm = qobject_cast<QWidget *>(Objects().value(0));
     auto *back = new TFendixPanel(this);
     back->SetStyleId(QStringLiteral("panels-background"));
-    back->setGeometry(0, 0, kWidth, kHeight);
+    back->setGeometry(0, 0, kConsentWidth, kConsentHeight);
 
     lblTitle = MakeLabel(back, QStringLiteral("labels-subtitle1"),
                          QStringLiteral("text.Users.Accounts.titleAgreeConsent"),
-                         QRect(40, 24, kWidth - 80, 28), TAlignment::taCenter);
+                         QRect(40, 24, kConsentWidth - 80, 28), TAlignment::taCenter);
     MakeLabel(back, QStringLiteral("labels-captions-regular-grey"),
               QStringLiteral("text.Users.Accounts.subTitleAgreeConsent01"),
-              QRect(20, 58, kWidth - 40, 18), TAlignment::taCenter);
+              QRect(20, 58, kConsentWidth - 40, 18), TAlignment::taCenter);
     MakeLabel(back, QStringLiteral("labels-captions-regular-grey"),
               QStringLiteral("text.Users.Accounts.subTitleAgreeConsent02"),
-              QRect(20, 76, kWidth - 40, 18), TAlignment::taCenter);
+              QRect(20, 76, kConsentWidth - 40, 18), TAlignment::taCenter);
     btnClose = new TFendixButton(back);
     btnClose->SetStyleId(QStringLiteral("buttons-noborder"));
     btnClose->SetText(QStringLiteral("\u2715"));
-    btnClose->setGeometry(kWidth - 32 - 8, 8, 32, 32);
+    btnClose->setGeometry(kConsentWidth - 32 - 8, 8, 32, 32);
     connect(btnClose, &TFendixControl::Clicked, this, [this] { Leave(); });
 
     auto *panel = new TFendixPanel(back);
     panel->SetStyleId(QStringLiteral("panels-outlined"));
-    panel->setGeometry(20, 100, kWidth - 40, 180);
+    panel->setGeometry(20, 100, kConsentWidth - 40, 180);
     chkAgreeAll = MakeBox(panel, QStringLiteral("text.Users.Accounts.checkAgreeAll"));
     chkAgreeAll->move(14, 10);
     auto *bevel = new TFendixBevel(panel);
     bevel->SetStyleId(QStringLiteral("bevels-grey"));
-    bevel->setGeometry(14, 46, kWidth - 40 - 28, 1);
+    bevel->setGeometry(14, 46, kConsentWidth - 40 - 28, 1);
 
     chkAgreeTerms = MakeBox(panel, QStringLiteral("text.Users.Accounts.checkAgreeMandatory"));
     linkShowTerms = MakeConsentLink(panel, QStringLiteral("text.Users.Accounts.checkAgreeEula"),
@@ -114,7 +114,7 @@ TFrmAgreeUserConsent::TFrmAgreeUserConsent(const TCreateArgs &AArgs)
     btnAgree = new TFendixButton(back);
     btnAgree->SetStyleId(QStringLiteral("buttons-depressed-medium-primary"));
     btnAgree->SetTextLocaleId(QStringLiteral("text.Commons.complete"));
-    btnAgree->setGeometry(20, kHeight - 24 - 48, kWidth - 40, 48);
+    btnAgree->setGeometry(20, kConsentHeight - 24 - 48, kConsentWidth - 40, 48);
     connect(btnAgree, &TFendixControl::Clicked, this, [this] { Agree(); });
 
     chkAgreeAll->OnChanged = [this](TFendixCheckControl *) {

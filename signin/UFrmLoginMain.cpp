@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr int kWidth = 688;
-constexpr int kHeight = 468;
+constexpr int kLoginWidth = 688;
+constexpr int kLoginHeight = 468;
 constexpr int kLeftWidth = 304;
 
 void ScreenNotLinked(const QString &AScreen)
@@ -37,11 +37,11 @@ TFrmLoginMain::TFrmLoginMain(TLoginType ALoginType, const QString &AMessageWith,
     : FLoginType(ALoginType), FMessageWith(AMessageWith), FSettings(ASettings)
 {
     setWindowFlag(Qt::FramelessWindowHint);
-    resize(kWidth, kHeight);
+    resize(kLoginWidth, kLoginHeight);
 
     panelLeft = new TFendixPanel(this);
     panelLeft->SetStyleId(QStringLiteral("panels-page-wizard-top"));
-    panelLeft->setGeometry(0, 0, kLeftWidth, kHeight);
+    panelLeft->setGeometry(0, 0, kLeftWidth, kLoginHeight);
     lblBrand = new TFendixLabel(panelLeft);
     lblBrand->SetStyleId(QStringLiteral("labels-h0"));
     lblBrand->SetTextLocaleId(QStringLiteral("applicationName"));
@@ -49,15 +49,15 @@ TFrmLoginMain::TFrmLoginMain(TLoginType ALoginType, const QString &AMessageWith,
     lblBrand->setGeometry(0, 180, kLeftWidth, 60);
     lblVersionInfo = new TFendixLabel(panelLeft);
     lblVersionInfo->SetStyleId(QStringLiteral("labels-captions-regular-grey"));
-    lblVersionInfo->setGeometry(24, kHeight - 36, kLeftWidth - 48, 20);
+    lblVersionInfo->setGeometry(24, kLoginHeight - 36, kLeftWidth - 48, 20);
 
     panelRight = new TFendixPanel(this);
     panelRight->SetStyleId(QStringLiteral("panels-background"));
-    panelRight->setGeometry(kLeftWidth, 0, kWidth - kLeftWidth, kHeight);
+    panelRight->setGeometry(kLeftWidth, 0, kLoginWidth - kLeftWidth, kLoginHeight);
     btnClose = new TFendixButton(panelRight);
     btnClose->SetStyleId(QStringLiteral("buttons-noborder"));
     btnClose->SetText(QStringLiteral("\u2715"));
-    btnClose->setGeometry(kWidth - kLeftWidth - 32 - 8, 8, 32, 32);
+    btnClose->setGeometry(kLoginWidth - kLeftWidth - 32 - 8, 8, 32, 32);
     connect(btnClose, &TFendixControl::Clicked, this,
             [this] { SetModalResult(ModalResults::mrCancel); });
     PlaceOnMonitor();

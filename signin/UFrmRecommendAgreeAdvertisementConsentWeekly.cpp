@@ -17,11 +17,11 @@
 
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 300;
+constexpr int kWeeklyWidth = 320;
+constexpr int kWeeklyHeight = 300;
 
-TFendixLabel *MakeLabel(QWidget *AParent, const QString &AStyleId, const QString &AKey,
-                        const QRect &AGeometry)
+TFendixLabel *MakeWeeklyLabel(QWidget *AParent, const QString &AStyleId, const QString &AKey,
+                              const QRect &AGeometry)
 {
     auto *label = new TFendixLabel(AParent);
     label->SetStyleId(AStyleId);
@@ -51,21 +51,21 @@ TFrmRecommendAgreeAdvertisementContentWeekly::TFrmRecommendAgreeAdvertisementCon
     const TCreateArgs &AArgs)
     : TFendixPopupForm(AArgs), FTerms(std::make_unique<TTermsAndPolicies>())
 {
-    resize(kWidth, kHeight);
+    resize(kWeeklyWidth, kWeeklyHeight);
     auto *back = new TFendixPanel(this);
     back->SetStyleId(QStringLiteral("panels-background"));
-    back->setGeometry(0, 0, kWidth, kHeight);
+    back->setGeometry(0, 0, kWeeklyWidth, kWeeklyHeight);
     const QString title = QStringLiteral("labels-subtitle1");
-    MakeLabel(back, title, QStringLiteral("text.Users.Accounts.titleAgreeAdvertisement01"),
-              QRect(24, 24, kWidth - 48, 26));
-    MakeLabel(back, title, QStringLiteral("text.Users.Accounts.titleAgreeAdvertisement03"),
-              QRect(24, 50, kWidth - 48, 26));
-    MakeLabel(back, title, QStringLiteral("text.Users.Accounts.titleAgreeAdvertisement02"),
-              QRect(24, 76, kWidth - 48, 26));
+    MakeWeeklyLabel(back, title, QStringLiteral("text.Users.Accounts.titleAgreeAdvertisement01"),
+                    QRect(24, 24, kWeeklyWidth - 48, 26));
+    MakeWeeklyLabel(back, title, QStringLiteral("text.Users.Accounts.titleAgreeAdvertisement03"),
+                    QRect(24, 50, kWeeklyWidth - 48, 26));
+    MakeWeeklyLabel(back, title, QStringLiteral("text.Users.Accounts.titleAgreeAdvertisement02"),
+                    QRect(24, 76, kWeeklyWidth - 48, 26));
 
     auto *panel = new TFendixPanel(back);
     panel->SetStyleId(QStringLiteral("panels-outlined"));
-    panel->setGeometry(24, 118, kWidth - 48, 86);
+    panel->setGeometry(24, 118, kWeeklyWidth - 48, 86);
     chkAgreeMarketingAndAds = new TFendixCheckBox(panel);
     chkAgreeMarketingAndAds->SetStyleId(QStringLiteral("checkboxes-medium"));
     chkAgreeMarketingAndAds->SetTextLocaleId(
@@ -75,30 +75,30 @@ TFrmRecommendAgreeAdvertisementContentWeekly::TFrmRecommendAgreeAdvertisementCon
     linkShowMarketing =
         MakeConsentLink(panel, QStringLiteral("text.Users.Accounts.checkAgreeUseMarketing"),
                         QStringLiteral("text.Users.Accounts.titleShowMarketing"));
-    auto *comma = MakeLabel(panel, QStringLiteral("labels-captions-medium-black"),
-                            QStringLiteral(","), QRect(0, 0, 6, 20));
+    auto *comma = MakeWeeklyLabel(panel, QStringLiteral("labels-captions-medium-black"),
+                                  QStringLiteral(","), QRect(0, 0, 6, 20));
     linkShowAgreeAdvertisement =
         MakeConsentLink(panel, QStringLiteral("text.Users.Accounts.checkAgreeAdvertisement"),
                         QStringLiteral("text.Users.Accounts.titleShowAdvertisement"));
-    auto *agree = MakeLabel(panel, QStringLiteral("labels-captions-medium-black"),
-                            QStringLiteral("text.Users.Accounts.agree"), QRect(0, 0, 30, 20));
+    auto *agree = MakeWeeklyLabel(panel, QStringLiteral("labels-captions-medium-black"),
+                                  QStringLiteral("text.Users.Accounts.agree"), QRect(0, 0, 30, 20));
     agree->SetAutoSize(true);
     FRow = {chkAgreeMarketingAndAds, linkShowMarketing, comma};
     FRow2 = {linkShowAgreeAdvertisement, agree};
-    auto *note = MakeLabel(panel, QStringLiteral("labels-captions-regular-grey"),
-                           QStringLiteral("text.Users.Accounts.descAgreeAdvertisement"),
-                           QRect(12, 64, kWidth - 48 - 24, 18));
+    auto *note = MakeWeeklyLabel(panel, QStringLiteral("labels-captions-regular-grey"),
+                                 QStringLiteral("text.Users.Accounts.descAgreeAdvertisement"),
+                                 QRect(12, 64, kWeeklyWidth - 48 - 24, 18));
     Q_UNUSED(note);
 
     btnAgree = new TFendixButton(back);
     btnAgree->SetStyleId(QStringLiteral("buttons-depressed-medium-primary"));
     btnAgree->SetTextLocaleId(QStringLiteral("text.Commons.complete"));
-    btnAgree->setGeometry(24, kHeight - 24 - 48, (kWidth - 48 - 8) / 2, 48);
+    btnAgree->setGeometry(24, kWeeklyHeight - 24 - 48, (kWeeklyWidth - 48 - 8) / 2, 48);
     btnRemindWeekLater = new TFendixButton(back);
     btnRemindWeekLater->SetStyleId(QStringLiteral("buttons-outlined-medium-primary"));
     btnRemindWeekLater->SetTextLocaleId(QStringLiteral("text.Commons.showWeekLater"));
-    btnRemindWeekLater->setGeometry(24 + (kWidth - 48 - 8) / 2 + 8, kHeight - 24 - 48,
-                                    (kWidth - 48 - 8) / 2, 48);
+    btnRemindWeekLater->setGeometry(24 + (kWeeklyWidth - 48 - 8) / 2 + 8, kWeeklyHeight - 24 - 48,
+                                    (kWeeklyWidth - 48 - 8) / 2, 48);
     connect(btnAgree, &TFendixControl::Clicked, this, [this] { Agree(); });
     connect(btnRemindWeekLater, &TFendixControl::Clicked, this, [this] { RemindWeekLater(); });
     chkAgreeMarketingAndAds->OnChanged = [this](TFendixCheckControl *) { UpdateActions(); };

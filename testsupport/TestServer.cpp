@@ -1,5 +1,6 @@
 #include "TestServer.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -31,6 +32,28 @@ TTestServer::TTestServer() : TTestServer(TOptions{}) {}
 TTestServer::TTestServer(const TOptions &AOptions) : FOptions(AOptions)
 {
     Start();
+}
+
+namespace {
+
+std::shared_ptr<TTestServer> &SharedServer()
+{
+    static std::shared_ptr<TTestServer> server;
+    return server;
+}
+
+} // namespace
+
+std::shared_ptr<TTestServer> TTestServer::Shared()
+{
+    std::shared_ptr<TTestServer> &server = SharedServer();
+    if (!server || !server->IsRunning()) {
+        if (!server)
+            // The process must end before the application object: its QProcess needs it.
+            qAddPostRoutine([] { SharedServer().reset(); });
+        server = std::make_shared<TTestServer>();
+    }
+    return server;
 }
 
 TTestServer::~TTestServer()

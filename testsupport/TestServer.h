@@ -38,6 +38,12 @@ public:
     TTestServer(const TTestServer &) = delete;
     TTestServer &operator=(const TTestServer &) = delete;
 
+    // One stand-in with the default options for every suite of the test process that asks for
+    // it (each test resets it through Control("reset")): started on first use, or again when it
+    // stopped running, and ended with the application object. Starting node costs about a
+    // second of CPU, so suites share it instead of starting their own.
+    [[nodiscard]] static std::shared_ptr<TTestServer> Shared();
+
     // False when node did not start or never printed its port; Error() says why.
     [[nodiscard]] bool IsRunning() const;
     [[nodiscard]] QString Error() const { return FError; }

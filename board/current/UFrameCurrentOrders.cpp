@@ -39,11 +39,6 @@ constexpr std::array<TTabKeys, kCurrentOrderTabCount> kTabKeys{{
     {"text.Orders.Commons.Reservation", "text.Orders.Commons.statuses.reservation"},
 }};
 
-int Px(const QWidget *AWidget, int AValue)
-{
-    return qRound(AValue * EffectiveScaleFactor(AWidget));
-}
-
 // A full read of the current orders, as a tab change, the sort button and the error pane ask.
 void RequestFullRead()
 {
@@ -127,13 +122,14 @@ void TFrameSkeletonOrderList::resizeEvent(QResizeEvent *AEvent)
                                         {180, 72, 260, 14}};
     for (int i = 1; i < static_cast<int>(FCards.size()); ++i) {
         TFendixPanel *card = FCards[i];
-        card->setGeometry(Px(this, 24), Px(this, 16) + (i - 1) * Px(this, 112),
-                          qMax(0, width() - Px(this, 46)), Px(this, 110));
+        card->setGeometry(ScaledPixels(this, 24),
+                          ScaledPixels(this, 16) + (i - 1) * ScaledPixels(this, 112),
+                          qMax(0, width() - ScaledPixels(this, 46)), ScaledPixels(this, 110));
         const QList<TFendixPanel *> bars =
             card->findChildren<TFendixPanel *>(QString(), Qt::FindDirectChildrenOnly);
         for (int b = 0; b < bars.size() && b < 5; ++b)
-            bars[b]->setGeometry(Px(this, kBars[b][0]), Px(this, kBars[b][1]),
-                                 Px(this, kBars[b][2]), Px(this, kBars[b][3]));
+            bars[b]->setGeometry(ScaledPixels(this, kBars[b][0]), ScaledPixels(this, kBars[b][1]),
+                                 ScaledPixels(this, kBars[b][2]), ScaledPixels(this, kBars[b][3]));
     }
 }
 
@@ -196,10 +192,11 @@ void TFrameShowErrorOrderList::resizeEvent(QResizeEvent *AEvent)
     if (auto *back = findChild<TFendixPanel *>(QStringLiteral("back")))
         back->setGeometry(0, 0, width(), height());
     const int middle = height() / 2;
-    FLblDesc01->setGeometry(0, middle - Px(this, 60), width(), Px(this, 26));
-    FLblDesc02->setGeometry(0, middle - Px(this, 32), width(), Px(this, 26));
-    FBtnRefreshOrderList->setGeometry((width() - Px(this, 120)) / 2, middle + Px(this, 8),
-                                      Px(this, 120), Px(this, 36));
+    FLblDesc01->setGeometry(0, middle - ScaledPixels(this, 60), width(), ScaledPixels(this, 26));
+    FLblDesc02->setGeometry(0, middle - ScaledPixels(this, 32), width(), ScaledPixels(this, 26));
+    FBtnRefreshOrderList->setGeometry((width() - ScaledPixels(this, 120)) / 2,
+                                      middle + ScaledPixels(this, 8), ScaledPixels(this, 120),
+                                      ScaledPixels(this, 36));
 }
 
 // ---- Empty pane
@@ -224,7 +221,8 @@ void TFrameNoOrder::resizeEvent(QResizeEvent *AEvent)
     TFendixFormBase::resizeEvent(AEvent);
     if (auto *back = findChild<TFendixPanel *>(QStringLiteral("back")))
         back->setGeometry(0, 0, width(), height());
-    FLblTitle->setGeometry(0, height() / 2 - Px(this, 40), width(), Px(this, 30));
+    FLblTitle->setGeometry(0, height() / 2 - ScaledPixels(this, 40), width(),
+                           ScaledPixels(this, 30));
 }
 
 // ---- Page
@@ -403,11 +401,12 @@ void TFrameCurrentOrders::ResetErrorFrame()
 void TFrameCurrentOrders::resizeEvent(QResizeEvent *AEvent)
 {
     TFendixContentFrame::resizeEvent(AEvent);
-    const int tabsHeight = Px(this, kTabsHeightPx);
+    const int tabsHeight = ScaledPixels(this, kTabsHeightPx);
     FPanelTabs->setGeometry(0, 0, width(), tabsHeight);
-    FTabFilters->setGeometry(0, 0, Px(this, kTabSizePx) * kCurrentOrderTabCount, tabsHeight - 1);
-    FBtnSort->setGeometry(width() - Px(this, 120), Px(this, 6), Px(this, 104),
-                          tabsHeight - Px(this, 12));
+    FTabFilters->setGeometry(0, 0, ScaledPixels(this, kTabSizePx) * kCurrentOrderTabCount,
+                             tabsHeight - 1);
+    FBtnSort->setGeometry(width() - ScaledPixels(this, 120), ScaledPixels(this, 6),
+                          ScaledPixels(this, 104), tabsHeight - ScaledPixels(this, 12));
     FBevelTabs->setGeometry(0, tabsHeight - 1, width(), 1);
     FPanelMain->setGeometry(0, tabsHeight, width(), qMax(0, height() - tabsHeight));
     for (QWidget *pane : std::initializer_list<QWidget *>{FFrameError, FFrameSkeleton,

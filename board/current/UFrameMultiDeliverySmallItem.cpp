@@ -11,11 +11,6 @@
 
 namespace {
 
-int Px(const QWidget *AWidget, int AValue)
-{
-    return qRound(AValue * EffectiveScaleFactor(AWidget));
-}
-
 } // namespace
 
 TDeliveryItemStatus DeliveryItemStatus(TDeliveriesStatus AStatus, bool AIsSelf)
@@ -79,7 +74,7 @@ TFrameMultiDeliverySmallItem::TFrameMultiDeliverySmallItem(QWidget *AParent)
     connect(FLblAgencyName, &TFendixLabel::Clicked, this,
             &TFrameMultiDeliverySmallItem::ItemClicked);
     connect(FLblStatus, &TFendixLabel::Clicked, this, &TFrameMultiDeliverySmallItem::ItemClicked);
-    resize(Px(this, 144), Px(this, 30));
+    resize(ScaledPixels(this, 144), ScaledPixels(this, 30));
 }
 
 TFrameMultiDeliverySmallItem *TFrameMultiDeliverySmallItem::Attach(QWidget *AParent)
@@ -126,7 +121,7 @@ void TFrameMultiDeliverySmallItem::resizeEvent(QResizeEvent *AEvent)
     const int w = width();
     const int h = height();
     FPanelMain->setGeometry(0, 0, w, h);
-    const int pad = Px(this, 8);
+    const int pad = ScaledPixels(this, 8);
     FLblAgencyName->setGeometry(pad, 0, w * 3 / 5 - pad, h);
     FLblStatus->setGeometry(w * 3 / 5, 0, w * 2 / 5 - pad, h);
 }

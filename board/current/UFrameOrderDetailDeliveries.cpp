@@ -15,11 +15,6 @@ namespace {
 
 constexpr int kTitleWidthPx = 96;
 
-int Px(const QWidget *AWidget, int AValue)
-{
-    return qRound(AValue * EffectiveScaleFactor(AWidget));
-}
-
 } // namespace
 
 TFrameOrderDetailDeliveries::TFrameOrderDetailDeliveries(QWidget *AParent)
@@ -60,7 +55,7 @@ void TFrameOrderDetailDeliveries::RefreshItems(TOrder *AOrder)
     const std::unique_ptr<TDeliveryList> shown = AOrder->Deliveries().GetListSortedByStatus();
     const int n = shown->Count();
     FDesignHeight = DeliveriesStripHeight(n);
-    setFixedHeight(Px(this, FDesignHeight));
+    setFixedHeight(ScaledPixels(this, FDesignHeight));
     while (static_cast<int>(FFrameList.size()) < n) {
         auto *item = TFrameMultiDeliverySmallItem::Attach(FPanelDeliveryList);
         connect(item, &TFrameMultiDeliverySmallItem::ItemClicked, this,
@@ -81,18 +76,20 @@ void TFrameOrderDetailDeliveries::RefreshItems(TOrder *AOrder)
 
 void TFrameOrderDetailDeliveries::PlaceItems()
 {
-    const int titleWidth = Px(this, kTitleWidthPx);
+    const int titleWidth = ScaledPixels(this, kTitleWidthPx);
     FPanelDeliveries->setGeometry(0, 0, width(), height());
-    FLblDeliveryCount->setGeometry(Px(this, 16), 0, titleWidth - Px(this, 16), Px(this, 30));
-    FPanelDeliveryList->setGeometry(titleWidth, Px(this, 4), qMax(0, width() - titleWidth),
-                                    qMax(0, height() - Px(this, 4)));
-    const int gap = Px(this, 8);
+    FLblDeliveryCount->setGeometry(ScaledPixels(this, 16), 0, titleWidth - ScaledPixels(this, 16),
+                                   ScaledPixels(this, 30));
+    FPanelDeliveryList->setGeometry(titleWidth, ScaledPixels(this, 4),
+                                    qMax(0, width() - titleWidth),
+                                    qMax(0, height() - ScaledPixels(this, 4)));
+    const int gap = ScaledPixels(this, 8);
     const int itemWidth = FPanelDeliveryList->width() / 4 - gap;
     for (int i = 0; i < FShownCount; ++i) {
         const int column = i % 4;
         const int row = i / 4;
-        FFrameList[i]->setGeometry(column * gap + itemWidth * column, row * Px(this, 38),
-                                   qMax(0, itemWidth), Px(this, 30));
+        FFrameList[i]->setGeometry(column * gap + itemWidth * column, row * ScaledPixels(this, 38),
+                                   qMax(0, itemWidth), ScaledPixels(this, 30));
     }
 }
 

@@ -42,7 +42,7 @@ protected:
         qputenv("XDG_DATA_HOME", Home->path().toUtf8());
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
         Logs = std::make_unique<TScopedCapturingLogger>();
-        Server = std::make_unique<TTestServer>();
+        Server = TTestServer::Shared();
     }
     static void TearDownTestSuite()
     {
@@ -134,7 +134,7 @@ protected:
 
     inline static std::unique_ptr<QTemporaryDir> Home;
     inline static std::unique_ptr<TScopedCapturingLogger> Logs;
-    inline static std::unique_ptr<TTestServer> Server;
+    inline static std::shared_ptr<TTestServer> Server;
     std::size_t FLogStart = 0;
 };
 

@@ -64,7 +64,7 @@ QString Sha256(const QByteArray &ABytes)
 class UpdateGateServerTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { Server = std::make_unique<TTestServer>(); }
+    static void SetUpTestSuite() { Server = TTestServer::Shared(); }
     static void TearDownTestSuite() { Server.reset(); }
 
     void SetUp() override
@@ -130,7 +130,7 @@ protected:
         return false;
     }
 
-    inline static std::unique_ptr<TTestServer> Server;
+    inline static std::shared_ptr<TTestServer> Server;
     inline static const QByteArray kProgramBytes = QByteArrayLiteral("program \x80\xff bytes");
     inline static const QByteArray kLibraryBytes = QByteArrayLiteral("library bytes");
     inline static const QByteArray kInstaller =

@@ -7,6 +7,7 @@
 #include "USeonPoDeviceNodeControls.h"
 
 #include "CapturingLogger.h"
+#include "support/CidFrameBytes.h"
 #include "support/DeviceTestSettings.h"
 #include "support/EventWaits.h"
 #include "support/PseudoTerminals.h"
@@ -23,11 +24,7 @@
 
 namespace {
 
-const QString kMobile = QStringLiteral("01012345678");
-const QByteArray kStx("\x02", 1);
-const QByteArray kEtx("\x03", 1);
-
-TCidDeviceTimings FastTimings()
+TCidDeviceTimings FastCidTimings()
 {
     TCidDeviceTimings timings;
     timings.CallIntervalMs = 20;
@@ -156,7 +153,7 @@ TEST_P(CidSerialBoxes, DeliverEveryGoodFrameOverAPseudoTerminal)
     TPseudoTerminal line;
     ASSERT_TRUE(line.IsOpen());
     std::unique_ptr<TCidDeviceHandlerBase> device =
-        MakeCidDevice(c.Type, QStringLiteral("box"), TCidConnectType::cctCom, FastTimings());
+        MakeCidDevice(c.Type, QStringLiteral("box"), TCidConnectType::cctCom, FastCidTimings());
     auto *serial = dynamic_cast<TComPortCidDeviceHandler *>(device.get());
     ASSERT_NE(serial, nullptr);
     serial->Initialize(line.SlavePath(), 9600);
@@ -204,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CidSerialBoxes, AMissingPortDoesNotConnect)
 {
-    TMTechCidDeviceHandler device(QStringLiteral("box"), FastTimings());
+    TMTechCidDeviceHandler device(QStringLiteral("box"), FastCidTimings());
     device.Initialize(QStringLiteral("/dev/nonexistent-cid-port"), 9600);
     EXPECT_FALSE(device.Connect());
     EXPECT_FALSE(device.Connected());
@@ -248,7 +245,7 @@ TEST(CidDetection, FindsABurumiBoxOnAPseudoTerminal)
     TFakeBurumiBox box(line);
     std::atomic<bool> cancel{false};
     const std::vector<TCidDeviceSetting> found =
-        TCidDevicesHandler::DetectSerialDevices({line.SlavePath()}, FastTimings(), cancel);
+        TCidDevicesHandler::DetectSerialDevices({line.SlavePath()}, FastCidTimings(), cancel);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].DeviceType(), TCidDeviceType::cdtBurumi);
     EXPECT_EQ(found[0].ConnectType(), TCidConnectType::cctCom);
@@ -272,7 +269,7 @@ TEST(CidDetection, FindsACallStarBoxWhenNoBurumiBoxAnswers)
     });
     std::atomic<bool> cancel{false};
     const std::vector<TCidDeviceSetting> found =
-        TCidDevicesHandler::DetectSerialDevices({line.SlavePath()}, FastTimings(), cancel);
+        TCidDevicesHandler::DetectSerialDevices({line.SlavePath()}, FastCidTimings(), cancel);
     stop = true;
     box.join();
     ASSERT_EQ(found.size(), 1u);
@@ -285,13 +282,15 @@ TEST(CidDetection, SilentPortsAndCancelledRunsFindNothing)
 {
     TPseudoTerminal silent;
     std::atomic<bool> cancel{false};
-    EXPECT_TRUE(TCidDevicesHandler::DetectSerialDevices({silent.SlavePath()}, FastTimings(), cancel)
-                    .empty());
+    EXPECT_TRUE(
+        TCidDevicesHandler::DetectSerialDevices({silent.SlavePath()}, FastCidTimings(), cancel)
+            .empty());
     TPseudoTerminal line;
     TFakeBurumiBox box(line);
     cancel = true;
     EXPECT_TRUE(
-        TCidDevicesHandler::DetectSerialDevices({line.SlavePath()}, FastTimings(), cancel).empty());
+        TCidDevicesHandler::DetectSerialDevices({line.SlavePath()}, FastCidTimings(), cancel)
+            .empty());
 }
 
 class CidHandler : public DeviceSettingsTest
@@ -303,7 +302,7 @@ TEST_F(CidHandler, SwitchedOffMeansNoDevicesAndNoAlarm)
     FSettings->GetCidDeviceSetting(0).SetSettings(TCidDeviceType::cdtBurumi,
                                                   TCidConnectType::cctCom, QString(),
                                                   QStringLiteral("/dev/nonexistent"), 9600);
-    TCidDevicesHandler handler(*FSettings, FastTimings());
+    TCidDevicesHandler handler(*FSettings, FastCidTimings());
     handler.InitializeDevices(nullptr, {}, {});
     EXPECT_EQ(handler.Count(), 0);
     EXPECT_TRUE(handler.ConnectAllDevices());
@@ -319,7 +318,7 @@ TEST_F(CidHandler, ConfiguredBoxesConnectAndDeliverCalls)
                                                   line.SlavePath(), 9600);
     FSettings->GetCidDeviceSetting(1).SetSettings(TCidDeviceType::cdtNone, TCidConnectType::cctNone,
                                                   QString(), QString(), 0);
-    TCidDevicesHandler handler(*FSettings, FastTimings());
+    TCidDevicesHandler handler(*FSettings, FastCidTimings());
     std::vector<QString> phones;
     int disconnects = 0;
     handler.InitializeDevices(
@@ -348,7 +347,7 @@ TEST_F(CidHandler, AFailedBoxMakesConnectAllFalseButTheOthersStillConnect)
                                                   QStringLiteral("/dev/nonexistent-cid"), 9600);
     FSettings->GetCidDeviceSetting(1).SetSettings(
         TCidDeviceType::cdtSeeId24, TCidConnectType::cctCom, QString(), line.SlavePath(), 9600);
-    TCidDevicesHandler handler(*FSettings, FastTimings());
+    TCidDevicesHandler handler(*FSettings, FastCidTimings());
     handler.InitializeDevices(nullptr, {}, {});
     EXPECT_FALSE(handler.ConnectAllDevices());
     EXPECT_TRUE(handler.GetCidDevice(1)->Connected());
@@ -363,7 +362,7 @@ TEST_F(CidHandler, DetectionSkipsPortsOfReceiptPrinters)
     FSettings->GetPrinterDeviceSetting(0).SetSettings(
         TReceiptPrinterType::rptSerial, QString(), printerLine.SlavePath(), 9600, 8, 1,
         TParityBitType::pbtNone, TReceiptTypes{TReceiptType::rctDelivery});
-    TCidDevicesHandler handler(*FSettings, FastTimings());
+    TCidDevicesHandler handler(*FSettings, FastCidTimings());
     handler.SetPortSource([&] {
         return QStringList{printerLine.SlavePath(), boxLine.SlavePath()};
     });
@@ -393,7 +392,7 @@ TEST(CidSeonPo, MessagesOfTheControlBecomeCallsAndALostBoxIsReported)
 {
     TFakeSeonPoControl control;
     control.DialerType = 19;
-    TSeonPoCidDeviceHandler device(QString(), FastTimings());
+    TSeonPoCidDeviceHandler device(QString(), FastCidTimings());
     device.Initialize(&control);
     EXPECT_EQ(device.GetDeviceName(false), QStringLiteral("SPCID_M2"));
     std::vector<TCidCall> calls;
@@ -424,7 +423,7 @@ TEST(CidSeonPo, UsbDetectionAsksTheControl)
 {
     QTemporaryDir dir;
     TDefaultAppSetting settings(dir.filePath(QStringLiteral("appSettings.json")));
-    TCidDevicesHandler handler(settings, FastTimings());
+    TCidDevicesHandler handler(settings, FastCidTimings());
     TFakeSeonPoControl control;
     EXPECT_TRUE(handler.DetectUsbDevice(&control).empty());
     control.DialerType = 3;
@@ -441,7 +440,7 @@ TEST(CidSeonPo, ADeviceNodeDeliversTheControlsMessages)
     TPseudoTerminal line;
     TSeonPoDeviceNodeControl control(line.SlavePath(), 35, 20);
     ASSERT_TRUE(control.IsOpen());
-    TSeonPoCidDeviceHandler device(QString(), FastTimings());
+    TSeonPoCidDeviceHandler device(QString(), FastCidTimings());
     device.Initialize(&control);
     EXPECT_EQ(device.GetDeviceName(false), QStringLiteral("SPCID_M4"));
     std::vector<TCidCall> calls;
@@ -466,7 +465,7 @@ TEST_F(CidHandler, AHandlerDestroyedDuringDetectionGetsNoAnswer)
     TFakeBurumiBox box(line);
     bool answered = false;
     {
-        TCidDevicesHandler handler(*FSettings, FastTimings());
+        TCidDevicesHandler handler(*FSettings, FastCidTimings());
         handler.SetPortSource([&] { return QStringList{line.SlavePath()}; });
         handler.DetectDeviceSettingsAsync(
             nullptr, [&](TCidDevicesHandler *, const auto &) { answered = true; });

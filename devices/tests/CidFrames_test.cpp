@@ -1,4 +1,5 @@
 #include "UCidFrames.h"
+#include "support/CidFrameBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,6 @@ QByteArray Raw(std::initializer_list<int> ABytes)
         bytes.append(static_cast<char>(b));
     return bytes;
 }
-
-const QByteArray kStx("\x02", 1);
-const QByteArray kEtx("\x03", 1);
 
 } // namespace
 
@@ -54,8 +52,6 @@ namespace {
 auto Burumi = [] { return std::make_unique<TBurumiFrameParser>(); };
 auto CallStar = [] { return std::make_unique<TCallStarX20FrameParser>(); };
 auto SeeId = [] { return std::make_unique<TSeeId24FrameParser>(); };
-
-const QString kMobile = QStringLiteral("01012345678");
 
 } // namespace
 

@@ -31,7 +31,7 @@ using namespace ReceiptFixtures;
 
 namespace {
 
-TPrinterTimings FastTimings()
+TPrinterTimings FastPrinterTimings()
 {
     TPrinterTimings timings;
     timings.SerialReplyWaitMs = 10;
@@ -97,7 +97,7 @@ TEST(SerialReceiptPrinter, PrintsExactlyTheReceiptBytesOverAPseudoTerminal)
 {
     TPseudoTerminal line;
     ASSERT_TRUE(line.IsOpen());
-    const TSerialReceiptPrinterHelper helper(FastTimings());
+    const TSerialReceiptPrinterHelper helper(FastPrinterTimings());
     // The printer runs on a thread of its own, as on a print worker.
     TReceiptPrintResultType result = TReceiptPrintResultType::rprtPrintError;
     const std::unique_ptr<QThread> worker(QThread::create([&] {
@@ -117,7 +117,7 @@ TEST(SerialReceiptPrinter, PrintsExactlyTheReceiptBytesOverAPseudoTerminal)
 TEST(SerialReceiptPrinter, AMissingPortIsOfflineAndLogged)
 {
     TScopedCapturingLogger logs;
-    const TSerialReceiptPrinterHelper helper(FastTimings());
+    const TSerialReceiptPrinterHelper helper(FastPrinterTimings());
     EXPECT_EQ(helper.PrintTestReceipt(QStringLiteral("/dev/nonexistent-printer"), 9600, 8,
                                       TParityBitType::pbtNone, 1, true),
               TReceiptPrintResultType::rprtPrinterOffline);
@@ -142,7 +142,7 @@ TEST_P(SerialLineSettings, OnlyUsableSettingsOpenThePort)
 {
     const LineSettingCase &c = GetParam();
     TPseudoTerminal line;
-    TSerialReceiptPrinter printer(FastTimings());
+    TSerialReceiptPrinter printer(FastPrinterTimings());
     EXPECT_EQ(
         printer.InitializePrint(line.SlavePath(), c.BaudRate, c.DataBits, c.Parity, c.StopBits),
         c.Expected)
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SerialReceiptPrinter, RetriedOpeningGivesUpWithAPrintError)
 {
-    const TSerialReceiptPrinterHelper helper(FastTimings());
+    const TSerialReceiptPrinterHelper helper(FastPrinterTimings());
     EXPECT_EQ(helper.PrintTestValueReceiptWithRetry(QStringLiteral("/dev/nonexistent-printer"),
                                                     9600, 8, TParityBitType::pbtNone, 1, 3, 5),
               TReceiptPrintResultType::rprtPrintError);
@@ -181,7 +181,7 @@ TEST(ParallelReceiptPrinter, PrintsTheReceiptIntoItsDeviceNode)
     QTemporaryDir dir;
     TFifoPort port(dir.path());
     ASSERT_TRUE(port.OpenReader());
-    const TParallelReceiptPrinterHelper helper(FastTimings(), dir.path());
+    const TParallelReceiptPrinterHelper helper(FastPrinterTimings(), dir.path());
     EXPECT_EQ(helper.PrintReceipt(DeliveryOrder(), TReceiptType::rctKitchen, false,
                                   QStringLiteral("LPT1")),
               TReceiptPrintResultType::rprtSuccess);
@@ -199,7 +199,7 @@ TEST(ParallelReceiptPrinter, APrinterThatTakesNothingTimesOutWithAPrintError)
     ASSERT_TRUE(port.OpenReader());
     port.Fill();
     TScopedCapturingLogger logs;
-    const TParallelReceiptPrinterHelper helper(FastTimings(), dir.path());
+    const TParallelReceiptPrinterHelper helper(FastPrinterTimings(), dir.path());
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(helper.PrintTestReceipt(QStringLiteral("lp0")),
@@ -212,14 +212,14 @@ TEST(ParallelReceiptPrinter, APortWithoutPrinterIsAPrintError)
 {
     QTemporaryDir dir;
     TFifoPort port(dir.path()); // no reader: nothing takes the bytes
-    const TParallelReceiptPrinterHelper helper(FastTimings(), dir.path());
+    const TParallelReceiptPrinterHelper helper(FastPrinterTimings(), dir.path());
     EXPECT_EQ(helper.PrintTestReceipt(QStringLiteral("LPT1")),
               TReceiptPrintResultType::rprtPrintError);
 }
 
 TEST(ParallelReceiptPrinter, OnlyPortNamesReachADeviceNode)
 {
-    const TParallelReceiptPrinter printer(FastTimings(), QStringLiteral("/dev"));
+    const TParallelReceiptPrinter printer(FastPrinterTimings(), QStringLiteral("/dev"));
     EXPECT_EQ(printer.DeviceNodeOf(QStringLiteral("LPT1")), QStringLiteral("/dev/lp0"));
     EXPECT_EQ(printer.DeviceNodeOf(QStringLiteral("lpt3")), QStringLiteral("/dev/lp2"));
     EXPECT_EQ(printer.DeviceNodeOf(QStringLiteral("usb/lp1")), QStringLiteral("/dev/usb/lp1"));
@@ -227,7 +227,7 @@ TEST(ParallelReceiptPrinter, OnlyPortNamesReachADeviceNode)
                              "usb/../lp0", "COM1"})
         EXPECT_FALSE(printer.DeviceNodeOf(QString::fromLatin1(name))) << name;
     TScopedCapturingLogger logs;
-    TParallelReceiptPrinter file(FastTimings());
+    TParallelReceiptPrinter file(FastPrinterTimings());
     EXPECT_EQ(file.InitializePrint(QStringLiteral("/tmp/receipt.txt")),
               TReceiptPrintResultType::rprtPrintError);
     EXPECT_EQ(logs.Logger().Count(QStringLiteral("PARALLEL_PRINTER_INITIALIZATION_FAILED")), 1);
@@ -240,7 +240,7 @@ TEST(ParallelReceiptPrinter, DiscoveryNamesTheDeviceNodesAsPorts)
     ::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("lp1"))).constData(), 0600);
     QFile notANode(dir.filePath(QStringLiteral("lpx")));
     ASSERT_TRUE(notANode.open(QIODevice::WriteOnly));
-    EXPECT_EQ(TParallelReceiptPrinter(FastTimings(), dir.path()).DetectAvailablePorts(),
+    EXPECT_EQ(TParallelReceiptPrinter(FastPrinterTimings(), dir.path()).DetectAvailablePorts(),
               (QStringList{QStringLiteral("LPT1"), QStringLiteral("LPT2")}));
 }
 
@@ -253,7 +253,8 @@ protected:
         TReceiptPrinterTargets targets;
         targets.ParallelDeviceFolder = FDir.path();
         targets.SpoolPdfFileName = FDir.filePath(QStringLiteral("receipt.pdf"));
-        FHelper = std::make_unique<TReceiptPrinterHelper>(*FSettings, FastTimings(), targets);
+        FHelper =
+            std::make_unique<TReceiptPrinterHelper>(*FSettings, FastPrinterTimings(), targets);
         FHelper->SetAlarmSink([this](const TAlarmParams &AAlarm) { FAlarms.push_back(AAlarm); });
     }
 

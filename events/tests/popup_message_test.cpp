@@ -18,10 +18,10 @@ namespace {
 
 using namespace ModalResults;
 
-class TParentForm final : public TFendixFormAnalytic
+class TPopupParentForm final : public TFendixFormAnalytic
 {
 public:
-    TParentForm() { resize(800, 600); }
+    TPopupParentForm() { resize(800, 600); }
 };
 
 TFrmPopupMessage *OpenPopup()
@@ -71,7 +71,7 @@ protected:
     TScopedTestHost Scope;
     TDesignSizeScreens Screens;
     TManualAnimationClock Clock;
-    TParentForm Parent;
+    TPopupParentForm Parent;
     std::vector<TSoundEffectType> Sounds;
 
 private:

@@ -16,10 +16,10 @@ namespace {
 
 using TPhase = TFrmToastMessage::TPhase;
 
-class TParentForm final : public TFendixFormBase
+class TToastParentForm final : public TFendixFormBase
 {
 public:
-    TParentForm() { resize(600, 400); }
+    TToastParentForm() { resize(600, 400); }
 };
 
 // The toast over a parent form, the slides on a hand-stepped clock, the sounds recorded. The
@@ -57,7 +57,7 @@ protected:
     TScopedTestHost Scope;
     TDesignSizeScreens Screens;
     TManualAnimationClock Clock;
-    TParentForm Parent;
+    TToastParentForm Parent;
     std::vector<TSoundEffectType> Sounds;
 
 private:
@@ -155,7 +155,7 @@ TEST_F(Toasts, KeepTheGeometryOfTheLastCallAndFollowAnotherParent)
     Parent.resize(700, 500);
     EXPECT_EQ(Toast()->geometry(), shown); // the parent's move does not move the toast
 
-    TParentForm other;
+    TToastParentForm other;
     other.setGeometry(20, 30, 300, 200);
     other.show();
     Show(QStringLiteral("다른 창"), TToastType::totInfo, &other);

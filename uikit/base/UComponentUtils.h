@@ -83,3 +83,12 @@ public:
 
 // The one instance.
 [[nodiscard]] TComponentUtil &ComponentUtil();
+
+// Stores AValue in AField; true when it changed.
+template <class T> bool StoreChanged(T &AField, const T &AValue)
+{
+    if (AField == AValue)
+        return false;
+    AField = AValue;
+    return true;
+}

@@ -109,3 +109,8 @@ void AdoptScaleFactor(QWidget *AWidget, double AParentFactor, int ADenominator)
         ChangeScale(AWidget, KitRound(ADenominator / own), ADenominator);
     ChangeScale(AWidget, KitRound(ADenominator * AParentFactor), ADenominator);
 }
+
+int ScaledPixels(const QWidget *AContainer, int AValue)
+{
+    return qRound(AValue * EffectiveScaleFactor(AContainer));
+}

@@ -24,6 +24,9 @@ void SetScaleFactorOf(QWidget *AWidget, double AFactor);
 // child widget when it has one, otherwise 1.
 [[nodiscard]] double EffectiveScaleFactor(const QWidget *AContainer);
 
+// A design-size length in pixels at the container's effective scale, rounded.
+[[nodiscard]] int ScaledPixels(const QWidget *AContainer, int AValue);
+
 // Rescales AWidget (and its subtree) so that its factor becomes AParentFactor: back from its
 // own factor first, then to the parent's, each step as ChangeScale(Round(ADenominator x f),
 // ADenominator). Nothing when AParentFactor is 1 or already the widget's own.

@@ -1,5 +1,6 @@
 #include "UFendixTabControls.h"
 
+#include "UComponentUtils.h"
 #include "UFendixImageCollections.h"
 #include "UFendixKitHost.h"
 #include "UFendixPaint.h"
@@ -10,19 +11,6 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-
-namespace {
-
-// Stores AValue in AField; true when it changed.
-template <class T> bool StoreChanged(T &AField, const T &AValue)
-{
-    if (AField == AValue)
-        return false;
-    AField = AValue;
-    return true;
-}
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // TTabHeaderItem

@@ -1,5 +1,6 @@
 #include "UFendixTableViews.h"
 
+#include "UComponentUtils.h"
 #include "UFendixImageCollections.h"
 #include "UFendixPaint.h"
 #include "UFendixPanels.h"
@@ -16,15 +17,6 @@
 #include <cmath>
 
 namespace {
-
-// Stores AValue in AField; true when it changed.
-template <class T> bool StoreChanged(T &AField, const T &AValue)
-{
-    if (AField == AValue)
-        return false;
-    AField = AValue;
-    return true;
-}
 
 // One cell's text and optional image, laid out in ARect, with a grid line under the row.
 struct TCellPaint

@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr int kColumns[] = {165, 283, 401, 519, 637, 755};
-constexpr int kRows[] = {20, 68, 116, 164};
+constexpr int kAddressColumns[] = {165, 283, 401, 519, 637, 755};
+constexpr int kAddressRows[] = {20, 68, 116, 164};
 
 struct TAddressKey
 {
@@ -29,9 +29,9 @@ const TAddressKey kAppendKeys[] = {
     {"btn0", "0", 1, 3},
 };
 
-QRect KeyRect(int AColumn, int ARow)
+QRect AddressKeyRect(int AColumn, int ARow)
 {
-    return QRect(kColumns[AColumn], kRows[ARow], 104, 40);
+    return QRect(kAddressColumns[AColumn], kAddressRows[ARow], 104, 40);
 }
 
 } // namespace
@@ -45,15 +45,15 @@ TFrameKeyboardAddress::TFrameKeyboardAddress(QWidget *AParent) : TFrameKeyboardB
         const bool digit = caption.size() == 1 && caption[0].isDigit();
         AddKey(QString::fromLatin1(k.Name), caption,
                digit ? QStringLiteral("buttons-keyboard-general") : small,
-               KeyRect(k.Column, k.Row));
+               AddressKeyRect(k.Column, k.Row));
     }
     AddKey(QStringLiteral("btnEraseAll"), QStringLiteral("지움"),
-           QStringLiteral("buttons-keyboard-general-small"), KeyRect(0, 3));
-    AddKey(QStringLiteral("btnBackspace"), QString(), small, KeyRect(2, 3),
+           QStringLiteral("buttons-keyboard-general-small"), AddressKeyRect(0, 3));
+    AddKey(QStringLiteral("btnBackspace"), QString(), small, AddressKeyRect(2, 3),
            IconIndex(TKeyboardIcon::kiBackspace));
-    AddKey(QStringLiteral("btnPrev"), QStringLiteral("<"), small, KeyRect(3, 3));
-    AddKey(QStringLiteral("btnNext"), QStringLiteral(">"), small, KeyRect(4, 3));
-    AddKey(QStringLiteral("btnSpace"), QStringLiteral("space"), small, KeyRect(5, 3));
+    AddKey(QStringLiteral("btnPrev"), QStringLiteral("<"), small, AddressKeyRect(3, 3));
+    AddKey(QStringLiteral("btnNext"), QStringLiteral(">"), small, AddressKeyRect(4, 3));
+    AddKey(QStringLiteral("btnSpace"), QStringLiteral("space"), small, AddressKeyRect(5, 3));
 
     AddChangeLink(QStringLiteral("문자입력   키보드 전환"));
     InitializePad();

@@ -4,12 +4,12 @@
 
 namespace {
 
-constexpr int kColumns[] = {165, 402, 639};
-constexpr int kRows[] = {20, 68, 116, 164};
+constexpr int kNumericColumns[] = {165, 402, 639};
+constexpr int kNumericRows[] = {20, 68, 116, 164};
 
-QRect KeyRect(int AColumn, int ARow)
+QRect NumericKeyRect(int AColumn, int ARow)
 {
-    return QRect(kColumns[AColumn], kRows[ARow], 220, 40);
+    return QRect(kNumericColumns[AColumn], kNumericRows[ARow], 220, 40);
 }
 
 } // namespace
@@ -19,12 +19,12 @@ TFrameKeyboardNumeric::TFrameKeyboardNumeric(QWidget *AParent) : TFrameKeyboardB
     const QString outlined = QStringLiteral("buttons-keyboard-outlined");
     for (int digit = 1; digit <= 9; ++digit)
         AddKey(QStringLiteral("btn0%1").arg(digit), QString::number(digit), outlined,
-               KeyRect((digit - 1) % 3, (digit - 1) / 3));
+               NumericKeyRect((digit - 1) % 3, (digit - 1) / 3));
     AddKey(QStringLiteral("btnBackspace"), QString(), QStringLiteral("buttons-keyboard-deep-grey"),
-           KeyRect(0, 3), IconIndex(TKeyboardIcon::kiBackspace));
-    AddKey(QStringLiteral("btn00"), QStringLiteral("0"), outlined, KeyRect(1, 3));
+           NumericKeyRect(0, 3), IconIndex(TKeyboardIcon::kiBackspace));
+    AddKey(QStringLiteral("btn00"), QStringLiteral("0"), outlined, NumericKeyRect(1, 3));
     AddKey(QStringLiteral("btnReturn"), QString(), QStringLiteral("buttons-keyboard-blue"),
-           KeyRect(2, 3), IconIndex(TKeyboardIcon::kiReturn));
+           NumericKeyRect(2, 3), IconIndex(TKeyboardIcon::kiReturn));
     InitializePad();
 }
 

@@ -28,20 +28,12 @@ TFendixButton *MakeButton(QWidget *AParent, TFendixButtonType AType, int AGroup 
     return button;
 }
 
-QImage RenderOf(QWidget *AWidget)
-{
-    QImage image(AWidget->size(), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    AWidget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-}
-
 // A form: panel > panel > radios of group 1 and 2, a radio of group 1 on the form itself, a
 // check button of group 1 in the outer panel.
-class TRadioForm final : public TFendixFormBase
+class TButtonRadioForm final : public TFendixFormBase
 {
 public:
-    TRadioForm()
+    TButtonRadioForm()
     {
         resize(400, 300);
         Outer = new TFendixPanel(this);
@@ -72,7 +64,7 @@ protected:
         QApplication::setActiveWindow(&Form);
     }
     TScopedTestHost Scope;
-    TRadioForm Form;
+    TButtonRadioForm Form;
 };
 
 } // namespace

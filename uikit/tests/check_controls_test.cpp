@@ -19,14 +19,6 @@ const QColor kBoxChecked(0x20, 0x40, 0xC0);
 const QColor kTick(0xF0, 0xF0, 0x10);
 const QColor kCaption(0x10, 0x10, 0x10);
 
-QImage RenderOf(QWidget *AWidget)
-{
-    QImage image(AWidget->size(), QImage::Format_ARGB32);
-    image.fill(kPage);
-    AWidget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-}
-
 // Pixels of AColor inside ARect.
 int CountColor(const QImage &AImage, const QRect &ARect, const QColor &AColor)
 {
@@ -223,10 +215,10 @@ namespace {
 
 // A form with radios of group "addStore" in two nested frames and on the form, and one of
 // another group.
-class TRadioForm final : public TFendixFormBase
+class TCheckRadioForm final : public TFendixFormBase
 {
 public:
-    TRadioForm()
+    TCheckRadioForm()
     {
         resize(400, 300);
         auto *frame = new TFendixPanel(this);
@@ -259,7 +251,7 @@ TEST(Radios, CheckingOneUnchecksItsGroupAcrossNestedFramesFirst)
 {
     TScopedTestHost scope;
     TDesignSizeScreens screens;
-    TRadioForm form;
+    TCheckRadioForm form;
     form.A->setObjectName(QStringLiteral("a"));
     form.B->setObjectName(QStringLiteral("b"));
     form.C->setObjectName(QStringLiteral("c"));
@@ -281,7 +273,7 @@ TEST(Radios, ClickingACheckedRadioOnlyReportsTheClick)
 {
     TScopedTestHost scope;
     TDesignSizeScreens screens;
-    TRadioForm form;
+    TCheckRadioForm form;
     form.show();
     int clicks = 0;
     QObject::connect(form.A, &TFendixControl::Clicked, form.A, [&] { ++clicks; });

@@ -33,15 +33,7 @@ QByteArray PngOf(const QImage &AImage)
     return bytes;
 }
 
-QImage RenderOf(QWidget *AWidget)
-{
-    QImage image(AWidget->size(), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    AWidget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-}
-
-class TClickForm final : public TFendixFormBase
+class TLayoutClickForm final : public TFendixFormBase
 {
 public:
     QList<TChildControlClickInfo> Clicks;
@@ -167,7 +159,7 @@ TEST(Panels, SquarePanelDrawsAPlainOnePixelBorder)
 TEST(Panels, LeftClickFocusesAFocusablePanelRightClickDoesNot)
 {
     TScopedTestHost scope;
-    TClickForm form;
+    TLayoutClickForm form;
     form.resize(200, 100);
     auto *panel = new TFendixPanel(&form);
     panel->setGeometry(0, 0, 100, 50);
@@ -231,7 +223,7 @@ TEST(ScrollBars, StepsStopWhereThePlatformsBarsStop)
 TEST(ScrollBoxes, LeftPressClosesDropDownsAndReportsScrollBarOnlyReports)
 {
     TScopedTestHost scope;
-    TClickForm form;
+    TLayoutClickForm form;
     form.resize(300, 200);
     auto *box = new TFendixScrollBox(&form);
     box->setGeometry(0, 0, 200, 200);

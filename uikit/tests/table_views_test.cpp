@@ -24,14 +24,6 @@ struct TRow
     bool Done;
 };
 
-QImage RenderOf(QWidget *AWidget)
-{
-    QImage image(AWidget->size(), QImage::Format_ARGB32);
-    image.fill(Qt::black);
-    AWidget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-}
-
 int CountColor(const QImage &AImage, const QRect &ARect, const QColor &AColor)
 {
     int count = 0;
@@ -132,10 +124,10 @@ TEST_F(Tables, WithoutAListNothingIsARowAndTheHeaderHasNoBottomLine)
     EXPECT_EQ(Table->RowCount(), 0);
     EXPECT_EQ(Table->GetHitTestInfo(50, 100).Region, THitRegion::hrtNone);
     EXPECT_EQ(Table->GetHitTestInfo(50, 20).Region, THitRegion::hrtHeader);
-    const QImage bare = RenderOf(Table->HeaderStrip());
+    const QImage bare = RenderOf(Table->HeaderStrip(), Qt::black);
     EXPECT_EQ(CountColor(bare, QRect(0, bare.height() - 2, 300, 1), kGrid), 0);
     Table->SetObjects(&Objects);
-    const QImage lined = RenderOf(Table->HeaderStrip());
+    const QImage lined = RenderOf(Table->HeaderStrip(), Qt::black);
     EXPECT_GT(CountColor(lined, QRect(0, lined.height() - 2, 300, 1), kGrid), 250);
 }
 
@@ -218,7 +210,7 @@ TEST_F(Tables, CellsKeepRowColoursAndTheFocusedRowUsesFocusedColours)
     Table->SetObjects(&Objects);
     Table->SetUseShowRowFocus(true);
     Table->SetFocusedIndex(1);
-    const QImage image = RenderOf(Table->ContentStrip());
+    const QImage image = RenderOf(Table->ContentStrip(), Qt::black);
     // The right part of the first column holds no text.
     EXPECT_EQ(image.pixelColor(90, 20), kBack);
     EXPECT_EQ(image.pixelColor(90, 60), kFocusedBack);
@@ -228,7 +220,8 @@ TEST_F(Tables, CellsKeepRowColoursAndTheFocusedRowUsesFocusedColours)
         if (ARow == 0)
             AValue.BackColor = QColor(0x11, 0x22, 0x33);
     };
-    EXPECT_EQ(RenderOf(Table->ContentStrip()).pixelColor(90, 20), QColor(0x11, 0x22, 0x33));
+    EXPECT_EQ(RenderOf(Table->ContentStrip(), Qt::black).pixelColor(90, 20),
+              QColor(0x11, 0x22, 0x33));
 }
 
 TEST_F(Tables, CheckColumnTicksTrueValuesOnly)
@@ -236,7 +229,7 @@ TEST_F(Tables, CheckColumnTicksTrueValuesOnly)
     AddThreeColumns();
     Table->Columns().Items(2)->SetAlignment(TAlignment::taCenter);
     Table->SetObjects(&Objects);
-    const QImage image = RenderOf(Table->ContentStrip());
+    const QImage image = RenderOf(Table->ContentStrip(), Qt::black);
     const QRect doneCell0(200, 0, 200, 40);
     const QRect doneCell1(200, 40, 200, 40);
     // The tick is thin and antialiased: its pixels are near the check colour.

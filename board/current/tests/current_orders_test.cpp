@@ -27,15 +27,6 @@ namespace {
 using namespace board_test;
 using G = TOrderGroupType;
 
-const json kAccepted = {{"status", "ACCEPTED"}};
-
-json With(json ABase, const json &AMore)
-{
-    for (auto it = AMore.begin(); it != AMore.end(); ++it)
-        ABase[it.key()] = it.value();
-    return ABase;
-}
-
 // One order of each kind the board tells apart, ids 1 to 8.
 json BoardOrders()
 {

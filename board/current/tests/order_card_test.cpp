@@ -78,15 +78,6 @@ TEST_P(OrderPresentationTest, ChoosesThePresentationOfTheOrder)
     EXPECT_EQ(view.Invalid, c.Invalid);
 }
 
-const json kAccepted = {{"status", "ACCEPTED"}};
-
-json With(json ABase, const json &AMore)
-{
-    for (auto it = AMore.begin(); it != AMore.end(); ++it)
-        ABase[it.key()] = it.value();
-    return ABase;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Table, OrderPresentationTest,
     ::testing::Values(

@@ -32,7 +32,7 @@ struct TOutcome
 class GqlOperationsTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { Server = std::make_unique<TTestServer>(); }
+    static void SetUpTestSuite() { Server = TTestServer::Shared(); }
     static void TearDownTestSuite() { Server.reset(); }
 
     void SetUp() override
@@ -80,7 +80,7 @@ protected:
         return op;
     }
 
-    inline static std::unique_ptr<TTestServer> Server;
+    inline static std::shared_ptr<TTestServer> Server;
     TScopedCapturingLogger Logs;
     TRecord Record;
     bool SignedIn = false;

@@ -38,7 +38,7 @@ struct TCallResult
 class GraphQLModuleTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { Server = std::make_unique<TTestServer>(); }
+    static void SetUpTestSuite() { Server = TTestServer::Shared(); }
     static void TearDownTestSuite() { Server.reset(); }
 
     void SetUp() override
@@ -95,7 +95,7 @@ protected:
         return result;
     }
 
-    inline static std::unique_ptr<TTestServer> Server;
+    inline static std::shared_ptr<TTestServer> Server;
     TScopedCapturingLogger Logs;
     TMainWindowDouble Window;
     std::unique_ptr<TGraphQLModule> Module;

@@ -9,7 +9,7 @@ namespace {
 
 using TJson = nlohmann::ordered_json;
 
-const QString kToken = QStringLiteral("at-socket-test-token-7f3a9c");
+const QString kClientToken = QStringLiteral("at-socket-test-token-7f3a9c");
 
 // Runs every case over ws and wss.
 class SocketIoClientTest : public ::testing::TestWithParam<bool>
@@ -29,7 +29,7 @@ protected:
 
     void ConnectAndJoin()
     {
-        ASSERT_TRUE(Harness->Connect(kToken));
+        ASSERT_TRUE(Harness->Connect(kClientToken));
         ASSERT_TRUE(Harness->WaitJoined()) << Server->StdErr().toStdString();
     }
 
@@ -218,8 +218,8 @@ TEST_P(SocketIoClientTest, ServerSideDisconnectIsReported)
 TEST_P(SocketIoClientTest, ExpiredTokenRaisesTheErrorAndEndsTheConnection)
 {
     StartServer();
-    Server->Control("socketio.expireToken", {{"token", kToken.toStdString()}});
-    ASSERT_TRUE(Harness->Connect(kToken));
+    Server->Control("socketio.expireToken", {{"token", kClientToken.toStdString()}});
+    ASSERT_TRUE(Harness->Connect(kClientToken));
     ASSERT_TRUE(Harness->WaitEnded());
     const auto errors = Harness->Of(TSocketRecord::rkError);
     ASSERT_EQ(errors.size(), 1u);
@@ -281,7 +281,7 @@ TEST_P(SocketIoClientTest, RefusedUpgradeIsReportedWithItsStatus)
 {
     StartServer();
     Server->Control("socketio.refuseUpgrades", {{"refuse", true}});
-    ASSERT_TRUE(Harness->Connect(kToken));
+    ASSERT_TRUE(Harness->Connect(kClientToken));
     ASSERT_TRUE(Harness->WaitEnded());
     EXPECT_EQ(Harness->Ends[0].Message, "400 Bad Request");
     EXPECT_EQ(TSocketIoClient::GetLastErrorMessage(), "400 Bad Request");
@@ -297,27 +297,27 @@ TEST_P(SocketIoClientTest, AccessTokenIsNeverLoggedOrShown)
 {
     StartServer();
     ClearLoggedEntries();
-    Server->Control("socketio.expireToken", {{"token", kToken.toStdString()}});
-    ASSERT_TRUE(Harness->Connect(kToken));
+    Server->Control("socketio.expireToken", {{"token", kClientToken.toStdString()}});
+    ASSERT_TRUE(Harness->Connect(kClientToken));
     ASSERT_TRUE(Harness->WaitEnded(1));
     Server->Control("socketio.refuseUpgrades", {{"refuse", true}});
-    ASSERT_TRUE(Harness->Connect(kToken));
+    ASSERT_TRUE(Harness->Connect(kClientToken));
     ASSERT_TRUE(Harness->WaitEnded(2));
     Harness->Client->Disconnect();
     const int port = Server->Port();
     Server.reset();
-    ASSERT_TRUE(Harness->Client->Connect(Harness->Host(), QString(), port, kToken));
+    ASSERT_TRUE(Harness->Client->Connect(Harness->Host(), QString(), port, kClientToken));
     ASSERT_TRUE(Harness->WaitEnded(3));
     const std::vector<TLoggedEntry> entries = LoggedEntries();
     EXPECT_FALSE(entries.empty());
     for (const TLoggedEntry &e : entries) {
-        EXPECT_FALSE(e.Message.contains(kToken)) << e.Message.toStdString();
-        EXPECT_FALSE(e.Data.contains(kToken));
+        EXPECT_FALSE(e.Message.contains(kClientToken)) << e.Message.toStdString();
+        EXPECT_FALSE(e.Data.contains(kClientToken));
     }
     for (const TSocketErrorParams &p : Harness->Ends)
-        EXPECT_FALSE(p.Message.contains(kToken)) << p.Message.toStdString();
+        EXPECT_FALSE(p.Message.contains(kClientToken)) << p.Message.toStdString();
     for (const TSocketRecord &r : Harness->Records)
-        EXPECT_FALSE(r.Data.contains(kToken));
+        EXPECT_FALSE(r.Data.contains(kClientToken));
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, SocketIoClientTest, ::testing::Values(true, false),
@@ -356,7 +356,7 @@ TEST_F(SocketIoTlsTest, UntrustedOrWrongHostCertificatesAreRefused)
         }
         bool connected = false;
         harness.Client->OnSocketIoConnected = [&](TSocketIoClient *) { connected = true; };
-        ASSERT_TRUE(harness.Connect(kToken));
+        ASSERT_TRUE(harness.Connect(kClientToken));
         ASSERT_TRUE(harness.WaitEnded());
         EXPECT_FALSE(connected);
         EXPECT_FALSE(harness.Ends[0].Message.isEmpty());

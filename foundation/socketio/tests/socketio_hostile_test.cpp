@@ -16,7 +16,7 @@ namespace {
 
 using TJson = nlohmann::ordered_json;
 
-const QString kToken = QStringLiteral("at-hostile-token");
+const QString kHostileToken = QStringLiteral("at-hostile-token");
 const QString kEndedText = QStringLiteral("Socket : WebSocket data thread has terminated!");
 
 quint16 CloseCodeOf(const QByteArray &payload)
@@ -48,7 +48,7 @@ protected:
     {
         Harness->Records.clear();
         Harness->Ends.clear();
-        ASSERT_TRUE(Harness->Connect(kToken));
+        ASSERT_TRUE(Harness->Connect(kHostileToken));
         ASSERT_TRUE(Peer->Accept());
     }
 

@@ -10,7 +10,7 @@ namespace {
 
 using TJson = nlohmann::ordered_json;
 
-const QString kToken = QStringLiteral("at-lifecycle-token");
+const QString kLifecycleToken = QStringLiteral("at-lifecycle-token");
 
 // Lifecycle of the client and its I/O thread, run under the sanitizers: stopping at every stage,
 // reconnecting after drops and going away while events are still queued.
@@ -44,20 +44,22 @@ TEST_F(SocketIoLifecycleTest, StopWhileConnecting)
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     for (int round = 0; round < 3; ++round) {
-        ASSERT_TRUE(Harness->Client->Connect("http://127.0.0.1", "", silent.serverPort(), kToken));
+        ASSERT_TRUE(
+            Harness->Client->Connect("http://127.0.0.1", "", silent.serverPort(), kLifecycleToken));
         ProcessEventsUntil([&] { return silent.hasPendingConnections(); }, 5000);
         Harness->Client->Disconnect();
         EXPECT_FALSE(Harness->Client->Connected());
     }
     // Straight to the real server: an upgrade right after a Connect replaces the previous one.
-    ASSERT_TRUE(Harness->Client->Connect("http://127.0.0.1", "", silent.serverPort(), kToken));
-    ASSERT_TRUE(Harness->Connect(kToken));
+    ASSERT_TRUE(
+        Harness->Client->Connect("http://127.0.0.1", "", silent.serverPort(), kLifecycleToken));
+    ASSERT_TRUE(Harness->Connect(kLifecycleToken));
     ASSERT_TRUE(Harness->WaitJoined());
     // Destroyed while connecting, both before the thread took the request and after.
-    Harness->Client->Connect("http://127.0.0.1", "", silent.serverPort(), kToken);
+    Harness->Client->Connect("http://127.0.0.1", "", silent.serverPort(), kLifecycleToken);
     Harness->Client.reset();
     Harness->Client = std::make_unique<TSocketIoClient>();
-    Harness->Client->Connect("http://127.0.0.1", "", silent.serverPort(), kToken);
+    Harness->Client->Connect("http://127.0.0.1", "", silent.serverPort(), kLifecycleToken);
     ProcessEventsUntil([&] { return silent.hasPendingConnections(); }, 5000);
     Harness->Client.reset();
     ProcessEventsUntil([] { return false; }, 200);
@@ -71,9 +73,9 @@ TEST_F(SocketIoLifecycleTest, DropAndReconnect)
         Harness->Ends.push_back(AMessage);
         if (Harness->Client->Connected())
             Harness->Client->Disconnect();
-        Harness->Connect(kToken);
+        Harness->Connect(kLifecycleToken);
     });
-    ASSERT_TRUE(Harness->Connect(kToken));
+    ASSERT_TRUE(Harness->Connect(kLifecycleToken));
     ASSERT_TRUE(Harness->WaitJoined());
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE(round);
@@ -95,7 +97,7 @@ TEST_F(SocketIoLifecycleTest, DropAndReconnect)
 
 TEST_F(SocketIoLifecycleTest, DisconnectDeliversReceivedEventsButNoReport)
 {
-    ASSERT_TRUE(Harness->Connect(kToken));
+    ASSERT_TRUE(Harness->Connect(kLifecycleToken));
     ASSERT_TRUE(Harness->WaitJoined());
     int delivered = 0;
     Harness->Client->OnSocketIoEvent = [&](TSocketIoClient *sender, const QString &,
@@ -128,7 +130,7 @@ TEST_F(SocketIoLifecycleTest, DestroyWithEventsPending)
         Harness->Client = std::make_unique<TSocketIoClient>();
         Harness->Client->OnSocketIoConnected = [this](TSocketIoClient *sender) {
             for (const QString &ns : kNamespaces)
-                sender->JoinNamespace(ns, kToken);
+                sender->JoinNamespace(ns, kLifecycleToken);
         };
         int joined = 0;
         Harness->Client->OnSocketIoNamespaceJoined = [&](TSocketIoClient *, const QString &) {
@@ -141,7 +143,7 @@ TEST_F(SocketIoLifecycleTest, DestroyWithEventsPending)
             if (c.IsInsideHandler)
                 Harness->Client.reset();
         };
-        ASSERT_TRUE(Harness->Connect(kToken));
+        ASSERT_TRUE(Harness->Connect(kLifecycleToken));
         ASSERT_TRUE(ProcessEventsUntil([&] { return joined == 4; }));
         Server->Control("socketio.emit", {{"namespace", "ORDER_INFO"},
                                           {"event", "E"},

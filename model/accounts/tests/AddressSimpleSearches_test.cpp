@@ -12,8 +12,6 @@ using namespace records_test;
 
 namespace {
 
-const bool kAppData = UsePrivateAppData();
-
 const char *kAddress =
     R"({"siDo": "서울특별시", "siGunGu": "강남구", "eupMyeonDong": "역삼동", "ri": "",
     "areaCode": "1168010100", "originSeq": 2, "mainLandNumber": 700, "subLandNumber": 0,

@@ -14,8 +14,6 @@ using namespace records_test;
 
 namespace {
 
-const bool kAppData = UsePrivateAppData();
-
 // A guide of one slot whose advertisements run from AStart to AEnd (Unix ms each).
 json OneSlotGuide(std::initializer_list<std::pair<std::int64_t, std::int64_t>> APeriods)
 {

@@ -1,4 +1,5 @@
 #include "CapturingLogger.h"
+#include "OrderAgencyIds.h"
 #include "UAgenciesDataHandlers.h"
 #include "UDeliveryAgencies.h"
 #include "UOrderAgencies.h"
@@ -39,14 +40,6 @@ json ServerOrder(const char *AId, const char *AName, json APhone, json ARejectTi
                 {"isManageStoreOnOff", true},
                 {"createdAt", 1704034800000},
                 {"updatedAt", nullptr}};
-}
-
-QStringList OrderIds(const TOrderAgencyList &AList)
-{
-    QStringList ids;
-    for (const TOrderAgency *agency : AList)
-        ids << agency->GetOrderAgencyId();
-    return ids;
 }
 
 QStringList DeliveryIds(const TDeliveryAgencyList &AList)

@@ -1,3 +1,4 @@
+#include "OrderAgencyIds.h"
 #include "RecordsTestSupport.h"
 #include "UDeliveryAgencies.h"
 #include "UOrderAgencies.h"
@@ -7,16 +8,6 @@
 using namespace records_test;
 
 namespace {
-
-const bool kAppData = UsePrivateAppData();
-
-QStringList OrderIds(const TOrderAgencyList &AList)
-{
-    QStringList ids;
-    for (const TOrderAgency *agency : AList)
-        ids << agency->GetOrderAgencyId();
-    return ids;
-}
 
 class AgenciesServerTest : public RecordsServerTest
 {

@@ -125,7 +125,7 @@ private:
 class TServerTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { FServer = std::make_unique<TTestServer>(); }
+    static void SetUpTestSuite() { FServer = TTestServer::Shared(); }
     static void TearDownTestSuite()
     {
         // Let the requests still running end; the module itself lives on for later suites.
@@ -197,7 +197,7 @@ protected:
     }
 
 private:
-    static inline std::unique_ptr<TTestServer> FServer;
+    static inline std::shared_ptr<TTestServer> FServer;
     std::shared_ptr<TCapturingLogger> FLogger;
 };
 

@@ -22,15 +22,13 @@ using namespace records_test;
 
 namespace {
 
-const bool kAppData = UsePrivateAppData();
-
 std::string Nested(int ADepth)
 {
     return std::string(static_cast<std::size_t>(ADepth), '[')
            + std::string(static_cast<std::size_t>(ADepth), ']');
 }
 
-const std::string kAddress =
+const std::string kAddressRecord =
     R"({"siDo": "서울특별시", "siGunGu": "강남구", "eupMyeonDong": "역삼동", "areaCode": "1168010100",
         "originSeq": 2, "roadAddress": "서울특별시 강남구 언주로 300", "addressType": "ADDRESS"})";
 const std::string kGuide =
@@ -43,8 +41,10 @@ struct THostileCase
 {
     const char *Name;
     TReader Reader;
-    int Status;       // the HTTP status of a reply (files: unused)
-    std::string Body; // the reply's body or the file's content
+    int Status; // the HTTP status of a reply (files: unused)
+    // The reply's body or the file's content, made when the case runs: some are many megabytes,
+    // and the test framework copies every case's parameters while it registers them.
+    std::string (*Body)();
     // Address search: the error callback's status. Files: a text the failure's log holds.
     int ErrorStatus = 0;
     const char *LogHolds = "";
@@ -70,11 +70,12 @@ void WriteFile(const QString &APath, const std::string &AContent)
 TEST_P(HostileReplyTest, IsRefusedAndTheReadRecordsStay)
 {
     const THostileCase &c = GetParam();
-    const QString body = QString::fromStdString(c.Body);
+    const std::string content = c.Body();
+    const QString body = QString::fromStdString(content);
     switch (c.Reader) {
     case TReader::rdAddressSearch: {
         TAddressSimpleSearchList list;
-        ASSERT_TRUE(list.FromJsonString(QString::fromStdString("[" + kAddress + "]")));
+        ASSERT_TRUE(list.FromJsonString(QString::fromStdString("[" + kAddressRecord + "]")));
         bool completed = false;
         int errorStatus = -100;
         list.HandleDetailReply(
@@ -95,7 +96,7 @@ TEST_P(HostileReplyTest, IsRefusedAndTheReadRecordsStay)
     }
     case TReader::rdRemindersFile: {
         // An unreadable reminder file counts as no reminders.
-        WriteFile(TAdvertisementReminders::FilePath(), c.Body);
+        WriteFile(TAdvertisementReminders::FilePath(), content);
         TAdvertisementReminders reminders;
         reminders.ReadFromLocal();
         EXPECT_EQ(reminders.Count(), 0);
@@ -106,7 +107,7 @@ TEST_P(HostileReplyTest, IsRefusedAndTheReadRecordsStay)
         TStoreMessageList list;
         list.ReadStoreMessageList();
         ASSERT_EQ(list.Count(), 1);
-        WriteFile(TStoreMessageList::FilePath(), c.Body);
+        WriteFile(TStoreMessageList::FilePath(), content);
         list.ReadStoreMessageList();
         EXPECT_EQ(list.Count(), 1);
         EXPECT_EQ(Logs.Logger().Count(QStringLiteral("STOREMESSAGE_READ_FAILED")), 1);
@@ -125,26 +126,37 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, HostileReplyTest,
     ::testing::Values(
         THostileCase{"AddressDataNestedAHundredThousandDeep", TReader::rdAddressSearch, 200,
-                     R"({"data":)" + Nested(100000) + "}", 0, "nests deeper than 256 levels"},
-        THostileCase{"AddressReplyWithoutDataNestedDeep", TReader::rdAddressSearch, 200,
-                     R"({"rows":)" + Nested(100000) + "}", 0, "nests deeper than 256 levels"},
-        THostileCase{"AddressDataInARedirect", TReader::rdAddressSearch, 302,
-                     R"({"data":[)" + kAddress + "]}", 302},
-        THostileCase{"AddressDataInANotModified", TReader::rdAddressSearch, 304, R"({"data":[]})",
-                     304},
-        THostileCase{"GuideNestedAHundredThousandDeep", TReader::rdAdvertisementGuide, 200,
-                     Nested(100000)},
-        THostileCase{"GuideWithADeepItemList", TReader::rdAdvertisementGuide, 200,
-                     R"([{"slotId": 1, "ads": [{"adId": 2, "items": )" + Nested(5000) + "}]}]"},
-        THostileCase{"GuideInARedirect", TReader::rdAdvertisementGuide, 301, kGuide},
-        THostileCase{"RemindersNestedDeep", TReader::rdRemindersFile, 0,
-                     R"({"advertisementReminders":)" + Nested(100000) + "}"},
-        THostileCase{"RemindersLargerThanTheLimit", TReader::rdRemindersFile, 0,
-                     R"({"advertisementReminders":[],"pad":")"
-                         + std::string(static_cast<std::size_t>(kMaxLocalFileBytes), 'x') + "\"}"},
-        THostileCase{"StoreMessagesNestedDeep", TReader::rdStoreMessagesFile, 0, Nested(100000), 0,
+                     [] { return R"({"data":)" + Nested(100000) + "}"; }, 0,
                      "nests deeper than 256 levels"},
+        THostileCase{"AddressReplyWithoutDataNestedDeep", TReader::rdAddressSearch, 200,
+                     [] { return R"({"rows":)" + Nested(100000) + "}"; }, 0,
+                     "nests deeper than 256 levels"},
+        THostileCase{"AddressDataInARedirect", TReader::rdAddressSearch, 302,
+                     [] { return R"({"data":[)" + kAddressRecord + "]}"; }, 302},
+        THostileCase{"AddressDataInANotModified", TReader::rdAddressSearch, 304,
+                     [] { return std::string(R"({"data":[]})"); }, 304},
+        THostileCase{"GuideNestedAHundredThousandDeep", TReader::rdAdvertisementGuide, 200,
+                     [] { return Nested(100000); }},
+        THostileCase{"GuideWithADeepItemList", TReader::rdAdvertisementGuide, 200,
+                     [] {
+                         return R"([{"slotId": 1, "ads": [{"adId": 2, "items": )" + Nested(5000)
+                                + "}]}]";
+                     }},
+        THostileCase{"GuideInARedirect", TReader::rdAdvertisementGuide, 301, [] { return kGuide; }},
+        THostileCase{"RemindersNestedDeep", TReader::rdRemindersFile, 0,
+                     [] { return R"({"advertisementReminders":)" + Nested(100000) + "}"; }},
+        THostileCase{"RemindersLargerThanTheLimit", TReader::rdRemindersFile, 0,
+                     [] {
+                         return R"({"advertisementReminders":[],"pad":")"
+                                + std::string(static_cast<std::size_t>(kMaxLocalFileBytes), 'x')
+                                + "\"}";
+                     }},
+        THostileCase{"StoreMessagesNestedDeep", TReader::rdStoreMessagesFile, 0,
+                     [] { return Nested(100000); }, 0, "nests deeper than 256 levels"},
         THostileCase{"StoreMessagesLargerThanTheLimit", TReader::rdStoreMessagesFile, 0,
-                     "[" + std::string(static_cast<std::size_t>(kMaxLocalFileBytes), ' ') + "]", 0,
-                     "larger than 16 MB"}),
+                     [] {
+                         return "[" + std::string(static_cast<std::size_t>(kMaxLocalFileBytes), ' ')
+                                + "]";
+                     },
+                     0, "larger than 16 MB"}),
     [](const auto &AInfo) { return std::string(AInfo.param.Name); });

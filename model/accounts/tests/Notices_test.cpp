@@ -7,8 +7,6 @@ using namespace records_test;
 
 namespace {
 
-const bool kAppData = UsePrivateAppData();
-
 std::vector<int> IdsOf(const TNoticeList &AList)
 {
     std::vector<int> ids;

@@ -8,8 +8,6 @@ using namespace records_test;
 
 namespace {
 
-const bool kAppData = UsePrivateAppData();
-
 std::vector<int> IdsOf(const TPredefinedOrderMemoList &AList)
 {
     std::vector<int> ids;

@@ -33,13 +33,16 @@ inline const QString kPasswordDigest =
 constexpr int kStoreId = 101;
 
 // Points the user's data folder at a private temporary folder. Call before anything asks for it
-// (a namespace-scope initialiser of the test file does).
+// (the namespace-scope initialiser kAppData below does).
 inline bool UsePrivateAppData()
 {
     static QTemporaryDir dir;
     qputenv("XDG_DATA_HOME", dir.path().toUtf8());
     return dir.isValid();
 }
+
+// The test program's data folder, set up before any test runs.
+inline const bool kAppData = UsePrivateAppData();
 
 // What an operation's callbacks reported.
 struct TProbe
@@ -106,7 +109,7 @@ class RecordsServerTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        Server = std::make_unique<TTestServer>();
+        Server = TTestServer::Shared();
         Logs = std::make_unique<TScopedCapturingLogger>();
     }
     static void TearDownTestSuite()
@@ -178,7 +181,7 @@ protected:
                                  {"body", json{{"data", json{{AOperation, AResult}}}}.dump()}});
     }
 
-    inline static std::unique_ptr<TTestServer> Server;
+    inline static std::shared_ptr<TTestServer> Server;
     inline static std::unique_ptr<TScopedCapturingLogger> Logs;
     // The log text written since ASince entries (see LogCount).
     static QString LogTextSince(std::size_t ASince)

@@ -7,8 +7,6 @@ using namespace records_test;
 
 namespace {
 
-const bool kAppData = UsePrivateAppData();
-
 const QString kKnownPhone = QStringLiteral("01011112222");
 
 class StoreCustomerAddressTest : public RecordsServerTest

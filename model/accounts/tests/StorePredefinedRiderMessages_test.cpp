@@ -12,8 +12,6 @@ using namespace records_test;
 
 namespace {
 
-const bool kAppData = UsePrivateAppData();
-
 void WriteStoreMessagesFile(const QByteArray &AText)
 {
     const QString path = TStoreMessageList::FilePath();

@@ -203,7 +203,7 @@ void Fill(TDeliveryList &AList, const std::vector<TDeliverySpec> &ASpecs)
     ASSERT_TRUE(AList.FromJson(array));
 }
 
-std::vector<double> Ids(const TDeliveryList &AList)
+std::vector<double> DeliveryIds(const TDeliveryList &AList)
 {
     std::vector<double> ids;
     for (const TDelivery *delivery : AList)
@@ -377,7 +377,7 @@ TEST(DeliveryList, TheDisplayOrderShowsOneEndedMainDeliveryOnlyWhenItIsNewest)
         TDeliveryList list;
         Fill(list, c.Deliveries);
         list.MoveItem(list.Last(), 0); // the display order does not depend on the list's order
-        EXPECT_EQ(Ids(*list.GetListSortedByStatus()), c.Expected) << c.Name;
+        EXPECT_EQ(DeliveryIds(*list.GetListSortedByStatus()), c.Expected) << c.Name;
         EXPECT_EQ(list.First()->GetDeliveryId(), 1) << c.Name; // the list is left oldest first
     }
 }

@@ -9,14 +9,6 @@ namespace {
 
 using namespace orders_test;
 
-std::vector<double> Ids(const TOrderReferList &AList)
-{
-    std::vector<double> ids;
-    for (const TOrder *order : AList.Orders())
-        ids.push_back(order->GetOrderId());
-    return ids;
-}
-
 // Orders 1, 2, 3, ... created at the given minutes past 10:00, reserved at the given wish times.
 void Fill(TOrderList &AList, const std::vector<int> &ACreatedMinutes,
           const std::vector<int> &AWishMinutes = {})

@@ -19,14 +19,6 @@ class OrderRoadTest : public OrdersServerTest
 {
 };
 
-std::vector<double> Ids(const TOrderReferList &AList)
-{
-    std::vector<double> ids;
-    for (const TOrder *order : AList.Orders())
-        ids.push_back(order->GetOrderId());
-    return ids;
-}
-
 TEST_F(OrderRoadTest, TheBoardRoadFromReadingToRiderMessages)
 {
     // Read the board's current orders.

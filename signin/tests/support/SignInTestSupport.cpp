@@ -17,7 +17,7 @@ void SignInTest::SetUpTestSuite()
     static QTemporaryDir appData;
     qputenv("XDG_DATA_HOME", appData.path().toUtf8());
     Logs = std::make_unique<TScopedCapturingLogger>();
-    Server = std::make_unique<TTestServer>();
+    Server = TTestServer::Shared();
 }
 
 void SignInTest::TearDownTestSuite()

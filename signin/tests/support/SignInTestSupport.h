@@ -61,7 +61,7 @@ protected:
     static bool WaitForIdle();
 
     static inline std::unique_ptr<TScopedCapturingLogger> Logs;
-    static inline std::unique_ptr<TTestServer> Server;
+    static inline std::shared_ptr<TTestServer> Server;
     TMainWindowDouble Window;
     QTemporaryDir Dir;
     std::unique_ptr<TDefaultAppSetting> Settings;

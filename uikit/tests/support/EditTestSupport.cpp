@@ -33,14 +33,6 @@ void SendCommit(QWidget *ATarget, const QString &ACommit, const QString &ANextPr
     QApplication::sendEvent(ATarget, &event);
 }
 
-QImage RenderOf(QWidget *AWidget)
-{
-    QImage image(AWidget->size(), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    AWidget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-}
-
 int DifferentPixels(const QImage &A, const QImage &B)
 {
     if (A.size() != B.size())

@@ -25,8 +25,6 @@ void FlushPosted();
 void SendPreedit(QWidget *ATarget, const QString &APreedit);
 void SendCommit(QWidget *ATarget, const QString &ACommit, const QString &ANextPreedit = {});
 
-// AWidget painted on white.
-[[nodiscard]] QImage RenderOf(QWidget *AWidget);
 // The number of pixels that differ.
 [[nodiscard]] int DifferentPixels(const QImage &A, const QImage &B);
 

@@ -61,6 +61,14 @@ double DifferentShare(const QImage &AActual, const QImage &AGolden)
 
 } // namespace
 
+QImage RenderOf(QWidget *AWidget, const QColor &ABackground)
+{
+    QImage image(AWidget->size(), QImage::Format_ARGB32);
+    image.fill(ABackground);
+    AWidget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
 void CheckControlShot(const QString &AName, const QString &ASet, const QImage &AImage)
 {
     const QString outDir = qEnvironmentVariable("DALVENOR_BINARY_DIR", QDir::tempPath());

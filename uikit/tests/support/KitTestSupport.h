@@ -8,6 +8,7 @@
 #include "UFendixScreens.h"
 
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QPainter>
 #include <QString>
@@ -128,6 +129,9 @@ void AddShippedStyles(TTestKitHost &AHost);
 // default set, compares it with tests/golden/<name>.png with a tolerance for font rasterising
 // (DALVENOR_UPDATE_GOLDEN=1 rewrites the golden image).
 void CheckControlShot(const QString &AName, const QString &ASet, const QImage &AImage);
+
+// AWidget and its children drawn on ABackground.
+[[nodiscard]] QImage RenderOf(QWidget *AWidget, const QColor &ABackground = Qt::white);
 
 // A plain styled control that paints its back and border colours by state, like the kit's
 // controls do.

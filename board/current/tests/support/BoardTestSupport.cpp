@@ -148,4 +148,11 @@ void BoardTest::UseStyle(const QString &AStyle)
     ProgramKitHost().SetSettingReaders(readers);
 }
 
+json With(json ABase, const json &AMore)
+{
+    for (auto it = AMore.begin(); it != AMore.end(); ++it)
+        ABase[it.key()] = it.value();
+    return ABase;
+}
+
 } // namespace board_test

@@ -31,6 +31,12 @@ using json = nlohmann::ordered_json;
 // created a minute ago, for delivery; AJson adds or replaces members.
 [[nodiscard]] std::unique_ptr<TOrder> MakeOrder(const json &AJson);
 [[nodiscard]] json OrderJson(const json &AJson);
+
+// An accepted order's status member, the base most fixtures start from.
+inline const json kAccepted = {{"status", "ACCEPTED"}};
+
+// ABase with AMore's members set on it (added or replaced).
+[[nodiscard]] json With(json ABase, const json &AMore);
 // The locale text of AKey.
 [[nodiscard]] QString T(const char *AKey);
 

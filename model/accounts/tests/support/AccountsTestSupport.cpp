@@ -29,7 +29,7 @@ TOnQueryErrorRef TOutcome::OnError()
 
 void AccountsTest::SetUpTestSuite()
 {
-    Server = std::make_unique<TTestServer>();
+    Server = TTestServer::Shared();
 }
 
 void AccountsTest::TearDownTestSuite()

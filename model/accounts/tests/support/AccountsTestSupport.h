@@ -44,7 +44,7 @@ protected:
     void SignIn();
     int RequestCount(const char *APath = "/graphql");
 
-    inline static std::unique_ptr<TTestServer> Server;
+    inline static std::shared_ptr<TTestServer> Server;
     TScopedCapturingLogger Logs;
     TMainWindowDouble Window;
 };

@@ -91,7 +91,7 @@ void OrdersServerTest::SetUpTestSuite()
     static QTemporaryDir appData;
     qputenv("XDG_DATA_HOME", appData.path().toUtf8());
     Logs = std::make_unique<TScopedCapturingLogger>();
-    Server = std::make_unique<TTestServer>();
+    Server = TTestServer::Shared();
 }
 
 void OrdersServerTest::TearDownTestSuite()
@@ -197,6 +197,14 @@ std::unique_ptr<TDelivery> OrdersServerTest::ReadDelivery(double ADeliveryId)
 bool OrdersServerTest::WaitForIdle()
 {
     return ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; });
+}
+
+std::vector<double> Ids(const TOrderReferList &AList)
+{
+    std::vector<double> ids;
+    for (const TOrder *order : AList.Orders())
+        ids.push_back(order->GetOrderId());
+    return ids;
 }
 
 } // namespace orders_test

@@ -8,6 +8,7 @@
 #include "MainWindowDouble.h"
 #include "TestServer.h"
 #include "UFendixModel.Bases.h"
+#include "UOrderLists.h"
 #include "UOrders.h"
 #include "UTypes.Model.h"
 
@@ -85,10 +86,13 @@ protected:
     std::unique_ptr<TOrder> ReadOrder(double AOrderId);
     std::unique_ptr<TDelivery> ReadDelivery(double ADeliveryId);
 
-    inline static std::unique_ptr<TTestServer> Server;
+    inline static std::shared_ptr<TTestServer> Server;
     inline static std::unique_ptr<TScopedCapturingLogger> Logs;
     std::size_t FLogStart = 0;
     TMainWindowDouble Window;
 };
+
+// The ids of a refer list's orders, in the list's order.
+[[nodiscard]] std::vector<double> Ids(const TOrderReferList &AList);
 
 } // namespace orders_test
