@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -54,3 +56,27 @@ private:
 
     std::map<std::string, TFigures> FFigures;
 };
+
+// The frame-time lines of a screen benchmark: for each of AFrames that ran, its time per frame
+// in milliseconds against the 16 ms target and its ratio to the floor AFloor (described by
+// AFloorText, e.g. "the plain text grid"). Times are in the benchmarks' unit, milliseconds.
+inline void PrintFrameTimes(const TBenchReporter &AReporter,
+                            std::initializer_list<const char *> AFrames, const char *AFloor,
+                            const char *AFloorText)
+{
+    constexpr double kFrameTargetMs = 16.0;
+    const double floor = AReporter.Time(AFloor);
+    for (const char *name : AFrames) {
+        const double time = AReporter.Time(name);
+        if (time <= 0)
+            continue;
+        std::printf("%s: %.2f ms per frame (target under %.0f ms: %s)", name, time, kFrameTargetMs,
+                    time < kFrameTargetMs ? "met" : "MISSED");
+        if (floor > 0)
+            std::printf(", %.2fx %s", time / floor, AFloorText);
+        std::printf("\n");
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    std::printf("(a sanitizer build: the 16 ms target is for optimised builds)\n");
+#endif
+}

@@ -24,7 +24,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -192,18 +191,9 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     TBenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double floor = reporter.Time("BM_BoardPaint"); // milliseconds
-    for (const char *name :
-         {"BM_BoardScrollFrame", "BM_BoardScrollPage", "BM_BoardRefreshOneOrder"}) {
-        const double time = reporter.Time(name);
-        if (time <= 0)
-            continue;
-        std::printf("%s: %.2f ms per frame (target under 16 ms: %s)", name, time,
-                    time < 16.0 ? "met" : "MISSED");
-        if (floor > 0)
-            std::printf(", %.2fx painting the board alone", time / floor);
-        std::printf("\n");
-    }
+    PrintFrameTimes(reporter,
+                    {"BM_BoardScrollFrame", "BM_BoardScrollPage", "BM_BoardRefreshOneOrder"},
+                    "BM_BoardPaint", "painting the board alone");
     benchmark::Shutdown();
     GFixture.reset();
     return 0;

@@ -12,7 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -139,20 +138,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     TBenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double floor = reporter.Time("BM_PlainGridPaint"); // milliseconds
-    for (const char *name : {"BM_TablePaint", "BM_TableScrollPage"}) {
-        const double time = reporter.Time(name);
-        if (time <= 0)
-            continue;
-        std::printf("%s: %.2f ms per frame (target under 16 ms: %s)", name, time,
-                    time < 16.0 ? "met" : "MISSED");
-        if (floor > 0)
-            std::printf(", %.2fx the plain text grid", time / floor);
-        std::printf("\n");
-    }
-#if defined(__SANITIZE_ADDRESS__)
-    std::printf("(a sanitizer build: the 16 ms target is for optimised builds)\n");
-#endif
+    PrintFrameTimes(reporter, {"BM_TablePaint", "BM_TableScrollPage"}, "BM_PlainGridPaint",
+                    "the plain text grid");
     benchmark::Shutdown();
     GFixture.reset();
     return 0;

@@ -6,9 +6,10 @@
 #include "UDataAccess.SocketIOClients.h"
 #include "UDeliveryAgencies.h"
 #include "UEnvironments.h"
+#include "UEventQueues.h"
 #include "UFrameCurrentOrders.h"
+#include "UFrmShowUpdates.h"
 #include "UFrmToastMessage.h"
-#include "UJsonLimits.h"
 #include "ULocales.h"
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.h"
@@ -16,6 +17,7 @@
 #include "UOrderLists.h"
 #include "UOrders.h"
 #include "UProgramInitializers.h"
+#include "USocketEvents.h"
 #include "UStoreClientInfoHistories.h"
 #include "USystemTimes.h"
 #include "UUsers.h"
@@ -34,10 +36,10 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-const QString kOrderInfo = QStringLiteral("ORDER_INFO");
-const QString kStoreInfo = QStringLiteral("STORE_INFO");
-const QString kNotice = QStringLiteral("NOTICE");
-const QString kClientMessage = QStringLiteral("CLIENT_MESSAGE");
+const QString &kOrderInfo = SocketNamespaces::OrderInfo;
+const QString &kStoreInfo = SocketNamespaces::StoreInfo;
+const QString &kNotice = SocketNamespaces::Notice;
+const QString &kClientMessage = SocketNamespaces::ClientMessage;
 
 constexpr int kMaxAuthorizationDeny = 3;
 constexpr int kDefaultSocketPort = 443;
@@ -46,41 +48,6 @@ constexpr TDateTime kOneMinute = 1.0 / (24 * 60);
 void LogInfo(const QString &ACode, const QString &AMessage)
 {
     LoggerHandler().Info(ACode, AMessage);
-}
-
-// A strict integer from an event's payload ("storeId": 12 or "12"); 0 when it is not one.
-qint64 PayloadInteger(const json &APayload, const char *AKey)
-{
-    if (!APayload.is_object() || !APayload.contains(AKey))
-        return 0;
-    const json &value = APayload[AKey];
-    if (value.is_number_integer())
-        return value.get<qint64>();
-    if (value.is_number_float()) {
-        const double d = value.get<double>();
-        return d == static_cast<double>(static_cast<qint64>(d)) ? static_cast<qint64>(d) : 0;
-    }
-    if (value.is_string()) {
-        bool ok = false;
-        const qint64 parsed = QString::fromStdString(value.get<std::string>()).toLongLong(&ok);
-        return ok ? parsed : 0;
-    }
-    return 0;
-}
-
-double PayloadOrderId(const json &APayload)
-{
-    if (!APayload.is_object() || !APayload.contains("orderId"))
-        return 0;
-    const json &value = APayload["orderId"];
-    if (value.is_number())
-        return value.get<double>();
-    if (value.is_string()) {
-        bool ok = false;
-        const double parsed = QString::fromStdString(value.get<std::string>()).toDouble(&ok);
-        return ok ? parsed : 0;
-    }
-    return 0;
 }
 
 } // namespace
@@ -119,6 +86,9 @@ TFrmMain::~TFrmMain()
     FSocket->OnSocketIoError = nullptr;
     FSocket.reset();
     FSingleReads.clear();
+    // A read cut short by the window's end must not leave the live events held.
+    if (FFullReadRunning)
+        SetFullReadRunning(false);
 }
 
 void TFrmMain::BuildControls()
@@ -179,14 +149,13 @@ void TFrmMain::RegisterMessages()
     FReceiver.On<UmRefreshCurrentStore>(
         [this](UmRefreshCurrentStore &AMsg) { return RefreshCurrentStore(AMsg); });
     FReceiver.On<UmRefreshOrders>([this](UmRefreshOrders &AMsg) { RefreshOrders(&AMsg); });
-    FReceiver.On<UmSocketEvent>([this](UmSocketEvent &AMsg) { HandleSocketEvent(AMsg); });
+    FReceiver.On<UmSocketEvent>([](UmSocketEvent &AMsg) {
+        SocketEvent().HandleSocketEvent(AMsg.Namespace, AMsg.EventName, AMsg.Message);
+    });
     FReceiver.On<UmSocketEmit>([this](UmSocketEmit &AMsg) { SocketEmit(AMsg); });
     FReceiver.On<UmActivateMainWindow>([this](UmActivateMainWindow &) { ActivateFromOutside(); });
-    FReceiver.On<UmShowCurrentOrderMenu>([](UmShowCurrentOrderMenu &) {
-        LogInfo(QStringLiteral("MAINWINDOW_MESSAGE_NOT_HANDLED"),
-                QStringLiteral("UmShowCurrentOrderMenu arrived; the current-orders page is not "
-                               "part of this build yet"));
-    });
+    FReceiver.On<UmShowCurrentOrderMenu>(
+        [this](UmShowCurrentOrderMenu &) { return ShowCurrentOrderMenu(); });
     FReceiver.On<UmSocketDisconnected>([this](UmSocketDisconnected &AMsg) {
         // Logout, close and reconnection are handled with the sign-out work; until then the
         // loss is logged and the next store switch connects again.
@@ -217,7 +186,7 @@ void TFrmMain::RegisterMessages()
     HandleLater<UmAddAlarm, UmRemoveAlarm, UmOrderNotification, UmCloseChildForms, UmRefreshPopups,
                 UmUpdateNewRiderMessages, UmShowDeliveryAgency, UmRefreshDeliveryAgencyInfo>(
         "the alarms and popups");
-    HandleLater<UmShowUpdates, UmShowMandatoryUpdates>("the update notices");
+    HandleUpdateNotices(FReceiver, this);
     HandleLater<UmRestartApplication, UmCloseApplication, UmAccessTokenExpired,
                 UmRefreshTokenExpired, UmLogOut, UmServerErrorLimitExceeded>(
         "sign-out, close and restart");
@@ -242,6 +211,25 @@ void TFrmMain::Terminate()
     FTerminating = true;
     LogInfo(QStringLiteral("MAINWINDOW_TERMINATE"), QStringLiteral("the program ends"));
     QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+}
+
+TLResult TFrmMain::ShowCurrentOrderMenu()
+{
+    if (FTerminating || !CurrentUser()->CurrentStore())
+        return 1;
+    // The board is this window's page: it comes back on its first tab, newest first.
+    FContents->show();
+    FCurrentOrdersPage->ResetFilters();
+    if (FCurrentOrders->HasPreOrder()) {
+        FCurrentOrdersPage->ClearOrders();
+        RescanCurrentOrders(0);
+    } else {
+        FCurrentOrdersPage->RefreshOrders(FCurrentOrders.get(), 0);
+    }
+    LogInfo(QStringLiteral("MAINWINDOW_MESSAGE_NOT_HANDLED"),
+            QStringLiteral("UmShowCurrentOrderMenu arrived; the left menu and the advertisement "
+                           "guide are not part of this build yet"));
+    return 1;
 }
 
 void TFrmMain::ActivateFromOutside()
@@ -292,6 +280,8 @@ void TFrmMain::ChooseCurrentStore()
         return;
     }
     FReconnectingSocket = false;
+    // A new sign-in period: nothing queued in the last one is dispatched.
+    FlushEventQueues();
     ClearStoreData();
     user->SetCurrentStore(nullptr);
     if (user->StoreUserList().Count() == 0) {
@@ -417,6 +407,10 @@ TLResult TFrmMain::RefreshCurrentStore(const TCurrentStoreParams &AParams)
     }
     FAuthorizationDeny = 0;
     if (TStore *store = user->StoreUserList().GetStore(AParams.StoreId)) {
+        // The old store's queued events never reach the new store's board (nor raise its
+        // popups or sounds); re-entering the same store keeps them.
+        if (previousStoreId != AParams.StoreId)
+            FlushEventQueues();
         if (user->CurrentStore()) {
             user->SetCurrentStore(nullptr);
             ClearStoreData();
@@ -454,34 +448,14 @@ void TFrmMain::ClearStoreData()
     ++FStoreGeneration;
     ++FListGeneration;
     FSingleReads.clear();
-    FFullReadRunning = false;
+    if (FFullReadRunning)
+        SetFullReadRunning(false);
     FCurrentOrdersPage->ClearOrders();
+    FCurrentOrders->DropPendingReads();
     FCurrentOrders->ClearList();
     FPrevAcceptableOrderCount = 0;
     FAcceptableOrderCount = 0;
     FNewOrderBadgeCount = 0;
-}
-
-void TFrmMain::AnnouncedStoreChange(int AStoreId, const QString &AWhere)
-{
-    const int current = CurrentStoreId();
-    if (current == 0)
-        return;
-    if (AStoreId != current) {
-        // Another store's news never moves this PC to that store.
-        LogInfo(QStringLiteral("MAINWINDOW_OTHER_STORE_IGNORED"),
-                QStringLiteral("%1 named store %2 while store %3 is current; ignored")
-                    .arg(AWhere)
-                    .arg(AStoreId)
-                    .arg(current));
-        return;
-    }
-    UmChangeCurrentStore change;
-    change.StoreId = current;
-    change.RefreshOrders = true;
-    change.RefreshLeftMenu = true;
-    change.RejoinSocketRooms = true;
-    WindowMessages::Send(change);
 }
 
 // ---- Live events ---------------------------------------------------------------------------
@@ -580,64 +554,15 @@ void TFrmMain::OnSocketEvent(const QString &ANamespace, const QString &AEventNam
                 QStringLiteral("socketEvent"), json{{"namespace", ANamespace.toStdString()},
                                                     {"eventName", AEventName.toStdString()}})})));
     }
-    UmSocketEvent event;
-    event.Namespace = ANamespace;
-    event.EventName = AEventName;
-    event.Message = AMessage;
-    WindowMessages::Send(event);
+    // The queue hands the events back one at a time (UmSocketEvent), held while the board is
+    // read in full.
+    SocketIoQueueHandler().Enqueue(ANamespace, AEventName, AMessage);
 }
 
 void TFrmMain::OnSocketError(const QString &AMessage)
 {
     if (AMessage == QLatin1String("expired token"))
         WindowMessages::Send(UmAccessTokenExpired());
-}
-
-void TFrmMain::HandleSocketEvent(const TSocketEventParams &AParams)
-{
-    // The payload arrives as text in the message record; unreadable text is an empty payload.
-    json payload = ParseBoundedJson(AParams.Message.toStdString());
-    if (payload.is_discarded())
-        payload = json();
-    if (AParams.Namespace == kClientMessage && AParams.EventName == QLatin1String("SYNC_DATA")) {
-        const QString what =
-            payload.is_object() && payload.contains("eventName") && payload["eventName"].is_string()
-                ? QString::fromStdString(payload["eventName"].get<std::string>())
-                : QString();
-        if (what == QLatin1String("STORE_UPDATE_SUCCEED")) {
-            AnnouncedStoreChange(static_cast<int>(PayloadInteger(payload, "storeId")),
-                                 QStringLiteral("a sync message"));
-            return;
-        }
-        if (const double orderId = PayloadOrderId(payload); orderId > 0) {
-            UmRefreshOrders refresh;
-            refresh.OrderId = orderId;
-            WindowMessages::Send(refresh);
-        }
-        return;
-    }
-    if (AParams.Namespace == kStoreInfo
-        && (AParams.EventName == QLatin1String("STORE_INFO_CHANGED")
-            || AParams.EventName == QLatin1String("STORE_APPROVE")
-            || AParams.EventName == QLatin1String("STORE_USER_APPROVE"))) {
-        AnnouncedStoreChange(static_cast<int>(PayloadInteger(payload, "storeId")),
-                             AParams.EventName);
-        return;
-    }
-    if (AParams.Namespace == kOrderInfo) {
-        const qint64 storeId = PayloadInteger(payload, "storeId");
-        if (storeId != 0 && storeId != CurrentStoreId())
-            return;
-        if (const double orderId = PayloadOrderId(payload); orderId > 0) {
-            UmRefreshOrders refresh;
-            refresh.OrderId = orderId;
-            WindowMessages::Send(refresh);
-            return;
-        }
-    }
-    LogInfo(QStringLiteral("MAINWINDOW_EVENT_NOT_HANDLED"),
-            QStringLiteral("%1 %2 arrived; the event dispatcher is not part of this build yet")
-                .arg(AParams.Namespace, AParams.EventName));
 }
 
 void TFrmMain::SocketEmit(const TSocketEmitParams &AParams)
@@ -670,34 +595,57 @@ void TFrmMain::RefreshCurrentOrders(std::function<void()> AOnCompleted)
             AOnCompleted();
         return;
     }
-    FFullReadRunning = true;
+    // Live events wait until the list has been replaced: none is applied to the list that is
+    // going away.
+    SetFullReadRunning(true);
+    FCurrentOrdersPage->HideError();
+    FCurrentOrdersPage->ShowSkeleton();
+    PreDeliveryPossibleQueueHandler().ClearQueue();
     const quint64 generation = FStoreGeneration;
+    const quint64 readSerial = ++FFullReadSerial;
     const TDateTime now = SystemNow();
     QPointer<TFrmMain> self(this);
-    FCurrentOrders->ReadAsync(
-        CurrentStoreId(),
-        {TOrdersStatus::osCreated, TOrdersStatus::osAccepted, TOrdersStatus::osPrepared}, now - 1,
-        now + kOneMinute, now - 1, now + 60,
-        [self, generation, AOnCompleted](TObject *) {
-            if (!self || generation != self->FStoreGeneration)
-                return;
-            self->FFullReadRunning = false;
+    // One ending for the read, whichever way it ends.
+    auto finish = [self, generation, readSerial, AOnCompleted](bool ASucceeded) {
+        // A store switch has dropped this read (and resumed the events) already.
+        if (!self || generation != self->FStoreGeneration)
+            return;
+        ++self->FFullReadsDone;
+        if (ASucceeded) {
             // The orders the single reads began on have been replaced and freed: their replies
             // never come, and those reads are over.
             ++self->FListGeneration;
             std::erase_if(self->FSingleReads,
                           [](const auto &AEntry) { return !AEntry.second.NewOrder; });
-            ++self->FFullReadsDone;
+            self->FCurrentOrdersPage->ResetErrorFrame();
             if (AOnCompleted)
                 AOnCompleted();
-        },
-        [self, generation](TObject *, int, const TGqlErrors &, const QString &) {
-            if (!self || generation != self->FStoreGeneration)
-                return;
-            self->FFullReadRunning = false;
-            ++self->FFullReadsDone;
+        } else {
+            self->FCurrentOrdersPage->HideSkeleton();
+            self->FCurrentOrdersPage->ShowError();
             self->ShowWarningToast(QStringLiteral("errors.orders.read-error"));
-        });
+        }
+        // Only the last read asked for resumes the events.
+        if (readSerial == self->FFullReadSerial)
+            self->SetFullReadRunning(false);
+    };
+    FCurrentOrders->ReadAsync(
+        CurrentStoreId(),
+        {TOrdersStatus::osCreated, TOrdersStatus::osAccepted, TOrdersStatus::osPrepared}, now - 1,
+        now + kOneMinute, now - 1, now + 60, [finish](TObject *) { finish(true); },
+        [finish](TObject *, int, const TGqlErrors &, const QString &) { finish(false); });
+}
+
+void TFrmMain::SetFullReadRunning(bool ARunning)
+{
+    SocketIoQueueHandler().SetCanProcessing(!ARunning);
+    if (ARunning == FFullReadRunning)
+        return;
+    FFullReadRunning = ARunning;
+    if (ARunning)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
 }
 
 void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId)

@@ -34,6 +34,7 @@ public:
 
     [[nodiscard]] TOrderList &CurrentOrders() { return *FCurrentOrders; }
     [[nodiscard]] TSocketIoClient &Socket() { return *FSocket; }
+    [[nodiscard]] TFrameCurrentOrders *CurrentOrdersPage() const { return FCurrentOrdersPage; }
     [[nodiscard]] bool RefreshingOneOrder() const { return !FSingleReads.empty(); }
     [[nodiscard]] bool IsTerminating() const { return FTerminating; }
     [[nodiscard]] int AcceptableOrderCount() const { return FAcceptableOrderCount; }
@@ -61,7 +62,6 @@ private:
     TLResult ChangeCurrentStore(const TCurrentStoreParams &AParams);
     TLResult RefreshCurrentStore(const TCurrentStoreParams &AParams);
     void ClearStoreData();
-    void AnnouncedStoreChange(int AStoreId, const QString &AWhere);
     [[nodiscard]] bool IsStoreApproved() const;
     [[nodiscard]] int CurrentStoreId() const;
 
@@ -74,13 +74,15 @@ private:
     void OnSocketEvent(const QString &ANamespace, const QString &AEventName,
                        const QString &AMessage);
     void OnSocketError(const QString &AMessage);
-    void HandleSocketEvent(const TSocketEventParams &AParams);
     void SocketEmit(const TSocketEmitParams &AParams);
 
     // Current orders.
     void RefreshOrders(const TRefreshOrderParams *AParams);
     void RefreshCurrentOrders(std::function<void()> AOnCompleted);
     void RefreshOneOrder(double AOrderId, const QString &AQueryId);
+    // A full read holds the live events and shows the hourglass while it runs.
+    void SetFullReadRunning(bool ARunning);
+    TLResult ShowCurrentOrderMenu();
     void RescanCurrentOrders(double ATargetOrderId);
 
     void ShowWarningToast(const QString &AKey);
@@ -115,6 +117,7 @@ private:
     // dropped.
     quint64 FListGeneration = 0;
     bool FFullReadRunning = false;
+    quint64 FFullReadSerial = 0;
     struct TSingleRead
     {
         double OrderId = 0;

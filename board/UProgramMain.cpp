@@ -7,7 +7,9 @@
 #include "UDataAccess.CurlClients.h"
 #include "UDataAccess.Endpoints.h"
 #include "UEnvironments.h"
+#include "UEventQueues.h"
 #include "UFendixKitProgramHost.h"
+#include "UFrmDownloadUpdates.h"
 #include "UFrmLoginMain.h"
 #include "UFrmMain.h"
 #include "UFrmToastMessage.h"
@@ -27,7 +29,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QScreen>
 #include <QThread>
 #include <QUrl>
@@ -225,37 +226,15 @@ bool SignInAtStart()
 
 namespace {
 
-// The update gate: true lets the start go on. An update that is needed ends the program once
-// its installer (checked against the signed manifest) has started.
+// The update gate: true lets the start go on. The download window checks the update host and,
+// when an update is needed, installs it (checked against the signed manifest); then, or when
+// that failed, the program ends.
 bool PassUpdateGate()
 {
-    TUpdateHandler::TSettings settings;
-    settings.BaseUrl = UpdateBaseUrl();
-    settings.Target = Environment().CurrentTarget();
-    settings.CurrentVersion =
-        SystemUtil().GetVersionString(QCoreApplication::applicationFilePath());
-    settings.ProgramFolder = QCoreApplication::applicationDirPath();
-    settings.ExecutableName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    settings.PublicKey = BuiltInUpdatePublicKey();
-    const TUpdateHandler handler(settings);
-    const TUpdateCheck check = handler.CheckUpdates();
-    if (!check.NeedUpdate) {
-        if (!check.Message.isEmpty())
-            QMessageBox::warning(nullptr, QApplication::applicationDisplayName(), check.Message);
-        return true;
-    }
-    const QString destination = QDir(ProgramDataPath()).filePath(check.InstallerName);
-    const TUpdateHandler::TInstallResult result =
-        handler.DownloadAndStartInstaller(check, destination, {QStringLiteral("/SILENT")});
-    if (result == TUpdateHandler::TInstallResult::irSaveFailed) {
-        QMessageBox::warning(nullptr, QApplication::applicationDisplayName(),
-                             QStringLiteral("업데이트 파일을 저장하지 못했습니다. 업데이트가 이미 "
-                                            "실행중인지 확인해 주세요."));
-    } else if (result != TUpdateHandler::TInstallResult::irStarted) {
-        QMessageBox::warning(nullptr, QApplication::applicationDisplayName(),
-                             QStringLiteral("업데이트 파일을 다운로드 받지 못했습니다."));
-    }
-    return false;
+    const TUpdateHandler handler(ProgramUpdateSettings());
+    // mrOk lets the program start; mrCancel (failed or cancelled) and mrClose (the installer
+    // runs) end it.
+    return TFrmDownloadUpdates::Execute(handler, ProgramDataPath()) == ModalResults::mrOk;
 }
 
 } // namespace
@@ -308,23 +287,29 @@ int RunProgram(int &AArgc, char **AArgv)
     if (!SignInAtStart())
         return 0;
 
-    TFrmMain main;
-    main.setWindowTitle(title);
-    instance.OnActivateRequested = [] { WindowMessages::Send(UmActivateMainWindow()); };
-    if (options.ReportStartup) {
-        main.OnOrdersRescanned = [&main, &sinceStart, reported = false](double) mutable {
-            if (reported || main.FullReadsDone() == 0)
-                return;
-            reported = true;
-            main.repaint(); // painted before the figure is taken
-            std::printf("BOARD_PAINTED %d %lld\n", main.CurrentOrders().Count(),
-                        static_cast<long long>(sinceStart.elapsed()));
-            std::fflush(stdout);
-        };
+    int result = 0;
+    {
+        TFrmMain main;
+        main.setWindowTitle(title);
+        instance.OnActivateRequested = [] { WindowMessages::Send(UmActivateMainWindow()); };
+        if (options.ReportStartup) {
+            main.OnOrdersRescanned = [&main, &sinceStart, reported = false](double) mutable {
+                if (reported || main.FullReadsDone() == 0)
+                    return;
+                reported = true;
+                main.repaint(); // painted before the figure is taken
+                std::printf("BOARD_PAINTED %d %lld\n", main.CurrentOrders().Count(),
+                            static_cast<long long>(sinceStart.elapsed()));
+                std::fflush(stdout);
+            };
+        }
+        main.show();
+        result = QApplication::exec();
+        instance.OnActivateRequested = nullptr;
     }
-    main.show();
-    const int result = QApplication::exec();
-    instance.OnActivateRequested = nullptr;
+    // The main window is gone first: its end releases the queue it may hold.
+    // Events still queued are dropped; a worker's late answer finds the queue gone.
+    FreeEventQueues();
     TFrmToastMessage::FreeToast();
     return result;
 }

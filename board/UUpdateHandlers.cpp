@@ -3,9 +3,12 @@
 #include "UDataAccess.CurlClients.h"
 #include "UDataAccess.Endpoints.h"
 #include "UEnvironments.h"
+#include "UHandOvers.h"
 #include "UJsonLimits.h"
 #include "ULoggers.h"
+#include "USystemUtils.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -24,6 +27,12 @@
 #endif
 
 namespace {
+
+// What the store is told when the update server cannot be reached.
+QString UpdateServerUnreachableText()
+{
+    return QStringLiteral("업데이트 서버에 연결할 수 없습니다.");
+}
 
 using json = nlohmann::ordered_json;
 
@@ -55,6 +64,75 @@ THttpResponse Fetch(const QString &AUrl, qint64 AMaxBytes)
     request.Url = QUrl(AUrl).toEncoded();
     request.MaxReplyBytes = AMaxBytes;
     return TCurlClient::Perform(request);
+}
+
+struct TInstallerReply
+{
+    QByteArray Bytes;
+    QString ErrorText; // empty after a good reply
+    bool Cancelled = false;
+};
+
+int ReportProgress(void *AUser, curl_off_t ATotal, curl_off_t ANow, curl_off_t, curl_off_t)
+{
+    auto *progress = static_cast<TUpdateHandler::TDownloadProgress *>(AUser);
+    progress->TotalBytes.store(static_cast<qint64>(ATotal));
+    progress->ReceivedBytes.store(static_cast<qint64>(ANow));
+    return progress->Abort.load() ? 1 : 0; // non-zero ends the transfer
+}
+
+// The installer's GET with its progress: no whole-call time-out (a large file on a slow line
+// takes long), but a transfer that stalls for kStallSeconds ends; AProgress->Abort ends it at
+// once.
+TInstallerReply FetchInstaller(const QString &AUrl, TUpdateHandler::TDownloadProgress *AProgress)
+{
+    constexpr long kStallSeconds = 30;
+    TInstallerReply reply;
+    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(),
+                                                                   &curl_easy_cleanup);
+    if (!curl) {
+        reply.ErrorText = QStringLiteral("cannot create an HTTP client");
+        return reply;
+    }
+    TUpdateHandler::TDownloadProgress unwatched;
+    TUpdateHandler::TDownloadProgress *progress = AProgress ? AProgress : &unwatched;
+    TReplyBody body(kMaxInstallerBytes);
+    TCurlClient::ConfigureHandle(curl.get(), THttpTimeouts{10000, 0}, nullptr);
+    const QByteArray url = QUrl(AUrl).toEncoded();
+    curl_easy_setopt(curl.get(), CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl.get(), CURLOPT_HTTPGET, 1L);
+    const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(
+        curl_slist_append(nullptr, "Content-Encoding: ascii"), &curl_slist_free_all);
+    curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+    curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, &ReportProgress);
+    curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, progress);
+    body.Attach(curl.get());
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, errorBuffer);
+
+    const CURLcode code = curl_easy_perform(curl.get());
+    if (code == CURLE_ABORTED_BY_CALLBACK && progress->Abort.load()) {
+        reply.Cancelled = true;
+        return reply;
+    }
+    if (code != CURLE_OK) {
+        reply.ErrorText = body.IsTooLarge(code) ? body.TooLargeText()
+                                                : QString::fromUtf8(curl_easy_strerror(code));
+        if (errorBuffer[0] != '\0' && !body.IsTooLarge(code))
+            reply.ErrorText += QStringLiteral(": ") + QString::fromUtf8(errorBuffer);
+        return reply;
+    }
+    long status = 0;
+    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
+    if (status < 200 || status >= 300) {
+        reply.ErrorText = QStringLiteral("HTTP %1").arg(status);
+        return reply;
+    }
+    reply.Bytes = std::move(body.Bytes);
+    return reply;
 }
 
 } // namespace
@@ -166,7 +244,7 @@ TUpdateCheck TUpdateHandler::CheckUpdates() const
     const THttpResponse signatureReply =
         Fetch(FSettings.BaseUrl + QStringLiteral("ApplicationFiles.json.sig"), kMaxSignatureBytes);
     if (manifestReply.StatusCode == -1 || signatureReply.StatusCode == -1) {
-        check.Message = QStringLiteral("업데이트 서버에 연결할 수 없습니다.");
+        check.Message = UpdateServerUnreachableText();
         return check;
     }
     if (!manifestReply.IsSuccess() || manifestReply.Body.isEmpty())
@@ -227,26 +305,30 @@ TUpdateCheck TUpdateHandler::CheckUpdates() const
     return check;
 }
 
-TUpdateHandler::TInstallResult
-TUpdateHandler::DownloadAndStartInstaller(const TUpdateCheck &ACheck, const QString &ADestPath,
-                                          const QStringList &AArguments) const
+TUpdateHandler::TInstallResult TUpdateHandler::DownloadInstaller(const TUpdateCheck &ACheck,
+                                                                 const QString &ADestPath,
+                                                                 TDownloadProgress *AProgress) const
 {
     static const QRegularExpression safeName(QStringLiteral("^[A-Za-z0-9_.-]+$"));
     if (!safeName.match(ACheck.InstallerName).hasMatch() || !IsHexDigest(ACheck.InstallerHash))
         return TInstallResult::irDownloadFailed;
-    const THttpResponse reply =
-        Fetch(FSettings.BaseUrl + ACheck.InstallerName + QStringLiteral("?hash=") + ACheck.Hash,
-              kMaxInstallerBytes);
-    if (!reply.IsSuccess()) {
+    const TInstallerReply reply = FetchInstaller(FSettings.BaseUrl + ACheck.InstallerName
+                                                     + QStringLiteral("?hash=") + ACheck.Hash,
+                                                 AProgress);
+    if (reply.Cancelled) {
+        LogUpdate(QStringLiteral("UPDATE_SETUP_FILE_DOWNLOAD_CANCELLED"),
+                  QStringLiteral("the installer download was cancelled"));
+        return TInstallResult::irCancelled;
+    }
+    if (!reply.ErrorText.isEmpty()) {
         LoggerHandler().Error(QStringLiteral("UPDATE_SETUP_FILE_DOWNLOAD_ERROR"),
                               QStringLiteral("TFrmDownloadUpdates.bwUpdateStartWork Exception, "
                                              "E.Message : ")
-                                  + (reply.ErrorText.isEmpty() ? QString::number(reply.StatusCode)
-                                                               : reply.ErrorText));
+                                  + reply.ErrorText);
         return TInstallResult::irDownloadFailed;
     }
     const QString digest = QString::fromLatin1(
-        QCryptographicHash::hash(reply.Body, QCryptographicHash::Sha256).toHex());
+        QCryptographicHash::hash(reply.Bytes, QCryptographicHash::Sha256).toHex());
     if (digest != ACheck.InstallerHash.toLower()) {
         LoggerHandler().Error(QStringLiteral("UPDATE_SETUP_FILE_DIGEST_MISMATCH"),
                               QStringLiteral("the downloaded installer does not match the "
@@ -255,7 +337,7 @@ TUpdateHandler::DownloadAndStartInstaller(const TUpdateCheck &ACheck, const QStr
     }
     QDir().mkpath(QFileInfo(ADestPath).absolutePath());
     QSaveFile file(ADestPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(reply.Body) != reply.Body.size()
+    if (!file.open(QIODevice::WriteOnly) || file.write(reply.Bytes) != reply.Bytes.size()
         || !file.commit()) {
         LoggerHandler().Warn(QStringLiteral("UPDATE_SETUP_FILE_SAVE_ERROR"),
                              QStringLiteral("TFrmDownloadUpdates.bwUpdateStartWork Exception, "
@@ -264,11 +346,51 @@ TUpdateHandler::DownloadAndStartInstaller(const TUpdateCheck &ACheck, const QStr
         return TInstallResult::irSaveFailed;
     }
     QFile::setPermissions(ADestPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    // Checked again as written, right before it runs.
-    if (FileSha256(ADestPath) != ACheck.InstallerHash.toLower())
+    return TInstallResult::irStarted;
+}
+
+TUpdateHandler::TInstallResult TUpdateHandler::StartInstaller(const TUpdateCheck &ACheck,
+                                                              const QString &ADestPath,
+                                                              const QStringList &AArguments) const
+{
+    // Checked again as it is on disk, right before it runs.
+    if (!IsHexDigest(ACheck.InstallerHash)
+        || FileSha256(ADestPath) != ACheck.InstallerHash.toLower()) {
+        LoggerHandler().Error(QStringLiteral("UPDATE_SETUP_FILE_DIGEST_MISMATCH"),
+                              QStringLiteral("the saved installer does not match the manifest; "
+                                             "it is not run"));
         return TInstallResult::irDigestMismatch;
+    }
     return QProcess::startDetached(ADestPath, AArguments) ? TInstallResult::irStarted
                                                           : TInstallResult::irStartFailed;
+}
+
+TUpdateHandler::TInstallResult
+TUpdateHandler::DownloadAndStartInstaller(const TUpdateCheck &ACheck, const QString &ADestPath,
+                                          const QStringList &AArguments,
+                                          TDownloadProgress *AProgress) const
+{
+    const TInstallResult downloaded = DownloadInstaller(ACheck, ADestPath, AProgress);
+    if (downloaded != TInstallResult::irStarted)
+        return downloaded;
+    return StartInstaller(ACheck, ADestPath, AArguments);
+}
+
+void TUpdateHandler::CheckUpdatesAsync(const TLifetimeToken &AReceiver,
+                                       std::function<void(const TUpdateCheck &)> AOnCompleted) const
+{
+    auto completed =
+        std::make_shared<std::function<void(const TUpdateCheck &)>>(std::move(AOnCompleted));
+    HandOverPool().Run(
+        AReceiver, [handler = *this] { return handler.CheckUpdates(); },
+        [completed](const TUpdateCheck &ACheck) { (*completed)(ACheck); },
+        [completed](const TWorkError &AError) {
+            LoggerHandler().Error(QStringLiteral("UPDATE_CHECK_ERROR"),
+                                  QStringLiteral("the update check failed: ") + AError.Message);
+            TUpdateCheck check;
+            check.Message = UpdateServerUnreachableText();
+            (*completed)(check);
+        });
 }
 
 QByteArray BuiltInUpdatePublicKey()
@@ -283,4 +405,17 @@ QString UpdateBaseUrl()
     if (host.isEmpty() || target.isEmpty())
         return {};
     return host + QStringLiteral("/updates/") + target + QLatin1Char('/');
+}
+
+TUpdateHandler::TSettings ProgramUpdateSettings()
+{
+    TUpdateHandler::TSettings settings;
+    settings.BaseUrl = UpdateBaseUrl();
+    settings.Target = Environment().CurrentTarget();
+    settings.CurrentVersion =
+        SystemUtil().GetVersionString(QCoreApplication::applicationFilePath());
+    settings.ProgramFolder = QCoreApplication::applicationDirPath();
+    settings.ExecutableName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    settings.PublicKey = BuiltInUpdatePublicKey();
+    return settings;
 }

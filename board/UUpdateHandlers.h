@@ -4,8 +4,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <functional>
 #include <optional>
 #include <vector>
+
+class TLifetimeToken;
 
 // The update gate: the update host's manifest "ApplicationFiles.json" names the program's
 // version, its files with their SHA-256 digests, and the installer with its digest. The manifest
@@ -74,18 +78,50 @@ public:
     // Any thread.
     [[nodiscard]] TUpdateCheck CheckUpdates() const;
 
+    // Runs CheckUpdates on a worker of the hand-over pool and hands its result to
+    // AOnCompleted on the GUI thread, unless AReceiver's lifetime ended first. A check that
+    // threw completes with a message for the user and no update.
+    void CheckUpdatesAsync(const TLifetimeToken &AReceiver,
+                           std::function<void(const TUpdateCheck &)> AOnCompleted) const;
+
     enum class TInstallResult {
         irStarted,
         irDownloadFailed,
         irDigestMismatch,
         irSaveFailed,
-        irStartFailed
+        irStartFailed,
+        irCancelled
     };
-    // Downloads the installer named by ACheck to ADestPath, checks its digest and only then
-    // starts it with AArguments. Any thread.
-    [[nodiscard]] TInstallResult DownloadAndStartInstaller(const TUpdateCheck &ACheck,
-                                                           const QString &ADestPath,
-                                                           const QStringList &AArguments) const;
+
+    // Shared by a download on a worker and the window that shows it: the worker writes the
+    // figures, the GUI thread reads them and may ask for the end.
+    struct TDownloadProgress
+    {
+        std::atomic<qint64> ReceivedBytes{0};
+        std::atomic<qint64> TotalBytes{0}; // 0 while the size is unknown
+        std::atomic<bool> Abort{false};
+    };
+
+    // Downloads the installer named by ACheck, checks its bytes against the manifest's digest
+    // and only then saves them to ADestPath (irStarted means "saved and checked" here). A
+    // download that AProgress->Abort ends gives irCancelled and leaves no file. AProgress may be
+    // null. Any thread.
+    [[nodiscard]] TInstallResult DownloadInstaller(const TUpdateCheck &ACheck,
+                                                   const QString &ADestPath,
+                                                   TDownloadProgress *AProgress) const;
+    // Starts the installer saved at ADestPath with AArguments, only when its bytes on disk
+    // still have the manifest's digest (a file changed after the download never runs).
+    [[nodiscard]] TInstallResult StartInstaller(const TUpdateCheck &ACheck,
+                                                const QString &ADestPath,
+                                                const QStringList &AArguments) const;
+    // Both of the above, one after the other (the saved file is hashed again off the GUI
+    // thread too). AProgress may be null. Any thread.
+    [[nodiscard]] TInstallResult
+    DownloadAndStartInstaller(const TUpdateCheck &ACheck, const QString &ADestPath,
+                              const QStringList &AArguments,
+                              TDownloadProgress *AProgress = nullptr) const;
+
+    [[nodiscard]] const TSettings &Settings() const { return FSettings; }
 
 private:
     TSettings FSettings;
@@ -95,3 +131,5 @@ private:
 [[nodiscard]] QByteArray BuiltInUpdatePublicKey();
 // The update host of the current target: the static host + "/updates/<target>/".
 [[nodiscard]] QString UpdateBaseUrl();
+// The settings of the running program: its host, target, version, folder, name and key.
+[[nodiscard]] TUpdateHandler::TSettings ProgramUpdateSettings();

@@ -1,25 +1,28 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
 # The heavy headers nearly every unit pulls in (QtCore, JSON, the standard library), compiled
-# once for the whole build and reused by every library and test executable; widget code reuses
-# a second one that adds QtWidgets. Executables are compiled position-independent like the
-# libraries so that both can use the same precompiled header.
+# once for the whole build and reused by every library and program. One precompiled header
+# only: each one takes about 160 MB of the build folder, and the widget headers it would add
+# cost a widget unit well under a second. Executables are compiled position-independent like
+# the libraries so that both can use the same precompiled header.
 set(DALVENOR_PCH_CORE <QByteArray> <QDateTime> <QList> <QObject> <QString> <QStringList>
     <QVariant> <nlohmann/json.hpp> <functional> <map> <memory> <mutex> <string> <vector>)
-set(DALVENOR_PCH_WIDGETS <QPainter> <QWidget>)
 
 function(dalvenor_pch_anchors)
-    foreach(kind core widgets)
-        add_library(dalvenor_pch_${kind} STATIC ${PROJECT_SOURCE_DIR}/cmake/PchAnchor.cpp)
-        target_link_libraries(dalvenor_pch_${kind} PRIVATE Qt6::Core nlohmann_json::nlohmann_json)
-        set(headers ${DALVENOR_PCH_CORE})
-        if(kind STREQUAL widgets)
-            target_link_libraries(dalvenor_pch_${kind} PRIVATE Qt6::Widgets)
-            list(APPEND headers ${DALVENOR_PCH_WIDGETS})
-        endif()
-        target_precompile_headers(dalvenor_pch_${kind} PRIVATE ${headers})
-        set_target_properties(dalvenor_pch_${kind} PROPERTIES AUTOMOC OFF)
-    endforeach()
+    add_library(dalvenor_pch_core STATIC ${PROJECT_SOURCE_DIR}/cmake/PchAnchor.cpp)
+    target_link_libraries(dalvenor_pch_core PRIVATE Qt6::Core nlohmann_json::nlohmann_json)
+    target_precompile_headers(dalvenor_pch_core PRIVATE ${DALVENOR_PCH_CORE})
+    set_target_properties(dalvenor_pch_core PROPERTIES AUTOMOC OFF)
+endfunction()
+
+# dalvenor_thin_debug(<target>): test, fuzz and benchmark programs of the sanitizer build keep
+# no debug information of their own code (the libraries they test keep their line tables, which
+# is where a sanitizer's report points; a failed assertion names its file and line anyway).
+# Line tables and their relocations are a fifth of a test unit's object.
+function(dalvenor_thin_debug target)
+    if(DALVENOR_SANITIZE)
+        target_compile_options(${target} PRIVATE -g0)
+    endif()
 endfunction()
 
 # dalvenor_automoc(<target>): runs moc only for targets whose sources declare a QObject, a gadget
@@ -41,9 +44,8 @@ function(dalvenor_automoc target)
     set_target_properties(${target} PROPERTIES AUTOMOC OFF)
 endfunction()
 
-# dalvenor_precompile(<target>): reuses the precompiled header that fits the target.
+# dalvenor_precompile(<target>): reuses the precompiled header.
 function(dalvenor_precompile target)
-    get_target_property(libs ${target} LINK_LIBRARIES)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "EXECUTABLE")
         # Compiled like the libraries (so the precompiled header fits) but linked at a fixed
@@ -52,11 +54,7 @@ function(dalvenor_precompile target)
         target_compile_options(${target} PRIVATE -fPIC)
         target_link_options(${target} PRIVATE -no-pie)
     endif()
-    if("Qt6::Widgets" IN_LIST libs OR "dalvenor_uikit" IN_LIST libs)
-        target_precompile_headers(${target} REUSE_FROM dalvenor_pch_widgets)
-    else()
-        target_precompile_headers(${target} REUSE_FROM dalvenor_pch_core)
-    endif()
+    target_precompile_headers(${target} REUSE_FROM dalvenor_pch_core)
 endfunction()
 
 # dalvenor_unity(<target>): compiles the target's sources in batches of DALVENOR_UNITY_BATCH
@@ -139,6 +137,7 @@ function(dalvenor_add_tests)
     dalvenor_precompile(${exe})
     dalvenor_unity(${exe})
     dalvenor_automoc(${exe})
+    dalvenor_thin_debug(${exe})
     set(env "QT_QPA_PLATFORM=offscreen;DALVENOR_SOURCE_DIR=${PROJECT_SOURCE_DIR};DALVENOR_BINARY_DIR=${PROJECT_BINARY_DIR}")
     set(include ${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites_include.cmake)
     file(GENERATE OUTPUT ${include} CONTENT
@@ -200,6 +199,7 @@ function(dalvenor_add_fuzz)
     if(F_LIBS MATCHES "(^|;)(dalvenor_|Qt6::)")
         dalvenor_precompile(${exe})
     endif()
+    dalvenor_thin_debug(${exe})
     dalvenor_automoc(${exe})
     add_test(NAME fuzz.${F_NAME} COMMAND ${exe} ${F_CORPUS})
     set_tests_properties(fuzz.${F_NAME} PROPERTIES LABELS fuzz

@@ -3,6 +3,7 @@
 #include "UChecks.h"
 #include "UHandOvers.h"
 #include "ULoggers.h"
+#include "USocketEvents.h"
 #include "UTypes.Messages.h"
 #include "UUsers.h"
 
@@ -78,9 +79,10 @@ void TSocketIoQueueHandler::StartThread()
 
 void TSocketIoQueueHandler::Delivered(TTaken ATaken)
 {
-    FDraining = false;
-    if (!ATaken.Event)
+    if (!ATaken.Event) {
+        FDraining = false;
         return;
+    }
     bool flushed = false;
     {
         std::lock_guard guard(FShared->Lock);
@@ -88,17 +90,21 @@ void TSocketIoQueueHandler::Delivered(TTaken ATaken)
         if (!flushed && (!FCanProcessing.load() || !FSignedIn())) {
             // Paused (or signed out) meanwhile: it stays first in line.
             FShared->Queue.push_front(std::make_unique<TSocketIoEvent>(*ATaken.Event));
+            FDraining = false;
             return;
         }
     }
     if (flushed) {
         // Flushed while in the worker's hand: the old store's event is dropped, and events
         // queued after the flush go on.
+        FDraining = false;
         StartThread();
         return;
     }
-    // A handler that flushes, pauses or destroys this queue is safe: nothing of this object is
-    // touched after the dispatch unless its lifetime goes on.
+    // The queue stays draining while the handler runs: an event that arrives meanwhile (in the
+    // event loop of a modal window the handler opened) waits until the handler has returned, so
+    // handlers never overlap. A handler that flushes, pauses or destroys this queue is safe:
+    // nothing of this object is touched after the dispatch unless its lifetime goes on.
     const TLifetimeToken alive = FLifetime.Token();
     try {
         FDispatch(*ATaken.Event);
@@ -110,8 +116,10 @@ void TSocketIoQueueHandler::Delivered(TTaken ATaken)
         LoggerHandler().Error(QStringLiteral("SOCKET_QUEUE"),
                               QStringLiteral("A live event's handler failed"));
     }
-    if (alive.IsAlive())
+    if (alive.IsAlive()) {
+        FDraining = false;
         StartThread();
+    }
 }
 
 void TSocketIoQueueHandler::ClearQueue()
@@ -222,4 +230,5 @@ void FreeEventQueues()
     queues.Socket.reset();
     queues.Messages.reset();
     queues.PreDelivery.reset();
+    FreeSocketEvent();
 }

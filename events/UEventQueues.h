@@ -155,5 +155,5 @@ private:
 // At sign-out and at a store switch (GUI thread): the live events and the pending quote reads
 // of the old store are dropped.
 void FlushEventQueues();
-// At the program's end (GUI thread); never waits for a worker.
+// At the program's end (GUI thread), with the event dispatcher; never waits for a worker.
 void FreeEventQueues();

@@ -19,6 +19,7 @@
 #include "UTermsAgreementChecks.h"
 #include "UUsers.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
@@ -95,18 +96,22 @@ TFrameLogin::TFrameLogin(QWidget *AParent, TFrmLoginMain *AOwnerForm, TDefaultAp
     linkForgotLoginId = Make<TFendixLinkLabel>(
         panelDown, QStringLiteral("labels-captions-regular-grey"), QRect(kInset, 56, 100, 20));
     linkForgotLoginId->SetTextLocaleId(QStringLiteral("text.Users.Accounts.ForgotLoginIdTitle"));
+    linkForgotLoginId->SetVerticalAlignment(TVerticalAlignment::tlCenter);
     lblLinkDivider = Make<TFendixLabel>(panelDown, QStringLiteral("labels-captions-regular-grey"),
                                         QRect(kInset + 104, 56, 12, 20));
     lblLinkDivider->SetText(QStringLiteral("|"));
+    lblLinkDivider->SetAlignment(TAlignment::taCenter);
     linkForgotPassword =
         Make<TFendixLinkLabel>(panelDown, QStringLiteral("labels-captions-regular-grey"),
                                QRect(kInset + 120, 56, 110, 20));
     linkForgotPassword->SetTextLocaleId(QStringLiteral("text.Users.Accounts.ChangePassword"));
+    linkForgotPassword->SetVerticalAlignment(TVerticalAlignment::tlCenter);
     linkSignUp = Make<TFendixLinkLabel>(panelDown,
                                         QStringLiteral("labels-captions-medium-primary-underline"),
                                         QRect(kFrameWidth - kInset - 100, 56, 100, 20));
     linkSignUp->SetTextLocaleId(QStringLiteral("text.Users.Accounts.SignIn"));
     linkSignUp->SetAlignment(TAlignment::taRightJustify);
+    linkSignUp->SetVerticalAlignment(TVerticalAlignment::tlCenter);
 
     // The remembered ID.
     chkSaveLoginId->SetChecked(FSettings.SaveUserId());
@@ -171,7 +176,31 @@ void TFrameLogin::UpdateActions()
 void TFrameLogin::showEvent(QShowEvent *AEvent)
 {
     TFendixFormBase::showEvent(AEvent);
+    PlaceLinks();
     QTimer::singleShot(FFocusDelayMs, this, [this] { FocusStep(); });
+}
+
+void TFrameLogin::PlaceLinks()
+{
+    // The two links and the divider between them run from the left edge of the content, each
+    // as wide as its text, all on the divider's line with their texts centred on it.
+    const int top = lblLinkDivider->y();
+    const int height = lblLinkDivider->height();
+    const int gap = qRound(4 * EffectiveScaleFactor(this));
+    int x = edtLoginId->x();
+    for (QWidget *part :
+         std::initializer_list<QWidget *>{linkForgotLoginId, lblLinkDivider, linkForgotPassword}) {
+        int width = part->width();
+        if (auto *link = qobject_cast<TFendixLinkLabel *>(part)) {
+            link->AdjustBounds();
+            width = link->width();
+        } else {
+            width = QFontMetrics(lblLinkDivider->font()).horizontalAdvance(lblLinkDivider->Text())
+                    + 2 * gap;
+        }
+        part->setGeometry(x, top, width, height);
+        x += width + gap;
+    }
 }
 
 void TFrameLogin::FocusStep()

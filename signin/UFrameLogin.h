@@ -61,6 +61,7 @@ protected:
 private:
     void UpdateActions();
     void FocusStep();
+    void PlaceLinks();
     void LoginCompleted(const QString &ALoginId, const QString &AHash, bool ATypedPasswordValid);
     void ReLoginAfterPasswordChange();
     void FinishLogin();

@@ -13,6 +13,7 @@
 //   socketio.wsPongs     {}                        WebSocket pong frames received so far
 //   socketio.rawFrame    {hex}                     write raw bytes to every client connection
 //   socketio.refuseUpgrades {refuse}               answer new upgrades "400 Bad Request"
+//   socketio.reset       {}                        close every connection, forget the above
 
 const { Server } = require('socket.io');
 
@@ -147,6 +148,17 @@ function attach(httpServer, { pingInterval, pingTimeout, registerControl }) {
     registerControl('socketio.refuseUpgrades', (body) => {
         refuseUpgrades = Boolean(body.refuse);
         return { refuse: refuseUpgrades };
+    });
+
+    // A server shared by several tests starts each of them as new.
+    registerControl('socketio.reset', () => {
+        for (const conn of Object.values(io.engine.clients)) conn.close();
+        refuseUpgrades = false;
+        expiredTokens.clear();
+        received.length = 0;
+        heartbeats = 0;
+        wsPongs = 0;
+        return { ok: true };
     });
 
     registerControl('socketio.heartbeats', () => ({ heartbeats }));

@@ -27,15 +27,3 @@ int TMainWindowDouble::PostedCount(TMessageId AId) const
         std::count_if(FArrivals.begin(), FArrivals.end(),
                       [AId](const TArrival &a) { return a.Id == AId && a.IsPosted; }));
 }
-
-bool ProcessEventsUntil(const std::function<bool()> &APredicate, int ATimeoutMs)
-{
-    QDeadlineTimer deadline(ATimeoutMs);
-    while (!APredicate()) {
-        if (deadline.hasExpired())
-            return APredicate();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents();
-    }
-    return true;
-}

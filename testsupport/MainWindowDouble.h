@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EventWaits.h"
+
 #include "UWindowMessageQueue.h"
 
 #include <functional>
@@ -40,7 +42,3 @@ private:
     std::vector<TArrival> FArrivals;
     TWindowMessageReceiver FReceiver;
 };
-
-// Runs the GUI thread's event loop until APredicate holds or ATimeoutMs passed; returns the
-// predicate's last value. A bounded wait for asynchronous results, never a fixed sleep.
-bool ProcessEventsUntil(const std::function<bool()> &APredicate, int ATimeoutMs = 20000);

@@ -55,6 +55,7 @@ TFrameCurrentOrderList::TFrameCurrentOrderList(QWidget *AParent) : TFendixFormBa
 {
     FSbOrderList = new QWidget(this);
     FSbVert = new TFendixScrollBar(Qt::Vertical, this);
+    FSbVert->SetStyleId(QStringLiteral("scrollbars"));
     FSbVert->hide();
     FSbVert->SetMax(0);
     connect(FSbVert, &QScrollBar::valueChanged, this, [this](int AValue) {
@@ -67,8 +68,14 @@ TFrameCurrentOrderList::TFrameCurrentOrderList(QWidget *AParent) : TFendixFormBa
         FGroups[i] = TFrameOrderGroup::Attach(FSbOrderList, &FLists[i]);
         FGroups[i]->Initialize({});
         WatchDrags(FGroups[i]);
-        connect(FGroups[i], &TFrameOrderGroup::CardCreated, this,
-                [this](TFrameOrderDetail *ACard) { WatchDrags(ACard); });
+        // A card tells its own drags apart from its clicks and passes them on.
+        connect(FGroups[i], &TFrameOrderGroup::CardCreated, this, [this](TFrameOrderDetail *ACard) {
+            connect(ACard, &TFrameOrderDetail::DragMoved, this, &TFrameCurrentOrderList::DragMove);
+            connect(ACard, &TFrameOrderDetail::DragReleased, this,
+                    &TFrameCurrentOrderList::DragRelease);
+            connect(ACard, &TFrameOrderDetail::WheelTurned, this,
+                    &TFrameCurrentOrderList::WheelScroll);
+        });
     }
 }
 

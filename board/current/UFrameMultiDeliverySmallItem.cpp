@@ -1,7 +1,9 @@
 #include "UFrameMultiDeliverySmallItem.h"
 
+#include "UAgencyLogoCollections.h"
 #include "UDeliveries.h"
 #include "UDeliveryAgencies.h"
+#include "UFendixImages.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
@@ -64,6 +66,9 @@ TFrameMultiDeliverySmallItem::TFrameMultiDeliverySmallItem(QWidget *AParent)
 {
     FPanelMain = new TFendixPanel(this);
     FPanelMain->SetStyleId(QStringLiteral("panels-order-list-delivery-item"));
+    FImgLogo = new TFendixImage(FPanelMain);
+    FImgLogo->SetImageDrawingType(TImageDrawingType::idtFitAspect);
+    FImgLogo->SetImageIndex(-1);
     FLblAgencyName = new TFendixLabel(FPanelMain);
     FLblAgencyName->SetStyleId(QStringLiteral("labels-captions-regular-black"));
     FLblAgencyName->SetEllipsis(true);
@@ -71,6 +76,7 @@ TFrameMultiDeliverySmallItem::TFrameMultiDeliverySmallItem(QWidget *AParent)
     FLblStatus->SetStyleId(QStringLiteral("labels-captions-medium-black"));
     FLblStatus->SetAlignment(TAlignment::taRightJustify);
     connect(FPanelMain, &TFendixPanel::Clicked, this, &TFrameMultiDeliverySmallItem::ItemClicked);
+    connect(FImgLogo, &TFendixImage::Clicked, this, &TFrameMultiDeliverySmallItem::ItemClicked);
     connect(FLblAgencyName, &TFendixLabel::Clicked, this,
             &TFrameMultiDeliverySmallItem::ItemClicked);
     connect(FLblStatus, &TFendixLabel::Clicked, this, &TFrameMultiDeliverySmallItem::ItemClicked);
@@ -86,10 +92,15 @@ TFrameMultiDeliverySmallItem *TFrameMultiDeliverySmallItem::Attach(QWidget *APar
 
 void TFrameMultiDeliverySmallItem::RefreshItem(const TOrder *AOrder, const TDelivery *ADelivery)
 {
+    FImgLogo->SetImageIndex(-1);
     FLblAgencyName->SetText({});
     FLblStatus->SetText({});
     if (AOrder == nullptr || ADelivery == nullptr)
         return;
+    const TDeliveryAgency *agency =
+        DeliveryAgencies().GetDeliveryAgency(ADelivery->GetDeliveryAgencyId());
+    FImgLogo->SetImageCollection(DeliveryAgencyLogoCollection());
+    FImgLogo->SetImageIndex(agency != nullptr ? agency->ImageIndex() : -1);
     FLblAgencyName->SetText(DeliveryItemAgencyName(ADelivery->GetDeliveryAgencyId()));
     const TDeliveryItemStatus status = DeliveryItemStatus(
         ADelivery->GetStatus(), ADelivery->GetDeliveryType() == TDeliveriesDeliveryType::ddtSelf);
@@ -110,6 +121,11 @@ QString TFrameMultiDeliverySmallItem::StatusText() const
     return FLblStatus->Text();
 }
 
+int TFrameMultiDeliverySmallItem::LogoIndex() const
+{
+    return FImgLogo->ImageIndex();
+}
+
 QString TFrameMultiDeliverySmallItem::StatusStyleId() const
 {
     return FLblStatus->StyleId();
@@ -122,6 +138,9 @@ void TFrameMultiDeliverySmallItem::resizeEvent(QResizeEvent *AEvent)
     const int h = height();
     FPanelMain->setGeometry(0, 0, w, h);
     const int pad = ScaledPixels(this, 8);
-    FLblAgencyName->setGeometry(pad, 0, w * 3 / 5 - pad, h);
+    const int logo = ScaledPixels(this, 16);
+    FImgLogo->setGeometry(pad, (h - logo) / 2, logo, logo);
+    const int nameLeft = pad + logo + ScaledPixels(this, 4);
+    FLblAgencyName->setGeometry(nameLeft, 0, qMax(0, w * 3 / 5 - nameLeft), h);
     FLblStatus->setGeometry(w * 3 / 5, 0, w * 2 / 5 - pad, h);
 }

@@ -1,13 +1,14 @@
 #pragma once
 
-// One delivery of an order with several deliveries: the agency's name and the delivery's
-// status, 144 x 30 px, in the card's deliveries strip. Shows what it is given; the strip owns
-// it. GUI thread only.
+// One delivery of an order with several deliveries: the agency's logo and name and the
+// delivery's status, 144 x 30 px, in the card's deliveries strip. Shows what it is given; the strip
+// owns it. GUI thread only.
 
 #include "UFendixFormBases.h"
 #include "UTypes.Orders.h"
 
 class TDelivery;
+class TFendixImage;
 class TFendixLabel;
 class TFendixPanel;
 class TOrder;
@@ -36,6 +37,8 @@ public:
     [[nodiscard]] QString AgencyNameText() const;
     [[nodiscard]] QString StatusText() const;
     [[nodiscard]] QString StatusStyleId() const;
+    // The logo's index in the delivery agency logos; -1: none.
+    [[nodiscard]] int LogoIndex() const;
 
 signals:
     void ItemClicked();
@@ -45,6 +48,7 @@ protected:
 
 private:
     TFendixPanel *FPanelMain;
+    TFendixImage *FImgLogo;
     TFendixLabel *FLblAgencyName;
     TFendixLabel *FLblStatus;
 };

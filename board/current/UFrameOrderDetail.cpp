@@ -1,6 +1,8 @@
 #include "UFrameOrderDetail.h"
 
+#include "UAgencyLogoCollections.h"
 #include "UFendixButtons.h"
+#include "UFendixImages.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
@@ -14,6 +16,8 @@
 #include "UWindowMessageQueue.h"
 
 #include <QFontMetrics>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QtMath>
 
 #include <exception>
@@ -26,6 +30,8 @@ constexpr int kAgencyWidthPx = 144;
 constexpr int kButtonWidthPx = 88;
 constexpr int kRightMarginPx = 8;
 constexpr int kTickMs = 1000;
+// A press that moves this far along either axis is a drag, not a click.
+constexpr int kDragThresholdPx = 5;
 
 TFendixLabel *NewLabel(QWidget *AParent, const char *AStyle, bool AEllipsis = false)
 {
@@ -40,6 +46,14 @@ TFendixPanel *NewPanel(QWidget *AParent, const char *AStyle)
     auto *panel = new TFendixPanel(AParent);
     panel->SetStyleId(QLatin1String(AStyle));
     return panel;
+}
+
+TFendixImage *NewLogo(QWidget *AParent)
+{
+    auto *image = new TFendixImage(AParent);
+    image->SetImageDrawingType(TImageDrawingType::idtFitAspect);
+    image->SetImageIndex(-1);
+    return image;
 }
 
 // The width a label's text takes in its current font.
@@ -74,6 +88,7 @@ TFrameOrderDetail::TFrameOrderDetail(QWidget *AParent)
     FPanelOrderDetail = NewPanel(FPanelOrder, "panels-order-list-inner");
     FLblAddress1 = NewLabel(FPanelOrderDetail, "labels-body2-medium-black", true);
     FLblAddress2 = NewLabel(FPanelOrderDetail, "labels-body1-regular-grey", true);
+    FImgOrderAgencyIcon = NewLogo(FPanelOrderDetail);
     FLblPaymentType = NewLabel(FPanelOrderDetail, "labels-captions-regular-black");
     FLblOrderPrice = NewLabel(FPanelOrderDetail, "labels-captions-regular-black");
     FLblOrderProducts = NewLabel(FPanelOrderDetail, "labels-captions-regular-grey", true);
@@ -87,6 +102,7 @@ TFrameOrderDetail::TFrameOrderDetail(QWidget *AParent)
     FLblAlert = NewLabel(FPanelOrderDetail, "labels-captions-regular-red", true);
 
     FPanelRiderInfo = NewPanel(FPanelOrder, "panels-outlined-bright");
+    FImgDeliveryAgencyLogo = NewLogo(FPanelRiderInfo);
     FLblDeliveryAgencyName = NewLabel(FPanelRiderInfo, "labels-captions-regular-black", true);
     FLblRiderPhone = NewLabel(FPanelRiderInfo, "labels-captions-regular-grey", true);
     FLblDeliveryPrice = NewLabel(FPanelRiderInfo, "labels-captions-medium-grey", true);
@@ -94,15 +110,87 @@ TFrameOrderDetail::TFrameOrderDetail(QWidget *AParent)
     FBtnAction = new TFendixButton(FPanelOrder);
     FBtnAction->SetStyleId(QStringLiteral("buttons-depressed-small-primary"));
     connect(FBtnAction, &TFendixButton::Clicked, this, [this] {
-        if (FHasOrder)
-            emit ActionRequested(FOrder->GetOrderId(), FView.Button.Action);
+        if (!FHasOrder)
+            return;
+        const double orderId = FOrder->GetOrderId();
+        const TOrderCardAction action = FView.Button.Action;
+        // The order actions behind the buttons (accept, request, resolve, prepared, departure,
+        // arrived) are not part of this build yet: the press is logged, never dropped silently.
+        LoggerHandler().Info(
+            QStringLiteral("ORDER_CARD_ACTION_NOT_HANDLED"),
+            QStringLiteral("the card's %1 button was pressed for order %2; the order actions are "
+                           "not part of this build yet")
+                .arg(OrderCardActionName(action), QString::number(orderId, 'f', 0)),
+            nlohmann::ordered_json{{"orderId", orderId}, {"action", static_cast<int>(action)}});
+        emit ActionRequested(orderId, action);
     });
     for (TFendixPanel *panel : {FPanelOrder, FPanelStatus, FPanelOrderDetail, FPanelRiderInfo})
         connect(panel, &TFendixPanel::Clicked, this, &TFrameOrderDetail::ClickCard);
     for (TFendixLabel *label : {FLblTimeDesc, FLblStatusDesc, FLblAddress1, FLblAddress2,
                                 FLblOrderProducts, FLblCustomerPhone})
         connect(label, &TFendixLabel::Clicked, this, &TFrameOrderDetail::ClickCard);
+    for (TFendixImage *image : {FImgOrderAgencyIcon, FImgDeliveryAgencyLogo})
+        connect(image, &TFendixImage::Clicked, this, &TFrameOrderDetail::ClickCard);
+    WatchPointer(this);
     resize(width(), qRound(kCardHeightPx * EffectiveScaleFactor(this)));
+}
+
+void TFrameOrderDetail::WatchPointer(QWidget *AWidget)
+{
+    // Installing again moves the filter to the front; it is never installed twice.
+    AWidget->installEventFilter(this);
+    for (QWidget *child : AWidget->findChildren<QWidget *>())
+        child->installEventFilter(this);
+}
+
+bool TFrameOrderDetail::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    switch (AEvent->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *event = static_cast<QMouseEvent *>(AEvent);
+        if (event->button() == Qt::LeftButton) {
+            FPressAt = event->globalPosition().toPoint();
+            FLastMoveAt = FPressAt;
+            FScrolling = false;
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto *event = static_cast<QMouseEvent *>(AEvent);
+        if (!(event->buttons() & Qt::LeftButton))
+            break;
+        const QPoint at = event->globalPosition().toPoint();
+        // A move a child ignores climbs to its parent, and the filter sees it once more.
+        if (at == FLastMoveAt)
+            break;
+        FLastMoveAt = at;
+        if (!FScrolling && qAbs(at.x() - FPressAt.x()) < kDragThresholdPx
+            && qAbs(at.y() - FPressAt.y()) < kDragThresholdPx)
+            break;
+        FScrolling = true;
+        emit DragMoved(at.y());
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        // The click of this press comes after the release reaches the control, so the drag
+        // state stays until the next press: a drag never opens the order.
+        if (static_cast<QMouseEvent *>(AEvent)->button() == Qt::LeftButton)
+            emit DragReleased();
+        break;
+    case QEvent::Wheel:
+        emit WheelTurned(static_cast<QWheelEvent *>(AEvent)->angleDelta().y());
+        return true;
+    default:
+        break;
+    }
+    // Moves and releases the card's controls leave climb no further than the card: the list
+    // hears of them only through the card's drag signals.
+    if (AWatched == this
+        && (AEvent->type() == QEvent::MouseMove || AEvent->type() == QEvent::MouseButtonRelease)) {
+        AEvent->accept();
+        return true;
+    }
+    return TFendixFormBase::eventFilter(AWatched, AEvent);
 }
 
 TFrameOrderDetail::~TFrameOrderDetail() = default;
@@ -116,13 +204,20 @@ TFrameOrderDetail *TFrameOrderDetail::Attach(QWidget *AParent)
 
 void TFrameOrderDetail::ClickCard()
 {
-    if (FHasOrder)
-        emit CardClicked(FOrder->GetOrderId());
+    if (!FHasOrder || FScrolling)
+        return;
+    UmShowCurrentOrderDetail message;
+    message.OrderId = FOrder->GetOrderId();
+    message.DeliveryId = 0;
+    message.QueryId.clear();
+    message.IsShowRiderMessage = false;
+    WindowMessages::Send(message);
 }
 
 void TFrameOrderDetail::RefreshOrders(const TOrder &AOrder, TOrderReferList *AOrderList)
 {
     FTmrSecond.stop();
+    FScrolling = false;
     FOrder->FromModel(AOrder, TAssignOp::aoCopy);
     FHasOrder = true;
     FOrderList = AOrderList;
@@ -205,6 +300,18 @@ void TFrameOrderDetail::Tick()
     }
 }
 
+int TFrameOrderDetail::OrderAgencyLogoIndex() const
+{
+    return FImgOrderAgencyIcon->ImageIndex();
+}
+
+int TFrameOrderDetail::DeliveryAgencyLogoIndex() const
+{
+    return FImgDeliveryAgencyLogo->isVisibleTo(FPanelRiderInfo)
+               ? FImgDeliveryAgencyLogo->ImageIndex()
+               : -1;
+}
+
 QString TFrameOrderDetail::TimeText() const
 {
     return FLblTimeDesc->Text();
@@ -275,6 +382,8 @@ void TFrameOrderDetail::ApplyView()
     // Order column.
     FLblAddress1->SetText(view.AddressLine1);
     FLblAddress2->SetText(view.AddressLine2);
+    FImgOrderAgencyIcon->SetImageCollection(OrderAgencyLogoCollection());
+    FImgOrderAgencyIcon->SetImageIndex(view.OrderAgencyLogo);
     FLblPaymentType->setVisible(!view.PaymentText.isEmpty());
     FLblPaymentType->SetText(view.PaymentText);
     FLblOrderPrice->SetText(view.PriceText);
@@ -286,6 +395,9 @@ void TFrameOrderDetail::ApplyView()
     FLblAlert->setVisible(!view.AlertText.isEmpty());
     // Agency column.
     FPanelRiderInfo->setVisible(view.Agency.Visible);
+    FImgDeliveryAgencyLogo->SetImageCollection(DeliveryAgencyLogoCollection());
+    FImgDeliveryAgencyLogo->SetImageIndex(view.Agency.Visible ? view.Agency.LogoIndex : -1);
+    FImgDeliveryAgencyLogo->setVisible(view.Agency.LogoIndex >= 0);
     FLblDeliveryAgencyName->SetText(view.Agency.Name);
     FLblRiderPhone->SetText(view.Agency.RiderPhone);
     FLblRiderPhone->setVisible(!view.Agency.RiderPhone.isEmpty());
@@ -314,6 +426,7 @@ void TFrameOrderDetail::ApplyView()
         }
         FFrameDeliveries->show();
         FFrameDeliveries->RefreshItems(FOrder.get());
+        WatchPointer(FFrameDeliveries); // the strip's items grow with the deliveries
     } else if (FFrameDeliveries != nullptr) {
         FFrameDeliveries->hide();
     }
@@ -344,7 +457,13 @@ void TFrameOrderDetail::LayoutControls()
         FPanelRiderInfo->setGeometry(right + px(4), px(12), px(kAgencyWidthPx - 8),
                                      rowHeight - px(24));
         const int inner = FPanelRiderInfo->width() - px(16);
-        FLblDeliveryAgencyName->setGeometry(px(8), px(8), inner, px(20));
+        int nameLeft = px(8);
+        if (FImgDeliveryAgencyLogo->isVisibleTo(FPanelRiderInfo)) {
+            FImgDeliveryAgencyLogo->setGeometry(px(8), px(9), px(18), px(18));
+            nameLeft += px(22);
+        }
+        FLblDeliveryAgencyName->setGeometry(nameLeft, px(8), qMax(0, inner - nameLeft + px(8)),
+                                            px(20));
         FLblRiderPhone->setGeometry(px(8), px(30), inner, px(18));
         FLblDeliveryPrice->setGeometry(px(8), FPanelRiderInfo->height() - px(26), inner, px(20));
     }
@@ -380,6 +499,10 @@ void TFrameOrderDetail::LayoutControls()
     FLblAddress1->setGeometry(px(8), px(12), textWidth, px(24));
     FLblAddress2->setGeometry(px(8), px(36), textWidth, px(20));
     int lineX = px(8);
+    if (FImgOrderAgencyIcon->ImageIndex() >= 0) {
+        FImgOrderAgencyIcon->setGeometry(lineX, px(62), px(16), px(16));
+        lineX += px(22);
+    }
     for (TFendixLabel *label : {FLblPaymentType, FLblOrderPrice}) {
         if (!label->isVisibleTo(FPanelOrderDetail))
             continue;

@@ -9,7 +9,11 @@
 // The card keeps its own copy of the order. Its one-second timer keeps the countdown of an
 // unaccepted order, the expected pickup and the progress minutes current; when the acceptance
 // window closes it rejects the order on the board and asks the main window to read the order's
-// statuses again. GUI thread only.
+// statuses again.
+//
+// A click anywhere on the card asks the main window to open its order; a press that moves
+// 5 px or more is a drag instead: the card passes the moves on (the list scrolls) and opens
+// nothing. GUI thread only.
 
 #include "UFendixFormBases.h"
 #include "UOrderCardPresentations.h"
@@ -19,6 +23,7 @@
 #include <memory>
 
 class TFendixButton;
+class TFendixImage;
 class TFendixLabel;
 class TFendixPanel;
 class TFrameOrderDetailDeliveries;
@@ -60,17 +65,26 @@ public:
     [[nodiscard]] TFrameOrderDetailDeliveries *Deliveries() const { return FFrameDeliveries; }
     // The card's height at 96 DPI for its current order.
     [[nodiscard]] int DesignHeight() const { return FView.HeightPx; }
+    // The logos shown: the order agency's icon and the delivery agency's logo (-1: none).
+    [[nodiscard]] int OrderAgencyLogoIndex() const;
+    [[nodiscard]] int DeliveryAgencyLogoIndex() const;
+    // True from a press that moved 5 px or more until the next press.
+    [[nodiscard]] bool IsScrolling() const { return FScrolling; }
 
 signals:
-    // A click anywhere on the card: open its order.
-    void CardClicked(double AOrderId);
     // The card's button was pressed with its action.
     void ActionRequested(double AOrderId, TOrderCardAction AAction);
+    // A drag that started on the card: the pointer's global Y, and the left button's release.
+    void DragMoved(int AGlobalY);
+    void DragReleased();
+    // The mouse wheel turned over the card.
+    void WheelTurned(int AWheelDelta);
 
 protected:
     // The texts of one tick; a failure here stops the card's timer.
     [[nodiscard]] virtual TOrderCardTick ComputeTick(TDateTime ANow);
     void resizeEvent(QResizeEvent *AEvent) override;
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
     void ApplyView();
@@ -78,12 +92,18 @@ private:
     void SetPanelStyle(TFendixPanel *APanel, const QString &AStyleId);
     void LayoutControls();
     void ClickCard();
+    // Presses, moves, releases and wheel turns on AWidget and its children reach the card.
+    void WatchPointer(QWidget *AWidget);
 
     std::unique_ptr<TOrder> FOrder;
     bool FHasOrder = false;
     TOrderReferList *FOrderList = nullptr;
     TOrderCardView FView;
     QTimer FTmrSecond;
+    // The drag state: where the left button went down (global) and whether it moved away.
+    bool FScrolling = false;
+    QPoint FPressAt;
+    QPoint FLastMoveAt;
 
     TFendixPanel *FPanelOrder;
     // Status column.
@@ -101,6 +121,7 @@ private:
     TFendixPanel *FPanelOrderDetail;
     TFendixLabel *FLblAddress1;
     TFendixLabel *FLblAddress2;
+    TFendixImage *FImgOrderAgencyIcon;
     TFendixLabel *FLblPaymentType;
     TFendixLabel *FLblOrderPrice;
     TFendixLabel *FLblOrderProducts;
@@ -110,6 +131,7 @@ private:
     TFendixLabel *FLblAlert;
     // Agency column.
     TFendixPanel *FPanelRiderInfo;
+    TFendixImage *FImgDeliveryAgencyLogo;
     TFendixLabel *FLblDeliveryAgencyName;
     TFendixLabel *FLblRiderPhone;
     TFendixLabel *FLblDeliveryPrice;

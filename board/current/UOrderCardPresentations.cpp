@@ -568,3 +568,24 @@ TOrderCardTick TickOrderCard(const TOrder &AOrder, TOrderPresentType APresentTyp
     }
     return tick;
 }
+
+QString OrderCardActionName(TOrderCardAction AAction)
+{
+    switch (AAction) {
+    case TOrderCardAction::actAccept:
+        return QStringLiteral("actAccept");
+    case TOrderCardAction::actRequestDelivery:
+        return QStringLiteral("actRequestDelivery");
+    case TOrderCardAction::actResolveDelivery:
+        return QStringLiteral("actResolveDelivery");
+    case TOrderCardAction::actPrepared:
+        return QStringLiteral("actPrepared");
+    case TOrderCardAction::actDepature:
+        return QStringLiteral("actDepature");
+    case TOrderCardAction::actArrived:
+        return QStringLiteral("actArrived");
+    case TOrderCardAction::ocaNone:
+        break;
+    }
+    return QStringLiteral("ocaNone");
+}

@@ -45,6 +45,9 @@ enum class TOrderCardAction : int {
     actArrived
 };
 
+// The action's name as the card's code calls it ("actAccept"); "ocaNone" for none.
+[[nodiscard]] QString OrderCardActionName(TOrderCardAction AAction);
+
 // What the card needs to know of the program beyond the order.
 struct TOrderCardContext
 {

@@ -10,7 +10,11 @@
 #include "UDataAccess.CurlClients.h"
 #include "UDataAccess.GraphQLModules.h"
 #include "UDataAccess.SocketIOClients.h"
+#include "UEventQueues.h"
+#include "UFrameCurrentOrderList.h"
+#include "UFrameCurrentOrders.h"
 #include "UFrmMain.h"
+#include "UHandOvers.h"
 #include "UOrderLists.h"
 #include "UOrders.h"
 #include "UProgramMain.h"
@@ -21,6 +25,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +139,38 @@ protected:
         ASSERT_TRUE(ProcessEventsUntil([&] { return AMain.FullReadsDone() >= 1; }));
     }
 
+    // The ids the stand-in's single-order reads were asked for, in order.
+    std::vector<double> SingleReadIds()
+    {
+        std::vector<double> ids;
+        for (const auto &text : Server->Control("gqlVariables", {{"operationName", "order"}}))
+            ids.push_back(json::parse(text.get<std::string>()).value("id", 0.0));
+        return ids;
+    }
+    static bool Contains(const std::vector<double> &AIds, double AId)
+    {
+        return std::find(AIds.begin(), AIds.end(), AId) != AIds.end();
+    }
+    // A new order of the demo store: added on the stand-in and announced on its order room.
+    double PushOrder()
+    {
+        const json pushed = Server->Control("demo.pushOrder");
+        return pushed["orderIds"].at(0).get<double>();
+    }
+    static bool OnBoard(TFrmMain &AMain, double AOrderId)
+    {
+        return AMain.CurrentOrdersPage()->OrderList()->FilteredOrders().Exists(AOrderId);
+    }
+    // Starts a full read that the stand-in answers late: the live events are held meanwhile.
+    void StartSlowFullRead(TFrmMain &AMain, int ADelayMs)
+    {
+        Server->Control("delay", {{"operationName", "orders"}, {"delayMs", ADelayMs}});
+        const int done = AMain.FullReadsDone();
+        WindowMessages::Send(UmRefreshOrders());
+        ASSERT_EQ(AMain.FullReadsDone(), done);
+        ASSERT_FALSE(SocketIoQueueHandler().CanProcessing());
+    }
+
     inline static std::unique_ptr<QTemporaryDir> Home;
     inline static std::unique_ptr<TScopedCapturingLogger> Logs;
     inline static std::shared_ptr<TTestServer> Server;
@@ -226,7 +265,7 @@ TEST_F(MainWindowServerTest, AStoreEventNamingAnotherStoreNeverSwitchesThisOne)
                                       {"event", "STORE_INFO_CHANGED"},
                                       {"data", {{"storeId", 102}}}});
     ASSERT_TRUE(ProcessEventsUntil(
-        [&] { return LogCount(QStringLiteral("MAINWINDOW_OTHER_STORE_IGNORED")) == 1; }));
+        [&] { return LogCount(QStringLiteral("SOCKET_EVENT_OTHER_STORE_IGNORED")) == 1; }));
     EXPECT_EQ(CurrentUser()->CurrentStore()->GetStoreId(), kBoardStoreId);
 
     // The same news for this store re-reads it and stays on it.
@@ -243,7 +282,86 @@ TEST_F(MainWindowServerTest, AStoreEventNamingAnotherStoreNeverSwitchesThisOne)
         return false;
     }));
     EXPECT_EQ(CurrentUser()->CurrentStore()->GetStoreId(), kBoardStoreId);
-    EXPECT_EQ(LogCount(QStringLiteral("MAINWINDOW_OTHER_STORE_IGNORED")), 1);
+    EXPECT_EQ(LogCount(QStringLiteral("SOCKET_EVENT_OTHER_STORE_IGNORED")), 1);
+}
+
+// A new order announced by the stand-in comes through the live-event queue: held while the
+// board is read in full, then read on its own and shown as a card.
+TEST_F(MainWindowServerTest, ANewOrderEventReachesTheBoardThroughTheQueueAfterAFullRead)
+{
+    SignIn();
+    TFrmMain main;
+    StartWindow(main);
+    StartSlowFullRead(main, 700);
+
+    const double orderId = PushOrder();
+    ASSERT_TRUE(ProcessEventsUntil([] { return SocketIoQueueHandler().Count() == 1; }));
+    EXPECT_FALSE(Contains(SingleReadIds(), orderId)) << "dispatched during the full read";
+
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Contains(SingleReadIds(), orderId); }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !main.RefreshingOneOrder(); }));
+    EXPECT_TRUE(SocketIoQueueHandler().CanProcessing());
+    EXPECT_EQ(SocketIoQueueHandler().Count(), 0);
+    EXPECT_TRUE(main.CurrentOrders().Exists(orderId));
+    EXPECT_TRUE(OnBoard(main, orderId));
+
+    // An order event that names another store is not applied to this board.
+    Server->Control("socketio.emit", {{"namespace", "ORDER_INFO"},
+                                      {"room", std::to_string(kBoardStoreId)},
+                                      {"event", "ORDER_CREATE_FOR_ORDER"},
+                                      {"data", {{"orderId", 5101}, {"storeId", 102}}}});
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return LogCount(QStringLiteral("SOCKET_EVENT_OTHER_STORE_IGNORED")) == 1; }));
+    EXPECT_FALSE(Contains(SingleReadIds(), 5101));
+    EXPECT_FALSE(main.CurrentOrders().Exists(5101));
+}
+
+// Events of the old store still queued when the store changes are dropped: the new store's
+// board never reads the old store's orders.
+TEST_F(MainWindowServerTest, AStoreSwitchDropsTheOldStoresQueuedEvents)
+{
+    SignIn();
+    TFrmMain main;
+    StartWindow(main);
+    StartSlowFullRead(main, 600);
+    const double first = PushOrder();
+    const double second = PushOrder();
+    ASSERT_TRUE(ProcessEventsUntil([] { return SocketIoQueueHandler().Count() == 2; }));
+
+    UmChangeCurrentStore change;
+    change.StoreId = 103;
+    change.RejoinSocketRooms = true;
+    ASSERT_EQ(WindowMessages::Send(change), 1);
+    EXPECT_EQ(SocketIoQueueHandler().Count(), 0);
+    EXPECT_TRUE(SocketIoQueueHandler().CanProcessing()) << "the dropped read must not hold events";
+
+    ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; });
+    ProcessEventsUntil([] { return HandOverPool().Pending() == 0; }, 2000);
+    const std::vector<double> reads = SingleReadIds();
+    EXPECT_FALSE(Contains(reads, first));
+    EXPECT_FALSE(Contains(reads, second));
+    // Nor does the old store's full read, answered after the switch, fill the new store's list.
+    EXPECT_EQ(main.CurrentOrders().Count(), 0);
+    EXPECT_EQ(CurrentUser()->CurrentStore()->GetStoreId(), 103);
+}
+
+// The program's end with events still queued and the queue held: nothing waits, nothing is
+// dispatched afterwards.
+TEST_F(MainWindowServerTest, FreeingTheQueuesWithEventsPendingDoesNotHang)
+{
+    SignIn();
+    TFrmMain main;
+    StartWindow(main);
+    StartSlowFullRead(main, 400);
+    Server->Control("demo.pushOrder", {{"count", 3}});
+    ASSERT_TRUE(ProcessEventsUntil([] { return SocketIoQueueHandler().Count() == 3; }));
+    const std::vector<double> before = SingleReadIds();
+
+    FreeEventQueues();
+    ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; });
+    ProcessEventsUntil([] { return HandOverPool().Pending() == 0; }, 2000);
+    EXPECT_EQ(SingleReadIds().size(), before.size());
+    EXPECT_EQ(SocketIoQueueHandler().Count(), 0); // a fresh queue
 }
 
 } // namespace

@@ -7,9 +7,9 @@
 #include "USeonPoDeviceNodeControls.h"
 
 #include "CapturingLogger.h"
+#include "EventWaits.h"
 #include "support/CidFrameBytes.h"
 #include "support/DeviceTestSettings.h"
-#include "support/EventWaits.h"
 #include "support/PseudoTerminals.h"
 
 #include <QCoreApplication>
@@ -61,7 +61,7 @@ TEST(CidCallQueue, HandsCallsToTheGuiThreadOneAtATimeInOrder)
     queue.Enqueue(1, QStringLiteral("0211112222"));
     queue.Enqueue(2, kMobile);
     queue.Enqueue(3, QStringLiteral("0313334444"));
-    ASSERT_TRUE(WaitUntil([&] { return received.Calls.size() == 3; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return received.Calls.size() == 3; }));
     EXPECT_FALSE(overlapped);
     EXPECT_EQ(received.Calls[0], (TCidCall{1, QStringLiteral("0211112222")}));
     EXPECT_EQ(received.Calls[1], (TCidCall{2, kMobile}));
@@ -73,7 +73,7 @@ TEST(CidCallQueue, HandsCallsToTheGuiThreadOneAtATimeInOrder)
 
     // The schedule ended with the queue empty; a later call starts a new one.
     queue.Enqueue(4, kMobile);
-    ASSERT_TRUE(WaitUntil([&] { return received.Calls.size() == 4; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return received.Calls.size() == 4; }));
 }
 
 TEST(CidCallQueue, StoppingInsideItsOwnDeliveryDoesNotDeadlock)
@@ -89,10 +89,9 @@ TEST(CidCallQueue, StoppingInsideItsOwnDeliveryDoesNotDeadlock)
         10);
     queue->Enqueue(1, kMobile);
     queue->Enqueue(2, kMobile);
-    ASSERT_TRUE(WaitUntil([&] { return !queue; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !queue; }));
     // The second call is never delivered to the stopped queue.
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ProcessEventsFor(50);
     EXPECT_EQ(delivered, 1);
 }
 
@@ -110,7 +109,7 @@ TEST(CidCallQueue, CallsFromTheReadingThreadReachTheGuiThreadInOrder)
             queue.Enqueue(channel, kMobile);
     });
     reader.join();
-    ASSERT_TRUE(WaitUntil([&] { return received.size() == 3; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return received.size() == 3; }));
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(received[static_cast<std::size_t>(i)].Channel, i + 1);
 }
@@ -128,8 +127,7 @@ TEST(CidCallQueue, StoppingWhileACallIsDueDeliversNothing)
     EXPECT_LT(timer.elapsed(), 1000);
     queue.Enqueue(2, kMobile);
     EXPECT_EQ(queue.Count(), 0);
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ProcessEventsFor(50);
     EXPECT_EQ(delivered, 0);
 }
 
@@ -168,10 +166,10 @@ TEST_P(CidSerialBoxes, DeliverEveryGoodFrameOverAPseudoTerminal)
     for (const QByteArray &write : c.Writes) {
         ASSERT_TRUE(line.Write(write));
         // Lets the bytes arrive as separate reads.
-        WaitUntil([] { return false; }, 15);
+        ProcessEventsUntil([] { return false; }, 15);
     }
-    ASSERT_TRUE(WaitUntil([&] { return calls.size() >= c.Expected.size(); }));
-    WaitUntil([] { return false; }, 60);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return calls.size() >= c.Expected.size(); }));
+    ProcessEventsUntil([] { return false; }, 60);
     EXPECT_EQ(calls, c.Expected);
     device->Disconnect();
     EXPECT_FALSE(device->Connected());
@@ -330,7 +328,7 @@ TEST_F(CidHandler, ConfiguredBoxesConnectAndDeliverCalls)
     EXPECT_TRUE(handler.ConnectAllDevices());
     EXPECT_TRUE(handler.Connected());
     line.Write(kStx + "1I" + kMobile.toLatin1() + kEtx);
-    ASSERT_TRUE(WaitUntil([&] { return phones.size() == 1; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return phones.size() == 1; }));
     EXPECT_EQ(phones[0], kMobile);
     // Disconnecting for a re-initialisation raises no alarm.
     handler.DisconnectAllDevices();
@@ -370,7 +368,7 @@ TEST_F(CidHandler, DetectionSkipsPortsOfReceiptPrinters)
     handler.DetectDeviceSettingsAsync(
         nullptr, [&](TCidDevicesHandler *, const auto &AFound) { result = AFound; });
     EXPECT_TRUE(handler.IsDetecting());
-    ASSERT_TRUE(WaitUntil([&] { return result.has_value(); }, 10000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return result.has_value(); }, 10000));
     ASSERT_EQ(result->size(), 1u);
     EXPECT_EQ(result->at(0).Port(), boxLine.SlavePath());
     // Nothing was ever written to the printer's port.
@@ -406,7 +404,7 @@ TEST(CidSeonPo, MessagesOfTheControlBecomeCallsAndALostBoxIsReported)
     TScopedCapturingLogger logs;
     control.OnCidMsgRx(QStringLiteral("11\x02\x0b") + kMobile, 0);
     control.OnCidMsgRx(QStringLiteral("10\x02\x0b") + kMobile, 0);
-    ASSERT_TRUE(WaitUntil([&] { return calls.size() == 1; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return calls.size() == 1; }));
     EXPECT_EQ(calls[0], (TCidCall{1, kMobile}));
     // The call is in the log with its number masked.
     EXPECT_EQ(logs.Logger().Count(QStringLiteral("CID_CALL_RECEIVED")), 1);
@@ -451,7 +449,7 @@ TEST(CidSeonPo, ADeviceNodeDeliversTheControlsMessages)
     line.Write(QByteArray("2") + "0\x02\x0b" + kMobile.toLatin1() + "\r\n");
     line.Write(QByteArray(1000, '9') + "\n");
     line.Write(QByteArray("30\x02\x0a") + "0212345678\n");
-    ASSERT_TRUE(WaitUntil([&] { return calls.size() == 2; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return calls.size() == 2; }));
     EXPECT_EQ(calls[0], (TCidCall{2, kMobile}));
     EXPECT_EQ(calls[1], (TCidCall{3, QStringLiteral("0212345678")}));
 
@@ -470,6 +468,6 @@ TEST_F(CidHandler, AHandlerDestroyedDuringDetectionGetsNoAnswer)
         handler.DetectDeviceSettingsAsync(
             nullptr, [&](TCidDevicesHandler *, const auto &) { answered = true; });
     }
-    ASSERT_TRUE(WaitUntil([] { return HandOverPool().Pending() == 0; }, 10000));
+    ASSERT_TRUE(ProcessEventsUntil([] { return HandOverPool().Pending() == 0; }, 10000));
     EXPECT_FALSE(answered);
 }

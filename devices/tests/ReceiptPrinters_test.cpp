@@ -7,8 +7,8 @@
 #include "USerialReceiptPrinters.h"
 
 #include "CapturingLogger.h"
+#include "EventWaits.h"
 #include "support/DeviceTestSettings.h"
-#include "support/EventWaits.h"
 #include "support/PseudoTerminals.h"
 #include "support/ReceiptFixtures.h"
 
@@ -341,7 +341,7 @@ TEST_F(ReceiptDispatcher, AsyncPrintingAnswersOnTheGuiThreadAndHonoursExcludedPl
         },
         [] { FAIL() << "a forced request must print"; });
     const QByteArray received = line.Read(3000, 200);
-    ASSERT_TRUE(WaitUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return result.has_value(); }));
     EXPECT_EQ(*result, TReceiptPrintResultType::rprtSuccess);
     EXPECT_EQ(received, Golden(QStringLiteral("receipt_packing.bin"), {}));
 }
@@ -358,7 +358,7 @@ TEST_F(ReceiptDispatcher, ConcurrentRequestsNeverInterleaveOnOnePort)
         FHelper->PrintReceiptsAsync(i % 2 ? DeliveryOrder() : PackingOrder(), false, true,
                                     [&](TReceiptPrintResultType) { ++answers; }, {});
     QByteArray received;
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(ProcessEventsUntil([&] {
         received += port.ReadAll();
         return answers == 4;
     }));
@@ -389,7 +389,7 @@ TEST_F(ReceiptDispatcher, TestValueReceiptsPrintAtEveryUsableSpeed)
     FHelper->PrintTestValueReceiptAsync({1, line.SlavePath(), 9600, QString(), false},
                                         [&](TReceiptPrintResultType A) { result = A; });
     QByteArray received;
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(ProcessEventsUntil([&] {
         received += line.Read(5, 5);
         return result.has_value();
     }));
@@ -443,6 +443,6 @@ TEST_F(ReceiptDispatcher, ADispatcherDestroyedWhilePrintingGetsNoAnswer)
     FHelper.reset();
     // The request still prints: the receipt is not lost with the dispatcher.
     EXPECT_FALSE(line.Read(3000, 200).isEmpty());
-    ASSERT_TRUE(WaitUntil([] { return HandOverPool().Pending() == 0; }, 10000));
+    ASSERT_TRUE(ProcessEventsUntil([] { return HandOverPool().Pending() == 0; }, 10000));
     EXPECT_FALSE(answered);
 }

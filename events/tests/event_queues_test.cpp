@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -168,6 +169,27 @@ TEST_F(SocketEventQueues, AnEventQueuedByAHandlerIsDispatchedAfterIt)
     Enqueue("a");
     ASSERT_TRUE(WaitForDispatched(2));
     EXPECT_EQ(Dispatched, Names({"a", "from-handler"}));
+}
+
+// A handler that opens a modal window runs a nested event loop; an event arriving meanwhile
+// waits until that handler has returned, so two handlers never run inside each other.
+TEST_F(SocketEventQueues, AnEventArrivingWhileAHandlerWaitsInANestedLoopWaitsForIt)
+{
+    int depth = 0;
+    int deepest = 0;
+    OnDispatch = [&](const TSocketIoEvent &AEvent) {
+        deepest = std::max(deepest, ++depth);
+        if (AEvent.Event() == QStringLiteral("modal")) {
+            Enqueue("during");
+            ProcessEventsUntil([&] { return Dispatched.size() >= 2; }, 150);
+            EXPECT_EQ(Dispatched, Names({"modal"}));
+        }
+        --depth;
+    };
+    Enqueue("modal");
+    ASSERT_TRUE(WaitForDispatched(2));
+    EXPECT_EQ(Dispatched, Names({"modal", "during"}));
+    EXPECT_EQ(deepest, 1);
 }
 
 TEST_F(SocketEventQueues, AFailingHandlerLosesOnlyItsEvent)

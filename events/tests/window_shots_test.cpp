@@ -8,8 +8,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -19,26 +17,6 @@
 // QT_QPA_PLATFORM=xcb for the real window system's fonts).
 
 namespace {
-
-void AddLocale(QHash<QString, QString> &ATable, const QJsonObject &AObject, const QString &APath)
-{
-    for (auto it = AObject.begin(); it != AObject.end(); ++it) {
-        const QString key = APath.isEmpty() ? it.key() : APath + u'.' + it.key();
-        if (it->isObject())
-            AddLocale(ATable, it->toObject(), key);
-        else if (it->isString())
-            ATable.insert(key, it->toString());
-    }
-}
-
-void AddShippedKoreanTexts(TTestKitHost &AHost)
-{
-    const QString dir =
-        qEnvironmentVariable("DALVENOR_SOURCE_DIR", QStringLiteral(DALVENOR_TEST_SOURCE_DIR));
-    QFile file(QDir(dir).filePath(QStringLiteral("resources/locales/locales_kokr.json")));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    AddLocale(AHost.FLocale, QJsonDocument::fromJson(file.readAll()).object(), {});
-}
 
 void SaveShot(const QString &AName, const QString &ASet, const QImage &AImage)
 {

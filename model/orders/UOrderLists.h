@@ -44,6 +44,9 @@ public:
     // The store's orders that carry rider messages.
     void OrdersIncludeDeliveryMessageAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted,
                                            TOnQueryErrorRef AOnError);
+    // The replies of the reads begun so far are not applied to the list (their callbacks still
+    // run): at a store switch, the old store's orders never land in the new store's list.
+    void DropPendingReads() { FReplies.DropPending(); }
 
 private:
     TOrderStatusesCountList FStatusesCountList;

@@ -43,6 +43,8 @@ public:
         FApplied = ATicket;
         return true;
     }
+    // The replies to the tickets issued so far are no longer admitted.
+    void DropPending() { FApplied = ++FIssued; }
 
 private:
     std::uint64_t FIssued = 0;

@@ -3,6 +3,7 @@
 #include "UFendixCheckBoxes.h"
 #include "UFendixEdits.h"
 #include "UFendixLabels.h"
+#include "UFendixLinkLabels.h"
 #include "UFrameLogin.h"
 #include "UFrmAgreeUserConsent.h"
 #include "UFrmLoginMain.h"
@@ -56,6 +57,17 @@ TEST_F(SignInTest, PicturesOfTheLoginWindowAndTheConsentsInBothStyleSets)
         frame->edtPassword->SetText(QStringLiteral("secret12!"));
         EXPECT_FALSE(frame->lblLoginError02->Text().isEmpty());
         EXPECT_TRUE(window->grab().save(ShotPath(QStringLiteral("signin_login") + suffix)));
+        // The two links and their divider read as one line: side by side from the left,
+        // centred on the same height.
+        const QRect first = frame->linkForgotLoginId->geometry();
+        const QRect divider = frame->lblLinkDivider->geometry();
+        const QRect second = frame->linkForgotPassword->geometry();
+        EXPECT_EQ(first.center().y(), divider.center().y());
+        EXPECT_EQ(second.center().y(), divider.center().y());
+        EXPECT_EQ(first.left(), frame->edtLoginId->x());
+        EXPECT_LT(first.right(), divider.left());
+        EXPECT_LT(divider.right(), second.left());
+        EXPECT_LT(second.left() - first.right(), 32);
 
         ShootPopup<TFrmAgreeUserConsent>(
             QStringLiteral("signin_consent") + suffix, {}, {window},

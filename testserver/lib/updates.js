@@ -3,8 +3,10 @@
 // published. A manifest is published as an object; the stand-in writes its bytes and signs them
 // (Ed25519) with the test key in fixtures/updates, whose public half the development builds
 // carry. Controls:
-//   updates.publish {target, manifest, files?: {name: base64}, signature?: "test"|"other"|"none"}
-//       "other" signs with a key made on the spot (a manifest no build trusts);
+//   updates.publish {target, manifest, files?: {name: base64}, signature?: "test"|"other"|"none",
+//                    throttle?: {chunkBytes, delayMs}}
+//       "other" signs with a key made on the spot (a manifest no build trusts); throttle sends
+//       the published files (not the manifest) in chunks with a pause between them;
 //   updates.requests {clear?}  the update files asked for, in order.
 
 const crypto = require('crypto');
@@ -15,6 +17,7 @@ const kKeyFile = path.join(__dirname, '..', 'fixtures', 'updates', 'update-test-
 
 function createUpdateHandlers(registerControl) {
     const published = new Map(); // "<target>/<name>" -> Buffer
+    const throttles = new Map(); // "<target>" -> {chunkBytes, delayMs}
     const requests = [];
     const testKey = crypto.createPrivateKey(fs.readFileSync(kKeyFile));
 
@@ -30,6 +33,14 @@ function createUpdateHandlers(registerControl) {
             const key = how === 'other' ? crypto.generateKeyPairSync('ed25519').privateKey : testKey;
             published.set(`${target}/ApplicationFiles.json.sig`,
                           Buffer.from(crypto.sign(null, manifest, key).toString('base64'), 'utf8'));
+        }
+        if (b.throttle) {
+            throttles.set(target, {
+                chunkBytes: Math.max(1, Number(b.throttle.chunkBytes) || 1024),
+                delayMs: Math.max(0, Number(b.throttle.delayMs) || 0),
+            });
+        } else {
+            throttles.delete(target);
         }
         for (const [name, base64] of Object.entries(b.files || {})) {
             published.set(`${target}/${name}`, Buffer.from(String(base64), 'base64'));
@@ -53,7 +64,24 @@ function createUpdateHandlers(registerControl) {
             return true;
         }
         res.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': bytes.length });
-        res.end(bytes);
+        const throttle = throttles.get(match[1]);
+        if (!throttle || match[2].startsWith('ApplicationFiles.json')) {
+            res.end(bytes);
+            return true;
+        }
+        let offset = 0;
+        const next = () => {
+            if (res.destroyed) return;
+            const chunk = bytes.subarray(offset, offset + throttle.chunkBytes);
+            offset += chunk.length;
+            if (offset >= bytes.length) {
+                res.end(chunk);
+                return;
+            }
+            res.write(chunk);
+            setTimeout(next, throttle.delayMs);
+        };
+        next();
         return true;
     };
 }

@@ -6,6 +6,11 @@
 
 TFendixImageCollection::TFendixImageCollection(QObject *AParent) : QObject(AParent) {}
 
+void TFendixImageCollection::Clear()
+{
+    FItems.clear();
+}
+
 int TFendixImageCollection::Add(const QString &AName, const QList<QImage> &ASources)
 {
     FItems.append(TItem{AName, ASources});

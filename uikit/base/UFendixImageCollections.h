@@ -23,6 +23,8 @@ public:
     explicit TFendixImageCollection(QObject *AParent = nullptr);
 
     int Add(const QString &AName, const QList<QImage> &ASources);
+    // Removes every picture; controls showing one draw nothing until given another.
+    void Clear();
     [[nodiscard]] int Count() const { return static_cast<int>(FItems.size()); }
     [[nodiscard]] int IndexOf(const QString &AName) const;
     [[nodiscard]] const TItem *Item(int AIndex) const;

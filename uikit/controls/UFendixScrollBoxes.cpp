@@ -6,7 +6,12 @@
 #include "UFendixScaling.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 namespace {
 
@@ -18,6 +23,33 @@ bool PassClickOn(QWidget *AWidget, QEvent *AEvent)
     if (QWidget *parent = KitMessageParent(AWidget))
         QCoreApplication::sendEvent(parent, AEvent);
     return true;
+}
+
+// A small chevron pointing along ADirection (-1 up or left, +1 down or right) in the centre of
+// ARect.
+void DrawScrollArrow(QPainter &APainter, const QRectF &ARect, Qt::Orientation AOrientation,
+                     int ADirection, const QColor &AColor)
+{
+    const double half = qMin(ARect.width(), ARect.height()) / 6.0;
+    if (half <= 0)
+        return;
+    const QPointF c = ARect.center();
+    QPainterPath path;
+    if (AOrientation == Qt::Vertical) {
+        const double tip = c.y() + ADirection * half / 2;
+        path.moveTo(c.x() - half, tip - ADirection * half);
+        path.lineTo(c.x(), tip);
+        path.lineTo(c.x() + half, tip - ADirection * half);
+    } else {
+        const double tip = c.x() + ADirection * half / 2;
+        path.moveTo(tip - ADirection * half, c.y() - half);
+        path.lineTo(tip, c.y());
+        path.lineTo(tip - ADirection * half, c.y() + half);
+    }
+    APainter.setPen(
+        QPen(AColor, qMax(1.0, half / 2.5), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    APainter.setBrush(Qt::NoBrush);
+    APainter.drawPath(path);
 }
 
 } // namespace
@@ -121,4 +153,57 @@ void TFendixScrollBar::mousePressEvent(QMouseEvent *AEvent)
     QScrollBar::mousePressEvent(AEvent);
     if (guard.IsAlive() && left)
         SendClickReport(this, local);
+}
+
+void TFendixScrollBar::ApplyStyleValues(const TStyleValues &AValues)
+{
+    ApplyStateColors(FColorsBack, AValues.Colors[TStylePart::spBack]);
+    ApplyStateColors(FColorsText, AValues.Colors[TStylePart::spText]);
+    ApplyStateColors(FColorsBorder, AValues.Colors[TStylePart::spBorder]);
+    FStyled = true;
+    setAttribute(Qt::WA_Hover);
+    update();
+}
+
+void TFendixScrollBar::paintEvent(QPaintEvent *AEvent)
+{
+    if (!FStyled) {
+        QScrollBar::paintEvent(AEvent);
+        return;
+    }
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const auto part = [&](QStyle::SubControl AControl) {
+        return QRectF(style()->subControlRect(QStyle::CC_ScrollBar, &option, AControl, this));
+    };
+    const bool enabled = isEnabled();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), enabled ? FColorsBack.Normal() : FColorsBack.Disabled());
+
+    const QColor arrow = enabled ? FColorsText.Normal() : FColorsText.Disabled();
+    DrawScrollArrow(painter, part(QStyle::SC_ScrollBarSubLine), orientation(), -1, arrow);
+    DrawScrollArrow(painter, part(QStyle::SC_ScrollBarAddLine), orientation(), +1, arrow);
+
+    if (maximum() <= minimum())
+        return; // nothing to scroll: no thumb
+    const QRectF slider = part(QStyle::SC_ScrollBarSlider);
+    if (slider.isEmpty())
+        return;
+    QColor thumb = FColorsBorder.Normal();
+    if (!enabled)
+        thumb = FColorsBorder.Disabled();
+    else if (isSliderDown())
+        thumb = FColorsBorder.Pressed();
+    else if (underMouse() && slider.contains(mapFromGlobal(QCursor::pos())))
+        thumb = FColorsBorder.Hovered();
+    // A rounded bar inset from the track's sides.
+    const double across = orientation() == Qt::Vertical ? slider.width() : slider.height();
+    const double inset = qMax(1.0, across / 4.0);
+    const QRectF bar = orientation() == Qt::Vertical ? slider.adjusted(inset, 1, -inset, -1)
+                                                     : slider.adjusted(1, inset, -1, -inset);
+    const double radius = qMin(bar.width(), bar.height()) / 2.0;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(thumb);
+    painter.drawRoundedRect(bar, radius, radius);
 }

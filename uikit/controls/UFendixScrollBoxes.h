@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UColorCollections.h"
 #include "UFendixKitInterfaces.h"
 
 #include <QScrollArea>
@@ -23,8 +24,14 @@ protected:
 // A scroll bar with the kit's position rules: Max and PageSize as the platform's bars count
 // them (the position runs from 0 to Max - PageSize + 1); a line is 48 design pixels, a page
 // PageSize; a page step forward stops at Max - PageSize. Clicking it does not take the focus.
-// A left press is reported as a click (it does not close drop-down lists). GUI thread only.
-class TFendixScrollBar : public QScrollBar, public IFendixMessageTarget
+// A left press is reported as a click (it does not close drop-down lists).
+//
+// Given a style id (the style sets define "scrollbars") it draws itself in that item's colours
+// once styled: the track in the back colour, the arrows in the text colour and the thumb in
+// the border colour (hovered and pressed states included); the parts keep the platform's
+// geometry, so pressing and dragging work as before. Without a style id, or until styled, it
+// keeps the platform's look. GUI thread only.
+class TFendixScrollBar : public QScrollBar, public IFendixMessageTarget, public IFendixStyled
 {
     Q_OBJECT
 public:
@@ -41,13 +48,29 @@ public:
     // The position a scroll action leads to from APosition.
     [[nodiscard]] int ScrolledPosition(QAbstractSlider::SliderAction AAction, int APosition) const;
 
+    [[nodiscard]] QString StyleId() const override { return FStyleId; }
+    void SetStyleId(const QString &V) { FStyleId = V; }
+    [[nodiscard]] TStyleClass StyleClass() const override { return TStyleClass::scControl; }
+    void ApplyStyleValues(const TStyleValues &AValues) override;
+    // True once a style item has been applied: the bar draws in its colours.
+    [[nodiscard]] bool IsStyled() const { return FStyled; }
+    [[nodiscard]] const TColorSet &ColorsBack() const { return FColorsBack; }
+    [[nodiscard]] const TColorSet &ColorsText() const { return FColorsText; }
+    [[nodiscard]] const TColorSet &ColorsBorder() const { return FColorsBorder; }
+
 protected:
     bool event(QEvent *AEvent) override;
     void mousePressEvent(QMouseEvent *AEvent) override;
+    void paintEvent(QPaintEvent *AEvent) override;
 
 private:
     void UpdateRange();
 
     int FMax = 100;
     int FPageSize = 0;
+    QString FStyleId;
+    bool FStyled = false;
+    TColorSet FColorsBack;
+    TColorSet FColorsText;
+    TColorSet FColorsBorder;
 };

@@ -203,6 +203,7 @@ static const char *const kUsedStyleIds[] = {
     "panels-tooltip",
     "panels-widget-main",
     "radio",
+    "scrollbars",
     "tables",
     "tables-grey",
     "tabs-global-navigation",
@@ -262,7 +263,7 @@ protected:
 TEST_F(ShippedStyles, BothSetsLoadAndDefineEveryUsedId)
 {
     TFendixStyles &styles = FendixStyles();
-    ASSERT_EQ(std::size(kUsedStyleIds), 201u);
+    ASSERT_EQ(std::size(kUsedStyleIds), 202u);
     for (const char *set : {"default", "dark"}) {
         ASSERT_NE(styles.GetStyleSet(QString::fromLatin1(set)), nullptr) << set;
         for (const char *id : kUsedStyleIds)

@@ -5,12 +5,15 @@
 #include "support/BoardTestSupport.h"
 
 #include "MainWindowDouble.h"
+#include "UAgenciesDataHandlers.h"
+#include "UDeliveryAgencies.h"
 #include "UFendixScrollBoxes.h"
 #include "UFendixTabControls.h"
 #include "UFrameCurrentOrderList.h"
 #include "UFrameCurrentOrders.h"
 #include "UFrameOrderDetail.h"
 #include "UFrameOrderGroup.h"
+#include "UOrderAgencies.h"
 #include "UOrderLists.h"
 #include "UTypes.Messages.h"
 
@@ -353,6 +356,9 @@ protected:
     {
         StyleName = QString::fromLatin1(GetParam());
         CurrentOrdersTest::SetUp();
+        // The catalogues as at start-up, merged with the agency table: the cards show logos.
+        AgenciesDataHandler().InitializeAgencies(&OrderAgencies());
+        AgenciesDataHandler().InitializeAgencies(&DeliveryAgencies());
     }
 };
 
@@ -360,13 +366,16 @@ TEST_P(BoardShotTest, TheBoardInBothStyleSets)
 {
     json orders = BoardOrders();
     json deliveries =
-        json::array({Delivery(11, "ALLOCATED", "AGENCY", {{"driverName", "김라이더"}})});
-    deliveries.push_back(Delivery(12, "ACCEPTED", "AGENCY",
-                                  {{"additionType", "OVERLOAD"}, {"parentDeliveryId", 11}}));
+        json::array({Delivery(11, "ALLOCATED", "AGENCY",
+                              {{"driverName", "김라이더"}, {"deliveryAgencyId", "marvento"}})});
+    deliveries.push_back(Delivery(
+        12, "ACCEPTED", "AGENCY",
+        {{"additionType", "OVERLOAD"}, {"parentDeliveryId", 11}, {"deliveryAgencyId", "qorvan"}}));
     orders.push_back(OrderJson(With(kAccepted, {{"orderId", 10},
                                                 {"dropRoadAddress", "서울특별시 마포구 양화로 45"},
                                                 {"deliveries", deliveries}})));
     orders.push_back(OrderJson({{"orderId", 11},
+                                {"orderChannel", "yogiyo_delivery"},
                                 {"serveType", "PACKING"},
                                 {"status", "ACCEPTED"},
                                 {"pickupWishAt", UnixMs(At(12, 20))}}));

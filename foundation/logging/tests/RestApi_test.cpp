@@ -8,6 +8,8 @@
 #include <QEventLoop>
 #include <QThread>
 
+#include "EventWaits.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -25,14 +27,6 @@ struct TAsyncResult
 };
 
 // Runs the main thread's events until ADone holds or the deadline passes.
-template <typename F> bool ProcessEventsUntil(F ADone, int ATimeoutMs = 20000)
-{
-    QDeadlineTimer deadline(ATimeoutMs);
-    while (!ADone() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return ADone();
-}
-
 class RestApiTest : public ::testing::Test
 {
 protected:

@@ -15,16 +15,33 @@ const QString kClientToken = QStringLiteral("at-socket-test-token-7f3a9c");
 class SocketIoClientTest : public ::testing::TestWithParam<bool>
 {
 protected:
-    void StartServer(int pingIntervalMs = -1, int pingTimeoutMs = -1, QStringList extraArgs = {})
+    // Tests with the server's default options share one server per transport, started as new
+    // for each test; the others (their own ping timing, a server they kill) start their own.
+    void StartServer(int pingIntervalMs = -1, int pingTimeoutMs = -1, QStringList extraArgs = {},
+                     bool AOwn = false)
     {
         TTestServer::TOptions options;
         options.Plain = GetParam();
         options.PingIntervalMs = pingIntervalMs;
         options.PingTimeoutMs = pingTimeoutMs;
         options.ExtraArgs = extraArgs;
-        Server = std::make_unique<TTestServer>(options);
+        if (AOwn || pingIntervalMs >= 0 || pingTimeoutMs >= 0 || !extraArgs.isEmpty()) {
+            Server = std::make_shared<TTestServer>(options);
+        } else {
+            std::shared_ptr<TTestServer> &shared = SharedServers[options.Plain ? 1 : 0];
+            if (!shared || !shared->IsRunning())
+                shared = std::make_shared<TTestServer>(options);
+            Server = shared;
+        }
         ASSERT_TRUE(Server->IsRunning()) << Server->Error().toStdString();
+        Server->Control("socketio.reset");
         Harness = std::make_unique<TSocketIoHarness>(*Server);
+    }
+
+    static void TearDownTestSuite()
+    {
+        for (auto &server : SharedServers)
+            server.reset();
     }
 
     void ConnectAndJoin()
@@ -39,8 +56,9 @@ protected:
         Server.reset();
     }
 
-    std::unique_ptr<TTestServer> Server;
+    std::shared_ptr<TTestServer> Server;
     std::unique_ptr<TSocketIoHarness> Harness;
+    inline static std::shared_ptr<TTestServer> SharedServers[2];
 };
 
 QString KoreanText(int minimumUtf8Bytes)
@@ -183,7 +201,7 @@ TEST_P(SocketIoClientTest, WatchdogEndsAConnectionWithoutPings)
 
 TEST_P(SocketIoClientTest, KilledServerIsReported)
 {
-    StartServer();
+    StartServer(-1, -1, {}, true);
     ConnectAndJoin();
     Server.reset();
     ASSERT_TRUE(Harness->WaitEnded());
@@ -295,7 +313,7 @@ TEST_P(SocketIoClientTest, RefusedUpgradeIsReportedWithItsStatus)
 
 TEST_P(SocketIoClientTest, AccessTokenIsNeverLoggedOrShown)
 {
-    StartServer();
+    StartServer(-1, -1, {}, true);
     ClearLoggedEntries();
     Server->Control("socketio.expireToken", {{"token", kClientToken.toStdString()}});
     ASSERT_TRUE(Harness->Connect(kClientToken));

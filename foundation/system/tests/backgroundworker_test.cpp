@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include "EventWaits.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,20 +14,6 @@
 #include <stdexcept>
 
 namespace {
-
-// Processes events until APredicate holds; false after a generous bound (a hang, not a timing).
-template <typename TPredicate> bool ProcessEventsUntil(TPredicate APredicate)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!APredicate()) {
-        if (timer.elapsed() > 20000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::yieldCurrentThread();
-    }
-    return true;
-}
 
 bool Interrupted()
 {

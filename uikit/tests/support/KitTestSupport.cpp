@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cctype>
 
@@ -36,6 +38,31 @@ void AddShippedStyles(TTestKitHost &AHost)
     AHost.FResources.insert(QStringLiteral("style_default"),
                             ShippedStyleText(QStringLiteral("default")));
     AHost.FResources.insert(QStringLiteral("style_dark"), ShippedStyleText(QStringLiteral("dark")));
+}
+
+namespace {
+
+void AddLocaleLeaves(QHash<QString, QString> &ATable, const QJsonObject &AObject,
+                     const QString &APath)
+{
+    for (auto it = AObject.begin(); it != AObject.end(); ++it) {
+        const QString key = APath.isEmpty() ? it.key() : APath + u'.' + it.key();
+        if (it->isObject())
+            AddLocaleLeaves(ATable, it->toObject(), key);
+        else if (it->isString())
+            ATable.insert(key, it->toString());
+    }
+}
+
+} // namespace
+
+void AddShippedKoreanTexts(TTestKitHost &AHost)
+{
+    const QString dir =
+        qEnvironmentVariable("DALVENOR_SOURCE_DIR", QStringLiteral(DALVENOR_TEST_SOURCE_DIR));
+    QFile file(QDir(dir).filePath(QStringLiteral("resources/locales/locales_kokr.json")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    AddLocaleLeaves(AHost.FLocale, QJsonDocument::fromJson(file.readAll()).object(), {});
 }
 
 namespace {

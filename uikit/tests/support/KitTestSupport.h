@@ -124,6 +124,8 @@ public:
 [[nodiscard]] QString ShippedStyleText(const QString &ASetName);
 // Loads both shipped sets into the host's resources under their resource names.
 void AddShippedStyles(TTestKitHost &AHost);
+// Puts every text of the shipped Korean locale table into the host's locale texts.
+void AddShippedKoreanTexts(TTestKitHost &AHost);
 
 // Saves AImage as uikit_shot_<name>_<set>.png in the build folder to be looked at and, for the
 // default set, compares it with tests/golden/<name>.png with a tolerance for font rasterising

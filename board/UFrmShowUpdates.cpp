@@ -1,0 +1,136 @@
+#include "UFrmShowUpdates.h"
+
+#include "UFendixButtons.h"
+#include "UFendixLabels.h"
+#include "UFendixPanels.h"
+#include "UFrmShowMandatoryUpdates.h"
+#include "UTypes.Messages.h"
+#include "UWindowMessageQueue.h"
+
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+
+#include <memory>
+
+namespace {
+
+// The design size at 96 DPI; the popup base scales it with the program's forms.
+constexpr int kNoticeWidth = 360;
+constexpr int kNoticeHeight = 224;
+constexpr int kNoticeSide = 16;
+constexpr int kNoticeTitleTop = 40;
+constexpr int kNoticeTitleHeight = 28;
+constexpr int kNoticeButtonsBottom = 16;
+constexpr int kNoticeButtonHeight = 56;
+constexpr int kNoticeButtonGap = 9;
+
+// Shows one notice popup of type T over AOwner after the current message has its answer;
+// a notice of that type already open is not shown twice.
+template <class T> void ShowNoticeLater(QWidget *AOwner)
+{
+    static bool open = false;
+    if (open)
+        return;
+    open = true;
+    // Cleared when the call has run or was dropped with its owner.
+    const std::shared_ptr<void> reopen(nullptr, [](void *) { open = false; });
+    QTimer::singleShot(0, AOwner, [owner = QPointer<QWidget>(AOwner), reopen] {
+        if (owner)
+            TFendixPopupForm::ExecuteWith<T>(owner, nullptr, {}, {}, QColor(0, 0, 0), 153, 100);
+    });
+}
+
+} // namespace
+
+TUpdateNoticePopup::TUpdateNoticePopup(const TCreateArgs &AArgs, const QString &ATitleKey,
+                                       const QString &ADescKey, bool AWithCancel)
+    : TFendixPopupForm(AArgs)
+{
+    setWindowTitle(QStringLiteral("업데이트 알림"));
+    resize(kNoticeWidth, kNoticeHeight);
+    panelMain = new TFendixPanel(this);
+    panelMain->setObjectName(QStringLiteral("panelMain"));
+    panelMain->SetStyleId(QStringLiteral("panels-background"));
+    panelMain->setGeometry(0, 0, kNoticeWidth, kNoticeHeight);
+
+    lblTitle = new TFendixLabel(panelMain);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    lblTitle->SetStyleId(QStringLiteral("labels-subtitle1"));
+    lblTitle->SetAlignment(TAlignment::taCenter);
+    lblTitle->SetVerticalAlignment(TVerticalAlignment::tlBottom);
+    lblTitle->SetTextLocaleId(ATitleKey);
+    lblTitle->setGeometry(kNoticeSide, kNoticeTitleTop, kNoticeWidth - 2 * kNoticeSide,
+                          kNoticeTitleHeight);
+
+    const int buttonsTop = kNoticeHeight - kNoticeButtonsBottom - kNoticeButtonHeight;
+    const int descTop = kNoticeTitleTop + kNoticeTitleHeight + 8;
+    lblDesc = new TFendixLabel(panelMain);
+    lblDesc->setObjectName(QStringLiteral("lblDesc"));
+    lblDesc->SetStyleId(QStringLiteral("labels-captions-regular-black"));
+    lblDesc->SetAlignment(TAlignment::taCenter);
+    lblDesc->SetVerticalAlignment(TVerticalAlignment::tlTop);
+    lblDesc->SetMultiLine(true);
+    lblDesc->SetTextLocaleId(ADescKey);
+    lblDesc->setGeometry(kNoticeSide, descTop, kNoticeWidth - 2 * kNoticeSide,
+                         buttonsTop - descTop - 8);
+
+    const int fullWidth = kNoticeWidth - 2 * kNoticeSide;
+    int restartLeft = kNoticeSide;
+    int restartWidth = fullWidth;
+    if (AWithCancel) {
+        restartWidth = (fullWidth - kNoticeButtonGap) / 2;
+        restartLeft = kNoticeWidth - kNoticeSide - restartWidth;
+        btnCancel = new TFendixButton(panelMain);
+        btnCancel->setObjectName(QStringLiteral("btnCancel"));
+        btnCancel->SetStyleId(QStringLiteral("buttons-outlined-large-primary"));
+        btnCancel->SetTextLocaleId(QStringLiteral("text.Commons.Cancel"));
+        btnCancel->setGeometry(kNoticeSide, buttonsTop, restartWidth, kNoticeButtonHeight);
+        btnCancel->SetModalResultUse(true);
+        btnCancel->SetModalResult(ModalResults::mrCancel);
+        connect(btnCancel, &TFendixControl::Clicked, this,
+                [this] { SetModalResult(ModalResults::mrCancel); });
+    }
+    btnRestart = new TFendixButton(panelMain);
+    btnRestart->setObjectName(QStringLiteral("btnRestart"));
+    btnRestart->SetStyleId(QStringLiteral("buttons-depressed-large-primary"));
+    btnRestart->SetTextLocaleId(QStringLiteral("text.Commons.RestartApplication"));
+    btnRestart->setGeometry(restartLeft, buttonsTop, restartWidth, kNoticeButtonHeight);
+    btnRestart->SetModalResultUse(true);
+    btnRestart->SetModalResult(ModalResults::mrOk);
+    connect(btnRestart, &TFendixControl::Clicked, this, [this] {
+        SetModalResult(ModalResults::mrOk);
+        // Handled after the popup's run ended: the restart closes every window of the program.
+        WindowMessages::Post(UmRestartApplication());
+    });
+
+    // A press on the panel, the title or the description moves the popup.
+    for (QWidget *w : {static_cast<QWidget *>(panelMain), static_cast<QWidget *>(lblTitle),
+                       static_cast<QWidget *>(lblDesc)})
+        w->installEventFilter(this);
+}
+
+bool TUpdateNoticePopup::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    if (AEvent->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent *>(AEvent)->button() == Qt::LeftButton) {
+        if (QWindow *handle = windowHandle())
+            handle->startSystemMove();
+    }
+    return TFendixPopupForm::eventFilter(AWatched, AEvent);
+}
+
+TFrmShowUpdates::TFrmShowUpdates(const TCreateArgs &AArgs)
+    : TUpdateNoticePopup(AArgs, QStringLiteral("text.Commons.UpdateExists"),
+                         QStringLiteral("text.Commons.UpdateWillBeginRestart"), true)
+{
+}
+
+void HandleUpdateNotices(TWindowMessageReceiver &AReceiver, QWidget *AOwner)
+{
+    AReceiver.On<UmShowUpdates>(
+        [AOwner](UmShowUpdates &) { ShowNoticeLater<TFrmShowUpdates>(AOwner); });
+    AReceiver.On<UmShowMandatoryUpdates>(
+        [AOwner](UmShowMandatoryUpdates &) { ShowNoticeLater<TFrmShowMandatoryUpdates>(AOwner); });
+}

@@ -1,0 +1,497 @@
+// The update windows: the start-up download window against the stand-in's update host (its
+// check, the download's progress, cancel, the refused installers and the errors it tells), the
+// two notices of a new version, and their screenshots in both style sets.
+
+#include "support/KitTestSupport.h"
+#include "support/UpdateHostFixture.h"
+
+#include "MainWindowDouble.h"
+#include "UEventSounds.h"
+#include "UFendixButtons.h"
+#include "UFendixLabels.h"
+#include "UFendixPanels.h"
+#include "UFrmDownloadUpdates.h"
+#include "UFrmPopupMessage.h"
+#include "UFrmShowMandatoryUpdates.h"
+#include "UFrmShowUpdates.h"
+#include "UTypes.Messages.h"
+#include "UWindowMessageQueue.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The kit with the shipped style sets and Korean texts, forms at their design size, the
+// animation clock stepped by hand and no sound.
+class TUpdateWindowKit
+{
+public:
+    explicit TUpdateWindowKit(const QString &AStyleSet = QStringLiteral("default"))
+    {
+        AddShippedStyles(Scope.Host);
+        AddShippedKoreanTexts(Scope.Host);
+        Scope.Host.FStyleName = AStyleSet;
+        FPrevPlayer =
+            InstallEventSoundPlayer([this](TSoundEffectType AType) { Sounds.push_back(AType); });
+    }
+    ~TUpdateWindowKit() { InstallEventSoundPlayer(FPrevPlayer); }
+
+    [[nodiscard]] QString Text(const char *AKey) const
+    {
+        return Scope.Host.FLocale.value(QString::fromLatin1(AKey));
+    }
+
+    TScopedTestHost Scope;
+    TDesignSizeScreens Screens;
+    TManualAnimationClock Clock;
+    std::vector<TSoundEffectType> Sounds;
+
+private:
+    TEventSoundPlayer FPrevPlayer;
+};
+
+template <class T> T *VisibleTopLevel()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *found = qobject_cast<T *>(w); found && found->isVisible())
+            return found;
+    return nullptr;
+}
+
+// Looks every few milliseconds for what a modal run shows and acts on it (the run blocks the
+// test's own code). Stops with the object.
+class TWatcher
+{
+public:
+    explicit TWatcher(std::function<void()> AOnTick)
+    {
+        QObject::connect(&FTimer, &QTimer::timeout, &FTimer, std::move(AOnTick));
+        FTimer.start(5);
+    }
+
+private:
+    QTimer FTimer;
+};
+
+struct TPopupSeen
+{
+    QString Title;
+    QString Desc;
+    TPopupMsgType Type = TPopupMsgType::pmtInfo;
+};
+
+// Answers every popup message with mrOk and records it.
+class TPopupAnswerer
+{
+public:
+    TPopupAnswerer()
+        : FWatcher([this] {
+              if (auto *popup = VisibleTopLevel<TFrmPopupMessage>()) {
+                  Seen.push_back(
+                      {popup->Title()->Text(), popup->Description()->Text(), popup->PopupType()});
+                  popup->SetModalResult(ModalResults::mrOk);
+              }
+          })
+    {
+    }
+    std::vector<TPopupSeen> Seen;
+
+private:
+    TWatcher FWatcher;
+};
+
+class DownloadWindowTest : public TUpdateHostFixture
+{
+protected:
+    int Execute(const TUpdateHandler &AHandler)
+    {
+        TFrmDownloadUpdates::TOptions options;
+        options.ProgressIntervalMs = 5;
+        return TFrmDownloadUpdates::Execute(AHandler, FData.path(), options);
+    }
+
+    TUpdateWindowKit Kit;
+};
+
+TEST_F(DownloadWindowTest, TheSameFilesLetTheProgramStartWithoutAPopup)
+{
+    Publish(TPublication());
+    TPopupAnswerer popups;
+    EXPECT_EQ(Execute(Handler()), ModalResults::mrOk);
+    EXPECT_TRUE(popups.Seen.empty());
+    EXPECT_FALSE(QFileInfo::exists(InstallerPath()));
+}
+
+TEST_F(DownloadWindowTest, AnUnreachableHostIsToldAndTheProgramStarts)
+{
+    TUpdateHandler::TSettings settings = Settings();
+    settings.BaseUrl = QStringLiteral("https://127.0.0.1:1/updates/qc/");
+    TPopupAnswerer popups;
+    EXPECT_EQ(Execute(TUpdateHandler(settings)), ModalResults::mrOk);
+    ASSERT_EQ(popups.Seen.size(), 1U);
+    EXPECT_EQ(popups.Seen[0].Desc, QStringLiteral("업데이트 서버에 연결할 수 없습니다."));
+    EXPECT_EQ(popups.Seen[0].Title, Kit.Text("text.Commons.TitleUpdateNotice"));
+}
+
+TEST_F(DownloadWindowTest, AnUpdateIsDownloadedWithItsProgressCheckedAndStarted)
+{
+    TPublication publication = NewProgram();
+    // About a second of download, so that a loaded machine still shows its progress.
+    publication.Installer = kInstaller + QByteArray(128 * 1024, '#') + '\n';
+    publication.ThrottleChunkBytes = 4 * 1024;
+    publication.ThrottleDelayMs = 30;
+    Publish(publication);
+    TPopupAnswerer popups;
+    std::vector<int> perMille;
+    QString status;
+    TWatcher watcher([&] {
+        if (auto *form = VisibleTopLevel<TFrmDownloadUpdates>();
+            form && form->Phase() == TFrmDownloadUpdates::TPhase::phDownloading) {
+            perMille.push_back(form->ProgressPerMille());
+            status = form->StatusLabel()->Text();
+        }
+    });
+    EXPECT_EQ(Execute(Handler()), ModalResults::mrClose);
+    EXPECT_TRUE(popups.Seen.empty());
+    EXPECT_TRUE(ProcessEventsUntil([this] { return InstallerRan(); }, 10000));
+    EXPECT_TRUE(std::any_of(perMille.begin(), perMille.end(), [](int AValue) {
+        return AValue > 0 && AValue < 1000;
+    })) << "no progress was shown between the start and the end";
+    EXPECT_TRUE(std::is_sorted(perMille.begin(), perMille.end()));
+    EXPECT_EQ(status, Kit.Text("text.Commons.DownloadingUpdates"));
+    EXPECT_FALSE(status.isEmpty());
+}
+
+TEST_F(DownloadWindowTest, AnInstallerThatIsNotTheManifestsIsRefusedAndTold)
+{
+    TPublication publication = NewProgram();
+    publication.InstallerDigest = Sha256Hex("another installer");
+    Publish(publication);
+    TPopupAnswerer popups;
+    EXPECT_EQ(Execute(Handler()), ModalResults::mrCancel);
+    ASSERT_EQ(popups.Seen.size(), 1U);
+    EXPECT_EQ(popups.Seen[0].Type, TPopupMsgType::pmtError);
+    EXPECT_EQ(popups.Seen[0].Desc, Kit.Text("text.Commons.UpdateFileInvalid"));
+    EXPECT_EQ(popups.Seen[0].Title, Kit.Text("text.Commons.TitleUpdateFailed"));
+    EXPECT_FALSE(QFileInfo::exists(InstallerPath()));
+    ProcessEventsUntil([] { return false; }, 100);
+    EXPECT_FALSE(InstallerRan());
+}
+
+TEST_F(DownloadWindowTest, AMissingInstallerIsToldAndTheProgramEnds)
+{
+    TPublication publication = NewProgram();
+    publication.InstallerServed = false;
+    Publish(publication);
+    TPopupAnswerer popups;
+    EXPECT_EQ(Execute(Handler()), ModalResults::mrCancel);
+    ASSERT_EQ(popups.Seen.size(), 1U);
+    EXPECT_EQ(popups.Seen[0].Desc, QStringLiteral("업데이트 파일을 다운로드 받지 못했습니다."));
+}
+
+TEST_F(DownloadWindowTest, CancelEndsTheDownloadWithoutAnInstallerOrAPopup)
+{
+    TPublication publication = NewProgram();
+    publication.Installer = kInstaller + QByteArray(256 * 1024, '#');
+    publication.ThrottleChunkBytes = 4 * 1024;
+    publication.ThrottleDelayMs = 20;
+    Publish(publication);
+    TPopupAnswerer popups;
+    bool clicked = false;
+    TWatcher watcher([&] {
+        auto *form = VisibleTopLevel<TFrmDownloadUpdates>();
+        if (!clicked && form && form->ProgressPerMille() > 0) {
+            clicked = true;
+            QTest::mouseClick(form->CancelButton(), Qt::LeftButton, {},
+                              form->CancelButton()->rect().center());
+        }
+    });
+    EXPECT_EQ(Execute(Handler()), ModalResults::mrCancel);
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(popups.Seen.empty());
+    EXPECT_FALSE(QFileInfo::exists(InstallerPath()));
+    EXPECT_FALSE(InstallerRan());
+}
+
+TEST_F(DownloadWindowTest, AnInstallerChangedOnDiskAfterItsDownloadNeverRuns)
+{
+    Publish(NewProgram());
+    const TUpdateHandler handler = Handler();
+    const TUpdateCheck check = handler.CheckUpdates();
+    ASSERT_TRUE(check.NeedUpdate);
+    ASSERT_EQ(handler.DownloadInstaller(check, InstallerPath(), nullptr),
+              TUpdateHandler::TInstallResult::irStarted);
+    QFile file(InstallerPath());
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("echo tampered\n");
+    file.close();
+    EXPECT_EQ(handler.StartInstaller(check, InstallerPath(), {}),
+              TUpdateHandler::TInstallResult::irDigestMismatch);
+    ProcessEventsUntil([] { return false; }, 100);
+    EXPECT_FALSE(InstallerRan());
+}
+
+struct TProgressCase
+{
+    const char *Name;
+    qint64 Received;
+    qint64 Total;
+    const char *Expected;
+};
+
+void PrintTo(const TProgressCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class DownloadProgressText : public ::testing::TestWithParam<TProgressCase>
+{
+};
+
+TEST_P(DownloadProgressText, ShowsBytesInTheCLocale)
+{
+    EXPECT_EQ(
+        TFrmDownloadUpdates::ProgressText(GetParam().Received, GetParam().Total).toStdString(),
+        GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DownloadProgressText,
+    ::testing::Values(TProgressCase{"size_unknown", 1536, 0, "2 KB"},
+                      TProgressCase{"nothing_yet", 0, 40 * 1024 * 1024, "0 KB / 40.0 MB (0%)"},
+                      TProgressCase{"part", 12'900'000, 40 * 1024 * 1024,
+                                    "12.3 MB / 40.0 MB (30%)"},
+                      TProgressCase{"all", 512 * 1024, 512 * 1024, "512 KB / 512 KB (100%)"},
+                      TProgressCase{"more_than_announced", 2048, 1024, "2 KB / 1 KB (100%)"}),
+    [](const auto &AInfo) { return std::string(AInfo.param.Name); });
+
+// ---- The notices of a new version --------------------------------------------------------
+
+class TNoticeParent final : public TFendixFormAnalytic
+{
+public:
+    TNoticeParent()
+    {
+        resize(640, 400);
+        auto *back = new TFendixPanel(this);
+        back->SetStyleId(QStringLiteral("panels-background"));
+        back->setGeometry(rect());
+    }
+};
+
+class UpdateNoticeTest : public ::testing::Test
+{
+protected:
+    // Runs the popup T modally and lets AAct work on it once shown; returns its result.
+    template <class T> TModalResult Run(const std::function<void(T *)> &AAct)
+    {
+        bool acted = false;
+        TWatcher watcher([&] {
+            if (auto *popup = VisibleTopLevel<T>(); popup && !acted) {
+                acted = true;
+                AAct(popup);
+            }
+        });
+        return TFendixPopupForm::ExecuteWith<T>(&Parent, nullptr);
+    }
+
+    UpdateNoticeTest() { Parent.show(); }
+
+    TUpdateWindowKit Kit;
+    TMainWindowDouble Window;
+    TNoticeParent Parent;
+};
+
+TEST_F(UpdateNoticeTest, TheOptionalNoticeRestartsOrIsLeft)
+{
+    const TModalResult cancelled = Run<TFrmShowUpdates>([](TFrmShowUpdates *APopup) {
+        QTest::mouseClick(APopup->CancelButton(), Qt::LeftButton, {},
+                          APopup->CancelButton()->rect().center());
+    });
+    EXPECT_EQ(cancelled, ModalResults::mrCancel);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Window.Count(UmRestartApplication::Id), 0);
+
+    QString title;
+    const TModalResult restarted = Run<TFrmShowUpdates>([&](TFrmShowUpdates *APopup) {
+        title = APopup->Title()->Text();
+        QTest::mouseClick(APopup->RestartButton(), Qt::LeftButton, {},
+                          APopup->RestartButton()->rect().center());
+    });
+    EXPECT_EQ(restarted, ModalResults::mrOk);
+    EXPECT_EQ(title, Kit.Text("text.Commons.UpdateExists"));
+    EXPECT_TRUE(
+        ProcessEventsUntil([this] { return Window.Count(UmRestartApplication::Id) == 1; }, 2000));
+    EXPECT_TRUE(Kit.Sounds.empty());
+}
+
+TEST_F(UpdateNoticeTest, TheMandatoryNoticeEndsOnlyThroughRestart)
+{
+    std::vector<bool> stillShown;
+    const TModalResult result =
+        Run<TFrmShowMandatoryUpdates>([&](TFrmShowMandatoryUpdates *APopup) {
+            QTest::keyClick(APopup, Qt::Key_Escape);
+            stillShown.push_back(APopup->isVisible());
+            QTest::mouseClick(APopup->BackForm()->windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
+            stillShown.push_back(APopup->isVisible());
+            APopup->close();
+            stillShown.push_back(APopup->isVisible());
+            QTest::mouseClick(APopup->RestartButton(), Qt::LeftButton, {},
+                              APopup->RestartButton()->rect().center());
+        });
+    EXPECT_EQ(result, ModalResults::mrOk);
+    EXPECT_EQ(stillShown, std::vector<bool>({true, true, true}));
+    EXPECT_EQ(Kit.Sounds, std::vector<TSoundEffectType>({TSoundEffectType::sftPopup}));
+    EXPECT_TRUE(
+        ProcessEventsUntil([this] { return Window.Count(UmRestartApplication::Id) == 1; }, 2000));
+}
+
+TEST_F(UpdateNoticeTest, TheMainWindowShowsANoticeAfterItsSenderAndNeverTwiceAtOnce)
+{
+    TWindowMessageReceiver receiver; // the main window's, replacing the double's
+    HandleUpdateNotices(receiver, &Parent);
+    int shownDuringSend = 0;
+    int popupsSeen = 0;
+    TWatcher watcher([&] {
+        int visible = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<TFrmShowMandatoryUpdates *>(w) && w->isVisible())
+                ++visible;
+        popupsSeen = std::max(popupsSeen, visible);
+        if (auto *popup = VisibleTopLevel<TFrmShowMandatoryUpdates>();
+            popup && popup->ModalResult() == ModalResults::mrNone)
+            QTest::mouseClick(popup->RestartButton(), Qt::LeftButton, {},
+                              popup->RestartButton()->rect().center());
+    });
+    WindowMessages::Send(UmShowMandatoryUpdates());
+    shownDuringSend += VisibleTopLevel<TFrmShowMandatoryUpdates>() ? 1 : 0;
+    WindowMessages::Send(UmShowMandatoryUpdates());
+    EXPECT_EQ(shownDuringSend, 0);
+    ProcessEventsUntil(
+        [&] { return popupsSeen > 0 && !VisibleTopLevel<TFrmShowMandatoryUpdates>(); }, 5000);
+    ProcessEventsUntil([] { return false; }, 50);
+    EXPECT_EQ(popupsSeen, 1);
+    EXPECT_EQ(Kit.Sounds.size(), 1U);
+}
+
+// ---- Screenshots --------------------------------------------------------------------------
+
+void SaveUpdateShot(const QString &AName, const QString &ASet, const QImage &AImage)
+{
+    const QString outDir = qEnvironmentVariable("DALVENOR_BINARY_DIR", QDir::tempPath());
+    const QString path =
+        QDir(outDir).filePath(QStringLiteral("board_shot_%1_%2.png").arg(AName, ASet));
+    EXPECT_FALSE(AImage.isNull());
+    EXPECT_TRUE(AImage.save(path)) << path.toStdString();
+}
+
+class UpdateWindowShots : public TUpdateHostFixture,
+                          public ::testing::WithParamInterface<const char *>
+{
+protected:
+    UpdateWindowShots() : Kit(QString::fromLatin1(GetParam())) {}
+    [[nodiscard]] QString Set() const { return QString::fromLatin1(GetParam()); }
+    TUpdateWindowKit Kit;
+};
+
+TEST_P(UpdateWindowShots, DownloadWindowAndItsError)
+{
+    TPublication publication = NewProgram();
+    publication.Installer = kInstaller + QByteArray(192 * 1024, '#');
+    publication.ThrottleChunkBytes = 16 * 1024;
+    publication.ThrottleDelayMs = 20;
+    Publish(publication);
+    {
+        // The check as it shows: grabbed before its answer can arrive (which is then dropped).
+        TUpdateHandler::TSettings noHost = Settings();
+        noHost.BaseUrl.clear();
+        std::unique_ptr<TFrmDownloadUpdates> checking(
+            TFendixFormBase::CreateForm<TFrmDownloadUpdates>(TUpdateHandler(noHost), FData.path(),
+                                                             TFrmDownloadUpdates::TOptions()));
+        checking->show();
+        EXPECT_EQ(checking->Phase(), TFrmDownloadUpdates::TPhase::phChecking);
+        EXPECT_EQ(checking->StatusLabel()->Text(), Kit.Text("text.Commons.CheckForUpdates"));
+        SaveUpdateShot(QStringLiteral("update_checking"), Set(), checking->grab().toImage());
+    }
+    bool downloadingShot = false;
+    TWatcher watcher([&] {
+        auto *form = VisibleTopLevel<TFrmDownloadUpdates>();
+        if (!form)
+            return;
+        if (!downloadingShot && form->ProgressPerMille() >= 300) {
+            downloadingShot = true;
+            SaveUpdateShot(QStringLiteral("update_downloading"), Set(), form->grab().toImage());
+            QTest::keyClick(form, Qt::Key_Escape);
+        }
+    });
+    TFrmDownloadUpdates::TOptions options;
+    options.ProgressIntervalMs = 5;
+    EXPECT_EQ(TFrmDownloadUpdates::Execute(Handler(), FData.path(), options),
+              ModalResults::mrCancel);
+    EXPECT_TRUE(downloadingShot);
+
+    publication.InstallerServed = false;
+    publication.ThrottleChunkBytes = 0;
+    Publish(publication);
+    bool errorShot = false;
+    TWatcher errorWatcher([&] {
+        if (auto *popup = VisibleTopLevel<TFrmPopupMessage>(); popup && !errorShot) {
+            errorShot = true;
+            Kit.Clock.Step(100);
+            SaveUpdateShot(QStringLiteral("update_error"), Set(), popup->grab().toImage());
+            popup->SetModalResult(ModalResults::mrOk);
+        }
+    });
+    EXPECT_EQ(TFrmDownloadUpdates::Execute(Handler(), FData.path(), options),
+              ModalResults::mrCancel);
+    EXPECT_TRUE(errorShot);
+}
+
+TEST_P(UpdateWindowShots, Notices)
+{
+    TNoticeParent parent;
+    parent.show();
+    auto shoot = [&](const QString &AName, auto *APopup) {
+        Kit.Clock.Step(100);
+        SaveUpdateShot(AName, Set(), APopup->grab().toImage());
+    };
+    {
+        TWatcher watcher([&] {
+            if (auto *popup = VisibleTopLevel<TFrmShowUpdates>();
+                popup && popup->ModalResult() == ModalResults::mrNone) {
+                shoot(QStringLiteral("update_notice"), popup);
+                popup->SetModalResult(ModalResults::mrCancel);
+            }
+        });
+        EXPECT_EQ(TFendixPopupForm::ExecuteWith<TFrmShowUpdates>(&parent, nullptr),
+                  ModalResults::mrCancel);
+    }
+    TMainWindowDouble window;
+    TWatcher watcher([&] {
+        if (auto *popup = VisibleTopLevel<TFrmShowMandatoryUpdates>();
+            popup && popup->ModalResult() == ModalResults::mrNone) {
+            shoot(QStringLiteral("update_mandatory"), popup);
+            QTest::mouseClick(popup->RestartButton(), Qt::LeftButton, {},
+                              popup->RestartButton()->rect().center());
+        }
+    });
+    EXPECT_EQ(TFendixPopupForm::ExecuteWith<TFrmShowMandatoryUpdates>(&parent, nullptr),
+              ModalResults::mrOk);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, UpdateWindowShots, ::testing::Values("default", "dark"),
+                         [](const auto &AInfo) { return std::string(AInfo.param); });
+
+} // namespace

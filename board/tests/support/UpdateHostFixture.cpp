@@ -1,0 +1,107 @@
+#include "UpdateHostFixture.h"
+
+#include "MainWindowDouble.h"
+#include "UDataAccess.CurlClients.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <nlohmann/json.hpp>
+
+QString Sha256Hex(const QByteArray &ABytes)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(ABytes, QCryptographicHash::Sha256).toHex());
+}
+
+void TUpdateHostFixture::SetUpTestSuite()
+{
+    Server = TTestServer::Shared();
+}
+
+void TUpdateHostFixture::TearDownTestSuite()
+{
+    Server.reset();
+}
+
+void TUpdateHostFixture::SetUp()
+{
+    ASSERT_TRUE(Server->IsRunning()) << Server->Error().toStdString();
+    TCurlClient::SetExtraCaFile(TTestServer::CaFile());
+    Server->Control("reset");
+    Server->Control("updates.requests", {{"clear", true}});
+    for (const auto &[path, bytes] :
+         {std::pair{QStringLiteral("Dalvenor"), kProgramBytes},
+          std::pair{QStringLiteral("lib/libtasquin.so"), kLibraryBytes}}) {
+        const QString file = QDir(FProgram.path()).filePath(path);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+    }
+    FMarker = FData.filePath(QStringLiteral("installer-ran"));
+    qputenv("DALVENOR_TEST_INSTALLER_MARKER", FMarker.toUtf8());
+}
+
+TUpdateHostFixture::TPublication TUpdateHostFixture::NewProgram()
+{
+    TPublication publication;
+    publication.ProgramDigest = Sha256Hex("the next version");
+    return publication;
+}
+
+void TUpdateHostFixture::Publish(const TPublication &APublication)
+{
+    using json = nlohmann::ordered_json;
+    const QByteArray installer =
+        APublication.Installer.isEmpty() ? kInstaller : APublication.Installer;
+    const QString programDigest = APublication.ProgramDigest.isEmpty() ? Sha256Hex(kProgramBytes)
+                                                                       : APublication.ProgramDigest;
+    const QString installerDigest = APublication.InstallerDigest.isEmpty()
+                                        ? Sha256Hex(installer)
+                                        : APublication.InstallerDigest;
+    const json manifest = {
+        {"target", "qc"},
+        {"version", APublication.Version.toStdString()},
+        {"files",
+         {{{"fileName", "Dalvenor"},
+           {"path", "Dalvenor"},
+           {"hashValue", programDigest.toStdString()}},
+          {{"fileName", "libtasquin.so"},
+           {"path", "lib/libtasquin.so"},
+           {"hashValue", Sha256Hex(kLibraryBytes).toUpper().toStdString()}}}},
+        {"installer",
+         {{"fileName", "Setup_Dalvenor"}, {"hashValue", installerDigest.toStdString()}}}};
+    json control = {
+        {"target", "qc"}, {"manifest", manifest}, {"signature", APublication.Signature}};
+    if (APublication.InstallerServed)
+        control["files"] = {{"Setup_Dalvenor", installer.toBase64().toStdString()}};
+    if (APublication.ThrottleChunkBytes > 0)
+        control["throttle"] = {{"chunkBytes", APublication.ThrottleChunkBytes},
+                               {"delayMs", APublication.ThrottleDelayMs}};
+    Server->Control("updates.publish", control);
+}
+
+TUpdateHandler::TSettings TUpdateHostFixture::Settings() const
+{
+    TUpdateHandler::TSettings settings;
+    settings.BaseUrl = Server->BaseUrl() + QStringLiteral("/static/updates/qc/");
+    settings.Target = QStringLiteral("qc");
+    settings.CurrentVersion = QStringLiteral("1.4.0.0");
+    settings.ProgramFolder = FProgram.path();
+    settings.ExecutableName = QStringLiteral("Dalvenor");
+    settings.PublicKey = BuiltInUpdatePublicKey();
+    return settings;
+}
+
+QString TUpdateHostFixture::InstallerPath() const
+{
+    return FData.filePath(QStringLiteral("Setup_Dalvenor"));
+}
+
+bool TUpdateHostFixture::InstallerRan() const
+{
+    return QFileInfo::exists(FMarker);
+}

@@ -1,0 +1,154 @@
+#include "EventWaits.h"
+#include "UConvertUtils.h"
+#include "UHandOvers.h"
+#include "UHistoryHandlers.h"
+#include "support/HistoryTestSupport.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <latch>
+#include <memory>
+#include <set>
+#include <thread>
+
+namespace history_test {
+namespace {
+
+constexpr int kThreadsStore = 3;
+
+THistoryHandlerBase::TEntry CreateNumberedStatus(TOrderStatusHistoryHandler &AHandler, int ANumber)
+{
+    return AHandler.CreateStatusHistory(
+        kThreadsStore, ANumber, 0, {}, {}, TDeliveriesStatus::dsCreated,
+        QStringLiteral("status %1").arg(ANumber), {}, {}, {}, {}, {}, 0);
+}
+
+// Every entry of the list once, by digest; fails on a double.
+std::set<QString> DistinctDigests(const THistoryHandlerBase &AHandler)
+{
+    std::set<QString> digests;
+    for (const auto &entry : AHandler.Histories())
+        EXPECT_TRUE(digests.insert(entry->HashValue()).second) << "doubled in the list";
+    return digests;
+}
+
+using HistoryThreads = HistoryTest;
+
+TEST_F(HistoryThreads, AnEntryMadeWhileALoadReadsIsKeptOnceAndOneMadeBeforeIsNotDoubled)
+{
+    TOrderStatusHistoryHandler handler(Temps.path());
+    const auto before = CreateNumberedStatus(handler, 1);
+    Clock->AdvanceSeconds(1);
+    // The load has read the folder; then an entry is made; then the load replaces the list.
+    THistoryHandlerBase::TScan scan = handler.ScanHistories(kThreadsStore);
+    ASSERT_EQ(scan.Entries.size(), 1U);
+    const auto during = CreateNumberedStatus(handler, 2);
+    handler.ApplyScan(std::move(scan));
+
+    EXPECT_EQ(DistinctDigests(handler),
+              (std::set<QString>{before->HashValue(), during->HashValue()}));
+    EXPECT_EQ(handler.Count(), 2);
+    // The next load finds both files.
+    handler.LoadHistories(kThreadsStore);
+    EXPECT_EQ(handler.Count(), 2);
+}
+
+TEST_F(HistoryThreads, AnEntryKeptOnlyInMemoryIsDroppedByALoadStartedAfterIt)
+{
+    // A failed write leaves the entry in the list only; a later load reads what is on disk.
+    TOrderStatusHistoryHandler handler(Temps.path());
+    WriteBytes(Temps.filePath(QString::number(kThreadsStore)), "in the way");
+    CreateNumberedStatus(handler, 1);
+    ASSERT_EQ(handler.Count(), 1);
+    handler.LoadHistories(kThreadsStore);
+    EXPECT_EQ(handler.Count(), 0);
+}
+
+// The notifications list purges, loads and merges on a worker while the GUI thread keeps making
+// entries and reading the merged list. Nothing may be lost or doubled, and the sanitizer sees no
+// use of a list being changed.
+TEST_F(HistoryThreads, LoadsAndPurgesOnAWorkerWhileTheMainThreadAddsEntries)
+{
+    constexpr int kEntries = 25;
+    constexpr int kMinLoads = 5;
+    // The purge compares the files' real times with a limit a week before "now".
+    Clock->Set(QDateTimeToDateTime(QDateTime::currentDateTime()));
+    THistoryHandlers handlers(Temps.path());
+    THistoryHandlerBase global(QStringLiteral("global"));
+    std::latch start(2);
+    std::atomic<bool> adding{true};
+    int loads = 0;
+
+    // Loads over and over for as long as entries are made.
+    std::thread worker([&] {
+        start.arrive_and_wait();
+        while (adding.load() || loads < kMinLoads) {
+            handlers.LoadStoreHistories(kThreadsStore, global);
+            ++loads;
+        }
+    });
+    start.arrive_and_wait();
+    for (int i = 0; i < kEntries; ++i) {
+        Clock->AdvanceSeconds(0.001);
+        CreateNumberedStatus(handlers.StatusHandler(), i);
+        handlers.AlarmHandler().CreateAlarmHistory(
+            kThreadsStore, QStringLiteral("A"), QString::number(i), {}, TAlarmType::atInfo, 0, {});
+        // Reads the lists the worker is replacing, as the notifications list does while drawing.
+        for (int read = 0; read < 50; ++read) {
+            for (const THistoryHandlerBase *list :
+                 {static_cast<THistoryHandlerBase *>(&global),
+                  static_cast<THistoryHandlerBase *>(&handlers.StatusHandler())}) {
+                for (const auto &entry : list->Histories())
+                    EXPECT_TRUE(entry);
+                (void)list->GetHistory(list->Count() - 1);
+            }
+        }
+    }
+    adding = false;
+    worker.join();
+    EXPECT_GE(loads, kMinLoads);
+
+    // Whatever the interleaving, each list holds every entry made, once.
+    EXPECT_EQ(DistinctDigests(handlers.StatusHandler()).size(), size_t(kEntries));
+    EXPECT_EQ(DistinctDigests(handlers.AlarmHandler()).size(), size_t(kEntries));
+    handlers.LoadStoreHistories(kThreadsStore, global);
+    EXPECT_EQ(DistinctDigests(global).size(), size_t(2 * kEntries));
+    for (int i = 1; i < global.Count(); ++i)
+        EXPECT_GE(global.GetHistory(i - 1)->CreatedAt(), global.GetHistory(i)->CreatedAt());
+}
+
+TEST_F(HistoryThreads, TheAsyncLoadAnswersOnTheMainThreadNewestFirst)
+{
+    THistoryHandlers handlers(Temps.path());
+    CreateNumberedStatus(handlers.StatusHandler(), 1);
+    Clock->AdvanceSeconds(1);
+    handlers.AlarmHandler().CreateAlarmHistory(kThreadsStore, QStringLiteral("A"),
+                                               QStringLiteral("t"), {}, TAlarmType::atInfo, 0, {});
+    handlers.ClearHistories();
+    EXPECT_EQ(handlers.StatusHandler().Count(), 0);
+
+    auto global = std::make_shared<THistoryHandlerBase>(QStringLiteral("global"));
+    QObject receiver;
+    bool done = false;
+    bool onMainThread = false;
+    handlers.LoadStoreHistoriesAsync(
+        kThreadsStore, global, TLifetimeToken::Of(&receiver),
+        [&] {
+            done = true;
+            onMainThread = QThread::currentThread() == receiver.thread();
+        },
+        [](const TWorkError &AError) { FAIL() << AError.Message.toStdString(); });
+    ASSERT_TRUE(ProcessEventsUntil([&] { return done; }, 5000));
+    EXPECT_TRUE(onMainThread);
+    ASSERT_EQ(global->Count(), 2);
+    EXPECT_TRUE(std::dynamic_pointer_cast<const TAlarmHistory>(global->GetHistory(0)));
+    EXPECT_TRUE(std::dynamic_pointer_cast<const TStatusHistory>(global->GetHistory(1)));
+}
+
+} // namespace
+} // namespace history_test

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <functional>
+
+// Bounded waits for asynchronous results on the GUI thread, never a fixed sleep.
+
+// Runs the GUI thread's event loop until APredicate holds or ATimeoutMs passed; returns the
+// predicate's last value. Between two checks the thread sleeps until an event arrives or
+// kEventWaitStepMs passed, so a waiting test leaves the processor to the threads and
+// processes it waits for.
+bool ProcessEventsUntil(const std::function<bool()> &APredicate, int ATimeoutMs = 20000);
+
+// Runs the GUI thread's event loop for AMs milliseconds: what is posted meanwhile is delivered.
+void ProcessEventsFor(int AMs);
+
+inline constexpr int kEventWaitStepMs = 2;
