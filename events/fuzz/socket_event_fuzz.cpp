@@ -1,6 +1,7 @@
 // A live event's payload as the server might send it: the first byte picks the event (each
 // handler reads other keys), the rest is the payload text.
 
+#include "ULoggers.h"
 #include "USocketEvents.h"
 
 #include <QString>
@@ -26,6 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         {"NOTICE", "NOTICE_CREATE"},
         {"ORDER_INFO", "UNKNOWN"},
     }};
+    // An unreadable payload is logged; nowhere here (no file, no server): a log sender still
+    // running when the process ends would meet a TLS library that is already torn down.
+    static const bool quiet = [] {
+        SetLoggerConfigurationSource([] { return nlohmann::ordered_json::array(); });
+        return true;
+    }();
+    (void)quiet;
     static TSocketEvent dispatcher(
         TSocketEvent::TContext{[] { return 101; }, [] { return 7; }, [] { return 46083.5; }});
     if (size == 0)

@@ -601,7 +601,9 @@ void TJsonRecordReader::CompleteTop()
         Deliver(FinishRecord(done, FFrames.empty()), nullptr);
         return;
     case TFrameKind::List:
-        if (done.ListRead)
+        // The root list takes its records only once the whole text was read (ReadListJsonText):
+        // a streaming parser may still find the text broken after the array's end.
+        if (done.ListRead && !FFrames.empty())
             done.List->Commit();
         Deliver(done.ListRead, nullptr);
         return;
@@ -839,4 +841,5 @@ void ReadListJsonText(TJsonListTarget &ATarget, std::string_view AUtf8, TJsonTex
         throw EConvertError(QStringLiteral("JSON array expected"));
     if (!reader.Result())
         throw EInvalidOperation(ATarget.FailureText());
+    ATarget.Commit();
 }

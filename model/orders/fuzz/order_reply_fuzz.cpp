@@ -8,6 +8,7 @@
 #include "UJsonLimits.h"
 #include "ULoggers.h"
 #include "UOrderLists.h"
+#include "USystemTimes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -94,9 +95,11 @@ void ReadOrders(std::string_view AText)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize)
 {
-    // Unknown texts are logged; nowhere here (no file, no server).
+    // Unknown texts are logged; nowhere here (no file, no server). A cleared order stamps its
+    // creation time from the clock, which stands still so that the two parsers' records compare.
     static const bool quiet = [] {
         SetLoggerConfigurationSource([] { return json::array(); });
+        SystemTime()->SetLocalClock([] { return TDateTime(45444.5); });
         return true;
     }();
     (void)quiet;

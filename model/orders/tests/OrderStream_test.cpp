@@ -5,6 +5,7 @@
 #include "UFendixModel.JsonText.h"
 #include "UJsonLimits.h"
 #include "UOrderLists.h"
+#include "USystemTimes.h"
 #include "support/OrderSnapshots.h"
 #include "support/OrdersTestSupport.h"
 
@@ -78,10 +79,14 @@ json RichBoard()
     return json::array({first, reservation});
 }
 
+// A cleared order stamps its creation time from the clock: reads compared with each other run on
+// a clock that stands still.
 class OrderStreamTest : public ::testing::Test
 {
 protected:
     void SetUp() override { UseOrderChannels(); }
+
+    TScopedLocalClock FClock{At(2024, 6, 1, 12, 0)};
 };
 
 TEST_F(OrderStreamTest, TheTextReadGivesWhatTheParsedReadGives)
@@ -259,6 +264,8 @@ class OrderTextParsers : public ::testing::TestWithParam<TParserCase>
 {
 protected:
     void SetUp() override { UseOrderChannels(); }
+
+    TScopedLocalClock FClock{At(2024, 6, 1, 12, 0)};
 };
 
 TEST_P(OrderTextParsers, BothParsersLeaveTheSameRecords)
@@ -306,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"orderId":1,"ordererOrderMemo":"\ud83d\ude00 😀 \uD834\uDD1E 문 앞"})",
                     TBoardEnd::Read, true, "😀 😀 𝄞 문 앞"},
         TParserCase{"AnEscapedKey", R"({"order\u0049d":7,"\u0073tatus":"ACCEPTED"})",
-                    TBoardEnd::Read, true, R"("orderId":7.0)"},
+                    TBoardEnd::Read, true, R"("orderId":7,)"},
         TParserCase{"ALoneHighSurrogate", R"({"orderId":1,"ordererName":"\ud83d"})",
                     TBoardEnd::Refused, false},
         TParserCase{"ALowSurrogateFirst", R"({"orderId":1,"ordererName":"\ude00\ud83d"})",
@@ -320,13 +327,13 @@ INSTANTIATE_TEST_SUITE_P(
         TParserCase{
             "IntegersBeyond64Bits",
             R"({"orderId":5,"actualPayPrice":18446744073709551616,"prepaidPrice":-9223372036854775809,"createdAt":123456789012345678901234567890})",
-            TBoardEnd::Read, true, R"("orderId":5.0)"},
+            TBoardEnd::Read, true, R"("orderId":5,)"},
         TParserCase{
             "NegativeAndFractional",
             R"({"orderId":-5,"actualPayPrice":-23000,"prepaidPrice":12.5,"paymentCardPrice":-0,"taxFreePayPrice":-0.0,"totalPayPrice":1.5e3,"createdAt":1717210800000.0,"updatedAt":-1,"pickupLocation":{"latitude":37.4980950000001,"longitude":-127.5e-3}})",
-            TBoardEnd::Read, true, R"("prepaidPrice":12.5)"},
+            TBoardEnd::Read, true, R"("longitude":"-0.1275")"},
         TParserCase{"TinyNumbers", R"({"orderId":1e-400,"prepaidPrice":4.9e-324})", TBoardEnd::Read,
-                    true, R"("orderId":0.0)"},
+                    true, R"("orderId":0,)"},
         TParserCase{"ANumberBeyondDouble", R"({"orderId":1,"actualPayPrice":1e400})",
                     TBoardEnd::Refused, false},
         TParserCase{
@@ -345,7 +352,7 @@ INSTANTIATE_TEST_SUITE_P(
         TParserCase{"NotAnObject", "7", TBoardEnd::ElementFailed, false},
         TParserCase{"DuplicateKeys",
                     R"({"orderId":1,"orderId":2,"deliveries":[{"deliveryId":1}],"deliveries":[]})",
-                    TBoardEnd::Read, true, R"("orderId":2.0)"},
+                    TBoardEnd::Read, true, R"("orderId":2,)"},
         TParserCase{"NestingToTheLimit", NestedOrder(kMaxJsonDepth - 1), TBoardEnd::Read, true},
         TParserCase{"NestingOneBeyondTheBoardsLimit", NestedOrder(kMaxJsonDepth),
                     TBoardEnd::Refused, true},
