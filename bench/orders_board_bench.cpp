@@ -1,15 +1,18 @@
 // The board's main read: a reply of 500 (and 2,000) current orders with the board's fields and
-// children read into the order list, grouped as the board groups them and each group sorted.
-// Measured beside the bare nlohmann parse of the same text in the same run, with the ratio
-// printed at the end; and the one-field sort of 1,000 orders whose keys are all equal beside
-// 1,000 orders with distinct keys.
+// children read into the order list, grouped as the board groups them and each group sorted,
+// with the text's events from either parser (simdjson, the default, and nlohmann's streaming
+// parser). Measured beside the bare nlohmann parse of the same text in the same run (and the
+// bare simdjson parse, the fast read's floor), with the ratios printed at the end; and the
+// one-field sort of 1,000 orders whose keys are all equal beside 1,000 orders with distinct keys.
 
+#include "UFendixModel.JsonText.h"
 #include "UOrderAgencies.h"
 #include "UOrderLists.h"
 
 #include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
 
 #include <algorithm>
 #include <array>
@@ -298,10 +301,16 @@ struct TBoard
     }
 };
 
-void ReadGroupSort(const std::string &AText, TOrderList &AList, TBoard &ABoard)
+void ReadGroupSort(const std::string &AText, TJsonTextParser AParser, TOrderList &AList,
+                   TBoard &ABoard)
 {
-    AList.FromJson(json::parse(AText));
+    ReadListJsonText(*AList.JsonTarget(), AText, AParser);
     ABoard.Build(AList);
+}
+
+const char *ParserName(TJsonTextParser AParser)
+{
+    return AParser == TJsonTextParser::Simdjson ? "simdjson" : "nlohmann";
 }
 
 void BM_BareParse(benchmark::State &AState)
@@ -315,13 +324,31 @@ void BM_BareParse(benchmark::State &AState)
                              * static_cast<std::int64_t>(text.size()));
 }
 
+// The floor of the fast read: simdjson's document of the same text, with its parser reused.
+void BM_BareSimdjsonParse(benchmark::State &AState)
+{
+    const std::string &text = BoardReply(static_cast<int>(AState.range(0)));
+    simdjson::dom::parser parser;
+    for (auto _ : AState) {
+        simdjson::dom::element root;
+        if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS)
+            AState.SkipWithError("simdjson refused the board");
+        benchmark::DoNotOptimize(root);
+    }
+    AState.SetBytesProcessed(static_cast<std::int64_t>(AState.iterations())
+                             * static_cast<std::int64_t>(text.size()));
+}
+
+// AState.range(1): the parser (TJsonTextParser).
 void BM_ReadGroupSort(benchmark::State &AState)
 {
     const std::string &text = BoardReply(static_cast<int>(AState.range(0)));
+    const auto parser = static_cast<TJsonTextParser>(AState.range(1));
+    AState.SetLabel(ParserName(parser));
     TOrderList list;
     TBoard board;
     for (auto _ : AState) {
-        ReadGroupSort(text, list, board);
+        ReadGroupSort(text, parser, list, board);
         benchmark::DoNotOptimize(board.Count());
     }
     AState.counters["grouped"] = board.Count();
@@ -349,13 +376,22 @@ void BM_SortOneField(benchmark::State &AState)
     }
 }
 
+constexpr auto kSimdjson = static_cast<std::int64_t>(TJsonTextParser::Simdjson);
+constexpr auto kNlohmann = static_cast<std::int64_t>(TJsonTextParser::Nlohmann);
+
 BENCHMARK(BM_BareParse)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadGroupSort)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSimdjsonParse)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadGroupSort)
+    ->Args({500, kSimdjson})
+    ->Args({500, kNlohmann})
+    ->Args({2000, kSimdjson})
+    ->Args({2000, kNlohmann})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortOneField)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Alternates the two measurements round by round and keeps the fastest round of each: on a
 // shared, busy machine the minimum is the figure least disturbed by other work.
-std::pair<double, double> PairedMinimaMs(int AOrders, int ARounds)
+std::pair<double, double> PairedMinimaMs(int AOrders, TJsonTextParser AParser, int ARounds)
 {
     using clock = std::chrono::steady_clock;
     const std::string &text = BoardReply(AOrders);
@@ -372,7 +408,7 @@ std::pair<double, double> PairedMinimaMs(int AOrders, int ARounds)
         parseMs = std::min(parseMs,
                            std::chrono::duration<double, std::milli>(clock::now() - start).count());
         start = clock::now();
-        ReadGroupSort(text, list, board);
+        ReadGroupSort(text, AParser, list, board);
         readMs = std::min(readMs,
                           std::chrono::duration<double, std::milli>(clock::now() - start).count());
     }
@@ -398,10 +434,14 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     for (const int orders : {500, 2000}) {
-        const auto [parse, read] = PairedMinimaMs(orders, orders == 500 ? 30 : 10);
-        std::printf("%4d orders: bare parse %.2f ms, read + group + sort %.2f ms, ratio %.2f "
-                    "(target <= 2)%s\n",
-                    orders, parse, read, read / parse, orders == 500 ? ", target < 16 ms" : "");
+        for (const TJsonTextParser parser :
+             {TJsonTextParser::Simdjson, TJsonTextParser::Nlohmann}) {
+            const auto [parse, read] = PairedMinimaMs(orders, parser, orders == 500 ? 30 : 10);
+            std::printf("%4d orders, %s: bare nlohmann parse %.2f ms, read + group + sort %.2f ms, "
+                        "ratio %.2f (target <= 2)%s\n",
+                        orders, ParserName(parser), parse, read, read / parse,
+                        orders == 500 ? ", target < 16 ms" : "");
+        }
     }
     return 0;
 }

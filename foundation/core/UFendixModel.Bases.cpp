@@ -2,143 +2,9 @@
 
 #include "UConvertUtils.h"
 
-#include <charconv>
-#include <limits>
-
 using json = nlohmann::ordered_json;
 
 namespace {
-
-// The text of a JSON value: a string's content, a number's literal, "true"/"false", "null",
-// or the JSON text of an object or array.
-QString JsonValueText(const json &AValue)
-{
-    switch (AValue.type()) {
-    case json::value_t::string:
-        return QString::fromStdString(AValue.get_ref<const std::string &>());
-    case json::value_t::number_integer:
-        return QString::number(AValue.get<std::int64_t>());
-    case json::value_t::number_unsigned:
-        return QString::number(AValue.get<std::uint64_t>());
-    default:
-        return QString::fromStdString(AValue.dump());
-    }
-}
-
-bool TryParseInt64(const std::string &AText, std::int64_t &AValue)
-{
-    const char *begin = AText.data();
-    const char *end = begin + AText.size();
-    while (begin < end && (*begin == ' ' || *begin == '\t'))
-        ++begin;
-    while (end > begin && (end[-1] == ' ' || end[-1] == '\t'))
-        --end;
-    if (begin < end && *begin == '+')
-        ++begin;
-    if (begin == end)
-        return false;
-    const auto result = std::from_chars(begin, end, AValue);
-    return result.ec == std::errc() && result.ptr == end;
-}
-
-bool JsonAsInt64(const json &AValue, std::int64_t &AResult)
-{
-    switch (AValue.type()) {
-    case json::value_t::number_integer:
-        AResult = AValue.get<std::int64_t>();
-        return true;
-    case json::value_t::number_unsigned: {
-        const auto value = AValue.get<std::uint64_t>();
-        if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-            return false;
-        AResult = static_cast<std::int64_t>(value);
-        return true;
-    }
-    case json::value_t::string:
-        return TryParseInt64(AValue.get_ref<const std::string &>(), AResult);
-    default:
-        return false;
-    }
-}
-
-// The coordinate member's text; "0" when missing or null.
-QString CoordinatePart(const json &AObject, const char *AKey)
-{
-    const auto it = AObject.find(AKey);
-    if (it == AObject.end() || it->is_null())
-        return QStringLiteral("0");
-    return JsonValueText(*it);
-}
-
-// Reads one JSON value into a field by the field's kind. A value that does not fit leaves the
-// field as it was (integers, doubles) or stores the kind's fallback; a coordinate that is
-// neither null nor an object fails the read (false).
-bool ReadJsonValue(TField &AField, const json &AValue)
-{
-    switch (AField.FieldType()) {
-    case TFieldType::ftInteger: {
-        if (AValue.is_null()) {
-            AField.AssignValue(TFieldValue());
-            return true;
-        }
-        std::int64_t value = 0;
-        if (JsonAsInt64(AValue, value) && value >= std::numeric_limits<int>::min()
-            && value <= std::numeric_limits<int>::max())
-            AField.AssignValue(TFieldValue(static_cast<int>(value)));
-        return true;
-    }
-    case TFieldType::ftDouble: {
-        if (AValue.is_null()) {
-            AField.AssignValue(TFieldValue());
-            return true;
-        }
-        if (AValue.is_number()) {
-            AField.AssignValue(TFieldValue(AValue.get<double>()));
-            return true;
-        }
-        double value = 0;
-        if (AValue.is_string()
-            && TryStrToFloatC(QString::fromStdString(AValue.get_ref<const std::string &>()), value))
-            AField.AssignValue(TFieldValue(value));
-        return true;
-    }
-    case TFieldType::ftString:
-        if (AValue.is_null())
-            AField.AssignValue(TFieldValue());
-        else if (AValue.is_string())
-            AField.AssignValue(TFieldValue::FromUtf8(AValue.get_ref<const std::string &>()));
-        else
-            AField.AssignValue(TFieldValue(JsonValueText(AValue)));
-        return true;
-    case TFieldType::ftBoolean:
-        AField.AssignValue(TFieldValue(AValue.is_boolean() && AValue.get<bool>()));
-        return true;
-    case TFieldType::ftDateTime: {
-        if (AValue.is_null()
-            || (AValue.is_string() && AValue.get_ref<const std::string &>() == "null")) {
-            AField.AssignValue(TFieldValue());
-            return true;
-        }
-        std::int64_t ms = 0;
-        if (JsonAsInt64(AValue, ms))
-            AField.AssignValue(TFieldValue(TConvertUtil::UnixToDateTime(ms)));
-        else
-            AField.AssignValue(TFieldValue(0.0));
-        return true;
-    }
-    case TFieldType::ftCoordinate:
-        if (AValue.is_null()) {
-            AField.AssignValue(TFieldValue());
-            return true;
-        }
-        if (!AValue.is_object())
-            return false;
-        AField.AssignValue(TFieldValue(CoordinatePart(AValue, "latitude") + QLatin1Char(';')
-                                       + CoordinatePart(AValue, "longitude")));
-        return true;
-    }
-    return true;
-}
 
 json WriteJsonValue(const TField &AField, bool &AWrite)
 {
@@ -322,8 +188,7 @@ const TField *TFendixModelBase::GetField(const QString &AFieldName) const
     return FFields.GetField(AFieldName);
 }
 
-TField *TFendixModelBase::FindByJsonName(const std::string &AJsonName, bool AMatchesClass,
-                                         int &AHint)
+TField *TFendixModelBase::FindByJsonName(std::string_view AJsonName, bool AMatchesClass, int &AHint)
 {
     if (AMatchesClass) {
         // Replies usually list the keys in the order of the table: try the next field first.
@@ -331,7 +196,7 @@ TField *TFendixModelBase::FindByJsonName(const std::string &AJsonName, bool AMat
         if (AHint < FFields.Count() && FFields[AHint].JsonName() == AJsonName)
             index = AHint;
         else
-            index = FModelClass->IndexOf(std::string_view(AJsonName));
+            index = FModelClass->IndexOf(AJsonName);
         if (index < 0)
             return nullptr;
         AHint = index + 1;
@@ -485,27 +350,17 @@ bool TFendixModelBase::FromJsonText(std::string_view AUtf8)
 
 bool TFendixModelBase::FromJson(const json &AJson)
 {
-    // A value that does not fit its field is no exception: the read simply fails, without the
-    // cost of a throw on a path that every reply takes.
-    bool read = AJson.is_object();
-    try {
-        const bool matchesClass = FieldsMatchClass();
-        int hint = 0;
-        for (auto it = AJson.begin(); read && it != AJson.end(); ++it) {
-            if (TField *field = FindByJsonName(it.key(), matchesClass, hint))
-                read = ReadJsonValue(*field, it.value());
-        }
-    } catch (const std::exception &) {
-        read = false;
-    }
-    if (!read) {
-        Clear();
-        return false;
-    }
-    FAdded = false;
-    FEdited = false;
-    FDeleted = false;
-    return true;
+    return ReadRecordJson(*this, AJson, false);
+}
+
+TJsonChild TFendixModelBase::JsonChild(std::string_view)
+{
+    return {};
+}
+
+bool TFendixModelBase::FinishJsonRead(TJsonReadOutcome &AOutcome)
+{
+    return AOutcome.HeaderRead;
 }
 
 bool TFendixModelBase::FromModel(const TFendixModelBase &AModel, TAssignOp AAssignOp)

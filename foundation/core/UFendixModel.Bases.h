@@ -57,11 +57,19 @@
 #include <vector>
 
 class TFendixModelListBase;
+class TJsonListTarget;
+struct TJsonChild;
+struct TJsonReadOutcome;
 
 class TFendixModelBase : public TObject
 {
 public:
     using json = nlohmann::ordered_json;
+
+    // True in a record class whose whole reading is its JsonChild and FinishJsonRead (FromJson
+    // not overridden otherwise): its lists then read text as a stream (FromJsonText). A class
+    // that overrides FromJson with steps of its own keeps false.
+    static constexpr bool kReadsJsonStream = false;
 
     // The fields of the class's table, all unassigned; Added set.
     explicit TFendixModelBase(const TModelClass &AModelClass);
@@ -139,6 +147,15 @@ public:
     static bool ReadChildRecord(const json &AJson, const char *AKey, TFendixModelBase &AChild);
 
 protected:
+    friend class TJsonRecordReader;
+
+    // The streamed reading of a record's object (UFendixModel.JsonStream.h). What a key that
+    // names no field leads to; the base: nothing (the value is skipped).
+    [[nodiscard]] virtual TJsonChild JsonChild(std::string_view AKey);
+    // Runs when the record's object has been read (its fields already hold the values that came);
+    // the record's result. The base: whether every field fitted.
+    virtual bool FinishJsonRead(TJsonReadOutcome &AOutcome);
+
     // Typed access through the class table's index constants (the fast path of the typed
     // properties). An index the record lacks reads as unassigned and ignores stores.
     [[nodiscard]] TField *FieldAt(int AIndex);
@@ -191,7 +208,7 @@ private:
     void ResetValuesAndFlags();
     // True when the fields are exactly the class table's (nothing added or removed at run time).
     [[nodiscard]] bool FieldsMatchClass() const;
-    [[nodiscard]] TField *FindByJsonName(const std::string &AJsonName, bool AMatchesClass,
+    [[nodiscard]] TField *FindByJsonName(std::string_view AJsonName, bool AMatchesClass,
                                          int &AHint);
 
     // The four events, made when the first one is set: most records never have one.
@@ -317,9 +334,16 @@ public:
     // cannot be read, EInvalidOperation is raised and the list keeps what it had.
     virtual bool FromJson(const json &AList);
     bool FromJsonString(const QString &AStr);
-    // UTF-8 JSON text; text that is not a JSON array, or nests deeper than kMaxJsonDepth, raises
-    // EConvertError.
+    // UTF-8 JSON text, read as a stream straight into new records (no parsed copy of the text);
+    // all or nothing like FromJson. Text that is not a JSON array, or nests deeper than
+    // kMaxJsonDepth, raises EConvertError.
     bool FromJsonText(std::string_view AUtf8);
+    // The streamed reading of a JSON array into this list (UFendixModel.JsonStream.h).
+    [[nodiscard]] std::unique_ptr<TJsonListTarget> JsonTarget();
+    // Replaces the content with records read elsewhere (the list owns them now).
+    void TakeRecords(std::vector<std::unique_ptr<T>> ARecords);
+    // The text of the exception a read that fails raises.
+    [[nodiscard]] static QString ReadFailureText() { return ShortNameText(); }
     // The visible records, in visible order.
     [[nodiscard]] virtual json ToJson() const;
     [[nodiscard]] QString ToJsonString() const;
@@ -524,21 +548,19 @@ template <typename T> bool TFendixModelList<T>::FromJson(const json &AList)
                 throw EInvalidOperation(RegistrationErrorText(record->Namespace()));
             records.push_back(std::move(record));
         }
-        ClearList();
-        FRawList.reserve(records.size());
-        FItems.reserve(records.size());
-        for (auto &record : records)
-            AttachItem(record.release());
+        TakeRecords(std::move(records));
         return true;
     }
 }
 
-template <typename T> bool TFendixModelList<T>::FromJsonText(std::string_view AUtf8)
+template <typename T>
+void TFendixModelList<T>::TakeRecords(std::vector<std::unique_ptr<T>> ARecords)
 {
-    json parsed = ParseBoundedJson(AUtf8);
-    if (parsed.is_discarded() || !parsed.is_array())
-        throw EConvertError(QStringLiteral("JSON array expected"));
-    return FromJson(parsed);
+    ClearList();
+    FRawList.reserve(ARecords.size());
+    FItems.reserve(ARecords.size());
+    for (auto &record : ARecords)
+        AttachItem(record.release());
 }
 
 template <typename T> bool TFendixModelList<T>::FromJsonString(const QString &AStr)
@@ -694,3 +716,6 @@ template <typename T> void TFendixModelList<T>::ItemBeforeDestroy(TFendixModelBa
     if (const int index = Find(FItems, ASender); index >= 0)
         EraseAt(FItems, index);
 }
+
+// The streamed reader completes the list templates (FromJsonText, JsonTarget).
+#include "UFendixModel.JsonStream.h"

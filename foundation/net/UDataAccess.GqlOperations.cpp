@@ -164,8 +164,15 @@ void RunGqlOperationAsync(TObject *AModel, const TGqlOperation &AOperation, TGql
                          std::move(AOnError));
 }
 
-void RunGqlOperationAsync(TObject *AModel, const TGqlOperation &AOperation, TGqlReadReply ARead,
-                          TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+namespace {
+
+// Reads the reply's content into the record (after the gate); false: refused, AErrors and
+// AContent say why. Throws on a reply that cannot be read.
+using TReadStep =
+    std::function<bool(const TGqlOperation &AOperation, QString &AContent, TGqlErrors &AErrors)>;
+
+void RunReadStepAsync(TObject *AModel, const TGqlOperation &AOperation, TReadStep ARead,
+                      TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
     const QString url = ServerEndpoint(AOperation.EndpointKey);
     const QString variables = GqlVariablesText(AOperation.Variables);
@@ -183,7 +190,7 @@ void RunGqlOperationAsync(TObject *AModel, const TGqlOperation &AOperation, TGql
         // A callback that throws is reported like a reply that cannot be read: an exception must
         // not leave the event loop.
         try {
-            if (!ReadResult(operation, read, content, errors)) {
+            if (!read(operation, content, errors)) {
                 if (onError)
                     onError(ASender, 0, errors, content);
                 return;
@@ -200,6 +207,34 @@ void RunGqlOperationAsync(TObject *AModel, const TGqlOperation &AOperation, TGql
     else
         GraphQLModule().MutationAsync(AModel, url, AOperation.Token, AOperation.QueryId, variables,
                                       std::move(callback));
+}
+
+} // namespace
+
+void RunGqlOperationAsync(TObject *AModel, const TGqlOperation &AOperation, TGqlReadReply ARead,
+                          TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+{
+    RunReadStepAsync(
+        AModel, AOperation,
+        [read = std::move(ARead)](const TGqlOperation &AOp, QString &AContent,
+                                  TGqlErrors &AErrors) {
+            return ReadResult(AOp, read, AContent, AErrors);
+        },
+        std::move(AOnCompleted), std::move(AOnError));
+}
+
+void RunGqlOperationAsync(TObject *AModel, const TGqlOperation &AOperation, TGqlReadText ARead,
+                          TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+{
+    RunReadStepAsync(
+        AModel, AOperation,
+        [read = std::move(ARead.Read)](const TGqlOperation &, QString &AContent, TGqlErrors &) {
+            const QByteArray text = AContent.toUtf8();
+            if (read)
+                read(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+            return true;
+        },
+        std::move(AOnCompleted), std::move(AOnError));
 }
 
 bool RunGqlOperation(const TGqlOperation &AOperation, const TGqlReadResult &ARead,

@@ -33,6 +33,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <string_view>
 
 enum class TGqlOperationKind { gokQuery, gokMutation };
 
@@ -58,6 +59,13 @@ using TGqlReadResult = std::function<void(const nlohmann::ordered_json &AResult)
 // putting into AErrors and AContent (at first the request's) what the error callback gets.
 using TGqlReadReply = std::function<bool(const nlohmann::ordered_json &AResult, TGqlErrors &AErrors,
                                          QString &AContent)>;
+// The text form, for large results that the record reads as a stream: Read gets the result
+// value's JSON text (UTF-8), unparsed. Throws on a reply it cannot read. Not for operations that
+// check "isSuccess".
+struct TGqlReadText
+{
+    std::function<void(std::string_view AResultText)> Read;
+};
 
 // Whether a user is signed in; the accounts layer installs it (until then: nobody is).
 void SetGqlSignedInCheck(std::function<bool()> ACheck);
@@ -67,6 +75,8 @@ void SetGqlSignedInCheck(std::function<bool()> ACheck);
 void RunGqlOperationAsync(TObject *AModel, const TGqlOperation &AOperation, TGqlReadResult ARead,
                           TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
 void RunGqlOperationAsync(TObject *AModel, const TGqlOperation &AOperation, TGqlReadReply ARead,
+                          TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
+void RunGqlOperationAsync(TObject *AModel, const TGqlOperation &AOperation, TGqlReadText ARead,
                           TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
 
 // Runs the operation on the calling thread and reads the reply when the call succeeded; true

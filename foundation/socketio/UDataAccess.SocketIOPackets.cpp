@@ -1,10 +1,9 @@
 #include "UDataAccess.SocketIOPackets.h"
 
 #include "UDataAccess.SocketIOFrames.h"
+#include "UJsonDocuments.h"
 
 #include <QRegularExpression>
-
-#include <simdjson.h>
 
 #include <algorithm>
 #include <cstring>
@@ -20,9 +19,6 @@ using TJson = nlohmann::ordered_json;
 
 // Objects with more names than this get a hash index for the duplicate check.
 constexpr size_t kLinearObjectNames = 16;
-// Texts up to this size reuse one parser per thread; larger ones get a parser of their own that
-// is freed afterwards, so one large packet does not pin its memory.
-constexpr size_t kReusedParserBytes = 1024 * 1024;
 
 // Builds an ordered JSON value from the events of a reader (simdjson's document or nlohmann's
 // SAX parser), with the depth limit and a duplicate check that stays linear in the number of
@@ -57,7 +53,6 @@ public:
         return false;
     }
 
-    void Key(std::string_view name) { FKey.assign(name.data(), name.size()); }
     bool Start(TJson container, std::size_t elements)
     {
         if (static_cast<int>(FStack.size()) >= FMaxDepth)
@@ -139,57 +134,8 @@ private:
 // (the parser checks), so the recursion is bounded.
 bool Walk(simdjson::dom::element element, TJsonBuilder &builder)
 {
-    using simdjson::dom::element_type;
-    switch (element.type()) {
-    case element_type::ARRAY: {
-        const simdjson::dom::array array = element.get_array().value_unsafe();
-        if (!builder.Start(TJson::array(), array.size()))
-            return false;
-        for (simdjson::dom::element child : array)
-            if (!Walk(child, builder))
-                return false;
-        return builder.End();
-    }
-    case element_type::OBJECT: {
-        const simdjson::dom::object object = element.get_object().value_unsafe();
-        if (!builder.Start(TJson::object(), object.size()))
-            return false;
-        for (const simdjson::dom::key_value_pair field : object) {
-            builder.Key(field.key);
-            if (!Walk(field.value, builder))
-                return false;
-        }
-        return builder.End();
-    }
-    case element_type::INT64:
-        return builder.number_integer(element.get_int64().value_unsafe());
-    case element_type::UINT64:
-        return builder.number_unsigned(element.get_uint64().value_unsafe());
-    case element_type::DOUBLE: {
-        static const std::string noText;
-        return builder.number_float(element.get_double().value_unsafe(), noText);
-    }
-    case element_type::STRING: {
-        const std::string_view text = element.get_string().value_unsafe();
-        std::string value(text);
-        return builder.string(value);
-    }
-    case element_type::BOOL:
-        return builder.boolean(element.get_bool().value_unsafe());
-    case element_type::NULL_VALUE:
-        return builder.null();
-    }
-    return false;
-}
-
-simdjson::dom::parser &ReusedParser()
-{
-    thread_local simdjson::dom::parser parser(kReusedParserBytes);
-    thread_local bool isReady = false;
-    if (!isReady) {
-        isReady = parser.allocate(64 * 1024, kMaxPacketJsonDepth) == simdjson::SUCCESS;
-    }
-    return parser;
+    std::string scratch;
+    return SendJsonDocumentEvents(element, builder, scratch);
 }
 
 // Parses ATEXT with simdjson and hands the document to AUse. The parser's depth limit is
@@ -197,22 +143,8 @@ simdjson::dom::parser &ReusedParser()
 template <class TUse>
 simdjson::error_code WithDocument(QByteArrayView text, bool isPadded, TUse &&use)
 {
-    // An empty view may have no data pointer at all, which the parser must not copy from.
-    if (text.isEmpty())
-        return simdjson::EMPTY;
-    const auto *data = reinterpret_cast<const uint8_t *>(text.data());
-    const auto size = static_cast<size_t>(text.size());
-    if (size <= kReusedParserBytes) {
-        simdjson::dom::element root;
-        const simdjson::error_code error = ReusedParser().parse(data, size, !isPadded).get(root);
-        return error ? error : use(root);
-    }
-    simdjson::dom::parser parser(size);
-    if (const simdjson::error_code error = parser.allocate(size, kMaxPacketJsonDepth))
-        return error;
-    simdjson::dom::element root;
-    const simdjson::error_code error = parser.parse(data, size, !isPadded).get(root);
-    return error ? error : use(root);
+    return WithJsonDocument(std::string_view(text.data(), static_cast<size_t>(text.size())),
+                            isPadded, kMaxPacketJsonDepth, std::forward<TUse>(use));
 }
 
 // nlohmann's reader, for the integers beyond 64 bits that simdjson refuses; bounded the same way.

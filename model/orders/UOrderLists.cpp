@@ -53,8 +53,8 @@ void TOrderList::ReadAsync(int AStoreId, const std::vector<TOrdersStatus> &AOrde
         SetJsonPathDateTime(v, QStringLiteral("conditions.dropWishAt.endAt"), ADropWishAtEnd);
     }
     SetJsonPathValue(v, QStringLiteral("conditions.storeId"), AStoreId);
-    RunGqlOperationAsync(this, op, TGqlReadResult(ListReader(*this, FReplies)),
-                         std::move(AOnCompleted), std::move(AOnError));
+    RunGqlOperationAsync(this, op, ListTextReader(*this, FReplies), std::move(AOnCompleted),
+                         std::move(AOnError));
 }
 
 void TOrderList::ReadPaginationAsync(int AStoreId, TDateTime AFromDate, TDateTime AToDate,
@@ -111,8 +111,8 @@ void TOrderList::OrdersIncludeDeliveryMessageAsync(int AStoreId, TOnQueryComplet
         TGqlOperationKind::gokQuery, QStringLiteral("ordersIncludeDeliveryMessage.gql"),
         QStringLiteral("TOrderList.ordersIncludeDeliveryMessageAsync"));
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.storeId"), AStoreId);
-    RunGqlOperationAsync(this, op, TGqlReadResult(ListReader(*this, FReplies)),
-                         std::move(AOnCompleted), std::move(AOnError));
+    RunGqlOperationAsync(this, op, ListTextReader(*this, FReplies), std::move(AOnCompleted),
+                         std::move(AOnError));
 }
 
 // ---------------------------------------------------------------------------------------------

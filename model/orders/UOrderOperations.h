@@ -70,6 +70,16 @@ template <typename TList>
     };
 }
 
+// The same over the result's JSON text, read as a stream (the board's large lists).
+template <typename TList>
+[[nodiscard]] TGqlReadText ListTextReader(TList &AList, TReplySequence &ASequence)
+{
+    return {[&AList, &ASequence, ticket = ASequence.Issue()](std::string_view AText) {
+        if (ASequence.Admit(ticket))
+            AList.FromJsonText(AText);
+    }};
+}
+
 // How a reply {"isSuccess", "reason", <record key>} is judged and what of it is read.
 struct TOutcomeRule
 {

@@ -104,10 +104,16 @@ void TOrderProduct::ChildListItemValueChanged(TObject *AModel, TModelState AStat
     UpdateTotalPrice();
 }
 
-bool TOrderProduct::FromJson(const json &AJson)
+TJsonChild TOrderProduct::JsonChild(std::string_view AKey)
 {
-    const bool result = TFendixModelBase::FromJson(AJson);
-    return result && ReadChildList(AJson, "orderProductOptions", FOrderProductOptions);
+    if (AKey == "orderProductOptions")
+        return TJsonChild::ChildList(0, FOrderProductOptions);
+    return {};
+}
+
+bool TOrderProduct::FinishJsonRead(TJsonReadOutcome &AOutcome)
+{
+    return AOutcome.HeaderRead && !AOutcome.IsFailed(0);
 }
 
 bool TOrderProduct::FromModel(const TFendixModelBase &AModel, TAssignOp AAssignOp)

@@ -15,6 +15,8 @@ class TStoreProduct;
 class TOrderProduct : public TFendixModelBase
 {
 public:
+    static constexpr bool kReadsJsonStream = true;
+
     enum : int {
         kOrderProductId,
         kOrderId,
@@ -68,12 +70,16 @@ public:
 
     void ChildListItemValueChanged(TObject *AModel, TModelState AState, const QString &AFieldName,
                                    const QVariant &ANewValue) override;
-    bool FromJson(const json &AJson) override;
     bool FromModel(const TFendixModelBase &AModel, TAssignOp AAssignOp) override;
     [[nodiscard]] json ToJson() const override;
     void Clear() override;
     void AcceptChanges() override;
     void DiscardChanges() override;
+
+protected:
+    // "orderProductOptions" replaces the options when it comes (absent or null: kept).
+    [[nodiscard]] TJsonChild JsonChild(std::string_view AKey) override;
+    bool FinishJsonRead(TJsonReadOutcome &AOutcome) override;
 
 private:
     // Stores CalculateTotalPrice; a total beyond the 32-bit range is stored at the bound and

@@ -22,23 +22,33 @@ template <typename TChild> void EmptyChild(TChild &AChild)
         AChild.ClearList();
 }
 
-// One child of an order read: emptied first (in a merge only when its key came), then read from
-// the key's value while everything before it was read. A child that cannot be read (it throws or
-// answers false) makes the result false.
+// The children in the order a read applies them.
+enum TChildSlot : int {
+    csDeliveries,
+    csOrderProducts,
+    csOrderStatuses,
+    csPayments,
+    csOrderPreparedNotificationHistories,
+    csOrderTimelines,
+    csPreDeliveryPossible,
+    csOrderDropAddress,
+    csReorderRelation
+};
+
+// One child after an order's object was read (the child was read in place when its key came):
+// a child whose key did not come is emptied (kept in a merge); one that came but could not be
+// read, or came after a part that failed, is emptied and fails the result.
 template <typename TChild>
-void ReadChild(const json &AJson, const char *AKey, TChild &AChild, bool AMerge, bool &AResult)
+void SettleChild(const TJsonReadOutcome &AOutcome, int ASlot, TChild &AChild, bool &AResult)
 {
-    const json *value = NonNullMember(AJson, AKey);
-    if (AMerge && value == nullptr)
+    const bool present = AOutcome.IsPresent(ASlot);
+    if (AOutcome.Merge && !present)
+        return;
+    if (present && AResult && !AOutcome.IsFailed(ASlot))
         return;
     EmptyChild(AChild);
-    if (value == nullptr || !AResult)
-        return;
-    try {
-        AResult = AChild.FromJson(*value);
-    } catch (const std::exception &) {
+    if (present)
         AResult = false;
-    }
 }
 
 template <typename TChild>
@@ -189,35 +199,63 @@ void TOrder::Clear()
     FieldAt(kIsMasked)->AssignValue(false);
 }
 
-bool TOrder::ReadFromJson(const json &AJson, bool AMerge)
+TJsonChild TOrder::JsonChild(std::string_view AKey)
 {
-    bool result = TFendixModelBase::FromJson(AJson);
-    ReadChild(AJson, "deliveries", FDeliveries, AMerge, result);
-    UpdateCurrentDelivery();
-    ReadChild(AJson, "orderProducts", FOrderProducts, AMerge, result);
-    ReadChild(AJson, "orderStatuses", FOrderStatuses, AMerge, result);
-    ReadChild(AJson, "payments", FPayments, AMerge, result);
-    ReadChild(AJson, "orderPreparedNotificationHistories", FOrderPreparedNotificationHistories,
-              AMerge, result);
-    ReadChild(AJson, "orderTimelines", FOrderTimelines, AMerge, result);
-    ReadChild(AJson, "preDeliveryPossible", FPreDeliveryPossible, AMerge, result);
-    ReadChild(AJson, "orderDropAddress", FOrderDropAddress, AMerge, result);
-    ReadChild(AJson, "reorderRelation", FReorderRelation, AMerge, result);
+    if (AKey == "deliveries")
+        return TJsonChild::ChildList(csDeliveries, FDeliveries);
+    if (AKey == "orderProducts")
+        return TJsonChild::ChildList(csOrderProducts, FOrderProducts);
+    if (AKey == "orderStatuses")
+        return TJsonChild::ChildList(csOrderStatuses, FOrderStatuses);
+    if (AKey == "payments")
+        return TJsonChild::ChildList(csPayments, FPayments);
+    if (AKey == "orderPreparedNotificationHistories")
+        return TJsonChild::ChildList(csOrderPreparedNotificationHistories,
+                                     FOrderPreparedNotificationHistories);
+    if (AKey == "orderTimelines")
+        return TJsonChild::ChildList(csOrderTimelines, FOrderTimelines);
+    if (AKey == "preDeliveryPossible")
+        return TJsonChild::ChildRecord(csPreDeliveryPossible, FPreDeliveryPossible);
+    if (AKey == "orderDropAddress")
+        return TJsonChild::ChildRecord(csOrderDropAddress, FOrderDropAddress);
+    if (AKey == "reorderRelation")
+        return TJsonChild::ChildRecord(csReorderRelation, FReorderRelation);
+    if (AKey == "cacheFileName" || AKey == "isCidOrder" || AKey == "cidRoadAddress"
+        || AKey == "cidJibunAddress" || AKey == "cidAddressDetail" || AKey == "addressSearchType")
+        return TJsonChild::Captured();
+    return {};
+}
 
-    if (const json *value = NonNullMember(AJson, "cacheFileName"))
+bool TOrder::FinishJsonRead(TJsonReadOutcome &AOutcome)
+{
+    bool result = AOutcome.HeaderRead;
+    SettleChild(AOutcome, csDeliveries, FDeliveries, result);
+    UpdateCurrentDelivery();
+    SettleChild(AOutcome, csOrderProducts, FOrderProducts, result);
+    SettleChild(AOutcome, csOrderStatuses, FOrderStatuses, result);
+    SettleChild(AOutcome, csPayments, FPayments, result);
+    SettleChild(AOutcome, csOrderPreparedNotificationHistories, FOrderPreparedNotificationHistories,
+                result);
+    SettleChild(AOutcome, csOrderTimelines, FOrderTimelines, result);
+    SettleChild(AOutcome, csPreDeliveryPossible, FPreDeliveryPossible, result);
+    SettleChild(AOutcome, csOrderDropAddress, FOrderDropAddress, result);
+    SettleChild(AOutcome, csReorderRelation, FReorderRelation, result);
+
+    const json &captured = AOutcome.Captured;
+    if (const json *value = NonNullMember(captured, "cacheFileName"))
         FCacheFileName = Text(*value);
-    if (const json *value = NonNullMember(AJson, "isCidOrder")) {
+    if (const json *value = NonNullMember(captured, "isCidOrder")) {
         FIsCidOrder = Text(*value).toLower() == QLatin1String("true");
         if (FIsCidOrder) {
-            if (const json *road = NonNullMember(AJson, "cidRoadAddress"))
+            if (const json *road = NonNullMember(captured, "cidRoadAddress"))
                 FCidRoadAddress = Text(*road);
-            if (const json *jibun = NonNullMember(AJson, "cidJibunAddress"))
+            if (const json *jibun = NonNullMember(captured, "cidJibunAddress"))
                 FCidJibunAddress = Text(*jibun);
-            if (const json *detail = NonNullMember(AJson, "cidAddressDetail"))
+            if (const json *detail = NonNullMember(captured, "cidAddressDetail"))
                 FCidAddressDetail = Text(*detail);
         }
     }
-    if (const json *value = NonNullMember(AJson, "addressSearchType")) {
+    if (const json *value = NonNullMember(captured, "addressSearchType")) {
         const QString text = Text(*value);
         FAddressSearchType = TAddressSearchType::astNone;
         for (int i = 0; i < EnumCount<TAddressSearchType>(); ++i) {
@@ -233,14 +271,9 @@ bool TOrder::ReadFromJson(const json &AJson, bool AMerge)
     return result;
 }
 
-bool TOrder::FromJson(const json &AJson)
-{
-    return ReadFromJson(AJson, false);
-}
-
 bool TOrder::MergeFromJson(const json &AJson)
 {
-    return ReadFromJson(AJson, true);
+    return ReadRecordJson(*this, AJson, true);
 }
 
 bool TOrder::FromModel(const TFendixModelBase &AModel, TAssignOp AAssignOp)

@@ -29,6 +29,8 @@
 class TOrder : public TFendixModelBase
 {
 public:
+    static constexpr bool kReadsJsonStream = true;
+
     enum : int {
         kOrderId,
         kOrderAgencyId,
@@ -239,8 +241,8 @@ public:
     void SetChannelTimes(std::shared_ptr<const TOrderChannelTimesSnapshot> ASnapshot);
     [[nodiscard]] TOrderChannelTimes ChannelTimes() const;
 
+    // FromJson (the base's) and MergeFromJson read through JsonChild and FinishJsonRead.
     bool MergeFromJson(const json &AJson) override;
-    bool FromJson(const json &AJson) override;
     bool FromModel(const TFendixModelBase &AModel, TAssignOp AAssignOp) override;
     [[nodiscard]] json ToJson() const override;
     void Clear() override;
@@ -365,8 +367,11 @@ public:
     void ReadOrderAsync(const QString &AQueryId, int AStoreId, double AOrderId, bool AMergeFromJson,
                         TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
 
+protected:
+    [[nodiscard]] TJsonChild JsonChild(std::string_view AKey) override;
+    bool FinishJsonRead(TJsonReadOutcome &AOutcome) override;
+
 private:
-    bool ReadFromJson(const json &AJson, bool AMerge);
     void UpdateCurrentDelivery();
     void UpdateOrderProceedAt();
     void ClearLocalValues();

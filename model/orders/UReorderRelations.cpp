@@ -26,11 +26,16 @@ TOrdersReorderType TReorderRelation::GetReorderType() const
     return ServerEnum<TOrdersReorderType>(GetString(kReorderType), "TReorderRelation.reorderType");
 }
 
-bool TReorderRelation::FromJson(const json &AJson)
+TJsonChild TReorderRelation::JsonChild(std::string_view AKey)
 {
-    const bool result = TFendixModelBase::FromJson(AJson);
+    return AKey == "limitReorderTime" ? TJsonChild::Captured() : TJsonChild();
+}
+
+bool TReorderRelation::FinishJsonRead(TJsonReadOutcome &AOutcome)
+{
+    const bool result = AOutcome.HeaderRead;
     FLimitReorderTime = 0;
-    if (const json *limit = ReplyValues::NonNullMember(AJson, "limitReorderTime")) {
+    if (const json *limit = ReplyValues::NonNullMember(AOutcome.Captured, "limitReorderTime")) {
         const QString text = ReplyValues::Text(*limit).trimmed();
         bool ok = false;
         const qlonglong ms = text.toLongLong(&ok);

@@ -9,6 +9,8 @@
 class TReorderRelation : public TFendixModelBase
 {
 public:
+    static constexpr bool kReadsJsonStream = true;
+
     enum : int {
         kOrderId,
         kParentOrderId,
@@ -40,10 +42,13 @@ public:
     [[nodiscard]] TDateTime LimitReorderTime() const { return FLimitReorderTime; }
     void SetLimitReorderTime(TDateTime AValue) { FLimitReorderTime = AValue; }
 
-    // Throws EConvertError when "limitReorderTime" is not an integer.
-    bool FromJson(const json &AJson) override;
     bool FromModel(const TFendixModelBase &AModel, TAssignOp AAssignOp) override;
     [[nodiscard]] json ToJson() const override;
+
+protected:
+    [[nodiscard]] TJsonChild JsonChild(std::string_view AKey) override;
+    // Throws EConvertError when "limitReorderTime" is not an integer.
+    bool FinishJsonRead(TJsonReadOutcome &AOutcome) override;
 
 private:
     TDateTime FLimitReorderTime = 0;

@@ -222,32 +222,40 @@ void TDelivery::ReadExtraCharges(const json &AJson)
     FExtraCharges = std::move(read);
 }
 
-bool TDelivery::ReadFromJson(const json &AJson, bool AMerge)
+TJsonChild TDelivery::JsonChild(std::string_view AKey)
 {
-    bool result = TFendixModelBase::FromJson(AJson);
-    const auto readList = [&](const char *AKey, auto &AList) {
-        const json *value = ReplyValues::NonNullMember(AJson, AKey);
-        if (AMerge && value == nullptr)
-            return;
-        AList.ClearList();
-        if (value != nullptr)
-            result = result && ReadChildList(AJson, AKey, AList);
-    };
-    readList("deliveryStatuses", FDeliveryStatuses);
-    readList("deliveryMessages", FDeliveryMessages);
-    RefreshLastMessage();
-    ReadExtraCharges(AJson);
-    return result;
+    if (AKey == "deliveryStatuses")
+        return TJsonChild::ChildList(0, FDeliveryStatuses);
+    if (AKey == "deliveryMessages")
+        return TJsonChild::ChildList(1, FDeliveryMessages);
+    if (AKey == "extraCharges")
+        return TJsonChild::Captured();
+    return {};
 }
 
-bool TDelivery::FromJson(const json &AJson)
+bool TDelivery::FinishJsonRead(TJsonReadOutcome &AOutcome)
 {
-    return ReadFromJson(AJson, false);
+    // A list whose key did not come is emptied (kept in a merge); one that came after a part that
+    // failed, or could not be read, ends empty and fails the result.
+    bool result = AOutcome.HeaderRead;
+    const auto settle = [&](int ASlot, auto &AList) {
+        const bool present = AOutcome.IsPresent(ASlot);
+        if ((AOutcome.Merge && !present) || (present && result && !AOutcome.IsFailed(ASlot)))
+            return;
+        AList.ClearList();
+        if (present)
+            result = false;
+    };
+    settle(0, FDeliveryStatuses);
+    settle(1, FDeliveryMessages);
+    RefreshLastMessage();
+    ReadExtraCharges(AOutcome.Captured);
+    return result;
 }
 
 bool TDelivery::MergeFromJson(const json &AJson)
 {
-    return ReadFromJson(AJson, true);
+    return ReadRecordJson(*this, AJson, true);
 }
 
 bool TDelivery::FromModel(const TFendixModelBase &AModel, TAssignOp AAssignOp)

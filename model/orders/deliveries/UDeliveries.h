@@ -24,6 +24,8 @@ class TOrderDropAddress;
 class TDelivery : public TFendixModelBase
 {
 public:
+    static constexpr bool kReadsJsonStream = true;
+
     enum : int {
         kDeliveryId,
         kOrderId,
@@ -177,8 +179,8 @@ public:
     [[nodiscard]] std::int64_t BasicDistanceCharge() const;
     [[nodiscard]] TPaymentType PaymentType() const;
 
+    // FromJson (the base's) and MergeFromJson read through JsonChild and FinishJsonRead.
     bool MergeFromJson(const json &AJson) override;
-    bool FromJson(const json &AJson) override;
     bool FromModel(const TFendixModelBase &AModel, TAssignOp AAssignOp) override;
     [[nodiscard]] json ToJson() const override;
     void Clear() override;
@@ -227,8 +229,11 @@ public:
     void RejectExtraChargeAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted,
                                 TOnQueryErrorRef AOnError);
 
+protected:
+    [[nodiscard]] TJsonChild JsonChild(std::string_view AKey) override;
+    bool FinishJsonRead(TJsonReadOutcome &AOutcome) override;
+
 private:
-    bool ReadFromJson(const json &AJson, bool AMerge);
     void RefreshLastMessage();
     void ReadExtraCharges(const json &AJson);
     // Runs AOperation with the outcome rule ARule, the reply's delivery read into this record.

@@ -33,11 +33,16 @@ void TPreDeliveryPossible::Clear()
     FIsError = false;
 }
 
-bool TPreDeliveryPossible::FromJson(const json &AJson)
+TJsonChild TPreDeliveryPossible::JsonChild(std::string_view AKey)
 {
-    const bool result = TFendixModelBase::FromJson(AJson);
+    return AKey == "extraCharges" ? TJsonChild::Captured() : TJsonChild();
+}
+
+bool TPreDeliveryPossible::FinishJsonRead(TJsonReadOutcome &AOutcome)
+{
+    const bool result = AOutcome.HeaderRead;
     FExtraCharges.ClearList();
-    const json *charges = ReplyValues::NonNullMember(AJson, "extraCharges");
+    const json *charges = ReplyValues::NonNullMember(AOutcome.Captured, "extraCharges");
     if (charges != nullptr && charges->is_array())
         FExtraCharges.FromJson(*charges);
     return result;

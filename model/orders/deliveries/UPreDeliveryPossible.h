@@ -12,6 +12,8 @@
 class TPreDeliveryPossible : public TFendixModelBase
 {
 public:
+    static constexpr bool kReadsJsonStream = true;
+
     enum : int {
         kDeliveryAgencyId,
         kIsPossible,
@@ -62,7 +64,6 @@ public:
     [[nodiscard]] bool IsError() const { return FIsError; }
     void SetIsError(bool AValue) { FIsError = AValue; }
 
-    bool FromJson(const json &AJson) override;
     bool FromModel(const TFendixModelBase &AModel, TAssignOp AAssignOp) override;
     [[nodiscard]] json ToJson() const override;
     void Clear() override;
@@ -71,6 +72,10 @@ public:
     // AOnError gets the reply text (with its "reason").
     void ReadPreDeliveryPossibleAsync(int AStoreId, double AOrderId,
                                       TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
+
+protected:
+    [[nodiscard]] TJsonChild JsonChild(std::string_view AKey) override;
+    bool FinishJsonRead(TJsonReadOutcome &AOutcome) override;
 
 private:
     TDeliveryExtraCharges FExtraCharges;

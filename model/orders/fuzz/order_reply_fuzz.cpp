@@ -1,12 +1,20 @@
-// The order records reading a server reply: a board of orders, one order read whole and merged,
-// a delivery and the order's quote, then the rules and texts the board asks of what was read.
+// The order records reading a server reply: a board of orders (from the text as a stream, and from
+// the parsed reply), one order read whole and merged, a delivery and the order's quote, then the
+// rules and texts the board asks of what was read. The text reads go through both parsers, which
+// must leave the same records or refuse the same way.
 
+#include "../tests/support/OrderSnapshots.h"
+#include "UFendixModel.JsonText.h"
 #include "UJsonLimits.h"
 #include "ULoggers.h"
 #include "UOrderLists.h"
+#include "USystemTimes.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -29,17 +37,75 @@ void Ask(TOrder &AOrder)
     (void)AOrder.ToJson();
 }
 
+constexpr TJsonTextParser kParsers[] = {TJsonTextParser::Simdjson, TJsonTextParser::Nlohmann};
+
+void ExpectSame(const std::string &AFirst, const std::string &ASecond, const char *AWhat)
+{
+    if (AFirst == ASecond)
+        return;
+    std::fprintf(stderr, "the parsers differ on %s:\n%s\n%s\n", AWhat, AFirst.c_str(),
+                 ASecond.c_str());
+    std::abort();
+}
+
+// The board's own road: the text read as a stream, any bytes, by both parsers.
+void ReadBoards(std::string_view AText)
+{
+    std::string outcomes[2];
+    std::string snapshots[2];
+    for (int i = 0; i < 2; ++i) {
+        TOrderList board;
+        outcomes[i] = orders_test::ReadOutcome(
+            [&] { ReadListJsonText(*board.JsonTarget(), AText, kParsers[i]); });
+        std::string snapshot;
+        snapshots[i] = orders_test::ReadOutcome([&] {
+            for (TOrder *order : board)
+                Ask(*order);
+            snapshot = orders_test::BoardSnapshot(board);
+        });
+        snapshots[i] += " " + snapshot;
+    }
+    ExpectSame(outcomes[0], outcomes[1], "the board's outcome");
+    ExpectSame(snapshots[0], snapshots[1], "the board's orders");
+}
+
+// One order read whole, then merged, by both parsers.
+void ReadOrders(std::string_view AText)
+{
+    TOrder orders[2];
+    for (const bool merge : {false, true}) {
+        std::string ends[2];
+        for (int i = 0; i < 2; ++i) {
+            std::string result;
+            std::string snapshot;
+            ends[i] = orders_test::ReadOutcome([&] {
+                result =
+                    ReadRecordJsonText(orders[i], AText, merge, kParsers[i]) ? "true" : "false";
+            });
+            ends[i] += orders_test::ReadOutcome(
+                [&] { snapshot = orders_test::OrderSnapshot(orders[i]).dump(); });
+            ends[i] += " " + result + " " + snapshot;
+        }
+        ExpectSame(ends[0], ends[1], merge ? "a merged order" : "an order");
+    }
+    (void)orders_test::ReadOutcome([&] { Ask(orders[0]); });
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize)
 {
-    // Unknown texts are logged; nowhere here (no file, no server).
+    // Unknown texts are logged; nowhere here (no file, no server). A cleared order stamps its
+    // creation time from the clock, which stands still so that the two parsers' records compare.
     static const bool quiet = [] {
         SetLoggerConfigurationSource([] { return json::array(); });
+        SystemTime()->SetLocalClock([] { return TDateTime(45444.5); });
         return true;
     }();
     (void)quiet;
     const std::string_view text(reinterpret_cast<const char *>(AData), ASize);
+    ReadBoards(text);
+    ReadOrders(text);
     const json reply = ParseBoundedJson(text);
     if (reply.is_discarded())
         return 0;

@@ -1,0 +1,845 @@
+#include "UFendixModel.JsonStream.h"
+
+#include "UConvertUtils.h"
+#include "UFendixModel.JsonText.h"
+#include "UJsonDocuments.h"
+#include "UJsonLimits.h"
+
+#include <charconv>
+#include <limits>
+#include <string>
+#include <utility>
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+// One JSON value that is neither an object nor an array.
+struct TJsonScalar
+{
+    enum class TKind { Null, Boolean, Integer, Unsigned, Float, String };
+
+    TKind Kind = TKind::Null;
+    bool Bool = false;
+    std::int64_t Integer = 0;
+    std::uint64_t Unsigned = 0;
+    double Float = 0;
+    std::string_view Text;
+};
+
+// An integer from 0 up: Integer whenever it fits, so that a value reads the same whichever
+// parser or parsed value it came from.
+TJsonScalar UnsignedScalar(std::uint64_t AValue)
+{
+    TJsonScalar scalar;
+    if (AValue <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        scalar.Kind = TJsonScalar::TKind::Integer;
+        scalar.Integer = static_cast<std::int64_t>(AValue);
+    } else {
+        scalar.Kind = TJsonScalar::TKind::Unsigned;
+        scalar.Unsigned = AValue;
+    }
+    return scalar;
+}
+
+json ScalarJson(const TJsonScalar &AValue)
+{
+    switch (AValue.Kind) {
+    case TJsonScalar::TKind::Null:
+        return json(nullptr);
+    case TJsonScalar::TKind::Boolean:
+        return json(AValue.Bool);
+    case TJsonScalar::TKind::Integer:
+        return json(AValue.Integer);
+    case TJsonScalar::TKind::Unsigned:
+        return json(AValue.Unsigned);
+    case TJsonScalar::TKind::Float:
+        return json(AValue.Float);
+    case TJsonScalar::TKind::String:
+        return json(std::string(AValue.Text));
+    }
+    return json(nullptr);
+}
+
+// The text of a value: a string's content, a number's literal, "true"/"false", "null", or the
+// JSON text of an object or array.
+QString JsonValueText(const json &AValue)
+{
+    switch (AValue.type()) {
+    case json::value_t::string:
+        return QString::fromStdString(AValue.get_ref<const std::string &>());
+    case json::value_t::number_integer:
+        return QString::number(AValue.get<std::int64_t>());
+    case json::value_t::number_unsigned:
+        return QString::number(AValue.get<std::uint64_t>());
+    default:
+        return QString::fromStdString(AValue.dump());
+    }
+}
+
+QString ScalarText(const TJsonScalar &AValue)
+{
+    switch (AValue.Kind) {
+    case TJsonScalar::TKind::String:
+        return QString::fromUtf8(AValue.Text.data(), static_cast<qsizetype>(AValue.Text.size()));
+    case TJsonScalar::TKind::Integer:
+        return QString::number(AValue.Integer);
+    case TJsonScalar::TKind::Unsigned:
+        return QString::number(AValue.Unsigned);
+    default:
+        return QString::fromStdString(ScalarJson(AValue).dump());
+    }
+}
+
+bool TryParseInt64(std::string_view AText, std::int64_t &AValue)
+{
+    const char *begin = AText.data();
+    const char *end = begin + AText.size();
+    while (begin < end && (*begin == ' ' || *begin == '\t'))
+        ++begin;
+    while (end > begin && (end[-1] == ' ' || end[-1] == '\t'))
+        --end;
+    if (begin < end && *begin == '+')
+        ++begin;
+    if (begin == end)
+        return false;
+    const auto result = std::from_chars(begin, end, AValue);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+bool ScalarAsInt64(const TJsonScalar &AValue, std::int64_t &AResult)
+{
+    switch (AValue.Kind) {
+    case TJsonScalar::TKind::Integer:
+        AResult = AValue.Integer;
+        return true;
+    case TJsonScalar::TKind::Unsigned:
+        if (AValue.Unsigned > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return false;
+        AResult = static_cast<std::int64_t>(AValue.Unsigned);
+        return true;
+    case TJsonScalar::TKind::String:
+        return TryParseInt64(AValue.Text, AResult);
+    default:
+        return false;
+    }
+}
+
+// Reads a value other than an object or array into a field by the field's kind. A value that
+// does not fit leaves the field as it was (integers, doubles) or stores the kind's fallback; a
+// coordinate that is not null fails the read (false).
+bool ReadScalar(TField &AField, const TJsonScalar &AValue)
+{
+    using TKind = TJsonScalar::TKind;
+    const bool isNull = AValue.Kind == TKind::Null;
+    switch (AField.FieldType()) {
+    case TFieldType::ftInteger: {
+        if (isNull) {
+            AField.AssignValue(TFieldValue());
+            return true;
+        }
+        std::int64_t value = 0;
+        if (ScalarAsInt64(AValue, value) && value >= std::numeric_limits<int>::min()
+            && value <= std::numeric_limits<int>::max())
+            AField.AssignValue(TFieldValue(static_cast<int>(value)));
+        return true;
+    }
+    case TFieldType::ftDouble: {
+        double value = 0;
+        if (isNull)
+            AField.AssignValue(TFieldValue());
+        else if (AValue.Kind == TKind::Integer)
+            AField.AssignValue(TFieldValue(static_cast<double>(AValue.Integer)));
+        else if (AValue.Kind == TKind::Unsigned)
+            AField.AssignValue(TFieldValue(static_cast<double>(AValue.Unsigned)));
+        else if (AValue.Kind == TKind::Float)
+            AField.AssignValue(TFieldValue(AValue.Float));
+        else if (AValue.Kind == TKind::String && TryStrToFloatC(ScalarText(AValue), value))
+            AField.AssignValue(TFieldValue(value));
+        return true;
+    }
+    case TFieldType::ftString:
+        if (isNull)
+            AField.AssignValue(TFieldValue());
+        else if (AValue.Kind == TKind::String)
+            AField.AssignValue(TFieldValue::FromUtf8(AValue.Text));
+        else
+            AField.AssignValue(TFieldValue(ScalarText(AValue)));
+        return true;
+    case TFieldType::ftBoolean:
+        AField.AssignValue(TFieldValue(AValue.Kind == TKind::Boolean && AValue.Bool));
+        return true;
+    case TFieldType::ftDateTime: {
+        if (isNull || (AValue.Kind == TKind::String && AValue.Text == "null")) {
+            AField.AssignValue(TFieldValue());
+            return true;
+        }
+        std::int64_t ms = 0;
+        if (ScalarAsInt64(AValue, ms))
+            AField.AssignValue(TFieldValue(TConvertUtil::UnixToDateTime(ms)));
+        else
+            AField.AssignValue(TFieldValue(0.0));
+        return true;
+    }
+    case TFieldType::ftCoordinate:
+        if (!isNull)
+            return false;
+        AField.AssignValue(TFieldValue());
+        return true;
+    }
+    return true;
+}
+
+// The coordinate member's text; "0" when missing or null.
+QString CoordinatePart(const json &AObject, const char *AKey)
+{
+    const auto it = AObject.find(AKey);
+    if (it == AObject.end() || it->is_null())
+        return QStringLiteral("0");
+    return JsonValueText(*it);
+}
+
+// Reads an object or array into a field: a coordinate takes an object's "latitude" and
+// "longitude", a string field the value's JSON text; an array fails a coordinate.
+bool ReadCompound(TField &AField, const json &AValue)
+{
+    switch (AField.FieldType()) {
+    case TFieldType::ftInteger:
+    case TFieldType::ftDouble:
+        return true;
+    case TFieldType::ftString:
+        AField.AssignValue(TFieldValue(JsonValueText(AValue)));
+        return true;
+    case TFieldType::ftBoolean:
+        AField.AssignValue(TFieldValue(false));
+        return true;
+    case TFieldType::ftDateTime:
+        AField.AssignValue(TFieldValue(0.0));
+        return true;
+    case TFieldType::ftCoordinate:
+        if (!AValue.is_object())
+            return false;
+        AField.AssignValue(TFieldValue(CoordinatePart(AValue, "latitude") + QLatin1Char(';')
+                                       + CoordinatePart(AValue, "longitude")));
+        return true;
+    }
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+// Turns the events of one JSON value into record reads. Its nesting lives in FFrames (the heap);
+// an event beyond kMaxJsonDepth stops the read.
+class TJsonRecordReader
+{
+public:
+    // Into ARecord, or into ATarget's list when ARecord is null.
+    TJsonRecordReader(TFendixModelBase *ARecord, bool AMerge, TJsonListTarget *ATarget)
+        : FRootRecord(ARecord), FRootMerge(AMerge), FRootList(ATarget)
+    {
+        FFrames.reserve(16);
+    }
+
+    bool Scalar(const TJsonScalar &AValue);
+    bool Start(bool AObject);
+    bool End();
+    bool Key(std::string_view AKey);
+
+    // The root value was read whole.
+    [[nodiscard]] bool Done() const { return FDone; }
+    // The root record's result, or whether the root list took its new records.
+    [[nodiscard]] bool Result() const { return FResult; }
+
+private:
+    enum class TFrameKind { Record, List, Skip, Capture };
+    enum class TPending { None, Field, Child };
+
+    struct TFrame
+    {
+        TFrameKind Kind = TFrameKind::Skip;
+        // Record
+        TFendixModelBase *Record = nullptr;
+        bool Merge = false;
+        bool MatchesClass = false;
+        int Hint = 0;
+        bool HeaderRead = true;
+        TJsonReadOutcome Outcome;
+        TPending Pending = TPending::None; // what the current key's value goes to
+        TField *Field = nullptr;
+        TJsonChild Child;
+        std::string Key; // a captured key
+        // List
+        std::unique_ptr<TJsonListTarget> OwnedList;
+        TJsonListTarget *List = nullptr;
+        bool ListRead = true;
+        // Skip
+        int SkipDepth = 0;
+        // Capture
+        json Captured;
+        std::vector<json *> CaptureStack;
+        std::string CaptureKey;
+    };
+
+    void PushRecord(TFendixModelBase &ARecord, bool AMerge);
+    void PushList(TJsonListTarget *ATarget, std::unique_ptr<TJsonListTarget> AOwned);
+    void PushSkip();
+    void PushCapture(bool AObject);
+    static json &CaptureInsert(TFrame &AFrame, json AValue);
+    // A value other than an object or array for the pending key of a record frame.
+    void RecordScalar(TFrame &AFrame, const TJsonScalar &AValue);
+    void RecordStart(bool AObject);
+    // Pops the top frame and hands its value to the frame below (or the root).
+    void CompleteTop();
+    void Deliver(bool ARead, json *ACaptured);
+    bool FinishRecord(TFrame &AFrame, bool AIsRoot);
+    static void ResetPending(TFrame &AFrame);
+    static void MarkChild(TFrame &AFrame, bool APresent, bool AFailed);
+
+    TFendixModelBase *FRootRecord;
+    bool FRootMerge;
+    TJsonListTarget *FRootList;
+    std::vector<TFrame> FFrames;
+    int FDepth = 0;
+    bool FDone = false;
+    bool FResult = false;
+};
+
+void TJsonRecordReader::PushRecord(TFendixModelBase &ARecord, bool AMerge)
+{
+    TFrame &frame = FFrames.emplace_back();
+    frame.Kind = TFrameKind::Record;
+    frame.Record = &ARecord;
+    frame.Merge = AMerge;
+    frame.MatchesClass = ARecord.FieldsMatchClass();
+}
+
+void TJsonRecordReader::PushList(TJsonListTarget *ATarget, std::unique_ptr<TJsonListTarget> AOwned)
+{
+    TFrame &frame = FFrames.emplace_back();
+    frame.Kind = TFrameKind::List;
+    frame.OwnedList = std::move(AOwned);
+    frame.List = frame.OwnedList ? frame.OwnedList.get() : ATarget;
+}
+
+void TJsonRecordReader::PushSkip()
+{
+    TFrame &frame = FFrames.emplace_back();
+    frame.Kind = TFrameKind::Skip;
+    frame.SkipDepth = 1;
+}
+
+void TJsonRecordReader::PushCapture(bool AObject)
+{
+    TFrame &frame = FFrames.emplace_back();
+    frame.Kind = TFrameKind::Capture;
+    frame.Captured = AObject ? json::object() : json::array();
+    frame.CaptureStack.push_back(&frame.Captured);
+}
+
+json &TJsonRecordReader::CaptureInsert(TFrame &AFrame, json AValue)
+{
+    json &top = *AFrame.CaptureStack.back();
+    if (top.is_array()) {
+        top.push_back(std::move(AValue));
+        return top.back();
+    }
+    json &slot = top[AFrame.CaptureKey];
+    slot = std::move(AValue);
+    return slot;
+}
+
+void TJsonRecordReader::ResetPending(TFrame &AFrame)
+{
+    AFrame.Pending = TPending::None;
+    AFrame.Field = nullptr;
+    AFrame.Child = TJsonChild();
+}
+
+void TJsonRecordReader::MarkChild(TFrame &AFrame, bool APresent, bool AFailed)
+{
+    const std::uint32_t bit = 1U << AFrame.Child.Slot;
+    AFrame.Outcome.Present =
+        APresent ? (AFrame.Outcome.Present | bit) : (AFrame.Outcome.Present & ~bit);
+    AFrame.Outcome.Failed =
+        AFailed ? (AFrame.Outcome.Failed | bit) : (AFrame.Outcome.Failed & ~bit);
+}
+
+bool TJsonRecordReader::Key(std::string_view AKey)
+{
+    if (FFrames.empty())
+        return false;
+    TFrame &frame = FFrames.back();
+    switch (frame.Kind) {
+    case TFrameKind::Capture:
+        frame.CaptureKey.assign(AKey);
+        return true;
+    case TFrameKind::Skip:
+        return true;
+    case TFrameKind::List:
+        return false;
+    case TFrameKind::Record:
+        break;
+    }
+    if (!frame.HeaderRead) {
+        // The record is cleared at its end anyway: nothing more of its header is read.
+        ResetPending(frame);
+        if (frame.Record->FindByJsonName(AKey, frame.MatchesClass, frame.Hint) != nullptr)
+            return true;
+    } else if (TField *field = frame.Record->FindByJsonName(AKey, frame.MatchesClass, frame.Hint)) {
+        frame.Pending = TPending::Field;
+        frame.Field = field;
+        return true;
+    }
+    frame.Child = frame.Record->JsonChild(AKey);
+    if (frame.Child.Kind == TJsonChild::TKind::None)
+        return true;
+    if (frame.Child.Slot < 0 || frame.Child.Slot > 31)
+        frame.Child.Slot = 31;
+    frame.Pending = TPending::Child;
+    if (frame.Child.Kind == TJsonChild::TKind::Capture)
+        frame.Key.assign(AKey);
+    return true;
+}
+
+void TJsonRecordReader::RecordScalar(TFrame &AFrame, const TJsonScalar &AValue)
+{
+    const bool isNull = AValue.Kind == TJsonScalar::TKind::Null;
+    if (AFrame.Pending == TPending::Field) {
+        AFrame.HeaderRead = ReadScalar(*AFrame.Field, AValue);
+    } else if (AFrame.Pending == TPending::Child) {
+        switch (AFrame.Child.Kind) {
+        case TJsonChild::TKind::Record:
+            if (!isNull)
+                AFrame.Child.Record->Clear();
+            MarkChild(AFrame, !isNull, !isNull);
+            break;
+        case TJsonChild::TKind::List:
+            MarkChild(AFrame, !isNull, !isNull);
+            break;
+        case TJsonChild::TKind::Capture:
+            if (!AFrame.Outcome.Captured.is_object())
+                AFrame.Outcome.Captured = json::object();
+            AFrame.Outcome.Captured[AFrame.Key] = ScalarJson(AValue);
+            break;
+        case TJsonChild::TKind::None:
+            break;
+        }
+    }
+    ResetPending(AFrame);
+}
+
+bool TJsonRecordReader::Scalar(const TJsonScalar &AValue)
+{
+    if (FFrames.empty()) {
+        if (FDone || FRootRecord == nullptr)
+            return false; // a list read needs an array
+        FRootRecord->Clear();
+        TFrame frame;
+        frame.Record = FRootRecord;
+        frame.HeaderRead = false;
+        FResult = FinishRecord(frame, true);
+        FDone = true;
+        return true;
+    }
+    TFrame &top = FFrames.back();
+    switch (top.Kind) {
+    case TFrameKind::Skip:
+        return true;
+    case TFrameKind::Capture:
+        CaptureInsert(top, ScalarJson(AValue));
+        return true;
+    case TFrameKind::List:
+        top.ListRead = false; // an element that is not an object
+        return true;
+    case TFrameKind::Record:
+        RecordScalar(top, AValue);
+        return true;
+    }
+    return true;
+}
+
+void TJsonRecordReader::RecordStart(bool AObject)
+{
+    TFrame &frame = FFrames.back();
+    if (frame.Pending == TPending::Field) {
+        PushCapture(AObject);
+        return;
+    }
+    if (frame.Pending != TPending::Child) {
+        PushSkip();
+        return;
+    }
+    switch (frame.Child.Kind) {
+    case TJsonChild::TKind::Record: {
+        TFendixModelBase &child = *frame.Child.Record;
+        child.Clear();
+        if (AObject) {
+            PushRecord(child, false);
+        } else {
+            MarkChild(frame, true, true);
+            PushSkip();
+        }
+        return;
+    }
+    case TJsonChild::TKind::List:
+        if (AObject || !frame.Child.List) {
+            MarkChild(frame, true, true);
+            PushSkip();
+        } else {
+            PushList(nullptr, std::move(frame.Child.List));
+        }
+        return;
+    case TJsonChild::TKind::Capture:
+        PushCapture(AObject);
+        return;
+    case TJsonChild::TKind::None:
+        PushSkip();
+        return;
+    }
+}
+
+bool TJsonRecordReader::Start(bool AObject)
+{
+    if (++FDepth > kMaxJsonDepth)
+        return false;
+    if (FFrames.empty()) {
+        if (FDone)
+            return false;
+        if (FRootRecord != nullptr) {
+            if (AObject) {
+                PushRecord(*FRootRecord, FRootMerge);
+            } else {
+                FRootRecord->Clear();
+                PushSkip();
+            }
+            return true;
+        }
+        if (AObject)
+            return false; // a list read needs an array
+        PushList(FRootList, nullptr);
+        return true;
+    }
+    TFrame &top = FFrames.back();
+    switch (top.Kind) {
+    case TFrameKind::Skip:
+        ++top.SkipDepth;
+        return true;
+    case TFrameKind::Capture: {
+        json &inserted = CaptureInsert(top, AObject ? json::object() : json::array());
+        top.CaptureStack.push_back(&inserted);
+        return true;
+    }
+    case TFrameKind::List:
+        if (!AObject || !top.ListRead)
+            PushSkip(); // an element that is not an object, or a list that already failed
+        else
+            PushRecord(top.List->NewElement(), false);
+        if (!AObject)
+            FFrames[FFrames.size() - 2].ListRead = false;
+        return true;
+    case TFrameKind::Record:
+        RecordStart(AObject);
+        return true;
+    }
+    return true;
+}
+
+bool TJsonRecordReader::End()
+{
+    --FDepth;
+    if (FFrames.empty())
+        return false;
+    TFrame &top = FFrames.back();
+    switch (top.Kind) {
+    case TFrameKind::Skip:
+        if (--top.SkipDepth == 0)
+            CompleteTop();
+        return true;
+    case TFrameKind::Capture:
+        top.CaptureStack.pop_back();
+        if (top.CaptureStack.empty())
+            CompleteTop();
+        return true;
+    case TFrameKind::List:
+    case TFrameKind::Record:
+        CompleteTop();
+        return true;
+    }
+    return true;
+}
+
+bool TJsonRecordReader::FinishRecord(TFrame &AFrame, bool AIsRoot)
+{
+    TFendixModelBase &record = *AFrame.Record;
+    if (!AFrame.HeaderRead) {
+        record.Clear();
+    } else {
+        record.FAdded = false;
+        record.FEdited = false;
+        record.FDeleted = false;
+    }
+    AFrame.Outcome.Merge = AFrame.Merge;
+    AFrame.Outcome.HeaderRead = AFrame.HeaderRead;
+    if (AIsRoot)
+        return record.FinishJsonRead(AFrame.Outcome);
+    // A child's failure is the child's result; the reply's other parts are still read.
+    try {
+        return record.FinishJsonRead(AFrame.Outcome);
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void TJsonRecordReader::CompleteTop()
+{
+    TFrame done = std::move(FFrames.back());
+    FFrames.pop_back();
+    switch (done.Kind) {
+    case TFrameKind::Record:
+        Deliver(FinishRecord(done, FFrames.empty()), nullptr);
+        return;
+    case TFrameKind::List:
+        // The root list takes its records only once the whole text was read (ReadListJsonText):
+        // a streaming parser may still find the text broken after the array's end.
+        if (done.ListRead && !FFrames.empty())
+            done.List->Commit();
+        Deliver(done.ListRead, nullptr);
+        return;
+    case TFrameKind::Skip:
+        if (FFrames.empty() && FRootRecord != nullptr) {
+            // The root record got an array: cleared at its start, read as nothing.
+            done.Record = FRootRecord;
+            done.HeaderRead = false;
+            Deliver(FinishRecord(done, true), nullptr);
+            return;
+        }
+        Deliver(false, nullptr);
+        return;
+    case TFrameKind::Capture:
+        Deliver(true, &done.Captured);
+        return;
+    }
+}
+
+void TJsonRecordReader::Deliver(bool ARead, json *ACaptured)
+{
+    if (FFrames.empty()) {
+        FResult = ARead;
+        FDone = true;
+        return;
+    }
+    TFrame &parent = FFrames.back();
+    if (parent.Kind == TFrameKind::List) {
+        if (!ARead)
+            parent.ListRead = false;
+        return;
+    }
+    if (parent.Kind != TFrameKind::Record)
+        return;
+    if (parent.Pending == TPending::Field && ACaptured != nullptr) {
+        parent.HeaderRead = ReadCompound(*parent.Field, *ACaptured);
+    } else if (parent.Pending == TPending::Child) {
+        switch (parent.Child.Kind) {
+        case TJsonChild::TKind::Record:
+        case TJsonChild::TKind::List:
+            MarkChild(parent, true, !ARead);
+            break;
+        case TJsonChild::TKind::Capture:
+            if (ACaptured != nullptr) {
+                if (!parent.Outcome.Captured.is_object())
+                    parent.Outcome.Captured = json::object();
+                parent.Outcome.Captured[parent.Key] = std::move(*ACaptured);
+            }
+            break;
+        case TJsonChild::TKind::None:
+            break;
+        }
+    }
+    ResetPending(parent);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Replays a parsed value as events; false when the reader stopped.
+bool Replay(const json &AValue, TJsonRecordReader &AReader)
+{
+    TJsonScalar scalar;
+    switch (AValue.type()) {
+    case json::value_t::object:
+        if (!AReader.Start(true))
+            return false;
+        for (auto it = AValue.begin(); it != AValue.end(); ++it) {
+            if (!AReader.Key(it.key()) || !Replay(it.value(), AReader))
+                return false;
+        }
+        return AReader.End();
+    case json::value_t::array:
+        if (!AReader.Start(false))
+            return false;
+        for (const json &element : AValue) {
+            if (!Replay(element, AReader))
+                return false;
+        }
+        return AReader.End();
+    case json::value_t::boolean:
+        scalar.Kind = TJsonScalar::TKind::Boolean;
+        scalar.Bool = AValue.get<bool>();
+        break;
+    case json::value_t::number_integer:
+        scalar.Kind = TJsonScalar::TKind::Integer;
+        scalar.Integer = AValue.get<std::int64_t>();
+        break;
+    case json::value_t::number_unsigned:
+        scalar = UnsignedScalar(AValue.get<std::uint64_t>());
+        break;
+    case json::value_t::number_float:
+        scalar.Kind = TJsonScalar::TKind::Float;
+        scalar.Float = AValue.get<double>();
+        break;
+    case json::value_t::string:
+        scalar.Kind = TJsonScalar::TKind::String;
+        scalar.Text = AValue.get_ref<const std::string &>();
+        break;
+    default: // null, binary, discarded
+        break;
+    }
+    return AReader.Scalar(scalar);
+}
+
+// nlohmann's event interface over the reader, for text from either parser.
+class TSaxEvents
+{
+public:
+    explicit TSaxEvents(TJsonRecordReader &AReader) : FReader(AReader) {}
+
+    bool null() { return FReader.Scalar(TJsonScalar()); }
+    bool boolean(bool AValue)
+    {
+        TJsonScalar scalar;
+        scalar.Kind = TJsonScalar::TKind::Boolean;
+        scalar.Bool = AValue;
+        return FReader.Scalar(scalar);
+    }
+    bool number_integer(json::number_integer_t AValue)
+    {
+        TJsonScalar scalar;
+        scalar.Kind = TJsonScalar::TKind::Integer;
+        scalar.Integer = AValue;
+        return FReader.Scalar(scalar);
+    }
+    bool number_unsigned(json::number_unsigned_t AValue)
+    {
+        return FReader.Scalar(UnsignedScalar(AValue));
+    }
+    bool number_float(json::number_float_t AValue, const json::string_t &)
+    {
+        TJsonScalar scalar;
+        scalar.Kind = TJsonScalar::TKind::Float;
+        scalar.Float = AValue;
+        return FReader.Scalar(scalar);
+    }
+    bool string(json::string_t &AValue)
+    {
+        TJsonScalar scalar;
+        scalar.Kind = TJsonScalar::TKind::String;
+        scalar.Text = AValue;
+        return FReader.Scalar(scalar);
+    }
+    bool binary(json::binary_t &) { return false; }
+    bool start_object(std::size_t) { return FReader.Start(true); }
+    bool key(json::string_t &AKey) { return FReader.Key(AKey); }
+    bool end_object() { return FReader.End(); }
+    bool start_array(std::size_t) { return FReader.Start(false); }
+    bool end_array() { return FReader.End(); }
+    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &)
+    {
+        return false;
+    }
+
+private:
+    TJsonRecordReader &FReader;
+};
+
+bool ParseText(std::string_view AUtf8, TJsonRecordReader &AReader, TJsonTextParser AParser)
+{
+    TSaxEvents events(AReader);
+    if (AParser == TJsonTextParser::Simdjson) {
+        // The reader refuses what nests beyond kMaxJsonDepth itself, at the same event as with
+        // nlohmann's parser; simdjson's limit only has to let every such text through.
+        bool isParsed = false;
+        std::string scratch;
+        const simdjson::error_code error =
+            WithJsonDocument(AUtf8, false, kMaxJsonDepth + 1, [&](simdjson::dom::element ARoot) {
+                isParsed = true;
+                return SendJsonDocumentEvents(ARoot, events, scratch) ? simdjson::SUCCESS
+                                                                      : simdjson::TAPE_ERROR;
+            });
+        if (isParsed)
+            return error == simdjson::SUCCESS && AReader.Done();
+        // Refused before any event: nlohmann's parser decides.
+    }
+    return json::sax_parse(AUtf8.data(), AUtf8.data() + AUtf8.size(), &events) && AReader.Done();
+}
+
+} // namespace
+
+TJsonChild TJsonChild::ChildRecord(int ASlot, TFendixModelBase &ARecord)
+{
+    TJsonChild child;
+    child.Kind = TKind::Record;
+    child.Slot = ASlot;
+    child.Record = &ARecord;
+    return child;
+}
+
+TJsonChild TJsonChild::Captured()
+{
+    TJsonChild child;
+    child.Kind = TKind::Capture;
+    return child;
+}
+
+bool ReadRecordJson(TFendixModelBase &ARecord, const json &AValue, bool AMerge)
+{
+    TJsonRecordReader reader(&ARecord, AMerge, nullptr);
+    if (!Replay(AValue, reader) || !reader.Done()) {
+        ARecord.Clear(); // deeper than any outside input may nest
+        return false;
+    }
+    return reader.Result();
+}
+
+bool ReadRecordJsonText(TFendixModelBase &ARecord, std::string_view AUtf8, bool AMerge)
+{
+    return ReadRecordJsonText(ARecord, AUtf8, AMerge, TJsonTextParser::Simdjson);
+}
+
+bool ReadRecordJsonText(TFendixModelBase &ARecord, std::string_view AUtf8, bool AMerge,
+                        TJsonTextParser AParser)
+{
+    TJsonRecordReader reader(&ARecord, AMerge, nullptr);
+    if (!ParseText(AUtf8, reader, AParser)) {
+        ARecord.Clear();
+        return false;
+    }
+    return reader.Result();
+}
+
+void ReadListJsonText(TJsonListTarget &ATarget, std::string_view AUtf8)
+{
+    ReadListJsonText(ATarget, AUtf8, TJsonTextParser::Simdjson);
+}
+
+void ReadListJsonText(TJsonListTarget &ATarget, std::string_view AUtf8, TJsonTextParser AParser)
+{
+    TJsonRecordReader reader(nullptr, false, &ATarget);
+    if (!ParseText(AUtf8, reader, AParser))
+        throw EConvertError(QStringLiteral("JSON array expected"));
+    if (!reader.Result())
+        throw EInvalidOperation(ATarget.FailureText());
+    ATarget.Commit();
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+// The one reader of records from JSON: a stream of JSON events (from UTF-8 text, or replayed from
+// a parsed value) goes straight into the records' fields and child lists, without building a
+// parsed copy of the text first. TFendixModelBase::FromJson and the records' own readers all run
+// through it, so a record reads the same from a parsed value and from text.
+//
+// A record with children tells the reader what a key leads to (JsonChild): a child record, a
+// child list, or a value it wants handed over whole ("captured", for small values with rules of
+// their own). Fields are read as they come; a child record is cleared and read, a child list
+// replaced when all of its elements were read. When the record's object ends, its FinishJsonRead
+// gets the outcome (which children came, which failed, the captured values) and applies its own
+// rules in its own order.
+//
+// Outside input stays bounded: text that nests deeper than kMaxJsonDepth is refused at that
+// depth (nothing deeper is ever read or built), and the reader itself keeps its nesting on the
+// heap. The caller bounds the size (the GraphQL module caps every reply). GUI thread, like the
+// records.
+
+#include "UFendixModel.Bases.h"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+// Receives the records of one JSON array read as a stream.
+class TJsonListTarget
+{
+public:
+    virtual ~TJsonListTarget() = default;
+    // A fresh record for the next element, owned by the target until Commit.
+    virtual TFendixModelBase &NewElement() = 0;
+    // Every element was read: the list's content becomes the new records.
+    virtual void Commit() = 0;
+    // The text of the exception a failed read of the list raises.
+    [[nodiscard]] virtual QString FailureText() const = 0;
+};
+
+// What a key of a record's object leads to (TFendixModelBase::JsonChild).
+struct TJsonChild
+{
+    enum class TKind { None, Record, List, Capture };
+
+    TKind Kind = TKind::None;
+    int Slot = 0; // the record's own number for the child, 0..31 (TJsonReadOutcome)
+    TFendixModelBase *Record = nullptr;
+    std::unique_ptr<TJsonListTarget> List;
+
+    [[nodiscard]] static TJsonChild ChildRecord(int ASlot, TFendixModelBase &ARecord);
+    template <typename TList> [[nodiscard]] static TJsonChild ChildList(int ASlot, TList &AList);
+    [[nodiscard]] static TJsonChild Captured();
+};
+
+// What FinishJsonRead learns about the object that was read into its record.
+struct TJsonReadOutcome
+{
+    using json = nlohmann::ordered_json;
+
+    bool Merge = false;        // MergeFromJson: children whose key did not come stay as they are
+    bool HeaderRead = true;    // every field fitted (else the record was cleared already)
+    std::uint32_t Present = 0; // child slots whose key came with a value other than null
+    std::uint32_t Failed = 0;  // child slots that came and could not be read
+    json Captured;             // the captured keys and their values (an object; null when none)
+
+    [[nodiscard]] bool IsPresent(int ASlot) const { return (Present >> ASlot) & 1U; }
+    [[nodiscard]] bool IsFailed(int ASlot) const { return (Failed >> ASlot) & 1U; }
+};
+
+// Reads AValue into ARecord (replayed as a stream). The record's result.
+bool ReadRecordJson(TFendixModelBase &ARecord, const nlohmann::ordered_json &AValue, bool AMerge);
+// Reads UTF-8 text into ARecord. Text that is not JSON or nests deeper than kMaxJsonDepth clears
+// the record and gives false.
+bool ReadRecordJsonText(TFendixModelBase &ARecord, std::string_view AUtf8, bool AMerge);
+// Reads a JSON array of UTF-8 text into a list, all or nothing. Throws EConvertError when the text
+// is not a JSON array or nests deeper than kMaxJsonDepth, EInvalidOperation (the target's
+// FailureText) when an element cannot be read, and passes on what a record's reader throws; the
+// list keeps its content then.
+void ReadListJsonText(TJsonListTarget &ATarget, std::string_view AUtf8);
+
+// ---------------------------------------------------------------------------------------------
+
+template <typename T> class TJsonListBuffer final : public TJsonListTarget
+{
+public:
+    explicit TJsonListBuffer(TFendixModelList<T> &AList) : FList(AList) {}
+
+    TFendixModelBase &NewElement() override
+    {
+        FRecords.push_back(std::make_unique<T>());
+        return *FRecords.back();
+    }
+    void Commit() override { FList.TakeRecords(std::move(FRecords)); }
+    [[nodiscard]] QString FailureText() const override { return FList.ReadFailureText(); }
+
+private:
+    TFendixModelList<T> &FList;
+    std::vector<std::unique_ptr<T>> FRecords;
+};
+
+template <typename TList> TJsonChild TJsonChild::ChildList(int ASlot, TList &AList)
+{
+    TJsonChild child;
+    child.Kind = TKind::List;
+    child.Slot = ASlot;
+    child.List = AList.JsonTarget();
+    return child;
+}
+
+template <typename T> std::unique_ptr<TJsonListTarget> TFendixModelList<T>::JsonTarget()
+{
+    return std::make_unique<TJsonListBuffer<T>>(*this);
+}
+
+template <typename T> bool TFendixModelList<T>::FromJsonText(std::string_view AUtf8)
+{
+    if constexpr (T::kReadsJsonStream) {
+        TJsonListBuffer<T> target(*this);
+        ReadListJsonText(target, AUtf8);
+        return true;
+    } else {
+        json parsed = ParseBoundedJson(AUtf8);
+        if (parsed.is_discarded() || !parsed.is_array())
+            throw EConvertError(QStringLiteral("JSON array expected"));
+        return FromJson(parsed);
+    }
+}

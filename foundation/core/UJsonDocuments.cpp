@@ -1,0 +1,61 @@
+#include "UJsonDocuments.h"
+
+#include <vector>
+
+namespace {
+
+// The parsers a thread keeps: one per depth limit it reads with, and one more for each text read
+// while another is being handed on.
+struct TPooledJsonParser
+{
+    int MaxDepth = 0;
+    bool Busy = false;
+    simdjson::dom::parser Parser{kReusedJsonParserBytes};
+};
+
+// More than this many parsers are never kept by one thread; a lease beyond gets its own.
+constexpr std::size_t kMaxPooledJsonParsers = 4;
+// What a new parser allocates at first; it grows with the texts it reads.
+constexpr std::size_t kFirstJsonParserBytes = 64 * 1024;
+
+std::vector<std::unique_ptr<TPooledJsonParser>> &ThreadJsonParsers()
+{
+    thread_local std::vector<std::unique_ptr<TPooledJsonParser>> parsers;
+    return parsers;
+}
+
+} // namespace
+
+TJsonParserLease::TJsonParserLease(int AMaxDepth)
+{
+    auto &parsers = ThreadJsonParsers();
+    for (const auto &pooled : parsers) {
+        if (!pooled->Busy && pooled->MaxDepth == AMaxDepth) {
+            pooled->Busy = true;
+            FBusy = &pooled->Busy;
+            FParser = &pooled->Parser;
+            return;
+        }
+    }
+    const auto depth = static_cast<std::size_t>(AMaxDepth);
+    if (parsers.size() >= kMaxPooledJsonParsers) {
+        FOwned = std::make_unique<simdjson::dom::parser>(kReusedJsonParserBytes);
+        if (FOwned->allocate(kFirstJsonParserBytes, depth) == simdjson::SUCCESS)
+            FParser = FOwned.get();
+        return;
+    }
+    auto pooled = std::make_unique<TPooledJsonParser>();
+    if (pooled->Parser.allocate(kFirstJsonParserBytes, depth) != simdjson::SUCCESS)
+        return;
+    pooled->MaxDepth = AMaxDepth;
+    pooled->Busy = true;
+    FBusy = &pooled->Busy;
+    FParser = &pooled->Parser;
+    parsers.push_back(std::move(pooled));
+}
+
+TJsonParserLease::~TJsonParserLease()
+{
+    if (FBusy != nullptr)
+        *FBusy = false;
+}

@@ -1,0 +1,371 @@
+// The board's text read: the reply is read as a stream straight into the orders. It must give
+// exactly what the read of the parsed reply gives, the same whichever parser the text goes
+// through, and stay bounded like every outside input.
+
+#include "UFendixModel.JsonText.h"
+#include "UJsonLimits.h"
+#include "UOrderLists.h"
+#include "USystemTimes.h"
+#include "support/OrderSnapshots.h"
+#include "support/OrdersTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace orders_test;
+
+// Two orders with every child the board reads, values of odd kinds included (numbers as text,
+// nulls, a reservation, a delivery list with an additional delivery, local values).
+json RichBoard()
+{
+    const std::int64_t at = UnixMs(At(2024, 6, 1, 10, 0));
+    json first = {
+        {"orderId", 7001},
+        {"orderAgencyId", "marvento"},
+        {"status", "ACCEPTED"},
+        {"actualPayPrice", "23000"},
+        {"totalPayPrice", 23000},
+        {"ordererName", "김민수"},
+        {"ordererPhone", nullptr},
+        {"pickupLocation", {{"latitude", "37.498095"}, {"longitude", 127.02761}}},
+        {"dropLocation", nullptr},
+        {"isReservation", false},
+        {"createdAt", at},
+        {"updatedAt", "null"},
+        {"unknownKey", {{"nested", json::array({1, 2, {{"x", nullptr}}})}}},
+        {"deliveries",
+         json::array({DeliveryJson(
+                          81, "ALLOCATED", at + 60000,
+                          {{"extraCharges", json::array({{{"type", "DISTANCE"}, {"charge", 500}}})},
+                           {"deliveryStatuses",
+                            json::array({{{"deliveryStatusId", 1}, {"status", "ACCEPTED"}}})},
+                           {"deliveryMessages", json::array({{{"deliveryMessageId", 3},
+                                                              {"message", "곧 도착"},
+                                                              {"createdAt", at + 120000}}})}}),
+                      DeliveryJson(82, "ACCEPTED", at + 300000, {{"additionType", "OVERLOAD"}})})},
+        {"orderProducts",
+         json::array(
+             {{{"orderProductId", 1},
+               {"name", "양념치킨"},
+               {"unitPrice", 8000},
+               {"quantity", 2},
+               {"orderProductOptions",
+                json::array({{{"orderProductOptionId", 5}, {"name", "치즈"}}})}},
+              {{"orderProductId", 2}, {"name", "콜라"}, {"orderProductOptions", nullptr}}})},
+        {"orderStatuses", json::array({{{"orderStatusId", 9}, {"status", "CREATED"}}})},
+        {"payments", json::array({{{"paymentId", 4}, {"charge", 23000}}})},
+        {"orderPreparedNotificationHistories", json::array()},
+        {"orderTimelines", nullptr},
+        {"preDeliveryPossible",
+         {{"isPossible", true},
+          {"extraCharges", json::array({{{"type", "WEATHER"}, {"charge", 500}}})}}},
+        {"orderDropAddress", {{"siDo", "서울특별시"}, {"mainLandNumber", "737"}}},
+        {"reorderRelation", {{"parentOrderId", 7000}, {"limitReorderTime", "1717210800000"}}},
+        {"cacheFileName", "Order_20240601100000000.json"},
+        {"isCidOrder", "TRUE"},
+        {"cidRoadAddress", "테헤란로 152"},
+        {"addressSearchType", "SIMPLE"},
+    };
+    json reservation = {{"orderId", 7002},
+                        {"orderAgencyId", "marvento"},
+                        {"status", "CREATED"},
+                        {"isReservation", true},
+                        {"dropWishAt", UnixMs(At(2024, 6, 1, 12, 30, 45))},
+                        {"createdAt", at},
+                        {"deliveries", json::array()}};
+    return json::array({first, reservation});
+}
+
+// A cleared order stamps its creation time from the clock: reads compared with each other run on
+// a clock that stands still.
+class OrderStreamTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { UseOrderChannels(); }
+
+    TScopedLocalClock FClock{At(2024, 6, 1, 12, 0)};
+};
+
+TEST_F(OrderStreamTest, TheTextReadGivesWhatTheParsedReadGives)
+{
+    const json board = RichBoard();
+    TOrderList parsed;
+    ASSERT_TRUE(parsed.FromJson(board));
+    TOrderList streamed;
+    ASSERT_TRUE(streamed.FromJsonText(board.dump()));
+    EXPECT_EQ(BoardSnapshot(streamed), BoardSnapshot(parsed));
+
+    // And what both give is the whole order, not an equally empty one.
+    ASSERT_EQ(streamed.Count(), 2);
+    const TOrder &order = *streamed[0];
+    EXPECT_EQ(order.GetActualPayPrice(), 23000);
+    EXPECT_EQ(order.GetPickupLocation().ToString(), QStringLiteral("37.498095;127.02761"));
+    EXPECT_EQ(order.Deliveries().Count(), 2);
+    EXPECT_EQ(order.CurrentDelivery().GetDeliveryId(), 81);
+    EXPECT_EQ(order.CurrentDelivery().ExtraCharges().size(), 1);
+    EXPECT_EQ(order.Deliveries()[1]->DeliveryMessages().Count(), 1);
+    EXPECT_EQ(order.OrderProducts()[0]->OrderProductOptions().Count(), 1);
+    EXPECT_EQ(order.OrderStatuses().Count(), 1);
+    EXPECT_EQ(order.Payments().Count(), 1);
+    EXPECT_TRUE(order.PreDeliveryPossible().GetIsPossible());
+    EXPECT_EQ(order.GetOrderDropAddress().GetMainLandNumber(), QStringLiteral("737"));
+    EXPECT_GT(order.ReorderRelation().LimitReorderTime(), 0);
+    EXPECT_EQ(order.CacheFileName(), QStringLiteral("Order_20240601100000000.json"));
+    EXPECT_TRUE(order.IsCidOrder());
+    EXPECT_EQ(order.AddressSearchType(), TAddressSearchType::astSimpleSearch);
+    EXPECT_FALSE(order.Added());
+    EXPECT_EQ(streamed[1]->GetOrderProceedAt(), At(2024, 6, 1, 12, 0, 0));
+}
+
+struct TBadText
+{
+    const char *Name;
+    std::string Text;
+    bool IsConvertError; // else: an element that cannot be read
+};
+
+void PrintTo(const TBadText &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+// An order whose unknown key nests ADepth levels in all (the board's array and the order count).
+std::string NestedBoard(int ADepth)
+{
+    const int inner = ADepth - 2;
+    return R"([{"orderId":1,"x":)" + std::string(static_cast<std::size_t>(inner), '[')
+           + std::string(static_cast<std::size_t>(inner), ']') + "}]";
+}
+
+class OrderStreamRefusals : public ::testing::TestWithParam<TBadText>
+{
+};
+
+TEST_P(OrderStreamRefusals, ARefusedReplyKeepsTheBoard)
+{
+    UseOrderChannels();
+    TOrderList board;
+    ASSERT_TRUE(board.FromJsonText(R"([{"orderId":1},{"orderId":2}])"));
+    const TOrder *first = board[0];
+    if (GetParam().IsConvertError)
+        EXPECT_THROW(board.FromJsonText(GetParam().Text), EConvertError);
+    else
+        EXPECT_THROW(board.FromJsonText(GetParam().Text), EInvalidOperation);
+    ASSERT_EQ(board.Count(), 2);
+    EXPECT_EQ(board[0], first);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OrderStreamRefusals,
+    ::testing::Values(TBadText{"TooDeep", NestedBoard(kMaxJsonDepth + 1), true},
+                      TBadText{"NotJson", R"([{"orderId":3},{"orderId":)", true},
+                      TBadText{"TrailingText", R"([{"orderId":3}] x)", true},
+                      TBadText{"AnObject", R"({"orderId":3})", true},
+                      TBadText{"AnElementThatIsNoObject", R"([{"orderId":3},7])", false},
+                      TBadText{"ACoordinateThatIsText", R"([{"orderId":3,"dropLocation":"x"}])",
+                               false},
+                      TBadText{"ADeliveryListThatIsAnObject",
+                               R"([{"orderId":3,"deliveries":{"deliveryId":1}}])", false}),
+    [](const ::testing::TestParamInfo<TBadText> &AInfo) { return std::string(AInfo.param.Name); });
+
+TEST_F(OrderStreamTest, NestingUpToTheLimitIsRead)
+{
+    TOrderList board;
+    ASSERT_TRUE(board.FromJsonText(NestedBoard(kMaxJsonDepth)));
+    ASSERT_EQ(board.Count(), 1);
+    EXPECT_EQ(board[0]->GetOrderId(), 1);
+}
+
+TEST_F(OrderStreamTest, OneOrderReadFromTextRefusesWhatTheBoardRefuses)
+{
+    TOrder order;
+    ASSERT_TRUE(
+        ReadRecordJsonText(order, R"({"orderId":5,"deliveries":[{"deliveryId":1}]})", false));
+    EXPECT_EQ(order.Deliveries().Count(), 1);
+    const std::string deep = R"({"orderId":6,"x":)" + std::string(kMaxJsonDepth, '[')
+                             + std::string(kMaxJsonDepth, ']') + "}";
+    EXPECT_FALSE(ReadRecordJsonText(order, deep, false));
+    EXPECT_TRUE(order.Deliveries().IsEmpty());
+    EXPECT_EQ(order.GetOrderId(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The two parsers: one table of texts, each read as a board and as one order by both.
+
+constexpr const char *kOtherOrder =
+    R"({"orderId":99,"status":"CREATED","createdAt":1717210800000})";
+
+// How a board read of a text ends.
+enum class TBoardEnd { Read, Refused, ElementFailed };
+
+struct TParserCase
+{
+    const char *Name;
+    std::string Order; // one order's text; the board is "[" + Order + "," + kOtherOrder + "]"
+    TBoardEnd Board;
+    bool OrderRead;         // ReadRecordJsonText's result
+    const char *Shows = ""; // text the board's snapshot holds when it was read
+};
+
+void PrintTo(const TParserCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+// An order whose unknown key nests so that the order nests ADepth levels in all.
+std::string NestedOrder(int ADepth)
+{
+    const auto inner = static_cast<std::size_t>(ADepth - 1);
+    return R"({"orderId":1,"x":)" + std::string(inner, '[') + std::string(inner, ']') + "}";
+}
+
+std::string RichOrderText()
+{
+    return RichBoard()[0].dump();
+}
+
+struct TBoardRead
+{
+    std::string Outcome;
+    std::string Snapshot;
+};
+
+TBoardRead ReadBoardText(const std::string &AText, TJsonTextParser AParser)
+{
+    TOrderList board;
+    EXPECT_TRUE(board.FromJsonText(R"([{"orderId":1},{"orderId":2}])"));
+    TBoardRead read;
+    read.Outcome = ReadOutcome([&] { ReadListJsonText(*board.JsonTarget(), AText, AParser); });
+    read.Snapshot = BoardSnapshot(board);
+    return read;
+}
+
+struct TOrderRead
+{
+    bool Result = false;
+    std::string Snapshot;
+};
+
+// The order starts from an earlier read, so that a merge has something to keep.
+TOrderRead ReadOrderText(const std::string &AText, bool AMerge, TJsonTextParser AParser)
+{
+    TOrder order;
+    EXPECT_TRUE(ReadRecordJsonText(order, RichOrderText(), false, AParser));
+    TOrderRead read;
+    read.Result = ReadRecordJsonText(order, AText, AMerge, AParser);
+    read.Snapshot = OrderSnapshot(order).dump();
+    return read;
+}
+
+class OrderTextParsers : public ::testing::TestWithParam<TParserCase>
+{
+protected:
+    void SetUp() override { UseOrderChannels(); }
+
+    TScopedLocalClock FClock{At(2024, 6, 1, 12, 0)};
+};
+
+TEST_P(OrderTextParsers, BothParsersLeaveTheSameRecords)
+{
+    const TParserCase &tc = GetParam();
+    const std::string boardText = "[" + tc.Order + "," + kOtherOrder + "]";
+
+    const TBoardRead fast = ReadBoardText(boardText, TJsonTextParser::Simdjson);
+    const TBoardRead streamed = ReadBoardText(boardText, TJsonTextParser::Nlohmann);
+    EXPECT_EQ(fast.Outcome, streamed.Outcome);
+    EXPECT_EQ(fast.Snapshot, streamed.Snapshot);
+    switch (tc.Board) {
+    case TBoardEnd::Read:
+        EXPECT_EQ(fast.Outcome, "read");
+        EXPECT_NE(fast.Snapshot.find(tc.Shows), std::string::npos) << fast.Snapshot;
+        EXPECT_NE(fast.Snapshot.find(R"("orderId":99)"), std::string::npos);
+        break;
+    case TBoardEnd::Refused:
+        EXPECT_EQ(fast.Outcome, "EConvertError: JSON array expected");
+        break;
+    case TBoardEnd::ElementFailed:
+        EXPECT_EQ(fast.Outcome.rfind("EInvalidOperation: ", 0), 0U) << fast.Outcome;
+        break;
+    }
+
+    for (const bool merge : {false, true}) {
+        SCOPED_TRACE(merge ? "merged" : "replaced");
+        const TOrderRead one = ReadOrderText(tc.Order, merge, TJsonTextParser::Simdjson);
+        const TOrderRead other = ReadOrderText(tc.Order, merge, TJsonTextParser::Nlohmann);
+        EXPECT_EQ(one.Result, tc.OrderRead);
+        EXPECT_EQ(other.Result, tc.OrderRead);
+        EXPECT_EQ(one.Snapshot, other.Snapshot);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, OrderTextParsers,
+    ::testing::Values(
+        TParserCase{"RichOrder", RichOrderText(), TBoardEnd::Read, true, "양념치킨"},
+        TParserCase{
+            "Escapes",
+            R"({"orderId":1,"ordererName":"a\"b\\c\/d\b\f\n\r\t","storeOrderMemo":"\u0041\u00e9\u4e2d\u0000x"})",
+            TBoardEnd::Read, true, R"(a\"b\\c/d\b\f\n\r\t)"},
+        TParserCase{"SurrogatePairsAndEmoji",
+                    R"({"orderId":1,"ordererOrderMemo":"\ud83d\ude00 😀 \uD834\uDD1E 문 앞"})",
+                    TBoardEnd::Read, true, "😀 😀 𝄞 문 앞"},
+        TParserCase{"AnEscapedKey", R"({"order\u0049d":7,"\u0073tatus":"ACCEPTED"})",
+                    TBoardEnd::Read, true, R"("orderId":7,)"},
+        TParserCase{"ALoneHighSurrogate", R"({"orderId":1,"ordererName":"\ud83d"})",
+                    TBoardEnd::Refused, false},
+        TParserCase{"ALowSurrogateFirst", R"({"orderId":1,"ordererName":"\ude00\ud83d"})",
+                    TBoardEnd::Refused, false},
+        TParserCase{"InvalidUtf8", "{\"orderId\":1,\"ordererName\":\"\xff\xfe\"}",
+                    TBoardEnd::Refused, false},
+        TParserCase{
+            "IntegersUpTo64Bits",
+            R"({"orderId":9223372036854775807,"actualPayPrice":18446744073709551615,"totalPayPrice":-9223372036854775808,"storeId":99999999999,"deliveries":[{"deliveryId":18446744073709551615,"delayTime":2147483647}]})",
+            TBoardEnd::Read, true, R"("delayTime":2147483647)"},
+        TParserCase{
+            "IntegersBeyond64Bits",
+            R"({"orderId":5,"actualPayPrice":18446744073709551616,"prepaidPrice":-9223372036854775809,"createdAt":123456789012345678901234567890})",
+            TBoardEnd::Read, true, R"("orderId":5,)"},
+        TParserCase{
+            "NegativeAndFractional",
+            R"({"orderId":-5,"actualPayPrice":-23000,"prepaidPrice":12.5,"paymentCardPrice":-0,"taxFreePayPrice":-0.0,"totalPayPrice":1.5e3,"createdAt":1717210800000.0,"updatedAt":-1,"pickupLocation":{"latitude":37.4980950000001,"longitude":-127.5e-3}})",
+            TBoardEnd::Read, true, R"("longitude":"-0.1275")"},
+        TParserCase{"TinyNumbers", R"({"orderId":1e-400,"prepaidPrice":4.9e-324})", TBoardEnd::Read,
+                    true, R"("orderId":0,)"},
+        TParserCase{"ANumberBeyondDouble", R"({"orderId":1,"actualPayPrice":1e400})",
+                    TBoardEnd::Refused, false},
+        TParserCase{
+            "Nulls",
+            R"({"orderId":null,"status":null,"ordererName":null,"createdAt":null,"isReservation":null,"pickupLocation":null,"deliveries":null,"orderProducts":null,"preDeliveryPossible":null,"orderDropAddress":null,"reorderRelation":null})",
+            TBoardEnd::Read, true},
+        TParserCase{"NoMembers", "{}", TBoardEnd::Read, true},
+        TParserCase{
+            "WrongKindsOfValues",
+            R"({"orderId":"12","status":5,"isReservation":"true","createdAt":"abc","actualPayPrice":true,"ordererName":7,"storeOrderMemo":{"a":[1,"b"]},"orderStatuses":[]})",
+            TBoardEnd::Read, true, R"("ordererName":"7")"},
+        TParserCase{"AChildListThatIsText", R"({"orderId":1,"deliveries":"x"})",
+                    TBoardEnd::ElementFailed, false},
+        TParserCase{"ACoordinateThatIsText", R"({"orderId":1,"dropLocation":"x"})",
+                    TBoardEnd::ElementFailed, false},
+        TParserCase{"NotAnObject", "7", TBoardEnd::ElementFailed, false},
+        TParserCase{"DuplicateKeys",
+                    R"({"orderId":1,"orderId":2,"deliveries":[{"deliveryId":1}],"deliveries":[]})",
+                    TBoardEnd::Read, true, R"("orderId":2,)"},
+        TParserCase{"NestingToTheLimit", NestedOrder(kMaxJsonDepth - 1), TBoardEnd::Read, true},
+        TParserCase{"NestingOneBeyondTheBoardsLimit", NestedOrder(kMaxJsonDepth),
+                    TBoardEnd::Refused, true},
+        TParserCase{"NestingBeyondTheLimit", NestedOrder(kMaxJsonDepth + 1), TBoardEnd::Refused,
+                    false},
+        TParserCase{"Truncated", RichOrderText().substr(0, 400), TBoardEnd::Refused, false},
+        TParserCase{"AByteOrderMark",
+                    "\xEF\xBB\xBF"
+                    R"({"orderId":3})",
+                    TBoardEnd::Refused, true},
+        TParserCase{"NoText", "", TBoardEnd::Refused, false}),
+    [](const ::testing::TestParamInfo<TParserCase> &AInfo) {
+        return std::string(AInfo.param.Name);
+    });
+
+} // namespace
