@@ -187,9 +187,9 @@ void TFrmMain::RegisterMessages()
                 UmUpdateNewRiderMessages, UmShowDeliveryAgency, UmRefreshDeliveryAgencyInfo>(
         "the alarms and popups");
     HandleUpdateNotices(FReceiver, this);
-    HandleLater<UmRestartApplication, UmCloseApplication, UmAccessTokenExpired,
-                UmRefreshTokenExpired, UmLogOut, UmServerErrorLimitExceeded>(
-        "sign-out, close and restart");
+    FReceiver.On<UmRestartApplication>([this](UmRestartApplication &) { RestartApplication(); });
+    HandleLater<UmCloseApplication, UmAccessTokenExpired, UmRefreshTokenExpired, UmLogOut,
+                UmServerErrorLimitExceeded>("sign-out and close");
     HandleLater<UmMonitorChanged, UmShowAdvertisements, UmReinitializeCid, UmAddWidgetMessage,
                 UmStartFlashing, UmStopFlashing>("screens, caller ID and attention signals");
 }
@@ -210,7 +210,38 @@ void TFrmMain::Terminate()
         return;
     FTerminating = true;
     LogInfo(QStringLiteral("MAINWINDOW_TERMINATE"), QStringLiteral("the program ends"));
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QTimer::singleShot(0, this, [this] {
+        if (EndMessageLoop)
+            EndMessageLoop();
+    });
+}
+
+TLogOutParams TFrmMain::CloseParams() const
+{
+    TLogOutParams params;
+    TUser *user = CurrentUser();
+    if (user->LoggedIn() && user->CurrentStore()) {
+        params.UserId = user->GetUserId();
+        params.StoreId = CurrentStoreId();
+    }
+    params.ForceLogout = true;
+    params.ExitAfterLogout = true;
+    return params;
+}
+
+void TFrmMain::RestartApplication()
+{
+    if (FTerminating)
+        return;
+    FRestartRequested = true;
+    const TLogOutParams params = CloseParams();
+    UmLogOut logOut;
+    static_cast<TLogOutParams &>(logOut) = params;
+    WindowMessages::Send(logOut);
+    UmCloseApplication close;
+    static_cast<TLogOutParams &>(close) = params;
+    WindowMessages::Send(close);
+    Terminate();
 }
 
 TLResult TFrmMain::ShowCurrentOrderMenu()

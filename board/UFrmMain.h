@@ -4,6 +4,7 @@
 #include "UTypes.Messages.h"
 #include "UWindowMessageQueue.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <functional>
@@ -46,6 +47,13 @@ public:
 
     // Ends the program (the message loop ends once the current message is handled).
     void Terminate();
+    // A restart was asked for: the program's main block starts the program again once the
+    // message loop has ended.
+    [[nodiscard]] bool RestartRequested() const { return FRestartRequested; }
+
+    // Ends the message loop for Terminate (tests replace it: the real one would end every event
+    // loop of the test's process).
+    std::function<void()> EndMessageLoop = [] { QCoreApplication::exit(0); };
 
     // Called after each recount of the current orders (the board repaints from it).
     std::function<void(double ATargetOrderId)> OnOrdersRescanned;
@@ -88,6 +96,10 @@ private:
     void ShowWarningToast(const QString &AKey);
     void ActivateFromOutside();
 
+    // Logout, close and restart.
+    [[nodiscard]] TLogOutParams CloseParams() const;
+    void RestartApplication();
+
     TWindowMessageReceiver FReceiver;
     std::unique_ptr<TOrderList> FCurrentOrders;
     std::unique_ptr<TSocketIoClient> FSocket;
@@ -99,6 +111,7 @@ private:
     TFrameCurrentOrders *FCurrentOrdersPage = nullptr;
 
     bool FTerminating = false;
+    bool FRestartRequested = false;
     bool FStoreChosen = false;
     int FAuthorizationDeny = 0;
     bool FReconnectingSocket = false;

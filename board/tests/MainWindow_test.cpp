@@ -171,6 +171,18 @@ protected:
         ASSERT_FALSE(SocketIoQueueHandler().CanProcessing());
     }
 
+    // The messages the main window logged as not handled yet, in order ("UmLogOut", ...).
+    [[nodiscard]] std::vector<QString> UnhandledMessages() const
+    {
+        std::vector<QString> names;
+        const auto entries = Logs->Logger().Entries();
+        for (std::size_t i = FLogStart; i < entries.size(); ++i)
+            if (entries[i].Code == QLatin1String("MAINWINDOW_MESSAGE_NOT_HANDLED")
+                && entries[i].Message.startsWith(QLatin1String("Um")))
+                names.push_back(entries[i].Message.section(QLatin1Char(' '), 0, 0));
+        return names;
+    }
+
     inline static std::unique_ptr<QTemporaryDir> Home;
     inline static std::unique_ptr<TScopedCapturingLogger> Logs;
     inline static std::shared_ptr<TTestServer> Server;
@@ -362,6 +374,31 @@ TEST_F(MainWindowServerTest, FreeingTheQueuesWithEventsPendingDoesNotHang)
     ProcessEventsUntil([] { return HandOverPool().Pending() == 0; }, 2000);
     EXPECT_EQ(SingleReadIds().size(), before.size());
     EXPECT_EQ(SocketIoQueueHandler().Count(), 0); // a fresh queue
+}
+
+// A restart logs out and closes as the close button does, then ends the message loop once; the
+// main block starts the program again afterwards.
+TEST_F(MainWindowServerTest, ARestartLogsOutClosesAndEndsTheLoopOnce)
+{
+    SignIn();
+    TFrmMain main;
+    int ended = 0;
+    main.EndMessageLoop = [&ended] { ++ended; };
+    StartWindow(main);
+    FLogStart = Logs->Logger().Entries().size();
+
+    WindowMessages::Send(UmRestartApplication());
+    EXPECT_TRUE(main.RestartRequested());
+    EXPECT_TRUE(main.IsTerminating());
+    EXPECT_EQ(UnhandledMessages(), std::vector<QString>({QStringLiteral("UmLogOut"),
+                                                         QStringLiteral("UmCloseApplication")}));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ended == 1; }));
+
+    // A second request while the program ends does nothing more.
+    WindowMessages::Send(UmRestartApplication());
+    ProcessEventsFor(50);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(UnhandledMessages().size(), 2U);
 }
 
 } // namespace
