@@ -10,6 +10,7 @@
 #include "UFrameCurrentOrders.h"
 #include "UFrmShowUpdates.h"
 #include "UFrmToastMessage.h"
+#include "ULifetimes.h"
 #include "ULocales.h"
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.h"
@@ -551,12 +552,30 @@ void TFrmMain::OnNamespaceJoined(const QString &ANamespace)
         return;
     }
     if (AllNamespacesJoined() && FReconnectingSocket) {
-        // The update check and the resynchronise popup of a restored connection come with the
-        // reconnection work.
+        FReconnectingSocket = false;
         LogInfo(QStringLiteral("MAINWINDOW_SOCKET_RESTORED"),
                 QStringLiteral("the live-event connection is back"));
-        FReconnectingSocket = false;
+        CheckUpdatesAfterReconnect();
+        LogInfo(QStringLiteral("MAINWINDOW_MESSAGE_NOT_HANDLED"),
+                QStringLiteral("the resynchronise popup of a restored connection is not part of "
+                               "this build yet"));
     }
+}
+
+void TFrmMain::CheckUpdatesAfterReconnect()
+{
+    // A check still running answers for this restoration too.
+    if (FUpdateCheckRunning || !UpdateSettings)
+        return;
+    FUpdateCheckRunning = true;
+    const TUpdateHandler handler(UpdateSettings());
+    handler.CheckUpdatesAsync(TLifetimeToken::Of(this), [this](const TUpdateCheck &ACheck) {
+        FUpdateCheckRunning = false;
+        if (!ACheck.Message.isEmpty())
+            LoggerHandler().Warn(QStringLiteral("UPDATE_CHECK_FAILED"), ACheck.Message);
+        if (ACheck.NeedUpdate && !FTerminating)
+            WindowMessages::Send(UmShowMandatoryUpdates());
+    });
 }
 
 void TFrmMain::JoinStoreRooms(int AStoreId, bool AApproved)

@@ -2,6 +2,7 @@
 
 #include "UFendixFormBases.h"
 #include "UTypes.Messages.h"
+#include "UUpdateHandlers.h"
 #include "UWindowMessageQueue.h"
 
 #include <QCoreApplication>
@@ -54,6 +55,11 @@ public:
     // Ends the message loop for Terminate (tests replace it: the real one would end every event
     // loop of the test's process).
     std::function<void()> EndMessageLoop = [] { QCoreApplication::exit(0); };
+    // Where the update check of a restored connection looks (the running program's update host
+    // by default).
+    std::function<TUpdateHandler::TSettings()> UpdateSettings = [] {
+        return ProgramUpdateSettings();
+    };
 
     // Called after each recount of the current orders (the board repaints from it).
     std::function<void(double ATargetOrderId)> OnOrdersRescanned;
@@ -99,6 +105,9 @@ private:
     // Logout, close and restart.
     [[nodiscard]] TLogOutParams CloseParams() const;
     void RestartApplication();
+    // The update check of a restored live-event connection: one at a time; an update that is
+    // needed shows the mandatory-update notice.
+    void CheckUpdatesAfterReconnect();
 
     TWindowMessageReceiver FReceiver;
     std::unique_ptr<TOrderList> FCurrentOrders;
@@ -112,6 +121,7 @@ private:
 
     bool FTerminating = false;
     bool FRestartRequested = false;
+    bool FUpdateCheckRunning = false;
     bool FStoreChosen = false;
     int FAuthorizationDeny = 0;
     bool FReconnectingSocket = false;

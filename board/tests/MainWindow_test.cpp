@@ -1,6 +1,8 @@
 // The main window against the stand-in: the sign-in from a settings file, the store choice, the
 // live-event rooms, the board's reads, and the events that name a store.
 
+#include "support/ModalWatchers.h"
+
 #include "CapturingLogger.h"
 #include "MainWindowDouble.h"
 #include "TestServer.h"
@@ -11,9 +13,12 @@
 #include "UDataAccess.GraphQLModules.h"
 #include "UDataAccess.SocketIOClients.h"
 #include "UEventQueues.h"
+#include "UEventSounds.h"
+#include "UFendixButtons.h"
 #include "UFrameCurrentOrderList.h"
 #include "UFrameCurrentOrders.h"
 #include "UFrmMain.h"
+#include "UFrmShowMandatoryUpdates.h"
 #include "UHandOvers.h"
 #include "UOrderLists.h"
 #include "UOrders.h"
@@ -21,10 +26,12 @@
 #include "UUsers.h"
 #include "UWindowMessageQueue.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
 #include <vector>
@@ -181,6 +188,44 @@ protected:
                 && entries[i].Message.startsWith(QLatin1String("Um")))
                 names.push_back(entries[i].Message.section(QLatin1Char(' '), 0, 0));
         return names;
+    }
+
+    // Publishes a signed manifest of a program whose one file differs from AProgramFolder's, and
+    // points the window's update check at it.
+    void PublishNewProgram(TFrmMain &AMain, const QString &AProgramFolder)
+    {
+        QFile program(QDir(AProgramFolder).filePath(QStringLiteral("Dalvenor")));
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+        program.write("the running version");
+        const std::string nextDigest =
+            QCryptographicHash::hash("the next version", QCryptographicHash::Sha256)
+                .toHex()
+                .toStdString();
+        const json manifest = {
+            {"target", "qc"},
+            {"version", "1.5.0"},
+            {"files",
+             {{{"fileName", "Dalvenor"}, {"path", "Dalvenor"}, {"hashValue", nextDigest}}}}};
+        Server->Control("updates.publish",
+                        {{"target", "qc"}, {"manifest", manifest}, {"signature", "test"}});
+        Server->Control("updates.requests", {{"clear", true}});
+        AMain.UpdateSettings = [base = Server->BaseUrl(), AProgramFolder] {
+            TUpdateHandler::TSettings settings;
+            settings.BaseUrl = base + QStringLiteral("/static/updates/qc/");
+            settings.Target = QStringLiteral("qc");
+            settings.CurrentVersion = QStringLiteral("1.4.0");
+            settings.ProgramFolder = AProgramFolder;
+            settings.ExecutableName = QStringLiteral("Dalvenor");
+            settings.PublicKey = BuiltInUpdatePublicKey();
+            return settings;
+        };
+    }
+    [[nodiscard]] int ManifestRequests() const
+    {
+        int count = 0;
+        for (const auto &request : Server->Control("updates.requests"))
+            count += request["path"].get<std::string>().ends_with("/ApplicationFiles.json") ? 1 : 0;
+        return count;
     }
 
     inline static std::unique_ptr<QTemporaryDir> Home;
@@ -399,6 +444,47 @@ TEST_F(MainWindowServerTest, ARestartLogsOutClosesAndEndsTheLoopOnce)
     ProcessEventsFor(50);
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(UnhandledMessages().size(), 2U);
+}
+
+// A restored live-event connection checks for updates once; a needed one shows the mandatory
+// notice, whose only button restarts the program. The first connection checks nothing.
+TEST_F(MainWindowServerTest, ARestoredConnectionChecksForUpdatesAndShowsTheMandatoryNotice)
+{
+    const TEventSoundPlayer previousPlayer = InstallEventSoundPlayer([](TSoundEffectType) {});
+    QTemporaryDir programFolder;
+    SignIn();
+    TFrmMain main;
+    int ended = 0;
+    main.EndMessageLoop = [&ended] { ++ended; };
+    PublishNewProgram(main, programFolder.path());
+    StartWindow(main);
+    ProcessEventsUntil([] { return HandOverPool().Pending() == 0; }, 500);
+    EXPECT_EQ(ManifestRequests(), 0) << "the first connection is no restoration";
+
+    Server->Control("socketio.disconnect", {{"close", true}});
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return LogCount(QStringLiteral("SOCKETIO_DISCONNECTED")) >= 1; }));
+
+    int noticesSeen = 0;
+    TWatcher watcher([&] {
+        if (auto *notice = VisibleTopLevel<TFrmShowMandatoryUpdates>()) {
+            ++noticesSeen;
+            QTest::mouseClick(notice->RestartButton(), Qt::LeftButton, {},
+                              notice->RestartButton()->rect().center());
+        }
+    });
+    UmChangeCurrentStore again;
+    again.StoreId = kBoardStoreId;
+    again.RejoinSocketRooms = true;
+    ASSERT_EQ(WindowMessages::Send(again), 1);
+    ASSERT_TRUE(
+        WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ended == 1; }));
+    EXPECT_EQ(noticesSeen, 1);
+    EXPECT_TRUE(main.RestartRequested());
+    EXPECT_EQ(ManifestRequests(), 1);
+    EXPECT_EQ(LogCount(QStringLiteral("MAINWINDOW_SOCKET_RESTORED")), 1);
+    InstallEventSoundPlayer(previousPlayer);
 }
 
 } // namespace
