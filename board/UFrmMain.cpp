@@ -714,7 +714,10 @@ void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId)
         read.NewOrder->SetOrderId(AOrderId);
         order = read.NewOrder.get();
     }
-    const QString query = AQueryId.isEmpty() ? QStringLiteral("order.gql") : AQueryId;
+    // An order the list does not hold yet is read whole: a partial read would put an order with
+    // only its statuses or deliveries on the board.
+    const QString query =
+        AQueryId.isEmpty() || read.NewOrder ? QStringLiteral("order.gql") : AQueryId;
     const bool merge = query != QLatin1String("order.gql");
     QPointer<TFrmMain> self(this);
     // The reply is taken up only while this read is still known: a store switch forgets every
@@ -741,9 +744,19 @@ void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId)
         }
         self->RescanCurrentOrders(listReplaced ? 0 : read.OrderId);
     };
-    order->ReadOrderAsync(
-        query, CurrentStoreId(), AOrderId, merge, [finish](TObject *) { finish(true); },
-        [finish](TObject *, int, const TGqlErrors &, const QString &) { finish(false); });
+    try {
+        order->ReadOrderAsync(
+            query, CurrentStoreId(), AOrderId, merge, [finish](TObject *) { finish(true); },
+            [finish](TObject *, int, const TGqlErrors &, const QString &) { finish(false); });
+    } catch (const std::exception &AError) {
+        // A read that cannot even start (an unknown operation) ends as a failed one: left
+        // behind, it would hold back every later full read.
+        LoggerHandler().Error(
+            QStringLiteral("MAINWINDOW_ORDER_READ_NOT_STARTED"),
+            QStringLiteral("order %1 with %2: %3")
+                .arg(QString::number(AOrderId, 'f', 0), query, QString::fromUtf8(AError.what())));
+        finish(false);
+    }
 }
 
 void TFrmMain::RescanCurrentOrders(double ATargetOrderId)

@@ -284,6 +284,51 @@ TEST_F(MainWindowServerTest, SingleReadsAddNewOrdersAndAFailedOneAddsNothing)
     EXPECT_GE(LogCount(QStringLiteral("MAINWINDOW_TOAST")), 1);
 }
 
+// Reads of one order that name the parts they refresh: an order the board does not hold is
+// read whole, and a read that cannot start holds back no later full read.
+TEST_F(MainWindowServerTest, PartialReadsMergeAndNeverHoldTheBoardBack)
+{
+    SignIn();
+    TFrmMain main;
+    StartWindow(main);
+    TOrder *first = main.CurrentOrders().First();
+    const double known = first->GetOrderId();
+    const QString address = first->GetDropRoadAddress();
+    ASSERT_FALSE(address.isEmpty());
+
+    // The parts named are read into the order the board holds; the rest of it stays.
+    for (const char *query : {"order_statuses.gql", "order_deliveries.gql"}) {
+        UmRefreshOrders partial;
+        partial.OrderId = known;
+        partial.QueryId = QString::fromLatin1(query);
+        WindowMessages::Send(partial);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !main.RefreshingOneOrder(); })) << query;
+        ASSERT_TRUE(main.CurrentOrders().Exists(known)) << query;
+        EXPECT_EQ(main.CurrentOrders().GetOrder(known)->GetDropRoadAddress(), address) << query;
+    }
+
+    // An order the board lost comes back whole, not with its deliveries alone.
+    main.CurrentOrders().DeleteItem(main.CurrentOrders().GetOrder(known));
+    UmRefreshOrders missing;
+    missing.OrderId = known;
+    missing.QueryId = QStringLiteral("order_deliveries.gql");
+    WindowMessages::Send(missing);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !main.RefreshingOneOrder(); }));
+    ASSERT_TRUE(main.CurrentOrders().Exists(known));
+    EXPECT_EQ(main.CurrentOrders().GetOrder(known)->GetDropRoadAddress(), address);
+
+    // An operation the program does not know fails at once and is told.
+    UmRefreshOrders unknown;
+    unknown.OrderId = known;
+    unknown.QueryId = QStringLiteral("no_such_read.gql");
+    WindowMessages::Send(unknown);
+    EXPECT_FALSE(main.RefreshingOneOrder());
+    EXPECT_EQ(LogCount(QStringLiteral("MAINWINDOW_ORDER_READ_NOT_STARTED")), 1);
+    const int fullReads = main.FullReadsDone();
+    WindowMessages::Send(UmRefreshOrders());
+    EXPECT_TRUE(ProcessEventsUntil([&] { return main.FullReadsDone() == fullReads + 1; }));
+}
+
 TEST_F(MainWindowServerTest, ASingleReadOutlivedByAStoreSwitchIsDropped)
 {
     SignIn();
