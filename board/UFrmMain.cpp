@@ -94,7 +94,9 @@ TFrmMain::~TFrmMain()
 
 void TFrmMain::BuildControls()
 {
-    resize(1280, 800);
+    // Laid out at the kit's design size, which the kit scales to the height of the monitor's work
+    // area when the window is first shown: the whole window fits the screen.
+    resize(kDesignWidth, kDesignHeight);
     auto *main = new QHBoxLayout(this);
     main->setContentsMargins(0, 0, 0, 0);
     main->setSpacing(0);

@@ -1,6 +1,7 @@
 // The main window against the stand-in: the sign-in from a settings file, the store choice, the
 // live-event rooms, the board's reads, and the events that name a store.
 
+#include "support/KitTestSupport.h"
 #include "support/ModalWatchers.h"
 
 #include "CapturingLogger.h"
@@ -255,6 +256,19 @@ TEST_F(MainWindowServerTest, StartsSignedInFromTheSettingsChoosesTheStoreJoinsAn
     CurrentUser()->ForceLogout();
     ASSERT_TRUE(SignInAtStart());
     EXPECT_TRUE(CurrentUser()->LoggedIn());
+}
+
+// Shown, the window is scaled to its monitor: no part of the board lies below the screen's edge.
+TEST_F(MainWindowServerTest, TheShownWindowFitsTheHeightOfItsScreen)
+{
+    TDesignSizeScreens monitors;
+    monitors.Screens.FScreens = {TScreenInfo{QRect(0, 0, 1920, 1080), 96}};
+    SignIn();
+    TFrmMain main;
+    main.show();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.FullReadsDone() >= 1; }));
+    EXPECT_EQ(main.height(), 1080);
+    EXPECT_LE(main.width(), 1920);
 }
 
 TEST_F(MainWindowServerTest, SingleReadsAddNewOrdersAndAFailedOneAddsNothing)
