@@ -10,6 +10,7 @@
 #include "UFrameCurrentOrders.h"
 #include "UFrmShowUpdates.h"
 #include "UFrmToastMessage.h"
+#include "ULifetimes.h"
 #include "ULocales.h"
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.h"
@@ -94,7 +95,9 @@ TFrmMain::~TFrmMain()
 
 void TFrmMain::BuildControls()
 {
-    resize(1280, 800);
+    // Laid out at the kit's design size, which the kit scales to the height of the monitor's work
+    // area when the window is first shown: the whole window fits the screen.
+    resize(kDesignWidth, kDesignHeight);
     auto *main = new QHBoxLayout(this);
     main->setContentsMargins(0, 0, 0, 0);
     main->setSpacing(0);
@@ -188,9 +191,9 @@ void TFrmMain::RegisterMessages()
                 UmUpdateNewRiderMessages, UmShowDeliveryAgency, UmRefreshDeliveryAgencyInfo>(
         "the alarms and popups");
     HandleUpdateNotices(FReceiver, this);
-    HandleLater<UmRestartApplication, UmCloseApplication, UmAccessTokenExpired,
-                UmRefreshTokenExpired, UmLogOut, UmServerErrorLimitExceeded>(
-        "sign-out, close and restart");
+    FReceiver.On<UmRestartApplication>([this](UmRestartApplication &) { RestartApplication(); });
+    HandleLater<UmCloseApplication, UmAccessTokenExpired, UmRefreshTokenExpired, UmLogOut,
+                UmServerErrorLimitExceeded>("sign-out and close");
     HandleLater<UmMonitorChanged, UmShowAdvertisements, UmReinitializeCid, UmAddWidgetMessage,
                 UmStartFlashing, UmStopFlashing>("screens, caller ID and attention signals");
 }
@@ -211,7 +214,38 @@ void TFrmMain::Terminate()
         return;
     FTerminating = true;
     LogInfo(QStringLiteral("MAINWINDOW_TERMINATE"), QStringLiteral("the program ends"));
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QTimer::singleShot(0, this, [this] {
+        if (EndMessageLoop)
+            EndMessageLoop();
+    });
+}
+
+TLogOutParams TFrmMain::CloseParams() const
+{
+    TLogOutParams params;
+    TUser *user = CurrentUser();
+    if (user->LoggedIn() && user->CurrentStore()) {
+        params.UserId = user->GetUserId();
+        params.StoreId = CurrentStoreId();
+    }
+    params.ForceLogout = true;
+    params.ExitAfterLogout = true;
+    return params;
+}
+
+void TFrmMain::RestartApplication()
+{
+    if (FTerminating)
+        return;
+    FRestartRequested = true;
+    const TLogOutParams params = CloseParams();
+    UmLogOut logOut;
+    static_cast<TLogOutParams &>(logOut) = params;
+    WindowMessages::Send(logOut);
+    UmCloseApplication close;
+    static_cast<TLogOutParams &>(close) = params;
+    WindowMessages::Send(close);
+    Terminate();
 }
 
 TLResult TFrmMain::ShowCurrentOrderMenu()
@@ -525,12 +559,30 @@ void TFrmMain::OnNamespaceJoined(const QString &ANamespace)
         return;
     }
     if (AllNamespacesJoined() && FReconnectingSocket) {
-        // The update check and the resynchronise popup of a restored connection come with the
-        // reconnection work.
+        FReconnectingSocket = false;
         LogInfo(QStringLiteral("MAINWINDOW_SOCKET_RESTORED"),
                 QStringLiteral("the live-event connection is back"));
-        FReconnectingSocket = false;
+        CheckUpdatesAfterReconnect();
+        LogInfo(QStringLiteral("MAINWINDOW_MESSAGE_NOT_HANDLED"),
+                QStringLiteral("the resynchronise popup of a restored connection is not part of "
+                               "this build yet"));
     }
+}
+
+void TFrmMain::CheckUpdatesAfterReconnect()
+{
+    // A check still running answers for this restoration too.
+    if (FUpdateCheckRunning || !UpdateSettings)
+        return;
+    FUpdateCheckRunning = true;
+    const TUpdateHandler handler(UpdateSettings());
+    handler.CheckUpdatesAsync(TLifetimeToken::Of(this), [this](const TUpdateCheck &ACheck) {
+        FUpdateCheckRunning = false;
+        if (!ACheck.Message.isEmpty())
+            LoggerHandler().Warn(QStringLiteral("UPDATE_CHECK_FAILED"), ACheck.Message);
+        if (ACheck.NeedUpdate && !FTerminating)
+            WindowMessages::Send(UmShowMandatoryUpdates());
+    });
 }
 
 void TFrmMain::JoinStoreRooms(int AStoreId, bool AApproved)
@@ -669,7 +721,10 @@ void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId)
         read.NewOrder->SetOrderId(AOrderId);
         order = read.NewOrder.get();
     }
-    const QString query = AQueryId.isEmpty() ? QStringLiteral("order.gql") : AQueryId;
+    // An order the list does not hold yet is read whole: a partial read would put an order with
+    // only its statuses or deliveries on the board.
+    const QString query =
+        AQueryId.isEmpty() || read.NewOrder ? QStringLiteral("order.gql") : AQueryId;
     const bool merge = query != QLatin1String("order.gql");
     QPointer<TFrmMain> self(this);
     // The reply is taken up only while this read is still known: a store switch forgets every
@@ -696,9 +751,19 @@ void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId)
         }
         self->RescanCurrentOrders(listReplaced ? 0 : read.OrderId);
     };
-    order->ReadOrderAsync(
-        query, CurrentStoreId(), AOrderId, merge, [finish](TObject *) { finish(true); },
-        [finish](TObject *, int, const TGqlErrors &, const QString &) { finish(false); });
+    try {
+        order->ReadOrderAsync(
+            query, CurrentStoreId(), AOrderId, merge, [finish](TObject *) { finish(true); },
+            [finish](TObject *, int, const TGqlErrors &, const QString &) { finish(false); });
+    } catch (const std::exception &AError) {
+        // A read that cannot even start (an unknown operation) ends as a failed one: left
+        // behind, it would hold back every later full read.
+        LoggerHandler().Error(
+            QStringLiteral("MAINWINDOW_ORDER_READ_NOT_STARTED"),
+            QStringLiteral("order %1 with %2: %3")
+                .arg(QString::number(AOrderId, 'f', 0), query, QString::fromUtf8(AError.what())));
+        finish(false);
+    }
 }
 
 void TFrmMain::RescanCurrentOrders(double ATargetOrderId)

@@ -2,8 +2,10 @@
 
 #include "UFendixFormBases.h"
 #include "UTypes.Messages.h"
+#include "UUpdateHandlers.h"
 #include "UWindowMessageQueue.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <functional>
@@ -46,6 +48,18 @@ public:
 
     // Ends the program (the message loop ends once the current message is handled).
     void Terminate();
+    // A restart was asked for: the program's main block starts the program again once the
+    // message loop has ended.
+    [[nodiscard]] bool RestartRequested() const { return FRestartRequested; }
+
+    // Ends the message loop for Terminate (tests replace it: the real one would end every event
+    // loop of the test's process).
+    std::function<void()> EndMessageLoop = [] { QCoreApplication::exit(0); };
+    // Where the update check of a restored connection looks (the running program's update host
+    // by default).
+    std::function<TUpdateHandler::TSettings()> UpdateSettings = [] {
+        return ProgramUpdateSettings();
+    };
 
     // Called after each recount of the current orders (the board repaints from it).
     std::function<void(double ATargetOrderId)> OnOrdersRescanned;
@@ -88,6 +102,13 @@ private:
     void ShowWarningToast(const QString &AKey);
     void ActivateFromOutside();
 
+    // Logout, close and restart.
+    [[nodiscard]] TLogOutParams CloseParams() const;
+    void RestartApplication();
+    // The update check of a restored live-event connection: one at a time; an update that is
+    // needed shows the mandatory-update notice.
+    void CheckUpdatesAfterReconnect();
+
     TWindowMessageReceiver FReceiver;
     std::unique_ptr<TOrderList> FCurrentOrders;
     std::unique_ptr<TSocketIoClient> FSocket;
@@ -99,6 +120,8 @@ private:
     TFrameCurrentOrders *FCurrentOrdersPage = nullptr;
 
     bool FTerminating = false;
+    bool FRestartRequested = false;
+    bool FUpdateCheckRunning = false;
     bool FStoreChosen = false;
     // The left menu and the advertisement guide are missing: said once, not at every return.
     bool FBoardExtrasMissingLogged = false;

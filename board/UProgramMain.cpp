@@ -17,6 +17,7 @@
 #include "ULoggers.h"
 #include "UOrderLists.h"
 #include "UProgramInitializers.h"
+#include "UProgramRestarts.h"
 #include "USingleInstances.h"
 #include "UStackTraces.h"
 #include "UStoreClientInfoHistories.h"
@@ -288,6 +289,7 @@ int RunProgram(int &AArgc, char **AArgv)
         return 0;
 
     int result = 0;
+    bool restart = false;
     {
         TFrmMain main;
         main.setWindowTitle(title);
@@ -305,11 +307,17 @@ int RunProgram(int &AArgc, char **AArgv)
         }
         main.show();
         result = QApplication::exec();
+        restart = main.RestartRequested();
         instance.OnActivateRequested = nullptr;
     }
     // The main window is gone first: its end releases the queue it may hold.
     // Events still queued are dropped; a worker's late answer finds the queue gone.
     FreeEventQueues();
     TFrmToastMessage::FreeToast();
+    if (restart) {
+        RestartProgram(instance, MakeRestartCommand(QCoreApplication::applicationFilePath(),
+                                                    QCoreApplication::arguments().mid(1),
+                                                    QDir::currentPath()));
+    }
     return result;
 }

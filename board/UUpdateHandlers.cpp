@@ -66,73 +66,22 @@ THttpResponse Fetch(const QString &AUrl, qint64 AMaxBytes)
     return TCurlClient::Perform(request);
 }
 
-struct TInstallerReply
-{
-    QByteArray Bytes;
-    QString ErrorText; // empty after a good reply
-    bool Cancelled = false;
-};
-
-int ReportProgress(void *AUser, curl_off_t ATotal, curl_off_t ANow, curl_off_t, curl_off_t)
-{
-    auto *progress = static_cast<TUpdateHandler::TDownloadProgress *>(AUser);
-    progress->TotalBytes.store(static_cast<qint64>(ATotal));
-    progress->ReceivedBytes.store(static_cast<qint64>(ANow));
-    return progress->Abort.load() ? 1 : 0; // non-zero ends the transfer
-}
-
 // The installer's GET with its progress: no whole-call time-out (a large file on a slow line
 // takes long), but a transfer that stalls for kStallSeconds ends; AProgress->Abort ends it at
 // once.
-TInstallerReply FetchInstaller(const QString &AUrl, TUpdateHandler::TDownloadProgress *AProgress)
+THttpResponse FetchInstaller(const QString &AUrl, TUpdateHandler::TDownloadProgress &AProgress)
 {
-    constexpr long kStallSeconds = 30;
-    TInstallerReply reply;
-    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(),
-                                                                   &curl_easy_cleanup);
-    if (!curl) {
-        reply.ErrorText = QStringLiteral("cannot create an HTTP client");
-        return reply;
-    }
-    TUpdateHandler::TDownloadProgress unwatched;
-    TUpdateHandler::TDownloadProgress *progress = AProgress ? AProgress : &unwatched;
-    TReplyBody body(kMaxInstallerBytes);
-    TCurlClient::ConfigureHandle(curl.get(), THttpTimeouts{10000, 0}, nullptr);
-    const QByteArray url = QUrl(AUrl).toEncoded();
-    curl_easy_setopt(curl.get(), CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl.get(), CURLOPT_HTTPGET, 1L);
-    const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(
-        curl_slist_append(nullptr, "Content-Encoding: ascii"), &curl_slist_free_all);
-    curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_TIME, kStallSeconds);
-    curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, &ReportProgress);
-    curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, progress);
-    body.Attach(curl.get());
-    char errorBuffer[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, errorBuffer);
-
-    const CURLcode code = curl_easy_perform(curl.get());
-    if (code == CURLE_ABORTED_BY_CALLBACK && progress->Abort.load()) {
-        reply.Cancelled = true;
-        return reply;
-    }
-    if (code != CURLE_OK) {
-        reply.ErrorText = body.IsTooLarge(code) ? body.TooLargeText()
-                                                : QString::fromUtf8(curl_easy_strerror(code));
-        if (errorBuffer[0] != '\0' && !body.IsTooLarge(code))
-            reply.ErrorText += QStringLiteral(": ") + QString::fromUtf8(errorBuffer);
-        return reply;
-    }
-    long status = 0;
-    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
-    if (status < 200 || status >= 300) {
-        reply.ErrorText = QStringLiteral("HTTP %1").arg(status);
-        return reply;
-    }
-    reply.Bytes = std::move(body.Bytes);
-    return reply;
+    constexpr int kStallSeconds = 30;
+    THttpRequest request;
+    request.Method = THttpMethod::hmGet;
+    request.Url = QUrl(AUrl).toEncoded();
+    request.Headers = {{QByteArrayLiteral("Content-Encoding"), QByteArrayLiteral("ascii")}};
+    request.Timeouts = THttpTimeouts{10000, 0};
+    request.MaxReplyBytes = kMaxInstallerBytes;
+    request.StallSeconds = kStallSeconds;
+    request.Abort = &AProgress.Abort;
+    request.Progress = &AProgress;
+    return TCurlClient::Perform(request);
 }
 
 } // namespace
@@ -312,23 +261,27 @@ TUpdateHandler::TInstallResult TUpdateHandler::DownloadInstaller(const TUpdateCh
     static const QRegularExpression safeName(QStringLiteral("^[A-Za-z0-9_.-]+$"));
     if (!safeName.match(ACheck.InstallerName).hasMatch() || !IsHexDigest(ACheck.InstallerHash))
         return TInstallResult::irDownloadFailed;
-    const TInstallerReply reply = FetchInstaller(FSettings.BaseUrl + ACheck.InstallerName
-                                                     + QStringLiteral("?hash=") + ACheck.Hash,
-                                                 AProgress);
-    if (reply.Cancelled) {
+    TDownloadProgress unwatched;
+    const THttpResponse reply = FetchInstaller(FSettings.BaseUrl + ACheck.InstallerName
+                                                   + QStringLiteral("?hash=") + ACheck.Hash,
+                                               AProgress ? *AProgress : unwatched);
+    if (reply.IsAborted) {
         LogUpdate(QStringLiteral("UPDATE_SETUP_FILE_DOWNLOAD_CANCELLED"),
                   QStringLiteral("the installer download was cancelled"));
         return TInstallResult::irCancelled;
     }
-    if (!reply.ErrorText.isEmpty()) {
+    if (!reply.IsSuccess()) {
+        const QString reason = reply.StatusCode == -1
+                                   ? reply.ErrorText
+                                   : QStringLiteral("HTTP %1").arg(reply.StatusCode);
         LoggerHandler().Error(QStringLiteral("UPDATE_SETUP_FILE_DOWNLOAD_ERROR"),
                               QStringLiteral("TFrmDownloadUpdates.bwUpdateStartWork Exception, "
                                              "E.Message : ")
-                                  + reply.ErrorText);
+                                  + reason);
         return TInstallResult::irDownloadFailed;
     }
     const QString digest = QString::fromLatin1(
-        QCryptographicHash::hash(reply.Bytes, QCryptographicHash::Sha256).toHex());
+        QCryptographicHash::hash(reply.Body, QCryptographicHash::Sha256).toHex());
     if (digest != ACheck.InstallerHash.toLower()) {
         LoggerHandler().Error(QStringLiteral("UPDATE_SETUP_FILE_DIGEST_MISMATCH"),
                               QStringLiteral("the downloaded installer does not match the "
@@ -337,7 +290,7 @@ TUpdateHandler::TInstallResult TUpdateHandler::DownloadInstaller(const TUpdateCh
     }
     QDir().mkpath(QFileInfo(ADestPath).absolutePath());
     QSaveFile file(ADestPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(reply.Bytes) != reply.Bytes.size()
+    if (!file.open(QIODevice::WriteOnly) || file.write(reply.Body) != reply.Body.size()
         || !file.commit()) {
         LoggerHandler().Warn(QStringLiteral("UPDATE_SETUP_FILE_SAVE_ERROR"),
                              QStringLiteral("TFrmDownloadUpdates.bwUpdateStartWork Exception, "

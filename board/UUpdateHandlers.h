@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UDataAccess.CurlClients.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -95,10 +97,8 @@ public:
 
     // Shared by a download on a worker and the window that shows it: the worker writes the
     // figures, the GUI thread reads them and may ask for the end.
-    struct TDownloadProgress
+    struct TDownloadProgress : THttpProgress
     {
-        std::atomic<qint64> ReceivedBytes{0};
-        std::atomic<qint64> TotalBytes{0}; // 0 while the size is unknown
         std::atomic<bool> Abort{false};
     };
 

@@ -1,6 +1,9 @@
 // The main window against the stand-in: the sign-in from a settings file, the store choice, the
 // live-event rooms, the board's reads, and the events that name a store.
 
+#include "support/KitTestSupport.h"
+#include "support/ModalWatchers.h"
+
 #include "CapturingLogger.h"
 #include "MainWindowDouble.h"
 #include "TestServer.h"
@@ -11,9 +14,12 @@
 #include "UDataAccess.GraphQLModules.h"
 #include "UDataAccess.SocketIOClients.h"
 #include "UEventQueues.h"
+#include "UEventSounds.h"
+#include "UFendixButtons.h"
 #include "UFrameCurrentOrderList.h"
 #include "UFrameCurrentOrders.h"
 #include "UFrmMain.h"
+#include "UFrmShowMandatoryUpdates.h"
 #include "UHandOvers.h"
 #include "UOrderLists.h"
 #include "UOrders.h"
@@ -21,10 +27,12 @@
 #include "UUsers.h"
 #include "UWindowMessageQueue.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
 #include <vector>
@@ -171,6 +179,56 @@ protected:
         ASSERT_FALSE(SocketIoQueueHandler().CanProcessing());
     }
 
+    // The messages the main window logged as not handled yet, in order ("UmLogOut", ...).
+    [[nodiscard]] std::vector<QString> UnhandledMessages() const
+    {
+        std::vector<QString> names;
+        const auto entries = Logs->Logger().Entries();
+        for (std::size_t i = FLogStart; i < entries.size(); ++i)
+            if (entries[i].Code == QLatin1String("MAINWINDOW_MESSAGE_NOT_HANDLED")
+                && entries[i].Message.startsWith(QLatin1String("Um")))
+                names.push_back(entries[i].Message.section(QLatin1Char(' '), 0, 0));
+        return names;
+    }
+
+    // Publishes a signed manifest of a program whose one file differs from AProgramFolder's, and
+    // points the window's update check at it.
+    void PublishNewProgram(TFrmMain &AMain, const QString &AProgramFolder)
+    {
+        QFile program(QDir(AProgramFolder).filePath(QStringLiteral("Dalvenor")));
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+        program.write("the running version");
+        const std::string nextDigest =
+            QCryptographicHash::hash("the next version", QCryptographicHash::Sha256)
+                .toHex()
+                .toStdString();
+        const json manifest = {
+            {"target", "qc"},
+            {"version", "1.5.0"},
+            {"files",
+             {{{"fileName", "Dalvenor"}, {"path", "Dalvenor"}, {"hashValue", nextDigest}}}}};
+        Server->Control("updates.publish",
+                        {{"target", "qc"}, {"manifest", manifest}, {"signature", "test"}});
+        Server->Control("updates.requests", {{"clear", true}});
+        AMain.UpdateSettings = [base = Server->BaseUrl(), AProgramFolder] {
+            TUpdateHandler::TSettings settings;
+            settings.BaseUrl = base + QStringLiteral("/static/updates/qc/");
+            settings.Target = QStringLiteral("qc");
+            settings.CurrentVersion = QStringLiteral("1.4.0");
+            settings.ProgramFolder = AProgramFolder;
+            settings.ExecutableName = QStringLiteral("Dalvenor");
+            settings.PublicKey = BuiltInUpdatePublicKey();
+            return settings;
+        };
+    }
+    [[nodiscard]] int ManifestRequests() const
+    {
+        int count = 0;
+        for (const auto &request : Server->Control("updates.requests"))
+            count += request["path"].get<std::string>().ends_with("/ApplicationFiles.json") ? 1 : 0;
+        return count;
+    }
+
     inline static std::unique_ptr<QTemporaryDir> Home;
     inline static std::unique_ptr<TScopedCapturingLogger> Logs;
     inline static std::shared_ptr<TTestServer> Server;
@@ -200,6 +258,19 @@ TEST_F(MainWindowServerTest, StartsSignedInFromTheSettingsChoosesTheStoreJoinsAn
     EXPECT_TRUE(CurrentUser()->LoggedIn());
 }
 
+// Shown, the window is scaled to its monitor: no part of the board lies below the screen's edge.
+TEST_F(MainWindowServerTest, TheShownWindowFitsTheHeightOfItsScreen)
+{
+    TDesignSizeScreens monitors;
+    monitors.Screens.FScreens = {TScreenInfo{QRect(0, 0, 1920, 1080), 96}};
+    SignIn();
+    TFrmMain main;
+    main.show();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.FullReadsDone() >= 1; }));
+    EXPECT_EQ(main.height(), 1080);
+    EXPECT_LE(main.width(), 1920);
+}
+
 TEST_F(MainWindowServerTest, SingleReadsAddNewOrdersAndAFailedOneAddsNothing)
 {
     SignIn();
@@ -225,6 +296,51 @@ TEST_F(MainWindowServerTest, SingleReadsAddNewOrdersAndAFailedOneAddsNothing)
     EXPECT_EQ(main.CurrentOrders().Count(), before);
     EXPECT_FALSE(main.CurrentOrders().Exists(987654));
     EXPECT_GE(LogCount(QStringLiteral("MAINWINDOW_TOAST")), 1);
+}
+
+// Reads of one order that name the parts they refresh: an order the board does not hold is
+// read whole, and a read that cannot start holds back no later full read.
+TEST_F(MainWindowServerTest, PartialReadsMergeAndNeverHoldTheBoardBack)
+{
+    SignIn();
+    TFrmMain main;
+    StartWindow(main);
+    TOrder *first = main.CurrentOrders().First();
+    const double known = first->GetOrderId();
+    const QString address = first->GetDropRoadAddress();
+    ASSERT_FALSE(address.isEmpty());
+
+    // The parts named are read into the order the board holds; the rest of it stays.
+    for (const char *query : {"order_statuses.gql", "order_deliveries.gql"}) {
+        UmRefreshOrders partial;
+        partial.OrderId = known;
+        partial.QueryId = QString::fromLatin1(query);
+        WindowMessages::Send(partial);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !main.RefreshingOneOrder(); })) << query;
+        ASSERT_TRUE(main.CurrentOrders().Exists(known)) << query;
+        EXPECT_EQ(main.CurrentOrders().GetOrder(known)->GetDropRoadAddress(), address) << query;
+    }
+
+    // An order the board lost comes back whole, not with its deliveries alone.
+    main.CurrentOrders().DeleteItem(main.CurrentOrders().GetOrder(known));
+    UmRefreshOrders missing;
+    missing.OrderId = known;
+    missing.QueryId = QStringLiteral("order_deliveries.gql");
+    WindowMessages::Send(missing);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !main.RefreshingOneOrder(); }));
+    ASSERT_TRUE(main.CurrentOrders().Exists(known));
+    EXPECT_EQ(main.CurrentOrders().GetOrder(known)->GetDropRoadAddress(), address);
+
+    // An operation the program does not know fails at once and is told.
+    UmRefreshOrders unknown;
+    unknown.OrderId = known;
+    unknown.QueryId = QStringLiteral("no_such_read.gql");
+    WindowMessages::Send(unknown);
+    EXPECT_FALSE(main.RefreshingOneOrder());
+    EXPECT_EQ(LogCount(QStringLiteral("MAINWINDOW_ORDER_READ_NOT_STARTED")), 1);
+    const int fullReads = main.FullReadsDone();
+    WindowMessages::Send(UmRefreshOrders());
+    EXPECT_TRUE(ProcessEventsUntil([&] { return main.FullReadsDone() == fullReads + 1; }));
 }
 
 TEST_F(MainWindowServerTest, ASingleReadOutlivedByAStoreSwitchIsDropped)
@@ -381,6 +497,72 @@ TEST_F(MainWindowServerTest, ReturningToTheBoardLogsWhatIsMissingOnce)
             ++missing;
     }
     EXPECT_EQ(missing, 1);
+}
+
+// A restart logs out and closes as the close button does, then ends the message loop once; the
+// main block starts the program again afterwards.
+TEST_F(MainWindowServerTest, ARestartLogsOutClosesAndEndsTheLoopOnce)
+{
+    SignIn();
+    TFrmMain main;
+    int ended = 0;
+    main.EndMessageLoop = [&ended] { ++ended; };
+    StartWindow(main);
+    FLogStart = Logs->Logger().Entries().size();
+
+    WindowMessages::Send(UmRestartApplication());
+    EXPECT_TRUE(main.RestartRequested());
+    EXPECT_TRUE(main.IsTerminating());
+    EXPECT_EQ(UnhandledMessages(), std::vector<QString>({QStringLiteral("UmLogOut"),
+                                                         QStringLiteral("UmCloseApplication")}));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ended == 1; }));
+
+    // A second request while the program ends does nothing more.
+    WindowMessages::Send(UmRestartApplication());
+    ProcessEventsFor(50);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(UnhandledMessages().size(), 2U);
+}
+
+// A restored live-event connection checks for updates once; a needed one shows the mandatory
+// notice, whose only button restarts the program. The first connection checks nothing.
+TEST_F(MainWindowServerTest, ARestoredConnectionChecksForUpdatesAndShowsTheMandatoryNotice)
+{
+    const TEventSoundPlayer previousPlayer = InstallEventSoundPlayer([](TSoundEffectType) {});
+    QTemporaryDir programFolder;
+    SignIn();
+    TFrmMain main;
+    int ended = 0;
+    main.EndMessageLoop = [&ended] { ++ended; };
+    PublishNewProgram(main, programFolder.path());
+    StartWindow(main);
+    ProcessEventsUntil([] { return HandOverPool().Pending() == 0; }, 500);
+    EXPECT_EQ(ManifestRequests(), 0) << "the first connection is no restoration";
+
+    Server->Control("socketio.disconnect", {{"close", true}});
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return LogCount(QStringLiteral("SOCKETIO_DISCONNECTED")) >= 1; }));
+
+    int noticesSeen = 0;
+    TWatcher watcher([&] {
+        if (auto *notice = VisibleTopLevel<TFrmShowMandatoryUpdates>()) {
+            ++noticesSeen;
+            QTest::mouseClick(notice->RestartButton(), Qt::LeftButton, {},
+                              notice->RestartButton()->rect().center());
+        }
+    });
+    UmChangeCurrentStore again;
+    again.StoreId = kBoardStoreId;
+    again.RejoinSocketRooms = true;
+    ASSERT_EQ(WindowMessages::Send(again), 1);
+    ASSERT_TRUE(
+        WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ended == 1; }));
+    EXPECT_EQ(noticesSeen, 1);
+    EXPECT_TRUE(main.RestartRequested());
+    EXPECT_EQ(ManifestRequests(), 1);
+    EXPECT_EQ(LogCount(QStringLiteral("MAINWINDOW_SOCKET_RESTORED")), 1);
+    InstallEventSoundPlayer(previousPlayer);
 }
 
 } // namespace

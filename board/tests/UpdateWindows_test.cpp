@@ -3,6 +3,7 @@
 // two notices of a new version, and their screenshots in both style sets.
 
 #include "support/KitTestSupport.h"
+#include "support/ModalWatchers.h"
 #include "support/UpdateHostFixture.h"
 
 #include "MainWindowDouble.h"
@@ -60,29 +61,6 @@ public:
 
 private:
     TEventSoundPlayer FPrevPlayer;
-};
-
-template <class T> T *VisibleTopLevel()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *found = qobject_cast<T *>(w); found && found->isVisible())
-            return found;
-    return nullptr;
-}
-
-// Looks every few milliseconds for what a modal run shows and acts on it (the run blocks the
-// test's own code). Stops with the object.
-class TWatcher
-{
-public:
-    explicit TWatcher(std::function<void()> AOnTick)
-    {
-        QObject::connect(&FTimer, &QTimer::timeout, &FTimer, std::move(AOnTick));
-        FTimer.start(5);
-    }
-
-private:
-    QTimer FTimer;
 };
 
 struct TPopupSeen

@@ -172,6 +172,23 @@ int AbortCheck(void *AFlag, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return flag && flag->load() ? 1 : 0;
 }
 
+// What Perform's transfer reports to and asks of its caller while it runs.
+struct TTransferWatch
+{
+    const std::atomic<bool> *Abort = nullptr;
+    THttpProgress *Progress = nullptr;
+};
+
+int WatchTransfer(void *AWatch, curl_off_t ATotal, curl_off_t ANow, curl_off_t, curl_off_t)
+{
+    const auto *watch = static_cast<const TTransferWatch *>(AWatch);
+    if (watch->Progress) {
+        watch->Progress->TotalBytes.store(static_cast<qint64>(ATotal));
+        watch->Progress->ReceivedBytes.store(static_cast<qint64>(ANow));
+    }
+    return watch->Abort && watch->Abort->load() ? 1 : 0; // non-zero ends the transfer
+}
+
 size_t CollectHeader(char *AData, size_t ASize, size_t ACount, void *AUser)
 {
     auto *headers = static_cast<THttpHeaderList *>(AUser);
@@ -304,7 +321,18 @@ THttpResponse TCurlClient::Perform(const THttpRequest &ARequest) noexcept
             return response;
         }
         CURL *curl = handle.get();
-        ConfigureHandle(curl, ARequest.Timeouts.value_or(DefaultTimeouts()), ARequest.Abort);
+        ConfigureHandle(curl, ARequest.Timeouts.value_or(DefaultTimeouts()), nullptr);
+        const TTransferWatch watch{ARequest.Abort, ARequest.Progress};
+        if (watch.Abort || watch.Progress) {
+            curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+            curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &WatchTransfer);
+            curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<TTransferWatch *>(&watch));
+        }
+        if (ARequest.StallSeconds > 0) {
+            curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+            curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME,
+                             static_cast<long>(ARequest.StallSeconds));
+        }
 
         const QByteArray url = ARequest.Url;
         curl_easy_setopt(curl, CURLOPT_URL, url.constData());
@@ -355,6 +383,8 @@ THttpResponse TCurlClient::Perform(const THttpRequest &ARequest) noexcept
             response.Body.clear();
             response.Headers.clear();
             response.IsTooLarge = body.IsTooLarge(code);
+            response.IsAborted =
+                code == CURLE_ABORTED_BY_CALLBACK && ARequest.Abort && ARequest.Abort->load();
             if (response.IsTooLarge) {
                 response.ErrorText = body.TooLargeText();
                 return response;

@@ -29,6 +29,13 @@ struct THttpTimeouts
     int TotalMs = 30000;
 };
 
+// The figures of a transfer while it runs: written on the transfer's thread, read on any.
+struct THttpProgress
+{
+    std::atomic<qint64> ReceivedBytes{0};
+    std::atomic<qint64> TotalBytes{0}; // 0 while the size is not known
+};
+
 struct THttpRequest
 {
     THttpMethod Method = THttpMethod::hmGet;
@@ -38,6 +45,10 @@ struct THttpRequest
     std::optional<THttpTimeouts> Timeouts;    // default: TCurlClient::DefaultTimeouts()
     std::optional<qint64> MaxReplyBytes;      // default: TCurlClient::DefaultMaxReplyBytes()
     const std::atomic<bool> *Abort = nullptr; // when it becomes true, the call ends (error)
+    THttpProgress *Progress = nullptr;        // when set, follows the reply's body as it comes
+    // Above 0: a transfer that receives nothing for that many seconds ends (for calls without a
+    // whole-call time-out, such as a large download on a slow line).
+    int StallSeconds = 0;
 };
 
 struct THttpResponse
@@ -47,6 +58,7 @@ struct THttpResponse
     THttpHeaderList Headers; // headers of the final reply, names lower-case
     QString ErrorText;       // why no reply arrived (StatusCode -1)
     bool IsTooLarge = false; // the reply was refused for its size (StatusCode -1)
+    bool IsAborted = false;  // the request's Abort flag ended the call (StatusCode -1)
 
     [[nodiscard]] bool IsSuccess() const { return StatusCode >= 200 && StatusCode < 300; }
     // The first header of that name (compared without regard to letter case), or empty.
