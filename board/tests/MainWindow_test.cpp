@@ -364,4 +364,18 @@ TEST_F(MainWindowServerTest, FreeingTheQueuesWithEventsPendingDoesNotHang)
     EXPECT_EQ(SocketIoQueueHandler().Count(), 0); // a fresh queue
 }
 
+// The demo store's board as scripts/run shows it: every order is counted under one tab and every
+// tab has orders.
+TEST_F(MainWindowServerTest, TheDemoBoardFillsEveryTab)
+{
+    Server->Control("demo.seed", {{"count", 44}});
+    SignIn();
+    TFrmMain main;
+    StartWindow(main);
+    ASSERT_EQ(main.CurrentOrders().Count(), 44);
+    // All; waiting receipt (new, to request, refused by the agency); waiting for a rider;
+    // allocated (agency and self); picked up and hall; reservations.
+    EXPECT_EQ(CountCurrentOrders(main.CurrentOrders()), (TCurrentOrderCounts{44, 14, 8, 11, 8, 3}));
+}
+
 } // namespace
