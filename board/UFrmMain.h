@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 class QLabel;
 class QScrollArea;
@@ -85,6 +86,12 @@ private:
     TLResult ShowCurrentOrderMenu();
     void RescanCurrentOrders(double ATargetOrderId);
 
+    // Delivery quotes of the orders without a delivery, read one at a time.
+    [[nodiscard]] static bool NeedsPreDeliveryQuote(const TOrder &AOrder);
+    void ClearPreDeliveryQuotes();
+    void EnqueueMissingPreDeliveryQuotes();
+    void ReadPreDeliveryPossible(double AOrderId);
+
     void ShowWarningToast(const QString &AKey);
     void ActivateFromOutside();
 
@@ -126,4 +133,8 @@ private:
     };
     std::map<quint64, TSingleRead> FSingleReads;
     quint64 FNextReadId = 0;
+    // The round of quote reads (a full read or a store switch starts a new one) and the orders
+    // whose quote is being read in it.
+    quint64 FQuoteRound = 0;
+    std::set<double> FQuoteReads;
 };
