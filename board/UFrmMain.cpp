@@ -7,6 +7,7 @@
 #include "UDeliveryAgencies.h"
 #include "UEnvironments.h"
 #include "UEventQueues.h"
+#include "UFendixScreens.h"
 #include "UFrameCurrentOrders.h"
 #include "UFrmShowUpdates.h"
 #include "UFrmToastMessage.h"
@@ -93,7 +94,8 @@ TFrmMain::~TFrmMain()
 
 void TFrmMain::BuildControls()
 {
-    resize(1280, 800);
+    // The design size: scaled so that its height fills the work area's (FitToWorkArea).
+    resize(kDesignWidth, kDesignHeight);
     auto *main = new QHBoxLayout(this);
     main->setContentsMargins(0, 0, 0, 0);
     main->setSpacing(0);
@@ -198,11 +200,32 @@ void TFrmMain::RegisterMessages()
 void TFrmMain::showEvent(QShowEvent *AEvent)
 {
     TFendixVirtualKeyboardContainerForm::showEvent(AEvent);
+    if (!FFittedToWorkArea) {
+        FFittedToWorkArea = true;
+        FitToWorkArea();
+    }
     if (!FStoreChosen) {
         FStoreChosen = true;
         // After the window has painted once; the choice blocks on the server.
         QTimer::singleShot(0, this, [this] { ChooseCurrentStore(); });
     }
+}
+
+void TFrmMain::FitToWorkArea()
+{
+    // The scale follows the work area's height; on a screen narrower than the design's shape
+    // the window would reach past the right edge, so it takes the work area's width instead
+    // (the board lays its cards out to any width). Centred, as after a monitor change.
+    TScreenInfo monitor;
+    if (!KitScreens().ScreenOf(this, monitor) || monitor.WorkArea.isEmpty())
+        return;
+    const QRect area = monitor.WorkArea;
+    // The frame the window system adds, where it adds one, counts too.
+    const QSize frame = frameGeometry().size() - size();
+    resize(size().boundedTo(area.size() - frame));
+    const QSize framed = size() + frame;
+    move(area.left() + (area.width() - framed.width()) / 2,
+         area.top() + (area.height() - framed.height()) / 2);
 }
 
 void TFrmMain::Terminate()

@@ -56,6 +56,8 @@ protected:
 
 private:
     void BuildControls();
+    // Keeps the scaled window inside its monitor's work area (first show).
+    void FitToWorkArea();
     void RegisterMessages();
     template <class... TMsgs> void HandleLater(const char *AWhere);
 
@@ -107,6 +109,7 @@ private:
 
     bool FTerminating = false;
     bool FStoreChosen = false;
+    bool FFittedToWorkArea = false;
     int FAuthorizationDeny = 0;
     bool FReconnectingSocket = false;
     bool FOrderInfoJoined = false;

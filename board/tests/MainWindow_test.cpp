@@ -23,6 +23,7 @@
 #include "UProgramMain.h"
 #include "UUsers.h"
 #include "UWindowMessageQueue.h"
+#include "support/KitTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -484,5 +485,62 @@ TEST_F(MainWindowServerTest, AQuoteBeingReadIsNotReadAgain)
     WindowMessages::Send(read);
     ASSERT_TRUE(ProcessEventsUntil([&] { return QuoteReadIds(*Server).size() == before + 2; }));
 }
+
+// The main window on screens as shops have them: scaled to the work area's height, it never
+// reaches past the work area, and the board with its cards fits inside it.
+struct TWorkArea
+{
+    const char *Name;
+    QRect Area;
+};
+void PrintTo(const TWorkArea &AArea, std::ostream *AOut)
+{
+    *AOut << AArea.Name;
+}
+
+class MainWindowScreenTest : public MainWindowServerTest,
+                             public ::testing::WithParamInterface<TWorkArea>
+{
+};
+
+TEST_P(MainWindowScreenTest, TheWindowAndTheBoardFitTheWorkArea)
+{
+    Server->Control("demo.seed", {{"count", 44}});
+    SignIn();
+    TTestScreens screens;
+    screens.FScreens = {TScreenInfo{GetParam().Area, 96}};
+    IFendixScreens *previous = InstallKitScreens(&screens);
+    {
+        TFrmMain main;
+        main.show(); // chooses the store once it has been shown
+        ASSERT_TRUE(ProcessEventsUntil([&] { return main.FullReadsDone() >= 1; }));
+        const QRect area = GetParam().Area;
+        const QRect window = main.frameGeometry();
+        EXPECT_TRUE(area.contains(window)) << "window at " << window.x() << "," << window.y() << " "
+                                           << window.width() << "x" << window.height();
+        // The window's height takes the work area's, as the scale intends.
+        EXPECT_GE(window.height(), area.height() - 2);
+
+        TFrameCurrentOrders *page = main.CurrentOrdersPage();
+        const QPoint pageRight = page->mapTo(&main, QPoint(page->width(), 0));
+        EXPECT_LE(pageRight.x(), main.width());
+        TFrameOrderGroup *group = page->OrderList()->Group(TOrderGroupType::ogtWaitingReceipt);
+        const TFrameOrderDetail *card = group->CardOfOrder(0);
+        ASSERT_NE(card, nullptr);
+        EXPECT_LE(card->mapTo(&main, QPoint(card->width(), 0)).x(), main.width());
+        EXPECT_GE(card->width(), page->width() / 2) << "the card takes the board's width";
+    }
+    InstallKitScreens(previous);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MainWindowScreenTest,
+                         ::testing::Values(TWorkArea{"Wide1366", QRect(0, 0, 1366, 728)},
+                                           TWorkArea{"Full1366", QRect(0, 0, 1366, 768)},
+                                           TWorkArea{"Wide1480", QRect(0, 0, 1480, 870)},
+                                           TWorkArea{"Full1480", QRect(0, 0, 1480, 900)},
+                                           TWorkArea{"Square1280", QRect(0, 0, 1280, 984)}),
+                         [](const ::testing::TestParamInfo<TWorkArea> &AInfo) {
+                             return std::string(AInfo.param.Name);
+                         });
 
 } // namespace
