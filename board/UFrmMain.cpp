@@ -7,6 +7,7 @@
 #include "UDeliveryAgencies.h"
 #include "UEnvironments.h"
 #include "UEventQueues.h"
+#include "UFendixScreens.h"
 #include "UFrameCurrentOrders.h"
 #include "UFrmShowUpdates.h"
 #include "UFrmToastMessage.h"
@@ -95,8 +96,7 @@ TFrmMain::~TFrmMain()
 
 void TFrmMain::BuildControls()
 {
-    // Laid out at the kit's design size, which the kit scales to the height of the monitor's work
-    // area when the window is first shown: the whole window fits the screen.
+    // The design size: scaled so that its height fills the work area's (FitToWorkArea).
     resize(kDesignWidth, kDesignHeight);
     auto *main = new QHBoxLayout(this);
     main->setContentsMargins(0, 0, 0, 0);
@@ -157,6 +157,8 @@ void TFrmMain::RegisterMessages()
         SocketEvent().HandleSocketEvent(AMsg.Namespace, AMsg.EventName, AMsg.Message);
     });
     FReceiver.On<UmSocketEmit>([this](UmSocketEmit &AMsg) { SocketEmit(AMsg); });
+    FReceiver.On<UmReadPreDeliveryPossible>(
+        [this](UmReadPreDeliveryPossible &AMsg) { ReadPreDeliveryPossible(AMsg.OrderId); });
     FReceiver.On<UmActivateMainWindow>([this](UmActivateMainWindow &) { ActivateFromOutside(); });
     FReceiver.On<UmShowCurrentOrderMenu>(
         [this](UmShowCurrentOrderMenu &) { return ShowCurrentOrderMenu(); });
@@ -173,8 +175,7 @@ void TFrmMain::RegisterMessages()
     HandleLater<UmShowCreateOrders, UmRemoveNewOrder, UmSaveNewOrders, UmDeleteSavedNewOrder,
                 UmRefreshNewOrderList, UmCreateCidOrders, UmCreateReorder>("the new-order sheets");
     HandleLater<UmShowCurrentOrderDetail, UmRefreshCurrentOrderDetail, UmModifyOrderDetails,
-                UmRefreshModifyOrder, UmShowAutoCompletedOrders, UmReadPreDeliveryPossible>(
-        "the order detail pages");
+                UmRefreshModifyOrder, UmShowAutoCompletedOrders>("the order detail pages");
     HandleLater<UmRefreshStoreProductGroups, UmRefreshStoreProductsLeftMenu, UmRefreshStoreProducts,
                 UmShowOrderAgencyProducts, UmSelectOrderAgencyProductGroup,
                 UmShowOrderProductsPicker, UmRefreshOrderProductGroups,
@@ -201,11 +202,32 @@ void TFrmMain::RegisterMessages()
 void TFrmMain::showEvent(QShowEvent *AEvent)
 {
     TFendixVirtualKeyboardContainerForm::showEvent(AEvent);
+    if (!FFittedToWorkArea) {
+        FFittedToWorkArea = true;
+        FitToWorkArea();
+    }
     if (!FStoreChosen) {
         FStoreChosen = true;
         // After the window has painted once; the choice blocks on the server.
         QTimer::singleShot(0, this, [this] { ChooseCurrentStore(); });
     }
+}
+
+void TFrmMain::FitToWorkArea()
+{
+    // The scale follows the work area's height; on a screen narrower than the design's shape
+    // the window would reach past the right edge, so it takes the work area's width instead
+    // (the board lays its cards out to any width). Centred, as after a monitor change.
+    TScreenInfo monitor;
+    if (!KitScreens().ScreenOf(this, monitor) || monitor.WorkArea.isEmpty())
+        return;
+    const QRect area = monitor.WorkArea;
+    // The frame the window system adds, where it adds one, counts too.
+    const QSize frame = frameGeometry().size() - size();
+    resize(size().boundedTo(area.size() - frame));
+    const QSize framed = size() + frame;
+    move(area.left() + (area.width() - framed.width()) / 2,
+         area.top() + (area.height() - framed.height()) / 2);
 }
 
 void TFrmMain::Terminate()
@@ -487,6 +509,7 @@ void TFrmMain::ClearStoreData()
     ++FStoreGeneration;
     ++FListGeneration;
     FSingleReads.clear();
+    ClearPreDeliveryQuotes();
     if (FFullReadRunning)
         SetFullReadRunning(false);
     FCurrentOrdersPage->ClearOrders();
@@ -657,7 +680,7 @@ void TFrmMain::RefreshCurrentOrders(std::function<void()> AOnCompleted)
     SetFullReadRunning(true);
     FCurrentOrdersPage->HideError();
     FCurrentOrdersPage->ShowSkeleton();
-    PreDeliveryPossibleQueueHandler().ClearQueue();
+    ClearPreDeliveryQuotes();
     const quint64 generation = FStoreGeneration;
     const quint64 readSerial = ++FFullReadSerial;
     const TDateTime now = SystemNow();
@@ -674,6 +697,7 @@ void TFrmMain::RefreshCurrentOrders(std::function<void()> AOnCompleted)
             ++self->FListGeneration;
             std::erase_if(self->FSingleReads,
                           [](const auto &AEntry) { return !AEntry.second.NewOrder; });
+            self->EnqueueMissingPreDeliveryQuotes();
             self->FCurrentOrdersPage->ResetErrorFrame();
             if (AOnCompleted)
                 AOnCompleted();
@@ -740,8 +764,16 @@ void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId)
         const bool listReplaced = read.ListGeneration != self->FListGeneration;
         if (ASucceeded && read.NewOrder) {
             // A full read that already brought this order wins over the single read.
-            if (!self->FCurrentOrders->Exists(read.OrderId))
-                self->FCurrentOrders->AddItem(read.NewOrder.release());
+            if (!self->FCurrentOrders->Exists(read.OrderId)) {
+                TOrder *added = read.NewOrder.release();
+                self->FCurrentOrders->AddItem(added);
+                if (NeedsPreDeliveryQuote(*added)) {
+                    TPreDeliveryPossibleQueueHandler &quotes = PreDeliveryPossibleQueueHandler();
+                    quotes.Enqueue(read.OrderId);
+                    if (quotes.Count() == 1)
+                        quotes.Dequeue();
+                }
+            }
         }
         if (!ASucceeded) {
             // A failed read adds nothing: a blank order on the board would be worse than none.
@@ -764,6 +796,70 @@ void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId)
                 .arg(QString::number(AOrderId, 'f', 0), query, QString::fromUtf8(AError.what())));
         finish(false);
     }
+}
+
+// ---- Delivery quotes ----------------------------------------------------------------------
+// The quotes of orders without a delivery are read one after another: each read's end starts
+// the next. A full read or a store switch begins a new round; the replies of an older round only
+// fill their order and start nothing.
+
+bool TFrmMain::NeedsPreDeliveryQuote(const TOrder &AOrder)
+{
+    return AOrder.Deliveries().Count() == 0
+           && AOrder.PreDeliveryPossible().GetDeliveryAgencyId().isEmpty();
+}
+
+void TFrmMain::ClearPreDeliveryQuotes()
+{
+    PreDeliveryPossibleQueueHandler().ClearQueue();
+    ++FQuoteRound;
+    FQuoteReads.clear();
+}
+
+void TFrmMain::EnqueueMissingPreDeliveryQuotes()
+{
+    TPreDeliveryPossibleQueueHandler &quotes = PreDeliveryPossibleQueueHandler();
+    for (TOrder *order : *FCurrentOrders) {
+        if (NeedsPreDeliveryQuote(*order))
+            quotes.Enqueue(order->GetOrderId());
+    }
+    quotes.Dequeue();
+}
+
+void TFrmMain::ReadPreDeliveryPossible(double AOrderId)
+{
+    if (FTerminating)
+        return;
+    TOrder *order = FCurrentOrders->GetOrder(AOrderId);
+    const TOrdersStatus status = order ? order->GetStatus() : TOrdersStatus::osNone;
+    // An order that left the list, was accepted past the quote's use, or whose quote is being
+    // read already is skipped.
+    if (!order || (status != TOrdersStatus::osCreated && status != TOrdersStatus::osAccepted)
+        || FQuoteReads.contains(AOrderId) || !CurrentUser()->CurrentStore()) {
+        PreDeliveryPossibleQueueHandler().Dequeue();
+        return;
+    }
+    FQuoteReads.insert(AOrderId);
+    const quint64 round = FQuoteRound;
+    QPointer<TFrmMain> self(this);
+    auto finish = [self, round, AOrderId] {
+        if (!self || round != self->FQuoteRound)
+            return;
+        self->FQuoteReads.erase(AOrderId);
+        self->FCurrentOrdersPage->RefreshOrderGroups({TOrderGroupType::ogtWaitingReceipt},
+                                                     AOrderId);
+        PreDeliveryPossibleQueueHandler().Dequeue();
+    };
+    order->PreDeliveryPossible().ReadPreDeliveryPossibleAsync(
+        CurrentStoreId(), AOrderId, [finish](TObject *) { finish(); },
+        [finish, AOrderId](TObject *, int, const TGqlErrors &AErrors, const QString &) {
+            LogInfo(QStringLiteral("PRE_DELIVERY_POSSIBLE_NOT_READ"),
+                    QStringLiteral("order %1: %2")
+                        .arg(QString::number(AOrderId, 'f', 0), AErrors.Count() > 0
+                                                                    ? AErrors.GetError(0).Code
+                                                                    : QStringLiteral("no quote")));
+            finish();
+        });
 }
 
 void TFrmMain::RescanCurrentOrders(double ATargetOrderId)

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 class QLabel;
 class QScrollArea;
@@ -69,6 +70,8 @@ protected:
 
 private:
     void BuildControls();
+    // Keeps the scaled window inside its monitor's work area (first show).
+    void FitToWorkArea();
     void RegisterMessages();
     template <class... TMsgs> void HandleLater(const char *AWhere);
 
@@ -99,6 +102,12 @@ private:
     TLResult ShowCurrentOrderMenu();
     void RescanCurrentOrders(double ATargetOrderId);
 
+    // Delivery quotes of the orders without a delivery, read one at a time.
+    [[nodiscard]] static bool NeedsPreDeliveryQuote(const TOrder &AOrder);
+    void ClearPreDeliveryQuotes();
+    void EnqueueMissingPreDeliveryQuotes();
+    void ReadPreDeliveryPossible(double AOrderId);
+
     void ShowWarningToast(const QString &AKey);
     void ActivateFromOutside();
 
@@ -125,6 +134,7 @@ private:
     bool FStoreChosen = false;
     // The left menu and the advertisement guide are missing: said once, not at every return.
     bool FBoardExtrasMissingLogged = false;
+    bool FFittedToWorkArea = false;
     int FAuthorizationDeny = 0;
     bool FReconnectingSocket = false;
     bool FOrderInfoJoined = false;
@@ -151,4 +161,8 @@ private:
     };
     std::map<quint64, TSingleRead> FSingleReads;
     quint64 FNextReadId = 0;
+    // The round of quote reads (a full read or a store switch starts a new one) and the orders
+    // whose quote is being read in it.
+    quint64 FQuoteRound = 0;
+    std::set<double> FQuoteReads;
 };

@@ -18,14 +18,18 @@
 #include "UFendixButtons.h"
 #include "UFrameCurrentOrderList.h"
 #include "UFrameCurrentOrders.h"
+#include "UFrameOrderDetail.h"
+#include "UFrameOrderGroup.h"
 #include "UFrmMain.h"
 #include "UFrmShowMandatoryUpdates.h"
 #include "UHandOvers.h"
+#include "UOrderCardPresentations.h"
 #include "UOrderLists.h"
 #include "UOrders.h"
 #include "UProgramMain.h"
 #include "UUsers.h"
 #include "UWindowMessageQueue.h"
+#include "support/KitTestSupport.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -564,5 +568,180 @@ TEST_F(MainWindowServerTest, ARestoredConnectionChecksForUpdatesAndShowsTheManda
     EXPECT_EQ(LogCount(QStringLiteral("MAINWINDOW_SOCKET_RESTORED")), 1);
     InstallEventSoundPlayer(previousPlayer);
 }
+
+// The demo store's board as scripts/run shows it: every order is counted under one tab and every
+// tab has orders.
+TEST_F(MainWindowServerTest, TheDemoBoardFillsEveryTab)
+{
+    Server->Control("demo.seed", {{"count", 44}});
+    SignIn();
+    TFrmMain main;
+    StartWindow(main);
+    ASSERT_EQ(main.CurrentOrders().Count(), 44);
+    // All; waiting receipt (new, to request, refused by the agency); waiting for a rider;
+    // allocated (agency and self); picked up and hall; reservations.
+    EXPECT_EQ(CountCurrentOrders(main.CurrentOrders()), (TCurrentOrderCounts{44, 14, 8, 11, 8, 3}));
+}
+
+// The ids of the delivery quotes the stand-in was asked for, in order.
+std::vector<double> QuoteReadIds(TTestServer &AServer)
+{
+    std::vector<double> ids;
+    for (const auto &text :
+         AServer.Control("gqlVariables", {{"operationName", "preDeliveryPossible"}}))
+        ids.push_back(json::parse(text.get<std::string>())["conditions"].value("orderId", 0.0));
+    return ids;
+}
+
+// The card that shows AOrderId in the waiting-receipt group, or none.
+const TFrameOrderDetail *WaitingCard(TFrmMain &AMain, double AOrderId)
+{
+    TFrameCurrentOrderList *list = AMain.CurrentOrdersPage()->OrderList();
+    const auto &orders = list->GroupList(TOrderGroupType::ogtWaitingReceipt).Orders();
+    for (int i = 0; i < static_cast<int>(orders.size()); ++i) {
+        if (orders[i]->GetOrderId() == AOrderId)
+            return list->Group(TOrderGroupType::ogtWaitingReceipt)->CardOfOrder(i);
+    }
+    return nullptr;
+}
+
+// After a full read the quotes of the orders without a delivery are read one after another,
+// each once, and their cards stop showing the loading text; a failed quote says so on its card
+// and the next one is still read.
+TEST_F(MainWindowServerTest, DeliveryQuotesAreReadOnceEachAndShownOnTheCards)
+{
+    SignIn();
+    TFrmMain main;
+    main.resize(1366, 900);
+    Server->Control("demo.seed", {{"count", 12}});
+    Server->Control("fail", {{"operationName", "preDeliveryPossible"}, {"status", 500}});
+    StartWindow(main);
+
+    // The demo orders come without a quote.
+    std::vector<double> waiting;
+    for (TOrder *order : main.CurrentOrders()) {
+        if (order->Deliveries().Count() == 0)
+            waiting.push_back(order->GetOrderId());
+    }
+    ASSERT_GE(waiting.size(), 2u);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return QuoteReadIds(*Server).size() >= waiting.size(); }));
+    ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; });
+    EXPECT_EQ(QuoteReadIds(*Server), waiting) << "each order once, in the list's order";
+
+    // The first read failed, the others were read.
+    const TOrder *failed = main.CurrentOrders().GetOrder(waiting[0]);
+    EXPECT_TRUE(failed->PreDeliveryPossible().IsError());
+    for (std::size_t i = 1; i < waiting.size(); ++i)
+        EXPECT_FALSE(main.CurrentOrders()
+                         .GetOrder(waiting[i])
+                         ->PreDeliveryPossible()
+                         .GetDeliveryAgencyId()
+                         .isEmpty())
+            << waiting[i];
+
+    // The cards of the new orders and of those whose delivery is still to be requested show
+    // the quote, or that it could not be read.
+    int cards = 0;
+    for (const double orderId : waiting) {
+        const TFrameOrderDetail *card = WaitingCard(main, orderId);
+        if (!card)
+            continue; // the hall order has no agency column
+        ++cards;
+        const TOrderCardAgencyColumn &agency = card->View().Agency;
+        EXPECT_TRUE(agency.Visible) << orderId;
+        EXPECT_FALSE(agency.Loading) << orderId;
+        EXPECT_EQ(agency.Error, orderId == waiting[0]) << orderId;
+        if (orderId != waiting[0])
+            EXPECT_FALSE(agency.Name.isEmpty()) << orderId;
+    }
+    EXPECT_GE(cards, 2);
+    EXPECT_GE(LogCount(QStringLiteral("PRE_DELIVERY_POSSIBLE_NOT_READ")), 1);
+}
+
+// A quote asked for again while its read is still running is not read a second time.
+TEST_F(MainWindowServerTest, AQuoteBeingReadIsNotReadAgain)
+{
+    SignIn();
+    TFrmMain main;
+    StartWindow(main);
+    ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; });
+    double orderId = 0;
+    for (TOrder *order : main.CurrentOrders()) {
+        if (order->GetStatus() == TOrdersStatus::osAccepted)
+            orderId = order->GetOrderId();
+    }
+    ASSERT_GT(orderId, 0);
+    const std::size_t before = QuoteReadIds(*Server).size();
+    Server->Control("delay", {{"operationName", "preDeliveryPossible"}, {"delayMs", 400}});
+    UmReadPreDeliveryPossible read;
+    read.OrderId = orderId;
+    WindowMessages::Send(read);
+    WindowMessages::Send(read);
+    ProcessEventsFor(100);
+    WindowMessages::Send(read);
+    ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; });
+    ProcessEventsFor(100);
+    EXPECT_EQ(QuoteReadIds(*Server).size(), before + 1);
+    // Once it has ended, the quote may be read again.
+    WindowMessages::Send(read);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return QuoteReadIds(*Server).size() == before + 2; }));
+}
+
+// The main window on screens as shops have them: scaled to the work area's height, it never
+// reaches past the work area, and the board with its cards fits inside it.
+struct TWorkArea
+{
+    const char *Name;
+    QRect Area;
+};
+void PrintTo(const TWorkArea &AArea, std::ostream *AOut)
+{
+    *AOut << AArea.Name;
+}
+
+class MainWindowScreenTest : public MainWindowServerTest,
+                             public ::testing::WithParamInterface<TWorkArea>
+{
+};
+
+TEST_P(MainWindowScreenTest, TheWindowAndTheBoardFitTheWorkArea)
+{
+    Server->Control("demo.seed", {{"count", 44}});
+    SignIn();
+    TTestScreens screens;
+    screens.FScreens = {TScreenInfo{GetParam().Area, 96}};
+    IFendixScreens *previous = InstallKitScreens(&screens);
+    {
+        TFrmMain main;
+        main.show(); // chooses the store once it has been shown
+        ASSERT_TRUE(ProcessEventsUntil([&] { return main.FullReadsDone() >= 1; }));
+        const QRect area = GetParam().Area;
+        const QRect window = main.frameGeometry();
+        EXPECT_TRUE(area.contains(window)) << "window at " << window.x() << "," << window.y() << " "
+                                           << window.width() << "x" << window.height();
+        // The window's height takes the work area's, as the scale intends.
+        EXPECT_GE(window.height(), area.height() - 2);
+
+        TFrameCurrentOrders *page = main.CurrentOrdersPage();
+        const QPoint pageRight = page->mapTo(&main, QPoint(page->width(), 0));
+        EXPECT_LE(pageRight.x(), main.width());
+        TFrameOrderGroup *group = page->OrderList()->Group(TOrderGroupType::ogtWaitingReceipt);
+        const TFrameOrderDetail *card = group->CardOfOrder(0);
+        ASSERT_NE(card, nullptr);
+        EXPECT_LE(card->mapTo(&main, QPoint(card->width(), 0)).x(), main.width());
+        EXPECT_GE(card->width(), page->width() / 2) << "the card takes the board's width";
+    }
+    InstallKitScreens(previous);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MainWindowScreenTest,
+                         ::testing::Values(TWorkArea{"Wide1366", QRect(0, 0, 1366, 728)},
+                                           TWorkArea{"Full1366", QRect(0, 0, 1366, 768)},
+                                           TWorkArea{"Wide1480", QRect(0, 0, 1480, 870)},
+                                           TWorkArea{"Full1480", QRect(0, 0, 1480, 900)},
+                                           TWorkArea{"Square1280", QRect(0, 0, 1280, 984)}),
+                         [](const ::testing::TestParamInfo<TWorkArea> &AInfo) {
+                             return std::string(AInfo.param.Name);
+                         });
 
 } // namespace

@@ -8,26 +8,51 @@
 //   demo.seed {count?}      replaces the orders with a generated board of <count> orders
 //   demo.pushOrder {count?} adds new orders awaiting acceptance and announces each on the
 //                           store's "ORDER_INFO" room
+// With --demo, new orders left unanswered past their acceptance window are rejected.
 
 const kStoreId = 101;
 const kMenus = [['양념치킨', 18000], ['후라이드치킨', 17000], ['간장치킨', 19000], ['치즈볼', 5000],
     ['떡볶이', 9000], ['순대', 7000], ['콜라 1.25L', 2500]];
 const kStreets = [['테헤란로', '역삼동'], ['강남대로', '서초동'], ['선릉로', '대치동'], ['도산대로', '신사동']];
 const kNames = ['김민수', '이서연', '박지훈', '최유진', '정하늘', '강도윤'];
-const kStatuses = ['CREATED', 'ACCEPTED', 'ACCEPTED', 'PREPARED'];
+// The board a store sees in a busy hour, one order of each kind in turn: new orders still inside
+// their acceptance window, accepted orders waiting for a delivery request, deliveries accepted by
+// an agency and waiting for a rider, allocated and picked up, a self delivery, a hall order, a
+// reservation for later and a delivery the agency refused. Every tab of the board has orders.
+const kRiders = [['김라이더', '010-1234-5678'], ['이배달', '010-2345-6789'], ['박기사', '010-3456-7890']];
+const kKinds = ['new', 'request', 'receipted', 'allocated', 'pickedUp', 'receipted', 'self', 'hall',
+    'reservation', 'rejected', 'allocated', 'new'];
+// Minutes the order platform gives a store to accept (fixtures/agencies: "marvento").
+const kAcceptMinutes = 8;
 
-function demoOrder(n, status, minutesAgo) {
+function agencyDelivery(n, status, minutesAgo, agency) {
+    const rider = kRiders[n % kRiders.length];
+    const history = [{ status: 'ACCEPTED', changedAt: -minutesAgo }];
+    if (status !== 'ACCEPTED' && status !== 'REJECTED') history.push({ status: 'ALLOCATED', changedAt: 1 - minutesAgo });
+    if (status === 'PICKUP_FINISHED') history.push({ status, changedAt: 2 - minutesAgo });
+    if (status === 'REJECTED') history.push({ status, changedAt: 1 - minutesAgo });
+    const allocated = status === 'ALLOCATED' || status === 'PICKUP_FINISHED';
+    return {
+        deliveryAgencyId: agency, deliveryType: 'AGENCY', status, createdAt: -minutesAgo,
+        pickupExpectedAt: 12 - minutesAgo, dropExpectedAt: 35 - minutesAgo,
+        driverName: allocated ? rider[0] : null, driverPhone: allocated ? rider[1] : null,
+        cancelType: status === 'REJECTED' ? 'NO_RIDER' : null, deliveryStatuses: history,
+    };
+}
+
+function demoOrder(n, kind, minutesAgo) {
     const menu = kMenus[n % kMenus.length];
     const quantity = 1 + (n % 3);
     const street = kStreets[n % kStreets.length];
     const price = menu[1] * quantity;
-    return {
+    const order = {
         storeId: kStoreId,
         orderAgencyId: 'marvento',
         orderAgencyOrderId: `DEMO-${n}`,
         orderAgencyDailyOrderId: `D${n % 1000}`,
-        status,
+        status: 'ACCEPTED',
         orderType: 'FOR_ORDER',
+        serveType: 'DELIVERY',
         createdAt: -minutesAgo,
         dropWishAt: 40 - minutesAgo,
         ordererName: kNames[n % kNames.length],
@@ -41,6 +66,49 @@ function demoOrder(n, status, minutesAgo) {
         prepaidMethod: 'CARD',
         orderProducts: [{ name: menu[0], unitPrice: menu[1], quantity, totalPrice: price, type: 'FOOD' }],
     };
+    const later = Math.max(1, minutesAgo - 2);
+    switch (kind) {
+    case 'new':
+        order.status = 'CREATED';
+        break;
+    case 'receipted':
+        order.deliveries = [agencyDelivery(n, 'ACCEPTED', later, n % 2 ? 'qorvan' : 'sennit')];
+        break;
+    case 'allocated':
+        order.deliveries = [agencyDelivery(n, 'ALLOCATED', later, n % 2 ? 'sennit' : 'qorvan')];
+        break;
+    case 'pickedUp':
+        order.status = 'PREPARED';
+        order.deliveries = [agencyDelivery(n, 'PICKUP_FINISHED', later, 'qorvan')];
+        break;
+    case 'rejected':
+        order.deliveries = [agencyDelivery(n, 'REJECTED', later, 'qorvan')];
+        break;
+    case 'self':
+        order.deliveries = [{ deliveryType: 'SELF', status: 'ACCEPTED', createdAt: -later,
+            deliveryStatuses: [{ status: 'ACCEPTED', changedAt: -later }] }];
+        break;
+    case 'hall':
+        order.serveType = 'HALL';
+        order.pickupWishAt = 20 - minutesAgo;
+        break;
+    case 'reservation':
+        order.isReservation = true;
+        order.dropWishAt = 180 + (n % 5) * 30;
+        order.deliveries = [agencyDelivery(n, 'ACCEPTED', later, 'qorvan')];
+        break;
+    default: // 'request': accepted, no delivery asked for yet
+        break;
+    }
+    return order;
+}
+
+// The i-th order of a seeded board: new orders are minutes old (inside their acceptance window),
+// the others up to an hour.
+function seededOrder(i) {
+    const kind = kKinds[i % kKinds.length];
+    const minutesAgo = kind === 'new' ? 1 + (i % (kAcceptMinutes - 2)) : 5 + (i % 55);
+    return demoOrder(i, kind, minutesAgo);
 }
 
 function attachDemo(state, registerControl, options) {
@@ -48,14 +116,14 @@ function attachDemo(state, registerControl, options) {
     const seedBoard = (count) => {
         state.orders = [];
         const partials = [];
-        for (let i = 0; i < count; i++) partials.push(demoOrder(i, kStatuses[i % kStatuses.length], 2 + (i % 600)));
+        for (let i = 0; i < count; i++) partials.push(seededOrder(i));
         state.addOrders(partials);
         return count;
     };
     const push = (count) => {
         const ids = [];
         for (let i = 0; i < count; i++) {
-            const [orderId] = state.addOrders([demoOrder(100000 + pushed++, 'CREATED', 0)]);
+            const [orderId] = state.addOrders([demoOrder(100000 + pushed++, 'new', 0)]);
             ids.push(orderId);
             if (registerControl.emitEvent) {
                 registerControl.emitEvent('ORDER_INFO', kStoreId, 'ORDER_CREATE_FOR_ORDER',
@@ -63,6 +131,20 @@ function attachDemo(state, registerControl, options) {
             }
         }
         return ids;
+    };
+    // The order platform takes back a new order the store left unanswered past its window, as
+    // the real one does; the board then stops counting it.
+    let statusIds = 900000;
+    const expireUnanswered = () => {
+        const now = Date.now();
+        for (const order of state.orders) {
+            if (order.storeId !== kStoreId || order.status !== 'CREATED' || order.orderType !== 'FOR_ORDER') continue;
+            if (now - order.createdAt < kAcceptMinutes * 60000) continue;
+            order.status = 'REJECTED';
+            order.updatedAt = now;
+            order.orderStatuses.push({ orderStatusId: statusIds++, orderId: order.orderId, status: 'REJECTED',
+                createdAt: now, updatedAt: now, changedAt: now });
+        }
     };
     registerControl('demo.seed', (b) => ({ count: seedBoard(Number(b.count) > 0 ? Number(b.count) : options.demoOrders) }));
     registerControl('demo.pushOrder', (b) => ({ orderIds: push(Number(b.count) > 0 ? Number(b.count) : 1) }));
@@ -76,6 +158,7 @@ function attachDemo(state, registerControl, options) {
             seedBoard(options.demoOrders);
         };
         if (options.demoInterval > 0) setInterval(() => push(1), options.demoInterval).unref();
+        setInterval(expireUnanswered, 10000).unref();
     }
 }
 
