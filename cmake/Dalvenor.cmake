@@ -48,6 +48,8 @@ function(_dalvenor_test_flags target)
     if(TARGET GTest::gtest)
         target_compile_definitions(${target} PRIVATE
             $<TARGET_PROPERTY:GTest::gtest,INTERFACE_COMPILE_DEFINITIONS>)
+        target_compile_options(${target} PRIVATE
+            $<TARGET_PROPERTY:GTest::gtest,INTERFACE_COMPILE_OPTIONS>)
     endif()
 endfunction()
 

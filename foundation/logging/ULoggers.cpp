@@ -6,6 +6,7 @@
 #include "ULoggers.Secrets.h"
 #include "ULoggers.ServerLoggers.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QtGlobal>
 
@@ -62,17 +63,20 @@ std::function<nlohmann::ordered_json()> gConfigurationSource;
 nlohmann::ordered_json DefaultConfiguration();
 
 // The handler is created once and deliberately never deleted: a thread that logs while the
-// program ends must still find it. Its loggers are released at exit by TShutdownGuard.
+// program ends must still find it. Its loggers are released when the application object ends,
+// or at exit by TShutdownGuard when there is none.
 std::atomic<TLoggerHandler *> gHandler{nullptr};
 std::once_flag gHandlerOnce;
 
+void ReleaseLoggers()
+{
+    if (TLoggerHandler *handler = gHandler.load())
+        handler->ClearLoggers();
+}
+
 struct TShutdownGuard
 {
-    ~TShutdownGuard()
-    {
-        if (TLoggerHandler *handler = gHandler.load())
-            handler->ClearLoggers();
-    }
+    ~TShutdownGuard() { ReleaseLoggers(); }
 };
 
 QString JsonText(const nlohmann::ordered_json &AValue)
@@ -391,6 +395,10 @@ TLoggerHandler &LoggerHandler()
     std::call_once(gHandlerOnce, [] {
         auto *handler = new TLoggerHandler();
         static TShutdownGuard guard;
+        // The server logger's sender may be posting over TLS: it must end while the TLS library
+        // still stands. At exit the library's own clean-up can come before the guard above
+        // (it registers later), so the loggers end with the application object.
+        qAddPostRoutine(ReleaseLoggers);
         std::function<nlohmann::ordered_json()> source;
         {
             std::lock_guard lock(gSourceLock);
