@@ -60,6 +60,10 @@ TFrmMain::TFrmMain(QWidget *AParent)
       FSocket(std::make_unique<TSocketIoClient>())
 {
     setWindowTitle(LocaleText(QStringLiteral("applicationName")));
+    // The program's main form from its creation on (a login window shown before it is not): its
+    // pages are shown before it on its first show, and they scale with it, not by themselves
+    // first and then once more with it.
+    SetMainForm(this);
     BuildControls();
 
     FSocket->SetName(QStringLiteral("Socket"));

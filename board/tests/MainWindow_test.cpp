@@ -16,6 +16,7 @@
 #include "UEventQueues.h"
 #include "UEventSounds.h"
 #include "UFendixButtons.h"
+#include "UFendixScaling.h"
 #include "UFrameCurrentOrderList.h"
 #include "UFrameCurrentOrders.h"
 #include "UFrameOrderDetail.h"
@@ -273,6 +274,8 @@ TEST_F(MainWindowServerTest, TheShownWindowFitsTheHeightOfItsScreen)
     ASSERT_TRUE(ProcessEventsUntil([&] { return main.FullReadsDone() >= 1; }));
     EXPECT_EQ(main.height(), 1080);
     EXPECT_LE(main.width(), 1920);
+    // The board inside is scaled once, as the window is.
+    EXPECT_NEAR(ScaleFactorOf(main.CurrentOrdersPage()), 1519.0 / 1024, 0.01);
 }
 
 TEST_F(MainWindowServerTest, SingleReadsAddNewOrdersAndAFailedOneAddsNothing)
