@@ -301,6 +301,18 @@ void TFrameOrderDetail::ShowProcessing(TOrder &ACopy)
     RefreshOrders(ACopy, FOrderList);
 }
 
+std::function<void()> TFrameOrderDetail::EndAction(std::shared_ptr<TOrder> ACopy,
+                                                   const QString &AQuery)
+{
+    QPointer<TFrameOrderDetail> self(this);
+    return [self, copy = std::move(ACopy), AQuery] {
+        copy->SetIsProcessing(false);
+        if (self)
+            self->SyncProcessing(*copy);
+        RefreshOrderWith(copy->GetOrderId(), AQuery);
+    };
+}
+
 void TFrameOrderDetail::ChangeSelfDeliveryStatus(TOrderCardAction AAction)
 {
     const bool departure = AAction == TOrderCardAction::actDepature;
@@ -312,14 +324,7 @@ void TFrameOrderDetail::ChangeSelfDeliveryStatus(TOrderCardAction AAction)
     std::shared_ptr<TOrder> copy = WorkingCopy(*FOrder);
     busy = true;
     ShowProcessing(*copy); // the redraw clears the busy flag again, as every redraw does
-    QPointer<TFrameOrderDetail> self(this);
-    // Whichever way it ends: the order is unflagged and read again.
-    auto finish = [self, copy] {
-        copy->SetIsProcessing(false);
-        if (self)
-            self->SyncProcessing(*copy);
-        RefreshOrderWith(copy->GetOrderId(), QStringLiteral("order_deliveries.gql"));
-    };
+    auto finish = EndAction(copy, QStringLiteral("order_deliveries.gql"));
     copy->CurrentDelivery().UpdateDeliveryStatusAsync(
         CurrentStoreIdOrZero(), status,
         [copy, status, finish](TObject *) {
@@ -352,13 +357,7 @@ void TFrameOrderDetail::PrepareOrder()
     ShowProcessing(*copy);
     const int storeId = CurrentStoreIdOrZero();
     const TOrderCardContext context = TOrderCardContext::Current();
-    QPointer<TFrameOrderDetail> self(this);
-    auto finish = [self, copy] {
-        copy->SetIsProcessing(false);
-        if (self)
-            self->SyncProcessing(*copy);
-        RefreshOrderWith(copy->GetOrderId(), QStringLiteral("order_statuses.gql"));
-    };
+    auto finish = EndAction(copy, QStringLiteral("order_statuses.gql"));
     auto history = [copy, context](const QString &ATitleKey) {
         const bool roadMain = context.MainAddressType == TAddressType::atRoad;
         const QString road = roadMain ? copy->GetShortDropAddressMain(TAddressType::atRoad)

@@ -20,6 +20,7 @@
 
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class TFendixButton;
@@ -99,6 +100,10 @@ private:
     void PrepareOrder();
     // Flags the copy as being worked on, on the board too, and shows it so at once.
     void ShowProcessing(TOrder &ACopy);
+    // How every action ends, whichever way: the order is unflagged on the board and read again
+    // with AQuery (the card may show another order by then, or be gone).
+    [[nodiscard]] std::function<void()> EndAction(std::shared_ptr<TOrder> ACopy,
+                                                  const QString &AQuery);
     // Presses, moves, releases and wheel turns on AWidget and its children reach the card.
     void WatchPointer(QWidget *AWidget);
 

@@ -147,6 +147,17 @@ protected:
         return count;
     }
 
+    // The demo store's board of 12 orders in a shown window (the toasts show on it), which
+    // chooses the store itself.
+    void ShowDemoWindow(TFrmMain &AMain)
+    {
+        Server->Control("demo.seed", {{"count", 12}});
+        SignIn();
+        AMain.resize(1366, 900);
+        AMain.show();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return AMain.FullReadsDone() >= 1; }));
+    }
+
     void StartWindow(TFrmMain &AMain)
     {
         AMain.ChooseCurrentStore();
@@ -602,12 +613,8 @@ QString ShownToast()
 // as it was, never stuck in the working state.
 TEST_F(MainWindowServerTest, ASelfDeliveryDepartsFromItsCardAndARefusalIsShown)
 {
-    Server->Control("demo.seed", {{"count", 12}});
-    SignIn();
     TFrmMain main;
-    main.resize(1366, 900);
-    main.show(); // the toasts show on the shown window; it chooses the store itself
-    ASSERT_TRUE(ProcessEventsUntil([&] { return main.FullReadsDone() >= 1; }));
+    ShowDemoWindow(main);
     const double orderId = DemoOrderId(main, QStringLiteral("DEMO-6")); // the self delivery
     ASSERT_GT(orderId, 0);
     const TFrameOrderDetail *card = CardIn(main, TOrderGroupType::ogtAllocated, orderId);
@@ -647,12 +654,8 @@ TEST_F(MainWindowServerTest, ASelfDeliveryDepartsFromItsCardAndARefusalIsShown)
 // same order is refused by the server and the refusal is shown.
 TEST_F(MainWindowServerTest, ThePreparedButtonNotifiesTheRider)
 {
-    Server->Control("demo.seed", {{"count", 12}});
-    SignIn();
     TFrmMain main;
-    main.resize(1366, 900);
-    main.show(); // the toasts show on the shown window; it chooses the store itself
-    ASSERT_TRUE(ProcessEventsUntil([&] { return main.FullReadsDone() >= 1; }));
+    ShowDemoWindow(main);
     const double orderId = DemoOrderId(main, QStringLiteral("DEMO-2")); // waits for a rider
     ASSERT_GT(orderId, 0);
     const TFrameOrderDetail *card = CardIn(main, TOrderGroupType::ogtReceipted, orderId);
