@@ -5,6 +5,7 @@
 #include "UFendixButtons.h"
 #include "UFendixCheckBoxes.h"
 #include "UFendixEdits.h"
+#include "UFendixImageCollections.h"
 #include "UFendixLabels.h"
 #include "UFendixLinkLabels.h"
 #include "UFendixPanels.h"
@@ -22,6 +23,8 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
 #include <QTimer>
 
 namespace {
@@ -39,6 +42,43 @@ template <class T> T *Make(QWidget *AParent, const QString &AStyleId, const QRec
     control->SetStyleId(AStyleId);
     control->setGeometry(AGeometry);
     return control;
+}
+
+// The password box's eye, open (picture 0) and struck through (picture 1), at 1x, 2x and 3x.
+QList<QImage> EyePictures(bool AStruck)
+{
+    QList<QImage> pictures;
+    for (int factor = 1; factor <= 3; ++factor) {
+        const double side = 20.0 * factor;
+        QImage image(qRound(side), qRound(side), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.scale(factor, factor);
+        painter.setPen(QPen(QColor(0x9e, 0x9e, 0x9e), 1.6, Qt::SolidLine, Qt::RoundCap));
+        QPainterPath eye;
+        eye.moveTo(2, 10);
+        eye.quadTo(10, 1.5, 18, 10);
+        eye.quadTo(10, 18.5, 2, 10);
+        painter.drawPath(eye);
+        painter.drawEllipse(QPointF(10, 10), 3, 3);
+        if (AStruck)
+            painter.drawLine(QPointF(3.5, 16.5), QPointF(16.5, 3.5));
+        painter.end();
+        pictures.append(image);
+    }
+    return pictures;
+}
+
+// Shared by every login frame for the program's life (the boxes only point at it).
+TFendixImageCollection &EyeImages()
+{
+    static TFendixImageCollection images;
+    if (images.Count() == 0) {
+        images.Add(QStringLiteral("eye"), EyePictures(false));
+        images.Add(QStringLiteral("eye-off"), EyePictures(true));
+    }
+    return images;
 }
 
 } // namespace
@@ -73,6 +113,8 @@ TFrameLogin::TFrameLogin(QWidget *AParent, TFrmLoginMain *AOwnerForm, TDefaultAp
     edtPassword->SetImeMode(TImeMode::imAlpha);
     edtPassword->SetKeyboardType(TKeyboardType::ktAlphabetic);
     edtPassword->SetShowButton(true);
+    edtPassword->SetImageCollection(&EyeImages());
+    edtPassword->InnerButton()->SetImageIndex(1);
 
     btnLogin = Make<TFendixButton>(this, QStringLiteral("buttons-depressed-medium-primary"),
                                    QRect(kInset, 212, kContentWidth, 48));
@@ -201,6 +243,12 @@ void TFrameLogin::PlaceLinks()
         part->setGeometry(x, top, width, height);
         x += width + gap;
     }
+    // A check box keeps room for its touch ring left of its square: the squares, not the
+    // controls, line up with the boxes above.
+    const int ringRoom = qRound(chkSaveLoginId->BoxRect().left());
+    const int boxesLeft = edtLoginId->x() - ringRoom;
+    ckbAutoLogin->move(boxesLeft + (ckbAutoLogin->x() - chkSaveLoginId->x()), ckbAutoLogin->y());
+    chkSaveLoginId->move(boxesLeft, chkSaveLoginId->y());
 }
 
 void TFrameLogin::FocusStep()

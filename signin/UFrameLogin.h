@@ -61,6 +61,7 @@ protected:
 private:
     void UpdateActions();
     void FocusStep();
+    // The links under the boxes, and the check boxes lined up with the boxes above.
     void PlaceLinks();
     void LoginCompleted(const QString &ALoginId, const QString &AHash, bool ATypedPasswordValid);
     void ReLoginAfterPasswordChange();

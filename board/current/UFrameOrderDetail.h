@@ -20,6 +20,7 @@
 
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class TFendixButton;
@@ -92,6 +93,17 @@ private:
     void SetPanelStyle(TFendixPanel *APanel, const QString &AStyleId);
     void LayoutControls();
     void ClickCard();
+    // The button's action on a working copy of the order (departure, arrived, prepared); the
+    // others belong to the common order actions.
+    void RunAction(TOrderCardAction AAction);
+    void ChangeSelfDeliveryStatus(TOrderCardAction AAction);
+    void PrepareOrder();
+    // Flags the copy as being worked on, on the board too, and shows it so at once.
+    void ShowProcessing(TOrder &ACopy);
+    // How every action ends, whichever way: the order is unflagged on the board and read again
+    // with AQuery (the card may show another order by then, or be gone).
+    [[nodiscard]] std::function<void()> EndAction(std::shared_ptr<TOrder> ACopy,
+                                                  const QString &AQuery);
     // Presses, moves, releases and wheel turns on AWidget and its children reach the card.
     void WatchPointer(QWidget *AWidget);
 
@@ -102,6 +114,9 @@ private:
     QTimer FTmrSecond;
     // The drag state: where the left button went down (global) and whether it moved away.
     bool FScrolling = false;
+    // An action runs on this card's order (cleared by the next redraw, like the button).
+    bool FDeparturing = false;
+    bool FArriving = false;
     QPoint FPressAt;
     QPoint FLastMoveAt;
 

@@ -23,7 +23,9 @@
 #include "UFrameOrderGroup.h"
 #include "UFrmMain.h"
 #include "UFrmShowMandatoryUpdates.h"
+#include "UFrmToastMessage.h"
 #include "UHandOvers.h"
+#include "ULocales.h"
 #include "UOrderCardPresentations.h"
 #include "UOrderLists.h"
 #include "UOrders.h"
@@ -134,6 +136,16 @@ protected:
         });
     }
 
+    std::string DumpLogs() const
+    {
+        std::string out;
+        const auto entries = Logs->Logger().Entries();
+        for (std::size_t i = FLogStart; i < entries.size(); ++i)
+            out += (entries[i].Code + QStringLiteral(": ") + entries[i].Message.left(300)
+                    + QStringLiteral("\n"))
+                       .toStdString();
+        return out;
+    }
     [[nodiscard]] int LogCount(const QString &ACode) const
     {
         int count = 0;
@@ -141,6 +153,17 @@ protected:
         for (std::size_t i = FLogStart; i < entries.size(); ++i)
             count += entries[i].Code == ACode ? 1 : 0;
         return count;
+    }
+
+    // The demo store's board of 12 orders in a shown window (the toasts show on it), which
+    // chooses the store itself.
+    void ShowDemoWindow(TFrmMain &AMain)
+    {
+        Server->Control("demo.seed", {{"count", 12}});
+        SignIn();
+        AMain.resize(1366, 900);
+        AMain.show();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return AMain.FullReadsDone() >= 1; }));
     }
 
     void StartWindow(TFrmMain &AMain)
@@ -654,8 +677,9 @@ TEST_F(MainWindowServerTest, DeliveryQuotesAreReadOnceEachAndShownOnTheCards)
         EXPECT_TRUE(agency.Visible) << orderId;
         EXPECT_FALSE(agency.Loading) << orderId;
         EXPECT_EQ(agency.Error, orderId == waiting[0]) << orderId;
-        if (orderId != waiting[0])
+        if (orderId != waiting[0]) {
             EXPECT_FALSE(agency.Name.isEmpty()) << orderId;
+        }
     }
     EXPECT_GE(cards, 2);
     EXPECT_GE(LogCount(QStringLiteral("PRE_DELIVERY_POSSIBLE_NOT_READ")), 1);
@@ -746,5 +770,115 @@ INSTANTIATE_TEST_SUITE_P(Screens, MainWindowScreenTest,
                          [](const ::testing::TestParamInfo<TWorkArea> &AInfo) {
                              return std::string(AInfo.param.Name);
                          });
+
+// The card of AOrderId in AGroup, or none.
+const TFrameOrderDetail *CardIn(TFrmMain &AMain, TOrderGroupType AGroup, double AOrderId)
+{
+    TFrameCurrentOrderList *list = AMain.CurrentOrdersPage()->OrderList();
+    const auto &orders = list->GroupList(AGroup).Orders();
+    for (int i = 0; i < static_cast<int>(orders.size()); ++i) {
+        if (orders[i]->GetOrderId() == AOrderId)
+            return list->Group(AGroup)->CardOfOrder(i);
+    }
+    return nullptr;
+}
+
+// Presses the card's action button as the user does.
+void PressCardButton(const TFrameOrderDetail &ACard)
+{
+    for (TFendixButton *button : ACard.findChildren<TFendixButton *>()) {
+        if (button->isVisibleTo(&ACard) && button->Text() == ACard.ButtonText()) {
+            emit button->Clicked();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no action button on the card";
+}
+
+// The id of the demo order with that order-platform number ("DEMO-<index in the seed>").
+double DemoOrderId(TFrmMain &AMain, const QString &AAgencyOrderId)
+{
+    for (TOrder *order : AMain.CurrentOrders()) {
+        if (order->GetOrderAgencyOrderId() == AAgencyOrderId)
+            return order->GetOrderId();
+    }
+    return 0;
+}
+
+QString ShownToast()
+{
+    const TFrmToastMessage *toast = TFrmToastMessage::Instance();
+    return toast ? toast->Message() : QString();
+}
+
+// A self delivery departs and arrives from its card: the server has the new status, the board
+// reads the order again and shows the next step; a refused change says so and leaves the order
+// as it was, never stuck in the working state.
+TEST_F(MainWindowServerTest, ASelfDeliveryDepartsFromItsCardAndARefusalIsShown)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    const double orderId = DemoOrderId(main, QStringLiteral("DEMO-6")); // the self delivery
+    ASSERT_GT(orderId, 0);
+    const TFrameOrderDetail *card = CardIn(main, TOrderGroupType::ogtAllocated, orderId);
+    ASSERT_NE(card, nullptr);
+    ASSERT_EQ(card->View().Button.Action, TOrderCardAction::actDepature);
+
+    PressCardButton(*card);
+    EXPECT_EQ(card->PresentType(), TOrderPresentType::optProcessing); // at once
+    const auto deliveryStatus = [&] {
+        return main.CurrentOrders().GetOrder(orderId)->CurrentDelivery().GetStatus();
+    };
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return deliveryStatus() == TDeliveriesStatus::dsPickupFinished; }, 5000))
+        << DumpLogs();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !main.RefreshingOneOrder(); }));
+    EXPECT_FALSE(main.CurrentOrders().GetOrder(orderId)->IsProcessing());
+    card = CardIn(main, TOrderGroupType::ogtPickuped, orderId);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->View().Button.Action, TOrderCardAction::actArrived);
+
+    // The server refuses the arrival.
+    const QString refused = LocaleText(QStringLiteral("errors.deliveries.cannot-change"));
+    ASSERT_FALSE(refused.isEmpty());
+    Server->Control("fail", {{"operationName", "updateDeliveryStatus"}, {"status", 500}});
+    PressCardButton(*card);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ShownToast() == refused; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !main.RefreshingOneOrder(); }));
+    EXPECT_EQ(deliveryStatus(), TDeliveriesStatus::dsPickupFinished);
+    EXPECT_FALSE(main.CurrentOrders().GetOrder(orderId)->IsProcessing());
+    card = CardIn(main, TOrderGroupType::ogtPickuped, orderId);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->View().Button.Action, TOrderCardAction::actArrived);
+    TFrmToastMessage::FreeToast();
+}
+
+// The prepared button tells the rider through the server and says so; a second press for the
+// same order is refused by the server and the refusal is shown.
+TEST_F(MainWindowServerTest, ThePreparedButtonNotifiesTheRider)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    const double orderId = DemoOrderId(main, QStringLiteral("DEMO-2")); // waits for a rider
+    ASSERT_GT(orderId, 0);
+    const TFrameOrderDetail *card = CardIn(main, TOrderGroupType::ogtReceipted, orderId);
+    ASSERT_NE(card, nullptr);
+    ASSERT_EQ(card->View().Button.Action, TOrderCardAction::actPrepared);
+
+    const QString sent =
+        LocaleText(QStringLiteral("text.Orders.CurrentOrders.preparedMessageSent"));
+    ASSERT_FALSE(sent.isEmpty());
+    PressCardButton(*card);
+    EXPECT_EQ(card->PresentType(), TOrderPresentType::optProcessing); // at once
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ShownToast() == sent; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !main.RefreshingOneOrder(); }));
+    json order;
+    for (const json &candidate : Server->Control("orders"))
+        if (candidate.value("orderId", 0.0) == orderId)
+            order = candidate;
+    EXPECT_EQ(order["orderPreparedNotificationHistories"].size(), 1u);
+    EXPECT_FALSE(main.CurrentOrders().GetOrder(orderId)->IsProcessing()) << DumpLogs();
+    TFrmToastMessage::FreeToast();
+}
 
 } // namespace

@@ -68,6 +68,14 @@ TEST_F(SignInTest, PicturesOfTheLoginWindowAndTheConsentsInBothStyleSets)
         EXPECT_LT(first.right(), divider.left());
         EXPECT_LT(divider.right(), second.left());
         EXPECT_LT(second.left() - first.right(), 32);
+        // The check boxes' squares line up with the boxes above, not their touch rings.
+        for (TFendixCheckBox *box : {frame->chkSaveLoginId, frame->ckbAutoLogin}) {
+            const int square = box->mapTo(frame, QPoint(qRound(box->BoxRect().left()), 0)).x();
+            if (box == frame->chkSaveLoginId)
+                EXPECT_EQ(square, frame->edtLoginId->x());
+            else
+                EXPECT_GT(square, frame->edtLoginId->x() + 100);
+        }
 
         ShootPopup<TFrmAgreeUserConsent>(
             QStringLiteral("signin_consent") + suffix, {}, {window},

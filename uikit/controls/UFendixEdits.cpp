@@ -14,9 +14,31 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QTimer>
 
 #include <memory>
+
+class TFendixEdit::TPasswordCharStyle final : public QProxyStyle
+{
+public:
+    // Owned by the box (freed after its inner edit, which was made first). Everything but the
+    // mask is the application style's.
+    explicit TPasswordCharStyle(QObject *AOwner) : QProxyStyle(QApplication::style()->name())
+    {
+        setParent(AOwner);
+    }
+
+    int styleHint(StyleHint AHint, const QStyleOption *AOption, const QWidget *AWidget,
+                  QStyleHintReturn *AReturn) const override
+    {
+        if (AHint == SH_LineEdit_PasswordCharacter && !PasswordChar.isNull())
+            return PasswordChar.unicode();
+        return QProxyStyle::styleHint(AHint, AOption, AWidget, AReturn);
+    }
+
+    QChar PasswordChar;
+};
 
 namespace {
 
@@ -343,7 +365,21 @@ void TFendixEdit::SetNumbersOnly(bool V)
 void TFendixEdit::SetPasswordChar(QChar V)
 {
     FPasswordChar = V;
+    // The platform's mask is a large bullet at the text's full height; the box masks with its
+    // own character instead, drawn in the box's font like any other.
+    if (!V.isNull() && !FPasswordStyle) {
+        FPasswordStyle = new TPasswordCharStyle(this);
+        FPasswordStyle->PasswordChar = V;
+        FEdit->setStyle(FPasswordStyle);
+    }
+    if (FPasswordStyle && FPasswordStyle->PasswordChar != V && !V.isNull()) {
+        FPasswordStyle->PasswordChar = V;
+        // The edit reads its mask character from its style when the style changes.
+        QEvent changed(QEvent::StyleChange);
+        QApplication::sendEvent(FEdit, &changed);
+    }
     FEdit->setEchoMode(V.isNull() ? QLineEdit::Normal : QLineEdit::Password);
+    FEdit->update();
 }
 
 bool TFendixEdit::ReadOnly() const
@@ -529,9 +565,15 @@ void TFendixEdit::UpdateLabels()
     // A hidden button keeps its width for when it is shown.
     const int buttonWidth = FShowButton ? FInnerButton->width() + BorderWidth() : 0;
     // Docked right inside the border, as the client area of a bordered box ends there.
-    if (FShowButton)
+    if (FShowButton) {
         FInnerButton->setGeometry(width() - buttonWidth, BorderWidth(), FInnerButton->width(),
                                   qMax(0, height() - 2 * BorderWidth()));
+        // A button without a style of its own takes the box's inner corners: its face must not
+        // cover the rounded corners of the box's border.
+        if (FInnerButton->StyleId().isEmpty() && s > 0)
+            FInnerButton->SetBorderRoundRadius(static_cast<quint32>(
+                qMax(0, KitRound((ScaledBorderRoundRadius() - 2 * BorderWidth()) / s))));
+    }
     FEdit->setGeometry(spacing, FTopMargin, qMax(0, width() - buttonWidth - 2 * spacing),
                        qMax(0, height() - FTopMargin - FBottomMargin));
 

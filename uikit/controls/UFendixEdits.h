@@ -239,6 +239,9 @@ private:
     TImeMode FImeMode = TImeMode::imAlpha;
     TKeyboardType FKeyboardType = TKeyboardType::ktDefault;
     QChar FPasswordChar;
+    // Draws FPasswordChar as the inner edit's mask (made with the first mask character).
+    class TPasswordCharStyle;
+    TPasswordCharStyle *FPasswordStyle = nullptr;
     TAlignment FTextAlignment = TAlignment::taLeftJustify;
     int FTopMargin = 0;
     int FBottomMargin = 0;

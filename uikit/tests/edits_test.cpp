@@ -170,6 +170,32 @@ TEST_F(Edits, InsideTitleStartsSixPixelsBelowTheTopAtScaleOne)
     EXPECT_EQ(Edit->InnerEdit()->y(), Edit->TitleLabelControl()->geometry().bottom() + 1);
 }
 
+// --- masking
+
+TEST_F(Edits, APasswordBoxMasksWithItsOwnCharacterAndCanShowTheText)
+{
+    Edit->SetText(QStringLiteral("pass12!"));
+    Edit->SetPasswordChar(u'*');
+    EXPECT_EQ(Edit->InnerEdit()->displayText(), QStringLiteral("*******"));
+    EXPECT_EQ(Edit->Text(), QStringLiteral("pass12!"));
+    Edit->SetPasswordChar(QChar());
+    EXPECT_EQ(Edit->InnerEdit()->displayText(), QStringLiteral("pass12!"));
+    Edit->SetPasswordChar(u'#');
+    EXPECT_EQ(Edit->InnerEdit()->displayText(), QStringLiteral("#######"));
+}
+
+// The inner button sits inside the box's border; its face takes the border's inner corners, so
+// that the rounded corners of the box stay drawn.
+TEST_F(Edits, TheInnerButtonKeepsTheBoxsRoundedCorners)
+{
+    Edit->SetBorderRoundRadius(8);
+    Edit->SetShowButton(true);
+    Edit->resize(Edit->width() + 1, Edit->height()); // lays the box out again
+    EXPECT_GT(Edit->InnerButton()->BorderRoundRadius(), 0u);
+    EXPECT_LE(Edit->InnerButton()->BorderRoundRadius(), 8u);
+    EXPECT_EQ(Edit->InnerButton()->geometry().right(), Edit->width() - Edit->BorderWidth() - 1);
+}
+
 // --- the suggestion list
 
 TEST_F(Edits, TypingFiltersTheSuggestionsAndKeysChooseARow)
