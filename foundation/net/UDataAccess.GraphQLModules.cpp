@@ -192,7 +192,12 @@ simdjson::error_code FindResultText(const simdjson::padded_string &AReply,
                                     std::string_view &AResult)
 {
     AFound = false;
-    simdjson::ondemand::parser parser;
+    // Like the document parsers (UJsonDocuments.h), each thread keeps one for replies up to
+    // kReusedJsonParserBytes: a fresh parser's memory costs more than the whole search.
+    thread_local simdjson::ondemand::parser reused;
+    std::optional<simdjson::ondemand::parser> own;
+    simdjson::ondemand::parser &parser =
+        AReply.size() <= kReusedJsonParserBytes ? reused : own.emplace();
     simdjson::ondemand::document document;
     if (const simdjson::error_code error = parser.iterate(AReply).get(document))
         return error;
