@@ -2,9 +2,11 @@
 // children read into the order list, grouped as the board groups them and each group sorted,
 // with the text's events from either parser (simdjson, the default, and nlohmann's streaming
 // parser). Measured beside the bare nlohmann parse of the same text in the same run (and the
-// bare simdjson parse, the fast read's floor), with the ratios printed at the end; and the
-// one-field sort of 1,000 orders whose keys are all equal beside 1,000 orders with distinct keys.
+// bare simdjson parse, the fast read's floor), with the ratios printed at the end; the same from
+// the GraphQL reply's text (the reply read for its result first); and the one-field sort of 1,000
+// orders whose keys are all equal beside 1,000 orders with distinct keys.
 
+#include "UDataAccess.GraphQLModules.h"
 #include "UFendixModel.JsonText.h"
 #include "UOrderAgencies.h"
 #include "UOrderLists.h"
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <string_view>
 
 using json = nlohmann::ordered_json;
 
@@ -301,7 +304,7 @@ struct TBoard
     }
 };
 
-void ReadGroupSort(const std::string &AText, TJsonTextParser AParser, TOrderList &AList,
+void ReadGroupSort(std::string_view AText, TJsonTextParser AParser, TOrderList &AList,
                    TBoard &ABoard)
 {
     ReadListJsonText(*AList.JsonTarget(), AText, AParser);
@@ -337,6 +340,26 @@ void BM_BareSimdjsonParse(benchmark::State &AState)
     }
     AState.SetBytesProcessed(static_cast<std::int64_t>(AState.iterations())
                              * static_cast<std::int64_t>(text.size()));
+}
+
+// The whole road of a board reply as the program takes it: the GraphQL reply's text read for its
+// result (ReadGqlReply, on the request's worker), then the result's text read into the orders
+// (the main thread), grouped and sorted.
+void BM_ReplyReadGroupSort(benchmark::State &AState)
+{
+    const QString reply = QString::fromStdString(
+        R"({"data":{"orders":)" + BoardReply(static_cast<int>(AState.range(0))) + "}}");
+    TOrderList list;
+    TBoard board;
+    for (auto _ : AState) {
+        const TGqlReplyReading reading = ReadGqlReply(reply, 200, QStringLiteral("orders"));
+        if (!reading.Succeed)
+            AState.SkipWithError("the reply was not read");
+        const QByteArray result = reading.Content.toUtf8();
+        ReadGroupSort(std::string_view(result.constData(), static_cast<std::size_t>(result.size())),
+                      TJsonTextParser::Simdjson, list, board);
+        benchmark::DoNotOptimize(board.Count());
+    }
 }
 
 // AState.range(1): the parser (TJsonTextParser).
@@ -387,6 +410,7 @@ BENCHMARK(BM_ReadGroupSort)
     ->Args({2000, kSimdjson})
     ->Args({2000, kNlohmann})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplyReadGroupSort)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortOneField)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Alternates the two measurements round by round and keeps the fastest round of each: on a

@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -190,17 +191,23 @@ bool ReadScalar(TField &AField, const TJsonScalar &AValue)
     return true;
 }
 
-// The coordinate member's text; "0" when missing or null.
-QString CoordinatePart(const json &AObject, const char *AKey)
+// A scalar's text as JsonValueText gives it for the same value, in UTF-8.
+std::string ScalarUtf8Text(const TJsonScalar &AValue)
 {
-    const auto it = AObject.find(AKey);
-    if (it == AObject.end() || it->is_null())
-        return QStringLiteral("0");
-    return JsonValueText(*it);
+    switch (AValue.Kind) {
+    case TJsonScalar::TKind::String:
+        return std::string(AValue.Text);
+    case TJsonScalar::TKind::Integer:
+        return std::to_string(AValue.Integer);
+    case TJsonScalar::TKind::Unsigned:
+        return std::to_string(AValue.Unsigned);
+    default:
+        return ScalarJson(AValue).dump();
+    }
 }
 
-// Reads an object or array into a field: a coordinate takes an object's "latitude" and
-// "longitude", a string field the value's JSON text; an array fails a coordinate.
+// Reads an object or array into a field: a string field takes the value's JSON text, a
+// coordinate fails (its object is read by a frame of its own).
 bool ReadCompound(TField &AField, const json &AValue)
 {
     switch (AField.FieldType()) {
@@ -217,11 +224,7 @@ bool ReadCompound(TField &AField, const json &AValue)
         AField.AssignValue(TFieldValue(0.0));
         return true;
     case TFieldType::ftCoordinate:
-        if (!AValue.is_object())
-            return false;
-        AField.AssignValue(TFieldValue(CoordinatePart(AValue, "latitude") + QLatin1Char(';')
-                                       + CoordinatePart(AValue, "longitude")));
-        return true;
+        return false;
     }
     return true;
 }
@@ -253,7 +256,8 @@ public:
     [[nodiscard]] bool Result() const { return FResult; }
 
 private:
-    enum class TFrameKind { Record, List, Skip, Capture };
+    // Coordinate: a coordinate field's object, of which only "latitude" and "longitude" count.
+    enum class TFrameKind { Record, List, Skip, Capture, Coordinate };
     enum class TPending { None, Field, Child };
 
     struct TFrame
@@ -280,19 +284,25 @@ private:
         json Captured;
         std::vector<json *> CaptureStack;
         std::string CaptureKey;
+        // Coordinate: the two parts' texts (empty optional: missing or null, read as "0") and
+        // the part the current key names (-1: neither)
+        std::optional<std::string> Parts[2];
+        int Part = -1;
     };
 
     void PushRecord(TFendixModelBase &ARecord, bool AMerge);
     void PushList(TJsonListTarget *ATarget, std::unique_ptr<TJsonListTarget> AOwned);
     void PushSkip();
     void PushCapture(bool AObject);
+    void PushCoordinate();
     static json &CaptureInsert(TFrame &AFrame, json AValue);
     // A value other than an object or array for the pending key of a record frame.
     void RecordScalar(TFrame &AFrame, const TJsonScalar &AValue);
     void RecordStart(bool AObject);
     // Pops the top frame and hands its value to the frame below (or the root).
     void CompleteTop();
-    void Deliver(bool ARead, json *ACaptured);
+    // ACaptured: a captured value; AText: a coordinate's text.
+    void Deliver(bool ARead, json *ACaptured, const std::string *AText = nullptr);
     bool FinishRecord(TFrame &AFrame, bool AIsRoot);
     static void ResetPending(TFrame &AFrame);
     static void MarkChild(TFrame &AFrame, bool APresent, bool AFailed);
@@ -338,6 +348,11 @@ void TJsonRecordReader::PushCapture(bool AObject)
     frame.CaptureStack.push_back(&frame.Captured);
 }
 
+void TJsonRecordReader::PushCoordinate()
+{
+    FFrames.emplace_back().Kind = TFrameKind::Coordinate;
+}
+
 json &TJsonRecordReader::CaptureInsert(TFrame &AFrame, json AValue)
 {
     json &top = *AFrame.CaptureStack.back();
@@ -376,6 +391,9 @@ bool TJsonRecordReader::Key(std::string_view AKey)
         frame.CaptureKey.assign(AKey);
         return true;
     case TFrameKind::Skip:
+        return true;
+    case TFrameKind::Coordinate:
+        frame.Part = AKey == "latitude" ? 0 : (AKey == "longitude" ? 1 : -1);
         return true;
     case TFrameKind::List:
         return false;
@@ -450,6 +468,15 @@ bool TJsonRecordReader::Scalar(const TJsonScalar &AValue)
     case TFrameKind::Capture:
         CaptureInsert(top, ScalarJson(AValue));
         return true;
+    case TFrameKind::Coordinate:
+        if (top.Part >= 0) {
+            if (AValue.Kind == TJsonScalar::TKind::Null)
+                top.Parts[top.Part].reset();
+            else
+                top.Parts[top.Part] = ScalarUtf8Text(AValue);
+        }
+        top.Part = -1;
+        return true;
     case TFrameKind::List:
         top.ListRead = false; // an element that is not an object
         return true;
@@ -464,7 +491,10 @@ void TJsonRecordReader::RecordStart(bool AObject)
 {
     TFrame &frame = FFrames.back();
     if (frame.Pending == TPending::Field) {
-        PushCapture(AObject);
+        if (AObject && frame.Field->FieldType() == TFieldType::ftCoordinate)
+            PushCoordinate();
+        else
+            PushCapture(AObject);
         return;
     }
     if (frame.Pending != TPending::Child) {
@@ -531,6 +561,13 @@ bool TJsonRecordReader::Start(bool AObject)
         top.CaptureStack.push_back(&inserted);
         return true;
     }
+    case TFrameKind::Coordinate:
+        // A part's value is taken whole (as its JSON text); anything else is skipped.
+        if (top.Part >= 0)
+            PushCapture(AObject);
+        else
+            PushSkip();
+        return true;
     case TFrameKind::List:
         if (!AObject || !top.ListRead)
             PushSkip(); // an element that is not an object, or a list that already failed
@@ -564,6 +601,7 @@ bool TJsonRecordReader::End()
         return true;
     case TFrameKind::List:
     case TFrameKind::Record:
+    case TFrameKind::Coordinate:
         CompleteTop();
         return true;
     }
@@ -620,10 +658,15 @@ void TJsonRecordReader::CompleteTop()
     case TFrameKind::Capture:
         Deliver(true, &done.Captured);
         return;
+    case TFrameKind::Coordinate: {
+        const std::string text = done.Parts[0].value_or("0") + ';' + done.Parts[1].value_or("0");
+        Deliver(true, nullptr, &text);
+        return;
+    }
     }
 }
 
-void TJsonRecordReader::Deliver(bool ARead, json *ACaptured)
+void TJsonRecordReader::Deliver(bool ARead, json *ACaptured, const std::string *AText)
 {
     if (FFrames.empty()) {
         FResult = ARead;
@@ -636,9 +679,17 @@ void TJsonRecordReader::Deliver(bool ARead, json *ACaptured)
             parent.ListRead = false;
         return;
     }
+    if (parent.Kind == TFrameKind::Coordinate) {
+        if (parent.Part >= 0 && ACaptured != nullptr)
+            parent.Parts[parent.Part] = ACaptured->dump();
+        parent.Part = -1;
+        return;
+    }
     if (parent.Kind != TFrameKind::Record)
         return;
-    if (parent.Pending == TPending::Field && ACaptured != nullptr) {
+    if (parent.Pending == TPending::Field && AText != nullptr) {
+        parent.Field->AssignValue(TFieldValue::FromUtf8(*AText));
+    } else if (parent.Pending == TPending::Field && ACaptured != nullptr) {
         parent.HeaderRead = ReadCompound(*parent.Field, *ACaptured);
     } else if (parent.Pending == TPending::Child) {
         switch (parent.Child.Kind) {
@@ -767,7 +818,9 @@ private:
 bool ParseText(std::string_view AUtf8, TJsonRecordReader &AReader, TJsonTextParser AParser)
 {
     TSaxEvents events(AReader);
-    if (AParser == TJsonTextParser::Simdjson) {
+    // A text beyond what the thread's reused parsers take would need a simdjson parser of its
+    // own, whose fresh memory costs more than its speed saves: it streams through nlohmann's.
+    if (AParser == TJsonTextParser::Simdjson && AUtf8.size() <= kReusedJsonParserBytes) {
         // The reader refuses what nests beyond kMaxJsonDepth itself, at the same event as with
         // nlohmann's parser; simdjson's limit only has to let every such text through.
         bool isParsed = false;

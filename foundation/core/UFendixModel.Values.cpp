@@ -2,6 +2,8 @@
 
 #include "UVariantUtils.h"
 
+#include <QStringDecoder>
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -111,7 +113,25 @@ TFieldValue TFieldValue::FromUtf8(std::string_view AText)
         std::memcpy(static_cast<void *>(&value), &text, sizeof(text));
         return value;
     }
-    value.SetText(QString::fromUtf8(AText.data(), static_cast<qsizetype>(AText.size())));
+    // Decoded straight into the block (UTF-16 never takes more code units than UTF-8 takes
+    // bytes), the way QString::fromUtf8 decodes: a leading byte order mark is dropped, malformed
+    // bytes become replacement characters.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QByteArrayView bytes(AText.data(), static_cast<qsizetype>(AText.size()));
+    TStringBlock *block =
+        TStringBlock::Create(static_cast<int>(decoder.requiredSpace(bytes.size())));
+    auto *begin = reinterpret_cast<QChar *>(block->Data());
+    const QChar *end = decoder.appendToBuffer(begin, bytes);
+    block->Size = static_cast<int>(end - begin);
+    const QStringView text(begin, block->Size);
+    if (IsAsciiShort(text)) { // short ASCII behind a byte order mark: held in the value
+        value.SetText(text);
+        TStringBlock::Destroy(block);
+        return value;
+    }
+    value.FWords.Kind = TKind::String;
+    value.FWords.Size = kBlockSize;
+    value.FWords.String = block;
     return value;
 }
 

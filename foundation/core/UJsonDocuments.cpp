@@ -59,3 +59,13 @@ TJsonParserLease::~TJsonParserLease()
     if (FBusy != nullptr)
         *FBusy = false;
 }
+
+nlohmann::ordered_json JsonDocumentValue(simdjson::dom::element AElement)
+{
+    nlohmann::ordered_json value;
+    nlohmann::detail::json_sax_dom_parser<nlohmann::ordered_json> builder(value, false);
+    std::string scratch;
+    if (!SendJsonDocumentEvents(AElement, builder, scratch))
+        return nlohmann::ordered_json::value_t::discarded;
+    return value;
+}

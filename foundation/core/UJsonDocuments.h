@@ -75,6 +75,10 @@ simdjson::error_code WithJsonDocument(std::string_view AText, bool AIsPadded, in
     return error ? error : AUse(root);
 }
 
+// AElement as nlohmann's value: what nlohmann's parser gives for the same text (numbers as
+// SendJsonDocumentEvents hands them on, of an object's duplicate keys the last).
+[[nodiscard]] nlohmann::ordered_json JsonDocumentValue(simdjson::dom::element AElement);
+
 // Hands AElement and everything in it to AEvents as nlohmann's SAX events, in the document's
 // order (an object's duplicate keys included). False as soon as a handler returns false.
 // AScratch carries each string and key (handlers may move from it). The recursion is bounded by

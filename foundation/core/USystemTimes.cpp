@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -19,6 +20,30 @@ std::mutex &ClockLock()
 TDateTime gTimeSpan = 0;
 std::shared_ptr<const TSystemTime::TClock> gClock;
 
+// The PC's local time: its UTC time plus the local offset. Asking the system for the local time
+// whole reads the time zone each time (a file status at least), which made a cleared record (a
+// new order stamps its creation time) cost more than the rest of its reading. The offset only
+// changes at whole seconds, so each thread looks it up once per second.
+TDateTime PcLocalNow()
+{
+    constexpr qint64 kMsPerDay = 86400000;
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    const qint64 second = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
+    thread_local qint64 offsetSecond = std::numeric_limits<qint64>::min();
+    thread_local qint64 offsetMs = 0;
+    if (second != offsetSecond) {
+        offsetMs = 1000LL * QDateTime::fromMSecsSinceEpoch(second * 1000).offsetFromUtc();
+        offsetSecond = second;
+    }
+    // As a date and a time of day, the way a local date-time encodes.
+    const qint64 local = ms + offsetMs;
+    const qint64 days = local >= 0 ? local / kMsPerDay : (local - kMsPerDay + 1) / kMsPerDay;
+    const qint64 dayMs = local - days * kMsPerDay;
+    const auto day = static_cast<double>(days) + kUnixDateDelta;
+    const double time = static_cast<double>(dayMs) / static_cast<double>(kMsPerDay);
+    return day >= 0 ? day + time : day - time;
+}
+
 TDateTime PcNow()
 {
     std::shared_ptr<const TSystemTime::TClock> clock;
@@ -28,7 +53,7 @@ TDateTime PcNow()
     }
     if (clock && *clock)
         return (*clock)();
-    return QDateTimeToDateTime(QDateTime::currentDateTime());
+    return PcLocalNow();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "UDataAccess.CurlClients.h"
 #include "UDataAccess.GqlThreads.h"
 #include "UHandOvers.h"
+#include "UJsonDocuments.h"
 #include "UJsonLimits.h"
 #include "UJsonUtils.h"
 #include "ULoggers.CommonMetadatas.h"
@@ -22,6 +23,9 @@
 #include <chrono>
 #include <cmath>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -146,40 +150,191 @@ QString Excerpt(const QString &AText)
     return TLogSecrets::Shortened(AText, kMaxErrorTextChars);
 }
 
+// JSON whitespace after a token.
+std::string_view WithoutTrailingSpace(std::string_view AText)
+{
+    while (!AText.empty()
+           && (AText.back() == ' ' || AText.back() == '\t' || AText.back() == '\n'
+               || AText.back() == '\r'))
+        AText.remove_suffix(1);
+    return AText;
+}
+
+// A value's text as it stands in the reply.
+simdjson::error_code RawValueText(simdjson::ondemand::value &AValue, std::string_view &AText)
+{
+    simdjson::ondemand::json_type type{};
+    if (const simdjson::error_code error = AValue.type().get(type))
+        return error;
+    simdjson::error_code error = simdjson::SUCCESS;
+    if (type == simdjson::ondemand::json_type::object) {
+        simdjson::ondemand::object object;
+        error = AValue.get_object().get(object);
+        if (!error)
+            error = object.raw_json().get(AText);
+    } else if (type == simdjson::ondemand::json_type::array) {
+        simdjson::ondemand::array array;
+        error = AValue.get_array().get(array);
+        if (!error)
+            error = array.raw_json().get(AText);
+    } else {
+        AText = AValue.raw_json_token();
+    }
+    AText = WithoutTrailingSpace(AText);
+    return error;
+}
+
+// Where "data".AResultKey stands in a reply that is valid JSON, found as nlohmann's reading of
+// the reply finds it: of duplicate keys the last counts. AFound: the last "data" is an object
+// holding the key.
+simdjson::error_code FindResultText(const simdjson::padded_string &AReply,
+                                    std::string_view AResultKey, bool &AFound,
+                                    std::string_view &AResult)
+{
+    AFound = false;
+    // Like the document parsers (UJsonDocuments.h), each thread keeps one for replies up to
+    // kReusedJsonParserBytes: a fresh parser's memory costs more than the whole search.
+    thread_local simdjson::ondemand::parser reused;
+    std::optional<simdjson::ondemand::parser> own;
+    simdjson::ondemand::parser &parser =
+        AReply.size() <= kReusedJsonParserBytes ? reused : own.emplace();
+    simdjson::ondemand::document document;
+    if (const simdjson::error_code error = parser.iterate(AReply).get(document))
+        return error;
+    simdjson::ondemand::object root;
+    if (const simdjson::error_code error = document.get_object().get(root))
+        return error;
+    for (auto rootField : root) {
+        simdjson::ondemand::field field;
+        std::string_view key;
+        if (const simdjson::error_code error = std::move(rootField).get(field))
+            return error;
+        if (const simdjson::error_code error = field.unescaped_key().get(key))
+            return error;
+        if (key != "data")
+            continue;
+        AFound = false;
+        simdjson::ondemand::json_type type{};
+        if (const simdjson::error_code error = field.value().type().get(type))
+            return error;
+        if (type != simdjson::ondemand::json_type::object)
+            continue;
+        simdjson::ondemand::object data;
+        if (const simdjson::error_code error = field.value().get_object().get(data))
+            return error;
+        for (auto dataField : data) {
+            simdjson::ondemand::field member;
+            if (const simdjson::error_code error = std::move(dataField).get(member))
+                return error;
+            if (const simdjson::error_code error = member.unescaped_key().get(key))
+                return error;
+            if (key != AResultKey)
+                continue;
+            if (const simdjson::error_code error = RawValueText(member.value(), AResult))
+                return error;
+            AFound = true;
+        }
+    }
+    return simdjson::SUCCESS;
+}
+
+// Reads the reply from simdjson's document of it: "errors" from the document, the result as its
+// text stands in the reply (nothing of it parsed or printed again). False when simdjson refuses
+// the text (nlohmann's parser decides then: it also reads integers beyond 64 bits and a byte
+// order mark, and says how a text that is not JSON fails). simdjson's depth limit refuses every
+// text nesting deeper than kMaxJsonDepth (and a few at the limit, which nlohmann's parser reads).
+bool ReadReplyDocument(std::string_view AText, bool AIsSuccessStatus, std::string_view AResultKey,
+                       TGqlReplyReading &AReading)
+{
+    const simdjson::padded_string padded(AText);
+    bool isParsed = false;
+    const simdjson::error_code error = WithJsonDocument(
+        std::string_view(padded.data(), padded.size()), true, kMaxJsonDepth,
+        [&](simdjson::dom::element ARoot) {
+            isParsed = true;
+            simdjson::dom::object reply;
+            if (ARoot.get_object().get(reply) != simdjson::SUCCESS)
+                return simdjson::SUCCESS; // not an object: neither errors nor a result
+            simdjson::dom::element errors;
+            bool hasErrors = false;
+            for (const simdjson::dom::key_value_pair field : reply) {
+                if (field.key == "errors") {
+                    errors = field.value;
+                    hasErrors = true;
+                }
+            }
+            simdjson::dom::array errorList;
+            if (hasErrors && errors.get_array().get(errorList) == simdjson::SUCCESS
+                && errorList.size() > 0) {
+                const nlohmann::ordered_json list = JsonDocumentValue(errors);
+                AReading.HasServerErrors = true;
+                AReading.ServerErrorsText = DumpJson(list);
+                AReading.Errors.Initialize(list);
+            }
+            if (!AIsSuccessStatus)
+                return simdjson::SUCCESS;
+            bool isFound = false;
+            std::string_view result;
+            if (const simdjson::error_code located =
+                    FindResultText(padded, AResultKey, isFound, result))
+                return located;
+            if (isFound) {
+                AReading.Content =
+                    QString::fromUtf8(result.data(), static_cast<qsizetype>(result.size()));
+                AReading.Succeed = true; // the errors, if any, stay beside the result
+            }
+            return simdjson::SUCCESS;
+        });
+    return isParsed && error == simdjson::SUCCESS;
+}
+
+// The same from nlohmann's parse of the reply, for the texts simdjson refuses. Throws Exception
+// for a reply nesting deeper than kMaxJsonDepth and for a 2xx reply that is not JSON.
+void ReadParsedReply(const QString &AText, std::string_view AUtf8, bool AIsSuccessStatus,
+                     const std::string &AResultKey, TGqlReplyReading &AReading)
+{
+    if (JsonNestsDeeperThan(AUtf8))
+        throw Exception(
+            QStringLiteral("the reply nests deeper than %1 levels => ").arg(kMaxJsonDepth)
+            + Excerpt(AText));
+    const nlohmann::ordered_json json = ParseBoundedJson(AUtf8);
+    if (json.is_discarded() && AIsSuccessStatus)
+        throw Exception(QStringLiteral("cannot parse json string => ") + Excerpt(AText));
+    if (!json.is_object())
+        return;
+    const auto errors = json.find("errors");
+    if (errors != json.end() && errors->is_array() && !errors->empty()) {
+        AReading.HasServerErrors = true;
+        AReading.ServerErrorsText = DumpJson(*errors);
+        AReading.Errors.Initialize(*errors);
+    }
+    const auto data = json.find("data");
+    if (AIsSuccessStatus && data != json.end() && data->is_object()) {
+        const auto result = data->find(AResultKey);
+        if (result != data->end()) {
+            AReading.Content = DumpJson(*result);
+            AReading.Succeed = true; // the errors, if any, stay beside the result
+        }
+    }
+}
+
 } // namespace
 
 TGqlReplyReading ReadGqlReply(const QString &AText, int AStatusCode, const QString &AResultTypeName)
 {
-    TGqlReplyReading reading;
-    reading.Content = AText;
     // Only a 2xx reply can succeed; the others may still carry errors worth reading (an
     // expired token among them).
     const bool isSuccessStatus = AStatusCode >= 200 && AStatusCode <= 299;
+    const QByteArray utf8 = AText.toUtf8();
+    const std::string_view text(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    const std::string resultKey = AResultTypeName.toStdString();
 
-    const std::string text = AText.toStdString();
-    if (JsonNestsDeeperThan(text))
-        throw Exception(
-            QStringLiteral("the reply nests deeper than %1 levels => ").arg(kMaxJsonDepth)
-            + Excerpt(AText));
-    const nlohmann::ordered_json json = ParseBoundedJson(text);
-    if (json.is_discarded() && isSuccessStatus)
-        throw Exception(QStringLiteral("cannot parse json string => ") + Excerpt(AText));
-
-    if (json.is_object()) {
-        const auto errors = json.find("errors");
-        if (errors != json.end() && errors->is_array() && !errors->empty()) {
-            reading.HasServerErrors = true;
-            reading.ServerErrorsText = DumpJson(*errors);
-            reading.Errors.Initialize(*errors);
-        }
-        const auto data = json.find("data");
-        if (isSuccessStatus && data != json.end() && data->is_object()) {
-            const auto result = data->find(AResultTypeName.toStdString());
-            if (result != data->end()) {
-                reading.Content = DumpJson(*result);
-                reading.Succeed = true; // the errors, if any, stay beside the result
-            }
-        }
+    TGqlReplyReading reading;
+    reading.Content = AText;
+    if (!ReadReplyDocument(text, isSuccessStatus, resultKey, reading)) {
+        reading = TGqlReplyReading();
+        reading.Content = AText;
+        ReadParsedReply(AText, text, isSuccessStatus, resultKey, reading);
     }
     if (!reading.Succeed && reading.Errors.IsEmpty()) {
         // A failed reply always says why, even when the server gave no error entry.

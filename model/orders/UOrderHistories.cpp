@@ -122,13 +122,12 @@ const TModelClass &TOrderHistory::ModelClass()
 
 TOrderChangeHistoryEventName TOrderHistory::GetEventName() const
 {
-    return ServerEnum<TOrderChangeHistoryEventName>(GetString(kEventName),
-                                                    "TOrderHistory.eventName");
+    return ServerEnum<TOrderChangeHistoryEventName>(FieldAt(kEventName), "TOrderHistory.eventName");
 }
 
 TOrderHistoryEditorType TOrderHistory::GetEditorType() const
 {
-    return ServerEnum<TOrderHistoryEditorType>(GetString(kEditorType), "TOrderHistory.editorType");
+    return ServerEnum<TOrderHistoryEditorType>(FieldAt(kEditorType), "TOrderHistory.editorType");
 }
 
 bool TOrderHistory::FromJson(const json &AJson)

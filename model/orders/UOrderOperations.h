@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 // Orders the replies of one record's operations: a reply to a request older than one whose reply
 // was already applied is stale and is not read into the record (its callbacks still run), so a
@@ -166,4 +167,20 @@ template <WireEnum E> [[nodiscard]] E ServerEnum(const QString &AText, const cha
                                 static_cast<qsizetype>(EnumToWireView(value).size())))
         LogUnknownServerText(AFieldLabel, AText);
     return value;
+}
+
+// The same for a record's field (null: the field is missing). A short ASCII text, as every wire
+// text is, is matched where it lies, without making a string of it (the board asks the status
+// of every order many times).
+template <WireEnum E> [[nodiscard]] E ServerEnum(const TField *AField, const char *AFieldLabel)
+{
+    if (AField != nullptr && AField->Value.IsString()) {
+        const std::string_view ascii = AField->Value.ShortAscii();
+        if (!ascii.empty()) {
+            const E value = WireToEnum<E>(ascii);
+            if (value != TEnumWire<E>::Fallback || ascii == EnumToWireView(value))
+                return value;
+        }
+    }
+    return ServerEnum<E>(AField != nullptr ? AField->Value.ToString() : QString(), AFieldLabel);
 }

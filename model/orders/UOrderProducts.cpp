@@ -48,7 +48,7 @@ const TModelClass &TOrderProduct::ModelClass()
 
 TOrderProductsType TOrderProduct::GetProductType() const
 {
-    return ServerEnum<TOrderProductsType>(GetString(kType), "TOrderProduct.type");
+    return ServerEnum<TOrderProductsType>(FieldAt(kType), "TOrderProduct.type");
 }
 
 void TOrderProduct::SetUnitPrice(int AValue)

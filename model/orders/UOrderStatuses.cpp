@@ -22,7 +22,7 @@ const TModelClass &TOrderStatus::ModelClass()
 
 TOrdersStatus TOrderStatus::GetStatus() const
 {
-    return ServerEnum<TOrdersStatus>(GetString(kStatus), "TOrderStatus.status");
+    return ServerEnum<TOrdersStatus>(FieldAt(kStatus), "TOrderStatus.status");
 }
 
 TOrderStatus *TOrderStatusList::GetLastOrderStatus(TOrdersStatus AStatus, double AOrderId) const

@@ -31,18 +31,17 @@ const TModelClass &TOrderTimeline::ModelClass()
 
 TOrderTimelineModelName TOrderTimeline::GetModelName() const
 {
-    return ServerEnum<TOrderTimelineModelName>(GetString(kModelName), "TOrderTimeline.modelName");
+    return ServerEnum<TOrderTimelineModelName>(FieldAt(kModelName), "TOrderTimeline.modelName");
 }
 
 TOrderTimelineCRUD TOrderTimeline::GetCrud() const
 {
-    return ServerEnum<TOrderTimelineCRUD>(GetString(kCrud), "TOrderTimeline.crud");
+    return ServerEnum<TOrderTimelineCRUD>(FieldAt(kCrud), "TOrderTimeline.crud");
 }
 
 TOrderTimelineEditorType TOrderTimeline::GetEditorType() const
 {
-    return ServerEnum<TOrderTimelineEditorType>(GetString(kEditorType),
-                                                "TOrderTimeline.editorType");
+    return ServerEnum<TOrderTimelineEditorType>(FieldAt(kEditorType), "TOrderTimeline.editorType");
 }
 
 bool TOrderTimelines::IsAutoCompleted() const

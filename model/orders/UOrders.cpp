@@ -133,22 +133,22 @@ const TModelClass &TOrder::ModelClass()
 
 TOrdersStatus TOrder::GetStatus() const
 {
-    return ServerEnum<TOrdersStatus>(GetString(kStatus), "TOrder.status");
+    return ServerEnum<TOrdersStatus>(FieldAt(kStatus), "TOrder.status");
 }
 
 TOrdersPrepaidMethod TOrder::GetPrepaidMethod() const
 {
-    return ServerEnum<TOrdersPrepaidMethod>(GetString(kPrepaidMethod), "TOrder.prepaidMethod");
+    return ServerEnum<TOrdersPrepaidMethod>(FieldAt(kPrepaidMethod), "TOrder.prepaidMethod");
 }
 
 TOrdersOrderType TOrder::GetOrderType() const
 {
-    return ServerEnum<TOrdersOrderType>(GetString(kOrderType), "TOrder.orderType");
+    return ServerEnum<TOrdersOrderType>(FieldAt(kOrderType), "TOrder.orderType");
 }
 
 TOrdersServeType TOrder::GetServeType() const
 {
-    return ServerEnum<TOrdersServeType>(GetString(kServeType), "TOrder.serveType");
+    return ServerEnum<TOrdersServeType>(FieldAt(kServeType), "TOrder.serveType");
 }
 
 void TOrder::SetChannelTimes(std::shared_ptr<const TOrderChannelTimesSnapshot> ASnapshot)

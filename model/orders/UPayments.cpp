@@ -35,7 +35,7 @@ const TModelClass &TPayment::ModelClass()
 
 TPaymentsPaymentMethod TPayment::GetPaymentMethod() const
 {
-    return ServerEnum<TPaymentsPaymentMethod>(GetString(kPaymentMethod), "TPayment.paymentMethod");
+    return ServerEnum<TPaymentsPaymentMethod>(FieldAt(kPaymentMethod), "TPayment.paymentMethod");
 }
 
 std::int64_t TPaymentList::PaidSum(TPaymentsPaymentMethod AMethod) const

@@ -23,7 +23,7 @@ const TModelClass &TReorderRelation::ModelClass()
 
 TOrdersReorderType TReorderRelation::GetReorderType() const
 {
-    return ServerEnum<TOrdersReorderType>(GetString(kReorderType), "TReorderRelation.reorderType");
+    return ServerEnum<TOrdersReorderType>(FieldAt(kReorderType), "TReorderRelation.reorderType");
 }
 
 TJsonChild TReorderRelation::JsonChild(std::string_view AKey)

@@ -100,14 +100,23 @@ TEST(FieldValue, CopiesShareTextAndOutliveTheOriginal)
     EXPECT_EQ(copy.ToUtf8(), longText.toStdString());
 
     // UTF-8 in: ASCII up to the short length stays in the value, anything else goes to a block;
-    // both read back the same text.
+    // both read back the same text, decoded as QString::fromUtf8 decodes it (a leading byte order
+    // mark dropped, malformed bytes replaced).
     struct TCase
     {
         const char *Text;
         bool InValue;
     };
     for (const TCase c : {TCase{"", true}, TCase{"qorvan", true}, TCase{"abcdefghijklmn", true},
-                          TCase{"abcdefghijklmno", false}, TCase{"김라이더", false}}) {
+                          TCase{"abcdefghijklmno", false}, TCase{"김라이더", false},
+                          TCase{"\xEF\xBB\xBF"
+                                "ab",
+                                true},
+                          TCase{"\xFF\xFE"
+                                "ab",
+                                false},
+                          TCase{"a\xEA\xB9", false}, TCase{"\xC0\xAF\xED\xA0\x80", false},
+                          TCase{"😀 문 앞 \xF4\x90\x80\x80", false}}) {
         const TFieldValue value = TFieldValue::FromUtf8(c.Text);
         EXPECT_EQ(value.ToString(), QString::fromUtf8(c.Text)) << c.Text;
         EXPECT_TRUE(value.Equals(TFieldValue(QString::fromUtf8(c.Text)))) << c.Text;

@@ -166,6 +166,14 @@ TEST(ModelBase, FromJsonToleranceByKind)
         {"location", "null", "{\"latitude\": \"37.5\", \"longitude\": 127.1}",
          QVariant(QStringLiteral("37.5;127.1"))},
         {"location", "{\"latitude\": 1}", "null", QVariant()},
+        {"location", "null", "{}", QVariant(QStringLiteral("0;0"))},
+        {"location", "null", "{\"longitude\": -5, \"latitude\": null}",
+         QVariant(QStringLiteral("0;-5"))},
+        {"location", "null", "{\"latitude\": 18446744073709551615, \"longitude\": 1.5e3}",
+         QVariant(QStringLiteral("18446744073709551615;1500.0"))},
+        {"location", "null",
+         "{\"x\": {\"latitude\": 9}, \"latitude\": {\"a\": [1, \"b\"]}, \"longitude\": true}",
+         QVariant(QStringLiteral("{\"a\":[1,\"b\"]};true"))},
     };
     for (const TCase &c : cases) {
         TTestRecord record;

@@ -1,9 +1,12 @@
 // The GraphQL reply reader: any bytes as the reply of any status below 500, as a broken proxy or
 // a hostile server may send them. The first byte picks the status, the rest is the reply text.
 // Beside "no crash, no sanitizer report", the reading keeps its promises: only a 2xx reply
-// succeeds, and a failed reply always carries an error.
+// succeeds, a failed reply always carries an error, and whenever nlohmann's parser reads the
+// reply, the reading says what nlohmann's reading of it says (the same result value, the same
+// errors).
 
 #include "UDataAccess.GraphQLModules.h"
+#include "UJsonLimits.h"
 #include "ULoggers.Secrets.h"
 
 #include <QString>
@@ -11,7 +14,53 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <string_view>
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+void Expect(bool ACondition, const char *AWhat)
+{
+    if (ACondition)
+        return;
+    std::fprintf(stderr, "the reading differs from nlohmann's: %s\n", AWhat);
+    std::abort();
+}
+
+void ExpectNlohmannsReading(const QString &AText, int AStatus, const TGqlReplyReading &AReading)
+{
+    const QByteArray utf8 = AText.toUtf8();
+    const json reply =
+        ParseBoundedJson(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    if (reply.is_discarded())
+        return;
+    const json *errors = nullptr;
+    const json *result = nullptr;
+    if (reply.is_object()) {
+        const auto errorsIt = reply.find("errors");
+        if (errorsIt != reply.end() && errorsIt->is_array() && !errorsIt->empty())
+            errors = &*errorsIt;
+        const auto data = reply.find("data");
+        if (AStatus >= 200 && AStatus <= 299 && data != reply.end() && data->is_object()) {
+            const auto it = data->find("menu");
+            if (it != data->end())
+                result = &*it;
+        }
+    }
+    Expect(AReading.HasServerErrors == (errors != nullptr), "whether the reply has errors");
+    if (errors != nullptr)
+        Expect(AReading.ServerErrorsText.toStdString()
+                   == errors->dump(-1, ' ', false, json::error_handler_t::replace),
+               "the errors' text");
+    Expect(AReading.Succeed == (result != nullptr), "whether the reply holds the result");
+    if (result != nullptr)
+        Expect(ParseBoundedJson(AReading.Content.toStdString()) == *result, "the result");
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize)
 {
@@ -28,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize)
             std::abort();
         if (!reading.Succeed && reading.Errors.IsEmpty())
             std::abort();
+        ExpectNlohmannsReading(text, status, reading);
         // What was read goes to the logs: scrubbing it must hold as well.
         (void)TLogSecrets::RedactText(reading.Content);
         (void)TLogSecrets::RedactText(reading.ServerErrorsText);

@@ -92,27 +92,27 @@ const TModelClass &TDelivery::ModelClass()
 
 TDeliveriesStatus TDelivery::GetStatus() const
 {
-    return ServerEnum<TDeliveriesStatus>(GetString(kStatus), "TDelivery.status");
+    return ServerEnum<TDeliveriesStatus>(FieldAt(kStatus), "TDelivery.status");
 }
 
 TDeliveriesDeliveryType TDelivery::GetDeliveryType() const
 {
-    return ServerEnum<TDeliveriesDeliveryType>(GetString(kDeliveryType), "TDelivery.deliveryType");
+    return ServerEnum<TDeliveriesDeliveryType>(FieldAt(kDeliveryType), "TDelivery.deliveryType");
 }
 
 TDeliveriesCancelType TDelivery::GetCancelType() const
 {
-    return ServerEnum<TDeliveriesCancelType>(GetString(kCancelType), "TDelivery.cancelType");
+    return ServerEnum<TDeliveriesCancelType>(FieldAt(kCancelType), "TDelivery.cancelType");
 }
 
 TDeliveriesAdditionType TDelivery::GetAdditionType() const
 {
-    return ServerEnum<TDeliveriesAdditionType>(GetString(kAdditionType), "TDelivery.additionType");
+    return ServerEnum<TDeliveriesAdditionType>(FieldAt(kAdditionType), "TDelivery.additionType");
 }
 
 TDeliveriesCreateType TDelivery::GetCreateType() const
 {
-    return ServerEnum<TDeliveriesCreateType>(GetString(kCreateType), "TDelivery.createType");
+    return ServerEnum<TDeliveriesCreateType>(FieldAt(kCreateType), "TDelivery.createType");
 }
 
 // ---------------------------------------------------------------------------------------------

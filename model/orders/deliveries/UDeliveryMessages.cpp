@@ -23,7 +23,7 @@ const TModelClass &TDeliveryMessage::ModelClass()
 
 TDeliveryMessageSender TDeliveryMessage::GetSender() const
 {
-    return ServerEnum<TDeliveryMessageSender>(GetString(kSender), "TDeliveryMessage.sender");
+    return ServerEnum<TDeliveryMessageSender>(FieldAt(kSender), "TDeliveryMessage.sender");
 }
 
 void TDeliveryMessage::Clear()

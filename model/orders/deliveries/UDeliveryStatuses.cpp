@@ -22,7 +22,7 @@ const TModelClass &TDeliveryStatus::ModelClass()
 
 TDeliveriesStatus TDeliveryStatus::GetStatus() const
 {
-    return ServerEnum<TDeliveriesStatus>(GetString(kStatus), "TDeliveryStatus.status");
+    return ServerEnum<TDeliveriesStatus>(FieldAt(kStatus), "TDeliveryStatus.status");
 }
 
 TDeliveryStatus *TDeliveryStatusList::FindLastByStatuses(TDeliveriesStatuses AStatuses,

@@ -30,7 +30,7 @@ const TModelClass &TCategory::ModelClass()
 
 TCategoryCode TCategory::GetCode() const
 {
-    return ServerEnum<TCategoryCode>(GetString(kCode), "TCategory.code");
+    return ServerEnum<TCategoryCode>(FieldAt(kCode), "TCategory.code");
 }
 
 TGqlOperation TCategoryList::ReadOperation(const QString &AGroup, const QString &ALabel,

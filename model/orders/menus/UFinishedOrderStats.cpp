@@ -32,8 +32,7 @@ const TModelClass &TExtraChargeSummaryItem::ModelClass()
 
 TExtraChargeType TExtraChargeSummaryItem::GetChargeType() const
 {
-    return ServerEnum<TExtraChargeType>(GetString(kChargeType),
-                                        "TExtraChargeSummaryItem.chargeType");
+    return ServerEnum<TExtraChargeType>(FieldAt(kChargeType), "TExtraChargeSummaryItem.chargeType");
 }
 
 std::int64_t TExtraChargeSummaryItems::DistanceCharges() const

@@ -50,7 +50,7 @@ void ReadArrayIfPresent(const json &AResult, const char *AKey, TList &AList)
 
 TOrderAgencyStoreProductStatus TOrderAgencyMenuEntry::GetStatus() const
 {
-    return ServerEnum<TOrderAgencyStoreProductStatus>(GetString(kStatus),
+    return ServerEnum<TOrderAgencyStoreProductStatus>(FieldAt(kStatus),
                                                       "TOrderAgencyStoreProduct.status");
 }
 

@@ -49,7 +49,7 @@ const TModelClass &TStoreProduct::ModelClass()
 
 TStoreProductType TStoreProduct::GetProductType() const
 {
-    return ServerEnum<TStoreProductType>(GetString(kType), "TStoreProduct.type");
+    return ServerEnum<TStoreProductType>(FieldAt(kType), "TStoreProduct.type");
 }
 
 bool TStoreProduct::GetEdited() const

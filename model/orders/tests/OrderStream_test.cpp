@@ -342,6 +342,10 @@ INSTANTIATE_TEST_SUITE_P(
             TBoardEnd::Read, true},
         TParserCase{"NoMembers", "{}", TBoardEnd::Read, true},
         TParserCase{
+            "CoordinateParts",
+            R"({"orderId":1,"pickupLocation":{"latitude":1,"x":{"latitude":3},"latitude":null,"longitude":"127.5"},"dropLocation":{"longitude":[1,{"a":null}],"latitude":-0.5}})",
+            TBoardEnd::Read, true, R"("pickupLocation":{"latitude":"0","longitude":"127.5"})"},
+        TParserCase{
             "WrongKindsOfValues",
             R"({"orderId":"12","status":5,"isReservation":"true","createdAt":"abc","actualPayPrice":true,"ordererName":7,"storeOrderMemo":{"a":[1,"b"]},"orderStatuses":[]})",
             TBoardEnd::Read, true, R"("ordererName":"7")"},
