@@ -295,8 +295,9 @@ TEST_F(MainWindowServerTest, TheShownWindowFitsTheHeightOfItsScreen)
     TFrmMain main;
     main.show();
     ASSERT_TRUE(ProcessEventsUntil([&] { return main.FullReadsDone() >= 1; }));
-    EXPECT_EQ(main.height(), 1080);
-    EXPECT_LE(main.width(), 1920);
+    // With the frame the window system adds, it fills the screen's height.
+    EXPECT_EQ(main.frameGeometry().height(), 1080);
+    EXPECT_LE(main.frameGeometry().width(), 1920);
     // The board inside is scaled once, as the window is.
     EXPECT_NEAR(ScaleFactorOf(main.CurrentOrdersPage()), 1519.0 / 1024, 0.01);
 }
