@@ -86,7 +86,7 @@ bool TOrder::IsNeedAccept() const
 {
     return GetOrderType() == OT::ootForOrder && GetOrderAgencyId() != QLatin1String("self")
            && GetStatus() == OS::osCreated && FDeliveries.ActiveCount() == 0
-           && FCurrentDelivery.IsEmpty() && ChannelTimes().RejectTimeMinutes > ElapsedMinutes();
+           && CurrentView().IsEmpty() && ChannelTimes().RejectTimeMinutes > ElapsedMinutes();
 }
 
 bool TOrder::IsAcceptExpired() const
@@ -94,7 +94,7 @@ bool TOrder::IsAcceptExpired() const
     const OS status = GetStatus();
     return GetOrderType() == OT::ootForOrder && GetOrderAgencyId() != QLatin1String("self")
            && (status == OS::osCreated || status == OS::osRejected || status == OS::osCanceled)
-           && FDeliveries.ActiveCount() == 0 && FCurrentDelivery.IsEmpty()
+           && FDeliveries.ActiveCount() == 0 && CurrentView().IsEmpty()
            && ChannelTimes().RejectTimeMinutes < ElapsedMinutes();
 }
 
@@ -107,7 +107,7 @@ bool TOrder::IsReservationProceedingOrder() const
 bool TOrder::IsFutureReservationOrder() const
 {
     return IsOpen() && GetIsReservation() && FDeliveries.ActiveCount() <= 1
-           && IsIn(FCurrentDelivery.GetStatus(),
+           && IsIn(CurrentView().GetStatus(),
                    {DS::dsCreated, DS::dsAssigned, DS::dsAccepted, DS::dsAllocationCanceled})
            && GetDropWishAt() > 0 && DayMs(ReservationDisplayAt()) > DayMs(SystemNow());
 }
@@ -138,54 +138,54 @@ bool TOrder::IsCanRequestDelivery() const
     const OS status = GetStatus();
     return IsKindA(GetOrderType()) && (status == OS::osAccepted || status == OS::osPrepared)
            && GetServeType() == TOrdersServeType::ostDelivery && IsSingleDelivery()
-           && FCurrentDelivery.IsEmpty();
+           && CurrentView().IsEmpty();
 }
 
 bool TOrder::IsDeliveryRequestFailed() const
 {
     const OS status = GetStatus();
-    const TDeliveriesDeliveryType type = FCurrentDelivery.GetDeliveryType();
+    const TDeliveriesDeliveryType type = CurrentView().GetDeliveryType();
     return IsKindA(GetOrderType()) && (status == OS::osAccepted || status == OS::osPrepared)
            && IsSingleDelivery()
            && (type == TDeliveriesDeliveryType::ddtNone
                || type == TDeliveriesDeliveryType::ddtAgency)
-           && IsIn(FCurrentDelivery.GetStatus(), {DS::dsAssigned, DS::dsRejected, DS::dsFailed});
+           && IsIn(CurrentView().GetStatus(), {DS::dsAssigned, DS::dsRejected, DS::dsFailed});
 }
 
 bool TOrder::IsDeliveryCanceled() const
 {
     const OS status = GetStatus();
     return IsKindA(GetOrderType()) && (status == OS::osAccepted || status == OS::osPrepared)
-           && IsSingleDelivery() && FCurrentDelivery.GetStatus() == DS::dsCanceled;
+           && IsSingleDelivery() && CurrentView().GetStatus() == DS::dsCanceled;
 }
 
 bool TOrder::IsAllocated() const
 {
     return IsAgencyDeliveryOrder(*this, IsOpen()) && IsSingleDelivery()
-           && FCurrentDelivery.GetDeliveryType() == TDeliveriesDeliveryType::ddtAgency
-           && IsIn(FCurrentDelivery.GetStatus(),
+           && CurrentView().GetDeliveryType() == TDeliveriesDeliveryType::ddtAgency
+           && IsIn(CurrentView().GetStatus(),
                    {DS::dsAllocated, DS::dsAllocationChanged, DS::dsCookRequested, DS::dsArrived});
 }
 
 bool TOrder::IsPickupFinished() const
 {
     return IsAgencyDeliveryOrder(*this, IsOpen()) && IsSingleDelivery()
-           && FCurrentDelivery.GetDeliveryType() == TDeliveriesDeliveryType::ddtAgency
-           && FCurrentDelivery.GetStatus() == DS::dsPickupFinished;
+           && CurrentView().GetDeliveryType() == TDeliveriesDeliveryType::ddtAgency
+           && CurrentView().GetStatus() == DS::dsPickupFinished;
 }
 
 bool TOrder::IsSelfDeliveryCreated() const
 {
     return IsOpen() && GetServeType() == TOrdersServeType::ostDelivery && IsSingleDelivery()
-           && FCurrentDelivery.GetDeliveryType() == TDeliveriesDeliveryType::ddtSelf
-           && IsIn(FCurrentDelivery.GetStatus(), {DS::dsAccepted, DS::dsAllocated});
+           && CurrentView().GetDeliveryType() == TDeliveriesDeliveryType::ddtSelf
+           && IsIn(CurrentView().GetStatus(), {DS::dsAccepted, DS::dsAllocated});
 }
 
 bool TOrder::IsSelfDeliveryDeparted() const
 {
     return IsOpen() && GetServeType() == TOrdersServeType::ostDelivery && IsSingleDelivery()
-           && FCurrentDelivery.GetDeliveryType() == TDeliveriesDeliveryType::ddtSelf
-           && FCurrentDelivery.GetStatus() == DS::dsPickupFinished;
+           && CurrentView().GetDeliveryType() == TDeliveriesDeliveryType::ddtSelf
+           && CurrentView().GetStatus() == DS::dsPickupFinished;
 }
 
 bool TOrder::IsDeliveriesInAllocation() const
@@ -218,9 +218,8 @@ bool TOrder::IsReceipted() const
         return false;
     const OS status = GetStatus();
     const OT type = GetOrderType();
-    if (IsSingleDelivery()
-        && FCurrentDelivery.GetDeliveryType() == TDeliveriesDeliveryType::ddtAgency
-        && IsIn(FCurrentDelivery.GetStatus(), {DS::dsAccepted, DS::dsAllocationCanceled})
+    if (IsSingleDelivery() && CurrentView().GetDeliveryType() == TDeliveriesDeliveryType::ddtAgency
+        && IsIn(CurrentView().GetStatus(), {DS::dsAccepted, DS::dsAllocationCanceled})
         && ((IsKindA(type) && (status == OS::osAccepted || status == OS::osPrepared))
             || (IsKindB(type) && IsOpen())))
         return true;
@@ -254,9 +253,9 @@ bool TOrder::CanPrepareForNotification() const
     if (!FOrderPreparedNotificationHistories.IsEmpty())
         return false;
     if (IsSingleDelivery())
-        return FCurrentDelivery.GetDeliveryType() == TDeliveriesDeliveryType::ddtAgency
-               && FCurrentDelivery.IsBeforePickupFinished();
-    return (FCurrentDelivery.IsBeforePickupFinished() && !FCurrentDelivery.IsDeliveryCanceled())
+        return CurrentView().GetDeliveryType() == TDeliveriesDeliveryType::ddtAgency
+               && CurrentView().IsBeforePickupFinished();
+    return (CurrentView().IsBeforePickupFinished() && !CurrentView().IsDeliveryCanceled())
            || FDeliveries.HasAnyBeforePickupFinishedDeliveries();
 }
 

@@ -74,7 +74,8 @@ TDateTime WithSecondsZeroed(TDateTime ADateTime)
 
 TOrder::TOrder() : TFendixModelBase(ModelClass())
 {
-    TOrder::Clear();
+    // Fresh fields, children and local values are cleared already.
+    AssignDefaults();
 }
 
 const TModelClass &TOrder::ModelClass()
@@ -182,7 +183,9 @@ void TOrder::ClearLocalValues()
 
 void TOrder::Clear()
 {
-    FCurrentDelivery.Clear();
+    if (FCurrentCopy)
+        FCurrentCopy->Clear();
+    FCurrentSource = nullptr;
     FOrderDropAddress.Clear();
     FReorderRelation.Clear();
     FDeliveries.ClearList();
@@ -194,6 +197,11 @@ void TOrder::Clear()
     FPreDeliveryPossible.Clear();
     TFendixModelBase::Clear();
     ClearLocalValues();
+    AssignDefaults();
+}
+
+void TOrder::AssignDefaults()
+{
     FieldAt(kCreatedAt)->AssignValue(VarFromDateTime(SystemNow()));
     FieldAt(kServeType)->AssignValue(EnumToWire(TOrdersServeType::ostDelivery));
     FieldAt(kIsMasked)->AssignValue(false);
@@ -201,8 +209,10 @@ void TOrder::Clear()
 
 TJsonChild TOrder::JsonChild(std::string_view AKey)
 {
-    if (AKey == "deliveries")
+    if (AKey == "deliveries") {
+        KeepCurrentDelivery();
         return TJsonChild::ChildList(csDeliveries, FDeliveries);
+    }
     if (AKey == "orderProducts")
         return TJsonChild::ChildList(csOrderProducts, FOrderProducts);
     if (AKey == "orderStatuses")
@@ -282,6 +292,7 @@ bool TOrder::FromModel(const TFendixModelBase &AModel, TAssignOp AAssignOp)
     const auto *other = dynamic_cast<const TOrder *>(&AModel);
     if (other == nullptr)
         return result;
+    KeepCurrentDelivery();
     result = result && CopyChild(FDeliveries, other->FDeliveries, AAssignOp);
     result = result && CopyChild(FOrderProducts, other->FOrderProducts, AAssignOp);
     result = result && CopyChild(FOrderStatuses, other->FOrderStatuses, AAssignOp);
@@ -334,6 +345,7 @@ nlohmann::ordered_json TOrder::ToJson() const
 
 void TOrder::AcceptChanges()
 {
+    KeepCurrentDelivery();
     TFendixModelBase::AcceptChanges();
     FDeliveries.AcceptChanges();
     FPayments.AcceptChanges();
@@ -347,6 +359,7 @@ void TOrder::AcceptChanges()
 
 void TOrder::DiscardChanges()
 {
+    KeepCurrentDelivery();
     TFendixModelBase::DiscardChanges();
     FDeliveries.DiscardChanges();
     FPayments.DiscardChanges();
@@ -360,16 +373,53 @@ void TOrder::DiscardChanges()
 
 void TOrder::UpdateCurrentDelivery()
 {
-    FCurrentDelivery.Clear();
-    if (FDeliveries.IsEmpty())
-        return;
-    FDeliveries.Sort(QStringLiteral("createdAt"), false);
-    for (const TDelivery *delivery : FDeliveries) {
-        if (delivery->GetAdditionType() == TDeliveriesAdditionType::datNone) {
-            FCurrentDelivery.FromModel(*delivery, TAssignOp::aoCopy);
-            return;
+    const TDelivery *current = nullptr;
+    if (!FDeliveries.IsEmpty()) {
+        FDeliveries.Sort(QStringLiteral("createdAt"), false);
+        for (const TDelivery *delivery : FDeliveries) {
+            if (delivery->GetAdditionType() == TDeliveriesAdditionType::datNone) {
+                current = delivery;
+                break;
+            }
         }
     }
+    if (!FCurrentCopy) {
+        FCurrentSource = current;
+        return;
+    }
+    FCurrentSource = nullptr;
+    FCurrentCopy->Clear();
+    if (current != nullptr)
+        FCurrentCopy->FromModel(*current, TAssignOp::aoCopy);
+}
+
+const TDelivery &TOrder::CurrentView() const
+{
+    if (FCurrentCopy)
+        return *FCurrentCopy;
+    if (FCurrentSource != nullptr)
+        return *FCurrentSource;
+    // Never changed and never destroyed: the rules only read it, on any thread.
+    static const TDelivery *const none = new TDelivery();
+    return *none;
+}
+
+TDelivery &TOrder::CurrentCopy() const
+{
+    KeepCurrentDelivery();
+    if (!FCurrentCopy)
+        FCurrentCopy = std::make_unique<TDelivery>();
+    return *FCurrentCopy;
+}
+
+void TOrder::KeepCurrentDelivery() const
+{
+    if (FCurrentSource == nullptr)
+        return;
+    auto copy = std::make_unique<TDelivery>();
+    copy->FromModel(*FCurrentSource, TAssignOp::aoCopy);
+    FCurrentCopy = std::move(copy);
+    FCurrentSource = nullptr;
 }
 
 TDateTime TOrder::ReservationDisplayAt() const

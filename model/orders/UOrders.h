@@ -183,7 +183,11 @@ public:
     [[nodiscard]] TDateTime GetOrderProceedAt() const { return GetDateTime(kOrderProceedAt); }
 
     // Owned children.
-    [[nodiscard]] TDeliveryList &Deliveries() { return FDeliveries; }
+    [[nodiscard]] TDeliveryList &Deliveries()
+    {
+        KeepCurrentDelivery(); // the list may change through this reference
+        return FDeliveries;
+    }
     [[nodiscard]] const TDeliveryList &Deliveries() const { return FDeliveries; }
     [[nodiscard]] TOrderProductList &OrderProducts() { return FOrderProducts; }
     [[nodiscard]] const TOrderProductList &OrderProducts() const { return FOrderProducts; }
@@ -212,9 +216,9 @@ public:
     [[nodiscard]] TReorderRelation &ReorderRelation() { return FReorderRelation; }
     [[nodiscard]] const TReorderRelation &ReorderRelation() const { return FReorderRelation; }
     // A copy of the newest main delivery (cleared when there is none), refreshed by every load
-    // and copy; not an element of Deliveries().
-    [[nodiscard]] const TDelivery &CurrentDelivery() const { return FCurrentDelivery; }
-    [[nodiscard]] TDelivery &CurrentDelivery() { return FCurrentDelivery; }
+    // and copy; not an element of Deliveries(). The same object for the order's life.
+    [[nodiscard]] const TDelivery &CurrentDelivery() const { return CurrentCopy(); }
+    [[nodiscard]] TDelivery &CurrentDelivery() { return CurrentCopy(); }
 
     // Values only this program keeps (written to the local order cache, not to the server).
     [[nodiscard]] const QString &CacheFileName() const { return FCacheFileName; }
@@ -373,6 +377,14 @@ protected:
 
 private:
     void UpdateCurrentDelivery();
+    // The current delivery as the rules read it, without making the copy.
+    [[nodiscard]] const TDelivery &CurrentView() const;
+    // The copy, made when first asked for.
+    [[nodiscard]] TDelivery &CurrentCopy() const;
+    // Makes the copy of the delivery it stands for while FDeliveries still holds that delivery.
+    void KeepCurrentDelivery() const;
+    // The defaults of a cleared order on its own fields.
+    void AssignDefaults();
     void UpdateOrderProceedAt();
     void ClearLocalValues();
     // The shared variable groups of the creations.
@@ -391,7 +403,12 @@ private:
     [[nodiscard]] bool IsOpen() const;
     [[nodiscard]] bool IsSingleDelivery() const;
 
-    TDelivery FCurrentDelivery;
+    // The current delivery. Orders of a board read are many and their copies mostly never
+    // asked for: a read only notes the delivery (FCurrentSource), and the copy is made when
+    // CurrentDelivery() is first called or before FDeliveries can change; from then on every
+    // load and copy refreshes it in place. With neither, the order has no current delivery.
+    mutable std::unique_ptr<TDelivery> FCurrentCopy;
+    mutable const TDelivery *FCurrentSource = nullptr;
     TDeliveryList FDeliveries;
     TOrderStatusList FOrderStatuses;
     TPaymentList FPayments;

@@ -45,7 +45,9 @@ TPaymentType PaymentTypeOf(int ACash, int ACard, int APrepaid)
 
 TDelivery::TDelivery() : TFendixModelBase(ModelClass())
 {
-    TDelivery::Clear();
+    // Fresh fields and lists are cleared already: only the creation time is left of Clear.
+    if (TField *createdAt = FieldAt(kCreatedAt))
+        createdAt->AssignValue(VarFromDateTime(SystemNow()));
 }
 
 const TModelClass &TDelivery::ModelClass()

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace {
@@ -245,6 +246,67 @@ TEST_F(OrderTest, TheCurrentDeliveryIsTheNewestMainOne)
         {{"deliveries",
           json::array({DeliveryJson(2, "ACCEPTED", at1000, {{"additionType", "ETC"}})})}}));
     EXPECT_TRUE(order.CurrentDelivery().IsEmpty());
+}
+
+// However late the current delivery is first asked for, it is the newest main delivery as the
+// last read or copy left it: later changes to the deliveries do not reach it, a read or copy
+// refreshes it, and once handed out it stays the same object.
+TEST_F(OrderTest, TheCurrentDeliveryIsTheOneReadWheneverItIsAskedFor)
+{
+    const std::int64_t at = UnixMs(At(2024, 6, 1, 10, 0));
+    const json read = {{"deliveries", json::array({DeliveryJson(1, "ALLOCATED", at)})}};
+    const json later = {
+        {"deliveries", json::array({DeliveryJson(3, "PICKUP_FINISHED", at + kMinute)})}};
+    TOrder other;
+    ASSERT_TRUE(other.FromJson(later));
+    struct TCase
+    {
+        const char *Name;
+        std::function<void(TOrder &)> Change;
+        double DeliveryId;
+        TDeliveriesStatus Status;
+    };
+    const TCase cases[] = {
+        {"unchanged", [](TOrder &) {}, 1, TDeliveriesStatus::dsAllocated},
+        {"element edited",
+         [](TOrder &AOrder) {
+             AOrder.Deliveries()[0]->SetStatus(TDeliveriesStatus::dsPickupFinished);
+         },
+         1, TDeliveriesStatus::dsAllocated},
+        {"list emptied", [](TOrder &AOrder) { AOrder.Deliveries().ClearList(); }, 1,
+         TDeliveriesStatus::dsAllocated},
+        {"changes accepted", [](TOrder &AOrder) { AOrder.AcceptChanges(); }, 1,
+         TDeliveriesStatus::dsAllocated},
+        {"merged without deliveries",
+         [](TOrder &AOrder) {
+             ASSERT_TRUE(AOrder.MergeFromJson({{"status", "ACCEPTED"}}));
+         },
+         1, TDeliveriesStatus::dsAllocated},
+        {"read again", [&](TOrder &AOrder) { ASSERT_TRUE(AOrder.FromJson(later)); }, 3,
+         TDeliveriesStatus::dsPickupFinished},
+        {"copied", [&](TOrder &AOrder) { ASSERT_TRUE(AOrder.FromModel(other, TAssignOp::aoCopy)); },
+         3, TDeliveriesStatus::dsPickupFinished},
+        {"cleared", [](TOrder &AOrder) { AOrder.Clear(); }, 0, TDeliveriesStatus::dsNone},
+    };
+    for (const TCase &c : cases) {
+        TOrder order;
+        ASSERT_TRUE(order.FromJson(read));
+        c.Change(order);
+        EXPECT_EQ(order.CurrentDelivery().GetDeliveryId(), c.DeliveryId) << c.Name;
+        EXPECT_EQ(order.CurrentDelivery().GetStatus(), c.Status) << c.Name;
+    }
+
+    TOrder order;
+    ASSERT_TRUE(order.FromJson(read));
+    TDelivery *handedOut = &order.CurrentDelivery();
+    handedOut->SetStatus(TDeliveriesStatus::dsArrived); // the copy is the caller's to change
+    EXPECT_EQ(order.Deliveries()[0]->GetStatus(), TDeliveriesStatus::dsAllocated);
+    ASSERT_TRUE(order.FromJson(later));
+    EXPECT_EQ(&order.CurrentDelivery(), handedOut);
+    EXPECT_EQ(handedOut->GetDeliveryId(), 3);
+    order.Clear();
+    EXPECT_EQ(&order.CurrentDelivery(), handedOut);
+    EXPECT_TRUE(handedOut->IsEmpty());
 }
 
 TEST_F(OrderTest, AReservationProceedsAtItsDisplayMoment)
