@@ -45,6 +45,9 @@ struct TFieldValue::TOtherBlock
 
 namespace {
 
+// UTF-8 texts whose decoding needs up to this many code units are decoded on the stack first.
+constexpr qsizetype kStackDecodeUnits = 64;
+
 bool IsAsciiShort(QStringView AText)
 {
     if (AText.size() > TFieldValue::kShortLength)
@@ -113,22 +116,24 @@ TFieldValue TFieldValue::FromUtf8(std::string_view AText)
         std::memcpy(static_cast<void *>(&value), &text, sizeof(text));
         return value;
     }
-    // Decoded straight into the block (UTF-16 never takes more code units than UTF-8 takes
-    // bytes), the way QString::fromUtf8 decodes: a leading byte order mark is dropped, malformed
-    // bytes become replacement characters.
+    // Decoded the way QString::fromUtf8 decodes: a leading byte order mark is dropped, malformed
+    // bytes become replacement characters. UTF-16 never takes more code units than UTF-8 takes
+    // bytes: a short text is decoded on the stack (it may fit in the value), a longer one
+    // straight into its block.
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QByteArrayView bytes(AText.data(), static_cast<qsizetype>(AText.size()));
+    if (decoder.requiredSpace(bytes.size()) <= kStackDecodeUnits) {
+        char16_t units[kStackDecodeUnits];
+        auto *begin = reinterpret_cast<QChar *>(units);
+        const QChar *end = decoder.appendToBuffer(begin, bytes);
+        value.SetText(QStringView(begin, end - begin));
+        return value;
+    }
     TStringBlock *block =
         TStringBlock::Create(static_cast<int>(decoder.requiredSpace(bytes.size())));
     auto *begin = reinterpret_cast<QChar *>(block->Data());
     const QChar *end = decoder.appendToBuffer(begin, bytes);
-    block->Size = static_cast<int>(end - begin);
-    const QStringView text(begin, block->Size);
-    if (IsAsciiShort(text)) { // short ASCII behind a byte order mark: held in the value
-        value.SetText(text);
-        TStringBlock::Destroy(block);
-        return value;
-    }
+    block->Size = static_cast<int>(end - begin); // over 14 code units: such text is long
     value.FWords.Kind = TKind::String;
     value.FWords.Size = kBlockSize;
     value.FWords.String = block;
@@ -152,6 +157,13 @@ void TFieldValue::SetText(QStringView AText)
         std::memcpy(static_cast<void *>(this), &text, sizeof(text));
         return;
     }
+    if (AText.size() <= kWideLength) {
+        TWideText text{TKind::String, static_cast<std::uint8_t>(kWideFlag | AText.size()), {}};
+        std::memcpy(text.Text, AText.utf16(),
+                    sizeof(char16_t) * static_cast<std::size_t>(AText.size()));
+        std::memcpy(static_cast<void *>(this), &text, sizeof(text));
+        return;
+    }
     TStringBlock *block = TStringBlock::Create(static_cast<int>(AText.size()));
     std::memcpy(block->Data(), AText.utf16(),
                 sizeof(char16_t) * static_cast<std::size_t>(AText.size()));
@@ -160,55 +172,23 @@ void TFieldValue::SetText(QStringView AText)
     FWords.String = block;
 }
 
-TFieldValue::TFieldValue(const TFieldValue &AOther) noexcept
+void TFieldValue::AddBlockReference() noexcept
 {
-    CopyFrom(AOther);
-}
-
-TFieldValue::TFieldValue(TFieldValue &&AOther) noexcept
-{
-    std::memcpy(static_cast<void *>(this), &AOther, sizeof(TFieldValue));
-    AOther.FWords.Kind = TKind::Unassigned;
-}
-
-TFieldValue &TFieldValue::operator=(const TFieldValue &AOther) noexcept
-{
-    if (this != &AOther) {
-        Release();
-        CopyFrom(AOther);
-    }
-    return *this;
-}
-
-TFieldValue &TFieldValue::operator=(TFieldValue &&AOther) noexcept
-{
-    if (this != &AOther) {
-        Release();
-        std::memcpy(static_cast<void *>(this), &AOther, sizeof(TFieldValue));
-        AOther.FWords.Kind = TKind::Unassigned;
-    }
-    return *this;
-}
-
-void TFieldValue::CopyFrom(const TFieldValue &AOther) noexcept
-{
-    std::memcpy(static_cast<void *>(this), &AOther, sizeof(TFieldValue));
     if (IsBlock())
         FWords.String->Refs.fetch_add(1, std::memory_order_relaxed);
-    else if (FWords.Kind == TKind::Other)
+    else
         FWords.Other->Refs.fetch_add(1, std::memory_order_relaxed);
 }
 
-void TFieldValue::Release() noexcept
+void TFieldValue::ReleaseBlock() noexcept
 {
     if (IsBlock()) {
         if (FWords.String->Refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
             TStringBlock::Destroy(FWords.String);
-    } else if (FWords.Kind == TKind::Other) {
+    } else {
         if (FWords.Other->Refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
             delete FWords.Other;
     }
-    FWords.Kind = TKind::Unassigned;
 }
 
 std::size_t TFieldValue::HeapBytes() const
@@ -228,6 +208,8 @@ QStringView TFieldValue::TextView(char16_t *AScratch) const
         return {};
     if (IsBlock())
         return QStringView(FWords.String->Data(), FWords.String->Size);
+    if (IsWide())
+        return QStringView(FWide.Text, FWide.Size & ~kWideFlag);
     for (int i = 0; i < FText.Size; ++i)
         AScratch[i] = static_cast<unsigned char>(FText.Text[i]);
     return QStringView(AScratch, FText.Size);
@@ -235,14 +217,14 @@ QStringView TFieldValue::TextView(char16_t *AScratch) const
 
 std::string_view TFieldValue::ShortAscii() const
 {
-    if (FWords.Kind != TKind::String || IsBlock())
+    if (FWords.Kind != TKind::String || (FWords.Size & kWideFlag) != 0)
         return {};
     return std::string_view(FText.Text, FText.Size);
 }
 
 std::string TFieldValue::ToUtf8() const
 {
-    if (FWords.Kind == TKind::String && !IsBlock())
+    if (FWords.Kind == TKind::String && (FWords.Size & kWideFlag) == 0)
         return std::string(ShortAscii());
     char16_t scratch[kShortLength];
     return TextView(scratch).toString().toStdString();
@@ -275,11 +257,12 @@ QString TFieldValue::ToString() const
 {
     switch (FWords.Kind) {
     case TKind::String: {
-        if (!IsBlock()) {
+        if ((FWords.Size & kWideFlag) == 0) {
             const std::string_view text = ShortAscii();
             return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
         }
-        return QString(reinterpret_cast<const QChar *>(FWords.String->Data()), FWords.String->Size);
+        char16_t scratch[kShortLength];
+        return TextView(scratch).toString();
     }
     case TKind::Unassigned:
     case TKind::Null:

@@ -5,8 +5,9 @@
 //
 // - Integers, 64-bit integers, doubles (date-times among them) and booleans sit in the value.
 // - A string of at most kShortLength ASCII characters (wire strings, ids, phone numbers) sits in
-//   the value too; a longer one or one with other characters lives in a shared, immutable
-//   UTF-16 block that copies of the value (the baseline after a read) share.
+//   the value too, and so does one of other characters of at most kWideLength UTF-16 code units
+//   (names, address parts, menu options); a longer one lives in a shared, immutable UTF-16 block
+//   that copies of the value (the baseline after a read) share.
 // - Any other QVariant kind is kept boxed, as it came.
 //
 // The rules are those of UVariantUtils.h (equality, sameness, order, typed reading): a value
@@ -18,6 +19,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <type_traits>
 
@@ -26,6 +28,7 @@ class TFieldValue final
 public:
     enum class TKind : std::uint8_t { Unassigned, Null, Int, Int64, Double, Bool, String, Other };
     static constexpr int kShortLength = 14;
+    static constexpr int kWideLength = 7;
 
     TFieldValue() noexcept : FWords{TKind::Unassigned, 0, {}, {0}} {}
     TFieldValue(const QVariant &AValue);
@@ -55,11 +58,36 @@ public:
     [[nodiscard]] static TFieldValue FromUtf8(std::string_view AText);
     [[nodiscard]] static TFieldValue MakeNull() noexcept;
 
-    TFieldValue(const TFieldValue &AOther) noexcept;
-    TFieldValue(TFieldValue &&AOther) noexcept;
-    TFieldValue &operator=(const TFieldValue &AOther) noexcept;
-    TFieldValue &operator=(TFieldValue &&AOther) noexcept;
-    ~TFieldValue() { Release(); }
+    // Inline: a record's values are copied, moved and destroyed by the hundred thousand when a
+    // board is read, and only blocks need more than the two words.
+    TFieldValue(const TFieldValue &AOther) noexcept { CopyFrom(AOther); }
+    TFieldValue(TFieldValue &&AOther) noexcept
+    {
+        std::memcpy(static_cast<void *>(this), &AOther, sizeof(TFieldValue));
+        AOther.FWords.Kind = TKind::Unassigned;
+    }
+    TFieldValue &operator=(const TFieldValue &AOther) noexcept
+    {
+        if (this != &AOther) {
+            Release();
+            CopyFrom(AOther);
+        }
+        return *this;
+    }
+    TFieldValue &operator=(TFieldValue &&AOther) noexcept
+    {
+        if (this != &AOther) {
+            Release();
+            std::memcpy(static_cast<void *>(this), &AOther, sizeof(TFieldValue));
+            AOther.FWords.Kind = TKind::Unassigned;
+        }
+        return *this;
+    }
+    ~TFieldValue()
+    {
+        if (HoldsBlock())
+            ReleaseBlock();
+    }
 
     [[nodiscard]] TKind Kind() const { return FWords.Kind; }
     // QVariant's spelling: false only while unassigned.
@@ -108,8 +136,21 @@ private:
     struct TOtherBlock;
 
     void SetText(QStringView AText);
-    void Release() noexcept;
-    void CopyFrom(const TFieldValue &AOther) noexcept;
+    void Release() noexcept
+    {
+        if (HoldsBlock())
+            ReleaseBlock();
+        FWords.Kind = TKind::Unassigned;
+    }
+    // Drops this value's reference to its block or box (the last one frees it).
+    void ReleaseBlock() noexcept;
+    void CopyFrom(const TFieldValue &AOther) noexcept
+    {
+        std::memcpy(static_cast<void *>(this), &AOther, sizeof(TFieldValue));
+        if (HoldsBlock())
+            AddBlockReference();
+    }
+    void AddBlockReference() noexcept;
     [[nodiscard]] bool IsNumber() const;
     [[nodiscard]] bool IsIntegral() const
     {
@@ -119,10 +160,19 @@ private:
     {
         return FWords.Kind == TKind::String && FWords.Size == kBlockSize;
     }
+    // A string of other characters than ASCII held in the value.
+    [[nodiscard]] bool IsWide() const
+    {
+        return FWords.Kind == TKind::String && (FWords.Size & kWideFlag) != 0
+               && FWords.Size != kBlockSize;
+    }
+    [[nodiscard]] bool HoldsBlock() const { return IsBlock() || FWords.Kind == TKind::Other; }
     static constexpr std::uint8_t kBlockSize = 0xFF;
+    static constexpr std::uint8_t kWideFlag = 0x80; // with the code units' count
 
-    // Two views of the same 16 bytes sharing their first two members: the words of a number,
-    // a block or a box, or the characters of a short string.
+    // Three views of the same 16 bytes sharing their first two members: the words of a number,
+    // a block or a box, the characters of a short ASCII string, or the code units of a short
+    // string of other characters.
     struct TWords
     {
         TKind Kind;
@@ -141,9 +191,16 @@ private:
         std::uint8_t Size;
         char Text[kShortLength];
     };
+    struct TWideText
+    {
+        TKind Kind;
+        std::uint8_t Size; // kWideFlag | code units
+        char16_t Text[kWideLength];
+    };
     union {
         TWords FWords;
         TShortText FText;
+        TWideText FWide;
     };
 };
 

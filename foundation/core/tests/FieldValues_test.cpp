@@ -9,8 +9,9 @@
 namespace {
 
 // Values on both sides of every storage boundary: short ASCII text (in the value), text one
-// character too long, non-ASCII text (in a shared block), numbers of each kind, booleans, null,
-// unassigned and a kind the value keeps boxed.
+// character too long, short non-ASCII text (in the value) and one code unit too long (in a
+// shared block), numbers of each kind, booleans, null, unassigned and a kind the value keeps
+// boxed.
 std::vector<QVariant> SampleVariants()
 {
     return {
@@ -28,6 +29,9 @@ std::vector<QVariant> SampleVariants()
         QVariant(QStringLiteral("abcdefghijklmn")),  // 14: the longest kept in the value
         QVariant(QStringLiteral("abcdefghijklmno")), // 15: a block
         QVariant(QStringLiteral("서울 강남구")),
+        QVariant(QStringLiteral("서울특별시 강")),   // 7 code units: the longest kept in the value
+        QVariant(QStringLiteral("서울특별시 강남")), // 8: a block
+        QVariant(QStringLiteral("😀")),               // a surrogate pair
         QVariant(QStringLiteral("é")),
         QVariant(QStringLiteral("5")),
         QVariant(QStringList{QStringLiteral("x")}),
@@ -99,24 +103,32 @@ TEST(FieldValue, CopiesShareTextAndOutliveTheOriginal)
     EXPECT_EQ(copy.ToString(), longText);
     EXPECT_EQ(copy.ToUtf8(), longText.toStdString());
 
-    // UTF-8 in: ASCII up to the short length stays in the value, anything else goes to a block;
-    // both read back the same text, decoded as QString::fromUtf8 decodes it (a leading byte order
-    // mark dropped, malformed bytes replaced).
+    // UTF-8 in: ASCII up to the short length and other text up to the wide length stay in the
+    // value, anything longer goes to a block; both read back the same text, decoded as
+    // QString::fromUtf8 decodes it (a leading byte order mark dropped, malformed bytes replaced).
     struct TCase
     {
         const char *Text;
         bool InValue;
     };
-    for (const TCase c : {TCase{"", true}, TCase{"qorvan", true}, TCase{"abcdefghijklmn", true},
-                          TCase{"abcdefghijklmno", false}, TCase{"김라이더", false},
-                          TCase{"\xEF\xBB\xBF"
-                                "ab",
-                                true},
-                          TCase{"\xFF\xFE"
-                                "ab",
-                                false},
-                          TCase{"a\xEA\xB9", false}, TCase{"\xC0\xAF\xED\xA0\x80", false},
-                          TCase{"😀 문 앞 \xF4\x90\x80\x80", false}}) {
+    for (const TCase c :
+         {TCase{"", true}, TCase{"qorvan", true}, TCase{"abcdefghijklmn", true},
+          TCase{"abcdefghijklmno", false}, TCase{"김라이더", true}, TCase{"서울특별시 강", true},
+          TCase{"서울특별시 강남", false}, TCase{"😀😀😀", true}, TCase{"😀😀😀😀", false},
+          TCase{"\xEF\xBB\xBF"
+                "ab",
+                true},
+          TCase{"\xEF\xBB\xBF"
+                "김민수",
+                true},
+          TCase{"\xFF\xFE"
+                "ab",
+                true},
+          TCase{"a\xEA\xB9", true}, TCase{"\xC0\xAF\xED\xA0\x80", true},
+          TCase{"😀 문 앞 \xF4\x90\x80\x80", false},
+          TCase{"서울특별시 강남구 테헤란로 152 타워 1층 문 앞에 두고 벨을 "
+                "눌러주세요 감사합니다",
+                false}}) {
         const TFieldValue value = TFieldValue::FromUtf8(c.Text);
         EXPECT_EQ(value.ToString(), QString::fromUtf8(c.Text)) << c.Text;
         EXPECT_TRUE(value.Equals(TFieldValue(QString::fromUtf8(c.Text)))) << c.Text;
