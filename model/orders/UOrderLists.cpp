@@ -17,6 +17,14 @@ int Ordered(int AOrder, bool ALargerFirst)
     return ALargerFirst ? -AOrder : AOrder;
 }
 
+// The value an order is sorted by: its field's value, unassigned when it has no such field.
+const TFieldValue &SortValue(const TOrder &AOrder, const QString &AFieldName)
+{
+    static const TFieldValue unassigned;
+    const TField *field = AOrder.GetField(AFieldName);
+    return field != nullptr ? field->Value : unassigned;
+}
+
 } // namespace
 
 TOrder *TOrderList::GetOrder(double AOrderId) const
@@ -207,14 +215,14 @@ void TOrderReferList::Sort(const QString &ASortFieldName, bool AAscend)
     Prune();
     // Each value is read once, then a merge sort: no quadratic case when most values are equal
     // (a board of orders of the same minute).
-    std::vector<QVariant> values;
+    std::vector<const TFieldValue *> values;
     values.reserve(FOrders.size());
     for (const TOrder *order : FOrders)
-        values.push_back(order->GetFieldValue(ASortFieldName));
+        values.push_back(&SortValue(*order, ASortFieldName));
     std::vector<std::size_t> indexes(FOrders.size());
     std::iota(indexes.begin(), indexes.end(), std::size_t{0});
     std::stable_sort(indexes.begin(), indexes.end(), [&](std::size_t A, std::size_t B) {
-        return Ordered(VarCompare(values[A], values[B]), !AAscend) < 0;
+        return Ordered(values[A]->Compare(*values[B]), !AAscend) < 0;
     });
     Reorder(indexes);
 }
@@ -242,10 +250,9 @@ TOrderComparer::TOrderComparer(const QString &AFieldName, const QString &ASecond
 
 int TOrderComparer::Compare(const TOrder &ALeft, const TOrder &ARight) const
 {
-    const int first = VarCompare(ALeft.GetFieldValue(FFieldName), ARight.GetFieldValue(FFieldName));
+    const int first = SortValue(ALeft, FFieldName).Compare(SortValue(ARight, FFieldName));
     if (first != 0)
         return Ordered(first, FAscend);
-    return Ordered(
-        VarCompare(ALeft.GetFieldValue(FSecondFieldName), ARight.GetFieldValue(FSecondFieldName)),
-        FAscend);
+    return Ordered(SortValue(ALeft, FSecondFieldName).Compare(SortValue(ARight, FSecondFieldName)),
+                   FAscend);
 }
