@@ -288,6 +288,60 @@ private:
         // the part the current key names (-1: neither)
         std::optional<std::string> Parts[2];
         int Part = -1;
+
+        // Back to a fresh frame's state (every member above), keeping the memory of its texts.
+        void Reset()
+        {
+            Kind = TFrameKind::Skip;
+            Record = nullptr;
+            Merge = false;
+            MatchesClass = false;
+            Hint = 0;
+            HeaderRead = true;
+            Outcome = TJsonReadOutcome();
+            Pending = TPending::None;
+            Field = nullptr;
+            Child = TJsonChild();
+            Key.clear();
+            OwnedList.reset();
+            List = nullptr;
+            ListRead = true;
+            SkipDepth = 0;
+            Captured = json();
+            CaptureStack.clear();
+            CaptureKey.clear();
+            Parts[0].reset();
+            Parts[1].reset();
+            Part = -1;
+        }
+    };
+
+    // The open frames, innermost last. A closed frame stays where it was until the next frame
+    // opened there resets it: a board reply opens and closes thousands of frames, and a frame
+    // being completed is still read after it was closed.
+    class TFrameStack
+    {
+    public:
+        [[nodiscard]] bool empty() const { return FCount == 0; }
+        [[nodiscard]] std::size_t size() const { return FCount; }
+        [[nodiscard]] TFrame &back() { return FItems[FCount - 1]; }
+        [[nodiscard]] TFrame &operator[](std::size_t AIndex) { return FItems[AIndex]; }
+        void reserve(std::size_t ACount) { FItems.reserve(ACount); }
+        // A fresh frame on top (frames below may move when the stack grows).
+        TFrame &emplace_back()
+        {
+            if (FCount == FItems.size())
+                FItems.emplace_back();
+            else
+                FItems[FCount].Reset();
+            return FItems[FCount++];
+        }
+        // The closed frame stays valid until the next emplace_back.
+        void pop_back() { --FCount; }
+
+    private:
+        std::vector<TFrame> FItems;
+        std::size_t FCount = 0;
     };
 
     void PushRecord(TFendixModelBase &ARecord, bool AMerge);
@@ -310,7 +364,7 @@ private:
     TFendixModelBase *FRootRecord;
     bool FRootMerge;
     TJsonListTarget *FRootList;
-    std::vector<TFrame> FFrames;
+    TFrameStack FFrames;
     int FDepth = 0;
     bool FDone = false;
     bool FResult = false;
@@ -632,7 +686,7 @@ bool TJsonRecordReader::FinishRecord(TFrame &AFrame, bool AIsRoot)
 
 void TJsonRecordReader::CompleteTop()
 {
-    TFrame done = std::move(FFrames.back());
+    TFrame &done = FFrames.back(); // valid until the next frame opens: none opens below
     FFrames.pop_back();
     switch (done.Kind) {
     case TFrameKind::Record:
