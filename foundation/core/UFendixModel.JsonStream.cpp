@@ -242,7 +242,6 @@ public:
     TJsonRecordReader(TFendixModelBase *ARecord, bool AMerge, TJsonListTarget *ATarget)
         : FRootRecord(ARecord), FRootMerge(AMerge), FRootList(ATarget)
     {
-        FFrames.reserve(16);
     }
 
     bool Scalar(const TJsonScalar &AValue);
@@ -298,16 +297,25 @@ private:
             MatchesClass = false;
             Hint = 0;
             HeaderRead = true;
-            Outcome = TJsonReadOutcome();
+            Outcome.Merge = false;
+            Outcome.HeaderRead = true;
+            Outcome.Present = 0;
+            Outcome.Failed = 0;
+            if (!Outcome.Captured.is_null())
+                Outcome.Captured = json();
             Pending = TPending::None;
             Field = nullptr;
-            Child = TJsonChild();
+            Child.Kind = TJsonChild::TKind::None;
+            Child.Slot = 0;
+            Child.Record = nullptr;
+            Child.List.reset();
             Key.clear();
             OwnedList.reset();
             List = nullptr;
             ListRead = true;
             SkipDepth = 0;
-            Captured = json();
+            if (!Captured.is_null())
+                Captured = json();
             CaptureStack.clear();
             CaptureKey.clear();
             Parts[0].reset();
@@ -326,7 +334,6 @@ private:
         [[nodiscard]] std::size_t size() const { return FCount; }
         [[nodiscard]] TFrame &back() { return FItems[FCount - 1]; }
         [[nodiscard]] TFrame &operator[](std::size_t AIndex) { return FItems[AIndex]; }
-        void reserve(std::size_t ACount) { FItems.reserve(ACount); }
         // A fresh frame on top (frames below may move when the stack grows).
         TFrame &emplace_back()
         {

@@ -4,6 +4,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +48,79 @@ namespace {
 
 // UTF-8 texts whose decoding needs up to this many code units are decoded on the stack first.
 constexpr qsizetype kStackDecodeUnits = 64;
+
+bool IsContinuation(unsigned char AByte)
+{
+    return (AByte & 0xC0) == 0x80;
+}
+
+// Well-formed UTF-8 without a byte order mark or noncharacters, decoded into AOut (room for
+// AText.size() code units): the code units written, or -1 for any other text (part of it may
+// have been written).
+qsizetype DecodeWellFormedUtf8(std::string_view AText, char16_t *AOut)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(AText.data());
+    const unsigned char *end = p + AText.size();
+    if (end - p >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+        return -1;
+    char16_t *out = AOut;
+    while (p < end) {
+        const unsigned char lead = *p;
+        if (lead < 0x80) {
+            *out++ = lead;
+            ++p;
+            continue;
+        }
+        char32_t point = 0;
+        int length = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            point = lead & 0x1FU;
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            point = lead & 0x0FU;
+            length = 3;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            point = lead & 0x07U;
+            length = 4;
+        } else {
+            return -1;
+        }
+        if (end - p < length)
+            return -1;
+        for (int i = 1; i < length; ++i) {
+            if (!IsContinuation(p[i]))
+                return -1;
+            point = (point << 6) | (p[i] & 0x3FU);
+        }
+        const bool overlong = (length == 3 && point < 0x800) || (length == 4 && point < 0x10000);
+        const bool nonCharacter =
+            (point >= 0xFDD0 && point <= 0xFDEF) || (point & 0xFFFE) == 0xFFFE;
+        if (overlong || nonCharacter || (point >= 0xD800 && point <= 0xDFFF) || point > 0x10FFFF)
+            return -1;
+        if (point >= 0x10000) {
+            *out++ = static_cast<char16_t>(0xD800 + ((point - 0x10000) >> 10));
+            *out++ = static_cast<char16_t>(0xDC00 + ((point - 0x10000) & 0x3FF));
+        } else {
+            *out++ = static_cast<char16_t>(point);
+        }
+        p += length;
+    }
+    return out - AOut;
+}
+
+// AText decoded into AOut (room for the decoder's required space) the way QString::fromUtf8
+// decodes it: a leading byte order mark is dropped, malformed bytes become replacement
+// characters. The code units written.
+qsizetype DecodeUtf8(QStringDecoder &ADecoder, std::string_view AText, char16_t *AOut)
+{
+    const qsizetype written = DecodeWellFormedUtf8(AText, AOut);
+    if (written >= 0)
+        return written;
+    auto *begin = reinterpret_cast<QChar *>(AOut);
+    return ADecoder.appendToBuffer(
+               begin, QByteArrayView(AText.data(), static_cast<qsizetype>(AText.size())))
+           - begin;
+}
 
 bool IsAsciiShort(QStringView AText)
 {
@@ -121,19 +195,16 @@ TFieldValue TFieldValue::FromUtf8(std::string_view AText)
     // bytes: a short text is decoded on the stack (it may fit in the value), a longer one
     // straight into its block.
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QByteArrayView bytes(AText.data(), static_cast<qsizetype>(AText.size()));
-    if (decoder.requiredSpace(bytes.size()) <= kStackDecodeUnits) {
+    const auto size = static_cast<qsizetype>(AText.size());
+    const qsizetype room = std::max(decoder.requiredSpace(size), size);
+    if (room <= kStackDecodeUnits) {
         char16_t units[kStackDecodeUnits];
-        auto *begin = reinterpret_cast<QChar *>(units);
-        const QChar *end = decoder.appendToBuffer(begin, bytes);
-        value.SetText(QStringView(begin, end - begin));
+        value.SetText(QStringView(units, DecodeUtf8(decoder, AText, units)));
         return value;
     }
-    TStringBlock *block =
-        TStringBlock::Create(static_cast<int>(decoder.requiredSpace(bytes.size())));
-    auto *begin = reinterpret_cast<QChar *>(block->Data());
-    const QChar *end = decoder.appendToBuffer(begin, bytes);
-    block->Size = static_cast<int>(end - begin); // over 14 code units: such text is long
+    TStringBlock *block = TStringBlock::Create(static_cast<int>(room));
+    // Over 14 code units: such text is long.
+    block->Size = static_cast<int>(DecodeUtf8(decoder, AText, block->Data()));
     value.FWords.Kind = TKind::String;
     value.FWords.Size = kBlockSize;
     value.FWords.String = block;

@@ -111,27 +111,43 @@ TEST(FieldValue, CopiesShareTextAndOutliveTheOriginal)
         const char *Text;
         bool InValue;
     };
-    for (const TCase c :
-         {TCase{"", true}, TCase{"qorvan", true}, TCase{"abcdefghijklmn", true},
-          TCase{"abcdefghijklmno", false}, TCase{"김라이더", true}, TCase{"서울특별시 강", true},
-          TCase{"서울특별시 강남", false}, TCase{"😀😀😀", true}, TCase{"😀😀😀😀", false},
-          TCase{"\xEF\xBB\xBF"
-                "ab",
-                true},
-          TCase{"\xEF\xBB\xBF"
-                "김민수",
-                true},
-          TCase{"\xFF\xFE"
-                "ab",
-                true},
-          TCase{"a\xEA\xB9", true}, TCase{"\xC0\xAF\xED\xA0\x80", true},
-          TCase{"😀 문 앞 \xF4\x90\x80\x80", false},
-          TCase{"서울특별시 강남구 테헤란로 152 타워 1층 문 앞에 두고 벨을 "
-                "눌러주세요 감사합니다",
-                false}}) {
+    for (const TCase c : {TCase{"", true},
+                          TCase{"qorvan", true},
+                          TCase{"abcdefghijklmn", true},
+                          TCase{"abcdefghijklmno", false},
+                          TCase{"김라이더", true},
+                          TCase{"서울특별시 강", true},
+                          TCase{"서울특별시 강남", false},
+                          TCase{"😀😀😀", true},
+                          TCase{"😀😀😀😀", false},
+                          TCase{"\xEF\xBB\xBF"
+                                "ab",
+                                true},
+                          TCase{"\xEF\xBB\xBF"
+                                "김민수",
+                                true},
+                          TCase{"\xFF\xFE"
+                                "ab",
+                                true},
+                          TCase{"a\xEA\xB9", true},
+                          TCase{"\xC0\xAF\xED\xA0\x80", true},
+                          TCase{"😀 문 앞 \xF4\x90\x80\x80", false},
+                          TCase{"\xF4\x8F\xBF\xBF\xF0\x90\x80\x80", true},
+                          TCase{"\xE0\x80\xAF\xF0\x80\x80\xAF", true},
+                          TCase{"\xEF\xBF\xBE\xEF\xB7\x90", true},
+                          TCase{"김\x80민\xC3", true},
+                          TCase{"\xF5\x80\x80\x80", true},
+                          TCase{"서울특별시 강남구 테헤란로 152 타워 1층 문 앞에 두고 벨을 "
+                                "눌러주세요 감사합니다",
+                                false}}) {
         const TFieldValue value = TFieldValue::FromUtf8(c.Text);
         EXPECT_EQ(value.ToString(), QString::fromUtf8(c.Text)) << c.Text;
         EXPECT_TRUE(value.Equals(TFieldValue(QString::fromUtf8(c.Text)))) << c.Text;
         EXPECT_EQ(value.HeapBytes() == 0, c.InValue) << c.Text;
+        // The same bytes in a text long enough for a block of its own.
+        const std::string longText =
+            std::string(c.Text) + " 서울특별시 강남구 테헤란로 152 타워 " + c.Text;
+        EXPECT_EQ(TFieldValue::FromUtf8(longText).ToString(), QString::fromStdString(longText))
+            << c.Text;
     }
 }
