@@ -339,3 +339,31 @@ TEST_F(ShippedStyles, ColoursAreSixDigitHexAndFontsCanShowKorean)
         }
     }
 }
+
+// Items drawn straight on a page's background (the login window's lower panel, the tab row of
+// the order board) resolve the background's own colour, so no lighter band shows behind them.
+TEST_F(ShippedStyles, ItemsOnThePageBackgroundPaintItsColour)
+{
+    struct TFlushCase
+    {
+        const char *Id;
+        const char *Path;
+    };
+    const TFlushCase cases[] = {
+        {"panel-noborder", "colors.back.normal"},
+        {"panel-noborder", "colors.border.normal"},
+        {"tabs-sub-navigation", "colors.back.normal"},
+        {"tabs-sub-navigation", "colors.back.focused"}, // the active tab's slot
+    };
+    TFendixStyles &styles = FendixStyles();
+    for (const char *set : {"default", "dark"}) {
+        const QString name = QString::fromLatin1(set);
+        const QString background = styles.GetStyle(name, QStringLiteral("panels-background"))
+                                       ->GetString(QStringLiteral("colors.back.normal"));
+        for (const TFlushCase &c : cases)
+            EXPECT_EQ(styles.GetStyle(name, QString::fromLatin1(c.Id))
+                          ->GetString(QString::fromLatin1(c.Path)),
+                      background)
+                << set << ": " << c.Id << ": " << c.Path;
+    }
+}

@@ -392,6 +392,21 @@ TEST_P(BoardShotTest, TheBoardInBothStyleSets)
     EXPECT_GT(image.width(), 1000);
 }
 
+// A store without orders: plain tab texts and the empty pane over the whole list area.
+TEST_P(BoardShotTest, TheEmptyBoardInBothStyleSets)
+{
+    Load(json::array());
+    MakePage(1180, 700);
+    Page->RefreshOrders(Orders.get(), 0);
+    Page->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(Page->EmptyPane()->isVisible());
+    const QImage image = Page->grab().toImage();
+    const QString dir = qEnvironmentVariable("DALVENOR_BINARY_DIR", QDir::currentPath());
+    ASSERT_TRUE(
+        image.save(dir + QStringLiteral("/board_current_shot_empty_%1.png").arg(StyleName)));
+}
+
 INSTANTIATE_TEST_SUITE_P(Styles, BoardShotTest, ::testing::Values("default", "dark"),
                          [](const ::testing::TestParamInfo<const char *> &AInfo) {
                              return std::string(AInfo.param);
