@@ -254,3 +254,17 @@ TEST(ConsentRow, ItemsOfDifferentHeightsShareOneMiddleLine)
     EXPECT_EQ(box.y(), 40);
     EXPECT_GT(caption.x(), box.x() + box.width());
 }
+
+TEST(ConsentRow, ACommaFollowsTheWordBeforeItWithoutAGap)
+{
+    QWidget panel;
+    QWidget link(&panel), next(&panel);
+    TFendixLabel comma(&panel);
+    comma.SetText(QStringLiteral(","));
+    link.resize(90, 20);
+    comma.resize(6, 20);
+    next.resize(40, 20);
+    LayoutConsentRow({&link, &comma, &next}, 14, 10);
+    EXPECT_EQ(comma.x(), link.x() + link.width());
+    EXPECT_GT(next.x(), comma.x() + comma.width());
+}
