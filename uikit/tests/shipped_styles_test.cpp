@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 // The style ids the program's windows use. Every shipped style set must define each of them.
@@ -365,5 +367,39 @@ TEST_F(ShippedStyles, ItemsOnThePageBackgroundPaintItsColour)
                           ->GetString(QString::fromLatin1(c.Path)),
                       background)
                 << set << ": " << c.Id << ": " << c.Path;
+    }
+}
+
+namespace {
+
+// The contrast of two colours as screen-reading guidelines count it (1 to 21).
+double ContrastRatio(const QColor &A, const QColor &B)
+{
+    const auto luminance = [](const QColor &C) {
+        const auto channel = [](double V) {
+            return V <= 0.03928 ? V / 12.92 : std::pow((V + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(C.redF()) + 0.7152 * channel(C.greenF())
+               + 0.0722 * channel(C.blueF());
+    };
+    const double a = luminance(A);
+    const double b = luminance(B);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+} // namespace
+
+// The order card's "request" mark is a button that is never enabled: its disabled colours are
+// its only look, and staff must be able to read it at a glance.
+TEST_F(ShippedStyles, TheAlwaysDisabledRequestMarkStaysReadable)
+{
+    for (const char *set : {"default", "dark"}) {
+        const TStyleItem *item = FendixStyles().GetStyle(
+            QString::fromLatin1(set), QStringLiteral("buttons-customer-request"));
+        ASSERT_NE(item, nullptr) << set;
+        EXPECT_GE(ContrastRatio(item->GetColor(QStringLiteral("colors.text.disabled")),
+                                item->GetColor(QStringLiteral("colors.back.disabled"))),
+                  3.0)
+            << set;
     }
 }
