@@ -393,7 +393,7 @@ TEST_P(BoardShotTest, TheBoardInBothStyleSets)
 }
 
 // The kinds the first picture leaves out: self delivery before and after leaving, a dine-in
-// order, a reservation due tomorrow, an order type this program does not know, and an order
+// order, a reservation due tonight, an order type this program does not know, and an order
 // whose address, waiting number, menu and memo run long.
 TEST_P(BoardShotTest, TheOtherCardKindsInBothStyleSets)
 {
@@ -411,7 +411,7 @@ TEST_P(BoardShotTest, TheOtherCardKindsInBothStyleSets)
         OrderJson({{"orderId", 24},
                    {"status", "ACCEPTED"},
                    {"isReservation", true},
-                   {"dropWishAt", UnixMs(At(19, 0, 0, 2))},
+                   {"dropWishAt", UnixMs(At(19, 0))},
                    {"deliveries", json::array({Delivery(24, "ACCEPTED")})}}),
         OrderJson(With(kAccepted, {{"orderId", 25}, {"orderType", "SOMETHING_NEW"}})),
         OrderJson({{"orderId", 26},
