@@ -403,3 +403,24 @@ TEST_F(ShippedStyles, TheAlwaysDisabledRequestMarkStaysReadable)
             << set;
     }
 }
+
+// An order card that needs attention is the normal card in red: the same outline width and
+// corners, and its inner panels as borderless as the normal ones (no box inside the card).
+TEST_F(ShippedStyles, TheAttentionCardKeepsTheNormalCardsShape)
+{
+    const std::pair<const char *, const char *> pairs[] = {
+        {"panels-order-list", "panels-order-list-invalid"},
+        {"panels-order-list-inner", "panels-order-list-invalid-inner"},
+    };
+    for (const char *set : {"default", "dark"}) {
+        const QString name = QString::fromLatin1(set);
+        for (const auto &[normal, attention] : pairs)
+            for (const char *path : {"borders.width", "borders.round-radius"}) {
+                const QString key = QString::fromLatin1(path);
+                EXPECT_EQ(
+                    FendixStyles().GetStyle(name, QString::fromLatin1(attention))->GetInteger(key),
+                    FendixStyles().GetStyle(name, QString::fromLatin1(normal))->GetInteger(key))
+                    << set << ": " << attention << ": " << path;
+            }
+    }
+}
