@@ -360,6 +360,20 @@ protected:
         AgenciesDataHandler().InitializeAgencies(&OrderAgencies());
         AgenciesDataHandler().InitializeAgencies(&DeliveryAgencies());
     }
+    // Shows a page of AHeight pixels with the loaded orders and saves its picture as
+    // "board_current_shot_<APrefix><style set>.png" in the build folder.
+    QImage ShootPage(int AHeight, const QString &APrefix = {})
+    {
+        MakePage(1180, AHeight);
+        Page->RefreshOrders(Orders.get(), 0);
+        Page->show();
+        QApplication::processEvents();
+        const QImage image = Page->grab().toImage();
+        const QString dir = qEnvironmentVariable("DALVENOR_BINARY_DIR", QDir::currentPath());
+        EXPECT_TRUE(image.save(
+            dir + QStringLiteral("/board_current_shot_%1%2.png").arg(APrefix, StyleName)));
+        return image;
+    }
 };
 
 TEST_P(BoardShotTest, TheBoardInBothStyleSets)
@@ -380,14 +394,7 @@ TEST_P(BoardShotTest, TheBoardInBothStyleSets)
                                 {"status", "ACCEPTED"},
                                 {"pickupWishAt", UnixMs(At(12, 20))}}));
     Load(orders);
-    MakePage(1180, 1150);
-    Page->RefreshOrders(Orders.get(), 0);
-    Page->show();
-    QApplication::processEvents();
-    const QImage image = Page->grab().toImage();
-    const QString dir = qEnvironmentVariable("DALVENOR_BINARY_DIR", QDir::currentPath());
-    const QString path = dir + QStringLiteral("/board_current_shot_%1.png").arg(StyleName);
-    ASSERT_TRUE(image.save(path));
+    const QImage image = ShootPage(1150);
     // The page's background, a card's white body and some dark text are all there.
     EXPECT_GT(image.width(), 1000);
 }
@@ -422,29 +429,15 @@ TEST_P(BoardShotTest, TheOtherCardKindsInBothStyleSets)
                    {"orderProducts", products}}),
     });
     Load(orders);
-    MakePage(1180, 1000);
-    Page->RefreshOrders(Orders.get(), 0);
-    Page->show();
-    QApplication::processEvents();
-    const QImage image = Page->grab().toImage();
-    const QString dir = qEnvironmentVariable("DALVENOR_BINARY_DIR", QDir::currentPath());
-    ASSERT_TRUE(
-        image.save(dir + QStringLiteral("/board_current_shot_kinds_%1.png").arg(StyleName)));
+    ShootPage(1000, QStringLiteral("kinds_"));
 }
 
 // A store without orders: plain tab texts and the empty pane over the whole list area.
 TEST_P(BoardShotTest, TheEmptyBoardInBothStyleSets)
 {
     Load(json::array());
-    MakePage(1180, 700);
-    Page->RefreshOrders(Orders.get(), 0);
-    Page->show();
-    QApplication::processEvents();
-    ASSERT_TRUE(Page->EmptyPane()->isVisible());
-    const QImage image = Page->grab().toImage();
-    const QString dir = qEnvironmentVariable("DALVENOR_BINARY_DIR", QDir::currentPath());
-    ASSERT_TRUE(
-        image.save(dir + QStringLiteral("/board_current_shot_empty_%1.png").arg(StyleName)));
+    ShootPage(700, QStringLiteral("empty_"));
+    EXPECT_TRUE(Page->EmptyPane()->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, BoardShotTest, ::testing::Values("default", "dark"),
