@@ -128,7 +128,6 @@ public:
 class TBenchOrder : public TFendixModelBase
 {
 public:
-    static constexpr int kFieldCount = 40;
     TBenchOrder() : TFendixModelBase(ModelClass())
     {
         FDeliveries.SetOnListItemValueChanged(ChildListHandler());

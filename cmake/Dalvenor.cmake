@@ -38,12 +38,13 @@ function(dalvenor_thin_debug target)
     endif()
 endfunction()
 
-# The test code's flags. Every unit of it sees GoogleTest's definitions, as the test header
+# The test code's flags: not optimised (it runs little of its own; optimising it cost 40% of
+# its compile time). Every unit of it sees GoogleTest's definitions, as the test header
 # was compiled with them, whether the unit links GoogleTest or not. GCC warns that a test's
 # fixture in an anonymous namespace has internal linkage whenever a unity batch includes the
 # test's file: that is what the fixture is meant to have.
 function(_dalvenor_test_flags target)
-    target_compile_options(${target} PRIVATE -g0 -fno-sanitize=all
+    target_compile_options(${target} PRIVATE -O0 -g0 -fno-sanitize=all
                                              $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     if(TARGET GTest::gtest)
         target_compile_definitions(${target} PRIVATE

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -33,6 +34,15 @@ const QString &kClientMessageNamespace = SocketNamespaces::ClientMessage;
 
 constexpr TDateTime kOneDay = 1.0;
 constexpr TDateTime kOneMinuteOfDay = 1.0 / (24 * 60);
+
+// An event's Unix milliseconds as local time; not finite or past any date (100 million days
+// either side of 1970): nothing.
+std::optional<TDateTime> EventTimeOf(double AUnixMs)
+{
+    if (!std::isfinite(AUnixMs) || std::fabs(AUnixMs) > 8.64e15)
+        return std::nullopt;
+    return TConvertUtil::UnixToDateTime(static_cast<std::int64_t>(AUnixMs));
+}
 
 void LogEventInfo(const QString &ACode, const QString &AMessage)
 {
@@ -103,14 +113,14 @@ public:
         return result;
     }
 
-    // Unix milliseconds as local time; absent or not a number: nothing.
+    // Unix milliseconds as local time; absent, not a number or past any date: nothing.
     std::optional<TDateTime> Time(const char *AKey)
     {
         const json *value = Value(AKey);
         if (!value || !value->is_number())
             return std::nullopt;
         Note(AKey, QString::number(value->get<double>(), 'f', 0));
-        return TConvertUtil::UnixToDateTime(static_cast<std::int64_t>(value->get<double>()));
+        return EventTimeOf(value->get<double>());
     }
 
     [[nodiscard]] const QString &Fields() const { return FFields; }
@@ -383,9 +393,8 @@ void TSocketEvent::HandleOrderInfoEvent(const QString &AEvent, const QString &AM
             const double deliveryId = payload.Double("deliveryId");
             const TDateTime now = FContext.Now();
             const auto near = [now](double AUnixMs) {
-                const TDateTime at =
-                    TConvertUtil::UnixToDateTime(static_cast<std::int64_t>(AUnixMs));
-                return at > now - kOneDay && at < now + kOneDay;
+                const std::optional<TDateTime> at = EventTimeOf(AUnixMs);
+                return at && *at > now - kOneDay && *at < now + kOneDay;
             };
             const bool oldNear = near(payload.Double("beforeDropWishAt"));
             const bool newNear = near(payload.Double("afterDropWishAt"));

@@ -1,32 +1,58 @@
 #include "UConsentRows.h"
 
+#include "UFendixCheckBoxes.h"
 #include "UFendixFormBases.h"
+#include "UFendixLabels.h"
 #include "UFendixLinkLabels.h"
 #include "UFendixScaling.h"
 #include "UFrmShowTerms.h"
 #include "ULocales.h"
 #include "UTermsAndPolicies.h"
 
-void LayoutConsentRow(const QList<QWidget *> &AItems, int AX, int AY)
+namespace {
+
+// The row laid out from the pixel position AX, ATop.
+void PlaceConsentRow(const QList<QWidget *> &AItems, int AX, int ATop, double AScale)
 {
-    if (AItems.isEmpty())
-        return;
-    const double scale = EffectiveScaleFactor(AItems.first()->parentWidget());
-    int x = qRound(AX * scale);
-    const int top = qRound(AY * scale);
-    const int gap = qMax(1, qRound(4 * scale));
+    int x = AX;
+    const int gap = qMax(1, qRound(4 * AScale));
     // Items of different heights (a check box beside a caption) share one middle line.
     int height = 0;
     for (const QWidget *item : AItems) {
         if (!item->isHidden())
             height = qMax(height, item->height());
     }
+    bool first = true;
     for (QWidget *item : AItems) {
         if (item->isHidden())
             continue;
-        item->move(x, top + (height - item->height()) / 2);
+        // A comma hugs the word before it.
+        const auto *label = qobject_cast<const TFendixLabel *>(item);
+        if (!first && label && label->Text() == QStringLiteral(","))
+            x -= gap;
+        item->move(x, ATop + (height - item->height()) / 2);
         x += item->width() + gap;
+        first = false;
     }
+}
+
+} // namespace
+
+void LayoutConsentRow(const QList<QWidget *> &AItems, int AX, int AY)
+{
+    if (AItems.isEmpty())
+        return;
+    const double scale = EffectiveScaleFactor(AItems.first()->parentWidget());
+    PlaceConsentRow(AItems, qRound(AX * scale), qRound(AY * scale), scale);
+}
+
+void LayoutConsentRowUnderCaption(const QList<QWidget *> &AItems, const TFendixCheckBox *ABox,
+                                  int AY)
+{
+    if (AItems.isEmpty() || !ABox)
+        return;
+    const double scale = EffectiveScaleFactor(AItems.first()->parentWidget());
+    PlaceConsentRow(AItems, ABox->x() + qRound(ABox->CaptionLeft()), qRound(AY * scale), scale);
 }
 
 void ShowConsentDocument(QWidget *AOwner, TFendixFormAnalytic *ACaller, TFendixLinkLabel *ALink,

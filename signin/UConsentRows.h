@@ -6,13 +6,19 @@
 #include <QList>
 
 class QWidget;
+class TFendixCheckBox;
 class TFendixFormAnalytic;
 class TFendixLinkLabel;
 class TTermsAndPolicy;
 
 // Lays AItems out from AX on the line AY (design pixels times the parent's scale), each at its
 // own width, with a small gap, all centred on one middle line; items that are hidden are skipped.
+// A "," caption follows the item before it without a gap.
 void LayoutConsentRow(const QList<QWidget *> &AItems, int AX, int AY);
+// The same for the second line of a row that wraps: it begins under ABox's caption (both in the
+// same parent).
+void LayoutConsentRowUnderCaption(const QList<QWidget *> &AItems, const TFendixCheckBox *ABox,
+                                  int AY);
 
 // Shows ADocument's text in a document window over AOwner with the title of ALink's locale key
 // (kept in its TagString). Nothing without an owner or a document.

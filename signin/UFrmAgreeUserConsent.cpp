@@ -109,7 +109,7 @@ TFrmAgreeUserConsent::TFrmAgreeUserConsent(const TCreateArgs &AArgs)
              {chkAgreePrivacyPolicy, linkShowPrivacyPolicy, MakeAgree(panel)},
              {chkAgreeMarketingAndAds, linkShowMarketing, MakeAgree(panel, QStringLiteral(","))},
              {linkShowAgreeAdvertisement, MakeAgree(panel)}};
-    FRowTops = {56, 88, 120, 150};
+    FRowTops = {56, 88, 120, 156};
 
     btnAgree = new TFendixButton(back);
     btnAgree->SetStyleId(QStringLiteral("buttons-depressed-medium-primary"));
@@ -160,8 +160,10 @@ void TFrmAgreeUserConsent::showEvent(QShowEvent *AEvent)
 
 void TFrmAgreeUserConsent::LayoutRows()
 {
-    for (int i = 0; i < FRows.size(); ++i)
-        LayoutConsentRow(FRows[i], i == 3 ? 38 : 14, FRowTops[i]);
+    for (int i = 0; i < 3; ++i)
+        LayoutConsentRow(FRows[i], 14, FRowTops[i]);
+    // The optional row wraps: its second line begins under the check box's caption.
+    LayoutConsentRowUnderCaption(FRows[3], chkAgreeMarketingAndAds, FRowTops[3]);
 }
 
 void TFrmAgreeUserConsent::ReadDocuments()

@@ -65,7 +65,7 @@ TFrmRecommendAgreeAdvertisementContentWeekly::TFrmRecommendAgreeAdvertisementCon
 
     auto *panel = new TFendixPanel(back);
     panel->SetStyleId(QStringLiteral("panels-outlined"));
-    panel->setGeometry(24, 118, kWeeklyWidth - 48, 86);
+    panel->setGeometry(24, 118, kWeeklyWidth - 48, 94);
     chkAgreeMarketingAndAds = new TFendixCheckBox(panel);
     chkAgreeMarketingAndAds->SetStyleId(QStringLiteral("checkboxes-medium"));
     chkAgreeMarketingAndAds->SetTextLocaleId(
@@ -87,7 +87,7 @@ TFrmRecommendAgreeAdvertisementContentWeekly::TFrmRecommendAgreeAdvertisementCon
     FRow2 = {linkShowAgreeAdvertisement, agree};
     auto *note = MakeWeeklyLabel(panel, QStringLiteral("labels-captions-regular-grey"),
                                  QStringLiteral("text.Users.Accounts.descAgreeAdvertisement"),
-                                 QRect(12, 64, kWeeklyWidth - 48 - 24, 18));
+                                 QRect(12, 68, kWeeklyWidth - 48 - 24, 18));
     Q_UNUSED(note);
 
     btnAgree = new TFendixButton(back);
@@ -120,8 +120,8 @@ TFrmRecommendAgreeAdvertisementContentWeekly::~TFrmRecommendAgreeAdvertisementCo
 void TFrmRecommendAgreeAdvertisementContentWeekly::showEvent(QShowEvent *AEvent)
 {
     TFendixPopupForm::showEvent(AEvent);
-    LayoutConsentRow(FRow, 12, 10);
-    LayoutConsentRow(FRow2, 36, 38);
+    LayoutConsentRow(FRow, 12, 6);
+    LayoutConsentRowUnderCaption(FRow2, chkAgreeMarketingAndAds, 42);
     if (FStarted)
         return;
     FStarted = true;

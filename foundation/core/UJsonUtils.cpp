@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
 
 using json = nlohmann::ordered_json;
@@ -271,7 +272,10 @@ double DateTimeToUnixMs(TDateTime ADateTime)
 
 TDateTime UnixMsToDateTime(double AMs)
 {
-    const qint64 offset = LocalOffsetSecsAt(static_cast<qint64>(std::floor(AMs)));
+    // The zone's offset is looked up at a moment a date can hold (a converted NaN or a number
+    // past it would be undefined); such a time stays as meaningless as it came.
+    const double at = std::isfinite(AMs) ? std::clamp(std::floor(AMs), -8.64e15, 8.64e15) : 0.0;
+    const qint64 offset = LocalOffsetSecsAt(static_cast<qint64>(at));
     return static_cast<double>((static_cast<long double>(AMs) + offset * 1000.0L) / kMSecsPerDay
                                + kUnixDateDelta);
 }

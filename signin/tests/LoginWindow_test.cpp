@@ -170,6 +170,29 @@ TEST_F(SignInTest, TheRememberedIdIsFilledInAndASuccessfulLoginKeepsItButNoPassw
     EXPECT_EQ(Settings->UserId(), QStringLiteral("store01"));
 }
 
+// The check boxes and links lie on the window itself: their panel paints the window's colour,
+// never a lighter band below the error lines.
+TEST_F(SignInTest, TheLowerPanelPaintsTheWindowsOwnColourInBothStyleSets)
+{
+    for (const char *set : {"default", "dark"}) {
+        SCOPED_TRACE(set);
+        StyleName = QString::fromLatin1(set);
+        TFrmLoginMain *window = OpenLoginWindow();
+        TFrameLogin *frame = window->FrameLogin();
+        const QString windowColour = window->panelRight->ColorsBack().Normal().name();
+        EXPECT_EQ(frame->panelDown->ColorsBack().Normal().name(), windowColour);
+        EXPECT_EQ(frame->panelDown->ColorsBorder().Normal().name(), windowColour);
+        // As painted: between the check boxes and the links, and right of the second box.
+        const QImage image = window->grab().toImage();
+        for (const QPoint at : {QPoint(200, 44), QPoint(frame->panelDown->width() - 8, 20)}) {
+            const QPoint onWindow = frame->panelDown->mapTo(window, at);
+            EXPECT_EQ(image.pixelColor(onWindow).name(), windowColour) << at.x() << "," << at.y();
+        }
+        LoginWindow.reset();
+        TFendixFormBase::SetMainForm(nullptr);
+    }
+}
+
 TEST_F(SignInTest, AutoLoginStoresTheDigestNeverTheTypedPassword)
 {
     TFrmLoginMain *window = OpenLoginWindow();
@@ -230,4 +253,18 @@ TEST(ConsentRow, ItemsOfDifferentHeightsShareOneMiddleLine)
     EXPECT_EQ(box.geometry().center().y(), caption.geometry().center().y());
     EXPECT_EQ(box.y(), 40);
     EXPECT_GT(caption.x(), box.x() + box.width());
+}
+
+TEST(ConsentRow, ACommaFollowsTheWordBeforeItWithoutAGap)
+{
+    QWidget panel;
+    QWidget link(&panel), next(&panel);
+    TFendixLabel comma(&panel);
+    comma.SetText(QStringLiteral(","));
+    link.resize(90, 20);
+    comma.resize(6, 20);
+    next.resize(40, 20);
+    LayoutConsentRow({&link, &comma, &next}, 14, 10);
+    EXPECT_EQ(comma.x(), link.x() + link.width());
+    EXPECT_GT(next.x(), comma.x() + comma.width());
 }

@@ -28,7 +28,7 @@ QString ShotPath(const QString &AName)
 // saves a picture of it.
 template <class T>
 void ShootPopup(const QString &AName, const QVariantList &AData, const QList<QObject *> &AObjects,
-                const std::function<bool(T *)> &AIdle)
+                const std::function<bool(T *)> &AIdle, const std::function<void(T *)> &ACheck = {})
 {
     TFendixPopupForm::TCreateArgs args;
     args.Data = AData;
@@ -38,6 +38,17 @@ void ShootPopup(const QString &AName, const QVariantList &AData, const QList<QOb
     ASSERT_TRUE(ProcessEventsUntil([&] { return AIdle(popup.get()); }, 5000));
     ProcessEventsUntil([] { return false; }, 150); // the fade-in
     EXPECT_TRUE(popup->grab().save(ShotPath(AName))) << AName.toStdString();
+    if (ACheck)
+        ACheck(popup.get());
+}
+
+// The optional consent's row wraps: its second line begins under the check box's caption, and
+// below the box itself, never beside or over it.
+void ExpectSecondLineUnderCaption(const TFendixCheckBox *ABox, const QWidget *ASecondLine)
+{
+    ASSERT_EQ(ABox->parentWidget(), ASecondLine->parentWidget());
+    EXPECT_EQ(ASecondLine->x(), ABox->x() + qRound(ABox->CaptionLeft()));
+    EXPECT_GE(ASecondLine->y(), ABox->y() + ABox->BoxRect().bottom());
 }
 
 } // namespace
@@ -79,7 +90,11 @@ TEST_F(SignInTest, PicturesOfTheLoginWindowAndTheConsentsInBothStyleSets)
 
         ShootPopup<TFrmAgreeUserConsent>(
             QStringLiteral("signin_consent") + suffix, {}, {window},
-            [](TFrmAgreeUserConsent *APopup) { return !APopup->Loading(); });
+            [](TFrmAgreeUserConsent *APopup) { return !APopup->Loading(); },
+            [](TFrmAgreeUserConsent *APopup) {
+                ExpectSecondLineUnderCaption(APopup->chkAgreeMarketingAndAds,
+                                             APopup->linkShowAgreeAdvertisement);
+            });
         ShootPopup<TFrmShowTerms>(
             QStringLiteral("signin_terms") + suffix,
             {LocaleText(QStringLiteral("text.Users.Accounts.titleShowTerms")),
@@ -92,6 +107,10 @@ TEST_F(SignInTest, PicturesOfTheLoginWindowAndTheConsentsInBothStyleSets)
             QStringLiteral("signin_weekly") + suffix, {}, {},
             [](TFrmRecommendAgreeAdvertisementContentWeekly *APopup) {
                 return !APopup->Updating();
+            },
+            [](TFrmRecommendAgreeAdvertisementContentWeekly *APopup) {
+                ExpectSecondLineUnderCaption(APopup->chkAgreeMarketingAndAds,
+                                             APopup->linkShowAgreeAdvertisement);
             });
         CurrentUser()->ForceLogout();
         LoginWindow.reset();

@@ -25,6 +25,14 @@ QRectF TFendixCheckBox::AnimationCircle() const
     return QRectF(left, (height() - d) / 2, d, d);
 }
 
+double TFendixCheckBox::CaptionLeft() const
+{
+    const QRectF box = BoxRect();
+    const double gap = KitRound(TextSpacing() * ScaleFactor());
+    return TextAlignment() == TAlignment::taLeftJustify ? box.left() - gap - CaptionWidth()
+                                                        : box.right() + gap;
+}
+
 TColorStatusType TFendixCheckBox::ColorStatus() const
 {
     if (!isEnabled())
@@ -74,9 +82,5 @@ void TFendixCheckBox::DrawControl(QPainter &APainter)
         APainter.fillPath(MakeTickPath(box), ColorsObject().Color(state));
     if (!ShowText())
         return;
-    const double gap = KitRound(TextSpacing() * s);
-    const double left = TextAlignment() == TAlignment::taLeftJustify
-                            ? box.left() - gap - CaptionWidth()
-                            : box.right() + gap;
-    DrawCaption(APainter, left, LineSpacing(), ColorsText().Color(state));
+    DrawCaption(APainter, CaptionLeft(), LineSpacing(), ColorsText().Color(state));
 }

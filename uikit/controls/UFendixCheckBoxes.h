@@ -15,6 +15,9 @@ public:
     // The box and the animation circle at the current size, font and scale.
     [[nodiscard]] QRectF BoxRect() const;
     [[nodiscard]] QRectF AnimationCircle() const;
+    // Where the caption begins, in the control's pixels (its left edge also when the caption
+    // stands left of the box).
+    [[nodiscard]] double CaptionLeft() const;
 
     [[nodiscard]] TColorStatusType ColorStatus() const override;
     [[nodiscard]] TStyleClass StyleClass() const override { return TStyleClass::scCheckBox; }

@@ -3,7 +3,10 @@
 #include "UFendixKitHost.h"
 #include "UFendixStyleKeys.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 using json = nlohmann::ordered_json;
@@ -84,10 +87,18 @@ QString TStyleItem::StringOf(const json &AValue)
 
 int TStyleItem::IntegerOf(const json &AValue)
 {
+    // A number past what an int holds is clamped rather than converted.
+    if (AValue.is_number_unsigned())
+        return static_cast<int>(std::min<std::uint64_t>(AValue.get<std::uint64_t>(), INT_MAX));
     if (AValue.is_number_integer())
-        return AValue.get<int>();
-    if (AValue.is_number())
-        return static_cast<int>(std::trunc(AValue.get<double>()));
+        return static_cast<int>(
+            std::clamp<std::int64_t>(AValue.get<std::int64_t>(), INT_MIN, INT_MAX));
+    if (AValue.is_number()) {
+        const double value = std::trunc(AValue.get<double>());
+        if (std::isnan(value))
+            return 0;
+        return static_cast<int>(std::clamp(value, double(INT_MIN), double(INT_MAX)));
+    }
     return ValueText(AValue).trimmed().toInt();
 }
 

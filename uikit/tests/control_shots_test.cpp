@@ -513,7 +513,7 @@ protected:
 
 TEST_F(ControlShots, EachControlInBothStyleSets)
 {
-    for (const QString set : {QStringLiteral("default"), QStringLiteral("dark")}) {
+    for (const QString &set : {QStringLiteral("default"), QStringLiteral("dark")}) {
         Scope.Host.FStyleName = set;
         for (const TShot &shot : Shots()) {
             TFendixFormBase::SetMainForm(nullptr);
@@ -528,7 +528,7 @@ TEST_F(ControlShots, EachControlInBothStyleSets)
 
 TEST_F(ControlShots, PopupAndWizardInBothStyleSets)
 {
-    for (const QString set : {QStringLiteral("default"), QStringLiteral("dark")}) {
+    for (const QString &set : {QStringLiteral("default"), QStringLiteral("dark")}) {
         Scope.Host.FStyleName = set;
         TFendixFormBase::SetMainForm(nullptr);
         {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 // The style ids the program's windows use. Every shipped style set must define each of them.
@@ -337,5 +339,88 @@ TEST_F(ShippedStyles, ColoursAreSixDigitHexAndFontsCanShowKorean)
                 }
             }
         }
+    }
+}
+
+// Items drawn straight on a page's background (the login window's lower panel, the tab row of
+// the order board) resolve the background's own colour, so no lighter band shows behind them.
+TEST_F(ShippedStyles, ItemsOnThePageBackgroundPaintItsColour)
+{
+    struct TFlushCase
+    {
+        const char *Id;
+        const char *Path;
+    };
+    const TFlushCase cases[] = {
+        {"panel-noborder", "colors.back.normal"},
+        {"panel-noborder", "colors.border.normal"},
+        {"tabs-sub-navigation", "colors.back.normal"},
+        {"tabs-sub-navigation", "colors.back.focused"}, // the active tab's slot
+    };
+    TFendixStyles &styles = FendixStyles();
+    for (const char *set : {"default", "dark"}) {
+        const QString name = QString::fromLatin1(set);
+        const QString background = styles.GetStyle(name, QStringLiteral("panels-background"))
+                                       ->GetString(QStringLiteral("colors.back.normal"));
+        for (const TFlushCase &c : cases)
+            EXPECT_EQ(styles.GetStyle(name, QString::fromLatin1(c.Id))
+                          ->GetString(QString::fromLatin1(c.Path)),
+                      background)
+                << set << ": " << c.Id << ": " << c.Path;
+    }
+}
+
+namespace {
+
+// The contrast of two colours as screen-reading guidelines count it (1 to 21).
+double ContrastRatio(const QColor &A, const QColor &B)
+{
+    const auto luminance = [](const QColor &C) {
+        const auto channel = [](double V) {
+            return V <= 0.03928 ? V / 12.92 : std::pow((V + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(C.redF()) + 0.7152 * channel(C.greenF())
+               + 0.0722 * channel(C.blueF());
+    };
+    const double a = luminance(A);
+    const double b = luminance(B);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+} // namespace
+
+// The order card's "request" mark is a button that is never enabled: its disabled colours are
+// its only look, and staff must be able to read it at a glance.
+TEST_F(ShippedStyles, TheAlwaysDisabledRequestMarkStaysReadable)
+{
+    for (const char *set : {"default", "dark"}) {
+        const TStyleItem *item = FendixStyles().GetStyle(
+            QString::fromLatin1(set), QStringLiteral("buttons-customer-request"));
+        ASSERT_NE(item, nullptr) << set;
+        EXPECT_GE(ContrastRatio(item->GetColor(QStringLiteral("colors.text.disabled")),
+                                item->GetColor(QStringLiteral("colors.back.disabled"))),
+                  3.0)
+            << set;
+    }
+}
+
+// An order card that needs attention is the normal card in red: the same outline width and
+// corners, and its inner panels as borderless as the normal ones (no box inside the card).
+TEST_F(ShippedStyles, TheAttentionCardKeepsTheNormalCardsShape)
+{
+    const std::pair<const char *, const char *> pairs[] = {
+        {"panels-order-list", "panels-order-list-invalid"},
+        {"panels-order-list-inner", "panels-order-list-invalid-inner"},
+    };
+    for (const char *set : {"default", "dark"}) {
+        const QString name = QString::fromLatin1(set);
+        for (const auto &[normal, attention] : pairs)
+            for (const char *path : {"borders.width", "borders.round-radius"}) {
+                const QString key = QString::fromLatin1(path);
+                EXPECT_EQ(
+                    FendixStyles().GetStyle(name, QString::fromLatin1(attention))->GetInteger(key),
+                    FendixStyles().GetStyle(name, QString::fromLatin1(normal))->GetInteger(key))
+                    << set << ": " << attention << ": " << path;
+            }
     }
 }

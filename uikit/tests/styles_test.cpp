@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <climits>
+
 namespace {
 
 std::unique_ptr<TFendixStyle> Parse(const char *AText)
@@ -88,6 +90,19 @@ TEST(StyleItems, ValueOfWrongTypeIsFinalAndGivesTheFallback)
               TFontStyles(TFontStyle::fsBold | TFontStyle::fsItalic));
     EXPECT_EQ(small->GetPenStyle(QStringLiteral("borders.style")), Qt::SolidLine);
     EXPECT_EQ(primary->GetPenStyle(QStringLiteral("borders.style")), Qt::DashDotLine);
+}
+
+TEST(StyleItems, IntegersAreTruncatedAndNumbersPastAnIntAreClamped)
+{
+    const auto style = Parse(R"({"sizes": {"a": 12.9, "b": -3.7, "c": 1e300, "d": -1e300,
+                                          "e": 4294967296, "f": " 7 "}})");
+    const TStyleItem *sizes = style->GetStyleItem(QStringLiteral("sizes"));
+    EXPECT_EQ(sizes->GetInteger(QStringLiteral("a")), 12);
+    EXPECT_EQ(sizes->GetInteger(QStringLiteral("b")), -3);
+    EXPECT_EQ(sizes->GetInteger(QStringLiteral("c")), INT_MAX);
+    EXPECT_EQ(sizes->GetInteger(QStringLiteral("d")), INT_MIN);
+    EXPECT_EQ(sizes->GetInteger(QStringLiteral("e")), INT_MAX);
+    EXPECT_EQ(sizes->GetInteger(QStringLiteral("f")), 7);
 }
 
 TEST(StyleItems, PropertyGroupsAreNeverItemsAndBooleansReadTrimmedText)

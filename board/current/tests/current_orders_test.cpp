@@ -360,6 +360,20 @@ protected:
         AgenciesDataHandler().InitializeAgencies(&OrderAgencies());
         AgenciesDataHandler().InitializeAgencies(&DeliveryAgencies());
     }
+    // Shows a page of AHeight pixels with the loaded orders and saves its picture as
+    // "board_current_shot_<APrefix><style set>.png" in the build folder.
+    QImage ShootPage(int AHeight, const QString &APrefix = {})
+    {
+        MakePage(1180, AHeight);
+        Page->RefreshOrders(Orders.get(), 0);
+        Page->show();
+        QApplication::processEvents();
+        const QImage image = Page->grab().toImage();
+        const QString dir = qEnvironmentVariable("DALVENOR_BINARY_DIR", QDir::currentPath());
+        EXPECT_TRUE(image.save(
+            dir + QStringLiteral("/board_current_shot_%1%2.png").arg(APrefix, StyleName)));
+        return image;
+    }
 };
 
 TEST_P(BoardShotTest, TheBoardInBothStyleSets)
@@ -380,16 +394,50 @@ TEST_P(BoardShotTest, TheBoardInBothStyleSets)
                                 {"status", "ACCEPTED"},
                                 {"pickupWishAt", UnixMs(At(12, 20))}}));
     Load(orders);
-    MakePage(1180, 1150);
-    Page->RefreshOrders(Orders.get(), 0);
-    Page->show();
-    QApplication::processEvents();
-    const QImage image = Page->grab().toImage();
-    const QString dir = qEnvironmentVariable("DALVENOR_BINARY_DIR", QDir::currentPath());
-    const QString path = dir + QStringLiteral("/board_current_shot_%1.png").arg(StyleName);
-    ASSERT_TRUE(image.save(path));
+    const QImage image = ShootPage(1150);
     // The page's background, a card's white body and some dark text are all there.
     EXPECT_GT(image.width(), 1000);
+}
+
+// The kinds the first picture leaves out: self delivery before and after leaving, a dine-in
+// order, a reservation due tonight, an order type this program does not know, and an order
+// whose address, waiting number, menu and memo run long.
+TEST_P(BoardShotTest, TheOtherCardKindsInBothStyleSets)
+{
+    json products = json::array();
+    for (const char *name : {"후라이드치킨", "양념치킨 순살", "치즈볼", "콜라 1.25L", "감자튀김"})
+        products.push_back({{"name", name}, {"quantity", 2}, {"type", "FOOD"}});
+    const json orders = json::array({
+        OrderJson(
+            With(kAccepted, {{"orderId", 21},
+                             {"deliveries", json::array({Delivery(21, "ACCEPTED", "SELF")})}})),
+        OrderJson(With(kAccepted,
+                       {{"orderId", 22},
+                        {"deliveries", json::array({Delivery(22, "PICKUP_FINISHED", "SELF")})}})),
+        OrderJson(With(kAccepted, {{"orderId", 23}, {"serveType", "HALL"}})),
+        OrderJson({{"orderId", 24},
+                   {"status", "ACCEPTED"},
+                   {"isReservation", true},
+                   {"dropWishAt", UnixMs(At(19, 0))},
+                   {"deliveries", json::array({Delivery(24, "ACCEPTED")})}}),
+        OrderJson(With(kAccepted, {{"orderId", 25}, {"orderType", "SOMETHING_NEW"}})),
+        OrderJson({{"orderId", 26},
+                   {"orderAgencyDailyOrderId", "A1234"},
+                   {"dropRoadAddress", "경기도 성남시 분당구 판교역로 235 에이치스퀘어 엔동"},
+                   {"dropAddressDetail", "지하 1층 푸드코트 입구 왼쪽 세 번째 가게 옆 출입문"},
+                   {"ordererOrderMemo", "문 앞에 두고 벨 눌러 주세요"},
+                   {"orderProducts", products}}),
+    });
+    Load(orders);
+    ShootPage(1000, QStringLiteral("kinds_"));
+}
+
+// A store without orders: plain tab texts and the empty pane over the whole list area.
+TEST_P(BoardShotTest, TheEmptyBoardInBothStyleSets)
+{
+    Load(json::array());
+    ShootPage(700, QStringLiteral("empty_"));
+    EXPECT_TRUE(Page->EmptyPane()->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, BoardShotTest, ::testing::Values("default", "dark"),

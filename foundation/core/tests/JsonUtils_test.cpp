@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using json = nlohmann::ordered_json;
 
 TEST(JsonPath, NestedObjectsAreMadeOnTheWayAndShared)
@@ -128,6 +130,14 @@ TEST(JsonTimes, SummerTimeUsesTheOffsetOfTheMoment)
     EXPECT_EQ(DateTimeToUnixMs(local), ms);
     EXPECT_NEAR(UnixMsToDateTime(ms), local, 1e-9);
     EXPECT_NEAR(UnixMsToDateTime(ms + 0.5), local + 0.5 / 86400000.0, 1e-10);
+}
+
+TEST(JsonTimes, TimesPastAnyDateStayWhatTheyAreWithoutAnUndefinedConversion)
+{
+    EXPECT_TRUE(std::isnan(UnixMsToDateTime(std::nan(""))));
+    EXPECT_GT(UnixMsToDateTime(1e300), 1e290);
+    EXPECT_LT(UnixMsToDateTime(-1e300), -1e290);
+    EXPECT_TRUE(std::isinf(UnixMsToDateTime(HUGE_VAL)));
 }
 
 TEST(JsonTimes, GapAndOverlapOfDaylightSaving)

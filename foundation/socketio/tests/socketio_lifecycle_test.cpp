@@ -128,7 +128,7 @@ TEST_F(SocketIoLifecycleTest, DestroyWithEventsPending)
          {TCase{"after the first event", false}, TCase{"inside the event handler", true}}) {
         SCOPED_TRACE(c.Name);
         Harness->Client = std::make_unique<TSocketIoClient>();
-        Harness->Client->OnSocketIoConnected = [this](TSocketIoClient *sender) {
+        Harness->Client->OnSocketIoConnected = [](TSocketIoClient *sender) {
             for (const QString &ns : kNamespaces)
                 sender->JoinNamespace(ns, kLifecycleToken);
         };

@@ -124,7 +124,7 @@ TEST(StoreMessageList, AFileThatIsNotAMessageArrayIsLoggedAndTheListKept)
     WriteStoreMessagesFile(kThreeUnordered);
     list.ReadStoreMessageList();
     ASSERT_EQ(list.Count(), 3);
-    for (const QByteArray text :
+    for (const QByteArray &text :
          {QByteArray("{not json"), QByteArray(R"({"storeMessageId": 1})"), QByteArray("[1, 2]")}) {
         WriteStoreMessagesFile(text);
         list.ReadStoreMessageList();
