@@ -248,8 +248,6 @@ void TFrameOrderDetail::RefreshOrders(const TOrder &AOrder, TOrderReferList *AOr
 {
     FTmrSecond.stop();
     FScrolling = false;
-    FDeparturing = false;
-    FArriving = false;
     FOrder->FromModel(AOrder, TAssignOp::aoCopy);
     FHasOrder = true;
     FOrderList = AOrderList;
@@ -316,14 +314,10 @@ std::function<void()> TFrameOrderDetail::EndAction(std::shared_ptr<TOrder> ACopy
 void TFrameOrderDetail::ChangeSelfDeliveryStatus(TOrderCardAction AAction)
 {
     const bool departure = AAction == TOrderCardAction::actDepature;
-    bool &busy = departure ? FDeparturing : FArriving;
-    if (busy)
-        return;
     const TDeliveriesStatus status =
         departure ? TDeliveriesStatus::dsPickupFinished : TDeliveriesStatus::dsDropFinished;
     std::shared_ptr<TOrder> copy = WorkingCopy(*FOrder);
-    busy = true;
-    ShowProcessing(*copy); // the redraw clears the busy flag again, as every redraw does
+    ShowProcessing(*copy);
     auto finish = EndAction(copy, QStringLiteral("order_deliveries.gql"));
     copy->CurrentDelivery().UpdateDeliveryStatusAsync(
         CurrentStoreIdOrZero(), status,
@@ -445,11 +439,7 @@ void TFrameOrderDetail::Tick()
             FTmrSecond.stop();
             FOrder->SetStatus(TOrdersStatus::osCanceled);
             SyncAutoRejected();
-            UmRefreshOrders message;
-            message.OrderId = FOrder->GetOrderId();
-            message.QueryId = QStringLiteral("order_statuses.gql");
-            message.ForceRefresh = false;
-            WindowMessages::Send(message);
+            RefreshOrderWith(FOrder->GetOrderId(), QStringLiteral("order_statuses.gql"));
         }
         if (tick.HasTimeText) {
             FLblTimeDesc->SetText(tick.TimeText);

@@ -114,9 +114,6 @@ private:
     QTimer FTmrSecond;
     // The drag state: where the left button went down (global) and whether it moved away.
     bool FScrolling = false;
-    // An action runs on this card's order (cleared by the next redraw, like the button).
-    bool FDeparturing = false;
-    bool FArriving = false;
     QPoint FPressAt;
     QPoint FLastMoveAt;
 
