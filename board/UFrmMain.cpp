@@ -314,8 +314,7 @@ bool TFrmMain::AllNamespacesJoined() const
 
 int TFrmMain::CurrentStoreId() const
 {
-    const TStore *store = CurrentUser()->CurrentStore();
-    return store ? store->GetStoreId() : 0;
+    return CurrentUser()->CurrentStoreId();
 }
 
 bool TFrmMain::IsStoreApproved() const

@@ -307,7 +307,7 @@ TSocketEvent::TSocketEvent(TContext AContext) : FContext(std::move(AContext))
     if (!FContext.CurrentStoreId)
         FContext.CurrentStoreId = [] {
             const TUser *user = CurrentUser();
-            return user && user->CurrentStore() ? user->CurrentStore()->GetStoreId() : 0;
+            return user ? user->CurrentStoreId() : 0;
         };
     if (!FContext.CurrentUserId)
         FContext.CurrentUserId = [] {

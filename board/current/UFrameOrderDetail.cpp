@@ -15,7 +15,6 @@
 #include "ULoggers.h"
 #include "UOrderLists.h"
 #include "UOrders.h"
-#include "UStores.h"
 #include "USystemTimes.h"
 #include "UTypes.Messages.h"
 #include "UUsers.h"
@@ -91,12 +90,6 @@ void RefreshOrderWith(double AOrderId, const QString &AQuery)
 void ShowCardToast(const QString &AKey, TToastType AType)
 {
     TFrmToastMessage::ShowToast(nullptr, LocaleText(AKey), AType);
-}
-
-int CurrentStoreIdOrZero()
-{
-    const TStore *store = CurrentUser()->CurrentStore();
-    return store ? store->GetStoreId() : 0;
 }
 
 } // namespace
@@ -320,7 +313,7 @@ void TFrameOrderDetail::ChangeSelfDeliveryStatus(TOrderCardAction AAction)
     ShowProcessing(*copy);
     auto finish = EndAction(copy, QStringLiteral("order_deliveries.gql"));
     copy->CurrentDelivery().UpdateDeliveryStatusAsync(
-        CurrentStoreIdOrZero(), status,
+        CurrentUser()->CurrentStoreId(), status,
         [copy, status, finish](TObject *) {
             TClientSyncData data;
             data.OrderId = copy->GetOrderId();
@@ -349,7 +342,7 @@ void TFrameOrderDetail::PrepareOrder()
 {
     std::shared_ptr<TOrder> copy = WorkingCopy(*FOrder);
     ShowProcessing(*copy);
-    const int storeId = CurrentStoreIdOrZero();
+    const int storeId = CurrentUser()->CurrentStoreId();
     const TOrderCardContext context = TOrderCardContext::Current();
     auto finish = EndAction(copy, QStringLiteral("order_statuses.gql"));
     auto history = [copy, context](const QString &ATitleKey) {

@@ -62,36 +62,6 @@ json ScalarJson(const TJsonScalar &AValue)
     return json(nullptr);
 }
 
-// The text of a value: a string's content, a number's literal, "true"/"false", "null", or the
-// JSON text of an object or array.
-QString JsonValueText(const json &AValue)
-{
-    switch (AValue.type()) {
-    case json::value_t::string:
-        return QString::fromStdString(AValue.get_ref<const std::string &>());
-    case json::value_t::number_integer:
-        return QString::number(AValue.get<std::int64_t>());
-    case json::value_t::number_unsigned:
-        return QString::number(AValue.get<std::uint64_t>());
-    default:
-        return QString::fromStdString(AValue.dump());
-    }
-}
-
-QString ScalarText(const TJsonScalar &AValue)
-{
-    switch (AValue.Kind) {
-    case TJsonScalar::TKind::String:
-        return QString::fromUtf8(AValue.Text.data(), static_cast<qsizetype>(AValue.Text.size()));
-    case TJsonScalar::TKind::Integer:
-        return QString::number(AValue.Integer);
-    case TJsonScalar::TKind::Unsigned:
-        return QString::number(AValue.Unsigned);
-    default:
-        return QString::fromStdString(ScalarJson(AValue).dump());
-    }
-}
-
 bool TryParseInt64(std::string_view AText, std::int64_t &AValue)
 {
     const char *begin = AText.data();
@@ -124,6 +94,26 @@ bool ScalarAsInt64(const TJsonScalar &AValue, std::int64_t &AResult)
     default:
         return false;
     }
+}
+
+// A scalar's text in UTF-8: a string's content, a number's literal, "true"/"false" or "null".
+std::string ScalarUtf8Text(const TJsonScalar &AValue)
+{
+    switch (AValue.Kind) {
+    case TJsonScalar::TKind::String:
+        return std::string(AValue.Text);
+    case TJsonScalar::TKind::Integer:
+        return std::to_string(AValue.Integer);
+    case TJsonScalar::TKind::Unsigned:
+        return std::to_string(AValue.Unsigned);
+    default:
+        return ScalarJson(AValue).dump();
+    }
+}
+
+QString ScalarText(const TJsonScalar &AValue)
+{
+    return QString::fromStdString(ScalarUtf8Text(AValue));
 }
 
 // Reads a value other than an object or array into a field by the field's kind. A value that
@@ -191,21 +181,6 @@ bool ReadScalar(TField &AField, const TJsonScalar &AValue)
     return true;
 }
 
-// A scalar's text as JsonValueText gives it for the same value, in UTF-8.
-std::string ScalarUtf8Text(const TJsonScalar &AValue)
-{
-    switch (AValue.Kind) {
-    case TJsonScalar::TKind::String:
-        return std::string(AValue.Text);
-    case TJsonScalar::TKind::Integer:
-        return std::to_string(AValue.Integer);
-    case TJsonScalar::TKind::Unsigned:
-        return std::to_string(AValue.Unsigned);
-    default:
-        return ScalarJson(AValue).dump();
-    }
-}
-
 // Reads an object or array into a field: a string field takes the value's JSON text, a
 // coordinate fails (its object is read by a frame of its own).
 bool ReadCompound(TField &AField, const json &AValue)
@@ -215,7 +190,7 @@ bool ReadCompound(TField &AField, const json &AValue)
     case TFieldType::ftDouble:
         return true;
     case TFieldType::ftString:
-        AField.AssignValue(TFieldValue(JsonValueText(AValue)));
+        AField.AssignValue(TFieldValue(QString::fromStdString(AValue.dump())));
         return true;
     case TFieldType::ftBoolean:
         AField.AssignValue(TFieldValue(false));

@@ -70,6 +70,8 @@ public:
     // same while a store is set (it is overwritten by copy, never replaced).
     [[nodiscard]] TStore *GetCurrentStore() const;
     [[nodiscard]] TStore *CurrentStore() const { return GetCurrentStore(); }
+    // The current store's id; 0 when none is set.
+    [[nodiscard]] int CurrentStoreId() const { return FCurrentStore->GetStoreId(); }
     // Copies AStore in when the user has a link to it (else nothing changes); nullptr clears.
     void SetCurrentStore(const TStore *AStore);
     // The link to the current store; nullptr without one.

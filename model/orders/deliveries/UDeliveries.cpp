@@ -45,7 +45,12 @@ TPaymentType PaymentTypeOf(int ACash, int ACard, int APrepaid)
 
 TDelivery::TDelivery() : TFendixModelBase(ModelClass())
 {
-    // Fresh fields and lists are cleared already: only the creation time is left of Clear.
+    // Fresh fields and lists are cleared already: only the defaults are left of Clear.
+    AssignDefaults();
+}
+
+void TDelivery::AssignDefaults()
+{
     if (TField *createdAt = FieldAt(kCreatedAt))
         createdAt->AssignValue(VarFromDateTime(SystemNow()));
 }
@@ -188,8 +193,7 @@ void TDelivery::Clear()
 {
     TFendixModelBase::Clear();
     FExtraCharges.clear();
-    if (TField *createdAt = FieldAt(kCreatedAt))
-        createdAt->AssignValue(VarFromDateTime(SystemNow()));
+    AssignDefaults();
     FDeliveryStatuses.ClearList();
     FDeliveryMessages.ClearList();
     FLastMessage.Clear();

@@ -234,6 +234,8 @@ protected:
     bool FinishJsonRead(TJsonReadOutcome &AOutcome) override;
 
 private:
+    // The defaults of a cleared delivery on its own fields.
+    void AssignDefaults();
     void RefreshLastMessage();
     void ReadExtraCharges(const json &AJson);
     // Runs AOperation with the outcome rule ARule, the reply's delivery read into this record.
