@@ -65,6 +65,18 @@ struct TJsonReadOutcome
 
     [[nodiscard]] bool IsPresent(int ASlot) const { return (Present >> ASlot) & 1U; }
     [[nodiscard]] bool IsFailed(int ASlot) const { return (Failed >> ASlot) & 1U; }
+    // Whether the child in ASlot stays as it was read once the record's object ended: a child
+    // whose key did not come is emptied (kept in a merge); one that came but could not be read,
+    // or came after a part that failed, is emptied and turns AResult false.
+    [[nodiscard]] bool KeepsChild(int ASlot, bool &AResult) const
+    {
+        const bool present = IsPresent(ASlot);
+        if ((Merge && !present) || (present && AResult && !IsFailed(ASlot)))
+            return true;
+        if (present)
+            AResult = false;
+        return false;
+    }
 };
 
 // Reads AValue into ARecord (replayed as a stream). The record's result.

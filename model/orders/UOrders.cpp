@@ -35,20 +35,12 @@ enum TChildSlot : int {
     csReorderRelation
 };
 
-// One child after an order's object was read (the child was read in place when its key came):
-// a child whose key did not come is emptied (kept in a merge); one that came but could not be
-// read, or came after a part that failed, is emptied and fails the result.
+// One child after an order's object was read (the child was read in place when its key came).
 template <typename TChild>
 void SettleChild(const TJsonReadOutcome &AOutcome, int ASlot, TChild &AChild, bool &AResult)
 {
-    const bool present = AOutcome.IsPresent(ASlot);
-    if (AOutcome.Merge && !present)
-        return;
-    if (present && AResult && !AOutcome.IsFailed(ASlot))
-        return;
-    EmptyChild(AChild);
-    if (present)
-        AResult = false;
+    if (!AOutcome.KeepsChild(ASlot, AResult))
+        EmptyChild(AChild);
 }
 
 template <typename TChild>

@@ -245,12 +245,8 @@ bool TDelivery::FinishJsonRead(TJsonReadOutcome &AOutcome)
     // failed, or could not be read, ends empty and fails the result.
     bool result = AOutcome.HeaderRead;
     const auto settle = [&](int ASlot, auto &AList) {
-        const bool present = AOutcome.IsPresent(ASlot);
-        if ((AOutcome.Merge && !present) || (present && result && !AOutcome.IsFailed(ASlot)))
-            return;
-        AList.ClearList();
-        if (present)
-            result = false;
+        if (!AOutcome.KeepsChild(ASlot, result))
+            AList.ClearList();
     };
     settle(0, FDeliveryStatuses);
     settle(1, FDeliveryMessages);
