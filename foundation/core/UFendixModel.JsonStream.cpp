@@ -239,10 +239,9 @@ private:
         TFrameKind Kind = TFrameKind::Skip;
         // Record
         TFendixModelBase *Record = nullptr;
-        bool Merge = false;
         bool MatchesClass = false;
         int Hint = 0;
-        bool HeaderRead = true;
+        // Whether it merges, whether every field fitted so far, and what its children did.
         TJsonReadOutcome Outcome;
         TPending Pending = TPending::None; // what the current key's value goes to
         TField *Field = nullptr;
@@ -268,10 +267,8 @@ private:
         {
             Kind = TFrameKind::Skip;
             Record = nullptr;
-            Merge = false;
             MatchesClass = false;
             Hint = 0;
-            HeaderRead = true;
             Outcome.Merge = false;
             Outcome.HeaderRead = true;
             Outcome.Present = 0;
@@ -357,7 +354,7 @@ void TJsonRecordReader::PushRecord(TFendixModelBase &ARecord, bool AMerge)
     TFrame &frame = FFrames.emplace_back();
     frame.Kind = TFrameKind::Record;
     frame.Record = &ARecord;
-    frame.Merge = AMerge;
+    frame.Outcome.Merge = AMerge;
     frame.MatchesClass = ARecord.FieldsMatchClass();
 }
 
@@ -436,7 +433,7 @@ bool TJsonRecordReader::Key(std::string_view AKey)
     case TFrameKind::Record:
         break;
     }
-    if (!frame.HeaderRead) {
+    if (!frame.Outcome.HeaderRead) {
         // The record is cleared at its end anyway: nothing more of its header is read.
         ResetPending(frame);
         if (frame.Record->FindByJsonName(AKey, frame.MatchesClass, frame.Hint) != nullptr)
@@ -461,7 +458,7 @@ void TJsonRecordReader::RecordScalar(TFrame &AFrame, const TJsonScalar &AValue)
 {
     const bool isNull = AValue.Kind == TJsonScalar::TKind::Null;
     if (AFrame.Pending == TPending::Field) {
-        AFrame.HeaderRead = ReadScalar(*AFrame.Field, AValue);
+        AFrame.Outcome.HeaderRead = ReadScalar(*AFrame.Field, AValue);
     } else if (AFrame.Pending == TPending::Child) {
         switch (AFrame.Child.Kind) {
         case TJsonChild::TKind::Record:
@@ -492,7 +489,7 @@ bool TJsonRecordReader::Scalar(const TJsonScalar &AValue)
         FRootRecord->Clear();
         TFrame frame;
         frame.Record = FRootRecord;
-        frame.HeaderRead = false;
+        frame.Outcome.HeaderRead = false;
         FResult = FinishRecord(frame, true);
         FDone = true;
         return true;
@@ -647,15 +644,13 @@ bool TJsonRecordReader::End()
 bool TJsonRecordReader::FinishRecord(TFrame &AFrame, bool AIsRoot)
 {
     TFendixModelBase &record = *AFrame.Record;
-    if (!AFrame.HeaderRead) {
+    if (!AFrame.Outcome.HeaderRead) {
         record.Clear();
     } else {
         record.FAdded = false;
         record.FEdited = false;
         record.FDeleted = false;
     }
-    AFrame.Outcome.Merge = AFrame.Merge;
-    AFrame.Outcome.HeaderRead = AFrame.HeaderRead;
     if (AIsRoot)
         return record.FinishJsonRead(AFrame.Outcome);
     // A child's failure is the child's result; the reply's other parts are still read.
@@ -685,7 +680,7 @@ void TJsonRecordReader::CompleteTop()
         if (FFrames.empty() && FRootRecord != nullptr) {
             // The root record got an array: cleared at its start, read as nothing.
             done.Record = FRootRecord;
-            done.HeaderRead = false;
+            done.Outcome.HeaderRead = false;
             Deliver(FinishRecord(done, true), nullptr);
             return;
         }
@@ -726,7 +721,7 @@ void TJsonRecordReader::Deliver(bool ARead, json *ACaptured, const std::string *
     if (parent.Pending == TPending::Field && AText != nullptr) {
         parent.Field->AssignValue(TFieldValue::FromUtf8(*AText));
     } else if (parent.Pending == TPending::Field && ACaptured != nullptr) {
-        parent.HeaderRead = ReadCompound(*parent.Field, *ACaptured);
+        parent.Outcome.HeaderRead = ReadCompound(*parent.Field, *ACaptured);
     } else if (parent.Pending == TPending::Child) {
         switch (parent.Child.Kind) {
         case TJsonChild::TKind::Record:
