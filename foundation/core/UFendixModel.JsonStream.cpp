@@ -26,20 +26,46 @@ struct TJsonScalar
     std::uint64_t Unsigned = 0;
     double Float = 0;
     std::string_view Text;
+
+    static TJsonScalar OfBool(bool AValue)
+    {
+        TJsonScalar scalar;
+        scalar.Kind = TKind::Boolean;
+        scalar.Bool = AValue;
+        return scalar;
+    }
+    static TJsonScalar OfInteger(std::int64_t AValue)
+    {
+        TJsonScalar scalar;
+        scalar.Kind = TKind::Integer;
+        scalar.Integer = AValue;
+        return scalar;
+    }
+    static TJsonScalar OfFloat(double AValue)
+    {
+        TJsonScalar scalar;
+        scalar.Kind = TKind::Float;
+        scalar.Float = AValue;
+        return scalar;
+    }
+    static TJsonScalar OfText(std::string_view AValue)
+    {
+        TJsonScalar scalar;
+        scalar.Kind = TKind::String;
+        scalar.Text = AValue;
+        return scalar;
+    }
 };
 
 // An integer from 0 up: Integer whenever it fits, so that a value reads the same whichever
 // parser or parsed value it came from.
 TJsonScalar UnsignedScalar(std::uint64_t AValue)
 {
+    if (AValue <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+        return TJsonScalar::OfInteger(static_cast<std::int64_t>(AValue));
     TJsonScalar scalar;
-    if (AValue <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-        scalar.Kind = TJsonScalar::TKind::Integer;
-        scalar.Integer = static_cast<std::int64_t>(AValue);
-    } else {
-        scalar.Kind = TJsonScalar::TKind::Unsigned;
-        scalar.Unsigned = AValue;
-    }
+    scalar.Kind = TJsonScalar::TKind::Unsigned;
+    scalar.Unsigned = AValue;
     return scalar;
 }
 
@@ -768,23 +794,19 @@ bool Replay(const json &AValue, TJsonRecordReader &AReader)
         }
         return AReader.End();
     case json::value_t::boolean:
-        scalar.Kind = TJsonScalar::TKind::Boolean;
-        scalar.Bool = AValue.get<bool>();
+        scalar = TJsonScalar::OfBool(AValue.get<bool>());
         break;
     case json::value_t::number_integer:
-        scalar.Kind = TJsonScalar::TKind::Integer;
-        scalar.Integer = AValue.get<std::int64_t>();
+        scalar = TJsonScalar::OfInteger(AValue.get<std::int64_t>());
         break;
     case json::value_t::number_unsigned:
         scalar = UnsignedScalar(AValue.get<std::uint64_t>());
         break;
     case json::value_t::number_float:
-        scalar.Kind = TJsonScalar::TKind::Float;
-        scalar.Float = AValue.get<double>();
+        scalar = TJsonScalar::OfFloat(AValue.get<double>());
         break;
     case json::value_t::string:
-        scalar.Kind = TJsonScalar::TKind::String;
-        scalar.Text = AValue.get_ref<const std::string &>();
+        scalar = TJsonScalar::OfText(AValue.get_ref<const std::string &>());
         break;
     default: // null, binary, discarded
         break;
@@ -799,19 +821,10 @@ public:
     explicit TSaxEvents(TJsonRecordReader &AReader) : FReader(AReader) {}
 
     bool null() { return FReader.Scalar(TJsonScalar()); }
-    bool boolean(bool AValue)
-    {
-        TJsonScalar scalar;
-        scalar.Kind = TJsonScalar::TKind::Boolean;
-        scalar.Bool = AValue;
-        return FReader.Scalar(scalar);
-    }
+    bool boolean(bool AValue) { return FReader.Scalar(TJsonScalar::OfBool(AValue)); }
     bool number_integer(json::number_integer_t AValue)
     {
-        TJsonScalar scalar;
-        scalar.Kind = TJsonScalar::TKind::Integer;
-        scalar.Integer = AValue;
-        return FReader.Scalar(scalar);
+        return FReader.Scalar(TJsonScalar::OfInteger(AValue));
     }
     bool number_unsigned(json::number_unsigned_t AValue)
     {
@@ -819,18 +832,9 @@ public:
     }
     bool number_float(json::number_float_t AValue, const json::string_t &)
     {
-        TJsonScalar scalar;
-        scalar.Kind = TJsonScalar::TKind::Float;
-        scalar.Float = AValue;
-        return FReader.Scalar(scalar);
+        return FReader.Scalar(TJsonScalar::OfFloat(AValue));
     }
-    bool string(json::string_t &AValue)
-    {
-        TJsonScalar scalar;
-        scalar.Kind = TJsonScalar::TKind::String;
-        scalar.Text = AValue;
-        return FReader.Scalar(scalar);
-    }
+    bool string(json::string_t &AValue) { return FReader.Scalar(TJsonScalar::OfText(AValue)); }
     bool binary(json::binary_t &) { return false; }
     bool start_object(std::size_t) { return FReader.Start(true); }
     bool key(json::string_t &AKey) { return FReader.Key(AKey); }
