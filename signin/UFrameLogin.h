@@ -61,11 +61,16 @@ protected:
 private:
     void UpdateActions();
     void FocusStep();
+    // The password box with its text selected when an ID is typed, else the ID box.
+    void FocusBoxes();
     // The links under the boxes, and the check boxes lined up with the boxes above.
     void PlaceLinks();
-    void LoginCompleted(const QString &ALoginId, const QString &AHash, bool ATypedPasswordValid);
+    void LoginCompleted(const QString &ALoginId, bool ATypedPasswordValid);
+    // Keeps the session for the automatic sign-in at the next start.
+    void RememberSession();
     void ReLoginAfterPasswordChange();
     void FinishLogin();
+    void LoginRefused(const TGqlErrors &AErrors);
     void ShowLoginError(const TGqlErrors &AErrors);
     void PlacePanelDown(int ADesignTop);
     void TogglePasswordMask();
