@@ -90,7 +90,18 @@ TFrameLogin::TFrameLogin(QWidget *AParent, TFrmLoginMain *AOwnerForm, TDefaultAp
     : TFendixFormBase(AParent), FOwnerForm(AOwnerForm), FSettings(ASettings)
 {
     resize(kFrameWidth, 467);
+    MakeTitleAndBoxes();
+    MakeLowerPanel();
+    // The remembered ID.
+    chkSaveLoginId->SetChecked(FSettings.SaveUserId());
+    if (chkSaveLoginId->Checked())
+        edtLoginId->SetText(FSettings.UserId());
+    WireControls();
+    UpdateActions();
+}
 
+void TFrameLogin::MakeTitleAndBoxes()
+{
     lblTitle =
         Make<TFendixLabel>(this, QStringLiteral("labels-h2"), QRect(kInset, 36, kContentWidth, 32));
     lblTitle->SetTextLocaleId(QStringLiteral("text.Users.Accounts.LoginSlogan"));
@@ -125,7 +136,10 @@ TFrameLogin::TFrameLogin(QWidget *AParent, TFrmLoginMain *AOwnerForm, TDefaultAp
                                          QRect(kInset, 262, kContentWidth, 16));
     lblLoginError02 = Make<TFendixLabel>(this, QStringLiteral("labels-captions-regular-red"),
                                          QRect(kInset, 280, kContentWidth, 16));
+}
 
+void TFrameLogin::MakeLowerPanel()
+{
     panelDown = Make<TFendixPanel>(this, QStringLiteral("panel-noborder"),
                                    QRect(0, kPanelDownTop, kFrameWidth, 150));
     chkSaveLoginId = Make<TFendixCheckBox>(panelDown, QStringLiteral("checkboxes-medium"),
@@ -155,12 +169,10 @@ TFrameLogin::TFrameLogin(QWidget *AParent, TFrmLoginMain *AOwnerForm, TDefaultAp
     linkSignUp->SetTextLocaleId(QStringLiteral("text.Users.Accounts.SignIn"));
     linkSignUp->SetAlignment(TAlignment::taRightJustify);
     linkSignUp->SetVerticalAlignment(TVerticalAlignment::tlCenter);
+}
 
-    // The remembered ID.
-    chkSaveLoginId->SetChecked(FSettings.SaveUserId());
-    if (chkSaveLoginId->Checked())
-        edtLoginId->SetText(FSettings.UserId());
-
+void TFrameLogin::WireControls()
+{
     connect(edtLoginId, &TFendixEdit::Changed, this, [this] { UpdateActions(); });
     connect(edtPassword, &TFendixEdit::Changed, this, [this] { UpdateActions(); });
     connect(edtPassword, &TFendixEdit::EditChildButtonClick, this,
@@ -186,7 +198,6 @@ TFrameLogin::TFrameLogin(QWidget *AParent, TFrmLoginMain *AOwnerForm, TDefaultAp
     // A blank can never be part of a password: the box swallows it.
     if (auto *inner = edtPassword->findChild<QLineEdit *>())
         inner->installEventFilter(this);
-    UpdateActions();
 }
 
 TFrameLogin::~TFrameLogin() = default;

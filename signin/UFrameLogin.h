@@ -59,6 +59,11 @@ protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
+    // The constructor's steps: the title, the boxes and the button with the error lines; the
+    // check boxes and links below them; the controls' events.
+    void MakeTitleAndBoxes();
+    void MakeLowerPanel();
+    void WireControls();
     void UpdateActions();
     void FocusStep();
     // The password box with its text selected when an ID is typed, else the ID box.
