@@ -1,6 +1,7 @@
 // Sets in the program's settings file what its automatic sign-in needs, and nothing else:
 //
-//   node scripts/lib/demo-settings.js SETTINGS_FILE LOGIN_ID
+//   node scripts/lib/demo-settings.js SETTINGS_FILE LOGIN_ID   sign in as LOGIN_ID by itself
+//   node scripts/lib/demo-settings.js SETTINGS_FILE --login-window   start at the login window
 //
 // The file is read as the program writes it (a byte-order mark first, UTF-8 or UTF-16); every
 // other setting (the style set, devices, windows) stays as it was. The password digest is
@@ -24,9 +25,9 @@ function decode(bytes) {
 }
 
 function main() {
-    const [file, loginId] = process.argv.slice(2);
-    if (!file || !loginId) {
-        process.stderr.write('usage: demo-settings.js SETTINGS_FILE LOGIN_ID\n');
+    const [file, choice] = process.argv.slice(2);
+    if (!file || !choice) {
+        process.stderr.write('usage: demo-settings.js SETTINGS_FILE (LOGIN_ID | --login-window)\n');
         return 2;
     }
     let settings = {};
@@ -47,7 +48,17 @@ function main() {
     }
     if (settings.user === null || typeof settings.user !== 'object' || Array.isArray(settings.user))
         settings.user = {};
-    Object.assign(settings.user, { 'account-created': true, 'auto-login': true, 'user-id': loginId });
+    if (choice === '--login-window') {
+        if (!fs.existsSync(file) || settings.user['auto-login'] !== true)
+            return 0;
+        settings.user['auto-login'] = false;
+    } else {
+        Object.assign(settings.user, {
+            'account-created': true,
+            'auto-login': true,
+            'user-id': choice,
+        });
+    }
     delete settings.user['user-password'];
 
     // As the program writes it: a byte-order mark, then the document indented by four.

@@ -45,6 +45,15 @@ start_standin() {
     fi
 }
 
+# prepare_login_window DATA_FOLDER: the program starts at its login window, also when an earlier
+# run left the automatic sign-in on.
+prepare_login_window() {
+    local data="$1"
+    [[ -f "$data/appSettings.json" ]] || return 0
+    node "$demo_lib/demo-settings.js" "$data/appSettings.json" --login-window ||
+        echo "the program may sign in by itself" >&2
+}
+
 # prepare_demo_session BASE CA DATA_FOLDER: signs in once as the demo user and leaves the session
 # for the program's automatic sign-in: the settings say "auto-login" and the session token waits
 # in the credential file (the password is never stored). Every other setting stays as the

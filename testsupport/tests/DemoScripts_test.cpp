@@ -110,6 +110,30 @@ TEST(DemoSession, ASettingsFileThatIsNoObjectIsLeftAsItIs)
     EXPECT_EQ(ReadFile(file), broken);
 }
 
+// Starting at the login window switches the automatic sign-in off that an earlier run left on,
+// and nothing else.
+TEST(DemoSession, TheLoginWindowChoiceOnlySwitchesTheAutomaticSignInOff)
+{
+    QTemporaryDir home;
+    const QString file = home.filePath(QStringLiteral("appSettings.json"));
+    {
+        TDefaultAppSetting settings(file);
+        settings.SetStyleName(QStringLiteral("dark"));
+        settings.SetUserId(kFixtureLoginId);
+        settings.SetAccountCreated(true);
+        settings.SetAutoLogin(true);
+        settings.SaveSettingFile();
+    }
+    const TShellResult run =
+        RunDemoShell(QStringLiteral("prepare_login_window \"$1\""), {home.path()});
+    ASSERT_EQ(run.ExitCode, 0) << run.Output.toStdString();
+    TDefaultAppSetting settings(file);
+    EXPECT_FALSE(settings.AutoLogin());
+    EXPECT_EQ(settings.StyleName(), QStringLiteral("dark"));
+    EXPECT_EQ(settings.UserId(), kFixtureLoginId);
+    EXPECT_TRUE(settings.AccountCreated());
+}
+
 // A second run of the same build folder, or one on a port already taken, stops with a clear
 // word and touches none of the first run's files.
 TEST(DemoRun, ASecondRunSaysTheFirstOneRunsAndTouchesNothingOfIt)
@@ -129,10 +153,10 @@ TEST(DemoRun, ASecondRunSaysTheFirstOneRunsAndTouchesNothingOfIt)
     ASSERT_TRUE(first.waitForReadyRead(10000));
     ASSERT_EQ(first.readAllStandardOutput().trimmed(), QByteArray("claimed"));
 
-    const TShellResult second = RunDemoShell(
-        QStringLiteral("claim_build_folder \"$1\" run || exit 1\n"
-                       "start_standin 1 0 0 \"$1/standin.log\""),
-        {build.path()});
+    const TShellResult second =
+        RunDemoShell(QStringLiteral("claim_build_folder \"$1\" run || exit 1\n"
+                                    "start_standin 1 0 0 \"$1/standin.log\""),
+                     {build.path()});
     EXPECT_EQ(second.ExitCode, 1);
     EXPECT_TRUE(second.Output.contains(QStringLiteral("another run already uses")))
         << second.Output.toStdString();
@@ -142,8 +166,8 @@ TEST(DemoRun, ASecondRunSaysTheFirstOneRunsAndTouchesNothingOfIt)
     ASSERT_TRUE(first.waitForFinished(10000));
     EXPECT_EQ(first.exitCode(), 0);
     // Once the first run has ended the folder is free again.
-    EXPECT_EQ(RunDemoShell(QStringLiteral("claim_build_folder \"$1\" run"), {build.path()}).ExitCode,
-              0);
+    EXPECT_EQ(
+        RunDemoShell(QStringLiteral("claim_build_folder \"$1\" run"), {build.path()}).ExitCode, 0);
 }
 
 TEST(DemoRun, APortAlreadyTakenIsNamedAndTheLogIsLeftAlone)
@@ -156,7 +180,8 @@ TEST(DemoRun, APortAlreadyTakenIsNamedAndTheLogIsLeftAlone)
     const TShellResult run = RunDemoShell(QStringLiteral("start_standin \"$1\" 0 0 \"$2\""),
                                           {QString::number(server->Port()), log});
     EXPECT_NE(run.ExitCode, 0);
-    EXPECT_TRUE(run.Output.contains(QStringLiteral("port %1 is already in use").arg(server->Port())))
+    EXPECT_TRUE(
+        run.Output.contains(QStringLiteral("port %1 is already in use").arg(server->Port())))
         << run.Output.toStdString();
     EXPECT_EQ(ReadFile(log), QByteArray("another run's log\n"));
 }
