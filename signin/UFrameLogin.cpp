@@ -103,14 +103,14 @@ TFrameLogin::TFrameLogin(QWidget *AParent, TFrmLoginMain *AOwnerForm, TDefaultAp
 void TFrameLogin::MakeTitleAndBoxes()
 {
     lblTitle =
-        Make<TFendixLabel>(this, QStringLiteral("labels-h2"), QRect(kInset, 36, kContentWidth, 32));
+        Make<TFendixLabel>(this, QStringLiteral("labels-h2"), QRect(kInset, 30, kContentWidth, 32));
     lblTitle->SetTextLocaleId(QStringLiteral("text.Users.Accounts.LoginSlogan"));
     lblHelp = Make<TFendixLabel>(this, QStringLiteral("labels-captions-regular-grey"),
-                                 QRect(kInset, 70, kContentWidth, 20));
+                                 QRect(kInset, 64, kContentWidth, 20));
     lblHelp->SetTextLocaleId(QStringLiteral("text.Users.Accounts.LoginHelp"));
 
     edtLoginId = Make<TFendixEdit>(this, QStringLiteral("edits-focused"),
-                                   QRect(kInset, 104, kContentWidth, 44));
+                                   QRect(kInset, 94, kContentWidth, 52));
     edtLoginId->SetShowHintLabel(false);
     edtLoginId->SetTitleLocaleId(QStringLiteral("text.Users.Accounts.Id"));
     edtLoginId->SetMaxLength(30);
@@ -118,7 +118,7 @@ void TFrameLogin::MakeTitleAndBoxes()
     edtLoginId->SetKeyboardType(TKeyboardType::ktAlphabetic);
 
     edtPassword = Make<TFendixEdit>(this, QStringLiteral("edits-focused"),
-                                    QRect(kInset, 156, kContentWidth, 44));
+                                    QRect(kInset, 152, kContentWidth, 52));
     edtPassword->SetShowHintLabel(false);
     edtPassword->SetTitleLocaleId(QStringLiteral("text.Users.Accounts.Password"));
     edtPassword->SetPasswordChar(u'*');

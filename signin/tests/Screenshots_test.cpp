@@ -62,10 +62,11 @@ TEST_F(SignInTest, PicturesOfTheLoginWindowAndTheConsentsInBothStyleSets)
         StyleName = QString::fromLatin1(set);
         const QString suffix = QStringLiteral("_") + StyleName;
         TFrmLoginMain *window = OpenLoginWindow();
+        window->activateWindow();
         TFrameLogin *frame = window->FrameLogin();
         frame->edtLoginId->SetText(QStringLiteral("store01"));
+        // As the refusal leaves it: the typed password selected in the focused box.
         TypeAndLogIn(QStringLiteral("store01"), QStringLiteral("wrong-pass1"));
-        frame->edtPassword->SetText(QStringLiteral("secret12!"));
         EXPECT_FALSE(frame->lblLoginError02->Text().isEmpty());
         EXPECT_TRUE(window->grab().save(ShotPath(QStringLiteral("signin_login") + suffix)));
         // The two links and their divider read as one line: side by side from the left,
