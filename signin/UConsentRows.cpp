@@ -75,3 +75,26 @@ TFendixLinkLabel *MakeConsentLink(QWidget *AParent, const QString &ACaptionKey,
     link->resize(80, 20);
     return link;
 }
+
+TFendixCheckBox *MakeConsentBox(QWidget *AParent, const QString &ACaptionKey)
+{
+    auto *box = new TFendixCheckBox(AParent);
+    box->SetStyleId(QStringLiteral("checkboxes-medium"));
+    box->SetTextLocaleId(ACaptionKey);
+    box->SetAutoSize(true);
+    box->resize(80, 24);
+    return box;
+}
+
+TFendixLabel *MakeAgreeCaption(QWidget *AParent, const QString &AText)
+{
+    auto *label = new TFendixLabel(AParent);
+    label->SetStyleId(QStringLiteral("labels-captions-medium-black"));
+    if (AText.isEmpty())
+        label->SetTextLocaleId(QStringLiteral("text.Users.Accounts.agree"));
+    else
+        label->SetText(AText);
+    label->SetAutoSize(true);
+    label->resize(24, 20);
+    return label;
+}

@@ -4,10 +4,12 @@
 // out left to right at their text widths, and the opening of a document window from a link.
 
 #include <QList>
+#include <QString>
 
 class QWidget;
 class TFendixCheckBox;
 class TFendixFormAnalytic;
+class TFendixLabel;
 class TFendixLinkLabel;
 class TTermsAndPolicy;
 
@@ -24,6 +26,11 @@ void LayoutConsentRowUnderCaption(const QList<QWidget *> &AItems, const TFendixC
 // (kept in its TagString). Nothing without an owner or a document.
 void ShowConsentDocument(QWidget *AOwner, TFendixFormAnalytic *ACaller, TFendixLinkLabel *ALink,
                          const TTermsAndPolicy *ADocument);
+
+// A consent's check box: the caption's key, sized to its caption.
+[[nodiscard]] TFendixCheckBox *MakeConsentBox(QWidget *AParent, const QString &ACaptionKey);
+// The "agree" word after a consent's links, or AText (a ",") instead, sized to its text.
+[[nodiscard]] TFendixLabel *MakeAgreeCaption(QWidget *AParent, const QString &AText = {});
 
 // A link to a document: the caption's key, the title key in TagString, the link style.
 [[nodiscard]] TFendixLinkLabel *MakeConsentLink(QWidget *AParent, const QString &ACaptionKey,

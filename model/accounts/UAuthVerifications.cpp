@@ -73,6 +73,12 @@ bool TAuthVerificationHandler::IsTokenExpired() const
     return IsTemporaryTokenExpired(FPublishedAt);
 }
 
+void TAuthVerificationHandler::DropTemporaryToken()
+{
+    FTemporaryToken.clear();
+    FPublishedAt = 0;
+}
+
 void TAuthVerificationHandler::RequestIdentityVerificationByPhoneAsync(
     const QString &APhone, TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {

@@ -150,6 +150,8 @@ function attachDemo(state, registerControl, options) {
     registerControl('demo.pushOrder', (b) => ({ orderIds: push(Number(b.count) > 0 ? Number(b.count) : 1) }));
 
     if (options.demo) {
+        // Signing up by hand: the identity verification of any mobile number succeeds.
+        state.demoIdentities = true;
         seedBoard(options.demoOrders);
         // A reset of the stand-in brings the demo board back too.
         const baseReset = state.reset;

@@ -64,12 +64,16 @@ function createResolvers(state) {
         },
         registerUser: ({ data }) => {
             if (state.users.some((u) => u.loginId === data.loginId)) throw fail('CONFLICT', 'duplicated user');
+            // A verification this stand-in started must be done; it gives the user's name and
+            // mobile number (an id it never issued registers without them).
+            const identity = state.identityOf(data.identityVerificationId) || { status: 'DONE' };
+            if (identity.status !== 'DONE') throw fail('FAILED', 'identity not verified');
             const now = Date.now();
             const user = {
                 userId: state.nextUserId++,
                 loginId: data.loginId,
                 password: data.password,
-                name: null, email: null, phone: null, role: 'STORE_OWNER',
+                name: identity.name || null, email: null, phone: identity.phone || null, role: 'STORE_OWNER',
                 isPasswordChangeRequired: false,
                 createdAt: now,
                 userTermsAgreements: (data.userTermsAgreements || []).map((a) => ({ ...a, checkedAt: now })),
@@ -172,10 +176,12 @@ function createResolvers(state) {
         },
         transferMarventoStore: ({ conditions }, ctx) => {
             const user = ctx.auth();
-            const account = state.marvento.accounts.find((a) =>
-                a.store.storeCode === conditions.marventoStoreId
-                && a.store.distributorCode === conditions.marventoDistributorCode);
+            const account = state.marvento.accounts.find((a) => a.store
+                && a.store.code === conditions.marventoStoreId
+                && a.store.distributorId === conditions.marventoDistributorCode);
             if (!account) throw fail('NOT_FOUND_RESOURCE', 'no such agency store');
+            // Stores this system cannot take over answer with the reason.
+            if (account.store.transferError) throw fail(account.store.transferError, 'transfer refused');
             const now = Date.now();
             const store = {
                 ...clone(state.stores[0]),
@@ -183,6 +189,8 @@ function createResolvers(state) {
                 name: account.store.name,
                 phone: account.store.phone,
                 businessNumber: account.store.businessNumber,
+                ownerName: account.store.ownerName,
+                ownerPhone: account.store.ownerPhone,
                 status: 'CREATED',
                 manageOrderAgencyId: 'marvento',
                 purchaseType: 'DELIVERY_AGENCY',

@@ -56,10 +56,6 @@ void SignInTest::SetUp()
     SignInRoutes().Toast = [this](QWidget *, TSignInToastKind AKind, const QString &AText) {
         Toasts.append(TRecordedToast{AKind, AText});
     };
-    SignInRoutes().RunFirstStart = [this](TFirstStartType AType) {
-        FirstStarts.append(AType);
-        return true;
-    };
     Window.On<UmAccessTokenExpired>([](UmAccessTokenExpired &AMessage) -> TLResult {
         QString content;
         if (!CurrentUser()->GenerateAccessToken(content))

@@ -69,7 +69,6 @@ protected:
     IFendixScreens *PreviousScreens = nullptr;
     QString StyleName = QStringLiteral("default");
     QList<TRecordedToast> Toasts;
-    QList<TFirstStartType> FirstStarts;
     std::unique_ptr<TFrmLoginMain> LoginWindow;
 };
 
