@@ -33,22 +33,24 @@ TFrameChangeExpiredPassword::TFrameChangeExpiredPassword(QWidget *AParent,
     lblTitle = MakeTextLabel(this, QStringLiteral("labels-h2"),
                              QStringLiteral("text.Users.Accounts.titleChangeExpiredPassword"),
                              QRect(kExpiredInset, 30, kExpiredContentWidth, 32));
-    lblSubTitle01 = MakeTextLabel(this, QStringLiteral("labels-captions-regular-grey"),
-                                  QStringLiteral("text.Users.Accounts.subtitleChangeExpiredPassword01"),
-                                  QRect(kExpiredInset, 66, kExpiredContentWidth, 18));
-    lblSubtitle02 = MakeTextLabel(this, QStringLiteral("labels-captions-regular-grey"),
-                                  QStringLiteral("text.Users.Accounts.subtitleChangeExpiredPassword02"),
-                                  QRect(kExpiredInset, 84, kExpiredContentWidth, 18));
+    lblSubTitle01 =
+        MakeTextLabel(this, QStringLiteral("labels-captions-regular-grey"),
+                      QStringLiteral("text.Users.Accounts.subtitleChangeExpiredPassword01"),
+                      QRect(kExpiredInset, 66, kExpiredContentWidth, 18));
+    lblSubtitle02 =
+        MakeTextLabel(this, QStringLiteral("labels-captions-regular-grey"),
+                      QStringLiteral("text.Users.Accounts.subtitleChangeExpiredPassword02"),
+                      QRect(kExpiredInset, 84, kExpiredContentWidth, 18));
     Boxes.Make(this, kExpiredInset, 116, kExpiredContentWidth, 76);
     Boxes.OnChanged = [this] { UpdateActions(); };
     const int buttonWidth = (kExpiredContentWidth - 12) / 2;
     btnChangeLater = MakeTextButton(this, QStringLiteral("buttons-outlined-medium-black"),
                                     QStringLiteral("text.Users.Accounts.changePasswordLater"),
                                     QRect(kExpiredInset, 360, buttonWidth, 48));
-    btnChangePassword = MakeTextButton(this, QStringLiteral("buttons-depressed-medium-primary"),
-                                       QStringLiteral("text.Users.Accounts.changePassword"),
-                                       QRect(kExpiredFrameWidth - kExpiredInset - buttonWidth, 360, buttonWidth,
-                                             48));
+    btnChangePassword = MakeTextButton(
+        this, QStringLiteral("buttons-depressed-medium-primary"),
+        QStringLiteral("text.Users.Accounts.changePassword"),
+        QRect(kExpiredFrameWidth - kExpiredInset - buttonWidth, 360, buttonWidth, 48));
     connect(btnChangePassword, &TFendixControl::Clicked, this, [this] { ChangePassword(); });
     connect(btnChangeLater, &TFendixControl::Clicked, this, [this] { ChangeLater(); });
     UpdateActions();

@@ -49,9 +49,11 @@ TFrameStoreChecker::TFrameStoreChecker(QWidget *AParent, TFrameSelectStore *APar
     : TFendixFormBase(AParent), FParentForm(AParentForm), FStore(AStore)
 {
     resize(kStoreRowWidth, kStoreRowHeight);
-    panelStore = MakeControl<TFendixPanel>(this, kStoreRowStyle, QRect(0, 0, kStoreRowWidth, kStoreRowHeight));
+    panelStore = MakeControl<TFendixPanel>(this, kStoreRowStyle,
+                                           QRect(0, 0, kStoreRowWidth, kStoreRowHeight));
     panelStore->setAttribute(Qt::WA_TransparentForMouseEvents);
-    radioSelected = MakeControl<TFendixRadio>(panelStore, QString(), QRect(8, 6, 24, 24));
+    radioSelected =
+        MakeControl<TFendixRadio>(panelStore, QStringLiteral("radio"), QRect(8, 6, 24, 24));
     radioSelected->SetShowText(false);
     // Each row is a choice of its own: the row, not the radio group, unchecks the others.
     radioSelected->SetGroup(QStringLiteral("store-%1").arg(reinterpret_cast<quintptr>(this)));
@@ -115,9 +117,9 @@ TFrameSelectStore::TFrameSelectStore(QWidget *AParent) : TFendixFormBase(AParent
     lblTitle = MakeTextLabel(this, QStringLiteral("labels-body2-medium-black"),
                              QStringLiteral("text.Users.StoreUsers.titleAskSelectStore"),
                              QRect(0, 0, kChooserWidth, kChooserCaptionHeight));
-    sbStoreList = MakeControl<TFendixPanel>(this, QStringLiteral("panel-noborder"),
-                                            QRect(0, kChooserCaptionHeight, kChooserWidth,
-                                                  kChooserHeight - kChooserCaptionHeight));
+    sbStoreList = MakeControl<TFendixPanel>(
+        this, QStringLiteral("panel-noborder"),
+        QRect(0, kChooserCaptionHeight, kChooserWidth, kChooserHeight - kChooserCaptionHeight));
 }
 
 void TFrameSelectStore::ClearStorePanels()
@@ -135,8 +137,8 @@ void TFrameSelectStore::RefreshStores(TStoreList *AStores)
         return;
     const double scale = EffectiveScaleFactor(this);
     for (int i = 0; i < FStores->Count(); ++i) {
-        auto *row = TFendixFormBase::CreateForm<TFrameStoreChecker>(sbStoreList, this,
-                                                                    FStores->Items(i));
+        auto *row =
+            TFendixFormBase::CreateForm<TFrameStoreChecker>(sbStoreList, this, FStores->Items(i));
         const int left = (kStoreRowWidth + kStoreRowGap) * (i % 2);
         const int top = kStoreRowGap / 2 + (kStoreRowHeight + kStoreRowGap) * (i / 2);
         row->move(qRound(left * scale), qRound(top * scale));
@@ -246,7 +248,8 @@ TFrameCreateStore01::TFrameCreateStore01(QWidget *AParent)
                               QRect(kSearchLeft, 96, kSearchBoxWidth, 52), kBizNumMaxLength);
     edtStorePhone =
         MakeDigitsBox(FPanel, QStringLiteral("text.Users.StoreUsers.StorePhoneNumber"),
-                      QRect(kSearchLeft + kSearchBoxWidth + kSearchBoxGap, 96, kSearchBoxWidth, 52), kStorePhoneMaxLength);
+                      QRect(kSearchLeft + kSearchBoxWidth + kSearchBoxGap, 96, kSearchBoxWidth, 52),
+                      kStorePhoneMaxLength);
     btnNext = MakeTextButton(FPanel, QStringLiteral("buttons-depressed-medium-primary"),
                              QStringLiteral("text.Users.StoreUsers.ButtonNext"),
                              QRect(kPageWidth - 40 - 200, kPageHeight - 56, 200, 44));
@@ -289,8 +292,7 @@ void TFrameCreateStore01::showEvent(QShowEvent *AEvent)
     FStoresForm->OnSelectionChanged = [this] { UpdateActions(); };
     FStoresForm->hide();
     FFrameNotFound = TFrameNotFoundStore::Attach(FPanel);
-    FFrameNotFound->move(qRound(kNotFoundRect.left() * scale),
-                         qRound(kNotFoundRect.top() * scale));
+    FFrameNotFound->move(qRound(kNotFoundRect.left() * scale), qRound(kNotFoundRect.top() * scale));
     FFrameNotFound->hide();
     UpdateActions();
 }
@@ -335,12 +337,12 @@ void TFrameCreateStore01::ConfirmAgreeReadMarventoStoreInfo()
 
 void TFrameCreateStore01::ShowSubtitle(bool ATwoLines)
 {
-    lblSubTitle01->SetText(LocaleText(ATwoLines
-                                          ? QStringLiteral("text.Users.StoreUsers.descCreateStore01SubTitle01")
-                                          : QStringLiteral("text.Users.StoreUsers.descCreateStore01SubTitle03")));
-    lblSubTitle02->SetText(ATwoLines
-                               ? LocaleText(QStringLiteral("text.Users.StoreUsers.descCreateStore01SubTitle02"))
-                               : QString());
+    lblSubTitle01->SetText(LocaleText(
+        ATwoLines ? QStringLiteral("text.Users.StoreUsers.descCreateStore01SubTitle01")
+                  : QStringLiteral("text.Users.StoreUsers.descCreateStore01SubTitle03")));
+    lblSubTitle02->SetText(
+        ATwoLines ? LocaleText(QStringLiteral("text.Users.StoreUsers.descCreateStore01SubTitle02"))
+                  : QString());
 }
 
 void TFrameCreateStore01::UpdateActions()

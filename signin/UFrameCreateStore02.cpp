@@ -25,8 +25,8 @@ constexpr int kInfoWidth = 400;
 constexpr int kInfoCaptionLeft = 20;
 constexpr int kInfoCaptionWidth = 120;
 constexpr int kInfoValueLeft = 140;
-constexpr int kMainAddressWidth = 212;
-constexpr int kSubAddressWidth = 158;
+constexpr int kMainAddressWidth = 240;
+constexpr int kSubAddressWidth = 186;
 constexpr int kSubTypeWidth = 50;
 constexpr int kInfoLine = 20;
 constexpr int kInfoTwoLines = 40;
@@ -49,12 +49,14 @@ TFrameCreateStore02::TFrameCreateStore02(TDefaultAppSetting &ASettings, QWidget 
     EnableDragBy(lblTitle);
     panelInfo = MakeControl<TFendixPanel>(panel, QStringLiteral("panels-outlined"),
                                           QRect(kInfoLeft, kInfoTop, kInfoWidth, 250));
-    lblInfoTitle = MakeTextLabel(panelInfo, QStringLiteral("labels-subtitle1"), {},
-                                 QRect(kInfoCaptionLeft, 14, kInfoWidth - 2 * kInfoCaptionLeft, 26));
+    lblInfoTitle =
+        MakeTextLabel(panelInfo, QStringLiteral("labels-subtitle1"), {},
+                      QRect(kInfoCaptionLeft, 14, kInfoWidth - 2 * kInfoCaptionLeft, 26));
     lblInfoTitle->SetEllipsis(true);
     const auto caption = [&](QWidget *AParent, const char *AKey) {
-        TFendixLabel *label = MakeTextLabel(AParent, kInfoCaptionStyle, QString::fromLatin1(AKey),
-                                            QRect(kInfoCaptionLeft, 0, kInfoCaptionWidth, kInfoLine));
+        TFendixLabel *label =
+            MakeTextLabel(AParent, kInfoCaptionStyle, QString::fromLatin1(AKey),
+                          QRect(kInfoCaptionLeft, 0, kInfoCaptionWidth, kInfoLine));
         FCaptions.append(label);
         return label;
     };
@@ -67,14 +69,14 @@ TFrameCreateStore02::TFrameCreateStore02(TDefaultAppSetting &ASettings, QWidget 
     caption(panelInfo, "text.Users.StoreUsers.captionBusinessNumber");
     lblBizNum = value(panelInfo, kMainAddressWidth);
     caption(panelInfo, "text.Users.StoreUsers.captionAddress");
-    panelAddress = MakeControl<TFendixPanel>(panelInfo, QStringLiteral("panel-noborder"),
-                                             QRect(kInfoValueLeft, 0, kInfoWidth - kInfoValueLeft - 12,
-                                                   kInfoTwoLines));
-    lblMainAddress = MakeTextLabel(panelAddress, kInfoValueStyle, {},
-                                   QRect(0, 0, kMainAddressWidth, kInfoLine));
+    panelAddress = MakeControl<TFendixPanel>(
+        panelInfo, QStringLiteral("panel-noborder"),
+        QRect(kInfoValueLeft, 0, kInfoWidth - kInfoValueLeft - 12, kInfoTwoLines));
+    lblMainAddress =
+        MakeTextLabel(panelAddress, kInfoValueStyle, {}, QRect(0, 0, kMainAddressWidth, kInfoLine));
     lblMainAddress->SetEllipsis(true);
-    lblSubAddressType = MakeTextLabel(panelAddress, kInfoCaptionStyle, {},
-                                      QRect(0, 0, kSubTypeWidth, kInfoLine));
+    lblSubAddressType =
+        MakeTextLabel(panelAddress, kInfoCaptionStyle, {}, QRect(0, 0, kSubTypeWidth, kInfoLine));
     lblSubAddress = MakeTextLabel(panelAddress, kInfoValueStyle, {},
                                   QRect(kSubTypeWidth, 0, kSubAddressWidth, kInfoLine));
     lblSubAddress->SetEllipsis(true);
@@ -112,7 +114,8 @@ void TFrameCreateStore02::Initialize(TStore *AStore)
     lblInfoTitle->SetText(name);
     const TStringUtil &strings = StringUtil();
     lblBizNum->SetText(strings.AsSeparatedBizNumber(FStore->GetBusinessNumber()));
-    lblMainAddress->SetText(FStore->GetAddress(FSettings.MainAddressType()) + QStringLiteral(" ***"));
+    lblMainAddress->SetText(FStore->GetAddress(FSettings.MainAddressType())
+                            + QStringLiteral(" ***"));
     const TAddressType subType = FSettings.SubAddressType();
     const QString subAddress = FStore->GetAddress(subType);
     if (subAddress.isEmpty()) {
@@ -120,10 +123,10 @@ void TFrameCreateStore02::Initialize(TStore *AStore)
         lblSubAddressType->SetText(QStringLiteral("-"));
     } else {
         lblSubAddress->SetText(subAddress + QStringLiteral(" ***"));
-        lblSubAddressType->SetText(LocaleText(
-            subType == TAddressType::atRoad
-                ? QStringLiteral("text.Settings.SettingsGeneral.RoadAddress")
-                : QStringLiteral("text.Settings.SettingsGeneral.JibunAddress")));
+        lblSubAddressType->SetText(
+            LocaleText(subType == TAddressType::atRoad
+                           ? QStringLiteral("text.Settings.SettingsGeneral.RoadAddress")
+                           : QStringLiteral("text.Settings.SettingsGeneral.JibunAddress")));
     }
     lblStoreNum->SetText(strings.AsSeparatedPhoneNumber(FStore->GetPhone()));
     lblName->SetText(SignInRules::MaskOwnerName(FStore->GetOwnerName()));
@@ -137,9 +140,11 @@ void TFrameCreateStore02::LayoutInfo()
     const auto px = [scale](int ADesign) { return qRound(ADesign * scale); };
     // An address wider than its room takes two lines (and an ellipsis after them).
     const auto fit = [&](TFendixLabel *ALabel, int AWidth) {
-        const bool wide = QFontMetrics(ALabel->font()).horizontalAdvance(ALabel->Text()) > px(AWidth);
+        const QFontMetrics metrics(ALabel->font());
+        const bool wide = metrics.horizontalAdvance(ALabel->Text()) > px(AWidth);
         ALabel->SetMultiLine(wide);
-        ALabel->resize(px(AWidth), px(wide ? kInfoTwoLines : kInfoLine));
+        ALabel->resize(px(AWidth), wide ? std::max(px(kInfoTwoLines), 2 * metrics.lineSpacing() + 2)
+                                        : px(kInfoLine));
     };
     fit(lblMainAddress, kMainAddressWidth);
     fit(lblSubAddress, kSubAddressWidth);
@@ -172,8 +177,8 @@ void TFrameCreateStore02::BackClicked(bool &ACanMove)
 {
     // Back to the page that sent the store; its own back reaction is the wizard's again.
     ACanMove = true;
-    if (auto *previous = qobject_cast<TSignInPage *>(OwnerForm() ? OwnerForm()->PrevPage()
-                                                                 : nullptr))
+    if (auto *previous =
+            qobject_cast<TSignInPage *>(OwnerForm() ? OwnerForm()->PrevPage() : nullptr))
         previous->MakeBackHandlerCurrent();
     FStore = nullptr;
     UpdateActions();

@@ -52,7 +52,9 @@ TFrameTransferError::TFrameTransferError(QWidget *AParent, const QStringList &AL
     for (int i = 0; i < ALineKeys.size(); ++i) {
         // Titles stand out; the lines under them explain.
         const QString &key = ALineKeys[i];
-        const bool title = key.contains(QLatin1String(".title"), Qt::CaseInsensitive);
+        const QString name = key.section(u'.', -1);
+        const bool title = name.startsWith(QLatin1String("title"), Qt::CaseInsensitive)
+                           && name != QLatin1String("TitleNoSearchResult");
         const int height = title ? 22 : 36;
         MakeWrappedLabel(panel,
                          title ? QStringLiteral("labels-body2-medium-black")
@@ -123,9 +125,9 @@ TFrameCreateStoreFromMarvento01::TFrameCreateStoreFromMarvento01(QWidget *AParen
                   QStringLiteral("text.Users.StoreUsers.descTransferStore"),
                   QRect(kTransferLeft, 52, kPageWidth - 2 * kTransferLeft, 18));
     edtLoginId = MakeInputBox(panel, QStringLiteral("text.Users.StoreUsers.titleMarventoLoginId"),
-                              QRect(kTransferLeft, kContentsTop, kTransferBoxWidth, 52), kTransferIdMaxLength);
-    edtPassword = MakeInputBox(panel,
-                               QStringLiteral("text.Users.StoreUsers.titleMarventoPassword"),
+                              QRect(kTransferLeft, kContentsTop, kTransferBoxWidth, 52),
+                              kTransferIdMaxLength);
+    edtPassword = MakeInputBox(panel, QStringLiteral("text.Users.StoreUsers.titleMarventoPassword"),
                                QRect(kTransferLeft, kContentsTop + 76, kTransferBoxWidth, 52),
                                kTransferPasswordMaxLength);
     MakePasswordBox(edtPassword, true);
@@ -139,15 +141,15 @@ TFrameCreateStoreFromMarvento01::TFrameCreateStoreFromMarvento01(QWidget *AParen
                              QStringLiteral("text.Users.StoreUsers.ButtonNext"),
                              QRect(kTransferLeft, kContentsTop + 184, kTransferBoxWidth, 48));
 
-    panelContents = MakeControl<TFendixPanel>(panel, QStringLiteral("panel-noborder"),
-                                              QRect(kContentsLeft, kContentsTop, kContentsWidth,
-                                                    kContentsHeight));
+    panelContents = MakeControl<TFendixPanel>(
+        panel, QStringLiteral("panel-noborder"),
+        QRect(kContentsLeft, kContentsTop, kContentsWidth, kContentsHeight));
     lblDesc = MakeWrappedLabel(panelContents, QStringLiteral("labels-captions-regular-grey"),
                                QStringLiteral("text.Users.StoreUsers.titleCreateStoreFromMarvento"),
                                QRect(0, 4, kContentsWidth, 60));
-    panelNotFound = MakeControl<TFendixPanel>(panelContents,
-                                              QStringLiteral("panels-rounded-light-grey"),
-                                              QRect(0, 0, kContentsWidth, 96));
+    panelNotFound =
+        MakeControl<TFendixPanel>(panelContents, QStringLiteral("panels-rounded-light-grey"),
+                                  QRect(0, 0, kContentsWidth, 96));
     MakeWrappedLabel(panelNotFound, QStringLiteral("labels-body2-medium-black"),
                      QStringLiteral("text.Users.StoreUsers.errorStoreMappingFailed01"),
                      QRect(14, 12, kContentsWidth - 28, 36));
@@ -156,13 +158,13 @@ TFrameCreateStoreFromMarvento01::TFrameCreateStoreFromMarvento01(QWidget *AParen
                      QRect(14, 50, kContentsWidth - 28, 36));
 
     SetBoxRule(edtLoginId, [](const QString &AText) {
-        return AText.isEmpty() ? TFieldCheck::Broken(LocaleText(
-                                     QStringLiteral("text.Users.Accounts.EmptyLoginId")))
+        return AText.isEmpty() ? TFieldCheck::Broken(
+                   LocaleText(QStringLiteral("text.Users.Accounts.EmptyLoginId")))
                                : TFieldCheck::Ok();
     });
     SetBoxRule(edtPassword, [](const QString &AText) {
-        return AText.isEmpty() ? TFieldCheck::Broken(LocaleText(
-                                     QStringLiteral("text.Users.Accounts.emptyPassword")))
+        return AText.isEmpty() ? TFieldCheck::Broken(
+                   LocaleText(QStringLiteral("text.Users.Accounts.emptyPassword")))
                                : TFieldCheck::Ok();
     });
     for (TFendixEdit *box : {edtLoginId, edtPassword})
@@ -290,8 +292,8 @@ void TFrameCreateStoreFromMarvento01::Next()
             if (!alive.IsAlive())
                 return;
             Failed();
-            lblErrorAuthentication->SetText(
-                LocaleText(QStringLiteral("text.Users.StoreUsers.errorFailedAuthenticateMarvento")));
+            lblErrorAuthentication->SetText(LocaleText(
+                QStringLiteral("text.Users.StoreUsers.errorFailedAuthenticateMarvento")));
             lblErrorAuthentication->setVisible(true);
         });
 }

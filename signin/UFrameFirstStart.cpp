@@ -40,14 +40,15 @@ TFrameFirstStart::TFrameFirstStart(QWidget *AParent) : TSignInPage(AParent)
                                QRect(0, 228, kPageWidth, 24), TAlignment::taCenter);
     btnSignIn = MakeTextButton(panel, QStringLiteral("buttons-depressed-medium-primary"),
                                QStringLiteral("text.Users.Commons.signinToMarvento"),
-                               QRect((kPageWidth - kFirstStartButtonWidth) / 2, 284, kFirstStartButtonWidth,
-                                     kFirstStartButtonHeight));
-    linkLogin = MakeTextLink(panel, QStringLiteral("labels-captions-medium-primary-underline"),
-                             QStringLiteral("text.Users.Commons.AlreadyHaveAnAccount"),
-                             QRect((kPageWidth - kFirstStartButtonWidth) / 2, 346, kFirstStartButtonWidth, 24));
+                               QRect((kPageWidth - kFirstStartButtonWidth) / 2, 284,
+                                     kFirstStartButtonWidth, kFirstStartButtonHeight));
+    linkLogin = MakeTextLink(
+        panel, QStringLiteral("labels-captions-medium-primary-underline"),
+        QStringLiteral("text.Users.Commons.AlreadyHaveAnAccount"),
+        QRect((kPageWidth - kFirstStartButtonWidth) / 2, 346, kFirstStartButtonWidth, 24));
     linkLogin->SetAlignment(TAlignment::taCenter);
-    for (QWidget *handle : std::initializer_list<QWidget *>{panel, imgLogo, lblHello01,
-                                                            lblHello02, lblHello03})
+    for (QWidget *handle :
+         std::initializer_list<QWidget *>{panel, imgLogo, lblHello01, lblHello02, lblHello03})
         EnableDragBy(handle);
 
     connect(this, &TFendixPageForm::PageShown, this, [this] { SetBackButtonShown(false); });
@@ -55,8 +56,7 @@ TFrameFirstStart::TFrameFirstStart(QWidget *AParent) : TSignInPage(AParent)
         if (TFrmPageWizard *wizard = OwnerForm())
             wizard->MovePage(PageIndex(), PageIndex() + 1, false);
     });
-    connect(linkLogin, &TFendixControl::Clicked, this,
-            [this] { EndWizard(mrWizardBackToLogin); });
+    connect(linkLogin, &TFendixControl::Clicked, this, [this] { EndWizard(mrWizardBackToLogin); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -87,8 +87,8 @@ TFrameShowUserInfo::TFrameShowUserInfo(QWidget *AParent) : TSignInPage(AParent)
     }
     btnFinalize = MakeTextButton(panel, QStringLiteral("buttons-depressed-medium-primary"),
                                  QStringLiteral("text.Users.StoreUsers.TitleCreateStore"),
-                                 QRect((kPageWidth - kFirstStartButtonWidth) / 2, 300, kFirstStartButtonWidth,
-                                       kFirstStartButtonHeight));
+                                 QRect((kPageWidth - kFirstStartButtonWidth) / 2, 300,
+                                       kFirstStartButtonWidth, kFirstStartButtonHeight));
     connect(this, &TFendixPageForm::PageShown, this, [this] {
         SetBackButtonShown(false);
         Fill();

@@ -39,9 +39,9 @@ const QString kForgotIdLinkStyle = QStringLiteral("labels-captions-medium-primar
 
 TFendixLinkLabel *MakeBackLink(QWidget *AFrame, TFrmLoginMain *AOwnerForm, int ATop)
 {
-    TFendixLinkLabel *link =
-        MakeTextLink(AFrame, kForgotIdLinkStyle, QStringLiteral("text.Users.Accounts.MoveLoginPage"),
-                     QRect(kForgotIdInset, ATop, kForgotIdContentWidth, 22));
+    TFendixLinkLabel *link = MakeTextLink(AFrame, kForgotIdLinkStyle,
+                                          QStringLiteral("text.Users.Accounts.MoveLoginPage"),
+                                          QRect(kForgotIdInset, ATop, kForgotIdContentWidth, 22));
     QObject::connect(link, &TFendixControl::Clicked, AFrame, [AOwnerForm] {
         if (AOwnerForm)
             AOwnerForm->ShowLogin();
@@ -65,11 +65,13 @@ TFrameForgotLoginId01::TFrameForgotLoginId01(QWidget *AParent, TFrmLoginMain *AO
                                QStringLiteral("text.Users.Accounts.descFindLoginId"),
                                QRect(kForgotIdInset, 66, kForgotIdContentWidth, 38));
     edtUserName = MakeInputBox(this, QStringLiteral("text.Users.Accounts.UserName"),
-                               QRect(kForgotIdInset, 112, kForgotIdContentWidth, 52), kForgotIdFieldMaxLength);
+                               QRect(kForgotIdInset, 112, kForgotIdContentWidth, 52),
+                               kForgotIdFieldMaxLength);
     edtUserName->SetImeMode(TImeMode::imOpen);
     edtUserName->SetKeyboardType(TKeyboardType::ktKorean);
     edtUserPhone = MakeDigitsBox(this, QStringLiteral("text.Users.Accounts.UserPhone"),
-                                 QRect(kForgotIdInset, 186, kForgotIdContentWidth, 52), kForgotIdFieldMaxLength);
+                                 QRect(kForgotIdInset, 186, kForgotIdContentWidth, 52),
+                                 kForgotIdFieldMaxLength);
     lblError = MakeTextLabel(this, QStringLiteral("labels-captions-regular-red"),
                              QStringLiteral("text.Users.Accounts.ErrorFindLoginId"),
                              QRect(kForgotIdInset, 258, kForgotIdContentWidth, 20));
@@ -80,9 +82,8 @@ TFrameForgotLoginId01::TFrameForgotLoginId01(QWidget *AParent, TFrmLoginMain *AO
     linkLogin = MakeBackLink(this, AOwnerForm, 348);
 
     const TSignInText text = SignInText();
-    SetBoxRule(edtUserName, [text](const QString &AText) {
-        return SignInRules::CheckForgotName(AText, text);
-    });
+    SetBoxRule(edtUserName,
+               [text](const QString &AText) { return SignInRules::CheckForgotName(AText, text); });
     SetBoxRule(edtUserPhone, [text](const QString &AText) {
         return SignInRules::CheckMobileNumber(AText, text);
     });
@@ -159,11 +160,12 @@ TFrameLoginIdItem::TFrameLoginIdItem(QWidget *AParent) : TFendixFormBase(AParent
     auto *panel = MakeControl<TFendixPanel>(this, QStringLiteral("panels-rounded-grey"),
                                             QRect(0, 0, width(), kIdRowHeight));
     lblLoginId = MakeTextLabel(panel, QStringLiteral("labels-body2-medium-black"), {},
-                               QRect(14, 0, 120, kIdRowHeight));
+                               QRect(14, 0, 96, kIdRowHeight));
+    lblLoginId->SetEllipsis(true);
     lblLoginId->SetVerticalAlignment(TVerticalAlignment::tlCenter);
     lblLastLoggedInDateTime =
         MakeTextLabel(panel, QStringLiteral("labels-captions-regular-grey"), {},
-                      QRect(130, 0, width() - 144, kIdRowHeight), TAlignment::taRightJustify);
+                      QRect(110, 0, width() - 122, kIdRowHeight), TAlignment::taRightJustify);
     lblLastLoggedInDateTime->SetVerticalAlignment(TVerticalAlignment::tlCenter);
 }
 
@@ -189,14 +191,16 @@ TFrameForgotLoginId02::TFrameForgotLoginId02(QWidget *AParent, TFrmLoginMain *AO
     lblTitle = MakeTextLabel(this, QStringLiteral("labels-h2"),
                              QStringLiteral("text.Users.Accounts.titleFoundLoginIds"),
                              QRect(kForgotIdInset, 30, kForgotIdContentWidth, 32));
-    panelContent = MakeControl<TFendixPanel>(this, QStringLiteral("panel-noborder"),
-                                             QRect(kForgotIdInset, kIdListTop, kForgotIdContentWidth,
-                                                   kIdListHeight));
-    sbList = MakeControl<TFendixPanel>(panelContent, QStringLiteral("panel-noborder"),
-                                       QRect(0, 0, kForgotIdContentWidth - kIdScrollBarWidth - 4,
-                                             kIdListHeight));
+    panelContent = MakeControl<TFendixPanel>(
+        this, QStringLiteral("panel-noborder"),
+        QRect(kForgotIdInset, kIdListTop, kForgotIdContentWidth, kIdListHeight));
+    sbList = MakeControl<TFendixPanel>(
+        panelContent, QStringLiteral("panel-noborder"),
+        QRect(0, 0, kForgotIdContentWidth - kIdScrollBarWidth - 4, kIdListHeight));
     sbVert = new TFendixScrollBar(Qt::Vertical, panelContent);
-    sbVert->setGeometry(kForgotIdContentWidth - kIdScrollBarWidth, 0, kIdScrollBarWidth, kIdListHeight);
+    sbVert->SetStyleId(QStringLiteral("scrollbars"));
+    sbVert->setGeometry(kForgotIdContentWidth - kIdScrollBarWidth, 0, kIdScrollBarWidth,
+                        kIdListHeight);
     sbVert->setVisible(false);
     panelTrick = MakeControl<TFendixPanel>(panelContent, QStringLiteral("panel-noborder"),
                                            QRect(0, 0, kForgotIdContentWidth, kIdListHeight));
@@ -212,10 +216,10 @@ TFrameForgotLoginId02::TFrameForgotLoginId02(QWidget *AParent, TFrmLoginMain *AO
                              QStringLiteral("text.Users.Accounts.AuthenticationFailed"),
                              QRect(26, 0, kForgotIdContentWidth - 26, 24));
     lblError->SetVerticalAlignment(TVerticalAlignment::tlCenter);
-    btnMobileVerification = MakeTextButton(
-        this, QStringLiteral("buttons-outlined-medium-primary"),
-        QStringLiteral("text.Users.Accounts.CheckAllLoginIdAfterMobileVerification"),
-        QRect(kForgotIdInset, 324, kForgotIdContentWidth, 44));
+    btnMobileVerification =
+        MakeTextButton(this, QStringLiteral("buttons-outlined-medium-primary"),
+                       QStringLiteral("text.Users.Accounts.CheckAllLoginIdAfterMobileVerification"),
+                       QRect(kForgotIdInset, 324, kForgotIdContentWidth, 44));
     btnFindPassword = MakeTextButton(this, QStringLiteral("buttons-depressed-medium-primary"),
                                      QStringLiteral("text.Users.Accounts.SearchPassword"),
                                      QRect(kForgotIdInset, 376, kForgotIdContentWidth, 44));
@@ -377,8 +381,8 @@ void TFrameForgotLoginId02::VerifyMobile()
             if (!alive.IsAlive())
                 return;
             QWidget *over = FOwnerForm ? static_cast<QWidget *>(FOwnerForm) : window();
-            const TModalResult result = TFrmMobileAuthentication::Execute(
-                over, FForgotLoginIdList, FUserPhone, FUserName);
+            const TModalResult result =
+                TFrmMobileAuthentication::Execute(over, FForgotLoginIdList, FUserPhone, FUserName);
             ended(result == ModalResults::mrOk);
         },
         [ended](TObject *, int, const TGqlErrors &, const QString &) { ended(false); });

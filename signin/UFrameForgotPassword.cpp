@@ -33,7 +33,8 @@ void MakeStepTexts(QWidget *AFrame, TFrmLoginMain *AOwnerForm, const QString &AT
                            QRect(kForgotPwInset, 30, kForgotPwContentWidth, 32));
     ADesc = MakeWrappedLabel(AFrame, QStringLiteral("labels-captions-regular-grey"), ADescKey,
                              QRect(kForgotPwInset, 66, kForgotPwContentWidth, 38));
-    ALink = MakeTextLink(AFrame, kForgotPwLinkStyle, QStringLiteral("text.Users.Accounts.MoveLoginPage"),
+    ALink = MakeTextLink(AFrame, kForgotPwLinkStyle,
+                         QStringLiteral("text.Users.Accounts.MoveLoginPage"),
                          QRect(kForgotPwInset, ALinkTop, kForgotPwContentWidth, 22));
     QObject::connect(ALink, &TFendixControl::Clicked, AFrame, [AOwnerForm] {
         if (AOwnerForm)
@@ -51,10 +52,11 @@ TFrameForgotPassword01::TFrameForgotPassword01(QWidget *AParent, TFrmLoginMain *
 {
     resize(kForgotPwFrameWidth, kForgotPwFrameHeight);
     MakeStepTexts(this, AOwnerForm, QStringLiteral("text.Users.Accounts.ChangePassword"),
-                  QStringLiteral("text.Users.Accounts.descForgotPassword"), 318, lblTitle,
-                  lblDesc, linkLogin);
-    edtLoginId = MakeInputBox(this, QStringLiteral("text.Users.Accounts.Id"),
-                              QRect(kForgotPwInset, 116, kForgotPwContentWidth, 52), kForgotPwIdMaxLength);
+                  QStringLiteral("text.Users.Accounts.descForgotPassword"), 318, lblTitle, lblDesc,
+                  linkLogin);
+    edtLoginId =
+        MakeInputBox(this, QStringLiteral("text.Users.Accounts.Id"),
+                     QRect(kForgotPwInset, 116, kForgotPwContentWidth, 52), kForgotPwIdMaxLength);
     lblError = MakeWrappedLabel(this, QStringLiteral("labels-captions-regular-red"), {},
                                 QRect(kForgotPwInset, 196, kForgotPwContentWidth, 34));
     lblError->setVisible(false);
@@ -137,8 +139,9 @@ TFrameForgotPassword02::TFrameForgotPassword02(QWidget *AParent, TFrmLoginMain *
     MakeStepTexts(this, AOwnerForm, QStringLiteral("text.Users.Accounts.titleNewPassword"),
                   QStringLiteral("text.Users.Accounts.descNewPassword"), 356, lblTitle, lblDesc,
                   linkLogin);
-    edtNewPassword = MakeInputBox(this, QStringLiteral("text.Users.Accounts.newPassword"),
-                                  QRect(kForgotPwInset, 116, kForgotPwContentWidth, 52), kForgotPwMaxLength);
+    edtNewPassword =
+        MakeInputBox(this, QStringLiteral("text.Users.Accounts.newPassword"),
+                     QRect(kForgotPwInset, 116, kForgotPwContentWidth, 52), kForgotPwMaxLength);
     edtNewPassword02 =
         MakeInputBox(this, QStringLiteral("text.Users.Accounts.confirmNewPassword"),
                      QRect(kForgotPwInset, 192, kForgotPwContentWidth, 52), kForgotPwMaxLength);

@@ -75,10 +75,12 @@ TFrameSignUp::~TFrameSignUp() = default;
 
 void TFrameSignUp::MakeBoxes(QWidget *APanel)
 {
-    edtLoginId = MakeInputBox(APanel, kSignUpIdTitle, QRect(kSignUpLeft, 64, kSignUpColumnWidth, kSignUpBoxHeight),
+    edtLoginId = MakeInputBox(APanel, kSignUpIdTitle,
+                              QRect(kSignUpLeft, 64, kSignUpColumnWidth, kSignUpBoxHeight),
                               kSignUpIdMaxLength);
     edtPassword = MakeInputBox(APanel, kSignUpPasswordTitle,
-                               QRect(kSignUpLeft, 144, kSignUpColumnWidth, kSignUpBoxHeight), kSignUpPasswordMaxLength);
+                               QRect(kSignUpLeft, 144, kSignUpColumnWidth, kSignUpBoxHeight),
+                               kSignUpPasswordMaxLength);
     edtConfirmPassword = MakeInputBox(APanel, kSignUpConfirmTitle,
                                       QRect(kSignUpLeft, 224, kSignUpColumnWidth, kSignUpBoxHeight),
                                       kSignUpPasswordMaxLength);
@@ -89,8 +91,10 @@ void TFrameSignUp::MakeBoxes(QWidget *APanel)
     toggleUseKeyboard->SetTextLocaleId(QStringLiteral("text.Users.Accounts.useVirtualKeyboard"));
 
     edtCellNum = MakeDigitsBox(APanel, QStringLiteral("text.Users.Accounts.MobileNumber"),
-                               QRect(kSignUpRight, 64, kSignUpColumnWidth, kSignUpBoxHeight), kCellNumMaxLength);
+                               QRect(kSignUpRight, 64, kSignUpColumnWidth, kSignUpBoxHeight),
+                               kCellNumMaxLength);
     edtCellNum->SetShowButton(true);
+    edtCellNum->InnerButton()->SetStyleId(QStringLiteral("buttons-inner-small-light-grey"));
     edtCellNum->InnerButton()->resize(kVerifyButtonWidth, kSignUpBoxHeight);
     edtCellNum->InnerButton()->SetTextLocaleId(
         QStringLiteral("text.Users.Accounts.requestVerification"));
@@ -109,8 +113,9 @@ void TFrameSignUp::MakeBoxes(QWidget *APanel)
 
 void TFrameSignUp::MakeAgreements(QWidget *APanel)
 {
-    auto *box = MakeControl<TFendixPanel>(APanel, QStringLiteral("panels-outlined"),
-                                          QRect(kSignUpRight, kAgreementsTop, kSignUpColumnWidth, 172));
+    auto *box =
+        MakeControl<TFendixPanel>(APanel, QStringLiteral("panels-outlined"),
+                                  QRect(kSignUpRight, kAgreementsTop, kSignUpColumnWidth, 172));
     MakeTextLabel(box, QStringLiteral("labels-body2-medium-black"),
                   QStringLiteral("text.Users.Accounts.titleSignUpAgreements"),
                   QRect(14, 12, kSignUpColumnWidth - 28, 22));
@@ -130,10 +135,11 @@ void TFrameSignUp::MakeAgreements(QWidget *APanel)
     linkShowAgreeAdvertisement =
         MakeConsentLink(box, QStringLiteral("text.Users.Accounts.checkAgreeAdvertisement"),
                         QStringLiteral("text.Users.Accounts.titleShowAdvertisement"));
-    FRows = {{chkAgreeTerms, linkShowTerms, MakeAgreeCaption(box)},
-             {chkAgreePrivacyPolicy, linkShowPrivacyPolicy, MakeAgreeCaption(box)},
-             {chkAgreeMarketingAndAds, linkShowMarketing, MakeAgreeCaption(box, QStringLiteral(","))},
-             {linkShowAgreeAdvertisement, MakeAgreeCaption(box)}};
+    FRows = {
+        {chkAgreeTerms, linkShowTerms, MakeAgreeCaption(box)},
+        {chkAgreePrivacyPolicy, linkShowPrivacyPolicy, MakeAgreeCaption(box)},
+        {chkAgreeMarketingAndAds, linkShowMarketing, MakeAgreeCaption(box, QStringLiteral(","))},
+        {linkShowAgreeAdvertisement, MakeAgreeCaption(box)}};
 }
 
 void TFrameSignUp::WireControls()
@@ -146,8 +152,8 @@ void TFrameSignUp::WireControls()
         return SignInRules::CheckPassword(AText, kSignUpPasswordTitle, text);
     });
     SetBoxRule(edtConfirmPassword, [this, text](const QString &AText) {
-        return SignInRules::CheckPasswordConfirmation(AText, edtPassword->Text(), kSignUpConfirmTitle,
-                                                      text);
+        return SignInRules::CheckPasswordConfirmation(AText, edtPassword->Text(),
+                                                      kSignUpConfirmTitle, text);
     });
     SetBoxRule(edtCellNum, [this, text](const QString &AText) {
         return SignInRules::CheckCellNumber(AText, FValidLevel, FIsAuthSuccess, text);
@@ -423,8 +429,7 @@ void TFrameSignUp::Register()
     user->userTermsAgreements().ClearList();
     BuildConsentAgreements(true, true, chkAgreeMarketingAndAds->Checked(),
                            user->userTermsAgreements());
-    const QString hash =
-        EncryptionUtil().GetSha256Hash(edtPassword->Text(), TTextEncoding::teAnsi);
+    const QString hash = EncryptionUtil().GetSha256Hash(edtPassword->Text(), TTextEncoding::teAnsi);
     FUpdating = true;
     UpdateActions();
     const TLifetimeToken alive = TLifetimeToken::Of(this);

@@ -44,10 +44,10 @@ void TIdentityVerificationPopup::MakeButtons(const QString &ACloseKey)
     const int buttonWidth = (width - 2 * kAuthInset - kAuthButtonGap) / 2;
     btnClose = MakeTextButton(FPanel, QStringLiteral("buttons-outlined-medium-black"), ACloseKey,
                               QRect(kAuthInset, top, buttonWidth, kAuthButtonHeight));
-    btnConfirm = MakeTextButton(FPanel, QStringLiteral("buttons-depressed-medium-primary"),
-                                QStringLiteral("text.Users.Accounts.confirmVerify"),
-                                QRect(width - kAuthInset - buttonWidth, top, buttonWidth,
-                                      kAuthButtonHeight));
+    btnConfirm = MakeTextButton(
+        FPanel, QStringLiteral("buttons-depressed-medium-primary"),
+        QStringLiteral("text.Users.Accounts.confirmVerify"),
+        QRect(width - kAuthInset - buttonWidth, top, buttonWidth, kAuthButtonHeight));
     connect(btnClose, &TFendixControl::Clicked, this,
             [this] { SetModalResult(ModalResults::mrCancel); });
     connect(btnConfirm, &TFendixControl::Clicked, this, [this] { ConfirmClicked(); });
@@ -199,9 +199,9 @@ void TFrmAuthVerification::showEvent(QShowEvent *AEvent)
     if (FShownOnce)
         return;
     FShownOnce = true;
-    lblSubTitle01->SetText(
-        SignInRules::FillIn(LocaleText(QStringLiteral("text.Users.Accounts.subTitleVerityIdentity01")),
-                            {StringUtil().AsMaskedCellNumberWithoutLast(FPhoneNum)}));
+    lblSubTitle01->SetText(SignInRules::FillIn(
+        LocaleText(QStringLiteral("text.Users.Accounts.subTitleVerityIdentity01")),
+        {StringUtil().AsMaskedCellNumberWithoutLast(FPhoneNum)}));
     HideError();
     SetProcessing(false);
     if (FSendAuthVerification)

@@ -38,9 +38,10 @@ TFrmChangeInvalidPassword::TFrmChangeInvalidPassword(const TCreateArgs &AArgs)
                                   "text.Users.Accounts.DescChangeInvalidPassword03"};
     TFendixLabel **lines[] = {&lblDesc01, &lblDesc02, &lblDesc03};
     for (int i = 0; i < 3; ++i)
-        *lines[i] = MakeTextLabel(panel, QStringLiteral("labels-captions-regular-grey"),
-                                  QString::fromLatin1(descriptions[i]),
-                                  QRect(kInvalidPwInset, 58 + i * 18, width, 18), TAlignment::taCenter);
+        *lines[i] =
+            MakeTextLabel(panel, QStringLiteral("labels-captions-regular-grey"),
+                          QString::fromLatin1(descriptions[i]),
+                          QRect(kInvalidPwInset, 58 + i * 18, width, 18), TAlignment::taCenter);
     Boxes.Make(panel, kInvalidPwInset, 128, width, 78);
     Boxes.OnChanged = [this] { UpdateActions(); };
     const int buttonWidth = (width - 12) / 2;
@@ -48,10 +49,10 @@ TFrmChangeInvalidPassword::TFrmChangeInvalidPassword(const TCreateArgs &AArgs)
     btnChangeLater = MakeTextButton(panel, QStringLiteral("buttons-outlined-medium-black"),
                                     QStringLiteral("text.Users.Accounts.changePasswordLater"),
                                     QRect(kInvalidPwInset, buttonTop, buttonWidth, 44));
-    btnChangePassword = MakeTextButton(panel, QStringLiteral("buttons-depressed-medium-primary"),
-                                       QStringLiteral("text.Users.Accounts.changePassword"),
-                                       QRect(kInvalidPwWidth - kInvalidPwInset - buttonWidth, buttonTop,
-                                             buttonWidth, 44));
+    btnChangePassword = MakeTextButton(
+        panel, QStringLiteral("buttons-depressed-medium-primary"),
+        QStringLiteral("text.Users.Accounts.changePassword"),
+        QRect(kInvalidPwWidth - kInvalidPwInset - buttonWidth, buttonTop, buttonWidth, 44));
     connect(btnChangeLater, &TFendixControl::Clicked, this, [this] { ChangeLater(); });
     connect(btnChangePassword, &TFendixControl::Clicked, this, [this] { ChangePassword(); });
     UpdateActions();

@@ -50,15 +50,16 @@ TFrmMobileAuthentication::TFrmMobileAuthentication(const TCreateArgs &AArgs)
     btnClose = MakeTextButton(panel, QStringLiteral("buttons-outlined-medium-black"),
                               QStringLiteral("text.Commons.Close"),
                               QRect(kCodeInset, buttonTop, buttonWidth, 44));
-    btnConfirm = MakeTextButton(panel, QStringLiteral("buttons-depressed-medium-primary"),
-                                QStringLiteral("text.Commons.Confirm"),
-                                QRect(kCodeWidth - kCodeInset - buttonWidth, buttonTop, buttonWidth,
-                                      44));
+    btnConfirm =
+        MakeTextButton(panel, QStringLiteral("buttons-depressed-medium-primary"),
+                       QStringLiteral("text.Commons.Confirm"),
+                       QRect(kCodeWidth - kCodeInset - buttonWidth, buttonTop, buttonWidth, 44));
 
     SetBoxRule(edtAuthNum, [this](const QString &AText) {
         const TSignInText text = SignInText();
         if (FIsExpired)
-            return TFieldCheck::Broken(text(QStringLiteral("text.Users.Commons.AuthNumberExpired")));
+            return TFieldCheck::Broken(
+                text(QStringLiteral("text.Users.Commons.AuthNumberExpired")));
         if (AText.isEmpty())
             return TFieldCheck::Broken(text(QStringLiteral("text.Users.Commons.EmptyAuthNumber")));
         if (!FIsCorrectAuthNum)
@@ -81,8 +82,7 @@ TFrmMobileAuthentication::TFrmMobileAuthentication(const TCreateArgs &AArgs)
 }
 
 TModalResult TFrmMobileAuthentication::Execute(QWidget *AOwner, TForgotLoginIdList *AList,
-                                               const QString &APhoneNum,
-                                               const QString &AUserName)
+                                               const QString &APhoneNum, const QString &AUserName)
 {
     TRecordHolder<TForgotLoginIdList> list(AList);
     return TFendixPopupForm::ExecuteWith<TFrmMobileAuthentication>(

@@ -24,8 +24,7 @@ TModalResult TPageFirstStart::Run(TFirstStartType AType, TDefaultAppSetting &ASe
     return wizard->ShowModal();
 }
 
-TFrmPageWizard *TPageFirstStart::CreateWizard(TFirstStartType AType,
-                                              TDefaultAppSetting &ASettings)
+TFrmPageWizard *TPageFirstStart::CreateWizard(TFirstStartType AType, TDefaultAppSetting &ASettings)
 {
     auto *wizard = TFendixFormBase::CreateForm<TFrmPageWizard>();
     // Pages are made once the wizard is scaled: each scales itself to it.

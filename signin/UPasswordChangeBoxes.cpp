@@ -15,9 +15,9 @@ constexpr int kChangeBoxMaxLength = 30;
 void TPasswordChangeBoxes::Make(QWidget *AParent, int ALeft, int ATop, int AWidth, int AStep)
 {
     const auto make = [&](const char *ATitleKey, int AIndex) {
-        TFendixEdit *box = MakeInputBox(AParent, QString::fromLatin1(ATitleKey),
-                                        QRect(ALeft, ATop + AIndex * AStep, AWidth, kChangeBoxHeight),
-                                        kChangeBoxMaxLength);
+        TFendixEdit *box = MakeInputBox(
+            AParent, QString::fromLatin1(ATitleKey),
+            QRect(ALeft, ATop + AIndex * AStep, AWidth, kChangeBoxHeight), kChangeBoxMaxLength);
         // A blank is one of the rules here: it is shown as broken, not swallowed.
         MakePasswordBox(box, false);
         return box;

@@ -141,8 +141,7 @@ void MakePasswordBox(TFendixEdit *ABox, bool ASwallowBlanks)
 void SetPasswordMasked(TFendixEdit *ABox, bool AMasked)
 {
     ABox->SetPasswordChar(AMasked ? QChar(u'*') : QChar());
-    ABox->InnerButton()->SetImageIndex(AMasked ? SignInPictures::piEyeOff
-                                               : SignInPictures::piEye);
+    ABox->InnerButton()->SetImageIndex(AMasked ? SignInPictures::piEyeOff : SignInPictures::piEye);
 }
 
 bool IsPasswordMasked(const TFendixEdit *ABox)

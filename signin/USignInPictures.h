@@ -10,11 +10,11 @@ class TFendixImageCollection;
 namespace SignInPictures {
 
 enum TIndex : int {
-    piEye,        // 20 x 20: the password is shown
-    piEyeOff,     // 20 x 20: the password is masked
-    piVerified,   // 20 x 20: a green circle with a tick
-    piError,      // 20 x 20: a red circle with "!"
-    piWelcome,    // 160 x 112: a shop front with a delivery box
+    piEye,      // 20 x 20: the password is shown
+    piEyeOff,   // 20 x 20: the password is masked
+    piVerified, // 20 x 20: a green circle with a tick
+    piError,    // 20 x 20: a red circle with "!"
+    piWelcome,  // 160 x 112: a shop front with a delivery box
     piCount
 };
 

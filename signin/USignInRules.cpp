@@ -178,7 +178,8 @@ TFieldCheck CheckBusinessNumber(const QString &ANumber, const TSignInText &AText
     const bool validRegion =
         digits.size() <= 3 || (digits.left(3).toInt() >= 101 && digits.left(3).toInt() <= 999);
     if (!StringUtil().IsValidBizNumber(ANumber) || !validRegion)
-        return TFieldCheck::Broken(AText(QStringLiteral("text.Users.StoreUsers.InvalidBusinessNumber")));
+        return TFieldCheck::Broken(
+            AText(QStringLiteral("text.Users.StoreUsers.InvalidBusinessNumber")));
     return TFieldCheck::Ok();
 }
 

@@ -81,12 +81,10 @@ struct TSignUpState
 // The current password of a password change: 8 to 20 characters and, when the sign-in holds
 // a digest (AStoredHash), its digest equal to it. A session restored from a token holds none:
 // the server then decides alone.
-[[nodiscard]] TFieldCheck CheckCurrentPassword(const QString &APassword,
-                                               const QString &AStoredHash,
+[[nodiscard]] TFieldCheck CheckCurrentPassword(const QString &APassword, const QString &AStoredHash,
                                                const TSignInText &AText);
 // The new password of a password change: no blank, 8 to 20 characters, the password rule.
-[[nodiscard]] TFieldCheck CheckChangedPassword(const QString &APassword,
-                                               const TSignInText &AText);
+[[nodiscard]] TFieldCheck CheckChangedPassword(const QString &APassword, const TSignInText &AText);
 // Its confirmation: no blank, 8 to 20 characters, equal to the new password.
 [[nodiscard]] TFieldCheck CheckChangedConfirmation(const QString &AConfirmation,
                                                    const QString &APassword,
