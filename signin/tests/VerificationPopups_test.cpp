@@ -136,17 +136,16 @@ TEST_F(SignInTest, AnAnswerAfterTheVerificationPopupClosedIsDropped)
 {
     Server->Control("delay", {{"delayMs", 300}, {"operationName", "checkIdentityVerification"}});
     TUiScript script;
-    script
-        .Then(
-            QStringLiteral("the request went out"),
-            [] { return Answered(ShownWindow<TFrmAuthVerification>()); },
-            [] {
-                auto *popup = ShownWindow<TFrmAuthVerification>();
-                ClickOn(popup->btnConfirm);
-                EXPECT_TRUE(popup->Processing());
-                EXPECT_FALSE(popup->btnConfirm->isEnabled());
-                ClickOn(popup->btnClose);
-            });
+    script.Then(
+        QStringLiteral("the request went out"),
+        [] { return Answered(ShownWindow<TFrmAuthVerification>()); },
+        [] {
+            auto *popup = ShownWindow<TFrmAuthVerification>();
+            ClickOn(popup->btnConfirm);
+            EXPECT_TRUE(popup->Processing());
+            EXPECT_FALSE(popup->btnConfirm->isEnabled());
+            ClickOn(popup->btnClose);
+        });
     script.Start();
     EXPECT_FALSE(TFrmAuthVerification::Execute(nullptr, true, kNotYetPhone, false));
     EXPECT_TRUE(WaitForIdle());
@@ -168,11 +167,12 @@ TEST_F(SignInTest, TheCodePopupCountsDownThreeMinutesAndClosesWhenTheCodeExpires
         };
     };
     script
-        .Then(QStringLiteral("the popup"), [] { return ShownWindow<TFrmMobileAuthentication>(); },
-              [&] {
-                  // The first tick comes a quarter of a second after the popup was made.
-                  clock.AdvanceSeconds(0.25);
-              })
+        .Then(
+            QStringLiteral("the popup"), [] { return ShownWindow<TFrmMobileAuthentication>(); },
+            [&] {
+                // The first tick comes a quarter of a second after the popup was made.
+                clock.AdvanceSeconds(0.25);
+            })
         .Then(QStringLiteral("the countdown starts"), reads("03:00"),
               [&] {
                   seen.append(QStringLiteral("03:00"));

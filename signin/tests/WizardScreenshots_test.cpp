@@ -36,7 +36,8 @@ void Shoot(QWidget *AWindow, const QString &AName)
 
 template <class T> T *PageOf(TFrmPageWizard *AWizard)
 {
-    return qobject_cast<T *>(AWizard->FindPage(QString::fromLatin1(T::staticMetaObject.className())));
+    return qobject_cast<T *>(
+        AWizard->FindPage(QString::fromLatin1(T::staticMetaObject.className())));
 }
 
 } // namespace
@@ -125,8 +126,8 @@ TEST_F(SignInTest, PicturesOfTheWizardTheRecoveryFramesAndTheirPopups)
             auto *transfer = PageOf<TFrameCreateStoreFromMarvento01>(wizard.get());
             wizard->MovePage(transfer, false);
             Shoot(wizard.get(), QStringLiteral("wizard_transfer") + suffix);
-            for (const char *account : {"mv-wrong", "mv-nostore", "mv-mapped", "mv-brand",
-                                        "mv-noaddr"}) {
+            for (const char *account :
+                 {"mv-wrong", "mv-nostore", "mv-mapped", "mv-brand", "mv-noaddr"}) {
                 TypeInto(transfer->edtLoginId, QString::fromLatin1(account));
                 TypeInto(transfer->edtPassword, QStringLiteral("mv-pass&=1"));
                 ClickOn(transfer->btnNext);
@@ -146,8 +147,7 @@ TEST_F(SignInTest, PicturesOfTheWizardTheRecoveryFramesAndTheirPopups)
             Shoot(window, QStringLiteral("login_findid_rules") + suffix);
             TypeInto(window->FrameLoginId01()->edtUserPhone, QStringLiteral("01012345678"));
             ClickOn(window->FrameLoginId01()->btnFindLoginId);
-            ASSERT_TRUE(
-                ProcessEventsUntil([&] { return window->FrameLoginId02()->isVisible(); }));
+            ASSERT_TRUE(ProcessEventsUntil([&] { return window->FrameLoginId02()->isVisible(); }));
             Shoot(window, QStringLiteral("login_findid_masked") + suffix);
             window->ShowPassword01(false);
             TypeInto(window->FramePassword01()->edtLoginId, QStringLiteral("abc"));

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QTest>
+#include <cstdio>
 
 void SignInTest::SetUpTestSuite()
 {
@@ -225,6 +226,17 @@ void TUiScript::Start()
     FTimer->start(5);
 }
 
+void TUiScript::HandOverPolling()
+{
+    // A timer never fires again while its own timeout runs: the modal run an action starts is
+    // polled by a fresh timer.
+    QTimer *old = FTimer;
+    FTimer = nullptr;
+    Start();
+    old->stop();
+    old->deleteLater();
+}
+
 void TUiScript::Poll()
 {
     // A step's action may run a modal loop of its own (a click that opens a popup): this timer
@@ -248,8 +260,10 @@ void TUiScript::Poll()
     }
     const TStep &step = FSteps[FNext];
     if (step.Ready()) {
+        if (qEnvironmentVariableIsSet("DALVENOR_SCRIPT_TRACE"))
+            std::fprintf(stderr, "step: %s\n", qPrintable(step.Name));
         ++FNext;
-        FStepStartedMs = QDateTime::currentMSecsSinceEpoch();
+        HandOverPolling();
         step.Act();
         return;
     }

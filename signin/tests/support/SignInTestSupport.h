@@ -189,6 +189,7 @@ private:
         std::function<void()> Act;
     };
     void Poll();
+    void HandOverPolling();
     void Abandon();
 
     QList<TStep> FSteps;
@@ -196,6 +197,5 @@ private:
     int FTimeoutMs;
     qint64 FStepStartedMs = 0;
     QString FStuck;
-    bool FActing = false;
     QTimer *FTimer = nullptr;
 };
