@@ -21,6 +21,8 @@
 
 #include <QThread>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,11 +62,12 @@ TEST_F(SignInTest, AFirstStartLeadsThroughSignUpAndTheStoreSearchToALinkedStore)
     ASSERT_FALSE(Settings->AccountCreated());
     TUiScript script;
     script
-        .Then(QStringLiteral("the welcome page"), [] { return ShownPage<TFrameFirstStart>(); },
-              [] {
-                  EXPECT_FALSE(ShownWindow<TFrmPageWizard>()->PrevButton()->isVisible());
-                  ClickOn(ShownPage<TFrameFirstStart>()->btnSignIn);
-              })
+        .Then(
+            QStringLiteral("the welcome page"), [] { return ShownPage<TFrameFirstStart>(); },
+            [] {
+                EXPECT_FALSE(ShownWindow<TFrmPageWizard>()->PrevButton()->isVisible());
+                ClickOn(ShownPage<TFrameFirstStart>()->btnSignIn);
+            })
         .Then(
             QStringLiteral("the sign-up page"),
             [] {
@@ -82,7 +85,10 @@ TEST_F(SignInTest, AFirstStartLeadsThroughSignUpAndTheStoreSearchToALinkedStore)
               [] { ClickOn(ShownWindow<TFrmAuthVerification>()->btnConfirm); })
         .Then(
             QStringLiteral("not finished on the phone"),
-            [] { return VerificationAnswered() && ShownWindow<TFrmAuthVerification>()->lblError->isVisible(); },
+            [] {
+                return VerificationAnswered()
+                       && ShownWindow<TFrmAuthVerification>()->lblError->isVisible();
+            },
             [this] {
                 SetIdentityStatus(QStringLiteral("01099998888"), "DONE");
                 ClickOn(ShownWindow<TFrmAuthVerification>()->btnConfirm);
@@ -104,17 +110,20 @@ TEST_F(SignInTest, AFirstStartLeadsThroughSignUpAndTheStoreSearchToALinkedStore)
                 EXPECT_TRUE(page->btnSignIn->isEnabled());
                 ClickOn(page->btnSignIn);
             })
-        .Then(QStringLiteral("the new user's data"), [] { return ShownPage<TFrameShowUserInfo>(); },
-              [] {
-                  auto *page = ShownPage<TFrameShowUserInfo>();
-                  EXPECT_EQ(page->lblLoginId->Text(), QStringLiteral("newshop1"));
-                  EXPECT_EQ(page->lblName->Text(), QStringLiteral("최신규"));
-                  EXPECT_EQ(page->lblPhone->Text(), QStringLiteral("010-9999-8888"));
-                  EXPECT_FALSE(ShownWindow<TFrmPageWizard>()->PrevButton()->isVisible());
-                  ClickOn(page->btnFinalize);
-              })
-        .Then(QStringLiteral("the choice"), [] { return ShownPage<TFrameSelectStoreUserProcesses>(); },
-              [] { ClickOn(ShownPage<TFrameSelectStoreUserProcesses>()->btnNewUser); })
+        .Then(
+            QStringLiteral("the new user's data"), [] { return ShownPage<TFrameShowUserInfo>(); },
+            [] {
+                auto *page = ShownPage<TFrameShowUserInfo>();
+                EXPECT_EQ(page->lblLoginId->Text(), QStringLiteral("newshop1"));
+                EXPECT_EQ(page->lblName->Text(), QStringLiteral("최신규"));
+                EXPECT_EQ(page->lblPhone->Text(), QStringLiteral("010-9999-8888"));
+                EXPECT_FALSE(ShownWindow<TFrmPageWizard>()->PrevButton()->isVisible());
+                ClickOn(page->btnFinalize);
+            })
+        .Then(
+            QStringLiteral("the choice"),
+            [] { return ShownPage<TFrameSelectStoreUserProcesses>(); },
+            [] { ClickOn(ShownPage<TFrameSelectStoreUserProcesses>()->btnNewUser); })
         .OnWindow<TFrmConfirmReadExternalStoreInfo>(
             QStringLiteral("the question before the search"),
             [](TFrmConfirmReadExternalStoreInfo *APopup) { ClickOn(APopup->btnConfirm); })
@@ -145,18 +154,19 @@ TEST_F(SignInTest, AFirstStartLeadsThroughSignUpAndTheStoreSearchToALinkedStore)
                 EXPECT_TRUE(page->btnNext->isEnabled());
                 ClickOn(page->btnNext);
             })
-        .Then(QStringLiteral("the confirmation"), [] { return ShownPage<TFrameCreateStore02>(); },
-              [] {
-                  auto *page = ShownPage<TFrameCreateStore02>();
-                  EXPECT_EQ(page->lblInfoTitle->Text(), QStringLiteral("달베노 치킨 본점"));
-                  EXPECT_EQ(page->lblBizNum->Text(), QStringLiteral("123-45-67890"));
-                  EXPECT_EQ(page->lblName->Text(), QStringLiteral("김**"));
-                  EXPECT_EQ(page->lblPhoneNum->Text(), QStringLiteral("***-****-5678"));
-                  EXPECT_TRUE(page->lblMainAddress->Text().endsWith(QStringLiteral(" ***")));
-                  EXPECT_FALSE(page->btnStart->isEnabled());
-                  ClickOn(page->cbConfirm);
-                  ClickOn(page->btnStart);
-              });
+        .Then(
+            QStringLiteral("the confirmation"), [] { return ShownPage<TFrameCreateStore02>(); },
+            [] {
+                auto *page = ShownPage<TFrameCreateStore02>();
+                EXPECT_EQ(page->lblInfoTitle->Text(), QStringLiteral("달베노 치킨 본점"));
+                EXPECT_EQ(page->lblBizNum->Text(), QStringLiteral("123-45-67890"));
+                EXPECT_EQ(page->lblName->Text(), QStringLiteral("김**"));
+                EXPECT_EQ(page->lblPhoneNum->Text(), QStringLiteral("***-****-5678"));
+                EXPECT_TRUE(page->lblMainAddress->Text().endsWith(QStringLiteral(" ***")));
+                EXPECT_FALSE(page->btnStart->isEnabled());
+                ClickOn(page->cbConfirm);
+                ClickOn(page->btnStart);
+            });
     script.Start();
     const bool signedIn = RunSignInFlow(TSignInStep::Wizard(TFirstStartType::fstFirstRun),
                                         TFrmLoginMain::Windows(*Settings));
@@ -184,8 +194,8 @@ TEST_F(SignInTest, AFirstStartLeadsThroughSignUpAndTheStoreSearchToALinkedStore)
     ASSERT_EQ(user->StoreUserList().Count(), 1);
     EXPECT_EQ(user->StoreUserList().Items(0)->GetStoreId(), 101);
     EXPECT_TRUE(Settings->AccountCreated());
-    for (const QString &secret : {QStringLiteral("shop1234!"), QStringLiteral("01099998888"),
-                                  QStringLiteral("9999-8888")})
+    for (const QString &secret :
+         {QStringLiteral("shop1234!"), QStringLiteral("01099998888"), QStringLiteral("9999-8888")})
         EXPECT_FALSE(Logs->Logger().AllText().contains(secret)) << secret.toStdString();
 }
 
@@ -240,8 +250,8 @@ TEST_F(SignInTest, TwentyMovesBetweenLoginWindowAndWizardLeaveOneWindowAndOneLoo
         },
         [] { ClickOn(ShownWindow<TFrmLoginMain>()->btnClose); });
     script.Start();
-    EXPECT_FALSE(RunSignInFlow(TSignInStep::Login(TLoginType::ltNormal),
-                               TFrmLoginMain::Windows(*Settings)));
+    EXPECT_FALSE(
+        RunSignInFlow(TSignInStep::Login(TLoginType::ltNormal), TFrmLoginMain::Windows(*Settings)));
     EXPECT_TRUE(script.Finished()) << script.Stuck().toStdString();
     EXPECT_EQ(moves, 20);
     EXPECT_EQ(baseLevel, 1);

@@ -18,6 +18,8 @@
 #include "USystemTimes.h"
 #include "UUsers.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,7 +52,8 @@ TEST_F(SignInTest, AForgottenIdIsShownMaskedThenInFullAfterTheCodeAndNeverLogged
     TypeInto(step1->edtUserPhone, QStringLiteral("02-1234-5678"));
     EXPECT_EQ(step1->edtUserPhone->Text(), QStringLiteral("0212345678")) << "digits only";
     ClickOn(step1->btnFindLoginId);
-    EXPECT_EQ(step1->edtUserPhone->HintLabelInvalid(), LocaleOf("text.Users.Accounts.InvalidMobileNumber"));
+    EXPECT_EQ(step1->edtUserPhone->HintLabelInvalid(),
+              LocaleOf("text.Users.Accounts.InvalidMobileNumber"));
     TypeInto(step1->edtUserName, QStringLiteral("김없음"));
     TypeInto(step1->edtUserPhone, QStringLiteral("01012345678"));
     ClickOn(step1->btnFindLoginId);
@@ -67,11 +70,13 @@ TEST_F(SignInTest, AForgottenIdIsShownMaskedThenInFullAfterTheCodeAndNeverLogged
 
     // A wrong code first: the popup stays; then closed, the masked IDs stay.
     TUiScript wrong;
-    wrong.OnWindow<TFrmMobileAuthentication>(QStringLiteral("the code popup"),
-                                             [](TFrmMobileAuthentication *APopup) {
-                                                 TypeInto(APopup->edtAuthNum, QStringLiteral("111111"));
-                                                 ClickOn(APopup->btnConfirm);
-                                             })
+    wrong
+        .OnWindow<TFrmMobileAuthentication>(QStringLiteral("the code popup"),
+                                            [](TFrmMobileAuthentication *APopup) {
+                                                TypeInto(APopup->edtAuthNum,
+                                                         QStringLiteral("111111"));
+                                                ClickOn(APopup->btnConfirm);
+                                            })
         .Then(
             QStringLiteral("the refusal"),
             [] {
@@ -88,11 +93,11 @@ TEST_F(SignInTest, AForgottenIdIsShownMaskedThenInFullAfterTheCodeAndNeverLogged
     EXPECT_EQ(RowIds(step2).first(), QStringLiteral("dal*****"));
 
     TUiScript right;
-    right.OnWindow<TFrmMobileAuthentication>(QStringLiteral("the code popup again"),
-                                             [](TFrmMobileAuthentication *APopup) {
-                                                 TypeInto(APopup->edtAuthNum, QStringLiteral("735102"));
-                                                 ClickOn(APopup->btnConfirm);
-                                             });
+    right.OnWindow<TFrmMobileAuthentication>(
+        QStringLiteral("the code popup again"), [](TFrmMobileAuthentication *APopup) {
+            TypeInto(APopup->edtAuthNum, QStringLiteral("735102"));
+            ClickOn(APopup->btnConfirm);
+        });
     right.Start();
     ClickOn(step2->btnMobileVerification);
     EXPECT_TRUE(right.RunToEnd()) << right.Stuck().toStdString();
@@ -126,7 +131,8 @@ TEST_F(SignInTest, AForgottenPasswordIsReplacedWithTheTemporaryTokenOfAVerificat
     // Refusals first: too short, and an ID the server calls invalid input.
     TypeInto(step1->edtLoginId, QStringLiteral("abcd"));
     ClickOn(step1->btnFindPassword);
-    EXPECT_EQ(step1->edtLoginId->HintLabelInvalid(), LocaleOf("text.Users.Accounts.InvalidLoginId"));
+    EXPECT_EQ(step1->edtLoginId->HintLabelInvalid(),
+              LocaleOf("text.Users.Accounts.InvalidLoginId"));
     TypeInto(step1->edtLoginId, QStringLiteral("bad-id!"));
     ClickOn(step1->btnFindPassword);
     ASSERT_TRUE(ProcessEventsUntil([&] { return !step1->Processing(); }));

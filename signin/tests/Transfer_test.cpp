@@ -12,6 +12,8 @@
 #include "UStores.h"
 #include "UUsers.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,8 +44,8 @@ protected:
     {
         SignInTest::SetUp();
         QString content;
-        ASSERT_TRUE(CurrentUser()->LogIn(QStringLiteral("nostore01"), kFixturePasswordDigest,
-                                         content));
+        ASSERT_TRUE(
+            CurrentUser()->LogIn(QStringLiteral("nostore01"), kFixturePasswordDigest, content));
         Wizard.reset(TPageFirstStart::CreateWizard(TFirstStartType::fstCreateStoreOnly, *Settings));
         Wizard->show();
         ASSERT_TRUE(ProcessEventsUntil([&] { return Wizard->CurrentPage() != nullptr; }));
@@ -118,25 +120,24 @@ TEST_P(StoreTransfer, EndsOnTheConfirmationOrExplainsTheRefusal)
 
 INSTANTIATE_TEST_SUITE_P(
     Accounts, StoreTransfer,
-    ::testing::Values(
-        TTransferCase{"the store comes over", "mv-store", "mv-pass&=1",
-                      TTransferOutcome::toConfirmation},
-        TTransferCase{"a wrong password", "mv-store", "mv-pass&=2",
-                      TTransferOutcome::toAuthentication},
-        TTransferCase{"no store for the account", "mv-nostore", "mv-pass&=1",
-                      TTransferOutcome::toNotFound},
-        TTransferCase{"mapped to another company", "mv-mapped", "mv-pass&=1",
-                      TTransferOutcome::toFrame, "TFrameErrorStoreAlreadyMapped"},
-        TTransferCase{"every mapping paused", "mv-paused", "mv-pass&=1", TTransferOutcome::toFrame,
-                      "TFrameErrorStoreAlreadyMapped"},
-        TTransferCase{"a brand's distributor", "mv-brand", "mv-pass&=1",
-                      TTransferOutcome::toFrame, "TFrameErrorBrandDistributor"},
-        TTransferCase{"an unusable address", "mv-noaddr", "mv-pass&=1",
-                      TTransferOutcome::toFrame, "TFrameErrorInvalidAddress"},
-        // Without its code and distributor the transfer still goes, empty, and the refusal
-        // with a code outside the table shows the first frame.
-        TTransferCase{"a store reply without its codes", "mv-nocode", "mv-pass&=1",
-                      TTransferOutcome::toFrame, "TFrameErrorStoreAlreadyMapped"}),
+    ::testing::Values(TTransferCase{"the store comes over", "mv-store", "mv-pass&=1",
+                                    TTransferOutcome::toConfirmation},
+                      TTransferCase{"a wrong password", "mv-store", "mv-pass&=2",
+                                    TTransferOutcome::toAuthentication},
+                      TTransferCase{"no store for the account", "mv-nostore", "mv-pass&=1",
+                                    TTransferOutcome::toNotFound},
+                      TTransferCase{"mapped to another company", "mv-mapped", "mv-pass&=1",
+                                    TTransferOutcome::toFrame, "TFrameErrorStoreAlreadyMapped"},
+                      TTransferCase{"every mapping paused", "mv-paused", "mv-pass&=1",
+                                    TTransferOutcome::toFrame, "TFrameErrorStoreAlreadyMapped"},
+                      TTransferCase{"a brand's distributor", "mv-brand", "mv-pass&=1",
+                                    TTransferOutcome::toFrame, "TFrameErrorBrandDistributor"},
+                      TTransferCase{"an unusable address", "mv-noaddr", "mv-pass&=1",
+                                    TTransferOutcome::toFrame, "TFrameErrorInvalidAddress"},
+                      // Without its code and distributor the transfer still goes, empty, and the
+                      // refusal with a code outside the table shows the first frame.
+                      TTransferCase{"a store reply without its codes", "mv-nocode", "mv-pass&=1",
+                                    TTransferOutcome::toFrame, "TFrameErrorStoreAlreadyMapped"}),
     [](const ::testing::TestParamInfo<TTransferCase> &AInfo) {
         return CaseName(AInfo.param.Name, AInfo.index);
     });
@@ -154,12 +155,14 @@ TEST_F(StoreTransfer, TheAgencyCredentialsStayInTheBodyAndOutOfTheLogs)
     EXPECT_NE(grants[0]["body"].get<std::string>().find("client_secret=dalvenor-test-secret"),
               std::string::npos);
     // A failing grant is logged, the credentials are not.
-    Server->Control("fail", {{"status", 500}, {"path", "/api/v1/auth/token"},
+    Server->Control("fail", {{"status", 500},
+                             {"path", "/api/v1/auth/token"},
                              {"body", "client_secret=dalvenor-test-secret&password=mv-pass"}});
     ClickOn(Wizard->PrevButton());
     Next(QStringLiteral("mv-store"), kAgencyPassword);
     EXPECT_TRUE(Page->lblErrorAuthentication->isVisibleTo(Page));
     const QString logs = Logs->Logger().AllText();
-    for (const QString &secret : {QStringLiteral("mv-pass"), QStringLiteral("dalvenor-test-secret")})
+    for (const QString &secret :
+         {QStringLiteral("mv-pass"), QStringLiteral("dalvenor-test-secret")})
         EXPECT_FALSE(logs.contains(secret)) << secret.toStdString();
 }

@@ -11,6 +11,8 @@
 #include "UMobileVerifications.h"
 #include "USystemTimes.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
