@@ -41,7 +41,7 @@ TFrameChangeExpiredPassword::TFrameChangeExpiredPassword(QWidget *AParent,
         MakeTextLabel(this, QStringLiteral("labels-captions-regular-grey"),
                       QStringLiteral("text.Users.Accounts.subtitleChangeExpiredPassword02"),
                       QRect(kExpiredInset, 84, kExpiredContentWidth, 18));
-    Boxes.Make(this, kExpiredInset, 116, kExpiredContentWidth, 76);
+    Boxes.Make(this, kExpiredInset, 112, kExpiredContentWidth, 80);
     Boxes.OnChanged = [this] { UpdateActions(); };
     const int buttonWidth = (kExpiredContentWidth - 12) / 2;
     btnChangeLater = MakeTextButton(this, QStringLiteral("buttons-outlined-medium-black"),

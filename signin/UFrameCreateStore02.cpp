@@ -69,9 +69,8 @@ TFrameCreateStore02::TFrameCreateStore02(TDefaultAppSetting &ASettings, QWidget 
     caption(panelInfo, "text.Users.StoreUsers.captionBusinessNumber");
     lblBizNum = value(panelInfo, kMainAddressWidth);
     caption(panelInfo, "text.Users.StoreUsers.captionAddress");
-    panelAddress = MakeControl<TFendixPanel>(
-        panelInfo, QStringLiteral("panel-noborder"),
-        QRect(kInfoValueLeft, 0, kInfoWidth - kInfoValueLeft - 12, kInfoTwoLines));
+    panelAddress = new QWidget(panelInfo);
+    panelAddress->setGeometry(kInfoValueLeft, 0, kInfoWidth - kInfoValueLeft - 12, kInfoTwoLines);
     lblMainAddress =
         MakeTextLabel(panelAddress, kInfoValueStyle, {}, QRect(0, 0, kMainAddressWidth, kInfoLine));
     lblMainAddress->SetEllipsis(true);

@@ -33,7 +33,7 @@ public:
     TFendixPanel *panelInfo = nullptr;
     TFendixLabel *lblInfoTitle = nullptr;
     TFendixLabel *lblBizNum = nullptr;
-    TFendixPanel *panelAddress = nullptr;
+    QWidget *panelAddress = nullptr; // the two address lines; draws nothing itself
     TFendixLabel *lblMainAddress = nullptr;
     TFendixLabel *lblSubAddressType = nullptr;
     TFendixLabel *lblSubAddress = nullptr;

@@ -299,8 +299,10 @@ void TFrameForgotLoginId02::RebuildRows()
         row->show();
         y += rowHeight + qRound(kIdRowGap * scale);
     }
-    sbVert->setVisible(y > sbList->height());
-    sbVert->SetMax(y);
+    // The rows end where the last one ends; the gap after it is no content.
+    const int total = count > 0 ? y - qRound(kIdRowGap * scale) : 0;
+    sbVert->setVisible(total > sbList->height());
+    sbVert->SetMax(total);
     sbVert->SetPageSize(sbList->height());
     panelTrick->hide();
 }

@@ -42,7 +42,7 @@ TFrmChangeInvalidPassword::TFrmChangeInvalidPassword(const TCreateArgs &AArgs)
             MakeTextLabel(panel, QStringLiteral("labels-captions-regular-grey"),
                           QString::fromLatin1(descriptions[i]),
                           QRect(kInvalidPwInset, 58 + i * 18, width, 18), TAlignment::taCenter);
-    Boxes.Make(panel, kInvalidPwInset, 128, width, 78);
+    Boxes.Make(panel, kInvalidPwInset, 126, width, 82);
     Boxes.OnChanged = [this] { UpdateActions(); };
     const int buttonWidth = (width - 12) / 2;
     const int buttonTop = kInvalidPwHeight - kInvalidPwInset - 44;

@@ -149,24 +149,27 @@ TEST_F(SignInTest, AnAccountMadeButNotSignedInLeadsToTheLoginWindowWithItsId)
     Server->Control("fail", {{"status", 404}, {"operationName", "loginUser"}});
     TUiScript script;
     script
-        .Then(QStringLiteral("the welcome page"),
-              [] {
-                  auto *wizard = ShownWindow<TFrmPageWizard>();
-                  return wizard && qobject_cast<TFrameFirstStart *>(wizard->CurrentPage());
-              },
-              [] {
-                  ClickOn(qobject_cast<TFrameFirstStart *>(
-                              ShownWindow<TFrmPageWizard>()->CurrentPage())
-                              ->btnSignIn);
-              })
+        .Then(
+            QStringLiteral("the welcome page"),
+            [] {
+                auto *wizard = ShownWindow<TFrmPageWizard>();
+                return wizard && qobject_cast<TFrameFirstStart *>(wizard->CurrentPage());
+            },
+            [] {
+                ClickOn(
+                    qobject_cast<TFrameFirstStart *>(ShownWindow<TFrmPageWizard>()->CurrentPage())
+                        ->btnSignIn);
+            })
         .Then(
             QStringLiteral("the sign-up page"),
             [] {
-                auto *page = qobject_cast<TFrameSignUp *>(ShownWindow<TFrmPageWizard>()->CurrentPage());
+                auto *page =
+                    qobject_cast<TFrameSignUp *>(ShownWindow<TFrmPageWizard>()->CurrentPage());
                 return page && !page->Loading();
             },
             [] {
-                auto *page = qobject_cast<TFrameSignUp *>(ShownWindow<TFrmPageWizard>()->CurrentPage());
+                auto *page =
+                    qobject_cast<TFrameSignUp *>(ShownWindow<TFrmPageWizard>()->CurrentPage());
                 TypeInto(page->edtLoginId, QStringLiteral("newshop4"));
                 LeaveBox(page->edtLoginId);
                 TypeInto(page->edtPassword, QStringLiteral("shop1234!"));
@@ -184,12 +187,14 @@ TEST_F(SignInTest, AnAccountMadeButNotSignedInLeadsToTheLoginWindowWithItsId)
         .Then(
             QStringLiteral("ready to sign up"),
             [] {
-                auto *page = qobject_cast<TFrameSignUp *>(ShownWindow<TFrmPageWizard>()->CurrentPage());
+                auto *page =
+                    qobject_cast<TFrameSignUp *>(ShownWindow<TFrmPageWizard>()->CurrentPage());
                 return page && !ShownWindow<TFrmAuthVerification>() && page->IsAuthSuccess()
                        && page->CheckedDuplicated();
             },
             [] {
-                auto *page = qobject_cast<TFrameSignUp *>(ShownWindow<TFrmPageWizard>()->CurrentPage());
+                auto *page =
+                    qobject_cast<TFrameSignUp *>(ShownWindow<TFrmPageWizard>()->CurrentPage());
                 ClickOn(page->chkAgreeTerms);
                 ClickOn(page->chkAgreePrivacyPolicy);
                 ClickOn(page->btnSignIn);

@@ -30,7 +30,7 @@ namespace {
 
 void Shoot(QWidget *AWindow, const QString &AName)
 {
-    ProcessEventsFor(60); // fades and slides land
+    ProcessEventsFor(20); // repaints land
     EXPECT_TRUE(AWindow->grab().save(ShotPath(AName))) << AName.toStdString();
 }
 
@@ -164,9 +164,10 @@ TEST_F(SignInTest, PicturesOfTheWizardTheRecoveryFramesAndTheirPopups)
             Shoot(window, QStringLiteral("login_expiredpassword") + suffix);
 
             // The popups.
+            // As a user who confirmed before finishing on the phone sees it.
             ShootPopup<TFrmAuthVerification>(
                 QStringLiteral("popup_verification") + suffix,
-                {false, QStringLiteral("010-9999-8888"), false}, {},
+                {true, QStringLiteral("010-9999-8888"), false}, {},
                 [](TFrmAuthVerification *APopup) {
                     if (!APopup->Processing() && APopup->lblError->Text().isEmpty())
                         APopup->ConfirmClicked();
