@@ -98,3 +98,35 @@ TFendixLabel *MakeAgreeCaption(QWidget *AParent, const QString &AText)
     label->resize(24, 20);
     return label;
 }
+
+void TConsentRows::Make(QWidget *AParent)
+{
+    Terms = MakeConsentBox(AParent, QStringLiteral("text.Users.Accounts.checkAgreeMandatory"));
+    ShowTerms = MakeConsentLink(AParent, QStringLiteral("text.Users.Accounts.checkAgreeEula"),
+                                QStringLiteral("text.Users.Accounts.titleShowTerms"));
+    PrivacyPolicy =
+        MakeConsentBox(AParent, QStringLiteral("text.Users.Accounts.checkAgreeMandatory"));
+    ShowPrivacyPolicy =
+        MakeConsentLink(AParent, QStringLiteral("text.Users.Accounts.checkAgreePrivacyPolicy"),
+                        QStringLiteral("text.Users.Accounts.titleShowPrivacyPolicy"));
+    MarketingAndAds =
+        MakeConsentBox(AParent, QStringLiteral("text.Users.Accounts.checkAgreeOptional"));
+    ShowMarketing =
+        MakeConsentLink(AParent, QStringLiteral("text.Users.Accounts.checkAgreeUseMarketing"),
+                        QStringLiteral("text.Users.Accounts.titleShowMarketing"));
+    ShowAdvertisement =
+        MakeConsentLink(AParent, QStringLiteral("text.Users.Accounts.checkAgreeAdvertisement"),
+                        QStringLiteral("text.Users.Accounts.titleShowAdvertisement"));
+    Rows = {{Terms, ShowTerms, MakeAgreeCaption(AParent)},
+            {PrivacyPolicy, ShowPrivacyPolicy, MakeAgreeCaption(AParent)},
+            {MarketingAndAds, ShowMarketing, MakeAgreeCaption(AParent, QStringLiteral(","))},
+            {ShowAdvertisement, MakeAgreeCaption(AParent)}};
+}
+
+void TConsentRows::Layout(int AX, int ATop, int ALineStep, int AWrapExtra) const
+{
+    for (int i = 0; i < 3; ++i)
+        LayoutConsentRow(Rows[i], AX, ATop + i * ALineStep);
+    // The optional row wraps: its second line begins under the check box's caption.
+    LayoutConsentRowUnderCaption(Rows[3], MarketingAndAds, ATop + 3 * ALineStep + AWrapExtra);
+}

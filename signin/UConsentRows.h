@@ -32,6 +32,27 @@ void ShowConsentDocument(QWidget *AOwner, TFendixFormAnalytic *ACaller, TFendixL
 // The "agree" word after a consent's links, or AText (a ",") instead, sized to its text.
 [[nodiscard]] TFendixLabel *MakeAgreeCaption(QWidget *AParent, const QString &AText = {});
 
+// The three consents with their document links, as the consent popup and the sign-up page show
+// them: the required terms and privacy policy, the optional marketing and advertising (its row
+// wraps), each row with its captions, and the layout of the rows.
+struct TConsentRows
+{
+    TFendixCheckBox *Terms = nullptr;
+    TFendixCheckBox *PrivacyPolicy = nullptr;
+    TFendixCheckBox *MarketingAndAds = nullptr;
+    TFendixLinkLabel *ShowTerms = nullptr;
+    TFendixLinkLabel *ShowPrivacyPolicy = nullptr;
+    TFendixLinkLabel *ShowMarketing = nullptr;
+    TFendixLinkLabel *ShowAdvertisement = nullptr;
+    QList<QList<QWidget *>> Rows;
+
+    // Makes them in AParent.
+    void Make(QWidget *AParent);
+    // The first row's line at AX, ATop, each next one ALineStep lower, the wrapped line
+    // AWrapExtra more (design pixels).
+    void Layout(int AX, int ATop, int ALineStep, int AWrapExtra = 0) const;
+};
+
 // A link to a document: the caption's key, the title key in TagString, the link style.
 [[nodiscard]] TFendixLinkLabel *MakeConsentLink(QWidget *AParent, const QString &ACaptionKey,
                                                 const QString &ATitleKey);

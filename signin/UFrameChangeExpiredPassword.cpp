@@ -17,11 +17,6 @@
 
 namespace {
 
-constexpr int kExpiredFrameWidth = 384;
-constexpr int kExpiredFrameHeight = 467;
-constexpr int kExpiredInset = 32;
-constexpr int kExpiredContentWidth = kExpiredFrameWidth - 2 * kExpiredInset;
-
 } // namespace
 
 TFrameChangeExpiredPassword::TFrameChangeExpiredPassword(QWidget *AParent,
@@ -29,28 +24,27 @@ TFrameChangeExpiredPassword::TFrameChangeExpiredPassword(QWidget *AParent,
                                                          TDefaultAppSetting &ASettings)
     : TFendixFormBase(AParent), FOwnerForm(AOwnerForm), FSettings(ASettings)
 {
-    resize(kExpiredFrameWidth, kExpiredFrameHeight);
-    lblTitle = MakeTextLabel(this, QStringLiteral("labels-h2"),
-                             QStringLiteral("text.Users.Accounts.titleChangeExpiredPassword"),
-                             QRect(kExpiredInset, 30, kExpiredContentWidth, 32));
+    resize(kLoginFrameWidth, kLoginFrameHeight);
+    lblTitle =
+        MakeLoginFrameTitle(this, QStringLiteral("text.Users.Accounts.titleChangeExpiredPassword"));
     lblSubTitle01 =
         MakeTextLabel(this, QStringLiteral("labels-captions-regular-grey"),
                       QStringLiteral("text.Users.Accounts.subtitleChangeExpiredPassword01"),
-                      QRect(kExpiredInset, 66, kExpiredContentWidth, 18));
+                      QRect(kLoginFrameInset, 66, kLoginFrameContentWidth, 18));
     lblSubtitle02 =
         MakeTextLabel(this, QStringLiteral("labels-captions-regular-grey"),
                       QStringLiteral("text.Users.Accounts.subtitleChangeExpiredPassword02"),
-                      QRect(kExpiredInset, 84, kExpiredContentWidth, 18));
-    Boxes.Make(this, kExpiredInset, 112, kExpiredContentWidth, 80);
+                      QRect(kLoginFrameInset, 84, kLoginFrameContentWidth, 18));
+    Boxes.Make(this, kLoginFrameInset, 112, kLoginFrameContentWidth, 80);
     Boxes.OnChanged = [this] { UpdateActions(); };
-    const int buttonWidth = (kExpiredContentWidth - 12) / 2;
+    const int buttonWidth = (kLoginFrameContentWidth - 12) / 2;
     btnChangeLater = MakeTextButton(this, QStringLiteral("buttons-outlined-medium-black"),
                                     QStringLiteral("text.Users.Accounts.changePasswordLater"),
-                                    QRect(kExpiredInset, 360, buttonWidth, 48));
+                                    QRect(kLoginFrameInset, 360, buttonWidth, 48));
     btnChangePassword = MakeTextButton(
         this, QStringLiteral("buttons-depressed-medium-primary"),
         QStringLiteral("text.Users.Accounts.changePassword"),
-        QRect(kExpiredFrameWidth - kExpiredInset - buttonWidth, 360, buttonWidth, 48));
+        QRect(kLoginFrameWidth - kLoginFrameInset - buttonWidth, 360, buttonWidth, 48));
     connect(btnChangePassword, &TFendixControl::Clicked, this, [this] { ChangePassword(); });
     connect(btnChangeLater, &TFendixControl::Clicked, this, [this] { ChangeLater(); });
     UpdateActions();

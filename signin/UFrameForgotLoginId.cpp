@@ -23,10 +23,6 @@
 
 namespace {
 
-constexpr int kForgotIdFrameWidth = 384;
-constexpr int kForgotIdFrameHeight = 467;
-constexpr int kForgotIdInset = 32;
-constexpr int kForgotIdContentWidth = kForgotIdFrameWidth - 2 * kForgotIdInset;
 constexpr int kForgotIdFieldMaxLength = 30;
 constexpr int kIdRowHeight = 40;
 constexpr int kIdRowGap = 16;
@@ -39,9 +35,9 @@ const QString kForgotIdLinkStyle = QStringLiteral("labels-captions-medium-primar
 
 TFendixLinkLabel *MakeBackLink(QWidget *AFrame, TFrmLoginMain *AOwnerForm, int ATop)
 {
-    TFendixLinkLabel *link = MakeTextLink(AFrame, kForgotIdLinkStyle,
-                                          QStringLiteral("text.Users.Accounts.MoveLoginPage"),
-                                          QRect(kForgotIdInset, ATop, kForgotIdContentWidth, 22));
+    TFendixLinkLabel *link = MakeTextLink(
+        AFrame, kForgotIdLinkStyle, QStringLiteral("text.Users.Accounts.MoveLoginPage"),
+        QRect(kLoginFrameInset, ATop, kLoginFrameContentWidth, 22));
     QObject::connect(link, &TFendixControl::Clicked, AFrame, [AOwnerForm] {
         if (AOwnerForm)
             AOwnerForm->ShowLogin();
@@ -57,28 +53,26 @@ TFendixLinkLabel *MakeBackLink(QWidget *AFrame, TFrmLoginMain *AOwnerForm, int A
 TFrameForgotLoginId01::TFrameForgotLoginId01(QWidget *AParent, TFrmLoginMain *AOwnerForm)
     : TFendixFormBase(AParent), FOwnerForm(AOwnerForm)
 {
-    resize(kForgotIdFrameWidth, kForgotIdFrameHeight);
-    lblTitle = MakeTextLabel(this, QStringLiteral("labels-h2"),
-                             QStringLiteral("text.Users.Accounts.titleFindLoginId"),
-                             QRect(kForgotIdInset, 30, kForgotIdContentWidth, 32));
+    resize(kLoginFrameWidth, kLoginFrameHeight);
+    lblTitle = MakeLoginFrameTitle(this, QStringLiteral("text.Users.Accounts.titleFindLoginId"));
     lblDesc = MakeWrappedLabel(this, QStringLiteral("labels-captions-regular-grey"),
                                QStringLiteral("text.Users.Accounts.descFindLoginId"),
-                               QRect(kForgotIdInset, 66, kForgotIdContentWidth, 38));
+                               QRect(kLoginFrameInset, 66, kLoginFrameContentWidth, 38));
     edtUserName = MakeInputBox(this, QStringLiteral("text.Users.Accounts.UserName"),
-                               QRect(kForgotIdInset, 112, kForgotIdContentWidth, 52),
+                               QRect(kLoginFrameInset, 112, kLoginFrameContentWidth, 52),
                                kForgotIdFieldMaxLength);
     edtUserName->SetImeMode(TImeMode::imOpen);
     edtUserName->SetKeyboardType(TKeyboardType::ktKorean);
     edtUserPhone = MakeDigitsBox(this, QStringLiteral("text.Users.Accounts.UserPhone"),
-                                 QRect(kForgotIdInset, 186, kForgotIdContentWidth, 52),
+                                 QRect(kLoginFrameInset, 186, kLoginFrameContentWidth, 52),
                                  kForgotIdFieldMaxLength);
     lblError = MakeTextLabel(this, QStringLiteral("labels-captions-regular-red"),
                              QStringLiteral("text.Users.Accounts.ErrorFindLoginId"),
-                             QRect(kForgotIdInset, 258, kForgotIdContentWidth, 20));
+                             QRect(kLoginFrameInset, 258, kLoginFrameContentWidth, 20));
     lblError->setVisible(false);
     btnFindLoginId = MakeTextButton(this, QStringLiteral("buttons-depressed-medium-primary"),
                                     QStringLiteral("text.Users.Accounts.ForgotLoginIdTitle"),
-                                    QRect(kForgotIdInset, 284, kForgotIdContentWidth, 48));
+                                    QRect(kLoginFrameInset, 284, kLoginFrameContentWidth, 48));
     linkLogin = MakeBackLink(this, AOwnerForm, 348);
 
     const TSignInText text = SignInText();
@@ -156,7 +150,7 @@ void TFrameForgotLoginId01::FindLoginId()
 
 TFrameLoginIdItem::TFrameLoginIdItem(QWidget *AParent) : TFendixFormBase(AParent)
 {
-    resize(kForgotIdContentWidth - kIdScrollBarWidth - 4, kIdRowHeight);
+    resize(kLoginFrameContentWidth - kIdScrollBarWidth - 4, kIdRowHeight);
     auto *panel = MakeControl<TFendixPanel>(this, QStringLiteral("panels-rounded-grey"),
                                             QRect(0, 0, width(), kIdRowHeight));
     lblLoginId = MakeTextLabel(panel, QStringLiteral("labels-body2-medium-black"), {},
@@ -187,42 +181,41 @@ void TFrameLoginIdItem::RefreshInfo(const TForgotLoginId &AForgotLoginId)
 TFrameForgotLoginId02::TFrameForgotLoginId02(QWidget *AParent, TFrmLoginMain *AOwnerForm)
     : TFendixFormBase(AParent), FOwnerForm(AOwnerForm)
 {
-    resize(kForgotIdFrameWidth, kForgotIdFrameHeight);
-    lblTitle = MakeTextLabel(this, QStringLiteral("labels-h2"),
-                             QStringLiteral("text.Users.Accounts.titleFoundLoginIds"),
-                             QRect(kForgotIdInset, 30, kForgotIdContentWidth, 32));
+    resize(kLoginFrameWidth, kLoginFrameHeight);
+    lblTitle = MakeLoginFrameTitle(this, QStringLiteral("text.Users.Accounts.titleFoundLoginIds"));
     panelContent = MakeControl<TFendixPanel>(
         this, QStringLiteral("panel-noborder"),
-        QRect(kForgotIdInset, kIdListTop, kForgotIdContentWidth, kIdListHeight));
+        QRect(kLoginFrameInset, kIdListTop, kLoginFrameContentWidth, kIdListHeight));
     sbList = MakeControl<TFendixPanel>(
         panelContent, QStringLiteral("panel-noborder"),
-        QRect(0, 0, kForgotIdContentWidth - kIdScrollBarWidth - 4, kIdListHeight));
+        QRect(0, 0, kLoginFrameContentWidth - kIdScrollBarWidth - 4, kIdListHeight));
     sbVert = new TFendixScrollBar(Qt::Vertical, panelContent);
     sbVert->SetStyleId(QStringLiteral("scrollbars"));
-    sbVert->setGeometry(kForgotIdContentWidth - kIdScrollBarWidth, 0, kIdScrollBarWidth,
+    sbVert->setGeometry(kLoginFrameContentWidth - kIdScrollBarWidth, 0, kIdScrollBarWidth,
                         kIdListHeight);
     sbVert->setVisible(false);
     panelTrick = MakeControl<TFendixPanel>(panelContent, QStringLiteral("panel-noborder"),
-                                           QRect(0, 0, kForgotIdContentWidth, kIdListHeight));
+                                           QRect(0, 0, kLoginFrameContentWidth, kIdListHeight));
     panelTrick->setVisible(false);
 
-    panelError = MakeControl<TFendixPanel>(this, QStringLiteral("panel-noborder"),
-                                           QRect(kForgotIdInset, 296, kForgotIdContentWidth, 24));
+    panelError =
+        MakeControl<TFendixPanel>(this, QStringLiteral("panel-noborder"),
+                                  QRect(kLoginFrameInset, 296, kLoginFrameContentWidth, 24));
     imgError = new TFendixImage(panelError);
     imgError->setGeometry(0, 2, 20, 20);
     imgError->SetImageCollection(&SignInImages());
     imgError->SetImageIndex(SignInPictures::piError);
     lblError = MakeTextLabel(panelError, QStringLiteral("labels-captions-regular-red"),
                              QStringLiteral("text.Users.Accounts.AuthenticationFailed"),
-                             QRect(26, 0, kForgotIdContentWidth - 26, 24));
+                             QRect(26, 0, kLoginFrameContentWidth - 26, 24));
     lblError->SetVerticalAlignment(TVerticalAlignment::tlCenter);
     btnMobileVerification =
         MakeTextButton(this, QStringLiteral("buttons-outlined-medium-primary"),
                        QStringLiteral("text.Users.Accounts.CheckAllLoginIdAfterMobileVerification"),
-                       QRect(kForgotIdInset, 324, kForgotIdContentWidth, 44));
+                       QRect(kLoginFrameInset, 324, kLoginFrameContentWidth, 44));
     btnFindPassword = MakeTextButton(this, QStringLiteral("buttons-depressed-medium-primary"),
                                      QStringLiteral("text.Users.Accounts.SearchPassword"),
-                                     QRect(kForgotIdInset, 376, kForgotIdContentWidth, 44));
+                                     QRect(kLoginFrameInset, 376, kLoginFrameContentWidth, 44));
     linkLogin = MakeBackLink(this, AOwnerForm, 430);
 
     connect(sbVert, &QScrollBar::valueChanged, this, [this](int AValue) { ScrollTo(AValue); });

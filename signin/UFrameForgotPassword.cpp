@@ -15,10 +15,6 @@
 
 namespace {
 
-constexpr int kForgotPwFrameWidth = 384;
-constexpr int kForgotPwFrameHeight = 467;
-constexpr int kForgotPwInset = 32;
-constexpr int kForgotPwContentWidth = kForgotPwFrameWidth - 2 * kForgotPwInset;
 constexpr int kForgotPwIdMaxLength = 30;
 constexpr int kForgotPwMaxLength = 30;
 
@@ -29,13 +25,12 @@ void MakeStepTexts(QWidget *AFrame, TFrmLoginMain *AOwnerForm, const QString &AT
                    const QString &ADescKey, int ALinkTop, TFendixLabel *&ATitle,
                    TFendixLabel *&ADesc, TFendixLinkLabel *&ALink)
 {
-    ATitle = MakeTextLabel(AFrame, QStringLiteral("labels-h2"), ATitleKey,
-                           QRect(kForgotPwInset, 30, kForgotPwContentWidth, 32));
+    ATitle = MakeLoginFrameTitle(AFrame, ATitleKey);
     ADesc = MakeWrappedLabel(AFrame, QStringLiteral("labels-captions-regular-grey"), ADescKey,
-                             QRect(kForgotPwInset, 66, kForgotPwContentWidth, 38));
+                             QRect(kLoginFrameInset, 66, kLoginFrameContentWidth, 38));
     ALink = MakeTextLink(AFrame, kForgotPwLinkStyle,
                          QStringLiteral("text.Users.Accounts.MoveLoginPage"),
-                         QRect(kForgotPwInset, ALinkTop, kForgotPwContentWidth, 22));
+                         QRect(kLoginFrameInset, ALinkTop, kLoginFrameContentWidth, 22));
     QObject::connect(ALink, &TFendixControl::Clicked, AFrame, [AOwnerForm] {
         if (AOwnerForm)
             AOwnerForm->ShowLogin();
@@ -50,19 +45,19 @@ void MakeStepTexts(QWidget *AFrame, TFrmLoginMain *AOwnerForm, const QString &AT
 TFrameForgotPassword01::TFrameForgotPassword01(QWidget *AParent, TFrmLoginMain *AOwnerForm)
     : TFendixFormBase(AParent), FOwnerForm(AOwnerForm)
 {
-    resize(kForgotPwFrameWidth, kForgotPwFrameHeight);
+    resize(kLoginFrameWidth, kLoginFrameHeight);
     MakeStepTexts(this, AOwnerForm, QStringLiteral("text.Users.Accounts.ChangePassword"),
                   QStringLiteral("text.Users.Accounts.descForgotPassword"), 318, lblTitle, lblDesc,
                   linkLogin);
-    edtLoginId =
-        MakeInputBox(this, QStringLiteral("text.Users.Accounts.Id"),
-                     QRect(kForgotPwInset, 116, kForgotPwContentWidth, 52), kForgotPwIdMaxLength);
+    edtLoginId = MakeInputBox(this, QStringLiteral("text.Users.Accounts.Id"),
+                              QRect(kLoginFrameInset, 116, kLoginFrameContentWidth, 52),
+                              kForgotPwIdMaxLength);
     lblError = MakeWrappedLabel(this, QStringLiteral("labels-captions-regular-red"), {},
-                                QRect(kForgotPwInset, 196, kForgotPwContentWidth, 34));
+                                QRect(kLoginFrameInset, 196, kLoginFrameContentWidth, 34));
     lblError->setVisible(false);
     btnFindPassword = MakeTextButton(this, QStringLiteral("buttons-depressed-medium-primary"),
                                      QStringLiteral("text.Users.Accounts.ButtonAuthentication"),
-                                     QRect(kForgotPwInset, 236, kForgotPwContentWidth, 48));
+                                     QRect(kLoginFrameInset, 236, kLoginFrameContentWidth, 48));
     const TSignInText text = SignInText();
     SetBoxRule(edtLoginId, [text](const QString &AText) {
         return SignInRules::CheckForgotPasswordLoginId(AText, text);
@@ -135,19 +130,19 @@ void TFrameForgotPassword01::FindPassword()
 TFrameForgotPassword02::TFrameForgotPassword02(QWidget *AParent, TFrmLoginMain *AOwnerForm)
     : TFendixFormBase(AParent), FOwnerForm(AOwnerForm)
 {
-    resize(kForgotPwFrameWidth, kForgotPwFrameHeight);
+    resize(kLoginFrameWidth, kLoginFrameHeight);
     MakeStepTexts(this, AOwnerForm, QStringLiteral("text.Users.Accounts.titleNewPassword"),
                   QStringLiteral("text.Users.Accounts.descNewPassword"), 356, lblTitle, lblDesc,
                   linkLogin);
     edtNewPassword =
         MakeInputBox(this, QStringLiteral("text.Users.Accounts.newPassword"),
-                     QRect(kForgotPwInset, 116, kForgotPwContentWidth, 52), kForgotPwMaxLength);
+                     QRect(kLoginFrameInset, 116, kLoginFrameContentWidth, 52), kForgotPwMaxLength);
     edtNewPassword02 =
         MakeInputBox(this, QStringLiteral("text.Users.Accounts.confirmNewPassword"),
-                     QRect(kForgotPwInset, 192, kForgotPwContentWidth, 52), kForgotPwMaxLength);
+                     QRect(kLoginFrameInset, 192, kLoginFrameContentWidth, 52), kForgotPwMaxLength);
     btnChangePassword = MakeTextButton(this, QStringLiteral("buttons-depressed-medium-primary"),
                                        QStringLiteral("text.Users.Accounts.changePassword"),
-                                       QRect(kForgotPwInset, 284, kForgotPwContentWidth, 48));
+                                       QRect(kLoginFrameInset, 284, kLoginFrameContentWidth, 48));
     const TSignInText text = SignInText();
     SetBoxRule(edtNewPassword, [text](const QString &AText) {
         return SignInRules::CheckPassword(AText, QStringLiteral("text.Users.Accounts.newPassword"),
@@ -160,14 +155,7 @@ TFrameForgotPassword02::TFrameForgotPassword02(QWidget *AParent, TFrmLoginMain *
     });
     for (TFendixEdit *box : {edtNewPassword, edtNewPassword02}) {
         MakePasswordBox(box, true);
-        OnBoxFocus(box, [this, box](bool) {
-            box->Validate();
-            UpdateActions();
-        });
-        connect(box, &TFendixEdit::Changed, this, [this, box] {
-            box->Validate();
-            UpdateActions();
-        });
+        ValidateOnEveryTouch(box, [this] { UpdateActions(); });
     }
     OnBoxEnter(edtNewPassword02, [this] { ChangePassword(); });
     connect(btnChangePassword, &TFendixControl::Clicked, this, [this] { ChangePassword(); });

@@ -34,16 +34,13 @@ namespace {
 // Where the lower panel sits: one error line, or two.
 constexpr int kPanelDownTop = 277;
 constexpr int kPanelDownTopTwoLines = 297;
-constexpr int kFrameWidth = 384;
-constexpr int kInset = 32;
-constexpr int kContentWidth = kFrameWidth - 2 * kInset;
 
 } // namespace
 
 TFrameLogin::TFrameLogin(QWidget *AParent, TFrmLoginMain *AOwnerForm, TDefaultAppSetting &ASettings)
     : TFendixFormBase(AParent), FOwnerForm(AOwnerForm), FSettings(ASettings)
 {
-    resize(kFrameWidth, 467);
+    resize(kLoginFrameWidth, 467);
     MakeTitleAndBoxes();
     MakeLowerPanel();
     // The remembered ID.
@@ -56,23 +53,22 @@ TFrameLogin::TFrameLogin(QWidget *AParent, TFrmLoginMain *AOwnerForm, TDefaultAp
 
 void TFrameLogin::MakeTitleAndBoxes()
 {
-    lblTitle = MakeControl<TFendixLabel>(this, QStringLiteral("labels-h2"),
-                                         QRect(kInset, 30, kContentWidth, 32));
-    lblTitle->SetTextLocaleId(QStringLiteral("text.Users.Accounts.LoginSlogan"));
+    lblTitle = MakeLoginFrameTitle(this, QStringLiteral("text.Users.Accounts.LoginSlogan"));
     lblHelp = MakeControl<TFendixLabel>(this, QStringLiteral("labels-captions-regular-grey"),
-                                        QRect(kInset, 64, kContentWidth, 20));
+                                        QRect(kLoginFrameInset, 64, kLoginFrameContentWidth, 20));
     lblHelp->SetTextLocaleId(QStringLiteral("text.Users.Accounts.LoginHelp"));
 
     edtLoginId = MakeControl<TFendixEdit>(this, QStringLiteral("edits-focused"),
-                                          QRect(kInset, 94, kContentWidth, 52));
+                                          QRect(kLoginFrameInset, 94, kLoginFrameContentWidth, 52));
     edtLoginId->SetShowHintLabel(false);
     edtLoginId->SetTitleLocaleId(QStringLiteral("text.Users.Accounts.Id"));
     edtLoginId->SetMaxLength(30);
     edtLoginId->SetImeMode(TImeMode::imAlpha);
     edtLoginId->SetKeyboardType(TKeyboardType::ktAlphabetic);
 
-    edtPassword = MakeControl<TFendixEdit>(this, QStringLiteral("edits-focused"),
-                                           QRect(kInset, 152, kContentWidth, 52));
+    edtPassword =
+        MakeControl<TFendixEdit>(this, QStringLiteral("edits-focused"),
+                                 QRect(kLoginFrameInset, 152, kLoginFrameContentWidth, 52));
     edtPassword->SetShowHintLabel(false);
     edtPassword->SetTitleLocaleId(QStringLiteral("text.Users.Accounts.Password"));
     edtPassword->SetImeMode(TImeMode::imAlpha);
@@ -80,44 +76,49 @@ void TFrameLogin::MakeTitleAndBoxes()
     // A blank can never be part of a password: the box swallows it.
     MakePasswordBox(edtPassword, true);
 
-    btnLogin = MakeControl<TFendixButton>(this, QStringLiteral("buttons-depressed-medium-primary"),
-                                          QRect(kInset, 212, kContentWidth, 48));
+    btnLogin =
+        MakeControl<TFendixButton>(this, QStringLiteral("buttons-depressed-medium-primary"),
+                                   QRect(kLoginFrameInset, 212, kLoginFrameContentWidth, 48));
     btnLogin->SetTextLocaleId(QStringLiteral("text.Users.Accounts.Login"));
 
-    lblLoginError01 = MakeControl<TFendixLabel>(this, QStringLiteral("labels-captions-regular-red"),
-                                                QRect(kInset, 262, kContentWidth, 16));
-    lblLoginError02 = MakeControl<TFendixLabel>(this, QStringLiteral("labels-captions-regular-red"),
-                                                QRect(kInset, 280, kContentWidth, 16));
+    lblLoginError01 =
+        MakeControl<TFendixLabel>(this, QStringLiteral("labels-captions-regular-red"),
+                                  QRect(kLoginFrameInset, 262, kLoginFrameContentWidth, 16));
+    lblLoginError02 =
+        MakeControl<TFendixLabel>(this, QStringLiteral("labels-captions-regular-red"),
+                                  QRect(kLoginFrameInset, 280, kLoginFrameContentWidth, 16));
 }
 
 void TFrameLogin::MakeLowerPanel()
 {
     panelDown = MakeControl<TFendixPanel>(this, QStringLiteral("panel-noborder"),
-                                          QRect(0, kPanelDownTop, kFrameWidth, 150));
+                                          QRect(0, kPanelDownTop, kLoginFrameWidth, 150));
     chkSaveLoginId = MakeControl<TFendixCheckBox>(panelDown, QStringLiteral("checkboxes-medium"),
-                                                  QRect(kInset, 8, 150, 24));
+                                                  QRect(kLoginFrameInset, 8, 150, 24));
     chkSaveLoginId->SetTextLocaleId(QStringLiteral("text.Users.Accounts.SaveLoginId"));
     chkSaveLoginId->SetChecked(true);
     ckbAutoLogin = MakeControl<TFendixCheckBox>(panelDown, QStringLiteral("checkboxes-medium"),
-                                                QRect(kInset + 160, 8, 160, 24));
+                                                QRect(kLoginFrameInset + 160, 8, 160, 24));
     ckbAutoLogin->SetTextLocaleId(QStringLiteral("text.Users.Accounts.AutoLogin"));
 
-    linkForgotLoginId = MakeControl<TFendixLinkLabel>(
-        panelDown, QStringLiteral("labels-captions-regular-grey"), QRect(kInset, 56, 100, 20));
+    linkForgotLoginId =
+        MakeControl<TFendixLinkLabel>(panelDown, QStringLiteral("labels-captions-regular-grey"),
+                                      QRect(kLoginFrameInset, 56, 100, 20));
     linkForgotLoginId->SetTextLocaleId(QStringLiteral("text.Users.Accounts.ForgotLoginIdTitle"));
     linkForgotLoginId->SetVerticalAlignment(TVerticalAlignment::tlCenter);
-    lblLinkDivider = MakeControl<TFendixLabel>(
-        panelDown, QStringLiteral("labels-captions-regular-grey"), QRect(kInset + 104, 56, 12, 20));
+    lblLinkDivider =
+        MakeControl<TFendixLabel>(panelDown, QStringLiteral("labels-captions-regular-grey"),
+                                  QRect(kLoginFrameInset + 104, 56, 12, 20));
     lblLinkDivider->SetText(QStringLiteral("|"));
     lblLinkDivider->SetAlignment(TAlignment::taCenter);
     linkForgotPassword =
         MakeControl<TFendixLinkLabel>(panelDown, QStringLiteral("labels-captions-regular-grey"),
-                                      QRect(kInset + 120, 56, 110, 20));
+                                      QRect(kLoginFrameInset + 120, 56, 110, 20));
     linkForgotPassword->SetTextLocaleId(QStringLiteral("text.Users.Accounts.ChangePassword"));
     linkForgotPassword->SetVerticalAlignment(TVerticalAlignment::tlCenter);
     linkSignUp = MakeControl<TFendixLinkLabel>(
         panelDown, QStringLiteral("labels-captions-medium-primary-underline"),
-        QRect(kFrameWidth - kInset - 100, 56, 100, 20));
+        QRect(kLoginFrameWidth - kLoginFrameInset - 100, 56, 100, 20));
     linkSignUp->SetTextLocaleId(QStringLiteral("text.Users.Accounts.SignIn"));
     linkSignUp->SetAlignment(TAlignment::taRightJustify);
     linkSignUp->SetVerticalAlignment(TVerticalAlignment::tlCenter);

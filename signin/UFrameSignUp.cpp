@@ -119,27 +119,14 @@ void TFrameSignUp::MakeAgreements(QWidget *APanel)
     MakeTextLabel(box, QStringLiteral("labels-body2-medium-black"),
                   QStringLiteral("text.Users.Accounts.titleSignUpAgreements"),
                   QRect(14, 12, kSignUpColumnWidth - 28, 22));
-    chkAgreeTerms = MakeConsentBox(box, QStringLiteral("text.Users.Accounts.checkAgreeMandatory"));
-    linkShowTerms = MakeConsentLink(box, QStringLiteral("text.Users.Accounts.checkAgreeEula"),
-                                    QStringLiteral("text.Users.Accounts.titleShowTerms"));
-    chkAgreePrivacyPolicy =
-        MakeConsentBox(box, QStringLiteral("text.Users.Accounts.checkAgreeMandatory"));
-    linkShowPrivacyPolicy =
-        MakeConsentLink(box, QStringLiteral("text.Users.Accounts.checkAgreePrivacyPolicy"),
-                        QStringLiteral("text.Users.Accounts.titleShowPrivacyPolicy"));
-    chkAgreeMarketingAndAds =
-        MakeConsentBox(box, QStringLiteral("text.Users.Accounts.checkAgreeOptional"));
-    linkShowMarketing =
-        MakeConsentLink(box, QStringLiteral("text.Users.Accounts.checkAgreeUseMarketing"),
-                        QStringLiteral("text.Users.Accounts.titleShowMarketing"));
-    linkShowAgreeAdvertisement =
-        MakeConsentLink(box, QStringLiteral("text.Users.Accounts.checkAgreeAdvertisement"),
-                        QStringLiteral("text.Users.Accounts.titleShowAdvertisement"));
-    FRows = {
-        {chkAgreeTerms, linkShowTerms, MakeAgreeCaption(box)},
-        {chkAgreePrivacyPolicy, linkShowPrivacyPolicy, MakeAgreeCaption(box)},
-        {chkAgreeMarketingAndAds, linkShowMarketing, MakeAgreeCaption(box, QStringLiteral(","))},
-        {linkShowAgreeAdvertisement, MakeAgreeCaption(box)}};
+    FConsents.Make(box);
+    chkAgreeTerms = FConsents.Terms;
+    chkAgreePrivacyPolicy = FConsents.PrivacyPolicy;
+    chkAgreeMarketingAndAds = FConsents.MarketingAndAds;
+    linkShowTerms = FConsents.ShowTerms;
+    linkShowPrivacyPolicy = FConsents.ShowPrivacyPolicy;
+    linkShowMarketing = FConsents.ShowMarketing;
+    linkShowAgreeAdvertisement = FConsents.ShowAdvertisement;
 }
 
 void TFrameSignUp::WireControls()
@@ -171,16 +158,8 @@ void TFrameSignUp::WireControls()
         UpdateActions();
     });
     connect(edtLoginId, &TFendixEdit::Changed, this, [this] { UpdateActions(); });
-    for (TFendixEdit *box : {edtPassword, edtConfirmPassword}) {
-        OnBoxFocus(box, [this, box](bool) {
-            box->Validate();
-            UpdateActions();
-        });
-        connect(box, &TFendixEdit::Changed, this, [this, box] {
-            box->Validate();
-            UpdateActions();
-        });
-    }
+    for (TFendixEdit *box : {edtPassword, edtConfirmPassword})
+        ValidateOnEveryTouch(box, [this] { UpdateActions(); });
     OnBoxFocus(edtCellNum, [this](bool AEntered) {
         if (!AEntered && !edtCellNum->Text().isEmpty())
             edtCellNum->SetText(StringUtil().AsSeparatedCellNumber(edtCellNum->Text()));
@@ -211,10 +190,7 @@ void TFrameSignUp::WireControls()
 void TFrameSignUp::showEvent(QShowEvent *AEvent)
 {
     TSignInPage::showEvent(AEvent);
-    for (int i = 0; i < 3; ++i)
-        LayoutConsentRow(FRows[i], 14, 44 + i * 32);
-    // The optional row wraps: its second line begins under the check box's caption.
-    LayoutConsentRowUnderCaption(FRows[3], chkAgreeMarketingAndAds, 44 + 3 * 32);
+    FConsents.Layout(14, 44, 32);
 }
 
 void TFrameSignUp::PageShown()

@@ -7,6 +7,7 @@
 // signed in and the wizard moves on. When the account was made but the sign-in fails, the
 // wizard ends and the login window takes over. GUI thread only.
 
+#include "UConsentRows.h"
 #include "USignInPages.h"
 #include "USignInRules.h"
 #include "UTermsAgreementChecks.h"
@@ -96,5 +97,5 @@ private:
     bool FUpdating = false;
     bool FBackToLogin = false;
     bool FVerifying = false;
-    QList<QList<QWidget *>> FRows;
+    TConsentRows FConsents;
 };

@@ -61,29 +61,14 @@ TFrmAgreeUserConsent::TFrmAgreeUserConsent(const TCreateArgs &AArgs)
     bevel->SetStyleId(QStringLiteral("bevels-grey"));
     bevel->setGeometry(14, 46, kConsentWidth - 40 - 28, 1);
 
-    chkAgreeTerms =
-        MakeConsentBox(panel, QStringLiteral("text.Users.Accounts.checkAgreeMandatory"));
-    linkShowTerms = MakeConsentLink(panel, QStringLiteral("text.Users.Accounts.checkAgreeEula"),
-                                    QStringLiteral("text.Users.Accounts.titleShowTerms"));
-    chkAgreePrivacyPolicy =
-        MakeConsentBox(panel, QStringLiteral("text.Users.Accounts.checkAgreeMandatory"));
-    linkShowPrivacyPolicy =
-        MakeConsentLink(panel, QStringLiteral("text.Users.Accounts.checkAgreePrivacyPolicy"),
-                        QStringLiteral("text.Users.Accounts.titleShowPrivacyPolicy"));
-    chkAgreeMarketingAndAds =
-        MakeConsentBox(panel, QStringLiteral("text.Users.Accounts.checkAgreeOptional"));
-    linkShowMarketing =
-        MakeConsentLink(panel, QStringLiteral("text.Users.Accounts.checkAgreeUseMarketing"),
-                        QStringLiteral("text.Users.Accounts.titleShowMarketing"));
-    linkShowAgreeAdvertisement =
-        MakeConsentLink(panel, QStringLiteral("text.Users.Accounts.checkAgreeAdvertisement"),
-                        QStringLiteral("text.Users.Accounts.titleShowAdvertisement"));
-    FRows = {
-        {chkAgreeTerms, linkShowTerms, MakeAgreeCaption(panel)},
-        {chkAgreePrivacyPolicy, linkShowPrivacyPolicy, MakeAgreeCaption(panel)},
-        {chkAgreeMarketingAndAds, linkShowMarketing, MakeAgreeCaption(panel, QStringLiteral(","))},
-        {linkShowAgreeAdvertisement, MakeAgreeCaption(panel)}};
-    FRowTops = {56, 88, 120, 156};
+    FConsents.Make(panel);
+    chkAgreeTerms = FConsents.Terms;
+    chkAgreePrivacyPolicy = FConsents.PrivacyPolicy;
+    chkAgreeMarketingAndAds = FConsents.MarketingAndAds;
+    linkShowTerms = FConsents.ShowTerms;
+    linkShowPrivacyPolicy = FConsents.ShowPrivacyPolicy;
+    linkShowMarketing = FConsents.ShowMarketing;
+    linkShowAgreeAdvertisement = FConsents.ShowAdvertisement;
 
     btnAgree = new TFendixButton(back);
     btnAgree->SetStyleId(QStringLiteral("buttons-depressed-medium-primary"));
@@ -134,10 +119,7 @@ void TFrmAgreeUserConsent::showEvent(QShowEvent *AEvent)
 
 void TFrmAgreeUserConsent::LayoutRows()
 {
-    for (int i = 0; i < 3; ++i)
-        LayoutConsentRow(FRows[i], 14, FRowTops[i]);
-    // The optional row wraps: its second line begins under the check box's caption.
-    LayoutConsentRowUnderCaption(FRows[3], chkAgreeMarketingAndAds, FRowTops[3]);
+    FConsents.Layout(14, 56, 32, 4);
 }
 
 void TFrmAgreeUserConsent::ReadDocuments()

@@ -37,18 +37,11 @@ void TPasswordChangeBoxes::Make(QWidget *AParent, int ALeft, int ATop, int AWidt
     SetBoxRule(edtConfirmNewPassword, [this, text](const QString &AText) {
         return SignInRules::CheckChangedConfirmation(AText, edtNewPassword->Text(), text);
     });
-    for (TFendixEdit *box : {edtCurrentPassword, edtNewPassword, edtConfirmNewPassword}) {
-        OnBoxFocus(box, [this, box](bool) {
-            box->Validate();
+    for (TFendixEdit *box : {edtCurrentPassword, edtNewPassword, edtConfirmNewPassword})
+        ValidateOnEveryTouch(box, [this] {
             if (OnChanged)
                 OnChanged();
         });
-        QObject::connect(box, &TFendixEdit::Changed, box, [this, box] {
-            box->Validate();
-            if (OnChanged)
-                OnChanged();
-        });
-    }
 }
 
 bool TPasswordChangeBoxes::ValidateAll()

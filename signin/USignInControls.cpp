@@ -103,6 +103,12 @@ TFendixLinkLabel *MakeTextLink(QWidget *AParent, const QString &AStyleId, const 
     return link;
 }
 
+TFendixLabel *MakeLoginFrameTitle(QWidget *AFrame, const QString &AKey)
+{
+    return MakeTextLabel(AFrame, QStringLiteral("labels-h2"), AKey,
+                         QRect(kLoginFrameInset, 30, kLoginFrameContentWidth, 32));
+}
+
 TFendixEdit *MakeInputBox(QWidget *AParent, const QString &ATitleKey, const QRect &AGeometry,
                           int AMaxLength)
 {
@@ -162,6 +168,17 @@ void SetBoxRule(TFendixEdit *ABox, std::function<TFieldCheck(const QString &)> A
 void OnBoxFocus(TFendixEdit *ABox, std::function<void(bool AEntered)> AHandler)
 {
     WatcherOf(ABox).OnFocus = std::move(AHandler);
+}
+
+void ValidateOnEveryTouch(TFendixEdit *ABox, std::function<void()> AAfter)
+{
+    const auto check = [ABox, AAfter] {
+        ABox->Validate();
+        if (AAfter)
+            AAfter();
+    };
+    OnBoxFocus(ABox, [check](bool) { check(); });
+    QObject::connect(ABox, &TFendixEdit::Changed, ABox, check);
 }
 
 void OnBoxEnter(TFendixEdit *ABox, std::function<void()> AHandler)

@@ -22,6 +22,12 @@ class TFendixLabel;
 class TFendixLinkLabel;
 class TFendixPanel;
 
+// The login window's frames: their design size and the inset of their content.
+inline constexpr int kLoginFrameWidth = 384;
+inline constexpr int kLoginFrameHeight = 467;
+inline constexpr int kLoginFrameInset = 32;
+inline constexpr int kLoginFrameContentWidth = kLoginFrameWidth - 2 * kLoginFrameInset;
+
 template <class T> T *MakeControl(QWidget *AParent, const QString &AStyleId, const QRect &AGeometry)
 {
     auto *control = new T(AParent);
@@ -42,6 +48,8 @@ TFendixButton *MakeTextButton(QWidget *AParent, const QString &AStyleId, const Q
                               const QRect &AGeometry);
 TFendixLinkLabel *MakeTextLink(QWidget *AParent, const QString &AStyleId, const QString &AKey,
                                const QRect &AGeometry);
+// The title line at the top of a login window's frame.
+TFendixLabel *MakeLoginFrameTitle(QWidget *AFrame, const QString &AKey);
 // An input box with its title (a locale key) inside, its hint line under it.
 TFendixEdit *MakeInputBox(QWidget *AParent, const QString &ATitleKey, const QRect &AGeometry,
                           int AMaxLength = 0);
@@ -59,6 +67,8 @@ void SetPasswordMasked(TFendixEdit *ABox, bool AMasked);
 void SetBoxRule(TFendixEdit *ABox, std::function<TFieldCheck(const QString &)> ARule);
 // AHandler(true) when the focus enters ABox, AHandler(false) when it leaves it.
 void OnBoxFocus(TFendixEdit *ABox, std::function<void(bool AEntered)> AHandler);
+// ABox checks itself on entering it, on every change and on leaving it; AAfter runs then.
+void ValidateOnEveryTouch(TFendixEdit *ABox, std::function<void()> AAfter);
 // AHandler when Enter is pressed in ABox; the key goes no further.
 void OnBoxEnter(TFendixEdit *ABox, std::function<void()> AHandler);
 // Focuses ABox when it can take the focus.
