@@ -14,6 +14,8 @@ json WriteJsonValue(const TField &AField, bool &AWrite)
         return json(nullptr);
     switch (AField.FieldType()) {
     case TFieldType::ftInteger:
+        if (AField.IsInt64())
+            return json(value.ToInt64());
         return json(value.ToInt());
     case TFieldType::ftDouble:
         return JsonFloat(value.ToDouble());

@@ -186,7 +186,10 @@ protected:
     }
 
     void SetInt(int AIndex, int AValue) { SetValue(AIndex, TFieldValue(AValue)); }
-    void SetInt64(int AIndex, std::int64_t AValue) { SetValue(AIndex, TFieldValue(AValue)); }
+    void SetInt64(int AIndex, std::int64_t AValue)
+    {
+        SetValue(AIndex, TFieldValue::FromInteger(AValue));
+    }
     void SetDouble(int AIndex, double AValue) { SetValue(AIndex, TFieldValue(AValue)); }
     void SetString(int AIndex, const QString &AValue) { SetValue(AIndex, TFieldValue(AValue)); }
     void SetBool(int AIndex, bool AValue) { SetValue(AIndex, TFieldValue(AValue)); }

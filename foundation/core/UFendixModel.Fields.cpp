@@ -104,10 +104,11 @@ void TModelClass::Append(std::initializer_list<TFieldDecl> AFields)
             throw std::logic_error(std::string("field table of ") + FNamespace.toStdString()
                                    + ": index of \"" + decl.FieldName
                                    + "\" does not match its position");
-        FFields.emplace_back(QString::fromUtf8(decl.FieldName), decl.FieldType,
-                             HasFlag(decl.Flags, TFieldFlag::fdIdentity),
-                             HasFlag(decl.Flags, TFieldFlag::fdNotNull),
-                             HasFlag(decl.Flags, TFieldFlag::fdJsonIgnore));
+        TFendixFieldAttribute &field = FFields.emplace_back(
+            QString::fromUtf8(decl.FieldName), decl.FieldType,
+            HasFlag(decl.Flags, TFieldFlag::fdIdentity), HasFlag(decl.Flags, TFieldFlag::fdNotNull),
+            HasFlag(decl.Flags, TFieldFlag::fdJsonIgnore));
+        field.SetIsInt64(HasFlag(decl.Flags, TFieldFlag::fdInt64));
     }
 }
 

@@ -21,8 +21,10 @@
 #include <unordered_map>
 #include <vector>
 
-// The descriptor of one server field: JSON name, kind and flags. Only FieldName, FieldType and
-// JsonIgnore change the framework's behaviour; IsIdentity and NotNull are carried along.
+// The descriptor of one server field: JSON name, kind and flags. Only FieldName, FieldType,
+// JsonIgnore and IsInt64 change the framework's behaviour; IsIdentity and NotNull are carried
+// along. An integer field holds 32 bits unless it is IsInt64 (amounts of money): a value read
+// from JSON that the field cannot hold fails the read.
 class TFendixFieldAttribute
 {
 public:
@@ -38,12 +40,14 @@ public:
     [[nodiscard]] bool IsIdentity() const { return FIsIdentity; }
     [[nodiscard]] bool NotNull() const { return FNotNull; }
     [[nodiscard]] bool JsonIgnore() const { return FJsonIgnore; }
+    [[nodiscard]] bool IsInt64() const { return FIsInt64; }
 
     void SetFieldName(const QString &AFieldName);
     void SetFieldType(TFieldType AFieldType) { FFieldType = AFieldType; }
     void SetIsIdentity(bool AValue) { FIsIdentity = AValue; }
     void SetNotNull(bool AValue) { FNotNull = AValue; }
     void SetJsonIgnore(bool AValue) { FJsonIgnore = AValue; }
+    void SetIsInt64(bool AValue) { FIsInt64 = AValue; }
 
 private:
     QString FFieldName;
@@ -52,10 +56,17 @@ private:
     bool FIsIdentity = false;
     bool FNotNull = false;
     bool FJsonIgnore = false;
+    bool FIsInt64 = false;
 };
 
-// Flags of a field declaration.
-enum class TFieldFlag : unsigned { fdNone = 0, fdIdentity = 1, fdNotNull = 2, fdJsonIgnore = 4 };
+// Flags of a field declaration. fdInt64: an ftInteger field of 64 bits (every amount of money).
+enum class TFieldFlag : unsigned {
+    fdNone = 0,
+    fdIdentity = 1,
+    fdNotNull = 2,
+    fdJsonIgnore = 4,
+    fdInt64 = 8
+};
 
 [[nodiscard]] constexpr TFieldFlag operator|(TFieldFlag ALeft, TFieldFlag ARight)
 {
@@ -148,6 +159,7 @@ public:
     [[nodiscard]] bool IsIdentity() const { return FDescriptor->IsIdentity(); }
     [[nodiscard]] bool NotNull() const { return FDescriptor->NotNull(); }
     [[nodiscard]] bool JsonIgnore() const { return FDescriptor->JsonIgnore(); }
+    [[nodiscard]] bool IsInt64() const { return FDescriptor->IsInt64(); }
     [[nodiscard]] const TFendixFieldAttribute *Descriptor() const { return FDescriptor; }
 
     TFieldValue Value;    // current value

@@ -6,7 +6,7 @@
 // - Simdjson, the default: parses the whole text first (several times faster), then hands its
 //   document on as events. A text it refuses goes to nlohmann's parser, which decides: integers
 //   beyond 64 bits and a byte order mark are JSON to both readers, anything else is refused.
-//   A text larger than kReusedJsonParserBytes streams through nlohmann's parser.
+//   A text larger than kReusedJsonParserBytes gets a parser of its own for the read.
 // - Nlohmann: streams the text as it parses it, in little memory.
 
 #include "UFendixModel.JsonStream.h"

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string_view>
 #include <type_traits>
 
@@ -56,6 +57,14 @@ public:
     }
     // UTF-8 text (a JSON string); ASCII up to kShortLength takes no allocation.
     [[nodiscard]] static TFieldValue FromUtf8(std::string_view AText);
+    // A whole number as an integer when it fits 32 bits, else as a 64-bit integer: the form a
+    // value read from the server takes, whichever way it is stored.
+    [[nodiscard]] static TFieldValue FromInteger(std::int64_t AValue) noexcept
+    {
+        if (AValue >= std::numeric_limits<int>::min() && AValue <= std::numeric_limits<int>::max())
+            return TFieldValue(static_cast<int>(AValue));
+        return TFieldValue(AValue);
+    }
     [[nodiscard]] static TFieldValue MakeNull() noexcept;
 
     // Inline: a record's values are copied, moved and destroyed by the hundred thousand when a

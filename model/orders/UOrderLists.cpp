@@ -128,6 +128,10 @@ void TOrderList::OrdersIncludeDeliveryMessageAsync(int AStoreId, TOnQueryComplet
 
 void TOrderReferList::Prune() const
 {
+    const std::uint64_t ended = TOrder::EndedCount();
+    if (ended == FPrunedAt)
+        return;
+    FPrunedAt = ended;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < FOrders.size(); ++i) {
         if (!FGuards[i].IsAlive())

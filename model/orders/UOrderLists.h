@@ -82,13 +82,15 @@ public:
     void Sort(const QString &ASortFieldName, const QString &ASecondSortFieldName, bool AAscend);
 
 private:
-    // Drops the references to orders freed since.
+    // Drops the references to orders freed since, when any order was freed since the last look:
+    // an indexed loop over the list stays linear.
     void Prune() const;
     // The references in the order of AIndexes (positions into the current ones).
     void Reorder(const std::vector<std::size_t> &AIndexes);
 
     mutable std::vector<TOrder *> FOrders;
     mutable std::vector<TLifetimeToken> FGuards;
+    mutable std::uint64_t FPrunedAt = 0; // TOrder::EndedCount() when last pruned
 };
 
 // Compares two orders by a field, then by a second one; AAscend true gives the larger value

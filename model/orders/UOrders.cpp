@@ -4,6 +4,7 @@
 #include "UReplyValues.h"
 #include "USystemTimes.h"
 
+#include <atomic>
 #include <cmath>
 #include <type_traits>
 
@@ -62,12 +63,28 @@ TDateTime WithSecondsZeroed(TDateTime ADateTime)
     return static_cast<double>(ms) / kMSecsPerDay;
 }
 
+std::atomic<std::uint64_t> &EndedOrders()
+{
+    static std::atomic<std::uint64_t> count{0};
+    return count;
+}
+
 } // namespace
 
 TOrder::TOrder() : TFendixModelBase(ModelClass())
 {
     // Fresh fields, children and local values are cleared already.
     AssignDefaults();
+}
+
+TOrder::~TOrder()
+{
+    EndedOrders().fetch_add(1, std::memory_order_relaxed);
+}
+
+std::uint64_t TOrder::EndedCount()
+{
+    return EndedOrders().load(std::memory_order_relaxed);
 }
 
 const TModelClass &TOrder::ModelClass()
@@ -80,13 +97,19 @@ const TModelClass &TOrder::ModelClass()
             {kOrderAgencyOrderId, "orderAgencyOrderId", TFieldType::ftString},
             {kOrderAgencyDailyOrderId, "orderAgencyDailyOrderId", TFieldType::ftString},
             {kStatus, "status", TFieldType::ftString, TFieldFlag::fdNotNull},
-            {kActualPayPrice, "actualPayPrice", TFieldType::ftInteger, TFieldFlag::fdNotNull},
-            {kPrepaidPrice, "prepaidPrice", TFieldType::ftInteger, TFieldFlag::fdNotNull},
-            {kTotalPayPrice, "totalPayPrice", TFieldType::ftInteger, TFieldFlag::fdNotNull},
+            {kActualPayPrice, "actualPayPrice", TFieldType::ftInteger,
+             TFieldFlag::fdNotNull | TFieldFlag::fdInt64},
+            {kPrepaidPrice, "prepaidPrice", TFieldType::ftInteger,
+             TFieldFlag::fdNotNull | TFieldFlag::fdInt64},
+            {kTotalPayPrice, "totalPayPrice", TFieldType::ftInteger,
+             TFieldFlag::fdNotNull | TFieldFlag::fdInt64},
             {kPrepaidMethod, "prepaidMethod", TFieldType::ftString},
-            {kPaymentCashPrice, "paymentCashPrice", TFieldType::ftInteger, TFieldFlag::fdNotNull},
-            {kPaymentCardPrice, "paymentCardPrice", TFieldType::ftInteger, TFieldFlag::fdNotNull},
-            {kTaxFreePayPrice, "taxFreePayPrice", TFieldType::ftInteger, TFieldFlag::fdNotNull},
+            {kPaymentCashPrice, "paymentCashPrice", TFieldType::ftInteger,
+             TFieldFlag::fdNotNull | TFieldFlag::fdInt64},
+            {kPaymentCardPrice, "paymentCardPrice", TFieldType::ftInteger,
+             TFieldFlag::fdNotNull | TFieldFlag::fdInt64},
+            {kTaxFreePayPrice, "taxFreePayPrice", TFieldType::ftInteger,
+             TFieldFlag::fdNotNull | TFieldFlag::fdInt64},
             {kOrderAgencyStoreId, "orderAgencyStoreId", TFieldType::ftString,
              TFieldFlag::fdNotNull},
             {kStoreId, "storeId", TFieldType::ftInteger, TFieldFlag::fdNotNull},

@@ -24,6 +24,7 @@
 #include "UTypes.Accounts.h"
 #include "UTypes.Orders.h"
 
+#include <cstdint>
 #include <memory>
 
 class TOrder : public TFendixModelBase
@@ -79,7 +80,11 @@ public:
     };
 
     TOrder();
+    ~TOrder() override;
     [[nodiscard]] static const TModelClass &ModelClass();
+    // How many orders have ended so far (any thread): lists that refer to orders they do not own
+    // look for ended ones only when it changed.
+    [[nodiscard]] static std::uint64_t EndedCount();
 
     [[nodiscard]] double GetOrderId() const { return GetDouble(kOrderId); }
     void SetOrderId(double AValue) { SetDouble(kOrderId, AValue); }
@@ -97,20 +102,20 @@ public:
     }
     [[nodiscard]] TOrdersStatus GetStatus() const;
     void SetStatus(TOrdersStatus AValue) { SetEnum(kStatus, AValue); }
-    [[nodiscard]] int GetActualPayPrice() const { return GetInt(kActualPayPrice); }
-    void SetActualPayPrice(int AValue) { SetInt(kActualPayPrice, AValue); }
-    [[nodiscard]] int GetPrepaidPrice() const { return GetInt(kPrepaidPrice); }
-    void SetPrepaidPrice(int AValue) { SetInt(kPrepaidPrice, AValue); }
-    [[nodiscard]] int GetTotalPayPrice() const { return GetInt(kTotalPayPrice); }
-    void SetTotalPayPrice(int AValue) { SetInt(kTotalPayPrice, AValue); }
+    [[nodiscard]] std::int64_t GetActualPayPrice() const { return GetInt64(kActualPayPrice); }
+    void SetActualPayPrice(std::int64_t AValue) { SetInt64(kActualPayPrice, AValue); }
+    [[nodiscard]] std::int64_t GetPrepaidPrice() const { return GetInt64(kPrepaidPrice); }
+    void SetPrepaidPrice(std::int64_t AValue) { SetInt64(kPrepaidPrice, AValue); }
+    [[nodiscard]] std::int64_t GetTotalPayPrice() const { return GetInt64(kTotalPayPrice); }
+    void SetTotalPayPrice(std::int64_t AValue) { SetInt64(kTotalPayPrice, AValue); }
     [[nodiscard]] TOrdersPrepaidMethod GetPrepaidMethod() const;
     void SetPrepaidMethod(TOrdersPrepaidMethod AValue) { SetEnum(kPrepaidMethod, AValue); }
-    [[nodiscard]] int GetPaymentCashPrice() const { return GetInt(kPaymentCashPrice); }
-    void SetPaymentCashPrice(int AValue) { SetInt(kPaymentCashPrice, AValue); }
-    [[nodiscard]] int GetPaymentCardPrice() const { return GetInt(kPaymentCardPrice); }
-    void SetPaymentCardPrice(int AValue) { SetInt(kPaymentCardPrice, AValue); }
-    [[nodiscard]] int GetTaxFreePayPrice() const { return GetInt(kTaxFreePayPrice); }
-    void SetTaxFreePayPrice(int AValue) { SetInt(kTaxFreePayPrice, AValue); }
+    [[nodiscard]] std::int64_t GetPaymentCashPrice() const { return GetInt64(kPaymentCashPrice); }
+    void SetPaymentCashPrice(std::int64_t AValue) { SetInt64(kPaymentCashPrice, AValue); }
+    [[nodiscard]] std::int64_t GetPaymentCardPrice() const { return GetInt64(kPaymentCardPrice); }
+    void SetPaymentCardPrice(std::int64_t AValue) { SetInt64(kPaymentCardPrice, AValue); }
+    [[nodiscard]] std::int64_t GetTaxFreePayPrice() const { return GetInt64(kTaxFreePayPrice); }
+    void SetTaxFreePayPrice(std::int64_t AValue) { SetInt64(kTaxFreePayPrice, AValue); }
     [[nodiscard]] QString GetOrderAgencyStoreId() const { return GetString(kOrderAgencyStoreId); }
     void SetOrderAgencyStoreId(const QString &AValue) { SetString(kOrderAgencyStoreId, AValue); }
     [[nodiscard]] int GetStoreId() const { return GetInt(kStoreId); }

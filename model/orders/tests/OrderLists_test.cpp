@@ -3,7 +3,11 @@
 #include "USystemTimes.h"
 #include "support/OrdersTestSupport.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -90,6 +94,33 @@ TEST_F(OrderListsTest, ReferencesToFreedOrdersDisappear)
     EXPECT_EQ(group.Count(), 0);
     EXPECT_EQ(group.GetOrder(1), nullptr);
     EXPECT_THROW((void)group.GetItem(0), EArgumentOutOfRangeException);
+}
+
+// The board walks its groups by index. The walk over a large group must not look at every
+// reference again at each step: with 20,000 orders that is 800 million looks, seconds under the
+// sanitizers, where a linear walk takes a millisecond. The bound is generous on purpose.
+TEST_F(OrderListsTest, AnIndexedWalkOverAGroupStaysLinear)
+{
+    constexpr int kOrders = 20000;
+    std::vector<std::unique_ptr<TOrder>> orders;
+    orders.reserve(kOrders);
+    TOrderReferList group;
+    for (int i = 0; i < kOrders; ++i) {
+        orders.push_back(std::make_unique<TOrder>());
+        orders.back()->SetOrderId(i + 1);
+        group.Add(orders.back().get());
+    }
+    QElapsedTimer timer;
+    timer.start();
+    double sum = 0;
+    for (int i = 0; i < group.Count(); ++i)
+        sum += group.GetItem(i)->GetOrderId();
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_EQ(sum, 0.5 * kOrders * (kOrders + 1));
+    // A freed order still leaves at once.
+    orders[7].reset();
+    EXPECT_EQ(group.Count(), kOrders - 1);
+    EXPECT_EQ(group.GetItem(7)->GetOrderId(), 9);
 }
 
 TEST_F(OrderListsTest, LookUpsTakeTheFirstOfAnId)
