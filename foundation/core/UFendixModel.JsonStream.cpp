@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -538,12 +539,13 @@ bool TJsonRecordReader::Key(std::string_view AKey)
     case TFrameKind::Record:
         break;
     }
+    const TJsonKey key(AKey);
     if (!frame.Outcome.HeaderRead) {
         // The record is cleared at its end anyway: nothing more of its header is read.
         ResetPending(frame);
-        if (frame.Record->FindByJsonName(AKey, frame.MatchesClass, frame.Hint) != nullptr)
+        if (frame.Record->FindByJsonName(key, frame.MatchesClass, frame.Hint) != nullptr)
             return true;
-    } else if (TField *field = frame.Record->FindByJsonName(AKey, frame.MatchesClass, frame.Hint)) {
+    } else if (TField *field = frame.Record->FindByJsonName(key, frame.MatchesClass, frame.Hint)) {
         frame.Pending = TPending::Field;
         frame.Field = field;
         return true;
@@ -977,26 +979,132 @@ bool SendDocument(simdjson::dom::element AElement, TJsonRecordReader &AReader)
     return false;
 }
 
-bool ParseText(std::string_view AUtf8, TJsonRecordReader &AReader, TJsonTextParser AParser)
+bool IsJsonSpace(char AChar)
 {
-    if (AParser == TJsonTextParser::Simdjson) {
-        // The reader refuses what nests beyond kMaxJsonDepth itself, at the same event as with
-        // nlohmann's parser; simdjson's limit only has to let every such text through. A text
-        // beyond the thread's reused parsers gets a parser of its own (WithJsonDocument): about
-        // three times its size while it is read, where the streaming parser takes little memory
-        // but several times as long, and a board read must stay linear in its orders.
-        bool isParsed = false;
-        const simdjson::error_code error =
-            WithJsonDocument(AUtf8, false, kMaxJsonDepth + 1, [&](simdjson::dom::element ARoot) {
-                isParsed = true;
-                return SendDocument(ARoot, AReader) ? simdjson::SUCCESS : simdjson::TAPE_ERROR;
-            });
-        if (isParsed)
-            return error == simdjson::SUCCESS && AReader.Done();
-        // Refused before any event: nlohmann's parser decides.
+    return AChar == ' ' || AChar == '\t' || AChar == '\n' || AChar == '\r';
+}
+
+std::string_view TrimJsonSpace(std::string_view AText)
+{
+    while (!AText.empty() && IsJsonSpace(AText.front()))
+        AText.remove_prefix(1);
+    while (!AText.empty() && IsJsonSpace(AText.back()))
+        AText.remove_suffix(1);
+    return AText;
+}
+
+// The elements of a top-level JSON array, each as its text, found by one scan that honours
+// strings and nesting (the parser judges everything else). False when the text is not a plainly
+// delimited array: a byte before or after it, an empty element, a closer of the wrong kind,
+// nesting beyond what the reader takes, a string left open.
+bool SplitArrayElements(std::string_view AText, std::vector<std::string_view> &AElements)
+{
+    AText = TrimJsonSpace(AText);
+    if (AText.size() < 2 || AText.front() != '[' || AText.back() != ']')
+        return false;
+    const char *const end = AText.data() + AText.size();
+    char closers[kMaxJsonDepth + 1];
+    int depth = 0;
+    const char *element = AText.data() + 1;
+    for (const char *p = AText.data(); p < end; ++p) {
+        switch (*p) {
+        case '"':
+            // To the closing quote: one not preceded by an odd run of backslashes.
+            for (++p;; ++p) {
+                p = static_cast<const char *>(
+                    std::memchr(p, '"', static_cast<std::size_t>(end - p)));
+                if (p == nullptr)
+                    return false;
+                const char *slash = p;
+                while (slash[-1] == '\\')
+                    --slash;
+                if ((p - slash) % 2 == 0)
+                    break;
+            }
+            break;
+        case '[':
+        case '{':
+            if (depth == kMaxJsonDepth)
+                return false;
+            closers[depth++] = *p == '[' ? ']' : '}';
+            break;
+        case ']':
+        case '}':
+            if (depth == 0 || closers[depth - 1] != *p)
+                return false;
+            if (--depth == 0) {
+                if (p + 1 != end)
+                    return false;
+                const std::string_view last = TrimJsonSpace(std::string_view(element, p - element));
+                if (last.empty() && !AElements.empty())
+                    return false; // a comma before the closer
+                if (!last.empty())
+                    AElements.push_back(last);
+                return true;
+            }
+            break;
+        case ',':
+            if (depth == 1) {
+                const std::string_view item = TrimJsonSpace(std::string_view(element, p - element));
+                if (item.empty())
+                    return false;
+                AElements.push_back(item);
+                element = p + 1;
+            }
+            break;
+        default:
+            break;
+        }
     }
+    return false;
+}
+
+// One parse with simdjson into the reader; nlohmann's parser decides a text simdjson refuses
+// before any event (it also reads integers beyond 64 bits and a byte order mark).
+bool ParseValue(std::string_view AUtf8, TJsonRecordReader &AReader)
+{
+    // The reader refuses what nests beyond kMaxJsonDepth itself, at the same event as with
+    // nlohmann's parser; simdjson's limit only has to let every such text through.
+    bool isParsed = false;
+    const simdjson::error_code error =
+        WithJsonDocument(AUtf8, false, kMaxJsonDepth + 1, [&](simdjson::dom::element ARoot) {
+            isParsed = true;
+            return SendDocument(ARoot, AReader) ? simdjson::SUCCESS : simdjson::TAPE_ERROR;
+        });
+    if (isParsed)
+        return error == simdjson::SUCCESS;
     TSaxEvents events(AReader);
-    return json::sax_parse(AUtf8.data(), AUtf8.data() + AUtf8.size(), &events) && AReader.Done();
+    return json::sax_parse(AUtf8.data(), AUtf8.data() + AUtf8.size(), &events);
+}
+
+bool ParseText(std::string_view AUtf8, TJsonRecordReader &AReader, TJsonTextParser AParser,
+               bool AIsList)
+{
+    if (AParser == TJsonTextParser::Nlohmann) {
+        TSaxEvents events(AReader);
+        return json::sax_parse(AUtf8.data(), AUtf8.data() + AUtf8.size(), &events)
+               && AReader.Done();
+    }
+    // A list beyond the thread's reused parsers (a board of some thousand orders) is parsed
+    // element by element with them: a parser of its own would take about three times the text
+    // in fresh memory, whose first touch costs more than the parse, and the streaming parser
+    // is several times slower. A list read takes its records only when every element was read,
+    // so an element refused half-way leaves the list as a refusal of the whole text would.
+    std::vector<std::string_view> elements;
+    if (AIsList
+        && (AParser == TJsonTextParser::SimdjsonByElement || AUtf8.size() > kReusedJsonParserBytes)
+        && SplitArrayElements(AUtf8, elements)) {
+        if (!AReader.Start(false))
+            return false;
+        for (const std::string_view element : elements) {
+            // nlohmann's parser takes a byte order mark at the start of its text only: inside
+            // the array, where the element stands, it is no JSON.
+            if (element.starts_with("\xEF\xBB\xBF") || !ParseValue(element, AReader))
+                return false;
+        }
+        return AReader.End() && AReader.Done();
+    }
+    return ParseValue(AUtf8, AReader) && AReader.Done();
 }
 
 } // namespace
@@ -1036,7 +1144,7 @@ bool ReadRecordJsonText(TFendixModelBase &ARecord, std::string_view AUtf8, bool 
                         TJsonTextParser AParser)
 {
     TJsonRecordReader reader(&ARecord, AMerge, nullptr);
-    if (!ParseText(AUtf8, reader, AParser)) {
+    if (!ParseText(AUtf8, reader, AParser, false)) {
         ARecord.Clear();
         return false;
     }
@@ -1052,7 +1160,7 @@ void ReadListJsonText(TJsonListTarget &ATarget, std::string_view AUtf8, TJsonTex
 {
     ResetJsonReadProblem();
     TJsonRecordReader reader(nullptr, false, &ATarget);
-    if (!ParseText(AUtf8, reader, AParser))
+    if (!ParseText(AUtf8, reader, AParser, true))
         throw EConvertError(QStringLiteral("JSON array expected"));
     if (!reader.Result()) {
         const QString problem = JsonReadProblem();

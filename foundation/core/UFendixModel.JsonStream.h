@@ -106,10 +106,10 @@ public:
 
     TFendixModelBase &NewElement() override
     {
-        FRecords.push_back(std::make_unique<T>());
+        FRecords.push_back(FList.NewReadRecord());
         return *FRecords.back();
     }
-    void Commit() override { FList.TakeRecords(std::move(FRecords)); }
+    void Commit() override { FList.CommitRead(std::move(FRecords)); }
     [[nodiscard]] QString FailureText() const override { return FList.ReadFailureText(); }
 
 private:

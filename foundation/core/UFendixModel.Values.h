@@ -73,7 +73,7 @@ public:
     TFieldValue(TFieldValue &&AOther) noexcept
     {
         std::memcpy(static_cast<void *>(this), &AOther, sizeof(TFieldValue));
-        AOther.FWords.Kind = TKind::Unassigned;
+        AOther.MarkUnassigned();
     }
     TFieldValue &operator=(const TFieldValue &AOther) noexcept
     {
@@ -88,7 +88,7 @@ public:
         if (this != &AOther) {
             Release();
             std::memcpy(static_cast<void *>(this), &AOther, sizeof(TFieldValue));
-            AOther.FWords.Kind = TKind::Unassigned;
+            AOther.MarkUnassigned();
         }
         return *this;
     }
@@ -97,6 +97,9 @@ public:
         if (HoldsBlock())
             ReleaseBlock();
     }
+
+    // Back to unassigned (a block's reference dropped).
+    void Reset() noexcept { Release(); }
 
     [[nodiscard]] TKind Kind() const { return FWords.Kind; }
     // QVariant's spelling: false only while unassigned.
@@ -149,7 +152,15 @@ private:
     {
         if (HoldsBlock())
             ReleaseBlock();
+        MarkUnassigned();
+    }
+    // Kind and size in one store: HoldsBlock reads them as one, and a load of two bytes right
+    // after a store of one would wait for the store to reach the cache (a moved-from value is
+    // destroyed at once).
+    void MarkUnassigned() noexcept
+    {
         FWords.Kind = TKind::Unassigned;
+        FWords.Size = 0;
     }
     // Drops this value's reference to its block or box (the last one frees it).
     void ReleaseBlock() noexcept;

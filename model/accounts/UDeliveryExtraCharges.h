@@ -8,6 +8,7 @@
 class TDeliveryExtraCharge : public TFendixModelBase
 {
 public:
+    static constexpr bool kRecyclable = true;
     enum : int { kDataType, kChargeType, kCharge, kFieldCount };
 
     TDeliveryExtraCharge();

@@ -11,6 +11,7 @@ class TStoreProductOption;
 class TOrderProductOption : public TFendixModelBase
 {
 public:
+    static constexpr bool kRecyclable = true;
     enum : int {
         kOrderProductOptionId,
         kOrderProductId,

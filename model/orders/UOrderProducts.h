@@ -15,6 +15,7 @@ class TStoreProduct;
 class TOrderProduct : public TFendixModelBase
 {
 public:
+    static constexpr bool kRecyclable = true;
     static constexpr bool kReadsJsonStream = true;
 
     enum : int {
@@ -77,6 +78,7 @@ public:
     void DiscardChanges() override;
 
 protected:
+    void EndChildren() override { FOrderProductOptions.RetireAll(); }
     // "orderProductOptions" replaces the options when it comes (absent or null: kept).
     [[nodiscard]] TJsonChild JsonChild(std::string_view AKey) override;
     bool FinishJsonRead(TJsonReadOutcome &AOutcome) override;

@@ -30,6 +30,7 @@
 class TOrder : public TFendixModelBase
 {
 public:
+    static constexpr bool kRecyclable = true;
     static constexpr bool kReadsJsonStream = true;
 
     enum : int {
@@ -257,6 +258,15 @@ public:
     void Clear() override;
     void AcceptChanges() override;
     void DiscardChanges() override;
+    void Renew() override;
+
+    // A board read brought this order again, in ARead: the order takes what ARead holds (values,
+    // children, local values, the current delivery refreshed in the same object) and ARead is
+    // left with what the order held. The order stays the same object for whoever holds it, its
+    // awaited replies included (those sent before the read count as older than it, unless their
+    // stamp says otherwise). False, and nothing changes, when the order holds a later state
+    // (its "updatedAt" against ARead's) or either has fields of its own.
+    bool TakeRead(TOrder &ARead);
 
     // No orderer phone, no drop address texts, no lines and no amounts.
     [[nodiscard]] bool IsEmpty() const;
@@ -379,9 +389,14 @@ public:
 protected:
     [[nodiscard]] TJsonChild JsonChild(std::string_view AKey) override;
     bool FinishJsonRead(TJsonReadOutcome &AOutcome) override;
+    // Counts the order as ended (EndedCount).
+    void EndChildren() override;
 
 private:
     void UpdateCurrentDelivery();
+    // The current delivery of the deliveries in their present order (UpdateCurrentDelivery
+    // sorts them first).
+    void ChooseCurrentDelivery();
     // The current delivery as the rules read it, without making the copy.
     [[nodiscard]] const TDelivery &CurrentView() const;
     // The copy, made when first asked for.

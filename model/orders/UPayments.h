@@ -11,6 +11,7 @@
 class TPayment : public TFendixModelBase
 {
 public:
+    static constexpr bool kRecyclable = true;
     enum : int {
         kPaymentId,
         kOrderId,

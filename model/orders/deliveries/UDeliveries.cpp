@@ -205,6 +205,20 @@ void TDelivery::Clear()
     FLastMessage.Clear();
 }
 
+void TDelivery::Renew()
+{
+    FLastMessage.Renew();
+    Clear();
+    FReplies = TReplySequence();
+}
+
+void TDelivery::EndChildren()
+{
+    FDeliveryStatuses.RetireAll();
+    FDeliveryMessages.RetireAll();
+    FLastMessage.Retire();
+}
+
 void TDelivery::RefreshLastMessage()
 {
     FLastMessage.Clear();

@@ -24,6 +24,7 @@ class TOrderDropAddress;
 class TDelivery : public TFendixModelBase
 {
 public:
+    static constexpr bool kRecyclable = true;
     static constexpr bool kReadsJsonStream = true;
 
     enum : int {
@@ -187,6 +188,7 @@ public:
     bool FromModel(const TFendixModelBase &AModel, TAssignOp AAssignOp) override;
     [[nodiscard]] json ToJson() const override;
     void Clear() override;
+    void Renew() override;
 
     // Server operations; the delivery is the sender and receives the reply's delivery.
     void ReadDeliveryAsync(double ADeliveryId, int AStoreId, bool AMergeFromJson,
@@ -235,6 +237,7 @@ public:
 protected:
     [[nodiscard]] TJsonChild JsonChild(std::string_view AKey) override;
     bool FinishJsonRead(TJsonReadOutcome &AOutcome) override;
+    void EndChildren() override;
 
 private:
     // The defaults of a cleared delivery on its own fields.

@@ -33,6 +33,21 @@ void TPreDeliveryPossible::Clear()
     FIsError = false;
 }
 
+void TPreDeliveryPossible::Renew()
+{
+    Clear();
+    FReplies = TReplySequence();
+}
+
+void TPreDeliveryPossible::SwapContent(TPreDeliveryPossible &AOther)
+{
+    SwapFields(AOther);
+    FExtraCharges.SwapRecords(AOther.FExtraCharges);
+    std::swap(FIsError, AOther.FIsError);
+    // What this record's requests sent so far bring is older than the state it now holds.
+    FReplies.AdmitOutside(0);
+}
+
 TJsonChild TPreDeliveryPossible::JsonChild(std::string_view AKey)
 {
     return AKey == "extraCharges" ? TJsonChild::Captured() : TJsonChild();

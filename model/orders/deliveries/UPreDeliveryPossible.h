@@ -70,6 +70,10 @@ public:
     bool FromModel(const TFendixModelBase &AModel, TAssignOp AAssignOp) override;
     [[nodiscard]] json ToJson() const override;
     void Clear() override;
+    void Renew() override;
+    // Exchanges the quote's values, charges and error mark with AOther's (the same order read
+    // anew); the replies awaited stay with each record.
+    void SwapContent(TPreDeliveryPossible &AOther);
 
     // Reads the quote of AOrderId. Not possible: the quote keeps its values, IsError is set and
     // AOnError gets the reply text (with its "reason").
@@ -79,6 +83,7 @@ public:
 protected:
     [[nodiscard]] TJsonChild JsonChild(std::string_view AKey) override;
     bool FinishJsonRead(TJsonReadOutcome &AOutcome) override;
+    void EndChildren() override { FExtraCharges.RetireAll(); }
 
 private:
     TDeliveryExtraCharges FExtraCharges;

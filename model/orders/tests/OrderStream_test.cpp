@@ -260,6 +260,46 @@ TOrderRead ReadOrderText(const std::string &AText, bool AMerge, TJsonTextParser 
     return read;
 }
 
+// Boards of odd shapes (strings holding brackets, commas, quotes and backslashes; spaces; missing
+// or extra commas and brackets): every parser reads them alike, element by element or whole.
+TEST(OrderTextArrays, EveryParserReadsTheSameBoard)
+{
+    UseOrderChannels();
+    TScopedLocalClock clock(At(2024, 6, 1, 12, 0));
+    const std::string a = R"({"orderId":1,"ordererName":"a,]}[{\"\\","status":"CREATED"})";
+    const std::string b =
+        R"({"orderId":2,"storeOrderMemo":"\\\\","orderStatuses":[{"status":"x"}]})";
+    const std::string texts[] = {"[]",
+                                 " \t[ \r\n] \n",
+                                 "[" + a + "]",
+                                 "[\n" + a + "\n,\n" + b + "\n]",
+                                 "[" + a + "," + b + ",]",
+                                 "[," + a + "]",
+                                 "[" + a + "]]",
+                                 "[[" + a + "]]",
+                                 "[" + a + " " + b + "]",
+                                 "[" + a,
+                                 "[" + a + ",5]",
+                                 "[" + a + ",null]",
+                                 "[\"x\\\"]\"]",
+                                 "\xEF\xBB\xBF[" + a + "]",
+                                 "[" + a + "]x",
+                                 "[{\"orderId\":3,\"x\":[1,{\"y\":\"]\"}]}]",
+                                 "[{]",
+                                 "[{\"orderId\":4}}]",
+                                 "[" + a + ",{\"orderId\":18446744073709551616}]"};
+    for (const std::string &text : texts) {
+        SCOPED_TRACE(text);
+        const TBoardRead fast = ReadBoardText(text, TJsonTextParser::Simdjson);
+        const TBoardRead streamed = ReadBoardText(text, TJsonTextParser::Nlohmann);
+        const TBoardRead byElement = ReadBoardText(text, TJsonTextParser::SimdjsonByElement);
+        EXPECT_EQ(fast.Outcome, streamed.Outcome);
+        EXPECT_EQ(fast.Outcome, byElement.Outcome);
+        EXPECT_EQ(fast.Snapshot, streamed.Snapshot);
+        EXPECT_EQ(fast.Snapshot, byElement.Snapshot);
+    }
+}
+
 class OrderTextParsers : public ::testing::TestWithParam<TParserCase>
 {
 protected:
@@ -275,8 +315,11 @@ TEST_P(OrderTextParsers, BothParsersLeaveTheSameRecords)
 
     const TBoardRead fast = ReadBoardText(boardText, TJsonTextParser::Simdjson);
     const TBoardRead streamed = ReadBoardText(boardText, TJsonTextParser::Nlohmann);
+    const TBoardRead byElement = ReadBoardText(boardText, TJsonTextParser::SimdjsonByElement);
     EXPECT_EQ(fast.Outcome, streamed.Outcome);
     EXPECT_EQ(fast.Snapshot, streamed.Snapshot);
+    EXPECT_EQ(fast.Outcome, byElement.Outcome);
+    EXPECT_EQ(fast.Snapshot, byElement.Snapshot);
     switch (tc.Board) {
     case TBoardEnd::Read:
         EXPECT_EQ(fast.Outcome, "read");

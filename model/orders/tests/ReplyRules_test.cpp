@@ -336,6 +336,36 @@ TEST_F(ReplyRulesTest, AnAcceptOvertakenByAReadIsStillApplied)
     EXPECT_TRUE(order->IsCanRequestDelivery());
 }
 
+// The same when the later read is the board's: the board keeps the order (the same object),
+// and the accept's answer still reaches it.
+TEST_F(ReplyRulesTest, AnAcceptOvertakenByABoardReadIsStillApplied)
+{
+    const std::vector<TOrdersStatus> open = {TOrdersStatus::osCreated, TOrdersStatus::osAccepted,
+                                             TOrdersStatus::osPrepared};
+    TOrderList board;
+    TProbe first;
+    board.ReadAsync(kStoreId, open, At(2020, 1, 1, 0, 0), At(2040, 1, 1, 0, 0), 0, 0,
+                    first.OnCompleted(), first.OnError());
+    ASSERT_TRUE(first.Wait());
+    TOrder *order = board.GetOrder(5001);
+    ASSERT_NE(order, nullptr);
+    DelayNext("acceptOrder", 300);
+    TOrdersStatus statusAtCompletion = TOrdersStatus::osNone;
+    order->AcceptOrderAsync(
+        kStoreId, 5001, At(2030, 1, 1, 12, 40),
+        [&](TObject *) { statusAtCompletion = order->GetStatus(); }, nullptr);
+    ASSERT_TRUE(ProcessEventsUntil([this] { return VariablesTexts("acceptOrder").size() == 1; }));
+    TProbe again;
+    board.ReadAsync(kStoreId, open, At(2020, 1, 1, 0, 0), At(2040, 1, 1, 0, 0), 0, 0,
+                    again.OnCompleted(), again.OnError());
+    ASSERT_TRUE(again.Wait());
+    ASSERT_EQ(board.GetOrder(5001), order);
+    EXPECT_EQ(order->GetStatus(), TOrdersStatus::osCreated);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return statusAtCompletion != TOrdersStatus::osNone; }));
+    EXPECT_EQ(statusAtCompletion, TOrdersStatus::osAccepted);
+    EXPECT_EQ(board.GetOrder(5001)->GetStatus(), TOrdersStatus::osAccepted);
+}
+
 // A reply stamped earlier than the state the record holds is not read, whenever its request
 // left; the record keeps the later state.
 TEST_F(ReplyRulesTest, AnAnswerDescribingAnEarlierStateIsNotRead)
