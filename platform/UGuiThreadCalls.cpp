@@ -53,11 +53,20 @@ bool PostToApplication(std::function<void()> AWork)
         qAddPostRoutine(ApplicationEnds);
         watch.Watched = app;
     }
-    QMetaObject::invokeMethod(app, std::move(AWork), Qt::QueuedConnection);
-    return true;
+    return CallLater(app, std::move(AWork));
 }
 
 } // namespace
+
+bool CallLater(const QObject *AContext, std::function<void()> AWork)
+{
+    if (!AContext)
+        return false;
+    // A queued call is a posted event of AContext: it goes with AContext's other posted events
+    // when AContext is destroyed first.
+    return QMetaObject::invokeMethod(const_cast<QObject *>(AContext), std::move(AWork),
+                                     Qt::QueuedConnection);
+}
 
 struct TGuiCallGate::TState
 {

@@ -31,7 +31,7 @@ TEST_F(SignInTest, ConsentOpensWithOnlyTheRequiredBoxesTickedAndSendsTheOptional
 {
     TFrmLoginMain *window = OpenLoginWindow();
     bool seen = false;
-    WhenWindowShows<TFrmAgreeUserConsent>([&](TFrmAgreeUserConsent *APopup) {
+    WhenShown<TFrmAgreeUserConsent>([&](TFrmAgreeUserConsent *APopup) {
         seen = true;
         ASSERT_TRUE(Ready(APopup));
         EXPECT_TRUE(APopup->Succeed());
@@ -59,7 +59,7 @@ TEST_F(SignInTest, ConsentOpensWithOnlyTheRequiredBoxesTickedAndSendsTheOptional
 TEST_F(SignInTest, AgreeAllTicksTheOptionalBoxAndUntickingARequiredOneBlocksCompleting)
 {
     TFrmLoginMain *window = OpenLoginWindow();
-    WhenWindowShows<TFrmAgreeUserConsent>([&](TFrmAgreeUserConsent *APopup) {
+    WhenShown<TFrmAgreeUserConsent>([&](TFrmAgreeUserConsent *APopup) {
         ASSERT_TRUE(Ready(APopup));
         APopup->chkAgreeAll->SetChecked(true);
         EXPECT_TRUE(APopup->chkAgreeMarketingAndAds->Checked());
@@ -83,12 +83,12 @@ TEST_F(SignInTest, AgreeAllTicksTheOptionalBoxAndUntickingARequiredOneBlocksComp
 TEST_F(SignInTest, AUserWhoDeclinesLeavesThePopupAndTheLoginStaysUnfinished)
 {
     TFrmLoginMain *window = OpenLoginWindow();
-    WhenWindowShows<TFrmAgreeUserConsent>([&](TFrmAgreeUserConsent *APopup) {
+    WhenShown<TFrmAgreeUserConsent>([&](TFrmAgreeUserConsent *APopup) {
         ASSERT_TRUE(Ready(APopup));
         // A stray press on the dimmed area does not close it.
-        QTest::mouseClick(APopup->BackForm()->windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
+        ClickWindowAt(APopup->BackForm()->windowHandle(), QPoint(5, 5));
         EXPECT_TRUE(APopup->isVisible());
-        QTest::keyClick(APopup->windowHandle(), Qt::Key_Escape);
+        PressKey(APopup->windowHandle(), Qt::Key_Escape);
     });
     TypeAndLogIn(QStringLiteral("terms01"), kFixturePassword);
     EXPECT_EQ(window->ModalResult(), ModalResults::mrNone);
@@ -102,7 +102,7 @@ TEST_F(SignInTest, AFailedAgreementCallEndsThePopupWithAbortAndTheLoginUnfinishe
     Server->Control("fail",
                     {{"status", 500}, {"count", 10}, {"operationName", "updateUserAgreements"}});
     TFrmLoginMain *window = OpenLoginWindow();
-    WhenWindowShows<TFrmAgreeUserConsent>([&](TFrmAgreeUserConsent *APopup) {
+    WhenShown<TFrmAgreeUserConsent>([&](TFrmAgreeUserConsent *APopup) {
         ASSERT_TRUE(Ready(APopup));
         APopup->Agree();
         EXPECT_TRUE(APopup->Sending());
@@ -118,7 +118,7 @@ TEST_F(SignInTest, UnreadDocumentsLeaveTheLinksOffButTheChoicesCanStillBeSent)
     Server->Control("fail",
                     {{"status", 500}, {"count", 10}, {"operationName", "termsAndPolicies"}});
     TFrmLoginMain *window = OpenLoginWindow();
-    WhenWindowShows<TFrmAgreeUserConsent>([&](TFrmAgreeUserConsent *APopup) {
+    WhenShown<TFrmAgreeUserConsent>([&](TFrmAgreeUserConsent *APopup) {
         ASSERT_TRUE(Ready(APopup));
         EXPECT_FALSE(APopup->Succeed());
         EXPECT_FALSE(APopup->linkShowTerms->isEnabled());
@@ -137,7 +137,7 @@ TEST_F(SignInTest, TheDocumentWindowShowsTheServersTextWithoutLoadingAnything)
     const QString html = QStringLiteral(
         "<h1>약관</h1><p>본문</p><img src=\"file:///etc/passwd\"><script>alert(1)</script>"
         "<a href=\"https://example.com\">링크</a>");
-    WhenWindowShows<TFrmShowTerms>([&](TFrmShowTerms *AWindow) {
+    WhenShown<TFrmShowTerms>([&](TFrmShowTerms *AWindow) {
         EXPECT_EQ(AWindow->lblTitle->Text(), QStringLiteral("서비스 이용약관"));
         const QString text = AWindow->webTerms->toPlainText();
         EXPECT_TRUE(text.contains(QStringLiteral("본문")));
