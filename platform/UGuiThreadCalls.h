@@ -21,8 +21,9 @@ class QObject;
 
 // Runs AWork on AContext's thread at a later turn of its event loop, after the events already
 // queued there, unless AContext is destroyed first (the work is then dropped, never run). Call
-// it on AContext's thread, or on another thread that keeps AContext alive during the call.
-// False when nothing was queued (no context).
+// it on AContext's thread, or on another thread that keeps AContext alive during the call; a
+// worker that has no object of the GUI thread at hand passes QCoreApplication::instance(). False
+// when nothing was queued (no context, no application, or the application is ending).
 bool CallLater(const QObject *AContext, std::function<void()> AWork);
 
 // Hands work from any thread to the GUI thread (the thread of the QCoreApplication).

@@ -18,9 +18,8 @@ class TRecordedSounds
 {
 public:
     TRecordedSounds()
-        : FPrevious(InstallEventSoundPlayer([this](TSoundEffectType AType) {
-              Played.push_back(AType);
-          }))
+        : FPrevious(
+            InstallEventSoundPlayer([this](TSoundEffectType AType) { Played.push_back(AType); }))
     {
     }
     ~TRecordedSounds() { InstallEventSoundPlayer(FPrevious); }

@@ -111,7 +111,8 @@ void AddLocaleLeaves(QHash<QString, QString> &ATable, const QJsonObject &AObject
 
 void AddShippedKoreanTexts(TTestKitHost &AHost)
 {
-    QFile file(QDir(TestSourceDir()).filePath(QStringLiteral("resources/locales/locales_kokr.json")));
+    QFile file(
+        QDir(TestSourceDir()).filePath(QStringLiteral("resources/locales/locales_kokr.json")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     AddLocaleLeaves(AHost.FLocale, QJsonDocument::fromJson(file.readAll()).object(), {});
 }

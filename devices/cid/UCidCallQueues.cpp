@@ -13,7 +13,6 @@ struct TCidCallQueue::TState
 {
     std::function<void(const TCidCall &)> Deliver;
     int IntervalMs = 1000;
-    TGuiCallGate Gate;
 
     mutable std::mutex Lock;
     std::deque<TCidCall> Calls;
@@ -89,8 +88,8 @@ void TCidCallQueue::Enqueue(int AChannel, const QString &APhone)
         return;
     }
     std::weak_ptr<TState> state = FState;
-    FState->Gate.CallQueued([state] {
-        if (const TStateRef alive = state.lock())
+    CallLater(QCoreApplication::instance(), [state] {
+        if (const TStateRef alive = state.lock(); alive && !alive->IsStopping)
             ScheduleNext(alive);
     });
 }
@@ -114,5 +113,4 @@ void TCidCallQueue::Stop()
         std::lock_guard lock(FState->Lock);
         FState->Calls.clear();
     }
-    FState->Gate.Close();
 }

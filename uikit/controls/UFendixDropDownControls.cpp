@@ -3,12 +3,12 @@
 #include "UFendixImageCollections.h"
 #include "UFendixLabels.h"
 #include "UFendixPaint.h"
+#include "UGuiThreadCalls.h"
 #include "ULifetimes.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -921,7 +921,7 @@ void TFendixDropDownControl::ScaleChanged(int AM, int AD)
     TFendixAnimationControl::ScaleChanged(AM, AD);
     UpdateLabels();
     // The labels' fonts are scaled with the children afterwards: set once more after the pass.
-    QTimer::singleShot(0, this, [this] { UpdateLabels(); });
+    CallLater(this, [this] { UpdateLabels(); });
 }
 
 void TFendixDropDownControl::ParentChangedHere()
@@ -950,7 +950,7 @@ bool TFendixDropDownControl::event(QEvent *AEvent)
         break;
     case QEvent::Show:
     case QEvent::Hide:
-        QTimer::singleShot(0, this, [this] { UpdateLabels(); });
+        CallLater(this, [this] { UpdateLabels(); });
         break;
     case QEvent::FontChange:
         UpdateLabels();

@@ -4,6 +4,7 @@
 #include "UFendixEditLabels.h"
 #include "UFendixLabels.h"
 #include "UFendixPaint.h"
+#include "UGuiThreadCalls.h"
 #include "ULifetimes.h"
 
 #include <QAction>
@@ -15,7 +16,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProxyStyle>
-#include <QTimer>
 
 #include <memory>
 
@@ -705,7 +705,7 @@ void TFendixEdit::ScaleChanged(int AM, int AD)
     // The labels' fonts are scaled with the children afterwards; they are set once more when
     // the whole form has been scaled.
     UpdateLabels();
-    QTimer::singleShot(0, this, [this] { UpdateLabels(); });
+    CallLater(this, [this] { UpdateLabels(); });
 }
 
 // --- focus, keys and mouse
@@ -889,7 +889,7 @@ bool TFendixEdit::event(QEvent *AEvent)
     case QEvent::Show:
     case QEvent::Hide:
         // The labels outside the box follow its visibility.
-        QTimer::singleShot(0, this, [this] { UpdateLabels(); });
+        CallLater(this, [this] { UpdateLabels(); });
         break;
     case QEvent::FontChange:
         FEdit->setFont(font());
