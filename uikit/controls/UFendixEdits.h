@@ -17,53 +17,27 @@ class TFendixEdit;
 // (sender, the text about to be pasted, handled: set it to paste AText instead)
 using TOnBeforePaste = std::function<void(QObject *ASender, QString &AText, bool &AHandled)>;
 
-// The borderless platform edit inside an edit box, where the typing happens. It draws the box's
-// placeholder while it is empty and not focused, admits text by the box's rules (length limit,
-// digits only) on every path without splitting a grapheme, and shows and commits input-method
-// compositions (Korean) as typed. A paste goes through the box's OnBeforePaste inside the edit:
-// the clipboard is only read, never rewritten. GUI thread only.
-class TFendixBaseEdit final : public QLineEdit, public IFendixInnerPart
+// The inner edit of an edit box (TFendixInnerInput: placeholder, rules, input methods, colours,
+// reports to the box). Drops are refused, as they would bypass the rules. A paste goes through
+// the box's OnBeforePaste inside the edit: the clipboard is only read, never rewritten; the
+// window system's selection paste (middle button) is filtered like any other. GUI thread only.
+class TFendixBaseEdit final : public TFendixInnerInput<QLineEdit, TFendixEdit>
 {
     Q_OBJECT
 public:
     explicit TFendixBaseEdit(TFendixEdit *AOwner);
 
-    [[nodiscard]] QString Placeholder() const { return FPlaceholder; }
-    void SetPlaceholder(const QString &V);
-    [[nodiscard]] QColor PlaceholderColor() const { return FPlaceholderColor; }
-    void SetPlaceholderColor(const QColor &V);
-    // Empty and not focused.
-    [[nodiscard]] bool PlaceholderVisible() const;
-
-    [[nodiscard]] const TEditInputRules &Rules() const { return FRules; }
-    TEditInputRules &Rules() { return FRules; }
-
     // The paste of AMode's clipboard text through the owner's OnBeforePaste and the rules.
     void PasteFrom(QClipboard::Mode AMode);
 
-    [[nodiscard]] QWidget *OuterControl() const override;
-
 protected:
     void keyPressEvent(QKeyEvent *AEvent) override;
-    void keyReleaseEvent(QKeyEvent *AEvent) override;
-    void inputMethodEvent(QInputMethodEvent *AEvent) override;
     void contextMenuEvent(QContextMenuEvent *AEvent) override;
-    void mousePressEvent(QMouseEvent *AEvent) override;
     void mouseDoubleClickEvent(QMouseEvent *AEvent) override;
     void mouseReleaseEvent(QMouseEvent *AEvent) override;
-    void focusInEvent(QFocusEvent *AEvent) override;
-    void focusOutEvent(QFocusEvent *AEvent) override;
 
 private:
     friend class TFendixEdit;
-    void UpdatePlaceholder();
-    // Inserts typed or pasted text as the rules admit it; true when AText was taken care of.
-    bool InsertAdmitted(const QString &AText);
-
-    QPointer<TFendixEdit> FOwnerControl;
-    QString FPlaceholder;
-    QColor FPlaceholderColor;
-    TEditInputRules FRules;
 };
 
 // The single-line input box of every window (ids and passwords, phone and business numbers,
@@ -199,18 +173,16 @@ protected:
 
 private:
     friend class TFendixBaseEdit;
+    template <class, class> friend class TFendixInnerInput;
     // The inner edit's key-down: true when the open list took the key.
     bool InnerKeyDown(QKeyEvent *AEvent);
     void InnerKeyUp(QKeyEvent *AEvent);
-    void InnerFocusChanged(bool AIn);
-    void InnerMouse(QMouseEvent *AEvent, QEvent::Type AType);
     void EditChange();
     void DropDownSelected(int AIndex, QString &AText);
     void InnerButtonClick();
     void UpdateButton();
     void FocusChangedInApp(QWidget *ANow);
     void ParentChangedHere();
-    void SyncInnerColors(TColorStatusType AState);
     [[nodiscard]] QFont LabelFont() const;
 
     bool FChanging = false;

@@ -9,49 +9,25 @@
 
 class TFendixMemoEdit;
 
-// The borderless platform memo inside a memo edit. Like the edit box's inner edit it draws the
-// placeholder only while empty and not focused (wrapped over several lines), admits text by the
-// box's rules on every path (typed keys, line breaks, pastes, drops, committed input-method
-// compositions) without splitting a grapheme, and shows Korean compositions as typed.
-// GUI thread only.
-class TFendixBaseMemoEdit final : public QPlainTextEdit, public IFendixInnerPart
+// The inner memo of a memo edit (TFendixInnerInput: placeholder, drawn wrapped over several
+// lines, rules, input methods, colours, reports to the box). Line breaks, pastes and drops are
+// admitted by the rules too; without AllowReturn, Enter is left to the form. GUI thread only.
+class TFendixBaseMemoEdit final : public TFendixInnerInput<QPlainTextEdit, TFendixMemoEdit>
 {
     Q_OBJECT
 public:
     explicit TFendixBaseMemoEdit(TFendixMemoEdit *AOwner);
 
-    [[nodiscard]] QString Placeholder() const { return FPlaceholder; }
-    void SetPlaceholder(const QString &V);
-    [[nodiscard]] QColor PlaceholderColor() const { return FPlaceholderColor; }
-    void SetPlaceholderColor(const QColor &V);
-    [[nodiscard]] bool PlaceholderVisible() const;
-    [[nodiscard]] TEditInputRules &Rules() { return FRules; }
-    [[nodiscard]] const TEditInputRules &Rules() const { return FRules; }
     [[nodiscard]] bool AllowReturn() const { return FAllowReturn; }
     void SetAllowReturn(bool V) { FAllowReturn = V; }
-    [[nodiscard]] QWidget *OuterControl() const override;
 
 protected:
     void keyPressEvent(QKeyEvent *AEvent) override;
-    void keyReleaseEvent(QKeyEvent *AEvent) override;
-    void inputMethodEvent(QInputMethodEvent *AEvent) override;
     void insertFromMimeData(const QMimeData *ASource) override;
-    void mousePressEvent(QMouseEvent *AEvent) override;
-    void mouseReleaseEvent(QMouseEvent *AEvent) override;
-    void focusInEvent(QFocusEvent *AEvent) override;
-    void focusOutEvent(QFocusEvent *AEvent) override;
 
 private:
     friend class TFendixMemoEdit;
-    void UpdatePlaceholder();
-    [[nodiscard]] int TextLength() const;
-    [[nodiscard]] int SelectedLength() const;
-    bool InsertAdmitted(const QString &AText);
 
-    QPointer<TFendixMemoEdit> FOwnerControl;
-    QString FPlaceholder;
-    QColor FPlaceholderColor;
-    TEditInputRules FRules;
     bool FAllowReturn = true;
 };
 
@@ -147,13 +123,11 @@ protected:
 
 private:
     friend class TFendixBaseMemoEdit;
+    template <class, class> friend class TFendixInnerInput;
     void InnerKeyDown(QKeyEvent *AEvent);
     void InnerKeyUp(QKeyEvent *AEvent);
-    void InnerFocusChanged();
-    void InnerMouse(QMouseEvent *AEvent, QEvent::Type AType);
     void EditChange();
     void InnerButtonClick();
-    void SyncInnerColors(TColorStatusType AState);
 
     TEditButtonBehavior FButtonBehavior = TEditButtonBehavior::ebbCustom;
     bool FChanging = false;
