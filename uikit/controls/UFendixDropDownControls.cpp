@@ -713,20 +713,6 @@ void TFendixDropDownControl::ForceValidState()
     update();
 }
 
-TEditLabelState TFendixDropDownControl::LabelState() const
-{
-    TEditLabelState state;
-    state.Valid = FIsValid;
-    state.Focused = LabelsFocused();
-    state.ShowTitle = FShowTitleLabel;
-    state.ShowHint = FShowHintLabel;
-    state.HintOnTitle = FHintOnTitleLabel;
-    state.NormalHint = FNormalHint;
-    state.InvalidHint = FInvalidHint;
-    state.Title = FOrgTitleText;
-    return state;
-}
-
 QFont TFendixDropDownControl::LabelFont() const
 {
     QFont f = font();
@@ -739,8 +725,9 @@ void TFendixDropDownControl::UpdateLabels()
     if (!FTitleLabel || !FHintLabel)
         return;
     const double s = ScaleFactor();
-    const bool hintVisible =
-        ApplyEditLabelState(*FTitleLabel, *FHintLabel, LabelState(), LabelColors());
+    const bool hintVisible = ApplyEditLabelState(
+        *FTitleLabel, *FHintLabel,
+        LabelTextsState(FIsValid, LabelsFocused(), FShowTitleLabel, FShowHintLabel), LabelColors());
     const QFont labelFont = LabelFont();
     if (FTitleLabel->font() != labelFont)
         FTitleLabel->setFont(labelFont);
@@ -908,12 +895,7 @@ QList<QWidget *> TFendixDropDownControl::StyleCompanions() const
 void TFendixDropDownControl::ApplyLocaleTexts(const TLocaleLookup &AText)
 {
     TFendixAnimationControl::ApplyLocaleTexts(AText);
-    if (const QString t = AText(FTitleLocaleId); !t.isEmpty())
-        SetTitleLabel(t);
-    if (const QString t = AText(FHintLocaleId); !t.isEmpty())
-        SetHintLabel(t);
-    if (const QString t = AText(FPlaceholderLocaleId); !t.isEmpty())
-        SetPlaceholder(t);
+    TranslateLabelTexts(*this, AText);
 }
 
 void TFendixDropDownControl::ScaleChanged(int AM, int AD)

@@ -54,6 +54,22 @@ struct TEditInputRules
 void InsertInputText(QLineEdit &AEdit, const QString &AText);
 void InsertInputText(QPlainTextEdit &AEdit, const QString &AText);
 
+// An input box as the on-screen keyboard sees it: which keyboard it asks for and whether it
+// starts in the alphanumeric mode. The box answers AcceptsNumbersOnly from its rules.
+class TFendixKeyboardInput : public IFendixKeyboardTarget
+{
+public:
+    [[nodiscard]] TImeMode ImeMode() const { return FImeMode; }
+    void SetImeMode(TImeMode V) { FImeMode = V; }
+    void SetKeyboardType(TKeyboardType V) { FKeyboardType = V; }
+    [[nodiscard]] TKeyboardType KeyboardType() const override { return FKeyboardType; }
+    [[nodiscard]] bool IsAlphaInputMode() const override { return FImeMode == TImeMode::imAlpha; }
+
+private:
+    TImeMode FImeMode = TImeMode::imAlpha;
+    TKeyboardType FKeyboardType = TKeyboardType::ktDefault;
+};
+
 // The borderless platform edit inside a kit input box, where the typing happens: TWidget is
 // QLineEdit in the edit box and QPlainTextEdit in the memo edit, TOwner the box. It draws the
 // box's placeholder only while it is empty and not focused (the platform edit would draw it

@@ -415,16 +415,9 @@ void TFendixEdit::UpdateLabels()
         FTitleLabel->setFont(labelFont);
     if (FHintLabel->font() != labelFont)
         FHintLabel->setFont(labelFont);
-    TEditLabelState state;
-    state.Valid = FIsValid;
-    state.Focused = inFocus;
-    state.ShowTitle = FShowTitleLabel;
-    state.ShowHint = FShowHintLabel;
-    state.HintOnTitle = FHintOnTitleLabel;
-    state.NormalHint = FNormalHint;
-    state.InvalidHint = FInvalidHint;
-    state.Title = FOrgTitleText;
-    const bool hintVisible = ApplyEditLabelState(*FTitleLabel, *FHintLabel, state, ColorsObject());
+    const bool hintVisible = ApplyEditLabelState(
+        *FTitleLabel, *FHintLabel,
+        LabelTextsState(FIsValid, inFocus, FShowTitleLabel, FShowHintLabel), ColorsObject());
 
     const int spacing = KitRound(FLabelSpacing * s);
     const QFontMetricsF editMetrics(FEdit->font());
@@ -558,12 +551,7 @@ QList<QWidget *> TFendixEdit::StyleCompanions() const
 void TFendixEdit::ApplyLocaleTexts(const TLocaleLookup &AText)
 {
     TFendixAnimationControl::ApplyLocaleTexts(AText);
-    if (const QString t = AText(FTitleLocaleId); !t.isEmpty())
-        SetTitleLabel(t);
-    if (const QString t = AText(FHintLocaleId); !t.isEmpty())
-        SetHintLabel(t);
-    if (const QString t = AText(FPlaceholderLocaleId); !t.isEmpty())
-        SetPlaceholder(t);
+    TranslateLabelTexts(*this, AText);
 }
 
 void TFendixEdit::ApplyStyleValues(const TStyleValues &AValues)

@@ -2,6 +2,7 @@
 
 #include "UFendixControls.h"
 #include "UFendixEditInputs.h"
+#include "UFendixEditLabels.h"
 #include "UFendixInnerButtons.h"
 
 #include <QClipboard>
@@ -49,8 +50,9 @@ private:
 // never validates by itself. The labels outside the box live in the box's parent and follow
 // the box; the suggestion list lives in the box's form while open. GUI thread only.
 class TFendixEdit : public TFendixAnimationControl,
+                    public TEditLabelTexts,
                     public IFendixNavigationTarget,
-                    public IFendixKeyboardTarget,
+                    public TFendixKeyboardInput,
                     public IFendixInnerButtonOwner
 {
     Q_OBJECT
@@ -86,13 +88,9 @@ public:
     void SelectAll();
     void Unselect();
 
-    [[nodiscard]] QString TitleLabel() const { return FOrgTitleText; }
     void SetTitleLabel(const QString &V);
-    [[nodiscard]] QString HintLabel() const { return FNormalHint; }
     void SetHintLabel(const QString &V);
-    [[nodiscard]] QString HintLabelInvalid() const { return FInvalidHint; }
     void SetHintLabelInvalid(const QString &V);
-    [[nodiscard]] bool HintOnTitleLabel() const { return FHintOnTitleLabel; }
     void SetHintOnTitleLabel(bool V);
     [[nodiscard]] TEditTitleLabelPosition TitleLabelPosition() const { return FTitleLabelPosition; }
     void SetTitleLabelPosition(TEditTitleLabelPosition V);
@@ -108,15 +106,6 @@ public:
     void SetButtonBehavior(TEditButtonBehavior V) { FButtonBehavior = V; }
     [[nodiscard]] bool AutoFilter() const { return FAutoFilter; }
     void SetAutoFilter(bool V) { FAutoFilter = V; }
-    [[nodiscard]] QString TitleLocaleId() const { return FTitleLocaleId; }
-    void SetTitleLocaleId(const QString &V) { FTitleLocaleId = V; }
-    [[nodiscard]] QString PlaceholderLocaleId() const { return FPlaceholderLocaleId; }
-    void SetPlaceholderLocaleId(const QString &V) { FPlaceholderLocaleId = V; }
-    [[nodiscard]] QString HintLocaleId() const { return FHintLocaleId; }
-    void SetHintLocaleId(const QString &V) { FHintLocaleId = V; }
-    [[nodiscard]] TImeMode ImeMode() const { return FImeMode; }
-    void SetImeMode(TImeMode V) { FImeMode = V; }
-    void SetKeyboardType(TKeyboardType V) { FKeyboardType = V; }
 
     // The title and hint colours (the control's object colours).
     [[nodiscard]] TColorSet &ColorsLabel() { return ColorsObject(); }
@@ -142,9 +131,7 @@ public:
     TOnBeforePaste OnBeforePaste;
 
     // Interfaces.
-    [[nodiscard]] TKeyboardType KeyboardType() const override { return FKeyboardType; }
     [[nodiscard]] bool AcceptsNumbersOnly() const override { return NumbersOnly(); }
-    [[nodiscard]] bool IsAlphaInputMode() const override { return FImeMode == TImeMode::imAlpha; }
     [[nodiscard]] bool InnerButtonListOpened() const override;
     [[nodiscard]] TStyleClass StyleClass() const override { return TStyleClass::scEdit; }
     [[nodiscard]] TColorSet *StyleColorSet(TStylePart APart) override;
@@ -197,19 +184,10 @@ private:
     bool FShowHintLabel = true;
     bool FShowButton = false;
     TEditTitleLabelPosition FTitleLabelPosition = TEditTitleLabelPosition::etlpIn;
-    bool FHintOnTitleLabel = false;
-    QString FOrgTitleText;
     TEditButtonBehavior FButtonBehavior = TEditButtonBehavior::ebbCustom;
     QPointer<TDropDownPanel> FDropDownPanel;
     bool FAutoFilter = false;
     bool FIsValid = true;
-    QString FNormalHint;
-    QString FInvalidHint;
-    QString FPlaceholderLocaleId;
-    QString FTitleLocaleId;
-    QString FHintLocaleId;
-    TImeMode FImeMode = TImeMode::imAlpha;
-    TKeyboardType FKeyboardType = TKeyboardType::ktDefault;
     QChar FPasswordChar;
     // Draws FPasswordChar as the inner edit's mask (made with the first mask character).
     class TPasswordCharStyle;

@@ -38,7 +38,7 @@ private:
 // GUI thread only.
 class TFendixMemoEdit : public TFendixDropDownControl,
                         public IFendixNavigationTarget,
-                        public IFendixKeyboardTarget,
+                        public TFendixKeyboardInput,
                         public IFendixInnerButtonOwner
 {
     Q_OBJECT
@@ -82,9 +82,6 @@ public:
     // The collection index of the item last picked with Enter.
     [[nodiscard]] int SelectedIndex() const { return FMemoSelectedIndex; }
     void SetSelectedIndex(int V);
-    [[nodiscard]] TImeMode ImeMode() const { return FImeMode; }
-    void SetImeMode(TImeMode V) { FImeMode = V; }
-    void SetKeyboardType(TKeyboardType V) { FKeyboardType = V; }
 
     void ForceValidState() override;
     void UpdateLabels() override;
@@ -94,9 +91,7 @@ public:
 
     TOnDropDownSelected OnDropDownItemSelected;
 
-    [[nodiscard]] TKeyboardType KeyboardType() const override { return FKeyboardType; }
     [[nodiscard]] bool AcceptsNumbersOnly() const override { return NumbersOnly(); }
-    [[nodiscard]] bool IsAlphaInputMode() const override { return FImeMode == TImeMode::imAlpha; }
     [[nodiscard]] bool InnerButtonListOpened() const override;
     [[nodiscard]] TColorStatusType ColorStatus() const override;
     [[nodiscard]] TStyleClass StyleClass() const override { return TStyleClass::scEdit; }
@@ -136,7 +131,5 @@ private:
     TFendixInnerButton *FInnerButton;
     bool FShowButton = false;
     int FMemoSelectedIndex = 0;
-    TImeMode FImeMode = TImeMode::imAlpha;
-    TKeyboardType FKeyboardType = TKeyboardType::ktDefault;
     bool FAutoFilter = false;
 };
