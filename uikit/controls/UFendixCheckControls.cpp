@@ -83,9 +83,9 @@ void TFendixCheckControl::Assign(const TFendixControl &ASource)
 
 void TFendixCheckControl::Click()
 {
+    if (!TakeClickFocus())
+        return;
     const TLifetimeToken guard = TLifetimeToken::Of(this);
-    if (CanControlFocus(this))
-        setFocus(Qt::MouseFocusReason);
     SetChecked(!FChecked);
     if (!guard.IsAlive())
         return;

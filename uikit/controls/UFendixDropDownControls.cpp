@@ -598,6 +598,9 @@ TFendixDropDownControl::TFendixDropDownControl(QWidget *AParent) : TFendixAnimat
 
 TFendixDropDownControl::~TFendixDropDownControl()
 {
+    // A focused box gives the focus up only in the widget base's destructor: its watch of the
+    // application's focus must not see that.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     FColorsLabel.OnColorChanged = nullptr;
     FColorsPlaceholder.OnColorChanged = nullptr;
     if (FTitleLabel && FTitleLabel->parentWidget() != this)
@@ -666,9 +669,9 @@ void TFendixDropDownControl::Close()
 
 void TFendixDropDownControl::Click()
 {
+    if (!TakeClickFocus())
+        return;
     const TLifetimeToken guard = TLifetimeToken::Of(this);
-    if (CanControlFocus(this))
-        setFocus(Qt::MouseFocusReason);
     TFendixAnimationControl::Click();
     if (!guard.IsAlive())
         return;

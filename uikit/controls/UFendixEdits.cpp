@@ -191,6 +191,9 @@ TFendixEdit::TFendixEdit(QWidget *AParent) : TFendixAnimationControl(AParent)
 
 TFendixEdit::~TFendixEdit()
 {
+    // A focused box gives the focus up only in the widget base's destructor: its watch of the
+    // application's focus must not see that.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     // The inner edit outlives this part of the box while the widget base deletes its children.
     FEdit->FOwnerControl.clear();
     FEdit->blockSignals(true);

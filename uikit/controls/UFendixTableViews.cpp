@@ -842,9 +842,9 @@ THitTestInfo TFendixTableView::GetHitTestInfo(int AX, int AY) const
 
 void TFendixTableView::Press(const QPoint &APoint, Qt::MouseButton AButton, bool AIsDoubleClick)
 {
+    if (!TakeClickFocus())
+        return;
     const TLifetimeToken guard = TLifetimeToken::Of(this);
-    if (CanControlFocus(this))
-        setFocus(Qt::MouseFocusReason);
     FPressPoint = APoint;
     const THitTestInfo hit = GetHitTestInfo(APoint.x(), APoint.y());
     if (hit.Region != THitRegion::hrtCell)

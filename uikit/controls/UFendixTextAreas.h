@@ -222,6 +222,6 @@ private:
     TVerticalAlignment FVerticalAlignment = TVerticalAlignment::tlTop;
     mutable std::unique_ptr<TTextAreaLayout> FLayout;
     mutable QSize FLayoutSize; // the size FLayout was built for
-    bool FIsPressed = false;
+    TClickPress FPress;
     bool FScaleAdopted = false;
 };
