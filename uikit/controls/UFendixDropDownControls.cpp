@@ -112,19 +112,6 @@ void TDropDownCollectionItem::Assign(const TDropDownCollectionItem &ASource)
 // ---------------------------------------------------------------------------------------------
 // TDropDownItemCollection
 
-TDropDownCollectionItem *TDropDownItemCollection::Item(int AIndex) const
-{
-    return AIndex >= 0 && AIndex < Count() ? FItems[size_t(AIndex)].get() : nullptr;
-}
-
-int TDropDownItemCollection::IndexOf(const TDropDownCollectionItem *AItem) const
-{
-    for (size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i].get() == AItem)
-            return static_cast<int>(i);
-    return -1;
-}
-
 TDropDownCollectionItem *TDropDownItemCollection::Add()
 {
     FItems.push_back(std::make_unique<TDropDownCollectionItem>(this));
@@ -408,7 +395,7 @@ void TFendixDropDownItemsPanel::FilterItems(const QString &AText)
 {
     FFilteredItems.clear();
     for (int i = 0; i < FItems->Count(); ++i) {
-        TDropDownCollectionItem *item = FItems->Item(i);
+        TDropDownCollectionItem *item = FItems->Items(i);
         if (AText.isEmpty() || item->Text().contains(AText, Qt::CaseSensitive))
             FFilteredItems.push_back(item);
     }

@@ -5,6 +5,7 @@
 #include "UFendixEditLabels.h"
 #include "UFendixLabels.h"
 #include "UFendixScrollBoxes.h"
+#include "UOwnedCollections.h"
 
 #include <QMargins>
 #include <QPointer>
@@ -66,15 +67,12 @@ private:
 
 // The items of a drop-down box, owned by its list panel. Removing items also drops them from
 // the panel's rows at once, so a row never refers to a freed item.
-class TDropDownItemCollection final
+class TDropDownItemCollection final : public TOwnedCollection<TDropDownCollectionItem>
 {
 public:
     explicit TDropDownItemCollection(TFendixDropDownItemsPanel *AOwner) : FOwner(AOwner) {}
 
     [[nodiscard]] TFendixDropDownItemsPanel *Owner() const { return FOwner; }
-    [[nodiscard]] int Count() const { return static_cast<int>(FItems.size()); }
-    [[nodiscard]] TDropDownCollectionItem *Item(int AIndex) const;
-    [[nodiscard]] int IndexOf(const TDropDownCollectionItem *AItem) const;
     // Appends an item; the panel rebuilds its rows.
     TDropDownCollectionItem *Add();
     TDropDownCollectionItem *Add(const QString &AText, int AImageIndex = -1,
@@ -90,7 +88,6 @@ private:
     void ItemChanged();
 
     TFendixDropDownItemsPanel *FOwner;
-    std::vector<std::unique_ptr<TDropDownCollectionItem>> FItems;
 };
 
 // The row surface of a drop-down list: one row per filtered item with an optional check box,

@@ -46,16 +46,18 @@ TEST_P(FocusedBoxes, AreFreedWhileTheyHoldTheFocusWithoutWatchingIt)
     EXPECT_EQ(QApplication::focusWidget(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boxes, FocusedBoxes,
-    ::testing::Values(
-        TFocusedBoxCase{"DropDownItemBox",
-                        [](QWidget *AParent) -> QWidget * {
-                            return new TFendixDropDownItemBox(AParent);
-                        }},
-        TFocusedBoxCase{"EditBox",
-                        [](QWidget *AParent) -> QWidget * { return new TFendixEdit(AParent); }},
-        TFocusedBoxCase{"MemoEdit", [](QWidget *AParent) -> QWidget * {
-                            return new TFendixMemoEdit(AParent);
-                        }}),
-    NamedCase<TFocusedBoxCase>);
+INSTANTIATE_TEST_SUITE_P(Boxes, FocusedBoxes,
+                         ::testing::Values(TFocusedBoxCase{"DropDownItemBox",
+                                                           [](QWidget *AParent) -> QWidget * {
+                                                               return new TFendixDropDownItemBox(
+                                                                   AParent);
+                                                           }},
+                                           TFocusedBoxCase{"EditBox",
+                                                           [](QWidget *AParent) -> QWidget * {
+                                                               return new TFendixEdit(AParent);
+                                                           }},
+                                           TFocusedBoxCase{"MemoEdit",
+                                                           [](QWidget *AParent) -> QWidget * {
+                                                               return new TFendixMemoEdit(AParent);
+                                                           }}),
+                         NamedCase<TFocusedBoxCase>);
