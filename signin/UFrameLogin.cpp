@@ -165,11 +165,11 @@ TFrameLogin::TFrameLogin(QWidget *AParent, TFrmLoginMain *AOwnerForm, TDefaultAp
     connect(edtPassword, &TFendixEdit::EditChildButtonClick, this,
             [this] { TogglePasswordMask(); });
     connect(btnLogin, &TFendixControl::Clicked, this, [this] { Login(); });
-    ckbAutoLogin->OnChanged = [this](TFendixCheckControl *) {
+    connect(ckbAutoLogin, &TFendixCheckControl::Changed, this, [this] {
         if (ckbAutoLogin->Checked())
             chkSaveLoginId->SetChecked(true);
         UpdateActions();
-    };
+    });
     connect(linkSignUp, &TFendixControl::Clicked, this, [this] {
         if (FOwnerForm)
             FOwnerForm->SetModalResult(mrLoginSignUp);

@@ -18,6 +18,15 @@
 class QMouseEvent;
 class QPainter;
 
+// Control events, one rule for every control of the kit:
+// - Something happened (a click, a key, a changed value, page, tab, date or row): a Qt signal,
+//   named for the event without "On" (Clicked, Changed, TabChanged), carrying no sender (the
+//   receiver connected to the control it names). Windows connect with themselves as context.
+// - The control asks the window for something back (a verdict, a veto, a replaced text, a cell
+//   value, a custom drawing): a std::function member named On... (OnValidate, OnBeforeTabChange,
+//   OnBeforePaste, OnCustomDrawCell), with its out parameters; one handler each.
+// A control never offers the same event both ways.
+
 // Whether a left press is held on a widget, and whether its release makes a click: the left
 // button pressed on the widget and released inside it. The kit's controls, labels and text
 // areas count their clicks with it.

@@ -56,10 +56,7 @@ void TFendixCheckControl::SetChecked(bool V)
         return;
     FChecked = V;
     update();
-    if (OnChanged) {
-        const TOnChanged changed = OnChanged;
-        changed(this);
-    }
+    emit Changed();
 }
 
 void TFendixCheckControl::SetAutoSize(bool V)

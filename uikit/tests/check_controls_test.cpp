@@ -83,9 +83,8 @@ TEST_F(CheckControls, ClickFiresChangedBeforeClickAndClickSeesTheNewState)
         control->setGeometry(10, 10, 120, 30);
         control->show();
         QStringList events;
-        control->OnChanged = [&](TFendixCheckControl *ASender) {
-            events << QStringLiteral("changed:%1").arg(ASender->Checked());
-        };
+        QObject::connect(control, &TFendixCheckControl::Changed, control,
+                         [&] { events << QStringLiteral("changed:%1").arg(control->Checked()); });
         QObject::connect(control, &TFendixControl::Clicked, control,
                          [&] { events << QStringLiteral("click:%1").arg(control->Checked()); });
         QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(10, 15));
@@ -235,10 +234,9 @@ public:
         auto *radio = new TFendixRadio(AParent);
         radio->SetGroup(AGroup);
         radio->setGeometry(0, ATop % 100, 160, 36);
-        radio->OnCheckChanged = [this](TFendixRadio *ASender) {
-            Events << ASender->objectName() + QLatin1Char(':')
-                          + QString::number(ASender->Checked());
-        };
+        QObject::connect(radio, &TFendixRadio::CheckChanged, radio, [this, radio] {
+            Events << radio->objectName() + QLatin1Char(':') + QString::number(radio->Checked());
+        });
         return radio;
     }
     TFendixRadio *A, *B, *C, *Other;

@@ -176,9 +176,10 @@ TEST_F(Tables, HeaderClickOfAnUntitledColumnReportsItsFieldName)
     Table->SetShowHeader(true);
     Table->SetObjects(&Objects);
     QList<QPair<int, QString>> clicks;
-    Table->OnHeaderClick = [&](TFendixTableView *, int ACol, const QString &AField) {
-        clicks.append({ACol, AField});
-    };
+    QObject::connect(Table, &TFendixTableView::HeaderClick, Table,
+                     [&](int ACol, const QString &AField) {
+                         clicks.append({ACol, AField});
+                     });
     QTest::mouseClick(Table->HeaderStrip(), Qt::LeftButton, {}, QPoint(150, 20));
     QTest::mouseClick(Table->HeaderStrip(), Qt::LeftButton, {}, QPoint(50, 20));
     ASSERT_EQ(clicks.size(), 2);
@@ -191,9 +192,10 @@ TEST_F(Tables, FocusedIndexOutsideTheRowsIsMinusOneWithoutObject)
     AddThreeColumns();
     Table->SetObjects(&Objects);
     QList<QPair<int, void *>> changes;
-    Table->OnFocusedRowChanged = [&](TFendixTableView *, int AIndex, void *AObject) {
-        changes.append({AIndex, AObject});
-    };
+    QObject::connect(Table, &TFendixTableView::FocusedRowChanged, Table,
+                     [&](int AIndex, void *AObject) {
+                         changes.append({AIndex, AObject});
+                     });
     Table->SetFocusedIndex(2);
     Table->SetFocusedIndex(5);
     Table->SetFocusedIndex(-5);
