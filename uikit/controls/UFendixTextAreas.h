@@ -2,6 +2,7 @@
 
 #include "UComponentTypes.h"
 #include "UComponentUtils.h"
+#include "UFendixControls.h"
 #include "UFendixKitInterfaces.h"
 #include "UFendixScaling.h"
 
