@@ -153,7 +153,7 @@ TEST_F(DownloadWindowTest, AnInstallerChangedOnDiskAfterItsDownloadNeverRuns)
     const TUpdateCheck check = handler.CheckUpdates();
     ASSERT_TRUE(check.NeedUpdate);
     ASSERT_EQ(handler.DownloadInstaller(check, InstallerPath(), nullptr),
-              TUpdateHandler::TInstallResult::irStarted);
+              TUpdateHandler::TInstallResult::irDownloaded);
     QFile file(InstallerPath());
     ASSERT_TRUE(file.open(QIODevice::Append));
     file.write("echo tampered\n");

@@ -80,21 +80,30 @@ TEST_F(SignInTest, AgreeAllTicksTheOptionalBoxAndUntickingARequiredOneBlocksComp
         QStringLiteral(R"({"termsAndPolicyType":"MARKETING","isAgree":true})")));
 }
 
-TEST_F(SignInTest, AUserWhoDeclinesLeavesThePopupAndTheLoginStaysUnfinished)
+// The popup ends with its agreement call only: before anything is sent and while the call
+// runs, Esc, a press on the dimmed area and a close request leave it open.
+TEST_F(SignInTest, NothingButTheAgreementCallEndsThePopup)
 {
+    Server->Control("delay",
+                    {{"delayMs", 200}, {"count", 1}, {"operationName", "updateUserAgreements"}});
     TFrmLoginMain *window = OpenLoginWindow();
     WhenShown<TFrmAgreeUserConsent>([&](TFrmAgreeUserConsent *APopup) {
         ASSERT_TRUE(Ready(APopup));
-        // A stray press on the dimmed area does not close it.
-        ClickWindowAt(APopup->BackForm()->windowHandle(), QPoint(5, 5));
-        EXPECT_TRUE(APopup->isVisible());
-        PressKey(APopup->windowHandle(), Qt::Key_Escape);
+        const auto tryToEnd = [APopup] {
+            ClickWindowAt(APopup->BackForm()->windowHandle(), QPoint(5, 5));
+            PressKey(APopup->windowHandle(), Qt::Key_Escape);
+            APopup->close();
+            EXPECT_TRUE(APopup->isVisible());
+        };
+        tryToEnd();
+        ClickOn(APopup->btnAgree);
+        EXPECT_TRUE(APopup->Sending());
+        tryToEnd();
     });
     TypeAndLogIn(QStringLiteral("terms01"), kFixturePassword);
-    EXPECT_EQ(window->ModalResult(), ModalResults::mrNone);
-    EXPECT_TRUE(window->FrameLogin()->isVisible());
-    EXPECT_TRUE(HasToast(QStringLiteral("text.Users.Accounts.errorAgreeTermsFailed")));
-    EXPECT_EQ(RequestCount(QStringLiteral("updateUserAgreements")), 0);
+    EXPECT_EQ(window->ModalResult(), ModalResults::mrOk);
+    EXPECT_EQ(RequestCount(QStringLiteral("updateUserAgreements")), 1);
+    EXPECT_FALSE(HasToast(QStringLiteral("text.Users.Accounts.errorAgreeTermsFailed")));
 }
 
 TEST_F(SignInTest, AFailedAgreementCallEndsThePopupWithAbortAndTheLoginUnfinished)
@@ -106,7 +115,6 @@ TEST_F(SignInTest, AFailedAgreementCallEndsThePopupWithAbortAndTheLoginUnfinishe
         ASSERT_TRUE(Ready(APopup));
         APopup->Agree();
         EXPECT_TRUE(APopup->Sending());
-        EXPECT_FALSE(APopup->btnClose->isEnabled());
     });
     TypeAndLogIn(QStringLiteral("terms01"), kFixturePassword);
     EXPECT_EQ(window->ModalResult(), ModalResults::mrNone);

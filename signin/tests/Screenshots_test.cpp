@@ -54,10 +54,11 @@ TEST_F(SignInTest, PicturesOfTheLoginWindowAndTheConsentsInBothStyleSets)
     for (const char *set : {"default", "dark"}) {
         StyleName = QString::fromLatin1(set);
         TFrmLoginMain *window = OpenLoginWindow();
+        window->activateWindow();
         TFrameLogin *frame = window->FrameLogin();
         frame->edtLoginId->SetText(QStringLiteral("store01"));
+        // As the refusal leaves it: the typed password selected in the focused box.
         TypeAndLogIn(QStringLiteral("store01"), QStringLiteral("wrong-pass1"));
-        frame->edtPassword->SetText(QStringLiteral("secret12!"));
         EXPECT_FALSE(frame->lblLoginError02->Text().isEmpty());
         ShootWindow(QStringLiteral("signin"), QStringLiteral("login"), StyleName, window);
         // The two links and their divider read as one line: side by side from the left,

@@ -15,6 +15,8 @@ void SignInTest::SetUpTestSuite()
 {
     static QTemporaryDir appData;
     qputenv("XDG_DATA_HOME", appData.path().toUtf8());
+    // The automatic sign-in's tokens go to a file in that folder, never to a desktop keyring.
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     Logs = std::make_unique<TScopedCapturingLogger>();
     Server = TTestServer::Shared();
 }
