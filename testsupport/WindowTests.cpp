@@ -162,6 +162,22 @@ QImage RenderOf(QWidget *AWidget, const QColor &ABackground)
     return image;
 }
 
+int CountColor(const QImage &AImage, const QRect &ARect, const QColor &AColor, int ATolerance)
+{
+    int count = 0;
+    const QRect r = ARect.intersected(AImage.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = AImage.pixelColor(x, y);
+            if (ATolerance == 0 ? c == AColor
+                                : qAbs(c.red() - AColor.red()) <= ATolerance
+                                      && qAbs(c.green() - AColor.green()) <= ATolerance
+                                      && qAbs(c.blue() - AColor.blue()) <= ATolerance)
+                ++count;
+        }
+    return count;
+}
+
 // ---- Modal runs ------------------------------------------------------------------------------
 
 namespace {

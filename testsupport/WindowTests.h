@@ -206,6 +206,10 @@ QImage ShootWindow(const QString &AFolder, const QString &AName, const QString &
                    QWidget *AWidget);
 // AWidget and its children drawn on ABackground.
 [[nodiscard]] QImage RenderOf(QWidget *AWidget, const QColor &ABackground = Qt::white);
+// The pixels of AColor inside ARect of AImage: exactly that colour, or within ATolerance per
+// channel (thin antialiased shapes).
+[[nodiscard]] int CountColor(const QImage &AImage, const QRect &ARect, const QColor &AColor,
+                             int ATolerance = 0);
 
 // ---- Modal runs ------------------------------------------------------------------------------
 

@@ -24,17 +24,6 @@ struct TRow
     bool Done;
 };
 
-int CountColor(const QImage &AImage, const QRect &ARect, const QColor &AColor)
-{
-    int count = 0;
-    const QRect r = ARect.intersected(AImage.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (AImage.pixelColor(x, y) == AColor)
-                ++count;
-    return count;
-}
-
 class Tables : public ::testing::Test
 {
 protected:
