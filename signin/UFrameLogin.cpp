@@ -178,11 +178,11 @@ void TFrameLogin::WireControls()
     connect(edtPassword, &TFendixEdit::EditChildButtonClick, this,
             [this] { TogglePasswordMask(); });
     connect(btnLogin, &TFendixControl::Clicked, this, [this] { Login(); });
-    ckbAutoLogin->OnChanged = [this](TFendixCheckControl *) {
+    connect(ckbAutoLogin, &TFendixCheckControl::Changed, this, [this] {
         if (ckbAutoLogin->Checked())
             chkSaveLoginId->SetChecked(true);
         UpdateActions();
-    };
+    });
     connect(linkSignUp, &TFendixControl::Clicked, this, [this] {
         if (FOwnerForm)
             FOwnerForm->SetModalResult(mrLoginSignUp);

@@ -5,7 +5,6 @@
 #include "UDataAccess.Endpoints.h"
 #include "UDataAccess.GraphQLModules.h"
 #include "UFendixEdits.h"
-#include "UFendixKitProgramHost.h"
 #include "UFrameLogin.h"
 #include "UFrmLoginMain.h"
 #include "ULocales.h"
@@ -46,11 +45,6 @@ void SignInTest::SetUp()
     CurrentUser()->ForceLogout();
     Settings =
         std::make_unique<TDefaultAppSetting>(Dir.filePath(QStringLiteral("appSettings.json")));
-    PreviousScreens = InstallKitScreens(&Screens);
-    TFendixKitProgramHost::TSettingReaders readers;
-    readers.StyleName = [this] { return StyleName; };
-    ProgramKitHost().SetSettingReaders(readers);
-    InstallKitHost(&ProgramKitHost());
     TFendixFormBase::SetMainForm(nullptr);
     ResetSignInRoutes();
     SignInRoutes().Toast = [this](QWidget *, TSignInToastKind AKind, const QString &AText) {
@@ -75,7 +69,6 @@ void SignInTest::TearDown()
     WaitForIdle();
     ResetSignInRoutes();
     TFendixFormBase::SetMainForm(nullptr);
-    InstallKitScreens(PreviousScreens);
     CurrentUser()->ForceLogout();
 }
 
