@@ -304,13 +304,8 @@ TEST_F(OrderListReadsTest, AReadThatFailsHalfWayKeepsTheBoard)
 // brought, as a record read afresh would; an order that left ends; a new one is added.
 TEST_F(OrderListReadsTest, ABoardReadKeepsTheOrdersThatStay)
 {
-    const std::vector<TOrdersStatus> open = {TOrdersStatus::osCreated, TOrdersStatus::osAccepted,
-                                             TOrdersStatus::osPrepared};
     TOrderList board;
-    TProbe first;
-    board.ReadAsync(kStoreId, open, At(2020, 1, 1, 0, 0), At(2040, 1, 1, 0, 0), 0, 0,
-                    first.OnCompleted(), first.OnError());
-    ASSERT_TRUE(first.Wait());
+    ASSERT_EQ(ReadBoard(board).Completions, 1);
     TOrder *staying = board.GetOrder(5004);
     TOrder *leaving = board.GetOrder(5003);
     ASSERT_NE(staying, nullptr);
@@ -345,11 +340,7 @@ TEST_F(OrderListReadsTest, ABoardReadKeepsTheOrdersThatStay)
     added["orderId"] = 5999;
     reply.push_back(added);
     AnswerNext("orders", reply);
-    TProbe second;
-    board.ReadAsync(kStoreId, open, At(2020, 1, 1, 0, 0), At(2040, 1, 1, 0, 0), 0, 0,
-                    second.OnCompleted(), second.OnError());
-    ASSERT_TRUE(second.Wait());
-    ASSERT_EQ(second.Completions, 1);
+    ASSERT_EQ(ReadBoard(board).Completions, 1);
 
     EXPECT_EQ(board.Count(), static_cast<int>(reply.size()));
     EXPECT_EQ(board.GetOrder(5004), staying);
@@ -383,13 +374,8 @@ TEST_F(OrderListReadsTest, ABoardReadKeepsTheOrdersThatStay)
 // take the order back: the order keeps the state the server stamped later.
 TEST_F(OrderListReadsTest, ABoardReadOfAnEarlierStateLeavesALaterOne)
 {
-    const std::vector<TOrdersStatus> open = {TOrdersStatus::osCreated, TOrdersStatus::osAccepted,
-                                             TOrdersStatus::osPrepared};
     TOrderList board;
-    TProbe first;
-    board.ReadAsync(kStoreId, open, At(2020, 1, 1, 0, 0), At(2040, 1, 1, 0, 0), 0, 0,
-                    first.OnCompleted(), first.OnError());
-    ASSERT_TRUE(first.Wait());
+    ASSERT_EQ(ReadBoard(board).Completions, 1);
     const json before = Server->Control("orders");
     TOrder *order = board.GetOrder(5001);
     ASSERT_NE(order, nullptr);
@@ -407,11 +393,7 @@ TEST_F(OrderListReadsTest, ABoardReadOfAnEarlierStateLeavesALaterOne)
             reply.push_back(row);
     }
     AnswerNext("orders", reply);
-    TProbe late;
-    board.ReadAsync(kStoreId, open, At(2020, 1, 1, 0, 0), At(2040, 1, 1, 0, 0), 0, 0,
-                    late.OnCompleted(), late.OnError());
-    ASSERT_TRUE(late.Wait());
-    EXPECT_EQ(late.Completions, 1);
+    EXPECT_EQ(ReadBoard(board).Completions, 1);
     EXPECT_EQ(board.GetOrder(5001), order);
     EXPECT_EQ(order->GetStatus(), TOrdersStatus::osAccepted);
     EXPECT_EQ(board.GetOrder(5002)->GetStatus(), TOrdersStatus::osCreated);

@@ -340,13 +340,8 @@ TEST_F(ReplyRulesTest, AnAcceptOvertakenByAReadIsStillApplied)
 // and the accept's answer still reaches it.
 TEST_F(ReplyRulesTest, AnAcceptOvertakenByABoardReadIsStillApplied)
 {
-    const std::vector<TOrdersStatus> open = {TOrdersStatus::osCreated, TOrdersStatus::osAccepted,
-                                             TOrdersStatus::osPrepared};
     TOrderList board;
-    TProbe first;
-    board.ReadAsync(kStoreId, open, At(2020, 1, 1, 0, 0), At(2040, 1, 1, 0, 0), 0, 0,
-                    first.OnCompleted(), first.OnError());
-    ASSERT_TRUE(first.Wait());
+    ASSERT_EQ(ReadBoard(board).Completions, 1);
     TOrder *order = board.GetOrder(5001);
     ASSERT_NE(order, nullptr);
     DelayNext("acceptOrder", 300);
@@ -355,10 +350,7 @@ TEST_F(ReplyRulesTest, AnAcceptOvertakenByABoardReadIsStillApplied)
         kStoreId, 5001, At(2030, 1, 1, 12, 40),
         [&](TObject *) { statusAtCompletion = order->GetStatus(); }, nullptr);
     ASSERT_TRUE(ProcessEventsUntil([this] { return VariablesTexts("acceptOrder").size() == 1; }));
-    TProbe again;
-    board.ReadAsync(kStoreId, open, At(2020, 1, 1, 0, 0), At(2040, 1, 1, 0, 0), 0, 0,
-                    again.OnCompleted(), again.OnError());
-    ASSERT_TRUE(again.Wait());
+    ASSERT_EQ(ReadBoard(board).Completions, 1);
     ASSERT_EQ(board.GetOrder(5001), order);
     EXPECT_EQ(order->GetStatus(), TOrdersStatus::osCreated);
     ASSERT_TRUE(ProcessEventsUntil([&] { return statusAtCompletion != TOrdersStatus::osNone; }));
@@ -421,21 +413,14 @@ TEST_F(ReplyRulesTest, AmountsAre64BitsAndAnUnfitValueFailsTheRead)
 
     // The board: the read fails whole, logged, and the list keeps what it had.
     TOrderList board;
-    TProbe first;
-    board.ReadAsync(kStoreId, {TOrdersStatus::osCreated}, At(2020, 1, 1, 0, 0),
-                    At(2040, 1, 1, 0, 0), 0, 0, first.OnCompleted(), first.OnError());
-    ASSERT_TRUE(first.Wait());
+    ASSERT_EQ(ReadBoard(board, {TOrdersStatus::osCreated}).Completions, 1);
     ASSERT_GT(board.Count(), 0);
     const int count = board.Count();
     json rows = json::array({served});
     rows[0]["storeId"] = kStoreId;
     rows[0]["prepaidPrice"] = 12.5;
     AnswerNext("orders", rows);
-    TProbe broken;
-    board.ReadAsync(kStoreId, {TOrdersStatus::osCreated}, At(2020, 1, 1, 0, 0),
-                    At(2040, 1, 1, 0, 0), 0, 0, broken.OnCompleted(), broken.OnError());
-    ASSERT_TRUE(broken.Wait());
-    ASSERT_EQ(broken.Errors, 1);
+    ASSERT_EQ(ReadBoard(board, {TOrdersStatus::osCreated}).Errors, 1);
     EXPECT_EQ(board.Count(), count);
     const auto boardLogs = LogsOf(QStringLiteral("MODEL_GQL_ERROR"));
     ASSERT_EQ(boardLogs.size(), 2u);
