@@ -236,12 +236,15 @@ TDeliveryStatusLine BuildDeliveryStatusLine(const TOrder &AOrder, const TDeliver
         break;
     case DS::dsCanceled:
         line.Text = Text("text.Commons.DeliveryCanceled");
+        line.Alert = true;
         return line;
     case DS::dsAllocationCanceled:
         line.Text = Text("text.Commons.AllocationCanceled");
+        line.Alert = true;
         return line;
     case DS::dsRejected:
         line.Text = Text("text.Commons.DeliveryRejected");
+        line.Alert = true;
         return line;
     case DS::dsFailed:
         return line;

@@ -23,6 +23,7 @@ class TOrder;
 struct TDeliveryStatusLine
 {
     QString Text;
+    bool Alert = false;         // the delivery ended without arriving: shown in the alert colour
     bool PickupVisible = false; // the expected pickup time beside the text
     QString PickupText;
 };

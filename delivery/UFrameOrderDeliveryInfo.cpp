@@ -55,6 +55,7 @@ TFrameOrderDeliveryInfo::TFrameOrderDeliveryInfo(QWidget *AParent, QWidget *AOwn
     : TFendixFormBase(AParent), FOwnerForm(AOwnerForm)
 {
     using FrameParts::Make;
+    panelBack = Make<TFendixPanel>(this, "panels-delivery-info", "panelBack");
     panelTitle = Make<TFendixPanel>(this, "panels-delivery-info", "panelTitle");
     lblDeliveryTitle =
         Make<TFendixLabel>(panelTitle, "labels-body1-medium-black", "lblDeliveryTitle");
@@ -188,6 +189,12 @@ void TFrameOrderDeliveryInfo::RefreshContents(const TOrder *AOrder, const TDeliv
 
     const TDeliveryStatusLine status = BuildDeliveryStatusLine(*AOrder, *ADelivery, now);
     lblDeliveryStatusDesc->SetText(status.Text);
+    const QString statusStyle = status.Alert ? QStringLiteral("labels-captions-medium-red")
+                                             : QStringLiteral("labels-captions-medium-primary");
+    if (lblDeliveryStatusDesc->StyleId() != statusStyle) {
+        lblDeliveryStatusDesc->SetStyleId(statusStyle);
+        ApplyStyle(lblDeliveryStatusDesc, {});
+    }
     lblPickupExpectedAt->SetText(status.PickupText);
     lblPickupExpectedAt->setVisible(status.PickupVisible);
 
@@ -437,6 +444,8 @@ void TFrameOrderDeliveryInfo::LayOut()
     }
 
     FDesignHeight = design;
+    panelBack->setGeometry(0, 0, w, y);
+    panelBack->lower();
     if (height() != y) {
         resize(w, y);
         emit HeightChanged();

@@ -101,6 +101,7 @@ private:
     TFrameDeliveryCurrentStatus *FFrameDeliveryStatus;
     TFrameSelfDeliveryCurrentStatus *FFrameSelfDelvieryStatus;
 
+    TFendixPanel *panelBack; // the block's ground under its parts
     TFendixPanel *panelTitle;
     TFendixLabel *lblDeliveryTitle;
     TFendixLabel *lblDeliveryStatusDesc;

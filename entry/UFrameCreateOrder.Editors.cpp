@@ -220,6 +220,16 @@ QString TFrameCreateOrder::PriceDigits() const
     return DigitsOf(edtProductPrice->Text());
 }
 
+std::int64_t TFrameCreateOrder::PriceValue() const
+{
+    try {
+        return AmountOfDigits(PriceDigits());
+    } catch (const std::exception &) {
+        // More digits than an amount takes (a sheet kept from elsewhere): no amount.
+        return 0;
+    }
+}
+
 void TFrameCreateOrder::PriceEntered()
 {
     FPrevPriceStr = PriceDigits();
@@ -256,12 +266,7 @@ void TFrameCreateOrder::PriceExited()
         const QString digits = PriceDigits();
         const int lines = sheet->OrderProducts().Count();
         if (!digits.isEmpty() || lines > 0) {
-            std::int64_t value = 0;
-            try {
-                value = AmountOfDigits(digits);
-            } catch (const std::exception &) {
-                value = 0;
-            }
+            const std::int64_t value = PriceValue();
             FFilling = true;
             edtProductPrice->SetText(CurrencyText(value));
             FFilling = false;
@@ -333,12 +338,7 @@ void TFrameCreateOrder::SplitPaymentClicked()
     TOrder *sheet = Sheet();
     if (sheet == nullptr || FDataUpdating)
         return;
-    std::int64_t value = 0;
-    try {
-        value = AmountOfDigits(PriceDigits());
-    } catch (const std::exception &) {
-        value = 0;
-    }
+    const std::int64_t value = PriceValue();
     if (value == 0) {
         edtProductPrice->SetHintLabelInvalid(
             LocaleText(QStringLiteral("text.Orders.Commons.MustInputPriceFirst")));
@@ -406,13 +406,7 @@ void TFrameCreateOrder::CupPlusPressed()
     TOrder *sheet = Sheet();
     if (sheet == nullptr)
         return;
-    std::int64_t amount = 0;
-    try {
-        amount = AmountOfDigits(PriceDigits());
-    } catch (const std::exception &) {
-        amount = 0;
-    }
-    const TCupStep step = AddCup(CupCountShown(), amount);
+    const TCupStep step = AddCup(CupCountShown(), PriceValue());
     ShowToast(step.Toast, true);
     if (step.Changed) {
         lblTotalPayPriceSingleCupDeposit->show();
@@ -467,7 +461,7 @@ void TFrameCreateOrder::MemoExited()
 void TFrameCreateOrder::PackingChanged()
 {
     TOrder *sheet = Sheet();
-    if (FFilling || sheet == nullptr || !CurrentUser()->LoggedIn() || CurrentStore() == nullptr)
+    if (FFilling || sheet == nullptr || CurrentStore() == nullptr)
         return;
     if (chkIsPacking->Checked()) {
         sheet->SetServeType(TOrdersServeType::ostPacking);

@@ -380,7 +380,7 @@ void TFrameCreateOrder::ConnectControls()
     // The amount and its payment.
     connect(edtProductPrice, &TFendixEdit::Changed, this, [this] { PriceChanged(); });
     edtProductPrice->OnValidate = [this](QObject *, const QString &, bool &AValid) {
-        AValid = !PriceDigits().isEmpty() && AmountOfDigits(PriceDigits()) != 0;
+        AValid = PriceValue() != 0;
     };
     edtProductPrice->OnBeforePaste = [](QObject *, QString &AText, bool &) {
         AText = DigitsOf(AText);
@@ -468,6 +468,10 @@ void TFrameCreateOrder::RefreshOrder(TOrderList *ACurrentOrders, TOrder *AOrder,
     FPickerOrderRef = AOrder;
     SelectDefaultPickupAfterLoading();
 
+    CalculatePrice(false);
+    // The busy flag ends before the focus moves (a busy editor is disabled) and before the quote
+    // is asked for (a busy editor asks for none).
+    SetDataUpdating(false);
     // The focus: the first editor the store still has to fill.
     if (edtCustomerPhone->Text().isEmpty()) {
         edtCustomerPhone->InnerEdit()->setFocus(Qt::OtherFocusReason);
@@ -475,13 +479,13 @@ void TFrameCreateOrder::RefreshOrder(TOrderList *ACurrentOrders, TOrder *AOrder,
     } else if (edtDetailAddress->Text().isEmpty()) {
         edtDetailAddress->InnerEdit()->setFocus(Qt::OtherFocusReason);
     } else {
-        if (PriceDigits().isEmpty() || AmountOfDigits(PriceDigits()) == 0)
+        if (PriceValue() == 0) {
+            FFilling = true;
             edtProductPrice->SetText({});
+            FFilling = false;
+        }
         edtProductPrice->InnerEdit()->setFocus(Qt::OtherFocusReason);
     }
-    CalculatePrice(false);
-    // The busy flag ends before the quote is asked for: a busy editor asks for none.
-    SetDataUpdating(false);
     ReloadDeliveryCharges(true);
     UpdateActions();
 }
@@ -748,8 +752,9 @@ void TFrameCreateOrder::SaveSheetAndRefreshTab()
 
 TStore *TFrameCreateOrder::CurrentStore() const
 {
-    TUser *user = CurrentUser();
-    return user->LoggedIn() ? user->CurrentStore() : nullptr;
+    // The program sets a current store only for a signed-in user (the editor is gone before
+    // a sign-out returns to the login window); the server operations refuse without a token.
+    return CurrentUser()->CurrentStore();
 }
 
 bool TFrameCreateOrder::TaxFreeApplied() const

@@ -175,6 +175,8 @@ private:
     void PriceExited();
     void CalculatePrice(bool AKeepPayments);
     [[nodiscard]] QString PriceDigits() const;
+    // The amount editor's value; 0 for none or for more digits than an amount takes.
+    [[nodiscard]] std::int64_t PriceValue() const;
     void PaymentPressed(TSheetPayment APayment);
     void SplitPaymentClicked();
     void CupMinusPressed();

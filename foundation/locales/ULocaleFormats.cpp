@@ -31,8 +31,8 @@ QString FormatLocaleTexts(const QString &AFormat, const QStringList &AArguments)
 QString GroupedDigits(std::int64_t AValue)
 {
     // The magnitude in unsigned arithmetic: the lowest 64-bit value has no positive twin.
-    const std::uint64_t magnitude = AValue < 0 ? 0 - static_cast<std::uint64_t>(AValue)
-                                               : static_cast<std::uint64_t>(AValue);
+    const std::uint64_t magnitude =
+        AValue < 0 ? 0 - static_cast<std::uint64_t>(AValue) : static_cast<std::uint64_t>(AValue);
     QString digits = QString::number(magnitude);
     for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
         digits.insert(i, QLatin1Char(','));
