@@ -274,12 +274,10 @@ int TFrameCreateOrder::LayOutDelivery(int ALeft, int ATop, int AWidth)
 
     panelDeliveryOptions->setGeometry(ALeft, y, AWidth, px(kQuoteOptionsHeight));
     const int row = px(kQuoteOptionsHeight);
-    const int check = px(24);
     int x = 0;
     for (TFendixCheckBox *box : {chkIsUntact, chkIsReservation}) {
-        const int boxWidth = check + px(6) + FrameParts::TextWidth(box, box->Text());
-        box->setGeometry(x, (row - check) / 2, boxWidth, check);
-        x += boxWidth + px(12);
+        box->move(x, (row - box->height()) / 2);
+        x += box->width() + px(12);
     }
     const int dropWidth = FrameParts::TextWidth(lblDropWishAt);
     lblDropWishAt->setGeometry(x, 0, dropWidth, row);

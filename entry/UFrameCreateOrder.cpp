@@ -120,6 +120,7 @@ TFendixCheckBox *SheetCheckBox(QWidget *AParent, const char *AName, const char *
                                const char *ADesignText)
 {
     auto *box = FrameParts::Make<TFendixCheckBox>(AParent, "checkboxes-medium", AName);
+    box->SetAutoSize(true);
     if (AKey != nullptr)
         box->SetTextLocaleId(QLatin1String(AKey));
     box->SetText(QString::fromUtf8(ADesignText));
@@ -282,12 +283,15 @@ void TFrameCreateOrder::BuildControls()
     // The memo and the serve options.
     memoStoreOrderMemo = Make<TFendixMemoEdit>(panelMain, "edits-memo", "memoStoreOrderMemo");
     memoStoreOrderMemo->SetTitleLabel(QStringLiteral("상점 요청사항"));
+    memoStoreOrderMemo->SetTitleLabelPosition(TEditTitleLabelPosition::etlpIn);
     memoStoreOrderMemo->SetShowHintLabel(false);
     memoStoreOrderMemo->SetMaxLength(kMaxMemoLength);
     memoStoreOrderMemo->SetImeMode(TImeMode::imOpen);
     memoStoreOrderMemo->SetShowButton(true);
     memoStoreOrderMemo->SetButtonBehavior(TEditButtonBehavior::ebbDropDown);
     memoStoreOrderMemo->DropDownPanel()->SetDropDownCount(5);
+    memoStoreOrderMemo->SetImageCollection(FoldPictures());
+    memoStoreOrderMemo->InnerButton()->SetImageIndex(0);
 
     chkIsPacking = SheetCheckBox(panelMain, "chkIsPacking", "text.Orders.CreateOrders.PackingOrder",
                                  "포장 주문");
@@ -313,12 +317,17 @@ void TFrameCreateOrder::BuildControls()
     chkIsReservation = SheetCheckBox(panelDeliveryOptions, "chkIsReservation",
                                      "text.Orders.Commons.ReservationDelivery", "예약배달");
     dropPickupWishAt =
-        Make<TFendixDropDownItemBox>(panelMain, "dropdownboxes-edit", "dropPickupWishAt");
+        Make<TFendixDropDownItemBox>(panelMain, "dropdownboxes", "dropPickupWishAt");
+    dropPickupWishAt->SetTitleLabelPosition(TEditTitleLabelPosition::etlpIn);
     dropPickupWishAt->SetTitleLocaleId(
         QStringLiteral("text.Orders.CurrentOrders.titleProductPrepareTime"));
     dropPickupWishAt->SetTitleLabel(QStringLiteral("상품 준비시간"));
     dropPickupWishAt->SetShowHintLabel(false);
     dropPickupWishAt->DropDownPanel()->SetDropDownCount(8);
+    dropPickupWishAt->SetImageCollection(FoldPictures());
+    dropPickupWishAt->SetImageIndex(0);
+    dropPickupWishAt->SetImageIndexOpened(1);
+    dropPickupWishAt->SetImageMargins(QMargins(0, 0, 12, 0));
 
     panelCharge = Make<TFendixPanel>(panelMain, "panel-noborder", "panelCharge");
     FFrameDeliveryCharge = TFrameDeliveryChargeMain::Attach(panelCharge);
@@ -952,7 +961,7 @@ void TFrameCreateOrder::LayOut()
     y = px(kTop);
     memoStoreOrderMemo->setGeometry(right, y, columnWidth, px(kMemoHeight));
     y += px(kMemoHeight) + gap;
-    chkIsPacking->setGeometry(right, y, columnWidth / 2, px(kCheckHeight));
+    chkIsPacking->move(right, y + (px(kCheckHeight) - chkIsPacking->height()) / 2);
     const int reorderWidth = FrameParts::TextWidth(lblReorderType) + px(16);
     panelReorder->setGeometry(right + columnWidth - reorderWidth, y, reorderWidth,
                               px(kCheckHeight));
@@ -966,8 +975,7 @@ void TFrameCreateOrder::LayOut()
     btnPrimary->setGeometry(w - margin - primaryWidth, buttonTop, primaryWidth, px(kButtonHeight));
     btnSecondary->setGeometry(w - margin - 2 * primaryWidth - gap, buttonTop, primaryWidth,
                               px(kButtonHeight));
-    chkConfirm->setGeometry(left, buttonTop + (px(kButtonHeight) - px(kCheckHeight)) / 2,
-                            qMax(0, w - 2 * margin - 2 * primaryWidth - 2 * gap), px(kCheckHeight));
+    chkConfirm->move(left, buttonTop + (px(kButtonHeight) - chkConfirm->height()) / 2);
 }
 
 void TFrameCreateOrder::LayOutAddress(int ALeft, int ATop, int AWidth)

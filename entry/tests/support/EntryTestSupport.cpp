@@ -155,6 +155,7 @@ void SheetTest::Open(const json &ASheet, int AWidth, int AHeight)
     }
     Host->show();
     QApplication::setActiveWindow(Host.get());
+    FSettled = Quotes.Count();
     Sheet = MakeOrder(ASheet);
     Sheet->AcceptChanges();
     Editor->RefreshOrder(nullptr, Sheet.get(), true, TOrderModifyType::omtNormal);
@@ -199,6 +200,19 @@ QString SheetTest::Toast() const
 {
     const TFrmToastMessage *toast = TFrmToastMessage::Instance();
     return toast != nullptr ? toast->Message() : QString();
+}
+
+void SheetTest::SettleQuotes(bool ARefuse)
+{
+    for (int i = FSettled; i < Quotes.Count(); ++i) {
+        const bool newest = i == Quotes.Count() - 1 && !Editor->Quotes().Waiting();
+        FSettled = i + 1;
+        if (newest && ARefuse)
+            Quotes.Refuse(i, QStringLiteral("DELIVERY_NOT_POSSIBLE"),
+                          QStringLiteral("OUT_OF_DELIVERY_POSSIBLE_AREA"));
+        else
+            Quotes.Answer(i, QuoteJson());
+    }
 }
 
 int SheetTest::Saves() const

@@ -109,6 +109,9 @@ protected:
     // The shown toast's text; empty without one.
     [[nodiscard]] QString Toast() const;
     [[nodiscard]] int Saves() const;
+    // Answers every open quote request, oldest first, also those each answer lets go out: the
+    // stale ones with a quote, the newest with a quote or (ARefuse) a refusal.
+    void SettleQuotes(bool ARefuse);
 
     std::unique_ptr<TFrameHost> Host;
     TFrameCreateOrder *Editor = nullptr;
@@ -121,6 +124,7 @@ protected:
 
 private:
     ISheetWindows *FPreviousWindows = nullptr;
+    int FSettled = 0; // the quote requests answered so far
 };
 
 } // namespace entry_test
