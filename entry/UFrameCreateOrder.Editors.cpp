@@ -422,9 +422,10 @@ void TFrameCreateOrder::CupPlusPressed()
 void TFrameCreateOrder::MemoChosen(int AIndex, QString &AText)
 {
     // AIndex is the item's index in the drop-down's items; its data is the memo's in FMemos.
-    const TDropDownCollectionItem *item = AIndex >= 0 && AIndex < memoStoreOrderMemo->Items().Count()
-                                              ? memoStoreOrderMemo->Items().Item(AIndex)
-                                              : nullptr;
+    const TDropDownCollectionItem *item =
+        AIndex >= 0 && AIndex < memoStoreOrderMemo->Items().Count()
+            ? memoStoreOrderMemo->Items().Item(AIndex)
+            : nullptr;
     const int index = item != nullptr ? item->Data().toInt() : -1;
     if (index < 0 || index >= FMemos->Count()) {
         AText = memoStoreOrderMemo->Text();

@@ -316,8 +316,7 @@ void TFrameCreateOrder::BuildControls()
                                 "text.Orders.CreateOrders.RequestUntact", "비대면 배달");
     chkIsReservation = SheetCheckBox(panelDeliveryOptions, "chkIsReservation",
                                      "text.Orders.Commons.ReservationDelivery", "예약배달");
-    dropPickupWishAt =
-        Make<TFendixDropDownItemBox>(panelMain, "dropdownboxes", "dropPickupWishAt");
+    dropPickupWishAt = Make<TFendixDropDownItemBox>(panelMain, "dropdownboxes", "dropPickupWishAt");
     dropPickupWishAt->SetTitleLabelPosition(TEditTitleLabelPosition::etlpIn);
     dropPickupWishAt->SetTitleLocaleId(
         QStringLiteral("text.Orders.CurrentOrders.titleProductPrepareTime"));

@@ -302,3 +302,77 @@ TEST_F(SheetEditor, AnAnswerForAFreedSheetOrAGoneEditorChangesNothing)
     Quotes.Answer(1, QuoteJson());
     EXPECT_TRUE(Sheet->CurrentDelivery().GetDeliveryAgencyId().isEmpty());
 }
+
+TEST_F(SheetEditor, AnAnswerForAnEarlierPaymentIsDroppedThoughTheComparedFieldsMatch)
+{
+    Open(SheetJson(With(kAddress, {{"ordererPhone", "01012345678"},
+                                   {"actualPayPrice", 12000},
+                                   {"totalPayPrice", 12000},
+                                   {"paymentCardPrice", 12000}})));
+    ASSERT_EQ(Quotes.Count(), 1); // for the card
+    // Cash instead: phone, address, amount and pickup time stay the same.
+    Click(Editor->Cash());
+    Quotes.Answer(0, With(QuoteJson(), {{"totalDeliveryPrice", 9999}}));
+    EXPECT_TRUE(Editor->AgencyBox()->isHidden());
+    EXPECT_FALSE(Editor->Primary()->isEnabled());
+    ASSERT_EQ(Quotes.Count(), 2);
+    EXPECT_EQ(Quotes.Requests[1].Copy->GetPaymentCashPrice(), 12000);
+    Quotes.Answer(1, QuoteJson());
+    EXPECT_EQ(Sheet->CurrentDelivery().GetTotalDeliveryPrice(), 4000);
+    EXPECT_TRUE(Editor->Primary()->isEnabled());
+}
+
+TEST_F(SheetEditor, ChangingThePhoneWhileAQuoteRunsAsksAgainInsteadOfLeavingTheButtonOff)
+{
+    // No detail yet: the detail editor has the focus, and leaving it asks for nothing.
+    Open(SheetJson(With(kAddress, {{"ordererPhone", "0101234567"},
+                                   {"dropAddressDetail", ""},
+                                   {"actualPayPrice", 12000},
+                                   {"totalPayPrice", 12000},
+                                   {"paymentCardPrice", 12000}})));
+    ASSERT_EQ(Quotes.Count(), 1);
+    Type(Editor->CustomerPhone(), QStringLiteral("8"));
+    ProcessEventsFor(5);
+    Quotes.Answer(0, QuoteJson()); // for the former number: dropped
+    EXPECT_TRUE(Editor->AgencyBox()->isHidden());
+    ASSERT_EQ(Quotes.Count(), 2);
+    EXPECT_EQ(Quotes.Requests[1].Copy->GetOrdererPhone(), QStringLiteral("01012345678"));
+    Quotes.Answer(1, QuoteJson());
+    EXPECT_FALSE(Editor->AgencyBox()->isHidden());
+    EXPECT_TRUE(Editor->CanRequestDelivery());
+}
+
+TEST_F(SheetEditor, TheWindowsNotBuiltYetAreLoggedWithoutCustomerDetails)
+{
+    InstallSheetWindows(nullptr); // the program's stand-in
+    Open(SheetJson(With(kAddress, {{"ordererPhone", "01098765432"},
+                                   {"actualPayPrice", 12000},
+                                   {"totalPayPrice", 12000},
+                                   {"paymentCardPrice", 12000},
+                                   {"storeOrderMemo", "초인종 누르지 마세요"}})));
+    Click(Editor->Secondary());
+    Click(Editor->Reservation());
+    Click(Editor->AddressPanel());
+    EXPECT_EQ(LogCount(QStringLiteral("ORDER_SHEET_WINDOW_NOT_BUILT")), 3);
+    const QString log = LogText();
+    EXPECT_TRUE(log.contains(QStringLiteral("010-****-5432"))) << log.toStdString();
+    for (const char *detail : {"01098765432", "9876", "테헤란로", "역삼동", "12층", "초인종"})
+        EXPECT_FALSE(log.contains(QString::fromUtf8(detail))) << detail;
+    // Nothing was chosen: the reservation box unchecked itself again.
+    EXPECT_FALSE(Editor->Reservation()->Checked());
+    InstallSheetWindows(&Windows);
+}
+
+TEST_F(SheetEditor, ASheetKeptWithAnAmountTooLongForTheEditorLoadsAndAsksForItAgain)
+{
+    // Eight digits, as no editor takes them (a sheet kept from elsewhere).
+    Open(SheetJson(With(kAddress, {{"ordererPhone", "01012345678"},
+                                   {"actualPayPrice", 12345678},
+                                   {"totalPayPrice", 12345678},
+                                   {"paymentCardPrice", 12345678}})));
+    EXPECT_EQ(Sheet->GetActualPayPrice(), 0);
+    EXPECT_EQ(Sheet->GetPaymentCardPrice(), 0);
+    EXPECT_EQ(Editor->DefferedPrice()->Text(), T("text.Orders.CreateOrders.ErrorCalcPrice"));
+    EXPECT_FALSE(Editor->Card()->Checked());
+    EXPECT_FALSE(Editor->Secondary()->isEnabled());
+}

@@ -160,7 +160,8 @@ TEST_F(SheetServer, ARefusedQuoteShowsItsText)
 
 TEST_F(SheetServer, ASlowAnswerOvertakenByANewerStateIsDropped)
 {
-    Server->Control("delay", {{"delayMs", 800}, {"count", 1}, {"operationName", "deliveryPossible"}});
+    Server->Control("delay",
+                    {{"delayMs", 800}, {"count", 1}, {"operationName", "deliveryPossible"}});
     // The first quote, for a refused detail, is slow.
     Open(SheetJson(With(kSheetAddress, {{"ordererPhone", "01012345678"},
                                         {"dropAddressDetail", "배달 불가 지역"},
@@ -196,15 +197,16 @@ TEST_F(SheetServer, APredefinedMemoIsAppendedAndMayAskForContactFree)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        Open(SheetJson(With(With(kSheetAddress, c.Payment),
-                            {{"ordererPhone", "01012345678"},
-                             {"dropAddressDetail", "12층"},
-                             {"actualPayPrice", 12000},
-                             {"totalPayPrice", 12000},
-                             {"storeOrderMemo", "수저 빼 주세요"}})));
+        Open(SheetJson(
+            With(With(kSheetAddress, c.Payment), {{"ordererPhone", "01012345678"},
+                                                  {"dropAddressDetail", "12층"},
+                                                  {"actualPayPrice", 12000},
+                                                  {"totalPayPrice", 12000},
+                                                  {"storeOrderMemo", "수저 빼 주세요"}})));
         Editor->RefreshStoreOrderMemos();
         ASSERT_TRUE(ProcessEventsUntil([this] { return Editor->Memo()->Items().Count() == 3; }));
-        EXPECT_EQ(Editor->Memo()->Items().Item(0)->Text(), QStringLiteral("문 앞에 놓아 주세요 [비대면]"));
+        EXPECT_EQ(Editor->Memo()->Items().Item(0)->Text(),
+                  QStringLiteral("문 앞에 놓아 주세요 [비대면]"));
         Editor->Memo()->SelectDropDownItem(0);
         EXPECT_EQ(Editor->Memo()->Text(), QStringLiteral("수저 빼 주세요 // 문 앞에 놓아 주세요"));
         EXPECT_EQ(Sheet->GetStoreOrderMemo(), Editor->Memo()->Text());
