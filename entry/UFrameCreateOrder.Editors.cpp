@@ -230,12 +230,25 @@ std::int64_t TFrameCreateOrder::PriceValue() const
     }
 }
 
+void TFrameCreateOrder::SetPriceText(const QString &AText, bool AEditing)
+{
+    // Typing takes at most kMaxAmountDigits digits; the amount shown as currency takes more
+    // characters ("1,234,567원"), which the editor's length rule would cut.
+    const bool filling = FFilling;
+    FFilling = true;
+    edtProductPrice->SetMaxLength(AEditing ? kMaxAmountDigits : 0);
+    edtProductPrice->SetText(AText);
+    FFilling = filling;
+}
+
 void TFrameCreateOrder::PriceEntered()
 {
     FPrevPriceStr = PriceDigits();
-    FFilling = true;
-    edtProductPrice->SetText(FPrevPriceStr == QLatin1String("0") ? QString() : FPrevPriceStr);
-    FFilling = false;
+    // An amount of more digits than the editor takes (a sheet kept from elsewhere) is typed
+    // anew, never cut to a smaller one.
+    const bool typable =
+        FPrevPriceStr.size() <= kMaxAmountDigits && FPrevPriceStr != QLatin1String("0");
+    SetPriceText(typable ? FPrevPriceStr : QString(), true);
     panelMenuPrice->SetStyleId(QStringLiteral("panels-outlined-primary"));
     ApplyStyle(panelMenuPrice, {});
     lblTitleMenuPrice->SetStyleId(QStringLiteral("labels-gothic-primary"));
@@ -267,9 +280,7 @@ void TFrameCreateOrder::PriceExited()
         const int lines = sheet->OrderProducts().Count();
         if (!digits.isEmpty() || lines > 0) {
             const std::int64_t value = PriceValue();
-            FFilling = true;
-            edtProductPrice->SetText(CurrencyText(value));
-            FFilling = false;
+            SetPriceText(CurrencyText(value), false);
             if (value != 0 && value == sheet->OrderProducts().TotalPrice())
                 panelPriceAddInfo->setVisible(sheet->OrderProducts().HasDeliveryTip());
         }
@@ -357,9 +368,8 @@ void TFrameCreateOrder::SplitPaymentClicked()
     FIsComplexPayment = sheet->PaymentType() == TPaymentType::pytComplex;
     if (sheet->PaymentType() != TPaymentType::pytPrePaid)
         chkIsUntact->SetChecked(false);
-    FFilling = true;
-    edtProductPrice->SetText(CurrencyText(sheet->GetActualPayPrice()));
-    FFilling = false;
+    SetPriceText(CurrencyText(sheet->GetActualPayPrice()),
+                 edtProductPrice->InnerEdit()->hasFocus());
     FPrevPriceStr = PriceDigits();
     const std::int64_t actual = sheet->GetActualPayPrice();
     const std::int64_t total = sheet->GetTotalPayPrice();

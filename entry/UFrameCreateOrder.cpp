@@ -487,11 +487,8 @@ void TFrameCreateOrder::RefreshOrder(TOrderList *ACurrentOrders, TOrder *AOrder,
     } else if (edtDetailAddress->Text().isEmpty()) {
         edtDetailAddress->InnerEdit()->setFocus(Qt::OtherFocusReason);
     } else {
-        if (PriceValue() == 0) {
-            FFilling = true;
-            edtProductPrice->SetText({});
-            FFilling = false;
-        }
+        if (PriceValue() == 0)
+            SetPriceText({}, false);
         edtProductPrice->InnerEdit()->setFocus(Qt::OtherFocusReason);
     }
     ReloadDeliveryCharges(true);
@@ -522,7 +519,7 @@ void TFrameCreateOrder::FillEditors(TOrder &AOrder)
     edtDetailAddress->SetText(AOrder.GetDropAddressDetail());
 
     if (AOrder.GetActualPayPrice() > 0 || AOrder.OrderProducts().Count() > 0) {
-        edtProductPrice->SetText(CurrencyText(AOrder.GetActualPayPrice()));
+        SetPriceText(CurrencyText(AOrder.GetActualPayPrice()), false);
         lblTotalPayPrice->SetText(CurrencyText(AOrder.GetActualPayPrice()));
     }
     FPrevPriceStr = PriceDigits();
@@ -598,7 +595,7 @@ void TFrameCreateOrder::ClearEditors()
     panelSubAddressType->hide();
     btnShowMap->hide();
     edtDetailAddress->SetText({});
-    edtProductPrice->SetText({});
+    SetPriceText({}, false);
     edtProductPrice->ForceValidState();
     FPrevPriceStr.clear();
     lblDefferedPrice->SetText({});

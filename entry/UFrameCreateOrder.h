@@ -170,6 +170,9 @@ private:
     void TakeMapLocation(const TMapLocation &ALocation);
     void DetailChanged();
     void DetailExited();
+    // Shows AText in the amount editor without running its change handler; AEditing: digits
+    // being typed (at most kMaxAmountDigits), else the amount as currency.
+    void SetPriceText(const QString &AText, bool AEditing);
     void PriceEntered();
     void PriceChanged();
     void PriceExited();

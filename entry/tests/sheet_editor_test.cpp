@@ -375,4 +375,21 @@ TEST_F(SheetEditor, ASheetKeptWithAnAmountTooLongForTheEditorLoadsAndAsksForItAg
     EXPECT_EQ(Editor->DefferedPrice()->Text(), T("text.Orders.CreateOrders.ErrorCalcPrice"));
     EXPECT_FALSE(Editor->Card()->Checked());
     EXPECT_FALSE(Editor->Secondary()->isEnabled());
+    EXPECT_TRUE(Editor->ProductPrice()->Text().isEmpty()); // to be typed anew
+}
+
+TEST_F(SheetEditor, SevenDigitAmountsShowWholeAsCurrency)
+{
+    Open(SheetJson(With(kAddress, {{"ordererPhone", "01012345678"},
+                                   {"actualPayPrice", 1234567},
+                                   {"totalPayPrice", 1234567},
+                                   {"paymentCardPrice", 1234567}})));
+    EXPECT_EQ(Editor->ProductPrice()->Text(), QStringLiteral("1234567")); // entered
+    Leave();
+    EXPECT_EQ(Editor->ProductPrice()->Text(), QStringLiteral("1,234,567원"));
+    EXPECT_EQ(Sheet->GetActualPayPrice(), 1234567);
+    EXPECT_EQ(Sheet->GetPaymentCardPrice(), 1234567);
+    Enter(Editor->ProductPrice());
+    EXPECT_EQ(Editor->ProductPrice()->Text(), QStringLiteral("1234567"));
+    EXPECT_TRUE(Editor->Card()->Checked());
 }
