@@ -450,6 +450,7 @@ void TFrameCreateOrder::MemoChosen(int AIndex, QString &AText)
     sheet->SetStoreOrderMemo(AText);
     if (sheet->PaymentType() == TPaymentType::pytPrePaid)
         chkIsUntact->SetChecked(memo->GetIsUntact());
+    SaveSheet();
 }
 
 void TFrameCreateOrder::MemoChanged()

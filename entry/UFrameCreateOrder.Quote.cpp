@@ -109,6 +109,14 @@ void TFrameCreateOrder::ApplyPickupWishAt()
 
 // ---- Asking for the quote
 
+bool TFrameCreateOrder::QuoteAllowedNow(const TOrder &ASheet) const
+{
+    return QuoteAllowed(
+        {dropPickupWishAt->IsValid(),
+         !ASheet.GetDropJibunAddress().isEmpty() || !ASheet.GetDropRoadAddress().isEmpty(),
+         ASheet.GetPickupWishAt(), SystemNow(), ASheet.GetActualPayPrice(), ASheet.PaymentType()});
+}
+
 void TFrameCreateOrder::ReloadDeliveryCharges(bool ASetDefaultRefreshPickupWishAt, bool AAtOnce)
 {
     TOrder *sheet = Sheet();
@@ -123,14 +131,7 @@ void TFrameCreateOrder::ReloadDeliveryCharges(bool ASetDefaultRefreshPickupWishA
     }
     ApplyPickupWishAt();
     FCanRequestDelivery = false;
-    const TQuoteConditions conditions{dropPickupWishAt->IsValid(),
-                                      !sheet->GetDropJibunAddress().isEmpty()
-                                          || !sheet->GetDropRoadAddress().isEmpty(),
-                                      sheet->GetPickupWishAt(),
-                                      SystemNow(),
-                                      sheet->GetActualPayPrice(),
-                                      sheet->PaymentType()};
-    if (QuoteAllowed(conditions))
+    if (QuoteAllowedNow(*sheet))
         FQuotes->Request(ASetDefaultRefreshPickupWishAt, AAtOnce);
     else
         FQuotes->Cancel();
@@ -147,14 +148,7 @@ bool TFrameCreateOrder::SendQuote(std::uint64_t ATicket, bool ASetDefault)
         || sheet->GetServeType() == TOrdersServeType::ostPacking)
         return false;
     ApplyPickupWishAt();
-    const TQuoteConditions conditions{dropPickupWishAt->IsValid(),
-                                      !sheet->GetDropJibunAddress().isEmpty()
-                                          || !sheet->GetDropRoadAddress().isEmpty(),
-                                      sheet->GetPickupWishAt(),
-                                      SystemNow(),
-                                      sheet->GetActualPayPrice(),
-                                      sheet->PaymentType()};
-    if (!QuoteAllowed(conditions))
+    if (!QuoteAllowedNow(*sheet))
         return false;
     panelCannotDelivery->hide();
     panelCharge->hide();

@@ -205,6 +205,8 @@ private:
     void ApplyPickupWishAt();
     // Asks for a new quote; AAtOnce skips the typing pause.
     void ReloadDeliveryCharges(bool ASetDefaultRefreshPickupWishAt, bool AAtOnce = true);
+    // Whether ASheet may be quoted now (the caller applied its pickup time first).
+    [[nodiscard]] bool QuoteAllowedNow(const TOrder &ASheet) const;
     bool SendQuote(std::uint64_t ATicket, bool ASetDefault);
     void QuoteArrived(const std::shared_ptr<TOrder> &ACopy, std::uint64_t ATicket);
     void QuoteFailed(const std::shared_ptr<TOrder> &ACopy, std::uint64_t ATicket,
