@@ -26,6 +26,7 @@ protected:
 
     struct TPublication
     {
+        QString Target = QStringLiteral("qc"); // the manifest's and the folder's on the host
         QString Version = QStringLiteral("1.5.0");
         QString ProgramDigest;          // empty: the program's own (no update)
         const char *Signature = "test"; // "test", "other" or "none"
@@ -39,7 +40,9 @@ protected:
     // A publication whose program differs from the local one, so an update is needed.
     [[nodiscard]] static TPublication NewProgram();
 
-    [[nodiscard]] TUpdateHandler::TSettings Settings() const;
+    // The settings of a program of the target "qc" (or ATarget) built with the test key.
+    [[nodiscard]] TUpdateHandler::TSettings
+    Settings(const QString &ATarget = QStringLiteral("qc")) const;
     [[nodiscard]] TUpdateHandler Handler() const { return TUpdateHandler(Settings()); }
     [[nodiscard]] QString InstallerPath() const;
     [[nodiscard]] bool InstallerRan() const;
