@@ -434,7 +434,7 @@ void TFrameCreateOrder::MemoChosen(int AIndex, QString &AText)
     // AIndex is the item's index in the drop-down's items; its data is the memo's in FMemos.
     const TDropDownCollectionItem *item =
         AIndex >= 0 && AIndex < memoStoreOrderMemo->Items().Count()
-            ? memoStoreOrderMemo->Items().Item(AIndex)
+            ? memoStoreOrderMemo->Items().Items(AIndex)
             : nullptr;
     const int index = item != nullptr ? item->Data().toInt() : -1;
     if (index < 0 || index >= FMemos->Count()) {

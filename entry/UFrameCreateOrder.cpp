@@ -414,10 +414,11 @@ void TFrameCreateOrder::ConnectControls()
         MemoChosen(AIndex, AText);
     };
     connect(memoStoreOrderMemo, &TFendixMemoEdit::Changed, this, [this] { MemoChanged(); });
-    chkIsPacking->OnChanged = [this](TFendixCheckControl *) { PackingChanged(); };
-    chkIsUntact->OnChanged = [this](TFendixCheckControl *) { UntactChanged(); };
-    chkIsReservation->OnChanged = [this](TFendixCheckControl *) { ReservationChanged(); };
-    chkConfirm->OnChanged = [this](TFendixCheckControl *) { UpdateActions(); };
+    connect(chkIsPacking, &TFendixCheckControl::Changed, this, [this] { PackingChanged(); });
+    connect(chkIsUntact, &TFendixCheckControl::Changed, this, [this] { UntactChanged(); });
+    connect(chkIsReservation, &TFendixCheckControl::Changed, this,
+            [this] { ReservationChanged(); });
+    connect(chkConfirm, &TFendixCheckControl::Changed, this, [this] { UpdateActions(); });
     connect(lblDropWishAt, &TFendixLabel::Clicked, this,
             [this] { chkIsReservation->SetChecked(!chkIsReservation->Checked()); });
     connect(linkEditReservation, &TFendixControl::Clicked, this,

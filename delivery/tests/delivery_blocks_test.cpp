@@ -13,7 +13,6 @@
 #include "UOrderAgencies.h"
 
 #include <QSignalSpy>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -199,7 +198,7 @@ TEST_F(DeliveryBlocks, FoldingTheBreakdownGrowsTheBlockAndIsReported)
     TFrameOrderDeliveryInfo *block = ShowBlock(*order);
     QSignalSpy folds(block, &TFrameOrderDeliveryInfo::DeliveryChargeFoldChanged);
     const int folded = block->height();
-    QTest::mouseClick(block->Charge()->FoldButton(), Qt::LeftButton);
+    ClickOn(block->Charge()->FoldButton());
     ASSERT_EQ(folds.count(), 1);
     EXPECT_TRUE(folds.at(0).at(1).toBool());
     EXPECT_TRUE(block->Charge()->Opened());
@@ -208,7 +207,7 @@ TEST_F(DeliveryBlocks, FoldingTheBreakdownGrowsTheBlockAndIsReported)
     EXPECT_EQ(block->Charge()->Line(0)->TypeText(), QStringLiteral("기본 요금 (2.4km)"));
     EXPECT_EQ(block->Charge()->Line(0)->ChargeText(), QStringLiteral("3,900원"));
     EXPECT_EQ(block->height(), folded + 8 + 2 * 24 + 8);
-    QTest::mouseClick(block->Charge()->FoldButton(), Qt::LeftButton);
+    ClickOn(block->Charge()->FoldButton());
     EXPECT_EQ(folds.count(), 2);
     EXPECT_FALSE(block->Charge()->Opened());
     EXPECT_EQ(block->height(), folded);
@@ -275,11 +274,11 @@ TEST_F(DeliveryBlocks, TheCupDepositIconAsksTheMainWindowsTooltip)
     QList<bool> asked;
     const TTaxFreeToolTip previous =
         InstallTaxFreeToolTip([&asked](QWidget *, bool AShow) { asked.append(AShow); });
-    QTest::mouseClick(block->TaxFreeIcon(), Qt::LeftButton);
-    QTest::mouseClick(block->TaxFreeIcon(), Qt::LeftButton);
+    ClickOn(block->TaxFreeIcon());
+    ClickOn(block->TaxFreeIcon());
     EXPECT_EQ(asked, (QList<bool>{true, false}));
     InstallTaxFreeToolTip(previous);
-    QTest::mouseClick(block->TaxFreeIcon(), Qt::LeftButton);
+    ClickOn(block->TaxFreeIcon());
     EXPECT_EQ(LogCount(QStringLiteral("DELIVERY_TAXFREE_TOOLTIP_NOT_SHOWN")), 1);
 }
 
@@ -379,9 +378,9 @@ TEST_P(DeliveryShots, EveryStateInBothWidths)
             if (shot.Open)
                 block->Charge()->SetOpened(true);
             Host->resize(width, block->height());
-            SaveShot(QStringLiteral("delivery"),
-                     QStringLiteral("%1_%2").arg(QString::fromLatin1(shot.Name)).arg(width), set,
-                     ShotOf(Host.get()));
+            ShootWindow(QStringLiteral("delivery"),
+                        QStringLiteral("%1_%2").arg(QString::fromLatin1(shot.Name)).arg(width), set,
+                        Host.get());
         }
     }
     // The compact lines of a multi-delivery list.
@@ -400,8 +399,7 @@ TEST_P(DeliveryShots, EveryStateInBothWidths)
         y += TFrameDeliveryAdditionalInfo::kDesignHeight;
     }
     Host->show();
-    SaveShot(QStringLiteral("delivery"), QStringLiteral("compact_lines"), set, ShotOf(Host.get()));
+    ShootWindow(QStringLiteral("delivery"), QStringLiteral("compact_lines"), set, Host.get());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sets, DeliveryShots, ::testing::Values("default", "dark"),
-                         [](const auto &AInfo) { return std::string(AInfo.param); });
+INSTANTIATE_TEST_SUITE_P(Sets, DeliveryShots, StyleSets(), StyleSetName);

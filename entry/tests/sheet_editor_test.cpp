@@ -82,7 +82,7 @@ TEST_F(SheetEditor, ANewAmountNeedsANewPaymentAndIsShownAsCurrencyWhenLeft)
     Leave();
     EXPECT_EQ(Editor->ProductPrice()->Text(), QStringLiteral("15,000원"));
     EXPECT_EQ(Saves(), 1);
-    Click(Editor->Cash());
+    ClickOn(Editor->Cash());
     EXPECT_TRUE(Editor->Cash()->Checked());
     EXPECT_EQ(Sheet->GetPaymentCashPrice(), 15000);
     EXPECT_TRUE(Editor->Secondary()->isEnabled());
@@ -100,13 +100,13 @@ TEST_F(SheetEditor, TheCupCounterStaysWithinTheAmount)
     ASSERT_FALSE(Editor->TaxFreePanel()->isHidden());
     Type(Editor->ProductPrice(), QStringLiteral("900"));
     for (int i = 0; i < 3; ++i)
-        Click(Editor->CupPlus());
+        ClickOn(Editor->CupPlus());
     EXPECT_EQ(Editor->CupCount()->Text(), QStringLiteral("3"));
     EXPECT_EQ(Sheet->GetTaxFreePayPrice(), 900);
-    Click(Editor->CupPlus());
+    ClickOn(Editor->CupPlus());
     EXPECT_EQ(Editor->CupCount()->Text(), QStringLiteral("3"));
     EXPECT_EQ(Toast(), QStringLiteral("컵 보증금 1,200원은 메뉴 금액보다 클 수 없습니다."));
-    Click(Editor->CupMinus());
+    ClickOn(Editor->CupMinus());
     EXPECT_EQ(Sheet->GetTaxFreePayPrice(), 600);
     // The deposit is part of the amount: the cups never change what is paid.
     EXPECT_EQ(Sheet->GetActualPayPrice(), 900);
@@ -116,8 +116,8 @@ TEST_F(SheetEditor, TheCupCounterStaysWithinTheAmount)
     QTest::keyClicks(Editor->ProductPrice()->InnerEdit(), QStringLiteral("500"));
     Leave();
     EXPECT_EQ(Toast(), QStringLiteral("컵 보증금 600원이 메뉴 금액보다 큽니다."));
-    Click(Editor->Cash());
-    Click(Editor->Secondary());
+    ClickOn(Editor->Cash());
+    ClickOn(Editor->Secondary());
     EXPECT_EQ(Toast(), QStringLiteral("컵 보증금 600원이 메뉴 금액보다 큽니다."));
     EXPECT_TRUE(Windows.Creations.isEmpty());
 }
@@ -128,7 +128,7 @@ TEST_F(SheetEditor, PackingClearsTheAddressAndNeedsNoQuote)
     Open(SheetJson(With(kAddress, {{"ordererPhone", "01012345678"}})));
     ASSERT_FALSE(Editor->Packing()->isHidden());
     EXPECT_FALSE(Editor->MainAddress()->Text().isEmpty());
-    Click(Editor->Packing());
+    ClickOn(Editor->Packing());
     EXPECT_EQ(Sheet->GetServeType(), TOrdersServeType::ostPacking);
     EXPECT_TRUE(Sheet->GetDropRoadAddress().isEmpty());
     EXPECT_TRUE(Sheet->GetDropAddressDetail().isEmpty());
@@ -139,7 +139,7 @@ TEST_F(SheetEditor, PackingClearsTheAddressAndNeedsNoQuote)
     EXPECT_TRUE(Editor->Secondary()->isHidden());
     Type(Editor->ProductPrice(), QStringLiteral("8000"));
     EXPECT_TRUE(Editor->Primary()->isEnabled());
-    Click(Editor->Primary());
+    ClickOn(Editor->Primary());
     ASSERT_EQ(Windows.Creations.size(), 1);
     EXPECT_EQ(Windows.Creations[0], TSheetCreation::scPacking);
     EXPECT_EQ(Sheet->GetPrepaidPrice(), 8000);
@@ -153,19 +153,19 @@ TEST_F(SheetEditor, ContactFreeGoesWithPrepaidOnly)
                                    {"prepaidPrice", 12000},
                                    {"isUntact", true}})));
     ASSERT_TRUE(Editor->Untact()->Checked());
-    Click(Editor->PrePaid());
+    ClickOn(Editor->PrePaid());
     EXPECT_TRUE(Editor->Untact()->Checked());
-    Click(Editor->Cash());
+    ClickOn(Editor->Cash());
     EXPECT_FALSE(Editor->Untact()->Checked());
     EXPECT_FALSE(Sheet->GetIsUntact());
     // Contact-free checked again with cash: refused at creation.
-    Click(Editor->Untact());
+    ClickOn(Editor->Untact());
     ASSERT_TRUE(Sheet->GetIsUntact());
-    Click(Editor->Secondary());
+    ClickOn(Editor->Secondary());
     EXPECT_EQ(Toast(), T("text.Orders.Commons.ErrorUntactOrderCreate"));
     EXPECT_TRUE(Windows.Creations.isEmpty());
-    Click(Editor->PrePaid());
-    Click(Editor->Secondary());
+    ClickOn(Editor->PrePaid());
+    ClickOn(Editor->Secondary());
     ASSERT_EQ(Windows.Creations.size(), 1);
     EXPECT_EQ(Windows.Creations[0], TSheetCreation::scSelfDelivery);
 }
@@ -177,18 +177,18 @@ TEST_F(SheetEditor, AReservationIsTakenFromItsPopupAndRefusedWhenTooSoon)
                                    {"totalPayPrice", 12000},
                                    {"paymentCardPrice", 12000}})));
     // Cancelled popup: the box unchecks again.
-    Click(Editor->Reservation());
+    ClickOn(Editor->Reservation());
     EXPECT_FALSE(Editor->Reservation()->Checked());
     EXPECT_FALSE(Sheet->GetIsReservation());
     // A drop time 89 minutes ahead: taken, shown, the pickup 20 minutes before it.
     Windows.ReservationOk = true;
     Windows.ReservationAt = MinutesFromNow(89);
-    Click(Editor->Reservation());
+    ClickOn(Editor->Reservation());
     EXPECT_TRUE(Sheet->GetIsReservation());
     EXPECT_EQ(Editor->DropWishAt()->Text(), QStringLiteral(": 2026-03-14 13:29"));
     EXPECT_EQ(UnixMs(Sheet->GetPickupWishAt()), UnixMs(MinutesFromNow(69)));
     EXPECT_FALSE(Editor->PickupWishAt()->isEnabled());
-    Click(Editor->Secondary());
+    ClickOn(Editor->Secondary());
     EXPECT_EQ(Toast(), QStringLiteral("예약 배달은 2026-03-14 13:30 이후로만 받을 수 있습니다."));
     EXPECT_TRUE(Windows.Creations.isEmpty());
 }
@@ -206,7 +206,7 @@ TEST_F(SheetEditor, AReorderWaitsForItsConfirmation)
     EXPECT_FALSE(Editor->Packing()->isEnabled());
     Type(Editor->ProductPrice(), QStringLiteral("0"));
     EXPECT_FALSE(Editor->Secondary()->isEnabled());
-    Click(Editor->Confirm());
+    ClickOn(Editor->Confirm());
     EXPECT_TRUE(Editor->Secondary()->isEnabled());
 }
 
@@ -215,14 +215,14 @@ TEST_F(SheetEditor, TheAddressComesFromTheAddressSearch)
     Open(SheetJson({{"ordererPhone", "01012345678"}, {"actualPayPrice", 0}}));
     Type(Editor->ProductPrice(), QStringLiteral("0"));
     // Nothing chosen: nothing changes, no quote.
-    Click(Editor->AddressPanel());
+    ClickOn(Editor->AddressPanel());
     ASSERT_EQ(Windows.Calls, QStringList{QStringLiteral("services")});
     EXPECT_EQ(Windows.AllowSwitch, QList<bool>{false}); // no marvento contract: no switch
     EXPECT_TRUE(Editor->MainAddress()->Text().isEmpty());
     EXPECT_EQ(Quotes.Count(), 0);
     // A chosen location fills the sheet's address, shows it and asks for a quote at once.
     Windows.Location = RoadLocation();
-    Click(Editor->AddressPanel());
+    ClickOn(Editor->AddressPanel());
     EXPECT_EQ(Sheet->GetDropRoadAddress(), RoadLocation().RoadAddress);
     EXPECT_EQ(Sheet->GetOrderDropAddress().GetMainBuildingNumber(), QStringLiteral("152"));
     EXPECT_EQ(Sheet->AddressSearchType(), TAddressSearchType::astVexaSearch);
@@ -259,7 +259,7 @@ TEST_F(SheetEditor, OnlyTheNewestQuoteIsShownAndItEnablesTheAgencyButton)
     EXPECT_EQ(Editor->PickupMinimumAt()->Text(), QStringLiteral("15분 후"));
     EXPECT_EQ(Sheet->CurrentDelivery().GetDeliveryAgencyId(), QStringLiteral("qorvan"));
     EXPECT_TRUE(Editor->Primary()->isEnabled());
-    Click(Editor->Primary());
+    ClickOn(Editor->Primary());
     ASSERT_EQ(Windows.Creations.size(), 1);
     EXPECT_EQ(Windows.Creations[0], TSheetCreation::scAgencyDelivery);
 }
@@ -311,7 +311,7 @@ TEST_F(SheetEditor, AnAnswerForAnEarlierPaymentIsDroppedThoughTheComparedFieldsM
                                    {"paymentCardPrice", 12000}})));
     ASSERT_EQ(Quotes.Count(), 1); // for the card
     // Cash instead: phone, address, amount and pickup time stay the same.
-    Click(Editor->Cash());
+    ClickOn(Editor->Cash());
     Quotes.Answer(0, With(QuoteJson(), {{"totalDeliveryPrice", 9999}}));
     EXPECT_TRUE(Editor->AgencyBox()->isHidden());
     EXPECT_FALSE(Editor->Primary()->isEnabled());
@@ -350,9 +350,9 @@ TEST_F(SheetEditor, TheWindowsNotBuiltYetAreLoggedWithoutCustomerDetails)
                                    {"totalPayPrice", 12000},
                                    {"paymentCardPrice", 12000},
                                    {"storeOrderMemo", "초인종 누르지 마세요"}})));
-    Click(Editor->Secondary());
-    Click(Editor->Reservation());
-    Click(Editor->AddressPanel());
+    ClickOn(Editor->Secondary());
+    ClickOn(Editor->Reservation());
+    ClickOn(Editor->AddressPanel());
     EXPECT_EQ(LogCount(QStringLiteral("ORDER_SHEET_WINDOW_NOT_BUILT")), 3);
     const QString log = LogText();
     EXPECT_TRUE(log.contains(QStringLiteral("010-****-5432"))) << log.toStdString();

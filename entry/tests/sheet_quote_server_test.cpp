@@ -103,7 +103,7 @@ TEST_F(SheetServer, ATypedAddressAndAmountBringTheQuoteAndEnableTheAgencyButton)
     Open(SheetJson({{"ordererPhone", "01012345678"}}));
     EXPECT_EQ(QuoteRequests(), 0); // no address: nothing to quote
     Windows.Location = RoadLocation();
-    Click(Editor->AddressPanel());
+    ClickOn(Editor->AddressPanel());
     ASSERT_TRUE(Editor->DetailAddress()->InnerEdit()->hasFocus());
     // Typing the detail while the address's quote runs, then the amount without a payment.
     TypeKeys(Editor->DetailAddress()->InnerEdit(), QStringLiteral("12층 1201호"));
@@ -112,7 +112,7 @@ TEST_F(SheetServer, ATypedAddressAndAmountBringTheQuoteAndEnableTheAgencyButton)
     Leave();
     ASSERT_TRUE(WaitForQuotes());
     EXPECT_FALSE(Editor->Primary()->isEnabled()); // an amount without a payment: no quote
-    Click(Editor->Card());
+    ClickOn(Editor->Card());
     ASSERT_TRUE(ProcessEventsUntil([this] { return Editor->Primary()->isEnabled(); }));
     EXPECT_FALSE(Editor->AgencyBox()->isHidden());
     EXPECT_EQ(Editor->AgencyBox()->AgencyName(), T("agencies.deliveryAgencies.qorvan"));
@@ -205,7 +205,7 @@ TEST_F(SheetServer, APredefinedMemoIsAppendedAndMayAskForContactFree)
                                                   {"storeOrderMemo", "수저 빼 주세요"}})));
         Editor->RefreshStoreOrderMemos();
         ASSERT_TRUE(ProcessEventsUntil([this] { return Editor->Memo()->Items().Count() == 3; }));
-        EXPECT_EQ(Editor->Memo()->Items().Item(0)->Text(),
+        EXPECT_EQ(Editor->Memo()->Items().Items(0)->Text(),
                   QStringLiteral("문 앞에 놓아 주세요 [비대면]"));
         Editor->Memo()->SelectDropDownItem(0);
         EXPECT_EQ(Editor->Memo()->Text(), QStringLiteral("수저 빼 주세요 // 문 앞에 놓아 주세요"));

@@ -27,11 +27,10 @@ protected:
         UseStore({{"isTaxFreePayPriceApplied", true}, {"storeType", "BRISDECK"}});
     }
 
-    void Shoot(const QString &AName, int AWidth, int AHeight)
+    void Shoot(const QString &AName, int AWidth)
     {
-        SaveShot(QStringLiteral("entry"), QStringLiteral("%1_%2").arg(AName).arg(AWidth),
-                 QString::fromLatin1(GetParam()), ShotOf(Host.get()));
-        Q_UNUSED(AHeight);
+        ShootWindow(QStringLiteral("entry"), QStringLiteral("%1_%2").arg(AName).arg(AWidth),
+                    QString::fromLatin1(GetParam()), Host.get());
     }
 
     // A sheet filled as the store would: phone, address, detail, amount, card, cups and memo.
@@ -39,12 +38,12 @@ protected:
     {
         Type(Editor->CustomerPhone(), QStringLiteral("01048213377"));
         Windows.Location = RoadLocation();
-        Click(Editor->AddressPanel());
+        ClickOn(Editor->AddressPanel());
         TypeKeys(Editor->DetailAddress()->InnerEdit(), QStringLiteral("12층 1201호"));
         Type(Editor->ProductPrice(), QStringLiteral("23500"));
-        Click(Editor->CupPlus());
-        Click(Editor->CupPlus());
-        Click(Editor->Card());
+        ClickOn(Editor->CupPlus());
+        ClickOn(Editor->CupPlus());
+        ClickOn(Editor->Card());
         Editor->Memo()->SetText(QStringLiteral("수저 빼 주세요 // 문 앞에 놓아 주세요"));
     }
 };
@@ -55,21 +54,20 @@ TEST_P(SheetShots, EmptyFilledAndRefused)
 {
     for (const QSize size : {QSize(824, 640), QSize(1280, 900)}) {
         Open(SheetJson(), size.width(), size.height());
-        Shoot(QStringLiteral("empty"), size.width(), size.height());
+        Shoot(QStringLiteral("empty"), size.width());
 
         Fill();
         SettleQuotes(false);
         EXPECT_FALSE(Editor->AgencyBox()->isHidden());
         Editor->Memo()->InnerMemo()->clearFocus();
-        Shoot(QStringLiteral("filled"), size.width(), size.height());
+        Shoot(QStringLiteral("filled"), size.width());
 
         Open(SheetJson(), size.width(), size.height());
         Fill();
         SettleQuotes(true);
         EXPECT_FALSE(Editor->CannotDelivery()->isHidden());
-        Shoot(QStringLiteral("refused"), size.width(), size.height());
+        Shoot(QStringLiteral("refused"), size.width());
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sets, SheetShots, ::testing::Values("default", "dark"),
-                         [](const auto &AInfo) { return std::string(AInfo.param); });
+INSTANTIATE_TEST_SUITE_P(Sets, SheetShots, StyleSets(), StyleSetName);

@@ -4,14 +4,11 @@
 #include "UConvertUtils.h"
 #include "UDeliveryAgencies.h"
 #include "UFendixFormBases.h"
-#include "UFendixKitHost.h"
-#include "UFendixKitProgramHost.h"
 #include "UFendixPanels.h"
 #include "ULocales.h"
 #include "UStores.h"
 #include "UUsers.h"
 
-#include <QDir>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -99,21 +96,6 @@ TCapturingLogger &Logs()
     return logs.Logger();
 }
 
-void SaveShot(const QString &APrefix, const QString &AName, const QString &ASet,
-              const QImage &AImage)
-{
-    const QString dir = qEnvironmentVariable("DALVENOR_BINARY_DIR", QDir::tempPath());
-    const QString path =
-        QDir(dir).filePath(QStringLiteral("%1_shot_%2_%3.png").arg(APrefix, AName, ASet));
-    EXPECT_FALSE(AImage.isNull()) << path.toStdString();
-    EXPECT_TRUE(AImage.save(path)) << path.toStdString();
-}
-
-QImage ShotOf(QWidget *AWidget)
-{
-    return AWidget->grab().toImage();
-}
-
 TFrameHost::TFrameHost()
 {
     Back = new TFendixPanel(this);
@@ -155,10 +137,7 @@ void OrderWindowTest::SetUp()
 {
     UseTemporaryHome();
     FLogStart = Logs().Entries().size();
-    FPreviousScreens = InstallKitScreens(&Screens);
     TFendixFormBase::SetMainForm(nullptr);
-    InstallKitHost(&ProgramKitHost());
-    UseStyle(StyleName);
     UseDeliveryAgencies();
     UseStore(json::object());
     SystemTime()->SetTimeSpan(0);
@@ -169,15 +148,6 @@ void OrderWindowTest::TearDown()
 {
     Clock.reset();
     TFendixFormBase::SetMainForm(nullptr);
-    InstallKitScreens(FPreviousScreens);
-}
-
-void OrderWindowTest::UseStyle(const QString &AStyle)
-{
-    StyleName = AStyle;
-    TFendixKitProgramHost::TSettingReaders readers;
-    readers.StyleName = [AStyle] { return AStyle; };
-    ProgramKitHost().SetSettingReaders(readers);
 }
 
 int OrderWindowTest::LogCount(const QString &ACode) const

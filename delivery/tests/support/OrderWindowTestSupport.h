@@ -1,17 +1,17 @@
 #pragma once
 
-// Shared pieces of the order windows' tests (the delivery blocks and the order sheet): the
-// program's kit host on a chosen style set at design size, the agency catalogue, a current store
-// built from JSON, a pinned clock, orders built from JSON, the capturing logger and the shots
-// saved for looking at. The entry tests compile this file too.
+// Shared pieces of the order windows' tests (the delivery blocks and the order sheet), on the
+// window test kit (WindowTests.h): the program's kit host on a chosen style set at design size,
+// the agency catalogue, a current store built from JSON, a pinned clock, orders built from JSON,
+// the capturing logger and a host window of the style's background for frames. The entry tests
+// compile this file too.
 
 #include "CapturingLogger.h"
 #include "UFendixFormBases.h"
-#include "UFendixScreens.h"
 #include "UOrders.h"
 #include "USystemTimes.h"
+#include "WindowTests.h"
 
-#include <QImage>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -53,12 +53,6 @@ void UseStore(const json &AStore);
 // The capturing logger the program's logger handler writes to in these tests.
 [[nodiscard]] TCapturingLogger &Logs();
 
-// Saves AImage as <APrefix>_shot_<AName>_<style set>.png in the build folder, to be looked at.
-void SaveShot(const QString &APrefix, const QString &AName, const QString &ASet,
-              const QImage &AImage);
-// AWidget drawn as it shows.
-[[nodiscard]] QImage ShotOf(QWidget *AWidget);
-
 // A window of the style set's background to show frames on (made with MakeFrameHost).
 class TFrameHost final : public TFendixFormBase
 {
@@ -71,23 +65,6 @@ protected:
 };
 [[nodiscard]] std::unique_ptr<TFrameHost> MakeFrameHost(int AWidth, int AHeight);
 
-// One 1024 x 728 monitor at 96 DPI: forms keep their design sizes (scale 1).
-class TDesignScreens final : public IFendixScreens
-{
-public:
-    [[nodiscard]] bool ScreenOf(const QWidget *, TScreenInfo &AInfo) const override
-    {
-        AInfo = Primary();
-        return true;
-    }
-    [[nodiscard]] int Count() const override { return 1; }
-    [[nodiscard]] TScreenInfo Screen(int) const override { return Primary(); }
-    [[nodiscard]] TScreenInfo Primary() const override
-    {
-        return TScreenInfo{QRect(0, 0, 1024, 728), 96};
-    }
-};
-
 // The program's kit host on a style set, design-size screens, the agencies, store 101 and the
 // clock pinned at Now().
 class OrderWindowTest : public ::testing::Test
@@ -95,13 +72,12 @@ class OrderWindowTest : public ::testing::Test
 protected:
     void SetUp() override;
     void TearDown() override;
-    // The style set of the forms made from now on.
-    void UseStyle(const QString &AStyle);
 
     std::unique_ptr<TScopedLocalClock> Clock;
-    TDesignScreens Screens;
-    IFendixScreens *FPreviousScreens = nullptr;
+    TDesignSizeScreens Screens;
+    // The style set of the forms made from now on.
     QString StyleName = QStringLiteral("default");
+    TScopedProgramKitHost ProgramHost{[this] { return StyleName; }};
     std::size_t FLogStart = 0;
 
     // Entries of ACode logged since the test began.

@@ -191,11 +191,6 @@ void SheetTest::Leave()
     Neutral->setFocus(Qt::TabFocusReason);
 }
 
-void SheetTest::Click(QWidget *AWidget)
-{
-    QTest::mouseClick(AWidget, Qt::LeftButton, Qt::NoModifier, AWidget->rect().center());
-}
-
 QString SheetTest::Toast() const
 {
     const TFrmToastMessage *toast = TFrmToastMessage::Instance();

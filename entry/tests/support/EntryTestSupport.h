@@ -105,7 +105,6 @@ protected:
     void Enter(TFendixEdit *AEdit);
     // Moves the focus away from the editors (their exit handlers run).
     void Leave();
-    void Click(QWidget *AWidget);
     // The shown toast's text; empty without one.
     [[nodiscard]] QString Toast() const;
     [[nodiscard]] int Saves() const;
