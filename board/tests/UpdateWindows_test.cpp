@@ -321,6 +321,9 @@ TEST_P(UpdateWindowShots, DownloadWindowAndItsError)
     publication.Installer = kInstaller + QByteArray(192 * 1024, '#');
     publication.ThrottleChunkBytes = 16 * 1024;
     publication.ThrottleDelayMs = 20;
+    // The download stops at half its size until the window is closed, so the picture is taken
+    // at 30 % or more however slowly the test runs.
+    publication.ThrottleHoldAfterBytes = publication.Installer.size() / 2;
     Publish(publication);
     {
         // The check as it shows: grabbed before its answer can arrive (which is then dropped).
@@ -354,6 +357,7 @@ TEST_P(UpdateWindowShots, DownloadWindowAndItsError)
 
     publication.InstallerServed = false;
     publication.ThrottleChunkBytes = 0;
+    publication.ThrottleHoldAfterBytes = 0;
     Publish(publication);
     bool errorShot = false;
     TWindowWatch errorWatcher([&] {

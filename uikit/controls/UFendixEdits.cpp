@@ -744,7 +744,8 @@ bool TFendixEdit::event(QEvent *AEvent)
         CallLater(this, [this] { UpdateLabels(); });
         break;
     case QEvent::FontChange:
-        FEdit->setFont(font());
+        // The inner edit inherits the box's font; a font of its own would be scaled a second
+        // time when the form scales its children.
         UpdateLabels();
         update();
         break;

@@ -343,13 +343,6 @@ void TFendixMemoEdit::FocusMovedAway()
     update();
 }
 
-bool TFendixMemoEdit::event(QEvent *AEvent)
-{
-    if (AEvent->type() == QEvent::FontChange)
-        FEdit->setFont(font());
-    return TFendixDropDownControl::event(AEvent);
-}
-
 void TFendixMemoEdit::ColorSetChanged(TColorSet *ASender, TColorStatusType AStatusType,
                                       const QColor &AColor)
 {

@@ -108,7 +108,6 @@ signals:
 protected:
     void DrawControl(QPainter &APainter) override;
     void Click() override;
-    bool event(QEvent *AEvent) override;
     void keyPressEvent(QKeyEvent *AEvent) override;
     [[nodiscard]] bool LabelsFocused() const override { return FEdit->hasFocus(); }
     [[nodiscard]] const TColorSet &LabelColors() const override { return ColorsObject(); }

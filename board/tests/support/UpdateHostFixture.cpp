@@ -81,7 +81,8 @@ void TUpdateHostFixture::Publish(const TPublication &APublication)
         control["files"] = {{"Setup_Dalvenor", installer.toBase64().toStdString()}};
     if (APublication.ThrottleChunkBytes > 0)
         control["throttle"] = {{"chunkBytes", APublication.ThrottleChunkBytes},
-                               {"delayMs", APublication.ThrottleDelayMs}};
+                               {"delayMs", APublication.ThrottleDelayMs},
+                               {"holdAfterBytes", APublication.ThrottleHoldAfterBytes}};
     Server->Control("updates.publish", control);
 }
 

@@ -35,6 +35,7 @@ protected:
         bool InstallerServed = true;    // false: the host answers 404 for it
         int ThrottleChunkBytes = 0;     // above 0: the installer comes in chunks
         int ThrottleDelayMs = 0;
+        int ThrottleHoldAfterBytes = 0; // above 0: the chunks stop there and the reply never ends
     };
     void Publish(const TPublication &APublication);
     // A publication whose program differs from the local one, so an update is needed.
