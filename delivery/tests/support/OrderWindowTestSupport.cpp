@@ -9,7 +9,6 @@
 #include "UStores.h"
 #include "UUsers.h"
 
-#include <QTemporaryDir>
 #include <QWidget>
 
 namespace order_window_test {
@@ -115,23 +114,6 @@ std::unique_ptr<TFrameHost> MakeFrameHost(int AWidth, int AHeight)
     host->resize(AWidth, AHeight);
     return host;
 }
-
-namespace {
-
-// The program's settings file and data folder go to a temporary home for the whole run.
-void UseTemporaryHome()
-{
-    static QTemporaryDir home;
-    static const bool set = [] {
-        qputenv("HOME", home.path().toUtf8());
-        qunsetenv("XDG_DATA_HOME");
-        qunsetenv("XDG_CONFIG_HOME");
-        return true;
-    }();
-    (void)set;
-}
-
-} // namespace
 
 void OrderWindowTest::SetUp()
 {
