@@ -444,8 +444,9 @@ TLResult TFrmMain::RefreshCurrentStore(const TCurrentStoreParams &AParams)
         return 0;
     TUser *user = CurrentUser();
     const int previousStoreId = CurrentStoreId();
-    if (previousStoreId != 0 && FSocket->Connected() && AParams.RejoinSocketRooms)
-        LeaveStoreRooms(previousStoreId);
+    // The current store's rooms are left only once another store is really entered: a refused
+    // id or a store list that cannot be read again keeps them, so that the board goes on
+    // receiving its orders.
     if (AParams.StoreId == 0) {
         LoggerHandler().Fatal(QStringLiteral("FAIL_SET_CURRENTSTORE"),
                               QStringLiteral("storeId is 0 in TFrmMain.UmRefreshCurrentStore."));
@@ -466,15 +467,25 @@ TLResult TFrmMain::RefreshCurrentStore(const TCurrentStoreParams &AParams)
                 && user->LogIn(user->GetLoginId(), user->GetPassword(), loginContent))
                 return 2;
         }
+        if (previousStoreId != 0) {
+            LoggerHandler().Warn(
+                QStringLiteral("MAINWINDOW_STORE_NOT_REREAD"),
+                QStringLiteral("the stores could not be read again; store %1 stays current and "
+                               "keeps its live-event rooms")
+                    .arg(previousStoreId));
+        }
         ShowWarningToast(QStringLiteral("errors.stores.read-error"));
         return 0;
     }
     FAuthorizationDeny = 0;
     if (TStore *store = user->StoreUserList().GetStore(AParams.StoreId)) {
-        // The old store's queued events never reach the new store's board (nor raise its
-        // popups or sounds); re-entering the same store keeps them.
-        if (previousStoreId != AParams.StoreId)
+        if (previousStoreId != AParams.StoreId) {
+            // The old store's queued events never reach the new store's board (nor raise its
+            // popups or sounds); re-entering the same store keeps them.
             FlushEventQueues();
+            if (previousStoreId != 0 && FSocket->Connected() && AParams.RejoinSocketRooms)
+                LeaveStoreRooms(previousStoreId);
+        }
         if (user->CurrentStore()) {
             user->SetCurrentStore(nullptr);
             ClearStoreData();
@@ -613,10 +624,14 @@ void TFrmMain::CheckUpdatesAfterReconnect()
 
 void TFrmMain::JoinStoreRooms(int AStoreId, bool AApproved)
 {
-    if (AApproved)
-        FSocket->JoinRoom(kOrderInfo, AStoreId);
-    if (AApproved)
-        FSocket->JoinRoom(kClientMessage, AStoreId);
+    // The order and sync rooms are an approved store's only: a store that lost its approval
+    // leaves them (joining or leaving twice changes nothing).
+    for (const QString &name : {kOrderInfo, kClientMessage}) {
+        if (AApproved)
+            FSocket->JoinRoom(name, AStoreId);
+        else
+            FSocket->LeaveRoom(name, AStoreId);
+    }
     FSocket->JoinRoom(kStoreInfo, AStoreId);
     FSocket->JoinRoom(kNotice, AStoreId);
 }

@@ -42,6 +42,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -431,6 +432,134 @@ TEST_F(MainWindowServerTest, AStoreEventNamingAnotherStoreNeverSwitchesThisOne)
     EXPECT_EQ(CurrentUser()->CurrentStore()->GetStoreId(), kBoardStoreId);
     EXPECT_EQ(LogCount(QStringLiteral("SOCKET_EVENT_OTHER_STORE_IGNORED")), 1);
 }
+
+// The store's live-event rooms: left only when another store is really entered. A store event
+// or a sync message for the current store re-reads it and keeps its rooms, also when that
+// re-read fails (which is said); a refused or unknown store id changes nothing.
+struct TRoomCase
+{
+    const char *Name;
+    // What happens to the window after its start on store 101.
+    std::function<void(TTestServer &AServer)> Action;
+    bool FailReRead;
+    int ExpectedStore;
+    std::vector<std::string> LeftNamespaces; // the rooms of store 101 the window leaves
+};
+void PrintTo(const TRoomCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+void EmitToBoardStore(TTestServer &AServer, const char *ANamespace, const char *AEvent,
+                      const json &AData)
+{
+    AServer.Control("socketio.emit", {{"namespace", ANamespace},
+                                      {"room", std::to_string(kBoardStoreId)},
+                                      {"event", AEvent},
+                                      {"data", AData}});
+}
+
+void ChangeStoreTo(int AStoreId)
+{
+    UmChangeCurrentStore change;
+    change.StoreId = AStoreId;
+    change.ShowNotices = true;
+    change.RejoinSocketRooms = true;
+    change.RefreshOrders = true;
+    change.RefreshLeftMenu = true;
+    WindowMessages::Send(change);
+}
+
+class MainWindowRoomTest : public MainWindowServerTest,
+                           public ::testing::WithParamInterface<TRoomCase>
+{
+protected:
+    // The namespaces in which the window left store 101's room, in the order it left them.
+    std::vector<std::string> LeftBoardRooms()
+    {
+        std::vector<std::string> left;
+        for (const auto &packet : Server->Control("socketio.received"))
+            if (packet["event"] == "ROOM_LEAVE" && packet["data"].value("room", 0) == kBoardStoreId)
+                left.push_back(packet["namespace"].get<std::string>());
+        return left;
+    }
+};
+
+TEST_P(MainWindowRoomTest, RoomsAreLeftOnlyWhenAnotherStoreIsEntered)
+{
+    const TRoomCase &param = GetParam();
+    SignIn();
+    TFrmMain main;
+    StartWindow(main);
+    FLogStart = Logs->Logger().Entries().size();
+    Server->Control("socketio.received", {{"clear", true}});
+    if (param.FailReRead)
+        Server->Control("fail", {{"operationName", "storeUsers"}, {"status", 500}});
+
+    param.Action(*Server);
+    // The switch has ended once the notices were asked for (a success) or the failure was said.
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        const std::vector<QString> unhandled = UnhandledMessages();
+        return LogCount(QStringLiteral("MAINWINDOW_STORE_NOT_REREAD")) > 0
+               || LogCount(QStringLiteral("FAIL_SET_CURRENTSTORE")) > 0
+               || std::find(unhandled.begin(), unhandled.end(),
+                            QStringLiteral("UmRefreshBannerNotices"))
+                      != unhandled.end();
+    })) << DumpLogs();
+    // Whatever the window sent before this mark has reached the stand-in once the mark has.
+    UmSocketEmit mark;
+    mark.Namespace = QStringLiteral("CLIENT_MESSAGE");
+    mark.EventName = QStringLiteral("TEST_MARK");
+    mark.Message = QStringLiteral("{}");
+    WindowMessages::Send(mark);
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        for (const auto &packet : Server->Control("socketio.received"))
+            if (packet["event"] == "TEST_MARK")
+                return true;
+        return false;
+    }));
+
+    EXPECT_EQ(CurrentUser()->CurrentStoreId(), param.ExpectedStore);
+    EXPECT_EQ(LeftBoardRooms(), param.LeftNamespaces);
+    if (param.ExpectedStore == kBoardStoreId) {
+        EXPECT_TRUE(
+            WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
+    } else {
+        // Store 103 has ended: only its store and notice rooms.
+        EXPECT_TRUE(WaitForRooms(param.ExpectedStore, {"STORE_INFO", "NOTICE"}));
+    }
+    EXPECT_EQ(LogCount(QStringLiteral("MAINWINDOW_STORE_NOT_REREAD")), param.FailReRead ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MainWindowRoomTest,
+    ::testing::Values(
+        TRoomCase{"StoreChangedAndTheReReadFails",
+                  [](TTestServer &AServer) {
+                      EmitToBoardStore(AServer, "STORE_INFO", "STORE_INFO_CHANGED",
+                                       {{"storeId", kBoardStoreId}});
+                  },
+                  true,
+                  kBoardStoreId,
+                  {}},
+        TRoomCase{"SyncMessageOfThisStore",
+                  [](TTestServer &AServer) {
+                      EmitToBoardStore(
+                          AServer, "CLIENT_MESSAGE", "SYNC_DATA",
+                          {{"eventName", "STORE_UPDATE_SUCCEED"}, {"storeId", kBoardStoreId}});
+                  },
+                  false,
+                  kBoardStoreId,
+                  {}},
+        TRoomCase{"StoreIdZero", [](TTestServer &) { ChangeStoreTo(0); }, false, kBoardStoreId, {}},
+        TRoomCase{
+            "UnknownStore", [](TTestServer &) { ChangeStoreTo(999); }, false, kBoardStoreId, {}},
+        TRoomCase{"AnotherStore",
+                  [](TTestServer &) { ChangeStoreTo(103); },
+                  false,
+                  103,
+                  {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}}),
+    [](const ::testing::TestParamInfo<TRoomCase> &AInfo) { return std::string(AInfo.param.Name); });
 
 // A new order announced by the stand-in comes through the live-event queue: held while the
 // board is read in full, then read on its own and shown as a card.
