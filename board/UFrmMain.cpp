@@ -9,6 +9,7 @@
 #include "UEventQueues.h"
 #include "UFendixScreens.h"
 #include "UFrameCurrentOrders.h"
+#include "UFrmPopupMessage.h"
 #include "UFrmShowUpdates.h"
 #include "UFrmToastMessage.h"
 #include "ULifetimes.h"
@@ -276,8 +277,18 @@ void TFrmMain::RestartApplication()
 
 TLResult TFrmMain::ShowCurrentOrderMenu()
 {
-    if (FTerminating || !CurrentUser()->CurrentStore())
-        return 1;
+    // "Done" (1) only when the board is shown: while the program ends, or without a store, it
+    // is not.
+    if (FTerminating)
+        return 0;
+    if (!FBoardExtrasMissingLogged) {
+        FBoardExtrasMissingLogged = true;
+        LogInfo(QStringLiteral("MAINWINDOW_MESSAGE_NOT_HANDLED"),
+                QStringLiteral("UmShowCurrentOrderMenu arrived; not built yet: the left menu and "
+                               "the advertisement guide"));
+    }
+    if (!CurrentUser()->CurrentStore())
+        return 0;
     // The board is this window's page: it comes back on its first tab, newest first.
     FContents->show();
     FCurrentOrdersPage->ResetFilters();
@@ -286,13 +297,6 @@ TLResult TFrmMain::ShowCurrentOrderMenu()
         RescanCurrentOrders(0);
     } else {
         FCurrentOrdersPage->RefreshOrders(FCurrentOrders.get(), 0);
-    }
-    if (!FBoardExtrasMissingLogged) {
-        FBoardExtrasMissingLogged = true;
-        LogInfo(
-            QStringLiteral("MAINWINDOW_MESSAGE_NOT_HANDLED"),
-            QStringLiteral("UmShowCurrentOrderMenu arrived; the left menu and the advertisement "
-                           "guide are not part of this build yet"));
     }
     return 1;
 }
@@ -305,6 +309,11 @@ void TFrmMain::ActivateFromOutside()
     raise();
     activateWindow();
     QApplication::alert(this);
+}
+
+QString TFrmMain::StoreLabelText() const
+{
+    return FStatusLabel->text();
 }
 
 bool TFrmMain::AllNamespacesJoined() const
@@ -331,6 +340,15 @@ void TFrmMain::ShowWarningToast(const QString &AKey)
     TFrmToastMessage::ShowToast(this, LocaleText(AKey), TToastType::totWarning);
 }
 
+void TFrmMain::EndWithError(const QString &ACode, const QString &ATitleKey, const QString &ATextKey)
+{
+    // Staff are told why the program ends before it does; the log keeps it too.
+    LoggerHandler().Error(ACode, LocaleText(ATextKey));
+    TFrmPopupMessage::ShowPopup(this, nullptr, LocaleText(ATitleKey), LocaleText(ATextKey),
+                                TPopupMsgType::pmtError);
+    Terminate();
+}
+
 // ---- Store choice and switch ---------------------------------------------------------------
 
 void TFrmMain::ChooseCurrentStore()
@@ -338,9 +356,9 @@ void TFrmMain::ChooseCurrentStore()
     FAuthorizationDeny = 0;
     TUser *user = CurrentUser();
     if (!user->LoggedIn()) {
-        LoggerHandler().Error(QStringLiteral("MAINWINDOW_NOT_SIGNED_IN"),
-                              LocaleText(QStringLiteral("text.Commons.InvalidAppRunning")));
-        Terminate();
+        EndWithError(QStringLiteral("MAINWINDOW_NOT_SIGNED_IN"),
+                     QStringLiteral("errors.account.FailLogin"),
+                     QStringLiteral("text.Commons.InvalidAppRunning"));
         return;
     }
     FReconnectingSocket = false;
@@ -349,9 +367,8 @@ void TFrmMain::ChooseCurrentStore()
     ClearStoreData();
     user->SetCurrentStore(nullptr);
     if (user->StoreUserList().Count() == 0) {
-        LoggerHandler().Error(QStringLiteral("MAINWINDOW_NO_STORE"),
-                              LocaleText(QStringLiteral("text.Commons.ErrorNoConnectedStore")));
-        Terminate();
+        EndWithError(QStringLiteral("MAINWINDOW_NO_STORE"), QStringLiteral("text.Commons.Error"),
+                     QStringLiteral("text.Commons.ErrorNoConnectedStore"));
         return;
     }
 
@@ -896,9 +913,11 @@ void TFrmMain::RescanCurrentOrders(double ATargetOrderId)
     }
     UmRefreshLeftMenu menu;
     WindowMessages::Send(menu);
+    // The board's own count (its "all" tab): an order the board no longer shows, such as one
+    // rejected when its time ran out, is not counted.
     FStatusLabel->setText(QStringLiteral("%1 · %2").arg(
         CurrentUser()->CurrentStore() ? CurrentUser()->CurrentStore()->GetName() : QString(),
-        QString::number(FCurrentOrders->Count())));
+        QString::number(CountCurrentOrders(*FCurrentOrders)[0])));
     FCurrentOrdersPage->RefreshOrders(FCurrentOrders.get(), ATargetOrderId);
     if (OnOrdersRescanned)
         OnOrdersRescanned(ATargetOrderId);

@@ -38,6 +38,8 @@ public:
     [[nodiscard]] TOrderList &CurrentOrders() { return *FCurrentOrders; }
     [[nodiscard]] TSocketIoClient &Socket() { return *FSocket; }
     [[nodiscard]] TFrameCurrentOrders *CurrentOrdersPage() const { return FCurrentOrdersPage; }
+    // The store's name and its number of orders on the board, above the board.
+    [[nodiscard]] QString StoreLabelText() const;
     [[nodiscard]] bool RefreshingOneOrder() const { return !FSingleReads.empty(); }
     [[nodiscard]] bool IsTerminating() const { return FTerminating; }
     [[nodiscard]] int AcceptableOrderCount() const { return FAcceptableOrderCount; }
@@ -109,6 +111,8 @@ private:
     void ReadPreDeliveryPossible(double AOrderId);
 
     void ShowWarningToast(const QString &AKey);
+    // The error popup with the texts of the two locale keys, then the program's end.
+    void EndWithError(const QString &ACode, const QString &ATitleKey, const QString &ATextKey);
     void ActivateFromOutside();
 
     // Logout, close and restart.

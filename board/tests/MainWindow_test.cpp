@@ -16,12 +16,14 @@
 #include "UEventQueues.h"
 #include "UEventSounds.h"
 #include "UFendixButtons.h"
+#include "UFendixLabels.h"
 #include "UFendixScaling.h"
 #include "UFrameCurrentOrderList.h"
 #include "UFrameCurrentOrders.h"
 #include "UFrameOrderDetail.h"
 #include "UFrameOrderGroup.h"
 #include "UFrmMain.h"
+#include "UFrmPopupMessage.h"
 #include "UFrmShowMandatoryUpdates.h"
 #include "UFrmToastMessage.h"
 #include "UHandOvers.h"
@@ -657,6 +659,124 @@ TEST_F(MainWindowServerTest, ReturningToTheBoardLogsWhatIsMissingOnce)
             ++missing;
     }
     EXPECT_EQ(missing, 1);
+}
+
+// The current-orders menu answers "done" only when it shows the board.
+TEST_F(MainWindowServerTest, TheOrdersMenuAnswersDoneOnlyWhenItShowsTheBoard)
+{
+    SignIn();
+    TFrmMain main;
+    int ended = 0;
+    main.EndMessageLoop = [&ended] { ++ended; };
+    StartWindow(main);
+    EXPECT_EQ(WindowMessages::Send(UmShowCurrentOrderMenu()), 1);
+
+    TStore *store = CurrentUser()->CurrentStore();
+    CurrentUser()->SetCurrentStore(nullptr);
+    EXPECT_EQ(WindowMessages::Send(UmShowCurrentOrderMenu()), 0) << "no store";
+    CurrentUser()->SetCurrentStore(store);
+
+    main.Terminate();
+    EXPECT_EQ(WindowMessages::Send(UmShowCurrentOrderMenu()), 0) << "the program ends";
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ended == 1; }));
+}
+
+// The program never ends without a word: signed out, or without a store, it says why in the
+// error popup first.
+struct TEndCase
+{
+    const char *Name;
+    std::function<void()> Prepare; // after the sign-in
+    const char *TitleKey;
+    const char *TextKey;
+};
+void PrintTo(const TEndCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class MainWindowEndTest : public MainWindowServerTest,
+                          public ::testing::WithParamInterface<TEndCase>
+{
+};
+
+TEST_P(MainWindowEndTest, TheErrorPopupComesBeforeTheEnd)
+{
+    const TEndCase &param = GetParam();
+    std::vector<TSoundEffectType> sounds;
+    const TEventSoundPlayer previousPlayer =
+        InstallEventSoundPlayer([&sounds](TSoundEffectType AType) { sounds.push_back(AType); });
+    SignIn();
+    param.Prepare();
+    TFrmMain main;
+    int ended = 0;
+    main.EndMessageLoop = [&ended] { ++ended; };
+    QString title;
+    QString text;
+    bool errorKind = false;
+    int endedWhileShown = -1;
+    TWatcher watcher([&] {
+        if (auto *popup = VisibleTopLevel<TFrmPopupMessage>(); popup && title.isEmpty()) {
+            title = popup->Title()->Text();
+            text = popup->Description()->Text();
+            errorKind = popup->PopupType() == TPopupMsgType::pmtError;
+            endedWhileShown = ended;
+            QTest::mouseClick(popup->Button1(), Qt::LeftButton, {},
+                              popup->Button1()->rect().center());
+        }
+    });
+    main.ChooseCurrentStore();
+    EXPECT_EQ(title, LocaleText(QLatin1String(param.TitleKey)));
+    EXPECT_EQ(text, LocaleText(QLatin1String(param.TextKey)));
+    EXPECT_FALSE(text.isEmpty());
+    EXPECT_TRUE(errorKind);
+    EXPECT_EQ(sounds, std::vector<TSoundEffectType>{TSoundEffectType::sftPopup});
+    EXPECT_EQ(endedWhileShown, 0) << "the popup comes first";
+    EXPECT_TRUE(main.IsTerminating());
+    EXPECT_TRUE(ProcessEventsUntil([&] { return ended == 1; }));
+    InstallEventSoundPlayer(previousPlayer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MainWindowEndTest,
+    ::testing::Values(TEndCase{"NotSignedIn", [] { CurrentUser()->ForceLogout(); },
+                               "errors.account.FailLogin", "text.Commons.InvalidAppRunning"},
+                      TEndCase{"NoStore", [] { CurrentUser()->StoreUserList().ClearList(); },
+                               "text.Commons.Error", "text.Commons.ErrorNoConnectedStore"}),
+    [](const ::testing::TestParamInfo<TEndCase> &AInfo) { return std::string(AInfo.param.Name); });
+
+// The label above the board counts what the board counts: an order rejected when its time ran
+// out stays in the list until it is read again, but is no longer on the board.
+TEST_F(MainWindowServerTest, TheStoreLabelCountsTheBoardsOrders)
+{
+    Server->Control("demo.seed", {{"count", 12}});
+    SignIn();
+    TFrmMain main;
+    StartWindow(main);
+    const int total = main.CurrentOrders().Count();
+    ASSERT_GE(total, 2);
+    TOrder *rejected = nullptr;
+    for (TOrder *order : main.CurrentOrders())
+        if (order->IsNeedAccept())
+            rejected = order;
+    ASSERT_NE(rejected, nullptr);
+    rejected->SetStatus(TOrdersStatus::osRejected);
+    // A recount without a read: a one-order refresh of an order being worked on.
+    TOrder *busy = main.CurrentOrders().First() == rejected ? main.CurrentOrders().GetItem(1)
+                                                            : main.CurrentOrders().First();
+    busy->SetIsProcessing(true);
+    UmRefreshOrders recount;
+    recount.OrderId = busy->GetOrderId();
+    WindowMessages::Send(recount);
+    busy->SetIsProcessing(false);
+
+    const int onBoard = CountCurrentOrders(main.CurrentOrders())[0];
+    EXPECT_EQ(onBoard, total - 1);
+    EXPECT_TRUE(main.StoreLabelText().endsWith(QStringLiteral(" ") + QString::number(onBoard)))
+        << main.StoreLabelText().toStdString();
+    EXPECT_EQ(main.CurrentOrdersPage()->TabText(0),
+              LocaleText(QStringLiteral("text.Orders.Commons.statuses.all")) + QStringLiteral(" ")
+                  + QString::number(onBoard));
 }
 
 // A restart logs out and closes as the close button does, then ends the message loop once; the
