@@ -22,7 +22,6 @@
 
 #include <QFontMetrics>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QWheelEvent>
 #include <QtMath>
 
@@ -75,6 +74,13 @@ std::shared_ptr<TOrder> WorkingCopy(const TOrder &AOrder)
     auto copy = std::make_shared<TOrder>();
     copy->FromModel(AOrder, TAssignOp::aoCopy);
     return copy;
+}
+
+// The pre-order and processing flags of AFrom onto ATo.
+void CopyProcessingFlags(const TOrder &AFrom, TOrder &ATo)
+{
+    ATo.SetIsPreOrder(AFrom.IsPreOrder());
+    ATo.SetIsProcessing(AFrom.IsProcessing());
 }
 
 // The main window reads the order again with AQuery and redraws the board.
@@ -285,21 +291,29 @@ void TFrameOrderDetail::RunAction(TOrderCardAction AAction)
         nlohmann::ordered_json{{"orderId", orderId}, {"action", static_cast<int>(AAction)}});
 }
 
-void TFrameOrderDetail::ShowProcessing(TOrder &ACopy)
+TFrameOrderDetail::TBoardOrder TFrameOrderDetail::ShowProcessing(TOrder &ACopy)
 {
     ACopy.SetIsProcessing(true);
+    TBoardOrder board;
+    if (FOrderList != nullptr) {
+        if (TOrder *order = FOrderList->GetOrder(ACopy.GetOrderId()))
+            board = TBoardOrder{order, order->LifetimeToken()};
+    }
     SyncProcessing(ACopy);
     RefreshOrders(ACopy, FOrderList);
+    return board;
 }
 
 std::function<void()> TFrameOrderDetail::EndAction(std::shared_ptr<TOrder> ACopy,
-                                                   const QString &AQuery)
+                                                   TBoardOrder ABoardOrder, const QString &AQuery)
 {
-    QPointer<TFrameOrderDetail> self(this);
-    return [self, copy = std::move(ACopy), AQuery] {
+    // The flag is cleared on the board's order itself: by now it may have left the group list
+    // the card showed it from (another tab, a recount), and the card may show another order or
+    // be gone. An order a full read has replaced since carries no flag.
+    return [copy = std::move(ACopy), board = std::move(ABoardOrder), AQuery] {
         copy->SetIsProcessing(false);
-        if (self)
-            self->SyncProcessing(*copy);
+        if (board.Order != nullptr && board.Token.IsAlive())
+            CopyProcessingFlags(*copy, *board.Order);
         RefreshOrderWith(copy->GetOrderId(), AQuery);
     };
 }
@@ -310,8 +324,8 @@ void TFrameOrderDetail::ChangeSelfDeliveryStatus(TOrderCardAction AAction)
     const TDeliveriesStatus status =
         departure ? TDeliveriesStatus::dsPickupFinished : TDeliveriesStatus::dsDropFinished;
     std::shared_ptr<TOrder> copy = WorkingCopy(*FOrder);
-    ShowProcessing(*copy);
-    auto finish = EndAction(copy, QStringLiteral("order_deliveries.gql"));
+    const TBoardOrder board = ShowProcessing(*copy);
+    auto finish = EndAction(copy, board, QStringLiteral("order_deliveries.gql"));
     copy->CurrentDelivery().UpdateDeliveryStatusAsync(
         CurrentUser()->CurrentStoreId(), status,
         [copy, status, finish](TObject *) {
@@ -341,10 +355,10 @@ void TFrameOrderDetail::ChangeSelfDeliveryStatus(TOrderCardAction AAction)
 void TFrameOrderDetail::PrepareOrder()
 {
     std::shared_ptr<TOrder> copy = WorkingCopy(*FOrder);
-    ShowProcessing(*copy);
+    const TBoardOrder board = ShowProcessing(*copy);
+    auto finish = EndAction(copy, board, QStringLiteral("order_statuses.gql"));
     const int storeId = CurrentUser()->CurrentStoreId();
     const TOrderCardContext context = TOrderCardContext::Current();
-    auto finish = EndAction(copy, QStringLiteral("order_statuses.gql"));
     auto history = [copy, context](const QString &ATitleKey) {
         const bool roadMain = context.MainAddressType == TAddressType::atRoad;
         const QString road = roadMain ? copy->GetShortDropAddressMain(TAddressType::atRoad)
@@ -403,10 +417,8 @@ void TFrameOrderDetail::SyncProcessing(const TOrder &AOrder)
 {
     if (FOrderList == nullptr)
         return;
-    if (TOrder *order = FOrderList->GetOrder(AOrder.GetOrderId())) {
-        order->SetIsPreOrder(AOrder.IsPreOrder());
-        order->SetIsProcessing(AOrder.IsProcessing());
-    }
+    if (TOrder *order = FOrderList->GetOrder(AOrder.GetOrderId()))
+        CopyProcessingFlags(AOrder, *order);
 }
 
 void TFrameOrderDetail::SyncAutoRejected()

@@ -18,6 +18,7 @@
 #include "UFendixButtons.h"
 #include "UFendixLabels.h"
 #include "UFendixScaling.h"
+#include "UFendixTabControls.h"
 #include "UFrameCurrentOrderList.h"
 #include "UFrameCurrentOrders.h"
 #include "UFrameOrderDetail.h"
@@ -1100,6 +1101,46 @@ TEST_F(MainWindowServerTest, ASelfDeliveryDepartsFromItsCardAndARefusalIsShown)
     card = CardIn(main, TOrderGroupType::ogtPickuped, orderId);
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->View().Button.Action, TOrderCardAction::actArrived);
+    TFrmToastMessage::FreeToast();
+}
+
+// An order being worked on leaves its card's group while the work runs (staff chose another
+// tab): when the work ends the order itself is unflagged, so it is read again and not skipped.
+TEST_F(MainWindowServerTest, AnOrderThatLeftItsGroupDuringAnActionIsNotLeftBusy)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    const double orderId = DemoOrderId(main, QStringLiteral("DEMO-6")); // the self delivery
+    ASSERT_GT(orderId, 0);
+    const TFrameOrderDetail *card = CardIn(main, TOrderGroupType::ogtAllocated, orderId);
+    ASSERT_NE(card, nullptr);
+    Server->Control("delay", {{"operationName", "updateDeliveryStatus"}, {"delayMs", 600}});
+    PressCardButton(*card);
+    TOrder *order = main.CurrentOrders().GetOrder(orderId);
+    ASSERT_TRUE(order->IsProcessing());
+
+    // The reservations tab; its full read fails, so the board keeps its orders and only
+    // regroups them at the next recount.
+    Server->Control("fail", {{"operationName", "orders"}, {"status", 500}});
+    main.CurrentOrdersPage()->TabFilters()->SetActiveTabIndex(5);
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return main.CurrentOrdersPage()->ErrorPane()->isVisible(); }));
+    UmRefreshOrders recount; // an order being worked on is only recounted
+    recount.OrderId = orderId;
+    WindowMessages::Send(recount);
+    ASSERT_FALSE(main.CurrentOrdersPage()->OrderList()->FilteredOrders().Exists(orderId));
+    ASSERT_EQ(main.CurrentOrders().GetOrder(orderId), order);
+
+    const auto deliveryReads = [&] {
+        return Server->Control("gqlVariables", {{"operationName", "orderDeliveries"}}).size();
+    };
+    const std::size_t readsBefore = deliveryReads();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !order->IsProcessing(); }, 5000)) << DumpLogs();
+    // And the read that ends the action is made, not skipped.
+    ASSERT_TRUE(ProcessEventsUntil([&] { return deliveryReads() > readsBefore; }));
+    ProcessEventsUntil([&] { return !main.RefreshingOneOrder(); });
+    EXPECT_EQ(main.CurrentOrders().GetOrder(orderId)->CurrentDelivery().GetStatus(),
+              TDeliveriesStatus::dsPickupFinished);
     TFrmToastMessage::FreeToast();
 }
 
