@@ -14,7 +14,6 @@
 #include "UFrmToastMessage.h"
 #include "ULifetimes.h"
 #include "ULocales.h"
-#include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.h"
 #include "UOrderAgencies.h"
 #include "UOrderLists.h"
@@ -29,7 +28,6 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -138,12 +136,12 @@ void TFrmMain::BuildControls()
 }
 
 // Messages whose work belongs to windows and pages that this build does not have yet: they
-// are logged, so that a missing piece shows in the log instead of doing nothing silently.
-template <class... TMsgs> void TFrmMain::HandleLater(const char *AWhere)
+// are only logged, so that a missing piece shows in the log instead of doing nothing silently.
+template <class... TMsgs> void TFrmMain::LogNotBuiltMessages(const char *AWhere)
 {
     (FReceiver.On<TMsgs>([AWhere](TMsgs &) {
         LogInfo(QStringLiteral("MAINWINDOW_MESSAGE_NOT_HANDLED"),
-                QStringLiteral("%1 arrived; %2 is not part of this build yet")
+                QStringLiteral("%1 arrived; not built yet: %2")
                     .arg(QString::fromLatin1(MessageName(TMsgs::Id).data(),
                                              static_cast<qsizetype>(MessageName(TMsgs::Id).size())),
                          QString::fromLatin1(AWhere)));
@@ -175,33 +173,36 @@ void TFrmMain::RegisterMessages()
         FReconnectingSocket = true;
     });
 
-    HandleLater<UmShowManageStores, UmConnectRelayService, UmAgencyMappingChanged>(
+    LogNotBuiltMessages<UmShowManageStores, UmConnectRelayService, UmAgencyMappingChanged>(
         "the store administration page");
-    HandleLater<UmShowCreateOrders, UmRemoveNewOrder, UmSaveNewOrders, UmDeleteSavedNewOrder,
-                UmRefreshNewOrderList, UmCreateCidOrders, UmCreateReorder>("the new-order sheets");
-    HandleLater<UmShowCurrentOrderDetail, UmRefreshCurrentOrderDetail, UmModifyOrderDetails,
-                UmRefreshModifyOrder, UmShowAutoCompletedOrders>("the order detail pages");
-    HandleLater<UmRefreshStoreProductGroups, UmRefreshStoreProductsLeftMenu, UmRefreshStoreProducts,
-                UmShowOrderAgencyProducts, UmSelectOrderAgencyProductGroup,
-                UmShowOrderProductsPicker, UmRefreshOrderProductGroups,
-                UmRefreshOrderProductsLeftMenu, UmRefreshOrderProducts>("the product pages");
-    HandleLater<UmShowCompletedOrderDetail, UmShowCompletedOrderById, UmSetDownloadFile,
-                UmAbortDownload, UmDownloadExcel, UmShowSurtaxDownload>(
+    LogNotBuiltMessages<UmShowCreateOrders, UmRemoveNewOrder, UmSaveNewOrders,
+                        UmDeleteSavedNewOrder, UmRefreshNewOrderList, UmCreateCidOrders,
+                        UmCreateReorder>("the new-order sheets");
+    LogNotBuiltMessages<UmShowCurrentOrderDetail, UmRefreshCurrentOrderDetail, UmModifyOrderDetails,
+                        UmRefreshModifyOrder, UmShowAutoCompletedOrders>("the order detail pages");
+    LogNotBuiltMessages<
+        UmRefreshStoreProductGroups, UmRefreshStoreProductsLeftMenu, UmRefreshStoreProducts,
+        UmShowOrderAgencyProducts, UmSelectOrderAgencyProductGroup, UmShowOrderProductsPicker,
+        UmRefreshOrderProductGroups, UmRefreshOrderProductsLeftMenu, UmRefreshOrderProducts>(
+        "the product pages");
+    LogNotBuiltMessages<UmShowCompletedOrderDetail, UmShowCompletedOrderById, UmSetDownloadFile,
+                        UmAbortDownload, UmDownloadExcel, UmShowSurtaxDownload>(
         "the completed-orders pages");
-    HandleLater<UmGoBack, UmShowCreateOrderMenu, UmShowCompletedOrderMenu, UmShowSettingsMenu,
-                UmShowStoreProducts, UmShowStoreDepositMenu, UmRefreshLeftMenu>(
-        "page switching and the left menu");
-    HandleLater<UmRefreshNotices, UmShowNotice, UmRefreshBannerNotices, UmSetNotificationIcon>(
-        "the notices");
-    HandleLater<UmAddAlarm, UmRemoveAlarm, UmOrderNotification, UmCloseChildForms, UmRefreshPopups,
-                UmUpdateNewRiderMessages, UmShowDeliveryAgency, UmRefreshDeliveryAgencyInfo>(
-        "the alarms and popups");
+    LogNotBuiltMessages<UmGoBack, UmShowCreateOrderMenu, UmShowCompletedOrderMenu,
+                        UmShowSettingsMenu, UmShowStoreProducts, UmShowStoreDepositMenu,
+                        UmRefreshLeftMenu>("page switching and the left menu");
+    LogNotBuiltMessages<UmRefreshNotices, UmShowNotice, UmRefreshBannerNotices,
+                        UmSetNotificationIcon>("the notices");
+    LogNotBuiltMessages<UmAddAlarm, UmRemoveAlarm, UmOrderNotification, UmCloseChildForms,
+                        UmRefreshPopups, UmUpdateNewRiderMessages, UmShowDeliveryAgency,
+                        UmRefreshDeliveryAgencyInfo>("the alarms and popups");
     HandleUpdateNotices(FReceiver, this);
     FReceiver.On<UmRestartApplication>([this](UmRestartApplication &) { RestartApplication(); });
-    HandleLater<UmCloseApplication, UmAccessTokenExpired, UmRefreshTokenExpired, UmLogOut,
-                UmServerErrorLimitExceeded>("sign-out and close");
-    HandleLater<UmMonitorChanged, UmShowAdvertisements, UmReinitializeCid, UmAddWidgetMessage,
-                UmStartFlashing, UmStopFlashing>("screens, caller ID and attention signals");
+    LogNotBuiltMessages<UmCloseApplication, UmAccessTokenExpired, UmRefreshTokenExpired, UmLogOut,
+                        UmServerErrorLimitExceeded>("sign-out and close");
+    LogNotBuiltMessages<UmMonitorChanged, UmShowAdvertisements, UmReinitializeCid,
+                        UmAddWidgetMessage, UmStartFlashing, UmStopFlashing>(
+        "screens, caller ID and attention signals");
 }
 
 void TFrmMain::showEvent(QShowEvent *AEvent)
@@ -618,8 +619,7 @@ void TFrmMain::OnNamespaceJoined(const QString &ANamespace)
                 QStringLiteral("the live-event connection is back"));
         CheckUpdatesAfterReconnect();
         LogInfo(QStringLiteral("MAINWINDOW_MESSAGE_NOT_HANDLED"),
-                QStringLiteral("the resynchronise popup of a restored connection is not part of "
-                               "this build yet"));
+                QStringLiteral("the connection is back; not built yet: the resynchronise popup"));
     }
 }
 
@@ -663,11 +663,13 @@ void TFrmMain::OnSocketEvent(const QString &ANamespace, const QString &AEventNam
                              const QString &AMessage)
 {
     if (Environment().CurrentTarget() != QLatin1String("production")) {
-        LoggerHandler().Info(
-            QStringLiteral("SOCKETIO_MESSAGE_RECEIVED"), QStringLiteral("Socket Push Received"),
-            (CommonMetaData().MakeMetaData({CommonMetaData().MakeLogMetaData(
-                QStringLiteral("socketEvent"), json{{"namespace", ANamespace.toStdString()},
-                                                    {"eventName", AEventName.toStdString()}})})));
+        // One short line per event: which event it was, not who is signed in (every event
+        // would repeat the whole user).
+        LoggerHandler().Info(QStringLiteral("SOCKETIO_MESSAGE_RECEIVED"),
+                             QStringLiteral("Socket Push Received"),
+                             json{{"socketEvent",
+                                   {{"namespace", ANamespace.toStdString()},
+                                    {"eventName", AEventName.toStdString()}}}});
     }
     // The queue hands the events back one at a time (UmSocketEvent), held while the board is
     // read in full.
@@ -719,31 +721,30 @@ void TFrmMain::RefreshCurrentOrders(std::function<void()> AOnCompleted)
     const quint64 generation = FStoreGeneration;
     const quint64 readSerial = ++FFullReadSerial;
     const TDateTime now = SystemNow();
-    QPointer<TFrmMain> self(this);
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
     // One ending for the read, whichever way it ends.
-    auto finish = [self, generation, readSerial, AOnCompleted](bool ASucceeded) {
+    auto finish = [this, alive, generation, readSerial, AOnCompleted](bool ASucceeded) {
         // A store switch has dropped this read (and resumed the events) already.
-        if (!self || generation != self->FStoreGeneration)
+        if (!alive.IsAlive() || generation != FStoreGeneration)
             return;
-        ++self->FFullReadsDone;
+        ++FFullReadsDone;
         if (ASucceeded) {
             // The orders the single reads began on have been replaced and freed: their replies
             // never come, and those reads are over.
-            ++self->FListGeneration;
-            std::erase_if(self->FSingleReads,
-                          [](const auto &AEntry) { return !AEntry.second.NewOrder; });
-            self->EnqueueMissingPreDeliveryQuotes();
-            self->FCurrentOrdersPage->ResetErrorFrame();
+            ++FListGeneration;
+            std::erase_if(FSingleReads, [](const auto &AEntry) { return !AEntry.second.NewOrder; });
+            EnqueueMissingPreDeliveryQuotes();
+            FCurrentOrdersPage->ResetErrorFrame();
             if (AOnCompleted)
                 AOnCompleted();
         } else {
-            self->FCurrentOrdersPage->HideSkeleton();
-            self->FCurrentOrdersPage->ShowError();
-            self->ShowWarningToast(QStringLiteral("errors.orders.read-error"));
+            FCurrentOrdersPage->HideSkeleton();
+            FCurrentOrdersPage->ShowError();
+            ShowWarningToast(QStringLiteral("errors.orders.read-error"));
         }
         // Only the last read asked for resumes the events.
-        if (readSerial == self->FFullReadSerial)
-            self->SetFullReadRunning(false);
+        if (readSerial == FFullReadSerial)
+            SetFullReadRunning(false);
     };
     FCurrentOrders->ReadAsync(
         CurrentStoreId(),
@@ -785,23 +786,23 @@ void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId)
     const QString query =
         AQueryId.isEmpty() || read.NewOrder ? QStringLiteral("order.gql") : AQueryId;
     const bool merge = query != QLatin1String("order.gql");
-    QPointer<TFrmMain> self(this);
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
     // The reply is taken up only while this read is still known: a store switch forgets every
     // read, and a full read forgets those begun on the orders it replaced.
-    auto finish = [self, readId](bool ASucceeded) {
-        if (!self)
+    auto finish = [this, alive, readId](bool ASucceeded) {
+        if (!alive.IsAlive())
             return;
-        auto found = self->FSingleReads.find(readId);
-        if (found == self->FSingleReads.end())
+        auto found = FSingleReads.find(readId);
+        if (found == FSingleReads.end())
             return;
         TSingleRead read = std::move(found->second);
-        self->FSingleReads.erase(found);
-        const bool listReplaced = read.ListGeneration != self->FListGeneration;
+        FSingleReads.erase(found);
+        const bool listReplaced = read.ListGeneration != FListGeneration;
         if (ASucceeded && read.NewOrder) {
             // A full read that already brought this order wins over the single read.
-            if (!self->FCurrentOrders->Exists(read.OrderId)) {
+            if (!FCurrentOrders->Exists(read.OrderId)) {
                 TOrder *added = read.NewOrder.release();
-                self->FCurrentOrders->AddItem(added);
+                FCurrentOrders->AddItem(added);
                 if (NeedsPreDeliveryQuote(*added)) {
                     TPreDeliveryPossibleQueueHandler &quotes = PreDeliveryPossibleQueueHandler();
                     quotes.Enqueue(read.OrderId);
@@ -812,11 +813,11 @@ void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId)
         }
         if (!ASucceeded) {
             // A failed read adds nothing: a blank order on the board would be worse than none.
-            self->RescanCurrentOrders(0);
-            self->ShowWarningToast(QStringLiteral("errors.orders.read-error"));
+            RescanCurrentOrders(0);
+            ShowWarningToast(QStringLiteral("errors.orders.read-error"));
             return;
         }
-        self->RescanCurrentOrders(listReplaced ? 0 : read.OrderId);
+        RescanCurrentOrders(listReplaced ? 0 : read.OrderId);
     };
     try {
         order->ReadOrderAsync(
@@ -876,13 +877,12 @@ void TFrmMain::ReadPreDeliveryPossible(double AOrderId)
     }
     FQuoteReads.insert(AOrderId);
     const quint64 round = FQuoteRound;
-    QPointer<TFrmMain> self(this);
-    auto finish = [self, round, AOrderId] {
-        if (!self || round != self->FQuoteRound)
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
+    auto finish = [this, alive, round, AOrderId] {
+        if (!alive.IsAlive() || round != FQuoteRound)
             return;
-        self->FQuoteReads.erase(AOrderId);
-        self->FCurrentOrdersPage->RefreshOrderGroups({TOrderGroupType::ogtWaitingReceipt},
-                                                     AOrderId);
+        FQuoteReads.erase(AOrderId);
+        FCurrentOrdersPage->RefreshOrderGroups({TOrderGroupType::ogtWaitingReceipt}, AOrderId);
         PreDeliveryPossibleQueueHandler().Dequeue();
     };
     order->PreDeliveryPossible().ReadPreDeliveryPossibleAsync(

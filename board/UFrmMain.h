@@ -75,7 +75,8 @@ private:
     // Keeps the scaled window inside its monitor's work area (first show).
     void FitToWorkArea();
     void RegisterMessages();
-    template <class... TMsgs> void HandleLater(const char *AWhere);
+    // Handlers that only log that AWhere is not built yet.
+    template <class... TMsgs> void LogNotBuiltMessages(const char *AWhere);
 
     // Store switch.
     TLResult ChangeCurrentStore(const TCurrentStoreParams &AParams);

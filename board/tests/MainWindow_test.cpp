@@ -583,6 +583,19 @@ TEST_F(MainWindowServerTest, ANewOrderEventReachesTheBoardThroughTheQueueAfterAF
     EXPECT_EQ(SocketIoQueueHandler().Count(), 0);
     EXPECT_TRUE(main.CurrentOrders().Exists(orderId));
     EXPECT_TRUE(OnBoard(main, orderId));
+    // Its arrival is logged in one short line: the event, not the signed-in user again.
+    int received = 0;
+    const auto entries = Logs->Logger().Entries();
+    for (std::size_t i = FLogStart; i < entries.size(); ++i) {
+        if (entries[i].Code != QLatin1String("SOCKETIO_MESSAGE_RECEIVED"))
+            continue;
+        ++received;
+        EXPECT_TRUE(entries[i].Data.contains(QStringLiteral("ORDER_CREATE_FOR_ORDER")));
+        EXPECT_FALSE(entries[i].Data.contains(QStringLiteral("userInfo")))
+            << entries[i].Data.toStdString();
+        EXPECT_LT(entries[i].Data.size(), 200);
+    }
+    EXPECT_EQ(received, 1);
 
     // An order event that names another store is not applied to this board.
     Server->Control("socketio.emit", {{"namespace", "ORDER_INFO"},
