@@ -3,7 +3,9 @@
 
 #include "MainWindowDouble.h"
 #include "TestPaths.h"
+#include "UAppSettings.h"
 #include "UCredentialStores.h"
+#include "UFendixFormBases.h"
 #include "UProgramInitializers.h"
 #include "UProgramMain.h"
 #include "USingleInstances.h"
@@ -55,6 +57,25 @@ INSTANTIATE_TEST_SUITE_P(
         TOptionCase{"case_matters", {"Dalvenor", "--Restart", "--SKIP-UPDATE"}, false, false},
         TOptionCase{"no_prefix_match", {"Dalvenor", "--restarted"}, false, false}),
     [](const auto &AInfo) { return std::string(AInfo.param.Name); });
+
+// The start gives the forms the on-screen keyboard when the settings ask for it, and only then.
+class ProgramKeyboard : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P(ProgramKeyboard, IsInstalledWhenTheSettingAsksForIt)
+{
+    IFendixVirtualKeyboard *previous = InstallKitVirtualKeyboard(nullptr);
+    const bool saved = AppSettings().Default().UseVirtualKeyboard();
+    AppSettings().Default().SetUseVirtualKeyboard(GetParam());
+    InstallOnScreenKeyboard();
+    EXPECT_EQ(KitVirtualKeyboard() != nullptr, GetParam());
+    AppSettings().Default().SetUseVirtualKeyboard(saved);
+    InstallKitVirtualKeyboard(previous);
+}
+
+INSTANTIATE_TEST_SUITE_P(Setting, ProgramKeyboard, ::testing::Values(false, true),
+                         [](const auto &AInfo) { return std::string(AInfo.param ? "on" : "off"); });
 
 TEST(ProgramInitializer, WritesMissingDefaultsAndNeverOverwrites)
 {
