@@ -7,8 +7,10 @@
 #include "UDeliveryAgencies.h"
 #include "UEnvironments.h"
 #include "UEventQueues.h"
+#include "UEventSounds.h"
 #include "UFendixScreens.h"
 #include "UFrameCurrentOrders.h"
+#include "UFrmOrderFinishedAutoCompleted.h"
 #include "UFrmPopupMessage.h"
 #include "UFrmShowUpdates.h"
 #include "UFrmToastMessage.h"
@@ -178,8 +180,10 @@ void TFrmMain::RegisterMessages()
     LogNotBuiltMessages<UmShowCreateOrders, UmRemoveNewOrder, UmSaveNewOrders,
                         UmDeleteSavedNewOrder, UmRefreshNewOrderList, UmCreateCidOrders,
                         UmCreateReorder>("the new-order sheets");
+    FReceiver.On<UmShowAutoCompletedOrders>(
+        [this](UmShowAutoCompletedOrders &AMsg) { ShowAutoCompletedOrders(AMsg.OrderId); });
     LogNotBuiltMessages<UmShowCurrentOrderDetail, UmRefreshCurrentOrderDetail, UmModifyOrderDetails,
-                        UmRefreshModifyOrder, UmShowAutoCompletedOrders>("the order detail pages");
+                        UmRefreshModifyOrder>("the order detail pages");
     LogNotBuiltMessages<
         UmRefreshStoreProductGroups, UmRefreshStoreProductsLeftMenu, UmRefreshStoreProducts,
         UmShowOrderAgencyProducts, UmSelectOrderAgencyProductGroup, UmShowOrderProductsPicker,
@@ -550,6 +554,7 @@ void TFrmMain::ClearStoreData()
     FPrevAcceptableOrderCount = 0;
     FAcceptableOrderCount = 0;
     FNewOrderBadgeCount = 0;
+    FNewOrderTimer.Stop();
 }
 
 // ---- Live events ---------------------------------------------------------------------------
@@ -897,6 +902,34 @@ void TFrmMain::ReadPreDeliveryPossible(double AOrderId)
         });
 }
 
+void TFrmMain::ShowAutoCompletedOrders(double AOrderId)
+{
+    if (FTerminating)
+        return;
+    // The board reads them again (one order, or all of them when the server named several),
+    // and the detail page the order it shows.
+    UmRefreshOrders orders;
+    orders.OrderId = AOrderId;
+    WindowMessages::Send(orders);
+    UmRefreshCurrentOrderDetail detail;
+    detail.OrderId = AOrderId;
+    WindowMessages::Send(detail);
+    TDefaultAppSetting &settings = AppSettings().Default();
+    if (settings.NoticeFinishAutoCompleted() && TFrmOrderFinishedAutoCompleted::Execute(this)) {
+        settings.SetNoticeFinishAutoCompleted(false);
+        settings.SaveSettingFile();
+    }
+}
+
+void TFrmMain::NewOrderTimerFired()
+{
+    if (FTerminating)
+        return;
+    RescanCurrentOrders(0);
+    if (FAcceptableOrderCount > 0 && AppSettings().Default().EnableSoundOrderCreated())
+        PlayEventSound(TSoundEffectType::sftOrderCreated);
+}
+
 void TFrmMain::RescanCurrentOrders(double ATargetOrderId)
 {
     FPrevAcceptableOrderCount = FAcceptableOrderCount;
@@ -911,6 +944,7 @@ void TFrmMain::RescanCurrentOrders(double ATargetOrderId)
                 && (order->IsDeliveryRequestFailed() || order->IsDeliveryCanceled())))
             ++FNewOrderBadgeCount;
     }
+    FNewOrderTimer.Recount(FPrevAcceptableOrderCount, FAcceptableOrderCount);
     UmRefreshLeftMenu menu;
     WindowMessages::Send(menu);
     // The board's own count (its "all" tab): an order the board no longer shows, such as one

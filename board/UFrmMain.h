@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UFendixFormBases.h"
+#include "UNewOrderTimers.h"
 #include "UTypes.Messages.h"
 #include "UUpdateHandlers.h"
 #include "UWindowMessageQueue.h"
@@ -43,6 +44,8 @@ public:
     [[nodiscard]] bool RefreshingOneOrder() const { return !FSingleReads.empty(); }
     [[nodiscard]] bool IsTerminating() const { return FTerminating; }
     [[nodiscard]] int AcceptableOrderCount() const { return FAcceptableOrderCount; }
+    // The reminder that repeats the new-order sound while orders await acceptance.
+    [[nodiscard]] TNewOrderTimer &NewOrderTimer() { return FNewOrderTimer; }
     [[nodiscard]] int NewOrderBadgeCount() const { return FNewOrderBadgeCount; }
     // Full reads finished (successful or not) since the window was made.
     [[nodiscard]] int FullReadsDone() const { return FFullReadsDone; }
@@ -104,6 +107,9 @@ private:
     void SetFullReadRunning(bool ARunning);
     TLResult ShowCurrentOrderMenu();
     void RescanCurrentOrders(double ATargetOrderId);
+    // The reminder fell due: recount, and sound it while orders still await acceptance.
+    void NewOrderTimerFired();
+    void ShowAutoCompletedOrders(double AOrderId);
 
     // Delivery quotes of the orders without a delivery, read one at a time.
     [[nodiscard]] static bool NeedsPreDeliveryQuote(const TOrder &AOrder);
@@ -124,6 +130,7 @@ private:
     void CheckUpdatesAfterReconnect();
 
     TWindowMessageReceiver FReceiver;
+    TNewOrderTimer FNewOrderTimer{[this] { NewOrderTimerFired(); }};
     std::unique_ptr<TOrderList> FCurrentOrders;
     std::unique_ptr<TSocketIoClient> FSocket;
 

@@ -16,6 +16,7 @@
 #include "UEventQueues.h"
 #include "UEventSounds.h"
 #include "UFendixButtons.h"
+#include "UFendixCheckBoxes.h"
 #include "UFendixLabels.h"
 #include "UFendixScaling.h"
 #include "UFendixTabControls.h"
@@ -24,6 +25,7 @@
 #include "UFrameOrderDetail.h"
 #include "UFrameOrderGroup.h"
 #include "UFrmMain.h"
+#include "UFrmOrderFinishedAutoCompleted.h"
 #include "UFrmPopupMessage.h"
 #include "UFrmShowMandatoryUpdates.h"
 #include "UFrmToastMessage.h"
@@ -563,6 +565,153 @@ INSTANTIATE_TEST_SUITE_P(
                   103,
                   {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}}),
     [](const ::testing::TestParamInfo<TRoomCase> &AInfo) { return std::string(AInfo.param.Name); });
+
+// The new-order reminder: while orders await acceptance the new-order sound repeats every 60 s,
+// counted from the last time their number grew; the setting silences it; when none waits it
+// stops. The time is the reminder's own clock, moved by hand.
+TEST_F(MainWindowServerTest, TheNewOrderSoundRepeatsWhileOrdersAwaitAcceptance)
+{
+    std::vector<TSoundEffectType> sounds;
+    const TEventSoundPlayer previousPlayer =
+        InstallEventSoundPlayer([&sounds](TSoundEffectType AType) { sounds.push_back(AType); });
+    Server->Control("demo.seed", {{"count", 12}});
+    SignIn(); // before the settings are read: it writes them
+    const bool soundSetting = AppSettings().Default().EnableSoundOrderCreated();
+    AppSettings().Default().SetEnableSoundOrderCreated(true);
+    TFrmMain main;
+    qint64 nowMs = 0;
+    main.NewOrderTimer().SetClock([&nowMs] { return nowMs; });
+    StartWindow(main);
+    ASSERT_GT(main.AcceptableOrderCount(), 0);
+    TNewOrderTimer &reminder = main.NewOrderTimer();
+    ASSERT_TRUE(reminder.IsActive());
+    EXPECT_EQ(reminder.DueAtMs(), 60000);
+    const auto at = [&](qint64 AMs) {
+        nowMs = AMs;
+        reminder.CheckDue();
+        return sounds.size();
+    };
+    EXPECT_EQ(at(30000), 0U);
+
+    // A second order awaiting acceptance 50 s in: the next sound comes 60 s after it.
+    nowMs = 50000;
+    const int waiting = main.AcceptableOrderCount();
+    PushOrder();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.AcceptableOrderCount() == waiting + 1; }));
+    EXPECT_EQ(reminder.DueAtMs(), 110000);
+    EXPECT_EQ(at(60000), 0U);
+    EXPECT_EQ(at(110000), 1U);
+    EXPECT_EQ(sounds.back(), TSoundEffectType::sftOrderCreated);
+    EXPECT_EQ(at(169999), 1U);
+    EXPECT_EQ(at(170000), 2U);
+
+    // Silenced by the setting: it still recounts, but plays nothing.
+    AppSettings().Default().SetEnableSoundOrderCreated(false);
+    EXPECT_EQ(at(230000), 2U);
+    EXPECT_TRUE(reminder.IsActive());
+    AppSettings().Default().SetEnableSoundOrderCreated(true);
+
+    // Every order accepted: the next recount stops it, and nothing more sounds.
+    for (TOrder *order : main.CurrentOrders())
+        if (order->IsNeedAccept())
+            order->SetStatus(TOrdersStatus::osAccepted);
+    EXPECT_EQ(at(290000), 2U);
+    EXPECT_FALSE(reminder.IsActive());
+    EXPECT_EQ(at(400000), 2U);
+
+    AppSettings().Default().SetEnableSoundOrderCreated(soundSetting);
+    InstallEventSoundPlayer(previousPlayer);
+}
+
+// Orders the server completed by itself: the board reads them again (one order, or all of them
+// when several were named), and the notice tells staff unless they asked not to see it again;
+// only its two buttons end it.
+struct TAutoCompletedCase
+{
+    const char *Name;
+    int OrderCount; // how many of the board's orders the event names
+    bool NoticeOn;  // the setting before
+    bool Confirm;   // tick the box and confirm, else close
+    bool NoticeOnAfter;
+};
+void PrintTo(const TAutoCompletedCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class MainWindowAutoCompletedTest : public MainWindowServerTest,
+                                    public ::testing::WithParamInterface<TAutoCompletedCase>
+{
+};
+
+TEST_P(MainWindowAutoCompletedTest, TheOrdersAreReadAgainAndTheNoticeShown)
+{
+    const TAutoCompletedCase &param = GetParam();
+    std::vector<TSoundEffectType> sounds;
+    const TEventSoundPlayer previousPlayer =
+        InstallEventSoundPlayer([&sounds](TSoundEffectType AType) { sounds.push_back(AType); });
+    Server->Control("demo.seed", {{"count", 12}});
+    SignIn(); // before the settings are read: it writes them
+    const bool noticeSetting = AppSettings().Default().NoticeFinishAutoCompleted();
+    AppSettings().Default().SetNoticeFinishAutoCompleted(param.NoticeOn);
+    TFrmMain main;
+    StartWindow(main);
+    json ids = json::array();
+    for (int i = 0; i < param.OrderCount; ++i)
+        ids.push_back(main.CurrentOrders().GetItem(i)->GetOrderId());
+    const std::size_t singleReads = SingleReadIds().size();
+    const int fullReads = main.FullReadsDone();
+
+    int noticesSeen = 0;
+    bool confirmEnabledUnticked = true;
+    bool refusedEsc = false;
+    TWatcher watcher([&] {
+        auto *notice = VisibleTopLevel<TFrmOrderFinishedAutoCompleted>();
+        if (!notice || noticesSeen > 0)
+            return;
+        ++noticesSeen;
+        confirmEnabledUnticked = notice->ConfirmButton()->isEnabled();
+        QTest::keyClick(notice, Qt::Key_Escape);
+        refusedEsc = notice->isVisible();
+        if (param.Confirm) {
+            notice->DoNotShowBox()->SetChecked(true);
+            QTest::mouseClick(notice->ConfirmButton(), Qt::LeftButton, {},
+                              notice->ConfirmButton()->rect().center());
+        } else {
+            QTest::mouseClick(notice->CloseButton(), Qt::LeftButton, {},
+                              notice->CloseButton()->rect().center());
+        }
+    });
+    EmitToBoardStore(*Server, "ORDER_INFO", "ORDER_STATUS_FINISHED_UNTOUCHED_UPDATE",
+                     {{"orderIds", ids}});
+    if (param.OrderCount == 1) {
+        ASSERT_TRUE(ProcessEventsUntil([&] { return SingleReadIds().size() > singleReads; }));
+        EXPECT_EQ(SingleReadIds().back(), ids.front().get<double>());
+    } else {
+        ASSERT_TRUE(ProcessEventsUntil([&] { return main.FullReadsDone() > fullReads; }));
+    }
+    ProcessEventsUntil(
+        [&] { return !main.RefreshingOneOrder() && SocketIoQueueHandler().Count() == 0; });
+    EXPECT_EQ(noticesSeen, param.NoticeOn ? 1 : 0);
+    if (param.NoticeOn) {
+        EXPECT_FALSE(confirmEnabledUnticked) << "confirm waits for the box";
+        EXPECT_TRUE(refusedEsc) << "only its buttons end it";
+    }
+    EXPECT_EQ(AppSettings().Default().NoticeFinishAutoCompleted(), param.NoticeOnAfter);
+    EXPECT_TRUE(sounds.empty());
+
+    AppSettings().Default().SetNoticeFinishAutoCompleted(noticeSetting);
+    InstallEventSoundPlayer(previousPlayer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MainWindowAutoCompletedTest,
+    ::testing::Values(TAutoCompletedCase{"OneOrderConfirmed", 1, true, true, false},
+                      TAutoCompletedCase{"SeveralOrdersClosed", 2, true, false, true},
+                      TAutoCompletedCase{"NoticeOff", 1, false, false, false}),
+    [](const ::testing::TestParamInfo<TAutoCompletedCase> &AInfo) {
+        return std::string(AInfo.param.Name);
+    });
 
 // A new order announced by the stand-in comes through the live-event queue: held while the
 // board is read in full, then read on its own and shown as a card.
