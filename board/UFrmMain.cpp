@@ -8,6 +8,9 @@
 #include "UEnvironments.h"
 #include "UEventQueues.h"
 #include "UEventSounds.h"
+#include "UFendixLabels.h"
+#include "UFendixPanels.h"
+#include "UFendixScaling.h"
 #include "UFendixScreens.h"
 #include "UFrameCurrentOrders.h"
 #include "UFrmOrderFinishedAutoCompleted.h"
@@ -29,12 +32,13 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 namespace {
 
@@ -46,6 +50,15 @@ const QString &kNotice = SocketNamespaces::Notice;
 const QString &kClientMessage = SocketNamespaces::ClientMessage;
 
 constexpr int kMaxAuthorizationDeny = 3;
+// Design pixels (the window's scale applies).
+constexpr int kLeftMenuWidth = 200;
+constexpr int kTitleBarHeight = 56;
+constexpr int kTitleBarInset = 24;
+// The board's tab row (six tabs of 104 and the sort button 120 from the right edge) beside the
+// left menu, and a card's fixed columns beside an address column of about 240.
+constexpr int kMinimumDesignWidth = kLeftMenuWidth + 6 * 104 + 120;
+// The title bar, the tab row and one whole card with its group's margin.
+constexpr int kMinimumDesignHeight = 480;
 constexpr int kDefaultSocketPort = 443;
 constexpr TDateTime kOneMinute = 1.0 / (24 * 60);
 
@@ -101,23 +114,37 @@ TFrmMain::~TFrmMain()
 
 void TFrmMain::BuildControls()
 {
-    // The design size: scaled so that its height fills the work area's (FitToWorkArea).
+    // The design size: scaled so that its height fills the work area's (FitToWorkArea). The
+    // minimum is what the board needs whole: the six tabs beside the sort button, and the
+    // cards' fixed columns beside an address column that can still be read (texts beyond it
+    // are elided). Both are design pixels and scale with the window.
     resize(kDesignWidth, kDesignHeight);
+    setMinimumSize(kMinimumDesignWidth, kMinimumDesignHeight);
     auto *main = new QHBoxLayout(this);
     main->setContentsMargins(0, 0, 0, 0);
     main->setSpacing(0);
-    FPanelLeftMenu = new QWidget(this);
+    FPanelLeftMenu = new TFendixPanel(this);
     FPanelLeftMenu->setObjectName(QStringLiteral("panelLeftMenu"));
-    FPanelLeftMenu->setFixedWidth(200);
+    FPanelLeftMenu->SetStyleId(QStringLiteral("panels-content-grey"));
+    FPanelLeftMenu->setFixedWidth(kLeftMenuWidth);
     main->addWidget(FPanelLeftMenu);
     auto *content = new QWidget(this);
     content->setObjectName(QStringLiteral("panelContentMain"));
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    FPanelTitleBar = new QWidget(content);
+    FPanelTitleBar = new TFendixPanel(content);
     FPanelTitleBar->setObjectName(QStringLiteral("panelTitleBar"));
-    FPanelTitleBar->setFixedHeight(56);
+    FPanelTitleBar->SetStyleId(QStringLiteral("panels-background"));
+    FPanelTitleBar->setFixedHeight(kTitleBarHeight);
+    auto *titleRow = new QHBoxLayout(FPanelTitleBar);
+    titleRow->setContentsMargins(kTitleBarInset, 0, kTitleBarInset, 0);
+    FStatusLabel = new TFendixLabel(FPanelTitleBar);
+    FStatusLabel->setObjectName(QStringLiteral("lblStore"));
+    FStatusLabel->SetStyleId(QStringLiteral("labels-body2-medium-black"));
+    FStatusLabel->SetEllipsis(true);
+    FStatusLabel->SetVerticalAlignment(TVerticalAlignment::tlCenter);
+    titleRow->addWidget(FStatusLabel, 1);
     column->addWidget(FPanelTitleBar);
     FContents = new QScrollArea(content);
     FContents->setObjectName(QStringLiteral("sbContents"));
@@ -127,9 +154,6 @@ void TFrmMain::BuildControls()
     auto *boardColumn = new QVBoxLayout(board);
     boardColumn->setContentsMargins(0, 0, 0, 0);
     boardColumn->setSpacing(0);
-    FStatusLabel = new QLabel(board);
-    FStatusLabel->setAlignment(Qt::AlignCenter);
-    boardColumn->addWidget(FStatusLabel);
     FCurrentOrdersPage = TFrameCurrentOrders::Create(board, FCurrentOrders.get());
     boardColumn->addWidget(FCurrentOrdersPage, 1);
     FContents->setWidget(board);
@@ -227,14 +251,26 @@ void TFrmMain::FitToWorkArea()
 {
     // The scale follows the work area's height; on a screen narrower than the design's shape
     // the window would reach past the right edge, so it takes the work area's width instead
-    // (the board lays its cards out to any width). Centred, as after a monitor change.
+    // (the board lays its cards out to any width). Where even the window's minimum is wider than
+    // the work area (a 5:4 screen), the window scales down until its minimum fits. Centred, as
+    // after a monitor change.
     TScreenInfo monitor;
     if (!KitScreens().ScreenOf(this, monitor) || monitor.WorkArea.isEmpty())
         return;
     const QRect area = monitor.WorkArea;
     // The frame the window system adds, where it adds one, counts too.
     const QSize frame = frameGeometry().size() - size();
-    resize(size().boundedTo(area.size() - frame));
+    const QSize room = area.size() - frame;
+    const QSize minimum = minimumSize();
+    if (minimum.width() > room.width() || minimum.height() > room.height()) {
+        const double fit = std::min(static_cast<double>(room.width()) / minimum.width(),
+                                    static_cast<double>(room.height()) / minimum.height());
+        const double scale = EffectiveScaleFactor(this);
+        RearrangeScale(scale, scale * fit);
+        // Smaller than intended: it takes the whole work area.
+        resize(room);
+    }
+    resize(size().boundedTo(room));
     const QSize framed = size() + frame;
     move(area.left() + (area.width() - framed.width()) / 2,
          area.top() + (area.height() - framed.height()) / 2);
@@ -318,7 +354,7 @@ void TFrmMain::ActivateFromOutside()
 
 QString TFrmMain::StoreLabelText() const
 {
-    return FStatusLabel->text();
+    return FStatusLabel->Text();
 }
 
 bool TFrmMain::AllNamespacesJoined() const
@@ -949,7 +985,7 @@ void TFrmMain::RescanCurrentOrders(double ATargetOrderId)
     WindowMessages::Send(menu);
     // The board's own count (its "all" tab): an order the board no longer shows, such as one
     // rejected when its time ran out, is not counted.
-    FStatusLabel->setText(QStringLiteral("%1 · %2").arg(
+    FStatusLabel->SetText(QStringLiteral("%1 · %2").arg(
         CurrentUser()->CurrentStore() ? CurrentUser()->CurrentStore()->GetName() : QString(),
         QString::number(CountCurrentOrders(*FCurrentOrders)[0])));
     FCurrentOrdersPage->RefreshOrders(FCurrentOrders.get(), ATargetOrderId);

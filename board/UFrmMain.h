@@ -14,9 +14,10 @@
 #include <memory>
 #include <set>
 
-class QLabel;
 class QScrollArea;
 class QWidget;
+class TFendixLabel;
+class TFendixPanel;
 class TOrder;
 class TFrameCurrentOrders;
 class TOrderList;
@@ -134,10 +135,10 @@ private:
     std::unique_ptr<TOrderList> FCurrentOrders;
     std::unique_ptr<TSocketIoClient> FSocket;
 
-    QWidget *FPanelLeftMenu = nullptr;
-    QWidget *FPanelTitleBar = nullptr;
+    TFendixPanel *FPanelLeftMenu = nullptr;
+    TFendixPanel *FPanelTitleBar = nullptr;
     QScrollArea *FContents = nullptr;
-    QLabel *FStatusLabel = nullptr;
+    TFendixLabel *FStatusLabel = nullptr;
     TFrameCurrentOrders *FCurrentOrdersPage = nullptr;
 
     bool FTerminating = false;

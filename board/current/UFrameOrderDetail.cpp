@@ -107,7 +107,9 @@ TFrameOrderDetail::TFrameOrderDetail(QWidget *AParent)
     connect(&FTmrSecond, &QTimer::timeout, this, &TFrameOrderDetail::Tick);
 
     FPanelOrder = NewPanel(this, "panels-order-list");
+    FPanelOrder->setObjectName(QStringLiteral("panelOrder"));
     FPanelStatus = NewPanel(FPanelOrder, "panels-order-list-inner");
+    FPanelStatus->setObjectName(QStringLiteral("panelStatus"));
     FLblLoading = NewLabel(FPanelStatus, "labels-captions-regular-grey");
     FLblLoading->SetAlignment(TAlignment::taCenter);
     FLblLoading->SetText(QStringLiteral("…"));
@@ -122,6 +124,7 @@ TFrameOrderDetail::TFrameOrderDetail(QWidget *AParent)
     FLblProgressTime03 = NewLabel(FPanelStatus, "labels-captions-regular-grey");
 
     FPanelOrderDetail = NewPanel(FPanelOrder, "panels-order-list-inner");
+    FPanelOrderDetail->setObjectName(QStringLiteral("panelOrderDetail"));
     FLblAddress1 = NewLabel(FPanelOrderDetail, "labels-body2-medium-black", true);
     FLblAddress2 = NewLabel(FPanelOrderDetail, "labels-body1-regular-grey", true);
     FImgOrderAgencyIcon = NewLogo(FPanelOrderDetail);
@@ -138,12 +141,14 @@ TFrameOrderDetail::TFrameOrderDetail(QWidget *AParent)
     FLblAlert = NewLabel(FPanelOrderDetail, "labels-captions-regular-red", true);
 
     FPanelRiderInfo = NewPanel(FPanelOrder, "panels-outlined-bright");
+    FPanelRiderInfo->setObjectName(QStringLiteral("panelRiderInfo"));
     FImgDeliveryAgencyLogo = NewLogo(FPanelRiderInfo);
     FLblDeliveryAgencyName = NewLabel(FPanelRiderInfo, "labels-captions-regular-black", true);
     FLblRiderPhone = NewLabel(FPanelRiderInfo, "labels-captions-regular-grey", true);
     FLblDeliveryPrice = NewLabel(FPanelRiderInfo, "labels-captions-medium-grey", true);
 
     FBtnAction = new TFendixButton(FPanelOrder);
+    FBtnAction->setObjectName(QStringLiteral("btnAction"));
     FBtnAction->SetStyleId(QStringLiteral("buttons-depressed-small-primary"));
     connect(FBtnAction, &TFendixButton::Clicked, this, [this] {
         if (!FHasOrder)

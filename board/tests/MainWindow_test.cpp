@@ -17,8 +17,10 @@
 #include "UEventSounds.h"
 #include "UFendixButtons.h"
 #include "UFendixCheckBoxes.h"
+#include "UFendixKitProgramHost.h"
 #include "UFendixLabels.h"
 #include "UFendixScaling.h"
+#include "UFendixScrollBoxes.h"
 #include "UFendixTabControls.h"
 #include "UFrameCurrentOrderList.h"
 #include "UFrameCurrentOrders.h"
@@ -1179,8 +1181,149 @@ INSTANTIATE_TEST_SUITE_P(Screens, MainWindowScreenTest,
                                            TWorkArea{"Full1366", QRect(0, 0, 1366, 768)},
                                            TWorkArea{"Wide1480", QRect(0, 0, 1480, 870)},
                                            TWorkArea{"Full1480", QRect(0, 0, 1480, 900)},
-                                           TWorkArea{"Square1280", QRect(0, 0, 1280, 984)}),
+                                           TWorkArea{"Square1280", QRect(0, 0, 1280, 984)},
+                                           TWorkArea{"Square1280Full", QRect(0, 0, 1280, 1024)}),
                          [](const ::testing::TestParamInfo<TWorkArea> &AInfo) {
+                             return std::string(AInfo.param.Name);
+                         });
+
+// Pictures of the main window with the demo store's board, in both style sets, at its minimum
+// size on a large screen and filling screens 800, 1024, 1366 and 1920 wide: saved in the build
+// folder as "board_main_<size>_<set>.png" to be looked at (under Xvfb for the real fonts).
+struct TMainShot
+{
+    const char *Name;
+    QRect WorkArea;
+    bool Minimum; // the window at its minimum size, else filling the work area
+    const char *Set;
+};
+void PrintTo(const TMainShot &AShot, std::ostream *AOut)
+{
+    *AOut << AShot.Name << "_" << AShot.Set;
+}
+
+class MainWindowShotTest : public MainWindowServerTest,
+                           public ::testing::WithParamInterface<TMainShot>
+{
+};
+
+TEST_P(MainWindowShotTest, TheBoardStaysWholeAtEverySize)
+{
+    const TMainShot &shot = GetParam();
+    Server->Control("demo.seed", {{"count", 44}});
+    SignIn();
+    TFendixKitProgramHost::TSettingReaders readers;
+    readers.StyleName = [set = QString::fromLatin1(shot.Set)] { return set; };
+    ProgramKitHost().SetSettingReaders(readers);
+    IFendixKitHost *previousHost = InstallKitHost(&ProgramKitHost());
+    TTestScreens screens;
+    screens.FScreens = {TScreenInfo{shot.WorkArea, 96}};
+    IFendixScreens *previousScreens = InstallKitScreens(&screens);
+    {
+        TFrmMain main;
+        main.show();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return main.FullReadsDone() >= 1; }));
+        if (shot.Minimum)
+            main.resize(main.minimumSize());
+        else
+            main.setGeometry(shot.WorkArea); // maximised
+        ProcessEventsFor(50);
+        const QImage image = main.grab().toImage();
+        const QString dir = qEnvironmentVariable("DALVENOR_BINARY_DIR", QDir::tempPath());
+        EXPECT_TRUE(image.save(QDir(dir).filePath(
+            QStringLiteral("board_main_%1_%2.png")
+                .arg(QString::fromLatin1(shot.Name), QString::fromLatin1(shot.Set)))));
+    }
+    InstallKitScreens(previousScreens);
+    InstallKitHost(previousHost);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, MainWindowShotTest,
+    ::testing::Values(TMainShot{"minimum", QRect(0, 0, 1920, 1080), true, "default"},
+                      TMainShot{"minimum", QRect(0, 0, 1920, 1080), true, "dark"},
+                      TMainShot{"w800", QRect(0, 0, 800, 600), false, "default"},
+                      TMainShot{"w800", QRect(0, 0, 800, 600), false, "dark"},
+                      TMainShot{"w1024", QRect(0, 0, 1024, 768), false, "default"},
+                      TMainShot{"w1024", QRect(0, 0, 1024, 768), false, "dark"},
+                      TMainShot{"w1366", QRect(0, 0, 1366, 768), false, "default"},
+                      TMainShot{"w1366", QRect(0, 0, 1366, 768), false, "dark"},
+                      TMainShot{"w1920", QRect(0, 0, 1920, 1080), false, "default"},
+                      TMainShot{"w1920", QRect(0, 0, 1920, 1080), false, "dark"}),
+    [](const ::testing::TestParamInfo<TMainShot> &AInfo) {
+        return std::string(AInfo.param.Name) + "_" + AInfo.param.Set;
+    });
+
+// Whatever size staff give the window on a large screen, it keeps at least its minimum, and
+// the board stays whole: the tabs end before the sort button, and a card's columns stand side
+// by side, the address column wide enough to read.
+struct TWindowSize
+{
+    const char *Name;
+    QSize Size;
+};
+void PrintTo(const TWindowSize &ASize, std::ostream *AOut)
+{
+    *AOut << ASize.Name;
+}
+
+class MainWindowSizeTest : public MainWindowServerTest,
+                           public ::testing::WithParamInterface<TWindowSize>
+{
+};
+
+TEST_P(MainWindowSizeTest, TheBoardStaysWholeDownToTheMinimum)
+{
+    Server->Control("demo.seed", {{"count", 12}});
+    SignIn();
+    TTestScreens screens;
+    screens.FScreens = {TScreenInfo{QRect(0, 0, 1920, 1080), 96}};
+    IFendixScreens *previous = InstallKitScreens(&screens);
+    {
+        TFrmMain main;
+        main.show();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return main.FullReadsDone() >= 1; }));
+        main.resize(GetParam().Size);
+        ProcessEventsFor(20);
+        const double scale = ScaleFactorOf(main.CurrentOrdersPage());
+        EXPECT_GE(main.width(), main.minimumWidth());
+        EXPECT_GE(main.height(), main.minimumHeight());
+        EXPECT_LE(main.minimumWidth(), 1920);
+
+        TFrameCurrentOrders *page = main.CurrentOrdersPage();
+        const auto rectIn = [&](const QWidget *AWidget) {
+            return QRect(AWidget->mapTo(&main, QPoint(0, 0)), AWidget->size());
+        };
+        EXPECT_LE(rectIn(page->TabFilters()).right(), rectIn(page->SortButton()).left());
+        EXPECT_LE(rectIn(page).right(), main.width() - 1);
+
+        const TFrameOrderDetail *card =
+            page->OrderList()->Group(TOrderGroupType::ogtWaitingReceipt)->CardOfOrder(0);
+        ASSERT_NE(card, nullptr);
+        QList<QRect> columns;
+        for (const char *name :
+             {"panelStatus", "panelOrderDetail", "panelRiderInfo", "btnAction"}) {
+            const auto *column = card->findChild<QWidget *>(QLatin1String(name));
+            ASSERT_NE(column, nullptr) << name;
+            if (column->isVisibleTo(card))
+                columns.append(rectIn(column));
+        }
+        ASSERT_GE(columns.size(), 2);
+        for (qsizetype i = 1; i < columns.size(); ++i)
+            EXPECT_LE(columns[i - 1].right(), columns[i].left()) << "column " << i;
+        const QWidget *detail = card->findChild<QWidget *>(QStringLiteral("panelOrderDetail"));
+        EXPECT_GE(detail->width(), qRound(200 * scale));
+        EXPECT_LE(rectIn(card).right(), rectIn(page->OrderList()->ScrollBar()).left());
+    }
+    InstallKitScreens(previous);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MainWindowSizeTest,
+                         ::testing::Values(TWindowSize{"FullScreen", QSize(1920, 1080)},
+                                           TWindowSize{"w1366", QSize(1366, 768)},
+                                           TWindowSize{"w1024", QSize(1024, 700)},
+                                           TWindowSize{"w800", QSize(800, 600)}),
+                         [](const ::testing::TestParamInfo<TWindowSize> &AInfo) {
                              return std::string(AInfo.param.Name);
                          });
 
