@@ -4,6 +4,7 @@
 
 #include "support/KitTestSupport.h"
 #include "support/ModalWatchers.h"
+#include "support/PopupKit.h"
 #include "support/UpdateHostFixture.h"
 
 #include "MainWindowDouble.h"
@@ -33,35 +34,6 @@
 #include <vector>
 
 namespace {
-
-// The kit with the shipped style sets and Korean texts, forms at their design size, the
-// animation clock stepped by hand and no sound.
-class TUpdateWindowKit
-{
-public:
-    explicit TUpdateWindowKit(const QString &AStyleSet = QStringLiteral("default"))
-    {
-        AddShippedStyles(Scope.Host);
-        AddShippedKoreanTexts(Scope.Host);
-        Scope.Host.FStyleName = AStyleSet;
-        FPrevPlayer =
-            InstallEventSoundPlayer([this](TSoundEffectType AType) { Sounds.push_back(AType); });
-    }
-    ~TUpdateWindowKit() { InstallEventSoundPlayer(FPrevPlayer); }
-
-    [[nodiscard]] QString Text(const char *AKey) const
-    {
-        return Scope.Host.FLocale.value(QString::fromLatin1(AKey));
-    }
-
-    TScopedTestHost Scope;
-    TDesignSizeScreens Screens;
-    TManualAnimationClock Clock;
-    std::vector<TSoundEffectType> Sounds;
-
-private:
-    TEventSoundPlayer FPrevPlayer;
-};
 
 struct TPopupSeen
 {
@@ -100,7 +72,7 @@ protected:
         return TFrmDownloadUpdates::Execute(AHandler, FData.path(), options);
     }
 
-    TUpdateWindowKit Kit;
+    TBoardPopupKit Kit;
 };
 
 TEST_F(DownloadWindowTest, TheSameFilesLetTheProgramStartWithoutAPopup)
@@ -257,18 +229,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- The notices of a new version --------------------------------------------------------
 
-class TNoticeParent final : public TFendixFormAnalytic
-{
-public:
-    TNoticeParent()
-    {
-        resize(640, 400);
-        auto *back = new TFendixPanel(this);
-        back->SetStyleId(QStringLiteral("panels-background"));
-        back->setGeometry(rect());
-    }
-};
-
 class UpdateNoticeTest : public ::testing::Test
 {
 protected:
@@ -287,9 +247,9 @@ protected:
 
     UpdateNoticeTest() { Parent.show(); }
 
-    TUpdateWindowKit Kit;
+    TBoardPopupKit Kit;
     TMainWindowDouble Window;
-    TNoticeParent Parent;
+    TPopupParent Parent;
 };
 
 TEST_F(UpdateNoticeTest, TheOptionalNoticeRestartsOrIsLeft)
@@ -366,22 +326,13 @@ TEST_F(UpdateNoticeTest, TheMainWindowShowsANoticeAfterItsSenderAndNeverTwiceAtO
 
 // ---- Screenshots --------------------------------------------------------------------------
 
-void SaveUpdateShot(const QString &AName, const QString &ASet, const QImage &AImage)
-{
-    const QString outDir = qEnvironmentVariable("DALVENOR_BINARY_DIR", QDir::tempPath());
-    const QString path =
-        QDir(outDir).filePath(QStringLiteral("board_shot_%1_%2.png").arg(AName, ASet));
-    EXPECT_FALSE(AImage.isNull());
-    EXPECT_TRUE(AImage.save(path)) << path.toStdString();
-}
-
 class UpdateWindowShots : public TUpdateHostFixture,
                           public ::testing::WithParamInterface<const char *>
 {
 protected:
     UpdateWindowShots() : Kit(QString::fromLatin1(GetParam())) {}
     [[nodiscard]] QString Set() const { return QString::fromLatin1(GetParam()); }
-    TUpdateWindowKit Kit;
+    TBoardPopupKit Kit;
 };
 
 TEST_P(UpdateWindowShots, DownloadWindowAndItsError)
@@ -401,7 +352,7 @@ TEST_P(UpdateWindowShots, DownloadWindowAndItsError)
         checking->show();
         EXPECT_EQ(checking->Phase(), TFrmDownloadUpdates::TPhase::phChecking);
         EXPECT_EQ(checking->StatusLabel()->Text(), Kit.Text("text.Commons.CheckForUpdates"));
-        SaveUpdateShot(QStringLiteral("update_checking"), Set(), checking->grab().toImage());
+        SaveBoardShot(QStringLiteral("update_checking"), Set(), checking->grab().toImage());
     }
     bool downloadingShot = false;
     TWatcher watcher([&] {
@@ -410,7 +361,7 @@ TEST_P(UpdateWindowShots, DownloadWindowAndItsError)
             return;
         if (!downloadingShot && form->ProgressPerMille() >= 300) {
             downloadingShot = true;
-            SaveUpdateShot(QStringLiteral("update_downloading"), Set(), form->grab().toImage());
+            SaveBoardShot(QStringLiteral("update_downloading"), Set(), form->grab().toImage());
             QTest::keyClick(form, Qt::Key_Escape);
         }
     });
@@ -428,7 +379,7 @@ TEST_P(UpdateWindowShots, DownloadWindowAndItsError)
         if (auto *popup = VisibleTopLevel<TFrmPopupMessage>(); popup && !errorShot) {
             errorShot = true;
             Kit.Clock.Step(100);
-            SaveUpdateShot(QStringLiteral("update_error"), Set(), popup->grab().toImage());
+            SaveBoardShot(QStringLiteral("update_error"), Set(), popup->grab().toImage());
             popup->SetModalResult(ModalResults::mrOk);
         }
     });
@@ -439,11 +390,11 @@ TEST_P(UpdateWindowShots, DownloadWindowAndItsError)
 
 TEST_P(UpdateWindowShots, Notices)
 {
-    TNoticeParent parent;
+    TPopupParent parent;
     parent.show();
     auto shoot = [&](const QString &AName, auto *APopup) {
         Kit.Clock.Step(100);
-        SaveUpdateShot(AName, Set(), APopup->grab().toImage());
+        SaveBoardShot(AName, Set(), APopup->grab().toImage());
     };
     {
         TWatcher watcher([&] {
