@@ -17,6 +17,7 @@
 #include "UFrmPopupMessage.h"
 #include "UFrmShowUpdates.h"
 #include "UFrmToastMessage.h"
+#include "UGuiThreadCalls.h"
 #include "ULifetimes.h"
 #include "ULocales.h"
 #include "ULoggers.h"
@@ -33,7 +34,6 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <nlohmann/json.hpp>
@@ -243,7 +243,7 @@ void TFrmMain::showEvent(QShowEvent *AEvent)
     if (!FStoreChosen) {
         FStoreChosen = true;
         // After the window has painted once; the choice blocks on the server.
-        QTimer::singleShot(0, this, [this] { ChooseCurrentStore(); });
+        CallLater(this, [this] { ChooseCurrentStore(); });
     }
 }
 
@@ -282,7 +282,7 @@ void TFrmMain::Terminate()
         return;
     FTerminating = true;
     LogInfo(QStringLiteral("MAINWINDOW_TERMINATE"), QStringLiteral("the program ends"));
-    QTimer::singleShot(0, this, [this] {
+    CallLater(this, [this] {
         if (EndMessageLoop)
             EndMessageLoop();
     });

@@ -95,9 +95,8 @@ TFrmOrderFinishedAutoCompleted::TFrmOrderFinishedAutoCompleted(const TCreateArgs
     btnConfirm = NewButton(panelMain, "btnConfirm", "buttons-depressed-large-primary",
                            "text.Commons.Confirm", kWidth - kSide - buttonWidth, buttonWidth);
     btnConfirm->setEnabled(false);
-    chkDoNotShowAgain->OnChanged = [this](TFendixCheckControl *) {
-        btnConfirm->setEnabled(chkDoNotShowAgain->Checked());
-    };
+    connect(chkDoNotShowAgain, &TFendixCheckControl::Changed, this,
+            [this] { btnConfirm->setEnabled(chkDoNotShowAgain->Checked()); });
     connect(btnClose, &TFendixControl::Clicked, this, [this] { End(ModalResults::mrCancel); });
     connect(btnConfirm, &TFendixControl::Clicked, this, [this] {
         if (chkDoNotShowAgain->Checked())

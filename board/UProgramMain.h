@@ -23,7 +23,7 @@ struct TProgramOptions
 inline constexpr int kRestartWaitMs = 8000;
 
 // Development targets only: points every server address at AOptions.ServerBase and trusts
-// AOptions.CaFile; refused (logged) in the production target.
+// AOptions.CaFile; refused (logged) in any other target.
 void ApplyDevelopmentOptions(const TProgramOptions &AOptions);
 
 // Gives the forms the on-screen keyboard when the settings ask for it (the start does it): an

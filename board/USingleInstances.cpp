@@ -1,5 +1,6 @@
 #include "USingleInstances.h"
 
+#include "UGuiThreadCalls.h"
 #include "ULoggers.h"
 
 #include <QCryptographicHash>
@@ -125,7 +126,7 @@ bool TSingleInstance::AskRunningInstance(int ATimeoutMs) const
             retry.start();
     });
     QTimer::singleShot(ATimeoutMs, &loop, &QEventLoop::quit);
-    QTimer::singleShot(0, &loop, [&] { socket.connectToServer(FServerName); });
+    CallLater(&loop, [&] { socket.connectToServer(FServerName); });
     loop.exec();
     socket.disconnect(&loop);
     socket.abort();
@@ -181,7 +182,7 @@ void TSingleInstance::EndConnection(QLocalSocket *AConnection)
         timer->stop();
     // Closed once the signal being handled has returned; what was written is sent first, and
     // the disconnected signal frees the socket.
-    QTimer::singleShot(0, AConnection, [AConnection] {
+    CallLater(AConnection, [AConnection] {
         if (AConnection->state() == QLocalSocket::UnconnectedState)
             AConnection->deleteLater();
         else

@@ -1,23 +1,35 @@
 // The main window's own popups: the notice of orders the server completed by itself (its box,
 // its two buttons, the closes it refuses) and its pictures in both style sets.
 
-#include "support/ModalWatchers.h"
-#include "support/PopupKit.h"
+#include "NotificationTests.h"
 
 #include "UFendixButtons.h"
 #include "UFendixCheckBoxes.h"
 #include "UFendixLabels.h"
+#include "UFendixPanels.h"
 #include "UFrmOrderFinishedAutoCompleted.h"
-
-#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
 
 using TNotice = TFrmOrderFinishedAutoCompleted;
+
+// The form the notice opens over (its dimming covers it).
+class TNoticeOwner final : public TFendixFormAnalytic
+{
+public:
+    TNoticeOwner()
+    {
+        resize(640, 400);
+        auto *back = new TFendixPanel(this);
+        back->SetStyleId(QStringLiteral("panels-background"));
+        back->setGeometry(rect());
+    }
+};
 
 // What staff do with the notice, and the answer it gives.
 struct TNoticeCase
@@ -31,62 +43,55 @@ void PrintTo(const TNoticeCase &ACase, std::ostream *AOut)
     *AOut << ACase.Name;
 }
 
-void Click(QWidget *AWidget)
-{
-    QTest::mouseClick(AWidget, Qt::LeftButton, {}, AWidget->rect().center());
-}
-
 class AutoCompletedNoticeTest : public ::testing::TestWithParam<TNoticeCase>
 {
 protected:
-    TBoardPopupKit Kit;
-    TPopupParent Parent;
+    AutoCompletedNoticeTest() { Owner.show(); }
+    TWindowKit Kit;
+    TRecordedSounds Sounds;
+    TNoticeOwner Owner;
 };
 
 TEST_P(AutoCompletedNoticeTest, OnlyItsButtonsEndItAndConfirmWaitsForTheBox)
 {
-    Parent.show();
     int shown = 0;
     bool confirmEnabledAtFirst = true;
     bool stillOpen = false;
-    TWatcher watcher([&] {
-        auto *notice = VisibleTopLevel<TNotice>();
-        if (!notice || shown > 0)
-            return;
+    WhenShown<TNotice>([&](TNotice *ANotice) {
         ++shown;
-        EXPECT_EQ(notice->Title()->Text(), Kit.Text("text.Orders.Commons.orderFinishedTitle"));
-        confirmEnabledAtFirst = notice->ConfirmButton()->isEnabled();
+        EXPECT_EQ(ANotice->Title()->Text(), Kit.Text("text.Orders.Commons.orderFinishedTitle"));
+        confirmEnabledAtFirst = ANotice->ConfirmButton()->isEnabled();
         // Esc and a close from outside are refused.
-        QTest::keyClick(notice, Qt::Key_Escape);
-        notice->close();
-        stillOpen = notice->isVisible();
-        GetParam().Act(*notice);
+        PressKey(ANotice, Qt::Key_Escape);
+        ANotice->close();
+        stillOpen = ANotice->isVisible();
+        GetParam().Act(*ANotice);
     });
-    EXPECT_EQ(TNotice::Execute(&Parent), GetParam().Confirmed);
+    EXPECT_EQ(TNotice::Execute(&Owner), GetParam().Confirmed);
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(confirmEnabledAtFirst);
     EXPECT_TRUE(stillOpen);
-    EXPECT_TRUE(Kit.Sounds.empty());
+    EXPECT_TRUE(Sounds.Played.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AutoCompletedNoticeTest,
-    ::testing::Values(TNoticeCase{"Close", [](TNotice &A) { Click(A.CloseButton()); }, false},
+    ::testing::Values(TNoticeCase{"Close", [](TNotice &A) { ClickOn(A.CloseButton()); }, false},
                       TNoticeCase{"TickAndConfirm",
                                   [](TNotice &A) {
-                                      Click(A.DoNotShowBox());
+                                      ClickOn(A.DoNotShowBox());
                                       EXPECT_TRUE(A.ConfirmButton()->isEnabled());
-                                      Click(A.ConfirmButton());
+                                      ClickOn(A.ConfirmButton());
                                   },
                                   true},
                       TNoticeCase{"TickUntickThenConfirmThenClose",
                                   [](TNotice &A) {
-                                      Click(A.DoNotShowBox());
-                                      Click(A.DoNotShowBox());
+                                      ClickOn(A.DoNotShowBox());
+                                      ClickOn(A.DoNotShowBox());
                                       EXPECT_FALSE(A.ConfirmButton()->isEnabled());
-                                      Click(A.ConfirmButton()); // disabled: nothing
+                                      ClickOn(A.ConfirmButton()); // disabled: nothing
                                       EXPECT_TRUE(A.isVisible());
-                                      Click(A.CloseButton());
+                                      ClickOn(A.CloseButton());
                                   },
                                   false}),
     [](const ::testing::TestParamInfo<TNoticeCase> &AInfo) {
@@ -96,39 +101,35 @@ INSTANTIATE_TEST_SUITE_P(
 class AutoCompletedNoticeShots : public ::testing::TestWithParam<const char *>
 {
 protected:
-    AutoCompletedNoticeShots() : Kit(QString::fromLatin1(GetParam())) {}
-    TBoardPopupKit Kit;
-    TPopupParent Parent;
+    AutoCompletedNoticeShots() : Kit(QString::fromLatin1(GetParam())) { Owner.show(); }
+    TWindowKit Kit;
+    TRecordedSounds Sounds;
+    TNoticeOwner Owner;
 };
 
 // As it opens, and with the box ticked.
 TEST_P(AutoCompletedNoticeShots, BothStyleSets)
 {
-    const QString set = QString::fromLatin1(GetParam());
-    Parent.show();
-    TWatcher watcher([&] {
-        auto *notice = VisibleTopLevel<TNotice>();
-        if (!notice || notice->ModalResult() != ModalResults::mrNone)
-            return;
+    WhenShown<TNotice>([&](TNotice *ANotice) {
         Kit.Clock.Step(100);
-        SaveBoardShot(QStringLiteral("auto_completed"), set, notice->grab().toImage());
+        ShootWindow(QStringLiteral("board"), QStringLiteral("auto_completed"), Kit.Set(), ANotice);
         // The three parts of the first line stand side by side, centred.
-        const auto *first = notice->findChild<QWidget *>(QStringLiteral("lblSubTitle01"));
-        const auto *third = notice->findChild<QWidget *>(QStringLiteral("lblSubTitle03"));
+        const auto *first = ANotice->findChild<QWidget *>(QStringLiteral("lblSubTitle01"));
+        const auto *third = ANotice->findChild<QWidget *>(QStringLiteral("lblSubTitle03"));
         ASSERT_NE(first, nullptr);
         ASSERT_NE(third, nullptr);
         const int leftRoom = first->x();
         const int rightRoom = first->parentWidget()->width() - third->geometry().right() - 1;
         EXPECT_LE(std::abs(leftRoom - rightRoom), 2);
-        Click(notice->DoNotShowBox());
+        ClickOn(ANotice->DoNotShowBox());
         Kit.Clock.Step(100, 20); // the tick's ripple has faded
-        SaveBoardShot(QStringLiteral("auto_completed_ticked"), set, notice->grab().toImage());
-        Click(notice->ConfirmButton());
+        ShootWindow(QStringLiteral("board"), QStringLiteral("auto_completed_ticked"), Kit.Set(),
+                    ANotice);
+        ClickOn(ANotice->ConfirmButton());
     });
-    EXPECT_TRUE(TNotice::Execute(&Parent));
+    EXPECT_TRUE(TNotice::Execute(&Owner));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sets, AutoCompletedNoticeShots, ::testing::Values("default", "dark"),
-                         [](const auto &AInfo) { return std::string(AInfo.param); });
+INSTANTIATE_TEST_SUITE_P(Sets, AutoCompletedNoticeShots, StyleSets(), StyleSetName);
 
 } // namespace
