@@ -17,7 +17,6 @@
 #include "UEventSounds.h"
 #include "UFendixButtons.h"
 #include "UFendixCheckBoxes.h"
-#include "UFendixKitProgramHost.h"
 #include "UFendixLabels.h"
 #include "UFendixScaling.h"
 #include "UFendixScrollBoxes.h"
@@ -62,6 +61,37 @@ using json = nlohmann::ordered_json;
 class MainWindowServerTest : public TMainWindowTest
 {
 protected:
+    // A main window shown on one screen whose work area is AArea; the screen stays installed
+    // until the window is gone.
+    struct TScreenWindow
+    {
+        explicit TScreenWindow(const QRect &AArea)
+        {
+            Screens.FScreens = {TScreenInfo{AArea, 96}};
+            FPrevious = InstallKitScreens(&Screens);
+        }
+        ~TScreenWindow()
+        {
+            Main.reset();
+            InstallKitScreens(FPrevious);
+        }
+        TTestScreens Screens;
+        std::unique_ptr<TFrmMain> Main;
+        IFendixScreens *FPrevious;
+    };
+    // The demo store's board of AOrders orders in a window shown on a screen of AArea, which
+    // chooses the store itself and has read the board.
+    std::unique_ptr<TScreenWindow> ShowOnScreen(const QRect &AArea, int AOrders)
+    {
+        Server->Control("demo.seed", {{"count", AOrders}});
+        SignIn();
+        auto shown = std::make_unique<TScreenWindow>(AArea);
+        shown->Main = std::make_unique<TFrmMain>();
+        shown->Main->show(); // chooses the store once it has been shown
+        EXPECT_TRUE(ProcessEventsUntil([&] { return shown->Main->FullReadsDone() >= 1; }));
+        return shown;
+    }
+
     // The ids the stand-in's single-order reads were asked for, in order.
     std::vector<double> SingleReadIds()
     {
@@ -1002,32 +1032,23 @@ class MainWindowScreenTest : public MainWindowServerTest,
 
 TEST_P(MainWindowScreenTest, TheWindowAndTheBoardFitTheWorkArea)
 {
-    Server->Control("demo.seed", {{"count", 44}});
-    SignIn();
-    TTestScreens screens;
-    screens.FScreens = {TScreenInfo{GetParam().Area, 96}};
-    IFendixScreens *previous = InstallKitScreens(&screens);
-    {
-        TFrmMain main;
-        main.show(); // chooses the store once it has been shown
-        ASSERT_TRUE(ProcessEventsUntil([&] { return main.FullReadsDone() >= 1; }));
-        const QRect area = GetParam().Area;
-        const QRect window = main.frameGeometry();
-        EXPECT_TRUE(area.contains(window)) << "window at " << window.x() << "," << window.y() << " "
-                                           << window.width() << "x" << window.height();
-        // The window's height takes the work area's, as the scale intends.
-        EXPECT_GE(window.height(), area.height() - 2);
+    const std::unique_ptr<TScreenWindow> shown = ShowOnScreen(GetParam().Area, 44);
+    TFrmMain &main = *shown->Main;
+    const QRect area = GetParam().Area;
+    const QRect window = main.frameGeometry();
+    EXPECT_TRUE(area.contains(window)) << "window at " << window.x() << "," << window.y() << " "
+                                       << window.width() << "x" << window.height();
+    // The window's height takes the work area's, as the scale intends.
+    EXPECT_GE(window.height(), area.height() - 2);
 
-        TFrameCurrentOrders *page = main.CurrentOrdersPage();
-        const QPoint pageRight = page->mapTo(&main, QPoint(page->width(), 0));
-        EXPECT_LE(pageRight.x(), main.width());
-        TFrameOrderGroup *group = page->OrderList()->Group(TOrderGroupType::ogtWaitingReceipt);
-        const TFrameOrderDetail *card = group->CardOfOrder(0);
-        ASSERT_NE(card, nullptr);
-        EXPECT_LE(card->mapTo(&main, QPoint(card->width(), 0)).x(), main.width());
-        EXPECT_GE(card->width(), page->width() / 2) << "the card takes the board's width";
-    }
-    InstallKitScreens(previous);
+    TFrameCurrentOrders *page = main.CurrentOrdersPage();
+    const QPoint pageRight = page->mapTo(&main, QPoint(page->width(), 0));
+    EXPECT_LE(pageRight.x(), main.width());
+    TFrameOrderGroup *group = page->OrderList()->Group(TOrderGroupType::ogtWaitingReceipt);
+    const TFrameOrderDetail *card = group->CardOfOrder(0);
+    ASSERT_NE(card, nullptr);
+    EXPECT_LE(card->mapTo(&main, QPoint(card->width(), 0)).x(), main.width());
+    EXPECT_GE(card->width(), page->width() / 2) << "the card takes the board's width";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MainWindowScreenTest,
@@ -1064,32 +1085,16 @@ class MainWindowShotTest : public MainWindowServerTest,
 TEST_P(MainWindowShotTest, TheBoardStaysWholeAtEverySize)
 {
     const TMainShot &shot = GetParam();
-    Server->Control("demo.seed", {{"count", 44}});
-    SignIn();
-    TFendixKitProgramHost::TSettingReaders readers;
-    readers.StyleName = [set = QString::fromLatin1(shot.Set)] { return set; };
-    ProgramKitHost().SetSettingReaders(readers);
-    IFendixKitHost *previousHost = InstallKitHost(&ProgramKitHost());
-    TTestScreens screens;
-    screens.FScreens = {TScreenInfo{shot.WorkArea, 96}};
-    IFendixScreens *previousScreens = InstallKitScreens(&screens);
-    {
-        TFrmMain main;
-        main.show();
-        ASSERT_TRUE(ProcessEventsUntil([&] { return main.FullReadsDone() >= 1; }));
-        if (shot.Minimum)
-            main.resize(main.minimumSize());
-        else
-            main.setGeometry(shot.WorkArea); // maximised
-        ProcessEventsFor(50);
-        const QImage image = main.grab().toImage();
-        const QString dir = qEnvironmentVariable("DALVENOR_BINARY_DIR", QDir::tempPath());
-        EXPECT_TRUE(image.save(QDir(dir).filePath(
-            QStringLiteral("board_main_%1_%2.png")
-                .arg(QString::fromLatin1(shot.Name), QString::fromLatin1(shot.Set)))));
-    }
-    InstallKitScreens(previousScreens);
-    InstallKitHost(previousHost);
+    const TScopedProgramKitHost host([set = QString::fromLatin1(shot.Set)] { return set; });
+    const std::unique_ptr<TScreenWindow> shown = ShowOnScreen(shot.WorkArea, 44);
+    TFrmMain &main = *shown->Main;
+    if (shot.Minimum)
+        main.resize(main.minimumSize());
+    else
+        main.setGeometry(shot.WorkArea); // maximised
+    ProcessEventsFor(50);
+    ShootWindow(QStringLiteral("board"), QStringLiteral("main_") + QString::fromLatin1(shot.Name),
+                QString::fromLatin1(shot.Set), &main);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1128,48 +1133,38 @@ class MainWindowSizeTest : public MainWindowServerTest,
 
 TEST_P(MainWindowSizeTest, TheBoardStaysWholeDownToTheMinimum)
 {
-    Server->Control("demo.seed", {{"count", 12}});
-    SignIn();
-    TTestScreens screens;
-    screens.FScreens = {TScreenInfo{QRect(0, 0, 1920, 1080), 96}};
-    IFendixScreens *previous = InstallKitScreens(&screens);
-    {
-        TFrmMain main;
-        main.show();
-        ASSERT_TRUE(ProcessEventsUntil([&] { return main.FullReadsDone() >= 1; }));
-        main.resize(GetParam().Size);
-        ProcessEventsFor(20);
-        const double scale = ScaleFactorOf(main.CurrentOrdersPage());
-        EXPECT_GE(main.width(), main.minimumWidth());
-        EXPECT_GE(main.height(), main.minimumHeight());
-        EXPECT_LE(main.minimumWidth(), 1920);
+    const std::unique_ptr<TScreenWindow> shown = ShowOnScreen(QRect(0, 0, 1920, 1080), 12);
+    TFrmMain &main = *shown->Main;
+    main.resize(GetParam().Size);
+    ProcessEventsFor(20);
+    const double scale = ScaleFactorOf(main.CurrentOrdersPage());
+    EXPECT_GE(main.width(), main.minimumWidth());
+    EXPECT_GE(main.height(), main.minimumHeight());
+    EXPECT_LE(main.minimumWidth(), 1920);
 
-        TFrameCurrentOrders *page = main.CurrentOrdersPage();
-        const auto rectIn = [&](const QWidget *AWidget) {
-            return QRect(AWidget->mapTo(&main, QPoint(0, 0)), AWidget->size());
-        };
-        EXPECT_LE(rectIn(page->TabFilters()).right(), rectIn(page->SortButton()).left());
-        EXPECT_LE(rectIn(page).right(), main.width() - 1);
+    TFrameCurrentOrders *page = main.CurrentOrdersPage();
+    const auto rectIn = [&](const QWidget *AWidget) {
+        return QRect(AWidget->mapTo(&main, QPoint(0, 0)), AWidget->size());
+    };
+    EXPECT_LE(rectIn(page->TabFilters()).right(), rectIn(page->SortButton()).left());
+    EXPECT_LE(rectIn(page).right(), main.width() - 1);
 
-        const TFrameOrderDetail *card =
-            page->OrderList()->Group(TOrderGroupType::ogtWaitingReceipt)->CardOfOrder(0);
-        ASSERT_NE(card, nullptr);
-        QList<QRect> columns;
-        for (const char *name :
-             {"panelStatus", "panelOrderDetail", "panelRiderInfo", "btnAction"}) {
-            const auto *column = card->findChild<QWidget *>(QLatin1String(name));
-            ASSERT_NE(column, nullptr) << name;
-            if (column->isVisibleTo(card))
-                columns.append(rectIn(column));
-        }
-        ASSERT_GE(columns.size(), 2);
-        for (qsizetype i = 1; i < columns.size(); ++i)
-            EXPECT_LE(columns[i - 1].right(), columns[i].left()) << "column " << i;
-        const QWidget *detail = card->findChild<QWidget *>(QStringLiteral("panelOrderDetail"));
-        EXPECT_GE(detail->width(), qRound(200 * scale));
-        EXPECT_LE(rectIn(card).right(), rectIn(page->OrderList()->ScrollBar()).left());
+    const TFrameOrderDetail *card =
+        page->OrderList()->Group(TOrderGroupType::ogtWaitingReceipt)->CardOfOrder(0);
+    ASSERT_NE(card, nullptr);
+    QList<QRect> columns;
+    for (const char *name : {"panelStatus", "panelOrderDetail", "panelRiderInfo", "btnAction"}) {
+        const auto *column = card->findChild<QWidget *>(QLatin1String(name));
+        ASSERT_NE(column, nullptr) << name;
+        if (column->isVisibleTo(card))
+            columns.append(rectIn(column));
     }
-    InstallKitScreens(previous);
+    ASSERT_GE(columns.size(), 2);
+    for (qsizetype i = 1; i < columns.size(); ++i)
+        EXPECT_LE(columns[i - 1].right(), columns[i].left()) << "column " << i;
+    const QWidget *detail = card->findChild<QWidget *>(QStringLiteral("panelOrderDetail"));
+    EXPECT_GE(detail->width(), qRound(200 * scale));
+    EXPECT_LE(rectIn(card).right(), rectIn(page->OrderList()->ScrollBar()).left());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MainWindowSizeTest,
