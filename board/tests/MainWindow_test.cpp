@@ -459,9 +459,7 @@ INSTANTIATE_TEST_SUITE_P(
 // stops. The time is the reminder's own clock, moved by hand.
 TEST_F(MainWindowServerTest, TheNewOrderSoundRepeatsWhileOrdersAwaitAcceptance)
 {
-    std::vector<TSoundEffectType> sounds;
-    const TEventSoundPlayer previousPlayer =
-        InstallEventSoundPlayer([&sounds](TSoundEffectType AType) { sounds.push_back(AType); });
+    TRecordedSounds sounds;
     Server->Control("demo.seed", {{"count", 12}});
     SignIn(); // before the settings are read: it writes them
     const bool soundSetting = AppSettings().Default().EnableSoundOrderCreated();
@@ -477,7 +475,7 @@ TEST_F(MainWindowServerTest, TheNewOrderSoundRepeatsWhileOrdersAwaitAcceptance)
     const auto at = [&](qint64 AMs) {
         nowMs = AMs;
         reminder.CheckDue();
-        return sounds.size();
+        return sounds.Played.size();
     };
     EXPECT_EQ(at(30000), 0U);
 
@@ -489,7 +487,7 @@ TEST_F(MainWindowServerTest, TheNewOrderSoundRepeatsWhileOrdersAwaitAcceptance)
     EXPECT_EQ(reminder.DueAtMs(), 110000);
     EXPECT_EQ(at(60000), 0U);
     EXPECT_EQ(at(110000), 1U);
-    EXPECT_EQ(sounds.back(), TSoundEffectType::sftOrderCreated);
+    EXPECT_EQ(sounds.Played.back(), TSoundEffectType::sftOrderCreated);
     EXPECT_EQ(at(169999), 1U);
     EXPECT_EQ(at(170000), 2U);
 
@@ -508,7 +506,6 @@ TEST_F(MainWindowServerTest, TheNewOrderSoundRepeatsWhileOrdersAwaitAcceptance)
     EXPECT_EQ(at(400000), 2U);
 
     AppSettings().Default().SetEnableSoundOrderCreated(soundSetting);
-    InstallEventSoundPlayer(previousPlayer);
 }
 
 // Orders the server completed by itself: the board reads them again (one order, or all of them
@@ -535,9 +532,7 @@ class MainWindowAutoCompletedTest : public MainWindowServerTest,
 TEST_P(MainWindowAutoCompletedTest, TheOrdersAreReadAgainAndTheNoticeShown)
 {
     const TAutoCompletedCase &param = GetParam();
-    std::vector<TSoundEffectType> sounds;
-    const TEventSoundPlayer previousPlayer =
-        InstallEventSoundPlayer([&sounds](TSoundEffectType AType) { sounds.push_back(AType); });
+    TRecordedSounds sounds;
     Server->Control("demo.seed", {{"count", 12}});
     SignIn(); // before the settings are read: it writes them
     const bool noticeSetting = AppSettings().Default().NoticeFinishAutoCompleted();
@@ -559,15 +554,13 @@ TEST_P(MainWindowAutoCompletedTest, TheOrdersAreReadAgainAndTheNoticeShown)
             return;
         ++noticesSeen;
         confirmEnabledUnticked = notice->ConfirmButton()->isEnabled();
-        QTest::keyClick(notice, Qt::Key_Escape);
+        PressKey(notice, Qt::Key_Escape);
         refusedEsc = notice->isVisible();
         if (param.Confirm) {
-            notice->DoNotShowBox()->SetChecked(true);
-            QTest::mouseClick(notice->ConfirmButton(), Qt::LeftButton, {},
-                              notice->ConfirmButton()->rect().center());
+            ClickOn(notice->DoNotShowBox());
+            ClickOn(notice->ConfirmButton());
         } else {
-            QTest::mouseClick(notice->CloseButton(), Qt::LeftButton, {},
-                              notice->CloseButton()->rect().center());
+            ClickOn(notice->CloseButton());
         }
     });
     EmitToBoardStore(*Server, "ORDER_INFO", "ORDER_STATUS_FINISHED_UNTOUCHED_UPDATE",
@@ -586,10 +579,9 @@ TEST_P(MainWindowAutoCompletedTest, TheOrdersAreReadAgainAndTheNoticeShown)
         EXPECT_TRUE(refusedEsc) << "only its buttons end it";
     }
     EXPECT_EQ(AppSettings().Default().NoticeFinishAutoCompleted(), param.NoticeOnAfter);
-    EXPECT_TRUE(sounds.empty());
+    EXPECT_TRUE(sounds.Played.empty());
 
     AppSettings().Default().SetNoticeFinishAutoCompleted(noticeSetting);
-    InstallEventSoundPlayer(previousPlayer);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -754,9 +746,7 @@ class MainWindowEndTest : public MainWindowServerTest,
 TEST_P(MainWindowEndTest, TheErrorPopupComesBeforeTheEnd)
 {
     const TEndCase &param = GetParam();
-    std::vector<TSoundEffectType> sounds;
-    const TEventSoundPlayer previousPlayer =
-        InstallEventSoundPlayer([&sounds](TSoundEffectType AType) { sounds.push_back(AType); });
+    TRecordedSounds sounds;
     SignIn();
     param.Prepare();
     TFrmMain main;
@@ -772,8 +762,7 @@ TEST_P(MainWindowEndTest, TheErrorPopupComesBeforeTheEnd)
             text = popup->Description()->Text();
             errorKind = popup->PopupType() == TPopupMsgType::pmtError;
             endedWhileShown = ended;
-            QTest::mouseClick(popup->Button1(), Qt::LeftButton, {},
-                              popup->Button1()->rect().center());
+            ClickOn(popup->Button1());
         }
     });
     main.ChooseCurrentStore();
@@ -781,11 +770,10 @@ TEST_P(MainWindowEndTest, TheErrorPopupComesBeforeTheEnd)
     EXPECT_EQ(text, LocaleText(QLatin1String(param.TextKey)));
     EXPECT_FALSE(text.isEmpty());
     EXPECT_TRUE(errorKind);
-    EXPECT_EQ(sounds, std::vector<TSoundEffectType>{TSoundEffectType::sftPopup});
+    EXPECT_EQ(sounds.Played, std::vector<TSoundEffectType>{TSoundEffectType::sftPopup});
     EXPECT_EQ(endedWhileShown, 0) << "the popup comes first";
     EXPECT_TRUE(main.IsTerminating());
     EXPECT_TRUE(ProcessEventsUntil([&] { return ended == 1; }));
-    InstallEventSoundPlayer(previousPlayer);
 }
 
 INSTANTIATE_TEST_SUITE_P(
