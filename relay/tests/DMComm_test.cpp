@@ -639,7 +639,9 @@ TEST_F(RelayLink, WriteThatCannotCompleteEndsTheLink)
     EXPECT_TRUE(FTrace.Contains("ThreadMessage Exception : write not completed"));
     FApp.PauseReading(false);
     EXPECT_FALSE(FComm->SetDeliveryCompleted("B-20"));
-    ASSERT_TRUE(FApp.WaitForConnectionClosed());
+    // The app first reads and deciphers the megabytes the buffers held: slow under sanitizers on
+    // a busy machine, so the wait is generous.
+    ASSERT_TRUE(FApp.WaitForConnectionClosed(std::chrono::seconds(60)));
     // The app read whole lines only: nothing was written after the broken one.
     const auto received = FApp.Received();
     EXPECT_EQ(received.size(), static_cast<size_t>(written) + 1);
