@@ -65,7 +65,7 @@ TFrameStoreChecker::TFrameStoreChecker(QWidget *AParent, TFrameSelectStore *APar
     if (AStore && AStore->GetStatus() == TStoresStatus::ssEnd)
         name = LocaleText(QStringLiteral("text.Commons.End")) + u' ' + name;
     lblStoreName->SetText(name);
-    radioSelected->OnCheckChanged = [this](TFendixRadio *) { CheckedChanged(); };
+    connect(radioSelected, &TFendixRadio::CheckChanged, this, [this] { CheckedChanged(); });
 }
 
 bool TFrameStoreChecker::Checked() const

@@ -93,7 +93,7 @@ TFrameCreateStore02::TFrameCreateStore02(TDefaultAppSetting &ASettings, QWidget 
     btnStart = MakeTextButton(panel, QStringLiteral("buttons-depressed-medium-primary"),
                               QStringLiteral("text.Users.StoreUsers.StartMarvento"),
                               QRect(kInfoLeft, kPageHeight - 60, kInfoWidth, 44));
-    cbConfirm->OnChanged = [this](TFendixCheckControl *) { UpdateActions(); };
+    connect(cbConfirm, &TFendixCheckControl::Changed, this, [this] { UpdateActions(); });
     connect(btnStart, &TFendixControl::Clicked, this, [this] { Start(); });
     UpdateActions();
 }

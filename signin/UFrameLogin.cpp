@@ -129,11 +129,11 @@ void TFrameLogin::WireControls()
     connect(edtLoginId, &TFendixEdit::Changed, this, [this] { UpdateActions(); });
     connect(edtPassword, &TFendixEdit::Changed, this, [this] { UpdateActions(); });
     connect(btnLogin, &TFendixControl::Clicked, this, [this] { Login(); });
-    ckbAutoLogin->OnChanged = [this](TFendixCheckControl *) {
+    connect(ckbAutoLogin, &TFendixCheckControl::Changed, this, [this] {
         if (ckbAutoLogin->Checked())
             chkSaveLoginId->SetChecked(true);
         UpdateActions();
-    };
+    });
     connect(linkSignUp, &TFendixControl::Clicked, this, [this] {
         if (FOwnerForm)
             FOwnerForm->SetModalResult(mrLoginSignUp);

@@ -168,7 +168,7 @@ void TFrameSignUp::WireControls()
     connect(edtCellNum, &TFendixEdit::EditChildButtonClick, this, [this] { VerifyCellNumber(); });
 
     for (TFendixCheckBox *box : {chkAgreeTerms, chkAgreePrivacyPolicy, chkAgreeMarketingAndAds})
-        box->OnChanged = [this](TFendixCheckControl *) { UpdateActions(); };
+        connect(box, &TFendixCheckControl::Changed, this, [this] { UpdateActions(); });
     const auto open = [this](TFendixLinkLabel *ALink, TTermsAndPolicy *TNewestTerms::*ADocument) {
         connect(ALink, &TFendixControl::Clicked, this, [this, ALink, ADocument] {
             if (!FLoading)
@@ -179,10 +179,10 @@ void TFrameSignUp::WireControls()
     open(linkShowPrivacyPolicy, &TNewestTerms::PrivacyPolicy);
     open(linkShowMarketing, &TNewestTerms::Marketing);
     open(linkShowAgreeAdvertisement, &TNewestTerms::Advertisement);
-    toggleUseKeyboard->OnChanged = [this](TFendixCheckControl *) {
+    connect(toggleUseKeyboard, &TFendixCheckControl::Changed, this, [this] {
         FSettings.SetUseVirtualKeyboard(toggleUseKeyboard->Checked());
         FSettings.SaveSettingFile();
-    };
+    });
     connect(btnSignIn, &TFendixControl::Clicked, this, [this] { SignUp(); });
     connect(this, &TFendixPageForm::PageShown, this, [this] { PageShown(); });
 }
@@ -207,9 +207,8 @@ void TFrameSignUp::PageShown()
     SetVerifiedSignShown(false);
     {
         // The switch shows the setting; only a click of the user stores it.
-        const auto handler = std::exchange(toggleUseKeyboard->OnChanged, nullptr);
+        const QSignalBlocker quiet(toggleUseKeyboard);
         toggleUseKeyboard->SetChecked(FSettings.UseVirtualKeyboard());
-        toggleUseKeyboard->OnChanged = handler;
     }
     ReadTerms();
     UpdateActions();

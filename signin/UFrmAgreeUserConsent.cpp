@@ -76,15 +76,15 @@ TFrmAgreeUserConsent::TFrmAgreeUserConsent(const TCreateArgs &AArgs)
     btnAgree->setGeometry(20, kConsentHeight - 24 - 48, kConsentWidth - 40, 48);
     connect(btnAgree, &TFendixControl::Clicked, this, [this] { Agree(); });
 
-    chkAgreeAll->OnChanged = [this](TFendixCheckControl *) {
+    connect(chkAgreeAll, &TFendixCheckControl::Changed, this, [this] {
         if (!chkAgreeAll->Checked())
             return;
         chkAgreeTerms->SetChecked(true);
         chkAgreePrivacyPolicy->SetChecked(true);
         chkAgreeMarketingAndAds->SetChecked(true);
-    };
+    });
     for (TFendixCheckBox *box : {chkAgreeTerms, chkAgreePrivacyPolicy, chkAgreeMarketingAndAds})
-        box->OnChanged = [this](TFendixCheckControl *ABox) { BoxClicked(ABox); };
+        connect(box, &TFendixCheckControl::Changed, this, [this, box] { BoxClicked(box); });
     const auto open = [this](TFendixLinkLabel *ALink, TTermsAndPolicy *TNewestTerms::*ADocument) {
         connect(ALink, &TFendixControl::Clicked, this, [this, ALink, ADocument] {
             if (!FLoading && FSucceed)

@@ -13,6 +13,7 @@
 #include "UFrameForgotLoginId.h"
 #include "UFrameForgotPassword.h"
 #include "UFrameLogin.h"
+#include "UGuiThreadCalls.h"
 #include "ULocales.h"
 #include "UPageFirstStart.h"
 #include "USignInControls.h"
@@ -137,7 +138,7 @@ void TFrmLoginMain::showEvent(QShowEvent *AEvent)
         if (!FMessageWith.isEmpty())
             ShowSignInToast(this, TSignInToastKind::stkInformation, FMessageWith);
     });
-    QTimer::singleShot(0, this, [this] { FirstFrame(); });
+    CallLater(this, [this] { FirstFrame(); });
 }
 
 void TFrmLoginMain::CreateFrames()

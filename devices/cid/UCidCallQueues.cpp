@@ -79,8 +79,8 @@ void TCidCallQueue::Enqueue(int AChannel, const QString &APhone)
         ScheduleNext();
         return;
     }
-    FGate.CallQueued([this, alive = FAlive] {
-        if (alive.IsAlive())
+    CallLater(QCoreApplication::instance(), [this, alive = FAlive] {
+        if (alive.IsAlive() && !FIsStopping)
             ScheduleNext();
     });
 }
@@ -104,5 +104,4 @@ void TCidCallQueue::Stop()
         std::lock_guard lock(FLock);
         FCalls.clear();
     }
-    FGate.Close();
 }

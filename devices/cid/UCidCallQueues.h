@@ -45,9 +45,8 @@ private:
 
     const std::function<void(const TCidCall &)> FDeliver;
     const int FIntervalMs;
-    TGuiCallGate FGate;
     TLifetime FLifetime;
-    // Made on the GUI thread with the queue; copied by the timer and the hand-over.
+    // Made on the GUI thread with the queue; copied by the timer and the deferred call.
     const TLifetimeToken FAlive;
 
     mutable std::mutex FLock;

@@ -29,13 +29,13 @@ namespace {
 
 template <class T> T *ShownPage()
 {
-    auto *wizard = ShownWindow<TFrmPageWizard>();
+    auto *wizard = VisibleTopLevel<TFrmPageWizard>();
     return wizard ? qobject_cast<T *>(wizard->CurrentPage()) : nullptr;
 }
 
 bool VerificationAnswered()
 {
-    auto *popup = ShownWindow<TFrmAuthVerification>();
+    auto *popup = VisibleTopLevel<TFrmAuthVerification>();
     return popup && !popup->Processing();
 }
 
@@ -65,7 +65,7 @@ TEST_F(SignInTest, AFirstStartLeadsThroughSignUpAndTheStoreSearchToALinkedStore)
         .Then(
             QStringLiteral("the welcome page"), [] { return ShownPage<TFrameFirstStart>(); },
             [] {
-                EXPECT_FALSE(ShownWindow<TFrmPageWizard>()->PrevButton()->isVisible());
+                EXPECT_FALSE(VisibleTopLevel<TFrmPageWizard>()->PrevButton()->isVisible());
                 ClickOn(ShownPage<TFrameFirstStart>()->btnSignIn);
             })
         .Then(
@@ -82,22 +82,22 @@ TEST_F(SignInTest, AFirstStartLeadsThroughSignUpAndTheStoreSearchToALinkedStore)
                 ClickOn(page->edtCellNum->InnerButton());
             })
         .Then(QStringLiteral("the verification asked for"), VerificationAnswered,
-              [] { ClickOn(ShownWindow<TFrmAuthVerification>()->btnConfirm); })
+              [] { ClickOn(VisibleTopLevel<TFrmAuthVerification>()->btnConfirm); })
         .Then(
             QStringLiteral("not finished on the phone"),
             [] {
                 return VerificationAnswered()
-                       && ShownWindow<TFrmAuthVerification>()->lblError->isVisible();
+                       && VisibleTopLevel<TFrmAuthVerification>()->lblError->isVisible();
             },
             [this] {
                 SetIdentityStatus(QStringLiteral("01099998888"), "DONE");
-                ClickOn(ShownWindow<TFrmAuthVerification>()->btnConfirm);
+                ClickOn(VisibleTopLevel<TFrmAuthVerification>()->btnConfirm);
             })
         .Then(
             QStringLiteral("verified and the ID free"),
             [] {
                 auto *page = ShownPage<TFrameSignUp>();
-                return page && !ShownWindow<TFrmAuthVerification>() && page->IsAuthSuccess()
+                return page && !VisibleTopLevel<TFrmAuthVerification>() && page->IsAuthSuccess()
                        && page->CheckedDuplicated();
             },
             [] {
@@ -117,7 +117,7 @@ TEST_F(SignInTest, AFirstStartLeadsThroughSignUpAndTheStoreSearchToALinkedStore)
                 EXPECT_EQ(page->lblLoginId->Text(), QStringLiteral("newshop1"));
                 EXPECT_EQ(page->lblName->Text(), QStringLiteral("최신규"));
                 EXPECT_EQ(page->lblPhone->Text(), QStringLiteral("010-9999-8888"));
-                EXPECT_FALSE(ShownWindow<TFrmPageWizard>()->PrevButton()->isVisible());
+                EXPECT_FALSE(VisibleTopLevel<TFrmPageWizard>()->PrevButton()->isVisible());
                 ClickOn(page->btnFinalize);
             })
         .Then(
@@ -223,32 +223,32 @@ TEST_F(SignInTest, TwentyMovesBetweenLoginWindowAndWizardLeaveOneWindowAndOneLoo
             .Then(
                 QStringLiteral("the login window %1").arg(i),
                 [] {
-                    auto *window = ShownWindow<TFrmLoginMain>();
+                    auto *window = VisibleTopLevel<TFrmLoginMain>();
                     return window && window->InModalRun() && window->FrameLogin()
                            && window->FrameLogin()->isVisible();
                 },
                 [&] {
                     check();
-                    ClickOn(ShownWindow<TFrmLoginMain>()->FrameLogin()->linkSignUp);
+                    ClickOn(VisibleTopLevel<TFrmLoginMain>()->FrameLogin()->linkSignUp);
                 })
             .Then(
                 QStringLiteral("the sign-up wizard %1").arg(i),
                 [] {
-                    auto *wizard = ShownWindow<TFrmPageWizard>();
+                    auto *wizard = VisibleTopLevel<TFrmPageWizard>();
                     return wizard && wizard->InModalRun() && ShownPage<TFrameSignUp>();
                 },
                 [&] {
                     check();
-                    ClickOn(ShownWindow<TFrmPageWizard>()->PrevButton());
+                    ClickOn(VisibleTopLevel<TFrmPageWizard>()->PrevButton());
                 });
     }
     script.Then(
         QStringLiteral("the last login window"),
         [] {
-            auto *window = ShownWindow<TFrmLoginMain>();
+            auto *window = VisibleTopLevel<TFrmLoginMain>();
             return window && window->InModalRun();
         },
-        [] { ClickOn(ShownWindow<TFrmLoginMain>()->btnClose); });
+        [] { ClickOn(VisibleTopLevel<TFrmLoginMain>()->btnClose); });
     script.Start();
     EXPECT_FALSE(
         RunSignInFlow(TSignInStep::Login(TLoginType::ltNormal), TFrmLoginMain::Windows(*Settings)));

@@ -80,10 +80,10 @@ TEST_F(SignInTest, AForgottenIdIsShownMaskedThenInFullAfterTheCodeAndNeverLogged
         .Then(
             QStringLiteral("the refusal"),
             [] {
-                auto *popup = ShownWindow<TFrmMobileAuthentication>();
+                auto *popup = VisibleTopLevel<TFrmMobileAuthentication>();
                 return popup && !popup->Processing() && !popup->edtAuthNum->IsValid();
             },
-            [] { ClickOn(ShownWindow<TFrmMobileAuthentication>()->btnClose); });
+            [] { ClickOn(VisibleTopLevel<TFrmMobileAuthentication>()->btnClose); });
     wrong.Start();
     ClickOn(step2->btnMobileVerification);
     EXPECT_TRUE(wrong.RunToEnd()) << wrong.Stuck().toStdString();
@@ -145,11 +145,11 @@ TEST_F(SignInTest, AForgottenPasswordIsReplacedWithTheTemporaryTokenOfAVerificat
     script.Then(
         QStringLiteral("the verification of store01's phone"),
         [] {
-            auto *popup = ShownWindow<TFrmAuthVerification>();
+            auto *popup = VisibleTopLevel<TFrmAuthVerification>();
             return popup && !popup->Processing();
         },
         [] {
-            auto *popup = ShownWindow<TFrmAuthVerification>();
+            auto *popup = VisibleTopLevel<TFrmAuthVerification>();
             EXPECT_TRUE(popup->lblSubTitle01->Text().contains(QStringLiteral("***-****-5678")));
             ClickOn(popup->btnConfirm);
         });
@@ -216,22 +216,22 @@ TEST_F(SignInTest, ABlockedLoginIsReleasedByAVerificationAndANewPassword)
         .Then(
             QStringLiteral("the release popup asked the phone"),
             [] {
-                auto *popup = ShownWindow<TFrmClearLoginRestriction>();
+                auto *popup = VisibleTopLevel<TFrmClearLoginRestriction>();
                 return popup && !popup->Processing();
             },
             [] {
-                auto *popup = ShownWindow<TFrmClearLoginRestriction>();
+                auto *popup = VisibleTopLevel<TFrmClearLoginRestriction>();
                 EXPECT_TRUE(popup->lblDesc02->Text().contains(QStringLiteral("***-****-0002")));
                 ClickOn(popup->btnConfirm);
             })
         .Then(
             QStringLiteral("not finished on the phone"),
             [] {
-                auto *popup = ShownWindow<TFrmClearLoginRestriction>();
+                auto *popup = VisibleTopLevel<TFrmClearLoginRestriction>();
                 return popup && !popup->Processing() && !popup->lblError->Text().isEmpty();
             },
             [this] {
-                auto *popup = ShownWindow<TFrmClearLoginRestriction>();
+                auto *popup = VisibleTopLevel<TFrmClearLoginRestriction>();
                 EXPECT_EQ(popup->lblError->Text(),
                           LocaleOf("text.Users.Accounts.failPhoneAuthNotCompleted"));
                 SetIdentityStatus(QStringLiteral("01012340002"), "DONE");

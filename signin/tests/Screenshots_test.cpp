@@ -12,8 +12,6 @@
 #include "ULocales.h"
 #include "UUsers.h"
 
-#include <QDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,7 +34,6 @@ TEST_F(SignInTest, PicturesOfTheLoginWindowAndTheConsentsInBothStyleSets)
     QString content;
     for (const char *set : {"default", "dark"}) {
         StyleName = QString::fromLatin1(set);
-        const QString suffix = QStringLiteral("_") + StyleName;
         TFrmLoginMain *window = OpenLoginWindow();
         window->activateWindow();
         TFrameLogin *frame = window->FrameLogin();
@@ -44,7 +41,7 @@ TEST_F(SignInTest, PicturesOfTheLoginWindowAndTheConsentsInBothStyleSets)
         // As the refusal leaves it: the typed password selected in the focused box.
         TypeAndLogIn(QStringLiteral("store01"), QStringLiteral("wrong-pass1"));
         EXPECT_FALSE(frame->lblLoginError02->Text().isEmpty());
-        EXPECT_TRUE(window->grab().save(ShotPath(QStringLiteral("signin_login") + suffix)));
+        ShootWindow(QStringLiteral("signin"), QStringLiteral("login"), StyleName, window);
         // The two links and their divider read as one line: side by side from the left,
         // centred on the same height.
         const QRect first = frame->linkForgotLoginId->geometry();
@@ -66,14 +63,14 @@ TEST_F(SignInTest, PicturesOfTheLoginWindowAndTheConsentsInBothStyleSets)
         }
 
         ShootPopup<TFrmAgreeUserConsent>(
-            QStringLiteral("signin_consent") + suffix, {}, {window},
+            QStringLiteral("consent"), StyleName, {}, {window},
             [](TFrmAgreeUserConsent *APopup) { return !APopup->Loading(); },
             [](TFrmAgreeUserConsent *APopup) {
                 ExpectSecondLineUnderCaption(APopup->chkAgreeMarketingAndAds,
                                              APopup->linkShowAgreeAdvertisement);
             });
         ShootPopup<TFrmShowTerms>(
-            QStringLiteral("signin_terms") + suffix,
+            QStringLiteral("terms"), StyleName,
             {LocaleText(QStringLiteral("text.Users.Accounts.titleShowTerms")),
              QStringLiteral("<h3>제1조 (목적)</h3><p>이 약관은 회사가 제공하는 배달 주문 관리 "
                             "서비스의 이용 조건과 절차를 정합니다.</p><h3>제2조 (정의)</h3>"
@@ -81,7 +78,7 @@ TEST_F(SignInTest, PicturesOfTheLoginWindowAndTheConsentsInBothStyleSets)
             {}, [](TFrmShowTerms *) { return true; });
         ASSERT_TRUE(CurrentUser()->LogIn(kFixtureLoginId, kFixturePasswordDigest, content));
         ShootPopup<TFrmRecommendAgreeAdvertisementContentWeekly>(
-            QStringLiteral("signin_weekly") + suffix, {}, {},
+            QStringLiteral("weekly"), StyleName, {}, {},
             [](TFrmRecommendAgreeAdvertisementContentWeekly *APopup) {
                 return !APopup->Updating();
             },

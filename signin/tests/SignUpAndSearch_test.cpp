@@ -50,10 +50,10 @@ protected:
         script.Then(
             QStringLiteral("the verification"),
             [] {
-                auto *popup = ShownWindow<TFrmAuthVerification>();
+                auto *popup = VisibleTopLevel<TFrmAuthVerification>();
                 return popup && !popup->Processing();
             },
-            [] { ClickOn(ShownWindow<TFrmAuthVerification>()->btnConfirm); });
+            [] { ClickOn(VisibleTopLevel<TFrmAuthVerification>()->btnConfirm); });
         script.Start();
         ClickOn(Page->edtCellNum->InnerButton());
         EXPECT_TRUE(script.RunToEnd()) << script.Stuck().toStdString();
@@ -152,24 +152,24 @@ TEST_F(SignInTest, AnAccountMadeButNotSignedInLeadsToTheLoginWindowWithItsId)
         .Then(
             QStringLiteral("the welcome page"),
             [] {
-                auto *wizard = ShownWindow<TFrmPageWizard>();
+                auto *wizard = VisibleTopLevel<TFrmPageWizard>();
                 return wizard && qobject_cast<TFrameFirstStart *>(wizard->CurrentPage());
             },
             [] {
-                ClickOn(
-                    qobject_cast<TFrameFirstStart *>(ShownWindow<TFrmPageWizard>()->CurrentPage())
-                        ->btnSignIn);
+                ClickOn(qobject_cast<TFrameFirstStart *>(
+                            VisibleTopLevel<TFrmPageWizard>()->CurrentPage())
+                            ->btnSignIn);
             })
         .Then(
             QStringLiteral("the sign-up page"),
             [] {
                 auto *page =
-                    qobject_cast<TFrameSignUp *>(ShownWindow<TFrmPageWizard>()->CurrentPage());
+                    qobject_cast<TFrameSignUp *>(VisibleTopLevel<TFrmPageWizard>()->CurrentPage());
                 return page && !page->Loading();
             },
             [] {
                 auto *page =
-                    qobject_cast<TFrameSignUp *>(ShownWindow<TFrmPageWizard>()->CurrentPage());
+                    qobject_cast<TFrameSignUp *>(VisibleTopLevel<TFrmPageWizard>()->CurrentPage());
                 TypeInto(page->edtLoginId, QStringLiteral("newshop4"));
                 LeaveBox(page->edtLoginId);
                 TypeInto(page->edtPassword, QStringLiteral("shop1234!"));
@@ -180,21 +180,21 @@ TEST_F(SignInTest, AnAccountMadeButNotSignedInLeadsToTheLoginWindowWithItsId)
         .Then(
             QStringLiteral("the verification"),
             [] {
-                auto *popup = ShownWindow<TFrmAuthVerification>();
+                auto *popup = VisibleTopLevel<TFrmAuthVerification>();
                 return popup && !popup->Processing();
             },
-            [] { ClickOn(ShownWindow<TFrmAuthVerification>()->btnConfirm); })
+            [] { ClickOn(VisibleTopLevel<TFrmAuthVerification>()->btnConfirm); })
         .Then(
             QStringLiteral("ready to sign up"),
             [] {
                 auto *page =
-                    qobject_cast<TFrameSignUp *>(ShownWindow<TFrmPageWizard>()->CurrentPage());
-                return page && !ShownWindow<TFrmAuthVerification>() && page->IsAuthSuccess()
+                    qobject_cast<TFrameSignUp *>(VisibleTopLevel<TFrmPageWizard>()->CurrentPage());
+                return page && !VisibleTopLevel<TFrmAuthVerification>() && page->IsAuthSuccess()
                        && page->CheckedDuplicated();
             },
             [] {
                 auto *page =
-                    qobject_cast<TFrameSignUp *>(ShownWindow<TFrmPageWizard>()->CurrentPage());
+                    qobject_cast<TFrameSignUp *>(VisibleTopLevel<TFrmPageWizard>()->CurrentPage());
                 ClickOn(page->chkAgreeTerms);
                 ClickOn(page->chkAgreePrivacyPolicy);
                 ClickOn(page->btnSignIn);
@@ -202,12 +202,12 @@ TEST_F(SignInTest, AnAccountMadeButNotSignedInLeadsToTheLoginWindowWithItsId)
         .Then(
             QStringLiteral("the login window with its prompt"),
             [this] {
-                auto *window = ShownWindow<TFrmLoginMain>();
+                auto *window = VisibleTopLevel<TFrmLoginMain>();
                 return window && window->FrameLogin() && window->FrameLogin()->isVisible()
                        && HasToast(QStringLiteral("text.Users.Accounts.DoLogin"));
             },
             [this] {
-                auto *window = ShownWindow<TFrmLoginMain>();
+                auto *window = VisibleTopLevel<TFrmLoginMain>();
                 EXPECT_EQ(window->FrameLogin()->edtLoginId->Text(), QStringLiteral("newshop4"));
                 EXPECT_TRUE(Settings->AccountCreated());
                 ClickOn(window->btnClose);

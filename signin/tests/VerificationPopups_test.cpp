@@ -41,9 +41,9 @@ TEST_F(SignInTest, IdentityVerificationIsAskedAgainUntilThePhoneHasFinished)
     script
         .Then(
             QStringLiteral("the request went out"),
-            [] { return Answered(ShownWindow<TFrmAuthVerification>()); },
+            [] { return Answered(VisibleTopLevel<TFrmAuthVerification>()); },
             [] {
-                auto *popup = ShownWindow<TFrmAuthVerification>();
+                auto *popup = VisibleTopLevel<TFrmAuthVerification>();
                 EXPECT_EQ(popup->lblSubTitle01->Text(),
                           Text("text.Users.Accounts.subTitleVerityIdentity01")
                               .replace(QStringLiteral("%s"), QStringLiteral("***-****-8888")));
@@ -52,11 +52,11 @@ TEST_F(SignInTest, IdentityVerificationIsAskedAgainUntilThePhoneHasFinished)
         .Then(
             QStringLiteral("not yet"),
             [] {
-                auto *popup = ShownWindow<TFrmAuthVerification>();
+                auto *popup = VisibleTopLevel<TFrmAuthVerification>();
                 return Answered(popup) && popup->lblError->isVisible();
             },
             [this] {
-                auto *popup = ShownWindow<TFrmAuthVerification>();
+                auto *popup = VisibleTopLevel<TFrmAuthVerification>();
                 EXPECT_EQ(popup->lblError->Text(),
                           Text("text.Users.Accounts.failPhoneAuthNotCompleted"));
                 EXPECT_EQ(popup->ConfirmAction(), TAction::caConfirm);
@@ -77,16 +77,16 @@ TEST_F(SignInTest, AFailedVerificationOffersANewRequest)
     script
         .Then(
             QStringLiteral("the request went out"),
-            [] { return Answered(ShownWindow<TFrmAuthVerification>()); },
-            [] { ClickOn(ShownWindow<TFrmAuthVerification>()->btnConfirm); })
+            [] { return Answered(VisibleTopLevel<TFrmAuthVerification>()); },
+            [] { ClickOn(VisibleTopLevel<TFrmAuthVerification>()->btnConfirm); })
         .Then(
             QStringLiteral("the phone refused"),
             [] {
-                auto *popup = ShownWindow<TFrmAuthVerification>();
+                auto *popup = VisibleTopLevel<TFrmAuthVerification>();
                 return Answered(popup) && popup->lblError->isVisible();
             },
             [] {
-                auto *popup = ShownWindow<TFrmAuthVerification>();
+                auto *popup = VisibleTopLevel<TFrmAuthVerification>();
                 EXPECT_EQ(popup->lblError->Text(), Text("text.Users.Accounts.failPhoneAuth"));
                 EXPECT_EQ(popup->ConfirmAction(), TAction::caSendRequest);
                 ClickOn(popup->btnConfirm);
@@ -94,10 +94,10 @@ TEST_F(SignInTest, AFailedVerificationOffersANewRequest)
         .Then(
             QStringLiteral("a new request"),
             [] {
-                auto *popup = ShownWindow<TFrmAuthVerification>();
+                auto *popup = VisibleTopLevel<TFrmAuthVerification>();
                 return Answered(popup) && popup->ConfirmAction() == TAction::caConfirm;
             },
-            [] { ClickOn(ShownWindow<TFrmAuthVerification>()->btnClose); });
+            [] { ClickOn(VisibleTopLevel<TFrmAuthVerification>()->btnClose); });
     script.Start();
     EXPECT_FALSE(TFrmAuthVerification::Execute(nullptr, true, kFailPhone, false));
     EXPECT_TRUE(script.Finished());
@@ -112,16 +112,16 @@ TEST_F(SignInTest, AVerificationPastItsDeadlineIsNotAskedAbout)
     script
         .Then(
             QStringLiteral("the request went out"),
-            [] { return Answered(ShownWindow<TFrmAuthVerification>()); },
+            [] { return Answered(VisibleTopLevel<TFrmAuthVerification>()); },
             [&clock] {
                 clock.AdvanceSeconds(kVerificationDeadlineSeconds + 1);
-                ClickOn(ShownWindow<TFrmAuthVerification>()->btnConfirm);
+                ClickOn(VisibleTopLevel<TFrmAuthVerification>()->btnConfirm);
             })
         .Then(
             QStringLiteral("the deadline"),
-            [] { return ShownWindow<TFrmAuthVerification>()->lblError->isVisible(); },
+            [] { return VisibleTopLevel<TFrmAuthVerification>()->lblError->isVisible(); },
             [] {
-                auto *popup = ShownWindow<TFrmAuthVerification>();
+                auto *popup = VisibleTopLevel<TFrmAuthVerification>();
                 EXPECT_EQ(popup->lblError->Text(),
                           Text("text.Users.Accounts.failPhoneAuthExpired"));
                 EXPECT_EQ(popup->ConfirmAction(), TAction::caSendRequest);
@@ -140,9 +140,9 @@ TEST_F(SignInTest, AnAnswerAfterTheVerificationPopupClosedIsDropped)
     TUiScript script;
     script.Then(
         QStringLiteral("the request went out"),
-        [] { return Answered(ShownWindow<TFrmAuthVerification>()); },
+        [] { return Answered(VisibleTopLevel<TFrmAuthVerification>()); },
         [] {
-            auto *popup = ShownWindow<TFrmAuthVerification>();
+            auto *popup = VisibleTopLevel<TFrmAuthVerification>();
             ClickOn(popup->btnConfirm);
             EXPECT_TRUE(popup->Processing());
             EXPECT_FALSE(popup->btnConfirm->isEnabled());
@@ -164,13 +164,13 @@ TEST_F(SignInTest, TheCodePopupCountsDownThreeMinutesAndClosesWhenTheCodeExpires
     TUiScript script;
     const auto reads = [](const char *AText) {
         return [AText] {
-            auto *popup = ShownWindow<TFrmMobileAuthentication>();
+            auto *popup = VisibleTopLevel<TFrmMobileAuthentication>();
             return popup && popup->lblExpiredAt->Text() == QLatin1String(AText);
         };
     };
     script
         .Then(
-            QStringLiteral("the popup"), [] { return ShownWindow<TFrmMobileAuthentication>(); },
+            QStringLiteral("the popup"), [] { return VisibleTopLevel<TFrmMobileAuthentication>(); },
             [&] {
                 // The first tick comes a quarter of a second after the popup was made.
                 clock.AdvanceSeconds(0.25);
@@ -178,7 +178,7 @@ TEST_F(SignInTest, TheCodePopupCountsDownThreeMinutesAndClosesWhenTheCodeExpires
         .Then(QStringLiteral("the countdown starts"), reads("03:00"),
               [&] {
                   seen.append(QStringLiteral("03:00"));
-                  TypeInto(ShownWindow<TFrmMobileAuthentication>()->edtAuthNum,
+                  TypeInto(VisibleTopLevel<TFrmMobileAuthentication>()->edtAuthNum,
                            QStringLiteral("735102"));
                   clock.AdvanceSeconds(60);
               })
@@ -208,9 +208,9 @@ TEST_F(SignInTest, TheCodePopupTakesTheRightCodeRefusesAWrongOneAndClosingIsAbor
         TUiScript script;
         script.Then(
             QStringLiteral("the code popup"),
-            [] { return ShownWindow<TFrmMobileAuthentication>() != nullptr; },
+            [] { return VisibleTopLevel<TFrmMobileAuthentication>() != nullptr; },
             [ACode] {
-                auto *popup = ShownWindow<TFrmMobileAuthentication>();
+                auto *popup = VisibleTopLevel<TFrmMobileAuthentication>();
                 TypeInto(popup->edtAuthNum, QString::fromLatin1(ACode));
                 QTest::keyClick(popup->edtAuthNum->InnerEdit(), Qt::Key_Return);
             });
@@ -218,11 +218,11 @@ TEST_F(SignInTest, TheCodePopupTakesTheRightCodeRefusesAWrongOneAndClosingIsAbor
             script.Then(
                 QStringLiteral("the refusal"),
                 [] {
-                    auto *popup = ShownWindow<TFrmMobileAuthentication>();
+                    auto *popup = VisibleTopLevel<TFrmMobileAuthentication>();
                     return !popup->Processing() && !popup->edtAuthNum->IsValid();
                 },
                 [] {
-                    auto *popup = ShownWindow<TFrmMobileAuthentication>();
+                    auto *popup = VisibleTopLevel<TFrmMobileAuthentication>();
                     EXPECT_EQ(popup->edtAuthNum->HintLabelInvalid(),
                               Text("text.Commons.ErrorAuthNum"));
                     ClickOn(popup->btnClose);

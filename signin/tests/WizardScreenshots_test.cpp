@@ -28,10 +28,11 @@
 
 namespace {
 
-void Shoot(QWidget *AWindow, const QString &AName)
+// The picture of a window as it shows now, named for its size too.
+void Shoot(QWidget *AWindow, const QString &AName, const QString &ASet)
 {
     ProcessEventsFor(20); // repaints land
-    EXPECT_TRUE(AWindow->grab().save(ShotPath(AName))) << AName.toStdString();
+    ShootWindow(QStringLiteral("signin"), AName, ASet, AWindow);
 }
 
 template <class T> T *PageOf(TFrmPageWizard *AWizard)
@@ -50,8 +51,8 @@ TEST_F(SignInTest, PicturesOfTheWizardTheRecoveryFramesAndTheirPopups)
     for (const char *set : {"default", "dark"}) {
         for (const QSize size : {QSize(1024, 728), QSize(1920, 1080)}) {
             StyleName = QString::fromLatin1(set);
-            Screens.Size = size;
-            const QString suffix = QStringLiteral("_%1_%2").arg(StyleName).arg(size.width());
+            SetScreenSize(size);
+            const QString suffix = QStringLiteral("_%1").arg(size.width());
             SCOPED_TRACE(suffix.toStdString());
             Server->Control("reset");
             CurrentUser()->ForceLogout();
@@ -61,7 +62,7 @@ TEST_F(SignInTest, PicturesOfTheWizardTheRecoveryFramesAndTheirPopups)
                 TPageFirstStart::CreateWizard(TFirstStartType::fstFirstRun, *Settings));
             wizard->show();
             ASSERT_TRUE(ProcessEventsUntil([&] { return wizard->CurrentPage() != nullptr; }));
-            Shoot(wizard.get(), QStringLiteral("wizard_welcome") + suffix);
+            Shoot(wizard.get(), QStringLiteral("wizard_welcome") + suffix, StyleName);
 
             auto *signUp = PageOf<TFrameSignUp>(wizard.get());
             ClickOn(PageOf<TFrameFirstStart>(wizard.get())->btnSignIn);
@@ -74,21 +75,22 @@ TEST_F(SignInTest, PicturesOfTheWizardTheRecoveryFramesAndTheirPopups)
             TypeInto(signUp->edtCellNum, QStringLiteral("01012345678"));
             LeaveBox(signUp->edtCellNum);
             ProcessEventsUntil([&] { return signUp->CheckedDuplicated(); });
-            Shoot(wizard.get(), QStringLiteral("wizard_signup") + suffix);
+            Shoot(wizard.get(), QStringLiteral("wizard_signup") + suffix, StyleName);
 
             QString content;
             ASSERT_TRUE(CurrentUser()->LogIn(kFixtureLoginId, kFixturePasswordDigest, content));
             wizard->MovePage(PageOf<TFrameShowUserInfo>(wizard.get()), false);
-            Shoot(wizard.get(), QStringLiteral("wizard_userinfo") + suffix);
+            Shoot(wizard.get(), QStringLiteral("wizard_userinfo") + suffix, StyleName);
             ClickOn(PageOf<TFrameShowUserInfo>(wizard.get())->btnFinalize);
-            Shoot(wizard.get(), QStringLiteral("wizard_choice") + suffix);
+            Shoot(wizard.get(), QStringLiteral("wizard_choice") + suffix, StyleName);
 
             // The search: its question first, then the stores found, then none.
             auto *search = PageOf<TFrameCreateStore01>(wizard.get());
             TUiScript agree;
             agree.OnWindow<TFrmConfirmReadExternalStoreInfo>(
                 QStringLiteral("the question"), [&](TFrmConfirmReadExternalStoreInfo *APopup) {
-                    APopup->grab().save(ShotPath(QStringLiteral("popup_readstoreinfo") + suffix));
+                    ShootWindow(QStringLiteral("signin"),
+                                QStringLiteral("popup_readstoreinfo") + suffix, StyleName, APopup);
                     ClickOn(APopup->btnConfirm);
                 });
             agree.Start();
@@ -110,22 +112,22 @@ TEST_F(SignInTest, PicturesOfTheWizardTheRecoveryFramesAndTheirPopups)
             ASSERT_TRUE(ProcessEventsUntil(
                 [&] { return search->FStoresForm && search->FStoresForm->isVisible(); }));
             ClickOn(search->FStoresForm->Rows().first());
-            Shoot(wizard.get(), QStringLiteral("wizard_search_found") + suffix);
+            Shoot(wizard.get(), QStringLiteral("wizard_search_found") + suffix, StyleName);
             TypeInto(search->edtStorePhone, QStringLiteral("0299990000"));
             LeaveBox(search->edtStorePhone);
             ASSERT_TRUE(ProcessEventsUntil([&] { return search->FFrameNotFound->isVisible(); }));
-            Shoot(wizard.get(), QStringLiteral("wizard_search_notfound") + suffix);
+            Shoot(wizard.get(), QStringLiteral("wizard_search_notfound") + suffix, StyleName);
 
             auto *confirmation = PageOf<TFrameCreateStore02>(wizard.get());
             TStore store;
             ASSERT_TRUE(store.ReadStore(101, content));
             confirmation->Initialize(&store);
             wizard->MovePage(confirmation, false);
-            Shoot(wizard.get(), QStringLiteral("wizard_confirm") + suffix);
+            Shoot(wizard.get(), QStringLiteral("wizard_confirm") + suffix, StyleName);
 
             auto *transfer = PageOf<TFrameCreateStoreFromMarvento01>(wizard.get());
             wizard->MovePage(transfer, false);
-            Shoot(wizard.get(), QStringLiteral("wizard_transfer") + suffix);
+            Shoot(wizard.get(), QStringLiteral("wizard_transfer") + suffix, StyleName);
             for (const char *account :
                  {"mv-wrong", "mv-nostore", "mv-mapped", "mv-brand", "mv-noaddr"}) {
                 TypeInto(transfer->edtLoginId, QString::fromLatin1(account));
@@ -133,7 +135,8 @@ TEST_F(SignInTest, PicturesOfTheWizardTheRecoveryFramesAndTheirPopups)
                 ClickOn(transfer->btnNext);
                 ASSERT_TRUE(ProcessEventsUntil([&] { return !transfer->Updating(); }));
                 Shoot(wizard.get(),
-                      QStringLiteral("wizard_transfer_%1").arg(QLatin1String(account)) + suffix);
+                      QStringLiteral("wizard_transfer_%1").arg(QLatin1String(account)) + suffix,
+                      StyleName);
             }
             wizard.reset();
             CurrentUser()->ForceLogout();
@@ -144,29 +147,29 @@ TEST_F(SignInTest, PicturesOfTheWizardTheRecoveryFramesAndTheirPopups)
             TypeInto(window->FrameLoginId01()->edtUserName, QStringLiteral("김달베"));
             TypeInto(window->FrameLoginId01()->edtUserPhone, QStringLiteral("0101234"));
             ClickOn(window->FrameLoginId01()->btnFindLoginId);
-            Shoot(window, QStringLiteral("login_findid_rules") + suffix);
+            Shoot(window, QStringLiteral("login_findid_rules") + suffix, StyleName);
             TypeInto(window->FrameLoginId01()->edtUserPhone, QStringLiteral("01012345678"));
             ClickOn(window->FrameLoginId01()->btnFindLoginId);
             ASSERT_TRUE(ProcessEventsUntil([&] { return window->FrameLoginId02()->isVisible(); }));
-            Shoot(window, QStringLiteral("login_findid_masked") + suffix);
+            Shoot(window, QStringLiteral("login_findid_masked") + suffix, StyleName);
             window->ShowPassword01(false);
             TypeInto(window->FramePassword01()->edtLoginId, QStringLiteral("abc"));
             ClickOn(window->FramePassword01()->btnFindPassword);
-            Shoot(window, QStringLiteral("login_findpassword") + suffix);
+            Shoot(window, QStringLiteral("login_findpassword") + suffix, StyleName);
             window->ShowPassword02();
             TypeInto(window->FramePassword02()->edtNewPassword, QStringLiteral("newpass99!"));
             TypeInto(window->FramePassword02()->edtNewPassword02, QStringLiteral("newpass9"));
-            Shoot(window, QStringLiteral("login_newpassword") + suffix);
+            Shoot(window, QStringLiteral("login_newpassword") + suffix, StyleName);
             ASSERT_TRUE(CurrentUser()->LogIn(kFixtureLoginId, kFixturePasswordDigest, content));
             window->ShowChangeExpiredPassword();
             TypeInto(window->FrameChangeExpiredPassword()->Boxes.edtNewPassword,
                      QStringLiteral("with blank1!"));
-            Shoot(window, QStringLiteral("login_expiredpassword") + suffix);
+            Shoot(window, QStringLiteral("login_expiredpassword") + suffix, StyleName);
 
             // The popups.
             // As a user who confirmed before finishing on the phone sees it.
             ShootPopup<TFrmAuthVerification>(
-                QStringLiteral("popup_verification") + suffix,
+                QStringLiteral("popup_verification") + suffix, StyleName,
                 {true, QStringLiteral("010-9999-8888"), false}, {},
                 [](TFrmAuthVerification *APopup) {
                     if (!APopup->Processing() && APopup->lblError->Text().isEmpty())
@@ -174,20 +177,20 @@ TEST_F(SignInTest, PicturesOfTheWizardTheRecoveryFramesAndTheirPopups)
                     return !APopup->Processing() && !APopup->lblError->Text().isEmpty();
                 });
             ShootPopup<TFrmClearLoginRestriction>(
-                QStringLiteral("popup_clearrestriction") + suffix, {QStringLiteral("blocked01")},
-                {}, [](TFrmClearLoginRestriction *APopup) {
+                QStringLiteral("popup_clearrestriction") + suffix, StyleName,
+                {QStringLiteral("blocked01")}, {}, [](TFrmClearLoginRestriction *APopup) {
                     return !APopup->Processing() && !APopup->lblDesc02->Text().isEmpty();
                 });
             TForgotLoginIdList list;
             TRecordHolder<TForgotLoginIdList> holder(&list);
             ShootPopup<TFrmMobileAuthentication>(
-                QStringLiteral("popup_mobilecode") + suffix,
+                QStringLiteral("popup_mobilecode") + suffix, StyleName,
                 {QString(), QStringLiteral("010-1234-5678"), QStringLiteral("김달베")}, {&holder},
                 [](TFrmMobileAuthentication *APopup) {
                     return !APopup->lblExpiredAt->Text().isEmpty();
                 });
             ShootPopup<TFrmChangeInvalidPassword>(
-                QStringLiteral("popup_invalidpassword") + suffix, {}, {window},
+                QStringLiteral("popup_invalidpassword") + suffix, StyleName, {}, {window},
                 [](TFrmChangeInvalidPassword *APopup) {
                     TypeInto(APopup->Boxes.edtCurrentPassword, QStringLiteral("pass1234"));
                     LeaveBox(APopup->Boxes.edtCurrentPassword);

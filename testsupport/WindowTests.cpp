@@ -1,0 +1,381 @@
+#include "WindowTests.h"
+
+#include "TestPaths.h"
+
+#include "UFendixEdits.h"
+#include "UFendixFormBases.h"
+#include "UFendixKitProgramHost.h"
+#include "UFendixStyles.h"
+#include "UGuiThreadCalls.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+#include <memory>
+
+// ---- The kit's host and screens --------------------------------------------------------------
+
+TScopedTestHost::TScopedTestHost() : FPrevious(InstallKitHost(&Host))
+{
+    FreeFendixStyles();
+}
+
+TScopedTestHost::~TScopedTestHost()
+{
+    FreeFendixStyles();
+    InstallKitHost(FPrevious);
+}
+
+void UseTemporaryHome()
+{
+    static QTemporaryDir home;
+    static const bool set = [] {
+        qputenv("HOME", home.path().toUtf8());
+        qunsetenv("XDG_DATA_HOME");
+        qunsetenv("XDG_CONFIG_HOME");
+        return true;
+    }();
+    (void)set;
+}
+
+TScopedProgramKitHost::TScopedProgramKitHost(std::function<QString()> AStyleName)
+{
+    TFendixKitProgramHost::TSettingReaders readers;
+    readers.StyleName = std::move(AStyleName);
+    ProgramKitHost().SetSettingReaders(std::move(readers));
+    FPrevious = InstallKitHost(&ProgramKitHost());
+}
+
+TScopedProgramKitHost::~TScopedProgramKitHost()
+{
+    InstallKitHost(FPrevious);
+    ProgramKitHost().SetSettingReaders({});
+}
+
+TDesignSizeScreens::TDesignSizeScreens() : FPrevious(InstallKitScreens(&Screens))
+{
+    Screens.FScreens = {TScreenInfo{QRect(0, 0, kDesignWidth, kDesignHeight), 96}};
+    TFendixFormBase::SetMainForm(nullptr);
+}
+
+TDesignSizeScreens::~TDesignSizeScreens()
+{
+    TFendixFormBase::SetMainForm(nullptr);
+    InstallKitScreens(FPrevious);
+}
+
+TManualAnimationClock::TManualAnimationClock()
+{
+    Driver.SetTimerEnabled(false);
+    Driver.SetClock([this] { return NowMs; });
+}
+
+TManualAnimationClock::~TManualAnimationClock()
+{
+    Driver.SetJumpToEnd(false);
+    Driver.ResetClock();
+    Driver.SetTimerEnabled(true);
+}
+
+void TManualAnimationClock::Step(int AMs, int ATimes)
+{
+    for (int i = 0; i < ATimes; ++i) {
+        NowMs += AMs;
+        Driver.Tick();
+    }
+}
+
+QString ShippedStyleText(const QString &ASetName)
+{
+    QFile file(QDir(TestSourceDir())
+                   .filePath(QStringLiteral("resources/styles/style_%1.json").arg(ASetName)));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+void AddShippedStyles(TTestKitHost &AHost)
+{
+    AHost.FResources.insert(QStringLiteral("style_default"),
+                            ShippedStyleText(QStringLiteral("default")));
+    AHost.FResources.insert(QStringLiteral("style_dark"), ShippedStyleText(QStringLiteral("dark")));
+}
+
+namespace {
+
+void AddLocaleLeaves(QHash<QString, QString> &ATable, const QJsonObject &AObject,
+                     const QString &APath)
+{
+    for (auto it = AObject.begin(); it != AObject.end(); ++it) {
+        const QString key = APath.isEmpty() ? it.key() : APath + u'.' + it.key();
+        if (it->isObject())
+            AddLocaleLeaves(ATable, it->toObject(), key);
+        else if (it->isString())
+            ATable.insert(key, it->toString());
+    }
+}
+
+} // namespace
+
+void AddShippedKoreanTexts(TTestKitHost &AHost)
+{
+    QFile file(
+        QDir(TestSourceDir()).filePath(QStringLiteral("resources/locales/locales_kokr.json")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    AddLocaleLeaves(AHost.FLocale, QJsonDocument::fromJson(file.readAll()).object(), {});
+}
+
+TWindowKit::TWindowKit(const QString &ASet)
+{
+    AddShippedStyles(Scope.Host);
+    AddShippedKoreanTexts(Scope.Host);
+    Scope.Host.FStyleName = ASet;
+}
+
+QString TWindowKit::Text(const char *AKey) const
+{
+    return Scope.Host.FLocale.value(QString::fromLatin1(AKey));
+}
+
+// ---- Pictures --------------------------------------------------------------------------------
+
+std::string StyleSetName(const ::testing::TestParamInfo<const char *> &AInfo)
+{
+    return std::string(AInfo.param);
+}
+
+void SaveShot(const QString &AFolder, const QString &AName, const QString &ASet,
+              const QImage &AImage)
+{
+    const QString outDir = qEnvironmentVariable("DALVENOR_BINARY_DIR", QDir::tempPath());
+    const QString path =
+        QDir(outDir).filePath(QStringLiteral("%1_shot_%2_%3.png").arg(AFolder, AName, ASet));
+    EXPECT_FALSE(AImage.isNull()) << path.toStdString();
+    EXPECT_TRUE(AImage.save(path)) << path.toStdString();
+}
+
+QImage ShootWindow(const QString &AFolder, const QString &AName, const QString &ASet,
+                   QWidget *AWidget)
+{
+    const QImage image = AWidget->grab().toImage();
+    SaveShot(AFolder, AName, ASet, image);
+    return image;
+}
+
+QImage RenderOf(QWidget *AWidget, const QColor &ABackground)
+{
+    QImage image(AWidget->size(), QImage::Format_ARGB32);
+    image.fill(ABackground);
+    AWidget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+int CountColor(const QImage &AImage, const QRect &ARect, const QColor &AColor, int ATolerance)
+{
+    int count = 0;
+    const QRect r = ARect.intersected(AImage.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = AImage.pixelColor(x, y);
+            if (ATolerance == 0 ? c == AColor
+                                : qAbs(c.red() - AColor.red()) <= ATolerance
+                                      && qAbs(c.green() - AColor.green()) <= ATolerance
+                                      && qAbs(c.blue() - AColor.blue()) <= ATolerance)
+                ++count;
+        }
+    return count;
+}
+
+// ---- Modal runs ------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kPollIntervalMs = 5;
+
+} // namespace
+
+namespace {
+
+struct TPoll
+{
+    std::function<bool()> Try;
+    QDeadlineTimer Deadline;
+};
+
+void Attempt(const std::shared_ptr<TPoll> &APoll)
+{
+    if (APoll->Try() || APoll->Deadline.hasExpired())
+        return;
+    QTimer::singleShot(kPollIntervalMs, qApp, [APoll] { Attempt(APoll); });
+}
+
+} // namespace
+
+void PollUntil(std::function<bool()> ATry, int ATimeoutMs)
+{
+    // The first try comes after what is queued now (a modal run started right after this call
+    // has shown its window by then); the next ones come every few milliseconds. The calls belong
+    // to the application, so they run in any loop and outlive the caller's frame.
+    auto poll = std::make_shared<TPoll>(TPoll{std::move(ATry), QDeadlineTimer(ATimeoutMs)});
+    CallLater(qApp, [poll] { Attempt(poll); });
+}
+
+TWindowWatch::TWindowWatch(std::function<void()> AOnTick)
+{
+    QObject::connect(&FTimer, &QTimer::timeout, &FTimer, std::move(AOnTick));
+    FTimer.start(kPollIntervalMs);
+}
+
+// ---- Real input ------------------------------------------------------------------------------
+
+void ClickOn(QWidget *AWidget, QPoint APos)
+{
+    QTest::mouseClick(AWidget, Qt::LeftButton, {}, APos);
+}
+
+void ClickWindowAt(QWindow *AWindow, QPoint APos)
+{
+    QTest::mouseClick(AWindow, Qt::LeftButton, {}, APos);
+}
+
+void PressKey(QWidget *AWidget, Qt::Key AKey, Qt::KeyboardModifiers AModifiers)
+{
+    QTest::keyClick(AWidget, AKey, AModifiers);
+}
+
+void PressKey(QWindow *AWindow, Qt::Key AKey, Qt::KeyboardModifiers AModifiers)
+{
+    QTest::keyClick(AWindow, AKey, AModifiers);
+}
+
+namespace {
+
+// Keys and the focus reach a window only while it is the active one.
+void ActivateWindowOf(QWidget *AWidget)
+{
+    QWidget *window = AWidget->window();
+    if (QApplication::activeWindow() == window)
+        return;
+    window->activateWindow();
+    ProcessEventsUntil([window] { return QApplication::activeWindow() == window; }, 2000);
+}
+
+} // namespace
+
+void TypeInto(TFendixEdit *ABox, const QString &AText)
+{
+    ASSERT_TRUE(ABox);
+    ActivateWindowOf(ABox);
+    QLineEdit *inner = ABox->InnerEdit();
+    inner->setFocus(Qt::TabFocusReason);
+    inner->selectAll();
+    QTest::keyClick(inner, Qt::Key_Delete);
+    for (const QChar ch : AText) {
+        if (ch.unicode() < 128) {
+            QTest::keyClick(inner, ch.toLatin1());
+            continue;
+        }
+        QTest::sendKeyEvent(QTest::Press, inner, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, inner, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
+void LeaveBox(TFendixEdit *ABox)
+{
+    ASSERT_TRUE(ABox);
+    ActivateWindowOf(ABox);
+    ASSERT_EQ(QApplication::focusWidget(), ABox->InnerEdit()) << "the box has no focus to leave";
+    QWidget *window = ABox->window();
+    window->setFocusPolicy(Qt::ClickFocus);
+    window->setFocus(Qt::MouseFocusReason);
+}
+
+// ---- Roads through several windows -----------------------------------------------------------
+
+TUiScript::~TUiScript()
+{
+    delete FTimer;
+}
+
+TUiScript &TUiScript::Then(const QString &AName, std::function<bool()> AReady,
+                           std::function<void()> AAct)
+{
+    FSteps.append(TStep{AName, std::move(AReady), std::move(AAct)});
+    return *this;
+}
+
+void TUiScript::Start()
+{
+    if (!FTimer) {
+        FTimer = new QTimer();
+        QObject::connect(FTimer, &QTimer::timeout, FTimer, [this] { Poll(); });
+    }
+    FStepStartedMs = QDateTime::currentMSecsSinceEpoch();
+    FTimer->start(kPollIntervalMs);
+}
+
+void TUiScript::HandOverPolling()
+{
+    // A timer never fires again while its own timeout runs: the modal run an action starts is
+    // looked at by a fresh timer.
+    QTimer *old = FTimer;
+    FTimer = nullptr;
+    Start();
+    old->stop();
+    old->deleteLater();
+}
+
+void TUiScript::Poll()
+{
+    if (!FStuck.isEmpty())
+        return;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (Finished()) {
+        if (now - FStepStartedMs <= FTimeoutMs)
+            return;
+        FTimer->stop();
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *form = qobject_cast<TFendixFormBase *>(widget); form && form->InModalRun()) {
+                ADD_FAILURE() << "a window stayed open after the last step: "
+                              << form->metaObject()->className();
+                Abandon();
+                break;
+            }
+        return;
+    }
+    const TStep &step = FSteps[FNext];
+    if (step.Ready()) {
+        ++FNext;
+        HandOverPolling();
+        step.Act();
+        return;
+    }
+    if (now - FStepStartedMs > FTimeoutMs) {
+        FStuck = step.Name;
+        ADD_FAILURE() << "the step \"" << step.Name.toStdString() << "\" never became ready";
+        Abandon();
+    }
+}
+
+void TUiScript::Abandon()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *form = qobject_cast<TFendixFormBase *>(widget); form && form->InModalRun())
+            form->SetModalResult(ModalResults::mrCancel);
+}
+
+bool TUiScript::RunToEnd()
+{
+    if (!FTimer || !FTimer->isActive())
+        Start();
+    ProcessEventsUntil([this] { return Finished() || !FStuck.isEmpty(); },
+                       FTimeoutMs * static_cast<int>(FSteps.size() + 1));
+    return Finished();
+}
