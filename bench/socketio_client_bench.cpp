@@ -1,10 +1,16 @@
 // Socket.IO client throughput, latency and CPU, ours beside the npm socket.io-client in Node,
 // against one sender that is not the limit (testserver/bench/socketio_sender.js writes
-// pre-encoded packets). Phases: 200,000 events of about 640 bytes (ASCII and Korean), 200 events
-// of about 200 KB, 10,000 events one at a time each answered by the client. Our handler runs on
-// the GUI thread and reads a field of each event's data, which the client hands it parsed, as
-// the program's handler does; the Node client's handler reads the same field of the object
-// socket.io-client hands it.
+// pre-encoded packets). Phases: 200,000 realistic order events (forty fields, 642 bytes), 200
+// events of about 200 KB, 10,000 events one at a time each answered by the client. Our handler
+// runs on the GUI thread and reads a field of each event's data, which the client hands it
+// parsed, as the program's handler does; the Node client's handler reads the same field of the
+// object socket.io-client hands it. Beside them the floor of the first phase: npm `ws` in Node
+// comparing the first bytes of each message, without any decoding.
+//
+// Then both clients against a real Socket.IO server (npm `socket.io`,
+// testserver/bench/socketio_real_server.js) that emits 200,000 of the same events one at a
+// time, as a server does in production, so each event comes in a TCP segment of its own: the
+// context switches and the CPU time per event of each client.
 //
 // The sender runs on the server CPUs and both clients on the client CPUs (taskset and the
 // process affinity); the two clients take turns, DALVENOR_BENCH_REPEAT rounds (3 at least), and
@@ -38,6 +44,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +60,8 @@ constexpr double kNeverReadingStopMb = 1024;
 struct TSenderInfo
 {
     int Port = 0;
+    int RealPort = 0; // the real Socket.IO server
+    int RealCount = 0;
     int SmallCount = 0;
     double SmallBytes = 0; // average packet text size
     int LargeCount = 0;
@@ -72,6 +81,18 @@ struct TFigures
     double P99Us = 0;
     double CpuSeconds = 0;
     double PeakRssMb = 0;
+    // Against the real Socket.IO server.
+    double RealSeconds = 0;
+    double RealCpuSeconds = 0;
+    double RealContextSwitches = 0;
+};
+
+// The ws floor's run of the first phase.
+struct TFloorFigures
+{
+    bool IsValid = false;
+    double Seconds = 0;
+    double CpuSeconds = 0;
 };
 
 struct TNeverReadingFigures
@@ -98,6 +119,7 @@ TSenderInfo gSender;
 TParseFigures gParse;
 std::vector<TFigures> gOursRuns;
 std::vector<TFigures> gNodeRuns;
+std::vector<TFloorFigures> gFloorRuns;
 TFigures gOurs; // medians
 TFigures gNode;
 TNeverReadingFigures gNeverReading;
@@ -157,13 +179,11 @@ double RssMbNow()
 }
 
 // What the program's handler does with an event: look at a field of its data.
-void ReadEvent(const TJson &data)
+void ReadEvent(const TJsonPayload &data)
 {
-    if (data.is_object()) {
-        const auto it = data.find("orderId");
-        if (it != data.end() && it->is_number())
-            ++gChecksum;
-    }
+    const std::optional<TJsonPayload> orderId = data.Find("orderId");
+    if (orderId && orderId->IsNumber())
+        ++gChecksum;
 }
 
 TFigures RunOurClient()
@@ -180,12 +200,12 @@ TFigures RunOurClient()
     };
     client.OnSocketIoNamespaceJoined = [&](TSocketIoClient *, const QString &) { loop.quit(); };
     client.OnSocketIoEvent = [&](TSocketIoClient *sender, const QString &ns, const QString &name,
-                                 TJson data) {
+                                 const TJsonPayload &data) {
         if (name == QLatin1String("P")) {
-            sender->Emit(ns, QStringLiteral("ACK"), data);
+            sender->Emit(ns, QStringLiteral("ACK"), data.ToJson());
         } else if (name == QLatin1String("RTT")) {
-            figures.MedianUs = data["medianUs"].get<double>();
-            figures.P99Us = data["p99Us"].get<double>();
+            figures.MedianUs = data.Find("medianUs").value_or(TJsonPayload()).GetDouble();
+            figures.P99Us = data.Find("p99Us").value_or(TJsonPayload()).GetDouble();
         } else {
             ReadEvent(data);
         }
@@ -225,6 +245,18 @@ TFigures RunOurClient()
     runPhase(3, gSender.AckCount + 1);
     figures.CpuSeconds = CpuSecondsNow() - cpu0;
     figures.PeakRssMb = PeakRssMbNow();
+    client.Disconnect();
+
+    // The real server, one event per TCP segment.
+    if (!client.Connect(QStringLiteral("http://127.0.0.1"), QString(),
+                        static_cast<quint32>(gSender.RealPort), QStringLiteral("bench")))
+        return figures;
+    runLoop();
+    const double realCpu0 = CpuSecondsNow();
+    const double realSwitches0 = ContextSwitchesNow();
+    figures.RealSeconds = runPhase(4, gSender.RealCount);
+    figures.RealCpuSeconds = CpuSecondsNow() - realCpu0;
+    figures.RealContextSwitches = ContextSwitchesNow() - realSwitches0;
     figures.IsValid = !isTimedOut;
     client.Disconnect();
     return figures;
@@ -253,6 +285,42 @@ TFigures RunNodeClient()
     figures.P99Us = result["p99Us"].get<double>();
     figures.CpuSeconds = result["cpuSeconds"].get<double>();
     figures.PeakRssMb = result["peakRssKb"].get<double>() / 1024.0;
+
+    QProcess real;
+    real.setWorkingDirectory(TestServerDir());
+    real.start(QStringLiteral("node"),
+               {QStringLiteral("bench/socketio_node_client.js"), QStringLiteral("--real"),
+                QString::number(gSender.RealPort), QString::number(gSender.RealCount)});
+    if (!real.waitForFinished(kPhaseTimeoutMs) || real.exitCode() != 0) {
+        std::fprintf(stderr, "node client failed on the real server: %s\n",
+                     real.readAllStandardError().constData());
+        real.kill();
+        return figures;
+    }
+    const TJson realResult = TJson::parse(real.readAllStandardOutput().trimmed().toStdString());
+    figures.RealSeconds = realResult["seconds"].get<double>();
+    figures.RealCpuSeconds = realResult["cpuSeconds"].get<double>();
+    figures.RealContextSwitches = realResult["contextSwitches"].get<double>();
+    figures.IsValid = true;
+    return figures;
+}
+
+TFloorFigures RunWsFloor()
+{
+    TFloorFigures figures;
+    QProcess node;
+    node.setWorkingDirectory(TestServerDir());
+    node.start(QStringLiteral("node"),
+               {QStringLiteral("bench/socketio_ws_floor.js"), QString::number(gSender.Port),
+                QString::number(gSender.SmallCount)});
+    if (!node.waitForFinished(kPhaseTimeoutMs) || node.exitCode() != 0) {
+        std::fprintf(stderr, "ws floor failed: %s\n", node.readAllStandardError().constData());
+        node.kill();
+        return figures;
+    }
+    const TJson result = TJson::parse(node.readAllStandardOutput().trimmed().toStdString());
+    figures.Seconds = result["seconds"].get<double>();
+    figures.CpuSeconds = result["cpuSeconds"].get<double>();
     figures.IsValid = true;
     return figures;
 }
@@ -287,13 +355,29 @@ TNeverReadingFigures RunNeverReading()
     return figures;
 }
 
-QByteArray BenchPacket(int textBytes)
+// An event like the sender's: forty fields of numbers, short texts and flags, with a Korean
+// memo filling it to ATotalBytes.
+QByteArray BenchPacket(int totalBytes)
 {
-    const QByteArray unit = QStringLiteral("배달 주문이 접수되었습니다. Order accepted. ").toUtf8();
-    QByteArray text;
-    while (text.size() < textBytes)
-        text += unit;
-    return R"(42/BENCH,["E",{"orderId":123456,"storeId":15,"text":")" + text + "\"}]";
+    TJson data = TJson::object();
+    data["orderId"] = 41000000;
+    for (int i = 1; i < 39; ++i) {
+        const std::string name = "field" + std::to_string(i);
+        if (i % 3 == 0)
+            data[name] = 1767225600 + i;
+        else if (i % 3 == 1)
+            data[name] = "TEXT" + std::to_string(i);
+        else
+            data[name] = i % 2 == 0;
+    }
+    std::string memo;
+    auto packet = [&] {
+        data["memo"] = memo;
+        return "42/BENCH," + QByteArray::fromStdString(TJson::array({"E", data}).dump());
+    };
+    while (packet().size() < totalBytes)
+        memo += packet().size() + 3 <= totalBytes ? "문" : "x";
+    return packet();
 }
 
 template <class TRead> double MicrosecondsPer(int iterations, TRead &&read)
@@ -309,7 +393,7 @@ TParseFigures MeasureParsing()
 {
     TParseFigures figures;
     for (const bool isLarge : {false, true}) {
-        const QByteArray packet = BenchPacket(isLarge ? 200 * 1024 : 520);
+        const QByteArray packet = BenchPacket(isLarge ? 200 * 1024 : 642);
         const std::string json = packet.mid(packet.indexOf(',') + 1).toStdString();
         const int iterations = isLarge ? 300 : 30000;
         double &ordered = isLarge ? figures.OrderedLargeUs : figures.OrderedSmallUs;
@@ -355,6 +439,25 @@ TFigures Medians(const std::vector<TFigures> &runs)
     m.P99Us = of(&TFigures::P99Us);
     m.CpuSeconds = of(&TFigures::CpuSeconds);
     m.PeakRssMb = of(&TFigures::PeakRssMb);
+    m.RealSeconds = of(&TFigures::RealSeconds);
+    m.RealCpuSeconds = of(&TFigures::RealCpuSeconds);
+    m.RealContextSwitches = of(&TFigures::RealContextSwitches);
+    return m;
+}
+
+TFloorFigures FloorMedians(const std::vector<TFloorFigures> &runs)
+{
+    TFloorFigures m;
+    m.IsValid = !runs.empty();
+    std::vector<double> seconds;
+    std::vector<double> cpu;
+    for (const TFloorFigures &r : runs) {
+        m.IsValid = m.IsValid && r.IsValid;
+        seconds.push_back(r.Seconds);
+        cpu.push_back(r.CpuSeconds);
+    }
+    m.Seconds = Median(seconds);
+    m.CpuSeconds = Median(cpu);
     return m;
 }
 
@@ -406,6 +509,18 @@ void PrintRuns()
         std::printf("  %zu: %9.0f | %9.0f   %7.1f | %7.1f   %7.1f | %7.1f   %5.2f | %5.2f\n", i + 1,
                     eps(o), eps(n), mbs(o), mbs(n), o.P99Us, n.P99Us, cpu(o), cpu(n));
     }
+    std::printf("Rounds against the real server (ours | Node): context switches, CPU us/event; "
+                "ws floor events/s\n");
+    for (size_t i = 0; i < gOursRuns.size() && i < gNodeRuns.size(); ++i) {
+        const TFigures &o = gOursRuns[i];
+        const TFigures &n = gNodeRuns[i];
+        auto cpu = [](const TFigures &f) { return f.RealCpuSeconds / gSender.RealCount * 1e6; };
+        const double floor = i < gFloorRuns.size() && gFloorRuns[i].Seconds > 0
+                                 ? gSender.SmallCount / gFloorRuns[i].Seconds
+                                 : 0;
+        std::printf("  %zu: %9.0f | %9.0f   %5.2f | %5.2f   %9.0f\n", i + 1, o.RealContextSwitches,
+                    n.RealContextSwitches, cpu(o), cpu(n), floor);
+    }
 }
 
 void PrintRatios()
@@ -419,7 +534,7 @@ void PrintRatios()
     std::printf("\nSocket.IO client, ours / Node socket.io-client (medians of %zu rounds, same "
                 "sender)\n",
                 gOursRuns.size());
-    std::printf("  640 B events/s      %10.0f / %10.0f   ratio %.2f (target >= 1.5)\n", oursSmall,
+    std::printf("  642 B events/s      %10.0f / %10.0f   ratio %.2f (target >= 1.5)\n", oursSmall,
                 nodeSmall, Ratio(oursSmall, nodeSmall));
     std::printf("  200 KB MB/s         %10.1f / %10.1f   ratio %.2f (target >= 1.5)\n", oursLarge,
                 nodeLarge, Ratio(oursLarge, nodeLarge));
@@ -427,11 +542,29 @@ void PrintRatios()
                 gOurs.MedianUs, gNode.MedianUs, Ratio(gOurs.MedianUs, gNode.MedianUs));
     std::printf("  round trip p99      %10.1f / %10.1f us ratio %.2f (target <= 0.7)\n",
                 gOurs.P99Us, gNode.P99Us, Ratio(gOurs.P99Us, gNode.P99Us));
-    std::printf("  CPU per 640 B event %10.2f / %10.2f us ratio %.2f (target <= 1)\n", oursCpu,
+    std::printf("  CPU per 642 B event %10.2f / %10.2f us ratio %.2f (target <= 1)\n", oursCpu,
                 nodeCpu, Ratio(oursCpu, nodeCpu));
-    std::printf("  context switches    %10.0f / %10.0f      (640 B phase)\n",
+    std::printf("  context switches    %10.0f / %10.0f      (642 B phase)\n",
                 gOurs.SmallContextSwitches, gNode.SmallContextSwitches);
     std::printf("  peak RSS MB         %10.1f / %10.1f\n", gOurs.PeakRssMb, gNode.PeakRssMb);
+
+    const TFloorFigures floor = FloorMedians(gFloorRuns);
+    const double floorSmall = floor.Seconds > 0 ? gSender.SmallCount / floor.Seconds : 0;
+    const double oursRealCpu = gOurs.RealCpuSeconds / gSender.RealCount * 1e6;
+    const double nodeRealCpu = gNode.RealCpuSeconds / gSender.RealCount * 1e6;
+    std::printf("\nBeside the floor and against a real Socket.IO server (%d events, one per TCP "
+                "segment)\n",
+                gSender.RealCount);
+    std::printf("  pre-framed events/s %10.0f / %10.0f   ratio %.2f to the ws byte-compare floor "
+                "(target >= 1.0)\n",
+                oursSmall, floorSmall, Ratio(oursSmall, floorSmall));
+    std::printf("  context switches    %10.0f / %10.0f   ratio %.2f to Node (target <= 1.0)\n",
+                gOurs.RealContextSwitches, gNode.RealContextSwitches,
+                Ratio(gOurs.RealContextSwitches, gNode.RealContextSwitches));
+    std::printf("  CPU per event       %10.2f / %10.2f us ratio %.2f to Node (target <= 0.5)\n",
+                oursRealCpu, nodeRealCpu, Ratio(oursRealCpu, nodeRealCpu));
+    std::printf("  events/s            %10.0f / %10.0f   (the server's pace)\n",
+                gSender.RealCount / gOurs.RealSeconds, gSender.RealCount / gNode.RealSeconds);
 }
 
 void PrintParsing()
@@ -496,6 +629,25 @@ int main(int argc, char **argv)
     gSender.AckCount = words[7].toInt();
     gSender.NeverReadingPort = words[8].toInt();
 
+    QProcess real;
+    real.setWorkingDirectory(TestServerDir());
+    QStringList realArgs{QStringLiteral("-c"), serverCpus, QStringLiteral("node"),
+                         QStringLiteral("bench/socketio_real_server.js")};
+    if (!scale.isEmpty())
+        realArgs << QStringLiteral("--scale") << QString::fromLatin1(scale);
+    real.start(QStringLiteral("taskset"), realArgs);
+    if (!real.waitForReadyRead(30000)) {
+        std::fprintf(stderr, "the real Socket.IO server did not start\n");
+        return 1;
+    }
+    const QStringList realWords = QString::fromLatin1(real.readLine().trimmed()).split(' ');
+    if (realWords.size() < 3 || realWords[0] != QLatin1String("LISTENING")) {
+        std::fprintf(stderr, "unexpected real server output\n");
+        return 1;
+    }
+    gSender.RealPort = realWords[1].toInt();
+    gSender.RealCount = realWords[2].toInt();
+
     gParse = MeasureParsing();
     // Interleaved, each client first in every other round.
     for (int round = 0; round < repeat; ++round) {
@@ -506,13 +658,16 @@ int main(int argc, char **argv)
             gNodeRuns.push_back(RunNodeClient());
             gOursRuns.push_back(RunOurClient());
         }
+        gFloorRuns.push_back(RunWsFloor());
     }
     gOurs = Medians(gOursRuns);
     gNode = Medians(gNodeRuns);
     gNeverReading = RunNeverReading();
-    sender.closeWriteChannel();
-    if (!sender.waitForFinished(5000))
-        sender.kill();
+    for (QProcess *server : {&sender, &real}) {
+        server->closeWriteChannel();
+        if (!server->waitForFinished(5000))
+            server->kill();
+    }
 
     benchmark::RegisterBenchmark("SocketIo/Ours/Events640B",
                                  [](benchmark::State &s) { ReportThroughput(s, gOurs, true); })

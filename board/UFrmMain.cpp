@@ -73,10 +73,8 @@ TFrmMain::TFrmMain(QWidget *AParent)
         OnNamespaceJoined(ANamespace);
     };
     FSocket->OnSocketIoEvent = [this](TSocketIoClient *, const QString &ANamespace,
-                                      const QString &AEventName, json AData) {
-        OnSocketEvent(
-            ANamespace, AEventName,
-            QString::fromStdString(AData.dump(-1, ' ', false, json::error_handler_t::replace)));
+                                      const QString &AEventName, const TJsonPayload &AData) {
+        OnSocketEvent(ANamespace, AEventName, AData);
     };
     FSocket->OnSocketIoError = [this](TSocketIoClient *, const QString &, const QString &AMessage) {
         OnSocketError(AMessage);
@@ -628,7 +626,7 @@ void TFrmMain::LeaveStoreRooms(int AStoreId)
 }
 
 void TFrmMain::OnSocketEvent(const QString &ANamespace, const QString &AEventName,
-                             const QString &AMessage)
+                             const TJsonPayload &AMessage)
 {
     if (Environment().CurrentTarget() != QLatin1String("production")) {
         LoggerHandler().Info(
