@@ -18,7 +18,8 @@
 // (pings flood in, pongs pile up): its peak memory growth is printed. Beside these, the time to
 // read one event's JSON with the ordered reader alone and with the client's packet reader.
 //
-// Environment: DALVENOR_BENCH_SCALE=N divides every count (quick runs);
+// Environment: DALVENOR_BENCH_SCALE=N divides every count (quick runs); DALVENOR_BENCH_PROFILE=1
+// runs our client's rounds alone (no reader timings, no Node, no floor), for a profiler;
 // DALVENOR_BENCH_REPEAT=N rounds (default 3); DALVENOR_BENCH_SERVER_CPUS and
 // DALVENOR_BENCH_CLIENT_CPUS as taskset lists (default "0-3" and "4-7").
 
@@ -262,45 +263,50 @@ TFigures RunOurClient()
     return figures;
 }
 
+// Runs a Node client script of testserver/ to its end and reads the one JSON line it prints;
+// nothing when it failed.
+std::optional<TJson> RunNodeScript(const QStringList &args, int timeoutMs)
+{
+    QProcess node;
+    node.setWorkingDirectory(TestServerDir());
+    node.start(QStringLiteral("node"), args);
+    if (!node.waitForFinished(timeoutMs) || node.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(args.value(0)),
+                     node.readAllStandardError().constData());
+        node.kill();
+        return std::nullopt;
+    }
+    return TJson::parse(node.readAllStandardOutput().trimmed().toStdString());
+}
+
 TFigures RunNodeClient()
 {
     TFigures figures;
-    QProcess node;
-    node.setWorkingDirectory(TestServerDir());
-    node.start(QStringLiteral("node"),
-               {QStringLiteral("bench/socketio_node_client.js"), QString::number(gSender.Port),
-                QString::number(gSender.SmallCount), QString::number(gSender.LargeCount),
-                QString::number(gSender.AckCount)});
-    if (!node.waitForFinished(kPhaseTimeoutMs * 3) || node.exitCode() != 0) {
-        std::fprintf(stderr, "node client failed: %s\n", node.readAllStandardError().constData());
-        node.kill();
+    const std::optional<TJson> result =
+        RunNodeScript({QStringLiteral("bench/socketio_node_client.js"),
+                       QString::number(gSender.Port), QString::number(gSender.SmallCount),
+                       QString::number(gSender.LargeCount), QString::number(gSender.AckCount)},
+                      kPhaseTimeoutMs * 3);
+    if (!result)
         return figures;
-    }
-    const TJson result = TJson::parse(node.readAllStandardOutput().trimmed().toStdString());
-    figures.SmallSeconds = result["smallSeconds"].get<double>();
-    figures.SmallCpuSeconds = result["smallCpuSeconds"].get<double>();
-    figures.SmallContextSwitches = result["smallContextSwitches"].get<double>();
-    figures.LargeSeconds = result["largeSeconds"].get<double>();
-    figures.MedianUs = result["medianUs"].get<double>();
-    figures.P99Us = result["p99Us"].get<double>();
-    figures.CpuSeconds = result["cpuSeconds"].get<double>();
-    figures.PeakRssMb = result["peakRssKb"].get<double>() / 1024.0;
+    figures.SmallSeconds = (*result)["smallSeconds"].get<double>();
+    figures.SmallCpuSeconds = (*result)["smallCpuSeconds"].get<double>();
+    figures.SmallContextSwitches = (*result)["smallContextSwitches"].get<double>();
+    figures.LargeSeconds = (*result)["largeSeconds"].get<double>();
+    figures.MedianUs = (*result)["medianUs"].get<double>();
+    figures.P99Us = (*result)["p99Us"].get<double>();
+    figures.CpuSeconds = (*result)["cpuSeconds"].get<double>();
+    figures.PeakRssMb = (*result)["peakRssKb"].get<double>() / 1024.0;
 
-    QProcess real;
-    real.setWorkingDirectory(TestServerDir());
-    real.start(QStringLiteral("node"),
-               {QStringLiteral("bench/socketio_node_client.js"), QStringLiteral("--real"),
-                QString::number(gSender.RealPort), QString::number(gSender.RealCount)});
-    if (!real.waitForFinished(kPhaseTimeoutMs) || real.exitCode() != 0) {
-        std::fprintf(stderr, "node client failed on the real server: %s\n",
-                     real.readAllStandardError().constData());
-        real.kill();
+    const std::optional<TJson> real =
+        RunNodeScript({QStringLiteral("bench/socketio_node_client.js"), QStringLiteral("--real"),
+                       QString::number(gSender.RealPort), QString::number(gSender.RealCount)},
+                      kPhaseTimeoutMs);
+    if (!real)
         return figures;
-    }
-    const TJson realResult = TJson::parse(real.readAllStandardOutput().trimmed().toStdString());
-    figures.RealSeconds = realResult["seconds"].get<double>();
-    figures.RealCpuSeconds = realResult["cpuSeconds"].get<double>();
-    figures.RealContextSwitches = realResult["contextSwitches"].get<double>();
+    figures.RealSeconds = (*real)["seconds"].get<double>();
+    figures.RealCpuSeconds = (*real)["cpuSeconds"].get<double>();
+    figures.RealContextSwitches = (*real)["contextSwitches"].get<double>();
     figures.IsValid = true;
     return figures;
 }
@@ -308,19 +314,14 @@ TFigures RunNodeClient()
 TFloorFigures RunWsFloor()
 {
     TFloorFigures figures;
-    QProcess node;
-    node.setWorkingDirectory(TestServerDir());
-    node.start(QStringLiteral("node"),
-               {QStringLiteral("bench/socketio_ws_floor.js"), QString::number(gSender.Port),
-                QString::number(gSender.SmallCount)});
-    if (!node.waitForFinished(kPhaseTimeoutMs) || node.exitCode() != 0) {
-        std::fprintf(stderr, "ws floor failed: %s\n", node.readAllStandardError().constData());
-        node.kill();
+    const std::optional<TJson> result =
+        RunNodeScript({QStringLiteral("bench/socketio_ws_floor.js"), QString::number(gSender.Port),
+                       QString::number(gSender.SmallCount)},
+                      kPhaseTimeoutMs);
+    if (!result)
         return figures;
-    }
-    const TJson result = TJson::parse(node.readAllStandardOutput().trimmed().toStdString());
-    figures.Seconds = result["seconds"].get<double>();
-    figures.CpuSeconds = result["cpuSeconds"].get<double>();
+    figures.Seconds = (*result)["seconds"].get<double>();
+    figures.CpuSeconds = (*result)["cpuSeconds"].get<double>();
     figures.IsValid = true;
     return figures;
 }
@@ -370,14 +371,17 @@ QByteArray BenchPacket(int totalBytes)
         else
             data[name] = i % 2 == 0;
     }
-    std::string memo;
-    auto packet = [&] {
+    auto packet = [&](const std::string &memo) {
         data["memo"] = memo;
         return "42/BENCH," + QByteArray::fromStdString(TJson::array({"E", data}).dump());
     };
-    while (packet().size() < totalBytes)
-        memo += packet().size() + 3 <= totalBytes ? "문" : "x";
-    return packet();
+    const qsizetype bare = packet(std::string()).size();
+    const qsizetype missing = std::max<qsizetype>(0, totalBytes - bare);
+    std::string memo;
+    for (qsizetype i = 0; i < missing / 3; ++i)
+        memo += "문";
+    memo.append(size_t(missing % 3), 'x');
+    return packet(memo);
 }
 
 template <class TRead> double MicrosecondsPer(int iterations, TRead &&read)
@@ -589,6 +593,28 @@ void PrintNeverReading()
                 gNeverReading.HasEnded ? "; the connection ended" : "");
 }
 
+// Starts a Node server script of testserver/ on the server CPUs and reads its "LISTENING" line
+// of at least AWords words; empty when it did not start.
+QStringList StartServer(QProcess &process, const QString &script, const QString &cpus,
+                        const QByteArray &scale, int words)
+{
+    process.setWorkingDirectory(TestServerDir());
+    QStringList args{QStringLiteral("-c"), cpus, QStringLiteral("node"), script};
+    if (!scale.isEmpty())
+        args << QStringLiteral("--scale") << QString::fromLatin1(scale);
+    process.start(QStringLiteral("taskset"), args);
+    if (!process.waitForReadyRead(30000)) {
+        std::fprintf(stderr, "%s did not start\n", qPrintable(script));
+        return {};
+    }
+    const QStringList line = QString::fromLatin1(process.readLine().trimmed()).split(' ');
+    if (line.size() < words || line[0] != QLatin1String("LISTENING")) {
+        std::fprintf(stderr, "unexpected output of %s\n", qPrintable(script));
+        return {};
+    }
+    return line;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -606,21 +632,10 @@ int main(int argc, char **argv)
 
     const QByteArray scale = qgetenv("DALVENOR_BENCH_SCALE");
     QProcess sender;
-    sender.setWorkingDirectory(TestServerDir());
-    QStringList args{QStringLiteral("-c"), serverCpus, QStringLiteral("node"),
-                     QStringLiteral("bench/socketio_sender.js")};
-    if (!scale.isEmpty())
-        args << QStringLiteral("--scale") << QString::fromLatin1(scale);
-    sender.start(QStringLiteral("taskset"), args);
-    if (!sender.waitForReadyRead(30000)) {
-        std::fprintf(stderr, "the benchmark sender did not start\n");
+    const QStringList words =
+        StartServer(sender, QStringLiteral("bench/socketio_sender.js"), serverCpus, scale, 9);
+    if (words.isEmpty())
         return 1;
-    }
-    const QStringList words = QString::fromLatin1(sender.readLine().trimmed()).split(' ');
-    if (words.size() < 9 || words[0] != QLatin1String("LISTENING")) {
-        std::fprintf(stderr, "unexpected sender output\n");
-        return 1;
-    }
     gSender.Port = words[1].toInt();
     gSender.SmallCount = words[2].toInt();
     gSender.SmallBytes = (words[3].toDouble() + words[4].toDouble()) / 2;
@@ -630,27 +645,22 @@ int main(int argc, char **argv)
     gSender.NeverReadingPort = words[8].toInt();
 
     QProcess real;
-    real.setWorkingDirectory(TestServerDir());
-    QStringList realArgs{QStringLiteral("-c"), serverCpus, QStringLiteral("node"),
-                         QStringLiteral("bench/socketio_real_server.js")};
-    if (!scale.isEmpty())
-        realArgs << QStringLiteral("--scale") << QString::fromLatin1(scale);
-    real.start(QStringLiteral("taskset"), realArgs);
-    if (!real.waitForReadyRead(30000)) {
-        std::fprintf(stderr, "the real Socket.IO server did not start\n");
+    const QStringList realWords =
+        StartServer(real, QStringLiteral("bench/socketio_real_server.js"), serverCpus, scale, 3);
+    if (realWords.isEmpty())
         return 1;
-    }
-    const QStringList realWords = QString::fromLatin1(real.readLine().trimmed()).split(' ');
-    if (realWords.size() < 3 || realWords[0] != QLatin1String("LISTENING")) {
-        std::fprintf(stderr, "unexpected real server output\n");
-        return 1;
-    }
     gSender.RealPort = realWords[1].toInt();
     gSender.RealCount = realWords[2].toInt();
 
-    gParse = MeasureParsing();
+    const bool isProfiling = qEnvironmentVariableIntValue("DALVENOR_BENCH_PROFILE") != 0;
+    if (!isProfiling)
+        gParse = MeasureParsing();
     // Interleaved, each client first in every other round.
     for (int round = 0; round < repeat; ++round) {
+        if (isProfiling) {
+            gOursRuns.push_back(RunOurClient());
+            continue;
+        }
         if (round % 2 == 0) {
             gOursRuns.push_back(RunOurClient());
             gNodeRuns.push_back(RunNodeClient());
@@ -662,7 +672,8 @@ int main(int argc, char **argv)
     }
     gOurs = Medians(gOursRuns);
     gNode = Medians(gNodeRuns);
-    gNeverReading = RunNeverReading();
+    if (!isProfiling)
+        gNeverReading = RunNeverReading();
     for (QProcess *server : {&sender, &real}) {
         server->closeWriteChannel();
         if (!server->waitForFinished(5000))
@@ -701,5 +712,5 @@ int main(int argc, char **argv)
     }
     PrintParsing();
     PrintNeverReading();
-    return gOurs.IsValid && gNode.IsValid ? 0 : 1;
+    return gOurs.IsValid && (isProfiling || gNode.IsValid) ? 0 : 1;
 }

@@ -2,25 +2,24 @@
 
 #include "UJsonDocuments.h"
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace {
 
 using TKind = TJsonPayload::TKind;
 
-std::uint32_t NameHash(std::string_view AName)
+// Up to four first bytes of a name: a look-up compares whole names only where these match.
+std::uint32_t NameHead(std::string_view AName)
 {
-    // FNV-1a: names are short, and a miss only costs one text compare more.
-    std::uint32_t hash = 2166136261u;
-    for (const char c : AName) {
-        hash ^= static_cast<std::uint8_t>(c);
-        hash *= 16777619u;
-    }
-    return hash;
+    std::uint32_t head = 0;
+    std::memcpy(&head, AName.data(), std::min<std::size_t>(AName.size(), sizeof(head)));
+    return head;
 }
 
 // Index after the node at AIndex and everything in it.
-std::uint32_t After(const std::vector<TJsonPayloadNode> &ANodes, std::uint32_t AIndex)
+std::uint32_t After(std::span<const TJsonPayloadNode> ANodes, std::uint32_t AIndex)
 {
     const TJsonPayloadNode &node = ANodes[AIndex];
     return node.Kind == TKind::jpkArray || node.Kind == TKind::jpkObject ? node.End : AIndex + 1;
@@ -39,8 +38,33 @@ TJsonPayloadBlock::~TJsonPayloadBlock()
 
 std::int64_t TJsonPayloadBlock::MemoryBytes() const
 {
-    return static_cast<std::int64_t>(FNodes.capacity() * sizeof(TJsonPayloadNode)
-                                     + FTexts.capacity() + sizeof(*this));
+    return static_cast<std::int64_t>(FNodeCapacity * sizeof(TJsonPayloadNode) + FTextCapacity
+                                     + sizeof(*this));
+}
+
+void TJsonPayloadBlock::Reserve(std::size_t ANodes, std::size_t ATextBytes)
+{
+    Grow(ANodes, ATextBytes);
+}
+
+void TJsonPayloadBlock::Grow(std::size_t ANodes, std::size_t ATextBytes)
+{
+    if (FNodeCount + ANodes > FNodeCapacity) {
+        const std::size_t capacity = std::max(FNodeCount + ANodes, FNodeCapacity * 2);
+        auto nodes = std::make_unique_for_overwrite<TJsonPayloadNode[]>(capacity);
+        if (FNodeCount > 0)
+            std::memcpy(nodes.get(), FNodes.get(), FNodeCount * sizeof(TJsonPayloadNode));
+        FNodes = std::move(nodes);
+        FNodeCapacity = capacity;
+    }
+    if (FTextBytes + ATextBytes > FTextCapacity) {
+        const std::size_t capacity = std::max(FTextBytes + ATextBytes, FTextCapacity * 2);
+        auto texts = std::make_unique_for_overwrite<char[]>(capacity);
+        if (FTextBytes > 0)
+            std::memcpy(texts.get(), FTexts.get(), FTextBytes);
+        FTexts = std::move(texts);
+        FTextCapacity = capacity;
+    }
 }
 
 void TJsonPayloadBlock::SetReleaseHook(std::int64_t ABytes, std::function<void(std::int64_t)> AHook)
@@ -56,12 +80,10 @@ std::optional<TJsonPayload> TJsonPayload::Parse(std::string_view AText, int AMax
 {
     auto block = std::make_shared<TJsonPayloadBlock>();
     TJsonPayloadBuilder builder(block, AMaxDepth);
-    std::string scratch;
     // simdjson refuses a container at its limit; the builder counts the levels itself.
     const simdjson::error_code error =
         WithJsonDocument(AText, false, AMaxDepth + 1, [&](simdjson::dom::element ARoot) {
-            return SendJsonDocumentEvents(ARoot, builder, scratch) ? simdjson::SUCCESS
-                                                                   : simdjson::DEPTH_ERROR;
+            return builder.Add(ARoot, AText.size()) ? simdjson::SUCCESS : simdjson::DEPTH_ERROR;
         });
     if (error == simdjson::SUCCESS && builder.IsComplete())
         return builder.Take();
@@ -85,7 +107,8 @@ TJsonPayload TJsonPayload::FromJson(const nlohmann::ordered_json &AValue)
     // The value was made by the program, so its depth is whatever it is.
     auto block = std::make_shared<TJsonPayloadBlock>();
     TJsonPayloadBuilder builder(block, std::numeric_limits<int>::max());
-    const std::string text = AValue.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    const std::string text =
+        AValue.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     nlohmann::ordered_json::sax_parse(text, &builder);
     return builder.IsComplete() ? builder.Take() : TJsonPayload();
 }
@@ -131,7 +154,7 @@ std::string_view TJsonPayload::GetString() const
     const TJsonPayloadNode &node = FBlock->Nodes()[FIndex];
     if (node.Kind != TKind::jpkString)
         return {};
-    return std::string_view(FBlock->Texts()).substr(node.Text.Offset, node.Size);
+    return FBlock->Texts().substr(node.Text.Offset, node.Size);
 }
 
 QString TJsonPayload::GetText() const
@@ -177,8 +200,8 @@ void TJsonPayload::DumpTo(std::string &AOut) const
         AOut += TJson(node.Float).dump();
         return;
     case TKind::jpkString:
-        AOut += TJson(std::string(GetString())).dump(-1, ' ', false,
-                                                     TJson::error_handler_t::replace);
+        AOut +=
+            TJson(std::string(GetString())).dump(-1, ' ', false, TJson::error_handler_t::replace);
         return;
     case TKind::jpkArray: {
         AOut += '[';
@@ -268,13 +291,13 @@ std::optional<TJsonPayload> TJsonPayload::Find(std::string_view AName) const
     if (!IsObject())
         return std::nullopt;
     const auto &nodes = FBlock->Nodes();
-    const std::string_view texts(FBlock->Texts());
-    const std::uint32_t hash = NameHash(AName);
+    const std::string_view texts = FBlock->Texts();
+    const std::uint32_t head = NameHead(AName);
     std::optional<TJsonPayload> found;
     std::uint32_t child = FIndex + 1;
     for (std::uint32_t i = 0; i < nodes[FIndex].Size; ++i) {
         const TJsonPayloadNode &name = nodes[child];
-        if (name.Text.Hash == hash && name.Size == AName.size()
+        if (name.Text.Head == head && name.Size == AName.size()
             && texts.substr(name.Text.Offset, name.Size) == AName)
             found = TJsonPayload(FBlock, child + 1);
         child = After(nodes, child + 1);
@@ -303,7 +326,7 @@ std::vector<std::pair<std::string_view, TJsonPayload>> TJsonPayload::Members() c
     if (!IsObject())
         return members;
     const auto &nodes = FBlock->Nodes();
-    const std::string_view texts(FBlock->Texts());
+    const std::string_view texts = FBlock->Texts();
     members.reserve(nodes[FIndex].Size);
     std::uint32_t child = FIndex + 1;
     for (std::uint32_t i = 0; i < nodes[FIndex].Size; ++i) {
@@ -326,8 +349,8 @@ std::int64_t TJsonPayload::BlockBytes() const
 TJsonPayloadBuilder::TJsonPayloadBuilder(std::shared_ptr<TJsonPayloadBlock> ABlock, int AMaxDepth)
     : FBlock(std::move(ABlock)), FMaxDepth(AMaxDepth)
 {
-    FStartNodes = FBlock->FNodes.size();
-    FStartTexts = FBlock->FTexts.size();
+    FStartNodes = FBlock->FNodeCount;
+    FStartTexts = FBlock->FTextBytes;
 }
 
 bool TJsonPayloadBuilder::IsComplete() const
@@ -338,121 +361,179 @@ bool TJsonPayloadBuilder::IsComplete() const
 TJsonPayload TJsonPayloadBuilder::Take()
 {
     const auto root = static_cast<std::uint32_t>(FStartNodes);
-    FStartNodes = FBlock->FNodes.size();
-    FStartTexts = FBlock->FTexts.size();
+    FStartNodes = FBlock->FNodeCount;
+    FStartTexts = FBlock->FTextBytes;
     FHasRoot = false;
     return TJsonPayload(FBlock, root);
 }
 
 void TJsonPayloadBuilder::Abandon()
 {
-    FBlock->FNodes.resize(FStartNodes);
-    FBlock->FTexts.resize(FStartTexts);
+    FBlock->FNodeCount = FStartNodes;
+    FBlock->FTextBytes = FStartTexts;
     FOpen.clear();
     FHasRoot = false;
 }
 
 bool TJsonPayloadBuilder::AddText(std::string_view AText, TJsonPayloadNode &ANode)
 {
-    std::string &texts = FBlock->FTexts;
-    if (texts.size() + AText.size() > std::numeric_limits<std::uint32_t>::max())
+    TJsonPayloadBlock &block = *FBlock;
+    if (block.FTextBytes + AText.size() > std::numeric_limits<std::uint32_t>::max())
         return false;
+    if (block.FTextBytes + AText.size() > block.FTextCapacity)
+        block.Grow(0, AText.size());
     ANode.Size = static_cast<std::uint32_t>(AText.size());
-    ANode.Text.Offset = static_cast<std::uint32_t>(texts.size());
-    texts.append(AText);
+    ANode.Text.Offset = static_cast<std::uint32_t>(block.FTextBytes);
+    if (!AText.empty())
+        std::memcpy(block.FTexts.get() + block.FTextBytes, AText.data(), AText.size());
+    block.FTextBytes += AText.size();
     return true;
 }
 
 bool TJsonPayloadBuilder::Put(const TJsonPayloadNode &ANode)
 {
-    std::vector<TJsonPayloadNode> &nodes = FBlock->FNodes;
+    TJsonPayloadBlock &block = *FBlock;
     if (FOpen.empty()) {
         // One value at a time.
         if (FHasRoot)
             return false;
         FHasRoot = true;
     } else {
-        TJsonPayloadNode &parent = nodes[FOpen.back()];
+        TJsonPayloadNode &parent = block.FNodes[FOpen.back()];
         // An object's pairs are counted at their names.
         if (parent.Kind == TKind::jpkArray)
             ++parent.Size;
     }
-    if (nodes.size() >= std::numeric_limits<std::uint32_t>::max())
+    if (block.FNodeCount >= std::numeric_limits<std::uint32_t>::max())
         return false;
-    nodes.push_back(ANode);
+    if (block.FNodeCount == block.FNodeCapacity)
+        block.Grow(1, 0);
+    block.FNodes[block.FNodeCount++] = ANode;
     return true;
 }
 
 bool TJsonPayloadBuilder::null()
 {
-    return Put(TJsonPayloadNode());
+    return Put(TJsonPayloadNode{TKind::jpkNull, false, 0, {0}});
 }
 
 bool TJsonPayloadBuilder::boolean(bool AValue)
 {
-    TJsonPayloadNode node;
-    node.Kind = TKind::jpkBoolean;
-    node.IsTrue = AValue;
-    return Put(node);
+    return Put(TJsonPayloadNode{TKind::jpkBoolean, AValue, 0, {0}});
 }
 
 bool TJsonPayloadBuilder::number_integer(TJson::number_integer_t AValue)
 {
-    TJsonPayloadNode node;
-    node.Kind = AValue >= 0 ? TKind::jpkUnsigned : TKind::jpkInteger;
-    node.Integer = AValue;
-    return Put(node);
+    return Put(
+        TJsonPayloadNode{AValue >= 0 ? TKind::jpkUnsigned : TKind::jpkInteger, false, 0, {AValue}});
 }
 
 bool TJsonPayloadBuilder::number_unsigned(TJson::number_unsigned_t AValue)
 {
-    TJsonPayloadNode node;
-    node.Kind = TKind::jpkUnsigned;
+    TJsonPayloadNode node{TKind::jpkUnsigned, false, 0, {0}};
     node.Unsigned = AValue;
     return Put(node);
 }
 
 bool TJsonPayloadBuilder::number_float(TJson::number_float_t AValue, const TJson::string_t &)
 {
-    TJsonPayloadNode node;
-    node.Kind = TKind::jpkFloat;
+    TJsonPayloadNode node{TKind::jpkFloat, false, 0, {0}};
     node.Float = AValue;
     return Put(node);
 }
 
 bool TJsonPayloadBuilder::string(TJson::string_t &AValue)
 {
-    TJsonPayloadNode node;
-    node.Kind = TKind::jpkString;
-    return AddText(AValue, node) && Put(node);
+    return AddString(AValue);
+}
+
+bool TJsonPayloadBuilder::AddString(std::string_view AText)
+{
+    TJsonPayloadNode node{TKind::jpkString, false, 0, {0}};
+    return AddText(AText, node) && Put(node);
 }
 
 bool TJsonPayloadBuilder::key(TJson::string_t &AName)
 {
+    return AddKey(AName);
+}
+
+bool TJsonPayloadBuilder::AddKey(std::string_view AName)
+{
     if (FOpen.empty())
         return false;
-    TJsonPayloadNode &parent = FBlock->FNodes[FOpen.back()];
+    TJsonPayloadBlock &block = *FBlock;
+    TJsonPayloadNode &parent = block.FNodes[FOpen.back()];
     if (parent.Kind != TKind::jpkObject)
         return false;
     ++parent.Size;
-    TJsonPayloadNode node;
-    node.Kind = TKind::jpkString;
+    TJsonPayloadNode node{TKind::jpkString, false, 0, {0}};
     if (!AddText(AName, node))
         return false;
-    node.Text.Hash = NameHash(AName);
-    FBlock->FNodes.push_back(node);
+    node.Text.Head = NameHead(AName);
+    if (block.FNodeCount == block.FNodeCapacity)
+        block.Grow(1, 0);
+    block.FNodes[block.FNodeCount++] = node;
     return true;
+}
+
+bool TJsonPayloadBuilder::Add(simdjson::dom::element AElement, std::size_t ATextBytes)
+{
+    // Every node and every text byte comes from a character of the text: with room for that
+    // many, no step below grows the block.
+    FBlock->Grow(ATextBytes + 1, ATextBytes);
+    return Walk(AElement);
+}
+
+bool TJsonPayloadBuilder::Walk(simdjson::dom::element AElement)
+{
+    using simdjson::dom::element_type;
+    switch (AElement.type()) {
+    case element_type::ARRAY: {
+        // Held in a local: the result that value_unsafe() is taken from is a temporary.
+        const simdjson::dom::array array = AElement.get_array().value_unsafe();
+        if (!Start(TKind::jpkArray))
+            return false;
+        for (const simdjson::dom::element child : array)
+            if (!Walk(child))
+                return false;
+        return End();
+    }
+    case element_type::OBJECT: {
+        const simdjson::dom::object object = AElement.get_object().value_unsafe();
+        if (!Start(TKind::jpkObject))
+            return false;
+        for (const simdjson::dom::key_value_pair field : object)
+            if (!AddKey(field.key) || !Walk(field.value))
+                return false;
+        return End();
+    }
+    case element_type::INT64:
+        return number_integer(AElement.get_int64().value_unsafe());
+    case element_type::UINT64:
+        return number_unsigned(AElement.get_uint64().value_unsafe());
+    case element_type::DOUBLE: {
+        TJsonPayloadNode node{TKind::jpkFloat, false, 0, {0}};
+        node.Float = AElement.get_double().value_unsafe();
+        return Put(node);
+    }
+    case element_type::STRING:
+        return AddString(AElement.get_string().value_unsafe());
+    case element_type::BOOL:
+        return boolean(AElement.get_bool().value_unsafe());
+    case element_type::NULL_VALUE:
+        return null();
+    }
+    return false;
 }
 
 bool TJsonPayloadBuilder::Start(TKind AKind)
 {
     if (static_cast<int>(FOpen.size()) >= FMaxDepth)
         return false;
-    TJsonPayloadNode node;
-    node.Kind = AKind;
-    if (!Put(node))
+    if (!Put(TJsonPayloadNode{AKind, false, 0, {0}}))
         return false;
-    FOpen.push_back(static_cast<std::uint32_t>(FBlock->FNodes.size() - 1));
+    FOpen.push_back(static_cast<std::uint32_t>(FBlock->FNodeCount - 1));
     return true;
 }
 
@@ -460,7 +541,7 @@ bool TJsonPayloadBuilder::End()
 {
     if (FOpen.empty())
         return false;
-    FBlock->FNodes[FOpen.back()].End = static_cast<std::uint32_t>(FBlock->FNodes.size());
+    FBlock->FNodes[FOpen.back()].End = static_cast<std::uint32_t>(FBlock->FNodeCount);
     FOpen.pop_back();
     return true;
 }

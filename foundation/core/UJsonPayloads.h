@@ -18,17 +18,23 @@
 #include <nlohmann/json.hpp>
 
 #include <QString>
+#include <QVarLengthArray>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 class TJsonPayloadBlock;
+
+namespace simdjson::dom {
+class element;
+} // namespace simdjson::dom
 
 class TJsonPayload final
 {
@@ -109,9 +115,9 @@ private:
 // after its last descendant, so a reader skips a whole child in one step.
 struct TJsonPayloadNode
 {
-    TJsonPayload::TKind Kind = TJsonPayload::TKind::jpkNull;
-    bool IsTrue = false;
-    std::uint32_t Size = 0; // a string's bytes, an array's elements, an object's pairs
+    TJsonPayload::TKind Kind;
+    bool IsTrue;
+    std::uint32_t Size; // a string's bytes, an array's elements, an object's pairs
     union {
         std::int64_t Integer;
         std::uint64_t Unsigned;
@@ -119,11 +125,10 @@ struct TJsonPayloadNode
         struct
         {
             std::uint32_t Offset; // into the texts
-            std::uint32_t Hash;   // of a name, so that a look-up compares texts rarely
+            std::uint32_t Head;   // a name's first bytes, so that a look-up compares texts rarely
         } Text;
         std::uint32_t End;
     };
-    TJsonPayloadNode() : Unsigned(0) {}
 };
 
 // The nodes and texts of one or more payloads. Written by one builder, then only read.
@@ -136,11 +141,16 @@ public:
     TJsonPayloadBlock(const TJsonPayloadBlock &) = delete;
     TJsonPayloadBlock &operator=(const TJsonPayloadBlock &) = delete;
 
-    [[nodiscard]] const std::vector<TJsonPayloadNode> &Nodes() const { return FNodes; }
-    [[nodiscard]] const std::string &Texts() const { return FTexts; }
-    [[nodiscard]] bool IsEmpty() const { return FNodes.empty(); }
+    [[nodiscard]] std::span<const TJsonPayloadNode> Nodes() const
+    {
+        return {FNodes.get(), FNodeCount};
+    }
+    [[nodiscard]] std::string_view Texts() const { return {FTexts.get(), FTextBytes}; }
+    [[nodiscard]] bool IsEmpty() const { return FNodeCount == 0; }
     // What the block holds in memory.
     [[nodiscard]] std::int64_t MemoryBytes() const;
+    // Room for ANodes nodes and ATextBytes bytes of texts, so that filling it moves nothing.
+    void Reserve(std::size_t ANodes, std::size_t ATextBytes);
     // AHook runs once, with ABytes, when the block is freed, on the thread that drops the last
     // payload of it (flow control counts off the memory a consumer let go of). Set before the
     // block's payloads are handed to another thread.
@@ -148,8 +158,15 @@ public:
 
 private:
     friend class TJsonPayloadBuilder;
-    std::vector<TJsonPayloadNode> FNodes;
-    std::string FTexts;
+    // Room for ANodes more nodes and ATextBytes more bytes of texts; what is there moves along.
+    void Grow(std::size_t ANodes, std::size_t ATextBytes);
+
+    std::unique_ptr<TJsonPayloadNode[]> FNodes;
+    std::size_t FNodeCount = 0;
+    std::size_t FNodeCapacity = 0;
+    std::unique_ptr<char[]> FTexts;
+    std::size_t FTextBytes = 0;
+    std::size_t FTextCapacity = 0;
     std::int64_t FReleaseBytes = 0;
     std::function<void(std::int64_t)> FReleaseHook;
 };
@@ -183,6 +200,11 @@ public:
         return false;
     }
 
+    // AElement and everything in it, straight from simdjson's document (its texts are copied
+    // once, into the block). ATextBytes is the length of the JSON text it was read from, which
+    // bounds its nodes and texts. False when it nests deeper than the limit.
+    bool Add(simdjson::dom::element AElement, std::size_t ATextBytes);
+
     // True once one whole value has been given.
     [[nodiscard]] bool IsComplete() const;
     // The payload of the value just built; the builder starts on the next value.
@@ -192,13 +214,16 @@ public:
 
 private:
     bool Put(const TJsonPayloadNode &ANode);
+    bool Walk(simdjson::dom::element AElement);
     bool Start(TJsonPayload::TKind AKind);
     bool End();
+    bool AddString(std::string_view AText);
+    bool AddKey(std::string_view AName);
     [[nodiscard]] bool AddText(std::string_view AText, TJsonPayloadNode &ANode);
 
     std::shared_ptr<TJsonPayloadBlock> FBlock;
     int FMaxDepth;
-    std::vector<std::uint32_t> FOpen; // nodes of the open arrays and objects
+    QVarLengthArray<std::uint32_t, 32> FOpen; // nodes of the open arrays and objects
     std::size_t FStartNodes = 0;
     std::size_t FStartTexts = 0;
     bool FHasRoot = false;

@@ -18,6 +18,10 @@ constexpr qint64 kSocketReadBufferBytes = 256 * 1024;
 // A batch goes to the channel at least this often while a read goes on, so the GUI thread can
 // start delivering.
 constexpr size_t kMaxBatchItems = 256;
+// A new block is made as large as the last one, up to these sizes (a huge event's block is not
+// repeated for the small ones after it).
+constexpr size_t kMaxReservedNodes = 32 * 1024;
+constexpr size_t kMaxReservedTextBytes = 256 * 1024;
 // How long a closing connection waits for the server's answer to its close frame.
 constexpr int kCloseWaitMs = 1000;
 
@@ -660,7 +664,12 @@ void TSocketIoSession::Flush()
                                    if (const auto alive = channel.lock())
                                        alive->Release(bytes);
                                });
+        // The next read is likely about the size of this one: its block is made that large at
+        // once, with room to spare, so that filling it moves nothing.
+        const size_t nodes = std::min(FBlock->Nodes().size() * 3 / 2, kMaxReservedNodes);
+        const size_t texts = std::min(FBlock->Texts().size() * 3 / 2, kMaxReservedTextBytes);
         FBlock = std::make_shared<TJsonPayloadBlock>();
+        FBlock->Reserve(nodes, texts);
     }
     FChannel->PutInbound(FBatch, blockBytes);
 }

@@ -213,10 +213,8 @@ bool ParseEvent(QByteArrayView body, bool isPadded, const TSocketIoParseTarget &
                 packet.Data = TJsonPayload();
                 return simdjson::SUCCESS;
             }
-            // Kept by the thread, so that the strings of an event cost no allocation.
-            thread_local std::string scratch;
             TJsonPayloadBuilder builder(block, kMaxPacketJsonDepth);
-            if (!SendJsonDocumentEvents(data, builder, scratch)) {
+            if (!builder.Add(data, size_t(json.size()))) {
                 builder.Abandon();
                 return simdjson::DEPTH_ERROR;
             }

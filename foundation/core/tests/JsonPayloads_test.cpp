@@ -112,7 +112,9 @@ TEST(JsonPayloads, LookUpsAndTextForms)
 
 TEST(JsonPayloads, RefusedTexts)
 {
-    auto nested = [](int depth) { return std::string(size_t(depth), '[') + std::string(size_t(depth), ']'); };
+    auto nested = [](int depth) {
+        return std::string(size_t(depth), '[') + std::string(size_t(depth), ']');
+    };
     EXPECT_TRUE(TJsonPayload::Parse(nested(kMaxJsonDepth)).has_value());
     for (const std::string &text : {
              std::string(),
