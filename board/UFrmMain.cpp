@@ -11,6 +11,7 @@
 #include "UFrameCurrentOrders.h"
 #include "UFrmShowUpdates.h"
 #include "UFrmToastMessage.h"
+#include "UGuiThreadCalls.h"
 #include "ULifetimes.h"
 #include "ULocales.h"
 #include "ULoggers.CommonMetadatas.h"
@@ -30,7 +31,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <nlohmann/json.hpp>
@@ -211,7 +211,7 @@ void TFrmMain::showEvent(QShowEvent *AEvent)
     if (!FStoreChosen) {
         FStoreChosen = true;
         // After the window has painted once; the choice blocks on the server.
-        QTimer::singleShot(0, this, [this] { ChooseCurrentStore(); });
+        CallLater(this, [this] { ChooseCurrentStore(); });
     }
 }
 
@@ -238,7 +238,7 @@ void TFrmMain::Terminate()
         return;
     FTerminating = true;
     LogInfo(QStringLiteral("MAINWINDOW_TERMINATE"), QStringLiteral("the program ends"));
-    QTimer::singleShot(0, this, [this] {
+    CallLater(this, [this] {
         if (EndMessageLoop)
             EndMessageLoop();
     });

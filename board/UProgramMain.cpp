@@ -141,9 +141,10 @@ void ApplyDevelopmentOptions(const TProgramOptions &AOptions)
 {
     if (AOptions.ServerBase.isEmpty() && AOptions.CaFile.isEmpty())
         return;
-    if (Environment().CurrentTarget() == QLatin1String("production")) {
+    if (!TEnvironment::IsDevelopmentTarget(Environment().CurrentTarget())) {
         LoggerHandler().Warn(QStringLiteral("PROGRAM_OPTION_REFUSED"),
-                             QStringLiteral("--server and --ca-file are refused in production"));
+                             QStringLiteral("--server and --ca-file are refused outside the "
+                                            "development targets"));
         return;
     }
     if (!AOptions.CaFile.isEmpty())

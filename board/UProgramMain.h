@@ -23,7 +23,7 @@ struct TProgramOptions
 inline constexpr int kRestartWaitMs = 8000;
 
 // Development targets only: points every server address at AOptions.ServerBase and trusts
-// AOptions.CaFile; refused (logged) in the production target.
+// AOptions.CaFile; refused (logged) in any other target.
 void ApplyDevelopmentOptions(const TProgramOptions &AOptions);
 
 // The sign-in of the start: the automatic sign-in when the settings ask for it, else the login

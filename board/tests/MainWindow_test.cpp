@@ -1,8 +1,8 @@
 // The main window against the stand-in: the sign-in from a settings file, the store choice, the
 // live-event rooms, the board's reads, and the events that name a store.
 
-#include "support/KitTestSupport.h"
-#include "support/ModalWatchers.h"
+#include "MainWindowTests.h"
+#include "NotificationTests.h"
 
 #include "CapturingLogger.h"
 #include "MainWindowDouble.h"
@@ -32,7 +32,6 @@
 #include "UProgramMain.h"
 #include "UUsers.h"
 #include "UWindowMessageQueue.h"
-#include "support/KitTestSupport.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -52,129 +51,9 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-constexpr int kBoardStoreId = 101;
-
-class MainWindowServerTest : public ::testing::Test
+class MainWindowServerTest : public TMainWindowTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        Home = std::make_unique<QTemporaryDir>();
-        // Before anything reads the data folder: the program's files go to the test's own.
-        qputenv("XDG_DATA_HOME", Home->path().toUtf8());
-        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-        Logs = std::make_unique<TScopedCapturingLogger>();
-        Server = TTestServer::Shared();
-    }
-    static void TearDownTestSuite()
-    {
-        ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; });
-        CurrentUser()->ForceLogout();
-        Server.reset();
-        Logs.reset();
-    }
-    void SetUp() override
-    {
-        ASSERT_TRUE(Server->IsRunning()) << Server->Error().toStdString();
-        Server->Control("reset");
-        TProgramOptions options;
-        options.ServerBase = Server->BaseUrl();
-        options.CaFile = TTestServer::CaFile();
-        ApplyDevelopmentOptions(options);
-        FLogStart = Logs->Logger().Entries().size();
-    }
-    void TearDown() override
-    {
-        ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; });
-    }
-
-    // The settings file as an older version left it: auto-login with the password's digest.
-    static void WriteSettingsFixture()
-    {
-        const QString folder = ProgramDataPath();
-        QDir().mkpath(folder);
-        QFile file(QDir(folder).filePath(QStringLiteral("appSettings.json")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        const json settings = {{"user",
-                                {{"account-created", true},
-                                 {"auto-login", true},
-                                 {"user-id", kFixtureLoginId.toStdString()},
-                                 {"user-password", kFixturePasswordDigest.toStdString()}}}};
-        file.write(QByteArray::fromStdString(settings.dump(4)));
-    }
-
-    // Signs in as the start does (the first time from the settings fixture).
-    static void SignIn()
-    {
-        static bool fixtureWritten = false;
-        if (!fixtureWritten) {
-            WriteSettingsFixture();
-            fixtureWritten = true;
-        } else {
-            // The stand-in was reset: the stored session is gone, so one is made again.
-            QString content;
-            ASSERT_TRUE(CurrentUser()->LogIn(kFixtureLoginId, kFixturePasswordDigest, content));
-            ASSERT_TRUE(CredentialStore().Save(kFixtureLoginId, CurrentUser()->GetRefreshToken()));
-            CurrentUser()->ForceLogout();
-        }
-        AppSettings().Default().SetUsedStoreId(0);
-        ASSERT_TRUE(SignInAtStart());
-        ASSERT_TRUE(CurrentUser()->LoggedIn());
-    }
-
-    // Waits until the window's socket has joined the store's room in every namespace.
-    bool WaitForRooms(int AStoreId, const std::vector<std::string> &ANamespaces)
-    {
-        return ProcessEventsUntil([&] {
-            int joined = 0;
-            for (const auto &client : Server->Control("socketio.clients")) {
-                for (const auto &room : client["rooms"])
-                    if (room == std::to_string(AStoreId))
-                        ++joined;
-            }
-            return joined == static_cast<int>(ANamespaces.size());
-        });
-    }
-
-    std::string DumpLogs() const
-    {
-        std::string out;
-        const auto entries = Logs->Logger().Entries();
-        for (std::size_t i = FLogStart; i < entries.size(); ++i)
-            out += (entries[i].Code + QStringLiteral(": ") + entries[i].Message.left(300)
-                    + QStringLiteral("\n"))
-                       .toStdString();
-        return out;
-    }
-    [[nodiscard]] int LogCount(const QString &ACode) const
-    {
-        int count = 0;
-        const auto entries = Logs->Logger().Entries();
-        for (std::size_t i = FLogStart; i < entries.size(); ++i)
-            count += entries[i].Code == ACode ? 1 : 0;
-        return count;
-    }
-
-    // The demo store's board of 12 orders in a shown window (the toasts show on it), which
-    // chooses the store itself.
-    void ShowDemoWindow(TFrmMain &AMain)
-    {
-        Server->Control("demo.seed", {{"count", 12}});
-        SignIn();
-        AMain.resize(1366, 900);
-        AMain.show();
-        ASSERT_TRUE(ProcessEventsUntil([&] { return AMain.FullReadsDone() >= 1; }));
-    }
-
-    void StartWindow(TFrmMain &AMain)
-    {
-        AMain.ChooseCurrentStore();
-        ASSERT_EQ(CurrentUser()->CurrentStore()->GetStoreId(), kBoardStoreId);
-        ASSERT_TRUE(
-            WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
-        ASSERT_TRUE(ProcessEventsUntil([&] { return AMain.FullReadsDone() >= 1; }));
-    }
-
     // The ids the stand-in's single-order reads were asked for, in order.
     std::vector<double> SingleReadIds()
     {
@@ -187,16 +66,6 @@ protected:
     {
         return std::find(AIds.begin(), AIds.end(), AId) != AIds.end();
     }
-    // A new order of the demo store: added on the stand-in and announced on its order room.
-    double PushOrder()
-    {
-        const json pushed = Server->Control("demo.pushOrder");
-        return pushed["orderIds"].at(0).get<double>();
-    }
-    static bool OnBoard(TFrmMain &AMain, double AOrderId)
-    {
-        return AMain.CurrentOrdersPage()->OrderList()->FilteredOrders().Exists(AOrderId);
-    }
     // Starts a full read that the stand-in answers late: the live events are held meanwhile.
     void StartSlowFullRead(TFrmMain &AMain, int ADelayMs)
     {
@@ -205,18 +74,6 @@ protected:
         WindowMessages::Send(UmRefreshOrders());
         ASSERT_EQ(AMain.FullReadsDone(), done);
         ASSERT_FALSE(SocketIoQueueHandler().CanProcessing());
-    }
-
-    // The messages the main window logged as not handled yet, in order ("UmLogOut", ...).
-    [[nodiscard]] std::vector<QString> UnhandledMessages() const
-    {
-        std::vector<QString> names;
-        const auto entries = Logs->Logger().Entries();
-        for (std::size_t i = FLogStart; i < entries.size(); ++i)
-            if (entries[i].Code == QLatin1String("MAINWINDOW_MESSAGE_NOT_HANDLED")
-                && entries[i].Message.startsWith(QLatin1String("Um")))
-                names.push_back(entries[i].Message.section(QLatin1Char(' '), 0, 0));
-        return names;
     }
 
     // Publishes a signed manifest of a program whose one file differs from AProgramFolder's, and
@@ -256,11 +113,6 @@ protected:
             count += request["path"].get<std::string>().ends_with("/ApplicationFiles.json") ? 1 : 0;
         return count;
     }
-
-    inline static std::unique_ptr<QTemporaryDir> Home;
-    inline static std::unique_ptr<TScopedCapturingLogger> Logs;
-    inline static std::shared_ptr<TTestServer> Server;
-    std::size_t FLogStart = 0;
 };
 
 TEST_F(MainWindowServerTest, StartsSignedInFromTheSettingsChoosesTheStoreJoinsAndReadsTheBoard)
@@ -559,7 +411,7 @@ TEST_F(MainWindowServerTest, ARestartLogsOutClosesAndEndsTheLoopOnce)
 // notice, whose only button restarts the program. The first connection checks nothing.
 TEST_F(MainWindowServerTest, ARestoredConnectionChecksForUpdatesAndShowsTheMandatoryNotice)
 {
-    const TEventSoundPlayer previousPlayer = InstallEventSoundPlayer([](TSoundEffectType) {});
+    TRecordedSounds sounds;
     QTemporaryDir programFolder;
     SignIn();
     TFrmMain main;
@@ -575,11 +427,10 @@ TEST_F(MainWindowServerTest, ARestoredConnectionChecksForUpdatesAndShowsTheManda
         ProcessEventsUntil([&] { return LogCount(QStringLiteral("SOCKETIO_DISCONNECTED")) >= 1; }));
 
     int noticesSeen = 0;
-    TWatcher watcher([&] {
+    TWindowWatch watcher([&] {
         if (auto *notice = VisibleTopLevel<TFrmShowMandatoryUpdates>()) {
             ++noticesSeen;
-            QTest::mouseClick(notice->RestartButton(), Qt::LeftButton, {},
-                              notice->RestartButton()->rect().center());
+            ClickOn(notice->RestartButton());
         }
     });
     UmChangeCurrentStore again;
@@ -593,7 +444,6 @@ TEST_F(MainWindowServerTest, ARestoredConnectionChecksForUpdatesAndShowsTheManda
     EXPECT_TRUE(main.RestartRequested());
     EXPECT_EQ(ManifestRequests(), 1);
     EXPECT_EQ(LogCount(QStringLiteral("MAINWINDOW_SOCKET_RESTORED")), 1);
-    InstallEventSoundPlayer(previousPlayer);
 }
 
 // The demo store's board as scripts/run shows it: every order is counted under one tab and every

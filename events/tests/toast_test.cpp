@@ -1,6 +1,5 @@
-#include "support/KitTestSupport.h"
+#include "NotificationTests.h"
 
-#include "UEventSounds.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 #include "UFrmToastMessage.h"
@@ -30,16 +29,10 @@ protected:
     Toasts()
     {
         AddShippedStyles(Scope.Host);
-        FPrevPlayer =
-            InstallEventSoundPlayer([this](TSoundEffectType AType) { Sounds.push_back(AType); });
         Parent.move(100, 120);
         Parent.show();
     }
-    ~Toasts() override
-    {
-        TFrmToastMessage::FreeToast();
-        InstallEventSoundPlayer(FPrevPlayer);
-    }
+    ~Toasts() override { TFrmToastMessage::FreeToast(); }
     void Show(const QString &AText, TToastType AType = TToastType::totInfo,
               QWidget *AParent = nullptr)
     {
@@ -58,10 +51,7 @@ protected:
     TDesignSizeScreens Screens;
     TManualAnimationClock Clock;
     TToastParentForm Parent;
-    std::vector<TSoundEffectType> Sounds;
-
-private:
-    TEventSoundPlayer FPrevPlayer;
+    TRecordedSounds Sounds;
 };
 
 } // namespace
@@ -117,7 +107,7 @@ TEST_P(ToastKinds, PaintTheirPanelAndPlayTheirSound)
     Show(QStringLiteral("알림"), GetParam().Type);
     EXPECT_EQ(Toast()->Panel()->StyleId(), QLatin1String(GetParam().PanelStyle));
     EXPECT_EQ(Toast()->Label()->StyleId(), QStringLiteral("labels-body2-medium-white"));
-    EXPECT_EQ(Sounds, std::vector<TSoundEffectType>{GetParam().Sound});
+    EXPECT_EQ(Sounds.Played, std::vector<TSoundEffectType>{GetParam().Sound});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -140,7 +130,7 @@ TEST_F(Toasts, ASecondToastReplacesTheFirstAndRestartsItsCycle)
     EXPECT_EQ(Toast()->Phase(), TPhase::SlidingIn);
     EXPECT_EQ(Toast()->y(), ParentBottom());
     EXPECT_EQ(Toast()->Label()->Text(), QStringLiteral("두 번째"));
-    EXPECT_EQ(Sounds.size(), 2u);
+    EXPECT_EQ(Sounds.Played.size(), 2u);
     Clock.Step(10, 15);
     // The full show duration again, not the rest of the first one's.
     EXPECT_EQ(Toast()->Phase(), TPhase::Shown);
@@ -169,7 +159,7 @@ TEST_F(Toasts, AClickOnTheTextStartsTheSlideOutAtOnce)
 {
     Show(QStringLiteral("알림"));
     Clock.Step(10, 15);
-    QTest::mouseClick(Toast()->Label(), Qt::LeftButton);
+    ClickOn(Toast()->Label());
     EXPECT_EQ(Toast()->Phase(), TPhase::SlidingOut);
     Clock.Step(10, 15);
     EXPECT_FALSE(Toast()->isVisible());
@@ -196,7 +186,7 @@ TEST_F(Toasts, LowPerformanceModeShowsAndHidesWithoutSliding)
     // A click hides it at once, also here.
     Show(QStringLiteral("알림"));
     ASSERT_TRUE(toast->isVisible());
-    QTest::mouseClick(toast->Label(), Qt::LeftButton);
+    ClickOn(toast->Label());
     EXPECT_FALSE(toast->isVisible());
 }
 
@@ -239,5 +229,5 @@ TEST_F(Toasts, WithoutAFormToDockToNothingIsShown)
     TFendixFormBase::SetMainForm(nullptr);
     TFrmToastMessage::ShowToast(nullptr, QStringLiteral("알림"), TToastType::totInfo);
     EXPECT_EQ(Toast(), nullptr);
-    EXPECT_TRUE(Sounds.empty());
+    EXPECT_TRUE(Sounds.Played.empty());
 }

@@ -427,9 +427,6 @@ TEST_P(ScrollBarStyleTest, TheBarDrawsInTheStyleSetsColours)
         EXPECT_GT(lightness, 200);
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, ScrollBarStyleTest, ::testing::Values("default", "dark"),
-                         [](const ::testing::TestParamInfo<const char *> &AInfo) {
-                             return std::string(AInfo.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Styles, ScrollBarStyleTest, StyleSets(), StyleSetName);
 
 } // namespace

@@ -3,8 +3,6 @@
 #include "UConvertUtils.h"
 #include "UDeliveryAgencies.h"
 #include "UFendixFormBases.h"
-#include "UFendixKitHost.h"
-#include "UFendixKitProgramHost.h"
 #include "ULocales.h"
 #include "UOrderAgencies.h"
 #include "UStores.h"
@@ -105,11 +103,8 @@ void UseTemporaryHome()
 void BoardTest::SetUp()
 {
     UseTemporaryHome();
-    FPreviousScreens = InstallKitScreens(&Screens);
     TFendixFormBase::SetMainForm(nullptr);
     (void)Logs();
-    InstallKitHost(&ProgramKitHost());
-    UseStyle(StyleName);
     OrderAgencies().FromJson(json::array({{{"orderAgencyId", "marvento"},
                                            {"orderAgencyRejectTime", 8},
                                            {"reservedOrderDisplayTime", 30}},
@@ -137,15 +132,6 @@ void BoardTest::TearDown()
 {
     Clock.reset();
     TFendixFormBase::SetMainForm(nullptr);
-    InstallKitScreens(FPreviousScreens);
-}
-
-void BoardTest::UseStyle(const QString &AStyle)
-{
-    StyleName = AStyle;
-    TFendixKitProgramHost::TSettingReaders readers;
-    readers.StyleName = [AStyle] { return AStyle; };
-    ProgramKitHost().SetSettingReaders(readers);
 }
 
 json With(json ABase, const json &AMore)
