@@ -31,7 +31,6 @@ TSocketIoQueueHandler::TSocketIoQueueHandler(TSignedIn ASignedIn, TDispatch ADis
 TSocketIoQueueHandler::~TSocketIoQueueHandler()
 {
     FLifetime.Expire();
-    FTurns.Close();
 }
 
 void TSocketIoQueueHandler::Enqueue(const QString &ANamespace, const QString &AEvent,
@@ -47,8 +46,8 @@ void TSocketIoQueueHandler::StartThread()
     if (FDraining || !FCanProcessing || FQueue.empty() || !FSignedIn())
         return;
     FDraining = true;
-    // The gate is closed by the destructor, so the turn never runs on a queue that is gone.
-    if (!FTurns.CallQueued([this] { DispatchNext(); }))
+    // The turn's context goes with the queue, so it never runs on a queue that is gone.
+    if (!CallLater(&FTurns, [this] { DispatchNext(); }))
         FDraining = false;
 }
 

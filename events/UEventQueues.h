@@ -6,6 +6,7 @@
 #include "UPreDeliveryPossible.h"
 #include "UWindowMessageQueue.h"
 
+#include <QObject>
 #include <QString>
 
 #include <deque>
@@ -94,7 +95,7 @@ private:
     bool FDraining = false;
     TSignedIn FSignedIn;
     TDispatch FDispatch;
-    TGuiCallGate FTurns; // closed by the destructor: a scheduled turn is then dropped
+    QObject FTurns; // the context of the dispatch turns: one scheduled goes with the queue
     TLifetime FLifetime;
 };
 

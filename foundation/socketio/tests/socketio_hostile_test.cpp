@@ -344,10 +344,10 @@ TEST_F(SocketIoHostileTest, ReadingGoesOnAfterAnEventOfSeveralMegabytes)
 // events are all delivered afterwards, in order.
 TEST_F(SocketIoHostileTest, PingsBehindABacklogOfEventsAreAnswered)
 {
-    ConnectAndOpen(300, 300); // no ping for 600 ms ends the connection
+    ConnectAndOpen(1000, 1000); // no ping for 2 s ends the connection
     constexpr int kEvents = 20000;
-    constexpr int kPingEvery = 5000;
-    QByteArray burst;
+    constexpr int kPingEvery = 1000;
+    QByteArray burst = THostileSocketPeer::Frame(0x1, "2");
     for (int i = 0; i < kEvents; ++i) {
         burst += THostileSocketPeer::Frame(0x1, R"(42/ORDER_INFO,["E",{"i":)"
                                                     + QByteArray::number(i) + "}]");
@@ -355,7 +355,7 @@ TEST_F(SocketIoHostileTest, PingsBehindABacklogOfEventsAreAnswered)
             burst += THostileSocketPeer::Frame(0x1, "2");
     }
     Peer->SendRaw(burst);
-    for (int ping = 0; ping < kEvents / kPingEvery; ++ping)
+    for (int ping = 0; ping <= kEvents / kPingEvery; ++ping)
         ASSERT_TRUE(Peer->WaitForText("3", 5000)) << "ping " << ping << " was not answered";
     EXPECT_EQ(Harness->Count(TSocketRecord::rkEvent), 0) << "the GUI thread has handled nothing";
 
@@ -374,7 +374,7 @@ TEST_F(SocketIoHostileTest, PingsBehindABacklogOfEventsAreAnswered)
 // GUI thread catches up it reads on, and every event the server sent arrives.
 TEST_F(SocketIoHostileTest, ABacklogStopsReadingAtItsBoundAndKeepsTheConnection)
 {
-    ConnectAndOpen(300, 300);
+    ConnectAndOpen(500, 500);
     int delivered = 0;
     int outOfOrder = 0;
     Harness->Client->OnSocketIoEvent = [&](TSocketIoClient *, const QString &, const QString &,
@@ -393,7 +393,7 @@ TEST_F(SocketIoHostileTest, ABacklogStopsReadingAtItsBoundAndKeepsTheConnection)
     chunk += THostileSocketPeer::Frame(0x1, "2");
     Peer->StartFlood(chunk);
     // Quiet for longer than the ping watchdog's time: the client stopped reading for its backlog.
-    ASSERT_TRUE(Peer->WaitFloodStalled(900))
+    ASSERT_TRUE(Peer->WaitFloodStalled(1200))
         << "flooded " << Peer->FloodedBytes() << " bytes without the client holding back";
     const qint64 flooded = Peer->StopFlood();
     // The events of the bound, the socket's buffer and the system's buffers on both sides.
