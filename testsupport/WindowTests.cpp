@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
@@ -28,6 +29,18 @@ TScopedTestHost::~TScopedTestHost()
 {
     FreeFendixStyles();
     InstallKitHost(FPrevious);
+}
+
+void UseTemporaryHome()
+{
+    static QTemporaryDir home;
+    static const bool set = [] {
+        qputenv("HOME", home.path().toUtf8());
+        qunsetenv("XDG_DATA_HOME");
+        qunsetenv("XDG_CONFIG_HOME");
+        return true;
+    }();
+    (void)set;
 }
 
 TScopedProgramKitHost::TScopedProgramKitHost(std::function<QString()> AStyleName)

@@ -165,6 +165,10 @@ public:
     qint64 NowMs = 1000;
 };
 
+// The program's settings file and data folder in a temporary home for the rest of the run (the
+// user's own are never touched); the first call sets it, later ones do nothing.
+void UseTemporaryHome();
+
 // The text of a shipped style source ("default" or "dark").
 [[nodiscard]] QString ShippedStyleText(const QString &ASetName);
 // Loads both shipped sets into the host's resources under their resource names.

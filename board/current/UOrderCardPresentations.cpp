@@ -420,11 +420,6 @@ TOrderCardContext TOrderCardContext::Current()
     return context;
 }
 
-std::int64_t SpanMs(TDateTime AFrom, TDateTime ATo)
-{
-    return std::llround((ATo - AFrom) * kMSecsPerDay);
-}
-
 int DeliveriesStripHeight(int ACount)
 {
     return ACount <= 0 ? 0 : (ACount + 3) / 4 * 38 + 8;
@@ -435,21 +430,6 @@ int OrderCardHeight(TOrder &AOrder)
     if (AOrder.Deliveries().isOnlyOneDelivery())
         return 112;
     return 112 + DeliveriesStripHeight(AOrder.Deliveries().GetListSortedByStatus()->Count());
-}
-
-QString GroupedDigits(std::int64_t AValue)
-{
-    QString digits = QString::number(AValue < 0 ? -AValue : AValue);
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
-        digits.insert(i, QLatin1Char(','));
-    if (AValue < 0)
-        digits.prepend(QLatin1Char('-'));
-    return digits;
-}
-
-QString CurrencyText(std::int64_t APrice)
-{
-    return L("formats.currency").replace(QLatin1String("%s"), GroupedDigits(APrice));
 }
 
 QString AcceptedTimeText(const TOrder &AOrder, TDateTime ANow)

@@ -9,7 +9,6 @@
 #include "UUsers.h"
 
 #include <QDate>
-#include <QTemporaryDir>
 
 namespace board_test {
 
@@ -82,23 +81,6 @@ TCapturingLogger &Logs()
     static TScopedCapturingLogger logs;
     return logs.Logger();
 }
-
-namespace {
-
-// The program's settings file and data folder go to a temporary home for the whole run.
-void UseTemporaryHome()
-{
-    static QTemporaryDir home;
-    static const bool set = [] {
-        qputenv("HOME", home.path().toUtf8());
-        qunsetenv("XDG_DATA_HOME");
-        qunsetenv("XDG_CONFIG_HOME");
-        return true;
-    }();
-    (void)set;
-}
-
-} // namespace
 
 void BoardTest::SetUp()
 {
