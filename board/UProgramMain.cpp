@@ -13,6 +13,7 @@
 #include "UFrmLoginMain.h"
 #include "UFrmMain.h"
 #include "UFrmToastMessage.h"
+#include "UFrmVirtualKeyboardMain.h"
 #include "ULocales.h"
 #include "ULoggers.h"
 #include "UOrderLists.h"
@@ -133,9 +134,16 @@ void InstallProgramSources()
     readers.SendPatternData = [] { return AppSettings().Default().SendPatternData(); };
     ProgramKitHost().SetSettingReaders(std::move(readers));
     InstallKitHost(&ProgramKitHost());
+    InstallOnScreenKeyboard();
 }
 
 } // namespace
+
+void InstallOnScreenKeyboard()
+{
+    if (AppSettings().Default().UseVirtualKeyboard())
+        InstallVirtualKeyboard();
+}
 
 void ApplyDevelopmentOptions(const TProgramOptions &AOptions)
 {

@@ -3,8 +3,11 @@
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 #include "UFrmToastMessage.h"
+#include "USoundEffects.h"
 
 #include <QApplication>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -230,4 +233,52 @@ TEST_F(Toasts, WithoutAFormToDockToNothingIsShown)
     TFrmToastMessage::ShowToast(nullptr, QStringLiteral("알림"), TToastType::totInfo);
     EXPECT_EQ(Toast(), nullptr);
     EXPECT_TRUE(Sounds.Played.empty());
+}
+
+// The program's end after a toast: the toast's sound goes through the program's own player,
+// whose sound objects are Qt objects. They must be gone before the application object is; one
+// left for the static destructors posts to an application that no longer exists. The test runs
+// itself again as a child that shows a toast and ends like the program does: a leak or a crash
+// at the child's end fails it.
+TEST(ToastExit, AToastWithItsSoundLeavesNothingBehindWhenTheProgramEnds)
+{
+    constexpr const char *kChildVariable = "DALVENOR_TOAST_EXIT_CHILD";
+    if (qEnvironmentVariableIsSet(kChildVariable)) {
+        TScopedTestHost scope;
+        AddShippedStyles(scope.Host);
+        TDesignSizeScreens screens;
+        // The program's player itself: its sound-name table is there, so the toast's sound is
+        // really played through it.
+        ASSERT_FALSE(SoundEffectHandler().Items().empty());
+        auto *parent = new TToastParentForm;
+        parent->show();
+        TFrmToastMessage::ShowToast(parent, QStringLiteral("주문을 접수했습니다"),
+                                    TToastType::totInfo);
+        // The whole toast, as staff see it: it rises, stays and sinks back; then the window
+        // closes.
+        ASSERT_TRUE(ProcessEventsUntil(
+            [] { return TFrmToastMessage::Instance()->Phase() == TPhase::Hidden; }));
+        parent->close();
+        delete parent;
+        // What the program's main block does once its message loop has ended.
+        TFrmToastMessage::FreeToast();
+        return;
+    }
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ToastExit.*")});
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << errors.toStdString();
+    EXPECT_FALSE(errors.contains(QStringLiteral("Sanitizer"))) << errors.toStdString();
+    EXPECT_TRUE(QString::fromLocal8Bit(child.readAllStandardOutput())
+                    .contains(QStringLiteral("[  PASSED  ] 1 test")));
 }

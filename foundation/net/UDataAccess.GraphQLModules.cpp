@@ -560,10 +560,13 @@ void TGraphQLModule::ExecuteRequestOnce(const QString &AUrl, const QString &ATok
         if (!reply.Received) {
             AContent = reply.Text;
             AErrors.AddError({}, QStringLiteral("REQUEST_FAIL"), reply.Text, {});
+            // The log gets the failure's first line: a refused connection is one line, not a
+            // stack trace.
+            const QString failure = reply.Text.section(QStringLiteral("\r\n"), 0, 0);
             LoggerHandler().Warn(QStringLiteral("GQL_REQEUST_FAILED"),
                                  QStringLiteral("failed to request GraphQL query. ")
-                                     + Excerpt(reply.Text),
-                                 LogData(AOperator.OperationName, AVariables, reply.Text));
+                                     + Excerpt(failure),
+                                 LogData(AOperator.OperationName, AVariables, failure));
             return;
         }
 
