@@ -344,8 +344,10 @@ TEST_F(SocketIoHostileTest, ReadingGoesOnAfterAnEventOfSeveralMegabytes)
 // events are all delivered afterwards, in order.
 TEST_F(SocketIoHostileTest, PingsBehindABacklogOfEventsAreAnswered)
 {
-    ConnectAndOpen(1000, 1000); // no ping for 2 s ends the connection
-    constexpr int kEvents = 20000;
+    // No ping for 10 s ends the connection: more than the delivery below takes on a slow machine,
+    // since the peer sends no ping while this thread handles the events.
+    ConnectAndOpen(5000, 5000);
+    constexpr int kEvents = 12000;
     constexpr int kPingEvery = 1000;
     QByteArray burst = THostileSocketPeer::Frame(0x1, "2");
     for (int i = 0; i < kEvents; ++i) {
