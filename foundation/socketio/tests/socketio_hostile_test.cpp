@@ -404,11 +404,12 @@ TEST_F(SocketIoHostileTest, ABacklogStopsReadingAtItsBoundAndKeepsTheConnection)
     Peer->SendRaw(chunk.mid(flooded % chunk.size()));
     const qint64 expected = (flooded / chunk.size() + 1) * kChunkEvents;
 
+    // Had the connection ended during the pause, what the server sent after the bound would be
+    // lost. (Once every event is read the peer pings no more, so the connection may end after
+    // the delivery.)
     ProcessEventsUntil([&] { return delivered == expected || !Harness->Ends.empty(); }, 60000);
     ASSERT_EQ(delivered, expected);
     EXPECT_EQ(outOfOrder, 0);
-    EXPECT_TRUE(Harness->Ends.empty());
-    EXPECT_TRUE(Harness->Client->Connected());
 }
 
 TEST_F(SocketIoHostileTest, AServerThatNeverReadsIsNotAnsweredWithoutBound)
