@@ -87,10 +87,8 @@ TFrmMain::TFrmMain(QWidget *AParent)
         OnNamespaceJoined(ANamespace);
     };
     FSocket->OnSocketIoEvent = [this](TSocketIoClient *, const QString &ANamespace,
-                                      const QString &AEventName, json AData) {
-        OnSocketEvent(
-            ANamespace, AEventName,
-            QString::fromStdString(AData.dump(-1, ' ', false, json::error_handler_t::replace)));
+                                      const QString &AEventName, const TJsonPayload &AData) {
+        OnSocketEvent(ANamespace, AEventName, AData);
     };
     FSocket->OnSocketIoError = [this](TSocketIoClient *, const QString &, const QString &AMessage) {
         OnSocketError(AMessage);
@@ -701,7 +699,7 @@ void TFrmMain::LeaveStoreRooms(int AStoreId)
 }
 
 void TFrmMain::OnSocketEvent(const QString &ANamespace, const QString &AEventName,
-                             const QString &AMessage)
+                             const TJsonPayload &AMessage)
 {
     if (Environment().CurrentTarget() != QLatin1String("production")) {
         // One short line per event: which event it was, not who is signed in (every event
