@@ -150,8 +150,11 @@ function attachDemo(state, registerControl, options) {
     registerControl('demo.pushOrder', (b) => ({ orderIds: push(Number(b.count) > 0 ? Number(b.count) : 1) }));
 
     if (options.demo) {
-        // Signing up by hand: the identity verification of any mobile number succeeds.
+        // Signing up by hand: the identity verification of any mobile number succeeds, and the
+        // store a new user links to or brings over is approved at once (a real one waits for its
+        // owner's or the operator's approval), so that the board opens on it.
         state.demoIdentities = true;
+        state.demoApprovesLinks = true;
         seedBoard(options.demoOrders);
         // A reset of the stand-in brings the demo board back too.
         const baseReset = state.reset;

@@ -106,7 +106,8 @@ function createResolvers(state) {
             const user = ctx.auth();
             if (!state.storeById(storeId)) throw fail('NOT_FOUND_RESOURCE', 'no such store');
             const now = Date.now();
-            const link = { userId: user.userId, storeId, status: 'CREATED', createdAt: now, updatedAt: now };
+            const status = state.demoApprovesLinks ? 'APPROVED' : 'CREATED';
+            const link = { userId: user.userId, storeId, status, createdAt: now, updatedAt: now };
             state.storeUsers.push(link);
             return linkWithStore(link);
         },
@@ -204,6 +205,7 @@ function createResolvers(state) {
             // Stores this system cannot take over answer with the reason.
             if (account.store.transferError) throw fail(account.store.transferError, 'transfer refused');
             const now = Date.now();
+            const status = state.demoApprovesLinks ? 'APPROVED' : 'CREATED';
             const store = {
                 ...clone(state.stores[0]),
                 storeId: state.nextStoreId++,
@@ -212,7 +214,7 @@ function createResolvers(state) {
                 businessNumber: account.store.businessNumber,
                 ownerName: account.store.ownerName,
                 ownerPhone: account.store.ownerPhone,
-                status: 'CREATED',
+                status,
                 manageOrderAgencyId: 'marvento',
                 purchaseType: 'DELIVERY_AGENCY',
                 saleType: 'DELIVERY_AGENCY',
@@ -220,7 +222,7 @@ function createResolvers(state) {
                 updatedAt: now,
             };
             state.stores.push(store);
-            state.storeUsers.push({ userId: user.userId, storeId: store.storeId, status: 'CREATED', createdAt: now, updatedAt: now });
+            state.storeUsers.push({ userId: user.userId, storeId: store.storeId, status, createdAt: now, updatedAt: now });
             return storeWithLists(store);
         },
     };
