@@ -8,7 +8,8 @@
 //   demo.seed {count?}      replaces the orders with a generated board of <count> orders
 //   demo.pushOrder {count?} adds new orders awaiting acceptance and announces each on the
 //                           store's "ORDER_INFO" room
-// With --demo, new orders left unanswered past their acceptance window are rejected.
+// With --demo, new orders left unanswered past their acceptance window are rejected, identity
+// verifications of mobile numbers finish at once and new store links are approved at once.
 
 const kStoreId = 101;
 const kMenus = [['양념치킨', 18000], ['후라이드치킨', 17000], ['간장치킨', 19000], ['치즈볼', 5000],
