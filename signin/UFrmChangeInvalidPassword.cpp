@@ -15,7 +15,8 @@
 namespace {
 
 constexpr int kInvalidPwWidth = 360;
-constexpr int kInvalidPwHeight = 468;
+// Lower than the login window by twice the popup's slide (10), so that it shows whole over it.
+constexpr int kInvalidPwHeight = kLoginFrameHeight - 20;
 constexpr int kInvalidPwInset = 24;
 
 } // namespace
