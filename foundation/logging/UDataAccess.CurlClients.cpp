@@ -1,6 +1,11 @@
 #include "UDataAccess.CurlClients.h"
 
+#include "UChecks.h"
+
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <openssl/err.h>
 #include <openssl/pem.h>
@@ -8,12 +13,50 @@
 #include <openssl/x509.h>
 
 #include <array>
+#include <condition_variable>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <unordered_map>
 
 namespace {
 
-// Process-wide curl state. Created once and never destroyed, so a worker that is still running
+// How long the transfer thread sleeps at most while transfers run (it looks at their abort flags
+// when it wakes) and while none runs (a new transfer wakes it at once).
+constexpr int kBusyWaitMs = 100;
+constexpr int kIdleWaitMs = 60000;
+// Easy handles kept for later transfers (their set-up is reused; connections live in the multi
+// handle's cache, which keeps this many).
+constexpr std::size_t kIdleHandleLimit = 16;
+constexpr long kConnectionCacheSize = 32;
+
+struct TCurlEasyDeleter
+{
+    void operator()(CURL *AHandle) const { curl_easy_cleanup(AHandle); }
+};
+struct TSlistDeleter
+{
+    void operator()(curl_slist *AList) const { curl_slist_free_all(AList); }
+};
+
+// True for a folder of certificates named by their subject hash ("1a2b3c4d.0"), which OpenSSL
+// can look a certificate up in when a connection needs it.
+bool IsHashedCertificateFolder(const QByteArray &APath)
+{
+    if (APath.isEmpty())
+        return false;
+    static const QRegularExpression hashed(QStringLiteral("^[0-9a-f]{8}\\.[0-9]+$"));
+    QDirIterator it(QString::fromLocal8Bit(APath), QDir::Files | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        if (hashed.match(it.fileName()).hasMatch())
+            return true;
+    }
+    return false;
+}
+
+// Process-wide curl state. Created once and never destroyed, so a thread that is still running
 // while the program ends never meets a freed share handle.
 class TCurlGlobal final
 {
@@ -25,7 +68,7 @@ public:
         curl_share_setopt(FShare, CURLSHOPT_LOCKFUNC, &TCurlGlobal::Lock);
         curl_share_setopt(FShare, CURLSHOPT_UNLOCKFUNC, &TCurlGlobal::Unlock);
         curl_share_setopt(FShare, CURLSHOPT_USERDATA, this);
-        // Connections are not shared: libcurl does not support sharing them across threads.
+        // Connections live in the transfer thread's multi handle, not here.
         curl_share_setopt(FShare, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
         curl_share_setopt(FShare, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
         if (const QByteArray env = qgetenv("DALVENOR_CA_FILE"); !env.isEmpty())
@@ -72,8 +115,8 @@ public:
     void SetMaxReplyBytes(qint64 ABytes) { FMaxReplyBytes = ABytes; }
     [[nodiscard]] qint64 MaxReplyBytes() const { return FMaxReplyBytes.load(); }
 
-    // The trusted store of every connection: the system's bundle (and certificate folder) and
-    // the extra bundle, read once per extra-bundle setting.
+    // The trusted store of every connection: the system's certificates and the extra bundle,
+    // read once per extra-bundle setting.
     [[nodiscard]] std::shared_ptr<X509_STORE> TrustStore()
     {
         std::lock_guard lock(FConfigLock);
@@ -92,17 +135,28 @@ public:
 
 private:
     // Under FConfigLock.
-    [[nodiscard]] std::shared_ptr<X509_STORE> BuildStore() const
+    [[nodiscard]] std::shared_ptr<X509_STORE> BuildStore()
     {
         std::shared_ptr<X509_STORE> store(X509_STORE_new(), &X509_STORE_free);
         if (!store)
             return nullptr;
-        if (!FSystemCaFile.isEmpty())
-            X509_STORE_load_file(store.get(), FSystemCaFile.constData());
-        if (!FSystemCaPath.isEmpty())
+        if (!FSystemFolderChecked) {
+            FSystemFolderChecked = true;
+            FIsSystemFolderHashed = IsHashedCertificateFolder(FSystemCaPath);
+        }
+        // A hashed folder holds what the system's bundle holds, and is read only for the
+        // certificates a connection needs: the bundle (hundreds of certificates, most of a first
+        // connection's cost) is read only when there is no such folder.
+        if (FIsSystemFolderHashed) {
             X509_STORE_load_path(store.get(), FSystemCaPath.constData());
-        if (FSystemCaFile.isEmpty() && FSystemCaPath.isEmpty())
-            X509_STORE_set_default_paths(store.get());
+        } else {
+            if (!FSystemCaFile.isEmpty())
+                X509_STORE_load_file(store.get(), FSystemCaFile.constData());
+            if (!FSystemCaPath.isEmpty())
+                X509_STORE_load_path(store.get(), FSystemCaPath.constData());
+            if (FSystemCaFile.isEmpty() && FSystemCaPath.isEmpty())
+                X509_STORE_set_default_paths(store.get());
+        }
         if (!FCaFile.isEmpty()) {
             QFile file(FCaFile);
             if (file.open(QIODevice::ReadOnly)) {
@@ -144,6 +198,8 @@ private:
     QString FCaFile;
     QByteArray FSystemCaFile;
     QByteArray FSystemCaPath;
+    bool FSystemFolderChecked = false;
+    bool FIsSystemFolderHashed = false;
     std::shared_ptr<X509_STORE> FStore;
     int FStoreBuilds = 0;
     THttpTimeouts FTimeouts;
@@ -172,7 +228,7 @@ int AbortCheck(void *AFlag, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return flag && flag->load() ? 1 : 0;
 }
 
-// What Perform's transfer reports to and asks of its caller while it runs.
+// What a transfer reports to and asks of its caller while it runs.
 struct TTransferWatch
 {
     const std::atomic<bool> *Abort = nullptr;
@@ -201,14 +257,301 @@ size_t CollectHeader(char *AData, size_t ASize, size_t ACount, void *AUser)
     return ASize * ACount;
 }
 
-struct TCurlEasyDeleter
+// One request on the transfer thread: what libcurl reads and writes while it runs.
+struct TTransfer final
 {
-    void operator()(CURL *AHandle) const { curl_easy_cleanup(AHandle); }
+    TTransfer(THttpRequest ARequest, TCurlClient::TOnHttpDone AOnDone)
+        : Request(std::move(ARequest)),
+          Body(Request.MaxReplyBytes.value_or(TCurlClient::DefaultMaxReplyBytes())),
+          Watch{Request.Abort, Request.Progress}, OnDone(std::move(AOnDone))
+    {
+    }
+
+    THttpRequest Request; // its URL and body stay here while libcurl uses them
+    std::unique_ptr<curl_slist, TSlistDeleter> RequestHeaders;
+    TReplyBody Body;
+    THttpHeaderList Headers;
+    TTransferWatch Watch;
+    char ErrorBuffer[CURL_ERROR_SIZE] = {};
+    TCurlClient::TOnHttpDone OnDone;
 };
-struct TSlistDeleter
+
+// Sets the handle up for the transfer (the handle is fresh or reset).
+void SetUp(CURL *ACurl, TTransfer &ATransfer)
 {
-    void operator()(curl_slist *AList) const { curl_slist_free_all(AList); }
+    const THttpRequest &request = ATransfer.Request;
+    TCurlClient::ConfigureHandle(ACurl, request.Timeouts.value_or(TCurlClient::DefaultTimeouts()),
+                                 nullptr);
+    curl_easy_setopt(ACurl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(ACurl, CURLOPT_XFERINFOFUNCTION, &WatchTransfer);
+    curl_easy_setopt(ACurl, CURLOPT_XFERINFODATA, &ATransfer.Watch);
+    if (request.StallSeconds > 0) {
+        curl_easy_setopt(ACurl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(ACurl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.StallSeconds));
+    }
+    if (request.IsFreshConnection) {
+        curl_easy_setopt(ACurl, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(ACurl, CURLOPT_FORBID_REUSE, 1L);
+    }
+    curl_easy_setopt(ACurl, CURLOPT_URL, request.Url.constData());
+
+    curl_slist *headers = nullptr;
+    for (const auto &[name, value] : request.Headers) {
+        if (name.isEmpty() || value.isEmpty())
+            continue;
+        const QByteArray line = name + ": " + value;
+        headers = curl_slist_append(headers, line.constData());
+    }
+    // libcurl would add "Expect: 100-continue" to larger bodies; servers need not support it.
+    headers = curl_slist_append(headers, "Expect:");
+    ATransfer.RequestHeaders.reset(headers);
+    curl_easy_setopt(ACurl, CURLOPT_HTTPHEADER, headers);
+
+    switch (request.Method) {
+    case THttpMethod::hmGet:
+        curl_easy_setopt(ACurl, CURLOPT_HTTPGET, 1L);
+        break;
+    case THttpMethod::hmDelete:
+        curl_easy_setopt(ACurl, CURLOPT_CUSTOMREQUEST, "DELETE");
+        break;
+    case THttpMethod::hmPost:
+    case THttpMethod::hmPut:
+    case THttpMethod::hmPatch:
+        curl_easy_setopt(ACurl, CURLOPT_POST, 1L);
+        curl_easy_setopt(ACurl, CURLOPT_POSTFIELDS, request.Body.constData());
+        curl_easy_setopt(ACurl, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(request.Body.size()));
+        if (request.Method == THttpMethod::hmPut)
+            curl_easy_setopt(ACurl, CURLOPT_CUSTOMREQUEST, "PUT");
+        else if (request.Method == THttpMethod::hmPatch)
+            curl_easy_setopt(ACurl, CURLOPT_CUSTOMREQUEST, "PATCH");
+        break;
+    }
+
+    ATransfer.Body.Attach(ACurl);
+    curl_easy_setopt(ACurl, CURLOPT_HEADERFUNCTION, &CollectHeader);
+    curl_easy_setopt(ACurl, CURLOPT_HEADERDATA, &ATransfer.Headers);
+    curl_easy_setopt(ACurl, CURLOPT_ERRORBUFFER, ATransfer.ErrorBuffer);
+}
+
+// The reply of a finished transfer.
+THttpResponse ResponseOf(CURL *ACurl, TTransfer &ATransfer, CURLcode ACode)
+{
+    THttpResponse response;
+    if (ACode != CURLE_OK) {
+        response.IsTooLarge = ATransfer.Body.IsTooLarge(ACode);
+        response.IsAborted = ACode == CURLE_ABORTED_BY_CALLBACK && ATransfer.Request.Abort
+                             && ATransfer.Request.Abort->load();
+        if (response.IsTooLarge) {
+            response.ErrorText = ATransfer.Body.TooLargeText();
+            return response;
+        }
+        response.ErrorText = QString::fromUtf8(curl_easy_strerror(ACode));
+        if (ATransfer.ErrorBuffer[0] != '\0')
+            response.ErrorText += QStringLiteral(": ") + QString::fromUtf8(ATransfer.ErrorBuffer);
+        return response;
+    }
+    long status = 0;
+    curl_easy_getinfo(ACurl, CURLINFO_RESPONSE_CODE, &status);
+    response.StatusCode = static_cast<int>(status);
+    response.Body = std::move(ATransfer.Body.Bytes);
+    response.Headers = std::move(ATransfer.Headers);
+    return response;
+}
+
+THttpResponse FailedResponse(const QString &AText)
+{
+    THttpResponse response;
+    response.ErrorText = AText;
+    return response;
+}
+
+// The transfer thread: one multi handle drives every transfer. Transfers come in through an
+// inbox under a lock (any thread); everything else is the thread's own. It runs until the
+// program ends: an exit handler stops it before the TLS library cleans up after itself, so no
+// transfer touches that library afterwards.
+class TTransferLoop final
+{
+public:
+    TTransferLoop()
+    {
+        FMulti = curl_multi_init();
+        curl_multi_setopt(FMulti, CURLMOPT_MAXCONNECTS, kConnectionCacheSize);
+        FThread = std::thread([this] { Run(); });
+    }
+
+    void Submit(std::unique_ptr<TTransfer> ATransfer)
+    {
+        {
+            std::lock_guard lock(FLock);
+            if (FStopping)
+                return; // the program ends: never answered
+            FInbox.push_back(std::move(ATransfer));
+            ++FInFlight;
+        }
+        curl_multi_wakeup(FMulti);
+    }
+
+    void Stop()
+    {
+        {
+            std::lock_guard lock(FLock);
+            if (FStopping)
+                return;
+            FStopping = true;
+        }
+        curl_multi_wakeup(FMulti);
+        if (FThread.joinable() && FThread.get_id() != std::this_thread::get_id())
+            FThread.join();
+    }
+
+    [[nodiscard]] bool IsLoopThread() const { return std::this_thread::get_id() == FThreadId; }
+
+    [[nodiscard]] int InFlight() const
+    {
+        std::lock_guard lock(FLock);
+        return FInFlight;
+    }
+
+private:
+    void Run()
+    {
+        FThreadId = std::this_thread::get_id();
+        std::vector<std::unique_ptr<TTransfer>> arrived;
+        for (;;) {
+            {
+                std::lock_guard lock(FLock);
+                if (FStopping)
+                    return; // transfers not answered stay where they are: the program ends
+                arrived.swap(FInbox);
+            }
+            for (auto &transfer : arrived)
+                Start(std::move(transfer));
+            arrived.clear();
+
+            int running = 0;
+            curl_multi_perform(FMulti, &running);
+            int left = 0;
+            while (CURLMsg *message = curl_multi_info_read(FMulti, &left)) {
+                if (message->msg == CURLMSG_DONE)
+                    Finish(message->easy_handle, message->data.result);
+            }
+            // A flag set while its transfer waits on a silent peer ends it here.
+            for (auto it = FActive.begin(); it != FActive.end();) {
+                const std::atomic<bool> *abort = it->second->Request.Abort;
+                CURL *handle = it->first;
+                ++it;
+                if (abort && abort->load())
+                    Finish(handle, CURLE_ABORTED_BY_CALLBACK);
+            }
+            curl_multi_poll(FMulti, nullptr, 0, FActive.empty() ? kIdleWaitMs : kBusyWaitMs,
+                            nullptr);
+        }
+    }
+
+    void Start(std::unique_ptr<TTransfer> ATransfer)
+    {
+        CURL *handle = nullptr;
+        if (!FIdleHandles.empty()) {
+            handle = FIdleHandles.back().release();
+            FIdleHandles.pop_back();
+            curl_easy_reset(handle);
+        } else {
+            handle = curl_easy_init();
+        }
+        if (!handle) {
+            Answer(*ATransfer, FailedResponse(QStringLiteral("cannot create an HTTP client")));
+            return;
+        }
+        SetUp(handle, *ATransfer);
+        if (curl_multi_add_handle(FMulti, handle) != CURLM_OK) {
+            curl_easy_cleanup(handle);
+            Answer(*ATransfer, FailedResponse(QStringLiteral("cannot start an HTTP transfer")));
+            return;
+        }
+        FActive.emplace(handle, std::move(ATransfer));
+    }
+
+    void Finish(CURL *AHandle, CURLcode ACode)
+    {
+        const auto it = FActive.find(AHandle);
+        if (it == FActive.end())
+            return;
+        std::unique_ptr<TTransfer> transfer = std::move(it->second);
+        FActive.erase(it);
+        curl_multi_remove_handle(FMulti, AHandle);
+        THttpResponse response = ResponseOf(AHandle, *transfer, ACode);
+        // The handle must keep no pointer into the transfer, which goes now.
+        curl_easy_setopt(AHandle, CURLOPT_HTTPHEADER, nullptr);
+        curl_easy_setopt(AHandle, CURLOPT_ERRORBUFFER, nullptr);
+        if (FIdleHandles.size() < kIdleHandleLimit)
+            FIdleHandles.emplace_back(AHandle);
+        else
+            curl_easy_cleanup(AHandle);
+        Answer(*transfer, std::move(response));
+    }
+
+    void Answer(TTransfer &ATransfer, THttpResponse &&AResponse)
+    {
+        {
+            std::lock_guard lock(FLock);
+            --FInFlight;
+        }
+        if (!ATransfer.OnDone)
+            return;
+        try {
+            ATransfer.OnDone(std::move(AResponse));
+        } catch (...) {
+            ReportCheckFailure(TCheckFailure{"an exception escaped an HTTP transfer's completion",
+                                             __FILE__, __LINE__});
+        }
+    }
+
+    mutable std::mutex FLock; // guards the three below
+    std::vector<std::unique_ptr<TTransfer>> FInbox;
+    bool FStopping = false;
+    int FInFlight = 0;
+
+    CURLM *FMulti = nullptr;
+    std::thread FThread;
+    std::atomic<std::thread::id> FThreadId;
+    // Transfer thread only.
+    std::unordered_map<CURL *, std::unique_ptr<TTransfer>> FActive;
+    std::vector<std::unique_ptr<CURL, TCurlEasyDeleter>> FIdleHandles;
 };
+
+// The program's HTTP state: the curl set-up, the transfer thread and the trusted store's
+// preparation. Never destroyed; the transfer thread is stopped by the exit handler.
+struct THttpMachinery
+{
+    THttpMachinery()
+    {
+        Global(); // first: the TLS library is set up (and its clean-up registered) before ...
+        Loop = new TTransferLoop();
+        std::atexit(&THttpMachinery::AtExit); // ... this handler, which thus runs before it
+    }
+
+    static void AtExit();
+
+    TTransferLoop *Loop = nullptr;
+    std::mutex PrepareLock;
+    std::thread Preparer;
+};
+
+THttpMachinery &Machinery()
+{
+    static auto *machinery = new THttpMachinery();
+    return *machinery;
+}
+
+void THttpMachinery::AtExit()
+{
+    THttpMachinery &machinery = Machinery();
+    machinery.Loop->Stop();
+    std::lock_guard lock(machinery.PrepareLock);
+    if (machinery.Preparer.joinable())
+        machinery.Preparer.join();
+}
 
 } // namespace
 
@@ -313,97 +656,55 @@ void TCurlClient::ConfigureHandle(CURL *AHandle, const THttpTimeouts &ATimeouts,
 
 THttpResponse TCurlClient::Perform(const THttpRequest &ARequest) noexcept
 {
-    THttpResponse response;
     try {
-        std::unique_ptr<CURL, TCurlEasyDeleter> handle(curl_easy_init());
-        if (!handle) {
-            response.ErrorText = QStringLiteral("cannot create an HTTP client");
-            return response;
-        }
-        CURL *curl = handle.get();
-        ConfigureHandle(curl, ARequest.Timeouts.value_or(DefaultTimeouts()), nullptr);
-        const TTransferWatch watch{ARequest.Abort, ARequest.Progress};
-        if (watch.Abort || watch.Progress) {
-            curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-            curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &WatchTransfer);
-            curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<TTransferWatch *>(&watch));
-        }
-        if (ARequest.StallSeconds > 0) {
-            curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-            curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME,
-                             static_cast<long>(ARequest.StallSeconds));
-        }
-
-        const QByteArray url = ARequest.Url;
-        curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-
-        curl_slist *rawHeaders = nullptr;
-        for (const auto &[name, value] : ARequest.Headers) {
-            if (name.isEmpty() || value.isEmpty())
-                continue;
-            const QByteArray line = name + ": " + value;
-            rawHeaders = curl_slist_append(rawHeaders, line.constData());
-        }
-        // libcurl would add "Expect: 100-continue" to larger bodies; servers need not support it.
-        rawHeaders = curl_slist_append(rawHeaders, "Expect:");
-        std::unique_ptr<curl_slist, TSlistDeleter> headers(rawHeaders);
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
-
-        switch (ARequest.Method) {
-        case THttpMethod::hmGet:
-            curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-            break;
-        case THttpMethod::hmDelete:
-            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "DELETE");
-            break;
-        case THttpMethod::hmPost:
-        case THttpMethod::hmPut:
-        case THttpMethod::hmPatch:
-            curl_easy_setopt(curl, CURLOPT_POST, 1L);
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, ARequest.Body.constData());
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
-                             static_cast<curl_off_t>(ARequest.Body.size()));
-            if (ARequest.Method == THttpMethod::hmPut)
-                curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PUT");
-            else if (ARequest.Method == THttpMethod::hmPatch)
-                curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PATCH");
-            break;
-        }
-
-        TReplyBody body(ARequest.MaxReplyBytes.value_or(DefaultMaxReplyBytes()));
-        body.Attach(curl);
-        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &CollectHeader);
-        curl_easy_setopt(curl, CURLOPT_HEADERDATA, &response.Headers);
-        char errorBuffer[CURL_ERROR_SIZE] = {};
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-
-        const CURLcode code = curl_easy_perform(curl);
-        if (code != CURLE_OK) {
-            response.StatusCode = -1;
-            response.Body.clear();
-            response.Headers.clear();
-            response.IsTooLarge = body.IsTooLarge(code);
-            response.IsAborted =
-                code == CURLE_ABORTED_BY_CALLBACK && ARequest.Abort && ARequest.Abort->load();
-            if (response.IsTooLarge) {
-                response.ErrorText = body.TooLargeText();
-                return response;
+        TTransferLoop &loop = *Machinery().Loop;
+        DALVENOR_CHECK(!loop.IsLoopThread(),
+                       return FailedResponse(QStringLiteral(
+                           "a request cannot wait for its reply on the transfer thread")));
+        struct TWait
+        {
+            std::mutex Lock;
+            std::condition_variable Done;
+            std::optional<THttpResponse> Response;
+        };
+        const auto wait = std::make_shared<TWait>();
+        loop.Submit(std::make_unique<TTransfer>(ARequest, [wait](THttpResponse &&AResponse) {
+            {
+                std::lock_guard lock(wait->Lock);
+                wait->Response = std::move(AResponse);
             }
-            response.ErrorText = QString::fromUtf8(curl_easy_strerror(code));
-            if (errorBuffer[0] != '\0')
-                response.ErrorText += QStringLiteral(": ") + QString::fromUtf8(errorBuffer);
-            return response;
-        }
-        long status = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-        response.StatusCode = static_cast<int>(status);
-        response.Body = std::move(body.Bytes);
+            wait->Done.notify_one();
+        }));
+        std::unique_lock lock(wait->Lock);
+        wait->Done.wait(lock, [&wait] { return wait->Response.has_value(); });
+        return std::move(*wait->Response);
     } catch (const std::exception &e) {
-        response = THttpResponse();
-        response.ErrorText = QString::fromUtf8(e.what());
+        return FailedResponse(QString::fromUtf8(e.what()));
     } catch (...) {
-        response = THttpResponse();
-        response.ErrorText = QStringLiteral("unknown error");
+        return FailedResponse(QStringLiteral("unknown error"));
     }
-    return response;
+}
+
+void TCurlClient::PerformAsync(THttpRequest ARequest, TOnHttpDone AOnDone)
+{
+    Machinery().Loop->Submit(std::make_unique<TTransfer>(std::move(ARequest), std::move(AOnDone)));
+}
+
+int TCurlClient::TransfersInFlight()
+{
+    return Machinery().Loop->InFlight();
+}
+
+bool TCurlClient::IsTransferThread()
+{
+    return Machinery().Loop->IsLoopThread();
+}
+
+void TCurlClient::PrepareTrustStore()
+{
+    THttpMachinery &machinery = Machinery();
+    std::lock_guard lock(machinery.PrepareLock);
+    if (machinery.Preparer.joinable())
+        return;
+    machinery.Preparer = std::thread([] { (void)Global().TrustStore(); });
 }
