@@ -22,8 +22,7 @@ void OnMalloc(const volatile void *, std::size_t ASize)
 {
     const std::int64_t live = gLive.fetch_add(static_cast<std::int64_t>(ASize)) + ASize;
     std::int64_t peak = gPeak.load(std::memory_order_relaxed);
-    while (live > peak && !gPeak.compare_exchange_weak(peak, live))
-    {
+    while (live > peak && !gPeak.compare_exchange_weak(peak, live)) {
     }
 }
 

@@ -14,11 +14,43 @@ constexpr std::size_t kMaxReservedElements = std::size_t(1) << 16;
 
 } // namespace
 
+nlohmann::ordered_json &PutJsonMember(nlohmann::ordered_json &AObject, std::string &&AName,
+                                      nlohmann::ordered_json &&AValue,
+                                      std::unique_ptr<TJsonNameIndex> &AIndex)
+{
+    // The ordered object is a vector of pairs underneath: members are appended in place.
+    using TPairs = nlohmann::ordered_json::object_t::Container;
+    auto &pairs = static_cast<TPairs &>(AObject.get_ref<nlohmann::ordered_json::object_t &>());
+    if (AIndex) {
+        const auto [it, isNew] = AIndex->try_emplace(AName, pairs.size());
+        if (!isNew) {
+            pairs[it->second].second = std::move(AValue);
+            return pairs[it->second].second;
+        }
+    } else {
+        for (auto &pair : pairs) {
+            if (pair.first == AName) {
+                pair.second = std::move(AValue);
+                return pair.second;
+            }
+        }
+        if (pairs.size() + 1 > kLinearObjectNames) {
+            AIndex = std::make_unique<TJsonNameIndex>();
+            AIndex->reserve(pairs.size() * 2);
+            for (std::size_t i = 0; i < pairs.size(); ++i)
+                AIndex->emplace(pairs[i].first, i);
+            AIndex->emplace(AName, pairs.size());
+        }
+    }
+    pairs.emplace_back(std::move(AName), std::move(AValue));
+    return pairs.back().second;
+}
+
 struct TJsonValueBuilder::TLevel
 {
     TJson *Container = nullptr;
-    // Name -> position among the object's members, once the object has many.
-    std::unique_ptr<std::unordered_map<std::string, std::size_t>> Index;
+    // The object's names once it has many (PutJsonMember).
+    std::unique_ptr<TJsonNameIndex> Index;
 };
 
 TJsonValueBuilder::TJsonValueBuilder(TJson &ARoot, int AMaxDepth, bool AThrowsParseErrors)
@@ -132,34 +164,10 @@ TJsonValueBuilder::TJson *TJsonValueBuilder::Put(TJson &&AValue)
         array.push_back(std::move(AValue));
         return &array.back();
     }
-    // The ordered object is a vector of pairs underneath: members are appended in place, and a
-    // duplicate name replaces the value of the first member of that name.
-    auto &pairs =
-        static_cast<TJson::object_t::Container &>(level.Container->get_ref<TJson::object_t &>());
-    if (level.Index) {
-        const auto [it, isNew] = level.Index->try_emplace(FKey, pairs.size());
-        if (!isNew) {
-            pairs[it->second].second = std::move(AValue);
-            return &pairs[it->second].second;
-        }
-    } else {
-        for (auto &pair : pairs) {
-            if (pair.first == FKey) {
-                pair.second = std::move(AValue);
-                return &pair.second;
-            }
-        }
-        if (pairs.size() + 1 > kLinearObjectNames) {
-            level.Index = std::make_unique<std::unordered_map<std::string, std::size_t>>();
-            level.Index->reserve(pairs.size() * 2);
-            for (std::size_t i = 0; i < pairs.size(); ++i)
-                level.Index->emplace(pairs[i].first, i);
-            level.Index->emplace(FKey, pairs.size());
-        }
-    }
-    pairs.emplace_back(std::move(FKey), std::move(AValue));
+    TJson &member =
+        PutJsonMember(*level.Container, std::move(FKey), std::move(AValue), level.Index);
     FKey.clear();
-    return &pairs.back().second;
+    return &member;
 }
 
 bool JsonNestsDeeperThan(std::string_view AText, int AMaxDepth) noexcept

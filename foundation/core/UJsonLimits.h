@@ -37,6 +37,17 @@ inline constexpr int kMaxJsonDepth = 256;
 [[nodiscard]] nlohmann::ordered_json ReadBoundedJson(std::string_view AText,
                                                      int AMaxDepth = kMaxJsonDepth);
 
+// The names of an ordered JSON object being filled, by their place among its members.
+using TJsonNameIndex = std::unordered_map<std::string, std::size_t>;
+
+// Adds a member to the ordered object AObject as nlohmann's reader does: a name that is there
+// already takes the new value in its first member's place. Linear in the object's names over a
+// whole fill: once the object has more than a few names, AIndex (kept beside the object while
+// it fills, empty at first) indexes them. Returns the member's value.
+nlohmann::ordered_json &PutJsonMember(nlohmann::ordered_json &AObject, std::string &&AName,
+                                      nlohmann::ordered_json &&AValue,
+                                      std::unique_ptr<TJsonNameIndex> &AIndex);
+
 // Builds an ordered JSON value from the events of a reader (nlohmann's SAX parser, or simdjson's
 // document through SendJsonDocumentEvents), as nlohmann's parser builds it: of an object's
 // duplicate names the first keeps its place and takes the last value. Linear in the number of
@@ -75,6 +86,8 @@ public:
 
     // Containers open now (0 once the root value is complete).
     [[nodiscard]] std::size_t Depth() const;
+    // A whole value where a scalar may stand (false when it cannot be placed).
+    bool Value(TJson &&AValue) { return Put(std::move(AValue)) != nullptr; }
 
 private:
     struct TLevel;
