@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
@@ -14,9 +17,11 @@
 
 #include <array>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 
@@ -26,9 +31,9 @@ namespace {
 // when it wakes) and while none runs (a new transfer wakes it at once).
 constexpr int kBusyWaitMs = 100;
 constexpr int kIdleWaitMs = 60000;
-// Easy handles kept for later transfers (their set-up is reused; connections live in the multi
-// handle's cache, which keeps this many).
+// Easy handles kept for later transfers, of the transfer thread and of waiting callers each.
 constexpr std::size_t kIdleHandleLimit = 16;
+// Connections the transfer thread's multi handle keeps for later transfers.
 constexpr long kConnectionCacheSize = 32;
 
 struct TCurlEasyDeleter
@@ -245,14 +250,34 @@ int WatchTransfer(void *AWatch, curl_off_t ATotal, curl_off_t ANow, curl_off_t, 
     return watch->Abort && watch->Abort->load() ? 1 : 0; // non-zero ends the transfer
 }
 
+// Spaces and tabs (and the line's CR LF) around a header's name and value.
+std::string_view Trimmed(std::string_view AText)
+{
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!AText.empty() && isSpace(AText.front()))
+        AText.remove_prefix(1);
+    while (!AText.empty() && isSpace(AText.back()))
+        AText.remove_suffix(1);
+    return AText;
+}
+
 size_t CollectHeader(char *AData, size_t ASize, size_t ACount, void *AUser)
 {
     auto *headers = static_cast<THttpHeaderList *>(AUser);
-    const QByteArray line = QByteArray(AData, static_cast<qsizetype>(ASize * ACount)).trimmed();
-    if (line.startsWith("HTTP/")) {
+    const std::string_view line = Trimmed(std::string_view(AData, ASize * ACount));
+    if (line.substr(0, 5) == "HTTP/") {
         headers->clear(); // a new reply (after 100-continue or a redirect) starts over
-    } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
-        headers->emplace_back(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+    } else if (const std::size_t colon = line.find(':');
+               colon != std::string_view::npos && colon > 0) {
+        const std::string_view name = Trimmed(line.substr(0, colon));
+        const std::string_view value = Trimmed(line.substr(colon + 1));
+        QByteArray lowerName(name.data(), static_cast<qsizetype>(name.size()));
+        for (char &c : lowerName) {
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        }
+        headers->emplace_back(std::move(lowerName),
+                              QByteArray(value.data(), static_cast<qsizetype>(value.size())));
     }
     return ASize * ACount;
 }
@@ -334,6 +359,51 @@ void SetUp(CURL *ACurl, TTransfer &ATransfer)
     curl_easy_setopt(ACurl, CURLOPT_ERRORBUFFER, ATransfer.ErrorBuffer);
 }
 
+// The handle keeps no pointer into a transfer that goes now.
+void Forget(CURL *AHandle)
+{
+    curl_easy_setopt(AHandle, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(AHandle, CURLOPT_ERRORBUFFER, nullptr);
+}
+
+// Easy handles kept for later transfers: their set-up is reused, and a handle that a waiting
+// caller drives itself keeps its connections for the next one. Any thread; a handle is used by
+// one thread at a time.
+class THandleShelf final
+{
+public:
+    // A kept handle (reset to libcurl's defaults, its connections kept) or a new one.
+    CURL *Acquire()
+    {
+        {
+            std::lock_guard lock(FLock);
+            if (!FIdle.empty()) {
+                CURL *handle = FIdle.back().release();
+                FIdle.pop_back();
+                curl_easy_reset(handle);
+                return handle;
+            }
+        }
+        return curl_easy_init();
+    }
+
+    void Release(CURL *AHandle, bool AKeep)
+    {
+        if (AKeep) {
+            std::lock_guard lock(FLock);
+            if (FIdle.size() < kIdleHandleLimit) {
+                FIdle.emplace_back(AHandle);
+                return;
+            }
+        }
+        curl_easy_cleanup(AHandle);
+    }
+
+private:
+    std::mutex FLock;
+    std::vector<std::unique_ptr<CURL, TCurlEasyDeleter>> FIdle;
+};
+
 // The reply of a finished transfer.
 THttpResponse ResponseOf(CURL *ACurl, TTransfer &ATransfer, CURLcode ACode)
 {
@@ -377,6 +447,7 @@ public:
     {
         FMulti = curl_multi_init();
         curl_multi_setopt(FMulti, CURLMOPT_MAXCONNECTS, kConnectionCacheSize);
+        FWakeUp = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         FThread = std::thread([this] { Run(); });
     }
 
@@ -389,7 +460,7 @@ public:
             FInbox.push_back(std::move(ATransfer));
             ++FInFlight;
         }
-        curl_multi_wakeup(FMulti);
+        WakeUp();
     }
 
     void Stop()
@@ -400,7 +471,7 @@ public:
                 return;
             FStopping = true;
         }
-        curl_multi_wakeup(FMulti);
+        WakeUp();
         if (FThread.joinable() && FThread.get_id() != std::this_thread::get_id())
             FThread.join();
     }
@@ -444,21 +515,41 @@ private:
                 if (abort && abort->load())
                     Finish(handle, CURLE_ABORTED_BY_CALLBACK);
             }
-            curl_multi_poll(FMulti, nullptr, 0, FActive.empty() ? kIdleWaitMs : kBusyWaitMs,
-                            nullptr);
+            Wait(FActive.empty() ? kIdleWaitMs : kBusyWaitMs);
+        }
+    }
+
+    // Any thread: the transfer thread's wait ends. Its own event counter costs one write here and
+    // one read there (libcurl's own wake-up pair costs a read more).
+    void WakeUp()
+    {
+        if (FWakeUp < 0) {
+            curl_multi_wakeup(FMulti);
+            return;
+        }
+        const std::uint64_t one = 1;
+        (void)!::write(FWakeUp, &one, sizeof(one));
+    }
+
+    // Transfer thread: waits for the transfers' sockets, libcurl's next time-out, a wake-up or
+    // AMaxMs.
+    void Wait(int AMaxMs)
+    {
+        if (FWakeUp < 0) {
+            curl_multi_poll(FMulti, nullptr, 0, AMaxMs, nullptr);
+            return;
+        }
+        curl_waitfd wakeUp{FWakeUp, CURL_WAIT_POLLIN, 0};
+        curl_multi_poll(FMulti, &wakeUp, 1, AMaxMs, nullptr);
+        if (wakeUp.revents != 0) {
+            std::uint64_t count = 0;
+            (void)!::read(FWakeUp, &count, sizeof(count));
         }
     }
 
     void Start(std::unique_ptr<TTransfer> ATransfer)
     {
-        CURL *handle = nullptr;
-        if (!FIdleHandles.empty()) {
-            handle = FIdleHandles.back().release();
-            FIdleHandles.pop_back();
-            curl_easy_reset(handle);
-        } else {
-            handle = curl_easy_init();
-        }
+        CURL *handle = FIdleHandles.Acquire();
         if (!handle) {
             Answer(*ATransfer, FailedResponse(QStringLiteral("cannot create an HTTP client")));
             return;
@@ -481,13 +572,9 @@ private:
         FActive.erase(it);
         curl_multi_remove_handle(FMulti, AHandle);
         THttpResponse response = ResponseOf(AHandle, *transfer, ACode);
-        // The handle must keep no pointer into the transfer, which goes now.
-        curl_easy_setopt(AHandle, CURLOPT_HTTPHEADER, nullptr);
-        curl_easy_setopt(AHandle, CURLOPT_ERRORBUFFER, nullptr);
-        if (FIdleHandles.size() < kIdleHandleLimit)
-            FIdleHandles.emplace_back(AHandle);
-        else
-            curl_easy_cleanup(AHandle);
+        Forget(AHandle);
+        // Its connection stays in the multi handle's cache either way.
+        FIdleHandles.Release(AHandle, true);
         Answer(*transfer, std::move(response));
     }
 
@@ -513,11 +600,12 @@ private:
     int FInFlight = 0;
 
     CURLM *FMulti = nullptr;
+    int FWakeUp = -1; // an event counter (-1: libcurl's own wake-up is used)
     std::thread FThread;
     std::atomic<std::thread::id> FThreadId;
     // Transfer thread only.
     std::unordered_map<CURL *, std::unique_ptr<TTransfer>> FActive;
-    std::vector<std::unique_ptr<CURL, TCurlEasyDeleter>> FIdleHandles;
+    THandleShelf FIdleHandles;
 };
 
 // The program's HTTP state: the curl set-up, the transfer thread and the trusted store's
@@ -534,6 +622,7 @@ struct THttpMachinery
     static void AtExit();
 
     TTransferLoop *Loop = nullptr;
+    THandleShelf WaitingHandles; // of the callers that wait for their reply (Perform)
     std::mutex PrepareLock;
     std::thread Preparer;
 };
@@ -657,27 +746,23 @@ void TCurlClient::ConfigureHandle(CURL *AHandle, const THttpTimeouts &ATimeouts,
 THttpResponse TCurlClient::Perform(const THttpRequest &ARequest) noexcept
 {
     try {
-        TTransferLoop &loop = *Machinery().Loop;
-        DALVENOR_CHECK(!loop.IsLoopThread(),
+        THttpMachinery &machinery = Machinery();
+        DALVENOR_CHECK(!machinery.Loop->IsLoopThread(),
                        return FailedResponse(QStringLiteral(
                            "a request cannot wait for its reply on the transfer thread")));
-        struct TWait
-        {
-            std::mutex Lock;
-            std::condition_variable Done;
-            std::optional<THttpResponse> Response;
-        };
-        const auto wait = std::make_shared<TWait>();
-        loop.Submit(std::make_unique<TTransfer>(ARequest, [wait](THttpResponse &&AResponse) {
-            {
-                std::lock_guard lock(wait->Lock);
-                wait->Response = std::move(AResponse);
-            }
-            wait->Done.notify_one();
-        }));
-        std::unique_lock lock(wait->Lock);
-        wait->Done.wait(lock, [&wait] { return wait->Response.has_value(); });
-        return std::move(*wait->Response);
+        // The caller waits anyway: it drives its transfer itself, on a handle that keeps its
+        // connection for the next waiting call (a trip through the transfer thread would cost two
+        // thread switches a request).
+        CURL *handle = machinery.WaitingHandles.Acquire();
+        if (!handle)
+            return FailedResponse(QStringLiteral("cannot create an HTTP client"));
+        TTransfer transfer(ARequest, nullptr);
+        SetUp(handle, transfer);
+        const CURLcode code = curl_easy_perform(handle);
+        THttpResponse response = ResponseOf(handle, transfer, code);
+        Forget(handle);
+        machinery.WaitingHandles.Release(handle, code == CURLE_OK && !ARequest.IsFreshConnection);
+        return response;
     } catch (const std::exception &e) {
         return FailedResponse(QString::fromUtf8(e.what()));
     } catch (...) {

@@ -21,11 +21,12 @@
 // hashed folder, the store looks a certificate up there when a connection needs it, so building
 // it reads nothing but the extra bundle.
 //
-// Threads: every transfer runs on one transfer thread of libcurl's multi interface, however many
-// there are at once: waiting on a slow or silent server takes no thread of its own, and one
-// transfer never waits for another. Perform waits for its transfer on the calling thread;
-// PerformAsync calls back on the transfer thread. Connections and TLS sessions are kept there
-// for later requests of any thread. Any thread may call (Perform not from a completion).
+// Threads: PerformAsync runs its transfer on the one transfer thread of libcurl's multi
+// interface, however many there are at once: waiting on a slow or silent server takes no thread
+// of its own, and one transfer never waits for another. Perform runs its transfer on the calling
+// thread, which waits for it anyway. Both keep connections for later requests (the transfer
+// thread's, and those of the handles waiting callers share); TLS sessions and DNS entries are
+// shared by all. Any thread may call (Perform not from a completion of PerformAsync).
 
 enum class THttpMethod { hmGet, hmPost, hmPut, hmDelete, hmPatch };
 
@@ -107,8 +108,8 @@ class TCurlClient final
 public:
     TCurlClient() = delete;
 
-    // Sends one request and waits for the reply. Never throws. Called from a completion of
-    // PerformAsync (the transfer thread) it fails at once: it would wait for itself.
+    // Sends one request on the calling thread and waits for the reply. Never throws. Called from
+    // a completion of PerformAsync it fails at once: it would hold every other transfer up.
     [[nodiscard]] static THttpResponse Perform(const THttpRequest &ARequest) noexcept;
 
     // Starts one request and returns at once; AOnDone gets the reply on the transfer thread, once,

@@ -1,8 +1,7 @@
 #include "ULoggers.ServerLoggers.h"
 
-#include "UChecks.h"
 #include "UDataAccess.RestApiModules.h"
-#include "UHandOvers.h"
+#include "UJsonLimits.h"
 
 #include <chrono>
 
@@ -21,7 +20,7 @@ nlohmann::ordered_json TServerLog::ToJson() const
     result["code"] = FCode.toStdString();
     result["message"] = FMessage.toStdString();
     if (!FData.isEmpty()) {
-        auto data = nlohmann::ordered_json::parse(FData.toStdString(), nullptr, false);
+        auto data = ParseBoundedJson(FData.toStdString());
         if (!data.is_discarded())
             result["data"] = std::move(data);
     }

@@ -6,6 +6,14 @@
 
 #include <algorithm>
 
+namespace {
+
+// Replies up to this size are read on the transfer thread (a few hundred microseconds at most);
+// larger ones on the hand-over pool, so that reading them never holds other transfers up.
+constexpr qsizetype kReadOnTransferThreadBytes = 64 * 1024;
+
+} // namespace
+
 // Keeps a request in the registry while it lives; the last owner (the answer, once it ran or
 // was dropped, or the step that found the program ending) takes it out.
 class TGqlThread::TRegistration final
@@ -103,6 +111,17 @@ void TGqlThread::Received(const TRegistrationRef &ARegistration, THttpResponse &
     if (FShuttingDown->load())
         return;
     std::shared_ptr<TGqlThread> self = shared_from_this();
+    if (AResponse.Body.size() <= kReadOnTransferThreadBytes) {
+        // A small reply is read at once: a trip through the pool would cost more than reading.
+        TGqlOutcome outcome;
+        FModule->Interpret(AResponse, *FOperator, FVariables, outcome);
+        ARegistration->SetTerminated(true);
+        HandOverPool().Deliver(FCallerLifetime,
+                               [self, ARegistration, outcome = std::move(outcome)]() mutable {
+                                   self->Read(ARegistration, std::move(outcome));
+                               });
+        return;
+    }
     HandOverPool().Run(
         FCallerLifetime,
         [self, ARegistration, response = std::move(AResponse)] {

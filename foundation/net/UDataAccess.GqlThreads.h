@@ -1,11 +1,11 @@
 #pragma once
 
-// One asynchronous GraphQL operation. It waits for its reply on the transfer thread, reads it on
-// the hand-over pool and ends on the main thread, where an expired token is renewed (the request
-// is then sent again) and the callback runs: no thread waits for the network on its behalf. It
-// is in the module's registry of running requests from its start until its callback has
-// returned (or was dropped); it counts as terminated once its reply has been read, so shutdown
-// never waits for the main thread.
+// One asynchronous GraphQL operation. It waits for its reply on the transfer thread, reads it
+// there (a large one on the hand-over pool) and ends on the main thread, where an expired token is
+// renewed (the request is then sent again) and the callback runs: no thread waits for the network
+// on its behalf. It is in the module's registry of running requests from its start until its
+// callback has returned (or was dropped); it counts as terminated once its reply has been read, so
+// shutdown never waits for the main thread.
 
 #include "UDataAccess.GraphQLModules.h"
 #include "UDataAccess.Types.h"
@@ -58,7 +58,7 @@ private:
 
     // GUI thread: sends the request with FToken, or answers at once when it must not be sent.
     void Send(const TRegistrationRef &ARegistration);
-    // Transfer thread: hands the reply to the pool to be read.
+    // Transfer thread: reads the reply (a large one on the pool) and hands it to the GUI thread.
     void Received(const TRegistrationRef &ARegistration, THttpResponse &&AResponse);
     // GUI thread: renews an expired token and sends again, or ends with AOutcome.
     void Read(const TRegistrationRef &ARegistration, TGqlOutcome &&AOutcome);

@@ -18,6 +18,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <optional>
@@ -63,12 +64,16 @@ nlohmann::ordered_json LogData(const QString &AOperationName, const QString &AVa
 void SynchronizeClock(const THttpResponse &AResponse)
 {
     // THttpResponse keeps header names lower-case; the first "timestamp" counts.
-    const QByteArray value = AResponse.Header("timestamp");
+    const QByteArray value = AResponse.Header("timestamp").trimmed();
     if (value.isEmpty())
         return;
-    bool ok = false;
-    const double ms = QString::fromLatin1(value).trimmed().toDouble(&ok);
-    if (!ok || !IsPlausibleServerTimeMs(ms))
+    // Every reply carries the header: it is read without the locale machinery of a text's
+    // conversion.
+    const char *first = value.constData() + (value.startsWith('+') ? 1 : 0);
+    const char *last = value.constData() + value.size();
+    double ms = 0;
+    const auto [end, error] = std::from_chars(first, last, ms);
+    if (error != std::errc() || end != last || !IsPlausibleServerTimeMs(ms))
         return;
     try {
         SystemTime()->Synchrorize(UnixMsToDateTime(ms));
@@ -595,8 +600,8 @@ void TGraphQLModule::Load(const QString &ADefinitionsText)
     }
     if (!json.is_object())
         return;
-    auto read = [&json](const char *AKey,
-                        QHash<QString, std::shared_ptr<TGraphqlObject>> &ATarget) {
+    auto read = [this, &json](const char *AKey,
+                              QHash<QString, std::shared_ptr<TGraphqlObject>> &ATarget) {
         const auto it = json.find(AKey);
         if (it == json.end() || !it->is_array())
             return;
@@ -604,6 +609,7 @@ void TGraphQLModule::Load(const QString &ADefinitionsText)
             auto definition = std::make_shared<TGraphqlObject>();
             definition->FromJson(element);
             ATarget.insert(definition->QueryId.toLower(), definition);
+            FBodyStarts.insert(definition.get(), RequestBodyStart(*definition));
         }
     };
     read("queries", FQueries);
@@ -685,15 +691,24 @@ void TGraphQLModule::StartThread(TObject *AModel, const QString &AUrl, const QSt
 QByteArray TGraphQLModule::BuildRequestBody(const TGraphqlObject &AOperator,
                                             const QString &AVariables)
 {
-    QString body = QStringLiteral("{ \"query\": \"") + EscapeGraphQLString(AOperator.Code)
-                   + QStringLiteral("\"");
+    return RequestBodyStart(AOperator) + RequestBodyEnd(AVariables);
+}
+
+QByteArray TGraphQLModule::RequestBodyStart(const TGraphqlObject &AOperator)
+{
+    QString start = QStringLiteral("{ \"query\": \"") + EscapeGraphQLString(AOperator.Code)
+                    + QStringLiteral("\"");
     if (!AOperator.OperationName.isEmpty())
-        body += QStringLiteral(", \"operationName\":\"") + AOperator.OperationName
-                + QStringLiteral("\"");
-    if (!AVariables.isEmpty())
-        body += QStringLiteral(", \"variables\": ") + AVariables;
-    body += QStringLiteral(" }");
-    return body.toUtf8();
+        start += QStringLiteral(", \"operationName\":\"") + AOperator.OperationName
+                 + QStringLiteral("\"");
+    return start.toUtf8();
+}
+
+QByteArray TGraphQLModule::RequestBodyEnd(const QString &AVariables)
+{
+    if (AVariables.isEmpty())
+        return QByteArrayLiteral(" }");
+    return ", \"variables\": " + AVariables.toUtf8() + " }";
 }
 
 bool TGraphQLModule::MaySend(const TGraphqlObject &AOperator, const QString &AToken,
@@ -723,7 +738,10 @@ bool TGraphQLModule::MakeRequest(const QString &AUrl, const QString &AToken,
         return false;
     }
     try {
-        ARequest.Body = BuildRequestBody(AOperator, AVariables);
+        // The start of a definition's body never changes: it is made once, when it is loaded.
+        const auto start = FBodyStarts.constFind(&AOperator);
+        ARequest.Body = (start != FBodyStarts.cend() ? start.value() : RequestBodyStart(AOperator))
+                        + RequestBodyEnd(AVariables);
     } catch (const std::exception &e) {
         LoggerHandler().Error(
             QStringLiteral("GQL_CREATE_REQUEST_STREAM_ERROR"),

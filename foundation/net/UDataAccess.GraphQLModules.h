@@ -143,8 +143,14 @@ private:
     Lookup(const QHash<QString, std::shared_ptr<TGraphqlObject>> &ADefinitions,
            const QString &AQueryId, const QString &AMissingText) const;
 
+    // The body's start ("query" and "operationName") and end ("variables") of one request.
+    [[nodiscard]] static QByteArray RequestBodyStart(const TGraphqlObject &AOperator);
+    [[nodiscard]] static QByteArray RequestBodyEnd(const QString &AVariables);
+
     QHash<QString, std::shared_ptr<TGraphqlObject>> FQueries;
     QHash<QString, std::shared_ptr<TGraphqlObject>> FMutations;
+    // Each definition's RequestBodyStart, made when the definitions are loaded.
+    QHash<const TGraphqlObject *, QByteArray> FBodyStarts;
 
     std::atomic<int> FServerErrorCount{0};
     std::atomic<bool> FReuseConnections{true};
