@@ -789,7 +789,8 @@ void TCurlClient::PrepareTrustStore()
 {
     THttpMachinery &machinery = Machinery();
     std::lock_guard lock(machinery.PrepareLock);
+    // An earlier preparation has ended, or ends soon (it only builds the store).
     if (machinery.Preparer.joinable())
-        return;
+        machinery.Preparer.join();
     machinery.Preparer = std::thread([] { (void)Global().TrustStore(); });
 }

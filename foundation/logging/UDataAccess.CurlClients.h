@@ -145,8 +145,9 @@ public:
 
     // Trusted-store builds so far (diagnostics and tests: one per extra-bundle setting).
     [[nodiscard]] static int TrustStoreBuildCount();
-    // Starts building the trusted store on a thread of its own, so that the first connection
+    // Starts building the trusted store on a thread of its own, so that the next new connection
     // finds it ready (a system whose certificates come only as one bundle pays for reading it
-    // here). Any thread; does nothing when the store is built or being built.
+    // there). A connection that comes first waits for that build; the store is built once either
+    // way. Any thread.
     static void PrepareTrustStore();
 };
