@@ -46,7 +46,8 @@ void BM_PlainBufferedAppend(benchmark::State &AState)
     }
     for (auto _ : AState) {
         const QDateTime now = QDateTime::currentDateTime();
-        QByteArray line = TLocalFileLogger::FormatLine(now, kCode, kMessage, kData).toUtf8();
+        QByteArray line =
+            TLocalFileLogger::FormatLine(now, TLogLevel::llInfo, kCode, kMessage, kData).toUtf8();
         line.append("\r\n");
         std::lock_guard lock(gPlainLock);
         std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), gPlain);

@@ -264,7 +264,10 @@ QString TFrmDownloadUpdates::InstallFailureText(TUpdateHandler::TInstallResult A
         return KitHost().LocaleText(QStringLiteral("text.Commons.UpdateFileInvalid"));
     case TInstallResult::irStartFailed:
         return KitHost().LocaleText(QStringLiteral("text.Commons.UpdateStartFailed"));
+    case TInstallResult::irKeyRefused:
+        return UpdateNotVerifiableText();
     case TInstallResult::irDownloadFailed:
+    case TInstallResult::irDownloaded:
     case TInstallResult::irStarted:
     case TInstallResult::irCancelled:
         break;

@@ -7,13 +7,19 @@
 #include "UDeliveryAgencies.h"
 #include "UEnvironments.h"
 #include "UEventQueues.h"
+#include "UEventSounds.h"
+#include "UFendixLabels.h"
+#include "UFendixPanels.h"
+#include "UFendixScaling.h"
 #include "UFendixScreens.h"
 #include "UFrameCurrentOrders.h"
+#include "UFrmOrderFinishedAutoCompleted.h"
+#include "UFrmPopupMessage.h"
 #include "UFrmShowUpdates.h"
 #include "UFrmToastMessage.h"
+#include "UGuiThreadCalls.h"
 #include "ULifetimes.h"
 #include "ULocales.h"
-#include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.h"
 #include "UOrderAgencies.h"
 #include "UOrderLists.h"
@@ -27,13 +33,12 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QPointer>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 namespace {
 
@@ -45,6 +50,15 @@ const QString &kNotice = SocketNamespaces::Notice;
 const QString &kClientMessage = SocketNamespaces::ClientMessage;
 
 constexpr int kMaxAuthorizationDeny = 3;
+// Design pixels (the window's scale applies).
+constexpr int kLeftMenuWidth = 200;
+constexpr int kTitleBarHeight = 56;
+constexpr int kTitleBarInset = 24;
+// The board's tab row (six tabs of 104 and the sort button 120 from the right edge) beside the
+// left menu, and a card's fixed columns beside an address column of about 240.
+constexpr int kMinimumDesignWidth = kLeftMenuWidth + 6 * 104 + 120;
+// The title bar, the tab row and one whole card with its group's margin.
+constexpr int kMinimumDesignHeight = 480;
 constexpr int kDefaultSocketPort = 443;
 constexpr TDateTime kOneMinute = 1.0 / (24 * 60);
 
@@ -100,23 +114,37 @@ TFrmMain::~TFrmMain()
 
 void TFrmMain::BuildControls()
 {
-    // The design size: scaled so that its height fills the work area's (FitToWorkArea).
+    // The design size: scaled so that its height fills the work area's (FitToWorkArea). The
+    // minimum is what the board needs whole: the six tabs beside the sort button, and the
+    // cards' fixed columns beside an address column that can still be read (texts beyond it
+    // are elided). Both are design pixels and scale with the window.
     resize(kDesignWidth, kDesignHeight);
+    setMinimumSize(kMinimumDesignWidth, kMinimumDesignHeight);
     auto *main = new QHBoxLayout(this);
     main->setContentsMargins(0, 0, 0, 0);
     main->setSpacing(0);
-    FPanelLeftMenu = new QWidget(this);
+    FPanelLeftMenu = new TFendixPanel(this);
     FPanelLeftMenu->setObjectName(QStringLiteral("panelLeftMenu"));
-    FPanelLeftMenu->setFixedWidth(200);
+    FPanelLeftMenu->SetStyleId(QStringLiteral("panels-content-grey"));
+    FPanelLeftMenu->setFixedWidth(kLeftMenuWidth);
     main->addWidget(FPanelLeftMenu);
     auto *content = new QWidget(this);
     content->setObjectName(QStringLiteral("panelContentMain"));
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    FPanelTitleBar = new QWidget(content);
+    FPanelTitleBar = new TFendixPanel(content);
     FPanelTitleBar->setObjectName(QStringLiteral("panelTitleBar"));
-    FPanelTitleBar->setFixedHeight(56);
+    FPanelTitleBar->SetStyleId(QStringLiteral("panels-background"));
+    FPanelTitleBar->setFixedHeight(kTitleBarHeight);
+    auto *titleRow = new QHBoxLayout(FPanelTitleBar);
+    titleRow->setContentsMargins(kTitleBarInset, 0, kTitleBarInset, 0);
+    FStatusLabel = new TFendixLabel(FPanelTitleBar);
+    FStatusLabel->setObjectName(QStringLiteral("lblStore"));
+    FStatusLabel->SetStyleId(QStringLiteral("labels-body2-medium-black"));
+    FStatusLabel->SetEllipsis(true);
+    FStatusLabel->SetVerticalAlignment(TVerticalAlignment::tlCenter);
+    titleRow->addWidget(FStatusLabel, 1);
     column->addWidget(FPanelTitleBar);
     FContents = new QScrollArea(content);
     FContents->setObjectName(QStringLiteral("sbContents"));
@@ -126,9 +154,6 @@ void TFrmMain::BuildControls()
     auto *boardColumn = new QVBoxLayout(board);
     boardColumn->setContentsMargins(0, 0, 0, 0);
     boardColumn->setSpacing(0);
-    FStatusLabel = new QLabel(board);
-    FStatusLabel->setAlignment(Qt::AlignCenter);
-    boardColumn->addWidget(FStatusLabel);
     FCurrentOrdersPage = TFrameCurrentOrders::Create(board, FCurrentOrders.get());
     boardColumn->addWidget(FCurrentOrdersPage, 1);
     FContents->setWidget(board);
@@ -137,12 +162,12 @@ void TFrmMain::BuildControls()
 }
 
 // Messages whose work belongs to windows and pages that this build does not have yet: they
-// are logged, so that a missing piece shows in the log instead of doing nothing silently.
-template <class... TMsgs> void TFrmMain::HandleLater(const char *AWhere)
+// are only logged, so that a missing piece shows in the log instead of doing nothing silently.
+template <class... TMsgs> void TFrmMain::LogNotBuiltMessages(const char *AWhere)
 {
     (FReceiver.On<TMsgs>([AWhere](TMsgs &) {
         LogInfo(QStringLiteral("MAINWINDOW_MESSAGE_NOT_HANDLED"),
-                QStringLiteral("%1 arrived; %2 is not part of this build yet")
+                QStringLiteral("%1 arrived; not built yet: %2")
                     .arg(QString::fromLatin1(MessageName(TMsgs::Id).data(),
                                              static_cast<qsizetype>(MessageName(TMsgs::Id).size())),
                          QString::fromLatin1(AWhere)));
@@ -174,33 +199,38 @@ void TFrmMain::RegisterMessages()
         FReconnectingSocket = true;
     });
 
-    HandleLater<UmShowManageStores, UmConnectRelayService, UmAgencyMappingChanged>(
+    LogNotBuiltMessages<UmShowManageStores, UmConnectRelayService, UmAgencyMappingChanged>(
         "the store administration page");
-    HandleLater<UmShowCreateOrders, UmRemoveNewOrder, UmSaveNewOrders, UmDeleteSavedNewOrder,
-                UmRefreshNewOrderList, UmCreateCidOrders, UmCreateReorder>("the new-order sheets");
-    HandleLater<UmShowCurrentOrderDetail, UmRefreshCurrentOrderDetail, UmModifyOrderDetails,
-                UmRefreshModifyOrder, UmShowAutoCompletedOrders>("the order detail pages");
-    HandleLater<UmRefreshStoreProductGroups, UmRefreshStoreProductsLeftMenu, UmRefreshStoreProducts,
-                UmShowOrderAgencyProducts, UmSelectOrderAgencyProductGroup,
-                UmShowOrderProductsPicker, UmRefreshOrderProductGroups,
-                UmRefreshOrderProductsLeftMenu, UmRefreshOrderProducts>("the product pages");
-    HandleLater<UmShowCompletedOrderDetail, UmShowCompletedOrderById, UmSetDownloadFile,
-                UmAbortDownload, UmDownloadExcel, UmShowSurtaxDownload>(
+    LogNotBuiltMessages<UmShowCreateOrders, UmRemoveNewOrder, UmSaveNewOrders,
+                        UmDeleteSavedNewOrder, UmRefreshNewOrderList, UmCreateCidOrders,
+                        UmCreateReorder>("the new-order sheets");
+    FReceiver.On<UmShowAutoCompletedOrders>(
+        [this](UmShowAutoCompletedOrders &AMsg) { ShowAutoCompletedOrders(AMsg.OrderId); });
+    LogNotBuiltMessages<UmShowCurrentOrderDetail, UmRefreshCurrentOrderDetail, UmModifyOrderDetails,
+                        UmRefreshModifyOrder>("the order detail pages");
+    LogNotBuiltMessages<
+        UmRefreshStoreProductGroups, UmRefreshStoreProductsLeftMenu, UmRefreshStoreProducts,
+        UmShowOrderAgencyProducts, UmSelectOrderAgencyProductGroup, UmShowOrderProductsPicker,
+        UmRefreshOrderProductGroups, UmRefreshOrderProductsLeftMenu, UmRefreshOrderProducts>(
+        "the product pages");
+    LogNotBuiltMessages<UmShowCompletedOrderDetail, UmShowCompletedOrderById, UmSetDownloadFile,
+                        UmAbortDownload, UmDownloadExcel, UmShowSurtaxDownload>(
         "the completed-orders pages");
-    HandleLater<UmGoBack, UmShowCreateOrderMenu, UmShowCompletedOrderMenu, UmShowSettingsMenu,
-                UmShowStoreProducts, UmShowStoreDepositMenu, UmRefreshLeftMenu>(
-        "page switching and the left menu");
-    HandleLater<UmRefreshNotices, UmShowNotice, UmRefreshBannerNotices, UmSetNotificationIcon>(
-        "the notices");
-    HandleLater<UmAddAlarm, UmRemoveAlarm, UmOrderNotification, UmCloseChildForms, UmRefreshPopups,
-                UmUpdateNewRiderMessages, UmShowDeliveryAgency, UmRefreshDeliveryAgencyInfo>(
-        "the alarms and popups");
+    LogNotBuiltMessages<UmGoBack, UmShowCreateOrderMenu, UmShowCompletedOrderMenu,
+                        UmShowSettingsMenu, UmShowStoreProducts, UmShowStoreDepositMenu,
+                        UmRefreshLeftMenu>("page switching and the left menu");
+    LogNotBuiltMessages<UmRefreshNotices, UmShowNotice, UmRefreshBannerNotices,
+                        UmSetNotificationIcon>("the notices");
+    LogNotBuiltMessages<UmAddAlarm, UmRemoveAlarm, UmOrderNotification, UmCloseChildForms,
+                        UmRefreshPopups, UmUpdateNewRiderMessages, UmShowDeliveryAgency,
+                        UmRefreshDeliveryAgencyInfo>("the alarms and popups");
     HandleUpdateNotices(FReceiver, this);
     FReceiver.On<UmRestartApplication>([this](UmRestartApplication &) { RestartApplication(); });
-    HandleLater<UmCloseApplication, UmAccessTokenExpired, UmRefreshTokenExpired, UmLogOut,
-                UmServerErrorLimitExceeded>("sign-out and close");
-    HandleLater<UmMonitorChanged, UmShowAdvertisements, UmReinitializeCid, UmAddWidgetMessage,
-                UmStartFlashing, UmStopFlashing>("screens, caller ID and attention signals");
+    LogNotBuiltMessages<UmCloseApplication, UmAccessTokenExpired, UmRefreshTokenExpired, UmLogOut,
+                        UmServerErrorLimitExceeded>("sign-out and close");
+    LogNotBuiltMessages<UmMonitorChanged, UmShowAdvertisements, UmReinitializeCid,
+                        UmAddWidgetMessage, UmStartFlashing, UmStopFlashing>(
+        "screens, caller ID and attention signals");
 }
 
 void TFrmMain::showEvent(QShowEvent *AEvent)
@@ -213,7 +243,7 @@ void TFrmMain::showEvent(QShowEvent *AEvent)
     if (!FStoreChosen) {
         FStoreChosen = true;
         // After the window has painted once; the choice blocks on the server.
-        QTimer::singleShot(0, this, [this] { ChooseCurrentStore(); });
+        CallLater(this, [this] { ChooseCurrentStore(); });
     }
 }
 
@@ -221,14 +251,26 @@ void TFrmMain::FitToWorkArea()
 {
     // The scale follows the work area's height; on a screen narrower than the design's shape
     // the window would reach past the right edge, so it takes the work area's width instead
-    // (the board lays its cards out to any width). Centred, as after a monitor change.
+    // (the board lays its cards out to any width). Where even the window's minimum is wider than
+    // the work area (a 5:4 screen), the window scales down until its minimum fits. Centred, as
+    // after a monitor change.
     TScreenInfo monitor;
     if (!KitScreens().ScreenOf(this, monitor) || monitor.WorkArea.isEmpty())
         return;
     const QRect area = monitor.WorkArea;
     // The frame the window system adds, where it adds one, counts too.
     const QSize frame = frameGeometry().size() - size();
-    resize(size().boundedTo(area.size() - frame));
+    const QSize room = area.size() - frame;
+    const QSize minimum = minimumSize();
+    if (minimum.width() > room.width() || minimum.height() > room.height()) {
+        const double fit = std::min(static_cast<double>(room.width()) / minimum.width(),
+                                    static_cast<double>(room.height()) / minimum.height());
+        const double scale = EffectiveScaleFactor(this);
+        RearrangeScale(scale, scale * fit);
+        // Smaller than intended: it takes the whole work area.
+        resize(room);
+    }
+    resize(size().boundedTo(room));
     const QSize framed = size() + frame;
     move(area.left() + (area.width() - framed.width()) / 2,
          area.top() + (area.height() - framed.height()) / 2);
@@ -240,7 +282,7 @@ void TFrmMain::Terminate()
         return;
     FTerminating = true;
     LogInfo(QStringLiteral("MAINWINDOW_TERMINATE"), QStringLiteral("the program ends"));
-    QTimer::singleShot(0, this, [this] {
+    CallLater(this, [this] {
         if (EndMessageLoop)
             EndMessageLoop();
     });
@@ -276,8 +318,18 @@ void TFrmMain::RestartApplication()
 
 TLResult TFrmMain::ShowCurrentOrderMenu()
 {
-    if (FTerminating || !CurrentUser()->CurrentStore())
-        return 1;
+    // "Done" (1) only when the board is shown: while the program ends, or without a store, it
+    // is not.
+    if (FTerminating)
+        return 0;
+    if (!FBoardExtrasMissingLogged) {
+        FBoardExtrasMissingLogged = true;
+        LogInfo(QStringLiteral("MAINWINDOW_MESSAGE_NOT_HANDLED"),
+                QStringLiteral("UmShowCurrentOrderMenu arrived; not built yet: the left menu and "
+                               "the advertisement guide"));
+    }
+    if (!CurrentUser()->CurrentStore())
+        return 0;
     // The board is this window's page: it comes back on its first tab, newest first.
     FContents->show();
     FCurrentOrdersPage->ResetFilters();
@@ -286,13 +338,6 @@ TLResult TFrmMain::ShowCurrentOrderMenu()
         RescanCurrentOrders(0);
     } else {
         FCurrentOrdersPage->RefreshOrders(FCurrentOrders.get(), 0);
-    }
-    if (!FBoardExtrasMissingLogged) {
-        FBoardExtrasMissingLogged = true;
-        LogInfo(
-            QStringLiteral("MAINWINDOW_MESSAGE_NOT_HANDLED"),
-            QStringLiteral("UmShowCurrentOrderMenu arrived; the left menu and the advertisement "
-                           "guide are not part of this build yet"));
     }
     return 1;
 }
@@ -305,6 +350,11 @@ void TFrmMain::ActivateFromOutside()
     raise();
     activateWindow();
     QApplication::alert(this);
+}
+
+QString TFrmMain::StoreLabelText() const
+{
+    return FStatusLabel->Text();
 }
 
 bool TFrmMain::AllNamespacesJoined() const
@@ -331,6 +381,15 @@ void TFrmMain::ShowWarningToast(const QString &AKey)
     TFrmToastMessage::ShowToast(this, LocaleText(AKey), TToastType::totWarning);
 }
 
+void TFrmMain::EndWithError(const QString &ACode, const QString &ATitleKey, const QString &ATextKey)
+{
+    // Staff are told why the program ends before it does; the log keeps it too.
+    LoggerHandler().Error(ACode, LocaleText(ATextKey));
+    TFrmPopupMessage::ShowPopup(this, nullptr, LocaleText(ATitleKey), LocaleText(ATextKey),
+                                TPopupMsgType::pmtError);
+    Terminate();
+}
+
 // ---- Store choice and switch ---------------------------------------------------------------
 
 void TFrmMain::ChooseCurrentStore()
@@ -338,9 +397,9 @@ void TFrmMain::ChooseCurrentStore()
     FAuthorizationDeny = 0;
     TUser *user = CurrentUser();
     if (!user->LoggedIn()) {
-        LoggerHandler().Error(QStringLiteral("MAINWINDOW_NOT_SIGNED_IN"),
-                              LocaleText(QStringLiteral("text.Commons.InvalidAppRunning")));
-        Terminate();
+        EndWithError(QStringLiteral("MAINWINDOW_NOT_SIGNED_IN"),
+                     QStringLiteral("errors.account.FailLogin"),
+                     QStringLiteral("text.Commons.InvalidAppRunning"));
         return;
     }
     FReconnectingSocket = false;
@@ -349,9 +408,8 @@ void TFrmMain::ChooseCurrentStore()
     ClearStoreData();
     user->SetCurrentStore(nullptr);
     if (user->StoreUserList().Count() == 0) {
-        LoggerHandler().Error(QStringLiteral("MAINWINDOW_NO_STORE"),
-                              LocaleText(QStringLiteral("text.Commons.ErrorNoConnectedStore")));
-        Terminate();
+        EndWithError(QStringLiteral("MAINWINDOW_NO_STORE"), QStringLiteral("text.Commons.Error"),
+                     QStringLiteral("text.Commons.ErrorNoConnectedStore"));
         return;
     }
 
@@ -444,8 +502,9 @@ TLResult TFrmMain::RefreshCurrentStore(const TCurrentStoreParams &AParams)
         return 0;
     TUser *user = CurrentUser();
     const int previousStoreId = CurrentStoreId();
-    if (previousStoreId != 0 && FSocket->Connected() && AParams.RejoinSocketRooms)
-        LeaveStoreRooms(previousStoreId);
+    // The current store's rooms are left only once another store is really entered: a refused
+    // id or a store list that cannot be read again keeps them, so that the board goes on
+    // receiving its orders.
     if (AParams.StoreId == 0) {
         LoggerHandler().Fatal(QStringLiteral("FAIL_SET_CURRENTSTORE"),
                               QStringLiteral("storeId is 0 in TFrmMain.UmRefreshCurrentStore."));
@@ -466,15 +525,25 @@ TLResult TFrmMain::RefreshCurrentStore(const TCurrentStoreParams &AParams)
                 && user->LogIn(user->GetLoginId(), user->GetPassword(), loginContent))
                 return 2;
         }
+        if (previousStoreId != 0) {
+            LoggerHandler().Warn(
+                QStringLiteral("MAINWINDOW_STORE_NOT_REREAD"),
+                QStringLiteral("the stores could not be read again; store %1 stays current and "
+                               "keeps its live-event rooms")
+                    .arg(previousStoreId));
+        }
         ShowWarningToast(QStringLiteral("errors.stores.read-error"));
         return 0;
     }
     FAuthorizationDeny = 0;
     if (TStore *store = user->StoreUserList().GetStore(AParams.StoreId)) {
-        // The old store's queued events never reach the new store's board (nor raise its
-        // popups or sounds); re-entering the same store keeps them.
-        if (previousStoreId != AParams.StoreId)
+        if (previousStoreId != AParams.StoreId) {
+            // The old store's queued events never reach the new store's board (nor raise its
+            // popups or sounds); re-entering the same store keeps them.
             FlushEventQueues();
+            if (previousStoreId != 0 && FSocket->Connected() && AParams.RejoinSocketRooms)
+                LeaveStoreRooms(previousStoreId);
+        }
         if (user->CurrentStore()) {
             user->SetCurrentStore(nullptr);
             ClearStoreData();
@@ -521,6 +590,7 @@ void TFrmMain::ClearStoreData()
     FPrevAcceptableOrderCount = 0;
     FAcceptableOrderCount = 0;
     FNewOrderBadgeCount = 0;
+    FNewOrderTimer.Stop();
 }
 
 // ---- Live events ---------------------------------------------------------------------------
@@ -590,8 +660,7 @@ void TFrmMain::OnNamespaceJoined(const QString &ANamespace)
                 QStringLiteral("the live-event connection is back"));
         CheckUpdatesAfterReconnect();
         LogInfo(QStringLiteral("MAINWINDOW_MESSAGE_NOT_HANDLED"),
-                QStringLiteral("the resynchronise popup of a restored connection is not part of "
-                               "this build yet"));
+                QStringLiteral("the connection is back; not built yet: the resynchronise popup"));
     }
 }
 
@@ -613,10 +682,14 @@ void TFrmMain::CheckUpdatesAfterReconnect()
 
 void TFrmMain::JoinStoreRooms(int AStoreId, bool AApproved)
 {
-    if (AApproved)
-        FSocket->JoinRoom(kOrderInfo, AStoreId);
-    if (AApproved)
-        FSocket->JoinRoom(kClientMessage, AStoreId);
+    // The order and sync rooms are an approved store's only: a store that lost its approval
+    // leaves them (joining or leaving twice changes nothing).
+    for (const QString &name : {kOrderInfo, kClientMessage}) {
+        if (AApproved)
+            FSocket->JoinRoom(name, AStoreId);
+        else
+            FSocket->LeaveRoom(name, AStoreId);
+    }
     FSocket->JoinRoom(kStoreInfo, AStoreId);
     FSocket->JoinRoom(kNotice, AStoreId);
 }
@@ -631,11 +704,13 @@ void TFrmMain::OnSocketEvent(const QString &ANamespace, const QString &AEventNam
                              const QString &AMessage)
 {
     if (Environment().CurrentTarget() != QLatin1String("production")) {
-        LoggerHandler().Info(
-            QStringLiteral("SOCKETIO_MESSAGE_RECEIVED"), QStringLiteral("Socket Push Received"),
-            (CommonMetaData().MakeMetaData({CommonMetaData().MakeLogMetaData(
-                QStringLiteral("socketEvent"), json{{"namespace", ANamespace.toStdString()},
-                                                    {"eventName", AEventName.toStdString()}})})));
+        // One short line per event: which event it was, not who is signed in (every event
+        // would repeat the whole user).
+        LoggerHandler().Info(QStringLiteral("SOCKETIO_MESSAGE_RECEIVED"),
+                             QStringLiteral("Socket Push Received"),
+                             json{{"socketEvent",
+                                   {{"namespace", ANamespace.toStdString()},
+                                    {"eventName", AEventName.toStdString()}}}});
     }
     // The queue hands the events back one at a time (UmSocketEvent), held while the board is
     // read in full.
@@ -687,31 +762,30 @@ void TFrmMain::RefreshCurrentOrders(std::function<void()> AOnCompleted)
     const quint64 generation = FStoreGeneration;
     const quint64 readSerial = ++FFullReadSerial;
     const TDateTime now = SystemNow();
-    QPointer<TFrmMain> self(this);
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
     // One ending for the read, whichever way it ends.
-    auto finish = [self, generation, readSerial, AOnCompleted](bool ASucceeded) {
+    auto finish = [this, alive, generation, readSerial, AOnCompleted](bool ASucceeded) {
         // A store switch has dropped this read (and resumed the events) already.
-        if (!self || generation != self->FStoreGeneration)
+        if (!alive.IsAlive() || generation != FStoreGeneration)
             return;
-        ++self->FFullReadsDone;
+        ++FFullReadsDone;
         if (ASucceeded) {
             // The orders the single reads began on have been replaced and freed: their replies
             // never come, and those reads are over.
-            ++self->FListGeneration;
-            std::erase_if(self->FSingleReads,
-                          [](const auto &AEntry) { return !AEntry.second.NewOrder; });
-            self->EnqueueMissingPreDeliveryQuotes();
-            self->FCurrentOrdersPage->ResetErrorFrame();
+            ++FListGeneration;
+            std::erase_if(FSingleReads, [](const auto &AEntry) { return !AEntry.second.NewOrder; });
+            EnqueueMissingPreDeliveryQuotes();
+            FCurrentOrdersPage->ResetErrorFrame();
             if (AOnCompleted)
                 AOnCompleted();
         } else {
-            self->FCurrentOrdersPage->HideSkeleton();
-            self->FCurrentOrdersPage->ShowError();
-            self->ShowWarningToast(QStringLiteral("errors.orders.read-error"));
+            FCurrentOrdersPage->HideSkeleton();
+            FCurrentOrdersPage->ShowError();
+            ShowWarningToast(QStringLiteral("errors.orders.read-error"));
         }
         // Only the last read asked for resumes the events.
-        if (readSerial == self->FFullReadSerial)
-            self->SetFullReadRunning(false);
+        if (readSerial == FFullReadSerial)
+            SetFullReadRunning(false);
     };
     FCurrentOrders->ReadAsync(
         CurrentStoreId(),
@@ -753,23 +827,23 @@ void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId)
     const QString query =
         AQueryId.isEmpty() || read.NewOrder ? QStringLiteral("order.gql") : AQueryId;
     const bool merge = query != QLatin1String("order.gql");
-    QPointer<TFrmMain> self(this);
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
     // The reply is taken up only while this read is still known: a store switch forgets every
     // read, and a full read forgets those begun on the orders it replaced.
-    auto finish = [self, readId](bool ASucceeded) {
-        if (!self)
+    auto finish = [this, alive, readId](bool ASucceeded) {
+        if (!alive.IsAlive())
             return;
-        auto found = self->FSingleReads.find(readId);
-        if (found == self->FSingleReads.end())
+        auto found = FSingleReads.find(readId);
+        if (found == FSingleReads.end())
             return;
         TSingleRead read = std::move(found->second);
-        self->FSingleReads.erase(found);
-        const bool listReplaced = read.ListGeneration != self->FListGeneration;
+        FSingleReads.erase(found);
+        const bool listReplaced = read.ListGeneration != FListGeneration;
         if (ASucceeded && read.NewOrder) {
             // A full read that already brought this order wins over the single read.
-            if (!self->FCurrentOrders->Exists(read.OrderId)) {
+            if (!FCurrentOrders->Exists(read.OrderId)) {
                 TOrder *added = read.NewOrder.release();
-                self->FCurrentOrders->AddItem(added);
+                FCurrentOrders->AddItem(added);
                 if (NeedsPreDeliveryQuote(*added)) {
                     TPreDeliveryPossibleQueueHandler &quotes = PreDeliveryPossibleQueueHandler();
                     quotes.Enqueue(read.OrderId);
@@ -780,11 +854,11 @@ void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId)
         }
         if (!ASucceeded) {
             // A failed read adds nothing: a blank order on the board would be worse than none.
-            self->RescanCurrentOrders(0);
-            self->ShowWarningToast(QStringLiteral("errors.orders.read-error"));
+            RescanCurrentOrders(0);
+            ShowWarningToast(QStringLiteral("errors.orders.read-error"));
             return;
         }
-        self->RescanCurrentOrders(listReplaced ? 0 : read.OrderId);
+        RescanCurrentOrders(listReplaced ? 0 : read.OrderId);
     };
     try {
         order->ReadOrderAsync(
@@ -844,13 +918,12 @@ void TFrmMain::ReadPreDeliveryPossible(double AOrderId)
     }
     FQuoteReads.insert(AOrderId);
     const quint64 round = FQuoteRound;
-    QPointer<TFrmMain> self(this);
-    auto finish = [self, round, AOrderId] {
-        if (!self || round != self->FQuoteRound)
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
+    auto finish = [this, alive, round, AOrderId] {
+        if (!alive.IsAlive() || round != FQuoteRound)
             return;
-        self->FQuoteReads.erase(AOrderId);
-        self->FCurrentOrdersPage->RefreshOrderGroups({TOrderGroupType::ogtWaitingReceipt},
-                                                     AOrderId);
+        FQuoteReads.erase(AOrderId);
+        FCurrentOrdersPage->RefreshOrderGroups({TOrderGroupType::ogtWaitingReceipt}, AOrderId);
         PreDeliveryPossibleQueueHandler().Dequeue();
     };
     order->PreDeliveryPossible().ReadPreDeliveryPossibleAsync(
@@ -863,6 +936,34 @@ void TFrmMain::ReadPreDeliveryPossible(double AOrderId)
                                                                     : QStringLiteral("no quote")));
             finish();
         });
+}
+
+void TFrmMain::ShowAutoCompletedOrders(double AOrderId)
+{
+    if (FTerminating)
+        return;
+    // The board reads them again (one order, or all of them when the server named several),
+    // and the detail page the order it shows.
+    UmRefreshOrders orders;
+    orders.OrderId = AOrderId;
+    WindowMessages::Send(orders);
+    UmRefreshCurrentOrderDetail detail;
+    detail.OrderId = AOrderId;
+    WindowMessages::Send(detail);
+    TDefaultAppSetting &settings = AppSettings().Default();
+    if (settings.NoticeFinishAutoCompleted() && TFrmOrderFinishedAutoCompleted::Execute(this)) {
+        settings.SetNoticeFinishAutoCompleted(false);
+        settings.SaveSettingFile();
+    }
+}
+
+void TFrmMain::NewOrderTimerFired()
+{
+    if (FTerminating)
+        return;
+    RescanCurrentOrders(0);
+    if (FAcceptableOrderCount > 0 && AppSettings().Default().EnableSoundOrderCreated())
+        PlayEventSound(TSoundEffectType::sftOrderCreated);
 }
 
 void TFrmMain::RescanCurrentOrders(double ATargetOrderId)
@@ -879,11 +980,14 @@ void TFrmMain::RescanCurrentOrders(double ATargetOrderId)
                 && (order->IsDeliveryRequestFailed() || order->IsDeliveryCanceled())))
             ++FNewOrderBadgeCount;
     }
+    FNewOrderTimer.Recount(FPrevAcceptableOrderCount, FAcceptableOrderCount);
     UmRefreshLeftMenu menu;
     WindowMessages::Send(menu);
-    FStatusLabel->setText(QStringLiteral("%1 · %2").arg(
+    // The board's own count (its "all" tab): an order the board no longer shows, such as one
+    // rejected when its time ran out, is not counted.
+    FStatusLabel->SetText(QStringLiteral("%1 · %2").arg(
         CurrentUser()->CurrentStore() ? CurrentUser()->CurrentStore()->GetName() : QString(),
-        QString::number(FCurrentOrders->Count())));
+        QString::number(CountCurrentOrders(*FCurrentOrders)[0])));
     FCurrentOrdersPage->RefreshOrders(FCurrentOrders.get(), ATargetOrderId);
     if (OnOrdersRescanned)
         OnOrdersRescanned(ATargetOrderId);

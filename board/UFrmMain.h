@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UFendixFormBases.h"
+#include "UNewOrderTimers.h"
 #include "UTypes.Messages.h"
 #include "UUpdateHandlers.h"
 #include "UWindowMessageQueue.h"
@@ -13,9 +14,10 @@
 #include <memory>
 #include <set>
 
-class QLabel;
 class QScrollArea;
 class QWidget;
+class TFendixLabel;
+class TFendixPanel;
 class TOrder;
 class TFrameCurrentOrders;
 class TOrderList;
@@ -38,9 +40,13 @@ public:
     [[nodiscard]] TOrderList &CurrentOrders() { return *FCurrentOrders; }
     [[nodiscard]] TSocketIoClient &Socket() { return *FSocket; }
     [[nodiscard]] TFrameCurrentOrders *CurrentOrdersPage() const { return FCurrentOrdersPage; }
+    // The store's name and its number of orders on the board, above the board.
+    [[nodiscard]] QString StoreLabelText() const;
     [[nodiscard]] bool RefreshingOneOrder() const { return !FSingleReads.empty(); }
     [[nodiscard]] bool IsTerminating() const { return FTerminating; }
     [[nodiscard]] int AcceptableOrderCount() const { return FAcceptableOrderCount; }
+    // The reminder that repeats the new-order sound while orders await acceptance.
+    [[nodiscard]] TNewOrderTimer &NewOrderTimer() { return FNewOrderTimer; }
     [[nodiscard]] int NewOrderBadgeCount() const { return FNewOrderBadgeCount; }
     // Full reads finished (successful or not) since the window was made.
     [[nodiscard]] int FullReadsDone() const { return FFullReadsDone; }
@@ -73,7 +79,8 @@ private:
     // Keeps the scaled window inside its monitor's work area (first show).
     void FitToWorkArea();
     void RegisterMessages();
-    template <class... TMsgs> void HandleLater(const char *AWhere);
+    // Handlers that only log that AWhere is not built yet.
+    template <class... TMsgs> void LogNotBuiltMessages(const char *AWhere);
 
     // Store switch.
     TLResult ChangeCurrentStore(const TCurrentStoreParams &AParams);
@@ -101,6 +108,9 @@ private:
     void SetFullReadRunning(bool ARunning);
     TLResult ShowCurrentOrderMenu();
     void RescanCurrentOrders(double ATargetOrderId);
+    // The reminder fell due: recount, and sound it while orders still await acceptance.
+    void NewOrderTimerFired();
+    void ShowAutoCompletedOrders(double AOrderId);
 
     // Delivery quotes of the orders without a delivery, read one at a time.
     [[nodiscard]] static bool NeedsPreDeliveryQuote(const TOrder &AOrder);
@@ -109,6 +119,8 @@ private:
     void ReadPreDeliveryPossible(double AOrderId);
 
     void ShowWarningToast(const QString &AKey);
+    // The error popup with the texts of the two locale keys, then the program's end.
+    void EndWithError(const QString &ACode, const QString &ATitleKey, const QString &ATextKey);
     void ActivateFromOutside();
 
     // Logout, close and restart.
@@ -119,13 +131,14 @@ private:
     void CheckUpdatesAfterReconnect();
 
     TWindowMessageReceiver FReceiver;
+    TNewOrderTimer FNewOrderTimer{[this] { NewOrderTimerFired(); }};
     std::unique_ptr<TOrderList> FCurrentOrders;
     std::unique_ptr<TSocketIoClient> FSocket;
 
-    QWidget *FPanelLeftMenu = nullptr;
-    QWidget *FPanelTitleBar = nullptr;
+    TFendixPanel *FPanelLeftMenu = nullptr;
+    TFendixPanel *FPanelTitleBar = nullptr;
     QScrollArea *FContents = nullptr;
-    QLabel *FStatusLabel = nullptr;
+    TFendixLabel *FStatusLabel = nullptr;
     TFrameCurrentOrders *FCurrentOrdersPage = nullptr;
 
     bool FTerminating = false;

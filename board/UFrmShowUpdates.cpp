@@ -4,11 +4,11 @@
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 #include "UFrmShowMandatoryUpdates.h"
+#include "UGuiThreadCalls.h"
 #include "UTypes.Messages.h"
 #include "UWindowMessageQueue.h"
 
 #include <QPointer>
-#include <QTimer>
 
 #include <memory>
 
@@ -34,7 +34,7 @@ template <class T> void ShowNoticeLater(QWidget *AOwner)
     open = true;
     // Cleared when the call has run or was dropped with its owner.
     const std::shared_ptr<void> reopen(nullptr, [](void *) { open = false; });
-    QTimer::singleShot(0, AOwner, [owner = QPointer<QWidget>(AOwner), reopen] {
+    CallLater(AOwner, [owner = QPointer<QWidget>(AOwner), reopen] {
         if (owner)
             TFendixPopupForm::ExecuteWith<T>(owner, nullptr, {}, {}, QColor(0, 0, 0), 153, 100);
     });

@@ -13,6 +13,7 @@
 #include "UFrmLoginMain.h"
 #include "UFrmMain.h"
 #include "UFrmToastMessage.h"
+#include "UFrmVirtualKeyboardMain.h"
 #include "ULocales.h"
 #include "ULoggers.h"
 #include "UOrderLists.h"
@@ -133,17 +134,25 @@ void InstallProgramSources()
     readers.SendPatternData = [] { return AppSettings().Default().SendPatternData(); };
     ProgramKitHost().SetSettingReaders(std::move(readers));
     InstallKitHost(&ProgramKitHost());
+    InstallOnScreenKeyboard();
 }
 
 } // namespace
+
+void InstallOnScreenKeyboard()
+{
+    if (AppSettings().Default().UseVirtualKeyboard())
+        InstallVirtualKeyboard();
+}
 
 void ApplyDevelopmentOptions(const TProgramOptions &AOptions)
 {
     if (AOptions.ServerBase.isEmpty() && AOptions.CaFile.isEmpty())
         return;
-    if (Environment().CurrentTarget() == QLatin1String("production")) {
+    if (!TEnvironment::IsDevelopmentTarget(Environment().CurrentTarget())) {
         LoggerHandler().Warn(QStringLiteral("PROGRAM_OPTION_REFUSED"),
-                             QStringLiteral("--server and --ca-file are refused in production"));
+                             QStringLiteral("--server and --ca-file are refused outside the "
+                                            "development targets"));
         return;
     }
     if (!AOptions.CaFile.isEmpty())

@@ -23,8 +23,12 @@ struct TProgramOptions
 inline constexpr int kRestartWaitMs = 8000;
 
 // Development targets only: points every server address at AOptions.ServerBase and trusts
-// AOptions.CaFile; refused (logged) in the production target.
+// AOptions.CaFile; refused (logged) in any other target.
 void ApplyDevelopmentOptions(const TProgramOptions &AOptions);
+
+// Gives the forms the on-screen keyboard when the settings ask for it (the start does it): an
+// edit box entered by touch or keys then brings it up.
+void InstallOnScreenKeyboard();
 
 // The sign-in of the start: the automatic sign-in when the settings ask for it, else the login
 // window. True when a user is signed in and the main window may open.

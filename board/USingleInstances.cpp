@@ -1,13 +1,14 @@
 #include "USingleInstances.h"
 
+#include "UGuiThreadCalls.h"
 #include "ULoggers.h"
 
 #include <QCryptographicHash>
-#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -16,6 +17,8 @@ namespace {
 const QByteArray kActivateRequest = QByteArrayLiteral("activate\n");
 const QByteArray kActivateAnswer = QByteArrayLiteral("ok\n");
 constexpr qsizetype kMaxRequestBytes = 64;
+// Between two tries of the lock or of the running instance's socket.
+constexpr int kRetryIntervalMs = 20;
 
 } // namespace
 
@@ -43,7 +46,7 @@ TSingleInstance::TAcquireResult TSingleInstance::Acquire(int AWaitMs, int AAskTi
         return TAcquireResult::arAcquired;
     if (AWaitMs > 0) {
         // Restart: the old instance is on its way out; wait for it to let go.
-        FAcquired = FLock->tryLock(AWaitMs);
+        FAcquired = WaitForLock(AWaitMs);
     } else {
         FAcquired = FLock->tryLock(0);
         if (!FAcquired && FLock->error() == QLockFile::LockFailedError) {
@@ -70,30 +73,64 @@ void TSingleInstance::Release()
     }
 }
 
+bool TSingleInstance::WaitForLock(int AWaitMs)
+{
+    if (FLock->tryLock(0))
+        return true;
+    // The event loop runs meanwhile: the start stays responsive and nothing sleeps.
+    QEventLoop loop;
+    bool locked = false;
+    QTimer retry;
+    retry.setInterval(kRetryIntervalMs);
+    QObject::connect(&retry, &QTimer::timeout, &loop, [&] {
+        locked = FLock->tryLock(0);
+        if (locked)
+            loop.quit();
+    });
+    QTimer::singleShot(AWaitMs, &loop, &QEventLoop::quit);
+    retry.start();
+    loop.exec();
+    return locked;
+}
+
 bool TSingleInstance::AskRunningInstance(int ATimeoutMs) const
 {
     // The running instance listens from the moment it holds the lock; between the two steps a
-    // connection can be refused, so it is tried again until the time-out.
-    const QDeadlineTimer deadline(ATimeoutMs);
-    while (true) {
-        QLocalSocket socket;
-        socket.connectToServer(FServerName);
-        if (socket.waitForConnected(
-                static_cast<int>(std::max<qint64>(1, deadline.remainingTime())))) {
-            socket.write(kActivateRequest);
-            socket.waitForBytesWritten(
-                static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
-            while (socket.bytesAvailable() < kActivateAnswer.size() && !deadline.hasExpired())
-                socket.waitForReadyRead(
-                    static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
-            const bool answered = socket.readAll().startsWith(kActivateAnswer);
-            socket.disconnectFromServer();
-            return answered;
+    // connection can be refused, so it is tried again until the time-out. Everything waits in
+    // the event loop.
+    QEventLoop loop;
+    QLocalSocket socket;
+    QByteArray answer;
+    bool answered = false;
+    bool connected = false;
+    QTimer retry;
+    retry.setSingleShot(true);
+    retry.setInterval(kRetryIntervalMs);
+    QObject::connect(&retry, &QTimer::timeout, &loop, [&] { socket.connectToServer(FServerName); });
+    QObject::connect(&socket, &QLocalSocket::connected, &loop, [&] {
+        connected = true;
+        socket.write(kActivateRequest);
+    });
+    QObject::connect(&socket, &QLocalSocket::readyRead, &loop, [&] {
+        answer += socket.readAll();
+        if (answer.size() >= kActivateAnswer.size()) {
+            answered = answer.startsWith(kActivateAnswer);
+            loop.quit();
         }
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(20); // start-up, before the event loop runs
-    }
+    });
+    QObject::connect(&socket, &QLocalSocket::errorOccurred, &loop, [&] {
+        // Not listening yet: try again. Closed after it had connected: no answer comes.
+        if (connected)
+            loop.quit();
+        else if (!retry.isActive())
+            retry.start();
+    });
+    QTimer::singleShot(ATimeoutMs, &loop, &QEventLoop::quit);
+    CallLater(&loop, [&] { socket.connectToServer(FServerName); });
+    loop.exec();
+    socket.disconnect(&loop);
+    socket.abort();
+    return answered;
 }
 
 void TSingleInstance::Listen()
@@ -115,23 +152,40 @@ void TSingleInstance::AcceptConnections()
 {
     while (QLocalSocket *socket = FServer->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        // A connection that never sends its line does not stay forever.
+        auto *timeout = new QTimer(socket);
+        timeout->setSingleShot(true);
+        connect(timeout, &QTimer::timeout, this, [this, socket] { EndConnection(socket); });
+        timeout->start(FRequestTimeoutMs);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             if (socket->bytesAvailable() > kMaxRequestBytes) {
-                socket->disconnect(this);
-                socket->deleteLater();
+                EndConnection(socket);
                 return;
             }
             if (!socket->canReadLine())
                 return;
             const QByteArray line = socket->readLine(kMaxRequestBytes);
-            socket->disconnect(this);
             if (line == kActivateRequest) {
                 socket->write(kActivateAnswer);
-                socket->flush();
                 if (OnActivateRequested)
                     OnActivateRequested();
             }
-            socket->disconnectFromServer();
+            EndConnection(socket);
         });
     }
+}
+
+void TSingleInstance::EndConnection(QLocalSocket *AConnection)
+{
+    AConnection->disconnect(this);
+    for (QTimer *timer : AConnection->findChildren<QTimer *>(Qt::FindDirectChildrenOnly))
+        timer->stop();
+    // Closed once the signal being handled has returned; what was written is sent first, and
+    // the disconnected signal frees the socket.
+    CallLater(AConnection, [AConnection] {
+        if (AConnection->state() == QLocalSocket::UnconnectedState)
+            AConnection->deleteLater();
+        else
+            AConnection->disconnectFromServer();
+    });
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QLocalServer;
+class QLocalSocket;
 
 // One running program per user and data folder.
 //
@@ -15,7 +16,8 @@ class QLocalServer;
 // second start finds the lock held, asks the running instance through that socket to come
 // forward and ends; it never ends another process. A start by the program itself ("--restart")
 // waits for the old instance to let go of the lock, up to a time-out. A lock left by a process
-// that has died is taken over. GUI thread.
+// that has died is taken over. Every wait runs the GUI thread's event loop: nothing sleeps.
+// A connection that sends no request line in time is dropped. GUI thread.
 class TSingleInstance final : public QObject
 {
     Q_OBJECT
@@ -43,13 +45,23 @@ public:
     // Called when another start asked this instance to come forward.
     std::function<void()> OnActivateRequested;
 
+    // How long a connection may take to send its request line before it is dropped.
+    void SetRequestTimeoutMs(int AMs) { FRequestTimeoutMs = AMs; }
+    static constexpr int kDefaultRequestTimeoutMs = 5000;
+
 private:
     bool AskRunningInstance(int ATimeoutMs) const;
+    // Tries to take the lock now and then every few milliseconds, for at most AWaitMs.
+    bool WaitForLock(int AWaitMs);
     void Listen();
     void AcceptConnections();
+    // Closes and frees AConnection once the current signal has been handled: never inside a
+    // slot of the connection's own signal.
+    void EndConnection(QLocalSocket *AConnection);
 
     QString FServerName;
     std::unique_ptr<QLockFile> FLock;
     QLocalServer *FServer = nullptr;
     bool FAcquired = false;
+    int FRequestTimeoutMs = kDefaultRequestTimeoutMs;
 };

@@ -22,8 +22,8 @@
 
 #include <memory>
 
-#ifndef DALVENOR_UPDATE_PUBLIC_KEY
-#error "the update public key is a build setting (DALVENOR_UPDATE_PUBLIC_KEY)"
+#if !defined(DALVENOR_UPDATE_PUBLIC_KEY) || !defined(DALVENOR_UPDATE_TEST_PUBLIC_KEY)
+#error "the update public keys are build settings (DALVENOR_UPDATE_PUBLIC_KEY)"
 #endif
 
 namespace {
@@ -187,6 +187,10 @@ TUpdateCheck TUpdateHandler::CheckUpdates() const
                           QStringLiteral("Current Target = ") + FSettings.Target);
     if (FSettings.BaseUrl.isEmpty())
         return check;
+    if (IsKeyRefused()) {
+        check.Message = UpdateNotVerifiableText();
+        return check;
+    }
 
     const THttpResponse manifestReply =
         Fetch(FSettings.BaseUrl + QStringLiteral("ApplicationFiles.json"), kMaxManifestBytes);
@@ -203,8 +207,7 @@ TUpdateCheck TUpdateHandler::CheckUpdates() const
         LoggerHandler().Warn(QStringLiteral("UPDATE_MANIFEST_SIGNATURE_INVALID"),
                              QStringLiteral("the update manifest is not signed by the program's "
                                             "update key; it is ignored"));
-        check.Message =
-            QStringLiteral("업데이트 정보를 확인할 수 없습니다. 관리자에게 문의하여 주세요.");
+        check.Message = UpdateNotVerifiableText();
         return check;
     }
     const std::optional<TUpdateManifest> manifest = ParseUpdateManifest(manifestReply.Body);
@@ -259,6 +262,8 @@ TUpdateHandler::TInstallResult TUpdateHandler::DownloadInstaller(const TUpdateCh
                                                                  TDownloadProgress *AProgress) const
 {
     static const QRegularExpression safeName(QStringLiteral("^[A-Za-z0-9_.-]+$"));
+    if (IsKeyRefused())
+        return TInstallResult::irKeyRefused;
     if (!safeName.match(ACheck.InstallerName).hasMatch() || !IsHexDigest(ACheck.InstallerHash))
         return TInstallResult::irDownloadFailed;
     TDownloadProgress unwatched;
@@ -299,13 +304,15 @@ TUpdateHandler::TInstallResult TUpdateHandler::DownloadInstaller(const TUpdateCh
         return TInstallResult::irSaveFailed;
     }
     QFile::setPermissions(ADestPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return TInstallResult::irStarted;
+    return TInstallResult::irDownloaded;
 }
 
 TUpdateHandler::TInstallResult TUpdateHandler::StartInstaller(const TUpdateCheck &ACheck,
                                                               const QString &ADestPath,
                                                               const QStringList &AArguments) const
 {
+    if (IsKeyRefused())
+        return TInstallResult::irKeyRefused;
     // Checked again as it is on disk, right before it runs.
     if (!IsHexDigest(ACheck.InstallerHash)
         || FileSha256(ADestPath) != ACheck.InstallerHash.toLower()) {
@@ -324,7 +331,7 @@ TUpdateHandler::DownloadAndStartInstaller(const TUpdateCheck &ACheck, const QStr
                                           TDownloadProgress *AProgress) const
 {
     const TInstallResult downloaded = DownloadInstaller(ACheck, ADestPath, AProgress);
-    if (downloaded != TInstallResult::irStarted)
+    if (downloaded != TInstallResult::irDownloaded)
         return downloaded;
     return StartInstaller(ACheck, ADestPath, AArguments);
 }
@@ -346,9 +353,37 @@ void TUpdateHandler::CheckUpdatesAsync(const TLifetimeToken &AReceiver,
         });
 }
 
+QString UpdateNotVerifiableText()
+{
+    return QStringLiteral("업데이트 정보를 확인할 수 없습니다. 관리자에게 문의하여 주세요.");
+}
+
+bool TUpdateHandler::IsKeyRefused() const
+{
+    if (IsUpdateKeyTrusted(FSettings.PublicKey, FSettings.Target))
+        return false;
+    LoggerHandler().Error(QStringLiteral("UPDATE_TEST_KEY_REFUSED"),
+                          QStringLiteral("the program was built with the stand-in's test update "
+                                         "key, whose private half is public; in the target \"%1\" "
+                                         "no update it signs is installed (a build for this "
+                                         "target sets DALVENOR_UPDATE_PUBLIC_KEY)")
+                              .arg(FSettings.Target));
+    return true;
+}
+
 QByteArray BuiltInUpdatePublicKey()
 {
     return QByteArray::fromHex(QByteArrayLiteral(DALVENOR_UPDATE_PUBLIC_KEY));
+}
+
+QByteArray StandInUpdatePublicKey()
+{
+    return QByteArray::fromHex(QByteArrayLiteral(DALVENOR_UPDATE_TEST_PUBLIC_KEY));
+}
+
+bool IsUpdateKeyTrusted(const QByteArray &APublicKey, const QString &ATarget)
+{
+    return APublicKey != StandInUpdatePublicKey() || TEnvironment::IsDevelopmentTarget(ATarget);
 }
 
 QString UpdateBaseUrl()

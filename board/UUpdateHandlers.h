@@ -18,7 +18,8 @@ class TLifetimeToken;
 // is trusted only with a valid Ed25519 signature ("ApplicationFiles.json.sig", Base64) by the
 // public key the program is built with, and fetched over verified TLS. A version that is empty,
 // unreadable or older than the running one is never an update. A downloaded installer runs only
-// when its bytes have the manifest's digest.
+// when its bytes have the manifest's digest. A program built with the stand-in's test key (whose
+// private half is in the source tree) installs nothing outside the development targets.
 
 struct TUpdateManifestFile
 {
@@ -87,12 +88,14 @@ public:
                            std::function<void(const TUpdateCheck &)> AOnCompleted) const;
 
     enum class TInstallResult {
-        irStarted,
+        irDownloaded, // saved and checked, not started
+        irStarted,    // saved, checked and started
         irDownloadFailed,
         irDigestMismatch,
         irSaveFailed,
         irStartFailed,
-        irCancelled
+        irCancelled,
+        irKeyRefused // built with the stand-in's test key outside the development targets
     };
 
     // Shared by a download on a worker and the window that shows it: the worker writes the
@@ -103,9 +106,8 @@ public:
     };
 
     // Downloads the installer named by ACheck, checks its bytes against the manifest's digest
-    // and only then saves them to ADestPath (irStarted means "saved and checked" here). A
-    // download that AProgress->Abort ends gives irCancelled and leaves no file. AProgress may be
-    // null. Any thread.
+    // and only then saves them to ADestPath (irDownloaded). A download that AProgress->Abort
+    // ends gives irCancelled and leaves no file. AProgress may be null. Any thread.
     [[nodiscard]] TInstallResult DownloadInstaller(const TUpdateCheck &ACheck,
                                                    const QString &ADestPath,
                                                    TDownloadProgress *AProgress) const;
@@ -124,11 +126,22 @@ public:
     [[nodiscard]] const TSettings &Settings() const { return FSettings; }
 
 private:
+    // True, logged, when the key is the stand-in's test key and the target no development one.
+    [[nodiscard]] bool IsKeyRefused() const;
+
     TSettings FSettings;
 };
 
+// What the store is told when the updates cannot be trusted (an unsigned manifest, a test key).
+[[nodiscard]] QString UpdateNotVerifiableText();
+
 // The public key the program is built with (hexadecimal build setting).
 [[nodiscard]] QByteArray BuiltInUpdatePublicKey();
+// The stand-in's test key: whatever its private half, which is in the source tree, signs.
+[[nodiscard]] QByteArray StandInUpdatePublicKey();
+// Whether manifests signed for APublicKey may update the program in ATarget: the stand-in's test
+// key in the development targets only, any other key in every target.
+[[nodiscard]] bool IsUpdateKeyTrusted(const QByteArray &APublicKey, const QString &ATarget);
 // The update host of the current target: the static host + "/updates/<target>/".
 [[nodiscard]] QString UpdateBaseUrl();
 // The settings of the running program: its host, target, version, folder, name and key.

@@ -252,7 +252,7 @@ bool LogPendingEvent(const QString &ANamespace, const QString &AEvent)
         if (ANamespace == QLatin1String(pending.Namespace)
             && AEvent == QLatin1String(pending.Event)) {
             LogEventInfo(QStringLiteral("SOCKET_EVENT_NOT_HANDLED"),
-                         QStringLiteral("%1 %2 arrived; %3 is not part of this build yet")
+                         QStringLiteral("%1 %2 arrived; not built yet: %3")
                              .arg(ANamespace, AEvent, QString::fromLatin1(pending.Pending)));
             return true;
         }
@@ -362,7 +362,7 @@ void TSocketEvent::HandleOrderInfoEvent(const QString &AEvent, const QString &AM
                         rule->Detail, rule->NewOrder);
             if (rule->Pending)
                 LogEventInfo(QStringLiteral("SOCKET_EVENT_NOT_HANDLED"),
-                             QStringLiteral("%1 re-read order %2; %3 is not part of this build yet")
+                             QStringLiteral("%1 re-read order %2; not built yet: %3")
                                  .arg(AEvent, QString::number(orderId, 'f', 0),
                                       QString::fromLatin1(rule->Pending)));
             return;
@@ -403,8 +403,8 @@ void TSocketEvent::HandleOrderInfoEvent(const QString &AEvent, const QString &AM
             SendRefresh(orderId, deliveryId, QString::fromLatin1(kDeliveriesQuery), true, oldNear,
                         false);
             LogEventInfo(QStringLiteral("SOCKET_EVENT_NOT_HANDLED"),
-                         QStringLiteral("%1 re-read order %2; the delivery-status popup and the "
-                                        "taskbar flashing are not part of this build yet")
+                         QStringLiteral("%1 re-read order %2; not built yet: the delivery-status "
+                                        "popup and the taskbar flashing")
                              .arg(AEvent, QString::number(orderId, 'f', 0)));
             return;
         }
@@ -461,10 +461,9 @@ void TSocketEvent::HandleStoreInfoEvent(const QString &AEvent, const QString &AM
                            TToastType::totInfo);
         if (reject || userReject) {
             WindowMessages::Send(UmCloseChildForms());
-            LogEventInfo(QStringLiteral("SOCKET_EVENT_NOT_HANDLED"),
-                         QStringLiteral("%1 arrived; the store-rejected popup is not part of this "
-                                        "build yet")
-                             .arg(AEvent));
+            LogEventInfo(
+                QStringLiteral("SOCKET_EVENT_NOT_HANDLED"),
+                QStringLiteral("%1 arrived; not built yet: the store-rejected popup").arg(AEvent));
         }
         SwitchStore(storeId, AEvent);
         if (reject || userReject) {

@@ -41,23 +41,52 @@ void ApplicationEnds()
     watch.Watched = nullptr;
 }
 
-// Posts AWork to the application's event loop unless there is no application or it is ending.
+// A queued call is a posted event of its context: it goes with the context's other posted events
+// when the context is destroyed first.
+bool Post(const QObject *AContext, std::function<void()> AWork)
+{
+    return QMetaObject::invokeMethod(const_cast<QObject *>(AContext), std::move(AWork),
+                                     Qt::QueuedConnection);
+}
+
+// Caller holds the watch's lock. Posts AWork to the application unless there is none or it is
+// ending.
+bool PostToApplicationLocked(TApplicationWatch &AWatch, std::function<void()> AWork)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || app == AWatch.Ended)
+        return false;
+    if (AWatch.Watched != app) {
+        qAddPostRoutine(ApplicationEnds);
+        AWatch.Watched = app;
+    }
+    return Post(app, std::move(AWork));
+}
+
 bool PostToApplication(std::function<void()> AWork)
 {
     TApplicationWatch &watch = ApplicationWatch();
     std::lock_guard lock(watch.Lock);
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app || app == watch.Ended)
-        return false;
-    if (watch.Watched != app) {
-        qAddPostRoutine(ApplicationEnds);
-        watch.Watched = app;
-    }
-    QMetaObject::invokeMethod(app, std::move(AWork), Qt::QueuedConnection);
-    return true;
+    return PostToApplicationLocked(watch, std::move(AWork));
 }
 
 } // namespace
+
+bool CallLater(const QObject *AContext, std::function<void()> AWork)
+{
+    if (!AContext)
+        return false;
+    // A worker may name the application while it ends: the application is only compared here,
+    // and posted to through the application watch.
+    TApplicationWatch &watch = ApplicationWatch();
+    std::unique_lock lock(watch.Lock);
+    if (AContext == watch.Ended)
+        return false;
+    if (AContext == QCoreApplication::instance())
+        return PostToApplicationLocked(watch, std::move(AWork));
+    lock.unlock();
+    return Post(AContext, std::move(AWork));
+}
 
 struct TGuiCallGate::TState
 {

@@ -21,6 +21,9 @@
 // message was taken up, so a closing window never leaves a worker blocked (a message the
 // receiver already handles is finished first). Posted messages still queued when the receiver
 // goes are dropped. A worker may wait in `Send` only because the GUI thread never waits for it.
+//
+// Messages are the main window's vocabulary, not a way to defer a call of one's own: a step to
+// run later is CallLater (UGuiThreadCalls.h), work with an answer the hand-over pool.
 
 using TLResult = std::intptr_t;
 

@@ -3,6 +3,12 @@
 // The C interface of libtasquin.so: the nine exports and the three callback types. Texts are
 // NUL-terminated UTF-16 strings; the library's texts stay valid only during the call, the
 // caller's only during the export. Every export may be called from any thread.
+//
+// Losses the host must know of are reported whatever the debug switch says, as a line
+// "tasquin: <CODE> ..." on the process's standard error stream: NEW_DELIVERY_REPLY_LOST (the
+// new-delivery callback accepted a delivery, but the link it came on ended before the answer
+// could go out, so the app never learnt it) and RIDER_STATUS_DROPPED (statuses that waited for
+// a link when their session ended).
 
 #include <stdbool.h>
 #include <stdint.h>
@@ -23,7 +29,12 @@ extern "C" {
 #endif
 
 // A delivery request that the order app accepted. True when the program took it over. Runs on
-// one of the library's action threads; several may run at once.
+// one of the library's workers (a few, see the setting "action-workers"): several may run at
+// once for different orders, the messages of one order run one after the other in the order
+// they came. While every worker is busy, a bounded number of messages waits; a delivery beyond
+// that is answered false to the app without reaching the program. A delivery that arrives on a
+// link that has ended by the time a worker takes it is not handed over (no answer could reach
+// the app).
 typedef bool (*TOnNewDeliveryFunc)(const char16_t *AOrderNo, const char16_t *ARoadNameAddress,
                                    const char16_t *AAddress, const char16_t *AAddressDetail,
                                    const char16_t *APhoneNo, const char16_t *ALatitude,
@@ -31,7 +42,7 @@ typedef bool (*TOnNewDeliveryFunc)(const char16_t *AOrderNo, const char16_t *ARo
                                    int32_t AQuantity, int32_t AAmount, int32_t APaymentType,
                                    const char16_t *AMemo);
 // The app changed an order's status: 0 created, 1 accepted, 2 finished, 3 canceled (others are
-// passed on unchanged). Runs on an action thread.
+// passed on unchanged). Runs on a worker, after the earlier messages of the same order.
 typedef void (*TOnStatusChangedProc)(const char16_t *AOrderNo, int32_t AOrderStatus);
 // The link ended. Runs on a short-lived thread of its own, or, when InitializeService closes a
 // link, on the thread that called it. Never on a thread that FinalizeService joins.
@@ -47,17 +58,27 @@ TASQUIN_EXPORT bool RegisterStatusChangedFunction(TOnStatusChangedProc AProc);
 TASQUIN_EXPORT bool RegisterDisconnectedFunction(TOnDisconnectedProc AProc);
 
 // Connects to the order app and runs the handshake; a Tasquin::TInitializeResult or a positive
-// reply code. Blocks for at most the connect time-out plus the handshake deadline.
+// reply code. Blocks for at most the connect time-out plus the handshake deadline. Starts the
+// session that rider statuses wait in (with another key than the session's, a new one).
 TASQUIN_EXPORT int32_t InitializeService(const char16_t *AKey);
-// Empties the slots, stops the reader and closes the link, then waits for every callback in
-// progress (but one the caller is inside of). No callback starts after it returns. 0.
+// Empties the slots and stops the reader; lets the messages in hand finish (a delivery the host
+// is deciding on gets its answer to the app, one not handed over yet is answered false), then
+// closes the link and waits for every other callback in progress (but one the caller is inside
+// of). No callback starts after it returns. Ends the session: statuses still waiting are
+// dropped and reported. 0.
 TASQUIN_EXPORT int32_t FinalizeService(void);
 
-// Sends the completion of an order; false when not connected or not sent.
+// Sends the completion of an order; false when not connected or not sent. No text is written
+// whose line would pass the line limit that incoming lines have ("max-line-bytes"): false. A
+// line that cannot be written whole within the write time-out ends the link (the disconnect
+// callback runs), so that nothing is ever written after a broken line.
 TASQUIN_EXPORT bool SetDeliveryCompleted(const char16_t *AOrderNo);
 // Sends a rider status: 0 rider assigned, 1 picked up, 2 delivered; any other status is refused
-// (false). While the link is down the status waits in a bounded queue and goes out after the
-// next handshake (true); false when the queue is full or the status could not be enciphered.
+// (false). True when it was sent, or when the link of the current session is down and it waits,
+// in a bounded queue, for the session's next handshake. A session runs from InitializeService
+// to FinalizeService: outside one (before the first InitializeService, after FinalizeService)
+// nothing waits and the result is false. False also when the queue is full, the status does
+// not fit one line or could not be enciphered.
 TASQUIN_EXPORT bool UpdateDeliveryStatus(const char16_t *AOrderNo, int32_t AStatus,
                                          const char16_t *ARiderKey, const char16_t *ARiderName,
                                          int32_t AMinutes);

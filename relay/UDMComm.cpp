@@ -6,6 +6,7 @@
 #include "URelaySystem.h"
 #include "URelayText.h"
 
+#include <openssl/crypto.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,6 +40,11 @@ struct TDMComm::TLink
         IsClosed = true;
         Socket->Shutdown();
     }
+    // Whether what arrives on this link can still be answered on it.
+    [[nodiscard]] bool IsServing() const
+    {
+        return !IsStopping.load() && !HasFailed.load() && !HasWriteFailed.load();
+    }
 
     std::unique_ptr<TRelaySocket> Socket;
     TLineBuffer Buffer;
@@ -48,6 +54,8 @@ struct TDMComm::TLink
     bool IsClosed = false; // under FCS
     std::atomic<bool> IsStopping{false};
     std::atomic<bool> HasFailed{false};
+    // A write ended part-way: the link was shut at once, so nothing follows the broken line.
+    std::atomic<bool> HasWriteFailed{false};
     std::mutex WakeLock;
     std::condition_variable Wake;
 };
@@ -75,14 +83,21 @@ private:
 };
 
 TDMComm::TDMComm(TRelaySettings ASettings, TRelayHooks AHooks)
-    : FSettings(std::move(ASettings)), FHooks(std::move(AHooks))
+    : FSettings(std::move(ASettings)), FHooks(std::move(AHooks)),
+      FWorkers(FSettings.ActionWorkers, FSettings.ActionQueueLimit)
 {
+    // libcrypto registers its exit clean-up on first use. Used first here, before this object is
+    // complete, that clean-up is registered before this object's destruction (a static of the
+    // library), so at exit or unload it runs after the destructor has stopped every thread that
+    // enciphers; otherwise a link busy at exit would call into a cleaned-up libcrypto. (Options
+    // of 0 would return before registering anything.)
+    OPENSSL_init_crypto(OPENSSL_INIT_ADD_ALL_CIPHERS | OPENSSL_INIT_ADD_ALL_DIGESTS, nullptr);
 }
 
 TDMComm::~TDMComm()
 {
     FinalizeService();
-    FActions.JoinAll();
+    FNotices.JoinAll();
 }
 
 bool TDMComm::IsHalvoInstalled() const
@@ -141,6 +156,7 @@ int32_t TDMComm::InitializeService(std::string_view AKey)
     {
         std::lock_guard lifecycle(FLifecycleLock);
         notifyDisconnect = StopLink(true);
+        OpenSession(AKey);
         bool notifyFailure = false;
         result = Connect(AKey, notifyFailure);
         notifyDisconnect = notifyDisconnect || notifyFailure;
@@ -189,7 +205,10 @@ int32_t TDMComm::Connect(std::string_view AKey, bool &ANotifyDisconnect)
         FActive = true;
     }
     try {
-        FMessageThread = std::thread([this, link] { RunMessageThread(link); });
+        FMessageThread = std::thread([this, link] {
+            NameLibraryThread("reader");
+            RunMessageThread(link);
+        });
     } catch (const std::system_error &) {
         Trace("INIT_THREAD_NOT_STARTED");
         StopLink(false);
@@ -252,7 +271,7 @@ int32_t TDMComm::ReadHandshake(TLink &ALink)
     return static_cast<int32_t>(irConnected);
 }
 
-bool TDMComm::StopLink(bool ADrain)
+std::shared_ptr<TDMComm::TLink> TDMComm::DetachLink()
 {
     std::shared_ptr<TLink> link;
     {
@@ -275,8 +294,15 @@ bool TDMComm::StopLink(bool ADrain)
         else
             FMessageThread.join();
     }
-    if (!link)
+    return link;
+}
+
+bool TDMComm::CloseLink(const std::shared_ptr<TLink> &ALink, bool ADrain)
+{
+    if (!ALink)
         return false;
+    TLink *const link = ALink.get();
+    // A link whose reader ended it was reported then; any other was open until now.
     const bool wasOpen = !link->HasFailed.load();
     if (wasOpen && ADrain) {
         // Up to two lines the app may still be sending, then the close.
@@ -306,13 +332,41 @@ int32_t TDMComm::FinalizeService()
     FOnNewDelivery = nullptr;
     FOnStatusChanged = nullptr;
     FOnDisconnected = nullptr;
+    std::shared_ptr<TLink> link;
     {
         std::lock_guard lifecycle(FLifecycleLock);
-        StopLink(true);
+        link = DetachLink();
+        CloseSession();
     }
+    // The messages in hand are done before the link closes: an answer the host gave in a
+    // callback still reaches the app, and a delivery not handed over yet is answered false.
+    FWorkers.WaitIdle();
+    CloseLink(link, true);
     WaitForCallbacks();
-    FActions.JoinAll();
+    FNotices.JoinAll();
     return 0;
+}
+
+void TDMComm::OpenSession(std::string_view AKey)
+{
+    std::lock_guard queueLock(FQueueLock);
+    if (FSessionKey && *FSessionKey != AKey && !FQueue.empty()) {
+        Report("RIDER_STATUS_DROPPED " + std::to_string(FQueue.size())
+               + " of a session under another key");
+        FQueue.clear();
+    }
+    FSessionKey = std::string(AKey);
+}
+
+void TDMComm::CloseSession()
+{
+    std::lock_guard queueLock(FQueueLock);
+    if (!FQueue.empty()) {
+        Report("RIDER_STATUS_DROPPED " + std::to_string(FQueue.size())
+               + " waiting for a link at finalise");
+        FQueue.clear();
+    }
+    FSessionKey.reset();
 }
 
 void TDMComm::WaitForCallbacks()
@@ -347,7 +401,11 @@ void TDMComm::RunMessageThread(const std::shared_ptr<TLink> &ALink)
     FActive = false;
     ALink->Close();
     Trace("Client Disconnected!!!");
-    if (!StartAction("DISCONNECT_NOTICE", [this] { CallDisconnected(); }))
+    const bool started = FNotices.Start(Contained("DISCONNECT_NOTICE", [this] {
+        NameLibraryThread("notice");
+        CallDisconnected();
+    }));
+    if (!started)
         Trace("DISCONNECT_NOTICE_NOT_STARTED");
 }
 
@@ -368,12 +426,13 @@ bool TDMComm::ReaderPass(const std::shared_ptr<TLink> &ALink, std::string &AFail
     auto take = link.Buffer.TakeLine('\r', line);
     if (take == TLineBuffer::TTake::tkNone) {
         std::string bytes;
-        switch (link.Socket->Read(bytes, FSettings.ReadTimeoutMs)) {
+        const auto read = link.Socket->Read(bytes, FSettings.ReadTimeoutMs);
+        switch (read) {
         case TRelaySocket::TRead::rdClosed:
-            AFailure = "link closed by the app";
-            return false;
         case TRelaySocket::TRead::rdFailed:
-            AFailure = "read failed";
+            AFailure = link.HasWriteFailed                     ? "write not completed"
+                       : read == TRelaySocket::TRead::rdClosed ? "link closed by the app"
+                                                               : "read failed";
             return false;
         case TRelaySocket::TRead::rdData:
             link.Buffer.Append(bytes);
@@ -415,40 +474,47 @@ bool TDMComm::ReaderPass(const std::shared_ptr<TLink> &ALink, std::string &AFail
     case TIncomingMessage::TKind::imData:
         if (message.Code == TCodeType::CT_NEW_DELIVERY
             || message.Code == TCodeType::CT_DONE_DELIVERY)
-            Dispatch(ALink, message.Code, message.Data.dump());
+            Dispatch(ALink, message.Code, message.Data);
         break;
     }
     Sleep(link, FSettings.PassSleepMs);
     return true;
 }
 
-void TDMComm::Dispatch(const std::shared_ptr<TLink> &ALink, TCodeType ACode, std::string AData)
+void TDMComm::Dispatch(const std::shared_ptr<TLink> &ALink, TCodeType ACode,
+                       const nlohmann::json &AData)
 {
-    bool started = false;
-    if (ACode == TCodeType::CT_NEW_DELIVERY) {
-        Trace("New Message CT_NEW_DELIVERY");
-        started = StartAction("NEW_DELIVERY_ACTION", [this, ALink, data = std::move(AData)] {
-            RunNewDeliveryAction(ALink, data);
-        });
+    const bool isDelivery = ACode == TCodeType::CT_NEW_DELIVERY;
+    Trace(isDelivery ? "New Message CT_NEW_DELIVERY" : "New Message CT_DONE_DELIVERY");
+    // The messages of one order are handled in the order they came.
+    std::string orderNo = JsonPairText(AData, "orderNo");
+    std::function<void()> work;
+    if (isDelivery) {
+        work = Contained("NEW_DELIVERY_ACTION",
+                         [this, ALink, data = AData.dump()] { RunNewDeliveryAction(ALink, data); });
     } else {
-        Trace("New Message CT_DONE_DELIVERY");
-        started = StartAction("STATUS_ACTION",
-                              [this, data = std::move(AData)] { RunStatusAction(data); });
+        work = Contained("STATUS_ACTION", [this, data = AData.dump()] { RunStatusAction(data); });
     }
-    if (!started)
-        Trace("ACTION_NOT_STARTED message dropped");
+    const auto posted = FWorkers.Post(orderNo, std::move(work));
+    if (posted == TWorkQueue::TPost::psPosted)
+        return;
+    Trace(posted == TWorkQueue::TPost::psFull ? "ACTION_QUEUE_FULL message refused"
+                                              : "ACTION_NOT_STARTED message refused");
+    if (isDelivery
+        && Send(*ALink, ALink->SignKey, BuildNewDeliveryReply(orderNo, false)) != TSend::sdSent)
+        Trace("RC_RTN_NEW_DELIVERY not sent");
 }
 
-bool TDMComm::StartAction(std::string_view ACode, std::function<void()> AWork)
+std::function<void()> TDMComm::Contained(std::string_view ACode, std::function<void()> AWork)
 {
-    return FActions.Start([this, ACode, work = std::move(AWork)] {
+    return [this, ACode, work = std::move(AWork)] {
         // An exception leaving a thread would end the host's process.
         try {
             work();
         } catch (...) {
             Trace(std::string(ACode) + "_FAILED");
         }
-    });
+    };
 }
 
 void TDMComm::RunNewDeliveryAction(const std::shared_ptr<TLink> &ALink, const std::string &AData)
@@ -461,6 +527,9 @@ void TDMComm::RunNewDeliveryAction(const std::shared_ptr<TLink> &ALink, const st
     bool accepted = false;
     if (const auto *refusal = std::get_if<TDeliveryRefusal>(&read)) {
         Trace("NEW_DELIVERY_REFUSED " + refusal->Reason);
+    } else if (!ALink->IsServing()) {
+        // Its answer could not reach the app: the host is not asked to take it.
+        Trace("NEW_DELIVERY_NOT_HANDED_OVER the link has ended");
     } else {
         const auto &delivery = std::get<TNewDelivery>(read);
         const std::u16string texts[] = {
@@ -478,7 +547,12 @@ void TDMComm::RunNewDeliveryAction(const std::shared_ptr<TLink> &ALink, const st
         }
     }
     const std::string reply = BuildNewDeliveryReply(JsonPairText(*data, "orderNo"), accepted);
-    if (Send(*ALink, ALink->SignKey, reply) != TSend::sdSent)
+    if (Send(*ALink, ALink->SignKey, reply) == TSend::sdSent)
+        return;
+    if (accepted)
+        Report("NEW_DELIVERY_REPLY_LOST the program took a delivery whose answer could not reach "
+               "the app: the link it came on has ended");
+    else
         Trace("RC_RTN_NEW_DELIVERY not sent");
 }
 
@@ -503,6 +577,11 @@ void TDMComm::CallDisconnected()
 
 TDMComm::TSend TDMComm::Send(TLink &ALink, std::string_view APassPhrase, std::string_view AMessage)
 {
+    if (!FitsLine(AMessage)) {
+        Trace("SEND_REFUSED line of " + std::to_string(FramedLineBytes(AMessage.size()))
+              + " bytes over the limit");
+        return TSend::sdTooLong;
+    }
     const std::string blob = EncryptString(AMessage, APassPhrase, FHooks.Random);
     if (blob.empty()) {
         Trace("SEND_NOT_ENCIPHERED");
@@ -510,9 +589,25 @@ TDMComm::TSend TDMComm::Send(TLink &ALink, std::string_view APassPhrase, std::st
     }
     const std::string line = FrameOutgoingLine(blob);
     std::lock_guard lock(ALink.FCS);
-    if (ALink.IsClosed || !ALink.Socket->WriteAll(line))
+    if (ALink.IsClosed)
         return TSend::sdWriteFailed;
+    if (!ALink.Socket->WriteAll(line)) {
+        // Part of the line may have gone out: anything written after it would be read as one
+        // garbled line. The link ends here; its reader reports the end to the host.
+        ALink.IsClosed = true;
+        ALink.HasWriteFailed = true;
+        ALink.Socket->Shutdown();
+        Trace("SEND_NOT_COMPLETED the link ends");
+        return TSend::sdWriteFailed;
+    }
     return TSend::sdSent;
+}
+
+bool TDMComm::FitsLine(std::string_view AMessage) const
+{
+    // A line is longer than its message: a message over the limit is refused uncounted.
+    return AMessage.size() <= FSettings.MaxLineBytes
+           && FramedLineBytes(AMessage.size()) <= FSettings.MaxLineBytes;
 }
 
 bool TDMComm::SetDeliveryCompleted(std::string_view AOrderNo)
@@ -534,18 +629,27 @@ bool TDMComm::UpdateDeliveryStatus(std::string_view AOrderNo, int32_t AStatus,
     }
     std::string message =
         BuildRiderStatusMessage(AOrderNo, *status, ARiderKey, ARiderName, AMinutes);
+    if (!FitsLine(message)) {
+        Trace("RIDER_STATUS_REFUSED longer than a line");
+        return false;
+    }
     std::lock_guard queueLock(FQueueLock);
+    if (!FSessionKey) {
+        // No session to wait in: it would go out on a link the host has not opened yet.
+        Trace("RIDER_STATUS_REFUSED no session");
+        return false;
+    }
     if (const auto link = ActiveLink()) {
         FlushQueue(*link);
         if (FQueue.empty()) {
             switch (Send(*link, link->SignKey, message)) {
             case TSend::sdSent:
                 return true;
+            case TSend::sdTooLong:
             case TSend::sdEncryptFailed:
                 return false;
             case TSend::sdWriteFailed:
-                // The reader notices the broken link and ends it; the status waits.
-                link->Socket->Shutdown();
+                // The link has ended; the status waits for the session's next link.
                 break;
             }
         }
@@ -562,12 +666,8 @@ bool TDMComm::UpdateDeliveryStatus(std::string_view AOrderNo, int32_t AStatus,
 void TDMComm::FlushQueue(TLink &ALink)
 {
     while (!FQueue.empty()) {
-        const TSend sent = Send(ALink, ALink.SignKey, FQueue.front());
-        if (sent != TSend::sdSent) {
-            if (sent == TSend::sdWriteFailed)
-                ALink.Socket->Shutdown();
+        if (Send(ALink, ALink.SignKey, FQueue.front()) != TSend::sdSent)
             return;
-        }
         FQueue.pop_front();
         Trace("RIDER_STATUS_SENT_FROM_QUEUE");
     }
@@ -594,8 +694,12 @@ void TDMComm::Sleep(TLink &ALink, int AMs)
 
 void TDMComm::Trace(std::string_view AText) const
 {
-    if (!FSettings.Debug)
-        return;
+    if (FSettings.Debug)
+        Report(AText);
+}
+
+void TDMComm::Report(std::string_view AText) const
+{
     if (FHooks.Trace)
         FHooks.Trace(AText);
     else

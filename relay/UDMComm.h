@@ -6,6 +6,8 @@
 #include "URelaySettings.h"
 #include "URelayThreads.h"
 
+#include <nlohmann/json.hpp>
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -19,13 +21,16 @@
 #include <thread>
 
 // The library's communication object: one link to the order app, its reader (the message
-// thread), one action thread per incoming message, the three callback slots and the queue of
-// rider statuses waiting for a link.
+// thread), the workers that hand incoming messages to the host, the three callback slots and
+// the rider statuses waiting for the session's next link.
 //
 // Threads: every public method may be called from any host thread. The message thread runs no
-// host code: callbacks run on action threads, a disconnect notice on a thread of its own (or on
-// the host thread whose InitializeService closed a link). FinalizeService waits for callbacks
-// in progress, so a host callback must not wait for the thread that calls FinalizeService.
+// host code: callbacks run on the workers (at most ActionWorkers of them, the messages of one
+// order one after the other, in arrival order), a disconnect notice on a thread of its own (or
+// on the host thread whose InitializeService closed a link). FinalizeService waits for
+// callbacks in progress, so a host callback must not wait for the thread that calls
+// FinalizeService; the destructor finalises, so the same holds for the thread that unloads the
+// library or ends the process.
 // Locks, in the order they may be taken: FLifecycleLock, FQueueLock, FLinkLock, a link's send
 // lock. No lock is held while a callback runs.
 namespace Tasquin {
@@ -52,7 +57,9 @@ class TDMComm final
 {
 public:
     explicit TDMComm(TRelaySettings ASettings, TRelayHooks AHooks = {});
-    // Finalises and joins every thread of the library.
+    // Finalises and joins every thread of the library. Also makes sure that libcrypto's own exit
+    // clean-up, registered when it is first used, runs after this object's destructor when the
+    // object is a static of the library: its threads are stopped while libcrypto still works.
     ~TDMComm();
     TDMComm(const TDMComm &) = delete;
     TDMComm &operator=(const TDMComm &) = delete;
@@ -77,32 +84,55 @@ public:
 private:
     struct TLink;
     class TCallbackScope;
-    enum class TSend { sdSent, sdEncryptFailed, sdWriteFailed };
+    enum class TSend {
+        sdSent,
+        sdTooLong,       // the line would pass the line limit: nothing written
+        sdEncryptFailed, // nothing written
+        sdWriteFailed,   // the link is closed, or has just been ended by a write that failed
+    };
 
     template <typename TFunc>
     bool Register(std::atomic<TFunc> &ASlot, TFunc AFunc, std::string_view AName);
     [[nodiscard]] int32_t Connect(std::string_view AKey, bool &ANotifyDisconnect);
     [[nodiscard]] int32_t ReadHandshake(TLink &ALink);
-    // Stops the reader and closes the link; true when a link was open (not failed before).
-    bool StopLink(bool ADrain);
+    // Takes the current link out and stops its reader; FLifecycleLock held. The link stays open.
+    [[nodiscard]] std::shared_ptr<TLink> DetachLink();
+    // Closes a detached link, first draining up to two lines when ADrain; true when it was open
+    // (had not failed before).
+    bool CloseLink(const std::shared_ptr<TLink> &ALink, bool ADrain);
+    // Both of the above; FLifecycleLock held.
+    bool StopLink(bool ADrain) { return CloseLink(DetachLink(), ADrain); }
+    // Starts a session for AKey, or goes on with the current one: statuses queued under another
+    // key are dropped.
+    void OpenSession(std::string_view AKey);
+    // Ends the session: its queued statuses are dropped, reported when there were any.
+    void CloseSession();
     void RunMessageThread(const std::shared_ptr<TLink> &ALink);
     // One reader pass; false with a reason when the link has failed.
     [[nodiscard]] bool ReaderPass(const std::shared_ptr<TLink> &ALink, std::string &AFailure);
-    // Runs AWork on a short-lived thread of the library, containing any exception (traced with
-    // ACode, a literal); false when no thread could be started.
-    [[nodiscard]] bool StartAction(std::string_view ACode, std::function<void()> AWork);
-    // Starts the action thread of a delivery or status message (AData: its data object).
-    void Dispatch(const std::shared_ptr<TLink> &ALink, TCodeType ACode, std::string AData);
+    // AWork with any exception it throws contained (traced with ACode, a literal).
+    [[nodiscard]] std::function<void()> Contained(std::string_view ACode,
+                                                  std::function<void()> AWork);
+    // Hands a delivery or status message to the workers, or refuses it when they cannot take
+    // it (a delivery is then answered false at once).
+    void Dispatch(const std::shared_ptr<TLink> &ALink, TCodeType ACode,
+                  const nlohmann::json &AData);
     void RunNewDeliveryAction(const std::shared_ptr<TLink> &ALink, const std::string &AData);
     void RunStatusAction(const std::string &AData);
     void CallDisconnected();
     void WaitForCallbacks();
     [[nodiscard]] TSend Send(TLink &ALink, std::string_view APassPhrase, std::string_view AMessage);
+    // Whether AMessage fits in one line of the link.
+    [[nodiscard]] bool FitsLine(std::string_view AMessage) const;
     // Sends queued statuses in order while they go out; FQueueLock held.
     void FlushQueue(TLink &ALink);
     [[nodiscard]] std::shared_ptr<TLink> ActiveLink() const;
     void Sleep(TLink &ALink, int AMs);
+    // Behind the debug switch: codes and lengths for the developer.
     void Trace(std::string_view AText) const;
+    // Whatever the debug switch says: a loss the host must learn of (codes and counts only). To
+    // the trace hook when set, else to the standard error stream of the host's process.
+    void Report(std::string_view AText) const;
     [[nodiscard]] uint64_t TickMs() const;
 
     const TRelaySettings FSettings;
@@ -120,8 +150,12 @@ private:
     mutable std::mutex FLinkLock;
     std::shared_ptr<TLink> FLink; // under FLinkLock; replaced only under FLifecycleLock
     mutable std::mutex FQueueLock;
-    std::deque<std::string> FQueue; // rider-status messages waiting for a link
-    TThreadSet FActions;
+    std::deque<std::string> FQueue; // rider-status messages waiting for the session's next link
+    // The platform key of the session: from InitializeService to FinalizeService.
+    std::optional<std::string> FSessionKey; // under FQueueLock
+    // Last: their destructors join the threads that use everything above.
+    TThreadSet FNotices; // disconnect notices
+    TWorkQueue FWorkers; // the incoming messages' work
 };
 
 } // namespace Tasquin

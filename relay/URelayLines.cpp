@@ -1,5 +1,7 @@
 #include "URelayLines.h"
 
+#include "URelayCipher.h"
+
 namespace Tasquin {
 
 std::string FrameOutgoingLine(std::string_view ABlob)
@@ -16,6 +18,12 @@ std::string FrameOutgoingLine(std::string_view ABlob)
     }
     line += "\r\n";
     return line;
+}
+
+size_t FramedLineBytes(size_t APlainBytes)
+{
+    const size_t base64 = (kSaltBytes + kIvBytes + APlainBytes + 2) / 3 * 4;
+    return base64 + (base64 - 1) / kBase64LineChars;
 }
 
 std::string TabsToLineBreaks(std::string_view AText)

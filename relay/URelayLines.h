@@ -12,6 +12,10 @@ namespace Tasquin {
 
 // The framed line of a Base64 blob: every CR LF becomes TAB, then CR LF.
 [[nodiscard]] std::string FrameOutgoingLine(std::string_view ABlob);
+// How long the framed line of a plaintext of APlainBytes is, without its CR LF: the Base64 of
+// salt, IV and ciphertext with a TAB after every 76 characters. Known before enciphering, so a
+// text that would make a line over the limit is refused before anything is written.
+[[nodiscard]] size_t FramedLineBytes(size_t APlainBytes);
 // A received text with every TAB turned back into CR LF.
 [[nodiscard]] std::string TabsToLineBreaks(std::string_view AText);
 

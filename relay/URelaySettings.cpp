@@ -91,6 +91,8 @@ TRelaySettings ReadRelaySettings(std::string_view AText)
     ReadNumber(*object, "drain-read-ms", settings.DrainReadMs);
     ReadNumber(*object, "max-line-bytes", settings.MaxLineBytes);
     ReadNumber(*object, "status-queue-limit", settings.StatusQueueLimit);
+    ReadNumber(*object, "action-workers", settings.ActionWorkers);
+    ReadNumber(*object, "action-queue-limit", settings.ActionQueueLimit);
     ReadText(*object, "init-pass-prefix", settings.InitPassPrefix);
     ReadText(*object, "init-pass-word", settings.InitPassWord);
     ReadText(*object, "program-files-dir", settings.ProgramFilesDir);

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -69,7 +70,7 @@ std::unique_ptr<TRelaySocket> TRelaySocket::Connect(uint16_t APort, int ATimeout
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return nullptr;
-    std::unique_ptr<TRelaySocket> result(new TRelaySocket(fd));
+    std::unique_ptr<TRelaySocket> result(new TRelaySocket(fd, AWriteTimeoutMs));
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(APort);
@@ -91,8 +92,6 @@ std::unique_ptr<TRelaySocket> TRelaySocket::Connect(uint16_t APort, int ATimeout
     }
     if (!SetNonBlocking(fd, false))
         return nullptr;
-    timeval writeTimeout{AWriteTimeoutMs / 1000, (AWriteTimeoutMs % 1000) * 1000};
-    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &writeTimeout, sizeof writeTimeout);
     return result;
 }
 
@@ -152,14 +151,25 @@ TRelaySocket::TRead TRelaySocket::Read(std::string &ABytes, int ATimeoutMs)
 
 bool TRelaySocket::WriteAll(std::string_view ABytes)
 {
+    using TClock = std::chrono::steady_clock;
+    const auto deadline = TClock::now() + std::chrono::milliseconds(FWriteTimeoutMs);
     while (!ABytes.empty()) {
-        const ssize_t sent = send(FFd, ABytes.data(), ABytes.size(), MSG_NOSIGNAL);
-        if (sent < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
+        const ssize_t sent = send(FFd, ABytes.data(), ABytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent >= 0) {
+            ABytes.remove_prefix(static_cast<size_t>(sent));
+            continue;
         }
-        ABytes.remove_prefix(static_cast<size_t>(sent));
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return false;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TClock::now()).count();
+        if (left <= 0)
+            return false;
+        pollfd waiter{FFd, POLLOUT, 0};
+        if (poll(&waiter, 1, static_cast<int>(left)) < 0 && errno != EINTR)
+            return false;
     }
     return true;
 }

@@ -16,7 +16,7 @@ class TRelaySocket final
 public:
     enum class TRead { rdData, rdTimeout, rdClosed, rdFailed };
 
-    // Connected within ATimeoutMs, or nothing. Writes block for at most AWriteTimeoutMs.
+    // Connected within ATimeoutMs, or nothing. A write takes at most AWriteTimeoutMs in all.
     [[nodiscard]] static std::unique_ptr<TRelaySocket> Connect(uint16_t APort, int ATimeoutMs,
                                                                int AWriteTimeoutMs);
     ~TRelaySocket();
@@ -29,13 +29,15 @@ public:
     [[nodiscard]] std::optional<uint32_t> PeerUserId() const;
     // Waits up to ATimeoutMs for bytes and appends what arrived.
     [[nodiscard]] TRead Read(std::string &ABytes, int ATimeoutMs);
-    // Writes every byte or fails.
+    // Writes every byte within the write time-out, or fails: a peer that reads slowly cannot
+    // hold the writer longer. After a failure part of the bytes may have gone out.
     [[nodiscard]] bool WriteAll(std::string_view ABytes);
     void Shutdown();
 
 private:
-    explicit TRelaySocket(int AFd) : FFd(AFd) {}
+    TRelaySocket(int AFd, int AWriteTimeoutMs) : FFd(AFd), FWriteTimeoutMs(AWriteTimeoutMs) {}
     int FFd;
+    int FWriteTimeoutMs;
 };
 
 // The owner of the local TCP socket bound to APeerAddress:APeerPort whose remote end is

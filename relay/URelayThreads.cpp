@@ -1,8 +1,26 @@
 #include "URelayThreads.h"
 
+#include <pthread.h>
+
+#include <algorithm>
 #include <system_error>
+#include <vector>
 
 namespace Tasquin {
+
+namespace {
+
+// The work queues whose items the current thread is running.
+thread_local std::vector<const TWorkQueue *> tRunningIn;
+
+} // namespace
+
+void NameLibraryThread(std::string_view AName)
+{
+    std::string name = "tasquin-";
+    name.append(AName.substr(0, 15 - name.size()));
+    pthread_setname_np(pthread_self(), name.c_str());
+}
 
 bool TThreadSet::Start(std::function<void()> AWork)
 {
@@ -50,6 +68,97 @@ void TThreadSet::JoinAll()
     }
     for (auto &entry : taken)
         entry.Thread.join();
+}
+
+TWorkQueue::TWorkQueue(size_t AMaxWorkers, size_t AMaxWaiting)
+    : FMaxWorkers(std::max<size_t>(AMaxWorkers, 1)), FMaxWaiting(std::max<size_t>(AMaxWaiting, 1))
+{
+}
+
+TWorkQueue::~TWorkQueue()
+{
+    WaitIdle();
+}
+
+TWorkQueue::TPost TWorkQueue::Post(std::string AKey, std::function<void()> AWork)
+{
+    std::unique_lock lock(FLock);
+    if (FWaiting.size() >= FMaxWaiting)
+        return TPost::psFull;
+    FWaiting.push_back(TItem{std::move(AKey), std::move(AWork)});
+    // Workers between two items take the next runnable one themselves; start another only for
+    // work that none of them will take.
+    if (FWorkers >= FMaxWorkers || RunnableCount() <= FWorkers - FRunning)
+        return TPost::psPosted;
+    ++FWorkers;
+    lock.unlock();
+    if (FThreads.Start([this] { RunWorker(); }))
+        return TPost::psPosted;
+    lock.lock();
+    --FWorkers;
+    if (FWorkers > 0)
+        return TPost::psPosted; // a running worker takes it when it is free
+    FWaiting.pop_back();
+    FChanged.notify_all();
+    return TPost::psNoThread;
+}
+
+void TWorkQueue::RunWorker()
+{
+    NameLibraryThread("worker");
+    std::unique_lock lock(FLock);
+    for (;;) {
+        const auto next = NextRunnable();
+        if (next == FWaiting.end())
+            break;
+        TItem item = std::move(*next);
+        FWaiting.erase(next);
+        FBusyKeys.insert(item.Key);
+        ++FRunning;
+        lock.unlock();
+        tRunningIn.push_back(this);
+        item.Work();
+        tRunningIn.pop_back();
+        item.Work = nullptr; // what the work holds goes before the queue hears it is done
+        lock.lock();
+        FBusyKeys.erase(item.Key);
+        --FRunning;
+        FChanged.notify_all();
+    }
+    --FWorkers;
+    FChanged.notify_all();
+}
+
+std::deque<TWorkQueue::TItem>::iterator TWorkQueue::NextRunnable()
+{
+    return std::find_if(FWaiting.begin(), FWaiting.end(),
+                        [this](const TItem &AItem) { return !FBusyKeys.contains(AItem.Key); });
+}
+
+size_t TWorkQueue::RunnableCount() const
+{
+    std::unordered_set<std::string_view> seen;
+    size_t count = 0;
+    for (const TItem &item : FWaiting) {
+        if (!FBusyKeys.contains(item.Key) && seen.insert(item.Key).second)
+            ++count;
+    }
+    return count;
+}
+
+size_t TWorkQueue::OwnRunning() const
+{
+    return static_cast<size_t>(std::count(tRunningIn.begin(), tRunningIn.end(), this));
+}
+
+void TWorkQueue::WaitIdle()
+{
+    const size_t own = OwnRunning();
+    {
+        std::unique_lock lock(FLock);
+        FChanged.wait(lock, [&] { return FWaiting.empty() && FRunning == own; });
+    }
+    FThreads.JoinAll();
 }
 
 } // namespace Tasquin

@@ -1,6 +1,8 @@
 #include "UFrameLogin.h"
 
 #include "UAppSettings.Default.h"
+#include "UAutoSignIns.h"
+#include "UCredentialStores.h"
 #include "UEncryptionUtils.h"
 #include "UFendixButtons.h"
 #include "UFendixCheckBoxes.h"
@@ -14,6 +16,7 @@
 #include "UFrmLoginMain.h"
 #include "ULifetimes.h"
 #include "ULocales.h"
+#include "ULoggers.h"
 #include "ULoginErrors.h"
 #include "USignInRoutes.h"
 #include "UStringUtils.h"
@@ -87,28 +90,37 @@ TFrameLogin::TFrameLogin(QWidget *AParent, TFrmLoginMain *AOwnerForm, TDefaultAp
     : TFendixFormBase(AParent), FOwnerForm(AOwnerForm), FSettings(ASettings)
 {
     resize(kFrameWidth, 467);
+    MakeTitleAndBoxes();
+    MakeLowerPanel();
+    // The remembered ID.
+    chkSaveLoginId->SetChecked(FSettings.SaveUserId());
+    if (chkSaveLoginId->Checked())
+        edtLoginId->SetText(FSettings.UserId());
+    WireControls();
+    UpdateActions();
+}
 
+void TFrameLogin::MakeTitleAndBoxes()
+{
     lblTitle =
-        Make<TFendixLabel>(this, QStringLiteral("labels-h2"), QRect(kInset, 36, kContentWidth, 32));
+        Make<TFendixLabel>(this, QStringLiteral("labels-h2"), QRect(kInset, 30, kContentWidth, 32));
     lblTitle->SetTextLocaleId(QStringLiteral("text.Users.Accounts.LoginSlogan"));
     lblHelp = Make<TFendixLabel>(this, QStringLiteral("labels-captions-regular-grey"),
-                                 QRect(kInset, 70, kContentWidth, 20));
+                                 QRect(kInset, 64, kContentWidth, 20));
     lblHelp->SetTextLocaleId(QStringLiteral("text.Users.Accounts.LoginHelp"));
 
     edtLoginId = Make<TFendixEdit>(this, QStringLiteral("edits-focused"),
-                                   QRect(kInset, 104, kContentWidth, 44));
-    edtLoginId->SetShowTitleLabel(false);
+                                   QRect(kInset, 94, kContentWidth, 52));
     edtLoginId->SetShowHintLabel(false);
-    edtLoginId->SetPlaceholderLocaleId(QStringLiteral("text.Users.Accounts.Id"));
+    edtLoginId->SetTitleLocaleId(QStringLiteral("text.Users.Accounts.Id"));
     edtLoginId->SetMaxLength(30);
     edtLoginId->SetImeMode(TImeMode::imAlpha);
     edtLoginId->SetKeyboardType(TKeyboardType::ktAlphabetic);
 
     edtPassword = Make<TFendixEdit>(this, QStringLiteral("edits-focused"),
-                                    QRect(kInset, 156, kContentWidth, 44));
-    edtPassword->SetShowTitleLabel(false);
+                                    QRect(kInset, 152, kContentWidth, 52));
     edtPassword->SetShowHintLabel(false);
-    edtPassword->SetPlaceholderLocaleId(QStringLiteral("text.Users.Accounts.Password"));
+    edtPassword->SetTitleLocaleId(QStringLiteral("text.Users.Accounts.Password"));
     edtPassword->SetPasswordChar(u'*');
     edtPassword->SetImeMode(TImeMode::imAlpha);
     edtPassword->SetKeyboardType(TKeyboardType::ktAlphabetic);
@@ -124,7 +136,10 @@ TFrameLogin::TFrameLogin(QWidget *AParent, TFrmLoginMain *AOwnerForm, TDefaultAp
                                          QRect(kInset, 262, kContentWidth, 16));
     lblLoginError02 = Make<TFendixLabel>(this, QStringLiteral("labels-captions-regular-red"),
                                          QRect(kInset, 280, kContentWidth, 16));
+}
 
+void TFrameLogin::MakeLowerPanel()
+{
     panelDown = Make<TFendixPanel>(this, QStringLiteral("panel-noborder"),
                                    QRect(0, kPanelDownTop, kFrameWidth, 150));
     chkSaveLoginId = Make<TFendixCheckBox>(panelDown, QStringLiteral("checkboxes-medium"),
@@ -154,22 +169,20 @@ TFrameLogin::TFrameLogin(QWidget *AParent, TFrmLoginMain *AOwnerForm, TDefaultAp
     linkSignUp->SetTextLocaleId(QStringLiteral("text.Users.Accounts.SignIn"));
     linkSignUp->SetAlignment(TAlignment::taRightJustify);
     linkSignUp->SetVerticalAlignment(TVerticalAlignment::tlCenter);
+}
 
-    // The remembered ID.
-    chkSaveLoginId->SetChecked(FSettings.SaveUserId());
-    if (chkSaveLoginId->Checked())
-        edtLoginId->SetText(FSettings.UserId());
-
+void TFrameLogin::WireControls()
+{
     connect(edtLoginId, &TFendixEdit::Changed, this, [this] { UpdateActions(); });
     connect(edtPassword, &TFendixEdit::Changed, this, [this] { UpdateActions(); });
     connect(edtPassword, &TFendixEdit::EditChildButtonClick, this,
             [this] { TogglePasswordMask(); });
     connect(btnLogin, &TFendixControl::Clicked, this, [this] { Login(); });
-    ckbAutoLogin->OnChanged = [this](TFendixCheckControl *) {
+    connect(ckbAutoLogin, &TFendixCheckControl::Changed, this, [this] {
         if (ckbAutoLogin->Checked())
             chkSaveLoginId->SetChecked(true);
         UpdateActions();
-    };
+    });
     connect(linkSignUp, &TFendixControl::Clicked, this, [this] {
         if (FOwnerForm)
             FOwnerForm->SetModalResult(mrLoginSignUp);
@@ -185,7 +198,6 @@ TFrameLogin::TFrameLogin(QWidget *AParent, TFrmLoginMain *AOwnerForm, TDefaultAp
     // A blank can never be part of a password: the box swallows it.
     if (auto *inner = edtPassword->findChild<QLineEdit *>())
         inner->installEventFilter(this);
-    UpdateActions();
 }
 
 TFrameLogin::~TFrameLogin() = default;
@@ -251,13 +263,23 @@ void TFrameLogin::PlaceLinks()
     chkSaveLoginId->move(boxesLeft, chkSaveLoginId->y());
 }
 
-void TFrameLogin::FocusStep()
+void TFrameLogin::FocusBoxes()
 {
     if (!isVisible())
         return;
     TFendixEdit *target = edtLoginId->Text().isEmpty() ? edtLoginId : edtPassword;
-    if (target->isVisible() && target->isEnabled())
-        target->setFocus();
+    if (!target->isVisible() || !target->isEnabled())
+        return;
+    target->setFocus();
+    // A retyped password replaces the refused one.
+    target->SelectAll();
+}
+
+void TFrameLogin::FocusStep()
+{
+    if (!isVisible())
+        return;
+    FocusBoxes();
     if (FForceShowAgreeTerms && CurrentUser()->LoggedIn()) {
         if (TFrmAgreeUserConsent::Execute(FOwnerForm ? static_cast<QWidget *>(FOwnerForm) : this,
                                           nullptr))
@@ -325,27 +347,33 @@ void TFrameLogin::Login()
     const TLifetimeToken alive = TLifetimeToken::Of(this);
     CurrentUser()->LogInAsync(
         loginId, hash,
-        [this, alive, loginId, hash, typedValid](TObject *) {
+        [this, alive, loginId, typedValid](TObject *) {
             if (alive.IsAlive())
-                LoginCompleted(loginId, hash, typedValid);
+                LoginCompleted(loginId, typedValid);
         },
         [this, alive](TObject *, int, const TGqlErrors &AErrors, const QString &) {
-            if (!alive.IsAlive())
-                return;
-            ShowLoginError(AErrors);
-            FLoggingIn = false;
-            UpdateActions();
+            if (alive.IsAlive())
+                LoginRefused(AErrors);
         });
 }
 
-void TFrameLogin::LoginCompleted(const QString &ALoginId, const QString &AHash,
-                                 bool ATypedPasswordValid)
+void TFrameLogin::LoginRefused(const TGqlErrors &AErrors)
+{
+    ShowLoginError(AErrors);
+    FLoggingIn = false;
+    UpdateActions();
+    // The boxes were disabled while the login ran and lost the focus on the way: the keys go
+    // back where the user types next.
+    FocusBoxes();
+}
+
+void TFrameLogin::LoginCompleted(const QString &ALoginId, bool ATypedPasswordValid)
 {
     FSettings.SetSaveUserId(chkSaveLoginId->Checked());
     if (chkSaveLoginId->Checked())
         FSettings.SetUserId(ALoginId);
     if (ckbAutoLogin->Checked()) {
-        FSettings.SetPassword(AHash);
+        RememberSession();
         FSettings.SetAutoLogin(true);
     }
     FSettings.SetAccountCreated(true);
@@ -391,19 +419,29 @@ void TFrameLogin::ReLoginAfterPasswordChange()
             if (!alive.IsAlive())
                 return;
             if (FSettings.AutoLogin())
-                FSettings.SetPassword(CurrentUser()->GetPassword());
+                RememberSession();
             FSettings.SaveSettingFile();
             FLoggingIn = false;
             UpdateActions();
             FinishLogin();
         },
         [this, alive](TObject *, int, const TGqlErrors &AErrors, const QString &) {
-            if (!alive.IsAlive())
-                return;
-            ShowLoginError(AErrors);
-            FLoggingIn = false;
-            UpdateActions();
+            if (alive.IsAlive())
+                LoginRefused(AErrors);
         });
+}
+
+void TFrameLogin::RememberSession()
+{
+    // The digest signs in as well as the password does: the settings file never holds it (one
+    // left by an older version goes), only the session's refresh token is kept, where the
+    // automatic sign-in looks for it.
+    if (!FSettings.Password().isEmpty())
+        FSettings.SetPassword(QString());
+    if (!AutoSignIn::Remember(*CurrentUser(), CredentialStore()))
+        LoggerHandler().Warn(QStringLiteral("AUTO_LOGIN_NOT_REMEMBERED"),
+                             QStringLiteral("the session could not be kept for the automatic "
+                                            "sign-in; the next start opens the login window"));
 }
 
 void TFrameLogin::FinishLogin()

@@ -59,13 +59,23 @@ protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
+    // The constructor's steps: the title, the boxes and the button with the error lines; the
+    // check boxes and links below them; the controls' events.
+    void MakeTitleAndBoxes();
+    void MakeLowerPanel();
+    void WireControls();
     void UpdateActions();
     void FocusStep();
+    // The password box with its text selected when an ID is typed, else the ID box.
+    void FocusBoxes();
     // The links under the boxes, and the check boxes lined up with the boxes above.
     void PlaceLinks();
-    void LoginCompleted(const QString &ALoginId, const QString &AHash, bool ATypedPasswordValid);
+    void LoginCompleted(const QString &ALoginId, bool ATypedPasswordValid);
+    // Keeps the session for the automatic sign-in at the next start.
+    void RememberSession();
     void ReLoginAfterPasswordChange();
     void FinishLogin();
+    void LoginRefused(const TGqlErrors &AErrors);
     void ShowLoginError(const TGqlErrors &AErrors);
     void PlacePanelDown(int ADesignTop);
     void TogglePasswordMask();

@@ -74,11 +74,6 @@ TFrmAgreeUserConsent::TFrmAgreeUserConsent(const TCreateArgs &AArgs)
     MakeLabel(back, QStringLiteral("labels-captions-regular-grey"),
               QStringLiteral("text.Users.Accounts.subTitleAgreeConsent02"),
               QRect(20, 76, kConsentWidth - 40, 18), TAlignment::taCenter);
-    btnClose = new TFendixButton(back);
-    btnClose->SetStyleId(QStringLiteral("buttons-noborder"));
-    btnClose->SetText(QStringLiteral("\u2715"));
-    btnClose->setGeometry(kConsentWidth - 32 - 8, 8, 32, 32);
-    connect(btnClose, &TFendixControl::Clicked, this, [this] { Leave(); });
 
     auto *panel = new TFendixPanel(back);
     panel->SetStyleId(QStringLiteral("panels-outlined"));
@@ -117,15 +112,15 @@ TFrmAgreeUserConsent::TFrmAgreeUserConsent(const TCreateArgs &AArgs)
     btnAgree->setGeometry(20, kConsentHeight - 24 - 48, kConsentWidth - 40, 48);
     connect(btnAgree, &TFendixControl::Clicked, this, [this] { Agree(); });
 
-    chkAgreeAll->OnChanged = [this](TFendixCheckControl *) {
+    connect(chkAgreeAll, &TFendixCheckControl::Changed, this, [this] {
         if (!chkAgreeAll->Checked())
             return;
         chkAgreeTerms->SetChecked(true);
         chkAgreePrivacyPolicy->SetChecked(true);
         chkAgreeMarketingAndAds->SetChecked(true);
-    };
+    });
     for (TFendixCheckBox *box : {chkAgreeTerms, chkAgreePrivacyPolicy, chkAgreeMarketingAndAds})
-        box->OnChanged = [this](TFendixCheckControl *ABox) { BoxClicked(ABox); };
+        connect(box, &TFendixCheckControl::Changed, this, [this, box] { BoxClicked(box); });
     const auto open = [this](TFendixLinkLabel *ALink, TTermsAndPolicy *TNewestTerms::*ADocument) {
         connect(ALink, &TFendixControl::Clicked, this, [this, ALink, ADocument] {
             if (!FLoading && FSucceed)
@@ -212,7 +207,6 @@ void TFrmAgreeUserConsent::UpdateActions()
     for (TFendixLinkLabel *link :
          {linkShowTerms, linkShowPrivacyPolicy, linkShowMarketing, linkShowAgreeAdvertisement})
         link->setEnabled(links);
-    btnClose->setEnabled(!FLoading && !FSending);
 }
 
 void TFrmAgreeUserConsent::Agree()
@@ -239,17 +233,9 @@ void TFrmAgreeUserConsent::Agree()
         });
 }
 
-void TFrmAgreeUserConsent::Leave()
-{
-    if (FLoading || FSending)
-        return;
-    FLeaving = true;
-    SetModalResult(ModalResults::mrCancel);
-}
-
 void TFrmAgreeUserConsent::closeEvent(QCloseEvent *AEvent)
 {
-    if (FLoading || FSending || (!FAgreed && !FLeaving)) {
+    if (FLoading || !FAgreed) {
         AEvent->ignore();
         return;
     }
@@ -258,9 +244,9 @@ void TFrmAgreeUserConsent::closeEvent(QCloseEvent *AEvent)
 
 void TFrmAgreeUserConsent::keyPressEvent(QKeyEvent *AEvent)
 {
+    // Esc would end the popup as failed before anything was sent.
     if (AEvent->key() == Qt::Key_Escape) {
         AEvent->accept();
-        Leave();
         return;
     }
     TFendixPopupForm::keyPressEvent(AEvent);

@@ -3,9 +3,9 @@
 // The consent popup shown after a sign-in when the user has not agreed to the terms and the
 // privacy policy: the two required boxes, one optional box for marketing and advertising (left
 // unticked: an optional consent is only given by the user's own tick), links to each document,
-// and "complete", which sends the choices as the user's agreements. The user may also leave
-// without agreeing (close button or Esc); the login then stays unfinished. It cannot be closed
-// while it reads the documents or sends the choices, nor by a stray click on the dimmed area.
+// and "complete", which sends the choices as the user's agreements. It ends only with that call:
+// OK once the agreements are stored, Abort when the call failed (the login then stays
+// unfinished). Neither Esc, nor a click on the dimmed area, nor a close request ends it before.
 // Objects: [the window over which toasts and documents are shown]. GUI thread only.
 
 #include "UFendixFormBases.h"
@@ -35,11 +35,8 @@ public:
     [[nodiscard]] bool Succeed() const { return FSucceed; }
     // Sends the choices (what "complete" does).
     void Agree();
-    // Leaves without agreeing (what the close button and Esc do).
-    void Leave();
 
     TFendixLabel *lblTitle = nullptr;
-    TFendixButton *btnClose = nullptr;
     TFendixCheckBox *chkAgreeAll = nullptr;
     TFendixCheckBox *chkAgreeTerms = nullptr;
     TFendixCheckBox *chkAgreePrivacyPolicy = nullptr;
@@ -67,8 +64,8 @@ private:
     bool FLoading = true;
     bool FSucceed = false;
     bool FSending = false;
+    // The agreement call has ended (either way).
     bool FAgreed = false;
-    bool FLeaving = false;
     bool FStarted = false;
     QList<QList<QWidget *>> FRows;
     QList<int> FRowTops;

@@ -8,6 +8,7 @@
 #include "UFendixScaling.h"
 #include "UFendixScreens.h"
 #include "UFrameLogin.h"
+#include "UGuiThreadCalls.h"
 #include "ULocales.h"
 #include "ULoggers.h"
 #include "USystemUtils.h"
@@ -128,7 +129,7 @@ void TFrmLoginMain::showEvent(QShowEvent *AEvent)
         if (!FMessageWith.isEmpty())
             ShowSignInToast(this, TSignInToastKind::stkInformation, FMessageWith);
     });
-    QTimer::singleShot(0, this, [this] { FirstFrame(); });
+    CallLater(this, [this] { FirstFrame(); });
 }
 
 void TFrmLoginMain::CreateFrames()

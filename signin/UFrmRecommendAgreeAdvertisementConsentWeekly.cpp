@@ -101,7 +101,8 @@ TFrmRecommendAgreeAdvertisementContentWeekly::TFrmRecommendAgreeAdvertisementCon
                                     (kWeeklyWidth - 48 - 8) / 2, 48);
     connect(btnAgree, &TFendixControl::Clicked, this, [this] { Agree(); });
     connect(btnRemindWeekLater, &TFendixControl::Clicked, this, [this] { RemindWeekLater(); });
-    chkAgreeMarketingAndAds->OnChanged = [this](TFendixCheckControl *) { UpdateActions(); };
+    connect(chkAgreeMarketingAndAds, &TFendixCheckControl::Changed, this,
+            [this] { UpdateActions(); });
     connect(linkShowMarketing, &TFendixControl::Clicked, this, [this] {
         if (!FUpdating && FSucceed)
             ShowConsentDocument(MainForm(), this, linkShowMarketing, FNewest.Marketing);

@@ -1,5 +1,7 @@
 #include "TestHttpServer.h"
 
+#include "UGuiThreadCalls.h"
+
 #include <QHostAddress>
 #include <QPointer>
 #include <QSslCertificate>
@@ -241,8 +243,7 @@ void TTestHttpServer::Release()
         std::lock_guard lock(FLock);
         FHolding = false;
     }
-    QMetaObject::invokeMethod(
-        FWorker, [this] { FWorker->ReleaseHeld(); }, Qt::QueuedConnection);
+    CallLater(FWorker, [this] { FWorker->ReleaseHeld(); });
 }
 
 bool TTestHttpServer::IsHolding() const

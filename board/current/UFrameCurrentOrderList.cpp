@@ -20,6 +20,8 @@ namespace {
 
 constexpr int kScrollBarWidthPx = 52;
 constexpr int kMomentumMs = 10;
+// Wheel delta for one pixel: a notch of 120 scrolls 20 px.
+constexpr int kWheelDeltaPerPixel = 6;
 
 int Index(TOrderGroupType AGroup)
 {
@@ -62,6 +64,7 @@ TFrameCurrentOrderList::TFrameCurrentOrderList(QWidget *AParent) : TFendixFormBa
         if (!FMovingBar)
             ScrollTo(AValue);
     });
+    FSbVert->installEventFilter(this);
     FTmrScroll.setInterval(kMomentumMs);
     connect(&FTmrScroll, &QTimer::timeout, this, &TFrameCurrentOrderList::MomentumStep);
     for (int i = 0; i < kGroupCount; ++i) {
@@ -246,7 +249,16 @@ void TFrameCurrentOrderList::WheelScroll(int AWheelDelta)
 {
     if (!IsScrollBarShown() || FSbVert->Max() <= 0)
         return;
-    MoveBy(ClampedMove(AWheelDelta / 6));
+    // 20 px for a notch of 120. A high-resolution wheel or a touchpad sends a notch in several
+    // smaller deltas: they add up, so every notch counts whatever pieces it comes in. A turn the
+    // other way starts afresh.
+    if ((FWheelRest < 0 && AWheelDelta > 0) || (FWheelRest > 0 && AWheelDelta < 0))
+        FWheelRest = 0;
+    FWheelRest += AWheelDelta;
+    const int step = FWheelRest / kWheelDeltaPerPixel; // truncated toward zero
+    FWheelRest -= step * kWheelDeltaPerPixel;
+    if (step != 0)
+        MoveBy(ClampedMove(step));
 }
 
 void TFrameCurrentOrderList::DragMove(int AY)
@@ -302,6 +314,14 @@ void TFrameCurrentOrderList::WatchDrags(QWidget *AWidget)
 
 bool TFrameCurrentOrderList::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
+    // The scroll bar's own wheel would move 3 px a notch: it scrolls as the list does. Its
+    // mouse moves are the bar's own (dragging the thumb), never a drag of the list.
+    if (AWatched == FSbVert) {
+        if (AEvent->type() != QEvent::Wheel)
+            return TFendixFormBase::eventFilter(AWatched, AEvent);
+        WheelScroll(static_cast<QWheelEvent *>(AEvent)->angleDelta().y());
+        return true;
+    }
     switch (AEvent->type()) {
     case QEvent::MouseMove: {
         auto *event = static_cast<QMouseEvent *>(AEvent);

@@ -86,6 +86,8 @@ private:
     int FTotalHeight = 0;
     int FPrevY = 0;
     int FVelocity = 0;
+    // Wheel delta not yet turned into whole pixels.
+    int FWheelRest = 0;
     bool FMovingBar = false;
     TOrderReferList FFilteredOrders;
     std::array<TOrderReferList, kGroupCount> FLists;

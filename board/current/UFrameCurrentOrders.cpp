@@ -243,7 +243,7 @@ TFrameCurrentOrders::TFrameCurrentOrders(QWidget *AParent, TOrderList *AOrders)
         tab->SetText(LocaleText(QLatin1String(keys.Design)));
     }
     FTabFilters->SetActiveTabIndex(0);
-    FTabFilters->OnTabChanged = [this](QObject *, int, int) { TabChanged(); };
+    connect(FTabFilters, &TFendixTabHeader::TabChanged, this, [this] { TabChanged(); });
     FBtnSort = new TFendixButton(FPanelTabs);
     FBtnSort->SetStyleId(QStringLiteral("buttons-noborder-regular"));
     FBtnSort->SetText(LocaleText(QStringLiteral("text.Orders.CompletedOrders.LatestOrder")));

@@ -118,6 +118,7 @@ public:
     void ResetErrorFrame();
 
     [[nodiscard]] TFendixTabHeader *TabFilters() const { return FTabFilters; }
+    [[nodiscard]] TFendixButton *SortButton() const { return FBtnSort; }
     [[nodiscard]] QString TabText(int AIndex) const;
     [[nodiscard]] QString SortText() const;
     [[nodiscard]] bool OrderAscend() const { return FOrderAscend; }

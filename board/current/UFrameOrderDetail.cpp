@@ -22,7 +22,6 @@
 
 #include <QFontMetrics>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QWheelEvent>
 #include <QtMath>
 
@@ -77,6 +76,13 @@ std::shared_ptr<TOrder> WorkingCopy(const TOrder &AOrder)
     return copy;
 }
 
+// The pre-order and processing flags of AFrom onto ATo.
+void CopyProcessingFlags(const TOrder &AFrom, TOrder &ATo)
+{
+    ATo.SetIsPreOrder(AFrom.IsPreOrder());
+    ATo.SetIsProcessing(AFrom.IsProcessing());
+}
+
 // The main window reads the order again with AQuery and redraws the board.
 void RefreshOrderWith(double AOrderId, const QString &AQuery)
 {
@@ -101,7 +107,9 @@ TFrameOrderDetail::TFrameOrderDetail(QWidget *AParent)
     connect(&FTmrSecond, &QTimer::timeout, this, &TFrameOrderDetail::Tick);
 
     FPanelOrder = NewPanel(this, "panels-order-list");
+    FPanelOrder->setObjectName(QStringLiteral("panelOrder"));
     FPanelStatus = NewPanel(FPanelOrder, "panels-order-list-inner");
+    FPanelStatus->setObjectName(QStringLiteral("panelStatus"));
     FLblLoading = NewLabel(FPanelStatus, "labels-captions-regular-grey");
     FLblLoading->SetAlignment(TAlignment::taCenter);
     FLblLoading->SetText(QStringLiteral("…"));
@@ -116,6 +124,7 @@ TFrameOrderDetail::TFrameOrderDetail(QWidget *AParent)
     FLblProgressTime03 = NewLabel(FPanelStatus, "labels-captions-regular-grey");
 
     FPanelOrderDetail = NewPanel(FPanelOrder, "panels-order-list-inner");
+    FPanelOrderDetail->setObjectName(QStringLiteral("panelOrderDetail"));
     FLblAddress1 = NewLabel(FPanelOrderDetail, "labels-body2-medium-black", true);
     FLblAddress2 = NewLabel(FPanelOrderDetail, "labels-body1-regular-grey", true);
     FImgOrderAgencyIcon = NewLogo(FPanelOrderDetail);
@@ -132,12 +141,14 @@ TFrameOrderDetail::TFrameOrderDetail(QWidget *AParent)
     FLblAlert = NewLabel(FPanelOrderDetail, "labels-captions-regular-red", true);
 
     FPanelRiderInfo = NewPanel(FPanelOrder, "panels-outlined-bright");
+    FPanelRiderInfo->setObjectName(QStringLiteral("panelRiderInfo"));
     FImgDeliveryAgencyLogo = NewLogo(FPanelRiderInfo);
     FLblDeliveryAgencyName = NewLabel(FPanelRiderInfo, "labels-captions-regular-black", true);
     FLblRiderPhone = NewLabel(FPanelRiderInfo, "labels-captions-regular-grey", true);
     FLblDeliveryPrice = NewLabel(FPanelRiderInfo, "labels-captions-medium-grey", true);
 
     FBtnAction = new TFendixButton(FPanelOrder);
+    FBtnAction->setObjectName(QStringLiteral("btnAction"));
     FBtnAction->SetStyleId(QStringLiteral("buttons-depressed-small-primary"));
     connect(FBtnAction, &TFendixButton::Clicked, this, [this] {
         if (!FHasOrder)
@@ -285,21 +296,29 @@ void TFrameOrderDetail::RunAction(TOrderCardAction AAction)
         nlohmann::ordered_json{{"orderId", orderId}, {"action", static_cast<int>(AAction)}});
 }
 
-void TFrameOrderDetail::ShowProcessing(TOrder &ACopy)
+TFrameOrderDetail::TBoardOrder TFrameOrderDetail::ShowProcessing(TOrder &ACopy)
 {
     ACopy.SetIsProcessing(true);
+    TBoardOrder board;
+    if (FOrderList != nullptr) {
+        if (TOrder *order = FOrderList->GetOrder(ACopy.GetOrderId()))
+            board = TBoardOrder{order, order->LifetimeToken()};
+    }
     SyncProcessing(ACopy);
     RefreshOrders(ACopy, FOrderList);
+    return board;
 }
 
 std::function<void()> TFrameOrderDetail::EndAction(std::shared_ptr<TOrder> ACopy,
-                                                   const QString &AQuery)
+                                                   TBoardOrder ABoardOrder, const QString &AQuery)
 {
-    QPointer<TFrameOrderDetail> self(this);
-    return [self, copy = std::move(ACopy), AQuery] {
+    // The flag is cleared on the board's order itself: by now it may have left the group list
+    // the card showed it from (another tab, a recount), and the card may show another order or
+    // be gone. An order a full read has replaced since carries no flag.
+    return [copy = std::move(ACopy), board = std::move(ABoardOrder), AQuery] {
         copy->SetIsProcessing(false);
-        if (self)
-            self->SyncProcessing(*copy);
+        if (board.Order != nullptr && board.Token.IsAlive())
+            CopyProcessingFlags(*copy, *board.Order);
         RefreshOrderWith(copy->GetOrderId(), AQuery);
     };
 }
@@ -310,8 +329,8 @@ void TFrameOrderDetail::ChangeSelfDeliveryStatus(TOrderCardAction AAction)
     const TDeliveriesStatus status =
         departure ? TDeliveriesStatus::dsPickupFinished : TDeliveriesStatus::dsDropFinished;
     std::shared_ptr<TOrder> copy = WorkingCopy(*FOrder);
-    ShowProcessing(*copy);
-    auto finish = EndAction(copy, QStringLiteral("order_deliveries.gql"));
+    const TBoardOrder board = ShowProcessing(*copy);
+    auto finish = EndAction(copy, board, QStringLiteral("order_deliveries.gql"));
     copy->CurrentDelivery().UpdateDeliveryStatusAsync(
         CurrentUser()->CurrentStoreId(), status,
         [copy, status, finish](TObject *) {
@@ -341,10 +360,10 @@ void TFrameOrderDetail::ChangeSelfDeliveryStatus(TOrderCardAction AAction)
 void TFrameOrderDetail::PrepareOrder()
 {
     std::shared_ptr<TOrder> copy = WorkingCopy(*FOrder);
-    ShowProcessing(*copy);
+    const TBoardOrder board = ShowProcessing(*copy);
+    auto finish = EndAction(copy, board, QStringLiteral("order_statuses.gql"));
     const int storeId = CurrentUser()->CurrentStoreId();
     const TOrderCardContext context = TOrderCardContext::Current();
-    auto finish = EndAction(copy, QStringLiteral("order_statuses.gql"));
     auto history = [copy, context](const QString &ATitleKey) {
         const bool roadMain = context.MainAddressType == TAddressType::atRoad;
         const QString road = roadMain ? copy->GetShortDropAddressMain(TAddressType::atRoad)
@@ -403,10 +422,8 @@ void TFrameOrderDetail::SyncProcessing(const TOrder &AOrder)
 {
     if (FOrderList == nullptr)
         return;
-    if (TOrder *order = FOrderList->GetOrder(AOrder.GetOrderId())) {
-        order->SetIsPreOrder(AOrder.IsPreOrder());
-        order->SetIsProcessing(AOrder.IsProcessing());
-    }
+    if (TOrder *order = FOrderList->GetOrder(AOrder.GetOrderId()))
+        CopyProcessingFlags(AOrder, *order);
 }
 
 void TFrameOrderDetail::SyncAutoRejected()

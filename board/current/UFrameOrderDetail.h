@@ -16,6 +16,7 @@
 // nothing. GUI thread only.
 
 #include "UFendixFormBases.h"
+#include "ULifetimes.h"
 #include "UOrderCardPresentations.h"
 
 #include <QTimer>
@@ -98,12 +99,19 @@ private:
     void RunAction(TOrderCardAction AAction);
     void ChangeSelfDeliveryStatus(TOrderCardAction AAction);
     void PrepareOrder();
-    // Flags the copy as being worked on, on the board too, and shows it so at once.
-    void ShowProcessing(TOrder &ACopy);
-    // How every action ends, whichever way: the order is unflagged on the board and read again
-    // with AQuery (the card may show another order by then, or be gone).
-    [[nodiscard]] std::function<void()> EndAction(std::shared_ptr<TOrder> ACopy,
-                                                  const QString &AQuery);
+    // The board's own order an action works for, while it lasts.
+    struct TBoardOrder
+    {
+        TOrder *Order = nullptr;
+        TLifetimeToken Token;
+    };
+    // Flags the copy as being worked on, on the board too, and shows it so at once; returns the
+    // board's order (none when the group list does not hold it).
+    TBoardOrder ShowProcessing(TOrder &ACopy);
+    // How every action ends, whichever way: the board's order is unflagged and read again with
+    // AQuery (the card may show another order by then, or be gone).
+    [[nodiscard]] static std::function<void()>
+    EndAction(std::shared_ptr<TOrder> ACopy, TBoardOrder ABoardOrder, const QString &AQuery);
     // Presses, moves, releases and wheel turns on AWidget and its children reach the card.
     void WatchPointer(QWidget *AWidget);
 

@@ -199,107 +199,154 @@ void FillAgencyColumn(TOrderCardView &AView, const TOrder &AOrder,
     AView.Agency = column;
 }
 
-void ApplyChoice(TOrderCardView &AView, TChoice AChoice, TOrder &AOrder,
-                 const TOrderCardContext &AContext, TDateTime ANow)
+// The order awaits acceptance: the countdown to its automatic rejection and the accept button.
+void PresentNeedAccept(TOrderCardView &AView, TOrder &AOrder, const TOrderCardContext &AContext,
+                       TDateTime ANow)
 {
+    AView.PresentType = PT::optNeedAccept;
+    AView.TimeText = L("text.Orders.Commons.statuses.remainsUntilReject");
+    AView.StatusText =
+        MinutesSecondsText(std::max<std::int64_t>(0, SpanMs(ANow, AOrder.AcceptDeadline())));
+    AView.TimerOn = true;
+    AView.Button =
+        Button(TOrderCardAction::actAccept, "text.Orders.CurrentOrders.Accept", kStyleDepressed);
+    FillAgencyColumn(AView, AOrder, AContext);
+}
+
+// The delivery failed or was cancelled: a red status, why in the alert line, the resolve button
+// and the invalid outline.
+void PresentResolve(TOrderCardView &AView, const TOrder &AOrder)
+{
+    AView.PresentType = PT::optNeedToBeResolved;
+    AView.StatusText = L("text.Orders.Commons.statuses.deliveryAborted");
+    AView.StatusStyle = kStyleStatusRed;
+    AView.AlertText = DeliveryAlertText(AOrder);
+    AView.Button = Button(TOrderCardAction::actResolveDelivery,
+                          "text.Orders.CurrentOrders.NeedToBeResolved", kStyleDepressed);
+    AView.Invalid = true;
+}
+
+// A delivery to request; orders of an order channel show the quote beside it.
+void PresentRequestDelivery(TOrderCardView &AView, const TOrder &AOrder,
+                            const TOrderCardContext &AContext)
+{
+    AView.PresentType = PT::optRequestDelivery;
+    AView.StatusText = L("text.Orders.Commons.statuses.waitingReceipt");
+    AView.Button = Button(TOrderCardAction::actRequestDelivery,
+                          "text.Orders.CurrentOrders.RequestDelivery", kStyleDepressed);
     const OT type = AOrder.GetOrderType();
+    if (type == OT::ootForOrder || type == OT::ootAcceptedOrder)
+        FillAgencyColumn(AView, AOrder, AContext);
+}
+
+// A delivery under way: waiting for a rider, reserved for later, allocated (with its expected
+// pickup) or picked up. The agency column shows it; while it waits for a rider or is allocated,
+// the store may tell the rider that the order is prepared.
+void PresentDeliveryProgress(TOrderCardView &AView, TChoice AChoice, const TOrder &AOrder,
+                             const TOrderCardContext &AContext, TDateTime ANow)
+{
     const bool preparedShown = (AContext.IsBrisdeckStore && IsCreatedOrAccepted(AOrder))
                                || AOrder.CanPrepareForNotification();
-    AView.TimeText = AcceptedTimeText(AOrder, ANow);
-    AView.TimeStyle = kStyleGrey;
-    AView.StatusStyle = kStyleStatus;
-    AView.Agency = TOrderCardAgencyColumn{};
-    AView.Button = TOrderCardButton{};
-    bool agency = false;
     switch (AChoice) {
-    case TChoice::cNeedAccept:
-        AView.PresentType = PT::optNeedAccept;
-        AView.TimeText = L("text.Orders.Commons.statuses.remainsUntilReject");
-        AView.StatusText =
-            MinutesSecondsText(std::max<std::int64_t>(0, SpanMs(ANow, AOrder.AcceptDeadline())));
-        AView.TimerOn = true;
-        agency = true;
-        AView.Button = Button(TOrderCardAction::actAccept, "text.Orders.CurrentOrders.Accept",
-                              kStyleDepressed);
-        break;
-    case TChoice::cResolve:
-        AView.PresentType = PT::optNeedToBeResolved;
-        AView.StatusText = L("text.Orders.Commons.statuses.deliveryAborted");
-        AView.StatusStyle = kStyleStatusRed;
-        AView.AlertText = DeliveryAlertText(AOrder);
-        AView.Button = Button(TOrderCardAction::actResolveDelivery,
-                              "text.Orders.CurrentOrders.NeedToBeResolved", kStyleDepressed);
-        AView.Invalid = true;
-        break;
-    case TChoice::cRequestDelivery:
-        AView.PresentType = PT::optRequestDelivery;
-        AView.StatusText = L("text.Orders.Commons.statuses.waitingReceipt");
-        agency = type == OT::ootForOrder || type == OT::ootAcceptedOrder;
-        AView.Button = Button(TOrderCardAction::actRequestDelivery,
-                              "text.Orders.CurrentOrders.RequestDelivery", kStyleDepressed);
-        break;
     case TChoice::cWaitingAllocation:
         AView.PresentType = PT::optDeliveryWaitingAllocation;
         AView.StatusText = L("text.Orders.Commons.statuses.receipted");
-        AView.TimerOn = true;
-        agency = true;
         if (preparedShown)
             AView.Button = PreparedButton();
         break;
     case TChoice::cFutureReservation:
         AView.PresentType = PT::optFutureReservation;
         AView.StatusText = L("text.Orders.Commons.statuses.receipted");
-        AView.TimerOn = true;
-        agency = true;
         break;
     case TChoice::cAllocated:
         AView.PresentType = PT::optDeliveryAllocated;
         AView.TimeText = PickupText(AOrder.CurrentDelivery().GetPickupExpectedAt(), ANow);
         AView.TimeStyle = kStyleBlack;
         AView.StatusText = L("text.Orders.Commons.statuses.allocated");
-        AView.TimerOn = true;
-        agency = true;
         if (preparedShown)
             AView.Button = PreparedButton();
         break;
-    case TChoice::cPickupFinished:
+    default: // picked up
         AView.PresentType = PT::optDeliveryPickupFinished;
         AView.StatusText = L("text.Orders.Commons.statuses.pickupFinished");
-        AView.TimerOn = true;
-        agency = true;
         break;
-    case TChoice::cSelfCreated:
-        AView.PresentType = PT::optSelfDeliveryCreated;
-        AView.StatusText = L("text.Orders.Commons.statuses.selfDelivery");
-        AView.Button = AContext.IsBrisdeckStore && IsCreatedOrAccepted(AOrder)
-                           ? PreparedButton()
-                           : Button(TOrderCardAction::actDepature,
-                                    "text.Orders.CurrentOrders.Departure", kStyleOutlined);
-        break;
-    case TChoice::cSelfDeparted:
+    }
+    AView.TimerOn = true;
+    FillAgencyColumn(AView, AOrder, AContext);
+}
+
+// The store's own delivery: departure before it left (a Brisdeck store first tells the rider
+// the order is prepared), arrived after.
+void PresentSelfDelivery(TOrderCardView &AView, bool ADeparted, const TOrder &AOrder,
+                         const TOrderCardContext &AContext)
+{
+    AView.StatusText = L("text.Orders.Commons.statuses.selfDelivery");
+    if (ADeparted) {
         AView.PresentType = PT::optSelfDeliveryPickupFinished;
-        AView.StatusText = L("text.Orders.Commons.statuses.selfDelivery");
         AView.Button = Button(TOrderCardAction::actArrived, "text.Orders.CurrentOrders.Arrived",
                               kStyleOutlined);
+        return;
+    }
+    AView.PresentType = PT::optSelfDeliveryCreated;
+    AView.Button = AContext.IsBrisdeckStore && IsCreatedOrAccepted(AOrder)
+                       ? PreparedButton()
+                       : Button(TOrderCardAction::actDepature,
+                                "text.Orders.CurrentOrders.Departure", kStyleOutlined);
+}
+
+// A hall or packing order: its pickup time when one was wished, preparing or prepared.
+void PresentHallPacking(TOrderCardView &AView, const TOrder &AOrder,
+                        const TOrderCardContext &AContext, TDateTime ANow)
+{
+    AView.PresentType = PT::optHallPacking;
+    if (AOrder.GetPickupWishAt() > 0) {
+        AView.TimeText = PickupText(AOrder.GetPickupWishAt(), ANow);
+        AView.TimeStyle = kStyleBlack;
+        AView.TimerOn = true;
+    }
+    AView.StatusText = L(IsCreatedOrAccepted(AOrder) ? "text.Orders.CurrentOrders.Preparing"
+                                                     : "text.Orders.CurrentOrders.Prepared");
+    if (IsCreatedOrAccepted(AOrder) && AContext.IsBrisdeckStore)
+        AView.Button = PreparedButton();
+}
+
+void ApplyChoice(TOrderCardView &AView, TChoice AChoice, TOrder &AOrder,
+                 const TOrderCardContext &AContext, TDateTime ANow)
+{
+    // What every presentation starts from: the accepted time in grey, the usual status style,
+    // no agency column and no button.
+    AView.TimeText = AcceptedTimeText(AOrder, ANow);
+    AView.TimeStyle = kStyleGrey;
+    AView.StatusStyle = kStyleStatus;
+    AView.Agency = TOrderCardAgencyColumn{};
+    AView.Button = TOrderCardButton{};
+    switch (AChoice) {
+    case TChoice::cNeedAccept:
+        PresentNeedAccept(AView, AOrder, AContext, ANow);
+        break;
+    case TChoice::cResolve:
+        PresentResolve(AView, AOrder);
+        break;
+    case TChoice::cRequestDelivery:
+        PresentRequestDelivery(AView, AOrder, AContext);
+        break;
+    case TChoice::cWaitingAllocation:
+    case TChoice::cFutureReservation:
+    case TChoice::cAllocated:
+    case TChoice::cPickupFinished:
+        PresentDeliveryProgress(AView, AChoice, AOrder, AContext, ANow);
+        break;
+    case TChoice::cSelfCreated:
+    case TChoice::cSelfDeparted:
+        PresentSelfDelivery(AView, AChoice == TChoice::cSelfDeparted, AOrder, AContext);
         break;
     case TChoice::cHallPacking:
-        AView.PresentType = PT::optHallPacking;
-        if (AOrder.GetPickupWishAt() > 0) {
-            AView.TimeText = PickupText(AOrder.GetPickupWishAt(), ANow);
-            AView.TimeStyle = kStyleBlack;
-            AView.TimerOn = true;
-        }
-        AView.StatusText = L(IsCreatedOrAccepted(AOrder) ? "text.Orders.CurrentOrders.Preparing"
-                                                         : "text.Orders.CurrentOrders.Prepared");
-        if (IsCreatedOrAccepted(AOrder) && AContext.IsBrisdeckStore)
-            AView.Button = PreparedButton();
+        PresentHallPacking(AView, AOrder, AContext, ANow);
         break;
     case TChoice::cNone:
         ApplyFallback(AView, AOrder, ANow);
         break;
     }
-    if (agency)
-        FillAgencyColumn(AView, AOrder, AContext);
 }
 
 // The indicators and the progress line of every presentation but processing.
@@ -420,11 +467,6 @@ TOrderCardContext TOrderCardContext::Current()
     return context;
 }
 
-std::int64_t SpanMs(TDateTime AFrom, TDateTime ATo)
-{
-    return std::llround((ATo - AFrom) * kMSecsPerDay);
-}
-
 int DeliveriesStripHeight(int ACount)
 {
     return ACount <= 0 ? 0 : (ACount + 3) / 4 * 38 + 8;
@@ -435,21 +477,6 @@ int OrderCardHeight(TOrder &AOrder)
     if (AOrder.Deliveries().isOnlyOneDelivery())
         return 112;
     return 112 + DeliveriesStripHeight(AOrder.Deliveries().GetListSortedByStatus()->Count());
-}
-
-QString GroupedDigits(std::int64_t AValue)
-{
-    QString digits = QString::number(AValue < 0 ? -AValue : AValue);
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
-        digits.insert(i, QLatin1Char(','));
-    if (AValue < 0)
-        digits.prepend(QLatin1Char('-'));
-    return digits;
-}
-
-QString CurrencyText(std::int64_t APrice)
-{
-    return L("formats.currency").replace(QLatin1String("%s"), GroupedDigits(APrice));
 }
 
 QString AcceptedTimeText(const TOrder &AOrder, TDateTime ANow)

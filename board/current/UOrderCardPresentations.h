@@ -6,6 +6,8 @@
 // into its controls, so every rule here is tested on plain orders. GUI thread only: the agency
 // catalogues and the locale tables are read.
 
+#include "ULocaleFormats.h"
+#include "UTimeTextHelpers.h"
 #include "UTypes.Accounts.h"
 #include "UTypes.Base.h"
 #include "UTypes.Orders.h"
@@ -131,12 +133,6 @@ struct TOrderCardView
 [[nodiscard]] QString AcceptedTimeText(const TOrder &AOrder, TDateTime ANow);
 // The locale text of the cancel, reject or failure of the current delivery.
 [[nodiscard]] QString DeliveryAlertText(const TOrder &AOrder);
-// AValue with its thousands grouped by commas ("12,000").
-[[nodiscard]] QString GroupedDigits(std::int64_t AValue);
-// The locale format "formats.currency" with APrice grouped by thousands ("12,000원").
-[[nodiscard]] QString CurrencyText(std::int64_t APrice);
-// Milliseconds from AFrom to ATo, to the nearest millisecond.
-[[nodiscard]] std::int64_t SpanMs(TDateTime AFrom, TDateTime ATo);
 
 // One tick of the card's one-second timer.
 struct TOrderCardTick

@@ -1,8 +1,8 @@
 // The main window against the stand-in: the sign-in from a settings file, the store choice, the
 // live-event rooms, the board's reads, and the events that name a store.
 
-#include "support/KitTestSupport.h"
-#include "support/ModalWatchers.h"
+#include "MainWindowTests.h"
+#include "NotificationTests.h"
 
 #include "CapturingLogger.h"
 #include "MainWindowDouble.h"
@@ -16,12 +16,18 @@
 #include "UEventQueues.h"
 #include "UEventSounds.h"
 #include "UFendixButtons.h"
+#include "UFendixCheckBoxes.h"
+#include "UFendixLabels.h"
 #include "UFendixScaling.h"
+#include "UFendixScrollBoxes.h"
+#include "UFendixTabControls.h"
 #include "UFrameCurrentOrderList.h"
 #include "UFrameCurrentOrders.h"
 #include "UFrameOrderDetail.h"
 #include "UFrameOrderGroup.h"
 #include "UFrmMain.h"
+#include "UFrmOrderFinishedAutoCompleted.h"
+#include "UFrmPopupMessage.h"
 #include "UFrmShowMandatoryUpdates.h"
 #include "UFrmToastMessage.h"
 #include "UHandOvers.h"
@@ -32,7 +38,6 @@
 #include "UProgramMain.h"
 #include "UUsers.h"
 #include "UWindowMessageQueue.h"
-#include "support/KitTestSupport.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -42,6 +47,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -52,127 +58,38 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-constexpr int kBoardStoreId = 101;
-
-class MainWindowServerTest : public ::testing::Test
+class MainWindowServerTest : public TMainWindowTest
 {
 protected:
-    static void SetUpTestSuite()
+    // A main window shown on one screen whose work area is AArea; the screen stays installed
+    // until the window is gone.
+    struct TScreenWindow
     {
-        Home = std::make_unique<QTemporaryDir>();
-        // Before anything reads the data folder: the program's files go to the test's own.
-        qputenv("XDG_DATA_HOME", Home->path().toUtf8());
-        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-        Logs = std::make_unique<TScopedCapturingLogger>();
-        Server = TTestServer::Shared();
-    }
-    static void TearDownTestSuite()
-    {
-        ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; });
-        CurrentUser()->ForceLogout();
-        Server.reset();
-        Logs.reset();
-    }
-    void SetUp() override
-    {
-        ASSERT_TRUE(Server->IsRunning()) << Server->Error().toStdString();
-        Server->Control("reset");
-        TProgramOptions options;
-        options.ServerBase = Server->BaseUrl();
-        options.CaFile = TTestServer::CaFile();
-        ApplyDevelopmentOptions(options);
-        FLogStart = Logs->Logger().Entries().size();
-    }
-    void TearDown() override
-    {
-        ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; });
-    }
-
-    // The settings file as an older version left it: auto-login with the password's digest.
-    static void WriteSettingsFixture()
-    {
-        const QString folder = ProgramDataPath();
-        QDir().mkpath(folder);
-        QFile file(QDir(folder).filePath(QStringLiteral("appSettings.json")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        const json settings = {{"user",
-                                {{"account-created", true},
-                                 {"auto-login", true},
-                                 {"user-id", kFixtureLoginId.toStdString()},
-                                 {"user-password", kFixturePasswordDigest.toStdString()}}}};
-        file.write(QByteArray::fromStdString(settings.dump(4)));
-    }
-
-    // Signs in as the start does (the first time from the settings fixture).
-    static void SignIn()
-    {
-        static bool fixtureWritten = false;
-        if (!fixtureWritten) {
-            WriteSettingsFixture();
-            fixtureWritten = true;
-        } else {
-            // The stand-in was reset: the stored session is gone, so one is made again.
-            QString content;
-            ASSERT_TRUE(CurrentUser()->LogIn(kFixtureLoginId, kFixturePasswordDigest, content));
-            ASSERT_TRUE(CredentialStore().Save(kFixtureLoginId, CurrentUser()->GetRefreshToken()));
-            CurrentUser()->ForceLogout();
+        explicit TScreenWindow(const QRect &AArea)
+        {
+            Screens.FScreens = {TScreenInfo{AArea, 96}};
+            FPrevious = InstallKitScreens(&Screens);
         }
-        AppSettings().Default().SetUsedStoreId(0);
-        ASSERT_TRUE(SignInAtStart());
-        ASSERT_TRUE(CurrentUser()->LoggedIn());
-    }
-
-    // Waits until the window's socket has joined the store's room in every namespace.
-    bool WaitForRooms(int AStoreId, const std::vector<std::string> &ANamespaces)
+        ~TScreenWindow()
+        {
+            Main.reset();
+            InstallKitScreens(FPrevious);
+        }
+        TTestScreens Screens;
+        std::unique_ptr<TFrmMain> Main;
+        IFendixScreens *FPrevious;
+    };
+    // The demo store's board of AOrders orders in a window shown on a screen of AArea, which
+    // chooses the store itself and has read the board.
+    std::unique_ptr<TScreenWindow> ShowOnScreen(const QRect &AArea, int AOrders)
     {
-        return ProcessEventsUntil([&] {
-            int joined = 0;
-            for (const auto &client : Server->Control("socketio.clients")) {
-                for (const auto &room : client["rooms"])
-                    if (room == std::to_string(AStoreId))
-                        ++joined;
-            }
-            return joined == static_cast<int>(ANamespaces.size());
-        });
-    }
-
-    std::string DumpLogs() const
-    {
-        std::string out;
-        const auto entries = Logs->Logger().Entries();
-        for (std::size_t i = FLogStart; i < entries.size(); ++i)
-            out += (entries[i].Code + QStringLiteral(": ") + entries[i].Message.left(300)
-                    + QStringLiteral("\n"))
-                       .toStdString();
-        return out;
-    }
-    [[nodiscard]] int LogCount(const QString &ACode) const
-    {
-        int count = 0;
-        const auto entries = Logs->Logger().Entries();
-        for (std::size_t i = FLogStart; i < entries.size(); ++i)
-            count += entries[i].Code == ACode ? 1 : 0;
-        return count;
-    }
-
-    // The demo store's board of 12 orders in a shown window (the toasts show on it), which
-    // chooses the store itself.
-    void ShowDemoWindow(TFrmMain &AMain)
-    {
-        Server->Control("demo.seed", {{"count", 12}});
+        Server->Control("demo.seed", {{"count", AOrders}});
         SignIn();
-        AMain.resize(1366, 900);
-        AMain.show();
-        ASSERT_TRUE(ProcessEventsUntil([&] { return AMain.FullReadsDone() >= 1; }));
-    }
-
-    void StartWindow(TFrmMain &AMain)
-    {
-        AMain.ChooseCurrentStore();
-        ASSERT_EQ(CurrentUser()->CurrentStore()->GetStoreId(), kBoardStoreId);
-        ASSERT_TRUE(
-            WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
-        ASSERT_TRUE(ProcessEventsUntil([&] { return AMain.FullReadsDone() >= 1; }));
+        auto shown = std::make_unique<TScreenWindow>(AArea);
+        shown->Main = std::make_unique<TFrmMain>();
+        shown->Main->show(); // chooses the store once it has been shown
+        EXPECT_TRUE(ProcessEventsUntil([&] { return shown->Main->FullReadsDone() >= 1; }));
+        return shown;
     }
 
     // The ids the stand-in's single-order reads were asked for, in order.
@@ -187,16 +104,6 @@ protected:
     {
         return std::find(AIds.begin(), AIds.end(), AId) != AIds.end();
     }
-    // A new order of the demo store: added on the stand-in and announced on its order room.
-    double PushOrder()
-    {
-        const json pushed = Server->Control("demo.pushOrder");
-        return pushed["orderIds"].at(0).get<double>();
-    }
-    static bool OnBoard(TFrmMain &AMain, double AOrderId)
-    {
-        return AMain.CurrentOrdersPage()->OrderList()->FilteredOrders().Exists(AOrderId);
-    }
     // Starts a full read that the stand-in answers late: the live events are held meanwhile.
     void StartSlowFullRead(TFrmMain &AMain, int ADelayMs)
     {
@@ -205,18 +112,6 @@ protected:
         WindowMessages::Send(UmRefreshOrders());
         ASSERT_EQ(AMain.FullReadsDone(), done);
         ASSERT_FALSE(SocketIoQueueHandler().CanProcessing());
-    }
-
-    // The messages the main window logged as not handled yet, in order ("UmLogOut", ...).
-    [[nodiscard]] std::vector<QString> UnhandledMessages() const
-    {
-        std::vector<QString> names;
-        const auto entries = Logs->Logger().Entries();
-        for (std::size_t i = FLogStart; i < entries.size(); ++i)
-            if (entries[i].Code == QLatin1String("MAINWINDOW_MESSAGE_NOT_HANDLED")
-                && entries[i].Message.startsWith(QLatin1String("Um")))
-                names.push_back(entries[i].Message.section(QLatin1Char(' '), 0, 0));
-        return names;
     }
 
     // Publishes a signed manifest of a program whose one file differs from AProgramFolder's, and
@@ -256,11 +151,6 @@ protected:
             count += request["path"].get<std::string>().ends_with("/ApplicationFiles.json") ? 1 : 0;
         return count;
     }
-
-    inline static std::unique_ptr<QTemporaryDir> Home;
-    inline static std::unique_ptr<TScopedCapturingLogger> Logs;
-    inline static std::shared_ptr<TTestServer> Server;
-    std::size_t FLogStart = 0;
 };
 
 TEST_F(MainWindowServerTest, StartsSignedInFromTheSettingsChoosesTheStoreJoinsAndReadsTheBoard)
@@ -432,6 +322,277 @@ TEST_F(MainWindowServerTest, AStoreEventNamingAnotherStoreNeverSwitchesThisOne)
     EXPECT_EQ(LogCount(QStringLiteral("SOCKET_EVENT_OTHER_STORE_IGNORED")), 1);
 }
 
+// The store's live-event rooms: left only when another store is really entered. A store event
+// or a sync message for the current store re-reads it and keeps its rooms, also when that
+// re-read fails (which is said); a refused or unknown store id changes nothing.
+// The demo store the window starts on (the suite's kBoardStoreId).
+constexpr int kDemoStoreId = 101;
+
+struct TRoomCase
+{
+    const char *Name;
+    // What happens to the window after its start on store 101.
+    std::function<void(TTestServer &AServer)> Action;
+    bool FailReRead;
+    int ExpectedStore;
+    std::vector<std::string> LeftNamespaces; // the rooms of store 101 the window leaves
+};
+void PrintTo(const TRoomCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+void EmitToBoardStore(TTestServer &AServer, const char *ANamespace, const char *AEvent,
+                      const json &AData)
+{
+    AServer.Control("socketio.emit", {{"namespace", ANamespace},
+                                      {"room", std::to_string(kDemoStoreId)},
+                                      {"event", AEvent},
+                                      {"data", AData}});
+}
+
+void ChangeStoreTo(int AStoreId)
+{
+    UmChangeCurrentStore change;
+    change.StoreId = AStoreId;
+    change.ShowNotices = true;
+    change.RejoinSocketRooms = true;
+    change.RefreshOrders = true;
+    change.RefreshLeftMenu = true;
+    WindowMessages::Send(change);
+}
+
+class MainWindowRoomTest : public MainWindowServerTest,
+                           public ::testing::WithParamInterface<TRoomCase>
+{
+protected:
+    static_assert(kDemoStoreId == kBoardStoreId);
+    // The namespaces in which the window left store 101's room, in the order it left them.
+    std::vector<std::string> LeftBoardRooms()
+    {
+        std::vector<std::string> left;
+        for (const auto &packet : Server->Control("socketio.received"))
+            if (packet["event"] == "ROOM_LEAVE" && packet["data"].value("room", 0) == kDemoStoreId)
+                left.push_back(packet["namespace"].get<std::string>());
+        return left;
+    }
+};
+
+TEST_P(MainWindowRoomTest, RoomsAreLeftOnlyWhenAnotherStoreIsEntered)
+{
+    const TRoomCase &param = GetParam();
+    SignIn();
+    TFrmMain main;
+    StartWindow(main);
+    FLogStart = Logs->Logger().Entries().size();
+    Server->Control("socketio.received", {{"clear", true}});
+    if (param.FailReRead)
+        Server->Control("fail", {{"operationName", "storeUsers"}, {"status", 500}});
+
+    param.Action(*Server);
+    // The switch has ended once the notices were asked for (a success) or the failure was said.
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        const std::vector<QString> unhandled = UnhandledMessages();
+        return LogCount(QStringLiteral("MAINWINDOW_STORE_NOT_REREAD")) > 0
+               || LogCount(QStringLiteral("FAIL_SET_CURRENTSTORE")) > 0
+               || std::find(unhandled.begin(), unhandled.end(),
+                            QStringLiteral("UmRefreshBannerNotices"))
+                      != unhandled.end();
+    })) << DumpLogs();
+    // Whatever the window sent before this mark has reached the stand-in once the mark has.
+    UmSocketEmit mark;
+    mark.Namespace = QStringLiteral("CLIENT_MESSAGE");
+    mark.EventName = QStringLiteral("TEST_MARK");
+    mark.Message = QStringLiteral("{}");
+    WindowMessages::Send(mark);
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        for (const auto &packet : Server->Control("socketio.received"))
+            if (packet["event"] == "TEST_MARK")
+                return true;
+        return false;
+    }));
+
+    EXPECT_EQ(CurrentUser()->CurrentStoreId(), param.ExpectedStore);
+    EXPECT_EQ(LeftBoardRooms(), param.LeftNamespaces);
+    if (param.ExpectedStore == kDemoStoreId) {
+        EXPECT_TRUE(
+            WaitForRooms(kDemoStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
+    } else {
+        // Store 103 has ended: only its store and notice rooms.
+        EXPECT_TRUE(WaitForRooms(param.ExpectedStore, {"STORE_INFO", "NOTICE"}));
+    }
+    EXPECT_EQ(LogCount(QStringLiteral("MAINWINDOW_STORE_NOT_REREAD")), param.FailReRead ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MainWindowRoomTest,
+    ::testing::Values(
+        TRoomCase{"StoreChangedAndTheReReadFails",
+                  [](TTestServer &AServer) {
+                      EmitToBoardStore(AServer, "STORE_INFO", "STORE_INFO_CHANGED",
+                                       {{"storeId", kDemoStoreId}});
+                  },
+                  true,
+                  kDemoStoreId,
+                  {}},
+        TRoomCase{"SyncMessageOfThisStore",
+                  [](TTestServer &AServer) {
+                      EmitToBoardStore(
+                          AServer, "CLIENT_MESSAGE", "SYNC_DATA",
+                          {{"eventName", "STORE_UPDATE_SUCCEED"}, {"storeId", kDemoStoreId}});
+                  },
+                  false,
+                  kDemoStoreId,
+                  {}},
+        TRoomCase{"StoreIdZero", [](TTestServer &) { ChangeStoreTo(0); }, false, kDemoStoreId, {}},
+        TRoomCase{
+            "UnknownStore", [](TTestServer &) { ChangeStoreTo(999); }, false, kDemoStoreId, {}},
+        TRoomCase{"AnotherStore",
+                  [](TTestServer &) { ChangeStoreTo(103); },
+                  false,
+                  103,
+                  {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}}),
+    [](const ::testing::TestParamInfo<TRoomCase> &AInfo) { return std::string(AInfo.param.Name); });
+
+// The new-order reminder: while orders await acceptance the new-order sound repeats every 60 s,
+// counted from the last time their number grew; the setting silences it; when none waits it
+// stops. The time is the reminder's own clock, moved by hand.
+TEST_F(MainWindowServerTest, TheNewOrderSoundRepeatsWhileOrdersAwaitAcceptance)
+{
+    TRecordedSounds sounds;
+    Server->Control("demo.seed", {{"count", 12}});
+    SignIn(); // before the settings are read: it writes them
+    const bool soundSetting = AppSettings().Default().EnableSoundOrderCreated();
+    AppSettings().Default().SetEnableSoundOrderCreated(true);
+    TFrmMain main;
+    qint64 nowMs = 0;
+    main.NewOrderTimer().SetClock([&nowMs] { return nowMs; });
+    StartWindow(main);
+    ASSERT_GT(main.AcceptableOrderCount(), 0);
+    TNewOrderTimer &reminder = main.NewOrderTimer();
+    ASSERT_TRUE(reminder.IsActive());
+    EXPECT_EQ(reminder.DueAtMs(), 60000);
+    const auto at = [&](qint64 AMs) {
+        nowMs = AMs;
+        reminder.CheckDue();
+        return sounds.Played.size();
+    };
+    EXPECT_EQ(at(30000), 0U);
+
+    // A second order awaiting acceptance 50 s in: the next sound comes 60 s after it.
+    nowMs = 50000;
+    const int waiting = main.AcceptableOrderCount();
+    PushOrder();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.AcceptableOrderCount() == waiting + 1; }));
+    EXPECT_EQ(reminder.DueAtMs(), 110000);
+    EXPECT_EQ(at(60000), 0U);
+    EXPECT_EQ(at(110000), 1U);
+    EXPECT_EQ(sounds.Played.back(), TSoundEffectType::sftOrderCreated);
+    EXPECT_EQ(at(169999), 1U);
+    EXPECT_EQ(at(170000), 2U);
+
+    // Silenced by the setting: it still recounts, but plays nothing.
+    AppSettings().Default().SetEnableSoundOrderCreated(false);
+    EXPECT_EQ(at(230000), 2U);
+    EXPECT_TRUE(reminder.IsActive());
+    AppSettings().Default().SetEnableSoundOrderCreated(true);
+
+    // Every order accepted: the next recount stops it, and nothing more sounds.
+    for (TOrder *order : main.CurrentOrders())
+        if (order->IsNeedAccept())
+            order->SetStatus(TOrdersStatus::osAccepted);
+    EXPECT_EQ(at(290000), 2U);
+    EXPECT_FALSE(reminder.IsActive());
+    EXPECT_EQ(at(400000), 2U);
+
+    AppSettings().Default().SetEnableSoundOrderCreated(soundSetting);
+}
+
+// Orders the server completed by itself: the board reads them again (one order, or all of them
+// when several were named), and the notice tells staff unless they asked not to see it again;
+// only its two buttons end it.
+struct TAutoCompletedCase
+{
+    const char *Name;
+    int OrderCount; // how many of the board's orders the event names
+    bool NoticeOn;  // the setting before
+    bool Confirm;   // tick the box and confirm, else close
+    bool NoticeOnAfter;
+};
+void PrintTo(const TAutoCompletedCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class MainWindowAutoCompletedTest : public MainWindowServerTest,
+                                    public ::testing::WithParamInterface<TAutoCompletedCase>
+{
+};
+
+TEST_P(MainWindowAutoCompletedTest, TheOrdersAreReadAgainAndTheNoticeShown)
+{
+    const TAutoCompletedCase &param = GetParam();
+    TRecordedSounds sounds;
+    Server->Control("demo.seed", {{"count", 12}});
+    SignIn(); // before the settings are read: it writes them
+    const bool noticeSetting = AppSettings().Default().NoticeFinishAutoCompleted();
+    AppSettings().Default().SetNoticeFinishAutoCompleted(param.NoticeOn);
+    TFrmMain main;
+    StartWindow(main);
+    json ids = json::array();
+    for (int i = 0; i < param.OrderCount; ++i)
+        ids.push_back(main.CurrentOrders().GetItem(i)->GetOrderId());
+    const std::size_t singleReads = SingleReadIds().size();
+    const int fullReads = main.FullReadsDone();
+
+    int noticesSeen = 0;
+    bool confirmEnabledUnticked = true;
+    bool refusedEsc = false;
+    TWindowWatch watcher([&] {
+        auto *notice = VisibleTopLevel<TFrmOrderFinishedAutoCompleted>();
+        if (!notice || noticesSeen > 0)
+            return;
+        ++noticesSeen;
+        confirmEnabledUnticked = notice->ConfirmButton()->isEnabled();
+        PressKey(notice, Qt::Key_Escape);
+        refusedEsc = notice->isVisible();
+        if (param.Confirm) {
+            ClickOn(notice->DoNotShowBox());
+            ClickOn(notice->ConfirmButton());
+        } else {
+            ClickOn(notice->CloseButton());
+        }
+    });
+    EmitToBoardStore(*Server, "ORDER_INFO", "ORDER_STATUS_FINISHED_UNTOUCHED_UPDATE",
+                     {{"orderIds", ids}});
+    if (param.OrderCount == 1) {
+        ASSERT_TRUE(ProcessEventsUntil([&] { return SingleReadIds().size() > singleReads; }));
+        EXPECT_EQ(SingleReadIds().back(), ids.front().get<double>());
+    } else {
+        ASSERT_TRUE(ProcessEventsUntil([&] { return main.FullReadsDone() > fullReads; }));
+    }
+    ProcessEventsUntil(
+        [&] { return !main.RefreshingOneOrder() && SocketIoQueueHandler().Count() == 0; });
+    EXPECT_EQ(noticesSeen, param.NoticeOn ? 1 : 0);
+    if (param.NoticeOn) {
+        EXPECT_FALSE(confirmEnabledUnticked) << "confirm waits for the box";
+        EXPECT_TRUE(refusedEsc) << "only its buttons end it";
+    }
+    EXPECT_EQ(AppSettings().Default().NoticeFinishAutoCompleted(), param.NoticeOnAfter);
+    EXPECT_TRUE(sounds.Played.empty());
+
+    AppSettings().Default().SetNoticeFinishAutoCompleted(noticeSetting);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MainWindowAutoCompletedTest,
+    ::testing::Values(TAutoCompletedCase{"OneOrderConfirmed", 1, true, true, false},
+                      TAutoCompletedCase{"SeveralOrdersClosed", 2, true, false, true},
+                      TAutoCompletedCase{"NoticeOff", 1, false, false, false}),
+    [](const ::testing::TestParamInfo<TAutoCompletedCase> &AInfo) {
+        return std::string(AInfo.param.Name);
+    });
+
 // A new order announced by the stand-in comes through the live-event queue: held while the
 // board is read in full, then read on its own and shown as a card.
 TEST_F(MainWindowServerTest, ANewOrderEventReachesTheBoardThroughTheQueueAfterAFullRead)
@@ -451,6 +612,19 @@ TEST_F(MainWindowServerTest, ANewOrderEventReachesTheBoardThroughTheQueueAfterAF
     EXPECT_EQ(SocketIoQueueHandler().Count(), 0);
     EXPECT_TRUE(main.CurrentOrders().Exists(orderId));
     EXPECT_TRUE(OnBoard(main, orderId));
+    // Its arrival is logged in one short line: the event, not the signed-in user again.
+    int received = 0;
+    const auto entries = Logs->Logger().Entries();
+    for (std::size_t i = FLogStart; i < entries.size(); ++i) {
+        if (entries[i].Code != QLatin1String("SOCKETIO_MESSAGE_RECEIVED"))
+            continue;
+        ++received;
+        EXPECT_TRUE(entries[i].Data.contains(QStringLiteral("ORDER_CREATE_FOR_ORDER")));
+        EXPECT_FALSE(entries[i].Data.contains(QStringLiteral("userInfo")))
+            << entries[i].Data.toStdString();
+        EXPECT_LT(entries[i].Data.size(), 200);
+    }
+    EXPECT_EQ(received, 1);
 
     // An order event that names another store is not applied to this board.
     Server->Control("socketio.emit", {{"namespace", "ORDER_INFO"},
@@ -530,6 +704,120 @@ TEST_F(MainWindowServerTest, ReturningToTheBoardLogsWhatIsMissingOnce)
     EXPECT_EQ(missing, 1);
 }
 
+// The current-orders menu answers "done" only when it shows the board.
+TEST_F(MainWindowServerTest, TheOrdersMenuAnswersDoneOnlyWhenItShowsTheBoard)
+{
+    SignIn();
+    TFrmMain main;
+    int ended = 0;
+    main.EndMessageLoop = [&ended] { ++ended; };
+    StartWindow(main);
+    EXPECT_EQ(WindowMessages::Send(UmShowCurrentOrderMenu()), 1);
+
+    TStore *store = CurrentUser()->CurrentStore();
+    CurrentUser()->SetCurrentStore(nullptr);
+    EXPECT_EQ(WindowMessages::Send(UmShowCurrentOrderMenu()), 0) << "no store";
+    CurrentUser()->SetCurrentStore(store);
+
+    main.Terminate();
+    EXPECT_EQ(WindowMessages::Send(UmShowCurrentOrderMenu()), 0) << "the program ends";
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ended == 1; }));
+}
+
+// The program never ends without a word: signed out, or without a store, it says why in the
+// error popup first.
+struct TEndCase
+{
+    const char *Name;
+    std::function<void()> Prepare; // after the sign-in
+    const char *TitleKey;
+    const char *TextKey;
+};
+void PrintTo(const TEndCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class MainWindowEndTest : public MainWindowServerTest,
+                          public ::testing::WithParamInterface<TEndCase>
+{
+};
+
+TEST_P(MainWindowEndTest, TheErrorPopupComesBeforeTheEnd)
+{
+    const TEndCase &param = GetParam();
+    TRecordedSounds sounds;
+    SignIn();
+    param.Prepare();
+    TFrmMain main;
+    int ended = 0;
+    main.EndMessageLoop = [&ended] { ++ended; };
+    QString title;
+    QString text;
+    bool errorKind = false;
+    int endedWhileShown = -1;
+    TWindowWatch watcher([&] {
+        if (auto *popup = VisibleTopLevel<TFrmPopupMessage>(); popup && title.isEmpty()) {
+            title = popup->Title()->Text();
+            text = popup->Description()->Text();
+            errorKind = popup->PopupType() == TPopupMsgType::pmtError;
+            endedWhileShown = ended;
+            ClickOn(popup->Button1());
+        }
+    });
+    main.ChooseCurrentStore();
+    EXPECT_EQ(title, LocaleText(QLatin1String(param.TitleKey)));
+    EXPECT_EQ(text, LocaleText(QLatin1String(param.TextKey)));
+    EXPECT_FALSE(text.isEmpty());
+    EXPECT_TRUE(errorKind);
+    EXPECT_EQ(sounds.Played, std::vector<TSoundEffectType>{TSoundEffectType::sftPopup});
+    EXPECT_EQ(endedWhileShown, 0) << "the popup comes first";
+    EXPECT_TRUE(main.IsTerminating());
+    EXPECT_TRUE(ProcessEventsUntil([&] { return ended == 1; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MainWindowEndTest,
+    ::testing::Values(TEndCase{"NotSignedIn", [] { CurrentUser()->ForceLogout(); },
+                               "errors.account.FailLogin", "text.Commons.InvalidAppRunning"},
+                      TEndCase{"NoStore", [] { CurrentUser()->StoreUserList().ClearList(); },
+                               "text.Commons.Error", "text.Commons.ErrorNoConnectedStore"}),
+    [](const ::testing::TestParamInfo<TEndCase> &AInfo) { return std::string(AInfo.param.Name); });
+
+// The label above the board counts what the board counts: an order rejected when its time ran
+// out stays in the list until it is read again, but is no longer on the board.
+TEST_F(MainWindowServerTest, TheStoreLabelCountsTheBoardsOrders)
+{
+    Server->Control("demo.seed", {{"count", 12}});
+    SignIn();
+    TFrmMain main;
+    StartWindow(main);
+    const int total = main.CurrentOrders().Count();
+    ASSERT_GE(total, 2);
+    TOrder *rejected = nullptr;
+    for (TOrder *order : main.CurrentOrders())
+        if (order->IsNeedAccept())
+            rejected = order;
+    ASSERT_NE(rejected, nullptr);
+    rejected->SetStatus(TOrdersStatus::osRejected);
+    // A recount without a read: a one-order refresh of an order being worked on.
+    TOrder *busy = main.CurrentOrders().First() == rejected ? main.CurrentOrders().GetItem(1)
+                                                            : main.CurrentOrders().First();
+    busy->SetIsProcessing(true);
+    UmRefreshOrders recount;
+    recount.OrderId = busy->GetOrderId();
+    WindowMessages::Send(recount);
+    busy->SetIsProcessing(false);
+
+    const int onBoard = CountCurrentOrders(main.CurrentOrders())[0];
+    EXPECT_EQ(onBoard, total - 1);
+    EXPECT_TRUE(main.StoreLabelText().endsWith(QStringLiteral(" ") + QString::number(onBoard)))
+        << main.StoreLabelText().toStdString();
+    EXPECT_EQ(main.CurrentOrdersPage()->TabText(0),
+              LocaleText(QStringLiteral("text.Orders.Commons.statuses.all")) + QStringLiteral(" ")
+                  + QString::number(onBoard));
+}
+
 // A restart logs out and closes as the close button does, then ends the message loop once; the
 // main block starts the program again afterwards.
 TEST_F(MainWindowServerTest, ARestartLogsOutClosesAndEndsTheLoopOnce)
@@ -559,7 +847,7 @@ TEST_F(MainWindowServerTest, ARestartLogsOutClosesAndEndsTheLoopOnce)
 // notice, whose only button restarts the program. The first connection checks nothing.
 TEST_F(MainWindowServerTest, ARestoredConnectionChecksForUpdatesAndShowsTheMandatoryNotice)
 {
-    const TEventSoundPlayer previousPlayer = InstallEventSoundPlayer([](TSoundEffectType) {});
+    TRecordedSounds sounds;
     QTemporaryDir programFolder;
     SignIn();
     TFrmMain main;
@@ -575,11 +863,10 @@ TEST_F(MainWindowServerTest, ARestoredConnectionChecksForUpdatesAndShowsTheManda
         ProcessEventsUntil([&] { return LogCount(QStringLiteral("SOCKETIO_DISCONNECTED")) >= 1; }));
 
     int noticesSeen = 0;
-    TWatcher watcher([&] {
+    TWindowWatch watcher([&] {
         if (auto *notice = VisibleTopLevel<TFrmShowMandatoryUpdates>()) {
             ++noticesSeen;
-            QTest::mouseClick(notice->RestartButton(), Qt::LeftButton, {},
-                              notice->RestartButton()->rect().center());
+            ClickOn(notice->RestartButton());
         }
     });
     UmChangeCurrentStore again;
@@ -593,7 +880,6 @@ TEST_F(MainWindowServerTest, ARestoredConnectionChecksForUpdatesAndShowsTheManda
     EXPECT_TRUE(main.RestartRequested());
     EXPECT_EQ(ManifestRequests(), 1);
     EXPECT_EQ(LogCount(QStringLiteral("MAINWINDOW_SOCKET_RESTORED")), 1);
-    InstallEventSoundPlayer(previousPlayer);
 }
 
 // The demo store's board as scripts/run shows it: every order is counted under one tab and every
@@ -734,32 +1020,23 @@ class MainWindowScreenTest : public MainWindowServerTest,
 
 TEST_P(MainWindowScreenTest, TheWindowAndTheBoardFitTheWorkArea)
 {
-    Server->Control("demo.seed", {{"count", 44}});
-    SignIn();
-    TTestScreens screens;
-    screens.FScreens = {TScreenInfo{GetParam().Area, 96}};
-    IFendixScreens *previous = InstallKitScreens(&screens);
-    {
-        TFrmMain main;
-        main.show(); // chooses the store once it has been shown
-        ASSERT_TRUE(ProcessEventsUntil([&] { return main.FullReadsDone() >= 1; }));
-        const QRect area = GetParam().Area;
-        const QRect window = main.frameGeometry();
-        EXPECT_TRUE(area.contains(window)) << "window at " << window.x() << "," << window.y() << " "
-                                           << window.width() << "x" << window.height();
-        // The window's height takes the work area's, as the scale intends.
-        EXPECT_GE(window.height(), area.height() - 2);
+    const std::unique_ptr<TScreenWindow> shown = ShowOnScreen(GetParam().Area, 44);
+    TFrmMain &main = *shown->Main;
+    const QRect area = GetParam().Area;
+    const QRect window = main.frameGeometry();
+    EXPECT_TRUE(area.contains(window)) << "window at " << window.x() << "," << window.y() << " "
+                                       << window.width() << "x" << window.height();
+    // The window's height takes the work area's, as the scale intends.
+    EXPECT_GE(window.height(), area.height() - 2);
 
-        TFrameCurrentOrders *page = main.CurrentOrdersPage();
-        const QPoint pageRight = page->mapTo(&main, QPoint(page->width(), 0));
-        EXPECT_LE(pageRight.x(), main.width());
-        TFrameOrderGroup *group = page->OrderList()->Group(TOrderGroupType::ogtWaitingReceipt);
-        const TFrameOrderDetail *card = group->CardOfOrder(0);
-        ASSERT_NE(card, nullptr);
-        EXPECT_LE(card->mapTo(&main, QPoint(card->width(), 0)).x(), main.width());
-        EXPECT_GE(card->width(), page->width() / 2) << "the card takes the board's width";
-    }
-    InstallKitScreens(previous);
+    TFrameCurrentOrders *page = main.CurrentOrdersPage();
+    const QPoint pageRight = page->mapTo(&main, QPoint(page->width(), 0));
+    EXPECT_LE(pageRight.x(), main.width());
+    TFrameOrderGroup *group = page->OrderList()->Group(TOrderGroupType::ogtWaitingReceipt);
+    const TFrameOrderDetail *card = group->CardOfOrder(0);
+    ASSERT_NE(card, nullptr);
+    EXPECT_LE(card->mapTo(&main, QPoint(card->width(), 0)).x(), main.width());
+    EXPECT_GE(card->width(), page->width() / 2) << "the card takes the board's width";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MainWindowScreenTest,
@@ -767,8 +1044,123 @@ INSTANTIATE_TEST_SUITE_P(Screens, MainWindowScreenTest,
                                            TWorkArea{"Full1366", QRect(0, 0, 1366, 768)},
                                            TWorkArea{"Wide1480", QRect(0, 0, 1480, 870)},
                                            TWorkArea{"Full1480", QRect(0, 0, 1480, 900)},
-                                           TWorkArea{"Square1280", QRect(0, 0, 1280, 984)}),
+                                           TWorkArea{"Square1280", QRect(0, 0, 1280, 984)},
+                                           TWorkArea{"Square1280Full", QRect(0, 0, 1280, 1024)}),
                          [](const ::testing::TestParamInfo<TWorkArea> &AInfo) {
+                             return std::string(AInfo.param.Name);
+                         });
+
+// Pictures of the main window with the demo store's board, in both style sets, at its minimum
+// size on a large screen and filling screens 800, 1024, 1366 and 1920 wide: saved in the build
+// folder as "board_main_<size>_<set>.png" to be looked at (under Xvfb for the real fonts).
+struct TMainShot
+{
+    const char *Name;
+    QRect WorkArea;
+    bool Minimum; // the window at its minimum size, else filling the work area
+    const char *Set;
+};
+void PrintTo(const TMainShot &AShot, std::ostream *AOut)
+{
+    *AOut << AShot.Name << "_" << AShot.Set;
+}
+
+class MainWindowShotTest : public MainWindowServerTest,
+                           public ::testing::WithParamInterface<TMainShot>
+{
+};
+
+TEST_P(MainWindowShotTest, TheBoardStaysWholeAtEverySize)
+{
+    const TMainShot &shot = GetParam();
+    const TScopedProgramKitHost host([set = QString::fromLatin1(shot.Set)] { return set; });
+    const std::unique_ptr<TScreenWindow> shown = ShowOnScreen(shot.WorkArea, 44);
+    TFrmMain &main = *shown->Main;
+    if (shot.Minimum)
+        main.resize(main.minimumSize());
+    else
+        main.setGeometry(shot.WorkArea); // maximised
+    ProcessEventsFor(50);
+    ShootWindow(QStringLiteral("board"), QStringLiteral("main_") + QString::fromLatin1(shot.Name),
+                QString::fromLatin1(shot.Set), &main);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, MainWindowShotTest,
+    ::testing::Values(TMainShot{"minimum", QRect(0, 0, 1920, 1080), true, "default"},
+                      TMainShot{"minimum", QRect(0, 0, 1920, 1080), true, "dark"},
+                      TMainShot{"w800", QRect(0, 0, 800, 600), false, "default"},
+                      TMainShot{"w800", QRect(0, 0, 800, 600), false, "dark"},
+                      TMainShot{"w1024", QRect(0, 0, 1024, 768), false, "default"},
+                      TMainShot{"w1024", QRect(0, 0, 1024, 768), false, "dark"},
+                      TMainShot{"w1366", QRect(0, 0, 1366, 768), false, "default"},
+                      TMainShot{"w1366", QRect(0, 0, 1366, 768), false, "dark"},
+                      TMainShot{"w1920", QRect(0, 0, 1920, 1080), false, "default"},
+                      TMainShot{"w1920", QRect(0, 0, 1920, 1080), false, "dark"}),
+    [](const ::testing::TestParamInfo<TMainShot> &AInfo) {
+        return std::string(AInfo.param.Name) + "_" + AInfo.param.Set;
+    });
+
+// Whatever size staff give the window on a large screen, it keeps at least its minimum, and
+// the board stays whole: the tabs end before the sort button, and a card's columns stand side
+// by side, the address column wide enough to read.
+struct TWindowSize
+{
+    const char *Name;
+    QSize Size;
+};
+void PrintTo(const TWindowSize &ASize, std::ostream *AOut)
+{
+    *AOut << ASize.Name;
+}
+
+class MainWindowSizeTest : public MainWindowServerTest,
+                           public ::testing::WithParamInterface<TWindowSize>
+{
+};
+
+TEST_P(MainWindowSizeTest, TheBoardStaysWholeDownToTheMinimum)
+{
+    const std::unique_ptr<TScreenWindow> shown = ShowOnScreen(QRect(0, 0, 1920, 1080), 12);
+    TFrmMain &main = *shown->Main;
+    main.resize(GetParam().Size);
+    ProcessEventsFor(20);
+    const double scale = ScaleFactorOf(main.CurrentOrdersPage());
+    EXPECT_GE(main.width(), main.minimumWidth());
+    EXPECT_GE(main.height(), main.minimumHeight());
+    EXPECT_LE(main.minimumWidth(), 1920);
+
+    TFrameCurrentOrders *page = main.CurrentOrdersPage();
+    const auto rectIn = [&](const QWidget *AWidget) {
+        return QRect(AWidget->mapTo(&main, QPoint(0, 0)), AWidget->size());
+    };
+    EXPECT_LE(rectIn(page->TabFilters()).right(), rectIn(page->SortButton()).left());
+    EXPECT_LE(rectIn(page).right(), main.width() - 1);
+
+    const TFrameOrderDetail *card =
+        page->OrderList()->Group(TOrderGroupType::ogtWaitingReceipt)->CardOfOrder(0);
+    ASSERT_NE(card, nullptr);
+    QList<QRect> columns;
+    for (const char *name : {"panelStatus", "panelOrderDetail", "panelRiderInfo", "btnAction"}) {
+        const auto *column = card->findChild<QWidget *>(QLatin1String(name));
+        ASSERT_NE(column, nullptr) << name;
+        if (column->isVisibleTo(card))
+            columns.append(rectIn(column));
+    }
+    ASSERT_GE(columns.size(), 2);
+    for (qsizetype i = 1; i < columns.size(); ++i)
+        EXPECT_LE(columns[i - 1].right(), columns[i].left()) << "column " << i;
+    const QWidget *detail = card->findChild<QWidget *>(QStringLiteral("panelOrderDetail"));
+    EXPECT_GE(detail->width(), qRound(200 * scale));
+    EXPECT_LE(rectIn(card).right(), rectIn(page->OrderList()->ScrollBar()).left());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MainWindowSizeTest,
+                         ::testing::Values(TWindowSize{"FullScreen", QSize(1920, 1080)},
+                                           TWindowSize{"w1366", QSize(1366, 768)},
+                                           TWindowSize{"w1024", QSize(1024, 700)},
+                                           TWindowSize{"w800", QSize(800, 600)}),
+                         [](const ::testing::TestParamInfo<TWindowSize> &AInfo) {
                              return std::string(AInfo.param.Name);
                          });
 
@@ -851,6 +1243,46 @@ TEST_F(MainWindowServerTest, ASelfDeliveryDepartsFromItsCardAndARefusalIsShown)
     card = CardIn(main, TOrderGroupType::ogtPickuped, orderId);
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->View().Button.Action, TOrderCardAction::actArrived);
+    TFrmToastMessage::FreeToast();
+}
+
+// An order being worked on leaves its card's group while the work runs (staff chose another
+// tab): when the work ends the order itself is unflagged, so it is read again and not skipped.
+TEST_F(MainWindowServerTest, AnOrderThatLeftItsGroupDuringAnActionIsNotLeftBusy)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    const double orderId = DemoOrderId(main, QStringLiteral("DEMO-6")); // the self delivery
+    ASSERT_GT(orderId, 0);
+    const TFrameOrderDetail *card = CardIn(main, TOrderGroupType::ogtAllocated, orderId);
+    ASSERT_NE(card, nullptr);
+    Server->Control("delay", {{"operationName", "updateDeliveryStatus"}, {"delayMs", 600}});
+    PressCardButton(*card);
+    TOrder *order = main.CurrentOrders().GetOrder(orderId);
+    ASSERT_TRUE(order->IsProcessing());
+
+    // The reservations tab; its full read fails, so the board keeps its orders and only
+    // regroups them at the next recount.
+    Server->Control("fail", {{"operationName", "orders"}, {"status", 500}});
+    main.CurrentOrdersPage()->TabFilters()->SetActiveTabIndex(5);
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return main.CurrentOrdersPage()->ErrorPane()->isVisible(); }));
+    UmRefreshOrders recount; // an order being worked on is only recounted
+    recount.OrderId = orderId;
+    WindowMessages::Send(recount);
+    ASSERT_FALSE(main.CurrentOrdersPage()->OrderList()->FilteredOrders().Exists(orderId));
+    ASSERT_EQ(main.CurrentOrders().GetOrder(orderId), order);
+
+    const auto deliveryReads = [&] {
+        return Server->Control("gqlVariables", {{"operationName", "orderDeliveries"}}).size();
+    };
+    const std::size_t readsBefore = deliveryReads();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !order->IsProcessing(); }, 5000)) << DumpLogs();
+    // And the read that ends the action is made, not skipped.
+    ASSERT_TRUE(ProcessEventsUntil([&] { return deliveryReads() > readsBefore; }));
+    ProcessEventsUntil([&] { return !main.RefreshingOneOrder(); });
+    EXPECT_EQ(main.CurrentOrders().GetOrder(orderId)->CurrentDelivery().GetStatus(),
+              TDeliveriesStatus::dsPickupFinished);
     TFrmToastMessage::FreeToast();
 }
 

@@ -3,7 +3,9 @@
 
 #include "MainWindowDouble.h"
 #include "TestPaths.h"
+#include "UAppSettings.h"
 #include "UCredentialStores.h"
+#include "UFendixFormBases.h"
 #include "UProgramInitializers.h"
 #include "UProgramMain.h"
 #include "USingleInstances.h"
@@ -12,9 +14,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +57,25 @@ INSTANTIATE_TEST_SUITE_P(
         TOptionCase{"case_matters", {"Dalvenor", "--Restart", "--SKIP-UPDATE"}, false, false},
         TOptionCase{"no_prefix_match", {"Dalvenor", "--restarted"}, false, false}),
     [](const auto &AInfo) { return std::string(AInfo.param.Name); });
+
+// The start gives the forms the on-screen keyboard when the settings ask for it, and only then.
+class ProgramKeyboard : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P(ProgramKeyboard, IsInstalledWhenTheSettingAsksForIt)
+{
+    IFendixVirtualKeyboard *previous = InstallKitVirtualKeyboard(nullptr);
+    const bool saved = AppSettings().Default().UseVirtualKeyboard();
+    AppSettings().Default().SetUseVirtualKeyboard(GetParam());
+    InstallOnScreenKeyboard();
+    EXPECT_EQ(KitVirtualKeyboard() != nullptr, GetParam());
+    AppSettings().Default().SetUseVirtualKeyboard(saved);
+    InstallKitVirtualKeyboard(previous);
+}
+
+INSTANTIATE_TEST_SUITE_P(Setting, ProgramKeyboard, ::testing::Values(false, true),
+                         [](const auto &AInfo) { return std::string(AInfo.param ? "on" : "off"); });
 
 TEST(ProgramInitializer, WritesMissingDefaultsAndNeverOverwrites)
 {
@@ -195,6 +218,78 @@ TEST(SingleInstance, ALockWhoseProcessDiedIsTakenOver)
     stale.close();
     TSingleInstance instance(dir.path());
     EXPECT_EQ(instance.Acquire(0, 500), TSingleInstance::TAcquireResult::arAcquired);
+}
+
+// What the running instance does with a connection, by what the connection sends: only the
+// request line brings it forward and is answered; every connection is closed, the silent one
+// after the time-out.
+struct TInstanceClientCase
+{
+    const char *Name;
+    QByteArray Sent;
+    bool Activates;
+};
+void PrintTo(const TInstanceClientCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class SingleInstanceClient : public ::testing::TestWithParam<TInstanceClientCase>
+{
+};
+
+TEST_P(SingleInstanceClient, EveryConnectionIsClosedAndOnlyTheRequestIsAnswered)
+{
+    QTemporaryDir dir;
+    TSingleInstance instance(dir.path());
+    instance.SetRequestTimeoutMs(50);
+    ASSERT_EQ(instance.Acquire(0), TSingleInstance::TAcquireResult::arAcquired);
+    int activations = 0;
+    instance.OnActivateRequested = [&] { ++activations; };
+
+    QLocalSocket client;
+    client.connectToServer(instance.ServerName());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return client.state() == QLocalSocket::ConnectedState; }));
+    if (!GetParam().Sent.isEmpty())
+        client.write(GetParam().Sent);
+    QByteArray answer;
+    EXPECT_TRUE(ProcessEventsUntil([&] {
+        answer += client.readAll();
+        return client.state() == QLocalSocket::UnconnectedState;
+    }));
+    answer += client.readAll();
+    EXPECT_EQ(activations, GetParam().Activates ? 1 : 0);
+    EXPECT_EQ(answer, GetParam().Activates ? QByteArray("ok\n") : QByteArray());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SingleInstanceClient,
+                         ::testing::Values(TInstanceClientCase{"Request", "activate\n", true},
+                                           TInstanceClientCase{"Silent", {}, false},
+                                           TInstanceClientCase{"HalfALine", "activ", false},
+                                           TInstanceClientCase{"OtherLine", "hello\n", false},
+                                           TInstanceClientCase{"TooLong", QByteArray(100, 'a'),
+                                                               false}),
+                         [](const auto &AInfo) { return std::string(AInfo.param.Name); });
+
+// The start's waits run the event loop: the running instance answers a second start made in
+// the same thread, and a restart takes the lock as soon as a timer of this thread lets it go.
+TEST(SingleInstance, WaitsRunTheEventLoop)
+{
+    QTemporaryDir dir;
+    TSingleInstance running(dir.path());
+    ASSERT_EQ(running.Acquire(0), TSingleInstance::TAcquireResult::arAcquired);
+    int activations = 0;
+    running.OnActivateRequested = [&] { ++activations; };
+    {
+        TSingleInstance second(dir.path());
+        EXPECT_EQ(second.Acquire(0, 3000), TSingleInstance::TAcquireResult::arForwarded);
+    }
+    EXPECT_EQ(activations, 1);
+
+    QTimer::singleShot(30, [&] { running.Release(); });
+    TSingleInstance restarted(dir.path());
+    EXPECT_EQ(restarted.Acquire(3000), TSingleInstance::TAcquireResult::arAcquired);
+    EXPECT_FALSE(running.IsAcquired());
 }
 
 TEST(CredentialFile, KeptForTheUserAloneAndRefusedOnceOthersCanRead)

@@ -3,6 +3,7 @@
 
 #include "support/UpdateHostFixture.h"
 
+#include "CapturingLogger.h"
 #include "MainWindowDouble.h"
 #include "UHandOvers.h"
 #include "ULifetimes.h"
@@ -136,6 +137,63 @@ TEST_F(UpdateGateServerTest, AnOlderOrEmptyVersionIsNeverAnUpdate)
         EXPECT_FALSE(Handler().CheckUpdates().NeedUpdate);
     }
 }
+
+struct TKeyTargetCase
+{
+    const char *Target;
+    bool IsInstalled;
+};
+
+void PrintTo(const TKeyTargetCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Target;
+}
+
+class UpdateTestKeyTarget : public UpdateGateServerTest,
+                            public ::testing::WithParamInterface<TKeyTargetCase>
+{
+};
+
+TEST_P(UpdateTestKeyTarget, InstallsWhatTheTestKeySignsOnlyInTheDevelopmentTargets)
+{
+    TScopedCapturingLogger logs;
+    const QString target = QString::fromLatin1(GetParam().Target);
+    TPublication publication = NewProgram();
+    publication.Target = target;
+    TUpdateHostFixture::Publish(publication);
+    // The tests are built with the stand-in's key, as a build that does not set its own.
+    const TUpdateHandler handler(Settings(target));
+    ASSERT_EQ(handler.Settings().PublicKey, StandInUpdatePublicKey());
+    const TUpdateCheck check = handler.CheckUpdates();
+    if (GetParam().IsInstalled) {
+        ASSERT_TRUE(check.NeedUpdate);
+        EXPECT_EQ(handler.DownloadAndStartInstaller(check, InstallerPath(), {}),
+                  TUpdateHandler::TInstallResult::irStarted);
+        EXPECT_TRUE(ProcessEventsUntil([this] { return InstallerRan(); }, 10000));
+        return;
+    }
+    EXPECT_FALSE(check.NeedUpdate);
+    EXPECT_EQ(check.Message, UpdateNotVerifiableText());
+    EXPECT_EQ(logs.Logger().Count(QStringLiteral("UPDATE_TEST_KEY_REFUSED")), 1);
+    EXPECT_TRUE(logs.Logger().AllText().contains(target));
+    // Nor does a check made by hand get past the gate.
+    TUpdateCheck forged;
+    forged.NeedUpdate = true;
+    forged.InstallerName = QStringLiteral("Setup_Dalvenor");
+    forged.InstallerHash = Sha256Hex(kInstaller);
+    EXPECT_EQ(handler.DownloadAndStartInstaller(forged, InstallerPath(), {}),
+              TUpdateHandler::TInstallResult::irKeyRefused);
+    EXPECT_FALSE(InstallerRequested());
+    EXPECT_FALSE(QFileInfo::exists(InstallerPath()));
+    EXPECT_FALSE(InstallerRan());
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, UpdateTestKeyTarget,
+                         ::testing::Values(TKeyTargetCase{"qc", true},
+                                           TKeyTargetCase{"staging", true},
+                                           TKeyTargetCase{"production", false},
+                                           TKeyTargetCase{"demo", false}),
+                         [](const auto &AInfo) { return std::string(AInfo.param.Target); });
 
 TEST_F(UpdateGateServerTest, AMissingFileIsAnUpdate)
 {

@@ -2,11 +2,10 @@
 // check, the download's progress, cancel, the refused installers and the errors it tells), the
 // two notices of a new version, and their screenshots in both style sets.
 
-#include "support/KitTestSupport.h"
-#include "support/ModalWatchers.h"
 #include "support/UpdateHostFixture.h"
 
 #include "MainWindowDouble.h"
+#include "NotificationTests.h"
 #include "UEventSounds.h"
 #include "UFendixButtons.h"
 #include "UFendixLabels.h"
@@ -34,62 +33,6 @@
 
 namespace {
 
-// The kit with the shipped style sets and Korean texts, forms at their design size, the
-// animation clock stepped by hand and no sound.
-class TUpdateWindowKit
-{
-public:
-    explicit TUpdateWindowKit(const QString &AStyleSet = QStringLiteral("default"))
-    {
-        AddShippedStyles(Scope.Host);
-        AddShippedKoreanTexts(Scope.Host);
-        Scope.Host.FStyleName = AStyleSet;
-        FPrevPlayer =
-            InstallEventSoundPlayer([this](TSoundEffectType AType) { Sounds.push_back(AType); });
-    }
-    ~TUpdateWindowKit() { InstallEventSoundPlayer(FPrevPlayer); }
-
-    [[nodiscard]] QString Text(const char *AKey) const
-    {
-        return Scope.Host.FLocale.value(QString::fromLatin1(AKey));
-    }
-
-    TScopedTestHost Scope;
-    TDesignSizeScreens Screens;
-    TManualAnimationClock Clock;
-    std::vector<TSoundEffectType> Sounds;
-
-private:
-    TEventSoundPlayer FPrevPlayer;
-};
-
-struct TPopupSeen
-{
-    QString Title;
-    QString Desc;
-    TPopupMsgType Type = TPopupMsgType::pmtInfo;
-};
-
-// Answers every popup message with mrOk and records it.
-class TPopupAnswerer
-{
-public:
-    TPopupAnswerer()
-        : FWatcher([this] {
-              if (auto *popup = VisibleTopLevel<TFrmPopupMessage>()) {
-                  Seen.push_back(
-                      {popup->Title()->Text(), popup->Description()->Text(), popup->PopupType()});
-                  popup->SetModalResult(ModalResults::mrOk);
-              }
-          })
-    {
-    }
-    std::vector<TPopupSeen> Seen;
-
-private:
-    TWatcher FWatcher;
-};
-
 class DownloadWindowTest : public TUpdateHostFixture
 {
 protected:
@@ -100,7 +43,8 @@ protected:
         return TFrmDownloadUpdates::Execute(AHandler, FData.path(), options);
     }
 
-    TUpdateWindowKit Kit;
+    TWindowKit Kit;
+    TRecordedSounds Sounds;
 };
 
 TEST_F(DownloadWindowTest, TheSameFilesLetTheProgramStartWithoutAPopup)
@@ -134,7 +78,7 @@ TEST_F(DownloadWindowTest, AnUpdateIsDownloadedWithItsProgressCheckedAndStarted)
     TPopupAnswerer popups;
     std::vector<int> perMille;
     QString status;
-    TWatcher watcher([&] {
+    TWindowWatch watcher([&] {
         if (auto *form = VisibleTopLevel<TFrmDownloadUpdates>();
             form && form->Phase() == TFrmDownloadUpdates::TPhase::phDownloading) {
             perMille.push_back(form->ProgressPerMille());
@@ -188,12 +132,11 @@ TEST_F(DownloadWindowTest, CancelEndsTheDownloadWithoutAnInstallerOrAPopup)
     Publish(publication);
     TPopupAnswerer popups;
     bool clicked = false;
-    TWatcher watcher([&] {
+    TWindowWatch watcher([&] {
         auto *form = VisibleTopLevel<TFrmDownloadUpdates>();
         if (!clicked && form && form->ProgressPerMille() > 0) {
             clicked = true;
-            QTest::mouseClick(form->CancelButton(), Qt::LeftButton, {},
-                              form->CancelButton()->rect().center());
+            ClickOn(form->CancelButton());
         }
     });
     EXPECT_EQ(Execute(Handler()), ModalResults::mrCancel);
@@ -210,7 +153,7 @@ TEST_F(DownloadWindowTest, AnInstallerChangedOnDiskAfterItsDownloadNeverRuns)
     const TUpdateCheck check = handler.CheckUpdates();
     ASSERT_TRUE(check.NeedUpdate);
     ASSERT_EQ(handler.DownloadInstaller(check, InstallerPath(), nullptr),
-              TUpdateHandler::TInstallResult::irStarted);
+              TUpdateHandler::TInstallResult::irDownloaded);
     QFile file(InstallerPath());
     ASSERT_TRUE(file.open(QIODevice::Append));
     file.write("echo tampered\n");
@@ -276,7 +219,7 @@ protected:
     template <class T> TModalResult Run(const std::function<void(T *)> &AAct)
     {
         bool acted = false;
-        TWatcher watcher([&] {
+        TWindowWatch watcher([&] {
             if (auto *popup = VisibleTopLevel<T>(); popup && !acted) {
                 acted = true;
                 AAct(popup);
@@ -287,17 +230,16 @@ protected:
 
     UpdateNoticeTest() { Parent.show(); }
 
-    TUpdateWindowKit Kit;
+    TWindowKit Kit;
+    TRecordedSounds Sounds;
     TMainWindowDouble Window;
     TNoticeParent Parent;
 };
 
 TEST_F(UpdateNoticeTest, TheOptionalNoticeRestartsOrIsLeft)
 {
-    const TModalResult cancelled = Run<TFrmShowUpdates>([](TFrmShowUpdates *APopup) {
-        QTest::mouseClick(APopup->CancelButton(), Qt::LeftButton, {},
-                          APopup->CancelButton()->rect().center());
-    });
+    const TModalResult cancelled =
+        Run<TFrmShowUpdates>([](TFrmShowUpdates *APopup) { ClickOn(APopup->CancelButton()); });
     EXPECT_EQ(cancelled, ModalResults::mrCancel);
     QCoreApplication::processEvents();
     EXPECT_EQ(Window.Count(UmRestartApplication::Id), 0);
@@ -305,14 +247,13 @@ TEST_F(UpdateNoticeTest, TheOptionalNoticeRestartsOrIsLeft)
     QString title;
     const TModalResult restarted = Run<TFrmShowUpdates>([&](TFrmShowUpdates *APopup) {
         title = APopup->Title()->Text();
-        QTest::mouseClick(APopup->RestartButton(), Qt::LeftButton, {},
-                          APopup->RestartButton()->rect().center());
+        ClickOn(APopup->RestartButton());
     });
     EXPECT_EQ(restarted, ModalResults::mrOk);
     EXPECT_EQ(title, Kit.Text("text.Commons.UpdateExists"));
     EXPECT_TRUE(
         ProcessEventsUntil([this] { return Window.Count(UmRestartApplication::Id) == 1; }, 2000));
-    EXPECT_TRUE(Kit.Sounds.empty());
+    EXPECT_TRUE(Sounds.Played.empty());
 }
 
 TEST_F(UpdateNoticeTest, TheMandatoryNoticeEndsOnlyThroughRestart)
@@ -320,18 +261,17 @@ TEST_F(UpdateNoticeTest, TheMandatoryNoticeEndsOnlyThroughRestart)
     std::vector<bool> stillShown;
     const TModalResult result =
         Run<TFrmShowMandatoryUpdates>([&](TFrmShowMandatoryUpdates *APopup) {
-            QTest::keyClick(APopup, Qt::Key_Escape);
+            PressKey(APopup, Qt::Key_Escape);
             stillShown.push_back(APopup->isVisible());
-            QTest::mouseClick(APopup->BackForm()->windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
+            ClickWindowAt(APopup->BackForm()->windowHandle(), QPoint(5, 5));
             stillShown.push_back(APopup->isVisible());
             APopup->close();
             stillShown.push_back(APopup->isVisible());
-            QTest::mouseClick(APopup->RestartButton(), Qt::LeftButton, {},
-                              APopup->RestartButton()->rect().center());
+            ClickOn(APopup->RestartButton());
         });
     EXPECT_EQ(result, ModalResults::mrOk);
     EXPECT_EQ(stillShown, std::vector<bool>({true, true, true}));
-    EXPECT_EQ(Kit.Sounds, std::vector<TSoundEffectType>({TSoundEffectType::sftPopup}));
+    EXPECT_EQ(Sounds.Played, std::vector<TSoundEffectType>({TSoundEffectType::sftPopup}));
     EXPECT_TRUE(
         ProcessEventsUntil([this] { return Window.Count(UmRestartApplication::Id) == 1; }, 2000));
 }
@@ -342,7 +282,7 @@ TEST_F(UpdateNoticeTest, TheMainWindowShowsANoticeAfterItsSenderAndNeverTwiceAtO
     HandleUpdateNotices(receiver, &Parent);
     int shownDuringSend = 0;
     int popupsSeen = 0;
-    TWatcher watcher([&] {
+    TWindowWatch watcher([&] {
         int visible = 0;
         for (QWidget *w : QApplication::topLevelWidgets())
             if (qobject_cast<TFrmShowMandatoryUpdates *>(w) && w->isVisible())
@@ -350,8 +290,7 @@ TEST_F(UpdateNoticeTest, TheMainWindowShowsANoticeAfterItsSenderAndNeverTwiceAtO
         popupsSeen = std::max(popupsSeen, visible);
         if (auto *popup = VisibleTopLevel<TFrmShowMandatoryUpdates>();
             popup && popup->ModalResult() == ModalResults::mrNone)
-            QTest::mouseClick(popup->RestartButton(), Qt::LeftButton, {},
-                              popup->RestartButton()->rect().center());
+            ClickOn(popup->RestartButton());
     });
     WindowMessages::Send(UmShowMandatoryUpdates());
     shownDuringSend += VisibleTopLevel<TFrmShowMandatoryUpdates>() ? 1 : 0;
@@ -361,19 +300,10 @@ TEST_F(UpdateNoticeTest, TheMainWindowShowsANoticeAfterItsSenderAndNeverTwiceAtO
         [&] { return popupsSeen > 0 && !VisibleTopLevel<TFrmShowMandatoryUpdates>(); }, 5000);
     ProcessEventsUntil([] { return false; }, 50);
     EXPECT_EQ(popupsSeen, 1);
-    EXPECT_EQ(Kit.Sounds.size(), 1U);
+    EXPECT_EQ(Sounds.Played.size(), 1U);
 }
 
 // ---- Screenshots --------------------------------------------------------------------------
-
-void SaveUpdateShot(const QString &AName, const QString &ASet, const QImage &AImage)
-{
-    const QString outDir = qEnvironmentVariable("DALVENOR_BINARY_DIR", QDir::tempPath());
-    const QString path =
-        QDir(outDir).filePath(QStringLiteral("board_shot_%1_%2.png").arg(AName, ASet));
-    EXPECT_FALSE(AImage.isNull());
-    EXPECT_TRUE(AImage.save(path)) << path.toStdString();
-}
 
 class UpdateWindowShots : public TUpdateHostFixture,
                           public ::testing::WithParamInterface<const char *>
@@ -381,7 +311,8 @@ class UpdateWindowShots : public TUpdateHostFixture,
 protected:
     UpdateWindowShots() : Kit(QString::fromLatin1(GetParam())) {}
     [[nodiscard]] QString Set() const { return QString::fromLatin1(GetParam()); }
-    TUpdateWindowKit Kit;
+    TWindowKit Kit;
+    TRecordedSounds Sounds;
 };
 
 TEST_P(UpdateWindowShots, DownloadWindowAndItsError)
@@ -390,6 +321,9 @@ TEST_P(UpdateWindowShots, DownloadWindowAndItsError)
     publication.Installer = kInstaller + QByteArray(192 * 1024, '#');
     publication.ThrottleChunkBytes = 16 * 1024;
     publication.ThrottleDelayMs = 20;
+    // The download stops at half its size until the window is closed, so the picture is taken
+    // at 30 % or more however slowly the test runs.
+    publication.ThrottleHoldAfterBytes = publication.Installer.size() / 2;
     Publish(publication);
     {
         // The check as it shows: grabbed before its answer can arrive (which is then dropped).
@@ -401,17 +335,18 @@ TEST_P(UpdateWindowShots, DownloadWindowAndItsError)
         checking->show();
         EXPECT_EQ(checking->Phase(), TFrmDownloadUpdates::TPhase::phChecking);
         EXPECT_EQ(checking->StatusLabel()->Text(), Kit.Text("text.Commons.CheckForUpdates"));
-        SaveUpdateShot(QStringLiteral("update_checking"), Set(), checking->grab().toImage());
+        ShootWindow(QStringLiteral("board"), QStringLiteral("update_checking"), Set(),
+                    checking.get());
     }
     bool downloadingShot = false;
-    TWatcher watcher([&] {
+    TWindowWatch watcher([&] {
         auto *form = VisibleTopLevel<TFrmDownloadUpdates>();
         if (!form)
             return;
         if (!downloadingShot && form->ProgressPerMille() >= 300) {
             downloadingShot = true;
-            SaveUpdateShot(QStringLiteral("update_downloading"), Set(), form->grab().toImage());
-            QTest::keyClick(form, Qt::Key_Escape);
+            ShootWindow(QStringLiteral("board"), QStringLiteral("update_downloading"), Set(), form);
+            PressKey(form, Qt::Key_Escape);
         }
     });
     TFrmDownloadUpdates::TOptions options;
@@ -422,13 +357,14 @@ TEST_P(UpdateWindowShots, DownloadWindowAndItsError)
 
     publication.InstallerServed = false;
     publication.ThrottleChunkBytes = 0;
+    publication.ThrottleHoldAfterBytes = 0;
     Publish(publication);
     bool errorShot = false;
-    TWatcher errorWatcher([&] {
+    TWindowWatch errorWatcher([&] {
         if (auto *popup = VisibleTopLevel<TFrmPopupMessage>(); popup && !errorShot) {
             errorShot = true;
             Kit.Clock.Step(100);
-            SaveUpdateShot(QStringLiteral("update_error"), Set(), popup->grab().toImage());
+            ShootWindow(QStringLiteral("board"), QStringLiteral("update_error"), Set(), popup);
             popup->SetModalResult(ModalResults::mrOk);
         }
     });
@@ -443,10 +379,10 @@ TEST_P(UpdateWindowShots, Notices)
     parent.show();
     auto shoot = [&](const QString &AName, auto *APopup) {
         Kit.Clock.Step(100);
-        SaveUpdateShot(AName, Set(), APopup->grab().toImage());
+        ShootWindow(QStringLiteral("board"), AName, Set(), APopup);
     };
     {
-        TWatcher watcher([&] {
+        TWindowWatch watcher([&] {
             if (auto *popup = VisibleTopLevel<TFrmShowUpdates>();
                 popup && popup->ModalResult() == ModalResults::mrNone) {
                 shoot(QStringLiteral("update_notice"), popup);
@@ -457,19 +393,17 @@ TEST_P(UpdateWindowShots, Notices)
                   ModalResults::mrCancel);
     }
     TMainWindowDouble window;
-    TWatcher watcher([&] {
+    TWindowWatch watcher([&] {
         if (auto *popup = VisibleTopLevel<TFrmShowMandatoryUpdates>();
             popup && popup->ModalResult() == ModalResults::mrNone) {
             shoot(QStringLiteral("update_mandatory"), popup);
-            QTest::mouseClick(popup->RestartButton(), Qt::LeftButton, {},
-                              popup->RestartButton()->rect().center());
+            ClickOn(popup->RestartButton());
         }
     });
     EXPECT_EQ(TFendixPopupForm::ExecuteWith<TFrmShowMandatoryUpdates>(&parent, nullptr),
               ModalResults::mrOk);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sets, UpdateWindowShots, ::testing::Values("default", "dark"),
-                         [](const auto &AInfo) { return std::string(AInfo.param); });
+INSTANTIATE_TEST_SUITE_P(Sets, UpdateWindowShots, StyleSets(), StyleSetName);
 
 } // namespace

@@ -1,118 +1,107 @@
 #include "UCidCallQueues.h"
 
-#include "UGuiThreadCalls.h"
+#include "ULoggers.Secrets.h"
+#include "ULoggers.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
-#include <atomic>
-#include <deque>
-#include <mutex>
-
-struct TCidCallQueue::TState
-{
-    std::function<void(const TCidCall &)> Deliver;
-    int IntervalMs = 1000;
-    TGuiCallGate Gate;
-
-    mutable std::mutex Lock;
-    std::deque<TCidCall> Calls;
-    // Under Lock: a delivery is due (its timer runs) or in progress.
-    bool IsScheduled = false;
-    std::atomic<bool> IsStopping{false};
-};
-
-namespace {
-
-using TStateRef = std::shared_ptr<TCidCallQueue::TState>;
-
-void DeliverNext(const std::weak_ptr<TCidCallQueue::TState> &AState);
-
-// GUI thread. The timer holds the state weakly: a queue destroyed meanwhile delivers nothing.
-void ScheduleNext(const TStateRef &AState)
-{
-    std::weak_ptr<TCidCallQueue::TState> state = AState;
-    QTimer::singleShot(AState->IntervalMs, QCoreApplication::instance(),
-                       [state] { DeliverNext(state); });
-}
-
-void DeliverNext(const std::weak_ptr<TCidCallQueue::TState> &AState)
-{
-    // Keeps the state alive while the call is handled, even if the handler destroys the queue.
-    const TStateRef state = AState.lock();
-    if (!state || state->IsStopping)
-        return;
-    TCidCall call;
-    {
-        std::lock_guard lock(state->Lock);
-        if (state->Calls.empty()) {
-            state->IsScheduled = false;
-            return;
-        }
-        call = std::move(state->Calls.front());
-        state->Calls.pop_front();
-    }
-    state->Deliver(call);
-    if (!state->IsStopping)
-        ScheduleNext(state);
-}
-
-} // namespace
+#include <optional>
 
 TCidCallQueue::TCidCallQueue(std::function<void(const TCidCall &ACall)> ADeliver, int AIntervalMs)
-    : FState(std::make_shared<TState>())
+    : FDeliver(std::move(ADeliver)), FIntervalMs(AIntervalMs), FAlive(FLifetime.Token())
 {
-    FState->Deliver = std::move(ADeliver);
-    FState->IntervalMs = AIntervalMs;
 }
 
 TCidCallQueue::~TCidCallQueue()
 {
     Stop();
+    FLifetime.Expire();
+}
+
+void TCidCallQueue::ScheduleNext()
+{
+    QTimer::singleShot(FIntervalMs, QCoreApplication::instance(), [this, alive = FAlive] {
+        if (alive.IsAlive())
+            DeliverNext();
+    });
+}
+
+void TCidCallQueue::DeliverNext()
+{
+    if (FIsStopping)
+        return;
+    TCidCall call;
+    {
+        std::lock_guard lock(FLock);
+        if (FCalls.empty()) {
+            FIsScheduled = false;
+            return;
+        }
+        call = std::move(FCalls.front());
+        FCalls.pop_front();
+    }
+    // The handler may destroy the queue (the main window re-initialises the boxes from a call):
+    // it runs from a copy, and the queue is touched afterwards only when it is still there.
+    const TLifetimeToken alive = FAlive;
+    const auto deliver = FDeliver;
+    deliver(call);
+    if (alive.IsAlive() && !FIsStopping)
+        ScheduleNext();
 }
 
 void TCidCallQueue::Enqueue(int AChannel, const QString &APhone)
 {
+    std::optional<TCidCall> dropped;
+    bool schedule = false;
     {
-        std::lock_guard lock(FState->Lock);
-        if (FState->IsStopping)
+        std::lock_guard lock(FLock);
+        if (FIsStopping)
             return;
-        if (FState->Calls.size() >= kMaxWaitingCalls)
-            FState->Calls.pop_front();
-        FState->Calls.push_back(TCidCall{AChannel, APhone});
-        if (FState->IsScheduled)
-            return;
-        FState->IsScheduled = true;
+        if (FCalls.size() >= kMaxWaitingCalls) {
+            dropped = std::move(FCalls.front());
+            FCalls.pop_front();
+        }
+        FCalls.push_back(TCidCall{AChannel, APhone});
+        schedule = !FIsScheduled;
+        FIsScheduled = true;
     }
+    if (dropped)
+        LoggerHandler().Warn(
+            QStringLiteral("CID_CALL_DROPPED"),
+            QStringLiteral("caller-ID call on channel %1 : %2 dropped: %3 newer calls wait")
+                .arg(dropped->Channel)
+                .arg(TLogSecrets::MaskPhone(dropped->Phone))
+                .arg(kMaxWaitingCalls));
+    if (!schedule)
+        return;
     if (TGuiCallGate::IsGuiThread()) {
-        ScheduleNext(FState);
+        ScheduleNext();
         return;
     }
-    std::weak_ptr<TState> state = FState;
-    FState->Gate.CallQueued([state] {
-        if (const TStateRef alive = state.lock())
-            ScheduleNext(alive);
+    CallLater(QCoreApplication::instance(), [this, alive = FAlive] {
+        if (alive.IsAlive() && !FIsStopping)
+            ScheduleNext();
     });
 }
 
 int TCidCallQueue::Count() const
 {
-    std::lock_guard lock(FState->Lock);
-    return static_cast<int>(FState->Calls.size());
+    std::lock_guard lock(FLock);
+    return static_cast<int>(FCalls.size());
 }
 
 void TCidCallQueue::Clear()
 {
-    std::lock_guard lock(FState->Lock);
-    FState->Calls.clear();
+    std::lock_guard lock(FLock);
+    FCalls.clear();
 }
 
 void TCidCallQueue::Stop()
 {
-    FState->IsStopping = true;
+    FIsStopping = true;
     {
-        std::lock_guard lock(FState->Lock);
-        FState->Calls.clear();
+        std::lock_guard lock(FLock);
+        FCalls.clear();
     }
-    FState->Gate.Close();
 }

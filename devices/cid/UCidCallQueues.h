@@ -1,9 +1,13 @@
 #pragma once
 
 #include "UCidFrames.h"
+#include "UGuiThreadCalls.h"
+#include "ULifetimes.h"
 
+#include <atomic>
+#include <deque>
 #include <functional>
-#include <memory>
+#include <mutex>
 
 // The calls of one caller-ID device on their way to the main window: filled on any thread,
 // handed to the GUI thread one call at a time. The first call goes out one interval after it
@@ -11,7 +15,9 @@
 // own: a single-shot timer on the GUI thread paces the calls, so nothing ever waits for the GUI
 // thread and Stop never has anything to join, from inside a delivery either.
 //
-// Stop (and the destructor) empties the queue; no call is delivered after it.
+// Stop (and the destructor) empties the queue; no call is delivered after it. The queue is
+// destroyed on the GUI thread (a delivery may destroy it); its pending timer and hand-over then
+// find its lifetime ended and do nothing.
 class TCidCallQueue final
 {
 public:
@@ -21,7 +27,8 @@ public:
     TCidCallQueue(const TCidCallQueue &) = delete;
     TCidCallQueue &operator=(const TCidCallQueue &) = delete;
 
-    // Any thread. Ignored after Stop.
+    // Any thread. Ignored after Stop. A call beyond kMaxWaitingCalls pushes out the oldest
+    // waiting one, which is logged (its number masked).
     void Enqueue(int AChannel, const QString &APhone);
     [[nodiscard]] int Count() const;
     // Drops the waiting calls (a call being delivered is finished).
@@ -31,9 +38,20 @@ public:
     // At most this many calls wait; a box that floods the line loses the oldest.
     static constexpr int kMaxWaitingCalls = 64;
 
-    // Shared by the queue and its pending timer (a delivery in progress keeps it alive).
-    struct TState;
-
 private:
-    std::shared_ptr<TState> FState;
+    // GUI thread.
+    void ScheduleNext();
+    void DeliverNext();
+
+    const std::function<void(const TCidCall &)> FDeliver;
+    const int FIntervalMs;
+    TLifetime FLifetime;
+    // Made on the GUI thread with the queue; copied by the timer and the deferred call.
+    const TLifetimeToken FAlive;
+
+    mutable std::mutex FLock;
+    std::deque<TCidCall> FCalls;
+    // Under FLock: a delivery is due (its timer runs) or in progress.
+    bool FIsScheduled = false;
+    std::atomic<bool> FIsStopping{false};
 };

@@ -1,6 +1,7 @@
 #include "UCidDevices.h"
 
 #include "UComPortLists.h"
+#include "UGuiThreadCalls.h"
 #include "ULogMetaDataHelpers.h"
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.Secrets.h"
@@ -121,8 +122,7 @@ TComPortCidDeviceHandler::TComPortCidDeviceHandler(QString ADeviceName, TCidDevi
                      [this, port](QSerialPort::SerialPortError AError) {
                          if (AError != QSerialPort::ResourceError || FProbing)
                              return;
-                         QMetaObject::invokeMethod(
-                             port, [this] { Disconnect(); }, Qt::QueuedConnection);
+                         CallLater(port, [this] { Disconnect(); });
                      });
 }
 

@@ -1,5 +1,7 @@
 #include "USeonPoDeviceNodeControls.h"
 
+#include "UGuiThreadCalls.h"
+
 #include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -60,7 +62,7 @@ void TSeonPoDeviceNodeControl::ReadAvailable()
             return;
         if (count <= 0) {
             // The node went away (unplugged): closed now, reported by the watch.
-            QTimer::singleShot(0, this, [this] { Watch(); });
+            CallLater(this, [this] { Watch(); });
             FNotifier->setEnabled(false);
             return;
         }

@@ -78,7 +78,7 @@ void TReceiptPrinterHelper::CheckAvailableDevices(TReceiptPrinterDeviceList &ALi
         }
         for (const QString &port : TSerialReceiptPrinter::DetectAvailablePorts()) {
             if (!cidPorts.contains(port))
-                AList.Add({1, port, 9600, printerText, false});
+                AList.Add({TReceiptPrinterType::rptSerial, port, 9600, printerText, false});
         }
     } catch (const std::exception &) {
         // The other kinds are still listed.
@@ -87,14 +87,14 @@ void TReceiptPrinterHelper::CheckAvailableDevices(TReceiptPrinterDeviceList &ALi
         const QString usb = LocaleText(QStringLiteral("text.Settings.SettingsReceipts.Usb"));
         for (const QString &name : TSpoolReceiptPrinter::DetectAvailablePrinters()) {
             if (!IsExcludedSpoolPrinter(name))
-                AList.Add({2, usb, 0, name, false});
+                AList.Add({TReceiptPrinterType::rptSpool, usb, 0, name, false});
         }
     } catch (const std::exception &) {
     }
     try {
         for (const QString &port : TParallelReceiptPrinter(FTimings, FTargets.ParallelDeviceFolder)
                                        .DetectAvailablePorts())
-            AList.Add({3, port, 0, printerText, false});
+            AList.Add({TReceiptPrinterType::rptParallel, port, 0, printerText, false});
     } catch (const std::exception &) {
     }
 }
@@ -256,8 +256,10 @@ TReceiptPrintJobs::PrintOriginTest(const QString &ACountryOfOrigin,
 TReceiptPrintResultType
 TReceiptPrintJobs::PrintTestValue(const TReceiptPrinterDeviceInfo &ADevice) const
 {
-    if (ADevice.FType == 1) {
+    switch (ADevice.FType) {
+    case TReceiptPrinterType::rptSerial: {
         const TSerialReceiptPrinterHelper serial(FTimings);
+        TReceiptPrintResultType result = TReceiptPrintResultType::rprtSuccess;
         for (int i = static_cast<int>(TSerialPrinterBaudRate::spb2400);
              i <= static_cast<int>(TSerialPrinterBaudRate::spb256000); ++i) {
             const int rate =
@@ -265,15 +267,21 @@ TReceiptPrintJobs::PrintTestValue(const TReceiptPrinterDeviceInfo &ADevice) cons
             // A speed the port cannot be set to is skipped, not printed at another speed.
             if (!SerialPortSettings::IsUsableBaudRate(rate))
                 continue;
-            (void)serial.PrintTestValueReceiptWithRetry(
-                ADevice.FPort, rate, 8, TParityBitType::pbtNone, 1, FTimings.TestValueMaxRetry,
-                FTimings.TestValueRetryIntervalMs);
+            result = LastFailure(result, serial.PrintTestValueReceiptWithRetry(
+                                             ADevice.FPort, rate, 8, TParityBitType::pbtNone, 1,
+                                             FTimings.TestValueMaxRetry,
+                                             FTimings.TestValueRetryIntervalMs));
         }
-    } else if (ADevice.FType == 3) {
-        (void)TParallelReceiptPrinterHelper(FTimings, FTargets.ParallelDeviceFolder)
-            .PrintTestValueReceipt(ADevice.FPort);
+        return result;
     }
-    return TReceiptPrintResultType::rprtSuccess;
+    case TReceiptPrinterType::rptParallel:
+        return TParallelReceiptPrinterHelper(FTimings, FTargets.ParallelDeviceFolder)
+            .PrintTestValueReceipt(ADevice.FPort);
+    case TReceiptPrinterType::rptSpool:
+    case TReceiptPrinterType::rptNone:
+        break;
+    }
+    return TReceiptPrintResultType::rprtPrintError;
 }
 
 TReceiptPrintResultType TReceiptPrinterHelper::PrintReceipts(const TReceiptOrder &AOrder,

@@ -19,8 +19,8 @@ class TOrder;
 // One printer found on the machine.
 struct TReceiptPrinterDeviceInfo
 {
-    // 1 serial, 2 system printer, 3 parallel (the printer type's ordinals).
-    std::uint8_t FType = 1;
+    // Serial, system (spool) or parallel printer.
+    TReceiptPrinterType FType = TReceiptPrinterType::rptSerial;
     QString FPort;
     int FBaudRate = 0;
     QString FName;
@@ -126,7 +126,9 @@ public:
     void PrintTestReceiptAsync(const TPrinterDeviceSetting &ASetting,
                                TOnReceiptPrintCompleted AOnCompleted);
     // The set-up's step: a serial device prints the setting-value receipt at every speed of the
-    // wizard's list that its port can use; a parallel device its test-value receipt.
+    // wizard's list that its port can use; a parallel device its test-value receipt. The answer
+    // is success only when every receipt was printed, else the last failure (a system printer
+    // has no such receipt: a print error).
     void PrintTestValueReceiptAsync(const TReceiptPrinterDeviceInfo &ADevice,
                                     TOnReceiptPrintCompleted AOnCompleted);
     // The origin test receipt on every configured printer.

@@ -315,34 +315,27 @@ void OriginBlock(TLayout &L, const TFonts &F, const QString &ACountryOfOrigin)
 
 enum class TKind { Customer, Kitchen };
 
-std::unique_ptr<TSpoolReceiptDocument> MakeOrderReceipt(const TSpoolReceiptPrinter &APrinter,
-                                                        const TReceiptOrder &O, bool ACanceled,
-                                                        TKind AKind, const QString &AFontName,
-                                                        double ANormal, double ABig,
-                                                        const QColor &AColor)
+// The platform and time, the reservation, and the receipt's title.
+void HeaderBlock(TLayout &L, const TFonts &F, const TReceiptOrder &O, bool ACanceled,
+                 bool ACustomer)
 {
-    if (!APrinter.IsPrinting())
-        return nullptr;
-    const bool customer = AKind == TKind::Customer;
-    auto document = std::make_unique<TSpoolReceiptDocument>();
-    const TFonts F = MakeFonts(APrinter, AFontName, ANormal, ABig);
-    TLayout L(APrinter, *document, AColor);
-    const double LH = F.LineHeight;
-
-    // Header.
     L.Advance(L.Pair(ReceiptText::SingleLine(O.PlatformName), ReceiptText::DateTime(O.CreatedAt),
                      F.Normal));
     if (O.IsReservation)
         L.Advance(L.Text(QStringLiteral("*예약 주문 (예약시간 ")
                              + ReceiptText::DateTime(O.DropWishAt) + QStringLiteral(")"),
                          F.Normal, kLeft));
-    L.Advance(LH);
-    const QString title = ACanceled  ? QStringLiteral("[취소 영수증]")
-                          : customer ? QStringLiteral("[고객용 영수증]")
-                                     : QStringLiteral("[주방용 영수증]");
+    L.Advance(F.LineHeight);
+    const QString title = ACanceled   ? QStringLiteral("[취소 영수증]")
+                          : ACustomer ? QStringLiteral("[고객용 영수증]")
+                                      : QStringLiteral("[주방용 영수증]");
     L.Advance(L.Text(title, F.Big, kCentre));
-    L.Advance(LH);
+    L.Advance(F.LineHeight);
+}
 
+// Hall or packing with the waiting number, the address and (customer) the phones.
+void ServeAndAddressBlock(TLayout &L, const TFonts &F, const TReceiptOrder &O, bool ACustomer)
+{
     const QString dailyId = ReceiptText::SingleLine(O.OrderAgencyDailyOrderId);
     QString serve;
     if (O.ServeType == TOrdersServeType::ostHall || O.ServeType == TOrdersServeType::ostPacking) {
@@ -355,29 +348,32 @@ std::unique_ptr<TSpoolReceiptDocument> MakeOrderReceipt(const TSpoolReceiptPrint
     }
     if (!serve.isEmpty()) {
         L.Advance(L.Text(serve, F.BigBold, kLeft));
-        L.Advance(LH);
+        L.Advance(F.LineHeight);
     }
     const QString address = (ReceiptText::SingleLine(O.RefinedDropAddress) + QStringLiteral(" ")
                              + ReceiptText::SingleLine(O.DropAddressDetail))
                                 .trimmed();
     if (!address.isEmpty())
-        L.Advance(L.Text(address, customer ? F.BigBold : F.Normal, kLeft));
+        L.Advance(L.Text(address, ACustomer ? F.BigBold : F.Normal, kLeft));
+    if (!ACustomer)
+        return;
+    const QString orderer = O.OrdererPhone.trimmed();
+    const QString receiver = O.ReceiverPhone.trimmed();
+    if (orderer.isEmpty() && receiver.isEmpty())
+        return;
+    const QString phones = (orderer != receiver && !receiver.isEmpty())
+                               ? QStringLiteral("주문한 분: ") + ReceiptText::Phone(orderer)
+                                     + QStringLiteral("\n받는 분: ") + ReceiptText::Phone(receiver)
+                               : QStringLiteral("연락처: ") + ReceiptText::Phone(orderer);
+    L.Advance(L.Text(phones, F.Normal, kLeft));
+}
 
-    if (customer) {
-        const QString orderer = O.OrdererPhone.trimmed();
-        const QString receiver = O.ReceiverPhone.trimmed();
-        if (!orderer.isEmpty() || !receiver.isEmpty()) {
-            const QString phones = (orderer != receiver && !receiver.isEmpty())
-                                       ? QStringLiteral("주문한 분: ") + ReceiptText::Phone(orderer)
-                                             + QStringLiteral("\n받는 분: ")
-                                             + ReceiptText::Phone(receiver)
-                                       : QStringLiteral("연락처: ") + ReceiptText::Phone(orderer);
-            L.Advance(L.Text(phones, F.Normal, kLeft));
-        }
-    }
-
+// The cup deposit (customer: with its notice), the request memo and the contactless note.
+void NotesBlock(TLayout &L, const TFonts &F, const TReceiptOrder &O, bool ACustomer)
+{
+    const double LH = F.LineHeight;
     if (O.TaxFreePayPrice > 0) {
-        if (customer) {
+        if (ACustomer) {
             L.Advance(LH);
             L.Advance(L.Text(QStringLiteral("1회용 컵 보증금(비과세) 안내*"), F.BigBold, kLeft));
             L.Advance(L.Text(QStringLiteral("사용한 1회용 컵을 다음 판매점(구매처 무관)에 반납하면 "
@@ -389,7 +385,6 @@ std::unique_ptr<TSpoolReceiptDocument> MakeOrderReceipt(const TSpoolReceiptPrint
         L.Pair(QStringLiteral("1회용 컵 보증금"), ReceiptText::Money(O.TaxFreePayPrice), F.Normal);
         L.Advance(LH);
     }
-
     const QString memo = ReceiptText::MultiLine(
         O.OrderAgencyId == QLatin1String("self") ? O.StoreOrderMemo : O.OrdererOrderMemo);
     if (!memo.isEmpty()) {
@@ -397,13 +392,17 @@ std::unique_ptr<TSpoolReceiptDocument> MakeOrderReceipt(const TSpoolReceiptPrint
         L.Advance(LH);
         L.Advance(L.Text(QStringLiteral("요청사항: ") + memo, F.BigBold, kLeft));
     }
-    if (customer && O.IsUntact) {
+    if (ACustomer && O.IsUntact) {
         L.Rule(L.Y + LH / 2);
         L.Advance(LH);
         L.Advance(L.Text(QStringLiteral("비대면 배달"), F.BigBold, kLeft));
     }
+}
 
-    // Items.
+// The column heads and one row per line, its options below it.
+void ItemsBlock(TLayout &L, const TFonts &F, const TReceiptOrder &O, bool ACanceled)
+{
+    const double LH = F.LineHeight;
     L.Rule(L.Y + LH / 2);
     L.Advance(LH);
     L.Row(QStringLiteral("메뉴"), IsAllSummary(O) ? QString() : QStringLiteral("수량"),
@@ -423,42 +422,59 @@ std::unique_ptr<TSpoolReceiptDocument> MakeOrderReceipt(const TSpoolReceiptPrint
         L.Advance(L.Row(QStringLiteral(" + 메뉴 기본 금액"), QString(),
                         ReceiptText::Amount(line.UnitPrice, ACanceled), F.Normal));
         for (const TReceiptOrderOption &option : line.Options)
-            L.Advance(
-                L.Row(QStringLiteral(" + ") + ReceiptText::SingleLine(option.Name),
-                      QString::number(option.Quantity),
-                      ReceiptText::Amount(qint64(option.UnitPrice) * option.Quantity, ACanceled),
-                      F.Normal));
+            L.Advance(L.Row(QStringLiteral(" + ") + ReceiptText::SingleLine(option.Name),
+                            QString::number(option.Quantity),
+                            ReceiptText::Amount(OptionAmount(option), ACanceled), F.Normal));
         L.Advance(LH / 2);
     }
     L.Rule(L.Y);
     L.Advance(LH);
+}
 
+// The total and (customer) the payment methods with their amounts.
+void TotalsBlock(TLayout &L, const TFonts &F, const TReceiptOrder &O, bool ACanceled,
+                 bool ACustomer)
+{
+    const double LH = F.LineHeight;
+    const QString minus = ACanceled ? QStringLiteral("- ") : QString();
+    L.Pair(QStringLiteral("합계"), minus + ReceiptText::Money(O.ActualPayPrice), F.Normal);
+    L.Advance(LH);
+    if (!ACustomer)
+        return;
+    L.Rule(L.Y + LH / 2);
+    L.Advance(LH);
+    const std::vector<TReceiptPaymentMethod> methods = PaymentMethods(O);
+    QStringList words;
+    for (const TReceiptPaymentMethod &method : methods)
+        words << method.Word;
+    L.Advance(
+        L.Text(QStringLiteral("결제수단: ") + words.join(QStringLiteral(", ")), F.Normal, kLeft)
+        + LH);
+    for (const TReceiptPaymentMethod &method : methods) {
+        L.Pair(method.Word, minus + ReceiptText::Money(method.Amount), F.Normal);
+        L.Advance(LH);
+    }
+}
+
+std::unique_ptr<TSpoolReceiptDocument> MakeOrderReceipt(const TSpoolReceiptPrinter &APrinter,
+                                                        const TReceiptOrder &O, bool ACanceled,
+                                                        TKind AKind, const QString &AFontName,
+                                                        double ANormal, double ABig,
+                                                        const QColor &AColor)
+{
+    if (!APrinter.IsPrinting())
+        return nullptr;
+    const bool customer = AKind == TKind::Customer;
+    auto document = std::make_unique<TSpoolReceiptDocument>();
+    const TFonts F = MakeFonts(APrinter, AFontName, ANormal, ABig);
+    TLayout L(APrinter, *document, AColor);
+    HeaderBlock(L, F, O, ACanceled, customer);
+    ServeAndAddressBlock(L, F, O, customer);
+    NotesBlock(L, F, O, customer);
+    ItemsBlock(L, F, O, ACanceled);
     if (customer && !ACanceled)
         OriginBlock(L, F, O.CountryOfOrigin);
-
-    // Totals.
-    L.Pair(QStringLiteral("합계"),
-           (ACanceled ? QStringLiteral("- ") : QString()) + ReceiptText::Money(O.ActualPayPrice),
-           F.Normal);
-    L.Advance(LH);
-    if (customer) {
-        L.Rule(L.Y + LH / 2);
-        L.Advance(LH);
-        const std::vector<TReceiptPaymentMethod> methods = PaymentMethods(O);
-        QStringList words;
-        for (const TReceiptPaymentMethod &method : methods)
-            words << method.Word;
-        L.Advance(
-            L.Text(QStringLiteral("결제수단: ") + words.join(QStringLiteral(", ")), F.Normal, kLeft)
-            + LH);
-        for (const TReceiptPaymentMethod &method : methods) {
-            L.Pair(method.Word,
-                   (ACanceled ? QStringLiteral("- ") : QString())
-                       + ReceiptText::Money(method.Amount),
-                   F.Normal);
-            L.Advance(LH);
-        }
-    }
+    TotalsBlock(L, F, O, ACanceled, customer);
     L.Text(QStringLiteral("\n. "), F.Normal, kLeft);
     return document;
 }

@@ -6,6 +6,7 @@
 #include "ULoggers.h"
 #include "UResourceUtils.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSoundEffect>
 #include <QUrl>
@@ -169,10 +170,31 @@ void TSoundEffectHandler::Play(const QString &ASoundId)
     }
 }
 
+namespace {
+
+std::unique_ptr<TSoundEffectHandler> &ProgramSoundEffectHandler()
+{
+    static std::unique_ptr<TSoundEffectHandler> handler;
+    return handler;
+}
+
+void FreeProgramSoundEffectHandler()
+{
+    ProgramSoundEffectHandler().reset();
+}
+
+} // namespace
+
 TSoundEffectHandler &SoundEffectHandler()
 {
-    static TSoundEffectHandler handler(
-        AppSettings().Default(), std::make_unique<TQtSoundOutput>(),
-        ResourceUtil().LoadStringResource(QStringLiteral("json_soundEffectNames"), true));
-    return handler;
+    std::unique_ptr<TSoundEffectHandler> &handler = ProgramSoundEffectHandler();
+    if (!handler) {
+        handler = std::make_unique<TSoundEffectHandler>(
+            AppSettings().Default(), std::make_unique<TQtSoundOutput>(),
+            ResourceUtil().LoadStringResource(QStringLiteral("json_soundEffectNames"), true));
+        // A sound object destroyed after the application posts to an application that no
+        // longer exists; the application's end frees the player first.
+        qAddPostRoutine(FreeProgramSoundEffectHandler);
+    }
+    return *handler;
 }

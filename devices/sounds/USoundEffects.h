@@ -78,5 +78,7 @@ private:
     std::vector<TSoundEffectItem> FList;
 };
 
-// The program's player (QtMultimedia, the program's settings and resources), made on first use.
+// The program's player (QtMultimedia, the program's settings and resources), made on first use
+// and freed as the application object ends: its sound objects are Qt objects and must not
+// outlive it. GUI thread.
 [[nodiscard]] TSoundEffectHandler &SoundEffectHandler();

@@ -131,6 +131,29 @@ TEST(CidCallQueue, StoppingWhileACallIsDueDeliversNothing)
     EXPECT_EQ(delivered, 0);
 }
 
+// A box that floods the line: the oldest waiting calls give way to the newest, and each one
+// given up is logged with its number masked.
+TEST(CidCallQueue, AFloodKeepsTheNewestCallsAndLogsTheDroppedOnes)
+{
+    TScopedCapturingLogger logs;
+    std::vector<TCidCall> received;
+    TCidCallQueue queue([&](const TCidCall &ACall) { received.push_back(ACall); }, 0);
+    const int total = TCidCallQueue::kMaxWaitingCalls + 2;
+    for (int i = 0; i < total; ++i)
+        queue.Enqueue(1, QStringLiteral("0101234%1").arg(i, 4, 10, QLatin1Char('0')));
+    EXPECT_EQ(queue.Count(), TCidCallQueue::kMaxWaitingCalls);
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return static_cast<int>(received.size()) == TCidCallQueue::kMaxWaitingCalls; }));
+    EXPECT_EQ(received.front().Phone, QStringLiteral("01012340002"));
+    EXPECT_EQ(received.back().Phone, QStringLiteral("01012340065"));
+
+    ASSERT_EQ(logs.Logger().Count(QStringLiteral("CID_CALL_DROPPED")), 2);
+    const QString text = logs.Logger().AllText();
+    EXPECT_TRUE(text.contains(QStringLiteral("010****0000"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("010****0001")));
+    EXPECT_FALSE(text.contains(QStringLiteral("01012340000")));
+}
+
 // Frames written into a pseudo-terminal come out of the device's queue one call at a time,
 // odd frames between good ones included.
 struct SerialBoxCase

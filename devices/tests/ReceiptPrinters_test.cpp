@@ -386,8 +386,9 @@ TEST_F(ReceiptDispatcher, TestValueReceiptsPrintAtEveryUsableSpeed)
 {
     TPseudoTerminal line;
     std::optional<TReceiptPrintResultType> result;
-    FHelper->PrintTestValueReceiptAsync({1, line.SlavePath(), 9600, QString(), false},
-                                        [&](TReceiptPrintResultType A) { result = A; });
+    FHelper->PrintTestValueReceiptAsync(
+        {TReceiptPrinterType::rptSerial, line.SlavePath(), 9600, QString(), false},
+        [&](TReceiptPrintResultType A) { result = A; });
     QByteArray received;
     ASSERT_TRUE(ProcessEventsUntil([&] {
         received += line.Read(5, 5);
@@ -404,6 +405,54 @@ TEST_F(ReceiptDispatcher, TestValueReceiptsPrintAtEveryUsableSpeed)
     EXPECT_FALSE(received.contains(": 256000"));
 }
 
+// The every-speed step answers what happened: a port that cannot be opened is no success.
+struct TestValueCase
+{
+    const char *Name;
+    TReceiptPrinterType Type;
+    const char *Port;
+    bool HasReader; // the parallel port's node takes the bytes
+    TReceiptPrintResultType Expected;
+};
+
+void PrintTo(const TestValueCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class TestValueReceipts : public ReceiptDispatcher,
+                          public ::testing::WithParamInterface<TestValueCase>
+{
+};
+
+TEST_P(TestValueReceipts, AnswerWhatHappened)
+{
+    const TestValueCase &c = GetParam();
+    TFifoPort node(FDir.path());
+    if (c.HasReader)
+        ASSERT_TRUE(node.OpenReader());
+    std::optional<TReceiptPrintResultType> result;
+    FHelper->PrintTestValueReceiptAsync({c.Type, QString::fromUtf8(c.Port), 9600, QString(), false},
+                                        [&](TReceiptPrintResultType A) { result = A; });
+    ASSERT_TRUE(ProcessEventsUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(*result, c.Expected);
+    if (c.HasReader)
+        EXPECT_FALSE(node.ReadAll().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, TestValueReceipts,
+    ::testing::Values(
+        TestValueCase{"SerialPortThatDoesNotExist", TReceiptPrinterType::rptSerial,
+                      "/dev/nonexistent-printer", false, TReceiptPrintResultType::rprtPrintError},
+        TestValueCase{"ParallelPortThatTakesTheBytes", TReceiptPrinterType::rptParallel, "LPT1",
+                      true, TReceiptPrintResultType::rprtSuccess},
+        TestValueCase{"ParallelPortWithNobodyReading", TReceiptPrinterType::rptParallel, "LPT1",
+                      false, TReceiptPrintResultType::rprtPrintError},
+        TestValueCase{"SystemPrinterHasNoSuchReceipt", TReceiptPrinterType::rptSpool, "", false,
+                      TReceiptPrintResultType::rprtPrintError}),
+    [](const ::testing::TestParamInfo<TestValueCase> &AInfo) { return AInfo.param.Name; });
+
 TEST_F(ReceiptDispatcher, DiscoverySkipsCallerIdPortsAndFilePrinters)
 {
     TFifoPort port(FDir.path());
@@ -416,8 +465,9 @@ TEST_F(ReceiptDispatcher, DiscoverySkipsCallerIdPortsAndFilePrinters)
     FHelper->CheckAvailableDevices(devices);
     bool hasParallel = false;
     for (int i = 0; i < devices.Count(); ++i)
-        hasParallel =
-            hasParallel || (devices.Item(i).FType == 3 && devices.Item(i).FPort == "LPT1");
+        hasParallel = hasParallel
+                      || (devices.Item(i).FType == TReceiptPrinterType::rptParallel
+                          && devices.Item(i).FPort == "LPT1");
     EXPECT_TRUE(hasParallel);
     // A serial port of a caller-ID box is not offered as a printer.
     const QStringList serialPorts = TSerialReceiptPrinter::DetectAvailablePorts();
@@ -428,7 +478,8 @@ TEST_F(ReceiptDispatcher, DiscoverySkipsCallerIdPortsAndFilePrinters)
         TReceiptPrinterDeviceList again;
         FHelper->CheckAvailableDevices(again);
         for (int i = 0; i < again.Count(); ++i)
-            EXPECT_FALSE(again.Item(i).FType == 1 && again.Item(i).FPort == serialPorts.first());
+            EXPECT_FALSE(again.Item(i).FType == TReceiptPrinterType::rptSerial
+                         && again.Item(i).FPort == serialPorts.first());
     }
 }
 

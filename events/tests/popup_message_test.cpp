@@ -1,6 +1,5 @@
-#include "support/KitTestSupport.h"
+#include "NotificationTests.h"
 
-#include "UEventSounds.h"
 #include "UFendixButtons.h"
 #include "UFendixLabels.h"
 #include "UFrmPopupMessage.h"
@@ -26,10 +25,7 @@ public:
 
 TFrmPopupMessage *OpenPopup()
 {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *popup = qobject_cast<TFrmPopupMessage *>(w); popup && popup->isVisible())
-            return popup;
-    return nullptr;
+    return VisibleTopLevel<TFrmPopupMessage>();
 }
 
 class PopupMessages : public ::testing::Test
@@ -43,26 +39,16 @@ protected:
         Scope.Host.FLocale.insert(QStringLiteral("text.Commons.Delete"), QStringLiteral("삭제"));
         Scope.Host.FLocale.insert(QStringLiteral("text.Commons.stopIntegraion"),
                                   QStringLiteral("연동 중지"));
-        FPrevPlayer =
-            InstallEventSoundPlayer([this](TSoundEffectType AType) { Sounds.push_back(AType); });
         Parent.move(50, 50);
         Parent.show();
     }
-    ~PopupMessages() override { InstallEventSoundPlayer(FPrevPlayer); }
 
     // Runs AStep on the open popup inside ShowPopup's modal run; returns the popup's result.
     int Run(const QList<TModalResult> &AButtons, TModalResult AMain,
             std::function<void(TFrmPopupMessage *)> AStep,
             TPopupMsgType AType = TPopupMsgType::pmtInfo)
     {
-        QTimer::singleShot(0, &Parent, [AStep = std::move(AStep)] {
-            TFrmPopupMessage *popup = OpenPopup();
-            if (!popup) {
-                ADD_FAILURE() << "no popup open";
-                return;
-            }
-            AStep(popup);
-        });
+        WhenShown<TFrmPopupMessage>(std::move(AStep));
         return TFrmPopupMessage::ShowPopup(&Parent, &Parent, QStringLiteral("주문 삭제"),
                                            QStringLiteral("이 주문을 삭제할까요?"), AButtons, AMain,
                                            AType);
@@ -72,10 +58,7 @@ protected:
     TDesignSizeScreens Screens;
     TManualAnimationClock Clock;
     TPopupParentForm Parent;
-    std::vector<TSoundEffectType> Sounds;
-
-private:
-    TEventSoundPlayer FPrevPlayer;
+    TRecordedSounds Sounds;
 };
 
 struct TLayoutCase
@@ -186,18 +169,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PopupMessages, AButtonEndsThePopupWithItsModalResult)
 {
-    const int result = Run({mrCancel, mrDelete}, mrDelete, [](TFrmPopupMessage *APopup) {
-        QTest::mouseClick(APopup->Button2(), Qt::LeftButton, {},
-                          APopup->Button2()->rect().center());
-    });
+    const int result = Run({mrCancel, mrDelete}, mrDelete,
+                           [](TFrmPopupMessage *APopup) { ClickOn(APopup->Button2()); });
     EXPECT_EQ(result, mrDelete);
     EXPECT_EQ(OpenPopup(), nullptr); // freed by the call
 
-    QTimer::singleShot(0, &Parent, [] {
-        TFrmPopupMessage *popup = OpenPopup();
+    WhenShown<TFrmPopupMessage>([](TFrmPopupMessage *popup) {
         ASSERT_NE(popup, nullptr);
         EXPECT_EQ(popup->Button1()->ModalResult(), mrOk);
-        QTest::mouseClick(popup->Button1(), Qt::LeftButton, {}, popup->Button1()->rect().center());
+        ClickOn(popup->Button1());
     });
     EXPECT_EQ(TFrmPopupMessage::ShowPopup(&Parent, &Parent, QStringLiteral("알림"),
                                           QStringLiteral("저장했습니다."), TPopupMsgType::pmtInfo),
@@ -208,10 +188,9 @@ TEST_F(PopupMessages, TheDimmedAreaCancelsAndAnEmptyButtonArrayEndsOnlyThere)
 {
     const int result = Run({}, mrOk, [](TFrmPopupMessage *APopup) {
         // The designed button has no result of its own: a click does not end the popup.
-        QTest::mouseClick(APopup->Button1(), Qt::LeftButton, {},
-                          APopup->Button1()->rect().center());
+        ClickOn(APopup->Button1());
         EXPECT_TRUE(APopup->isVisible());
-        QTest::mouseClick(APopup->BackForm()->windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
+        ClickWindowAt(APopup->BackForm()->windowHandle(), QPoint(5, 5));
     });
     EXPECT_EQ(result, mrCancel);
 }
@@ -221,16 +200,15 @@ TEST_F(PopupMessages, AnErrorPlaysThePopupSoundAndAnInfoIsSilent)
     Run(
         {mrOk}, mrOk, [](TFrmPopupMessage *APopup) { APopup->SetModalResult(mrOk); },
         TPopupMsgType::pmtError);
-    EXPECT_EQ(Sounds, std::vector<TSoundEffectType>{TSoundEffectType::sftPopup});
-    Sounds.clear();
+    EXPECT_EQ(Sounds.Played, std::vector<TSoundEffectType>{TSoundEffectType::sftPopup});
+    Sounds.Played.clear();
     Run({mrOk}, mrOk, [](TFrmPopupMessage *APopup) { APopup->SetModalResult(mrOk); });
-    EXPECT_TRUE(Sounds.empty());
+    EXPECT_TRUE(Sounds.Played.empty());
 }
 
 TEST_F(PopupMessages, AShortDataArrayKeepsTheDesignedTextsAndButtons)
 {
-    QTimer::singleShot(0, &Parent, [] {
-        TFrmPopupMessage *popup = OpenPopup();
+    WhenShown<TFrmPopupMessage>([](TFrmPopupMessage *popup) {
         ASSERT_NE(popup, nullptr);
         EXPECT_TRUE(popup->Title()->Text().isEmpty());
         EXPECT_EQ(popup->Button1()->Text(), QStringLiteral("확인"));

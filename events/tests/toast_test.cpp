@@ -1,11 +1,13 @@
-#include "support/KitTestSupport.h"
+#include "NotificationTests.h"
 
-#include "UEventSounds.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 #include "UFrmToastMessage.h"
+#include "USoundEffects.h"
 
 #include <QApplication>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -30,16 +32,10 @@ protected:
     Toasts()
     {
         AddShippedStyles(Scope.Host);
-        FPrevPlayer =
-            InstallEventSoundPlayer([this](TSoundEffectType AType) { Sounds.push_back(AType); });
         Parent.move(100, 120);
         Parent.show();
     }
-    ~Toasts() override
-    {
-        TFrmToastMessage::FreeToast();
-        InstallEventSoundPlayer(FPrevPlayer);
-    }
+    ~Toasts() override { TFrmToastMessage::FreeToast(); }
     void Show(const QString &AText, TToastType AType = TToastType::totInfo,
               QWidget *AParent = nullptr)
     {
@@ -58,10 +54,7 @@ protected:
     TDesignSizeScreens Screens;
     TManualAnimationClock Clock;
     TToastParentForm Parent;
-    std::vector<TSoundEffectType> Sounds;
-
-private:
-    TEventSoundPlayer FPrevPlayer;
+    TRecordedSounds Sounds;
 };
 
 } // namespace
@@ -117,7 +110,7 @@ TEST_P(ToastKinds, PaintTheirPanelAndPlayTheirSound)
     Show(QStringLiteral("알림"), GetParam().Type);
     EXPECT_EQ(Toast()->Panel()->StyleId(), QLatin1String(GetParam().PanelStyle));
     EXPECT_EQ(Toast()->Label()->StyleId(), QStringLiteral("labels-body2-medium-white"));
-    EXPECT_EQ(Sounds, std::vector<TSoundEffectType>{GetParam().Sound});
+    EXPECT_EQ(Sounds.Played, std::vector<TSoundEffectType>{GetParam().Sound});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -140,7 +133,7 @@ TEST_F(Toasts, ASecondToastReplacesTheFirstAndRestartsItsCycle)
     EXPECT_EQ(Toast()->Phase(), TPhase::SlidingIn);
     EXPECT_EQ(Toast()->y(), ParentBottom());
     EXPECT_EQ(Toast()->Label()->Text(), QStringLiteral("두 번째"));
-    EXPECT_EQ(Sounds.size(), 2u);
+    EXPECT_EQ(Sounds.Played.size(), 2u);
     Clock.Step(10, 15);
     // The full show duration again, not the rest of the first one's.
     EXPECT_EQ(Toast()->Phase(), TPhase::Shown);
@@ -169,7 +162,7 @@ TEST_F(Toasts, AClickOnTheTextStartsTheSlideOutAtOnce)
 {
     Show(QStringLiteral("알림"));
     Clock.Step(10, 15);
-    QTest::mouseClick(Toast()->Label(), Qt::LeftButton);
+    ClickOn(Toast()->Label());
     EXPECT_EQ(Toast()->Phase(), TPhase::SlidingOut);
     Clock.Step(10, 15);
     EXPECT_FALSE(Toast()->isVisible());
@@ -196,7 +189,7 @@ TEST_F(Toasts, LowPerformanceModeShowsAndHidesWithoutSliding)
     // A click hides it at once, also here.
     Show(QStringLiteral("알림"));
     ASSERT_TRUE(toast->isVisible());
-    QTest::mouseClick(toast->Label(), Qt::LeftButton);
+    ClickOn(toast->Label());
     EXPECT_FALSE(toast->isVisible());
 }
 
@@ -239,5 +232,53 @@ TEST_F(Toasts, WithoutAFormToDockToNothingIsShown)
     TFendixFormBase::SetMainForm(nullptr);
     TFrmToastMessage::ShowToast(nullptr, QStringLiteral("알림"), TToastType::totInfo);
     EXPECT_EQ(Toast(), nullptr);
-    EXPECT_TRUE(Sounds.empty());
+    EXPECT_TRUE(Sounds.Played.empty());
+}
+
+// The program's end after a toast: the toast's sound goes through the program's own player,
+// whose sound objects are Qt objects. They must be gone before the application object is; one
+// left for the static destructors posts to an application that no longer exists. The test runs
+// itself again as a child that shows a toast and ends like the program does: a leak or a crash
+// at the child's end fails it.
+TEST(ToastExit, AToastWithItsSoundLeavesNothingBehindWhenTheProgramEnds)
+{
+    constexpr const char *kChildVariable = "DALVENOR_TOAST_EXIT_CHILD";
+    if (qEnvironmentVariableIsSet(kChildVariable)) {
+        TScopedTestHost scope;
+        AddShippedStyles(scope.Host);
+        TDesignSizeScreens screens;
+        // The program's player itself: its sound-name table is there, so the toast's sound is
+        // really played through it.
+        ASSERT_FALSE(SoundEffectHandler().Items().empty());
+        auto *parent = new TToastParentForm;
+        parent->show();
+        TFrmToastMessage::ShowToast(parent, QStringLiteral("주문을 접수했습니다"),
+                                    TToastType::totInfo);
+        // The whole toast, as staff see it: it rises, stays and sinks back; then the window
+        // closes.
+        ASSERT_TRUE(ProcessEventsUntil(
+            [] { return TFrmToastMessage::Instance()->Phase() == TPhase::Hidden; }));
+        parent->close();
+        delete parent;
+        // What the program's main block does once its message loop has ended.
+        TFrmToastMessage::FreeToast();
+        return;
+    }
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ToastExit.*")});
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << errors.toStdString();
+    EXPECT_FALSE(errors.contains(QStringLiteral("Sanitizer"))) << errors.toStdString();
+    EXPECT_TRUE(QString::fromLocal8Bit(child.readAllStandardOutput())
+                    .contains(QStringLiteral("[  PASSED  ] 1 test")));
 }

@@ -1,6 +1,5 @@
-#include "support/KitTestSupport.h"
+#include "NotificationTests.h"
 
-#include "UEventSounds.h"
 #include "UFendixPanels.h"
 #include "UFrmPopupMessage.h"
 #include "UFrmToastMessage.h"
@@ -18,15 +17,6 @@
 
 namespace {
 
-void SaveShot(const QString &AName, const QString &ASet, const QImage &AImage)
-{
-    const QString outDir = qEnvironmentVariable("DALVENOR_BINARY_DIR", QDir::tempPath());
-    const QString path =
-        QDir(outDir).filePath(QStringLiteral("events_shot_%1_%2.png").arg(AName, ASet));
-    EXPECT_FALSE(AImage.isNull());
-    EXPECT_TRUE(AImage.save(path)) << path.toStdString();
-}
-
 class TBackForm final : public TFendixFormAnalytic
 {
 public:
@@ -43,24 +33,10 @@ public:
 class WindowShots : public ::testing::TestWithParam<const char *>
 {
 protected:
-    WindowShots()
-    {
-        AddShippedStyles(Scope.Host);
-        AddShippedKoreanTexts(Scope.Host);
-        Scope.Host.FStyleName = QString::fromLatin1(GetParam());
-        FPrevPlayer = InstallEventSoundPlayer([](TSoundEffectType) {});
-    }
-    ~WindowShots() override
-    {
-        TFrmToastMessage::FreeToast();
-        InstallEventSoundPlayer(FPrevPlayer);
-    }
-    TScopedTestHost Scope;
-    TDesignSizeScreens Screens;
-    TManualAnimationClock Clock;
-
-private:
-    TEventSoundPlayer FPrevPlayer;
+    ~WindowShots() override { TFrmToastMessage::FreeToast(); }
+    TWindowKit Kit{QString::fromLatin1(GetParam())};
+    TManualAnimationClock &Clock = Kit.Clock;
+    TRecordedSounds Sounds;
 };
 
 } // namespace
@@ -73,12 +49,14 @@ TEST_P(WindowShots, Toasts)
     TFrmToastMessage::ShowToast(&parent, QStringLiteral("주문 상태를 변경했습니다."),
                                 TToastType::totInfo, 60000, 150, 255);
     Clock.Step(10, 15);
-    SaveShot(QStringLiteral("toast_info"), set, TFrmToastMessage::Instance()->grab().toImage());
+    ShootWindow(QStringLiteral("events"), QStringLiteral("toast_info"), set,
+                TFrmToastMessage::Instance());
     TFrmToastMessage::ShowToast(
         &parent, QStringLiteral("서버에 연결하지 못했습니다. 잠시 후 다시 시도해 주세요."),
         TToastType::totWarning);
     Clock.Step(10, 15);
-    SaveShot(QStringLiteral("toast_warning"), set, TFrmToastMessage::Instance()->grab().toImage());
+    ShootWindow(QStringLiteral("events"), QStringLiteral("toast_warning"), set,
+                TFrmToastMessage::Instance());
 }
 
 TEST_P(WindowShots, PopupMessages)
@@ -117,19 +95,14 @@ TEST_P(WindowShots, PopupMessages)
          TPopupMsgType::pmtInfo},
     };
     for (const TShot &shot : shots) {
-        QTimer::singleShot(0, &parent, [&] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *popup = qobject_cast<TFrmPopupMessage *>(w);
-                    popup && popup->isVisible()) {
-                    Clock.Step(100);
-                    SaveShot(shot.Name, set, popup->grab().toImage());
-                    popup->SetModalResult(mrOk);
-                }
+        WhenShown<TFrmPopupMessage>([&](TFrmPopupMessage *APopup) {
+            Clock.Step(100);
+            ShootWindow(QStringLiteral("events"), shot.Name, set, APopup);
+            APopup->SetModalResult(mrOk);
         });
         TFrmPopupMessage::ShowPopup(&parent, &parent, shot.Title, shot.Desc, shot.Buttons,
                                     shot.Main, shot.Type);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sets, WindowShots, ::testing::Values("default", "dark"),
-                         [](const auto &AInfo) { return std::string(AInfo.param); });
+INSTANTIATE_TEST_SUITE_P(Sets, WindowShots, StyleSets(), StyleSetName);

@@ -1,7 +1,10 @@
 #include "UTimeTextHelpers.h"
 
 #include "UConvertUtils.h"
+#include "ULocaleFormats.h"
 #include "ULocales.h"
+
+#include <cmath>
 
 namespace {
 
@@ -20,30 +23,18 @@ std::int64_t CeilingMinutes(std::int64_t AMilliseconds)
     return AMilliseconds % kMillisecondsPerMinute > 0 ? minutes + 1 : minutes;
 }
 
+std::int64_t SpanMs(TDateTime AFrom, TDateTime ATo)
+{
+    return std::llround((ATo - AFrom) * kMSecsPerDay);
+}
+
 QString FormatLocaleText(const QString &AFormat, std::initializer_list<std::int64_t> AArguments)
 {
-    QString result;
-    result.reserve(AFormat.size() + 8);
-    auto argument = AArguments.begin();
-    for (qsizetype i = 0; i < AFormat.size(); ++i) {
-        const QChar ch = AFormat.at(i);
-        if (ch != QLatin1Char('%') || i + 1 >= AFormat.size()) {
-            result += ch;
-            continue;
-        }
-        const QChar next = AFormat.at(i + 1);
-        if (next == QLatin1Char('%')) {
-            result += QLatin1Char('%');
-            ++i;
-        } else if (next == QLatin1Char('d') || next == QLatin1Char('s')) {
-            if (argument != AArguments.end())
-                result += QString::number(*argument++);
-            ++i;
-        } else {
-            result += ch;
-        }
-    }
-    return result;
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(AArguments.size()));
+    for (const std::int64_t argument : AArguments)
+        texts.append(QString::number(argument));
+    return FormatLocaleTexts(AFormat, texts);
 }
 
 QString MinutesBeforeAfterText(std::int64_t AMilliseconds)

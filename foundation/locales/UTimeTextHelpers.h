@@ -13,6 +13,8 @@
 // above 0; so -30000 ms gives 0 and -90000 ms gives -1.
 
 [[nodiscard]] std::int64_t CeilingMinutes(std::int64_t AMilliseconds);
+// Milliseconds from AFrom to ATo, to the nearest millisecond.
+[[nodiscard]] std::int64_t SpanMs(TDateTime AFrom, TDateTime ATo);
 
 // The locale text AFormat with its "%d" (and "%s") specifiers filled by AArguments in order;
 // "%%" gives "%". A specifier without an argument gives nothing.

@@ -103,7 +103,33 @@ QString TLocalFileLogger::FilePathFor(const QDateTime &ATime) const
             .arg(FInitialFileName, ATime.date().toString(QStringLiteral("yyyy-MM-dd"))));
 }
 
-QString TLocalFileLogger::FormatLine(const QDateTime &ATime, const QString &ACode,
+namespace {
+
+// The level as a line shows it, upper case and short.
+QLatin1String LineLevel(TLogLevel ALevel)
+{
+    switch (ALevel) {
+    case TLogLevel::llTrace:
+        return QLatin1String("TRACE");
+    case TLogLevel::llDebug:
+        return QLatin1String("DEBUG");
+    case TLogLevel::llInfo:
+        return QLatin1String("INFO");
+    case TLogLevel::llWarn:
+        return QLatin1String("WARN");
+    case TLogLevel::llError:
+        return QLatin1String("ERROR");
+    case TLogLevel::llFatal:
+        return QLatin1String("FATAL");
+    case TLogLevel::llReserved:
+        break;
+    }
+    return QLatin1String("-");
+}
+
+} // namespace
+
+QString TLocalFileLogger::FormatLine(const QDateTime &ATime, TLogLevel ALevel, const QString &ACode,
                                      const QString &AMessage, const QString &AData)
 {
     // "[ yyyy-MM-dd HH:mm:ss:zzz ] " written by hand: QDateTime::toString is costly per line.
@@ -112,9 +138,12 @@ QString TLocalFileLogger::FormatLine(const QDateTime &ATime, const QString &ACod
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "[ %04d-%02d-%02d %02d:%02d:%02d:%03d ] ", date.year(),
                   date.month(), date.day(), time.hour(), time.minute(), time.second(), time.msec());
+    const QLatin1String level = LineLevel(ALevel);
     QString line;
-    line.reserve(30 + ACode.size() + AMessage.size() + AData.size() + 4);
+    line.reserve(30 + level.size() + ACode.size() + AMessage.size() + AData.size() + 5);
     line += QLatin1String(stamp);
+    line += level;
+    line += QLatin1Char(' ');
     line += ACode;
     line += QLatin1String(" : ");
     line += AMessage;
@@ -139,13 +168,13 @@ bool TLocalFileLogger::OpenFile(const QString &APath)
     return true;
 }
 
-void TLocalFileLogger::WriteEntry(TLogLevel, const QString &ACode, const QString &AMessage,
+void TLocalFileLogger::WriteEntry(TLogLevel ALevel, const QString &ACode, const QString &AMessage,
                                   const QString &AData)
 {
     try {
         const QDateTime now = Now();
         const QString path = FilePathFor(now);
-        QByteArray line = FormatLine(now, ACode, AMessage, AData).toUtf8();
+        QByteArray line = FormatLine(now, ALevel, ACode, AMessage, AData).toUtf8();
         line.append("\r\n");
 
         std::lock_guard lock(LogFileLock());

@@ -37,9 +37,11 @@ public:
     // Full path of the file that an entry at ATime goes to.
     [[nodiscard]] QString FilePathFor(const QDateTime &ATime) const;
 
-    // One log line without the line end, as written to the file.
-    [[nodiscard]] static QString FormatLine(const QDateTime &ATime, const QString &ACode,
-                                            const QString &AMessage, const QString &AData);
+    // One log line without the line end, as written to the file: time, level, code, message
+    // and data.
+    [[nodiscard]] static QString FormatLine(const QDateTime &ATime, TLogLevel ALevel,
+                                            const QString &ACode, const QString &AMessage,
+                                            const QString &AData);
     // The default folder: the roaming application-data folder + "/Marvento/Logs".
     [[nodiscard]] static QString DefaultLogPath();
     // The program file's name without its extension.

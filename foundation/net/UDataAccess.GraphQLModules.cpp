@@ -774,10 +774,12 @@ void TGraphQLModule::Interpret(const THttpResponse &AResponse, const TGraphqlObj
         // No reply: the failure's text and where it was met.
         AOutcome.Content = AResponse.ErrorText + QStringLiteral("\r\n") + CurrentStackTrace();
         AOutcome.Errors.AddError({}, QStringLiteral("REQUEST_FAIL"), AOutcome.Content, {});
+        // The log gets the failure's first line: a refused connection is one line, not a stack
+        // trace.
+        const QString failure = AResponse.ErrorText.section(QStringLiteral("\r\n"), 0, 0);
         LoggerHandler().Warn(QStringLiteral("GQL_REQEUST_FAILED"),
-                             QStringLiteral("failed to request GraphQL query. ")
-                                 + Excerpt(AOutcome.Content),
-                             LogData(AOperator.OperationName, AVariables, AOutcome.Content));
+                             QStringLiteral("failed to request GraphQL query. ") + Excerpt(failure),
+                             LogData(AOperator.OperationName, AVariables, failure));
         return;
     }
     const std::string_view body(AResponse.Body.constData(),

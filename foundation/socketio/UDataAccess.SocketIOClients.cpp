@@ -1,6 +1,7 @@
 #include "UDataAccess.SocketIOClients.h"
 
 #include "UDataAccess.SocketIOConnections.h"
+#include "UGuiThreadCalls.h"
 #include "ULifetimes.h"
 #include "ULoggers.h"
 #include "UTypes.Messages.h"
@@ -27,13 +28,8 @@ TSocketIoClient::TSocketIoClient(QObject *AOwner)
     // client outlives its thread (the destructor clears the wakers and stops the thread first);
     // a delivery still queued when the client goes is dropped with the client's posted events.
     // The outbound wake runs on the GUI thread and queues the commands' turn on the I/O thread.
-    FChannel->SetWakers(
-        [this] {
-            QMetaObject::invokeMethod(this, &TSocketIoClient::DeliverPending, Qt::QueuedConnection);
-        },
-        [w = FWorker] {
-            QMetaObject::invokeMethod(w, &TSocketIoWorker::RunCommands, Qt::QueuedConnection);
-        });
+    FChannel->SetWakers([this] { CallLater(this, [this] { DeliverPending(); }); },
+                        [w = FWorker] { CallLater(w, [w] { w->RunCommands(); }); });
     FThread->start();
 }
 
@@ -53,9 +49,8 @@ void TSocketIoClient::StopThread()
         return;
     // Commands still waiting are carried out first: the quit comes after their turn.
     FChannel->SetWakers({}, {});
-    QMetaObject::invokeMethod(FWorker, &TSocketIoWorker::RunCommands, Qt::QueuedConnection);
-    QMetaObject::invokeMethod(
-        FWorker, [] { QThread::currentThread()->quit(); }, Qt::QueuedConnection);
+    CallLater(FWorker, [w = FWorker] { w->RunCommands(); });
+    CallLater(FWorker, [] { QThread::currentThread()->quit(); });
     if (!FThread->wait(kThreadStopWaitMs)) {
         // Never expected; a running QThread must not be destroyed, so it is left behind.
         LogSocketToFile(TLogLevel::llError, QStringLiteral("SOCKETIO_THREAD_STOP_FAILED"),

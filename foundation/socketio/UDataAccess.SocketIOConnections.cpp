@@ -1,5 +1,6 @@
 #include "UDataAccess.SocketIOConnections.h"
 
+#include "UGuiThreadCalls.h"
 #include "ULoggers.h"
 
 #include <QSslConfiguration>
@@ -594,14 +595,11 @@ void TSocketIoSession::Fail(const QString &error, quint16 closeCode)
     // Fail often runs inside the socket's own readyRead, where closing it would free the TLS
     // state that the socket still uses when the signal returns: the socket closes on the next
     // turn of the event loop, after what it holds of the close frame has left.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            FSocket->disconnect(this);
-            FSocket->disconnectFromHost();
-            deleteLater();
-        },
-        Qt::QueuedConnection);
+    CallLater(this, [this] {
+        FSocket->disconnect(this);
+        FSocket->disconnectFromHost();
+        deleteLater();
+    });
 }
 
 void TSocketIoSession::Close()

@@ -36,6 +36,11 @@ void TEnvironment::Build(const QString &ATableText)
     }
 }
 
+bool TEnvironment::IsDevelopmentTarget(const QString &ATarget)
+{
+    return ATarget == QLatin1String("qc") || ATarget == QLatin1String("staging");
+}
+
 QString TEnvironment::GetValue(const QString &AName) const
 {
     const nlohmann::ordered_json *value = GetJsonValue(AName);

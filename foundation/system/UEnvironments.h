@@ -26,6 +26,10 @@ public:
     [[nodiscard]] const nlohmann::ordered_json *GetJsonValue(const QString &AName) const;
 
     [[nodiscard]] const QString &CurrentTarget() const { return FCurrentTarget; }
+    // Whether ATarget is a development target ("qc", "staging"): only there may the program be
+    // pointed at a local server or trust what the stand-in's test keys sign. Production, an
+    // unknown target and none are not.
+    [[nodiscard]] static bool IsDevelopmentTarget(const QString &ATarget);
     [[nodiscard]] const QString &QcVersion() const { return FQcVersion; }
 
 private:

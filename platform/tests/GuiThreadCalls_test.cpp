@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 TEST(GuiThreadCalls, BlockingCallFromAWorkerRunsOnTheGuiThread)
 {
@@ -52,4 +53,50 @@ TEST(GuiThreadCalls, QueuedWorkIsDroppedWhenTheGateClosesFirst)
     gate.Close();
     ProcessEventsUntil([] { return false; }, 50);
     EXPECT_EQ(runs, 2);
+}
+
+TEST(DeferredCalls, RunLaterInTheOrderTheyWereMadeAfterTheCallerReturned)
+{
+    QObject context;
+    std::vector<int> order;
+    ASSERT_TRUE(CallLater(&context, [&] { order.push_back(1); }));
+    ASSERT_TRUE(CallLater(&context, [&] {
+        order.push_back(2);
+        // A call made while one runs waits for the next turn.
+        CallLater(&context, [&] { order.push_back(4); });
+        order.push_back(3);
+    }));
+    EXPECT_TRUE(order.empty());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return order.size() == 4; }));
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST(DeferredCalls, AreDroppedWhenTheirContextGoesFirst)
+{
+    int runs = 0;
+    auto *context = new QObject;
+    ASSERT_TRUE(CallLater(context, [&] { ++runs; }));
+    delete context;
+    QObject other;
+    bool otherRan = false;
+    ASSERT_TRUE(CallLater(&other, [&] { otherRan = true; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return otherRan; }));
+    EXPECT_EQ(runs, 0);
+    EXPECT_FALSE(CallLater(nullptr, [&] { ++runs; }));
+}
+
+TEST(DeferredCalls, FromAWorkerRunOnTheContextsThread)
+{
+    QObject context;
+    std::atomic<bool> onGui{false};
+    std::atomic<bool> ran{false};
+    std::thread worker([&] {
+        CallLater(&context, [&] {
+            onGui = TGuiCallGate::IsGuiThread();
+            ran = true;
+        });
+    });
+    worker.join();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ran.load(); }));
+    EXPECT_TRUE(onGui.load());
 }

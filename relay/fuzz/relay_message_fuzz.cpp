@@ -13,6 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize)
     const std::string_view text(reinterpret_cast<const char *>(AData), ASize);
     const auto message = Tasquin::ReadIncomingMessage(text);
     if (message.Kind == Tasquin::TIncomingMessage::TKind::imData) {
+        // The order number keys the message's place among the workers' work.
+        (void)Tasquin::JsonPairText(message.Data, "orderNo");
         // The reader hands the data object to its action as JSON text, read again there.
         (void)Tasquin::ParseJsonObject(message.Data.dump());
         const auto delivery = Tasquin::ReadNewDelivery(message.Data);

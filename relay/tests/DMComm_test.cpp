@@ -1,5 +1,7 @@
 #include "UDMComm.h"
 #include "URelayCipher.h"
+#include "URelayLines.h"
+#include "URelayMessages.h"
 #include "support/FakeOrderApp.h"
 #include "support/RelayTestSupport.h"
 
@@ -60,11 +62,14 @@ protected:
     }
     // Waits until the reader has made ACount more passes.
     void WaitForPasses(uint64_t ACount) { ASSERT_TRUE(FClock.WaitForMoreReads(ACount)); }
+    // Callbacks held at the gate are let go before the library is finalised.
+    void TearDown() override { FGate.Open(); }
 
     TFakeOrderApp FApp{InitPassPhrase()};
     TFakeClock FClock;
     TTraceLog FTrace;
     TCallbackRecorder FRecorder;
+    TGate FGate;
     std::unique_ptr<TDMComm> FComm;
 };
 
@@ -485,9 +490,34 @@ TEST_F(RelayLink, RiderStatusOutsideZeroToTwoIsRefused)
     EXPECT_EQ(FApp.CountOf("RC_RIDER_STATUS"), 0u);
 }
 
-TEST_F(RelayLink, RiderStatusesWaitForTheNextLinkInOrder)
+namespace {
+
+// What the host does between a status given while its link is down and the next link.
+struct TSessionCase
 {
-    Connect();
+    const char *Name;
+    bool Finalises;  // FinalizeService and the registrations first, as after a sign-out
+    const char *Key; // the key of the next InitializeService
+    bool IsSent;     // whether the waiting statuses go out on the next link
+};
+
+[[maybe_unused]] void PrintTo(const TSessionCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class RelayStatusSession : public RelayLink, public testing::WithParamInterface<TSessionCase>
+{
+};
+
+} // namespace
+
+TEST_P(RelayStatusSession, WaitingStatusesBelongToTheirSession)
+{
+    TRelaySettings settings = QuickSettings();
+    settings.Debug = false; // what is dropped is reported all the same
+    MakeComm(settings);
+    ASSERT_EQ(FComm->InitializeService(kPlatformKey), 0);
     FApp.CloseConnection();
     ASSERT_TRUE(FRecorder.WaitForDisconnects(1));
     ASSERT_TRUE(FComm->UpdateDeliveryStatus("B-12", 0, "k1", "Kim", 20));
@@ -495,16 +525,25 @@ TEST_F(RelayLink, RiderStatusesWaitForTheNextLinkInOrder)
     EXPECT_EQ(FComm->QueuedStatusCount(), 2u);
     EXPECT_EQ(FApp.CountOf("RC_RIDER_STATUS"), 0u);
 
-    // The host reconnects as it always does: finalise, register, initialise.
-    EXPECT_EQ(FComm->FinalizeService(), 0);
-    ASSERT_TRUE(RegisterAll(*FComm));
-    ASSERT_EQ(FComm->InitializeService(kPlatformKey), 0);
+    if (GetParam().Finalises) {
+        EXPECT_EQ(FComm->FinalizeService(), 0);
+        ASSERT_TRUE(RegisterAll(*FComm));
+    }
+    ASSERT_EQ(FComm->InitializeService(GetParam().Key), 0);
+    // A marker after the handshake: whatever the flush sent came before it.
+    ASSERT_TRUE(FComm->SetDeliveryCompleted("marker"));
+    ASSERT_TRUE(FApp.WaitFor("RC_SET_ORDER_COMPLETED"));
+    EXPECT_EQ(FComm->QueuedStatusCount(), 0u);
+    if (!GetParam().IsSent) {
+        EXPECT_EQ(FApp.CountOf("RC_RIDER_STATUS"), 0u);
+        EXPECT_TRUE(FTrace.Contains("RIDER_STATUS_DROPPED 2"));
+        return;
+    }
     const auto first = FApp.WaitFor("RC_RIDER_STATUS", 0);
     const auto second = FApp.WaitFor("RC_RIDER_STATUS", 1);
     ASSERT_TRUE(first && second);
     EXPECT_EQ((*first)["deliveryStatus"], "DS_RIDER_ASSIGNED");
     EXPECT_EQ((*second)["deliveryStatus"], "DS_PICKUP_COMPLETED");
-    EXPECT_EQ(FComm->QueuedStatusCount(), 0u);
     // They follow the new handshake.
     const auto received = FApp.Received();
     size_t secondInit = 0;
@@ -515,16 +554,191 @@ TEST_F(RelayLink, RiderStatusesWaitForTheNextLinkInOrder)
     EXPECT_EQ(received.at(secondInit + 1).Message.value("requestCode", ""), "RC_RIDER_STATUS");
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Steps, RelayStatusSession,
+    testing::Values(TSessionCase{"ReinitialisedWithTheSameKey", false, kPlatformKey, true},
+                    TSessionCase{"FinalisedFirst", true, kPlatformKey, false},
+                    TSessionCase{"ReinitialisedWithAnotherKey", false, "platform-key-8", false}),
+    [](const auto &AInfo) { return std::string(AInfo.param.Name); });
+
+TEST_F(RelayLink, StatusOutsideASessionIsRefusedAndNeverSentLater)
+{
+    MakeComm();
+    // Before the first InitializeService, and after a FinalizeService: no session holds it.
+    EXPECT_FALSE(FComm->UpdateDeliveryStatus("B-17", 0, "k", "n", 0));
+    ASSERT_EQ(FComm->InitializeService(kPlatformKey), 0);
+    EXPECT_EQ(FComm->FinalizeService(), 0);
+    EXPECT_FALSE(FComm->UpdateDeliveryStatus("B-18", 1, "k", "n", 0));
+    EXPECT_EQ(FComm->QueuedStatusCount(), 0u);
+    ASSERT_TRUE(RegisterAll(*FComm));
+    ASSERT_EQ(FComm->InitializeService(kPlatformKey), 0);
+    ASSERT_TRUE(FComm->SetDeliveryCompleted("marker"));
+    ASSERT_TRUE(FApp.WaitFor("RC_SET_ORDER_COMPLETED"));
+    EXPECT_EQ(FApp.CountOf("RC_RIDER_STATUS"), 0u);
+    EXPECT_TRUE(FTrace.Contains("RIDER_STATUS_REFUSED no session"));
+}
+
 TEST_F(RelayLink, FullQueueReportsTheStatusAsLost)
 {
     TRelaySettings settings = QuickSettings();
     settings.StatusQueueLimit = 2;
     MakeComm(settings);
+    ASSERT_EQ(FComm->InitializeService(kPlatformKey), 0);
+    FApp.CloseConnection();
+    ASSERT_TRUE(FRecorder.WaitForDisconnects(1));
     EXPECT_TRUE(FComm->UpdateDeliveryStatus("B-13", 0, "k", "n", 0));
     EXPECT_TRUE(FComm->UpdateDeliveryStatus("B-13", 1, "k", "n", 0));
     EXPECT_FALSE(FComm->UpdateDeliveryStatus("B-13", 2, "k", "n", 0));
     EXPECT_EQ(FComm->QueuedStatusCount(), 2u);
     EXPECT_TRUE(FTrace.Contains("RIDER_STATUS_LOST"));
+}
+
+TEST_F(RelayLink, TextLongerThanALineIsRefusedBeforeAnythingIsWritten)
+{
+    TRelaySettings settings = QuickSettings();
+    settings.MaxLineBytes = 1024;
+    MakeComm(settings);
+    ASSERT_EQ(FComm->InitializeService(kPlatformKey), 0);
+    // The longest order number whose completion still fits in one line, and one that does not.
+    size_t fitting = 0;
+    while (FramedLineBytes(BuildOrderCompletedMessage(std::string(fitting + 1, '7')).size())
+           <= settings.MaxLineBytes)
+        ++fitting;
+    size_t tooLong = fitting + 1;
+    EXPECT_FALSE(FComm->SetDeliveryCompleted(std::string(tooLong, '7')));
+    EXPECT_FALSE(FComm->SetDeliveryCompleted(std::string(100000, '7')));
+    EXPECT_FALSE(FComm->UpdateDeliveryStatus("B-19", 0, "k", std::string(100000, 'n'), 0));
+    EXPECT_EQ(FComm->QueuedStatusCount(), 0u);
+    ASSERT_TRUE(FComm->SetDeliveryCompleted(std::string(fitting, '7')));
+    const auto completed = FApp.WaitFor("RC_SET_ORDER_COMPLETED");
+    ASSERT_TRUE(completed);
+    EXPECT_EQ((*completed)["orderNo"], std::string(fitting, '7'));
+    // Nothing but the init message came before it, and the link goes on.
+    EXPECT_EQ(FApp.Received().size(), 2u);
+    EXPECT_TRUE(FComm->IsConnected());
+    EXPECT_EQ(FRecorder.Disconnects(), 0);
+}
+
+TEST_F(RelayLink, WriteThatCannotCompleteEndsTheLink)
+{
+    TRelaySettings settings = QuickSettings();
+    settings.MaxLineBytes = 1024 * 1024;
+    settings.WriteTimeoutMs = 50;
+    MakeComm(settings);
+    ASSERT_EQ(FComm->InitializeService(kPlatformKey), 0);
+    FApp.PauseReading(true);
+    // Lines the app does not read fill the socket buffers (a few megabytes on loopback) until
+    // one cannot be written whole.
+    const std::string orderNo(700 * 1024, '7');
+    int written = 0;
+    while (written < 64 && FComm->SetDeliveryCompleted(orderNo))
+        ++written;
+    ASSERT_LT(written, 64);
+    ASSERT_TRUE(FRecorder.WaitForDisconnects(1));
+    EXPECT_FALSE(FComm->IsConnected());
+    EXPECT_TRUE(FTrace.Contains("ThreadMessage Exception : write not completed"));
+    FApp.PauseReading(false);
+    EXPECT_FALSE(FComm->SetDeliveryCompleted("B-20"));
+    // The app first reads and deciphers the megabytes the buffers held: slow under sanitizers on
+    // a busy machine, so the wait is generous.
+    ASSERT_TRUE(FApp.WaitForConnectionClosed(std::chrono::seconds(60)));
+    // The app read whole lines only: nothing was written after the broken one.
+    const auto received = FApp.Received();
+    EXPECT_EQ(received.size(), static_cast<size_t>(written) + 1);
+    for (const auto &line : received)
+        EXPECT_TRUE(line.Message.is_object()) << line.Line.size() << " bytes";
+    EXPECT_EQ(FRecorder.Disconnects(), 1);
+}
+
+TEST_F(RelayLink, FloodWhileTheHostIsBusyIsRefusedWithoutPilingUpThreads)
+{
+    TRelaySettings settings = QuickSettings();
+    settings.ActionWorkers = 2;
+    settings.ActionQueueLimit = 8;
+    FRecorder.DeliveryHook = [this](const TDeliveryCall &) { FGate.Wait(); };
+    MakeComm(settings);
+    ASSERT_EQ(FComm->InitializeService(kPlatformKey), 0);
+    const size_t threadsBefore = ProcessThreadCount();
+    constexpr int kFlood = 150;
+    for (int i = 0; i < kFlood; ++i)
+        FApp.SendData("CT_NEW_DELIVERY", Delivery("F-" + std::to_string(i)));
+    // At most two in the host's hands and eight waiting: the others (at least 140) are
+    // answered false at once.
+    constexpr size_t kMostTaken = 2 + 8;
+    ASSERT_TRUE(FApp.WaitFor("RC_RTN_NEW_DELIVERY", kFlood - kMostTaken - 1));
+    EXPECT_TRUE(FGate.WaitForWaiting(2));
+    EXPECT_LE(ProcessThreadCount(), threadsBefore + settings.ActionWorkers);
+    for (const auto &received : FApp.Received()) {
+        if (received.Message.value("requestCode", "") == "RC_RTN_NEW_DELIVERY")
+            EXPECT_EQ(received.Message["status"], false);
+    }
+    EXPECT_TRUE(FTrace.Contains("ACTION_QUEUE_FULL"));
+
+    // Every delivery is answered once: true for those the host took, false for the refused.
+    FGate.Open();
+    ASSERT_TRUE(FApp.WaitFor("RC_RTN_NEW_DELIVERY", kFlood - 1));
+    size_t accepted = 0;
+    for (const auto &received : FApp.Received())
+        accepted += received.Message.value("status", false) ? 1 : 0;
+    EXPECT_EQ(accepted, FRecorder.Deliveries().size());
+    EXPECT_GE(accepted, 2u);
+    EXPECT_LE(accepted, kMostTaken);
+    EXPECT_EQ(FApp.CountOf("RC_RTN_NEW_DELIVERY"), static_cast<size_t>(kFlood));
+    EXPECT_TRUE(FComm->IsConnected());
+}
+
+TEST_F(RelayLink, OrdersMessagesReachTheHostInTheOrderTheyCame)
+{
+    FRecorder.DeliveryHook = [this](const TDeliveryCall &ACall) {
+        if (ACall.OrderNo == "O-1")
+            FGate.Wait();
+    };
+    Connect();
+    FApp.SendData("CT_NEW_DELIVERY", Delivery("O-1"));
+    ASSERT_TRUE(FGate.WaitForWaiting(1));
+    for (const int status : {0, 1, 3})
+        FApp.SendData("CT_DONE_DELIVERY", {{"orderNo", "O-1"}, {"orderStatus", status}});
+    FApp.SendData("CT_DONE_DELIVERY", {{"orderNo", "O-2"}, {"orderStatus", 1}});
+    // Another order is not held up by the busy one ...
+    ASSERT_TRUE(FRecorder.WaitForStatuses(1));
+    WaitForPasses(5);
+    const auto early = FRecorder.Statuses();
+    ASSERT_EQ(early.size(), 1u);
+    EXPECT_EQ(early[0].OrderNo, "O-2");
+    // ... while the busy order's statuses wait for its delivery, then come in order.
+    FGate.Open();
+    ASSERT_TRUE(FRecorder.WaitForStatuses(4));
+    std::vector<int32_t> order;
+    for (const auto &status : FRecorder.Statuses()) {
+        if (status.OrderNo == "O-1")
+            order.push_back(status.OrderStatus);
+    }
+    EXPECT_EQ(order, (std::vector<int32_t>{0, 1, 3}));
+    ASSERT_TRUE(FApp.WaitFor("RC_RTN_NEW_DELIVERY"));
+}
+
+TEST_F(RelayLink, AnswerThatCannotReachTheAppIsReportedToTheHost)
+{
+    TRelaySettings settings = QuickSettings();
+    settings.Debug = false; // reported all the same
+    settings.ActionWorkers = 1;
+    FRecorder.DeliveryHook = [this](const TDeliveryCall &ACall) {
+        if (ACall.OrderNo == "R-1")
+            FGate.Wait();
+    };
+    MakeComm(settings);
+    ASSERT_EQ(FComm->InitializeService(kPlatformKey), 0);
+    FApp.SendData("CT_NEW_DELIVERY", Delivery("R-1"));
+    FApp.SendData("CT_NEW_DELIVERY", Delivery("R-2"));
+    ASSERT_TRUE(FGate.WaitForWaiting(1));
+    // The host initialises again while it handles R-1; R-2 waits behind it.
+    ASSERT_EQ(FComm->InitializeService(kPlatformKey), 0);
+    FGate.Open();
+    ASSERT_TRUE(FTrace.WaitFor("NEW_DELIVERY_REPLY_LOST"));
+    // R-2 came on the old link too: no answer could reach the app, so the host never saw it.
+    FComm->FinalizeService();
+    EXPECT_EQ(FRecorder.Deliveries().size(), 1u);
+    EXPECT_EQ(FApp.CountOf("RC_RTN_NEW_DELIVERY"), 0u);
 }
 
 TEST_F(RelayLink, CipherFailureIsAFailureNeverAnEmptyLine)
@@ -648,6 +862,14 @@ TEST_F(RelayLink, FinaliseWaitsForRunningCallbacksAndNoneStartsAfter)
     release = true;
     EXPECT_EQ(finalise.get(), 0);
     EXPECT_FALSE(FComm->IsConnected());
+    // The link closed only after them: the answers the host gave reached the app.
+    ASSERT_TRUE(FApp.WaitForConnectionClosed());
+    size_t accepted = 0;
+    for (const auto &received : FApp.Received()) {
+        if (received.Message.value("requestCode", "") == "RC_RTN_NEW_DELIVERY")
+            accepted += received.Message["status"] == true ? 1 : 0;
+    }
+    EXPECT_EQ(accepted, 3u);
     // Nothing of the library may run once it is gone (the sanitizers watch this).
     FComm.reset();
     EXPECT_EQ(late, 0);

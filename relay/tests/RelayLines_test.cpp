@@ -1,5 +1,7 @@
 #include "URelayLines.h"
 
+#include "URelayCipher.h"
+
 #include <gtest/gtest.h>
 
 using namespace Tasquin;
@@ -66,4 +68,13 @@ TEST(RelayLines, FramingAndUnframing)
     EXPECT_EQ(FrameOutgoingLine("AAAA\r\nBBBB"), "AAAA\tBBBB\r\n");
     EXPECT_EQ(FrameOutgoingLine(""), "\r\n");
     EXPECT_EQ(TabsToLineBreaks("{\"a\":1,\t\"b\":2}"), "{\"a\":1,\r\n\"b\":2}");
+}
+
+TEST(RelayLines, FramedLengthIsKnownBeforeEnciphering)
+{
+    // Around the Base64 group of 3 bytes and the break after 76 characters (57 bytes of blob).
+    for (const size_t length : {1, 2, 3, 4, 5, 16, 20, 32, 33, 34, 35, 56, 57, 58, 1000, 4096}) {
+        const std::string line = FrameOutgoingLine(EncryptString(std::string(length, 'x'), "k"));
+        EXPECT_EQ(FramedLineBytes(length), line.size() - 2) << length;
+    }
 }

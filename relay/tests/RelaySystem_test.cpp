@@ -54,11 +54,14 @@ TEST(RelaySettings, FileOverlaysTheDefaultsAndKeepsTheBuiltInSecrets)
 
     const TRelaySettings read = ReadRelaySettings(
         R"({"handshake-timeout-ms":1500,"init-pass-word":"Otherwords","debug":true,)"
+        R"("action-workers":2,"action-queue-limit":16,)"
         R"("default-port":70000,"read-timeout-ms":-5,"max-line-bytes":"big"})");
     EXPECT_EQ(read.HandshakeTimeoutMs, 1500);
     EXPECT_EQ(read.InitPassWord, "Otherwords");
     EXPECT_EQ(read.InitPassPrefix, defaults.InitPassPrefix);
     EXPECT_TRUE(read.Debug);
+    EXPECT_EQ(read.ActionWorkers, 2u);
+    EXPECT_EQ(read.ActionQueueLimit, 16u);
     // Values of the wrong type or range are ignored.
     EXPECT_EQ(read.DefaultPort, 8020);
     EXPECT_EQ(read.ReadTimeoutMs, 100);

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <openssl/crypto.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -115,4 +117,66 @@ TEST_F(TasquinExports, NullTextsAreEmptyTexts)
     ASSERT_TRUE(status);
     EXPECT_EQ((*status)["orderNo"], "");
     EXPECT_EQ((*status)["riderName"], "");
+}
+
+namespace {
+
+// The threads of the child process below before the library's first link.
+size_t gThreadsBeforeLink = 0;
+
+// Runs in the child process of the test below, inside libcrypto's exit clean-up: a thread of the
+// library still alive there is one that may call into a cleaned-up libcrypto. Ends the process
+// at once either way (what runs after it is of no interest here).
+void CheckNoLibraryThreadAtCryptoCleanUp()
+{
+    const size_t threads = ProcessThreadCount();
+    if (threads > gThreadsBeforeLink) {
+        std::fprintf(stderr, "%zu threads at libcrypto's clean-up, %zu before the link\n", threads,
+                     gThreadsBeforeLink);
+        _exit(3);
+    }
+    _exit(0);
+}
+
+// A host that links up, gets deliveries and ends its process without FinalizeService. In the
+// child process only: the library object is created before libcrypto is first used, as when a
+// host asks IsHalvoInstalled first.
+[[noreturn]] void HostExitingWhileLinked()
+{
+    std::string pattern = (fs::temp_directory_path() / "tasquin-exit-XXXXXX").string();
+    const fs::path dir = mkdtemp(pattern.data());
+    std::ofstream(dir / "tasquin.json")
+        << R"({"port-file":")" << (dir / "Params.json").string()
+        << R"(","read-timeout-ms":5,"pass-sleep-ms":1,"drain-read-ms":5,)"
+        << R"("init-pass-prefix":")" << kPrefix << R"(","init-pass-word":")" << kWord << R"("})";
+    setenv("TASQUIN_SETTINGS", (dir / "tasquin.json").c_str(), 1);
+    if (!RegisterNewDeliveryFunction(&TCallbackRecorder::OnNewDelivery))
+        _exit(4);
+    // Left running: the process ends under it.
+    static TFakeOrderApp *app = new TFakeOrderApp(LibraryPassPhrase());
+    static TCallbackRecorder *recorder = new TCallbackRecorder();
+    std::ofstream(dir / "Params.json") << R"({"OrderRelaytionPort":)" << app->Port() << "}";
+    gThreadsBeforeLink = ProcessThreadCount();
+    if (InitializeService(u"platform-key") != 0)
+        _exit(5);
+    for (int i = 0; i < 5; ++i)
+        app->SendData(
+            "CT_NEW_DELIVERY",
+            {{"orderNo", "E-" + std::to_string(i)}, {"phoneNo", "01012345678"}, {"amount", 9000}});
+    if (!app->WaitFor("RC_RTN_NEW_DELIVERY", 4) || !recorder->WaitForDeliveries(5))
+        _exit(6);
+    fs::remove_all(dir);
+    OPENSSL_atexit(&CheckNoLibraryThreadAtCryptoCleanUp);
+    std::exit(0);
+}
+
+} // namespace
+
+TEST(TasquinExit, ProcessEndingWithoutFinalisingStopsTheLibraryBeforeLibcrypto)
+{
+    if (Tasquin::GetActiveMac().empty())
+        GTEST_SKIP() << "no adapter address: the pass phrase would differ from the app's";
+    // A fresh process (not a copy of this one), whose first export creates the library.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(HostExitingWhileLinked(), testing::ExitedWithCode(0), "");
 }

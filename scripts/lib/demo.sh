@@ -1,23 +1,63 @@
-# Shared by scripts/run and scripts/startup-figure (sourced): the stand-in with the demo store,
-# and a demo session the program's automatic sign-in takes up.
+# Shared by scripts/run and scripts/startup-figure (sourced): the one run of a build folder, the
+# stand-in with the demo store, and a demo session the program's automatic sign-in takes up.
+
+demo_lib="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
+# claim_build_folder BUILD WHAT: makes sure that no other run uses BUILD (its program, its
+# stand-in log and its data folder) and keeps it for this shell until it ends; otherwise says
+# which run holds it and fails, having touched nothing of it.
+claim_build_folder() {
+    local build="$1" what="$2"
+    mkdir -p "$build"
+    exec {build_lock_fd}>>"$build/run.lock"
+    if ! flock -n "$build_lock_fd"; then
+        local holder
+        holder="$(cat "$build/run.pid" 2>/dev/null || true)"
+        echo "$what: another run already uses $build${holder:+ (process $holder)}: its program and stand-in are running." >&2
+        echo "$what: use that one, close it first, or run with DALVENOR_RUN_BUILD_DIR set to another folder." >&2
+        return 1
+    fi
+    echo "$$" >"$build/run.pid"
+}
+
+# port_in_use PORT: true when something listens on 127.0.0.1:PORT.
+port_in_use() {
+    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
+}
 
 # start_standin PORT ORDERS INTERVAL LOG: starts the stand-in as a coprocess (it ends when this
-# shell ends) and waits until it listens. Sets standin_pid.
+# shell ends) and waits until it listens. Sets standin_pid. A port already taken is reported
+# before anything is written to LOG.
 start_standin() {
     local port="$1" orders="$2" interval="$3" log="$4"
+    if port_in_use "$port"; then
+        echo "port $port is already in use (a stand-in of another run?); choose another one with DALVENOR_DEMO_PORT" >&2
+        return 1
+    fi
     coproc STANDIN { exec node testserver/server.js --port "$port" --demo --demo-orders "$orders" \
         --demo-interval "$interval" --exit-with-stdin 2>"$log"; }
     standin_pid=$STANDIN_PID
     local line
     if ! read -r -t 30 line <&"${STANDIN[0]}"; then
-        echo "the stand-in did not start (see $log)" >&2
+        echo "the stand-in did not start (see $log):" >&2
+        tail -n 5 "$log" >&2 || true
         return 1
     fi
 }
 
+# prepare_login_window DATA_FOLDER: the program starts at its login window, also when an earlier
+# run left the automatic sign-in on.
+prepare_login_window() {
+    local data="$1"
+    [[ -f "$data/appSettings.json" ]] || return 0
+    node "$demo_lib/demo-settings.js" "$data/appSettings.json" --login-window ||
+        echo "the program may sign in by itself" >&2
+}
+
 # prepare_demo_session BASE CA DATA_FOLDER: signs in once as the demo user and leaves the session
 # for the program's automatic sign-in: the settings say "auto-login" and the session token waits
-# in the credential file (the password is never stored).
+# in the credential file (the password is never stored). Every other setting stays as the
+# program left it.
 prepare_demo_session() {
     local base="$1" ca="$2" data="$3"
     mkdir -p "$data"
@@ -25,24 +65,22 @@ prepare_demo_session() {
     digest="$(printf '%s' 'pass1234!' | sha256sum | cut -d' ' -f1)"
     reply="$(curl -s --cacert "$ca" -H 'Content-Type: application/json' "$base/graphql" \
         -d "{\"operationName\":\"loginUser\",\"query\":\"mutation loginUser(\$loginId: String!, \$password: String!) { loginUser(loginId: \$loginId, password: \$password) { refreshToken } }\",\"variables\":{\"loginId\":\"store01\",\"password\":\"$digest\"}}")"
-    token="$(printf '%s' "$reply" | python3 -c 'import json,sys; print(json.load(sys.stdin)["data"]["loginUser"]["refreshToken"])')"
+    if ! token="$(printf '%s' "$reply" | node -e '
+        let text = "";
+        process.stdin.on("data", (chunk) => (text += chunk));
+        process.stdin.on("end", () => {
+            const token = JSON.parse(text).data.loginUser.refreshToken;
+            if (typeof token !== "string" || !token) process.exit(1);
+            process.stdout.write(token);
+        });' 2>/dev/null)"; then
+        echo "the demo sign-in failed; the program starts at its login window" >&2
+        return 0
+    fi
     credentials="$data/credentials"
     mkdir -p "$credentials"
     chmod 700 "$credentials"
     name="$(printf '%s' store01 | sha256sum | cut -c1-32)"
     (umask 077 && printf '%s' "$token" >"$credentials/$name")
-    python3 - "$data/appSettings.json" <<'PY'
-import json, os, sys
-path = sys.argv[1]
-settings = {}
-if os.path.exists(path):
-    try:
-        settings = json.load(open(path, encoding="utf-8"))
-    except ValueError:
-        settings = {}
-user = settings.setdefault("user", {})
-user.update({"account-created": True, "auto-login": True, "user-id": "store01"})
-user.pop("user-password", None)
-json.dump(settings, open(path, "w", encoding="utf-8"), ensure_ascii=False, indent=4)
-PY
+    node "$demo_lib/demo-settings.js" "$data/appSettings.json" store01 ||
+        echo "the program starts at its login window" >&2
 }

@@ -31,7 +31,7 @@ TEST_F(SignInTest, ConsentOpensWithOnlyTheRequiredBoxesTickedAndSendsTheOptional
 {
     TFrmLoginMain *window = OpenLoginWindow();
     bool seen = false;
-    WhenWindowShows<TFrmAgreeUserConsent>([&](TFrmAgreeUserConsent *APopup) {
+    WhenShown<TFrmAgreeUserConsent>([&](TFrmAgreeUserConsent *APopup) {
         seen = true;
         ASSERT_TRUE(Ready(APopup));
         EXPECT_TRUE(APopup->Succeed());
@@ -59,7 +59,7 @@ TEST_F(SignInTest, ConsentOpensWithOnlyTheRequiredBoxesTickedAndSendsTheOptional
 TEST_F(SignInTest, AgreeAllTicksTheOptionalBoxAndUntickingARequiredOneBlocksCompleting)
 {
     TFrmLoginMain *window = OpenLoginWindow();
-    WhenWindowShows<TFrmAgreeUserConsent>([&](TFrmAgreeUserConsent *APopup) {
+    WhenShown<TFrmAgreeUserConsent>([&](TFrmAgreeUserConsent *APopup) {
         ASSERT_TRUE(Ready(APopup));
         APopup->chkAgreeAll->SetChecked(true);
         EXPECT_TRUE(APopup->chkAgreeMarketingAndAds->Checked());
@@ -80,21 +80,30 @@ TEST_F(SignInTest, AgreeAllTicksTheOptionalBoxAndUntickingARequiredOneBlocksComp
         QStringLiteral(R"({"termsAndPolicyType":"MARKETING","isAgree":true})")));
 }
 
-TEST_F(SignInTest, AUserWhoDeclinesLeavesThePopupAndTheLoginStaysUnfinished)
+// The popup ends with its agreement call only: before anything is sent and while the call
+// runs, Esc, a press on the dimmed area and a close request leave it open.
+TEST_F(SignInTest, NothingButTheAgreementCallEndsThePopup)
 {
+    Server->Control("delay",
+                    {{"delayMs", 200}, {"count", 1}, {"operationName", "updateUserAgreements"}});
     TFrmLoginMain *window = OpenLoginWindow();
-    WhenWindowShows<TFrmAgreeUserConsent>([&](TFrmAgreeUserConsent *APopup) {
+    WhenShown<TFrmAgreeUserConsent>([&](TFrmAgreeUserConsent *APopup) {
         ASSERT_TRUE(Ready(APopup));
-        // A stray press on the dimmed area does not close it.
-        QTest::mouseClick(APopup->BackForm()->windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
-        EXPECT_TRUE(APopup->isVisible());
-        QTest::keyClick(APopup->windowHandle(), Qt::Key_Escape);
+        const auto tryToEnd = [APopup] {
+            ClickWindowAt(APopup->BackForm()->windowHandle(), QPoint(5, 5));
+            PressKey(APopup->windowHandle(), Qt::Key_Escape);
+            APopup->close();
+            EXPECT_TRUE(APopup->isVisible());
+        };
+        tryToEnd();
+        ClickOn(APopup->btnAgree);
+        EXPECT_TRUE(APopup->Sending());
+        tryToEnd();
     });
     TypeAndLogIn(QStringLiteral("terms01"), kFixturePassword);
-    EXPECT_EQ(window->ModalResult(), ModalResults::mrNone);
-    EXPECT_TRUE(window->FrameLogin()->isVisible());
-    EXPECT_TRUE(HasToast(QStringLiteral("text.Users.Accounts.errorAgreeTermsFailed")));
-    EXPECT_EQ(RequestCount(QStringLiteral("updateUserAgreements")), 0);
+    EXPECT_EQ(window->ModalResult(), ModalResults::mrOk);
+    EXPECT_EQ(RequestCount(QStringLiteral("updateUserAgreements")), 1);
+    EXPECT_FALSE(HasToast(QStringLiteral("text.Users.Accounts.errorAgreeTermsFailed")));
 }
 
 TEST_F(SignInTest, AFailedAgreementCallEndsThePopupWithAbortAndTheLoginUnfinished)
@@ -102,11 +111,10 @@ TEST_F(SignInTest, AFailedAgreementCallEndsThePopupWithAbortAndTheLoginUnfinishe
     Server->Control("fail",
                     {{"status", 500}, {"count", 10}, {"operationName", "updateUserAgreements"}});
     TFrmLoginMain *window = OpenLoginWindow();
-    WhenWindowShows<TFrmAgreeUserConsent>([&](TFrmAgreeUserConsent *APopup) {
+    WhenShown<TFrmAgreeUserConsent>([&](TFrmAgreeUserConsent *APopup) {
         ASSERT_TRUE(Ready(APopup));
         APopup->Agree();
         EXPECT_TRUE(APopup->Sending());
-        EXPECT_FALSE(APopup->btnClose->isEnabled());
     });
     TypeAndLogIn(QStringLiteral("terms01"), kFixturePassword);
     EXPECT_EQ(window->ModalResult(), ModalResults::mrNone);
@@ -118,7 +126,7 @@ TEST_F(SignInTest, UnreadDocumentsLeaveTheLinksOffButTheChoicesCanStillBeSent)
     Server->Control("fail",
                     {{"status", 500}, {"count", 10}, {"operationName", "termsAndPolicies"}});
     TFrmLoginMain *window = OpenLoginWindow();
-    WhenWindowShows<TFrmAgreeUserConsent>([&](TFrmAgreeUserConsent *APopup) {
+    WhenShown<TFrmAgreeUserConsent>([&](TFrmAgreeUserConsent *APopup) {
         ASSERT_TRUE(Ready(APopup));
         EXPECT_FALSE(APopup->Succeed());
         EXPECT_FALSE(APopup->linkShowTerms->isEnabled());
@@ -137,7 +145,7 @@ TEST_F(SignInTest, TheDocumentWindowShowsTheServersTextWithoutLoadingAnything)
     const QString html = QStringLiteral(
         "<h1>약관</h1><p>본문</p><img src=\"file:///etc/passwd\"><script>alert(1)</script>"
         "<a href=\"https://example.com\">링크</a>");
-    WhenWindowShows<TFrmShowTerms>([&](TFrmShowTerms *AWindow) {
+    WhenShown<TFrmShowTerms>([&](TFrmShowTerms *AWindow) {
         EXPECT_EQ(AWindow->lblTitle->Text(), QStringLiteral("서비스 이용약관"));
         const QString text = AWindow->webTerms->toPlainText();
         EXPECT_TRUE(text.contains(QStringLiteral("본문")));

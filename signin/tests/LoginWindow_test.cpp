@@ -2,7 +2,9 @@
 
 #include "TestCaseNames.h"
 #include "UAppSettings.Default.h"
+#include "UAutoSignIns.h"
 #include "UConsentRows.h"
+#include "UCredentialStores.h"
 #include "UFendixButtons.h"
 #include "UFendixCheckBoxes.h"
 #include "UFendixEdits.h"
@@ -14,7 +16,9 @@
 #include "ULoginErrors.h"
 #include "UUsers.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -193,8 +197,13 @@ TEST_F(SignInTest, TheLowerPanelPaintsTheWindowsOwnColourInBothStyleSets)
     }
 }
 
-TEST_F(SignInTest, AutoLoginStoresTheDigestNeverTheTypedPassword)
+// The digest signs in as well as the password: with auto-login the settings file keeps neither
+// (a digest an older version left goes too), and the session token waits in the credential
+// store, where the automatic sign-in of the next start finds it.
+TEST_F(SignInTest, AutoLoginKeepsTheSessionTokenAndNeverThePasswordOrItsDigest)
 {
+    Settings->SetPassword(kFixturePasswordDigest);
+    Settings->SaveSettingFile();
     TFrmLoginMain *window = OpenLoginWindow();
     TFrameLogin *frame = window->FrameLogin();
     frame->chkSaveLoginId->SetChecked(false);
@@ -204,11 +213,33 @@ TEST_F(SignInTest, AutoLoginStoresTheDigestNeverTheTypedPassword)
     TypeAndLogIn(QStringLiteral("store01"), kFixturePassword);
     EXPECT_EQ(window->ModalResult(), ModalResults::mrOk);
     EXPECT_TRUE(Settings->AutoLogin());
-    EXPECT_EQ(Settings->Password(), kFixturePasswordDigest);
-    Settings->SaveSettingFile();
+    EXPECT_TRUE(Settings->Password().isEmpty());
+
+    // As the login left the file on disk.
     QFile file(Dir.filePath(QStringLiteral("appSettings.json")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(file.readAll().contains(kFixturePassword.toUtf8()));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("\"auto-login\": true"));
+    EXPECT_FALSE(text.contains(kFixturePasswordDigest.toUtf8()));
+    EXPECT_FALSE(text.contains(kFixturePassword.toUtf8()));
+    const QString token = CurrentUser()->GetRefreshToken();
+    ASSERT_FALSE(token.isEmpty());
+    EXPECT_FALSE(text.contains(token.toUtf8()));
+
+    EXPECT_EQ(CredentialStore().Load(QStringLiteral("store01")), std::optional<QString>(token));
+    CurrentUser()->ForceLogout();
+    CurrentUser()->Clear();
+    EXPECT_EQ(AutoSignIn::SignIn(*CurrentUser(), CredentialStore(), QStringLiteral("store01")),
+              AutoSignIn::TResult::rSignedIn);
+}
+
+TEST_F(SignInTest, WithoutAutoLoginNoSessionIsKept)
+{
+    CredentialStore().Remove(QStringLiteral("store01"));
+    OpenLoginWindow();
+    TypeAndLogIn(QStringLiteral("store01"), kFixturePassword);
+    EXPECT_TRUE(CurrentUser()->LoggedIn());
+    EXPECT_FALSE(CredentialStore().Load(QStringLiteral("store01")).has_value());
 }
 
 TEST_F(SignInTest, EmptyBoxesLeaveTheLoginDisabledAndSendNothing)
@@ -267,4 +298,50 @@ TEST(ConsentRow, ACommaFollowsTheWordBeforeItWithoutAGap)
     LayoutConsentRow({&link, &comma, &next}, 14, 10);
     EXPECT_EQ(comma.x(), link.x() + link.width());
     EXPECT_GT(next.x(), comma.x() + comma.width());
+}
+
+// The boxes are disabled while a login runs and lose the focus on the way; after a refusal the
+// keys must reach the password box again, replacing the refused password.
+TEST_F(SignInTest, AfterARefusedLoginTheKeysGoToThePasswordBoxWithItsTextSelected)
+{
+    TFrmLoginMain *window = OpenLoginWindow();
+    window->activateWindow();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return QApplication::activeWindow() == window; }));
+    TFrameLogin *frame = window->FrameLogin();
+    TypeAndLogIn(QStringLiteral("store01"), QStringLiteral("wrong-pass1"));
+    ASSERT_FALSE(frame->lblLoginError01->Text().isEmpty());
+    EXPECT_TRUE(frame->edtPassword->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(frame->edtPassword->SelLength(), QStringLiteral("wrong-pass1").size());
+    for (const char key : {'n', 'e', 'w'})
+        QTest::keyClick(window->windowHandle(), key);
+    EXPECT_EQ(frame->edtPassword->Text(), QStringLiteral("new"));
+    EXPECT_EQ(frame->edtLoginId->Text(), QStringLiteral("store01"));
+}
+
+// Whichever box takes the focus when the window opens names itself: its title stays in the box
+// while the placeholder of an empty focused box is gone.
+TEST_F(SignInTest, TheBoxFocusedAtTheStartShowsItsTitle)
+{
+    for (const bool remembered : {false, true}) {
+        SCOPED_TRACE(remembered ? "remembered ID" : "no ID");
+        Settings->SetSaveUserId(remembered);
+        Settings->SetUserId(remembered ? QStringLiteral("store01") : QString());
+        TFrmLoginMain *window = OpenLoginWindow();
+        window->activateWindow();
+        TFrameLogin *frame = window->FrameLogin();
+        TFendixEdit *focused = remembered ? frame->edtPassword : frame->edtLoginId;
+        ASSERT_TRUE(
+            ProcessEventsUntil([&] { return focused->isAncestorOf(QApplication::focusWidget()); }));
+        for (TFendixEdit *box : {frame->edtLoginId, frame->edtPassword}) {
+            const QString key = box == frame->edtLoginId
+                                    ? QStringLiteral("text.Users.Accounts.Id")
+                                    : QStringLiteral("text.Users.Accounts.Password");
+            ASSERT_TRUE(box->TitleLabelControl());
+            EXPECT_TRUE(box->TitleLabelControl()->isVisible());
+            EXPECT_EQ(box->TitleLabelControl()->Text(), LocaleText(key));
+            EXPECT_FALSE(box->TitleLabelControl()->Text().isEmpty());
+        }
+        LoginWindow.reset();
+        TFendixFormBase::SetMainForm(nullptr);
+    }
 }

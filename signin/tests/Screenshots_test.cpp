@@ -12,23 +12,16 @@
 #include "ULocales.h"
 #include "UUsers.h"
 
-#include <QDir>
-
 #include <gtest/gtest.h>
 
 namespace {
 
-QString ShotPath(const QString &AName)
-{
-    const QString dir = qEnvironmentVariable("DALVENOR_BINARY_DIR", QDir::tempPath());
-    return QDir(dir).filePath(AName + QStringLiteral(".png"));
-}
-
 // Shows a popup outside a modal run (its reads run as they would), waits until it is idle and
 // saves a picture of it.
 template <class T>
-void ShootPopup(const QString &AName, const QVariantList &AData, const QList<QObject *> &AObjects,
-                const std::function<bool(T *)> &AIdle, const std::function<void(T *)> &ACheck = {})
+void ShootPopup(const QString &AName, const QString &ASet, const QVariantList &AData,
+                const QList<QObject *> &AObjects, const std::function<bool(T *)> &AIdle,
+                const std::function<void(T *)> &ACheck = {})
 {
     TFendixPopupForm::TCreateArgs args;
     args.Data = AData;
@@ -37,7 +30,7 @@ void ShootPopup(const QString &AName, const QVariantList &AData, const QList<QOb
     popup->show();
     ASSERT_TRUE(ProcessEventsUntil([&] { return AIdle(popup.get()); }, 5000));
     ProcessEventsUntil([] { return false; }, 150); // the fade-in
-    EXPECT_TRUE(popup->grab().save(ShotPath(AName))) << AName.toStdString();
+    ShootWindow(QStringLiteral("signin"), AName, ASet, popup.get());
     if (ACheck)
         ACheck(popup.get());
 }
@@ -60,14 +53,14 @@ TEST_F(SignInTest, PicturesOfTheLoginWindowAndTheConsentsInBothStyleSets)
     QString content;
     for (const char *set : {"default", "dark"}) {
         StyleName = QString::fromLatin1(set);
-        const QString suffix = QStringLiteral("_") + StyleName;
         TFrmLoginMain *window = OpenLoginWindow();
+        window->activateWindow();
         TFrameLogin *frame = window->FrameLogin();
         frame->edtLoginId->SetText(QStringLiteral("store01"));
+        // As the refusal leaves it: the typed password selected in the focused box.
         TypeAndLogIn(QStringLiteral("store01"), QStringLiteral("wrong-pass1"));
-        frame->edtPassword->SetText(QStringLiteral("secret12!"));
         EXPECT_FALSE(frame->lblLoginError02->Text().isEmpty());
-        EXPECT_TRUE(window->grab().save(ShotPath(QStringLiteral("signin_login") + suffix)));
+        ShootWindow(QStringLiteral("signin"), QStringLiteral("login"), StyleName, window);
         // The two links and their divider read as one line: side by side from the left,
         // centred on the same height.
         const QRect first = frame->linkForgotLoginId->geometry();
@@ -89,14 +82,14 @@ TEST_F(SignInTest, PicturesOfTheLoginWindowAndTheConsentsInBothStyleSets)
         }
 
         ShootPopup<TFrmAgreeUserConsent>(
-            QStringLiteral("signin_consent") + suffix, {}, {window},
+            QStringLiteral("consent"), StyleName, {}, {window},
             [](TFrmAgreeUserConsent *APopup) { return !APopup->Loading(); },
             [](TFrmAgreeUserConsent *APopup) {
                 ExpectSecondLineUnderCaption(APopup->chkAgreeMarketingAndAds,
                                              APopup->linkShowAgreeAdvertisement);
             });
         ShootPopup<TFrmShowTerms>(
-            QStringLiteral("signin_terms") + suffix,
+            QStringLiteral("terms"), StyleName,
             {LocaleText(QStringLiteral("text.Users.Accounts.titleShowTerms")),
              QStringLiteral("<h3>제1조 (목적)</h3><p>이 약관은 회사가 제공하는 배달 주문 관리 "
                             "서비스의 이용 조건과 절차를 정합니다.</p><h3>제2조 (정의)</h3>"
@@ -104,7 +97,7 @@ TEST_F(SignInTest, PicturesOfTheLoginWindowAndTheConsentsInBothStyleSets)
             {}, [](TFrmShowTerms *) { return true; });
         ASSERT_TRUE(CurrentUser()->LogIn(kFixtureLoginId, kFixturePasswordDigest, content));
         ShootPopup<TFrmRecommendAgreeAdvertisementContentWeekly>(
-            QStringLiteral("signin_weekly") + suffix, {}, {},
+            QStringLiteral("weekly"), StyleName, {}, {},
             [](TFrmRecommendAgreeAdvertisementContentWeekly *APopup) {
                 return !APopup->Updating();
             },

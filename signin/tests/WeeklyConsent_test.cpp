@@ -36,7 +36,7 @@ protected:
     }
     TModalResult Run(std::function<void(TWeekly *)> AStep)
     {
-        WhenWindowShows<TWeekly>([AStep](TWeekly *APopup) {
+        WhenShown<TWeekly>([AStep](TWeekly *APopup) {
             ASSERT_TRUE(ProcessEventsUntil([&] { return !APopup->Updating(); }, 5000));
             AStep(APopup);
         });

@@ -4,9 +4,10 @@
 // (Ed25519) with the test key in fixtures/updates, whose public half the development builds
 // carry. Controls:
 //   updates.publish {target, manifest, files?: {name: base64}, signature?: "test"|"other"|"none",
-//                    throttle?: {chunkBytes, delayMs}}
+//                    throttle?: {chunkBytes, delayMs, holdAfterBytes?}}
 //       "other" signs with a key made on the spot (a manifest no build trusts); throttle sends
-//       the published files (not the manifest) in chunks with a pause between them;
+//       the published files (not the manifest) in chunks with a pause between them, and with
+//       holdAfterBytes stops sending there and keeps the reply open until the client leaves;
 //   updates.requests {clear?}  the update files asked for, in order.
 
 const crypto = require('crypto');
@@ -38,6 +39,7 @@ function createUpdateHandlers(registerControl) {
             throttles.set(target, {
                 chunkBytes: Math.max(1, Number(b.throttle.chunkBytes) || 1024),
                 delayMs: Math.max(0, Number(b.throttle.delayMs) || 0),
+                holdAfterBytes: Math.max(0, Number(b.throttle.holdAfterBytes) || 0),
             });
         } else {
             throttles.delete(target);
@@ -72,6 +74,7 @@ function createUpdateHandlers(registerControl) {
         let offset = 0;
         const next = () => {
             if (res.destroyed) return;
+            if (throttle.holdAfterBytes > 0 && offset >= throttle.holdAfterBytes) return;
             const chunk = bytes.subarray(offset, offset + throttle.chunkBytes);
             offset += chunk.length;
             if (offset >= bytes.length) {

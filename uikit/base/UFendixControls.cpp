@@ -140,7 +140,7 @@ TColorStatusType TFendixControl::ColorStatus() const
 {
     if (!isEnabled())
         return TColorStatusType::cstDisabled;
-    if (FIsPressed)
+    if (FPress.IsHeld())
         return TColorStatusType::cstPressed;
     if (FIsHovered)
         return TColorStatusType::cstHovered;
@@ -402,8 +402,7 @@ void TFendixControl::paintEvent(QPaintEvent *AEvent)
 {
     Q_UNUSED(AEvent);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::TextAntialiasing,
-                          FTextRenderingType == TTextRenderingType::trtAntialiasing);
+    SetTextRendering(painter, FTextRenderingType);
     DrawControl(painter);
     DrawOverlay(painter);
 }
@@ -413,25 +412,45 @@ void TFendixControl::MouseDown(QMouseEvent *AEvent, bool AIsDoubleClick)
     Q_UNUSED(AIsDoubleClick);
     if (QWidget *form = TopLevelKitForm(this))
         QCoreApplication::postEvent(form, new TCloseDropDownsEvent(this));
-    if (AEvent->button() == Qt::LeftButton) {
-        FIsPressed = true;
+    if (FPress.Press(AEvent)) {
         update();
-    }
-    if (AEvent->button() == Qt::LeftButton)
         SendClickReport(this, AEvent->position().toPoint());
+    }
 }
 
 void TFendixControl::MouseUp(QMouseEvent *AEvent)
 {
-    const bool wasPressed = FIsPressed;
-    if (AEvent->button() == Qt::LeftButton) {
-        FIsPressed = false;
+    const bool isClick = FPress.Release(*this, AEvent);
+    if (AEvent->button() == Qt::LeftButton)
         update();
-    }
     ReportFocus(UmControlEntered);
-    if (wasPressed && AEvent->button() == Qt::LeftButton
-        && rect().contains(AEvent->position().toPoint()))
+    if (isClick)
         Click();
+}
+
+bool TFendixControl::TakeClickFocus()
+{
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
+    if (CanControlFocus(this))
+        setFocus(Qt::MouseFocusReason);
+    return guard.IsAlive();
+}
+
+bool TClickPress::Press(const QMouseEvent *AEvent)
+{
+    if (AEvent->button() != Qt::LeftButton)
+        return false;
+    FHeld = true;
+    return true;
+}
+
+bool TClickPress::Release(const QWidget &AWidget, const QMouseEvent *AEvent)
+{
+    const bool wasHeld = FHeld;
+    if (AEvent->button() != Qt::LeftButton)
+        return false;
+    FHeld = false;
+    return wasHeld && AWidget.rect().contains(AEvent->position().toPoint());
 }
 
 // A kit control takes its presses: they do not travel on to the parent widgets.

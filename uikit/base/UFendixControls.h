@@ -15,7 +15,33 @@
 #include <functional>
 
 #include "UFendixImageCollections.h"
+class QMouseEvent;
 class QPainter;
+
+// Control events, one rule for every control of the kit:
+// - Something happened (a click, a key, a changed value, page, tab, date or row): a Qt signal,
+//   named for the event without "On" (Clicked, Changed, TabChanged), carrying no sender (the
+//   receiver connected to the control it names). Windows connect with themselves as context.
+// - The control asks the window for something back (a verdict, a veto, a replaced text, a cell
+//   value, a custom drawing): a std::function member named On... (OnValidate, OnBeforeTabChange,
+//   OnBeforePaste, OnCustomDrawCell), with its out parameters; one handler each.
+// A control never offers the same event both ways.
+
+// Whether a left press is held on a widget, and whether its release makes a click: the left
+// button pressed on the widget and released inside it. The kit's controls, labels and text
+// areas count their clicks with it.
+class TClickPress
+{
+public:
+    // Notes a press; true for the left button.
+    bool Press(const QMouseEvent *AEvent);
+    // Notes a release; true when it ends a click on AWidget.
+    [[nodiscard]] bool Release(const QWidget &AWidget, const QMouseEvent *AEvent);
+    [[nodiscard]] bool IsHeld() const { return FHeld; }
+
+private:
+    bool FHeld = false;
+};
 
 // Base of every kit control: four colour sets holding a colour per state, the style and locale
 // ids by which forms style and translate it, an optional image collection, the rounded outline,
@@ -91,7 +117,7 @@ public:
 
     [[nodiscard]] double ScaleFactor() const { return ScaleFactorOf(this); }
     [[nodiscard]] bool IsHovered() const { return FIsHovered; }
-    [[nodiscard]] bool IsPressed() const { return FIsPressed; }
+    [[nodiscard]] bool IsPressed() const { return FPress.IsHeld(); }
     // The state whose colours the control paints now. The base rule: disabled, then pressed,
     // hovered, focused, normal. Controls that draw other states (checked, invalid) override it.
     [[nodiscard]] virtual TColorStatusType ColorStatus() const;
@@ -116,6 +142,9 @@ public:
     virtual void Assign(const TFendixControl &ASource);
 
     [[nodiscard]] static bool CanControlFocus(const QWidget *AControl);
+    // Takes the focus as a click gives it, when this control can take it. False when the
+    // control is gone afterwards (a focus handler may close its form): touch nothing of it then.
+    bool TakeClickFocus();
 
     // Style and translation.
     [[nodiscard]] TStyleClass StyleClass() const override { return TStyleClass::scControl; }
@@ -200,7 +229,7 @@ private:
     QMargins FPadding;
     QFont FGpFont;
     bool FIsHovered = false;
-    bool FIsPressed = false;
+    TClickPress FPress;
     bool FScaleAdopted = false;
 };
 

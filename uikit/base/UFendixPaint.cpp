@@ -74,6 +74,12 @@ QPainterPath MakeTickPath(const QRectF &ABox)
     return path;
 }
 
+void SetTextRendering(QPainter &APainter, TTextRenderingType AType)
+{
+    APainter.setRenderHint(QPainter::TextAntialiasing,
+                           AType == TTextRenderingType::trtAntialiasing);
+}
+
 Qt::Alignment HorizontalFlag(TAlignment AAlignment)
 {
     switch (AAlignment) {

@@ -44,6 +44,8 @@ struct TTextBoxFormat
     bool Ellipsis = false; // cut at a character with "…" when the text does not fit
 };
 
+// Text drawn with APainter is smoothed as AType asks (a control's TextRenderingType).
+void SetTextRendering(QPainter &APainter, TTextRenderingType AType);
 [[nodiscard]] Qt::Alignment HorizontalFlag(TAlignment AAlignment);
 [[nodiscard]] Qt::Alignment VerticalFlag(TVerticalAlignment AAlignment);
 

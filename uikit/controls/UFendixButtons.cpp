@@ -256,9 +256,7 @@ void TFendixButton::Click()
         SetChecked(!FChecked);
     else if (FButtonType == TFendixButtonType::fbtRadio)
         SetChecked(true);
-    if (CanControlFocus(this))
-        setFocus(Qt::MouseFocusReason);
-    if (guard.IsAlive())
+    if (guard.IsAlive() && TakeClickFocus())
         TFendixAnimationControl::Click();
 }
 

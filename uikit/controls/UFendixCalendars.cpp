@@ -62,18 +62,12 @@ void TFendixCalendar::UpdateCalendar()
 
 void TFendixCalendar::FireSelectedDateChanged()
 {
-    if (OnSelectedDateChanged) {
-        const TOnSelectedDateChanged changed = OnSelectedDateChanged;
-        changed(this, FFromDate, FToDate);
-    }
+    emit SelectedDateChanged(FFromDate, FToDate);
 }
 
 void TFendixCalendar::FireMonthChanged()
 {
-    if (OnMonthChanged) {
-        const TOnMonthChanged changed = OnMonthChanged;
-        changed(this, FYear, FMonth);
-    }
+    emit MonthChanged(FYear, FMonth);
 }
 
 void TFendixCalendar::SetFromDate(const QDate &V)

@@ -12,37 +12,33 @@
 // (Sunday first), a line, and six rows of seven days starting before the first of the month.
 // The user picks one day, or a range in two clicks (UseToDate). It draws no title and no
 // navigation: the hosting window shows the month, calls IncreaseMonth / DecreaseMonth and
-// listens to OnMonthChanged and OnSelectedDateChanged. An invalid QDate means "not set".
+// listens to MonthChanged and SelectedDateChanged. An invalid QDate means "not set".
 // Today starts as the day of the kit host's clock; windows set it each time they show.
 // GUI thread only.
 class TFendixCalendar : public TFendixControl
 {
     Q_OBJECT
 public:
-    using TOnSelectedDateChanged =
-        std::function<void(TFendixCalendar *ASender, const QDate &AFromDate, const QDate &AToDate)>;
-    using TOnMonthChanged = std::function<void(TFendixCalendar *ASender, int AYear, int AMonth)>;
-
     static constexpr int kDayRowCount = 6;
     static constexpr int kDayCount = 7 * kDayRowCount;
 
     explicit TFendixCalendar(QWidget *AParent = nullptr);
 
     [[nodiscard]] QDate FromDate() const { return FFromDate; }
-    // Stores (also an equal value), repaints and fires OnSelectedDateChanged.
+    // Stores (also an equal value), repaints and emits SelectedDateChanged.
     void SetFromDate(const QDate &V);
     [[nodiscard]] QDate ToDate() const { return FToDate; }
     void SetToDate(const QDate &V);
     [[nodiscard]] QDate Today() const { return FToday; }
     void SetToday(const QDate &V);
     [[nodiscard]] int Year() const { return FYear; }
-    // Stores without checks, recomputes the grid, repaints and fires OnMonthChanged.
+    // Stores without checks, recomputes the grid, repaints and emits MonthChanged.
     void SetYear(int V);
     [[nodiscard]] int Month() const { return FMonth; }
     void SetMonth(int V);
     // Shows AYear / AMonth without an event.
     void SetCurrentMonth(int AYear, int AMonth);
-    // The next (previous) month, the year kept within 1900 .. 9999; fires OnMonthChanged.
+    // The next (previous) month, the year kept within 1900 .. 9999; emits MonthChanged.
     void IncreaseMonth();
     void DecreaseMonth();
     // Selects AFromDate .. AToDate and shows the month of its middle day (of Today when a date
@@ -94,8 +90,9 @@ public:
     void ApplyStyleValues(const TStyleValues &AValues) override;
     void ScaleChanged(int AM, int AD) override;
 
-    TOnSelectedDateChanged OnSelectedDateChanged;
-    TOnMonthChanged OnMonthChanged;
+signals:
+    void SelectedDateChanged(const QDate &AFromDate, const QDate &AToDate);
+    void MonthChanged(int AYear, int AMonth);
 
 protected:
     void DrawControl(QPainter &APainter) override;

@@ -55,8 +55,6 @@ QRectF TFendixCheckBox::GetAnimationBounds() const
 void TFendixCheckBox::Assign(const TFendixControl &ASource)
 {
     TFendixCheckControl::Assign(ASource);
-    if (const auto *source = qobject_cast<const TFendixCheckBox *>(&ASource))
-        OnChanged = source->OnChanged;
 }
 
 void TFendixCheckBox::UpdateAutoSize()

@@ -56,10 +56,7 @@ void TFendixCheckControl::SetChecked(bool V)
         return;
     FChecked = V;
     update();
-    if (OnChanged) {
-        const TOnChanged changed = OnChanged;
-        changed(this);
-    }
+    emit Changed();
 }
 
 void TFendixCheckControl::SetAutoSize(bool V)
@@ -83,9 +80,9 @@ void TFendixCheckControl::Assign(const TFendixControl &ASource)
 
 void TFendixCheckControl::Click()
 {
+    if (!TakeClickFocus())
+        return;
     const TLifetimeToken guard = TLifetimeToken::Of(this);
-    if (CanControlFocus(this))
-        setFocus(Qt::MouseFocusReason);
     SetChecked(!FChecked);
     if (!guard.IsAlive())
         return;

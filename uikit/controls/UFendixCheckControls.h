@@ -10,15 +10,13 @@
 using TLeftRight = TAlignment;
 
 // The shared base of the check box and the toggle switch: a two-state control with a caption
-// beside its mark. A click takes the focus, toggles Checked (OnChanged fires first) and then
+// beside its mark. A click takes the focus, toggles Checked (Changed comes first) and then
 // reports the click (Clicked sees the new state). Animations are on from the start.
 // GUI thread only.
 class TFendixCheckControl : public TFendixAnimationControl
 {
     Q_OBJECT
 public:
-    using TOnChanged = std::function<void(TFendixCheckControl *ASender)>;
-
     explicit TFendixCheckControl(QWidget *AParent = nullptr);
 
     [[nodiscard]] bool ShowText() const { return FShowText; }
@@ -29,7 +27,7 @@ public:
     [[nodiscard]] TLeftRight TextAlignment() const { return FTextAlignment; }
     void SetTextAlignment(TLeftRight V);
     [[nodiscard]] bool Checked() const { return FChecked; }
-    // When different: stores, repaints and fires OnChanged.
+    // When different: stores, repaints and emits Changed.
     void SetChecked(bool V);
     [[nodiscard]] bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool V);
@@ -41,7 +39,9 @@ public:
     // Sizes the control to its content while AutoSize is on (nothing in the base).
     virtual void UpdateAutoSize() {}
 
-    TOnChanged OnChanged;
+signals:
+    // Checked changed (by a click or in code).
+    void Changed();
 
 protected:
     void Click() override;

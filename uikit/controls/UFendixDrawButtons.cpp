@@ -171,10 +171,7 @@ void TFendixDrawButton::DrawControl(QPainter &APainter)
 
 void TFendixDrawButton::Click()
 {
-    const TLifetimeToken guard = TLifetimeToken::Of(this);
-    if (CanControlFocus(this))
-        setFocus(Qt::MouseFocusReason);
-    if (!guard.IsAlive())
+    if (!TakeClickFocus())
         return;
     if (FButtonType == TDrawButtonType::dbtCheck)
         SetChecked(!FChecked);

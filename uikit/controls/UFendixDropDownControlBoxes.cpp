@@ -34,14 +34,14 @@ int TFendixDropDownItemBox::SelectedIndex() const
 {
     const TDropDownItemCollection &items = DropDownPanel()->Items();
     for (int i = 0; i < items.Count(); ++i)
-        if (items.Item(i)->Selected())
+        if (items.Items(i)->Selected())
             return i;
     return -1;
 }
 
 TDropDownCollectionItem *TFendixDropDownItemBox::SelectedItem() const
 {
-    return DropDownPanel()->Items().Item(SelectedIndex());
+    return DropDownPanel()->Items().Items(SelectedIndex());
 }
 
 void TFendixDropDownItemBox::SetSelectedItem(TDropDownCollectionItem *V)
@@ -53,7 +53,7 @@ void TFendixDropDownItemBox::SetSelectedItem(TDropDownCollectionItem *V)
 
 QString TFendixDropDownItemBox::Text() const
 {
-    if (const TDropDownCollectionItem *item = DropDownPanel()->Items().Item(FSelectedIndex))
+    if (const TDropDownCollectionItem *item = DropDownPanel()->Items().Items(FSelectedIndex))
         return item->Text();
     return FText;
 }
@@ -77,8 +77,8 @@ void TFendixDropDownItemBox::SelectDropDownItem(int AIndex)
     if (AIndex < 0)
         FSelectedIndex = -1;
     for (int i = 0; i < items.Count(); ++i)
-        items.Item(i)->SetSelected(i == AIndex);
-    TDropDownCollectionItem *chosen = items.Item(AIndex);
+        items.Items(i)->SetSelected(i == AIndex);
+    TDropDownCollectionItem *chosen = items.Items(AIndex);
     if (chosen) {
         FSelectedIndex = AIndex;
         SetText(chosen->Text());
@@ -89,7 +89,7 @@ void TFendixDropDownItemBox::SelectDropDownItem(int AIndex)
             return;
         update();
     }
-    emit DropDownItemSelected(FSelectedIndex, items.Item(FSelectedIndex));
+    emit DropDownItemSelected(FSelectedIndex, items.Items(FSelectedIndex));
 }
 
 void TFendixDropDownItemBox::CloseDropDowns(QWidget *APressed)
@@ -168,7 +168,7 @@ void TFendixDropDownSelectBox::ItemsRemoved()
 
 void TFendixDropDownSelectBox::SelectDropDownItem(int AIndex)
 {
-    TDropDownCollectionItem *item = DropDownPanel()->Items().Item(AIndex);
+    TDropDownCollectionItem *item = DropDownPanel()->Items().Items(AIndex);
     if (!item)
         return;
     const TLifetimeToken guard = TLifetimeToken::Of(this);
@@ -224,8 +224,8 @@ void TFendixDropDownSelectBox::SelectAll()
     const TDropDownItemCollection &items = DropDownPanel()->Items();
     FSelectedItems.clear();
     for (int i = 0; i < items.Count(); ++i) {
-        items.Item(i)->SetSelected(true);
-        FSelectedItems.append(items.Item(i));
+        items.Items(i)->SetSelected(true);
+        FSelectedItems.append(items.Items(i));
     }
     const TLifetimeToken guard = TLifetimeToken::Of(this);
     emit DropDownItemSelectionChanged(SelectedIndices(), -1);
@@ -237,7 +237,7 @@ void TFendixDropDownSelectBox::UnselectAll()
 {
     const TDropDownItemCollection &items = DropDownPanel()->Items();
     for (int i = 0; i < items.Count(); ++i)
-        items.Item(i)->SetSelected(false);
+        items.Items(i)->SetSelected(false);
     FSelectedItems.clear();
     const TLifetimeToken guard = TLifetimeToken::Of(this);
     emit DropDownItemSelectionChanged({}, -1);
@@ -250,7 +250,7 @@ QList<int> TFendixDropDownSelectBox::SelectedIndices() const
     QList<int> indices;
     const TDropDownItemCollection &items = DropDownPanel()->Items();
     for (int i = 0; i < items.Count(); ++i)
-        if (items.Item(i)->Selected())
+        if (items.Items(i)->Selected())
             indices.append(i);
     return indices;
 }
@@ -259,10 +259,10 @@ void TFendixDropDownSelectBox::SetSelectedIndices(const QList<int> &V)
 {
     const TDropDownItemCollection &items = DropDownPanel()->Items();
     for (int i = 0; i < items.Count(); ++i)
-        items.Item(i)->SetSelected(false);
+        items.Items(i)->SetSelected(false);
     FSelectedItems.clear();
     for (int index : V)
-        if (TDropDownCollectionItem *item = items.Item(index); item && !item->Selected()) {
+        if (TDropDownCollectionItem *item = items.Items(index); item && !item->Selected()) {
             item->SetSelected(true);
             FSelectedItems.append(item);
         }

@@ -3,12 +3,12 @@
 #include "UFendixImageCollections.h"
 #include "UFendixLabels.h"
 #include "UFendixPaint.h"
+#include "UGuiThreadCalls.h"
 #include "ULifetimes.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -111,19 +111,6 @@ void TDropDownCollectionItem::Assign(const TDropDownCollectionItem &ASource)
 
 // ---------------------------------------------------------------------------------------------
 // TDropDownItemCollection
-
-TDropDownCollectionItem *TDropDownItemCollection::Item(int AIndex) const
-{
-    return AIndex >= 0 && AIndex < Count() ? FItems[size_t(AIndex)].get() : nullptr;
-}
-
-int TDropDownItemCollection::IndexOf(const TDropDownCollectionItem *AItem) const
-{
-    for (size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i].get() == AItem)
-            return static_cast<int>(i);
-    return -1;
-}
 
 TDropDownCollectionItem *TDropDownItemCollection::Add()
 {
@@ -408,7 +395,7 @@ void TFendixDropDownItemsPanel::FilterItems(const QString &AText)
 {
     FFilteredItems.clear();
     for (int i = 0; i < FItems->Count(); ++i) {
-        TDropDownCollectionItem *item = FItems->Item(i);
+        TDropDownCollectionItem *item = FItems->Items(i);
         if (AText.isEmpty() || item->Text().contains(AText, Qt::CaseSensitive))
             FFilteredItems.push_back(item);
     }
@@ -598,6 +585,9 @@ TFendixDropDownControl::TFendixDropDownControl(QWidget *AParent) : TFendixAnimat
 
 TFendixDropDownControl::~TFendixDropDownControl()
 {
+    // A focused box gives the focus up only in the widget base's destructor: its watch of the
+    // application's focus must not see that.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     FColorsLabel.OnColorChanged = nullptr;
     FColorsPlaceholder.OnColorChanged = nullptr;
     if (FTitleLabel && FTitleLabel->parentWidget() != this)
@@ -666,9 +656,9 @@ void TFendixDropDownControl::Close()
 
 void TFendixDropDownControl::Click()
 {
+    if (!TakeClickFocus())
+        return;
     const TLifetimeToken guard = TLifetimeToken::Of(this);
-    if (CanControlFocus(this))
-        setFocus(Qt::MouseFocusReason);
     TFendixAnimationControl::Click();
     if (!guard.IsAlive())
         return;
@@ -713,20 +703,6 @@ void TFendixDropDownControl::ForceValidState()
     update();
 }
 
-TEditLabelState TFendixDropDownControl::LabelState() const
-{
-    TEditLabelState state;
-    state.Valid = FIsValid;
-    state.Focused = LabelsFocused();
-    state.ShowTitle = FShowTitleLabel;
-    state.ShowHint = FShowHintLabel;
-    state.HintOnTitle = FHintOnTitleLabel;
-    state.NormalHint = FNormalHint;
-    state.InvalidHint = FInvalidHint;
-    state.Title = FOrgTitleText;
-    return state;
-}
-
 QFont TFendixDropDownControl::LabelFont() const
 {
     QFont f = font();
@@ -739,8 +715,9 @@ void TFendixDropDownControl::UpdateLabels()
     if (!FTitleLabel || !FHintLabel)
         return;
     const double s = ScaleFactor();
-    const bool hintVisible =
-        ApplyEditLabelState(*FTitleLabel, *FHintLabel, LabelState(), LabelColors());
+    const bool hintVisible = ApplyEditLabelState(
+        *FTitleLabel, *FHintLabel,
+        LabelTextsState(FIsValid, LabelsFocused(), FShowTitleLabel, FShowHintLabel), LabelColors());
     const QFont labelFont = LabelFont();
     if (FTitleLabel->font() != labelFont)
         FTitleLabel->setFont(labelFont);
@@ -908,12 +885,7 @@ QList<QWidget *> TFendixDropDownControl::StyleCompanions() const
 void TFendixDropDownControl::ApplyLocaleTexts(const TLocaleLookup &AText)
 {
     TFendixAnimationControl::ApplyLocaleTexts(AText);
-    if (const QString t = AText(FTitleLocaleId); !t.isEmpty())
-        SetTitleLabel(t);
-    if (const QString t = AText(FHintLocaleId); !t.isEmpty())
-        SetHintLabel(t);
-    if (const QString t = AText(FPlaceholderLocaleId); !t.isEmpty())
-        SetPlaceholder(t);
+    TranslateLabelTexts(*this, AText);
 }
 
 void TFendixDropDownControl::ScaleChanged(int AM, int AD)
@@ -921,7 +893,7 @@ void TFendixDropDownControl::ScaleChanged(int AM, int AD)
     TFendixAnimationControl::ScaleChanged(AM, AD);
     UpdateLabels();
     // The labels' fonts are scaled with the children afterwards: set once more after the pass.
-    QTimer::singleShot(0, this, [this] { UpdateLabels(); });
+    CallLater(this, [this] { UpdateLabels(); });
 }
 
 void TFendixDropDownControl::ParentChangedHere()
@@ -950,7 +922,7 @@ bool TFendixDropDownControl::event(QEvent *AEvent)
         break;
     case QEvent::Show:
     case QEvent::Hide:
-        QTimer::singleShot(0, this, [this] { UpdateLabels(); });
+        CallLater(this, [this] { UpdateLabels(); });
         break;
     case QEvent::FontChange:
         UpdateLabels();

@@ -5,6 +5,7 @@
 #include "UFendixEditLabels.h"
 #include "UFendixLabels.h"
 #include "UFendixScrollBoxes.h"
+#include "UOwnedCollections.h"
 
 #include <QMargins>
 #include <QPointer>
@@ -66,15 +67,12 @@ private:
 
 // The items of a drop-down box, owned by its list panel. Removing items also drops them from
 // the panel's rows at once, so a row never refers to a freed item.
-class TDropDownItemCollection final
+class TDropDownItemCollection final : public TOwnedCollection<TDropDownCollectionItem>
 {
 public:
     explicit TDropDownItemCollection(TFendixDropDownItemsPanel *AOwner) : FOwner(AOwner) {}
 
     [[nodiscard]] TFendixDropDownItemsPanel *Owner() const { return FOwner; }
-    [[nodiscard]] int Count() const { return static_cast<int>(FItems.size()); }
-    [[nodiscard]] TDropDownCollectionItem *Item(int AIndex) const;
-    [[nodiscard]] int IndexOf(const TDropDownCollectionItem *AItem) const;
     // Appends an item; the panel rebuilds its rows.
     TDropDownCollectionItem *Add();
     TDropDownCollectionItem *Add(const QString &AText, int AImageIndex = -1,
@@ -90,7 +88,6 @@ private:
     void ItemChanged();
 
     TFendixDropDownItemsPanel *FOwner;
-    std::vector<std::unique_ptr<TDropDownCollectionItem>> FItems;
 };
 
 // The row surface of a drop-down list: one row per filtered item with an optional check box,
@@ -212,7 +209,7 @@ using TOnCustomDrawInformation = std::function<void(
 // row meaning only through SelectDropDownItem: the item box, the select box and the memo edit
 // do. With the custom behaviour no list is shown; opening and closing only fire the events.
 // GUI thread only.
-class TFendixDropDownControl : public TFendixAnimationControl
+class TFendixDropDownControl : public TFendixAnimationControl, public TEditLabelTexts
 {
     Q_OBJECT
 public:
@@ -245,13 +242,9 @@ public:
     // Items were removed from the collection (they may be freed already: compare, never read).
     virtual void ItemsRemoved() {}
 
-    [[nodiscard]] QString TitleLabel() const { return FOrgTitleText; }
     void SetTitleLabel(const QString &V);
-    [[nodiscard]] QString HintLabel() const { return FNormalHint; }
     void SetHintLabel(const QString &V);
-    [[nodiscard]] QString HintLabelInvalid() const { return FInvalidHint; }
     void SetHintLabelInvalid(const QString &V);
-    [[nodiscard]] bool HintOnTitleLabel() const { return FHintOnTitleLabel; }
     void SetHintOnTitleLabel(bool V);
     [[nodiscard]] virtual QString Placeholder() const { return FPlaceholder; }
     virtual void SetPlaceholder(const QString &V);
@@ -265,12 +258,6 @@ public:
     void SetLabelSpacing(int V);
     [[nodiscard]] TEditButtonBehavior DropDownBehavior() const { return FDropDownBehavior; }
     void SetDropDownBehavior(TEditButtonBehavior V) { FDropDownBehavior = V; }
-    [[nodiscard]] QString TitleLocaleId() const { return FTitleLocaleId; }
-    void SetTitleLocaleId(const QString &V) { FTitleLocaleId = V; }
-    [[nodiscard]] QString PlaceholderLocaleId() const { return FPlaceholderLocaleId; }
-    void SetPlaceholderLocaleId(const QString &V) { FPlaceholderLocaleId = V; }
-    [[nodiscard]] QString HintLocaleId() const { return FHintLocaleId; }
-    void SetHintLocaleId(const QString &V) { FHintLocaleId = V; }
     [[nodiscard]] QString StyleIdDropDownPanel() const { return FDropDownPanel->StyleId(); }
     void SetStyleIdDropDownPanel(const QString &V) { FDropDownPanel->SetStyleId(V); }
     [[nodiscard]] QString StyleIdDropDownItem() const;
@@ -325,7 +312,6 @@ protected:
     void ParentChangedHere();
     void SetTextMargins(const QMargins &V) { FTextMargins = V; }
     [[nodiscard]] QFont LabelFont() const;
-    [[nodiscard]] TEditLabelState LabelState() const;
 
     TFendixDropDownItemsPanel *FDropDownPanel;
     QPointer<TFendixLabel> FHintLabel;
@@ -339,23 +325,16 @@ private:
 
     TColorSet FColorsLabel;
     TColorSet FColorsPlaceholder;
-    QString FHintLocaleId;
-    bool FHintOnTitleLabel = false;
     QPointer<TFendixImageCollection> FImageCollectionItems;
     int FImageIndexOpened = -1;
     QMargins FImageMargins;
-    QString FInvalidHint;
     bool FIsValid = true;
     int FLabelSpacing = 10;
-    QString FNormalHint;
     bool FOpened = false;
-    QString FOrgTitleText;
     QString FPlaceholder;
-    QString FPlaceholderLocaleId;
     bool FShowHintLabel = true;
     bool FShowTitleLabel = true;
     QMargins FTextMargins;
     TEditTitleLabelPosition FTitleLabelPosition = TEditTitleLabelPosition::etlpOut;
-    QString FTitleLocaleId;
     TEditButtonBehavior FDropDownBehavior = TEditButtonBehavior::ebbDropDown;
 };

@@ -4,6 +4,7 @@
 
 #include <QInputMethodEvent>
 #include <QTextBoundaryFinder>
+#include <QTextCursor>
 
 #include <algorithm>
 
@@ -49,4 +50,42 @@ QInputMethodEvent *TEditInputRules::AdmitInputMethod(const QInputMethodEvent &AE
     auto *event = new QInputMethodEvent(AEvent.preeditString(), AEvent.attributes());
     event->setCommitString(admitted, AEvent.replacementStart(), AEvent.replacementLength());
     return event;
+}
+
+bool IsTypedText(const QKeyEvent *AEvent)
+{
+    const QString text = AEvent->text();
+    return !text.isEmpty() && text.at(0).isPrint()
+           && !(AEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+int InputTextLength(const QLineEdit &AEdit)
+{
+    return static_cast<int>(AEdit.text().size());
+}
+
+int InputTextLength(const QPlainTextEdit &AEdit)
+{
+    return static_cast<int>(AEdit.toPlainText().size());
+}
+
+int InputSelectionLength(const QLineEdit &AEdit)
+{
+    return AEdit.selectionLength();
+}
+
+int InputSelectionLength(const QPlainTextEdit &AEdit)
+{
+    const QTextCursor cursor = AEdit.textCursor();
+    return cursor.selectionEnd() - cursor.selectionStart();
+}
+
+void InsertInputText(QLineEdit &AEdit, const QString &AText)
+{
+    AEdit.insert(AText);
+}
+
+void InsertInputText(QPlainTextEdit &AEdit, const QString &AText)
+{
+    AEdit.insertPlainText(AText);
 }

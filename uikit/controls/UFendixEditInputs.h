@@ -1,8 +1,19 @@
 #pragma once
 
+#include "UComponentTypes.h"
+#include "UFendixKitInterfaces.h"
+#include "ULifetimes.h"
+
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QString>
 
-class QInputMethodEvent;
+#include <memory>
 
 // What an edit box or a memo edit lets in: at most MaxLength UTF-16 units (0: no limit) and,
 // with NumbersOnly, only the digits 0-9. Every path that adds text (a typed key, a paste, a
@@ -30,3 +41,196 @@ struct TEditInputRules
 
 // The longest start of AText made of whole graphemes and at most AMaxUnits UTF-16 units.
 [[nodiscard]] QString GraphemePrefix(const QString &AText, int AMaxUnits);
+
+// A key that types text: a printable character without Ctrl, Alt or Meta.
+[[nodiscard]] bool IsTypedText(const QKeyEvent *AEvent);
+
+// The text length, the selection's length and the insertion of the two platform edits the
+// inner inputs are made of.
+[[nodiscard]] int InputTextLength(const QLineEdit &AEdit);
+[[nodiscard]] int InputTextLength(const QPlainTextEdit &AEdit);
+[[nodiscard]] int InputSelectionLength(const QLineEdit &AEdit);
+[[nodiscard]] int InputSelectionLength(const QPlainTextEdit &AEdit);
+void InsertInputText(QLineEdit &AEdit, const QString &AText);
+void InsertInputText(QPlainTextEdit &AEdit, const QString &AText);
+
+// An input box as the on-screen keyboard sees it: which keyboard it asks for and whether it
+// starts in the alphanumeric mode. The box answers AcceptsNumbersOnly from its rules.
+class TFendixKeyboardInput : public IFendixKeyboardTarget
+{
+public:
+    [[nodiscard]] TImeMode ImeMode() const { return FImeMode; }
+    void SetImeMode(TImeMode V) { FImeMode = V; }
+    void SetKeyboardType(TKeyboardType V) { FKeyboardType = V; }
+    [[nodiscard]] TKeyboardType KeyboardType() const override { return FKeyboardType; }
+    [[nodiscard]] bool IsAlphaInputMode() const override { return FImeMode == TImeMode::imAlpha; }
+
+private:
+    TImeMode FImeMode = TImeMode::imAlpha;
+    TKeyboardType FKeyboardType = TKeyboardType::ktDefault;
+};
+
+// The borderless platform edit inside a kit input box, where the typing happens: TWidget is
+// QLineEdit in the edit box and QPlainTextEdit in the memo edit, TOwner the box. It draws the
+// box's placeholder only while it is empty and not focused (the platform edit would draw it
+// also while focused), admits text by the box's rules on every path without splitting a
+// grapheme, shows input-method compositions (Korean) as typed and admits only what they commit,
+// takes the box's colours of its state, and reports its keys, presses and focus to the box.
+// The box declares it a friend. GUI thread only.
+template <class TWidget, class TOwner>
+class TFendixInnerInput : public TWidget, public IFendixInnerPart
+{
+public:
+    explicit TFendixInnerInput(TOwner *AOwner) : TWidget(AOwner), FOwnerControl(AOwner) {}
+
+    [[nodiscard]] QString Placeholder() const { return FPlaceholder; }
+    void SetPlaceholder(const QString &V)
+    {
+        FPlaceholder = V;
+        UpdatePlaceholder();
+    }
+    [[nodiscard]] QColor PlaceholderColor() const { return FPlaceholderColor; }
+    void SetPlaceholderColor(const QColor &V)
+    {
+        if (V == FPlaceholderColor)
+            return;
+        FPlaceholderColor = V;
+        QPalette pal = this->palette();
+        pal.setColor(QPalette::PlaceholderText, V);
+        this->setPalette(pal);
+    }
+    // Empty and not focused.
+    [[nodiscard]] bool PlaceholderVisible() const
+    {
+        return InputTextLength(*this) == 0 && !this->hasFocus();
+    }
+
+    [[nodiscard]] const TEditInputRules &Rules() const { return FRules; }
+    TEditInputRules &Rules() { return FRules; }
+
+    // The box's colours of its state: back, text and placeholder.
+    void SyncColors(const QColor &ABack, const QColor &AText, const QColor &APlaceholder)
+    {
+        QPalette pal = this->palette();
+        if (pal.color(QPalette::Base) != ABack || pal.color(QPalette::Text) != AText) {
+            pal.setColor(QPalette::Base, ABack);
+            pal.setColor(QPalette::Window, ABack);
+            pal.setColor(QPalette::Text, AText);
+            this->setPalette(pal);
+        }
+        SetPlaceholderColor(APlaceholder);
+    }
+
+    [[nodiscard]] QWidget *OuterControl() const override { return FOwnerControl; }
+
+protected:
+    // Inserts typed or pasted text as the rules admit it; true when AText was taken care of
+    // here (false: AText is admitted whole, the platform edit may take it as it is).
+    bool InsertAdmitted(const QString &AText)
+    {
+        if (this->isReadOnly())
+            return false;
+        const QString admitted =
+            FRules.Admit(AText, InputTextLength(*this), InputSelectionLength(*this));
+        if (admitted == AText)
+            return false;
+        if (!admitted.isEmpty())
+            InsertInputText(*this, admitted);
+        return true;
+    }
+
+    // A committed composition is typed text: it may open the box's filtered list like a key.
+    void inputMethodEvent(QInputMethodEvent *AEvent) override
+    {
+        const std::unique_ptr<QInputMethodEvent> admitted(
+            FRules.AdmitInputMethod(*AEvent, InputTextLength(*this), InputSelectionLength(*this)));
+        QInputMethodEvent *event = admitted ? admitted.get() : AEvent;
+        const bool commits = !event->commitString().isEmpty();
+        QPointer<TOwner> owner(FOwnerControl);
+        const bool wasChanging = owner && owner->FChanging;
+        if (owner && commits)
+            owner->FChanging = true;
+        TWidget::inputMethodEvent(event);
+        if (owner && commits)
+            owner->FChanging = wasChanging;
+        AEvent->accept();
+    }
+
+    void keyReleaseEvent(QKeyEvent *AEvent) override
+    {
+        TWidget::keyReleaseEvent(AEvent);
+        if (FOwnerControl)
+            FOwnerControl->InnerKeyUp(AEvent);
+    }
+
+    void mousePressEvent(QMouseEvent *AEvent) override
+    {
+        const TLifetimeToken guard = TLifetimeToken::Of(this);
+        TWidget::mousePressEvent(AEvent);
+        if (guard.IsAlive())
+            ReportMouse(AEvent, QEvent::MouseButtonPress);
+    }
+    void mouseReleaseEvent(QMouseEvent *AEvent) override
+    {
+        const TLifetimeToken guard = TLifetimeToken::Of(this);
+        TWidget::mouseReleaseEvent(AEvent);
+        if (guard.IsAlive())
+            ReportMouse(AEvent, QEvent::MouseButtonRelease);
+    }
+    // A press or release on the inner edit is one on the box, at the same place.
+    void ReportMouse(QMouseEvent *AEvent, QEvent::Type AType)
+    {
+        if (!FOwnerControl)
+            return;
+        const QPointF local = this->mapTo(FOwnerControl.data(), AEvent->position().toPoint());
+        QMouseEvent event(AType, local, AEvent->globalPosition(), AEvent->button(),
+                          AEvent->buttons(), AEvent->modifiers());
+        if (AType == QEvent::MouseButtonRelease)
+            FOwnerControl->MouseUp(&event);
+        else
+            FOwnerControl->MouseDown(&event, AType == QEvent::MouseButtonDblClick);
+    }
+
+    void focusInEvent(QFocusEvent *AEvent) override
+    {
+        TWidget::focusInEvent(AEvent);
+        UpdatePlaceholder();
+        if (!FOwnerControl)
+            return;
+        FocusChanged();
+        if (AEvent->reason() != Qt::MouseFocusReason)
+            FOwnerControl->ReportFocus(UmControlEntered);
+    }
+    void focusOutEvent(QFocusEvent *AEvent) override
+    {
+        TWidget::focusOutEvent(AEvent);
+        UpdatePlaceholder();
+        if (!FOwnerControl)
+            return;
+        FocusChanged();
+        if (AEvent->reason() != Qt::PopupFocusReason)
+            FOwnerControl->ReportFocus(UmControlExited);
+    }
+
+    QPointer<TOwner> FOwnerControl;
+
+private:
+    friend TOwner;
+
+    void UpdatePlaceholder()
+    {
+        const QString shown = this->hasFocus() ? QString() : FPlaceholder;
+        if (this->placeholderText() != shown)
+            this->setPlaceholderText(shown);
+    }
+    // The box's labels and colours follow the focus.
+    void FocusChanged()
+    {
+        FOwnerControl->UpdateLabels();
+        FOwnerControl->update();
+    }
+
+    QString FPlaceholder;
+    QColor FPlaceholderColor;
+    TEditInputRules FRules;
+};

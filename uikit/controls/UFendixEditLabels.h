@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UFendixKitInterfaces.h"
+
 #include <QString>
 
 class QWidget;
@@ -31,3 +33,59 @@ bool ApplyEditLabelState(TFendixLabel &ATitle, TFendixLabel &AHint, const TEditL
 void PlaceTitleAbove(TFendixLabel &ATitle, const QWidget &ABox, int ALabelSpacing, double AScale);
 // The hint under the box: sized to its text, at the box's left, 4 scaled pixels below it.
 void PlaceHintBelow(TFendixLabel &AHint, const QWidget &ABox, double AScale);
+
+// The title, hint and placeholder texts of a kit input box (edit box, drop-down boxes, memo edit)
+// and the locale ids they are translated by: one set of accessors and one translation for every
+// box. The box changes a text through its own setters, which lay its labels out.
+class TEditLabelTexts
+{
+public:
+    [[nodiscard]] QString TitleLabel() const { return FOrgTitleText; }
+    [[nodiscard]] QString HintLabel() const { return FNormalHint; }
+    [[nodiscard]] QString HintLabelInvalid() const { return FInvalidHint; }
+    [[nodiscard]] bool HintOnTitleLabel() const { return FHintOnTitleLabel; }
+    [[nodiscard]] QString TitleLocaleId() const { return FTitleLocaleId; }
+    void SetTitleLocaleId(const QString &V) { FTitleLocaleId = V; }
+    [[nodiscard]] QString PlaceholderLocaleId() const { return FPlaceholderLocaleId; }
+    void SetPlaceholderLocaleId(const QString &V) { FPlaceholderLocaleId = V; }
+    [[nodiscard]] QString HintLocaleId() const { return FHintLocaleId; }
+    void SetHintLocaleId(const QString &V) { FHintLocaleId = V; }
+
+protected:
+    ~TEditLabelTexts() = default;
+
+    // The texts of the locale ids, through ABox's SetTitleLabel, SetHintLabel and SetPlaceholder;
+    // an id without a text in the table leaves its text as it is.
+    template <class TBox> void TranslateLabelTexts(TBox &ABox, const TLocaleLookup &AText) const
+    {
+        if (const QString t = AText(FTitleLocaleId); !t.isEmpty())
+            ABox.SetTitleLabel(t);
+        if (const QString t = AText(FHintLocaleId); !t.isEmpty())
+            ABox.SetHintLabel(t);
+        if (const QString t = AText(FPlaceholderLocaleId); !t.isEmpty())
+            ABox.SetPlaceholder(t);
+    }
+    // The label state of these texts for a box in the given state.
+    [[nodiscard]] TEditLabelState LabelTextsState(bool AValid, bool AFocused, bool AShowTitle,
+                                                  bool AShowHint) const
+    {
+        TEditLabelState state;
+        state.Valid = AValid;
+        state.Focused = AFocused;
+        state.ShowTitle = AShowTitle;
+        state.ShowHint = AShowHint;
+        state.HintOnTitle = FHintOnTitleLabel;
+        state.NormalHint = FNormalHint;
+        state.InvalidHint = FInvalidHint;
+        state.Title = FOrgTitleText;
+        return state;
+    }
+
+    QString FOrgTitleText; // the title as set (the label may show a hint instead)
+    QString FNormalHint;
+    QString FInvalidHint;
+    bool FHintOnTitleLabel = false;
+    QString FTitleLocaleId;
+    QString FHintLocaleId;
+    QString FPlaceholderLocaleId;
+};

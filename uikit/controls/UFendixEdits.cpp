@@ -4,6 +4,7 @@
 #include "UFendixEditLabels.h"
 #include "UFendixLabels.h"
 #include "UFendixPaint.h"
+#include "UGuiThreadCalls.h"
 #include "ULifetimes.h"
 
 #include <QAction>
@@ -15,7 +16,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProxyStyle>
-#include <QTimer>
 
 #include <memory>
 
@@ -51,19 +51,12 @@ QString FirstLine(const QString &AText)
     return AText;
 }
 
-bool IsTypedText(const QKeyEvent *AEvent)
-{
-    const QString text = AEvent->text();
-    return !text.isEmpty() && text.at(0).isPrint()
-           && !(AEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
 // TFendixBaseEdit
 
-TFendixBaseEdit::TFendixBaseEdit(TFendixEdit *AOwner) : QLineEdit(AOwner), FOwnerControl(AOwner)
+TFendixBaseEdit::TFendixBaseEdit(TFendixEdit *AOwner) : TFendixInnerInput(AOwner)
 {
     setFrame(false);
     setFocusPolicy(Qt::ClickFocus);
@@ -72,54 +65,6 @@ TFendixBaseEdit::TFendixBaseEdit(TFendixEdit *AOwner) : QLineEdit(AOwner), FOwne
     // Text starts at the top of the inner edit; the box places the edit so that it is centred.
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setAutoFillBackground(true);
-}
-
-QWidget *TFendixBaseEdit::OuterControl() const
-{
-    return FOwnerControl;
-}
-
-void TFendixBaseEdit::SetPlaceholder(const QString &V)
-{
-    FPlaceholder = V;
-    UpdatePlaceholder();
-}
-
-void TFendixBaseEdit::SetPlaceholderColor(const QColor &V)
-{
-    if (V == FPlaceholderColor)
-        return;
-    FPlaceholderColor = V;
-    QPalette pal = palette();
-    pal.setColor(QPalette::PlaceholderText, V);
-    setPalette(pal);
-}
-
-bool TFendixBaseEdit::PlaceholderVisible() const
-{
-    return text().isEmpty() && !hasFocus();
-}
-
-// The platform edit draws its placeholder also while focused; the box's placeholder shows only
-// while the edit is not focused, so it is handed over only then.
-void TFendixBaseEdit::UpdatePlaceholder()
-{
-    const QString shown = hasFocus() ? QString() : FPlaceholder;
-    if (placeholderText() != shown)
-        setPlaceholderText(shown);
-}
-
-bool TFendixBaseEdit::InsertAdmitted(const QString &AText)
-{
-    if (isReadOnly())
-        return false;
-    const QString admitted =
-        FRules.Admit(AText, static_cast<int>(text().size()), selectionLength());
-    if (admitted == AText)
-        return false;
-    if (!admitted.isEmpty())
-        insert(admitted);
-    return true;
 }
 
 void TFendixBaseEdit::PasteFrom(QClipboard::Mode AMode)
@@ -135,7 +80,7 @@ void TFendixBaseEdit::PasteFrom(QClipboard::Mode AMode)
             pasted = text;
     }
     const QString admitted =
-        FRules.Admit(FirstLine(pasted), static_cast<int>(text().size()), selectionLength());
+        Rules().Admit(FirstLine(pasted), InputTextLength(*this), InputSelectionLength(*this));
     if (!admitted.isEmpty())
         insert(admitted);
 }
@@ -161,30 +106,6 @@ void TFendixBaseEdit::keyPressEvent(QKeyEvent *AEvent)
     QLineEdit::keyPressEvent(AEvent);
 }
 
-void TFendixBaseEdit::keyReleaseEvent(QKeyEvent *AEvent)
-{
-    QLineEdit::keyReleaseEvent(AEvent);
-    if (FOwnerControl)
-        FOwnerControl->InnerKeyUp(AEvent);
-}
-
-void TFendixBaseEdit::inputMethodEvent(QInputMethodEvent *AEvent)
-{
-    const std::unique_ptr<QInputMethodEvent> admitted(
-        FRules.AdmitInputMethod(*AEvent, static_cast<int>(text().size()), selectionLength()));
-    QInputMethodEvent *event = admitted ? admitted.get() : AEvent;
-    // A committed composition is typed text: it may open the filtered suggestions like a key.
-    const bool commits = !event->commitString().isEmpty();
-    QPointer<TFendixEdit> owner(FOwnerControl);
-    const bool wasChanging = owner && owner->FChanging;
-    if (owner && commits)
-        owner->FChanging = true;
-    QLineEdit::inputMethodEvent(event);
-    if (owner && commits)
-        owner->FChanging = wasChanging;
-    AEvent->accept();
-}
-
 void TFendixBaseEdit::contextMenuEvent(QContextMenuEvent *AEvent)
 {
     QMenu *menu = createStandardContextMenu();
@@ -197,20 +118,12 @@ void TFendixBaseEdit::contextMenuEvent(QContextMenuEvent *AEvent)
     menu->popup(AEvent->globalPos());
 }
 
-void TFendixBaseEdit::mousePressEvent(QMouseEvent *AEvent)
-{
-    const TLifetimeToken guard = TLifetimeToken::Of(this);
-    QLineEdit::mousePressEvent(AEvent);
-    if (guard.IsAlive() && FOwnerControl)
-        FOwnerControl->InnerMouse(AEvent, QEvent::MouseButtonPress);
-}
-
 void TFendixBaseEdit::mouseDoubleClickEvent(QMouseEvent *AEvent)
 {
     const TLifetimeToken guard = TLifetimeToken::Of(this);
     QLineEdit::mouseDoubleClickEvent(AEvent);
-    if (guard.IsAlive() && FOwnerControl)
-        FOwnerControl->InnerMouse(AEvent, QEvent::MouseButtonDblClick);
+    if (guard.IsAlive())
+        ReportMouse(AEvent, QEvent::MouseButtonDblClick);
 }
 
 void TFendixBaseEdit::mouseReleaseEvent(QMouseEvent *AEvent)
@@ -224,29 +137,8 @@ void TFendixBaseEdit::mouseReleaseEvent(QMouseEvent *AEvent)
     } else {
         QLineEdit::mouseReleaseEvent(AEvent);
     }
-    if (guard.IsAlive() && FOwnerControl)
-        FOwnerControl->InnerMouse(AEvent, QEvent::MouseButtonRelease);
-}
-
-void TFendixBaseEdit::focusInEvent(QFocusEvent *AEvent)
-{
-    QLineEdit::focusInEvent(AEvent);
-    UpdatePlaceholder();
-    if (FOwnerControl)
-        FOwnerControl->InnerFocusChanged(true);
-    if (FOwnerControl && AEvent->reason() != Qt::MouseFocusReason)
-        FOwnerControl->ReportFocus(UmControlEntered);
-}
-
-void TFendixBaseEdit::focusOutEvent(QFocusEvent *AEvent)
-{
-    QLineEdit::focusOutEvent(AEvent);
-    UpdatePlaceholder();
-    if (FOwnerControl) {
-        FOwnerControl->InnerFocusChanged(false);
-        if (AEvent->reason() != Qt::PopupFocusReason)
-            FOwnerControl->ReportFocus(UmControlExited);
-    }
+    if (guard.IsAlive())
+        ReportMouse(AEvent, QEvent::MouseButtonRelease);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -299,6 +191,9 @@ TFendixEdit::TFendixEdit(QWidget *AParent) : TFendixAnimationControl(AParent)
 
 TFendixEdit::~TFendixEdit()
 {
+    // A focused box gives the focus up only in the widget base's destructor: its watch of the
+    // application's focus must not see that.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     // The inner edit outlives this part of the box while the widget base deletes its children.
     FEdit->FOwnerControl.clear();
     FEdit->blockSignals(true);
@@ -523,16 +418,9 @@ void TFendixEdit::UpdateLabels()
         FTitleLabel->setFont(labelFont);
     if (FHintLabel->font() != labelFont)
         FHintLabel->setFont(labelFont);
-    TEditLabelState state;
-    state.Valid = FIsValid;
-    state.Focused = inFocus;
-    state.ShowTitle = FShowTitleLabel;
-    state.ShowHint = FShowHintLabel;
-    state.HintOnTitle = FHintOnTitleLabel;
-    state.NormalHint = FNormalHint;
-    state.InvalidHint = FInvalidHint;
-    state.Title = FOrgTitleText;
-    const bool hintVisible = ApplyEditLabelState(*FTitleLabel, *FHintLabel, state, ColorsObject());
+    const bool hintVisible = ApplyEditLabelState(
+        *FTitleLabel, *FHintLabel,
+        LabelTextsState(FIsValid, inFocus, FShowTitleLabel, FShowHintLabel), ColorsObject());
 
     const int spacing = KitRound(FLabelSpacing * s);
     const QFontMetricsF editMetrics(FEdit->font());
@@ -623,24 +511,11 @@ TColorStatusType TFendixEdit::ColorStatus() const
     return FIsValid ? TColorStatusType::cstNormal : TColorStatusType::cstInvalid;
 }
 
-void TFendixEdit::SyncInnerColors(TColorStatusType AState)
-{
-    const QColor back = ColorsBack().Color(AState);
-    const QColor text = ColorsText().Color(AState);
-    QPalette pal = FEdit->palette();
-    if (pal.color(QPalette::Base) != back || pal.color(QPalette::Text) != text) {
-        pal.setColor(QPalette::Base, back);
-        pal.setColor(QPalette::Window, back);
-        pal.setColor(QPalette::Text, text);
-        FEdit->setPalette(pal);
-    }
-    FEdit->SetPlaceholderColor(FColorsPlaceholder.Color(AState));
-}
-
 void TFendixEdit::DrawControl(QPainter &APainter)
 {
     const TColorStatusType state = ColorStatus();
-    SyncInnerColors(state);
+    FEdit->SyncColors(ColorsBack().Color(state), ColorsText().Color(state),
+                      FColorsPlaceholder.Color(state));
     PaintFace(APainter, state);
 }
 
@@ -679,12 +554,7 @@ QList<QWidget *> TFendixEdit::StyleCompanions() const
 void TFendixEdit::ApplyLocaleTexts(const TLocaleLookup &AText)
 {
     TFendixAnimationControl::ApplyLocaleTexts(AText);
-    if (const QString t = AText(FTitleLocaleId); !t.isEmpty())
-        SetTitleLabel(t);
-    if (const QString t = AText(FHintLocaleId); !t.isEmpty())
-        SetHintLabel(t);
-    if (const QString t = AText(FPlaceholderLocaleId); !t.isEmpty())
-        SetPlaceholder(t);
+    TranslateLabelTexts(*this, AText);
 }
 
 void TFendixEdit::ApplyStyleValues(const TStyleValues &AValues)
@@ -705,7 +575,7 @@ void TFendixEdit::ScaleChanged(int AM, int AD)
     // The labels' fonts are scaled with the children afterwards; they are set once more when
     // the whole form has been scaled.
     UpdateLabels();
-    QTimer::singleShot(0, this, [this] { UpdateLabels(); });
+    CallLater(this, [this] { UpdateLabels(); });
 }
 
 // --- focus, keys and mouse
@@ -716,13 +586,6 @@ void TFendixEdit::Click()
     TFendixAnimationControl::Click();
     if (guard.IsAlive() && FEdit->isEnabled())
         FEdit->setFocus(Qt::MouseFocusReason);
-}
-
-void TFendixEdit::InnerFocusChanged(bool AIn)
-{
-    Q_UNUSED(AIn);
-    UpdateLabels();
-    update();
 }
 
 bool TFendixEdit::InnerKeyDown(QKeyEvent *AEvent)
@@ -763,17 +626,6 @@ void TFendixEdit::keyPressEvent(QKeyEvent *AEvent)
     // Keys the inner edit left (Enter, Escape) travel on to the form; OnKeyDown already saw
     // them in the inner edit.
     AEvent->ignore();
-}
-
-void TFendixEdit::InnerMouse(QMouseEvent *AEvent, QEvent::Type AType)
-{
-    const QPointF local = FEdit->mapTo(this, AEvent->position().toPoint());
-    QMouseEvent event(AType, local, AEvent->globalPosition(), AEvent->button(), AEvent->buttons(),
-                      AEvent->modifiers());
-    if (AType == QEvent::MouseButtonRelease)
-        MouseUp(&event);
-    else
-        MouseDown(&event, AType == QEvent::MouseButtonDblClick);
 }
 
 // --- drop-down list
@@ -889,10 +741,11 @@ bool TFendixEdit::event(QEvent *AEvent)
     case QEvent::Show:
     case QEvent::Hide:
         // The labels outside the box follow its visibility.
-        QTimer::singleShot(0, this, [this] { UpdateLabels(); });
+        CallLater(this, [this] { UpdateLabels(); });
         break;
     case QEvent::FontChange:
-        FEdit->setFont(font());
+        // The inner edit inherits the box's font; a font of its own would be scaled a second
+        // time when the form scales its children.
         UpdateLabels();
         update();
         break;

@@ -2,6 +2,7 @@
 
 #include "UFendixControls.h"
 #include "UFendixEditInputs.h"
+#include "UFendixEditLabels.h"
 #include "UFendixInnerButtons.h"
 
 #include <QClipboard>
@@ -17,53 +18,27 @@ class TFendixEdit;
 // (sender, the text about to be pasted, handled: set it to paste AText instead)
 using TOnBeforePaste = std::function<void(QObject *ASender, QString &AText, bool &AHandled)>;
 
-// The borderless platform edit inside an edit box, where the typing happens. It draws the box's
-// placeholder while it is empty and not focused, admits text by the box's rules (length limit,
-// digits only) on every path without splitting a grapheme, and shows and commits input-method
-// compositions (Korean) as typed. A paste goes through the box's OnBeforePaste inside the edit:
-// the clipboard is only read, never rewritten. GUI thread only.
-class TFendixBaseEdit final : public QLineEdit, public IFendixInnerPart
+// The inner edit of an edit box (TFendixInnerInput: placeholder, rules, input methods, colours,
+// reports to the box). Drops are refused, as they would bypass the rules. A paste goes through
+// the box's OnBeforePaste inside the edit: the clipboard is only read, never rewritten; the
+// window system's selection paste (middle button) is filtered like any other. GUI thread only.
+class TFendixBaseEdit final : public TFendixInnerInput<QLineEdit, TFendixEdit>
 {
     Q_OBJECT
 public:
     explicit TFendixBaseEdit(TFendixEdit *AOwner);
 
-    [[nodiscard]] QString Placeholder() const { return FPlaceholder; }
-    void SetPlaceholder(const QString &V);
-    [[nodiscard]] QColor PlaceholderColor() const { return FPlaceholderColor; }
-    void SetPlaceholderColor(const QColor &V);
-    // Empty and not focused.
-    [[nodiscard]] bool PlaceholderVisible() const;
-
-    [[nodiscard]] const TEditInputRules &Rules() const { return FRules; }
-    TEditInputRules &Rules() { return FRules; }
-
     // The paste of AMode's clipboard text through the owner's OnBeforePaste and the rules.
     void PasteFrom(QClipboard::Mode AMode);
 
-    [[nodiscard]] QWidget *OuterControl() const override;
-
 protected:
     void keyPressEvent(QKeyEvent *AEvent) override;
-    void keyReleaseEvent(QKeyEvent *AEvent) override;
-    void inputMethodEvent(QInputMethodEvent *AEvent) override;
     void contextMenuEvent(QContextMenuEvent *AEvent) override;
-    void mousePressEvent(QMouseEvent *AEvent) override;
     void mouseDoubleClickEvent(QMouseEvent *AEvent) override;
     void mouseReleaseEvent(QMouseEvent *AEvent) override;
-    void focusInEvent(QFocusEvent *AEvent) override;
-    void focusOutEvent(QFocusEvent *AEvent) override;
 
 private:
     friend class TFendixEdit;
-    void UpdatePlaceholder();
-    // Inserts typed or pasted text as the rules admit it; true when AText was taken care of.
-    bool InsertAdmitted(const QString &AText);
-
-    QPointer<TFendixEdit> FOwnerControl;
-    QString FPlaceholder;
-    QColor FPlaceholderColor;
-    TEditInputRules FRules;
 };
 
 // The single-line input box of every window (ids and passwords, phone and business numbers,
@@ -75,8 +50,9 @@ private:
 // never validates by itself. The labels outside the box live in the box's parent and follow
 // the box; the suggestion list lives in the box's form while open. GUI thread only.
 class TFendixEdit : public TFendixAnimationControl,
+                    public TEditLabelTexts,
                     public IFendixNavigationTarget,
-                    public IFendixKeyboardTarget,
+                    public TFendixKeyboardInput,
                     public IFendixInnerButtonOwner
 {
     Q_OBJECT
@@ -112,13 +88,9 @@ public:
     void SelectAll();
     void Unselect();
 
-    [[nodiscard]] QString TitleLabel() const { return FOrgTitleText; }
     void SetTitleLabel(const QString &V);
-    [[nodiscard]] QString HintLabel() const { return FNormalHint; }
     void SetHintLabel(const QString &V);
-    [[nodiscard]] QString HintLabelInvalid() const { return FInvalidHint; }
     void SetHintLabelInvalid(const QString &V);
-    [[nodiscard]] bool HintOnTitleLabel() const { return FHintOnTitleLabel; }
     void SetHintOnTitleLabel(bool V);
     [[nodiscard]] TEditTitleLabelPosition TitleLabelPosition() const { return FTitleLabelPosition; }
     void SetTitleLabelPosition(TEditTitleLabelPosition V);
@@ -134,15 +106,6 @@ public:
     void SetButtonBehavior(TEditButtonBehavior V) { FButtonBehavior = V; }
     [[nodiscard]] bool AutoFilter() const { return FAutoFilter; }
     void SetAutoFilter(bool V) { FAutoFilter = V; }
-    [[nodiscard]] QString TitleLocaleId() const { return FTitleLocaleId; }
-    void SetTitleLocaleId(const QString &V) { FTitleLocaleId = V; }
-    [[nodiscard]] QString PlaceholderLocaleId() const { return FPlaceholderLocaleId; }
-    void SetPlaceholderLocaleId(const QString &V) { FPlaceholderLocaleId = V; }
-    [[nodiscard]] QString HintLocaleId() const { return FHintLocaleId; }
-    void SetHintLocaleId(const QString &V) { FHintLocaleId = V; }
-    [[nodiscard]] TImeMode ImeMode() const { return FImeMode; }
-    void SetImeMode(TImeMode V) { FImeMode = V; }
-    void SetKeyboardType(TKeyboardType V) { FKeyboardType = V; }
 
     // The title and hint colours (the control's object colours).
     [[nodiscard]] TColorSet &ColorsLabel() { return ColorsObject(); }
@@ -168,9 +131,7 @@ public:
     TOnBeforePaste OnBeforePaste;
 
     // Interfaces.
-    [[nodiscard]] TKeyboardType KeyboardType() const override { return FKeyboardType; }
     [[nodiscard]] bool AcceptsNumbersOnly() const override { return NumbersOnly(); }
-    [[nodiscard]] bool IsAlphaInputMode() const override { return FImeMode == TImeMode::imAlpha; }
     [[nodiscard]] bool InnerButtonListOpened() const override;
     [[nodiscard]] TStyleClass StyleClass() const override { return TStyleClass::scEdit; }
     [[nodiscard]] TColorSet *StyleColorSet(TStylePart APart) override;
@@ -199,18 +160,16 @@ protected:
 
 private:
     friend class TFendixBaseEdit;
+    template <class, class> friend class TFendixInnerInput;
     // The inner edit's key-down: true when the open list took the key.
     bool InnerKeyDown(QKeyEvent *AEvent);
     void InnerKeyUp(QKeyEvent *AEvent);
-    void InnerFocusChanged(bool AIn);
-    void InnerMouse(QMouseEvent *AEvent, QEvent::Type AType);
     void EditChange();
     void DropDownSelected(int AIndex, QString &AText);
     void InnerButtonClick();
     void UpdateButton();
     void FocusChangedInApp(QWidget *ANow);
     void ParentChangedHere();
-    void SyncInnerColors(TColorStatusType AState);
     [[nodiscard]] QFont LabelFont() const;
 
     bool FChanging = false;
@@ -225,19 +184,10 @@ private:
     bool FShowHintLabel = true;
     bool FShowButton = false;
     TEditTitleLabelPosition FTitleLabelPosition = TEditTitleLabelPosition::etlpIn;
-    bool FHintOnTitleLabel = false;
-    QString FOrgTitleText;
     TEditButtonBehavior FButtonBehavior = TEditButtonBehavior::ebbCustom;
     QPointer<TDropDownPanel> FDropDownPanel;
     bool FAutoFilter = false;
     bool FIsValid = true;
-    QString FNormalHint;
-    QString FInvalidHint;
-    QString FPlaceholderLocaleId;
-    QString FTitleLocaleId;
-    QString FHintLocaleId;
-    TImeMode FImeMode = TImeMode::imAlpha;
-    TKeyboardType FKeyboardType = TKeyboardType::ktDefault;
     QChar FPasswordChar;
     // Draws FPasswordChar as the inner edit's mask (made with the first mask character).
     class TPasswordCharStyle;

@@ -17,17 +17,19 @@ void ReportGraphicPress(QWidget *AWidget, const QPoint &ALocalPos)
     SendClickReport(AWidget, ALocalPos);
 }
 
-void FocusGraphicParent(QWidget *AWidget)
+bool FocusGraphicParent(QWidget *AWidget)
 {
+    const TLifetimeToken guard = TLifetimeToken::Of(AWidget);
     QWidget *parent = AWidget ? AWidget->parentWidget() : nullptr;
     if (!parent)
-        return;
+        return guard.IsAlive();
     if (qobject_cast<TFendixControl *>(parent)) {
         if (TFendixControl::CanControlFocus(parent))
             parent->setFocus(Qt::MouseFocusReason);
     } else if (parent->isVisible() && parent->isEnabled()) {
         parent->setFocus(Qt::MouseFocusReason);
     }
+    return guard.IsAlive();
 }
 
 TFendixLabel::TFendixLabel(QWidget *AParent) : QWidget(AParent)
@@ -51,26 +53,6 @@ void TFendixLabel::SetText(const QString &V)
     update();
 }
 
-void TFendixLabel::SetAlignment(TAlignment V)
-{
-    if (V == FAlignment)
-        return;
-    FAlignment = V;
-    if (FAutoSize)
-        AdjustBounds();
-    update();
-}
-
-void TFendixLabel::SetVerticalAlignment(TVerticalAlignment V)
-{
-    if (V == FVerticalAlignment)
-        return;
-    FVerticalAlignment = V;
-    if (FAutoSize)
-        AdjustBounds();
-    update();
-}
-
 void TFendixLabel::SetAutoSize(bool V)
 {
     if (V != FAutoSize) {
@@ -86,9 +68,7 @@ void TFendixLabel::SetMultiLine(bool V)
     FMultiline = V;
     if (V && FAutoSize)
         FAutoSize = false;
-    if (FAutoSize)
-        AdjustBounds();
-    update();
+    PlacementChanged();
 }
 
 void TFendixLabel::SetEllipsis(bool V)
@@ -98,9 +78,7 @@ void TFendixLabel::SetEllipsis(bool V)
     FEllipsis = V;
     if (V && FAutoSize)
         FAutoSize = false;
-    if (FAutoSize)
-        AdjustBounds();
-    update();
+    PlacementChanged();
 }
 
 void TFendixLabel::SetTextRenderingType(TTextRenderingType V)
@@ -198,8 +176,7 @@ void TFendixLabel::paintEvent(QPaintEvent *AEvent)
 {
     Q_UNUSED(AEvent);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::TextAntialiasing,
-                          FTextRenderingType == TTextRenderingType::trtAntialiasing);
+    SetTextRendering(painter, FTextRenderingType);
     painter.setFont(FGpFont);
     painter.setPen(CurrentTextColor());
     TTextBoxFormat format;
@@ -221,26 +198,19 @@ void TFendixLabel::paintEvent(QPaintEvent *AEvent)
 void TFendixLabel::mousePressEvent(QMouseEvent *AEvent)
 {
     AEvent->accept();
-    if (AEvent->button() == Qt::LeftButton)
-        FIsPressed = true;
+    FPress.Press(AEvent);
     ReportGraphicPress(this, AEvent->position().toPoint());
 }
 
 void TFendixLabel::mouseReleaseEvent(QMouseEvent *AEvent)
 {
     AEvent->accept();
-    const bool wasPressed = FIsPressed;
-    if (AEvent->button() == Qt::LeftButton)
-        FIsPressed = false;
-    if (wasPressed && AEvent->button() == Qt::LeftButton
-        && rect().contains(AEvent->position().toPoint()))
+    if (FPress.Release(*this, AEvent))
         Click();
 }
 
 void TFendixLabel::Click()
 {
-    const TLifetimeToken guard = TLifetimeToken::Of(this);
-    FocusGraphicParent(this);
-    if (guard.IsAlive())
+    if (FocusGraphicParent(this))
         emit Clicked();
 }

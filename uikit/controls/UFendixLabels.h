@@ -3,10 +3,50 @@
 #include "UColorCollections.h"
 #include "UComponentTypes.h"
 #include "UComponentUtils.h"
+#include "UFendixControls.h"
 #include "UFendixKitInterfaces.h"
 #include "UFendixScaling.h"
 
 #include <QWidget>
+
+// Where a text control (label, link label) puts its text in its box, and whether the box takes
+// the text's size. A change lays the control out again: sized to its text while AutoSize is on,
+// and repainted. TControl has AdjustBounds and update.
+template <class TControl> class TTextPlacement
+{
+public:
+    [[nodiscard]] TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment V)
+    {
+        if (V == FAlignment)
+            return;
+        FAlignment = V;
+        PlacementChanged();
+    }
+    [[nodiscard]] TVerticalAlignment VerticalAlignment() const { return FVerticalAlignment; }
+    void SetVerticalAlignment(TVerticalAlignment V)
+    {
+        if (V == FVerticalAlignment)
+            return;
+        FVerticalAlignment = V;
+        PlacementChanged();
+    }
+    [[nodiscard]] bool AutoSize() const { return FAutoSize; }
+
+protected:
+    ~TTextPlacement() = default;
+    void PlacementChanged()
+    {
+        auto &control = static_cast<TControl &>(*this);
+        if (FAutoSize)
+            control.AdjustBounds();
+        control.update();
+    }
+
+    TAlignment FAlignment = TAlignment::taLeftJustify;
+    TVerticalAlignment FVerticalAlignment = TVerticalAlignment::tlTop;
+    bool FAutoSize = false;
+};
 
 // The plain text of every window: captions, values, counters, descriptions. It draws its text
 // over whatever its parent painted (no background of its own) in the font and text colours of
@@ -18,6 +58,7 @@
 // shows only with MultiLine. AutoSize makes the label as large as its unbounded text; turning
 // MultiLine or Ellipsis on turns AutoSize off. GUI thread only.
 class TFendixLabel : public QWidget,
+                     public TTextPlacement<TFendixLabel>,
                      public IFendixStyled,
                      public IFendixTranslatable,
                      public IFendixScaleAware
@@ -28,11 +69,6 @@ public:
 
     [[nodiscard]] QString Text() const { return FText; }
     void SetText(const QString &V);
-    [[nodiscard]] TAlignment Alignment() const { return FAlignment; }
-    void SetAlignment(TAlignment V);
-    [[nodiscard]] TVerticalAlignment VerticalAlignment() const { return FVerticalAlignment; }
-    void SetVerticalAlignment(TVerticalAlignment V);
-    [[nodiscard]] bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool V);
     [[nodiscard]] bool MultiLine() const { return FMultiline; }
     void SetMultiLine(bool V);
@@ -74,9 +110,6 @@ private:
     void AdoptParentScale();
 
     QString FText;
-    bool FAutoSize = false;
-    TAlignment FAlignment = TAlignment::taLeftJustify;
-    TVerticalAlignment FVerticalAlignment = TVerticalAlignment::tlTop;
     TTextRenderingType FTextRenderingType = TTextRenderingType::trtAntialiasing;
     QString FStyleId;
     QString FTextLocaleId;
@@ -85,7 +118,7 @@ private:
     bool FEllipsis = false;
     QFont FGpFont;
     double FTextHeight = -1; // measured text height, kept until the text or font changes
-    bool FIsPressed = false;
+    TClickPress FPress;
     bool FScaleAdopted = false;
 };
 
@@ -94,5 +127,6 @@ private:
 // report (1126) up the tree. Any mouse button.
 void ReportGraphicPress(QWidget *AWidget, const QPoint &ALocalPos);
 // A click on a widget that takes no focus itself gives the focus to its parent: a kit parent
-// only when it can take the focus, any other parent when it is visible and enabled.
-void FocusGraphicParent(QWidget *AWidget);
+// only when it can take the focus, any other parent when it is visible and enabled. False when
+// AWidget is gone afterwards (a focus handler may close its form): touch nothing of it then.
+bool FocusGraphicParent(QWidget *AWidget);

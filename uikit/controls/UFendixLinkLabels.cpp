@@ -17,26 +17,6 @@ TFendixLinkLabel::TFendixLinkLabel(QWidget *AParent) : TFendixAnimationControl(A
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void TFendixLinkLabel::SetAlignment(TAlignment V)
-{
-    if (V == FAlignment)
-        return;
-    FAlignment = V;
-    if (FAutoSize)
-        AdjustBounds();
-    update();
-}
-
-void TFendixLinkLabel::SetVerticalAlignment(TVerticalAlignment V)
-{
-    if (V == FVerticalAlignment)
-        return;
-    FVerticalAlignment = V;
-    if (FAutoSize)
-        AdjustBounds();
-    update();
-}
-
 void TFendixLinkLabel::SetAutoSize(bool V)
 {
     if (V == FAutoSize)
@@ -48,9 +28,7 @@ void TFendixLinkLabel::SetAutoSize(bool V)
 
 void TFendixLinkLabel::PaddingChanged()
 {
-    if (FAutoSize)
-        AdjustBounds();
-    update();
+    PlacementChanged();
 }
 
 void TFendixLinkLabel::SetText(const QString &V)
@@ -91,10 +69,7 @@ void TFendixLinkLabel::DrawControl(QPainter &APainter)
 
 void TFendixLinkLabel::Click()
 {
-    const TLifetimeToken guard = TLifetimeToken::Of(this);
-    if (CanControlFocus(this))
-        setFocus(Qt::MouseFocusReason);
-    if (guard.IsAlive())
+    if (TakeClickFocus())
         TFendixAnimationControl::Click();
 }
 

@@ -2,21 +2,17 @@
 
 #include "UComponentUtils.h"
 #include "UFendixControls.h"
+#include "UFendixLabels.h"
 
 // A clickable text (open the terms, go to the login page): an animated kit control with a hand
 // cursor, a click ripple (no hover veil) and padding around its text. It draws no background
 // and no underline of its own (underlining comes from the font). GUI thread only.
-class TFendixLinkLabel : public TFendixAnimationControl
+class TFendixLinkLabel : public TFendixAnimationControl, public TTextPlacement<TFendixLinkLabel>
 {
     Q_OBJECT
 public:
     explicit TFendixLinkLabel(QWidget *AParent = nullptr);
 
-    [[nodiscard]] TAlignment Alignment() const { return FAlignment; }
-    void SetAlignment(TAlignment V);
-    [[nodiscard]] TVerticalAlignment VerticalAlignment() const { return FVerticalAlignment; }
-    void SetVerticalAlignment(TVerticalAlignment V);
-    [[nodiscard]] bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool V);
 
     void SetText(const QString &V) override;
@@ -30,9 +26,4 @@ protected:
     void enterEvent(QEnterEvent *AEvent) override;
     void leaveEvent(QEvent *AEvent) override;
     bool event(QEvent *AEvent) override;
-
-private:
-    TAlignment FAlignment = TAlignment::taLeftJustify;
-    TVerticalAlignment FVerticalAlignment = TVerticalAlignment::tlTop;
-    bool FAutoSize = false;
 };

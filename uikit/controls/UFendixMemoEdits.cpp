@@ -12,22 +12,10 @@
 
 #include <memory>
 
-namespace {
-
-bool IsTypedText(const QKeyEvent *AEvent)
-{
-    const QString text = AEvent->text();
-    return !text.isEmpty() && text.at(0).isPrint()
-           && !(AEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-}
-
-} // namespace
-
 // ---------------------------------------------------------------------------------------------
 // TFendixBaseMemoEdit
 
-TFendixBaseMemoEdit::TFendixBaseMemoEdit(TFendixMemoEdit *AOwner)
-    : QPlainTextEdit(AOwner), FOwnerControl(AOwner)
+TFendixBaseMemoEdit::TFendixBaseMemoEdit(TFendixMemoEdit *AOwner) : TFendixInnerInput(AOwner)
 {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::ClickFocus);
@@ -35,64 +23,6 @@ TFendixBaseMemoEdit::TFendixBaseMemoEdit(TFendixMemoEdit *AOwner)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
     document()->setDocumentMargin(0);
-}
-
-QWidget *TFendixBaseMemoEdit::OuterControl() const
-{
-    return FOwnerControl;
-}
-
-void TFendixBaseMemoEdit::SetPlaceholder(const QString &V)
-{
-    FPlaceholder = V;
-    UpdatePlaceholder();
-}
-
-void TFendixBaseMemoEdit::SetPlaceholderColor(const QColor &V)
-{
-    if (V == FPlaceholderColor)
-        return;
-    FPlaceholderColor = V;
-    QPalette pal = palette();
-    pal.setColor(QPalette::PlaceholderText, V);
-    setPalette(pal);
-}
-
-bool TFendixBaseMemoEdit::PlaceholderVisible() const
-{
-    return document()->isEmpty() && !hasFocus();
-}
-
-// The platform memo draws its placeholder also while focused; the box's shows only without
-// the focus.
-void TFendixBaseMemoEdit::UpdatePlaceholder()
-{
-    const QString shown = hasFocus() ? QString() : FPlaceholder;
-    if (placeholderText() != shown)
-        setPlaceholderText(shown);
-}
-
-int TFendixBaseMemoEdit::TextLength() const
-{
-    return static_cast<int>(toPlainText().size());
-}
-
-int TFendixBaseMemoEdit::SelectedLength() const
-{
-    const QTextCursor cursor = textCursor();
-    return cursor.selectionEnd() - cursor.selectionStart();
-}
-
-bool TFendixBaseMemoEdit::InsertAdmitted(const QString &AText)
-{
-    if (isReadOnly())
-        return false;
-    const QString admitted = FRules.Admit(AText, TextLength(), SelectedLength());
-    if (admitted == AText)
-        return false;
-    if (!admitted.isEmpty())
-        insertPlainText(admitted);
-    return true;
 }
 
 void TFendixBaseMemoEdit::keyPressEvent(QKeyEvent *AEvent)
@@ -120,75 +50,15 @@ void TFendixBaseMemoEdit::keyPressEvent(QKeyEvent *AEvent)
     QPlainTextEdit::keyPressEvent(AEvent);
 }
 
-void TFendixBaseMemoEdit::keyReleaseEvent(QKeyEvent *AEvent)
-{
-    QPlainTextEdit::keyReleaseEvent(AEvent);
-    if (FOwnerControl)
-        FOwnerControl->InnerKeyUp(AEvent);
-}
-
-void TFendixBaseMemoEdit::inputMethodEvent(QInputMethodEvent *AEvent)
-{
-    const std::unique_ptr<QInputMethodEvent> admitted(
-        FRules.AdmitInputMethod(*AEvent, TextLength(), SelectedLength()));
-    QInputMethodEvent *event = admitted ? admitted.get() : AEvent;
-    const bool commits = !event->commitString().isEmpty();
-    QPointer<TFendixMemoEdit> owner(FOwnerControl);
-    const bool wasChanging = owner && owner->FChanging;
-    if (owner && commits)
-        owner->FChanging = true;
-    QPlainTextEdit::inputMethodEvent(event);
-    if (owner && commits)
-        owner->FChanging = wasChanging;
-    AEvent->accept();
-}
-
 // Pastes and drops: only the plain text, as the rules admit it; the clipboard is only read.
 void TFendixBaseMemoEdit::insertFromMimeData(const QMimeData *ASource)
 {
     if (!ASource || isReadOnly())
         return;
-    const QString admitted = FRules.Admit(ASource->text(), TextLength(), SelectedLength());
+    const QString admitted =
+        Rules().Admit(ASource->text(), InputTextLength(*this), InputSelectionLength(*this));
     if (!admitted.isEmpty())
         insertPlainText(admitted);
-}
-
-void TFendixBaseMemoEdit::mousePressEvent(QMouseEvent *AEvent)
-{
-    const TLifetimeToken guard = TLifetimeToken::Of(this);
-    QPlainTextEdit::mousePressEvent(AEvent);
-    if (guard.IsAlive() && FOwnerControl)
-        FOwnerControl->InnerMouse(AEvent, QEvent::MouseButtonPress);
-}
-
-void TFendixBaseMemoEdit::mouseReleaseEvent(QMouseEvent *AEvent)
-{
-    const TLifetimeToken guard = TLifetimeToken::Of(this);
-    QPlainTextEdit::mouseReleaseEvent(AEvent);
-    if (guard.IsAlive() && FOwnerControl)
-        FOwnerControl->InnerMouse(AEvent, QEvent::MouseButtonRelease);
-}
-
-void TFendixBaseMemoEdit::focusInEvent(QFocusEvent *AEvent)
-{
-    QPlainTextEdit::focusInEvent(AEvent);
-    UpdatePlaceholder();
-    if (FOwnerControl) {
-        FOwnerControl->InnerFocusChanged();
-        if (AEvent->reason() != Qt::MouseFocusReason)
-            FOwnerControl->ReportFocus(UmControlEntered);
-    }
-}
-
-void TFendixBaseMemoEdit::focusOutEvent(QFocusEvent *AEvent)
-{
-    QPlainTextEdit::focusOutEvent(AEvent);
-    UpdatePlaceholder();
-    if (FOwnerControl) {
-        FOwnerControl->InnerFocusChanged();
-        if (AEvent->reason() != Qt::PopupFocusReason)
-            FOwnerControl->ReportFocus(UmControlExited);
-    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -256,7 +126,7 @@ void TFendixMemoEdit::SetSelStart(int V)
 
 int TFendixMemoEdit::SelLength() const
 {
-    return FEdit->SelectedLength();
+    return InputSelectionLength(*FEdit);
 }
 
 void TFendixMemoEdit::SetSelLength(int V)
@@ -328,24 +198,11 @@ TColorSet *TFendixMemoEdit::StyleColorSet(TStylePart APart)
     return TFendixDropDownControl::StyleColorSet(APart);
 }
 
-void TFendixMemoEdit::SyncInnerColors(TColorStatusType AState)
-{
-    const QColor back = ColorsBack().Color(AState);
-    const QColor text = ColorsText().Color(AState);
-    QPalette pal = FEdit->palette();
-    if (pal.color(QPalette::Base) != back || pal.color(QPalette::Text) != text) {
-        pal.setColor(QPalette::Base, back);
-        pal.setColor(QPalette::Window, back);
-        pal.setColor(QPalette::Text, text);
-        FEdit->setPalette(pal);
-    }
-    FEdit->SetPlaceholderColor(ColorsPlaceholder().Color(AState));
-}
-
 void TFendixMemoEdit::DrawControl(QPainter &APainter)
 {
     const TColorStatusType state = ColorStatus();
-    SyncInnerColors(state);
+    FEdit->SyncColors(ColorsBack().Color(state), ColorsText().Color(state),
+                      ColorsPlaceholder().Color(state));
     PaintFace(APainter, state);
 }
 
@@ -469,23 +326,6 @@ void TFendixMemoEdit::keyPressEvent(QKeyEvent *AEvent)
     AEvent->ignore();
 }
 
-void TFendixMemoEdit::InnerFocusChanged()
-{
-    UpdateLabels();
-    update();
-}
-
-void TFendixMemoEdit::InnerMouse(QMouseEvent *AEvent, QEvent::Type AType)
-{
-    const QPointF local = FEdit->mapTo(this, AEvent->position().toPoint());
-    QMouseEvent event(AType, local, AEvent->globalPosition(), AEvent->button(), AEvent->buttons(),
-                      AEvent->modifiers());
-    if (AType == QEvent::MouseButtonRelease)
-        MouseUp(&event);
-    else
-        MouseDown(&event, false);
-}
-
 void TFendixMemoEdit::CloseDropDowns(QWidget *APressed)
 {
     if (APressed == this || APressed == FInnerButton || IsOwnListPart(APressed))
@@ -501,13 +341,6 @@ void TFendixMemoEdit::FocusMovedAway()
         DropDownPanel()->resize(DropDownPanel()->width(), 0);
     UpdateLabels();
     update();
-}
-
-bool TFendixMemoEdit::event(QEvent *AEvent)
-{
-    if (AEvent->type() == QEvent::FontChange)
-        FEdit->setFont(font());
-    return TFendixDropDownControl::event(AEvent);
 }
 
 void TFendixMemoEdit::ColorSetChanged(TColorSet *ASender, TColorStatusType AStatusType,

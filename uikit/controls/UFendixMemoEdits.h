@@ -9,49 +9,25 @@
 
 class TFendixMemoEdit;
 
-// The borderless platform memo inside a memo edit. Like the edit box's inner edit it draws the
-// placeholder only while empty and not focused (wrapped over several lines), admits text by the
-// box's rules on every path (typed keys, line breaks, pastes, drops, committed input-method
-// compositions) without splitting a grapheme, and shows Korean compositions as typed.
-// GUI thread only.
-class TFendixBaseMemoEdit final : public QPlainTextEdit, public IFendixInnerPart
+// The inner memo of a memo edit (TFendixInnerInput: placeholder, drawn wrapped over several
+// lines, rules, input methods, colours, reports to the box). Line breaks, pastes and drops are
+// admitted by the rules too; without AllowReturn, Enter is left to the form. GUI thread only.
+class TFendixBaseMemoEdit final : public TFendixInnerInput<QPlainTextEdit, TFendixMemoEdit>
 {
     Q_OBJECT
 public:
     explicit TFendixBaseMemoEdit(TFendixMemoEdit *AOwner);
 
-    [[nodiscard]] QString Placeholder() const { return FPlaceholder; }
-    void SetPlaceholder(const QString &V);
-    [[nodiscard]] QColor PlaceholderColor() const { return FPlaceholderColor; }
-    void SetPlaceholderColor(const QColor &V);
-    [[nodiscard]] bool PlaceholderVisible() const;
-    [[nodiscard]] TEditInputRules &Rules() { return FRules; }
-    [[nodiscard]] const TEditInputRules &Rules() const { return FRules; }
     [[nodiscard]] bool AllowReturn() const { return FAllowReturn; }
     void SetAllowReturn(bool V) { FAllowReturn = V; }
-    [[nodiscard]] QWidget *OuterControl() const override;
 
 protected:
     void keyPressEvent(QKeyEvent *AEvent) override;
-    void keyReleaseEvent(QKeyEvent *AEvent) override;
-    void inputMethodEvent(QInputMethodEvent *AEvent) override;
     void insertFromMimeData(const QMimeData *ASource) override;
-    void mousePressEvent(QMouseEvent *AEvent) override;
-    void mouseReleaseEvent(QMouseEvent *AEvent) override;
-    void focusInEvent(QFocusEvent *AEvent) override;
-    void focusOutEvent(QFocusEvent *AEvent) override;
 
 private:
     friend class TFendixMemoEdit;
-    void UpdatePlaceholder();
-    [[nodiscard]] int TextLength() const;
-    [[nodiscard]] int SelectedLength() const;
-    bool InsertAdmitted(const QString &AText);
 
-    QPointer<TFendixMemoEdit> FOwnerControl;
-    QString FPlaceholder;
-    QColor FPlaceholderColor;
-    TEditInputRules FRules;
     bool FAllowReturn = true;
 };
 
@@ -62,7 +38,7 @@ private:
 // GUI thread only.
 class TFendixMemoEdit : public TFendixDropDownControl,
                         public IFendixNavigationTarget,
-                        public IFendixKeyboardTarget,
+                        public TFendixKeyboardInput,
                         public IFendixInnerButtonOwner
 {
     Q_OBJECT
@@ -106,9 +82,6 @@ public:
     // The collection index of the item last picked with Enter.
     [[nodiscard]] int SelectedIndex() const { return FMemoSelectedIndex; }
     void SetSelectedIndex(int V);
-    [[nodiscard]] TImeMode ImeMode() const { return FImeMode; }
-    void SetImeMode(TImeMode V) { FImeMode = V; }
-    void SetKeyboardType(TKeyboardType V) { FKeyboardType = V; }
 
     void ForceValidState() override;
     void UpdateLabels() override;
@@ -118,9 +91,7 @@ public:
 
     TOnDropDownSelected OnDropDownItemSelected;
 
-    [[nodiscard]] TKeyboardType KeyboardType() const override { return FKeyboardType; }
     [[nodiscard]] bool AcceptsNumbersOnly() const override { return NumbersOnly(); }
-    [[nodiscard]] bool IsAlphaInputMode() const override { return FImeMode == TImeMode::imAlpha; }
     [[nodiscard]] bool InnerButtonListOpened() const override;
     [[nodiscard]] TColorStatusType ColorStatus() const override;
     [[nodiscard]] TStyleClass StyleClass() const override { return TStyleClass::scEdit; }
@@ -137,7 +108,6 @@ signals:
 protected:
     void DrawControl(QPainter &APainter) override;
     void Click() override;
-    bool event(QEvent *AEvent) override;
     void keyPressEvent(QKeyEvent *AEvent) override;
     [[nodiscard]] bool LabelsFocused() const override { return FEdit->hasFocus(); }
     [[nodiscard]] const TColorSet &LabelColors() const override { return ColorsObject(); }
@@ -147,13 +117,11 @@ protected:
 
 private:
     friend class TFendixBaseMemoEdit;
+    template <class, class> friend class TFendixInnerInput;
     void InnerKeyDown(QKeyEvent *AEvent);
     void InnerKeyUp(QKeyEvent *AEvent);
-    void InnerFocusChanged();
-    void InnerMouse(QMouseEvent *AEvent, QEvent::Type AType);
     void EditChange();
     void InnerButtonClick();
-    void SyncInnerColors(TColorStatusType AState);
 
     TEditButtonBehavior FButtonBehavior = TEditButtonBehavior::ebbCustom;
     bool FChanging = false;
@@ -162,7 +130,5 @@ private:
     TFendixInnerButton *FInnerButton;
     bool FShowButton = false;
     int FMemoSelectedIndex = 0;
-    TImeMode FImeMode = TImeMode::imAlpha;
-    TKeyboardType FKeyboardType = TKeyboardType::ktDefault;
     bool FAutoFilter = false;
 };

@@ -142,10 +142,7 @@ void TFendixPagination::Rebuild()
 
 void TFendixPagination::FirePageIndexChanged()
 {
-    if (OnPageIndexChanged) {
-        const TOnPageIndexChanged changed = OnPageIndexChanged;
-        changed(this, FPageIndex);
-    }
+    emit PageIndexChanged(FPageIndex);
 }
 
 void TFendixPagination::NumberClicked(int AButton)

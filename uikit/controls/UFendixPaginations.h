@@ -21,8 +21,6 @@ class TFendixPagination : public TFendixControl
 {
     Q_OBJECT
 public:
-    using TOnPageIndexChanged = std::function<void(TFendixPagination *ASender, int APageIndex)>;
-
     static constexpr int kButtonCount = 9;
 
     explicit TFendixPagination(QWidget *AParent = nullptr);
@@ -31,7 +29,7 @@ public:
     // When different: stores and rebuilds (no event; PageIndex is kept).
     void SetPageCount(int V);
     [[nodiscard]] int PageIndex() const { return FPageIndex; }
-    // When different: stores (no range check), rebuilds and fires OnPageIndexChanged.
+    // When different: stores (no range check), rebuilds and emits PageIndexChanged.
     void SetPageIndex(int V);
     [[nodiscard]] int ButtonWidth() const { return FButtonWidth; }
     void SetButtonWidth(int V);
@@ -71,7 +69,8 @@ public:
     [[nodiscard]] static QList<int> PageButtons(int APageIndex, int APageCount,
                                                 TPaginationSize ASize);
 
-    TOnPageIndexChanged OnPageIndexChanged;
+signals:
+    void PageIndexChanged(int APageIndex);
 
 protected:
     bool event(QEvent *AEvent) override;

@@ -64,6 +64,6 @@ void TFendixPanel::MouseDown(QMouseEvent *AEvent, bool AIsDoubleClick)
     const TLifetimeToken guard = TLifetimeToken::Of(this);
     const Qt::MouseButton button = AEvent->button();
     TFendixAnimationControl::MouseDown(AEvent, AIsDoubleClick);
-    if (guard.IsAlive() && button == Qt::LeftButton && CanControlFocus(this))
-        setFocus(Qt::MouseFocusReason);
+    if (guard.IsAlive() && button == Qt::LeftButton)
+        TakeClickFocus();
 }

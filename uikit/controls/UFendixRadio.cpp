@@ -41,10 +41,8 @@ void TFendixRadio::SetChecked(bool V)
             if (other && other != this && other->FGroup == FGroup)
                 other->SetChecked(false);
     }
-    if (guard.IsAlive() && OnCheckChanged) {
-        const TOnCheckChanged changed = OnCheckChanged;
-        changed(this);
-    }
+    if (guard.IsAlive())
+        emit CheckChanged();
 }
 
 void TFendixRadio::SetGroup(const QString &V)
@@ -123,7 +121,6 @@ void TFendixRadio::Assign(const TFendixControl &ASource)
     SetTextMargin(source->FTextMargin);
     SetTextSpacing(source->FTextSpacing);
     SetShowText(source->FShowText);
-    OnCheckChanged = source->OnCheckChanged;
 }
 
 void TFendixRadio::Click()

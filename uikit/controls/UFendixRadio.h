@@ -15,13 +15,11 @@ class TFendixRadio : public TFendixAnimationControl
 {
     Q_OBJECT
 public:
-    using TOnCheckChanged = std::function<void(TFendixRadio *ASender)>;
-
     explicit TFendixRadio(QWidget *AParent = nullptr);
 
     [[nodiscard]] bool Checked() const { return FChecked; }
     // When different: stores and repaints; when now checked, unchecks the rest of the group in
-    // the window (each fires its own OnCheckChanged), then fires OnCheckChanged.
+    // the window (each emits its own CheckChanged), then emits CheckChanged.
     void SetChecked(bool V);
     [[nodiscard]] QString Group() const { return FGroup; }
     // Trimmed of leading and trailing spaces and control characters.
@@ -46,7 +44,8 @@ public:
     [[nodiscard]] QRectF GetAnimationBounds() const override;
     void Assign(const TFendixControl &ASource) override;
 
-    TOnCheckChanged OnCheckChanged;
+signals:
+    void CheckChanged();
 
 protected:
     void DrawControl(QPainter &APainter) override;

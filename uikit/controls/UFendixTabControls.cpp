@@ -234,10 +234,7 @@ void TFendixTabHeader::SetActiveTabIndex(int V)
         return;
     FActiveTabIndex = V;
     UpdateLayout();
-    if (OnTabChanged) {
-        const TOnTabChanged changed = OnTabChanged;
-        changed(this, prev, FActiveTabIndex);
-    }
+    emit TabChanged(prev, FActiveTabIndex);
 }
 
 void TFendixTabHeader::SetPageButtonSize(int V)
@@ -616,6 +613,7 @@ TFendixTabControl::TFendixTabControl(QWidget *AParent) : TFendixControl(AParent)
     FTabHeader = new TFendixTabHeader(this);
     FTabHeader->setObjectName(QStringLiteral("TabHeader"));
     FTabHeader->hide();
+    connect(FTabHeader, &TFendixTabHeader::TabChanged, this, &TFendixTabControl::TabChanged);
     LayoutChildren();
 }
 
@@ -631,11 +629,6 @@ TFendixTabControl::~TFendixTabControl()
 int TFendixTabControl::ActiveTabIndex() const
 {
     return FActiveTab ? static_cast<int>(FTabList.indexOf(FActiveTab)) : -1;
-}
-
-void TFendixTabControl::SetOnTabChanged(TFendixTabHeader::TOnTabChanged AHandler)
-{
-    FTabHeader->OnTabChanged = std::move(AHandler);
 }
 
 void TFendixTabControl::SetActiveTabClient(TTabClient *AValue)
@@ -657,10 +650,7 @@ void TFendixTabControl::SetActiveTabClient(TTabClient *AValue)
     if (FDestroying)
         return;
     const int prevIndex = previous ? static_cast<int>(FTabList.indexOf(previous)) : -1;
-    if (FTabHeader->OnTabChanged) {
-        const TFendixTabHeader::TOnTabChanged changed = FTabHeader->OnTabChanged;
-        changed(this, prevIndex, ActiveTabIndex());
-    }
+    emit TabChanged(prevIndex, ActiveTabIndex());
 }
 
 TTabClient *TFendixTabControl::AddTabClient()

@@ -116,7 +116,7 @@ private:
 // A drawn strip of tabs along one side, with previous and next page buttons when the tabs do
 // not fit. The main window's left menu, the settings and store menus, the notice tabs and the
 // order filters place it alone; a tab control places one over its pages. Changing the active
-// tab asks OnBeforeTabChange first (it may veto), then fires OnTabChanged, also for the tab
+// tab asks OnBeforeTabChange first (it may veto), then emits TabChanged, also for the tab
 // that is already active. The layout (tabs per page, pages, whether page buttons show) is
 // computed once per change; painting and hit testing only read it. GUI thread only.
 class TFendixTabHeader : public TFendixAnimationControl
@@ -125,7 +125,6 @@ class TFendixTabHeader : public TFendixAnimationControl
 public:
     using TOnBeforeTabChange =
         std::function<void(QObject *ASender, int APrevIndex, int ACurrentIndex, bool &ACanChange)>;
-    using TOnTabChanged = std::function<void(QObject *ASender, int APrevIndex, int ACurrentIndex)>;
     using TOnCustomDrawHeader = std::function<void(TFendixTabHeader *ASender, QPainter &APainter,
                                                    int AIndex, const QRectF &ATabRect)>;
 
@@ -173,8 +172,10 @@ public:
     void ScaleChanged(int AM, int AD) override;
 
     TOnBeforeTabChange OnBeforeTabChange;
-    TOnTabChanged OnTabChanged;
     TOnCustomDrawHeader OnCustomDrawHeader;
+
+signals:
+    void TabChanged(int APrevIndex, int ACurrentIndex);
 
 protected:
     void DrawControl(QPainter &APainter) override;
@@ -218,7 +219,7 @@ public:
     [[nodiscard]] TFendixTabHeader *TabHeader() const { return FTabHeader; }
     [[nodiscard]] TTabClient *ActiveTabClient() const { return FActiveTab; }
     // Hides the current page, shows AValue (the first page when AValue is null and pages exist),
-    // updates the header and fires OnTabChanged once with the old and new page indexes.
+    // updates the header and emits TabChanged once with the old and new page indexes.
     void SetActiveTabClient(TTabClient *AValue);
     // Index of the active page in TabList; -1 when none.
     [[nodiscard]] int ActiveTabIndex() const;
@@ -234,7 +235,9 @@ public:
     // thtClient with the active index; outside thtNone.
     [[nodiscard]] TTabHitTestInfo GetHitTestInfo(int AX, int AY) const;
 
-    void SetOnTabChanged(TFendixTabHeader::TOnTabChanged AHandler);
+signals:
+    // The active page changed: through the control, or by its header's own index.
+    void TabChanged(int APrevIndex, int ACurrentIndex);
 
 protected:
     void resizeEvent(QResizeEvent *AEvent) override;

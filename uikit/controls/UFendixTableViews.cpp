@@ -507,10 +507,7 @@ void TFendixTableView::ClearObjects()
 void TFendixTableView::SetFocusedIndex(int V)
 {
     FFocusedIndex = FObjects && V >= 0 && V < RowCount() ? V : -1;
-    if (OnFocusedRowChanged) {
-        const TOnFocusedRowChanged changed = OnFocusedRowChanged;
-        changed(this, FFocusedIndex, ObjectAt(FFocusedIndex));
-    }
+    emit FocusedRowChanged(FFocusedIndex, ObjectAt(FFocusedIndex));
 }
 
 void TFendixTableView::SetColumns(const TTableColumns &V)
@@ -842,9 +839,9 @@ THitTestInfo TFendixTableView::GetHitTestInfo(int AX, int AY) const
 
 void TFendixTableView::Press(const QPoint &APoint, Qt::MouseButton AButton, bool AIsDoubleClick)
 {
+    if (!TakeClickFocus())
+        return;
     const TLifetimeToken guard = TLifetimeToken::Of(this);
-    if (CanControlFocus(this))
-        setFocus(Qt::MouseFocusReason);
     FPressPoint = APoint;
     const THitTestInfo hit = GetHitTestInfo(APoint.x(), APoint.y());
     if (hit.Region != THitRegion::hrtCell)
@@ -852,10 +849,8 @@ void TFendixTableView::Press(const QPoint &APoint, Qt::MouseButton AButton, bool
     const int h = ScaledRowHeight();
     FContent->SetAniRect(QRectF(0, hit.RowIndex * h, ColumnsWidth(), h));
     SetFocusedIndex(hit.RowIndex);
-    if (guard.IsAlive() && AButton == Qt::LeftButton && AIsDoubleClick && OnDblClick) {
-        const TOnNotify dblClick = OnDblClick;
-        dblClick(this);
-    }
+    if (guard.IsAlive() && AButton == Qt::LeftButton && AIsDoubleClick)
+        emit DblClick();
 }
 
 void TFendixTableView::Move(const QPoint &APoint, Qt::MouseButtons AButtons)
@@ -876,13 +871,10 @@ void TFendixTableView::Move(const QPoint &APoint, Qt::MouseButtons AButtons)
 void TFendixTableView::Release(const QPoint &APoint)
 {
     const THitTestInfo hit = GetHitTestInfo(APoint.x(), APoint.y());
-    if (hit.Region == THitRegion::hrtHeader && OnHeaderClick) {
-        const TOnHeaderClick click = OnHeaderClick;
-        click(this, hit.ColIndex, hit.FieldName);
-    } else if (hit.Region == THitRegion::hrtCell && hit.RowIndex < RowCount() && OnTableCellClick) {
-        const TOnTableCellClick click = OnTableCellClick;
-        click(this, ObjectAt(hit.RowIndex), hit.RowIndex, hit.ColIndex, hit.FieldName);
-    }
+    if (hit.Region == THitRegion::hrtHeader)
+        emit HeaderClick(hit.ColIndex, hit.FieldName);
+    else if (hit.Region == THitRegion::hrtCell && hit.RowIndex < RowCount())
+        emit TableCellClick(ObjectAt(hit.RowIndex), hit.RowIndex, hit.ColIndex, hit.FieldName);
 }
 
 void TFendixTableView::MouseDown(QMouseEvent *AEvent, bool AIsDoubleClick)

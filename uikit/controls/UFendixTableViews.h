@@ -219,13 +219,6 @@ public:
     using TOnGetTableCellValue = std::function<void(
         QWidget *ASender, void *AObject, const QString &AFieldName, TTableFieldType AFieldType,
         int ARow, int ACol, TTableCellValue &AValue)>;
-    using TOnTableCellClick = std::function<void(TFendixTableView *ASender, void *AObject, int ARow,
-                                                 int ACol, const QString &AFieldName)>;
-    using TOnFocusedRowChanged =
-        std::function<void(TFendixTableView *ASender, int AFocusedIndex, void *AObject)>;
-    using TOnHeaderClick =
-        std::function<void(TFendixTableView *ASender, int AColIndex, const QString &AFieldName)>;
-    using TOnNotify = std::function<void(TFendixTableView *ASender)>;
 
     explicit TFendixTableView(QWidget *AParent = nullptr);
     ~TFendixTableView() override;
@@ -236,7 +229,7 @@ public:
     void ClearObjects();
     [[nodiscard]] int RowCount() const;
     [[nodiscard]] int FocusedIndex() const { return FFocusedIndex; }
-    // -1 (with no object) for an index outside the rows; OnFocusedRowChanged fires always.
+    // -1 (with no object) for an index outside the rows; FocusedRowChanged is emitted always.
     void SetFocusedIndex(int V);
     [[nodiscard]] int HoveredIndex() const { return FHoveredIndex; }
 
@@ -298,10 +291,12 @@ public:
 
     TOnCustomDrawCell OnCustomDrawCell;
     TOnGetTableCellValue OnGetTableCellValue;
-    TOnFocusedRowChanged OnFocusedRowChanged;
-    TOnTableCellClick OnTableCellClick;
-    TOnHeaderClick OnHeaderClick;
-    TOnNotify OnDblClick;
+
+signals:
+    void FocusedRowChanged(int AFocusedIndex, void *AObject);
+    void TableCellClick(void *AObject, int ARow, int ACol, const QString &AFieldName);
+    void HeaderClick(int AColIndex, const QString &AFieldName);
+    void DblClick();
 
 protected:
     void DrawControl(QPainter &APainter) override;

@@ -2,6 +2,7 @@
 
 #include "UFendixControls.h"
 #include "UFendixLabels.h"
+#include "UFendixPaint.h"
 #include "ULifetimes.h"
 
 #include <QFontMetricsF>
@@ -474,8 +475,7 @@ void TFendixTextArea::PaintText(QPainter &APainter) const
 {
     APainter.save();
     APainter.setRenderHint(QPainter::Antialiasing, true);
-    APainter.setRenderHint(QPainter::TextAntialiasing,
-                           FTextRenderingType == TTextRenderingType::trtAntialiasing);
+    SetTextRendering(APainter, FTextRenderingType);
     for (const TLine &line : Lines()) {
         const QPointF origin = LineOrigin(line);
         const double baseline = origin.y() + line.FAscentDelta;
@@ -507,8 +507,7 @@ void TFendixTextArea::paintEvent(QPaintEvent *AEvent)
 void TFendixTextArea::mousePressEvent(QMouseEvent *AEvent)
 {
     AEvent->accept();
-    if (AEvent->button() == Qt::LeftButton)
-        FIsPressed = true;
+    FPress.Press(AEvent);
     ReportGraphicPress(this, AEvent->position().toPoint());
 }
 
@@ -524,18 +523,12 @@ void TFendixTextArea::mouseDoubleClickEvent(QMouseEvent *AEvent)
 void TFendixTextArea::mouseReleaseEvent(QMouseEvent *AEvent)
 {
     AEvent->accept();
-    const bool wasPressed = FIsPressed;
-    if (AEvent->button() == Qt::LeftButton)
-        FIsPressed = false;
-    if (wasPressed && AEvent->button() == Qt::LeftButton
-        && rect().contains(AEvent->position().toPoint()))
+    if (FPress.Release(*this, AEvent))
         Click();
 }
 
 void TFendixTextArea::Click()
 {
-    const TLifetimeToken guard = TLifetimeToken::Of(this);
-    FocusGraphicParent(this);
-    if (guard.IsAlive())
+    if (FocusGraphicParent(this))
         emit Clicked();
 }

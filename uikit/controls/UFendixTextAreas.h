@@ -2,6 +2,7 @@
 
 #include "UComponentTypes.h"
 #include "UComponentUtils.h"
+#include "UFendixControls.h"
 #include "UFendixKitInterfaces.h"
 #include "UFendixScaling.h"
 
@@ -222,6 +223,6 @@ private:
     TVerticalAlignment FVerticalAlignment = TVerticalAlignment::tlTop;
     mutable std::unique_ptr<TTextAreaLayout> FLayout;
     mutable QSize FLayoutSize; // the size FLayout was built for
-    bool FIsPressed = false;
+    TClickPress FPress;
     bool FScaleAdopted = false;
 };

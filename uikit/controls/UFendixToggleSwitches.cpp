@@ -56,7 +56,6 @@ void TFendixToggleSwitch::Assign(const TFendixControl &ASource)
     if (const auto *source = qobject_cast<const TFendixToggleSwitch *>(&ASource)) {
         SetButtonSize(source->FButtonSize);
         SetBarWidth(source->FBarWidth);
-        OnChanged = source->OnChanged;
     }
 }
 

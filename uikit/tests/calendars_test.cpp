@@ -22,13 +22,14 @@ protected:
         Calendar->SetDayHeight(28);
         Calendar->SetDayVerticalMargin(4);
         Calendar->setGeometry(0, 0, 308, 340);
-        Calendar->OnSelectedDateChanged = [this](TFendixCalendar *, const QDate &AFrom,
-                                                 const QDate &ATo) {
-            Selections.append({AFrom, ATo});
-        };
-        Calendar->OnMonthChanged = [this](TFendixCalendar *, int AYear, int AMonth) {
-            Months.append({AYear, AMonth});
-        };
+        QObject::connect(Calendar, &TFendixCalendar::SelectedDateChanged, Calendar,
+                         [this](const QDate &AFrom, const QDate &ATo) {
+                             Selections.append({AFrom, ATo});
+                         });
+        QObject::connect(Calendar, &TFendixCalendar::MonthChanged, Calendar,
+                         [this](int AYear, int AMonth) {
+                             Months.append({AYear, AMonth});
+                         });
         Form.show();
     }
     // The middle of the cell of ADay in the shown grid.

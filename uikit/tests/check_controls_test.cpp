@@ -19,31 +19,10 @@ const QColor kBoxChecked(0x20, 0x40, 0xC0);
 const QColor kTick(0xF0, 0xF0, 0x10);
 const QColor kCaption(0x10, 0x10, 0x10);
 
-// Pixels of AColor inside ARect.
-int CountColor(const QImage &AImage, const QRect &ARect, const QColor &AColor)
-{
-    int count = 0;
-    const QRect r = ARect.intersected(AImage.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (AImage.pixelColor(x, y) == AColor)
-                ++count;
-    return count;
-}
-
 // Pixels within 40 per channel of AColor inside ARect (thin antialiased shapes).
 int CountNear(const QImage &AImage, const QRect &ARect, const QColor &AColor)
 {
-    int count = 0;
-    const QRect r = ARect.intersected(AImage.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) {
-            const QColor c = AImage.pixelColor(x, y);
-            if (qAbs(c.red() - AColor.red()) <= 40 && qAbs(c.green() - AColor.green()) <= 40
-                && qAbs(c.blue() - AColor.blue()) <= 40)
-                ++count;
-        }
-    return count;
+    return CountColor(AImage, ARect, AColor, 40);
 }
 
 // Pixels that differ from the page inside ARect.
@@ -83,9 +62,8 @@ TEST_F(CheckControls, ClickFiresChangedBeforeClickAndClickSeesTheNewState)
         control->setGeometry(10, 10, 120, 30);
         control->show();
         QStringList events;
-        control->OnChanged = [&](TFendixCheckControl *ASender) {
-            events << QStringLiteral("changed:%1").arg(ASender->Checked());
-        };
+        QObject::connect(control, &TFendixCheckControl::Changed, control,
+                         [&] { events << QStringLiteral("changed:%1").arg(control->Checked()); });
         QObject::connect(control, &TFendixControl::Clicked, control,
                          [&] { events << QStringLiteral("click:%1").arg(control->Checked()); });
         QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(10, 15));
@@ -235,10 +213,9 @@ public:
         auto *radio = new TFendixRadio(AParent);
         radio->SetGroup(AGroup);
         radio->setGeometry(0, ATop % 100, 160, 36);
-        radio->OnCheckChanged = [this](TFendixRadio *ASender) {
-            Events << ASender->objectName() + QLatin1Char(':')
-                          + QString::number(ASender->Checked());
-        };
+        QObject::connect(radio, &TFendixRadio::CheckChanged, radio, [this, radio] {
+            Events << radio->objectName() + QLatin1Char(':') + QString::number(radio->Checked());
+        });
         return radio;
     }
     TFendixRadio *A, *B, *C, *Other;

@@ -460,7 +460,7 @@ const std::vector<TShot> &Shots()
                   {QStringLiteral("최신 주문순"), QStringLiteral("조리 시간순"),
                    QStringLiteral("배달 거리순"), QStringLiteral("결제 금액순")})
                  box->Items().Add(text);
-             box->Items().Item(1)->SetImageIndex(0);
+             box->Items().Items(1)->SetImageIndex(0);
              box->SetSelectedIndex(1);
              box->setGeometry(12, 12, 256, 44);
              box->SetOpened(true);

@@ -86,24 +86,19 @@ public:
 
 } // namespace
 
-// Renders a small styled form to uikit_demo_<set>.png in the build folder, for a look by eye
+// Renders a small styled form to uikit_shot_demo_<set>.png in the build folder, for a look by eye
 // (run under Xvfb with QT_QPA_PLATFORM=xcb for the real window system).
 TEST(DemoForm, RendersStyledControlsInBothSets)
 {
     TScopedTestHost scope;
     AddShippedStyles(scope.Host);
-    TFendixFormBase::SetMainForm(nullptr);
-    TTestScreens screens;
-    screens.FScreens = {TScreenInfo{QRect(0, 0, 1024, 728), 96}};
-    IFendixScreens *previous = InstallKitScreens(&screens);
-    const QString dir = qEnvironmentVariable("DALVENOR_BINARY_DIR", QDir::tempPath());
+    TDesignSizeScreens screens;
     for (const char *set : {"default", "dark"}) {
         scope.Host.FStyleName = QString::fromLatin1(set);
         std::unique_ptr<TDemoForm> form(TFendixFormBase::CreateForm<TDemoForm>());
         form->show();
-        const QImage image = form->grab().toImage();
-        const QString path = QDir(dir).filePath(QStringLiteral("uikit_demo_%1.png").arg(set));
-        EXPECT_TRUE(image.save(path)) << path.toStdString();
+        const QImage image = ShootWindow(QStringLiteral("uikit"), QStringLiteral("demo"),
+                                         scope.Host.FStyleName, form.get());
         // The primary button's middle carries the style's primary back colour.
         const QColor primary =
             std::string(set) == "default" ? QColor(0x48, 0x5E, 0xFB) : QColor(0x6B, 0x7C, 0xFF);
@@ -111,5 +106,4 @@ TEST(DemoForm, RendersStyledControlsInBothSets)
         EXPECT_EQ(image.pixelColor(mid), primary) << set;
         TFendixFormBase::SetMainForm(nullptr);
     }
-    InstallKitScreens(previous);
 }

@@ -240,9 +240,9 @@ TEST_F(DropDownBoxes, SelectBoxReportsChoicesInOrderAndStaysOpen)
               (QStringList{QStringLiteral("unselected 2"), QStringLiteral("changed [0] 2")}));
 
     events.clear();
-    Select->SelectItem(Select->Items().Item(0));
+    Select->SelectItem(Select->Items().Items(0));
     EXPECT_TRUE(events.isEmpty()) << "an item already chosen fires nothing";
-    Select->UnselectItem(Select->Items().Item(1));
+    Select->UnselectItem(Select->Items().Items(1));
     EXPECT_TRUE(events.isEmpty());
     Select->SelectAll();
     Select->UnselectAll();
@@ -253,10 +253,10 @@ TEST_F(DropDownBoxes, SelectBoxReportsChoicesInOrderAndStaysOpen)
 TEST_F(DropDownBoxes, SelectBoxIndicesKeepTheGivenOrder)
 {
     Fill(Select, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
-    Select->SelectItem(Select->Items().Item(1));
+    Select->SelectItem(Select->Items().Items(1));
     Select->SetSelectedIndices({2, 0, 2, 7});
     EXPECT_EQ(Select->SelectedIndices(), (QList<int>{0, 2}));
-    EXPECT_FALSE(Select->Items().Item(1)->Selected());
+    EXPECT_FALSE(Select->Items().Items(1)->Selected());
     EXPECT_EQ(Select->DisplayText(), QStringLiteral("C, A"));
     EXPECT_EQ(Select->SelectedCount(), 2);
     Select->OnCustomizeText = [](QObject *, QString &AText, bool &AHandled) {
@@ -271,7 +271,7 @@ TEST_F(DropDownBoxes, RemovedItemsLeaveTheChoice)
     Fill(Select, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
     Select->SetSelectedIndices({0, 2});
     Select->SetOpened(true);
-    Select->Items().Delete(Select->Items().Item(2));
+    Select->Items().Delete(Select->Items().Items(2));
     EXPECT_EQ(Select->SelectedCount(), 1);
     EXPECT_EQ(Select->DisplayText(), QStringLiteral("A"));
     EXPECT_EQ(Select->DropDownPanel()->FilteredItems().size(), 2u);

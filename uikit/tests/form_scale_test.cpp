@@ -1,7 +1,9 @@
 #include "support/KitTestSupport.h"
 
 #include "TestCaseNames.h"
+#include "UFendixEdits.h"
 #include "UFendixFormBases.h"
+#include "UFendixMemoEdits.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -164,6 +166,32 @@ TEST_F(FormScale, ControlBuiltInsideAScaledParentIsScaledWhenPolished)
     control->ensurePolished();
     EXPECT_DOUBLE_EQ(control->ScaleFactor(), 2.0);
     EXPECT_EQ(control->size(), QSize(60, 20));
+}
+
+// The text box inside an edit or a memo shows the box's font: scaling the box scales the text
+// once, whatever order the box and its inner box are scaled in.
+TEST_F(FormScale, TheTextInsideEditsIsScaledOnceWithTheirBox)
+{
+    QWidget form;
+    auto *edit = new TFendixEdit(&form);
+    auto *memo = new TFendixMemoEdit(&form);
+    const struct
+    {
+        const char *Name;
+        QWidget *Box;
+        QWidget *Inner;
+    } boxes[] = {{"edit", edit, edit->InnerEdit()}, {"memo", memo, memo->InnerMemo()}};
+    for (const auto &box : boxes) {
+        QFont font = box.Box->font();
+        font.setPixelSize(14);
+        box.Box->setFont(font);
+    }
+    ChangeScale(&form, 137, 100);
+    for (const auto &box : boxes) {
+        SCOPED_TRACE(box.Name);
+        EXPECT_EQ(box.Box->font().pixelSize(), 19);
+        EXPECT_EQ(box.Inner->font().pixelSize(), 19);
+    }
 }
 
 TEST_F(FormScale, EffectiveScaleFactorFallsBackToTheFirstChild)

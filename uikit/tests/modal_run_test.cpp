@@ -28,7 +28,8 @@ protected:
 // Runs AStep once the modal loop is running.
 void WhenRunning(TFendixFormBase *AForm, std::function<void()> AStep)
 {
-    QTimer::singleShot(0, AForm, [AForm, AStep = std::move(AStep)] {
+    WhenShown<TModalForm>([AForm, AStep = std::move(AStep)](TModalForm *AShown) {
+        ASSERT_EQ(AShown, AForm);
         ASSERT_TRUE(AForm->InModalRun());
         AStep();
     });

@@ -175,7 +175,7 @@ TEST_F(PageSessions, APopupFromAPageTravelsInsideItAndIsNotLoggedByItself)
     Stack.StackFrame(nullptr, nullptr, &A);
     ClickAt(A, A.Button);
     QString popupId;
-    QTimer::singleShot(0, &Main, [&] {
+    WhenShown<TPopup>([&](TPopup *) {
         ASSERT_NE(TPopup::Last, nullptr);
         popupId = TPopup::Last->Session().SessionId();
         EXPECT_EQ(GlobalSession().Current(), &TPopup::Last->Session());
@@ -204,7 +204,7 @@ TEST_F(PageSessions, APopupFromAPageTravelsInsideItAndIsNotLoggedByItself)
 
 TEST_F(PageSessions, APopupWithoutACallerIsLoggedByItself)
 {
-    QTimer::singleShot(0, &Main, [&] { TPopup::Last->SetModalResult(ModalResults::mrCancel); });
+    WhenShown<TPopup>([&](TPopup *) { TPopup::Last->SetModalResult(ModalResults::mrCancel); });
     EXPECT_FALSE(TFendixPopupForm::Execute<TPopup>(&Main, nullptr));
     const QList<nlohmann::ordered_json> logged = Logged();
     ASSERT_EQ(logged.size(), 1);
@@ -218,7 +218,7 @@ TEST_F(PageSessions, NothingIsRecordedOrLoggedWithoutTheUsersAgreement)
     Stack.StackFrame(nullptr, nullptr, &A);
     ClickAt(A, A.Button);
     Stack.StackFrame(nullptr, nullptr, &B);
-    QTimer::singleShot(0, &Main, [&] { TPopup::Last->SetModalResult(ModalResults::mrCancel); });
+    WhenShown<TPopup>([&](TPopup *) { TPopup::Last->SetModalResult(ModalResults::mrCancel); });
     (void)TFendixPopupForm::Execute<TPopup>(&Main, nullptr);
     EXPECT_TRUE(A.Session().HitMap().empty());
     EXPECT_FALSE(A.Session().Opened());

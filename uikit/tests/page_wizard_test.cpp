@@ -177,7 +177,7 @@ TEST_F(PageWizard, FindPageGivesTheFirstOfAClass)
 TEST_F(PageWizard, CloseButtonEndsTheWizardWithCancel)
 {
     Wizard->hide();
-    QTimer::singleShot(0, Wizard.get(), [this] {
+    WhenShown<TFrmPageWizard>([this](TFrmPageWizard *) {
         QTest::mouseClick(Wizard->CloseButton(), Qt::LeftButton, {}, QPoint(10, 10));
     });
     EXPECT_EQ(Wizard->ShowModal(), ModalResults::mrCancel);

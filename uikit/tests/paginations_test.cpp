@@ -33,7 +33,8 @@ protected:
         Bar = new TFendixPagination(&Form);
         Bar->SetButtonMargin(8);
         Bar->setGeometry(0, 0, 560, 36);
-        Bar->OnPageIndexChanged = [this](TFendixPagination *, int APage) { Events << APage; };
+        QObject::connect(Bar, &TFendixPagination::PageIndexChanged, Bar,
+                         [this](int APage) { Events << APage; });
         Form.show();
     }
     TScopedTestHost Scope;

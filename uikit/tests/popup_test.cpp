@@ -69,11 +69,11 @@ protected:
     }
     void Step(int AMs, int ATimes = 1) { Clock.Step(AMs, ATimes); }
     // Runs AStep inside the popup's modal run.
-    void WhileRunning(std::function<void(TAskPopup *)> AStep)
+    static void WhileRunning(std::function<void(TAskPopup *)> AStep)
     {
-        QTimer::singleShot(0, &Parent, [AStep = std::move(AStep)] {
-            ASSERT_NE(TAskPopup::Last, nullptr);
-            AStep(TAskPopup::Last);
+        WhenShown<TAskPopup>([AStep = std::move(AStep)](TAskPopup *APopup) {
+            ASSERT_EQ(APopup, TAskPopup::Last);
+            AStep(APopup);
         });
     }
 

@@ -1,39 +1,14 @@
 #include "UFendixKitProgramHost.h"
 
+#include "CapturingLogger.h"
 #include "ULoggers.h"
 
 #include <gtest/gtest.h>
 
-#include <mutex>
-
-namespace {
-
-class TRecordingLogger final : public TLoggerBase
-{
-public:
-    struct TEntry
-    {
-        TLogLevel Level;
-        QString Code;
-        QString Message;
-        QString Data;
-    };
-    std::vector<TEntry> Entries;
-
-protected:
-    void WriteEntry(TLogLevel ALevel, const QString &ACode, const QString &AMessage,
-                    const QString &AData) override
-    {
-        Entries.push_back(TEntry{ALevel, ACode, AMessage, AData});
-    }
-};
-
-} // namespace
-
 TEST(ProgramKitHost, SwallowedExceptionGoesToTheLoggerHandler)
 {
     SetLoggerConfigurationSource([] { return nlohmann::ordered_json::array(); });
-    auto logger = std::make_shared<TRecordingLogger>();
+    auto logger = std::make_shared<TCapturingLogger>();
     logger->Initialize(QStringLiteral("test"), QStringLiteral("kit"), TLogLevel::llTrace,
                        nlohmann::ordered_json::object());
     LoggerHandler().AddLogger(logger);
@@ -44,13 +19,14 @@ TEST(ProgramKitHost, SwallowedExceptionGoesToTheLoggerHandler)
 
     InstallKitHost(previous);
     LoggerHandler().RemoveLogger(QStringLiteral("test"), QStringLiteral("kit"));
-    ASSERT_EQ(logger->Entries.size(), 1u);
-    EXPECT_EQ(logger->Entries[0].Level, TLogLevel::llError);
-    EXPECT_EQ(logger->Entries[0].Code, QStringLiteral("UIKIT_TAB_ERROR"));
-    EXPECT_EQ(logger->Entries[0].Message, QStringLiteral("tab rebuild failed"));
-    EXPECT_TRUE(logger->Entries[0].Data.contains(QStringLiteral("RebuildTabs")));
+    const std::vector<TCapturingLogger::TEntry> entries = logger->Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].Level, TLogLevel::llError);
+    EXPECT_EQ(entries[0].Code, QStringLiteral("UIKIT_TAB_ERROR"));
+    EXPECT_EQ(entries[0].Message, QStringLiteral("tab rebuild failed"));
+    EXPECT_TRUE(entries[0].Data.contains(QStringLiteral("RebuildTabs")));
     // The program's common metadata comes first.
-    EXPECT_TRUE(logger->Entries[0].Data.contains(QStringLiteral("clientVersion")));
+    EXPECT_TRUE(entries[0].Data.contains(QStringLiteral("clientVersion")));
 }
 
 TEST(ProgramKitHost, SettingsReadTheirDefaultsUntilReadersAreSet)

@@ -164,9 +164,9 @@ TEST_F(TabHeaders, VetoLeavesTheActiveTabAndSameIndexStillFiresBoth)
         events << QStringLiteral("before %1>%2").arg(APrev).arg(ACurrent);
         ACanChange = allow;
     };
-    header->OnTabChanged = [&](QObject *, int APrev, int ACurrent) {
+    QObject::connect(header, &TFendixTabHeader::TabChanged, header, [&](int APrev, int ACurrent) {
         events << QStringLiteral("changed %1>%2").arg(APrev).arg(ACurrent);
-    };
+    });
     Form.show();
     QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(150, 20));
     EXPECT_EQ(header->ActiveTabIndex(), 0);
@@ -206,10 +206,9 @@ TEST(TabControls, PagesMakeTheTabsAndRemovingTheActiveFirstShowsTheNext)
     TFendixTabControl control;
     control.resize(400, 300);
     QList<int> changes;
-    control.SetOnTabChanged([&](QObject *ASender, int APrev, int ACurrent) {
-        EXPECT_EQ(ASender, &control);
-        changes << APrev << ACurrent;
-    });
+    // The control's own event, for the pages it shows.
+    QObject::connect(&control, &TFendixTabControl::TabChanged, &control,
+                     [&](int APrev, int ACurrent) { changes << APrev << ACurrent; });
     TTabClient *first = control.AddTabClient();
     first->SetText(QStringLiteral("접수"));
     TTabClient *second = control.AddTabClient();

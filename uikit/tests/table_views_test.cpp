@@ -24,17 +24,6 @@ struct TRow
     bool Done;
 };
 
-int CountColor(const QImage &AImage, const QRect &ARect, const QColor &AColor)
-{
-    int count = 0;
-    const QRect r = ARect.intersected(AImage.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (AImage.pixelColor(x, y) == AColor)
-                ++count;
-    return count;
-}
-
 class Tables : public ::testing::Test
 {
 protected:
@@ -176,9 +165,10 @@ TEST_F(Tables, HeaderClickOfAnUntitledColumnReportsItsFieldName)
     Table->SetShowHeader(true);
     Table->SetObjects(&Objects);
     QList<QPair<int, QString>> clicks;
-    Table->OnHeaderClick = [&](TFendixTableView *, int ACol, const QString &AField) {
-        clicks.append({ACol, AField});
-    };
+    QObject::connect(Table, &TFendixTableView::HeaderClick, Table,
+                     [&](int ACol, const QString &AField) {
+                         clicks.append({ACol, AField});
+                     });
     QTest::mouseClick(Table->HeaderStrip(), Qt::LeftButton, {}, QPoint(150, 20));
     QTest::mouseClick(Table->HeaderStrip(), Qt::LeftButton, {}, QPoint(50, 20));
     ASSERT_EQ(clicks.size(), 2);
@@ -191,9 +181,10 @@ TEST_F(Tables, FocusedIndexOutsideTheRowsIsMinusOneWithoutObject)
     AddThreeColumns();
     Table->SetObjects(&Objects);
     QList<QPair<int, void *>> changes;
-    Table->OnFocusedRowChanged = [&](TFendixTableView *, int AIndex, void *AObject) {
-        changes.append({AIndex, AObject});
-    };
+    QObject::connect(Table, &TFendixTableView::FocusedRowChanged, Table,
+                     [&](int AIndex, void *AObject) {
+                         changes.append({AIndex, AObject});
+                     });
     Table->SetFocusedIndex(2);
     Table->SetFocusedIndex(5);
     Table->SetFocusedIndex(-5);

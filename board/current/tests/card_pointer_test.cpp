@@ -240,6 +240,57 @@ TEST_F(BoardPointerTest, TheWheelOverACardScrollsTheList)
     EXPECT_EQ(list->AreaTop(), 20); // one notch is 20 px
 }
 
+// Every notch of the wheel moves the list 20 px, whatever pieces it comes in and wherever over
+// the list it is turned.
+struct TWheelCase
+{
+    const char *Name;
+    int Delta;  // one wheel event's delta
+    int Events; // how many
+    bool OverScrollBar;
+};
+void PrintTo(const TWheelCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class BoardWheelTest : public BoardPointerTest, public ::testing::WithParamInterface<TWheelCase>
+{
+};
+
+TEST_P(BoardWheelTest, EveryNotchMovesTheListTwentyPixels)
+{
+    const TWheelCase &param = GetParam();
+    TFrameCurrentOrderList *list = Page->OrderList();
+    ASSERT_TRUE(list->IsScrollBarShown());
+    QWidget *target = param.OverScrollBar ? static_cast<QWidget *>(list->ScrollBar())
+                                          : FirstCard()->childAt(QPoint(300, 24));
+    ASSERT_NE(target, nullptr);
+    const auto turn = [&](int ADelta, int AEvents) {
+        for (int i = 0; i < AEvents; ++i) {
+            QWheelEvent wheel(QPointF(5, 10), QPointF(target->mapToGlobal(QPoint(5, 10))), QPoint(),
+                              QPoint(0, ADelta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                              false);
+            QCoreApplication::sendEvent(target, &wheel);
+        }
+    };
+    // Ten notches down: 200 px.
+    turn(-param.Delta, param.Events);
+    EXPECT_EQ(list->AreaTop(), 200);
+    // And back up.
+    turn(param.Delta, param.Events);
+    EXPECT_EQ(list->AreaTop(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Wheels, BoardWheelTest,
+                         ::testing::Values(TWheelCase{"TenNotches", 120, 10, false},
+                                           TWheelCase{"HighResolutionQuarters", 30, 40, false},
+                                           TWheelCase{"FineSteps", 8, 150, false},
+                                           TWheelCase{"OverTheScrollBar", 120, 10, true}),
+                         [](const ::testing::TestParamInfo<TWheelCase> &AInfo) {
+                             return std::string(AInfo.param.Name);
+                         });
+
 // The logos: catalogues merged with the program's agency table, as at start-up.
 class CardLogoTest : public CardPointerTest
 {
@@ -427,9 +478,6 @@ TEST_P(ScrollBarStyleTest, TheBarDrawsInTheStyleSetsColours)
         EXPECT_GT(lightness, 200);
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, ScrollBarStyleTest, ::testing::Values("default", "dark"),
-                         [](const ::testing::TestParamInfo<const char *> &AInfo) {
-                             return std::string(AInfo.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Styles, ScrollBarStyleTest, StyleSets(), StyleSetName);
 
 } // namespace

@@ -361,18 +361,14 @@ protected:
         AgenciesDataHandler().InitializeAgencies(&DeliveryAgencies());
     }
     // Shows a page of AHeight pixels with the loaded orders and saves its picture as
-    // "board_current_shot_<APrefix><style set>.png" in the build folder.
-    QImage ShootPage(int AHeight, const QString &APrefix = {})
+    // "board_current_shot_<AName>_<style set>.png" in the build folder.
+    QImage ShootPage(int AHeight, const QString &AName)
     {
         MakePage(1180, AHeight);
         Page->RefreshOrders(Orders.get(), 0);
         Page->show();
         QApplication::processEvents();
-        const QImage image = Page->grab().toImage();
-        const QString dir = qEnvironmentVariable("DALVENOR_BINARY_DIR", QDir::currentPath());
-        EXPECT_TRUE(image.save(
-            dir + QStringLiteral("/board_current_shot_%1%2.png").arg(APrefix, StyleName)));
-        return image;
+        return ShootWindow(QStringLiteral("board_current"), AName, StyleName, Page.get());
     }
 };
 
@@ -394,7 +390,7 @@ TEST_P(BoardShotTest, TheBoardInBothStyleSets)
                                 {"status", "ACCEPTED"},
                                 {"pickupWishAt", UnixMs(At(12, 20))}}));
     Load(orders);
-    const QImage image = ShootPage(1150);
+    const QImage image = ShootPage(1150, QStringLiteral("board"));
     // The page's background, a card's white body and some dark text are all there.
     EXPECT_GT(image.width(), 1000);
 }
@@ -429,20 +425,17 @@ TEST_P(BoardShotTest, TheOtherCardKindsInBothStyleSets)
                    {"orderProducts", products}}),
     });
     Load(orders);
-    ShootPage(1000, QStringLiteral("kinds_"));
+    ShootPage(1000, QStringLiteral("kinds"));
 }
 
 // A store without orders: plain tab texts and the empty pane over the whole list area.
 TEST_P(BoardShotTest, TheEmptyBoardInBothStyleSets)
 {
     Load(json::array());
-    ShootPage(700, QStringLiteral("empty_"));
+    ShootPage(700, QStringLiteral("empty"));
     EXPECT_TRUE(Page->EmptyPane()->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, BoardShotTest, ::testing::Values("default", "dark"),
-                         [](const ::testing::TestParamInfo<const char *> &AInfo) {
-                             return std::string(AInfo.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Styles, BoardShotTest, StyleSets(), StyleSetName);
 
 } // namespace

@@ -215,6 +215,12 @@ TEST_F(OrderCardTest, TheAlertNamesTheDeliveryFailure)
         kAccepted, {{"deliveries", json::array({Delivery(1, "REJECTED", "AGENCY",
                                                          {{"cancelType", "BAD_WEATHER"}})})}}));
     EXPECT_EQ(BuildOrderCardView(*rejected, TOrderCardContext{}).AlertText,
+              T("messages.deliveryRejected.BAD_WEATHER"));
+    // A reason the locale table has no text for falls back to the rejection's own.
+    auto unknownReason = MakeOrder(With(
+        kAccepted, {{"deliveries", json::array({Delivery(1, "REJECTED", "AGENCY",
+                                                         {{"cancelType", "A_NEW_REASON"}})})}}));
+    EXPECT_EQ(BuildOrderCardView(*unknownReason, TOrderCardContext{}).AlertText,
               T("messages.deliveryRejected.NONE"));
     auto canceled =
         MakeOrder(With(kAccepted, {{"deliveries", json::array({Delivery(1, "CANCELED")})}}));

@@ -63,7 +63,7 @@ void TUpdateHostFixture::Publish(const TPublication &APublication)
                                         ? Sha256Hex(installer)
                                         : APublication.InstallerDigest;
     const json manifest = {
-        {"target", "qc"},
+        {"target", APublication.Target.toStdString()},
         {"version", APublication.Version.toStdString()},
         {"files",
          {{{"fileName", "Dalvenor"},
@@ -74,21 +74,24 @@ void TUpdateHostFixture::Publish(const TPublication &APublication)
            {"hashValue", Sha256Hex(kLibraryBytes).toUpper().toStdString()}}}},
         {"installer",
          {{"fileName", "Setup_Dalvenor"}, {"hashValue", installerDigest.toStdString()}}}};
-    json control = {
-        {"target", "qc"}, {"manifest", manifest}, {"signature", APublication.Signature}};
+    json control = {{"target", APublication.Target.toStdString()},
+                    {"manifest", manifest},
+                    {"signature", APublication.Signature}};
     if (APublication.InstallerServed)
         control["files"] = {{"Setup_Dalvenor", installer.toBase64().toStdString()}};
     if (APublication.ThrottleChunkBytes > 0)
         control["throttle"] = {{"chunkBytes", APublication.ThrottleChunkBytes},
-                               {"delayMs", APublication.ThrottleDelayMs}};
+                               {"delayMs", APublication.ThrottleDelayMs},
+                               {"holdAfterBytes", APublication.ThrottleHoldAfterBytes}};
     Server->Control("updates.publish", control);
 }
 
-TUpdateHandler::TSettings TUpdateHostFixture::Settings() const
+TUpdateHandler::TSettings TUpdateHostFixture::Settings(const QString &ATarget) const
 {
     TUpdateHandler::TSettings settings;
-    settings.BaseUrl = Server->BaseUrl() + QStringLiteral("/static/updates/qc/");
-    settings.Target = QStringLiteral("qc");
+    settings.BaseUrl =
+        Server->BaseUrl() + QStringLiteral("/static/updates/") + ATarget + QLatin1Char('/');
+    settings.Target = ATarget;
     settings.CurrentVersion = QStringLiteral("1.4.0.0");
     settings.ProgramFolder = FProgram.path();
     settings.ExecutableName = QStringLiteral("Dalvenor");

@@ -26,6 +26,7 @@ protected:
 
     struct TPublication
     {
+        QString Target = QStringLiteral("qc"); // the manifest's and the folder's on the host
         QString Version = QStringLiteral("1.5.0");
         QString ProgramDigest;          // empty: the program's own (no update)
         const char *Signature = "test"; // "test", "other" or "none"
@@ -34,12 +35,15 @@ protected:
         bool InstallerServed = true;    // false: the host answers 404 for it
         int ThrottleChunkBytes = 0;     // above 0: the installer comes in chunks
         int ThrottleDelayMs = 0;
+        int ThrottleHoldAfterBytes = 0; // above 0: the chunks stop there and the reply never ends
     };
     void Publish(const TPublication &APublication);
     // A publication whose program differs from the local one, so an update is needed.
     [[nodiscard]] static TPublication NewProgram();
 
-    [[nodiscard]] TUpdateHandler::TSettings Settings() const;
+    // The settings of a program of the target "qc" (or ATarget) built with the test key.
+    [[nodiscard]] TUpdateHandler::TSettings
+    Settings(const QString &ATarget = QStringLiteral("qc")) const;
     [[nodiscard]] TUpdateHandler Handler() const { return TUpdateHandler(Settings()); }
     [[nodiscard]] QString InstallerPath() const;
     [[nodiscard]] bool InstallerRan() const;

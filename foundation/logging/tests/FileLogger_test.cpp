@@ -54,12 +54,31 @@ protected:
     QDateTime FNow = QDateTime(QDate(2024, 2, 3), QTime(9, 5, 7, 42));
 };
 
-TEST_F(FileLoggerTest, WritesOneLineWithTimeCodeMessageAndTrailingBlankWithoutData)
+TEST_F(FileLoggerTest, WritesOneLineWithTimeLevelCodeMessageAndTrailingBlankWithoutData)
 {
     auto logger = MakeLogger();
     logger->Warn(QStringLiteral("X"), QStringLiteral("m"), QString());
     EXPECT_EQ(ReadAll(FileOf(QStringLiteral("2024-02-03"))),
-              QByteArray("\xEF\xBB\xBF[ 2024-02-03 09:05:07:042 ] X : m \r\n"));
+              QByteArray("\xEF\xBB\xBF[ 2024-02-03 09:05:07:042 ] WARN X : m \r\n"));
+}
+
+// Every line says how serious it is.
+TEST_F(FileLoggerTest, EachLineCarriesItsLevel)
+{
+    auto logger = MakeLogger();
+    logger->Trace(QStringLiteral("T"), QStringLiteral("t"), QString());
+    logger->Debug(QStringLiteral("D"), QStringLiteral("d"), QString());
+    logger->Info(QStringLiteral("I"), QStringLiteral("i"), QString());
+    logger->Warn(QStringLiteral("W"), QStringLiteral("w"), QString());
+    logger->Error(QStringLiteral("E"), QStringLiteral("e"), QString());
+    logger->Fatal(QStringLiteral("F"), QStringLiteral("f"), QString());
+    const QList<QByteArray> lines =
+        ReadAll(FileOf(QStringLiteral("2024-02-03"))).mid(3).split('\n');
+    const QList<QByteArray> levels = {"TRACE", "DEBUG", "INFO", "WARN", "ERROR", "FATAL"};
+    ASSERT_EQ(lines.size(), levels.size() + 1);
+    for (qsizetype i = 0; i < levels.size(); ++i)
+        EXPECT_TRUE(lines[i].startsWith("[ 2024-02-03 09:05:07:042 ] " + levels[i] + " "))
+            << lines[i].constData();
 }
 
 TEST_F(FileLoggerTest, AppendsDataTextAndWritesUtf8WithOneSignature)
@@ -70,8 +89,8 @@ TEST_F(FileLoggerTest, AppendsDataTextAndWritesUtf8WithOneSignature)
     logger->Info(QStringLiteral("B"), QStringLiteral("둘째"), QString());
     const QByteArray text = ReadAll(FileOf(QStringLiteral("2024-02-03")));
     EXPECT_EQ(text, QByteArray("\xEF\xBB\xBF")
-                        + QStringLiteral("[ 2024-02-03 09:05:07:042 ] A : 첫째 {\"a\":1}\r\n"
-                                         "[ 2024-02-03 09:05:08:042 ] B : 둘째 \r\n")
+                        + QStringLiteral("[ 2024-02-03 09:05:07:042 ] INFO A : 첫째 {\"a\":1}\r\n"
+                                         "[ 2024-02-03 09:05:08:042 ] INFO B : 둘째 \r\n")
                               .toUtf8());
 }
 
@@ -192,7 +211,7 @@ TEST_F(FileLoggerTest, LinesFromEightThreadsNeverInterleave)
     ASSERT_EQ(lines.size(), kThreads * kLines + 1); // the last piece is empty
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
         const QByteArray &line = lines[i];
-        ASSERT_TRUE(line.startsWith("[ 2024-02-03 09:05:07:042 ] T")) << line.constData();
+        ASSERT_TRUE(line.startsWith("[ 2024-02-03 09:05:07:042 ] INFO T")) << line.constData();
         ASSERT_TRUE(line.endsWith("}\r")) << line.constData();
     }
 }

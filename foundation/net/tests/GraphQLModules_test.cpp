@@ -380,6 +380,30 @@ TEST_F(GraphQLModuleTest, ANoReplyFailureLeavesTheCounterAndSaysWhy)
     EXPECT_EQ(Module->ServerErrorCount(), 1);
 }
 
+// A refused connection is one short log line: what failed, not a stack trace.
+TEST_F(GraphQLModuleTest, ARefusedConnectionLogsOneLine)
+{
+    const QString closedUrl = QStringLiteral("https://127.0.0.1:%1/graphql")
+                                  .arg(TTestHttpServer::UnusedPort()); // nothing listens there
+    QString content;
+    TGqlErrors errors;
+    const std::size_t before = Logs.Logger().Entries().size();
+    EXPECT_FALSE(
+        Module->Query(closedUrl, {}, QStringLiteral("termsAndPolicies.gql"), {}, content, errors));
+    int failed = 0;
+    const auto entries = Logs.Logger().Entries();
+    for (std::size_t i = before; i < entries.size(); ++i) {
+        if (entries[i].Code != QLatin1String("GQL_REQEUST_FAILED"))
+            continue;
+        ++failed;
+        EXPECT_FALSE(entries[i].Message.contains(QLatin1Char('\n')))
+            << entries[i].Message.toStdString();
+        EXPECT_FALSE(entries[i].Data.contains(QStringLiteral("\\n")))
+            << entries[i].Data.toStdString();
+    }
+    EXPECT_EQ(failed, 1);
+}
+
 TEST_F(GraphQLModuleTest, TheTimestampHeaderOf2xxRepliesMovesTheServerClock)
 {
     SystemTime()->SetTimeSpan(0);

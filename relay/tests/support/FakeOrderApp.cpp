@@ -184,8 +184,9 @@ void TFakeOrderApp::Serve(int AFd)
     std::string buffer;
     bool isFirst = true;
     for (;;) {
-        pollfd waiters[2] = {{AFd, POLLIN, 0}, {FWakeFds[0], POLLIN, 0}};
-        if (poll(waiters, 2, 50) < 0)
+        // A paused app leaves the connection out of the poll (a negative descriptor).
+        pollfd waiters[2] = {{FIsReadingPaused ? -1 : AFd, POLLIN, 0}, {FWakeFds[0], POLLIN, 0}};
+        if (poll(waiters, 2, 20) < 0)
             continue;
         if (waiters[1].revents)
             break;

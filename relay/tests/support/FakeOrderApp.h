@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -57,6 +58,9 @@ public:
     // {"rspCode":"200","rspMsg":"OK","data":{"code":ACode, ...AData}}
     void SendData(const std::string &ACode, nlohmann::json AData);
     void CloseConnection();
+    // While paused the app reads nothing, as an app that hangs: the library's writes fill the
+    // socket buffers and then block.
+    void PauseReading(bool AIsPaused) { FIsReadingPaused = AIsPaused; }
 
     // Every line received so far, over all connections.
     [[nodiscard]] std::vector<TReceived> Received() const;
@@ -85,6 +89,7 @@ private:
     int FListenFd = -1;
     uint16_t FPort = 0;
     int FWakeFds[2] = {-1, -1};
+    std::atomic<bool> FIsReadingPaused{false};
     std::thread FThread;
     mutable std::mutex FLock;
     mutable std::condition_variable FChanged;

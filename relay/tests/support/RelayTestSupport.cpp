@@ -2,6 +2,8 @@
 
 #include "URelayText.h"
 
+#include <filesystem>
+#include <iterator>
 #include <thread>
 
 namespace RelayTest {
@@ -200,6 +202,37 @@ bool TCallbackRecorder::WaitForDisconnects(int ACount) const
 {
     std::unique_lock lock(FLock);
     return FChanged.wait_for(lock, kEventBound, [&] { return FDisconnects >= ACount; });
+}
+
+void TGate::Wait()
+{
+    std::unique_lock lock(FLock);
+    ++FWaiting;
+    FChanged.notify_all();
+    FChanged.wait_for(lock, std::chrono::seconds(30), [this] { return FIsOpen; });
+    --FWaiting;
+}
+
+void TGate::Open()
+{
+    {
+        std::lock_guard lock(FLock);
+        FIsOpen = true;
+    }
+    FChanged.notify_all();
+}
+
+bool TGate::WaitForWaiting(int ACount) const
+{
+    std::unique_lock lock(FLock);
+    return FChanged.wait_for(lock, kEventBound, [&] { return FWaiting >= ACount; });
+}
+
+size_t ProcessThreadCount()
+{
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return static_cast<size_t>(
+        std::distance(std::filesystem::begin(tasks), std::filesystem::end(tasks)));
 }
 
 bool RegisterAll(Tasquin::TDMComm &AComm)

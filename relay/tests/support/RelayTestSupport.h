@@ -103,6 +103,26 @@ private:
     int FDisconnects = 0;
 };
 
+// Holds the callbacks that wait on it until it opens (or a bound passes, so that a failing test
+// cannot hang).
+class TGate final
+{
+public:
+    void Wait();
+    void Open();
+    // Waits until ACount callbacks wait here.
+    [[nodiscard]] bool WaitForWaiting(int ACount) const;
+
+private:
+    mutable std::mutex FLock;
+    mutable std::condition_variable FChanged;
+    bool FIsOpen = false;
+    int FWaiting = 0;
+};
+
+// The threads of this process now.
+[[nodiscard]] size_t ProcessThreadCount();
+
 // Registers the recorder's three callbacks; false when a slot was taken.
 bool RegisterAll(Tasquin::TDMComm &AComm);
 

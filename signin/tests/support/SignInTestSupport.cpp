@@ -5,7 +5,6 @@
 #include "UDataAccess.Endpoints.h"
 #include "UDataAccess.GraphQLModules.h"
 #include "UFendixEdits.h"
-#include "UFendixKitProgramHost.h"
 #include "UFrameLogin.h"
 #include "UFrmLoginMain.h"
 #include "ULocales.h"
@@ -16,6 +15,8 @@ void SignInTest::SetUpTestSuite()
 {
     static QTemporaryDir appData;
     qputenv("XDG_DATA_HOME", appData.path().toUtf8());
+    // The automatic sign-in's tokens go to a file in that folder, never to a desktop keyring.
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     Logs = std::make_unique<TScopedCapturingLogger>();
     Server = TTestServer::Shared();
 }
@@ -44,11 +45,6 @@ void SignInTest::SetUp()
     CurrentUser()->ForceLogout();
     Settings =
         std::make_unique<TDefaultAppSetting>(Dir.filePath(QStringLiteral("appSettings.json")));
-    PreviousScreens = InstallKitScreens(&Screens);
-    TFendixKitProgramHost::TSettingReaders readers;
-    readers.StyleName = [this] { return StyleName; };
-    ProgramKitHost().SetSettingReaders(readers);
-    InstallKitHost(&ProgramKitHost());
     TFendixFormBase::SetMainForm(nullptr);
     ResetSignInRoutes();
     SignInRoutes().Toast = [this](QWidget *, TSignInToastKind AKind, const QString &AText) {
@@ -73,7 +69,6 @@ void SignInTest::TearDown()
     WaitForIdle();
     ResetSignInRoutes();
     TFendixFormBase::SetMainForm(nullptr);
-    InstallKitScreens(PreviousScreens);
     CurrentUser()->ForceLogout();
 }
 

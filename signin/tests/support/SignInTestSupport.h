@@ -4,8 +4,8 @@
 #include "MainWindowDouble.h"
 #include "TestServer.h"
 #include "UAppSettings.Default.h"
-#include "UFendixScreens.h"
 #include "USignInRoutes.h"
+#include "WindowTests.h"
 
 #include <QList>
 #include <QString>
@@ -16,20 +16,6 @@
 #include <memory>
 
 class TFrmLoginMain;
-
-// One 1024 x 728 monitor at 96 DPI: forms at their design size.
-class TDesignScreens final : public IFendixScreens
-{
-public:
-    bool ScreenOf(const QWidget *, TScreenInfo &AInfo) const override
-    {
-        AInfo = Primary();
-        return true;
-    }
-    int Count() const override { return 1; }
-    TScreenInfo Screen(int) const override { return Primary(); }
-    TScreenInfo Primary() const override { return TScreenInfo{QRect(0, 0, 1024, 728), 96}; }
-};
 
 struct TRecordedToast
 {
@@ -65,38 +51,10 @@ protected:
     TMainWindowDouble Window;
     QTemporaryDir Dir;
     std::unique_ptr<TDefaultAppSetting> Settings;
-    TDesignScreens Screens;
-    IFendixScreens *PreviousScreens = nullptr;
+    TDesignSizeScreens Screens;
     QString StyleName = QStringLiteral("default");
+    TScopedProgramKitHost ProgramHost{[this] { return StyleName; }};
     QList<TRecordedToast> Toasts;
     QList<TFirstStartType> FirstStarts;
     std::unique_ptr<TFrmLoginMain> LoginWindow;
 };
-
-#include <QApplication>
-#include <QTimer>
-
-#include <functional>
-
-// Runs AStep once on the first visible top-level window of class T (for example inside its
-// modal run), polling every few milliseconds until AStep has run or ATimeoutMs passed.
-template <class T> void WhenWindowShows(std::function<void(T *)> AStep, int ATimeoutMs = 5000)
-{
-    auto *timer = new QTimer(qApp);
-    auto left = std::make_shared<int>(ATimeoutMs / 5);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, left, AStep] {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *window = qobject_cast<T *>(widget); window && window->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                AStep(window);
-                return;
-            }
-        }
-        if (--*left <= 0) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start(5);
-}

@@ -11,9 +11,14 @@
 
 const fs = require('fs');
 const path = require('path');
+const { GraphQLError } = require('graphql');
 
 const boardPath = path.join(__dirname, '..', '..', 'fixtures', 'orders', 'board.json');
 const historiesPath = path.join(__dirname, '..', '..', 'fixtures', 'orders', 'histories.json');
+// The delivery quote: its values, and the refusals chosen by the drop address detail (one for
+// each way the server refuses: a reason, a missing resource, a stopped service, maintenance, an
+// unknown code).
+const possiblePath = path.join(__dirname, '..', '..', 'fixtures', 'orders', 'deliveryPossible.json');
 
 const OPEN = ['CREATED', 'ACCEPTED', 'PREPARED'];
 const ENDED = ['CANCELED', 'REJECTED', 'FAILED'];
@@ -346,13 +351,20 @@ module.exports = (state, { fail, clone, registerControl }) => {
         },
         delivery: ({ conditions }, ctx) => clone(deliveryOf(ctx, conditions.storeId, conditions.deliveryId).delivery),
         deliveryPossible: ({ conditions: c }) => {
-            const possible = !!(c.dropRoadAddress || c.dropJibunAddress);
+            const fixture = JSON.parse(fs.readFileSync(possiblePath, 'utf8'));
+            const refusal = fixture.refusals.find((r) => r.dropAddressDetail === c.dropAddressDetail);
+            if (refusal && refusal.error) {
+                const { code, category, message } = refusal.error;
+                const convertedError = category ? { category, code, message } : undefined;
+                throw new GraphQLError(message, { extensions: { code, ...(convertedError && { convertedError }) } });
+            }
+            const hasAddress = !!(c.dropRoadAddress || c.dropJibunAddress);
+            const reason = !hasAddress ? 'INVALID_ADDRESS' : refusal ? refusal.reason : null;
+            const { pickupExpectedMinutes, dropExpectedMinutes, ...quote } = fixture.quote;
             const now = Date.now();
             return {
-                isPossible: possible, reason: possible ? null : 'INVALID_ADDRESS', deliveryAgencyId: 'qorvan',
-                deliveryDistance: 1800, deliveryPrice: 3500, totalDeliveryPrice: 4000, totalExtraCharge: 500,
-                VATPrice: 400, delayTime: 0, pickupExpectedAt: now + 15 * MINUTE, dropExpectedAt: now + 40 * MINUTE,
-                extraCharges: [{ type: 'DISTANCE', charge: 500 }],
+                ...quote, isPossible: !reason, reason,
+                pickupExpectedAt: now + pickupExpectedMinutes * MINUTE, dropExpectedAt: now + dropExpectedMinutes * MINUTE,
             };
         },
         deliveryMessages: ({ conditions }, ctx) =>

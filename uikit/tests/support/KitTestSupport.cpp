@@ -2,68 +2,8 @@
 
 #include "TestPaths.h"
 
-#include "UFendixFormBases.h"
-#include "UFendixPaint.h"
-#include "UFendixStyles.h"
-
 #include <QDir>
-#include <QFile>
 #include <QImage>
-#include <QJsonDocument>
-#include <QJsonObject>
-
-#include <cctype>
-
-TScopedTestHost::TScopedTestHost() : FPrevious(InstallKitHost(&Host))
-{
-    FreeFendixStyles();
-}
-
-TScopedTestHost::~TScopedTestHost()
-{
-    FreeFendixStyles();
-    InstallKitHost(FPrevious);
-}
-
-QString ShippedStyleText(const QString &ASetName)
-{
-    const QString dir = TestSourceDir();
-    QFile file(QDir(dir).filePath(QStringLiteral("resources/styles/style_%1.json").arg(ASetName)));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
-}
-
-void AddShippedStyles(TTestKitHost &AHost)
-{
-    AHost.FResources.insert(QStringLiteral("style_default"),
-                            ShippedStyleText(QStringLiteral("default")));
-    AHost.FResources.insert(QStringLiteral("style_dark"), ShippedStyleText(QStringLiteral("dark")));
-}
-
-namespace {
-
-void AddLocaleLeaves(QHash<QString, QString> &ATable, const QJsonObject &AObject,
-                     const QString &APath)
-{
-    for (auto it = AObject.begin(); it != AObject.end(); ++it) {
-        const QString key = APath.isEmpty() ? it.key() : APath + u'.' + it.key();
-        if (it->isObject())
-            AddLocaleLeaves(ATable, it->toObject(), key);
-        else if (it->isString())
-            ATable.insert(key, it->toString());
-    }
-}
-
-} // namespace
-
-void AddShippedKoreanTexts(TTestKitHost &AHost)
-{
-    const QString dir = TestSourceDir();
-    QFile file(QDir(dir).filePath(QStringLiteral("resources/locales/locales_kokr.json")));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    AddLocaleLeaves(AHost.FLocale, QJsonDocument::fromJson(file.readAll()).object(), {});
-}
 
 namespace {
 
@@ -88,25 +28,13 @@ double DifferentShare(const QImage &AActual, const QImage &AGolden)
 
 } // namespace
 
-QImage RenderOf(QWidget *AWidget, const QColor &ABackground)
-{
-    QImage image(AWidget->size(), QImage::Format_ARGB32);
-    image.fill(ABackground);
-    AWidget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-}
-
 void CheckControlShot(const QString &AName, const QString &ASet, const QImage &AImage)
 {
-    const QString outDir = qEnvironmentVariable("DALVENOR_BINARY_DIR", QDir::tempPath());
-    const QString shot =
-        QDir(outDir).filePath(QStringLiteral("uikit_shot_%1_%2.png").arg(AName, ASet));
-    EXPECT_TRUE(AImage.save(shot)) << shot.toStdString();
+    SaveShot(QStringLiteral("uikit"), AName, ASet, AImage);
     if (ASet != QStringLiteral("default"))
         return;
-    const QString sourceDir = TestSourceDir();
     const QString golden =
-        QDir(sourceDir).filePath(QStringLiteral("uikit/tests/golden/%1.png").arg(AName));
+        QDir(TestSourceDir()).filePath(QStringLiteral("uikit/tests/golden/%1.png").arg(AName));
     if (qEnvironmentVariableIsSet("DALVENOR_UPDATE_GOLDEN")) {
         EXPECT_TRUE(AImage.save(golden)) << golden.toStdString();
         return;
@@ -119,37 +47,4 @@ void CheckControlShot(const QString &AName, const QString &ASet, const QImage &A
 void TTestPaintedControl::DrawControl(QPainter &APainter)
 {
     PaintFace(APainter, ColorStatus());
-}
-
-TDesignSizeScreens::TDesignSizeScreens() : FPrevious(InstallKitScreens(&Screens))
-{
-    Screens.FScreens = {TScreenInfo{QRect(0, 0, kDesignWidth, kDesignHeight), 96}};
-    TFendixFormBase::SetMainForm(nullptr);
-}
-
-TDesignSizeScreens::~TDesignSizeScreens()
-{
-    TFendixFormBase::SetMainForm(nullptr);
-    InstallKitScreens(FPrevious);
-}
-
-TManualAnimationClock::TManualAnimationClock()
-{
-    Driver.SetTimerEnabled(false);
-    Driver.SetClock([this] { return NowMs; });
-}
-
-TManualAnimationClock::~TManualAnimationClock()
-{
-    Driver.SetJumpToEnd(false);
-    Driver.ResetClock();
-    Driver.SetTimerEnabled(true);
-}
-
-void TManualAnimationClock::Step(int AMs, int ATimes)
-{
-    for (int i = 0; i < ATimes; ++i) {
-        NowMs += AMs;
-        Driver.Tick();
-    }
 }

@@ -3,15 +3,12 @@
 #include "UConvertUtils.h"
 #include "UDeliveryAgencies.h"
 #include "UFendixFormBases.h"
-#include "UFendixKitHost.h"
-#include "UFendixKitProgramHost.h"
 #include "ULocales.h"
 #include "UOrderAgencies.h"
 #include "UStores.h"
 #include "UUsers.h"
 
 #include <QDate>
-#include <QTemporaryDir>
 
 namespace board_test {
 
@@ -85,31 +82,11 @@ TCapturingLogger &Logs()
     return logs.Logger();
 }
 
-namespace {
-
-// The program's settings file and data folder go to a temporary home for the whole run.
-void UseTemporaryHome()
-{
-    static QTemporaryDir home;
-    static const bool set = [] {
-        qputenv("HOME", home.path().toUtf8());
-        qunsetenv("XDG_DATA_HOME");
-        qunsetenv("XDG_CONFIG_HOME");
-        return true;
-    }();
-    (void)set;
-}
-
-} // namespace
-
 void BoardTest::SetUp()
 {
     UseTemporaryHome();
-    FPreviousScreens = InstallKitScreens(&Screens);
     TFendixFormBase::SetMainForm(nullptr);
     (void)Logs();
-    InstallKitHost(&ProgramKitHost());
-    UseStyle(StyleName);
     OrderAgencies().FromJson(json::array({{{"orderAgencyId", "marvento"},
                                            {"orderAgencyRejectTime", 8},
                                            {"reservedOrderDisplayTime", 30}},
@@ -137,15 +114,6 @@ void BoardTest::TearDown()
 {
     Clock.reset();
     TFendixFormBase::SetMainForm(nullptr);
-    InstallKitScreens(FPreviousScreens);
-}
-
-void BoardTest::UseStyle(const QString &AStyle)
-{
-    StyleName = AStyle;
-    TFendixKitProgramHost::TSettingReaders readers;
-    readers.StyleName = [AStyle] { return AStyle; };
-    ProgramKitHost().SetSettingReaders(readers);
 }
 
 json With(json ABase, const json &AMore)

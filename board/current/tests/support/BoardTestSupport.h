@@ -4,9 +4,9 @@
 // store, the order channels, a pinned clock, and orders built from JSON on top of defaults.
 
 #include "CapturingLogger.h"
-#include "UFendixScreens.h"
 #include "UOrders.h"
 #include "USystemTimes.h"
+#include "WindowTests.h"
 
 #include <QString>
 
@@ -43,35 +43,17 @@ inline const json kAccepted = {{"status", "ACCEPTED"}};
 // The capturing logger the program's logger handler writes to in these tests.
 [[nodiscard]] TCapturingLogger &Logs();
 
-// One 1024 x 728 monitor at 96 DPI: forms keep their design sizes (scale 1).
-class TDesignScreens final : public IFendixScreens
-{
-public:
-    [[nodiscard]] bool ScreenOf(const QWidget *, TScreenInfo &AInfo) const override
-    {
-        AInfo = Primary();
-        return true;
-    }
-    [[nodiscard]] int Count() const override { return 1; }
-    [[nodiscard]] TScreenInfo Screen(int) const override { return Primary(); }
-    [[nodiscard]] TScreenInfo Primary() const override
-    {
-        return TScreenInfo{QRect(0, 0, 1024, 728), 96};
-    }
-};
-
 // Kit host on AStyle, order channels, agencies, a current store, a pinned clock at Now().
 class BoardTest : public ::testing::Test
 {
 protected:
     void SetUp() override;
     void TearDown() override;
-    void UseStyle(const QString &AStyle);
 
     std::unique_ptr<TScopedLocalClock> Clock;
-    TDesignScreens Screens;
-    IFendixScreens *FPreviousScreens = nullptr;
+    TDesignSizeScreens Screens;
     QString StyleName = QStringLiteral("default");
+    TScopedProgramKitHost ProgramHost{[this] { return StyleName; }};
 };
 
 } // namespace board_test

@@ -1,10 +1,10 @@
 #pragma once
 
 // The agency catalogues keep their logos as resource paths (the model layer draws nothing);
-// the board's cards and strips draw them from image collections. These collections mirror the
-// catalogues' logo lists, one item per agency in the catalogue's order, so an agency's
-// ImageIndex is its item here too. A collection is rebuilt when its catalogue's logos changed
-// (a new Initialize); a logo file that cannot be read gives an item without sources, which
+// the windows (the board's cards, the delivery blocks) draw them from image collections. These
+// collections mirror the catalogues' logo lists, one item per agency in the catalogue's order, so
+// an agency's ImageIndex is its item here too. A collection is rebuilt when its catalogue's logos
+// changed (a new Initialize); a logo file that cannot be read gives an item without sources, which
 // draws nothing. GUI thread only.
 
 #include "UTypes.Accounts.h"

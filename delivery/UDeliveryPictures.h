@@ -1,0 +1,27 @@
+#pragma once
+
+// The small pictures of the delivery blocks and the order sheet, drawn by the program (vector
+// drawings rendered at 1x, 2x and 3x), each list made once on first use and kept for the
+// program's life: the controls only point at them. GUI thread only.
+
+#include <QImage>
+#include <QList>
+
+#include <functional>
+
+class QPainter;
+class TFendixImageCollection;
+
+// A picture of ASidePx x ASidePx design pixels rendered at 1x, 2x and 3x; ADraw paints it in
+// design pixels on a transparent ground.
+[[nodiscard]] QList<QImage> DrawnPicture(int ASidePx, const std::function<void(QPainter &)> &ADraw);
+
+// The graphs' step marks: 0 reached (a check on the primary colour), 1 stopped (an exclamation
+// mark on red).
+[[nodiscard]] TFendixImageCollection *GraphStepPictures();
+// The payment kinds: 0 card, 1 cash, 2 prepaid, 3 mixed.
+[[nodiscard]] TFendixImageCollection *DeliveryPaymentPictures();
+// 0 the cancel mark, 1 the cup-deposit information mark.
+[[nodiscard]] TFendixImageCollection *DeliveryMarkPictures();
+// The breakdown's fold button: 0 folded (a chevron pointing down), 1 open (pointing up).
+[[nodiscard]] TFendixImageCollection *FoldPictures();

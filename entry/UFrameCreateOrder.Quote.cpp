@@ -1,0 +1,313 @@
+// The order sheet's pickup minutes and its delivery quote: which choices the pickup box offers,
+// how a choice becomes the sheet's pickup time, when a quote is asked for, and how an answer or
+// a refusal shows (the agency box, the charge box, the pickup panel, the cannot-deliver panel).
+
+#include "UFrameCreateOrder.h"
+
+#include "UDeliveries.h"
+#include "UFendixCheckBoxes.h"
+#include "UFendixDropDownControlBoxes.h"
+#include "UFendixDropDownControls.h"
+#include "UFendixEdits.h"
+#include "UFendixLabels.h"
+#include "UFendixLinkLabels.h"
+#include "UFendixPanels.h"
+#include "UFendixScaling.h"
+#include "UFrameDeliveryAgencyInfo.h"
+#include "UFrameDeliveryCharges.h"
+#include "UFrameParts.h"
+#include "ULocaleFormats.h"
+#include "ULocales.h"
+#include "UOrders.h"
+#include "USheetQuotes.h"
+#include "USheetRules.h"
+#include "UStores.h"
+#include "USystemTimes.h"
+#include "UTimeTextHelpers.h"
+#include "UUsers.h"
+
+#include <QPointer>
+
+namespace {
+
+// Design sizes of the delivery column at 96 DPI.
+constexpr int kQuoteTitleHeight = 24;
+constexpr int kQuoteAgencyHeight = 48;
+constexpr int kQuoteOptionsHeight = 28;
+constexpr int kQuotePickupBoxHeight = 56;
+constexpr int kQuotePickupPanelHeight = 48;
+constexpr int kQuoteCannotHeight = 44;
+constexpr int kQuoteGap = 8;
+
+} // namespace
+
+// ---- Pickup minutes
+
+void TFrameCreateOrder::RebuildPickupChoices()
+{
+    FSelectingPickup = true;
+    dropPickupWishAt->Items().Clear();
+    dropPickupWishAt->SetSelectedIndex(-1);
+    FSelectingPickup = false;
+    FPickupChoices.clear();
+    const TStore *store = CurrentStore();
+    if (store == nullptr)
+        return;
+    FPickupChoices = PickupMinuteChoices(store->GetProductPrepareTime());
+    const QString pattern = LocaleText(QStringLiteral("formats.minutes"));
+    for (const int minutes : FPickupChoices)
+        dropPickupWishAt->Items().Add(FormatLocaleText(pattern, {minutes}));
+    dropPickupWishAt->DropDownPanel()->SetDropDownCount(8);
+}
+
+void TFrameCreateOrder::SelectPickupChoice(int AIndex)
+{
+    FSelectingPickup = true;
+    dropPickupWishAt->SetSelectedIndex(AIndex);
+    FSelectingPickup = false;
+}
+
+void TFrameCreateOrder::SelectDefaultPickupAfterLoading()
+{
+    SelectPickupChoice(DefaultPickupChoiceAfterLoading(FPickupChoices, CurrentStore()));
+    ApplyPickupWishAt();
+}
+
+void TFrameCreateOrder::PickupChosenByHand()
+{
+    panelCannotDelivery->hide();
+    dropPickupWishAt->ForceValidState();
+    RefreshPickupTitle();
+    ApplyPickupWishAt();
+    ReloadDeliveryCharges(false);
+    SaveSheet();
+    UpdateActions();
+}
+
+void TFrameCreateOrder::RefreshPickupTitle()
+{
+    const TOrder *sheet = FOrder;
+    const bool packing = sheet != nullptr && sheet->GetServeType() == TOrdersServeType::ostPacking;
+    dropPickupWishAt->SetTitleLabel(
+        LocaleText(packing ? QStringLiteral("text.Orders.CreateOrders.CustomerPickupTime")
+                           : QStringLiteral("text.Orders.CurrentOrders.titleProductPrepareTime")));
+}
+
+void TFrameCreateOrder::ApplyPickupWishAt()
+{
+    TOrder *sheet = Sheet();
+    if (sheet == nullptr || sheet->GetIsReservation())
+        return;
+    const QString text = dropPickupWishAt->Text();
+    if (!text.isEmpty() && text == LocaleText(QStringLiteral("text.Orders.Commons.NoChanges"))) {
+        if (TField *field = sheet->GetField(QStringLiteral("pickupWishAt")))
+            field->DiscardChanges();
+        return;
+    }
+    sheet->SetPickupWishAt(PickupWishAtOf(text, SystemNow()));
+}
+
+// ---- Asking for the quote
+
+bool TFrameCreateOrder::QuoteAllowedNow(const TOrder &ASheet) const
+{
+    return QuoteAllowed(
+        {dropPickupWishAt->IsValid(),
+         !ASheet.GetDropJibunAddress().isEmpty() || !ASheet.GetDropRoadAddress().isEmpty(),
+         ASheet.GetPickupWishAt(), SystemNow(), ASheet.GetActualPayPrice(), ASheet.PaymentType()});
+}
+
+void TFrameCreateOrder::ReloadDeliveryCharges(bool ASetDefaultRefreshPickupWishAt, bool AAtOnce)
+{
+    TOrder *sheet = Sheet();
+    if (FDataUpdating || sheet == nullptr || CurrentStore() == nullptr)
+        return;
+    const TOrdersServeType serve = sheet->GetServeType();
+    if (serve == TOrdersServeType::ostHall || serve == TOrdersServeType::ostPacking) {
+        FCanRequestDelivery = true;
+        FQuotes->Cancel();
+        UpdateActions();
+        return;
+    }
+    ApplyPickupWishAt();
+    FCanRequestDelivery = false;
+    if (QuoteAllowedNow(*sheet))
+        FQuotes->Request(ASetDefaultRefreshPickupWishAt, AAtOnce);
+    else
+        FQuotes->Cancel();
+    UpdateActions();
+}
+
+bool TFrameCreateOrder::SendQuote(std::uint64_t ATicket, bool ASetDefault)
+{
+    Q_UNUSED(ASetDefault);
+    TOrder *sheet = Sheet();
+    const TStore *store = CurrentStore();
+    if (FDataUpdating || sheet == nullptr || store == nullptr
+        || sheet->GetServeType() == TOrdersServeType::ostHall
+        || sheet->GetServeType() == TOrdersServeType::ostPacking)
+        return false;
+    ApplyPickupWishAt();
+    if (!QuoteAllowedNow(*sheet))
+        return false;
+    panelCannotDelivery->hide();
+    panelCharge->hide();
+
+    // The request owns its copy of the sheet until its answer was handled.
+    auto copy = std::make_shared<TOrder>();
+    copy->FromModel(*sheet, TAssignOp::aoCopy);
+    const QPointer<TFrameCreateOrder> self(this);
+    TOnQueryCompletedRef done = [self, copy, ATicket](TObject *) {
+        if (self)
+            self->QuoteArrived(copy, ATicket);
+    };
+    TOnQueryErrorRef failed = [self, copy, ATicket](TObject *, int, const TGqlErrors &AErrors,
+                                                    const QString &) {
+        if (self)
+            self->QuoteFailed(copy, ATicket, AErrors);
+    };
+    if (FQuoteReader) {
+        FQuoteReader(*copy, std::move(done), std::move(failed));
+        return true;
+    }
+    copy->CurrentDelivery().ReadDeliveryPossibleAsync(
+        store->GetStoreId(), copy->GetDropJibunAddress(), copy->GetDropRoadAddress(),
+        edtDetailAddress->Text(), copy->GetTotalPayPrice(), copy->GetActualPayPrice(),
+        copy->GetPrepaidPrice(), copy->GetPaymentCashPrice(), copy->GetPaymentCardPrice(),
+        copy->GetIsUntact(), copy->GetIsReservation(), copy->GetPickupWishAt(),
+        copy->GetDropWishAt(), copy->GetOrderAgencyId(), copy->GetOrderDropAddress(),
+        copy->AddressSearchType() == TAddressSearchType::astSimpleSearch, 0, false, std::move(done),
+        std::move(failed));
+    return true;
+}
+
+// ---- Answers
+
+void TFrameCreateOrder::QuoteArrived(const std::shared_ptr<TOrder> &ACopy, std::uint64_t ATicket)
+{
+    const bool newest = FQuotes->Finish(ATicket);
+    TOrder *sheet = Sheet();
+    // An answer for an older state of the sheet (a newer request is on its way, or the sheet
+    // needs none now) changes nothing.
+    if (!newest || sheet == nullptr || !QuoteFitsSheet(*ACopy, *sheet)) {
+        UpdateActions();
+        return;
+    }
+    const bool setDefault = FQuotes->SetDefaultPickupWanted();
+    FQuotes->AnswerTaken();
+    FCanRequestDelivery = true;
+    TDelivery &quote = sheet->CurrentDelivery();
+    quote.FromModel(ACopy->CurrentDelivery(), TAssignOp::aoCopy);
+    FFrameDeliveryAgencyInfo->show();
+    FFrameDeliveryAgencyInfo->RefreshInfo(&quote, nullptr);
+    FFrameDeliveryCharge->show();
+    FFrameDeliveryCharge->RefreshContents(&quote, false);
+    panelPickupMinimumAtMain->show();
+    panelCannotDelivery->hide();
+    const TQuotePickupText pickup =
+        QuotePickupText(sheet->GetIsReservation(), quote.GetPickupExpectedAt(), SystemNow());
+    lblDescPrepareProduct->SetText(pickup.Description);
+    lblPickupMinimumAt->SetText(pickup.Time);
+    if (setDefault) {
+        SelectPickupChoice(DefaultPickupChoiceAfterQuote(FPickupChoices, CurrentStore(),
+                                                         quote.GetDeliveryAgencyId()));
+        ApplyPickupWishAt();
+    }
+    panelCharge->show();
+    RelayoutQuoteArea();
+    UpdateActions();
+}
+
+void TFrameCreateOrder::QuoteFailed(const std::shared_ptr<TOrder> &ACopy, std::uint64_t ATicket,
+                                    const TGqlErrors &AErrors)
+{
+    const bool newest = FQuotes->Finish(ATicket);
+    TOrder *sheet = Sheet();
+    if (!newest || sheet == nullptr || QuoteFailureForOtherAddress(*ACopy, *sheet)) {
+        UpdateActions();
+        return;
+    }
+    FCanRequestDelivery = false;
+    FFrameDeliveryCharge->hide();
+    panelPickupMinimumAtMain->hide();
+    panelCannotDelivery->show();
+    lblCannotDelivery->SetText(QuoteRefusalText(AErrors));
+    panelCharge->show();
+    RelayoutQuoteArea();
+    UpdateActions();
+}
+
+void TFrameCreateOrder::ResetQuoteArea()
+{
+    FFrameDeliveryCharge->hide();
+    panelPickupMinimumAtMain->hide();
+    lblPickupMinimumAt->SetText({});
+    lblDescPrepareProduct->SetText({});
+    panelCannotDelivery->hide();
+    lblCannotDelivery->SetText(QStringLiteral("배달할 수 없습니다."));
+}
+
+void TFrameCreateOrder::RelayoutQuoteArea()
+{
+    LayOut();
+}
+
+// ---- The delivery column
+
+int TFrameCreateOrder::LayOutDelivery(int ALeft, int ATop, int AWidth)
+{
+    const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
+    const int gap = px(kQuoteGap);
+    int y = ATop;
+    lblDeliveryTitle->setGeometry(ALeft, y, AWidth, px(kQuoteTitleHeight));
+    y += px(kQuoteTitleHeight) + gap;
+    if (!FFrameDeliveryAgencyInfo->isHidden()) {
+        FFrameDeliveryAgencyInfo->setGeometry(ALeft, y, AWidth, px(kQuoteAgencyHeight));
+        y += px(kQuoteAgencyHeight) + gap;
+    }
+
+    panelDeliveryOptions->setGeometry(ALeft, y, AWidth, px(kQuoteOptionsHeight));
+    const int row = px(kQuoteOptionsHeight);
+    int x = 0;
+    for (TFendixCheckBox *box : {chkIsUntact, chkIsReservation}) {
+        box->move(x, (row - box->height()) / 2);
+        x += box->width() + px(12);
+    }
+    const int dropWidth = FrameParts::TextWidth(lblDropWishAt);
+    lblDropWishAt->setGeometry(x, 0, dropWidth, row);
+    x += dropWidth + px(6);
+    linkEditReservation->setGeometry(
+        x, 0, FrameParts::TextWidth(linkEditReservation, linkEditReservation->Text()) + px(4), row);
+    y += row + gap;
+
+    dropPickupWishAt->setGeometry(ALeft, y, AWidth, px(kQuotePickupBoxHeight));
+    y += px(kQuotePickupBoxHeight) + gap;
+
+    // The quote area: as high as its visible parts, the cannot-deliver panel at its top.
+    int area = 0;
+    const int inner = px(12);
+    if (!panelCannotDelivery->isHidden()) {
+        panelCannotDelivery->setGeometry(0, area, AWidth, px(kQuoteCannotHeight));
+        lblCannotDelivery->setGeometry(inner, 0, qMax(0, AWidth - 2 * inner),
+                                       px(kQuoteCannotHeight));
+        area += px(kQuoteCannotHeight) + gap;
+    }
+    if (!FFrameDeliveryCharge->isHidden()) {
+        const int charge = px(FFrameDeliveryCharge->DesignHeight());
+        FFrameDeliveryCharge->setGeometry(0, area, AWidth, charge);
+        area += charge + gap;
+    }
+    if (!panelPickupMinimumAtMain->isHidden()) {
+        const int panel = px(kQuotePickupPanelHeight);
+        panelPickupMinimumAtMain->setGeometry(0, area, AWidth, panel);
+        const int half = panel / 2;
+        const int descWidth = FrameParts::TextWidth(lblDescPickupMinimumAt);
+        lblDescPickupMinimumAt->setGeometry(inner, px(4), descWidth, half - px(2));
+        lblPickupMinimumAt->setGeometry(inner + descWidth + px(8), px(4),
+                                        qMax(0, AWidth - 3 * inner - descWidth), half - px(2));
+        lblDescPrepareProduct->setGeometry(inner, half, qMax(0, AWidth - 2 * inner), half - px(4));
+        area += panel + gap;
+    }
+    panelCharge->setGeometry(ALeft, y, AWidth, qMax(0, area - (area > 0 ? gap : 0)));
+    return y + area;
+}

@@ -1,0 +1,1004 @@
+#include "UFrameCreateOrder.h"
+
+#include "UAppSettings.h"
+#include "UDeliveryPictures.h"
+#include "UFendixButtons.h"
+#include "UFendixCheckBoxes.h"
+#include "UFendixDropDownControlBoxes.h"
+#include "UFendixEdits.h"
+#include "UFendixImageCollections.h"
+#include "UFendixLabels.h"
+#include "UFendixLinkLabels.h"
+#include "UFendixMemoEdits.h"
+#include "UFendixPanels.h"
+#include "UFendixScaling.h"
+#include "UFrameDeliveryAgencyInfo.h"
+#include "UFrameDeliveryCharges.h"
+#include "UFrameParts.h"
+#include "UFrmToastMessage.h"
+#include "ULocaleFormats.h"
+#include "ULocales.h"
+#include "UOrderLists.h"
+#include "UOrders.h"
+#include "UPredefinedOrderMemos.h"
+#include "USheetPrices.h"
+#include "USheetQuotes.h"
+#include "USheetRules.h"
+#include "USheetWindows.h"
+#include "UStores.h"
+#include "UStringUtils.h"
+#include "USystemTimes.h"
+#include "UTypes.Messages.h"
+#include "UUsers.h"
+#include "UWindowMessageQueue.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+
+namespace {
+
+// Design sizes at 96 DPI (the editor is laid out to its width and height on every resize).
+constexpr int kSheetWidth = 824;
+constexpr int kSheetHeight = 640;
+constexpr int kMargin = 24;
+constexpr int kColumnGap = 24;
+constexpr int kTop = 16;
+constexpr int kGap = 8;
+constexpr int kEditHeight = 56;
+constexpr int kAddressHeight = 84;
+constexpr int kMenuButtonWidth = 96;
+constexpr int kNotesHeight = 20;
+constexpr int kTotalHeight = 28;
+constexpr int kPaymentHeight = 40;
+constexpr int kCupHeight = 40;
+constexpr int kMemoHeight = 100;
+constexpr int kCheckHeight = 24;
+constexpr int kTitleHeight = 24;
+constexpr int kOptionsHeight = 28;
+constexpr int kButtonHeight = 56;
+constexpr int kButtonWidth = 200;
+constexpr int kPickupPanelHeight = 48;
+constexpr int kCannotHeight = 40;
+constexpr int kRadioGroupPayment = 1;
+
+// The sheet's own pictures: 0 clear, 1 map pin, 2 minus, 3 plus.
+TFendixImageCollection *SheetPictures()
+{
+    const auto stroke = [](const QColor &AColor, double AWidth) {
+        return QPen(AColor, AWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    };
+    const QColor grey(0x8a, 0x8f, 0x99);
+    const QColor primary(0x48, 0x5e, 0xfb);
+    static TFendixImageCollection *const pictures = [&] {
+        auto *collection = new TFendixImageCollection();
+        collection->Add(QStringLiteral("clear"), DrawnPicture(16, [&](QPainter &APainter) {
+                            APainter.setPen(Qt::NoPen);
+                            APainter.setBrush(QColor(0xc4, 0xc7, 0xcf));
+                            APainter.drawEllipse(QRectF(1, 1, 14, 14));
+                            APainter.setPen(stroke(Qt::white, 1.6));
+                            APainter.drawLine(QPointF(5.5, 5.5), QPointF(10.5, 10.5));
+                            APainter.drawLine(QPointF(10.5, 5.5), QPointF(5.5, 10.5));
+                        }));
+        collection->Add(QStringLiteral("map"), DrawnPicture(20, [&](QPainter &APainter) {
+                            QPainterPath pin;
+                            pin.moveTo(10, 18);
+                            pin.cubicTo(4, 11.5, 4, 9, 4, 8);
+                            pin.arcTo(QRectF(4, 2, 12, 12), 180, -180);
+                            pin.cubicTo(16, 9, 16, 11.5, 10, 18);
+                            APainter.setPen(stroke(primary, 1.5));
+                            APainter.drawPath(pin);
+                            APainter.drawEllipse(QPointF(10, 8), 2.2, 2.2);
+                        }));
+        collection->Add(QStringLiteral("minus"), DrawnPicture(16, [&](QPainter &APainter) {
+                            APainter.setPen(stroke(grey, 1.8));
+                            APainter.drawLine(QPointF(3.5, 8), QPointF(12.5, 8));
+                        }));
+        collection->Add(QStringLiteral("plus"), DrawnPicture(16, [&](QPainter &APainter) {
+                            APainter.setPen(stroke(grey, 1.8));
+                            APainter.drawLine(QPointF(3.5, 8), QPointF(12.5, 8));
+                            APainter.drawLine(QPointF(8, 3.5), QPointF(8, 12.5));
+                        }));
+        return collection;
+    }();
+    return pictures;
+}
+
+TFendixLabel *SheetLabel(QWidget *AParent, const char *AStyle, const char *AName,
+                         const char *AKey = nullptr, const char *ADesignText = nullptr)
+{
+    auto *label = FrameParts::Make<TFendixLabel>(AParent, AStyle, AName);
+    if (AKey != nullptr)
+        label->SetTextLocaleId(QLatin1String(AKey));
+    if (ADesignText != nullptr)
+        label->SetText(QString::fromUtf8(ADesignText));
+    return label;
+}
+
+TFendixCheckBox *SheetCheckBox(QWidget *AParent, const char *AName, const char *AKey,
+                               const char *ADesignText)
+{
+    auto *box = FrameParts::Make<TFendixCheckBox>(AParent, "checkboxes-medium", AName);
+    box->SetAutoSize(true);
+    if (AKey != nullptr)
+        box->SetTextLocaleId(QLatin1String(AKey));
+    box->SetText(QString::fromUtf8(ADesignText));
+    return box;
+}
+
+TFendixButton *PaymentButton(QWidget *AParent, const char *AName, const char *AKey,
+                             const char *ADesignText)
+{
+    auto *button = FrameParts::Make<TFendixButton>(AParent, "buttons-outlined-small-normal", AName);
+    button->SetButtonType(TFendixButtonType::fbtRadio);
+    button->SetRadioGroup(kRadioGroupPayment);
+    button->SetTextLocaleId(QLatin1String(AKey));
+    button->SetText(QString::fromUtf8(ADesignText));
+    return button;
+}
+
+} // namespace
+
+TFrameCreateOrder::TFrameCreateOrder(QWidget *AParent, TFendixFormAnalytic *ACaller,
+                                     QWidget *AOwnerForm)
+    : TFendixContentFrame(AParent, ACaller), FOwnerForm(AOwnerForm),
+      FMemos(std::make_unique<TPredefinedOrderMemoList>()), FQuotes(new TSheetQuoteScheduler(this))
+{
+    BuildControls();
+    ConnectControls();
+    FQuotes->SetSend([this](std::uint64_t ATicket, bool ASetDefault) {
+        return SendQuote(ATicket, ASetDefault);
+    });
+    resize(kSheetWidth, kSheetHeight);
+    ClearEditors();
+}
+
+TFrameCreateOrder::~TFrameCreateOrder()
+{
+    // A reply that arrives later finds no editor (its guard) and no scheduler.
+    FQuotes->Cancel();
+}
+
+TFrameCreateOrder *TFrameCreateOrder::Attach(QWidget *AParent, TFendixFormAnalytic *ACaller,
+                                             QWidget *AOwnerForm)
+{
+    auto *frame = CreateForm<TFrameCreateOrder>(AParent, ACaller, AOwnerForm);
+    if (AParent != nullptr)
+        frame->setGeometry(AParent->rect());
+    frame->show();
+    return frame;
+}
+
+// ---- Building
+
+void TFrameCreateOrder::BuildControls()
+{
+    using FrameParts::Make;
+    panelMain = Make<TFendixPanel>(this, "panels-background", "panelMain");
+
+    // The customer.
+    edtCustomerPhone = Make<TFendixEdit>(panelMain, "edits", "edtCustomerPhone");
+    edtCustomerPhone->SetTitleLocaleId(QStringLiteral("text.Orders.CreateOrders.PhoneNumber"));
+    edtCustomerPhone->SetTitleLabel(QStringLiteral("전화번호"));
+    edtCustomerPhone->SetShowHintLabel(false);
+    edtCustomerPhone->SetNumbersOnly(true);
+    edtCustomerPhone->SetMaxLength(14);
+    edtCustomerPhone->SetKeyboardType(TKeyboardType::ktNumeric);
+    edtCustomerPhone->SetImageCollection(SheetPictures());
+    edtCustomerPhone->InnerButton()->SetImageIndex(0);
+
+    edtDummy = Make<TFendixEdit>(panelMain, "edits-noborder-simplesearch", "edtDummy");
+    edtDummy->SetShowTitleLabel(false);
+    edtDummy->SetShowHintLabel(false);
+    edtDummy->SetKeyboardType(TKeyboardType::ktNoUse);
+
+    panelAddress = Make<TFendixPanel>(panelMain, "panels-outlined", "panelAddress");
+    lblFindAddressTitle =
+        SheetLabel(panelAddress, "labels-captions-regular-grey", "lblFindAddressTitle",
+                   "text.Orders.CreateOrders.findAddress", "주소검색");
+    lblMainAddress = SheetLabel(panelAddress, "labels-body2-medium-black", "lblMainAddress");
+    lblMainAddress->SetMultiLine(true);
+    lblMainAddress->SetEllipsis(true);
+    panelMainAddressType =
+        Make<TFendixPanel>(panelAddress, "panels-rounded-text-grey", "panelMainAddressType");
+    lblSubAddress = SheetLabel(panelAddress, "labels-captions-regular-grey", "lblSubAddress");
+    lblSubAddress->SetEllipsis(true);
+    panelSubAddressType =
+        Make<TFendixPanel>(panelAddress, "panels-rounded-text-grey", "panelSubAddressType");
+    btnShowMap = Make<TFendixButton>(panelAddress, "buttons-noborder", "btnShowMap");
+    btnShowMap->SetImageCollection(SheetPictures());
+    btnShowMap->SetImageIndex(1);
+
+    edtDetailAddress = Make<TFendixEdit>(panelMain, "edits", "edtDetailAddress");
+    edtDetailAddress->SetTitleLocaleId(QStringLiteral("text.Orders.CreateOrders.DetailAddress"));
+    edtDetailAddress->SetTitleLabel(QStringLiteral("상세주소"));
+    edtDetailAddress->SetShowHintLabel(false);
+    edtDetailAddress->SetMaxLength(100);
+    edtDetailAddress->SetImeMode(TImeMode::imOpen);
+    edtDetailAddress->SetKeyboardType(TKeyboardType::ktAddress);
+
+    // The amount and its payment.
+    panelMenuPrice = Make<TFendixPanel>(panelMain, "edits", "panelMenuPrice");
+    lblTitleMenuPrice = SheetLabel(panelMenuPrice, "labels-gothic-grey", "lblTitleMenuPrice",
+                                   "text.Orders.CreateOrders.MenuPrice", "메뉴 금액");
+    lblTitleMenuPriceSingleCupDeposit = SheetLabel(
+        panelMenuPrice, "labels-captions-regular-grey", "lblTitleMenuPriceSingleCupDeposit",
+        "text.Orders.CreateOrders.TitleSingleCupDeposit01", "(*1회용 컵 보증금 포함)");
+    edtProductPrice =
+        Make<TFendixEdit>(panelMenuPrice, "edits-noborder-simplesearch", "edtProductPrice");
+    edtProductPrice->SetShowTitleLabel(false);
+    edtProductPrice->SetShowHintLabel(false);
+    edtProductPrice->SetNumbersOnly(true);
+    edtProductPrice->SetMaxLength(kMaxAmountDigits);
+    edtProductPrice->SetKeyboardType(TKeyboardType::ktNumeric);
+    edtProductPrice->SetTextAlignment(TAlignment::taRightJustify);
+    btnShowMenu = Make<TFendixButton>(panelMain, "buttons-outlined-medium-primary", "btnShowMenu");
+    btnShowMenu->SetText(QStringLiteral("메뉴 선택"));
+
+    panelPriceAddInfo = Make<TFendixPanel>(panelMain, "panel-noborder", "panelPriceAddInfo");
+    lblDefferedPrice =
+        SheetLabel(panelPriceAddInfo, "labels-captions-regular-red", "lblDefferedPrice");
+    lblAppliedDeliveryTipPrice =
+        SheetLabel(panelPriceAddInfo, "labels-captions-regular-grey", "lblAppliedDeliveryTipPrice");
+    lblAppliedDeliveryTipPrice->SetAlignment(TAlignment::taRightJustify);
+
+    panelTotalPrice = Make<TFendixPanel>(panelMain, "panel-noborder", "panelTotalPrice");
+    lblActualPayPriceDesc = SheetLabel(panelTotalPrice, "labels-body2-medium-black",
+                                       "lblActualPayPriceDesc", nullptr, "총 결제 금액");
+    lblTotalPayPriceSingleCupDeposit = SheetLabel(
+        panelTotalPrice, "labels-captions-regular-grey", "lblTotalPayPriceSingleCupDeposit",
+        "text.Orders.CreateOrders.TitleSingleCupDeposit02", "(1회용 컵 보증금 포함)");
+    lblTotalPayPrice = SheetLabel(panelTotalPrice, "labels-body1-medium-black", "lblTotalPayPrice");
+    lblTotalPayPrice->SetAlignment(TAlignment::taRightJustify);
+
+    btnCard = PaymentButton(panelMain, "btnCard", "text.Commons.DeferredCard", "후불카드");
+    btnCash = PaymentButton(panelMain, "btnCash", "text.Commons.DeferredCash", "후불현금");
+    btnPrePaid = PaymentButton(panelMain, "btnPrePaid", "text.Commons.PrePaid", "선결제");
+    linkSplitPayment = Make<TFendixLinkLabel>(panelMain, "labels-captions-medium-primary-underline",
+                                              "linkSplitPayment");
+    linkSplitPayment->SetTextLocaleId(QStringLiteral("text.Orders.CreateOrders.complexPayments"));
+    linkSplitPayment->SetText(QStringLiteral("복합결제"));
+    linkSplitPayment->SetAlignment(TAlignment::taCenter);
+    linkSplitPayment->SetVerticalAlignment(TVerticalAlignment::tlCenter);
+
+    panelTaxFreePayPrice =
+        Make<TFendixPanel>(panelMain, "panels-rounded-light-grey", "panelTaxFreePayPrice");
+    lblTitleTaxFreePayPrice =
+        SheetLabel(panelTaxFreePayPrice, "labels-captions-regular-black", "lblTitleTaxFreePayPrice",
+                   "text.Orders.CreateOrders.SingleCupDeposit", "1회용 컵 보증금 (개당 300원)");
+    lblTitleTaxFreePayPrice->SetEllipsis(true);
+    btnMinCount =
+        Make<TFendixButton>(panelTaxFreePayPrice, "buttons-outlined-small-normal", "btnMinCount");
+    btnMinCount->SetImageCollection(SheetPictures());
+    btnMinCount->SetImageIndex(2);
+    lblTaxFreePayPriceCount = SheetLabel(panelTaxFreePayPrice, "labels-body2-medium-black",
+                                         "lblTaxFreePayPriceCount", nullptr, "0");
+    lblTaxFreePayPriceCount->SetAlignment(TAlignment::taCenter);
+    btnAddCount =
+        Make<TFendixButton>(panelTaxFreePayPrice, "buttons-outlined-small-normal", "btnAddCount");
+    btnAddCount->SetImageCollection(SheetPictures());
+    btnAddCount->SetImageIndex(3);
+
+    // The memo and the serve options.
+    memoStoreOrderMemo = Make<TFendixMemoEdit>(panelMain, "edits-memo", "memoStoreOrderMemo");
+    memoStoreOrderMemo->SetTitleLabel(QStringLiteral("상점 요청사항"));
+    memoStoreOrderMemo->SetTitleLabelPosition(TEditTitleLabelPosition::etlpIn);
+    memoStoreOrderMemo->SetShowHintLabel(false);
+    memoStoreOrderMemo->SetMaxLength(kMaxMemoLength);
+    memoStoreOrderMemo->SetImeMode(TImeMode::imOpen);
+    memoStoreOrderMemo->SetShowButton(true);
+    memoStoreOrderMemo->SetButtonBehavior(TEditButtonBehavior::ebbDropDown);
+    memoStoreOrderMemo->DropDownPanel()->SetDropDownCount(5);
+    memoStoreOrderMemo->SetImageCollection(FoldPictures());
+    memoStoreOrderMemo->InnerButton()->SetImageIndex(0);
+
+    chkIsPacking = SheetCheckBox(panelMain, "chkIsPacking", "text.Orders.CreateOrders.PackingOrder",
+                                 "포장 주문");
+    panelReorder = Make<TFendixPanel>(panelMain, "panels-reservation-indicator", "panelReorder");
+    lblReorderType = SheetLabel(panelReorder, "labels-captions-medium-primary", "lblReorderType");
+    lblReorderType->SetAlignment(TAlignment::taCenter);
+
+    // The delivery.
+    lblDeliveryTitle = SheetLabel(panelMain, "labels-body1-medium-black", "lblDeliveryTitle",
+                                  "text.Orders.Commons.TitleDeliveryInfo", "배달 정보");
+    FFrameDeliveryAgencyInfo = TFrameDeliveryAgencyInfo::Attach(panelMain);
+    FFrameDeliveryAgencyInfo->hide();
+    panelDeliveryOptions = Make<TFendixPanel>(panelMain, "panel-noborder", "panelDeliveryOptions");
+    lblDropWishAt =
+        SheetLabel(panelDeliveryOptions, "labels-captions-medium-black", "lblDropWishAt");
+    linkEditReservation = Make<TFendixLinkLabel>(
+        panelDeliveryOptions, "labels-captions-medium-primary-underline", "linkEditReservation");
+    linkEditReservation->SetTextLocaleId(QStringLiteral("text.Commons.Modify"));
+    linkEditReservation->SetText(QStringLiteral("수정"));
+    linkEditReservation->SetVerticalAlignment(TVerticalAlignment::tlCenter);
+    chkIsUntact = SheetCheckBox(panelDeliveryOptions, "chkIsUntact",
+                                "text.Orders.CreateOrders.RequestUntact", "비대면 배달");
+    chkIsReservation = SheetCheckBox(panelDeliveryOptions, "chkIsReservation",
+                                     "text.Orders.Commons.ReservationDelivery", "예약배달");
+    dropPickupWishAt = Make<TFendixDropDownItemBox>(panelMain, "dropdownboxes", "dropPickupWishAt");
+    dropPickupWishAt->SetTitleLabelPosition(TEditTitleLabelPosition::etlpIn);
+    dropPickupWishAt->SetTitleLocaleId(
+        QStringLiteral("text.Orders.CurrentOrders.titleProductPrepareTime"));
+    dropPickupWishAt->SetTitleLabel(QStringLiteral("상품 준비시간"));
+    dropPickupWishAt->SetShowHintLabel(false);
+    dropPickupWishAt->DropDownPanel()->SetDropDownCount(8);
+    dropPickupWishAt->SetImageCollection(FoldPictures());
+    dropPickupWishAt->SetImageIndex(0);
+    dropPickupWishAt->SetImageIndexOpened(1);
+    dropPickupWishAt->SetImageMargins(QMargins(0, 0, 12, 0));
+
+    panelCharge = Make<TFendixPanel>(panelMain, "panel-noborder", "panelCharge");
+    FFrameDeliveryCharge = TFrameDeliveryChargeMain::Attach(panelCharge);
+    panelPickupMinimumAtMain =
+        Make<TFendixPanel>(panelCharge, "panels-rounded-light-grey", "panelPickupMinimumAtMain");
+    lblDescPickupMinimumAt = SheetLabel(panelPickupMinimumAtMain, "labels-captions-regular-grey",
+                                        "lblDescPickupMinimumAt",
+                                        "text.Orders.Commons.RiderPickupMinimumAt", "픽업 예정");
+    lblPickupMinimumAt =
+        SheetLabel(panelPickupMinimumAtMain, "labels-body2-medium-primary", "lblPickupMinimumAt");
+    lblDescPrepareProduct = SheetLabel(panelPickupMinimumAtMain, "labels-captions-regular-grey",
+                                       "lblDescPrepareProduct");
+    lblDescPrepareProduct->SetEllipsis(true);
+    panelCannotDelivery =
+        Make<TFendixPanel>(panelCharge, "panels-empty-red", "panelCannotDelivery");
+    lblCannotDelivery = SheetLabel(panelCannotDelivery, "labels-captions-medium-red",
+                                   "lblCannotDelivery", nullptr, "배달할 수 없습니다.");
+    lblCannotDelivery->SetMultiLine(true);
+    lblCannotDelivery->SetVerticalAlignment(TVerticalAlignment::tlCenter);
+
+    // The confirmation and the create buttons.
+    chkConfirm = SheetCheckBox(panelMain, "chkConfirm", nullptr,
+                               "고객 정보, 총 결제 금액, 결제 수단 정보를 확인했습니다.");
+    btnPrimary = Make<TFendixButton>(panelMain, "buttons-depressed-large-primary", "btnPrimary");
+    btnSecondary = Make<TFendixButton>(panelMain, "buttons-outlined-large-primary", "btnSecondary");
+}
+
+void TFrameCreateOrder::ConnectControls()
+{
+    // The phone.
+    connect(edtCustomerPhone, &TFendixEdit::Changed, this, [this] { PhoneChanged(); });
+    connect(edtCustomerPhone, &TFendixEdit::EditChildButtonClick, this,
+            [this] { edtCustomerPhone->SetText({}); });
+    edtCustomerPhone->OnBeforePaste = [](QObject *, QString &AText, bool &) {
+        AText = DigitsOf(AText);
+    };
+    edtCustomerPhone->OnValidate = [this](QObject *, const QString &AText, bool &AValid) {
+        const TPhoneCheck check = CheckSheetPhone(AText);
+        AValid = check.Valid;
+        edtCustomerPhone->SetTitleLabel(check.TitleText);
+    };
+    // Entering and leaving the editors (their inner edits take the focus).
+    for (TFendixEdit *edit : {edtCustomerPhone, edtDummy, edtDetailAddress, edtProductPrice})
+        edit->InnerEdit()->installEventFilter(this);
+    memoStoreOrderMemo->InnerMemo()->installEventFilter(this);
+
+    // The address.
+    connect(panelAddress, &TFendixControl::Clicked, this, [this] { OpenAddressSearch(); });
+    for (TFendixLabel *label : {lblFindAddressTitle, lblMainAddress, lblSubAddress})
+        connect(label, &TFendixLabel::Clicked, this, [this] { OpenAddressSearch(); });
+    for (TFendixPanel *badge : {panelMainAddressType, panelSubAddressType})
+        connect(badge, &TFendixControl::Clicked, this, [this] { OpenAddressSearch(); });
+    connect(btnShowMap, &TFendixControl::Clicked, this, [this] {
+        if (TOrder *sheet = Sheet())
+            SheetWindows().ShowMap(MainForm(), this, *sheet);
+    });
+    connect(edtDetailAddress, &TFendixEdit::Changed, this, [this] { DetailChanged(); });
+
+    // The amount and its payment.
+    connect(edtProductPrice, &TFendixEdit::Changed, this, [this] { PriceChanged(); });
+    edtProductPrice->OnValidate = [this](QObject *, const QString &, bool &AValid) {
+        AValid = PriceValue() != 0;
+    };
+    edtProductPrice->OnBeforePaste = [](QObject *, QString &AText, bool &) {
+        AText = DigitsOf(AText);
+    };
+    connect(panelMenuPrice, &TFendixControl::Clicked, this,
+            [this] { edtProductPrice->InnerEdit()->setFocus(Qt::MouseFocusReason); });
+    for (TFendixLabel *label : {lblTitleMenuPrice, lblTitleMenuPriceSingleCupDeposit})
+        connect(label, &TFendixLabel::Clicked, this,
+                [this] { edtProductPrice->InnerEdit()->setFocus(Qt::MouseFocusReason); });
+    connect(btnShowMenu, &TFendixControl::Clicked, this, [this] { MenuButtonPressed(); });
+    connect(btnCard, &TFendixControl::Clicked, this,
+            [this] { PaymentPressed(TSheetPayment::spCard); });
+    connect(btnCash, &TFendixControl::Clicked, this,
+            [this] { PaymentPressed(TSheetPayment::spCash); });
+    connect(btnPrePaid, &TFendixControl::Clicked, this,
+            [this] { PaymentPressed(TSheetPayment::spPrePaid); });
+    connect(linkSplitPayment, &TFendixControl::Clicked, this, [this] { SplitPaymentClicked(); });
+    connect(btnMinCount, &TFendixControl::Clicked, this, [this] { CupMinusPressed(); });
+    connect(btnAddCount, &TFendixControl::Clicked, this, [this] { CupPlusPressed(); });
+
+    // The memo and the options.
+    memoStoreOrderMemo->OnDropDownItemSelected = [this](QObject *, int AIndex, QString &AText) {
+        MemoChosen(AIndex, AText);
+    };
+    connect(memoStoreOrderMemo, &TFendixMemoEdit::Changed, this, [this] { MemoChanged(); });
+    connect(chkIsPacking, &TFendixCheckControl::Changed, this, [this] { PackingChanged(); });
+    connect(chkIsUntact, &TFendixCheckControl::Changed, this, [this] { UntactChanged(); });
+    connect(chkIsReservation, &TFendixCheckControl::Changed, this,
+            [this] { ReservationChanged(); });
+    connect(chkConfirm, &TFendixCheckControl::Changed, this, [this] { UpdateActions(); });
+    connect(lblDropWishAt, &TFendixLabel::Clicked, this,
+            [this] { chkIsReservation->SetChecked(!chkIsReservation->Checked()); });
+    connect(linkEditReservation, &TFendixControl::Clicked, this,
+            [this] { EditReservationClicked(); });
+
+    // The delivery.
+    connect(dropPickupWishAt, &TFendixDropDownItemBox::DropDownItemSelected, this,
+            [this](int, TDropDownCollectionItem *) {
+                if (!FSelectingPickup)
+                    PickupChosenByHand();
+            });
+    connect(FFrameDeliveryCharge, &TFrameDeliveryChargeMain::FrameFoldChanged, this,
+            [this](TFrameDeliveryChargeMain *, bool) { RelayoutQuoteArea(); });
+    connect(btnPrimary, &TFendixControl::Clicked, this, [this] { CreateWith(true); });
+    connect(btnSecondary, &TFendixControl::Clicked, this, [this] { CreateWith(false); });
+}
+
+bool TFrameCreateOrder::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    const QEvent::Type type = AEvent->type();
+    if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
+        const bool in = type == QEvent::FocusIn;
+        if (AWatched == edtCustomerPhone->InnerEdit() && !in)
+            PhoneExited();
+        else if (AWatched == edtDummy->InnerEdit() && in) {
+            if (TOrder *sheet = Sheet();
+                sheet != nullptr && sheet->GetServeType() != TOrdersServeType::ostPacking)
+                OpenAddressSearch();
+        } else if (AWatched == edtDetailAddress->InnerEdit() && !in)
+            DetailExited();
+        else if (AWatched == edtProductPrice->InnerEdit())
+            in ? PriceEntered() : PriceExited();
+        else if (AWatched == memoStoreOrderMemo->InnerMemo() && !in)
+            MemoExited();
+    }
+    return TFendixContentFrame::eventFilter(AWatched, AEvent);
+}
+
+// ---- Loading and clearing
+
+void TFrameCreateOrder::RefreshOrder(TOrderList *ACurrentOrders, TOrder *AOrder,
+                                     bool AOverwriteOrgOrder, TOrderModifyType AModifyType)
+{
+    Q_UNUSED(AOverwriteOrgOrder);
+    FModifyType = AModifyType;
+    FCurrentOrders = ACurrentOrders;
+    ClearEditors();
+    if (AOrder == nullptr)
+        return;
+    SetDataUpdating(true);
+    FFilling = true;
+    FillEditors(*AOrder);
+    FFilling = false;
+    FOrder = AOrder;
+    FOrderAlive = AOrder->LifetimeToken();
+    FPickerOrderRef = AOrder;
+    SelectDefaultPickupAfterLoading();
+
+    CalculatePrice(false);
+    // The busy flag ends before the focus moves (a busy editor is disabled) and before the quote
+    // is asked for (a busy editor asks for none).
+    SetDataUpdating(false);
+    // The focus: the first editor the store still has to fill.
+    if (edtCustomerPhone->Text().isEmpty()) {
+        edtCustomerPhone->InnerEdit()->setFocus(Qt::OtherFocusReason);
+        edtCustomerPhone->SetSelStart(static_cast<int>(edtCustomerPhone->Text().size()));
+    } else if (edtDetailAddress->Text().isEmpty()) {
+        edtDetailAddress->InnerEdit()->setFocus(Qt::OtherFocusReason);
+    } else {
+        if (PriceValue() == 0)
+            SetPriceText({}, false);
+        edtProductPrice->InnerEdit()->setFocus(Qt::OtherFocusReason);
+    }
+    ReloadDeliveryCharges(true);
+    UpdateActions();
+}
+
+void TFrameCreateOrder::FillEditors(TOrder &AOrder)
+{
+    const bool packing = AOrder.GetServeType() == TOrdersServeType::ostPacking;
+    btnPrimary->SetText(
+        LocaleText(packing ? QStringLiteral("text.Orders.Commons.ReceiptOrder")
+                           : QStringLiteral("text.Orders.CurrentOrders.RequestDelivery")));
+    lblDeliveryTitle->SetText(
+        LocaleText(packing ? QStringLiteral("text.Orders.CreateOrders.PickupInfo")
+                           : QStringLiteral("text.Orders.Commons.TitleDeliveryInfo")));
+    btnSecondary->SetText(LocaleText(QStringLiteral("text.Orders.CurrentOrders.SelfDelivery")));
+
+    const QString reorder = ReorderBadgeText(AOrder);
+    lblReorderType->SetText(reorder);
+    panelReorder->setVisible(!reorder.isEmpty());
+    chkConfirm->setVisible(!reorder.isEmpty());
+
+    const TStore *store = CurrentStore();
+    chkIsPacking->setVisible(store != nullptr && store->GetStoreType() == TStoreType::stBrisdeck);
+    chkIsPacking->SetChecked(packing);
+
+    edtCustomerPhone->SetText(StringUtil().AsSeparatedPhoneNumber(AOrder.GetOrdererPhone()));
+    edtDetailAddress->SetText(AOrder.GetDropAddressDetail());
+
+    if (AOrder.GetActualPayPrice() > 0 || AOrder.OrderProducts().Count() > 0) {
+        SetPriceText(CurrencyText(AOrder.GetActualPayPrice()), false);
+        lblTotalPayPrice->SetText(CurrencyText(AOrder.GetActualPayPrice()));
+    }
+    FPrevPriceStr = PriceDigits();
+    RefreshMenuButton();
+    lblDefferedPrice->SetText({});
+    lblAppliedDeliveryTipPrice->SetText({});
+    if (AOrder.OrderProducts().Count() > 0) {
+        if (AOrder.GetTotalPayPrice() != AOrder.GetActualPayPrice())
+            lblDefferedPrice->SetText(
+                AmountText(QStringLiteral("formats.diff-price"),
+                           {static_cast<std::int64_t>(AOrder.GetActualPayPrice())
+                            - AOrder.GetTotalPayPrice()}));
+        if (AOrder.OrderProducts().HasDeliveryTip())
+            lblAppliedDeliveryTipPrice->SetText(
+                AmountText(QStringLiteral("formats.applied-delivery-tip"),
+                           {AOrder.OrderProducts().TotalDeliveryTipPrice()}));
+    }
+    panelPriceAddInfo->setVisible(!lblDefferedPrice->Text().isEmpty()
+                                  || !lblAppliedDeliveryTipPrice->Text().isEmpty());
+
+    const bool taxFree = TaxFreeApplied();
+    lblTitleTaxFreePayPrice->setVisible(taxFree);
+    panelTaxFreePayPrice->setVisible(taxFree);
+    lblTotalPayPriceSingleCupDeposit->setVisible(taxFree && AOrder.GetTaxFreePayPrice() > 0);
+    lblTitleMenuPriceSingleCupDeposit->setVisible(taxFree);
+    if (taxFree)
+        SetCupCount(static_cast<int>(AOrder.GetTaxFreePayPrice() / kCupDepositWon));
+
+    const TPaymentType payment = AOrder.PaymentType();
+    FIsComplexPayment = payment == TPaymentType::pytComplex;
+    if (FIsComplexPayment) {
+        btnCard->SetChecked(AOrder.GetPaymentCardPrice() > 0);
+        btnCash->SetChecked(AOrder.GetPaymentCashPrice() > 0);
+        btnPrePaid->SetChecked(AOrder.GetPrepaidPrice() > 0);
+    } else {
+        CheckPayment(SheetPaymentOf(payment));
+    }
+
+    memoStoreOrderMemo->SetText(AOrder.GetStoreOrderMemo());
+    FCanChangePickupWishAt = !AOrder.GetIsReservation();
+    RebuildPickupChoices();
+    chkIsUntact->SetChecked(AOrder.GetIsUntact());
+    chkIsReservation->SetChecked(AOrder.GetIsReservation());
+    FOrder = &AOrder; // for the address labels and the reservation time only
+    RefreshAddressLabels();
+    ShowReservationTime();
+    RefreshPickupTitle();
+    FOrder = nullptr;
+}
+
+void TFrameCreateOrder::ClearEditors()
+{
+    FFilling = true;
+    FOrder = nullptr;
+    FOrderAlive = TLifetimeToken::Of(nullptr);
+    FPickerOrderRef = nullptr;
+    FQuotes->Cancel();
+    FIsComplexPayment = false;
+    panelReorder->hide();
+    lblReorderType->SetText({});
+    chkIsPacking->SetChecked(false);
+    chkConfirm->SetChecked(false);
+    chkConfirm->hide();
+    chkIsUntact->SetChecked(false);
+    chkIsReservation->SetChecked(false);
+    edtCustomerPhone->SetText({});
+    edtCustomerPhone->ForceValidState();
+    edtCustomerPhone->SetTitleLabel(
+        LocaleText(QStringLiteral("text.Orders.CreateOrders.PhoneNumber")));
+    lblMainAddress->SetText({});
+    lblSubAddress->SetText({});
+    panelMainAddressType->hide();
+    panelSubAddressType->hide();
+    btnShowMap->hide();
+    edtDetailAddress->SetText({});
+    SetPriceText({}, false);
+    edtProductPrice->ForceValidState();
+    FPrevPriceStr.clear();
+    lblDefferedPrice->SetText({});
+    lblAppliedDeliveryTipPrice->SetText({});
+    panelPriceAddInfo->hide();
+    memoStoreOrderMemo->SetText({});
+    SetCupCount(0);
+    lblTotalPayPriceSingleCupDeposit->hide();
+    lblTotalPayPrice->SetText(CurrencyText(0));
+    CheckPayment(TSheetPayment::spNone);
+    chkIsReservation->SetText(
+        LocaleText(QStringLiteral("text.Orders.Commons.ReservationDelivery")));
+    lblDropWishAt->SetText({});
+    linkEditReservation->hide();
+    FFrameDeliveryAgencyInfo->ClearContents();
+    FFrameDeliveryAgencyInfo->hide();
+    ResetQuoteArea();
+    panelCharge->hide();
+    FPickupChoices.clear();
+    FSelectingPickup = true;
+    dropPickupWishAt->Items().Clear();
+    dropPickupWishAt->SetSelectedIndex(-1);
+    FSelectingPickup = false;
+    FCanChangePickupWishAt = false;
+    FCanRequestDelivery = false;
+    RefreshMenuButton();
+    FFilling = false;
+    LayOut();
+    UpdateActions();
+}
+
+void TFrameCreateOrder::NullifyOrder(const TOrder *ADeletedOrder)
+{
+    if (ADeletedOrder == nullptr || ADeletedOrder != FOrder)
+        return;
+    FOrder = nullptr;
+    FOrderAlive = TLifetimeToken::Of(nullptr);
+    FPickerOrderRef = nullptr;
+    FQuotes->Cancel();
+    UpdateActions();
+}
+
+TOrder *TFrameCreateOrder::Sheet() const
+{
+    return FOrder != nullptr && FOrderAlive.IsAlive() ? FOrder : nullptr;
+}
+
+void TFrameCreateOrder::SetDataUpdating(bool AValue)
+{
+    if (FDataUpdating == AValue)
+        return;
+    FDataUpdating = AValue;
+    emit DataUpdatingChanged(AValue);
+    UpdateActions();
+}
+
+void TFrameCreateOrder::SetQuoteReader(TQuoteReader AReader)
+{
+    FQuoteReader = std::move(AReader);
+}
+
+// ---- Memos
+
+void TFrameCreateOrder::RefreshStoreOrderMemos()
+{
+    memoStoreOrderMemo->Items().Clear();
+    const TStore *store = CurrentStore();
+    if (store == nullptr)
+        return;
+    QPointer<TFrameCreateOrder> self(this);
+    FMemos->ReadPredefinedOrderMemosAsync(
+        store->GetStoreId(), {}, {}, {},
+        [self](TObject *) {
+            if (self)
+                self->ReadStoreMemosDone();
+        },
+        [self](TObject *, int, const TGqlErrors &, const QString &) {
+            // The drop-down stays empty; the store can still type the memo.
+            if (self)
+                self->memoStoreOrderMemo->Items().Clear();
+        });
+}
+
+void TFrameCreateOrder::ReadStoreMemosDone()
+{
+    memoStoreOrderMemo->Items().Clear();
+    for (int i = 0; i < FMemos->Count(); ++i) {
+        const TPredefinedOrderMemo *memo = FMemos->GetItem(i);
+        memoStoreOrderMemo->Items().Add(
+            PredefinedMemoItemText(memo->GetContent(), memo->GetIsUntact()), -1, i);
+    }
+}
+
+// ---- Showing
+
+void TFrameCreateOrder::RefreshAddressLabels()
+{
+    const TOrder *sheet = FOrder;
+    if (sheet == nullptr)
+        return;
+    const TSheetAddressLabels labels =
+        SheetAddressLabels(*sheet, AppSettings().Default().MainAddressType());
+    lblMainAddress->SetText(labels.Main);
+    lblSubAddress->SetText(labels.Sub);
+    panelMainAddressType->SetText(labels.MainBadge);
+    panelMainAddressType->setVisible(!labels.MainBadge.isEmpty());
+    panelSubAddressType->SetText(labels.SubBadge);
+    panelSubAddressType->setVisible(!labels.SubBadge.isEmpty());
+    btnShowMap->setVisible(labels.MapVisible);
+    LayOut();
+}
+
+void TFrameCreateOrder::RefreshMenuButton()
+{
+    const TOrder *sheet = FOrder;
+    const int lines = sheet != nullptr ? sheet->OrderProducts().Count() : 0;
+    btnShowMenu->SetText(
+        lines == 0 ? LocaleText(QStringLiteral("text.Orders.CreateOrders.ChooseMenu"))
+                   : FormatLocaleText(LocaleText(QStringLiteral("formats.menu-count")), {lines}));
+}
+
+void TFrameCreateOrder::ShowPriceNotes(const TSheetPriceResult &AResult)
+{
+    lblDefferedPrice->SetText(AResult.DiffNote);
+    lblAppliedDeliveryTipPrice->SetText(AResult.TipNote);
+    lblTotalPayPrice->SetText(AResult.TotalText);
+    panelPriceAddInfo->setVisible(AResult.ShowAddInfo());
+}
+
+void TFrameCreateOrder::ShowToast(const QString &AText, bool AWarning)
+{
+    if (AText.isEmpty())
+        return;
+    TFrmToastMessage::ShowToast(nullptr, AText,
+                                AWarning ? TToastType::totWarning : TToastType::totInfo);
+}
+
+// ---- The main window
+
+void TFrameCreateOrder::SaveSheet()
+{
+    TOrder *sheet = Sheet();
+    if (sheet == nullptr)
+        return;
+    UmSaveNewOrders message;
+    message.Order = sheet;
+    WindowMessages::Send(message);
+}
+
+void TFrameCreateOrder::SaveSheetAndRefreshTab()
+{
+    if (Sheet() == nullptr)
+        return;
+    SaveSheet();
+    WindowMessages::Send(UmRefreshNewOrderList());
+}
+
+// ---- Store and payment helpers
+
+TStore *TFrameCreateOrder::CurrentStore() const
+{
+    // The program sets a current store only for a signed-in user (the editor is gone before
+    // a sign-out returns to the login window); the server operations refuse without a token.
+    return CurrentUser()->CurrentStore();
+}
+
+bool TFrameCreateOrder::TaxFreeApplied() const
+{
+    const TStore *store = CurrentStore();
+    return store != nullptr && store->GetIsTaxFreePayPriceApplied();
+}
+
+TSheetPayment TFrameCreateOrder::CheckedPayment() const
+{
+    if (btnCard->Checked())
+        return TSheetPayment::spCard;
+    if (btnCash->Checked())
+        return TSheetPayment::spCash;
+    if (btnPrePaid->Checked())
+        return TSheetPayment::spPrePaid;
+    return TSheetPayment::spNone;
+}
+
+void TFrameCreateOrder::CheckPayment(TSheetPayment APayment)
+{
+    btnCard->SetChecked(APayment == TSheetPayment::spCard);
+    btnCash->SetChecked(APayment == TSheetPayment::spCash);
+    btnPrePaid->SetChecked(APayment == TSheetPayment::spPrePaid);
+}
+
+// ---- Actions
+
+void TFrameCreateOrder::UpdateActions()
+{
+    const TOrder *sheet = Sheet();
+    TSheetActionInput input;
+    input.Busy = FDataUpdating;
+    input.HasSheet = sheet != nullptr;
+    input.PhoneHasText = !edtCustomerPhone->Text().isEmpty();
+    input.PickupChosen = dropPickupWishAt->SelectedIndex() >= 0;
+    input.IsPacking = sheet != nullptr && sheet->GetServeType() == TOrdersServeType::ostPacking;
+    input.MainAddressHasText = !lblMainAddress->Text().isEmpty();
+    input.PaymentChecked = CheckedPayment() != TSheetPayment::spNone;
+    input.AmountDigits = PriceDigits();
+    input.AmountHasText = !edtProductPrice->Text().isEmpty();
+    input.ConfirmVisible = !chkConfirm->isHidden();
+    input.ConfirmChecked = chkConfirm->Checked();
+    input.CanRequestDelivery = FCanRequestDelivery;
+    input.CanChangePickupWishAt = FCanChangePickupWishAt;
+    const TSheetActions actions = SheetActions(input);
+
+    btnPrimary->setEnabled(actions.Primary);
+    btnSecondary->setEnabled(actions.Secondary);
+    btnSecondary->setVisible(actions.SecondaryVisible);
+    chkIsPacking->setEnabled(actions.PackingEnabled);
+    for (QWidget *w :
+         {static_cast<QWidget *>(edtCustomerPhone), static_cast<QWidget *>(edtProductPrice),
+          static_cast<QWidget *>(panelMenuPrice), static_cast<QWidget *>(btnShowMenu),
+          static_cast<QWidget *>(memoStoreOrderMemo), static_cast<QWidget *>(panelTaxFreePayPrice)})
+        w->setEnabled(actions.EditorsEnabled);
+    for (QWidget *w :
+         {static_cast<QWidget *>(edtDummy), static_cast<QWidget *>(panelAddress),
+          static_cast<QWidget *>(btnShowMap), static_cast<QWidget *>(edtDetailAddress)})
+        w->setEnabled(actions.AddressEnabled);
+    for (QWidget *w :
+         {static_cast<QWidget *>(btnCard), static_cast<QWidget *>(btnCash),
+          static_cast<QWidget *>(btnPrePaid), static_cast<QWidget *>(linkSplitPayment)})
+        w->setEnabled(actions.PaymentsEnabled);
+    dropPickupWishAt->setEnabled(actions.PickupEnabled);
+    edtCustomerPhone->SetShowButton(!edtCustomerPhone->Text().isEmpty()
+                                    && edtCustomerPhone->isEnabled());
+}
+
+void TFrameCreateOrder::CreateWith(bool APrimary)
+{
+    TOrder *sheet = Sheet();
+    if (sheet == nullptr || FDataUpdating)
+        return;
+    UpdateActions();
+    if (!(APrimary ? btnPrimary : btnSecondary)->isEnabled())
+        return;
+    ApplyPickupWishAt();
+    CalculatePrice(true);
+    if (!ValidateOrder())
+        return;
+    const bool packing = sheet->GetServeType() == TOrdersServeType::ostPacking;
+    const TSheetCreation kind = packing    ? TSheetCreation::scPacking
+                                : APrimary ? TSheetCreation::scAgencyDelivery
+                                           : TSheetCreation::scSelfDelivery;
+    SheetWindows().CreateOrder(this, *sheet, kind);
+}
+
+bool TFrameCreateOrder::ValidateOrder()
+{
+    const TOrder *sheet = Sheet();
+    if (sheet == nullptr)
+        return false;
+    TSheetValidationInput input;
+    input.PhoneValid = ValidatePhone();
+    input.IsUntact = sheet->GetIsUntact();
+    input.PaymentType = sheet->PaymentType();
+    input.IsReservation = sheet->GetIsReservation();
+    input.DropWishAt = sheet->GetDropWishAt();
+    input.Now = SystemNow();
+    input.TaxFreeApplied = TaxFreeApplied();
+    input.TaxFreePayPrice = sheet->GetTaxFreePayPrice();
+    input.ActualPayPrice = sheet->GetActualPayPrice();
+    input.PaymentCashPrice = sheet->GetPaymentCashPrice();
+    input.PaymentCardPrice = sheet->GetPaymentCardPrice();
+    input.PrepaidPrice = sheet->GetPrepaidPrice();
+    const TSheetValidation validation = ValidateSheet(input);
+    ShowToast(validation.Toast, true);
+    return validation.Ok;
+}
+
+// ---- Layout
+
+void TFrameCreateOrder::resizeEvent(QResizeEvent *AEvent)
+{
+    TFendixContentFrame::resizeEvent(AEvent);
+    LayOut();
+}
+
+void TFrameCreateOrder::LayOut()
+{
+    const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
+    const int w = width();
+    const int h = height();
+    panelMain->setGeometry(0, 0, w, h);
+    const int margin = px(kMargin);
+    const int gap = px(kGap);
+    const int columnWidth = qMax(0, (w - 2 * margin - px(kColumnGap)) / 2);
+    const int left = margin;
+    const int right = margin + columnWidth + px(kColumnGap);
+
+    // The left column: the customer, the amount and its payment.
+    int y = px(kTop);
+    edtCustomerPhone->setGeometry(left, y, columnWidth, px(kEditHeight));
+    edtDummy->setGeometry(left, y + px(kEditHeight), 1, 1);
+    y += px(kEditHeight) + gap;
+    LayOutAddress(left, y, columnWidth);
+    y += px(kAddressHeight) + gap;
+    edtDetailAddress->setGeometry(left, y, columnWidth, px(kEditHeight));
+    y += px(kEditHeight) + gap;
+
+    const int menuWidth = px(kMenuButtonWidth);
+    const int priceWidth = qMax(0, columnWidth - menuWidth - gap);
+    panelMenuPrice->setGeometry(left, y, priceWidth, px(kEditHeight));
+    const int inner = px(12);
+    const int titleHeight = px(20);
+    const int titleWidth = FrameParts::TextWidth(lblTitleMenuPrice);
+    lblTitleMenuPrice->setGeometry(inner, px(6), titleWidth, titleHeight);
+    lblTitleMenuPriceSingleCupDeposit->setGeometry(inner + titleWidth + px(4), px(6),
+                                                   qMax(0, priceWidth - 2 * inner - titleWidth),
+                                                   titleHeight);
+    edtProductPrice->setGeometry(inner, px(26), qMax(0, priceWidth - 2 * inner), px(26));
+    btnShowMenu->setGeometry(left + priceWidth + gap, y, menuWidth, px(kEditHeight));
+    y += px(kEditHeight) + px(4);
+
+    panelPriceAddInfo->setGeometry(left, y, columnWidth, px(kNotesHeight));
+    lblDefferedPrice->setGeometry(0, 0, columnWidth / 2, px(kNotesHeight));
+    lblAppliedDeliveryTipPrice->setGeometry(columnWidth / 2, 0, columnWidth - columnWidth / 2,
+                                            px(kNotesHeight));
+    y += px(kNotesHeight) + px(4);
+
+    panelTotalPrice->setGeometry(left, y, columnWidth, px(kTotalHeight));
+    const int descWidth = FrameParts::TextWidth(lblActualPayPriceDesc);
+    lblActualPayPriceDesc->setGeometry(0, 0, descWidth, px(kTotalHeight));
+    const int noteWidth = FrameParts::TextWidth(lblTotalPayPriceSingleCupDeposit);
+    lblTotalPayPriceSingleCupDeposit->setGeometry(descWidth + px(4), 0, noteWidth,
+                                                  px(kTotalHeight));
+    const int totalLeft = descWidth + noteWidth + px(8);
+    lblTotalPayPrice->setGeometry(totalLeft, 0, qMax(0, columnWidth - totalLeft), px(kTotalHeight));
+    y += px(kTotalHeight) + gap;
+
+    const int linkWidth = px(72);
+    const int buttonWidth = qMax(0, (columnWidth - linkWidth - 3 * gap) / 3);
+    int x = left;
+    for (TFendixButton *button : {btnCard, btnCash, btnPrePaid}) {
+        button->setGeometry(x, y, buttonWidth, px(kPaymentHeight));
+        x += buttonWidth + gap;
+    }
+    linkSplitPayment->setGeometry(x, y, qMax(0, left + columnWidth - x), px(kPaymentHeight));
+    y += px(kPaymentHeight) + gap;
+
+    panelTaxFreePayPrice->setGeometry(left, y, columnWidth, px(kCupHeight));
+    const int counter = px(28);
+    const int countWidth = px(36);
+    const int counterTop = (px(kCupHeight) - counter) / 2;
+    btnAddCount->setGeometry(columnWidth - inner - counter, counterTop, counter, counter);
+    lblTaxFreePayPriceCount->setGeometry(columnWidth - inner - counter - countWidth, 0, countWidth,
+                                         px(kCupHeight));
+    btnMinCount->setGeometry(columnWidth - inner - 2 * counter - countWidth, counterTop, counter,
+                             counter);
+    lblTitleTaxFreePayPrice->setGeometry(
+        inner, 0, qMax(0, columnWidth - 3 * inner - 2 * counter - countWidth), px(kCupHeight));
+
+    // The right column: the memo, the serve options and the delivery.
+    y = px(kTop);
+    memoStoreOrderMemo->setGeometry(right, y, columnWidth, px(kMemoHeight));
+    y += px(kMemoHeight) + gap;
+    chkIsPacking->move(right, y + (px(kCheckHeight) - chkIsPacking->height()) / 2);
+    const int reorderWidth = FrameParts::TextWidth(lblReorderType) + px(16);
+    panelReorder->setGeometry(right + columnWidth - reorderWidth, y, reorderWidth,
+                              px(kCheckHeight));
+    lblReorderType->setGeometry(0, 0, reorderWidth, px(kCheckHeight));
+    y += px(kCheckHeight) + px(16);
+    LayOutDelivery(right, y, columnWidth);
+
+    // The confirmation and the create buttons along the bottom.
+    const int buttonTop = h - px(kTop) - px(kButtonHeight);
+    const int primaryWidth = px(kButtonWidth);
+    btnPrimary->setGeometry(w - margin - primaryWidth, buttonTop, primaryWidth, px(kButtonHeight));
+    btnSecondary->setGeometry(w - margin - 2 * primaryWidth - gap, buttonTop, primaryWidth,
+                              px(kButtonHeight));
+    chkConfirm->move(left, buttonTop + (px(kButtonHeight) - chkConfirm->height()) / 2);
+}
+
+void TFrameCreateOrder::LayOutAddress(int ALeft, int ATop, int AWidth)
+{
+    const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
+    panelAddress->setGeometry(ALeft, ATop, AWidth, px(kAddressHeight));
+    const int inner = px(12);
+    const int map = px(32);
+    btnShowMap->setGeometry(AWidth - inner - map, (px(kAddressHeight) - map) / 2, map, map);
+    const int textRight = AWidth - inner - (btnShowMap->isHidden() ? 0 : map + px(8));
+    lblFindAddressTitle->setGeometry(inner, px(6), qMax(0, textRight - inner), px(18));
+    int x = inner;
+    const int badgeHeight = px(20);
+    if (!panelMainAddressType->isHidden()) {
+        const int badge =
+            FrameParts::TextWidth(panelMainAddressType, panelMainAddressType->Text()) + px(12);
+        panelMainAddressType->setGeometry(x, px(26), badge, badgeHeight);
+        x += badge + px(6);
+    }
+    lblMainAddress->setGeometry(x, px(24), qMax(0, textRight - x), px(40));
+    x = inner;
+    if (!panelSubAddressType->isHidden()) {
+        const int badge =
+            FrameParts::TextWidth(panelSubAddressType, panelSubAddressType->Text()) + px(12);
+        panelSubAddressType->setGeometry(x, px(62), badge, px(18));
+        x += badge + px(6);
+    }
+    lblSubAddress->setGeometry(x, px(62), qMax(0, textRight - x), px(18));
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+// What the order sheet asks of windows and steps that live elsewhere: the two address searches,
+// the reservation and complex payment popups, the map, and the creation of the order from the
+// sheet. Each sits behind this one small interface, so the sheet is whole without them; the
+// program installs the real ones as they come. Until then the stand-in logs that the window or
+// step was asked for ("ORDER_SHEET_WINDOW_NOT_BUILT", ids and a masked phone only) and answers
+// as if the store closed it without a choice. GUI thread only.
+
+#include "UTypes.Accounts.h"
+#include "UTypes.Orders.h"
+
+class QWidget;
+class TAddressSimpleSearch;
+class TFendixFormAnalytic;
+class TOrder;
+
+// What a create button asks for.
+enum class TSheetCreation : int {
+    scAgencyDelivery, // the agency button of a delivery sheet
+    scSelfDelivery,   // the self-delivery button
+    scPacking         // the primary button of a packing sheet
+};
+
+class ISheetWindows
+{
+public:
+    virtual ~ISheetWindows() = default;
+
+    // The simple address search: 1 when AChoice holds the chosen address, 691 when the store
+    // switched to the address-services page (offered only with AAllowSwitch), anything else
+    // when nothing was chosen.
+    virtual int SimpleAddressSearch(QWidget *AParentForm, TFendixFormAnalytic *ACaller,
+                                    bool AAllowSwitch, TAddressSimpleSearch &AChoice) = 0;
+    // The address-services page centred on ACenter within ARangeMetres: the chosen location
+    // (none without a road and a jibun address; ChangeSearchType asks for the simple search).
+    virtual TMapLocation AddressServices(QWidget *AParentForm, TFendixFormAnalytic *ACaller,
+                                         const TCoordinate &ACenter, int ARangeMetres,
+                                         bool AAllowSwitch) = 0;
+    // The reservation popup on the sheet: true (OK) when it set the sheet's drop time.
+    virtual bool EditReservation(QWidget *AParentForm, TFendixFormAnalytic *ACaller,
+                                 TOrder &ASheet) = 0;
+    // The complex payment popup on the sheet: true (OK) when it set the sheet's split.
+    virtual bool EditComplexPayment(QWidget *AParentForm, TFendixFormAnalytic *ACaller,
+                                    TOrder &ASheet) = 0;
+    // The map of the sheet's drop address.
+    virtual void ShowMap(QWidget *AParentForm, TFendixFormAnalytic *ACaller,
+                         const TOrder &ASheet) = 0;
+    // Creates the order of a validated sheet (the pre-check, the creation, the delivery request,
+    // the sync message and the receipts). AEditor is the sheet's editor, kept busy until the
+    // chain ends.
+    virtual void CreateOrder(QWidget *AEditor, TOrder &ASheet, TSheetCreation AKind) = 0;
+};
+
+// The installed windows (the logging stand-in until the program installs others).
+[[nodiscard]] ISheetWindows &SheetWindows();
+// Installs AWindows (nullptr: the stand-in again) and returns the one installed before. Not
+// owned.
+ISheetWindows *InstallSheetWindows(ISheetWindows *AWindows);

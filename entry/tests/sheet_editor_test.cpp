@@ -1,0 +1,395 @@
+#include "support/EntryTestSupport.h"
+
+#include "EventWaits.h"
+
+#include "UFendixButtons.h"
+#include "UFendixCheckBoxes.h"
+#include "UFendixDropDownControlBoxes.h"
+#include "UFendixEdits.h"
+#include "UFendixLabels.h"
+#include "UFendixPanels.h"
+#include "UFrameCreateOrder.h"
+#include "UFrameDeliveryAgencyInfo.h"
+#include "UFrameDeliveryCharges.h"
+#include "USheetQuotes.h"
+#include "UTypes.Messages.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+// The sheet's editor with real keys and clicks, offscreen: what each edit writes into the sheet
+// and saves, the payment and cup rules as the store meets them, the options, the validation at
+// the create buttons, and the quote's answers as they arrive (the server stood in for by a
+// double that answers when told).
+
+using namespace entry_test;
+
+namespace {
+
+const json kAddress = {{"dropRoadAddress", "서울특별시 강남구 테헤란로 152"},
+                       {"dropJibunAddress", "서울특별시 강남구 역삼동 737"},
+                       {"dropAddressDetail", "12층"}};
+
+class SheetEditor : public SheetTest
+{
+};
+
+} // namespace
+
+TEST_F(SheetEditor, ThePhoneTakesDigitsOnlyAndIsGroupedWhenLeft)
+{
+    Open(SheetJson());
+    EXPECT_TRUE(Editor->CustomerPhone()->InnerEdit()->hasFocus()); // the first editor to fill
+    Type(Editor->CustomerPhone(), QStringLiteral("010"));
+    QApplication::clipboard()->setText(QStringLiteral("-1234 5678"));
+    QTest::keyClick(Editor->CustomerPhone()->InnerEdit(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Sheet->GetOrdererPhone(), QStringLiteral("01012345678"));
+    MainWindow->ClearArrivals();
+    Leave();
+    EXPECT_EQ(Editor->CustomerPhone()->Text(), QStringLiteral("010-1234-5678"));
+    EXPECT_EQ(Sheet->GetOrdererPhone(), QStringLiteral("01012345678"));
+    EXPECT_EQ(Saves(), 1);
+    EXPECT_EQ(MainWindow->Count(UmRefreshNewOrderList::Id), 1);
+
+    // A Seoul number of nine digits.
+    Editor->CustomerPhone()->SetText({});
+    Type(Editor->CustomerPhone(), QStringLiteral("021234567"));
+    Leave();
+    EXPECT_EQ(Editor->CustomerPhone()->Text(), QStringLiteral("02-123-4567"));
+}
+
+TEST_F(SheetEditor, ANewAmountNeedsANewPaymentAndIsShownAsCurrencyWhenLeft)
+{
+    Open(SheetJson(With(kAddress, {{"ordererPhone", "01012345678"},
+                                   {"actualPayPrice", 12000},
+                                   {"totalPayPrice", 12000},
+                                   {"paymentCardPrice", 12000}})));
+    ASSERT_TRUE(Editor->Card()->Checked());
+    EXPECT_EQ(Editor->ProductPrice()->Text(), QStringLiteral("12000")); // entered: bare digits
+    Editor->ProductPrice()->SelectAll();
+    QTest::keyClicks(Editor->ProductPrice()->InnerEdit(), QStringLiteral("15000"));
+    EXPECT_FALSE(Editor->Card()->Checked());
+    EXPECT_EQ(Sheet->GetActualPayPrice(), 15000);
+    EXPECT_EQ(Sheet->GetPaymentCardPrice(), 0);
+    EXPECT_EQ(Editor->TotalPayPrice()->Text(), QStringLiteral("15,000원"));
+    EXPECT_FALSE(Editor->Primary()->isEnabled());
+    EXPECT_FALSE(Editor->Secondary()->isEnabled());
+    MainWindow->ClearArrivals();
+    Leave();
+    EXPECT_EQ(Editor->ProductPrice()->Text(), QStringLiteral("15,000원"));
+    EXPECT_EQ(Saves(), 1);
+    ClickOn(Editor->Cash());
+    EXPECT_TRUE(Editor->Cash()->Checked());
+    EXPECT_EQ(Sheet->GetPaymentCashPrice(), 15000);
+    EXPECT_TRUE(Editor->Secondary()->isEnabled());
+    // Eight digits never reach the editor.
+    Enter(Editor->ProductPrice());
+    Editor->ProductPrice()->SelectAll();
+    QTest::keyClicks(Editor->ProductPrice()->InnerEdit(), QStringLiteral("123456789"));
+    EXPECT_EQ(Editor->ProductPrice()->Text(), QStringLiteral("1234567"));
+}
+
+TEST_F(SheetEditor, TheCupCounterStaysWithinTheAmount)
+{
+    UseStore({{"isTaxFreePayPriceApplied", true}});
+    Open(SheetJson(With(kAddress, {{"ordererPhone", "01012345678"}})));
+    ASSERT_FALSE(Editor->TaxFreePanel()->isHidden());
+    Type(Editor->ProductPrice(), QStringLiteral("900"));
+    for (int i = 0; i < 3; ++i)
+        ClickOn(Editor->CupPlus());
+    EXPECT_EQ(Editor->CupCount()->Text(), QStringLiteral("3"));
+    EXPECT_EQ(Sheet->GetTaxFreePayPrice(), 900);
+    ClickOn(Editor->CupPlus());
+    EXPECT_EQ(Editor->CupCount()->Text(), QStringLiteral("3"));
+    EXPECT_EQ(Toast(), QStringLiteral("컵 보증금 1,200원은 메뉴 금액보다 클 수 없습니다."));
+    ClickOn(Editor->CupMinus());
+    EXPECT_EQ(Sheet->GetTaxFreePayPrice(), 600);
+    // The deposit is part of the amount: the cups never change what is paid.
+    EXPECT_EQ(Sheet->GetActualPayPrice(), 900);
+    // An amount lowered below the deposit is told on leaving and refused at creation.
+    Enter(Editor->ProductPrice());
+    Editor->ProductPrice()->SelectAll();
+    QTest::keyClicks(Editor->ProductPrice()->InnerEdit(), QStringLiteral("500"));
+    Leave();
+    EXPECT_EQ(Toast(), QStringLiteral("컵 보증금 600원이 메뉴 금액보다 큽니다."));
+    ClickOn(Editor->Cash());
+    ClickOn(Editor->Secondary());
+    EXPECT_EQ(Toast(), QStringLiteral("컵 보증금 600원이 메뉴 금액보다 큽니다."));
+    EXPECT_TRUE(Windows.Creations.isEmpty());
+}
+
+TEST_F(SheetEditor, PackingClearsTheAddressAndNeedsNoQuote)
+{
+    UseStore({{"storeType", "BRISDECK"}});
+    Open(SheetJson(With(kAddress, {{"ordererPhone", "01012345678"}})));
+    ASSERT_FALSE(Editor->Packing()->isHidden());
+    EXPECT_FALSE(Editor->MainAddress()->Text().isEmpty());
+    ClickOn(Editor->Packing());
+    EXPECT_EQ(Sheet->GetServeType(), TOrdersServeType::ostPacking);
+    EXPECT_TRUE(Sheet->GetDropRoadAddress().isEmpty());
+    EXPECT_TRUE(Sheet->GetDropAddressDetail().isEmpty());
+    EXPECT_TRUE(Editor->MainAddress()->Text().isEmpty());
+    EXPECT_TRUE(Editor->DetailAddress()->Text().isEmpty());
+    EXPECT_FALSE(Editor->DetailAddress()->isEnabled());
+    EXPECT_EQ(Editor->Primary()->Text(), T("text.Orders.Commons.ReceiptOrder"));
+    EXPECT_TRUE(Editor->Secondary()->isHidden());
+    Type(Editor->ProductPrice(), QStringLiteral("8000"));
+    EXPECT_TRUE(Editor->Primary()->isEnabled());
+    ClickOn(Editor->Primary());
+    ASSERT_EQ(Windows.Creations.size(), 1);
+    EXPECT_EQ(Windows.Creations[0], TSheetCreation::scPacking);
+    EXPECT_EQ(Sheet->GetPrepaidPrice(), 8000);
+}
+
+TEST_F(SheetEditor, ContactFreeGoesWithPrepaidOnly)
+{
+    Open(SheetJson(With(kAddress, {{"ordererPhone", "01012345678"},
+                                   {"actualPayPrice", 12000},
+                                   {"totalPayPrice", 12000},
+                                   {"prepaidPrice", 12000},
+                                   {"isUntact", true}})));
+    ASSERT_TRUE(Editor->Untact()->Checked());
+    ClickOn(Editor->PrePaid());
+    EXPECT_TRUE(Editor->Untact()->Checked());
+    ClickOn(Editor->Cash());
+    EXPECT_FALSE(Editor->Untact()->Checked());
+    EXPECT_FALSE(Sheet->GetIsUntact());
+    // Contact-free checked again with cash: refused at creation.
+    ClickOn(Editor->Untact());
+    ASSERT_TRUE(Sheet->GetIsUntact());
+    ClickOn(Editor->Secondary());
+    EXPECT_EQ(Toast(), T("text.Orders.Commons.ErrorUntactOrderCreate"));
+    EXPECT_TRUE(Windows.Creations.isEmpty());
+    ClickOn(Editor->PrePaid());
+    ClickOn(Editor->Secondary());
+    ASSERT_EQ(Windows.Creations.size(), 1);
+    EXPECT_EQ(Windows.Creations[0], TSheetCreation::scSelfDelivery);
+}
+
+TEST_F(SheetEditor, AReservationIsTakenFromItsPopupAndRefusedWhenTooSoon)
+{
+    Open(SheetJson(With(kAddress, {{"ordererPhone", "01012345678"},
+                                   {"actualPayPrice", 12000},
+                                   {"totalPayPrice", 12000},
+                                   {"paymentCardPrice", 12000}})));
+    // Cancelled popup: the box unchecks again.
+    ClickOn(Editor->Reservation());
+    EXPECT_FALSE(Editor->Reservation()->Checked());
+    EXPECT_FALSE(Sheet->GetIsReservation());
+    // A drop time 89 minutes ahead: taken, shown, the pickup 20 minutes before it.
+    Windows.ReservationOk = true;
+    Windows.ReservationAt = MinutesFromNow(89);
+    ClickOn(Editor->Reservation());
+    EXPECT_TRUE(Sheet->GetIsReservation());
+    EXPECT_EQ(Editor->DropWishAt()->Text(), QStringLiteral(": 2026-03-14 13:29"));
+    EXPECT_EQ(UnixMs(Sheet->GetPickupWishAt()), UnixMs(MinutesFromNow(69)));
+    EXPECT_FALSE(Editor->PickupWishAt()->isEnabled());
+    ClickOn(Editor->Secondary());
+    EXPECT_EQ(Toast(), QStringLiteral("예약 배달은 2026-03-14 13:30 이후로만 받을 수 있습니다."));
+    EXPECT_TRUE(Windows.Creations.isEmpty());
+}
+
+TEST_F(SheetEditor, AReorderWaitsForItsConfirmation)
+{
+    UseStore({{"storeType", "BRISDECK"}});
+    Open(SheetJson(
+        With(kAddress,
+             {{"ordererPhone", "01012345678"},
+              {"actualPayPrice", 0},
+              {"reorderRelation", {{"parentOrderId", 77}, {"reorderType", "MISSOUT_PRODUCT"}}}})));
+    EXPECT_FALSE(Editor->ReorderBadge()->isHidden());
+    EXPECT_FALSE(Editor->Confirm()->isHidden());
+    EXPECT_FALSE(Editor->Packing()->isEnabled());
+    Type(Editor->ProductPrice(), QStringLiteral("0"));
+    EXPECT_FALSE(Editor->Secondary()->isEnabled());
+    ClickOn(Editor->Confirm());
+    EXPECT_TRUE(Editor->Secondary()->isEnabled());
+}
+
+TEST_F(SheetEditor, TheAddressComesFromTheAddressSearch)
+{
+    Open(SheetJson({{"ordererPhone", "01012345678"}, {"actualPayPrice", 0}}));
+    Type(Editor->ProductPrice(), QStringLiteral("0"));
+    // Nothing chosen: nothing changes, no quote.
+    ClickOn(Editor->AddressPanel());
+    ASSERT_EQ(Windows.Calls, QStringList{QStringLiteral("services")});
+    EXPECT_EQ(Windows.AllowSwitch, QList<bool>{false}); // no marvento contract: no switch
+    EXPECT_TRUE(Editor->MainAddress()->Text().isEmpty());
+    EXPECT_EQ(Quotes.Count(), 0);
+    // A chosen location fills the sheet's address, shows it and asks for a quote at once.
+    Windows.Location = RoadLocation();
+    ClickOn(Editor->AddressPanel());
+    EXPECT_EQ(Sheet->GetDropRoadAddress(), RoadLocation().RoadAddress);
+    EXPECT_EQ(Sheet->GetOrderDropAddress().GetMainBuildingNumber(), QStringLiteral("152"));
+    EXPECT_EQ(Sheet->AddressSearchType(), TAddressSearchType::astVexaSearch);
+    EXPECT_FALSE(Editor->MainAddress()->Text().isEmpty());
+    EXPECT_EQ(Editor->MainAddressBadge()->Text(), T("text.Settings.SettingsGeneral.RoadAddress"));
+    EXPECT_EQ(Editor->SubAddressBadge()->Text(), T("text.Settings.SettingsGeneral.JibunAddress"));
+    EXPECT_EQ(Quotes.Count(), 1);
+    EXPECT_TRUE(Editor->DetailAddress()->InnerEdit()->hasFocus());
+}
+
+TEST_F(SheetEditor, OnlyTheNewestQuoteIsShownAndItEnablesTheAgencyButton)
+{
+    Open(SheetJson(With(kAddress, {{"ordererPhone", "01012345678"},
+                                   {"actualPayPrice", 12000},
+                                   {"totalPayPrice", 12000},
+                                   {"paymentCardPrice", 12000}})));
+    ProcessEventsFor(5);
+    ASSERT_EQ(Quotes.Count(), 1); // asked for on loading
+    EXPECT_FALSE(Editor->Primary()->isEnabled());
+    // The detail changes while the first request runs: the second waits for the first answer.
+    Type(Editor->DetailAddress(), QStringLiteral("호"));
+    ProcessEventsFor(5);
+    EXPECT_EQ(Quotes.Count(), 1);
+    Quotes.Answer(0, QuoteJson());
+    EXPECT_TRUE(Editor->AgencyBox()->isHidden()); // the answer for the old detail is dropped
+    EXPECT_FALSE(Editor->Primary()->isEnabled());
+    ASSERT_EQ(Quotes.Count(), 2);
+    EXPECT_EQ(Quotes.Requests[1].Copy->GetDropAddressDetail(), QStringLiteral("12층호"));
+    Quotes.Answer(1, QuoteJson());
+    EXPECT_FALSE(Editor->AgencyBox()->isHidden());
+    EXPECT_EQ(Editor->AgencyBox()->AgencyName(), T("agencies.deliveryAgencies.qorvan"));
+    EXPECT_FALSE(Editor->ChargeBox()->isHidden());
+    EXPECT_EQ(Editor->ChargeBox()->TotalText(), QStringLiteral("4,000원"));
+    EXPECT_EQ(Editor->PickupMinimumAt()->Text(), QStringLiteral("15분 후"));
+    EXPECT_EQ(Sheet->CurrentDelivery().GetDeliveryAgencyId(), QStringLiteral("qorvan"));
+    EXPECT_TRUE(Editor->Primary()->isEnabled());
+    ClickOn(Editor->Primary());
+    ASSERT_EQ(Windows.Creations.size(), 1);
+    EXPECT_EQ(Windows.Creations[0], TSheetCreation::scAgencyDelivery);
+}
+
+TEST_F(SheetEditor, ARefusedQuoteShowsWhyAndKeepsTheAgencyButtonOff)
+{
+    Open(SheetJson(With(kAddress, {{"ordererPhone", "01012345678"},
+                                   {"actualPayPrice", 12000},
+                                   {"totalPayPrice", 12000},
+                                   {"paymentCardPrice", 12000}})));
+    ProcessEventsFor(5);
+    ASSERT_EQ(Quotes.Count(), 1);
+    Quotes.Refuse(0, QStringLiteral("DELIVERY_NOT_POSSIBLE"),
+                  QStringLiteral("TOO_LONG_DELIVERY_DISTANCE"));
+    EXPECT_FALSE(Editor->CannotDelivery()->isHidden());
+    EXPECT_EQ(Editor->CannotDeliveryText()->Text(),
+              T("messages.deliveryPossible.TOO_LONG_DELIVERY_DISTANCE"));
+    EXPECT_TRUE(Editor->ChargeBox()->isHidden());
+    EXPECT_FALSE(Editor->Primary()->isEnabled());
+    EXPECT_TRUE(Editor->Secondary()->isEnabled());
+}
+
+TEST_F(SheetEditor, AnAnswerForAFreedSheetOrAGoneEditorChangesNothing)
+{
+    Open(SheetJson(With(kAddress, {{"ordererPhone", "01012345678"}, {"actualPayPrice", 0}})));
+    ProcessEventsFor(5);
+    ASSERT_EQ(Quotes.Count(), 1);
+    // The main window frees the sheet: the editor forgets it and writes nothing more.
+    Editor->NullifyOrder(Sheet.get());
+    Sheet.reset();
+    Quotes.Answer(0, QuoteJson());
+    EXPECT_TRUE(Editor->AgencyBox()->isHidden());
+    Type(Editor->CustomerPhone(), QStringLiteral("1"));
+    Leave();
+    // The editor goes while a request runs: its answer reaches nobody.
+    Open(SheetJson(With(kAddress, {{"ordererPhone", "01012345678"}, {"actualPayPrice", 0}})));
+    ProcessEventsFor(5);
+    ASSERT_EQ(Quotes.Count(), 2);
+    Host.reset();
+    Quotes.Answer(1, QuoteJson());
+    EXPECT_TRUE(Sheet->CurrentDelivery().GetDeliveryAgencyId().isEmpty());
+}
+
+TEST_F(SheetEditor, AnAnswerForAnEarlierPaymentIsDroppedThoughTheComparedFieldsMatch)
+{
+    Open(SheetJson(With(kAddress, {{"ordererPhone", "01012345678"},
+                                   {"actualPayPrice", 12000},
+                                   {"totalPayPrice", 12000},
+                                   {"paymentCardPrice", 12000}})));
+    ASSERT_EQ(Quotes.Count(), 1); // for the card
+    // Cash instead: phone, address, amount and pickup time stay the same.
+    ClickOn(Editor->Cash());
+    Quotes.Answer(0, With(QuoteJson(), {{"totalDeliveryPrice", 9999}}));
+    EXPECT_TRUE(Editor->AgencyBox()->isHidden());
+    EXPECT_FALSE(Editor->Primary()->isEnabled());
+    ASSERT_EQ(Quotes.Count(), 2);
+    EXPECT_EQ(Quotes.Requests[1].Copy->GetPaymentCashPrice(), 12000);
+    Quotes.Answer(1, QuoteJson());
+    EXPECT_EQ(Sheet->CurrentDelivery().GetTotalDeliveryPrice(), 4000);
+    EXPECT_TRUE(Editor->Primary()->isEnabled());
+}
+
+TEST_F(SheetEditor, ChangingThePhoneWhileAQuoteRunsAsksAgainInsteadOfLeavingTheButtonOff)
+{
+    // No detail yet: the detail editor has the focus, and leaving it asks for nothing.
+    Open(SheetJson(With(kAddress, {{"ordererPhone", "0101234567"},
+                                   {"dropAddressDetail", ""},
+                                   {"actualPayPrice", 12000},
+                                   {"totalPayPrice", 12000},
+                                   {"paymentCardPrice", 12000}})));
+    ASSERT_EQ(Quotes.Count(), 1);
+    Type(Editor->CustomerPhone(), QStringLiteral("8"));
+    ProcessEventsFor(5);
+    Quotes.Answer(0, QuoteJson()); // for the former number: dropped
+    EXPECT_TRUE(Editor->AgencyBox()->isHidden());
+    ASSERT_EQ(Quotes.Count(), 2);
+    EXPECT_EQ(Quotes.Requests[1].Copy->GetOrdererPhone(), QStringLiteral("01012345678"));
+    Quotes.Answer(1, QuoteJson());
+    EXPECT_FALSE(Editor->AgencyBox()->isHidden());
+    EXPECT_TRUE(Editor->CanRequestDelivery());
+}
+
+TEST_F(SheetEditor, TheWindowsNotBuiltYetAreLoggedWithoutCustomerDetails)
+{
+    InstallSheetWindows(nullptr); // the program's stand-in
+    Open(SheetJson(With(kAddress, {{"ordererPhone", "01098765432"},
+                                   {"actualPayPrice", 12000},
+                                   {"totalPayPrice", 12000},
+                                   {"paymentCardPrice", 12000},
+                                   {"storeOrderMemo", "초인종 누르지 마세요"}})));
+    ClickOn(Editor->Secondary());
+    ClickOn(Editor->Reservation());
+    ClickOn(Editor->AddressPanel());
+    EXPECT_EQ(LogCount(QStringLiteral("ORDER_SHEET_WINDOW_NOT_BUILT")), 3);
+    const QString log = LogText();
+    EXPECT_TRUE(log.contains(QStringLiteral("010-****-5432"))) << log.toStdString();
+    for (const char *detail : {"01098765432", "9876", "테헤란로", "역삼동", "12층", "초인종"})
+        EXPECT_FALSE(log.contains(QString::fromUtf8(detail))) << detail;
+    // Nothing was chosen: the reservation box unchecked itself again.
+    EXPECT_FALSE(Editor->Reservation()->Checked());
+    InstallSheetWindows(&Windows);
+}
+
+TEST_F(SheetEditor, ASheetKeptWithAnAmountTooLongForTheEditorLoadsAndAsksForItAgain)
+{
+    // Eight digits, as no editor takes them (a sheet kept from elsewhere).
+    Open(SheetJson(With(kAddress, {{"ordererPhone", "01012345678"},
+                                   {"actualPayPrice", 12345678},
+                                   {"totalPayPrice", 12345678},
+                                   {"paymentCardPrice", 12345678}})));
+    EXPECT_EQ(Sheet->GetActualPayPrice(), 0);
+    EXPECT_EQ(Sheet->GetPaymentCardPrice(), 0);
+    EXPECT_EQ(Editor->DefferedPrice()->Text(), T("text.Orders.CreateOrders.ErrorCalcPrice"));
+    EXPECT_FALSE(Editor->Card()->Checked());
+    EXPECT_FALSE(Editor->Secondary()->isEnabled());
+    EXPECT_TRUE(Editor->ProductPrice()->Text().isEmpty()); // to be typed anew
+}
+
+TEST_F(SheetEditor, SevenDigitAmountsShowWholeAsCurrency)
+{
+    Open(SheetJson(With(kAddress, {{"ordererPhone", "01012345678"},
+                                   {"actualPayPrice", 1234567},
+                                   {"totalPayPrice", 1234567},
+                                   {"paymentCardPrice", 1234567}})));
+    EXPECT_EQ(Editor->ProductPrice()->Text(), QStringLiteral("1234567")); // entered
+    Leave();
+    EXPECT_EQ(Editor->ProductPrice()->Text(), QStringLiteral("1,234,567원"));
+    EXPECT_EQ(Sheet->GetActualPayPrice(), 1234567);
+    EXPECT_EQ(Sheet->GetPaymentCardPrice(), 1234567);
+    Enter(Editor->ProductPrice());
+    EXPECT_EQ(Editor->ProductPrice()->Text(), QStringLiteral("1234567"));
+    EXPECT_TRUE(Editor->Card()->Checked());
+}

@@ -1,0 +1,160 @@
+#include "MainWindowTests.h"
+
+#include "EventWaits.h"
+
+#include "UAppSettings.h"
+#include "UConstants.h"
+#include "UCredentialStores.h"
+#include "UDataAccess.GraphQLModules.h"
+#include "UFrameCurrentOrderList.h"
+#include "UFrameCurrentOrders.h"
+#include "UFrmMain.h"
+#include "UOrderLists.h"
+#include "UProgramMain.h"
+#include "UUsers.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <nlohmann/json.hpp>
+
+using json = nlohmann::ordered_json;
+
+void TMainWindowTest::SetUpTestSuite()
+{
+    Home = std::make_unique<QTemporaryDir>();
+    // Before anything reads the data folder: the program's files go to the test's own.
+    qputenv("XDG_DATA_HOME", Home->path().toUtf8());
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    Logs = std::make_unique<TScopedCapturingLogger>();
+    Server = TTestServer::Shared();
+}
+
+void TMainWindowTest::TearDownTestSuite()
+{
+    ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; });
+    CurrentUser()->ForceLogout();
+    Server.reset();
+    Logs.reset();
+}
+
+void TMainWindowTest::SetUp()
+{
+    ASSERT_TRUE(Server->IsRunning()) << Server->Error().toStdString();
+    Server->Control("reset");
+    TProgramOptions options;
+    options.ServerBase = Server->BaseUrl();
+    options.CaFile = TTestServer::CaFile();
+    ApplyDevelopmentOptions(options);
+    FLogStart = Logs->Logger().Entries().size();
+}
+
+void TMainWindowTest::TearDown()
+{
+    ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; });
+}
+
+void TMainWindowTest::WriteSettingsFixture()
+{
+    const QString folder = ProgramDataPath();
+    QDir().mkpath(folder);
+    QFile file(QDir(folder).filePath(QStringLiteral("appSettings.json")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    const json settings = {{"user",
+                            {{"account-created", true},
+                             {"auto-login", true},
+                             {"user-id", kFixtureLoginId.toStdString()},
+                             {"user-password", kFixturePasswordDigest.toStdString()}}}};
+    file.write(QByteArray::fromStdString(settings.dump(4)));
+}
+
+void TMainWindowTest::SignIn()
+{
+    static bool fixtureWritten = false;
+    if (!fixtureWritten) {
+        WriteSettingsFixture();
+        fixtureWritten = true;
+    } else {
+        // The stand-in was reset: the stored session is gone, so one is made again.
+        QString content;
+        ASSERT_TRUE(CurrentUser()->LogIn(kFixtureLoginId, kFixturePasswordDigest, content));
+        ASSERT_TRUE(CredentialStore().Save(kFixtureLoginId, CurrentUser()->GetRefreshToken()));
+        CurrentUser()->ForceLogout();
+    }
+    AppSettings().Default().SetUsedStoreId(0);
+    ASSERT_TRUE(SignInAtStart());
+    ASSERT_TRUE(CurrentUser()->LoggedIn());
+}
+
+bool TMainWindowTest::WaitForRooms(int AStoreId, const std::vector<std::string> &ANamespaces)
+{
+    return ProcessEventsUntil([&] {
+        int joined = 0;
+        for (const auto &client : Server->Control("socketio.clients")) {
+            for (const auto &room : client["rooms"])
+                if (room == std::to_string(AStoreId))
+                    ++joined;
+        }
+        return joined == static_cast<int>(ANamespaces.size());
+    });
+}
+
+void TMainWindowTest::ShowDemoWindow(TFrmMain &AMain)
+{
+    Server->Control("demo.seed", {{"count", 12}});
+    SignIn();
+    AMain.resize(1366, 900);
+    AMain.show();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return AMain.FullReadsDone() >= 1; }));
+}
+
+void TMainWindowTest::StartWindow(TFrmMain &AMain)
+{
+    AMain.ChooseCurrentStore();
+    ASSERT_EQ(CurrentUser()->CurrentStore()->GetStoreId(), kBoardStoreId);
+    ASSERT_TRUE(
+        WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return AMain.FullReadsDone() >= 1; }));
+}
+
+double TMainWindowTest::PushOrder()
+{
+    const json pushed = Server->Control("demo.pushOrder");
+    return pushed["orderIds"].at(0).get<double>();
+}
+
+bool TMainWindowTest::OnBoard(TFrmMain &AMain, double AOrderId)
+{
+    return AMain.CurrentOrdersPage()->OrderList()->FilteredOrders().Exists(AOrderId);
+}
+
+std::string TMainWindowTest::DumpLogs() const
+{
+    std::string out;
+    const auto entries = Logs->Logger().Entries();
+    for (std::size_t i = FLogStart; i < entries.size(); ++i)
+        out += (entries[i].Code + QStringLiteral(": ") + entries[i].Message.left(300)
+                + QStringLiteral("\n"))
+                   .toStdString();
+    return out;
+}
+
+int TMainWindowTest::LogCount(const QString &ACode) const
+{
+    int count = 0;
+    const auto entries = Logs->Logger().Entries();
+    for (std::size_t i = FLogStart; i < entries.size(); ++i)
+        count += entries[i].Code == ACode ? 1 : 0;
+    return count;
+}
+
+std::vector<QString> TMainWindowTest::UnhandledMessages() const
+{
+    std::vector<QString> names;
+    const auto entries = Logs->Logger().Entries();
+    for (std::size_t i = FLogStart; i < entries.size(); ++i)
+        if (entries[i].Code == QLatin1String("MAINWINDOW_MESSAGE_NOT_HANDLED")
+            && entries[i].Message.startsWith(QLatin1String("Um")))
+            names.push_back(entries[i].Message.section(QLatin1Char(' '), 0, 0));
+    return names;
+}

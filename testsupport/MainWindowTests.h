@@ -1,0 +1,59 @@
+#pragma once
+
+// The signed-in main window on the stand-in, for the window test kit (WindowTests.h): a test
+// fixture whose suite runs one stand-in, the program's data folder in a temporary folder and
+// the program's logger captured; each test starts on a reset stand-in, signs in as the start
+// does and shows or starts the main window on the demo store.
+
+#include "CapturingLogger.h"
+#include "TestServer.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TFrmMain;
+
+class TMainWindowTest : public ::testing::Test
+{
+protected:
+    // The demo store of the stand-in's fixtures.
+    static constexpr int kBoardStoreId = 101;
+
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    // The settings file as an older version left it: auto-login with the password's digest.
+    static void WriteSettingsFixture();
+    // Signs in as the start does (the first time from the settings fixture).
+    static void SignIn();
+    // Waits until the window's socket has joined the store's room in every namespace.
+    bool WaitForRooms(int AStoreId, const std::vector<std::string> &ANamespaces);
+    // The demo store's board of 12 orders in a shown window (the toasts show on it), which
+    // chooses the store itself.
+    void ShowDemoWindow(TFrmMain &AMain);
+    // Chooses the store in a window not shown, joins its rooms and reads its board.
+    void StartWindow(TFrmMain &AMain);
+    // A new order of the demo store: added on the stand-in and announced on its order room.
+    double PushOrder();
+    static bool OnBoard(TFrmMain &AMain, double AOrderId);
+
+    // What was logged since the test began: every entry, and how many of one code.
+    [[nodiscard]] std::string DumpLogs() const;
+    [[nodiscard]] int LogCount(const QString &ACode) const;
+    // The messages the main window logged as not handled yet, in order ("UmLogOut", ...).
+    [[nodiscard]] std::vector<QString> UnhandledMessages() const;
+
+    inline static std::unique_ptr<QTemporaryDir> Home;
+    inline static std::unique_ptr<TScopedCapturingLogger> Logs;
+    inline static std::shared_ptr<TTestServer> Server;
+    std::size_t FLogStart = 0;
+};

@@ -1,0 +1,270 @@
+#pragma once
+
+// The window test kit: what every test of a kit control, a window or a page uses to show it as
+// the store's staff would see it and to drive it as they would. A new window adds tests, not
+// helpers: what two window tests need goes here.
+//
+// - The kit on a test host (TScopedTestHost; TWindowKit adds the shipped style sets and the
+//   Korean texts) or on the program's own host (TScopedProgramKitHost), forms at their design
+//   size (TDesignSizeScreens), animations on a hand-stepped clock (TManualAnimationClock).
+// - Pictures: SaveShot and ShootWindow write <folder>_shot_<name>_<set>.png into the build
+//   folder to be looked at; StyleSets() and StyleSetName run a test in both shipped style sets.
+// - Modal runs, which block the test's own code: WhenShown runs a step on a window once it
+//   shows; TWindowWatch looks at the windows every few milliseconds while it lives.
+// - Real input: ClickOn, ClickWindowAt, PressKey.
+// - Sounds: WindowSounds.h (a recording sink). The signed-in main window on the stand-in:
+//   MainWindowTests.h.
+//
+// GUI thread only.
+
+#include "EventWaits.h"
+
+#include "UAnimationDriver.h"
+#include "UFendixKitHost.h"
+#include "UFendixScreens.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <string>
+
+class QWindow;
+
+// ---- The kit's host and screens --------------------------------------------------------------
+
+// A host the tests fill in: resources, locale texts and settings by hand; log entries recorded.
+class TTestKitHost final : public IFendixKitHost
+{
+public:
+    struct TEntry
+    {
+        TKitLogLevel Level;
+        QString Code;
+        QString Message;
+        nlohmann::ordered_json Data;
+    };
+
+    QString FStyleName = QStringLiteral("default");
+    QHash<QString, QString> FResources;
+    QHash<QString, QString> FLocale;
+    QList<TEntry> FLog;
+    double FScreenScale = 1.0;
+    int FMonitorIndex = -1;
+    bool FLowPerformance = false;
+    bool FUseVirtualKeyboard = false;
+    bool FSendPatternData = false;
+    QDateTime FNow = QDateTime(QDate(2026, 3, 1), QTime(12, 0));
+
+    [[nodiscard]] QString StyleName() const override { return FStyleName; }
+    [[nodiscard]] QStringList ResourceNames() const override { return FResources.keys(); }
+    [[nodiscard]] QString LoadResourceText(const QString &AName) const override
+    {
+        return FResources.value(AName);
+    }
+    [[nodiscard]] QString LocaleText(const QString &AKey) const override
+    {
+        return FLocale.value(AKey);
+    }
+    void Log(TKitLogLevel ALevel, const QString &ACode, const QString &AMessage,
+             const nlohmann::ordered_json &AData) override
+    {
+        FLog.append(TEntry{ALevel, ACode, AMessage, AData});
+    }
+    [[nodiscard]] double ScreenScale() const override { return FScreenScale; }
+    [[nodiscard]] int MonitorIndex() const override { return FMonitorIndex; }
+    [[nodiscard]] bool LowPerformanceMode() const override { return FLowPerformance; }
+    [[nodiscard]] bool UseVirtualKeyboard() const override { return FUseVirtualKeyboard; }
+    [[nodiscard]] bool SendPatternData() const override { return FSendPatternData; }
+    [[nodiscard]] QDateTime Now() const override { return FNow; }
+};
+
+// Installs a test host for the lifetime of the object and frees the style registry around it.
+class TScopedTestHost
+{
+public:
+    TScopedTestHost();
+    ~TScopedTestHost();
+    TScopedTestHost(const TScopedTestHost &) = delete;
+    TScopedTestHost &operator=(const TScopedTestHost &) = delete;
+    TTestKitHost Host;
+
+private:
+    IFendixKitHost *FPrevious;
+};
+
+// The program's own kit host (its enciphered resources and locale tables) for the lifetime of
+// the object, on the style set AStyleName answers; the previous host comes back afterwards.
+class TScopedProgramKitHost
+{
+public:
+    explicit TScopedProgramKitHost(std::function<QString()> AStyleName);
+    ~TScopedProgramKitHost();
+    TScopedProgramKitHost(const TScopedProgramKitHost &) = delete;
+    TScopedProgramKitHost &operator=(const TScopedProgramKitHost &) = delete;
+
+private:
+    IFendixKitHost *FPrevious;
+};
+
+// Screens the tests choose.
+class TTestScreens final : public IFendixScreens
+{
+public:
+    QList<TScreenInfo> FScreens{TScreenInfo{QRect(0, 0, 1920, 1080), 96}};
+    int FPrimary = 0;
+
+    bool ScreenOf(const QWidget *, TScreenInfo &AInfo) const override
+    {
+        if (FScreens.isEmpty())
+            return false;
+        AInfo = FScreens[FPrimary];
+        return true;
+    }
+    int Count() const override { return static_cast<int>(FScreens.size()); }
+    TScreenInfo Screen(int AIndex) const override { return FScreens[AIndex]; }
+    TScreenInfo Primary() const override { return FScreens[FPrimary]; }
+};
+
+// Forms at their design size for the object's lifetime: one 1024 x 728 monitor at 96 DPI and
+// no main form yet.
+class TDesignSizeScreens
+{
+public:
+    TDesignSizeScreens();
+    ~TDesignSizeScreens();
+    TDesignSizeScreens(const TDesignSizeScreens &) = delete;
+    TDesignSizeScreens &operator=(const TDesignSizeScreens &) = delete;
+    TTestScreens Screens;
+
+private:
+    IFendixScreens *FPrevious;
+};
+
+// The animation driver on a hand-stepped clock, its timer off, for the object's lifetime.
+class TManualAnimationClock
+{
+public:
+    TManualAnimationClock();
+    ~TManualAnimationClock();
+    TManualAnimationClock(const TManualAnimationClock &) = delete;
+    TManualAnimationClock &operator=(const TManualAnimationClock &) = delete;
+    // ATimes steps of AMs milliseconds, each one a tick of the driver.
+    void Step(int AMs, int ATimes = 1);
+    TAnimationDriver &Driver = TAnimationDriver::Instance();
+    qint64 NowMs = 1000;
+};
+
+// The program's settings file and data folder in a temporary home for the rest of the run (the
+// user's own are never touched); the first call sets it, later ones do nothing.
+void UseTemporaryHome();
+
+// The text of a shipped style source ("default" or "dark").
+[[nodiscard]] QString ShippedStyleText(const QString &ASetName);
+// Loads both shipped sets into the host's resources under their resource names.
+void AddShippedStyles(TTestKitHost &AHost);
+// Puts every text of the shipped Korean locale table into the host's locale texts.
+void AddShippedKoreanTexts(TTestKitHost &AHost);
+
+// The kit as a window shows it: a test host with both shipped style sets and the Korean texts
+// on the style set ASet, forms at their design size, animations on a hand-stepped clock.
+class TWindowKit
+{
+public:
+    explicit TWindowKit(const QString &ASet = QStringLiteral("default"));
+    // The Korean text of a locale key.
+    [[nodiscard]] QString Text(const char *AKey) const;
+    [[nodiscard]] QString Set() const { return Scope.Host.FStyleName; }
+
+    TScopedTestHost Scope;
+    TDesignSizeScreens Screens;
+    TManualAnimationClock Clock;
+};
+
+// ---- Pictures --------------------------------------------------------------------------------
+
+// The shipped style sets, for INSTANTIATE_TEST_SUITE_P(Sets, Suite, StyleSets(), StyleSetName).
+[[nodiscard]] inline auto StyleSets()
+{
+    return ::testing::Values("default", "dark");
+}
+[[nodiscard]] std::string StyleSetName(const ::testing::TestParamInfo<const char *> &AInfo);
+
+// Saves AImage as <AFolder>_shot_<AName>_<ASet>.png in the build folder (DALVENOR_BINARY_DIR)
+// to be looked at; a picture that is empty or cannot be written fails the test. Run the test
+// under Xvfb with QT_QPA_PLATFORM=xcb for the real window system's fonts.
+void SaveShot(const QString &AFolder, const QString &AName, const QString &ASet,
+              const QImage &AImage);
+// AWidget as it shows now (its children included), saved by SaveShot; returns the picture.
+QImage ShootWindow(const QString &AFolder, const QString &AName, const QString &ASet,
+                   QWidget *AWidget);
+// AWidget and its children drawn on ABackground.
+[[nodiscard]] QImage RenderOf(QWidget *AWidget, const QColor &ABackground = Qt::white);
+// The pixels of AColor inside ARect of AImage: exactly that colour, or within ATolerance per
+// channel (thin antialiased shapes).
+[[nodiscard]] int CountColor(const QImage &AImage, const QRect &ARect, const QColor &AColor,
+                             int ATolerance = 0);
+
+// ---- Modal runs ------------------------------------------------------------------------------
+
+// The first visible top-level window of type T, or null.
+template <class T> T *VisibleTopLevel()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *found = dynamic_cast<T *>(widget); found && found->isVisible())
+            return found;
+    return nullptr;
+}
+
+// Calls ATry at the event loop's next turn and then every few milliseconds, whichever loop runs
+// (a modal run's too), until it answers true or ATimeoutMs passed.
+void PollUntil(std::function<bool()> ATry, int ATimeoutMs);
+
+// Runs AStep once on the first visible top-level window of type T, as soon as one shows: inside
+// the modal run that shows it, which blocks the test's own code. Nothing runs when no such
+// window shows within ATimeoutMs (the test's own checks tell).
+template <class T> void WhenShown(std::function<void(T *)> AStep, int ATimeoutMs = 5000)
+{
+    PollUntil(
+        [AStep = std::move(AStep)] {
+            T *window = VisibleTopLevel<T>();
+            if (!window)
+                return false;
+            AStep(window);
+            return true;
+        },
+        ATimeoutMs);
+}
+
+// Calls AOnTick every few milliseconds while the object lives, in whichever event loop runs:
+// for a test that watches what a modal run shows over time and acts on it.
+class TWindowWatch
+{
+public:
+    explicit TWindowWatch(std::function<void()> AOnTick);
+
+private:
+    QTimer FTimer;
+};
+
+// ---- Real input ------------------------------------------------------------------------------
+
+// A left click on AWidget at APos (its centre when not given), delivered as the window system
+// would.
+void ClickOn(QWidget *AWidget, QPoint APos = QPoint());
+// A left click at APos of a window (a popup's dimmed area, a window without a widget under the
+// point).
+void ClickWindowAt(QWindow *AWindow, QPoint APos);
+// A key press and release on AWidget, or on a window as the window system delivers it.
+void PressKey(QWidget *AWidget, Qt::Key AKey, Qt::KeyboardModifiers AModifiers = Qt::NoModifier);
+void PressKey(QWindow *AWindow, Qt::Key AKey, Qt::KeyboardModifiers AModifiers = Qt::NoModifier);
