@@ -10,7 +10,8 @@
 // test CA as its CA file, the body discarded):
 // - the CPU time the whole process spends per request on a reused connection (every thread of
 //   ours counts: the caller, the transfer thread, the pool that reads the reply), for the
-//   waiting call (Query) and for the asynchronous one (QueryAsync, answered on the main thread);
+//   waiting call (Query) and for the asynchronous one (QueryAsync, answered on the main thread's
+//   event loop, whose answer sends the next request);
 // - the first request of a process: a fresh process per sample (this program again, with
 //   --first-request=ours|bare), timed inside it from the call to its answer, libcurl's and the
 //   TLS library's set-up included; the median of the samples.
@@ -36,6 +37,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -152,7 +154,8 @@ std::map<std::string, double> gCpuPerRequest;
 // keeping the process's CPU time per request under AName: the least of the repetitions, as
 // the figure least disturbed by the rest of the machine.
 template <typename TRequest>
-void MeasureCpu(benchmark::State &AState, const char *AName, TRequest ARequest)
+void MeasureCpu(benchmark::State &AState, const char *AName, TRequest ARequest,
+                int ARequestsPerCall = 1)
 {
     if (!ARequest()) {
         AState.SkipWithError("the request failed");
@@ -166,7 +169,7 @@ void MeasureCpu(benchmark::State &AState, const char *AName, TRequest ARequest)
         }
     }
     const double perRequest =
-        (ProcessCpuSeconds() - start) / static_cast<double>(AState.iterations());
+        (ProcessCpuSeconds() - start) / static_cast<double>(AState.iterations() * ARequestsPerCall);
     const auto known = gCpuPerRequest.find(AName);
     if (known == gCpuPerRequest.end() || perRequest < known->second)
         gCpuPerRequest[AName] = perRequest;
@@ -235,22 +238,34 @@ void BM_OurQuery_ReusedCpu(benchmark::State &AState)
     });
 }
 
+// As the program asks: each answer, on the main thread's event loop, sends the next request.
 void BM_OurQueryAsync_ReusedCpu(benchmark::State &AState)
 {
+    constexpr int kChained = 20;
     gModule->SetConnectionReuse(true);
     QEventLoop loop;
-    MeasureCpu(AState, "ours, asynchronous call", [&] {
-        bool succeed = false;
-        gModule->QueryAsync(nullptr, gServer->GraphqlUrl(), {},
-                            QStringLiteral("termsAndPolicies.gql"), {},
-                            [&](TObject *, const QString &, const QString &, bool ASucceed,
-                                const QString &, const TGqlErrors &) {
-                                succeed = ASucceed;
-                                loop.quit();
-                            });
-        loop.exec();
-        return succeed;
-    });
+    MeasureCpu(
+        AState, "ours, asynchronous call",
+        [&] {
+            int left = kChained;
+            bool succeed = true;
+            std::function<void()> next = [&] {
+                gModule->QueryAsync(nullptr, gServer->GraphqlUrl(), {},
+                                    QStringLiteral("termsAndPolicies.gql"), {},
+                                    [&](TObject *, const QString &, const QString &, bool ASucceed,
+                                        const QString &, const TGqlErrors &) {
+                                        succeed = succeed && ASucceed;
+                                        if (--left > 0 && succeed)
+                                            next();
+                                        else
+                                            loop.quit();
+                                    });
+            };
+            next();
+            loop.exec();
+            return succeed;
+        },
+        kChained);
 }
 
 void BM_BareCurl_ReusedCpu(benchmark::State &AState)
