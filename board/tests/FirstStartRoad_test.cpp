@@ -86,7 +86,8 @@ protected:
     std::vector<json> Variables(const char *AOperationName)
     {
         std::vector<json> all;
-        for (const auto &text : Server->Control("gqlVariables", {{"operationName", AOperationName}}))
+        for (const auto &text :
+             Server->Control("gqlVariables", {{"operationName", AOperationName}}))
             all.push_back(json::parse(text.get<std::string>(), nullptr, false));
         return all;
     }
@@ -257,7 +258,8 @@ TEST_F(FirstStartRoad, LeadsThroughSignUpAndTheStoreSearchToTheMainWindowOnTheLi
     EXPECT_TRUE(
         WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
     const auto unhandled = UnhandledMessages();
-    EXPECT_EQ(std::count(unhandled.begin(), unhandled.end(), QStringLiteral("UmShowManageStores")), 0)
+    EXPECT_EQ(std::count(unhandled.begin(), unhandled.end(), QStringLiteral("UmShowManageStores")),
+              0)
         << "the board, not the store administration";
 
     for (const QString &secret :
