@@ -30,22 +30,54 @@ int Index(TOrderGroupType AGroup)
 
 } // namespace
 
+TOrderBoardState TOrderBoardState::Of(const TOrder &AOrder)
+{
+    TOrderBoardState state;
+    if (AOrder.IsWaitingReceiptStatus())
+        state.CountedTab = 1;
+    else if (AOrder.IsReceipted())
+        state.CountedTab = 2;
+    else if (AOrder.IsAllocatedStatus())
+        state.CountedTab = 3;
+    else if (AOrder.IsPickupStatus())
+        state.CountedTab = 4;
+    else if (AOrder.IsReservationStatus())
+        state.CountedTab = 5;
+    // A failed or cancelled delivery request makes an order wait for receipt: only such an order
+    // needs the question.
+    state.DeliveryStopped =
+        state.CountedTab == 1 && (AOrder.IsDeliveryRequestFailed() || AOrder.IsDeliveryCanceled());
+    return state;
+}
+
+std::optional<TOrderGroupType> OrderGroupOf(const TOrderBoardState &AState, const TOrder &AOrder,
+                                            bool AAllTab, TDateTime AEndOfToday)
+{
+    // The groups test the counting rules in the same order, after the stopped deliveries.
+    if (AState.DeliveryStopped)
+        return TOrderGroupType::ogtResolve;
+    switch (AState.CountedTab) {
+    case 1:
+        return TOrderGroupType::ogtWaitingReceipt;
+    case 2:
+        return TOrderGroupType::ogtReceipted;
+    case 3:
+        return TOrderGroupType::ogtAllocated;
+    case 4:
+        return TOrderGroupType::ogtPickuped;
+    case 5:
+        if (!AAllTab || AOrder.GetDropWishAt() < AEndOfToday)
+            return TOrderGroupType::ogtReserved;
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
 std::optional<TOrderGroupType> OrderGroupOf(const TOrder &AOrder, bool AAllTab,
                                             TDateTime AEndOfToday)
 {
-    if (AOrder.IsDeliveryRequestFailed() || AOrder.IsDeliveryCanceled())
-        return TOrderGroupType::ogtResolve;
-    if (AOrder.IsWaitingReceiptStatus())
-        return TOrderGroupType::ogtWaitingReceipt;
-    if (AOrder.IsReceipted())
-        return TOrderGroupType::ogtReceipted;
-    if (AOrder.IsAllocatedStatus())
-        return TOrderGroupType::ogtAllocated;
-    if (AOrder.IsPickupStatus())
-        return TOrderGroupType::ogtPickuped;
-    if (AOrder.IsReservationStatus() && (!AAllTab || AOrder.GetDropWishAt() < AEndOfToday))
-        return TOrderGroupType::ogtReserved;
-    return std::nullopt;
+    return OrderGroupOf(TOrderBoardState::Of(AOrder), AOrder, AAllTab, AEndOfToday);
 }
 
 TDateTime EndOfToday(TDateTime ANow)
@@ -113,7 +145,10 @@ int TFrameCurrentOrderList::ViewportHeight() const
 
 void TFrameCurrentOrderList::RefreshOrders(bool AOrderAscend, int ATabIndex, double ATargetOrderId)
 {
+    // Another tab or sense shows other orders in every card: all are filled again.
+    const bool sameView = ATabIndex == FTabIndex && AOrderAscend == FOrderAscend;
     FOrderAscend = AOrderAscend;
+    FTabIndex = ATabIndex;
     for (TOrderReferList &list : FLists)
         list.Clear();
     const bool allTab = ATabIndex == 0;
@@ -133,17 +168,26 @@ void TFrameCurrentOrderList::RefreshOrders(bool AOrderAscend, int ATabIndex, dou
         ->Initialize(title("text.Orders.Commons.statuses.groupNameReservation"));
 
     const TDateTime endOfToday = EndOfToday(SystemNow());
-    for (TOrder *order : FFilteredOrders.Orders()) {
-        if (const std::optional<TOrderGroupType> group = OrderGroupOf(*order, allTab, endOfToday))
-            FLists[Index(*group)].Add(order);
+    const std::vector<TOrder *> &orders = FFilteredOrders.Orders();
+    if (FFilteredStates.size() != orders.size()) {
+        FFilteredStates.clear();
+        for (const TOrder *order : orders)
+            FFilteredStates.push_back(TOrderBoardState::Of(*order));
     }
+    for (std::size_t i = 0; i < orders.size(); ++i) {
+        if (const std::optional<TOrderGroupType> group =
+                OrderGroupOf(FFilteredStates[i], *orders[i], allTab, endOfToday))
+            FLists[Index(*group)].Add(orders[i]);
+    }
+    // Read for this refresh only: the next one brings its own.
+    FFilteredStates.clear();
     for (int i = 0; i < kGroupCount; ++i) {
         if (i == Index(TOrderGroupType::ogtReserved))
             FLists[i].Sort(QStringLiteral("dropWishAt"), QStringLiteral("createdAt"), FOrderAscend);
         else
             FLists[i].Sort(QStringLiteral("orderProceedAt"), FOrderAscend);
     }
-    RearrangeFrames(true, ATargetOrderId);
+    Rearrange(true, ATargetOrderId == 0 || !sameView, ATargetOrderId);
 }
 
 void TFrameCurrentOrderList::LayoutBox()
@@ -156,10 +200,15 @@ void TFrameCurrentOrderList::LayoutBox()
 
 void TFrameCurrentOrderList::RearrangeFrames(bool AForceRefresh, double ATargetOrderId)
 {
-    if (AForceRefresh)
+    Rearrange(AForceRefresh, AForceRefresh, ATargetOrderId);
+}
+
+void TFrameCurrentOrderList::Rearrange(bool ALayout, bool ARefillAll, double ATargetOrderId)
+{
+    if (ALayout)
         LayoutBox(); // a hidden list gets its resize event only when shown
     const int boxHeight = ViewportHeight();
-    if (AForceRefresh) {
+    if (ALayout) {
         FTotalHeight = 0;
         for (TFrameOrderGroup *group : FGroups) {
             group->CalculateSize();
@@ -188,10 +237,13 @@ void TFrameCurrentOrderList::RearrangeFrames(bool AForceRefresh, double ATargetO
     }
     int above = 0;
     for (TFrameOrderGroup *group : FGroups) {
-        group->RefreshOrders(FAreaTop - above, AForceRefresh, ATargetOrderId, boxHeight);
+        group->RefreshOrders(FAreaTop - above, ARefillAll, ATargetOrderId, boxHeight);
         above += group->GroupHeight();
     }
-    FSbOrderList->update();
+    // After one order changed, the cards that moved or were filled again repaint their own
+    // rectangles; a scroll or a refill of every card repaints the whole box at once.
+    if (ARefillAll || !ALayout)
+        FSbOrderList->update();
 }
 
 void TFrameCurrentOrderList::RefreshOrderGroups(const std::vector<TOrderGroupType> &AGroups,

@@ -20,9 +20,26 @@ class TFendixScrollBar;
 class TFrameOrderDetail;
 class TFrameOrderGroup;
 
+// Where the board's rules put one order, read once a refresh: the page's tab counts, its tab
+// filter and the list's groups all come from it, so that no rule is asked twice.
+struct TOrderBoardState
+{
+    // The tab the order is counted under (1 waiting receipt, 2 receipted, 3 allocated, 4 picked
+    // up, 5 reservation): the first of those rules that holds; 0 when none does.
+    int CountedTab = 0;
+    // Its delivery request failed or its delivery was cancelled.
+    bool DeliveryStopped = false;
+
+    [[nodiscard]] static TOrderBoardState Of(const TOrder &AOrder);
+};
+
 // The group an order goes to, or none when it is shown in no group. On the all-orders tab a
 // reservation shows only when its wished drop time is before AEndOfToday.
 [[nodiscard]] std::optional<TOrderGroupType> OrderGroupOf(const TOrder &AOrder, bool AAllTab,
+                                                          TDateTime AEndOfToday);
+// The same with the order's rules already read into AState.
+[[nodiscard]] std::optional<TOrderGroupType> OrderGroupOf(const TOrderBoardState &AState,
+                                                          const TOrder &AOrder, bool AAllTab,
                                                           TDateTime AEndOfToday);
 // 23:59:59 of the day of ANow.
 [[nodiscard]] TDateTime EndOfToday(TDateTime ANow);
@@ -39,10 +56,17 @@ public:
 
     // The orders the page chose, filled by the page before each RefreshOrders.
     [[nodiscard]] TOrderReferList &FilteredOrders() { return FFilteredOrders; }
+    // The rules of each filtered order as the page read them, in the same order; the list reads
+    // them itself when the page left them out (or they no longer match the orders).
+    [[nodiscard]] std::vector<TOrderBoardState> &FilteredStates() { return FFilteredStates; }
 
-    // Regroups, sorts and redraws. ATabIndex is the page's active tab (0: all).
+    // Regroups, sorts and redraws. ATabIndex is the page's active tab (0: all). ATargetOrderId:
+    // the one order that changed since the last refresh (0: any may have, as after a full
+    // read). With a target, only the cards that now show another order and the target's card
+    // are filled again; cards that only moved are moved.
     void RefreshOrders(bool AOrderAscend, int ATabIndex, double ATargetOrderId);
-    // Lays out the groups (measured again when forced) and lets each place its cards.
+    // Lays out the groups (measured again when forced) and lets each place its cards; forced,
+    // every placed card is filled again.
     void RearrangeFrames(bool AForceRefresh, double ATargetOrderId);
     // Redraws in place the card of AOrderId in each named group.
     void RefreshOrderGroups(const std::vector<TOrderGroupType> &AGroups, double AOrderId);
@@ -73,6 +97,8 @@ protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
+    // ALayout measures the groups again; ARefillAll fills every placed card again.
+    void Rearrange(bool ALayout, bool ARefillAll, double ATargetOrderId);
     void LayoutBox();
     void MoveBy(int AMove);
     [[nodiscard]] int ClampedMove(int AStep) const;
@@ -82,6 +108,8 @@ private:
     TFendixScrollBar *FSbVert;
     QTimer FTmrScroll;
     bool FOrderAscend = false;
+    // The tab of the last refresh (-1: none yet); another tab fills every card again.
+    int FTabIndex = -1;
     int FAreaTop = 0;
     int FTotalHeight = 0;
     int FPrevY = 0;
@@ -90,6 +118,7 @@ private:
     int FWheelRest = 0;
     bool FMovingBar = false;
     TOrderReferList FFilteredOrders;
+    std::vector<TOrderBoardState> FFilteredStates;
     std::array<TOrderReferList, kGroupCount> FLists;
     std::array<TFrameOrderGroup *, kGroupCount> FGroups{};
 };
