@@ -26,6 +26,7 @@
 #include "UOrders.h"
 #include "UProgramInitializers.h"
 #include "USocketEvents.h"
+#include "UStartupReports.h"
 #include "UStoreClientInfoHistories.h"
 #include "USystemTimes.h"
 #include "UTypes.Windows.h"
@@ -394,6 +395,7 @@ void TFrmMain::EndWithError(const QString &ACode, const QString &ATitleKey, cons
 
 void TFrmMain::ChooseCurrentStore()
 {
+    StartupReport::Mark("window-shown");
     FAuthorizationDeny = 0;
     TUser *user = CurrentUser();
     if (!user->LoggedIn()) {
@@ -435,6 +437,7 @@ void TFrmMain::ChooseCurrentStore()
                              QStringLiteral("the agency lists could not be read from the server; "
                                             "the shipped tables are used"));
     }
+    StartupReport::Mark("agencies-read");
 
     UmChangeCurrentStore change;
     change.StoreId = storeId;
@@ -448,6 +451,7 @@ void TFrmMain::ChooseCurrentStore()
         Terminate();
         return;
     }
+    StartupReport::Mark("store-entered");
 
     const TStore *store = user->CurrentStore();
     const TStoreUser *link = user->CurrentStoreUser();
@@ -769,6 +773,7 @@ void TFrmMain::RefreshCurrentOrders(std::function<void()> AOnCompleted)
         if (!alive.IsAlive() || generation != FStoreGeneration)
             return;
         ++FFullReadsDone;
+        StartupReport::Mark("orders-read");
         if (ASucceeded) {
             // The orders the single reads began on have been replaced and freed: their replies
             // never come, and those reads are over.
@@ -787,11 +792,14 @@ void TFrmMain::RefreshCurrentOrders(std::function<void()> AOnCompleted)
         if (readSerial == FFullReadSerial)
             SetFullReadRunning(false);
     };
+    StartupReport::Mark("orders-requested");
     FCurrentOrders->ReadAsync(
         CurrentStoreId(),
         {TOrdersStatus::osCreated, TOrdersStatus::osAccepted, TOrdersStatus::osPrepared}, now - 1,
         now + kOneMinute, now - 1, now + 60, [finish](TObject *) { finish(true); },
         [finish](TObject *, int, const TGqlErrors &, const QString &) { finish(false); });
+    // While the server answers, the board makes the cards of its first fill.
+    FCurrentOrdersPage->PrepareCards();
 }
 
 void TFrmMain::SetFullReadRunning(bool ARunning)

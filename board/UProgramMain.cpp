@@ -21,6 +21,7 @@
 #include "UProgramRestarts.h"
 #include "USingleInstances.h"
 #include "UStackTraces.h"
+#include "UStartupReports.h"
 #include "UStoreClientInfoHistories.h"
 #include "USystemUtils.h"
 #include "UUpdateHandlers.h"
@@ -35,7 +36,6 @@
 #include <QThread>
 #include <QUrl>
 
-#include <cstdio>
 #include <mutex>
 
 namespace {
@@ -275,6 +275,10 @@ int RunProgram(int &AArgc, char **AArgv)
     QApplication app(AArgc, AArgv);
     QApplication::setApplicationName(QStringLiteral("Dalvenor"));
     const TProgramOptions options = ParseProgramOptions(QApplication::arguments());
+    if (options.ReportStartup) {
+        StartupReport::Start(&sinceStart);
+        StartupReport::Mark("application");
+    }
     const QString title = LocaleText(QStringLiteral("applicationName"));
     QApplication::setApplicationDisplayName(title);
 
@@ -286,6 +290,7 @@ int RunProgram(int &AArgc, char **AArgv)
     ProgramInitializer().InitializeResources();
     InstallProgramSources();
     ApplyDevelopmentOptions(options);
+    StartupReport::Mark("resources");
 
     if (!options.SkipUpdate && !PassUpdateGate())
         return 0;
@@ -296,6 +301,7 @@ int RunProgram(int &AArgc, char **AArgv)
     };
     if (!SignInAtStart())
         return 0;
+    StartupReport::Mark("signed-in");
 
     int result = 0;
     bool restart = false;
@@ -304,16 +310,15 @@ int RunProgram(int &AArgc, char **AArgv)
         main.setWindowTitle(title);
         instance.OnActivateRequested = [] { WindowMessages::Send(UmActivateMainWindow()); };
         if (options.ReportStartup) {
-            main.OnOrdersRescanned = [&main, &sinceStart, reported = false](double) mutable {
-                if (reported || main.FullReadsDone() == 0)
+            main.OnOrdersRescanned = [&main](double) {
+                if (main.FullReadsDone() == 0)
                     return;
-                reported = true;
+                StartupReport::Mark("board-built");
                 main.repaint(); // painted before the figure is taken
-                std::printf("BOARD_PAINTED %d %lld\n", main.CurrentOrders().Count(),
-                            static_cast<long long>(sinceStart.elapsed()));
-                std::fflush(stdout);
+                StartupReport::BoardPainted(main.CurrentOrders().Count());
             };
         }
+        StartupReport::Mark("window-built");
         main.show();
         result = QApplication::exec();
         restart = main.RestartRequested();

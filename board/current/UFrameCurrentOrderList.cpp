@@ -1,5 +1,6 @@
 #include "UFrameCurrentOrderList.h"
 
+#include "UAgencyLogoCollections.h"
 #include "UConvertUtils.h"
 #include "UFendixScaling.h"
 #include "UFendixScrollBoxes.h"
@@ -99,6 +100,8 @@ TFrameCurrentOrderList::TFrameCurrentOrderList(QWidget *AParent) : TFendixFormBa
     FSbVert->installEventFilter(this);
     FTmrScroll.setInterval(kMomentumMs);
     connect(&FTmrScroll, &QTimer::timeout, this, &TFrameCurrentOrderList::MomentumStep);
+    FTmrPrepare.setInterval(0);
+    connect(&FTmrPrepare, &QTimer::timeout, this, &TFrameCurrentOrderList::PrepareNextCard);
     for (int i = 0; i < kGroupCount; ++i) {
         FGroups[i] = TFrameOrderGroup::Attach(FSbOrderList, &FLists[i]);
         FGroups[i]->Initialize({});
@@ -145,6 +148,9 @@ int TFrameCurrentOrderList::ViewportHeight() const
 
 void TFrameCurrentOrderList::RefreshOrders(bool AOrderAscend, int ATabIndex, double ATargetOrderId)
 {
+    // The cards still missing are made as the groups need them.
+    FTmrPrepare.stop();
+    FFilled = true;
     // Another tab or sense shows other orders in every card: all are filled again.
     const bool sameView = ATabIndex == FTabIndex && AOrderAscend == FOrderAscend;
     FOrderAscend = AOrderAscend;
@@ -259,6 +265,32 @@ void TFrameCurrentOrderList::ClearOrders()
         group->ClearOrders();
     // The main window replaces its orders after this: no reference may outlive them.
     FFilteredOrders.Clear();
+}
+
+void TFrameCurrentOrderList::PreparePools()
+{
+    if (FFilled)
+        return;
+    LayoutBox(); // the view's height sets the pools' size
+    FTmrPrepare.start();
+}
+
+void TFrameCurrentOrderList::PrepareNextCard()
+{
+    // The agency logos the cards draw are read from their files once, before the first card.
+    if (!FLogosLoaded) {
+        FLogosLoaded = true;
+        (void)OrderAgencyLogoCollection();
+        (void)DeliveryAgencyLogoCollection();
+        return;
+    }
+    const int capacity =
+        TFrameOrderGroup::PoolCapacity(ViewportHeight(), EffectiveScaleFactor(this));
+    for (TFrameOrderGroup *group : FGroups) {
+        if (group->GrowPool(capacity))
+            return;
+    }
+    FTmrPrepare.stop();
 }
 
 void TFrameCurrentOrderList::ScrollTo(int APosition)

@@ -72,6 +72,11 @@ public:
     void RefreshOrderGroups(const std::vector<TOrderGroupType> &AGroups, double AOrderId);
     // Stops the cards' timers and forgets every order reference.
     void ClearOrders();
+    // Before the list is filled the first time (the first full read runs): makes the groups'
+    // pooled cards ahead, one card each time the program is idle, up to the pools a full view
+    // needs, the topmost group first. The first refresh ends it.
+    void PreparePools();
+    [[nodiscard]] bool IsPreparingPools() const { return FTmrPrepare.isActive(); }
 
     // Scrolling, as the scroll bar, the mouse wheel and a drag drive it.
     void ScrollTo(int APosition);
@@ -100,6 +105,8 @@ private:
     // ALayout measures the groups again; ARefillAll fills every placed card again.
     void Rearrange(bool ALayout, bool ARefillAll, double ATargetOrderId);
     void LayoutBox();
+    // One card of PreparePools; stops when every pool is full.
+    void PrepareNextCard();
     void MoveBy(int AMove);
     [[nodiscard]] int ClampedMove(int AStep) const;
     void WatchDrags(QWidget *AWidget);
@@ -107,6 +114,9 @@ private:
     QWidget *FSbOrderList;
     TFendixScrollBar *FSbVert;
     QTimer FTmrScroll;
+    QTimer FTmrPrepare;
+    bool FFilled = false;
+    bool FLogosLoaded = false;
     bool FOrderAscend = false;
     // The tab of the last refresh (-1: none yet); another tab fills every card again.
     int FTabIndex = -1;

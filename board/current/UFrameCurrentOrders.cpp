@@ -395,6 +395,17 @@ void TFrameCurrentOrders::ClearOrders()
     FFrameCurrentOrderList->ClearOrders();
 }
 
+void TFrameCurrentOrders::PrepareCards()
+{
+    if (!FFrameSkeleton->isVisibleTo(this))
+        return;
+    // Shown behind the skeleton, the list shows each card as it is made: the first fill then
+    // only places and fills them.
+    FFrameCurrentOrderList->show();
+    FFrameSkeleton->raise();
+    FFrameCurrentOrderList->PreparePools();
+}
+
 void TFrameCurrentOrders::ShowSkeleton()
 {
     FFrameSkeleton->show();

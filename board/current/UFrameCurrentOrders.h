@@ -112,6 +112,9 @@ public:
     // Redraws in place the card of AOrderId in the named groups when the list shows it.
     void RefreshOrderGroups(const std::vector<TOrderGroupType> &AGroups, double AOrderId);
     void ClearOrders();
+    // While the first full read runs (the skeleton in front): the list, behind the skeleton,
+    // makes its cards ahead (TFrameCurrentOrderList::PreparePools).
+    void PrepareCards();
     // Tab 0, newest first; sends nothing.
     void ResetFilters();
     void ShowSkeleton();

@@ -81,16 +81,28 @@ void TFrameOrderGroup::RefreshOrders(int ATop, bool AForceRefresh, double ATarge
     const int n =
         std::min(FOrderList->Count(), PoolCapacity(AViewportHeight, EffectiveScaleFactor(this)));
     FMaxCount = std::max(FMaxCount, n);
-    while (static_cast<int>(FFrameList.size()) < FMaxCount) {
-        TFrameOrderDetail *card = TFrameOrderDetail::Attach(FPanelGroup);
-        card->move(qRound(kCardLeftPx * EffectiveScaleFactor(this)), 0);
-        card->setFixedHeight(0);
-        FFrameList.push_back(card);
-        FPlaced.emplace_back();
-        emit CardCreated(card);
-    }
+    while (static_cast<int>(FFrameList.size()) < FMaxCount)
+        AddPoolCard();
     FTop = ATop;
     RefreshFrames(AForceRefresh, ATargetOrderId);
+}
+
+void TFrameOrderGroup::AddPoolCard()
+{
+    TFrameOrderDetail *card = TFrameOrderDetail::Attach(FPanelGroup);
+    card->move(qRound(kCardLeftPx * EffectiveScaleFactor(this)), 0);
+    card->setFixedHeight(0);
+    FFrameList.push_back(card);
+    FPlaced.emplace_back();
+    emit CardCreated(card);
+}
+
+bool TFrameOrderGroup::GrowPool(int ACapacity)
+{
+    if (PoolSize() >= ACapacity)
+        return false;
+    AddPoolCard();
+    return true;
 }
 
 void TFrameOrderGroup::RefreshFrames(bool AForceRefresh, double ATargetOrderId)

@@ -41,6 +41,9 @@ public:
     // Grows the pool for the orders and the view's height, then places and refills the cards
     // with ATop the group coordinate at the top of the visible area.
     void RefreshOrders(int ATop, bool AForceRefresh, double ATargetOrderId, int AViewportHeight);
+    // Adds one card to the pool when it holds fewer than ACapacity cards (cards made ahead,
+    // while the program waits for the orders); true when it made one.
+    bool GrowPool(int ACapacity);
     // Places the pooled cards; a card is refilled when forced, when it changes order, or when it
     // shows ATargetOrderId. A card whose order only moved is moved.
     void RefreshFrames(bool AForceRefresh, double ATargetOrderId);
@@ -66,6 +69,9 @@ protected:
     void resizeEvent(QResizeEvent *AEvent) override;
 
 private:
+    // A new pooled card, taking no space until it is placed.
+    void AddPoolCard();
+
     TOrderReferList *FOrderList;
     TFendixPanel *FPanelGroup;
     TFendixLabel *FLblGroupTitle;

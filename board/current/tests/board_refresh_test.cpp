@@ -13,6 +13,8 @@
 #include "UFrameOrderGroup.h"
 #include "UOrderLists.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -93,8 +95,8 @@ std::string Picture(TFrameCurrentOrders &APage)
         const auto type = static_cast<G>(g);
         TFrameOrderGroup *group = list->Group(type);
         out << "group " << g << " '" << group->Title().toStdString() << "' title "
-            << group->IsTitleVisible() << " at " << group->y() << " height "
-            << group->GroupHeight() << ":";
+            << group->IsTitleVisible() << " at " << group->y() << " height " << group->GroupHeight()
+            << ":";
         const std::vector<TOrder *> &orders = list->GroupList(type).Orders();
         for (const TOrder *order : orders)
             out << " " << order->GetOrderId();
@@ -232,11 +234,10 @@ INSTANTIATE_TEST_SUITE_P(
     Changes, BoardRefreshTest,
     ::testing::Values(
         // Status only: the card shows the new status, nothing moves.
-        TRefreshCase{"StatusOnly", 28,
-                     [](TOrderList &AOrders) {
-                         AOrders.GetOrder(28)->SetStatus(TOrdersStatus::osPrepared);
-                     },
-                     0, -1, false, 1},
+        TRefreshCase{
+            "StatusOnly", 28,
+            [](TOrderList &AOrders) { AOrders.GetOrder(28)->SetStatus(TOrdersStatus::osPrepared); },
+            0, -1, false, 1},
         // Accepted with a delivery: from waiting receipt to receipted, the cards below move up.
         TRefreshCase{"ToAnotherGroup", 29,
                      [](TOrderList &AOrders) {
@@ -286,11 +287,10 @@ INSTANTIATE_TEST_SUITE_P(
                          AOrders.AddItem(order.release());
                      },
                      kMiddle, -1, false, 3},
-        TRefreshCase{"LeavesTheBoard", 27,
-                     [](TOrderList &AOrders) {
-                         AOrders.GetOrder(27)->SetStatus(TOrdersStatus::osCanceled);
-                     },
-                     0, -1, false, 3},
+        TRefreshCase{
+            "LeavesTheBoard", 27,
+            [](TOrderList &AOrders) { AOrders.GetOrder(27)->SetStatus(TOrdersStatus::osCanceled); },
+            0, -1, false, 3},
         // Freed by its list: the references to it are gone, nothing points at it.
         TRefreshCase{"Freed", 26,
                      [](TOrderList &AOrders) {
@@ -311,11 +311,10 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      kMiddle, -1, false, 3},
         // Far below the view: no card shows it, none is filled.
-        TRefreshCase{"BelowTheView", 2,
-                     [](TOrderList &AOrders) {
-                         AOrders.GetOrder(2)->SetStatus(TOrdersStatus::osPrepared);
-                     },
-                     0, -1, false, 0},
+        TRefreshCase{
+            "BelowTheView", 2,
+            [](TOrderList &AOrders) { AOrders.GetOrder(2)->SetStatus(TOrdersStatus::osPrepared); },
+            0, -1, false, 0},
         // Due tomorrow becomes due tonight: it joins the reservations on the all tab.
         TRefreshCase{"ReservationDueToday", 42,
                      [](TOrderList &AOrders) {
@@ -327,28 +326,128 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      0, -1, false, 3},
         // Another tab or the other sense since the last refresh: every card is filled again.
-        TRefreshCase{"OnAnotherTab", 31,
-                     [](TOrderList &AOrders) {
-                         AOrders.GetOrder(31)->SetStatus(TOrdersStatus::osPrepared);
-                     },
-                     0, 2},
-        TRefreshCase{"InTheOtherSense", 29,
-                     [](TOrderList &AOrders) {
-                         AOrders.GetOrder(29)->SetStatus(TOrdersStatus::osCanceled);
-                     },
-                     0, -1, true},
+        TRefreshCase{
+            "OnAnotherTab", 31,
+            [](TOrderList &AOrders) { AOrders.GetOrder(31)->SetStatus(TOrdersStatus::osPrepared); },
+            0, 2},
+        TRefreshCase{
+            "InTheOtherSense", 29,
+            [](TOrderList &AOrders) { AOrders.GetOrder(29)->SetStatus(TOrdersStatus::osCanceled); },
+            0, -1, true},
         // The last allocated order leaves its tab: the empty pane takes its place.
-        TRefreshCase{"TheTabEmpties", 37,
-                     [](TOrderList &AOrders) {
-                         AOrders.GetOrder(37)->SetStatus(TOrdersStatus::osCanceled);
-                     },
-                     0, 3, false, -1,
-                     [](TOrderList &AOrders) {
-                         for (double id : {35.0, 36.0})
-                             AOrders.GetOrder(id)->SetStatus(TOrdersStatus::osCanceled);
-                     }}),
+        TRefreshCase{
+            "TheTabEmpties", 37,
+            [](TOrderList &AOrders) { AOrders.GetOrder(37)->SetStatus(TOrdersStatus::osCanceled); },
+            0, 3, false, -1,
+            [](TOrderList &AOrders) {
+                for (double id : {35.0, 36.0})
+                    AOrders.GetOrder(id)->SetStatus(TOrdersStatus::osCanceled);
+            }}),
     [](const ::testing::TestParamInfo<TRefreshCase> &AInfo) {
         return std::string(AInfo.param.Name);
     });
+
+} // namespace
+
+namespace {
+
+// The cards made ahead while the first full read runs: the first fill places them and shows
+// what a page without them shows; a refresh ends the making; without a full read under way
+// nothing is made.
+class PreparedCardsTest : public BoardTest
+{
+protected:
+    void SetUp() override
+    {
+        BoardTest::SetUp();
+        ASSERT_TRUE(Orders.FromJson(Board()));
+        for (auto *page : {&Prepared, &Plain}) {
+            page->reset(TFrameCurrentOrders::Create(nullptr, &Orders));
+            (*page)->resize(1100, 700);
+            (*page)->show();
+        }
+    }
+    void TearDown() override
+    {
+        Prepared.reset();
+        Plain.reset();
+        BoardTest::TearDown();
+    }
+    // Runs the event loop until the list has made its cards (a bounded number of passes).
+    void FinishPreparing()
+    {
+        for (int i = 0; i < 1000 && Prepared->OrderList()->IsPreparingPools(); ++i)
+            QCoreApplication::processEvents();
+        ASSERT_FALSE(Prepared->OrderList()->IsPreparingPools());
+    }
+    std::vector<int> PoolSizes(TFrameCurrentOrders &APage)
+    {
+        std::vector<int> sizes;
+        for (int g = 0; g < TFrameCurrentOrderList::kGroupCount; ++g)
+            sizes.push_back(APage.OrderList()->Group(static_cast<G>(g))->PoolSize());
+        return sizes;
+    }
+
+    TOrderList Orders;
+    std::unique_ptr<TFrameCurrentOrders> Prepared;
+    std::unique_ptr<TFrameCurrentOrders> Plain;
+    TMainWindowDouble Main;
+};
+
+TEST_F(PreparedCardsTest, TheFirstFillUsesTheCardsMadeAheadAndShowsTheSameBoard)
+{
+    Prepared->ShowSkeleton();
+    Prepared->PrepareCards();
+    EXPECT_TRUE(Prepared->OrderList()->IsPreparingPools());
+    FinishPreparing();
+    // Every group holds the pool a full view needs; the cards take no space and the skeleton
+    // stays in front of the list.
+    TFrameCurrentOrderList *list = Prepared->OrderList();
+    const int capacity = TFrameOrderGroup::PoolCapacity(list->ViewportHeight(), 1.0);
+    EXPECT_EQ(PoolSizes(*Prepared),
+              std::vector<int>(TFrameCurrentOrderList::kGroupCount, capacity));
+    for (int g = 0; g < TFrameCurrentOrderList::kGroupCount; ++g) {
+        TFrameOrderGroup *group = list->Group(static_cast<G>(g));
+        for (int i = 0; i < group->PoolSize(); ++i)
+            EXPECT_EQ(group->PoolCard(i)->height(), 0);
+    }
+    EXPECT_TRUE(Prepared->SkeletonPane()->isVisible());
+    const QObjectList &panes = list->parentWidget()->children();
+    EXPECT_GT(panes.indexOf(Prepared->SkeletonPane()), panes.indexOf(list));
+
+    Prepared->RefreshOrders(&Orders, 0);
+    Plain->RefreshOrders(&Orders, 0);
+    EXPECT_EQ(Picture(*Prepared), Picture(*Plain));
+    EXPECT_EQ(PoolSizes(*Prepared),
+              std::vector<int>(TFrameCurrentOrderList::kGroupCount, capacity));
+}
+
+TEST_F(PreparedCardsTest, ARefreshEndsTheMaking)
+{
+    Prepared->ShowSkeleton();
+    Prepared->PrepareCards();
+    QCoreApplication::processEvents();
+    Prepared->RefreshOrders(&Orders, 0);
+    EXPECT_FALSE(Prepared->OrderList()->IsPreparingPools());
+    const std::vector<int> sizes = PoolSizes(*Prepared);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(PoolSizes(*Prepared), sizes);
+    Plain->RefreshOrders(&Orders, 0);
+    EXPECT_EQ(Picture(*Prepared), Picture(*Plain));
+    // A later full read makes none ahead: the groups grow as their orders need.
+    Prepared->ShowSkeleton();
+    Prepared->PrepareCards();
+    EXPECT_FALSE(Prepared->OrderList()->IsPreparingPools());
+}
+
+TEST_F(PreparedCardsTest, NothingIsMadeWithoutAFullReadUnderWay)
+{
+    Prepared->HideSkeleton();
+    Prepared->PrepareCards();
+    EXPECT_FALSE(Prepared->OrderList()->IsPreparingPools());
+    EXPECT_FALSE(Prepared->OrderList()->isVisibleTo(Prepared.get()));
+    EXPECT_EQ(PoolSizes(*Prepared), std::vector<int>(TFrameCurrentOrderList::kGroupCount, 0));
+}
 
 } // namespace
