@@ -25,8 +25,8 @@ std::set<std::string> &Reached()
 void Start(const QElapsedTimer *ASinceMain)
 {
     GSinceMain = ASinceMain;
-    std::printf("STARTUP_CLOCK %lld\n",
-                static_cast<long long>(QDateTime::currentMSecsSinceEpoch() - ASinceMain->elapsed()));
+    std::printf("STARTUP_CLOCK %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()
+                                                               - ASinceMain->elapsed()));
     std::fflush(stdout);
 }
 

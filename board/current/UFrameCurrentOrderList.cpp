@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -102,6 +103,9 @@ TFrameCurrentOrderList::TFrameCurrentOrderList(QWidget *AParent) : TFendixFormBa
     connect(&FTmrScroll, &QTimer::timeout, this, &TFrameCurrentOrderList::MomentumStep);
     FTmrPrepare.setInterval(0);
     connect(&FTmrPrepare, &QTimer::timeout, this, &TFrameCurrentOrderList::PrepareNextCard);
+    FTmrFillRest.setInterval(0);
+    FTmrFillRest.setSingleShot(true);
+    connect(&FTmrFillRest, &QTimer::timeout, this, [this] { PlaceCards(false, 0, false); });
     for (int i = 0; i < kGroupCount; ++i) {
         FGroups[i] = TFrameOrderGroup::Attach(FSbOrderList, &FLists[i]);
         FGroups[i]->Initialize({});
@@ -150,7 +154,9 @@ void TFrameCurrentOrderList::RefreshOrders(bool AOrderAscend, int ATabIndex, dou
 {
     // The cards still missing are made as the groups need them.
     FTmrPrepare.stop();
+    FTmrFillRest.stop();
     FFilled = true;
+
     // Another tab or sense shows other orders in every card: all are filled again.
     const bool sameView = ATabIndex == FTabIndex && AOrderAscend == FOrderAscend;
     FOrderAscend = AOrderAscend;
@@ -193,7 +199,11 @@ void TFrameCurrentOrderList::RefreshOrders(bool AOrderAscend, int ATabIndex, dou
         else
             FLists[i].Sort(QStringLiteral("orderProceedAt"), FOrderAscend);
     }
-    Rearrange(true, ATargetOrderId == 0 || !sameView, ATargetOrderId);
+    const bool refillAll = ATargetOrderId == 0 || !sameView;
+    const bool visibleOnly = std::exchange(FFillVisibleFirst, false) && refillAll;
+    Rearrange(true, refillAll, ATargetOrderId, visibleOnly);
+    if (visibleOnly)
+        FTmrFillRest.start();
 }
 
 void TFrameCurrentOrderList::LayoutBox()
@@ -209,7 +219,8 @@ void TFrameCurrentOrderList::RearrangeFrames(bool AForceRefresh, double ATargetO
     Rearrange(AForceRefresh, AForceRefresh, ATargetOrderId);
 }
 
-void TFrameCurrentOrderList::Rearrange(bool ALayout, bool ARefillAll, double ATargetOrderId)
+void TFrameCurrentOrderList::Rearrange(bool ALayout, bool ARefillAll, double ATargetOrderId,
+                                       bool AVisibleOnly)
 {
     if (ALayout)
         LayoutBox(); // a hidden list gets its resize event only when shown
@@ -241,15 +252,21 @@ void TFrameCurrentOrderList::Rearrange(bool ALayout, bool ARefillAll, double ATa
     } else {
         FAreaTop = FSbVert->Position();
     }
-    int above = 0;
-    for (TFrameOrderGroup *group : FGroups) {
-        group->RefreshOrders(FAreaTop - above, ARefillAll, ATargetOrderId, boxHeight);
-        above += group->GroupHeight();
-    }
+    PlaceCards(ARefillAll, ATargetOrderId, AVisibleOnly);
     // After one order changed, the cards that moved or were filled again repaint their own
     // rectangles; a scroll or a refill of every card repaints the whole box at once.
     if (ARefillAll || !ALayout)
         FSbOrderList->update();
+}
+
+void TFrameCurrentOrderList::PlaceCards(bool ARefillAll, double ATargetOrderId, bool AVisibleOnly)
+{
+    const int boxHeight = ViewportHeight();
+    int above = 0;
+    for (TFrameOrderGroup *group : FGroups) {
+        group->RefreshOrders(FAreaTop - above, ARefillAll, ATargetOrderId, boxHeight, AVisibleOnly);
+        above += group->GroupHeight();
+    }
 }
 
 void TFrameCurrentOrderList::RefreshOrderGroups(const std::vector<TOrderGroupType> &AGroups,
@@ -261,6 +278,7 @@ void TFrameCurrentOrderList::RefreshOrderGroups(const std::vector<TOrderGroupTyp
 
 void TFrameCurrentOrderList::ClearOrders()
 {
+    FTmrFillRest.stop();
     for (TFrameOrderGroup *group : FGroups)
         group->ClearOrders();
     // The main window replaces its orders after this: no reference may outlive them.
@@ -272,6 +290,7 @@ void TFrameCurrentOrderList::PreparePools()
     if (FFilled)
         return;
     LayoutBox(); // the view's height sets the pools' size
+    FFillVisibleFirst = true;
     FTmrPrepare.start();
 }
 

@@ -75,8 +75,12 @@ public:
     // Before the list is filled the first time (the first full read runs): makes the groups'
     // pooled cards ahead, one card each time the program is idle, up to the pools a full view
     // needs, the topmost group first. The first refresh ends it.
+    // The first refresh after it places and fills only the cards the view shows; the groups'
+    // other cards follow once the program is idle (the start shows the board sooner).
     void PreparePools();
     [[nodiscard]] bool IsPreparingPools() const { return FTmrPrepare.isActive(); }
+    // The cards left out of the first fill are still to be placed.
+    [[nodiscard]] bool IsFillingRest() const { return FTmrFillRest.isActive(); }
 
     // Scrolling, as the scroll bar, the mouse wheel and a drag drive it.
     void ScrollTo(int APosition);
@@ -102,8 +106,11 @@ protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
-    // ALayout measures the groups again; ARefillAll fills every placed card again.
-    void Rearrange(bool ALayout, bool ARefillAll, double ATargetOrderId);
+    // ALayout measures the groups again; ARefillAll fills every placed card again; AVisibleOnly
+    // places only the cards the view shows.
+    void Rearrange(bool ALayout, bool ARefillAll, double ATargetOrderId, bool AVisibleOnly = false);
+    // Each group places its cards for the current scroll position.
+    void PlaceCards(bool ARefillAll, double ATargetOrderId, bool AVisibleOnly);
     void LayoutBox();
     // One card of PreparePools; stops when every pool is full.
     void PrepareNextCard();
@@ -115,7 +122,10 @@ private:
     TFendixScrollBar *FSbVert;
     QTimer FTmrScroll;
     QTimer FTmrPrepare;
+    QTimer FTmrFillRest;
     bool FFilled = false;
+    // Set by PreparePools: the first refresh fills the view's cards first.
+    bool FFillVisibleFirst = false;
     bool FLogosLoaded = false;
     bool FOrderAscend = false;
     // The tab of the last refresh (-1: none yet); another tab fills every card again.

@@ -76,15 +76,16 @@ void TFrameOrderGroup::CalculateSize()
 }
 
 void TFrameOrderGroup::RefreshOrders(int ATop, bool AForceRefresh, double ATargetOrderId,
-                                     int AViewportHeight)
+                                     int AViewportHeight, bool AVisibleOnly)
 {
+    FViewportHeight = AViewportHeight;
     const int n =
         std::min(FOrderList->Count(), PoolCapacity(AViewportHeight, EffectiveScaleFactor(this)));
     FMaxCount = std::max(FMaxCount, n);
     while (static_cast<int>(FFrameList.size()) < FMaxCount)
         AddPoolCard();
     FTop = ATop;
-    RefreshFrames(AForceRefresh, ATargetOrderId);
+    RefreshFrames(AForceRefresh, ATargetOrderId, AVisibleOnly);
 }
 
 void TFrameOrderGroup::AddPoolCard()
@@ -105,7 +106,7 @@ bool TFrameOrderGroup::GrowPool(int ACapacity)
     return true;
 }
 
-void TFrameOrderGroup::RefreshFrames(bool AForceRefresh, double ATargetOrderId)
+void TFrameOrderGroup::RefreshFrames(bool AForceRefresh, double ATargetOrderId, bool AVisibleOnly)
 {
     const int n = std::min<int>(FOrderList->Count(), static_cast<int>(FTops.size()));
     const int pool = static_cast<int>(FFrameList.size());
@@ -120,6 +121,16 @@ void TFrameOrderGroup::RefreshFrames(bool AForceRefresh, double ATargetOrderId)
                               : static_cast<int>(firstVisible - FBottoms.begin());
         start = std::max(0, first - kCardsAbove);
         end = std::min(n, start + FMaxCount);
+        if (AVisibleOnly) {
+            // From the first visible order to the last one whose top is above the view's bottom;
+            // none when the whole group is above the view.
+            const auto below =
+                std::lower_bound(FTops.begin() + first, FTops.begin() + n, FTop + FViewportHeight);
+            start = first;
+            end = firstVisible == FBottoms.begin() + n
+                      ? start
+                      : std::min(end, static_cast<int>(below - FTops.begin()));
+        }
     }
     const std::vector<TOrder *> &orders = FOrderList->Orders();
     // A card that still shows one of those orders keeps it (few cards: a plain search).

@@ -39,14 +39,17 @@ public:
     // The tops, heights and bottoms of the cards and the group's height.
     void CalculateSize();
     // Grows the pool for the orders and the view's height, then places and refills the cards
-    // with ATop the group coordinate at the top of the visible area.
-    void RefreshOrders(int ATop, bool AForceRefresh, double ATargetOrderId, int AViewportHeight);
+    // with ATop the group coordinate at the top of the visible area. AVisibleOnly places only the
+    // cards the view shows (a later call places the others).
+    void RefreshOrders(int ATop, bool AForceRefresh, double ATargetOrderId, int AViewportHeight,
+                       bool AVisibleOnly = false);
     // Adds one card to the pool when it holds fewer than ACapacity cards (cards made ahead,
     // while the program waits for the orders); true when it made one.
     bool GrowPool(int ACapacity);
     // Places the pooled cards; a card is refilled when forced, when it changes order, or when it
-    // shows ATargetOrderId. A card whose order only moved is moved.
-    void RefreshFrames(bool AForceRefresh, double ATargetOrderId);
+    // shows ATargetOrderId. A card whose order only moved is moved. AVisibleOnly: only the orders
+    // that show in the view of the last RefreshOrders get a card.
+    void RefreshFrames(bool AForceRefresh, double ATargetOrderId, bool AVisibleOnly = false);
     // Stops every card's timer and forgets its order; empties the group's list.
     void ClearOrders();
 
@@ -73,6 +76,8 @@ private:
     void AddPoolCard();
 
     TOrderReferList *FOrderList;
+    // The view's height at the last RefreshOrders.
+    int FViewportHeight = 0;
     TFendixPanel *FPanelGroup;
     TFendixLabel *FLblGroupTitle;
     int FTop = 0;

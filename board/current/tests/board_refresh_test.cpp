@@ -78,6 +78,20 @@ void Reread(TOrderList &AOrders, double AId, const json &AOrder)
     ASSERT_TRUE(order->FromJson(OrderJson(With(AOrder, {{"orderId", AId}}))));
 }
 
+// A placed card: its order, place and the texts it shows.
+std::string CardLine(const TFrameOrderDetail &ACard)
+{
+    std::ostringstream line;
+    line << "  card " << ACard.Order()->GetOrderId() << " at " << ACard.x() << "," << ACard.y()
+         << " " << ACard.width() << "x" << ACard.height() << " '"
+         << ACard.StatusText().toStdString() << "' '" << ACard.TimeText().toStdString() << "' '"
+         << ACard.ButtonText().toStdString() << "' '" << ACard.View().AddressLine1.toStdString()
+         << "' '" << ACard.View().CustomerPhone.toStdString() << "' '"
+         << ACard.View().ProductsText.toStdString() << "' '" << ACard.View().AlertText.toStdString()
+         << "' deliveries strip " << ACard.View().ShowDeliveries << "\n";
+    return line.str();
+}
+
 // Everything the page shows of its orders, as text: tab texts, which pane is up, the list's
 // height and scroll position, each group's title, place and orders, and each placed card (its
 // order, place and the texts it shows), top to bottom.
@@ -109,19 +123,8 @@ std::string Picture(TFrameCurrentOrders &APage)
         std::vector<std::tuple<int, std::string>> cards;
         for (int slot = 0; slot < group->PoolSize(); ++slot) {
             const TFrameOrderDetail *card = group->PoolCard(slot);
-            if (card->height() == 0)
-                continue;
-            std::ostringstream line;
-            line << "  card " << card->Order()->GetOrderId() << " at " << card->x() << ","
-                 << card->y() << " " << card->width() << "x" << card->height() << " '"
-                 << card->StatusText().toStdString() << "' '" << card->TimeText().toStdString()
-                 << "' '" << card->ButtonText().toStdString() << "' '"
-                 << card->View().AddressLine1.toStdString() << "' '"
-                 << card->View().CustomerPhone.toStdString() << "' '"
-                 << card->View().ProductsText.toStdString() << "' '"
-                 << card->View().AlertText.toStdString() << "' deliveries strip "
-                 << card->View().ShowDeliveries << "\n";
-            cards.emplace_back(card->y(), line.str());
+            if (card->height() > 0)
+                cards.emplace_back(card->y(), CardLine(*card));
         }
         std::sort(cards.begin(), cards.end());
         for (const auto &[y, line] : cards)
@@ -361,6 +364,10 @@ protected:
     {
         BoardTest::SetUp();
         ASSERT_TRUE(Orders.FromJson(Board()));
+        NewPages();
+    }
+    void NewPages()
+    {
         for (auto *page : {&Prepared, &Plain}) {
             page->reset(TFrameCurrentOrders::Create(nullptr, &Orders));
             (*page)->resize(1100, 700);
@@ -379,6 +386,42 @@ protected:
         for (int i = 0; i < 1000 && Prepared->OrderList()->IsPreparingPools(); ++i)
             QCoreApplication::processEvents();
         ASSERT_FALSE(Prepared->OrderList()->IsPreparingPools());
+    }
+    // Runs the event loop until the list has placed the cards its first fill left out.
+    void FinishFilling()
+    {
+        for (int i = 0; i < 100 && Prepared->OrderList()->IsFillingRest(); ++i)
+            QCoreApplication::processEvents();
+        ASSERT_FALSE(Prepared->OrderList()->IsFillingRest());
+    }
+    // The placed cards, top to bottom, with how many of them show in the view.
+    struct TPlacedCards
+    {
+        std::vector<std::string> Lines;
+        int Visible = 0;
+    };
+    static TPlacedCards PlacedCards(TFrameCurrentOrders &APage)
+    {
+        TFrameCurrentOrderList *list = APage.OrderList();
+        std::vector<std::tuple<int, std::string, bool>> cards;
+        for (int g = 0; g < TFrameCurrentOrderList::kGroupCount; ++g) {
+            TFrameOrderGroup *group = list->Group(static_cast<G>(g));
+            for (int slot = 0; slot < group->PoolSize(); ++slot) {
+                const TFrameOrderDetail *card = group->PoolCard(slot);
+                if (card->height() == 0)
+                    continue;
+                const int top = group->y() + card->y();
+                const bool visible = top < list->ViewportHeight() && top + card->height() > 0;
+                cards.emplace_back(top, CardLine(*card), visible);
+            }
+        }
+        std::sort(cards.begin(), cards.end());
+        TPlacedCards placed;
+        for (const auto &[top, line, visible] : cards) {
+            placed.Lines.push_back(std::to_string(top) + line);
+            placed.Visible += visible ? 1 : 0;
+        }
+        return placed;
     }
     std::vector<int> PoolSizes(TFrameCurrentOrders &APage)
     {
@@ -417,9 +460,61 @@ TEST_F(PreparedCardsTest, TheFirstFillUsesTheCardsMadeAheadAndShowsTheSameBoard)
 
     Prepared->RefreshOrders(&Orders, 0);
     Plain->RefreshOrders(&Orders, 0);
+    // The first fill places only the cards the view shows, as a page without cards made ahead
+    // shows them; the others follow once the program is idle.
+    const TPlacedCards first = PlacedCards(*Prepared);
+    const TPlacedCards plain = PlacedCards(*Plain);
+    EXPECT_TRUE(Prepared->OrderList()->IsFillingRest());
+    EXPECT_GT(first.Visible, 0);
+    EXPECT_EQ(first.Visible, static_cast<int>(first.Lines.size()));
+    EXPECT_LT(first.Lines.size(), plain.Lines.size());
+    for (const std::string &line : first.Lines)
+        EXPECT_NE(std::find(plain.Lines.begin(), plain.Lines.end(), line), plain.Lines.end())
+            << line;
+    EXPECT_EQ(first.Visible, plain.Visible);
+    FinishFilling();
     EXPECT_EQ(Picture(*Prepared), Picture(*Plain));
     EXPECT_EQ(PoolSizes(*Prepared),
               std::vector<int>(TFrameCurrentOrderList::kGroupCount, capacity));
+    // Later full refreshes place every card at once.
+    Prepared->RefreshOrders(&Orders, 0);
+    EXPECT_FALSE(Prepared->OrderList()->IsFillingRest());
+    EXPECT_EQ(Picture(*Prepared), Picture(*Plain));
+}
+
+// A scroll, a refresh of one order or the end of the list's orders before the idle fill: the
+// board stays what a page without cards made ahead shows.
+TEST_F(PreparedCardsTest, WhatComesBeforeTheRestIsFilledShowsTheSameBoard)
+{
+    // Two new pages, the first filled after its cards were made ahead.
+    const auto firstFill = [this] {
+        NewPages();
+        Prepared->ShowSkeleton();
+        Prepared->PrepareCards();
+        FinishPreparing();
+        Prepared->RefreshOrders(&Orders, 0);
+        Plain->RefreshOrders(&Orders, 0);
+        ASSERT_TRUE(Prepared->OrderList()->IsFillingRest());
+    };
+    firstFill();
+    Prepared->OrderList()->WheelScroll(-120 * 5);
+    Plain->OrderList()->WheelScroll(-120 * 5);
+    EXPECT_EQ(Picture(*Prepared), Picture(*Plain));
+    FinishFilling();
+    EXPECT_EQ(Picture(*Prepared), Picture(*Plain));
+
+    // The refresh of one order that moved.
+    firstFill();
+    Orders.GetOrder(28)->SetStatus(TOrdersStatus::osCanceled);
+    Prepared->RefreshOrders(&Orders, 28);
+    Plain->RefreshOrders(&Orders, 28);
+    EXPECT_FALSE(Prepared->OrderList()->IsFillingRest());
+    EXPECT_EQ(Picture(*Prepared), Picture(*Plain));
+
+    // The orders are let go of (a store switch): nothing is placed later on them.
+    firstFill();
+    Prepared->ClearOrders();
+    EXPECT_FALSE(Prepared->OrderList()->IsFillingRest());
 }
 
 TEST_F(PreparedCardsTest, ARefreshEndsTheMaking)
@@ -429,6 +524,7 @@ TEST_F(PreparedCardsTest, ARefreshEndsTheMaking)
     QCoreApplication::processEvents();
     Prepared->RefreshOrders(&Orders, 0);
     EXPECT_FALSE(Prepared->OrderList()->IsPreparingPools());
+    FinishFilling();
     const std::vector<int> sizes = PoolSizes(*Prepared);
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();
