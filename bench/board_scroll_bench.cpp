@@ -2,7 +2,8 @@
 // scrolling and the repaint of the page (one frame), the repaint alone as the floor, the
 // board's refresh after one order changed (recount, regroup, sort and redraw of what moved, as
 // the main window asks after reading that order; target at most 2x the floor, since every live
-// event pays it) and after a full read. A frame must stay under 16 ms; prints the figures and
+// event pays it) and after a full read, and the first fill of a new page (with the cards made
+// ahead, as at start-up, and without). A frame must stay under 16 ms; prints the figures and
 // the ratio to the floor.
 
 #include "BenchReporter.h"
@@ -232,6 +233,36 @@ void BM_BoardFirstFill(benchmark::State &AState)
 }
 BENCHMARK(BM_BoardFirstFill)->Unit(benchmark::kMillisecond);
 
+// The first fill as the program's start does it: the page made its pooled cards while the full
+// read ran (not counted); the fill places the cards the view shows, the events this posts are
+// handled, the page is painted. The other cards, placed once the program is idle, are not
+// counted.
+void BM_BoardFirstFillPrepared(benchmark::State &AState)
+{
+    TFixture &f = *GFixture;
+    for (auto _ : AState) {
+        AState.PauseTiming();
+        std::unique_ptr<TFrameCurrentOrders> page(TFrameCurrentOrders::Create(nullptr, &f.Orders));
+        page->setAttribute(Qt::WA_DontShowOnScreen);
+        page->resize(kPageSize);
+        page->show();
+        page->ShowSkeleton();
+        page->PrepareCards();
+        while (page->OrderList()->IsPreparingPools())
+            QCoreApplication::processEvents();
+        AState.ResumeTiming();
+        page->RefreshOrders(&f.Orders, 0);
+        QCoreApplication::sendPostedEvents();
+        page->render(&f.Frame);
+        benchmark::DoNotOptimize(f.Frame.constBits());
+        AState.PauseTiming();
+        page.reset();
+        QCoreApplication::sendPostedEvents();
+        AState.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BoardFirstFillPrepared)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -250,7 +281,8 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintFrameTimes(reporter,
                     {"BM_BoardScrollFrame", "BM_BoardScrollPage", "BM_BoardRefreshOneOrder",
-                     "BM_BoardRefreshMovedOrder", "BM_BoardRefreshAll", "BM_BoardFirstFill"},
+                     "BM_BoardRefreshMovedOrder", "BM_BoardRefreshAll", "BM_BoardFirstFill",
+                     "BM_BoardFirstFillPrepared"},
                     "BM_BoardPaint", "painting the board alone");
     // Every live event that changes an order pays this refresh.
     constexpr double kOneOrderTarget = 2.0;
