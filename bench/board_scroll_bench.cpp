@@ -210,17 +210,29 @@ void BM_BoardRefreshAll(benchmark::State &AState)
 }
 BENCHMARK(BM_BoardRefreshAll)->Unit(benchmark::kMillisecond);
 
-// The first fill of a new page with the 500 orders, as at start-up: the page and its pooled
-// cards are made, every placed card is filled, the events this posts are handled (as the event
-// loop does before it paints), the page is painted. The page's end is not counted.
-void BM_BoardFirstFill(benchmark::State &AState)
+// The first fill of a new page with the 500 orders: every placed card is filled, the events
+// this posts are handled (as the event loop does before it paints), the page is painted. The
+// page's end is not counted. AMadeAhead: the page made its pooled cards while the full read ran
+// (not counted) and the fill places only the cards the view shows, as the program's start does;
+// the other cards, placed once the program is idle, are not counted. Otherwise the page and its
+// cards are made within the figure.
+void FirstFill(benchmark::State &AState, bool AMadeAhead)
 {
     TFixture &f = *GFixture;
     for (auto _ : AState) {
+        if (AMadeAhead)
+            AState.PauseTiming();
         std::unique_ptr<TFrameCurrentOrders> page(TFrameCurrentOrders::Create(nullptr, &f.Orders));
         page->setAttribute(Qt::WA_DontShowOnScreen);
         page->resize(kPageSize);
         page->show();
+        if (AMadeAhead) {
+            page->ShowSkeleton();
+            page->PrepareCards();
+            while (page->OrderList()->IsPreparingPools())
+                QCoreApplication::processEvents();
+            AState.ResumeTiming();
+        }
         page->RefreshOrders(&f.Orders, 0);
         QCoreApplication::sendPostedEvents();
         page->render(&f.Frame);
@@ -231,35 +243,16 @@ void BM_BoardFirstFill(benchmark::State &AState)
         AState.ResumeTiming();
     }
 }
+
+void BM_BoardFirstFill(benchmark::State &AState)
+{
+    FirstFill(AState, false);
+}
 BENCHMARK(BM_BoardFirstFill)->Unit(benchmark::kMillisecond);
 
-// The first fill as the program's start does it: the page made its pooled cards while the full
-// read ran (not counted); the fill places the cards the view shows, the events this posts are
-// handled, the page is painted. The other cards, placed once the program is idle, are not
-// counted.
 void BM_BoardFirstFillPrepared(benchmark::State &AState)
 {
-    TFixture &f = *GFixture;
-    for (auto _ : AState) {
-        AState.PauseTiming();
-        std::unique_ptr<TFrameCurrentOrders> page(TFrameCurrentOrders::Create(nullptr, &f.Orders));
-        page->setAttribute(Qt::WA_DontShowOnScreen);
-        page->resize(kPageSize);
-        page->show();
-        page->ShowSkeleton();
-        page->PrepareCards();
-        while (page->OrderList()->IsPreparingPools())
-            QCoreApplication::processEvents();
-        AState.ResumeTiming();
-        page->RefreshOrders(&f.Orders, 0);
-        QCoreApplication::sendPostedEvents();
-        page->render(&f.Frame);
-        benchmark::DoNotOptimize(f.Frame.constBits());
-        AState.PauseTiming();
-        page.reset();
-        QCoreApplication::sendPostedEvents();
-        AState.ResumeTiming();
-    }
+    FirstFill(AState, true);
 }
 BENCHMARK(BM_BoardFirstFillPrepared)->Unit(benchmark::kMillisecond);
 
