@@ -112,9 +112,9 @@ bool SendAlarmAction(TMessageId AAction, const QString &AIdentifier, double ADel
         return Queue(message);
     }
     default:
-        LoggerHandler().Warn(QStringLiteral("ALARM_ACTION_UNKNOWN"),
-                             QStringLiteral("an alarm's action %1 is no message of the main window")
-                                 .arg(AAction));
+        LoggerHandler().Warn(
+            QStringLiteral("ALARM_ACTION_UNKNOWN"),
+            QStringLiteral("an alarm's action %1 is no message of the main window").arg(AAction));
         return false;
     }
 }
@@ -135,8 +135,8 @@ bool SendOrderAction(TMessageId AAction, double AOrderId)
         WindowMessages::Send(message);
         return true;
     }
-    LoggerHandler().Warn(QStringLiteral("ALARM_ACTION_UNKNOWN"),
-                         QStringLiteral("a status popup's action %1 is no order message")
-                             .arg(AAction));
+    LoggerHandler().Warn(
+        QStringLiteral("ALARM_ACTION_UNKNOWN"),
+        QStringLiteral("a status popup's action %1 is no order message").arg(AAction));
     return false;
 }

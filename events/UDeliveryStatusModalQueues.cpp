@@ -94,6 +94,9 @@ void TDeliveryStatusModalQueueHandler::ShowHead(int AAfterQueueCnt)
 
 TDeliveryStatusModalQueueHandler &DeliveryStatusModalQueueHandler()
 {
+    // The popup's window pointer first: made before the queue, it is destroyed after it, so
+    // that the queue's end can still tell the popup to forget it.
+    (void)TFrmStatusMessage::Instance();
     static TDeliveryStatusModalQueueHandler handler;
     return handler;
 }

@@ -82,10 +82,7 @@ public:
     void ClearQueue();
 
     [[nodiscard]] int Count() const { return static_cast<int>(FQueue.size()); }
-    [[nodiscard]] const std::deque<TDeliveryStatusModalQueueEvent> &Items() const
-    {
-        return FQueue;
-    }
+    [[nodiscard]] const std::deque<TDeliveryStatusModalQueueEvent> &Items() const { return FQueue; }
     // Popups folded away unseen since the queue was made.
     [[nodiscard]] int FoldedCount() const { return FFolded; }
 

@@ -86,9 +86,10 @@ int RoundPx(double AValue)
 // ---- One alarm -------------------------------------------------------------------------------
 
 TFrmAlarmMessage::TFrmAlarmMessage(QWidget *AParentForm, const TAlarmParams &AParams)
-    : TFendixFormBase(AParentForm), FAlarmId(AParams.AlarmId), FActionMessage(AParams.ActionMessage),
-      FIdentifier(AParams.Identifier), FDeliveryId(AParams.DeliveryId),
-      FCreatedAt(AParams.CreatedAt), tmrMinute([this] { MinutePassed(); })
+    : TFendixFormBase(AParentForm), FAlarmId(AParams.AlarmId),
+      FActionMessage(AParams.ActionMessage), FIdentifier(AParams.Identifier),
+      FDeliveryId(AParams.DeliveryId), FCreatedAt(AParams.CreatedAt),
+      tmrMinute([this] { MinutePassed(); })
 {
     setObjectName(QStringLiteral("FrmAlarmMessage"));
     setAttribute(Qt::WA_NoMousePropagation);
@@ -138,8 +139,7 @@ TFrmAlarmMessage::~TFrmAlarmMessage()
     FMove.Cancel();
 }
 
-TFrmAlarmMessage *TFrmAlarmMessage::MakeAlarmForm(QWidget *AParentForm,
-                                                  const TAlarmParams &AParams)
+TFrmAlarmMessage *TFrmAlarmMessage::MakeAlarmForm(QWidget *AParentForm, const TAlarmParams &AParams)
 {
     auto *alarm = CreateForm<TFrmAlarmMessage>(AParentForm, AParams);
     alarm->hide();
@@ -199,9 +199,8 @@ void TFrmAlarmMessage::LayOutRows()
         lblAddress->setGeometry(addressLeft, 0, std::max(0, rowEnd - addressLeft), rowHeight);
         lblAddress->show();
     } else {
-        lblTitle->setGeometry(titleLeft, 0,
-                              std::max(0, contentWidth - px(kAlarmTitleEndGap) - titleLeft),
-                              rowHeight);
+        lblTitle->setGeometry(
+            titleLeft, 0, std::max(0, contentWidth - px(kAlarmTitleEndGap) - titleLeft), rowHeight);
         lblAddress->hide();
     }
     bvlRows->setGeometry(inset, rowHeight, contentWidth - 2 * inset, 1);
@@ -512,7 +511,8 @@ void TAlarmMessages::RemoveAlarm(const QString &AAlarmId, const QString &AIdenti
     TFrmAlarmMessage *alarm = FindAlarm(AAlarmId, AIdentifier);
     if (!alarm)
         return;
-    const auto index = static_cast<int>(std::find(FList.begin(), FList.end(), alarm) - FList.begin());
+    const auto index =
+        static_cast<int>(std::find(FList.begin(), FList.end(), alarm) - FList.begin());
     Take(alarm);
     alarm->OnAlarmClosed = nullptr;
     alarm->CloseAlarm(false);

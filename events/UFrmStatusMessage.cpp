@@ -139,10 +139,9 @@ TFrameStatusMessageByDeliveryStatus::TFrameStatusMessageByDeliveryStatus(QWidget
     panelStatus->setGeometry(0, 0, kWidth, kHeight);
     panelStatus->setAttribute(Qt::WA_TransparentForMouseEvents);
     const char *names[] = {"lblStatus01", "lblStatus02", "lblStatus03", "lblStatus04"};
-    const char *keys[] = {"text.Orders.Commons.Accepted",
-                          "text.Orders.CurrentOrders.DeliveryStatusAllocated",
-                          "text.Orders.CurrentOrders.Pickup",
-                          "text.Orders.CompletedOrders.CompletedCountText"};
+    const char *keys[] = {
+        "text.Orders.Commons.Accepted", "text.Orders.CurrentOrders.DeliveryStatusAllocated",
+        "text.Orders.CurrentOrders.Pickup", "text.Orders.CompletedOrders.CompletedCountText"};
     const char *arrowNames[] = {"arrow01", "arrow02", "arrow03"};
     // Four steps of equal width with an arrow between two.
     const int stepWidth = (kWidth - 3 * kArrowWidth) / 4;
@@ -277,8 +276,7 @@ void TFrmAdditionalStatusMessage::FreeFrame()
 
 // ---- The popup -----------------------------------------------------------------------------
 
-TFrmStatusMessage::TFrmStatusMessage()
-    : TFendixFormBase(nullptr), tmrShow([this] { ShowEnded(); })
+TFrmStatusMessage::TFrmStatusMessage() : TFendixFormBase(nullptr), tmrShow([this] { ShowEnded(); })
 {
     SetUpNotificationWindow(this);
     resize(kWidth, kHeight);
@@ -375,8 +373,7 @@ void TFrmStatusMessage::PlaySound(TSoundEffectType ASoundType)
 }
 
 void TFrmStatusMessage::ShowStatus(TDeliveryStatusModalQueueHandler &AQueue,
-                                   const TDeliveryStatusModalQueueEvent &AEvent,
-                                   int AAfterQueueCnt)
+                                   const TDeliveryStatusModalQueueEvent &AEvent, int AAfterQueueCnt)
 {
     TFendixFormBase *main = TFendixFormBase::MainForm();
     // Switched off, or nothing to dock to: the entry and the sound stay, the next one follows.

@@ -20,8 +20,8 @@ void PaintProgressArrow(QPainter &APainter, const QRectF &ABox, const QColor &AC
     APainter.setRenderHint(QPainter::Antialiasing);
     const double half = std::min(ABox.width(), ABox.height()) * 0.18;
     const QPointF centre = ABox.center();
-    APainter.setPen(QPen(AColor, std::max(1.0, half * 0.45), Qt::SolidLine, Qt::RoundCap,
-                         Qt::RoundJoin));
+    APainter.setPen(
+        QPen(AColor, std::max(1.0, half * 0.45), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     const QPointF points[] = {{centre.x() - half * 0.5, centre.y() - half},
                               {centre.x() + half * 0.5, centre.y()},
                               {centre.x() - half * 0.5, centre.y() + half}};
@@ -43,8 +43,8 @@ void PaintAlarmIcon(QPainter &APainter, const QRectF &ABox, TAlarmType AType)
         triangle.lineTo(box.right() - side * 0.02, box.bottom() - side * 0.08);
         triangle.lineTo(box.left() + side * 0.02, box.bottom() - side * 0.08);
         triangle.closeSubpath();
-        APainter.setPen(QPen(kWarningRed, stroke * 0.6, Qt::SolidLine, Qt::RoundCap,
-                             Qt::RoundJoin));
+        APainter.setPen(
+            QPen(kWarningRed, stroke * 0.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         APainter.setBrush(kWarningRed);
         APainter.drawPath(triangle);
         APainter.setPen(mark);

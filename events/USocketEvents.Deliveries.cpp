@@ -12,10 +12,10 @@
 #include "UFrmAlarmMessages.h"
 #include "ULocaleFormats.h"
 #include "ULocales.h"
-#include "UWindowMessageQueue.h"
 #include "ULoggers.h"
 #include "UNotificationPresentations.h"
 #include "UOrderDropAddress.h"
+#include "UWindowMessageQueue.h"
 
 #include <QDateTime>
 
@@ -71,8 +71,8 @@ void TSocketEvent::DeliveryStatus(TEventPayload &APayload, TDeliveriesStatus ASt
     QString orderAgencyOrderId;
     QString driverPhone;
     QString message;
-    const bool pickupOrDrop =
-        AStatus == TDeliveriesStatus::dsPickupFinished || AStatus == TDeliveriesStatus::dsDropFinished;
+    const bool pickupOrDrop = AStatus == TDeliveriesStatus::dsPickupFinished
+                              || AStatus == TDeliveriesStatus::dsDropFinished;
     if (pickupOrDrop) {
         deliveryId = APayload.Id("deliveryId");
         if (AStatus == TDeliveriesStatus::dsDropFinished)
@@ -99,10 +99,9 @@ void TSocketEvent::DeliveryStatus(TEventPayload &APayload, TDeliveriesStatus ASt
         deliveryId = APayload.Id("deliveryId");
         deliveryAgencyId = APayload.Text("deliveryAgencyId");
         title = DeliveryText("text.Commons.DeliveryAdded");
-        message = FormatLocaleTexts(
-            DeliveryText("text.Commons.deliveryAddedFromAdmin"),
-            {LocaleText(QStringLiteral("text.Orders.Commons.additionTypes.")
-                        + APayload.Text("deliveryAdditionType"))});
+        message = FormatLocaleTexts(DeliveryText("text.Commons.deliveryAddedFromAdmin"),
+                                    {LocaleText(QStringLiteral("text.Orders.Commons.additionTypes.")
+                                                + APayload.Text("deliveryAdditionType"))});
         break;
     case TDeliveriesStatus::dsAllocated:
         deliveryId = APayload.Id("deliveryId");
@@ -205,9 +204,9 @@ void TSocketEvent::DeliveryStatusCanceledUpdate(TEventPayload &APayload)
                                       || orderType == TOrdersOrderType::ootAdminForDelivery
                                   ? UmShowCompletedOrderDetail::Id
                                   : UmShowCurrentOrderDetail::Id;
-    QString message =
-        cancelType.isEmpty() ? QString()
-                             : LocaleText(QStringLiteral("messages.deliveryCanceled.") + cancelType);
+    QString message = cancelType.isEmpty()
+                          ? QString()
+                          : LocaleText(QStringLiteral("messages.deliveryCanceled.") + cancelType);
     if (message.isEmpty())
         message = DeliveryText("messages.deliveryCanceled.ETC");
     StatusPopup(action, orderId, deliveryId, QString(), deliveryAgencyId,
@@ -258,9 +257,9 @@ void TSocketEvent::DeliveryPickupExpectedAtUpdate(TEventPayload &APayload)
     drop.Building = APayload.Text("dropBuildingName");
     StatusPopup(UmShowCurrentOrderDetail::Id, orderId, deliveryId, QString(), deliveryAgencyId,
                 TDeliveriesStatus::dsNone, DeliveryText("text.Commons.PickupExpectedAtChanged"),
-                FormatLocaleTexts(DeliveryText("formats.pickupExpectedAtChanged"),
-                                  {DeliveryText("messages.delivery-delayed.DEFAULT"),
-                                   TimeOfDay(*pickupAt)}),
+                FormatLocaleTexts(
+                    DeliveryText("formats.pickupExpectedAtChanged"),
+                    {DeliveryText("messages.delivery-delayed.DEFAULT"), TimeOfDay(*pickupAt)}),
                 drop.Road, drop.Jibun, drop.Building, drop.Detail, kStatusGreen,
                 TSoundEffectType::sftStatusInfo);
     Refresh(orderId, deliveryId, kDeliveriesGql, true, true, false);
@@ -333,9 +332,9 @@ void TSocketEvent::DeliveryMarvomoneyUpdate(TEventPayload &APayload)
     TAlarmParams alarm;
     alarm.AlarmId = QStringLiteral("ALARMID_DELIVERY_MARVOMONEY_UPDATE");
     alarm.AlarmType = TAlarmType::atInfo;
-    alarm.Title = DeliveryText(
-        deposit ? "messages.DeliveryMarvomoneyUpdate.TitleDeliveryMarvomoneyDeposit"
-                : "messages.DeliveryMarvomoneyUpdate.TitleDeliveryMarvomoneyRefund");
+    alarm.Title =
+        DeliveryText(deposit ? "messages.DeliveryMarvomoneyUpdate.TitleDeliveryMarvomoneyDeposit"
+                             : "messages.DeliveryMarvomoneyUpdate.TitleDeliveryMarvomoneyRefund");
     alarm.Text = AmountText(
         deposit ? QStringLiteral("messages.DeliveryMarvomoneyUpdate.DescDeliveryMarvomoneyDeposit")
                 : QStringLiteral("messages.DeliveryMarvomoneyUpdate.DescDeliveryMarvomoneyRefund"),

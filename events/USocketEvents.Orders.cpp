@@ -184,9 +184,10 @@ void TSocketEvent::OrderStatusCanceledUpdate(TEventPayload &APayload)
         const char *label = serveType == TOrdersServeType::ostHall
                                 ? "text.Orders.CompletedOrders.HallOrder"
                                 : "text.Orders.CompletedOrders.PackingOrder";
-        detail = OrderText(label) + QStringLiteral(" (")
-                 + FormatLocaleTexts(OrderText("formats.order-id"), {QString::number(orderId, 'f', 0)})
-                 + QStringLiteral(")");
+        detail =
+            OrderText(label) + QStringLiteral(" (")
+            + FormatLocaleTexts(OrderText("formats.order-id"), {QString::number(orderId, 'f', 0)})
+            + QStringLiteral(")");
     }
     StatusPopup(UmShowCompletedOrderDetail::Id, orderId, 0, QString(), QString(),
                 TDeliveriesStatus::dsNone, OrderText("text.Commons.OrderCanceled"), message, road,
@@ -227,9 +228,8 @@ void TSocketEvent::DownloadStatusPrepared(TEventPayload &APayload)
 
 // ---- Payment changes --------------------------------------------------------------------------
 
-void TSocketEvent::PaymentChangePopups(TEventPayload &APayload, TMessageId AAction,
-                                       double AOrderId, double ADeliveryId,
-                                       const QString &AOrderAgencyId,
+void TSocketEvent::PaymentChangePopups(TEventPayload &APayload, TMessageId AAction, double AOrderId,
+                                       double ADeliveryId, const QString &AOrderAgencyId,
                                        const QString &ADeliveryAgencyId, const QString &ARoad,
                                        const QString &AJibun, const QString &ABuilding,
                                        const QString &ADetail)
@@ -257,12 +257,12 @@ void TSocketEvent::PaymentChangePopups(TEventPayload &APayload, TMessageId AActi
     popup.DetailAddress = ADetail;
     popup.TitleColor = kStatusGreen;
 
-    if (before.Prepaid != after.Prepaid || before.Card != after.Card
-        || before.Cash != after.Cash) {
+    if (before.Prepaid != after.Prepaid || before.Card != after.Card || before.Cash != after.Cash) {
         const TPaymentType beforeType = PaymentTypeOf(before.Cash, before.Card, before.Prepaid);
-        popup.Message = (PaymentLabel(beforeType) + QLatin1Char(' ')
-                         + MoneyText("formats.currency", before.Prepaid + before.Card + before.Cash))
-                            .trimmed();
+        popup.Message =
+            (PaymentLabel(beforeType) + QLatin1Char(' ')
+             + MoneyText("formats.currency", before.Prepaid + before.Card + before.Cash))
+                .trimmed();
         const TPaymentType afterType = PaymentTypeOf(after.Cash, after.Card, after.Prepaid);
         QString afterText;
         switch (afterType) {
@@ -321,8 +321,8 @@ void TSocketEvent::OrderProductPaymentUpdate(TEventPayload &APayload)
 // ---- Edits ------------------------------------------------------------------------------------
 
 void TSocketEvent::OrderEdit(TEventPayload &APayload, const char *AMessageKey,
-                             bool AReadsDeliveryAgency, bool AReadsDeliveryId,
-                             bool AAllEditorCases, const char *AQueryId)
+                             bool AReadsDeliveryAgency, bool AReadsDeliveryId, bool AAllEditorCases,
+                             const char *AQueryId)
 {
     const double orderId = APayload.Id("orderId");
     const QString road = APayload.Text("dropRoadAddress");
@@ -394,8 +394,8 @@ void TSocketEvent::OrderSwitchReservation(TEventPayload &APayload)
     const QString building = APayload.Text("dropBuildingName");
     StatusPopup(UmShowCurrentOrderDetail::Id, orderId, 0, QString(), QString(),
                 TDeliveriesStatus::dsNone, OrderText("text.Commons.deliveryChanged"),
-                OrderText("messages.orderChanged.orderChangedToReservation"), road, jibun,
-                building, detail, kStatusGreen, TSoundEffectType::sftStatusInfo);
+                OrderText("messages.orderChanged.orderChangedToReservation"), road, jibun, building,
+                detail, kStatusGreen, TSoundEffectType::sftStatusInfo);
     Refresh(orderId, 0, kOrderDeliveriesGql, true, true, false);
     Flashing(true, orderId, 0, kOrderDeliveriesGql);
 }

@@ -12,9 +12,9 @@
 #include "UFrmPopupMessage.h"
 #include "ULocaleFormats.h"
 #include "ULocales.h"
-#include "UWindowMessageQueue.h"
 #include "ULoggers.h"
 #include "USystemUtils.h"
+#include "UWindowMessageQueue.h"
 
 #include <QByteArray>
 
@@ -87,7 +87,8 @@ void BuildExtraChargeSummary(const TJsonPayload &ACharges, TExtraChargeSummary &
         const bool on = status.toLower() == QLatin1String("on");
         const TExtraChargeType chargeType = TExtraChargeSummary::GetTypeFromString(type);
         if (dataType.toLower() != QLatin1String("none")) {
-            TExtraChargeSummaryItem *item = ASummary.GetExtraChargeSummaryItemByChargeType(chargeType);
+            TExtraChargeSummaryItem *item =
+                ASummary.GetExtraChargeSummaryItemByChargeType(chargeType);
             if (!item) {
                 item = ASummary.Add(new TExtraChargeSummaryItem);
                 item->ApplyType = TExtraChargeApplyType::ecatAddition;
@@ -122,7 +123,8 @@ TExtraChargeChangeType ExtraChargeChange(TExtraChargeSummary &ASummary,
     for (TExtraChargeSummaryItem *item : ASummary) {
         const bool setting = item->ApplyType == TExtraChargeApplyType::ecatSetting;
         const TDeliveryExtraCharge *existing =
-            setting ? AExisting.SettingCharge() : AExisting.GetAdditionExtraCharge(item->ChargeType);
+            setting ? AExisting.SettingCharge()
+                    : AExisting.GetAdditionExtraCharge(item->ChargeType);
         item->ChangeType = !item->Status ? TExtraChargeChangeType::ecctClear
                            : existing    ? TExtraChargeChangeType::ecctChange
                                          : TExtraChargeChangeType::ecctApply;
@@ -158,8 +160,9 @@ QString ExtraChargeText(const TExtraChargeSummary &ASummary)
     QString settingPart;
     if (const TExtraChargeSummaryItem *setting =
             ASummary.GetExtraChargeSummaryItemByApplyType(TExtraChargeApplyType::ecatSetting))
-        settingPart = StoreText(setting->Status ? "messages.extraCharges.enabledSettingExtraCharge"
-                                                : "messages.extraCharges.disabledSettingExtraCharge");
+        settingPart =
+            StoreText(setting->Status ? "messages.extraCharges.enabledSettingExtraCharge"
+                                      : "messages.extraCharges.disabledSettingExtraCharge");
     QString additionPart;
     for (const TExtraChargeSummaryItem *item : ASummary) {
         if (item->ApplyType != TExtraChargeApplyType::ecatAddition)
@@ -220,8 +223,8 @@ void TSocketEvent::DeliveryAgencyDelivery(TEventPayload &APayload, bool AEnable)
                 QStringLiteral("messages.delivery-agency-status.desc-delivery-agency-reason.")
                 + reason);
         if (reason.isEmpty() || text.isEmpty())
-            text = StoreFormat("messages.delivery-agency-status.desc-delivery-agency-disable",
-                               {name});
+            text =
+                StoreFormat("messages.delivery-agency-status.desc-delivery-agency-disable", {name});
         Alarm(AgencyAlarm(
             "ALARMID_DELIVERY_AGENCY_CLOSED", TAlarmType::atWarning,
             StoreFormat("messages.delivery-agency-status.title-delivery-agency-disable", {name}),
@@ -233,8 +236,8 @@ void TSocketEvent::DeliveryAgencyDelivery(TEventPayload &APayload, bool AEnable)
     RefreshLeftMenu(true, false);
     UmRefreshPopups popups;
     popups.ClassNames = {QStringLiteral("TFrmModifyOrderByAgency"),
-                         QStringLiteral("TFrmChangeDelivery"), QStringLiteral("TFrmRequestDelivery"),
-                         QStringLiteral("TFrmAcceptOrder")};
+                         QStringLiteral("TFrmChangeDelivery"),
+                         QStringLiteral("TFrmRequestDelivery"), QStringLiteral("TFrmAcceptOrder")};
     WindowMessages::Send(popups);
     UmShowCreateOrders createOrders;
     createOrders.MoveToSelectedPage = true;
@@ -262,12 +265,12 @@ void TSocketEvent::StoreDepositUpdate(TEventPayload &APayload)
         const TDeliveryAgency *agency = DeliveryAgencies().GetDeliveryAgency(agencyId);
         TAlarmParams alarm = AgencyAlarm(
             "ALARMID_DELIVERY_AGENCY_MADE_DEPOSIT", TAlarmType::atInfo,
-            StoreFormat("text.Commons.TitleStoreDepositAdded",
-                        {LocaleText(QStringLiteral("agencies.deliveryAgencies.depositNames.")
-                                    + agencyId)}),
-            FormatLocaleTexts(StoreText("text.Commons.DescStoreDepositAdded"),
-                              {agency ? agency->GetDeliveryAgencyName() : QString(),
-                               GroupedDigits(added)}),
+            StoreFormat(
+                "text.Commons.TitleStoreDepositAdded",
+                {LocaleText(QStringLiteral("agencies.deliveryAgencies.depositNames.") + agencyId)}),
+            FormatLocaleTexts(
+                StoreText("text.Commons.DescStoreDepositAdded"),
+                {agency ? agency->GetDeliveryAgencyName() : QString(), GroupedDigits(added)}),
             agencyId, TSoundEffectType::sftAlarm);
         Alarm(std::move(alarm));
     }
@@ -354,8 +357,10 @@ void TSocketEvent::WithdrawalStatusChanged(TEventPayload &APayload)
     const QString name = AgencyNameOf(agencyId);
     const QString money = AmountText(QStringLiteral("formats.currency"), {std::llround(amount)});
     Alarm(AgencyAlarm(
-        "ALARMID_DELIVERY_AGENCY_WITHDRAW_RESULT", success ? TAlarmType::atInfo : TAlarmType::atWarning,
-        StoreFormat(success ? "formats.WithdrawResultSuccess" : "formats.WithdrawResultFail", {name}),
+        "ALARMID_DELIVERY_AGENCY_WITHDRAW_RESULT",
+        success ? TAlarmType::atInfo : TAlarmType::atWarning,
+        StoreFormat(success ? "formats.WithdrawResultSuccess" : "formats.WithdrawResultFail",
+                    {name}),
         StoreFormat(success ? "formats.WithdrawAmountResultSuccess"
                             : "formats.WithdrawAmountResultFail",
                     {money}),
@@ -520,8 +525,7 @@ void TSocketEvent::SyncData(TEventPayload &APayload)
         return;
     }
     // Another store's PC never changes this board.
-    if (FContext.CurrentStoreId() == 0
-        || (storeId != 0 && storeId != FContext.CurrentStoreId()))
+    if (FContext.CurrentStoreId() == 0 || (storeId != 0 && storeId != FContext.CurrentStoreId()))
         return;
     if (eventName == QLatin1String("SEND_RIDER_MESSAGE_SUCCEED")) {
         const std::optional<TJsonPayload> message = APayload.Value("message");

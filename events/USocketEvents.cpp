@@ -125,11 +125,6 @@ void LogEventInfo(const QString &ACode, const QString &AMessage)
     LoggerHandler().Info(ACode, AMessage);
 }
 
-QString IdText(double AId)
-{
-    return QString::number(AId, 'f', 0);
-}
-
 } // namespace
 
 // ---- The payload ------------------------------------------------------------------------------
@@ -248,7 +243,7 @@ const TSocketEvent::TRoute TSocketEvent::kOrderInfoRoutes[] = {
     {"ORDER_STATUS_CANCELED_UPDATE", "OrderStatusCanceledUpdate",
      &TSocketEvent::OrderStatusCanceledUpdate},
     {"ORDER_STATUS_REJECTED_UPDATE", "OrderStatusRejectedUpdate",
-     &TSocketEvent::OrderStatusRejectedUpdate},
+     &TSocketEvent::OrderStatusRejectedUpdate, true},
     {"DOWNLOAD_STATUS_PREPARED", "DownloadStatusPrepared", &TSocketEvent::DownloadStatusPrepared},
     {"ORDER_PRODUCT_PAYMENT_UPDATE", "OrderProductPaymentUpdate",
      &TSocketEvent::OrderProductPaymentUpdate},
@@ -268,7 +263,7 @@ const TSocketEvent::TRoute TSocketEvent::kOrderInfoRoutes[] = {
     {"DELIVERY_STATUS_ALLOCATION_CHANGED_UPDATE", "DeliveryStatusAllocationChangedUpdate",
      &TSocketEvent::DeliveryStatusAllocationChangedUpdate},
     {"DELIVERY_STATUS_PICKUP_ARRIVED_UPDATE", "DeliveryStatusPickupArrivedUpdate",
-     &TSocketEvent::DeliveryStatusPickupArrivedUpdate},
+     &TSocketEvent::DeliveryStatusPickupArrivedUpdate, true},
     {"DELIVERY_STATUS_PICKUP_FINISHED_UPDATE", "DeliveryStatusPickupFinishedUpdate",
      &TSocketEvent::DeliveryStatusPickupFinishedUpdate},
     {"DELIVERY_STATUS_DROP_FINISHED_UPDATE", "DeliveryStatusDropFinishedUpdate",
@@ -400,7 +395,7 @@ void TSocketEvent::Dispatch(TNamespace ANamespace, const QString &AEvent,
         return;
     }
     const TRoute *route = FindRoute(ANamespace, AEvent);
-    if (!route)
+    if (!route || route->Ignored)
         return;
     const QString ns = ANamespace == TNamespace::nsOrderInfo   ? SocketNamespaces::OrderInfo
                        : ANamespace == TNamespace::nsStoreInfo ? SocketNamespaces::StoreInfo

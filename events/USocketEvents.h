@@ -146,6 +146,8 @@ private:
         const char *Event;
         const char *Handler;
         THandler Method;
+        // The event changes nothing, whatever its payload holds (not even the store is read).
+        bool Ignored = false;
     };
 
     void Dispatch(TNamespace ANamespace, const QString &AEvent, const TJsonPayload &AMessage);

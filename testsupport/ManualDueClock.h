@@ -7,10 +7,7 @@
 class TManualDueClock
 {
 public:
-    TManualDueClock()
-        : FPrevious(TDueTimer::InstallClock([this] { return NowMs; }))
-    {
-    }
+    TManualDueClock() : FPrevious(TDueTimer::InstallClock([this] { return NowMs; })) {}
     ~TManualDueClock() { TDueTimer::InstallClock(FPrevious); }
     TManualDueClock(const TManualDueClock &) = delete;
     TManualDueClock &operator=(const TManualDueClock &) = delete;
