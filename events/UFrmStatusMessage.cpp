@@ -199,13 +199,38 @@ TFrameStatusMessageByBeforeAfter::TFrameStatusMessageByBeforeAfter(QWidget *APar
 void TFrameStatusMessageByBeforeAfter::RefreshForm(const QString &ABeforeMessage,
                                                    const QString &AAfterMessage)
 {
+    for (TFendixLabel *label : {lblBeforeMessage, lblAfterMessage}) {
+        label->SetEllipsis(false);
+        label->SetAutoSize(true);
+    }
     lblBeforeMessage->SetText(ABeforeMessage);
     lblAfterMessage->SetText(AAfterMessage);
-    // Side by side, centred in the frame's height; the gap is the width of a blank.
+    LayOut();
+}
+
+void TFrameStatusMessageByBeforeAfter::LayOut()
+{
+    // Side by side, centred in the frame's height; the gap is the width of a blank. A text
+    // longer than the room left ends in an ellipsis: an amount cut in the middle would read as
+    // another amount.
     const int gap = ScaledPixels(this, 6);
     lblBeforeMessage->move(0, (height() - lblBeforeMessage->height()) / 2);
     lblAfterMessage->move(lblBeforeMessage->width() + gap,
                           (height() - lblAfterMessage->height()) / 2);
+    const int room = std::max(0, width() - lblAfterMessage->x());
+    if (lblAfterMessage->AutoSize() && lblAfterMessage->width() > room) {
+        const int labelHeight = lblAfterMessage->height();
+        lblAfterMessage->SetEllipsis(true);
+        lblAfterMessage->resize(room, labelHeight);
+    } else if (!lblAfterMessage->AutoSize()) {
+        lblAfterMessage->resize(room, lblAfterMessage->height());
+    }
+}
+
+void TFrameStatusMessageByBeforeAfter::resizeEvent(QResizeEvent *AEvent)
+{
+    QWidget::resizeEvent(AEvent);
+    LayOut();
 }
 
 // ---- The "+n" badge ------------------------------------------------------------------------
@@ -506,8 +531,11 @@ void TFrmStatusMessage::LayOutTopRow()
     lblMessage->setGeometry(restLeft, 0, restWidth, rowHeight);
     FFrameStatusMessageByDeliveryStatus->move(
         restLeft, (rowHeight - FFrameStatusMessageByDeliveryStatus->height()) / 2);
-    FFrameStatusMessageByBeforeAfter->move(
-        restLeft, (rowHeight - FFrameStatusMessageByBeforeAfter->height()) / 2);
+    // The changes take the rest of the row, up to the close button; a longer text ends in an
+    // ellipsis there.
+    FFrameStatusMessageByBeforeAfter->setGeometry(
+        restLeft, (rowHeight - FFrameStatusMessageByBeforeAfter->height()) / 2, restWidth,
+        FFrameStatusMessageByBeforeAfter->height());
 }
 
 void TFrmStatusMessage::resizeEvent(QResizeEvent *AEvent)

@@ -51,7 +51,12 @@ public:
     [[nodiscard]] TFendixLabel *Before() const { return lblBeforeMessage; }
     [[nodiscard]] TFendixLabel *After() const { return lblAfterMessage; }
 
+protected:
+    void resizeEvent(QResizeEvent *AEvent) override;
+
 private:
+    void LayOut();
+
     TFendixLabel *lblBeforeMessage;
     TFendixLabel *lblAfterMessage;
 };

@@ -31,6 +31,10 @@ void Forget(TDueTimer *ATimer)
 TDueTimer::TDueTimer(std::function<void()> AOnDue, QObject *AParent)
     : QObject(AParent), FOnDue(std::move(AOnDue))
 {
+    // The registry and the clock are made before the first timer: a timer that lives until the
+    // process ends (a function-local static) is then destroyed before them, still started.
+    (void)StartedTimers();
+    (void)InstalledClock();
     FTimer.setSingleShot(true);
     connect(&FTimer, &QTimer::timeout, this, &TDueTimer::CheckDue);
 }

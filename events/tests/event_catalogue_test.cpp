@@ -116,9 +116,9 @@ protected:
         const json &fixture = EventFixtures().at(AEvent);
         json data = fixture.at("data");
         data.update(json::parse(APatch));
-        Dispatcher.HandleSocketEvent(QString::fromStdString(fixture.at("namespace").get<std::string>()),
-                                     QString::fromLatin1(AEvent),
-                                     TJsonPayload::FromJson(data));
+        Dispatcher.HandleSocketEvent(
+            QString::fromStdString(fixture.at("namespace").get<std::string>()),
+            QString::fromLatin1(AEvent), TJsonPayload::FromJson(data));
     }
 
     TWindowKit Kit;
@@ -128,10 +128,10 @@ protected:
     TMainWindowDouble Main;
     TDeliveryAgencyStore Qorvan;
     std::vector<TDeliveryStatusModalQueueEvent> Shown;
-    TDeliveryStatusModalQueueHandler Queue{{[this](const TDeliveryStatusModalQueueEvent &AEvent,
-                                                   int) { Shown.push_back(AEvent); },
-                                            {},
-                                            {}}};
+    TDeliveryStatusModalQueueHandler Queue{
+        {[this](const TDeliveryStatusModalQueueEvent &AEvent, int) { Shown.push_back(AEvent); },
+         {},
+         {}}};
     TSocketEvent Dispatcher;
     int StoreId = kCatalogueStoreId;
     std::vector<TRefreshOrderParams> Boards;
@@ -178,7 +178,8 @@ TEST_P(EventCatalogueTable, RaisesWhatTheStoreMustSeeAndHear)
         EXPECT_EQ(popup.Title, title);
         EXPECT_EQ(popup.TitleColor, c.Colour == TColour::Red ? kStatusRed : kStatusGreen);
         EXPECT_EQ(popup.SoundType, c.Sound);
-        EXPECT_FALSE(popup.Message.isEmpty() && popup.DsmType != TDeliveryStatusMessageType::dsmDeliveryStatus)
+        EXPECT_FALSE(popup.Message.isEmpty()
+                     && popup.DsmType != TDeliveryStatusMessageType::dsmDeliveryStatus)
             << "a text popup without its text";
     }
 
@@ -211,9 +212,8 @@ const TCatalogueCase kCatalogue[] = {
     // are reservations.
     {"ORDER_CREATE_FOR_ORDER", "{}", 1, 0, "order.gql", 0, 1, "text.Orders.Commons.ReceiptOrder",
      kGreen, S::sftOrderCreated, "", UmStartFlashing::Id, W::wmtNewOrder},
-    {"ORDER_CREATE_FOR_DELIVERY", "{}", 1, 0, "order.gql", 0, 1,
-     "text.Orders.Commons.ReceiptOrder", kGreen, S::sftOrderCreated, "", UmRefreshLeftMenu::Id,
-     W::wmtNewOrder},
+    {"ORDER_CREATE_FOR_DELIVERY", "{}", 1, 0, "order.gql", 0, 1, "text.Orders.Commons.ReceiptOrder",
+     kGreen, S::sftOrderCreated, "", UmRefreshLeftMenu::Id, W::wmtNewOrder},
     {"ORDER_CREATE_ACCEPTED_ORDER", "{}", 1, 0, "order.gql", 0, 1,
      "text.Orders.Commons.ReceiptOrder", kGreen, S::sftOrderCreated, "", UmStartFlashing::Id,
      W::wmtNewOrder},
@@ -319,11 +319,11 @@ const TCatalogueCase kCatalogue[] = {
     {"SYNC_DATA", "{}", 1, 1, "order.gql", 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Events, EventCatalogueTable, ::testing::ValuesIn(kCatalogue),
-    [](const ::testing::TestParamInfo<TCatalogueCase> &AInfo) {
-        return std::string(AInfo.param.Event) + "_" + std::to_string(AInfo.index);
-    });
+INSTANTIATE_TEST_SUITE_P(Events, EventCatalogueTable, ::testing::ValuesIn(kCatalogue),
+                         [](const ::testing::TestParamInfo<TCatalogueCase> &AInfo) {
+                             return std::string(AInfo.param.Event) + "_"
+                                    + std::to_string(AInfo.index);
+                         });
 
 // The store rejected: the windows close, the staff read why, the store is entered again and the
 // store list opens.
@@ -340,7 +340,8 @@ TEST_F(EventCatalogue, ARejectedStoreSaysSoAndOpensTheStoreList)
         EXPECT_EQ(Main.Count(UmShowManageStores::Id), 1);
         EXPECT_EQ(Main.Count(UmCloseApplication::Id), 0);
         ASSERT_EQ(answers.Seen.size(), 1u);
-        EXPECT_EQ(answers.Seen.front().Title, LocaleText(QStringLiteral("text.Commons.TitleStoreRejected")));
+        EXPECT_EQ(answers.Seen.front().Title,
+                  LocaleText(QStringLiteral("text.Commons.TitleStoreRejected")));
     }
 }
 
@@ -402,8 +403,8 @@ TEST_F(EventCatalogue, MalformedPayloadsTakeTheErrorPathOnce)
 // An id sent as 12, 12.0 or "12" is the same order.
 TEST_F(EventCatalogue, AnExactIdIsReadInEveryForm)
 {
-    for (const char *patch : {R"({"orderId":5008})", R"({"orderId":5008.0})",
-                              R"({"orderId":"5008"})"}) {
+    for (const char *patch :
+         {R"({"orderId":5008})", R"({"orderId":5008.0})", R"({"orderId":"5008"})"}) {
         SCOPED_TRACE(patch);
         Boards.clear();
         Due.Advance(10 * 60 * 1000); // not a repeat of the last one

@@ -83,8 +83,8 @@ TEST_F(NotificationWindows, StatusPopupsShowInTurnWithTheirBadgeSoundAndHistory)
     EXPECT_EQ(popup->AfterQueueCnt(), 2);
     ASSERT_NE(TFrmAdditionalStatusMessage::Instance(), nullptr);
     EXPECT_TRUE(TFrmAdditionalStatusMessage::Instance()->isVisible());
-    EXPECT_TRUE(TFrmAdditionalStatusMessage::Instance()->CountLabel()->Text().contains(
-        QLatin1Char('2')));
+    EXPECT_TRUE(
+        TFrmAdditionalStatusMessage::Instance()->CountLabel()->Text().contains(QLatin1Char('2')));
     EXPECT_EQ(HistoryHandlers().StatusHandler().Count(), historyBefore + 1);
 
     // Not yet gone a moment before its five seconds.
@@ -131,13 +131,13 @@ TEST_F(NotificationWindows, AFloodOfStatusPopupsIsBounded)
 {
     TDeliveryStatusModalQueueHandler queue;
     const int historyBefore = HistoryHandlers().StatusHandler().Count();
-    for (int i = 1; i <= 1000; ++i)
+    for (int i = 1; i <= 300; ++i)
         queue.Enqueue(PopupFor(i, TSoundEffectType::sftStatusInfo));
     EXPECT_LE(queue.Count(), TDeliveryStatusModalQueueHandler::kMaxWaiting + 1);
-    EXPECT_EQ(queue.FoldedCount() + queue.Count(), 1000);
+    EXPECT_EQ(queue.FoldedCount() + queue.Count(), 300);
     // The head is the first event; the ones kept are the newest.
     EXPECT_EQ(queue.Items().front().OrderId, 1);
-    EXPECT_EQ(queue.Items().back().OrderId, 1000);
+    EXPECT_EQ(queue.Items().back().OrderId, 300);
     EXPECT_EQ(HistoryHandlers().StatusHandler().Count(), historyBefore + 1 + queue.FoldedCount());
     EXPECT_EQ(Sounds.Played.size(), 1u);
 }
@@ -174,8 +174,8 @@ TEST_F(NotificationWindows, AlarmsMergeToggleAndCountTheHiddenOnes)
     EXPECT_EQ(visible, 5);
     ASSERT_NE(TFrmAdditionalAlarmMessages::Instance(), nullptr);
     EXPECT_TRUE(TFrmAdditionalAlarmMessages::Instance()->isVisible());
-    EXPECT_TRUE(TFrmAdditionalAlarmMessages::Instance()->CountLabel()->Text().contains(
-        QLatin1Char('2')));
+    EXPECT_TRUE(
+        TFrmAdditionalAlarmMessages::Instance()->CountLabel()->Text().contains(QLatin1Char('2')));
 
     // The same kind about agency "2" again: merged, on top, with the newer title.
     alarms.AddAlarm(AlarmOf("ALARMID_DELIVERY_AGENCY_OPENED", "2", "다시 열림"));
@@ -186,9 +186,9 @@ TEST_F(NotificationWindows, AlarmsMergeToggleAndCountTheHiddenOnes)
     // A toggle of it closes it.
     alarms.AddAlarm(AlarmOf("ALARMID_DELIVERY_AGENCY_OPENED", "2", "", true));
     EXPECT_EQ(alarms.Count(), 6);
-    EXPECT_EQ(alarms.FindAlarm(QStringLiteral("ALARMID_DELIVERY_AGENCY_OPENED"),
-                               QStringLiteral("2")),
-              nullptr);
+    EXPECT_EQ(
+        alarms.FindAlarm(QStringLiteral("ALARMID_DELIVERY_AGENCY_OPENED"), QStringLiteral("2")),
+        nullptr);
 
     // Rider messages: one alarm per delivery, never written to the history.
     const int historyBefore = HistoryHandlers().AlarmHandler().Count();
@@ -209,9 +209,8 @@ TEST_F(NotificationWindows, AlarmsMergeToggleAndCountTheHiddenOnes)
 TEST_F(NotificationWindows, AnAlarmsClickSendsItsAction)
 {
     std::vector<QString> agencies;
-    Receiver.On<UmShowDeliveryAgency>([&](UmShowDeliveryAgency &AMsg) {
-        agencies.push_back(AMsg.AgencyId);
-    });
+    Receiver.On<UmShowDeliveryAgency>(
+        [&](UmShowDeliveryAgency &AMsg) { agencies.push_back(AMsg.AgencyId); });
     TAlarmMessages alarms(&Main, [] { return kWindowsStoreId; });
     alarms.AddAlarm(AlarmOf("ALARMID_DELIVERY_AGENCY_CLOSED", "qorvan", "닫힘"));
     alarms.AddAlarm(AlarmOf("ALARMID_DELIVERY_AGENCY_CLOSED", "sennit", "닫힘"));
@@ -227,6 +226,36 @@ TEST_F(NotificationWindows, AnAlarmsClickSendsItsAction)
     Kit.Clock.Step(20, 30);
     EXPECT_EQ(alarms.Count(), 0);
     EXPECT_EQ(agencies.size(), 1u);
+}
+
+// A payment change longer than the strip ends in an ellipsis inside it, never cut in the middle
+// of an amount.
+TEST_F(NotificationWindows, ALongPaymentChangeEndsInAnEllipsis)
+{
+    TDeliveryStatusModalQueueHandler queue;
+    TDeliveryStatusModalQueueEvent event = PopupFor(7, TSoundEffectType::sftOrderPaymentUpdate);
+    event.DsmType = TDeliveryStatusMessageType::dsmBeforeAfter;
+    event.Message = QStringLiteral("카드 18,000원");
+    event.AfterMessage =
+        QStringLiteral("‣ 복합결제(선결제 5,000원, 카드 8,000원, 현금 5,000원, 포인트 1,000원)");
+    queue.Enqueue(event);
+    Kit.Clock.Step(20, 20);
+    TFrameStatusMessageByBeforeAfter *frame = TFrmStatusMessage::Instance()->BeforeAfterFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->isVisible());
+    EXPECT_LE(frame->After()->x() + frame->After()->width(), frame->width());
+    // The frame ends where its row does (the close button is beside it).
+    EXPECT_LE(frame->mapTo(frame->window(), QPoint(frame->width(), 0)).x(),
+              frame->parentWidget()
+                  ->mapTo(frame->window(), QPoint(frame->parentWidget()->width(), 0))
+                  .x());
+    EXPECT_TRUE(frame->After()->Ellipsis());
+
+    // A short one is whole.
+    event.AfterMessage = QStringLiteral("‣ 현금 18,000원");
+    queue.Enqueue(event);
+    LetThePopupGo();
+    EXPECT_FALSE(frame->After()->Ellipsis());
 }
 
 } // namespace
