@@ -39,7 +39,8 @@ constexpr int kSamples = 40;
 double Percentile(std::vector<double> AValues, double AFraction)
 {
     std::sort(AValues.begin(), AValues.end());
-    const auto index = static_cast<std::size_t>(AFraction * static_cast<double>(AValues.size() - 1) + 0.5);
+    const auto index =
+        static_cast<std::size_t>(AFraction * static_cast<double>(AValues.size() - 1) + 0.5);
     return AValues.at(std::min(index, AValues.size() - 1));
 }
 
@@ -70,7 +71,8 @@ public:
         main.resize(1366, 900);
         main.show();
         if (!ProcessEventsUntil([&] { return main.FullReadsDone() >= 1; })
-            || !WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"})) {
+            || !WaitForRooms(kBoardStoreId,
+                             {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"})) {
             std::printf("events_live_bench: the board was never read or its rooms never joined\n");
             return;
         }
@@ -112,9 +114,10 @@ public:
         const double cardP99 = Percentile(toCard, 0.99);
         const double readMedian = Percentile(readOnly, 0.5);
         const double readP99 = Percentile(readOnly, 0.99);
-        std::printf("new order to painted card (board of %d, %zu samples): median %.1f ms, p99 %.1f "
-                    "ms\n",
-                    kBoardOrders, toCard.size(), cardMedian, cardP99);
+        std::printf(
+            "new order to painted card (board of %d, %zu samples): median %.1f ms, p99 %.1f "
+            "ms\n",
+            kBoardOrders, toCard.size(), cardMedian, cardP99);
         std::printf("the order's read alone: median %.1f ms, p99 %.1f ms\n", readMedian, readP99);
         std::printf("beside the read: median +%.1f ms, p99 +%.1f ms (target under 300 ms)\n",
                     cardMedian - readMedian, cardP99 - readP99);
@@ -174,9 +177,10 @@ public:
         ProcessEventsFor(2000);
         ticker.stop();
         const long after = ResidentKb();
-        std::printf("flood of %d delivery events in 10 s: longest main-thread stall %.1f ms (target "
-                    "under 50 ms)\n",
-                    sent, static_cast<double>(longestStallNs) / 1e6);
+        std::printf(
+            "flood of %d delivery events in 10 s: longest main-thread stall %.1f ms (target "
+            "under 50 ms)\n",
+            sent, static_cast<double>(longestStallNs) / 1e6);
         std::printf("memory: %.1f MB before the flood, %.1f MB after it\n", before / 1024.0,
                     after / 1024.0);
         TearDown();
