@@ -509,6 +509,11 @@ TEST_F(MainWindowServerTest, TheNewOrderSoundRepeatsWhileOrdersAwaitAcceptance)
     const int waiting = main.AcceptableOrderCount();
     PushOrder();
     ASSERT_TRUE(ProcessEventsUntil([&] { return main.AcceptableOrderCount() == waiting + 1; }));
+    // The new order's status popup sounded once on its arrival; what follows is the reminder.
+    EXPECT_EQ(
+        std::count(sounds.Played.begin(), sounds.Played.end(), TSoundEffectType::sftOrderCreated),
+        1);
+    sounds.Played.clear();
     EXPECT_EQ(reminder.DueAtMs(), 110000);
     EXPECT_EQ(at(60000), 0U);
     EXPECT_EQ(at(110000), 1U);

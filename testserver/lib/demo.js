@@ -124,11 +124,16 @@ function attachDemo(state, registerControl, options) {
     const push = (count) => {
         const ids = [];
         for (let i = 0; i < count; i++) {
-            const [orderId] = state.addOrders([demoOrder(100000 + pushed++, 'new', 0)]);
+            const order = demoOrder(100000 + pushed++, 'new', 0);
+            const [orderId] = state.addOrders([order]);
             ids.push(orderId);
+            // Announced as the server does: with the address parts the status popup shows.
             if (registerControl.emitEvent) {
-                registerControl.emitEvent('ORDER_INFO', kStoreId, 'ORDER_CREATE_FOR_ORDER',
-                                          { orderId, storeId: kStoreId, orderAgencyId: 'marvento' });
+                registerControl.emitEvent('ORDER_INFO', kStoreId, 'ORDER_CREATE_FOR_ORDER', {
+                    orderId, storeId: kStoreId, orderAgencyId: 'marvento', orderChannel: 'ETC',
+                    dropRoadAddress: order.dropRoadAddress, dropJibunAddress: order.dropJibunAddress,
+                    dropAddressDetail: order.dropAddressDetail, dropBuildingName: '',
+                });
             }
         }
         return ids;
