@@ -23,6 +23,7 @@
 #include "ULoggers.h"
 #include "UOrderAgencies.h"
 #include "UOrderLists.h"
+#include "UOrderNotificationHandlers.h"
 #include "UOrders.h"
 #include "UProgramInitializers.h"
 #include "USocketEvents.h"
@@ -107,6 +108,7 @@ TFrmMain::~TFrmMain()
     FSocket->OnSocketIoError = nullptr;
     FSocket.reset();
     FSingleReads.clear();
+    OrderNotificationHandler().StopNotification();
     // A read cut short by the window's end must not leave the live events held.
     if (FFullReadRunning)
         SetFullReadRunning(false);
@@ -221,9 +223,8 @@ void TFrmMain::RegisterMessages()
                         UmRefreshLeftMenu>("page switching and the left menu");
     LogNotBuiltMessages<UmRefreshNotices, UmShowNotice, UmRefreshBannerNotices,
                         UmSetNotificationIcon>("the notices");
-    LogNotBuiltMessages<UmAddAlarm, UmRemoveAlarm, UmOrderNotification, UmCloseChildForms,
-                        UmRefreshPopups, UmUpdateNewRiderMessages, UmShowDeliveryAgency,
-                        UmRefreshDeliveryAgencyInfo>("the alarms and popups");
+    LogNotBuiltMessages<UmAddAlarm, UmRemoveAlarm, UmCloseChildForms, UmUpdateNewRiderMessages,
+                        UmShowDeliveryAgency, UmRefreshDeliveryAgencyInfo>("the alarms and popups");
     HandleUpdateNotices(FReceiver, this);
     FReceiver.On<UmRestartApplication>([this](UmRestartApplication &) { RestartApplication(); });
     LogNotBuiltMessages<UmCloseApplication, UmAccessTokenExpired, UmRefreshTokenExpired, UmLogOut,
@@ -231,6 +232,8 @@ void TFrmMain::RegisterMessages()
     LogNotBuiltMessages<UmMonitorChanged, UmShowAdvertisements, UmReinitializeCid,
                         UmAddWidgetMessage, UmStartFlashing, UmStopFlashing>(
         "screens, caller ID and attention signals");
+    // The order actions' popups and the timed order notifications (UFrmMain.OrderActions.cpp).
+    RegisterOrderActionMessages();
 }
 
 void TFrmMain::showEvent(QShowEvent *AEvent)
@@ -552,6 +555,8 @@ TLResult TFrmMain::RefreshCurrentStore(const TCurrentStoreParams &AParams)
     }
     if (!user->CurrentStore())
         return 0;
+    if (!OrderNotificationHandler().Running())
+        OrderNotificationHandler().StartNotification();
 
     const bool approved = IsStoreApproved();
     if (AParams.RefreshOrders && approved) {
@@ -591,6 +596,8 @@ void TFrmMain::ClearStoreData()
     FAcceptableOrderCount = 0;
     FNewOrderBadgeCount = 0;
     FNewOrderTimer.Stop();
+    // The old store's order notifications never fall due on the new store's board.
+    OrderNotificationHandler().StopNotification();
 }
 
 // ---- Live events ---------------------------------------------------------------------------
@@ -989,6 +996,7 @@ void TFrmMain::RescanCurrentOrders(double ATargetOrderId)
         CurrentUser()->CurrentStore() ? CurrentUser()->CurrentStore()->GetName() : QString(),
         QString::number(CountCurrentOrders(*FCurrentOrders)[0])));
     FCurrentOrdersPage->RefreshOrders(FCurrentOrders.get(), ATargetOrderId);
+    OrderNotificationHandler().SynchronizeCurrentOrders(*FCurrentOrders);
     if (OnOrdersRescanned)
         OnOrdersRescanned(ATargetOrderId);
 }

@@ -5,6 +5,10 @@
 //   socketio.emit        {namespace, event, data, room?, times?}  emit (times copies, in order)
 //   socketio.emitList    {namespace, room?, events: [{event, data}]}
 //   socketio.received    {clear?}                  what the clients emitted, in order
+//   socketio.syncData    {clear?}                  the "SYNC_DATA" messages the clients emitted on
+//                                                  "CLIENT_MESSAGE", in order, each as the JSON
+//                                                  text of its object with the keys in the order
+//                                                  they were sent
 //   socketio.clients     {}                        connected sockets with namespace and rooms
 //   socketio.expireToken {token}                   namespace connects with it are refused
 //   socketio.disconnect  {namespace?, close?}      server-side disconnect (close: whole connection)
@@ -92,6 +96,18 @@ function attach(httpServer, { pingInterval, pingTimeout, registerControl }) {
     registerControl('socketio.received', (body) => {
         const list = received.slice();
         if (body.clear) received.length = 0;
+        return list;
+    });
+
+    registerControl('socketio.syncData', (body) => {
+        const list = received
+            .filter((r) => r.namespace === 'CLIENT_MESSAGE' && r.event === 'SYNC_DATA')
+            .map((r) => JSON.stringify(r.data));
+        if (body.clear) {
+            for (let i = received.length - 1; i >= 0; i--) {
+                if (received[i].namespace === 'CLIENT_MESSAGE' && received[i].event === 'SYNC_DATA') received.splice(i, 1);
+            }
+        }
         return list;
     });
 
