@@ -137,9 +137,8 @@ QString QuoteRefusalText(const TGqlErrors &AErrors)
             : AErrors.HasCategory(QStringLiteral("SERVICE_UNAVAILABLE"))
                 ? AErrors.GetErrorByCategory(QStringLiteral("SERVICE_UNAVAILABLE"))
                 : AErrors.GetErrorByCode(QStringLiteral("MAINTENANCE_TIME"));
-        text = LocaleTextWithCode(possible, error.Code.isEmpty()
-                                                ? QStringLiteral("UNKNOWN_SERVER_ERROR")
-                                                : error.Code);
+        text = LocaleTextWithCode(
+            possible, error.Code.isEmpty() ? QStringLiteral("UNKNOWN_SERVER_ERROR") : error.Code);
     } else if (AErrors.Count() > 0) {
         text = LocaleTextWithCode(possible, AErrors.GetError(0).Code);
     }
@@ -154,12 +153,10 @@ QString QuotedPickupText(bool AIsReservation, TDateTime APickupExpectedAt, TDate
         return TConvertUtil::DateTimeToStr(APickupExpectedAt, QStringLiteral("yyyy-MM-dd HH:mm"),
                                            QLatin1Char('-'), QLatin1Char(':'));
     return MinutesTextWithKeys(QStringLiteral("text.Orders.Commons.MinutesAfter"),
-                               QStringLiteral("formats.minutes"),
-                               SpanMs(ANow, APickupExpectedAt));
+                               QStringLiteral("formats.minutes"), SpanMs(ANow, APickupExpectedAt));
 }
 
-QString QuoteNoteText(bool AIsReservation, std::int64_t AFirstQuotePrice,
-                      std::int64_t AQuotePrice)
+QString QuoteNoteText(bool AIsReservation, std::int64_t AFirstQuotePrice, std::int64_t AQuotePrice)
 {
     if (AIsReservation)
         return Key("text.Orders.Commons.descCanBeDifferentActualDropExpectedAt");

@@ -103,16 +103,17 @@ TFrameHandleDeliveryPossibleMain::TFrameHandleDeliveryPossibleMain(QWidget *APar
     FFrameDeliveryAgencyInfo->hide();
 
     panelEdits = Make<TFendixPanel>(panelMain, "panels-background", "panelEdits");
-    dropPickupWishAt = MinuteBox(panelEdits, "dropPickupWishAt",
-                                 "text.Orders.CurrentOrders.titleProductPrepareTime",
-                                 "상품 준비시간");
-    dropDropExpectedAt = MinuteBox(panelEdits, "dropDropExpectedAt",
-                                   "text.Orders.CurrentOrders.titleDropExpectedAt",
-                                   "고객 도착 예상 시간");
+    dropPickupWishAt =
+        MinuteBox(panelEdits, "dropPickupWishAt",
+                  "text.Orders.CurrentOrders.titleProductPrepareTime", "상품 준비시간");
+    dropDropExpectedAt =
+        MinuteBox(panelEdits, "dropDropExpectedAt", "text.Orders.CurrentOrders.titleDropExpectedAt",
+                  "고객 도착 예상 시간");
 
     panelCharge = Make<TFendixPanel>(panelMain, "panels-background", "panelCharge");
     FFrameDeliveryCharge = TFrameDeliveryChargeMain::Attach(panelCharge);
-    panelCannotDelivery = Make<TFendixPanel>(panelCharge, "panels-empty-red", "panelCannotDelivery");
+    panelCannotDelivery =
+        Make<TFendixPanel>(panelCharge, "panels-empty-red", "panelCannotDelivery");
     imgError = Make<TFendixImage>(panelCannotDelivery, "", "imgError");
     imgError->SetImageCollection(NoticePictures());
     imgError->SetImageIndex(0);
@@ -122,8 +123,8 @@ TFrameHandleDeliveryPossibleMain::TFrameHandleDeliveryPossibleMain(QWidget *APar
     lblCannotDelivery->SetVerticalAlignment(TVerticalAlignment::tlCenter);
     panelPickupMinimumAtMain =
         Make<TFendixPanel>(panelCharge, "panels-rounded-light-grey", "panelPickupMinimumAtMain");
-    panelDescPrepareProduct = Make<TFendixPanel>(panelPickupMinimumAtMain, "panel-noborder",
-                                                 "panelDescPrepareProduct");
+    panelDescPrepareProduct =
+        Make<TFendixPanel>(panelPickupMinimumAtMain, "panel-noborder", "panelDescPrepareProduct");
     imgInfo = Make<TFendixImage>(panelDescPrepareProduct, "", "imgInfo");
     imgInfo->SetImageCollection(NoticePictures());
     imgInfo->SetImageIndex(1);
@@ -208,11 +209,13 @@ void TFrameHandleDeliveryPossibleMain::RefreshContents(TOrder *AOrder, TDelivery
     chkIsUntact->SetChecked(parts.UntactChecked);
     chkIsUntact->setEnabled(parts.UntactEnabled);
 
-    FillPicker(FFramePickupMinute, LocaleText(QStringLiteral("text.Commons.TitleSelectPrepareMinutes")),
+    FillPicker(FFramePickupMinute,
+               LocaleText(QStringLiteral("text.Commons.TitleSelectPrepareMinutes")),
                PickupMinuteChoices(StorePrepareTime()));
     const int prepare = StorePrepareTime();
     ReadDeliveryPossible(true, SystemNow()
-                                   + (prepare > 0 ? prepare : kPossibleDefaultPrepareMinutes) * kPossibleOneMinute);
+                                   + (prepare > 0 ? prepare : kPossibleDefaultPrepareMinutes)
+                                         * kPossibleOneMinute);
 }
 
 void TFrameHandleDeliveryPossibleMain::ClearContents()
@@ -348,15 +351,20 @@ void TFrameHandleDeliveryPossibleMain::ShowQuote(const TDelivery &AQuote, bool A
         QuotedPickupText(reservation, AQuote.GetPickupExpectedAt(), SystemNow()));
     LayOut();
     emit RearrangeContents();
-    if (ASelectDefault) {
-        const QList<int> choices = ChoicesOf(FFramePickupMinute);
-        const int index =
-            DefaultPickupChoiceOfBox(choices, CurrentStore(), AQuote.GetDeliveryAgencyId());
-        FChoosingDefault = true;
-        if (index >= 0)
-            FFramePickupMinute->SetSelectedMinute(choices.at(index));
-        FChoosingDefault = false;
-    }
+    if (ASelectDefault)
+        SelectDefaultMinutes(AQuote.GetDeliveryAgencyId());
+    else
+        RebuildDropChoices();
+}
+
+void TFrameHandleDeliveryPossibleMain::SelectDefaultMinutes(const QString &ADeliveryAgencyId)
+{
+    const QList<int> choices = ChoicesOf(FFramePickupMinute);
+    const int index = DefaultPickupChoiceOfBox(choices, CurrentStore(), ADeliveryAgencyId);
+    FChoosingDefault = true;
+    if (index >= 0)
+        FFramePickupMinute->SetSelectedMinute(choices.at(index));
+    FChoosingDefault = false;
     RebuildDropChoices();
 }
 
@@ -367,6 +375,7 @@ void TFrameHandleDeliveryPossibleMain::QuoteFailed(std::uint64_t ATicket, const 
         UpdateDataUpdating();
         return;
     }
+    const bool selectDefault = FQuotes->SetDefaultPickupWanted();
     FQuotes->AnswerTaken();
     FDeliveryPossible = false;
     FFrameDeliveryCharge->hide();
@@ -375,6 +384,10 @@ void TFrameHandleDeliveryPossibleMain::QuoteFailed(std::uint64_t ATicket, const 
     lblCannotDelivery->SetText(QuoteRefusalText(AErrors));
     LayOut();
     emit RearrangeContents();
+    // The store may still carry the order itself: its times start from the store's own default
+    // minutes, not from none (which would promise the customer five minutes).
+    if (selectDefault)
+        SelectDefaultMinutes(QString());
     UpdateDataUpdating();
 }
 
@@ -399,8 +412,9 @@ void TFrameHandleDeliveryPossibleMain::PickupChosen(int AMinute)
     if (FChoosingDefault)
         return;
     RebuildDropChoices();
-    ReadDeliveryPossible(false,
-                         SystemNow() + (AMinute > 0 ? AMinute : kPossibleDefaultPrepareMinutes) * kPossibleOneMinute);
+    ReadDeliveryPossible(false, SystemNow()
+                                    + (AMinute > 0 ? AMinute : kPossibleDefaultPrepareMinutes)
+                                          * kPossibleOneMinute);
 }
 
 void TFrameHandleDeliveryPossibleMain::DropChosen(int AMinute)
@@ -493,8 +507,8 @@ bool TFrameHandleDeliveryPossibleMain::event(QEvent *AEvent)
             return AWidget != nullptr && pressed != nullptr
                    && (pressed == AWidget || AWidget->isAncestorOf(pressed));
         };
-        if (!within(dropPickupWishAt) && !within(dropDropExpectedAt)
-            && !within(FFramePickupMinute) && !within(FFrameDropMinute))
+        if (!within(dropPickupWishAt) && !within(dropDropExpectedAt) && !within(FFramePickupMinute)
+            && !within(FFrameDropMinute))
             HidePickers();
     }
     return TFendixFormBase::event(AEvent);
@@ -520,7 +534,8 @@ int TFrameHandleDeliveryPossibleMain::DesignHeight() const
     if (!FFrameDeliveryCharge->isHidden())
         charge += FFrameDeliveryCharge->DesignHeight() + kPossibleGap;
     if (!panelPickupMinimumAtMain->isHidden())
-        charge += kPossiblePickupRowHeight + (panelDescPrepareProduct->isHidden() ? 0 : kPossibleNoteHeight) + kPossibleGap;
+        charge += kPossiblePickupRowHeight
+                  + (panelDescPrepareProduct->isHidden() ? 0 : kPossibleNoteHeight) + kPossibleGap;
     return height + charge;
 }
 
@@ -554,8 +569,8 @@ void TFrameHandleDeliveryPossibleMain::LayOut()
         panelCannotDelivery->setGeometry(0, area, inner, px(kPossibleCannotHeight));
         const int icon = px(kPossibleIconSide);
         imgError->setGeometry(pad, (px(kPossibleCannotHeight) - icon) / 2, icon, icon);
-        lblCannotDelivery->setGeometry(2 * pad + icon - px(4), 0,
-                                       qMax(0, inner - 3 * pad - icon), px(kPossibleCannotHeight));
+        lblCannotDelivery->setGeometry(2 * pad + icon - px(4), 0, qMax(0, inner - 3 * pad - icon),
+                                       px(kPossibleCannotHeight));
         area += px(kPossibleCannotHeight) + gap;
     }
     if (!FFrameDeliveryCharge->isHidden()) {
@@ -581,7 +596,8 @@ void TFrameHandleDeliveryPossibleMain::LayOut()
         int right = inner - pad;
         if (!chkIsUntact->isHidden()) {
             chkIsUntact->UpdateAutoSize();
-            chkIsUntact->move(right - chkIsUntact->width(), (rowHeight - chkIsUntact->height()) / 2);
+            chkIsUntact->move(right - chkIsUntact->width(),
+                              (rowHeight - chkIsUntact->height()) / 2);
             right -= chkIsUntact->width() + px(8);
         }
         const int timeLeft = pad + descWidth + px(8);

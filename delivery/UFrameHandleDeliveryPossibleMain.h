@@ -100,6 +100,8 @@ private:
     void QuoteFailed(std::uint64_t ATicket, const TGqlErrors &AErrors);
     void ShowQuote(const TDelivery &AQuote, bool ASelectDefault);
     void ResetQuoteParts();
+    // The default prepare minutes (for a quote of that agency) and the expected drop after them.
+    void SelectDefaultMinutes(const QString &ADeliveryAgencyId);
     void PickupChosen(int AMinute);
     void DropChosen(int AMinute);
     void RebuildDropChoices();

@@ -17,7 +17,8 @@ constexpr int kPickerTitleHeight = 40;
 constexpr int kPickerButtonHeight = 40;
 constexpr int kPickerGap = 8;
 constexpr int kPickerColumns = 4;
-constexpr int kPickerHeight = 2 * kPickerPadding + kPickerTitleHeight + 2 * (kPickerGap + kPickerButtonHeight);
+constexpr int kPickerHeight =
+    2 * kPickerPadding + kPickerTitleHeight + 2 * (kPickerGap + kPickerButtonHeight);
 
 // Each picker's buttons form a radio group of their own: two pickers of one form never uncheck
 // each other's buttons.
@@ -28,8 +29,9 @@ int NextRadioGroup()
 }
 
 const char *const kPickerButtonNames[] = {"btn0", "btn1", "btn2", "btn3",
-                                    "btn4", "btn5", "btn6", "btn7"};
-const char *const kPickerDesignTexts[] = {"없음", "5분", "10분", "15분", "20분", "30분", "40분", "50분"};
+                                          "btn4", "btn5", "btn6", "btn7"};
+const char *const kPickerDesignTexts[] = {"없음", "5분",  "10분", "15분",
+                                          "20분", "30분", "40분", "50분"};
 
 } // namespace
 
@@ -164,7 +166,7 @@ void TFrameSelectMinutes::LayOut()
         const int column = i % kPickerColumns;
         if (i > 0 && column == 0)
             top += buttonHeight + gap;
-        FButtons[static_cast<std::size_t>(i)]->setGeometry(
-            padding + column * (buttonWidth + gap), top, buttonWidth, buttonHeight);
+        FButtons[static_cast<std::size_t>(i)]->setGeometry(padding + column * (buttonWidth + gap),
+                                                           top, buttonWidth, buttonHeight);
     }
 }

@@ -99,8 +99,8 @@ void TOrderNotificationHandler::SynchronizeCurrentOrder(const TOrder &AOrder)
 
     // Pickup imminent: an allocated agency rider on the way, five minutes before the pickup.
     if (open && delivery && active == 1 && type == DT::ddtAgency
-        && IsAmong(deliveryStatus,
-                   {DS::dsAllocated, DS::dsAllocationChanged, DS::dsCookRequested, DS::dsArrived})) {
+        && IsAmong(deliveryStatus, {DS::dsAllocated, DS::dsAllocationChanged, DS::dsCookRequested,
+                                    DS::dsArrived})) {
         const TDateTime pickup = current.GetPickupExpectedAt();
         const bool soon = pickup - now <= kNotificationFiveMinutes;
         if (soon)
@@ -118,9 +118,9 @@ void TOrderNotificationHandler::SynchronizeCurrentOrder(const TOrder &AOrder)
                             pickup - kNotificationFiveMinutes, pickup);
     } else if (serve != TOrdersServeType::ostPacking && delivery && active <= 1 && noneOrAgency) {
         // Picked up, delivered, or the rider dropped out: nobody is coming any more.
-        const bool pickedUp = (status == OS::osAccepted || status == OS::osPrepared
-                               || status == OS::osFinished)
-                              && IsAmong(deliveryStatus, {DS::dsPickupFinished, DS::dsDropFinished});
+        const bool pickedUp =
+            (status == OS::osAccepted || status == OS::osPrepared || status == OS::osFinished)
+            && IsAmong(deliveryStatus, {DS::dsPickupFinished, DS::dsDropFinished});
         const bool allocationCanceled = open && deliveryStatus == DS::dsAllocationCanceled;
         if (pickedUp || allocationCanceled)
             RemoveNotification(orderId, deliveryId, NT::ontPickupTimeImminent);
@@ -237,8 +237,7 @@ const TOrderNotificationObject *
 TOrderNotificationHandler::GetOrderNotificationObject(double AOrderId, double ADeliveryId,
                                                       TOrderNotifyType ANotifyType) const
 {
-    return const_cast<TOrderNotificationHandler *>(this)->Find(AOrderId, ADeliveryId,
-                                                                ANotifyType);
+    return const_cast<TOrderNotificationHandler *>(this)->Find(AOrderId, ADeliveryId, ANotifyType);
 }
 
 bool TOrderNotificationHandler::ExistsOrderNotificationObjectById(double AOrderId,

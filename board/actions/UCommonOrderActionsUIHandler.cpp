@@ -37,10 +37,10 @@ QString Id(double AId)
 void LogFlowFailure(const char *ACode, const TOrder &AOrder, const TGqlErrors &AErrors)
 {
     const double orderId = AOrder.GetOrderId();
-    LoggerHandler().Info(QLatin1String(ACode),
-                         QStringLiteral("order %1: %2").arg(Id(orderId), FirstErrorCode(AErrors)),
-                         json{{"orderId", orderId},
-                              {"deliveryId", AOrder.CurrentDelivery().GetDeliveryId()}});
+    LoggerHandler().Info(
+        QLatin1String(ACode),
+        QStringLiteral("order %1: %2").arg(Id(orderId), FirstErrorCode(AErrors)),
+        json{{"orderId", orderId}, {"deliveryId", AOrder.CurrentDelivery().GetDeliveryId()}});
 }
 
 template <class F, class... A> void Call(const F &ACallback, A &&...AArgs)
@@ -99,9 +99,8 @@ bool TCommonOrderActionsUIHandler::HandleAcceptOrder(TFendixFormAnalytic *ACalle
         SendClientSyncMessage(TClientSyncEvent::cseDeliveryRequestSucceed, data);
         Call(callbacks->OnCompleted, *AOrder);
     };
-    auto requestFailed = [this, AOrder, orderId, callbacks](TObject *, int,
-                                                            const TGqlErrors &AErrors,
-                                                            const QString &AContent) {
+    auto requestFailed = [this, AOrder, orderId, callbacks](
+                             TObject *, int, const TGqlErrors &AErrors, const QString &AContent) {
         LogFlowFailure("ORDER_DELIVERY_REQUEST_FAILED", *AOrder, AErrors);
         TDelivery &delivery = AOrder->CurrentDelivery();
         HandleRequestDeliveryFailed(*AOrder, delivery, AContent, AErrors, nullptr);
@@ -114,9 +113,8 @@ bool TCommonOrderActionsUIHandler::HandleAcceptOrder(TFendixFormAnalytic *ACalle
                      requestFailed](TObject *) {
         // The receipt prints on its own; the rider is asked for at once.
         PrintOrderReceiptsInBackground(*AOrder, false, true);
-        AOrder->CurrentDelivery().RequestDeliveryAsync(storeId, orderId, deliveryType,
-                                                       pickupWishAt, isUntact, false, requested,
-                                                       requestFailed);
+        AOrder->CurrentDelivery().RequestDeliveryAsync(storeId, orderId, deliveryType, pickupWishAt,
+                                                       isUntact, false, requested, requestFailed);
     };
     auto acceptFailed = [AOrder, callbacks](TObject *, int, const TGqlErrors &AErrors,
                                             const QString &AContent) {
@@ -168,10 +166,9 @@ void TCommonOrderActionsUIHandler::HandleCancelDelivery(std::shared_ptr<TOrder> 
         Call(AOnCompleted, *AOrder, *ADelivery);
         return;
     }
-    const TModalResult result =
-        ADelivery->GetAdditionType() != TDeliveriesAdditionType::datNone
-            ? popups.CancelDelivery(*AOrder, *ADelivery)
-            : popups.ChangeToSelfDelivery(*AOrder, *ADelivery);
+    const TModalResult result = ADelivery->GetAdditionType() != TDeliveriesAdditionType::datNone
+                                    ? popups.CancelDelivery(*AOrder, *ADelivery)
+                                    : popups.ChangeToSelfDelivery(*AOrder, *ADelivery);
     if (result == ModalResults::mrOk)
         Call(AOnCompleted, *AOrder, *ADelivery);
     else
@@ -259,9 +256,11 @@ bool TCommonOrderActionsUIHandler::HandleResolveDelivery(TFendixFormAnalytic *AC
 
 // ---- Failed request
 
-TModalResult TCommonOrderActionsUIHandler::HandleRequestDeliveryFailed(
-    const TOrder &AOrder, const TDelivery &ADelivery, const QString &AContent,
-    const TGqlErrors &AErrors, TFendixFormAnalytic *ACaller)
+TModalResult TCommonOrderActionsUIHandler::HandleRequestDeliveryFailed(const TOrder &AOrder,
+                                                                       const TDelivery &ADelivery,
+                                                                       const QString &AContent,
+                                                                       const TGqlErrors &AErrors,
+                                                                       TFendixFormAnalytic *ACaller)
 {
     Q_UNUSED(ADelivery);
     Q_UNUSED(AContent);
@@ -270,10 +269,10 @@ TModalResult TCommonOrderActionsUIHandler::HandleRequestDeliveryFailed(
     ShowOrderToast(failure.ToastKey, TToastType::totWarning);
     if (failure.RefreshDeposit)
         RefreshStoreDeposit();
-    LoggerHandler().Info(QStringLiteral("ORDER_DELIVERY_REQUEST_REFUSED"),
-                         QStringLiteral("order %1: %2").arg(Id(AOrder.GetOrderId()),
-                                                            FirstErrorCode(AErrors)),
-                         json{{"orderId", AOrder.GetOrderId()}, {"toast", failure.ToastKey.toStdString()}});
+    LoggerHandler().Info(
+        QStringLiteral("ORDER_DELIVERY_REQUEST_REFUSED"),
+        QStringLiteral("order %1: %2").arg(Id(AOrder.GetOrderId()), FirstErrorCode(AErrors)),
+        json{{"orderId", AOrder.GetOrderId()}, {"toast", failure.ToastKey.toStdString()}});
     return failure.Result;
 }
 

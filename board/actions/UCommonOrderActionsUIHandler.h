@@ -31,9 +31,8 @@ using TOnProcessDeliveryCanceled = std::function<void(TOrder &AOrder, TDelivery 
 using TOnProcessPopupAborted = std::function<void(TOrder &AOrder, TDelivery &ADelivery)>;
 using TOnProcessOrderFailed =
     std::function<void(TOrder &AOrder, const QString &AContent, const TGqlErrors &AErrors)>;
-using TOnProcessDeliveryFailed = std::function<void(TOrder &AOrder, TDelivery &ADelivery,
-                                                    const QString &AContent,
-                                                    const TGqlErrors &AErrors)>;
+using TOnProcessDeliveryFailed = std::function<void(
+    TOrder &AOrder, TDelivery &ADelivery, const QString &AContent, const TGqlErrors &AErrors)>;
 
 struct TAcceptOrderCallbacks
 {

@@ -112,8 +112,7 @@ void TFrmAcceptOrder::showEvent(QShowEvent *AEvent)
     tmrAcceptTimer.start();
 }
 
-void TFrmAcceptOrder::RefreshOrderPopup(const QVariantList &AData,
-                                        const QList<TObject *> &AObjects)
+void TFrmAcceptOrder::RefreshOrderPopup(const QVariantList &AData, const QList<TObject *> &AObjects)
 {
     Q_UNUSED(AData);
     if (FOrder != nullptr && !AObjects.isEmpty()) {
@@ -198,8 +197,8 @@ void TFrmAcceptOrder::LayOut()
     panelTitle->setGeometry(0, 0, w, px(kAcceptTitleHeight));
     lblTitle->setGeometry(side, px(kAcceptTitleTop), w - 2 * side, px(kAcceptTitleLineHeight));
     lblDesc->setGeometry(side, px(kAcceptDescTop), w - 2 * side, px(kAcceptDescHeight));
-    btnClose->setGeometry(w - px(kAcceptSide / 2) - px(kAcceptCloseSide), px(kAcceptSide / 2), px(kAcceptCloseSide),
-                          px(kAcceptCloseSide));
+    btnClose->setGeometry(w - px(kAcceptSide / 2) - px(kAcceptCloseSide), px(kAcceptSide / 2),
+                          px(kAcceptCloseSide), px(kAcceptCloseSide));
     const int buttons = px(kAcceptButtonsHeight);
     const int boxTop = px(kAcceptTitleHeight);
     FFrameDeliveryPossible->setGeometry(0, boxTop, w, qMax(0, height() - boxTop - buttons));

@@ -37,10 +37,11 @@ void TFrmCancelOrder::CancelOrder(const TOrder *AOrder, double AOrderId,
         },
         [order, AOrderId, AOnFailed](TObject *, int, const TGqlErrors &AErrors,
                                      const QString &AContent) {
-            LoggerHandler().Info(QStringLiteral("ORDER_CANCEL_FAILED"),
-                                 QStringLiteral("order %1 was not cancelled: %2")
-                                     .arg(QString::number(AOrderId, 'f', 0), FirstErrorCode(AErrors)),
-                                 nlohmann::ordered_json{{"orderId", AOrderId}});
+            LoggerHandler().Info(
+                QStringLiteral("ORDER_CANCEL_FAILED"),
+                QStringLiteral("order %1 was not cancelled: %2")
+                    .arg(QString::number(AOrderId, 'f', 0), FirstErrorCode(AErrors)),
+                nlohmann::ordered_json{{"orderId", AOrderId}});
             if (AOnFailed)
                 AOnFailed(AContent, AErrors);
         });

@@ -128,10 +128,11 @@ void TFrmRejectOrder::Confirm()
             self->SetModalResult(ModalResults::mrOk);
         },
         [self, orderId](TObject *, int, const TGqlErrors &AErrors, const QString &) {
-            LoggerHandler().Info(QStringLiteral("ORDER_REJECT_FAILED"),
-                                 QStringLiteral("order %1 was not rejected: %2")
-                                     .arg(QString::number(orderId, 'f', 0), FirstErrorCode(AErrors)),
-                                 nlohmann::ordered_json{{"orderId", orderId}});
+            LoggerHandler().Info(
+                QStringLiteral("ORDER_REJECT_FAILED"),
+                QStringLiteral("order %1 was not rejected: %2")
+                    .arg(QString::number(orderId, 'f', 0), FirstErrorCode(AErrors)),
+                nlohmann::ordered_json{{"orderId", orderId}});
             if (!self)
                 return;
             self->SetDataUpdating(false);

@@ -23,8 +23,9 @@ QString CodeOfCategory(const TGqlErrors &AErrors, const QString &ACategory)
 
 QString AcceptFailedToastKey(const TGqlErrors &AErrors)
 {
-    return AErrors.HasCategory(QStringLiteral("ACCEPT_REJECTED")) ? Key("errors.orders.accept-failed")
-                                                                  : Key("errors.orders.cannot-create");
+    return AErrors.HasCategory(QStringLiteral("ACCEPT_REJECTED"))
+               ? Key("errors.orders.accept-failed")
+               : Key("errors.orders.cannot-create");
 }
 
 TDeliveryRequestFailure DeliveryRequestFailure(const TGqlErrors &AErrors)
@@ -48,8 +49,9 @@ TDeliveryRequestFailure DeliveryRequestFailure(const TGqlErrors &AErrors)
     if (AErrors.HasCategory(rejected)) {
         const QString prefix = QStringLiteral("messages.deliveryRejected.");
         const QString code = CodeOfCategory(AErrors, rejected);
-        const QString key = LocaleTextWithCode(prefix, code).isEmpty() ? prefix + QStringLiteral("ETC")
-                                                                       : prefix + code;
+        const QString key = LocaleTextWithCode(prefix, code).isEmpty()
+                                ? prefix + QStringLiteral("ETC")
+                                : prefix + code;
         return {key, mrCancel, AErrors.HasCode(QStringLiteral("INSUFFICIENT_DEPOSIT"))};
     }
     const QString prefix = QStringLiteral("messages.deliveryFailed.");
@@ -70,9 +72,10 @@ TOrderPopupFailure CancelOrderFailure(const TGqlErrors &AErrors)
 {
     if (AErrors.HasCode(QStringLiteral("NOT_ALLOW"))
         || AErrors.HasCode(QStringLiteral("INVALID_STATUS")))
-        return {LocaleText(QStringLiteral("messages.failed-cancel-order.INVALID_STATUS"))
-                    + LocaleText(QStringLiteral("messages.failed-cancel-order.failed-cancel-order")),
-                true};
+        return {
+            LocaleText(QStringLiteral("messages.failed-cancel-order.INVALID_STATUS"))
+                + LocaleText(QStringLiteral("messages.failed-cancel-order.failed-cancel-order")),
+            true};
     return {LocaleText(QStringLiteral("errors.orders.cannot-cancel")), false};
 }
 

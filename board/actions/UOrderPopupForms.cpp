@@ -55,7 +55,8 @@ TOrderQuestionPopup::TOrderQuestionPopup(const TCreateArgs &AArgs, const char *A
     : TOrderPopupForm(AArgs)
 {
     using FrameParts::Make;
-    resize(kQuestionWidth, kQuestionTitleTop + kQuestionTitleHeight + kQuestionButtonsGap + kQuestionButtonsHeight);
+    resize(kQuestionWidth,
+           kQuestionTitleTop + kQuestionTitleHeight + kQuestionButtonsGap + kQuestionButtonsHeight);
     panelMain = Make<TFendixPanel>(this, "panels-background", "panelMain");
     lblTitle = FrameParts::Label(panelMain, "labels-subtitle1", "lblTitle", ATitleKey);
     lblTitle->SetAlignment(TAlignment::taCenter);
@@ -150,7 +151,8 @@ void TOrderQuestionPopup::LayOut()
     panelButtons->setGeometry(0, y, w, px(kQuestionButtonsHeight));
     const int half = (w - 2 * px(kQuestionButtonSide) - px(kQuestionButtonGap)) / 2;
     btnCancel->setGeometry(px(kQuestionButtonSide), 0, half, px(kQuestionButtonHeight));
-    btnConfirm->setGeometry(px(kQuestionButtonSide) + half + px(kQuestionButtonGap), 0, half, px(kQuestionButtonHeight));
+    btnConfirm->setGeometry(px(kQuestionButtonSide) + half + px(kQuestionButtonGap), 0, half,
+                            px(kQuestionButtonHeight));
 }
 
 bool HasOwnerHandle(const QVariantList &AData)

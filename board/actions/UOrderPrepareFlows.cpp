@@ -14,7 +14,8 @@
 namespace {
 
 const QString kSentKey = QStringLiteral("text.Orders.CurrentOrders.preparedMessageSent");
-const QString kSentToRiderKey = QStringLiteral("text.Orders.CurrentOrders.preparedMessageSentToRider");
+const QString kSentToRiderKey =
+    QStringLiteral("text.Orders.CurrentOrders.preparedMessageSentToRider");
 
 // The status-history entry of a notification that went out.
 void WriteHistory(const TOrder &AOrder, TAddressType AMain, const QString &ATitleKey)
@@ -57,9 +58,10 @@ void RunPrepareOrderFlow(std::shared_ptr<TOrder> AOrder, const TPrepareOrderOpti
     // Step 3, after the notification (or without one).
     auto finish = [AOrder, AOptions, storeId, orderId, ended](bool ANotified) {
         if (!AOptions.BrisdeckStore) {
-            ShowOrderToast(ANotified ? kSentKey
-                                     : QStringLiteral("text.Orders.CurrentOrders.preparedNothingToNotify"),
-                           TToastType::totInfo);
+            ShowOrderToast(
+                ANotified ? kSentKey
+                          : QStringLiteral("text.Orders.CurrentOrders.preparedNothingToNotify"),
+                TToastType::totInfo);
             ended();
             return;
         }
@@ -71,8 +73,9 @@ void RunPrepareOrderFlow(std::shared_ptr<TOrder> AOrder, const TPrepareOrderOpti
             },
             [orderId, ended](TObject *, int, const TGqlErrors &AErrors, const QString &) {
                 LogRefused("ORDER_PREPARE_FAILED", orderId, AErrors);
-                ShowOrderToast(QStringLiteral("text.Orders.CurrentOrders.preparedMessageSendFailed"),
-                               TToastType::totWarning);
+                ShowOrderToast(
+                    QStringLiteral("text.Orders.CurrentOrders.preparedMessageSendFailed"),
+                    TToastType::totWarning);
                 ended();
             });
     };

@@ -112,10 +112,7 @@ TEST_F(DeliveryPossibleParts, WhatTheBoxShowsFollowsTheOrdersTypeAndPayment)
          false,
          false},
         {"PrepaidAcceptedOrder",
-         With({{"orderType", "ACCEPTED_ORDER"}, {"isUntact", true}}, prepaid),
-         false,
-         true,
-         true,
+         With({{"orderType", "ACCEPTED_ORDER"}, {"isUntact", true}}, prepaid), false, true, true,
          true},
     };
     for (const TCase &c : cases) {
@@ -358,9 +355,8 @@ TEST_F(DeliveryPossibleBox, AnAnswerAfterTheBoxForgotItsOrderChangesNothing)
 
 TEST_F(DeliveryPossibleBox, AStoreOrderPaidAheadOffersTheUntactOptionAndNoDropChoice)
 {
-    const auto order = MakeOrder(PlatformOrder({{"orderType", "STORE_ORDER"},
-                                                {"orderAgencyId", "self"},
-                                                {"isUntact", true}}));
+    const auto order = MakeOrder(PlatformOrder(
+        {{"orderType", "STORE_ORDER"}, {"orderAgencyId", "self"}, {"isUntact", true}}));
     Box->RefreshContents(order.get(), &Delivery);
     ASSERT_TRUE(WaitForQuote());
     EXPECT_TRUE(Box->DropBox()->isHidden());

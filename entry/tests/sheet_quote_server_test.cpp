@@ -68,8 +68,6 @@ protected:
     TTestServer *Server = &Session.Server();
 };
 
-} // namespace
-
 const json kSheetAddress = {{"dropRoadAddress", "서울특별시 강남구 테헤란로 152"},
                             {"dropJibunAddress", "서울특별시 강남구 역삼동 737"}};
 
