@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
+class TFrameOrderDetail;
 class TFrmMain;
+enum class TOrderGroupType : int;
 
 class TMainWindowTest : public ::testing::Test
 {
@@ -45,6 +47,18 @@ protected:
     // A new order of the demo store: added on the stand-in and announced on its order room.
     double PushOrder();
     static bool OnBoard(TFrmMain &AMain, double AOrderId);
+    // The id of the demo order with that order-platform number ("DEMO-<index in the seed>").
+    static double DemoOrderId(TFrmMain &AMain, const QString &AAgencyOrderId);
+    // The card that shows AOrderId in AGroup, or in any group; none when no card shows it.
+    static const TFrameOrderDetail *CardIn(TFrmMain &AMain, TOrderGroupType AGroup,
+                                           double AOrderId);
+    static const TFrameOrderDetail *CardOf(TFrmMain &AMain, double AOrderId);
+    // Presses the card's action button (its Clicked signal); ClickButton clicks it as the user
+    // does, which runs the popups the action opens.
+    static void PressCardButton(const TFrameOrderDetail &ACard);
+    static void ClickCardButton(const TFrameOrderDetail &ACard);
+    // The text of the toast shown now (empty without one).
+    static QString ShownToast();
 
     // What was logged since the test began: every entry, and how many of one code.
     [[nodiscard]] std::string DumpLogs() const;

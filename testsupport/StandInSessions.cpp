@@ -5,6 +5,7 @@
 #include "UDataAccess.CurlClients.h"
 #include "UDataAccess.Endpoints.h"
 #include "UDataAccess.GraphQLModules.h"
+#include "UOrders.h"
 #include "UStores.h"
 #include "USystemTimes.h"
 #include "UUsers.h"
@@ -41,6 +42,36 @@ TStandInSession::~TStandInSession()
     if (CurrentUser()->CurrentStore() == nullptr)
         return ::testing::AssertionFailure() << "store " << kStoreId << " is not the user's";
     return ::testing::AssertionSuccess();
+}
+
+void TStandInSession::SeedOrders(const json &AOrders)
+{
+    FServer->Control("seedOrders", {{"orders", AOrders}});
+}
+
+std::unique_ptr<TOrder> TStandInSession::ReadOrder(double AOrderId)
+{
+    auto order = std::make_unique<TOrder>();
+    bool done = false;
+    bool read = false;
+    order->ReadOrderAsync(
+        kStoreId, AOrderId, false,
+        [&](TObject *) {
+            done = true;
+            read = true;
+        },
+        [&](TObject *, int, const TGqlErrors &, const QString &) { done = true; });
+    EXPECT_TRUE(ProcessEventsUntil([&] { return done; }, 10000));
+    EXPECT_TRUE(read) << "order " << AOrderId << " was not read";
+    return read ? std::move(order) : nullptr;
+}
+
+json TStandInSession::ServerOrder(double AOrderId)
+{
+    for (const json &order : FServer->Control("orders"))
+        if (order.value("orderId", 0.0) == AOrderId)
+            return order;
+    return json();
 }
 
 std::vector<json> TStandInSession::Variables(const char *AOperationName)

@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+class TOrder;
+
 #include <memory>
+#include <string>
 #include <vector>
 
 class TStandInSession final
@@ -28,6 +31,13 @@ public:
     // Resets the stand-in, points the endpoints at it and signs in; says why when it cannot.
     [[nodiscard]] ::testing::AssertionResult Start();
     [[nodiscard]] TTestServer &Server() { return *FServer; }
+
+    // Replaces the stand-in's orders with AOrders (partial orders, times in minutes from now).
+    void SeedOrders(const nlohmann::ordered_json &AOrders);
+    // Order AOrderId read as the board reads it; null (and a failure) when it cannot be read.
+    [[nodiscard]] std::unique_ptr<TOrder> ReadOrder(double AOrderId);
+    // The stand-in's copy of order AOrderId (null when it has none).
+    [[nodiscard]] nlohmann::ordered_json ServerOrder(double AOrderId);
 
     // The variables of every request of that operation the stand-in received, parsed, in order.
     [[nodiscard]] std::vector<nlohmann::ordered_json> Variables(const char *AOperationName);

@@ -67,8 +67,12 @@ void RunPrepareOrderFlow(std::shared_ptr<TOrder> AOrder, const TPrepareOrderOpti
         }
         AOrder->PrepareOrderAsync(
             storeId, orderId,
-            [ended](TObject *) {
-                ShowOrderToast(kSentKey, TToastType::totInfo);
+            [ANotified, ended](TObject *) {
+                // Without a notification no rider was told: the order is only marked prepared.
+                ShowOrderToast(ANotified
+                                   ? kSentKey
+                                   : QStringLiteral("text.Orders.CurrentOrders.preparedMarked"),
+                               TToastType::totInfo);
                 ended();
             },
             [orderId, ended](TObject *, int, const TGqlErrors &AErrors, const QString &) {

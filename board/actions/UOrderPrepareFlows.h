@@ -9,8 +9,9 @@
 // 2. When a notification went out: the sync message that tells the store's other PCs, then the
 //    status-history entry of it.
 // 3. A Brisdeck store marks the order prepared on the server too (its toast says whether that
-//    worked). Any other store shows that the rider was told, or, with nothing to notify, that
-//    nothing was sent: no message is claimed that was not sent.
+//    worked, and that the rider was told only when a notification went out). Any other store
+//    shows that the rider was told, or, with nothing to notify, that nothing was sent: no
+//    message is claimed that was not sent.
 //
 // AOnEnded runs once when the flow ends, whichever way (the caller unflags and re-reads the
 // order). Logs carry ids only. GUI thread only.

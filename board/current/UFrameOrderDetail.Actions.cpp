@@ -65,10 +65,10 @@ void TFrameOrderDetail::RunAction(TOrderCardAction AAction)
     std::shared_ptr<TOrderActionMark> mark = TOrderActionMark::Take(orderId);
     if (!mark) {
         // The order's last action has not ended yet.
-        LoggerHandler().Debug(QStringLiteral("ORDER_CARD_ACTION_BUSY"),
-                              QStringLiteral("order %1 is being worked on; the press is ignored")
-                                  .arg(QString::number(orderId, 'f', 0)),
-                              nlohmann::ordered_json{{"orderId", orderId}});
+        LoggerHandler().Info(QStringLiteral("ORDER_CARD_ACTION_BUSY"),
+                             QStringLiteral("order %1 is being worked on; the press is ignored")
+                                 .arg(QString::number(orderId, 'f', 0)),
+                             nlohmann::ordered_json{{"orderId", orderId}});
         return;
     }
     switch (AAction) {

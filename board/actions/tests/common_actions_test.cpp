@@ -104,8 +104,8 @@ protected:
                 else
                     ClickOn(APopup->CloseButton());
             });
-        EXPECT_TRUE(CommonOrderActionsUIHandler().HandleAcceptOrder(nullptr, copy,
-                                                                    Recording(record)));
+        EXPECT_TRUE(
+            CommonOrderActionsUIHandler().HandleAcceptOrder(nullptr, copy, Recording(record)));
         EXPECT_TRUE(ProcessEventsUntil([&] { return record.Ended; }, 10000));
         TStandInSession::WaitForIdle();
         return record;
@@ -207,60 +207,60 @@ TEST_P(RequestRefusals, EachRefusalShowsItsWarning)
     // The order was accepted all the same; the other PCs hear that the request failed.
     EXPECT_EQ(ServerOrder(kOrderId)["status"], "ACCEPTED");
     ASSERT_EQ(SyncMessages.size(), 1u);
-    EXPECT_EQ(SyncMessages[0],
-              QStringLiteral(R"({"eventName":"DELIVERY_REQUEST_FAILED","orderId":%1})")
-                  .arg(kOrderId));
+    EXPECT_EQ(
+        SyncMessages[0],
+        QStringLiteral(R"({"eventName":"DELIVERY_REQUEST_FAILED","orderId":%1})").arg(kOrderId));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RequestRefusals,
-    ::testing::Values(
-        TRequestRefusal{"AgencyServerError",
-                        {{"code", "EXTERNAL_SERVER_ERROR"}},
-                        "errors.deliveries.create-error",
-                        0,
-                        false},
-        TRequestRefusal{"AgencyDoesNotKnowTheOrder",
-                        {{"code", "EXTERNAL_NOT_FOUND_RESOURCE"}},
-                        "messages.deliveryFailed.NOT_FOUND_RESOURCE",
-                        ModalResults::mrCancel,
-                        false},
-        TRequestRefusal{"NoAgencyMapped",
-                        {{"code", "NOT_FOUND_RESOURCE"},
-                         {"message", "store has no delivery agencies mapping"}},
-                        "messages.deliveryFailed.NOT_FOUND_RESOURCE",
-                        ModalResults::mrCancel,
-                        false},
-        TRequestRefusal{"SomethingElseNotFound",
-                        {{"code", "NOT_FOUND_RESOURCE"}, {"message", "no such order"}},
-                        "errors.deliveries.cannot-create",
-                        0,
-                        false},
-        TRequestRefusal{"AgencyDisabled",
-                        {{"code", "DELIVERY_AGENCY_DISABLE"}},
-                        "errors.deliveries.deliveryDisabled",
-                        0,
-                        false},
-        TRequestRefusal{"DepositRanOut",
-                        {{"reason", "INSUFFICIENT_DEPOSIT"}},
-                        "messages.deliveryRejected.INSUFFICIENT_DEPOSIT",
-                        ModalResults::mrCancel,
-                        true},
-        TRequestRefusal{"RejectedForAReasonWithoutText",
-                        {{"reason", "A_REASON_OF_TOMORROW"}},
-                        "messages.deliveryRejected.ETC",
-                        ModalResults::mrCancel,
-                        false},
-        TRequestRefusal{"AnotherCodeWithItsText",
-                        {{"code", "INVALID_AREA"}},
-                        "messages.deliveryFailed.INVALID_AREA",
-                        0,
-                        false},
-        TRequestRefusal{"AnotherCodeWithoutText",
-                        {{"code", "SOMETHING_NEW"}},
-                        "errors.deliveries.cannot-create",
-                        0,
-                        false}),
+    ::testing::Values(TRequestRefusal{"AgencyServerError",
+                                      {{"code", "EXTERNAL_SERVER_ERROR"}},
+                                      "errors.deliveries.create-error",
+                                      0,
+                                      false},
+                      TRequestRefusal{"AgencyDoesNotKnowTheOrder",
+                                      {{"code", "EXTERNAL_NOT_FOUND_RESOURCE"}},
+                                      "messages.deliveryFailed.NOT_FOUND_RESOURCE",
+                                      ModalResults::mrCancel,
+                                      false},
+                      TRequestRefusal{"NoAgencyMapped",
+                                      {{"code", "NOT_FOUND_RESOURCE"},
+                                       {"message", "store has no delivery agencies mapping"}},
+                                      "messages.deliveryFailed.NOT_FOUND_RESOURCE",
+                                      ModalResults::mrCancel,
+                                      false},
+                      TRequestRefusal{
+                          "SomethingElseNotFound",
+                          {{"code", "NOT_FOUND_RESOURCE"}, {"message", "no such order"}},
+                          "errors.deliveries.cannot-create",
+                          0,
+                          false},
+                      TRequestRefusal{"AgencyDisabled",
+                                      {{"code", "DELIVERY_AGENCY_DISABLE"}},
+                                      "errors.deliveries.deliveryDisabled",
+                                      0,
+                                      false},
+                      TRequestRefusal{"DepositRanOut",
+                                      {{"reason", "INSUFFICIENT_DEPOSIT"}},
+                                      "messages.deliveryRejected.INSUFFICIENT_DEPOSIT",
+                                      ModalResults::mrCancel,
+                                      true},
+                      TRequestRefusal{"RejectedForAReasonWithoutText",
+                                      {{"reason", "A_REASON_OF_TOMORROW"}},
+                                      "messages.deliveryRejected.ETC",
+                                      ModalResults::mrCancel,
+                                      false},
+                      TRequestRefusal{"AnotherCodeWithItsText",
+                                      {{"code", "INVALID_AREA"}},
+                                      "messages.deliveryFailed.INVALID_AREA",
+                                      0,
+                                      false},
+                      TRequestRefusal{"AnotherCodeWithoutText",
+                                      {{"code", "SOMETHING_NEW"}},
+                                      "errors.deliveries.cannot-create",
+                                      0,
+                                      false}),
     [](const ::testing::TestParamInfo<TRequestRefusal> &AInfo) {
         return std::string(AInfo.param.Name);
     });
@@ -277,7 +277,9 @@ TEST_F(AcceptFlow, ARefusedOrFailedAcceptRequestsNoRider)
         {"RefusedByThePlatform",
          {{"operation", "acceptOrder"}, {"reason", "ORDER_CANCELED_BY_CUSTOMER"}},
          "errors.orders.accept-failed"},
-        {"ServerError", {{"operationName", "acceptOrder"}, {"status", 500}}, "errors.orders.cannot-create"},
+        {"ServerError",
+         {{"operationName", "acceptOrder"}, {"status", 500}},
+         "errors.orders.cannot-create"},
     };
     for (const TCase &c : cases) {
         const auto order = SeedAndRead(json::array({AwaitingOrder()}), kOrderId);
@@ -302,13 +304,13 @@ TEST_F(AcceptFlow, ClosingThePopupOnlyAbortsTheFlow)
 
 TEST_F(AcceptFlow, AnOrderWithTwoActiveDeliveriesIsNotOffered)
 {
-    const json deliveries = json::array(
-        {{{"deliveryId", 8101}, {"status", "ALLOCATED"}, {"createdAt", -3}},
-         {{"deliveryId", 8102},
-          {"status", "ACCEPTED"},
-          {"parentDeliveryId", 8101},
-          {"additionType", "OVERLOAD"},
-          {"createdAt", -2}}});
+    const json deliveries =
+        json::array({{{"deliveryId", 8101}, {"status", "ALLOCATED"}, {"createdAt", -3}},
+                     {{"deliveryId", 8102},
+                      {"status", "ACCEPTED"},
+                      {"parentDeliveryId", 8101},
+                      {"additionType", "OVERLOAD"},
+                      {"createdAt", -2}}});
     const auto order =
         SeedAndRead(json::array({AwaitingOrder({{"deliveries", deliveries}})}), kOrderId);
     ASSERT_EQ(order->Deliveries().ActiveCount(), 2);
@@ -317,8 +319,7 @@ TEST_F(AcceptFlow, AnOrderWithTwoActiveDeliveriesIsNotOffered)
     TFlowRecord record;
     bool popupShown = false;
     TWindowWatch watch([&] { popupShown = popupShown || VisibleTopLevel<TFrmAcceptOrder>(); });
-    EXPECT_FALSE(
-        CommonOrderActionsUIHandler().HandleAcceptOrder(nullptr, copy, Recording(record)));
+    EXPECT_FALSE(CommonOrderActionsUIHandler().HandleAcceptOrder(nullptr, copy, Recording(record)));
     QCoreApplication::processEvents();
     EXPECT_FALSE(popupShown);
     EXPECT_TRUE(record.Calls.empty());
@@ -327,7 +328,8 @@ TEST_F(AcceptFlow, AnOrderWithTwoActiveDeliveriesIsNotOffered)
 // The delivery popups come later: their stand-ins answer as closed, and the flows report it.
 TEST_F(AcceptFlow, TheDeliveryPopupsStandInsAnswerAsClosed)
 {
-    const auto order = SeedAndRead(json::array({AwaitingOrder({{"status", "ACCEPTED"}})}), kOrderId);
+    const auto order =
+        SeedAndRead(json::array({AwaitingOrder({{"status", "ACCEPTED"}})}), kOrderId);
     auto copy = std::make_shared<TOrder>();
     copy->FromModel(*order, TAssignOp::aoCopy);
     std::vector<std::string> calls;

@@ -7,10 +7,10 @@
 #include "UFrmCancelOrder.h"
 #include "UFrmHideOrder.h"
 #include "UFrmRejectOrder.h"
-#include "URawByteReceiptPrinterHelpers.h"
 #include "UHandOvers.h"
 #include "ULocales.h"
 #include "UOrders.h"
+#include "URawByteReceiptPrinterHelpers.h"
 #include "USystemTimes.h"
 
 #include <gtest/gtest.h>
@@ -102,7 +102,8 @@ TEST_F(OrderEndPopups, ARejectSendsTheChosenReason)
 TEST_F(OrderEndPopups, ARejectThePlatformRefusesClosesAndAFailedOneStays)
 {
     const auto order = SeedAndRead(json::array({EndOrder(7001)}), 7001);
-    Session.Server().Control("refuse", {{"operation", "rejectOrder"}, {"reason", "ALREADY_ACCEPTED"}});
+    Session.Server().Control("refuse",
+                             {{"operation", "rejectOrder"}, {"reason", "ALREADY_ACCEPTED"}});
     WhenReady<TFrmRejectOrder>(PopupReady,
                                [](TFrmRejectOrder *APopup) { ClickOn(APopup->ConfirmButton()); });
     EXPECT_EQ(TFrmRejectOrder::Execute(nullptr, *order), ModalResults::mrCancel);
@@ -150,9 +151,8 @@ TEST_F(OrderEndPopups, ACancellationEndsTheOrderAndItsDelivery)
 {
     const json delivery = json::array(
         {{{"deliveryId", 8101}, {"status", "ALLOCATED"}, {"deliveryAgencyId", "qorvan"}}});
-    const auto order =
-        SeedAndRead(json::array({EndOrder(7001, {{"status", "ACCEPTED"}, {"deliveries", delivery}})}),
-                    7001);
+    const auto order = SeedAndRead(
+        json::array({EndOrder(7001, {{"status", "ACCEPTED"}, {"deliveries", delivery}})}), 7001);
     bool descShown = false;
     WhenReady<TFrmCancelOrder>(PopupReady, [&](TFrmCancelOrder *APopup) {
         descShown = APopup->findChild<TFendixLabel *>(QStringLiteral("lblDesc"))->isVisible();

@@ -493,6 +493,8 @@ module.exports = (state, { fail, clone, registerControl }) => {
         },
         prepareOrder: ({ conditions }, ctx) => {
             const order = orderOf(ctx, conditions.storeId, conditions.orderId);
+            // Prepared already (a rider's notification prepares it too): nothing more to do.
+            if (order.status === 'PREPARED') return clone(order);
             if (order.status !== 'ACCEPTED') throw fail('INVALID_STATUS', `the order is ${order.status}`);
             setStatus(order, 'PREPARED');
             return clone(order);

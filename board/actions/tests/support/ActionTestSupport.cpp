@@ -37,28 +37,13 @@ void OrderActionTest::TearDown()
 
 std::unique_ptr<TOrder> OrderActionTest::SeedAndRead(const json &AOrders, double AOrderId)
 {
-    Session.Server().Control("seedOrders", {{"orders", AOrders}});
-    auto order = std::make_unique<TOrder>();
-    bool done = false;
-    bool read = false;
-    order->ReadOrderAsync(
-        TStandInSession::kStoreId, AOrderId, false,
-        [&](TObject *) {
-            done = true;
-            read = true;
-        },
-        [&](TObject *, int, const TGqlErrors &, const QString &) { done = true; });
-    EXPECT_TRUE(ProcessEventsUntil([&] { return done; }, 10000));
-    EXPECT_TRUE(read) << "order " << AOrderId << " was not read";
-    return order;
+    Session.SeedOrders(AOrders);
+    return Session.ReadOrder(AOrderId);
 }
 
 json OrderActionTest::ServerOrder(double AOrderId)
 {
-    for (const json &order : Session.Server().Control("orders"))
-        if (order.value("orderId", 0.0) == AOrderId)
-            return order;
-    return json();
+    return Session.ServerOrder(AOrderId);
 }
 
 QString OrderActionTest::Toast()
