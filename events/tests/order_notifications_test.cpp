@@ -56,7 +56,8 @@ protected:
                                                {"reservedOrderDisplayTime", 0}}}));
         SystemTime()->SetTimeSpan(0);
         Clock = std::make_unique<TScopedLocalClock>(Now());
-        Handler.SetSink([this](const TOrderNotificationParams &AParams) { Sent.push_back(AParams); });
+        Handler.SetSink(
+            [this](const TOrderNotificationParams &AParams) { Sent.push_back(AParams); });
     }
     void TearDown() override
     {

@@ -38,10 +38,10 @@ void PrintTo(const TPrepareCase &ACase, std::ostream *AOut)
     *AOut << ACase.Name;
 }
 
-const json kWaitingRider = json::array(
-    {{{"deliveryId", 8401}, {"status", "ACCEPTED"}, {"deliveryAgencyId", "qorvan"}}});
-const json kNotified =
-    json::array({{{"orderPreparedNotificationHistoryId", 1}, {"orderId", 7401}, {"createdAt", -1}}});
+const json kWaitingRider =
+    json::array({{{"deliveryId", 8401}, {"status", "ACCEPTED"}, {"deliveryAgencyId", "qorvan"}}});
+const json kNotified = json::array(
+    {{{"orderPreparedNotificationHistoryId", 1}, {"orderId", 7401}, {"createdAt", -1}}});
 
 json PreparedOrder(const json &AMore)
 {
@@ -82,8 +82,9 @@ TEST_P(PrepareFlow, OnlyANotificationThatWentOutIsTold)
     EXPECT_EQ(static_cast<int>(Session.Variables("prepareOrder").size()), c.PrepareCalls);
     EXPECT_EQ(SyncMessages.size(), c.Synced ? 1u : 0u);
     if (c.Synced)
-        EXPECT_EQ(SyncMessages[0],
-                  QStringLiteral(R"({"eventName":"ORDER_PREPARE_NOTIFICATION_SUCCEED","orderId":7401})"));
+        EXPECT_EQ(
+            SyncMessages[0],
+            QStringLiteral(R"({"eventName":"ORDER_PREPARE_NOTIFICATION_SUCCEED","orderId":7401})"));
     if (c.HistoryTitleKey == nullptr) {
         EXPECT_EQ(histories.Count(), historiesBefore);
     } else {
@@ -98,26 +99,53 @@ TEST_P(PrepareFlow, OnlyANotificationThatWentOutIsTold)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PrepareFlow,
-    ::testing::Values(
-        TPrepareCase{"RiderToldInAnOrdinaryStore", false, {{"deliveries", kWaitingRider}},
-                     nullptr, 1, 0, true, "text.Orders.CurrentOrders.preparedMessageSent",
-                     "text.Orders.CurrentOrders.preparedMessageSent"},
-        TPrepareCase{"NothingToTellInAnOrdinaryStore",
-                     false,
-                     {{"deliveries", kWaitingRider}, {"orderPreparedNotificationHistories", kNotified}},
-                     nullptr, 0, 0, false, nullptr,
-                     "text.Orders.CurrentOrders.preparedNothingToNotify"},
-        TPrepareCase{"RiderToldAndMarkedInABrisdeckStore", true, {{"deliveries", kWaitingRider}},
-                     nullptr, 1, 1, true, "text.Orders.CurrentOrders.preparedMessageSentToRider",
-                     "text.Orders.CurrentOrders.preparedMessageSent"},
-        TPrepareCase{"AHallOrderOnlyMarkedInABrisdeckStore", true, {{"serveType", "HALL"}},
-                     nullptr, 0, 1, false, nullptr, "text.Orders.CurrentOrders.preparedMarked"},
-        TPrepareCase{"ANotificationRefused",
-                     false,
-                     {{"deliveries", kWaitingRider}},
-                     {{"operation", "prepareOrderForNotification"}, {"reason", "ALREADY_NOTIFIED"}},
-                     1, 0, false, nullptr,
-                     "errors.prepareOrderForNotification.ALREADY_NOTIFIED"}),
+    ::testing::Values(TPrepareCase{"RiderToldInAnOrdinaryStore",
+                                   false,
+                                   {{"deliveries", kWaitingRider}},
+                                   nullptr,
+                                   1,
+                                   0,
+                                   true,
+                                   "text.Orders.CurrentOrders.preparedMessageSent",
+                                   "text.Orders.CurrentOrders.preparedMessageSent"},
+                      TPrepareCase{"NothingToTellInAnOrdinaryStore",
+                                   false,
+                                   {{"deliveries", kWaitingRider},
+                                    {"orderPreparedNotificationHistories", kNotified}},
+                                   nullptr,
+                                   0,
+                                   0,
+                                   false,
+                                   nullptr,
+                                   "text.Orders.CurrentOrders.preparedNothingToNotify"},
+                      TPrepareCase{"RiderToldAndMarkedInABrisdeckStore",
+                                   true,
+                                   {{"deliveries", kWaitingRider}},
+                                   nullptr,
+                                   1,
+                                   1,
+                                   true,
+                                   "text.Orders.CurrentOrders.preparedMessageSentToRider",
+                                   "text.Orders.CurrentOrders.preparedMessageSent"},
+                      TPrepareCase{"AHallOrderOnlyMarkedInABrisdeckStore",
+                                   true,
+                                   {{"serveType", "HALL"}},
+                                   nullptr,
+                                   0,
+                                   1,
+                                   false,
+                                   nullptr,
+                                   "text.Orders.CurrentOrders.preparedMarked"},
+                      TPrepareCase{"ANotificationRefused",
+                                   false,
+                                   {{"deliveries", kWaitingRider}},
+                                   {{"operation", "prepareOrderForNotification"},
+                                    {"reason", "ALREADY_NOTIFIED"}},
+                                   1,
+                                   0,
+                                   false,
+                                   nullptr,
+                                   "errors.prepareOrderForNotification.ALREADY_NOTIFIED"}),
     [](const ::testing::TestParamInfo<TPrepareCase> &AInfo) {
         return std::string(AInfo.param.Name);
     });

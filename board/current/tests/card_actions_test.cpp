@@ -30,22 +30,20 @@ constexpr double kOtherOrderId = 7302;
 // A self delivery ready to depart, and an accepted order still to be requested.
 json CardOrders()
 {
-    return json::array(
-        {{{"orderId", kSelfOrderId},
-          {"orderAgencyId", "self"},
-          {"status", "ACCEPTED"},
-          {"createdAt", -10},
-          {"dropRoadAddress", "서울특별시 강남구 테헤란로 152"},
-          {"deliveries",
-           json::array({{{"deliveryId", 8301},
-                         {"deliveryType", "SELF"},
-                         {"status", "ALLOCATED"},
-                         {"createdAt", -9}}})}},
-         {{"orderId", kOtherOrderId},
-          {"orderAgencyId", "self"},
-          {"status", "ACCEPTED"},
-          {"createdAt", -5},
-          {"dropRoadAddress", "서울특별시 강남구 역삼로 3"}}});
+    return json::array({{{"orderId", kSelfOrderId},
+                         {"orderAgencyId", "self"},
+                         {"status", "ACCEPTED"},
+                         {"createdAt", -10},
+                         {"dropRoadAddress", "서울특별시 강남구 테헤란로 152"},
+                         {"deliveries", json::array({{{"deliveryId", 8301},
+                                                      {"deliveryType", "SELF"},
+                                                      {"status", "ALLOCATED"},
+                                                      {"createdAt", -9}}})}},
+                        {{"orderId", kOtherOrderId},
+                         {"orderAgencyId", "self"},
+                         {"status", "ACCEPTED"},
+                         {"createdAt", -5},
+                         {"dropRoadAddress", "서울특별시 강남구 역삼로 3"}}});
 }
 
 class CardActionTest : public BoardTest
@@ -103,7 +101,8 @@ protected:
 
 TEST_F(CardActionTest, APressWhileTheOrdersActionRunsStartsNothing)
 {
-    Session.Server().Control("delay", {{"operationName", "updateDeliveryStatus"}, {"delayMs", 300}});
+    Session.Server().Control("delay",
+                             {{"operationName", "updateDeliveryStatus"}, {"delayMs", 300}});
     const int busyBefore = Logs().Count(QStringLiteral("ORDER_CARD_ACTION_BUSY"));
     ASSERT_EQ(Card->View().Button.Action, TOrderCardAction::actDepature);
     PressButton();
@@ -126,7 +125,8 @@ TEST_F(CardActionTest, APressWhileTheOrdersActionRunsStartsNothing)
 
 TEST_F(CardActionTest, AnActionEndingAfterItsCardWasReusedLeavesTheCardAlone)
 {
-    Session.Server().Control("delay", {{"operationName", "updateDeliveryStatus"}, {"delayMs", 300}});
+    Session.Server().Control("delay",
+                             {{"operationName", "updateDeliveryStatus"}, {"delayMs", 300}});
     PressButton();
     ASSERT_EQ(Card->PresentType(), TOrderPresentType::optProcessing);
     // The list scrolled: the pooled card now shows another order.
