@@ -187,8 +187,14 @@ void TMainWindowTest::PressCardButton(const TFrameOrderDetail &ACard)
 
 void TMainWindowTest::ClickCardButton(const TFrameOrderDetail &ACard)
 {
-    if (TFendixButton *button = CardButton(ACard))
-        ClickOn(button);
+    // Through the window at the button's centre: whatever lies over the button takes the click,
+    // as it would from the mouse.
+    TFendixButton *button = CardButton(ACard);
+    if (button == nullptr)
+        return;
+    QWidget *window = button->window();
+    ASSERT_NE(window->windowHandle(), nullptr);
+    ClickWindowAt(window->windowHandle(), button->mapTo(window, button->rect().center()));
 }
 
 QString TMainWindowTest::ShownToast()

@@ -53,8 +53,8 @@ protected:
     static const TFrameOrderDetail *CardIn(TFrmMain &AMain, TOrderGroupType AGroup,
                                            double AOrderId);
     static const TFrameOrderDetail *CardOf(TFrmMain &AMain, double AOrderId);
-    // Presses the card's action button (its Clicked signal); ClickButton clicks it as the user
-    // does, which runs the popups the action opens.
+    // Presses the card's action button (its Clicked signal); ClickCardButton clicks the window
+    // at the button as the mouse does, which runs the popups the action opens.
     static void PressCardButton(const TFrameOrderDetail &ACard);
     static void ClickCardButton(const TFrameOrderDetail &ACard);
     // The text of the toast shown now (empty without one).

@@ -77,10 +77,8 @@ protected:
         const std::function<bool(TFrmAcceptOrder *)> quoted = [](TFrmAcceptOrder *APopup) {
             return Ready(APopup);
         };
-        Shoot<TFrmAcceptOrder>(QStringLiteral("accept_possible_") + ASize, quoted,
-                               accept(*order));
-        Shoot<TFrmAcceptOrder>(QStringLiteral("accept_refused_") + ASize, quoted,
-                               accept(*refused));
+        Shoot<TFrmAcceptOrder>(QStringLiteral("accept_possible_") + ASize, quoted, accept(*order));
+        Shoot<TFrmAcceptOrder>(QStringLiteral("accept_refused_") + ASize, quoted, accept(*refused));
         Session.Server().Control("delay",
                                  {{"operationName", "deliveryPossible"}, {"delayMs", 600}});
         Shoot<TFrmAcceptOrder>(
@@ -93,11 +91,11 @@ protected:
         Shoot<TFrmRejectOrder>(QStringLiteral("reject_") + ASize,
                                std::function<bool(TFrmRejectOrder *)>(Ready),
                                [&] { TFrmRejectOrder::Execute(nullptr, *order); });
-        const auto withRider = MakeOrder(ShotOrder(
-            {{"status", "ACCEPTED"},
-             {"deliveries", json::array({{{"deliveryId", 8501},
-                                          {"status", "ALLOCATED"},
-                                          {"deliveryAgencyId", "qorvan"}}})}}));
+        const auto withRider =
+            MakeOrder(ShotOrder({{"status", "ACCEPTED"},
+                                 {"deliveries", json::array({{{"deliveryId", 8501},
+                                                              {"status", "ALLOCATED"},
+                                                              {"deliveryAgencyId", "qorvan"}}})}}));
         Shoot<TFrmCancelOrder>(QStringLiteral("cancel_") + ASize,
                                std::function<bool(TFrmCancelOrder *)>(Ready),
                                [&] { TFrmCancelOrder::Execute(nullptr, *withRider); });
