@@ -48,7 +48,8 @@ protected:
     static std::vector<json> Variables(const char *AOperationName)
     {
         std::vector<json> list;
-        for (const json &text : Server->Control("gqlVariables", {{"operationName", AOperationName}}))
+        for (const json &text :
+             Server->Control("gqlVariables", {{"operationName", AOperationName}}))
             list.push_back(json::parse(text.get<std::string>()));
         return list;
     }
@@ -68,9 +69,8 @@ public:
     TMainThreadWatchdog()
     {
         FSince.start();
-        QObject::connect(&FTimer, &QTimer::timeout, [this] {
-            FLongestMs = qMax(FLongestMs, FSince.restart());
-        });
+        QObject::connect(&FTimer, &QTimer::timeout,
+                         [this] { FLongestMs = qMax(FLongestMs, FSince.restart()); });
         FTimer.start(20);
     }
     [[nodiscard]] qint64 LongestMs() const { return FLongestMs; }
@@ -144,8 +144,8 @@ TEST_P(OrderRoadTest, AcceptedPrintedRequestedToldAndShown)
 
     // The receipt reaches the printer; the print's 2 s wait never held the main thread.
     const QByteArray receipt = printer.Line.Read(5000, 300);
-    EXPECT_TRUE(receipt.contains(
-        TRawByteReceiptPrinterHelper::ToPrinterBytes(QStringLiteral("영수증]"))))
+    EXPECT_TRUE(
+        receipt.contains(TRawByteReceiptPrinterHelper::ToPrinterBytes(QStringLiteral("영수증]"))))
         << receipt.size();
     ASSERT_TRUE(ProcessEventsUntil([] { return HandOverPool().Pending() == 0; }, 10000));
     EXPECT_LT(watchdog.LongestMs(), 1500);
