@@ -47,6 +47,8 @@ protected:
     // A new order of the demo store: added on the stand-in and announced on its order room.
     double PushOrder();
     static bool OnBoard(TFrmMain &AMain, double AOrderId);
+    // The first full read has been shown and every card it places is placed.
+    static bool BoardComplete(TFrmMain &AMain);
     // The id of the demo order with that order-platform number ("DEMO-<index in the seed>").
     static double DemoOrderId(TFrmMain &AMain, const QString &AAgencyOrderId);
     // The card that shows AOrderId in AGroup, or in any group; none when no card shows it.
