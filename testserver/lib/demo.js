@@ -155,12 +155,13 @@ function attachDemo(state, registerControl, options) {
         // store a new user links to or brings over is approved at once (a real one waits for its
         // owner's or the operator's approval), so that the board opens on it.
         state.demoIdentities = true;
-        state.demoApprovesLinks = true;
+        state.approvesLinks = true;
         seedBoard(options.demoOrders);
         // A reset of the stand-in brings the demo board back too.
         const baseReset = state.reset;
         state.reset = () => {
             baseReset();
+            state.approvesLinks = true;
             seedBoard(options.demoOrders);
         };
         if (options.demoInterval > 0) setInterval(() => push(1), options.demoInterval).unref();
