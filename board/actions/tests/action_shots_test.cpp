@@ -79,8 +79,10 @@ protected:
         };
         Shoot<TFrmAcceptOrder>(QStringLiteral("accept_possible_") + ASize, quoted, accept(*order));
         Shoot<TFrmAcceptOrder>(QStringLiteral("accept_refused_") + ASize, quoted, accept(*refused));
+        // Long enough that the popup's opening has ended while the quote is still asked for,
+        // also on a busy machine.
         Session.Server().Control("delay",
-                                 {{"operationName", "deliveryPossible"}, {"delayMs", 600}});
+                                 {{"operationName", "deliveryPossible"}, {"delayMs", 2500}});
         Shoot<TFrmAcceptOrder>(
             QStringLiteral("accept_busy_") + ASize,
             [](TFrmAcceptOrder *APopup) {
