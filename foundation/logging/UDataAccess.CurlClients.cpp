@@ -15,6 +15,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <cstdint>
@@ -37,7 +38,7 @@ constexpr std::size_t kIdleHandleLimit = 16;
 // Connections the transfer thread's multi handle keeps for later transfers.
 constexpr long kConnectionCacheSize = 32;
 // Room made for a reply's headers up front (more still fit).
-constexpr std::size_t kExpectedReplyHeaders = 16;
+constexpr qsizetype kExpectedHeaderBytes = 512;
 
 struct TCurlEasyDeleter
 {
@@ -266,21 +267,22 @@ std::string_view Trimmed(std::string_view AText)
 
 size_t CollectHeader(char *AData, size_t ASize, size_t ACount, void *AUser)
 {
-    auto *headers = static_cast<THttpHeaderList *>(AUser);
+    auto *lines = static_cast<QByteArray *>(AUser);
     const std::string_view line = Trimmed(std::string_view(AData, ASize * ACount));
     if (line.substr(0, 5) == "HTTP/") {
-        headers->clear(); // a new reply (after 100-continue or a redirect) starts over
+        lines->clear(); // a new reply (after 100-continue or a redirect) starts over
     } else if (const std::size_t colon = line.find(':');
                colon != std::string_view::npos && colon > 0) {
         const std::string_view name = Trimmed(line.substr(0, colon));
         const std::string_view value = Trimmed(line.substr(colon + 1));
-        // Written once, lower-case as it is copied.
-        QByteArray lowerName(static_cast<qsizetype>(name.size()), Qt::Uninitialized);
-        char *out = lowerName.data();
-        for (const char c : name)
+        const qsizetype start = lines->size();
+        lines->resize(start + static_cast<qsizetype>(name.size() + value.size() + 2));
+        char *out = lines->data() + start;
+        for (const char c : name) // lower-case as it is copied
             *out++ = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        headers->emplace_back(std::move(lowerName),
-                              QByteArray(value.data(), static_cast<qsizetype>(value.size())));
+        *out++ = ':';
+        out = std::copy(value.begin(), value.end(), out);
+        *out = '\n';
     }
     return ASize * ACount;
 }
@@ -293,13 +295,13 @@ struct TTransfer final
           Body(Request.MaxReplyBytes.value_or(TCurlClient::DefaultMaxReplyBytes())),
           Watch{Request.Abort, Request.Progress}, OnDone(std::move(AOnDone))
     {
-        Headers.reserve(kExpectedReplyHeaders);
+        HeaderLines.reserve(kExpectedHeaderBytes);
     }
 
     THttpRequest Request; // its URL and body stay here while libcurl uses them
     std::unique_ptr<curl_slist, TSlistDeleter> RequestHeaders;
     TReplyBody Body;
-    THttpHeaderList Headers;
+    QByteArray HeaderLines; // as THttpResponse keeps them
     TTransferWatch Watch;
     char ErrorBuffer[CURL_ERROR_SIZE] = {};
     TCurlClient::TOnHttpDone OnDone;
@@ -369,7 +371,7 @@ void SetUp(CURL *ACurl, TTransfer &ATransfer, bool AIsKept)
     }
 
     ATransfer.Body.Attach(ACurl);
-    curl_easy_setopt(ACurl, CURLOPT_HEADERDATA, &ATransfer.Headers);
+    curl_easy_setopt(ACurl, CURLOPT_HEADERDATA, &ATransfer.HeaderLines);
     curl_easy_setopt(ACurl, CURLOPT_ERRORBUFFER, ATransfer.ErrorBuffer);
 }
 
@@ -444,7 +446,7 @@ THttpResponse ResponseOf(CURL *ACurl, TTransfer &ATransfer, CURLcode ACode)
     curl_easy_getinfo(ACurl, CURLINFO_RESPONSE_CODE, &status);
     response.StatusCode = static_cast<int>(status);
     response.Body = std::move(ATransfer.Body.Bytes);
-    response.Headers = std::move(ATransfer.Headers);
+    response.HeaderLines = std::move(ATransfer.HeaderLines);
     return response;
 }
 
@@ -667,9 +669,20 @@ void THttpMachinery::AtExit()
 QByteArray THttpResponse::Header(const QByteArray &AName) const
 {
     const QByteArray name = AName.toLower();
-    for (const auto &[key, value] : Headers) {
-        if (key == name)
-            return value;
+    const std::string_view lines(HeaderLines.constData(),
+                                 static_cast<std::size_t>(HeaderLines.size()));
+    for (std::size_t start = 0; start < lines.size();) {
+        std::size_t end = lines.find('\n', start);
+        if (end == std::string_view::npos)
+            end = lines.size();
+        const std::string_view line = lines.substr(start, end - start);
+        const std::size_t colon = line.find(':');
+        if (colon != std::string_view::npos
+            && line.substr(0, colon) == std::string_view(name.constData(), name.size())) {
+            const std::string_view value = line.substr(colon + 1);
+            return QByteArray(value.data(), static_cast<qsizetype>(value.size()));
+        }
+        start = end + 1;
     }
     return {};
 }
