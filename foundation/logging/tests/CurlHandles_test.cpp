@@ -1,5 +1,6 @@
 // Easy handles are kept from one request to the next (waiting calls and the transfer thread each
-// keep theirs): a request never carries anything of the one its handle served before.
+// keep theirs): a request never carries anything of the one its handle served before. And the
+// reply's headers as a response keeps them.
 
 #include "UDataAccess.CurlClients.h"
 
@@ -108,6 +109,32 @@ TEST(CurlHandlesTest, ATimeOutIsNotKeptForTheNextRequest)
     const THttpResponse second = TCurlClient::Perform(slow);
     EXPECT_TRUE(second.IsSuccess()) << second.ErrorText.toStdString();
     EXPECT_EQ(second.Body, "abc");
+}
+
+TEST(CurlHandlesTest, AReplysHeadersAreFoundByNameInAnyLetterCase)
+{
+    TTestHttpServer server;
+    server.SetHandler([](const TTestHttpServer::TRequest &) {
+        TTestHttpServer::TReply reply;
+        reply.Headers = {{"X-Mixed-Case", "a:b: c"},
+                         {"Twice", "first"},
+                         {"twice", "second"},
+                         {"X-Empty", ""},
+                         {"X-Spaced", "  inner  space  "}};
+        return reply;
+    });
+    THttpRequest request;
+    request.Url = server.BaseUrl().toUtf8() + "/headers";
+    const THttpResponse response = TCurlClient::Perform(request);
+    ASSERT_TRUE(response.IsSuccess()) << response.ErrorText.toStdString();
+    EXPECT_EQ(response.Header("x-mixed-case"), "a:b: c");
+    EXPECT_EQ(response.Header("X-MIXED-CASE"), "a:b: c");
+    EXPECT_EQ(response.Header("twice"), "first");
+    EXPECT_EQ(response.Header("x-spaced"), "inner  space");
+    EXPECT_EQ(response.Header("content-type"), "text/plain; charset=utf-8");
+    EXPECT_TRUE(response.Header("x-empty").isEmpty());
+    EXPECT_TRUE(response.Header("x-mixed").isEmpty());
+    EXPECT_TRUE(response.Header("absent").isEmpty());
 }
 
 } // namespace
