@@ -116,9 +116,10 @@ TEST(SocketIoChannel, ABlockFreedWithItsLastPayloadIsCountedOff)
         items[0].Data = builder.Take();
     }
     const qint64 bytes = TSocketIoChannel::kMaxBacklogBytes + 1;
-    block->SetReleaseHook(bytes, [weak = std::weak_ptr<TSocketIoChannel>(channel)](qint64 b) {
+    block->SetReleaseHook(bytes, [weak = std::weak_ptr<TSocketIoChannel>(channel)](
+                                     qint64 b, TJsonPayloadStorage storage) {
         if (const auto alive = weak.lock())
-            alive->Release(b);
+            alive->Release(b, std::move(storage));
     });
     block.reset();
     ASSERT_TRUE(channel->PutInbound(items, bytes));
