@@ -328,6 +328,7 @@ void TSocketIoSession::Start()
         // through a buffer of the socket's own first. Readiness is signalled once until the
         // next read, so a session that does not read (gathering, or the backlog is full) is not
         // woken again meanwhile; the end of the connection is seen by the read that meets it.
+        FIsUnbuffered = true;
         FSocket->connectToHost(endpoint.Host, endpoint.Port,
                                QIODevice::ReadWrite | QIODevice::Unbuffered);
     }
@@ -415,10 +416,14 @@ void TSocketIoSession::ReadAvailable(bool ignorePause)
                 break;
             }
         }
-        // As much as the socket has, up to a chunk; nothing means nothing more for now (the end
-        // of the connection, met by a read, arrives as the socket's error or disconnect). A
+        // As much as the socket has, up to a chunk; nothing means nothing more for now. A
         // socket closed already has nothing more.
         if (!FSocket->isReadable())
+            break;
+        // An unbuffered socket reads from the system until it has nothing more: under a flood
+        // that may never come, so after about what a buffered socket holds, the thread turns to
+        // its timers and commands, and the socket, still readable, signals again.
+        if (!ignorePause && FIsUnbuffered && FLastReadBytes >= kSocketReadBufferBytes)
             break;
         if (FState == ssUpgrading) {
             const QByteArray bytes = FSocket->read(kReadChunkBytes);
@@ -434,9 +439,10 @@ void TSocketIoSession::ReadAvailable(bool ignorePause)
             FLastReadBytes += read;
             ProcessFrames();
         }
-        Flush();
     }
     FInReadLoop = false;
+    // One hand-over for what this turn read (a long read hands over every kMaxBatchItems
+    // already): the segments that trickle in while it reads do not wake the GUI thread each.
     Flush();
     // An unbuffered socket tells the end of the connection (or a failed read) only to the read
     // that meets it, with no signal: it ends the session here, as the signal does for a

@@ -256,6 +256,7 @@ private:
     bool FIsOutputBlocked = false;
     bool FIsSocketGone = false; // the connection failed or the server closed it
     bool FInReadLoop = false;
+    bool FIsUnbuffered = false; // the plain socket: reads go straight to the system
 };
 
 // Lives on the I/O thread; the client reaches it only through the channel's commands.
