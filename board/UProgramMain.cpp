@@ -17,6 +17,7 @@
 #include "ULocales.h"
 #include "ULoggers.h"
 #include "UOrderLists.h"
+#include "UPageFirstStart.h"
 #include "UProgramInitializers.h"
 #include "UProgramRestarts.h"
 #include "USingleInstances.h"
@@ -207,12 +208,8 @@ bool SignInAtStart()
 {
     TDefaultAppSetting &settings = AppSettings().Default();
     ConvertStoredPassword();
-    if (!settings.AccountCreated()) {
-        LoggerHandler().Warn(QStringLiteral("FIRST_START_WIZARD_MISSING"),
-                             QStringLiteral("the first-start wizard is not part of this build "
-                                            "yet; the login window opens instead"));
-        return RunLoginWindow(TLoginType::ltNormal);
-    }
+    if (!settings.AccountCreated())
+        return TPageFirstStart::Execute(TFirstStartType::fstFirstRun);
     if (!settings.AutoLogin())
         return RunLoginWindow(TLoginType::ltNormal);
 
@@ -286,6 +283,8 @@ int RunProgram(int &AArgc, char **AArgv)
     ProgramInitializer().InitializeResources();
     InstallProgramSources();
     ApplyDevelopmentOptions(options);
+    // The first request's trusted certificates are ready by the time it is sent.
+    TCurlClient::PrepareTrustStore();
 
     if (!options.SkipUpdate && !PassUpdateGate())
         return 0;

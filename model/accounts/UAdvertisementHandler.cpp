@@ -9,8 +9,6 @@
 
 #include <QUrl>
 
-#include <curl/curl.h>
-
 #include <memory>
 
 namespace {
@@ -219,21 +217,14 @@ void TAdvertisementSlotList::GetImage(int ASlotId, int AAdId, QByteArray &AStrea
     const QString imageUrl = ad->adItemList().First()->GetImageUrl();
     if (!IsHttpsUrl(imageUrl))
         return;
-    const QByteArray url = QUrl(imageUrl.trimmed()).toEncoded();
-
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
-    if (!curl)
-        return;
-    TReplyBody image(kMaxImageBytes);
-    TCurlClient::ConfigureHandle(curl.get(), THttpTimeouts{10000, 22000}, nullptr);
-    curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl.get(), CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl.get(), CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_FAILONERROR, 1L);
-    image.Attach(curl.get());
+    THttpRequest request;
+    request.Url = QUrl(imageUrl.trimmed()).toEncoded();
+    request.Timeouts = THttpTimeouts{10000, 22000};
+    request.MaxReplyBytes = kMaxImageBytes;
+    THttpResponse response = TCurlClient::Perform(request);
     // A refused or failed download leaves nothing: half an image is no image.
-    if (curl_easy_perform(curl.get()) == CURLE_OK)
-        AStream = std::move(image.Bytes);
+    if (response.IsSuccess())
+        AStream = std::move(response.Body);
 }
 
 TAdvertisementSlotList &AdvertisementSlots()
