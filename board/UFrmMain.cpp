@@ -26,6 +26,7 @@
 #include "UOrders.h"
 #include "UProgramInitializers.h"
 #include "USocketEvents.h"
+#include "UStartupReports.h"
 #include "UStoreClientInfoHistories.h"
 #include "USystemTimes.h"
 #include "UTypes.Windows.h"
@@ -392,6 +393,7 @@ void TFrmMain::EndWithError(const QString &ACode, const QString &ATitleKey, cons
 
 void TFrmMain::ChooseCurrentStore()
 {
+    StartupReport::Mark("window-shown");
     FAuthorizationDeny = 0;
     TUser *user = CurrentUser();
     if (!user->LoggedIn()) {
@@ -433,6 +435,7 @@ void TFrmMain::ChooseCurrentStore()
                              QStringLiteral("the agency lists could not be read from the server; "
                                             "the shipped tables are used"));
     }
+    StartupReport::Mark("agencies-read");
 
     UmChangeCurrentStore change;
     change.StoreId = storeId;
@@ -446,6 +449,7 @@ void TFrmMain::ChooseCurrentStore()
         Terminate();
         return;
     }
+    StartupReport::Mark("store-entered");
 
     const TStore *store = user->CurrentStore();
     const TStoreUser *link = user->CurrentStoreUser();
@@ -767,6 +771,7 @@ void TFrmMain::RefreshCurrentOrders(std::function<void()> AOnCompleted)
         if (!alive.IsAlive() || generation != FStoreGeneration)
             return;
         ++FFullReadsDone;
+        StartupReport::Mark("orders-read");
         if (ASucceeded) {
             // The single reads begun on orders the list already held are over: an order that
             // left has ended and its reply never comes; one that stayed may still take its
@@ -786,11 +791,14 @@ void TFrmMain::RefreshCurrentOrders(std::function<void()> AOnCompleted)
         if (readSerial == FFullReadSerial)
             SetFullReadRunning(false);
     };
+    StartupReport::Mark("orders-requested");
     FCurrentOrders->ReadAsync(
         CurrentStoreId(),
         {TOrdersStatus::osCreated, TOrdersStatus::osAccepted, TOrdersStatus::osPrepared}, now - 1,
         now + kOneMinute, now - 1, now + 60, [finish](TObject *) { finish(true); },
         [finish](TObject *, int, const TGqlErrors &, const QString &) { finish(false); });
+    // While the server answers, the board makes the cards of its first fill.
+    FCurrentOrdersPage->PrepareCards();
 }
 
 void TFrmMain::SetFullReadRunning(bool ARunning)

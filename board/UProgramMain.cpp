@@ -22,6 +22,7 @@
 #include "UProgramRestarts.h"
 #include "USingleInstances.h"
 #include "UStackTraces.h"
+#include "UStartupReports.h"
 #include "UStoreClientInfoHistories.h"
 #include "USystemUtils.h"
 #include "UUpdateHandlers.h"
@@ -36,7 +37,6 @@
 #include <QThread>
 #include <QUrl>
 
-#include <cstdio>
 #include <mutex>
 
 namespace {
@@ -272,6 +272,10 @@ int RunProgram(int &AArgc, char **AArgv)
     QApplication app(AArgc, AArgv);
     QApplication::setApplicationName(QStringLiteral("Dalvenor"));
     const TProgramOptions options = ParseProgramOptions(QApplication::arguments());
+    if (options.ReportStartup) {
+        StartupReport::Start(&sinceStart);
+        StartupReport::Mark("application");
+    }
     const QString title = LocaleText(QStringLiteral("applicationName"));
     QApplication::setApplicationDisplayName(title);
 
@@ -285,6 +289,7 @@ int RunProgram(int &AArgc, char **AArgv)
     ApplyDevelopmentOptions(options);
     // The first request's trusted certificates are ready by the time it is sent.
     TCurlClient::PrepareTrustStore();
+    StartupReport::Mark("resources");
 
     if (!options.SkipUpdate && !PassUpdateGate())
         return 0;
@@ -295,6 +300,7 @@ int RunProgram(int &AArgc, char **AArgv)
     };
     if (!SignInAtStart())
         return 0;
+    StartupReport::Mark("signed-in");
 
     int result = 0;
     bool restart = false;
@@ -303,16 +309,15 @@ int RunProgram(int &AArgc, char **AArgv)
         main.setWindowTitle(title);
         instance.OnActivateRequested = [] { WindowMessages::Send(UmActivateMainWindow()); };
         if (options.ReportStartup) {
-            main.OnOrdersRescanned = [&main, &sinceStart, reported = false](double) mutable {
-                if (reported || main.FullReadsDone() == 0)
+            main.OnOrdersRescanned = [&main](double) {
+                if (main.FullReadsDone() == 0)
                     return;
-                reported = true;
+                StartupReport::Mark("board-built");
                 main.repaint(); // painted before the figure is taken
-                std::printf("BOARD_PAINTED %d %lld\n", main.CurrentOrders().Count(),
-                            static_cast<long long>(sinceStart.elapsed()));
-                std::fflush(stdout);
+                StartupReport::BoardPainted(main.CurrentOrders().Count());
             };
         }
+        StartupReport::Mark("window-built");
         main.show();
         result = QApplication::exec();
         restart = main.RestartRequested();
