@@ -845,7 +845,20 @@ void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId)
 {
     TOrder *order = FCurrentOrders->GetOrder(AOrderId);
     if (order && order->IsProcessing()) {
-        RescanCurrentOrders(0);
+        ScheduleRescan(0);
+        return;
+    }
+    // One read per order at a time: a later ask waits for the running read and reads once more
+    // after it, whatever number of asks came meanwhile.
+    const QString asked = AQueryId.isEmpty() ? QStringLiteral("order.gql") : AQueryId;
+    for (auto &[id, running] : FSingleReads) {
+        if (running.OrderId != AOrderId)
+            continue;
+        if (!running.ReadAgain)
+            running.AgainQuery = asked;
+        else if (running.AgainQuery != asked)
+            running.AgainQuery = QStringLiteral("order.gql");
+        running.ReadAgain = true;
         return;
     }
     const quint64 readId = ++FNextReadId;
@@ -873,12 +886,15 @@ void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId)
             // A full read ended this read, but the order stayed on the board and took this
             // answer where it was the later state: its card follows.
             if (ASucceeded && generation == FStoreGeneration && FCurrentOrders->Exists(AOrderId))
-                RescanCurrentOrders(AOrderId);
+                ScheduleRescan(AOrderId);
             return;
         }
         TSingleRead read = std::move(found->second);
         FSingleReads.erase(found);
         const bool listReplaced = read.ListGeneration != FListGeneration;
+        // The asks folded into this read are read now; a full read that ended after them
+        // brought what they announced already.
+        const bool readAgain = read.ReadAgain && !listReplaced && !FTerminating;
         if (ASucceeded && read.NewOrder) {
             // A full read that already brought this order wins over the single read.
             if (!FCurrentOrders->Exists(read.OrderId)) {
@@ -894,11 +910,13 @@ void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId)
         }
         if (!ASucceeded) {
             // A failed read adds nothing: a blank order on the board would be worse than none.
-            RescanCurrentOrders(0);
+            ScheduleRescan(0);
             ShowWarningToast(QStringLiteral("errors.orders.read-error"));
-            return;
+        } else {
+            ScheduleRescan(listReplaced ? 0 : read.OrderId);
         }
-        RescanCurrentOrders(listReplaced ? 0 : read.OrderId);
+        if (readAgain)
+            RefreshOneOrder(read.OrderId, read.AgainQuery);
     };
     try {
         order->ReadOrderAsync(
@@ -1004,6 +1022,23 @@ void TFrmMain::NewOrderTimerFired()
     RescanCurrentOrders(0);
     if (FAcceptableOrderCount > 0 && AppSettings().Default().EnableSoundOrderCreated())
         PlayEventSound(TSoundEffectType::sftOrderCreated);
+}
+
+void TFrmMain::ScheduleRescan(double ATargetOrderId)
+{
+    // Replies for several orders in one turn refill every card; for one order, only its card.
+    if (FRescanPending) {
+        if (FRescanTarget != ATargetOrderId)
+            FRescanTarget = 0;
+        return;
+    }
+    FRescanPending = true;
+    FRescanTarget = ATargetOrderId;
+    CallLater(this, [this] {
+        FRescanPending = false;
+        if (!FTerminating)
+            RescanCurrentOrders(FRescanTarget);
+    });
 }
 
 void TFrmMain::RescanCurrentOrders(double ATargetOrderId)
