@@ -845,7 +845,7 @@ void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId)
 {
     TOrder *order = FCurrentOrders->GetOrder(AOrderId);
     if (order && order->IsProcessing()) {
-        ScheduleRescan(0);
+        RescanCurrentOrders(0);
         return;
     }
     // One read per order at a time: a later ask waits for the running read and reads once more
@@ -886,7 +886,7 @@ void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId)
             // A full read ended this read, but the order stayed on the board and took this
             // answer where it was the later state: its card follows.
             if (ASucceeded && generation == FStoreGeneration && FCurrentOrders->Exists(AOrderId))
-                ScheduleRescan(AOrderId);
+                RescanCurrentOrders(AOrderId);
             return;
         }
         TSingleRead read = std::move(found->second);
@@ -910,10 +910,10 @@ void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId)
         }
         if (!ASucceeded) {
             // A failed read adds nothing: a blank order on the board would be worse than none.
-            ScheduleRescan(0);
+            RescanCurrentOrders(0);
             ShowWarningToast(QStringLiteral("errors.orders.read-error"));
         } else {
-            ScheduleRescan(listReplaced ? 0 : read.OrderId);
+            RescanCurrentOrders(listReplaced ? 0 : read.OrderId);
         }
         if (readAgain)
             RefreshOneOrder(read.OrderId, read.AgainQuery);
@@ -1022,23 +1022,6 @@ void TFrmMain::NewOrderTimerFired()
     RescanCurrentOrders(0);
     if (FAcceptableOrderCount > 0 && AppSettings().Default().EnableSoundOrderCreated())
         PlayEventSound(TSoundEffectType::sftOrderCreated);
-}
-
-void TFrmMain::ScheduleRescan(double ATargetOrderId)
-{
-    // Replies for several orders in one turn refill every card; for one order, only its card.
-    if (FRescanPending) {
-        if (FRescanTarget != ATargetOrderId)
-            FRescanTarget = 0;
-        return;
-    }
-    FRescanPending = true;
-    FRescanTarget = ATargetOrderId;
-    CallLater(this, [this] {
-        FRescanPending = false;
-        if (!FTerminating)
-            RescanCurrentOrders(FRescanTarget);
-    });
 }
 
 void TFrmMain::RescanCurrentOrders(double ATargetOrderId)

@@ -116,7 +116,6 @@ private:
     void SetFullReadRunning(bool ARunning);
     TLResult ShowCurrentOrderMenu();
     void RescanCurrentOrders(double ATargetOrderId);
-    void ScheduleRescan(double ATargetOrderId);
     // The reminder fell due: recount, and sound it while orders still await acceptance.
     void NewOrderTimerFired();
     void ShowAutoCompletedOrders(double AOrderId);
@@ -190,10 +189,6 @@ private:
     };
     std::map<quint64, TSingleRead> FSingleReads;
     quint64 FNextReadId = 0;
-    // The board is rescanned once for the replies of an event-loop turn: a flood of live events
-    // would otherwise rescan the whole board for each of them.
-    bool FRescanPending = false;
-    double FRescanTarget = 0;
     // The round of quote reads (a full read or a store switch starts a new one) and the orders
     // whose quote is being read in it.
     quint64 FQuoteRound = 0;
