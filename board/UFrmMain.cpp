@@ -856,6 +856,19 @@ void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId)
         RescanCurrentOrders(0);
         return;
     }
+    // One read per order at a time: a later ask waits for the running read and reads once more
+    // after it, whatever number of asks came meanwhile.
+    const QString asked = AQueryId.isEmpty() ? QStringLiteral("order.gql") : AQueryId;
+    for (auto &[id, running] : FSingleReads) {
+        if (running.OrderId != AOrderId)
+            continue;
+        if (!running.ReadAgain)
+            running.AgainQuery = asked;
+        else if (running.AgainQuery != asked)
+            running.AgainQuery = QStringLiteral("order.gql");
+        running.ReadAgain = true;
+        return;
+    }
     const quint64 readId = ++FNextReadId;
     TSingleRead &read = FSingleReads[readId];
     read.OrderId = AOrderId;
@@ -887,6 +900,9 @@ void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId)
         TSingleRead read = std::move(found->second);
         FSingleReads.erase(found);
         const bool listReplaced = read.ListGeneration != FListGeneration;
+        // The asks folded into this read are read now; a full read that ended after them
+        // brought what they announced already.
+        const bool readAgain = read.ReadAgain && !listReplaced && !FTerminating;
         if (ASucceeded && read.NewOrder) {
             // A full read that already brought this order wins over the single read.
             if (!FCurrentOrders->Exists(read.OrderId)) {
@@ -904,9 +920,11 @@ void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId)
             // A failed read adds nothing: a blank order on the board would be worse than none.
             RescanCurrentOrders(0);
             ShowWarningToast(QStringLiteral("errors.orders.read-error"));
-            return;
+        } else {
+            RescanCurrentOrders(listReplaced ? 0 : read.OrderId);
         }
-        RescanCurrentOrders(listReplaced ? 0 : read.OrderId);
+        if (readAgain)
+            RefreshOneOrder(read.OrderId, read.AgainQuery);
     };
     try {
         order->ReadOrderAsync(

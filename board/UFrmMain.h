@@ -189,6 +189,10 @@ private:
         double OrderId = 0;
         quint64 ListGeneration = 0;
         std::unique_ptr<TOrder> NewOrder; // the order read when the list did not hold it yet
+        // Asks for the same order while this read runs are folded into one more read after it
+        // (its reply may predate what they announced); the document covers all of them.
+        bool ReadAgain = false;
+        QString AgainQuery;
     };
     std::map<quint64, TSingleRead> FSingleReads;
     quint64 FNextReadId = 0;

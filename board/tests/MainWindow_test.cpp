@@ -289,6 +289,52 @@ TEST_F(MainWindowServerTest, PartialReadsMergeAndNeverHoldTheBoardBack)
     EXPECT_TRUE(ProcessEventsUntil([&] { return main.FullReadsDone() == fullReads + 1; }));
 }
 
+// Live events ask for the same order again and again: while its read runs the asks are folded
+// into one more read after it, which covers every part they named.
+TEST_F(MainWindowServerTest, AsksForAnOrderBeingReadFoldIntoOneReadAfterIt)
+{
+    SignIn();
+    TFrmMain main;
+    StartWindow(main);
+    const double known = main.CurrentOrders().First()->GetOrderId();
+    const auto reads = [&](const char *AOperation) {
+        int count = 0;
+        for (const auto &text : Server->Control("gqlVariables", {{"operationName", AOperation}}))
+            count += json::parse(text.get<std::string>()).value("id", 0.0) == known ? 1 : 0;
+        return count;
+    };
+    const int whole = reads("order");
+    const int statuses = reads("orderStatuses");
+    const int deliveries = reads("orderDeliveries");
+
+    Server->Control("delay", {{"operationName", "orderStatuses"}, {"delayMs", 400}});
+    for (const char *query : {"order_statuses.gql", "order_statuses.gql", "order_deliveries.gql",
+                              "order_statuses.gql"}) {
+        UmRefreshOrders ask;
+        ask.OrderId = known;
+        ask.QueryId = QString::fromLatin1(query);
+        WindowMessages::Send(ask);
+    }
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !main.RefreshingOneOrder(); }));
+    ASSERT_TRUE(ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; }));
+    EXPECT_EQ(reads("orderStatuses"), statuses + 1) << "the first ask is read at once";
+    EXPECT_EQ(reads("orderDeliveries"), deliveries) << "folded into the whole order";
+    EXPECT_EQ(reads("order"), whole + 1) << "the asks of other parts read the whole order once";
+
+    // Asks for the same part are read again with that part alone.
+    Server->Control("delay", {{"operationName", "orderDeliveries"}, {"delayMs", 400}});
+    for (int i = 0; i < 3; ++i) {
+        UmRefreshOrders ask;
+        ask.OrderId = known;
+        ask.QueryId = QStringLiteral("order_deliveries.gql");
+        WindowMessages::Send(ask);
+    }
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !main.RefreshingOneOrder(); }));
+    EXPECT_EQ(reads("orderDeliveries"), deliveries + 2);
+    EXPECT_EQ(reads("order"), whole + 1);
+    EXPECT_TRUE(main.CurrentOrders().Exists(known));
+}
+
 TEST_F(MainWindowServerTest, ASingleReadOutlivedByAStoreSwitchIsDropped)
 {
     SignIn();

@@ -4,7 +4,9 @@
 #include "CapturingLogger.h"
 #include "MainWindowDouble.h"
 #include "ManualDueClock.h"
+#include "NotificationTests.h"
 #include "UConvertUtils.h"
+#include "UFrmToastMessage.h"
 #include "USocketEvents.h"
 #include "UTypes.Messages.h"
 
@@ -253,20 +255,34 @@ TEST_F(SocketEventDispatch, AFailingHandlerLogsAndRereadsEverything)
 // burst the next failure reloads again.
 TEST_F(SocketEventDispatch, ABurstOfFailuresReloadsOnce)
 {
+    TKitMainForm mainForm;
     TManualDueClock due;
+    // The toast of each failure is taken away at once: a failure that toasts again makes a new
+    // one.
+    int toasts = 0;
+    const auto takeToast = [&toasts] {
+        if (TFrmToastMessage::Instance()) {
+            ++toasts;
+            TFrmToastMessage::FreeToast();
+        }
+    };
     for (int i = 0; i < 20; ++i) {
         Dispatcher.HandleSocketEvent(
             QStringLiteral("ORDER_INFO"), QStringLiteral("ORDER_MEMO_UPDATE"),
             PayloadOf(QStringLiteral(R"({"orderId":%1,"storeId":[1]})").arg(900 + i)));
+        takeToast();
         due.Advance(200);
     }
     EXPECT_EQ(Logs.Logger().Count(QStringLiteral("MODEL_GQL_ERROR")), 20);
     EXPECT_EQ(Boards.size(), 1u);
     EXPECT_EQ(Details.size(), 20u);
+    EXPECT_EQ(toasts, 1);
     due.Advance(60 * 1000);
     Dispatcher.HandleSocketEvent(QStringLiteral("STORE_INFO"), QStringLiteral("STORE_APPROVE"),
                                  PayloadOf(QStringLiteral(R"({"storeId":{}})")));
+    takeToast();
     EXPECT_EQ(Boards.size(), 2u);
+    EXPECT_EQ(toasts, 2);
 }
 
 } // namespace
