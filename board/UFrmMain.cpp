@@ -13,6 +13,7 @@
 #include "UFendixScaling.h"
 #include "UFendixScreens.h"
 #include "UFrameCurrentOrders.h"
+#include "UFrmAlarmMessages.h"
 #include "UFrmOrderFinishedAutoCompleted.h"
 #include "UFrmPopupMessage.h"
 #include "UFrmShowUpdates.h"
@@ -79,6 +80,7 @@ TFrmMain::TFrmMain(QWidget *AParent)
     // pages are shown before it on its first show, and they scale with it, not by themselves
     // first and then once more with it.
     SetMainForm(this);
+    FAlarmMessages = std::make_unique<TAlarmMessages>(this);
     BuildControls();
 
     FSocket->SetName(QStringLiteral("Socket"));
@@ -105,6 +107,7 @@ TFrmMain::~TFrmMain()
     FSocket->OnSocketIoEvent = nullptr;
     FSocket->OnSocketIoError = nullptr;
     FSocket.reset();
+    FAlarmMessages.reset();
     FSingleReads.clear();
     // A read cut short by the window's end must not leave the live events held.
     if (FFullReadRunning)
@@ -220,9 +223,9 @@ void TFrmMain::RegisterMessages()
                         UmRefreshLeftMenu>("page switching and the left menu");
     LogNotBuiltMessages<UmRefreshNotices, UmShowNotice, UmRefreshBannerNotices,
                         UmSetNotificationIcon>("the notices");
-    LogNotBuiltMessages<UmAddAlarm, UmRemoveAlarm, UmOrderNotification, UmCloseChildForms,
-                        UmRefreshPopups, UmUpdateNewRiderMessages, UmShowDeliveryAgency,
-                        UmRefreshDeliveryAgencyInfo>("the alarms and popups");
+    LogNotBuiltMessages<UmOrderNotification, UmCloseChildForms, UmRefreshPopups,
+                        UmShowDeliveryAgency, UmRefreshDeliveryAgencyInfo>("the alarms and popups");
+    RegisterNoticeMessages();
     HandleUpdateNotices(FReceiver, this);
     FReceiver.On<UmRestartApplication>([this](UmRestartApplication &) { RestartApplication(); });
     LogNotBuiltMessages<UmCloseApplication, UmAccessTokenExpired, UmRefreshTokenExpired, UmLogOut,
@@ -230,6 +233,27 @@ void TFrmMain::RegisterMessages()
     LogNotBuiltMessages<UmMonitorChanged, UmShowAdvertisements, UmReinitializeCid,
                         UmAddWidgetMessage, UmStartFlashing, UmStopFlashing>(
         "screens, caller ID and attention signals");
+}
+
+// ---- The live events' notices ---------------------------------------------------------------
+
+void TFrmMain::RegisterNoticeMessages()
+{
+    FReceiver.On<UmAddAlarm>([this](UmAddAlarm &AMsg) {
+        if (!FTerminating)
+            FAlarmMessages->AddAlarm(AMsg);
+    });
+    FReceiver.On<UmRemoveAlarm>([this](UmRemoveAlarm &AMsg) {
+        FAlarmMessages->RemoveAlarm(AMsg.AlarmId, AMsg.Identifier);
+    });
+    FReceiver.On<UmUpdateNewRiderMessages>([this](UmUpdateNewRiderMessages &AMsg) {
+        const auto found =
+            std::find(FNewRiderMessages.begin(), FNewRiderMessages.end(), AMsg.DeliveryId);
+        if (AMsg.IsNew && found == FNewRiderMessages.end())
+            FNewRiderMessages.push_back(AMsg.DeliveryId);
+        else if (!AMsg.IsNew && found != FNewRiderMessages.end())
+            FNewRiderMessages.erase(found);
+    });
 }
 
 void TFrmMain::showEvent(QShowEvent *AEvent)
@@ -403,8 +427,10 @@ void TFrmMain::ChooseCurrentStore()
         return;
     }
     FReconnectingSocket = false;
-    // A new sign-in period: nothing queued in the last one is dispatched.
+    // A new sign-in period: nothing queued in the last one is dispatched or shown.
     FlushEventQueues();
+    FAlarmMessages->ClearAlarm();
+    FNewRiderMessages.clear();
     ClearStoreData();
     user->SetCurrentStore(nullptr);
     if (user->StoreUserList().Count() == 0) {
@@ -543,6 +569,8 @@ TLResult TFrmMain::RefreshCurrentStore(const TCurrentStoreParams &AParams)
             // The old store's queued events never reach the new store's board (nor raise its
             // popups or sounds); re-entering the same store keeps them.
             FlushEventQueues();
+            FAlarmMessages->ClearAlarm();
+            FNewRiderMessages.clear();
             if (previousStoreId != 0 && FSocket->Connected() && AParams.RejoinSocketRooms)
                 LeaveStoreRooms(previousStoreId);
         }

@@ -13,12 +13,14 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 class QScrollArea;
 class QWidget;
 class TFendixLabel;
 class TFendixPanel;
 class TOrder;
+class TAlarmMessages;
 class TFrameCurrentOrders;
 class TOrderList;
 class TSocketIoClient;
@@ -52,6 +54,10 @@ public:
     [[nodiscard]] int FullReadsDone() const { return FFullReadsDone; }
     // The namespaces joined since the last connect, all four.
     [[nodiscard]] bool AllNamespacesJoined() const;
+    // The alarm stack in the top-right corner.
+    [[nodiscard]] TAlarmMessages &AlarmMessages() { return *FAlarmMessages; }
+    // The deliveries with a rider's message not read yet.
+    [[nodiscard]] const std::vector<double> &NewRiderMessages() const { return FNewRiderMessages; }
 
     // Ends the program (the message loop ends once the current message is handled).
     void Terminate();
@@ -79,6 +85,8 @@ private:
     // Keeps the scaled window inside its monitor's work area (first show).
     void FitToWorkArea();
     void RegisterMessages();
+    // The messages of the live events' notices: alarms and rider messages.
+    void RegisterNoticeMessages();
     // Handlers that only log that AWhere is not built yet.
     template <class... TMsgs> void LogNotBuiltMessages(const char *AWhere);
 
@@ -131,6 +139,9 @@ private:
     void CheckUpdatesAfterReconnect();
 
     TWindowMessageReceiver FReceiver;
+    // Made before the content and destroyed first: its alarms are children of this window.
+    std::unique_ptr<TAlarmMessages> FAlarmMessages;
+    std::vector<double> FNewRiderMessages;
     TNewOrderTimer FNewOrderTimer{[this] { NewOrderTimerFired(); }};
     std::unique_ptr<TOrderList> FCurrentOrders;
     std::unique_ptr<TSocketIoClient> FSocket;

@@ -4,6 +4,9 @@
 // through these controls (POST /control/<name>, JSON body):
 //   socketio.emit        {namespace, event, data, room?, times?}  emit (times copies, in order)
 //   socketio.emitList    {namespace, room?, events: [{event, data}]}
+//   socketio.emitFixture {event, room?, data?, times?}  emit the event's fixture
+//                        (fixtures/events.json) in its namespace; data's keys replace the
+//                        fixture's; room defaults to the demo store 101
 //   socketio.received    {clear?}                  what the clients emitted, in order
 //   socketio.clients     {}                        connected sockets with namespace and rooms
 //   socketio.expireToken {token}                   namespace connects with it are refused
@@ -16,6 +19,11 @@
 //   socketio.reset       {}                        close every connection, forget the above
 
 const { Server } = require('socket.io');
+const fs = require('fs');
+const path = require('path');
+
+// One payload for every live event the program handles, as the server sends it.
+const EVENT_FIXTURES = JSON.parse(fs.readFileSync(path.join(__dirname, 'fixtures', 'events.json'), 'utf8'));
 
 const NAMESPACES = ['ORDER_INFO', 'STORE_INFO', 'NOTICE', 'CLIENT_MESSAGE'];
 
@@ -80,6 +88,17 @@ function attach(httpServer, { pingInterval, pingTimeout, registerControl }) {
         const to = target(body);
         for (let i = 0; i < times; i++) to.emit(String(body.event), body.data);
         return { sent: times };
+    });
+
+    registerControl('socketio.emitFixture', (body) => {
+        const fixture = EVENT_FIXTURES[String(body.event)];
+        if (!fixture) throw new Error(`no fixture for the event ${body.event}`);
+        const data = Object.assign({}, fixture.data, body.data || {});
+        const room = body.room !== undefined && body.room !== null ? body.room : 101;
+        const times = Number.isInteger(body.times) && body.times > 0 ? body.times : 1;
+        const to = io.of('/' + fixture.namespace).to(String(room));
+        for (let i = 0; i < times; i++) to.emit(String(body.event), data);
+        return { sent: times, namespace: fixture.namespace, data };
     });
 
     registerControl('socketio.emitList', (body) => {

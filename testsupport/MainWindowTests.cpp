@@ -22,8 +22,10 @@ using json = nlohmann::ordered_json;
 
 void TMainWindowTest::SetUpTestSuite()
 {
-    Home = std::make_unique<QTemporaryDir>();
-    // Before anything reads the data folder: the program's files go to the test's own.
+    // One data folder for the process, made before anything reads it: the program's files go
+    // to the test's own, and the settings, read once for the process, stay on its file.
+    if (!Home)
+        Home = std::make_unique<QTemporaryDir>();
     qputenv("XDG_DATA_HOME", Home->path().toUtf8());
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     Logs = std::make_unique<TScopedCapturingLogger>();
@@ -66,6 +68,13 @@ void TMainWindowTest::WriteSettingsFixture()
                              {"user-id", kFixtureLoginId.toStdString()},
                              {"user-password", kFixturePasswordDigest.toStdString()}}}};
     file.write(QByteArray::fromStdString(settings.dump(4)));
+    file.close();
+    // Settings an earlier suite of the process has read already take the same values.
+    TDefaultAppSetting &loaded = AppSettings().Default();
+    loaded.SetAccountCreated(true);
+    loaded.SetAutoLogin(true);
+    loaded.SetUserId(kFixtureLoginId);
+    loaded.SetPassword(kFixturePasswordDigest);
 }
 
 void TMainWindowTest::SignIn()

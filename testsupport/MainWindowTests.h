@@ -1,9 +1,10 @@
 #pragma once
 
 // The signed-in main window on the stand-in, for the window test kit (WindowTests.h): a test
-// fixture whose suite runs one stand-in, the program's data folder in a temporary folder and
-// the program's logger captured; each test starts on a reset stand-in, signs in as the start
-// does and shows or starts the main window on the demo store.
+// fixture whose suite runs one stand-in, the program's data folder in a temporary folder (one for
+// the process, as the settings are read once) and the program's logger captured; each test
+// starts on a reset stand-in, signs in as the start does and shows or starts the main window on
+// the demo store.
 
 #include "CapturingLogger.h"
 #include "TestServer.h"

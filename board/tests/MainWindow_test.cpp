@@ -177,6 +177,30 @@ TEST_F(MainWindowServerTest, StartsSignedInFromTheSettingsChoosesTheStoreJoinsAn
     EXPECT_TRUE(CurrentUser()->LoggedIn());
 }
 
+// A user whose only store link still waits for approval gets that store, without its board:
+// no orders are read and only the store's own rooms are joined (the order rooms wait for the
+// approval); the window turns to the store administration page.
+TEST_F(MainWindowServerTest, AStoreWhoseLinkAwaitsApprovalOpensWithoutTheBoard)
+{
+    Server->Control("seed", {{"storeUsers", json::array({{{"userId", 1},
+                                                          {"storeId", kBoardStoreId},
+                                                          {"status", "CREATED"},
+                                                          {"createdAt", 1709251200000},
+                                                          {"updatedAt", 1709251200000}}})}});
+    SignIn();
+    TFrmMain main;
+    main.ChooseCurrentStore();
+    ASSERT_NE(CurrentUser()->CurrentStore(), nullptr);
+    EXPECT_EQ(CurrentUser()->CurrentStore()->GetStoreId(), kBoardStoreId);
+    EXPECT_TRUE(WaitForRooms(kBoardStoreId, {"STORE_INFO", "NOTICE"}));
+    const auto unhandled = UnhandledMessages();
+    EXPECT_NE(std::find(unhandled.begin(), unhandled.end(), QStringLiteral("UmShowManageStores")),
+              unhandled.end())
+        << DumpLogs();
+    EXPECT_EQ(main.FullReadsDone(), 0);
+    EXPECT_EQ(main.CurrentOrders().Count(), 0);
+}
+
 // Shown, the window is scaled to its monitor: no part of the board lies below the screen's edge.
 TEST_F(MainWindowServerTest, TheShownWindowFitsTheHeightOfItsScreen)
 {
@@ -485,6 +509,11 @@ TEST_F(MainWindowServerTest, TheNewOrderSoundRepeatsWhileOrdersAwaitAcceptance)
     const int waiting = main.AcceptableOrderCount();
     PushOrder();
     ASSERT_TRUE(ProcessEventsUntil([&] { return main.AcceptableOrderCount() == waiting + 1; }));
+    // The new order's status popup sounded once on its arrival; what follows is the reminder.
+    EXPECT_EQ(
+        std::count(sounds.Played.begin(), sounds.Played.end(), TSoundEffectType::sftOrderCreated),
+        1);
+    sounds.Played.clear();
     EXPECT_EQ(reminder.DueAtMs(), 110000);
     EXPECT_EQ(at(60000), 0U);
     EXPECT_EQ(at(110000), 1U);

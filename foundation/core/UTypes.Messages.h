@@ -318,9 +318,6 @@ struct UmShowCreateOrderMenu final : TWindowMessage<WindowMessageIds::UmShowCrea
 struct UmShowCurrentOrderMenu final : TWindowMessage<WindowMessageIds::UmShowCurrentOrderMenu>
 {
 };
-struct UmShowSettingsMenu final : TWindowMessage<WindowMessageIds::UmShowSettingsMenu>
-{
-};
 struct UmShowStoreProducts final
     : TWindowMessage<WindowMessageIds::UmShowStoreProducts, TStoreProductGroupParams>
 {
@@ -512,6 +509,10 @@ struct UmShowOrderProductsPicker final
 };
 struct UmShowCompletedOrderMenu final
     : TWindowMessage<WindowMessageIds::UmShowCompletedOrderMenu, TIndexParams>
+{
+};
+// Index: the settings page's tab.
+struct UmShowSettingsMenu final : TWindowMessage<WindowMessageIds::UmShowSettingsMenu, TIndexParams>
 {
 };
 struct UmShowStoreDepositMenu final
