@@ -60,9 +60,16 @@ protected:
 
     std::shared_ptr<TOutcome> Run(const TGqlOperation &AOperation)
     {
+        return Run(AOperation,
+                   TGqlReadResult([this](const json &AResult) { Record.Read = AResult; }));
+    }
+    // Runs the operation with the read form ARead and waits for its outcome.
+    template <typename TRead>
+    std::shared_ptr<TOutcome> Run(const TGqlOperation &AOperation, TRead ARead)
+    {
         auto outcome = std::make_shared<TOutcome>();
         RunGqlOperationAsync(
-            &Record, AOperation, [this](const json &AResult) { Record.Read = AResult; },
+            &Record, AOperation, std::move(ARead),
             [outcome](TObject *) { outcome->Completed = true; },
             [outcome](TObject *, int AStatus, const TGqlErrors &AErrors, const QString &AContent) {
                 EXPECT_EQ(AStatus, 0);
@@ -150,16 +157,9 @@ TEST_F(GqlOperationsTest, IsSuccessDecidesAMutationAndTheReasonBecomesTheCode)
 
 TEST_F(GqlOperationsTest, AReadThatThrowsIsLoggedAndReportedAsAClientException)
 {
-    auto outcome = std::make_shared<TOutcome>();
-    RunGqlOperationAsync(
-        &Record, Terms(false), [](const json &) { throw Exception(QStringLiteral("bad shape")); },
-        [outcome](TObject *) { outcome->Completed = true; },
-        [outcome](TObject *, int, const TGqlErrors &AErrors, const QString &AContent) {
-            outcome->Failed = true;
-            outcome->Errors = AErrors;
-            outcome->Content = AContent;
-        });
-    ASSERT_TRUE(ProcessEventsUntil([&] { return outcome->Completed || outcome->Failed; }));
+    auto outcome =
+        Run(Terms(false),
+            TGqlReadResult([](const json &) { throw Exception(QStringLiteral("bad shape")); }));
     ASSERT_TRUE(outcome->Failed);
     ASSERT_EQ(outcome->Errors.Count(), 1);
     EXPECT_EQ(outcome->Errors.GetError(0).Code, QStringLiteral("CLIENT_EXCEPTION"));
@@ -185,7 +185,6 @@ TEST_F(GqlOperationsTest, TheTextFormReadsTheResultAwayFromTheMainThread)
         Server->Control(
             "fail", {{"status", 200}, {"body", R"({"data":{"termsAndPolicies":)" + result + "}}"}});
         auto seen = std::make_shared<TSeen>();
-        auto outcome = std::make_shared<TOutcome>();
         TGqlReadText read{[seen, fails](std::string_view AText) -> std::function<void()> {
             seen->Text = std::string(AText);
             seen->PreparedOn = QThread::currentThread();
@@ -193,15 +192,7 @@ TEST_F(GqlOperationsTest, TheTextFormReadsTheResultAwayFromTheMainThread)
                 throw Exception(QStringLiteral("bad shape"));
             return [seen] { seen->AppliedOn = QThread::currentThread(); };
         }};
-        RunGqlOperationAsync(
-            &Record, Terms(false), std::move(read),
-            [outcome](TObject *) { outcome->Completed = true; },
-            [outcome](TObject *, int, const TGqlErrors &AErrors, const QString &AContent) {
-                outcome->Failed = true;
-                outcome->Errors = AErrors;
-                outcome->Content = AContent;
-            });
-        ASSERT_TRUE(ProcessEventsUntil([&] { return outcome->Completed || outcome->Failed; }));
+        auto outcome = Run(Terms(false), std::move(read));
         EXPECT_EQ(seen->Text, result);
         EXPECT_NE(seen->PreparedOn, nullptr);
         EXPECT_NE(seen->PreparedOn, QThread::currentThread());
