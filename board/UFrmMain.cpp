@@ -24,6 +24,7 @@
 #include "ULoggers.h"
 #include "UOrderAgencies.h"
 #include "UOrderLists.h"
+#include "UOrderNotificationHandlers.h"
 #include "UOrders.h"
 #include "UProgramInitializers.h"
 #include "USocketEvents.h"
@@ -109,6 +110,7 @@ TFrmMain::~TFrmMain()
     FSocket.reset();
     FAlarmMessages.reset();
     FSingleReads.clear();
+    OrderNotificationHandler().StopNotification();
     // A read cut short by the window's end must not leave the live events held.
     if (FFullReadRunning)
         SetFullReadRunning(false);
@@ -223,8 +225,8 @@ void TFrmMain::RegisterMessages()
                         UmRefreshLeftMenu>("page switching and the left menu");
     LogNotBuiltMessages<UmRefreshNotices, UmShowNotice, UmRefreshBannerNotices,
                         UmSetNotificationIcon>("the notices");
-    LogNotBuiltMessages<UmOrderNotification, UmCloseChildForms, UmRefreshPopups,
-                        UmShowDeliveryAgency, UmRefreshDeliveryAgencyInfo>("the alarms and popups");
+    LogNotBuiltMessages<UmCloseChildForms, UmShowDeliveryAgency, UmRefreshDeliveryAgencyInfo>(
+        "the alarms and popups");
     RegisterNoticeMessages();
     HandleUpdateNotices(FReceiver, this);
     FReceiver.On<UmRestartApplication>([this](UmRestartApplication &) { RestartApplication(); });
@@ -233,6 +235,8 @@ void TFrmMain::RegisterMessages()
     LogNotBuiltMessages<UmMonitorChanged, UmShowAdvertisements, UmReinitializeCid,
                         UmAddWidgetMessage, UmStartFlashing, UmStopFlashing>(
         "screens, caller ID and attention signals");
+    // The order actions' popups and the timed order notifications (UFrmMain.OrderActions.cpp).
+    RegisterOrderActionMessages();
 }
 
 // ---- The live events' notices ---------------------------------------------------------------
@@ -582,6 +586,8 @@ TLResult TFrmMain::RefreshCurrentStore(const TCurrentStoreParams &AParams)
     }
     if (!user->CurrentStore())
         return 0;
+    if (!OrderNotificationHandler().Running())
+        OrderNotificationHandler().StartNotification();
 
     const bool approved = IsStoreApproved();
     if (AParams.RefreshOrders && approved) {
@@ -621,6 +627,8 @@ void TFrmMain::ClearStoreData()
     FAcceptableOrderCount = 0;
     FNewOrderBadgeCount = 0;
     FNewOrderTimer.Stop();
+    // The old store's order notifications never fall due on the new store's board.
+    OrderNotificationHandler().StopNotification();
 }
 
 // ---- Live events ---------------------------------------------------------------------------
@@ -1029,6 +1037,7 @@ void TFrmMain::RescanCurrentOrders(double ATargetOrderId)
         CurrentUser()->CurrentStore() ? CurrentUser()->CurrentStore()->GetName() : QString(),
         QString::number(CountCurrentOrders(*FCurrentOrders)[0])));
     FCurrentOrdersPage->RefreshOrders(FCurrentOrders.get(), ATargetOrderId);
+    OrderNotificationHandler().SynchronizeCurrentOrders(*FCurrentOrders);
     if (OnOrdersRescanned)
         OnOrdersRescanned(ATargetOrderId);
 }

@@ -131,6 +131,13 @@ private:
     void EndWithError(const QString &ACode, const QString &ATitleKey, const QString &ATextKey);
     void ActivateFromOutside();
 
+    // The order actions' messages and the timed order notifications (UFrmMain.OrderActions.cpp).
+    void RegisterOrderActionMessages();
+    // A timed order notification fell due: the alarm, the widget's message or the pickup popup.
+    void OrderNotificationDue(const TOrderNotificationParams &AParams);
+    // The open popups of the named classes (or the one of that window) take new data.
+    void RefreshPopups(const TRefreshContentsParams &AParams);
+
     // Logout, close and restart.
     [[nodiscard]] TLogOutParams CloseParams() const;
     void RestartApplication();

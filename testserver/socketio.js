@@ -8,6 +8,10 @@
 //                        (fixtures/events.json) in its namespace; data's keys replace the
 //                        fixture's; room defaults to the demo store 101
 //   socketio.received    {clear?}                  what the clients emitted, in order
+//   socketio.syncData    {clear?}                  the "SYNC_DATA" messages the clients emitted on
+//                                                  "CLIENT_MESSAGE", in order, each as the JSON
+//                                                  text of its object with the keys in the order
+//                                                  they were sent
 //   socketio.clients     {}                        connected sockets with namespace and rooms
 //   socketio.expireToken {token}                   namespace connects with it are refused
 //   socketio.disconnect  {namespace?, close?}      server-side disconnect (close: whole connection)
@@ -111,6 +115,18 @@ function attach(httpServer, { pingInterval, pingTimeout, registerControl }) {
     registerControl('socketio.received', (body) => {
         const list = received.slice();
         if (body.clear) received.length = 0;
+        return list;
+    });
+
+    registerControl('socketio.syncData', (body) => {
+        const list = received
+            .filter((r) => r.namespace === 'CLIENT_MESSAGE' && r.event === 'SYNC_DATA')
+            .map((r) => JSON.stringify(r.data));
+        if (body.clear) {
+            for (let i = received.length - 1; i >= 0; i--) {
+                if (received[i].namespace === 'CLIENT_MESSAGE' && received[i].event === 'SYNC_DATA') received.splice(i, 1);
+            }
+        }
         return list;
     });
 

@@ -19,7 +19,9 @@
 #include <string>
 #include <vector>
 
+class TFrameOrderDetail;
 class TFrmMain;
+enum class TOrderGroupType : int;
 
 class TMainWindowTest : public ::testing::Test
 {
@@ -48,6 +50,18 @@ protected:
     static bool OnBoard(TFrmMain &AMain, double AOrderId);
     // The first full read has been shown and every card it places is placed.
     static bool BoardComplete(TFrmMain &AMain);
+    // The id of the demo order with that order-platform number ("DEMO-<index in the seed>").
+    static double DemoOrderId(TFrmMain &AMain, const QString &AAgencyOrderId);
+    // The card that shows AOrderId in AGroup, or in any group; none when no card shows it.
+    static const TFrameOrderDetail *CardIn(TFrmMain &AMain, TOrderGroupType AGroup,
+                                           double AOrderId);
+    static const TFrameOrderDetail *CardOf(TFrmMain &AMain, double AOrderId);
+    // Presses the card's action button (its Clicked signal); ClickCardButton clicks the window
+    // at the button as the mouse does, which runs the popups the action opens.
+    static void PressCardButton(const TFrameOrderDetail &ACard);
+    static void ClickCardButton(const TFrameOrderDetail &ACard);
+    // The text of the toast shown now (empty without one).
+    static QString ShownToast();
 
     // What was logged since the test began: every entry, and how many of one code.
     [[nodiscard]] std::string DumpLogs() const;

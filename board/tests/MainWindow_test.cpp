@@ -1235,46 +1235,6 @@ INSTANTIATE_TEST_SUITE_P(Sizes, MainWindowSizeTest,
                              return std::string(AInfo.param.Name);
                          });
 
-// The card of AOrderId in AGroup, or none.
-const TFrameOrderDetail *CardIn(TFrmMain &AMain, TOrderGroupType AGroup, double AOrderId)
-{
-    TFrameCurrentOrderList *list = AMain.CurrentOrdersPage()->OrderList();
-    const auto &orders = list->GroupList(AGroup).Orders();
-    for (int i = 0; i < static_cast<int>(orders.size()); ++i) {
-        if (orders[i]->GetOrderId() == AOrderId)
-            return list->Group(AGroup)->CardOfOrder(i);
-    }
-    return nullptr;
-}
-
-// Presses the card's action button as the user does.
-void PressCardButton(const TFrameOrderDetail &ACard)
-{
-    for (TFendixButton *button : ACard.findChildren<TFendixButton *>()) {
-        if (button->isVisibleTo(&ACard) && button->Text() == ACard.ButtonText()) {
-            emit button->Clicked();
-            return;
-        }
-    }
-    ADD_FAILURE() << "no action button on the card";
-}
-
-// The id of the demo order with that order-platform number ("DEMO-<index in the seed>").
-double DemoOrderId(TFrmMain &AMain, const QString &AAgencyOrderId)
-{
-    for (TOrder *order : AMain.CurrentOrders()) {
-        if (order->GetOrderAgencyOrderId() == AAgencyOrderId)
-            return order->GetOrderId();
-    }
-    return 0;
-}
-
-QString ShownToast()
-{
-    const TFrmToastMessage *toast = TFrmToastMessage::Instance();
-    return toast ? toast->Message() : QString();
-}
-
 // A self delivery departs and arrives from its card: the server has the new status, the board
 // reads the order again and shows the next step; a refused change says so and leaves the order
 // as it was, never stuck in the working state.

@@ -482,6 +482,8 @@ struct UmCreateCidOrders final
 struct UmModifyOrderDetails final
     : TWindowMessage<WindowMessageIds::UmModifyOrderDetails, TModifyOrderParams>
 {
+    // The modify page reads the order from the server before it shows it.
+    bool ReadOrderFirst = false;
 };
 // The order id messages: OrderId is the only field read (UmReadPreDeliveryPossible above too).
 struct UmShowCompletedOrderDetail final
