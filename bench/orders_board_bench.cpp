@@ -25,6 +25,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -346,22 +348,34 @@ void BM_BareSimdjsonParse(benchmark::State &AState)
                              * static_cast<std::int64_t>(text.size()));
 }
 
-// The whole road of a board reply as the program takes it: the GraphQL reply's text read for its
-// result (ReadGqlReply, on the request's worker), then the result's text read into the orders
-// (the main thread), grouped and sorted.
+std::string GqlBoardReply(int AOrders)
+{
+    return R"({"data":{"orders":)" + BoardReply(AOrders) + "}}";
+}
+
+// The worker's part of a board reply as the program takes it: the GraphQL reply's bytes read for
+// the result's text (ReadGqlReply), which is read into orders of their own (a read away from the
+// list). Throws when the reply is not read.
+std::unique_ptr<TListReadAway<TOrder>> ReadReplyAway(std::string_view AReply, TOrderList &AList)
+{
+    const TGqlReplyReading reading = ReadGqlReply(AReply, 200, QStringLiteral("orders"), true);
+    if (!reading.Succeed)
+        throw std::runtime_error("the reply was not read");
+    auto read = AList.ReadAway();
+    read->Read(reading.ResultText);
+    return read;
+}
+
+// The whole road of a board reply: the worker's part (ReadReplyAway), then the main thread's:
+// the orders handed to the list, grouped and sorted.
 void BM_ReplyReadGroupSort(benchmark::State &AState)
 {
-    const QString reply = QString::fromStdString(
-        R"({"data":{"orders":)" + BoardReply(static_cast<int>(AState.range(0))) + "}}");
+    const std::string reply = GqlBoardReply(static_cast<int>(AState.range(0)));
     TOrderList list;
     TBoard board;
     for (auto _ : AState) {
-        const TGqlReplyReading reading = ReadGqlReply(reply, 200, QStringLiteral("orders"));
-        if (!reading.Succeed)
-            AState.SkipWithError("the reply was not read");
-        const QByteArray result = reading.Content.toUtf8();
-        ReadGroupSort(std::string_view(result.constData(), static_cast<std::size_t>(result.size())),
-                      TJsonTextParser::Simdjson, list, board);
+        ReadReplyAway(reply, list)->CommitTo(list);
+        board.Build(list);
         benchmark::DoNotOptimize(board.Count());
     }
 }
@@ -496,6 +510,29 @@ void PrintMean(int ARounds)
                 ARounds, readMs / ARounds, readMs / floorMs, floorMs / ARounds);
 }
 
+// The 500-order GraphQL reply's road, the worker's part beside the main thread's (the orders
+// handed to the list, grouped and sorted): means.
+void PrintReplyShares(int ARounds)
+{
+    const std::string reply = GqlBoardReply(500);
+    TOrderList list;
+    TBoard board;
+    double workerMs = 0;
+    double mainMs = 0;
+    for (int round = 0; round < ARounds; ++round) {
+        auto start = std::chrono::steady_clock::now();
+        const auto read = ReadReplyAway(reply, list);
+        workerMs += ElapsedMs(start);
+        start = std::chrono::steady_clock::now();
+        read->CommitTo(list);
+        board.Build(list);
+        mainMs += ElapsedMs(start);
+    }
+    std::printf("  500 orders from the GraphQL reply, mean of %d: worker %.2f ms, main thread "
+                "%.2f ms (orders handed over, grouped, sorted)\n",
+                ARounds, workerMs / ARounds, mainMs / ARounds);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -540,5 +577,6 @@ int main(int argc, char **argv)
     }
     PrintLinearity(8);
     PrintMean(60);
+    PrintReplyShares(60);
     return 0;
 }

@@ -58,6 +58,7 @@
 
 class TFendixModelListBase;
 class TJsonListTarget;
+template <typename T> class TListReadAway;
 struct TJsonChild;
 struct TJsonReadOutcome;
 
@@ -388,6 +389,15 @@ public:
     bool FromJsonText(std::string_view AUtf8);
     // The streamed reading of a JSON array into this list (UFendixModel.JsonStream.h).
     [[nodiscard]] std::unique_ptr<TJsonListTarget> JsonTarget();
+    // A streamed read of UTF-8 JSON text that runs on another thread, into records of its own:
+    // the list's spares go with it (UFendixModel.JsonStream.h). GUI thread.
+    [[nodiscard]] std::unique_ptr<TListReadAway<T>> ReadAway();
+    // The spares, handed over (the list keeps none), and handed back (retired records).
+    [[nodiscard]] std::vector<std::unique_ptr<T>> TakeSpares()
+    {
+        return std::exchange(FSpares, {});
+    }
+    void ReturnSpares(std::vector<std::unique_ptr<T>> ASpares);
     // Replaces the content with records read elsewhere (the list owns them now). The records
     // replaced end: freed, or retired and kept as spares when T is recyclable.
     void TakeRecords(std::vector<std::unique_ptr<T>> ARecords);
@@ -636,6 +646,15 @@ void TFendixModelList<T>::TakeRecords(std::vector<std::unique_ptr<T>> ARecords)
     FItems.reserve(ARecords.size());
     for (auto &record : ARecords)
         AttachItem(record.release());
+    TrimSpares();
+}
+
+template <typename T>
+void TFendixModelList<T>::ReturnSpares(std::vector<std::unique_ptr<T>> ASpares)
+{
+    FSpares.reserve(FSpares.size() + ASpares.size());
+    for (auto &spare : ASpares)
+        FSpares.push_back(std::move(spare));
     TrimSpares();
 }
 

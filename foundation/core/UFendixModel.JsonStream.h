@@ -117,6 +117,62 @@ private:
     std::vector<std::unique_ptr<T>> FRecords;
 };
 
+// A streamed read of a JSON array away from its list, on another thread, into records of its
+// own: the list's spares (handed over when the read is made) first, then new ones. Neither the
+// list nor its records are touched until the list's thread hands the records to it.
+template <typename T> class TListReadAway final : public TJsonListTarget
+{
+    static_assert(T::kReadsJsonStream, "a read away streams its records");
+
+public:
+    // The list's thread.
+    explicit TListReadAway(TFendixModelList<T> &AList) : FSpares(AList.TakeSpares()) {}
+
+    // Any thread. Throws as TFendixModelList::FromJsonText does.
+    void Read(std::string_view AUtf8)
+    {
+        FRecords.clear(); // a request sent again is read again
+        ReadListJsonText(*this, AUtf8);
+    }
+    // The list's thread, after Read: the records replace the list's (CommitRead), the spares not
+    // used go back to the list.
+    void CommitTo(TFendixModelList<T> &AList)
+    {
+        AList.CommitRead(std::exchange(FRecords, {}));
+        AList.ReturnSpares(std::exchange(FSpares, {}));
+    }
+    // The list's thread: only the spares not used go back (the records read are not taken).
+    void ReturnTo(TFendixModelList<T> &AList) { AList.ReturnSpares(std::exchange(FSpares, {})); }
+    // The records read (the list's thread, before CommitTo).
+    [[nodiscard]] const std::vector<std::unique_ptr<T>> &Records() const { return FRecords; }
+
+    TFendixModelBase &NewElement() override
+    {
+        if (FSpares.empty()) {
+            FRecords.push_back(std::make_unique<T>());
+        } else {
+            FRecords.push_back(std::move(FSpares.back()));
+            FSpares.pop_back();
+            FRecords.back()->Renew();
+        }
+        return *FRecords.back();
+    }
+    void Commit() override {}
+    [[nodiscard]] QString FailureText() const override
+    {
+        return TFendixModelList<T>::ReadFailureText();
+    }
+
+private:
+    std::vector<std::unique_ptr<T>> FSpares;
+    std::vector<std::unique_ptr<T>> FRecords;
+};
+
+template <typename T> std::unique_ptr<TListReadAway<T>> TFendixModelList<T>::ReadAway()
+{
+    return std::make_unique<TListReadAway<T>>(*this);
+}
+
 template <typename TList> TJsonChild TJsonChild::ChildList(int ASlot, TList &AList)
 {
     TJsonChild child;

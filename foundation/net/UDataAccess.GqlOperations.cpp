@@ -6,6 +6,7 @@
 #include "ULoggers.Secrets.h"
 #include "ULoggers.h"
 
+#include <exception>
 #include <mutex>
 
 namespace {
@@ -172,7 +173,8 @@ using TReadStep =
     std::function<bool(const TGqlOperation &AOperation, QString &AContent, TGqlErrors &AErrors)>;
 
 void RunReadStepAsync(TObject *AModel, const TGqlOperation &AOperation, TReadStep ARead,
-                      TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+                      TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError,
+                      TGqlResultTextReader AReadResultText = {})
 {
     const QString url = ServerEndpoint(AOperation.EndpointKey);
     const QString variables = GqlVariablesText(AOperation.Variables);
@@ -198,15 +200,17 @@ void RunReadStepAsync(TObject *AModel, const TGqlOperation &AOperation, TReadSte
             if (onCompleted)
                 onCompleted(ASender);
         } catch (const std::exception &e) {
-            ReportGqlReadException(ASender, operation, e, AContent, onError);
+            // The reply as it came, or the result a step read away from here could not read.
+            ReportGqlReadException(ASender, operation, e, AContent.isEmpty() ? content : AContent,
+                                   onError);
         }
     };
     if (AOperation.Kind == TGqlOperationKind::gokQuery)
         GraphQLModule().QueryAsync(AModel, url, AOperation.Token, AOperation.QueryId, variables,
-                                   std::move(callback));
+                                   std::move(callback), std::move(AReadResultText));
     else
         GraphQLModule().MutationAsync(AModel, url, AOperation.Token, AOperation.QueryId, variables,
-                                      std::move(callback));
+                                      std::move(callback), std::move(AReadResultText));
 }
 
 } // namespace
@@ -226,15 +230,41 @@ void RunGqlOperationAsync(TObject *AModel, const TGqlOperation &AOperation, TGql
 void RunGqlOperationAsync(TObject *AModel, const TGqlOperation &AOperation, TGqlReadText ARead,
                           TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
+    // What the first step made of the last reply read (written where the reply is read, taken on
+    // the main thread once the reply was handed over).
+    struct TPrepared
+    {
+        std::function<void()> Apply;
+        std::exception_ptr Failure;
+        QString FailedText; // the result that could not be read, for the log
+    };
+    auto prepared = std::make_shared<TPrepared>();
+    TGqlResultTextReader readAway = [prepare = std::move(ARead.Prepare),
+                                     prepared](std::string_view AResultText) {
+        *prepared = TPrepared();
+        try {
+            if (prepare)
+                prepared->Apply = prepare(AResultText);
+        } catch (...) {
+            prepared->Failure = std::current_exception();
+            prepared->FailedText =
+                QString::fromUtf8(AResultText.data(), static_cast<qsizetype>(AResultText.size()));
+        }
+    };
     RunReadStepAsync(
         AModel, AOperation,
-        [read = std::move(ARead.Read)](const TGqlOperation &, QString &AContent, TGqlErrors &) {
-            const QByteArray text = AContent.toUtf8();
-            if (read)
-                read(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+        [prepared](const TGqlOperation &, QString &AContent, TGqlErrors &) {
+            TPrepared taken = std::move(*prepared);
+            *prepared = TPrepared();
+            if (taken.Failure) {
+                AContent = std::move(taken.FailedText);
+                std::rethrow_exception(taken.Failure);
+            }
+            if (taken.Apply)
+                taken.Apply();
             return true;
         },
-        std::move(AOnCompleted), std::move(AOnError));
+        std::move(AOnCompleted), std::move(AOnError), std::move(readAway));
 }
 
 bool RunGqlOperation(const TGqlOperation &AOperation, const TGqlReadResult &ARead,

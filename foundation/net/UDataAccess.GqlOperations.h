@@ -59,12 +59,14 @@ using TGqlReadResult = std::function<void(const nlohmann::ordered_json &AResult)
 // putting into AErrors and AContent (at first the request's) what the error callback gets.
 using TGqlReadReply = std::function<bool(const nlohmann::ordered_json &AResult, TGqlErrors &AErrors,
                                          QString &AContent)>;
-// The text form, for large results that the record reads as a stream: Read gets the result
-// value's JSON text (UTF-8), unparsed. Throws on a reply it cannot read. Not for operations that
-// check "isSuccess".
+// The text form, for large results that the record reads as a stream, in two steps. Prepare gets
+// the result value's JSON text (UTF-8), unparsed, where the reply is read, off the main thread: it
+// reads it into what the record takes, touching nothing the main thread uses, and returns the
+// step that hands that to the record on the main thread (the only part that runs there). Either
+// step throws on a reply it cannot read. Not for operations that check "isSuccess".
 struct TGqlReadText
 {
-    std::function<void(std::string_view AResultText)> Read;
+    std::function<std::function<void()>(std::string_view AResultText)> Prepare;
 };
 
 // Whether a user is signed in; the accounts layer installs it (until then: nobody is).

@@ -57,10 +57,11 @@ private:
 
 TGqlThread::TGqlThread(TGraphQLModule *AModule, TObject *ACaller, const QString &AUrl,
                        const QString &AToken, std::shared_ptr<const TGraphqlObject> AOperator,
-                       const QString &AVariables, TOnGqlQueryCompletedRef ACallback)
+                       const QString &AVariables, TOnGqlQueryCompletedRef ACallback,
+                       TGqlResultTextReader AReadResultText)
     : FModule(AModule), FShuttingDown(AModule->FShuttingDown), FCaller(ACaller), FUrl(AUrl),
       FToken(AToken), FOperator(std::move(AOperator)), FVariables(AVariables),
-      FOnGqlQueryCompletedRef(std::move(ACallback))
+      FOnGqlQueryCompletedRef(std::move(ACallback)), FReadResultText(std::move(AReadResultText))
 {
     // A request without a caller answers whatever happens; one with a caller only while the
     // caller lives.
@@ -114,7 +115,7 @@ void TGqlThread::Received(const TRegistrationRef &ARegistration, THttpResponse &
     if (AResponse.Body.size() <= kReadOnTransferThreadBytes) {
         // A small reply is read at once: a trip through the pool would cost more than reading.
         TGqlOutcome outcome;
-        FModule->Interpret(AResponse, *FOperator, FVariables, outcome);
+        FModule->Interpret(AResponse, *FOperator, FVariables, outcome, FReadResultText);
         ARegistration->SetTerminated(true);
         HandOverPool().Deliver(FCallerLifetime,
                                [self, ARegistration, outcome = std::move(outcome)]() mutable {
@@ -127,7 +128,8 @@ void TGqlThread::Received(const TRegistrationRef &ARegistration, THttpResponse &
         [self, ARegistration, response = std::move(AResponse)] {
             TGqlOutcome outcome;
             if (!self->FShuttingDown->load())
-                self->FModule->Interpret(response, *self->FOperator, self->FVariables, outcome);
+                self->FModule->Interpret(response, *self->FOperator, self->FVariables, outcome,
+                                         self->FReadResultText);
             ARegistration->SetTerminated(true);
             return outcome;
         },

@@ -39,7 +39,8 @@ public:
     // GUI thread (takes the caller's lifetime token there).
     TGqlThread(TGraphQLModule *AModule, TObject *ACaller, const QString &AUrl,
                const QString &AToken, std::shared_ptr<const TGraphqlObject> AOperator,
-               const QString &AVariables, TOnGqlQueryCompletedRef ACallback);
+               const QString &AVariables, TOnGqlQueryCompletedRef ACallback,
+               TGqlResultTextReader AReadResultText = {});
 
     TGqlThread(const TGqlThread &) = delete;
     TGqlThread &operator=(const TGqlThread &) = delete;
@@ -83,5 +84,6 @@ private:
     int FRenewals = 0;
     TGqlOutcome FOutcome;
     TOnGqlQueryCompletedRef FOnGqlQueryCompletedRef;
+    TGqlResultTextReader FReadResultText; // reads the result where the reply is read
     std::atomic<bool> FTerminated{false};
 };

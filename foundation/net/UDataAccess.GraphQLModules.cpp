@@ -239,7 +239,7 @@ private:
 // a text that is not JSON fails). simdjson's depth limit refuses every text nesting deeper than
 // kMaxJsonDepth (and a few at the limit, which nlohmann's parser reads).
 bool ReadReplyDocument(std::string_view AText, bool AIsSuccessStatus, std::string_view AResultKey,
-                       TGqlReplyReading &AReading)
+                       bool AKeepsResultText, TGqlReplyReading &AReading)
 {
     const simdjson::padded_string padded(AText);
     bool isParsed = false;
@@ -277,8 +277,11 @@ bool ReadReplyDocument(std::string_view AText, bool AIsSuccessStatus, std::strin
                     FindResultText(padded, AResultKey, isFound, result))
                 return located;
             if (isFound) {
-                AReading.Content =
-                    QString::fromUtf8(result.data(), static_cast<qsizetype>(result.size()));
+                if (AKeepsResultText)
+                    AReading.ResultText.assign(result);
+                else
+                    AReading.Content =
+                        QString::fromUtf8(result.data(), static_cast<qsizetype>(result.size()));
                 AReading.Succeed = true; // the errors, if any, stay beside the result
             }
             return simdjson::SUCCESS;
@@ -295,8 +298,9 @@ class TReplyEvents final
 public:
     using TJson = nlohmann::ordered_json;
 
-    TReplyEvents(std::string AResultKey, bool AIsSuccessStatus)
-        : FResultKey(std::move(AResultKey)), FIsSuccessStatus(AIsSuccessStatus)
+    TReplyEvents(std::string AResultKey, bool AIsSuccessStatus, bool AKeepsResultText)
+        : FResultKey(std::move(AResultKey)), FIsSuccessStatus(AIsSuccessStatus),
+          FKeepsResultText(AKeepsResultText)
     {
     }
 
@@ -335,7 +339,10 @@ public:
     {
         FErrors.Into(AReading);
         if (FHasResult) {
-            AReading.Content = DumpJson(FResult);
+            if (FKeepsResultText)
+                AReading.ResultText = FResult.dump(-1, ' ', false, TJson::error_handler_t::replace);
+            else
+                AReading.Content = DumpJson(FResult);
             AReading.Succeed = true; // the errors, if any, stay beside the result
         }
     }
@@ -454,6 +461,7 @@ private:
 
     const std::string FResultKey;
     const bool FIsSuccessStatus;
+    const bool FKeepsResultText;
     int FDepth = 0; // containers open in the text
     std::string FRootKey;
     std::string FDataKey;
@@ -472,13 +480,13 @@ private:
 // Reads the reply with TReplyEvents. Throws Exception for a reply nesting deeper than
 // kMaxJsonDepth and for a 2xx reply that is not JSON.
 void ReadParsedReply(std::string_view AUtf8, bool AIsSuccessStatus, const std::string &AResultKey,
-                     TGqlReplyReading &AReading)
+                     bool AKeepsResultText, TGqlReplyReading &AReading)
 {
     if (JsonNestsDeeperThan(AUtf8))
         throw Exception(
             QStringLiteral("the reply nests deeper than %1 levels => ").arg(kMaxJsonDepth)
             + Excerpt(AUtf8));
-    TReplyEvents events(AResultKey, AIsSuccessStatus);
+    TReplyEvents events(AResultKey, AIsSuccessStatus, AKeepsResultText);
     bool isParsed = false;
     try {
         isParsed = nlohmann::ordered_json::sax_parse(AUtf8.begin(), AUtf8.end(), &events);
@@ -513,7 +521,7 @@ TGqlReplyReading ReadGqlReply(const QString &AText, int AStatusCode, const QStri
 }
 
 TGqlReplyReading ReadGqlReply(std::string_view AUtf8, int AStatusCode,
-                              const QString &AResultTypeName)
+                              const QString &AResultTypeName, bool AKeepsResultText)
 {
     // Only a 2xx reply can succeed; the others may still carry errors worth reading (an
     // expired token among them).
@@ -522,9 +530,9 @@ TGqlReplyReading ReadGqlReply(std::string_view AUtf8, int AStatusCode,
     const std::string resultKey = AResultTypeName.toStdString();
 
     TGqlReplyReading reading;
-    if (!ReadReplyDocument(text, isSuccessStatus, resultKey, reading)) {
+    if (!ReadReplyDocument(text, isSuccessStatus, resultKey, AKeepsResultText, reading)) {
         reading = TGqlReplyReading();
-        ReadParsedReply(text, isSuccessStatus, resultKey, reading);
+        ReadParsedReply(text, isSuccessStatus, resultKey, AKeepsResultText, reading);
     }
     if (!reading.Succeed) {
         reading.Content = QString::fromUtf8(AUtf8.data(), static_cast<qsizetype>(AUtf8.size()));
@@ -660,31 +668,35 @@ bool TGraphQLModule::Mutation(const QString &AUrl, const QString &AToken, const 
 
 void TGraphQLModule::QueryAsync(TObject *AModel, const QString &AUrl, const QString &AToken,
                                 const QString &AQueryId, const QString &AVariables,
-                                TOnGqlQueryCompletedRef ACallback)
+                                TOnGqlQueryCompletedRef ACallback,
+                                TGqlResultTextReader AReadResultText)
 {
     StartThread(
         AModel, AUrl, AToken,
         Lookup(FQueries, AQueryId, QStringLiteral("Cannot find GraphQL query definition :")),
-        AVariables, std::move(ACallback));
+        AVariables, std::move(ACallback), std::move(AReadResultText));
 }
 
 void TGraphQLModule::MutationAsync(TObject *AModel, const QString &AUrl, const QString &AToken,
                                    const QString &AQueryId, const QString &AVariables,
-                                   TOnGqlQueryCompletedRef ACallback)
+                                   TOnGqlQueryCompletedRef ACallback,
+                                   TGqlResultTextReader AReadResultText)
 {
     StartThread(
         AModel, AUrl, AToken,
         Lookup(FMutations, AQueryId, QStringLiteral("Cannot find GraphQL mutation definition :")),
-        AVariables, std::move(ACallback));
+        AVariables, std::move(ACallback), std::move(AReadResultText));
 }
 
 void TGraphQLModule::StartThread(TObject *AModel, const QString &AUrl, const QString &AToken,
                                  std::shared_ptr<const TGraphqlObject> AOperator,
-                                 const QString &AVariables, TOnGqlQueryCompletedRef ACallback)
+                                 const QString &AVariables, TOnGqlQueryCompletedRef ACallback,
+                                 TGqlResultTextReader AReadResultText)
 {
     // The definition is shared with the request, not copied: the dictionaries never change.
-    auto thread = std::make_shared<TGqlThread>(this, AModel, AUrl, AToken, std::move(AOperator),
-                                               AVariables, std::move(ACallback));
+    auto thread =
+        std::make_shared<TGqlThread>(this, AModel, AUrl, AToken, std::move(AOperator), AVariables,
+                                     std::move(ACallback), std::move(AReadResultText));
     thread->Start(FRegistry);
 }
 
@@ -767,7 +779,8 @@ bool TGraphQLModule::MakeRequest(const QString &AUrl, const QString &AToken,
 }
 
 void TGraphQLModule::Interpret(const THttpResponse &AResponse, const TGraphqlObject &AOperator,
-                               const QString &AVariables, TGqlOutcome &AOutcome)
+                               const QString &AVariables, TGqlOutcome &AOutcome,
+                               const TGqlResultTextReader &AReadResultText)
 {
     AOutcome = TGqlOutcome();
     if (AResponse.StatusCode < 0) {
@@ -799,8 +812,8 @@ void TGraphQLModule::Interpret(const THttpResponse &AResponse, const TGraphqlObj
         }
         FServerErrorCount = 0;
 
-        TGqlReplyReading reading =
-            ReadGqlReply(body, AResponse.StatusCode, AOperator.ResultTypeName);
+        TGqlReplyReading reading = ReadGqlReply(body, AResponse.StatusCode,
+                                                AOperator.ResultTypeName, bool(AReadResultText));
         if (reading.HasServerErrors) {
             QString message = QStringLiteral("errors occured from GraphQL query. ")
                               + Excerpt(reading.ServerErrorsText);
@@ -826,6 +839,8 @@ void TGraphQLModule::Interpret(const THttpResponse &AResponse, const TGraphqlObj
         AOutcome.Succeed = reading.Succeed;
         AOutcome.Content = std::move(reading.Content);
         AOutcome.Errors = std::move(reading.Errors);
+        if (reading.Succeed && AReadResultText)
+            AReadResultText(reading.ResultText);
     } catch (const std::exception &e) {
         AOutcome = TGqlOutcome();
         AOutcome.Content = QString::fromUtf8(AResponse.Body);

@@ -19,8 +19,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 struct THttpRequest;
@@ -30,12 +32,18 @@ struct THttpResponse;
 struct TGqlOutcome
 {
     bool Succeed = false;
-    QString Content;
+    QString Content; // empty on success when a TGqlResultTextReader read the result
     TGqlErrors Errors;
     // The server said "EXPIRED_TOKEN" and a main window can renew the token: the request is
     // repeated with a new one, or fails with "TOKEN_REGENERATE_FAILED".
     bool IsTokenExpired = false;
 };
+
+// Reads a successful reply's result (its JSON text, UTF-8) where the reply is read, off the main
+// thread, before the callback is handed to the main thread; the outcome's Content then stays
+// empty. It touches nothing the main thread uses and throws nothing: what it made, or why it
+// failed, it keeps for the callback. It may run again when the request is sent again.
+using TGqlResultTextReader = std::function<void(std::string_view AResultText)>;
 
 class TGraphQLModule final
 {
@@ -59,13 +67,14 @@ public:
     // Start one operation on a new request thread; ACallback runs on the main thread with
     // AModel as sender, unless AModel was destroyed meanwhile (the reply is then dropped) or
     // shutdown began (WaitForGqlThreads). GUI thread only. Throw Exception when the id is not
-    // defined.
+    // defined. AReadResultText, when given, reads the result before the callback runs.
     void QueryAsync(TObject *AModel, const QString &AUrl, const QString &AToken,
                     const QString &AQueryId, const QString &AVariables,
-                    TOnGqlQueryCompletedRef ACallback);
+                    TOnGqlQueryCompletedRef ACallback, TGqlResultTextReader AReadResultText = {});
     void MutationAsync(TObject *AModel, const QString &AUrl, const QString &AToken,
                        const QString &AQueryId, const QString &AVariables,
-                       TOnGqlQueryCompletedRef ACallback);
+                       TOnGqlQueryCompletedRef ACallback,
+                       TGqlResultTextReader AReadResultText = {});
 
     // The request routine behind every call. Never throws.
     void ExecuteRequest(const QString &AUrl, const QString &AToken, const TGraphqlObject &AOperator,
@@ -121,9 +130,11 @@ private:
     // shutting down and nothing may be sent.
     bool MakeRequest(const QString &AUrl, const QString &AToken, const TGraphqlObject &AOperator,
                      const QString &AVariables, THttpRequest &ARequest, TGqlOutcome &AOutcome);
-    // Reads a transfer's reply: the error counter, the clock, the logs. Any thread; never throws.
+    // Reads a transfer's reply: the error counter, the clock, the logs, and the result through
+    // AReadResultText when one is given. Any thread; never throws.
     void Interpret(const THttpResponse &AResponse, const TGraphqlObject &AOperator,
-                   const QString &AVariables, TGqlOutcome &AOutcome);
+                   const QString &AVariables, TGqlOutcome &AOutcome,
+                   const TGqlResultTextReader &AReadResultText = {});
     // The outcome of a request whose expired token could not be renewed.
     static void RefuseRenewal(TGqlOutcome &AOutcome);
 
@@ -137,7 +148,7 @@ private:
     bool RenewAccessToken(const QString &AExpiredToken, std::uint64_t AMadeAt, QString &ANewToken);
     void StartThread(TObject *AModel, const QString &AUrl, const QString &AToken,
                      std::shared_ptr<const TGraphqlObject> AOperator, const QString &AVariables,
-                     TOnGqlQueryCompletedRef ACallback);
+                     TOnGqlQueryCompletedRef ACallback, TGqlResultTextReader AReadResultText);
     // The definition of AQueryId; throws Exception(AMissingText + id) when there is none.
     [[nodiscard]] std::shared_ptr<const TGraphqlObject>
     Lookup(const QHash<QString, std::shared_ptr<TGraphqlObject>> &ADefinitions,
@@ -198,6 +209,8 @@ struct TGqlReplyReading
     int ServerErrorCount = 0;     // its elements, kept or not
     // That array as compact JSON, cut after kMaxGqlErrorsTextChars characters (for log lines).
     QString ServerErrorsText;
+    // Read with AKeepsResultText: the result's JSON text (UTF-8) on success, in place of Content.
+    std::string ResultText;
 };
 
 // However many errors a reply lists, a reading keeps this many (each with its element's text)
@@ -212,9 +225,11 @@ inline constexpr qsizetype kMaxGqlErrorsTextChars = 4000;
 // Linear in the reply's size, also where objects hold many names.
 [[nodiscard]] TGqlReplyReading ReadGqlReply(const QString &AText, int AStatusCode,
                                             const QString &AResultTypeName);
-// The same for the reply's bytes (UTF-8) as they came.
+// The same for the reply's bytes (UTF-8) as they came; with AKeepsResultText a successful reading
+// holds the result's text in ResultText, Content stays empty.
 [[nodiscard]] TGqlReplyReading ReadGqlReply(std::string_view AUtf8, int AStatusCode,
-                                            const QString &AResultTypeName);
+                                            const QString &AResultTypeName,
+                                            bool AKeepsResultText = false);
 
 // The window of server times that may move the server clock: 2020-01-01 to 2100-01-01 UTC.
 inline constexpr double kEarliestServerTimeMs = 1577836800000.0;

@@ -126,6 +126,9 @@ void TOrderList::OrdersIncludeDeliveryMessageAsync(int AStoreId, TOnQueryComplet
 
 void TOrderList::CommitRead(std::vector<std::unique_ptr<TOrder>> ARecords)
 {
+    // Records read on another thread timed reservations with the default channel times.
+    for (const std::unique_ptr<TOrder> &read : ARecords)
+        read->UpdateOrderProceedAt();
     // The held orders by id, the first of an id first (as GetOrder finds it).
     std::vector<std::pair<double, TOrder *>> held;
     held.reserve(static_cast<std::size_t>(Count()));

@@ -28,6 +28,7 @@
 #include <concepts>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 // Orders the replies that reach one record (or list), so that a reply never overwrites a newer
@@ -107,13 +108,22 @@ template <typename TList>
     };
 }
 
-// The same over the result's JSON text, read as a stream (the board's large lists).
+// The same over the result's JSON text (the board's large lists), read as a stream into records
+// of their own off the main thread; the main thread only hands them to the list (CommitRead),
+// unless the list holds a newer state.
 template <typename TList>
 [[nodiscard]] TGqlReadText ListTextReader(TList &AList, TReplySequence &ASequence)
 {
-    return {[&AList, &ASequence, ticket = ASequence.Issue()](std::string_view AText) {
-        if (ASequence.Admit(ticket))
-            AList.FromJsonText(AText);
+    std::shared_ptr read = AList.ReadAway();
+    return {[&AList, &ASequence, ticket = ASequence.Issue(),
+             read](std::string_view AText) -> std::function<void()> {
+        read->Read(AText);
+        return [&AList, &ASequence, ticket, read] {
+            if (ASequence.Admit(ticket))
+                read->CommitTo(AList);
+            else
+                read->ReturnTo(AList);
+        };
     }};
 }
 

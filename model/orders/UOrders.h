@@ -267,6 +267,9 @@ public:
     // stamp says otherwise). False, and nothing changes, when the order holds a later state
     // (its "updatedAt" against ARead's) or either has fields of its own.
     bool TakeRead(TOrder &ARead);
+    // Sets the proceed time from the creation or the reservation (with the live channel times on
+    // the GUI thread: a record read on another thread had the defaults).
+    void UpdateOrderProceedAt();
 
     // No orderer phone, no drop address texts, no lines and no amounts.
     [[nodiscard]] bool IsEmpty() const;
@@ -405,7 +408,6 @@ private:
     void KeepCurrentDelivery() const;
     // The defaults of a cleared order on its own fields.
     void AssignDefaults();
-    void UpdateOrderProceedAt();
     void ClearLocalValues();
     // The shared variable groups of the creations.
     void WritePaymentVariables(json &AVariables) const;

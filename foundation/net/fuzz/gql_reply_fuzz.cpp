@@ -101,6 +101,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize)
         if (!reading.Succeed && reading.Errors.IsEmpty())
             std::abort();
         ExpectNlohmannsReading(text, status, reading);
+        // Read for a result reader: the same result, as UTF-8 text, and no Content on success.
+        const QByteArray utf8 = text.toUtf8();
+        const TGqlReplyReading kept =
+            ReadGqlReply(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
+                         status, QStringLiteral("menu"), true);
+        Expect(kept.Succeed == reading.Succeed, "a kept result succeeds alike");
+        if (kept.Succeed)
+            Expect(kept.Content.isEmpty()
+                       && ParseBoundedJson(kept.ResultText)
+                              == ParseBoundedJson(reading.Content.toStdString()),
+                   "the kept result's text");
         // What was read goes to the logs: scrubbing it must hold as well.
         (void)TLogSecrets::RedactText(reading.Content);
         (void)TLogSecrets::RedactText(reading.ServerErrorsText);

@@ -5,9 +5,12 @@
 #include "UDataAccess.GqlOperations.h"
 #include "UHandOvers.h"
 
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -57,9 +60,16 @@ protected:
 
     std::shared_ptr<TOutcome> Run(const TGqlOperation &AOperation)
     {
+        return Run(AOperation,
+                   TGqlReadResult([this](const json &AResult) { Record.Read = AResult; }));
+    }
+    // Runs the operation with the read form ARead and waits for its outcome.
+    template <typename TRead>
+    std::shared_ptr<TOutcome> Run(const TGqlOperation &AOperation, TRead ARead)
+    {
         auto outcome = std::make_shared<TOutcome>();
         RunGqlOperationAsync(
-            &Record, AOperation, [this](const json &AResult) { Record.Read = AResult; },
+            &Record, AOperation, std::move(ARead),
             [outcome](TObject *) { outcome->Completed = true; },
             [outcome](TObject *, int AStatus, const TGqlErrors &AErrors, const QString &AContent) {
                 EXPECT_EQ(AStatus, 0);
@@ -147,16 +157,9 @@ TEST_F(GqlOperationsTest, IsSuccessDecidesAMutationAndTheReasonBecomesTheCode)
 
 TEST_F(GqlOperationsTest, AReadThatThrowsIsLoggedAndReportedAsAClientException)
 {
-    auto outcome = std::make_shared<TOutcome>();
-    RunGqlOperationAsync(
-        &Record, Terms(false), [](const json &) { throw Exception(QStringLiteral("bad shape")); },
-        [outcome](TObject *) { outcome->Completed = true; },
-        [outcome](TObject *, int, const TGqlErrors &AErrors, const QString &AContent) {
-            outcome->Failed = true;
-            outcome->Errors = AErrors;
-            outcome->Content = AContent;
-        });
-    ASSERT_TRUE(ProcessEventsUntil([&] { return outcome->Completed || outcome->Failed; }));
+    auto outcome =
+        Run(Terms(false),
+            TGqlReadResult([](const json &) { throw Exception(QStringLiteral("bad shape")); }));
     ASSERT_TRUE(outcome->Failed);
     ASSERT_EQ(outcome->Errors.Count(), 1);
     EXPECT_EQ(outcome->Errors.GetError(0).Code, QStringLiteral("CLIENT_EXCEPTION"));
@@ -164,6 +167,48 @@ TEST_F(GqlOperationsTest, AReadThatThrowsIsLoggedAndReportedAsAClientException)
     EXPECT_TRUE(outcome->Content.startsWith(QLatin1Char('[')));
     EXPECT_TRUE(Logs.Logger().AllText().contains(
         QStringLiteral("MODEL_GQL_ERROR Exception occurred at TTest.Terms : bad shape")));
+}
+
+// The text form reads the result's bytes as they came (64-bit integers and Korean text exact) on
+// the thread that read the reply; only the step it returns runs on the main thread. What fails
+// in the first step is reported on the main thread as a read that throws, with the result.
+TEST_F(GqlOperationsTest, TheTextFormReadsTheResultAwayFromTheMainThread)
+{
+    const std::string result = R"([{"amount":9007199254740993,"name":"김밥 천국"}])";
+    struct TSeen
+    {
+        std::string Text;
+        QThread *PreparedOn = nullptr;
+        QThread *AppliedOn = nullptr;
+    };
+    for (const bool fails : {false, true}) {
+        Server->Control(
+            "fail", {{"status", 200}, {"body", R"({"data":{"termsAndPolicies":)" + result + "}}"}});
+        auto seen = std::make_shared<TSeen>();
+        TGqlReadText read{[seen, fails](std::string_view AText) -> std::function<void()> {
+            seen->Text = std::string(AText);
+            seen->PreparedOn = QThread::currentThread();
+            if (fails)
+                throw Exception(QStringLiteral("bad shape"));
+            return [seen] { seen->AppliedOn = QThread::currentThread(); };
+        }};
+        auto outcome = Run(Terms(false), std::move(read));
+        EXPECT_EQ(seen->Text, result);
+        EXPECT_NE(seen->PreparedOn, nullptr);
+        EXPECT_NE(seen->PreparedOn, QThread::currentThread());
+        if (!fails) {
+            EXPECT_TRUE(outcome->Completed);
+            EXPECT_EQ(seen->AppliedOn, QThread::currentThread());
+            continue;
+        }
+        ASSERT_TRUE(outcome->Failed);
+        EXPECT_EQ(seen->AppliedOn, nullptr);
+        ASSERT_EQ(outcome->Errors.Count(), 1);
+        EXPECT_EQ(outcome->Errors.GetError(0).Code, QStringLiteral("CLIENT_EXCEPTION"));
+        EXPECT_EQ(outcome->Content, QString::fromStdString(result));
+        EXPECT_TRUE(Logs.Logger().AllText().contains(
+            QStringLiteral("MODEL_GQL_ERROR Exception occurred at TTest.Terms : bad shape")));
+    }
 }
 
 TEST_F(GqlOperationsTest, TheSynchronousFormReportsItsResult)

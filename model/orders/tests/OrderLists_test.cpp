@@ -370,6 +370,27 @@ TEST_F(OrderListReadsTest, ABoardReadKeepsTheOrdersThatStay)
     EXPECT_EQ(currentCopy->GetStatus(), TDeliveriesStatus::dsArrived);
 }
 
+// The board's reply is read into orders away from the main thread, where the live channel times
+// cannot be read: a reservation still proceeds from its channel's display moment (60 minutes
+// before the wish for "slow"), also when it stays on the board from one read to the next.
+TEST_F(OrderListReadsTest, ABoardReadTimesReservationsWithTheLiveChannelTimes)
+{
+    const json reservation = {{"orderId", 7001},
+                              {"orderAgencyId", "slow"},
+                              {"status", "ACCEPTED"},
+                              {"isReservation", true},
+                              {"createdAt", UnixMs(At(2024, 6, 1, 11, 0))},
+                              {"updatedAt", UnixMs(At(2024, 6, 1, 11, 0))},
+                              {"dropWishAt", UnixMs(At(2024, 6, 1, 19, 0, 30))}};
+    TOrderList board;
+    for (int read = 0; read < 2; ++read) {
+        AnswerNext("orders", json::array({reservation}));
+        ASSERT_EQ(ReadBoard(board).Completions, 1);
+        ASSERT_EQ(board.Count(), 1);
+        EXPECT_DOUBLE_EQ(board[0]->GetOrderProceedAt(), At(2024, 6, 1, 18, 0)) << read;
+    }
+}
+
 // A board read answered after a later change of an order (an accept answered first) does not
 // take the order back: the order keeps the state the server stamped later.
 TEST_F(OrderListReadsTest, ABoardReadOfAnEarlierStateLeavesALaterOne)
