@@ -6,6 +6,7 @@
 #include "UCredentialStores.h"
 #include "UDataAccess.CurlClients.h"
 #include "UDataAccess.Endpoints.h"
+#include "UDataAccess.GraphQLModules.h"
 #include "UEnvironments.h"
 #include "UEventQueues.h"
 #include "UFendixKitProgramHost.h"
@@ -24,6 +25,7 @@
 #include "UStoreClientInfoHistories.h"
 #include "USystemUtils.h"
 #include "UUpdateHandlers.h"
+#include "UTerminationSignals.h"
 #include "UUsers.h"
 #include "UWindowMessageQueue.h"
 
@@ -314,6 +316,9 @@ int RunProgram(int &AArgc, char **AArgv)
                 std::fflush(stdout);
             };
         }
+        // The system's request to end takes the close path of the window's own close, without
+        // its question.
+        TTerminationSignals terminationSignals([&main](int) { main.CloseWithoutQuestion(); });
         main.show();
         result = QApplication::exec();
         restart = main.RestartRequested();
@@ -323,6 +328,9 @@ int RunProgram(int &AArgc, char **AArgv)
     // Events still queued are dropped; a worker's late answer finds the queue gone.
     FreeEventQueues();
     TFrmToastMessage::FreeToast();
+    // The close waited for the server operations already; what still runs is given a last
+    // bounded wait now that no window waits on it.
+    WaitForGqlThreads();
     if (restart) {
         RestartProgram(instance, MakeRestartCommand(QCoreApplication::applicationFilePath(),
                                                     QCoreApplication::arguments().mid(1),

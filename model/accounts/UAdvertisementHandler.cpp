@@ -4,6 +4,7 @@
 #include "UDataAccess.Endpoints.h"
 #include "UDataAccess.RestApiModules.h"
 #include "UEnvironments.h"
+#include "UHandOvers.h"
 #include "UJsonLimits.h"
 #include "USystemTimes.h"
 
@@ -209,21 +210,24 @@ void TAdvertisementSlotList::GetAdvertisementGuide()
                                  });
 }
 
-void TAdvertisementSlotList::GetImage(int ASlotId, int AAdId, QByteArray &AStream) const
+QString TAdvertisementSlotList::ImageUrl(int ASlotId, int AAdId) const
 {
-    AStream.clear();
     const TAdvertisementSlot *slot = GetAdvertisementSlot(ASlotId);
     const TAdvertisement *ad = slot ? slot->AdvertisementList().GetAdvertisement(AAdId) : nullptr;
     if (ad == nullptr || ad->adItemList().IsEmpty())
-        return;
+        return {};
     const QString imageUrl = ad->adItemList().First()->GetImageUrl();
-    if (!IsHttpsUrl(imageUrl))
-        return;
-    const QByteArray url = QUrl(imageUrl.trimmed()).toEncoded();
+    return IsHttpsUrl(imageUrl) ? imageUrl : QString();
+}
 
+QByteArray TAdvertisementSlotList::DownloadImage(const QString &AImageUrl)
+{
+    if (AImageUrl.isEmpty())
+        return {};
+    const QByteArray url = QUrl(AImageUrl.trimmed()).toEncoded();
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
     if (!curl)
-        return;
+        return {};
     TReplyBody image(kMaxImageBytes);
     TCurlClient::ConfigureHandle(curl.get(), THttpTimeouts{10000, 22000}, nullptr);
     curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "https");
@@ -232,8 +236,28 @@ void TAdvertisementSlotList::GetImage(int ASlotId, int AAdId, QByteArray &AStrea
     curl_easy_setopt(curl.get(), CURLOPT_FAILONERROR, 1L);
     image.Attach(curl.get());
     // A refused or failed download leaves nothing: half an image is no image.
-    if (curl_easy_perform(curl.get()) == CURLE_OK)
-        AStream = std::move(image.Bytes);
+    if (curl_easy_perform(curl.get()) != CURLE_OK)
+        return {};
+    return std::move(image.Bytes);
+}
+
+void TAdvertisementSlotList::GetImage(int ASlotId, int AAdId, QByteArray &AStream) const
+{
+    AStream = DownloadImage(ImageUrl(ASlotId, AAdId));
+}
+
+void TAdvertisementSlotList::GetImageAsync(int ASlotId, int AAdId, TLifetimeToken AReceiver,
+                                           std::function<void(QByteArray)> ADone) const
+{
+    const QString url = ImageUrl(ASlotId, AAdId);
+    if (url.isEmpty()) {
+        ADone({});
+        return;
+    }
+    HandOverPool().Run(
+        std::move(AReceiver), [url] { return DownloadImage(url); },
+        [ADone](QByteArray AImage) { ADone(std::move(AImage)); },
+        [ADone](const TWorkError &) { ADone({}); });
 }
 
 TAdvertisementSlotList &AdvertisementSlots()

@@ -157,8 +157,16 @@ function attachDemo(state, registerControl, options) {
             baseReset();
             seedBoard(options.demoOrders);
         };
-        if (options.demoInterval > 0) setInterval(() => push(1), options.demoInterval).unref();
-        setInterval(expireUnanswered, 10000).unref();
+        if (options.demoInterval > 0) {
+            setInterval(() => {
+                push(1);
+                state.changed();
+            }, options.demoInterval).unref();
+        }
+        setInterval(() => {
+            expireUnanswered();
+            state.changed();
+        }, 10000).unref();
     }
 }
 

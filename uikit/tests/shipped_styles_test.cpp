@@ -18,6 +18,7 @@ static const char *const kUsedStyleIds[] = {
     "balloons-depressed-regular-black",
     "balloons-white-regular-black",
     "bevels",
+    "bevels-activity",
     "bevels-black",
     "bevels-dark",
     "bevels-dark-grey",
