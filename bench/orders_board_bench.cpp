@@ -1,10 +1,13 @@
-// The board's main read: a reply of 500 (and 2,000) current orders with the board's fields and
-// children read into the order list, grouped as the board groups them and each group sorted,
+// The board's main read: a reply of 500, 2,000 and 10,000 current orders with the board's fields
+// and children read into the order list, grouped as the board groups them and each group sorted,
 // with the text's events from either parser (simdjson, the default, and nlohmann's streaming
-// parser). Measured beside the bare nlohmann parse of the same text in the same run (and the
-// bare simdjson parse, the fast read's floor), with the ratios printed at the end; the same from
-// the GraphQL reply's text (the reply read for its result first); and the one-field sort of 1,000
-// orders whose keys are all equal beside 1,000 orders with distinct keys.
+// parser). Each round reads the same board again into the same list, as the board does. Measured
+// beside the bare nlohmann parse of the same text in the same run (and the bare simdjson parse,
+// the fast read's floor), with the figures printed at the end: the time per order at 2,000 and
+// 10,000 orders beside the time per order at 500 (the read stays linear), and the mean of the
+// 500-order read beside its floor; the same from the GraphQL reply's text (the reply read for its
+// result first); and the one-field sort of 1,000 orders whose keys are all equal beside 1,000
+// orders with distinct keys. With --benchmark_filter the figures are left out (for profiles).
 
 #include "UDataAccess.GraphQLModules.h"
 #include "UFendixModel.JsonText.h"
@@ -20,6 +23,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <string_view>
@@ -409,34 +413,87 @@ BENCHMARK(BM_ReadGroupSort)
     ->Args({500, kNlohmann})
     ->Args({2000, kSimdjson})
     ->Args({2000, kNlohmann})
+    ->Args({10000, kSimdjson})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplyReadGroupSort)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortOneField)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+double ElapsedMs(std::chrono::steady_clock::time_point AStart)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - AStart)
+        .count();
+}
 
 // Alternates the two measurements round by round and keeps the fastest round of each: on a
 // shared, busy machine the minimum is the figure least disturbed by other work.
 std::pair<double, double> PairedMinimaMs(int AOrders, TJsonTextParser AParser, int ARounds)
 {
-    using clock = std::chrono::steady_clock;
     const std::string &text = BoardReply(AOrders);
     TOrderList list;
     TBoard board;
     double parseMs = 1e9;
     double readMs = 1e9;
     for (int round = 0; round < ARounds; ++round) {
-        auto start = clock::now();
+        auto start = std::chrono::steady_clock::now();
         {
             json parsed = json::parse(text);
             benchmark::DoNotOptimize(parsed);
         }
-        parseMs = std::min(parseMs,
-                           std::chrono::duration<double, std::milli>(clock::now() - start).count());
-        start = clock::now();
+        parseMs = std::min(parseMs, ElapsedMs(start));
+        start = std::chrono::steady_clock::now();
         ReadGroupSort(text, AParser, list, board);
-        readMs = std::min(readMs,
-                          std::chrono::duration<double, std::milli>(clock::now() - start).count());
+        readMs = std::min(readMs, ElapsedMs(start));
     }
     return {parseMs, readMs};
+}
+
+// The board read's time per order at each size, the sizes taking turns round by round (each
+// list re-read as the board re-reads it); the fastest round of each.
+void PrintLinearity(int ARounds)
+{
+    constexpr std::array<int, 3> sizes = {500, 2000, 10000};
+    std::array<TOrderList, 3> lists;
+    std::array<TBoard, 3> boards;
+    std::array<double, 3> bestMs = {1e9, 1e9, 1e9};
+    for (int round = 0; round < ARounds; ++round) {
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            ReadGroupSort(BoardReply(sizes[i]), TJsonTextParser::Simdjson, lists[i], boards[i]);
+            bestMs[i] = std::min(bestMs[i], ElapsedMs(start));
+        }
+    }
+    const double perOrder500 = bestMs[0] / sizes[0];
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const double perOrder = bestMs[i] / sizes[i];
+        std::printf("%5d orders: read + group + sort %.2f ms, %.2f us per order, %.2f x the "
+                    "time per order at 500 (target <= 1.2)\n",
+                    sizes[i], bestMs[i], perOrder * 1000, perOrder / perOrder500);
+    }
+}
+
+// The mean of the 500-order read beside the mean of the bare simdjson parse of its text (its
+// floor), the two taking turns.
+void PrintMean(int ARounds)
+{
+    const std::string &text = BoardReply(500);
+    TOrderList list;
+    TBoard board;
+    simdjson::dom::parser parser;
+    double readMs = 0;
+    double floorMs = 0;
+    for (int round = 0; round < ARounds; ++round) {
+        auto start = std::chrono::steady_clock::now();
+        simdjson::dom::element root;
+        if (parser.parse(text.data(), text.size()).get(root) == simdjson::SUCCESS)
+            benchmark::DoNotOptimize(root);
+        floorMs += ElapsedMs(start);
+        start = std::chrono::steady_clock::now();
+        ReadGroupSort(text, TJsonTextParser::Simdjson, list, board);
+        readMs += ElapsedMs(start);
+    }
+    std::printf("  500 orders read + group + sort, mean of %d: %.2f ms (target <= 8 ms), "
+                "%.1f x the bare simdjson parse (%.2f ms)\n",
+                ARounds, readMs / ARounds, readMs / floorMs, floorMs / ARounds);
 }
 
 } // namespace
@@ -444,28 +501,44 @@ std::pair<double, double> PairedMinimaMs(int AOrders, TJsonTextParser AParser, i
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv); // the GUI thread: the channel catalogue is read live
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    bool isFiltered = false;
+    for (int i = 1; i < argc; ++i)
+        isFiltered = isFiltered || std::string_view(argv[i]).starts_with("--benchmark_filter");
     OrderAgencies().FromJson(json::array({{{"orderAgencyId", "marvento"},
                                            {"orderAgencyRejectTime", 8},
                                            {"reservedOrderDisplayTime", 30}},
                                           {{"orderAgencyId", "unknown"},
                                            {"orderAgencyRejectTime", 5},
                                            {"reservedOrderDisplayTime", 0}}}));
-    std::printf("board replies: 500 orders %zu bytes, 2,000 orders %zu bytes\n",
-                BoardReply(500).size(), BoardReply(2000).size());
+    // ORDERS_BENCH_ROUNDS=N: only N reads of the 500-order board into one list (for a profiler
+    // that counts instructions: the difference of two such runs is the rounds' cost).
+    if (const char *rounds = std::getenv("ORDERS_BENCH_ROUNDS")) {
+        TOrderList list;
+        TBoard board;
+        for (int i = std::atoi(rounds); i > 0; --i)
+            ReadGroupSort(BoardReply(500), TJsonTextParser::Simdjson, list, board);
+        return board.Count() > 0 ? 0 : 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (isFiltered)
+        return 0;
+    std::printf("board replies: 500 orders %zu bytes, 2,000 orders %zu bytes, 10,000 orders %zu "
+                "bytes\n",
+                BoardReply(500).size(), BoardReply(2000).size(), BoardReply(10000).size());
     for (const int orders : {500, 2000}) {
         for (const TJsonTextParser parser :
              {TJsonTextParser::Simdjson, TJsonTextParser::Nlohmann}) {
             const auto [parse, read] = PairedMinimaMs(orders, parser, orders == 500 ? 30 : 10);
             std::printf("%4d orders, %s: bare nlohmann parse %.2f ms, read + group + sort %.2f ms, "
-                        "ratio %.2f (target <= 2)%s\n",
-                        orders, ParserName(parser), parse, read, read / parse,
-                        orders == 500 ? ", target < 16 ms" : "");
+                        "ratio %.2f (target <= 2)\n",
+                        orders, ParserName(parser), parse, read, read / parse);
         }
     }
+    PrintLinearity(8);
+    PrintMean(60);
     return 0;
 }

@@ -1,10 +1,16 @@
 // Socket.IO client throughput, latency and CPU, ours beside the npm socket.io-client in Node,
 // against one sender that is not the limit (testserver/bench/socketio_sender.js writes
-// pre-encoded packets). Phases: 200,000 events of about 640 bytes (ASCII and Korean), 200 events
-// of about 200 KB, 10,000 events one at a time each answered by the client. Our handler runs on
-// the GUI thread and reads a field of each event's data, which the client hands it parsed, as
-// the program's handler does; the Node client's handler reads the same field of the object
-// socket.io-client hands it.
+// pre-encoded packets). Phases: 200,000 realistic order events (forty fields, 642 bytes), 200
+// events of about 200 KB, 10,000 events one at a time each answered by the client. Our handler
+// runs on the GUI thread and reads a field of each event's data, which the client hands it
+// parsed, as the program's handler does; the Node client's handler reads the same field of the
+// object socket.io-client hands it. Beside them the floor of the first phase: npm `ws` in Node
+// comparing the first bytes of each message, without any decoding.
+//
+// Then both clients against a real Socket.IO server (npm `socket.io`,
+// testserver/bench/socketio_real_server.js) that emits 200,000 of the same events one at a
+// time, as a server does in production, so each event comes in a TCP segment of its own: the
+// context switches and the CPU time per event of each client.
 //
 // The sender runs on the server CPUs and both clients on the client CPUs (taskset and the
 // process affinity); the two clients take turns, DALVENOR_BENCH_REPEAT rounds (3 at least), and
@@ -12,7 +18,8 @@
 // (pings flood in, pongs pile up): its peak memory growth is printed. Beside these, the time to
 // read one event's JSON with the ordered reader alone and with the client's packet reader.
 //
-// Environment: DALVENOR_BENCH_SCALE=N divides every count (quick runs);
+// Environment: DALVENOR_BENCH_SCALE=N divides every count (quick runs); DALVENOR_BENCH_PROFILE=1
+// runs our client's rounds alone (no reader timings, no Node, no floor), for a profiler;
 // DALVENOR_BENCH_REPEAT=N rounds (default 3); DALVENOR_BENCH_SERVER_CPUS and
 // DALVENOR_BENCH_CLIENT_CPUS as taskset lists (default "0-3" and "4-7").
 
@@ -38,6 +45,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +61,8 @@ constexpr double kNeverReadingStopMb = 1024;
 struct TSenderInfo
 {
     int Port = 0;
+    int RealPort = 0; // the real Socket.IO server
+    int RealCount = 0;
     int SmallCount = 0;
     double SmallBytes = 0; // average packet text size
     int LargeCount = 0;
@@ -72,6 +82,18 @@ struct TFigures
     double P99Us = 0;
     double CpuSeconds = 0;
     double PeakRssMb = 0;
+    // Against the real Socket.IO server.
+    double RealSeconds = 0;
+    double RealCpuSeconds = 0;
+    double RealContextSwitches = 0;
+};
+
+// The ws floor's run of the first phase.
+struct TFloorFigures
+{
+    bool IsValid = false;
+    double Seconds = 0;
+    double CpuSeconds = 0;
 };
 
 struct TNeverReadingFigures
@@ -98,6 +120,7 @@ TSenderInfo gSender;
 TParseFigures gParse;
 std::vector<TFigures> gOursRuns;
 std::vector<TFigures> gNodeRuns;
+std::vector<TFloorFigures> gFloorRuns;
 TFigures gOurs; // medians
 TFigures gNode;
 TNeverReadingFigures gNeverReading;
@@ -157,13 +180,11 @@ double RssMbNow()
 }
 
 // What the program's handler does with an event: look at a field of its data.
-void ReadEvent(const TJson &data)
+void ReadEvent(const TJsonPayload &data)
 {
-    if (data.is_object()) {
-        const auto it = data.find("orderId");
-        if (it != data.end() && it->is_number())
-            ++gChecksum;
-    }
+    const std::optional<TJsonPayload> orderId = data.Find("orderId");
+    if (orderId && orderId->IsNumber())
+        ++gChecksum;
 }
 
 TFigures RunOurClient()
@@ -180,12 +201,12 @@ TFigures RunOurClient()
     };
     client.OnSocketIoNamespaceJoined = [&](TSocketIoClient *, const QString &) { loop.quit(); };
     client.OnSocketIoEvent = [&](TSocketIoClient *sender, const QString &ns, const QString &name,
-                                 TJson data) {
+                                 const TJsonPayload &data) {
         if (name == QLatin1String("P")) {
-            sender->Emit(ns, QStringLiteral("ACK"), data);
+            sender->Emit(ns, QStringLiteral("ACK"), data.ToJson());
         } else if (name == QLatin1String("RTT")) {
-            figures.MedianUs = data["medianUs"].get<double>();
-            figures.P99Us = data["p99Us"].get<double>();
+            figures.MedianUs = data.Find("medianUs").value_or(TJsonPayload()).GetDouble();
+            figures.P99Us = data.Find("p99Us").value_or(TJsonPayload()).GetDouble();
         } else {
             ReadEvent(data);
         }
@@ -225,34 +246,82 @@ TFigures RunOurClient()
     runPhase(3, gSender.AckCount + 1);
     figures.CpuSeconds = CpuSecondsNow() - cpu0;
     figures.PeakRssMb = PeakRssMbNow();
+    client.Disconnect();
+
+    // The real server, one event per TCP segment.
+    if (!client.Connect(QStringLiteral("http://127.0.0.1"), QString(),
+                        static_cast<quint32>(gSender.RealPort), QStringLiteral("bench")))
+        return figures;
+    runLoop();
+    const double realCpu0 = CpuSecondsNow();
+    const double realSwitches0 = ContextSwitchesNow();
+    figures.RealSeconds = runPhase(4, gSender.RealCount);
+    figures.RealCpuSeconds = CpuSecondsNow() - realCpu0;
+    figures.RealContextSwitches = ContextSwitchesNow() - realSwitches0;
     figures.IsValid = !isTimedOut;
     client.Disconnect();
     return figures;
 }
 
+// Runs a Node client script of testserver/ to its end and reads the one JSON line it prints;
+// nothing when it failed.
+std::optional<TJson> RunNodeScript(const QStringList &args, int timeoutMs)
+{
+    QProcess node;
+    node.setWorkingDirectory(TestServerDir());
+    node.start(QStringLiteral("node"), args);
+    if (!node.waitForFinished(timeoutMs) || node.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(args.value(0)),
+                     node.readAllStandardError().constData());
+        node.kill();
+        return std::nullopt;
+    }
+    return TJson::parse(node.readAllStandardOutput().trimmed().toStdString());
+}
+
 TFigures RunNodeClient()
 {
     TFigures figures;
-    QProcess node;
-    node.setWorkingDirectory(TestServerDir());
-    node.start(QStringLiteral("node"),
-               {QStringLiteral("bench/socketio_node_client.js"), QString::number(gSender.Port),
-                QString::number(gSender.SmallCount), QString::number(gSender.LargeCount),
-                QString::number(gSender.AckCount)});
-    if (!node.waitForFinished(kPhaseTimeoutMs * 3) || node.exitCode() != 0) {
-        std::fprintf(stderr, "node client failed: %s\n", node.readAllStandardError().constData());
-        node.kill();
+    const std::optional<TJson> result =
+        RunNodeScript({QStringLiteral("bench/socketio_node_client.js"),
+                       QString::number(gSender.Port), QString::number(gSender.SmallCount),
+                       QString::number(gSender.LargeCount), QString::number(gSender.AckCount)},
+                      kPhaseTimeoutMs * 3);
+    if (!result)
         return figures;
-    }
-    const TJson result = TJson::parse(node.readAllStandardOutput().trimmed().toStdString());
-    figures.SmallSeconds = result["smallSeconds"].get<double>();
-    figures.SmallCpuSeconds = result["smallCpuSeconds"].get<double>();
-    figures.SmallContextSwitches = result["smallContextSwitches"].get<double>();
-    figures.LargeSeconds = result["largeSeconds"].get<double>();
-    figures.MedianUs = result["medianUs"].get<double>();
-    figures.P99Us = result["p99Us"].get<double>();
-    figures.CpuSeconds = result["cpuSeconds"].get<double>();
-    figures.PeakRssMb = result["peakRssKb"].get<double>() / 1024.0;
+    figures.SmallSeconds = (*result)["smallSeconds"].get<double>();
+    figures.SmallCpuSeconds = (*result)["smallCpuSeconds"].get<double>();
+    figures.SmallContextSwitches = (*result)["smallContextSwitches"].get<double>();
+    figures.LargeSeconds = (*result)["largeSeconds"].get<double>();
+    figures.MedianUs = (*result)["medianUs"].get<double>();
+    figures.P99Us = (*result)["p99Us"].get<double>();
+    figures.CpuSeconds = (*result)["cpuSeconds"].get<double>();
+    figures.PeakRssMb = (*result)["peakRssKb"].get<double>() / 1024.0;
+
+    const std::optional<TJson> real =
+        RunNodeScript({QStringLiteral("bench/socketio_node_client.js"), QStringLiteral("--real"),
+                       QString::number(gSender.RealPort), QString::number(gSender.RealCount)},
+                      kPhaseTimeoutMs);
+    if (!real)
+        return figures;
+    figures.RealSeconds = (*real)["seconds"].get<double>();
+    figures.RealCpuSeconds = (*real)["cpuSeconds"].get<double>();
+    figures.RealContextSwitches = (*real)["contextSwitches"].get<double>();
+    figures.IsValid = true;
+    return figures;
+}
+
+TFloorFigures RunWsFloor()
+{
+    TFloorFigures figures;
+    const std::optional<TJson> result =
+        RunNodeScript({QStringLiteral("bench/socketio_ws_floor.js"), QString::number(gSender.Port),
+                       QString::number(gSender.SmallCount)},
+                      kPhaseTimeoutMs);
+    if (!result)
+        return figures;
+    figures.Seconds = (*result)["seconds"].get<double>();
+    figures.CpuSeconds = (*result)["cpuSeconds"].get<double>();
     figures.IsValid = true;
     return figures;
 }
@@ -287,13 +356,32 @@ TNeverReadingFigures RunNeverReading()
     return figures;
 }
 
-QByteArray BenchPacket(int textBytes)
+// An event like the sender's: forty fields of numbers, short texts and flags, with a Korean
+// memo filling it to ATotalBytes.
+QByteArray BenchPacket(int totalBytes)
 {
-    const QByteArray unit = QStringLiteral("배달 주문이 접수되었습니다. Order accepted. ").toUtf8();
-    QByteArray text;
-    while (text.size() < textBytes)
-        text += unit;
-    return R"(42/BENCH,["E",{"orderId":123456,"storeId":15,"text":")" + text + "\"}]";
+    TJson data = TJson::object();
+    data["orderId"] = 41000000;
+    for (int i = 1; i < 39; ++i) {
+        const std::string name = "field" + std::to_string(i);
+        if (i % 3 == 0)
+            data[name] = 1767225600 + i;
+        else if (i % 3 == 1)
+            data[name] = "TEXT" + std::to_string(i);
+        else
+            data[name] = i % 2 == 0;
+    }
+    auto packet = [&](const std::string &memo) {
+        data["memo"] = memo;
+        return "42/BENCH," + QByteArray::fromStdString(TJson::array({"E", data}).dump());
+    };
+    const qsizetype bare = packet(std::string()).size();
+    const qsizetype missing = std::max<qsizetype>(0, totalBytes - bare);
+    std::string memo;
+    for (qsizetype i = 0; i < missing / 3; ++i)
+        memo += "문";
+    memo.append(size_t(missing % 3), 'x');
+    return packet(memo);
 }
 
 template <class TRead> double MicrosecondsPer(int iterations, TRead &&read)
@@ -309,7 +397,7 @@ TParseFigures MeasureParsing()
 {
     TParseFigures figures;
     for (const bool isLarge : {false, true}) {
-        const QByteArray packet = BenchPacket(isLarge ? 200 * 1024 : 520);
+        const QByteArray packet = BenchPacket(isLarge ? 200 * 1024 : 642);
         const std::string json = packet.mid(packet.indexOf(',') + 1).toStdString();
         const int iterations = isLarge ? 300 : 30000;
         double &ordered = isLarge ? figures.OrderedLargeUs : figures.OrderedSmallUs;
@@ -355,6 +443,25 @@ TFigures Medians(const std::vector<TFigures> &runs)
     m.P99Us = of(&TFigures::P99Us);
     m.CpuSeconds = of(&TFigures::CpuSeconds);
     m.PeakRssMb = of(&TFigures::PeakRssMb);
+    m.RealSeconds = of(&TFigures::RealSeconds);
+    m.RealCpuSeconds = of(&TFigures::RealCpuSeconds);
+    m.RealContextSwitches = of(&TFigures::RealContextSwitches);
+    return m;
+}
+
+TFloorFigures FloorMedians(const std::vector<TFloorFigures> &runs)
+{
+    TFloorFigures m;
+    m.IsValid = !runs.empty();
+    std::vector<double> seconds;
+    std::vector<double> cpu;
+    for (const TFloorFigures &r : runs) {
+        m.IsValid = m.IsValid && r.IsValid;
+        seconds.push_back(r.Seconds);
+        cpu.push_back(r.CpuSeconds);
+    }
+    m.Seconds = Median(seconds);
+    m.CpuSeconds = Median(cpu);
     return m;
 }
 
@@ -406,6 +513,18 @@ void PrintRuns()
         std::printf("  %zu: %9.0f | %9.0f   %7.1f | %7.1f   %7.1f | %7.1f   %5.2f | %5.2f\n", i + 1,
                     eps(o), eps(n), mbs(o), mbs(n), o.P99Us, n.P99Us, cpu(o), cpu(n));
     }
+    std::printf("Rounds against the real server (ours | Node): context switches, CPU us/event; "
+                "ws floor events/s\n");
+    for (size_t i = 0; i < gOursRuns.size() && i < gNodeRuns.size(); ++i) {
+        const TFigures &o = gOursRuns[i];
+        const TFigures &n = gNodeRuns[i];
+        auto cpu = [](const TFigures &f) { return f.RealCpuSeconds / gSender.RealCount * 1e6; };
+        const double floor = i < gFloorRuns.size() && gFloorRuns[i].Seconds > 0
+                                 ? gSender.SmallCount / gFloorRuns[i].Seconds
+                                 : 0;
+        std::printf("  %zu: %9.0f | %9.0f   %5.2f | %5.2f   %9.0f\n", i + 1, o.RealContextSwitches,
+                    n.RealContextSwitches, cpu(o), cpu(n), floor);
+    }
 }
 
 void PrintRatios()
@@ -419,7 +538,7 @@ void PrintRatios()
     std::printf("\nSocket.IO client, ours / Node socket.io-client (medians of %zu rounds, same "
                 "sender)\n",
                 gOursRuns.size());
-    std::printf("  640 B events/s      %10.0f / %10.0f   ratio %.2f (target >= 1.5)\n", oursSmall,
+    std::printf("  642 B events/s      %10.0f / %10.0f   ratio %.2f (target >= 1.5)\n", oursSmall,
                 nodeSmall, Ratio(oursSmall, nodeSmall));
     std::printf("  200 KB MB/s         %10.1f / %10.1f   ratio %.2f (target >= 1.5)\n", oursLarge,
                 nodeLarge, Ratio(oursLarge, nodeLarge));
@@ -427,11 +546,29 @@ void PrintRatios()
                 gOurs.MedianUs, gNode.MedianUs, Ratio(gOurs.MedianUs, gNode.MedianUs));
     std::printf("  round trip p99      %10.1f / %10.1f us ratio %.2f (target <= 0.7)\n",
                 gOurs.P99Us, gNode.P99Us, Ratio(gOurs.P99Us, gNode.P99Us));
-    std::printf("  CPU per 640 B event %10.2f / %10.2f us ratio %.2f (target <= 1)\n", oursCpu,
+    std::printf("  CPU per 642 B event %10.2f / %10.2f us ratio %.2f (target <= 1)\n", oursCpu,
                 nodeCpu, Ratio(oursCpu, nodeCpu));
-    std::printf("  context switches    %10.0f / %10.0f      (640 B phase)\n",
+    std::printf("  context switches    %10.0f / %10.0f      (642 B phase)\n",
                 gOurs.SmallContextSwitches, gNode.SmallContextSwitches);
     std::printf("  peak RSS MB         %10.1f / %10.1f\n", gOurs.PeakRssMb, gNode.PeakRssMb);
+
+    const TFloorFigures floor = FloorMedians(gFloorRuns);
+    const double floorSmall = floor.Seconds > 0 ? gSender.SmallCount / floor.Seconds : 0;
+    const double oursRealCpu = gOurs.RealCpuSeconds / gSender.RealCount * 1e6;
+    const double nodeRealCpu = gNode.RealCpuSeconds / gSender.RealCount * 1e6;
+    std::printf("\nBeside the floor and against a real Socket.IO server (%d events, one per TCP "
+                "segment)\n",
+                gSender.RealCount);
+    std::printf("  pre-framed events/s %10.0f / %10.0f   ratio %.2f to the ws byte-compare floor "
+                "(target >= 1.0)\n",
+                oursSmall, floorSmall, Ratio(oursSmall, floorSmall));
+    std::printf("  context switches    %10.0f / %10.0f   ratio %.2f to Node (target <= 1.0)\n",
+                gOurs.RealContextSwitches, gNode.RealContextSwitches,
+                Ratio(gOurs.RealContextSwitches, gNode.RealContextSwitches));
+    std::printf("  CPU per event       %10.2f / %10.2f us ratio %.2f to Node (target <= 0.5)\n",
+                oursRealCpu, nodeRealCpu, Ratio(oursRealCpu, nodeRealCpu));
+    std::printf("  events/s            %10.0f / %10.0f   (the server's pace)\n",
+                gSender.RealCount / gOurs.RealSeconds, gSender.RealCount / gNode.RealSeconds);
 }
 
 void PrintParsing()
@@ -456,6 +593,28 @@ void PrintNeverReading()
                 gNeverReading.HasEnded ? "; the connection ended" : "");
 }
 
+// Starts a Node server script of testserver/ on the server CPUs and reads its "LISTENING" line
+// of at least AWords words; empty when it did not start.
+QStringList StartServer(QProcess &process, const QString &script, const QString &cpus,
+                        const QByteArray &scale, int words)
+{
+    process.setWorkingDirectory(TestServerDir());
+    QStringList args{QStringLiteral("-c"), cpus, QStringLiteral("node"), script};
+    if (!scale.isEmpty())
+        args << QStringLiteral("--scale") << QString::fromLatin1(scale);
+    process.start(QStringLiteral("taskset"), args);
+    if (!process.waitForReadyRead(30000)) {
+        std::fprintf(stderr, "%s did not start\n", qPrintable(script));
+        return {};
+    }
+    const QStringList line = QString::fromLatin1(process.readLine().trimmed()).split(' ');
+    if (line.size() < words || line[0] != QLatin1String("LISTENING")) {
+        std::fprintf(stderr, "unexpected output of %s\n", qPrintable(script));
+        return {};
+    }
+    return line;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -473,21 +632,10 @@ int main(int argc, char **argv)
 
     const QByteArray scale = qgetenv("DALVENOR_BENCH_SCALE");
     QProcess sender;
-    sender.setWorkingDirectory(TestServerDir());
-    QStringList args{QStringLiteral("-c"), serverCpus, QStringLiteral("node"),
-                     QStringLiteral("bench/socketio_sender.js")};
-    if (!scale.isEmpty())
-        args << QStringLiteral("--scale") << QString::fromLatin1(scale);
-    sender.start(QStringLiteral("taskset"), args);
-    if (!sender.waitForReadyRead(30000)) {
-        std::fprintf(stderr, "the benchmark sender did not start\n");
+    const QStringList words =
+        StartServer(sender, QStringLiteral("bench/socketio_sender.js"), serverCpus, scale, 9);
+    if (words.isEmpty())
         return 1;
-    }
-    const QStringList words = QString::fromLatin1(sender.readLine().trimmed()).split(' ');
-    if (words.size() < 9 || words[0] != QLatin1String("LISTENING")) {
-        std::fprintf(stderr, "unexpected sender output\n");
-        return 1;
-    }
     gSender.Port = words[1].toInt();
     gSender.SmallCount = words[2].toInt();
     gSender.SmallBytes = (words[3].toDouble() + words[4].toDouble()) / 2;
@@ -496,9 +644,23 @@ int main(int argc, char **argv)
     gSender.AckCount = words[7].toInt();
     gSender.NeverReadingPort = words[8].toInt();
 
-    gParse = MeasureParsing();
+    QProcess real;
+    const QStringList realWords =
+        StartServer(real, QStringLiteral("bench/socketio_real_server.js"), serverCpus, scale, 3);
+    if (realWords.isEmpty())
+        return 1;
+    gSender.RealPort = realWords[1].toInt();
+    gSender.RealCount = realWords[2].toInt();
+
+    const bool isProfiling = qEnvironmentVariableIntValue("DALVENOR_BENCH_PROFILE") != 0;
+    if (!isProfiling)
+        gParse = MeasureParsing();
     // Interleaved, each client first in every other round.
     for (int round = 0; round < repeat; ++round) {
+        if (isProfiling) {
+            gOursRuns.push_back(RunOurClient());
+            continue;
+        }
         if (round % 2 == 0) {
             gOursRuns.push_back(RunOurClient());
             gNodeRuns.push_back(RunNodeClient());
@@ -506,13 +668,17 @@ int main(int argc, char **argv)
             gNodeRuns.push_back(RunNodeClient());
             gOursRuns.push_back(RunOurClient());
         }
+        gFloorRuns.push_back(RunWsFloor());
     }
     gOurs = Medians(gOursRuns);
     gNode = Medians(gNodeRuns);
-    gNeverReading = RunNeverReading();
-    sender.closeWriteChannel();
-    if (!sender.waitForFinished(5000))
-        sender.kill();
+    if (!isProfiling)
+        gNeverReading = RunNeverReading();
+    for (QProcess *server : {&sender, &real}) {
+        server->closeWriteChannel();
+        if (!server->waitForFinished(5000))
+            server->kill();
+    }
 
     benchmark::RegisterBenchmark("SocketIo/Ours/Events640B",
                                  [](benchmark::State &s) { ReportThroughput(s, gOurs, true); })
@@ -546,5 +712,5 @@ int main(int argc, char **argv)
     }
     PrintParsing();
     PrintNeverReading();
-    return gOurs.IsValid && gNode.IsValid ? 0 : 1;
+    return gOurs.IsValid && (isProfiling || gNode.IsValid) ? 0 : 1;
 }

@@ -90,10 +90,8 @@ TFrmMain::TFrmMain(QWidget *AParent)
         OnNamespaceJoined(ANamespace);
     };
     FSocket->OnSocketIoEvent = [this](TSocketIoClient *, const QString &ANamespace,
-                                      const QString &AEventName, json AData) {
-        OnSocketEvent(
-            ANamespace, AEventName,
-            QString::fromStdString(AData.dump(-1, ' ', false, json::error_handler_t::replace)));
+                                      const QString &AEventName, const TJsonPayload &AData) {
+        OnSocketEvent(ANamespace, AEventName, AData);
     };
     FSocket->OnSocketIoError = [this](TSocketIoClient *, const QString &, const QString &AMessage) {
         OnSocketError(AMessage);
@@ -588,7 +586,7 @@ void TFrmMain::LeaveStoreRooms(int AStoreId)
 }
 
 void TFrmMain::OnSocketEvent(const QString &ANamespace, const QString &AEventName,
-                             const QString &AMessage)
+                             const TJsonPayload &AMessage)
 {
     if (Environment().CurrentTarget() != QLatin1String("production")) {
         // One short line per event: which event it was, not who is signed in (every event
@@ -655,8 +653,9 @@ void TFrmMain::RefreshCurrentOrders(std::function<void()> AOnCompleted)
             return;
         ++FFullReadsDone;
         if (ASucceeded) {
-            // The orders the single reads began on have been replaced and freed: their replies
-            // never come, and those reads are over.
+            // The single reads begun on orders the list already held are over: an order that
+            // left has ended and its reply never comes; one that stayed may still take its
+            // reply, and its card follows it then (see RefreshOneOrder).
             ++FListGeneration;
             std::erase_if(FSingleReads, [](const auto &AEntry) { return !AEntry.second.NewOrder; });
             EnqueueMissingPreDeliveryQuotes();
@@ -714,13 +713,18 @@ void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId)
     const bool merge = query != QLatin1String("order.gql");
     const TLifetimeToken alive = TLifetimeToken::Of(this);
     // The reply is taken up only while this read is still known: a store switch forgets every
-    // read, and a full read forgets those begun on the orders it replaced.
-    auto finish = [this, alive, readId](bool ASucceeded) {
+    // read, and a full read forgets those begun on orders the list held.
+    auto finish = [this, alive, readId, AOrderId, generation = FStoreGeneration](bool ASucceeded) {
         if (!alive.IsAlive())
             return;
         auto found = FSingleReads.find(readId);
-        if (found == FSingleReads.end())
+        if (found == FSingleReads.end()) {
+            // A full read ended this read, but the order stayed on the board and took this
+            // answer where it was the later state: its card follows.
+            if (ASucceeded && generation == FStoreGeneration && FCurrentOrders->Exists(AOrderId))
+                RescanCurrentOrders(AOrderId);
             return;
+        }
         TSingleRead read = std::move(found->second);
         FSingleReads.erase(found);
         const bool listReplaced = read.ListGeneration != FListGeneration;

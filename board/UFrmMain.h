@@ -121,7 +121,7 @@ private:
     void OnSocketConnected();
     void OnNamespaceJoined(const QString &ANamespace);
     void OnSocketEvent(const QString &ANamespace, const QString &AEventName,
-                       const QString &AMessage);
+                       const TJsonPayload &AMessage);
     void OnSocketError(const QString &AMessage);
     void SocketEmit(const TSocketEmitParams &AParams);
 

@@ -1,7 +1,6 @@
 #include "UEventQueues.h"
 
 #include "UChecks.h"
-#include "UHandOvers.h"
 #include "ULoggers.h"
 #include "UTypes.Messages.h"
 #include "UUsers.h"
@@ -32,81 +31,41 @@ TSocketIoQueueHandler::TSocketIoQueueHandler(TSignedIn ASignedIn, TDispatch ADis
 TSocketIoQueueHandler::~TSocketIoQueueHandler()
 {
     FLifetime.Expire();
-    std::lock_guard guard(FShared->Lock);
-    FShared->Queue.clear();
-    ++FShared->Generation;
 }
 
 void TSocketIoQueueHandler::Enqueue(const QString &ANamespace, const QString &AEvent,
-                                    const QString &AMessage)
+                                    const TJsonPayload &AMessage)
 {
     DALVENOR_CHECK(WindowMessages::IsGuiThread(), return );
-    {
-        std::lock_guard guard(FShared->Lock);
-        FShared->Queue.push_back(std::make_unique<TSocketIoEvent>(ANamespace, AEvent, AMessage));
-    }
+    FQueue.emplace_back(ANamespace, AEvent, AMessage);
     StartThread();
 }
 
 void TSocketIoQueueHandler::StartThread()
 {
-    if (FDraining || !FCanProcessing.load() || Count() == 0 || !FSignedIn())
+    if (FDraining || !FCanProcessing || FQueue.empty() || !FSignedIn())
         return;
     FDraining = true;
-    // The worker only takes the head event; the GUI thread dispatches it in the answer.
-    HandOverPool().Run(
-        FLifetime.Token(),
-        [shared = FShared]() -> TTaken {
-            std::lock_guard guard(shared->Lock);
-            TTaken taken;
-            taken.Generation = shared->Generation;
-            if (!shared->Queue.empty()) {
-                taken.Event = std::shared_ptr<TSocketIoEvent>(shared->Queue.front().release());
-                shared->Queue.pop_front();
-            }
-            return taken;
-        },
-        [this](TTaken ATaken) { Delivered(std::move(ATaken)); },
-        [this](const TWorkError &AError) {
-            FDraining = false;
-            LoggerHandler().Error(
-                QStringLiteral("SOCKET_QUEUE"),
-                QStringLiteral("Taking a live event failed: %1").arg(AError.Message));
-            StartThread();
-        });
+    // The turn's context goes with the queue, so it never runs on a queue that is gone.
+    if (!CallLater(&FTurns, [this] { DispatchNext(); }))
+        FDraining = false;
 }
 
-void TSocketIoQueueHandler::Delivered(TTaken ATaken)
+void TSocketIoQueueHandler::DispatchNext()
 {
-    if (!ATaken.Event) {
+    // Paused, cleared or signed out since the turn was scheduled: the events wait.
+    if (!FCanProcessing || FQueue.empty() || !FSignedIn()) {
         FDraining = false;
         return;
     }
-    bool flushed = false;
-    {
-        std::lock_guard guard(FShared->Lock);
-        flushed = ATaken.Generation != FShared->Generation;
-        if (!flushed && (!FCanProcessing.load() || !FSignedIn())) {
-            // Paused (or signed out) meanwhile: it stays first in line.
-            FShared->Queue.push_front(std::make_unique<TSocketIoEvent>(*ATaken.Event));
-            FDraining = false;
-            return;
-        }
-    }
-    if (flushed) {
-        // Flushed while in the worker's hand: the old store's event is dropped, and events
-        // queued after the flush go on.
-        FDraining = false;
-        StartThread();
-        return;
-    }
-    // The queue stays draining while the handler runs: an event that arrives meanwhile (in the
-    // event loop of a modal window the handler opened) waits until the handler has returned, so
-    // handlers never overlap. A handler that flushes, pauses or destroys this queue is safe:
-    // nothing of this object is touched after the dispatch unless its lifetime goes on.
+    const TSocketIoEvent event = std::move(FQueue.front());
+    FQueue.pop_front();
+    // The queue stays draining while the handler runs, so an event that arrives meanwhile waits
+    // for it. A handler that clears, pauses or destroys this queue is safe: nothing of this
+    // object is touched after the dispatch unless its lifetime goes on.
     const TLifetimeToken alive = FLifetime.Token();
     try {
-        FDispatch(*ATaken.Event);
+        FDispatch(event);
     } catch (const std::exception &AError) {
         LoggerHandler().Error(QStringLiteral("SOCKET_QUEUE"),
                               QStringLiteral("A live event's handler failed: %1")
@@ -123,28 +82,14 @@ void TSocketIoQueueHandler::Delivered(TTaken ATaken)
 
 void TSocketIoQueueHandler::ClearQueue()
 {
-    std::lock_guard guard(FShared->Lock);
-    FShared->Queue.clear();
-}
-
-void TSocketIoQueueHandler::Flush()
-{
-    std::lock_guard guard(FShared->Lock);
-    FShared->Queue.clear();
-    ++FShared->Generation;
+    FQueue.clear();
 }
 
 void TSocketIoQueueHandler::SetCanProcessing(bool AValue)
 {
-    FCanProcessing.store(AValue);
+    FCanProcessing = AValue;
     if (AValue)
         StartThread();
-}
-
-int TSocketIoQueueHandler::Count() const
-{
-    std::lock_guard guard(FShared->Lock);
-    return static_cast<int>(FShared->Queue.size());
 }
 
 void TWindowsMessageQueueHandler::ProcessMessages()
@@ -218,7 +163,7 @@ void FlushEventQueues()
 {
     TProgramQueues &queues = ProgramQueues();
     if (queues.Socket)
-        queues.Socket->Flush();
+        queues.Socket->ClearQueue();
     if (queues.PreDelivery)
         queues.PreDelivery->ClearQueue();
 }

@@ -1,21 +1,22 @@
 #pragma once
 
+#include "UGuiThreadCalls.h"
+#include "UJsonPayloads.h"
 #include "ULifetimes.h"
 #include "UPreDeliveryPossible.h"
 #include "UWindowMessageQueue.h"
 
+#include <QObject>
 #include <QString>
 
-#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 // The queues that bring work arriving in bursts to the main thread one item at a time:
 // - TSocketIoQueueHandler: every live event of the socket, dispatched in arrival order to the
 //   main window (UmSocketEvent), each in an event-loop turn of its own; it can be paused while
-//   the board reloads, and flushed at sign-out and at a store switch so that none of the old
+//   the board reloads, and cleared at sign-out and at a store switch so that none of the old
 //   store's events raises a popup or a sound.
 // - TWindowsMessageQueueHandler: window messages sent in the order they were queued, also when a
 //   handler queues another.
@@ -24,35 +25,35 @@
 // Each is reached through an accessor that makes the program's one on first use; tests make
 // their own.
 
-// One received live event; immutable.
+// One received live event; immutable. Its payload is the parsed form the Socket.IO client hands
+// over, read in place by the event's handler.
 class TSocketIoEvent final
 {
 public:
-    TSocketIoEvent(QString ANamespace, QString AEvent, QString AMessage)
+    TSocketIoEvent(QString ANamespace, QString AEvent, TJsonPayload AMessage)
         : FNamespace(std::move(ANamespace)), FEvent(std::move(AEvent)),
           FMessage(std::move(AMessage))
     {
     }
     [[nodiscard]] const QString &Namespace() const { return FNamespace; }
     [[nodiscard]] const QString &Event() const { return FEvent; }
-    [[nodiscard]] const QString &Message() const { return FMessage; }
+    [[nodiscard]] const TJsonPayload &Message() const { return FMessage; }
 
 private:
     QString FNamespace;
     QString FEvent;
-    QString FMessage;
+    TJsonPayload FMessage;
 };
 
-// The live-event queue. Enqueue, pause, flush and dispatch run on the GUI thread; the head event
-// is taken off the queue by a worker of the hand-over pool, which hands it back to the GUI thread
-// through the hand-over's answer. Only one worker is in flight at a time, so events reach the
-// main window strictly one after another and in arrival order. Nothing here ever waits: the
-// worker does not wait for the GUI thread and the GUI thread never waits for the worker (the
-// destructor drops a worker's late answer through the lifetime token).
+// The live-event queue. GUI thread only: events are appended as the Socket.IO client hands them
+// over and dispatched one per event-loop turn, so the window stays responsive during a burst and
+// events reach the main window strictly one after another, in arrival order. An event arriving
+// while a handler runs (in the nested event loop of a modal window the handler opened) waits
+// until that handler has returned. Nothing here waits for another thread.
 //
-// An event taken by a worker before a pause or a flush is checked again when its answer
-// arrives: paused, it goes back to the head of the queue; flushed (its generation is gone), it is
-// dropped. Events arriving while nobody is signed in wait in the queue.
+// A paused queue (CanProcessing false) or one without a signed-in user keeps its events; they
+// go on, first in line, when the pause ends or once a user is signed in and another event
+// arrives.
 class TSocketIoQueueHandler final
 {
 public:
@@ -63,50 +64,38 @@ public:
 
     // Empty functions take the program's: the current user's sign-in and the main window.
     explicit TSocketIoQueueHandler(TSignedIn ASignedIn = {}, TDispatch ADispatch = {});
-    // Drops the queued events without dispatching them; a worker's late answer is dropped.
+    // Drops the queued events without dispatching them, and the turn scheduled for the next.
     ~TSocketIoQueueHandler();
     TSocketIoQueueHandler(const TSocketIoQueueHandler &) = delete;
     TSocketIoQueueHandler &operator=(const TSocketIoQueueHandler &) = delete;
 
-    // GUI thread. Appends the event and starts a worker when none runs and a user is signed in.
-    void Enqueue(const QString &ANamespace, const QString &AEvent, const QString &AMessage);
-    // GUI thread. Starts the drain when there is work, no worker, no pause and a signed-in user.
+    // Appends the event and starts draining when a user is signed in.
+    void Enqueue(const QString &ANamespace, const QString &AEvent, const TJsonPayload &AMessage);
+    // Starts draining: schedules the turn that dispatches the head event, unless one is scheduled
+    // or a handler runs, the queue is paused or empty, or nobody is signed in. No thread of its
+    // own: the turns run on the GUI thread.
     void StartThread();
-    // GUI thread. Removes every queued event without dispatching it.
+    // At sign-out and at a store switch: removes every queued event without dispatching it, so
+    // nothing of the old store is dispatched (also when called by a handler).
     void ClearQueue();
-    // GUI thread. At sign-out and at a store switch: removes every queued event and drops the one
-    // a worker may be handing over, so nothing of the old store is dispatched.
-    void Flush();
 
-    // False pauses the queue before its next event; true resumes it. GUI thread (writer).
-    [[nodiscard]] bool CanProcessing() const { return FCanProcessing.load(); }
+    // False pauses the queue before its next event; true resumes it.
+    [[nodiscard]] bool CanProcessing() const { return FCanProcessing; }
     void SetCanProcessing(bool AValue);
 
-    // Any thread.
-    [[nodiscard]] int Count() const;
-    // GUI thread: a worker has the head event in hand or is about to take it.
+    [[nodiscard]] int Count() const { return static_cast<int>(FQueue.size()); }
+    // A dispatch turn is scheduled or a handler runs.
     [[nodiscard]] bool IsDraining() const { return FDraining; }
 
 private:
-    struct TShared
-    {
-        std::mutex Lock;
-        std::deque<std::unique_ptr<TSocketIoEvent>> Queue;
-        quint64 Generation = 0; // raised by every flush
-    };
-    struct TTaken
-    {
-        std::shared_ptr<TSocketIoEvent> Event; // null: nothing taken
-        quint64 Generation = 0;
-    };
+    void DispatchNext();
 
-    void Delivered(TTaken ATaken);
-
-    std::shared_ptr<TShared> FShared = std::make_shared<TShared>();
-    std::atomic<bool> FCanProcessing{true};
+    std::deque<TSocketIoEvent> FQueue;
+    bool FCanProcessing = true;
     bool FDraining = false;
     TSignedIn FSignedIn;
     TDispatch FDispatch;
+    QObject FTurns; // the context of the dispatch turns: one scheduled goes with the queue
     TLifetime FLifetime;
 };
 

@@ -3,7 +3,6 @@
 #include "UConvertUtils.h"
 #include "UFendixFormBases.h"
 #include "UFrmToastMessage.h"
-#include "UJsonLimits.h"
 #include "ULocales.h"
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.h"
@@ -14,8 +13,6 @@
 #include "UUsers.h"
 #include "UWindowMessageQueue.h"
 
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -24,8 +21,6 @@
 #include <stdexcept>
 
 namespace {
-
-using json = nlohmann::ordered_json;
 
 const QString &kOrderInfoNamespace = SocketNamespaces::OrderInfo;
 const QString &kNoticeNamespace = SocketNamespaces::Notice;
@@ -57,29 +52,22 @@ void LogEventInfo(const QString &ACode, const QString &AMessage)
 class TEventPayload final
 {
 public:
-    explicit TEventPayload(const QString &AMessage)
-        : FJson(ParseBoundedJson(AMessage.toStdString()))
-    {
-    }
+    explicit TEventPayload(const TJsonPayload &AMessage) : FJson(AMessage) {}
 
-    [[nodiscard]] const json *Value(const char *AKey)
+    [[nodiscard]] std::optional<TJsonPayload> Value(const char *AKey)
     {
-        if (FJson.is_discarded() || !FJson.is_object())
+        if (!FJson.IsObject())
             throw std::runtime_error("the payload is not a JSON object");
-        const auto found = FJson.find(AKey);
-        if (found == FJson.end() || found->is_null())
-            return nullptr;
-        return &*found;
+        std::optional<TJsonPayload> found = FJson.Find(AKey);
+        if (found && found->IsNull())
+            return std::nullopt;
+        return found;
     }
 
     QString Text(const char *AKey)
     {
-        const json *value = Value(AKey);
-        QString text;
-        if (value)
-            text = value->is_string() ? QString::fromStdString(value->get<std::string>())
-                                      : QString::fromStdString(value->dump(
-                                          -1, ' ', false, json::error_handler_t::replace));
+        const std::optional<TJsonPayload> value = Value(AKey);
+        const QString text = value ? value->GetText() : QString();
         Note(AKey, text);
         return text;
     }
@@ -107,8 +95,8 @@ public:
 
     bool Boolean(const char *AKey)
     {
-        const json *value = Value(AKey);
-        const bool result = value && value->is_boolean() && value->get<bool>();
+        const std::optional<TJsonPayload> value = Value(AKey);
+        const bool result = value && value->GetBoolean();
         Note(AKey, result ? QStringLiteral("true") : QStringLiteral("false"));
         return result;
     }
@@ -116,11 +104,11 @@ public:
     // Unix milliseconds as local time; absent, not a number or past any date: nothing.
     std::optional<TDateTime> Time(const char *AKey)
     {
-        const json *value = Value(AKey);
-        if (!value || !value->is_number())
+        const std::optional<TJsonPayload> value = Value(AKey);
+        if (!value || !value->IsNumber())
             return std::nullopt;
-        Note(AKey, QString::number(value->get<double>(), 'f', 0));
-        return EventTimeOf(value->get<double>());
+        Note(AKey, QString::number(value->GetDouble(), 'f', 0));
+        return EventTimeOf(value->GetDouble());
     }
 
     [[nodiscard]] const QString &Fields() const { return FFields; }
@@ -133,7 +121,7 @@ private:
         FFields += QString::fromLatin1(AKey) + QStringLiteral(": ") + AValue;
     }
 
-    json FJson;
+    TJsonPayload FJson;
     QString FFields;
 };
 
@@ -319,7 +307,7 @@ TSocketEvent::TSocketEvent(TContext AContext) : FContext(std::move(AContext))
 }
 
 void TSocketEvent::HandleSocketEvent(const QString &ANamespace, const QString &AEvent,
-                                     const QString &AMessage)
+                                     const TJsonPayload &AMessage)
 {
     if (ANamespace == kOrderInfoNamespace)
         HandleOrderInfoEvent(AEvent, AMessage);
@@ -331,7 +319,7 @@ void TSocketEvent::HandleSocketEvent(const QString &ANamespace, const QString &A
         HandleClientMessageEvent(AEvent, AMessage);
 }
 
-void TSocketEvent::HandleOrderInfoEvent(const QString &AEvent, const QString &AMessage)
+void TSocketEvent::HandleOrderInfoEvent(const QString &AEvent, const TJsonPayload &AMessage)
 {
     const TOrderRefreshRule *rule = nullptr;
     for (const TOrderRefreshRule &candidate : kOrderRefreshRules)
@@ -374,16 +362,14 @@ void TSocketEvent::HandleOrderInfoEvent(const QString &AEvent, const QString &AM
         }
         if (AEvent == QLatin1String("ORDER_STATUS_FINISHED_UNTOUCHED_UPDATE")) {
             handler = QStringLiteral("OrderStatusFinishedUntouchedUpdate");
-            const json *ids = payload.Value("orderIds");
-            if (!ids || !ids->is_array())
+            const std::optional<TJsonPayload> ids = payload.Value("orderIds");
+            if (!ids || !ids->IsArray())
                 return;
-            if (ids->empty())
+            if (ids->Size() == 0)
                 throw std::runtime_error("orderIds is empty");
             UmShowAutoCompletedOrders completed;
-            if (ids->size() == 1) {
-                const json &only = ids->front();
-                completed.OrderId = only.is_number() ? only.get<double>() : 0;
-            }
+            if (ids->Size() == 1)
+                completed.OrderId = ids->At(0)->GetDouble();
             WindowMessages::Send(completed);
             return;
         }
@@ -414,13 +400,13 @@ void TSocketEvent::HandleOrderInfoEvent(const QString &AEvent, const QString &AM
     }
 }
 
-void TSocketEvent::HandleNoticeEvent(const QString &AEvent, const QString &AMessage)
+void TSocketEvent::HandleNoticeEvent(const QString &AEvent, const TJsonPayload &AMessage)
 {
     (void)AMessage;
     (void)LogPendingEvent(kNoticeNamespace, AEvent);
 }
 
-void TSocketEvent::HandleStoreInfoEvent(const QString &AEvent, const QString &AMessage)
+void TSocketEvent::HandleStoreInfoEvent(const QString &AEvent, const TJsonPayload &AMessage)
 {
     TEventPayload payload(AMessage);
     const bool approve = AEvent == QLatin1String("STORE_APPROVE");
@@ -476,7 +462,7 @@ void TSocketEvent::HandleStoreInfoEvent(const QString &AEvent, const QString &AM
     }
 }
 
-void TSocketEvent::HandleClientMessageEvent(const QString &AEvent, const QString &AMessage)
+void TSocketEvent::HandleClientMessageEvent(const QString &AEvent, const TJsonPayload &AMessage)
 {
     if (AEvent != QLatin1String("SYNC_DATA"))
         return;
@@ -484,11 +470,10 @@ void TSocketEvent::HandleClientMessageEvent(const QString &AEvent, const QString
     // the next read shows it), and said in the log without its content.
     try {
         TEventPayload payload(AMessage);
-        const json *name = payload.Value("eventName");
+        const std::optional<TJsonPayload> name = payload.Value("eventName");
         if (!name)
             return;
-        const QString what = name->is_string() ? QString::fromStdString(name->get<std::string>())
-                                               : QString::fromStdString(name->dump());
+        const QString what = name->GetText();
         if (what == QLatin1String("STORE_UPDATE_SUCCEED")) {
             SwitchStore(payload.Integer("storeId"), QStringLiteral("a sync message"));
         } else if (what == QLatin1String("SEND_RIDER_MESSAGE_SUCCEED")) {

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "UJsonPayloads.h"
 #include "UTypes.Base.h"
 
 #include <QString>
 
 #include <functional>
 
-// The server-event dispatcher: turns one live event (namespace, event name, JSON payload) into
-// work on the main thread. The live-event queue hands the events to the main window one at a
+// The server-event dispatcher: turns one live event (namespace, event name, payload) into work on
+// the main thread. The payload comes parsed (the Socket.IO client's I/O thread read it once) and
+// is read in place. The live-event queue hands the events to the main window one at a
 // time (UmSocketEvent); the main window passes them here. The dispatcher keeps no business
 // state: every event ends in a request to the main window to read the server again.
 //
@@ -42,13 +44,13 @@ public:
     // The entry point: routes by namespace, then by event name. An unknown namespace or an event
     // name its namespace does not list changes nothing.
     void HandleSocketEvent(const QString &ANamespace, const QString &AEvent,
-                           const QString &AMessage);
+                           const TJsonPayload &AMessage);
 
 private:
-    void HandleOrderInfoEvent(const QString &AEvent, const QString &AMessage);
-    void HandleNoticeEvent(const QString &AEvent, const QString &AMessage);
-    void HandleStoreInfoEvent(const QString &AEvent, const QString &AMessage);
-    void HandleClientMessageEvent(const QString &AEvent, const QString &AMessage);
+    void HandleOrderInfoEvent(const QString &AEvent, const TJsonPayload &AMessage);
+    void HandleNoticeEvent(const QString &AEvent, const TJsonPayload &AMessage);
+    void HandleStoreInfoEvent(const QString &AEvent, const TJsonPayload &AMessage);
+    void HandleClientMessageEvent(const QString &AEvent, const TJsonPayload &AMessage);
 
     // The shared error path of a failed handler.
     void HandleEventError(const QString &AHandlerName, const std::exception &E,

@@ -6,14 +6,14 @@
 
 const fs = require('fs');
 const path = require('path');
-const { buildSchema, parse, validate, Kind } = require('graphql');
+const { parse, validate, Kind } = require('graphql');
 
 const definitionsPath = process.argv[2];
 if (!definitionsPath) {
     console.error('usage: validate-documents.js <graphql.json>');
     process.exit(2);
 }
-const schema = buildSchema(require('./lib/graphql').loadSchemaText());
+const schema = require('./lib/graphql').buildContractSchema();
 const definitions = JSON.parse(fs.readFileSync(definitionsPath, 'utf8'));
 
 let failed = 0;

@@ -272,6 +272,26 @@ void THostileSocketPeer::StartFlood(const QByteArray &chunk)
     });
 }
 
+bool THostileSocketPeer::WaitFloodStalled(int quietMs, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    qint64 last = FFlooded.load();
+    QDeadlineTimer quiet(quietMs);
+    while (!deadline.hasExpired() && FIsFlooding.load()) {
+        // The flood's own poll is the clock: this thread only looks at its progress.
+        pollfd none{-1, 0, 0};
+        ::poll(&none, 1, 5);
+        const qint64 now = FFlooded.load();
+        if (now != last) {
+            last = now;
+            quiet.setRemainingTime(quietMs);
+        } else if (quiet.hasExpired()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 qint64 THostileSocketPeer::StopFlood()
 {
     FIsFlooding = false;

@@ -68,6 +68,9 @@ public:
     // Stops the flood; the bytes it wrote.
     qint64 StopFlood();
     [[nodiscard]] qint64 FloodedBytes() const { return FFlooded.load(); }
+    // True once the flood has written nothing for AQuietMs in a row (the client stopped
+    // reading); false when that did not happen within ATimeoutMs or the connection ended.
+    bool WaitFloodStalled(int quietMs, int timeoutMs = 30000);
 
     void CloseConnection();
 

@@ -31,6 +31,7 @@
 #include "UFrmShowMandatoryUpdates.h"
 #include "UFrmToastMessage.h"
 #include "UHandOvers.h"
+#include "ULocaleFormats.h"
 #include "ULocales.h"
 #include "UOrderCardPresentations.h"
 #include "UOrderLists.h"
@@ -916,6 +917,47 @@ const TFrameOrderDetail *WaitingCard(TFrmMain &AMain, double AOrderId)
             return list->Group(TOrderGroupType::ogtWaitingReceipt)->CardOfOrder(i);
     }
     return nullptr;
+}
+
+// A single read begun during a full read may answer after it with a later state of its order.
+// The order stays on the board through the full read, so its card follows that answer.
+TEST_F(MainWindowServerTest, ASingleReadAnsweredAfterAFullReadStillReachesItsCard)
+{
+    SignIn();
+    TFrmMain main;
+    StartWindow(main);
+    TFrameCurrentOrderList *list = main.CurrentOrdersPage()->OrderList();
+    const auto &waiting = list->GroupList(TOrderGroupType::ogtWaitingReceipt).Orders();
+    ASSERT_FALSE(waiting.empty());
+    const double orderId = waiting.front()->GetOrderId();
+    json later;
+    for (const auto &order : Server->Control("orders"))
+        if (order["orderId"].get<double>() == orderId)
+            later = order;
+    ASSERT_TRUE(later.is_object());
+    later["actualPayPrice"] = 54321;
+    later["updatedAt"] = later["updatedAt"].get<std::int64_t>() + 60000;
+    const int fullReads = main.FullReadsDone();
+    StartSlowFullRead(main, 300);
+    Server->Control("delay", {{"operationName", "order"}, {"delayMs", 900}});
+    Server->Control("fail", {{"operationName", "order"},
+                             {"status", 200},
+                             {"contentType", "application/json"},
+                             {"body", json{{"data", json{{"order", later}}}}.dump()}});
+    UmRefreshOrders read;
+    read.OrderId = orderId;
+    WindowMessages::Send(read);
+    ASSERT_TRUE(main.RefreshingOneOrder());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.FullReadsDone() == fullReads + 1; }));
+    ASSERT_NE(WaitingCard(main, orderId), nullptr);
+    ASSERT_NE(WaitingCard(main, orderId)->View().PriceText, CurrencyText(54321));
+    ASSERT_TRUE(ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; }));
+    ASSERT_EQ(main.CurrentOrders().GetOrder(orderId)->GetActualPayPrice(), 54321);
+    EXPECT_TRUE(ProcessEventsUntil([&] {
+        const TFrameOrderDetail *card = WaitingCard(main, orderId);
+        return card && card->View().PriceText == CurrencyText(54321);
+    }));
+    EXPECT_FALSE(main.RefreshingOneOrder());
 }
 
 // After a full read the quotes of the orders without a delivery are read one after another,

@@ -230,10 +230,9 @@ void TRawByteReceiptPrinterHelper::AppendItems(QString &ADoc, const TReceiptOrde
         ADoc += Row(QStringLiteral(" + 메뉴 기본 금액"), QStringLiteral(" "),
                     ReceiptText::Amount(line.UnitPrice, ACanceled));
         for (const TReceiptOrderOption &option : line.Options) {
-            AppendNameRows(
-                ADoc, QStringLiteral(" + ") + ReceiptText::SingleLine(option.Name),
-                QString::number(option.Quantity),
-                ReceiptText::Amount(qint64(option.UnitPrice) * option.Quantity, ACanceled));
+            AppendNameRows(ADoc, QStringLiteral(" + ") + ReceiptText::SingleLine(option.Name),
+                           QString::number(option.Quantity),
+                           ReceiptText::Amount(OptionAmount(option), ACanceled));
         }
         ADoc += kLf;
     }

@@ -4,12 +4,21 @@
 #include "UStringUtils.h"
 
 #include <algorithm>
+#include <limits>
 
 QString ReceiptPlatformKey(const QString &AOrderChannel, const QString &AOrderAgencyId)
 {
     if (!AOrderChannel.isEmpty() && AOrderChannel.toUpper() != QLatin1String("ETC"))
         return AOrderChannel.toLower();
     return AOrderAgencyId.toLower();
+}
+
+std::int64_t OptionAmount(const TReceiptOrderOption &AOption)
+{
+    const __int128 amount = __int128{AOption.UnitPrice} * AOption.Quantity;
+    return static_cast<std::int64_t>(
+        std::clamp<__int128>(amount, std::numeric_limits<std::int64_t>::min(),
+                             std::numeric_limits<std::int64_t>::max()));
 }
 
 bool IsAllSummary(const TReceiptOrder &AOrder)

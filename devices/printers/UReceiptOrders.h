@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 // What a receipt prints of an order: a plain value, taken on the main thread from the order and
@@ -16,16 +17,19 @@ struct TReceiptOrderOption
 {
     QString Name;
     int Quantity = 0;
-    int UnitPrice = 0;
+    std::int64_t UnitPrice = 0;
 };
+
+// An option's quantity x unit price, held at the 64-bit bounds.
+[[nodiscard]] std::int64_t OptionAmount(const TReceiptOrderOption &AOption);
 
 struct TReceiptOrderLine
 {
     QString Name;
     TOrderProductsType ProductType = TOrderProductsType::optNone;
     int Quantity = 0;
-    int UnitPrice = 0;
-    int TotalPrice = 0;
+    std::int64_t UnitPrice = 0;
+    std::int64_t TotalPrice = 0;
     std::vector<TReceiptOrderOption> Options;
 };
 
@@ -48,15 +52,15 @@ struct TReceiptOrder
     QString DropAddressDetail;
     QString OrdererPhone;
     QString ReceiverPhone;
-    int TaxFreePayPrice = 0;
+    std::int64_t TaxFreePayPrice = 0;
     QString OrdererOrderMemo;
     QString StoreOrderMemo;
     bool IsUntact = false;
     std::vector<TReceiptOrderLine> Lines;
-    int ActualPayPrice = 0;
-    int PaymentCardPrice = 0;
-    int PaymentCashPrice = 0;
-    int PrepaidPrice = 0;
+    std::int64_t ActualPayPrice = 0;
+    std::int64_t PaymentCardPrice = 0;
+    std::int64_t PaymentCashPrice = 0;
+    std::int64_t PrepaidPrice = 0;
     // The current store's ingredient-origin text; empty when no store is current.
     QString CountryOfOrigin;
 };
@@ -73,7 +77,7 @@ struct TReceiptOrder
 struct TReceiptPaymentMethod
 {
     QString Word;
-    int Amount = 0;
+    std::int64_t Amount = 0;
 };
 [[nodiscard]] std::vector<TReceiptPaymentMethod> PaymentMethods(const TReceiptOrder &AOrder);
 

@@ -422,11 +422,9 @@ void ItemsBlock(TLayout &L, const TFonts &F, const TReceiptOrder &O, bool ACance
         L.Advance(L.Row(QStringLiteral(" + 메뉴 기본 금액"), QString(),
                         ReceiptText::Amount(line.UnitPrice, ACanceled), F.Normal));
         for (const TReceiptOrderOption &option : line.Options)
-            L.Advance(
-                L.Row(QStringLiteral(" + ") + ReceiptText::SingleLine(option.Name),
-                      QString::number(option.Quantity),
-                      ReceiptText::Amount(qint64(option.UnitPrice) * option.Quantity, ACanceled),
-                      F.Normal));
+            L.Advance(L.Row(QStringLiteral(" + ") + ReceiptText::SingleLine(option.Name),
+                            QString::number(option.Quantity),
+                            ReceiptText::Amount(OptionAmount(option), ACanceled), F.Normal));
         L.Advance(LH / 2);
     }
     L.Rule(L.Y);

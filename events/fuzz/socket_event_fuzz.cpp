@@ -1,5 +1,5 @@
 // A live event's payload as the server might send it: the first byte picks the event (each
-// handler reads other keys), the rest is the payload text.
+// handler reads other keys), the rest is the payload text, parsed as the Socket.IO client does.
 
 #include "ULoggers.h"
 #include "USocketEvents.h"
@@ -9,6 +9,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -38,8 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
     const auto &[ns, event] = kEvents[data[0] % kEvents.size()];
-    const QString payload = QString::fromUtf8(reinterpret_cast<const char *>(data + 1),
-                                              static_cast<qsizetype>(size - 1));
-    dispatcher.HandleSocketEvent(QString::fromLatin1(ns), QString::fromLatin1(event), payload);
+    // The Socket.IO client hands every payload over parsed; one that is no JSON never arrives.
+    const std::optional<TJsonPayload> payload =
+        TJsonPayload::Parse(std::string_view(reinterpret_cast<const char *>(data + 1), size - 1));
+    if (payload)
+        dispatcher.HandleSocketEvent(QString::fromLatin1(ns), QString::fromLatin1(event), *payload);
     return 0;
 }

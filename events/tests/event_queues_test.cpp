@@ -1,6 +1,5 @@
 #include "MainWindowDouble.h"
 #include "UEventQueues.h"
-#include "UHandOvers.h"
 #include "UTypes.Messages.h"
 
 #include <QCoreApplication>
@@ -34,12 +33,12 @@ protected:
     void Enqueue(const char *AEvent)
     {
         Queue->Enqueue(QStringLiteral("ORDER_INFO"), QString::fromLatin1(AEvent),
-                       QStringLiteral("{\"orderId\":1}"));
+                       TJsonPayload::FromJson({{"orderId", 1}}));
     }
-    // Runs the event loop until no hand-over is in flight (the queue has nothing more to do).
-    static void Settle()
+    // Runs the event loop until the queue has no dispatch turn scheduled.
+    void Settle()
     {
-        ProcessEventsUntil([] { return HandOverPool().Pending() == 0; }, 5000);
+        ProcessEventsUntil([this] { return !Queue || !Queue->IsDraining(); }, 5000);
         QCoreApplication::processEvents();
     }
     bool WaitForDispatched(size_t ACount)
@@ -91,9 +90,9 @@ TEST_F(SocketEventQueues, EventsQueuedDuringAPauseWaitForTheResumeInTheirOrder)
     EXPECT_EQ(Dispatched, Names({"a", "b", "c"}));
 }
 
-TEST_F(SocketEventQueues, APauseHoldsTheEventAWorkerAlreadyTook)
+TEST_F(SocketEventQueues, APauseHoldsTheEventWhoseTurnIsScheduled)
 {
-    Enqueue("a"); // a worker is on its way with it
+    Enqueue("a"); // its dispatch turn is scheduled
     Enqueue("b");
     Queue->SetCanProcessing(false);
     Settle();
@@ -133,11 +132,11 @@ TEST_F(SocketEventQueues, EventsWaitWhileNobodyIsSignedInAndGoFirstAfterwards)
     EXPECT_EQ(Dispatched, Names({"early", "late"}));
 }
 
-TEST_F(SocketEventQueues, AFlushAtAStoreSwitchDropsTheOldStoresEventsEvenTheOneInHand)
+TEST_F(SocketEventQueues, AClearAtAStoreSwitchDropsTheOldStoresEventsEvenTheOneDue)
 {
-    Enqueue("old-1"); // in a worker's hand
+    Enqueue("old-1"); // its dispatch turn is scheduled
     Enqueue("old-2");
-    Queue->Flush();
+    Queue->ClearQueue();
     EXPECT_EQ(Queue->Count(), 0);
     Enqueue("new-1");
     ASSERT_TRUE(WaitForDispatched(1));
@@ -149,7 +148,7 @@ TEST_F(SocketEventQueues, AStoreSwitchInsideAHandlerDropsTheEventsBehindIt)
 {
     OnDispatch = [&](const TSocketIoEvent &AEvent) {
         if (AEvent.Event() == QStringLiteral("switch"))
-            Queue->Flush();
+            Queue->ClearQueue();
     };
     for (const char *e : {"switch", "old-1", "old-2"})
         Enqueue(e);
@@ -228,19 +227,20 @@ TEST_F(SocketEventQueues, ShutdownFromInsideAHandlerEndsTheDrain)
 TEST(SocketEventQueue, SendsEachEventToTheMainWindowAndDropsItWithoutOne)
 {
     TSocketIoQueueHandler queue([] { return true; });
-    queue.Enqueue(QStringLiteral("NOTICE"), QStringLiteral("dropped"), QStringLiteral("{}"));
+    queue.Enqueue(QStringLiteral("NOTICE"), QStringLiteral("dropped"),
+                  TJsonPayload::FromJson(nlohmann::ordered_json::object()));
     ProcessEventsUntil([&] { return !queue.IsDraining(); }, 5000);
 
     TMainWindowDouble window;
     std::vector<TSocketEventParams> received;
     window.On<UmSocketEvent>([&](UmSocketEvent &AMessage) { received.push_back(AMessage); });
     queue.Enqueue(QStringLiteral("STORE_INFO"), QStringLiteral("STORE_CHANGED"),
-                  QStringLiteral("{\"storeId\":7}"));
+                  TJsonPayload::FromJson({{"storeId", 7}}));
     ASSERT_TRUE(ProcessEventsUntil([&] { return !received.empty(); }, 5000));
     EXPECT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].Namespace, QStringLiteral("STORE_INFO"));
     EXPECT_EQ(received[0].EventName, QStringLiteral("STORE_CHANGED"));
-    EXPECT_EQ(received[0].Message, QStringLiteral("{\"storeId\":7}"));
+    EXPECT_EQ(received[0].Message.Dump(), "{\"storeId\":7}");
 }
 
 TEST(WindowMessageQueue, SendsInQueueOrderAndANestedMessageBeforeReturning)

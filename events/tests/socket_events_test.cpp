@@ -25,6 +25,12 @@ QString UnixMsAt(TDateTime AAt)
     return QString::number(TConvertUtil::DateTimeToUnix(AAt));
 }
 
+// A payload as the Socket.IO client hands it over; text that is no JSON gives none (null).
+TJsonPayload PayloadOf(const QString &AText)
+{
+    return TJsonPayload::Parse(AText.toStdString()).value_or(TJsonPayload());
+}
+
 // The main window's side: the records of the messages the dispatcher sends.
 class SocketEventDispatch : public ::testing::Test
 {
@@ -81,7 +87,7 @@ TEST_P(SocketEventRouting, SendsTheReadsTheEventAsksFor)
 {
     const TDispatchCase &c = GetParam();
     Dispatcher.HandleSocketEvent(QString::fromLatin1(c.Namespace), QString::fromLatin1(c.Event),
-                                 c.Payload);
+                                 PayloadOf(c.Payload));
     ASSERT_EQ(static_cast<int>(Boards.size()), c.Boards);
     ASSERT_EQ(static_cast<int>(Details.size()), c.Details);
     std::vector<TRefreshOrderParams> sent = Boards;
@@ -217,7 +223,7 @@ TEST_F(SocketEventDispatch, AFailingHandlerLogsAndRereadsEverything)
         Details.clear();
         const int before = Logs.Logger().Count(QStringLiteral("MODEL_GQL_ERROR"));
         Dispatcher.HandleSocketEvent(QString::fromLatin1(f.Namespace), QString::fromLatin1(f.Event),
-                                     QString::fromLatin1(f.Payload));
+                                     PayloadOf(QString::fromLatin1(f.Payload)));
         EXPECT_EQ(Logs.Logger().Count(QStringLiteral("MODEL_GQL_ERROR")), before + 1);
         EXPECT_TRUE(Logs.Logger().Entries().back().Message.contains(
             QStringLiteral("TSocketEvent.") + QString::fromLatin1(f.Handler)));
@@ -247,7 +253,7 @@ TEST_F(SocketEventDispatch, EventsNotBuiltYetLogOneLineNamingThem)
     for (const auto &[ns, event] : events) {
         const int before = Logs.Logger().Count(QStringLiteral("SOCKET_EVENT_NOT_HANDLED"));
         Dispatcher.HandleSocketEvent(QString::fromLatin1(ns), QString::fromLatin1(event),
-                                     QStringLiteral(R"({"orderId":77})"));
+                                     PayloadOf(QStringLiteral(R"({"orderId":77})")));
         EXPECT_EQ(Logs.Logger().Count(QStringLiteral("SOCKET_EVENT_NOT_HANDLED")), before + 1)
             << event;
         EXPECT_TRUE(Logs.Logger().Entries().back().Message.contains(QString::fromLatin1(event)));

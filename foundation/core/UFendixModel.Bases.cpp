@@ -14,6 +14,8 @@ json WriteJsonValue(const TField &AField, bool &AWrite)
         return json(nullptr);
     switch (AField.FieldType()) {
     case TFieldType::ftInteger:
+        if (AField.IsInt64())
+            return json(value.ToInt64());
         return json(value.ToInt());
     case TFieldType::ftDouble:
         return JsonFloat(value.ToDouble());
@@ -130,6 +132,7 @@ void TFendixModelBase::SetOnBeforeModelDestroy(TNotifyEvent AHandler)
 
 void TFendixModelBase::InitFields()
 {
+    FFields.FChanged = false;
     FFields.FItems.reserve(static_cast<std::size_t>(FModelClass->FieldCount()));
     for (int i = 0; i < FModelClass->FieldCount(); ++i)
         FFields.FItems.emplace_back(&FModelClass->Field(i));
@@ -140,6 +143,31 @@ void TFendixModelBase::InitFields()
     FDeleted = false;
 }
 
+void TFendixModelBase::Retire()
+{
+    if (FEvents && FEvents->OnBeforeModelDestroy)
+        FEvents->OnBeforeModelDestroy(this);
+    FEvents.reset();
+    EndLifetime();
+    // The values are released when the record is made new (Renew) or freed.
+    if (!FieldsMatchClass()) {
+        FFields.FItems.clear();
+        InitFields();
+    }
+    EndChildren();
+}
+
+bool TFendixModelBase::SwapFields(TFendixModelBase &AOther)
+{
+    if (FModelClass != AOther.FModelClass || !FieldsMatchClass() || !AOther.FieldsMatchClass())
+        return false;
+    FFields.FItems.swap(AOther.FFields.FItems);
+    std::swap(FAdded, AOther.FAdded);
+    std::swap(FEdited, AOther.FEdited);
+    std::swap(FDeleted, AOther.FDeleted);
+    return true;
+}
+
 void TFendixModelBase::ResetValuesAndFlags()
 {
     FFields.ClearFields();
@@ -148,23 +176,7 @@ void TFendixModelBase::ResetValuesAndFlags()
     FDeleted = false;
 }
 
-bool TFendixModelBase::FieldsMatchClass() const
-{
-    if (FFields.Count() != FModelClass->FieldCount())
-        return false;
-    for (int i = 0; i < FFields.Count(); ++i) {
-        if (FFields[i].Descriptor() != &FModelClass->Field(i))
-            return false;
-    }
-    return true;
-}
-
-TField *TFendixModelBase::FieldAt(int AIndex)
-{
-    return const_cast<TField *>(std::as_const(*this).FieldAt(AIndex));
-}
-
-const TField *TFendixModelBase::FieldAt(int AIndex) const
+const TField *TFendixModelBase::FieldAtChanged(int AIndex) const
 {
     if (AIndex < 0 || AIndex >= FModelClass->FieldCount())
         return nullptr;
@@ -188,20 +200,8 @@ const TField *TFendixModelBase::GetField(const QString &AFieldName) const
     return FFields.GetField(AFieldName);
 }
 
-TField *TFendixModelBase::FindByJsonName(std::string_view AJsonName, bool AMatchesClass, int &AHint)
+TField *TFendixModelBase::FindChangedField(std::string_view AJsonName)
 {
-    if (AMatchesClass) {
-        // Replies usually list the keys in the order of the table: try the next field first.
-        int index = -1;
-        if (AHint < FFields.Count() && FFields[AHint].JsonName() == AJsonName)
-            index = AHint;
-        else
-            index = FModelClass->IndexOf(AJsonName);
-        if (index < 0)
-            return nullptr;
-        AHint = index + 1;
-        return &FFields[index];
-    }
     for (TField &field : FFields) {
         if (field.JsonName() == AJsonName)
             return &field;

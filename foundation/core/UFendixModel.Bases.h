@@ -70,6 +70,10 @@ public:
     // not overridden otherwise): its lists then read text as a stream (FromJsonText). A class
     // that overrides FromJson with steps of its own keeps false.
     static constexpr bool kReadsJsonStream = false;
+    // True in a record class whose Renew makes a retired record exactly a new one of its class:
+    // a list of it keeps the records a read replaces (ended, their memory kept) and fills its
+    // next read with them, so that a board read does not tear down and rebuild every record.
+    static constexpr bool kRecyclable = false;
 
     // The fields of the class's table, all unassigned; Added set.
     explicit TFendixModelBase(const TModelClass &AModelClass);
@@ -92,6 +96,8 @@ public:
     [[nodiscard]] TField *ModelFields(const QString &AFieldName) { return GetField(AFieldName); }
     [[nodiscard]] TFields &Fields() { return FFields; }
     [[nodiscard]] const TFields &Fields() const { return FFields; }
+    // True when the fields are exactly the class table's (nothing added or removed at run time).
+    [[nodiscard]] bool FieldsMatchClass() const { return !FFields.Changed(); }
 
     // Events. A before-change handler refuses a change by setting Canceled to false.
     [[nodiscard]] const TOnModelValueBeforeChange &OnValueBeforeChange() const;
@@ -119,6 +125,20 @@ public:
     virtual void Clear();
     virtual void AcceptChanges();
     virtual void DiscardChanges();
+
+    // The end of the record's life while its memory is kept for reuse (the holding list has
+    // let it go): the before-destroy event runs, every lifetime token expires, the events are
+    // dropped, the fields are back to the class table (their values go when the record is made
+    // new or freed), and EndChildren ends the children the same way.
+    void Retire();
+    // Makes a retired record a new record of its class, as its constructor leaves one. The
+    // base: Clear. A recyclable class resets here what Clear keeps.
+    virtual void Renew() { Clear(); }
+    // Exchanges the fields and flags with AOther, a record of the same class (false, nothing
+    // exchanged, when either has fields of its own beyond the class table): a record that
+    // stays takes what a read of it brought. Classes with children exchange those too
+    // (SwapContent).
+    bool SwapFields(TFendixModelBase &AOther);
 
     // Reads UTF-8 JSON text (the virtual FromJson does the work). Text that is not a JSON object,
     // or nests deeper than kMaxJsonDepth, clears the record and gives false.
@@ -155,11 +175,24 @@ protected:
     // Runs when the record's object has been read (its fields already hold the values that came);
     // the record's result. The base: whether every field fitted.
     virtual bool FinishJsonRead(TJsonReadOutcome &AOutcome);
+    // Retire's step for the children: child lists retire their records (TFendixModelList::
+    // RetireAll) and child records Retire. The base has none.
+    virtual void EndChildren() {}
 
     // Typed access through the class table's index constants (the fast path of the typed
     // properties). An index the record lacks reads as unassigned and ignores stores.
-    [[nodiscard]] TField *FieldAt(int AIndex);
-    [[nodiscard]] const TField *FieldAt(int AIndex) const;
+    [[nodiscard]] TField *FieldAt(int AIndex)
+    {
+        return const_cast<TField *>(std::as_const(*this).FieldAt(AIndex));
+    }
+    [[nodiscard]] const TField *FieldAt(int AIndex) const
+    {
+        // Fields made from the class table and never changed are the table's, by position.
+        if (FieldsMatchClass()
+            && static_cast<unsigned>(AIndex) < static_cast<unsigned>(FFields.Count()))
+            return &FFields[AIndex];
+        return FieldAtChanged(AIndex);
+    }
     [[nodiscard]] QVariant GetValue(int AIndex) const;
     void SetValue(int AIndex, TFieldValue AValue);
 
@@ -186,7 +219,10 @@ protected:
     }
 
     void SetInt(int AIndex, int AValue) { SetValue(AIndex, TFieldValue(AValue)); }
-    void SetInt64(int AIndex, std::int64_t AValue) { SetValue(AIndex, TFieldValue(AValue)); }
+    void SetInt64(int AIndex, std::int64_t AValue)
+    {
+        SetValue(AIndex, TFieldValue::FromInteger(AValue));
+    }
     void SetDouble(int AIndex, double AValue) { SetValue(AIndex, TFieldValue(AValue)); }
     void SetString(int AIndex, const QString &AValue) { SetValue(AIndex, TFieldValue(AValue)); }
     void SetBool(int AIndex, bool AValue) { SetValue(AIndex, TFieldValue(AValue)); }
@@ -206,10 +242,22 @@ private:
 
     void InitFields();
     void ResetValuesAndFlags();
-    // True when the fields are exactly the class table's (nothing added or removed at run time).
-    [[nodiscard]] bool FieldsMatchClass() const;
-    [[nodiscard]] TField *FindByJsonName(std::string_view AJsonName, bool AMatchesClass,
-                                         int &AHint);
+    [[nodiscard]] const TField *FieldAtChanged(int AIndex) const;
+    // The field of a JSON key; AHint the position tried first (replies list the keys in the
+    // order of the table), then the one after the field found.
+    [[nodiscard]] TField *FindByJsonName(const TJsonKey &AKey, bool AMatchesClass, int &AHint)
+    {
+        if (!AMatchesClass)
+            return FindChangedField(AKey.Text);
+        const int index = AHint < FFields.Count() && FModelClass->IsNamed(AHint, AKey)
+                              ? AHint
+                              : FModelClass->IndexOf(AKey);
+        if (index < 0)
+            return nullptr;
+        AHint = index + 1;
+        return &FFields[index];
+    }
+    [[nodiscard]] TField *FindChangedField(std::string_view AJsonName);
 
     // The four events, made when the first one is set: most records never have one.
     struct TEvents
@@ -340,8 +388,24 @@ public:
     bool FromJsonText(std::string_view AUtf8);
     // The streamed reading of a JSON array into this list (UFendixModel.JsonStream.h).
     [[nodiscard]] std::unique_ptr<TJsonListTarget> JsonTarget();
-    // Replaces the content with records read elsewhere (the list owns them now).
+    // Replaces the content with records read elsewhere (the list owns them now). The records
+    // replaced end: freed, or retired and kept as spares when T is recyclable.
     void TakeRecords(std::vector<std::unique_ptr<T>> ARecords);
+    // What a streamed read (JsonTarget) does with its records once every element was read. The
+    // base: TakeRecords; a list whose records have an identity may keep those that stay.
+    virtual void CommitRead(std::vector<std::unique_ptr<T>> ARecords)
+    {
+        TakeRecords(std::move(ARecords));
+    }
+    // A record for the next element of a read into this list: a spare made new (Renew), else a
+    // new record.
+    [[nodiscard]] std::unique_ptr<T> NewReadRecord();
+    // Ends every record the list holds (raw ones too): recyclable ones are retired and kept as
+    // spares, the others freed. The list is then empty.
+    void RetireAll();
+    // Exchanges the records with AOther (a child list of another record of the same class);
+    // the spares stay.
+    void SwapRecords(TFendixModelList<T> &AOther);
     // The text of the exception a read that fails raises.
     [[nodiscard]] static QString ReadFailureText() { return ShortNameText(); }
     // The visible records, in visible order.
@@ -365,6 +429,13 @@ protected:
     void ItemBeforeDestroy(TFendixModelBase *ASender) override;
     // Appends a record read or copied into the list: raw list, visible unless Deleted, hooks.
     void AttachItem(T *AItem);
+    // Replaces the content with ARecords in their order, each either held by the list already
+    // (it stays, untouched) or new (the list owns it now); every other held record ends as in
+    // TakeRecords.
+    void ReplaceContent(const std::vector<T *> &ARecords);
+    // Ends a record the list does not hold (a read's record left over): kept as a spare when T
+    // is recyclable, else freed.
+    void EndRecord(std::unique_ptr<T> ARecord);
 
 private:
     template <typename TVec> static std::size_t CheckIndex(int AIndex, const TVec &AList)
@@ -391,9 +462,13 @@ private:
         ClearHooks(AItem);
         delete AItem;
     }
+    void TrimSpares();
 
     std::vector<T *> FItems;   // visible, display order
     std::vector<T *> FRawList; // owned, deleted ones included
+    // Retired records (recyclable T only) for the next read; at most what the list last held
+    // and a few more, so that a list that shrinks lets their memory go.
+    std::vector<std::unique_ptr<T>> FSpares;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -543,7 +618,7 @@ template <typename T> bool TFendixModelList<T>::FromJson(const json &AList)
         std::vector<std::unique_ptr<T>> records;
         records.reserve(AList.size());
         for (const json &element : AList) {
-            auto record = std::make_unique<T>();
+            std::unique_ptr<T> record = NewReadRecord();
             if (!record->FromJson(element))
                 throw EInvalidOperation(RegistrationErrorText(record->Namespace()));
             records.push_back(std::move(record));
@@ -556,11 +631,89 @@ template <typename T> bool TFendixModelList<T>::FromJson(const json &AList)
 template <typename T>
 void TFendixModelList<T>::TakeRecords(std::vector<std::unique_ptr<T>> ARecords)
 {
-    ClearList();
+    RetireAll();
     FRawList.reserve(ARecords.size());
     FItems.reserve(ARecords.size());
     for (auto &record : ARecords)
         AttachItem(record.release());
+    TrimSpares();
+}
+
+template <typename T> void TFendixModelList<T>::TrimSpares()
+{
+    constexpr std::size_t kExtraSpares = 16;
+    if (FSpares.size() > FRawList.size() + kExtraSpares)
+        FSpares.resize(FRawList.size() + kExtraSpares);
+}
+
+template <typename T> void TFendixModelList<T>::ReplaceContent(const std::vector<T *> &ARecords)
+{
+    std::vector<T *> staying(ARecords);
+    std::sort(staying.begin(), staying.end());
+    std::vector<T *> ending;
+    for (T *item : FRawList) {
+        if (!std::binary_search(staying.begin(), staying.end(), item))
+            ending.push_back(item);
+    }
+    FRawList.clear();
+    FItems.clear();
+    for (T *item : ending) {
+        ClearHooks(item);
+        EndRecord(std::unique_ptr<T>(item));
+    }
+    FRawList.reserve(ARecords.size());
+    FItems.reserve(ARecords.size());
+    for (T *record : ARecords)
+        AttachItem(record);
+    TrimSpares();
+}
+
+template <typename T> void TFendixModelList<T>::EndRecord(std::unique_ptr<T> ARecord)
+{
+    if constexpr (T::kRecyclable) {
+        ARecord->Retire();
+        FSpares.push_back(std::move(ARecord));
+    }
+}
+
+template <typename T> std::unique_ptr<T> TFendixModelList<T>::NewReadRecord()
+{
+    if constexpr (T::kRecyclable) {
+        if (!FSpares.empty()) {
+            std::unique_ptr<T> record = std::move(FSpares.back());
+            FSpares.pop_back();
+            record->Renew();
+            return record;
+        }
+    }
+    return std::make_unique<T>();
+}
+
+template <typename T> void TFendixModelList<T>::RetireAll()
+{
+    if constexpr (!T::kRecyclable) {
+        ClearList();
+    } else {
+        FItems.clear();
+        FSpares.reserve(FSpares.size() + FRawList.size());
+        while (!FRawList.empty()) {
+            T *item = FRawList.back();
+            FRawList.pop_back();
+            ClearHooks(item);
+            item->Retire();
+            FSpares.emplace_back(item);
+        }
+    }
+}
+
+template <typename T> void TFendixModelList<T>::SwapRecords(TFendixModelList<T> &AOther)
+{
+    FItems.swap(AOther.FItems);
+    FRawList.swap(AOther.FRawList);
+    for (T *item : FRawList)
+        SetHooks(item);
+    for (T *item : AOther.FRawList)
+        AOther.SetHooks(item);
 }
 
 template <typename T> bool TFendixModelList<T>::FromJsonString(const QString &AStr)

@@ -104,17 +104,32 @@ void TModelClass::Append(std::initializer_list<TFieldDecl> AFields)
             throw std::logic_error(std::string("field table of ") + FNamespace.toStdString()
                                    + ": index of \"" + decl.FieldName
                                    + "\" does not match its position");
-        FFields.emplace_back(QString::fromUtf8(decl.FieldName), decl.FieldType,
-                             HasFlag(decl.Flags, TFieldFlag::fdIdentity),
-                             HasFlag(decl.Flags, TFieldFlag::fdNotNull),
-                             HasFlag(decl.Flags, TFieldFlag::fdJsonIgnore));
+        TFendixFieldAttribute &field = FFields.emplace_back(
+            QString::fromUtf8(decl.FieldName), decl.FieldType,
+            HasFlag(decl.Flags, TFieldFlag::fdIdentity), HasFlag(decl.Flags, TFieldFlag::fdNotNull),
+            HasFlag(decl.Flags, TFieldFlag::fdJsonIgnore));
+        field.SetIsInt64(HasFlag(decl.Flags, TFieldFlag::fdInt64));
     }
 }
 
 void TModelClass::BuildIndex()
 {
+    std::size_t slotCount = 8;
+    while (slotCount < 2 * FFields.size())
+        slotCount *= 2;
+    FKeySlots.assign(slotCount, 0);
+    FKeys.clear();
+    FKeys.reserve(FFields.size());
+    for (const TFendixFieldAttribute &field : FFields)
+        FKeys.emplace_back(field.JsonName());
     for (int i = 0; i < FieldCount(); ++i) {
-        FJsonIndex.emplace(FFields[static_cast<std::size_t>(i)].JsonName(), i);
+        // The first field of a name keeps the slot.
+        if (IndexOf(FKeys[static_cast<std::size_t>(i)]) < 0) {
+            std::size_t slot = FKeys[static_cast<std::size_t>(i)].Hash() & (slotCount - 1);
+            while (FKeySlots[slot] != 0)
+                slot = (slot + 1) & (slotCount - 1);
+            FKeySlots[slot] = i + 1;
+        }
         if (!FNameIndex.contains(FFields[static_cast<std::size_t>(i)].FieldName()))
             FNameIndex.insert(FFields[static_cast<std::size_t>(i)].FieldName(), i);
     }
@@ -123,10 +138,18 @@ void TModelClass::BuildIndex()
     registry.Classes.insert(FNamespace, this);
 }
 
-int TModelClass::IndexOf(std::string_view AJsonName) const
+int TModelClass::IndexOf(const TJsonKey &AKey) const
 {
-    const auto it = FJsonIndex.find(AJsonName);
-    return it == FJsonIndex.end() ? -1 : it->second;
+    if (FKeySlots.empty())
+        return -1;
+    const std::size_t mask = FKeySlots.size() - 1;
+    for (std::size_t slot = AKey.Hash() & mask;; slot = (slot + 1) & mask) {
+        const int entry = FKeySlots[slot];
+        if (entry == 0)
+            return -1;
+        if (FKeys[static_cast<std::size_t>(entry - 1)] == AKey)
+            return entry - 1;
+    }
 }
 
 int TModelClass::IndexOf(const QString &AFieldName) const
@@ -152,18 +175,6 @@ TField::TField(const QString &AFieldName, TFieldType AFieldType, bool AIsIdentit
                bool AJsonIgnore)
     : FDescriptor(SharedDescriptor(AFieldName, AFieldType, AIsIdentity, ANotNull, AJsonIgnore))
 {
-}
-
-void TField::Clear()
-{
-    Value = TFieldValue();
-    OrgValue = TFieldValue();
-}
-
-void TField::AssignValue(TFieldValue AValue)
-{
-    OrgValue = AValue;
-    Value = std::move(AValue);
 }
 
 QString TField::AsString() const
@@ -195,12 +206,14 @@ QString TField::AsString() const
 TField *TFields::AddField(const QString &AFieldName, TFieldType AFieldType, bool AIsIdentity,
                           bool ANotNull, bool AJsonIgnore)
 {
+    FChanged = true;
     FItems.emplace_back(AFieldName, AFieldType, AIsIdentity, ANotNull, AJsonIgnore);
     return &FItems.back();
 }
 
 TField *TFields::AddField(const TField &AField)
 {
+    FChanged = true;
     FItems.push_back(AField);
     return &FItems.back();
 }
@@ -260,12 +273,14 @@ bool TFields::RemoveField(int AIndex)
 {
     if (AIndex < 0 || AIndex >= Count())
         return false;
+    FChanged = true;
     FItems.erase(FItems.begin() + AIndex);
     return true;
 }
 
 void TFields::RemoveAllFields()
 {
+    FChanged = true;
     while (!FItems.empty())
         FItems.pop_back();
 }

@@ -15,14 +15,17 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
-// The descriptor of one server field: JSON name, kind and flags. Only FieldName, FieldType and
-// JsonIgnore change the framework's behaviour; IsIdentity and NotNull are carried along.
+// The descriptor of one server field: JSON name, kind and flags. Only FieldName, FieldType,
+// JsonIgnore and IsInt64 change the framework's behaviour; IsIdentity and NotNull are carried
+// along. An integer field holds 32 bits unless it is IsInt64 (amounts of money): a value read
+// from JSON that the field cannot hold fails the read.
 class TFendixFieldAttribute
 {
 public:
@@ -38,12 +41,14 @@ public:
     [[nodiscard]] bool IsIdentity() const { return FIsIdentity; }
     [[nodiscard]] bool NotNull() const { return FNotNull; }
     [[nodiscard]] bool JsonIgnore() const { return FJsonIgnore; }
+    [[nodiscard]] bool IsInt64() const { return FIsInt64; }
 
     void SetFieldName(const QString &AFieldName);
     void SetFieldType(TFieldType AFieldType) { FFieldType = AFieldType; }
     void SetIsIdentity(bool AValue) { FIsIdentity = AValue; }
     void SetNotNull(bool AValue) { FNotNull = AValue; }
     void SetJsonIgnore(bool AValue) { FJsonIgnore = AValue; }
+    void SetIsInt64(bool AValue) { FIsInt64 = AValue; }
 
 private:
     QString FFieldName;
@@ -52,10 +57,17 @@ private:
     bool FIsIdentity = false;
     bool FNotNull = false;
     bool FJsonIgnore = false;
+    bool FIsInt64 = false;
 };
 
-// Flags of a field declaration.
-enum class TFieldFlag : unsigned { fdNone = 0, fdIdentity = 1, fdNotNull = 2, fdJsonIgnore = 4 };
+// Flags of a field declaration. fdInt64: an ftInteger field of 64 bits (every amount of money).
+enum class TFieldFlag : unsigned {
+    fdNone = 0,
+    fdIdentity = 1,
+    fdNotNull = 2,
+    fdJsonIgnore = 4,
+    fdInt64 = 8
+};
 
 [[nodiscard]] constexpr TFieldFlag operator|(TFieldFlag ALeft, TFieldFlag ARight)
 {
@@ -77,6 +89,40 @@ struct TFieldDecl
     TFieldFlag Flags = TFieldFlag::fdNone;
 };
 
+// A JSON key as two words and its length: its first and its last eight bytes (a key under eight
+// bytes zero-padded in both). Two keys of at most sixteen bytes are equal exactly when these are;
+// a longer one also compares its middle bytes. Matching a key against a field's name takes no
+// call into the string library, which costs more than the comparison for keys this short.
+struct TJsonKey
+{
+    std::string_view Text;
+    std::uint64_t First = 0;
+    std::uint64_t Last = 0;
+
+    explicit TJsonKey(std::string_view AText) : Text(AText)
+    {
+        const std::size_t size = AText.size();
+        if (size >= 8) {
+            std::memcpy(&First, AText.data(), 8);
+            std::memcpy(&Last, AText.data() + size - 8, 8);
+            return;
+        }
+        for (std::size_t i = 0; i < size; ++i)
+            First |= static_cast<std::uint64_t>(static_cast<unsigned char>(AText[i])) << (8 * i);
+        Last = First;
+    }
+    [[nodiscard]] bool operator==(const TJsonKey &AOther) const
+    {
+        return First == AOther.First && Last == AOther.Last && Text.size() == AOther.Text.size()
+               && (Text.size() <= 16
+                   || std::memcmp(Text.data() + 8, AOther.Text.data() + 8, Text.size() - 16) == 0);
+    }
+    [[nodiscard]] std::size_t Hash() const
+    {
+        return static_cast<std::size_t>((First * 0x9E3779B97F4A7C15ULL) ^ (Last + Text.size()));
+    }
+};
+
 // The field table of one record class, built once and registered under the class's qualified
 // name ("UOrders.TOrder"). A derived record class may start from its base class's table: the
 // base's fields come first and the derived class's indexes continue after them.
@@ -94,7 +140,16 @@ public:
     [[nodiscard]] int FieldCount() const { return static_cast<int>(FFields.size()); }
     [[nodiscard]] const TFendixFieldAttribute &Field(int AIndex) const { return FFields[AIndex]; }
     // Position of the first field with that name; -1 when there is none.
-    [[nodiscard]] int IndexOf(std::string_view AJsonName) const;
+    [[nodiscard]] int IndexOf(std::string_view AJsonName) const
+    {
+        return IndexOf(TJsonKey(AJsonName));
+    }
+    [[nodiscard]] int IndexOf(const TJsonKey &AKey) const;
+    // Whether the field at AIndex is named AKey.
+    [[nodiscard]] bool IsNamed(int AIndex, const TJsonKey &AKey) const
+    {
+        return FKeys[static_cast<std::size_t>(AIndex)] == AKey;
+    }
     [[nodiscard]] int IndexOf(const QString &AFieldName) const;
 
     // The registered table of that qualified name; nullptr when none is registered.
@@ -118,15 +173,10 @@ private:
 
     QString FNamespace;
     std::vector<TFendixFieldAttribute> FFields;
-    struct TNameHash
-    {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view AText) const
-        {
-            return std::hash<std::string_view>{}(AText);
-        }
-    };
-    std::unordered_map<std::string, int, TNameHash, std::equal_to<>> FJsonIndex;
+    std::vector<TJsonKey> FKeys; // the fields' JSON names (the views point into FFields)
+    // Open addressing by TJsonKey::Hash: a field's position + 1 per slot, 0 for none; at least
+    // twice the fields, a power of two.
+    std::vector<int> FKeySlots;
     QHash<QString, int> FNameIndex;
 };
 
@@ -148,15 +198,24 @@ public:
     [[nodiscard]] bool IsIdentity() const { return FDescriptor->IsIdentity(); }
     [[nodiscard]] bool NotNull() const { return FDescriptor->NotNull(); }
     [[nodiscard]] bool JsonIgnore() const { return FDescriptor->JsonIgnore(); }
+    [[nodiscard]] bool IsInt64() const { return FDescriptor->IsInt64(); }
     [[nodiscard]] const TFendixFieldAttribute *Descriptor() const { return FDescriptor; }
 
     TFieldValue Value;    // current value
     TFieldValue OrgValue; // baseline: the value last read, accepted or cleared
 
     // Both values unassigned.
-    void Clear();
+    void Clear()
+    {
+        Value.Reset();
+        OrgValue.Reset();
+    }
     // Value and baseline both take AValue (a value read from the server is not an edit).
-    void AssignValue(TFieldValue AValue);
+    void AssignValue(TFieldValue AValue)
+    {
+        OrgValue = AValue;
+        Value = std::move(AValue);
+    }
     // Value goes back to the baseline.
     void DiscardChanges() { Value = OrgValue; }
     // Value is unassigned (a null value is not).
@@ -194,6 +253,8 @@ public:
     void ClearFields();
 
     [[nodiscard]] int Count() const { return static_cast<int>(FItems.size()); }
+    // Fields were added or removed since the record made them from its class table.
+    [[nodiscard]] bool Changed() const { return FChanged; }
     [[nodiscard]] TField &operator[](int AIndex)
     {
         return FItems[static_cast<std::size_t>(AIndex)];
@@ -210,4 +271,5 @@ public:
 private:
     friend class TFendixModelBase;
     std::vector<TField> FItems;
+    bool FChanged = false;
 };

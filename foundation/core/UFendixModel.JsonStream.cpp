@@ -6,6 +6,8 @@
 #include "UJsonLimits.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -142,25 +144,79 @@ QString ScalarText(const TJsonScalar &AValue)
     return QString::fromStdString(ScalarUtf8Text(AValue));
 }
 
+// Whether AValue is a whole number an integer field can hold: 32 bits, or 64 for an IsInt64 one.
+bool FitsField(const TField &AField, std::int64_t AValue)
+{
+    return AField.IsInt64()
+           || (AValue >= std::numeric_limits<int>::min()
+               && AValue <= std::numeric_limits<int>::max());
+}
+
+// A whole number that a double holds exactly: below 2^53 in magnitude. A larger one may be the
+// rounding of another number (-9223372036854775809 reads as -2^63), so it is no amount.
+bool WholeInt64(double AValue, std::int64_t &AResult)
+{
+    constexpr double kExact = 9007199254740992.0; // 2^53
+    if (!std::isfinite(AValue) || AValue != std::trunc(AValue) || AValue <= -kExact
+        || AValue >= kExact)
+        return false;
+    AResult = static_cast<std::int64_t>(AValue);
+    return true;
+}
+
+enum class TIntegerRead { Stored, Kept, Unfit };
+
+// An integer field takes a whole number it can hold (also written as a number text), null as
+// unassigned, and keeps its value for what is no number at all (true, a word). A number it
+// cannot hold (a fraction, one beyond its bits) is Unfit: the read fails rather than leave an
+// amount that is not the server's.
+TIntegerRead ReadInteger(TField &AField, const TJsonScalar &AValue)
+{
+    using TKind = TJsonScalar::TKind;
+    std::int64_t value = 0;
+    switch (AValue.Kind) {
+    case TKind::Null:
+        AField.AssignValue(TFieldValue());
+        return TIntegerRead::Stored;
+    case TKind::Boolean:
+        return TIntegerRead::Kept;
+    case TKind::Integer:
+        value = AValue.Integer;
+        break;
+    case TKind::Unsigned:
+        return TIntegerRead::Unfit; // beyond 64 bits
+    case TKind::Float:
+        if (!WholeInt64(AValue.Float, value))
+            return TIntegerRead::Unfit;
+        break;
+    case TKind::String: {
+        if (TryParseInt64(AValue.Text, value))
+            break;
+        double number = 0;
+        if (!TryStrToFloatC(ScalarText(AValue), number))
+            return TIntegerRead::Kept;
+        if (!WholeInt64(number, value))
+            return TIntegerRead::Unfit;
+        break;
+    }
+    }
+    if (!FitsField(AField, value))
+        return TIntegerRead::Unfit;
+    AField.AssignValue(TFieldValue::FromInteger(value));
+    return TIntegerRead::Stored;
+}
+
 // Reads a value other than an object or array into a field by the field's kind. A value that
-// does not fit leaves the field as it was (integers, doubles) or stores the kind's fallback; a
-// coordinate that is not null fails the read (false).
+// does not fit leaves the field as it was (doubles, integers given no number) or stores the
+// kind's fallback; a number an integer field cannot hold, or a coordinate that is not null,
+// fails the read (false).
 bool ReadScalar(TField &AField, const TJsonScalar &AValue)
 {
     using TKind = TJsonScalar::TKind;
     const bool isNull = AValue.Kind == TKind::Null;
     switch (AField.FieldType()) {
-    case TFieldType::ftInteger: {
-        if (isNull) {
-            AField.AssignValue(TFieldValue());
-            return true;
-        }
-        std::int64_t value = 0;
-        if (ScalarAsInt64(AValue, value) && value >= std::numeric_limits<int>::min()
-            && value <= std::numeric_limits<int>::max())
-            AField.AssignValue(TFieldValue(static_cast<int>(value)));
-        return true;
-    }
+    case TFieldType::ftInteger:
+        return ReadInteger(AField, AValue) != TIntegerRead::Unfit;
     case TFieldType::ftDouble: {
         double value = 0;
         if (isNull)
@@ -230,7 +286,31 @@ bool ReadCompound(TField &AField, const json &AValue)
     return true;
 }
 
+// The first value since the last reset that a field could not hold, on this thread.
+thread_local QString tJsonReadProblem;
+
+void NoteUnfitValue(const TFendixModelBase &ARecord, const TField &AField, std::string AValue)
+{
+    if (!tJsonReadProblem.isEmpty())
+        return;
+    constexpr std::size_t kShownBytes = 40;
+    if (AValue.size() > kShownBytes)
+        AValue = AValue.substr(0, kShownBytes) + "...";
+    tJsonReadProblem = ARecord.Namespace() + QStringLiteral(": \"") + AField.FieldName()
+                       + QStringLiteral("\" cannot hold ") + QString::fromUtf8(AValue);
+}
+
 } // namespace
+
+QString JsonReadProblem()
+{
+    return tJsonReadProblem;
+}
+
+void ResetJsonReadProblem()
+{
+    tJsonReadProblem.clear();
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -459,12 +539,13 @@ bool TJsonRecordReader::Key(std::string_view AKey)
     case TFrameKind::Record:
         break;
     }
+    const TJsonKey key(AKey);
     if (!frame.Outcome.HeaderRead) {
         // The record is cleared at its end anyway: nothing more of its header is read.
         ResetPending(frame);
-        if (frame.Record->FindByJsonName(AKey, frame.MatchesClass, frame.Hint) != nullptr)
+        if (frame.Record->FindByJsonName(key, frame.MatchesClass, frame.Hint) != nullptr)
             return true;
-    } else if (TField *field = frame.Record->FindByJsonName(AKey, frame.MatchesClass, frame.Hint)) {
+    } else if (TField *field = frame.Record->FindByJsonName(key, frame.MatchesClass, frame.Hint)) {
         frame.Pending = TPending::Field;
         frame.Field = field;
         return true;
@@ -485,6 +566,8 @@ void TJsonRecordReader::RecordScalar(TFrame &AFrame, const TJsonScalar &AValue)
     const bool isNull = AValue.Kind == TJsonScalar::TKind::Null;
     if (AFrame.Pending == TPending::Field) {
         AFrame.Outcome.HeaderRead = ReadScalar(*AFrame.Field, AValue);
+        if (!AFrame.Outcome.HeaderRead)
+            NoteUnfitValue(*AFrame.Record, *AFrame.Field, ScalarUtf8Text(AValue));
     } else if (AFrame.Pending == TPending::Child) {
         switch (AFrame.Child.Kind) {
         case TJsonChild::TKind::Record:
@@ -748,6 +831,8 @@ void TJsonRecordReader::Deliver(bool ARead, json *ACaptured, const std::string *
         parent.Field->AssignValue(TFieldValue::FromUtf8(*AText));
     } else if (parent.Pending == TPending::Field && ACaptured != nullptr) {
         parent.Outcome.HeaderRead = ReadCompound(*parent.Field, *ACaptured);
+        if (!parent.Outcome.HeaderRead)
+            NoteUnfitValue(*parent.Record, *parent.Field, ACaptured->dump());
     } else if (parent.Pending == TPending::Child) {
         switch (parent.Child.Kind) {
         case TJsonChild::TKind::Record:
@@ -850,27 +935,176 @@ private:
     TJsonRecordReader &FReader;
 };
 
-bool ParseText(std::string_view AUtf8, TJsonRecordReader &AReader, TJsonTextParser AParser)
+// Hands a parsed document to the reader in document order: keys and strings straight from the
+// document (no copies), numbers as nlohmann's parser gives them. The recursion is bounded by the
+// parser's depth limit. False as soon as the reader stops.
+bool SendDocument(simdjson::dom::element AElement, TJsonRecordReader &AReader)
 {
-    TSaxEvents events(AReader);
-    // A text beyond what the thread's reused parsers take would need a simdjson parser of its
-    // own, whose fresh memory costs more than its speed saves: it streams through nlohmann's.
-    if (AParser == TJsonTextParser::Simdjson && AUtf8.size() <= kReusedJsonParserBytes) {
-        // The reader refuses what nests beyond kMaxJsonDepth itself, at the same event as with
-        // nlohmann's parser; simdjson's limit only has to let every such text through.
-        bool isParsed = false;
-        std::string scratch;
-        const simdjson::error_code error =
-            WithJsonDocument(AUtf8, false, kMaxJsonDepth + 1, [&](simdjson::dom::element ARoot) {
-                isParsed = true;
-                return SendJsonDocumentEvents(ARoot, events, scratch) ? simdjson::SUCCESS
-                                                                      : simdjson::TAPE_ERROR;
-            });
-        if (isParsed)
-            return error == simdjson::SUCCESS && AReader.Done();
-        // Refused before any event: nlohmann's parser decides.
+    using simdjson::dom::element_type;
+    switch (AElement.type()) {
+    case element_type::ARRAY: {
+        // Held in a local: a range over the value of a temporary result would dangle.
+        const simdjson::dom::array array = AElement.get_array().value_unsafe();
+        if (!AReader.Start(false))
+            return false;
+        for (const simdjson::dom::element child : array) {
+            if (!SendDocument(child, AReader))
+                return false;
+        }
+        return AReader.End();
     }
-    return json::sax_parse(AUtf8.data(), AUtf8.data() + AUtf8.size(), &events) && AReader.Done();
+    case element_type::OBJECT: {
+        const simdjson::dom::object object = AElement.get_object().value_unsafe();
+        if (!AReader.Start(true))
+            return false;
+        for (const simdjson::dom::key_value_pair field : object) {
+            if (!AReader.Key(field.key) || !SendDocument(field.value, AReader))
+                return false;
+        }
+        return AReader.End();
+    }
+    case element_type::INT64:
+        return AReader.Scalar(TJsonScalar::OfInteger(AElement.get_int64().value_unsafe()));
+    case element_type::UINT64:
+        return AReader.Scalar(UnsignedScalar(AElement.get_uint64().value_unsafe()));
+    case element_type::DOUBLE:
+        return AReader.Scalar(TJsonScalar::OfFloat(AElement.get_double().value_unsafe()));
+    case element_type::STRING:
+        return AReader.Scalar(TJsonScalar::OfText(AElement.get_string().value_unsafe()));
+    case element_type::BOOL:
+        return AReader.Scalar(TJsonScalar::OfBool(AElement.get_bool().value_unsafe()));
+    case element_type::NULL_VALUE:
+        return AReader.Scalar(TJsonScalar());
+    }
+    return false;
+}
+
+bool IsJsonSpace(char AChar)
+{
+    return AChar == ' ' || AChar == '\t' || AChar == '\n' || AChar == '\r';
+}
+
+std::string_view TrimJsonSpace(std::string_view AText)
+{
+    while (!AText.empty() && IsJsonSpace(AText.front()))
+        AText.remove_prefix(1);
+    while (!AText.empty() && IsJsonSpace(AText.back()))
+        AText.remove_suffix(1);
+    return AText;
+}
+
+// The elements of a top-level JSON array, each as its text, found by one scan that honours
+// strings and nesting (the parser judges everything else). False when the text is not a plainly
+// delimited array: a byte before or after it, an empty element, a closer of the wrong kind,
+// nesting beyond what the reader takes, a string left open.
+bool SplitArrayElements(std::string_view AText, std::vector<std::string_view> &AElements)
+{
+    AText = TrimJsonSpace(AText);
+    if (AText.size() < 2 || AText.front() != '[' || AText.back() != ']')
+        return false;
+    const char *const end = AText.data() + AText.size();
+    char closers[kMaxJsonDepth + 1];
+    int depth = 0;
+    const char *element = AText.data() + 1;
+    for (const char *p = AText.data(); p < end; ++p) {
+        switch (*p) {
+        case '"':
+            // To the closing quote: one not preceded by an odd run of backslashes.
+            for (++p;; ++p) {
+                p = static_cast<const char *>(
+                    std::memchr(p, '"', static_cast<std::size_t>(end - p)));
+                if (p == nullptr)
+                    return false;
+                const char *slash = p;
+                while (slash[-1] == '\\')
+                    --slash;
+                if ((p - slash) % 2 == 0)
+                    break;
+            }
+            break;
+        case '[':
+        case '{':
+            if (depth == kMaxJsonDepth)
+                return false;
+            closers[depth++] = *p == '[' ? ']' : '}';
+            break;
+        case ']':
+        case '}':
+            if (depth == 0 || closers[depth - 1] != *p)
+                return false;
+            if (--depth == 0) {
+                if (p + 1 != end)
+                    return false;
+                const std::string_view last = TrimJsonSpace(std::string_view(element, p - element));
+                if (last.empty() && !AElements.empty())
+                    return false; // a comma before the closer
+                if (!last.empty())
+                    AElements.push_back(last);
+                return true;
+            }
+            break;
+        case ',':
+            if (depth == 1) {
+                const std::string_view item = TrimJsonSpace(std::string_view(element, p - element));
+                if (item.empty())
+                    return false;
+                AElements.push_back(item);
+                element = p + 1;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+// One parse with simdjson into the reader; nlohmann's parser decides a text simdjson refuses
+// before any event (it also reads integers beyond 64 bits and a byte order mark).
+bool ParseValue(std::string_view AUtf8, TJsonRecordReader &AReader)
+{
+    // The reader refuses what nests beyond kMaxJsonDepth itself, at the same event as with
+    // nlohmann's parser; simdjson's limit only has to let every such text through.
+    bool isParsed = false;
+    const simdjson::error_code error =
+        WithJsonDocument(AUtf8, false, kMaxJsonDepth + 1, [&](simdjson::dom::element ARoot) {
+            isParsed = true;
+            return SendDocument(ARoot, AReader) ? simdjson::SUCCESS : simdjson::TAPE_ERROR;
+        });
+    if (isParsed)
+        return error == simdjson::SUCCESS;
+    TSaxEvents events(AReader);
+    return json::sax_parse(AUtf8.data(), AUtf8.data() + AUtf8.size(), &events);
+}
+
+bool ParseText(std::string_view AUtf8, TJsonRecordReader &AReader, TJsonTextParser AParser,
+               bool AIsList)
+{
+    if (AParser == TJsonTextParser::Nlohmann) {
+        TSaxEvents events(AReader);
+        return json::sax_parse(AUtf8.data(), AUtf8.data() + AUtf8.size(), &events)
+               && AReader.Done();
+    }
+    // A list beyond the thread's reused parsers (a board of some thousand orders) is parsed
+    // element by element with them: a parser of its own would take about three times the text
+    // in fresh memory, whose first touch costs more than the parse, and the streaming parser
+    // is several times slower. A list read takes its records only when every element was read,
+    // so an element refused half-way leaves the list as a refusal of the whole text would.
+    std::vector<std::string_view> elements;
+    if (AIsList
+        && (AParser == TJsonTextParser::SimdjsonByElement || AUtf8.size() > kReusedJsonParserBytes)
+        && SplitArrayElements(AUtf8, elements)) {
+        if (!AReader.Start(false))
+            return false;
+        for (const std::string_view element : elements) {
+            // nlohmann's parser takes a byte order mark at the start of its text only: inside
+            // the array, where the element stands, it is no JSON.
+            if (element.starts_with("\xEF\xBB\xBF") || !ParseValue(element, AReader))
+                return false;
+        }
+        return AReader.End() && AReader.Done();
+    }
+    return ParseValue(AUtf8, AReader) && AReader.Done();
 }
 
 } // namespace
@@ -910,7 +1144,7 @@ bool ReadRecordJsonText(TFendixModelBase &ARecord, std::string_view AUtf8, bool 
                         TJsonTextParser AParser)
 {
     TJsonRecordReader reader(&ARecord, AMerge, nullptr);
-    if (!ParseText(AUtf8, reader, AParser)) {
+    if (!ParseText(AUtf8, reader, AParser, false)) {
         ARecord.Clear();
         return false;
     }
@@ -924,10 +1158,15 @@ void ReadListJsonText(TJsonListTarget &ATarget, std::string_view AUtf8)
 
 void ReadListJsonText(TJsonListTarget &ATarget, std::string_view AUtf8, TJsonTextParser AParser)
 {
+    ResetJsonReadProblem();
     TJsonRecordReader reader(nullptr, false, &ATarget);
-    if (!ParseText(AUtf8, reader, AParser))
+    if (!ParseText(AUtf8, reader, AParser, true))
         throw EConvertError(QStringLiteral("JSON array expected"));
-    if (!reader.Result())
-        throw EInvalidOperation(ATarget.FailureText());
+    if (!reader.Result()) {
+        const QString problem = JsonReadProblem();
+        throw EInvalidOperation(problem.isEmpty() ? ATarget.FailureText()
+                                                  : ATarget.FailureText() + QStringLiteral(" (")
+                                                        + problem + QLatin1Char(')'));
+    }
     ATarget.Commit();
 }

@@ -90,6 +90,13 @@ bool ReadRecordJsonText(TFendixModelBase &ARecord, std::string_view AUtf8, bool 
 // list keeps its content then.
 void ReadListJsonText(TJsonListTarget &ATarget, std::string_view AUtf8);
 
+// Why a read on this thread failed on a value that a field cannot hold, since the last
+// ResetJsonReadProblem: the first such value ("UOrders.TOrder: \"storeId\" cannot hold
+// 4294967296"); empty when there was none. A failed list read (ReadListJsonText) adds it to its
+// exception's text; a caller of a record's FromJson resets it before and reads it after.
+[[nodiscard]] QString JsonReadProblem();
+void ResetJsonReadProblem();
+
 // ---------------------------------------------------------------------------------------------
 
 template <typename T> class TJsonListBuffer final : public TJsonListTarget
@@ -99,10 +106,10 @@ public:
 
     TFendixModelBase &NewElement() override
     {
-        FRecords.push_back(std::make_unique<T>());
+        FRecords.push_back(FList.NewReadRecord());
         return *FRecords.back();
     }
-    void Commit() override { FList.TakeRecords(std::move(FRecords)); }
+    void Commit() override { FList.CommitRead(std::move(FRecords)); }
     [[nodiscard]] QString FailureText() const override { return FList.ReadFailureText(); }
 
 private:

@@ -6,14 +6,17 @@
 // - Simdjson, the default: parses the whole text first (several times faster), then hands its
 //   document on as events. A text it refuses goes to nlohmann's parser, which decides: integers
 //   beyond 64 bits and a byte order mark are JSON to both readers, anything else is refused.
-//   A text larger than kReusedJsonParserBytes streams through nlohmann's parser.
+//   A list's text larger than kReusedJsonParserBytes is parsed element by element with the
+//   thread's reused parsers (a record's text gets a parser of its own).
 // - Nlohmann: streams the text as it parses it, in little memory.
+// - SimdjsonByElement: Simdjson, a list's text element by element whatever its size (so that
+//   the tests and fuzz targets compare that road on small texts too).
 
 #include "UFendixModel.JsonStream.h"
 
 #include <string_view>
 
-enum class TJsonTextParser { Simdjson, Nlohmann };
+enum class TJsonTextParser { Simdjson, Nlohmann, SimdjsonByElement };
 
 // ReadRecordJsonText and ReadListJsonText with the parser named.
 bool ReadRecordJsonText(TFendixModelBase &ARecord, std::string_view AUtf8, bool AMerge,

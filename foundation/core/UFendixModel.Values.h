@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string_view>
 #include <type_traits>
 
@@ -56,6 +57,14 @@ public:
     }
     // UTF-8 text (a JSON string); ASCII up to kShortLength takes no allocation.
     [[nodiscard]] static TFieldValue FromUtf8(std::string_view AText);
+    // A whole number as an integer when it fits 32 bits, else as a 64-bit integer: the form a
+    // value read from the server takes, whichever way it is stored.
+    [[nodiscard]] static TFieldValue FromInteger(std::int64_t AValue) noexcept
+    {
+        if (AValue >= std::numeric_limits<int>::min() && AValue <= std::numeric_limits<int>::max())
+            return TFieldValue(static_cast<int>(AValue));
+        return TFieldValue(AValue);
+    }
     [[nodiscard]] static TFieldValue MakeNull() noexcept;
 
     // Inline: a record's values are copied, moved and destroyed by the hundred thousand when a
@@ -64,7 +73,7 @@ public:
     TFieldValue(TFieldValue &&AOther) noexcept
     {
         std::memcpy(static_cast<void *>(this), &AOther, sizeof(TFieldValue));
-        AOther.FWords.Kind = TKind::Unassigned;
+        AOther.MarkUnassigned();
     }
     TFieldValue &operator=(const TFieldValue &AOther) noexcept
     {
@@ -79,7 +88,7 @@ public:
         if (this != &AOther) {
             Release();
             std::memcpy(static_cast<void *>(this), &AOther, sizeof(TFieldValue));
-            AOther.FWords.Kind = TKind::Unassigned;
+            AOther.MarkUnassigned();
         }
         return *this;
     }
@@ -88,6 +97,9 @@ public:
         if (HoldsBlock())
             ReleaseBlock();
     }
+
+    // Back to unassigned (a block's reference dropped).
+    void Reset() noexcept { Release(); }
 
     [[nodiscard]] TKind Kind() const { return FWords.Kind; }
     // QVariant's spelling: false only while unassigned.
@@ -140,7 +152,15 @@ private:
     {
         if (HoldsBlock())
             ReleaseBlock();
+        MarkUnassigned();
+    }
+    // Kind and size in one store: HoldsBlock reads them as one, and a load of two bytes right
+    // after a store of one would wait for the store to reach the cache (a moved-from value is
+    // destroyed at once).
+    void MarkUnassigned() noexcept
+    {
         FWords.Kind = TKind::Unassigned;
+        FWords.Size = 0;
     }
     // Drops this value's reference to its block or box (the last one frees it).
     void ReleaseBlock() noexcept;

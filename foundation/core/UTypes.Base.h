@@ -38,6 +38,11 @@ public:
     // later) keeps the token and checks it before touching the object. GUI thread only.
     [[nodiscard]] TLifetimeToken LifetimeToken() const { return FLifetime.Token(); }
 
+protected:
+    // Ends the object's life without freeing it (a record kept for reuse): every token handed out
+    // so far expires, as it would at destruction.
+    void EndLifetime() { FLifetime.Expire(); }
+
 private:
     TLifetime FLifetime;
 };

@@ -4,6 +4,7 @@
 // message (UWindowMessages.h). A sender fills the message and hands it to WindowMessages::Send
 // or Post; the main window reads it before a synchronous send returns.
 
+#include "UJsonPayloads.h"
 #include "UTypes.Accounts.h"
 #include "UTypes.Devices.h"
 #include "UTypes.Orders.h"
@@ -176,7 +177,8 @@ struct TSocketEventParams
 {
     QString Namespace;
     QString EventName;
-    QString Message;
+    // The event's payload, parsed once by the Socket.IO client's I/O thread and read in place.
+    TJsonPayload Message;
 };
 
 struct TStoreProductGroupParams

@@ -202,16 +202,16 @@ void TSocketIoClient::DeliverPending()
         std::vector<TSocketIoInbound> items = channel->TakeInbound();
         if (items.empty())
             break;
-        qint64 bytes = 0;
-        for (const TSocketIoInbound &item : items)
-            bytes += item.Bytes;
         for (TSocketIoInbound &item : items) {
             if (!self.IsAlive())
                 break;
             Deliver(item);
+            // The event's data goes now unless its handler kept a copy.
+            item.Data = TJsonPayload();
         }
-        if (channel->CountOff(bytes, static_cast<int>(items.size())) && self.IsAlive())
-            channel->PutCommand(TSocketIoCommand::Of(TSocketIoCommand::ckResume));
+        const int count = static_cast<int>(items.size());
+        items.clear();
+        channel->CountOff(count);
         if (!self.IsAlive())
             return;
     }
@@ -242,7 +242,7 @@ void TSocketIoClient::Deliver(TSocketIoInbound &AItem)
         break;
     case TSocketIoInbound::ikEvent:
         if (OnSocketIoEvent)
-            OnSocketIoEvent(this, AItem.Namespace, AItem.EventName, std::move(AItem.Data));
+            OnSocketIoEvent(this, AItem.Namespace, AItem.EventName, AItem.Data);
         break;
     case TSocketIoInbound::ikError:
         if (OnSocketIoError)

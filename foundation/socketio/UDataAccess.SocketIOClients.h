@@ -10,13 +10,16 @@
 // connection brings (connected, namespace joined, events, errors, the end of the connection)
 // reaches the GUI thread in arrival order, all that has arrived in one hand-over; the I/O thread
 // parses each event once, so its handler receives the data parsed, and never waits for the GUI
-// thread.
+// thread. A stream of small events is gathered for a moment so that one wake of the GUI thread
+// carries many; a lone event is handed over at once. While events wait for the GUI thread, the
+// I/O thread goes on reading up to a bounded backlog, so pings are still answered and watched.
 //
 // The end of a connection that the owner did not ask for (a drop, a close by the server, the ping
 // watchdog, a refused namespace, a failed connect) is reported to the main window as
 // UmSocketDisconnected with a TSocketErrorParams; Disconnect() and destruction report nothing.
 
 #include "UDataAccess.SocketIOPackets.h"
+#include "UJsonPayloads.h"
 
 #include <nlohmann/json.hpp>
 
@@ -39,11 +42,11 @@ class TSocketIoClient;
 using TOnSocketIoConnected = std::function<void(TSocketIoClient *ASender)>;
 using TOnSocketIoNamespaceJoined =
     std::function<void(TSocketIoClient *ASender, const QString &ANamespace)>;
-// AData is the event's first argument, parsed (null when the event has none); the handler may
-// keep it by moving it.
-using TOnSocketIoEvent =
-    std::function<void(TSocketIoClient *ASender, const QString &ANamespace,
-                       const QString &AEventName, nlohmann::ordered_json AData)>;
+// AData is the event's first argument, parsed (null when the event has none), read in place. A
+// handler that keeps it (a copy) keeps the memory of the read that brought it, and the client
+// counts that memory as backlog until the copy goes: keep it only until the event is handled.
+using TOnSocketIoEvent = std::function<void(TSocketIoClient *ASender, const QString &ANamespace,
+                                            const QString &AEventName, const TJsonPayload &AData)>;
 using TOnSocketIoError = std::function<void(TSocketIoClient *ASender, const QString &ANamespace,
                                             const QString &AMessage)>;
 // The upgrade was refused or its answer could not be read.

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -18,6 +19,10 @@ constexpr qint64 kSocketReadBufferBytes = 256 * 1024;
 // A batch goes to the channel at least this often while a read goes on, so the GUI thread can
 // start delivering.
 constexpr size_t kMaxBatchItems = 256;
+// A new block is made as large as the last one, up to these sizes (a huge event's block is not
+// repeated for the small ones after it).
+constexpr size_t kMaxReservedNodes = 32 * 1024;
+constexpr size_t kMaxReservedTextBytes = 256 * 1024;
 // How long a closing connection waits for the server's answer to its close frame.
 constexpr int kCloseWaitMs = 1000;
 
@@ -51,6 +56,13 @@ const QList<QSslCertificate> &SystemCaCertificates()
 {
     static const QList<QSslCertificate> certificates = QSslConfiguration::systemCaCertificates();
     return certificates;
+}
+
+qint64 MonotonicNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 TSocketIoInbound MakeInbound(TSocketIoInbound::TKind kind, quint64 generation, QString message = {})
@@ -113,7 +125,7 @@ void TSocketIoChannel::SetWakers(TWake inbound, TWake outbound)
     FOutboundWake = std::move(outbound);
 }
 
-bool TSocketIoChannel::PutInbound(std::vector<TSocketIoInbound> &items)
+bool TSocketIoChannel::PutInbound(std::vector<TSocketIoInbound> &items, qint64 blockBytes)
 {
     if (items.empty())
         return FIsReadingPaused.load();
@@ -121,12 +133,13 @@ bool TSocketIoChannel::PutInbound(std::vector<TSocketIoInbound> &items)
     bool isPaused = false;
     {
         std::lock_guard guard(FLock);
-        for (TSocketIoInbound &item : items) {
-            FPendingBytes += item.Bytes;
-            FInbox.push_back(std::move(item));
-        }
-        FPendingItems += static_cast<int>(items.size());
-        if (FPendingBytes > kHighWaterBytes || FPendingItems > kHighWaterItems)
+        FBacklogBytes += blockBytes + static_cast<qint64>(items.size()) * kItemBytes;
+        if (FInbox.empty())
+            FInbox.swap(items);
+        else
+            for (TSocketIoInbound &item : items)
+                FInbox.push_back(std::move(item));
+        if (FBacklogBytes > kMaxBacklogBytes)
             FIsReadingPaused = true;
         isPaused = FIsReadingPaused.load();
         if (!FIsInboundWakePending) {
@@ -149,17 +162,41 @@ std::vector<TSocketIoInbound> TSocketIoChannel::TakeInbound()
     return items;
 }
 
-bool TSocketIoChannel::CountOff(qint64 bytes, int items)
+bool TSocketIoChannel::Lower(qint64 bytes)
 {
-    std::lock_guard guard(FLock);
-    FPendingBytes -= bytes;
-    FPendingItems -= items;
-    if (FIsReadingPaused.load() && FPendingBytes <= kLowWaterBytes
-        && FPendingItems <= kLowWaterItems) {
+    FBacklogBytes -= bytes;
+    if (FIsReadingPaused.load() && FBacklogBytes <= kResumeBacklogBytes) {
         FIsReadingPaused = false;
         return true;
     }
     return false;
+}
+
+void TSocketIoChannel::CountOff(int items)
+{
+    bool isResumed = false;
+    {
+        std::lock_guard guard(FLock);
+        isResumed = Lower(items * kItemBytes);
+    }
+    if (isResumed)
+        Resume();
+}
+
+void TSocketIoChannel::Release(qint64 blockBytes)
+{
+    bool isResumed = false;
+    {
+        std::lock_guard guard(FLock);
+        isResumed = Lower(blockBytes);
+    }
+    if (isResumed)
+        Resume();
+}
+
+void TSocketIoChannel::Resume()
+{
+    PutCommand(TSocketIoCommand::Of(TSocketIoCommand::ckResume));
 }
 
 void TSocketIoChannel::PutCommand(TSocketIoCommand command)
@@ -186,16 +223,10 @@ std::vector<TSocketIoCommand> TSocketIoChannel::TakeCommands()
     return commands;
 }
 
-qint64 TSocketIoChannel::PendingBytes() const
+qint64 TSocketIoChannel::BacklogBytes() const
 {
     std::lock_guard guard(FLock);
-    return FPendingBytes;
-}
-
-int TSocketIoChannel::PendingItems() const
-{
-    std::lock_guard guard(FLock);
-    return FPendingItems;
+    return FBacklogBytes;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -223,6 +254,11 @@ void TSocketIoSession::Start()
     FWatchdog = new QTimer(this);
     FWatchdog->setSingleShot(true);
     connect(FWatchdog, &QTimer::timeout, this, [this] { Fail(QStringLiteral("ping timeout")); });
+    FGatherTimer = new QTimer(this);
+    FGatherTimer->setSingleShot(true);
+    FGatherTimer->setTimerType(Qt::PreciseTimer);
+    connect(FGatherTimer, &QTimer::timeout, this, &TSocketIoSession::EndGathering);
+    FBlock = std::make_shared<TJsonPayloadBlock>();
 
     if (endpoint.UseSsl) {
         auto *ssl = new QSslSocket(this);
@@ -247,7 +283,7 @@ void TSocketIoSession::Start()
         connect(FSocket, &QTcpSocket::connected, this, &TSocketIoSession::OnTransportReady);
     }
     FSocket->setReadBufferSize(kSocketReadBufferBytes);
-    connect(FSocket, &QTcpSocket::readyRead, this, [this] { ReadAvailable(false); });
+    connect(FSocket, &QTcpSocket::readyRead, this, &TSocketIoSession::OnReadyRead);
     connect(FSocket, &QTcpSocket::bytesWritten, this, &TSocketIoSession::OnBytesWritten);
     connect(FSocket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
         if (FState == ssClosing) {
@@ -301,15 +337,52 @@ void TSocketIoSession::OnBytesWritten()
     }
 }
 
+void TSocketIoSession::OnReadyRead()
+{
+    if (FIsGathering)
+        return;
+    if (FState == ssOpen && FIsEngineOpen && !FHasWrittenSinceRead
+        && FLastReadBytes < kSmallReadBytes && MonotonicNs() - FLastReadNs < kStreamGapNs) {
+        StartGathering();
+        return;
+    }
+    ReadAvailable(false);
+}
+
+void TSocketIoSession::StartGathering()
+{
+    FIsGathering = true;
+    // A socket whose buffer is full reads no more from the system: the bytes that arrive
+    // meanwhile wait there, and this thread sleeps until the timer instead of waking for each.
+    FSocket->setReadBufferSize(1);
+    FGatherTimer->start(kGatherMs);
+}
+
+void TSocketIoSession::EndGathering()
+{
+    if (!FIsGathering)
+        return;
+    FIsGathering = false;
+    // What arrived meanwhile is read as soon as the socket reads from the system again.
+    FSocket->setReadBufferSize(kSocketReadBufferBytes);
+    FLastReadNs = 0;
+    ReadAvailable(false);
+}
+
 void TSocketIoSession::ReadAvailable(bool ignorePause)
 {
-    if (FInReadLoop)
+    if (FInReadLoop || FIsGathering)
         return;
     FInReadLoop = true;
+    FLastReadNs = MonotonicNs();
+    FLastReadBytes = 0;
+    FHasWrittenSinceRead = false;
     while (FState == ssUpgrading || FState == ssOpen || FState == ssClosing) {
         if (!ignorePause) {
-            if (FChannel->IsReadingPaused())
+            if (FChannel->IsReadingPaused()) {
+                PauseWatchdog();
                 break;
+            }
             // The server does not take what we answer (pongs): stop reading until it does,
             // instead of answering into a buffer without bound.
             if (UnsentBytes() > kMaxUnsentBytes) {
@@ -320,6 +393,7 @@ void TSocketIoSession::ReadAvailable(bool ignorePause)
         const qint64 available = FSocket->bytesAvailable();
         if (available <= 0)
             break;
+        FLastReadBytes += std::min(available, kReadChunkBytes);
         if (FState == ssUpgrading) {
             FHandshake.Append(FSocket->read(std::min(available, kReadChunkBytes)));
             ProcessUpgrade();
@@ -339,13 +413,28 @@ void TSocketIoSession::DrainAndFail(const QString &error)
     // Runs inside the socket's errorOccurred or disconnected: the socket is not written to or
     // closed any more. What the server sent before the connection went is still delivered.
     FIsSocketGone = true;
+    FGatherTimer->stop();
+    FIsGathering = false;
     ReadAvailable(true);
     Fail(error);
 }
 
 void TSocketIoSession::ResumeReading()
 {
+    if (FIsWatchdogPaused) {
+        FIsWatchdogPaused = false;
+        if (FState == ssOpen)
+            RestartWatchdog();
+    }
     ReadAvailable(false);
+}
+
+void TSocketIoSession::PauseWatchdog()
+{
+    if (FIsWatchdogPaused || !FWatchdog->isActive())
+        return;
+    FIsWatchdogPaused = true;
+    FWatchdog->stop();
 }
 
 void TSocketIoSession::ProcessUpgrade()
@@ -442,7 +531,7 @@ void TSocketIoSession::HandleOpen(const TEngineIoOpenPacket &open)
 void TSocketIoSession::HandleText(QByteArrayView text)
 {
     // The frame reader leaves padding after every payload, so the JSON reader needs no copy.
-    TSocketIoPacket packet = ParseSocketIoText(text, true);
+    TSocketIoPacket packet = ParseSocketIoText(text, true, {FBlock, &FNames});
     if (packet.Kind == TSocketIoPacketKind::spkIgnored)
         return;
     // Engine.IO opens a session with exactly one open packet, before anything else.
@@ -481,7 +570,6 @@ void TSocketIoSession::HandleText(QByteArrayView text)
         TSocketIoInbound item =
             MakeInbound(TSocketIoInbound::ikError, FConfig.Generation, std::move(packet.Message));
         item.Namespace = std::move(packet.Namespace);
-        item.Bytes = text.size();
         Add(std::move(item));
         // A refused namespace ends the connection; the owner renews what it must and
         // connects again.
@@ -499,7 +587,6 @@ void TSocketIoSession::HandleText(QByteArrayView text)
         item.Namespace = std::move(packet.Namespace);
         item.EventName = std::move(packet.EventName);
         item.Data = std::move(packet.Data);
-        item.Bytes = text.size();
         Add(std::move(item));
         return;
     }
@@ -525,6 +612,7 @@ void TSocketIoSession::HandleServerClose(QByteArrayView payload)
 
 void TSocketIoSession::WriteFrame(QByteArrayView payload, TWebSocketFrameKind kind)
 {
+    FHasWrittenSinceRead = true;
     FSocket->write(EncodeFrame(payload, kind));
 }
 
@@ -538,6 +626,8 @@ bool TSocketIoSession::SendFrame(const QByteArray &frame)
 {
     switch (FState) {
     case ssOpen:
+        // The answer to what is sent is read at once.
+        FHasWrittenSinceRead = true;
         return FSocket->write(frame) == frame.size();
     case ssConnecting:
     case ssUpgrading:
@@ -563,7 +653,26 @@ void TSocketIoSession::Add(TSocketIoInbound item)
 
 void TSocketIoSession::Flush()
 {
-    FChannel->PutInbound(FBatch);
+    if (FBatch.empty())
+        return;
+    qint64 blockBytes = 0;
+    if (!FBlock->IsEmpty()) {
+        // The block leaves with its events: the next ones go into a new one, and the backlog
+        // counts it until the last of its payloads is freed, wherever that happens.
+        blockBytes = FBlock->MemoryBytes();
+        FBlock->SetReleaseHook(blockBytes,
+                               [channel = std::weak_ptr<TSocketIoChannel>(FChannel)](qint64 bytes) {
+                                   if (const auto alive = channel.lock())
+                                       alive->Release(bytes);
+                               });
+        // The next read is likely about the size of this one: its block is made that large at
+        // once, with room to spare, so that filling it moves nothing.
+        const size_t nodes = std::min(FBlock->Nodes().size() * 3 / 2, kMaxReservedNodes);
+        const size_t texts = std::min(FBlock->Texts().size() * 3 / 2, kMaxReservedTextBytes);
+        FBlock = std::make_shared<TJsonPayloadBlock>();
+        FBlock->Reserve(nodes, texts);
+    }
+    FChannel->PutInbound(FBatch, blockBytes);
 }
 
 void TSocketIoSession::Fail(const QString &error, quint16 closeCode)
@@ -575,6 +684,8 @@ void TSocketIoSession::Fail(const QString &error, quint16 closeCode)
     SetLastSocketError(error);
     FHandshakeTimer->stop();
     FWatchdog->stop();
+    FGatherTimer->stop();
+    FIsGathering = false;
     if (FPingTimer)
         FPingTimer->stop();
     Add(MakeInbound(TSocketIoInbound::ikEnded, FConfig.Generation,
@@ -611,6 +722,8 @@ void TSocketIoSession::Close()
     FBatch.clear();
     FHandshakeTimer->stop();
     FWatchdog->stop();
+    FGatherTimer->stop();
+    FIsGathering = false;
     if (FPingTimer)
         FPingTimer->stop();
     if (!wasOpen) {

@@ -30,7 +30,7 @@ class QTcpSocket;
 class QTimer;
 
 // One thing the GUI thread must hear about, in arrival order. The I/O thread parses each event
-// once; its data travels parsed.
+// once; its data travels parsed, in the block of the read that brought it.
 struct TSocketIoInbound
 {
     enum TKind {
@@ -46,10 +46,9 @@ struct TSocketIoInbound
     quint64 Generation = 0; // the connection it belongs to
     QString Namespace;
     QString EventName;
-    nlohmann::ordered_json Data;
+    TJsonPayload Data;
     QString Message;
     TEngineIoOpenPacket Open;
-    qint64 Bytes = 0; // received bytes this item stands for (flow control)
 };
 
 struct TSocketIoSessionConfig
@@ -91,19 +90,23 @@ struct TSocketIoCommand
 //
 // Inbound: the I/O thread puts what it read; the GUI thread takes everything waiting in one go.
 // The GUI side is woken only when the box turns non-empty after a take, so one wake carries all
-// that arrived meanwhile, however many TCP segments brought it. While more than the high-water
-// mark waits or is being delivered, the I/O thread stops reading (the server is held back
-// through TCP); it reads again once the GUI thread has counted off enough to be below the
-// low-water mark.
+// that arrived meanwhile.
+//
+// Flow control counts the backlog: the items not yet delivered and the blocks of event data that
+// are still held anywhere (delivered events waiting in a queue of the program included), counted
+// off when the last payload of a block goes. While the backlog is above kMaxBacklogBytes the I/O
+// thread stops reading (the server is held back through TCP); it reads again once the backlog is
+// below kResumeBacklogBytes. Below the mark the I/O thread reads on while events wait, so pings
+// behind them are read and answered.
 //
 // Outbound: commands for the I/O thread, woken the same way.
 class TSocketIoChannel final
 {
 public:
-    static constexpr qint64 kHighWaterBytes = 2 * 1024 * 1024;
-    static constexpr qint64 kLowWaterBytes = 512 * 1024;
-    static constexpr int kHighWaterItems = 2048;
-    static constexpr int kLowWaterItems = 512;
+    static constexpr qint64 kMaxBacklogBytes = 64 * 1024 * 1024;
+    static constexpr qint64 kResumeBacklogBytes = 32 * 1024 * 1024;
+    // What an item costs besides its event's data.
+    static constexpr qint64 kItemBytes = sizeof(TSocketIoInbound) + 64;
 
     using TWake = std::function<void()>;
 
@@ -111,27 +114,32 @@ public:
     // the I/O side. Empty functions stop the waking (the client is going).
     void SetWakers(TWake inbound, TWake outbound);
 
-    // I/O thread: moves AItems into the box. True when reading must pause.
-    bool PutInbound(std::vector<TSocketIoInbound> &items);
+    // I/O thread: moves AItems into the box, with ABlockBytes of event data that Release counts
+    // off later. True when reading must pause.
+    bool PutInbound(std::vector<TSocketIoInbound> &items, qint64 blockBytes = 0);
     [[nodiscard]] bool IsReadingPaused() const { return FIsReadingPaused.load(); }
     // GUI thread: everything waiting, in order.
     [[nodiscard]] std::vector<TSocketIoInbound> TakeInbound();
-    // GUI thread, after delivering taken items: counts them off. True when reading was paused
-    // and may go on now; the caller then sends ckResume.
-    bool CountOff(qint64 bytes, int items);
+    // GUI thread, after delivering taken items: counts them off.
+    void CountOff(int items);
+    // Any thread: a block of event data was freed.
+    void Release(qint64 blockBytes);
 
     void PutCommand(TSocketIoCommand command);
     [[nodiscard]] std::vector<TSocketIoCommand> TakeCommands();
 
-    [[nodiscard]] qint64 PendingBytes() const;
-    [[nodiscard]] int PendingItems() const;
+    [[nodiscard]] qint64 BacklogBytes() const;
 
 private:
+    // Under the lock: lowers the backlog; true when reading was paused and may go on now.
+    bool Lower(qint64 bytes);
+    // Asks the I/O thread to read again.
+    void Resume();
+
     mutable std::mutex FLock;
     std::vector<TSocketIoInbound> FInbox;
     bool FIsInboundWakePending = false;
-    qint64 FPendingBytes = 0;
-    int FPendingItems = 0;
+    qint64 FBacklogBytes = 0;
     std::atomic<bool> FIsReadingPaused{false};
     std::vector<TSocketIoCommand> FCommands;
     bool FIsOutboundWakePending = false;
@@ -160,15 +168,28 @@ public:
     // Closes at the owner's request: Engine.IO close packet and close frame, then the socket;
     // nothing more is reported. The session deletes itself once the socket is closed.
     void Close();
+    // The backlog went below its mark: read again, and watch the pings again.
     void ResumeReading();
 
     [[nodiscard]] quint64 Generation() const { return FConfig.Generation; }
+
+    // A read that comes sooner than this after the last one, without a write of ours between,
+    // and after a read that found little, is a stream of small messages: it waits up to
+    // kGatherMs so that one read (and one wake of the GUI thread) carries what arrives
+    // meanwhile. A lone message, a reply to a message of ours and a large stream are read at once.
+    static constexpr qint64 kStreamGapNs = 1000000;
+    static constexpr int kGatherMs = 1;
+    static constexpr qint64 kSmallReadBytes = 64 * 1024;
 
 private:
     enum TState { ssConnecting, ssUpgrading, ssOpen, ssClosing, ssEnded };
 
     void OnTransportReady();
     void OnBytesWritten();
+    // From the socket's readyRead: reads now, or starts gathering (see kStreamGapNs).
+    void OnReadyRead();
+    void StartGathering();
+    void EndGathering();
     void ReadAvailable(bool ignorePause);
     void DrainAndFail(const QString &error);
     void ProcessUpgrade();
@@ -180,7 +201,11 @@ private:
     [[nodiscard]] qint64 UnsentBytes() const;
     void RestartWatchdog();
     void Add(TSocketIoInbound item);
+    // Hands the items gathered so far, and the block of their events' data, to the channel.
     void Flush();
+    // Stops the ping watchdog while reading pauses for the backlog (pings may wait unread behind
+    // the events), and starts it again afterwards.
+    void PauseWatchdog();
     // Ends the connection by itself: keeps AError as the last socket error, sends a close frame
     // with ACloseCode when the WebSocket is up, drops the socket and reports the end.
     void Fail(const QString &error, quint16 closeCode = WebSocketCloseCode::kNormal);
@@ -199,6 +224,14 @@ private:
     TWebSocketFrameReader FFrames;
     std::vector<QByteArray> FWaitingFrames;
     std::vector<TSocketIoInbound> FBatch;
+    std::shared_ptr<TJsonPayloadBlock> FBlock;
+    TSocketIoNames FNames;
+    QTimer *FGatherTimer = nullptr;
+    qint64 FLastReadNs = 0;    // when the last read began (monotonic clock)
+    qint64 FLastReadBytes = 0; // what it found
+    bool FHasWrittenSinceRead = false;
+    bool FIsGathering = false;
+    bool FIsWatchdogPaused = false;
     QString FTlsErrors;
     int FPingIntervalMs = 25000;
     int FPingTimeoutMs = 30000;

@@ -159,8 +159,10 @@ bool ParseWithNlohmann(QByteArrayView text, TJson &value)
 }
 
 // Splits "/ns,rest" into the namespace and the rest; text without the slash is the default
-// namespace. AHasComma is false for "/ns" alone.
-void SplitNamespace(QByteArrayView text, QString &ns, QByteArrayView &rest, bool &hasComma)
+// namespace. AHasComma is false for "/ns" alone. ANames, when given, supplies the namespace's
+// text.
+void SplitNamespace(QByteArrayView text, QString &ns, QByteArrayView &rest, bool &hasComma,
+                    TSocketIoNames *names = nullptr)
 {
     hasComma = true;
     if (text.isEmpty() || text.front() != '/') {
@@ -175,14 +177,16 @@ void SplitNamespace(QByteArrayView text, QString &ns, QByteArrayView &rest, bool
         hasComma = false;
         return;
     }
-    ns = QString::fromUtf8(text.sliced(1, comma - 1));
+    ns =
+        names ? names->Of(text.sliced(1, comma - 1)) : QString::fromUtf8(text.sliced(1, comma - 1));
     rest = text.sliced(comma + 1);
 }
 
 // An event's body: an optional acknowledgement id, then an array whose first element is the
-// event name. The first argument becomes the data (null without one); further ones are not used
-// by this program.
-bool ParseEvent(QByteArrayView body, bool isPadded, TSocketIoPacket &packet)
+// event name. The first argument becomes the data (null without one), built into the target's
+// block; further ones are not used by this program.
+bool ParseEvent(QByteArrayView body, bool isPadded, const TSocketIoParseTarget &target,
+                TSocketIoPacket &packet)
 {
     qsizetype at = 0;
     while (at < body.size() && body.at(at) >= '0' && body.at(at) <= '9')
@@ -190,6 +194,12 @@ bool ParseEvent(QByteArrayView body, bool isPadded, TSocketIoPacket &packet)
     const QByteArrayView json = body.sliced(at);
     if (json.isEmpty())
         return false;
+    const auto nameOf = [&](std::string_view name) {
+        const QByteArrayView bytes(name.data(), qsizetype(name.size()));
+        return target.Names ? target.Names->Of(bytes) : QString::fromUtf8(bytes);
+    };
+    const std::shared_ptr<TJsonPayloadBlock> block =
+        target.Block ? target.Block : std::make_shared<TJsonPayloadBlock>();
     const simdjson::error_code error =
         WithDocument(json, isPadded, [&](simdjson::dom::element root) {
             simdjson::dom::array array;
@@ -197,14 +207,19 @@ bool ParseEvent(QByteArrayView body, bool isPadded, TSocketIoPacket &packet)
             if (root.get_array().get(array) || array.size() == 0
                 || array.at(0).get_string().get(name))
                 return simdjson::INCORRECT_TYPE;
-            packet.EventName = QString::fromUtf8(name.data(), qsizetype(name.size()));
+            packet.EventName = nameOf(name);
             simdjson::dom::element data;
             if (array.at(1).get(data)) {
-                packet.Data = nullptr;
+                packet.Data = TJsonPayload();
                 return simdjson::SUCCESS;
             }
-            TJsonBuilder builder(packet.Data, kMaxPacketJsonDepth);
-            return Walk(data, builder) ? simdjson::SUCCESS : simdjson::DEPTH_ERROR;
+            TJsonPayloadBuilder builder(block, kMaxPacketJsonDepth);
+            if (!builder.Add(data, size_t(json.size()))) {
+                builder.Abandon();
+                return simdjson::DEPTH_ERROR;
+            }
+            packet.Data = builder.Take();
+            return simdjson::SUCCESS;
         });
     if (error != simdjson::NUMBER_ERROR)
         return error == simdjson::SUCCESS;
@@ -213,8 +228,8 @@ bool ParseEvent(QByteArrayView body, bool isPadded, TSocketIoPacket &packet)
     if (!ParseWithNlohmann(json, array) || !array.is_array() || array.empty()
         || !array[0].is_string())
         return false;
-    packet.EventName = QString::fromStdString(array[0].get_ref<const std::string &>());
-    packet.Data = array.size() > 1 ? std::move(array[1]) : TJson(nullptr);
+    packet.EventName = nameOf(array[0].get_ref<const std::string &>());
+    packet.Data = array.size() > 1 ? TJsonPayload::FromJson(array[1]) : TJsonPayload();
     return true;
 }
 
@@ -351,7 +366,19 @@ bool ParseOpenPacket(QByteArrayView json, TEngineIoOpenPacket &open)
     return true;
 }
 
-TSocketIoPacket ParseSocketIoText(QByteArrayView text, bool isPadded)
+QString TSocketIoNames::Of(QByteArrayView utf8)
+{
+    for (const auto &[bytes, text] : FSeen)
+        if (bytes == utf8)
+            return text;
+    QString text = QString::fromUtf8(utf8);
+    if (FSeen.size() < kMaxNames)
+        FSeen.emplace_back(utf8.toByteArray(), text);
+    return text;
+}
+
+TSocketIoPacket ParseSocketIoText(QByteArrayView text, bool isPadded,
+                                  const TSocketIoParseTarget &target)
 {
     TSocketIoPacket packet;
     if (text.isEmpty())
@@ -396,8 +423,8 @@ TSocketIoPacket ParseSocketIoText(QByteArrayView text, bool isPadded)
         packet.Message = kNamespaceDisconnectedPrefix + packet.Namespace;
         return packet;
     case '2':
-        SplitNamespace(body, packet.Namespace, rest, hasComma);
-        if (!hasComma || !ParseEvent(rest, isPadded, packet))
+        SplitNamespace(body, packet.Namespace, rest, hasComma, target.Names);
+        if (!hasComma || !ParseEvent(rest, isPadded, target, packet))
             return Invalid();
         packet.Kind = TSocketIoPacketKind::spkEvent;
         return packet;

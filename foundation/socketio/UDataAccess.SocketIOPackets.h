@@ -4,6 +4,8 @@
 // thread of the Socket.IO client parses every received text with them and builds every text
 // it sends. No state, no sockets; callable from any thread.
 
+#include "UJsonPayloads.h"
+
 #include <nlohmann/json.hpp>
 
 #include <QByteArray>
@@ -11,6 +13,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
 
 // siv2 speaks Engine.IO 3 (the client pings), siv4 Engine.IO 4 (the server pings, the client
 // answers and watches the pings).
@@ -72,15 +77,38 @@ struct TSocketIoPacket
     TSocketIoPacketKind Kind = TSocketIoPacketKind::spkIgnored;
     QString Namespace;
     QString EventName;
-    nlohmann::ordered_json Data; // the event's first argument, null when it has none
-    QString Message;             // error text, at most about kMaxPacketTextChars
+    TJsonPayload Data; // the event's first argument, null when it has none
+    QString Message;   // error text, at most about kMaxPacketTextChars
     TEngineIoOpenPacket Open;
     QByteArray PingPayload;
 };
 
+// The texts of namespaces and event names seen on one connection, reused: a stream of events of
+// the same few names makes no new text for each. Holds a bounded number of names; others are
+// made each time. Not thread-safe.
+class TSocketIoNames final
+{
+public:
+    static constexpr size_t kMaxNames = 64;
+    [[nodiscard]] QString Of(QByteArrayView utf8);
+
+private:
+    std::vector<std::pair<QByteArray, QString>> FSeen;
+};
+
+// Where the reader of one connection puts what it reads: the block that receives the events'
+// data (shared by the events of one read; null gives each event a block of its own) and the
+// names seen so far (null: none kept).
+struct TSocketIoParseTarget
+{
+    std::shared_ptr<TJsonPayloadBlock> Block;
+    TSocketIoNames *Names = nullptr;
+};
+
 // Parses one received text (one WebSocket text message, UTF-8). An open packet's ping values
 // start from the defaults of TEngineIoOpenPacket. AIsPadded as for ParsePacketJson.
-[[nodiscard]] TSocketIoPacket ParseSocketIoText(QByteArrayView text, bool isPadded = false);
+[[nodiscard]] TSocketIoPacket ParseSocketIoText(QByteArrayView text, bool isPadded = false,
+                                                const TSocketIoParseTarget &target = {});
 
 inline const QString kNamespaceParseErrorPrefix =
     QStringLiteral("a namespace has joined but cannot parse namespace text. = ");

@@ -9,7 +9,7 @@ const TModelClass &TDeliveryExtraCharge::ModelClass()
         {
             {kDataType, "dataType", TFieldType::ftString},
             {kChargeType, "type", TFieldType::ftString},
-            {kCharge, "charge", TFieldType::ftInteger},
+            {kCharge, "charge", TFieldType::ftInteger, TFieldFlag::fdInt64},
         });
     return modelClass;
 }

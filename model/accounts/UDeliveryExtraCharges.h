@@ -8,6 +8,7 @@
 class TDeliveryExtraCharge : public TFendixModelBase
 {
 public:
+    static constexpr bool kRecyclable = true;
     enum : int { kDataType, kChargeType, kCharge, kFieldCount };
 
     TDeliveryExtraCharge();
@@ -25,8 +26,8 @@ public:
     }
     void SetChargeType(TExtraChargeType AValue) { SetEnum(kChargeType, AValue); }
     // Won, or percent when the data type is RATE.
-    [[nodiscard]] int GetCharge() const { return GetInt(kCharge); }
-    void SetCharge(int AValue) { SetInt(kCharge, AValue); }
+    [[nodiscard]] std::int64_t GetCharge() const { return GetInt64(kCharge); }
+    void SetCharge(std::int64_t AValue) { SetInt64(kCharge, AValue); }
 };
 
 class TDeliveryExtraCharges : public TFendixModelList<TDeliveryExtraCharge>

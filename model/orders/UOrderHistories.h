@@ -59,19 +59,22 @@ public:
     [[nodiscard]] QString GetDropAddressDetail() const { return GetString(kDropAddressDetail); }
     [[nodiscard]] TDateTime GetDropWishAt() const { return GetDateTime(kDropWishAt); }
     [[nodiscard]] bool GetIsReservation() const { return GetBool(kIsReservation); }
-    [[nodiscard]] int GetTotalDeliveryPrice() const { return GetInt(kTotalDeliveryPrice); }
-    [[nodiscard]] int GetDeliveryPrice() const { return GetInt(kDeliveryPrice); }
-    [[nodiscard]] int GetTotalExtraCharge() const { return GetInt(kTotalExtraCharge); }
-    [[nodiscard]] int GetVATPrice() const { return GetInt(kVATPrice); }
+    [[nodiscard]] std::int64_t GetTotalDeliveryPrice() const
+    {
+        return GetInt64(kTotalDeliveryPrice);
+    }
+    [[nodiscard]] std::int64_t GetDeliveryPrice() const { return GetInt64(kDeliveryPrice); }
+    [[nodiscard]] std::int64_t GetTotalExtraCharge() const { return GetInt64(kTotalExtraCharge); }
+    [[nodiscard]] std::int64_t GetVATPrice() const { return GetInt64(kVATPrice); }
     // The field holds text; a text that is not a number reads as 0.
     [[nodiscard]] int GetMaintenanceFee() const;
-    [[nodiscard]] int GetCommission() const { return GetInt(kCommission); }
-    [[nodiscard]] int GetTotalPayPrice() const { return GetInt(kTotalPayPrice); }
-    [[nodiscard]] int GetActualPayPrice() const { return GetInt(kActualPayPrice); }
-    [[nodiscard]] int GetPrepaidPrice() const { return GetInt(kPrepaidPrice); }
-    [[nodiscard]] int GetPaymentCashPrice() const { return GetInt(kPaymentCashPrice); }
-    [[nodiscard]] int GetPaymentCardPrice() const { return GetInt(kPaymentCardPrice); }
-    [[nodiscard]] int GetTaxFreePayPrice() const { return GetInt(kTaxFreePayPrice); }
+    [[nodiscard]] std::int64_t GetCommission() const { return GetInt64(kCommission); }
+    [[nodiscard]] std::int64_t GetTotalPayPrice() const { return GetInt64(kTotalPayPrice); }
+    [[nodiscard]] std::int64_t GetActualPayPrice() const { return GetInt64(kActualPayPrice); }
+    [[nodiscard]] std::int64_t GetPrepaidPrice() const { return GetInt64(kPrepaidPrice); }
+    [[nodiscard]] std::int64_t GetPaymentCashPrice() const { return GetInt64(kPaymentCashPrice); }
+    [[nodiscard]] std::int64_t GetPaymentCardPrice() const { return GetInt64(kPaymentCardPrice); }
+    [[nodiscard]] std::int64_t GetTaxFreePayPrice() const { return GetInt64(kTaxFreePayPrice); }
     [[nodiscard]] QString GetStoreOrderMemo() const { return GetString(kStoreOrderMemo); }
     [[nodiscard]] QString GetOrdererOrderMemo() const { return GetString(kOrdererOrderMemo); }
     [[nodiscard]] QString GetOrdererPhone() const { return GetString(kOrdererPhone); }

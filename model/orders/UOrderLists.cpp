@@ -4,6 +4,7 @@
 #include "UReplyValues.h"
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 #include <utility>
 
@@ -123,11 +124,51 @@ void TOrderList::OrdersIncludeDeliveryMessageAsync(int AStoreId, TOnQueryComplet
                          std::move(AOnError));
 }
 
+void TOrderList::CommitRead(std::vector<std::unique_ptr<TOrder>> ARecords)
+{
+    // The held orders by id, the first of an id first (as GetOrder finds it).
+    std::vector<std::pair<double, TOrder *>> held;
+    held.reserve(static_cast<std::size_t>(Count()));
+    for (TOrder *order : *this)
+        held.emplace_back(order->GetOrderId(), order);
+    std::stable_sort(held.begin(), held.end(),
+                     [](const auto &A, const auto &B) { return A.first < B.first; });
+    std::vector<TOrder *> content;
+    content.reserve(ARecords.size());
+    std::vector<std::unique_ptr<TOrder>> leftOver;
+    for (std::unique_ptr<TOrder> &read : ARecords) {
+        const double id = read->GetOrderId();
+        auto found =
+            std::lower_bound(held.begin(), held.end(), id,
+                             [](const auto &AEntry, double AId) { return AEntry.first < AId; });
+        if (found == held.end() || found->first != id || found->second == nullptr) {
+            content.push_back(read.release());
+            continue;
+        }
+        TOrder *kept = found->second;
+        found->second = nullptr; // one read order for each held one
+        if (!kept->FieldsMatchClass()) {
+            content.push_back(read.release()); // fields of its own: it cannot take the read
+            continue;
+        }
+        (void)kept->TakeRead(*read); // false: it holds a later state, and stays as it is
+        content.push_back(kept);
+        leftOver.push_back(std::move(read));
+    }
+    ReplaceContent(content);
+    for (std::unique_ptr<TOrder> &read : leftOver)
+        EndRecord(std::move(read));
+}
+
 // ---------------------------------------------------------------------------------------------
 // TOrderReferList
 
 void TOrderReferList::Prune() const
 {
+    const std::uint64_t ended = TOrder::EndedCount();
+    if (ended == FPrunedAt)
+        return;
+    FPrunedAt = ended;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < FOrders.size(); ++i) {
         if (!FGuards[i].IsAlive())

@@ -48,13 +48,20 @@ public:
     // run): at a store switch, the old store's orders never land in the new store's list.
     void DropPendingReads() { FReplies.DropPending(); }
 
+    // A streamed read's orders replace the list's; an order the list holds already that the read
+    // brings again (the first of its id) stays the same object and takes the read's state
+    // (TOrder::TakeRead), unless it holds a later one: a board read keeps every order that stays
+    // on the board, with the replies it awaits.
+    void CommitRead(std::vector<std::unique_ptr<TOrder>> ARecords) override;
+
 private:
     TOrderStatusesCountList FStatusesCountList;
     TReplySequence FReplies;
 };
 
-// References to orders that another list owns. An order freed by its owner (a re-read of the
-// board) leaves every reference list at once: no entry ever points at a freed order.
+// References to orders that another list owns. An order its owner frees or ends (a re-read of
+// the board that no longer brings it) leaves every reference list at once: no entry ever points
+// at an ended order.
 class TOrderReferList final
 {
 public:
@@ -82,13 +89,15 @@ public:
     void Sort(const QString &ASortFieldName, const QString &ASecondSortFieldName, bool AAscend);
 
 private:
-    // Drops the references to orders freed since.
+    // Drops the references to orders ended since, when any order ended since the last look: an
+    // indexed loop over the list stays linear.
     void Prune() const;
     // The references in the order of AIndexes (positions into the current ones).
     void Reorder(const std::vector<std::size_t> &AIndexes);
 
     mutable std::vector<TOrder *> FOrders;
     mutable std::vector<TLifetimeToken> FGuards;
+    mutable std::uint64_t FPrunedAt = 0; // TOrder::EndedCount() when last pruned
 };
 
 // Compares two orders by a field, then by a second one; AAscend true gives the larger value

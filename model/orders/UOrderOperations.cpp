@@ -1,9 +1,14 @@
 #include "UOrderOperations.h"
 
+#include "UJsonUtils.h"
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.h"
 #include "UReplyValues.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -62,18 +67,71 @@ void ReadOnSuccess(const TOutcomeRule &ARule, const json &AResult, const TReplyR
 
 } // namespace
 
+bool TReplySequence::Admit(std::uint64_t ATicket, std::int64_t AVersion)
+{
+    if (ATicket < FFloor)
+        return false;
+    if (StampsDiffer(AVersion)) {
+        if (AVersion < FVersion)
+            return false;
+    } else if (ATicket < FApplied) {
+        return false;
+    }
+    FApplied = std::max(FApplied, ATicket);
+    Applied(AVersion);
+    return true;
+}
+
+bool TReplySequence::AdmitOutside(std::int64_t AVersion)
+{
+    if (StampsDiffer(AVersion) && AVersion < FVersion)
+        return false;
+    FApplied = ++FIssued;
+    Applied(AVersion);
+    return true;
+}
+
+std::int64_t ReplyVersion(const json &AValue)
+{
+    const json *stamp = Member(AValue, "updatedAt");
+    if (stamp == nullptr)
+        return 0;
+    if (stamp->is_number_unsigned()) {
+        const std::uint64_t value = stamp->get<std::uint64_t>();
+        return static_cast<std::int64_t>(
+            std::min<std::uint64_t>(value, std::numeric_limits<std::int64_t>::max()));
+    }
+    if (stamp->is_number_integer())
+        return std::max<std::int64_t>(stamp->get<std::int64_t>(), 0);
+    if (stamp->is_number_float()) {
+        const double value = stamp->get<double>();
+        // Beyond any time the server can stamp, and never a conversion that overflows.
+        if (value >= 1 && value < 9.0e15 && value == std::trunc(value))
+            return static_cast<std::int64_t>(value);
+    }
+    return 0;
+}
+
+void ReadReplyInto(TFendixModelBase &ARecord, const json &AValue, bool AMerge)
+{
+    if (!AValue.is_object())
+        throw EConvertError(QStringLiteral("a JSON object expected for ") + ARecord.Namespace());
+    ResetJsonReadProblem();
+    if (AMerge ? ARecord.MergeFromJson(AValue) : ARecord.FromJson(AValue))
+        return;
+    const QString problem = JsonReadProblem();
+    throw EConvertError(
+        QStringLiteral("cannot read the reply into ") + ARecord.Namespace()
+        + (problem.isEmpty() ? QString() : QStringLiteral(" (") + problem + QLatin1Char(')')));
+}
+
 TReplyReader RecordReader(TFendixModelBase &ARecord, TReplySequence &ASequence, bool AMerge)
 {
     return [&ARecord, &ASequence, AMerge, ticket = ASequence.Issue()](const json &AValue) {
-        if (!ASequence.Admit(ticket))
-            return;
-        if (!AValue.is_object())
-            throw EConvertError(QStringLiteral("a JSON object expected for ")
-                                + ARecord.Namespace());
-        const bool read = AMerge ? ARecord.MergeFromJson(AValue) : ARecord.FromJson(AValue);
-        if (!read)
-            throw EConvertError(QStringLiteral("cannot read the reply into ")
-                                + ARecord.Namespace());
+        if (!ASequence.Admit(ticket, ReplyVersion(AValue)))
+            return false;
+        ReadReplyInto(ARecord, AValue, AMerge);
+        return true;
     };
 }
 
@@ -198,6 +256,21 @@ TGqlOperation MakeOrderOperation(TGqlOperationKind AKind, const QString &AQueryI
     TGqlOperation op = MakeRecordOperation(AKind, AQueryId, ALabel);
     op.EndpointKey = AEndpointKey;
     return op;
+}
+
+TGqlOperation MakeOrderMutation(const char *AQueryId, const char *ALabel, int AStoreId,
+                                double AOrderId)
+{
+    TGqlOperation op = MakeOrderOperation(
+        TGqlOperationKind::gokMutation, QString::fromLatin1(AQueryId), QString::fromLatin1(ALabel));
+    SetPath(op.Variables, "conditions.storeId", AStoreId);
+    SetPath(op.Variables, "conditions.orderId", AOrderId);
+    return op;
+}
+
+void SetPath(json &AVariables, const char *APath, const QVariant &AValue)
+{
+    SetJsonPathValue(AVariables, QString::fromLatin1(APath), AValue);
 }
 
 void LogUnknownServerText(const char *AFieldLabel, const QString &AText)

@@ -25,39 +25,73 @@
 
 #include <nlohmann/json.hpp>
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <string_view>
 
-// Orders the replies of one record's operations: a reply to a request older than one whose reply
-// was already applied is stale and is not read into the record (its callbacks still run), so a
-// slow reply never overwrites a newer one. GUI thread only, like the record.
+// Orders the replies that reach one record (or list), so that a reply never overwrites a newer
+// state with an older one. A reply that carries the server's stamp of the state it describes (the
+// record's "updatedAt", Unix ms) is ordered by that stamp against the state the record holds: an
+// accept answered after a later read is still applied when it describes a later state, and a
+// read answered late is refused when the record holds a later one. Replies without a stamp, and
+// replies of the same stamp, are ordered by when their request was sent: one sent before the
+// reply last applied is stale. A refused reply is not read into the record (its callbacks still
+// run, on the record as the server last described it). GUI thread only, like the record.
 class TReplySequence final
 {
 public:
     [[nodiscard]] std::uint64_t Issue() { return ++FIssued; }
-    // True when the reply to ATicket may be applied; it then counts as the newest applied.
-    bool Admit(std::uint64_t ATicket)
+    // True when the reply to ATicket, describing the state of AVersion (0: no stamp), may be
+    // applied; it then counts as the newest applied.
+    bool Admit(std::uint64_t ATicket, std::int64_t AVersion = 0);
+    // A state of AVersion that reached the record another way (the list holding it was read):
+    // true when it is not older than what the record holds. It then counts as applied after
+    // every request sent so far.
+    bool AdmitOutside(std::int64_t AVersion);
+    // The replies to the tickets issued so far are never admitted, whatever their stamp.
+    void DropPending() { FFloor = FApplied = ++FIssued; }
+    // Whether a reply to ATicket without a stamp would be refused now: a later request's reply
+    // was applied already (the failure of such a request changes nothing either).
+    [[nodiscard]] bool Superseded(std::uint64_t ATicket) const
     {
-        if (ATicket < FApplied)
-            return false;
-        FApplied = ATicket;
-        return true;
+        return ATicket < FFloor || ATicket < FApplied;
     }
-    // The replies to the tickets issued so far are no longer admitted.
-    void DropPending() { FApplied = ++FIssued; }
 
 private:
+    // A stamp that decides: both known and different.
+    [[nodiscard]] bool StampsDiffer(std::int64_t AVersion) const
+    {
+        return AVersion > 0 && FVersion > 0 && AVersion != FVersion;
+    }
+    void Applied(std::int64_t AVersion)
+    {
+        if (AVersion > 0)
+            FVersion = AVersion;
+    }
+
     std::uint64_t FIssued = 0;
     std::uint64_t FApplied = 0;
+    std::uint64_t FFloor = 0;  // tickets below it were dropped
+    std::int64_t FVersion = 0; // stamp of the state applied last; 0: none known
 };
 
-// Reads one value of a reply into a record or list; throws when it cannot.
-using TReplyReader = std::function<void(const nlohmann::ordered_json &AValue)>;
+// The server's stamp of the state a reply object describes: its "updatedAt" (Unix ms) when it is
+// a whole number above 0, else 0.
+[[nodiscard]] std::int64_t ReplyVersion(const nlohmann::ordered_json &AValue);
+
+// Reads one value of a reply into a record or list; throws when it cannot. False when the value
+// was stale (TReplySequence) and not read.
+using TReplyReader = std::function<bool(const nlohmann::ordered_json &AValue)>;
+
+// Reads the reply object AValue into ARecord (FromJson, or MergeFromJson when AMerge). Throws
+// EConvertError when it is not an object or the record cannot read it, naming the value a field
+// could not hold.
+void ReadReplyInto(TFendixModelBase &ARecord, const nlohmann::ordered_json &AValue, bool AMerge);
 
 // A reader into ARecord (FromJson, or MergeFromJson when AMerge), ticketed now on ASequence:
-// nothing is read when a newer reply reached the record first. Throws EConvertError when the
-// value is not an object or the record cannot read it.
+// nothing is read when the record holds a newer state. Throws EConvertError when the value is not
+// an object or the record cannot read it (naming the value a field could not hold).
 [[nodiscard]] TReplyReader RecordReader(TFendixModelBase &ARecord, TReplySequence &ASequence,
                                         bool AMerge = false);
 
@@ -66,8 +100,10 @@ template <typename TList>
 [[nodiscard]] TReplyReader ListReader(TList &AList, TReplySequence &ASequence)
 {
     return [&AList, &ASequence, ticket = ASequence.Issue()](const nlohmann::ordered_json &AValue) {
-        if (ASequence.Admit(ticket))
-            AList.FromJson(AValue);
+        if (!ASequence.Admit(ticket))
+            return false;
+        AList.FromJson(AValue);
+        return true;
     };
 }
 
@@ -148,6 +184,19 @@ void SetRefusal(TGqlErrors &AErrors, const QString &AToken, const QString &AReas
 [[nodiscard]] TGqlOperation MakeOrderOperation(TGqlOperationKind AKind, const QString &AQueryId,
                                                const QString &ALabel,
                                                const QString &AEndpointKey = kHostPresenter);
+// A mutation of one order (an action or an update): "conditions.storeId" and
+// "conditions.orderId" set.
+[[nodiscard]] TGqlOperation MakeOrderMutation(const char *AQueryId, const char *ALabel,
+                                              int AStoreId, double AOrderId);
+// Sets the variable at the dotted path APath (SetJsonPathValue); an amount of money as a 64-bit
+// JSON integer.
+void SetPath(nlohmann::ordered_json &AVariables, const char *APath, const QVariant &AValue);
+template <typename T>
+requires std::same_as<T, std::int64_t>
+void SetPath(nlohmann::ordered_json &AVariables, const char *APath, T AAmount)
+{
+    SetPath(AVariables, APath, QVariant(static_cast<qlonglong>(AAmount)));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Enumerations read from the server

@@ -8,6 +8,7 @@
 class TOrderPreparedNotificationHistory : public TFendixModelBase
 {
 public:
+    static constexpr bool kRecyclable = true;
     enum : int { kOrderPreparedNotificationHistoryId, kOrderId, kCreatedAt, kFieldCount };
 
     TOrderPreparedNotificationHistory();

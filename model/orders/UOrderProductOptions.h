@@ -11,6 +11,7 @@ class TStoreProductOption;
 class TOrderProductOption : public TFendixModelBase
 {
 public:
+    static constexpr bool kRecyclable = true;
     enum : int {
         kOrderProductOptionId,
         kOrderProductId,
@@ -36,8 +37,8 @@ public:
     void SetGroup(const QString &AValue) { SetString(kGroup, AValue); }
     [[nodiscard]] QString GetName() const { return GetString(kName); }
     void SetName(const QString &AValue) { SetString(kName, AValue); }
-    [[nodiscard]] int GetUnitPrice() const { return GetInt(kUnitPrice); }
-    void SetUnitPrice(int AValue) { SetInt(kUnitPrice, AValue); }
+    [[nodiscard]] std::int64_t GetUnitPrice() const { return GetInt64(kUnitPrice); }
+    void SetUnitPrice(std::int64_t AValue) { SetInt64(kUnitPrice, AValue); }
     [[nodiscard]] int GetQuantity() const { return GetInt(kQuantity); }
     void SetQuantity(int AValue) { SetInt(kQuantity, AValue); }
     [[nodiscard]] int GetStoreProductOptionId() const { return GetInt(kStoreProductOptionId); }

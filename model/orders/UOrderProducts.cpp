@@ -34,8 +34,10 @@ const TModelClass &TOrderProduct::ModelClass()
             {kOrderId, "orderId", TFieldType::ftDouble,
              TFieldFlag::fdIdentity | TFieldFlag::fdNotNull | TFieldFlag::fdJsonIgnore},
             {kName, "name", TFieldType::ftString, TFieldFlag::fdNotNull},
-            {kTotalPrice, "totalPrice", TFieldType::ftInteger, TFieldFlag::fdNotNull},
-            {kUnitPrice, "unitPrice", TFieldType::ftInteger, TFieldFlag::fdNotNull},
+            {kTotalPrice, "totalPrice", TFieldType::ftInteger,
+             TFieldFlag::fdNotNull | TFieldFlag::fdInt64},
+            {kUnitPrice, "unitPrice", TFieldType::ftInteger,
+             TFieldFlag::fdNotNull | TFieldFlag::fdInt64},
             {kQuantity, "quantity", TFieldType::ftInteger, TFieldFlag::fdNotNull},
             {kType, "type", TFieldType::ftString, TFieldFlag::fdNotNull},
             {kStoreProductId, "storeProductId", TFieldType::ftInteger, TFieldFlag::fdNotNull},
@@ -51,9 +53,9 @@ TOrderProductsType TOrderProduct::GetProductType() const
     return ServerEnum<TOrderProductsType>(FieldAt(kType), "TOrderProduct.type");
 }
 
-void TOrderProduct::SetUnitPrice(int AValue)
+void TOrderProduct::SetUnitPrice(std::int64_t AValue)
 {
-    SetInt(kUnitPrice, AValue);
+    SetInt64(kUnitPrice, AValue);
     UpdateTotalPrice();
 }
 
@@ -63,27 +65,38 @@ void TOrderProduct::SetQuantity(int AValue)
     UpdateTotalPrice();
 }
 
+__int128 TOrderProduct::ExactTotalPrice() const
+{
+    // Each term is below 2^126 (32 x 32 x 64 bits) and the sum is held within 64 bits after each
+    // one, so the 128-bit sum never overflows.
+    constexpr __int128 low = std::numeric_limits<std::int64_t>::min();
+    constexpr __int128 high = std::numeric_limits<std::int64_t>::max();
+    const __int128 quantity = GetQuantity();
+    __int128 total = quantity * GetUnitPrice();
+    for (const TOrderProductOption *option : FOrderProductOptions) {
+        total += __int128{option->GetQuantity()} * quantity * option->GetUnitPrice();
+        total = std::clamp(total, low - 1, high + 1);
+    }
+    return total;
+}
+
 std::int64_t TOrderProduct::CalculateTotalPrice() const
 {
-    const std::int64_t quantity = GetQuantity();
-    std::int64_t total = quantity * GetUnitPrice();
-    for (const TOrderProductOption *option : FOrderProductOptions)
-        total += std::int64_t{option->GetQuantity()} * quantity * option->GetUnitPrice();
-    return total;
+    return static_cast<std::int64_t>(
+        std::clamp<__int128>(ExactTotalPrice(), std::numeric_limits<std::int64_t>::min(),
+                             std::numeric_limits<std::int64_t>::max()));
 }
 
 void TOrderProduct::UpdateTotalPrice()
 {
     const std::int64_t total = CalculateTotalPrice();
-    constexpr std::int64_t low = std::numeric_limits<int>::min();
-    constexpr std::int64_t high = std::numeric_limits<int>::max();
-    if (total < low || total > high) {
+    if (ExactTotalPrice() != total) {
         LoggerHandler().Warn(QStringLiteral("ORDER_PRICE_OUT_OF_RANGE"),
                              QStringLiteral("the total of an order line is out of range: ")
                                  + QString::number(total),
                              CommonMetaData().MakeMetaData());
     }
-    SetTotalPrice(static_cast<int>(std::clamp(total, low, high)));
+    SetTotalPrice(total);
 }
 
 bool TOrderProduct::Equals(const TObject *AObj) const
@@ -162,7 +175,7 @@ void TOrderProduct::DiscardChanges()
 // ---------------------------------------------------------------------------------------------
 
 TOrderProduct *TOrderProductList::AddPsuedoProduct(double AOrderId, const QString &AName,
-                                                   int APrice)
+                                                   std::int64_t APrice)
 {
     auto *product = new TOrderProduct();
     product->SetOrderId(AOrderId);

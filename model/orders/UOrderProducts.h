@@ -15,6 +15,7 @@ class TStoreProduct;
 class TOrderProduct : public TFendixModelBase
 {
 public:
+    static constexpr bool kRecyclable = true;
     static constexpr bool kReadsJsonStream = true;
 
     enum : int {
@@ -40,11 +41,11 @@ public:
     void SetOrderId(double AValue) { SetDouble(kOrderId, AValue); }
     [[nodiscard]] QString GetName() const { return GetString(kName); }
     void SetName(const QString &AValue) { SetString(kName, AValue); }
-    [[nodiscard]] int GetTotalPrice() const { return GetInt(kTotalPrice); }
-    void SetTotalPrice(int AValue) { SetInt(kTotalPrice, AValue); }
-    [[nodiscard]] int GetUnitPrice() const { return GetInt(kUnitPrice); }
+    [[nodiscard]] std::int64_t GetTotalPrice() const { return GetInt64(kTotalPrice); }
+    void SetTotalPrice(std::int64_t AValue) { SetInt64(kTotalPrice, AValue); }
+    [[nodiscard]] std::int64_t GetUnitPrice() const { return GetInt64(kUnitPrice); }
     // Stores the price, then the total.
-    void SetUnitPrice(int AValue);
+    void SetUnitPrice(std::int64_t AValue);
     [[nodiscard]] int GetQuantity() const { return GetInt(kQuantity); }
     // Stores the quantity, then the total.
     void SetQuantity(int AValue);
@@ -64,7 +65,7 @@ public:
     }
 
     // quantity x unit price, plus each option's quantity x the line's quantity x its price; in
-    // 64 bits.
+    // 64 bits, held at the nearer bound when it goes beyond them.
     [[nodiscard]] std::int64_t CalculateTotalPrice() const;
     [[nodiscard]] bool Equals(const TObject *AObj) const;
 
@@ -77,14 +78,17 @@ public:
     void DiscardChanges() override;
 
 protected:
+    void EndChildren() override { FOrderProductOptions.RetireAll(); }
     // "orderProductOptions" replaces the options when it comes (absent or null: kept).
     [[nodiscard]] TJsonChild JsonChild(std::string_view AKey) override;
     bool FinishJsonRead(TJsonReadOutcome &AOutcome) override;
 
 private:
-    // Stores CalculateTotalPrice; a total beyond the 32-bit range is stored at the bound and
+    // Stores CalculateTotalPrice; a total beyond the 64-bit range is stored at the bound and
     // logged ("ORDER_PRICE_OUT_OF_RANGE"), never wrapped.
     void UpdateTotalPrice();
+    // The exact total, wider than any stored amount.
+    [[nodiscard]] __int128 ExactTotalPrice() const;
 
     TOrderProductOptionList FOrderProductOptions;
 };
@@ -93,7 +97,7 @@ class TOrderProductList : public TFendixModelList<TOrderProduct>
 {
 public:
     // Adds a TEMPORARY line of quantity 1 whose unit price and total are APrice.
-    TOrderProduct *AddPsuedoProduct(double AOrderId, const QString &AName, int APrice);
+    TOrderProduct *AddPsuedoProduct(double AOrderId, const QString &AName, std::int64_t APrice);
     // One more unit of a menu item: the first line of that item without options gets
     // quantity + 1, else a new line (quantity 1, the item's name and price, type left empty) is
     // added. A line with options is never merged into.

@@ -9,6 +9,7 @@
 class TOrderStatus : public TFendixModelBase
 {
 public:
+    static constexpr bool kRecyclable = true;
     enum : int {
         kOrderStatusId,
         kOrderId,

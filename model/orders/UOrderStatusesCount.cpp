@@ -6,12 +6,13 @@ TOrderStatusesCount::TOrderStatusesCount() : TFendixModelBase(ModelClass()) {}
 
 const TModelClass &TOrderStatusesCount::ModelClass()
 {
-    static const TModelClass modelClass(QStringLiteral("UOrderStatusesCount.TOrderStatusesCount"),
-                                        {
-                                            {kStatus, "status", TFieldType::ftString},
-                                            {kCount, "count", TFieldType::ftInteger},
-                                            {kTotalRevenue, "totalRevenue", TFieldType::ftInteger},
-                                        });
+    static const TModelClass modelClass(
+        QStringLiteral("UOrderStatusesCount.TOrderStatusesCount"),
+        {
+            {kStatus, "status", TFieldType::ftString},
+            {kCount, "count", TFieldType::ftInteger},
+            {kTotalRevenue, "totalRevenue", TFieldType::ftInteger, TFieldFlag::fdInt64},
+        });
     return modelClass;
 }
 

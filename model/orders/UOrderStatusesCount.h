@@ -22,8 +22,8 @@ public:
     void SetStatus(const QString &AValue) { SetString(kStatus, AValue); }
     [[nodiscard]] int GetCount() const { return GetInt(kCount); }
     void SetCount(int AValue) { SetInt(kCount, AValue); }
-    [[nodiscard]] int GetTotalRevenue() const { return GetInt(kTotalRevenue); }
-    void SetTotalRevenue(int AValue) { SetInt(kTotalRevenue, AValue); }
+    [[nodiscard]] std::int64_t GetTotalRevenue() const { return GetInt64(kTotalRevenue); }
+    void SetTotalRevenue(std::int64_t AValue) { SetInt64(kTotalRevenue, AValue); }
 };
 
 class TOrderStatusesCountList : public TFendixModelList<TOrderStatusesCount>

@@ -9,6 +9,7 @@
 class TOrderTimeline : public TFendixModelBase
 {
 public:
+    static constexpr bool kRecyclable = true;
     enum : int {
         kOrderTimelineId,
         kModelName,

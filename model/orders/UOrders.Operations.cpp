@@ -15,19 +15,11 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-void SetPath(json &AVariables, const char *APath, const QVariant &AValue)
+// "data.prepaidMethod" only for a card or cash payment made in advance.
+void WritePrepaidMethod(json &AVariables, TOrdersPrepaidMethod AMethod)
 {
-    SetJsonPathValue(AVariables, QString::fromLatin1(APath), AValue);
-}
-
-TGqlOperation OrderActionOperation(const char *AQueryId, const char *ALabel, int AStoreId,
-                                   double AOrderId)
-{
-    TGqlOperation op = MakeOrderOperation(
-        TGqlOperationKind::gokMutation, QString::fromLatin1(AQueryId), QString::fromLatin1(ALabel));
-    SetPath(op.Variables, "conditions.storeId", AStoreId);
-    SetPath(op.Variables, "conditions.orderId", AOrderId);
-    return op;
+    if (AMethod == TOrdersPrepaidMethod::opmCard || AMethod == TOrdersPrepaidMethod::opmCash)
+        SetPath(AVariables, "data.prepaidMethod", EnumToWire(AMethod));
 }
 
 void WriteReorderHead(nlohmann::ordered_json &AVariables, double AParentOrderId,
@@ -57,7 +49,7 @@ void TOrder::AcceptOrderAsync(int AStoreId, double AOrderId, TDateTime AStoreDro
                               TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
     TGqlOperation op =
-        OrderActionOperation("acceptOrder.gql", "TOrder.AcceptOrderAsync", AStoreId, AOrderId);
+        MakeOrderMutation("acceptOrder.gql", "TOrder.AcceptOrderAsync", AStoreId, AOrderId);
     SetJsonPathDateTime(op.Variables, QStringLiteral("data.storeDropExpectedAt"),
                         AStoreDropExpectedAt);
     RunGqlOperationAsync(this, op,
@@ -70,7 +62,7 @@ void TOrder::RejectOrderAsync(int AStoreId, double AOrderId, const QString &ARej
                               TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
     TGqlOperation op =
-        OrderActionOperation("rejectOrder.gql", "TOrder.RejectOrderAsync", AStoreId, AOrderId);
+        MakeOrderMutation("rejectOrder.gql", "TOrder.RejectOrderAsync", AStoreId, AOrderId);
     SetPath(op.Variables, "data.rejectType", ARejectType);
     RunGqlOperationAsync(this, op,
                          OutcomeReply(op, TOutcomeRule::Reject(QStringLiteral("REJECT_REJECTED")),
@@ -82,7 +74,7 @@ void TOrder::CancelOrderAsync(int AStoreId, double AOrderId, TOnQueryCompletedRe
                               TOnQueryErrorRef AOnError)
 {
     TGqlOperation op =
-        OrderActionOperation("cancelOrder.gql", "TOrder.CancelOrderAsync", AStoreId, AOrderId);
+        MakeOrderMutation("cancelOrder.gql", "TOrder.CancelOrderAsync", AStoreId, AOrderId);
     RunGqlOperationAsync(this, op,
                          OutcomeReply(op,
                                       TOutcomeRule::Update(QStringLiteral("CANCEL_ORDER_FAILED")),
@@ -94,7 +86,7 @@ void TOrder::PrepareOrderAsync(int AStoreId, double AOrderId, TOnQueryCompletedR
                                TOnQueryErrorRef AOnError)
 {
     TGqlOperation op =
-        OrderActionOperation("prepareOrder.gql", "TOrder.PrepareOrderAsync", AStoreId, AOrderId);
+        MakeOrderMutation("prepareOrder.gql", "TOrder.PrepareOrderAsync", AStoreId, AOrderId);
     RunGqlOperationAsync(this, op, TGqlReadResult(RecordReader(*this, FReplies)),
                          std::move(AOnCompleted), std::move(AOnError));
 }
@@ -104,8 +96,8 @@ void TOrder::PrepareOrderForNotificationAsync(int AStoreId, double AOrderId,
                                               TOnQueryErrorRef AOnError)
 {
     TGqlOperation op =
-        OrderActionOperation("prepareOrderForNotification.gql",
-                             "TOrder.PrepareOrderForNotificationAsync", AStoreId, AOrderId);
+        MakeOrderMutation("prepareOrderForNotification.gql",
+                          "TOrder.PrepareOrderForNotificationAsync", AStoreId, AOrderId);
     RunGqlOperationAsync(this, op,
                          OutcomeReply(op, TOutcomeRule::Flag(QStringLiteral("PREPARE_FAILED")),
                                       RecordReader(*this, FReplies)),
@@ -118,9 +110,7 @@ void TOrder::PrepareOrderForNotificationAsync(int AStoreId, double AOrderId,
 void TOrder::WritePaymentVariables(json &AVariables) const
 {
     SetPath(AVariables, "data.totalPayPrice", GetTotalPayPrice());
-    const TOrdersPrepaidMethod method = GetPrepaidMethod();
-    if (method == TOrdersPrepaidMethod::opmCard || method == TOrdersPrepaidMethod::opmCash)
-        SetPath(AVariables, "data.prepaidMethod", EnumToWire(method));
+    WritePrepaidMethod(AVariables, GetPrepaidMethod());
     SetPath(AVariables, "data.prepaidPrice", GetPrepaidPrice());
     SetPath(AVariables, "data.actualPayPrice", GetActualPayPrice());
     SetPath(AVariables, "data.paymentCashPrice", GetPaymentCashPrice());
@@ -235,9 +225,7 @@ void TOrder::CreateHallOrderAsync(int AStoreId, TOnQueryCompletedRef AOnComplete
     SetPath(v, "data.storeOrderMemo", GetStoreOrderMemo());
     SetJsonPathArray(v, QStringLiteral("data.orderProducts"), FOrderProducts.ToJson());
     SetPath(v, "data.totalPayPrice", GetTotalPayPrice());
-    const TOrdersPrepaidMethod method = GetPrepaidMethod();
-    if (method == TOrdersPrepaidMethod::opmCard || method == TOrdersPrepaidMethod::opmCash)
-        SetPath(v, "data.prepaidMethod", EnumToWire(method));
+    WritePrepaidMethod(v, GetPrepaidMethod());
     SetPath(v, "data.prepaidPrice", GetPrepaidPrice());
     // A hall order is paid at the table: what was paid in advance is what was paid.
     SetPath(v, "data.actualPayPrice", GetPrepaidPrice());

@@ -5,23 +5,6 @@
 #include "UConvertUtils.h"
 #include "UJsonUtils.h"
 
-namespace {
-
-using json = nlohmann::ordered_json;
-
-// An update on "host-presenter" with "conditions.storeId" and "conditions.orderId".
-TGqlOperation UpdateOperation(const char *AQueryId, const char *ALabel, int AStoreId,
-                              double AOrderId)
-{
-    TGqlOperation op = MakeOrderOperation(
-        TGqlOperationKind::gokMutation, QString::fromLatin1(AQueryId), QString::fromLatin1(ALabel));
-    SetJsonPathValue(op.Variables, QStringLiteral("conditions.storeId"), AStoreId);
-    SetJsonPathValue(op.Variables, QStringLiteral("conditions.orderId"), AOrderId);
-    return op;
-}
-
-} // namespace
-
 void TOrder::RunUpdate(const TGqlOperation &AOperation, TOnQueryCompletedRef AOnCompleted,
                        TOnQueryErrorRef AOnError)
 {
@@ -35,22 +18,21 @@ void TOrder::RunUpdate(const TGqlOperation &AOperation, TOnQueryCompletedRef AOn
 void TOrder::UpdateOrderPhoneInfoAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted,
                                        TOnQueryErrorRef AOnError)
 {
-    TGqlOperation op = UpdateOperation("updateOrderPhoneInfo.gql",
-                                       "TOrder.UpdateOrderPhoneInfoAsync", AStoreId, GetOrderId());
-    SetJsonPathValue(op.Variables, QStringLiteral("data.ordererPhone"), GetOrdererPhone());
-    SetJsonPathValue(op.Variables, QStringLiteral("data.receiverPhone"), GetOrdererPhone());
+    TGqlOperation op = MakeOrderMutation(
+        "updateOrderPhoneInfo.gql", "TOrder.UpdateOrderPhoneInfoAsync", AStoreId, GetOrderId());
+    SetPath(op.Variables, "data.ordererPhone", GetOrdererPhone());
+    SetPath(op.Variables, "data.receiverPhone", GetOrdererPhone());
     RunUpdate(op, std::move(AOnCompleted), std::move(AOnError));
 }
 
 void TOrder::UpdateOrderDropInfoAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted,
                                       TOnQueryErrorRef AOnError)
 {
-    TGqlOperation op = UpdateOperation("updateOrderDropInfo.gql", "TOrder.UpdateOrderDropInfoAsync",
-                                       AStoreId, GetOrderId());
-    SetJsonPathValue(op.Variables, QStringLiteral("data.dropJibunAddress"), GetDropJibunAddress());
-    SetJsonPathValue(op.Variables, QStringLiteral("data.dropRoadAddress"), GetDropRoadAddress());
-    SetJsonPathValue(op.Variables, QStringLiteral("data.dropAddressDetail"),
-                     GetDropAddressDetail());
+    TGqlOperation op = MakeOrderMutation("updateOrderDropInfo.gql",
+                                         "TOrder.UpdateOrderDropInfoAsync", AStoreId, GetOrderId());
+    SetPath(op.Variables, "data.dropJibunAddress", GetDropJibunAddress());
+    SetPath(op.Variables, "data.dropRoadAddress", GetDropRoadAddress());
+    SetPath(op.Variables, "data.dropAddressDetail", GetDropAddressDetail());
     WriteDropAddressVariables(op.Variables);
     RunUpdate(op, std::move(AOnCompleted), std::move(AOnError));
 }
@@ -58,11 +40,11 @@ void TOrder::UpdateOrderDropInfoAsync(int AStoreId, TOnQueryCompletedRef AOnComp
 void TOrder::UpdateOrderPaymentInfoAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted,
                                          TOnQueryErrorRef AOnError)
 {
-    TGqlOperation op = UpdateOperation(
+    TGqlOperation op = MakeOrderMutation(
         "updateOrderPaymentInfo.gql", "TOrder.UpdateOrderPaymentInfoAsync", AStoreId, GetOrderId());
     SetJsonPathArray(op.Variables, QStringLiteral("data.orderProducts"), FOrderProducts.ToJson());
     WritePaymentVariables(op.Variables);
-    SetJsonPathValue(op.Variables, QStringLiteral("data.isUntact"), GetIsUntact());
+    SetPath(op.Variables, "data.isUntact", GetIsUntact());
     RunUpdate(op, std::move(AOnCompleted), std::move(AOnError));
 }
 
@@ -70,9 +52,9 @@ void TOrder::UpdateOrderStoreOrderMemoAsync(int AStoreId, TOnQueryCompletedRef A
                                             TOnQueryErrorRef AOnError)
 {
     TGqlOperation op =
-        UpdateOperation("updateOrderStoreOrderMemo.gql", "TOrder.UpdateOrderStoreOrderMemoAsync",
-                        AStoreId, GetOrderId());
-    SetJsonPathValue(op.Variables, QStringLiteral("data.storeOrderMemo"), GetStoreOrderMemo());
+        MakeOrderMutation("updateOrderStoreOrderMemo.gql", "TOrder.UpdateOrderStoreOrderMemoAsync",
+                          AStoreId, GetOrderId());
+    SetPath(op.Variables, "data.storeOrderMemo", GetStoreOrderMemo());
     RunUpdate(op, std::move(AOnCompleted), std::move(AOnError));
 }
 
@@ -81,8 +63,8 @@ void TOrder::UpdateOrderPickupWishAtAsync(int AStoreId, TDateTime APickupWishAt,
                                           TOnQueryErrorRef AOnError)
 {
     TGqlOperation op =
-        UpdateOperation("updateOrderPickupWishAt.gql", "TOrder.UpdateOrderPickupWishAtAsync",
-                        AStoreId, GetOrderId());
+        MakeOrderMutation("updateOrderPickupWishAt.gql", "TOrder.UpdateOrderPickupWishAtAsync",
+                          AStoreId, GetOrderId());
     SetJsonPathDateTime(op.Variables, QStringLiteral("data.pickupWishAt"), APickupWishAt);
     RunUpdate(op, std::move(AOnCompleted), std::move(AOnError));
 }
@@ -92,10 +74,11 @@ void TOrder::UpdateOrderStoreDropExpectedAtAsync(int AStoreId, double AOrderId,
                                                  TOnQueryCompletedRef AOnCompleted,
                                                  TOnQueryErrorRef AOnError)
 {
-    TGqlOperation op = UpdateOperation("updateOrderStoreDropExpectedAt.gql",
-                                       "TOrder.UpdateOrderStoreDropExpectedAt", AStoreId, AOrderId);
-    SetJsonPathValue(op.Variables, QStringLiteral("data.storeDropExpectedAt"),
-                     static_cast<qlonglong>(TConvertUtil::DateTimeToUnix(AStoreDropExpectedAt)));
+    TGqlOperation op =
+        MakeOrderMutation("updateOrderStoreDropExpectedAt.gql",
+                          "TOrder.UpdateOrderStoreDropExpectedAt", AStoreId, AOrderId);
+    SetPath(op.Variables, "data.storeDropExpectedAt",
+            static_cast<qlonglong>(TConvertUtil::DateTimeToUnix(AStoreDropExpectedAt)));
     RunGqlOperationAsync(this, op, TGqlReadResult(RecordReader(*this, FReplies)),
                          std::move(AOnCompleted), std::move(AOnError));
 }

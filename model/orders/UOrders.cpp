@@ -1,9 +1,11 @@
 #include "UOrders.h"
 
+#include "UConvertUtils.h"
 #include "UGuiThreadCalls.h"
 #include "UReplyValues.h"
 #include "USystemTimes.h"
 
+#include <atomic>
 #include <cmath>
 #include <type_traits>
 
@@ -62,12 +64,28 @@ TDateTime WithSecondsZeroed(TDateTime ADateTime)
     return static_cast<double>(ms) / kMSecsPerDay;
 }
 
+std::atomic<std::uint64_t> &EndedOrders()
+{
+    static std::atomic<std::uint64_t> count{0};
+    return count;
+}
+
 } // namespace
 
 TOrder::TOrder() : TFendixModelBase(ModelClass())
 {
     // Fresh fields, children and local values are cleared already.
     AssignDefaults();
+}
+
+TOrder::~TOrder()
+{
+    EndedOrders().fetch_add(1, std::memory_order_relaxed);
+}
+
+std::uint64_t TOrder::EndedCount()
+{
+    return EndedOrders().load(std::memory_order_relaxed);
 }
 
 const TModelClass &TOrder::ModelClass()
@@ -80,13 +98,19 @@ const TModelClass &TOrder::ModelClass()
             {kOrderAgencyOrderId, "orderAgencyOrderId", TFieldType::ftString},
             {kOrderAgencyDailyOrderId, "orderAgencyDailyOrderId", TFieldType::ftString},
             {kStatus, "status", TFieldType::ftString, TFieldFlag::fdNotNull},
-            {kActualPayPrice, "actualPayPrice", TFieldType::ftInteger, TFieldFlag::fdNotNull},
-            {kPrepaidPrice, "prepaidPrice", TFieldType::ftInteger, TFieldFlag::fdNotNull},
-            {kTotalPayPrice, "totalPayPrice", TFieldType::ftInteger, TFieldFlag::fdNotNull},
+            {kActualPayPrice, "actualPayPrice", TFieldType::ftInteger,
+             TFieldFlag::fdNotNull | TFieldFlag::fdInt64},
+            {kPrepaidPrice, "prepaidPrice", TFieldType::ftInteger,
+             TFieldFlag::fdNotNull | TFieldFlag::fdInt64},
+            {kTotalPayPrice, "totalPayPrice", TFieldType::ftInteger,
+             TFieldFlag::fdNotNull | TFieldFlag::fdInt64},
             {kPrepaidMethod, "prepaidMethod", TFieldType::ftString},
-            {kPaymentCashPrice, "paymentCashPrice", TFieldType::ftInteger, TFieldFlag::fdNotNull},
-            {kPaymentCardPrice, "paymentCardPrice", TFieldType::ftInteger, TFieldFlag::fdNotNull},
-            {kTaxFreePayPrice, "taxFreePayPrice", TFieldType::ftInteger, TFieldFlag::fdNotNull},
+            {kPaymentCashPrice, "paymentCashPrice", TFieldType::ftInteger,
+             TFieldFlag::fdNotNull | TFieldFlag::fdInt64},
+            {kPaymentCardPrice, "paymentCardPrice", TFieldType::ftInteger,
+             TFieldFlag::fdNotNull | TFieldFlag::fdInt64},
+            {kTaxFreePayPrice, "taxFreePayPrice", TFieldType::ftInteger,
+             TFieldFlag::fdNotNull | TFieldFlag::fdInt64},
             {kOrderAgencyStoreId, "orderAgencyStoreId", TFieldType::ftString,
              TFieldFlag::fdNotNull},
             {kStoreId, "storeId", TFieldType::ftInteger, TFieldFlag::fdNotNull},
@@ -273,6 +297,78 @@ bool TOrder::FinishJsonRead(TJsonReadOutcome &AOutcome)
     return result;
 }
 
+void TOrder::Renew()
+{
+    // The children are retired already (EndChildren) and the fields released.
+    FCurrentCopy.reset();
+    FCurrentSource = nullptr;
+    FPreDeliveryPossible.Renew();
+    FOrderDropAddress.Renew();
+    FReorderRelation.Renew();
+    TFendixModelBase::Clear();
+    ClearLocalValues();
+    AssignDefaults();
+    FCacheFileName.clear();
+    FChannelTimes.reset();
+    FCapturedAccessToken.clear();
+    FHasCapturedAccessToken = false;
+    FReplies = TReplySequence();
+}
+
+void TOrder::EndChildren()
+{
+    FCurrentSource = nullptr;
+    FDeliveries.RetireAll();
+    FOrderStatuses.RetireAll();
+    FPayments.RetireAll();
+    FOrderProducts.RetireAll();
+    FOrderPreparedNotificationHistories.RetireAll();
+    FOrderTimelines.RetireAll();
+    FPreDeliveryPossible.Retire();
+    FOrderDropAddress.Retire();
+    FReorderRelation.Retire();
+    if (FCurrentCopy)
+        FCurrentCopy->Retire();
+    EndedOrders().fetch_add(1, std::memory_order_relaxed);
+}
+
+bool TOrder::TakeRead(TOrder &ARead)
+{
+    // The read's "updatedAt" back in Unix ms (exactly what came); a date beyond any the server
+    // stamps is no stamp.
+    const TField *stamp = ARead.FieldAt(kUpdatedAt);
+    constexpr TDateTime kLatestStampDay = 1e6;
+    const TDateTime updatedAt = ARead.GetUpdatedAt();
+    const std::int64_t version =
+        stamp != nullptr && !stamp->IsNull() && updatedAt > 0 && updatedAt < kLatestStampDay
+            ? TConvertUtil::DateTimeToUnix(updatedAt)
+            : 0;
+    if (!FieldsMatchClass() || !ARead.FieldsMatchClass() || !FReplies.AdmitOutside(version))
+        return false;
+    SwapFields(ARead);
+    FDeliveries.SwapRecords(ARead.FDeliveries);
+    FOrderStatuses.SwapRecords(ARead.FOrderStatuses);
+    FPayments.SwapRecords(ARead.FPayments);
+    FOrderProducts.SwapRecords(ARead.FOrderProducts);
+    FOrderPreparedNotificationHistories.SwapRecords(ARead.FOrderPreparedNotificationHistories);
+    FOrderTimelines.SwapRecords(ARead.FOrderTimelines);
+    FPreDeliveryPossible.SwapContent(ARead.FPreDeliveryPossible);
+    FOrderDropAddress.SwapFields(ARead.FOrderDropAddress);
+    FReorderRelation.SwapContent(ARead.FReorderRelation);
+    std::swap(FCacheFileName, ARead.FCacheFileName);
+    std::swap(FIsCidOrder, ARead.FIsCidOrder);
+    std::swap(FCidRoadAddress, ARead.FCidRoadAddress);
+    std::swap(FCidJibunAddress, ARead.FCidJibunAddress);
+    std::swap(FCidAddressDetail, ARead.FCidAddressDetail);
+    std::swap(FAddressSearchType, ARead.FAddressSearchType);
+    std::swap(FIsPreOrder, ARead.FIsPreOrder);
+    std::swap(FIsProcessing, ARead.FIsProcessing);
+    // The deliveries came sorted by the read; the copy callers may hold stays the same object.
+    ARead.FCurrentSource = nullptr;
+    ChooseCurrentDelivery();
+    return true;
+}
+
 bool TOrder::MergeFromJson(const json &AJson)
 {
     return ReadRecordJson(*this, AJson, true);
@@ -365,14 +461,18 @@ void TOrder::DiscardChanges()
 
 void TOrder::UpdateCurrentDelivery()
 {
-    const TDelivery *current = nullptr;
-    if (!FDeliveries.IsEmpty()) {
+    if (!FDeliveries.IsEmpty())
         FDeliveries.Sort(QStringLiteral("createdAt"), false);
-        for (const TDelivery *delivery : FDeliveries) {
-            if (delivery->GetAdditionType() == TDeliveriesAdditionType::datNone) {
-                current = delivery;
-                break;
-            }
+    ChooseCurrentDelivery();
+}
+
+void TOrder::ChooseCurrentDelivery()
+{
+    const TDelivery *current = nullptr;
+    for (const TDelivery *delivery : FDeliveries) {
+        if (delivery->GetAdditionType() == TDeliveriesAdditionType::datNone) {
+            current = delivery;
+            break;
         }
     }
     if (!FCurrentCopy) {

@@ -24,11 +24,13 @@
 #include "UTypes.Accounts.h"
 #include "UTypes.Orders.h"
 
+#include <cstdint>
 #include <memory>
 
 class TOrder : public TFendixModelBase
 {
 public:
+    static constexpr bool kRecyclable = true;
     static constexpr bool kReadsJsonStream = true;
 
     enum : int {
@@ -79,7 +81,11 @@ public:
     };
 
     TOrder();
+    ~TOrder() override;
     [[nodiscard]] static const TModelClass &ModelClass();
+    // How many orders have ended so far (any thread): lists that refer to orders they do not own
+    // look for ended ones only when it changed.
+    [[nodiscard]] static std::uint64_t EndedCount();
 
     [[nodiscard]] double GetOrderId() const { return GetDouble(kOrderId); }
     void SetOrderId(double AValue) { SetDouble(kOrderId, AValue); }
@@ -97,20 +103,20 @@ public:
     }
     [[nodiscard]] TOrdersStatus GetStatus() const;
     void SetStatus(TOrdersStatus AValue) { SetEnum(kStatus, AValue); }
-    [[nodiscard]] int GetActualPayPrice() const { return GetInt(kActualPayPrice); }
-    void SetActualPayPrice(int AValue) { SetInt(kActualPayPrice, AValue); }
-    [[nodiscard]] int GetPrepaidPrice() const { return GetInt(kPrepaidPrice); }
-    void SetPrepaidPrice(int AValue) { SetInt(kPrepaidPrice, AValue); }
-    [[nodiscard]] int GetTotalPayPrice() const { return GetInt(kTotalPayPrice); }
-    void SetTotalPayPrice(int AValue) { SetInt(kTotalPayPrice, AValue); }
+    [[nodiscard]] std::int64_t GetActualPayPrice() const { return GetInt64(kActualPayPrice); }
+    void SetActualPayPrice(std::int64_t AValue) { SetInt64(kActualPayPrice, AValue); }
+    [[nodiscard]] std::int64_t GetPrepaidPrice() const { return GetInt64(kPrepaidPrice); }
+    void SetPrepaidPrice(std::int64_t AValue) { SetInt64(kPrepaidPrice, AValue); }
+    [[nodiscard]] std::int64_t GetTotalPayPrice() const { return GetInt64(kTotalPayPrice); }
+    void SetTotalPayPrice(std::int64_t AValue) { SetInt64(kTotalPayPrice, AValue); }
     [[nodiscard]] TOrdersPrepaidMethod GetPrepaidMethod() const;
     void SetPrepaidMethod(TOrdersPrepaidMethod AValue) { SetEnum(kPrepaidMethod, AValue); }
-    [[nodiscard]] int GetPaymentCashPrice() const { return GetInt(kPaymentCashPrice); }
-    void SetPaymentCashPrice(int AValue) { SetInt(kPaymentCashPrice, AValue); }
-    [[nodiscard]] int GetPaymentCardPrice() const { return GetInt(kPaymentCardPrice); }
-    void SetPaymentCardPrice(int AValue) { SetInt(kPaymentCardPrice, AValue); }
-    [[nodiscard]] int GetTaxFreePayPrice() const { return GetInt(kTaxFreePayPrice); }
-    void SetTaxFreePayPrice(int AValue) { SetInt(kTaxFreePayPrice, AValue); }
+    [[nodiscard]] std::int64_t GetPaymentCashPrice() const { return GetInt64(kPaymentCashPrice); }
+    void SetPaymentCashPrice(std::int64_t AValue) { SetInt64(kPaymentCashPrice, AValue); }
+    [[nodiscard]] std::int64_t GetPaymentCardPrice() const { return GetInt64(kPaymentCardPrice); }
+    void SetPaymentCardPrice(std::int64_t AValue) { SetInt64(kPaymentCardPrice, AValue); }
+    [[nodiscard]] std::int64_t GetTaxFreePayPrice() const { return GetInt64(kTaxFreePayPrice); }
+    void SetTaxFreePayPrice(std::int64_t AValue) { SetInt64(kTaxFreePayPrice, AValue); }
     [[nodiscard]] QString GetOrderAgencyStoreId() const { return GetString(kOrderAgencyStoreId); }
     void SetOrderAgencyStoreId(const QString &AValue) { SetString(kOrderAgencyStoreId, AValue); }
     [[nodiscard]] int GetStoreId() const { return GetInt(kStoreId); }
@@ -252,6 +258,15 @@ public:
     void Clear() override;
     void AcceptChanges() override;
     void DiscardChanges() override;
+    void Renew() override;
+
+    // A board read brought this order again, in ARead: the order takes what ARead holds (values,
+    // children, local values, the current delivery refreshed in the same object) and ARead is
+    // left with what the order held. The order stays the same object for whoever holds it, its
+    // awaited replies included (those sent before the read count as older than it, unless their
+    // stamp says otherwise). False, and nothing changes, when the order holds a later state
+    // (its "updatedAt" against ARead's) or either has fields of its own.
+    bool TakeRead(TOrder &ARead);
 
     // No orderer phone, no drop address texts, no lines and no amounts.
     [[nodiscard]] bool IsEmpty() const;
@@ -374,9 +389,14 @@ public:
 protected:
     [[nodiscard]] TJsonChild JsonChild(std::string_view AKey) override;
     bool FinishJsonRead(TJsonReadOutcome &AOutcome) override;
+    // Counts the order as ended (EndedCount).
+    void EndChildren() override;
 
 private:
     void UpdateCurrentDelivery();
+    // The current delivery of the deliveries in their present order (UpdateCurrentDelivery
+    // sorts them first).
+    void ChooseCurrentDelivery();
     // The current delivery as the rules read it, without making the copy.
     [[nodiscard]] const TDelivery &CurrentView() const;
     // The copy, made when first asked for.

@@ -22,7 +22,7 @@ const TModelClass &TPayment::ModelClass()
             {kApprovalNumber, "approvalNumber", TFieldType::ftString, TFieldFlag::fdNotNull},
             {kApprovalAt, "approvalAt", TFieldType::ftDateTime, TFieldFlag::fdNotNull},
             {kInstalment, "instalment", TFieldType::ftInteger},
-            {kCharge, "charge", TFieldType::ftInteger, TFieldFlag::fdNotNull},
+            {kCharge, "charge", TFieldType::ftInteger, TFieldFlag::fdNotNull | TFieldFlag::fdInt64},
             {kCanceledAt, "canceledAt", TFieldType::ftDateTime},
             {kCancelReason, "cancelReason", TFieldType::ftString},
             {kIsCanceled, "isCanceled", TFieldType::ftBoolean},

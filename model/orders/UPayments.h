@@ -11,6 +11,7 @@
 class TPayment : public TFendixModelBase
 {
 public:
+    static constexpr bool kRecyclable = true;
     enum : int {
         kPaymentId,
         kOrderId,
@@ -61,8 +62,8 @@ public:
     [[nodiscard]] int GetInstalment() const { return GetInt(kInstalment); }
     void SetInstalment(int AValue) { SetInt(kInstalment, AValue); }
     // The amount.
-    [[nodiscard]] int GetCharge() const { return GetInt(kCharge); }
-    void SetCharge(int AValue) { SetInt(kCharge, AValue); }
+    [[nodiscard]] std::int64_t GetCharge() const { return GetInt64(kCharge); }
+    void SetCharge(std::int64_t AValue) { SetInt64(kCharge, AValue); }
     [[nodiscard]] TDateTime GetCanceledAt() const { return GetDateTime(kCanceledAt); }
     void SetCanceledAt(TDateTime AValue) { SetDateTime(kCanceledAt, AValue); }
     [[nodiscard]] QString GetCancelReason() const { return GetString(kCancelReason); }

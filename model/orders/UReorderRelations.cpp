@@ -26,6 +26,18 @@ TOrdersReorderType TReorderRelation::GetReorderType() const
     return ServerEnum<TOrdersReorderType>(FieldAt(kReorderType), "TReorderRelation.reorderType");
 }
 
+void TReorderRelation::Renew()
+{
+    Clear();
+    FLimitReorderTime = 0;
+}
+
+void TReorderRelation::SwapContent(TReorderRelation &AOther)
+{
+    SwapFields(AOther);
+    std::swap(FLimitReorderTime, AOther.FLimitReorderTime);
+}
+
 TJsonChild TReorderRelation::JsonChild(std::string_view AKey)
 {
     return AKey == "limitReorderTime" ? TJsonChild::Captured() : TJsonChild();

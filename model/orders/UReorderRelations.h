@@ -44,6 +44,9 @@ public:
 
     bool FromModel(const TFendixModelBase &AModel, TAssignOp AAssignOp) override;
     [[nodiscard]] json ToJson() const override;
+    void Renew() override;
+    // Exchanges the link's values with AOther's (the same order read anew).
+    void SwapContent(TReorderRelation &AOther);
 
 protected:
     [[nodiscard]] TJsonChild JsonChild(std::string_view AKey) override;

@@ -5,10 +5,14 @@
 // the small-event phase, the round trips the sender measured and the peak RSS. The event handler
 // reads a field of each event (socket.io-client hands it over parsed).
 //   node socketio_node_client.js <port> <smallCount> <largeCount> <ackCount>
+// Against the real Socket.IO server (socketio_real_server.js) it runs its one phase and prints the
+// seconds, CPU seconds and context switches of it:
+//   node socketio_node_client.js --real <port> <count>
 
 const { io } = require('socket.io-client');
 
-const [port, smallCount, largeCount, ackCount] = process.argv.slice(2).map(Number);
+const isReal = process.argv[2] === '--real';
+const [port, smallCount, largeCount, ackCount] = process.argv.slice(isReal ? 3 : 2).map(Number);
 const socket = io(`http://127.0.0.1:${port}/BENCH`, {
     transports: ['websocket'], reconnection: false, query: { authorization: 'Bearer bench' },
 });
@@ -37,7 +41,28 @@ function phase(number, expected, handle) {
 let checksum = 0;
 const readField = (name, data) => { checksum += data && data.orderId ? 1 : 0; };
 
+// CPU seconds and context switches of FN's run.
+async function measured(fn) {
+    const cpu0 = process.cpuUsage();
+    const usage0 = process.resourceUsage();
+    const seconds = await fn();
+    const cpu = process.cpuUsage(cpu0);
+    const usage1 = process.resourceUsage();
+    return {
+        seconds,
+        cpuSeconds: (cpu.user + cpu.system) / 1e6,
+        contextSwitches: usage1.voluntaryContextSwitches - usage0.voluntaryContextSwitches
+            + usage1.involuntaryContextSwitches - usage0.involuntaryContextSwitches,
+    };
+}
+
 socket.on('connect', async () => {
+    if (isReal) {
+        const real = await measured(() => phase(4, smallCount, readField));
+        process.stdout.write(JSON.stringify({ ...real, checksum }) + '\n');
+        socket.close();
+        process.exit(0);
+    }
     const cpu0 = process.cpuUsage();
     const usage0 = process.resourceUsage();
     result.smallSeconds = await phase(1, smallCount, readField);

@@ -4,7 +4,7 @@
 // limit. Loopback only; prints its "LISTENING" line (below) and serves until stdin closes.
 //
 // Protocol on namespace "/BENCH": the client emits "START" {phase}; the sender then sends
-//   phase 1: 200,000 events "E" of about 600 bytes (ASCII and Korean alternating),
+//   phase 1: 200,000 events "E", realistic order events of forty fields and 642 bytes,
 //   phase 2: 200 events "E" of about 200 KB,
 //   phase 3: 10,000 events "P" {i} one at a time, each after the client's "ACK" for the last,
 //            then "RTT" {medianUs, p99Us} with the round trips measured here.
@@ -22,6 +22,7 @@ const crypto = require('crypto');
 const http = require('http');
 const net = require('net');
 const { WebSocketServer } = require('ws');
+const { orderEvent } = require('./order_event.js');
 
 const args = process.argv.slice(2);
 const scaleIndex = args.indexOf('--scale');
@@ -42,12 +43,7 @@ function padTo(prefix, unit, bytes) {
     return prefix + unit.repeat(count);
 }
 
-const ascii = padTo('', 'Order 1234 accepted, rider on the way. ', 520);
-const korean = padTo('', '배달 주문이 접수되었습니다. ', 520);
-const smallPackets = [
-    eventPacket('E', { orderId: 123456, storeId: 15, text: ascii }),
-    eventPacket('E', { orderId: 123457, storeId: 15, text: korean }),
-];
+const smallPackets = [eventPacket('E', orderEvent(NS, 0)), eventPacket('E', orderEvent(NS, 1))];
 const largePacket = eventPacket('E', {
     orderId: 1, text: padTo('', '대용량 메뉴 데이터 large menu payload ', 200 * 1024),
 });

@@ -27,6 +27,27 @@ function loadSchemaText() {
         .join('\n');
 }
 
+// The Money scalar: a whole number of won, both ways (a fraction or text is refused, as the
+// server refuses it).
+function wholeMoney(value) {
+    if (typeof value !== 'number' || !Number.isSafeInteger(value)) {
+        throw new TypeError(`Money must be a whole number of won: ${JSON.stringify(value)}`);
+    }
+    return value;
+}
+
+function buildContractSchema() {
+    const schema = buildSchema(loadSchemaText());
+    const money = schema.getType('Money');
+    money.serialize = wholeMoney;
+    money.parseValue = wholeMoney;
+    money.parseLiteral = (ast) => {
+        if (ast.kind !== 'IntValue') throw new TypeError('Money must be a whole number of won');
+        return wholeMoney(Number(ast.value));
+    };
+    return schema;
+}
+
 function fail(code, message) {
     return new GraphQLError(message || code, { extensions: { code } });
 }
@@ -198,7 +219,7 @@ function createResolvers(state) {
 }
 
 function createGraphqlHandler(state, registerControl) {
-    const schema = buildSchema(loadSchemaText());
+    const schema = buildContractSchema();
     const resolvers = createResolvers(state);
     for (const file of listFiles(resolversDir, '.js')) {
         Object.assign(resolvers, require(file)(state, { fail, clone, newToken, registerControl }));
@@ -253,4 +274,4 @@ function createGraphqlHandler(state, registerControl) {
     };
 }
 
-module.exports = { createGraphqlHandler, schemaPath, loadSchemaText };
+module.exports = { createGraphqlHandler, schemaPath, loadSchemaText, buildContractSchema };

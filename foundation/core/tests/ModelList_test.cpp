@@ -333,3 +333,74 @@ TEST(ModelList, ParentWithChildListRoundTripsAndMerges)
     EXPECT_EQ(copy.Lines().Count(), 1);
     EXPECT_NE(copy.Lines().Items(0), record.Lines().Items(0));
 }
+
+namespace {
+
+// A record whose lists keep the records a read replaces and read into them again.
+class TRecycledLine : public TFendixModelBase
+{
+public:
+    static constexpr bool kReadsJsonStream = true;
+    static constexpr bool kRecyclable = true;
+    enum : int { kLineId, kName, kQuantity, kFieldCount };
+    TRecycledLine() : TFendixModelBase(ModelClass()) {}
+    static const TModelClass &ModelClass()
+    {
+        static const TModelClass modelClass(QStringLiteral("UTests.TRecycledLine"),
+                                            {
+                                                {kLineId, "lineId", TFieldType::ftInteger},
+                                                {kName, "name", TFieldType::ftString},
+                                                {kQuantity, "quantity", TFieldType::ftInteger},
+                                            });
+        return modelClass;
+    }
+};
+
+class TRecycledLineList : public TFendixModelList<TRecycledLine>
+{
+};
+
+} // namespace
+
+// A read that replaces the records of a recyclable class ends them as a free would (the destroy
+// event, expired tokens) and reads into them again as new records: nothing of their earlier
+// life shows.
+TEST(ModelList, RecordsAReadReplacesEndAndComeBackNew)
+{
+    TRecycledLineList list;
+    ASSERT_TRUE(list.FromJsonText(
+        R"([{"lineId":1,"name":"a","quantity":3},{"lineId":2,"name":"a long name of many letters"}])"));
+    TRecycledLine *first = list.Items(0);
+    const TLifetimeToken token = first->LifetimeToken();
+    int destroyed = 0;
+    first->SetOnBeforeModelDestroy([&destroyed](TObject *) { ++destroyed; });
+    int changes = 0;
+    first->SetOnValueChanged(
+        [&changes](TObject *, const QString &, const QVariant &) { ++changes; });
+    first->SetFieldValue(QStringLiteral("name"), QStringLiteral("edited"));
+    ASSERT_EQ(changes, 1);
+
+    ASSERT_TRUE(list.FromJsonText(R"([{"lineId":3},{"name":"b"},{"lineId":5}])"));
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_FALSE(token.IsAlive());
+    ASSERT_EQ(list.Count(), 3);
+    for (TRecycledLine *line : list) {
+        EXPECT_FALSE(line->Added());
+        EXPECT_FALSE(line->Edited());
+        EXPECT_TRUE(line->LifetimeToken().IsAlive());
+    }
+    // Only what this read brought; no value of the records' earlier lives.
+    EXPECT_EQ(list.ToJsonString(), QStringLiteral(R"([{"lineId":3,"name":null,"quantity":null},)"
+                                                  R"({"lineId":null,"name":"b","quantity":null},)"
+                                                  R"({"lineId":5,"name":null,"quantity":null}])"));
+    // No event handler of an earlier life fires.
+    for (TRecycledLine *line : list)
+        line->SetFieldValue(QStringLiteral("quantity"), 9);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(destroyed, 1);
+
+    // A read that fails leaves the list as it was.
+    EXPECT_THROW((void)list.FromJsonText(R"([{"lineId":7},5])"), EInvalidOperation);
+    EXPECT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.Items(0)->GetFieldValue(QStringLiteral("lineId")), QVariant(3));
+}

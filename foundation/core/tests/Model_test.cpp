@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 using json = nlohmann::ordered_json;
 
 namespace {
@@ -136,9 +139,9 @@ TEST(ModelBase, FromJsonToleranceByKind)
         QVariant Expected;    // what the field then holds (invalid = unassigned)
     };
     const TCase cases[] = {
-        {"storeId", "7", "2147483648", QVariant(7)},
-        {"storeId", "7", "1.5", QVariant(7)},
         {"storeId", "7", "true", QVariant(7)},
+        {"storeId", "7", "\"abc\"", QVariant(7)},
+        {"storeId", "7", "1e3", QVariant(1000)},
         {"storeId", "7", "{\"a\":1}", QVariant(7)},
         {"storeId", "7", "\"12\"", QVariant(12)},
         {"storeId", "7", "-2147483648", QVariant(-2147483648LL)},
@@ -188,6 +191,96 @@ TEST(ModelBase, FromJsonToleranceByKind)
             << key << " <- " << c.Value << ": got " << VarToStr(field->Value).toStdString();
         EXPECT_FALSE(field->Edited()) << "a read value is the baseline";
     }
+}
+
+namespace {
+
+// A count of 32 bits and an amount of money of 64.
+class TMoneyRecord : public TFendixModelBase
+{
+public:
+    enum : int { kCount, kAmount, kFieldCount };
+    TMoneyRecord() : TFendixModelBase(ModelClass()) {}
+    static const TModelClass &ModelClass()
+    {
+        static const TModelClass modelClass(
+            QStringLiteral("UTests.TMoneyRecord"),
+            {
+                {kCount, "count", TFieldType::ftInteger},
+                {kAmount, "amount", TFieldType::ftInteger, TFieldFlag::fdInt64},
+            });
+        return modelClass;
+    }
+    [[nodiscard]] std::int64_t Amount() const { return GetInt64(kAmount); }
+    void SetAmount(std::int64_t AValue) { SetInt64(kAmount, AValue); }
+};
+
+} // namespace
+
+// A number an integer field can hold is stored whole; one it cannot hold (beyond its bits, a
+// fraction) fails the read, clears the record and names the value: never a stale amount.
+TEST(ModelBase, IntegerFieldsHoldTheirBitsAndRefuseTheRest)
+{
+    struct TCase
+    {
+        const char *Name;
+        const char *Key;
+        const char *Value;
+        bool Read;
+        std::int64_t Expected; // when read
+    };
+    const TCase cases[] = {
+        {"AmountBeyond32Bits", "amount", "5000000000", true, 5000000000LL},
+        {"AmountAt64BitBounds", "amount", "-9223372036854775808", true,
+         std::numeric_limits<std::int64_t>::min()},
+        {"AmountAsText", "amount", "\"5000000000\"", true, 5000000000LL},
+        {"AmountAsWholeFloat", "amount", "5e9", true, 5000000000LL},
+        {"CountAt32BitBound", "count", "2147483647", true, 2147483647},
+        {"CountBeyond32Bits", "count", "2147483648", false, 0},
+        {"CountBelow32Bits", "count", "-2147483649", false, 0},
+        {"CountAsTextBeyond32Bits", "count", "\"4294967296\"", false, 0},
+        {"CountFraction", "count", "1.5", false, 0},
+        {"AmountBeyond64Bits", "amount", "9223372036854775808", false, 0},
+        {"AmountBelow64Bits", "amount", "-9223372036854775809", false, 0},
+        {"AmountFraction", "amount", "\"12.5\"", false, 0},
+        {"AmountAsTextBeyond64Bits", "amount", "\"99999999999999999999\"", false, 0},
+        {"AmountBeyondEveryBit", "amount", "1e300", false, 0},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMoneyRecord record;
+        ASSERT_TRUE(record.FromJson(json::parse(R"({"count": 7, "amount": 700})")));
+        ResetJsonReadProblem();
+        const std::string key = c.Key;
+        const std::string text = "{\"" + key + "\":" + c.Value + "}";
+        EXPECT_EQ(record.FromJson(json::parse(text)), c.Read);
+        EXPECT_EQ(ReadRecordJsonText(record, text, false), c.Read);
+        const TField *field = record.GetField(QString::fromStdString(key));
+        if (c.Read) {
+            EXPECT_EQ(field->Value.ToInt64(), c.Expected);
+            EXPECT_EQ(record.ToJson()[key], c.Expected);
+            EXPECT_TRUE(JsonReadProblem().isEmpty());
+            continue;
+        }
+        // Nothing of the earlier read stays behind.
+        EXPECT_TRUE(field->IsNull());
+        EXPECT_TRUE(record.GetField(QStringLiteral("count"))->IsNull());
+        EXPECT_TRUE(record.GetField(QStringLiteral("amount"))->IsNull());
+        EXPECT_TRUE(JsonReadProblem().startsWith(QStringLiteral("UTests.TMoneyRecord: \"")
+                                                 + QString::fromStdString(key)
+                                                 + QStringLiteral("\" cannot hold ")))
+            << JsonReadProblem().toStdString();
+    }
+}
+
+TEST(ModelBase, AmountsSetInCodeKeepTheir64Bits)
+{
+    TMoneyRecord record;
+    record.SetAmount(5000000000LL);
+    EXPECT_EQ(record.Amount(), 5000000000LL);
+    EXPECT_EQ(record.ToJson()["amount"], 5000000000LL);
+    record.SetAmount(12);
+    EXPECT_EQ(record.ToJsonString(), QStringLiteral(R"({"count":null,"amount":12})"));
 }
 
 TEST(ModelBase, DateTimeFromUnixMillisecondsAndBack)

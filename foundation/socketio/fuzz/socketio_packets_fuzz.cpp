@@ -1,6 +1,8 @@
 // The Engine.IO / Socket.IO side of what a server sends: one text message, as the frame reader
-// hands it over (valid UTF-8, padding after it), parsed into a packet; and the JSON reader on its
-// own, held to nlohmann's reading of the same text.
+// hands it over (valid UTF-8, padding after it), parsed into a packet; the same text's lines as
+// the messages of one read, whose events share one block of data as the I/O thread builds them,
+// each held to its reading alone; and the JSON reader on its own, held to nlohmann's reading of
+// the same text.
 
 #include "UDataAccess.SocketIOFrames.h"
 #include "UDataAccess.SocketIOPackets.h"
@@ -10,6 +12,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -34,8 +39,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const TSocketIoPacket packet =
             ParseSocketIoText(QByteArrayView(padded.data(), qsizetype(size)), true);
         Check(packet.Message.size() <= kNamespaceParseErrorPrefix.size() + kMaxPacketTextChars + 3);
-        if (packet.Kind == TSocketIoPacketKind::spkEvent)
-            (void)packet.Data.dump();
+        if (packet.Kind == TSocketIoPacketKind::spkEvent) {
+            // The payload read in place is the value its own text reads back to.
+            const std::string printed = packet.Data.Dump();
+            Check(TJson::parse(printed) == packet.Data.ToJson());
+            const std::optional<TJsonPayload> again = TJsonPayload::Parse(printed, 100000);
+            Check(again && again->ToJson() == packet.Data.ToJson());
+        }
+    }
+
+    if (IsValidUtf8(text)) {
+        // Up to eight lines as the messages of one read, into one block and one name cache.
+        TSocketIoParseTarget target{std::make_shared<TJsonPayloadBlock>(), nullptr};
+        TSocketIoNames names;
+        target.Names = &names;
+        std::vector<TSocketIoPacket> shared;
+        std::vector<TSocketIoPacket> alone;
+        qsizetype at = 0;
+        for (int line = 0; line < 8 && at <= text.size(); ++line) {
+            qsizetype end = text.indexOf('\n', at);
+            if (end < 0)
+                end = text.size();
+            std::vector<char> padded(size_t(end - at) + TPaddedBuffer::kPaddingBytes, ' ');
+            if (end > at)
+                std::memcpy(padded.data(), text.data() + at, size_t(end - at));
+            const QByteArrayView message(padded.data(), end - at);
+            shared.push_back(ParseSocketIoText(message, true, target));
+            alone.push_back(ParseSocketIoText(message, true));
+            at = end + 1;
+        }
+        for (size_t i = 0; i < shared.size(); ++i) {
+            Check(shared[i].Kind == alone[i].Kind);
+            Check(shared[i].Namespace == alone[i].Namespace);
+            Check(shared[i].EventName == alone[i].EventName);
+            Check(shared[i].Data.ToJson() == alone[i].Data.ToJson());
+        }
     }
 
     TJson value;

@@ -2,17 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
 
-std::vector<TSocketIoInbound> Events(int count, qint64 bytesEach, int firstId = 0)
+std::vector<TSocketIoInbound> Events(int count, int firstId = 0)
 {
     std::vector<TSocketIoInbound> items(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         items[size_t(i)].Kind = TSocketIoInbound::ikEvent;
-        items[size_t(i)].Data = firstId + i;
-        items[size_t(i)].Bytes = bytesEach;
+        items[size_t(i)].Data = TJsonPayload::FromJson(firstId + i);
     }
     return items;
 }
@@ -36,7 +37,7 @@ TEST(SocketIoChannel, OneWakeCarriesEverythingPutBeforeTheTake)
 {
     TCountingChannel c;
     for (int batch = 0; batch < 5; ++batch) {
-        std::vector<TSocketIoInbound> items = Events(3, 10, batch * 3);
+        std::vector<TSocketIoInbound> items = Events(3, batch * 3);
         c.Channel.PutInbound(items);
         EXPECT_TRUE(items.empty());
     }
@@ -44,56 +45,88 @@ TEST(SocketIoChannel, OneWakeCarriesEverythingPutBeforeTheTake)
     std::vector<TSocketIoInbound> taken = c.Channel.TakeInbound();
     ASSERT_EQ(taken.size(), 15u);
     for (int i = 0; i < 15; ++i)
-        EXPECT_EQ(taken[size_t(i)].Data, i) << "in the order put";
+        EXPECT_EQ(taken[size_t(i)].Data.ToJson(), i) << "in the order put";
     // After a take the next put wakes again.
-    std::vector<TSocketIoInbound> more = Events(1, 10);
+    std::vector<TSocketIoInbound> more = Events(1);
     c.Channel.PutInbound(more);
     EXPECT_EQ(c.InboundWakes, 2);
 }
 
-TEST(SocketIoChannel, ReadingPausesAboveHighWaterAndResumesOnceCountedOff)
+TEST(SocketIoChannel, ReadingPausesAboveTheBacklogMarkAndResumesOnceReleased)
 {
     struct TCase
     {
         const char *Name;
-        int Count;
+        int Blocks;
         qint64 BytesEach;
     };
-    // One event larger than the mark by itself (a few MB), many small ones over the item mark,
-    // and enough bytes in several events.
-    for (const TCase &c : {TCase{"one large event", 1, 3 * 1024 * 1024},
-                           TCase{"many small events", TSocketIoChannel::kHighWaterItems + 1, 10},
-                           TCase{"several medium events", 5, 600 * 1024}}) {
+    // One block larger than the mark by itself, and several smaller ones.
+    for (const TCase &c : {TCase{"one large block", 1, TSocketIoChannel::kMaxBacklogBytes + 1},
+                           TCase{"several blocks", 5, TSocketIoChannel::kMaxBacklogBytes / 4}}) {
         SCOPED_TRACE(c.Name);
         TCountingChannel channel;
-        std::vector<TSocketIoInbound> items = Events(c.Count, c.BytesEach);
-        EXPECT_TRUE(channel.Channel.PutInbound(items)) << "reading pauses";
+        bool isPaused = false;
+        for (int i = 0; i < c.Blocks; ++i) {
+            std::vector<TSocketIoInbound> items = Events(1);
+            isPaused = channel.Channel.PutInbound(items, c.BytesEach);
+        }
+        EXPECT_TRUE(isPaused) << "reading pauses";
         EXPECT_TRUE(channel.Channel.IsReadingPaused());
         const std::vector<TSocketIoInbound> taken = channel.Channel.TakeInbound();
-        EXPECT_TRUE(channel.Channel.IsReadingPaused()) << "still to be delivered";
-        EXPECT_TRUE(channel.Channel.CountOff(c.Count * c.BytesEach, c.Count))
-            << "the delivered batch itself lets reading go on";
+        channel.Channel.CountOff(static_cast<int>(taken.size()));
+        EXPECT_TRUE(channel.Channel.IsReadingPaused()) << "the blocks are still held";
+        for (int i = 0; i < c.Blocks; ++i)
+            channel.Channel.Release(c.BytesEach);
         EXPECT_FALSE(channel.Channel.IsReadingPaused());
-        EXPECT_EQ(channel.Channel.PendingBytes(), 0);
-        EXPECT_EQ(channel.Channel.PendingItems(), 0);
-        // Counting off more later asks for no second resume.
-        std::vector<TSocketIoInbound> small = Events(1, 10);
-        EXPECT_FALSE(channel.Channel.PutInbound(small));
-        (void)channel.Channel.TakeInbound();
-        EXPECT_FALSE(channel.Channel.CountOff(10, 1));
+        EXPECT_EQ(channel.Channel.BacklogBytes(), 0);
+        const std::vector<TSocketIoCommand> commands = channel.Channel.TakeCommands();
+        ASSERT_EQ(commands.size(), 1u) << "one resume, however many releases";
+        EXPECT_EQ(commands[0].Kind, TSocketIoCommand::ckResume);
     }
 }
 
-TEST(SocketIoChannel, PausedUntilBelowLowWater)
+TEST(SocketIoChannel, PausedUntilBelowTheResumeMark)
 {
     TCountingChannel c;
-    std::vector<TSocketIoInbound> items = Events(3, TSocketIoChannel::kHighWaterBytes);
-    ASSERT_TRUE(c.Channel.PutInbound(items));
-    (void)c.Channel.TakeInbound();
-    EXPECT_FALSE(c.Channel.CountOff(2 * TSocketIoChannel::kHighWaterBytes, 2))
-        << "one large event still waits";
-    EXPECT_TRUE(c.Channel.IsReadingPaused());
-    EXPECT_TRUE(c.Channel.CountOff(TSocketIoChannel::kHighWaterBytes, 1));
+    const qint64 quarter = TSocketIoChannel::kMaxBacklogBytes / 4;
+    for (int i = 0; i < 5; ++i) {
+        std::vector<TSocketIoInbound> items = Events(1);
+        c.Channel.PutInbound(items, quarter);
+    }
+    ASSERT_TRUE(c.Channel.IsReadingPaused());
+    c.Channel.CountOff(static_cast<int>(c.Channel.TakeInbound().size()));
+    c.Channel.Release(quarter);
+    EXPECT_TRUE(c.Channel.IsReadingPaused()) << "just below the pause mark is not enough";
+    c.Channel.Release(quarter);
+    EXPECT_TRUE(c.Channel.TakeCommands().empty());
+    c.Channel.Release(quarter);
+    EXPECT_FALSE(c.Channel.IsReadingPaused());
+    EXPECT_EQ(c.Channel.TakeCommands().size(), 1u);
+}
+
+TEST(SocketIoChannel, ABlockFreedWithItsLastPayloadIsCountedOff)
+{
+    // The block goes wherever its last payload goes, here on another thread.
+    auto channel = std::make_shared<TSocketIoChannel>();
+    auto block = std::make_shared<TJsonPayloadBlock>();
+    std::vector<TSocketIoInbound> items = Events(1);
+    {
+        TJsonPayloadBuilder builder(block, 8);
+        ASSERT_TRUE(builder.number_unsigned(7));
+        items[0].Data = builder.Take();
+    }
+    const qint64 bytes = TSocketIoChannel::kMaxBacklogBytes + 1;
+    block->SetReleaseHook(bytes, [weak = std::weak_ptr<TSocketIoChannel>(channel)](qint64 b) {
+        if (const auto alive = weak.lock())
+            alive->Release(b);
+    });
+    block.reset();
+    ASSERT_TRUE(channel->PutInbound(items, bytes));
+    std::vector<TSocketIoInbound> taken = channel->TakeInbound();
+    channel->CountOff(1);
+    std::thread([held = std::move(taken)]() mutable { held.clear(); }).join();
+    EXPECT_EQ(channel->BacklogBytes(), 0);
+    EXPECT_FALSE(channel->IsReadingPaused());
 }
 
 TEST(SocketIoChannel, CommandsKeepTheirOrderAndWakeOnce)

@@ -1,6 +1,7 @@
 #include "support/SocketIoTestSupport.h"
 
 #include "HostileSocketPeer.h"
+#include "UDataAccess.SocketIOConnections.h"
 #include "UDataAccess.SocketIOFrames.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -334,6 +336,80 @@ TEST_F(SocketIoHostileTest, ReadingGoesOnAfterAnEventOfSeveralMegabytes)
         // The same client connects again (the second round).
         Harness->Client->Disconnect();
     }
+}
+
+// A burst of events far beyond what the GUI thread takes at once, with pings between and behind
+// them, while the GUI thread handles nothing (this test's thread waits on the peer): the I/O
+// thread reads on past the waiting events, answers every ping and keeps the connection, and the
+// events are all delivered afterwards, in order.
+TEST_F(SocketIoHostileTest, PingsBehindABacklogOfEventsAreAnswered)
+{
+    // No ping for 10 s ends the connection: more than the delivery below takes on a slow machine,
+    // since the peer sends no ping while this thread handles the events.
+    ConnectAndOpen(5000, 5000);
+    constexpr int kEvents = 12000;
+    constexpr int kPingEvery = 1000;
+    QByteArray burst = THostileSocketPeer::Frame(0x1, "2");
+    for (int i = 0; i < kEvents; ++i) {
+        burst += THostileSocketPeer::Frame(0x1, R"(42/ORDER_INFO,["E",{"i":)"
+                                                    + QByteArray::number(i) + "}]");
+        if ((i + 1) % kPingEvery == 0)
+            burst += THostileSocketPeer::Frame(0x1, "2");
+    }
+    Peer->SendRaw(burst);
+    for (int ping = 0; ping <= kEvents / kPingEvery; ++ping)
+        ASSERT_TRUE(Peer->WaitForText("3", 5000)) << "ping " << ping << " was not answered";
+    EXPECT_EQ(Harness->Count(TSocketRecord::rkEvent), 0) << "the GUI thread has handled nothing";
+
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return Harness->Count(TSocketRecord::rkEvent) == kEvents; }));
+    const auto events = Harness->Of(TSocketRecord::rkEvent);
+    for (int i = 0; i < kEvents; ++i)
+        ASSERT_EQ(events[size_t(i)].Json["i"], i);
+    EXPECT_TRUE(Harness->Ends.empty());
+    EXPECT_TRUE(Harness->Client->Connected());
+}
+
+// A flood of events (with pings among them) while the GUI thread handles nothing: the client
+// reads until its backlog reaches its bound, then stops reading, so the flood stalls. While it
+// waits for the GUI thread it does not take the pings it cannot read for a dead server; once the
+// GUI thread catches up it reads on, and every event the server sent arrives.
+TEST_F(SocketIoHostileTest, ABacklogStopsReadingAtItsBoundAndKeepsTheConnection)
+{
+    ConnectAndOpen(500, 500);
+    int delivered = 0;
+    int outOfOrder = 0;
+    Harness->Client->OnSocketIoEvent = [&](TSocketIoClient *, const QString &, const QString &,
+                                           const TJsonPayload &data) {
+        const std::optional<TJsonPayload> i = data.Find("i");
+        outOfOrder += i && i->GetDouble() == delivered % 1000 ? 0 : 1;
+        ++delivered;
+    };
+    constexpr int kChunkEvents = 1000;
+    const QByteArray text(60, 't');
+    QByteArray chunk;
+    for (int i = 0; i < kChunkEvents; ++i)
+        chunk +=
+            THostileSocketPeer::Frame(0x1, R"(42/ORDER_INFO,["E",{"i":)" + QByteArray::number(i)
+                                               + R"(,"t":")" + text + R"("}])");
+    chunk += THostileSocketPeer::Frame(0x1, "2");
+    Peer->StartFlood(chunk);
+    // Quiet for longer than the ping watchdog's time: the client stopped reading for its backlog.
+    ASSERT_TRUE(Peer->WaitFloodStalled(1200))
+        << "flooded " << Peer->FloodedBytes() << " bytes without the client holding back";
+    const qint64 flooded = Peer->StopFlood();
+    // The events of the bound, the socket's buffer and the system's buffers on both sides.
+    EXPECT_LT(flooded, 2 * TSocketIoChannel::kMaxBacklogBytes);
+    // The cut chunk is completed, so the stream ends with whole frames.
+    Peer->SendRaw(chunk.mid(flooded % chunk.size()));
+    const qint64 expected = (flooded / chunk.size() + 1) * kChunkEvents;
+
+    // Had the connection ended during the pause, what the server sent after the bound would be
+    // lost. (Once every event is read the peer pings no more, so the connection may end after
+    // the delivery.)
+    ProcessEventsUntil([&] { return delivered == expected || !Harness->Ends.empty(); }, 60000);
+    ASSERT_EQ(delivered, expected);
+    EXPECT_EQ(outOfOrder, 0);
 }
 
 TEST_F(SocketIoHostileTest, AServerThatNeverReadsIsNotAnsweredWithoutBound)

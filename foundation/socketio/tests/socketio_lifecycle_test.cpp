@@ -101,7 +101,7 @@ TEST_F(SocketIoLifecycleTest, DisconnectDeliversReceivedEventsButNoReport)
     ASSERT_TRUE(Harness->WaitJoined());
     int delivered = 0;
     Harness->Client->OnSocketIoEvent = [&](TSocketIoClient *sender, const QString &,
-                                           const QString &, TJson) {
+                                           const QString &, const TJsonPayload &) {
         // The first event makes the owner disconnect; the ones already received still come.
         if (++delivered == 1)
             sender->Disconnect();
@@ -138,7 +138,7 @@ TEST_F(SocketIoLifecycleTest, DestroyWithEventsPending)
         };
         int delivered = 0;
         Harness->Client->OnSocketIoEvent = [&](TSocketIoClient *, const QString &, const QString &,
-                                               const TJson &) {
+                                               const TJsonPayload &) {
             ++delivered;
             if (c.IsInsideHandler)
                 Harness->Client.reset();

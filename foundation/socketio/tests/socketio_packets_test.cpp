@@ -176,8 +176,8 @@ TEST(SocketIoPackets, EventNameAndParsedData)
         ASSERT_EQ(packet.Kind, spkEvent);
         EXPECT_EQ(packet.Namespace, QString::fromUtf8(c.Namespace));
         EXPECT_EQ(packet.EventName, QString::fromUtf8(c.Name));
-        EXPECT_EQ(packet.Data, c.Data);
-        EXPECT_EQ(packet.Data.dump(), c.Data.dump());
+        EXPECT_EQ(packet.Data.ToJson(), c.Data);
+        EXPECT_EQ(packet.Data.Dump(), c.Data.dump());
     }
 }
 
@@ -244,8 +244,8 @@ TEST(SocketIoPackets, LargeEventsUseTheirOwnParser)
         QByteArray("42/N,[\"E\",{\"t\":\"") + QByteArray::fromStdString(text) + "\"}]";
     const TSocketIoPacket packet = ParseSocketIoText(large);
     ASSERT_EQ(packet.Kind, spkEvent);
-    EXPECT_EQ(packet.Data["t"], text);
-    EXPECT_EQ(ParseSocketIoText(R"(42/N,["E",1])").Data, 1);
+    EXPECT_EQ(packet.Data.Find("t")->GetString(), text);
+    EXPECT_EQ(ParseSocketIoText(R"(42/N,["E",1])").Data.ToJson(), 1);
 }
 
 TEST(SocketIoPackets, ClientTexts)

@@ -15,11 +15,6 @@ using ReplyValues::Member;
 using ReplyValues::NonNullMember;
 using ReplyValues::Text;
 
-void SetPath(json &AVariables, const char *APath, const QVariant &AValue)
-{
-    SetJsonPathValue(AVariables, QString::fromLatin1(APath), AValue);
-}
-
 TGqlOperation DeliveryOperation(TGqlOperationKind AKind, const char *AQueryId, const char *ALabel)
 {
     return MakeOrderOperation(AKind, QString::fromLatin1(AQueryId), QString::fromLatin1(ALabel));

@@ -69,9 +69,9 @@ const TModelClass &TDelivery::ModelClass()
             {kDeliveryType, "deliveryType", TFieldType::ftString},
             {kDeliveryDistance, "deliveryDistance", TFieldType::ftInteger},
             {kDelayTime, "delayTime", TFieldType::ftInteger},
-            {kTotalDeliveryPrice, "totalDeliveryPrice", TFieldType::ftInteger},
-            {kDeliveryPrice, "deliveryPrice", TFieldType::ftInteger},
-            {kTotalExtraCharge, "totalExtraCharge", TFieldType::ftInteger},
+            {kTotalDeliveryPrice, "totalDeliveryPrice", TFieldType::ftInteger, TFieldFlag::fdInt64},
+            {kDeliveryPrice, "deliveryPrice", TFieldType::ftInteger, TFieldFlag::fdInt64},
+            {kTotalExtraCharge, "totalExtraCharge", TFieldType::ftInteger, TFieldFlag::fdInt64},
             {kDriverPhone, "driverPhone", TFieldType::ftString},
             {kCancelReason, "cancelReason", TFieldType::ftString},
             {kPickupExpectedAt, "pickupExpectedAt", TFieldType::ftDateTime},
@@ -84,15 +84,21 @@ const TModelClass &TDelivery::ModelClass()
             {kDropImageUrl, "dropImageUrl", TFieldType::ftString},
             {kParentDeliveryId, "parentDeliveryId", TFieldType::ftDouble},
             {kAdditionType, "additionType", TFieldType::ftString},
-            {kVATPrice, "VATPrice", TFieldType::ftInteger},
+            {kVATPrice, "VATPrice", TFieldType::ftInteger, TFieldFlag::fdInt64},
             {kAdditionReason, "additionReason", TFieldType::ftString},
             {kCreateType, "createType", TFieldType::ftString, TFieldFlag::fdNotNull},
-            {kTotalPayPrice, "totalPayPrice", TFieldType::ftInteger, TFieldFlag::fdNotNull},
-            {kActualPayPrice, "actualPayPrice", TFieldType::ftInteger, TFieldFlag::fdNotNull},
-            {kPrepaidPrice, "prepaidPrice", TFieldType::ftInteger, TFieldFlag::fdNotNull},
-            {kPaymentCardPrice, "paymentCardPrice", TFieldType::ftInteger, TFieldFlag::fdNotNull},
-            {kPaymentCashPrice, "paymentCashPrice", TFieldType::ftInteger, TFieldFlag::fdNotNull},
-            {kTaxFreePayPrice, "taxFreePayPrice", TFieldType::ftInteger, TFieldFlag::fdNotNull},
+            {kTotalPayPrice, "totalPayPrice", TFieldType::ftInteger,
+             TFieldFlag::fdNotNull | TFieldFlag::fdInt64},
+            {kActualPayPrice, "actualPayPrice", TFieldType::ftInteger,
+             TFieldFlag::fdNotNull | TFieldFlag::fdInt64},
+            {kPrepaidPrice, "prepaidPrice", TFieldType::ftInteger,
+             TFieldFlag::fdNotNull | TFieldFlag::fdInt64},
+            {kPaymentCardPrice, "paymentCardPrice", TFieldType::ftInteger,
+             TFieldFlag::fdNotNull | TFieldFlag::fdInt64},
+            {kPaymentCashPrice, "paymentCashPrice", TFieldType::ftInteger,
+             TFieldFlag::fdNotNull | TFieldFlag::fdInt64},
+            {kTaxFreePayPrice, "taxFreePayPrice", TFieldType::ftInteger,
+             TFieldFlag::fdNotNull | TFieldFlag::fdInt64},
         });
     return modelClass;
 }
@@ -197,6 +203,20 @@ void TDelivery::Clear()
     FDeliveryStatuses.ClearList();
     FDeliveryMessages.ClearList();
     FLastMessage.Clear();
+}
+
+void TDelivery::Renew()
+{
+    FLastMessage.Renew();
+    Clear();
+    FReplies = TReplySequence();
+}
+
+void TDelivery::EndChildren()
+{
+    FDeliveryStatuses.RetireAll();
+    FDeliveryMessages.RetireAll();
+    FLastMessage.Retire();
 }
 
 void TDelivery::RefreshLastMessage()

@@ -24,6 +24,7 @@ class TOrderDropAddress;
 class TDelivery : public TFendixModelBase
 {
 public:
+    static constexpr bool kRecyclable = true;
     static constexpr bool kReadsJsonStream = true;
 
     enum : int {
@@ -99,12 +100,15 @@ public:
     // Minutes; 0: none.
     [[nodiscard]] int GetDelayTime() const { return GetInt(kDelayTime); }
     void SetDelayTime(int AValue) { SetInt(kDelayTime, AValue); }
-    [[nodiscard]] int GetTotalDeliveryPrice() const { return GetInt(kTotalDeliveryPrice); }
-    void SetTotalDeliveryPrice(int AValue) { SetInt(kTotalDeliveryPrice, AValue); }
-    [[nodiscard]] int GetDeliveryPrice() const { return GetInt(kDeliveryPrice); }
-    void SetDeliveryPrice(int AValue) { SetInt(kDeliveryPrice, AValue); }
-    [[nodiscard]] int GetTotalExtraCharge() const { return GetInt(kTotalExtraCharge); }
-    void SetTotalExtraCharge(int AValue) { SetInt(kTotalExtraCharge, AValue); }
+    [[nodiscard]] std::int64_t GetTotalDeliveryPrice() const
+    {
+        return GetInt64(kTotalDeliveryPrice);
+    }
+    void SetTotalDeliveryPrice(std::int64_t AValue) { SetInt64(kTotalDeliveryPrice, AValue); }
+    [[nodiscard]] std::int64_t GetDeliveryPrice() const { return GetInt64(kDeliveryPrice); }
+    void SetDeliveryPrice(std::int64_t AValue) { SetInt64(kDeliveryPrice, AValue); }
+    [[nodiscard]] std::int64_t GetTotalExtraCharge() const { return GetInt64(kTotalExtraCharge); }
+    void SetTotalExtraCharge(std::int64_t AValue) { SetInt64(kTotalExtraCharge, AValue); }
     [[nodiscard]] QString GetDriverPhone() const { return GetString(kDriverPhone); }
     void SetDriverPhone(const QString &AValue) { SetString(kDriverPhone, AValue); }
     [[nodiscard]] QString GetCancelReason() const { return GetString(kCancelReason); }
@@ -133,24 +137,24 @@ public:
     // datNone: a main delivery.
     [[nodiscard]] TDeliveriesAdditionType GetAdditionType() const;
     void SetAdditionType(TDeliveriesAdditionType AValue) { SetEnum(kAdditionType, AValue); }
-    [[nodiscard]] int GetVATPrice() const { return GetInt(kVATPrice); }
-    void SetVATPrice(int AValue) { SetInt(kVATPrice, AValue); }
+    [[nodiscard]] std::int64_t GetVATPrice() const { return GetInt64(kVATPrice); }
+    void SetVATPrice(std::int64_t AValue) { SetInt64(kVATPrice, AValue); }
     [[nodiscard]] QString GetAdditionReason() const { return GetString(kAdditionReason); }
     void SetAdditionReason(const QString &AValue) { SetString(kAdditionReason, AValue); }
     [[nodiscard]] TDeliveriesCreateType GetCreateType() const;
     void SetCreateType(TDeliveriesCreateType AValue) { SetEnum(kCreateType, AValue); }
-    [[nodiscard]] int GetTotalPayPrice() const { return GetInt(kTotalPayPrice); }
-    void SetTotalPayPrice(int AValue) { SetInt(kTotalPayPrice, AValue); }
-    [[nodiscard]] int GetActualPayPrice() const { return GetInt(kActualPayPrice); }
-    void SetActualPayPrice(int AValue) { SetInt(kActualPayPrice, AValue); }
-    [[nodiscard]] int GetPrepaidPrice() const { return GetInt(kPrepaidPrice); }
-    void SetPrepaidPrice(int AValue) { SetInt(kPrepaidPrice, AValue); }
-    [[nodiscard]] int GetPaymentCardPrice() const { return GetInt(kPaymentCardPrice); }
-    void SetPaymentCardPrice(int AValue) { SetInt(kPaymentCardPrice, AValue); }
-    [[nodiscard]] int GetPaymentCashPrice() const { return GetInt(kPaymentCashPrice); }
-    void SetPaymentCashPrice(int AValue) { SetInt(kPaymentCashPrice, AValue); }
-    [[nodiscard]] int GetTaxFreePayPrice() const { return GetInt(kTaxFreePayPrice); }
-    void SetTaxFreePayPrice(int AValue) { SetInt(kTaxFreePayPrice, AValue); }
+    [[nodiscard]] std::int64_t GetTotalPayPrice() const { return GetInt64(kTotalPayPrice); }
+    void SetTotalPayPrice(std::int64_t AValue) { SetInt64(kTotalPayPrice, AValue); }
+    [[nodiscard]] std::int64_t GetActualPayPrice() const { return GetInt64(kActualPayPrice); }
+    void SetActualPayPrice(std::int64_t AValue) { SetInt64(kActualPayPrice, AValue); }
+    [[nodiscard]] std::int64_t GetPrepaidPrice() const { return GetInt64(kPrepaidPrice); }
+    void SetPrepaidPrice(std::int64_t AValue) { SetInt64(kPrepaidPrice, AValue); }
+    [[nodiscard]] std::int64_t GetPaymentCardPrice() const { return GetInt64(kPaymentCardPrice); }
+    void SetPaymentCardPrice(std::int64_t AValue) { SetInt64(kPaymentCardPrice, AValue); }
+    [[nodiscard]] std::int64_t GetPaymentCashPrice() const { return GetInt64(kPaymentCashPrice); }
+    void SetPaymentCashPrice(std::int64_t AValue) { SetInt64(kPaymentCashPrice, AValue); }
+    [[nodiscard]] std::int64_t GetTaxFreePayPrice() const { return GetInt64(kTaxFreePayPrice); }
+    void SetTaxFreePayPrice(std::int64_t AValue) { SetInt64(kTaxFreePayPrice, AValue); }
 
     // The agency's extra charges ("extraCharges": [{"type", "charge"}]), types as received.
     [[nodiscard]] const TExtraCharges &ExtraCharges() const { return FExtraCharges; }
@@ -184,6 +188,7 @@ public:
     bool FromModel(const TFendixModelBase &AModel, TAssignOp AAssignOp) override;
     [[nodiscard]] json ToJson() const override;
     void Clear() override;
+    void Renew() override;
 
     // Server operations; the delivery is the sender and receives the reply's delivery.
     void ReadDeliveryAsync(double ADeliveryId, int AStoreId, bool AMergeFromJson,
@@ -232,6 +237,7 @@ public:
 protected:
     [[nodiscard]] TJsonChild JsonChild(std::string_view AKey) override;
     bool FinishJsonRead(TJsonReadOutcome &AOutcome) override;
+    void EndChildren() override;
 
 private:
     // The defaults of a cleared delivery on its own fields.

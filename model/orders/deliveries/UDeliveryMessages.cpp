@@ -32,6 +32,12 @@ void TDeliveryMessage::Clear()
     FIsInfo = false;
 }
 
+void TDeliveryMessage::Renew()
+{
+    Clear();
+    FReplies = TReplySequence();
+}
+
 void TDeliveryMessage::SendDeliveryMessageAsync(int AStoreId, double ADeliveryId,
                                                 const QString &AMessage,
                                                 TOnQueryCompletedRef AOnCompleted,

@@ -12,6 +12,7 @@
 class TDeliveryMessage : public TFendixModelBase
 {
 public:
+    static constexpr bool kRecyclable = true;
     enum : int {
         kDeliveryMessageId,
         kDeliveryId,
@@ -50,6 +51,7 @@ public:
     void SetIsInfo(bool AValue) { FIsInfo = AValue; }
 
     void Clear() override;
+    void Renew() override;
 
     // Sends AMessage to the rider of ADeliveryId; the reply's message is read into this record.
     // A refusal: {"RIDER_MESSAGE_SEND_FAILED", reason}.

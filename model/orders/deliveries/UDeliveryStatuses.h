@@ -11,6 +11,7 @@
 class TDeliveryStatus : public TFendixModelBase
 {
 public:
+    static constexpr bool kRecyclable = true;
     enum : int {
         kDeliveryStatusId,
         kDeliveryId,

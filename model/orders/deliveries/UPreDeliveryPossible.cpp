@@ -14,13 +14,13 @@ const TModelClass &TPreDeliveryPossible::ModelClass()
             {kIsPossible, "isPossible", TFieldType::ftBoolean},
             {kReason, "reason", TFieldType::ftString},
             {kDeliveryDistance, "deliveryDistance", TFieldType::ftInteger},
-            {kTotalDeliveryPrice, "totalDeliveryPrice", TFieldType::ftInteger},
-            {kDeliveryPrice, "deliveryPrice", TFieldType::ftInteger},
-            {kTotalExtraCharge, "totalExtraCharge", TFieldType::ftInteger},
+            {kTotalDeliveryPrice, "totalDeliveryPrice", TFieldType::ftInteger, TFieldFlag::fdInt64},
+            {kDeliveryPrice, "deliveryPrice", TFieldType::ftInteger, TFieldFlag::fdInt64},
+            {kTotalExtraCharge, "totalExtraCharge", TFieldType::ftInteger, TFieldFlag::fdInt64},
             {kDelayTime, "delayTime", TFieldType::ftInteger},
             {kPickupMinimumAt, "pickupMinimumAt", TFieldType::ftDateTime},
             {kPickupExpectedAt, "pickupExpectedAt", TFieldType::ftDateTime},
-            {kVATPrice, "VATPrice", TFieldType::ftInteger},
+            {kVATPrice, "VATPrice", TFieldType::ftInteger, TFieldFlag::fdInt64},
             {kDropExpectedAt, "dropExpectedAt", TFieldType::ftDateTime},
         });
     return modelClass;
@@ -31,6 +31,21 @@ void TPreDeliveryPossible::Clear()
     TFendixModelBase::Clear();
     FExtraCharges.ClearList();
     FIsError = false;
+}
+
+void TPreDeliveryPossible::Renew()
+{
+    Clear();
+    FReplies = TReplySequence();
+}
+
+void TPreDeliveryPossible::SwapContent(TPreDeliveryPossible &AOther)
+{
+    SwapFields(AOther);
+    FExtraCharges.SwapRecords(AOther.FExtraCharges);
+    std::swap(FIsError, AOther.FIsError);
+    // What this record's requests sent so far bring is older than the state it now holds.
+    FReplies.AdmitOutside(0);
 }
 
 TJsonChild TPreDeliveryPossible::JsonChild(std::string_view AKey)
@@ -82,24 +97,31 @@ void TPreDeliveryPossible::ReadPreDeliveryPossibleAsync(int AStoreId, double AOr
                            QStringLiteral("UPreDeliveryPossible.ReadPreDeliveryPossibleAsync"));
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.storeId"), AStoreId);
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.orderId"), AOrderId);
-    // Every failure (sign-in gate, transport, not possible, an unreadable reply) marks the quote.
-    auto onError = [this, onError = std::move(AOnError)](TObject *ASender, int AStatus,
-                                                         const TGqlErrors &AErrors,
-                                                         const QString &AContent) {
-        FIsError = true;
+    // Every failure (sign-in gate, transport, not possible, an unreadable reply) marks the quote,
+    // and a quote read clears the mark, unless a later request was answered first: an older
+    // answer changes neither the values nor the mark.
+    const std::uint64_t ticket = FReplies.Issue();
+    auto onError = [this, ticket, onError = std::move(AOnError)](TObject *ASender, int AStatus,
+                                                                 const TGqlErrors &AErrors,
+                                                                 const QString &AContent) {
+        if (!FReplies.Superseded(ticket))
+            FIsError = true;
         if (onError)
             onError(ASender, AStatus, AErrors, AContent);
     };
     RunGqlOperationAsync(
         this, op,
-        [this, read = RecordReader(*this, FReplies)](const json &AResult, TGqlErrors &, QString &) {
+        [this, ticket](const json &AResult, TGqlErrors &, QString &) {
             const json *isPossible = ReplyValues::Member(AResult, "isPossible");
             if (isPossible == nullptr)
                 throw EConvertError(QStringLiteral("the reply holds no isPossible"));
+            const bool current = FReplies.Admit(ticket, ReplyVersion(AResult));
             if (ReplyValues::Text(*isPossible).toLower() != QLatin1String("true"))
                 return false;
-            read(AResult);
-            FIsError = false;
+            if (current) {
+                ReadReplyInto(*this, AResult, false);
+                FIsError = false;
+            }
             return true;
         },
         std::move(AOnCompleted), std::move(onError));

@@ -41,20 +41,23 @@ public:
     void SetReason(const QString &AValue) { SetString(kReason, AValue); }
     [[nodiscard]] int GetDeliveryDistance() const { return GetInt(kDeliveryDistance); }
     void SetDeliveryDistance(int AValue) { SetInt(kDeliveryDistance, AValue); }
-    [[nodiscard]] int GetTotalDeliveryPrice() const { return GetInt(kTotalDeliveryPrice); }
-    void SetTotalDeliveryPrice(int AValue) { SetInt(kTotalDeliveryPrice, AValue); }
-    [[nodiscard]] int GetDeliveryPrice() const { return GetInt(kDeliveryPrice); }
-    void SetDeliveryPrice(int AValue) { SetInt(kDeliveryPrice, AValue); }
-    [[nodiscard]] int GetTotalExtraCharge() const { return GetInt(kTotalExtraCharge); }
-    void SetTotalExtraCharge(int AValue) { SetInt(kTotalExtraCharge, AValue); }
+    [[nodiscard]] std::int64_t GetTotalDeliveryPrice() const
+    {
+        return GetInt64(kTotalDeliveryPrice);
+    }
+    void SetTotalDeliveryPrice(std::int64_t AValue) { SetInt64(kTotalDeliveryPrice, AValue); }
+    [[nodiscard]] std::int64_t GetDeliveryPrice() const { return GetInt64(kDeliveryPrice); }
+    void SetDeliveryPrice(std::int64_t AValue) { SetInt64(kDeliveryPrice, AValue); }
+    [[nodiscard]] std::int64_t GetTotalExtraCharge() const { return GetInt64(kTotalExtraCharge); }
+    void SetTotalExtraCharge(std::int64_t AValue) { SetInt64(kTotalExtraCharge, AValue); }
     [[nodiscard]] int GetDelayTime() const { return GetInt(kDelayTime); }
     void SetDelayTime(int AValue) { SetInt(kDelayTime, AValue); }
     [[nodiscard]] TDateTime GetPickupMinimumAt() const { return GetDateTime(kPickupMinimumAt); }
     void SetPickupMinimumAt(TDateTime AValue) { SetDateTime(kPickupMinimumAt, AValue); }
     [[nodiscard]] TDateTime GetPickupExpectedAt() const { return GetDateTime(kPickupExpectedAt); }
     void SetPickupExpectedAt(TDateTime AValue) { SetDateTime(kPickupExpectedAt, AValue); }
-    [[nodiscard]] int GetVATPrice() const { return GetInt(kVATPrice); }
-    void SetVATPrice(int AValue) { SetInt(kVATPrice, AValue); }
+    [[nodiscard]] std::int64_t GetVATPrice() const { return GetInt64(kVATPrice); }
+    void SetVATPrice(std::int64_t AValue) { SetInt64(kVATPrice, AValue); }
     [[nodiscard]] TDateTime GetDropExpectedAt() const { return GetDateTime(kDropExpectedAt); }
     void SetDropExpectedAt(TDateTime AValue) { SetDateTime(kDropExpectedAt, AValue); }
 
@@ -67,6 +70,10 @@ public:
     bool FromModel(const TFendixModelBase &AModel, TAssignOp AAssignOp) override;
     [[nodiscard]] json ToJson() const override;
     void Clear() override;
+    void Renew() override;
+    // Exchanges the quote's values, charges and error mark with AOther's (the same order read
+    // anew); the replies awaited stay with each record.
+    void SwapContent(TPreDeliveryPossible &AOther);
 
     // Reads the quote of AOrderId. Not possible: the quote keeps its values, IsError is set and
     // AOnError gets the reply text (with its "reason").
@@ -76,6 +83,7 @@ public:
 protected:
     [[nodiscard]] TJsonChild JsonChild(std::string_view AKey) override;
     bool FinishJsonRead(TJsonReadOutcome &AOutcome) override;
+    void EndChildren() override { FExtraCharges.RetireAll(); }
 
 private:
     TDeliveryExtraCharges FExtraCharges;

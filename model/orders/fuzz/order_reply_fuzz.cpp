@@ -1,7 +1,8 @@
 // The order records reading a server reply: a board of orders (from the text as a stream, and from
 // the parsed reply), one order read whole and merged, a delivery and the order's quote, then the
 // rules and texts the board asks of what was read. The text reads go through both parsers, which
-// must leave the same records or refuse the same way.
+// must leave the same records or refuse the same way; a board read into a list that holds orders
+// already (kept and reused records) must leave what a read into an empty list leaves.
 
 #include "../tests/support/OrderSnapshots.h"
 #include "UFendixModel.JsonText.h"
@@ -48,15 +49,18 @@ void ExpectSame(const std::string &AFirst, const std::string &ASecond, const cha
     std::abort();
 }
 
-// The board's own road: the text read as a stream, any bytes, by both parsers.
+// The board's own road: the text read as a stream, any bytes, by both parsers (and simdjson
+// element by element, the road of a large board).
 void ReadBoards(std::string_view AText)
 {
-    std::string outcomes[2];
-    std::string snapshots[2];
-    for (int i = 0; i < 2; ++i) {
+    constexpr TJsonTextParser parsers[] = {TJsonTextParser::Simdjson, TJsonTextParser::Nlohmann,
+                                           TJsonTextParser::SimdjsonByElement};
+    std::string outcomes[3];
+    std::string snapshots[3];
+    for (int i = 0; i < 3; ++i) {
         TOrderList board;
         outcomes[i] = orders_test::ReadOutcome(
-            [&] { ReadListJsonText(*board.JsonTarget(), AText, kParsers[i]); });
+            [&] { ReadListJsonText(*board.JsonTarget(), AText, parsers[i]); });
         std::string snapshot;
         snapshots[i] = orders_test::ReadOutcome([&] {
             for (TOrder *order : board)
@@ -65,8 +69,41 @@ void ReadBoards(std::string_view AText)
         });
         snapshots[i] += " " + snapshot;
     }
-    ExpectSame(outcomes[0], outcomes[1], "the board's outcome");
-    ExpectSame(snapshots[0], snapshots[1], "the board's orders");
+    for (int i = 1; i < 3; ++i) {
+        ExpectSame(outcomes[0], outcomes[i], "the board's outcome");
+        ExpectSame(snapshots[0], snapshots[i], "the board's orders");
+    }
+}
+
+// A board the list holds before the text is read again into it: orders the texts of the corpus
+// bring too (5001, 5004), with children, and one the text never brings.
+constexpr std::string_view kHeldBoard =
+    R"([{"orderId":5001,"status":"CREATED","totalPayPrice":21000,"updatedAt":1717210800000,)"
+    R"("deliveries":[{"deliveryId":1,"status":"ALLOCATED","createdAt":1717210800000,)"
+    R"("deliveryStatuses":[{"deliveryStatusId":1,"status":"ALLOCATED"}]}],)"
+    R"("orderProducts":[{"orderProductId":1,"name":"x","orderProductOptions":[{"name":"y"}]}],)"
+    R"("preDeliveryPossible":{"isPossible":true,"extraCharges":[{"type":"RAIN","charge":500}]}},)"
+    R"({"orderId":5004,"status":"ACCEPTED","payments":[{"paymentId":1,"charge":3000}]},)"
+    R"({"orderId":77,"isCidOrder":"true","cidRoadAddress":"r"}])";
+
+// The board read into a list that holds kHeldBoard, twice (the second read reuses the records
+// the first one replaced), against the read into an empty list.
+void ReadBoardsAgain(std::string_view AText)
+{
+    TOrderList fresh;
+    const std::string freshOutcome =
+        orders_test::ReadOutcome([&] { ReadListJsonText(*fresh.JsonTarget(), AText); });
+    const std::string freshBoard = orders_test::BoardSnapshot(fresh);
+    TOrderList held;
+    held.FromJsonText(kHeldBoard);
+    for (int round = 0; round < 2; ++round) {
+        const std::string before = orders_test::BoardSnapshot(held);
+        const std::string outcome =
+            orders_test::ReadOutcome([&] { ReadListJsonText(*held.JsonTarget(), AText); });
+        ExpectSame(freshOutcome, outcome, "a board read again's outcome");
+        ExpectSame(outcome == "read" ? freshBoard : before, orders_test::BoardSnapshot(held),
+                   "a board read again");
+    }
 }
 
 // One order read whole, then merged, by both parsers.
@@ -105,6 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize)
     (void)quiet;
     const std::string_view text(reinterpret_cast<const char *>(AData), ASize);
     ReadBoards(text);
+    ReadBoardsAgain(text);
     ReadOrders(text);
     const json reply = ParseBoundedJson(text);
     if (reply.is_discarded())

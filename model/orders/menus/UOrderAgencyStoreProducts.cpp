@@ -60,7 +60,7 @@ TModelClass TOrderAgencyMenuEntry::MakeClass(const QString &ANamespace)
         ANamespace,
         {
             {kName, "name", TFieldType::ftString, TFieldFlag::fdIdentity | TFieldFlag::fdNotNull},
-            {kPrice, "price", TFieldType::ftInteger, TFieldFlag::fdNotNull},
+            {kPrice, "price", TFieldType::ftInteger, TFieldFlag::fdNotNull | TFieldFlag::fdInt64},
             {kStatus, "status", TFieldType::ftString, TFieldFlag::fdNotNull},
         });
 }

@@ -15,7 +15,7 @@ public:
     enum : int { kName, kPrice, kStatus, kFieldCount };
 
     [[nodiscard]] QString GetName() const { return GetString(kName); }
-    [[nodiscard]] int GetPrice() const { return GetInt(kPrice); }
+    [[nodiscard]] std::int64_t GetPrice() const { return GetInt64(kPrice); }
     // A text outside the four wire strings (case counts) reads as oaspsSame.
     [[nodiscard]] TOrderAgencyStoreProductStatus GetStatus() const;
 

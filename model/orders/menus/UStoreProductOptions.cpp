@@ -19,7 +19,7 @@ const TModelClass &TStoreProductOption::ModelClass()
              TFieldFlag::fdIdentity | TFieldFlag::fdNotNull},
             {kStoreId, "storeId", TFieldType::ftInteger, TFieldFlag::fdNotNull},
             {kName, "name", TFieldType::ftString, TFieldFlag::fdNotNull},
-            {kPrice, "price", TFieldType::ftInteger, TFieldFlag::fdNotNull},
+            {kPrice, "price", TFieldType::ftInteger, TFieldFlag::fdNotNull | TFieldFlag::fdInt64},
             {kCreatedAt, "createdAt", TFieldType::ftDateTime,
              TFieldFlag::fdNotNull | TFieldFlag::fdJsonIgnore},
             {kUpdatedAt, "updatedAt", TFieldType::ftDateTime, TFieldFlag::fdJsonIgnore},
@@ -66,7 +66,7 @@ void TStoreProductOption::UpdateStoreProductOptionAsync(int AStoreId,
         SetJsonPathValue(op.Variables, QStringLiteral("where.storeProductOptionId"),
                          GetStoreProductOptionId());
     SetJsonPathValue(op.Variables, QStringLiteral("input.name"), GetName());
-    SetJsonPathValue(op.Variables, QStringLiteral("input.price"), GetPrice());
+    SetPath(op.Variables, "input.price", GetPrice());
     RunGqlOperationAsync(this, op, TGqlReadResult(RecordReader(*this, FReplies)),
                          std::move(AOnCompleted), std::move(AOnError));
 }

@@ -30,8 +30,8 @@ public:
     void SetStoreId(int AValue) { SetInt(kStoreId, AValue); }
     [[nodiscard]] QString GetName() const { return GetString(kName); }
     void SetName(const QString &AValue) { SetString(kName, AValue); }
-    [[nodiscard]] int GetPrice() const { return GetInt(kPrice); }
-    void SetPrice(int AValue) { SetInt(kPrice, AValue); }
+    [[nodiscard]] std::int64_t GetPrice() const { return GetInt64(kPrice); }
+    void SetPrice(std::int64_t AValue) { SetInt64(kPrice, AValue); }
     [[nodiscard]] TDateTime GetCreatedAt() const { return GetDateTime(kCreatedAt); }
     void SetCreatedAt(TDateTime AValue) { SetDateTime(kCreatedAt, AValue); }
     [[nodiscard]] TDateTime GetUpdatedAt() const { return GetDateTime(kUpdatedAt); }

@@ -38,7 +38,7 @@ const TModelClass &TStoreProduct::ModelClass()
             {kStoreId, "storeId", TFieldType::ftInteger, TFieldFlag::fdNotNull},
             {kCategoryId, "categoryId", TFieldType::ftInteger, TFieldFlag::fdNotNull},
             {kName, "name", TFieldType::ftString, TFieldFlag::fdNotNull},
-            {kPrice, "price", TFieldType::ftInteger, TFieldFlag::fdNotNull},
+            {kPrice, "price", TFieldType::ftInteger, TFieldFlag::fdNotNull | TFieldFlag::fdInt64},
             {kType, "type", TFieldType::ftString, TFieldFlag::fdNotNull},
             {kCreatedAt, "createdAt", TFieldType::ftDateTime,
              TFieldFlag::fdNotNull | TFieldFlag::fdJsonIgnore},
@@ -125,7 +125,7 @@ void TStoreProduct::WriteSaveInput(json &AVariables) const
 {
     SetJsonPathValue(AVariables, QStringLiteral("input.categoryId"), GetCategoryId());
     SetJsonPathValue(AVariables, QStringLiteral("input.name"), GetName());
-    SetJsonPathValue(AVariables, QStringLiteral("input.price"), GetPrice());
+    SetPath(AVariables, "input.price", GetPrice());
     SetJsonPathValue(AVariables, QStringLiteral("input.type"), EnumToWire(GetProductType()));
     if (FGroupId > 0)
         SetJsonPathValue(AVariables, QStringLiteral("input.storeProductGroupId"), FGroupId);

@@ -40,8 +40,8 @@ public:
     void SetCategoryId(int AValue) { SetInt(kCategoryId, AValue); }
     [[nodiscard]] QString GetName() const { return GetString(kName); }
     void SetName(const QString &AValue) { SetString(kName, AValue); }
-    [[nodiscard]] int GetPrice() const { return GetInt(kPrice); }
-    void SetPrice(int AValue) { SetInt(kPrice, AValue); }
+    [[nodiscard]] std::int64_t GetPrice() const { return GetInt64(kPrice); }
+    void SetPrice(std::int64_t AValue) { SetInt64(kPrice, AValue); }
     [[nodiscard]] TStoreProductType GetProductType() const;
     void SetProductType(TStoreProductType AValue) { SetEnum(kType, AValue); }
     [[nodiscard]] TDateTime GetCreatedAt() const { return GetDateTime(kCreatedAt); }

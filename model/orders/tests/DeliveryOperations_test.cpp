@@ -335,4 +335,42 @@ TEST_F(DeliveryOperationsTest, TheOrdersQuoteMarksAndClearsItsError)
         "Exception occurred at UPreDeliveryPossible.ReadPreDeliveryPossibleAsync : ")));
 }
 
+// A quote answered after the answer of a later quote request changes neither the values nor the
+// error mark: an old success must not clear the mark of a newer refusal, nor an old refusal mark
+// a newer success.
+TEST_F(DeliveryOperationsTest, AStaleQuoteLeavesTheErrorMarkAlone)
+{
+    struct TCase
+    {
+        const char *Name;
+        double SlowOrderId; // answered last
+        double QuickOrderId;
+        bool IsError; // as the quick answer leaves it
+    };
+    const TCase cases[] = {
+        {"AnOldSuccessAfterARefusal", 5001, 5008, true},
+        {"AnOldRefusalAfterASuccess", 5008, 5001, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPreDeliveryPossible quote;
+        DelayNext("preDeliveryPossible", 300);
+        TProbe slow;
+        quote.ReadPreDeliveryPossibleAsync(kStoreId, c.SlowOrderId, slow.OnCompleted(),
+                                           slow.OnError());
+        ASSERT_TRUE(ProcessEventsUntil(
+            [&] { return VariablesTexts("preDeliveryPossible").size() % 2 == 1; }));
+        TProbe quick;
+        quote.ReadPreDeliveryPossibleAsync(kStoreId, c.QuickOrderId, quick.OnCompleted(),
+                                           quick.OnError());
+        ASSERT_TRUE(quick.Wait());
+        EXPECT_EQ(quote.IsError(), c.IsError);
+        const QString agency = quote.GetDeliveryAgencyId();
+        ASSERT_TRUE(slow.Wait());
+        EXPECT_EQ(slow.Calls(), 1);
+        EXPECT_EQ(quote.IsError(), c.IsError);
+        EXPECT_EQ(quote.GetDeliveryAgencyId(), agency);
+    }
+}
+
 } // namespace

@@ -9,7 +9,8 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-TOrderProductOption *AddOption(TOrderProduct &ALine, int AStoreOptionId, int APrice, int AQuantity)
+TOrderProductOption *AddOption(TOrderProduct &ALine, int AStoreOptionId, std::int64_t APrice,
+                               int AQuantity)
 {
     auto *option = new TOrderProductOption();
     option->SetStoreProductOptionId(AStoreOptionId);
@@ -38,15 +39,16 @@ TEST(OrderProduct, TheTotalFollowsPriceQuantityAndOptions)
     EXPECT_TRUE(line.Edited());
 }
 
-TEST(OrderProduct, ATotalBeyondTheIntegerRangeStopsAtTheBoundInsteadOfWrapping)
+TEST(OrderProduct, TotalsBeyond32BitsAreKeptWhole)
 {
     TScopedCapturingLogger logs;
     TOrderProduct line;
     line.SetUnitPrice(std::numeric_limits<int>::max());
     line.SetQuantity(3);
-    EXPECT_EQ(logs.Logger().Count(QStringLiteral("ORDER_PRICE_OUT_OF_RANGE")), 1);
+    EXPECT_EQ(logs.Logger().Count(QStringLiteral("ORDER_PRICE_OUT_OF_RANGE")), 0);
     EXPECT_EQ(line.CalculateTotalPrice(), 3LL * std::numeric_limits<int>::max());
-    EXPECT_EQ(line.GetTotalPrice(), std::numeric_limits<int>::max());
+    EXPECT_EQ(line.GetTotalPrice(), 3LL * std::numeric_limits<int>::max());
+    EXPECT_EQ(line.ToJson()["totalPrice"], 3LL * std::numeric_limits<int>::max());
     TOrderProductList list;
     for (int i = 0; i < 3; ++i) {
         auto *copy = new TOrderProduct();
@@ -54,6 +56,18 @@ TEST(OrderProduct, ATotalBeyondTheIntegerRangeStopsAtTheBoundInsteadOfWrapping)
         list.AddItem(copy);
     }
     EXPECT_EQ(list.TotalPrice(), 3LL * std::numeric_limits<int>::max());
+}
+
+TEST(OrderProduct, ATotalBeyondTheIntegerRangeStopsAtTheBoundInsteadOfWrapping)
+{
+    TScopedCapturingLogger logs;
+    TOrderProduct line;
+    line.SetUnitPrice(std::numeric_limits<std::int64_t>::max() / 2);
+    line.SetQuantity(3);
+    EXPECT_EQ(logs.Logger().Count(QStringLiteral("ORDER_PRICE_OUT_OF_RANGE")), 1);
+    EXPECT_EQ(line.GetTotalPrice(), std::numeric_limits<std::int64_t>::max());
+    AddOption(line, 21, std::numeric_limits<std::int64_t>::min(), 2);
+    EXPECT_EQ(line.GetTotalPrice(), std::numeric_limits<std::int64_t>::min());
 }
 
 TEST(OrderProduct, ReadingDoesNotRecomputeAndWritingLeavesOutTheIds)

@@ -1,9 +1,14 @@
 #include "UOrderLists.h"
 #include "URejectReasons.h"
 #include "USystemTimes.h"
+#include "support/OrderSnapshots.h"
 #include "support/OrdersTestSupport.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -90,6 +95,33 @@ TEST_F(OrderListsTest, ReferencesToFreedOrdersDisappear)
     EXPECT_EQ(group.Count(), 0);
     EXPECT_EQ(group.GetOrder(1), nullptr);
     EXPECT_THROW((void)group.GetItem(0), EArgumentOutOfRangeException);
+}
+
+// The board walks its groups by index. The walk over a large group must not look at every
+// reference again at each step: with 20,000 orders that is 800 million looks, seconds under the
+// sanitizers, where a linear walk takes a millisecond. The bound is generous on purpose.
+TEST_F(OrderListsTest, AnIndexedWalkOverAGroupStaysLinear)
+{
+    constexpr int kOrders = 20000;
+    std::vector<std::unique_ptr<TOrder>> orders;
+    orders.reserve(kOrders);
+    TOrderReferList group;
+    for (int i = 0; i < kOrders; ++i) {
+        orders.push_back(std::make_unique<TOrder>());
+        orders.back()->SetOrderId(i + 1);
+        group.Add(orders.back().get());
+    }
+    QElapsedTimer timer;
+    timer.start();
+    double sum = 0;
+    for (int i = 0; i < group.Count(); ++i)
+        sum += group.GetItem(i)->GetOrderId();
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_EQ(sum, 0.5 * kOrders * (kOrders + 1));
+    // A freed order still leaves at once.
+    orders[7].reset();
+    EXPECT_EQ(group.Count(), kOrders - 1);
+    EXPECT_EQ(group.GetItem(7)->GetOrderId(), 9);
 }
 
 TEST_F(OrderListsTest, LookUpsTakeTheFirstOfAnId)
@@ -265,6 +297,106 @@ TEST_F(OrderListReadsTest, AReadThatFailsHalfWayKeepsTheBoard)
     ASSERT_TRUE(page.Wait());
     EXPECT_EQ(page.FirstCode(), QStringLiteral("CLIENT_EXCEPTION"));
     EXPECT_EQ(list.Count(), count);
+}
+
+// The board reads its orders again and again: an order that stays on the board stays the same
+// object (references, tokens and awaited replies keep working) and shows what the new read
+// brought, as a record read afresh would; an order that left ends; a new one is added.
+TEST_F(OrderListReadsTest, ABoardReadKeepsTheOrdersThatStay)
+{
+    TOrderList board;
+    ASSERT_EQ(ReadBoard(board).Completions, 1);
+    TOrder *staying = board.GetOrder(5004);
+    TOrder *leaving = board.GetOrder(5003);
+    ASSERT_NE(staying, nullptr);
+    ASSERT_NE(leaving, nullptr);
+    const TLifetimeToken stays = staying->LifetimeToken();
+    const TLifetimeToken leaves = leaving->LifetimeToken();
+    const TLifetimeToken oldDelivery = staying->Deliveries()[0]->LifetimeToken();
+    const TDelivery *currentCopy = &staying->CurrentDelivery();
+    const double deliveryId = currentCopy->GetDeliveryId();
+    TOrderReferList group;
+    group.Add(staying);
+    group.Add(leaving);
+    staying->SetIsProcessing(true);
+    staying->SetCacheFileName(QStringLiteral("Order_1.json"));
+    staying->SetOrdererName(QStringLiteral("edited here"));
+
+    // The server's board changes: 5003 is finished, 5004's rider arrives, a new order comes.
+    json orders = Server->Control("orders");
+    json reply = json::array();
+    for (json order : orders) {
+        const double id = order["orderId"].get<double>();
+        if (id == 5003 || order["status"] == "FINISHED" || order["status"] == "CANCELED"
+            || order["status"] == "REJECTED" || order["status"] == "FAILED")
+            continue;
+        if (id == 5004) {
+            order["deliveries"][0]["status"] = "ARRIVED";
+            order["updatedAt"] = order["updatedAt"].get<std::int64_t>() + 1000;
+        }
+        reply.push_back(order);
+    }
+    json added = orders[0];
+    added["orderId"] = 5999;
+    reply.push_back(added);
+    AnswerNext("orders", reply);
+    ASSERT_EQ(ReadBoard(board).Completions, 1);
+
+    EXPECT_EQ(board.Count(), static_cast<int>(reply.size()));
+    EXPECT_EQ(board.GetOrder(5004), staying);
+    EXPECT_TRUE(stays.IsAlive());
+    EXPECT_FALSE(leaves.IsAlive());
+    EXPECT_EQ(board.GetOrder(5003), nullptr);
+    ASSERT_NE(board.GetOrder(5999), nullptr);
+    EXPECT_EQ(Ids(group), (std::vector<double>{5004}));
+    // What the read brought, as on a record read afresh.
+    json row;
+    for (const json &order : reply) {
+        if (order["orderId"] == 5004)
+            row = order;
+    }
+    TOrder fresh;
+    ASSERT_TRUE(fresh.FromJson(row));
+    EXPECT_EQ(OrderSnapshot(*staying), OrderSnapshot(fresh));
+    EXPECT_FALSE(staying->IsProcessing());
+    EXPECT_TRUE(staying->CacheFileName().isEmpty());
+    EXPECT_FALSE(staying->Edited());
+    ASSERT_EQ(staying->Deliveries().Count(), 1);
+    EXPECT_EQ(staying->Deliveries()[0]->GetStatus(), TDeliveriesStatus::dsArrived);
+    EXPECT_FALSE(oldDelivery.IsAlive()); // the deliveries the order had were replaced
+    // The current delivery is the same object, refreshed.
+    EXPECT_EQ(&staying->CurrentDelivery(), currentCopy);
+    EXPECT_EQ(currentCopy->GetDeliveryId(), deliveryId);
+    EXPECT_EQ(currentCopy->GetStatus(), TDeliveriesStatus::dsArrived);
+}
+
+// A board read answered after a later change of an order (an accept answered first) does not
+// take the order back: the order keeps the state the server stamped later.
+TEST_F(OrderListReadsTest, ABoardReadOfAnEarlierStateLeavesALaterOne)
+{
+    TOrderList board;
+    ASSERT_EQ(ReadBoard(board).Completions, 1);
+    const json before = Server->Control("orders");
+    TOrder *order = board.GetOrder(5001);
+    ASSERT_NE(order, nullptr);
+    TProbe accept;
+    order->AcceptOrderAsync(kStoreId, 5001, At(2030, 1, 1, 12, 40), accept.OnCompleted(),
+                            accept.OnError());
+    ASSERT_TRUE(accept.Wait());
+    ASSERT_EQ(order->GetStatus(), TOrdersStatus::osAccepted);
+
+    // The board's reply was made before the accept.
+    json reply = json::array();
+    for (const json &row : before) {
+        if (row["status"] == "CREATED" || row["status"] == "ACCEPTED"
+            || row["status"] == "PREPARED")
+            reply.push_back(row);
+    }
+    AnswerNext("orders", reply);
+    EXPECT_EQ(ReadBoard(board).Completions, 1);
+    EXPECT_EQ(board.GetOrder(5001), order);
+    EXPECT_EQ(order->GetStatus(), TOrdersStatus::osAccepted);
+    EXPECT_EQ(board.GetOrder(5002)->GetStatus(), TOrdersStatus::osCreated);
 }
 
 TEST_F(OrderListReadsTest, OrdersWithRiderMessagesAndStatusCounts)

@@ -260,6 +260,46 @@ TOrderRead ReadOrderText(const std::string &AText, bool AMerge, TJsonTextParser 
     return read;
 }
 
+// Boards of odd shapes (strings holding brackets, commas, quotes and backslashes; spaces; missing
+// or extra commas and brackets): every parser reads them alike, element by element or whole.
+TEST(OrderTextArrays, EveryParserReadsTheSameBoard)
+{
+    UseOrderChannels();
+    TScopedLocalClock clock(At(2024, 6, 1, 12, 0));
+    const std::string a = R"({"orderId":1,"ordererName":"a,]}[{\"\\","status":"CREATED"})";
+    const std::string b =
+        R"({"orderId":2,"storeOrderMemo":"\\\\","orderStatuses":[{"status":"x"}]})";
+    const std::string texts[] = {"[]",
+                                 " \t[ \r\n] \n",
+                                 "[" + a + "]",
+                                 "[\n" + a + "\n,\n" + b + "\n]",
+                                 "[" + a + "," + b + ",]",
+                                 "[," + a + "]",
+                                 "[" + a + "]]",
+                                 "[[" + a + "]]",
+                                 "[" + a + " " + b + "]",
+                                 "[" + a,
+                                 "[" + a + ",5]",
+                                 "[" + a + ",null]",
+                                 "[\"x\\\"]\"]",
+                                 "\xEF\xBB\xBF[" + a + "]",
+                                 "[" + a + "]x",
+                                 "[{\"orderId\":3,\"x\":[1,{\"y\":\"]\"}]}]",
+                                 "[{]",
+                                 "[{\"orderId\":4}}]",
+                                 "[" + a + ",{\"orderId\":18446744073709551616}]"};
+    for (const std::string &text : texts) {
+        SCOPED_TRACE(text);
+        const TBoardRead fast = ReadBoardText(text, TJsonTextParser::Simdjson);
+        const TBoardRead streamed = ReadBoardText(text, TJsonTextParser::Nlohmann);
+        const TBoardRead byElement = ReadBoardText(text, TJsonTextParser::SimdjsonByElement);
+        EXPECT_EQ(fast.Outcome, streamed.Outcome);
+        EXPECT_EQ(fast.Outcome, byElement.Outcome);
+        EXPECT_EQ(fast.Snapshot, streamed.Snapshot);
+        EXPECT_EQ(fast.Snapshot, byElement.Snapshot);
+    }
+}
+
 class OrderTextParsers : public ::testing::TestWithParam<TParserCase>
 {
 protected:
@@ -275,8 +315,11 @@ TEST_P(OrderTextParsers, BothParsersLeaveTheSameRecords)
 
     const TBoardRead fast = ReadBoardText(boardText, TJsonTextParser::Simdjson);
     const TBoardRead streamed = ReadBoardText(boardText, TJsonTextParser::Nlohmann);
+    const TBoardRead byElement = ReadBoardText(boardText, TJsonTextParser::SimdjsonByElement);
     EXPECT_EQ(fast.Outcome, streamed.Outcome);
     EXPECT_EQ(fast.Snapshot, streamed.Snapshot);
+    EXPECT_EQ(fast.Outcome, byElement.Outcome);
+    EXPECT_EQ(fast.Snapshot, byElement.Snapshot);
     switch (tc.Board) {
     case TBoardEnd::Read:
         EXPECT_EQ(fast.Outcome, "read");
@@ -322,18 +365,35 @@ INSTANTIATE_TEST_SUITE_P(
                     TBoardEnd::Refused, false},
         TParserCase{
             "IntegersUpTo64Bits",
-            R"({"orderId":9223372036854775807,"actualPayPrice":18446744073709551615,"totalPayPrice":-9223372036854775808,"storeId":99999999999,"deliveries":[{"deliveryId":18446744073709551615,"delayTime":2147483647}]})",
-            TBoardEnd::Read, true, R"("delayTime":2147483647)"},
+            R"({"orderId":9223372036854775807,"actualPayPrice":9223372036854775807,"totalPayPrice":-9223372036854775808,"storeId":2147483647,"deliveries":[{"deliveryId":18446744073709551615,"delayTime":2147483647,"totalPayPrice":18000000000}]})",
+            TBoardEnd::Read, true, R"("actualPayPrice":9223372036854775807,)"},
         TParserCase{
-            "IntegersBeyond64Bits",
-            R"({"orderId":5,"actualPayPrice":18446744073709551616,"prepaidPrice":-9223372036854775809,"createdAt":123456789012345678901234567890})",
-            TBoardEnd::Read, true, R"("orderId":5,)"},
+            "BeyondTheFieldsBits",
+            R"({"orderId":5,"storeId":99999999999,"deliveries":[{"deliveryId":1,"delayTime":2147483648}]})",
+            TBoardEnd::ElementFailed, false},
         TParserCase{
-            "NegativeAndFractional",
-            R"({"orderId":-5,"actualPayPrice":-23000,"prepaidPrice":12.5,"paymentCardPrice":-0,"taxFreePayPrice":-0.0,"totalPayPrice":1.5e3,"createdAt":1717210800000.0,"updatedAt":-1,"pickupLocation":{"latitude":37.4980950000001,"longitude":-127.5e-3}})",
+            "AnAmountBeyond64Bits",
+            R"({"orderId":5,"actualPayPrice":18446744073709551615,"createdAt":123456789012345678901234567890})",
+            TBoardEnd::ElementFailed, false},
+        TParserCase{"ANegativeAmountBeyond64Bits",
+                    R"({"orderId":5,"prepaidPrice":-9223372036854775809})",
+                    TBoardEnd::ElementFailed, false},
+        TParserCase{"AFractionalAmount", R"({"orderId":5,"prepaidPrice":12.5})",
+                    TBoardEnd::ElementFailed, false},
+        TParserCase{"AnAmountAsNumberText",
+                    R"({"orderId":5,"prepaidPrice":"5000000000","taxFreePayPrice":" 12 "})",
+                    TBoardEnd::Read, true, R"("prepaidPrice":5000000000,)"},
+        TParserCase{"AnAmountAsTextBeyond64Bits",
+                    R"({"orderId":5,"prepaidPrice":"99999999999999999999"})",
+                    TBoardEnd::ElementFailed, false},
+        TParserCase{
+            "NegativeAndWhole",
+            R"({"orderId":-5,"actualPayPrice":-23000,"paymentCardPrice":-0,"taxFreePayPrice":-0.0,"totalPayPrice":1.5e3,"createdAt":1717210800000.0,"updatedAt":-1,"pickupLocation":{"latitude":37.4980950000001,"longitude":-127.5e-3}})",
             TBoardEnd::Read, true, R"("longitude":"-0.1275")"},
-        TParserCase{"TinyNumbers", R"({"orderId":1e-400,"prepaidPrice":4.9e-324})", TBoardEnd::Read,
+        TParserCase{"TinyNumbers", R"({"orderId":1e-400,"prepaidPrice":0e-324})", TBoardEnd::Read,
                     true, R"("orderId":0,)"},
+        TParserCase{"ATinyFractionalAmount", R"({"orderId":1,"prepaidPrice":4.9e-324})",
+                    TBoardEnd::ElementFailed, false},
         TParserCase{"ANumberBeyondDouble", R"({"orderId":1,"actualPayPrice":1e400})",
                     TBoardEnd::Refused, false},
         TParserCase{

@@ -2,6 +2,7 @@
 // variables the stand-in received, the refusal entry, the logs, the sign-in gate, the
 // client-exception road, freed records and stale replies.
 
+#include "UOrderLists.h"
 #include "UOrders.h"
 #include "UUsers.h"
 #include "support/OrdersTestSupport.h"
@@ -10,7 +11,9 @@
 
 #include <ostream>
 
+#include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -303,6 +306,175 @@ TEST_F(ReplyRulesTest, AStaleReplyNeverOverwritesANewerOne)
     ASSERT_TRUE(first.Wait());
     EXPECT_EQ(first.Completions, 1); // the operation succeeded; its old data is dropped
     EXPECT_EQ(order.GetOrdererName(), QStringLiteral("김민수"));
+}
+
+// An accept whose answer comes after the answer of a read sent later: the accept describes the
+// later state (the server stamped it later), so the record takes it before the accept's
+// completion runs, which sees the order accepted.
+TEST_F(ReplyRulesTest, AnAcceptOvertakenByAReadIsStillApplied)
+{
+    auto order = ReadOrder(5001);
+    ASSERT_EQ(order->GetStatus(), TOrdersStatus::osCreated);
+    DelayNext("acceptOrder", 300);
+    TOrdersStatus statusAtCompletion = TOrdersStatus::osNone;
+    int acceptErrors = 0;
+    order->AcceptOrderAsync(
+        kStoreId, 5001, At(2030, 1, 1, 12, 40),
+        [&](TObject *) { statusAtCompletion = order->GetStatus(); },
+        [&](TObject *, int, const TGqlErrors &, const QString &) { ++acceptErrors; });
+    // The stand-in holds the accept before it changes the order; the read leaves after it and is
+    // answered first, with the order still created.
+    ASSERT_TRUE(ProcessEventsUntil([this] { return VariablesTexts("acceptOrder").size() == 1; }));
+    TProbe read;
+    order->ReadOrderAsync(kStoreId, 5001, false, read.OnCompleted(), read.OnError());
+    ASSERT_TRUE(read.Wait());
+    EXPECT_EQ(order->GetStatus(), TOrdersStatus::osCreated);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return statusAtCompletion != TOrdersStatus::osNone; }));
+    EXPECT_EQ(acceptErrors, 0);
+    EXPECT_EQ(statusAtCompletion, TOrdersStatus::osAccepted);
+    EXPECT_EQ(order->GetStatus(), TOrdersStatus::osAccepted);
+    EXPECT_TRUE(order->IsCanRequestDelivery());
+}
+
+// The same when the later read is the board's: the board keeps the order (the same object),
+// and the accept's answer still reaches it.
+TEST_F(ReplyRulesTest, AnAcceptOvertakenByABoardReadIsStillApplied)
+{
+    TOrderList board;
+    ASSERT_EQ(ReadBoard(board).Completions, 1);
+    TOrder *order = board.GetOrder(5001);
+    ASSERT_NE(order, nullptr);
+    DelayNext("acceptOrder", 300);
+    TOrdersStatus statusAtCompletion = TOrdersStatus::osNone;
+    order->AcceptOrderAsync(
+        kStoreId, 5001, At(2030, 1, 1, 12, 40),
+        [&](TObject *) { statusAtCompletion = order->GetStatus(); }, nullptr);
+    ASSERT_TRUE(ProcessEventsUntil([this] { return VariablesTexts("acceptOrder").size() == 1; }));
+    ASSERT_EQ(ReadBoard(board).Completions, 1);
+    ASSERT_EQ(board.GetOrder(5001), order);
+    EXPECT_EQ(order->GetStatus(), TOrdersStatus::osCreated);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return statusAtCompletion != TOrdersStatus::osNone; }));
+    EXPECT_EQ(statusAtCompletion, TOrdersStatus::osAccepted);
+    EXPECT_EQ(board.GetOrder(5001)->GetStatus(), TOrdersStatus::osAccepted);
+}
+
+// A reply stamped earlier than the state the record holds is not read, whenever its request
+// left; the record keeps the later state.
+TEST_F(ReplyRulesTest, AnAnswerDescribingAnEarlierStateIsNotRead)
+{
+    auto order = ReadOrder(5001);
+    TProbe accept;
+    order->AcceptOrderAsync(kStoreId, 5001, At(2030, 1, 1, 12, 40), accept.OnCompleted(),
+                            accept.OnError());
+    ASSERT_TRUE(accept.Wait());
+    ASSERT_EQ(order->GetStatus(), TOrdersStatus::osAccepted);
+    json earlier = ServerOrder(5001);
+    earlier["status"] = "CREATED";
+    earlier["updatedAt"] = earlier["updatedAt"].get<std::int64_t>() - 60000;
+    AnswerNext("order", earlier);
+    TProbe late;
+    order->ReadOrderAsync(kStoreId, 5001, false, late.OnCompleted(), late.OnError());
+    ASSERT_TRUE(late.Wait());
+    EXPECT_EQ(late.Completions, 1);
+    EXPECT_EQ(order->GetStatus(), TOrdersStatus::osAccepted);
+}
+
+// Amounts beyond 32 bits are read whole; a value no field can hold fails the read of its
+// record, with the value named in the log, and leaves no earlier amount behind.
+TEST_F(ReplyRulesTest, AmountsAre64BitsAndAnUnfitValueFailsTheRead)
+{
+    auto order = ReadOrder(5001);
+    json served = ServerOrder(5001);
+    served["totalPayPrice"] = 5000000000LL;
+    served["actualPayPrice"] = 4294967296LL;
+    AnswerNext("order", served);
+    TProbe wide;
+    order->ReadOrderAsync(kStoreId, 5001, false, wide.OnCompleted(), wide.OnError());
+    ASSERT_TRUE(wide.Wait());
+    ASSERT_EQ(wide.Completions, 1);
+    EXPECT_EQ(order->GetTotalPayPrice(), 5000000000LL);
+    EXPECT_EQ(order->GetActualPayPrice(), 4294967296LL);
+    EXPECT_EQ(order->ToJson()["totalPayPrice"], 5000000000LL);
+
+    served["storeId"] = 4294967296LL;
+    AnswerNext("order", served);
+    TProbe unfit;
+    order->ReadOrderAsync(kStoreId, 5001, false, unfit.OnCompleted(), unfit.OnError());
+    ASSERT_TRUE(unfit.Wait());
+    ASSERT_EQ(unfit.Errors, 1);
+    EXPECT_EQ(unfit.FirstCode(), QStringLiteral("CLIENT_EXCEPTION"));
+    EXPECT_EQ(order->GetTotalPayPrice(), 0);
+    EXPECT_EQ(order->GetActualPayPrice(), 0);
+    const auto logs = LogsOf(QStringLiteral("MODEL_GQL_ERROR"));
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_TRUE(logs[0].Message.contains(
+        QStringLiteral("UOrders.TOrder: \"storeId\" cannot hold 4294967296")))
+        << logs[0].Message.toStdString();
+
+    // The board: the read fails whole, logged, and the list keeps what it had.
+    TOrderList board;
+    ASSERT_EQ(ReadBoard(board, {TOrdersStatus::osCreated}).Completions, 1);
+    ASSERT_GT(board.Count(), 0);
+    const int count = board.Count();
+    json rows = json::array({served});
+    rows[0]["storeId"] = kStoreId;
+    rows[0]["prepaidPrice"] = 12.5;
+    AnswerNext("orders", rows);
+    ASSERT_EQ(ReadBoard(board, {TOrdersStatus::osCreated}).Errors, 1);
+    EXPECT_EQ(board.Count(), count);
+    const auto boardLogs = LogsOf(QStringLiteral("MODEL_GQL_ERROR"));
+    ASSERT_EQ(boardLogs.size(), 2u);
+    EXPECT_TRUE(boardLogs[1].Message.contains(
+        QStringLiteral("UOrders.TOrder: \"prepaidPrice\" cannot hold 12.5")))
+        << boardLogs[1].Message.toStdString();
+}
+
+TEST(ReplySequence, OrdersRepliesByTheServersStampThenBySending)
+{
+    struct TStep
+    {
+        int Ticket;           // 0: a state that came another way (AdmitOutside)
+        std::int64_t Version; // 0: no stamp
+        bool Admitted;
+    };
+    struct TCase
+    {
+        const char *Name;
+        std::vector<TStep> Steps;
+    };
+    const std::vector<TCase> cases = {
+        {"InSendingOrder", {{1, 0, true}, {2, 0, true}}},
+        {"AnOlderRequestWithoutStamp", {{2, 0, true}, {1, 0, false}}},
+        {"AnOlderRequestWithALaterStamp", {{2, 100, true}, {1, 200, true}}},
+        {"ANewerRequestWithAnEarlierStamp", {{1, 200, true}, {2, 100, false}}},
+        {"TheSameStampFallsBackToSending", {{2, 100, true}, {1, 100, false}, {3, 100, true}}},
+        {"AStampAfterOnlyUnstampedReplies", {{2, 0, true}, {1, 50, false}, {3, 50, true}}},
+        {"AnUnstampedReplyAfterAStamp", {{1, 100, true}, {2, 0, true}, {3, 90, false}}},
+        {"AListReadOfTheSameStateSupersedesEarlierRequests",
+         {{1, 100, true}, {0, 100, true}, {1, 100, false}}},
+        {"AListReadOfAnEarlierStateIsRefused", {{1, 200, true}, {0, 100, false}}},
+        {"AnAnswerAfterAListReadOfAnEarlierState", {{0, 100, true}, {1, 150, true}}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TReplySequence sequence;
+        for (int i = 0; i < 3; ++i)
+            (void)sequence.Issue();
+        for (const TStep &step : c.Steps) {
+            const bool admitted =
+                step.Ticket == 0
+                    ? sequence.AdmitOutside(step.Version)
+                    : sequence.Admit(static_cast<std::uint64_t>(step.Ticket), step.Version);
+            EXPECT_EQ(admitted, step.Admitted)
+                << "ticket " << step.Ticket << " stamp " << step.Version;
+        }
+    }
+    // Dropped replies stay dropped, whatever their stamp.
+    TReplySequence dropped;
+    const std::uint64_t ticket = dropped.Issue();
+    dropped.DropPending();
+    EXPECT_FALSE(dropped.Admit(ticket, 1000));
+    EXPECT_TRUE(dropped.Superseded(ticket));
 }
 
 TEST_F(ReplyRulesTest, AMissingDefinitionRaisesBeforeAnyRequest)

@@ -82,9 +82,9 @@ TSocketIoHarness::TSocketIoHarness(TTestServer *AServer, bool AIsPlain, int APor
             sender->JoinRoom(ns, RoomId);
     };
     Client->OnSocketIoEvent = [this](TSocketIoClient *, const QString &ns, const QString &name,
-                                     nlohmann::ordered_json data) {
-        const QString text = QString::fromStdString(data.dump());
-        Records.push_back({TSocketRecord::rkEvent, ns, name, text, IsGuiThread(), std::move(data)});
+                                     const TJsonPayload &data) {
+        const QString text = QString::fromStdString(data.Dump());
+        Records.push_back({TSocketRecord::rkEvent, ns, name, text, IsGuiThread(), data.ToJson()});
     };
     Client->OnSocketIoError = [this](TSocketIoClient *, const QString &ns, const QString &text) {
         Records.push_back({TSocketRecord::rkError, ns, {}, text, IsGuiThread(), {}});

@@ -174,6 +174,15 @@ std::vector<TCapturingLogger::TEntry> OrdersServerTest::LogsOf(const QString &AC
     return result;
 }
 
+TProbe OrdersServerTest::ReadBoard(TOrderList &ABoard, std::vector<TOrdersStatus> AStatuses)
+{
+    TProbe probe;
+    ABoard.ReadAsync(kStoreId, AStatuses, At(2020, 1, 1, 0, 0), At(2040, 1, 1, 0, 0), 0, 0,
+                     probe.OnCompleted(), probe.OnError());
+    EXPECT_TRUE(probe.Wait());
+    return probe;
+}
+
 std::unique_ptr<TOrder> OrdersServerTest::ReadOrder(double AOrderId)
 {
     auto order = std::make_unique<TOrder>();

@@ -82,6 +82,11 @@ protected:
     [[nodiscard]] std::vector<TCapturingLogger::TEntry> LogsOf(const QString &ACode) const;
     // Runs the event loop until no request thread is left (bounded).
     static bool WaitForIdle();
+    // The board's read of the store's orders of AStatuses (the open ones when none are given),
+    // created in any year, into ABoard; what its callbacks reported once it ended.
+    TProbe ReadBoard(TOrderList &ABoard, std::vector<TOrdersStatus> AStatuses = {
+                                             TOrdersStatus::osCreated, TOrdersStatus::osAccepted,
+                                             TOrdersStatus::osPrepared});
     // Records holding the stand-in's order AOrderId and delivery ADeliveryId.
     std::unique_ptr<TOrder> ReadOrder(double AOrderId);
     std::unique_ptr<TDelivery> ReadDelivery(double ADeliveryId);

@@ -1,0 +1,230 @@
+#pragma once
+
+// JSON values read in place. A payload is parsed once (the Socket.IO client does it on its I/O
+// thread) into a compact block of nodes and texts; whoever reads it later (the live-event
+// handlers on the GUI thread) looks values up in that block without parsing or copying, and the
+// block is freed in one piece when the last payload that holds it goes.
+//
+// A block holds the values of one or more payloads: the Socket.IO client puts every event of one
+// read into one block, so a burst of events costs a few allocations, not a few per value.
+// Payloads are immutable once handed out: copies may be read on any thread, and the block goes
+// with the last copy, wherever that is.
+//
+// Objects keep their pairs in the order they were sent; a name given twice is found with its last
+// value (as the ordered JSON reader keeps it), while Members() and Dump() give every pair.
+
+#include "UJsonLimits.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QString>
+#include <QVarLengthArray>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class TJsonPayloadBlock;
+
+namespace simdjson::dom {
+class element;
+} // namespace simdjson::dom
+
+class TJsonPayload final
+{
+public:
+    enum class TKind : std::uint8_t {
+        jpkNull,
+        jpkBoolean,
+        jpkInteger,  // a negative whole number (int64)
+        jpkUnsigned, // a whole number from 0 up (uint64)
+        jpkFloat,    // any other number, and whole numbers beyond 64 bits
+        jpkString,
+        jpkArray,
+        jpkObject,
+    };
+
+    // JSON null, in no block.
+    TJsonPayload() = default;
+
+    // Reads AText (UTF-8, one JSON value) into a block of its own. Nothing when the text is no
+    // JSON value or nests deeper than AMaxDepth. Any thread.
+    [[nodiscard]] static std::optional<TJsonPayload> Parse(std::string_view AText,
+                                                           int AMaxDepth = kMaxJsonDepth);
+    // The same value as AValue, in a block of its own (tests, and values the program makes).
+    [[nodiscard]] static TJsonPayload FromJson(const nlohmann::ordered_json &AValue);
+
+    [[nodiscard]] TKind Kind() const;
+    [[nodiscard]] bool IsNull() const { return Kind() == TKind::jpkNull; }
+    [[nodiscard]] bool IsBoolean() const { return Kind() == TKind::jpkBoolean; }
+    [[nodiscard]] bool IsNumber() const;
+    [[nodiscard]] bool IsString() const { return Kind() == TKind::jpkString; }
+    [[nodiscard]] bool IsArray() const { return Kind() == TKind::jpkArray; }
+    [[nodiscard]] bool IsObject() const { return Kind() == TKind::jpkObject; }
+
+    // True only for JSON true.
+    [[nodiscard]] bool GetBoolean() const;
+    // Any number as a double (whole numbers beyond 2^53 rounded); 0 for anything else.
+    [[nodiscard]] double GetDouble() const;
+    // A string's UTF-8 bytes; empty for anything else. Valid while this payload (or a copy that
+    // shares its block) lives.
+    [[nodiscard]] std::string_view GetString() const;
+    // The value's text form: a string as it is, anything else as its compact JSON text (a number
+    // as its decimal text, 12.5 as "12.5", a whole number written 12.0 as "12.0").
+    [[nodiscard]] QString GetText() const;
+    // Compact JSON text, every pair of an object included.
+    [[nodiscard]] std::string Dump() const;
+    // The value as the ordered JSON library holds it (for tests and for writing it out).
+    [[nodiscard]] nlohmann::ordered_json ToJson() const;
+
+    // Elements of an array, pairs of an object; 0 for anything else.
+    [[nodiscard]] int Size() const;
+    // An array's element; nothing when out of range or not an array.
+    [[nodiscard]] std::optional<TJsonPayload> At(int AIndex) const;
+    // An object's value of AName (the last one when the name is given twice); nothing when the
+    // object has no such name, or this is no object. Linear in the object's size.
+    [[nodiscard]] std::optional<TJsonPayload> Find(std::string_view AName) const;
+    // An array's elements, in order; empty for anything else.
+    [[nodiscard]] std::vector<TJsonPayload> Elements() const;
+    // An object's pairs as sent; empty for anything else. The names live as long as the block.
+    [[nodiscard]] std::vector<std::pair<std::string_view, TJsonPayload>> Members() const;
+
+    // Bytes of the block this payload lives in (shared with the other payloads of the block).
+    [[nodiscard]] std::int64_t BlockBytes() const;
+
+private:
+    friend class TJsonPayloadBuilder;
+    TJsonPayload(std::shared_ptr<const TJsonPayloadBlock> ABlock, std::uint32_t AIndex)
+        : FBlock(std::move(ABlock)), FIndex(AIndex)
+    {
+    }
+    void DumpTo(std::string &AOut) const;
+
+    std::shared_ptr<const TJsonPayloadBlock> FBlock;
+    std::uint32_t FIndex = 0;
+};
+
+// One node of a block. Strings and names point into the block's texts; an array or object is
+// followed by its children (an object's as name, value, name, value...), and End is the index
+// after its last descendant, so a reader skips a whole child in one step.
+struct TJsonPayloadNode
+{
+    TJsonPayload::TKind Kind;
+    bool IsTrue;
+    std::uint32_t Size; // a string's bytes, an array's elements, an object's pairs
+    union {
+        std::int64_t Integer;
+        std::uint64_t Unsigned;
+        double Float;
+        struct
+        {
+            std::uint32_t Offset; // into the texts
+            std::uint32_t Head;   // a name's first bytes, so that a look-up compares texts rarely
+        } Text;
+        std::uint32_t End;
+    };
+};
+
+// The nodes and texts of one or more payloads. Written by one builder, then only read.
+class TJsonPayloadBlock final
+{
+public:
+    TJsonPayloadBlock() = default;
+    // Calls the release hook (see SetReleaseHook).
+    ~TJsonPayloadBlock();
+    TJsonPayloadBlock(const TJsonPayloadBlock &) = delete;
+    TJsonPayloadBlock &operator=(const TJsonPayloadBlock &) = delete;
+
+    [[nodiscard]] std::span<const TJsonPayloadNode> Nodes() const
+    {
+        return {FNodes.get(), FNodeCount};
+    }
+    [[nodiscard]] std::string_view Texts() const { return {FTexts.get(), FTextBytes}; }
+    [[nodiscard]] bool IsEmpty() const { return FNodeCount == 0; }
+    // What the block holds in memory.
+    [[nodiscard]] std::int64_t MemoryBytes() const;
+    // Room for ANodes nodes and ATextBytes bytes of texts, so that filling it moves nothing.
+    void Reserve(std::size_t ANodes, std::size_t ATextBytes);
+    // AHook runs once, with ABytes, when the block is freed, on the thread that drops the last
+    // payload of it (flow control counts off the memory a consumer let go of). Set before the
+    // block's payloads are handed to another thread.
+    void SetReleaseHook(std::int64_t ABytes, std::function<void(std::int64_t)> AHook);
+
+private:
+    friend class TJsonPayloadBuilder;
+    // Room for ANodes more nodes and ATextBytes more bytes of texts; what is there moves along.
+    void Grow(std::size_t ANodes, std::size_t ATextBytes);
+
+    std::unique_ptr<TJsonPayloadNode[]> FNodes;
+    std::size_t FNodeCount = 0;
+    std::size_t FNodeCapacity = 0;
+    std::unique_ptr<char[]> FTexts;
+    std::size_t FTextBytes = 0;
+    std::size_t FTextCapacity = 0;
+    std::int64_t FReleaseBytes = 0;
+    std::function<void(std::int64_t)> FReleaseHook;
+};
+
+// Appends values to a block through the event interface of nlohmann's SAX reader, which
+// SendJsonDocumentEvents (UJsonDocuments.h) also speaks. One value at a time: after the events of
+// one complete value, Take() gives its payload. A value whose events fail (too deep, or the
+// reader gave up) is removed again with Abandon(). Not thread-safe; a block is appended to only
+// until its payloads leave the thread.
+class TJsonPayloadBuilder final
+{
+public:
+    using TJson = nlohmann::ordered_json;
+
+    TJsonPayloadBuilder(std::shared_ptr<TJsonPayloadBlock> ABlock, int AMaxDepth);
+
+    bool null();
+    bool boolean(bool AValue);
+    bool number_integer(TJson::number_integer_t AValue);
+    bool number_unsigned(TJson::number_unsigned_t AValue);
+    bool number_float(TJson::number_float_t AValue, const TJson::string_t &);
+    bool string(TJson::string_t &AValue);
+    bool binary(TJson::binary_t &) { return false; }
+    bool start_object(std::size_t AElements);
+    bool key(TJson::string_t &AName);
+    bool end_object();
+    bool start_array(std::size_t AElements);
+    bool end_array();
+    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &)
+    {
+        return false;
+    }
+
+    // AElement and everything in it, straight from simdjson's document (its texts are copied
+    // once, into the block). ATextBytes is the length of the JSON text it was read from, which
+    // bounds its nodes and texts. False when it nests deeper than the limit.
+    bool Add(simdjson::dom::element AElement, std::size_t ATextBytes);
+
+    // True once one whole value has been given.
+    [[nodiscard]] bool IsComplete() const;
+    // The payload of the value just built; the builder starts on the next value.
+    [[nodiscard]] TJsonPayload Take();
+    // Removes what the value begun since the last Take put into the block.
+    void Abandon();
+
+private:
+    bool Put(const TJsonPayloadNode &ANode);
+    bool Walk(simdjson::dom::element AElement);
+    bool Start(TJsonPayload::TKind AKind);
+    bool End();
+    bool AddString(std::string_view AText);
+    bool AddKey(std::string_view AName);
+    [[nodiscard]] bool AddText(std::string_view AText, TJsonPayloadNode &ANode);
+
+    std::shared_ptr<TJsonPayloadBlock> FBlock;
+    int FMaxDepth;
+    QVarLengthArray<std::uint32_t, 32> FOpen; // nodes of the open arrays and objects
+    std::size_t FStartNodes = 0;
+    std::size_t FStartTexts = 0;
+    bool FHasRoot = false;
+};

@@ -1,0 +1,170 @@
+// Payloads read in place: what a reader sees of a parsed text equals what the ordered JSON
+// reader makes of it; look-ups, text forms and numbers follow the handlers' conventions; texts
+// that are no JSON, or nest too deep, give nothing; several payloads share one block, which goes
+// (with its release hook) when the last of them goes.
+
+#include "UJsonPayloads.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using TOrderedJsonValue = nlohmann::ordered_json;
+
+TJsonPayload Read(const std::string &AText)
+{
+    std::optional<TJsonPayload> payload = TJsonPayload::Parse(AText);
+    EXPECT_TRUE(payload.has_value()) << AText;
+    return payload.value_or(TJsonPayload());
+}
+
+} // namespace
+
+TEST(JsonPayloads, ReadsWhatTheOrderedReaderReads)
+{
+    for (const char *text : {
+             R"({"orderId":1234,"storeId":15,"memo":"문 앞에 놓아 주세요","paid":true})",
+             R"({"a":{"b":[1,-2,3.5,{"c":null}],"d":[]},"e":{},"f":"\"quoted\"\n"})",
+             R"([1,[2,[3,[4]]],"x",false,null])",
+             R"("just a string")",
+             "12.0",
+             "-9223372036854775808",
+             "18446744073709551615",
+             "123456789012345678901234567890",
+             R"({"twice":1,"other":2,"twice":3})",
+             "null",
+         }) {
+        SCOPED_TRACE(text);
+        const TOrderedJsonValue expected = TOrderedJsonValue::parse(text);
+        const TJsonPayload payload = Read(text);
+        EXPECT_EQ(payload.ToJson(), expected);
+        // Dump keeps every pair; read back, it is the same value again.
+        EXPECT_EQ(TOrderedJsonValue::parse(payload.Dump()), expected);
+        EXPECT_EQ(TJsonPayload::FromJson(expected).ToJson(), expected);
+    }
+}
+
+TEST(JsonPayloads, LookUpsAndTextForms)
+{
+    const TJsonPayload payload = Read(R"({"orderId":1234,"amount":12.0,"rate":0.5,"name":"배달",)"
+                                      R"("none":null,"flag":true,"ids":[7,8,9],)"
+                                      R"("before":{"price":1000},"twice":"first","twice":"last"})");
+    ASSERT_TRUE(payload.IsObject());
+    EXPECT_EQ(payload.Size(), 10);
+    struct TCase
+    {
+        const char *Name;
+        QString Text;
+        double Number;
+    };
+    for (const TCase &c : {
+             TCase{"orderId", QStringLiteral("1234"), 1234},
+             TCase{"amount", QStringLiteral("12.0"), 12},
+             TCase{"rate", QStringLiteral("0.5"), 0.5},
+             TCase{"name", QStringLiteral("배달"), 0},
+             TCase{"none", QStringLiteral("null"), 0},
+             TCase{"flag", QStringLiteral("true"), 0},
+             TCase{"ids", QStringLiteral("[7,8,9]"), 0},
+             TCase{"before", QStringLiteral("{\"price\":1000}"), 0},
+             TCase{"twice", QStringLiteral("last"), 0},
+         }) {
+        SCOPED_TRACE(c.Name);
+        const std::optional<TJsonPayload> value = payload.Find(c.Name);
+        ASSERT_TRUE(value.has_value());
+        EXPECT_EQ(value->GetText(), c.Text);
+        EXPECT_EQ(value->GetDouble(), c.Number);
+    }
+    EXPECT_FALSE(payload.Find("missing").has_value());
+    EXPECT_FALSE(payload.Find("orderI").has_value());
+    EXPECT_TRUE(payload.Find("none")->IsNull());
+    EXPECT_TRUE(payload.Find("flag")->GetBoolean());
+    EXPECT_EQ(payload.Find("before")->Find("price")->GetDouble(), 1000);
+
+    const TJsonPayload ids = *payload.Find("ids");
+    EXPECT_EQ(ids.Size(), 3);
+    EXPECT_EQ(ids.At(2)->GetDouble(), 9);
+    EXPECT_FALSE(ids.At(3).has_value());
+    EXPECT_FALSE(ids.At(-1).has_value());
+    std::vector<double> read;
+    for (const TJsonPayload &id : ids.Elements())
+        read.push_back(id.GetDouble());
+    EXPECT_EQ(read, (std::vector<double>{7, 8, 9}));
+    // Members give every pair as sent.
+    const auto members = payload.Members();
+    ASSERT_EQ(members.size(), 10u);
+    EXPECT_EQ(members[8].first, "twice");
+    EXPECT_EQ(members[8].second.GetString(), "first");
+
+    // Reading a value of another kind gives the neutral answer, never a failure.
+    const TJsonPayload text = *payload.Find("name");
+    EXPECT_FALSE(text.Find("x").has_value());
+    EXPECT_FALSE(text.At(0).has_value());
+    EXPECT_EQ(text.Size(), 0);
+    EXPECT_FALSE(text.GetBoolean());
+    EXPECT_TRUE(TJsonPayload().IsNull());
+    EXPECT_EQ(TJsonPayload().GetText(), QStringLiteral("null"));
+}
+
+TEST(JsonPayloads, RefusedTexts)
+{
+    auto nested = [](int depth) {
+        return std::string(size_t(depth), '[') + std::string(size_t(depth), ']');
+    };
+    EXPECT_TRUE(TJsonPayload::Parse(nested(kMaxJsonDepth)).has_value());
+    for (const std::string &text : {
+             std::string(),
+             std::string("{not json"),
+             std::string(R"({"a":1} trailing)"),
+             std::string("\"\xC3\x28\""),
+             nested(kMaxJsonDepth + 1),
+             nested(100000),
+             // The slow reader of long integers keeps the same limit.
+             std::string(size_t(kMaxJsonDepth + 1), '[') + "123456789012345678901234567890"
+                 + std::string(size_t(kMaxJsonDepth + 1), ']'),
+         }) {
+        SCOPED_TRACE(text.substr(0, 40));
+        EXPECT_FALSE(TJsonPayload::Parse(text).has_value());
+    }
+}
+
+TEST(JsonPayloads, PayloadsShareABlockThatGoesWithTheLastOfThem)
+{
+    auto block = std::make_shared<TJsonPayloadBlock>();
+    std::vector<TJsonPayload> payloads;
+    for (int i = 0; i < 3; ++i) {
+        TJsonPayloadBuilder builder(block, 8);
+        std::string name = "i";
+        ASSERT_TRUE(builder.start_object(1) && builder.key(name) && builder.number_unsigned(i)
+                    && builder.end_object());
+        ASSERT_TRUE(builder.IsComplete());
+        payloads.push_back(builder.Take());
+    }
+    // A value that fails half-way leaves nothing behind.
+    {
+        TJsonPayloadBuilder builder(block, 1);
+        ASSERT_TRUE(builder.start_array(1));
+        EXPECT_FALSE(builder.start_array(0)) << "deeper than its limit";
+        builder.Abandon();
+    }
+    const size_t nodes = block->Nodes().size();
+    EXPECT_EQ(nodes, 9u);
+    std::int64_t released = -1;
+    block->SetReleaseHook(100, [&](std::int64_t ABytes) { released = ABytes; });
+    block.reset();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(payloads[size_t(i)].Find("i")->GetDouble(), i);
+    TJsonPayload last = payloads.back();
+    payloads.clear();
+    EXPECT_EQ(released, -1) << "one payload still holds the block";
+    // Read and freed on another thread, as the GUI thread does with the I/O thread's payloads.
+    std::thread([held = std::move(last)]() mutable {
+        EXPECT_EQ(held.Find("i")->GetDouble(), 2);
+        held = TJsonPayload();
+    }).join();
+    EXPECT_EQ(released, 100);
+}

@@ -1,0 +1,42 @@
+'use strict';
+// A real Socket.IO server (npm `socket.io`) for the Socket.IO client benchmark: what the program
+// meets in production, where the server emits each event on its own, so each event reaches the
+// client in a TCP segment of its own. Loopback only; prints "LISTENING <port> <count>" and serves
+// until stdin closes.
+//
+// On namespace "/BENCH" the client emits "START" {phase: 4}; the server then emits COUNT events
+// "E" (realistic order events of forty fields, 642 bytes), one per turn of its event loop, as a
+// server relays events as they come. Counts can be scaled down with --scale N.
+
+const http = require('http');
+const { Server } = require('socket.io');
+const { orderEvent } = require('./order_event.js');
+
+const args = process.argv.slice(2);
+const scaleIndex = args.indexOf('--scale');
+const scale = scaleIndex >= 0 ? Number(args[scaleIndex + 1]) || 1 : 1;
+const COUNT = Math.floor(200000 / scale);
+const events = [orderEvent('/BENCH', 0), orderEvent('/BENCH', 1)];
+
+const server = http.createServer((req, res) => { res.writeHead(404); res.end(); });
+const io = new Server(server, {
+    transports: ['websocket'], perMessageDeflate: false, maxHttpBufferSize: 1e8,
+    pingInterval: 25000, pingTimeout: 20000,
+});
+io.of('/BENCH').on('connection', (socket) => {
+    socket.on('START', (data) => {
+        if (!data || data.phase !== 4) return;
+        let i = 0;
+        const step = () => {
+            socket.emit('E', events[i & 1]);
+            i += 1;
+            if (i < COUNT) setImmediate(step);
+        };
+        step();
+    });
+});
+server.listen(0, '127.0.0.1', () => {
+    process.stdout.write(`LISTENING ${server.address().port} ${COUNT}\n`);
+});
+process.stdin.on('end', () => process.exit(0));
+process.stdin.resume();
