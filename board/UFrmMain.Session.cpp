@@ -539,7 +539,7 @@ void TFrmMain::AnnounceMissedOrders()
                               {"createdAt", DateTimeToUnixMs(order->GetCreatedAt())}};
         // Through the live-event queue, as the event itself would have come.
         SocketIoQueueHandler().Enqueue(SocketNamespaces::OrderInfo, CreateEventOf(*order),
-                                       QString::fromStdString(payload.dump()));
+                                       TJsonPayload::FromJson(payload));
         ++announced;
     }
     FOrdersBeforeLoss.clear();

@@ -301,9 +301,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The system's request to end: no question.
         TLeaveCase{"Sigterm",
                    [](TFrmMain &AMain) {
-                       auto signals = std::make_shared<TTerminationSignals>(
+                       auto handlers = std::make_shared<TTerminationSignals>(
                            [&AMain](int) { AMain.CloseWithoutQuestion(); });
-                       ASSERT_TRUE(signals->IsActive());
+                       ASSERT_TRUE(handlers->IsActive());
                        std::raise(SIGTERM);
                        ASSERT_TRUE(ProcessEventsUntil([&] { return AMain.IsTerminating(); }));
                    }},
@@ -355,7 +355,9 @@ TEST_F(SessionTest, ALogoutLeavesTheRoomsAndShowsTheLoginWindow)
 // figures go to standard output.
 TEST_F(SessionTest, TheBoardEqualsTheServersListAfterRepeatedServerRestarts)
 {
-    const int restarts = std::max(1, qEnvironmentVariableIntValue("DALVENOR_SOAK_RESTARTS"));
+    const int restarts = qEnvironmentVariableIsSet("DALVENOR_SOAK_RESTARTS")
+                             ? std::max(1, qEnvironmentVariableIntValue("DALVENOR_SOAK_RESTARTS"))
+                             : 3;
     QTemporaryDir stateFolder;
     TTestServer::TOptions options;
     options.StateFile = stateFolder.filePath(QStringLiteral("standin.json"));
@@ -372,10 +374,6 @@ TEST_F(SessionTest, TheBoardEqualsTheServersListAfterRepeatedServerRestarts)
     TFrmMain main;
     int ended = 0;
     main.EndMessageLoop = [&ended] { ++ended; };
-    main.resize(1366, 900);
-    main.show();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return main.FullReadsDone() >= 1; }));
-    main.Reconnection().SetRandom([](int) { return 0; });
     // Staff would wait; the clock is moved to each due try and each resynchronisation step.
     TWindowWatch drive([&] {
         if (auto *popup = VisibleTopLevel<TFrmReconnectSocket>()) {
@@ -391,6 +389,18 @@ TEST_F(SessionTest, TheBoardEqualsTheServersListAfterRepeatedServerRestarts)
         }
     });
 
+    main.Reconnection().SetRandom([](int) { return 0; });
+    main.resize(1366, 900);
+    main.show();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.FullReadsDone() >= 1; }));
+    const auto roomsJoined = [&] {
+        std::size_t joined = 0;
+        for (const auto &client : server.Control("socketio.clients"))
+            for (const auto &room : client["rooms"])
+                joined += room == std::to_string(kBoardStoreId) ? 1 : 0;
+        return joined == kNamespaces.size();
+    };
+    ASSERT_TRUE(ProcessEventsUntil(roomsJoined)) << DumpLogs();
     std::set<double> made;
     QElapsedTimer elapsed;
     elapsed.start();
@@ -401,7 +411,7 @@ TEST_F(SessionTest, TheBoardEqualsTheServersListAfterRepeatedServerRestarts)
         const int readsBefore = main.FullReadsDone();
         const double live = server.Control("demo.pushOrder")["orderIds"].at(0).get<double>();
         made.insert(live);
-        ASSERT_TRUE(ProcessEventsUntil([&] { return OnBoard(main, live); })) << i;
+        ASSERT_TRUE(ProcessEventsUntil([&] { return OnBoard(main, live); })) << i << DumpLogs();
         server.Kill();
         ASSERT_TRUE(ProcessEventsUntil([&] { return main.Reconnection().IsReconnecting(); })) << i;
         ASSERT_TRUE(server.Start()) << server.Error().toStdString();
@@ -414,6 +424,7 @@ TEST_F(SessionTest, TheBoardEqualsTheServersListAfterRepeatedServerRestarts)
             },
             30000))
             << i << DumpLogs();
+        ASSERT_TRUE(ProcessEventsUntil(roomsJoined)) << i;
         longestMs = std::max(longestMs, cycle.elapsed());
     }
     ProcessEventsUntil([&] { return !main.RefreshingOneOrder(); });
