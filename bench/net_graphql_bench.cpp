@@ -5,6 +5,16 @@
 // curl without reuse: one curl process per request (process start included, as a user of the
 // command line pays it). curl with reuse: one curl process sending the request K times over one
 // connection; its per-request time is (T(K) - T(1)) / (K - 1), so the process start drops out.
+//
+// Two more figures beside bare libcurl (an easy handle in this process, the same request, the
+// test CA as its CA file, the body discarded):
+// - the CPU time the whole process spends per request on a reused connection (every thread of
+//   ours counts: the caller, the transfer thread, the pool that reads the reply), for the
+//   waiting call (Query) and for the asynchronous one (QueryAsync, answered on the main thread's
+//   event loop, whose answer sends the next request);
+// - the first request of a process: a fresh process per sample (this program again, with
+//   --first-request=ours|bare), timed inside it from the call to its answer, libcurl's and the
+//   TLS library's set-up included; the median of the samples.
 
 #include "TestServer.h"
 #include "UDataAccess.CurlClients.h"
@@ -15,16 +25,23 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <curl/curl.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -124,10 +141,190 @@ void BM_CurlCli_Reuse(benchmark::State &AState)
     gSecondsPerRequest["curl, reuse"] = perRequest / static_cast<double>(AState.iterations());
 }
 
+double ProcessCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+std::map<std::string, double> gCpuPerRequest;
+
+// Runs ARequest (true when it worked) once to warm up, then as long as the benchmark wants,
+// keeping the process's CPU time per request under AName: the least of the repetitions, as
+// the figure least disturbed by the rest of the machine.
+template <typename TRequest>
+void MeasureCpu(benchmark::State &AState, const char *AName, TRequest ARequest,
+                int ARequestsPerCall = 1)
+{
+    if (!ARequest()) {
+        AState.SkipWithError("the request failed");
+        return;
+    }
+    const double start = ProcessCpuSeconds();
+    for (auto _ : AState) {
+        if (!ARequest()) {
+            AState.SkipWithError("the request failed");
+            return;
+        }
+    }
+    const double perRequest =
+        (ProcessCpuSeconds() - start) / static_cast<double>(AState.iterations() * ARequestsPerCall);
+    const auto known = gCpuPerRequest.find(AName);
+    if (known == gCpuPerRequest.end() || perRequest < known->second)
+        gCpuPerRequest[AName] = perRequest;
+    AState.counters["cpu_us"] = perRequest * 1e6;
+}
+
+size_t Discard(char *, size_t ASize, size_t ACount, void *)
+{
+    return ASize * ACount;
+}
+
+// Bare libcurl: one easy handle that keeps its connection, the request our client sends.
+class TBareCurl final
+{
+public:
+    TBareCurl(const QByteArray &AUrl, const QByteArray &ACaFile, const QByteArray &ABody)
+        : FUrl(AUrl), FCaFile(ACaFile), FBody(ABody), FCurl(curl_easy_init())
+    {
+        FHeaders = curl_slist_append(FHeaders, "Content-Type: application/json");
+        FHeaders = curl_slist_append(FHeaders, "Accept: */*");
+        FHeaders = curl_slist_append(FHeaders, "Expect:");
+        curl_easy_setopt(FCurl, CURLOPT_URL, FUrl.constData());
+        curl_easy_setopt(FCurl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(FCurl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+        curl_easy_setopt(FCurl, CURLOPT_CAINFO, FCaFile.constData());
+        curl_easy_setopt(FCurl, CURLOPT_CAPATH, nullptr);
+        curl_easy_setopt(FCurl, CURLOPT_HTTPHEADER, FHeaders);
+        curl_easy_setopt(FCurl, CURLOPT_POSTFIELDS, FBody.constData());
+        curl_easy_setopt(FCurl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(FBody.size()));
+        curl_easy_setopt(FCurl, CURLOPT_WRITEFUNCTION, &Discard);
+    }
+    ~TBareCurl()
+    {
+        curl_easy_cleanup(FCurl);
+        curl_slist_free_all(FHeaders);
+    }
+    TBareCurl(const TBareCurl &) = delete;
+    TBareCurl &operator=(const TBareCurl &) = delete;
+
+    bool Post()
+    {
+        long status = 0;
+        return curl_easy_perform(FCurl) == CURLE_OK
+               && curl_easy_getinfo(FCurl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK
+               && status == 200;
+    }
+
+private:
+    QByteArray FUrl;
+    QByteArray FCaFile;
+    QByteArray FBody;
+    CURL *FCurl = nullptr;
+    curl_slist *FHeaders = nullptr;
+};
+
+QByteArray gBody;
+
+void BM_OurQuery_ReusedCpu(benchmark::State &AState)
+{
+    gModule->SetConnectionReuse(true);
+    QString content;
+    TGqlErrors errors;
+    MeasureCpu(AState, "ours, waiting call", [&] {
+        return gModule->Query(gServer->GraphqlUrl(), {}, QStringLiteral("termsAndPolicies.gql"), {},
+                              content, errors);
+    });
+}
+
+// As the program asks: each answer, on the main thread's event loop, sends the next request.
+void BM_OurQueryAsync_ReusedCpu(benchmark::State &AState)
+{
+    constexpr int kChained = 20;
+    gModule->SetConnectionReuse(true);
+    QEventLoop loop;
+    MeasureCpu(
+        AState, "ours, asynchronous call",
+        [&] {
+            int left = kChained;
+            bool succeed = true;
+            std::function<void()> next = [&] {
+                gModule->QueryAsync(nullptr, gServer->GraphqlUrl(), {},
+                                    QStringLiteral("termsAndPolicies.gql"), {},
+                                    [&](TObject *, const QString &, const QString &, bool ASucceed,
+                                        const QString &, const TGqlErrors &) {
+                                        succeed = succeed && ASucceed;
+                                        if (--left > 0 && succeed)
+                                            next();
+                                        else
+                                            loop.quit();
+                                    });
+            };
+            next();
+            loop.exec();
+            return succeed;
+        },
+        kChained);
+}
+
+void BM_BareCurl_ReusedCpu(benchmark::State &AState)
+{
+    TBareCurl curl(gServer->GraphqlUrl().toUtf8(), QFile::encodeName(TTestServer::CaFile()), gBody);
+    MeasureCpu(AState, "bare libcurl", [&] { return curl.Post(); });
+}
+
+// The first request of a fresh process, in milliseconds (-1 when it failed).
+double FirstRequestMs(const QString &AWhich)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--first-request=") + AWhich, gServer->GraphqlUrl(),
+                 TTestServer::CaFile(), gBodyFile});
+    if (!child.waitForFinished(60000) || child.exitCode() != 0)
+        return -1;
+    bool ok = false;
+    const double ms = child.readAllStandardOutput().trimmed().toDouble(&ok);
+    return ok ? ms : -1;
+}
+
+std::map<std::string, double> gFirstRequestMs;
+
+void BM_FirstRequestOfAProcess(benchmark::State &AState)
+{
+    constexpr int kSamples = 15;
+    std::vector<double> ours;
+    std::vector<double> bare;
+    for (auto _ : AState) {
+        // Alternating, so that a drift of the machine's load meets both alike.
+        for (int i = 0; i < kSamples; ++i) {
+            ours.push_back(FirstRequestMs(QStringLiteral("ours")));
+            bare.push_back(FirstRequestMs(QStringLiteral("bare")));
+        }
+    }
+    for (auto *samples : {&ours, &bare}) {
+        if (std::find(samples->begin(), samples->end(), -1.0) != samples->end()) {
+            AState.SkipWithError("a first request failed");
+            return;
+        }
+        std::sort(samples->begin(), samples->end());
+    }
+    gFirstRequestMs["ours"] = ours[ours.size() / 2];
+    gFirstRequestMs["bare libcurl"] = bare[bare.size() / 2];
+    AState.counters["ours_ms"] = gFirstRequestMs["ours"];
+    AState.counters["bare_ms"] = gFirstRequestMs["bare libcurl"];
+}
+
 BENCHMARK(BM_OurClient_Reuse)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_OurClient_NoReuse)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_CurlCli_Reuse)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_CurlCli_NoReuse)->Unit(benchmark::kMillisecond)->Iterations(50);
+// Taking turns (each a second at a time, five times), so that a change of the machine's load
+// meets all three alike.
+BENCHMARK(BM_BareCurl_ReusedCpu)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(5);
+BENCHMARK(BM_OurQuery_ReusedCpu)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(5);
+BENCHMARK(BM_OurQueryAsync_ReusedCpu)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(5);
+BENCHMARK(BM_FirstRequestOfAProcess)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void PrintRatio(const char *AOurs, const char *ACurl)
 {
@@ -139,13 +336,75 @@ void PrintRatio(const char *AOurs, const char *ACurl)
                 curl->second * 1e6, ours->second / curl->second);
 }
 
+void PrintCpuRatio(const char *AOurs, const char *APeer)
+{
+    const auto ours = gCpuPerRequest.find(AOurs);
+    const auto peer = gCpuPerRequest.find(APeer);
+    if (ours == gCpuPerRequest.end() || peer == gCpuPerRequest.end() || peer->second <= 0)
+        return;
+    std::printf("%-24s %7.1f us   %-13s %7.1f us   ratio %.2f\n", AOurs, ours->second * 1e6, APeer,
+                peer->second * 1e6, ours->second / peer->second);
+}
+
+double ElapsedMs(const timespec &AFrom)
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec - AFrom.tv_sec) * 1e3
+           + static_cast<double>(now.tv_nsec - AFrom.tv_nsec) / 1e6;
+}
+
+// The child of BM_FirstRequestOfAProcess: one request, its milliseconds on standard output.
+int RunFirstRequest(const char *AWhich, const char *AUrl, const char *ACaFile,
+                    const char *ABodyFile)
+{
+    QFile bodyFile(QString::fromLocal8Bit(ABodyFile));
+    if (!bodyFile.open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray body = bodyFile.readAll();
+    bool ok = false;
+    timespec from{};
+    if (std::strcmp(AWhich, "ours") == 0) {
+        // Read by the HTTP client's set-up, which the first request makes.
+        qputenv("DALVENOR_CA_FILE", ACaFile);
+        TGraphQLModule module(kDefinitions);
+        QString content;
+        TGqlErrors errors;
+        clock_gettime(CLOCK_MONOTONIC, &from);
+        ok = module.Query(QString::fromLocal8Bit(AUrl), {}, QStringLiteral("termsAndPolicies.gql"),
+                          {}, content, errors);
+    } else {
+        clock_gettime(CLOCK_MONOTONIC, &from);
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        TBareCurl curl(AUrl, ACaFile, body);
+        ok = curl.Post();
+    }
+    const double ms = ElapsedMs(from);
+    if (!ok)
+        return 1;
+    std::printf("%.3f\n", ms);
+    std::fflush(stdout);
+    // No clean-up: the process ends here, as a program's first request would not.
+    std::_Exit(0);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 5 && std::strncmp(argv[1], "--first-request=", 16) == 0) {
+        QCoreApplication app(argc, argv);
+        SetLoggerConfigurationSource([] { return nlohmann::ordered_json::array(); });
+        return RunFirstRequest(argv[1] + 16, argv[2], argv[3], argv[4]);
+    }
     QCoreApplication app(argc, argv);
     SetLoggerConfigurationSource([] { return nlohmann::ordered_json::array(); });
-    benchmark::Initialize(&argc, argv);
+    // Repeated benchmarks take turns (unless the command line says otherwise).
+    std::vector<char *> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
 
     gServer = std::make_unique<TTestServer>();
     if (!gServer->IsRunning()) {
@@ -164,13 +423,23 @@ int main(int argc, char **argv)
     op.Code = QStringLiteral("query termsAndPolicies { termsAndPolicies { termsAndPolicyId "
                              "termsAndPolicyType contents } }");
     op.OperationName = QStringLiteral("termsAndPolicies");
-    body.write(TGraphQLModule::BuildRequestBody(op, {}));
+    gBody = TGraphQLModule::BuildRequestBody(op, {});
+    body.write(gBody);
     body.close();
 
     benchmark::RunSpecifiedBenchmarks();
     std::printf("\nRound trip of one GraphQL query on loopback HTTPS (ours / curl):\n");
     PrintRatio("ours, reuse", "curl, reuse");
     PrintRatio("ours, no reuse", "curl, no reuse");
+    std::printf("\nProcess CPU per GraphQL request on a reused connection (ours / bare libcurl; "
+                "target 1.2 at most):\n");
+    PrintCpuRatio("ours, waiting call", "bare libcurl");
+    PrintCpuRatio("ours, asynchronous call", "bare libcurl");
+    if (gFirstRequestMs.count("ours") && gFirstRequestMs["bare libcurl"] > 0)
+        std::printf("\nFirst request of a process, median (target 2x bare libcurl at most):\n"
+                    "ours %.1f ms   bare libcurl %.1f ms   ratio %.2f\n",
+                    gFirstRequestMs["ours"], gFirstRequestMs["bare libcurl"],
+                    gFirstRequestMs["ours"] / gFirstRequestMs["bare libcurl"]);
     benchmark::Shutdown();
     gModule->WaitForThreads();
     gModule.reset();

@@ -288,6 +288,8 @@ int RunProgram(int &AArgc, char **AArgv)
     ProgramInitializer().InitializeResources();
     InstallProgramSources();
     ApplyDevelopmentOptions(options);
+    // The first request's trusted certificates are ready by the time it is sent.
+    TCurlClient::PrepareTrustStore();
 
     if (!options.SkipUpdate && !PassUpdateGate())
         return 0;

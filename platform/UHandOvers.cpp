@@ -139,6 +139,18 @@ void THandOverPool::Start(std::function<std::function<void()>()> AJob)
     }));
 }
 
+void THandOverPool::Deliver(TLifetimeToken AReceiver, std::function<void()> AAnswer)
+{
+    if (FGate.IsClosed())
+        return;
+    std::shared_ptr<void> finished = FPending.Track();
+    FGate.CallQueued([finished = std::move(finished), receiver = std::move(AReceiver),
+                      answer = std::move(AAnswer)] {
+        if (receiver.IsAlive())
+            RunAnswer(answer);
+    });
+}
+
 THandOverPool &HandOverPool()
 {
     static auto *pool = new THandOverPool(kHandOverThreads);

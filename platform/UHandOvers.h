@@ -109,6 +109,11 @@ public:
         });
     }
 
+    // The answer of work that ran on a thread of its own (a network transfer's completion): it
+    // runs on the GUI thread as Run's answers do, once, unless AReceiver's lifetime ended or the
+    // pool shut down first. Any thread.
+    void Deliver(TLifetimeToken AReceiver, std::function<void()> AAnswer);
+
     // Answers not yet delivered are dropped and later ones never made; work not yet started never
     // starts. Work already running finishes on its worker. Any thread.
     void Shutdown();

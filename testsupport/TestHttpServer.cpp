@@ -11,6 +11,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <zlib.h>
@@ -108,7 +109,7 @@ private:
             Send(ASocket, reply);
     }
 
-    static void Send(QTcpSocket *ASocket, const TTestHttpServer::TReply &AReply)
+    void Send(QTcpSocket *ASocket, const TTestHttpServer::TReply &AReply)
     {
         QByteArray response = AReply.Raw;
         if (response.isEmpty()) {
@@ -118,10 +119,31 @@ private:
                 response += name + ": " + value + "\r\n";
             response += "Content-Length: " + QByteArray::number(AReply.Body.size()) + "\r\n";
             response += "Connection: close\r\n\r\n";
+            if (AReply.DripIntervalMs > 0) {
+                ASocket->write(response);
+                Drip(ASocket, AReply.Body, AReply.DripIntervalMs);
+                return;
+            }
             response += AReply.Body;
         }
         ASocket->write(response);
         ASocket->disconnectFromHost();
+    }
+
+    // Writes ABody one byte per interval; the timer goes with the socket.
+    void Drip(QTcpSocket *ASocket, const QByteArray &ABody, int AIntervalMs)
+    {
+        auto *timer = new QTimer(ASocket);
+        auto sent = std::make_shared<qsizetype>(0);
+        QObject::connect(timer, &QTimer::timeout, ASocket, [ASocket, timer, ABody, sent] {
+            if (*sent >= ABody.size()) {
+                timer->stop();
+                ASocket->disconnectFromHost();
+                return;
+            }
+            ASocket->write(ABody.mid((*sent)++, 1));
+        });
+        timer->start(AIntervalMs);
     }
 
     TTestHttpServer *FOwner;

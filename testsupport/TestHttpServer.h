@@ -42,6 +42,9 @@ public:
         QByteArray Body = "ok";
         QByteArray ContentType = "text/plain; charset=utf-8";
         bool Silent = false; // never answer (the connection stays open)
+        // Above 0: the status line and headers go at once, then the body one byte at a time,
+        // one every this many milliseconds (a server that drips its reply).
+        int DripIntervalMs = 0;
         // Sent after Content-Type, in order ("timestamp", "Content-Encoding", "Location", ...).
         std::vector<std::pair<QByteArray, QByteArray>> Headers;
         // When not empty, these bytes are the whole reply (status line and headers included).

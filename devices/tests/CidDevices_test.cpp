@@ -265,8 +265,12 @@ TEST(CidDetection, FindsABurumiBoxOnAPseudoTerminal)
     TPseudoTerminal line;
     TFakeBurumiBox box(line);
     std::atomic<bool> cancel{false};
+    // The box answers at once, and an answer ends the wait: a generous wait only keeps a busy
+    // machine from making the first try miss (which would store the second speed).
+    TCidDeviceTimings timings = FastCidTimings();
+    timings.ProbeWaitMs = 5000;
     const std::vector<TCidDeviceSetting> found =
-        TCidDevicesHandler::DetectSerialDevices({line.SlavePath()}, FastCidTimings(), cancel);
+        TCidDevicesHandler::DetectSerialDevices({line.SlavePath()}, timings, cancel);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].DeviceType(), TCidDeviceType::cdtBurumi);
     EXPECT_EQ(found[0].ConnectType(), TCidConnectType::cctCom);

@@ -359,9 +359,10 @@ private:
         bool ListRead = true;
         // Skip
         int SkipDepth = 0;
-        // Capture
+        // Capture: the value, the containers open in it (innermost last) with their name
+        // indexes, and the current key
         json Captured;
-        std::vector<json *> CaptureStack;
+        std::vector<std::pair<json *, std::unique_ptr<TJsonNameIndex>>> CaptureStack;
         std::string CaptureKey;
         // Coordinate: the two parts' texts (empty optional: missing or null, read as "0") and
         // the part the current key names (-1: neither)
@@ -484,7 +485,7 @@ void TJsonRecordReader::PushCapture(bool AObject)
     TFrame &frame = FFrames.emplace_back();
     frame.Kind = TFrameKind::Capture;
     frame.Captured = AObject ? json::object() : json::array();
-    frame.CaptureStack.push_back(&frame.Captured);
+    frame.CaptureStack.emplace_back(&frame.Captured, nullptr);
 }
 
 void TJsonRecordReader::PushCoordinate()
@@ -494,14 +495,13 @@ void TJsonRecordReader::PushCoordinate()
 
 json &TJsonRecordReader::CaptureInsert(TFrame &AFrame, json AValue)
 {
-    json &top = *AFrame.CaptureStack.back();
-    if (top.is_array()) {
-        top.push_back(std::move(AValue));
-        return top.back();
+    auto &[top, index] = AFrame.CaptureStack.back();
+    if (top->is_array()) {
+        top->push_back(std::move(AValue));
+        return top->back();
     }
-    json &slot = top[AFrame.CaptureKey];
-    slot = std::move(AValue);
-    return slot;
+    // Linear in the captured object's names, however many the text gives it.
+    return PutJsonMember(*top, std::string(AFrame.CaptureKey), std::move(AValue), index);
 }
 
 void TJsonRecordReader::ResetPending(TFrame &AFrame)
@@ -700,7 +700,7 @@ bool TJsonRecordReader::Start(bool AObject)
         return true;
     case TFrameKind::Capture: {
         json &inserted = CaptureInsert(top, AObject ? json::object() : json::array());
-        top.CaptureStack.push_back(&inserted);
+        top.CaptureStack.emplace_back(&inserted, nullptr);
         return true;
     }
     case TFrameKind::Coordinate:

@@ -1,5 +1,8 @@
 #include "UJsonDocuments.h"
 
+#include "UJsonLimits.h"
+
+#include <limits>
 #include <vector>
 
 namespace {
@@ -63,7 +66,8 @@ TJsonParserLease::~TJsonParserLease()
 nlohmann::ordered_json JsonDocumentValue(simdjson::dom::element AElement)
 {
     nlohmann::ordered_json value;
-    nlohmann::detail::json_sax_dom_parser<nlohmann::ordered_json> builder(value, false);
+    // The document's parser bounded its depth already.
+    TJsonValueBuilder builder(value, std::numeric_limits<int>::max());
     std::string scratch;
     if (!SendJsonDocumentEvents(AElement, builder, scratch))
         return nlohmann::ordered_json::value_t::discarded;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using json = nlohmann::ordered_json;
 
@@ -94,7 +95,16 @@ json VariantToJson(const QVariant &AValue)
 
 qint64 LocalOffsetSecsAt(qint64 AUtcMs)
 {
-    return QDateTime::fromMSecsSinceEpoch(AUtcMs, Qt::LocalTime).offsetFromUtc();
+    // Asking the system reads the time zone (a file status at least) each time; the offset can
+    // only change at a whole second, so each thread keeps the last second's.
+    const qint64 second = AUtcMs >= 0 ? AUtcMs / 1000 : (AUtcMs - 999) / 1000;
+    thread_local qint64 lastSecond = std::numeric_limits<qint64>::min();
+    thread_local qint64 lastOffset = 0;
+    if (second != lastSecond) {
+        lastOffset = QDateTime::fromMSecsSinceEpoch(second * 1000, Qt::LocalTime).offsetFromUtc();
+        lastSecond = second;
+    }
+    return lastOffset;
 }
 
 QString JsonStringToken(const QString &AValue)

@@ -87,6 +87,8 @@ struct TGqlErrors
     // Fills the list from a GraphQL "errors" array, one error per element in array order.
     // A value that is not an array gives an empty list.
     void Initialize(const nlohmann::ordered_json &AJson);
+    // The error one element of such an array gives (Content: the element's compact text).
+    [[nodiscard]] static TGqlError ReadError(const nlohmann::ordered_json &AElement);
 };
 
 // The definition of one named GraphQL operation.

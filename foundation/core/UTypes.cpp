@@ -267,37 +267,41 @@ void TGqlErrors::Initialize(const json &AJson)
     if (!AJson.is_array())
         return;
     Errors.reserve(static_cast<qsizetype>(AJson.size()));
-    for (const json &element : AJson) {
-        TGqlError error;
-        if (element.is_object()) {
-            const auto extensions = element.find("extensions");
-            if (extensions != element.end() && extensions->is_object()) {
-                if (const auto code = extensions->find("code"); code != extensions->end())
-                    error.Code = JsonText(*code);
-                const auto converted = extensions->find("convertedError");
-                if (converted != extensions->end() && converted->is_object()) {
-                    if (const auto it = converted->find("category"); it != converted->end())
+    for (const json &element : AJson)
+        Errors.append(ReadError(element));
+}
+
+TGqlError TGqlErrors::ReadError(const json &AElement)
+{
+    TGqlError error;
+    if (AElement.is_object()) {
+        const auto extensions = AElement.find("extensions");
+        if (extensions != AElement.end() && extensions->is_object()) {
+            if (const auto code = extensions->find("code"); code != extensions->end())
+                error.Code = JsonText(*code);
+            const auto converted = extensions->find("convertedError");
+            if (converted != extensions->end() && converted->is_object()) {
+                if (const auto it = converted->find("category"); it != converted->end())
+                    error.Category = JsonText(*it);
+                if (const auto it = converted->find("code"); it != converted->end())
+                    error.Code = JsonText(*it);
+                if (const auto it = converted->find("message"); it != converted->end())
+                    error.Message = JsonText(*it);
+            } else {
+                if (const auto it = AElement.find("message"); it != AElement.end())
+                    error.Message = JsonText(*it);
+                const auto exception = extensions->find("exception");
+                if (exception != extensions->end() && exception->is_object()) {
+                    if (const auto it = exception->find("category"); it != exception->end())
                         error.Category = JsonText(*it);
-                    if (const auto it = converted->find("code"); it != converted->end())
+                    if (const auto it = exception->find("errorCode"); it != exception->end())
                         error.Code = JsonText(*it);
-                    if (const auto it = converted->find("message"); it != converted->end())
-                        error.Message = JsonText(*it);
-                } else {
-                    if (const auto it = element.find("message"); it != element.end())
-                        error.Message = JsonText(*it);
-                    const auto exception = extensions->find("exception");
-                    if (exception != extensions->end() && exception->is_object()) {
-                        if (const auto it = exception->find("category"); it != exception->end())
-                            error.Category = JsonText(*it);
-                        if (const auto it = exception->find("errorCode"); it != exception->end())
-                            error.Code = JsonText(*it);
-                    }
                 }
             }
         }
-        error.Content = QString::fromStdString(element.dump());
-        Errors.append(std::move(error));
     }
+    error.Content = QString::fromStdString(AElement.dump());
+    return error;
 }
 
 // ---------------------------------------------------------------------------------------------

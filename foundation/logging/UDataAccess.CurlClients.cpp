@@ -1,6 +1,14 @@
 #include "UDataAccess.CurlClients.h"
 
+#include "UChecks.h"
+
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <openssl/err.h>
 #include <openssl/pem.h>
@@ -8,12 +16,52 @@
 #include <openssl/x509.h>
 
 #include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
 
 namespace {
 
-// Process-wide curl state. Created once and never destroyed, so a worker that is still running
+// How long the transfer thread sleeps at most while transfers run (it looks at their abort flags
+// when it wakes) and while none runs (a new transfer wakes it at once).
+constexpr int kBusyWaitMs = 100;
+constexpr int kIdleWaitMs = 60000;
+// Easy handles kept for later transfers, of the transfer thread and of waiting callers each.
+constexpr std::size_t kIdleHandleLimit = 16;
+// Connections the transfer thread's multi handle keeps for later transfers.
+constexpr long kConnectionCacheSize = 32;
+
+struct TCurlEasyDeleter
+{
+    void operator()(CURL *AHandle) const { curl_easy_cleanup(AHandle); }
+};
+struct TSlistDeleter
+{
+    void operator()(curl_slist *AList) const { curl_slist_free_all(AList); }
+};
+
+// True for a folder of certificates named by their subject hash ("1a2b3c4d.0"), which OpenSSL
+// can look a certificate up in when a connection needs it.
+bool IsHashedCertificateFolder(const QByteArray &APath)
+{
+    if (APath.isEmpty())
+        return false;
+    static const QRegularExpression hashed(QStringLiteral("^[0-9a-f]{8}\\.[0-9]+$"));
+    QDirIterator it(QString::fromLocal8Bit(APath), QDir::Files | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        if (hashed.match(it.fileName()).hasMatch())
+            return true;
+    }
+    return false;
+}
+
+// Process-wide curl state. Created once and never destroyed, so a thread that is still running
 // while the program ends never meets a freed share handle.
 class TCurlGlobal final
 {
@@ -25,7 +73,7 @@ public:
         curl_share_setopt(FShare, CURLSHOPT_LOCKFUNC, &TCurlGlobal::Lock);
         curl_share_setopt(FShare, CURLSHOPT_UNLOCKFUNC, &TCurlGlobal::Unlock);
         curl_share_setopt(FShare, CURLSHOPT_USERDATA, this);
-        // Connections are not shared: libcurl does not support sharing them across threads.
+        // Connections live in the transfer thread's multi handle, not here.
         curl_share_setopt(FShare, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
         curl_share_setopt(FShare, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
         if (const QByteArray env = qgetenv("DALVENOR_CA_FILE"); !env.isEmpty())
@@ -72,8 +120,8 @@ public:
     void SetMaxReplyBytes(qint64 ABytes) { FMaxReplyBytes = ABytes; }
     [[nodiscard]] qint64 MaxReplyBytes() const { return FMaxReplyBytes.load(); }
 
-    // The trusted store of every connection: the system's bundle (and certificate folder) and
-    // the extra bundle, read once per extra-bundle setting.
+    // The trusted store of every connection: the system's certificates and the extra bundle,
+    // read once per extra-bundle setting.
     [[nodiscard]] std::shared_ptr<X509_STORE> TrustStore()
     {
         std::lock_guard lock(FConfigLock);
@@ -92,17 +140,28 @@ public:
 
 private:
     // Under FConfigLock.
-    [[nodiscard]] std::shared_ptr<X509_STORE> BuildStore() const
+    [[nodiscard]] std::shared_ptr<X509_STORE> BuildStore()
     {
         std::shared_ptr<X509_STORE> store(X509_STORE_new(), &X509_STORE_free);
         if (!store)
             return nullptr;
-        if (!FSystemCaFile.isEmpty())
-            X509_STORE_load_file(store.get(), FSystemCaFile.constData());
-        if (!FSystemCaPath.isEmpty())
+        if (!FSystemFolderChecked) {
+            FSystemFolderChecked = true;
+            FIsSystemFolderHashed = IsHashedCertificateFolder(FSystemCaPath);
+        }
+        // A hashed folder holds what the system's bundle holds, and is read only for the
+        // certificates a connection needs: the bundle (hundreds of certificates, most of a first
+        // connection's cost) is read only when there is no such folder.
+        if (FIsSystemFolderHashed) {
             X509_STORE_load_path(store.get(), FSystemCaPath.constData());
-        if (FSystemCaFile.isEmpty() && FSystemCaPath.isEmpty())
-            X509_STORE_set_default_paths(store.get());
+        } else {
+            if (!FSystemCaFile.isEmpty())
+                X509_STORE_load_file(store.get(), FSystemCaFile.constData());
+            if (!FSystemCaPath.isEmpty())
+                X509_STORE_load_path(store.get(), FSystemCaPath.constData());
+            if (FSystemCaFile.isEmpty() && FSystemCaPath.isEmpty())
+                X509_STORE_set_default_paths(store.get());
+        }
         if (!FCaFile.isEmpty()) {
             QFile file(FCaFile);
             if (file.open(QIODevice::ReadOnly)) {
@@ -144,6 +203,8 @@ private:
     QString FCaFile;
     QByteArray FSystemCaFile;
     QByteArray FSystemCaPath;
+    bool FSystemFolderChecked = false;
+    bool FIsSystemFolderHashed = false;
     std::shared_ptr<X509_STORE> FStore;
     int FStoreBuilds = 0;
     THttpTimeouts FTimeouts;
@@ -172,7 +233,7 @@ int AbortCheck(void *AFlag, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return flag && flag->load() ? 1 : 0;
 }
 
-// What Perform's transfer reports to and asks of its caller while it runs.
+// What a transfer reports to and asks of its caller while it runs.
 struct TTransferWatch
 {
     const std::atomic<bool> *Abort = nullptr;
@@ -189,26 +250,397 @@ int WatchTransfer(void *AWatch, curl_off_t ATotal, curl_off_t ANow, curl_off_t, 
     return watch->Abort && watch->Abort->load() ? 1 : 0; // non-zero ends the transfer
 }
 
+// Spaces and tabs (and the line's CR LF) around a header's name and value.
+std::string_view Trimmed(std::string_view AText)
+{
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!AText.empty() && isSpace(AText.front()))
+        AText.remove_prefix(1);
+    while (!AText.empty() && isSpace(AText.back()))
+        AText.remove_suffix(1);
+    return AText;
+}
+
 size_t CollectHeader(char *AData, size_t ASize, size_t ACount, void *AUser)
 {
     auto *headers = static_cast<THttpHeaderList *>(AUser);
-    const QByteArray line = QByteArray(AData, static_cast<qsizetype>(ASize * ACount)).trimmed();
-    if (line.startsWith("HTTP/")) {
+    const std::string_view line = Trimmed(std::string_view(AData, ASize * ACount));
+    if (line.substr(0, 5) == "HTTP/") {
         headers->clear(); // a new reply (after 100-continue or a redirect) starts over
-    } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
-        headers->emplace_back(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+    } else if (const std::size_t colon = line.find(':');
+               colon != std::string_view::npos && colon > 0) {
+        const std::string_view name = Trimmed(line.substr(0, colon));
+        const std::string_view value = Trimmed(line.substr(colon + 1));
+        QByteArray lowerName(name.data(), static_cast<qsizetype>(name.size()));
+        for (char &c : lowerName) {
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        }
+        headers->emplace_back(std::move(lowerName),
+                              QByteArray(value.data(), static_cast<qsizetype>(value.size())));
     }
     return ASize * ACount;
 }
 
-struct TCurlEasyDeleter
+// One request on the transfer thread: what libcurl reads and writes while it runs.
+struct TTransfer final
 {
-    void operator()(CURL *AHandle) const { curl_easy_cleanup(AHandle); }
+    TTransfer(THttpRequest ARequest, TCurlClient::TOnHttpDone AOnDone)
+        : Request(std::move(ARequest)),
+          Body(Request.MaxReplyBytes.value_or(TCurlClient::DefaultMaxReplyBytes())),
+          Watch{Request.Abort, Request.Progress}, OnDone(std::move(AOnDone))
+    {
+    }
+
+    THttpRequest Request; // its URL and body stay here while libcurl uses them
+    std::unique_ptr<curl_slist, TSlistDeleter> RequestHeaders;
+    TReplyBody Body;
+    THttpHeaderList Headers;
+    TTransferWatch Watch;
+    char ErrorBuffer[CURL_ERROR_SIZE] = {};
+    TCurlClient::TOnHttpDone OnDone;
 };
-struct TSlistDeleter
+
+// Sets the handle up for the transfer (the handle is fresh or reset).
+void SetUp(CURL *ACurl, TTransfer &ATransfer)
 {
-    void operator()(curl_slist *AList) const { curl_slist_free_all(AList); }
+    const THttpRequest &request = ATransfer.Request;
+    TCurlClient::ConfigureHandle(ACurl, request.Timeouts.value_or(TCurlClient::DefaultTimeouts()),
+                                 nullptr);
+    curl_easy_setopt(ACurl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(ACurl, CURLOPT_XFERINFOFUNCTION, &WatchTransfer);
+    curl_easy_setopt(ACurl, CURLOPT_XFERINFODATA, &ATransfer.Watch);
+    if (request.StallSeconds > 0) {
+        curl_easy_setopt(ACurl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(ACurl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.StallSeconds));
+    }
+    if (request.IsFreshConnection) {
+        curl_easy_setopt(ACurl, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(ACurl, CURLOPT_FORBID_REUSE, 1L);
+    }
+    curl_easy_setopt(ACurl, CURLOPT_URL, request.Url.constData());
+
+    curl_slist *headers = nullptr;
+    for (const auto &[name, value] : request.Headers) {
+        if (name.isEmpty() || value.isEmpty())
+            continue;
+        const QByteArray line = name + ": " + value;
+        headers = curl_slist_append(headers, line.constData());
+    }
+    // libcurl would add "Expect: 100-continue" to larger bodies; servers need not support it.
+    headers = curl_slist_append(headers, "Expect:");
+    ATransfer.RequestHeaders.reset(headers);
+    curl_easy_setopt(ACurl, CURLOPT_HTTPHEADER, headers);
+
+    switch (request.Method) {
+    case THttpMethod::hmGet:
+        curl_easy_setopt(ACurl, CURLOPT_HTTPGET, 1L);
+        break;
+    case THttpMethod::hmDelete:
+        curl_easy_setopt(ACurl, CURLOPT_CUSTOMREQUEST, "DELETE");
+        break;
+    case THttpMethod::hmPost:
+    case THttpMethod::hmPut:
+    case THttpMethod::hmPatch:
+        curl_easy_setopt(ACurl, CURLOPT_POST, 1L);
+        curl_easy_setopt(ACurl, CURLOPT_POSTFIELDS, request.Body.constData());
+        curl_easy_setopt(ACurl, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(request.Body.size()));
+        if (request.Method == THttpMethod::hmPut)
+            curl_easy_setopt(ACurl, CURLOPT_CUSTOMREQUEST, "PUT");
+        else if (request.Method == THttpMethod::hmPatch)
+            curl_easy_setopt(ACurl, CURLOPT_CUSTOMREQUEST, "PATCH");
+        break;
+    }
+
+    ATransfer.Body.Attach(ACurl);
+    curl_easy_setopt(ACurl, CURLOPT_HEADERFUNCTION, &CollectHeader);
+    curl_easy_setopt(ACurl, CURLOPT_HEADERDATA, &ATransfer.Headers);
+    curl_easy_setopt(ACurl, CURLOPT_ERRORBUFFER, ATransfer.ErrorBuffer);
+}
+
+// The handle keeps no pointer into a transfer that goes now.
+void Forget(CURL *AHandle)
+{
+    curl_easy_setopt(AHandle, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(AHandle, CURLOPT_ERRORBUFFER, nullptr);
+}
+
+// Easy handles kept for later transfers: their set-up is reused, and a handle that a waiting
+// caller drives itself keeps its connections for the next one. Any thread; a handle is used by
+// one thread at a time.
+class THandleShelf final
+{
+public:
+    // A kept handle (reset to libcurl's defaults, its connections kept) or a new one.
+    CURL *Acquire()
+    {
+        {
+            std::lock_guard lock(FLock);
+            if (!FIdle.empty()) {
+                CURL *handle = FIdle.back().release();
+                FIdle.pop_back();
+                curl_easy_reset(handle);
+                return handle;
+            }
+        }
+        return curl_easy_init();
+    }
+
+    void Release(CURL *AHandle, bool AKeep)
+    {
+        if (AKeep) {
+            std::lock_guard lock(FLock);
+            if (FIdle.size() < kIdleHandleLimit) {
+                FIdle.emplace_back(AHandle);
+                return;
+            }
+        }
+        curl_easy_cleanup(AHandle);
+    }
+
+private:
+    std::mutex FLock;
+    std::vector<std::unique_ptr<CURL, TCurlEasyDeleter>> FIdle;
 };
+
+// The reply of a finished transfer.
+THttpResponse ResponseOf(CURL *ACurl, TTransfer &ATransfer, CURLcode ACode)
+{
+    THttpResponse response;
+    if (ACode != CURLE_OK) {
+        response.IsTooLarge = ATransfer.Body.IsTooLarge(ACode);
+        response.IsAborted = ACode == CURLE_ABORTED_BY_CALLBACK && ATransfer.Request.Abort
+                             && ATransfer.Request.Abort->load();
+        if (response.IsTooLarge) {
+            response.ErrorText = ATransfer.Body.TooLargeText();
+            return response;
+        }
+        response.ErrorText = QString::fromUtf8(curl_easy_strerror(ACode));
+        if (ATransfer.ErrorBuffer[0] != '\0')
+            response.ErrorText += QStringLiteral(": ") + QString::fromUtf8(ATransfer.ErrorBuffer);
+        return response;
+    }
+    long status = 0;
+    curl_easy_getinfo(ACurl, CURLINFO_RESPONSE_CODE, &status);
+    response.StatusCode = static_cast<int>(status);
+    response.Body = std::move(ATransfer.Body.Bytes);
+    response.Headers = std::move(ATransfer.Headers);
+    return response;
+}
+
+THttpResponse FailedResponse(const QString &AText)
+{
+    THttpResponse response;
+    response.ErrorText = AText;
+    return response;
+}
+
+// The transfer thread: one multi handle drives every transfer. Transfers come in through an
+// inbox under a lock (any thread); everything else is the thread's own. It runs until the
+// program ends: an exit handler stops it before the TLS library cleans up after itself, so no
+// transfer touches that library afterwards.
+class TTransferLoop final
+{
+public:
+    TTransferLoop()
+    {
+        FMulti = curl_multi_init();
+        curl_multi_setopt(FMulti, CURLMOPT_MAXCONNECTS, kConnectionCacheSize);
+        FWakeUp = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        FThread = std::thread([this] { Run(); });
+    }
+
+    void Submit(std::unique_ptr<TTransfer> ATransfer)
+    {
+        {
+            std::lock_guard lock(FLock);
+            if (FStopping)
+                return; // the program ends: never answered
+            FInbox.push_back(std::move(ATransfer));
+            ++FInFlight;
+        }
+        WakeUp();
+    }
+
+    void Stop()
+    {
+        {
+            std::lock_guard lock(FLock);
+            if (FStopping)
+                return;
+            FStopping = true;
+        }
+        WakeUp();
+        if (FThread.joinable() && FThread.get_id() != std::this_thread::get_id())
+            FThread.join();
+    }
+
+    [[nodiscard]] bool IsLoopThread() const { return std::this_thread::get_id() == FThreadId; }
+
+    [[nodiscard]] int InFlight() const
+    {
+        std::lock_guard lock(FLock);
+        return FInFlight;
+    }
+
+private:
+    void Run()
+    {
+        FThreadId = std::this_thread::get_id();
+        std::vector<std::unique_ptr<TTransfer>> arrived;
+        for (;;) {
+            {
+                std::lock_guard lock(FLock);
+                if (FStopping)
+                    return; // transfers not answered stay where they are: the program ends
+                arrived.swap(FInbox);
+            }
+            for (auto &transfer : arrived)
+                Start(std::move(transfer));
+            arrived.clear();
+
+            int running = 0;
+            curl_multi_perform(FMulti, &running);
+            int left = 0;
+            while (CURLMsg *message = curl_multi_info_read(FMulti, &left)) {
+                if (message->msg == CURLMSG_DONE)
+                    Finish(message->easy_handle, message->data.result);
+            }
+            // A flag set while its transfer waits on a silent peer ends it here.
+            for (auto it = FActive.begin(); it != FActive.end();) {
+                const std::atomic<bool> *abort = it->second->Request.Abort;
+                CURL *handle = it->first;
+                ++it;
+                if (abort && abort->load())
+                    Finish(handle, CURLE_ABORTED_BY_CALLBACK);
+            }
+            Wait(FActive.empty() ? kIdleWaitMs : kBusyWaitMs);
+        }
+    }
+
+    // Any thread: the transfer thread's wait ends. Its own event counter costs one write here and
+    // one read there (libcurl's own wake-up pair costs a read more).
+    void WakeUp()
+    {
+        if (FWakeUp < 0) {
+            curl_multi_wakeup(FMulti);
+            return;
+        }
+        const std::uint64_t one = 1;
+        (void)!::write(FWakeUp, &one, sizeof(one));
+    }
+
+    // Transfer thread: waits for the transfers' sockets, libcurl's next time-out, a wake-up or
+    // AMaxMs.
+    void Wait(int AMaxMs)
+    {
+        if (FWakeUp < 0) {
+            curl_multi_poll(FMulti, nullptr, 0, AMaxMs, nullptr);
+            return;
+        }
+        curl_waitfd wakeUp{FWakeUp, CURL_WAIT_POLLIN, 0};
+        curl_multi_poll(FMulti, &wakeUp, 1, AMaxMs, nullptr);
+        if (wakeUp.revents != 0) {
+            std::uint64_t count = 0;
+            (void)!::read(FWakeUp, &count, sizeof(count));
+        }
+    }
+
+    void Start(std::unique_ptr<TTransfer> ATransfer)
+    {
+        CURL *handle = FIdleHandles.Acquire();
+        if (!handle) {
+            Answer(*ATransfer, FailedResponse(QStringLiteral("cannot create an HTTP client")));
+            return;
+        }
+        SetUp(handle, *ATransfer);
+        if (curl_multi_add_handle(FMulti, handle) != CURLM_OK) {
+            curl_easy_cleanup(handle);
+            Answer(*ATransfer, FailedResponse(QStringLiteral("cannot start an HTTP transfer")));
+            return;
+        }
+        FActive.emplace(handle, std::move(ATransfer));
+    }
+
+    void Finish(CURL *AHandle, CURLcode ACode)
+    {
+        const auto it = FActive.find(AHandle);
+        if (it == FActive.end())
+            return;
+        std::unique_ptr<TTransfer> transfer = std::move(it->second);
+        FActive.erase(it);
+        curl_multi_remove_handle(FMulti, AHandle);
+        THttpResponse response = ResponseOf(AHandle, *transfer, ACode);
+        Forget(AHandle);
+        // Its connection stays in the multi handle's cache either way.
+        FIdleHandles.Release(AHandle, true);
+        Answer(*transfer, std::move(response));
+    }
+
+    void Answer(TTransfer &ATransfer, THttpResponse &&AResponse)
+    {
+        {
+            std::lock_guard lock(FLock);
+            --FInFlight;
+        }
+        if (!ATransfer.OnDone)
+            return;
+        try {
+            ATransfer.OnDone(std::move(AResponse));
+        } catch (...) {
+            ReportCheckFailure(TCheckFailure{"an exception escaped an HTTP transfer's completion",
+                                             __FILE__, __LINE__});
+        }
+    }
+
+    mutable std::mutex FLock; // guards the three below
+    std::vector<std::unique_ptr<TTransfer>> FInbox;
+    bool FStopping = false;
+    int FInFlight = 0;
+
+    CURLM *FMulti = nullptr;
+    int FWakeUp = -1; // an event counter (-1: libcurl's own wake-up is used)
+    std::thread FThread;
+    std::atomic<std::thread::id> FThreadId;
+    // Transfer thread only.
+    std::unordered_map<CURL *, std::unique_ptr<TTransfer>> FActive;
+    THandleShelf FIdleHandles;
+};
+
+// The program's HTTP state: the curl set-up, the transfer thread and the trusted store's
+// preparation. Never destroyed; the transfer thread is stopped by the exit handler.
+struct THttpMachinery
+{
+    THttpMachinery()
+    {
+        Global(); // first: the TLS library is set up (and its clean-up registered) before ...
+        Loop = new TTransferLoop();
+        std::atexit(&THttpMachinery::AtExit); // ... this handler, which thus runs before it
+    }
+
+    static void AtExit();
+
+    TTransferLoop *Loop = nullptr;
+    THandleShelf WaitingHandles; // of the callers that wait for their reply (Perform)
+    std::mutex PrepareLock;
+    std::thread Preparer;
+};
+
+THttpMachinery &Machinery()
+{
+    static auto *machinery = new THttpMachinery();
+    return *machinery;
+}
+
+void THttpMachinery::AtExit()
+{
+    THttpMachinery &machinery = Machinery();
+    machinery.Loop->Stop();
+    std::lock_guard lock(machinery.PrepareLock);
+    if (machinery.Preparer.joinable())
+        machinery.Preparer.join();
+}
 
 } // namespace
 
@@ -313,97 +745,52 @@ void TCurlClient::ConfigureHandle(CURL *AHandle, const THttpTimeouts &ATimeouts,
 
 THttpResponse TCurlClient::Perform(const THttpRequest &ARequest) noexcept
 {
-    THttpResponse response;
     try {
-        std::unique_ptr<CURL, TCurlEasyDeleter> handle(curl_easy_init());
-        if (!handle) {
-            response.ErrorText = QStringLiteral("cannot create an HTTP client");
-            return response;
-        }
-        CURL *curl = handle.get();
-        ConfigureHandle(curl, ARequest.Timeouts.value_or(DefaultTimeouts()), nullptr);
-        const TTransferWatch watch{ARequest.Abort, ARequest.Progress};
-        if (watch.Abort || watch.Progress) {
-            curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-            curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &WatchTransfer);
-            curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<TTransferWatch *>(&watch));
-        }
-        if (ARequest.StallSeconds > 0) {
-            curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-            curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME,
-                             static_cast<long>(ARequest.StallSeconds));
-        }
-
-        const QByteArray url = ARequest.Url;
-        curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-
-        curl_slist *rawHeaders = nullptr;
-        for (const auto &[name, value] : ARequest.Headers) {
-            if (name.isEmpty() || value.isEmpty())
-                continue;
-            const QByteArray line = name + ": " + value;
-            rawHeaders = curl_slist_append(rawHeaders, line.constData());
-        }
-        // libcurl would add "Expect: 100-continue" to larger bodies; servers need not support it.
-        rawHeaders = curl_slist_append(rawHeaders, "Expect:");
-        std::unique_ptr<curl_slist, TSlistDeleter> headers(rawHeaders);
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
-
-        switch (ARequest.Method) {
-        case THttpMethod::hmGet:
-            curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-            break;
-        case THttpMethod::hmDelete:
-            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "DELETE");
-            break;
-        case THttpMethod::hmPost:
-        case THttpMethod::hmPut:
-        case THttpMethod::hmPatch:
-            curl_easy_setopt(curl, CURLOPT_POST, 1L);
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, ARequest.Body.constData());
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
-                             static_cast<curl_off_t>(ARequest.Body.size()));
-            if (ARequest.Method == THttpMethod::hmPut)
-                curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PUT");
-            else if (ARequest.Method == THttpMethod::hmPatch)
-                curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PATCH");
-            break;
-        }
-
-        TReplyBody body(ARequest.MaxReplyBytes.value_or(DefaultMaxReplyBytes()));
-        body.Attach(curl);
-        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &CollectHeader);
-        curl_easy_setopt(curl, CURLOPT_HEADERDATA, &response.Headers);
-        char errorBuffer[CURL_ERROR_SIZE] = {};
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-
-        const CURLcode code = curl_easy_perform(curl);
-        if (code != CURLE_OK) {
-            response.StatusCode = -1;
-            response.Body.clear();
-            response.Headers.clear();
-            response.IsTooLarge = body.IsTooLarge(code);
-            response.IsAborted =
-                code == CURLE_ABORTED_BY_CALLBACK && ARequest.Abort && ARequest.Abort->load();
-            if (response.IsTooLarge) {
-                response.ErrorText = body.TooLargeText();
-                return response;
-            }
-            response.ErrorText = QString::fromUtf8(curl_easy_strerror(code));
-            if (errorBuffer[0] != '\0')
-                response.ErrorText += QStringLiteral(": ") + QString::fromUtf8(errorBuffer);
-            return response;
-        }
-        long status = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-        response.StatusCode = static_cast<int>(status);
-        response.Body = std::move(body.Bytes);
+        THttpMachinery &machinery = Machinery();
+        DALVENOR_CHECK(!machinery.Loop->IsLoopThread(),
+                       return FailedResponse(QStringLiteral(
+                           "a request cannot wait for its reply on the transfer thread")));
+        // The caller waits anyway: it drives its transfer itself, on a handle that keeps its
+        // connection for the next waiting call (a trip through the transfer thread would cost two
+        // thread switches a request).
+        CURL *handle = machinery.WaitingHandles.Acquire();
+        if (!handle)
+            return FailedResponse(QStringLiteral("cannot create an HTTP client"));
+        TTransfer transfer(ARequest, nullptr);
+        SetUp(handle, transfer);
+        const CURLcode code = curl_easy_perform(handle);
+        THttpResponse response = ResponseOf(handle, transfer, code);
+        Forget(handle);
+        machinery.WaitingHandles.Release(handle, code == CURLE_OK && !ARequest.IsFreshConnection);
+        return response;
     } catch (const std::exception &e) {
-        response = THttpResponse();
-        response.ErrorText = QString::fromUtf8(e.what());
+        return FailedResponse(QString::fromUtf8(e.what()));
     } catch (...) {
-        response = THttpResponse();
-        response.ErrorText = QStringLiteral("unknown error");
+        return FailedResponse(QStringLiteral("unknown error"));
     }
-    return response;
+}
+
+void TCurlClient::PerformAsync(THttpRequest ARequest, TOnHttpDone AOnDone)
+{
+    Machinery().Loop->Submit(std::make_unique<TTransfer>(std::move(ARequest), std::move(AOnDone)));
+}
+
+int TCurlClient::TransfersInFlight()
+{
+    return Machinery().Loop->InFlight();
+}
+
+bool TCurlClient::IsTransferThread()
+{
+    return Machinery().Loop->IsLoopThread();
+}
+
+void TCurlClient::PrepareTrustStore()
+{
+    THttpMachinery &machinery = Machinery();
+    std::lock_guard lock(machinery.PrepareLock);
+    // An earlier preparation has ended, or ends soon (it only builds the store).
+    if (machinery.Preparer.joinable())
+        machinery.Preparer.join();
+    machinery.Preparer = std::thread([] { (void)Global().TrustStore(); });
 }

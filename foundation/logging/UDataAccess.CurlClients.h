@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -16,8 +17,16 @@
 // time-outs, an abort flag, and one share handle for DNS entries and TLS sessions.
 // The trusted certificates are read once into one store that every connection shares (reading
 // the system bundle for each new connection would cost most of its set-up time); the store is
-// built again only when the extra bundle changes.
-// Every call runs on the calling thread with its own easy handle; any thread may call.
+// built again only when the extra bundle changes. Where the system keeps its certificates in a
+// hashed folder, the store looks a certificate up there when a connection needs it, so building
+// it reads nothing but the extra bundle.
+//
+// Threads: PerformAsync runs its transfer on the one transfer thread of libcurl's multi
+// interface, however many there are at once: waiting on a slow or silent server takes no thread
+// of its own, and one transfer never waits for another. Perform runs its transfer on the calling
+// thread, which waits for it anyway. Both keep connections for later requests (the transfer
+// thread's, and those of the handles waiting callers share); TLS sessions and DNS entries are
+// shared by all. Any thread may call (Perform not from a completion of PerformAsync).
 
 enum class THttpMethod { hmGet, hmPost, hmPut, hmDelete, hmPatch };
 
@@ -49,6 +58,9 @@ struct THttpRequest
     // Above 0: a transfer that receives nothing for that many seconds ends (for calls without a
     // whole-call time-out, such as a large download on a slow line).
     int StallSeconds = 0;
+    // A new connection that is closed after the reply (no connection of another request is used
+    // and this one is kept for none).
+    bool IsFreshConnection = false;
 };
 
 struct THttpResponse
@@ -96,8 +108,21 @@ class TCurlClient final
 public:
     TCurlClient() = delete;
 
-    // Sends one request and waits for the reply. Never throws.
+    // Sends one request on the calling thread and waits for the reply. Never throws. Called from
+    // a completion of PerformAsync it fails at once: it would hold every other transfer up.
     [[nodiscard]] static THttpResponse Perform(const THttpRequest &ARequest) noexcept;
+
+    // Starts one request and returns at once; AOnDone gets the reply on the transfer thread, once,
+    // unless the program ends first. It must return quickly (hand the reply on: every transfer
+    // waits while it runs) and must not wait for another transfer. The request's Abort and
+    // Progress must stay valid until then. An exception escaping AOnDone is a programmer error
+    // (reported, then ignored).
+    using TOnHttpDone = std::function<void(THttpResponse &&AResponse)>;
+    static void PerformAsync(THttpRequest ARequest, TOnHttpDone AOnDone);
+
+    // Transfers started and not yet answered (diagnostics, tests).
+    [[nodiscard]] static int TransfersInFlight();
+    [[nodiscard]] static bool IsTransferThread();
 
     // Applies the shared settings (TLS, verification, extra CA, time-outs, share handle, abort
     // flag, no signals) to an easy handle a caller drives itself. AAbort may be null; it must
@@ -120,4 +145,9 @@ public:
 
     // Trusted-store builds so far (diagnostics and tests: one per extra-bundle setting).
     [[nodiscard]] static int TrustStoreBuildCount();
+    // Starts building the trusted store on a thread of its own, so that the next new connection
+    // finds it ready (a system whose certificates come only as one bundle pays for reading it
+    // there). A connection that comes first waits for that build; the store is built once either
+    // way. Any thread.
+    static void PrepareTrustStore();
 };

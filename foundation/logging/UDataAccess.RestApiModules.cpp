@@ -67,6 +67,31 @@ QByteArray TRestApiModule::BuildUrl(const QString &AHost, const QString &APath,
     return url;
 }
 
+THttpRequest TRestApiModule::MakeRequest(THttpMethod AMethod, const QString &AAccept,
+                                         const QString &AContentType, const QByteArray &AUrl,
+                                         const TCustomHeaders &ACustomHeaders,
+                                         const QString &ARequestBody)
+{
+    THttpRequest request;
+    request.Method = AMethod;
+    request.Url = AUrl;
+    request.Headers.emplace_back("Accept", AAccept.toUtf8());
+    request.Headers.emplace_back("Content-Type", AContentType.toUtf8());
+    for (const auto &header : ACustomHeaders)
+        request.Headers.emplace_back(header.Key.toUtf8(), header.Value.toUtf8());
+    if (AMethod == THttpMethod::hmPost || AMethod == THttpMethod::hmPut
+        || AMethod == THttpMethod::hmPatch)
+        request.Body = ARequestBody.toUtf8();
+    return request;
+}
+
+bool TRestApiModule::Answer(const THttpResponse &AResponse, int &AStatusCode, QString &AText)
+{
+    AStatusCode = AResponse.StatusCode;
+    AText = AResponse.StatusCode == -1 ? AResponse.ErrorText : QString::fromUtf8(AResponse.Body);
+    return AResponse.IsSuccess();
+}
+
 bool TRestApiModule::Execute(THttpMethod AMethod, const QString &AAccept,
                              const QString &AContentType, const QByteArray &AUrl,
                              const TCustomHeaders &ACustomHeaders, const QString &ARequestBody,
@@ -74,23 +99,10 @@ bool TRestApiModule::Execute(THttpMethod AMethod, const QString &AAccept,
                              const std::atomic<bool> *AAbort) noexcept
 {
     try {
-        THttpRequest request;
-        request.Method = AMethod;
-        request.Url = AUrl;
+        THttpRequest request =
+            MakeRequest(AMethod, AAccept, AContentType, AUrl, ACustomHeaders, ARequestBody);
         request.Abort = AAbort;
-        request.Headers.emplace_back("Accept", AAccept.toUtf8());
-        request.Headers.emplace_back("Content-Type", AContentType.toUtf8());
-        for (const auto &header : ACustomHeaders)
-            request.Headers.emplace_back(header.Key.toUtf8(), header.Value.toUtf8());
-        if (AMethod == THttpMethod::hmPost || AMethod == THttpMethod::hmPut
-            || AMethod == THttpMethod::hmPatch)
-            request.Body = ARequestBody.toUtf8();
-
-        const THttpResponse response = TCurlClient::Perform(request);
-        AStatusCode = response.StatusCode;
-        AResponse =
-            response.StatusCode == -1 ? response.ErrorText : QString::fromUtf8(response.Body);
-        return response.IsSuccess();
+        return Answer(TCurlClient::Perform(request), AStatusCode, AResponse);
     } catch (const std::exception &e) {
         AStatusCode = -1;
         AResponse = QString::fromUtf8(e.what());
@@ -107,24 +119,29 @@ void TRestApiModule::ExecuteAsync(TLifetimeToken AReceiver, THttpMethod AMethod,
                                   TOnRestApiAnswer AOnAnswer)
 {
     // The call counts as running until its answer ran or was dropped: the last copy of this goes
-    // with the answer (or with the work, when it never started).
+    // with the answer (or with the transfer, when the program ends first).
     std::shared_ptr<void> finished = FRunning.Track();
     auto onAnswer = std::make_shared<TOnRestApiAnswer>(std::move(AOnAnswer));
-    HandOverPool().Run(
-        std::move(AReceiver),
-        [AMethod, accept = AAccept, contentType = AContentType, url = std::move(AUrl),
-         headers = std::move(AHeaders), body = std::move(ABody)] {
-            TRestReply reply;
-            Execute(AMethod, accept, contentType, url, headers, body, reply.StatusCode, reply.Text);
-            return reply;
-        },
-        [onAnswer, finished](const TRestReply &AReply) {
-            if (*onAnswer)
-                (*onAnswer)(AReply.StatusCode, AReply.Text);
-        },
-        [onAnswer, finished](const TWorkError &AError) {
-            if (*onAnswer)
-                (*onAnswer)(-1, AError.Message);
+    // The transfer waits on the network without a worker; only the reply's text is made on the
+    // hand-over pool.
+    TCurlClient::PerformAsync(
+        MakeRequest(AMethod, AAccept, AContentType, AUrl, AHeaders, ABody),
+        [receiver = std::move(AReceiver), onAnswer, finished](THttpResponse &&AResponse) {
+            HandOverPool().Run(
+                receiver,
+                [response = std::move(AResponse)] {
+                    TRestReply reply;
+                    Answer(response, reply.StatusCode, reply.Text);
+                    return reply;
+                },
+                [onAnswer, finished](const TRestReply &AReply) {
+                    if (*onAnswer)
+                        (*onAnswer)(AReply.StatusCode, AReply.Text);
+                },
+                [onAnswer, finished](const TWorkError &AError) {
+                    if (*onAnswer)
+                        (*onAnswer)(-1, AError.Message);
+                });
         });
 }
 

@@ -37,8 +37,9 @@ using TOnRestApiAnswer = std::function<void(int AStatusCode, const QString &ARes
 // The REST client. It builds the URL from a host (scheme and name, e.g. "https://api.example"),
 // a path and query parameters, sends one request and returns the status and the reply text.
 // It interprets nothing. Synchronous calls block the calling thread (at most the time-outs of
-// TCurlClient); asynchronous ones run on the program's hand-over pool and answer exactly once on
-// the main thread, unless their receiver has gone (the answer is dropped then).
+// TCurlClient); asynchronous ones wait on the transfer thread (no worker of the hand-over pool
+// waits for the network) and answer exactly once on the main thread, unless their receiver has
+// gone (the answer is dropped then).
 class TRestApiModule final
 {
 public:
@@ -111,6 +112,13 @@ public:
     bool WaitForIdle(int ATimeoutMs) const;
 
 private:
+    [[nodiscard]] static THttpRequest MakeRequest(THttpMethod AMethod, const QString &AAccept,
+                                                  const QString &AContentType,
+                                                  const QByteArray &AUrl,
+                                                  const TCustomHeaders &ACustomHeaders,
+                                                  const QString &ARequestBody);
+    // Status and text of a reply (the failure's text when none arrived); true for a 2xx reply.
+    static bool Answer(const THttpResponse &AResponse, int &AStatusCode, QString &AText);
     void StartAsync(QObject *ACaller, THttpMethod AMethod, const QString &AContentType,
                     QByteArray AUrl, TCustomHeaders AHeaders, QString ABody,
                     TOnRestApiRequestCompletedRef ACallback);

@@ -1,8 +1,7 @@
 #include "ULoggers.ServerLoggers.h"
 
-#include "UChecks.h"
 #include "UDataAccess.RestApiModules.h"
-#include "UHandOvers.h"
+#include "UJsonLimits.h"
 
 #include <chrono>
 
@@ -21,7 +20,7 @@ nlohmann::ordered_json TServerLog::ToJson() const
     result["code"] = FCode.toStdString();
     result["message"] = FMessage.toStdString();
     if (!FData.isEmpty()) {
-        auto data = nlohmann::ordered_json::parse(FData.toStdString(), nullptr, false);
+        auto data = ParseBoundedJson(FData.toStdString());
         if (!data.is_discarded())
             result["data"] = std::move(data);
     }
@@ -88,8 +87,9 @@ struct TServerLogHandler::TSender
 {
     TSender(QString AUrl, QString AApiKey) : Url(std::move(AUrl)), ApiKey(std::move(AApiKey)) {}
 
-    // Worker thread: posts until the queue is empty or the handler stops.
-    void Body();
+    // Posts the oldest entry and, once its reply came, the next (on the transfer thread), until
+    // the queue is empty or the handler stops. No thread waits for the network meanwhile.
+    static void SendNext(const std::shared_ptr<TSender> &ASender);
 
     const QString Url;
     const QString ApiKey;
@@ -104,37 +104,38 @@ struct TServerLogHandler::TSender
     std::atomic<bool> Abort{false}; // aborts the post in flight
 };
 
-void TServerLogHandler::TSender::Body()
+void TServerLogHandler::TSender::SendNext(const std::shared_ptr<TSender> &ASender)
 {
-    // However the sender leaves (an exception included), it is no longer running.
-    struct TLeave
+    std::unique_ptr<TServerLog> log;
     {
-        TSender &Sender;
-        ~TLeave()
-        {
-            std::lock_guard lock(Sender.Lock);
-            Sender.Running = false;
-            Sender.Idle.notify_all();
+        std::lock_guard lock(ASender->Lock);
+        // A sender decides to end only under this lock after finding the queue empty, so an
+        // entry queued meanwhile starts a new one.
+        if (!ASender->Stopping && ASender->Queue.Count() > 0)
+            log = ASender->Queue.Dequeue();
+        if (!log) {
+            ASender->Running = false;
+            ASender->Idle.notify_all();
+            return;
         }
-    } leave{*this};
-    for (;;) {
-        {
-            std::lock_guard lock(Lock);
-            if (Stopping || Queue.Count() == 0)
-                return;
-        }
-        std::unique_ptr<TServerLog> log = Queue.Dequeue();
-        if (!log)
-            continue;
-        const TCustomHeaders headers = {{QStringLiteral("api-key"), ApiKey}};
-        int status = 0;
-        QString reply;
-        // The reply is not looked at: a failed entry is lost. Execute never throws.
-        TRestApiModule::Execute(THttpMethod::hmPost, QStringLiteral("*/*"),
-                                QStringLiteral("application/json"),
-                                TRestApiModule::BuildUrl(Url, {}, {}), headers, log->ToJsonString(),
-                                status, reply, &Abort);
     }
+    THttpRequest request;
+    try {
+        request.Method = THttpMethod::hmPost;
+        request.Url = TRestApiModule::BuildUrl(ASender->Url, {}, {});
+        request.Headers = {{"Accept", "*/*"},
+                           {"Content-Type", "application/json"},
+                           {"api-key", ASender->ApiKey.toUtf8()}};
+        request.Body = log->ToJsonString().toUtf8();
+        request.Abort = &ASender->Abort;
+    } catch (...) {
+        // An entry that cannot be written is lost like one the server refused.
+        SendNext(ASender);
+        return;
+    }
+    // The reply is not looked at: a failed entry is lost.
+    TCurlClient::PerformAsync(std::move(request),
+                              [ASender](THttpResponse &&) { SendNext(ASender); });
 }
 
 TServerLogHandler::TServerLogHandler(QString AUrl, QString AApiKey)
@@ -182,21 +183,9 @@ void TServerLogHandler::StartSenderThread()
         FSender->Running = true;
         ++FSender->Starts;
     }
-    const std::shared_ptr<TSender> sender = FSender;
     // Nothing comes back to the main thread: the sender's end is its Running flag, and an
     // entry it could not post is lost by design.
-    HandOverPool().Run(
-        TLifetimeToken(), [sender] { sender->Body(); }, [] {},
-        [](const TWorkError &AError) {
-            const std::string text = "the server log sender threw: " + AError.Message.toStdString();
-            ReportCheckFailure(TCheckFailure{text, __FILE__, __LINE__});
-        });
-    // A pool that was shut down (the program ends) never runs the sender: entries stay queued.
-    if (HandOverPool().IsShutDown()) {
-        std::lock_guard lock(FSender->Lock);
-        FSender->Running = false;
-        FSender->Idle.notify_all();
-    }
+    TSender::SendNext(FSender);
 }
 
 int TServerLogHandler::SenderThreadStarts() const

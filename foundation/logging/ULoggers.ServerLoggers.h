@@ -55,12 +55,13 @@ private:
     std::deque<std::unique_ptr<TServerLog>> FQueue;
 };
 
-// Owns the queue and its sender. The sender runs on the program's hand-over pool: it posts the
-// entries one by one, in order, and ends when the queue is empty; the next entry starts a new
-// sender. A failed post loses its entry. Destruction lets the sender drain for a short grace
-// period, then aborts the post in flight and waits a bounded time for the sender to leave, so
-// the program's end never hangs on an unreachable server (a sender still queued in the pool
-// finds the handler's state, which it shares, stopped).
+// Owns the queue and its sender. The sender posts the entries one by one, in order, each once the
+// previous one's reply came (on the HTTP transfer thread, so no thread waits for the log server),
+// and ends when the queue is empty; the next entry starts a new sender. A failed post loses its
+// entry. Destruction lets the sender drain for a short grace period, then aborts the post in
+// flight and waits a bounded time for the sender to leave, so the program's end never hangs on
+// an unreachable server (a reply that comes later finds the handler's state, which it shares,
+// stopped).
 class TServerLogHandler final
 {
 public:

@@ -1,12 +1,21 @@
 #include "UDataAccess.GqlThreads.h"
 
+#include "UDataAccess.CurlClients.h"
 #include "UHandOvers.h"
 #include "ULoggers.h"
 
 #include <algorithm>
 
+namespace {
+
+// Replies up to this size are read on the transfer thread (a few hundred microseconds at most);
+// larger ones on the hand-over pool, so that reading them never holds other transfers up.
+constexpr qsizetype kReadOnTransferThreadBytes = 64 * 1024;
+
+} // namespace
+
 // Keeps a request in the registry while it lives; the last owner (the answer, once it ran or
-// was dropped) takes it out.
+// was dropped, or the step that found the program ending) takes it out.
 class TGqlThread::TRegistration final
 {
 public:
@@ -21,8 +30,22 @@ public:
     {
         {
             std::lock_guard lock(FRegistry->Lock);
+            FThread->FTerminated = true;
             auto &threads = FRegistry->Threads;
             threads.erase(std::remove(threads.begin(), threads.end(), FThread), threads.end());
+        }
+        FRegistry->Changed.notify_all();
+    }
+
+    [[nodiscard]] TGraphQLModule::TRegistry &Registry() const { return *FRegistry; }
+
+    // The request is over for shutdown's purposes (its reply was read, or it was never sent);
+    // what is left is the main thread's part, which shutdown does not wait for.
+    void SetTerminated(bool ATerminated)
+    {
+        {
+            std::lock_guard lock(FRegistry->Lock);
+            FThread->FTerminated = ATerminated;
         }
         FRegistry->Changed.notify_all();
     }
@@ -32,12 +55,11 @@ private:
     std::shared_ptr<TGqlThread> FThread;
 };
 
-TGqlThread::TGqlThread(TObject *ACaller, const QString &AUrl, const QString &AToken,
-                       std::shared_ptr<const TGraphqlObject> AOperator, const QString &AVariables,
-                       TOnQueryThreadExecute AOnQueryThreadExecute,
-                       TOnGqlQueryCompletedRef ACallback)
-    : FCaller(ACaller), FUrl(AUrl), FToken(AToken), FOperator(std::move(AOperator)),
-      FVariables(AVariables), FOnQueryThreadExecute(std::move(AOnQueryThreadExecute)),
+TGqlThread::TGqlThread(TGraphQLModule *AModule, TObject *ACaller, const QString &AUrl,
+                       const QString &AToken, std::shared_ptr<const TGraphqlObject> AOperator,
+                       const QString &AVariables, TOnGqlQueryCompletedRef ACallback)
+    : FModule(AModule), FShuttingDown(AModule->FShuttingDown), FCaller(ACaller), FUrl(AUrl),
+      FToken(AToken), FOperator(std::move(AOperator)), FVariables(AVariables),
       FOnGqlQueryCompletedRef(std::move(ACallback))
 {
     // A request without a caller answers whatever happens; one with a caller only while the
@@ -56,43 +78,100 @@ bool TGqlThread::IsReleased(TGraphQLModule::TRegistry &ARegistry)
 
 void TGqlThread::Start(std::shared_ptr<TGraphQLModule::TRegistry> ARegistry)
 {
-    std::shared_ptr<TGqlThread> self = shared_from_this();
-    HandOverPool().Run(
-        FCallerLifetime, [self, ARegistry] { return self->Execute(ARegistry); },
-        [self, ARegistry](std::shared_ptr<TRegistration> ARegistration) {
-            // Nothing when the request never ran; dropped once shutdown began.
-            if (ARegistration && !IsReleased(*ARegistry))
-                self->DeliverResult();
-        },
-        [self, ARegistry](const TWorkError &AError) {
-            // The request routine answers every failure itself; whatever still escaped it is
-            // answered here as a client failure.
-            self->FTerminated = true;
-            if (IsReleased(*ARegistry))
-                return;
-            self->FSucceed = false;
-            self->FErrors.Clear();
-            self->FErrors.AddError({}, QStringLiteral("CLIENT_EXCEPTION"), AError.Message, {});
-            self->DeliverResult();
-        });
-}
-
-std::shared_ptr<TGqlThread::TRegistration>
-TGqlThread::Execute(const std::shared_ptr<TGraphQLModule::TRegistry> &ARegistry)
-{
     {
         std::lock_guard lock(ARegistry->Lock);
         if (ARegistry->Released)
-            return nullptr; // the program is ending: no request, no callback
+            return; // the program is ending: no request, no callback
         ARegistry->Threads.push_back(shared_from_this());
     }
-    auto registration = std::make_shared<TRegistration>(ARegistry, shared_from_this());
-    if (FOnQueryThreadExecute)
-        FOnQueryThreadExecute(FUrl, FToken, *FOperator, FVariables, FSucceed, FContent, FErrors);
-    // The request is over; its answer waits for the main thread, which shutdown never waits for.
-    FTerminated = true;
-    ARegistry->Changed.notify_all();
-    return registration;
+    const auto registration = std::make_shared<TRegistration>(ARegistry, shared_from_this());
+    FMadeAt = FModule->RenewalMark();
+    Send(registration);
+}
+
+void TGqlThread::Send(const TRegistrationRef &ARegistration)
+{
+    ARegistration->SetTerminated(false);
+    TGqlOutcome outcome;
+    THttpRequest request;
+    if (!FModule->MaySend(*FOperator, FToken, outcome.Errors)
+        || !FModule->MakeRequest(FUrl, FToken, *FOperator, FVariables, request, outcome)) {
+        AnswerLater(ARegistration, std::move(outcome));
+        return;
+    }
+    std::shared_ptr<TGqlThread> self = shared_from_this();
+    TCurlClient::PerformAsync(std::move(request), [self, ARegistration](THttpResponse &&AResponse) {
+        self->Received(ARegistration, std::move(AResponse));
+    });
+}
+
+void TGqlThread::Received(const TRegistrationRef &ARegistration, THttpResponse &&AResponse)
+{
+    // The program ends (the transfer was aborted): nothing more, no callback.
+    if (FShuttingDown->load())
+        return;
+    std::shared_ptr<TGqlThread> self = shared_from_this();
+    if (AResponse.Body.size() <= kReadOnTransferThreadBytes) {
+        // A small reply is read at once: a trip through the pool would cost more than reading.
+        TGqlOutcome outcome;
+        FModule->Interpret(AResponse, *FOperator, FVariables, outcome);
+        ARegistration->SetTerminated(true);
+        HandOverPool().Deliver(FCallerLifetime,
+                               [self, ARegistration, outcome = std::move(outcome)]() mutable {
+                                   self->Read(ARegistration, std::move(outcome));
+                               });
+        return;
+    }
+    HandOverPool().Run(
+        FCallerLifetime,
+        [self, ARegistration, response = std::move(AResponse)] {
+            TGqlOutcome outcome;
+            if (!self->FShuttingDown->load())
+                self->FModule->Interpret(response, *self->FOperator, self->FVariables, outcome);
+            ARegistration->SetTerminated(true);
+            return outcome;
+        },
+        [self, ARegistration](TGqlOutcome AOutcome) {
+            self->Read(ARegistration, std::move(AOutcome));
+        },
+        [self, ARegistration](const TWorkError &AError) {
+            // Interpret answers every failure itself; whatever still escaped it is answered
+            // here as a client failure.
+            TGqlOutcome outcome;
+            outcome.Errors.AddError({}, QStringLiteral("CLIENT_EXCEPTION"), AError.Message, {});
+            self->Read(ARegistration, std::move(outcome));
+        });
+}
+
+void TGqlThread::AnswerLater(const TRegistrationRef &ARegistration, TGqlOutcome AOutcome)
+{
+    ARegistration->SetTerminated(true);
+    std::shared_ptr<TGqlThread> self = shared_from_this();
+    HandOverPool().Run(
+        FCallerLifetime, [outcome = std::move(AOutcome)]() mutable { return std::move(outcome); },
+        [self, ARegistration](TGqlOutcome AOutcome) {
+            self->Read(ARegistration, std::move(AOutcome));
+        },
+        [self, ARegistration](const TWorkError &) { self->Read(ARegistration, TGqlOutcome()); });
+}
+
+void TGqlThread::Read(const TRegistrationRef &ARegistration, TGqlOutcome &&AOutcome)
+{
+    if (IsReleased(ARegistration->Registry()) || FShuttingDown->load())
+        return; // dropped once shutdown began
+    if (AOutcome.IsTokenExpired) {
+        QString token;
+        if (FRenewals < TGraphQLModule::kMaxTokenRenewals
+            && FModule->RenewAccessToken(FToken, FMadeAt, token)) {
+            ++FRenewals;
+            FToken = token;
+            Send(ARegistration);
+            return;
+        }
+        TGraphQLModule::RefuseRenewal(AOutcome);
+    }
+    FOutcome = std::move(AOutcome);
+    DeliverResult();
 }
 
 void TGqlThread::DeliverResult()
@@ -100,7 +179,8 @@ void TGqlThread::DeliverResult()
     if (!FOnGqlQueryCompletedRef)
         return;
     try {
-        FOnGqlQueryCompletedRef(FCaller, FOperationName, FVariables, FSucceed, FContent, FErrors);
+        FOnGqlQueryCompletedRef(FCaller, FOperationName, FVariables, FOutcome.Succeed,
+                                FOutcome.Content, FOutcome.Errors);
     } catch (const std::exception &e) {
         LoggerHandler().Error(QStringLiteral("GQL_CALLBACK_ERROR"),
                               QStringLiteral("an exception escaped the callback of ")

@@ -1,9 +1,11 @@
 #pragma once
 
-// One asynchronous GraphQL operation, run through the program's hand-over pool. It is in the
-// module's registry of running requests from the start of its request until its callback has
-// returned on the main thread (or was dropped); it counts as terminated once the request itself
-// is over, so shutdown never waits for the main thread.
+// One asynchronous GraphQL operation. It waits for its reply on the transfer thread, reads it
+// there (a large one on the hand-over pool) and ends on the main thread, where an expired token is
+// renewed (the request is then sent again) and the callback runs: no thread waits for the network
+// on its behalf. It is in the module's registry of running requests from its start until its
+// callback has returned (or was dropped); it counts as terminated once its reply has been read, so
+// shutdown never waits for the main thread.
 
 #include "UDataAccess.GraphQLModules.h"
 #include "UDataAccess.Types.h"
@@ -13,11 +15,13 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 class TGqlThread;
+struct THttpResponse;
 
 // The running requests. Released once at shutdown: a request that starts afterwards does
 // nothing, and callbacks not delivered by then are dropped.
@@ -33,14 +37,15 @@ class TGqlThread final : public std::enable_shared_from_this<TGqlThread>
 {
 public:
     // GUI thread (takes the caller's lifetime token there).
-    TGqlThread(TObject *ACaller, const QString &AUrl, const QString &AToken,
-               std::shared_ptr<const TGraphqlObject> AOperator, const QString &AVariables,
-               TOnQueryThreadExecute AOnQueryThreadExecute, TOnGqlQueryCompletedRef ACallback);
+    TGqlThread(TGraphQLModule *AModule, TObject *ACaller, const QString &AUrl,
+               const QString &AToken, std::shared_ptr<const TGraphqlObject> AOperator,
+               const QString &AVariables, TOnGqlQueryCompletedRef ACallback);
 
     TGqlThread(const TGqlThread &) = delete;
     TGqlThread &operator=(const TGqlThread &) = delete;
 
-    // Hands the request to the pool; the pool keeps this object alive until it answered.
+    // Sends the request (GUI thread); the steps that follow keep this object alive until the
+    // callback ran or was dropped.
     void Start(std::shared_ptr<TGraphQLModule::TRegistry> ARegistry);
 
     [[nodiscard]] bool IsTerminated() const { return FTerminated.load(); }
@@ -49,13 +54,23 @@ public:
 
 private:
     class TRegistration;
-    // Worker: the request. nullptr when the registry was released (no request, no callback).
-    std::shared_ptr<TRegistration>
-    Execute(const std::shared_ptr<TGraphQLModule::TRegistry> &ARegistry);
-    // Main thread.
+    using TRegistrationRef = std::shared_ptr<TRegistration>;
+
+    // GUI thread: sends the request with FToken, or answers at once when it must not be sent.
+    void Send(const TRegistrationRef &ARegistration);
+    // Transfer thread: reads the reply (a large one on the pool) and hands it to the GUI thread.
+    void Received(const TRegistrationRef &ARegistration, THttpResponse &&AResponse);
+    // GUI thread: renews an expired token and sends again, or ends with AOutcome.
+    void Read(const TRegistrationRef &ARegistration, TGqlOutcome &&AOutcome);
+    // Hands an outcome known without a reply to the GUI thread (never a call inside Start).
+    void AnswerLater(const TRegistrationRef &ARegistration, TGqlOutcome AOutcome);
+    // GUI thread.
     void DeliverResult();
     [[nodiscard]] static bool IsReleased(TGraphQLModule::TRegistry &ARegistry);
 
+    TGraphQLModule *FModule;
+    // The module's shutdown flag: once it is set, nothing here touches the module again.
+    std::shared_ptr<std::atomic<bool>> FShuttingDown;
     TObject *FCaller = nullptr;
     TLifetimeToken FCallerLifetime;
     QString FUrl;
@@ -64,10 +79,9 @@ private:
     QString FQueryId;
     QString FOperationName;
     QString FVariables;
-    QString FContent;
-    TGqlErrors FErrors;
-    bool FSucceed = false;
-    TOnQueryThreadExecute FOnQueryThreadExecute;
+    std::uint64_t FMadeAt = 0; // the module's renewal mark when the request was made
+    int FRenewals = 0;
+    TGqlOutcome FOutcome;
     TOnGqlQueryCompletedRef FOnGqlQueryCompletedRef;
     std::atomic<bool> FTerminated{false};
 };

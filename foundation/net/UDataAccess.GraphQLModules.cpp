@@ -17,11 +17,13 @@
 
 #include <QDateTime>
 
-#include <curl/curl.h>
-
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,77 +37,25 @@ const QString kUnknownErrorContent =
     QStringLiteral("알수 없는 오류가 발생했습니다. 관리자에게 문의하여 주십시오.");
 
 constexpr int kServerErrorLimit = 6;
+
+// The main window's answer to a worker's renewal, given later on the GUI thread.
+struct TRenewalAnswer
+{
+    std::mutex Lock;
+    std::condition_variable Changed;
+    bool Done = false;
+    bool Ok = false;
+    QString Token;
+};
 constexpr int kConnectTimeoutMs = 30000;
 // No byte for this long ends a transfer: the read time-out.
-constexpr long kReadTimeoutSeconds = 12;
-// A bound on the whole call, so that a trickling reply cannot hold a worker forever.
+constexpr int kReadTimeoutSeconds = 12;
+// A bound on the whole call, so that a trickling reply cannot keep a request open forever.
 constexpr int kTotalTimeoutMs = 120000;
 constexpr int kWaitSliceMs = 1000;
 constexpr int kWaitSlices = 3;
-constexpr std::size_t kIdleHandleLimit = 16;
 // Reply texts quoted in error messages and log lines are cut to this many characters.
 constexpr qsizetype kMaxErrorTextChars = 2000;
-
-// Easy handles kept between requests so that their connections (and TLS sessions) can serve a
-// later request on any thread. A handle is used by one thread at a time.
-class THandlePool final
-{
-public:
-    CURL *Acquire()
-    {
-        {
-            std::lock_guard lock(FLock);
-            if (!FIdle.empty()) {
-                CURL *handle = FIdle.back();
-                FIdle.pop_back();
-                curl_easy_reset(handle); // keeps the handle's live connections
-                return handle;
-            }
-        }
-        return curl_easy_init();
-    }
-
-    void Release(CURL *AHandle, bool AKeep)
-    {
-        if (!AHandle)
-            return;
-        if (AKeep) {
-            std::lock_guard lock(FLock);
-            if (FIdle.size() < kIdleHandleLimit) {
-                FIdle.push_back(AHandle);
-                return;
-            }
-        }
-        curl_easy_cleanup(AHandle);
-    }
-
-private:
-    std::mutex FLock;
-    std::vector<CURL *> FIdle;
-};
-
-THandlePool &HandlePool()
-{
-    // Never destroyed: a request thread still running while the program ends may use it.
-    static auto *pool = new THandlePool();
-    return *pool;
-}
-
-struct TCollectedHeaders
-{
-    std::vector<std::pair<QByteArray, QByteArray>> Items;
-};
-
-size_t CollectHeader(char *AData, size_t ASize, size_t ACount, void *AUser)
-{
-    auto *headers = static_cast<TCollectedHeaders *>(AUser);
-    const QByteArray line = QByteArray(AData, static_cast<qsizetype>(ASize * ACount)).trimmed();
-    if (line.startsWith("HTTP/"))
-        headers->Items.clear(); // a new reply (after 100-continue) starts over
-    else if (const qsizetype colon = line.indexOf(':'); colon > 0)
-        headers->Items.emplace_back(line.left(colon).trimmed(), line.mid(colon + 1).trimmed());
-    return ASize * ACount;
-}
 
 QString DumpJson(const nlohmann::ordered_json &AValue)
 {
@@ -124,23 +74,24 @@ nlohmann::ordered_json LogData(const QString &AOperationName, const QString &AVa
 // finite time inside the window of plausible server times moves it: a broken or hostile peer
 // cannot set the program's clock to NaN, infinity or another century. The window is absolute,
 // not around the PC's time, because correcting a PC clock that is far off is the point.
-void SynchronizeClock(const TCollectedHeaders &AHeaders)
+void SynchronizeClock(const THttpResponse &AResponse)
 {
-    for (const auto &[name, value] : AHeaders.Items) {
-        if (name.toLower() != "timestamp")
-            continue;
-        if (value.isEmpty())
-            return;
-        bool ok = false;
-        const double ms = QString::fromLatin1(value).trimmed().toDouble(&ok);
-        if (!ok || !IsPlausibleServerTimeMs(ms))
-            return;
-        try {
-            SystemTime()->Synchrorize(UnixMsToDateTime(ms));
-        } catch (...) {
-            SystemTime()->Synchrorize(SystemTime()->LocalNow());
-        }
+    // THttpResponse keeps header names lower-case; the first "timestamp" counts.
+    const QByteArray value = AResponse.Header("timestamp").trimmed();
+    if (value.isEmpty())
         return;
+    // Every reply carries the header: it is read without the locale machinery of a text's
+    // conversion.
+    const char *first = value.constData() + (value.startsWith('+') ? 1 : 0);
+    const char *last = value.constData() + value.size();
+    double ms = 0;
+    const auto [end, error] = std::from_chars(first, last, ms);
+    if (error != std::errc() || end != last || !IsPlausibleServerTimeMs(ms))
+        return;
+    try {
+        SystemTime()->Synchrorize(UnixMsToDateTime(ms));
+    } catch (...) {
+        SystemTime()->Synchrorize(SystemTime()->LocalNow());
     }
 }
 
@@ -148,6 +99,19 @@ void SynchronizeClock(const TCollectedHeaders &AHeaders)
 QString Excerpt(const QString &AText)
 {
     return TLogSecrets::Shortened(AText, kMaxErrorTextChars);
+}
+
+QString Excerpt(std::string_view AUtf8)
+{
+    // No more of a long text is decoded than the excerpt can show.
+    constexpr auto kMaxBytes = static_cast<std::size_t>(4 * kMaxErrorTextChars);
+    if (AUtf8.size() <= kMaxBytes)
+        return Excerpt(QString::fromUtf8(AUtf8.data(), static_cast<qsizetype>(AUtf8.size())));
+    QString head =
+        QString::fromUtf8(AUtf8.data(), static_cast<qsizetype>(kMaxBytes)).left(kMaxErrorTextChars);
+    if (!head.isEmpty() && head.back().isHighSurrogate())
+        head.chop(1); // never split a character
+    return head + QStringLiteral(" ... (%1 bytes in all)").arg(AUtf8.size());
 }
 
 // JSON whitespace after a token.
@@ -238,11 +202,55 @@ simdjson::error_code FindResultText(const simdjson::padded_string &AReply,
     return simdjson::SUCCESS;
 }
 
+// The server's error list as a reading keeps it: the first kMaxKeptGqlErrors elements, the count
+// of all, and the start of the list's compact text.
+class TErrorList final
+{
+public:
+    // Whether the next element is wanted as a value; when not, Skip() counts it.
+    [[nodiscard]] bool WantsValue() const
+    {
+        return FErrors.Count() < kMaxKeptGqlErrors || FText.size() < kMaxGqlErrorsTextChars;
+    }
+    void Add(const nlohmann::ordered_json &AElement)
+    {
+        ++FCount;
+        ++FAdded;
+        if (FErrors.Count() < kMaxKeptGqlErrors)
+            FErrors.Errors.append(TGqlErrors::ReadError(AElement));
+        FText += FText.isEmpty() ? QStringLiteral("[") : QStringLiteral(",");
+        FText += DumpJson(AElement);
+    }
+    void Skip() { ++FCount; }
+
+    // Puts the list into the reading (an empty list is no list).
+    void Into(TGqlReplyReading &AReading)
+    {
+        if (FCount == 0)
+            return;
+        FText += FAdded == FCount ? QStringLiteral("]") : QStringLiteral(",...");
+        if (FText.size() > kMaxGqlErrorsTextChars) {
+            FText.truncate(kMaxGqlErrorsTextChars);
+            FText += QStringLiteral("...");
+        }
+        AReading.HasServerErrors = true;
+        AReading.ServerErrorCount = FCount;
+        AReading.Errors = std::move(FErrors);
+        AReading.ServerErrorsText = std::move(FText);
+    }
+
+private:
+    TGqlErrors FErrors;
+    int FCount = 0;
+    int FAdded = 0;
+    QString FText;
+};
+
 // Reads the reply from simdjson's document of it: "errors" from the document, the result as its
 // text stands in the reply (nothing of it parsed or printed again). False when simdjson refuses
-// the text (nlohmann's parser decides then: it also reads integers beyond 64 bits and a byte
-// order mark, and says how a text that is not JSON fails). simdjson's depth limit refuses every
-// text nesting deeper than kMaxJsonDepth (and a few at the limit, which nlohmann's parser reads).
+// the text (nlohmann's parser decides then: it also reads integers beyond 64 bits, and says how
+// a text that is not JSON fails). simdjson's depth limit refuses every text nesting deeper than
+// kMaxJsonDepth (and a few at the limit, which nlohmann's parser reads).
 bool ReadReplyDocument(std::string_view AText, bool AIsSuccessStatus, std::string_view AResultKey,
                        TGqlReplyReading &AReading)
 {
@@ -263,13 +271,16 @@ bool ReadReplyDocument(std::string_view AText, bool AIsSuccessStatus, std::strin
                     hasErrors = true;
                 }
             }
-            simdjson::dom::array errorList;
-            if (hasErrors && errors.get_array().get(errorList) == simdjson::SUCCESS
-                && errorList.size() > 0) {
-                const nlohmann::ordered_json list = JsonDocumentValue(errors);
-                AReading.HasServerErrors = true;
-                AReading.ServerErrorsText = DumpJson(list);
-                AReading.Errors.Initialize(list);
+            simdjson::dom::array errorArray;
+            if (hasErrors && errors.get_array().get(errorArray) == simdjson::SUCCESS) {
+                TErrorList list;
+                for (const simdjson::dom::element element : errorArray) {
+                    if (list.WantsValue())
+                        list.Add(JsonDocumentValue(element));
+                    else
+                        list.Skip();
+                }
+                list.Into(AReading);
             }
             if (!AIsSuccessStatus)
                 return simdjson::SUCCESS;
@@ -288,65 +299,260 @@ bool ReadReplyDocument(std::string_view AText, bool AIsSuccessStatus, std::strin
     return isParsed && error == simdjson::SUCCESS;
 }
 
-// The same from nlohmann's parse of the reply, for the texts simdjson refuses. Throws Exception
-// for a reply nesting deeper than kMaxJsonDepth and for a 2xx reply that is not JSON.
-void ReadParsedReply(const QString &AText, std::string_view AUtf8, bool AIsSuccessStatus,
-                     const std::string &AResultKey, TGqlReplyReading &AReading)
+// The reply through nlohmann's SAX parser, for the texts simdjson refuses: only the kept errors
+// and the result are built as values, everything else is passed over, so the reading costs
+// what the text costs to scan whatever it holds. Of duplicate names the last counts, as in
+// nlohmann's reading of the whole reply.
+class TReplyEvents final
+{
+public:
+    using TJson = nlohmann::ordered_json;
+
+    TReplyEvents(std::string AResultKey, bool AIsSuccessStatus)
+        : FResultKey(std::move(AResultKey)), FIsSuccessStatus(AIsSuccessStatus)
+    {
+    }
+
+    bool null() { return Scalar(TJson(nullptr)); }
+    bool boolean(bool AValue) { return Scalar(TJson(AValue)); }
+    bool number_integer(TJson::number_integer_t AValue) { return Scalar(TJson(AValue)); }
+    bool number_unsigned(TJson::number_unsigned_t AValue) { return Scalar(TJson(AValue)); }
+    bool number_float(TJson::number_float_t AValue, const TJson::string_t &)
+    {
+        return Scalar(TJson(AValue));
+    }
+    bool string(TJson::string_t &AValue) { return Scalar(TJson(std::move(AValue))); }
+    bool binary(TJson::binary_t &) { return false; }
+    bool key(TJson::string_t &AName)
+    {
+        if (FBuilder)
+            return FBuilder->key(AName);
+        if (FDepth == 1)
+            FRootKey = std::move(AName);
+        else if (FDepth == 2 && FIsInData)
+            FDataKey = std::move(AName);
+        return true;
+    }
+    bool start_object(std::size_t AElements) { return StartContainer(true, AElements); }
+    bool start_array(std::size_t AElements) { return StartContainer(false, AElements); }
+    bool end_object() { return EndContainer(true); }
+    bool end_array() { return EndContainer(false); }
+    template <class TException>
+    bool parse_error(std::size_t, const std::string &, const TException &)
+    {
+        return false;
+    }
+
+    // After a parse that succeeded.
+    void Into(TGqlReplyReading &AReading)
+    {
+        FErrors.Into(AReading);
+        if (FHasResult) {
+            AReading.Content = DumpJson(FResult);
+            AReading.Succeed = true; // the errors, if any, stay beside the result
+        }
+    }
+
+private:
+    enum class TTarget { ttNone, ttError, ttResult };
+
+    // Where a value that starts now at FDepth goes.
+    TTarget TargetOfValue(bool AIsObject, bool AIsArray)
+    {
+        if (FDepth == 1) {
+            if (FRootKey == "errors") {
+                FErrors = TErrorList(); // a later "errors" replaces an earlier one
+                FIsInErrors = AIsArray;
+            } else if (FRootKey == "data") {
+                FHasResult = false; // so does a later "data"
+                FIsInData = AIsObject && FIsSuccessStatus;
+            }
+        } else if (FDepth == 2 && FIsInErrors) {
+            return TTarget::ttError;
+        } else if (FDepth == 2 && FIsInData && FDataKey == FResultKey) {
+            return TTarget::ttResult;
+        }
+        return TTarget::ttNone;
+    }
+
+    bool Scalar(TJson &&AValue)
+    {
+        if (FBuilder)
+            return Forward(AValue);
+        switch (TargetOfValue(false, false)) {
+        case TTarget::ttError:
+            if (FErrors.WantsValue())
+                FErrors.Add(AValue);
+            else
+                FErrors.Skip();
+            break;
+        case TTarget::ttResult:
+            FResult = std::move(AValue);
+            FHasResult = true;
+            break;
+        case TTarget::ttNone:
+            break;
+        }
+        return true;
+    }
+
+    bool StartContainer(bool AIsObject, std::size_t AElements)
+    {
+        if (!FBuilder) {
+            TTarget target = TargetOfValue(AIsObject, !AIsObject);
+            if (target == TTarget::ttError && !FErrors.WantsValue()) {
+                FErrors.Skip();
+                target = TTarget::ttNone; // passed over
+            }
+            if (target != TTarget::ttNone) {
+                FTarget = target;
+                FBuilt = TJson();
+                FBuilder = std::make_unique<TJsonValueBuilder>(FBuilt, kMaxJsonDepth + 1);
+                FBuildDepth = FDepth;
+            }
+        }
+        ++FDepth;
+        if (FBuilder)
+            return AIsObject ? FBuilder->start_object(AElements) : FBuilder->start_array(AElements);
+        return true;
+    }
+
+    bool EndContainer(bool AIsObject)
+    {
+        --FDepth;
+        if (FBuilder) {
+            if (!(AIsObject ? FBuilder->end_object() : FBuilder->end_array()))
+                return false;
+            if (FDepth == FBuildDepth)
+                Built();
+            return true;
+        }
+        if (FDepth == 1) {
+            FIsInErrors = false;
+            FIsInData = false;
+        }
+        return true;
+    }
+
+    template <class TValue> bool Forward(TValue &AValue)
+    {
+        // The builder takes scalars through Put only; its events are those of the value.
+        TJson value = std::move(AValue);
+        if (value.is_null())
+            return FBuilder->null();
+        if (value.is_boolean())
+            return FBuilder->boolean(value.get<bool>());
+        if (value.is_number_unsigned())
+            return FBuilder->number_unsigned(value.get<TJson::number_unsigned_t>());
+        if (value.is_number_integer())
+            return FBuilder->number_integer(value.get<TJson::number_integer_t>());
+        if (value.is_number_float()) {
+            static const TJson::string_t noLiteral;
+            return FBuilder->number_float(value.get<TJson::number_float_t>(), noLiteral);
+        }
+        return FBuilder->string(value.get_ref<TJson::string_t &>());
+    }
+
+    void Built()
+    {
+        if (FTarget == TTarget::ttError) {
+            FErrors.Add(FBuilt);
+        } else {
+            FResult = std::move(FBuilt);
+            FHasResult = true;
+        }
+        FBuilder.reset();
+        FTarget = TTarget::ttNone;
+    }
+
+    const std::string FResultKey;
+    const bool FIsSuccessStatus;
+    int FDepth = 0; // containers open in the text
+    std::string FRootKey;
+    std::string FDataKey;
+    bool FIsInErrors = false; // directly inside the root's "errors" array
+    bool FIsInData = false;   // directly inside the root's "data" object
+    TErrorList FErrors;
+    TJson FResult;
+    bool FHasResult = false;
+    // The value being built (an error or the result) and the depth it started at.
+    std::unique_ptr<TJsonValueBuilder> FBuilder;
+    TJson FBuilt;
+    TTarget FTarget = TTarget::ttNone;
+    int FBuildDepth = 0;
+};
+
+// Reads the reply with TReplyEvents. Throws Exception for a reply nesting deeper than
+// kMaxJsonDepth and for a 2xx reply that is not JSON.
+void ReadParsedReply(std::string_view AUtf8, bool AIsSuccessStatus, const std::string &AResultKey,
+                     TGqlReplyReading &AReading)
 {
     if (JsonNestsDeeperThan(AUtf8))
         throw Exception(
             QStringLiteral("the reply nests deeper than %1 levels => ").arg(kMaxJsonDepth)
-            + Excerpt(AText));
-    const nlohmann::ordered_json json = ParseBoundedJson(AUtf8);
-    if (json.is_discarded() && AIsSuccessStatus)
-        throw Exception(QStringLiteral("cannot parse json string => ") + Excerpt(AText));
-    if (!json.is_object())
+            + Excerpt(AUtf8));
+    TReplyEvents events(AResultKey, AIsSuccessStatus);
+    bool isParsed = false;
+    try {
+        isParsed = nlohmann::ordered_json::sax_parse(AUtf8.begin(), AUtf8.end(), &events);
+    } catch (const std::bad_alloc &) {
+        throw;
+    } catch (const std::exception &) {
+        isParsed = false;
+    }
+    if (!isParsed) {
+        if (AIsSuccessStatus)
+            throw Exception(QStringLiteral("cannot parse json string => ") + Excerpt(AUtf8));
         return;
-    const auto errors = json.find("errors");
-    if (errors != json.end() && errors->is_array() && !errors->empty()) {
-        AReading.HasServerErrors = true;
-        AReading.ServerErrorsText = DumpJson(*errors);
-        AReading.Errors.Initialize(*errors);
     }
-    const auto data = json.find("data");
-    if (AIsSuccessStatus && data != json.end() && data->is_object()) {
-        const auto result = data->find(AResultKey);
-        if (result != data->end()) {
-            AReading.Content = DumpJson(*result);
-            AReading.Succeed = true; // the errors, if any, stay beside the result
-        }
-    }
+    events.Into(AReading);
+}
+
+// A UTF-8 byte order mark, which nlohmann's parser passes over and simdjson refuses.
+std::string_view WithoutByteOrderMark(std::string_view AText)
+{
+    if (AText.size() >= 3 && AText.substr(0, 3) == "\xEF\xBB\xBF")
+        AText.remove_prefix(3);
+    return AText;
 }
 
 } // namespace
 
 TGqlReplyReading ReadGqlReply(const QString &AText, int AStatusCode, const QString &AResultTypeName)
 {
+    const QByteArray utf8 = AText.toUtf8();
+    return ReadGqlReply(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
+                        AStatusCode, AResultTypeName);
+}
+
+TGqlReplyReading ReadGqlReply(std::string_view AUtf8, int AStatusCode,
+                              const QString &AResultTypeName)
+{
     // Only a 2xx reply can succeed; the others may still carry errors worth reading (an
     // expired token among them).
     const bool isSuccessStatus = AStatusCode >= 200 && AStatusCode <= 299;
-    const QByteArray utf8 = AText.toUtf8();
-    const std::string_view text(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    const std::string_view text = WithoutByteOrderMark(AUtf8);
     const std::string resultKey = AResultTypeName.toStdString();
 
     TGqlReplyReading reading;
-    reading.Content = AText;
     if (!ReadReplyDocument(text, isSuccessStatus, resultKey, reading)) {
         reading = TGqlReplyReading();
-        reading.Content = AText;
-        ReadParsedReply(AText, text, isSuccessStatus, resultKey, reading);
+        ReadParsedReply(text, isSuccessStatus, resultKey, reading);
     }
-    if (!reading.Succeed && reading.Errors.IsEmpty()) {
+    if (!reading.Succeed) {
+        reading.Content = QString::fromUtf8(AUtf8.data(), static_cast<qsizetype>(AUtf8.size()));
         // A failed reply always says why, even when the server gave no error entry.
-        if (isSuccessStatus)
-            reading.Errors.AddError(
-                {}, QStringLiteral("INVALID_RESPONSE"),
-                QStringLiteral("the reply holds no result \"%1\"").arg(Excerpt(AResultTypeName)),
-                {});
-        else
-            reading.Errors.AddError(
-                {}, QStringLiteral("REQUEST_FAIL"),
-                QStringLiteral("the server answered with HTTP status %1").arg(AStatusCode), {});
+        if (reading.Errors.IsEmpty()) {
+            if (isSuccessStatus)
+                reading.Errors.AddError({}, QStringLiteral("INVALID_RESPONSE"),
+                                        QStringLiteral("the reply holds no result \"%1\"")
+                                            .arg(Excerpt(AResultTypeName)),
+                                        {});
+            else
+                reading.Errors.AddError(
+                    {}, QStringLiteral("REQUEST_FAIL"),
+                    QStringLiteral("the server answered with HTTP status %1").arg(AStatusCode), {});
+        }
     }
     return reading;
 }
@@ -407,8 +613,8 @@ void TGraphQLModule::Load(const QString &ADefinitionsText)
     }
     if (!json.is_object())
         return;
-    auto read = [&json](const char *AKey,
-                        QHash<QString, std::shared_ptr<TGraphqlObject>> &ATarget) {
+    auto read = [this, &json](const char *AKey,
+                              QHash<QString, std::shared_ptr<TGraphqlObject>> &ATarget) {
         const auto it = json.find(AKey);
         if (it == json.end() || !it->is_array())
             return;
@@ -416,6 +622,7 @@ void TGraphQLModule::Load(const QString &ADefinitionsText)
             auto definition = std::make_shared<TGraphqlObject>();
             definition->FromJson(element);
             ATarget.insert(definition->QueryId.toLower(), definition);
+            FBodyStarts.insert(definition.get(), RequestBodyStart(*definition));
         }
     };
     read("queries", FQueries);
@@ -488,262 +695,279 @@ void TGraphQLModule::StartThread(TObject *AModel, const QString &AUrl, const QSt
                                  std::shared_ptr<const TGraphqlObject> AOperator,
                                  const QString &AVariables, TOnGqlQueryCompletedRef ACallback)
 {
-    // The definition is shared with the thread, not copied: the dictionaries never change.
-    auto thread = std::make_shared<TGqlThread>(
-        AModel, AUrl, AToken, std::move(AOperator), AVariables,
-        [this](const QString &AUrlArg, const QString &ATokenArg, const TGraphqlObject &AOp,
-               const QString &AVars, bool &ASucceed, QString &AContent, TGqlErrors &AErrors) {
-            ExecuteRequest(AUrlArg, ATokenArg, AOp, AVars, ASucceed, AContent, AErrors);
-        },
-        std::move(ACallback));
+    // The definition is shared with the request, not copied: the dictionaries never change.
+    auto thread = std::make_shared<TGqlThread>(this, AModel, AUrl, AToken, std::move(AOperator),
+                                               AVariables, std::move(ACallback));
     thread->Start(FRegistry);
 }
 
 QByteArray TGraphQLModule::BuildRequestBody(const TGraphqlObject &AOperator,
                                             const QString &AVariables)
 {
-    QString body = QStringLiteral("{ \"query\": \"") + EscapeGraphQLString(AOperator.Code)
-                   + QStringLiteral("\"");
+    return RequestBodyStart(AOperator) + RequestBodyEnd(AVariables);
+}
+
+QByteArray TGraphQLModule::RequestBodyStart(const TGraphqlObject &AOperator)
+{
+    QString start = QStringLiteral("{ \"query\": \"") + EscapeGraphQLString(AOperator.Code)
+                    + QStringLiteral("\"");
     if (!AOperator.OperationName.isEmpty())
-        body += QStringLiteral(", \"operationName\":\"") + AOperator.OperationName
-                + QStringLiteral("\"");
-    if (!AVariables.isEmpty())
-        body += QStringLiteral(", \"variables\": ") + AVariables;
-    body += QStringLiteral(" }");
-    return body.toUtf8();
+        start += QStringLiteral(", \"operationName\":\"") + AOperator.OperationName
+                 + QStringLiteral("\"");
+    return start.toUtf8();
 }
 
-void TGraphQLModule::ExecuteRequest(const QString &AUrl, const QString &AToken,
-                                    const TGraphqlObject &AOperator, const QString &AVariables,
-                                    bool &ASucceed, QString &AContent, TGqlErrors &AErrors)
+QByteArray TGraphQLModule::RequestBodyEnd(const QString &AVariables)
 {
-    // A request renews an expired token at most once.
-    ExecuteRequestOnce(AUrl, AToken, AOperator, AVariables, ASucceed, AContent, AErrors, 1);
+    if (AVariables.isEmpty())
+        return QByteArrayLiteral(" }");
+    return ", \"variables\": " + AVariables.toUtf8() + " }";
 }
 
-void TGraphQLModule::ExecuteRequestOnce(const QString &AUrl, const QString &AToken,
-                                        const TGraphqlObject &AOperator, const QString &AVariables,
-                                        bool &ASucceed, QString &AContent, TGqlErrors &AErrors,
-                                        int ARenewalsLeft)
+bool TGraphQLModule::MaySend(const TGraphqlObject &AOperator, const QString &AToken,
+                             TGqlErrors &AErrors)
 {
-    ASucceed = false;
-    AErrors.Clear();
-
     if (AOperator.IsAccessTokenRequired && AToken.isEmpty()) {
         AErrors.AddError(QStringLiteral("REQUEST_FAIL"),
                          QStringLiteral("REQUEST_FAIL_ACCESSTOKEN_ISNULL"), {}, {});
-        return;
+        return false;
     }
     if (FServerErrorCount.load() >= kServerErrorLimit) {
         WindowMessages::Post(UmServerErrorLimitExceeded{});
         AErrors.AddError(QStringLiteral("INTERNAL_SERVER_ERROR"),
                          QStringLiteral("INTERNAL_SERVER_ERROR_LIMIT_EXCEEDED"), {}, {});
+        return false;
+    }
+    return true;
+}
+
+bool TGraphQLModule::MakeRequest(const QString &AUrl, const QString &AToken,
+                                 const TGraphqlObject &AOperator, const QString &AVariables,
+                                 THttpRequest &ARequest, TGqlOutcome &AOutcome)
+{
+    if (FShuttingDown->load()) {
+        AOutcome.Content = QStringLiteral("the program is shutting down\r\n");
+        AOutcome.Errors.AddError({}, QStringLiteral("REQUEST_FAIL"), AOutcome.Content, {});
+        return false;
+    }
+    try {
+        // The start of a definition's body never changes: it is made once, when it is loaded.
+        const auto start = FBodyStarts.constFind(&AOperator);
+        ARequest.Body = (start != FBodyStarts.cend() ? start.value() : RequestBodyStart(AOperator))
+                        + RequestBodyEnd(AVariables);
+    } catch (const std::exception &e) {
+        LoggerHandler().Error(
+            QStringLiteral("GQL_CREATE_REQUEST_STREAM_ERROR"),
+            QStringLiteral("create gql request stream error"),
+            CommonMetaData().MakeMetaData(
+                {CommonMetaData().GetExceptionMetaData(e),
+                 CommonMetaData().GetStringMetaData(QStringLiteral("body"), AVariables)}));
+        ARequest.Body.clear();
+    }
+    ARequest.Method = THttpMethod::hmPost;
+    ARequest.Url = AUrl.toUtf8();
+    ARequest.Headers.reserve(3);
+    ARequest.Headers.emplace_back("Content-Type", "application/json");
+    ARequest.Headers.emplace_back("Accept", "*/*");
+    if (!AToken.isEmpty())
+        ARequest.Headers.emplace_back("Authorization", "Bearer " + AToken.toUtf8());
+    ARequest.Timeouts = THttpTimeouts{kConnectTimeoutMs, kTotalTimeoutMs};
+    ARequest.StallSeconds = kReadTimeoutSeconds;
+    ARequest.MaxReplyBytes = FMaxReplyBytes.load();
+    ARequest.Abort = FShuttingDown.get();
+    ARequest.IsFreshConnection = !FReuseConnections.load();
+    return true;
+}
+
+void TGraphQLModule::Interpret(const THttpResponse &AResponse, const TGraphqlObject &AOperator,
+                               const QString &AVariables, TGqlOutcome &AOutcome)
+{
+    AOutcome = TGqlOutcome();
+    if (AResponse.StatusCode < 0) {
+        // No reply: the failure's text and where it was met.
+        AOutcome.Content = AResponse.ErrorText + QStringLiteral("\r\n") + CurrentStackTrace();
+        AOutcome.Errors.AddError({}, QStringLiteral("REQUEST_FAIL"), AOutcome.Content, {});
+        // The log gets the failure's first line: a refused connection is one line, not a stack
+        // trace.
+        const QString failure = AResponse.ErrorText.section(QStringLiteral("\r\n"), 0, 0);
+        LoggerHandler().Warn(QStringLiteral("GQL_REQEUST_FAILED"),
+                             QStringLiteral("failed to request GraphQL query. ") + Excerpt(failure),
+                             LogData(AOperator.OperationName, AVariables, failure));
         return;
     }
-
+    const std::string_view body(AResponse.Body.constData(),
+                                static_cast<std::size_t>(AResponse.Body.size()));
     try {
-        QByteArray body;
-        try {
-            body = BuildRequestBody(AOperator, AVariables);
-        } catch (const std::exception &e) {
-            LoggerHandler().Error(
-                QStringLiteral("GQL_CREATE_REQUEST_STREAM_ERROR"),
-                QStringLiteral("create gql request stream error"),
-                CommonMetaData().MakeMetaData(
-                    {CommonMetaData().GetExceptionMetaData(e),
-                     CommonMetaData().GetStringMetaData(QStringLiteral("body"), AVariables)}));
-            body.clear();
-        }
-
-        const TGqlHttpReply reply = PostRequest(AUrl, AToken, body);
-
-        if (!reply.Received) {
-            AContent = reply.Text;
-            AErrors.AddError({}, QStringLiteral("REQUEST_FAIL"), reply.Text, {});
-            // The log gets the failure's first line: a refused connection is one line, not a
-            // stack trace.
-            const QString failure = reply.Text.section(QStringLiteral("\r\n"), 0, 0);
-            LoggerHandler().Warn(QStringLiteral("GQL_REQEUST_FAILED"),
-                                 QStringLiteral("failed to request GraphQL query. ")
-                                     + Excerpt(failure),
-                                 LogData(AOperator.OperationName, AVariables, failure));
-            return;
-        }
-
-        AContent = reply.Text;
-        if (reply.StatusCode >= 500) {
+        if (AResponse.IsSuccess())
+            SynchronizeClock(AResponse);
+        if (AResponse.StatusCode >= 500) {
             const int count = ++FServerErrorCount;
             if (count >= kServerErrorLimit)
                 WindowMessages::Post(UmServerErrorLimitExceeded{});
-            AErrors.Clear();
-            AErrors.AddError(QStringLiteral("INTERNAL_SERVER_ERROR"),
-                             ServerErrorReason(reply.StatusCode), Excerpt(reply.Text), {});
+            AOutcome.Content = QString::fromUtf8(AResponse.Body);
+            AOutcome.Errors.AddError(QStringLiteral("INTERNAL_SERVER_ERROR"),
+                                     ServerErrorReason(AResponse.StatusCode),
+                                     Excerpt(AOutcome.Content), {});
             return;
         }
         FServerErrorCount = 0;
 
         TGqlReplyReading reading =
-            ReadGqlReply(reply.Text, reply.StatusCode, AOperator.ResultTypeName);
+            ReadGqlReply(body, AResponse.StatusCode, AOperator.ResultTypeName);
         if (reading.HasServerErrors) {
-            LoggerHandler().Warn(QStringLiteral("GQL_REQUEST_ERROR"),
-                                 QStringLiteral("errors occured from GraphQL query. ")
-                                     + Excerpt(reading.ServerErrorsText),
-                                 LogData(AOperator.OperationName, AVariables, reply.Text));
+            QString message = QStringLiteral("errors occured from GraphQL query. ")
+                              + Excerpt(reading.ServerErrorsText);
+            if (reading.ServerErrorCount > reading.Errors.Count())
+                message += QStringLiteral(" (%1 errors, the first %2 kept)")
+                               .arg(reading.ServerErrorCount)
+                               .arg(reading.Errors.Count());
+            LoggerHandler().Warn(
+                QStringLiteral("GQL_REQUEST_ERROR"), message,
+                LogData(AOperator.OperationName, AVariables,
+                        reading.Succeed ? QString::fromUtf8(AResponse.Body) : reading.Content));
             if (reading.Errors.HasCode(QStringLiteral("EXPIRED_TOKEN"))
                 && WindowMessages::HasMainWindow()) {
-                QString newToken;
-                if (ARenewalsLeft > 0 && RenewAccessToken(AToken, newToken)) {
-                    ExecuteRequestOnce(AUrl, newToken, AOperator, AVariables, ASucceed, AContent,
-                                       AErrors, ARenewalsLeft - 1);
-                    return;
-                }
-                AErrors.Clear();
-                AErrors.AddError({}, QStringLiteral("TOKEN_REGENERATE_FAILED"),
-                                 QStringLiteral("Failed to obtain a new access token."), {});
-                ASucceed = false;
+                AOutcome.IsTokenExpired = true;
                 return;
             }
         } else if (!reading.Succeed) {
             LoggerHandler().Warn(QStringLiteral("GQL_REQUEST_ERROR"),
                                  QStringLiteral("error occured from GraphQL query. ")
                                      + reading.Errors.GetError(0).Message,
-                                 LogData(AOperator.OperationName, AVariables, reply.Text));
+                                 LogData(AOperator.OperationName, AVariables, reading.Content));
         }
-        ASucceed = reading.Succeed;
-        AContent = std::move(reading.Content);
-        AErrors = std::move(reading.Errors);
+        AOutcome.Succeed = reading.Succeed;
+        AOutcome.Content = std::move(reading.Content);
+        AOutcome.Errors = std::move(reading.Errors);
     } catch (const std::exception &e) {
-        ASucceed = false;
-        AErrors.Clear();
+        AOutcome = TGqlOutcome();
+        AOutcome.Content = QString::fromUtf8(AResponse.Body);
         const QString message = dynamic_cast<const Exception *>(&e)
                                     ? static_cast<const Exception &>(e).Message()
                                     : QString::fromUtf8(e.what());
-        AErrors.AddError({}, QStringLiteral("CLIENT_EXCEPTION"), message, kUnknownErrorContent);
-        LoggerHandler().Error(
-            QStringLiteral("GQL_REQUEST_CLIENT_ERROR"),
-            QStringLiteral("a client error occured from GraphQL query. ") + Excerpt(message),
-            CommonMetaData().MakeMetaData(
-                {CommonMetaData().GetGqlMetaData(AOperator.OperationName, AVariables, AContent),
-                 CommonMetaData().GetExceptionMetaData(e)}));
+        AOutcome.Errors.AddError({}, QStringLiteral("CLIENT_EXCEPTION"), message,
+                                 kUnknownErrorContent);
+        LoggerHandler().Error(QStringLiteral("GQL_REQUEST_CLIENT_ERROR"),
+                              QStringLiteral("a client error occured from GraphQL query. ")
+                                  + Excerpt(message),
+                              CommonMetaData().MakeMetaData(
+                                  {CommonMetaData().GetGqlMetaData(AOperator.OperationName,
+                                                                   AVariables, AOutcome.Content),
+                                   CommonMetaData().GetExceptionMetaData(e)}));
     }
 }
 
-TGqlHttpReply TGraphQLModule::PostRequest(const QString &AUrl, const QString &AToken,
-                                          const QByteArray &ABody)
+void TGraphQLModule::RefuseRenewal(TGqlOutcome &AOutcome)
 {
-    TGqlHttpReply reply;
-    if (FShuttingDown->load()) {
-        reply.Text = QStringLiteral("the program is shutting down") + QStringLiteral("\r\n");
-        return reply;
-    }
-    CURL *curl = HandlePool().Acquire();
-    if (!curl) {
-        reply.Text = QStringLiteral("cannot create an HTTP client\r\n") + CurrentStackTrace();
-        return reply;
-    }
-    const bool reuse = FReuseConnections.load();
-    TCurlClient::ConfigureHandle(curl, THttpTimeouts{kConnectTimeoutMs, kTotalTimeoutMs},
-                                 FShuttingDown.get());
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kReadTimeoutSeconds);
-    if (!reuse) {
-        curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
-        curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
-    }
-
-    const QByteArray url = AUrl.toUtf8();
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_slist *headers = nullptr;
-    headers = curl_slist_append(headers, "Content-Type: application/json");
-    headers = curl_slist_append(headers, "Accept: */*");
-    headers = curl_slist_append(headers, "Expect:");
-    QByteArray authorization;
-    if (!AToken.isEmpty()) {
-        authorization = "Authorization: Bearer " + AToken.toUtf8();
-        headers = curl_slist_append(headers, authorization.constData());
-    }
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, ABody.constData());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(ABody.size()));
-
-    TReplyBody responseBody(FMaxReplyBytes.load());
-    responseBody.Attach(curl);
-    TCollectedHeaders responseHeaders;
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &CollectHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &responseHeaders);
-    char errorBuffer[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-
-    const CURLcode code = curl_easy_perform(curl);
-    long status = 0;
-    if (code == CURLE_OK)
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    // The handle must not keep pointers into this frame.
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
-    curl_slist_free_all(headers);
-    HandlePool().Release(curl, reuse && code == CURLE_OK);
-
-    if (code != CURLE_OK) {
-        QString message = QString::fromUtf8(curl_easy_strerror(code));
-        if (responseBody.IsTooLarge(code))
-            message = responseBody.TooLargeText();
-        else if (errorBuffer[0] != '\0')
-            message += QStringLiteral(": ") + QString::fromUtf8(errorBuffer);
-        reply.StatusCode = -1;
-        reply.Text = message + QStringLiteral("\r\n") + CurrentStackTrace();
-        return reply;
-    }
-    reply.Received = true;
-    reply.StatusCode = static_cast<int>(status);
-    reply.Text = QString::fromUtf8(responseBody.Bytes);
-    if (reply.StatusCode >= 200 && reply.StatusCode <= 299)
-        SynchronizeClock(responseHeaders);
-    return reply;
+    AOutcome.IsTokenExpired = false;
+    AOutcome.Succeed = false;
+    AOutcome.Errors.Clear();
+    AOutcome.Errors.AddError({}, QStringLiteral("TOKEN_REGENERATE_FAILED"),
+                             QStringLiteral("Failed to obtain a new access token."), {});
 }
 
-bool TGraphQLModule::RenewAccessToken(const QString &AExpiredToken, QString &ANewToken)
+void TGraphQLModule::ExecuteRequest(const QString &AUrl, const QString &AToken,
+                                    const TGraphqlObject &AOperator, const QString &AVariables,
+                                    bool &ASucceed, QString &AContent, TGqlErrors &AErrors)
 {
-    auto askMainWindow = [this](QString &AToken) {
+    const std::uint64_t madeAt = RenewalMark();
+    QString token = AToken;
+    TGqlOutcome outcome;
+    for (int renewals = 0;; ++renewals) {
+        outcome = TGqlOutcome();
+        if (!MaySend(AOperator, token, outcome.Errors))
+            break;
+        THttpRequest request;
+        if (!MakeRequest(AUrl, token, AOperator, AVariables, request, outcome))
+            break;
+        Interpret(TCurlClient::Perform(request), AOperator, AVariables, outcome);
+        if (!outcome.IsTokenExpired)
+            break;
+        QString newToken;
+        if (renewals >= kMaxTokenRenewals || !RenewAccessToken(token, madeAt, newToken)) {
+            RefuseRenewal(outcome);
+            break;
+        }
+        token = newToken;
+    }
+    ASucceed = outcome.Succeed;
+    AContent = std::move(outcome.Content);
+    AErrors = std::move(outcome.Errors);
+}
+
+std::uint64_t TGraphQLModule::RenewalMark()
+{
+    std::lock_guard lock(FRenewalLock);
+    return FRenewalsFinished;
+}
+
+bool TGraphQLModule::RenewAccessToken(const QString &AExpiredToken, std::uint64_t AMadeAt,
+                                      QString &ANewToken)
+{
+    auto askMainWindow = [this, AExpiredToken](QString &AToken) {
         UmAccessTokenExpired message;
+        message.ExpiredToken = AExpiredToken;
         ++FRenewalCount;
+        // A worker waits for the answer on its own thread: the main window renews without
+        // holding the GUI thread and answers through OnRenewed (its answer 2, "under way").
+        const bool onWorker = !TGuiCallGate::IsGuiThread();
+        auto answered = std::make_shared<TRenewalAnswer>();
+        if (onWorker) {
+            message.OnRenewed = [answered](bool ARenewed, const QString &AAccessToken) {
+                {
+                    std::lock_guard answerLock(answered->Lock);
+                    answered->Done = true;
+                    answered->Ok = ARenewed;
+                    answered->Token = AAccessToken;
+                }
+                answered->Changed.notify_all();
+            };
+        }
         const TLResult answer = WindowMessages::Send(message);
-        AToken = message.AccessToken;
-        return answer == 1 && !message.AccessToken.isEmpty();
+        if (answer != 2 || !onWorker) {
+            AToken = message.AccessToken;
+            return answer == 1 && !message.AccessToken.isEmpty();
+        }
+        std::unique_lock answerLock(answered->Lock);
+        // Bounded: a renewal has its own transfer time-outs; past this one it counts as refused.
+        if (!answered->Changed.wait_for(answerLock, std::chrono::milliseconds(kTotalTimeoutMs),
+                                        [&] { return answered->Done; }))
+            return false;
+        AToken = answered->Token;
+        return answered->Ok && !AToken.isEmpty();
     };
 
     std::unique_lock lock(FRenewalLock);
-    if (FRenewal.From == AExpiredToken && !AExpiredToken.isEmpty()) {
-        if (FRenewal.InProgress) {
-            if (TGuiCallGate::IsGuiThread()) {
-                // The renewing worker waits for this thread: renew here instead of waiting.
-                lock.unlock();
-                return askMainWindow(ANewToken);
-            }
-            // Requests that found the token expired together share one renewal's outcome.
-            FRenewalDone.wait(lock, [this] { return !FRenewal.InProgress; });
-            if (FRenewal.From == AExpiredToken) {
-                ANewToken = FRenewal.To;
-                return FRenewal.Ok;
-            }
-        } else if (FRenewal.Ok) {
-            ANewToken = FRenewal.To;
-            return true;
+    if (FRenewal.InProgress) {
+        if (TGuiCallGate::IsGuiThread()) {
+            // The renewing worker waits for this thread: renew here instead of waiting.
+            lock.unlock();
+            return askMainWindow(ANewToken);
         }
-        // A renewal of this token that already failed is not the answer for a later request:
-        // the main window is asked again.
+        FRenewalDone.wait(lock, [this] { return !FRenewal.InProgress; });
+    }
+    if (FRenewalsFinished > AMadeAt && !FRenewal.Ok)
+        return false; // refused after this request was made: the refusal is its answer
+    if (FRenewal.Ok && FRenewal.From == AExpiredToken && !AExpiredToken.isEmpty()) {
+        ANewToken = FRenewal.To;
+        return true;
     }
     FRenewal = TRenewal{AExpiredToken, {}, true, false};
     lock.unlock();
 
     QString token;
-    const bool ok = askMainWindow(token);
+    bool ok = false;
+    try {
+        ok = askMainWindow(token);
+    } catch (...) {
+        ok = false; // a renewal that threw is a refused one; the waiters must not wait forever
+    }
 
     lock.lock();
     FRenewal.To = token;
     FRenewal.Ok = ok;
     FRenewal.InProgress = false;
+    ++FRenewalsFinished;
     lock.unlock();
     FRenewalDone.notify_all();
     ANewToken = token;

@@ -3,10 +3,12 @@
 // The GraphQL client: the definitions of every operation the program knows, the request and
 // its reply, token renewal through the main window, the server-error limit and the server clock.
 //
-// Threads: Query and Mutation run on the calling thread; QueryAsync and MutationAsync run the
-// request on the program's hand-over pool (TGqlThread, UHandOvers.h) and call back on the main
-// thread. The definitions are only read after construction. The server-error counter and the
-// token renewal are shared by all requests and guarded.
+// Threads: Query and Mutation wait for their reply on the calling thread; QueryAsync and
+// MutationAsync (TGqlThread) wait on the program's transfer thread (UDataAccess.CurlClients.h),
+// read the reply on the hand-over pool (UHandOvers.h), renew an expired token and call back on
+// the main thread: no thread waits for the network on their behalf. The definitions are only
+// read after construction. The server-error counter and the token renewal are shared by all
+// requests and guarded.
 
 #include "UDataAccess.Types.h"
 
@@ -16,15 +18,23 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
-// A request's HTTP outcome (PostRequest).
-struct TGqlHttpReply
+struct THttpRequest;
+struct THttpResponse;
+
+// What one reply (or its absence) makes of a request, before any renewal.
+struct TGqlOutcome
 {
-    bool Received = false; // an HTTP reply arrived (any status)
-    int StatusCode = -1;
-    QString Text; // the body, or the failure text when nothing arrived
+    bool Succeed = false;
+    QString Content;
+    TGqlErrors Errors;
+    // The server said "EXPIRED_TOKEN" and a main window can renew the token: the request is
+    // repeated with a new one, or fails with "TOKEN_REGENERATE_FAILED".
+    bool IsTokenExpired = false;
 };
 
 class TGraphQLModule final
@@ -100,15 +110,31 @@ public:
 private:
     friend class TGqlThread;
 
+    // A request renews an expired token at most this often.
+    static constexpr int kMaxTokenRenewals = 1;
+
     void Load(const QString &ADefinitionsText);
-    void ExecuteRequestOnce(const QString &AUrl, const QString &AToken,
-                            const TGraphqlObject &AOperator, const QString &AVariables,
-                            bool &ASucceed, QString &AContent, TGqlErrors &AErrors,
-                            int ARenewalsLeft);
-    TGqlHttpReply PostRequest(const QString &AUrl, const QString &AToken, const QByteArray &ABody);
-    // Asks the main window for a token to replace AExpiredToken; concurrent askers with the
-    // same expired token share one renewal. False when none was obtained.
-    bool RenewAccessToken(const QString &AExpiredToken, QString &ANewToken);
+    // The checks before anything is sent (a token where one is required, the server-error
+    // limit). False with the error in AErrors when the request must not be sent.
+    bool MaySend(const TGraphqlObject &AOperator, const QString &AToken, TGqlErrors &AErrors);
+    // The HTTP request of one operation; false (with the outcome filled) when the module is
+    // shutting down and nothing may be sent.
+    bool MakeRequest(const QString &AUrl, const QString &AToken, const TGraphqlObject &AOperator,
+                     const QString &AVariables, THttpRequest &ARequest, TGqlOutcome &AOutcome);
+    // Reads a transfer's reply: the error counter, the clock, the logs. Any thread; never throws.
+    void Interpret(const THttpResponse &AResponse, const TGraphqlObject &AOperator,
+                   const QString &AVariables, TGqlOutcome &AOutcome);
+    // The outcome of a request whose expired token could not be renewed.
+    static void RefuseRenewal(TGqlOutcome &AOutcome);
+
+    // Renewals finished so far: a request notes it when it is made (RenewalMark).
+    [[nodiscard]] std::uint64_t RenewalMark();
+    // A new token for a request made at AMadeAt (RenewalMark) whose token AExpiredToken the
+    // server called expired. A renewal that ended after the request was made answers it: a
+    // refusal answers every such request, a new token those that carried the token it replaced.
+    // Otherwise the main window is asked; requests that meet a renewal in progress wait for it.
+    // False when no token was obtained.
+    bool RenewAccessToken(const QString &AExpiredToken, std::uint64_t AMadeAt, QString &ANewToken);
     void StartThread(TObject *AModel, const QString &AUrl, const QString &AToken,
                      std::shared_ptr<const TGraphqlObject> AOperator, const QString &AVariables,
                      TOnGqlQueryCompletedRef ACallback);
@@ -117,8 +143,14 @@ private:
     Lookup(const QHash<QString, std::shared_ptr<TGraphqlObject>> &ADefinitions,
            const QString &AQueryId, const QString &AMissingText) const;
 
+    // The body's start ("query" and "operationName") and end ("variables") of one request.
+    [[nodiscard]] static QByteArray RequestBodyStart(const TGraphqlObject &AOperator);
+    [[nodiscard]] static QByteArray RequestBodyEnd(const QString &AVariables);
+
     QHash<QString, std::shared_ptr<TGraphqlObject>> FQueries;
     QHash<QString, std::shared_ptr<TGraphqlObject>> FMutations;
+    // Each definition's RequestBodyStart, made when the definitions are loaded.
+    QHash<const TGraphqlObject *, QByteArray> FBodyStarts;
 
     std::atomic<int> FServerErrorCount{0};
     std::atomic<bool> FReuseConnections{true};
@@ -127,6 +159,7 @@ private:
     // Shared with transfers in flight as their abort flag.
     std::shared_ptr<std::atomic<bool>> FShuttingDown = std::make_shared<std::atomic<bool>>(false);
 
+    // The last renewal (or the one in progress).
     struct TRenewal
     {
         QString From;
@@ -137,6 +170,7 @@ private:
     std::mutex FRenewalLock;
     std::condition_variable FRenewalDone;
     TRenewal FRenewal;
+    std::uint64_t FRenewalsFinished = 0;
 
     struct TRegistry;
     std::shared_ptr<TRegistry> FRegistry;
@@ -158,15 +192,28 @@ struct TGqlReplyReading
     QString Content;      // the result's JSON text on success, else the whole reply text
     // The server's errors; when the reply failed without any, the one error that says why:
     // "INVALID_RESPONSE" (2xx without the result) or "REQUEST_FAIL" (another status).
+    // Of the server's errors the first kMaxKeptGqlErrors are kept; the others are only counted.
     TGqlErrors Errors;
     bool HasServerErrors = false; // the reply carried a non-empty "errors" array
-    QString ServerErrorsText;     // that array as compact JSON
+    int ServerErrorCount = 0;     // its elements, kept or not
+    // That array as compact JSON, cut after kMaxGqlErrorsTextChars characters (for log lines).
+    QString ServerErrorsText;
 };
+
+// However many errors a reply lists, a reading keeps this many (each with its element's text)
+// and the start of the list's text: a reply of a million empty errors costs what its bytes cost
+// to parse, not a million error records.
+inline constexpr int kMaxKeptGqlErrors = 100;
+inline constexpr qsizetype kMaxGqlErrorsTextChars = 4000;
 
 // Reads the text and status of a reply below 500 for the operation whose result key is
 // AResultTypeName. Throws Exception for a 2xx reply that is not JSON, and for any reply nesting
 // deeper than kMaxJsonDepth (messages quote at most the reply's first 2000 characters).
+// Linear in the reply's size, also where objects hold many names.
 [[nodiscard]] TGqlReplyReading ReadGqlReply(const QString &AText, int AStatusCode,
+                                            const QString &AResultTypeName);
+// The same for the reply's bytes (UTF-8) as they came.
+[[nodiscard]] TGqlReplyReading ReadGqlReply(std::string_view AUtf8, int AStatusCode,
                                             const QString &AResultTypeName);
 
 // The window of server times that may move the server clock: 2020-01-01 to 2100-01-01 UTC.

@@ -13,8 +13,3 @@
 using TOnGqlQueryCompletedRef =
     std::function<void(TObject *ASender, const QString &AQueryName, const QString &AVariables,
                        bool ASucceed, const QString &AContent, const TGqlErrors &AErrors)>;
-
-// The request routine a request thread runs (the module's ExecuteRequest).
-using TOnQueryThreadExecute = std::function<void(
-    const QString &AUrl, const QString &AToken, const TGraphqlObject &AOperator,
-    const QString &AVariables, bool &ASucceed, QString &AContent, TGqlErrors &AErrors)>;

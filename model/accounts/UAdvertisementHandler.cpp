@@ -10,8 +10,6 @@
 
 #include <QUrl>
 
-#include <curl/curl.h>
-
 #include <memory>
 
 namespace {
@@ -224,21 +222,15 @@ QByteArray TAdvertisementSlotList::DownloadImage(const QString &AImageUrl)
 {
     if (AImageUrl.isEmpty())
         return {};
-    const QByteArray url = QUrl(AImageUrl.trimmed()).toEncoded();
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
-    if (!curl)
-        return {};
-    TReplyBody image(kMaxImageBytes);
-    TCurlClient::ConfigureHandle(curl.get(), THttpTimeouts{10000, 22000}, nullptr);
-    curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl.get(), CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl.get(), CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_FAILONERROR, 1L);
-    image.Attach(curl.get());
+    THttpRequest request;
+    request.Url = QUrl(AImageUrl.trimmed()).toEncoded();
+    request.Timeouts = THttpTimeouts{10000, 22000};
+    request.MaxReplyBytes = kMaxImageBytes;
+    THttpResponse response = TCurlClient::Perform(request);
     // A refused or failed download leaves nothing: half an image is no image.
-    if (curl_easy_perform(curl.get()) != CURLE_OK)
+    if (!response.IsSuccess())
         return {};
-    return std::move(image.Bytes);
+    return std::move(response.Body);
 }
 
 void TAdvertisementSlotList::GetImage(int ASlotId, int AAdId, QByteArray &AStream) const

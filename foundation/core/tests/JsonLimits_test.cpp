@@ -1,7 +1,10 @@
+#include "UJsonDocuments.h"
 #include "UJsonLimits.h"
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -74,5 +77,93 @@ TEST(BoundedJson, TheThrowingReaderSaysWhichLimitWasHit)
     }
     EXPECT_THROW((void)ReadBoundedJson("{\"a\":"), nlohmann::ordered_json::parse_error);
 }
+
+// An object of ACount names ("n0" ...), each with its number as the value; every
+// ADuplicateEvery-th name (when above 0) comes once more at the end with the value -1.
+std::string ManyNames(int ACount, int ADuplicateEvery = 0)
+{
+    std::string text = "{";
+    text.reserve(static_cast<std::size_t>(ACount) * 14);
+    for (int i = 0; i < ACount; ++i)
+        text += (i == 0 ? "\"n" : ",\"n") + std::to_string(i) + "\":" + std::to_string(i);
+    for (int i = 0; ADuplicateEvery > 0 && i < ACount; i += ADuplicateEvery)
+        text += ",\"n" + std::to_string(i) + "\":-1";
+    return text + "}";
+}
+
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+nlohmann::ordered_json ThroughTheDocument(const std::string &AText)
+{
+    nlohmann::ordered_json value = nlohmann::ordered_json::value_t::discarded;
+    const simdjson::padded_string padded(AText);
+    (void)WithJsonDocument(std::string_view(padded.data(), padded.size()), true, kMaxJsonDepth + 1,
+                           [&value](simdjson::dom::element ARoot) {
+                               value = JsonDocumentValue(ARoot);
+                               return simdjson::SUCCESS;
+                           });
+    return value;
+}
+
+struct ReaderCase
+{
+    const char *Name;
+    std::function<nlohmann::ordered_json(const std::string &)> Read;
+};
+
+void PrintTo(const ReaderCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class JsonReaderTest : public ::testing::TestWithParam<ReaderCase>
+{
+};
+
+// nlohmann's own reader looks every new name up among those before it.
+TEST_P(JsonReaderTest, ReadsAnObjectOfManyNamesInLinearTime)
+{
+    const std::string text = ManyNames(160000);
+    const double start = ThreadCpuSeconds();
+    const nlohmann::ordered_json value = GetParam().Read(text);
+    const double seconds = ThreadCpuSeconds() - start;
+    ASSERT_TRUE(value.is_object());
+    EXPECT_EQ(value.size(), 160000u);
+    EXPECT_EQ(value.back(), 159999);
+    // A generous bound: the reading took some twenty seconds when it was quadratic.
+    EXPECT_LT(seconds, 10.0);
+}
+
+// Of duplicate names the first keeps its place and takes the last value, in small objects and
+// in those large enough for an index.
+TEST_P(JsonReaderTest, KeepsTheFirstPlaceAndTheLastValueOfADuplicateName)
+{
+    for (const int names : {5, 40, 1000}) {
+        const nlohmann::ordered_json value = GetParam().Read(ManyNames(names, 3));
+        ASSERT_TRUE(value.is_object()) << names;
+        ASSERT_EQ(value.size(), static_cast<std::size_t>(names));
+        int i = 0;
+        for (auto it = value.begin(); it != value.end(); ++it, ++i) {
+            EXPECT_EQ(it.key(), "n" + std::to_string(i));
+            EXPECT_EQ(it.value(), i % 3 == 0 ? -1 : i) << names << " names, n" << i;
+        }
+    }
+    EXPECT_EQ(GetParam().Read(R"({"a":{"b":1},"a":[2],"c":{"x":1,"x":{"y":3}}})").dump(),
+              R"({"a":[2],"c":{"x":{"y":3}}})");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, JsonReaderTest,
+    ::testing::Values(ReaderCase{"ParseBoundedJson",
+                                 [](const std::string &AText) { return ParseBoundedJson(AText); }},
+                      ReaderCase{"ReadBoundedJson",
+                                 [](const std::string &AText) { return ReadBoundedJson(AText); }},
+                      ReaderCase{"JsonDocumentValue", &ThroughTheDocument}),
+    [](const auto &AInfo) { return std::string(AInfo.param.Name); });
 
 } // namespace

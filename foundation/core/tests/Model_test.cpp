@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ctime>
 #include <limits>
+#include <string>
 
 using json = nlohmann::ordered_json;
 
@@ -487,4 +489,27 @@ TEST(ModelBase, TableIndexMismatchIsRefused)
 {
     EXPECT_THROW(TModelClass(QStringLiteral("UTests.TBad"), {{1, "a", TFieldType::ftInteger}}),
                  std::logic_error);
+}
+
+// A value a record takes whole (here a text field given an object) is read linearly in its
+// names, however many a reply gives it.
+TEST(ModelBase, AFieldGivenAnObjectOfManyNamesIsReadInLinearTime)
+{
+    std::string text = R"({"storeId": 5, "name": {)";
+    text.reserve(160000 * 14);
+    for (int i = 0; i < 160000; ++i)
+        text += (i == 0 ? "\"n" : ",\"n") + std::to_string(i) + "\":" + std::to_string(i);
+    text += R"(}, "isOpen": true})";
+    TTestRecord record;
+    timespec from{};
+    timespec to{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &from);
+    (void)record.FromJsonText(text);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &to);
+    const double seconds = static_cast<double>(to.tv_sec - from.tv_sec)
+                           + static_cast<double>(to.tv_nsec - from.tv_nsec) / 1e9;
+    EXPECT_EQ(record.StoreId(), 5);
+    // A generous bound: the read took some twenty seconds when every name was looked up among
+    // those before it.
+    EXPECT_LT(seconds, 10.0);
 }

@@ -110,4 +110,17 @@ TEST_F(CurlTlsTest, EveryConnectionSharesOneTrustedStoreUntilTheBundleChanges)
     EXPECT_EQ(TCurlClient::TrustStoreBuildCount(), builds + 2);
 }
 
+TEST_F(CurlTlsTest, AStorePreparedAheadServesTheNextConnectionAndIsBuiltOnce)
+{
+    const auto certificates = TTestCertificates::Make({QStringLiteral("IP:127.0.0.1")});
+    TTestHttpServer server(certificates.ServerCertPem, certificates.ServerKeyPem);
+    TCurlClient::SetExtraCaFile(WriteCa(certificates.CaCertPem));
+    const int builds = TCurlClient::TrustStoreBuildCount();
+    TCurlClient::PrepareTrustStore();
+    EXPECT_EQ(Get(server.BaseUrl()).StatusCode, 200);
+    TCurlClient::PrepareTrustStore(); // the store stands: nothing is read again
+    EXPECT_EQ(Get(server.BaseUrl()).StatusCode, 200);
+    EXPECT_EQ(TCurlClient::TrustStoreBuildCount(), builds + 1);
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "TestCaseNames.h"
 #include "TestHttpServer.h"
+#include "UHandOvers.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -234,6 +235,37 @@ TEST_F(RestApiTest, TheCallbackRunsOnTheMainThreadWithItsCaller)
     EXPECT_EQ(result.Sender, &caller);
     EXPECT_EQ(result.Status, 200);
     EXPECT_EQ(thread, QThread::currentThreadId());
+}
+
+TEST_F(RestApiTest, ServersThatDripTheirRepliesHoldNoWorkerThatOtherCallsNeed)
+{
+    // The slow calls end by their time-out when the test ends.
+    const THttpTimeouts saved = TCurlClient::DefaultTimeouts();
+    TCurlClient::SetDefaultTimeouts(THttpTimeouts{5000, 5000});
+    FServer.SetHandler([](const TTestHttpServer::TRequest &) {
+        TTestHttpServer::TReply reply;
+        reply.Body = QByteArray(100, 's');
+        reply.DripIntervalMs = 400;
+        return reply;
+    });
+    TTestHttpServer healthy;
+    constexpr int kSlow = kHandOverThreads + 1;
+    int slowEnded = 0;
+    for (int i = 0; i < kSlow; ++i)
+        FModule.GetAsync(nullptr, FServer.BaseUrl(), QStringLiteral("/slow"), {}, {},
+                         [&slowEnded](QObject *, int, const QString &) { ++slowEnded; });
+    std::optional<int> fastStatus;
+    int slowEndedBeforeFast = -1;
+    FModule.GetAsync(nullptr, healthy.BaseUrl(), QStringLiteral("/fast"), {}, {},
+                     [&](QObject *, int AStatus, const QString &) {
+                         fastStatus = AStatus;
+                         slowEndedBeforeFast = slowEnded;
+                     });
+    EXPECT_TRUE(ProcessEventsUntil([&] { return fastStatus.has_value(); }));
+    EXPECT_EQ(fastStatus.value_or(0), 200);
+    EXPECT_EQ(slowEndedBeforeFast, 0) << "the healthy call waited for slow ones";
+    EXPECT_TRUE(ProcessEventsUntil([&] { return slowEnded == kSlow; }));
+    TCurlClient::SetDefaultTimeouts(saved);
 }
 
 struct SizeCase

@@ -3,7 +3,7 @@
 // Beside "no crash, no sanitizer report", the reading keeps its promises: only a 2xx reply
 // succeeds, a failed reply always carries an error, and whenever nlohmann's parser reads the
 // reply, the reading says what nlohmann's reading of it says (the same result value, the same
-// errors).
+// errors as far as it keeps them, and the start of their text).
 
 #include "UDataAccess.GraphQLModules.h"
 #include "UJsonLimits.h"
@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -51,10 +52,32 @@ void ExpectNlohmannsReading(const QString &AText, int AStatus, const TGqlReplyRe
         }
     }
     Expect(AReading.HasServerErrors == (errors != nullptr), "whether the reply has errors");
-    if (errors != nullptr)
-        Expect(AReading.ServerErrorsText.toStdString()
-                   == errors->dump(-1, ' ', false, json::error_handler_t::replace),
-               "the errors' text");
+    if (errors != nullptr) {
+        Expect(AReading.ServerErrorCount == static_cast<int>(errors->size()), "the errors' count");
+        // The first errors are kept, each as TGqlErrors reads it from nlohmann's value.
+        const int kept = std::min(AReading.ServerErrorCount, kMaxKeptGqlErrors);
+        Expect(AReading.Errors.Count() == kept, "the errors kept");
+        for (int i = 0; i < kept; ++i) {
+            const TGqlError expected = TGqlErrors::ReadError((*errors)[static_cast<size_t>(i)]);
+            const TGqlError &error = AReading.Errors.Errors[i];
+            Expect(error.Code == expected.Code && error.Category == expected.Category
+                       && error.Message == expected.Message && error.Content == expected.Content,
+                   "an error kept");
+        }
+        // The text is the list's compact JSON, or its start when that is long.
+        const QString whole =
+            QString::fromStdString(errors->dump(-1, ' ', false, json::error_handler_t::replace));
+        QString text = AReading.ServerErrorsText;
+        if (text != whole) {
+            if (text.endsWith(QStringLiteral(",...")))
+                text.chop(4);
+            else if (text.endsWith(QStringLiteral("...")))
+                text.chop(3);
+            else
+                Expect(false, "the errors' text");
+            Expect(whole.startsWith(text), "the start of the errors' text");
+        }
+    }
     Expect(AReading.Succeed == (result != nullptr), "whether the reply holds the result");
     if (result != nullptr)
         Expect(ParseBoundedJson(AReading.Content.toStdString()) == *result, "the result");

@@ -3,12 +3,15 @@
 // Every case reads as nlohmann's reading of the same reply reads (of duplicate keys the last
 // counts), whichever parser reads it.
 
+#include "AllocationWatch.h"
 #include "TestCaseNames.h"
 #include "UDataAccess.GraphQLModules.h"
 #include "UJsonLimits.h"
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <functional>
 #include <string>
 
 namespace {
@@ -152,6 +155,131 @@ TEST(GqlReplyReading, TheServerErrorsAreLoggedAsCompactJson)
         QString::fromUtf8(R"([{"message":"a","n":1.5,"m":0,"u":"é","big":18446744073709551615,)"
                           R"("extensions":{"code":"X"}}])"));
     EXPECT_EQ(reading.Errors.GetError(0).Code, QStringLiteral("X"));
+}
+
+// Shapes of reply that cost far more than their bytes when every element or name is kept and
+// looked up one by one: the reading stays linear and keeps a bounded error list.
+
+// ACount empty error objects (3 bytes each), after APrefix members of the reply.
+std::string ManyEmptyErrors(int ACount, const std::string &APrefix = {})
+{
+    std::string text = "{" + APrefix + R"("errors":[)";
+    text.reserve(text.size() + static_cast<std::size_t>(ACount) * 3 + 16);
+    for (int i = 0; i < ACount; ++i)
+        text += i == 0 ? "{}" : ",{}";
+    return text + "]}";
+}
+
+// An object of ACount names ("n0" ... ), each with the value 0.
+std::string ManyNames(int ACount)
+{
+    std::string text = "{";
+    text.reserve(static_cast<std::size_t>(ACount) * 11);
+    for (int i = 0; i < ACount; ++i)
+        text += (i == 0 ? "\"n" : ",\"n") + std::to_string(i) + "\":0";
+    return text + "}";
+}
+
+// simdjson refuses an integer beyond 64 bits: a reply holding one is read by the second reader.
+const std::string kToTheSecondReader = R"("big":123456789012345678901234567890,)";
+
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+struct TCostlyReplyCase
+{
+    const char *Name;
+    int Status;
+    std::function<std::string()> Text;
+    int ServerErrors; // elements of the reply's error list
+    bool Succeed;
+};
+
+void PrintTo(const TCostlyReplyCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class GqlReplyCostTest : public ::testing::TestWithParam<TCostlyReplyCase>
+{
+};
+
+TEST_P(GqlReplyCostTest, StaysLinearAndKeepsABoundedErrorList)
+{
+    const TCostlyReplyCase &tc = GetParam();
+    const std::string text = tc.Text();
+    double cpuSeconds = 0;
+    std::int64_t peakBytes = 0;
+    {
+        const TAllocationWatch watch;
+        const double start = ThreadCpuSeconds();
+        const TGqlReplyReading reading = ReadGqlReply(text, tc.Status, QStringLiteral("menu"));
+        cpuSeconds = ThreadCpuSeconds() - start;
+        peakBytes = watch.PeakBytes();
+        EXPECT_EQ(reading.Succeed, tc.Succeed);
+        EXPECT_EQ(reading.ServerErrorCount, tc.ServerErrors);
+        EXPECT_EQ(reading.Errors.Count(),
+                  std::max(std::min(tc.ServerErrors, kMaxKeptGqlErrors), tc.Succeed ? 0 : 1));
+        EXPECT_LE(reading.ServerErrorsText.size(), kMaxGqlErrorsTextChars + 3);
+    }
+    // Generous bounds: a reading that keeps every error, or looks names up one by one, takes
+    // some hundred times the bytes and over ten seconds for these replies.
+    EXPECT_LT(cpuSeconds, 10.0) << text.size() << " bytes";
+    if (TAllocationWatch::IsAvailable())
+        EXPECT_LT(peakBytes, 40 * static_cast<std::int64_t>(text.size()) + 16 * 1024 * 1024)
+            << text.size() << " bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, GqlReplyCostTest,
+    ::testing::Values(
+        TCostlyReplyCase{"AMillionEmptyErrors", 200, [] { return ManyEmptyErrors(1000000); },
+                         1000000, false},
+        TCostlyReplyCase{"AMillionEmptyErrorsOfAForbidden", 403,
+                         [] { return ManyEmptyErrors(1000000); }, 1000000, false},
+        TCostlyReplyCase{"AMillionEmptyErrorsForTheSecondReader", 200,
+                         [] { return ManyEmptyErrors(1000000, kToTheSecondReader); }, 1000000,
+                         false},
+        TCostlyReplyCase{"AMillionEmptyErrorsAfterAByteOrderMark", 200,
+                         [] { return "\xEF\xBB\xBF" + ManyEmptyErrors(1000000); }, 1000000, false},
+        TCostlyReplyCase{"AnErrorOf160000Names", 200,
+                         [] { return R"({"errors":[)" + ManyNames(160000) + "]}"; }, 1, false},
+        TCostlyReplyCase{
+            "AnErrorOf160000NamesForTheSecondReader", 200,
+            [] { return "{" + kToTheSecondReader + R"("errors":[)" + ManyNames(160000) + "]}"; }, 1,
+            false},
+        TCostlyReplyCase{"AResultOf160000Names", 200,
+                         [] { return R"({"data":{"menu":)" + ManyNames(160000) + "}}"; }, 0, true},
+        TCostlyReplyCase{"AReplyOf160000NamesForTheSecondReader", 200,
+                         [] {
+                             std::string names = ManyNames(160000);
+                             names.pop_back();
+                             return names + R"(,)" + kToTheSecondReader + R"("data":{"menu":)"
+                                    + ManyNames(160000) + "}}";
+                         },
+                         0, true}),
+    NamedCase<TCostlyReplyCase>);
+
+TEST(GqlReplyReading, ALongErrorListKeepsItsFirstErrorsInOrderAndCountsTheRest)
+{
+    std::string text = R"({"errors":[)";
+    for (int i = 0; i < 250; ++i)
+        text += (i ? "," : "") + std::string(R"({"extensions":{"code":"E)") + std::to_string(i)
+                + R"("}})";
+    text += "]}";
+    for (const std::string &reply : {text, "{" + kToTheSecondReader + text.substr(1)}) {
+        const TGqlReplyReading reading = ReadGqlReply(reply, 400, QStringLiteral("menu"));
+        EXPECT_EQ(reading.ServerErrorCount, 250);
+        ASSERT_EQ(reading.Errors.Count(), kMaxKeptGqlErrors);
+        for (int i = 0; i < kMaxKeptGqlErrors; ++i)
+            EXPECT_EQ(reading.Errors.GetError(i).Code, QStringLiteral("E%1").arg(i));
+        EXPECT_TRUE(reading.ServerErrorsText.startsWith(QStringLiteral(R"([{"extensions")")));
+        EXPECT_TRUE(reading.ServerErrorsText.endsWith(QStringLiteral("...")));
+    }
 }
 
 } // namespace

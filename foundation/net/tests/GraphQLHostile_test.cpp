@@ -2,12 +2,14 @@
 // without bound, lie about their status, forge the clock or say nothing useful.
 
 #include "CapturingLogger.h"
+#include "EventWaits.h"
 #include "MainWindowDouble.h"
 #include "TestCaseNames.h"
 #include "TestCertificates.h"
 #include "TestHttpServer.h"
 #include "UDataAccess.CurlClients.h"
 #include "UDataAccess.GraphQLModules.h"
+#include "UHandOvers.h"
 #include "UJsonUtils.h"
 #include "USystemTimes.h"
 #include "UTypes.Messages.h"
@@ -18,9 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -91,6 +95,29 @@ protected:
     {
         return Module.Query(Server.BaseUrl() + QStringLiteral("/graphql"), Token,
                             QStringLiteral("menu.gql"), {}, AContent, AErrors);
+    }
+
+    struct TAnswer
+    {
+        bool Done = false;
+        bool Succeed = false;
+        QString Content;
+        TGqlErrors Errors;
+    };
+
+    std::shared_ptr<TAnswer> QueryAsync(const QString &ABaseUrl)
+    {
+        auto answer = std::make_shared<TAnswer>();
+        Module.QueryAsync(nullptr, ABaseUrl + QStringLiteral("/graphql"), Token,
+                          QStringLiteral("menu.gql"), {},
+                          [answer](TObject *, const QString &, const QString &, bool ASucceed,
+                                   const QString &AContent, const TGqlErrors &AErrors) {
+                              answer->Done = true;
+                              answer->Succeed = ASucceed;
+                              answer->Content = AContent;
+                              answer->Errors = AErrors;
+                          });
+        return answer;
     }
 
     static inline std::unique_ptr<TTestCertificates> Certificates;
@@ -200,13 +227,15 @@ TEST_F(GraphQLHostileTest, ALongErrorListIsReadButLoggedInShort)
     QString content;
     TGqlErrors read;
     EXPECT_FALSE(Query(content, read));
-    EXPECT_EQ(read.Count(), 4000);
+    // The first errors are kept, the others counted.
+    EXPECT_EQ(read.Count(), kMaxKeptGqlErrors);
     EXPECT_EQ(read.GetError(0).Code, QStringLiteral("BAD"));
     ASSERT_EQ(Logs.Logger().Count(QStringLiteral("GQL_REQUEST_ERROR")), 1);
     for (const auto &entry : Logs.Logger().Entries()) {
         EXPECT_LT(entry.Message.size(), 16 * 1024);
         EXPECT_LT(entry.Data.size(), 64 * 1024);
         EXPECT_TRUE(entry.Message.contains(QStringLiteral("more characters)")));
+        EXPECT_TRUE(entry.Message.contains(QStringLiteral("4000 errors")));
     }
 }
 
@@ -329,6 +358,72 @@ TEST_F(GraphQLHostileTest, AFailedRenewalDoesNotSpoilLaterRequestsWithTheSameTok
     EXPECT_EQ(asked, 2);
     // Once renewed, the expired token is answered from the renewal without asking again.
     EXPECT_TRUE(Query(content, errors));
+    EXPECT_EQ(asked, 2);
+}
+
+TEST_F(GraphQLHostileTest, ServersThatDripTheirRepliesHoldNoWorkerThatOtherWorkNeeds)
+{
+    // A reply of 2.5 bytes a second: fast enough for the read time-out, slow enough to last
+    // (two minutes).
+    Answer([](const auto &) {
+        TReply reply = Json(200, R"({"data":{"menu":["slow"]}})" + QByteArray(300, ' '));
+        reply.DripIntervalMs = 400;
+        return reply;
+    });
+    TTestHttpServer healthy(Certificates->ServerCertPem, Certificates->ServerKeyPem);
+    healthy.SetHandler([](const auto &) { return Json(200, R"({"data":{"menu":["fast"]}})"); });
+
+    // More slow requests than the hand-over pool has workers: all of them are on the wire.
+    constexpr int kSlow = kHandOverThreads * 2;
+    std::vector<std::shared_ptr<TAnswer>> slow;
+    for (int i = 0; i < kSlow; ++i)
+        slow.push_back(QueryAsync(Server.BaseUrl()));
+    ASSERT_TRUE(Server.WaitForRequests(kSlow, 20000)) << Server.RequestCount() << " sent";
+
+    // Meanwhile a request to a healthy server and other work of the pool are answered.
+    const auto fast = QueryAsync(healthy.BaseUrl());
+    bool isHandedOver = false;
+    HandOverPool().Run(
+        TLifetimeToken(), [] {}, [&isHandedOver] { isHandedOver = true; },
+        [](const TWorkError &) {});
+    ASSERT_TRUE(ProcessEventsUntil([&] { return fast->Done && isHandedOver; }));
+    EXPECT_TRUE(fast->Succeed) << fast->Content.toStdString();
+    EXPECT_EQ(fast->Content, QStringLiteral(R"(["fast"])"));
+    for (const auto &answer : slow)
+        EXPECT_FALSE(answer->Done) << "a dripping reply ended early";
+}
+
+TEST_F(GraphQLHostileTest, ARefusedRenewalAnswersEveryRequestThatMetTheExpiredToken)
+{
+    Token = QStringLiteral("expired-token");
+    Answer([](const auto &) {
+        return Json(200,
+                    R"({"errors":[{"message":"expired","extensions":{"code":"EXPIRED_TOKEN"}}]})");
+    });
+    int asked = 0;
+    Window.On<UmAccessTokenExpired>([&asked](UmAccessTokenExpired &) -> TLResult {
+        ++asked;
+        return 0;
+    });
+    constexpr int kRequests = 50;
+    std::vector<std::shared_ptr<TAnswer>> answers;
+    for (int i = 0; i < kRequests; ++i)
+        answers.push_back(QueryAsync(Server.BaseUrl()));
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return std::all_of(answers.begin(), answers.end(), [](const auto &a) { return a->Done; });
+    }));
+    for (const auto &answer : answers) {
+        EXPECT_FALSE(answer->Succeed);
+        ASSERT_EQ(answer->Errors.Count(), 1);
+        EXPECT_EQ(answer->Errors.GetError(0).Code, QStringLiteral("TOKEN_REGENERATE_FAILED"));
+    }
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Server.RequestCount(), kRequests); // none was sent again
+
+    // A request made after the refusal asks again.
+    QString content;
+    TGqlErrors errors;
+    EXPECT_FALSE(Query(content, errors));
     EXPECT_EQ(asked, 2);
 }
 

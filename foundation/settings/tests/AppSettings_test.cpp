@@ -5,7 +5,9 @@
 #include "TestCaseNames.h"
 #include "support/SettingsTestUtils.h"
 
+#include <ctime>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -521,5 +523,62 @@ TEST_F(AppSettingsTest, TheHolderOwnsTheProgramSettingsOnTheGivenFile)
     EXPECT_TRUE(TDefaultAppSetting::DefaultSettingPath().endsWith(
         QStringLiteral("/Marvento/Dalvenor/appSettings.json")));
 }
+
+// A settings file whose object at APath (dotted; empty for the top) holds 160,000 names beside
+// what the program keeps there.
+QByteArray FileWithManyNames(const std::string &APath)
+{
+    std::string names;
+    names.reserve(160000 * 12);
+    for (int i = 0; i < 160000; ++i)
+        names += ",\"x" + std::to_string(i) + "\":0";
+    std::string text = "{\"general\": {\"styleName\": \"dark\"" + (APath == "general" ? names : "")
+                       + "}" + (APath.empty() ? names : "");
+    if (!APath.empty() && APath != "general") {
+        std::string open;
+        std::string close;
+        std::size_t from = 0;
+        for (std::size_t dot = 0; dot != std::string::npos; from = dot + 1) {
+            dot = APath.find('.', from);
+            open += ", \"" + APath.substr(from, dot - from) + "\": {\"y\": 1";
+            close += "}";
+        }
+        text += open + names + close;
+    }
+    return QByteArray::fromStdString(text + "}");
+}
+
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+class SettingsManyNamesTest : public AppSettingsTest,
+                              public ::testing::WithParamInterface<const char *>
+{
+};
+
+// The program's settings are read, converted and written back at every start.
+TEST_P(SettingsManyNamesTest, StartInLinearTime)
+{
+    const QByteArray text = FileWithManyNames(GetParam());
+    const double start = ThreadCpuSeconds();
+    const auto settings = Load(text);
+    const double seconds = ThreadCpuSeconds() - start;
+    EXPECT_EQ(settings->StyleName(), QStringLiteral("dark"));
+    // A generous bound: the start took minutes when names were looked up one by one.
+    EXPECT_LT(seconds, 20.0) << text.size() << " bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Objects, SettingsManyNamesTest,
+                         ::testing::Values("", "general", "sounds", "devices.printer"),
+                         [](const auto &AInfo) {
+                             std::string name = *AInfo.param ? AInfo.param : "top";
+                             for (char &c : name)
+                                 c = c == '.' ? '_' : c;
+                             return name;
+                         });
 
 } // namespace

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace {
 using json = nlohmann::ordered_json;
 }
@@ -95,6 +98,30 @@ TEST_F(AccountsTest, AnExpiredTokenIsRenewedOnceThroughTheMainWindowAndTheReadRe
     EXPECT_EQ(Window.Count(UmAccessTokenExpired::Id), 1);
     EXPECT_NE(CurrentUser()->GetAccessToken(), oldToken);
     EXPECT_TRUE(CurrentUser()->LoggedIn());
+}
+
+TEST_F(AccountsTest, ARefusedRenewalAnswersEveryReadThatMetTheExpiredTokenAndIsAskedOnce)
+{
+    SignIn();
+    Server->Control("expireTokens");
+    Server->Control("revokeRefreshTokens");
+    constexpr int kReads = 50;
+    std::vector<std::shared_ptr<TOutcome>> outcomes;
+    std::vector<std::unique_ptr<TStore>> stores;
+    for (int i = 0; i < kReads; ++i) {
+        outcomes.push_back(std::make_shared<TOutcome>());
+        stores.push_back(std::make_unique<TStore>());
+        stores.back()->ReadStoreAsync(101, outcomes.back()->OnCompleted(),
+                                      outcomes.back()->OnError());
+    }
+    for (const auto &outcome : outcomes) {
+        ASSERT_TRUE(Wait(outcome));
+        ASSERT_TRUE(outcome->Failed);
+        EXPECT_TRUE(outcome->Errors.HasCode(QStringLiteral("TOKEN_REGENERATE_FAILED")));
+    }
+    EXPECT_EQ(Window.Count(UmAccessTokenExpired::Id), 1);
+    EXPECT_EQ(Server->Control("stats")["renewals"], 1);
+    EXPECT_TRUE(CurrentUser()->RefreshTokenExpired());
 }
 
 TEST_F(AccountsTest, RenewalSucceedsOnlyWithANewTokenAndNotFoundEndsTheSession)
