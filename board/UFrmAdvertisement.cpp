@@ -47,9 +47,8 @@ bool TFrmAdvertisement::Execute(QWidget *AParentForm, const TAdvertisement &AAdv
     QString landing;
     if (isStatic && !AAdvertisement.adItemList().IsEmpty())
         landing = AAdvertisement.adItemList().First()->GetLandingUrl();
-    return TFendixPopupForm::Execute<TFrmAdvertisement>(AParentForm, nullptr,
-                                                        {AAdvertisement.GetAdId(), isStatic,
-                                                         landing});
+    return TFendixPopupForm::Execute<TFrmAdvertisement>(
+        AParentForm, nullptr, {AAdvertisement.GetAdId(), isStatic, landing});
 }
 
 void TFrmAdvertisement::showEvent(QShowEvent *AEvent)

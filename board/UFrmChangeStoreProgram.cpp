@@ -67,8 +67,8 @@ void TStoreProgramPicture::Paint(QPainter &APainter, const QRectF &ARect, const 
                                  const QColor &AOld)
 {
     const double side = std::min(ARect.width() / 2.6, ARect.height());
-    const QRectF oldWindow(ARect.center().x() - side * 1.3, ARect.center().y() - side * 0.4,
-                           side, side * 0.8);
+    const QRectF oldWindow(ARect.center().x() - side * 1.3, ARect.center().y() - side * 0.4, side,
+                           side * 0.8);
     const QRectF newWindow(ARect.center().x() + side * 0.3, ARect.center().y() - side * 0.5,
                            side * 1.0, side);
     PaintWindow(APainter, oldWindow, AOld, false);
@@ -96,8 +96,7 @@ void TStoreProgramPicture::paintEvent(QPaintEvent *AEvent)
     Paint(painter, QRectF(rect()), FColorsLine.Normal(), FColorsLine.Disabled());
 }
 
-TFrmChangeStoreProgram::TFrmChangeStoreProgram(const TCreateArgs &AArgs)
-    : TFendixPopupForm(AArgs)
+TFrmChangeStoreProgram::TFrmChangeStoreProgram(const TCreateArgs &AArgs) : TFendixPopupForm(AArgs)
 {
     setObjectName(QStringLiteral("FrmChangeStoreProgram"));
     setWindowTitle(QStringLiteral("매장 프로그램 안내"));
@@ -106,20 +105,24 @@ TFrmChangeStoreProgram::TFrmChangeStoreProgram(const TCreateArgs &AArgs)
     imgNotice = new TStoreProgramPicture(panelMain);
     imgNotice->setObjectName(QStringLiteral("imgNotice"));
     imgNotice->SetStyleId(QStringLiteral("bevels-activity"));
-    imgNotice->setGeometry(kStoreProgramSide, kStoreProgramPictureTop, inner, kStoreProgramPictureHeight);
-    lblTitle = AddPopupLabel(panelMain, "lblTitle", QStringLiteral("labels-subtitle1"),
-                             QStringLiteral("text.Commons.TitleChangeStoreProgram"),
-                             QRect(kStoreProgramSide, kStoreProgramTitleTop, inner, kStoreProgramTitleHeight), TAlignment::taCenter,
-                             false, this);
-    lblDesc = AddPopupLabel(panelMain, "lblDesc", QStringLiteral("labels-captions-regular-black"),
-                            QStringLiteral("text.Commons.DescChangeStoreProgram"),
-                            QRect(kStoreProgramSide, kStoreProgramDescTop, inner, kStoreProgramDescHeight), TAlignment::taCenter, true,
-                            this);
-    btnConfirm = AddPopupButton(panelMain, "btnConfirm",
-                                QStringLiteral("buttons-depressed-large-primary"),
-                                QStringLiteral("text.Commons.Confirm"),
-                                QRect(kStoreProgramSide, kStoreProgramHeight - kStoreProgramSide - kStoreProgramButtonHeight, inner,
-                                      kStoreProgramButtonHeight));
+    imgNotice->setGeometry(kStoreProgramSide, kStoreProgramPictureTop, inner,
+                           kStoreProgramPictureHeight);
+    lblTitle = AddPopupLabel(
+        panelMain, "lblTitle", QStringLiteral("labels-subtitle1"),
+        QStringLiteral("text.Commons.TitleChangeStoreProgram"),
+        QRect(kStoreProgramSide, kStoreProgramTitleTop, inner, kStoreProgramTitleHeight),
+        TAlignment::taCenter, false, this);
+    lblDesc = AddPopupLabel(
+        panelMain, "lblDesc", QStringLiteral("labels-captions-regular-black"),
+        QStringLiteral("text.Commons.DescChangeStoreProgram"),
+        QRect(kStoreProgramSide, kStoreProgramDescTop, inner, kStoreProgramDescHeight),
+        TAlignment::taCenter, true, this);
+    btnConfirm =
+        AddPopupButton(panelMain, "btnConfirm", QStringLiteral("buttons-depressed-large-primary"),
+                       QStringLiteral("text.Commons.Confirm"),
+                       QRect(kStoreProgramSide,
+                             kStoreProgramHeight - kStoreProgramSide - kStoreProgramButtonHeight,
+                             inner, kStoreProgramButtonHeight));
     connect(btnConfirm, &TFendixControl::Clicked, this,
             [this] { SetModalResult(ModalResults::mrOk); });
 }

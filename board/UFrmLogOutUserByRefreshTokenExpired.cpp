@@ -12,6 +12,5 @@ TFrmLogOutUserByRefreshTokenExpired::TFrmLogOutUserByRefreshTokenExpired(const T
 
 TModalResult TFrmLogOutUserByRefreshTokenExpired::ExecuteWith(QWidget *AParentForm)
 {
-    return TFendixPopupForm::ExecuteOnce<TFrmLogOutUserByRefreshTokenExpired>(AParentForm,
-                                                                              nullptr);
+    return TFendixPopupForm::ExecuteOnce<TFrmLogOutUserByRefreshTokenExpired>(AParentForm, nullptr);
 }

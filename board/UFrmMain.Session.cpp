@@ -9,7 +9,6 @@
 #include "UDataAccess.GraphQLModules.h"
 #include "UDataAccess.SocketIOClients.h"
 #include "UEventQueues.h"
-#include "UPageSessions.h"
 #include "UFrameCurrentOrders.h"
 #include "UFrmBlockInternalServerError.h"
 #include "UFrmLogOutUserByRefreshTokenExpired.h"
@@ -28,6 +27,7 @@
 #include "ULoggers.h"
 #include "UOrderLists.h"
 #include "UOrders.h"
+#include "UPageSessions.h"
 #include "URelayConnectors.h"
 #include "USocketReconnections.h"
 #include "UStoreClientInfoHistories.h"
@@ -49,8 +49,8 @@ constexpr int kModalWatchStepMs = 20;
 // The live event that announces an order of this kind.
 QString CreateEventOf(const TOrder &AOrder)
 {
-    const std::string_view kind = TEnumWire<TOrdersOrderType>::Strings.at(
-        static_cast<std::size_t>(AOrder.GetOrderType()));
+    const std::string_view kind =
+        TEnumWire<TOrdersOrderType>::Strings.at(static_cast<std::size_t>(AOrder.GetOrderType()));
     if (kind.empty())
         return QStringLiteral("ORDER_CREATE_FOR_ORDER");
     return QStringLiteral("ORDER_CREATE_")
@@ -173,7 +173,7 @@ void TFrmMain::LoggedOut(const TLogOutParams &AParams)
     CurrentUser()->SetCurrentStore(nullptr);
     ++FLogoutsDone;
     LoggerHandler().Info(QStringLiteral("MAINWINDOW_LOGGED_OUT"),
-            QStringLiteral("the user of store %1 logged out").arg(AParams.StoreId));
+                         QStringLiteral("the user of store %1 logged out").arg(AParams.StoreId));
     if (AParams.ExitAfterLogout)
         return;
     // Signing in again is the user's own act: no automatic sign-in at the next start.
@@ -191,8 +191,8 @@ void TFrmMain::ShowLoginAfterLogout()
 {
     if (FTerminating)
         return;
-    const bool signedIn = RunLoginWindow ? RunLoginWindow()
-                                         : TFrmLoginMain::Execute(TLoginType::ltNormal, QString());
+    const bool signedIn =
+        RunLoginWindow ? RunLoginWindow() : TFrmLoginMain::Execute(TLoginType::ltNormal, QString());
     if (FTerminating)
         return;
     if (signedIn && CurrentUser()->LoggedIn()) {
@@ -277,7 +277,8 @@ void TFrmMain::Terminate()
     if (FTerminating)
         return;
     FTerminating = true;
-    LoggerHandler().Info(QStringLiteral("MAINWINDOW_TERMINATE"), QStringLiteral("the program ends"));
+    LoggerHandler().Info(QStringLiteral("MAINWINDOW_TERMINATE"),
+                         QStringLiteral("the program ends"));
     FReconnection->Finish();
     // Answers nobody waits for any more are not waited for either.
     AccessTokenRenewed(false);
@@ -402,8 +403,8 @@ void TFrmMain::AccessTokenRenewed(bool ARenewed)
     if (!wasRenewing)
         return;
     LoggerHandler().Info(QStringLiteral("MAINWINDOW_TOKEN_RENEWAL"),
-            ARenewed ? QStringLiteral("the access token was renewed")
-                     : QStringLiteral("the access token could not be renewed"));
+                         ARenewed ? QStringLiteral("the access token was renewed")
+                                  : QStringLiteral("the access token could not be renewed"));
     FReconnection->SetTokenRenewing(false);
     // Only the server's word that the session is over ends it: a renewal that failed on the
     // way is tried again with the next request or connection.
@@ -469,7 +470,8 @@ void TFrmMain::OnSocketConnected()
 {
     FOrderInfoJoined = FStoreInfoJoined = FNoticeJoined = FClientMessageJoined = false;
     const QString token = CurrentUser()->GetAccessToken();
-    for (const QString &name : {SocketNamespaces::OrderInfo, SocketNamespaces::StoreInfo, SocketNamespaces::Notice, SocketNamespaces::ClientMessage})
+    for (const QString &name : {SocketNamespaces::OrderInfo, SocketNamespaces::StoreInfo,
+                                SocketNamespaces::Notice, SocketNamespaces::ClientMessage})
         FSocket->JoinNamespace(name, token);
 }
 
@@ -508,7 +510,7 @@ void TFrmMain::AllNamespacesJoinedAgain()
 {
     FReconnection->Finish();
     LoggerHandler().Info(QStringLiteral("MAINWINDOW_SOCKET_RESTORED"),
-            QStringLiteral("the live-event connection is back"));
+                         QStringLiteral("the live-event connection is back"));
     CheckUpdatesAfterReconnect();
     // The board is read again in full by the resynchronisation; the orders that arrived while
     // the connection was down are announced after that read.
@@ -533,10 +535,11 @@ void TFrmMain::AnnounceMissedOrders()
             || order->GetCreatedAt() >= FRestoredAt)
             continue;
         FAnnouncedMissedOrders.insert(id);
-        const nlohmann::ordered_json payload = {{"orderId", id},
-                              {"storeId", CurrentStoreId()},
-                              {"orderAgencyId", order->GetOrderAgencyId().toStdString()},
-                              {"createdAt", DateTimeToUnixMs(order->GetCreatedAt())}};
+        const nlohmann::ordered_json payload = {
+            {"orderId", id},
+            {"storeId", CurrentStoreId()},
+            {"orderAgencyId", order->GetOrderAgencyId().toStdString()},
+            {"createdAt", DateTimeToUnixMs(order->GetCreatedAt())}};
         // Through the live-event queue, as the event itself would have come.
         SocketIoQueueHandler().Enqueue(SocketNamespaces::OrderInfo, CreateEventOf(*order),
                                        TJsonPayload::FromJson(payload));
@@ -544,8 +547,9 @@ void TFrmMain::AnnounceMissedOrders()
     }
     FOrdersBeforeLoss.clear();
     if (announced > 0)
-        LoggerHandler().Info(QStringLiteral("MAINWINDOW_MISSED_ORDERS"),
-                QStringLiteral("%1 orders arrived while the connection was down").arg(announced));
+        LoggerHandler().Info(
+            QStringLiteral("MAINWINDOW_MISSED_ORDERS"),
+            QStringLiteral("%1 orders arrived while the connection was down").arg(announced));
 }
 
 void TFrmMain::CheckUpdatesAfterReconnect()
@@ -584,10 +588,9 @@ void TFrmMain::SocketDisconnected(const TSocketErrorParams *AParams)
     }
     LoggerHandler().Error(
         QStringLiteral("SOCKETIO_DISCONNECTED"), TSocketIoClient::GetLastErrorMessage(),
-        CommonMetaData().MakeMetaData(
-            {CommonMetaData().GetSystemInformation(),
-             CommonMetaData().GetSocketErrorMetaData(AParams ? AParams->Namespace : QString(),
-                                                     message)}));
+        CommonMetaData().MakeMetaData({CommonMetaData().GetSystemInformation(),
+                                       CommonMetaData().GetSocketErrorMetaData(
+                                           AParams ? AParams->Namespace : QString(), message)}));
     if (FSocket->Connected())
         FSocket->Disconnect();
     TUser *user = CurrentUser();

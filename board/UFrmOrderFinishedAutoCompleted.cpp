@@ -38,8 +38,8 @@ TFrmOrderFinishedAutoCompleted::TFrmOrderFinishedAutoCompleted(const TCreateArgs
     const int inner = kFinishedWidth - 2 * kFinishedSide;
     lblTitle = AddPopupLabel(panelMain, "lblTitle", QStringLiteral("labels-subtitle1"),
                              QStringLiteral("text.Orders.Commons.orderFinishedTitle"),
-                             QRect(kFinishedSide, kFinishedTitleTop, inner, kFinishedTitleHeight), TAlignment::taCenter,
-                             false, this);
+                             QRect(kFinishedSide, kFinishedTitleTop, inner, kFinishedTitleHeight),
+                             TAlignment::taCenter, false, this);
 
     panelSubTitles = new TFendixPanel(panelMain);
     panelSubTitles->setObjectName(QStringLiteral("panelSubTitles"));
@@ -51,18 +51,19 @@ TFrmOrderFinishedAutoCompleted::TFrmOrderFinishedAutoCompleted(const TCreateArgs
                                   QStringLiteral("labels-captions-regular-black"),
                                   QStringLiteral("text.Orders.Commons.orderFinishedSubTitle01"),
                                   part, TAlignment::taLeftJustify);
-    lblSubTitle02 = AddPopupLabel(panelSubTitles, "lblSubTitle02",
-                                  QStringLiteral("labels-captions-medium-red"),
-                                  QStringLiteral("text.Orders.Commons.orderFinishedSubTitle02"),
-                                  part, TAlignment::taLeftJustify);
+    lblSubTitle02 =
+        AddPopupLabel(panelSubTitles, "lblSubTitle02", QStringLiteral("labels-captions-medium-red"),
+                      QStringLiteral("text.Orders.Commons.orderFinishedSubTitle02"), part,
+                      TAlignment::taLeftJustify);
     lblSubTitle03 = AddPopupLabel(panelSubTitles, "lblSubTitle03",
                                   QStringLiteral("labels-captions-regular-black"),
                                   QStringLiteral("text.Orders.Commons.orderFinishedSubTitle03"),
                                   part, TAlignment::taLeftJustify);
-    lblSubTitle04 = AddPopupLabel(
-        panelMain, "lblSubTitle04", QStringLiteral("labels-captions-regular-black"),
-        QStringLiteral("text.Orders.Commons.orderFinishedSubTitle04"),
-        QRect(kFinishedSide, kFinishedSecondLineTop, inner, kFinishedLineHeight), TAlignment::taCenter, true);
+    lblSubTitle04 =
+        AddPopupLabel(panelMain, "lblSubTitle04", QStringLiteral("labels-captions-regular-black"),
+                      QStringLiteral("text.Orders.Commons.orderFinishedSubTitle04"),
+                      QRect(kFinishedSide, kFinishedSecondLineTop, inner, kFinishedLineHeight),
+                      TAlignment::taCenter, true);
 
     chkDoNotShowAgain = new TFendixCheckBox(panelMain);
     chkDoNotShowAgain->setObjectName(QStringLiteral("chkDoNotShowAgain"));
@@ -73,15 +74,15 @@ TFrmOrderFinishedAutoCompleted::TFrmOrderFinishedAutoCompleted(const TCreateArgs
 
     const int buttonWidth = (inner - kFinishedButtonGap) / 2;
     const int buttonsTop = kFinishedHeight - kFinishedButtonsBottom - kFinishedButtonHeight;
-    btnClose = AddPopupButton(panelMain, "btnClose",
-                              QStringLiteral("buttons-outlined-large-primary"),
-                              QStringLiteral("text.Commons.Close"),
-                              QRect(kFinishedSide, buttonsTop, buttonWidth, kFinishedButtonHeight));
-    btnConfirm = AddPopupButton(panelMain, "btnConfirm",
-                                QStringLiteral("buttons-depressed-large-primary"),
-                                QStringLiteral("text.Commons.Confirm"),
-                                QRect(kFinishedWidth - kFinishedSide - buttonWidth, buttonsTop, buttonWidth,
-                                      kFinishedButtonHeight));
+    btnClose =
+        AddPopupButton(panelMain, "btnClose", QStringLiteral("buttons-outlined-large-primary"),
+                       QStringLiteral("text.Commons.Close"),
+                       QRect(kFinishedSide, buttonsTop, buttonWidth, kFinishedButtonHeight));
+    btnConfirm =
+        AddPopupButton(panelMain, "btnConfirm", QStringLiteral("buttons-depressed-large-primary"),
+                       QStringLiteral("text.Commons.Confirm"),
+                       QRect(kFinishedWidth - kFinishedSide - buttonWidth, buttonsTop, buttonWidth,
+                             kFinishedButtonHeight));
     btnConfirm->setEnabled(false);
     connect(chkDoNotShowAgain, &TFendixCheckControl::Changed, this,
             [this] { btnConfirm->setEnabled(chkDoNotShowAgain->Checked()); });

@@ -66,8 +66,8 @@ void TResynchronizeSteps::Start()
 
 void TResynchronizeSteps::Pause()
 {
-    FDueAtMs = MonotonicNowMs() + kMinPauseMs
-               + std::clamp(FRandom(kPauseSpreadMs), 0, kPauseSpreadMs - 1);
+    FDueAtMs =
+        MonotonicNowMs() + kMinPauseMs + std::clamp(FRandom(kPauseSpreadMs), 0, kPauseSpreadMs - 1);
 }
 
 bool TResynchronizeSteps::RunDue()
@@ -80,10 +80,9 @@ bool TResynchronizeSteps::RunDue()
     try {
         FSteps[step]();
     } catch (const std::exception &AError) {
-        LoggerHandler().Error(QStringLiteral("RESYNCHRONIZE_STEP_FAILED"),
-                              QStringLiteral("step %1: %2")
-                                  .arg(step + 1)
-                                  .arg(QString::fromUtf8(AError.what())));
+        LoggerHandler().Error(
+            QStringLiteral("RESYNCHRONIZE_STEP_FAILED"),
+            QStringLiteral("step %1: %2").arg(step + 1).arg(QString::fromUtf8(AError.what())));
     }
     if (IsDone())
         return true;
@@ -101,11 +100,13 @@ TFrmResynchronizeInformation::TFrmResynchronizeInformation(const TCreateArgs &AA
     imgLoading->setObjectName(QStringLiteral("imgLoading"));
     imgLoading->SetStyleId(QStringLiteral("bevels-activity"));
     imgLoading->SetSpeedMs(kResyncPictureSpeedMs);
-    imgLoading->setGeometry((kResyncWidth - kResyncPictureSide) / 2, kResyncPictureTop, kResyncPictureSide, kResyncPictureSide);
-    lblTitle = AddPopupLabel(panelMain, "lblTitle", QStringLiteral("labels-subtitle1"),
-                             QStringLiteral("text.Commons.titleResynchronizing"),
-                             QRect(kResyncSide, kResyncTitleTop, kResyncWidth - 2 * kResyncSide, kResyncTitleHeight),
-                             TAlignment::taCenter, false, this);
+    imgLoading->setGeometry((kResyncWidth - kResyncPictureSide) / 2, kResyncPictureTop,
+                            kResyncPictureSide, kResyncPictureSide);
+    lblTitle = AddPopupLabel(
+        panelMain, "lblTitle", QStringLiteral("labels-subtitle1"),
+        QStringLiteral("text.Commons.titleResynchronizing"),
+        QRect(kResyncSide, kResyncTitleTop, kResyncWidth - 2 * kResyncSide, kResyncTitleHeight),
+        TAlignment::taCenter, false, this);
     tmrStep.setSingleShot(true);
     connect(&tmrStep, &QTimer::timeout, this, [this] { CheckDue(); });
 }

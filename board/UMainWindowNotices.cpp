@@ -1,10 +1,10 @@
 #include "UMainWindowNotices.h"
 
 #include "UFendixButtons.h"
+#include "UFendixKitHost.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 #include "UFendixPopupParts.h"
-#include "UFendixKitHost.h"
 
 #include <QCloseEvent>
 
@@ -48,20 +48,24 @@ TOneButtonNotice::TOneButtonNotice(const TCreateArgs &AArgs, const QString &ATit
 {
     panelMain = AddPopupPanel(this, kMainNoticeWidth, kMainNoticeHeight);
     const int inner = kMainNoticeWidth - 2 * kMainNoticeSide;
-    lblTitle = AddPopupLabel(panelMain, "lblTitle", QStringLiteral("labels-subtitle1"), ATitleKey,
-                             QRect(kMainNoticeSide, kMainNoticeTitleTop, inner, kMainNoticeTitleHeight), TAlignment::taCenter,
-                             false, this);
+    lblTitle =
+        AddPopupLabel(panelMain, "lblTitle", QStringLiteral("labels-subtitle1"), ATitleKey,
+                      QRect(kMainNoticeSide, kMainNoticeTitleTop, inner, kMainNoticeTitleHeight),
+                      TAlignment::taCenter, false, this);
     for (int i = 0; i < ALineKeys.size(); ++i) {
         const QByteArray name = "lblDesc0" + QByteArray::number(i + 1);
-        FLines.append(AddPopupLabel(
-            panelMain, name.constData(), QStringLiteral("labels-captions-regular-black"),
-            ALineKeys[i], QRect(kMainNoticeSide, kMainNoticeLinesTop + i * kMainNoticeLineHeight, inner, kMainNoticeLineHeight),
-            TAlignment::taCenter, false, this));
+        FLines.append(
+            AddPopupLabel(panelMain, name.constData(),
+                          QStringLiteral("labels-captions-regular-black"), ALineKeys[i],
+                          QRect(kMainNoticeSide, kMainNoticeLinesTop + i * kMainNoticeLineHeight,
+                                inner, kMainNoticeLineHeight),
+                          TAlignment::taCenter, false, this));
     }
-    FButton = AddPopupButton(panelMain, AButtonName,
-                             QStringLiteral("buttons-depressed-large-primary"), AButtonKey,
-                             QRect(kMainNoticeSide, kMainNoticeHeight - kMainNoticeButtonsBottom - kMainNoticeButtonHeight, inner,
-                                   kMainNoticeButtonHeight));
+    FButton = AddPopupButton(
+        panelMain, AButtonName, QStringLiteral("buttons-depressed-large-primary"), AButtonKey,
+        QRect(kMainNoticeSide,
+              kMainNoticeHeight - kMainNoticeButtonsBottom - kMainNoticeButtonHeight, inner,
+              kMainNoticeButtonHeight));
     connect(FButton, &TFendixControl::Clicked, this, [this] { End(ModalResults::mrOk); });
 }
 
@@ -70,21 +74,24 @@ TRetryNotice::TRetryNotice(const TCreateArgs &AArgs, const QString &ATitleKey)
 {
     panelMain = AddPopupPanel(this, kMainNoticeWidth, kMainNoticeHeight);
     const int inner = kMainNoticeWidth - 2 * kMainNoticeSide;
-    lblTitle = AddPopupLabel(panelMain, "lblTitle", QStringLiteral("labels-subtitle1"), ATitleKey,
-                             QRect(kMainNoticeSide, kMainNoticeTitleTop, inner, kMainNoticeTitleHeight), TAlignment::taCenter,
-                             false, this);
-    lblDesc = AddPopupLabel(panelMain, "lblDesc", QStringLiteral("labels-captions-regular-black"),
-                            QString(), QRect(kMainNoticeSide, kMainNoticeDescTop, inner, kMainNoticeDescHeight),
-                            TAlignment::taCenter, true, this);
+    lblTitle =
+        AddPopupLabel(panelMain, "lblTitle", QStringLiteral("labels-subtitle1"), ATitleKey,
+                      QRect(kMainNoticeSide, kMainNoticeTitleTop, inner, kMainNoticeTitleHeight),
+                      TAlignment::taCenter, false, this);
+    lblDesc = AddPopupLabel(
+        panelMain, "lblDesc", QStringLiteral("labels-captions-regular-black"), QString(),
+        QRect(kMainNoticeSide, kMainNoticeDescTop, inner, kMainNoticeDescHeight),
+        TAlignment::taCenter, true, this);
     const int half = (inner - kMainNoticeButtonGap) / 2;
     const int top = kMainNoticeHeight - kMainNoticeButtonsBottom - kMainNoticeButtonHeight;
     btnCloseApplication = AddPopupButton(
         panelMain, "btnCloseApplication", QStringLiteral("buttons-outlined-large-primary"),
-        QStringLiteral("text.Commons.CloseApplication"), QRect(kMainNoticeSide, top, half, kMainNoticeButtonHeight));
-    btnReconnect = AddPopupButton(panelMain, "btnReconnect",
-                                  QStringLiteral("buttons-depressed-large-primary"),
-                                  QStringLiteral("text.Commons.Reconnect"),
-                                  QRect(kMainNoticeWidth - kMainNoticeSide - half, top, half, kMainNoticeButtonHeight));
+        QStringLiteral("text.Commons.CloseApplication"),
+        QRect(kMainNoticeSide, top, half, kMainNoticeButtonHeight));
+    btnReconnect = AddPopupButton(
+        panelMain, "btnReconnect", QStringLiteral("buttons-depressed-large-primary"),
+        QStringLiteral("text.Commons.Reconnect"),
+        QRect(kMainNoticeWidth - kMainNoticeSide - half, top, half, kMainNoticeButtonHeight));
     connect(btnReconnect, &TFendixControl::Clicked, this, [this] {
         if (!FBusy)
             Reconnect();

@@ -24,8 +24,8 @@
 #include "UStackTraces.h"
 #include "UStoreClientInfoHistories.h"
 #include "USystemUtils.h"
-#include "UUpdateHandlers.h"
 #include "UTerminationSignals.h"
+#include "UUpdateHandlers.h"
 #include "UUsers.h"
 #include "UWindowMessageQueue.h"
 

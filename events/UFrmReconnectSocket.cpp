@@ -1,10 +1,10 @@
 #include "UFrmReconnectSocket.h"
 
+#include "UDataAccess.SocketIOClients.h"
 #include "UFendixActivityIndicators.h"
 #include "UFendixButtons.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
-#include "UDataAccess.SocketIOClients.h"
 #include "UFendixPopupParts.h"
 #include "ULocaleFormats.h"
 #include "ULocales.h"
@@ -62,28 +62,30 @@ TFrmReconnectSocket::TFrmReconnectSocket(const TCreateArgs &AArgs) : TFendixPopu
     setWindowTitle(QStringLiteral("서버 연결"));
     panelMain = AddPopupPanel(this, kReconnectWidth, kReconnectHeight);
     const int inner = kReconnectWidth - 2 * kReconnectSide;
-    lblTitle = AddPopupLabel(panelMain, "lblTitle", QStringLiteral("labels-subtitle1"),
-                             QStringLiteral("text.Commons.TitleDisconnectedToServer"),
-                             QRect(kReconnectSide, kReconnectTitleTop, inner, kReconnectTitleHeight), TAlignment::taCenter,
-                             false, this);
+    lblTitle =
+        AddPopupLabel(panelMain, "lblTitle", QStringLiteral("labels-subtitle1"),
+                      QStringLiteral("text.Commons.TitleDisconnectedToServer"),
+                      QRect(kReconnectSide, kReconnectTitleTop, inner, kReconnectTitleHeight),
+                      TAlignment::taCenter, false, this);
     lblDesc = AddPopupLabel(panelMain, "lblDesc", QStringLiteral("labels-captions-regular-black"),
                             QStringLiteral("text.Commons.DescDisconnectedToServer"),
-                            QRect(kReconnectSide, kReconnectDescTop, inner, kReconnectDescHeight), TAlignment::taCenter, true,
-                            this);
+                            QRect(kReconnectSide, kReconnectDescTop, inner, kReconnectDescHeight),
+                            TAlignment::taCenter, true, this);
     imgConnecting = new TFendixActivityIndicator(panelMain);
     imgConnecting->setObjectName(QStringLiteral("imgConnecting"));
     imgConnecting->SetStyleId(QStringLiteral("bevels-activity"));
     imgConnecting->SetSpeedMs(kReconnectPictureSpeedMs);
-    imgConnecting->setGeometry((kReconnectWidth - kReconnectPictureSide) / 2, kReconnectPictureTop, kReconnectPictureSide,
-                               kReconnectPictureSide);
-    lblStatus = AddPopupLabel(panelMain, "lblStatus", QStringLiteral("labels-captions-medium-red"),
-                              QString(), QRect(kReconnectSide, kReconnectStatusTop, inner, kReconnectStatusHeight),
-                              TAlignment::taCenter, true, this);
-    btnRestart = AddPopupButton(panelMain, "btnRestart",
-                                QStringLiteral("buttons-depressed-large-primary"),
-                                QStringLiteral("text.Commons.CloseApplication"),
-                                QRect(kReconnectSide, kReconnectHeight - kReconnectButtonsBottom - kReconnectButtonHeight, inner,
-                                      kReconnectButtonHeight));
+    imgConnecting->setGeometry((kReconnectWidth - kReconnectPictureSide) / 2, kReconnectPictureTop,
+                               kReconnectPictureSide, kReconnectPictureSide);
+    lblStatus = AddPopupLabel(
+        panelMain, "lblStatus", QStringLiteral("labels-captions-medium-red"), QString(),
+        QRect(kReconnectSide, kReconnectStatusTop, inner, kReconnectStatusHeight),
+        TAlignment::taCenter, true, this);
+    btnRestart = AddPopupButton(
+        panelMain, "btnRestart", QStringLiteral("buttons-depressed-large-primary"),
+        QStringLiteral("text.Commons.CloseApplication"),
+        QRect(kReconnectSide, kReconnectHeight - kReconnectButtonsBottom - kReconnectButtonHeight,
+              inner, kReconnectButtonHeight));
     // At any time, also during a wait or a try.
     connect(btnRestart, &TFendixControl::Clicked, this,
             [this] { SetModalResult(ModalResults::mrRestartApplication); });
@@ -104,8 +106,8 @@ TFrmReconnectSocket::TFrmReconnectSocket(const TCreateArgs &AArgs) : TFendixPopu
 TModalResult TFrmReconnectSocket::Execute(QWidget *AParentForm, TSocketIoClient *ASocket,
                                           TSocketReconnection *AReconnection)
 {
-    return TFendixPopupForm::ExecuteOnce<TFrmReconnectSocket>(
-        AParentForm, nullptr, {}, {ASocket, AReconnection});
+    return TFendixPopupForm::ExecuteOnce<TFrmReconnectSocket>(AParentForm, nullptr, {},
+                                                              {ASocket, AReconnection});
 }
 
 void TFrmReconnectSocket::showEvent(QShowEvent *AEvent)
@@ -155,7 +157,8 @@ void TFrmReconnectSocket::ArmTimer()
     qint64 next = now + kReconnectStatusRefreshMs;
     if (!FReconnection->IsTrying() && !FReconnection->IsTokenRenewing())
         next = std::min(next, FReconnection->NextTryAtMs());
-    tmrWaitRetry.start(static_cast<int>(std::clamp<qint64>(next - now, 0, kReconnectStatusRefreshMs)));
+    tmrWaitRetry.start(
+        static_cast<int>(std::clamp<qint64>(next - now, 0, kReconnectStatusRefreshMs)));
 }
 
 void TFrmReconnectSocket::RenewStatus()

@@ -81,7 +81,6 @@ public:
     [[nodiscard]] QString StdErr();
 
 private:
-
     TOptions FOptions;
     std::unique_ptr<QProcess> FProcess;
     int FPort = 0;

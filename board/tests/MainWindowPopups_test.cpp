@@ -4,11 +4,11 @@
 
 #include "NotificationTests.h"
 
+#include "UAdvertisementHandler.h"
 #include "UFendixButtons.h"
 #include "UFendixCheckBoxes.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
-#include "UAdvertisementHandler.h"
 #include "UFrmAdvertisement.h"
 #include "UFrmBlockInternalServerError.h"
 #include "UFrmChangeStoreProgram.h"
@@ -254,8 +254,7 @@ const TPopupShot kPopupShots[] = {
      }},
 };
 
-class MainWindowPopupShots
-    : public ::testing::TestWithParam<std::tuple<TPopupShot, const char *>>
+class MainWindowPopupShots : public ::testing::TestWithParam<std::tuple<TPopupShot, const char *>>
 {
 protected:
     MainWindowPopupShots() : Kit(QString::fromLatin1(std::get<1>(GetParam()))) { Owner.show(); }
@@ -277,11 +276,11 @@ TEST_P(MainWindowPopupShots, BothStyleSets)
     EXPECT_TRUE(Sounds.Played.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Popups, MainWindowPopupShots, ::testing::Combine(::testing::ValuesIn(kPopupShots), StyleSets()),
-    [](const auto &AInfo) {
-        return std::string(std::get<0>(AInfo.param).Name) + "_"
-               + std::string(std::get<1>(AInfo.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Popups, MainWindowPopupShots,
+                         ::testing::Combine(::testing::ValuesIn(kPopupShots), StyleSets()),
+                         [](const auto &AInfo) {
+                             return std::string(std::get<0>(AInfo.param).Name) + "_"
+                                    + std::string(std::get<1>(AInfo.param));
+                         });
 
 } // namespace

@@ -69,6 +69,28 @@ protected:
         }
         return held;
     }
+    // The namespaces whose store room was left since the room log was cleared.
+    std::set<std::string> NamespacesLeft()
+    {
+        std::set<std::string> left;
+        for (const auto &entry : Server->Control("socketio.roomLog"))
+            if (!entry["joined"].get<bool>())
+                left.insert(entry["namespace"].get<std::string>());
+        return left;
+    }
+    // The demo window with its rooms joined and the room log cleared; its login window (which
+    // signs nobody in) and the end of its message loop are counted.
+    void ShowCounted(TFrmMain &AMain)
+    {
+        AMain.RunLoginWindow = [this] {
+            ++FLogins;
+            return false;
+        };
+        AMain.EndMessageLoop = [this] { ++FEnded; };
+        ShowDemoWindow(AMain);
+        ASSERT_TRUE(WaitForRooms(kBoardStoreId, kNamespaces));
+        Server->Control("socketio.roomLog", {{"clear", true}});
+    }
     int Renewals() { return Server->Control("stats")["renewals"].get<int>(); }
     // The single-order reads the stand-in was asked for one order.
     int SingleReadsOf(double AOrderId)
@@ -89,6 +111,10 @@ protected:
             return 0;
         return settings["user"]["store-id"].get<int>();
     }
+
+    const std::set<std::string> FAllNamespaces{kNamespaces.begin(), kNamespaces.end()};
+    int FLogins = 0;
+    int FEnded = 0;
 };
 
 // The server refuses the connection for ten minutes on the hand-moved clock, during which an
@@ -176,7 +202,8 @@ TEST_F(SessionTest, AnOutageIsRiddenOutAndTheOrderMadeDuringItShowsOnce)
     ASSERT_TRUE(WaitForRooms(kBoardStoreId, kNamespaces));
     ASSERT_TRUE(ProcessEventsUntil([&] {
         return main.FullReadsDone() > readsBefore && OnBoard(main, missed)
-               && !main.RefreshingOneOrder() && VisibleTopLevel<TFrmResynchronizeInformation>() == nullptr;
+               && !main.RefreshingOneOrder()
+               && VisibleTopLevel<TFrmResynchronizeInformation>() == nullptr;
     })) << DumpLogs();
     ProcessEventsFor(200);
     EXPECT_EQ(Renewals(), renewalsBefore + 1);
@@ -191,17 +218,7 @@ TEST_F(SessionTest, AnOutageIsRiddenOutAndTheOrderMadeDuringItShowsOnce)
 TEST_F(SessionTest, AnEndedSessionAsksOnceThenShowsTheLoginWindow)
 {
     TFrmMain main;
-    int logins = 0;
-    main.RunLoginWindow = [&logins] {
-        ++logins;
-        return false;
-    };
-    int ended = 0;
-    main.EndMessageLoop = [&ended] { ++ended; };
-    ShowDemoWindow(main);
-    ASSERT_TRUE(WaitForRooms(kBoardStoreId, kNamespaces));
-    Server->Control("socketio.roomLog", {{"clear", true}});
-    // The rooms joined before the log was cleared, as the stand-in holds them.
+    ShowCounted(main);
     int shown = 0;
     TWindowWatch watch([&] {
         if (auto *popup = VisibleTopLevel<TFrmLogOutUserByRefreshTokenExpired>()) {
@@ -212,16 +229,13 @@ TEST_F(SessionTest, AnEndedSessionAsksOnceThenShowsTheLoginWindow)
     });
     for (int i = 0; i < 3; ++i)
         WindowMessages::Post(UmRefreshTokenExpired());
-    ASSERT_TRUE(ProcessEventsUntil([&] { return logins == 1; })) << DumpLogs();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return FLogins == 1; })) << DumpLogs();
     ProcessEventsFor(100);
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(FLogins, 1);
     EXPECT_EQ(main.LogoutsDone(), 1);
     EXPECT_FALSE(main.Socket().Connected());
-    int left = 0;
-    for (const auto &entry : Server->Control("socketio.roomLog"))
-        left += entry["joined"].get<bool>() ? 0 : 1;
-    EXPECT_EQ(left, static_cast<int>(kNamespaces.size()));
+    EXPECT_EQ(NamespacesLeft(), FAllNamespaces);
 }
 
 // The server-error block: only its button ends it, and the program then closes.
@@ -265,27 +279,19 @@ class SessionLeaveTest : public SessionTest, public ::testing::WithParamInterfac
 TEST_P(SessionLeaveTest, SavesTheSettingsLeavesTheRoomsAndEndsOnce)
 {
     TFrmMain main;
-    int ended = 0;
-    main.EndMessageLoop = [&ended] { ++ended; };
-    ShowDemoWindow(main);
-    ASSERT_TRUE(WaitForRooms(kBoardStoreId, kNamespaces));
-    Server->Control("socketio.roomLog", {{"clear", true}});
+    ShowCounted(main);
     AppSettings().Default().SetUsedStoreId(0);
     AppSettings().Default().SaveSettingFile();
     ASSERT_EQ(SavedStoreId(), 0);
 
     GetParam().Leave(main);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return ended == 1; })) << DumpLogs();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return FEnded == 1; })) << DumpLogs();
     ProcessEventsFor(100);
-    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(FEnded, 1);
     EXPECT_EQ(SavedStoreId(), kBoardStoreId);
     EXPECT_FALSE(main.Socket().Connected());
     EXPECT_FALSE(main.isVisible());
-    std::set<std::string> left;
-    for (const auto &entry : Server->Control("socketio.roomLog"))
-        if (!entry["joined"].get<bool>())
-            left.insert(entry["namespace"].get<std::string>());
-    EXPECT_EQ(left, std::set<std::string>(kNamespaces.begin(), kNamespaces.end()));
+    EXPECT_EQ(NamespacesLeft(), FAllNamespaces);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -321,31 +327,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SessionTest, ALogoutLeavesTheRoomsAndShowsTheLoginWindow)
 {
     TFrmMain main;
-    int logins = 0;
-    main.RunLoginWindow = [&logins] {
-        ++logins;
-        return false;
-    };
-    int ended = 0;
-    main.EndMessageLoop = [&ended] { ++ended; };
-    ShowDemoWindow(main);
-    ASSERT_TRUE(WaitForRooms(kBoardStoreId, kNamespaces));
-    Server->Control("socketio.roomLog", {{"clear", true}});
+    ShowCounted(main);
 
     UmLogOut logOut;
     logOut.UserId = CurrentUser()->GetUserId();
     logOut.StoreId = kBoardStoreId;
     WindowMessages::Send(logOut);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return logins == 1; })) << DumpLogs();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return FLogins == 1; })) << DumpLogs();
     EXPECT_EQ(main.LogoutsDone(), 1);
     EXPECT_FALSE(CurrentUser()->LoggedIn());
     EXPECT_FALSE(AppSettings().Default().AutoLogin());
     EXPECT_FALSE(main.Socket().Connected());
-    std::set<std::string> left;
-    for (const auto &entry : Server->Control("socketio.roomLog"))
-        if (!entry["joined"].get<bool>())
-            left.insert(entry["namespace"].get<std::string>());
-    EXPECT_EQ(left, std::set<std::string>(kNamespaces.begin(), kNamespaces.end()));
+    EXPECT_EQ(NamespacesLeft(), FAllNamespaces);
 }
 
 // The stand-in killed and started again RESTARTS times (DALVENOR_SOAK_RESTARTS; a few in the

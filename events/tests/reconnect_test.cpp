@@ -198,14 +198,19 @@ TEST_P(ReconnectStatus, SaysHowLongOrdersCannotArriveAndWhatHappensNow)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReconnectStatus,
     ::testing::Values(
-        TStatusCase{"Waiting", {12 * kSecond, false, false, 4200},
+        TStatusCase{"Waiting",
+                    {12 * kSecond, false, false, 4200},
                     "새 주문을 받지 못하고 있습니다 (0분 12초째)\n5초 뒤에 다시 연결합니다"},
-        TStatusCase{"Trying", {10 * kMinute + 1500, true, false, 0},
+        TStatusCase{"Trying",
+                    {10 * kMinute + 1500, true, false, 0},
                     "새 주문을 받지 못하고 있습니다 (10분 1초째)\n지금 다시 연결하고 있습니다"},
-        TStatusCase{"WaitingForTheToken", {75 * kSecond, false, true, 0},
-                    "새 주문을 받지 못하고 있습니다 (1분 15초째)\n로그인 정보를 새로 받고 있습니다"},
+        TStatusCase{
+            "WaitingForTheToken",
+            {75 * kSecond, false, true, 0},
+            "새 주문을 받지 못하고 있습니다 (1분 15초째)\n로그인 정보를 새로 받고 있습니다"},
         // A due try that has not started yet never says "in 0 seconds" nor a time below zero.
-        TStatusCase{"DueNow", {0, false, false, -300},
+        TStatusCase{"DueNow",
+                    {0, false, false, -300},
                     "새 주문을 받지 못하고 있습니다 (0분 0초째)\n0초 뒤에 다시 연결합니다"}),
     [](const auto &AInfo) { return std::string(AInfo.param.Name); });
 
@@ -290,7 +295,8 @@ TEST_F(ReconnectPopup, TriesUntilConnectedAndNothingButItsButtonEndsItMeanwhile)
     EXPECT_EQ(triedAt[0] - lostAt, 3 * kSecond);
     EXPECT_EQ(triedAt[4] - triedAt[3], 43 * kSecond);
     EXPECT_EQ(triedAt.back() - triedAt[triedAt.size() - 2], 43 * kSecond);
-    EXPECT_TRUE(statusAfterTenMinutes.startsWith(QStringLiteral("새 주문을 받지 못하고 있습니다 (1")))
+    EXPECT_TRUE(
+        statusAfterTenMinutes.startsWith(QStringLiteral("새 주문을 받지 못하고 있습니다 (1")))
         << statusAfterTenMinutes.toStdString();
     EXPECT_TRUE(Sounds.Played.empty());
 }
@@ -308,9 +314,8 @@ TEST_F(ReconnectPopup, ItsButtonEndsItDuringAWaitWithoutAnotherTry)
 TEST_F(ReconnectPopup, ATryThatTakesTooLongFailsAndTheNextOneIsScheduled)
 {
     int failures = 0;
-    QObject::connect(&Rig.Reconnection, &TSocketReconnection::TryEnded, [&](bool AConnected) {
-        failures += AConnected ? 0 : 1;
-    });
+    QObject::connect(&Rig.Reconnection, &TSocketReconnection::TryEnded,
+                     [&](bool AConnected) { failures += AConnected ? 0 : 1; });
     const TModalResult result = Run([&](TFrmReconnectSocket *APopup) {
         TryNow(APopup);
         EXPECT_TRUE(Rig.Reconnection.IsTrying());

@@ -6,8 +6,8 @@
 // GUI thread only. Image and landing URLs are used only when they are https.
 
 #include "UFendixModel.Bases.h"
-#include "UTypes.Accounts.h"
 #include "ULifetimes.h"
+#include "UTypes.Accounts.h"
 
 #include <QByteArray>
 #include <QString>

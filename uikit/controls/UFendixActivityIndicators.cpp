@@ -11,9 +11,7 @@ TFendixActivityIndicator::TFendixActivityIndicator(QWidget *AParent) : QWidget(A
 {
     FColorsDot.SetNormal(ColorFromTColor(0x00FB5E48));
     FColorsDot.SetDisabled(ColorFromTColor(0x00F1EDEC));
-    FColorsDot.OnColorChanged = [this](TColorSet *, TColorStatusType, const QColor &) {
-        update();
-    };
+    FColorsDot.OnColorChanged = [this](TColorSet *, TColorStatusType, const QColor &) { update(); };
     FTurn.OnStep = [this] { update(); };
     FTurn.OnFinished = [this] {
         // Once more round, unless the turn ended within its own start (the driver's jump to the
