@@ -367,14 +367,17 @@ TEST_F(SessionTest, TheBoardEqualsTheServersListAfterRepeatedServerRestarts)
     TFrmMain main;
     int ended = 0;
     main.EndMessageLoop = [&ended] { ++ended; };
-    // Staff would wait; the clock is moved to each due try and each resynchronisation step.
+    // Staff would wait; the clock is moved to each due try and each resynchronisation step, and
+    // while a try runs it goes on (a try that never ends meets its time-out).
+    constexpr qint64 kTickMs = 100;
     TWindowWatch drive([&] {
         if (auto *popup = VisibleTopLevel<TFrmReconnectSocket>()) {
             TSocketReconnection &reconnection = main.Reconnection();
-            if (!reconnection.IsTrying() && !reconnection.IsTokenRenewing()) {
+            if (reconnection.IsTrying() || reconnection.IsTokenRenewing())
+                clock.AdvanceMs(kTickMs);
+            else
                 clock.AdvanceMs(reconnection.NextTryAtMs() - clock.NowMs());
-                popup->CheckDue();
-            }
+            popup->CheckDue();
         }
         if (auto *popup = VisibleTopLevel<TFrmResynchronizeInformation>()) {
             clock.AdvanceMs(TResynchronizeSteps::kMinPauseMs + TResynchronizeSteps::kPauseSpreadMs);
@@ -405,8 +408,9 @@ TEST_F(SessionTest, TheBoardEqualsTheServersListAfterRepeatedServerRestarts)
         const double live = server.Control("demo.pushOrder")["orderIds"].at(0).get<double>();
         made.insert(live);
         ASSERT_TRUE(ProcessEventsUntil([&] { return OnBoard(main, live); })) << i << DumpLogs();
+        // Killed and started again before the program looks: a wait for the loss in between
+        // would run under the reconnect popup's modal run, which waits for the server.
         server.Kill();
-        ASSERT_TRUE(ProcessEventsUntil([&] { return main.Reconnection().IsReconnecting(); })) << i;
         ASSERT_TRUE(server.Start()) << server.Error().toStdString();
         made.insert(server.Control("demo.pushOrder")["orderIds"].at(0).get<double>());
         ASSERT_TRUE(ProcessEventsUntil(
