@@ -1,8 +1,10 @@
 // The current-orders board with 500 orders in its groups, offscreen: one wheel notch of
-// scrolling and the repaint of the page (one frame), the repaint alone as the floor, and the
-// board's refresh after one order changed (regroup, sort and redraw of the placed cards, as
-// the main window asks after reading that order). A frame must stay under 16 ms; prints the
-// figures and the ratio to the floor.
+// scrolling and the repaint of the page (one frame), the repaint alone as the floor, the
+// board's refresh after one order changed (recount, regroup, sort and redraw of what moved, as
+// the main window asks after reading that order; target at most 2x the floor, since every live
+// event pays it) and after a full read, and the first fill of a new page (with the cards made
+// ahead, as at start-up, and without). A frame must stay under 16 ms; prints the figures and
+// the ratio to the floor.
 
 #include "BenchReporter.h"
 #include "UConvertUtils.h"
@@ -175,6 +177,85 @@ void BM_BoardRefreshOneOrder(benchmark::State &AState)
 }
 BENCHMARK(BM_BoardRefreshOneOrder)->Unit(benchmark::kMillisecond);
 
+// One order at the top of its group leaves the board and comes back (its status flips between
+// accepted and cancelled): the cards below it move, the counts change.
+void BM_BoardRefreshMovedOrder(benchmark::State &AState)
+{
+    TFixture &f = *GFixture;
+    // Newest first: the last order waiting for its delivery request tops its group.
+    TOrder *order = f.Orders.GetOrder(495);
+    bool gone = false;
+    for (auto _ : AState) {
+        gone = !gone;
+        order->SetStatus(gone ? TOrdersStatus::osCanceled : TOrdersStatus::osAccepted);
+        f.Page->RefreshOrders(&f.Orders, 495);
+        f.Page->render(&f.Frame);
+        benchmark::DoNotOptimize(f.Frame.constBits());
+    }
+    order->SetStatus(TOrdersStatus::osAccepted);
+    f.Page->RefreshOrders(&f.Orders, 495);
+}
+BENCHMARK(BM_BoardRefreshMovedOrder)->Unit(benchmark::kMillisecond);
+
+// Every order may have changed (a full read): the page recounts, regroups, sorts and fills every
+// placed card again, then paints.
+void BM_BoardRefreshAll(benchmark::State &AState)
+{
+    TFixture &f = *GFixture;
+    for (auto _ : AState) {
+        f.Page->RefreshOrders(&f.Orders, 0);
+        f.Page->render(&f.Frame);
+        benchmark::DoNotOptimize(f.Frame.constBits());
+    }
+}
+BENCHMARK(BM_BoardRefreshAll)->Unit(benchmark::kMillisecond);
+
+// The first fill of a new page with the 500 orders: every placed card is filled, the events
+// this posts are handled (as the event loop does before it paints), the page is painted. The
+// page's end is not counted. AMadeAhead: the page made its pooled cards while the full read ran
+// (not counted) and the fill places only the cards the view shows, as the program's start does;
+// the other cards, placed once the program is idle, are not counted. Otherwise the page and its
+// cards are made within the figure.
+void FirstFill(benchmark::State &AState, bool AMadeAhead)
+{
+    TFixture &f = *GFixture;
+    for (auto _ : AState) {
+        if (AMadeAhead)
+            AState.PauseTiming();
+        std::unique_ptr<TFrameCurrentOrders> page(TFrameCurrentOrders::Create(nullptr, &f.Orders));
+        page->setAttribute(Qt::WA_DontShowOnScreen);
+        page->resize(kPageSize);
+        page->show();
+        if (AMadeAhead) {
+            page->ShowSkeleton();
+            page->PrepareCards();
+            while (page->OrderList()->IsPreparingPools())
+                QCoreApplication::processEvents();
+            AState.ResumeTiming();
+        }
+        page->RefreshOrders(&f.Orders, 0);
+        QCoreApplication::sendPostedEvents();
+        page->render(&f.Frame);
+        benchmark::DoNotOptimize(f.Frame.constBits());
+        AState.PauseTiming();
+        page.reset();
+        QCoreApplication::sendPostedEvents();
+        AState.ResumeTiming();
+    }
+}
+
+void BM_BoardFirstFill(benchmark::State &AState)
+{
+    FirstFill(AState, false);
+}
+BENCHMARK(BM_BoardFirstFill)->Unit(benchmark::kMillisecond);
+
+void BM_BoardFirstFillPrepared(benchmark::State &AState)
+{
+    FirstFill(AState, true);
+}
+BENCHMARK(BM_BoardFirstFillPrepared)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -192,8 +273,21 @@ int main(int argc, char **argv)
     TBenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintFrameTimes(reporter,
-                    {"BM_BoardScrollFrame", "BM_BoardScrollPage", "BM_BoardRefreshOneOrder"},
+                    {"BM_BoardScrollFrame", "BM_BoardScrollPage", "BM_BoardRefreshOneOrder",
+                     "BM_BoardRefreshMovedOrder", "BM_BoardRefreshAll", "BM_BoardFirstFill",
+                     "BM_BoardFirstFillPrepared"},
                     "BM_BoardPaint", "painting the board alone");
+    // Every live event that changes an order pays this refresh.
+    constexpr double kOneOrderTarget = 2.0;
+    const double paint = reporter.Time("BM_BoardPaint");
+    for (const char *name : {"BM_BoardRefreshOneOrder", "BM_BoardRefreshMovedOrder"}) {
+        const double time = reporter.Time(name);
+        if (time > 0 && paint > 0)
+            std::printf("%s: the refresh after one order changed, painted, is %.2fx painting the "
+                        "board (target at most %.0fx: %s)\n",
+                        name, time / paint, kOneOrderTarget,
+                        time / paint <= kOneOrderTarget ? "met" : "MISSED");
+    }
     benchmark::Shutdown();
     GFixture.reset();
     return 0;

@@ -29,6 +29,7 @@
 #include "UProgramInitializers.h"
 #include "USocketEvents.h"
 #include "USocketReconnections.h"
+#include "UStartupReports.h"
 #include "UStoreClientInfoHistories.h"
 #include "USystemTimes.h"
 #include "UTypes.Windows.h"
@@ -351,6 +352,7 @@ void TFrmMain::EndWithError(const QString &ACode, const QString &ATitleKey, cons
 
 void TFrmMain::ChooseCurrentStore()
 {
+    StartupReport::Mark("window-shown");
     FAuthorizationDeny = 0;
     TUser *user = CurrentUser();
     if (!user->LoggedIn()) {
@@ -403,6 +405,7 @@ void TFrmMain::ChooseCurrentStore()
             return;
         }
     }
+    StartupReport::Mark("agencies-read");
 
     UmChangeCurrentStore change;
     change.StoreId = storeId;
@@ -416,6 +419,7 @@ void TFrmMain::ChooseCurrentStore()
         Terminate();
         return;
     }
+    StartupReport::Mark("store-entered");
 
     const TStore *store = user->CurrentStore();
     const TStoreUser *link = user->CurrentStoreUser();
@@ -652,6 +656,7 @@ void TFrmMain::RefreshCurrentOrders(std::function<void()> AOnCompleted)
         if (!alive.IsAlive() || generation != FStoreGeneration)
             return;
         ++FFullReadsDone;
+        StartupReport::Mark("orders-read");
         if (ASucceeded) {
             // The single reads begun on orders the list already held are over: an order that
             // left has ended and its reply never comes; one that stayed may still take its
@@ -671,11 +676,14 @@ void TFrmMain::RefreshCurrentOrders(std::function<void()> AOnCompleted)
         if (readSerial == FFullReadSerial)
             SetFullReadRunning(false);
     };
+    StartupReport::Mark("orders-requested");
     FCurrentOrders->ReadAsync(
         CurrentStoreId(),
         {TOrdersStatus::osCreated, TOrdersStatus::osAccepted, TOrdersStatus::osPrepared}, now - 1,
         now + kOneMinute, now - 1, now + 60, [finish](TObject *) { finish(true); },
         [finish](TObject *, int, const TGqlErrors &, const QString &) { finish(false); });
+    // While the server answers, the board makes the cards of its first fill.
+    FCurrentOrdersPage->PrepareCards();
 }
 
 void TFrmMain::SetFullReadRunning(bool ARunning)

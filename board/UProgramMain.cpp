@@ -18,10 +18,12 @@
 #include "ULocales.h"
 #include "ULoggers.h"
 #include "UOrderLists.h"
+#include "UPageFirstStart.h"
 #include "UProgramInitializers.h"
 #include "UProgramRestarts.h"
 #include "USingleInstances.h"
 #include "UStackTraces.h"
+#include "UStartupReports.h"
 #include "UStoreClientInfoHistories.h"
 #include "USystemUtils.h"
 #include "UTerminationSignals.h"
@@ -37,7 +39,6 @@
 #include <QThread>
 #include <QUrl>
 
-#include <cstdio>
 #include <mutex>
 
 namespace {
@@ -209,12 +210,8 @@ bool SignInAtStart()
 {
     TDefaultAppSetting &settings = AppSettings().Default();
     ConvertStoredPassword();
-    if (!settings.AccountCreated()) {
-        LoggerHandler().Warn(QStringLiteral("FIRST_START_WIZARD_MISSING"),
-                             QStringLiteral("the first-start wizard is not part of this build "
-                                            "yet; the login window opens instead"));
-        return RunLoginWindow(TLoginType::ltNormal);
-    }
+    if (!settings.AccountCreated())
+        return TPageFirstStart::Execute(TFirstStartType::fstFirstRun);
     if (!settings.AutoLogin())
         return RunLoginWindow(TLoginType::ltNormal);
 
@@ -277,6 +274,10 @@ int RunProgram(int &AArgc, char **AArgv)
     QApplication app(AArgc, AArgv);
     QApplication::setApplicationName(QStringLiteral("Dalvenor"));
     const TProgramOptions options = ParseProgramOptions(QApplication::arguments());
+    if (options.ReportStartup) {
+        StartupReport::Start(&sinceStart);
+        StartupReport::Mark("application");
+    }
     const QString title = LocaleText(QStringLiteral("applicationName"));
     QApplication::setApplicationDisplayName(title);
 
@@ -290,6 +291,7 @@ int RunProgram(int &AArgc, char **AArgv)
     ApplyDevelopmentOptions(options);
     // The first request's trusted certificates are ready by the time it is sent.
     TCurlClient::PrepareTrustStore();
+    StartupReport::Mark("resources");
 
     if (!options.SkipUpdate && !PassUpdateGate())
         return 0;
@@ -300,6 +302,7 @@ int RunProgram(int &AArgc, char **AArgv)
     };
     if (!SignInAtStart())
         return 0;
+    StartupReport::Mark("signed-in");
 
     int result = 0;
     bool restart = false;
@@ -308,19 +311,18 @@ int RunProgram(int &AArgc, char **AArgv)
         main.setWindowTitle(title);
         instance.OnActivateRequested = [] { WindowMessages::Send(UmActivateMainWindow()); };
         if (options.ReportStartup) {
-            main.OnOrdersRescanned = [&main, &sinceStart, reported = false](double) mutable {
-                if (reported || main.FullReadsDone() == 0)
+            main.OnOrdersRescanned = [&main](double) {
+                if (main.FullReadsDone() == 0)
                     return;
-                reported = true;
+                StartupReport::Mark("board-built");
                 main.repaint(); // painted before the figure is taken
-                std::printf("BOARD_PAINTED %d %lld\n", main.CurrentOrders().Count(),
-                            static_cast<long long>(sinceStart.elapsed()));
-                std::fflush(stdout);
+                StartupReport::BoardPainted(main.CurrentOrders().Count());
             };
         }
         // The system's request to end takes the close path of the window's own close, without
         // its question.
         TTerminationSignals terminationSignals([&main](int) { main.CloseWithoutQuestion(); });
+        StartupReport::Mark("window-built");
         main.show();
         result = QApplication::exec();
         restart = main.RestartRequested();

@@ -12,8 +12,8 @@ struct TProgramOptions
     // points every server address at one local server, "--ca-file=<PEM>" trusts its test CA.
     QString ServerBase;
     QString CaFile;
-    // "--report-startup": prints "BOARD_PAINTED <orders> <ms since start>" on the standard
-    // output once the first board read has been painted (the start-up figure reads it).
+    // "--report-startup": prints the steps of the start and "BOARD_PAINTED <orders> <ms since
+    // start>" on the standard output (UStartupReports; the start-up figure reads them).
     bool ReportStartup = false;
 };
 

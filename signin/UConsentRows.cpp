@@ -75,3 +75,58 @@ TFendixLinkLabel *MakeConsentLink(QWidget *AParent, const QString &ACaptionKey,
     link->resize(80, 20);
     return link;
 }
+
+TFendixCheckBox *MakeConsentBox(QWidget *AParent, const QString &ACaptionKey)
+{
+    auto *box = new TFendixCheckBox(AParent);
+    box->SetStyleId(QStringLiteral("checkboxes-medium"));
+    box->SetTextLocaleId(ACaptionKey);
+    box->SetAutoSize(true);
+    box->resize(80, 24);
+    return box;
+}
+
+TFendixLabel *MakeAgreeCaption(QWidget *AParent, const QString &AText)
+{
+    auto *label = new TFendixLabel(AParent);
+    label->SetStyleId(QStringLiteral("labels-captions-medium-black"));
+    if (AText.isEmpty())
+        label->SetTextLocaleId(QStringLiteral("text.Users.Accounts.agree"));
+    else
+        label->SetText(AText);
+    label->SetAutoSize(true);
+    label->resize(24, 20);
+    return label;
+}
+
+void TConsentRows::Make(QWidget *AParent)
+{
+    Terms = MakeConsentBox(AParent, QStringLiteral("text.Users.Accounts.checkAgreeMandatory"));
+    ShowTerms = MakeConsentLink(AParent, QStringLiteral("text.Users.Accounts.checkAgreeEula"),
+                                QStringLiteral("text.Users.Accounts.titleShowTerms"));
+    PrivacyPolicy =
+        MakeConsentBox(AParent, QStringLiteral("text.Users.Accounts.checkAgreeMandatory"));
+    ShowPrivacyPolicy =
+        MakeConsentLink(AParent, QStringLiteral("text.Users.Accounts.checkAgreePrivacyPolicy"),
+                        QStringLiteral("text.Users.Accounts.titleShowPrivacyPolicy"));
+    MarketingAndAds =
+        MakeConsentBox(AParent, QStringLiteral("text.Users.Accounts.checkAgreeOptional"));
+    ShowMarketing =
+        MakeConsentLink(AParent, QStringLiteral("text.Users.Accounts.checkAgreeUseMarketing"),
+                        QStringLiteral("text.Users.Accounts.titleShowMarketing"));
+    ShowAdvertisement =
+        MakeConsentLink(AParent, QStringLiteral("text.Users.Accounts.checkAgreeAdvertisement"),
+                        QStringLiteral("text.Users.Accounts.titleShowAdvertisement"));
+    Rows = {{Terms, ShowTerms, MakeAgreeCaption(AParent)},
+            {PrivacyPolicy, ShowPrivacyPolicy, MakeAgreeCaption(AParent)},
+            {MarketingAndAds, ShowMarketing, MakeAgreeCaption(AParent, QStringLiteral(","))},
+            {ShowAdvertisement, MakeAgreeCaption(AParent)}};
+}
+
+void TConsentRows::Layout(int AX, int ATop, int ALineStep, int AWrapExtra) const
+{
+    for (int i = 0; i < 3; ++i)
+        LayoutConsentRow(Rows[i], AX, ATop + i * ALineStep);
+    // The optional row wraps: its second line begins under the check box's caption.
+    LayoutConsentRowUnderCaption(Rows[3], MarketingAndAds, ATop + 3 * ALineStep + AWrapExtra);
+}

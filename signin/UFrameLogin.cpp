@@ -7,27 +7,26 @@
 #include "UFendixButtons.h"
 #include "UFendixCheckBoxes.h"
 #include "UFendixEdits.h"
-#include "UFendixImageCollections.h"
 #include "UFendixLabels.h"
 #include "UFendixLinkLabels.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
 #include "UFrmAgreeUserConsent.h"
+#include "UFrmChangeInvalidPassword.h"
+#include "UFrmClearLoginRestriction.h"
 #include "UFrmLoginMain.h"
 #include "ULifetimes.h"
 #include "ULocales.h"
 #include "ULoggers.h"
 #include "ULoginErrors.h"
-#include "USignInRoutes.h"
+#include "USignInControls.h"
+#include "USignInFlows.h"
 #include "UStringUtils.h"
 #include "UTermsAgreementChecks.h"
 #include "UUsers.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QTimer>
 
 namespace {
@@ -35,61 +34,13 @@ namespace {
 // Where the lower panel sits: one error line, or two.
 constexpr int kPanelDownTop = 277;
 constexpr int kPanelDownTopTwoLines = 297;
-constexpr int kFrameWidth = 384;
-constexpr int kInset = 32;
-constexpr int kContentWidth = kFrameWidth - 2 * kInset;
-
-template <class T> T *Make(QWidget *AParent, const QString &AStyleId, const QRect &AGeometry)
-{
-    auto *control = new T(AParent);
-    control->SetStyleId(AStyleId);
-    control->setGeometry(AGeometry);
-    return control;
-}
-
-// The password box's eye, open (picture 0) and struck through (picture 1), at 1x, 2x and 3x.
-QList<QImage> EyePictures(bool AStruck)
-{
-    QList<QImage> pictures;
-    for (int factor = 1; factor <= 3; ++factor) {
-        const double side = 20.0 * factor;
-        QImage image(qRound(side), qRound(side), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.scale(factor, factor);
-        painter.setPen(QPen(QColor(0x9e, 0x9e, 0x9e), 1.6, Qt::SolidLine, Qt::RoundCap));
-        QPainterPath eye;
-        eye.moveTo(2, 10);
-        eye.quadTo(10, 1.5, 18, 10);
-        eye.quadTo(10, 18.5, 2, 10);
-        painter.drawPath(eye);
-        painter.drawEllipse(QPointF(10, 10), 3, 3);
-        if (AStruck)
-            painter.drawLine(QPointF(3.5, 16.5), QPointF(16.5, 3.5));
-        painter.end();
-        pictures.append(image);
-    }
-    return pictures;
-}
-
-// Shared by every login frame for the program's life (the boxes only point at it).
-TFendixImageCollection &EyeImages()
-{
-    static TFendixImageCollection images;
-    if (images.Count() == 0) {
-        images.Add(QStringLiteral("eye"), EyePictures(false));
-        images.Add(QStringLiteral("eye-off"), EyePictures(true));
-    }
-    return images;
-}
 
 } // namespace
 
 TFrameLogin::TFrameLogin(QWidget *AParent, TFrmLoginMain *AOwnerForm, TDefaultAppSetting &ASettings)
     : TFendixFormBase(AParent), FOwnerForm(AOwnerForm), FSettings(ASettings)
 {
-    resize(kFrameWidth, 467);
+    resize(kLoginFrameWidth, 467);
     MakeTitleAndBoxes();
     MakeLowerPanel();
     // The remembered ID.
@@ -102,70 +53,72 @@ TFrameLogin::TFrameLogin(QWidget *AParent, TFrmLoginMain *AOwnerForm, TDefaultAp
 
 void TFrameLogin::MakeTitleAndBoxes()
 {
-    lblTitle =
-        Make<TFendixLabel>(this, QStringLiteral("labels-h2"), QRect(kInset, 30, kContentWidth, 32));
-    lblTitle->SetTextLocaleId(QStringLiteral("text.Users.Accounts.LoginSlogan"));
-    lblHelp = Make<TFendixLabel>(this, QStringLiteral("labels-captions-regular-grey"),
-                                 QRect(kInset, 64, kContentWidth, 20));
+    lblTitle = MakeLoginFrameTitle(this, QStringLiteral("text.Users.Accounts.LoginSlogan"));
+    lblHelp = MakeControl<TFendixLabel>(this, QStringLiteral("labels-captions-regular-grey"),
+                                        QRect(kLoginFrameInset, 64, kLoginFrameContentWidth, 20));
     lblHelp->SetTextLocaleId(QStringLiteral("text.Users.Accounts.LoginHelp"));
 
-    edtLoginId = Make<TFendixEdit>(this, QStringLiteral("edits-focused"),
-                                   QRect(kInset, 94, kContentWidth, 52));
+    edtLoginId = MakeControl<TFendixEdit>(this, QStringLiteral("edits-focused"),
+                                          QRect(kLoginFrameInset, 94, kLoginFrameContentWidth, 52));
     edtLoginId->SetShowHintLabel(false);
     edtLoginId->SetTitleLocaleId(QStringLiteral("text.Users.Accounts.Id"));
     edtLoginId->SetMaxLength(30);
     edtLoginId->SetImeMode(TImeMode::imAlpha);
     edtLoginId->SetKeyboardType(TKeyboardType::ktAlphabetic);
 
-    edtPassword = Make<TFendixEdit>(this, QStringLiteral("edits-focused"),
-                                    QRect(kInset, 152, kContentWidth, 52));
+    edtPassword =
+        MakeControl<TFendixEdit>(this, QStringLiteral("edits-focused"),
+                                 QRect(kLoginFrameInset, 152, kLoginFrameContentWidth, 52));
     edtPassword->SetShowHintLabel(false);
     edtPassword->SetTitleLocaleId(QStringLiteral("text.Users.Accounts.Password"));
-    edtPassword->SetPasswordChar(u'*');
     edtPassword->SetImeMode(TImeMode::imAlpha);
     edtPassword->SetKeyboardType(TKeyboardType::ktAlphabetic);
-    edtPassword->SetShowButton(true);
-    edtPassword->SetImageCollection(&EyeImages());
-    edtPassword->InnerButton()->SetImageIndex(1);
+    // A blank can never be part of a password: the box swallows it.
+    MakePasswordBox(edtPassword, true);
 
-    btnLogin = Make<TFendixButton>(this, QStringLiteral("buttons-depressed-medium-primary"),
-                                   QRect(kInset, 212, kContentWidth, 48));
+    btnLogin =
+        MakeControl<TFendixButton>(this, QStringLiteral("buttons-depressed-medium-primary"),
+                                   QRect(kLoginFrameInset, 212, kLoginFrameContentWidth, 48));
     btnLogin->SetTextLocaleId(QStringLiteral("text.Users.Accounts.Login"));
 
-    lblLoginError01 = Make<TFendixLabel>(this, QStringLiteral("labels-captions-regular-red"),
-                                         QRect(kInset, 262, kContentWidth, 16));
-    lblLoginError02 = Make<TFendixLabel>(this, QStringLiteral("labels-captions-regular-red"),
-                                         QRect(kInset, 280, kContentWidth, 16));
+    lblLoginError01 =
+        MakeControl<TFendixLabel>(this, QStringLiteral("labels-captions-regular-red"),
+                                  QRect(kLoginFrameInset, 262, kLoginFrameContentWidth, 16));
+    lblLoginError02 =
+        MakeControl<TFendixLabel>(this, QStringLiteral("labels-captions-regular-red"),
+                                  QRect(kLoginFrameInset, 280, kLoginFrameContentWidth, 16));
 }
 
 void TFrameLogin::MakeLowerPanel()
 {
-    panelDown = Make<TFendixPanel>(this, QStringLiteral("panel-noborder"),
-                                   QRect(0, kPanelDownTop, kFrameWidth, 150));
-    chkSaveLoginId = Make<TFendixCheckBox>(panelDown, QStringLiteral("checkboxes-medium"),
-                                           QRect(kInset, 8, 150, 24));
+    panelDown = MakeControl<TFendixPanel>(this, QStringLiteral("panel-noborder"),
+                                          QRect(0, kPanelDownTop, kLoginFrameWidth, 150));
+    chkSaveLoginId = MakeControl<TFendixCheckBox>(panelDown, QStringLiteral("checkboxes-medium"),
+                                                  QRect(kLoginFrameInset, 8, 150, 24));
     chkSaveLoginId->SetTextLocaleId(QStringLiteral("text.Users.Accounts.SaveLoginId"));
     chkSaveLoginId->SetChecked(true);
-    ckbAutoLogin = Make<TFendixCheckBox>(panelDown, QStringLiteral("checkboxes-medium"),
-                                         QRect(kInset + 160, 8, 160, 24));
+    ckbAutoLogin = MakeControl<TFendixCheckBox>(panelDown, QStringLiteral("checkboxes-medium"),
+                                                QRect(kLoginFrameInset + 160, 8, 160, 24));
     ckbAutoLogin->SetTextLocaleId(QStringLiteral("text.Users.Accounts.AutoLogin"));
 
-    linkForgotLoginId = Make<TFendixLinkLabel>(
-        panelDown, QStringLiteral("labels-captions-regular-grey"), QRect(kInset, 56, 100, 20));
+    linkForgotLoginId =
+        MakeControl<TFendixLinkLabel>(panelDown, QStringLiteral("labels-captions-regular-grey"),
+                                      QRect(kLoginFrameInset, 56, 100, 20));
     linkForgotLoginId->SetTextLocaleId(QStringLiteral("text.Users.Accounts.ForgotLoginIdTitle"));
     linkForgotLoginId->SetVerticalAlignment(TVerticalAlignment::tlCenter);
-    lblLinkDivider = Make<TFendixLabel>(panelDown, QStringLiteral("labels-captions-regular-grey"),
-                                        QRect(kInset + 104, 56, 12, 20));
+    lblLinkDivider =
+        MakeControl<TFendixLabel>(panelDown, QStringLiteral("labels-captions-regular-grey"),
+                                  QRect(kLoginFrameInset + 104, 56, 12, 20));
     lblLinkDivider->SetText(QStringLiteral("|"));
     lblLinkDivider->SetAlignment(TAlignment::taCenter);
     linkForgotPassword =
-        Make<TFendixLinkLabel>(panelDown, QStringLiteral("labels-captions-regular-grey"),
-                               QRect(kInset + 120, 56, 110, 20));
+        MakeControl<TFendixLinkLabel>(panelDown, QStringLiteral("labels-captions-regular-grey"),
+                                      QRect(kLoginFrameInset + 120, 56, 110, 20));
     linkForgotPassword->SetTextLocaleId(QStringLiteral("text.Users.Accounts.ChangePassword"));
     linkForgotPassword->SetVerticalAlignment(TVerticalAlignment::tlCenter);
-    linkSignUp = Make<TFendixLinkLabel>(panelDown,
-                                        QStringLiteral("labels-captions-medium-primary-underline"),
-                                        QRect(kFrameWidth - kInset - 100, 56, 100, 20));
+    linkSignUp = MakeControl<TFendixLinkLabel>(
+        panelDown, QStringLiteral("labels-captions-medium-primary-underline"),
+        QRect(kLoginFrameWidth - kLoginFrameInset - 100, 56, 100, 20));
     linkSignUp->SetTextLocaleId(QStringLiteral("text.Users.Accounts.SignIn"));
     linkSignUp->SetAlignment(TAlignment::taRightJustify);
     linkSignUp->SetVerticalAlignment(TVerticalAlignment::tlCenter);
@@ -175,8 +128,6 @@ void TFrameLogin::WireControls()
 {
     connect(edtLoginId, &TFendixEdit::Changed, this, [this] { UpdateActions(); });
     connect(edtPassword, &TFendixEdit::Changed, this, [this] { UpdateActions(); });
-    connect(edtPassword, &TFendixEdit::EditChildButtonClick, this,
-            [this] { TogglePasswordMask(); });
     connect(btnLogin, &TFendixControl::Clicked, this, [this] { Login(); });
     connect(ckbAutoLogin, &TFendixCheckControl::Changed, this, [this] {
         if (ckbAutoLogin->Checked())
@@ -195,9 +146,6 @@ void TFrameLogin::WireControls()
         if (FOwnerForm)
             FOwnerForm->ShowPassword01(true);
     });
-    // A blank can never be part of a password: the box swallows it.
-    if (auto *inner = edtPassword->findChild<QLineEdit *>())
-        inner->installEventFilter(this);
 }
 
 TFrameLogin::~TFrameLogin() = default;
@@ -206,8 +154,7 @@ void TFrameLogin::ClearFrame()
 {
     edtPassword->SetText(QString());
     edtPassword->ForceValidState();
-    FPasswordMasked = false;
-    TogglePasswordMask();
+    SetPasswordMasked(edtPassword, true);
     lblLoginError01->SetText(QString());
     lblLoginError02->SetText(QString());
     PlacePanelDown(kPanelDownTop);
@@ -312,21 +259,6 @@ void TFrameLogin::keyPressEvent(QKeyEvent *AEvent)
     TFendixFormBase::keyPressEvent(AEvent);
 }
 
-bool TFrameLogin::eventFilter(QObject *AWatched, QEvent *AEvent)
-{
-    if (AEvent->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(AEvent)->key() == Qt::Key_Space)
-        return true;
-    return TFendixFormBase::eventFilter(AWatched, AEvent);
-}
-
-void TFrameLogin::TogglePasswordMask()
-{
-    FPasswordMasked = !FPasswordMasked;
-    edtPassword->SetPasswordChar(FPasswordMasked ? QChar(u'*') : QChar());
-    edtPassword->InnerButton()->SetImageIndex(FPasswordMasked ? 1 : 0);
-}
-
 void TFrameLogin::PlacePanelDown(int ADesignTop)
 {
     const double scale = EffectiveScaleFactor(this);
@@ -400,8 +332,8 @@ void TFrameLogin::LoginCompleted(const QString &ALoginId, bool ATypedPasswordVal
         FinishLogin();
         return;
     }
-    if (SignInRoutes().ChangeInvalidPassword(FOwnerForm ? static_cast<QWidget *>(FOwnerForm)
-                                                        : window()))
+    if (TFrmChangeInvalidPassword::Execute(FOwnerForm ? static_cast<QWidget *>(FOwnerForm)
+                                                      : window()))
         ReLoginAfterPasswordChange();
     else
         FinishLogin();
@@ -477,7 +409,7 @@ void TFrameLogin::ShowLoginError(const TGqlErrors &AErrors)
         break;
     case TAction::leClearRestriction: {
         const QString loginId = edtLoginId->Text();
-        if (SignInRoutes().ClearLoginRestriction(
+        if (TFrmClearLoginRestriction::Execute(
                 FOwnerForm ? static_cast<QWidget *>(FOwnerForm) : window(), loginId)) {
             if (FOwnerForm)
                 FOwnerForm->ShowPassword02();

@@ -56,7 +56,6 @@ public:
 protected:
     void showEvent(QShowEvent *AEvent) override;
     void keyPressEvent(QKeyEvent *AEvent) override;
-    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
     // The constructor's steps: the title, the boxes and the button with the error lines; the
@@ -78,12 +77,10 @@ private:
     void LoginRefused(const TGqlErrors &AErrors);
     void ShowLoginError(const TGqlErrors &AErrors);
     void PlacePanelDown(int ADesignTop);
-    void TogglePasswordMask();
 
     TFrmLoginMain *FOwnerForm;
     TDefaultAppSetting &FSettings;
     bool FLoggingIn = false;
     bool FForceShowAgreeTerms = false;
-    bool FPasswordMasked = true;
     int FFocusDelayMs = 100;
 };

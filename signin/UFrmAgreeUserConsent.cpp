@@ -31,29 +31,6 @@ TFendixLabel *MakeLabel(QWidget *AParent, const QString &AStyleId, const QString
     return label;
 }
 
-TFendixCheckBox *MakeBox(QWidget *AParent, const QString &AKey)
-{
-    auto *box = new TFendixCheckBox(AParent);
-    box->SetStyleId(QStringLiteral("checkboxes-medium"));
-    box->SetTextLocaleId(AKey);
-    box->SetAutoSize(true);
-    box->resize(80, 24);
-    return box;
-}
-
-TFendixLabel *MakeAgree(QWidget *AParent, const QString &AText = {})
-{
-    auto *label = new TFendixLabel(AParent);
-    label->SetStyleId(QStringLiteral("labels-captions-medium-black"));
-    if (AText.isEmpty())
-        label->SetTextLocaleId(QStringLiteral("text.Users.Accounts.agree"));
-    else
-        label->SetText(AText);
-    label->SetAutoSize(true);
-    label->resize(24, 20);
-    return label;
-}
-
 } // namespace
 
 TFrmAgreeUserConsent::TFrmAgreeUserConsent(const TCreateArgs &AArgs)
@@ -78,33 +55,20 @@ TFrmAgreeUserConsent::TFrmAgreeUserConsent(const TCreateArgs &AArgs)
     auto *panel = new TFendixPanel(back);
     panel->SetStyleId(QStringLiteral("panels-outlined"));
     panel->setGeometry(20, 100, kConsentWidth - 40, 180);
-    chkAgreeAll = MakeBox(panel, QStringLiteral("text.Users.Accounts.checkAgreeAll"));
+    chkAgreeAll = MakeConsentBox(panel, QStringLiteral("text.Users.Accounts.checkAgreeAll"));
     chkAgreeAll->move(14, 10);
     auto *bevel = new TFendixBevel(panel);
     bevel->SetStyleId(QStringLiteral("bevels-grey"));
     bevel->setGeometry(14, 46, kConsentWidth - 40 - 28, 1);
 
-    chkAgreeTerms = MakeBox(panel, QStringLiteral("text.Users.Accounts.checkAgreeMandatory"));
-    linkShowTerms = MakeConsentLink(panel, QStringLiteral("text.Users.Accounts.checkAgreeEula"),
-                                    QStringLiteral("text.Users.Accounts.titleShowTerms"));
-    chkAgreePrivacyPolicy =
-        MakeBox(panel, QStringLiteral("text.Users.Accounts.checkAgreeMandatory"));
-    linkShowPrivacyPolicy =
-        MakeConsentLink(panel, QStringLiteral("text.Users.Accounts.checkAgreePrivacyPolicy"),
-                        QStringLiteral("text.Users.Accounts.titleShowPrivacyPolicy"));
-    chkAgreeMarketingAndAds =
-        MakeBox(panel, QStringLiteral("text.Users.Accounts.checkAgreeOptional"));
-    linkShowMarketing =
-        MakeConsentLink(panel, QStringLiteral("text.Users.Accounts.checkAgreeUseMarketing"),
-                        QStringLiteral("text.Users.Accounts.titleShowMarketing"));
-    linkShowAgreeAdvertisement =
-        MakeConsentLink(panel, QStringLiteral("text.Users.Accounts.checkAgreeAdvertisement"),
-                        QStringLiteral("text.Users.Accounts.titleShowAdvertisement"));
-    FRows = {{chkAgreeTerms, linkShowTerms, MakeAgree(panel)},
-             {chkAgreePrivacyPolicy, linkShowPrivacyPolicy, MakeAgree(panel)},
-             {chkAgreeMarketingAndAds, linkShowMarketing, MakeAgree(panel, QStringLiteral(","))},
-             {linkShowAgreeAdvertisement, MakeAgree(panel)}};
-    FRowTops = {56, 88, 120, 156};
+    FConsents.Make(panel);
+    chkAgreeTerms = FConsents.Terms;
+    chkAgreePrivacyPolicy = FConsents.PrivacyPolicy;
+    chkAgreeMarketingAndAds = FConsents.MarketingAndAds;
+    linkShowTerms = FConsents.ShowTerms;
+    linkShowPrivacyPolicy = FConsents.ShowPrivacyPolicy;
+    linkShowMarketing = FConsents.ShowMarketing;
+    linkShowAgreeAdvertisement = FConsents.ShowAdvertisement;
 
     btnAgree = new TFendixButton(back);
     btnAgree->SetStyleId(QStringLiteral("buttons-depressed-medium-primary"));
@@ -155,10 +119,7 @@ void TFrmAgreeUserConsent::showEvent(QShowEvent *AEvent)
 
 void TFrmAgreeUserConsent::LayoutRows()
 {
-    for (int i = 0; i < 3; ++i)
-        LayoutConsentRow(FRows[i], 14, FRowTops[i]);
-    // The optional row wraps: its second line begins under the check box's caption.
-    LayoutConsentRowUnderCaption(FRows[3], chkAgreeMarketingAndAds, FRowTops[3]);
+    FConsents.Layout(14, 56, 32, 4);
 }
 
 void TFrmAgreeUserConsent::ReadDocuments()

@@ -8,6 +8,7 @@
 // unfinished). Neither Esc, nor a click on the dimmed area, nor a close request ends it before.
 // Objects: [the window over which toasts and documents are shown]. GUI thread only.
 
+#include "UConsentRows.h"
 #include "UFendixFormBases.h"
 #include "UTermsAgreementChecks.h"
 
@@ -67,6 +68,5 @@ private:
     // The agreement call has ended (either way).
     bool FAgreed = false;
     bool FStarted = false;
-    QList<QList<QWidget *>> FRows;
-    QList<int> FRowTops;
+    TConsentRows FConsents;
 };

@@ -3,14 +3,20 @@
 #include "UAppSettings.h"
 #include "UEnvironments.h"
 #include "UFendixButtons.h"
+#include "UFendixEdits.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
 #include "UFendixScreens.h"
+#include "UForgotLoginIds.h"
+#include "UFrameChangeExpiredPassword.h"
+#include "UFrameForgotLoginId.h"
+#include "UFrameForgotPassword.h"
 #include "UFrameLogin.h"
 #include "UGuiThreadCalls.h"
 #include "ULocales.h"
-#include "ULoggers.h"
+#include "UPageFirstStart.h"
+#include "USignInControls.h"
 #include "USystemUtils.h"
 
 #include <QCoreApplication>
@@ -24,17 +30,12 @@ constexpr int kLoginWidth = 688;
 constexpr int kLoginHeight = 468;
 constexpr int kLeftWidth = 304;
 
-void ScreenNotLinked(const QString &AScreen)
-{
-    LoggerHandler().Warn(QStringLiteral("SIGNIN_ROUTE_NOT_LINKED"),
-                         QStringLiteral("%1 is not linked in this build").arg(AScreen));
-}
-
 } // namespace
 
 TFrmLoginMain::TFrmLoginMain(TLoginType ALoginType, const QString &AMessageWith,
                              TDefaultAppSetting &ASettings)
-    : FLoginType(ALoginType), FMessageWith(AMessageWith), FSettings(ASettings)
+    : FLoginType(ALoginType), FMessageWith(AMessageWith), FSettings(ASettings),
+      FForgotLoginIds(std::make_unique<TForgotLoginIdList>())
 {
     setWindowFlag(Qt::FramelessWindowHint);
     resize(kLoginWidth, kLoginHeight);
@@ -69,20 +70,28 @@ TFrmLoginMain::~TFrmLoginMain() = default;
 
 bool TFrmLoginMain::Execute(TLoginType ALoginType, const QString &AMessageWith)
 {
-    std::unique_ptr<TFrmLoginMain> form(TFendixFormBase::CreateForm<TFrmLoginMain>(
-        ALoginType, AMessageWith, AppSettings().Default()));
-    const TModalResult result = form->ShowModal();
-    form.reset();
-    return MapResult(result);
+    TDefaultAppSetting &settings = AppSettings().Default();
+    return RunSignInFlow(TSignInStep::Login(ALoginType, AMessageWith), Windows(settings));
 }
 
-bool TFrmLoginMain::MapResult(TModalResult AResult)
+TModalResult TFrmLoginMain::Run(TLoginType ALoginType, const QString &AMessageWith,
+                                TDefaultAppSetting &ASettings)
 {
-    if (AResult == mrLoginSignUp)
-        return SignInRoutes().RunFirstStart(TFirstStartType::fstSignIn);
-    if (AResult == mrLoginWithoutStoreUser)
-        return SignInRoutes().RunFirstStart(TFirstStartType::fstCreateStoreOnly);
-    return AResult == ModalResults::mrOk;
+    std::unique_ptr<TFrmLoginMain> form(
+        TFendixFormBase::CreateForm<TFrmLoginMain>(ALoginType, AMessageWith, ASettings));
+    return form->ShowModal();
+}
+
+TSignInWindows TFrmLoginMain::Windows(TDefaultAppSetting &ASettings)
+{
+    TSignInWindows windows;
+    windows.RunLogin = [&ASettings](TLoginType AType, const QString &AMessage) {
+        return Run(AType, AMessage, ASettings);
+    };
+    windows.RunWizard = [&ASettings](TFirstStartType AType) {
+        return TPageFirstStart::Run(AType, ASettings);
+    };
+    return windows;
 }
 
 void TFrmLoginMain::PlaceOnMonitor()
@@ -138,11 +147,31 @@ void TFrmLoginMain::CreateFrames()
     // themselves to it (made earlier, the window's scaling would reach them twice).
     FFrameLogin = TFendixFormBase::CreateForm<TFrameLogin>(panelRight, this, FSettings);
     FFrameLogin->SetFocusDelayMs(FFocusDelayMs);
+    FFramePassword01 = TFendixFormBase::CreateForm<TFrameForgotPassword01>(panelRight, this);
+    FFramePassword02 = TFendixFormBase::CreateForm<TFrameForgotPassword02>(panelRight, this);
+    FFrameLoginId01 = TFendixFormBase::CreateForm<TFrameForgotLoginId01>(panelRight, this);
+    FFrameLoginId02 = TFendixFormBase::CreateForm<TFrameForgotLoginId02>(panelRight, this);
+    FFrameChangeExpiredPassword =
+        TFendixFormBase::CreateForm<TFrameChangeExpiredPassword>(panelRight, this, FSettings);
     const double scale = EffectiveScaleFactor(panelRight);
-    FFrameLogin->setGeometry(qRound(scale), 0, panelRight->width() - qRound(2 * scale),
-                             panelRight->height() - qRound(scale));
-    FFrameLogin->hide();
+    const QRect area(qRound(scale), 0, panelRight->width() - qRound(2 * scale),
+                     panelRight->height() - qRound(scale));
+    for (QWidget *frame : std::initializer_list<QWidget *>{
+             FFrameLogin, FFramePassword01, FFramePassword02, FFrameLoginId01, FFrameLoginId02,
+             FFrameChangeExpiredPassword}) {
+        frame->setGeometry(area);
+        frame->hide();
+    }
     btnClose->raise();
+}
+
+void TFrmLoginMain::HideFrames()
+{
+    for (QWidget *frame : std::initializer_list<QWidget *>{
+             FFrameLogin, FFramePassword01, FFramePassword02, FFrameLoginId01, FFrameLoginId02,
+             FFrameChangeExpiredPassword})
+        if (frame)
+            frame->hide();
 }
 
 void TFrmLoginMain::FirstFrame()
@@ -165,28 +194,56 @@ void TFrmLoginMain::FirstFrame()
 
 void TFrmLoginMain::ShowLogin()
 {
-    FFrameLogin->hide();
+    HideFrames();
     FFrameLogin->ClearFrame();
     FFrameLogin->show();
 }
 
 void TFrmLoginMain::ShowChangeExpiredPassword()
 {
-    ScreenNotLinked(QStringLiteral("the change-expired-password frame"));
+    HideFrames();
+    FFrameChangeExpiredPassword->Clear();
+    FFrameChangeExpiredPassword->show();
 }
 
 void TFrmLoginMain::ShowPassword01(bool AShowLoginId)
 {
-    Q_UNUSED(AShowLoginId);
-    ScreenNotLinked(QStringLiteral("the forgotten-password frame"));
+    HideFrames();
+    FFramePassword01->Clear(AShowLoginId ? FFrameLogin->edtLoginId->Text() : QString());
+    FFramePassword01->show();
+    FocusBox(FFramePassword01->edtLoginId);
 }
 
 void TFrmLoginMain::ShowPassword02()
 {
-    ScreenNotLinked(QStringLiteral("the new-password frame"));
+    HideFrames();
+    FFramePassword02->Clear();
+    FFramePassword02->show();
+    FocusBox(FFramePassword02->edtNewPassword);
 }
 
 void TFrmLoginMain::ShowLoginId01()
 {
-    ScreenNotLinked(QStringLiteral("the forgotten-ID frame"));
+    HideFrames();
+    FFrameLoginId01->Clear();
+    FFrameLoginId01->show();
+    FocusBox(FFrameLoginId01->edtUserName);
+    FFrameLoginId01->RefreshInfo(FForgotLoginIds.get());
+}
+
+void TFrmLoginMain::ShowLoginId02(const QString &AUserPhone, const QString &AUserName)
+{
+    HideFrames();
+    FFrameLoginId02->Reset();
+    FFrameLoginId02->show();
+    FFrameLoginId02->RefreshInfo(FForgotLoginIds.get(), AUserPhone, AUserName);
+}
+
+void TFrmLoginMain::FindMaskedLoginIdListAsync(const QString &AUsername, const QString &AUserPhone,
+                                               TOnQueryErrorRef AOnError,
+                                               TOnQueryCompletedRef AOnCompleted)
+{
+    FForgotLoginIds->ClearList();
+    FForgotLoginIds->FindMaskedLoginIdListAsync(AUsername, AUserPhone, std::move(AOnCompleted),
+                                                std::move(AOnError));
 }

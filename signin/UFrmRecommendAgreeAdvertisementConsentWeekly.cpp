@@ -11,6 +11,7 @@
 #include "ULifetimes.h"
 #include "ULocales.h"
 #include "USignInRoutes.h"
+#include "USignInRules.h"
 #include "UUsers.h"
 
 #include <QCloseEvent>
@@ -31,18 +32,6 @@ TFendixLabel *MakeWeeklyLabel(QWidget *AParent, const QString &AStyleId, const Q
         label->SetText(AKey);
     label->setGeometry(AGeometry);
     return label;
-}
-
-// "%s" placeholders of a locale text filled in order.
-QString FillIn(QString AFormat, const QStringList &AValues)
-{
-    for (const QString &value : AValues) {
-        const qsizetype at = AFormat.indexOf(QStringLiteral("%s"));
-        if (at < 0)
-            break;
-        AFormat.replace(at, 2, value);
-    }
-    return AFormat;
 }
 
 } // namespace
@@ -66,23 +55,16 @@ TFrmRecommendAgreeAdvertisementContentWeekly::TFrmRecommendAgreeAdvertisementCon
     auto *panel = new TFendixPanel(back);
     panel->SetStyleId(QStringLiteral("panels-outlined"));
     panel->setGeometry(24, 118, kWeeklyWidth - 48, 94);
-    chkAgreeMarketingAndAds = new TFendixCheckBox(panel);
-    chkAgreeMarketingAndAds->SetStyleId(QStringLiteral("checkboxes-medium"));
-    chkAgreeMarketingAndAds->SetTextLocaleId(
-        QStringLiteral("text.Users.Accounts.checkAgreeOptional"));
-    chkAgreeMarketingAndAds->SetAutoSize(true);
-    chkAgreeMarketingAndAds->resize(80, 24);
+    chkAgreeMarketingAndAds =
+        MakeConsentBox(panel, QStringLiteral("text.Users.Accounts.checkAgreeOptional"));
     linkShowMarketing =
         MakeConsentLink(panel, QStringLiteral("text.Users.Accounts.checkAgreeUseMarketing"),
                         QStringLiteral("text.Users.Accounts.titleShowMarketing"));
-    auto *comma = MakeWeeklyLabel(panel, QStringLiteral("labels-captions-medium-black"),
-                                  QStringLiteral(","), QRect(0, 0, 6, 20));
+    auto *comma = MakeAgreeCaption(panel, QStringLiteral(","));
     linkShowAgreeAdvertisement =
         MakeConsentLink(panel, QStringLiteral("text.Users.Accounts.checkAgreeAdvertisement"),
                         QStringLiteral("text.Users.Accounts.titleShowAdvertisement"));
-    auto *agree = MakeWeeklyLabel(panel, QStringLiteral("labels-captions-medium-black"),
-                                  QStringLiteral("text.Users.Accounts.agree"), QRect(0, 0, 30, 20));
-    agree->SetAutoSize(true);
+    auto *agree = MakeAgreeCaption(panel);
     FRow = {chkAgreeMarketingAndAds, linkShowMarketing, comma};
     FRow2 = {linkShowAgreeAdvertisement, agree};
     auto *note = MakeWeeklyLabel(panel, QStringLiteral("labels-captions-regular-grey"),
@@ -217,8 +199,9 @@ void TFrmRecommendAgreeAdvertisementContentWeekly::Agreed(const QString &AAgreed
     if (!AAgreedText.isEmpty())
         ShowSignInToast(
             MainForm(), TSignInToastKind::stkInformation,
-            FillIn(LocaleText(QStringLiteral("text.Settings.settingsAgreements.toastAgreedTerms")),
-                   {AAgreedText, KitHost().Now().toString(QStringLiteral("yyyy-MM-dd HH:mm"))}));
+            SignInRules::FillIn(
+                LocaleText(QStringLiteral("text.Settings.settingsAgreements.toastAgreedTerms")),
+                {AAgreedText, KitHost().Now().toString(QStringLiteral("yyyy-MM-dd HH:mm"))}));
     FUpdating = false;
     SetModalResult(ModalResults::mrOk);
 }

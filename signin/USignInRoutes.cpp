@@ -19,20 +19,6 @@ TSignInRoutes DefaultRoutes()
                                                          : QStringLiteral("information "))
                       + AText);
     };
-    routes.RunFirstStart = [](TFirstStartType AType) {
-        NotLinked(QStringLiteral("the first-start wizard"),
-                  QStringLiteral("type %1").arg(static_cast<int>(AType)));
-        return false;
-    };
-    routes.ClearLoginRestriction = [](QWidget *, const QString &) {
-        NotLinked(QStringLiteral("the clear-login-restriction popup"), QStringLiteral("declined"));
-        return false;
-    };
-    routes.ChangeInvalidPassword = [](QWidget *) {
-        NotLinked(QStringLiteral("the change-invalid-password popup"),
-                  QStringLiteral("kept the current password"));
-        return false;
-    };
     return routes;
 }
 

@@ -101,13 +101,19 @@ bool TMainWindowTest::WaitForRooms(int AStoreId, const std::vector<std::string> 
     });
 }
 
+bool TMainWindowTest::BoardComplete(TFrmMain &AMain)
+{
+    // The first fill places the cards the view shows; the others follow once the loop is idle.
+    return AMain.FullReadsDone() >= 1 && !AMain.CurrentOrdersPage()->OrderList()->IsFillingRest();
+}
+
 void TMainWindowTest::ShowDemoWindow(TFrmMain &AMain)
 {
     Server->Control("demo.seed", {{"count", 12}});
     SignIn();
     AMain.resize(1366, 900);
     AMain.show();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return AMain.FullReadsDone() >= 1; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return BoardComplete(AMain); }));
 }
 
 void TMainWindowTest::StartWindow(TFrmMain &AMain)
@@ -116,7 +122,7 @@ void TMainWindowTest::StartWindow(TFrmMain &AMain)
     ASSERT_EQ(CurrentUser()->CurrentStore()->GetStoreId(), kBoardStoreId);
     ASSERT_TRUE(
         WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
-    ASSERT_TRUE(ProcessEventsUntil([&] { return AMain.FullReadsDone() >= 1; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return BoardComplete(AMain); }));
 }
 
 double TMainWindowTest::PushOrder()

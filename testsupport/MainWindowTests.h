@@ -45,6 +45,8 @@ protected:
     // A new order of the demo store: added on the stand-in and announced on its order room.
     double PushOrder();
     static bool OnBoard(TFrmMain &AMain, double AOrderId);
+    // The first full read has been shown and every card it places is placed.
+    static bool BoardComplete(TFrmMain &AMain);
 
     // What was logged since the test began: every entry, and how many of one code.
     [[nodiscard]] std::string DumpLogs() const;

@@ -2,6 +2,7 @@
 
 #include "TestPaths.h"
 
+#include "UFendixEdits.h"
 #include "UFendixFormBases.h"
 #include "UFendixKitProgramHost.h"
 #include "UFendixStyles.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -251,4 +253,129 @@ void PressKey(QWidget *AWidget, Qt::Key AKey, Qt::KeyboardModifiers AModifiers)
 void PressKey(QWindow *AWindow, Qt::Key AKey, Qt::KeyboardModifiers AModifiers)
 {
     QTest::keyClick(AWindow, AKey, AModifiers);
+}
+
+namespace {
+
+// Keys and the focus reach a window only while it is the active one.
+void ActivateWindowOf(QWidget *AWidget)
+{
+    QWidget *window = AWidget->window();
+    if (QApplication::activeWindow() == window)
+        return;
+    window->activateWindow();
+    ProcessEventsUntil([window] { return QApplication::activeWindow() == window; }, 2000);
+}
+
+} // namespace
+
+void TypeInto(TFendixEdit *ABox, const QString &AText)
+{
+    ASSERT_TRUE(ABox);
+    ActivateWindowOf(ABox);
+    QLineEdit *inner = ABox->InnerEdit();
+    inner->setFocus(Qt::TabFocusReason);
+    inner->selectAll();
+    QTest::keyClick(inner, Qt::Key_Delete);
+    for (const QChar ch : AText) {
+        if (ch.unicode() < 128) {
+            QTest::keyClick(inner, ch.toLatin1());
+            continue;
+        }
+        QTest::sendKeyEvent(QTest::Press, inner, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, inner, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
+void LeaveBox(TFendixEdit *ABox)
+{
+    ASSERT_TRUE(ABox);
+    ActivateWindowOf(ABox);
+    ASSERT_EQ(QApplication::focusWidget(), ABox->InnerEdit()) << "the box has no focus to leave";
+    QWidget *window = ABox->window();
+    window->setFocusPolicy(Qt::ClickFocus);
+    window->setFocus(Qt::MouseFocusReason);
+}
+
+// ---- Roads through several windows -----------------------------------------------------------
+
+TUiScript::~TUiScript()
+{
+    delete FTimer;
+}
+
+TUiScript &TUiScript::Then(const QString &AName, std::function<bool()> AReady,
+                           std::function<void()> AAct)
+{
+    FSteps.append(TStep{AName, std::move(AReady), std::move(AAct)});
+    return *this;
+}
+
+void TUiScript::Start()
+{
+    if (!FTimer) {
+        FTimer = new QTimer();
+        QObject::connect(FTimer, &QTimer::timeout, FTimer, [this] { Poll(); });
+    }
+    FStepStartedMs = QDateTime::currentMSecsSinceEpoch();
+    FTimer->start(kPollIntervalMs);
+}
+
+void TUiScript::HandOverPolling()
+{
+    // A timer never fires again while its own timeout runs: the modal run an action starts is
+    // looked at by a fresh timer.
+    QTimer *old = FTimer;
+    FTimer = nullptr;
+    Start();
+    old->stop();
+    old->deleteLater();
+}
+
+void TUiScript::Poll()
+{
+    if (!FStuck.isEmpty())
+        return;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (Finished()) {
+        if (now - FStepStartedMs <= FTimeoutMs)
+            return;
+        FTimer->stop();
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *form = qobject_cast<TFendixFormBase *>(widget); form && form->InModalRun()) {
+                ADD_FAILURE() << "a window stayed open after the last step: "
+                              << form->metaObject()->className();
+                Abandon();
+                break;
+            }
+        return;
+    }
+    const TStep &step = FSteps[FNext];
+    if (step.Ready()) {
+        ++FNext;
+        HandOverPolling();
+        step.Act();
+        return;
+    }
+    if (now - FStepStartedMs > FTimeoutMs) {
+        FStuck = step.Name;
+        ADD_FAILURE() << "the step \"" << step.Name.toStdString() << "\" never became ready";
+        Abandon();
+    }
+}
+
+void TUiScript::Abandon()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *form = qobject_cast<TFendixFormBase *>(widget); form && form->InModalRun())
+            form->SetModalResult(ModalResults::mrCancel);
+}
+
+bool TUiScript::RunToEnd()
+{
+    if (!FTimer || !FTimer->isActive())
+        Start();
+    ProcessEventsUntil([this] { return Finished() || !FStuck.isEmpty(); },
+                       FTimeoutMs * static_cast<int>(FSteps.size() + 1));
+    return Finished();
 }

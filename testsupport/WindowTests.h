@@ -11,7 +11,9 @@
 //   folder to be looked at; StyleSets() and StyleSetName run a test in both shipped style sets.
 // - Modal runs, which block the test's own code: WhenShown runs a step on a window once it
 //   shows; TWindowWatch looks at the windows every few milliseconds while it lives.
-// - Real input: ClickOn, ClickWindowAt, PressKey.
+// - Real input: ClickOn, ClickWindowAt, PressKey, TypeInto and LeaveBox for edit boxes.
+// - A road through several windows, each step waiting for what the one before led to:
+//   TUiScript.
 // - Sounds: WindowSounds.h (a recording sink). The signed-in main window on the stand-in:
 //   MainWindowTests.h.
 //
@@ -268,3 +270,65 @@ void ClickWindowAt(QWindow *AWindow, QPoint APos);
 // A key press and release on AWidget, or on a window as the window system delivers it.
 void PressKey(QWidget *AWidget, Qt::Key AKey, Qt::KeyboardModifiers AModifiers = Qt::NoModifier);
 void PressKey(QWindow *AWindow, Qt::Key AKey, Qt::KeyboardModifiers AModifiers = Qt::NoModifier);
+
+class TFendixEdit;
+
+// Types AText into ABox as keys (its old text replaced), its window made the active one first;
+// a Korean syllable arrives as a key with its text, as a composed one does.
+void TypeInto(TFendixEdit *ABox, const QString &AText);
+// Moves the focus out of ABox (to its window), as a click on an empty spot does.
+void LeaveBox(TFendixEdit *ABox);
+
+// ---- Roads through several windows -----------------------------------------------------------
+
+// A script of steps through windows that open one another (a login, a wizard, their popups):
+// each step waits until its condition holds, then acts. Steps run inside whichever modal run is
+// going on, so a click that opens the next modal window may wait there while the next steps
+// drive that window. A step that never becomes ready within the script's time, or a modal
+// window still running that long after the last step, fails the test, and every modal run is
+// asked to end: a broken road never hangs the test.
+class TUiScript final
+{
+public:
+    explicit TUiScript(int ATimeoutMs = 20000) : FTimeoutMs(ATimeoutMs) {}
+    ~TUiScript();
+    TUiScript(const TUiScript &) = delete;
+    TUiScript &operator=(const TUiScript &) = delete;
+
+    TUiScript &Then(const QString &AName, std::function<bool()> AReady, std::function<void()> AAct);
+    // A step whose condition is "a window of class T is shown"; AAct gets it.
+    template <class T> TUiScript &OnWindow(const QString &AName, std::function<void(T *)> AAct)
+    {
+        return Then(
+            AName, [] { return VisibleTopLevel<T>() != nullptr; },
+            [AAct] {
+                if (T *window = VisibleTopLevel<T>())
+                    AAct(window);
+            });
+    }
+    // Starts looking at the steps, from whichever event loop runs next.
+    void Start();
+    [[nodiscard]] bool Finished() const { return FNext >= FSteps.size(); }
+    // The name of the step that never became ready, or empty.
+    [[nodiscard]] QString Stuck() const { return FStuck; }
+    // Runs the event loop until the script finished or failed; true when it finished.
+    bool RunToEnd();
+
+private:
+    struct TStep
+    {
+        QString Name;
+        std::function<bool()> Ready;
+        std::function<void()> Act;
+    };
+    void Poll();
+    void HandOverPolling();
+    void Abandon();
+
+    QList<TStep> FSteps;
+    qsizetype FNext = 0;
+    int FTimeoutMs;
+    qint64 FStepStartedMs = 0;
+    QString FStuck;
+    QTimer *FTimer = nullptr;
+};

@@ -1,5 +1,6 @@
 #include "UFrameCurrentOrderList.h"
 
+#include "UAgencyLogoCollections.h"
 #include "UConvertUtils.h"
 #include "UFendixScaling.h"
 #include "UFendixScrollBoxes.h"
@@ -15,6 +16,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -30,22 +32,54 @@ int Index(TOrderGroupType AGroup)
 
 } // namespace
 
+TOrderBoardState TOrderBoardState::Of(const TOrder &AOrder)
+{
+    TOrderBoardState state;
+    if (AOrder.IsWaitingReceiptStatus())
+        state.CountedTab = 1;
+    else if (AOrder.IsReceipted())
+        state.CountedTab = 2;
+    else if (AOrder.IsAllocatedStatus())
+        state.CountedTab = 3;
+    else if (AOrder.IsPickupStatus())
+        state.CountedTab = 4;
+    else if (AOrder.IsReservationStatus())
+        state.CountedTab = 5;
+    // A failed or cancelled delivery request makes an order wait for receipt: only such an order
+    // needs the question.
+    state.DeliveryStopped =
+        state.CountedTab == 1 && (AOrder.IsDeliveryRequestFailed() || AOrder.IsDeliveryCanceled());
+    return state;
+}
+
+std::optional<TOrderGroupType> OrderGroupOf(const TOrderBoardState &AState, const TOrder &AOrder,
+                                            bool AAllTab, TDateTime AEndOfToday)
+{
+    // The groups test the counting rules in the same order, after the stopped deliveries.
+    if (AState.DeliveryStopped)
+        return TOrderGroupType::ogtResolve;
+    switch (AState.CountedTab) {
+    case 1:
+        return TOrderGroupType::ogtWaitingReceipt;
+    case 2:
+        return TOrderGroupType::ogtReceipted;
+    case 3:
+        return TOrderGroupType::ogtAllocated;
+    case 4:
+        return TOrderGroupType::ogtPickuped;
+    case 5:
+        if (!AAllTab || AOrder.GetDropWishAt() < AEndOfToday)
+            return TOrderGroupType::ogtReserved;
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
 std::optional<TOrderGroupType> OrderGroupOf(const TOrder &AOrder, bool AAllTab,
                                             TDateTime AEndOfToday)
 {
-    if (AOrder.IsDeliveryRequestFailed() || AOrder.IsDeliveryCanceled())
-        return TOrderGroupType::ogtResolve;
-    if (AOrder.IsWaitingReceiptStatus())
-        return TOrderGroupType::ogtWaitingReceipt;
-    if (AOrder.IsReceipted())
-        return TOrderGroupType::ogtReceipted;
-    if (AOrder.IsAllocatedStatus())
-        return TOrderGroupType::ogtAllocated;
-    if (AOrder.IsPickupStatus())
-        return TOrderGroupType::ogtPickuped;
-    if (AOrder.IsReservationStatus() && (!AAllTab || AOrder.GetDropWishAt() < AEndOfToday))
-        return TOrderGroupType::ogtReserved;
-    return std::nullopt;
+    return OrderGroupOf(TOrderBoardState::Of(AOrder), AOrder, AAllTab, AEndOfToday);
 }
 
 TDateTime EndOfToday(TDateTime ANow)
@@ -67,6 +101,11 @@ TFrameCurrentOrderList::TFrameCurrentOrderList(QWidget *AParent) : TFendixFormBa
     FSbVert->installEventFilter(this);
     FTmrScroll.setInterval(kMomentumMs);
     connect(&FTmrScroll, &QTimer::timeout, this, &TFrameCurrentOrderList::MomentumStep);
+    FTmrPrepare.setInterval(0);
+    connect(&FTmrPrepare, &QTimer::timeout, this, &TFrameCurrentOrderList::PrepareNextCard);
+    FTmrFillRest.setInterval(0);
+    FTmrFillRest.setSingleShot(true);
+    connect(&FTmrFillRest, &QTimer::timeout, this, [this] { PlaceCards(false, 0, false); });
     for (int i = 0; i < kGroupCount; ++i) {
         FGroups[i] = TFrameOrderGroup::Attach(FSbOrderList, &FLists[i]);
         FGroups[i]->Initialize({});
@@ -113,7 +152,15 @@ int TFrameCurrentOrderList::ViewportHeight() const
 
 void TFrameCurrentOrderList::RefreshOrders(bool AOrderAscend, int ATabIndex, double ATargetOrderId)
 {
+    // The cards still missing are made as the groups need them.
+    FTmrPrepare.stop();
+    FTmrFillRest.stop();
+    FFilled = true;
+
+    // Another tab or sense shows other orders in every card: all are filled again.
+    const bool sameView = ATabIndex == FTabIndex && AOrderAscend == FOrderAscend;
     FOrderAscend = AOrderAscend;
+    FTabIndex = ATabIndex;
     for (TOrderReferList &list : FLists)
         list.Clear();
     const bool allTab = ATabIndex == 0;
@@ -133,17 +180,30 @@ void TFrameCurrentOrderList::RefreshOrders(bool AOrderAscend, int ATabIndex, dou
         ->Initialize(title("text.Orders.Commons.statuses.groupNameReservation"));
 
     const TDateTime endOfToday = EndOfToday(SystemNow());
-    for (TOrder *order : FFilteredOrders.Orders()) {
-        if (const std::optional<TOrderGroupType> group = OrderGroupOf(*order, allTab, endOfToday))
-            FLists[Index(*group)].Add(order);
+    const std::vector<TOrder *> &orders = FFilteredOrders.Orders();
+    if (FFilteredStates.size() != orders.size()) {
+        FFilteredStates.clear();
+        for (const TOrder *order : orders)
+            FFilteredStates.push_back(TOrderBoardState::Of(*order));
     }
+    for (std::size_t i = 0; i < orders.size(); ++i) {
+        if (const std::optional<TOrderGroupType> group =
+                OrderGroupOf(FFilteredStates[i], *orders[i], allTab, endOfToday))
+            FLists[Index(*group)].Add(orders[i]);
+    }
+    // Read for this refresh only: the next one brings its own.
+    FFilteredStates.clear();
     for (int i = 0; i < kGroupCount; ++i) {
         if (i == Index(TOrderGroupType::ogtReserved))
             FLists[i].Sort(QStringLiteral("dropWishAt"), QStringLiteral("createdAt"), FOrderAscend);
         else
             FLists[i].Sort(QStringLiteral("orderProceedAt"), FOrderAscend);
     }
-    RearrangeFrames(true, ATargetOrderId);
+    const bool refillAll = ATargetOrderId == 0 || !sameView;
+    const bool visibleOnly = std::exchange(FFillVisibleFirst, false) && refillAll;
+    Rearrange(true, refillAll, ATargetOrderId, visibleOnly);
+    if (visibleOnly)
+        FTmrFillRest.start();
 }
 
 void TFrameCurrentOrderList::LayoutBox()
@@ -156,10 +216,16 @@ void TFrameCurrentOrderList::LayoutBox()
 
 void TFrameCurrentOrderList::RearrangeFrames(bool AForceRefresh, double ATargetOrderId)
 {
-    if (AForceRefresh)
+    Rearrange(AForceRefresh, AForceRefresh, ATargetOrderId);
+}
+
+void TFrameCurrentOrderList::Rearrange(bool ALayout, bool ARefillAll, double ATargetOrderId,
+                                       bool AVisibleOnly)
+{
+    if (ALayout)
         LayoutBox(); // a hidden list gets its resize event only when shown
     const int boxHeight = ViewportHeight();
-    if (AForceRefresh) {
+    if (ALayout) {
         FTotalHeight = 0;
         for (TFrameOrderGroup *group : FGroups) {
             group->CalculateSize();
@@ -186,12 +252,21 @@ void TFrameCurrentOrderList::RearrangeFrames(bool AForceRefresh, double ATargetO
     } else {
         FAreaTop = FSbVert->Position();
     }
+    PlaceCards(ARefillAll, ATargetOrderId, AVisibleOnly);
+    // After one order changed, the cards that moved or were filled again repaint their own
+    // rectangles; a scroll or a refill of every card repaints the whole box at once.
+    if (ARefillAll || !ALayout)
+        FSbOrderList->update();
+}
+
+void TFrameCurrentOrderList::PlaceCards(bool ARefillAll, double ATargetOrderId, bool AVisibleOnly)
+{
+    const int boxHeight = ViewportHeight();
     int above = 0;
     for (TFrameOrderGroup *group : FGroups) {
-        group->RefreshOrders(FAreaTop - above, AForceRefresh, ATargetOrderId, boxHeight);
+        group->RefreshOrders(FAreaTop - above, ARefillAll, ATargetOrderId, boxHeight, AVisibleOnly);
         above += group->GroupHeight();
     }
-    FSbOrderList->update();
 }
 
 void TFrameCurrentOrderList::RefreshOrderGroups(const std::vector<TOrderGroupType> &AGroups,
@@ -203,10 +278,38 @@ void TFrameCurrentOrderList::RefreshOrderGroups(const std::vector<TOrderGroupTyp
 
 void TFrameCurrentOrderList::ClearOrders()
 {
+    FTmrFillRest.stop();
     for (TFrameOrderGroup *group : FGroups)
         group->ClearOrders();
     // The main window replaces its orders after this: no reference may outlive them.
     FFilteredOrders.Clear();
+}
+
+void TFrameCurrentOrderList::PreparePools()
+{
+    if (FFilled)
+        return;
+    LayoutBox(); // the view's height sets the pools' size
+    FFillVisibleFirst = true;
+    FTmrPrepare.start();
+}
+
+void TFrameCurrentOrderList::PrepareNextCard()
+{
+    // The agency logos the cards draw are read from their files once, before the first card.
+    if (!FLogosLoaded) {
+        FLogosLoaded = true;
+        (void)OrderAgencyLogoCollection();
+        (void)DeliveryAgencyLogoCollection();
+        return;
+    }
+    const int capacity =
+        TFrameOrderGroup::PoolCapacity(ViewportHeight(), EffectiveScaleFactor(this));
+    for (TFrameOrderGroup *group : FGroups) {
+        if (group->GrowPool(capacity))
+            return;
+    }
+    FTmrPrepare.stop();
 }
 
 void TFrameCurrentOrderList::ScrollTo(int APosition)

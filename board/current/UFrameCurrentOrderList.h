@@ -20,9 +20,26 @@ class TFendixScrollBar;
 class TFrameOrderDetail;
 class TFrameOrderGroup;
 
+// Where the board's rules put one order, read once a refresh: the page's tab counts, its tab
+// filter and the list's groups all come from it, so that no rule is asked twice.
+struct TOrderBoardState
+{
+    // The tab the order is counted under (1 waiting receipt, 2 receipted, 3 allocated, 4 picked
+    // up, 5 reservation): the first of those rules that holds; 0 when none does.
+    int CountedTab = 0;
+    // Its delivery request failed or its delivery was cancelled.
+    bool DeliveryStopped = false;
+
+    [[nodiscard]] static TOrderBoardState Of(const TOrder &AOrder);
+};
+
 // The group an order goes to, or none when it is shown in no group. On the all-orders tab a
 // reservation shows only when its wished drop time is before AEndOfToday.
 [[nodiscard]] std::optional<TOrderGroupType> OrderGroupOf(const TOrder &AOrder, bool AAllTab,
+                                                          TDateTime AEndOfToday);
+// The same with the order's rules already read into AState.
+[[nodiscard]] std::optional<TOrderGroupType> OrderGroupOf(const TOrderBoardState &AState,
+                                                          const TOrder &AOrder, bool AAllTab,
                                                           TDateTime AEndOfToday);
 // 23:59:59 of the day of ANow.
 [[nodiscard]] TDateTime EndOfToday(TDateTime ANow);
@@ -39,15 +56,31 @@ public:
 
     // The orders the page chose, filled by the page before each RefreshOrders.
     [[nodiscard]] TOrderReferList &FilteredOrders() { return FFilteredOrders; }
+    // The rules of each filtered order as the page read them, in the same order; the list reads
+    // them itself when the page left them out (or they no longer match the orders).
+    [[nodiscard]] std::vector<TOrderBoardState> &FilteredStates() { return FFilteredStates; }
 
-    // Regroups, sorts and redraws. ATabIndex is the page's active tab (0: all).
+    // Regroups, sorts and redraws. ATabIndex is the page's active tab (0: all). ATargetOrderId:
+    // the one order that changed since the last refresh (0: any may have, as after a full
+    // read). With a target, only the cards that now show another order and the target's card
+    // are filled again; cards that only moved are moved.
     void RefreshOrders(bool AOrderAscend, int ATabIndex, double ATargetOrderId);
-    // Lays out the groups (measured again when forced) and lets each place its cards.
+    // Lays out the groups (measured again when forced) and lets each place its cards; forced,
+    // every placed card is filled again.
     void RearrangeFrames(bool AForceRefresh, double ATargetOrderId);
     // Redraws in place the card of AOrderId in each named group.
     void RefreshOrderGroups(const std::vector<TOrderGroupType> &AGroups, double AOrderId);
     // Stops the cards' timers and forgets every order reference.
     void ClearOrders();
+    // Before the list is filled the first time (the first full read runs): makes the groups'
+    // pooled cards ahead, one card each time the program is idle, up to the pools a full view
+    // needs, the topmost group first. The first refresh ends it.
+    // The first refresh after it places and fills only the cards the view shows; the groups'
+    // other cards follow once the program is idle (the start shows the board sooner).
+    void PreparePools();
+    [[nodiscard]] bool IsPreparingPools() const { return FTmrPrepare.isActive(); }
+    // The cards left out of the first fill are still to be placed.
+    [[nodiscard]] bool IsFillingRest() const { return FTmrFillRest.isActive(); }
 
     // Scrolling, as the scroll bar, the mouse wheel and a drag drive it.
     void ScrollTo(int APosition);
@@ -73,7 +106,14 @@ protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
+    // ALayout measures the groups again; ARefillAll fills every placed card again; AVisibleOnly
+    // places only the cards the view shows.
+    void Rearrange(bool ALayout, bool ARefillAll, double ATargetOrderId, bool AVisibleOnly = false);
+    // Each group places its cards for the current scroll position.
+    void PlaceCards(bool ARefillAll, double ATargetOrderId, bool AVisibleOnly);
     void LayoutBox();
+    // One card of PreparePools; stops when every pool is full.
+    void PrepareNextCard();
     void MoveBy(int AMove);
     [[nodiscard]] int ClampedMove(int AStep) const;
     void WatchDrags(QWidget *AWidget);
@@ -81,7 +121,15 @@ private:
     QWidget *FSbOrderList;
     TFendixScrollBar *FSbVert;
     QTimer FTmrScroll;
+    QTimer FTmrPrepare;
+    QTimer FTmrFillRest;
+    bool FFilled = false;
+    // Set by PreparePools: the first refresh fills the view's cards first.
+    bool FFillVisibleFirst = false;
+    bool FLogosLoaded = false;
     bool FOrderAscend = false;
+    // The tab of the last refresh (-1: none yet); another tab fills every card again.
+    int FTabIndex = -1;
     int FAreaTop = 0;
     int FTotalHeight = 0;
     int FPrevY = 0;
@@ -90,6 +138,7 @@ private:
     int FWheelRest = 0;
     bool FMovingBar = false;
     TOrderReferList FFilteredOrders;
+    std::vector<TOrderBoardState> FFilteredStates;
     std::array<TOrderReferList, kGroupCount> FLists;
     std::array<TFrameOrderGroup *, kGroupCount> FGroups{};
 };

@@ -53,43 +53,47 @@ void RequestFullRead()
 TCurrentOrderCounts CountCurrentOrders(const TOrderList &AOrders)
 {
     TCurrentOrderCounts counts{};
-    for (int i = 0; i < AOrders.Count(); ++i) {
-        const TOrder &order = *AOrders.GetItem(i);
-        if (order.IsWaitingReceiptStatus())
-            ++counts[1];
-        else if (order.IsReceipted())
-            ++counts[2];
-        else if (order.IsAllocatedStatus())
-            ++counts[3];
-        else if (order.IsPickupStatus())
-            ++counts[4];
-        else if (order.IsReservationStatus())
-            ++counts[5];
-    }
+    for (int i = 0; i < AOrders.Count(); ++i)
+        ++counts[TOrderBoardState::Of(*AOrders.GetItem(i)).CountedTab];
     counts[0] = counts[1] + counts[2] + counts[3] + counts[4] + counts[5];
     return counts;
 }
 
+bool IsShownOnTab(const TOrder &AOrder, const TOrderBoardState &AState, int ATab)
+{
+    if (ATab == 0)
+        return AState.CountedTab != 0;
+    if (ATab < 1 || ATab >= kCurrentOrderTabCount)
+        return false;
+    // The counted tab is the first rule that holds: a later tab's rule is false, an earlier
+    // tab's rule may hold as well and is asked.
+    bool holds = AState.CountedTab == ATab;
+    if (AState.CountedTab != 0 && AState.CountedTab < ATab) {
+        switch (ATab) {
+        case 2:
+            holds = AOrder.IsReceipted();
+            break;
+        case 3:
+            holds = AOrder.IsAllocatedStatus();
+            break;
+        case 4:
+            holds = AOrder.IsPickupStatus();
+            break;
+        case 5:
+            holds = AOrder.IsReservationStatus();
+            break;
+        default:
+            break;
+        }
+    }
+    if (ATab == 5)
+        return holds && !AState.DeliveryStopped;
+    return holds;
+}
+
 bool IsShownOnTab(const TOrder &AOrder, int ATab)
 {
-    switch (ATab) {
-    case 0:
-        return AOrder.IsWaitingReceiptStatus() || AOrder.IsReceipted() || AOrder.IsAllocatedStatus()
-               || AOrder.IsPickupStatus() || AOrder.IsReservationStatus();
-    case 1:
-        return AOrder.IsWaitingReceiptStatus();
-    case 2:
-        return AOrder.IsReceipted();
-    case 3:
-        return AOrder.IsAllocatedStatus();
-    case 4:
-        return AOrder.IsPickupStatus();
-    case 5:
-        return AOrder.IsReservationStatus() && !AOrder.IsDeliveryRequestFailed()
-               && !AOrder.IsDeliveryCanceled();
-    default:
-        return false;
-    }
+    return IsShownOnTab(AOrder, TOrderBoardState::Of(AOrder), ATab);
 }
 
 // ---- Skeleton
@@ -307,13 +311,20 @@ void TFrameCurrentOrders::ResetFilters()
 
 void TFrameCurrentOrders::SetTabTexts(const TCurrentOrderCounts *ACounts)
 {
+    bool changed = false;
     for (int i = 0; i < kCurrentOrderTabCount; ++i) {
         QString text = LocaleText(QLatin1String(kTabKeys[i].Run));
         if (ACounts != nullptr)
             text += QLatin1Char(' ') + QString::number((*ACounts)[i]);
-        FTabFilters->Tabs().Items(i)->SetText(text);
+        TTabHeaderItem *tab = FTabFilters->Tabs().Items(i);
+        if (tab->Text() != text) {
+            tab->SetText(text);
+            changed = true;
+        }
     }
-    FTabFilters->update();
+    // Most refreshes change no count: the row is repainted only when a text changed.
+    if (changed)
+        FTabFilters->update();
 }
 
 void TFrameCurrentOrders::ShowEmptyPane()
@@ -336,16 +347,29 @@ void TFrameCurrentOrders::RefreshOrders(TOrderList *AOrders, double ATargetOrder
         return;
     }
     FFrameNoOrder->hide();
-    const TCurrentOrderCounts counts = CountCurrentOrders(*AOrders);
+    // Each order's rules are read once: the counts, the tab's filter and the list's groups share
+    // them.
+    const int count = AOrders->Count();
+    FStates.resize(static_cast<std::size_t>(count));
+    TCurrentOrderCounts counts{};
+    for (int i = 0; i < count; ++i) {
+        FStates[i] = TOrderBoardState::Of(*AOrders->GetItem(i));
+        ++counts[FStates[i].CountedTab];
+    }
+    counts[0] = counts[1] + counts[2] + counts[3] + counts[4] + counts[5];
     SetTabTexts(&counts);
     const int tab = FTabFilters->ActiveTabIndex();
     TOrderReferList &filtered = FFrameCurrentOrderList->FilteredOrders();
+    std::vector<TOrderBoardState> &filteredStates = FFrameCurrentOrderList->FilteredStates();
     filtered.Clear();
+    filteredStates.clear();
     if (tab >= 0 && tab < kCurrentOrderTabCount && counts[tab] > 0) {
-        for (int i = 0; i < AOrders->Count(); ++i) {
+        for (int i = 0; i < count; ++i) {
             TOrder *order = AOrders->GetItem(i);
-            if (IsShownOnTab(*order, tab))
+            if (IsShownOnTab(*order, FStates[i], tab)) {
                 filtered.Add(order);
+                filteredStates.push_back(FStates[i]);
+            }
         }
     }
     if (filtered.IsEmpty()) {
@@ -353,7 +377,8 @@ void TFrameCurrentOrders::RefreshOrders(TOrderList *AOrders, double ATargetOrder
         return;
     }
     FFrameCurrentOrderList->show();
-    ShowSkeleton();
+    // The list is redrawn before anything paints again, so the skeleton would never show in
+    // between: it is only taken away (a full read shows it while the read runs).
     FFrameCurrentOrderList->RefreshOrders(FOrderAscend, tab, ATargetOrderId);
     HideSkeleton();
 }
@@ -368,6 +393,17 @@ void TFrameCurrentOrders::RefreshOrderGroups(const std::vector<TOrderGroupType> 
 void TFrameCurrentOrders::ClearOrders()
 {
     FFrameCurrentOrderList->ClearOrders();
+}
+
+void TFrameCurrentOrders::PrepareCards()
+{
+    if (!FFrameSkeleton->isVisibleTo(this))
+        return;
+    // Shown behind the skeleton, the list shows each card as it is made: the first fill then
+    // only places and fills them.
+    FFrameCurrentOrderList->show();
+    FFrameSkeleton->raise();
+    FFrameCurrentOrderList->PreparePools();
 }
 
 void TFrameCurrentOrders::ShowSkeleton()

@@ -22,6 +22,7 @@ class TFendixTabHeader;
 class TFrameCurrentOrderList;
 class TOrder;
 class TOrderList;
+struct TOrderBoardState;
 
 // The six tabs: all, waiting receipt, receipted, allocated, picked up, reservations.
 constexpr int kCurrentOrderTabCount = 6;
@@ -32,6 +33,8 @@ using TCurrentOrderCounts = std::array<int, kCurrentOrderTabCount>;
 [[nodiscard]] TCurrentOrderCounts CountCurrentOrders(const TOrderList &AOrders);
 // Whether tab ATab (0..5) shows AOrder.
 [[nodiscard]] bool IsShownOnTab(const TOrder &AOrder, int ATab);
+// The same with the order's counting rules already read into AState.
+[[nodiscard]] bool IsShownOnTab(const TOrder &AOrder, const TOrderBoardState &AState, int ATab);
 
 // The loading placeholder: six outlined card shapes.
 class TFrameSkeletonOrderList final : public TFendixFormBase
@@ -109,6 +112,9 @@ public:
     // Redraws in place the card of AOrderId in the named groups when the list shows it.
     void RefreshOrderGroups(const std::vector<TOrderGroupType> &AGroups, double AOrderId);
     void ClearOrders();
+    // While the first full read runs (the skeleton in front): the list, behind the skeleton,
+    // makes its cards ahead (TFrameCurrentOrderList::PreparePools).
+    void PrepareCards();
     // Tab 0, newest first; sends nothing.
     void ResetFilters();
     void ShowSkeleton();
@@ -149,4 +155,6 @@ private:
     TFrameSkeletonOrderList *FFrameSkeleton;
     TFrameNoOrder *FFrameNoOrder;
     TFrameCurrentOrderList *FFrameCurrentOrderList;
+    // Each order's rules of the last refresh, in the order of the list (kept for its storage).
+    std::vector<TOrderBoardState> FStates;
 };

@@ -76,52 +76,112 @@ void TFrameOrderGroup::CalculateSize()
 }
 
 void TFrameOrderGroup::RefreshOrders(int ATop, bool AForceRefresh, double ATargetOrderId,
-                                     int AViewportHeight)
+                                     int AViewportHeight, bool AVisibleOnly)
 {
+    FViewportHeight = AViewportHeight;
     const int n =
         std::min(FOrderList->Count(), PoolCapacity(AViewportHeight, EffectiveScaleFactor(this)));
     FMaxCount = std::max(FMaxCount, n);
-    while (static_cast<int>(FFrameList.size()) < FMaxCount) {
-        TFrameOrderDetail *card = TFrameOrderDetail::Attach(FPanelGroup);
-        card->move(qRound(kCardLeftPx * EffectiveScaleFactor(this)), 0);
-        card->setFixedHeight(0);
-        FFrameList.push_back(card);
-        FSlotOrder.push_back(-1);
-        emit CardCreated(card);
-    }
+    while (static_cast<int>(FFrameList.size()) < FMaxCount)
+        AddPoolCard();
     FTop = ATop;
-    RefreshFrames(AForceRefresh, ATargetOrderId);
+    RefreshFrames(AForceRefresh, ATargetOrderId, AVisibleOnly);
 }
 
-void TFrameOrderGroup::RefreshFrames(bool AForceRefresh, double ATargetOrderId)
+void TFrameOrderGroup::AddPoolCard()
+{
+    TFrameOrderDetail *card = TFrameOrderDetail::Attach(FPanelGroup);
+    card->move(qRound(kCardLeftPx * EffectiveScaleFactor(this)), 0);
+    card->setFixedHeight(0);
+    FFrameList.push_back(card);
+    FPlaced.emplace_back();
+    emit CardCreated(card);
+}
+
+bool TFrameOrderGroup::GrowPool(int ACapacity)
+{
+    if (PoolSize() >= ACapacity)
+        return false;
+    AddPoolCard();
+    return true;
+}
+
+void TFrameOrderGroup::RefreshFrames(bool AForceRefresh, double ATargetOrderId, bool AVisibleOnly)
 {
     const int n = std::min<int>(FOrderList->Count(), static_cast<int>(FTops.size()));
-    for (int i = n; i < static_cast<int>(FFrameList.size()); ++i) {
-        FFrameList[i]->setFixedHeight(0); // keeps its content, takes no space
-        FSlotOrder[i] = -1;
+    const int pool = static_cast<int>(FFrameList.size());
+    // The orders that get a card: four above the first visible one and the ones after it, as
+    // many as the pool holds.
+    int start = 0;
+    int end = 0;
+    if (n > 0 && FMaxCount > 0) {
+        const auto firstVisible = std::upper_bound(FBottoms.begin(), FBottoms.begin() + n, FTop);
+        const int first = firstVisible == FBottoms.begin() + n
+                              ? 0
+                              : static_cast<int>(firstVisible - FBottoms.begin());
+        start = std::max(0, first - kCardsAbove);
+        end = std::min(n, start + FMaxCount);
+        if (AVisibleOnly) {
+            // From the first visible order to the last one whose top is above the view's bottom;
+            // none when the whole group is above the view.
+            const auto below =
+                std::lower_bound(FTops.begin() + first, FTops.begin() + n, FTop + FViewportHeight);
+            start = first;
+            end = firstVisible == FBottoms.begin() + n
+                      ? start
+                      : std::min(end, static_cast<int>(below - FTops.begin()));
+        }
     }
-    if (n == 0 || FMaxCount == 0)
-        return;
-    const auto firstVisible = std::upper_bound(FBottoms.begin(), FBottoms.begin() + n, FTop);
-    const int first = firstVisible == FBottoms.begin() + n
-                          ? 0
-                          : static_cast<int>(firstVisible - FBottoms.begin());
+    const std::vector<TOrder *> &orders = FOrderList->Orders();
+    // A card that still shows one of those orders keeps it (few cards: a plain search).
+    FCardOfIndex.assign(static_cast<std::size_t>(end - start), -1);
+    FTaken.assign(static_cast<std::size_t>(pool), 0);
+    for (int j = start; j < end; ++j) {
+        for (int slot = 0; slot < pool; ++slot) {
+            const TPlacedOrder &placed = FPlaced[slot];
+            if (!FTaken[slot] && placed.Order == orders[j] && placed.Alive.IsAlive()) {
+                FCardOfIndex[j - start] = slot;
+                FTaken[slot] = 1;
+                break;
+            }
+        }
+    }
     const double scale = EffectiveScaleFactor(this);
+    const int cardLeft = qRound(kCardLeftPx * scale);
     const int cardWidth = qMax(0, width() - qRound(kCardRightGapPx * scale));
-    for (int j = std::max(0, first - kCardsAbove), steps = 0; steps < FMaxCount && j < n;
-         ++j, ++steps) {
-        const int slot = j % FMaxCount;
+    int nextFree = 0;
+    for (int j = start; j < end; ++j) {
+        TOrder *order = orders[j];
+        int slot = FCardOfIndex[j - start];
+        bool refill =
+            AForceRefresh || (ATargetOrderId != 0 && order->GetOrderId() == ATargetOrderId);
+        if (slot < 0) {
+            while (FTaken[nextFree])
+                ++nextFree;
+            slot = nextFree;
+            FTaken[slot] = 1;
+            refill = true;
+        }
         TFrameOrderDetail *card = FFrameList[slot];
-        const TOrder *shown = card->Order();
-        const bool target =
-            ATargetOrderId != 0 && shown != nullptr && shown->GetOrderId() == ATargetOrderId;
-        if (!AForceRefresh && FSlotOrder[slot] == j && card->y() == FTops[j] && !target)
+        const QRect place(cardLeft, FTops[j], cardWidth, FHeights[j]);
+        if (card->maximumHeight() != FHeights[j] || card->minimumHeight() != FHeights[j])
+            card->setFixedHeight(FHeights[j]);
+        if (card->geometry() != place)
+            card->setGeometry(place);
+        if (refill) {
+            card->RefreshOrders(*order, FOrderList);
+            ++FRefillCount;
+        }
+        FPlaced[slot] = {order, order->LifetimeToken(), j};
+    }
+    // The other cards take no space and keep their content; they are filled again before they
+    // show an order.
+    for (int slot = 0; slot < pool; ++slot) {
+        if (FTaken[slot])
             continue;
-        card->setGeometry(qRound(kCardLeftPx * scale), FTops[j], cardWidth, FHeights[j]);
-        card->setFixedHeight(FHeights[j]);
-        card->RefreshOrders(*FOrderList->GetItem(j), FOrderList);
-        FSlotOrder[slot] = j;
-        ++FRefillCount;
+        if (FFrameList[slot]->maximumHeight() != 0)
+            FFrameList[slot]->setFixedHeight(0);
+        FPlaced[slot] = {};
     }
 }
 
@@ -129,14 +189,14 @@ void TFrameOrderGroup::ClearOrders()
 {
     for (TFrameOrderDetail *card : FFrameList)
         card->ClearOrder();
-    std::fill(FSlotOrder.begin(), FSlotOrder.end(), -1);
+    std::fill(FPlaced.begin(), FPlaced.end(), TPlacedOrder{});
     FOrderList->Clear();
 }
 
 TFrameOrderDetail *TFrameOrderGroup::CardOfOrder(int AIndex) const
 {
-    for (std::size_t slot = 0; slot < FSlotOrder.size(); ++slot) {
-        if (FSlotOrder[slot] == AIndex)
+    for (std::size_t slot = 0; slot < FPlaced.size(); ++slot) {
+        if (FPlaced[slot].Index == AIndex)
             return FFrameList[slot];
     }
     return nullptr;

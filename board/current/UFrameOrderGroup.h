@@ -6,15 +6,19 @@
 // pooled card is placed at the position of the order it shows, for the orders around the
 // visible part of the list, and is moved and refilled as the list scrolls. The pool holds at
 // least 14 cards and as many as the visible height needs (four above the first visible order
-// and enough below to fill the view), and it only grows. GUI thread only.
+// and enough below to fill the view), and it only grows. A card that still shows an order the
+// group places keeps it and is only moved; the others take the orders that have no card and are
+// filled again. GUI thread only.
 
 #include "UFendixFormBases.h"
+#include "ULifetimes.h"
 
 #include <vector>
 
 class TFendixLabel;
 class TFendixPanel;
 class TFrameOrderDetail;
+class TOrder;
 class TOrderReferList;
 
 class TFrameOrderGroup final : public TFendixFormBase
@@ -35,11 +39,17 @@ public:
     // The tops, heights and bottoms of the cards and the group's height.
     void CalculateSize();
     // Grows the pool for the orders and the view's height, then places and refills the cards
-    // with ATop the group coordinate at the top of the visible area.
-    void RefreshOrders(int ATop, bool AForceRefresh, double ATargetOrderId, int AViewportHeight);
+    // with ATop the group coordinate at the top of the visible area. AVisibleOnly places only the
+    // cards the view shows (a later call places the others).
+    void RefreshOrders(int ATop, bool AForceRefresh, double ATargetOrderId, int AViewportHeight,
+                       bool AVisibleOnly = false);
+    // Adds one card to the pool when it holds fewer than ACapacity cards (cards made ahead,
+    // while the program waits for the orders); true when it made one.
+    bool GrowPool(int ACapacity);
     // Places the pooled cards; a card is refilled when forced, when it changes order, or when it
-    // shows ATargetOrderId.
-    void RefreshFrames(bool AForceRefresh, double ATargetOrderId);
+    // shows ATargetOrderId. A card whose order only moved is moved. AVisibleOnly: only the orders
+    // that show in the view of the last RefreshOrders get a card.
+    void RefreshFrames(bool AForceRefresh, double ATargetOrderId, bool AVisibleOnly = false);
     // Stops every card's timer and forgets its order; empties the group's list.
     void ClearOrders();
 
@@ -62,7 +72,12 @@ protected:
     void resizeEvent(QResizeEvent *AEvent) override;
 
 private:
+    // A new pooled card, taking no space until it is placed.
+    void AddPoolCard();
+
     TOrderReferList *FOrderList;
+    // The view's height at the last RefreshOrders.
+    int FViewportHeight = 0;
     TFendixPanel *FPanelGroup;
     TFendixLabel *FLblGroupTitle;
     int FTop = 0;
@@ -74,6 +89,16 @@ private:
     std::vector<int> FHeights;
     std::vector<int> FBottoms;
     std::vector<TFrameOrderDetail *> FFrameList;
-    // The order index each pooled card shows (-1: none).
-    std::vector<int> FSlotOrder;
+    // What each pooled card shows: the order (the group list's reference, watched) and its index
+    // in the group; none once the card leaves the placed ones.
+    struct TPlacedOrder
+    {
+        TOrder *Order = nullptr;
+        TLifetimeToken Alive;
+        int Index = -1;
+    };
+    std::vector<TPlacedOrder> FPlaced;
+    // Scratch of RefreshFrames, kept to spare the allocations.
+    std::vector<int> FCardOfIndex;
+    std::vector<char> FTaken;
 };

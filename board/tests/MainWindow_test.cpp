@@ -89,7 +89,7 @@ protected:
         auto shown = std::make_unique<TScreenWindow>(AArea);
         shown->Main = std::make_unique<TFrmMain>();
         shown->Main->show(); // chooses the store once it has been shown
-        EXPECT_TRUE(ProcessEventsUntil([&] { return shown->Main->FullReadsDone() >= 1; }));
+        EXPECT_TRUE(ProcessEventsUntil([&] { return BoardComplete(*shown->Main); }));
         return shown;
     }
 

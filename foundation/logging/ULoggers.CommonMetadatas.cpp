@@ -2,6 +2,7 @@
 
 #include "UConvertUtils.h"
 #include "UEnvironments.h"
+#include "UJsonLimits.h"
 #include "ULoggers.Secrets.h"
 #include "ULoggers.h"
 #include "UStackTraces.h"
@@ -33,6 +34,41 @@ std::string Utf8(const QString &AText)
 QString Scrubbed(const QString &AText)
 {
     return TLogSecrets::Shortened(TLogSecrets::RedactText(AText));
+}
+
+// Login IDs a GraphQL operation sends or receives keep only their first character in a log (a
+// user recovering a forgotten ID must not find it there; the signed-in user's own ID stands in
+// the user block). AText is JSON; any other text is left to the scrubbing.
+void MaskLoginIds(nlohmann::ordered_json &AValue, int ADepth)
+{
+    if (ADepth > kMaxJsonDepth)
+        return;
+    if (AValue.is_array()) {
+        for (auto &item : AValue)
+            MaskLoginIds(item, ADepth + 1);
+        return;
+    }
+    if (!AValue.is_object())
+        return;
+    for (auto it = AValue.begin(); it != AValue.end(); ++it) {
+        if (it.key() == "loginId" && it->is_string())
+            *it =
+                TLogSecrets::MaskName(QString::fromStdString(it->get<std::string>())).toStdString();
+        else
+            MaskLoginIds(*it, ADepth + 1);
+    }
+}
+
+QString WithLoginIdsMasked(const QString &AText)
+{
+    if (!AText.contains(QLatin1String("loginId")))
+        return AText;
+    nlohmann::ordered_json value = ParseBoundedJson(AText.toStdString());
+    if (value.is_discarded())
+        return AText;
+    MaskLoginIds(value, 0);
+    return QString::fromStdString(
+        value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 // Runs AFill on a new block; an error keeps the members added so far.
@@ -192,8 +228,8 @@ TLogMetaData TCommonMetaData::GetGqlMetaData(const QString &AQueryName, const QS
 {
     return Block("graphql", [&](nlohmann::ordered_json &AValue) {
         AValue["operationName"] = Utf8(AQueryName);
-        AValue["variables"] = Utf8(Scrubbed(AVariables));
-        AValue["response"] = Utf8(Scrubbed(AResponse));
+        AValue["variables"] = Utf8(Scrubbed(WithLoginIdsMasked(AVariables)));
+        AValue["response"] = Utf8(Scrubbed(WithLoginIdsMasked(AResponse)));
     });
 }
 

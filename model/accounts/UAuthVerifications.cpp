@@ -6,6 +6,9 @@
 #include "UStringUtils.h"
 #include "USystemTimes.h"
 
+#include <QTimer>
+
+#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -71,6 +74,12 @@ void TAuthVerificationHandler::Clear()
 bool TAuthVerificationHandler::IsTokenExpired() const
 {
     return IsTemporaryTokenExpired(FPublishedAt);
+}
+
+void TAuthVerificationHandler::DropTemporaryToken()
+{
+    FTemporaryToken.clear();
+    FPublishedAt = 0;
 }
 
 void TAuthVerificationHandler::RequestIdentityVerificationByPhoneAsync(
@@ -179,6 +188,14 @@ void TAuthVerificationHandler::GenerateTemporaryToken(const QString &ALoginId,
                 FLoginId = ALoginId;
                 FTemporaryToken = ReplyValues::Text(*token);
                 FPublishedAt = SystemNow();
+                // A token nobody used is not kept past its lifetime either.
+                const TDateTime published = FPublishedAt;
+                const TLifetimeToken alive = LifetimeToken();
+                QTimer::singleShot(std::chrono::milliseconds(static_cast<qint64>(kTokenLifetimeMs)),
+                                   [this, alive, published] {
+                                       if (alive.IsAlive() && FPublishedAt == published)
+                                           DropTemporaryToken();
+                                   });
                 return true;
             } catch (const std::exception &e) {
                 ReplyValues::SetClientException(AErrors, e);

@@ -50,6 +50,8 @@ public:
                                 TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
     // True when no token was received or it is more than 5 minutes old (server clock).
     [[nodiscard]] bool IsTokenExpired() const;
+    // Forgets the temporary token (used, or too old to use).
+    void DropTemporaryToken();
 
 private:
     QString FLoginId;

@@ -308,14 +308,18 @@ void TStore::ReadMarventoAccessTokenAsync(const QString &ALoginId, const QString
     const QByteArray url =
         TRestApiModule::BuildUrl(ServerEndpoint(QStringLiteral("marvento-oauth-host")),
                                  QStringLiteral("/api/v1/auth/token"), {});
+    // The client's secret ships with the program (so it is no real secret), yet no log entry
+    // ever shows it.
+    const QString clientSecret =
+        Environment().GetValue(QStringLiteral("marvento-oauth-client-secret"));
+    TLogSecrets::AddKnownSecrets({clientSecret});
     const std::pair<QString, QString> fields[] = {
         {QStringLiteral("grant_type"), QStringLiteral("password")},
         {QStringLiteral("username"), ALoginId},
         {QStringLiteral("password"), APassword},
         {QStringLiteral("client_id"),
          Environment().GetValue(QStringLiteral("marvento-oauth-client-id"))},
-        {QStringLiteral("client_secret"),
-         Environment().GetValue(QStringLiteral("marvento-oauth-client-secret"))},
+        {QStringLiteral("client_secret"), clientSecret},
         {QStringLiteral("accountType"), QStringLiteral("STORE")},
     };
     QByteArray body;

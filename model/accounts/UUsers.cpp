@@ -275,6 +275,29 @@ bool TUser::LoginFromAccessToken(const QString &AAccessToken, QString AContent, 
     return true;
 }
 
+void TUser::ResumeSessionAsync(TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+{
+    TGqlOperation op = UserOperation(TGqlOperationKind::gokQuery, QStringLiteral("storeUsers.gql"),
+                                     QStringLiteral("TUser.ResumeSessionAsync"), GetAccessToken());
+    op.Variables = json::object();
+    op.Variables["orderOption"] = json::array({"status", "createdAt"});
+    RunGqlOperationAsync(
+        this, op,
+        [this](const json &AResult, TGqlErrors &AErrors, QString &) {
+            if (AErrors.HasCode(QStringLiteral("AUTHORIZATION_DENY")))
+                return false;
+            const bool read = FStoreUserList->FromJson(AResult);
+            FStoreUserList->SortByStatus();
+            if (!read)
+                return false;
+            FLoggedIn = true;
+            FRefreshTokenExpired = false;
+            PublishLogInfo();
+            return true;
+        },
+        std::move(AOnCompleted), std::move(AOnError));
+}
+
 bool TUser::LogOut(QString &AContent)
 {
     const TGqlOperation op =

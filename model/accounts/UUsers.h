@@ -92,6 +92,10 @@ public:
                     TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
     // Signs in with a token obtained elsewhere: reads the store links with it.
     bool LoginFromAccessToken(const QString &AAccessToken, QString AContent, TGqlErrors AErrors);
+    // Signs in again with the access token the user holds, for a session that was restored
+    // from a token and so holds no password digest to sign in with: reads the store links;
+    // completion leaves the user logged in.
+    void ResumeSessionAsync(TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
     bool LogOut(QString &AContent);
     void LogOutAsync(TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
     // Signs out locally without asking the server.

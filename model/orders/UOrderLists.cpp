@@ -185,7 +185,7 @@ void TOrderReferList::Prune() const
 
 void TOrderReferList::Add(TOrder *AOrder)
 {
-    Prune();
+    // Freed orders are dropped when the list is read: filling a list stays linear.
     FOrders.push_back(AOrder);
     FGuards.push_back(AOrder->LifetimeToken());
 }

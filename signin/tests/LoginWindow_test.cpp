@@ -97,15 +97,6 @@ INSTANTIATE_TEST_SUITE_P(
                                    "errors.account.LOGIN_FAIL_WARNING02",
                                    297,
                                    nullptr},
-                      TRefusalCase{"BlockedLoginShowsItsOwnText",
-                                   "blocked01",
-                                   "pass1234!",
-                                   nullptr,
-                                   {},
-                                   "errors.account.LOGIN_BLOCK",
-                                   nullptr,
-                                   277,
-                                   nullptr},
                       TRefusalCase{"DeniedStoreLinksShowTheirText", "store01", "pass1234!",
                                    "denyStoreUsers", nlohmann::ordered_json::object(),
                                    "errors.account.AUTHORIZATION_DENY", nullptr, 277, nullptr},
@@ -265,11 +256,15 @@ TEST_F(SignInTest, AUserWithoutAStoreEndsWith301AndTheWizardCreatesOne)
     TFrmLoginMain *window = OpenLoginWindow();
     TypeAndLogIn(QStringLiteral("nostore01"), kFixturePassword);
     EXPECT_EQ(window->ModalResult(), mrLoginWithoutStoreUser);
-    EXPECT_TRUE(TFrmLoginMain::MapResult(mrLoginWithoutStoreUser));
-    EXPECT_TRUE(TFrmLoginMain::MapResult(mrLoginSignUp));
-    EXPECT_EQ(FirstStarts, (QList<TFirstStartType>{TFirstStartType::fstCreateStoreOnly,
-                                                   TFirstStartType::fstSignIn}));
-    EXPECT_FALSE(TFrmLoginMain::MapResult(ModalResults::mrCancel));
+    const auto text = [](const QString &AKey) { return AKey; };
+    const TSignInStep login = TSignInStep::Login(TLoginType::ltNormal);
+    const TSignInStep storeOnly = NextSignInStep(login, mrLoginWithoutStoreUser, text);
+    EXPECT_EQ(storeOnly.Kind, TSignInStep::TKind::skWizard);
+    EXPECT_EQ(storeOnly.WizardType, TFirstStartType::fstCreateStoreOnly);
+    EXPECT_EQ(NextSignInStep(login, mrLoginSignUp, text).WizardType, TFirstStartType::fstSignIn);
+    const TSignInStep closed = NextSignInStep(login, ModalResults::mrCancel, text);
+    EXPECT_EQ(closed.Kind, TSignInStep::TKind::skDone);
+    EXPECT_FALSE(closed.SignedIn);
 }
 
 TEST(ConsentRow, ItemsOfDifferentHeightsShareOneMiddleLine)

@@ -16,25 +16,6 @@
 
 namespace {
 
-// Shows a popup outside a modal run (its reads run as they would), waits until it is idle and
-// saves a picture of it.
-template <class T>
-void ShootPopup(const QString &AName, const QString &ASet, const QVariantList &AData,
-                const QList<QObject *> &AObjects, const std::function<bool(T *)> &AIdle,
-                const std::function<void(T *)> &ACheck = {})
-{
-    TFendixPopupForm::TCreateArgs args;
-    args.Data = AData;
-    args.Objects = AObjects;
-    std::unique_ptr<T> popup(TFendixFormBase::CreateForm<T>(args));
-    popup->show();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return AIdle(popup.get()); }, 5000));
-    ProcessEventsUntil([] { return false; }, 150); // the fade-in
-    ShootWindow(QStringLiteral("signin"), AName, ASet, popup.get());
-    if (ACheck)
-        ACheck(popup.get());
-}
-
 // The optional consent's row wraps: its second line begins under the check box's caption, and
 // below the box itself, never beside or over it.
 void ExpectSecondLineUnderCaption(const TFendixCheckBox *ABox, const QWidget *ASecondLine)

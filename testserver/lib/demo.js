@@ -8,7 +8,8 @@
 //   demo.seed {count?}      replaces the orders with a generated board of <count> orders
 //   demo.pushOrder {count?} adds new orders awaiting acceptance and announces each on the
 //                           store's "ORDER_INFO" room
-// With --demo, new orders left unanswered past their acceptance window are rejected.
+// With --demo, new orders left unanswered past their acceptance window are rejected, identity
+// verifications of mobile numbers finish at once and new store links are approved at once.
 
 const kStoreId = 101;
 const kMenus = [['양념치킨', 18000], ['후라이드치킨', 17000], ['간장치킨', 19000], ['치즈볼', 5000],
@@ -150,6 +151,11 @@ function attachDemo(state, registerControl, options) {
     registerControl('demo.pushOrder', (b) => ({ orderIds: push(Number(b.count) > 0 ? Number(b.count) : 1) }));
 
     if (options.demo) {
+        // Signing up by hand: the identity verification of any mobile number succeeds, and the
+        // store a new user links to or brings over is approved at once (a real one waits for its
+        // owner's or the operator's approval), so that the board opens on it.
+        state.demoIdentities = true;
+        state.demoApprovesLinks = true;
         seedBoard(options.demoOrders);
         // A reset of the stand-in brings the demo board back too.
         const baseReset = state.reset;

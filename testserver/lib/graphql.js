@@ -85,12 +85,16 @@ function createResolvers(state) {
         },
         registerUser: ({ data }) => {
             if (state.users.some((u) => u.loginId === data.loginId)) throw fail('CONFLICT', 'duplicated user');
+            // A verification this stand-in started must be done; it gives the user's name and
+            // mobile number (an id it never issued registers without them).
+            const identity = state.identityOf(data.identityVerificationId) || { status: 'DONE' };
+            if (identity.status !== 'DONE') throw fail('FAILED', 'identity not verified');
             const now = Date.now();
             const user = {
                 userId: state.nextUserId++,
                 loginId: data.loginId,
                 password: data.password,
-                name: null, email: null, phone: null, role: 'STORE_OWNER',
+                name: identity.name || null, email: null, phone: identity.phone || null, role: 'STORE_OWNER',
                 isPasswordChangeRequired: false,
                 createdAt: now,
                 userTermsAgreements: (data.userTermsAgreements || []).map((a) => ({ ...a, checkedAt: now })),
@@ -102,7 +106,8 @@ function createResolvers(state) {
             const user = ctx.auth();
             if (!state.storeById(storeId)) throw fail('NOT_FOUND_RESOURCE', 'no such store');
             const now = Date.now();
-            const link = { userId: user.userId, storeId, status: 'CREATED', createdAt: now, updatedAt: now };
+            const status = state.demoApprovesLinks ? 'APPROVED' : 'CREATED';
+            const link = { userId: user.userId, storeId, status, createdAt: now, updatedAt: now };
             state.storeUsers.push(link);
             return linkWithStore(link);
         },
@@ -193,18 +198,23 @@ function createResolvers(state) {
         },
         transferMarventoStore: ({ conditions }, ctx) => {
             const user = ctx.auth();
-            const account = state.marvento.accounts.find((a) =>
-                a.store.storeCode === conditions.marventoStoreId
-                && a.store.distributorCode === conditions.marventoDistributorCode);
+            const account = state.marvento.accounts.find((a) => a.store
+                && a.store.code === conditions.marventoStoreId
+                && a.store.distributorId === conditions.marventoDistributorCode);
             if (!account) throw fail('NOT_FOUND_RESOURCE', 'no such agency store');
+            // Stores this system cannot take over answer with the reason.
+            if (account.store.transferError) throw fail(account.store.transferError, 'transfer refused');
             const now = Date.now();
+            const status = state.demoApprovesLinks ? 'APPROVED' : 'CREATED';
             const store = {
                 ...clone(state.stores[0]),
                 storeId: state.nextStoreId++,
                 name: account.store.name,
                 phone: account.store.phone,
                 businessNumber: account.store.businessNumber,
-                status: 'CREATED',
+                ownerName: account.store.ownerName,
+                ownerPhone: account.store.ownerPhone,
+                status,
                 manageOrderAgencyId: 'marvento',
                 purchaseType: 'DELIVERY_AGENCY',
                 saleType: 'DELIVERY_AGENCY',
@@ -212,7 +222,7 @@ function createResolvers(state) {
                 updatedAt: now,
             };
             state.stores.push(store);
-            state.storeUsers.push({ userId: user.userId, storeId: store.storeId, status: 'CREATED', createdAt: now, updatedAt: now });
+            state.storeUsers.push({ userId: user.userId, storeId: store.storeId, status, createdAt: now, updatedAt: now });
             return storeWithLists(store);
         },
     };

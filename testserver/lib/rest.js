@@ -8,8 +8,15 @@ const { sendJson: json } = require('./http');
 function createRestHandlers(state) {
     return async (req, res, url, body) => {
         if (req.method === 'POST' && url.pathname === '/api/v1/auth/token') {
-            // Credentials belong in the form body; a grant with secrets in the URL is refused.
-            if (url.searchParams.has('password') || url.searchParams.has('client_secret')) {
+            // Credentials belong in the form body; a grant with any of them in the address is
+            // refused and counted (the tests assert that none ever came).
+            const secrets = state.marvento.accounts.map((a) => a.password)
+                .concat(state.marvento.clients.map((c) => c.clientSecret));
+            let address = req.url;
+            try { address = decodeURIComponent(req.url); } catch { /* kept as sent */ }
+            if (['username', 'password', 'client_id', 'client_secret'].some((k) => url.searchParams.has(k))
+                || secrets.some((secret) => address.includes(secret))) {
+                state.credentialsInAddress++;
                 json(res, 400, { error: 'invalid_request', error_description: 'credentials in the URL' });
                 return true;
             }
@@ -44,7 +51,13 @@ function createRestHandlers(state) {
                 json(res, 401, { error: 'unauthorized' });
                 return true;
             }
-            json(res, 200, { data: clone(account.store) });
+            if (!account.store) {
+                json(res, 404, { error: 'no store for this account' });
+                return true;
+            }
+            const store = clone(account.store);
+            delete store.transferError;
+            json(res, 200, { data: store });
             return true;
         }
         if (req.method === 'POST' && /^\/(api\/)?(v1\/)?logs?$/.test(url.pathname)) {

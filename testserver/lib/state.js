@@ -55,6 +55,7 @@ function createState() {
         state.requests = [];
         state.logs = [];
         state.renewals = 0;
+        state.credentialsInAddress = 0;
     };
     state.reset();
     // Called after every change a request or a timer made (server.js --state-file saves then).
@@ -70,6 +71,10 @@ function createState() {
         state.refreshTokens.set(refreshToken, { userId, revoked: false });
         return { accessToken, refreshToken };
     };
+
+    // The identity verification of an id ({ phone, status, name }), kept by the verification
+    // resolvers; undefined when unknown.
+    state.identityOf = () => undefined;
 
     state.userById = (userId) => state.users.find((u) => u.userId === userId);
     state.storeById = (storeId) => state.stores.find((s) => s.storeId === storeId);
@@ -175,7 +180,11 @@ function createState() {
             if (b.clear) state.logs = [];
             return list;
         });
-        register('stats', () => ({ renewals: state.renewals, pendingFaults: state.faults.length }));
+        register('stats', () => ({
+            renewals: state.renewals,
+            pendingFaults: state.faults.length,
+            credentialsInAddress: state.credentialsInAddress,
+        }));
         // {users?, stores?, storeUsers?, orderAgencyStores?, deliveryAgencyStores?}: replaces data.
         register('seed', (b) => {
             for (const key of ['users', 'stores', 'storeUsers', 'orderAgencyStores', 'deliveryAgencyStores', 'termsAndPolicies']) {

@@ -125,6 +125,25 @@ TEST_F(MetadataTest, GraphQlBlockRedactsTokensPasswordsAndCodes)
         EXPECT_EQ(response.find(secret), std::string::npos) << secret;
 }
 
+// A user recovering a forgotten ID sends and receives login IDs: only their first character
+// reaches a log.
+TEST_F(MetadataTest, GraphQlBlockShowsLoginIdsOnlyByTheirFirstCharacter)
+{
+    const auto block = CommonMetaData().GetGqlMetaData(
+        QStringLiteral("findFullLoginId"),
+        QStringLiteral("{\"conditions\":{\"loginId\":\"bad-id!\"}}"),
+        QStringLiteral("{\"data\":{\"findFullLoginId\":[{\"loginId\":\"dalveno2\"},"
+                       "{\"loginId\":\"zeta77\",\"lastLoginAt\":null}]}}"));
+    const std::string text = block.Value.dump();
+    for (const char *hidden : {"bad-id!", "dalveno2", "zeta77"})
+        EXPECT_EQ(text.find(hidden), std::string::npos) << hidden;
+    EXPECT_NE(text.find("d*******"), std::string::npos);
+    // A reply that is no JSON is scrubbed as text, as before.
+    const auto broken = CommonMetaData().GetGqlMetaData(QStringLiteral("findLoginId"),
+                                                        QStringLiteral("{\"loginId\":"), QString());
+    EXPECT_EQ(broken.Value["variables"], "{\"loginId\":");
+}
+
 TEST_F(MetadataTest, GraphQlBlockMasksCustomerPhonesAndAddresses)
 {
     const auto block = CommonMetaData().GetGqlMetaData(

@@ -510,5 +510,8 @@ TEST_F(GraphQLModuleTest, TheGraphqlLogBlockHidesPasswordsAndTokens)
     EXPECT_TRUE(logged.contains(QStringLiteral("GQL_REQUEST_ERROR")));
     EXPECT_FALSE(logged.contains(kFixturePasswordDigest));
     EXPECT_FALSE(logged.contains(Tokens.RefreshToken));
-    EXPECT_TRUE(logged.contains(QStringLiteral("store01"))) << logged.toStdString();
+    // The variables stay readable, the login ID only by its first character.
+    EXPECT_TRUE(logged.contains(QStringLiteral("s******"))) << logged.toStdString();
+    EXPECT_FALSE(logged.contains(QStringLiteral("\"loginId\":\"store01\"")))
+        << logged.toStdString();
 }

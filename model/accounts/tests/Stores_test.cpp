@@ -195,7 +195,8 @@ TEST_F(AccountsTest, TheAgencyAccountGrantGoesAsAFormBodyAndTheStoreFollows)
         token, [&](TObject *, const QString &AResult) { data = AResult; },
         [&](TObject *, int, const QString &) { failed = true; });
     ASSERT_TRUE(ProcessEventsUntil([&] { return !data.isEmpty() || failed; }));
-    EXPECT_EQ(json::parse(data.toStdString())["storeCode"], "MV-STORE-9");
+    EXPECT_EQ(json::parse(data.toStdString())["code"], "MV-STORE-9");
+    EXPECT_EQ(json::parse(data.toStdString())["distributorId"], "MV-DIST-3");
 
     // The transfer makes the agency's store a store of the platform.
     auto transfer = Start();

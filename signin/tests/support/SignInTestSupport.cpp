@@ -41,6 +41,9 @@ void SignInTest::SetUp()
     ASSERT_TRUE(Dir.isValid());
     TCurlClient::SetExtraCaFile(TTestServer::CaFile());
     OverrideServerEndpoint(kHostPresenter, Server->GraphqlUrl());
+    // The agency program's account service, served by the stand-in too.
+    OverrideServerEndpoint(QStringLiteral("marvento-oauth-host"), Server->BaseUrl());
+    OverrideServerEndpoint(QStringLiteral("marvento-client-host"), Server->BaseUrl());
     CurrentUser()->Clear();
     CurrentUser()->ForceLogout();
     Settings =
@@ -49,10 +52,6 @@ void SignInTest::SetUp()
     ResetSignInRoutes();
     SignInRoutes().Toast = [this](QWidget *, TSignInToastKind AKind, const QString &AText) {
         Toasts.append(TRecordedToast{AKind, AText});
-    };
-    SignInRoutes().RunFirstStart = [this](TFirstStartType AType) {
-        FirstStarts.append(AType);
-        return true;
     };
     Window.On<UmAccessTokenExpired>([](UmAccessTokenExpired &AMessage) -> TLResult {
         QString content;
@@ -124,4 +123,23 @@ bool SignInTest::HasToast(const QString &ALocaleKey) const
         if (toast.Text == text)
             return true;
     return false;
+}
+
+QList<nlohmann::ordered_json> SignInTest::Variables(const QString &AOperationName)
+{
+    QList<nlohmann::ordered_json> all;
+    for (const auto &text :
+         Server->Control("gqlVariables", {{"operationName", AOperationName.toStdString()}}))
+        all.append(nlohmann::ordered_json::parse(text.get<std::string>(), nullptr, false));
+    return all;
+}
+
+void SignInTest::SetIdentityStatus(const QString &APhone, const char *AStatus)
+{
+    Server->Control("identityVerification", {{"phone", APhone.toStdString()}, {"status", AStatus}});
+}
+
+void SignInTest::SetScreenSize(const QSize &ASize)
+{
+    Screens.Screens.FScreens = {TScreenInfo{QRect(QPoint(0, 0), ASize), 96}};
 }

@@ -4,6 +4,7 @@
 #include "MainWindowDouble.h"
 #include "TestServer.h"
 #include "UAppSettings.Default.h"
+#include "UFendixFormBases.h"
 #include "USignInRoutes.h"
 #include "WindowTests.h"
 
@@ -42,6 +43,13 @@ protected:
     int RequestCount(const QString &AOperationName);
     [[nodiscard]] QString LastAgreements();
     [[nodiscard]] bool HasToast(const QString &ALocaleKey) const;
+    // The variables of the requests of that operation, in order.
+    [[nodiscard]] QList<nlohmann::ordered_json> Variables(const QString &AOperationName);
+    // What the stand-in's phone answers to the verifications of APhone ("DONE", "NOT_YET",
+    // "FAIL").
+    void SetIdentityStatus(const QString &APhone, const char *AStatus);
+    // The screen the forms are scaled to (1024 x 728, the design size, unless set).
+    void SetScreenSize(const QSize &ASize);
 
     // Waits until no server operation runs (the module stays usable for the next test).
     static bool WaitForIdle();
@@ -55,6 +63,26 @@ protected:
     QString StyleName = QStringLiteral("default");
     TScopedProgramKitHost ProgramHost{[this] { return StyleName; }};
     QList<TRecordedToast> Toasts;
-    QList<TFirstStartType> FirstStarts;
     std::unique_ptr<TFrmLoginMain> LoginWindow;
 };
+
+// Shows a popup outside a modal run (its reads run as they would), waits until AIdle holds (it
+// may also put the popup into the state worth showing), and saves its picture as ShootWindow
+// does; ACheck then looks at it.
+template <class T>
+void ShootPopup(const QString &AName, const QString &ASet, const QVariantList &AData,
+                const QList<QObject *> &AObjects, const std::function<bool(T *)> &AIdle,
+                const std::function<void(T *)> &ACheck = {})
+{
+    TFendixPopupForm::TCreateArgs args;
+    args.Data = AData;
+    args.Objects = AObjects;
+    std::unique_ptr<T> popup(TFendixFormBase::CreateForm<T>(args));
+    popup->show();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return AIdle(popup.get()); }, 5000))
+        << AName.toStdString();
+    ProcessEventsFor(150); // the fade-in
+    ShootWindow(QStringLiteral("signin"), AName, ASet, popup.get());
+    if (ACheck)
+        ACheck(popup.get());
+}

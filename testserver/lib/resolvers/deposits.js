@@ -16,7 +16,7 @@ function loadFixture(name) {
 
 const digits = (text) => String(text || '').replace(/\D/g, '');
 
-module.exports = (state, { fail, clone, newToken }) => {
+module.exports = (state, { fail, clone, newToken, registerControl }) => {
     let data;
     const load = () => {
         data = {
@@ -37,6 +37,26 @@ module.exports = (state, { fail, clone, newToken }) => {
         state.clientInfoHistories = [];
     };
     load();
+    // Registration reads the verified identity (its name and number).
+    state.identityOf = (id) => data.identityVerifications.get(id);
+    // The outcome of a phone's verifications, now and for those already started:
+    // {phone, status ("DONE", "NOT_YET", "FAIL")}.
+    registerControl('identityVerification', (b) => {
+        const phone = digits(b.phone);
+        data.verifications.identityStatusByPhone[phone] = b.status;
+        for (const entry of data.identityVerifications.values()) {
+            if (entry.phone === phone) entry.status = b.status;
+        }
+        return { ok: true };
+    });
+    // The outcome and name a verification of APhone starts with; a demo run verifies any mobile
+    // number at once.
+    const identityStart = (phone) => {
+        const status = data.verifications.identityStatusByPhone[phone]
+            || (state.demoIdentities && /^01\d{8,9}$/.test(phone) ? 'DONE' : undefined);
+        const name = data.verifications.identityNameByPhone[phone] || data.verifications.defaultName;
+        return { status, name };
+    };
     // The control endpoint's "reset" puts these back too.
     const baseReset = state.reset;
     state.reset = () => {
@@ -178,18 +198,21 @@ module.exports = (state, { fail, clone, newToken }) => {
         // Identity verification and codes sent by text message; none needs a sign-in.
         requestIdentityVerificationByPhone: ({ conditions }) => {
             const phone = digits(conditions.phone);
-            const status = data.verifications.identityStatusByPhone[phone];
+            const { status, name } = identityStart(phone);
             if (!status) return '';
             const id = `iv-${String(data.nextIdentityId++).padStart(4, '0')}`;
-            data.identityVerifications.set(id, { phone, status });
+            data.identityVerifications.set(id, { phone, status, name });
             return id;
         },
         requestIdentityVerificationByLoginId: ({ conditions }) => {
+            if (!/^[A-Za-z0-9]+$/.test(String(conditions.loginId))) {
+                throw fail('INVALID_INPUT', 'not a login id');
+            }
             const user = state.users.find((u) => u.loginId === conditions.loginId);
             if (!user || !user.phone) return { phone: null, identityVerificationId: null };
             const id = `iv-${String(data.nextIdentityId++).padStart(4, '0')}`;
-            const status = data.verifications.identityStatusByPhone[digits(user.phone)] || 'NOT_YET';
-            data.identityVerifications.set(id, { phone: digits(user.phone), status });
+            const status = identityStart(digits(user.phone)).status || 'NOT_YET';
+            data.identityVerifications.set(id, { phone: digits(user.phone), status, name: user.name });
             return { phone: user.phone, identityVerificationId: id };
         },
         checkIdentityVerification: ({ conditions }) => {

@@ -1,0 +1,157 @@
+#include "UFrameChangeExpiredPassword.h"
+
+#include "UAppSettings.Default.h"
+#include "UAutoSignIns.h"
+#include "UCredentialStores.h"
+#include "UFendixButtons.h"
+#include "UFendixEdits.h"
+#include "UFendixLabels.h"
+#include "UFrmAgreeUserConsent.h"
+#include "UFrmLoginMain.h"
+#include "ULifetimes.h"
+#include "ULocales.h"
+#include "USignInControls.h"
+#include "USignInFlows.h"
+#include "UTermsAgreementChecks.h"
+#include "UUsers.h"
+
+namespace {
+
+} // namespace
+
+TFrameChangeExpiredPassword::TFrameChangeExpiredPassword(QWidget *AParent,
+                                                         TFrmLoginMain *AOwnerForm,
+                                                         TDefaultAppSetting &ASettings)
+    : TFendixFormBase(AParent), FOwnerForm(AOwnerForm), FSettings(ASettings)
+{
+    resize(kLoginFrameWidth, kLoginFrameHeight);
+    lblTitle =
+        MakeLoginFrameTitle(this, QStringLiteral("text.Users.Accounts.titleChangeExpiredPassword"));
+    lblSubTitle01 =
+        MakeTextLabel(this, QStringLiteral("labels-captions-regular-grey"),
+                      QStringLiteral("text.Users.Accounts.subtitleChangeExpiredPassword01"),
+                      QRect(kLoginFrameInset, 66, kLoginFrameContentWidth, 18));
+    lblSubtitle02 =
+        MakeTextLabel(this, QStringLiteral("labels-captions-regular-grey"),
+                      QStringLiteral("text.Users.Accounts.subtitleChangeExpiredPassword02"),
+                      QRect(kLoginFrameInset, 84, kLoginFrameContentWidth, 18));
+    Boxes.Make(this, kLoginFrameInset, 112, kLoginFrameContentWidth, 80);
+    Boxes.OnChanged = [this] { UpdateActions(); };
+    const int buttonWidth = (kLoginFrameContentWidth - 12) / 2;
+    btnChangeLater = MakeTextButton(this, QStringLiteral("buttons-outlined-medium-black"),
+                                    QStringLiteral("text.Users.Accounts.changePasswordLater"),
+                                    QRect(kLoginFrameInset, 360, buttonWidth, 48));
+    btnChangePassword = MakeTextButton(
+        this, QStringLiteral("buttons-depressed-medium-primary"),
+        QStringLiteral("text.Users.Accounts.changePassword"),
+        QRect(kLoginFrameWidth - kLoginFrameInset - buttonWidth, 360, buttonWidth, 48));
+    connect(btnChangePassword, &TFendixControl::Clicked, this, [this] { ChangePassword(); });
+    connect(btnChangeLater, &TFendixControl::Clicked, this, [this] { ChangeLater(); });
+    UpdateActions();
+}
+
+void TFrameChangeExpiredPassword::Clear()
+{
+    Boxes.Clear();
+    FUpdating = false;
+    UpdateActions();
+}
+
+void TFrameChangeExpiredPassword::UpdateActions()
+{
+    btnChangePassword->setEnabled(!FUpdating && Boxes.AllFilled() && Boxes.AllValid());
+    btnChangeLater->setEnabled(!FUpdating);
+}
+
+void TFrameChangeExpiredPassword::ChangePassword()
+{
+    if (FUpdating || !Boxes.ValidateAll()) {
+        UpdateActions();
+        return;
+    }
+    FUpdating = true;
+    UpdateActions();
+    TUser *user = CurrentUser();
+    const QString loginId = user->GetLoginId();
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
+    user->ChangePasswordAsync(
+        loginId, Boxes.NewPasswordHash(), user->GetAccessToken(),
+        [this, alive, loginId](TObject *) {
+            if (!alive.IsAlive())
+                return;
+            FUpdating = false;
+            ShowSignInToast(FOwnerForm, TSignInToastKind::stkInformation,
+                            LocaleText(QStringLiteral("text.Users.Accounts.PasswordChanged")));
+            // The session kept for the automatic sign-in belongs to the old password.
+            FSettings.SetAutoLogin(false);
+            FSettings.SaveSettingFile();
+            AutoSignIn::Forget(CredentialStore(), loginId);
+            if (FOwnerForm)
+                FOwnerForm->ShowLogin();
+        },
+        [this, alive](TObject *, int, const TGqlErrors &, const QString &) {
+            if (alive.IsAlive())
+                Failed();
+        });
+}
+
+void TFrameChangeExpiredPassword::ChangeLater()
+{
+    if (FUpdating)
+        return;
+    Clear();
+    FUpdating = true;
+    UpdateActions();
+    TUser *user = CurrentUser();
+    // Kept before the server call: the reply is read into the user.
+    const QString passwordHash = user->GetPassword();
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
+    user->SkipChangePasswordAsync(
+        user->GetLoginId(),
+        [this, alive, passwordHash](TObject *) {
+            if (!alive.IsAlive())
+                return;
+            CurrentUser()->SetPassword(passwordHash);
+            SignInAgain();
+        },
+        [this, alive](TObject *, int, const TGqlErrors &, const QString &) {
+            if (alive.IsAlive())
+                Failed();
+        });
+}
+
+void TFrameChangeExpiredPassword::SignInAgain()
+{
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
+    const auto signedIn = [this, alive](TObject *) {
+        if (!alive.IsAlive())
+            return;
+        FUpdating = false;
+        UpdateActions();
+        TUser *current = CurrentUser();
+        if (NeedsRequiredAgreements(current->userTermsAgreements())
+            && !TFrmAgreeUserConsent::Execute(FOwnerForm, nullptr)) {
+            ShowSignInToast(
+                FOwnerForm, TSignInToastKind::stkWarning,
+                LocaleText(QStringLiteral("text.Users.Accounts.errorAgreeTermsFailed")));
+            return;
+        }
+        if (FOwnerForm)
+            FOwnerForm->SetModalResult(current->StoreUserList().Count() <= 0
+                                           ? mrLoginWithoutStoreUser
+                                           : ModalResults::mrOk);
+    };
+    const auto failed = [this, alive](TObject *, int, const TGqlErrors &, const QString &) {
+        if (alive.IsAlive())
+            Failed();
+    };
+    SignInAgainAsync(signedIn, failed);
+}
+
+void TFrameChangeExpiredPassword::Failed()
+{
+    FUpdating = false;
+    UpdateActions();
+    ShowSignInToast(FOwnerForm, TSignInToastKind::stkWarning,
+                    LocaleText(QStringLiteral("text.Users.Accounts.errorChangePassword")));
+}
