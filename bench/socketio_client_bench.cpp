@@ -19,7 +19,8 @@
 // read one event's JSON with the ordered reader alone and with the client's packet reader.
 //
 // Environment: DALVENOR_BENCH_SCALE=N divides every count (quick runs); DALVENOR_BENCH_PROFILE=1
-// runs our client's rounds alone (no reader timings, no Node, no floor), for a profiler;
+// runs our client's rounds alone (no reader timings, no Node, no floor), for a profiler, and
+// DALVENOR_BENCH_PROFILE=2 only their pre-framed phase;
 // DALVENOR_BENCH_REPEAT=N rounds (default 3); DALVENOR_BENCH_SERVER_CPUS and
 // DALVENOR_BENCH_CLIENT_CPUS as taskset lists (default "0-3" and "4-7").
 
@@ -187,7 +188,7 @@ void ReadEvent(const TJsonPayload &data)
         ++gChecksum;
 }
 
-TFigures RunOurClient()
+TFigures RunOurClient(bool isPreFramedOnly)
 {
     TFigures figures;
     TSocketIoClient client;
@@ -242,6 +243,11 @@ TFigures RunOurClient()
     figures.SmallSeconds = runPhase(1, gSender.SmallCount);
     figures.SmallCpuSeconds = CpuSecondsNow() - cpu0;
     figures.SmallContextSwitches = ContextSwitchesNow() - switches0;
+    if (isPreFramedOnly) {
+        figures.IsValid = !isTimedOut;
+        client.Disconnect();
+        return figures;
+    }
     figures.LargeSeconds = runPhase(2, gSender.LargeCount);
     runPhase(3, gSender.AckCount + 1);
     figures.CpuSeconds = CpuSecondsNow() - cpu0;
@@ -652,21 +658,22 @@ int main(int argc, char **argv)
     gSender.RealPort = realWords[1].toInt();
     gSender.RealCount = realWords[2].toInt();
 
-    const bool isProfiling = qEnvironmentVariableIntValue("DALVENOR_BENCH_PROFILE") != 0;
+    const int profile = qEnvironmentVariableIntValue("DALVENOR_BENCH_PROFILE");
+    const bool isProfiling = profile != 0;
     if (!isProfiling)
         gParse = MeasureParsing();
     // Interleaved, each client first in every other round.
     for (int round = 0; round < repeat; ++round) {
         if (isProfiling) {
-            gOursRuns.push_back(RunOurClient());
+            gOursRuns.push_back(RunOurClient(profile == 2));
             continue;
         }
         if (round % 2 == 0) {
-            gOursRuns.push_back(RunOurClient());
+            gOursRuns.push_back(RunOurClient(false));
             gNodeRuns.push_back(RunNodeClient());
         } else {
             gNodeRuns.push_back(RunNodeClient());
-            gOursRuns.push_back(RunOurClient());
+            gOursRuns.push_back(RunOurClient(false));
         }
         gFloorRuns.push_back(RunWsFloor());
     }
@@ -710,6 +717,11 @@ int main(int argc, char **argv)
         PrintRuns();
         PrintRatios();
     }
+    if (isProfiling)
+        for (const TFigures &f : gOursRuns)
+            std::printf("pre-framed events/s %9.0f, CPU us/event %5.2f, context switches %6.0f\n",
+                        gSender.SmallCount / f.SmallSeconds,
+                        f.SmallCpuSeconds / gSender.SmallCount * 1e6, f.SmallContextSwitches);
     PrintParsing();
     PrintNeverReading();
     return gOurs.IsValid && (isProfiling || gNode.IsValid) ? 0 : 1;

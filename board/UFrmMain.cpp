@@ -13,6 +13,7 @@
 #include "UFendixScaling.h"
 #include "UFendixScreens.h"
 #include "UFrameCurrentOrders.h"
+#include "UFrmAlarmMessages.h"
 #include "UFrmFailRefreshStore.h"
 #include "UFrmOrderFinishedAutoCompleted.h"
 #include "UFrmPopupMessage.h"
@@ -25,6 +26,7 @@
 #include "ULoggers.h"
 #include "UOrderAgencies.h"
 #include "UOrderLists.h"
+#include "UOrderNotificationHandlers.h"
 #include "UOrders.h"
 #include "UProgramInitializers.h"
 #include "USocketEvents.h"
@@ -82,6 +84,7 @@ TFrmMain::TFrmMain(QWidget *AParent)
     // pages are shown before it on its first show, and they scale with it, not by themselves
     // first and then once more with it.
     SetMainForm(this);
+    FAlarmMessages = std::make_unique<TAlarmMessages>(this);
     BuildControls();
 
     FSocket->SetName(QStringLiteral("Socket"));
@@ -113,7 +116,9 @@ TFrmMain::~TFrmMain()
     FSocket.reset();
     // A worker waiting for a renewal is answered: nobody will renew any more.
     AccessTokenRenewed(false);
+    FAlarmMessages.reset();
     FSingleReads.clear();
+    OrderNotificationHandler().StopNotification();
     // A read cut short by the window's end must not leave the live events held.
     if (FFullReadRunning)
         SetFullReadRunning(false);
@@ -222,13 +227,36 @@ void TFrmMain::RegisterMessages()
                         UmRefreshLeftMenu>("page switching and the left menu");
     LogNotBuiltMessages<UmRefreshNotices, UmShowNotice, UmRefreshBannerNotices,
                         UmSetNotificationIcon>("the notices");
-    LogNotBuiltMessages<UmAddAlarm, UmRemoveAlarm, UmOrderNotification, UmRefreshPopups,
-                        UmUpdateNewRiderMessages, UmShowDeliveryAgency,
-                        UmRefreshDeliveryAgencyInfo>("the alarms and popups");
+    LogNotBuiltMessages<UmCloseChildForms, UmShowDeliveryAgency, UmRefreshDeliveryAgencyInfo>(
+        "the alarms and popups");
+    RegisterNoticeMessages();
     HandleUpdateNotices(FReceiver, this);
     LogNotBuiltMessages<UmMonitorChanged, UmShowAdvertisements, UmReinitializeCid,
                         UmAddWidgetMessage, UmStartFlashing, UmStopFlashing>(
         "screens, caller ID and attention signals");
+    // The order actions' popups and the timed order notifications (UFrmMain.OrderActions.cpp).
+    RegisterOrderActionMessages();
+}
+
+// ---- The live events' notices ---------------------------------------------------------------
+
+void TFrmMain::RegisterNoticeMessages()
+{
+    FReceiver.On<UmAddAlarm>([this](UmAddAlarm &AMsg) {
+        if (!FTerminating)
+            FAlarmMessages->AddAlarm(AMsg);
+    });
+    FReceiver.On<UmRemoveAlarm>([this](UmRemoveAlarm &AMsg) {
+        FAlarmMessages->RemoveAlarm(AMsg.AlarmId, AMsg.Identifier);
+    });
+    FReceiver.On<UmUpdateNewRiderMessages>([this](UmUpdateNewRiderMessages &AMsg) {
+        const auto found =
+            std::find(FNewRiderMessages.begin(), FNewRiderMessages.end(), AMsg.DeliveryId);
+        if (AMsg.IsNew && found == FNewRiderMessages.end())
+            FNewRiderMessages.push_back(AMsg.DeliveryId);
+        else if (!AMsg.IsNew && found != FNewRiderMessages.end())
+            FNewRiderMessages.erase(found);
+    });
 }
 
 void TFrmMain::showEvent(QShowEvent *AEvent)
@@ -369,6 +397,8 @@ void TFrmMain::ChooseCurrentStore()
     FAnnounceAfterRead = false;
     // A new sign-in period: nothing queued in the last one is dispatched.
     FlushEventQueues();
+    FAlarmMessages->ClearAlarm();
+    FNewRiderMessages.clear();
     ClearStoreData();
     user->SetCurrentStore(nullptr);
     if (user->StoreUserList().Count() == 0) {
@@ -515,6 +545,8 @@ TLResult TFrmMain::RefreshCurrentStore(const TCurrentStoreParams &AParams)
             // The old store's queued events never reach the new store's board (nor raise its
             // popups or sounds); re-entering the same store keeps them.
             FlushEventQueues();
+            FAlarmMessages->ClearAlarm();
+            FNewRiderMessages.clear();
             if (previousStoreId != 0 && FSocket->Connected() && AParams.RejoinSocketRooms)
                 LeaveStoreRooms(previousStoreId);
         }
@@ -526,6 +558,8 @@ TLResult TFrmMain::RefreshCurrentStore(const TCurrentStoreParams &AParams)
     }
     if (!user->CurrentStore())
         return 0;
+    if (!OrderNotificationHandler().Running())
+        OrderNotificationHandler().StartNotification();
 
     const bool approved = IsStoreApproved();
     if (AParams.RefreshOrders && approved) {
@@ -565,6 +599,8 @@ void TFrmMain::ClearStoreData()
     FAcceptableOrderCount = 0;
     FNewOrderBadgeCount = 0;
     FNewOrderTimer.Stop();
+    // The old store's order notifications never fall due on the new store's board.
+    OrderNotificationHandler().StopNotification();
 }
 
 // ---- Live events ---------------------------------------------------------------------------
@@ -886,6 +922,7 @@ void TFrmMain::RescanCurrentOrders(double ATargetOrderId)
         CurrentUser()->CurrentStore() ? CurrentUser()->CurrentStore()->GetName() : QString(),
         QString::number(CountCurrentOrders(*FCurrentOrders)[0])));
     FCurrentOrdersPage->RefreshOrders(FCurrentOrders.get(), ATargetOrderId);
+    OrderNotificationHandler().SynchronizeCurrentOrders(*FCurrentOrders);
     if (OnOrdersRescanned)
         OnOrdersRescanned(ATargetOrderId);
 }

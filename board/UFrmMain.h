@@ -22,6 +22,7 @@ class QWidget;
 class TFendixLabel;
 class TFendixPanel;
 class TOrder;
+class TAlarmMessages;
 class TFrameCurrentOrders;
 class TOrderList;
 class TSocketIoClient;
@@ -56,6 +57,10 @@ public:
     [[nodiscard]] int FullReadsDone() const { return FFullReadsDone; }
     // The namespaces joined since the last connect, all four.
     [[nodiscard]] bool AllNamespacesJoined() const;
+    // The alarm stack in the top-right corner.
+    [[nodiscard]] TAlarmMessages &AlarmMessages() { return *FAlarmMessages; }
+    // The deliveries with a rider's message not read yet.
+    [[nodiscard]] const std::vector<double> &NewRiderMessages() const { return FNewRiderMessages; }
 
     // Ends the program: the window hides, the server operations still running are waited for
     // (without holding up the event loop, at most kCloseWaitMs), then the message loop ends.
@@ -103,6 +108,8 @@ private:
     // Keeps the scaled window inside its monitor's work area (first show).
     void FitToWorkArea();
     void RegisterMessages();
+    // The messages of the live events' notices: alarms and rider messages.
+    void RegisterNoticeMessages();
     // Handlers that only log that AWhere is not built yet.
     template <class... TMsgs> void LogNotBuiltMessages(const char *AWhere);
 
@@ -148,6 +155,13 @@ private:
     void EndWithError(const QString &ACode, const QString &ATitleKey, const QString &ATextKey);
     void ActivateFromOutside();
 
+    // The order actions' messages and the timed order notifications (UFrmMain.OrderActions.cpp).
+    void RegisterOrderActionMessages();
+    // A timed order notification fell due: the alarm, the widget's message or the pickup popup.
+    void OrderNotificationDue(const TOrderNotificationParams &AParams);
+    // The open popups of the named classes (or the one of that window) take new data.
+    void RefreshPopups(const TRefreshContentsParams &AParams);
+
     // Logout, close and restart (UFrmMain.Session.cpp).
     [[nodiscard]] TLogOutParams CloseParams() const;
     void RestartApplication();
@@ -185,6 +199,9 @@ private:
     void CheckUpdatesAfterReconnect();
 
     TWindowMessageReceiver FReceiver;
+    // Made before the content and destroyed first: its alarms are children of this window.
+    std::unique_ptr<TAlarmMessages> FAlarmMessages;
+    std::vector<double> FNewRiderMessages;
     TNewOrderTimer FNewOrderTimer{[this] { NewOrderTimerFired(); }};
     std::unique_ptr<TOrderList> FCurrentOrders;
     std::unique_ptr<TSocketIoClient> FSocket;

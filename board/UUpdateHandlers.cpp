@@ -142,31 +142,6 @@ bool VerifyEd25519(const QByteArray &AData, const QByteArray &ASignatureBase64,
            == 1;
 }
 
-std::optional<int> CompareVersions(const QString &ALeft, const QString &ARight)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[0-9]+(\\.[0-9]+)*$"));
-    if (!pattern.match(ALeft).hasMatch() || !pattern.match(ARight).hasMatch())
-        return std::nullopt;
-    const QStringList left = ALeft.split(QLatin1Char('.'));
-    const QStringList right = ARight.split(QLatin1Char('.'));
-    for (qsizetype i = 0; i < std::max(left.size(), right.size()); ++i) {
-        // Compared as digit strings without leading zeros, so no size of number overflows.
-        auto part = [](const QStringList &AParts, qsizetype AIndex) {
-            QString text = AIndex < AParts.size() ? AParts[AIndex] : QStringLiteral("0");
-            while (text.size() > 1 && text.startsWith(QLatin1Char('0')))
-                text.remove(0, 1);
-            return text;
-        };
-        const QString a = part(left, i);
-        const QString b = part(right, i);
-        if (a.size() != b.size())
-            return a.size() < b.size() ? -1 : 1;
-        if (const int order = a.compare(b); order != 0)
-            return order < 0 ? -1 : 1;
-    }
-    return 0;
-}
-
 QString FileSha256(const QString &APath)
 {
     QFile file(APath);

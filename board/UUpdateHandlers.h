@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UDataAccess.CurlClients.h"
+#include "USystemUtils.h"
 
 #include <QByteArray>
 #include <QString>
@@ -45,10 +46,6 @@ inline constexpr qsizetype kMaxManifestBytes = 1024 * 1024;
 // Whether ASignatureBase64 is a valid Ed25519 signature of AData by the 32-byte APublicKey.
 [[nodiscard]] bool VerifyEd25519(const QByteArray &AData, const QByteArray &ASignatureBase64,
                                  const QByteArray &APublicKey);
-
-// Compares dotted versions number by number ("1.10" > "1.9"; missing parts count 0). Nothing
-// when either is empty or holds anything but digits and dots.
-[[nodiscard]] std::optional<int> CompareVersions(const QString &ALeft, const QString &ARight);
 
 // The plain SHA-256 of a file's bytes as 64 lower-case hexadecimal digits; empty when the file
 // cannot be read.

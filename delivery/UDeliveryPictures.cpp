@@ -103,6 +103,22 @@ void InfoMark(QPainter &APainter)
     APainter.drawLine(QPointF(8, 7.4), QPointF(8, 11.6));
 }
 
+void InformationMark(QPainter &APainter)
+{
+    APainter.setPen(Stroke(kPrimary, 1.3));
+    APainter.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    APainter.setPen(Stroke(kPrimary, 1.6));
+    APainter.drawPoint(QPointF(8, 4.9));
+    APainter.drawLine(QPointF(8, 7.4), QPointF(8, 11.6));
+}
+
+void CloseCross(QPainter &APainter)
+{
+    APainter.setPen(Stroke(kGrey, 1.8));
+    APainter.drawLine(QPointF(7, 7), QPointF(17, 17));
+    APainter.drawLine(QPointF(17, 7), QPointF(7, 17));
+}
+
 void Chevron(QPainter &APainter, bool AUp)
 {
     APainter.setPen(Stroke(kGrey, 1.8));
@@ -165,6 +181,17 @@ TFendixImageCollection *DeliveryMarkPictures()
 {
     static TFendixImageCollection *const pictures = MakeCollection(
         {{"cancel", DrawnPicture(20, CancelMark)}, {"tax-free-info", DrawnPicture(16, InfoMark)}});
+    return pictures;
+}
+
+TFendixImageCollection *NoticePictures()
+{
+    static TFendixImageCollection *const pictures = MakeCollection(
+        {{"error", DrawnPicture(16, [](QPainter &APainter) { Exclamation(APainter, kRed, 16); })},
+         {"information", DrawnPicture(16, InformationMark)},
+         {"close", DrawnPicture(24, CloseCross)},
+         {"warning",
+          DrawnPicture(16, [](QPainter &APainter) { Exclamation(APainter, kOrange, 16); })}});
     return pictures;
 }
 

@@ -23,5 +23,9 @@ class TFendixImageCollection;
 [[nodiscard]] TFendixImageCollection *DeliveryPaymentPictures();
 // 0 the cancel mark, 1 the cup-deposit information mark.
 [[nodiscard]] TFendixImageCollection *DeliveryMarkPictures();
+// The notes of the popups and the delivery-possible box: 0 error (an exclamation mark on red),
+// 1 information (an "i" in a primary ring), 2 close (a grey cross, 24 px), 3 warning (an
+// exclamation mark on orange).
+[[nodiscard]] TFendixImageCollection *NoticePictures();
 // The breakdown's fold button: 0 folded (a chevron pointing down), 1 open (pointing up).
 [[nodiscard]] TFendixImageCollection *FoldPictures();

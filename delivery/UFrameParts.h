@@ -1,9 +1,11 @@
 #pragma once
 
-// Small construction helpers shared by the order windows' frames (the delivery blocks and the
-// order sheet): a kit control with its style id and form name in one call, and the width a
-// label's text needs. GUI thread only.
+// Small construction helpers shared by the order windows' frames and popups (the delivery
+// blocks, the order sheet, the order action popups): a kit control with its style id and form
+// name in one call, labels and check boxes with their texts, and the width a label's text needs.
+// GUI thread only.
 
+#include "UFendixCheckBoxes.h"
 #include "UFendixLabels.h"
 
 #include <QFontMetrics>
@@ -22,6 +24,30 @@ template <class T> T *Make(QWidget *AParent, const char *AStyle, const char *ANa
         control->SetStyleId(QLatin1String(AStyle));
     control->setObjectName(QLatin1String(AName));
     return control;
+}
+
+// A label with its style, name, locale key (none: AKey null) and design text (none: null).
+inline TFendixLabel *Label(QWidget *AParent, const char *AStyle, const char *AName,
+                           const char *AKey = nullptr, const char *ADesignText = nullptr)
+{
+    auto *label = Make<TFendixLabel>(AParent, AStyle, AName);
+    if (AKey != nullptr)
+        label->SetTextLocaleId(QLatin1String(AKey));
+    if (ADesignText != nullptr)
+        label->SetText(QString::fromUtf8(ADesignText));
+    return label;
+}
+
+// A check box of the order windows, as wide as its caption.
+inline TFendixCheckBox *CheckBox(QWidget *AParent, const char *AName, const char *AKey,
+                                 const char *ADesignText)
+{
+    auto *box = Make<TFendixCheckBox>(AParent, "checkboxes-medium", AName);
+    box->SetAutoSize(true);
+    if (AKey != nullptr)
+        box->SetTextLocaleId(QLatin1String(AKey));
+    box->SetText(QString::fromUtf8(ADesignText));
+    return box;
 }
 
 // The width ALabel's text takes in the label's current font, in pixels.

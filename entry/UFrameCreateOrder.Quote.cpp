@@ -5,6 +5,7 @@
 #include "UFrameCreateOrder.h"
 
 #include "UDeliveries.h"
+#include "UDeliveryQuoteSchedulers.h"
 #include "UFendixCheckBoxes.h"
 #include "UFendixDropDownControlBoxes.h"
 #include "UFendixDropDownControls.h"
@@ -19,7 +20,6 @@
 #include "ULocaleFormats.h"
 #include "ULocales.h"
 #include "UOrders.h"
-#include "USheetQuotes.h"
 #include "USheetRules.h"
 #include "UStores.h"
 #include "USystemTimes.h"

@@ -2,6 +2,7 @@
 
 #include "UAppSettings.h"
 #include "UDeliveryPictures.h"
+#include "UDeliveryQuoteSchedulers.h"
 #include "UFendixButtons.h"
 #include "UFendixCheckBoxes.h"
 #include "UFendixDropDownControlBoxes.h"
@@ -22,7 +23,6 @@
 #include "UOrders.h"
 #include "UPredefinedOrderMemos.h"
 #include "USheetPrices.h"
-#include "USheetQuotes.h"
 #include "USheetRules.h"
 #include "USheetWindows.h"
 #include "UStores.h"
@@ -105,28 +105,6 @@ TFendixImageCollection *SheetPictures()
     return pictures;
 }
 
-TFendixLabel *SheetLabel(QWidget *AParent, const char *AStyle, const char *AName,
-                         const char *AKey = nullptr, const char *ADesignText = nullptr)
-{
-    auto *label = FrameParts::Make<TFendixLabel>(AParent, AStyle, AName);
-    if (AKey != nullptr)
-        label->SetTextLocaleId(QLatin1String(AKey));
-    if (ADesignText != nullptr)
-        label->SetText(QString::fromUtf8(ADesignText));
-    return label;
-}
-
-TFendixCheckBox *SheetCheckBox(QWidget *AParent, const char *AName, const char *AKey,
-                               const char *ADesignText)
-{
-    auto *box = FrameParts::Make<TFendixCheckBox>(AParent, "checkboxes-medium", AName);
-    box->SetAutoSize(true);
-    if (AKey != nullptr)
-        box->SetTextLocaleId(QLatin1String(AKey));
-    box->SetText(QString::fromUtf8(ADesignText));
-    return box;
-}
-
 TFendixButton *PaymentButton(QWidget *AParent, const char *AName, const char *AKey,
                              const char *ADesignText)
 {
@@ -143,7 +121,8 @@ TFendixButton *PaymentButton(QWidget *AParent, const char *AName, const char *AK
 TFrameCreateOrder::TFrameCreateOrder(QWidget *AParent, TFendixFormAnalytic *ACaller,
                                      QWidget *AOwnerForm)
     : TFendixContentFrame(AParent, ACaller), FOwnerForm(AOwnerForm),
-      FMemos(std::make_unique<TPredefinedOrderMemoList>()), FQuotes(new TSheetQuoteScheduler(this))
+      FMemos(std::make_unique<TPredefinedOrderMemoList>()),
+      FQuotes(new TDeliveryQuoteScheduler(this))
 {
     BuildControls();
     ConnectControls();
@@ -195,14 +174,15 @@ void TFrameCreateOrder::BuildControls()
 
     panelAddress = Make<TFendixPanel>(panelMain, "panels-outlined", "panelAddress");
     lblFindAddressTitle =
-        SheetLabel(panelAddress, "labels-captions-regular-grey", "lblFindAddressTitle",
-                   "text.Orders.CreateOrders.findAddress", "주소검색");
-    lblMainAddress = SheetLabel(panelAddress, "labels-body2-medium-black", "lblMainAddress");
+        FrameParts::Label(panelAddress, "labels-captions-regular-grey", "lblFindAddressTitle",
+                          "text.Orders.CreateOrders.findAddress", "주소검색");
+    lblMainAddress = FrameParts::Label(panelAddress, "labels-body2-medium-black", "lblMainAddress");
     lblMainAddress->SetMultiLine(true);
     lblMainAddress->SetEllipsis(true);
     panelMainAddressType =
         Make<TFendixPanel>(panelAddress, "panels-rounded-text-grey", "panelMainAddressType");
-    lblSubAddress = SheetLabel(panelAddress, "labels-captions-regular-grey", "lblSubAddress");
+    lblSubAddress =
+        FrameParts::Label(panelAddress, "labels-captions-regular-grey", "lblSubAddress");
     lblSubAddress->SetEllipsis(true);
     panelSubAddressType =
         Make<TFendixPanel>(panelAddress, "panels-rounded-text-grey", "panelSubAddressType");
@@ -220,9 +200,9 @@ void TFrameCreateOrder::BuildControls()
 
     // The amount and its payment.
     panelMenuPrice = Make<TFendixPanel>(panelMain, "edits", "panelMenuPrice");
-    lblTitleMenuPrice = SheetLabel(panelMenuPrice, "labels-gothic-grey", "lblTitleMenuPrice",
-                                   "text.Orders.CreateOrders.MenuPrice", "메뉴 금액");
-    lblTitleMenuPriceSingleCupDeposit = SheetLabel(
+    lblTitleMenuPrice = FrameParts::Label(panelMenuPrice, "labels-gothic-grey", "lblTitleMenuPrice",
+                                          "text.Orders.CreateOrders.MenuPrice", "메뉴 금액");
+    lblTitleMenuPriceSingleCupDeposit = FrameParts::Label(
         panelMenuPrice, "labels-captions-regular-grey", "lblTitleMenuPriceSingleCupDeposit",
         "text.Orders.CreateOrders.TitleSingleCupDeposit01", "(*1회용 컵 보증금 포함)");
     edtProductPrice =
@@ -238,18 +218,19 @@ void TFrameCreateOrder::BuildControls()
 
     panelPriceAddInfo = Make<TFendixPanel>(panelMain, "panel-noborder", "panelPriceAddInfo");
     lblDefferedPrice =
-        SheetLabel(panelPriceAddInfo, "labels-captions-regular-red", "lblDefferedPrice");
-    lblAppliedDeliveryTipPrice =
-        SheetLabel(panelPriceAddInfo, "labels-captions-regular-grey", "lblAppliedDeliveryTipPrice");
+        FrameParts::Label(panelPriceAddInfo, "labels-captions-regular-red", "lblDefferedPrice");
+    lblAppliedDeliveryTipPrice = FrameParts::Label(
+        panelPriceAddInfo, "labels-captions-regular-grey", "lblAppliedDeliveryTipPrice");
     lblAppliedDeliveryTipPrice->SetAlignment(TAlignment::taRightJustify);
 
     panelTotalPrice = Make<TFendixPanel>(panelMain, "panel-noborder", "panelTotalPrice");
-    lblActualPayPriceDesc = SheetLabel(panelTotalPrice, "labels-body2-medium-black",
-                                       "lblActualPayPriceDesc", nullptr, "총 결제 금액");
-    lblTotalPayPriceSingleCupDeposit = SheetLabel(
+    lblActualPayPriceDesc = FrameParts::Label(panelTotalPrice, "labels-body2-medium-black",
+                                              "lblActualPayPriceDesc", nullptr, "총 결제 금액");
+    lblTotalPayPriceSingleCupDeposit = FrameParts::Label(
         panelTotalPrice, "labels-captions-regular-grey", "lblTotalPayPriceSingleCupDeposit",
         "text.Orders.CreateOrders.TitleSingleCupDeposit02", "(1회용 컵 보증금 포함)");
-    lblTotalPayPrice = SheetLabel(panelTotalPrice, "labels-body1-medium-black", "lblTotalPayPrice");
+    lblTotalPayPrice =
+        FrameParts::Label(panelTotalPrice, "labels-body1-medium-black", "lblTotalPayPrice");
     lblTotalPayPrice->SetAlignment(TAlignment::taRightJustify);
 
     btnCard = PaymentButton(panelMain, "btnCard", "text.Commons.DeferredCard", "후불카드");
@@ -264,16 +245,16 @@ void TFrameCreateOrder::BuildControls()
 
     panelTaxFreePayPrice =
         Make<TFendixPanel>(panelMain, "panels-rounded-light-grey", "panelTaxFreePayPrice");
-    lblTitleTaxFreePayPrice =
-        SheetLabel(panelTaxFreePayPrice, "labels-captions-regular-black", "lblTitleTaxFreePayPrice",
-                   "text.Orders.CreateOrders.SingleCupDeposit", "1회용 컵 보증금 (개당 300원)");
+    lblTitleTaxFreePayPrice = FrameParts::Label(
+        panelTaxFreePayPrice, "labels-captions-regular-black", "lblTitleTaxFreePayPrice",
+        "text.Orders.CreateOrders.SingleCupDeposit", "1회용 컵 보증금 (개당 300원)");
     lblTitleTaxFreePayPrice->SetEllipsis(true);
     btnMinCount =
         Make<TFendixButton>(panelTaxFreePayPrice, "buttons-outlined-small-normal", "btnMinCount");
     btnMinCount->SetImageCollection(SheetPictures());
     btnMinCount->SetImageIndex(2);
-    lblTaxFreePayPriceCount = SheetLabel(panelTaxFreePayPrice, "labels-body2-medium-black",
-                                         "lblTaxFreePayPriceCount", nullptr, "0");
+    lblTaxFreePayPriceCount = FrameParts::Label(panelTaxFreePayPrice, "labels-body2-medium-black",
+                                                "lblTaxFreePayPriceCount", nullptr, "0");
     lblTaxFreePayPriceCount->SetAlignment(TAlignment::taCenter);
     btnAddCount =
         Make<TFendixButton>(panelTaxFreePayPrice, "buttons-outlined-small-normal", "btnAddCount");
@@ -293,29 +274,30 @@ void TFrameCreateOrder::BuildControls()
     memoStoreOrderMemo->SetImageCollection(FoldPictures());
     memoStoreOrderMemo->InnerButton()->SetImageIndex(0);
 
-    chkIsPacking = SheetCheckBox(panelMain, "chkIsPacking", "text.Orders.CreateOrders.PackingOrder",
-                                 "포장 주문");
+    chkIsPacking = FrameParts::CheckBox(panelMain, "chkIsPacking",
+                                        "text.Orders.CreateOrders.PackingOrder", "포장 주문");
     panelReorder = Make<TFendixPanel>(panelMain, "panels-reservation-indicator", "panelReorder");
-    lblReorderType = SheetLabel(panelReorder, "labels-captions-medium-primary", "lblReorderType");
+    lblReorderType =
+        FrameParts::Label(panelReorder, "labels-captions-medium-primary", "lblReorderType");
     lblReorderType->SetAlignment(TAlignment::taCenter);
 
     // The delivery.
-    lblDeliveryTitle = SheetLabel(panelMain, "labels-body1-medium-black", "lblDeliveryTitle",
-                                  "text.Orders.Commons.TitleDeliveryInfo", "배달 정보");
+    lblDeliveryTitle = FrameParts::Label(panelMain, "labels-body1-medium-black", "lblDeliveryTitle",
+                                         "text.Orders.Commons.TitleDeliveryInfo", "배달 정보");
     FFrameDeliveryAgencyInfo = TFrameDeliveryAgencyInfo::Attach(panelMain);
     FFrameDeliveryAgencyInfo->hide();
     panelDeliveryOptions = Make<TFendixPanel>(panelMain, "panel-noborder", "panelDeliveryOptions");
     lblDropWishAt =
-        SheetLabel(panelDeliveryOptions, "labels-captions-medium-black", "lblDropWishAt");
+        FrameParts::Label(panelDeliveryOptions, "labels-captions-medium-black", "lblDropWishAt");
     linkEditReservation = Make<TFendixLinkLabel>(
         panelDeliveryOptions, "labels-captions-medium-primary-underline", "linkEditReservation");
     linkEditReservation->SetTextLocaleId(QStringLiteral("text.Commons.Modify"));
     linkEditReservation->SetText(QStringLiteral("수정"));
     linkEditReservation->SetVerticalAlignment(TVerticalAlignment::tlCenter);
-    chkIsUntact = SheetCheckBox(panelDeliveryOptions, "chkIsUntact",
-                                "text.Orders.CreateOrders.RequestUntact", "비대면 배달");
-    chkIsReservation = SheetCheckBox(panelDeliveryOptions, "chkIsReservation",
-                                     "text.Orders.Commons.ReservationDelivery", "예약배달");
+    chkIsUntact = FrameParts::CheckBox(panelDeliveryOptions, "chkIsUntact",
+                                       "text.Orders.CreateOrders.RequestUntact", "비대면 배달");
+    chkIsReservation = FrameParts::CheckBox(panelDeliveryOptions, "chkIsReservation",
+                                            "text.Orders.Commons.ReservationDelivery", "예약배달");
     dropPickupWishAt = Make<TFendixDropDownItemBox>(panelMain, "dropdownboxes", "dropPickupWishAt");
     dropPickupWishAt->SetTitleLabelPosition(TEditTitleLabelPosition::etlpIn);
     dropPickupWishAt->SetTitleLocaleId(
@@ -332,24 +314,24 @@ void TFrameCreateOrder::BuildControls()
     FFrameDeliveryCharge = TFrameDeliveryChargeMain::Attach(panelCharge);
     panelPickupMinimumAtMain =
         Make<TFendixPanel>(panelCharge, "panels-rounded-light-grey", "panelPickupMinimumAtMain");
-    lblDescPickupMinimumAt = SheetLabel(panelPickupMinimumAtMain, "labels-captions-regular-grey",
-                                        "lblDescPickupMinimumAt",
-                                        "text.Orders.Commons.RiderPickupMinimumAt", "픽업 예정");
-    lblPickupMinimumAt =
-        SheetLabel(panelPickupMinimumAtMain, "labels-body2-medium-primary", "lblPickupMinimumAt");
-    lblDescPrepareProduct = SheetLabel(panelPickupMinimumAtMain, "labels-captions-regular-grey",
-                                       "lblDescPrepareProduct");
+    lblDescPickupMinimumAt = FrameParts::Label(
+        panelPickupMinimumAtMain, "labels-captions-regular-grey", "lblDescPickupMinimumAt",
+        "text.Orders.Commons.RiderPickupMinimumAt", "픽업 예정");
+    lblPickupMinimumAt = FrameParts::Label(panelPickupMinimumAtMain, "labels-body2-medium-primary",
+                                           "lblPickupMinimumAt");
+    lblDescPrepareProduct = FrameParts::Label(
+        panelPickupMinimumAtMain, "labels-captions-regular-grey", "lblDescPrepareProduct");
     lblDescPrepareProduct->SetEllipsis(true);
     panelCannotDelivery =
         Make<TFendixPanel>(panelCharge, "panels-empty-red", "panelCannotDelivery");
-    lblCannotDelivery = SheetLabel(panelCannotDelivery, "labels-captions-medium-red",
-                                   "lblCannotDelivery", nullptr, "배달할 수 없습니다.");
+    lblCannotDelivery = FrameParts::Label(panelCannotDelivery, "labels-captions-medium-red",
+                                          "lblCannotDelivery", nullptr, "배달할 수 없습니다.");
     lblCannotDelivery->SetMultiLine(true);
     lblCannotDelivery->SetVerticalAlignment(TVerticalAlignment::tlCenter);
 
     // The confirmation and the create buttons.
-    chkConfirm = SheetCheckBox(panelMain, "chkConfirm", nullptr,
-                               "고객 정보, 총 결제 금액, 결제 수단 정보를 확인했습니다.");
+    chkConfirm = FrameParts::CheckBox(panelMain, "chkConfirm", nullptr,
+                                      "고객 정보, 총 결제 금액, 결제 수단 정보를 확인했습니다.");
     btnPrimary = Make<TFendixButton>(panelMain, "buttons-depressed-large-primary", "btnPrimary");
     btnSecondary = Make<TFendixButton>(panelMain, "buttons-outlined-large-primary", "btnSecondary");
 }

@@ -9,7 +9,7 @@
 // handed to the main window to be kept (UmSaveNewOrders), so a half-written order survives a
 // switch of sheets or a restart. The price computation, the enablement and validation rules
 // and the pickup choices are plain functions (USheetPrices, USheetRules); the quote requests go
-// through TSheetQuoteScheduler; the windows the sheet opens sit behind ISheetWindows.
+// through TDeliveryQuoteScheduler; the windows the sheet opens sit behind ISheetWindows.
 //
 // The sheet may be freed by its owner at any time: NullifyOrder forgets it, and the editor
 // never touches a sheet whose lifetime has ended. Quote replies for a sheet that changed or is
@@ -43,7 +43,7 @@ class TObject;
 class TOrder;
 class TOrderList;
 class TPredefinedOrderMemoList;
-class TSheetQuoteScheduler;
+class TDeliveryQuoteScheduler;
 class TStore;
 enum class TSheetPayment : int;
 struct TSheetPriceResult;
@@ -78,7 +78,7 @@ public:
     [[nodiscard]] bool CanRequestDelivery() const { return FCanRequestDelivery; }
     [[nodiscard]] bool CanChangePickupWishAt() const { return FCanChangePickupWishAt; }
     [[nodiscard]] bool IsComplexPayment() const { return FIsComplexPayment; }
-    [[nodiscard]] TSheetQuoteScheduler &Quotes() const { return *FQuotes; }
+    [[nodiscard]] TDeliveryQuoteScheduler &Quotes() const { return *FQuotes; }
 
     // How the quote is read: by default the delivery quote operation of the server on the copy's
     // current delivery. Benchmarks count requests with their own.
@@ -234,7 +234,7 @@ private:
     bool FSettingReservation = false;
     bool FSelectingPickup = false;
     QList<int> FPickupChoices;
-    TSheetQuoteScheduler *FQuotes = nullptr;
+    TDeliveryQuoteScheduler *FQuotes = nullptr;
     TQuoteReader FQuoteReader;
 
     // Controls (the design's names).

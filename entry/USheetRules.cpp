@@ -12,8 +12,6 @@
 #include "UStringUtils.h"
 #include "UTimeTextHelpers.h"
 
-#include <QRegularExpression>
-
 #include <cmath>
 
 namespace {
@@ -26,19 +24,6 @@ QString Key(const char *AKey)
 std::int64_t AtMs(TDateTime AValue)
 {
     return std::llround(AValue * kMSecsPerDay);
-}
-
-// An error code fit to end a locale key: upper-case letters, digits and "_" only (a reply's
-// code never reaches another part of the table).
-bool IsKeyPart(const QString &ACode)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[A-Z0-9_]+$"));
-    return pattern.match(ACode).hasMatch();
-}
-
-QString KeyWithCode(const QString &APrefix, const QString &ACode)
-{
-    return IsKeyPart(ACode) ? LocaleText(APrefix + ACode) : QString();
 }
 
 int StorePrepareTime(const TStore *AStore)
@@ -174,21 +159,6 @@ TPhoneCheck CheckSheetPhone(const QString &AText)
 
 // ---- Pickup minutes
 
-QList<int> PickupMinuteChoices(int AProductPrepareTime)
-{
-    const int p = AProductPrepareTime < 0 ? 10 : AProductPrepareTime;
-    const int v = (p + 15) / 10 * 10 + 10;
-    return {p, p + 5, p + 10, p + 15, v, v + 10, v + 20, v + 30};
-}
-
-int FirstChoiceFrom(const QList<int> &AChoices, int AMinimum)
-{
-    for (qsizetype i = 0; i < AChoices.size(); ++i)
-        if (AChoices.at(i) >= AMinimum)
-            return static_cast<int>(i);
-    return -1;
-}
-
 int DefaultPickupChoiceAfterLoading(const QList<int> &AChoices, const TStore *AStore)
 {
     int minimum = 0;
@@ -203,15 +173,9 @@ int DefaultPickupChoiceAfterLoading(const QList<int> &AChoices, const TStore *AS
 int DefaultPickupChoiceAfterQuote(const QList<int> &AChoices, const TStore *AStore,
                                   const QString &ADeliveryAgencyId)
 {
-    const TDeliveryAgencyStore *agencyStore =
-        AStore != nullptr && !ADeliveryAgencyId.isEmpty()
-            ? AStore->DeliveryAgencyStores().GetDeliveryAgencyStore(ADeliveryAgencyId)
-            : nullptr;
-    int minimum = 0;
-    if (agencyStore != nullptr)
-        minimum = agencyStore->DeliveryCondition().PickupMinimumMinute();
-    else if (AStore != nullptr)
-        minimum = AStore->GetProductPrepareTime();
+    // Without a choice of at least the minimum the sheet chooses none (the popups' box takes
+    // the first, DefaultPickupChoiceOfBox).
+    const int minimum = QuotePickupMinimum(AStore, ADeliveryAgencyId);
     if (minimum <= 0)
         return AChoices.isEmpty() ? -1 : 0;
     return FirstChoiceFrom(AChoices, minimum);
@@ -254,43 +218,11 @@ bool QuoteFailureForOtherAddress(const TOrder &AAsked, const TOrder &ASheet)
            && AAsked.GetDropJibunAddress() != ASheet.GetDropJibunAddress();
 }
 
-QString QuoteRefusalText(const TGqlErrors &AErrors)
-{
-    const QString possible = QStringLiteral("messages.deliveryPossible.");
-    QString text;
-    if (AErrors.HasCode(QStringLiteral("NOT_FOUND_RESOURCE"))) {
-        const TGqlError error = AErrors.GetErrorByCode(QStringLiteral("NOT_FOUND_RESOURCE"));
-        text = error.Message.contains(QLatin1String("fail assign delivery"))
-                   ? Key("messages.deliveryFailed.ALLOCATION_FAILED")
-                   : Key("messages.deliveryFailed.NOT_FOUND_RESOURCE");
-    } else if (AErrors.HasCategory(QStringLiteral("DELIVERY_NOT_POSSIBLE"))
-               || AErrors.HasCategory(QStringLiteral("SERVICE_UNAVAILABLE"))
-               || AErrors.HasCode(QStringLiteral("MAINTENANCE_TIME"))) {
-        const TGqlError error =
-            AErrors.HasCategory(QStringLiteral("DELIVERY_NOT_POSSIBLE"))
-                ? AErrors.GetErrorByCategory(QStringLiteral("DELIVERY_NOT_POSSIBLE"))
-            : AErrors.HasCategory(QStringLiteral("SERVICE_UNAVAILABLE"))
-                ? AErrors.GetErrorByCategory(QStringLiteral("SERVICE_UNAVAILABLE"))
-                : AErrors.GetErrorByCode(QStringLiteral("MAINTENANCE_TIME"));
-        text = KeyWithCode(possible, error.Code.isEmpty() ? QStringLiteral("UNKNOWN_SERVER_ERROR")
-                                                          : error.Code);
-    } else if (AErrors.Count() > 0) {
-        text = KeyWithCode(possible, AErrors.GetError(0).Code);
-    }
-    if (text.isEmpty())
-        text = Key("messages.deliveryPossible.ETC");
-    return text;
-}
-
 TQuotePickupText QuotePickupText(bool AIsReservation, TDateTime APickupExpectedAt, TDateTime ANow)
 {
-    if (AIsReservation)
-        return {Key("text.Orders.Commons.descCanBeDifferentActualDropExpectedAt"),
-                ReservationTimeText(APickupExpectedAt)};
-    return {Key("text.Orders.Commons.DescPrepareProductUntilPickupExpectedAt"),
-            MinutesTextWithKeys(QStringLiteral("text.Orders.Commons.MinutesAfter"),
-                                QStringLiteral("formats.minutes"),
-                                SpanMs(ANow, APickupExpectedAt))};
+    return {AIsReservation ? Key("text.Orders.Commons.descCanBeDifferentActualDropExpectedAt")
+                           : Key("text.Orders.Commons.DescPrepareProductUntilPickupExpectedAt"),
+            QuotedPickupText(AIsReservation, APickupExpectedAt, ANow)};
 }
 
 // ---- Address labels and small texts

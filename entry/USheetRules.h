@@ -6,6 +6,7 @@
 // quoted pickup time reads. The sheet (UFrameCreateOrder) only shows these decisions, so every
 // rule is tested on plain values. GUI thread only: the locale tables are read.
 
+#include "UDeliveryPossibleRules.h"
 #include "UTypes.Accounts.h"
 #include "UTypes.Base.h"
 #include "UTypes.Orders.h"
@@ -124,11 +125,8 @@ struct TPhoneCheck
 
 // ---- Pickup minutes
 
-// The eight choices for a store whose prepare time is AProductPrepareTime minutes (10 when
-// negative).
-[[nodiscard]] QList<int> PickupMinuteChoices(int AProductPrepareTime);
-// The first choice of at least AMinimum minutes; -1 when every choice is below it.
-[[nodiscard]] int FirstChoiceFrom(const QList<int> &AChoices, int AMinimum);
+// The choices themselves (PickupMinuteChoices, FirstChoiceFrom) are the popups' too:
+// UDeliveryPossibleRules.h.
 // The default after loading a sheet: the store's active agency's pickup minimum, else the
 // store's prepare time (10 when negative or without a store).
 [[nodiscard]] int DefaultPickupChoiceAfterLoading(const QList<int> &AChoices, const TStore *AStore);
@@ -159,8 +157,7 @@ struct TQuoteConditions
 [[nodiscard]] bool QuoteFitsSheet(const TOrder &AAsked, const TOrder &ASheet);
 // Whether the failure of a quote asked for AAsked is for another address than ASheet's now.
 [[nodiscard]] bool QuoteFailureForOtherAddress(const TOrder &AAsked, const TOrder &ASheet);
-// The text of a refused quote.
-[[nodiscard]] QString QuoteRefusalText(const TGqlErrors &AErrors);
+// The text of a refused quote: QuoteRefusalText (UDeliveryPossibleRules.h).
 
 struct TQuotePickupText
 {

@@ -1,7 +1,11 @@
 #include "UEventQueues.h"
 
 #include "UChecks.h"
+#include "UDeliveryStatusModalQueues.h"
+#include "UFrmAlarmMessages.h"
+#include "UFrmStatusMessage.h"
 #include "ULoggers.h"
+#include "USocketEvents.h"
 #include "UTypes.Messages.h"
 #include "UUsers.h"
 
@@ -166,6 +170,11 @@ void FlushEventQueues()
         queues.Socket->ClearQueue();
     if (queues.PreDelivery)
         queues.PreDelivery->ClearQueue();
+    // Nothing of the old store shows or sounds any more: the waiting status popups, the one on
+    // screen and a pending reservation reload go with it.
+    DeliveryStatusModalQueueHandler().ClearQueue();
+    TFrmStatusMessage::Discard();
+    SocketEvent().ResetForStore();
 }
 
 void FreeEventQueues()
@@ -174,4 +183,7 @@ void FreeEventQueues()
     queues.Socket.reset();
     queues.Messages.reset();
     queues.PreDelivery.reset();
+    DeliveryStatusModalQueueHandler().ClearQueue();
+    TFrmStatusMessage::FreeStatus();
+    TFrmAdditionalAlarmMessages::FreeFrame();
 }

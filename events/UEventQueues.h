@@ -141,8 +141,9 @@ private:
 [[nodiscard]] TSocketIoQueueHandler &SocketIoQueueHandler();
 [[nodiscard]] TWindowsMessageQueueHandler &WindowsMessageQueueHandler();
 [[nodiscard]] TPreDeliveryPossibleQueueHandler &PreDeliveryPossibleQueueHandler();
-// At sign-out and at a store switch (GUI thread): the live events and the pending quote reads
-// of the old store are dropped.
+// At sign-out and at a store switch (GUI thread): the live events, the pending quote reads, the
+// waiting and shown status popups and a pending reservation reload of the old store are dropped.
 void FlushEventQueues();
-// At the program's end (GUI thread); never waits for a worker.
+// At the program's end (GUI thread); never waits for a worker. The status popup and the alarm
+// counter windows go too.
 void FreeEventQueues();

@@ -1,34 +1,101 @@
 #include "USocketEvents.h"
 
+#include "UAppSettings.h"
 #include "UConvertUtils.h"
+#include "UDeliveryAgencyStores.h"
+#include "UDeliveryStatusModalQueues.h"
+#include "UEventSounds.h"
 #include "UFendixFormBases.h"
 #include "UFrmToastMessage.h"
+#include "ULocaleFormats.h"
 #include "ULocales.h"
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.h"
+#include "UOrders.h"
+#include "UReceiptPrinterHelpers.h"
+#include "URelayForwarding.h"
 #include "UStores.h"
 #include "USystemTimes.h"
-#include "UTypes.Messages.h"
+#include "USystemUtils.h"
 #include "UTypes.Windows.h"
 #include "UUsers.h"
 #include "UWindowMessageQueue.h"
 
-#include <array>
+#include <QCoreApplication>
+#include <QRandomGenerator>
+
 #include <cmath>
-#include <cstdint>
+#include <limits>
 #include <memory>
-#include <optional>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
-const QString &kOrderInfoNamespace = SocketNamespaces::OrderInfo;
-const QString &kNoticeNamespace = SocketNamespaces::Notice;
-const QString &kStoreInfoNamespace = SocketNamespaces::StoreInfo;
-const QString &kClientMessageNamespace = SocketNamespaces::ClientMessage;
+constexpr TDateTime kEventDay = 1.0;
+constexpr TDateTime kEventMinute = 1.0 / (24 * 60);
+// A repeated event within this time raises nothing again; at most this many are remembered.
+constexpr qint64 kRepeatWindowMs = 5 * 60 * 1000;
+constexpr std::size_t kRememberedEvents = 1024;
+// Failing events within this time after a failure share its full reload and its toast.
+constexpr qint64 kFailureBurstMs = 10 * 1000;
+// Whole numbers a Double carries exactly.
+constexpr double kExactLimit = 9007199254740992.0;
 
-constexpr TDateTime kOneDay = 1.0;
-constexpr TDateTime kOneMinuteOfDay = 1.0 / (24 * 60);
+// The keys whose values the error log may show: ids, codes, kinds, amounts and times. Any other
+// value (addresses, phones, names, memos, messages, links) is logged by its length only.
+bool IsLoggableKey(std::string_view AKey)
+{
+    static constexpr std::string_view kKeys[] = {"orderId",
+                                                 "deliveryId",
+                                                 "storeId",
+                                                 "userId",
+                                                 "orderIds",
+                                                 "orderAgencyId",
+                                                 "deliveryAgencyId",
+                                                 "orderChannel",
+                                                 "isReservation",
+                                                 "serveType",
+                                                 "orderType",
+                                                 "orderCancelType",
+                                                 "deliveryCancelType",
+                                                 "editorType",
+                                                 "deliveryAdditionType",
+                                                 "subType",
+                                                 "isSuccess",
+                                                 "eventName",
+                                                 "noticeId",
+                                                 "type",
+                                                 "publisherType",
+                                                 "mappingStatus",
+                                                 "status",
+                                                 "delayTime",
+                                                 "addedDeposit",
+                                                 "createdAt",
+                                                 "dropWishAt",
+                                                 "changedAt",
+                                                 "noticedAt",
+                                                 "pickupExpectedAt",
+                                                 "beforeDropWishAt",
+                                                 "afterDropWishAt",
+                                                 "updatedVersion",
+                                                 "isForceUpdate",
+                                                 "isBannerDisplay",
+                                                 "charge",
+                                                 "totalDeliveryPrice",
+                                                 "VATPrice",
+                                                 "withdrawalAmount",
+                                                 "orderAgencyStoreId",
+                                                 "orderAgencyOrderId",
+                                                 "extraCharges",
+                                                 "before",
+                                                 "after",
+                                                 "reason"};
+    for (std::string_view key : kKeys)
+        if (key == AKey)
+            return true;
+    return false;
+}
 
 // An event's Unix milliseconds as local time; not finite or past any date (100 million days
 // either side of 1970): nothing.
@@ -39,217 +106,622 @@ std::optional<TDateTime> EventTimeOf(double AUnixMs)
     return TConvertUtil::UnixToDateTime(static_cast<std::int64_t>(AUnixMs));
 }
 
+// A number, or the number a text holds; nothing for anything else.
+std::optional<double> NumberOf(const TJsonPayload &AValue)
+{
+    if (AValue.IsNumber())
+        return AValue.GetDouble();
+    if (!AValue.IsString())
+        return std::nullopt;
+    bool ok = false;
+    const double number = AValue.GetText().trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(number))
+        return std::nullopt;
+    return number;
+}
+
 void LogEventInfo(const QString &ACode, const QString &AMessage)
 {
     LoggerHandler().Info(ACode, AMessage);
 }
 
-// The payload of one event, read by the conventions every handler shares: a key counts only
-// when present and not null; texts are the value's text form; order and delivery ids and amounts
-// convert to a Double (0 when they do not); store and user ids convert strictly (anything else
-// is a failure). A payload that is not one JSON object fails at its first key. The keys read so
-// far make the fields text of the error log.
-class TEventPayload final
+} // namespace
+
+// ---- The payload ------------------------------------------------------------------------------
+
+std::optional<TJsonPayload> TEventPayload::Value(const char *AKey)
 {
-public:
-    explicit TEventPayload(const TJsonPayload &AMessage) : FJson(AMessage) {}
+    if (!FJson.IsObject())
+        throw std::runtime_error("the payload is not a JSON object");
+    std::optional<TJsonPayload> found = FJson.Find(AKey);
+    if (found && found->IsNull())
+        return std::nullopt;
+    return found;
+}
 
-    [[nodiscard]] std::optional<TJsonPayload> Value(const char *AKey)
-    {
-        if (!FJson.IsObject())
-            throw std::runtime_error("the payload is not a JSON object");
-        std::optional<TJsonPayload> found = FJson.Find(AKey);
-        if (found && found->IsNull())
-            return std::nullopt;
-        return found;
-    }
-
-    QString Text(const char *AKey)
-    {
-        const std::optional<TJsonPayload> value = Value(AKey);
-        const QString text = value ? value->GetText() : QString();
-        Note(AKey, text);
-        return text;
-    }
-
-    double Double(const char *AKey)
-    {
-        const QString text = Text(AKey);
-        bool ok = false;
-        const double number = text.toDouble(&ok);
-        return ok ? number : 0;
-    }
-
-    int Integer(const char *AKey)
-    {
-        const QString text = Text(AKey);
-        if (text.isEmpty())
-            return 0;
-        bool ok = false;
-        const int number = text.toInt(&ok);
-        if (!ok)
-            throw std::runtime_error(std::string("'") + text.toStdString() + "' of " + AKey
-                                     + " is not an integer");
-        return number;
-    }
-
-    bool Boolean(const char *AKey)
-    {
-        const std::optional<TJsonPayload> value = Value(AKey);
-        const bool result = value && value->GetBoolean();
-        Note(AKey, result ? QStringLiteral("true") : QStringLiteral("false"));
-        return result;
-    }
-
-    // Unix milliseconds as local time; absent, not a number or past any date: nothing.
-    std::optional<TDateTime> Time(const char *AKey)
-    {
-        const std::optional<TJsonPayload> value = Value(AKey);
-        if (!value || !value->IsNumber())
-            return std::nullopt;
-        Note(AKey, QString::number(value->GetDouble(), 'f', 0));
-        return EventTimeOf(value->GetDouble());
-    }
-
-    [[nodiscard]] const QString &Fields() const { return FFields; }
-
-private:
-    void Note(const char *AKey, const QString &AValue)
-    {
-        if (!FFields.isEmpty())
-            FFields += QStringLiteral(", ");
-        FFields += QString::fromLatin1(AKey) + QStringLiteral(": ") + AValue;
-    }
-
-    TJsonPayload FJson;
-    QString FFields;
-};
-
-// An order or delivery event whose work on the board is to read the order again.
-struct TOrderRefreshRule
+void TEventPayload::Note(const char *AKey, const QString &AValue)
 {
-    const char *Event;
-    const char *Handler;
-    const char *QueryId;
-    bool Board;          // UmRefreshOrders
-    bool Detail;         // UmRefreshCurrentOrderDetail
-    bool WithDeliveryId; // the payload's delivery id goes into the request
-    bool NewOrder;       // a new order: recency filter, read even when the board is not on top
-    const char *Pending; // what the event also raises that this build does not have yet
-};
+    const QString key = QString::fromLatin1(AKey);
+    // A key read again (the dispatcher reads the order id before the handler) is named once.
+    if (FFields.startsWith(key + QStringLiteral(": "))
+        || FFields.contains(QStringLiteral(", ") + key + QStringLiteral(": ")))
+        return;
+    if (!FFields.isEmpty())
+        FFields += QStringLiteral(", ");
+    FFields += key + QStringLiteral(": ");
+    if (IsLoggableKey(AKey))
+        FFields += AValue.left(64);
+    else
+        FFields += QStringLiteral("(%1 characters)").arg(AValue.size());
+}
 
-constexpr const char *kOrderQuery = "order.gql";
-constexpr const char *kDeliveriesQuery = "order_deliveries.gql";
-constexpr const char *kPaymentsQuery = "order_payments.gql";
-constexpr const char *kDropAddressQuery = "order_drop_address.gql";
+QString TEventPayload::Text(const char *AKey)
+{
+    const std::optional<TJsonPayload> value = Value(AKey);
+    const QString text = value ? value->GetText() : QString();
+    Note(AKey, text);
+    return text;
+}
 
-constexpr const char *kNewOrderPending =
-    "the new-order popup with its sound, the widget message, the taskbar flashing and the receipt "
-    "print";
-constexpr const char *kStatusPopupPending = "the delivery-status popup with its sound";
+double TEventPayload::Double(const char *AKey)
+{
+    const std::optional<TJsonPayload> value = Value(AKey);
+    Note(AKey, value ? value->GetText() : QString());
+    return value ? NumberOf(*value).value_or(0) : 0;
+}
 
-const std::array<TOrderRefreshRule, 24> kOrderRefreshRules{{
-    {"ORDER_CREATE_FOR_ORDER", "OrderCreateForOrder", kOrderQuery, true, false, false, true,
-     kNewOrderPending},
-    {"ORDER_CREATE_FOR_DELIVERY", "OrderCreateForDelivery", kOrderQuery, true, false, false, true,
-     kNewOrderPending},
-    {"ORDER_CREATE_ACCEPTED_ORDER", "OrderCreateAcceptedOrder", kOrderQuery, true, false, false,
-     true, kNewOrderPending},
-    {"ORDER_CREATE_STORE_ORDER", "OrderCreateStoreOrder", kOrderQuery, true, false, false, true,
-     kNewOrderPending},
-    {"ORDER_CREATE_ADMIN_FOR_DELIVERY", "OrderCreateAdminForDelivery", kOrderQuery, true, false,
-     false, true, kNewOrderPending},
-    {"ORDER_STATUS_FINISHED_UPDATE", "OrderStatusFinishedUpdate", kDeliveriesQuery, true, true,
-     false, false, nullptr},
-    {"ORDER_STATUS_CANCELED_UPDATE", "OrderStatusCanceledUpdate", kDeliveriesQuery, true, true,
-     false, false,
-     "the cancellation popup with its sound, the widget message, the taskbar flashing and the "
-     "canceled receipt"},
-    {"ORDER_PRODUCT_PAYMENT_UPDATE", "OrderProductPaymentUpdate", kPaymentsQuery, true, true, false,
-     false, "the payment-change popups"},
-    {"ORDER_PICKUP_WISH_AT_UPDATE", "OrderPickupWishAtUpdate", kOrderQuery, true, true, false,
-     false, kStatusPopupPending},
-    {"ORDER_DROP_ADDRESS_UPDATE", "OrderDropAddressUpdate", kDropAddressQuery, true, true, false,
-     false, kStatusPopupPending},
-    {"ORDER_PHONE_UPDATE", "OrderPhoneUpdatee", kDropAddressQuery, true, true, true, false,
-     kStatusPopupPending},
-    {"ORDER_MEMO_UPDATE", "OrderMemoUpdate", kDropAddressQuery, true, true, false, false,
-     kStatusPopupPending},
-    {"ORDER_SWITCH_RESERVATION", "OrderSwitchReservation", kDeliveriesQuery, true, true, false,
-     false, "the delivery-status popup with its sound and the taskbar flashing"},
-    {"DELIVERY_CREATE", "DeliveryCreate", kDeliveriesQuery, true, true, false, false,
-     kStatusPopupPending},
-    {"DELIVERY_STATUS_ALLOCATED_UPDATE", "DeliveryStatusAllocatedUpdate", kDeliveriesQuery, true,
-     true, true, false, "the delivery-status popup with its sound and the relay report"},
+double TEventPayload::Id(const char *AKey)
+{
+    const std::optional<TJsonPayload> value = Value(AKey);
+    Note(AKey, value ? value->GetText() : QString());
+    double id = 0;
+    if (value && !(value->IsString() && value->GetText().trimmed().isEmpty())) {
+        const std::optional<double> number = NumberOf(*value);
+        if (!number || *number < 0 || *number > kExactLimit || *number != std::trunc(*number))
+            throw std::runtime_error(std::string(AKey) + " is not an id");
+        id = *number;
+    }
+    if (std::string_view(AKey) == "orderId")
+        FOrderId = id;
+    return id;
+}
+
+int TEventPayload::Integer(const char *AKey)
+{
+    const std::optional<TJsonPayload> value = Value(AKey);
+    Note(AKey, value ? value->GetText() : QString());
+    if (!value || (value->IsString() && value->GetText().trimmed().isEmpty()))
+        return 0;
+    const std::optional<double> number = NumberOf(*value);
+    if (!number || *number != std::trunc(*number)
+        || *number < static_cast<double>(std::numeric_limits<int>::min())
+        || *number > static_cast<double>(std::numeric_limits<int>::max()))
+        throw std::runtime_error(std::string(AKey) + " is not an integer");
+    return static_cast<int>(*number);
+}
+
+bool TEventPayload::Boolean(const char *AKey)
+{
+    const std::optional<TJsonPayload> value = Value(AKey);
+    const bool result = value && value->GetBoolean();
+    Note(AKey, result ? QStringLiteral("true") : QStringLiteral("false"));
+    return result;
+}
+
+std::optional<TDateTime> TEventPayload::Time(const char *AKey)
+{
+    const std::optional<TJsonPayload> value = Value(AKey);
+    if (!value)
+        return std::nullopt;
+    Note(AKey, value->GetText());
+    const std::optional<double> number = NumberOf(*value);
+    return number ? EventTimeOf(*number) : std::nullopt;
+}
+
+std::optional<TJsonPayload> TEventPayload::Object(const char *AKey)
+{
+    const std::optional<TJsonPayload> value = Value(AKey);
+    Note(AKey, value ? QStringLiteral("{...}") : QString());
+    if (value && !value->IsObject())
+        throw std::runtime_error(std::string(AKey) + " is not an object");
+    return value;
+}
+
+// ---- Routing ----------------------------------------------------------------------------------
+
+const TSocketEvent::TRoute TSocketEvent::kOrderInfoRoutes[] = {
+    {"ORDER_CREATE_FOR_ORDER", "OrderCreateForOrder", &TSocketEvent::OrderCreateForOrder},
+    {"ORDER_CREATE_FOR_DELIVERY", "OrderCreateForDelivery", &TSocketEvent::OrderCreateForDelivery},
+    {"ORDER_CREATE_ACCEPTED_ORDER", "OrderCreateAcceptedOrder",
+     &TSocketEvent::OrderCreateAcceptedOrder},
+    {"ORDER_CREATE_STORE_ORDER", "OrderCreateStoreOrder", &TSocketEvent::OrderCreateStoreOrder},
+    {"ORDER_CREATE_ADMIN_FOR_DELIVERY", "OrderCreateAdminForDelivery",
+     &TSocketEvent::OrderCreateAdminForDelivery},
+    {"RESERVE_ORDER_OPEN", "ReserveOrderOpen", &TSocketEvent::ReserveOrderOpen},
+    {"ORDER_STATUS_FINISHED_UPDATE", "OrderStatusFinishedUpdate",
+     &TSocketEvent::OrderStatusFinishedUpdate},
+    {"ORDER_STATUS_CANCELED_UPDATE", "OrderStatusCanceledUpdate",
+     &TSocketEvent::OrderStatusCanceledUpdate},
+    {"ORDER_STATUS_REJECTED_UPDATE", "OrderStatusRejectedUpdate",
+     &TSocketEvent::OrderStatusRejectedUpdate, true},
+    {"DOWNLOAD_STATUS_PREPARED", "DownloadStatusPrepared", &TSocketEvent::DownloadStatusPrepared},
+    {"ORDER_PRODUCT_PAYMENT_UPDATE", "OrderProductPaymentUpdate",
+     &TSocketEvent::OrderProductPaymentUpdate},
+    {"ORDER_PICKUP_WISH_AT_UPDATE", "OrderPickupWishAtUpdate",
+     &TSocketEvent::OrderPickupWishAtUpdate},
+    {"ORDER_DROP_ADDRESS_UPDATE", "OrderDropAddressUpdate", &TSocketEvent::OrderDropAddressUpdate},
+    {"ORDER_PHONE_UPDATE", "OrderPhoneUpdatee", &TSocketEvent::OrderPhoneUpdatee},
+    {"ORDER_MEMO_UPDATE", "OrderMemoUpdate", &TSocketEvent::OrderMemoUpdate},
+    {"ORDER_SWITCH_RESERVATION", "OrderSwitchReservation", &TSocketEvent::OrderSwitchReservation},
+    {"ORDER_STATUS_FINISHED_UNTOUCHED_UPDATE", "OrderStatusFinishedUntouchedUpdate",
+     &TSocketEvent::OrderStatusFinishedUntouchedUpdate},
+    {"DELIVERY_CREATE", "DeliveryCreate", &TSocketEvent::DeliveryCreate},
+    {"DELIVERY_STATUS_ALLOCATED_UPDATE", "DeliveryStatusAllocatedUpdate",
+     &TSocketEvent::DeliveryStatusAllocatedUpdate},
     {"DELIVERY_STATUS_ALLOCATION_CANCELED_UPDATE", "DeliveryStatusAllocationCanceledUpdate",
-     kDeliveriesQuery, true, true, true, false, kStatusPopupPending},
+     &TSocketEvent::DeliveryStatusAllocationCanceledUpdate},
     {"DELIVERY_STATUS_ALLOCATION_CHANGED_UPDATE", "DeliveryStatusAllocationChangedUpdate",
-     kDeliveriesQuery, true, true, true, false, kStatusPopupPending},
+     &TSocketEvent::DeliveryStatusAllocationChangedUpdate},
+    {"DELIVERY_STATUS_PICKUP_ARRIVED_UPDATE", "DeliveryStatusPickupArrivedUpdate",
+     &TSocketEvent::DeliveryStatusPickupArrivedUpdate, true},
     {"DELIVERY_STATUS_PICKUP_FINISHED_UPDATE", "DeliveryStatusPickupFinishedUpdate",
-     kDeliveriesQuery, true, true, true, false,
-     "the delivery-status popup with its sound and the relay report"},
-    {"DELIVERY_STATUS_DROP_FINISHED_UPDATE", "DeliveryStatusDropFinishedUpdate", kDeliveriesQuery,
-     true, true, false, false,
-     "the delivery-status popup with its sound, the deposit refresh of the left menu and the "
-     "relay report"},
-    {"DELIVERY_STATUS_CANCELED_UPDATE", "DeliveryStatusCanceledUpdate", kDeliveriesQuery, true,
-     true, true, false,
-     "the cancellation popup with its sound, the widget message, the taskbar flashing and the "
-     "left menu refresh"},
-    {"DELIVERY_CHARGE_UPDATE", "DeliveryChargeUpdate", kDeliveriesQuery, true, true, true, false,
-     kStatusPopupPending},
-    {"DELIVERY_PICKUP_EXPECTED_AT_UPDATE", "DeliveryPickupExpectedAtUpdate", kDeliveriesQuery, true,
-     true, true, false, kStatusPopupPending},
-    {"DELIVERY_SWITCH_SELF", "DeliverySwitchSelf", kDeliveriesQuery, true, true, true, false,
-     "the delivery-status popup with its sound and the taskbar flashing"},
-    // Only the detail page reads the payments again; the board does not show them.
-    {"DELIVERY_PAYMENT_UPDATE", "DeliveryPaymentUpdate", kPaymentsQuery, false, true, true, false,
-     "the payment-change popups"},
-}};
-
-// Events of the catalogue whose whole work (popups, alarms, notices, downloads) belongs to
-// windows this build does not have yet.
-struct TPendingEvent
-{
-    const char *Namespace;
-    const char *Event;
-    const char *Pending;
+     &TSocketEvent::DeliveryStatusPickupFinishedUpdate},
+    {"DELIVERY_STATUS_DROP_FINISHED_UPDATE", "DeliveryStatusDropFinishedUpdate",
+     &TSocketEvent::DeliveryStatusDropFinishedUpdate},
+    {"DELIVERY_STATUS_CANCELED_UPDATE", "DeliveryStatusCanceledUpdate",
+     &TSocketEvent::DeliveryStatusCanceledUpdate},
+    {"DELIVERY_CHARGE_UPDATE", "DeliveryChargeUpdate", &TSocketEvent::DeliveryChargeUpdate},
+    {"DELIVERY_PICKUP_EXPECTED_AT_UPDATE", "DeliveryPickupExpectedAtUpdate",
+     &TSocketEvent::DeliveryPickupExpectedAtUpdate},
+    {"DELIVERY_PAYMENT_UPDATE", "DeliveryPaymentUpdate", &TSocketEvent::DeliveryPaymentUpdate},
+    {"DELIVERY_DROP_WISH_AT_UPDATE", "DeliveryDropWishAtUpdate",
+     &TSocketEvent::DeliveryDropWishAtUpdate},
+    {"PAYMENTS_UPDATED_MARVO_MONEY", "DeliveryMarvomoneyUpdate",
+     &TSocketEvent::DeliveryMarvomoneyUpdate},
+    {"DELIVERY_SWITCH_SELF", "DeliverySwitchSelf", &TSocketEvent::DeliverySwitchSelf},
+    {"DELIVERY_MESSAGE_CREATED", "DeliveryMessageCreated", &TSocketEvent::DeliveryMessageCreated},
+    {nullptr, nullptr, nullptr},
 };
-const std::array<TPendingEvent, 15> kPendingEvents{{
-    {"ORDER_INFO", "RESERVE_ORDER_OPEN", "the reservation-open reload"},
-    {"ORDER_INFO", "DOWNLOAD_STATUS_PREPARED", "the Excel download"},
-    {"ORDER_INFO", "PAYMENTS_UPDATED_MARVO_MONEY", "the balance alarm"},
-    {"ORDER_INFO", "DELIVERY_MESSAGE_CREATED", "the rider-message alarm"},
-    {"NOTICE", "CLIENT_UPDATE", "the update notice"},
-    {"NOTICE", "NOTICE_CREATE", "the notices"},
-    {"STORE_INFO", "DELIVERY_AGENCY_DELIVERY_ENABLE", "the agency alarms"},
-    {"STORE_INFO", "DELIVERY_AGENCY_DELIVERY_DISABLE", "the agency alarms"},
-    {"STORE_INFO", "STORE_DEPOSIT_UPDATE", "the deposit alarm"},
-    {"STORE_INFO", "EXTRA_CHARGE_CHANGED", "the extra-charge alarms"},
-    {"STORE_INFO", "WITHDRAWAL_STATUS_CHANGED", "the withdrawal alarm"},
-    {"STORE_INFO", "DELAY_TIME_CHANGED", "the delay alarms"},
-    {"STORE_INFO", "EXTERNAL_CLIENT_API_KEY_CREATED", "the order-platform link update"},
-    {"STORE_INFO", "ORDER_AGENCY_STORE_MAPPING_STATUS_UPDATED", "the order-platform link update"},
-    {"CLIENT_MESSAGE", "SEND_RIDER_MESSAGE_SUCCEED", "the rider-message window"},
-}};
 
-// One line for an event whose notice is not part of this build: nothing is dropped silently.
-bool LogPendingEvent(const QString &ANamespace, const QString &AEvent)
+const TSocketEvent::TRoute TSocketEvent::kStoreInfoRoutes[] = {
+    {"DELIVERY_AGENCY_DELIVERY_ENABLE", "DeliveryAgencyDeliveryEnable",
+     &TSocketEvent::DeliveryAgencyDeliveryEnable},
+    {"DELIVERY_AGENCY_DELIVERY_DISABLE", "DeliveryAgencyDeliveryDisable",
+     &TSocketEvent::DeliveryAgencyDeliveryDisable},
+    {"STORE_DEPOSIT_UPDATE", "StoreDepositUpdate", &TSocketEvent::StoreDepositUpdate},
+    {"EXTRA_CHARGE_CHANGED", "ExtraChargeChanged", &TSocketEvent::ExtraChargeChanged},
+    {"STORE_APPROVE", "StoreAppove", &TSocketEvent::StoreAppove},
+    {"STORE_REJECT", "StoreReject", &TSocketEvent::StoreReject},
+    {"STORE_INFO_CHANGED", "StoreInfoChanged", &TSocketEvent::StoreInfoChanged},
+    {"WITHDRAWAL_STATUS_CHANGED", "WithdrawalStatusChanged",
+     &TSocketEvent::WithdrawalStatusChanged},
+    {"DELAY_TIME_CHANGED", "DelayTimeChanged", &TSocketEvent::DelayTimeChanged},
+    {"STORE_USER_APPROVE", "StoreUserAppove", &TSocketEvent::StoreUserAppove},
+    {"STORE_USER_REJECT", "StoreUserReject", &TSocketEvent::StoreUserReject},
+    {"EXTERNAL_CLIENT_API_KEY_CREATED", "ClientApiKeyCreated", &TSocketEvent::ClientApiKeyCreated},
+    {"ORDER_AGENCY_STORE_MAPPING_STATUS_UPDATED", "OrderAgencyStoreMappingStatusUpdate",
+     &TSocketEvent::OrderAgencyStoreMappingStatusUpdate},
+    {nullptr, nullptr, nullptr},
+};
+
+const TSocketEvent::TRoute TSocketEvent::kNoticeRoutes[] = {
+    {"CLIENT_UPDATE", "ClientUpdate", &TSocketEvent::ClientUpdate},
+    {"NOTICE_CREATE", "NoticeCreate", &TSocketEvent::NoticeCreate},
+    {nullptr, nullptr, nullptr},
+};
+
+TSocketEvent::TSocketEvent() : TSocketEvent(TContext{}) {}
+
+TSocketEvent::TSocketEvent(TContext AContext) : FThrottlingTimer([this] { ThrottlingTimerTimer(); })
 {
-    for (const TPendingEvent &pending : kPendingEvents) {
-        if (ANamespace == QLatin1String(pending.Namespace)
-            && AEvent == QLatin1String(pending.Event)) {
-            LogEventInfo(QStringLiteral("SOCKET_EVENT_NOT_HANDLED"),
-                         QStringLiteral("%1 %2 arrived; not built yet: %3")
-                             .arg(ANamespace, AEvent, QString::fromLatin1(pending.Pending)));
-            return true;
+    SetContext(std::move(AContext));
+}
+
+void TSocketEvent::SetContext(TContext AContext)
+{
+    FContext = std::move(AContext);
+    if (!FContext.CurrentStoreId)
+        FContext.CurrentStoreId = [] {
+            const TUser *user = CurrentUser();
+            return user ? user->CurrentStoreId() : 0;
+        };
+    if (!FContext.CurrentUserId)
+        FContext.CurrentUserId = [] {
+            const TUser *user = CurrentUser();
+            return user && user->LoggedIn() ? user->GetUserId() : 0;
+        };
+    if (!FContext.Now)
+        FContext.Now = [] { return SystemNow(); };
+    if (!FContext.AgencyContract)
+        FContext.AgencyContract = [](const QString &AAgencyId) -> const TDeliveryAgencyStore * {
+            const TStore *store = CurrentUser()->CurrentStore();
+            return store ? store->DeliveryAgencyStores().GetDeliveryAgencyStore(AAgencyId)
+                         : nullptr;
+        };
+    if (!FContext.ProgramVersion)
+        FContext.ProgramVersion = [] {
+            return SystemUtil().GetShortVersionString(QCoreApplication::applicationFilePath());
+        };
+    if (!FContext.ThrottleDelayMs)
+        FContext.ThrottleDelayMs = [] {
+            return 100 + static_cast<int>(QRandomGenerator::global()->bounded(4900));
+        };
+}
+
+void TSocketEvent::ResetForStore()
+{
+    FThrottlingTimer.Stop();
+    FSeen.clear();
+    FSeenAt.clear();
+    FLastFailureMs.reset();
+}
+
+void TSocketEvent::HandleSocketEvent(const QString &ANamespace, const QString &AEvent,
+                                     const TJsonPayload &AMessage)
+{
+    if (ANamespace == SocketNamespaces::OrderInfo)
+        Dispatch(TNamespace::nsOrderInfo, AEvent, AMessage);
+    else if (ANamespace == SocketNamespaces::StoreInfo)
+        Dispatch(TNamespace::nsStoreInfo, AEvent, AMessage);
+    else if (ANamespace == SocketNamespaces::Notice)
+        Dispatch(TNamespace::nsNotice, AEvent, AMessage);
+    else if (ANamespace == SocketNamespaces::ClientMessage && AEvent == QLatin1String("SYNC_DATA"))
+        Dispatch(TNamespace::nsClientMessage, AEvent, AMessage);
+}
+
+const TSocketEvent::TRoute *TSocketEvent::FindRoute(TNamespace ANamespace, const QString &AEvent)
+{
+    const TRoute *routes = ANamespace == TNamespace::nsOrderInfo   ? kOrderInfoRoutes
+                           : ANamespace == TNamespace::nsStoreInfo ? kStoreInfoRoutes
+                           : ANamespace == TNamespace::nsNotice    ? kNoticeRoutes
+                                                                   : nullptr;
+    for (const TRoute *route = routes; route && route->Event; ++route)
+        if (AEvent == QLatin1String(route->Event))
+            return route;
+    return nullptr;
+}
+
+void TSocketEvent::Dispatch(TNamespace ANamespace, const QString &AEvent,
+                            const TJsonPayload &AMessage)
+{
+    TEventPayload payload(AMessage);
+    if (ANamespace == TNamespace::nsClientMessage) {
+        // The other PC's change is on the server and the next read shows it: a sync message
+        // that cannot be read is dropped without a word (it never raises anything).
+        try {
+            SyncData(payload);
+        } catch (const std::exception &) {
         }
+        return;
+    }
+    const TRoute *route = FindRoute(ANamespace, AEvent);
+    if (!route || route->Ignored)
+        return;
+    const QString ns = ANamespace == TNamespace::nsOrderInfo   ? SocketNamespaces::OrderInfo
+                       : ANamespace == TNamespace::nsStoreInfo ? SocketNamespaces::StoreInfo
+                                                               : SocketNamespaces::Notice;
+    FRepeated = SeenBefore(ns, AEvent, AMessage);
+    if (FRepeated)
+        LogEventInfo(QStringLiteral("SOCKET_EVENT_REPEATED"),
+                     QStringLiteral("%1 %2 arrived again; its notices are not raised twice")
+                         .arg(ns, AEvent));
+    try {
+        if (ANamespace == TNamespace::nsOrderInfo && IsForOtherStore(payload, AEvent)) {
+            FRepeated = false;
+            return;
+        }
+        (this->*(route->Method))(payload);
+    } catch (const std::exception &E) {
+        HandleEventError(QString::fromLatin1(route->Handler), E, payload.Fields(), ANamespace,
+                         ANamespace == TNamespace::nsOrderInfo ? payload.OrderId() : 0);
+    }
+    FRepeated = false;
+}
+
+bool TSocketEvent::SeenBefore(const QString &ANamespace, const QString &AEvent,
+                              const TJsonPayload &AMessage)
+{
+    const qint64 now = TDueTimer::NowMs();
+    while (!FSeen.empty()
+           && (now - FSeen.front().second > kRepeatWindowMs || FSeen.size() > kRememberedEvents)) {
+        const auto [digest, at] = FSeen.front();
+        FSeen.pop_front();
+        if (auto found = FSeenAt.find(digest); found != FSeenAt.end() && found->second == at)
+            FSeenAt.erase(found);
+    }
+    std::string key = ANamespace.toStdString();
+    key += '\n';
+    key += AEvent.toStdString();
+    key += '\n';
+    key += AMessage.Dump();
+    const std::uint64_t digest = std::hash<std::string>{}(key);
+    const auto found = FSeenAt.find(digest);
+    const bool seen = found != FSeenAt.end() && now - found->second <= kRepeatWindowMs;
+    FSeenAt[digest] = now;
+    FSeen.emplace_back(digest, now);
+    return seen;
+}
+
+bool TSocketEvent::IsForOtherStore(TEventPayload &APayload, const QString &AEvent)
+{
+    const int current = FContext.CurrentStoreId();
+    if (current == 0) {
+        LogEventInfo(QStringLiteral("SOCKET_EVENT_OTHER_STORE_IGNORED"),
+                     QStringLiteral("%1 arrived while no store is current; ignored").arg(AEvent));
+        return true;
+    }
+    // The order's id first: a failure reading the store names the order it was about.
+    (void)APayload.Id("orderId");
+    const int storeId = APayload.Integer("storeId");
+    if (storeId != 0 && storeId != current) {
+        LogEventInfo(QStringLiteral("SOCKET_EVENT_OTHER_STORE_IGNORED"),
+                     QStringLiteral("%1 named store %2 while store %3 is current; ignored")
+                         .arg(AEvent)
+                         .arg(storeId)
+                         .arg(current));
+        return true;
     }
     return false;
 }
 
-void SendRefresh(double AOrderId, double ADeliveryId, const QString &AQueryId, bool ABoard,
-                 bool ADetail, bool AForceRefresh)
+// ---- Shared pieces ----------------------------------------------------------------------------
+
+void TSocketEvent::HandleEventError(const QString &AHandlerName, const std::exception &E,
+                                    const QString &AFields, TNamespace ANamespace, double AOrderId)
+{
+    LoggerHandler().Error(
+        QStringLiteral("MODEL_GQL_ERROR"),
+        QStringLiteral("Exception occurred at TSocketEvent.%1 (%2). Exception: %3")
+            .arg(AHandlerName, AFields, QString::fromUtf8(E.what())),
+        CommonMetaData().MakeMetaData({CommonMetaData().GetExceptionMetaData(E)}));
+    const qint64 now = TDueTimer::NowMs();
+    const bool inBurst = FLastFailureMs && now - *FLastFailureMs <= kFailureBurstMs;
+    if (!inBurst) {
+        FLastFailureMs = now;
+        WindowMessages::Send(UmRefreshOrders());
+    }
+    if (AOrderId > 0) {
+        UmRefreshCurrentOrderDetail detail;
+        detail.OrderId = AOrderId;
+        WindowMessages::Send(detail);
+    }
+    if (inBurst)
+        return;
+    const QString ns = ANamespace == TNamespace::nsOrderInfo   ? SocketNamespaces::OrderInfo
+                       : ANamespace == TNamespace::nsNotice    ? SocketNamespaces::Notice
+                       : ANamespace == TNamespace::nsStoreInfo ? SocketNamespaces::StoreInfo
+                                                               : QString();
+    if (TFendixFormBase *main = TFendixFormBase::MainForm())
+        TFrmToastMessage::ShowToast(main,
+                                    LocaleText(QStringLiteral("errors.socketEventError.") + ns),
+                                    TToastType::totWarning);
+}
+
+bool TSocketEvent::PrintsOnEvent(bool ACanceled, TOrdersServeType AServeType,
+                                 TOrdersOrderType AOrderType)
+{
+    return ACanceled || AServeType == TOrdersServeType::ostHall
+           || AServeType == TOrdersServeType::ostPacking
+           || AOrderType == TOrdersOrderType::ootForDelivery
+           || AOrderType == TOrdersOrderType::ootAdminForDelivery;
+}
+
+void TSocketEvent::PrintReceipt(bool AIsCanceled, double AOrderId)
+{
+    if (FRepeated || !AppSettings().Default().UsePrinter())
+        return;
+    TReceiptPrinterHelper *printer = FContext.Printer ? FContext.Printer : &ReceiptPrinterHelper();
+    // The order lives until its read has answered; the receipt takes a copy of its values.
+    auto order = std::make_shared<TOrder>();
+    order->ReadOrderAsync(
+        QStringLiteral("order.gql"), FContext.CurrentStoreId(), AOrderId, false,
+        [order, printer, AIsCanceled](TObject *) {
+            if (!PrintsOnEvent(AIsCanceled, order->GetServeType(), order->GetOrderType()))
+                return;
+            printer->PrintReceiptsAsync(
+                *order, AIsCanceled, true,
+                [](TReceiptPrintResultType AResult) {
+                    if (AResult == TReceiptPrintResultType::rprtPrinterOffline) {
+                        UmAddAlarm alarm;
+                        alarm.AlarmId = QStringLiteral("ALARMID_PRINTER_NOT_CONNECTED");
+                        alarm.AlarmType = TAlarmType::atWarning;
+                        alarm.Title = LocaleText(
+                            QStringLiteral("messages.failed-print-receipt.title-printer-offline"));
+                        alarm.Text = LocaleText(
+                            QStringLiteral("messages.failed-print-receipt.desc-printer-offline"));
+                        alarm.ActionMessage = UmShowSettingsMenu::Id;
+                        alarm.Identifier = QStringLiteral("3");
+                        alarm.SoundType = TSoundEffectType::sftAlarm;
+                        WindowMessages::Send(alarm);
+                    } else if (AResult == TReceiptPrintResultType::rprtPrintError) {
+                        if (TFendixFormBase *main = TFendixFormBase::MainForm())
+                            TFrmToastMessage::ShowToast(
+                                main,
+                                LocaleText(
+                                    QStringLiteral("messages.failed-print-receipt.print-error")),
+                                TToastType::totWarning);
+                    }
+                },
+                {});
+        },
+        [](TObject *, int, const TGqlErrors &, const QString &) {
+            if (TFendixFormBase *main = TFendixFormBase::MainForm())
+                TFrmToastMessage::ShowToast(main,
+                                            LocaleText(QStringLiteral("errors.orders.read-error")),
+                                            TToastType::totWarning);
+        });
+}
+
+bool TSocketEvent::IsRecentOrderEvent(TEventPayload &APayload)
+{
+    const TDateTime now = FContext.Now();
+    const auto numberTime = [&APayload](const char *AKey) -> std::optional<TDateTime> {
+        const std::optional<TJsonPayload> value = APayload.Value(AKey);
+        if (!value || !value->IsNumber())
+            return std::nullopt;
+        return APayload.Time(AKey);
+    };
+    if (APayload.Boolean("isReservation")) {
+        if (const std::optional<TDateTime> dropWishAt = numberTime("dropWishAt"))
+            return *dropWishAt >= now - kEventDay && *dropWishAt < now + kEventDay + kEventMinute;
+        return true;
+    }
+    if (const std::optional<TDateTime> createdAt = numberTime("createdAt"))
+        return *createdAt >= now - kEventDay && *createdAt <= now + kEventMinute;
+    return true;
+}
+
+void TSocketEvent::ForwardHalvoDeliveryStatus(const QString &AOrderAgencyId,
+                                              TDeliveriesStatus AStatus,
+                                              const QString &AOrderAgencyOrderId,
+                                              const QString &ARiderId)
+{
+    if (FRepeated || AOrderAgencyId != QLatin1String("halvo_delivery")
+        || !AppSettings().Default().UseHalvo())
+        return;
+    if (AStatus != TDeliveriesStatus::dsAllocated && AStatus != TDeliveriesStatus::dsPickupFinished
+        && AStatus != TDeliveriesStatus::dsDropFinished)
+        return;
+    ForwardRelayDeliveryStatus(AOrderAgencyOrderId, AStatus, 0, QString(), ARiderId);
+}
+
+void TSocketEvent::ThrottlingTimerTimer()
+{
+    FThrottlingTimer.Stop();
+    // Armed for a store that is no longer current: nothing of it is this board's.
+    if (FThrottleStoreId != FContext.CurrentStoreId())
+        return;
+    if (AppSettings().Default().EnableSoundReservationOrderStartAllocate())
+        PlayEventSound(TSoundEffectType::sftReservationOrderStartAllocate);
+    Refresh(0, 0, QStringLiteral("orders.gql"), true, true, false);
+    UmStartFlashing flashing;
+    flashing.QueryId = QStringLiteral("orders.gql");
+    WindowMessages::Send(flashing);
+}
+
+TLResult TSocketEvent::SwitchStore(int AStoreId, const QString &AWhere)
+{
+    const int current = FContext.CurrentStoreId();
+    if (current == 0)
+        return 0;
+    if (AStoreId != current) {
+        // Another store's news never moves this PC to that store.
+        LogEventInfo(QStringLiteral("SOCKET_EVENT_OTHER_STORE_IGNORED"),
+                     QStringLiteral("%1 named store %2 while store %3 is current; ignored")
+                         .arg(AWhere)
+                         .arg(AStoreId)
+                         .arg(current));
+        return 1;
+    }
+    UmChangeCurrentStore change;
+    change.StoreId = current;
+    change.ShowNotices = true;
+    change.RejoinSocketRooms = true;
+    change.RefreshOrders = true;
+    change.RefreshLeftMenu = true;
+    change.ReadAvailableDongs = true;
+    change.ReadSurtaxPeriods = true;
+    // A failed re-entry is logged by the main window; the store it had stays current, and the
+    // program goes on with it.
+    return WindowMessages::Send(change);
+}
+
+// ---- What the store sees and hears ----------------------------------------------------------
+
+void TSocketEvent::StatusPopup(TDeliveryStatusModalQueueEvent AEvent)
+{
+    if (FRepeated)
+        return;
+    TDeliveryStatusModalQueueHandler &queue =
+        FContext.StatusQueue ? *FContext.StatusQueue : DeliveryStatusModalQueueHandler();
+    queue.Enqueue(std::move(AEvent));
+}
+
+void TSocketEvent::StatusPopup(TMessageId AAction, double AOrderId, double ADeliveryId,
+                               const QString &AOrderAgencyId, const QString &ADeliveryAgencyId,
+                               TDeliveriesStatus AStatus, const QString &ATitle,
+                               const QString &AMessage, const QString &ARoad, const QString &AJibun,
+                               const QString &ABuilding, const QString &ADetail,
+                               const QColor &AColor, TSoundEffectType ASound)
+{
+    TDeliveryStatusModalQueueEvent event;
+    event.DsmType = StatusMessageTypeOf(AStatus);
+    event.ActionMessage = AAction;
+    event.OrderId = AOrderId;
+    event.DeliveryId = ADeliveryId;
+    event.OrderAgencyId = AOrderAgencyId;
+    event.DeliveryAgencyId = ADeliveryAgencyId;
+    event.DeliveryStatus = AStatus;
+    event.Title = ATitle;
+    event.Message = AMessage;
+    event.RoadAddress = ARoad;
+    event.JibunAddress = AJibun;
+    event.BuildingName = ABuilding;
+    event.DetailAddress = ADetail;
+    event.TitleColor = AColor;
+    event.SoundType = ASound;
+    StatusPopup(std::move(event));
+}
+
+void TSocketEvent::Alarm(TAlarmParams AAlarm)
+{
+    if (FRepeated)
+        return;
+    UmAddAlarm message;
+    static_cast<TAlarmParams &>(message) = std::move(AAlarm);
+    WindowMessages::Send(message);
+}
+
+void TSocketEvent::RemoveAlarm(const QString &AAlarmId, const QString &AIdentifier)
+{
+    UmRemoveAlarm message;
+    message.AlarmId = AAlarmId;
+    message.Identifier = AIdentifier;
+    WindowMessages::Send(message);
+}
+
+void TSocketEvent::WidgetMessage(TWidgetMessageType AType, double AOrderId, int ADelayTime)
+{
+    if (FRepeated)
+        return;
+    UmAddWidgetMessage message;
+    message.MessageType = AType;
+    message.OrderId = AOrderId;
+    message.DelayTime = ADelayTime;
+    WindowMessages::Send(message);
+}
+
+void TSocketEvent::Flashing(bool AStart, double AOrderId, double ADeliveryId,
+                            const QString &AQueryId)
+{
+    TRefreshOrderParams params;
+    params.OrderId = AOrderId;
+    params.DeliveryId = ADeliveryId;
+    params.QueryId = AQueryId;
+    if (AStart) {
+        if (FRepeated)
+            return;
+        UmStartFlashing message;
+        static_cast<TRefreshOrderParams &>(message) = params;
+        WindowMessages::Send(message);
+    } else {
+        UmStopFlashing message;
+        static_cast<TRefreshOrderParams &>(message) = params;
+        WindowMessages::Send(message);
+    }
+}
+
+void TSocketEvent::Toast(const QString &AKey, bool AWarning)
+{
+    if (FRepeated)
+        return;
+    if (TFendixFormBase *main = TFendixFormBase::MainForm())
+        TFrmToastMessage::ShowToast(main, LocaleText(AKey),
+                                    AWarning ? TToastType::totWarning : TToastType::totInfo);
+}
+
+void TSocketEvent::Refresh(double AOrderId, double ADeliveryId, const QString &AQueryId,
+                           bool ABoard, bool ADetail, bool AForceRefresh)
 {
     TRefreshOrderParams params;
     params.OrderId = AOrderId;
@@ -268,276 +740,69 @@ void SendRefresh(double AOrderId, double ADeliveryId, const QString &AQueryId, b
     }
 }
 
-void ShowEventToast(const QString &AKey, TToastType AType)
+void TSocketEvent::RefreshLeftMenu(bool ADeliveryCondition, bool AStoreDeposit)
 {
-    if (TFendixFormBase *main = TFendixFormBase::MainForm())
-        TFrmToastMessage::ShowToast(main, LocaleText(AKey), AType);
+    UmRefreshLeftMenu menu;
+    menu.RefreshDeliveryCondition = ADeliveryCondition;
+    menu.RefreshStoreDeposit = AStoreDeposit;
+    WindowMessages::Send(menu);
 }
 
-// A new order's event tells of an order of the last day (or, for a reservation, one due within
-// a day); an older one, replayed by the server, is dropped.
-bool IsRecentOrderEvent(TEventPayload &APayload, TDateTime ANow)
+bool TSocketEvent::IsAgencyOfStore(const QString &AAgencyId) const
 {
-    if (APayload.Boolean("isReservation")) {
-        if (const std::optional<TDateTime> dropWishAt = APayload.Time("dropWishAt"))
-            return *dropWishAt >= ANow - kOneDay && *dropWishAt < ANow + kOneDay + kOneMinuteOfDay;
+    // Without a current store the event is taken (nothing it raises names a store).
+    if (FContext.CurrentStoreId() == 0)
         return true;
-    }
-    if (const std::optional<TDateTime> createdAt = APayload.Time("createdAt"))
-        return *createdAt >= ANow - kOneDay && *createdAt <= ANow + kOneMinuteOfDay;
-    return true;
+    return FContext.AgencyContract(AAgencyId) != nullptr;
 }
 
-} // namespace
+// ---- Converters -------------------------------------------------------------------------------
 
-TSocketEvent::TSocketEvent(TContext AContext) : FContext(std::move(AContext))
+TOrderHistoryEditorType TSocketEvent::EditorTypeFromText(const QString &AText)
 {
-    if (!FContext.CurrentStoreId)
-        FContext.CurrentStoreId = [] {
-            const TUser *user = CurrentUser();
-            return user ? user->CurrentStoreId() : 0;
-        };
-    if (!FContext.CurrentUserId)
-        FContext.CurrentUserId = [] {
-            const TUser *user = CurrentUser();
-            return user && user->LoggedIn() ? user->GetUserId() : 0;
-        };
-    if (!FContext.Now)
-        FContext.Now = [] { return SystemNow(); };
+    return WireToEnum<TOrderHistoryEditorType>(AText);
 }
 
-void TSocketEvent::HandleSocketEvent(const QString &ANamespace, const QString &AEvent,
-                                     const TJsonPayload &AMessage)
+TNoticesType TSocketEvent::NoticeTypeFromText(const QString &AText)
 {
-    if (ANamespace == kOrderInfoNamespace)
-        HandleOrderInfoEvent(AEvent, AMessage);
-    else if (ANamespace == kStoreInfoNamespace)
-        HandleStoreInfoEvent(AEvent, AMessage);
-    else if (ANamespace == kNoticeNamespace)
-        HandleNoticeEvent(AEvent, AMessage);
-    else if (ANamespace == kClientMessageNamespace)
-        HandleClientMessageEvent(AEvent, AMessage);
+    return WireToEnum<TNoticesType>(AText);
 }
 
-void TSocketEvent::HandleOrderInfoEvent(const QString &AEvent, const TJsonPayload &AMessage)
+TNoticePublisherType TSocketEvent::PublisherTypeFromText(const QString &AText)
 {
-    const TOrderRefreshRule *rule = nullptr;
-    for (const TOrderRefreshRule &candidate : kOrderRefreshRules)
-        if (AEvent == QLatin1String(candidate.Event))
-            rule = &candidate;
-    QString handler = rule ? QString::fromLatin1(rule->Handler) : AEvent;
-    TEventPayload payload(AMessage);
-    double orderId = 0;
-    try {
-        if (rule) {
-            if (rule->NewOrder && !IsRecentOrderEvent(payload, FContext.Now()))
-                return;
-            orderId = payload.Double("orderId");
-            const double deliveryId = rule->WithDeliveryId ? payload.Double("deliveryId") : 0;
-            // The rooms joined are the current store's; an event that names another store all
-            // the same is not applied to this board.
-            const int storeId = payload.Integer("storeId");
-            const int current = FContext.CurrentStoreId();
-            if (storeId != 0 && storeId != current) {
-                LogEventInfo(QStringLiteral("SOCKET_EVENT_OTHER_STORE_IGNORED"),
-                             QStringLiteral("%1 named store %2 while store %3 is current; ignored")
-                                 .arg(AEvent)
-                                 .arg(storeId)
-                                 .arg(current));
-                return;
-            }
-            SendRefresh(orderId, deliveryId, QString::fromLatin1(rule->QueryId), rule->Board,
-                        rule->Detail, rule->NewOrder);
-            if (rule->Pending)
-                LogEventInfo(QStringLiteral("SOCKET_EVENT_NOT_HANDLED"),
-                             QStringLiteral("%1 re-read order %2; not built yet: %3")
-                                 .arg(AEvent, QString::number(orderId, 'f', 0),
-                                      QString::fromLatin1(rule->Pending)));
-            return;
-        }
-        if (AEvent == QLatin1String("ORDER_STATUS_REJECTED_UPDATE")
-            || AEvent == QLatin1String("DELIVERY_STATUS_PICKUP_ARRIVED_UPDATE")) {
-            // Nothing to do, whatever the payload holds.
-            return;
-        }
-        if (AEvent == QLatin1String("ORDER_STATUS_FINISHED_UNTOUCHED_UPDATE")) {
-            handler = QStringLiteral("OrderStatusFinishedUntouchedUpdate");
-            const std::optional<TJsonPayload> ids = payload.Value("orderIds");
-            if (!ids || !ids->IsArray())
-                return;
-            if (ids->Size() == 0)
-                throw std::runtime_error("orderIds is empty");
-            UmShowAutoCompletedOrders completed;
-            if (ids->Size() == 1)
-                completed.OrderId = ids->At(0)->GetDouble();
-            WindowMessages::Send(completed);
-            return;
-        }
-        if (AEvent == QLatin1String("DELIVERY_DROP_WISH_AT_UPDATE")) {
-            handler = QStringLiteral("DeliveryDropWishAtUpdate");
-            orderId = payload.Double("orderId");
-            const double deliveryId = payload.Double("deliveryId");
-            const TDateTime now = FContext.Now();
-            const auto near = [now](double AUnixMs) {
-                const std::optional<TDateTime> at = EventTimeOf(AUnixMs);
-                return at && *at > now - kOneDay && *at < now + kOneDay;
-            };
-            const bool oldNear = near(payload.Double("beforeDropWishAt"));
-            const bool newNear = near(payload.Double("afterDropWishAt"));
-            if (!oldNear && !newNear)
-                return;
-            SendRefresh(orderId, deliveryId, QString::fromLatin1(kDeliveriesQuery), true, oldNear,
-                        false);
-            LogEventInfo(QStringLiteral("SOCKET_EVENT_NOT_HANDLED"),
-                         QStringLiteral("%1 re-read order %2; not built yet: the delivery-status "
-                                        "popup and the taskbar flashing")
-                             .arg(AEvent, QString::number(orderId, 'f', 0)));
-            return;
-        }
-        LogPendingEvent(kOrderInfoNamespace, AEvent);
-    } catch (const std::exception &E) {
-        HandleEventError(handler, E, payload.Fields(), kOrderInfoNamespace, orderId);
-    }
+    return WireToEnum<TNoticePublisherType>(AText);
 }
 
-void TSocketEvent::HandleNoticeEvent(const QString &AEvent, const TJsonPayload &AMessage)
+TOrdersServeType TSocketEvent::ServeTypeFromText(const QString &AText)
 {
-    (void)AMessage;
-    (void)LogPendingEvent(kNoticeNamespace, AEvent);
+    return WireToEnum<TOrdersServeType>(AText);
 }
 
-void TSocketEvent::HandleStoreInfoEvent(const QString &AEvent, const TJsonPayload &AMessage)
+int TSocketEvent::PaymentSubTypeFromText(const QString &AText)
 {
-    TEventPayload payload(AMessage);
-    const bool approve = AEvent == QLatin1String("STORE_APPROVE");
-    const bool reject = AEvent == QLatin1String("STORE_REJECT");
-    const bool userApprove = AEvent == QLatin1String("STORE_USER_APPROVE");
-    const bool userReject = AEvent == QLatin1String("STORE_USER_REJECT");
-    const bool changed = AEvent == QLatin1String("STORE_INFO_CHANGED");
-    QString handler = AEvent;
-    try {
-        if (changed) {
-            handler = QStringLiteral("StoreInfoChanged");
-            SwitchStore(payload.Integer("storeId"), AEvent);
-            return;
-        }
-        if (!approve && !reject && !userApprove && !userReject) {
-            (void)LogPendingEvent(kStoreInfoNamespace, AEvent);
-            return;
-        }
-        handler = approve       ? QStringLiteral("StoreAppove")
-                  : reject      ? QStringLiteral("StoreReject")
-                  : userApprove ? QStringLiteral("StoreUserAppove")
-                                : QStringLiteral("StoreUserReject");
-        const int userId = approve || reject ? 0 : payload.Integer("userId");
-        const int storeId = payload.Integer("storeId");
-        const QString status = approve ? QString() : payload.Text("status");
-        const int current = FContext.CurrentStoreId();
-        if (storeId <= 0 || storeId != current)
-            return;
-        if ((userApprove || userReject) && (userId <= 0 || userId != FContext.CurrentUserId()))
-            return;
-        if ((reject || userReject) && status != QLatin1String("REJECTED"))
-            return;
-        if (approve)
-            ShowEventToast(QStringLiteral("text.Stores.Commons.StoreApproved"),
-                           TToastType::totInfo);
-        if (userApprove && status == QLatin1String("APPROVED"))
-            ShowEventToast(QStringLiteral("text.Stores.Commons.storeUserApproved"),
-                           TToastType::totInfo);
-        if (reject || userReject) {
-            WindowMessages::Send(UmCloseChildForms());
-            LogEventInfo(
-                QStringLiteral("SOCKET_EVENT_NOT_HANDLED"),
-                QStringLiteral("%1 arrived; not built yet: the store-rejected popup").arg(AEvent));
-        }
-        SwitchStore(storeId, AEvent);
-        if (reject || userReject) {
-            UmShowManageStores manage;
-            manage.MainContentIdentifier = 0;
-            WindowMessages::Send(manage);
-        }
-    } catch (const std::exception &E) {
-        HandleEventError(handler, E, payload.Fields(), kStoreInfoNamespace, 0);
-    }
+    if (AText == QLatin1String("GOODS_PRICE_DEPOSIT"))
+        return 1;
+    if (AText == QLatin1String("GOODS_PRICE_REFUND"))
+        return 2;
+    return 0;
 }
 
-void TSocketEvent::HandleClientMessageEvent(const QString &AEvent, const TJsonPayload &AMessage)
+TPaymentType TSocketEvent::PaymentTypeOf(double ACash, double ACard, double APrepaid)
 {
-    if (AEvent != QLatin1String("SYNC_DATA"))
-        return;
-    // A sync message that cannot be read is dropped (the other PC's change is on the server and
-    // the next read shows it), and said in the log without its content.
-    try {
-        TEventPayload payload(AMessage);
-        const std::optional<TJsonPayload> name = payload.Value("eventName");
-        if (!name)
-            return;
-        const QString what = name->GetText();
-        if (what == QLatin1String("STORE_UPDATE_SUCCEED")) {
-            SwitchStore(payload.Integer("storeId"), QStringLiteral("a sync message"));
-        } else if (what == QLatin1String("SEND_RIDER_MESSAGE_SUCCEED")) {
-            (void)LogPendingEvent(kClientMessageNamespace, what);
-        } else if (what == QLatin1String("PACKING_ORDER_CREATE_SUCCEED")) {
-            SendRefresh(payload.Double("orderId"), 0, QString(), true, false, false);
-        } else {
-            SendRefresh(payload.Double("orderId"), 0, QString::fromLatin1(kOrderQuery), true, true,
-                        false);
-        }
-    } catch (const std::exception &) {
-        LoggerHandler().Warn(QStringLiteral("SOCKET_SYNC_MESSAGE_UNREADABLE"),
-                             QStringLiteral("a sync message could not be read; it is dropped"));
-    }
-}
-
-void TSocketEvent::HandleEventError(const QString &AHandlerName, const std::exception &E,
-                                    const QString &AFields, const QString &ANamespace,
-                                    double AOrderId)
-{
-    LoggerHandler().Error(
-        QStringLiteral("MODEL_GQL_ERROR"),
-        QStringLiteral("Exception occurred at TSocketEvent.%1 (%2). Exception: %3")
-            .arg(AHandlerName, AFields, QString::fromUtf8(E.what())),
-        CommonMetaData().MakeMetaData({CommonMetaData().GetExceptionMetaData(E)}));
-    WindowMessages::Send(UmRefreshOrders());
-    if (AOrderId > 0) {
-        UmRefreshCurrentOrderDetail detail;
-        detail.OrderId = AOrderId;
-        WindowMessages::Send(detail);
-    }
-    ShowEventToast(QStringLiteral("errors.socketEventError.") + ANamespace, TToastType::totWarning);
-}
-
-void TSocketEvent::SwitchStore(int AStoreId, const QString &AWhere)
-{
-    const int current = FContext.CurrentStoreId();
-    if (current == 0)
-        return;
-    if (AStoreId != current) {
-        // Another store's news never moves this PC to that store.
-        LogEventInfo(QStringLiteral("SOCKET_EVENT_OTHER_STORE_IGNORED"),
-                     QStringLiteral("%1 named store %2 while store %3 is current; ignored")
-                         .arg(AWhere)
-                         .arg(AStoreId)
-                         .arg(current));
-        return;
-    }
-    UmChangeCurrentStore change;
-    change.StoreId = current;
-    change.ShowNotices = true;
-    change.RejoinSocketRooms = true;
-    change.RefreshOrders = true;
-    change.RefreshLeftMenu = true;
-    change.ReadAvailableDongs = true;
-    change.ReadSurtaxPeriods = true;
-    // A failed re-entry is logged by the main window; the store it had stays current.
-    WindowMessages::Send(change);
+    if (ACash > 0 && ACard == 0 && APrepaid == 0)
+        return TPaymentType::pytCash;
+    if (ACard > 0 && ACash == 0 && APrepaid == 0)
+        return TPaymentType::pytCard;
+    if (APrepaid > 0 && ACash == 0 && ACard == 0)
+        return TPaymentType::pytPrePaid;
+    if (ACash == 0 && ACard == 0 && APrepaid == 0)
+        return TPaymentType::pytNone;
+    return TPaymentType::pytComplex;
 }
 
 TSocketEvent &SocketEvent()
 {
-    // It holds no resources (only where it looks for the user, the store and the time): it
-    // lives until the process ends.
+    // Made on the first event; it lives until the process ends.
     static TSocketEvent dispatcher;
     return dispatcher;
 }

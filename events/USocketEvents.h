@@ -1,43 +1,109 @@
 #pragma once
 
+#include "UDueTimers.h"
 #include "UJsonPayloads.h"
+#include "UTypes.Accounts.h"
 #include "UTypes.Base.h"
+#include "UTypes.Messages.h"
+#include "UTypes.Orders.h"
+#include "UWindowMessageQueue.h"
 
+#include <QColor>
 #include <QString>
 
+#include <cstdint>
+#include <deque>
+#include <exception>
 #include <functional>
+#include <optional>
+#include <unordered_map>
+
+class TDeliveryAgencyStore;
+class TDeliveryStatusModalQueueHandler;
+class TReceiptPrinterHelper;
+struct TDeliveryStatusModalQueueEvent;
+
+// The payload of one event, read in place by the conventions every handler shares: a key counts
+// only when present and not null; texts are the value's text form; order and delivery ids and
+// amounts convert to a Double when the text is a number (0 when it is not); store and user ids
+// and small counts convert strictly (anything else is a failure). A payload that is not one JSON
+// object fails at its first key. The keys read so far make the fields text of the error log,
+// which names each key with the kind of its value, never the value itself (addresses, phones and
+// memos stay out of the log), except ids and codes.
+class TEventPayload final
+{
+public:
+    explicit TEventPayload(const TJsonPayload &AMessage) : FJson(AMessage) {}
+
+    // The value of AKey; nothing when absent or null. Throws when the payload is no object.
+    [[nodiscard]] std::optional<TJsonPayload> Value(const char *AKey);
+    // The value's text form.
+    QString Text(const char *AKey);
+    // A number or its text; 0 when absent or not a number.
+    double Double(const char *AKey);
+    // An order or delivery id: a whole number from 0 up (12, 12.0 or "12"); 0 when absent or
+    // empty; anything else throws.
+    double Id(const char *AKey);
+    // An id or count: a whole number (12, 12.0 or "12"); 0 when absent or empty; anything else
+    // throws.
+    int Integer(const char *AKey);
+    // True only for JSON true.
+    bool Boolean(const char *AKey);
+    // Unix milliseconds (a number or its text) as local time; nothing when absent, not a
+    // number or past any date.
+    std::optional<TDateTime> Time(const char *AKey);
+    // An object member; nothing when absent or null; throws when it is no object.
+    std::optional<TJsonPayload> Object(const char *AKey);
+
+    [[nodiscard]] const QString &Fields() const { return FFields; }
+    // The order id read so far (0 before "orderId" was read).
+    [[nodiscard]] double OrderId() const { return FOrderId; }
+
+private:
+    void Note(const char *AKey, const QString &AValue);
+
+    TJsonPayload FJson;
+    QString FFields;
+    double FOrderId = 0;
+};
 
 // The server-event dispatcher: turns one live event (namespace, event name, payload) into work on
 // the main thread. The payload comes parsed (the Socket.IO client's I/O thread read it once) and
-// is read in place. The live-event queue hands the events to the main window one at a
-// time (UmSocketEvent); the main window passes them here. The dispatcher keeps no business
-// state: every event ends in a request to the main window to read the server again.
+// is read in place. The live-event queue hands the events to the main window one at a time
+// (UmSocketEvent); the main window passes them here. The dispatcher keeps no business state:
+// every event ends in a request to the main window to read the server again; what the store sees
+// and hears (status popups with their sounds, alarms, widget messages, toasts, receipts) is raised
+// here. Every handler catches its own failures: the error is logged with the handler's name and
+// the keys it had read, and a burst of failures reads all orders once and shows one toast.
 //
-// What this build does with the events:
-// - order and delivery events ("ORDER_INFO") re-read the order they name (UmRefreshOrders and,
-//   where the event changes what the detail page shows, UmRefreshCurrentOrderDetail), with the
-//   operation file that reads the changed parts; a payload naming another store than the current
-//   one is ignored;
-// - sync messages of the store's other PCs ("CLIENT_MESSAGE", "SYNC_DATA") re-read the order
-//   they name, or re-enter the store;
-// - store events ("STORE_INFO") that tell of the current store re-enter it; a store event or sync
-//   message naming another store never moves this PC to that store;
-// - events whose popups, alarms and notices are not part of this build log one line naming them.
-// Every handler catches its own failures: the error is logged, all orders are read again and a
-// warning toast names the namespace. GUI thread only.
+// Order and delivery events are taken only for the current store: none while no store is
+// current, none naming another store. The same event delivered twice within a few minutes (again
+// after a reconnect) refreshes again but raises its popups, alarms, sounds and receipts once.
+//
+// GUI thread only.
 class TSocketEvent final
 {
 public:
-    // Where the dispatcher looks for the signed-in user, the current store and the time; empty
-    // functions take the program's (the current user, the server-synchronised clock).
+    // What the dispatcher works with; empty members take the program's.
     struct TContext
     {
         std::function<int()> CurrentStoreId; // 0 when no store is current
         std::function<int()> CurrentUserId;  // 0 when nobody is signed in
-        std::function<TDateTime()> Now;
+        std::function<TDateTime()> Now;      // the server-synchronised clock
+        // The status popups' queue.
+        TDeliveryStatusModalQueueHandler *StatusQueue = nullptr;
+        // Where receipts print.
+        TReceiptPrinterHelper *Printer = nullptr;
+        // The current store's active contract with an agency (mapping DONE), or nullptr.
+        std::function<const TDeliveryAgencyStore *(const QString &AAgencyId)> AgencyContract;
+        // "major.minor.release" of the running program.
+        std::function<QString()> ProgramVersion;
+        // The spread of the reload after reservations open, in ms (100 to 4999).
+        std::function<int()> ThrottleDelayMs;
     };
 
-    explicit TSocketEvent(TContext AContext = {});
+    TSocketEvent();
+    explicit TSocketEvent(TContext AContext);
     TSocketEvent(const TSocketEvent &) = delete;
     TSocketEvent &operator=(const TSocketEvent &) = delete;
 
@@ -46,19 +112,166 @@ public:
     void HandleSocketEvent(const QString &ANamespace, const QString &AEvent,
                            const TJsonPayload &AMessage);
 
-private:
-    void HandleOrderInfoEvent(const QString &AEvent, const TJsonPayload &AMessage);
-    void HandleNoticeEvent(const QString &AEvent, const TJsonPayload &AMessage);
-    void HandleStoreInfoEvent(const QString &AEvent, const TJsonPayload &AMessage);
-    void HandleClientMessageEvent(const QString &AEvent, const TJsonPayload &AMessage);
+    // A store switch or sign-out: a pending reservation reload and the memory of events seen
+    // belong to the old store.
+    void ResetForStore();
 
-    // The shared error path of a failed handler.
+    // Replaces what the dispatcher works with (tests of the program's own dispatcher).
+    void SetContext(TContext AContext);
+
+    [[nodiscard]] bool IsThrottleArmed() const { return FThrottlingTimer.IsActive(); }
+
+    // Converters of wire texts, exact and case-sensitive; 0 (the first member) when none matches.
+    [[nodiscard]] static TOrderHistoryEditorType EditorTypeFromText(const QString &AText);
+    [[nodiscard]] static TNoticesType NoticeTypeFromText(const QString &AText);
+    [[nodiscard]] static TNoticePublisherType PublisherTypeFromText(const QString &AText);
+    [[nodiscard]] static TOrdersServeType ServeTypeFromText(const QString &AText);
+    // 1 deposit, 2 refund, 0 anything else.
+    [[nodiscard]] static int PaymentSubTypeFromText(const QString &AText);
+    [[nodiscard]] static TPaymentType PaymentTypeOf(double ACash, double ACard, double APrepaid);
+
+    // Whether an order's receipt prints on its event: a cancellation always; a new order when
+    // it is served in the hall or packed, or is a delivery-only order (the other delivery orders
+    // print when they are accepted or created here, and would print twice).
+    [[nodiscard]] static bool PrintsOnEvent(bool ACanceled, TOrdersServeType AServeType,
+                                            TOrdersOrderType AOrderType);
+
+    // The namespace index of the error toast.
+    enum class TNamespace { nsNone, nsOrderInfo, nsNotice, nsStoreInfo, nsClientMessage };
+
+private:
+    using THandler = void (TSocketEvent::*)(TEventPayload &);
+    struct TRoute
+    {
+        const char *Event;
+        const char *Handler;
+        THandler Method;
+        // The event changes nothing, whatever its payload holds (not even the store is read).
+        bool Ignored = false;
+    };
+
+    void Dispatch(TNamespace ANamespace, const QString &AEvent, const TJsonPayload &AMessage);
+    [[nodiscard]] static const TRoute *FindRoute(TNamespace ANamespace, const QString &AEvent);
+    // Whether the event was seen a moment ago (and remembers it).
+    bool SeenBefore(const QString &ANamespace, const QString &AEvent, const TJsonPayload &AMessage);
+    // An order or delivery event of another store (or without a current store) is not this
+    // board's. Reads orderId and storeId.
+    bool IsForOtherStore(TEventPayload &APayload, const QString &AEvent);
+
+    // ---- shared pieces
     void HandleEventError(const QString &AHandlerName, const std::exception &E,
-                          const QString &AFields, const QString &ANamespace, double AOrderId);
+                          const QString &AFields, TNamespace ANamespace, double AOrderId);
+    void PrintReceipt(bool AIsCanceled, double AOrderId);
+    bool IsRecentOrderEvent(TEventPayload &APayload);
+    void ForwardHalvoDeliveryStatus(const QString &AOrderAgencyId, TDeliveriesStatus AStatus,
+                                    const QString &AOrderAgencyOrderId, const QString &ARiderId);
+    void ThrottlingTimerTimer();
     // Re-enters the current store when AStoreId names it; another store is ignored (logged).
-    void SwitchStore(int AStoreId, const QString &AWhere);
+    // The main window's answer.
+    TLResult SwitchStore(int AStoreId, const QString &AWhere);
+
+    // What the store sees and hears: nothing of it for a repeated event.
+    void StatusPopup(TDeliveryStatusModalQueueEvent AEvent);
+    void StatusPopup(TMessageId AAction, double AOrderId, double ADeliveryId,
+                     const QString &AOrderAgencyId, const QString &ADeliveryAgencyId,
+                     TDeliveriesStatus AStatus, const QString &ATitle, const QString &AMessage,
+                     const QString &ARoad, const QString &AJibun, const QString &ABuilding,
+                     const QString &ADetail, const QColor &AColor, TSoundEffectType ASound);
+    void Alarm(TAlarmParams AAlarm);
+    void RemoveAlarm(const QString &AAlarmId, const QString &AIdentifier);
+    void WidgetMessage(TWidgetMessageType AType, double AOrderId, int ADelayTime = 0);
+    void Flashing(bool AStart, double AOrderId, double ADeliveryId, const QString &AQueryId);
+    void Toast(const QString &AKey, bool AWarning);
+    void Refresh(double AOrderId, double ADeliveryId, const QString &AQueryId, bool ABoard,
+                 bool ADetail, bool AForceRefresh);
+    void RefreshLeftMenu(bool ADeliveryCondition, bool AStoreDeposit);
+    void PaymentChangePopups(TEventPayload &APayload, TMessageId AAction, double AOrderId,
+                             double ADeliveryId, const QString &AOrderAgencyId,
+                             const QString &ADeliveryAgencyId, const QString &ARoad,
+                             const QString &AJibun, const QString &ABuilding,
+                             const QString &ADetail);
+    // The agency contract an agency event needs, when a store is current; nothing when the
+    // store has none with it (the event is then not the store's).
+    [[nodiscard]] bool IsAgencyOfStore(const QString &AAgencyId) const;
+
+    // ---- ORDER_INFO: orders
+    void NewOrder(TEventPayload &APayload, bool AReadsDelivery, bool AStoreOrder,
+                  TDeliveriesStatus AStatus, bool AFlashOnlyReservation, bool ALeftMenu);
+    void OrderCreateForOrder(TEventPayload &APayload);
+    void OrderCreateForDelivery(TEventPayload &APayload);
+    void OrderCreateAcceptedOrder(TEventPayload &APayload);
+    void OrderCreateStoreOrder(TEventPayload &APayload);
+    void OrderCreateAdminForDelivery(TEventPayload &APayload);
+    void ReserveOrderOpen(TEventPayload &APayload);
+    void OrderStatusFinishedUpdate(TEventPayload &APayload);
+    void OrderStatusCanceledUpdate(TEventPayload &APayload);
+    void OrderStatusRejectedUpdate(TEventPayload &APayload);
+    void DownloadStatusPrepared(TEventPayload &APayload);
+    void OrderProductPaymentUpdate(TEventPayload &APayload);
+    void OrderEdit(TEventPayload &APayload, const char *AMessageKey, bool AReadsDeliveryAgency,
+                   bool AReadsDeliveryId, bool AAllEditorCases, const char *AQueryId);
+    void OrderPickupWishAtUpdate(TEventPayload &APayload);
+    void OrderDropAddressUpdate(TEventPayload &APayload);
+    void OrderPhoneUpdatee(TEventPayload &APayload);
+    void OrderMemoUpdate(TEventPayload &APayload);
+    void OrderSwitchReservation(TEventPayload &APayload);
+    void OrderStatusFinishedUntouchedUpdate(TEventPayload &APayload);
+
+    // ---- ORDER_INFO: deliveries
+    void DeliveryStatus(TEventPayload &APayload, TDeliveriesStatus AStatus);
+    void DeliveryCreate(TEventPayload &APayload);
+    void DeliveryStatusAllocatedUpdate(TEventPayload &APayload);
+    void DeliveryStatusAllocationCanceledUpdate(TEventPayload &APayload);
+    void DeliveryStatusAllocationChangedUpdate(TEventPayload &APayload);
+    void DeliveryStatusPickupArrivedUpdate(TEventPayload &APayload);
+    void DeliveryStatusPickupFinishedUpdate(TEventPayload &APayload);
+    void DeliveryStatusDropFinishedUpdate(TEventPayload &APayload);
+    void DeliveryStatusCanceledUpdate(TEventPayload &APayload);
+    void DeliveryChargeUpdate(TEventPayload &APayload);
+    void DeliveryPickupExpectedAtUpdate(TEventPayload &APayload);
+    void DeliveryPaymentUpdate(TEventPayload &APayload);
+    void DeliveryDropWishAtUpdate(TEventPayload &APayload);
+    void DeliveryMarvomoneyUpdate(TEventPayload &APayload);
+    void DeliverySwitchSelf(TEventPayload &APayload);
+    void DeliveryMessageCreated(TEventPayload &APayload);
+
+    // ---- STORE_INFO
+    void DeliveryAgencyDelivery(TEventPayload &APayload, bool AEnable);
+    void DeliveryAgencyDeliveryEnable(TEventPayload &APayload);
+    void DeliveryAgencyDeliveryDisable(TEventPayload &APayload);
+    void StoreDepositUpdate(TEventPayload &APayload);
+    void ExtraChargeChanged(TEventPayload &APayload);
+    void StoreAppove(TEventPayload &APayload);
+    void StoreReject(TEventPayload &APayload);
+    void StoreInfoChanged(TEventPayload &APayload);
+    void WithdrawalStatusChanged(TEventPayload &APayload);
+    void DelayTimeChanged(TEventPayload &APayload);
+    void StoreUserAppove(TEventPayload &APayload);
+    void StoreUserReject(TEventPayload &APayload);
+    void StoreRejected();
+    void ClientApiKeyCreated(TEventPayload &APayload);
+    void OrderAgencyStoreMappingStatusUpdate(TEventPayload &APayload);
+
+    // ---- NOTICE and CLIENT_MESSAGE
+    void ClientUpdate(TEventPayload &APayload);
+    void NoticeCreate(TEventPayload &APayload);
+    void SyncData(TEventPayload &APayload);
+
+    static const TRoute kOrderInfoRoutes[];
+    static const TRoute kStoreInfoRoutes[];
+    static const TRoute kNoticeRoutes[];
 
     TContext FContext;
+    TDueTimer FThrottlingTimer;
+    int FThrottleStoreId = 0;
+    // The event being dispatched was seen a moment ago: it refreshes but raises nothing.
+    bool FRepeated = false;
+    // Events seen lately (a digest of namespace, name and payload, and when), oldest first.
+    std::deque<std::pair<std::uint64_t, qint64>> FSeen;
+    std::unordered_map<std::uint64_t, qint64> FSeenAt;
+    // The last failure's full reload and toast, on the due timers' clock: a burst of failing
+    // events reloads and tells once.
+    std::optional<qint64> FLastFailureMs;
 };
 
 // The program's dispatcher, made on first use (GUI thread) and kept until the process ends.

@@ -4,7 +4,14 @@
 // through these controls (POST /control/<name>, JSON body):
 //   socketio.emit        {namespace, event, data, room?, times?}  emit (times copies, in order)
 //   socketio.emitList    {namespace, room?, events: [{event, data}]}
+//   socketio.emitFixture {event, room?, data?, times?}  emit the event's fixture
+//                        (fixtures/events.json) in its namespace; data's keys replace the
+//                        fixture's; room defaults to the demo store 101
 //   socketio.received    {clear?}                  what the clients emitted, in order
+//   socketio.syncData    {clear?}                  the "SYNC_DATA" messages the clients emitted on
+//                                                  "CLIENT_MESSAGE", in order, each as the JSON
+//                                                  text of its object with the keys in the order
+//                                                  they were sent
 //   socketio.clients     {}                        connected sockets with namespace and rooms
 //   socketio.expireToken {token}                   namespace connects with it are refused
 //   socketio.disconnect  {namespace?, close?}      server-side disconnect (close: whole connection)
@@ -23,6 +30,11 @@
 // table marks expired (control "expireTokens").
 
 const { Server } = require('socket.io');
+const fs = require('fs');
+const path = require('path');
+
+// One payload for every live event the program handles, as the server sends it.
+const EVENT_FIXTURES = JSON.parse(fs.readFileSync(path.join(__dirname, 'fixtures', 'events.json'), 'utf8'));
 
 const NAMESPACES = ['ORDER_INFO', 'STORE_INFO', 'NOTICE', 'CLIENT_MESSAGE'];
 
@@ -104,6 +116,17 @@ function attach(httpServer, { pingInterval, pingTimeout, registerControl, state 
         return { sent: times };
     });
 
+    registerControl('socketio.emitFixture', (body) => {
+        const fixture = EVENT_FIXTURES[String(body.event)];
+        if (!fixture) throw new Error(`no fixture for the event ${body.event}`);
+        const data = Object.assign({}, fixture.data, body.data || {});
+        const room = body.room !== undefined && body.room !== null ? body.room : 101;
+        const times = Number.isInteger(body.times) && body.times > 0 ? body.times : 1;
+        const to = io.of('/' + fixture.namespace).to(String(room));
+        for (let i = 0; i < times; i++) to.emit(String(body.event), data);
+        return { sent: times, namespace: fixture.namespace, data };
+    });
+
     registerControl('socketio.emitList', (body) => {
         const to = target(body);
         const events = Array.isArray(body.events) ? body.events : [];
@@ -114,6 +137,18 @@ function attach(httpServer, { pingInterval, pingTimeout, registerControl, state 
     registerControl('socketio.received', (body) => {
         const list = received.slice();
         if (body.clear) received.length = 0;
+        return list;
+    });
+
+    registerControl('socketio.syncData', (body) => {
+        const list = received
+            .filter((r) => r.namespace === 'CLIENT_MESSAGE' && r.event === 'SYNC_DATA')
+            .map((r) => JSON.stringify(r.data));
+        if (body.clear) {
+            for (let i = received.length - 1; i >= 0; i--) {
+                if (received[i].namespace === 'CLIENT_MESSAGE' && received[i].event === 'SYNC_DATA') received.splice(i, 1);
+            }
+        }
         return list;
     });
 

@@ -1,15 +1,21 @@
 #include "MainWindowTests.h"
 
 #include "EventWaits.h"
+#include "WindowTests.h"
 
 #include "UAppSettings.h"
 #include "UConstants.h"
 #include "UCredentialStores.h"
 #include "UDataAccess.GraphQLModules.h"
+#include "UFendixButtons.h"
 #include "UFrameCurrentOrderList.h"
 #include "UFrameCurrentOrders.h"
+#include "UFrameOrderDetail.h"
+#include "UFrameOrderGroup.h"
 #include "UFrmMain.h"
+#include "UFrmToastMessage.h"
 #include "UOrderLists.h"
+#include "UOrders.h"
 #include "UProgramMain.h"
 #include "UUsers.h"
 
@@ -22,8 +28,10 @@ using json = nlohmann::ordered_json;
 
 void TMainWindowTest::SetUpTestSuite()
 {
-    Home = std::make_unique<QTemporaryDir>();
-    // Before anything reads the data folder: the program's files go to the test's own.
+    // One data folder for the process, made before anything reads it: the program's files go
+    // to the test's own, and the settings, read once for the process, stay on its file.
+    if (!Home)
+        Home = std::make_unique<QTemporaryDir>();
     qputenv("XDG_DATA_HOME", Home->path().toUtf8());
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     Logs = std::make_unique<TScopedCapturingLogger>();
@@ -66,6 +74,13 @@ void TMainWindowTest::WriteSettingsFixture()
                              {"user-id", kFixtureLoginId.toStdString()},
                              {"user-password", kFixturePasswordDigest.toStdString()}}}};
     file.write(QByteArray::fromStdString(settings.dump(4)));
+    file.close();
+    // Settings an earlier suite of the process has read already take the same values.
+    TDefaultAppSetting &loaded = AppSettings().Default();
+    loaded.SetAccountCreated(true);
+    loaded.SetAutoLogin(true);
+    loaded.SetUserId(kFixtureLoginId);
+    loaded.SetPassword(kFixturePasswordDigest);
 }
 
 void TMainWindowTest::SignIn()
@@ -134,6 +149,75 @@ double TMainWindowTest::PushOrder()
 bool TMainWindowTest::OnBoard(TFrmMain &AMain, double AOrderId)
 {
     return AMain.CurrentOrdersPage()->OrderList()->FilteredOrders().Exists(AOrderId);
+}
+
+double TMainWindowTest::DemoOrderId(TFrmMain &AMain, const QString &AAgencyOrderId)
+{
+    for (TOrder *order : AMain.CurrentOrders()) {
+        if (order->GetOrderAgencyOrderId() == AAgencyOrderId)
+            return order->GetOrderId();
+    }
+    return 0;
+}
+
+const TFrameOrderDetail *TMainWindowTest::CardIn(TFrmMain &AMain, TOrderGroupType AGroup,
+                                                 double AOrderId)
+{
+    TFrameCurrentOrderList *list = AMain.CurrentOrdersPage()->OrderList();
+    const auto &orders = list->GroupList(AGroup).Orders();
+    for (int i = 0; i < static_cast<int>(orders.size()); ++i) {
+        if (orders[i]->GetOrderId() == AOrderId)
+            return list->Group(AGroup)->CardOfOrder(i);
+    }
+    return nullptr;
+}
+
+const TFrameOrderDetail *TMainWindowTest::CardOf(TFrmMain &AMain, double AOrderId)
+{
+    for (const TOrderGroupType group :
+         {TOrderGroupType::ogtWaitingReceipt, TOrderGroupType::ogtResolve,
+          TOrderGroupType::ogtReceipted, TOrderGroupType::ogtAllocated,
+          TOrderGroupType::ogtPickuped, TOrderGroupType::ogtReserved})
+        if (const TFrameOrderDetail *card = CardIn(AMain, group, AOrderId))
+            return card;
+    return nullptr;
+}
+
+namespace {
+
+TFendixButton *CardButton(const TFrameOrderDetail &ACard)
+{
+    for (TFendixButton *button : ACard.findChildren<TFendixButton *>())
+        if (button->isVisibleTo(&ACard) && button->Text() == ACard.ButtonText())
+            return button;
+    ADD_FAILURE() << "no action button on the card";
+    return nullptr;
+}
+
+} // namespace
+
+void TMainWindowTest::PressCardButton(const TFrameOrderDetail &ACard)
+{
+    if (TFendixButton *button = CardButton(ACard))
+        emit button->Clicked();
+}
+
+void TMainWindowTest::ClickCardButton(const TFrameOrderDetail &ACard)
+{
+    // Through the window at the button's centre: whatever lies over the button takes the click,
+    // as it would from the mouse.
+    TFendixButton *button = CardButton(ACard);
+    if (button == nullptr)
+        return;
+    QWidget *window = button->window();
+    ASSERT_NE(window->windowHandle(), nullptr);
+    ClickWindowAt(window->windowHandle(), button->mapTo(window, button->rect().center()));
+}
+
+QString TMainWindowTest::ShownToast()
+{
+    const TFrmToastMessage *toast = TFrmToastMessage::Instance();
+    return toast ? toast->Message() : QString();
 }
 
 std::string TMainWindowTest::DumpLogs() const

@@ -1,9 +1,10 @@
 #pragma once
 
 // The signed-in main window on the stand-in, for the window test kit (WindowTests.h): a test
-// fixture whose suite runs one stand-in, the program's data folder in a temporary folder and
-// the program's logger captured; each test starts on a reset stand-in, signs in as the start
-// does and shows or starts the main window on the demo store.
+// fixture whose suite runs one stand-in, the program's data folder in a temporary folder (one for
+// the process, as the settings are read once) and the program's logger captured; each test
+// starts on a reset stand-in, signs in as the start does and shows or starts the main window on
+// the demo store.
 
 #include "CapturingLogger.h"
 #include "TestServer.h"
@@ -18,7 +19,9 @@
 #include <string>
 #include <vector>
 
+class TFrameOrderDetail;
 class TFrmMain;
+enum class TOrderGroupType : int;
 
 class TMainWindowTest : public ::testing::Test
 {
@@ -47,6 +50,18 @@ protected:
     static bool OnBoard(TFrmMain &AMain, double AOrderId);
     // The first full read has been shown and every card it places is placed.
     static bool BoardComplete(TFrmMain &AMain);
+    // The id of the demo order with that order-platform number ("DEMO-<index in the seed>").
+    static double DemoOrderId(TFrmMain &AMain, const QString &AAgencyOrderId);
+    // The card that shows AOrderId in AGroup, or in any group; none when no card shows it.
+    static const TFrameOrderDetail *CardIn(TFrmMain &AMain, TOrderGroupType AGroup,
+                                           double AOrderId);
+    static const TFrameOrderDetail *CardOf(TFrmMain &AMain, double AOrderId);
+    // Presses the card's action button (its Clicked signal); ClickCardButton clicks the window
+    // at the button as the mouse does, which runs the popups the action opens.
+    static void PressCardButton(const TFrameOrderDetail &ACard);
+    static void ClickCardButton(const TFrameOrderDetail &ACard);
+    // The text of the toast shown now (empty without one).
+    static QString ShownToast();
 
     // What was logged since the test began: every entry, and how many of one code.
     [[nodiscard]] std::string DumpLogs() const;

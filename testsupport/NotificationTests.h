@@ -7,7 +7,9 @@
 #include "WindowTests.h"
 
 #include "UEventSounds.h"
+#include "UFendixFormBases.h"
 #include "UFendixLabels.h"
+#include "UFendixPanels.h"
 #include "UFrmPopupMessage.h"
 
 #include <vector>
@@ -57,4 +59,25 @@ public:
 
 private:
     TWindowWatch FWatch;
+};
+
+// A main window for the notification windows to stand on (the status popup docks to its bottom
+// edge, the alarms to its top-right corner, popups and toasts to its middle): a plain form of
+// 1100 x 640 with the kit's background, the main form for its lifetime. GUI thread only.
+class TKitMainForm final : public TFendixFormBase
+{
+public:
+    TKitMainForm()
+    {
+        resize(1100, 640);
+        Back = new TFendixPanel(this);
+        Back->SetStyleId(QStringLiteral("panels-background"));
+        Back->setGeometry(rect());
+        SetMainForm(this);
+    }
+    ~TKitMainForm() override { SetMainForm(nullptr); }
+    TKitMainForm(const TKitMainForm &) = delete;
+    TKitMainForm &operator=(const TKitMainForm &) = delete;
+
+    TFendixPanel *Back;
 };

@@ -10,7 +10,8 @@
 // - Pictures: SaveShot and ShootWindow write <folder>_shot_<name>_<set>.png into the build
 //   folder to be looked at; StyleSets() and StyleSetName run a test in both shipped style sets.
 // - Modal runs, which block the test's own code: WhenShown runs a step on a window once it
-//   shows; TWindowWatch looks at the windows every few milliseconds while it lives.
+//   shows (WhenReady once it is also ready); TWindowWatch looks at the windows every few
+//   milliseconds while it lives.
 // - Real input: ClickOn, ClickWindowAt, PressKey, TypeInto and LeaveBox for edit boxes.
 // - A road through several windows, each step waiting for what the one before led to:
 //   TUiScript.
@@ -241,6 +242,23 @@ template <class T> void WhenShown(std::function<void(T *)> AStep, int ATimeoutMs
         [AStep = std::move(AStep)] {
             T *window = VisibleTopLevel<T>();
             if (!window)
+                return false;
+            AStep(window);
+            return true;
+        },
+        ATimeoutMs);
+}
+
+// The same once the window is also ready for the step (AReady answers true for it: a quote read,
+// a list filled), inside the modal run that shows it.
+template <class T>
+void WhenReady(std::function<bool(T *)> AReady, std::function<void(T *)> AStep,
+               int ATimeoutMs = 10000)
+{
+    PollUntil(
+        [AReady = std::move(AReady), AStep = std::move(AStep)] {
+            T *window = VisibleTopLevel<T>();
+            if (!window || !AReady(window))
                 return false;
             AStep(window);
             return true;

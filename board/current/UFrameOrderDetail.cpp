@@ -1,18 +1,15 @@
 #include "UFrameOrderDetail.h"
 
 #include "UAgencyLogoCollections.h"
-#include "UAppSettings.h"
-#include "UClientSyncMessages.h"
 #include "UFendixButtons.h"
 #include "UFendixImages.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
 #include "UFrameOrderDetailDeliveries.h"
-#include "UFrmToastMessage.h"
-#include "UHistoryHandlers.h"
 #include "ULocales.h"
 #include "ULoggers.h"
+#include "UOrderActionMessages.h"
 #include "UOrderLists.h"
 #include "UOrders.h"
 #include "USystemTimes.h"
@@ -66,36 +63,6 @@ TFendixImage *NewLogo(QWidget *AParent)
 int TextWidth(const TFendixLabel *ALabel)
 {
     return QFontMetrics(ALabel->font()).horizontalAdvance(ALabel->Text()) + 2;
-}
-
-// An action works on its own copy of the order, kept alive by the action's callbacks.
-std::shared_ptr<TOrder> WorkingCopy(const TOrder &AOrder)
-{
-    auto copy = std::make_shared<TOrder>();
-    copy->FromModel(AOrder, TAssignOp::aoCopy);
-    return copy;
-}
-
-// The pre-order and processing flags of AFrom onto ATo.
-void CopyProcessingFlags(const TOrder &AFrom, TOrder &ATo)
-{
-    ATo.SetIsPreOrder(AFrom.IsPreOrder());
-    ATo.SetIsProcessing(AFrom.IsProcessing());
-}
-
-// The main window reads the order again with AQuery and redraws the board.
-void RefreshOrderWith(double AOrderId, const QString &AQuery)
-{
-    UmRefreshOrders message;
-    message.OrderId = AOrderId;
-    message.QueryId = AQuery;
-    message.ForceRefresh = false;
-    WindowMessages::Send(message);
-}
-
-void ShowCardToast(const QString &AKey, TToastType AType)
-{
-    TFrmToastMessage::ShowToast(nullptr, LocaleText(AKey), AType);
 }
 
 } // namespace
@@ -266,164 +233,6 @@ void TFrameOrderDetail::ClearOrder()
     FTmrSecond.stop();
     FHasOrder = false;
     FOrderList = nullptr;
-}
-
-// ---- Actions
-
-void TFrameOrderDetail::RunAction(TOrderCardAction AAction)
-{
-    if (!FHasOrder)
-        return;
-    switch (AAction) {
-    case TOrderCardAction::actDepature:
-    case TOrderCardAction::actArrived:
-        ChangeSelfDeliveryStatus(AAction);
-        return;
-    case TOrderCardAction::actPrepared:
-        PrepareOrder();
-        return;
-    default:
-        break;
-    }
-    // Accepting, requesting and resolving run through the accept and delivery popups, which
-    // this build does not have yet: the press is logged, never dropped silently.
-    const double orderId = FOrder->GetOrderId();
-    LoggerHandler().Info(
-        QStringLiteral("ORDER_CARD_ACTION_NOT_HANDLED"),
-        QStringLiteral("the card's %1 button was pressed for order %2; the accept and delivery "
-                       "popups are not part of this build yet")
-            .arg(OrderCardActionName(AAction), QString::number(orderId, 'f', 0)),
-        nlohmann::ordered_json{{"orderId", orderId}, {"action", static_cast<int>(AAction)}});
-}
-
-TFrameOrderDetail::TBoardOrder TFrameOrderDetail::ShowProcessing(TOrder &ACopy)
-{
-    ACopy.SetIsProcessing(true);
-    TBoardOrder board;
-    if (FOrderList != nullptr) {
-        if (TOrder *order = FOrderList->GetOrder(ACopy.GetOrderId()))
-            board = TBoardOrder{order, order->LifetimeToken()};
-    }
-    SyncProcessing(ACopy);
-    RefreshOrders(ACopy, FOrderList);
-    return board;
-}
-
-std::function<void()> TFrameOrderDetail::EndAction(std::shared_ptr<TOrder> ACopy,
-                                                   TBoardOrder ABoardOrder, const QString &AQuery)
-{
-    // The flag is cleared on the board's order itself: by now it may have left the group list
-    // the card showed it from (another tab, a recount), and the card may show another order or
-    // be gone. An order a full read has replaced since carries no flag.
-    return [copy = std::move(ACopy), board = std::move(ABoardOrder), AQuery] {
-        copy->SetIsProcessing(false);
-        if (board.Order != nullptr && board.Token.IsAlive())
-            CopyProcessingFlags(*copy, *board.Order);
-        RefreshOrderWith(copy->GetOrderId(), AQuery);
-    };
-}
-
-void TFrameOrderDetail::ChangeSelfDeliveryStatus(TOrderCardAction AAction)
-{
-    const bool departure = AAction == TOrderCardAction::actDepature;
-    const TDeliveriesStatus status =
-        departure ? TDeliveriesStatus::dsPickupFinished : TDeliveriesStatus::dsDropFinished;
-    std::shared_ptr<TOrder> copy = WorkingCopy(*FOrder);
-    const TBoardOrder board = ShowProcessing(*copy);
-    auto finish = EndAction(copy, board, QStringLiteral("order_deliveries.gql"));
-    copy->CurrentDelivery().UpdateDeliveryStatusAsync(
-        CurrentUser()->CurrentStoreId(), status,
-        [copy, status, finish](TObject *) {
-            TClientSyncData data;
-            data.OrderId = copy->GetOrderId();
-            data.DeliveryId = copy->CurrentDelivery().GetDeliveryId();
-            SendClientSyncMessage(TClientSyncEvent::cseChangeDeliveryStatusSucceed, data);
-            if (copy->GetOrderAgencyId() == QLatin1String("halvo_delivery")
-                && AppSettings().Default().UseHalvo()) {
-                // The relay library's status forward is not part of this build yet.
-                LoggerHandler().Info(
-                    QStringLiteral("ORDER_CARD_RELAY_NOT_SENT"),
-                    QStringLiteral("delivery status %1 of order %2 was not forwarded to the "
-                                   "relay library; it is not part of this build yet")
-                        .arg(static_cast<int>(status))
-                        .arg(QString::number(copy->GetOrderId(), 'f', 0)));
-            }
-            finish();
-        },
-        [finish](TObject *, int, const TGqlErrors &, const QString &) {
-            finish();
-            ShowCardToast(QStringLiteral("errors.deliveries.cannot-change"),
-                          TToastType::totWarning);
-        });
-}
-
-void TFrameOrderDetail::PrepareOrder()
-{
-    std::shared_ptr<TOrder> copy = WorkingCopy(*FOrder);
-    const TBoardOrder board = ShowProcessing(*copy);
-    auto finish = EndAction(copy, board, QStringLiteral("order_statuses.gql"));
-    const int storeId = CurrentUser()->CurrentStoreId();
-    const TOrderCardContext context = TOrderCardContext::Current();
-    auto history = [copy, context](const QString &ATitleKey) {
-        const bool roadMain = context.MainAddressType == TAddressType::atRoad;
-        const QString road = roadMain ? copy->GetShortDropAddressMain(TAddressType::atRoad)
-                                      : copy->GetShortDropAddressSub(TAddressType::atRoad);
-        const QString jibun = roadMain ? copy->GetShortDropAddressSub(TAddressType::atJibun)
-                                       : copy->GetShortDropAddressMain(TAddressType::atJibun);
-        HistoryHandlers().StatusHandler().CreateStatusHistory(
-            copy->GetStoreId(), copy->GetOrderId(), 0, QString(), QString(),
-            TDeliveriesStatus::dsNone, LocaleText(ATitleKey), QString(), road, jibun,
-            copy->GetOrderDropAddress().GetBuildingName(), copy->GetDropAddressDetail(), 0x111111);
-    };
-    auto sync = [copy] {
-        TClientSyncData data;
-        data.OrderId = copy->GetOrderId();
-        SendClientSyncMessage(TClientSyncEvent::cseOrderPrepareNotificationSucceed, data);
-    };
-    auto failed = [finish](TObject *, int, const TGqlErrors &AErrors, const QString &) {
-        const QString code = AErrors.Count() > 0 ? AErrors.GetError(0).Code : QString();
-        ShowCardToast(QStringLiteral("errors.prepareOrderForNotification.") + code,
-                      TToastType::totWarning);
-        finish();
-    };
-    // The store's own preparation message to the rider, then (Brisdeck stores) the prepared
-    // mark itself.
-    auto notified = [copy, storeId, context, finish, history, sync](TObject *) {
-        if (!context.IsBrisdeckStore) {
-            sync();
-            history(QStringLiteral("text.Orders.CurrentOrders.preparedMessageSent"));
-            ShowCardToast(QStringLiteral("text.Orders.CurrentOrders.preparedMessageSent"),
-                          TToastType::totInfo);
-            finish();
-            return;
-        }
-        history(QStringLiteral("text.Orders.CurrentOrders.preparedMessageSentToRider"));
-        sync();
-        copy->PrepareOrderAsync(
-            storeId, copy->GetOrderId(),
-            [finish](TObject *) {
-                ShowCardToast(QStringLiteral("text.Orders.CurrentOrders.preparedMessageSent"),
-                              TToastType::totInfo);
-                finish();
-            },
-            [finish](TObject *, int, const TGqlErrors &, const QString &) {
-                ShowCardToast(QStringLiteral("text.Orders.CurrentOrders.preparedMessageSendFailed"),
-                              TToastType::totWarning);
-                finish();
-            });
-    };
-    if (copy->CanPrepareForNotification())
-        copy->PrepareOrderForNotificationAsync(storeId, copy->GetOrderId(), notified, failed);
-    else
-        notified(copy.get());
-}
-
-void TFrameOrderDetail::SyncProcessing(const TOrder &AOrder)
-{
-    if (FOrderList == nullptr)
-        return;
-    if (TOrder *order = FOrderList->GetOrder(AOrder.GetOrderId()))
-        CopyProcessingFlags(AOrder, *order);
 }
 
 void TFrameOrderDetail::SyncAutoRejected()

@@ -11,9 +11,10 @@
 // window closes it rejects the order on the board and asks the main window to read the order's
 // statuses again.
 //
-// A click anywhere on the card asks the main window to open its order; a press that moves
-// 5 px or more is a drag instead: the card passes the moves on (the list scrolls) and opens
-// nothing. GUI thread only.
+// Its one button runs the order's next step (UFrameOrderDetail.Actions.cpp). A click anywhere
+// else on the card asks the main window to open its order; a press that moves 5 px or more is
+// a drag instead: the card passes the moves on (the list scrolls) and opens nothing. GUI thread
+// only.
 
 #include "UFendixFormBases.h"
 #include "ULifetimes.h"
@@ -30,6 +31,7 @@ class TFendixLabel;
 class TFendixPanel;
 class TFrameOrderDetailDeliveries;
 class TOrder;
+class TOrderActionMark;
 class TOrderReferList;
 
 class TFrameOrderDetail : public TFendixFormBase
@@ -94,17 +96,23 @@ private:
     void SetPanelStyle(TFendixPanel *APanel, const QString &AStyleId);
     void LayoutControls();
     void ClickCard();
-    // The button's action on a working copy of the order (departure, arrived, prepared); the
-    // others belong to the common order actions.
+    // The button's action on a working copy of the order (UFrameOrderDetail.Actions.cpp):
+    // accept, request and resolve through the common order actions, departure, arrival and
+    // prepared by the card itself. Nothing while the order's last action runs.
     void RunAction(TOrderCardAction AAction);
-    void ChangeSelfDeliveryStatus(TOrderCardAction AAction);
-    void PrepareOrder();
+    void AcceptOrder(std::shared_ptr<TOrderActionMark> AMark);
+    void RequestDelivery(std::shared_ptr<TOrderActionMark> AMark);
+    void ResolveDelivery(std::shared_ptr<TOrderActionMark> AMark);
+    void ChangeSelfDeliveryStatus(TOrderCardAction AAction,
+                                  std::shared_ptr<TOrderActionMark> AMark);
+    void PrepareOrder(std::shared_ptr<TOrderActionMark> AMark);
     // The board's own order an action works for, while it lasts.
     struct TBoardOrder
     {
         TOrder *Order = nullptr;
         TLifetimeToken Token;
     };
+    [[nodiscard]] TBoardOrder BoardOrderOf(double AOrderId) const;
     // Flags the copy as being worked on, on the board too, and shows it so at once; returns the
     // board's order (none when the group list does not hold it).
     TBoardOrder ShowProcessing(TOrder &ACopy);

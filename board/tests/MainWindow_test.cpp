@@ -177,6 +177,30 @@ TEST_F(MainWindowServerTest, StartsSignedInFromTheSettingsChoosesTheStoreJoinsAn
     EXPECT_TRUE(CurrentUser()->LoggedIn());
 }
 
+// A user whose only store link still waits for approval gets that store, without its board:
+// no orders are read and only the store's own rooms are joined (the order rooms wait for the
+// approval); the window turns to the store administration page.
+TEST_F(MainWindowServerTest, AStoreWhoseLinkAwaitsApprovalOpensWithoutTheBoard)
+{
+    Server->Control("seed", {{"storeUsers", json::array({{{"userId", 1},
+                                                          {"storeId", kBoardStoreId},
+                                                          {"status", "CREATED"},
+                                                          {"createdAt", 1709251200000},
+                                                          {"updatedAt", 1709251200000}}})}});
+    SignIn();
+    TFrmMain main;
+    main.ChooseCurrentStore();
+    ASSERT_NE(CurrentUser()->CurrentStore(), nullptr);
+    EXPECT_EQ(CurrentUser()->CurrentStore()->GetStoreId(), kBoardStoreId);
+    EXPECT_TRUE(WaitForRooms(kBoardStoreId, {"STORE_INFO", "NOTICE"}));
+    const auto unhandled = UnhandledMessages();
+    EXPECT_NE(std::find(unhandled.begin(), unhandled.end(), QStringLiteral("UmShowManageStores")),
+              unhandled.end())
+        << DumpLogs();
+    EXPECT_EQ(main.FullReadsDone(), 0);
+    EXPECT_EQ(main.CurrentOrders().Count(), 0);
+}
+
 // Shown, the window is scaled to its monitor: no part of the board lies below the screen's edge.
 TEST_F(MainWindowServerTest, TheShownWindowFitsTheHeightOfItsScreen)
 {
@@ -485,6 +509,11 @@ TEST_F(MainWindowServerTest, TheNewOrderSoundRepeatsWhileOrdersAwaitAcceptance)
     const int waiting = main.AcceptableOrderCount();
     PushOrder();
     ASSERT_TRUE(ProcessEventsUntil([&] { return main.AcceptableOrderCount() == waiting + 1; }));
+    // The new order's status popup sounded once on its arrival; what follows is the reminder.
+    EXPECT_EQ(
+        std::count(sounds.Played.begin(), sounds.Played.end(), TSoundEffectType::sftOrderCreated),
+        1);
+    sounds.Played.clear();
     EXPECT_EQ(reminder.DueAtMs(), 110000);
     EXPECT_EQ(at(60000), 0U);
     EXPECT_EQ(at(110000), 1U);
@@ -1205,46 +1234,6 @@ INSTANTIATE_TEST_SUITE_P(Sizes, MainWindowSizeTest,
                          [](const ::testing::TestParamInfo<TWindowSize> &AInfo) {
                              return std::string(AInfo.param.Name);
                          });
-
-// The card of AOrderId in AGroup, or none.
-const TFrameOrderDetail *CardIn(TFrmMain &AMain, TOrderGroupType AGroup, double AOrderId)
-{
-    TFrameCurrentOrderList *list = AMain.CurrentOrdersPage()->OrderList();
-    const auto &orders = list->GroupList(AGroup).Orders();
-    for (int i = 0; i < static_cast<int>(orders.size()); ++i) {
-        if (orders[i]->GetOrderId() == AOrderId)
-            return list->Group(AGroup)->CardOfOrder(i);
-    }
-    return nullptr;
-}
-
-// Presses the card's action button as the user does.
-void PressCardButton(const TFrameOrderDetail &ACard)
-{
-    for (TFendixButton *button : ACard.findChildren<TFendixButton *>()) {
-        if (button->isVisibleTo(&ACard) && button->Text() == ACard.ButtonText()) {
-            emit button->Clicked();
-            return;
-        }
-    }
-    ADD_FAILURE() << "no action button on the card";
-}
-
-// The id of the demo order with that order-platform number ("DEMO-<index in the seed>").
-double DemoOrderId(TFrmMain &AMain, const QString &AAgencyOrderId)
-{
-    for (TOrder *order : AMain.CurrentOrders()) {
-        if (order->GetOrderAgencyOrderId() == AAgencyOrderId)
-            return order->GetOrderId();
-    }
-    return 0;
-}
-
-QString ShownToast()
-{
-    const TFrmToastMessage *toast = TFrmToastMessage::Instance();
-    return toast ? toast->Message() : QString();
-}
 
 // A self delivery departs and arrives from its card: the server has the new status, the board
 // reads the order again and shows the next step; a refused change says so and leaves the order

@@ -139,6 +139,12 @@ bool TReceiptPrinterHelper::EnsurePrinterAvailable()
 {
     if (!FSettings.UsePrinter() || HasAnyAvailablePrinters())
         return true;
+    RaisePrinterOfflineAlarm();
+    return false;
+}
+
+void TReceiptPrinterHelper::RaisePrinterOfflineAlarm()
+{
     TAlarmParams alarm;
     alarm.AlarmId = QStringLiteral("ALARMID_PRINTER_NOT_CONNECTED");
     alarm.AlarmType = TAlarmType::atWarning;
@@ -150,7 +156,6 @@ bool TReceiptPrinterHelper::EnsurePrinterAvailable()
     alarm.Toggle = false;
     if (FAlarmSink)
         FAlarmSink(alarm);
-    return false;
 }
 
 TReceiptPrintResultType TReceiptPrintJobs::PrintOne(const TReceiptOrder &AOrder, TReceiptType AType,

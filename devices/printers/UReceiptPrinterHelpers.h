@@ -110,6 +110,8 @@ public:
     [[nodiscard]] bool HasAnyAvailablePrinters() const;
     // True when printing is off or a printer can be used; else raises the printer alarm.
     bool EnsurePrinterAvailable();
+    // The alarm that no receipt printer answers (it leads to the printer settings).
+    void RaisePrinterOfflineAlarm();
 
     // Prints on the calling thread (blocks for the whole request).
     TReceiptPrintResultType PrintReceipts(const TReceiptOrder &AOrder, bool ACanceled);

@@ -8,9 +8,9 @@
 
 #include "CapturingLogger.h"
 #include "EventWaits.h"
+#include "PseudoTerminals.h"
 #include "support/CidFrameBytes.h"
 #include "support/DeviceTestSettings.h"
-#include "support/PseudoTerminals.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -8,8 +8,8 @@
 
 #include "CapturingLogger.h"
 #include "EventWaits.h"
+#include "PseudoTerminals.h"
 #include "support/DeviceTestSettings.h"
-#include "support/PseudoTerminals.h"
 #include "support/ReceiptFixtures.h"
 
 #include <QCoreApplication>

@@ -2,6 +2,7 @@
 
 #include "EventWaits.h"
 
+#include "UDeliveryQuoteSchedulers.h"
 #include "UFendixButtons.h"
 #include "UFendixCheckBoxes.h"
 #include "UFendixDropDownControlBoxes.h"
@@ -11,7 +12,6 @@
 #include "UFrameCreateOrder.h"
 #include "UFrameDeliveryAgencyInfo.h"
 #include "UFrameDeliveryCharges.h"
-#include "USheetQuotes.h"
 #include "UTypes.Messages.h"
 
 #include <QApplication>

@@ -1,10 +1,12 @@
 #include "support/EntryTestSupport.h"
 
 #include "EventWaits.h"
+#include "StandInSessions.h"
 #include "TestServer.h"
 #include "UDataAccess.CurlClients.h"
 #include "UDataAccess.Endpoints.h"
 #include "UDataAccess.GraphQLModules.h"
+#include "UDeliveryQuoteSchedulers.h"
 #include "UFendixButtons.h"
 #include "UFendixCheckBoxes.h"
 #include "UFendixDropDownControls.h"
@@ -15,7 +17,6 @@
 #include "UFrameCreateOrder.h"
 #include "UFrameDeliveryAgencyInfo.h"
 #include "UOrders.h"
-#include "USheetQuotes.h"
 #include "UUsers.h"
 
 #include <QTest>
@@ -33,50 +34,25 @@ namespace {
 class SheetServer : public SheetTest
 {
 protected:
-    static void SetUpTestSuite() { Server = TTestServer::Shared(); }
-    static void TearDownTestSuite()
-    {
-        WaitForIdle();
-        Server.reset();
-    }
-
     void SetUp() override
     {
         SheetTest::SetUp();
         // The stand-in's clock: every reply sets the server-synchronised clock from it.
         Clock.reset();
         UseServerQuotes = true;
-        ASSERT_TRUE(Server->IsRunning()) << Server->Error().toStdString();
-        Server->Control("reset");
-        TCurlClient::SetExtraCaFile(TTestServer::CaFile());
-        OverrideServerEndpoint(kHostPresenter, Server->GraphqlUrl());
-        OverrideServerEndpoint(kHostPresenterReadonly, Server->GraphqlUrl());
-        QString content;
-        ASSERT_TRUE(CurrentUser()->LogIn(kFixtureLoginId, kFixturePasswordDigest, content))
-            << content.toStdString();
-        CurrentUser()->SetCurrentStore(CurrentUser()->StoreUserList().GetStore(101));
-        ASSERT_NE(CurrentUser()->CurrentStore(), nullptr);
+        ASSERT_TRUE(Session.Start());
     }
 
     void TearDown() override
     {
-        WaitForIdle();
+        TStandInSession::WaitForIdle();
         SheetTest::TearDown();
-        CurrentUser()->ForceLogout();
-        OverrideServerEndpoint(kHostPresenter, QString());
-        OverrideServerEndpoint(kHostPresenterReadonly, QString());
-    }
-
-    static bool WaitForIdle()
-    {
-        return ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; });
     }
 
     // The quote requests the stand-in received since the test began.
     [[nodiscard]] int QuoteRequests()
     {
-        return static_cast<int>(
-            Server->Control("gqlVariables", {{"operationName", "deliveryPossible"}}).size());
+        return static_cast<int>(Session.Variables("deliveryPossible").size());
     }
 
     // Waits until no quote runs or waits to go out.
@@ -88,10 +64,9 @@ protected:
         });
     }
 
-    static std::shared_ptr<TTestServer> Server;
+    TStandInSession Session;
+    TTestServer *Server = &Session.Server();
 };
-
-std::shared_ptr<TTestServer> SheetServer::Server;
 
 const json kSheetAddress = {{"dropRoadAddress", "서울특별시 강남구 테헤란로 152"},
                             {"dropJibunAddress", "서울특별시 강남구 역삼동 737"}};

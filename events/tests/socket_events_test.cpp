@@ -3,6 +3,7 @@
 
 #include "CapturingLogger.h"
 #include "MainWindowDouble.h"
+#include "ManualDueClock.h"
 #include "UConvertUtils.h"
 #include "USocketEvents.h"
 #include "UTypes.Messages.h"
@@ -136,7 +137,8 @@ const TDispatchCase kDispatchCases[] = {
     {"AllocationReadsWithItsDelivery", "ORDER_INFO", "DELIVERY_STATUS_ALLOCATED_UPDATE",
      R"({"orderId":505,"deliveryId":9,"driverPhone":null})", 1, 1, 505, 9, "order_deliveries.gql"},
     {"DeliveryPaymentReadsOnlyTheDetail", "ORDER_INFO", "DELIVERY_PAYMENT_UPDATE",
-     R"({"orderId":506,"deliveryId":8})", 0, 1, 506, 8, "order_payments.gql"},
+     R"({"orderId":506,"deliveryId":8,"before":{"paymentCardPrice":9000},"after":{"paymentCardPrice":9000}})",
+     0, 1, 506, 8, "order_payments.gql"},
     {"NullKeysReadAsNothing", "ORDER_INFO", "ORDER_STATUS_FINISHED_UPDATE",
      R"({"orderId":null,"storeId":null})", 1, 1, 0, 0, "order_deliveries.gql"},
     {"DropTimeMovedAwayFromToday", "ORDER_INFO", "DELIVERY_DROP_WISH_AT_UPDATE",
@@ -157,6 +159,8 @@ const TDispatchCase kDispatchCases[] = {
      R"({"orderId":601,"storeId":102})", 0, 0, 0, 0, "", false, 0, 1},
     {"RejectedOrderChangesNothingWhateverItHolds", "ORDER_INFO", "ORDER_STATUS_REJECTED_UPDATE",
      "not json", 0, 0},
+    {"RiderArrivalChangesNothingWhateverItHolds", "ORDER_INFO",
+     "DELIVERY_STATUS_PICKUP_ARRIVED_UPDATE", R"({"orderId":"x","storeId":[]})", 0, 0},
     {"UnknownEventChangesNothing", "ORDER_INFO", "ORDER_TELEPORTED", R"({"orderId":1})", 0, 0},
     {"UnknownNamespaceChangesNothing", "ORDER_INFO_V2", "ORDER_CREATE_FOR_ORDER",
      R"({"orderId":1})", 0, 0},
@@ -217,8 +221,11 @@ TEST_F(SocketEventDispatch, AFailingHandlerLogsAndRereadsEverything)
         {"STORE_INFO", "STORE_USER_APPROVE", R"({"userId":7.5,"storeId":101})", "StoreUserAppove",
          0},
     };
+    TManualDueClock due;
     for (const TFailure &f : failures) {
         SCOPED_TRACE(f.Event);
+        // Apart from the last failure: a burst shares its reload.
+        due.Advance(60 * 1000);
         Boards.clear();
         Details.clear();
         const int before = Logs.Logger().Count(QStringLiteral("MODEL_GQL_ERROR"));
@@ -241,23 +248,25 @@ TEST_F(SocketEventDispatch, AFailingHandlerLogsAndRereadsEverything)
     EXPECT_TRUE(Logs.Logger().AllText().contains(QStringLiteral("orderId: 1234, storeId: 12a")));
 }
 
-// Events whose notices this build does not have yet are never dropped silently.
-TEST_F(SocketEventDispatch, EventsNotBuiltYetLogOneLineNamingThem)
+// A burst of failing events (a server sending a broken payload again and again) reads the
+// board once and says so once; the order each failure names is still read again. After the
+// burst the next failure reloads again.
+TEST_F(SocketEventDispatch, ABurstOfFailuresReloadsOnce)
 {
-    const std::pair<const char *, const char *> events[] = {
-        {"NOTICE", "NOTICE_CREATE"},
-        {"STORE_INFO", "DELAY_TIME_CHANGED"},
-        {"ORDER_INFO", "RESERVE_ORDER_OPEN"},
-        {"ORDER_INFO", "ORDER_CREATE_STORE_ORDER"}, // read, but its popup is still to come
-    };
-    for (const auto &[ns, event] : events) {
-        const int before = Logs.Logger().Count(QStringLiteral("SOCKET_EVENT_NOT_HANDLED"));
-        Dispatcher.HandleSocketEvent(QString::fromLatin1(ns), QString::fromLatin1(event),
-                                     PayloadOf(QStringLiteral(R"({"orderId":77})")));
-        EXPECT_EQ(Logs.Logger().Count(QStringLiteral("SOCKET_EVENT_NOT_HANDLED")), before + 1)
-            << event;
-        EXPECT_TRUE(Logs.Logger().Entries().back().Message.contains(QString::fromLatin1(event)));
+    TManualDueClock due;
+    for (int i = 0; i < 20; ++i) {
+        Dispatcher.HandleSocketEvent(
+            QStringLiteral("ORDER_INFO"), QStringLiteral("ORDER_MEMO_UPDATE"),
+            PayloadOf(QStringLiteral(R"({"orderId":%1,"storeId":[1]})").arg(900 + i)));
+        due.Advance(200);
     }
+    EXPECT_EQ(Logs.Logger().Count(QStringLiteral("MODEL_GQL_ERROR")), 20);
+    EXPECT_EQ(Boards.size(), 1u);
+    EXPECT_EQ(Details.size(), 20u);
+    due.Advance(60 * 1000);
+    Dispatcher.HandleSocketEvent(QStringLiteral("STORE_INFO"), QStringLiteral("STORE_APPROVE"),
+                                 PayloadOf(QStringLiteral(R"({"storeId":{}})")));
+    EXPECT_EQ(Boards.size(), 2u);
 }
 
 } // namespace

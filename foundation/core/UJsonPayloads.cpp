@@ -11,10 +11,14 @@ namespace {
 using TKind = TJsonPayload::TKind;
 
 // Up to four first bytes of a name: a look-up compares whole names only where these match.
+// Gathered in a register: a copy of fewer than four bytes through memory would stall the load of
+// the whole word that follows it (every name of every event passes here).
 std::uint32_t NameHead(std::string_view AName)
 {
     std::uint32_t head = 0;
-    std::memcpy(&head, AName.data(), std::min<std::size_t>(AName.size(), sizeof(head)));
+    const std::size_t bytes = std::min<std::size_t>(AName.size(), sizeof(head));
+    for (std::size_t i = 0; i < bytes; ++i)
+        head |= std::uint32_t(static_cast<unsigned char>(AName[i])) << (8 * i);
     return head;
 }
 
@@ -30,10 +34,22 @@ std::uint32_t After(std::span<const TJsonPayloadNode> ANodes, std::uint32_t AInd
 // ---------------------------------------------------------------------------------------------
 // TJsonPayloadBlock
 
+TJsonPayloadBlock::TJsonPayloadBlock(TJsonPayloadStorage AStorage)
+    : FNodes(std::move(AStorage.Nodes)), FNodeCapacity(FNodes ? AStorage.NodeCapacity : 0),
+      FTexts(std::move(AStorage.Texts)), FTextCapacity(FTexts ? AStorage.TextCapacity : 0)
+{
+}
+
 TJsonPayloadBlock::~TJsonPayloadBlock()
 {
-    if (FReleaseHook)
-        FReleaseHook(FReleaseBytes);
+    if (!FReleaseHook)
+        return;
+    TJsonPayloadStorage storage;
+    storage.Nodes = std::move(FNodes);
+    storage.NodeCapacity = FNodeCapacity;
+    storage.Texts = std::move(FTexts);
+    storage.TextCapacity = FTextCapacity;
+    FReleaseHook(FReleaseBytes, std::move(storage));
 }
 
 std::int64_t TJsonPayloadBlock::MemoryBytes() const
@@ -67,7 +83,7 @@ void TJsonPayloadBlock::Grow(std::size_t ANodes, std::size_t ATextBytes)
     }
 }
 
-void TJsonPayloadBlock::SetReleaseHook(std::int64_t ABytes, std::function<void(std::int64_t)> AHook)
+void TJsonPayloadBlock::SetReleaseHook(std::int64_t ABytes, TReleaseHook AHook)
 {
     FReleaseBytes = ABytes;
     FReleaseHook = std::move(AHook);
@@ -390,13 +406,15 @@ bool TJsonPayloadBuilder::AddText(std::string_view AText, TJsonPayloadNode &ANod
     return true;
 }
 
-bool TJsonPayloadBuilder::Put(const TJsonPayloadNode &ANode)
+// Nodes are written field by field where they stay: a node put together elsewhere and copied in
+// whole would be read back before its parts are stored, which stalls every node of every event.
+TJsonPayloadNode *TJsonPayloadBuilder::Put(TKind AKind)
 {
     TJsonPayloadBlock &block = *FBlock;
     if (FOpen.empty()) {
         // One value at a time.
         if (FHasRoot)
-            return false;
+            return nullptr;
         FHasRoot = true;
     } else {
         TJsonPayloadNode &parent = block.FNodes[FOpen.back()];
@@ -404,42 +422,63 @@ bool TJsonPayloadBuilder::Put(const TJsonPayloadNode &ANode)
         if (parent.Kind == TKind::jpkArray)
             ++parent.Size;
     }
+    return NewNode(AKind);
+}
+
+TJsonPayloadNode *TJsonPayloadBuilder::NewNode(TKind AKind)
+{
+    TJsonPayloadBlock &block = *FBlock;
     if (block.FNodeCount >= std::numeric_limits<std::uint32_t>::max())
-        return false;
+        return nullptr;
     if (block.FNodeCount == block.FNodeCapacity)
         block.Grow(1, 0);
-    block.FNodes[block.FNodeCount++] = ANode;
-    return true;
+    TJsonPayloadNode *node = &block.FNodes[block.FNodeCount++];
+    node->Kind = AKind;
+    node->IsTrue = false;
+    node->Size = 0;
+    return node;
 }
 
 bool TJsonPayloadBuilder::null()
 {
-    return Put(TJsonPayloadNode{TKind::jpkNull, false, 0, {0}});
+    TJsonPayloadNode *node = Put(TKind::jpkNull);
+    if (node)
+        node->Unsigned = 0;
+    return node != nullptr;
 }
 
 bool TJsonPayloadBuilder::boolean(bool AValue)
 {
-    return Put(TJsonPayloadNode{TKind::jpkBoolean, AValue, 0, {0}});
+    TJsonPayloadNode *node = Put(TKind::jpkBoolean);
+    if (!node)
+        return false;
+    node->IsTrue = AValue;
+    node->Unsigned = 0;
+    return true;
 }
 
 bool TJsonPayloadBuilder::number_integer(TJson::number_integer_t AValue)
 {
-    return Put(
-        TJsonPayloadNode{AValue >= 0 ? TKind::jpkUnsigned : TKind::jpkInteger, false, 0, {AValue}});
+    TJsonPayloadNode *node = Put(AValue >= 0 ? TKind::jpkUnsigned : TKind::jpkInteger);
+    if (node)
+        node->Integer = AValue;
+    return node != nullptr;
 }
 
 bool TJsonPayloadBuilder::number_unsigned(TJson::number_unsigned_t AValue)
 {
-    TJsonPayloadNode node{TKind::jpkUnsigned, false, 0, {0}};
-    node.Unsigned = AValue;
-    return Put(node);
+    TJsonPayloadNode *node = Put(TKind::jpkUnsigned);
+    if (node)
+        node->Unsigned = AValue;
+    return node != nullptr;
 }
 
 bool TJsonPayloadBuilder::number_float(TJson::number_float_t AValue, const TJson::string_t &)
 {
-    TJsonPayloadNode node{TKind::jpkFloat, false, 0, {0}};
-    node.Float = AValue;
-    return Put(node);
+    TJsonPayloadNode *node = Put(TKind::jpkFloat);
+    if (node)
+        node->Float = AValue;
+    return node != nullptr;
 }
 
 bool TJsonPayloadBuilder::string(TJson::string_t &AValue)
@@ -449,8 +488,11 @@ bool TJsonPayloadBuilder::string(TJson::string_t &AValue)
 
 bool TJsonPayloadBuilder::AddString(std::string_view AText)
 {
-    TJsonPayloadNode node{TKind::jpkString, false, 0, {0}};
-    return AddText(AText, node) && Put(node);
+    TJsonPayloadNode *node = Put(TKind::jpkString);
+    if (!node)
+        return false;
+    node->Text.Head = 0;
+    return AddText(AText, *node);
 }
 
 bool TJsonPayloadBuilder::key(TJson::string_t &AName)
@@ -462,19 +504,15 @@ bool TJsonPayloadBuilder::AddKey(std::string_view AName)
 {
     if (FOpen.empty())
         return false;
-    TJsonPayloadBlock &block = *FBlock;
-    TJsonPayloadNode &parent = block.FNodes[FOpen.back()];
+    TJsonPayloadNode &parent = FBlock->FNodes[FOpen.back()];
     if (parent.Kind != TKind::jpkObject)
         return false;
     ++parent.Size;
-    TJsonPayloadNode node{TKind::jpkString, false, 0, {0}};
-    if (!AddText(AName, node))
+    TJsonPayloadNode *node = NewNode(TKind::jpkString);
+    if (!node)
         return false;
-    node.Text.Head = NameHead(AName);
-    if (block.FNodeCount == block.FNodeCapacity)
-        block.Grow(1, 0);
-    block.FNodes[block.FNodeCount++] = node;
-    return true;
+    node->Text.Head = NameHead(AName);
+    return AddText(AName, *node);
 }
 
 bool TJsonPayloadBuilder::Add(simdjson::dom::element AElement, std::size_t ATextBytes)
@@ -513,9 +551,10 @@ bool TJsonPayloadBuilder::Walk(simdjson::dom::element AElement)
     case element_type::UINT64:
         return number_unsigned(AElement.get_uint64().value_unsafe());
     case element_type::DOUBLE: {
-        TJsonPayloadNode node{TKind::jpkFloat, false, 0, {0}};
-        node.Float = AElement.get_double().value_unsafe();
-        return Put(node);
+        TJsonPayloadNode *node = Put(TKind::jpkFloat);
+        if (node)
+            node->Float = AElement.get_double().value_unsafe();
+        return node != nullptr;
     }
     case element_type::STRING:
         return AddString(AElement.get_string().value_unsafe());
@@ -531,8 +570,10 @@ bool TJsonPayloadBuilder::Start(TKind AKind)
 {
     if (static_cast<int>(FOpen.size()) >= FMaxDepth)
         return false;
-    if (!Put(TJsonPayloadNode{AKind, false, 0, {0}}))
+    TJsonPayloadNode *node = Put(AKind);
+    if (!node)
         return false;
+    node->End = 0;
     FOpen.push_back(static_cast<std::uint32_t>(FBlock->FNodeCount - 1));
     return true;
 }

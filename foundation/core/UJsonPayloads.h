@@ -131,11 +131,32 @@ struct TJsonPayloadNode
     };
 };
 
+// The memory of a block's nodes and texts. A block that goes hands it to its release hook, which
+// may give it to a later block instead of freeing it: memory used again costs no page faults.
+struct TJsonPayloadStorage
+{
+    std::unique_ptr<TJsonPayloadNode[]> Nodes;
+    std::size_t NodeCapacity = 0;
+    std::unique_ptr<char[]> Texts;
+    std::size_t TextCapacity = 0;
+
+    [[nodiscard]] std::int64_t Bytes() const
+    {
+        return static_cast<std::int64_t>(NodeCapacity * sizeof(TJsonPayloadNode) + TextCapacity);
+    }
+};
+
 // The nodes and texts of one or more payloads. Written by one builder, then only read.
 class TJsonPayloadBlock final
 {
 public:
+    // Runs once, when the block is freed, with the bytes given to SetReleaseHook and the block's
+    // memory.
+    using TReleaseHook = std::function<void(std::int64_t ABytes, TJsonPayloadStorage AStorage)>;
+
     TJsonPayloadBlock() = default;
+    // An empty block in the memory of one that went (see TJsonPayloadStorage).
+    explicit TJsonPayloadBlock(TJsonPayloadStorage AStorage);
     // Calls the release hook (see SetReleaseHook).
     ~TJsonPayloadBlock();
     TJsonPayloadBlock(const TJsonPayloadBlock &) = delete;
@@ -151,10 +172,11 @@ public:
     [[nodiscard]] std::int64_t MemoryBytes() const;
     // Room for ANodes nodes and ATextBytes bytes of texts, so that filling it moves nothing.
     void Reserve(std::size_t ANodes, std::size_t ATextBytes);
-    // AHook runs once, with ABytes, when the block is freed, on the thread that drops the last
-    // payload of it (flow control counts off the memory a consumer let go of). Set before the
-    // block's payloads are handed to another thread.
-    void SetReleaseHook(std::int64_t ABytes, std::function<void(std::int64_t)> AHook);
+    // AHook runs once, with ABytes and the block's memory, when the block is freed, on the thread
+    // that drops the last payload of it (flow control counts off the memory a consumer let go of,
+    // and keeps the memory for a later block). Set before the block's payloads are handed to
+    // another thread.
+    void SetReleaseHook(std::int64_t ABytes, TReleaseHook AHook);
 
 private:
     friend class TJsonPayloadBuilder;
@@ -168,7 +190,7 @@ private:
     std::size_t FTextBytes = 0;
     std::size_t FTextCapacity = 0;
     std::int64_t FReleaseBytes = 0;
-    std::function<void(std::int64_t)> FReleaseHook;
+    TReleaseHook FReleaseHook;
 };
 
 // Appends values to a block through the event interface of nlohmann's SAX reader, which
@@ -213,7 +235,10 @@ public:
     void Abandon();
 
 private:
-    bool Put(const TJsonPayloadNode &ANode);
+    // The next node, of AKind, counted in its array; null when there may be no more nodes.
+    TJsonPayloadNode *Put(TJsonPayload::TKind AKind);
+    // The next node, of AKind, counted nowhere (an object's name); null as Put.
+    TJsonPayloadNode *NewNode(TJsonPayload::TKind AKind);
     bool Walk(simdjson::dom::element AElement);
     bool Start(TJsonPayload::TKind AKind);
     bool End();

@@ -326,9 +326,6 @@ struct UmShowCreateOrderMenu final : TWindowMessage<WindowMessageIds::UmShowCrea
 struct UmShowCurrentOrderMenu final : TWindowMessage<WindowMessageIds::UmShowCurrentOrderMenu>
 {
 };
-struct UmShowSettingsMenu final : TWindowMessage<WindowMessageIds::UmShowSettingsMenu>
-{
-};
 struct UmShowStoreProducts final
     : TWindowMessage<WindowMessageIds::UmShowStoreProducts, TStoreProductGroupParams>
 {
@@ -493,6 +490,8 @@ struct UmCreateCidOrders final
 struct UmModifyOrderDetails final
     : TWindowMessage<WindowMessageIds::UmModifyOrderDetails, TModifyOrderParams>
 {
+    // The modify page reads the order from the server before it shows it.
+    bool ReadOrderFirst = false;
 };
 // The order id messages: OrderId is the only field read (UmReadPreDeliveryPossible above too).
 struct UmShowCompletedOrderDetail final
@@ -520,6 +519,10 @@ struct UmShowOrderProductsPicker final
 };
 struct UmShowCompletedOrderMenu final
     : TWindowMessage<WindowMessageIds::UmShowCompletedOrderMenu, TIndexParams>
+{
+};
+// Index: the settings page's tab.
+struct UmShowSettingsMenu final : TWindowMessage<WindowMessageIds::UmShowSettingsMenu, TIndexParams>
 {
 };
 struct UmShowStoreDepositMenu final

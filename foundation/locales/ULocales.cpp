@@ -154,3 +154,15 @@ QString LocaleText(const QString &APath)
     const TLocaleItem *current = Locales().Current();
     return current ? current->GetLocaleValue(APath) : QString();
 }
+
+QString LocaleTextWithCode(const QString &APrefix, const QString &ACode)
+{
+    if (ACode.isEmpty())
+        return {};
+    for (const QChar c : ACode) {
+        const char16_t u = c.unicode();
+        if (!((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_'))
+            return {};
+    }
+    return LocaleText(APrefix + ACode);
+}

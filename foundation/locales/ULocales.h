@@ -71,3 +71,8 @@ private:
 
 // The current locale's text at APath; empty when there is no current table.
 [[nodiscard]] QString LocaleText(const QString &APath);
+// The text of the key APrefix + ACode, where ACode is a code of a server reply
+// ("messages.deliveryRejected." + "INSUFFICIENT_DEPOSIT"). Empty when the code is not made of
+// upper-case letters, digits and "_" only (a reply never reaches another part of the table) or
+// the key has no text.
+[[nodiscard]] QString LocaleTextWithCode(const QString &APrefix, const QString &ACode);

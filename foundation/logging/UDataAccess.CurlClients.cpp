@@ -15,12 +15,14 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <unordered_map>
@@ -35,6 +37,8 @@ constexpr int kIdleWaitMs = 60000;
 constexpr std::size_t kIdleHandleLimit = 16;
 // Connections the transfer thread's multi handle keeps for later transfers.
 constexpr long kConnectionCacheSize = 32;
+// Room made for a reply's headers up front (more still fit).
+constexpr qsizetype kExpectedHeaderBytes = 512;
 
 struct TCurlEasyDeleter
 {
@@ -263,21 +267,22 @@ std::string_view Trimmed(std::string_view AText)
 
 size_t CollectHeader(char *AData, size_t ASize, size_t ACount, void *AUser)
 {
-    auto *headers = static_cast<THttpHeaderList *>(AUser);
+    auto *lines = static_cast<QByteArray *>(AUser);
     const std::string_view line = Trimmed(std::string_view(AData, ASize * ACount));
     if (line.substr(0, 5) == "HTTP/") {
-        headers->clear(); // a new reply (after 100-continue or a redirect) starts over
+        lines->clear(); // a new reply (after 100-continue or a redirect) starts over
     } else if (const std::size_t colon = line.find(':');
                colon != std::string_view::npos && colon > 0) {
         const std::string_view name = Trimmed(line.substr(0, colon));
         const std::string_view value = Trimmed(line.substr(colon + 1));
-        QByteArray lowerName(name.data(), static_cast<qsizetype>(name.size()));
-        for (char &c : lowerName) {
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-        }
-        headers->emplace_back(std::move(lowerName),
-                              QByteArray(value.data(), static_cast<qsizetype>(value.size())));
+        const qsizetype start = lines->size();
+        lines->resize(start + static_cast<qsizetype>(name.size() + value.size() + 2));
+        char *out = lines->data() + start;
+        for (const char c : name) // lower-case as it is copied
+            *out++ = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        *out++ = ':';
+        out = std::copy(value.begin(), value.end(), out);
+        *out = '\n';
     }
     return ASize * ACount;
 }
@@ -290,42 +295,53 @@ struct TTransfer final
           Body(Request.MaxReplyBytes.value_or(TCurlClient::DefaultMaxReplyBytes())),
           Watch{Request.Abort, Request.Progress}, OnDone(std::move(AOnDone))
     {
+        HeaderLines.reserve(kExpectedHeaderBytes);
     }
 
     THttpRequest Request; // its URL and body stay here while libcurl uses them
     std::unique_ptr<curl_slist, TSlistDeleter> RequestHeaders;
     TReplyBody Body;
-    THttpHeaderList Headers;
+    QByteArray HeaderLines; // as THttpResponse keeps them
     TTransferWatch Watch;
     char ErrorBuffer[CURL_ERROR_SIZE] = {};
     TCurlClient::TOnHttpDone OnDone;
 };
 
-// Sets the handle up for the transfer (the handle is fresh or reset).
-void SetUp(CURL *ACurl, TTransfer &ATransfer)
+// Sets the handle up for the transfer. A new handle gets the shared settings first; a handle kept
+// from an earlier transfer (SetUp, then Forget) has them already, and everything that may differ
+// from one request to the next is set here every time, so nothing of the earlier request stays
+// (libcurl's reset and the shared settings again would cost a tenth of a small request).
+void SetUp(CURL *ACurl, TTransfer &ATransfer, bool AIsKept)
 {
     const THttpRequest &request = ATransfer.Request;
-    TCurlClient::ConfigureHandle(ACurl, request.Timeouts.value_or(TCurlClient::DefaultTimeouts()),
-                                 nullptr);
-    curl_easy_setopt(ACurl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(ACurl, CURLOPT_XFERINFOFUNCTION, &WatchTransfer);
+    const THttpTimeouts timeouts = request.Timeouts.value_or(TCurlClient::DefaultTimeouts());
+    if (!AIsKept) {
+        TCurlClient::ConfigureHandle(ACurl, timeouts, nullptr);
+        curl_easy_setopt(ACurl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(ACurl, CURLOPT_XFERINFOFUNCTION, &WatchTransfer);
+        curl_easy_setopt(ACurl, CURLOPT_HEADERFUNCTION, &CollectHeader);
+    } else {
+        curl_easy_setopt(ACurl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.ConnectMs));
+        curl_easy_setopt(ACurl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts.TotalMs));
+    }
     curl_easy_setopt(ACurl, CURLOPT_XFERINFODATA, &ATransfer.Watch);
-    if (request.StallSeconds > 0) {
-        curl_easy_setopt(ACurl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(ACurl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.StallSeconds));
-    }
-    if (request.IsFreshConnection) {
-        curl_easy_setopt(ACurl, CURLOPT_FRESH_CONNECT, 1L);
-        curl_easy_setopt(ACurl, CURLOPT_FORBID_REUSE, 1L);
-    }
+    const bool isStallWatched = request.StallSeconds > 0;
+    curl_easy_setopt(ACurl, CURLOPT_LOW_SPEED_LIMIT, isStallWatched ? 1L : 0L);
+    curl_easy_setopt(ACurl, CURLOPT_LOW_SPEED_TIME,
+                     isStallWatched ? static_cast<long>(request.StallSeconds) : 0L);
+    curl_easy_setopt(ACurl, CURLOPT_FRESH_CONNECT, request.IsFreshConnection ? 1L : 0L);
+    curl_easy_setopt(ACurl, CURLOPT_FORBID_REUSE, request.IsFreshConnection ? 1L : 0L);
     curl_easy_setopt(ACurl, CURLOPT_URL, request.Url.constData());
 
     curl_slist *headers = nullptr;
+    std::string line; // one buffer for every line
     for (const auto &[name, value] : request.Headers) {
         if (name.isEmpty() || value.isEmpty())
             continue;
-        const QByteArray line = name + ": " + value;
-        headers = curl_slist_append(headers, line.constData());
+        line.assign(name.constData(), static_cast<std::size_t>(name.size()));
+        line.append(": ");
+        line.append(value.constData(), static_cast<std::size_t>(value.size()));
+        headers = curl_slist_append(headers, line.c_str());
     }
     // libcurl would add "Expect: 100-continue" to larger bodies; servers need not support it.
     headers = curl_slist_append(headers, "Expect:");
@@ -334,10 +350,11 @@ void SetUp(CURL *ACurl, TTransfer &ATransfer)
 
     switch (request.Method) {
     case THttpMethod::hmGet:
-        curl_easy_setopt(ACurl, CURLOPT_HTTPGET, 1L);
-        break;
     case THttpMethod::hmDelete:
-        curl_easy_setopt(ACurl, CURLOPT_CUSTOMREQUEST, "DELETE");
+        // No body (Forget took the last one's away); GET sets the method after that.
+        curl_easy_setopt(ACurl, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(ACurl, CURLOPT_CUSTOMREQUEST,
+                         request.Method == THttpMethod::hmDelete ? "DELETE" : nullptr);
         break;
     case THttpMethod::hmPost:
     case THttpMethod::hmPut:
@@ -346,24 +363,26 @@ void SetUp(CURL *ACurl, TTransfer &ATransfer)
         curl_easy_setopt(ACurl, CURLOPT_POSTFIELDS, request.Body.constData());
         curl_easy_setopt(ACurl, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(request.Body.size()));
-        if (request.Method == THttpMethod::hmPut)
-            curl_easy_setopt(ACurl, CURLOPT_CUSTOMREQUEST, "PUT");
-        else if (request.Method == THttpMethod::hmPatch)
-            curl_easy_setopt(ACurl, CURLOPT_CUSTOMREQUEST, "PATCH");
+        curl_easy_setopt(ACurl, CURLOPT_CUSTOMREQUEST,
+                         request.Method == THttpMethod::hmPut     ? "PUT"
+                         : request.Method == THttpMethod::hmPatch ? "PATCH"
+                                                                  : nullptr);
         break;
     }
 
     ATransfer.Body.Attach(ACurl);
-    curl_easy_setopt(ACurl, CURLOPT_HEADERFUNCTION, &CollectHeader);
-    curl_easy_setopt(ACurl, CURLOPT_HEADERDATA, &ATransfer.Headers);
+    curl_easy_setopt(ACurl, CURLOPT_HEADERDATA, &ATransfer.HeaderLines);
     curl_easy_setopt(ACurl, CURLOPT_ERRORBUFFER, ATransfer.ErrorBuffer);
 }
 
-// The handle keeps no pointer into a transfer that goes now.
+// The handle keeps no pointer into a transfer that goes now (those SetUp sets again for the next
+// one are never used before it does).
 void Forget(CURL *AHandle)
 {
     curl_easy_setopt(AHandle, CURLOPT_HTTPHEADER, nullptr);
     curl_easy_setopt(AHandle, CURLOPT_ERRORBUFFER, nullptr);
+    curl_easy_setopt(AHandle, CURLOPT_POSTFIELDS, nullptr);
+    curl_easy_setopt(AHandle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(-1));
 }
 
 // Easy handles kept for later transfers: their set-up is reused, and a handle that a waiting
@@ -372,18 +391,20 @@ void Forget(CURL *AHandle)
 class THandleShelf final
 {
 public:
-    // A kept handle (reset to libcurl's defaults, its connections kept) or a new one.
-    CURL *Acquire()
+    // A kept handle (as SetUp and Forget left it, its connections kept; AIsKept true) or a new
+    // one.
+    CURL *Acquire(bool &AIsKept)
     {
         {
             std::lock_guard lock(FLock);
             if (!FIdle.empty()) {
                 CURL *handle = FIdle.back().release();
                 FIdle.pop_back();
-                curl_easy_reset(handle);
+                AIsKept = true;
                 return handle;
             }
         }
+        AIsKept = false;
         return curl_easy_init();
     }
 
@@ -425,7 +446,7 @@ THttpResponse ResponseOf(CURL *ACurl, TTransfer &ATransfer, CURLcode ACode)
     curl_easy_getinfo(ACurl, CURLINFO_RESPONSE_CODE, &status);
     response.StatusCode = static_cast<int>(status);
     response.Body = std::move(ATransfer.Body.Bytes);
-    response.Headers = std::move(ATransfer.Headers);
+    response.HeaderLines = std::move(ATransfer.HeaderLines);
     return response;
 }
 
@@ -549,12 +570,13 @@ private:
 
     void Start(std::unique_ptr<TTransfer> ATransfer)
     {
-        CURL *handle = FIdleHandles.Acquire();
+        bool isKept = false;
+        CURL *handle = FIdleHandles.Acquire(isKept);
         if (!handle) {
             Answer(*ATransfer, FailedResponse(QStringLiteral("cannot create an HTTP client")));
             return;
         }
-        SetUp(handle, *ATransfer);
+        SetUp(handle, *ATransfer, isKept);
         if (curl_multi_add_handle(FMulti, handle) != CURLM_OK) {
             curl_easy_cleanup(handle);
             Answer(*ATransfer, FailedResponse(QStringLiteral("cannot start an HTTP transfer")));
@@ -647,9 +669,20 @@ void THttpMachinery::AtExit()
 QByteArray THttpResponse::Header(const QByteArray &AName) const
 {
     const QByteArray name = AName.toLower();
-    for (const auto &[key, value] : Headers) {
-        if (key == name)
-            return value;
+    const std::string_view lines(HeaderLines.constData(),
+                                 static_cast<std::size_t>(HeaderLines.size()));
+    for (std::size_t start = 0; start < lines.size();) {
+        std::size_t end = lines.find('\n', start);
+        if (end == std::string_view::npos)
+            end = lines.size();
+        const std::string_view line = lines.substr(start, end - start);
+        const std::size_t colon = line.find(':');
+        if (colon != std::string_view::npos
+            && line.substr(0, colon) == std::string_view(name.constData(), name.size())) {
+            const std::string_view value = line.substr(colon + 1);
+            return QByteArray(value.data(), static_cast<qsizetype>(value.size()));
+        }
+        start = end + 1;
     }
     return {};
 }
@@ -753,11 +786,12 @@ THttpResponse TCurlClient::Perform(const THttpRequest &ARequest) noexcept
         // The caller waits anyway: it drives its transfer itself, on a handle that keeps its
         // connection for the next waiting call (a trip through the transfer thread would cost two
         // thread switches a request).
-        CURL *handle = machinery.WaitingHandles.Acquire();
+        bool isKept = false;
+        CURL *handle = machinery.WaitingHandles.Acquire(isKept);
         if (!handle)
             return FailedResponse(QStringLiteral("cannot create an HTTP client"));
         TTransfer transfer(ARequest, nullptr);
-        SetUp(handle, transfer);
+        SetUp(handle, transfer, isKept);
         const CURLcode code = curl_easy_perform(handle);
         THttpResponse response = ResponseOf(handle, transfer, code);
         Forget(handle);

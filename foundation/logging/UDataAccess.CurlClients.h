@@ -67,7 +67,9 @@ struct THttpResponse
 {
     int StatusCode = -1; // HTTP status of the final reply, or -1 when none arrived
     QByteArray Body;
-    THttpHeaderList Headers; // headers of the final reply, names lower-case
+    // The headers of the final reply, one "name:value\n" line each, names lower-case (one block:
+    // a reply's dozen headers cost one allocation, not two each).
+    QByteArray HeaderLines;
     QString ErrorText;       // why no reply arrived (StatusCode -1)
     bool IsTooLarge = false; // the reply was refused for its size (StatusCode -1)
     bool IsAborted = false;  // the request's Abort flag ended the call (StatusCode -1)

@@ -212,6 +212,7 @@ void TSocketIoClient::DeliverPending()
         const int count = static_cast<int>(items.size());
         items.clear();
         channel->CountOff(count);
+        channel->GiveBack(std::move(items));
         if (!self.IsAlive())
             return;
     }

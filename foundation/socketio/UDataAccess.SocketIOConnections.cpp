@@ -158,8 +158,19 @@ std::vector<TSocketIoInbound> TSocketIoChannel::TakeInbound()
     std::vector<TSocketIoInbound> items;
     std::lock_guard guard(FLock);
     items.swap(FInbox);
+    // The next put swaps its batch with this one, so the I/O thread's batch keeps its room.
+    FInbox.swap(FSpareInbox);
     FIsInboundWakePending = false;
     return items;
+}
+
+void TSocketIoChannel::GiveBack(std::vector<TSocketIoInbound> items)
+{
+    items.clear();
+    std::lock_guard guard(FLock);
+    if (items.capacity() > FSpareInbox.capacity())
+        FSpareInbox.swap(items);
+    // What is not kept is freed after the lock, with ITEMS.
 }
 
 bool TSocketIoChannel::Lower(qint64 bytes)
@@ -183,15 +194,29 @@ void TSocketIoChannel::CountOff(int items)
         Resume();
 }
 
-void TSocketIoChannel::Release(qint64 blockBytes)
+void TSocketIoChannel::Release(qint64 blockBytes, TJsonPayloadStorage storage)
 {
     bool isResumed = false;
     {
         std::lock_guard guard(FLock);
         isResumed = Lower(blockBytes);
+        if (storage.Bytes() > 0 && storage.Bytes() <= kMaxSpareStorageBytes
+            && FSpareStorages.size() < kMaxSpareStorages)
+            FSpareStorages.push_back(std::move(storage));
     }
+    // A storage not kept is freed here, outside the lock.
     if (isResumed)
         Resume();
+}
+
+TJsonPayloadStorage TSocketIoChannel::TakeSpareStorage()
+{
+    std::lock_guard guard(FLock);
+    if (FSpareStorages.empty())
+        return {};
+    TJsonPayloadStorage storage = std::move(FSpareStorages.back());
+    FSpareStorages.pop_back();
+    return storage;
 }
 
 void TSocketIoChannel::Resume()
@@ -259,6 +284,7 @@ void TSocketIoSession::Start()
     FGatherTimer->setTimerType(Qt::PreciseTimer);
     connect(FGatherTimer, &QTimer::timeout, this, &TSocketIoSession::EndGathering);
     FBlock = std::make_shared<TJsonPayloadBlock>();
+    FBatch.reserve(kMaxBatchItems);
 
     if (endpoint.UseSsl) {
         auto *ssl = new QSslSocket(this);
@@ -285,16 +311,7 @@ void TSocketIoSession::Start()
     FSocket->setReadBufferSize(kSocketReadBufferBytes);
     connect(FSocket, &QTcpSocket::readyRead, this, &TSocketIoSession::OnReadyRead);
     connect(FSocket, &QTcpSocket::bytesWritten, this, &TSocketIoSession::OnBytesWritten);
-    connect(FSocket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
-        if (FState == ssClosing) {
-            Finish();
-            return;
-        }
-        QString text = FSocket->errorString();
-        if (!FTlsErrors.isEmpty())
-            text = FTlsErrors;
-        DrainAndFail(text);
-    });
+    connect(FSocket, &QTcpSocket::errorOccurred, this, &TSocketIoSession::OnSocketError);
     connect(FSocket, &QTcpSocket::disconnected, this, [this] {
         if (FState == ssClosing) {
             Finish();
@@ -304,10 +321,17 @@ void TSocketIoSession::Start()
     });
 
     FHandshakeTimer->start(FConfig.HandshakeTimeoutMs);
-    if (endpoint.UseSsl)
+    if (endpoint.UseSsl) {
         static_cast<QSslSocket *>(FSocket)->connectToHostEncrypted(endpoint.Host, endpoint.Port);
-    else
-        FSocket->connectToHost(endpoint.Host, endpoint.Port);
+    } else {
+        // Unbuffered: a read goes from the system straight into the frame reader's buffer, not
+        // through a buffer of the socket's own first. Readiness is signalled once until the
+        // next read, so a session that does not read (gathering, or the backlog is full) is not
+        // woken again meanwhile; the end of the connection is seen by the read that meets it.
+        FIsUnbuffered = true;
+        FSocket->connectToHost(endpoint.Host, endpoint.Port,
+                               QIODevice::ReadWrite | QIODevice::Unbuffered);
+    }
 }
 
 void TSocketIoSession::OnTransportReady()
@@ -352,8 +376,10 @@ void TSocketIoSession::OnReadyRead()
 void TSocketIoSession::StartGathering()
 {
     FIsGathering = true;
-    // A socket whose buffer is full reads no more from the system: the bytes that arrive
-    // meanwhile wait there, and this thread sleeps until the timer instead of waking for each.
+    // The socket wakes this thread no more meanwhile: a buffered (TLS) socket whose buffer is
+    // full reads no more from the system, and an unbuffered one, signalled once, waits for a
+    // read. The bytes that arrive wait in the system, and this thread sleeps until the timer
+    // instead of waking for each.
     FSocket->setReadBufferSize(1);
     FGatherTimer->start(kGatherMs);
 }
@@ -363,7 +389,7 @@ void TSocketIoSession::EndGathering()
     if (!FIsGathering)
         return;
     FIsGathering = false;
-    // What arrived meanwhile is read as soon as the socket reads from the system again.
+    // What arrived meanwhile is read now, and the socket signals again after the read.
     FSocket->setReadBufferSize(kSocketReadBufferBytes);
     FLastReadNs = 0;
     ReadAvailable(false);
@@ -390,22 +416,52 @@ void TSocketIoSession::ReadAvailable(bool ignorePause)
                 break;
             }
         }
-        const qint64 available = FSocket->bytesAvailable();
-        if (available <= 0)
+        // As much as the socket has, up to a chunk; nothing means nothing more for now. A
+        // socket closed already has nothing more.
+        if (!FSocket->isReadable())
             break;
-        FLastReadBytes += std::min(available, kReadChunkBytes);
+        // An unbuffered socket reads from the system until it has nothing more: under a flood
+        // that may never come, so after about what a buffered socket holds, the thread turns to
+        // its timers and commands, and the socket, still readable, signals again.
+        if (!ignorePause && FIsUnbuffered && FLastReadBytes >= kSocketReadBufferBytes)
+            break;
         if (FState == ssUpgrading) {
-            FHandshake.Append(FSocket->read(std::min(available, kReadChunkBytes)));
+            const QByteArray bytes = FSocket->read(kReadChunkBytes);
+            if (bytes.isEmpty())
+                break;
+            FLastReadBytes += bytes.size();
+            FHandshake.Append(bytes);
             ProcessUpgrade();
         } else {
-            if (FFrames.ReadFrom(*FSocket, std::min(available, kReadChunkBytes)) <= 0)
+            const qint64 read = FFrames.ReadFrom(*FSocket, kReadChunkBytes);
+            if (read <= 0)
                 break;
+            FLastReadBytes += read;
             ProcessFrames();
         }
-        Flush();
     }
     FInReadLoop = false;
+    // One hand-over for what this turn read (a long read hands over every kMaxBatchItems
+    // already): the segments that trickle in while it reads do not wake the GUI thread each.
     Flush();
+    // An unbuffered socket tells the end of the connection (or a failed read) only to the read
+    // that meets it, with no signal: it ends the session here, as the signal does for a
+    // buffered one.
+    if (!FIsSocketGone && FSocket->state() == QAbstractSocket::UnconnectedState
+        && (FState == ssUpgrading || FState == ssOpen || FState == ssClosing))
+        OnSocketError();
+}
+
+void TSocketIoSession::OnSocketError()
+{
+    if (FState == ssClosing) {
+        Finish();
+        return;
+    }
+    QString text = FSocket->errorString();
+    if (!FTlsErrors.isEmpty())
+        text = FTlsErrors;
+    DrainAndFail(text);
 }
 
 void TSocketIoSession::DrainAndFail(const QString &error)
@@ -660,16 +716,17 @@ void TSocketIoSession::Flush()
         // The block leaves with its events: the next ones go into a new one, and the backlog
         // counts it until the last of its payloads is freed, wherever that happens.
         blockBytes = FBlock->MemoryBytes();
-        FBlock->SetReleaseHook(blockBytes,
-                               [channel = std::weak_ptr<TSocketIoChannel>(FChannel)](qint64 bytes) {
-                                   if (const auto alive = channel.lock())
-                                       alive->Release(bytes);
-                               });
+        FBlock->SetReleaseHook(blockBytes, [channel = std::weak_ptr<TSocketIoChannel>(FChannel)](
+                                               qint64 bytes, TJsonPayloadStorage storage) {
+            if (const auto alive = channel.lock())
+                alive->Release(bytes, std::move(storage));
+        });
         // The next read is likely about the size of this one: its block is made that large at
-        // once, with room to spare, so that filling it moves nothing.
+        // once, with room to spare, so that filling it moves nothing. Its memory is that of a
+        // freed block when the channel keeps one.
         const size_t nodes = std::min(FBlock->Nodes().size() * 3 / 2, kMaxReservedNodes);
         const size_t texts = std::min(FBlock->Texts().size() * 3 / 2, kMaxReservedTextBytes);
-        FBlock = std::make_shared<TJsonPayloadBlock>();
+        FBlock = std::make_shared<TJsonPayloadBlock>(FChannel->TakeSpareStorage());
         FBlock->Reserve(nodes, texts);
     }
     FChannel->PutInbound(FBatch, blockBytes);

@@ -99,6 +99,10 @@ struct TSocketIoCommand
 // below kResumeBacklogBytes. Below the mark the I/O thread reads on while events wait, so pings
 // behind them are read and answered.
 //
+// Memory goes round: the memory of a freed block of event data and the emptied vector of a take
+// are kept here (a few, of bounded size) for the I/O thread's next block and batch, so that a
+// stream of events does not allocate, fault in and free fresh memory for every read.
+//
 // Outbound: commands for the I/O thread, woken the same way.
 class TSocketIoChannel final
 {
@@ -107,6 +111,9 @@ public:
     static constexpr qint64 kResumeBacklogBytes = 32 * 1024 * 1024;
     // What an item costs besides its event's data.
     static constexpr qint64 kItemBytes = sizeof(TSocketIoInbound) + 64;
+    // Freed blocks' memory kept for later blocks: at most this many, each at most this large.
+    static constexpr size_t kMaxSpareStorages = 4;
+    static constexpr qint64 kMaxSpareStorageBytes = 2 * 1024 * 1024;
 
     using TWake = std::function<void()>;
 
@@ -122,8 +129,13 @@ public:
     [[nodiscard]] std::vector<TSocketIoInbound> TakeInbound();
     // GUI thread, after delivering taken items: counts them off.
     void CountOff(int items);
-    // Any thread: a block of event data was freed.
-    void Release(qint64 blockBytes);
+    // GUI thread: the vector of a take, emptied, for a later batch of the I/O thread.
+    void GiveBack(std::vector<TSocketIoInbound> items);
+    // Any thread: a block of event data was freed; its memory, when given, may be kept for a
+    // later block.
+    void Release(qint64 blockBytes, TJsonPayloadStorage storage = {});
+    // I/O thread: the memory of a freed block for a new one; empty when none is kept.
+    [[nodiscard]] TJsonPayloadStorage TakeSpareStorage();
 
     void PutCommand(TSocketIoCommand command);
     [[nodiscard]] std::vector<TSocketIoCommand> TakeCommands();
@@ -138,6 +150,8 @@ private:
 
     mutable std::mutex FLock;
     std::vector<TSocketIoInbound> FInbox;
+    std::vector<TSocketIoInbound> FSpareInbox; // empty, with room
+    std::vector<TJsonPayloadStorage> FSpareStorages;
     bool FIsInboundWakePending = false;
     qint64 FBacklogBytes = 0;
     std::atomic<bool> FIsReadingPaused{false};
@@ -191,6 +205,8 @@ private:
     void StartGathering();
     void EndGathering();
     void ReadAvailable(bool ignorePause);
+    // The connection failed or the server closed it: delivers what was read, then ends.
+    void OnSocketError();
     void DrainAndFail(const QString &error);
     void ProcessUpgrade();
     void ProcessFrames();
@@ -240,6 +256,7 @@ private:
     bool FIsOutputBlocked = false;
     bool FIsSocketGone = false; // the connection failed or the server closed it
     bool FInReadLoop = false;
+    bool FIsUnbuffered = false; // the plain socket: reads go straight to the system
 };
 
 // Lives on the I/O thread; the client reaches it only through the channel's commands.

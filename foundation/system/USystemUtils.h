@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 // The special folders the program asks for. Folders this system does not have give empty paths.
 enum class TSpecialFolder {
     sfAppData, // the user's roaming application data
@@ -67,3 +69,7 @@ public:
 
 // The shared instance, created on first use (thread-safe).
 [[nodiscard]] TSystemUtil &SystemUtil();
+
+// Compares dotted versions number by number ("1.10" > "1.9"; missing parts count 0). Nothing
+// when either is empty or holds anything but digits and dots.
+[[nodiscard]] std::optional<int> CompareVersions(const QString &ALeft, const QString &ARight);

@@ -124,11 +124,16 @@ function attachDemo(state, registerControl, options) {
     const push = (count) => {
         const ids = [];
         for (let i = 0; i < count; i++) {
-            const [orderId] = state.addOrders([demoOrder(100000 + pushed++, 'new', 0)]);
+            const order = demoOrder(100000 + pushed++, 'new', 0);
+            const [orderId] = state.addOrders([order]);
             ids.push(orderId);
+            // Announced as the server does: with the address parts the status popup shows.
             if (registerControl.emitEvent) {
-                registerControl.emitEvent('ORDER_INFO', kStoreId, 'ORDER_CREATE_FOR_ORDER',
-                                          { orderId, storeId: kStoreId, orderAgencyId: 'marvento' });
+                registerControl.emitEvent('ORDER_INFO', kStoreId, 'ORDER_CREATE_FOR_ORDER', {
+                    orderId, storeId: kStoreId, orderAgencyId: 'marvento', orderChannel: 'ETC',
+                    dropRoadAddress: order.dropRoadAddress, dropJibunAddress: order.dropJibunAddress,
+                    dropAddressDetail: order.dropAddressDetail, dropBuildingName: '',
+                });
             }
         }
         return ids;
@@ -155,12 +160,13 @@ function attachDemo(state, registerControl, options) {
         // store a new user links to or brings over is approved at once (a real one waits for its
         // owner's or the operator's approval), so that the board opens on it.
         state.demoIdentities = true;
-        state.demoApprovesLinks = true;
+        state.approvesLinks = true;
         seedBoard(options.demoOrders);
         // A reset of the stand-in brings the demo board back too.
         const baseReset = state.reset;
         state.reset = () => {
             baseReset();
+            state.approvesLinks = true;
             seedBoard(options.demoOrders);
         };
         if (options.demoInterval > 0) {

@@ -106,7 +106,7 @@ function createResolvers(state) {
             const user = ctx.auth();
             if (!state.storeById(storeId)) throw fail('NOT_FOUND_RESOURCE', 'no such store');
             const now = Date.now();
-            const status = state.demoApprovesLinks ? 'APPROVED' : 'CREATED';
+            const status = state.approvesLinks ? 'APPROVED' : 'CREATED';
             const link = { userId: user.userId, storeId, status, createdAt: now, updatedAt: now };
             state.storeUsers.push(link);
             return linkWithStore(link);
@@ -205,7 +205,7 @@ function createResolvers(state) {
             // Stores this system cannot take over answer with the reason.
             if (account.store.transferError) throw fail(account.store.transferError, 'transfer refused');
             const now = Date.now();
-            const status = state.demoApprovesLinks ? 'APPROVED' : 'CREATED';
+            const status = state.approvesLinks ? 'APPROVED' : 'CREATED';
             const store = {
                 ...clone(state.stores[0]),
                 storeId: state.nextStoreId++,

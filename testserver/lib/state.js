@@ -49,6 +49,8 @@ function createState() {
         state.faults = [];
         state.delays = []; // { path?, operationName?, delayMs, remaining }
         state.denyStoreUsers = false;
+        // A new store link waits for approval ("CREATED") unless the links are approved at once.
+        state.approvesLinks = false;
         state.clockOffsetMs = 0;
         state.fixedTimestamp = null;
         state.timestampHeaderName = 'timestamp';
@@ -162,6 +164,7 @@ function createState() {
             return { ok: true };
         });
         register('denyStoreUsers', (b) => { state.denyStoreUsers = b.deny !== false; return { ok: true }; });
+        register('approveLinks', (b) => { state.approvesLinks = b.approve !== false; return { ok: true }; });
         // {offsetMs?, timestamp?, headerName?}: what the "timestamp" reply header says.
         register('clock', (b) => {
             if (b.offsetMs !== undefined) state.clockOffsetMs = Number(b.offsetMs);

@@ -264,6 +264,19 @@ void TFendixFormBase::ApplyLocaleTexts(QWidget *AControl)
 
 void TFendixFormBase::ApplyScreenScale(double AScale)
 {
+    // An embedded form made while its enclosing form is still being built is scaled with that
+    // form, once, by the enclosing form's own creation sequence.
+    if (!isWindow()) {
+        for (QWidget *p = parentWidget(); p != nullptr; p = p->parentWidget()) {
+            if (const auto *form = dynamic_cast<const TFendixFormBase *>(p)) {
+                if (!form->IsFormInitialized())
+                    return;
+                break;
+            }
+            if (p->isWindow())
+                break;
+        }
+    }
     // Qt lays every form out in device-independent pixels and never pre-scales it for the
     // monitor's DPI, so the factor that cancels such a pre-scaling is 1 here.
     TFendixFormBase *main = MainForm();

@@ -350,13 +350,21 @@ signals:
     void TransitionInFinished();
 
 protected:
+    using TFactory = std::function<TFendixPopupForm *(const TCreateArgs &)>;
+    // For a popup made with more than its create arguments (the record it works on): runs it
+    // as ExecuteWith does, the popup made by AFactory.
+    static TModalResult ExecuteMade(QWidget *AParentForm, TFendixFormAnalytic *ACaller,
+                                    const QVariantList &AData, const TFactory &AFactory)
+    {
+        return Run(AParentForm, ACaller, AData, {}, QColor(0, 0, 0), 153, 100, AFactory);
+    }
+
     void showEvent(QShowEvent *AEvent) override;
     void closeEvent(QCloseEvent *AEvent) override;
     void keyPressEvent(QKeyEvent *AEvent) override;
     void SessionLeaving() override {}
 
 private:
-    using TFactory = std::function<TFendixPopupForm *(const TCreateArgs &)>;
     static TModalResult Run(QWidget *AParentForm, TFendixFormAnalytic *ACaller,
                             const QVariantList &AData, const QList<QObject *> &AObjects,
                             const QColor &ABackColor, quint8 AAlphaBlend, int ADurationMs,

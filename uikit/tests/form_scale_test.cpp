@@ -111,6 +111,35 @@ TEST_F(FormScale, LaterFormsTakeTheMainFormsScale)
     EXPECT_EQ(TFendixFormBase::MainForm(), main.get());
 }
 
+// A form that embeds another one in its constructor (a popup and its box): the enclosing form's
+// scale reaches the embedded one once, whether it is made before or after the enclosing one
+// was scaled.
+TEST_F(FormScale, AnEmbeddedFormIsScaledOnceWithItsForm)
+{
+    class TOuterForm : public TDesignForm
+    {
+    public:
+        TOuterForm()
+        {
+            Inner = CreateForm<TDesignForm>(this);
+            Inner->setGeometry(0, 0, 200, 100);
+        }
+        TDesignForm *Inner;
+    };
+    Screens.FScreens = {TScreenInfo{QRect(0, 0, 1536, 1092), 96}}; // 1092 / 728 = 1.5
+    std::unique_ptr<TDesignForm> main(TFendixFormBase::CreateForm<TDesignForm>());
+    ASSERT_DOUBLE_EQ(ScaleFactorOf(main.get()), 1.5);
+    std::unique_ptr<TOuterForm> outer(TFendixFormBase::CreateForm<TOuterForm>());
+    EXPECT_DOUBLE_EQ(ScaleFactorOf(outer.get()), 1.5);
+    EXPECT_DOUBLE_EQ(ScaleFactorOf(outer->Inner), 1.5);
+    EXPECT_DOUBLE_EQ(ScaleFactorOf(outer->Inner->Child), 1.5);
+    EXPECT_EQ(outer->Inner->size(), QSize(300, 150));
+    // Made inside a form already scaled, it takes the scale itself.
+    auto *later = TFendixFormBase::CreateForm<TDesignForm>(outer.get());
+    EXPECT_DOUBLE_EQ(ScaleFactorOf(later->Child), 1.5);
+    EXPECT_EQ(later->Child->geometry(), QRect(150, 300, 450, 60));
+}
+
 TEST_F(FormScale, WidgetFormUsesItsOwnScaleAndStyleSet)
 {
     Scope.Host.FResources.insert(QStringLiteral("style_dark"), QStringLiteral("{}"));

@@ -97,7 +97,7 @@ TEST_F(CardPointerTest, AClickOpensTheOrderThroughTheMainWindow)
     EXPECT_EQ(Main.PostedCount(UmShowCurrentOrderDetail::Id), 0); // sent, not queued
 }
 
-TEST_F(CardPointerTest, TheButtonsPressIsLoggedAndOpensNothing)
+TEST_F(CardPointerTest, TheButtonsPressRunsItsActionAndOpensNothing)
 {
     // An order whose delivery is still to be requested carries the request button.
     ASSERT_TRUE(Card->IsButtonShown());
@@ -106,7 +106,9 @@ TEST_F(CardPointerTest, TheButtonsPressIsLoggedAndOpensNothing)
         if (candidate->isVisibleTo(Card.get()) && candidate->Text() == Card->ButtonText())
             action = candidate;
     ASSERT_NE(action, nullptr);
-    const int before = Logs().Count(QStringLiteral("ORDER_CARD_ACTION_NOT_HANDLED"));
+    std::vector<TRefreshOrderParams> refreshes;
+    Main.On<UmRefreshOrders>([&](UmRefreshOrders &AMsg) { refreshes.push_back(AMsg); });
+    const int before = Logs().Count(QStringLiteral("DELIVERY_POPUP_NOT_BUILT"));
     std::vector<TOrderCardAction> requested;
     QObject::connect(Card.get(), &TFrameOrderDetail::ActionRequested,
                      [&](double AOrderId, TOrderCardAction AAction) {
@@ -115,7 +117,12 @@ TEST_F(CardPointerTest, TheButtonsPressIsLoggedAndOpensNothing)
                      });
     PressMoveRelease(action, QPoint(5, 5), 0, 0);
     EXPECT_EQ(requested, std::vector<TOrderCardAction>{TOrderCardAction::actRequestDelivery});
-    EXPECT_EQ(Logs().Count(QStringLiteral("ORDER_CARD_ACTION_NOT_HANDLED")), before + 1);
+    // The request popup is asked for (it answers as closed until it is built), and the order is
+    // read again with its deliveries; the order's own page stays shut.
+    EXPECT_EQ(Logs().Count(QStringLiteral("DELIVERY_POPUP_NOT_BUILT")), before + 1);
+    ASSERT_EQ(refreshes.size(), 1u);
+    EXPECT_EQ(refreshes[0].OrderId, 42);
+    EXPECT_EQ(refreshes[0].QueryId, QStringLiteral("order_deliveries.gql"));
     EXPECT_TRUE(Opened.empty());
 }
 

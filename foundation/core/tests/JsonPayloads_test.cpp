@@ -154,7 +154,8 @@ TEST(JsonPayloads, PayloadsShareABlockThatGoesWithTheLastOfThem)
     const size_t nodes = block->Nodes().size();
     EXPECT_EQ(nodes, 9u);
     std::int64_t released = -1;
-    block->SetReleaseHook(100, [&](std::int64_t ABytes) { released = ABytes; });
+    block->SetReleaseHook(100,
+                          [&](std::int64_t ABytes, TJsonPayloadStorage) { released = ABytes; });
     block.reset();
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(payloads[size_t(i)].Find("i")->GetDouble(), i);

@@ -116,9 +116,10 @@ TEST(SocketIoChannel, ABlockFreedWithItsLastPayloadIsCountedOff)
         items[0].Data = builder.Take();
     }
     const qint64 bytes = TSocketIoChannel::kMaxBacklogBytes + 1;
-    block->SetReleaseHook(bytes, [weak = std::weak_ptr<TSocketIoChannel>(channel)](qint64 b) {
+    block->SetReleaseHook(bytes, [weak = std::weak_ptr<TSocketIoChannel>(channel)](
+                                     qint64 b, TJsonPayloadStorage storage) {
         if (const auto alive = weak.lock())
-            alive->Release(b);
+            alive->Release(b, std::move(storage));
     });
     block.reset();
     ASSERT_TRUE(channel->PutInbound(items, bytes));
@@ -127,6 +128,49 @@ TEST(SocketIoChannel, ABlockFreedWithItsLastPayloadIsCountedOff)
     std::thread([held = std::move(taken)]() mutable { held.clear(); }).join();
     EXPECT_EQ(channel->BacklogBytes(), 0);
     EXPECT_FALSE(channel->IsReadingPaused());
+}
+
+TEST(SocketIoChannel, AFreedBlocksMemoryServesALaterBlockWithOnlyItsOwnValues)
+{
+    TSocketIoChannel channel;
+    // {"name": AText} into ABlock.
+    const auto fill = [](const std::shared_ptr<TJsonPayloadBlock> &block, std::string text) {
+        TJsonPayloadBuilder builder(block, 8);
+        std::string name = "name";
+        EXPECT_TRUE(builder.start_object(1) && builder.key(name) && builder.string(text)
+                    && builder.end_object());
+        return builder.Take();
+    };
+    auto first = std::make_shared<TJsonPayloadBlock>();
+    first->Reserve(64, 256);
+    fill(first, "a first value, longer than the later one");
+    const TJsonPayloadNode *firstNodes = first->Nodes().data();
+    first->SetReleaseHook(100, [&](qint64 bytes, TJsonPayloadStorage storage) {
+        channel.Release(bytes, std::move(storage));
+    });
+    first.reset();
+
+    auto later = std::make_shared<TJsonPayloadBlock>(channel.TakeSpareStorage());
+    EXPECT_TRUE(later->IsEmpty());
+    EXPECT_EQ(fill(later, "later").Dump(), R"({"name":"later"})");
+    EXPECT_EQ(later->Nodes().data(), firstNodes) << "the memory went round";
+    EXPECT_EQ(channel.TakeSpareStorage().Bytes(), 0) << "taken once";
+
+    // Memory beyond the bound, or beyond the number kept, is freed.
+    const auto storageOf = [](size_t bytes) {
+        TJsonPayloadStorage storage;
+        storage.TextCapacity = bytes;
+        storage.Texts = std::make_unique<char[]>(bytes);
+        return storage;
+    };
+    channel.Release(0, storageOf(size_t(TSocketIoChannel::kMaxSpareStorageBytes) + 1));
+    EXPECT_EQ(channel.TakeSpareStorage().Bytes(), 0);
+    for (size_t i = 0; i < TSocketIoChannel::kMaxSpareStorages + 2; ++i)
+        channel.Release(0, storageOf(16));
+    size_t kept = 0;
+    while (channel.TakeSpareStorage().Bytes() > 0)
+        ++kept;
+    EXPECT_EQ(kept, TSocketIoChannel::kMaxSpareStorages);
 }
 
 TEST(SocketIoChannel, CommandsKeepTheirOrderAndWakeOnce)

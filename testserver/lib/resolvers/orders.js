@@ -7,6 +7,13 @@
 //   orders {}                     the current orders
 //   seedOrders {orders}           replaces the orders (partial orders; defaults filled in)
 //   extraCharge {storeId, status} the state of a store's pending extra charge
+//   refuse {operation, reason | code [, category, message], count?}
+//                                 the next <count> (1) calls of that operation (acceptOrder,
+//                                 rejectOrder, cancelOrder, prepareOrderForNotification,
+//                                 requestDelivery, ...) are refused: with a reason, as the
+//                                 operation's own answer {isSuccess: false, reason}; with a code,
+//                                 as a GraphQL error (extensions.code, and convertedError with a
+//                                 category); nothing changes
 // Change histories (fixtures/orders/histories.json) grow with every update of an order.
 
 const fs = require('fs');
@@ -183,6 +190,32 @@ module.exports = (state, { fail, clone, registerControl }) => {
         seed(Array.isArray(b.orders) ? b.orders : []);
         return { ok: true, count: state.orders.length };
     });
+    // Refusals scripted by the tests, one list per operation, taken in order.
+    let refusals = new Map();
+    const baseResetRefusals = state.reset;
+    state.reset = () => {
+        baseResetRefusals();
+        refusals = new Map();
+    };
+    registerControl('refuse', (b) => {
+        const list = refusals.get(String(b.operation)) || [];
+        const count = Number.isInteger(b.count) && b.count > 0 ? b.count : 1;
+        for (let i = 0; i < count; i++) list.push(b);
+        refusals.set(String(b.operation), list);
+        return { ok: true, pending: list.length };
+    });
+    // The scripted refusal of an operation, thrown as an error or answered as its own refusal.
+    const refused = (operation, key) => {
+        const list = refusals.get(operation);
+        const refusal = list && list.shift();
+        if (!refusal) return null;
+        if (refusal.code) {
+            const { code, category, message } = refusal;
+            const convertedError = category ? { category, code, message: message || code } : undefined;
+            throw new GraphQLError(message || code, { extensions: { code, ...(convertedError && { convertedError }) } });
+        }
+        return outcome(false, String(refusal.reason || 'REFUSED'), key, null);
+    };
     registerControl('extraCharge', (b) => {
         state.extraCharges.set(Number(b.storeId), String(b.status));
         return { ok: true };
@@ -438,6 +471,8 @@ module.exports = (state, { fail, clone, registerControl }) => {
         },
 
         acceptOrder: ({ conditions, data }, ctx) => {
+            const refusal = refused('acceptOrder', 'order');
+            if (refusal) return refusal;
             const order = orderOf(ctx, conditions.storeId, conditions.orderId);
             if (order.status !== 'CREATED') return outcome(false, 'INVALID_STATUS', 'order', order);
             order.storeDropExpectedAt = data.storeDropExpectedAt;
@@ -445,6 +480,8 @@ module.exports = (state, { fail, clone, registerControl }) => {
             return outcome(true, null, 'order', order);
         },
         rejectOrder: ({ conditions, data }, ctx) => {
+            const refusal = refused('rejectOrder', 'order');
+            if (refusal) return refusal;
             const order = orderOf(ctx, conditions.storeId, conditions.orderId);
             if (order.status !== 'CREATED') return outcome(false, 'INVALID_STATUS', 'order', order);
             order.cancelType = data.rejectType;
@@ -452,6 +489,8 @@ module.exports = (state, { fail, clone, registerControl }) => {
             return outcome(true, null, 'order', order);
         },
         cancelOrder: ({ conditions }, ctx) => {
+            const refusal = refused('cancelOrder', 'order');
+            if (refusal) return refusal;
             const order = orderOf(ctx, conditions.storeId, conditions.orderId);
             if (!OPEN.includes(order.status)) return outcome(false, 'INVALID_STATUS', 'order', order);
             for (const d of order.deliveries.filter((x) => BEFORE_PICKUP.includes(x.status))) setDeliveryStatus(d, 'CANCELED');
@@ -460,11 +499,15 @@ module.exports = (state, { fail, clone, registerControl }) => {
         },
         prepareOrder: ({ conditions }, ctx) => {
             const order = orderOf(ctx, conditions.storeId, conditions.orderId);
+            // Prepared already (a rider's notification prepares it too): nothing more to do.
+            if (order.status === 'PREPARED') return clone(order);
             if (order.status !== 'ACCEPTED') throw fail('INVALID_STATUS', `the order is ${order.status}`);
             setStatus(order, 'PREPARED');
             return clone(order);
         },
         prepareOrderForNotification: ({ conditions }, ctx) => {
+            const refusal = refused('prepareOrderForNotification', 'order');
+            if (refusal) return refusal;
             const order = orderOf(ctx, conditions.storeId, conditions.orderId);
             if (order.orderPreparedNotificationHistories.length > 0) return outcome(false, 'ALREADY_NOTIFIED', 'order', null);
             order.orderPreparedNotificationHistories.push({
@@ -500,6 +543,8 @@ module.exports = (state, { fail, clone, registerControl }) => {
         },
 
         requestDelivery: ({ conditions: c }, ctx) => {
+            const refusal = refused('requestDelivery', 'delivery');
+            if (refusal) return refusal;
             const order = orderOf(ctx, c.storeId, c.orderId);
             if (!['ACCEPTED', 'PREPARED'].includes(order.status) || order.serveType !== 'DELIVERY') {
                 return outcome(false, 'INVALID_STATUS', 'delivery', null);
@@ -509,6 +554,8 @@ module.exports = (state, { fail, clone, registerControl }) => {
             return outcome(true, null, 'delivery', newDelivery(order, c, {}));
         },
         reRequestDelivery: ({ conditions: c }, ctx) => {
+            const refusal = refused('reRequestDelivery', 'delivery');
+            if (refusal) return refusal;
             const order = orderOf(ctx, c.storeId, c.orderId);
             const previous = order.deliveries.find((d) => d.deliveryId === c.deliveryId);
             if (!previous) return outcome(false, 'NOT_FOUND_RESOURCE', 'delivery', null);

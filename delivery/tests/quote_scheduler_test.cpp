@@ -1,5 +1,5 @@
 #include "EventWaits.h"
-#include "USheetQuotes.h"
+#include "UDeliveryQuoteSchedulers.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ protected:
         return ProcessEventsUntil([&] { return Sent.size() >= ACount && !Quotes.Waiting(); }, 5000);
     }
 
-    TSheetQuoteScheduler Quotes;
+    TDeliveryQuoteScheduler Quotes;
     std::vector<std::uint64_t> Sent;
     std::vector<bool> Defaults;
     std::vector<bool> Answers;

@@ -1,12 +1,13 @@
 #pragma once
 
-// When the order sheet asks the server for its delivery quote. Every change of what the quote
-// depends on (or is checked against) asks for a new one; typing waits for a pause of
-// kQuoteDebounceMs before a request goes out, a pressed button or a chosen address asks at
-// once. At most one request runs at a time: a change made while one runs waits for its answer
-// and then goes out as one request for the newest state. Each request carries a ticket, and an
-// answer whose ticket is not the newest wanted one is dropped, whatever it says, so a slow
-// answer to an old state never shows. GUI thread only.
+// When a window asks the server for a delivery quote (the order sheet, the delivery-possible box
+// of the accept and delivery popups). Every change of what the quote depends on (or is checked
+// against) asks for a new one; typing in the sheet waits for a pause of kQuoteDebounceMs before
+// a request goes out, a pressed button, a chosen address or a chosen minute asks at once. At
+// most one request runs at a time: a change made while one runs waits for its answer and then
+// goes out as one request for the newest state. Each request carries a ticket, and an answer
+// whose ticket is not the newest wanted one is dropped, whatever it says, so a slow answer to an
+// old state never shows. GUI thread only.
 
 #include <QObject>
 #include <QTimer>
@@ -17,7 +18,7 @@
 // The pause after the last keystroke before the sheet asks for a quote.
 inline constexpr int kQuoteDebounceMs = 300;
 
-class TSheetQuoteScheduler final : public QObject
+class TDeliveryQuoteScheduler final : public QObject
 {
     Q_OBJECT
 public:
@@ -25,7 +26,7 @@ public:
     // the answer); false when the sheet asks for nothing now (nothing runs then).
     using TSend = std::function<bool(std::uint64_t ATicket, bool ASetDefaultPickup)>;
 
-    explicit TSheetQuoteScheduler(QObject *AParent = nullptr);
+    explicit TDeliveryQuoteScheduler(QObject *AParent = nullptr);
 
     void SetSend(TSend ASend) { FSend = std::move(ASend); }
     // The debounce (tests and benchmarks may shorten it; 0 sends on the next event-loop turn).

@@ -1,5 +1,7 @@
 #include "PseudoTerminals.h"
 
+#include "UAppSettings.h"
+
 #include <cerrno>
 
 #include <fcntl.h>
@@ -62,4 +64,21 @@ QByteArray TPseudoTerminal::Read(int ATimeoutMs, int AQuietMs)
         wait = AQuietMs;
     }
     return bytes;
+}
+
+TScopedPtyPrinter::TScopedPtyPrinter()
+{
+    TDefaultAppSetting &settings = AppSettings().Default();
+    settings.ClearPrinterSettings();
+    settings.GetPrinterDeviceSetting(0).SetSettings(
+        TReceiptPrinterType::rptSerial, QString(), Line.SlavePath(), 9600, 8, 1,
+        TParityBitType::pbtNone, {TReceiptType::rctDelivery});
+    settings.SetUsePrinter(true);
+}
+
+TScopedPtyPrinter::~TScopedPtyPrinter()
+{
+    TDefaultAppSetting &settings = AppSettings().Default();
+    settings.SetUsePrinter(false);
+    settings.ClearPrinterSettings();
 }

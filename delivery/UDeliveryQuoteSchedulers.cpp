@@ -1,13 +1,13 @@
-#include "USheetQuotes.h"
+#include "UDeliveryQuoteSchedulers.h"
 
-TSheetQuoteScheduler::TSheetQuoteScheduler(QObject *AParent) : QObject(AParent)
+TDeliveryQuoteScheduler::TDeliveryQuoteScheduler(QObject *AParent) : QObject(AParent)
 {
     FTimer.setSingleShot(true);
     FTimer.setInterval(kQuoteDebounceMs);
-    connect(&FTimer, &QTimer::timeout, this, &TSheetQuoteScheduler::TimerFired);
+    connect(&FTimer, &QTimer::timeout, this, &TDeliveryQuoteScheduler::TimerFired);
 }
 
-void TSheetQuoteScheduler::Request(bool ASetDefaultPickup, bool AAtOnce)
+void TDeliveryQuoteScheduler::Request(bool ASetDefaultPickup, bool AAtOnce)
 {
     ++FWanted;
     FSetDefault = FSetDefault || ASetDefaultPickup;
@@ -19,7 +19,7 @@ void TSheetQuoteScheduler::Request(bool ASetDefaultPickup, bool AAtOnce)
     FTimer.start();
 }
 
-void TSheetQuoteScheduler::Cancel()
+void TDeliveryQuoteScheduler::Cancel()
 {
     ++FWanted;
     FTimer.stop();
@@ -27,7 +27,7 @@ void TSheetQuoteScheduler::Cancel()
     FSetDefault = false;
 }
 
-bool TSheetQuoteScheduler::Finish(std::uint64_t ATicket)
+bool TDeliveryQuoteScheduler::Finish(std::uint64_t ATicket)
 {
     FRunning = false;
     const bool newest = ATicket == FWanted;
@@ -38,7 +38,7 @@ bool TSheetQuoteScheduler::Finish(std::uint64_t ATicket)
     return newest;
 }
 
-void TSheetQuoteScheduler::TimerFired()
+void TDeliveryQuoteScheduler::TimerFired()
 {
     if (FRunning) {
         FSendWhenFree = true;
@@ -47,7 +47,7 @@ void TSheetQuoteScheduler::TimerFired()
     SendNow();
 }
 
-void TSheetQuoteScheduler::SendNow()
+void TDeliveryQuoteScheduler::SendNow()
 {
     if (!FSend)
         return;

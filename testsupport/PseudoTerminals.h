@@ -28,3 +28,17 @@ private:
     int FSlave = -1;
     QString FSlavePath;
 };
+
+// The program's receipt printing on a pseudo-terminal for the object's lifetime: printing on, one
+// serial printer of delivery receipts on Line's side, in the program's settings (a temporary
+// home's); the printer list and the switch come back empty and off afterwards. GUI thread.
+class TScopedPtyPrinter final
+{
+public:
+    TScopedPtyPrinter();
+    ~TScopedPtyPrinter();
+    TScopedPtyPrinter(const TScopedPtyPrinter &) = delete;
+    TScopedPtyPrinter &operator=(const TScopedPtyPrinter &) = delete;
+
+    TPseudoTerminal Line;
+};

@@ -1,5 +1,10 @@
-#include "support/SignInTestSupport.h"
+// A first start on a new PC against the stand-in, with real input, as the program runs it: the
+// start's sign-in (the first-start wizard) and then the main window on the store just linked.
 
+#include "MainWindowTests.h"
+#include "WindowTests.h"
+
+#include "UAppSettings.h"
 #include "UEncryptionUtils.h"
 #include "UFendixButtons.h"
 #include "UFendixCheckBoxes.h"
@@ -10,22 +15,25 @@
 #include "UFendixPanels.h"
 #include "UFrameCreateStore01.h"
 #include "UFrameCreateStore02.h"
+#include "UFrameCurrentOrders.h"
 #include "UFrameFirstStart.h"
-#include "UFrameLogin.h"
 #include "UFrameSignUp.h"
 #include "UFrmAuthVerification.h"
-#include "UFrmLoginMain.h"
-#include "ULocales.h"
+#include "UFrmMain.h"
+#include "UOrderLists.h"
 #include "UPageFirstStart.h"
+#include "UProgramMain.h"
 #include "UUsers.h"
 
-#include <QThread>
-
-#include <QTest>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 namespace {
+
+using json = nlohmann::ordered_json;
 
 template <class T> T *ShownPage()
 {
@@ -51,15 +59,54 @@ void FillSignUp(TFrameSignUp *APage, const QString &ALoginId, const QString &ACe
     LeaveBox(APage->edtCellNum);
 }
 
+class FirstStartRoad : public TMainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        TMainWindowTest::SetUp();
+        // A PC on which nobody has signed in yet.
+        TDefaultAppSetting &settings = AppSettings().Default();
+        settings.SetAccountCreated(false);
+        settings.SetAutoLogin(false);
+        settings.SetUserId(QString());
+        settings.SetPassword(QString());
+        settings.SetUsedStoreId(0);
+        settings.SaveSettingFile();
+        CurrentUser()->Clear();
+        CurrentUser()->ForceLogout();
+    }
+    void TearDown() override
+    {
+        TMainWindowTest::TearDown();
+        CurrentUser()->ForceLogout();
+    }
+
+    // The variables of the stand-in's requests of that operation, in order.
+    std::vector<json> Variables(const char *AOperationName)
+    {
+        std::vector<json> all;
+        for (const auto &text :
+             Server->Control("gqlVariables", {{"operationName", AOperationName}}))
+            all.push_back(json::parse(text.get<std::string>(), nullptr, false));
+        return all;
+    }
+
+    TDesignSizeScreens Screens;
+    TScopedProgramKitHost ProgramHost{[] { return QStringLiteral("default"); }};
+};
+
 } // namespace
 
 // A first start without an account: the wizard leads through sign-up (the phone answers the
 // verification only the second time), the agreements (the optional one left unticked), the new
-// user's data, the store search and choice and the masked confirmation to a link, and the
-// road ends signed in with that store.
-TEST_F(SignInTest, AFirstStartLeadsThroughSignUpAndTheStoreSearchToALinkedStore)
+// user's data, the store search and choice and the masked confirmation to a link; signed in,
+// the main window opens on that store with its board.
+TEST_F(FirstStartRoad, LeadsThroughSignUpAndTheStoreSearchToTheMainWindowOnTheLinkedStore)
 {
-    ASSERT_FALSE(Settings->AccountCreated());
+    Server->Control("demo.seed", {{"count", 12}});
+    // The store's owner approves the new link at once, so that the board opens on it.
+    Server->Control("approveLinks", {{"approve", true}});
     TUiScript script;
     script
         .Then(
@@ -89,8 +136,9 @@ TEST_F(SignInTest, AFirstStartLeadsThroughSignUpAndTheStoreSearchToALinkedStore)
                 return VerificationAnswered()
                        && VisibleTopLevel<TFrmAuthVerification>()->lblError->isVisible();
             },
-            [this] {
-                SetIdentityStatus(QStringLiteral("01099998888"), "DONE");
+            [] {
+                Server->Control("identityVerification",
+                                {{"phone", "01099998888"}, {"status", "DONE"}});
                 ClickOn(VisibleTopLevel<TFrmAuthVerification>()->btnConfirm);
             })
         .Then(
@@ -168,14 +216,12 @@ TEST_F(SignInTest, AFirstStartLeadsThroughSignUpAndTheStoreSearchToALinkedStore)
                 ClickOn(page->btnStart);
             });
     script.Start();
-    const bool signedIn = RunSignInFlow(TSignInStep::Wizard(TFirstStartType::fstFirstRun),
-                                        TFrmLoginMain::Windows(*Settings));
+    ASSERT_TRUE(SignInAtStart()) << script.Stuck().toStdString();
     EXPECT_TRUE(script.Finished()) << script.Stuck().toStdString();
-    EXPECT_TRUE(signedIn);
 
     // What the server was told.
-    const auto registrations = Variables(QStringLiteral("registerUser"));
-    ASSERT_EQ(registrations.size(), 1);
+    const auto registrations = Variables("registerUser");
+    ASSERT_EQ(registrations.size(), 1u);
     const auto &data = registrations[0]["data"];
     EXPECT_EQ(data["loginId"], "newshop1");
     EXPECT_EQ(QString::fromStdString(data["password"].get<std::string>()),
@@ -185,74 +231,38 @@ TEST_F(SignInTest, AFirstStartLeadsThroughSignUpAndTheStoreSearchToALinkedStore)
     ASSERT_EQ(data["userTermsAgreements"].size(), 5u);
     for (int i = 2; i < 5; ++i)
         EXPECT_FALSE(data["userTermsAgreements"][i]["isAgree"].get<bool>()) << i;
-    EXPECT_EQ(Variables(QStringLiteral("createStoreUser")).value(0)["storeId"], 101);
+    const auto links = Variables("createStoreUser");
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0]["storeId"], kBoardStoreId);
 
-    // Signed in with the new link: the main window opens on that store, the only one.
+    // Signed in with the new link, the only one.
     TUser *user = CurrentUser();
-    EXPECT_TRUE(user->LoggedIn());
+    ASSERT_TRUE(user->LoggedIn());
     EXPECT_EQ(user->GetLoginId(), QStringLiteral("newshop1"));
     ASSERT_EQ(user->StoreUserList().Count(), 1);
-    EXPECT_EQ(user->StoreUserList().Items(0)->GetStoreId(), 101);
-    EXPECT_TRUE(Settings->AccountCreated());
+    EXPECT_EQ(user->StoreUserList().Items(0)->GetStoreId(), kBoardStoreId);
+    EXPECT_TRUE(AppSettings().Default().AccountCreated());
+
+    // The main window the program opens next, on that store's board with its orders.
+    TFrmMain main;
+    main.show();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.FullReadsDone() >= 1; })) << DumpLogs();
+    ASSERT_NE(user->CurrentStore(), nullptr);
+    EXPECT_EQ(user->CurrentStore()->GetStoreId(), kBoardStoreId);
+    EXPECT_EQ(user->CurrentStore()->GetName(), QStringLiteral("달베노 치킨 본점"));
+    EXPECT_EQ(main.CurrentOrders().Count(), 12);
+    EXPECT_TRUE(main.StoreLabelText().startsWith(QStringLiteral("달베노 치킨 본점 · ")))
+        << main.StoreLabelText().toStdString();
+    ASSERT_NE(main.CurrentOrdersPage(), nullptr);
+    EXPECT_TRUE(main.CurrentOrdersPage()->isVisible());
+    EXPECT_TRUE(
+        WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
+    const auto unhandled = UnhandledMessages();
+    EXPECT_EQ(std::count(unhandled.begin(), unhandled.end(), QStringLiteral("UmShowManageStores")),
+              0)
+        << "the board, not the store administration";
+
     for (const QString &secret :
          {QStringLiteral("shop1234!"), QStringLiteral("01099998888"), QStringLiteral("9999-8888")})
         EXPECT_FALSE(Logs->Logger().AllText().contains(secret)) << secret.toStdString();
-}
-
-// Going back and forth between the login window and the wizard runs each window once, one
-// after the other: twenty moves leave one window and one modal run at any time.
-TEST_F(SignInTest, TwentyMovesBetweenLoginWindowAndWizardLeaveOneWindowAndOneLoop)
-{
-    int baseLevel = -1;
-    int moves = 0;
-    const auto check = [&] {
-        int windows = 0;
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (qobject_cast<TFrmLoginMain *>(widget) || qobject_cast<TFrmPageWizard *>(widget))
-                ++windows;
-        EXPECT_EQ(windows, 1) << "move " << moves;
-        const int level = QThread::currentThread()->loopLevel();
-        if (baseLevel < 0)
-            baseLevel = level;
-        EXPECT_EQ(level, baseLevel) << "move " << moves;
-        ++moves;
-    };
-    TUiScript script;
-    for (int i = 0; i < 10; ++i) {
-        script
-            .Then(
-                QStringLiteral("the login window %1").arg(i),
-                [] {
-                    auto *window = VisibleTopLevel<TFrmLoginMain>();
-                    return window && window->InModalRun() && window->FrameLogin()
-                           && window->FrameLogin()->isVisible();
-                },
-                [&] {
-                    check();
-                    ClickOn(VisibleTopLevel<TFrmLoginMain>()->FrameLogin()->linkSignUp);
-                })
-            .Then(
-                QStringLiteral("the sign-up wizard %1").arg(i),
-                [] {
-                    auto *wizard = VisibleTopLevel<TFrmPageWizard>();
-                    return wizard && wizard->InModalRun() && ShownPage<TFrameSignUp>();
-                },
-                [&] {
-                    check();
-                    ClickOn(VisibleTopLevel<TFrmPageWizard>()->PrevButton());
-                });
-    }
-    script.Then(
-        QStringLiteral("the last login window"),
-        [] {
-            auto *window = VisibleTopLevel<TFrmLoginMain>();
-            return window && window->InModalRun();
-        },
-        [] { ClickOn(VisibleTopLevel<TFrmLoginMain>()->btnClose); });
-    script.Start();
-    EXPECT_FALSE(
-        RunSignInFlow(TSignInStep::Login(TLoginType::ltNormal), TFrmLoginMain::Windows(*Settings)));
-    EXPECT_TRUE(script.Finished()) << script.Stuck().toStdString();
-    EXPECT_EQ(moves, 20);
-    EXPECT_EQ(baseLevel, 1);
 }

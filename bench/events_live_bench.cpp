@@ -1,0 +1,201 @@
+// Live events on the signed-in main window, on the stand-in (loopback), offscreen:
+// - a new order announced by the stand-in (an order outside the reservation throttle) until its
+//   card is on the board of 500 orders and the board is painted: median and p99, beside the
+//   order's own read (the GraphQL round trip of order.gql for the same order) as the peer;
+// - a flood of 1,000 delivery events in 10 s (100 every second, each about another order of the
+//   board): the longest stall of the main thread's event loop, and the process's memory before
+//   and after the flood.
+// Prints the figures; the targets are under 300 ms beside the read and under 50 ms of stall.
+
+#include "EventWaits.h"
+#include "MainWindowTests.h"
+#include "UDataAccess.GraphQLModules.h"
+#include "UFrameCurrentOrders.h"
+#include "UFrmMain.h"
+#include "UOrderLists.h"
+#include "UOrders.h"
+#include "UUsers.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QTimer>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+constexpr int kBoardOrders = 500;
+constexpr int kSamples = 40;
+
+double Percentile(std::vector<double> AValues, double AFraction)
+{
+    std::sort(AValues.begin(), AValues.end());
+    const auto index =
+        static_cast<std::size_t>(AFraction * static_cast<double>(AValues.size() - 1) + 0.5);
+    return AValues.at(std::min(index, AValues.size() - 1));
+}
+
+long ResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// The window test kit's signed-in main window, driven outside a test.
+class TLiveBench final : public TMainWindowTest
+{
+public:
+    void TestBody() override {}
+
+    void Run()
+    {
+        SetUpTestSuite();
+        SetUp();
+        Server->Control("demo.seed", {{"count", kBoardOrders}});
+        SignIn();
+        TFrmMain main;
+        main.resize(1366, 900);
+        main.show();
+        if (!ProcessEventsUntil([&] { return main.FullReadsDone() >= 1; })
+            || !WaitForRooms(kBoardStoreId,
+                             {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"})) {
+            std::printf("events_live_bench: the board was never read or its rooms never joined\n");
+            return;
+        }
+        std::printf("board: %d orders\n", static_cast<int>(main.CurrentOrders().Count()));
+        TFrameCurrentOrders *page = main.CurrentOrdersPage();
+        QImage frame(page->size(), QImage::Format_ARGB32_Premultiplied);
+
+        // The new order until its card is painted.
+        std::vector<double> toCard;
+        std::vector<double> readOnly;
+        for (int i = 0; i < kSamples; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            const double orderId = PushOrder();
+            if (!ProcessEventsUntil([&] { return OnBoard(main, orderId); }, 5000))
+                continue;
+            page->render(&frame);
+            toCard.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+
+            // The same order's read alone.
+            auto order = std::make_shared<TOrder>();
+            bool done = false;
+            QElapsedTimer read;
+            read.start();
+            order->ReadOrderAsync(
+                QStringLiteral("order.gql"), kBoardStoreId, orderId, false,
+                [&done](TObject *) { done = true; },
+                [&done](TObject *, int, const TGqlErrors &, const QString &) { done = true; });
+            ProcessEventsUntil([&] { return done; }, 5000);
+            readOnly.push_back(static_cast<double>(read.nsecsElapsed()) / 1e6);
+            // The popup of the last order has had its turn.
+            ProcessEventsFor(50);
+        }
+        if (toCard.empty() || readOnly.empty()) {
+            std::printf("events_live_bench: no new order reached the board\n");
+            return;
+        }
+        const double cardMedian = Percentile(toCard, 0.5);
+        const double cardP99 = Percentile(toCard, 0.99);
+        const double readMedian = Percentile(readOnly, 0.5);
+        const double readP99 = Percentile(readOnly, 0.99);
+        std::printf(
+            "new order to painted card (board of %d, %zu samples): median %.1f ms, p99 %.1f "
+            "ms\n",
+            kBoardOrders, toCard.size(), cardMedian, cardP99);
+        std::printf("the order's read alone: median %.1f ms, p99 %.1f ms\n", readMedian, readP99);
+        std::printf("beside the read: median +%.1f ms, p99 +%.1f ms (target under 300 ms)\n",
+                    cardMedian - readMedian, cardP99 - readP99);
+
+        // The flood: 100 delivery events every second for 10 s, each about another order.
+        std::vector<double> ids;
+        for (TOrder *order : main.CurrentOrders())
+            ids.push_back(order->GetOrderId());
+        if (ids.empty())
+            return;
+        static const char *const kEvents[] = {
+            "DELIVERY_STATUS_ALLOCATED_UPDATE", "DELIVERY_STATUS_PICKUP_FINISHED_UPDATE",
+            "DELIVERY_STATUS_DROP_FINISHED_UPDATE", "DELIVERY_CHARGE_UPDATE",
+            "DELIVERY_STATUS_ALLOCATION_CANCELED_UPDATE"};
+        const long before = ResidentKb();
+        qint64 longestStallNs = 0;
+        QElapsedTimer tick;
+        tick.start();
+        qint64 lastTick = 0;
+        bool measuring = false;
+        QTimer ticker;
+        ticker.setInterval(1);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            const qint64 now = tick.nsecsElapsed();
+            if (measuring)
+                longestStallNs = std::max(longestStallNs, now - lastTick);
+            lastTick = now;
+            measuring = true;
+        });
+        ticker.start();
+        int sent = 0;
+        for (int second = 0; second < 10; ++second) {
+            QElapsedTimer secondClock;
+            secondClock.start();
+            json events = json::array();
+            for (int i = 0; i < 100; ++i, ++sent) {
+                const double orderId = ids[static_cast<std::size_t>(sent) % ids.size()];
+                events.push_back({{"event", kEvents[sent % 5]},
+                                  {"data",
+                                   {{"orderId", orderId},
+                                    {"storeId", kBoardStoreId},
+                                    {"deliveryId", 100000 + sent},
+                                    {"deliveryAgencyId", "qorvan"},
+                                    {"totalDeliveryPrice", 3000 + sent},
+                                    {"dropRoadAddress", "서울특별시 강남구 테헤란로 123"}}}});
+            }
+            // The control call blocks this thread: its time is no stall of the program's.
+            measuring = false;
+            Server->Control("socketio.emitList", {{"namespace", "ORDER_INFO"},
+                                                  {"room", std::to_string(kBoardStoreId)},
+                                                  {"events", events}});
+            lastTick = tick.nsecsElapsed();
+            ProcessEventsFor(static_cast<int>(std::max<qint64>(0, 1000 - secondClock.elapsed())));
+        }
+        // The reads the events asked for come back.
+        ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; }, 30000);
+        ProcessEventsFor(2000);
+        ticker.stop();
+        const long after = ResidentKb();
+        std::printf(
+            "flood of %d delivery events in 10 s: longest main-thread stall %.1f ms (target "
+            "under 50 ms)\n",
+            sent, static_cast<double>(longestStallNs) / 1e6);
+        std::printf("memory: %.1f MB before the flood, %.1f MB after it\n", before / 1024.0,
+                    after / 1024.0);
+        TearDown();
+        TearDownTestSuite();
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TLiveBench bench;
+    bench.Run();
+    return 0;
+}

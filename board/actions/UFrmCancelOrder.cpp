@@ -1,0 +1,123 @@
+#include "UFrmCancelOrder.h"
+
+#include "UClientSyncMessages.h"
+#include "UFendixLabels.h"
+#include "UFrmToastMessage.h"
+#include "ULoggers.h"
+#include "UOrderActionMessages.h"
+#include "UOrderActionRules.h"
+#include "UOrderReceiptPrints.h"
+#include "UOrders.h"
+#include "UUsers.h"
+
+#include <QPointer>
+
+#include <nlohmann/json.hpp>
+
+// ---- The cancellation
+
+void TFrmCancelOrder::CancelOrder(const TOrder *AOrder, double AOrderId,
+                                  std::function<void()> AOnCompleted, TOnCancelFailed AOnFailed)
+{
+    if (AOrder == nullptr)
+        return;
+    // The operation's own copy: the caller's record may go before the answer comes.
+    auto order = std::make_shared<TOrder>();
+    order->FromModel(*AOrder, TAssignOp::aoCopy);
+    order->CancelOrderAsync(
+        CurrentUser()->CurrentStoreId(), AOrderId,
+        [order, AOrderId, AOnCompleted](TObject *) {
+            PrintOrderReceiptsInBackground(*order, true, false);
+            TClientSyncData data;
+            data.OrderId = AOrderId;
+            SendClientSyncMessage(TClientSyncEvent::cseOrderCancelSucceed, data);
+            RefreshStoreDeposit();
+            if (AOnCompleted)
+                AOnCompleted();
+        },
+        [order, AOrderId, AOnFailed](TObject *, int, const TGqlErrors &AErrors,
+                                     const QString &AContent) {
+            LoggerHandler().Info(
+                QStringLiteral("ORDER_CANCEL_FAILED"),
+                QStringLiteral("order %1 was not cancelled: %2")
+                    .arg(QString::number(AOrderId, 'f', 0), FirstErrorCode(AErrors)),
+                nlohmann::ordered_json{{"orderId", AOrderId}});
+            if (AOnFailed)
+                AOnFailed(AContent, AErrors);
+        });
+}
+
+// ---- The popups
+
+TOrderCancelPopup::TOrderCancelPopup(const TCreateArgs &AArgs, const TOrder *AOrder,
+                                     const char *ATitleKey, const char *ACancelKey,
+                                     const char *AConfirmKey)
+    : TOrderQuestionPopup(AArgs, ATitleKey, ACancelKey, AConfirmKey)
+{
+    if (AOrder != nullptr) {
+        FOrder = std::make_unique<TOrder>();
+        FOrder->FromModel(*AOrder, TAssignOp::aoCopy);
+        FOrderId = FOrder->GetOrderId();
+    }
+}
+
+TOrderCancelPopup::~TOrderCancelPopup() = default;
+
+void TOrderCancelPopup::RefreshOrderPopup(const QVariantList &, const QList<TObject *> &AObjects)
+{
+    if (FOrder == nullptr || AObjects.isEmpty())
+        return;
+    const auto *order = dynamic_cast<const TOrder *>(AObjects.first());
+    if (order == nullptr || order->GetOrderId() != FOrderId)
+        return;
+    FOrder->FromModel(*order, TAssignOp::aoCopy);
+    FOrderId = FOrder->GetOrderId();
+}
+
+void TOrderCancelPopup::Confirm()
+{
+    SetDataUpdating(true);
+    const QPointer<TOrderCancelPopup> self(this);
+    TFrmCancelOrder::CancelOrder(
+        FOrder.get(), FOrderId,
+        [self] {
+            if (!self)
+                return;
+            self->SetDataUpdating(false);
+            self->SetModalResult(ModalResults::mrOk);
+        },
+        [self](const QString &, const TGqlErrors &AErrors) {
+            if (!self)
+                return;
+            self->SetDataUpdating(false);
+            const TOrderPopupFailure failure = CancelOrderFailure(AErrors);
+            if (failure.ClosePopup)
+                self->SetModalResult(ModalResults::mrCancel);
+            ShowOrderToastText(failure.ToastText, TToastType::totWarning);
+        });
+}
+
+TFrmCancelOrder::TFrmCancelOrder(const TCreateArgs &AArgs, const TOrder *AOrder)
+    : TOrderCancelPopup(AArgs, AOrder, "text.Orders.CurrentOrders.TitleCancelOrder",
+                        "text.Commons.No", "text.Commons.Yes")
+{
+    lblDesc = AddDescription("lblDesc", "text.Orders.CurrentOrders.DescCancelOrder");
+}
+
+TModalResult TFrmCancelOrder::Execute(TFendixFormAnalytic *ACaller, const TOrder &AOrder,
+                                      const QVariantList &AData)
+{
+    const TOrder *order = &AOrder;
+    return ExecuteMade(ParentForm(), ACaller, AData,
+                       [order](const TCreateArgs &AArgs) -> TFendixPopupForm * {
+                           return new TFrmCancelOrder(AArgs, order);
+                       });
+}
+
+void TFrmCancelOrder::showEvent(QShowEvent *AEvent)
+{
+    // Only a delivery has a running delivery to cancel with the order.
+    lblDesc->setVisible(FOrder != nullptr
+                        && FOrder->GetServeType() == TOrdersServeType::ostDelivery);
+    TOrderCancelPopup::showEvent(AEvent);
+}

@@ -1,0 +1,170 @@
+#include "UFrmRejectOrder.h"
+
+#include "UClientSyncMessages.h"
+#include "UFendixButtons.h"
+#include "UFendixPanels.h"
+#include "UFendixScaling.h"
+#include "UFrameParts.h"
+#include "UFrmToastMessage.h"
+#include "ULoggers.h"
+#include "UOrderActionMessages.h"
+#include "UOrderActionRules.h"
+#include "UOrders.h"
+#include "URejectReasons.h"
+#include "UTypes.Messages.h"
+#include "UUsers.h"
+#include "UWindowMessageQueue.h"
+
+#include <QPointer>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+// Design sizes at 96 DPI.
+constexpr int kReasonSide = 24;
+constexpr int kReasonFirstTop = 24;
+constexpr int kReasonTop = 16;
+constexpr int kReasonHeight = 36;
+constexpr int kReasonGroup = 1;
+const char *const kReasonProperty = "reason";
+
+} // namespace
+
+TFrmRejectOrder::TFrmRejectOrder(const TCreateArgs &AArgs, const TOrder *AOrder)
+    : TOrderQuestionPopup(AArgs, "text.Orders.CurrentOrders.TitleRejectOrder",
+                          "text.Commons.Cancel", "text.Orders.CurrentOrders.DoRejectOrder"),
+      FOwnerHandle(HasOwnerHandle(AArgs.Data)), FReasons(std::make_unique<TRejectReasonList>())
+{
+    if (AOrder != nullptr) {
+        FOrder = std::make_unique<TOrder>();
+        FOrder->FromModel(*AOrder, TAssignOp::aoCopy);
+    }
+    AddDescription("lblDesc", "text.Orders.CurrentOrders.DescChooseRejectOrder");
+    SetDataUpdating(true);
+    const QPointer<TFrmRejectOrder> self(this);
+    FReasons->ReadAsync(
+        [self](TObject *) {
+            if (self)
+                self->ReasonsRead();
+        },
+        [self](TObject *, int, const TGqlErrors &, const QString &) {
+            if (!self)
+                return;
+            self->SetDataUpdating(false);
+            ShowOrderToast(QStringLiteral("errors.common.GENERAL"), TToastType::totWarning);
+            self->SetModalResult(ModalResults::mrCancel);
+        });
+}
+
+TFrmRejectOrder::~TFrmRejectOrder() = default;
+
+TModalResult TFrmRejectOrder::Execute(TFendixFormAnalytic *ACaller, const TOrder &AOrder,
+                                      const QVariantList &AData)
+{
+    const TOrder *order = &AOrder;
+    return ExecuteMade(ParentForm(), ACaller, AData,
+                       [order](const TCreateArgs &AArgs) -> TFendixPopupForm * {
+                           return new TFrmRejectOrder(AArgs, order);
+                       });
+}
+
+void TFrmRejectOrder::ReasonsRead()
+{
+    SetDataUpdating(false);
+    for (TFendixButton *button : FButtonList)
+        delete button;
+    FButtonList.clear();
+    int height = 0;
+    for (int i = 0; i < FReasons->Count(); ++i) {
+        const TRejectReason *reason = FReasons->GetItem(i);
+        auto *button =
+            FrameParts::Make<TFendixButton>(MiddleArea(), "buttons-tab-dropdown", "btnReason");
+        button->setObjectName(QStringLiteral("btnReason%1").arg(i));
+        button->SetButtonType(TFendixButtonType::fbtRadio);
+        button->SetRadioGroup(kReasonGroup);
+        button->SetContentAlignment(TAlignment::taLeftJustify);
+        button->SetText(reason->GetReasonText());
+        button->setProperty(kReasonProperty, reason->GetReason());
+        // Made after the form's creation sequence (a later read): styled like the rest.
+        if (IsFormInitialized())
+            ApplyStyle(button, {});
+        button->show();
+        height += (i == 0 ? kReasonFirstTop : kReasonTop) + kReasonHeight;
+        FButtonList.push_back(button);
+    }
+    if (!FButtonList.empty())
+        FButtonList.front()->SetChecked(true);
+    SetMiddleHeight(height);
+}
+
+QString TFrmRejectOrder::SelectedReason() const
+{
+    for (const TFendixButton *button : FButtonList)
+        if (button->Checked())
+            return button->property(kReasonProperty).toString();
+    return {};
+}
+
+void TFrmRejectOrder::Confirm()
+{
+    const QString reason = SelectedReason();
+    if (FOrder == nullptr || reason.isEmpty())
+        return;
+    SetDataUpdating(true);
+    const double orderId = FOrder->GetOrderId();
+    const QPointer<TFrmRejectOrder> self(this);
+    FOrder->RejectOrderAsync(
+        CurrentUser()->CurrentStoreId(), orderId, reason,
+        [self, orderId](TObject *) {
+            TClientSyncData data;
+            data.OrderId = orderId;
+            SendClientSyncMessage(TClientSyncEvent::cseOrderCancelSucceed, data);
+            if (!self)
+                return;
+            self->SetDataUpdating(false);
+            if (self->FOwnerHandle)
+                WindowMessages::Send(UmGoBack());
+            self->SetModalResult(ModalResults::mrOk);
+        },
+        [self, orderId](TObject *, int, const TGqlErrors &AErrors, const QString &) {
+            LoggerHandler().Info(
+                QStringLiteral("ORDER_REJECT_FAILED"),
+                QStringLiteral("order %1 was not rejected: %2")
+                    .arg(QString::number(orderId, 'f', 0), FirstErrorCode(AErrors)),
+                nlohmann::ordered_json{{"orderId", orderId}});
+            if (!self)
+                return;
+            self->SetDataUpdating(false);
+            const TOrderPopupFailure failure = RejectOrderFailure(AErrors);
+            if (failure.ClosePopup)
+                self->SetModalResult(ModalResults::mrCancel);
+            ShowOrderToastText(failure.ToastText, TToastType::totWarning);
+        });
+}
+
+void TFrmRejectOrder::LayOutMiddle()
+{
+    const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
+    const int width = qMax(0, MiddleArea()->width() - 2 * px(kReasonSide));
+    int top = 0;
+    for (std::size_t i = 0; i < FButtonList.size(); ++i) {
+        top += px(i == 0 ? kReasonFirstTop : kReasonTop);
+        FButtonList[i]->setGeometry(px(kReasonSide), top, width, px(kReasonHeight));
+        top += px(kReasonHeight);
+    }
+}
+
+void TFrmRejectOrder::RefreshOrderPopup(const QVariantList &, const QList<TObject *> &AObjects)
+{
+    if (FOrder == nullptr)
+        return;
+    if (!AObjects.isEmpty()) {
+        const auto *order = dynamic_cast<const TOrder *>(AObjects.first());
+        if (order != nullptr && order->GetOrderId() == FOrder->GetOrderId())
+            FOrder->FromModel(*order, TAssignOp::aoCopy);
+    }
+    // The order was accepted, rejected elsewhere or its time ran out: nothing to reject.
+    if (!FOrder->IsNeedAccept() && !DataUpdating())
+        SetModalResult(ModalResults::mrAbort);
+}

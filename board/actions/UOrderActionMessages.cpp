@@ -1,0 +1,33 @@
+#include "UOrderActionMessages.h"
+
+#include "UFrmToastMessage.h"
+#include "ULocales.h"
+#include "UTypes.Messages.h"
+#include "UWindowMessageQueue.h"
+
+void ShowOrderToast(const QString &AKey, TToastType AType)
+{
+    ShowOrderToastText(LocaleText(AKey), AType);
+}
+
+void ShowOrderToastText(const QString &AText, TToastType AType)
+{
+    TFrmToastMessage::ShowToast(nullptr, AText, AType);
+}
+
+void RefreshOrderWith(double AOrderId, const QString &AQueryId)
+{
+    UmRefreshOrders message;
+    message.OrderId = AOrderId;
+    message.QueryId = AQueryId;
+    message.ForceRefresh = false;
+    WindowMessages::Send(message);
+}
+
+void RefreshStoreDeposit()
+{
+    UmRefreshLeftMenu message;
+    message.RefreshDeliveryCondition = false;
+    message.RefreshStoreDeposit = true;
+    WindowMessages::Send(message);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+// The decisions of the order actions, apart from their windows: which warning a refused accept,
+// delivery request, reject or cancellation shows and what follows it, and how long an order may
+// still be accepted. GUI thread only: the locale tables are read.
+
+#include "UComponentTypes.h"
+#include "UTypes.Base.h"
+
+#include <QString>
+
+#include <cstdint>
+
+struct TGqlErrors;
+class TOrder;
+
+// The warning of a refused accept: the platform refused it ("ACCEPT_REJECTED"), or it failed.
+[[nodiscard]] QString AcceptFailedToastKey(const TGqlErrors &AErrors);
+
+// What a failed delivery request shows and what the popup that asked does next.
+struct TDeliveryRequestFailure
+{
+    QString ToastKey;
+    // 0: the popup that asked stays open; mrCancel: it closes (the request cannot succeed).
+    TModalResult Result = 0;
+    // The store's deposit ran out: the left menu reads the deposits again.
+    bool RefreshDeposit = false;
+};
+[[nodiscard]] TDeliveryRequestFailure DeliveryRequestFailure(const TGqlErrors &AErrors);
+
+// What a refused reject shows, and whether its popup closes (the platform refused the reject
+// itself) or stays for another try.
+struct TOrderPopupFailure
+{
+    QString ToastText;
+    bool ClosePopup = false;
+};
+[[nodiscard]] TOrderPopupFailure RejectOrderFailure(const TGqlErrors &AErrors);
+// The same for a refused cancellation (or hiding): an order that may no longer be cancelled
+// closes the popup with both texts of that refusal in one toast.
+[[nodiscard]] TOrderPopupFailure CancelOrderFailure(const TGqlErrors &AErrors);
+
+// Milliseconds left until AOrder's acceptance window closes (its deadline counts from the
+// order's proceed time, as on the card), at ANow.
+[[nodiscard]] std::int64_t AcceptRemainingMs(const TOrder &AOrder, TDateTime ANow);
+// The accept popup closes at its tick once this little time is left.
+inline constexpr std::int64_t kAcceptCloseMarginMs = 1000;

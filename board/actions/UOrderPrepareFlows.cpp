@@ -1,0 +1,111 @@
+#include "UOrderPrepareFlows.h"
+
+#include "UClientSyncMessages.h"
+#include "UFrmToastMessage.h"
+#include "UHistoryHandlers.h"
+#include "ULocales.h"
+#include "ULoggers.h"
+#include "UOrderActionMessages.h"
+#include "UOrders.h"
+#include "UUsers.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+const QString kSentKey = QStringLiteral("text.Orders.CurrentOrders.preparedMessageSent");
+const QString kSentToRiderKey =
+    QStringLiteral("text.Orders.CurrentOrders.preparedMessageSentToRider");
+
+// The status-history entry of a notification that went out.
+void WriteHistory(const TOrder &AOrder, TAddressType AMain, const QString &ATitleKey)
+{
+    const bool roadMain = AMain == TAddressType::atRoad;
+    const QString road = roadMain ? AOrder.GetShortDropAddressMain(TAddressType::atRoad)
+                                  : AOrder.GetShortDropAddressSub(TAddressType::atRoad);
+    const QString jibun = roadMain ? AOrder.GetShortDropAddressSub(TAddressType::atJibun)
+                                   : AOrder.GetShortDropAddressMain(TAddressType::atJibun);
+    HistoryHandlers().StatusHandler().CreateStatusHistory(
+        AOrder.GetStoreId(), AOrder.GetOrderId(), 0, QString(), QString(),
+        TDeliveriesStatus::dsNone, LocaleText(ATitleKey), QString(), road, jibun,
+        AOrder.GetOrderDropAddress().GetBuildingName(), AOrder.GetDropAddressDetail(), 0x111111);
+}
+
+void LogRefused(const char *ACode, double AOrderId, const TGqlErrors &AErrors)
+{
+    LoggerHandler().Info(QLatin1String(ACode),
+                         QStringLiteral("order %1: %2")
+                             .arg(QString::number(AOrderId, 'f', 0), FirstErrorCode(AErrors)),
+                         nlohmann::ordered_json{{"orderId", AOrderId}});
+}
+
+} // namespace
+
+void RunPrepareOrderFlow(std::shared_ptr<TOrder> AOrder, const TPrepareOrderOptions &AOptions,
+                         std::function<void()> AOnEnded)
+{
+    auto ended = [AOnEnded] {
+        if (AOnEnded)
+            AOnEnded();
+    };
+    if (!AOrder) {
+        ended();
+        return;
+    }
+    const int storeId = CurrentUser()->CurrentStoreId();
+    const double orderId = AOrder->GetOrderId();
+
+    // Step 3, after the notification (or without one).
+    auto finish = [AOrder, AOptions, storeId, orderId, ended](bool ANotified) {
+        if (!AOptions.BrisdeckStore) {
+            ShowOrderToast(
+                ANotified ? kSentKey
+                          : QStringLiteral("text.Orders.CurrentOrders.preparedNothingToNotify"),
+                TToastType::totInfo);
+            ended();
+            return;
+        }
+        AOrder->PrepareOrderAsync(
+            storeId, orderId,
+            [ANotified, ended](TObject *) {
+                // Without a notification no rider was told: the order is only marked prepared.
+                ShowOrderToast(ANotified
+                                   ? kSentKey
+                                   : QStringLiteral("text.Orders.CurrentOrders.preparedMarked"),
+                               TToastType::totInfo);
+                ended();
+            },
+            [orderId, ended](TObject *, int, const TGqlErrors &AErrors, const QString &) {
+                LogRefused("ORDER_PREPARE_FAILED", orderId, AErrors);
+                ShowOrderToast(
+                    QStringLiteral("text.Orders.CurrentOrders.preparedMessageSendFailed"),
+                    TToastType::totWarning);
+                ended();
+            });
+    };
+
+    if (!AOrder->CanPrepareForNotification()) {
+        finish(false);
+        return;
+    }
+    AOrder->PrepareOrderForNotificationAsync(
+        storeId, orderId,
+        [AOrder, AOptions, orderId, finish](TObject *) {
+            TClientSyncData data;
+            data.OrderId = orderId;
+            SendClientSyncMessage(TClientSyncEvent::cseOrderPrepareNotificationSucceed, data);
+            WriteHistory(*AOrder, AOptions.MainAddressType,
+                         AOptions.BrisdeckStore ? kSentToRiderKey : kSentKey);
+            finish(true);
+        },
+        [orderId, ended](TObject *, int, const TGqlErrors &AErrors, const QString &) {
+            LogRefused("ORDER_PREPARE_NOTIFICATION_FAILED", orderId, AErrors);
+            // The refusal's own text; one the table does not know reads as a failed notice.
+            const QString prefix = QStringLiteral("errors.prepareOrderForNotification.");
+            QString text = LocaleTextWithCode(prefix, FirstErrorCode(AErrors));
+            if (text.isEmpty())
+                text = LocaleText(prefix + QStringLiteral("ETC"));
+            ShowOrderToastText(text, TToastType::totWarning);
+            ended();
+        });
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+// The receipt print that follows an accept or a cancellation. GUI thread only.
+
+class TOrder;
+
+// Prints AOrder's receipts (ACanceled: the cancellation receipt) on the printers' worker: the
+// order's values are taken now, so the order may change or go afterwards, and nothing waits for
+// the print. When it ends, a printer that did not answer raises the printer alarm and a failed
+// print shows a warning toast. AForcePrint prints orders of platforms the settings leave out.
+void PrintOrderReceiptsInBackground(const TOrder &AOrder, bool ACanceled, bool AForcePrint);

@@ -1,0 +1,120 @@
+#include "support/ActionTestSupport.h"
+
+#include "UFendixScaling.h"
+#include "UFrmAcceptOrder.h"
+#include "UFrmCancelOrder.h"
+#include "UFrmHideOrder.h"
+#include "UFrmRejectOrder.h"
+#include "UOrders.h"
+
+#include <gtest/gtest.h>
+
+// The order action popups as the store sees them: the accept popup with a quote, with a refused
+// quote and while its quote is read, and the reject, cancel and hide popups, in both style sets
+// at the design size and half as large again, saved as actions_shot_*.png in the build folder to
+// be looked at (under Xvfb with QT_QPA_PLATFORM=xcb for the window system's fonts).
+
+using namespace action_test;
+
+namespace {
+
+json ShotOrder(const json &AMore = json::object())
+{
+    return With({{"orderId", 7501},
+                 {"orderAgencyId", "marvento"},
+                 {"orderAgencyOrderId", "B2K7-0311"},
+                 {"orderType", "FOR_ORDER"},
+                 {"status", "CREATED"},
+                 {"serveType", "DELIVERY"},
+                 {"createdAt", UnixMs(MinutesFromNow(-1))},
+                 {"dropRoadAddress", "서울특별시 강남구 테헤란로 152"},
+                 {"dropJibunAddress", "서울특별시 강남구 역삼동 737"},
+                 {"dropAddressDetail", "12층 1201호"},
+                 {"totalPayPrice", 23500},
+                 {"actualPayPrice", 23500},
+                 {"prepaidPrice", 23500}},
+                AMore);
+}
+
+bool Ready(TOrderPopupForm *APopup)
+{
+    return !APopup->DataUpdating() && !APopup->IsTransitionRunning();
+}
+
+class ActionShots : public OrderActionTest, public ::testing::WithParamInterface<const char *>
+{
+protected:
+    void SetUp() override
+    {
+        StyleName = QString::fromLatin1(GetParam());
+        OrderActionTest::SetUp();
+    }
+
+    // Shoots the popup of type T once AReady answers true, and closes it once it is no longer
+    // busy (a busy popup refuses to close).
+    template <class T, class TRun>
+    void Shoot(const QString &AName, std::function<bool(T *)> AReady, TRun ARun)
+    {
+        bool shot = false;
+        WhenReady<T>(std::move(AReady), [&](T *APopup) {
+            ShootWindow(QStringLiteral("actions"), AName, QString::fromLatin1(GetParam()), APopup);
+            shot = true;
+        });
+        WhenReady<T>([&](T *APopup) { return shot && Ready(APopup); },
+                     [](T *APopup) { APopup->SetModalResult(ModalResults::mrCancel); });
+        ARun();
+        EXPECT_TRUE(shot) << AName.toStdString();
+        TStandInSession::WaitForIdle();
+    }
+
+    void ShootAll(const QString &ASize)
+    {
+        const auto order = MakeOrder(ShotOrder());
+        const auto refused = MakeOrder(ShotOrder({{"dropAddressDetail", "배차 실패"}}));
+        const auto accept = [](TOrder &AOrder) {
+            return [&AOrder] { EXPECT_FALSE(TFrmAcceptOrder::Execute(nullptr, AOrder)); };
+        };
+        const std::function<bool(TFrmAcceptOrder *)> quoted = [](TFrmAcceptOrder *APopup) {
+            return Ready(APopup);
+        };
+        Shoot<TFrmAcceptOrder>(QStringLiteral("accept_possible_") + ASize, quoted, accept(*order));
+        Shoot<TFrmAcceptOrder>(QStringLiteral("accept_refused_") + ASize, quoted, accept(*refused));
+        // Long enough that the popup's opening has ended while the quote is still asked for,
+        // also on a busy machine.
+        Session.Server().Control("delay",
+                                 {{"operationName", "deliveryPossible"}, {"delayMs", 2500}});
+        Shoot<TFrmAcceptOrder>(
+            QStringLiteral("accept_busy_") + ASize,
+            [](TFrmAcceptOrder *APopup) {
+                return APopup->DataUpdating() && !APopup->IsTransitionRunning();
+            },
+            accept(*order));
+
+        Shoot<TFrmRejectOrder>(QStringLiteral("reject_") + ASize,
+                               std::function<bool(TFrmRejectOrder *)>(Ready),
+                               [&] { TFrmRejectOrder::Execute(nullptr, *order); });
+        const auto withRider =
+            MakeOrder(ShotOrder({{"status", "ACCEPTED"},
+                                 {"deliveries", json::array({{{"deliveryId", 8501},
+                                                              {"status", "ALLOCATED"},
+                                                              {"deliveryAgencyId", "qorvan"}}})}}));
+        Shoot<TFrmCancelOrder>(QStringLiteral("cancel_") + ASize,
+                               std::function<bool(TFrmCancelOrder *)>(Ready),
+                               [&] { TFrmCancelOrder::Execute(nullptr, *withRider); });
+        Shoot<TFrmHideOrder>(QStringLiteral("hide_") + ASize,
+                             std::function<bool(TFrmHideOrder *)>(Ready),
+                             [&] { TFrmHideOrder::Execute(nullptr, *withRider); });
+    }
+};
+
+TEST_P(ActionShots, EveryPopupOnASmallAndALargeMonitor)
+{
+    ShootAll(QStringLiteral("small"));
+    // The main window on a large monitor: the popups take its scale.
+    ChangeScale(MainForm.get(), 3, 2);
+    ShootAll(QStringLiteral("large"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, ActionShots, StyleSets(), StyleSetName);
+
+} // namespace

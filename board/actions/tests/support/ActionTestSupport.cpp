@@ -1,0 +1,55 @@
+#include "ActionTestSupport.h"
+
+#include "EventWaits.h"
+#include "UFendixFormBases.h"
+#include "UFrmToastMessage.h"
+#include "UOrders.h"
+#include "UUsers.h"
+
+namespace action_test {
+
+void OrderActionTest::SetUp()
+{
+    OrderWindowTest::SetUp();
+    ASSERT_TRUE(Session.Start());
+    MainForm = MakeFrameHost(1024, 728);
+    TFendixFormBase::SetMainForm(MainForm.get());
+    MainForm->show();
+    Main.On<UmSocketEmit>([this](UmSocketEmit &AMsg) {
+        EXPECT_EQ(AMsg.Namespace, QStringLiteral("CLIENT_MESSAGE"));
+        EXPECT_EQ(AMsg.EventName, QStringLiteral("SYNC_DATA"));
+        SyncMessages.push_back(AMsg.Message);
+    });
+    Main.On<UmRefreshOrders>([this](UmRefreshOrders &AMsg) { Refreshes.push_back(AMsg); });
+    Main.On<UmRefreshLeftMenu>([this](UmRefreshLeftMenu &AMsg) { LeftMenus.push_back(AMsg); });
+    Main.On<UmAddAlarm>([this](UmAddAlarm &AMsg) { Alarms.push_back(AMsg); });
+    Main.On<UmGoBack>([this](UmGoBack &) { ++GoBacks; });
+}
+
+void OrderActionTest::TearDown()
+{
+    TStandInSession::WaitForIdle();
+    TFrmToastMessage::FreeToast();
+    TFendixFormBase::SetMainForm(nullptr);
+    MainForm.reset();
+    OrderWindowTest::TearDown();
+}
+
+std::unique_ptr<TOrder> OrderActionTest::SeedAndRead(const json &AOrders, double AOrderId)
+{
+    Session.SeedOrders(AOrders);
+    return Session.ReadOrder(AOrderId);
+}
+
+json OrderActionTest::ServerOrder(double AOrderId)
+{
+    return Session.ServerOrder(AOrderId);
+}
+
+QString OrderActionTest::Toast()
+{
+    const TFrmToastMessage *toast = TFrmToastMessage::Instance();
+    return toast != nullptr ? toast->Message() : QString();
+}
+
+} // namespace action_test

@@ -1,0 +1,234 @@
+// The order card's button: accept, request delivery and resolve through the common order
+// actions, and departure, arrival and prepared, which the card runs itself.
+//
+// Every action works on a copy of the card's order that its callbacks keep alive, and holds the
+// order's action mark until it ends, so a second press starts nothing. The board's own order
+// carries the working flag while the action runs (the card shows it as being worked on). Cards
+// are pooled: an action's end may find its card showing another order, or gone; it then acts on
+// the board's order alone (by its lifetime token) and asks the main window to read it again,
+// never on the card.
+
+#include "UFrameOrderDetail.h"
+
+#include "UAppSettings.h"
+#include "UClientSyncMessages.h"
+#include "UCommonOrderActionsUIHandler.h"
+#include "UDeliveries.h"
+#include "UFrmToastMessage.h"
+#include "ULoggers.h"
+#include "UOrderActionMessages.h"
+#include "UOrderLists.h"
+#include "UOrderPrepareFlows.h"
+#include "UOrders.h"
+#include "URelayBindings.h"
+#include "UUsers.h"
+
+#include <QPointer>
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+
+namespace {
+
+// An action works on its own copy of the order, kept alive by the action's callbacks.
+std::shared_ptr<TOrder> WorkingCopy(const TOrder &AOrder)
+{
+    auto copy = std::make_shared<TOrder>();
+    copy->FromModel(AOrder, TAssignOp::aoCopy);
+    return copy;
+}
+
+// The pre-order and processing flags of AFrom onto ATo.
+void CopyProcessingFlags(const TOrder &AFrom, TOrder &ATo)
+{
+    ATo.SetIsPreOrder(AFrom.IsPreOrder());
+    ATo.SetIsProcessing(AFrom.IsProcessing());
+}
+
+// The page the card lies on: the popups' caller.
+TFendixFormAnalytic *CallerOf(QWidget *AWidget)
+{
+    for (QWidget *w = AWidget; w != nullptr; w = w->parentWidget())
+        if (auto *form = qobject_cast<TFendixFormAnalytic *>(w))
+            return form;
+    return nullptr;
+}
+
+} // namespace
+
+void TFrameOrderDetail::RunAction(TOrderCardAction AAction)
+{
+    if (!FHasOrder)
+        return;
+    const double orderId = FOrder->GetOrderId();
+    std::shared_ptr<TOrderActionMark> mark = TOrderActionMark::Take(orderId);
+    if (!mark) {
+        // The order's last action has not ended yet.
+        LoggerHandler().Info(QStringLiteral("ORDER_CARD_ACTION_BUSY"),
+                             QStringLiteral("order %1 is being worked on; the press is ignored")
+                                 .arg(QString::number(orderId, 'f', 0)),
+                             nlohmann::ordered_json{{"orderId", orderId}});
+        return;
+    }
+    switch (AAction) {
+    case TOrderCardAction::actAccept:
+        AcceptOrder(std::move(mark));
+        return;
+    case TOrderCardAction::actRequestDelivery:
+        RequestDelivery(std::move(mark));
+        return;
+    case TOrderCardAction::actResolveDelivery:
+        ResolveDelivery(std::move(mark));
+        return;
+    case TOrderCardAction::actDepature:
+    case TOrderCardAction::actArrived:
+        ChangeSelfDeliveryStatus(AAction, std::move(mark));
+        return;
+    case TOrderCardAction::actPrepared:
+        PrepareOrder(std::move(mark));
+        return;
+    case TOrderCardAction::ocaNone:
+        return;
+    }
+}
+
+TFrameOrderDetail::TBoardOrder TFrameOrderDetail::BoardOrderOf(double AOrderId) const
+{
+    TBoardOrder board;
+    if (FOrderList != nullptr)
+        if (TOrder *order = FOrderList->GetOrder(AOrderId))
+            board = TBoardOrder{order, order->LifetimeToken()};
+    return board;
+}
+
+TFrameOrderDetail::TBoardOrder TFrameOrderDetail::ShowProcessing(TOrder &ACopy)
+{
+    ACopy.SetIsProcessing(true);
+    const TBoardOrder board = BoardOrderOf(ACopy.GetOrderId());
+    SyncProcessing(ACopy);
+    RefreshOrders(ACopy, FOrderList);
+    return board;
+}
+
+void TFrameOrderDetail::SyncProcessing(const TOrder &AOrder)
+{
+    if (FOrderList == nullptr)
+        return;
+    if (TOrder *order = FOrderList->GetOrder(AOrder.GetOrderId()))
+        CopyProcessingFlags(AOrder, *order);
+}
+
+std::function<void()> TFrameOrderDetail::EndAction(std::shared_ptr<TOrder> ACopy,
+                                                   TBoardOrder ABoardOrder, const QString &AQuery)
+{
+    // The flag is cleared on the board's order itself: by now it may have left the group list
+    // the card showed it from (another tab, a recount), and the card may show another order or
+    // be gone. An order a full read has replaced since carries no flag.
+    return [copy = std::move(ACopy), board = std::move(ABoardOrder), AQuery] {
+        copy->SetIsProcessing(false);
+        if (board.Order != nullptr && board.Token.IsAlive())
+            CopyProcessingFlags(*copy, *board.Order);
+        RefreshOrderWith(copy->GetOrderId(), AQuery);
+    };
+}
+
+// ---- Through the common order actions
+
+void TFrameOrderDetail::AcceptOrder(std::shared_ptr<TOrderActionMark> AMark)
+{
+    std::shared_ptr<TOrder> copy = WorkingCopy(*FOrder);
+    const TBoardOrder board = BoardOrderOf(copy->GetOrderId());
+    const QString deliveries = QStringLiteral("order_deliveries.gql");
+    TAcceptOrderCallbacks callbacks;
+    // Confirmed: the board's order shows as being worked on until the flow ends.
+    callbacks.OnPopupConfirmed = [copy, board, AMark] {
+        copy->SetIsProcessing(true);
+        if (board.Order != nullptr && board.Token.IsAlive())
+            CopyProcessingFlags(*copy, *board.Order);
+        RefreshOrderWith(copy->GetOrderId(), QStringLiteral("order.gql"));
+    };
+    auto end = EndAction(copy, board, deliveries);
+    callbacks.OnCompleted = [end, AMark](TOrder &) {
+        end();
+        RefreshStoreDeposit();
+    };
+    callbacks.OnAcceptFailed = [end, AMark](TOrder &AOrder, const QString &, const TGqlErrors &) {
+        AOrder.DiscardChanges();
+        end();
+    };
+    callbacks.OnRequestDeliveryFailed = [end, AMark](TOrder &, TDelivery &, const QString &,
+                                                     const TGqlErrors &) { end(); };
+    // Aborted, or refused to start: the copy and the mark go with the callbacks.
+    callbacks.OnPopupAborted = [AMark](TOrder &, TDelivery &) {};
+    CommonOrderActionsUIHandler().HandleAcceptOrder(CallerOf(this), copy, std::move(callbacks));
+}
+
+void TFrameOrderDetail::RequestDelivery(std::shared_ptr<TOrderActionMark> AMark)
+{
+    std::shared_ptr<TOrder> copy = WorkingCopy(*FOrder);
+    auto refresh = [AMark](TOrder &AOrder, TDelivery &) {
+        RefreshOrderWith(AOrder.GetOrderId(), QStringLiteral("order_deliveries.gql"));
+    };
+    CommonOrderActionsUIHandler().HandleRequestDelivery(CallerOf(this), copy,
+                                                        &copy->CurrentDelivery(), refresh, refresh);
+}
+
+void TFrameOrderDetail::ResolveDelivery(std::shared_ptr<TOrderActionMark> AMark)
+{
+    std::shared_ptr<TOrder> copy = WorkingCopy(*FOrder);
+    auto refresh = [AMark](TOrder &AOrder) {
+        RefreshOrderWith(AOrder.GetOrderId(), QStringLiteral("order_deliveries.gql"));
+    };
+    CommonOrderActionsUIHandler().HandleResolveDelivery(
+        CallerOf(this), copy, &copy->CurrentDelivery(),
+        [refresh](TOrder &AOrder, TDelivery &) { refresh(AOrder); }, refresh,
+        [AMark](TOrder &, TDelivery &) {});
+}
+
+// ---- The card's own actions
+
+void TFrameOrderDetail::ChangeSelfDeliveryStatus(TOrderCardAction AAction,
+                                                 std::shared_ptr<TOrderActionMark> AMark)
+{
+    const bool departure = AAction == TOrderCardAction::actDepature;
+    const TDeliveriesStatus status =
+        departure ? TDeliveriesStatus::dsPickupFinished : TDeliveriesStatus::dsDropFinished;
+    std::shared_ptr<TOrder> copy = WorkingCopy(*FOrder);
+    const TBoardOrder board = ShowProcessing(*copy);
+    auto finish = EndAction(copy, board, QStringLiteral("order_deliveries.gql"));
+    copy->CurrentDelivery().UpdateDeliveryStatusAsync(
+        CurrentUser()->CurrentStoreId(), status,
+        [copy, status, finish, AMark](TObject *) {
+            const TDelivery &delivery = copy->CurrentDelivery();
+            TClientSyncData data;
+            data.OrderId = copy->GetOrderId();
+            data.DeliveryId = delivery.GetDeliveryId();
+            SendClientSyncMessage(TClientSyncEvent::cseChangeDeliveryStatusSucceed, data);
+            // An order the relay library handed over learns it too.
+            if (copy->GetOrderAgencyId() == QLatin1String("halvo_delivery")
+                && AppSettings().Default().UseHalvo())
+                RelayStatusPush().UpdateDeliveryStatus(
+                    copy->GetOrderId(), delivery.GetDeliveryId(), copy->GetOrderAgencyOrderId(),
+                    status, delivery.GetDriverPhone(), delivery.GetDriverName(),
+                    delivery.GetDropExpectedAt());
+            finish();
+        },
+        [finish, AMark](TObject *, int, const TGqlErrors &, const QString &) {
+            finish();
+            ShowOrderToast(QStringLiteral("errors.deliveries.cannot-change"),
+                           TToastType::totWarning);
+        });
+}
+
+void TFrameOrderDetail::PrepareOrder(std::shared_ptr<TOrderActionMark> AMark)
+{
+    std::shared_ptr<TOrder> copy = WorkingCopy(*FOrder);
+    const TBoardOrder board = ShowProcessing(*copy);
+    auto finish = EndAction(copy, board, QStringLiteral("order_statuses.gql"));
+    const TOrderCardContext context = TOrderCardContext::Current();
+    TPrepareOrderOptions options;
+    options.BrisdeckStore = context.IsBrisdeckStore;
+    options.MainAddressType = context.MainAddressType;
+    RunPrepareOrderFlow(copy, options, [finish, AMark] { finish(); });
+}

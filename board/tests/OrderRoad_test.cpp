@@ -1,0 +1,180 @@
+// The main road end to end on the stand-in, with real input: a platform order awaiting
+// acceptance, its card's Accept, the accept popup reading its quote, the store's choice, the
+// accept and the delivery request as the server received them, the receipt on a serial printer
+// (a pseudo-terminal that never answers, so each print takes its full 2 s reply wait), the sync
+// message that tells the store's other PCs, and the board showing the order's new state. The
+// main thread keeps ticking all along: the print runs beside it.
+
+#include "MainWindowTests.h"
+
+#include "EventWaits.h"
+#include "PseudoTerminals.h"
+#include "WindowTests.h"
+
+#include "UDeliveries.h"
+#include "UFendixButtons.h"
+#include "UFrameOrderDetail.h"
+#include "UFrameOrderGroup.h"
+#include "UFrmAcceptOrder.h"
+#include "UFrmMain.h"
+#include "UFrmToastMessage.h"
+#include "UHandOvers.h"
+#include "UOrderLists.h"
+#include "UOrders.h"
+#include "URawByteReceiptPrinterHelpers.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+struct TRoadCase
+{
+    const char *Name;
+    bool Self; // the store's own rider instead of the agency's
+};
+
+class OrderRoadTest : public TMainWindowTest, public ::testing::WithParamInterface<TRoadCase>
+{
+protected:
+    // The variables of the stand-in's requests of AOperationName, parsed.
+    static std::vector<json> Variables(const char *AOperationName)
+    {
+        std::vector<json> list;
+        for (const json &text :
+             Server->Control("gqlVariables", {{"operationName", AOperationName}}))
+            list.push_back(json::parse(text.get<std::string>()));
+        return list;
+    }
+    static std::vector<std::string> SyncData()
+    {
+        std::vector<std::string> list;
+        for (const json &text : Server->Control("socketio.syncData"))
+            list.push_back(text.get<std::string>());
+        return list;
+    }
+};
+
+// The longest pause of the main thread's event loop while it lives, seen by a 20 ms timer.
+class TMainThreadWatchdog
+{
+public:
+    TMainThreadWatchdog()
+    {
+        FSince.start();
+        QObject::connect(&FTimer, &QTimer::timeout,
+                         [this] { FLongestMs = qMax(FLongestMs, FSince.restart()); });
+        FTimer.start(20);
+    }
+    [[nodiscard]] qint64 LongestMs() const { return FLongestMs; }
+
+private:
+    QTimer FTimer;
+    QElapsedTimer FSince;
+    qint64 FLongestMs = 0;
+};
+
+TEST_P(OrderRoadTest, AcceptedPrintedRequestedToldAndShown)
+{
+    const TRoadCase &c = GetParam();
+    TFrmMain main;
+    ShowDemoWindow(main);
+    // The other PCs are told through the store's rooms, joined once the board is read.
+    ASSERT_TRUE(
+        WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
+    // The printer once signed in: the start reads the settings afresh.
+    TScopedPtyPrinter printer;
+    ASSERT_TRUE(printer.Line.IsOpen());
+    Server->Control("socketio.syncData", {{"clear", true}});
+    const double orderId = DemoOrderId(main, QStringLiteral("DEMO-0")); // awaits acceptance
+    ASSERT_GT(orderId, 0);
+    const TFrameOrderDetail *card = CardIn(main, TOrderGroupType::ogtWaitingReceipt, orderId);
+    ASSERT_NE(card, nullptr);
+    ASSERT_EQ(card->View().Button.Action, TOrderCardAction::actAccept);
+
+    TMainThreadWatchdog watchdog;
+    bool quoted = false;
+    WhenReady<TFrmAcceptOrder>(
+        [](TFrmAcceptOrder *APopup) {
+            return !APopup->DataUpdating() && !APopup->IsTransitionRunning();
+        },
+        [&](TFrmAcceptOrder *APopup) {
+            quoted = APopup->ConfirmButton()->isEnabled();
+            ClickOn(c.Self ? APopup->SelfDeliveryButton() : APopup->ConfirmButton());
+        });
+    ClickCardButton(*card);
+    const auto requested = [] {
+        for (const std::string &text : SyncData())
+            if (text.find("DELIVERY_REQUEST_SUCCEED") != std::string::npos)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(ProcessEventsUntil(requested, 10000)) << DumpLogs();
+    EXPECT_TRUE(quoted);
+
+    // The server received the accept, then the request of the chosen rider.
+    const auto accepts = Variables("acceptOrder");
+    ASSERT_EQ(accepts.size(), 1u);
+    EXPECT_EQ(accepts[0]["conditions"]["orderId"].get<double>(), orderId);
+    EXPECT_TRUE(accepts[0]["data"].contains("storeDropExpectedAt")) << accepts[0].dump();
+    const auto requests = Variables("requestDelivery");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0]["conditions"]["orderId"].get<double>(), orderId);
+    EXPECT_EQ(requests[0]["conditions"]["deliveryType"], c.Self ? "SELF" : "AGENCY");
+
+    // The other PCs hear of the new delivery, keys in this order.
+    json server;
+    for (const json &candidate : Server->Control("orders"))
+        if (candidate.value("orderId", 0.0) == orderId)
+            server = candidate;
+    ASSERT_EQ(server["deliveries"].size(), 1u);
+    const double deliveryId = server["deliveries"][0]["deliveryId"].get<double>();
+    const std::vector<std::string> sync = SyncData();
+    ASSERT_EQ(sync.size(), 1u);
+    EXPECT_EQ(sync[0], R"({"eventName":"DELIVERY_REQUEST_SUCCEED","orderId":)"
+                           + std::to_string(static_cast<long long>(orderId)) + R"(,"deliveryId":)"
+                           + std::to_string(static_cast<long long>(deliveryId)) + "}");
+
+    // The receipt reaches the printer; the print's 2 s wait never held the main thread.
+    const QByteArray receipt = printer.Line.Read(5000, 300);
+    EXPECT_TRUE(
+        receipt.contains(TRawByteReceiptPrinterHelper::ToPrinterBytes(QStringLiteral("영수증]"))))
+        << receipt.size();
+    ASSERT_TRUE(ProcessEventsUntil([] { return HandOverPool().Pending() == 0; }, 10000));
+    EXPECT_LT(watchdog.LongestMs(), 1500);
+
+    // The board shows the accepted order with its delivery, not waiting any more.
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] {
+            const TOrder *order = main.CurrentOrders().GetOrder(orderId);
+            return order != nullptr && order->GetStatus() == TOrdersStatus::osAccepted
+                   && order->CurrentDelivery().GetDeliveryId() == deliveryId
+                   && !main.RefreshingOneOrder();
+        },
+        5000))
+        << DumpLogs();
+    const TOrder *order = main.CurrentOrders().GetOrder(orderId);
+    EXPECT_FALSE(order->IsProcessing());
+    EXPECT_EQ(order->CurrentDelivery().GetDeliveryType(),
+              c.Self ? TDeliveriesDeliveryType::ddtSelf : TDeliveriesDeliveryType::ddtAgency);
+    EXPECT_EQ(CardIn(main, TOrderGroupType::ogtWaitingReceipt, orderId), nullptr);
+    const TFrameOrderDetail *shown = CardOf(main, orderId);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(shown->View().Button.Action, TOrderCardAction::actAccept);
+    TFrmToastMessage::FreeToast();
+}
+
+INSTANTIATE_TEST_SUITE_P(Riders, OrderRoadTest,
+                         ::testing::Values(TRoadCase{"Agency", false}, TRoadCase{"Self", true}),
+                         [](const ::testing::TestParamInfo<TRoadCase> &AInfo) {
+                             return std::string(AInfo.param.Name);
+                         });
+
+} // namespace

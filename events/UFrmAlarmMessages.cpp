@@ -1,0 +1,575 @@
+#include "UFrmAlarmMessages.h"
+
+#include "UActionMessages.h"
+#include "UAppSettings.h"
+#include "UConvertUtils.h"
+#include "UEventSounds.h"
+#include "UFendixBevels.h"
+#include "UFendixButtons.h"
+#include "UFendixKitHost.h"
+#include "UFendixLabels.h"
+#include "UFendixPanels.h"
+#include "UFendixScaling.h"
+#include "UHistoryHandlers.h"
+#include "UNotificationIcons.h"
+#include "UNotificationPresentations.h"
+#include "UUsers.h"
+
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+
+#include <algorithm>
+#include <cmath>
+
+// The alarm's icon: information or warning, drawn.
+class TAlarmIcon final : public QWidget
+{
+public:
+    explicit TAlarmIcon(QWidget *AParent) : QWidget(AParent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void SetAlarmType(TAlarmType AType)
+    {
+        FType = AType;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        PaintAlarmIcon(painter, rect(), FType);
+    }
+
+private:
+    TAlarmType FType = TAlarmType::atInfo;
+};
+
+namespace {
+
+// Design pixels at 96 DPI.
+constexpr int kAlarmContentWidth = AlarmLayout::kWidth - TFrmAlarmMessage::kCloseWidth;
+constexpr int kAlarmRowHeight = 35;
+constexpr int kAlarmInset = 12;
+constexpr int kAlarmIconSize = 16;
+constexpr int kAlarmIconGap = 8;
+constexpr int kAlarmTitleGap = 8;
+constexpr int kAlarmTitleEndGap = 17;
+constexpr int kMinuteMs = 60000;
+
+QPointer<TFrmAdditionalAlarmMessages> &CounterWindow()
+{
+    static QPointer<TFrmAdditionalAlarmMessages> window;
+    return window;
+}
+
+TFendixLabel *MakeAlarmLabel(QWidget *AParent, const char *AName, const QString &AStyle)
+{
+    auto *label = new TFendixLabel(AParent);
+    label->setObjectName(QString::fromLatin1(AName));
+    label->SetStyleId(AStyle);
+    label->SetEllipsis(true);
+    return label;
+}
+
+int RoundPx(double AValue)
+{
+    return static_cast<int>(std::nearbyint(AValue));
+}
+
+} // namespace
+
+// ---- One alarm -------------------------------------------------------------------------------
+
+TFrmAlarmMessage::TFrmAlarmMessage(QWidget *AParentForm, const TAlarmParams &AParams)
+    : TFendixFormBase(AParentForm), FAlarmId(AParams.AlarmId),
+      FActionMessage(AParams.ActionMessage), FIdentifier(AParams.Identifier),
+      FDeliveryId(AParams.DeliveryId), FCreatedAt(AParams.CreatedAt),
+      tmrMinute([this] { MinutePassed(); })
+{
+    setObjectName(QStringLiteral("FrmAlarmMessage"));
+    setAttribute(Qt::WA_NoMousePropagation);
+    resize(AlarmLayout::kWidth, AlarmLayout::kHeight);
+    panelMain = new TFendixPanel(this);
+    panelMain->setObjectName(QStringLiteral("panelMain"));
+    panelMain->SetStyleId(QStringLiteral("panels-alarm"));
+    panelMain->setGeometry(0, 0, AlarmLayout::kWidth, AlarmLayout::kHeight);
+
+    imgNotify = new TAlarmIcon(panelMain);
+    imgNotify->setObjectName(QStringLiteral("imgNotify"));
+    lblTitle = MakeAlarmLabel(panelMain, "lblTitle", QStringLiteral("labels-body2-medium-black"));
+    lblAddress =
+        MakeAlarmLabel(panelMain, "lblAddress", QStringLiteral("labels-captions-regular-grey"));
+    lblAddress->SetAlignment(TAlignment::taRightJustify);
+    bvlRows = new TFendixBevel(panelMain);
+    bvlRows->setObjectName(QStringLiteral("bvlRows"));
+    bvlRows->SetStyleId(QStringLiteral("bevels-grey"));
+    bvlRows->SetAlign(TAlign::alTop);
+    lblDesc = MakeAlarmLabel(panelMain, "lblDesc", QStringLiteral("labels-captions-regular-black"));
+    lblTime = MakeAlarmLabel(panelMain, "lblTime", QStringLiteral("labels-captions-regular-grey"));
+    lblTime->SetAlignment(TAlignment::taRightJustify);
+
+    btnClose = new TFendixButton(panelMain);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->SetStyleId(QStringLiteral("buttons-alarm-grey"));
+    btnClose->SetTextLocaleId(QStringLiteral("text.Commons.Close"));
+    btnClose->SetText(QStringLiteral("닫기"));
+    btnClose->setFocusPolicy(Qt::NoFocus);
+    connect(btnClose, &TFendixControl::Clicked, this, [this] { CloseAlarm(false); });
+
+    // A click on the body (either row, the icon or a label) opens what the alarm is about.
+    connect(panelMain, &TFendixControl::Clicked, this, [this] { CloseAlarm(true); });
+    for (TFendixLabel *label : {lblTitle, lblAddress, lblDesc, lblTime})
+        connect(label, &TFendixLabel::Clicked, this, [this] { CloseAlarm(true); });
+
+    SetTexts(AParams);
+    LayOutRows();
+    FSlideIn.OnStep = [this] { SlideInStep(); };
+    FMove.OnStep = [this] { MoveStep(); };
+    FSlideIn.OnFinished = [this] { SetOpacity(1.0); };
+}
+
+TFrmAlarmMessage::~TFrmAlarmMessage()
+{
+    FSlideIn.Cancel();
+    FMove.Cancel();
+}
+
+TFrmAlarmMessage *TFrmAlarmMessage::MakeAlarmForm(QWidget *AParentForm, const TAlarmParams &AParams)
+{
+    auto *alarm = CreateForm<TFrmAlarmMessage>(AParentForm, AParams);
+    alarm->hide();
+    return alarm;
+}
+
+double TFrmAlarmMessage::Scale() const
+{
+    return ScaleFactorOf(this);
+}
+
+void TFrmAlarmMessage::SetTexts(const TAlarmParams &AParams)
+{
+    FAlarmType = AParams.AlarmType;
+    imgNotify->SetAlarmType(FAlarmType);
+    lblTitle->SetText(AParams.Title);
+    lblAddress->SetText(AParams.Address);
+    lblDesc->SetText(AParams.Text);
+}
+
+void TFrmAlarmMessage::Update(const TAlarmParams &AParams)
+{
+    SetTexts(AParams);
+    if (FAlarmId == kRiderMessageAlarmId) {
+        FCreatedAt = AParams.CreatedAt;
+        FIdentifier = AParams.Identifier;
+    }
+    LayOutRows();
+}
+
+void TFrmAlarmMessage::resizeEvent(QResizeEvent *AEvent)
+{
+    TFendixFormBase::resizeEvent(AEvent);
+    LayOutRows();
+}
+
+void TFrmAlarmMessage::LayOutRows()
+{
+    const double scale = Scale();
+    const auto px = [scale](int ADesign) { return RoundPx(ADesign * scale); };
+    panelMain->setGeometry(rect());
+    const int contentWidth = width() - px(kCloseWidth);
+    const int rowHeight = px(kAlarmRowHeight);
+    btnClose->setGeometry(contentWidth, 0, width() - contentWidth, height());
+    const int inset = px(kAlarmInset);
+    const int icon = px(kAlarmIconSize);
+    imgNotify->setGeometry(inset, (rowHeight - icon) / 2, icon, icon);
+    const int titleLeft = inset + icon + px(kAlarmIconGap);
+    const int rowEnd = contentWidth - inset;
+    // With an address the title keeps its natural width and the address the rest; without one
+    // the title fills the row.
+    if (!lblAddress->Text().isEmpty()) {
+        const int natural = lblTitle->fontMetrics().horizontalAdvance(lblTitle->Text()) + 2;
+        const int titleWidth = std::min(natural, std::max(0, rowEnd - titleLeft));
+        lblTitle->setGeometry(titleLeft, 0, titleWidth, rowHeight);
+        const int addressLeft = titleLeft + titleWidth + px(kAlarmTitleGap);
+        lblAddress->setGeometry(addressLeft, 0, std::max(0, rowEnd - addressLeft), rowHeight);
+        lblAddress->show();
+    } else {
+        lblTitle->setGeometry(
+            titleLeft, 0, std::max(0, contentWidth - px(kAlarmTitleEndGap) - titleLeft), rowHeight);
+        lblAddress->hide();
+    }
+    bvlRows->setGeometry(inset, rowHeight, contentWidth - 2 * inset, 1);
+    const int bottomTop = rowHeight + 1;
+    const int bottomHeight = height() - bottomTop;
+    const int timeWidth = px(90);
+    lblTime->setGeometry(rowEnd - timeWidth, bottomTop, timeWidth, bottomHeight);
+    lblDesc->setGeometry(inset, bottomTop, std::max(0, rowEnd - timeWidth - inset - px(8)),
+                         bottomHeight);
+}
+
+void TFrmAlarmMessage::SetOpacity(double AOpacity)
+{
+    if (AOpacity >= 1.0) {
+        // Fully opaque: no effect left to paint through.
+        if (FOpacity) {
+            setGraphicsEffect(nullptr);
+            FOpacity = nullptr;
+        }
+        return;
+    }
+    if (!FOpacity) {
+        FOpacity = new QGraphicsOpacityEffect(this);
+        setGraphicsEffect(FOpacity);
+    }
+    FOpacity->setOpacity(std::max(0.0, AOpacity));
+}
+
+void TFrmAlarmMessage::AppearAlarm(int ATop)
+{
+    if (FAlarmId == kRiderMessageAlarmId) {
+        lblTime->SetText(DateTimeToQDateTime(FCreatedAt).toString(QStringLiteral("HH:mm")));
+        tmrMinute.Stop();
+    } else {
+        lblTime->SetText(AlarmTimeText(0));
+        if (!tmrMinute.IsActive())
+            tmrMinute.Start(kMinuteMs);
+    }
+    QWidget *parent = parentWidget();
+    const int parentWidth = parent ? parent->width() : width();
+    const int travel = width() + RoundPx(AlarmLayout::kTop * Scale());
+    FMove.Cancel();
+    FSlideTop = ATop;
+    FTarget = QPoint(parentWidth - travel, ATop);
+    show();
+    raise();
+    if (KitHost().LowPerformanceMode()) {
+        FSlideIn.Cancel();
+        SetOpacity(1.0);
+        move(FTarget);
+        return;
+    }
+    move(parentWidth, ATop);
+    SetOpacity(0.0);
+    FSlideIn.Start(0, AlarmLayout::kSlideMs, AlarmLayout::kSlideMs);
+}
+
+void TFrmAlarmMessage::SlideInStep()
+{
+    const double e = AlarmLayout::Ease(FSlideIn.Value());
+    QWidget *parent = parentWidget();
+    const int parentWidth = parent ? parent->width() : width();
+    const int travel = width() + RoundPx(AlarmLayout::kTop * Scale());
+    SetOpacity(RoundPx(255 * e) / 255.0);
+    move(RoundPx(parentWidth - e * travel), FSlideTop);
+}
+
+void TFrmAlarmMessage::MoveAlarm(int ALeft, int ATop)
+{
+    FTarget = QPoint(ALeft, ATop);
+    // A slide-in that a newer alarm interrupts ends here; the move goes on from where it is.
+    if (FSlideIn.IsRunning()) {
+        FSlideIn.Cancel();
+        SetOpacity(1.0);
+    }
+    if (KitHost().LowPerformanceMode()) {
+        FMove.Cancel();
+        move(FTarget);
+        return;
+    }
+    FPrev = pos();
+    if (FPrev == FTarget) {
+        FMove.Cancel();
+        return;
+    }
+    FMove.Start(0, AlarmLayout::kSlideMs, AlarmLayout::kSlideMs);
+}
+
+void TFrmAlarmMessage::MoveStep()
+{
+    const double e = AlarmLayout::Ease(FMove.Value());
+    move(RoundPx(FPrev.x() + (FTarget.x() - FPrev.x()) * e),
+         RoundPx(FPrev.y() + (FTarget.y() - FPrev.y()) * e));
+}
+
+void TFrmAlarmMessage::MinutePassed()
+{
+    ++FMinutes;
+    lblTime->SetText(AlarmTimeText(FMinutes));
+    tmrMinute.Start(kMinuteMs);
+}
+
+void TFrmAlarmMessage::CloseAlarm(bool AWithAction)
+{
+    if (FClosing)
+        return;
+    FClosing = true;
+    tmrMinute.Stop();
+    FSlideIn.Cancel();
+    FMove.Cancel();
+    hide();
+    if (OnAlarmClosed)
+        OnAlarmClosed(this);
+    // What the action needs, taken before the window goes: it is freed after the click that
+    // closed it has returned, and the action's handler may run a modal loop meanwhile.
+    const TMessageId action = FActionMessage;
+    const QString identifier = FIdentifier;
+    const double deliveryId = FDeliveryId;
+    const bool rider = FAlarmId == kRiderMessageAlarmId;
+    deleteLater();
+    if (AWithAction)
+        SendAlarmAction(action, identifier, deliveryId, rider);
+}
+
+// ---- The counter -------------------------------------------------------------------------------
+
+TFrmAdditionalAlarmMessages::TFrmAdditionalAlarmMessages() : TFendixFormBase(nullptr)
+{
+    setObjectName(QStringLiteral("FrmAdditionalAlarmMessages"));
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                   | Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+    resize(AlarmLayout::kCounterWidth, AlarmLayout::kCounterHeight);
+    panelMain = new TFendixPanel(this);
+    panelMain->setObjectName(QStringLiteral("panelMain"));
+    panelMain->SetStyleId(QStringLiteral("panel-toast-red-rounded"));
+    lblCnt = new TFendixLabel(panelMain);
+    lblCnt->setObjectName(QStringLiteral("lblCnt"));
+    lblCnt->SetStyleId(QStringLiteral("labels-body2-medium-white"));
+    lblCnt->SetAlignment(TAlignment::taCenter);
+    setWindowOpacity(kAlpha / 255.0);
+}
+
+void TFrmAdditionalAlarmMessages::resizeEvent(QResizeEvent *AEvent)
+{
+    TFendixFormBase::resizeEvent(AEvent);
+    panelMain->setGeometry(rect());
+    lblCnt->setGeometry(panelMain->rect());
+    QPainterPath shape;
+    const double radius = height() / 2.0;
+    shape.addRoundedRect(QRectF(rect()), radius, radius);
+    setMask(QRegion(shape.toFillPolygon().toPolygon()));
+}
+
+TFrmAdditionalAlarmMessages *TFrmAdditionalAlarmMessages::Instance()
+{
+    return CounterWindow().data();
+}
+
+void TFrmAdditionalAlarmMessages::Refresh(int ACnt)
+{
+    QPointer<TFrmAdditionalAlarmMessages> &window = CounterWindow();
+    if (!window)
+        window = CreateForm<TFrmAdditionalAlarmMessages>();
+    window->lblCnt->SetText(WaitingCountText(ACnt));
+}
+
+void TFrmAdditionalAlarmMessages::MoveFrame(int ALeft, int ATop)
+{
+    QPointer<TFrmAdditionalAlarmMessages> &window = CounterWindow();
+    if (!window)
+        window = CreateForm<TFrmAdditionalAlarmMessages>();
+    window->move(ALeft - window->width(), ATop);
+    if (!window->isVisible())
+        window->show();
+    window->raise();
+}
+
+void TFrmAdditionalAlarmMessages::HideFrame()
+{
+    if (TFrmAdditionalAlarmMessages *counter = Instance())
+        counter->hide();
+}
+
+void TFrmAdditionalAlarmMessages::FreeFrame()
+{
+    delete CounterWindow().data();
+}
+
+// ---- The stack ---------------------------------------------------------------------------------
+
+TAlarmMessages::TAlarmMessages(QWidget *AMainForm, std::function<int()> ACurrentStoreId)
+    : FMainForm(AMainForm), FCurrentStoreId(std::move(ACurrentStoreId))
+{
+    if (!FCurrentStoreId)
+        FCurrentStoreId = [] { return CurrentUser()->CurrentStoreId(); };
+    // The column follows the main window's right edge, the counter its place on the screen.
+    if (AMainForm)
+        AMainForm->installEventFilter(this);
+}
+
+TAlarmMessages::~TAlarmMessages()
+{
+    ClearAlarm();
+    TFrmAdditionalAlarmMessages::HideFrame();
+}
+
+double TAlarmMessages::Scale() const
+{
+    return FMainForm ? EffectiveScaleFactor(FMainForm) : 1.0;
+}
+
+bool TAlarmMessages::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    if (AWatched == FMainForm && !FList.empty()) {
+        if (AEvent->type() == QEvent::Resize)
+            RearrangeAlarms(0, Scale());
+        else if (AEvent->type() == QEvent::Move)
+            PlaceCounter(Scale());
+    }
+    return QObject::eventFilter(AWatched, AEvent);
+}
+
+TFrmAlarmMessage *TAlarmMessages::FindAlarm(const QString &AAlarmId,
+                                            const QString &AIdentifier) const
+{
+    for (TFrmAlarmMessage *alarm : FList)
+        if (alarm->AlarmId() == AAlarmId && alarm->Identifier() == AIdentifier)
+            return alarm;
+    return nullptr;
+}
+
+TFrmAlarmMessage *TAlarmMessages::FindRiderAlarm(double ADeliveryId,
+                                                 const QString &AIdentifier) const
+{
+    for (TFrmAlarmMessage *alarm : FList)
+        if (alarm->AlarmId() == kRiderMessageAlarmId
+            && (ADeliveryId > 0 ? alarm->DeliveryId() == ADeliveryId
+                                : alarm->Identifier() == AIdentifier))
+            return alarm;
+    return nullptr;
+}
+
+void TAlarmMessages::Take(TFrmAlarmMessage *AAlarm)
+{
+    std::erase(FList, AAlarm);
+}
+
+void TAlarmMessages::AddAlarm(const TAlarmParams &AParams)
+{
+    if (!FMainForm)
+        return;
+    const bool rider = AParams.AlarmId == kRiderMessageAlarmId;
+    TFrmAlarmMessage *found = nullptr;
+    if (rider) {
+        // A rider who writes again about the same delivery updates that alarm: alarms that
+        // never close by themselves would otherwise pile up.
+        found = FindRiderAlarm(AParams.DeliveryId, AParams.Identifier);
+    } else {
+        HistoryHandlers().AlarmHandler().CreateAlarmHistory(
+            FCurrentStoreId(), AParams.AlarmId, AParams.Title, AParams.Text, AParams.AlarmType,
+            AParams.ActionMessage, AParams.Identifier);
+        found = FindAlarm(AParams.AlarmId, AParams.Identifier);
+    }
+    TFrmAlarmMessage *alarm = nullptr;
+    if (found) {
+        Take(found);
+        if (AParams.Toggle && !rider) {
+            found->OnAlarmClosed = nullptr;
+            found->CloseAlarm(false);
+        } else {
+            found->Update(AParams);
+            alarm = found;
+        }
+    } else {
+        alarm = TFrmAlarmMessage::MakeAlarmForm(FMainForm, AParams);
+    }
+    if (alarm) {
+        FList.insert(FList.begin(), alarm);
+        alarm->OnAlarmClosed = [this](TFrmAlarmMessage *AClosed) { AlarmClosed(AClosed); };
+        if (const std::optional<TSoundEffectType> sound =
+                AlarmSound(AParams.SoundType, AppSettings().Default()))
+            PlayEventSound(*sound);
+    }
+    // A flood folds into the counter; past the bound the oldest go without their action.
+    while (static_cast<int>(FList.size()) > kMaxAlarms) {
+        TFrmAlarmMessage *oldest = FList.back();
+        FList.pop_back();
+        oldest->OnAlarmClosed = nullptr;
+        oldest->CloseAlarm(false);
+    }
+    if (FList.empty()) {
+        TFrmAdditionalAlarmMessages::HideFrame();
+        return;
+    }
+    const double scale = Scale();
+    if (alarm) {
+        alarm->AppearAlarm(AlarmLayout::Position(0, FMainForm->width(), scale).y());
+        RearrangeAlarms(1, scale);
+    } else {
+        RearrangeAlarms(0, scale);
+    }
+}
+
+void TAlarmMessages::RemoveAlarm(const QString &AAlarmId, const QString &AIdentifier)
+{
+    TFrmAlarmMessage *alarm = FindAlarm(AAlarmId, AIdentifier);
+    if (!alarm)
+        return;
+    const auto index =
+        static_cast<int>(std::find(FList.begin(), FList.end(), alarm) - FList.begin());
+    Take(alarm);
+    alarm->OnAlarmClosed = nullptr;
+    alarm->CloseAlarm(false);
+    RearrangeAlarms(index, Scale());
+}
+
+void TAlarmMessages::ClearAlarm()
+{
+    while (!FList.empty()) {
+        TFrmAlarmMessage *alarm = FList.back();
+        FList.pop_back();
+        alarm->OnAlarmClosed = nullptr;
+        alarm->CloseAlarm(false);
+    }
+    TFrmAdditionalAlarmMessages::HideFrame();
+}
+
+void TAlarmMessages::AlarmClosed(TFrmAlarmMessage *AAlarm)
+{
+    const auto found = std::find(FList.begin(), FList.end(), AAlarm);
+    if (found == FList.end())
+        return;
+    const auto index = static_cast<int>(found - FList.begin());
+    FList.erase(found);
+    RearrangeAlarms(index, Scale());
+}
+
+void TAlarmMessages::RearrangeAlarms(int AIndexAfter, double AScale)
+{
+    if (!FMainForm)
+        return;
+    const int width = FMainForm->width();
+    for (int i = std::max(0, AIndexAfter); i < static_cast<int>(FList.size()); ++i) {
+        TFrmAlarmMessage *alarm = FList[i];
+        if (i < AlarmLayout::kVisible) {
+            const QPoint target = AlarmLayout::Position(i, width, AScale);
+            if (!alarm->isVisible()) {
+                alarm->show();
+                alarm->raise();
+            }
+            alarm->MoveAlarm(target.x(), target.y());
+        } else {
+            alarm->hide();
+        }
+    }
+    PlaceCounter(AScale);
+}
+
+void TAlarmMessages::PlaceCounter(double AScale)
+{
+    const int hidden = static_cast<int>(FList.size()) - AlarmLayout::kVisible;
+    if (hidden <= 0 || !FMainForm) {
+        TFrmAdditionalAlarmMessages::HideFrame();
+        return;
+    }
+    TFrmAdditionalAlarmMessages::Refresh(hidden);
+    const QPoint right = AlarmLayout::CounterPosition(FMainForm->width(), AScale, 0);
+    const QPoint screen = FMainForm->mapToGlobal(right);
+    TFrmAdditionalAlarmMessages::MoveFrame(screen.x(), screen.y());
+}

@@ -1,0 +1,180 @@
+#pragma once
+
+#include "UAnimatedValues.h"
+#include "UDueTimers.h"
+#include "UFendixFormBases.h"
+#include "UTypes.Messages.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QGraphicsOpacityEffect;
+class TFendixBevel;
+class TFendixButton;
+class TFendixLabel;
+class TFendixPanel;
+class TAlarmIcon;
+
+// The alarm of a rider's message: never recorded, one per delivery.
+inline const QString kRiderMessageAlarmId = QStringLiteral("ALARMID_RECEIVED_RIDER_MESSAGE");
+
+// One alarm: a small card in the main window's top-right corner with an icon, a title, an
+// address, a text and how long ago it came. A click on its body closes it and sends its action
+// to the main window; its close button closes it without. A child of the main window, made and
+// placed by the alarm stack (TAlarmMessages). The slides run on the kit's animation driver, the
+// minute count on a due timer. GUI thread only.
+class TFrmAlarmMessage final : public TFendixFormBase
+{
+    Q_OBJECT
+public:
+    static constexpr int kCloseWidth = 71;
+
+    TFrmAlarmMessage(QWidget *AParentForm, const TAlarmParams &AParams);
+    ~TFrmAlarmMessage() override;
+
+    // Makes the alarm over AParentForm (its parent and the receiver of its action).
+    [[nodiscard]] static TFrmAlarmMessage *MakeAlarmForm(QWidget *AParentForm,
+                                                         const TAlarmParams &AParams);
+
+    // Shows it at ATop, sliding in from the parent's right edge.
+    void AppearAlarm(int ATop);
+    // Moves it to (ALeft, ATop) in an eased slide.
+    void MoveAlarm(int ALeft, int ATop);
+    // Replaces what a newer alarm of the same kind says (title, text, icon; a rider's message
+    // also its time).
+    void Update(const TAlarmParams &AParams);
+    // Closes it; AWithAction sends its action (a click on its body does).
+    void CloseAlarm(bool AWithAction);
+
+    [[nodiscard]] const QString &AlarmId() const { return FAlarmId; }
+    [[nodiscard]] const QString &Identifier() const { return FIdentifier; }
+    [[nodiscard]] TAlarmType AlarmType() const { return FAlarmType; }
+    [[nodiscard]] TMessageId ActionMessage() const { return FActionMessage; }
+    [[nodiscard]] double DeliveryId() const { return FDeliveryId; }
+    [[nodiscard]] int Minutes() const { return FMinutes; }
+    [[nodiscard]] bool IsClosing() const { return FClosing; }
+    [[nodiscard]] bool IsSliding() const { return FSlideIn.IsRunning() || FMove.IsRunning(); }
+    [[nodiscard]] QPoint Target() const { return FTarget; }
+    [[nodiscard]] TFendixLabel *Title() const { return lblTitle; }
+    [[nodiscard]] TFendixLabel *Address() const { return lblAddress; }
+    [[nodiscard]] TFendixLabel *Desc() const { return lblDesc; }
+    [[nodiscard]] TFendixLabel *Time() const { return lblTime; }
+    [[nodiscard]] TFendixButton *CloseButton() const { return btnClose; }
+    [[nodiscard]] TFendixPanel *Body() const { return panelMain; }
+
+    // Runs when the alarm closes, before it is freed (the stack takes it out of its list).
+    std::function<void(TFrmAlarmMessage *)> OnAlarmClosed;
+
+protected:
+    void resizeEvent(QResizeEvent *AEvent) override;
+
+private:
+    void SetTexts(const TAlarmParams &AParams);
+    void LayOutRows();
+    void SlideInStep();
+    void MoveStep();
+    void MinutePassed();
+    void SetOpacity(double AOpacity);
+    [[nodiscard]] double Scale() const;
+
+    TFendixPanel *panelMain;
+    TAlarmIcon *imgNotify;
+    TFendixLabel *lblTitle;
+    TFendixLabel *lblAddress;
+    TFendixBevel *bvlRows;
+    TFendixLabel *lblDesc;
+    TFendixLabel *lblTime;
+    TFendixButton *btnClose;
+    QGraphicsOpacityEffect *FOpacity = nullptr;
+
+    QString FAlarmId;
+    TAlarmType FAlarmType = TAlarmType::atInfo;
+    TMessageId FActionMessage = 0;
+    QString FIdentifier;
+    double FDeliveryId = 0;
+    TDateTime FCreatedAt = 0;
+    int FMinutes = 0;
+    bool FClosing = false;
+
+    TAnimatedValue FSlideIn; // FDelta 0 .. 300 ms
+    TAnimatedValue FMove;
+    TDueTimer tmrMinute;
+    QPoint FPrev;
+    QPoint FTarget;
+    int FSlideTop = 0;
+};
+
+// The red counter under the fifth alarm: how many more are hidden. One window for the process,
+// made on first use; never activated.
+class TFrmAdditionalAlarmMessages final : public TFendixFormBase
+{
+    Q_OBJECT
+public:
+    static constexpr int kAlpha = 211;
+
+    TFrmAdditionalAlarmMessages();
+
+    // Its right edge at ALeft and its top at ATop, screen coordinates; shown.
+    static void MoveFrame(int ALeft, int ATop);
+    static void Refresh(int ACnt);
+    static void HideFrame();
+    static void FreeFrame();
+    [[nodiscard]] static TFrmAdditionalAlarmMessages *Instance();
+    [[nodiscard]] TFendixLabel *CountLabel() const { return lblCnt; }
+
+protected:
+    void resizeEvent(QResizeEvent *AEvent) override;
+
+private:
+    TFendixPanel *panelMain;
+    TFendixLabel *lblCnt;
+};
+
+// The alarm stack of the main window: the newest alarm on top, five visible, the counter for the
+// rest. Alarms of the same kind about the same thing (id and identifier) replace each other, a
+// toggle closes the open one, and a rider's messages share one alarm per delivery. Every alarm
+// but a rider's message is written to the alarm history. Bounded: past kMaxAlarms the oldest
+// close without their action. Owned by the main window, which destroys it before its own
+// children (the alarm windows) go; GUI thread only.
+class TAlarmMessages final : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kMaxAlarms = 120;
+
+    // The store whose history the alarms are written to; empty takes the current user's store.
+    explicit TAlarmMessages(QWidget *AMainForm, std::function<int()> ACurrentStoreId = {});
+    ~TAlarmMessages() override;
+
+    void AddAlarm(const TAlarmParams &AParams);
+    void RemoveAlarm(const QString &AAlarmId, const QString &AIdentifier);
+    // Closes every alarm without its action, the oldest first.
+    void ClearAlarm();
+    [[nodiscard]] TFrmAlarmMessage *FindAlarm(const QString &AAlarmId,
+                                              const QString &AIdentifier) const;
+    // Places the alarms from AIndexAfter on, and the counter.
+    void RearrangeAlarms(int AIndexAfter, double AScale);
+
+    [[nodiscard]] int Count() const { return static_cast<int>(FList.size()); }
+    [[nodiscard]] TFrmAlarmMessage *Alarm(int AIndex) const { return FList.at(AIndex); }
+    // The scale the alarms are placed with: the main window's.
+    [[nodiscard]] double Scale() const;
+
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
+
+private:
+    [[nodiscard]] TFrmAlarmMessage *FindRiderAlarm(double ADeliveryId,
+                                                   const QString &AIdentifier) const;
+    void Take(TFrmAlarmMessage *AAlarm);
+    void AlarmClosed(TFrmAlarmMessage *AAlarm);
+    void PlaceCounter(double AScale);
+
+    QPointer<QWidget> FMainForm;
+    std::function<int()> FCurrentStoreId;
+    std::vector<TFrmAlarmMessage *> FList; // index 0: the newest, on top
+};

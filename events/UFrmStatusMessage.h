@@ -1,0 +1,205 @@
+#pragma once
+
+#include "UAnimatedValues.h"
+#include "UDeliveryStatusModalQueues.h"
+#include "UDueTimers.h"
+#include "UFendixFormBases.h"
+
+#include <QString>
+
+class TFendixBevel;
+class TFendixButton;
+class TFendixImage;
+class TFendixLabel;
+class TFendixPanel;
+class TStatusProgressArrow;
+
+// The middle part of a status popup for the rider's statuses: four steps (accepted, allocated,
+// picked up, dropped) with arrows between them, lit up to the status.
+class TFrameStatusMessageByDeliveryStatus final : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 260;
+    static constexpr int kHeight = 42;
+
+    explicit TFrameStatusMessageByDeliveryStatus(QWidget *AParent);
+    // Lights the steps up to AStatus; nothing for a status the line does not show.
+    void RefreshForm(TDeliveriesStatus ADeliveryStatus);
+
+    [[nodiscard]] TFendixLabel *Step(int AIndex) const { return FSteps[AIndex]; }
+    [[nodiscard]] bool IsArrowLit(int AIndex) const;
+
+private:
+    TFendixPanel *panelStatus;
+    TFendixLabel *FSteps[4];
+    TStatusProgressArrow *FArrows[3];
+};
+
+// The middle part of a status popup that shows a change: the value before (grey) and after
+// (white) side by side.
+class TFrameStatusMessageByBeforeAfter final : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 360;
+    static constexpr int kHeight = 42;
+
+    explicit TFrameStatusMessageByBeforeAfter(QWidget *AParent);
+    void RefreshForm(const QString &ABeforeMessage, const QString &AAfterMessage);
+
+    [[nodiscard]] TFendixLabel *Before() const { return lblBeforeMessage; }
+    [[nodiscard]] TFendixLabel *After() const { return lblAfterMessage; }
+
+protected:
+    void resizeEvent(QResizeEvent *AEvent) override;
+
+private:
+    void LayOut();
+
+    TFendixLabel *lblBeforeMessage;
+    TFendixLabel *lblAfterMessage;
+};
+
+// The "+n" badge above the status popup's right edge: how many popups wait behind it. One
+// window for the process, made on first use. Never activated.
+class TFrmAdditionalStatusMessage final : public TFendixFormBase
+{
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 88;
+    static constexpr int kHeight = 22;
+
+    TFrmAdditionalStatusMessage();
+
+    static void Refresh(int ACnt);
+    // Shows the badge with its right edge at ALeft and its bottom 4 pixels above ATop.
+    static void MoveFrame(int ALeft, int ATop);
+    static void HideFrame();
+    static void FreeFrame();
+    [[nodiscard]] static TFrmAdditionalStatusMessage *Instance();
+
+    [[nodiscard]] TFendixLabel *CountLabel() const { return lblCnt; }
+
+protected:
+    void resizeEvent(QResizeEvent *AEvent) override;
+
+private:
+    TFendixPanel *panelMain;
+    TFendixLabel *lblCnt;
+};
+
+// The status popup: a strip that slides up near the bottom of the main window, shows an order
+// or delivery event's title, a line or the rider's progress, the short address and the agency,
+// plays the event's sound, stays five seconds and slides away; then the queue shows the next
+// one. A click opens the order; the close button only hides it. Each popup shown is written to
+// the status history. With the setting for order and delivery alarms off no popup shows: the
+// history entry and the sound remain.
+//
+// One window for the process, made on the first popup and kept (FreeStatus frees it). Never
+// activated, never focused, above the other windows. The slides run on the kit's animation
+// driver, the five seconds on a due timer. GUI thread only.
+class TFrmStatusMessage final : public TFendixFormBase
+{
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 636;
+    static constexpr int kHeight = 80;
+    static constexpr int kShowDurationMs = 5000;
+    static constexpr int kTransitionDurationMs = 150;
+    static constexpr int kFinalGap = 16; // above the main window's bottom edge, when shown
+
+    TFrmStatusMessage();
+    ~TFrmStatusMessage() override;
+
+    // Shows AEvent for AQueue (which it dequeues when the popup has gone) with AAfterQueueCnt
+    // popups waiting behind it. Called by the queue only.
+    static void ShowStatus(TDeliveryStatusModalQueueHandler &AQueue,
+                           const TDeliveryStatusModalQueueEvent &AEvent, int AAfterQueueCnt);
+    // Starts hiding the popup (close button, click, the end of its five seconds).
+    static void HideStatus();
+    static void RefreshAdditionalCnt(int ACnt);
+    static void RearrangeScales(double APrevScale, double ATargetScale);
+    // The sound of a popup, as the store's sound settings allow.
+    static void PlaySound(TSoundEffectType ASoundType);
+    // Hides the popup and its badge at once without dequeuing (a store switch drops the queue).
+    static void Discard();
+    // Frees the popup and the badge (the program's end; tests between cases).
+    static void FreeStatus();
+    // AQueue is going: the popup no longer dequeues from it.
+    static void ForgetQueue(const TDeliveryStatusModalQueueHandler *AQueue);
+    [[nodiscard]] static TFrmStatusMessage *Instance();
+
+    enum class TPhase { Hidden, SlidingIn, Shown, SlidingOut };
+    [[nodiscard]] TPhase Phase() const { return FPhase; }
+    [[nodiscard]] double OrderId() const { return FOrderId; }
+    [[nodiscard]] int AfterQueueCnt() const { return FAfterQueueCnt; }
+    [[nodiscard]] int FinalTop() const { return FFinalTop; }
+    [[nodiscard]] TDeliveryStatusMessageType Kind() const { return FKind; }
+    [[nodiscard]] TFendixLabel *Title() const { return lblTitle; }
+    [[nodiscard]] TFendixLabel *Message() const { return lblMessage; }
+    [[nodiscard]] TFendixLabel *BottomMessage() const { return lblBottomMsg; }
+    [[nodiscard]] TFendixLabel *AgencyName() const { return lblAgencyName; }
+    [[nodiscard]] TFendixImage *AgencyLogo() const { return imgAgencyLogo; }
+    [[nodiscard]] TFendixButton *CloseButton() const { return btnClose; }
+    [[nodiscard]] TFrameStatusMessageByDeliveryStatus *ProgressFrame() const
+    {
+        return FFrameStatusMessageByDeliveryStatus;
+    }
+    [[nodiscard]] TFrameStatusMessageByBeforeAfter *BeforeAfterFrame() const
+    {
+        return FFrameStatusMessageByBeforeAfter;
+    }
+
+protected:
+    void hideEvent(QHideEvent *AEvent) override;
+    void resizeEvent(QResizeEvent *AEvent) override;
+
+private:
+    void Show(const TDeliveryStatusModalQueueEvent &AEvent, int AAfterQueueCnt);
+    void FillContent(const TDeliveryStatusModalQueueEvent &AEvent);
+    void LayOutTopRow();
+    void StopAll();
+    void StartSlide(TPhase APhase);
+    void SlideStep();
+    void SlideEnded();
+    void ShowEnded();
+    void Clicked();
+    void PlaceAt(int ATop);
+    void MoveBadge();
+    void Finish();
+    [[nodiscard]] int ParentBottom() const { return FParentTop + FParentHeight; }
+    [[nodiscard]] static bool LowPerformance();
+
+    TFendixPanel *panelMain;
+    TFendixPanel *panelTop;
+    TFendixPanel *panelBottom;
+    TFendixLabel *lblTitle;
+    TFendixLabel *lblMessage;
+    TFendixLabel *lblBottomMsg;
+    TFendixImage *imgAgencyLogo;
+    TFendixLabel *lblAgencyName;
+    TFendixButton *btnClose;
+    TFendixBevel *bvlVertical;
+    TFendixBevel *bvlHorizontal;
+    TFrameStatusMessageByDeliveryStatus *FFrameStatusMessageByDeliveryStatus;
+    TFrameStatusMessageByBeforeAfter *FFrameStatusMessageByBeforeAfter;
+
+    TAnimatedValue FSlide; // FDelta: 0 .. kTransitionDurationMs
+    TDueTimer tmrShow;
+    TDeliveryStatusModalQueueHandler *FQueue = nullptr;
+    TPhase FPhase = TPhase::Hidden;
+    TDeliveryStatusMessageType FKind = TDeliveryStatusMessageType::dsmNone;
+    int FParentLeft = 0;
+    int FParentTop = 0;
+    int FParentWidth = 0;
+    int FParentHeight = 0;
+    int FFinalTop = 0;
+    int FMaxAlpha = 255;
+    double FOrderId = 0;
+    TMessageId FActionMessage = 0;
+    int FAfterQueueCnt = 0;
+};
+
+// Writes the status history entry of a popup for the current store.
+void RecordStatusHistory(const TDeliveryStatusModalQueueEvent &AEvent);

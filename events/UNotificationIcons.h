@@ -1,0 +1,17 @@
+#pragma once
+
+// The pictures the notification windows draw themselves, as plain paint functions (a test paints
+// them into an image): the progress arrow of a status popup and the two alarm icons. Original
+// drawings, crisp at any scale. GUI thread only.
+
+#include "UTypes.Windows.h"
+
+class QColor;
+class QPainter;
+class QRectF;
+
+// A right-pointing chevron centred in ABox.
+void PaintProgressArrow(QPainter &APainter, const QRectF &ABox, const QColor &AColor);
+// The alarm icon in ABox: information (a round badge with an "i") or warning (a triangle with
+// an exclamation mark).
+void PaintAlarmIcon(QPainter &APainter, const QRectF &ABox, TAlarmType AType);

@@ -1,0 +1,546 @@
+// Every live event the program handles, each with the payload the stand-in sends for it
+// (testserver/fixtures/events.json): what the board and the detail page read again, the status
+// popup with its title, colour and sound, the alarm, the widget message, the status history
+// entry; then what a flood, a duplicate, a malformed payload and a store switch may not do.
+
+#include "CapturingLogger.h"
+#include "MainWindowDouble.h"
+#include "ManualDueClock.h"
+#include "NotificationTests.h"
+#include "TestPaths.h"
+
+#include "UAppSettings.h"
+#include "UDeliveryAgencyStores.h"
+#include "UDeliveryStatusModalQueues.h"
+#include "UHistoryHandlers.h"
+#include "ULocales.h"
+#include "USocketEvents.h"
+#include "UTypes.Messages.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+constexpr int kCatalogueStoreId = 101;
+constexpr int kCatalogueUserId = 7;
+// 2026-03-02 12:00 in Seoul: the dispatcher's "now" (the fixtures' times lie around it).
+constexpr TDateTime kCatalogueNow = 46083.5;
+
+// The stand-in's payload of every event, by event name: {namespace, data}.
+const json &EventFixtures()
+{
+    static const json fixtures = [] {
+        QFile file(TestSourceDir() + QStringLiteral("/testserver/fixtures/events.json"));
+        if (!file.open(QIODevice::ReadOnly))
+            return json::object();
+        return json::parse(file.readAll().toStdString(), nullptr, false);
+    }();
+    return fixtures;
+}
+
+enum class TColour { None, Green, Red };
+
+struct TCatalogueCase
+{
+    const char *Event;
+    // Replaces keys of the fixture's payload (JSON text), for the cases a table needs twice.
+    const char *Patch = "{}";
+    // UmRefreshOrders and UmRefreshCurrentOrderDetail sent, and what they ask for.
+    int Boards = 0;
+    int Details = 0;
+    const char *QueryId = "";
+    double RefreshDeliveryId = 0;
+    // The status popups queued: the first one's title key, colour and sound.
+    int Popups = 0;
+    const char *TitleKey = "";
+    TColour Colour = TColour::None;
+    TSoundEffectType Sound = TSoundEffectType::sftNone;
+    // The alarm raised (UmAddAlarm), or none.
+    const char *AlarmId = "";
+    // Another message the event must send once (0: none), and the widget message's type.
+    TMessageId Sends = 0;
+    std::optional<TWidgetMessageType> Widget = std::nullopt;
+    // Moves the due clock this far after the event (the reservation-open reload).
+    qint64 AdvanceMs = 0;
+};
+
+void PrintTo(const TCatalogueCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Event;
+}
+
+// The dispatcher on a store with a contract with "qorvan", the main window's side recorded, the
+// status popups caught as the queue hands them to the popup window.
+class EventCatalogue : public ::testing::Test
+{
+protected:
+    EventCatalogue()
+    {
+        UseTemporaryHome();
+        Qorvan.SetDeliveryAgencyId(QStringLiteral("qorvan"));
+        Qorvan.SetStoreId(kCatalogueStoreId);
+        Qorvan.SetMappingStatus(TAgencyMappingStatus::amsDone);
+        TSocketEvent::TContext context;
+        context.CurrentStoreId = [this] { return StoreId; };
+        context.CurrentUserId = [] { return kCatalogueUserId; };
+        context.Now = [] { return kCatalogueNow; };
+        context.StatusQueue = &Queue;
+        context.AgencyContract = [this](const QString &AAgencyId) -> const TDeliveryAgencyStore * {
+            return AAgencyId == QLatin1String("qorvan") ? &Qorvan : nullptr;
+        };
+        context.ProgramVersion = [] { return QStringLiteral("1.4.2"); };
+        context.ThrottleDelayMs = [] { return 1500; };
+        Dispatcher.SetContext(std::move(context));
+        Main.On<UmRefreshOrders>([this](UmRefreshOrders &AMsg) { Boards.push_back(AMsg); });
+        Main.On<UmRefreshCurrentOrderDetail>(
+            [this](UmRefreshCurrentOrderDetail &AMsg) { Details.push_back(AMsg); });
+        Main.On<UmAddAlarm>([this](UmAddAlarm &AMsg) { Alarms.push_back(AMsg); });
+        Main.On<UmAddWidgetMessage>(
+            [this](UmAddWidgetMessage &AMsg) { Widgets.push_back(AMsg.MessageType); });
+        Main.On<UmChangeCurrentStore>([](UmChangeCurrentStore &) { return 1; });
+    }
+
+    void Emit(const char *AEvent, const char *APatch = "{}")
+    {
+        const json &fixture = EventFixtures().at(AEvent);
+        json data = fixture.at("data");
+        data.update(json::parse(APatch));
+        Dispatcher.HandleSocketEvent(
+            QString::fromStdString(fixture.at("namespace").get<std::string>()),
+            QString::fromLatin1(AEvent), TJsonPayload::FromJson(data));
+    }
+
+    TWindowKit Kit;
+    TManualDueClock Due;
+    TRecordedSounds Sounds;
+    TScopedCapturingLogger Logs;
+    TMainWindowDouble Main;
+    TDeliveryAgencyStore Qorvan;
+    std::vector<TDeliveryStatusModalQueueEvent> Shown;
+    TDeliveryStatusModalQueueHandler Queue{
+        {[this](const TDeliveryStatusModalQueueEvent &AEvent, int) { Shown.push_back(AEvent); },
+         {},
+         {}}};
+    TSocketEvent Dispatcher;
+    int StoreId = kCatalogueStoreId;
+    std::vector<TRefreshOrderParams> Boards;
+    std::vector<TRefreshOrderParams> Details;
+    std::vector<TAlarmParams> Alarms;
+    std::vector<TWidgetMessageType> Widgets;
+};
+
+class EventCatalogueTable : public EventCatalogue,
+                            public ::testing::WithParamInterface<TCatalogueCase>
+{
+};
+
+TEST_F(EventCatalogue, TheStandInHasAPayloadForEveryEvent)
+{
+    ASSERT_TRUE(EventFixtures().is_object()) << "testserver/fixtures/events.json";
+    EXPECT_EQ(EventFixtures().size(), 48u);
+}
+
+TEST_P(EventCatalogueTable, RaisesWhatTheStoreMustSeeAndHear)
+{
+    const TCatalogueCase &c = GetParam();
+    ASSERT_TRUE(EventFixtures().contains(c.Event)) << c.Event;
+    Emit(c.Event, c.Patch);
+    if (c.AdvanceMs > 0)
+        Due.Advance(c.AdvanceMs);
+
+    ASSERT_EQ(static_cast<int>(Boards.size()), c.Boards);
+    ASSERT_EQ(static_cast<int>(Details.size()), c.Details);
+    std::vector<TRefreshOrderParams> sent = Boards;
+    sent.insert(sent.end(), Details.begin(), Details.end());
+    for (const TRefreshOrderParams &params : sent) {
+        EXPECT_EQ(params.QueryId, QString::fromLatin1(c.QueryId));
+        EXPECT_EQ(params.DeliveryId, c.RefreshDeliveryId);
+    }
+
+    // The queue showed (hook) the head; the ones behind it wait for its five seconds.
+    const int popups = static_cast<int>(Shown.size()) + std::max(0, Queue.Count() - 1);
+    ASSERT_EQ(popups, c.Popups);
+    if (c.Popups > 0) {
+        const TDeliveryStatusModalQueueEvent &popup = Shown.front();
+        const QString title = LocaleText(QString::fromLatin1(c.TitleKey));
+        EXPECT_FALSE(title.isEmpty()) << c.TitleKey;
+        EXPECT_EQ(popup.Title, title);
+        EXPECT_EQ(popup.TitleColor, c.Colour == TColour::Red ? kStatusRed : kStatusGreen);
+        EXPECT_EQ(popup.SoundType, c.Sound);
+        EXPECT_FALSE(popup.Message.isEmpty()
+                     && popup.DsmType != TDeliveryStatusMessageType::dsmDeliveryStatus)
+            << "a text popup without its text";
+    }
+
+    if (*c.AlarmId) {
+        ASSERT_EQ(Alarms.size(), 1u);
+        EXPECT_EQ(Alarms.front().AlarmId, QString::fromLatin1(c.AlarmId));
+        EXPECT_FALSE(Alarms.front().Title.isEmpty());
+        EXPECT_NE(Alarms.front().SoundType, TSoundEffectType::sftNone);
+    } else {
+        EXPECT_TRUE(Alarms.empty());
+    }
+    if (c.Sends != 0)
+        EXPECT_EQ(Main.Count(c.Sends), 1);
+    if (c.Widget) {
+        ASSERT_EQ(Widgets.size(), 1u);
+        EXPECT_EQ(Widgets.front(), *c.Widget);
+    } else {
+        EXPECT_TRUE(Widgets.empty());
+    }
+    EXPECT_EQ(Logs.Logger().Count(QStringLiteral("MODEL_GQL_ERROR")), 0);
+}
+
+constexpr TColour kGreen = TColour::Green;
+constexpr TColour kRed = TColour::Red;
+using S = TSoundEffectType;
+using W = TWidgetMessageType;
+
+const TCatalogueCase kCatalogue[] = {
+    // New orders: read in full even off the board; the delivery-only ones flash only when they
+    // are reservations.
+    {"ORDER_CREATE_FOR_ORDER", "{}", 1, 0, "order.gql", 0, 1, "text.Orders.Commons.ReceiptOrder",
+     kGreen, S::sftOrderCreated, "", UmStartFlashing::Id, W::wmtNewOrder},
+    {"ORDER_CREATE_FOR_DELIVERY", "{}", 1, 0, "order.gql", 0, 1, "text.Orders.Commons.ReceiptOrder",
+     kGreen, S::sftOrderCreated, "", UmRefreshLeftMenu::Id, W::wmtNewOrder},
+    {"ORDER_CREATE_ACCEPTED_ORDER", "{}", 1, 0, "order.gql", 0, 1,
+     "text.Orders.Commons.ReceiptOrder", kGreen, S::sftOrderCreated, "", UmStartFlashing::Id,
+     W::wmtNewOrder},
+    {"ORDER_CREATE_STORE_ORDER", "{}", 1, 0, "order.gql", 0, 1, "text.Orders.Commons.ReceiptOrder",
+     kGreen, S::sftOrderCreated, "", UmStartFlashing::Id, W::wmtNewOrder},
+    {"ORDER_CREATE_ADMIN_FOR_DELIVERY", "{}", 1, 0, "order.gql", 0, 1,
+     "text.Orders.Commons.ReceiptOrder", kGreen, S::sftOrderCreated, "", UmStartFlashing::Id,
+     W::wmtNewOrder},
+    // Reservations opening: one spread reload of every order a moment later.
+    {"RESERVE_ORDER_OPEN", "{}", 1, 1, "orders.gql", 0, 0, "", TColour::None, S::sftNone, "",
+     UmStartFlashing::Id, std::nullopt, 1500},
+    {"ORDER_STATUS_FINISHED_UPDATE", "{}", 1, 1, "order_deliveries.gql"},
+    {"ORDER_STATUS_CANCELED_UPDATE", "{}", 1, 1, "order_deliveries.gql", 0, 1,
+     "text.Commons.OrderCanceled", kRed, S::sftOrderCanceled, "", UmRefreshLeftMenu::Id,
+     W::wmtOrderCancel},
+    {"ORDER_STATUS_REJECTED_UPDATE"},
+    {"DOWNLOAD_STATUS_PREPARED", "{}", 0, 0, "", 0, 0, "", TColour::None, S::sftNone, "",
+     UmDownloadExcel::Id},
+    {"ORDER_PRODUCT_PAYMENT_UPDATE", "{}", 1, 1, "order_payments.gql", 0, 1,
+     "text.Commons.ChangePayment", kGreen, S::sftOrderPaymentUpdate},
+    {"ORDER_PICKUP_WISH_AT_UPDATE", "{}", 1, 1, "order.gql", 0, 1,
+     "text.Orders.CurrentOrders.DeliveryInfoChanged", kGreen, S::sftStatusInfo},
+    {"ORDER_DROP_ADDRESS_UPDATE", "{}", 1, 1, "order_drop_address.gql", 0, 1,
+     "text.Orders.CurrentOrders.DeliveryInfoChanged", kGreen, S::sftStatusInfo},
+    {"ORDER_PHONE_UPDATE", "{}", 1, 1, "order_drop_address.gql", 7014, 1,
+     "text.Orders.CurrentOrders.DeliveryInfoChanged", kGreen, S::sftStatusInfo},
+    {"ORDER_MEMO_UPDATE", "{}", 1, 1, "order_drop_address.gql", 0, 1,
+     "text.Orders.CurrentOrders.DeliveryInfoChanged", kGreen, S::sftStatusInfo},
+    {"ORDER_SWITCH_RESERVATION", "{}", 1, 1, "order_deliveries.gql", 0, 1,
+     "text.Commons.deliveryChanged", kGreen, S::sftStatusInfo, "", UmStartFlashing::Id},
+    {"ORDER_STATUS_FINISHED_UNTOUCHED_UPDATE", "{}", 0, 0, "", 0, 0, "", TColour::None, S::sftNone,
+     "", UmShowAutoCompletedOrders::Id},
+    // The deliveries.
+    {"DELIVERY_CREATE", "{}", 1, 1, "order_deliveries.gql", 0, 1, "text.Commons.DeliveryAdded",
+     kGreen, S::sftStatusInfo},
+    {"DELIVERY_STATUS_ALLOCATED_UPDATE", "{}", 1, 1, "order_deliveries.gql", 7102, 1,
+     "text.Commons.AllocationCompleted", kGreen, S::sftDeliveryAllocated},
+    {"DELIVERY_STATUS_ALLOCATION_CANCELED_UPDATE", "{}", 1, 1, "order_deliveries.gql", 7103, 1,
+     "text.Commons.AllocationCanceled", kRed, S::sftDeliveryAllocationCanceled},
+    {"DELIVERY_STATUS_ALLOCATION_CHANGED_UPDATE", "{}", 1, 1, "order_deliveries.gql", 7104, 1,
+     "text.Commons.ChangeRider", kGreen, S::sftStatusInfo},
+    {"DELIVERY_STATUS_PICKUP_ARRIVED_UPDATE"},
+    {"DELIVERY_STATUS_PICKUP_FINISHED_UPDATE", "{}", 1, 1, "order_deliveries.gql", 7106, 1,
+     "text.Orders.Commons.Pickuped", kGreen, S::sftDeliveryPickupFinished},
+    {"DELIVERY_STATUS_DROP_FINISHED_UPDATE", "{}", 1, 1, "order_deliveries.gql", 0, 1,
+     "text.Commons.DropFinished", kGreen, S::sftDeliveryDropFinished, "", UmRefreshLeftMenu::Id},
+    {"DELIVERY_STATUS_CANCELED_UPDATE", "{}", 1, 1, "order_deliveries.gql", 7108, 1,
+     "text.Commons.DeliveryCanceled", kRed, S::sftDeliveryCanceled, "", UmStartFlashing::Id,
+     W::wmtDeliveryCancel},
+    {"DELIVERY_CHARGE_UPDATE", "{}", 1, 1, "order_deliveries.gql", 7109, 1,
+     "text.Orders.CurrentOrders.DeliveryChargeChanged", kGreen, S::sftStatusInfo},
+    {"DELIVERY_PICKUP_EXPECTED_AT_UPDATE", "{}", 1, 1, "order_deliveries.gql", 7110, 1,
+     "text.Commons.PickupExpectedAtChanged", kGreen, S::sftStatusInfo},
+    // The payment and the cup deposit changed: two popups; only the detail page reads again.
+    {"DELIVERY_PAYMENT_UPDATE", "{}", 0, 1, "order_payments.gql", 7111, 2,
+     "text.Commons.ChangePayment", kGreen, S::sftOrderPaymentUpdate},
+    {"DELIVERY_DROP_WISH_AT_UPDATE", "{}", 1, 1, "order_deliveries.gql", 7112, 1,
+     "text.Orders.CurrentOrders.DeliveryInfoChanged", kGreen,
+     S::sftReservationOrderReservedTimeChanged},
+    {"PAYMENTS_UPDATED_MARVO_MONEY", "{}", 0, 0, "", 0, 0, "", TColour::None, S::sftNone,
+     "ALARMID_DELIVERY_MARVOMONEY_UPDATE", UmRefreshLeftMenu::Id},
+    {"DELIVERY_SWITCH_SELF", "{}", 1, 1, "order_deliveries.gql", 7113, 1,
+     "text.Commons.deliveryChanged", kGreen, S::sftStatusInfo, "", UmStartFlashing::Id},
+    {"DELIVERY_MESSAGE_CREATED", "{}", 0, 0, "", 0, 0, "", TColour::None, S::sftNone,
+     "ALARMID_RECEIVED_RIDER_MESSAGE", UmUpdateNewRiderMessages::Id},
+    // The store.
+    {"DELIVERY_AGENCY_DELIVERY_ENABLE", "{}", 0, 0, "", 0, 0, "", TColour::None, S::sftNone,
+     "ALARMID_DELIVERY_AGENCY_OPENED", UmShowCreateOrders::Id, W::wmtDeliveryAgencyEnable},
+    {"DELIVERY_AGENCY_DELIVERY_DISABLE", "{}", 0, 0, "", 0, 0, "", TColour::None, S::sftNone,
+     "ALARMID_DELIVERY_AGENCY_CLOSED", UmRefreshModifyOrder::Id, W::wmtDeliveryAgencyDisable},
+    {"STORE_DEPOSIT_UPDATE", "{}", 0, 0, "", 0, 0, "", TColour::None, S::sftNone,
+     "ALARMID_DELIVERY_AGENCY_MADE_DEPOSIT", UmRefreshLeftMenu::Id},
+    {"EXTRA_CHARGE_CHANGED", "{}", 0, 0, "", 0, 0, "", TColour::None, S::sftNone,
+     "ALARMID_DELIVERY_AGENCY_EXTRA_CHARGE_APPLIED", UmRefreshLeftMenu::Id,
+     W::wmtExecuteExtracharge},
+    {"STORE_APPROVE", "{}", 0, 0, "", 0, 0, "", TColour::None, S::sftNone, "",
+     UmChangeCurrentStore::Id},
+    {"STORE_INFO_CHANGED", "{}", 0, 0, "", 0, 0, "", TColour::None, S::sftNone, "",
+     UmChangeCurrentStore::Id},
+    {"WITHDRAWAL_STATUS_CHANGED", "{}", 0, 0, "", 0, 0, "", TColour::None, S::sftNone,
+     "ALARMID_DELIVERY_AGENCY_WITHDRAW_RESULT", UmRefreshLeftMenu::Id},
+    {"DELAY_TIME_CHANGED", "{}", 0, 0, "", 0, 0, "", TColour::None, S::sftNone,
+     "ALARMID_DELIVERY_AGENCY_DELAY_ENABLE", UmRemoveAlarm::Id, W::wmtDelayExecute},
+    {"STORE_USER_APPROVE", "{}", 0, 0, "", 0, 0, "", TColour::None, S::sftNone, "",
+     UmChangeCurrentStore::Id},
+    {"EXTERNAL_CLIENT_API_KEY_CREATED", "{}", 0, 0, "", 0, 0, "", TColour::None, S::sftNone, "",
+     UmAgencyMappingChanged::Id},
+    {"ORDER_AGENCY_STORE_MAPPING_STATUS_UPDATED", "{}", 0, 0, "", 0, 0, "", TColour::None,
+     S::sftNone, "", UmAgencyMappingChanged::Id},
+    // Notices and the other PCs.
+    {"CLIENT_UPDATE", "{}", 0, 0, "", 0, 0, "", TColour::None, S::sftNone,
+     "ALARMID_EXISTS_OPTIONAL_UPDATES"},
+    {"CLIENT_UPDATE", R"({"isForceUpdate":true})", 0, 0, "", 0, 0, "", TColour::None, S::sftNone,
+     "", UmShowMandatoryUpdates::Id},
+    // An equal, an older and an empty version are no update.
+    {"CLIENT_UPDATE", R"({"updatedVersion":" 1.4.2 ","isForceUpdate":true})"},
+    {"CLIENT_UPDATE", R"({"updatedVersion":"1.4.1"})"},
+    {"CLIENT_UPDATE", R"({"updatedVersion":"1.10.0"})", 0, 0, "", 0, 0, "", TColour::None,
+     S::sftNone, "ALARMID_EXISTS_OPTIONAL_UPDATES"},
+    {"CLIENT_UPDATE", R"({"updatedVersion":""})"},
+    {"NOTICE_CREATE", "{}", 0, 0, "", 0, 0, "", TColour::None, S::sftNone, "",
+     UmRefreshNotices::Id},
+    {"SYNC_DATA", "{}", 1, 1, "order.gql", 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Events, EventCatalogueTable, ::testing::ValuesIn(kCatalogue),
+                         [](const ::testing::TestParamInfo<TCatalogueCase> &AInfo) {
+                             return std::string(AInfo.param.Event) + "_"
+                                    + std::to_string(AInfo.index);
+                         });
+
+// The store rejected: the windows close, the staff read why, the store is entered again and the
+// store list opens.
+TEST_F(EventCatalogue, ARejectedStoreSaysSoAndOpensTheStoreList)
+{
+    for (const char *event : {"STORE_REJECT", "STORE_USER_REJECT"}) {
+        SCOPED_TRACE(event);
+        Main.ClearArrivals();
+        TPopupAnswerer answers;
+        TKitMainForm main;
+        Emit(event);
+        EXPECT_EQ(Main.Count(UmCloseChildForms::Id), 1);
+        EXPECT_EQ(Main.Count(UmChangeCurrentStore::Id), 1);
+        EXPECT_EQ(Main.Count(UmShowManageStores::Id), 1);
+        EXPECT_EQ(Main.Count(UmCloseApplication::Id), 0);
+        ASSERT_EQ(answers.Seen.size(), 1u);
+        EXPECT_EQ(answers.Seen.front().Title,
+                  LocaleText(QStringLiteral("text.Commons.TitleStoreRejected")));
+    }
+}
+
+// Malformed payloads: each is refused by its handler through the error path, which logs the
+// handler and the ids it read but never a payload's text (an address, a phone, a memo); a burst
+// of them reloads the board once.
+TEST_F(EventCatalogue, MalformedPayloadsTakeTheErrorPathOnce)
+{
+    std::string deep = "1";
+    for (int i = 0; i < 500; ++i)
+        deep = "[" + deep + "]";
+    const std::string huge(4 * 1024 * 1024, 'x');
+    struct TMalformed
+    {
+        const char *Event;
+        json Patch;
+    };
+    const std::vector<TMalformed> cases = {
+        // A key missing that the handler cannot do without.
+        {"ORDER_PRODUCT_PAYMENT_UPDATE", {{"before", nullptr}}},
+        {"DELIVERY_PICKUP_EXPECTED_AT_UPDATE", {{"pickupExpectedAt", nullptr}}},
+        // A key of the wrong type.
+        {"DELIVERY_STATUS_ALLOCATED_UPDATE", {{"deliveryId", {{"id", 1}}}}},
+        {"DELIVERY_MESSAGE_CREATED", {{"deliveryMessage", "건물 입구"}}},
+        {"STORE_DEPOSIT_UPDATE", {{"addedDeposit", "많이"}}},
+        // An id that is no whole number.
+        {"ORDER_STATUS_CANCELED_UPDATE", {{"orderId", 12.5}}},
+        // Deep nesting where an id should be.
+        {"ORDER_PHONE_UPDATE", {{"deliveryId", json::parse(deep)}}},
+        // A huge string where an id should be.
+        {"DELIVERY_CHARGE_UPDATE", {{"deliveryId", huge}}},
+    };
+    for (const TMalformed &c : cases) {
+        SCOPED_TRACE(c.Event);
+        const json &fixture = EventFixtures().at(c.Event);
+        json data = fixture.at("data");
+        data.update(c.Patch);
+        Dispatcher.HandleSocketEvent(
+            QString::fromStdString(fixture.at("namespace").get<std::string>()),
+            QString::fromLatin1(c.Event), TJsonPayload::FromJson(data));
+    }
+    EXPECT_EQ(Logs.Logger().Count(QStringLiteral("MODEL_GQL_ERROR")),
+              static_cast<int>(cases.size()));
+    EXPECT_TRUE(Shown.empty());
+    EXPECT_TRUE(Alarms.empty());
+    // One full reload for the burst (OrderId 0); the orders named are read again one by one.
+    int fullReloads = 0;
+    for (const TRefreshOrderParams &board : Boards)
+        fullReloads += board.OrderId == 0 && board.QueryId.isEmpty() ? 1 : 0;
+    EXPECT_EQ(fullReloads, 1);
+    const QString log = Logs.Logger().AllText();
+    for (const char *secret : {"테헤란로", "역삼동", "3층", "건물 입구", "010-1234-5678"})
+        EXPECT_FALSE(log.contains(QString::fromUtf8(secret))) << secret;
+    EXPECT_TRUE(log.contains(QStringLiteral("TSocketEvent.DeliveryMessageCreated")));
+    EXPECT_TRUE(log.contains(QStringLiteral("orderId: 5109")));
+    EXPECT_LT(log.size(), 64 * 1024) << "the huge value reached the log";
+}
+
+// An id sent as 12, 12.0 or "12" is the same order.
+TEST_F(EventCatalogue, AnExactIdIsReadInEveryForm)
+{
+    for (const char *patch :
+         {R"({"orderId":5008})", R"({"orderId":5008.0})", R"({"orderId":"5008"})"}) {
+        SCOPED_TRACE(patch);
+        Boards.clear();
+        Due.Advance(10 * 60 * 1000); // not a repeat of the last one
+        Emit("ORDER_STATUS_FINISHED_UPDATE", patch);
+        ASSERT_EQ(Boards.size(), 1u);
+        EXPECT_EQ(Boards.front().OrderId, 5008);
+    }
+    EXPECT_EQ(Logs.Logger().Count(QStringLiteral("MODEL_GQL_ERROR")), 0);
+}
+
+// The same event again (a reconnect delivers it twice) reads the order again but raises its
+// popup, sound, alarm and widget message once; after a few minutes it is news again.
+TEST_F(EventCatalogue, ADuplicateRaisesNothingTwice)
+{
+    for (const char *event : {"DELIVERY_STATUS_ALLOCATED_UPDATE", "ORDER_CREATE_FOR_ORDER",
+                              "DELIVERY_MESSAGE_CREATED", "STORE_DEPOSIT_UPDATE"}) {
+        SCOPED_TRACE(event);
+        Emit(event);
+        Emit(event);
+    }
+    EXPECT_EQ(Shown.size() + std::max(0, Queue.Count() - 1), 2u);
+    EXPECT_EQ(Alarms.size(), 2u);
+    EXPECT_EQ(Widgets.size(), 1u);
+    EXPECT_EQ(Boards.size(), 4u); // each order event read twice
+    EXPECT_EQ(Main.Count(UmStartFlashing::Id), 1);
+
+    Due.Advance(10 * 60 * 1000);
+    Emit("DELIVERY_STATUS_ALLOCATED_UPDATE");
+    EXPECT_EQ(Shown.size() + std::max(0, Queue.Count() - 1), 3u);
+}
+
+// Order and delivery events of another store, or arriving while no store is current, raise and
+// read nothing; store-wide news of another store never moves this PC to it.
+TEST_F(EventCatalogue, AnotherStoresEventsRaiseNothing)
+{
+    for (const auto &[event, _] : EventFixtures().items()) {
+        const std::string ns = EventFixtures().at(event).at("namespace").get<std::string>();
+        if (ns != "ORDER_INFO")
+            continue;
+        SCOPED_TRACE(event);
+        Emit(event.c_str(), R"({"storeId":102})");
+        if (event == "RESERVE_ORDER_OPEN")
+            Due.Advance(5000);
+    }
+    StoreId = 0;
+    Emit("DELIVERY_STATUS_DROP_FINISHED_UPDATE");
+    Emit("ORDER_CREATE_FOR_ORDER");
+    Due.Advance(5000);
+    EXPECT_TRUE(Boards.empty());
+    EXPECT_TRUE(Details.empty());
+    EXPECT_TRUE(Shown.empty());
+    EXPECT_TRUE(Alarms.empty());
+    EXPECT_TRUE(Widgets.empty());
+    EXPECT_TRUE(Sounds.Played.empty());
+
+    StoreId = kCatalogueStoreId;
+    for (const char *event : {"STORE_INFO_CHANGED", "STORE_APPROVE", "STORE_USER_APPROVE"})
+        Emit(event, R"({"storeId":102})");
+    Emit("STORE_INFO_CHANGED", R"({"storeId":null})");
+    EXPECT_EQ(Main.Count(UmChangeCurrentStore::Id), 0);
+    EXPECT_EQ(Main.Count(UmCloseApplication::Id), 0);
+}
+
+// The reservations opening: a burst of RESERVE_ORDER_OPEN reads every order once, a moment
+// after the last one; a store switch meanwhile drops that read.
+TEST_F(EventCatalogue, ReservationsOpeningReadEverythingOnceAfterTheBurst)
+{
+    AppSettings().Default().SetEnableSoundReservationOrderStartAllocate(true);
+    Emit("RESERVE_ORDER_OPEN");
+    Due.Advance(1000);
+    Emit("RESERVE_ORDER_OPEN", R"({"orderIds":[5008]})");
+    Due.Advance(1000);
+    EXPECT_TRUE(Boards.empty()); // restarted by the second one
+    Due.Advance(500);
+    ASSERT_EQ(Boards.size(), 1u);
+    EXPECT_EQ(Boards.front().QueryId, QStringLiteral("orders.gql"));
+    EXPECT_EQ(Details.size(), 1u);
+    ASSERT_EQ(Sounds.Played.size(), 1u);
+    EXPECT_EQ(Sounds.Played.front(), TSoundEffectType::sftReservationOrderStartAllocate);
+    Due.Advance(10000);
+    EXPECT_EQ(Boards.size(), 1u);
+
+    // An empty list arms nothing.
+    Emit("RESERVE_ORDER_OPEN", R"({"orderIds":[]})");
+    EXPECT_FALSE(Dispatcher.IsThrottleArmed());
+
+    Emit("RESERVE_ORDER_OPEN", R"({"orderIds":[5009]})");
+    EXPECT_TRUE(Dispatcher.IsThrottleArmed());
+    Dispatcher.ResetForStore();
+    Due.Advance(5000);
+    EXPECT_EQ(Boards.size(), 1u);
+}
+
+// What the queue still held of the old store when the store changed raises nothing: the
+// switch drops the queued popups and forgets the events seen.
+TEST_F(EventCatalogue, PopupsQueuedBeforeASwitchAreDropped)
+{
+    Emit("DELIVERY_STATUS_ALLOCATED_UPDATE");
+    Emit("DELIVERY_STATUS_PICKUP_FINISHED_UPDATE");
+    Emit("DELIVERY_STATUS_DROP_FINISHED_UPDATE");
+    EXPECT_EQ(Queue.Count(), 3);
+    Queue.ClearQueue();
+    Dispatcher.ResetForStore();
+    EXPECT_EQ(Queue.Count(), 0);
+    // Seen again for the new store (the memory of events seen was the old store's).
+    Emit("DELIVERY_STATUS_ALLOCATED_UPDATE");
+    EXPECT_EQ(Queue.Count(), 1);
+}
+
+// Where a new order's receipt prints on its event: a cancellation always; a hall or packing order
+// and a delivery-only order; the other delivery orders print in the accept flow and the creation
+// chain (they would print twice).
+TEST(EventReceipts, PrintOnlyWhereNoOtherFlowPrints)
+{
+    using ST = TOrdersServeType;
+    using OT = TOrdersOrderType;
+    struct TReceiptCase
+    {
+        bool Canceled;
+        ST Serve;
+        OT Order;
+        bool Prints;
+    };
+    const TReceiptCase cases[] = {
+        {true, ST::ostDelivery, OT::ootForOrder, true},
+        {false, ST::ostHall, OT::ootForOrder, true},
+        {false, ST::ostPacking, OT::ootStoreOrder, true},
+        {false, ST::ostDelivery, OT::ootForDelivery, true},
+        {false, ST::ostDelivery, OT::ootAdminForDelivery, true},
+        {false, ST::ostDelivery, OT::ootForOrder, false},
+        {false, ST::ostDelivery, OT::ootAcceptedOrder, false},
+        {false, ST::ostDelivery, OT::ootStoreOrder, false},
+    };
+    for (const TReceiptCase &c : cases)
+        EXPECT_EQ(TSocketEvent::PrintsOnEvent(c.Canceled, c.Serve, c.Order), c.Prints)
+            << static_cast<int>(c.Serve) << " " << static_cast<int>(c.Order);
+}
+
+} // namespace

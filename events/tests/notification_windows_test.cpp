@@ -1,0 +1,261 @@
+// The status popups and the alarm stack on the hand-moved clocks: the popup's five seconds, the
+// queue's order and its "+n" badge, the history entry and the sound of each popup, the bound of a
+// flood; the alarms' merge, toggle, rider-message merge, counter and click actions.
+
+#include "MainWindowDouble.h"
+#include "ManualDueClock.h"
+#include "NotificationTests.h"
+
+#include "UAppSettings.h"
+#include "UDeliveryStatusModalQueues.h"
+#include "UFendixButtons.h"
+#include "UFrmAlarmMessages.h"
+#include "UFrmStatusMessage.h"
+#include "UHistoryHandlers.h"
+#include "UTypes.Messages.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+constexpr int kWindowsStoreId = 101;
+
+TDeliveryStatusModalQueueEvent PopupFor(double AOrderId, TSoundEffectType ASound)
+{
+    TDeliveryStatusModalQueueEvent event;
+    event.ActionMessage = UmShowCurrentOrderDetail::Id;
+    event.OrderId = AOrderId;
+    event.Title = QStringLiteral("배차 완료");
+    event.Message = QStringLiteral("주문 %1").arg(AOrderId);
+    event.TitleColor = kStatusGreen;
+    event.SoundType = ASound;
+    return event;
+}
+
+class NotificationWindows : public ::testing::Test
+{
+protected:
+    NotificationWindows()
+    {
+        UseTemporaryHome();
+        AppSettings().Default().SetEnableOrderDeliveryAlarm(true);
+        Main.move(40, 40);
+        Main.show();
+    }
+    ~NotificationWindows() override
+    {
+        TFrmStatusMessage::FreeStatus();
+        TFrmAdditionalAlarmMessages::FreeFrame();
+    }
+
+    // The popup on screen slides up, stays its five seconds and slides away.
+    void LetThePopupGo()
+    {
+        Kit.Clock.Step(20, 20);
+        Due.Advance(TFrmStatusMessage::kShowDurationMs);
+        Kit.Clock.Step(20, 20);
+    }
+
+    TWindowKit Kit;
+    TManualDueClock Due;
+    TRecordedSounds Sounds;
+    TMainWindowDouble Receiver;
+    TKitMainForm Main;
+};
+
+// First in, first out: each popup shows for its five seconds with the number still waiting in
+// its badge, sounds once and leaves its history entry when it shows.
+TEST_F(NotificationWindows, StatusPopupsShowInTurnWithTheirBadgeSoundAndHistory)
+{
+    TDeliveryStatusModalQueueHandler queue;
+    const int historyBefore = HistoryHandlers().StatusHandler().Count();
+    queue.Enqueue(PopupFor(1, TSoundEffectType::sftDeliveryAllocated));
+    queue.Enqueue(PopupFor(2, TSoundEffectType::sftDeliveryPickupFinished));
+    queue.Enqueue(PopupFor(3, TSoundEffectType::sftDeliveryDropFinished));
+
+    TFrmStatusMessage *popup = TFrmStatusMessage::Instance();
+    ASSERT_NE(popup, nullptr);
+    Kit.Clock.Step(20, 20);
+    EXPECT_EQ(popup->Phase(), TFrmStatusMessage::TPhase::Shown);
+    EXPECT_EQ(popup->OrderId(), 1);
+    EXPECT_EQ(popup->AfterQueueCnt(), 2);
+    ASSERT_NE(TFrmAdditionalStatusMessage::Instance(), nullptr);
+    EXPECT_TRUE(TFrmAdditionalStatusMessage::Instance()->isVisible());
+    EXPECT_TRUE(
+        TFrmAdditionalStatusMessage::Instance()->CountLabel()->Text().contains(QLatin1Char('2')));
+    EXPECT_EQ(HistoryHandlers().StatusHandler().Count(), historyBefore + 1);
+
+    // Not yet gone a moment before its five seconds.
+    Due.Advance(TFrmStatusMessage::kShowDurationMs - 100);
+    Kit.Clock.Step(20, 20);
+    EXPECT_EQ(popup->OrderId(), 1);
+    Due.Advance(100);
+    Kit.Clock.Step(20, 20);
+    EXPECT_EQ(TFrmStatusMessage::Instance()->OrderId(), 2);
+    EXPECT_EQ(TFrmStatusMessage::Instance()->AfterQueueCnt(), 1);
+
+    LetThePopupGo();
+    EXPECT_EQ(TFrmStatusMessage::Instance()->OrderId(), 3);
+    LetThePopupGo();
+    EXPECT_EQ(queue.Count(), 0);
+    EXPECT_EQ(HistoryHandlers().StatusHandler().Count(), historyBefore + 3);
+    const std::vector<TSoundEffectType> expected = {TSoundEffectType::sftDeliveryAllocated,
+                                                    TSoundEffectType::sftDeliveryPickupFinished,
+                                                    TSoundEffectType::sftDeliveryDropFinished};
+    EXPECT_EQ(Sounds.Played, expected);
+}
+
+// A click on the popup opens its order through the main window and lets the next one show.
+TEST_F(NotificationWindows, AClickOnAStatusPopupOpensItsOrder)
+{
+    std::vector<double> opened;
+    Receiver.On<UmShowCurrentOrderDetail>(
+        [&](UmShowCurrentOrderDetail &AMsg) { opened.push_back(AMsg.OrderId); });
+    TDeliveryStatusModalQueueHandler queue;
+    queue.Enqueue(PopupFor(41, TSoundEffectType::sftStatusInfo));
+    queue.Enqueue(PopupFor(42, TSoundEffectType::sftStatusInfo));
+    Kit.Clock.Step(20, 20);
+    ClickOn(TFrmStatusMessage::Instance()->Message());
+    Kit.Clock.Step(20, 20);
+    ProcessEventsUntil([&] { return !opened.empty(); });
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened.front(), 41);
+    EXPECT_EQ(TFrmStatusMessage::Instance()->OrderId(), 42);
+}
+
+// A flood of events folds into the badge: the queue never holds more than its bound, and every
+// popup folded away unseen still leaves its history entry.
+TEST_F(NotificationWindows, AFloodOfStatusPopupsIsBounded)
+{
+    TDeliveryStatusModalQueueHandler queue;
+    const int historyBefore = HistoryHandlers().StatusHandler().Count();
+    for (int i = 1; i <= 300; ++i)
+        queue.Enqueue(PopupFor(i, TSoundEffectType::sftStatusInfo));
+    EXPECT_LE(queue.Count(), TDeliveryStatusModalQueueHandler::kMaxWaiting + 1);
+    EXPECT_EQ(queue.FoldedCount() + queue.Count(), 300);
+    // The head is the first event; the ones kept are the newest.
+    EXPECT_EQ(queue.Items().front().OrderId, 1);
+    EXPECT_EQ(queue.Items().back().OrderId, 300);
+    EXPECT_EQ(HistoryHandlers().StatusHandler().Count(), historyBefore + 1 + queue.FoldedCount());
+    EXPECT_EQ(Sounds.Played.size(), 1u);
+}
+
+TAlarmParams AlarmOf(const char *AId, const char *AIdentifier, const char *ATitle,
+                     bool AToggle = false)
+{
+    TAlarmParams alarm;
+    alarm.AlarmId = QString::fromLatin1(AId);
+    alarm.Identifier = QString::fromLatin1(AIdentifier);
+    alarm.AlarmType = TAlarmType::atInfo;
+    alarm.Title = QString::fromUtf8(ATitle);
+    alarm.Text = QStringLiteral("내용");
+    alarm.ActionMessage = UmShowDeliveryAgency::Id;
+    alarm.SoundType = TSoundEffectType::sftAlarm;
+    alarm.Toggle = AToggle;
+    return alarm;
+}
+
+// Five alarms show, the counter tells how many more wait; an alarm of the same kind about the
+// same thing replaces the open one (on top again), a toggle closes it; a rider's new message
+// about the same delivery updates its alarm.
+TEST_F(NotificationWindows, AlarmsMergeToggleAndCountTheHiddenOnes)
+{
+    TAlarmMessages alarms(&Main, [] { return kWindowsStoreId; });
+    for (int i = 0; i < 7; ++i)
+        alarms.AddAlarm(AlarmOf("ALARMID_DELIVERY_AGENCY_OPENED",
+                                QString::number(i).toLatin1().constData(), "열림"));
+    Kit.Clock.Step(20, 30);
+    EXPECT_EQ(alarms.Count(), 7);
+    int visible = 0;
+    for (int i = 0; i < alarms.Count(); ++i)
+        visible += alarms.Alarm(i)->isVisible() ? 1 : 0;
+    EXPECT_EQ(visible, 5);
+    ASSERT_NE(TFrmAdditionalAlarmMessages::Instance(), nullptr);
+    EXPECT_TRUE(TFrmAdditionalAlarmMessages::Instance()->isVisible());
+    EXPECT_TRUE(
+        TFrmAdditionalAlarmMessages::Instance()->CountLabel()->Text().contains(QLatin1Char('2')));
+
+    // The same kind about agency "2" again: merged, on top, with the newer title.
+    alarms.AddAlarm(AlarmOf("ALARMID_DELIVERY_AGENCY_OPENED", "2", "다시 열림"));
+    EXPECT_EQ(alarms.Count(), 7);
+    EXPECT_EQ(alarms.Alarm(0)->Identifier(), QStringLiteral("2"));
+    EXPECT_EQ(alarms.Alarm(0)->Title()->Text(), QStringLiteral("다시 열림"));
+
+    // A toggle of it closes it.
+    alarms.AddAlarm(AlarmOf("ALARMID_DELIVERY_AGENCY_OPENED", "2", "", true));
+    EXPECT_EQ(alarms.Count(), 6);
+    EXPECT_EQ(
+        alarms.FindAlarm(QStringLiteral("ALARMID_DELIVERY_AGENCY_OPENED"), QStringLiteral("2")),
+        nullptr);
+
+    // Rider messages: one alarm per delivery, never written to the history.
+    const int historyBefore = HistoryHandlers().AlarmHandler().Count();
+    for (int i = 0; i < 3; ++i) {
+        TAlarmParams rider = AlarmOf("ALARMID_RECEIVED_RIDER_MESSAGE", "6042", "기사 메시지");
+        rider.DeliveryId = 77;
+        rider.Text = QStringLiteral("메시지 %1").arg(i);
+        alarms.AddAlarm(rider);
+    }
+    EXPECT_EQ(alarms.Count(), 7);
+    EXPECT_EQ(alarms.Alarm(0)->Desc()->Text(), QStringLiteral("메시지 2"));
+    EXPECT_EQ(HistoryHandlers().AlarmHandler().Count(), historyBefore);
+    alarms.ClearAlarm();
+}
+
+// A click on an alarm's body closes it and sends its action through the message queue; its
+// close button closes it without.
+TEST_F(NotificationWindows, AnAlarmsClickSendsItsAction)
+{
+    std::vector<QString> agencies;
+    Receiver.On<UmShowDeliveryAgency>(
+        [&](UmShowDeliveryAgency &AMsg) { agencies.push_back(AMsg.AgencyId); });
+    TAlarmMessages alarms(&Main, [] { return kWindowsStoreId; });
+    alarms.AddAlarm(AlarmOf("ALARMID_DELIVERY_AGENCY_CLOSED", "qorvan", "닫힘"));
+    alarms.AddAlarm(AlarmOf("ALARMID_DELIVERY_AGENCY_CLOSED", "sennit", "닫힘"));
+    Kit.Clock.Step(20, 30);
+    ASSERT_EQ(alarms.Count(), 2);
+    ClickOn(alarms.Alarm(1)->Body());
+    ProcessEventsUntil([&] { return !agencies.empty(); });
+    ASSERT_EQ(agencies.size(), 1u);
+    EXPECT_EQ(agencies.front(), QStringLiteral("qorvan"));
+    EXPECT_EQ(alarms.Count(), 1);
+
+    ClickOn(alarms.Alarm(0)->CloseButton());
+    Kit.Clock.Step(20, 30);
+    EXPECT_EQ(alarms.Count(), 0);
+    EXPECT_EQ(agencies.size(), 1u);
+}
+
+// A payment change longer than the strip ends in an ellipsis inside it, never cut in the middle
+// of an amount.
+TEST_F(NotificationWindows, ALongPaymentChangeEndsInAnEllipsis)
+{
+    TDeliveryStatusModalQueueHandler queue;
+    TDeliveryStatusModalQueueEvent event = PopupFor(7, TSoundEffectType::sftOrderPaymentUpdate);
+    event.DsmType = TDeliveryStatusMessageType::dsmBeforeAfter;
+    event.Message = QStringLiteral("카드 18,000원");
+    event.AfterMessage =
+        QStringLiteral("‣ 복합결제(선결제 5,000원, 카드 8,000원, 현금 5,000원, 포인트 1,000원)");
+    queue.Enqueue(event);
+    Kit.Clock.Step(20, 20);
+    TFrameStatusMessageByBeforeAfter *frame = TFrmStatusMessage::Instance()->BeforeAfterFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->isVisible());
+    EXPECT_LE(frame->After()->x() + frame->After()->width(), frame->width());
+    // The frame ends where its row does (the close button is beside it).
+    EXPECT_LE(frame->mapTo(frame->window(), QPoint(frame->width(), 0)).x(),
+              frame->parentWidget()
+                  ->mapTo(frame->window(), QPoint(frame->parentWidget()->width(), 0))
+                  .x());
+    EXPECT_TRUE(frame->After()->Ellipsis());
+
+    // A short one is whole.
+    event.AfterMessage = QStringLiteral("‣ 현금 18,000원");
+    queue.Enqueue(event);
+    LetThePopupGo();
+    EXPECT_FALSE(frame->After()->Ellipsis());
+}
+
+} // namespace
