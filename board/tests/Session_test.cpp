@@ -122,9 +122,7 @@ protected:
 // gives up, Esc and a press on the dimmed area leave it trying, the token is renewed once; once
 // the server accepts, every room is joined again, the board is read again and the order made
 // during the outage is on it, read once as its live event would have had it read.
-// Disabled: passes alone and with its suite, hangs when run after the other board suites in one
-// process (under investigation).
-TEST_F(SessionTest, DISABLED_AnOutageIsRiddenOutAndTheOrderMadeDuringItShowsOnce)
+TEST_F(SessionTest, AnOutageIsRiddenOutAndTheOrderMadeDuringItShowsOnce)
 {
     TScopedMonotonicClock clock;
     TRecordedSounds sounds;

@@ -25,8 +25,8 @@ namespace {
 
 using namespace ModalResults;
 
-constexpr qint64 kSecond = 1000;
-constexpr qint64 kMinute = 60 * kSecond;
+constexpr qint64 kSecondMs = 1000;
+constexpr qint64 kMinuteMs = 60 * kSecondMs;
 
 // A reconnection on a hand-moved clock whose tries are counted and answered by the test.
 struct TReconnectionRig
@@ -79,7 +79,7 @@ TEST_P(ReconnectWaits, GrowWithTheFailedTriesAndStopGrowingButNeverStopTrying)
         ASSERT_TRUE(rig.TryWhenDue());
         rig.Reconnection.TryConnected();
         rig.Reconnection.Finish();
-        rig.Clock.AdvanceMs(kMinute); // well inside the stable period
+        rig.Clock.AdvanceMs(kMinuteMs); // well inside the stable period
     }
     rig.Reconnection.Lost();
     std::vector<qint64> waits;
@@ -167,7 +167,7 @@ TEST(SocketReconnection, ADueTryWaitsForTheRenewalOfTheToken)
     rig.Reconnection.Lost();
     rig.Reconnection.SetTokenRenewing(true);
     rig.Reconnection.ScheduleTry();
-    rig.Clock.AdvanceMs(kMinute);
+    rig.Clock.AdvanceMs(kMinuteMs);
     EXPECT_FALSE(rig.Reconnection.IsTryDue());
     rig.Reconnection.SetTokenRenewing(false);
     EXPECT_EQ(renewalsEnded, 1);
@@ -199,14 +199,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ReconnectStatus,
     ::testing::Values(
         TStatusCase{"Waiting",
-                    {12 * kSecond, false, false, 4200},
+                    {12 * kSecondMs, false, false, 4200},
                     "새 주문을 받지 못하고 있습니다 (0분 12초째)\n5초 뒤에 다시 연결합니다"},
         TStatusCase{"Trying",
-                    {10 * kMinute + 1500, true, false, 0},
+                    {10 * kMinuteMs + 1500, true, false, 0},
                     "새 주문을 받지 못하고 있습니다 (10분 1초째)\n지금 다시 연결하고 있습니다"},
         TStatusCase{
             "WaitingForTheToken",
-            {75 * kSecond, false, true, 0},
+            {75 * kSecondMs, false, true, 0},
             "새 주문을 받지 못하고 있습니다 (1분 15초째)\n로그인 정보를 새로 받고 있습니다"},
         // A due try that has not started yet never says "in 0 seconds" nor a time below zero.
         TStatusCase{"DueNow",
@@ -272,7 +272,7 @@ TEST_F(ReconnectPopup, TriesUntilConnectedAndNothingButItsButtonEndsItMeanwhile)
         EXPECT_EQ(APopup->Title()->Text(), Kit.Text("text.Commons.TitleDisconnectedToServer"));
         EXPECT_TRUE(APopup->WaitTimer().isActive());
         EXPECT_TRUE(triedAt.empty()) << "the first try waits";
-        while (Rig.Clock.NowMs() - lostAt < 10 * kMinute) {
+        while (Rig.Clock.NowMs() - lostAt < 10 * kMinuteMs) {
             TryNow(APopup);
             if (!Rig.Reconnection.IsTrying()) {
                 ADD_FAILURE() << "no try when due";
@@ -292,9 +292,9 @@ TEST_F(ReconnectPopup, TriesUntilConnectedAndNothingButItsButtonEndsItMeanwhile)
     EXPECT_TRUE(stillOpen);
     ASSERT_GE(triedAt.size(), 15U);
     // 2, 12, 22, 32 and 42 seconds (and a second of spread), then 42 seconds each.
-    EXPECT_EQ(triedAt[0] - lostAt, 3 * kSecond);
-    EXPECT_EQ(triedAt[4] - triedAt[3], 43 * kSecond);
-    EXPECT_EQ(triedAt.back() - triedAt[triedAt.size() - 2], 43 * kSecond);
+    EXPECT_EQ(triedAt[0] - lostAt, 3 * kSecondMs);
+    EXPECT_EQ(triedAt[4] - triedAt[3], 43 * kSecondMs);
+    EXPECT_EQ(triedAt.back() - triedAt[triedAt.size() - 2], 43 * kSecondMs);
     EXPECT_TRUE(
         statusAfterTenMinutes.startsWith(QStringLiteral("새 주문을 받지 못하고 있습니다 (1")))
         << statusAfterTenMinutes.toStdString();
@@ -367,18 +367,18 @@ TEST_P(ReconnectPopupShots, BothStyleSets)
 {
     WhenShown<TFrmReconnectSocket>([&](TFrmReconnectSocket *APopup) {
         Kit.Clock.Step(100);
-        Rig.Clock.AdvanceMs(3 * kMinute + 25 * kSecond);
+        Rig.Clock.AdvanceMs(3 * kMinuteMs + 25 * kSecondMs);
         for (int i = 0; i < 3; ++i) {
             Rig.Reconnection.ScheduleTry();
             Rig.Reconnection.BeginTry();
             Rig.Reconnection.TryFailed(QStringLiteral("refused"));
         }
-        Rig.Clock.AdvanceMs(4 * kSecond);
+        Rig.Clock.AdvanceMs(4 * kSecondMs);
         APopup->CheckDue();
         Kit.Clock.Step(150, 3);
         ShootWindow(QStringLiteral("events"), QStringLiteral("reconnect_waiting"), Kit.Set(),
                     APopup);
-        Rig.Clock.AdvanceMs(kMinute);
+        Rig.Clock.AdvanceMs(kMinuteMs);
         APopup->CheckDue();
         Kit.Clock.Step(150, 2);
         ShootWindow(QStringLiteral("events"), QStringLiteral("reconnect_trying"), Kit.Set(),
