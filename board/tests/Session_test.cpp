@@ -82,6 +82,10 @@ protected:
     // signs nobody in) and the end of its message loop are counted.
     void ShowCounted(TFrmMain &AMain)
     {
+        // The update check after a restoration has its own tests; here it would follow whatever
+        // target and server an earlier suite of the process left, and could open the mandatory
+        // update notice over the resynchronisation.
+        AMain.UpdateSettings = nullptr;
         AMain.RunLoginWindow = [this] {
             ++FLogins;
             return false;
@@ -127,6 +131,7 @@ TEST_F(SessionTest, AnOutageIsRiddenOutAndTheOrderMadeDuringItShowsOnce)
     TScopedMonotonicClock clock;
     TRecordedSounds sounds;
     TFrmMain main;
+    main.UpdateSettings = nullptr;
     int ended = 0;
     main.EndMessageLoop = [&ended] { ++ended; };
     ShowDemoWindow(main);
@@ -218,6 +223,7 @@ TEST_F(SessionTest, AnOutageIsRiddenOutAndTheOrderMadeDuringItShowsOnce)
 TEST_F(SessionTest, AnEndedSessionAsksOnceThenShowsTheLoginWindow)
 {
     TFrmMain main;
+    main.UpdateSettings = nullptr;
     ShowCounted(main);
     int shown = 0;
     TWindowWatch watch([&] {
@@ -243,6 +249,7 @@ TEST_F(SessionTest, TheServerErrorBlockClosesTheProgram)
 {
     SignIn();
     TFrmMain main;
+    main.UpdateSettings = nullptr;
     int ended = 0;
     main.EndMessageLoop = [&ended] { ++ended; };
     StartWindow(main);
@@ -279,6 +286,7 @@ class SessionLeaveTest : public SessionTest, public ::testing::WithParamInterfac
 TEST_P(SessionLeaveTest, SavesTheSettingsLeavesTheRoomsAndEndsOnce)
 {
     TFrmMain main;
+    main.UpdateSettings = nullptr;
     ShowCounted(main);
     AppSettings().Default().SetUsedStoreId(0);
     AppSettings().Default().SaveSettingFile();
@@ -327,6 +335,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SessionTest, ALogoutLeavesTheRoomsAndShowsTheLoginWindow)
 {
     TFrmMain main;
+    main.UpdateSettings = nullptr;
     ShowCounted(main);
 
     UmLogOut logOut;
@@ -365,6 +374,7 @@ TEST_F(SessionTest, TheBoardEqualsTheServersListAfterRepeatedServerRestarts)
     TScopedMonotonicClock clock;
     SignIn();
     TFrmMain main;
+    main.UpdateSettings = nullptr;
     int ended = 0;
     main.EndMessageLoop = [&ended] { ++ended; };
     // Staff would wait; the clock is moved to each due try and each resynchronisation step, and
