@@ -87,6 +87,11 @@ function main() {
     const rest = createRestHandlers(state);
     const recordsRest = createRecordsRestHandlers(state, registerControl);
     const updates = createUpdateHandlers(registerControl);
+    const resetState = state.reset;
+    state.reset = () => {
+        resetState();
+        updates.reset();
+    };
     state.registerControls(registerControl);
     registerControl('ping', () => ({ ok: true }));
 

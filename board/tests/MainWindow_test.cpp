@@ -905,16 +905,16 @@ TEST_F(MainWindowServerTest, ARestartLogsOutClosesAndEndsTheLoopOnce)
 
     WindowMessages::Send(UmRestartApplication());
     EXPECT_TRUE(main.RestartRequested());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ended == 1; }, 20000)) << DumpLogs();
     EXPECT_TRUE(main.IsTerminating());
-    EXPECT_EQ(UnhandledMessages(), std::vector<QString>({QStringLiteral("UmLogOut"),
-                                                         QStringLiteral("UmCloseApplication")}));
-    ASSERT_TRUE(ProcessEventsUntil([&] { return ended == 1; }));
+    EXPECT_EQ(main.LogoutsDone(), 1);
+    EXPECT_TRUE(UnhandledMessages().empty());
 
     // A second request while the program ends does nothing more.
     WindowMessages::Send(UmRestartApplication());
     ProcessEventsFor(50);
     EXPECT_EQ(ended, 1);
-    EXPECT_EQ(UnhandledMessages().size(), 2U);
+    EXPECT_EQ(main.LogoutsDone(), 1);
 }
 
 // A restored live-event connection checks for updates once; a needed one shows the mandatory
