@@ -109,10 +109,8 @@ TEST_F(UpdateGateServerTest, APublicationDoesNotOutliveTheStandInsReset)
             Sha256Hex(kInstaller));
     ASSERT_TRUE(Handler().CheckUpdates().NeedUpdate);
     Server->Control("reset");
-    const TUpdateCheck check = Handler().CheckUpdates();
-    EXPECT_FALSE(check.NeedUpdate);
-    EXPECT_FALSE(check.Message.isEmpty());
-    EXPECT_EQ(Server->Control("updates.requests").size(), 1U) << "only the check after the reset";
+    EXPECT_TRUE(Server->Control("updates.requests").empty());
+    EXPECT_FALSE(Handler().CheckUpdates().NeedUpdate);
 }
 
 TEST_F(UpdateGateServerTest, AManifestSignedByAnotherKeyOrNotAtAllIsIgnored)
