@@ -14,8 +14,10 @@
 #include "UFendixScreens.h"
 #include "UFrameCurrentOrders.h"
 #include "UFrmAlarmMessages.h"
+#include "UFrmFailRefreshStore.h"
 #include "UFrmOrderFinishedAutoCompleted.h"
 #include "UFrmPopupMessage.h"
+#include "UFrmRefreshAgenciesInfo.h"
 #include "UFrmShowUpdates.h"
 #include "UFrmToastMessage.h"
 #include "UGuiThreadCalls.h"
@@ -28,6 +30,7 @@
 #include "UOrders.h"
 #include "UProgramInitializers.h"
 #include "USocketEvents.h"
+#include "USocketReconnections.h"
 #include "UStartupReports.h"
 #include "UStoreClientInfoHistories.h"
 #include "USystemTimes.h"
@@ -62,7 +65,6 @@ constexpr int kTitleBarInset = 24;
 constexpr int kMinimumDesignWidth = kLeftMenuWidth + 6 * 104 + 120;
 // The title bar, the tab row and one whole card with its group's margin.
 constexpr int kMinimumDesignHeight = 480;
-constexpr int kDefaultSocketPort = 443;
 constexpr TDateTime kOneMinute = 1.0 / (24 * 60);
 
 void LogInfo(const QString &ACode, const QString &AMessage)
@@ -74,7 +76,8 @@ void LogInfo(const QString &ACode, const QString &AMessage)
 
 TFrmMain::TFrmMain(QWidget *AParent)
     : TFendixVirtualKeyboardContainerForm(AParent), FCurrentOrders(std::make_unique<TOrderList>()),
-      FSocket(std::make_unique<TSocketIoClient>())
+      FSocket(std::make_unique<TSocketIoClient>()),
+      FReconnection(std::make_unique<TSocketReconnection>())
 {
     setWindowTitle(LocaleText(QStringLiteral("applicationName")));
     // The program's main form from its creation on (a login window shown before it is not): its
@@ -97,6 +100,9 @@ TFrmMain::TFrmMain(QWidget *AParent)
     FSocket->OnSocketIoError = [this](TSocketIoClient *, const QString &, const QString &AMessage) {
         OnSocketError(AMessage);
     };
+    FReconnection->Connect = [this] {
+        return ConnectLiveEvents(*FSocket, CurrentUser()->GetAccessToken());
+    };
     RegisterMessages();
 }
 
@@ -108,6 +114,8 @@ TFrmMain::~TFrmMain()
     FSocket->OnSocketIoEvent = nullptr;
     FSocket->OnSocketIoError = nullptr;
     FSocket.reset();
+    // A worker waiting for a renewal is answered: nobody will renew any more.
+    AccessTokenRenewed(false);
     FAlarmMessages.reset();
     FSingleReads.clear();
     OrderNotificationHandler().StopNotification();
@@ -195,13 +203,7 @@ void TFrmMain::RegisterMessages()
     FReceiver.On<UmActivateMainWindow>([this](UmActivateMainWindow &) { ActivateFromOutside(); });
     FReceiver.On<UmShowCurrentOrderMenu>(
         [this](UmShowCurrentOrderMenu &) { return ShowCurrentOrderMenu(); });
-    FReceiver.On<UmSocketDisconnected>([this](UmSocketDisconnected &AMsg) {
-        // Logout, close and reconnection are handled with the sign-out work; until then the
-        // loss is logged and the next store switch connects again.
-        LoggerHandler().Warn(QStringLiteral("SOCKETIO_DISCONNECTED"),
-                             QStringLiteral("the live-event connection ended: ") + AMsg.Message);
-        FReconnectingSocket = true;
-    });
+    RegisterSessionMessages();
 
     LogNotBuiltMessages<UmShowManageStores, UmConnectRelayService, UmAgencyMappingChanged>(
         "the store administration page");
@@ -229,9 +231,6 @@ void TFrmMain::RegisterMessages()
         "the alarms and popups");
     RegisterNoticeMessages();
     HandleUpdateNotices(FReceiver, this);
-    FReceiver.On<UmRestartApplication>([this](UmRestartApplication &) { RestartApplication(); });
-    LogNotBuiltMessages<UmCloseApplication, UmAccessTokenExpired, UmRefreshTokenExpired, UmLogOut,
-                        UmServerErrorLimitExceeded>("sign-out and close");
     LogNotBuiltMessages<UmMonitorChanged, UmShowAdvertisements, UmReinitializeCid,
                         UmAddWidgetMessage, UmStartFlashing, UmStopFlashing>(
         "screens, caller ID and attention signals");
@@ -301,46 +300,6 @@ void TFrmMain::FitToWorkArea()
     const QSize framed = size() + frame;
     move(area.left() + (area.width() - framed.width()) / 2,
          area.top() + (area.height() - framed.height()) / 2);
-}
-
-void TFrmMain::Terminate()
-{
-    if (FTerminating)
-        return;
-    FTerminating = true;
-    LogInfo(QStringLiteral("MAINWINDOW_TERMINATE"), QStringLiteral("the program ends"));
-    CallLater(this, [this] {
-        if (EndMessageLoop)
-            EndMessageLoop();
-    });
-}
-
-TLogOutParams TFrmMain::CloseParams() const
-{
-    TLogOutParams params;
-    TUser *user = CurrentUser();
-    if (user->LoggedIn() && user->CurrentStore()) {
-        params.UserId = user->GetUserId();
-        params.StoreId = CurrentStoreId();
-    }
-    params.ForceLogout = true;
-    params.ExitAfterLogout = true;
-    return params;
-}
-
-void TFrmMain::RestartApplication()
-{
-    if (FTerminating)
-        return;
-    FRestartRequested = true;
-    const TLogOutParams params = CloseParams();
-    UmLogOut logOut;
-    static_cast<TLogOutParams &>(logOut) = params;
-    WindowMessages::Send(logOut);
-    UmCloseApplication close;
-    static_cast<TLogOutParams &>(close) = params;
-    WindowMessages::Send(close);
-    Terminate();
 }
 
 TLResult TFrmMain::ShowCurrentOrderMenu()
@@ -430,8 +389,13 @@ void TFrmMain::ChooseCurrentStore()
                      QStringLiteral("text.Commons.InvalidAppRunning"));
         return;
     }
-    FReconnectingSocket = false;
-    // A new sign-in period: nothing queued in the last one is dispatched or shown.
+    // A new signed-in period: no loss, no reconnection counted, no forced logout asked yet.
+    FReconnection->Reset();
+    FForcedLogoutAsked = false;
+    FOrdersBeforeLoss.clear();
+    FAnnouncedMissedOrders.clear();
+    FAnnounceAfterRead = false;
+    // A new sign-in period: nothing queued in the last one is dispatched.
     FlushEventQueues();
     FAlarmMessages->ClearAlarm();
     FNewRiderMessages.clear();
@@ -459,11 +423,17 @@ void TFrmMain::ChooseCurrentStore()
     if (storeId == 0)
         storeId = user->StoreUserList().First()->GetStoreId();
 
-    // The agency tables: each falls back to the shipped table when the server cannot be read.
-    if (!OrderAgencies().Initialize() || !DeliveryAgencies().Initialize()) {
+    // The agency tables: without them the program cannot work; the retry popup reads them again
+    // or ends the program.
+    const bool orderAgencies = OrderAgencies().Initialize();
+    const bool deliveryAgencies = DeliveryAgencies().Initialize();
+    if (!orderAgencies || !deliveryAgencies) {
         LoggerHandler().Warn(QStringLiteral("MAINWINDOW_AGENCIES_NOT_READ"),
-                             QStringLiteral("the agency lists could not be read from the server; "
-                                            "the shipped tables are used"));
+                             QStringLiteral("the agency lists could not be read from the server"));
+        if (!TFrmRefreshAgenciesInfo::Execute()) {
+            EndProgram();
+            return;
+        }
     }
     StartupReport::Mark("agencies-read");
 
@@ -510,12 +480,14 @@ TLResult TFrmMain::ChangeCurrentStore(const TCurrentStoreParams &AParams)
     if (result == 2)
         return ChangeCurrentStore(AParams);
     if (result == 0) {
-        // The retry popup comes with the main window's popups; until then a failed switch stays
-        // failed and says so.
         LoggerHandler().Warn(
             QStringLiteral("MAINWINDOW_STORE_SWITCH_FAILED"),
             QStringLiteral("the store %1 could not be made current").arg(AParams.StoreId));
-        return 0;
+        // Its retry switches with every step; refused, the program ends.
+        if (FTerminating || !TFrmFailRefreshStore::Execute(this, AParams.StoreId)) {
+            EndProgram();
+            return 0;
+        }
     }
     AppSettings().Default().SetUsedStoreId(AParams.StoreId);
     AppSettings().Default().SaveSettingFile();
@@ -633,91 +605,6 @@ void TFrmMain::ClearStoreData()
 
 // ---- Live events ---------------------------------------------------------------------------
 
-bool TFrmMain::ConnectSocket()
-{
-    if (FSocket->Connected())
-        return true;
-    bool portOk = false;
-    int port = ServerEndpoint(QStringLiteral("port-socket")).toInt(&portOk);
-    if (!portOk)
-        port = kDefaultSocketPort;
-    const QString caFile = TCurlClient::ExtraCaFile();
-    if (!caFile.isEmpty())
-        FSocket->SetCaCertificatesFile(caFile);
-    bool connected = false;
-    try {
-        connected = FSocket->Connect(ServerEndpoint(QStringLiteral("host-socket")),
-                                     ServerEndpoint(QStringLiteral("path-socket")),
-                                     static_cast<quint32>(port), CurrentUser()->GetAccessToken());
-    } catch (const std::exception &) {
-        connected = false;
-    }
-    if (!connected) {
-        UmSocketDisconnected lost;
-        lost.Message = TSocketIoClient::GetLastErrorMessage();
-        WindowMessages::Send(lost);
-        return false;
-    }
-    return true;
-}
-
-void TFrmMain::OnSocketConnected()
-{
-    FOrderInfoJoined = FStoreInfoJoined = FNoticeJoined = FClientMessageJoined = false;
-    const QString token = CurrentUser()->GetAccessToken();
-    for (const QString &name : {kOrderInfo, kStoreInfo, kNotice, kClientMessage})
-        FSocket->JoinNamespace(name, token);
-}
-
-void TFrmMain::OnNamespaceJoined(const QString &ANamespace)
-{
-    if (!CurrentUser()->CurrentStore() || !CurrentUser()->CurrentStoreUser())
-        return;
-    const int storeId = CurrentStoreId();
-    const bool approved = IsStoreApproved();
-    if (ANamespace == kOrderInfo) {
-        FOrderInfoJoined = true;
-        if (approved)
-            FSocket->JoinRoom(ANamespace, storeId);
-    } else if (ANamespace == kStoreInfo) {
-        FStoreInfoJoined = true;
-        FSocket->JoinRoom(ANamespace, storeId);
-    } else if (ANamespace == kNotice) {
-        FNoticeJoined = true;
-        FSocket->JoinRoom(ANamespace, storeId);
-    } else if (ANamespace == kClientMessage) {
-        FClientMessageJoined = true;
-        if (approved)
-            FSocket->JoinRoom(ANamespace, storeId);
-    } else {
-        return;
-    }
-    if (AllNamespacesJoined() && FReconnectingSocket) {
-        FReconnectingSocket = false;
-        LogInfo(QStringLiteral("MAINWINDOW_SOCKET_RESTORED"),
-                QStringLiteral("the live-event connection is back"));
-        CheckUpdatesAfterReconnect();
-        LogInfo(QStringLiteral("MAINWINDOW_MESSAGE_NOT_HANDLED"),
-                QStringLiteral("the connection is back; not built yet: the resynchronise popup"));
-    }
-}
-
-void TFrmMain::CheckUpdatesAfterReconnect()
-{
-    // A check still running answers for this restoration too.
-    if (FUpdateCheckRunning || !UpdateSettings)
-        return;
-    FUpdateCheckRunning = true;
-    const TUpdateHandler handler(UpdateSettings());
-    handler.CheckUpdatesAsync(TLifetimeToken::Of(this), [this](const TUpdateCheck &ACheck) {
-        FUpdateCheckRunning = false;
-        if (!ACheck.Message.isEmpty())
-            LoggerHandler().Warn(QStringLiteral("UPDATE_CHECK_FAILED"), ACheck.Message);
-        if (ACheck.NeedUpdate && !FTerminating)
-            WindowMessages::Send(UmShowMandatoryUpdates());
-    });
-}
-
 void TFrmMain::JoinStoreRooms(int AStoreId, bool AApproved)
 {
     // The order and sync rooms are an approved store's only: a store that lost its approval
@@ -755,12 +642,6 @@ void TFrmMain::OnSocketEvent(const QString &ANamespace, const QString &AEventNam
     SocketIoQueueHandler().Enqueue(ANamespace, AEventName, AMessage);
 }
 
-void TFrmMain::OnSocketError(const QString &AMessage)
-{
-    if (AMessage == QLatin1String("expired token"))
-        WindowMessages::Send(UmAccessTokenExpired());
-}
-
 void TFrmMain::SocketEmit(const TSocketEmitParams &AParams)
 {
     if (FSocket->Connected())
@@ -776,7 +657,11 @@ void TFrmMain::RefreshOrders(const TRefreshOrderParams *AParams)
     // The board page comes with the current-orders page; until then the main window keeps the
     // list current for whatever shows it.
     if (!AParams || AParams->OrderId <= 0) {
-        RefreshCurrentOrders([this] { RescanCurrentOrders(0); });
+        RefreshCurrentOrders([this] {
+            RescanCurrentOrders(0);
+            if (FAnnounceAfterRead)
+                AnnounceMissedOrders();
+        });
         return;
     }
     RefreshOneOrder(AParams->OrderId, AParams->QueryId);

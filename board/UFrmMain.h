@@ -7,6 +7,7 @@
 #include "UWindowMessageQueue.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QString>
 
 #include <functional>
@@ -16,6 +17,7 @@
 #include <vector>
 
 class QScrollArea;
+class QTimer;
 class QWidget;
 class TFendixLabel;
 class TFendixPanel;
@@ -24,6 +26,7 @@ class TAlarmMessages;
 class TFrameCurrentOrders;
 class TOrderList;
 class TSocketIoClient;
+class TSocketReconnection;
 
 // The program's main window: the left menu, the title bar, the content area for the pages and
 // the program's one live-event connection. It owns the board's current orders. Every other
@@ -59,8 +62,27 @@ public:
     // The deliveries with a rider's message not read yet.
     [[nodiscard]] const std::vector<double> &NewRiderMessages() const { return FNewRiderMessages; }
 
-    // Ends the program (the message loop ends once the current message is handled).
+    // Ends the program: the window hides, the server operations still running are waited for
+    // (without holding up the event loop, at most kCloseWaitMs), then the message loop ends.
     void Terminate();
+    static constexpr int kCloseWaitMs = 10000;
+
+    // The close button: the close question, then logout and close (settings saved, rooms left,
+    // the relay link ended). Every other close of the window asks the same way.
+    void actCloseExecute();
+    // The same close without the question: the system ends the program (SIGTERM, the end of
+    // the session).
+    void CloseWithoutQuestion();
+    // Closes every popup of the window that lets itself be closed. AOnAllModalClosed runs once
+    // no modal run is left, at once when none was open.
+    void CloseAllPopups(std::function<void()> AOnAllModalClosed = {});
+    // The restoration of the live-event connection after a loss.
+    [[nodiscard]] TSocketReconnection &Reconnection() { return *FReconnection; }
+    // Logouts and closes asked for so far (each counted once it has done its work).
+    [[nodiscard]] int LogoutsDone() const { return FLogoutsDone; }
+
+    // The login window after a logout (tests replace it): true when a user signed in.
+    std::function<bool()> RunLoginWindow;
     // A restart was asked for: the program's main block starts the program again once the
     // message loop has ended.
     [[nodiscard]] bool RestartRequested() const { return FRestartRequested; }
@@ -79,6 +101,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *AEvent) override;
+    void closeEvent(QCloseEvent *AEvent) override;
 
 private:
     void BuildControls();
@@ -97,7 +120,8 @@ private:
     [[nodiscard]] bool IsStoreApproved() const;
     [[nodiscard]] int CurrentStoreId() const;
 
-    // Live events.
+    // Live events (UFrmMain.Session.cpp).
+    void RegisterSessionMessages();
     bool ConnectSocket();
     void JoinStoreRooms(int AStoreId, bool AApproved);
     void LeaveStoreRooms(int AStoreId);
@@ -138,9 +162,38 @@ private:
     // The open popups of the named classes (or the one of that window) take new data.
     void RefreshPopups(const TRefreshContentsParams &AParams);
 
-    // Logout, close and restart.
+    // Logout, close and restart (UFrmMain.Session.cpp).
     [[nodiscard]] TLogOutParams CloseParams() const;
     void RestartApplication();
+    void LogOut(const TLogOutParams &AParams);
+    // The steps of a logout once the server (or nobody) has let the user go.
+    void LoggedOut(const TLogOutParams &AParams);
+    void ShowLoginAfterLogout();
+    void CloseApplication(const TLogOutParams &AParams);
+    // The program cannot go on: it closes (UmCloseApplication) without a logout.
+    void EndProgram();
+    void PrepareClose(int AStoreId);
+    void StopSessionServices();
+    void ClearPopupsAndPages();
+    void FreePageFrames();
+    void LeaveRoomsAndDisconnect(int AStoreId);
+    // The end of Terminate: once nothing runs on the server's behalf any more, or the wait is
+    // over, the message loop ends.
+    void WaitForServerOperations(QDeadlineTimer ADeadline);
+    void WhenNoModalRuns();
+    // Token renewal and the server's refusals.
+    TLResult AccessTokenExpired(TTokenExpiredParams &AParams);
+    void RenewAccessTokenAsync();
+    void AccessTokenRenewed(bool ARenewed);
+    void RefreshTokenExpired();
+    void ServerErrorLimitExceeded();
+    // The lost connection and its restoration.
+    void SocketDisconnected(const TSocketErrorParams *AParams);
+    void ShowReconnectPopup();
+    void AllNamespacesJoinedAgain();
+    // After the board was read again following a restoration: what the live events of the
+    // orders that arrived meanwhile would have raised, once each.
+    void AnnounceMissedOrders();
     // The update check of a restored live-event connection: one at a time; an update that is
     // needed shows the mandatory-update notice.
     void CheckUpdatesAfterReconnect();
@@ -159,7 +212,24 @@ private:
     TFendixLabel *FStatusLabel = nullptr;
     TFrameCurrentOrders *FCurrentOrdersPage = nullptr;
 
+    std::unique_ptr<TSocketReconnection> FReconnection;
     bool FTerminating = false;
+    bool FCloseQuestionOpen = false;
+    bool FLoggingOut = false;
+    bool FReconnectPopupOpen = false;
+    bool FForcedLogoutAsked = false;
+    int FLogoutsDone = 0;
+    std::function<void()> FOnAllModalClosed;
+    QTimer *FModalWatch = nullptr;
+    // The renewal of the access token in progress and those waiting for its answer.
+    bool FRenewingToken = false;
+    std::vector<std::function<void(bool ARenewed, const QString &AToken)>> FRenewalWaiters;
+    // The orders on the board when the connection was lost, and those whose missed events were
+    // raised after a restoration (this store only).
+    std::set<double> FOrdersBeforeLoss;
+    std::set<double> FAnnouncedMissedOrders;
+    bool FAnnounceAfterRead = false;
+    TDateTime FRestoredAt = 0;
     bool FRestartRequested = false;
     bool FUpdateCheckRunning = false;
     bool FStoreChosen = false;
@@ -167,7 +237,6 @@ private:
     bool FBoardExtrasMissingLogged = false;
     bool FFittedToWorkArea = false;
     int FAuthorizationDeny = 0;
-    bool FReconnectingSocket = false;
     bool FOrderInfoJoined = false;
     bool FStoreInfoJoined = false;
     bool FNoticeJoined = false;

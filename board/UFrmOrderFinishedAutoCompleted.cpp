@@ -4,8 +4,8 @@
 #include "UFendixCheckBoxes.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
+#include "UFendixPopupParts.h"
 
-#include <QCloseEvent>
 #include <QFontMetrics>
 
 #include <array>
@@ -13,87 +13,76 @@
 namespace {
 
 // The design size at 96 DPI; the popup base scales it with the program's forms.
-constexpr int kWidth = 401;
-constexpr int kHeight = 264;
-constexpr int kSide = 16;
-constexpr int kTitleTop = 40;
-constexpr int kTitleHeight = 28;
-constexpr int kLineHeight = 20;
-constexpr int kFirstLineTop = kTitleTop + kTitleHeight + 12;
-constexpr int kSecondLineTop = kFirstLineTop + kLineHeight + 2;
-constexpr int kBoxTop = kSecondLineTop + kLineHeight + 16;
-constexpr int kBoxHeight = 24;
-constexpr int kButtonHeight = 56;
-constexpr int kButtonsBottom = 16;
-constexpr int kButtonGap = 9;
-
-TFendixLabel *NewLine(QWidget *AParent, const char *AName, const char *AStyle, const char *AKey)
-{
-    auto *label = new TFendixLabel(AParent);
-    label->setObjectName(QLatin1String(AName));
-    label->SetStyleId(QLatin1String(AStyle));
-    label->SetTextLocaleId(QLatin1String(AKey));
-    label->SetVerticalAlignment(TVerticalAlignment::tlCenter);
-    return label;
-}
-
-TFendixButton *NewButton(QWidget *AParent, const char *AName, const char *AStyle, const char *AKey,
-                         int ALeft, int AWidth)
-{
-    auto *button = new TFendixButton(AParent);
-    button->setObjectName(QLatin1String(AName));
-    button->SetStyleId(QLatin1String(AStyle));
-    button->SetTextLocaleId(QLatin1String(AKey));
-    button->setGeometry(ALeft, kHeight - kButtonsBottom - kButtonHeight, AWidth, kButtonHeight);
-    return button;
-}
+constexpr int kFinishedWidth = 401;
+constexpr int kFinishedHeight = 264;
+constexpr int kFinishedSide = 16;
+constexpr int kFinishedTitleTop = 40;
+constexpr int kFinishedTitleHeight = 28;
+constexpr int kFinishedLineHeight = 20;
+constexpr int kFinishedFirstLineTop = kFinishedTitleTop + kFinishedTitleHeight + 12;
+constexpr int kFinishedSecondLineTop = kFinishedFirstLineTop + kFinishedLineHeight + 2;
+constexpr int kFinishedBoxTop = kFinishedSecondLineTop + kFinishedLineHeight + 16;
+constexpr int kFinishedBoxHeight = 24;
+constexpr int kFinishedButtonHeight = 56;
+constexpr int kFinishedButtonsBottom = 16;
+constexpr int kFinishedButtonGap = 9;
 
 } // namespace
 
 TFrmOrderFinishedAutoCompleted::TFrmOrderFinishedAutoCompleted(const TCreateArgs &AArgs)
-    : TFendixPopupForm(AArgs)
+    : TButtonOnlyPopup(AArgs)
 {
     setObjectName(QStringLiteral("FrmOrderFinishedAutoCompleted"));
     setWindowTitle(QStringLiteral("주문 자동 완료 안내"));
-    resize(kWidth, kHeight);
-    panelMain = new TFendixPanel(this);
-    panelMain->setObjectName(QStringLiteral("panelMain"));
-    panelMain->SetStyleId(QStringLiteral("panels-background"));
-    panelMain->setGeometry(0, 0, kWidth, kHeight);
-
-    lblTitle = NewLine(panelMain, "lblTitle", "labels-subtitle1",
-                       "text.Orders.Commons.orderFinishedTitle");
-    lblTitle->SetAlignment(TAlignment::taCenter);
-    lblTitle->setGeometry(kSide, kTitleTop, kWidth - 2 * kSide, kTitleHeight);
+    panelMain = AddPopupPanel(this, kFinishedWidth, kFinishedHeight);
+    const int inner = kFinishedWidth - 2 * kFinishedSide;
+    lblTitle = AddPopupLabel(panelMain, "lblTitle", QStringLiteral("labels-subtitle1"),
+                             QStringLiteral("text.Orders.Commons.orderFinishedTitle"),
+                             QRect(kFinishedSide, kFinishedTitleTop, inner, kFinishedTitleHeight),
+                             TAlignment::taCenter, false, this);
 
     panelSubTitles = new TFendixPanel(panelMain);
     panelSubTitles->setObjectName(QStringLiteral("panelSubTitles"));
     panelSubTitles->SetStyleId(QStringLiteral("panels-background"));
-    panelSubTitles->setGeometry(kSide, kFirstLineTop, kWidth - 2 * kSide, kLineHeight);
-    lblSubTitle01 = NewLine(panelSubTitles, "lblSubTitle01", "labels-captions-regular-black",
-                            "text.Orders.Commons.orderFinishedSubTitle01");
-    lblSubTitle02 = NewLine(panelSubTitles, "lblSubTitle02", "labels-captions-medium-red",
-                            "text.Orders.Commons.orderFinishedSubTitle02");
-    lblSubTitle03 = NewLine(panelSubTitles, "lblSubTitle03", "labels-captions-regular-black",
-                            "text.Orders.Commons.orderFinishedSubTitle03");
-    lblSubTitle04 = NewLine(panelMain, "lblSubTitle04", "labels-captions-regular-black",
-                            "text.Orders.Commons.orderFinishedSubTitle04");
-    lblSubTitle04->SetAlignment(TAlignment::taCenter);
-    lblSubTitle04->SetMultiLine(true);
-    lblSubTitle04->setGeometry(kSide, kSecondLineTop, kWidth - 2 * kSide, kLineHeight);
+    panelSubTitles->setGeometry(kFinishedSide, kFinishedFirstLineTop, inner, kFinishedLineHeight);
+    // Placed side by side once their texts are known (CentreFirstLine).
+    const QRect part(0, 0, 0, kFinishedLineHeight);
+    lblSubTitle01 = AddPopupLabel(panelSubTitles, "lblSubTitle01",
+                                  QStringLiteral("labels-captions-regular-black"),
+                                  QStringLiteral("text.Orders.Commons.orderFinishedSubTitle01"),
+                                  part, TAlignment::taLeftJustify);
+    lblSubTitle02 =
+        AddPopupLabel(panelSubTitles, "lblSubTitle02", QStringLiteral("labels-captions-medium-red"),
+                      QStringLiteral("text.Orders.Commons.orderFinishedSubTitle02"), part,
+                      TAlignment::taLeftJustify);
+    lblSubTitle03 = AddPopupLabel(panelSubTitles, "lblSubTitle03",
+                                  QStringLiteral("labels-captions-regular-black"),
+                                  QStringLiteral("text.Orders.Commons.orderFinishedSubTitle03"),
+                                  part, TAlignment::taLeftJustify);
+    lblSubTitle04 =
+        AddPopupLabel(panelMain, "lblSubTitle04", QStringLiteral("labels-captions-regular-black"),
+                      QStringLiteral("text.Orders.Commons.orderFinishedSubTitle04"),
+                      QRect(kFinishedSide, kFinishedSecondLineTop, inner, kFinishedLineHeight),
+                      TAlignment::taCenter, true);
 
     chkDoNotShowAgain = new TFendixCheckBox(panelMain);
     chkDoNotShowAgain->setObjectName(QStringLiteral("chkDoNotShowAgain"));
     chkDoNotShowAgain->SetStyleId(QStringLiteral("checkboxes-medium"));
     chkDoNotShowAgain->SetTextLocaleId(QStringLiteral("text.Commons.DoNotShowAgain"));
-    chkDoNotShowAgain->setGeometry(kSide, kBoxTop, kWidth - 2 * kSide, kBoxHeight);
+    chkDoNotShowAgain->setGeometry(kFinishedSide, kFinishedBoxTop, inner, kFinishedBoxHeight);
     chkDoNotShowAgain->SetChecked(false);
 
-    const int buttonWidth = (kWidth - 2 * kSide - kButtonGap) / 2;
-    btnClose = NewButton(panelMain, "btnClose", "buttons-outlined-large-primary",
-                         "text.Commons.Close", kSide, buttonWidth);
-    btnConfirm = NewButton(panelMain, "btnConfirm", "buttons-depressed-large-primary",
-                           "text.Commons.Confirm", kWidth - kSide - buttonWidth, buttonWidth);
+    const int buttonWidth = (inner - kFinishedButtonGap) / 2;
+    const int buttonsTop = kFinishedHeight - kFinishedButtonsBottom - kFinishedButtonHeight;
+    btnClose =
+        AddPopupButton(panelMain, "btnClose", QStringLiteral("buttons-outlined-large-primary"),
+                       QStringLiteral("text.Commons.Close"),
+                       QRect(kFinishedSide, buttonsTop, buttonWidth, kFinishedButtonHeight));
+    btnConfirm =
+        AddPopupButton(panelMain, "btnConfirm", QStringLiteral("buttons-depressed-large-primary"),
+                       QStringLiteral("text.Commons.Confirm"),
+                       QRect(kFinishedWidth - kFinishedSide - buttonWidth, buttonsTop, buttonWidth,
+                             kFinishedButtonHeight));
     btnConfirm->setEnabled(false);
     connect(chkDoNotShowAgain, &TFendixCheckControl::Changed, this,
             [this] { btnConfirm->setEnabled(chkDoNotShowAgain->Checked()); });
@@ -102,9 +91,6 @@ TFrmOrderFinishedAutoCompleted::TFrmOrderFinishedAutoCompleted(const TCreateArgs
         if (chkDoNotShowAgain->Checked())
             End(ModalResults::mrOk);
     });
-
-    for (QWidget *w : {static_cast<QWidget *>(panelMain), static_cast<QWidget *>(lblTitle)})
-        EnableDragBy(w);
 }
 
 bool TFrmOrderFinishedAutoCompleted::Execute(QWidget *AParent)
@@ -134,21 +120,4 @@ void TFrmOrderFinishedAutoCompleted::showEvent(QShowEvent *AEvent)
 {
     CentreFirstLine();
     TFendixPopupForm::showEvent(AEvent);
-}
-
-void TFrmOrderFinishedAutoCompleted::End(TModalResult AResult)
-{
-    FButtonUsed = true;
-    SetModalResult(AResult);
-}
-
-void TFrmOrderFinishedAutoCompleted::closeEvent(QCloseEvent *AEvent)
-{
-    // Only the two buttons end it: Esc, a press on the dimmed area or a close from outside
-    // are refused.
-    if (!FButtonUsed) {
-        AEvent->ignore();
-        return;
-    }
-    TFendixPopupForm::closeEvent(AEvent);
 }

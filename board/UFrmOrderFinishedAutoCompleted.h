@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UFendixFormBases.h"
+#include "UMainWindowNotices.h"
 
 class TFendixButton;
 class TFendixCheckBox;
@@ -11,7 +11,7 @@ class TFendixPanel;
 // second line, a do-not-show-again box and two buttons. Close ends it with mrCancel; confirm,
 // usable only while the box is ticked, with mrOk (the main window then stops showing it). Only
 // its buttons end it. GUI thread only.
-class TFrmOrderFinishedAutoCompleted final : public TFendixPopupForm
+class TFrmOrderFinishedAutoCompleted final : public TButtonOnlyPopup
 {
     Q_OBJECT
 public:
@@ -27,10 +27,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *AEvent) override;
-    void closeEvent(QCloseEvent *AEvent) override;
 
 private:
-    void End(TModalResult AResult);
     // The three parts of the first line side by side, centred as one line.
     void CentreFirstLine();
 
@@ -44,5 +42,4 @@ private:
     TFendixCheckBox *chkDoNotShowAgain;
     TFendixButton *btnClose;
     TFendixButton *btnConfirm;
-    bool FButtonUsed = false;
 };

@@ -1,18 +1,8 @@
 #include "UNewOrderTimers.h"
 
+#include "UMonotonicClocks.h"
+
 #include <algorithm>
-#include <chrono>
-
-namespace {
-
-qint64 SteadyNowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-} // namespace
 
 TNewOrderTimer::TNewOrderTimer(std::function<void()> AOnDue, TClock AClock)
     : FOnDue(std::move(AOnDue))
@@ -25,7 +15,7 @@ TNewOrderTimer::TNewOrderTimer(std::function<void()> AOnDue, TClock AClock)
 
 void TNewOrderTimer::SetClock(TClock AClock)
 {
-    FClock = AClock ? std::move(AClock) : TClock(SteadyNowMs);
+    FClock = AClock ? std::move(AClock) : TClock(&MonotonicNowMs);
 }
 
 void TNewOrderTimer::Recount(int APreviousCount, int ACount)

@@ -20,7 +20,8 @@ public:
 
     static constexpr qint64 kIntervalMs = 60000;
 
-    // AOnDue runs each time the reminder falls due. An empty clock takes the steady clock.
+    // AOnDue runs each time the reminder falls due. An empty clock takes the program's clock
+    // (UMonotonicClocks.h).
     explicit TNewOrderTimer(std::function<void()> AOnDue, TClock AClock = {});
 
     // After each recount: a grown number starts the 60 s afresh; any waiting order keeps the

@@ -6,6 +6,7 @@
 #include "UCredentialStores.h"
 #include "UDataAccess.CurlClients.h"
 #include "UDataAccess.Endpoints.h"
+#include "UDataAccess.GraphQLModules.h"
 #include "UEnvironments.h"
 #include "UEventQueues.h"
 #include "UFendixKitProgramHost.h"
@@ -25,6 +26,7 @@
 #include "UStartupReports.h"
 #include "UStoreClientInfoHistories.h"
 #include "USystemUtils.h"
+#include "UTerminationSignals.h"
 #include "UUpdateHandlers.h"
 #include "UUsers.h"
 #include "UWindowMessageQueue.h"
@@ -317,6 +319,9 @@ int RunProgram(int &AArgc, char **AArgv)
                 StartupReport::BoardPainted(main.CurrentOrders().Count());
             };
         }
+        // The system's request to end takes the close path of the window's own close, without
+        // its question.
+        TTerminationSignals terminationSignals([&main](int) { main.CloseWithoutQuestion(); });
         StartupReport::Mark("window-built");
         main.show();
         result = QApplication::exec();
@@ -327,6 +332,9 @@ int RunProgram(int &AArgc, char **AArgv)
     // Events still queued are dropped; a worker's late answer finds the queue gone.
     FreeEventQueues();
     TFrmToastMessage::FreeToast();
+    // The close waited for the server operations already; what still runs is given a last
+    // bounded wait now that no window waits on it.
+    WaitForGqlThreads();
     if (restart) {
         RestartProgram(instance, MakeRestartCommand(QCoreApplication::applicationFilePath(),
                                                     QCoreApplication::arguments().mid(1),

@@ -4,8 +4,10 @@
 // POST /control/<name> with a JSON body and read back a JSON reply.
 //
 //   node testserver/server.js [--port N] [--plain] [--ping-interval MS] [--ping-timeout MS]
-//                             [--exit-with-stdin] [--wrong-host-cert]
+//                             [--exit-with-stdin] [--wrong-host-cert] [--state-file PATH]
 // --wrong-host-cert presents a certificate of the test CA made for another host name.
+// --state-file keeps the tokens and the orders across a stop and the next start
+// (lib/state-file.js).
 //
 // Prints "LISTENING <port>" on stdout once it accepts connections.
 
@@ -22,6 +24,7 @@ const { sendJson, readBody } = require('./lib/http');
 const { createRecordsRestHandlers } = require('./lib/records-rest');
 const { createUpdateHandlers } = require('./lib/updates');
 const { attachDemo } = require('./lib/demo');
+const { attachStateFile } = require('./lib/state-file');
 
 function parseArgs(argv) {
     const options = { port: 0, plain: false, exitWithStdin: false, pingInterval: 25000, pingTimeout: 20000,
@@ -42,6 +45,7 @@ function parseArgs(argv) {
         case '--demo': options.demo = true; break;
         case '--demo-orders': options.demoOrders = Number(next()); break;
         case '--demo-interval': options.demoInterval = Number(next()); break;
+        case '--state-file': options.stateFile = next(); break;
         default: throw new Error(`unknown argument ${arg}`);
         }
     }
@@ -83,6 +87,11 @@ function main() {
     const rest = createRestHandlers(state);
     const recordsRest = createRecordsRestHandlers(state, registerControl);
     const updates = createUpdateHandlers(registerControl);
+    const resetState = state.reset;
+    state.reset = () => {
+        resetState();
+        updates.reset();
+    };
     state.registerControls(registerControl);
     registerControl('ping', () => ({ ok: true }));
 
@@ -99,6 +108,7 @@ function main() {
                 const raw = (await readBody(req)).toString('utf8');
                 const body = raw.trim() === '' ? {} : JSON.parse(raw);
                 const reply = await control(body);
+                state.changed();
                 sendJson(res, 200, reply === undefined ? null : reply);
                 return;
             }
@@ -112,6 +122,7 @@ function main() {
             if (await state.applyFaults(req, url, res)) return;
             if (req.method === 'POST' && (url.pathname === '/graphql' || url.pathname === '/')) {
                 await graphql(req, res, body);
+                state.changed();
                 return;
             }
             if (await rest(req, res, url, body)) return;
@@ -134,10 +145,13 @@ function main() {
             pingInterval: options.pingInterval,
             pingTimeout: options.pingTimeout,
             registerControl,
+            state,
         });
     }
 
     attachDemo(state, registerControl, options);
+    // Last: the kept state replaces what the start seeded.
+    if (options.stateFile) attachStateFile(state, options.stateFile);
 
     server.listen(options.port, '127.0.0.1', () => {
         process.stdout.write(`LISTENING ${server.address().port}\n`);

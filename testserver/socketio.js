@@ -20,7 +20,14 @@
 //   socketio.wsPongs     {}                        WebSocket pong frames received so far
 //   socketio.rawFrame    {hex}                     write raw bytes to every client connection
 //   socketio.refuseUpgrades {refuse}               answer new upgrades "400 Bad Request"
+//   socketio.outage      {refuseMs}                close every connection and refuse new ones
+//                                                  for refuseMs, then accept them again
+//   socketio.attempts    {clear?}                  connection attempts so far: {at, refused}
+//   socketio.roomLog     {clear?}                  rooms joined and left, in order:
+//                                                  {namespace, room, joined, socketId}
 //   socketio.reset       {}                        close every connection, forget the above
+// A namespace refuses a token that socketio.expireToken named or that the stand-in's own token
+// table marks expired (control "expireTokens").
 
 const { Server } = require('socket.io');
 const fs = require('fs');
@@ -37,10 +44,18 @@ function tokenOf(handshake) {
     return match ? match[1] : '';
 }
 
-function attach(httpServer, { pingInterval, pingTimeout, registerControl }) {
+function attach(httpServer, { pingInterval, pingTimeout, registerControl, state }) {
     let refuseUpgrades = false;
+    let refuseUntil = 0;
+    const attempts = [];
+    const roomLog = [];
     const io = new Server(httpServer, {
-        allowRequest: (req, callback) => callback(refuseUpgrades ? 'refused' : null, !refuseUpgrades),
+        allowRequest: (req, callback) => {
+            const refused = refuseUpgrades || Date.now() < refuseUntil;
+            attempts.push({ at: Date.now(), refused });
+            if (attempts.length > 1000) attempts.shift();
+            callback(refused ? 'refused' : null, !refused);
+        },
         pingInterval,
         pingTimeout,
         transports: ['websocket'],
@@ -62,7 +77,10 @@ function attach(httpServer, { pingInterval, pingTimeout, registerControl }) {
         const nsp = io.of('/' + name);
         nsp.use((socket, next) => {
             const token = tokenOf(socket.handshake);
-            if (!token || expiredTokens.has(token)) return next(new Error('expired token'));
+            const known = state && state.accessTokens.get(token);
+            if (!token || expiredTokens.has(token) || (known && known.expired)) {
+                return next(new Error('expired token'));
+            }
             socket.data.token = token;
             next();
         });
@@ -71,8 +89,12 @@ function attach(httpServer, { pingInterval, pingTimeout, registerControl }) {
                 received.push({ namespace: name, event, data: args.length ? args[0] : null });
                 const room = args[0] && args[0].room;
                 if (room === undefined) return;
-                if (event === 'ROOM_JOIN') socket.join(String(room));
-                if (event === 'ROOM_LEAVE') socket.leave(String(room));
+                if (event !== 'ROOM_JOIN' && event !== 'ROOM_LEAVE') return;
+                const joined = event === 'ROOM_JOIN';
+                if (joined) socket.join(String(room));
+                else socket.leave(String(room));
+                roomLog.push({ namespace: name, room: String(room), joined, socketId: socket.id });
+                if (roomLog.length > 5000) roomLog.shift();
             });
         });
     }
@@ -180,6 +202,29 @@ function attach(httpServer, { pingInterval, pingTimeout, registerControl }) {
         return { stopped: count };
     });
 
+    registerControl('socketio.outage', (body) => {
+        const refuseMs = Number.isFinite(body.refuseMs) && body.refuseMs > 0 ? body.refuseMs : 0;
+        refuseUntil = Date.now() + refuseMs;
+        let closed = 0;
+        for (const conn of Object.values(io.engine.clients)) {
+            conn.close();
+            closed++;
+        }
+        return { closed, refuseUntil };
+    });
+
+    registerControl('socketio.attempts', (body) => {
+        const list = attempts.slice();
+        if (body.clear) attempts.length = 0;
+        return list;
+    });
+
+    registerControl('socketio.roomLog', (body) => {
+        const list = roomLog.slice();
+        if (body.clear) roomLog.length = 0;
+        return list;
+    });
+
     registerControl('socketio.refuseUpgrades', (body) => {
         refuseUpgrades = Boolean(body.refuse);
         return { refuse: refuseUpgrades };
@@ -189,6 +234,9 @@ function attach(httpServer, { pingInterval, pingTimeout, registerControl }) {
     registerControl('socketio.reset', () => {
         for (const conn of Object.values(io.engine.clients)) conn.close();
         refuseUpgrades = false;
+        refuseUntil = 0;
+        attempts.length = 0;
+        roomLog.length = 0;
         expiredTokens.clear();
         received.length = 0;
         heartbeats = 0;

@@ -95,6 +95,8 @@ void TMainWindowTest::SignIn()
         ASSERT_TRUE(CurrentUser()->LogIn(kFixtureLoginId, kFixturePasswordDigest, content));
         ASSERT_TRUE(CredentialStore().Save(kFixtureLoginId, CurrentUser()->GetRefreshToken()));
         CurrentUser()->ForceLogout();
+        // A logout of an earlier test switched the automatic sign-in off.
+        AppSettings().Default().SetAutoLogin(true);
     }
     AppSettings().Default().SetUsedStoreId(0);
     ASSERT_TRUE(SignInAtStart());

@@ -60,6 +60,11 @@ std::shared_ptr<TTestServer> TTestServer::Shared()
 
 TTestServer::~TTestServer()
 {
+    Kill();
+}
+
+void TTestServer::Kill()
+{
     if (FProcess && FProcess->state() != QProcess::NotRunning) {
         FProcess->kill();
         FProcess->waitForFinished(5000);
@@ -81,15 +86,21 @@ QString TTestServer::OtherCaFile()
     return SourceDir() + QStringLiteral("/testserver/certs/other-ca.pem");
 }
 
-void TTestServer::Start()
+bool TTestServer::Start()
 {
+    Kill();
+    FError.clear();
     const QString dir = SourceDir() + QStringLiteral("/testserver");
     if (!QFileInfo::exists(dir + QStringLiteral("/node_modules"))) {
         FError = QStringLiteral("testserver/node_modules is missing: run scripts/setup");
-        return;
+        return false;
     }
+    // A restart listens where the first start did.
+    const int port = FListenPort > 0 ? FListenPort : FOptions.Port;
     QStringList args{dir + QStringLiteral("/server.js"), QStringLiteral("--port"),
-                     QStringLiteral("0"), QStringLiteral("--exit-with-stdin")};
+                     QString::number(port), QStringLiteral("--exit-with-stdin")};
+    if (!FOptions.StateFile.isEmpty())
+        args << QStringLiteral("--state-file") << FOptions.StateFile;
     if (FOptions.Plain)
         args << QStringLiteral("--plain");
     if (FOptions.PingIntervalMs >= 0)
@@ -105,7 +116,7 @@ void TTestServer::Start()
     FProcess->start();
     if (!FProcess->waitForStarted(10000)) {
         FError = QStringLiteral("node did not start: ") + FProcess->errorString();
-        return;
+        return false;
     }
 
     QByteArray out;
@@ -122,8 +133,10 @@ void TTestServer::Start()
             if (end < 0)
                 continue;
             FPort = out.mid(at + 10, end - at - 10).trimmed().toInt();
-            if (FPort > 0)
-                return;
+            if (FPort > 0) {
+                FListenPort = FPort;
+                return true;
+            }
         }
     }
     FError = QStringLiteral("the stand-in server did not report its port: ")
@@ -131,6 +144,7 @@ void TTestServer::Start()
     FProcess->kill();
     FProcess->waitForFinished(5000);
     FPort = 0;
+    return false;
 }
 
 bool TTestServer::IsRunning() const

@@ -29,6 +29,10 @@ public:
         int PingTimeoutMs = -1;  // Socket.IO ping timeout, -1 = the server's default
         QStringList ExtraArgs;
         int StartTimeoutMs = 30000;
+        // The port to listen on; 0 takes a free one.
+        int Port = 0;
+        // Kept across Kill and Start (the stand-in's --state-file): its tokens and orders.
+        QString StateFile;
     };
 
     TTestServer();
@@ -43,6 +47,12 @@ public:
     // stopped running, and ended with the application object. Starting node costs about a
     // second of CPU, so suites share it instead of starting their own.
     [[nodiscard]] static std::shared_ptr<TTestServer> Shared();
+
+    // Ends the server at once (SIGKILL), as a crash or a pulled cable would; Start brings it back
+    // on the same port, with the state it kept when a state file was given.
+    void Kill();
+    // Starts it again after Kill (or a failed start); true when it listens again.
+    bool Start();
 
     // False when node did not start or never printed its port; Error() says why.
     [[nodiscard]] bool IsRunning() const;
@@ -71,11 +81,10 @@ public:
     [[nodiscard]] QString StdErr();
 
 private:
-    void Start();
-
     TOptions FOptions;
     std::unique_ptr<QProcess> FProcess;
     int FPort = 0;
+    int FListenPort = 0; // the port of the first start, kept for the restarts
     QString FError;
     QByteArray FStdErr;
 };

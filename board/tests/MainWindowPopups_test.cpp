@@ -1,18 +1,31 @@
 // The main window's own popups: the notice of orders the server completed by itself (its box,
-// its two buttons, the closes it refuses) and its pictures in both style sets.
+// its two buttons, the closes it refuses), the addresses an advertisement may open, and the
+// pictures of every popup in both style sets.
 
 #include "NotificationTests.h"
 
+#include "UAdvertisementHandler.h"
 #include "UFendixButtons.h"
 #include "UFendixCheckBoxes.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
+#include "UFrmAdvertisement.h"
+#include "UFrmBlockInternalServerError.h"
+#include "UFrmChangeStoreProgram.h"
+#include "UFrmFailRefreshStore.h"
+#include "UFrmLogOutUserByRefreshTokenExpired.h"
 #include "UFrmOrderFinishedAutoCompleted.h"
+#include "UFrmRefreshAgenciesInfo.h"
+#include "UFrmResynchronizeInformation.h"
+#include "UMonotonicClocks.h"
+#include "UWebAddresses.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -131,5 +144,143 @@ TEST_P(AutoCompletedNoticeShots, BothStyleSets)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, AutoCompletedNoticeShots, StyleSets(), StyleSetName);
+
+// Only an absolute http or https address with a host reaches the browser: an advertisement's
+// address comes from outside and must not start a program or open a file.
+TEST(WebAddresses, OnlyHttpAndHttpsWithAHostAreOpened)
+{
+    std::vector<QString> opened;
+    const TWebOpener previous = InstallWebOpener([&opened](const QUrl &AUrl) {
+        opened.push_back(AUrl.toString());
+        return true;
+    });
+    const struct
+    {
+        const char *Address;
+        bool Opens;
+    } cases[] = {
+        {"https://example.com/landing?id=3", true},
+        {"http://example.com", true},
+        {"HTTPS://EXAMPLE.COM/a", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"ftp://example.com/x", false},
+        {"/usr/bin/xterm", false},
+        {"https:///nohost", false},
+        {"", false},
+        {"smb://host/share", false},
+    };
+    for (const auto &c : cases) {
+        opened.clear();
+        EXPECT_EQ(OpenWebAddress(QString::fromUtf8(c.Address)), c.Opens) << c.Address;
+        EXPECT_EQ(opened.size(), c.Opens ? 1U : 0U) << c.Address;
+    }
+    InstallWebOpener(previous);
+}
+
+// Every other popup of the main window as it opens, in both style sets; each is ended the way
+// staff end it.
+struct TPopupShot
+{
+    const char *Name;
+    // Runs the popup over AOwner; AShoot is called once it shows, then the popup is ended.
+    std::function<void(QWidget *AOwner, const std::function<void(QWidget *)> &AShoot)> Run;
+};
+
+void PrintTo(const TPopupShot &AShot, std::ostream *AOut)
+{
+    *AOut << AShot.Name;
+}
+
+template <class T, class TEnd>
+void ShootThenEnd(const std::function<void(QWidget *)> &AShoot, TEnd AEnd)
+{
+    WhenShown<T>([AShoot, AEnd](T *APopup) {
+        AShoot(APopup);
+        AEnd(APopup);
+    });
+}
+
+const TPopupShot kPopupShots[] = {
+    {"session_expired",
+     [](QWidget *AOwner, const auto &AShoot) {
+         ShootThenEnd<TFrmLogOutUserByRefreshTokenExpired>(
+             AShoot, [](auto *APopup) { ClickOn(APopup->Button()); });
+         EXPECT_EQ(TFrmLogOutUserByRefreshTokenExpired::ExecuteWith(AOwner), ModalResults::mrOk);
+     }},
+    {"server_error",
+     [](QWidget *AOwner, const auto &AShoot) {
+         ShootThenEnd<TFrmBlockInternalServerError>(
+             AShoot, [](auto *APopup) { ClickOn(APopup->Button()); });
+         EXPECT_EQ(TFrmBlockInternalServerError::ExecuteWith(AOwner), ModalResults::mrOk);
+     }},
+    {"store_refresh_failed",
+     [](QWidget *AOwner, const auto &AShoot) {
+         ShootThenEnd<TFrmFailRefreshStore>(
+             AShoot, [](auto *APopup) { ClickOn(APopup->CloseApplicationButton()); });
+         EXPECT_FALSE(TFrmFailRefreshStore::Execute(AOwner, 101));
+     }},
+    {"agencies_failed",
+     [](QWidget *, const auto &AShoot) {
+         ShootThenEnd<TFrmRefreshAgenciesInfo>(
+             AShoot, [](auto *APopup) { ClickOn(APopup->CloseApplicationButton()); });
+         EXPECT_FALSE(TFrmRefreshAgenciesInfo::Execute());
+     }},
+    {"store_program",
+     [](QWidget *AOwner, const auto &AShoot) {
+         ShootThenEnd<TFrmChangeStoreProgram>(
+             AShoot, [](auto *APopup) { ClickOn(APopup->ConfirmButton()); });
+         EXPECT_TRUE(TFrmChangeStoreProgram::Execute(AOwner));
+     }},
+    {"advertisement",
+     [](QWidget *AOwner, const auto &AShoot) {
+         ShootThenEnd<TFrmAdvertisement>(
+             AShoot, [](auto *APopup) { ClickOn(APopup->DoNotShowTodayButton()); });
+         TAdvertisement advertisement;
+         EXPECT_TRUE(TFrmAdvertisement::Execute(AOwner, advertisement));
+     }},
+    {"resynchronizing",
+     [](QWidget *AOwner, const auto &AShoot) {
+         TScopedMonotonicClock clock;
+         ShootThenEnd<TFrmResynchronizeInformation>(AShoot, [&clock](auto *APopup) {
+             // The steps run by themselves, one pause each, and close it.
+             for (int i = 0; i < 10 && APopup->isVisible(); ++i) {
+                 clock.AdvanceMs(TResynchronizeSteps::kMinPauseMs
+                                 + TResynchronizeSteps::kPauseSpreadMs);
+                 APopup->CheckDue();
+             }
+         });
+         EXPECT_EQ(TFrmResynchronizeInformation::ExecuteWith(AOwner), ModalResults::mrOk);
+     }},
+};
+
+class MainWindowPopupShots : public ::testing::TestWithParam<std::tuple<TPopupShot, const char *>>
+{
+protected:
+    MainWindowPopupShots() : Kit(QString::fromLatin1(std::get<1>(GetParam()))) { Owner.show(); }
+    TWindowKit Kit;
+    TRecordedSounds Sounds;
+    TNoticeOwner Owner;
+};
+
+TEST_P(MainWindowPopupShots, BothStyleSets)
+{
+    const TPopupShot &popup = std::get<0>(GetParam());
+    int shots = 0;
+    popup.Run(&Owner, [&](QWidget *AWindow) {
+        Kit.Clock.Step(100);
+        ShootWindow(QStringLiteral("board"), QString::fromLatin1(popup.Name), Kit.Set(), AWindow);
+        ++shots;
+    });
+    EXPECT_EQ(shots, 1);
+    EXPECT_TRUE(Sounds.Played.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Popups, MainWindowPopupShots,
+                         ::testing::Combine(::testing::ValuesIn(kPopupShots), StyleSets()),
+                         [](const auto &AInfo) {
+                             return std::string(std::get<0>(AInfo.param).Name) + "_"
+                                    + std::string(std::get<1>(AInfo.param));
+                         });
 
 } // namespace

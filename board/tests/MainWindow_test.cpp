@@ -25,6 +25,7 @@
 #include "UFrameCurrentOrders.h"
 #include "UFrameOrderDetail.h"
 #include "UFrameOrderGroup.h"
+#include "UFrmFailRefreshStore.h"
 #include "UFrmMain.h"
 #include "UFrmOrderFinishedAutoCompleted.h"
 #include "UFrmPopupMessage.h"
@@ -457,8 +458,18 @@ TEST_P(MainWindowRoomTest, RoomsAreLeftOnlyWhenAnotherStoreIsEntered)
     StartWindow(main);
     FLogStart = Logs->Logger().Entries().size();
     Server->Control("socketio.received", {{"clear", true}});
-    if (param.FailReRead)
+    int popups = 0;
+    if (param.FailReRead) {
         Server->Control("fail", {{"operationName", "storeUsers"}, {"status", 500}});
+        // The store cannot be entered again: the store-refresh popup asks; the stand-in fails
+        // the read once, so its retry reads the stores and re-enters the same store.
+        WhenShown<TFrmFailRefreshStore>(
+            [&popups](TFrmFailRefreshStore *APopup) {
+                ++popups;
+                ClickOn(APopup->ReconnectButton());
+            },
+            20000);
+    }
 
     param.Action(*Server);
     // The switch has ended once the notices were asked for (a success) or the failure was said.
@@ -493,6 +504,8 @@ TEST_P(MainWindowRoomTest, RoomsAreLeftOnlyWhenAnotherStoreIsEntered)
         EXPECT_TRUE(WaitForRooms(param.ExpectedStore, {"STORE_INFO", "NOTICE"}));
     }
     EXPECT_EQ(LogCount(QStringLiteral("MAINWINDOW_STORE_NOT_REREAD")), param.FailReRead ? 1 : 0);
+    EXPECT_EQ(popups, param.FailReRead ? 1 : 0);
+    EXPECT_FALSE(main.IsTerminating());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -515,7 +528,6 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   kDemoStoreId,
                   {}},
-        TRoomCase{"StoreIdZero", [](TTestServer &) { ChangeStoreTo(0); }, false, kDemoStoreId, {}},
         TRoomCase{
             "UnknownStore", [](TTestServer &) { ChangeStoreTo(999); }, false, kDemoStoreId, {}},
         TRoomCase{"AnotherStore",
@@ -524,6 +536,38 @@ INSTANTIATE_TEST_SUITE_P(
                   103,
                   {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}}),
     [](const ::testing::TestParamInfo<TRoomCase> &AInfo) { return std::string(AInfo.param.Name); });
+
+// A store id of 0 cannot be entered: the store-refresh popup opens over the board, its retry
+// fails again and says so while the board's store stays current, and closing it ends the
+// program.
+TEST_F(MainWindowServerTest, AStoreIdOfZeroAsksThroughTheStoreRefreshPopupWhoseCloseEndsTheProgram)
+{
+    SignIn();
+    TFrmMain main;
+    int ended = 0;
+    main.EndMessageLoop = [&ended] { ++ended; };
+    StartWindow(main);
+    FLogStart = Logs->Logger().Entries().size();
+    int popups = 0;
+    bool retryFailed = false;
+    int storeDuringPopup = -1;
+    WhenShown<TFrmFailRefreshStore>(
+        [&](TFrmFailRefreshStore *APopup) {
+            ++popups;
+            ClickOn(APopup->ReconnectButton());
+            retryFailed = APopup->RetryFailed() && APopup->isVisible();
+            storeDuringPopup = CurrentUser()->CurrentStoreId();
+            ClickOn(APopup->CloseApplicationButton());
+        },
+        20000);
+    ChangeStoreTo(0);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ended == 1; }, 20000)) << DumpLogs();
+    EXPECT_EQ(popups, 1);
+    EXPECT_TRUE(retryFailed);
+    EXPECT_EQ(storeDuringPopup, kDemoStoreId);
+    EXPECT_TRUE(main.IsTerminating());
+    EXPECT_EQ(LogCount(QStringLiteral("FAIL_SET_CURRENTSTORE")), 2);
+}
 
 // The new-order reminder: while orders await acceptance the new-order sound repeats every 60 s,
 // counted from the last time their number grew; the setting silences it; when none waits it
@@ -907,16 +951,16 @@ TEST_F(MainWindowServerTest, ARestartLogsOutClosesAndEndsTheLoopOnce)
 
     WindowMessages::Send(UmRestartApplication());
     EXPECT_TRUE(main.RestartRequested());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ended == 1; }, 20000)) << DumpLogs();
     EXPECT_TRUE(main.IsTerminating());
-    EXPECT_EQ(UnhandledMessages(), std::vector<QString>({QStringLiteral("UmLogOut"),
-                                                         QStringLiteral("UmCloseApplication")}));
-    ASSERT_TRUE(ProcessEventsUntil([&] { return ended == 1; }));
+    EXPECT_EQ(main.LogoutsDone(), 1);
+    EXPECT_TRUE(UnhandledMessages().empty());
 
     // A second request while the program ends does nothing more.
     WindowMessages::Send(UmRestartApplication());
     ProcessEventsFor(50);
     EXPECT_EQ(ended, 1);
-    EXPECT_EQ(UnhandledMessages().size(), 2U);
+    EXPECT_EQ(main.LogoutsDone(), 1);
 }
 
 // A restored live-event connection checks for updates once; a needed one shows the mandatory

@@ -101,6 +101,18 @@ TEST_F(UpdateGateServerTest, AGoodManifestWithANewProgramRunsTheCheckedInstaller
     EXPECT_TRUE(ProcessEventsUntil([this] { return InstallerRan(); }, 10000));
 }
 
+// The stand-in is shared by the suites of a process: its reset forgets what was published, so a
+// later suite's update check finds no update left by an earlier one.
+TEST_F(UpdateGateServerTest, APublicationDoesNotOutliveTheStandInsReset)
+{
+    Publish(QStringLiteral("1.5.0"), Sha256Hex("the next version"), "test", kInstaller,
+            Sha256Hex(kInstaller));
+    ASSERT_TRUE(Handler().CheckUpdates().NeedUpdate);
+    Server->Control("reset");
+    EXPECT_TRUE(Server->Control("updates.requests").empty());
+    EXPECT_FALSE(Handler().CheckUpdates().NeedUpdate);
+}
+
 TEST_F(UpdateGateServerTest, AManifestSignedByAnotherKeyOrNotAtAllIsIgnored)
 {
     for (const char *signature : {"other", "none"}) {

@@ -21,6 +21,9 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +37,16 @@ const QString kUnknownErrorContent =
     QStringLiteral("알수 없는 오류가 발생했습니다. 관리자에게 문의하여 주십시오.");
 
 constexpr int kServerErrorLimit = 6;
+
+// The main window's answer to a worker's renewal, given later on the GUI thread.
+struct TRenewalAnswer
+{
+    std::mutex Lock;
+    std::condition_variable Changed;
+    bool Done = false;
+    bool Ok = false;
+    QString Token;
+};
 constexpr int kConnectTimeoutMs = 30000;
 // No byte for this long ends a transfer: the read time-out.
 constexpr int kReadTimeoutSeconds = 12;
@@ -906,12 +919,37 @@ std::uint64_t TGraphQLModule::RenewalMark()
 bool TGraphQLModule::RenewAccessToken(const QString &AExpiredToken, std::uint64_t AMadeAt,
                                       QString &ANewToken)
 {
-    auto askMainWindow = [this](QString &AToken) {
+    auto askMainWindow = [this, AExpiredToken](QString &AToken) {
         UmAccessTokenExpired message;
+        message.ExpiredToken = AExpiredToken;
         ++FRenewalCount;
+        // A worker waits for the answer on its own thread: the main window renews without
+        // holding the GUI thread and answers through OnRenewed (its answer 2, "under way").
+        const bool onWorker = !TGuiCallGate::IsGuiThread();
+        auto answered = std::make_shared<TRenewalAnswer>();
+        if (onWorker) {
+            message.OnRenewed = [answered](bool ARenewed, const QString &AAccessToken) {
+                {
+                    std::lock_guard answerLock(answered->Lock);
+                    answered->Done = true;
+                    answered->Ok = ARenewed;
+                    answered->Token = AAccessToken;
+                }
+                answered->Changed.notify_all();
+            };
+        }
         const TLResult answer = WindowMessages::Send(message);
-        AToken = message.AccessToken;
-        return answer == 1 && !message.AccessToken.isEmpty();
+        if (answer != 2 || !onWorker) {
+            AToken = message.AccessToken;
+            return answer == 1 && !message.AccessToken.isEmpty();
+        }
+        std::unique_lock answerLock(answered->Lock);
+        // Bounded: a renewal has its own transfer time-outs; past this one it counts as refused.
+        if (!answered->Changed.wait_for(answerLock, std::chrono::milliseconds(kTotalTimeoutMs),
+                                        [&] { return answered->Done; }))
+            return false;
+        AToken = answered->Token;
+        return answered->Ok && !AToken.isEmpty();
     };
 
     std::unique_lock lock(FRenewalLock);

@@ -4,6 +4,7 @@
 #include "UDataAccess.Endpoints.h"
 #include "UDataAccess.RestApiModules.h"
 #include "UEnvironments.h"
+#include "UHandOvers.h"
 #include "UJsonLimits.h"
 #include "USystemTimes.h"
 
@@ -207,24 +208,48 @@ void TAdvertisementSlotList::GetAdvertisementGuide()
                                  });
 }
 
-void TAdvertisementSlotList::GetImage(int ASlotId, int AAdId, QByteArray &AStream) const
+QString TAdvertisementSlotList::ImageUrl(int ASlotId, int AAdId) const
 {
-    AStream.clear();
     const TAdvertisementSlot *slot = GetAdvertisementSlot(ASlotId);
     const TAdvertisement *ad = slot ? slot->AdvertisementList().GetAdvertisement(AAdId) : nullptr;
     if (ad == nullptr || ad->adItemList().IsEmpty())
-        return;
+        return {};
     const QString imageUrl = ad->adItemList().First()->GetImageUrl();
-    if (!IsHttpsUrl(imageUrl))
-        return;
+    return IsHttpsUrl(imageUrl) ? imageUrl : QString();
+}
+
+QByteArray TAdvertisementSlotList::DownloadImage(const QString &AImageUrl)
+{
+    if (AImageUrl.isEmpty())
+        return {};
     THttpRequest request;
-    request.Url = QUrl(imageUrl.trimmed()).toEncoded();
+    request.Url = QUrl(AImageUrl.trimmed()).toEncoded();
     request.Timeouts = THttpTimeouts{10000, 22000};
     request.MaxReplyBytes = kMaxImageBytes;
     THttpResponse response = TCurlClient::Perform(request);
     // A refused or failed download leaves nothing: half an image is no image.
-    if (response.IsSuccess())
-        AStream = std::move(response.Body);
+    if (!response.IsSuccess())
+        return {};
+    return std::move(response.Body);
+}
+
+void TAdvertisementSlotList::GetImage(int ASlotId, int AAdId, QByteArray &AStream) const
+{
+    AStream = DownloadImage(ImageUrl(ASlotId, AAdId));
+}
+
+void TAdvertisementSlotList::GetImageAsync(int ASlotId, int AAdId, TLifetimeToken AReceiver,
+                                           std::function<void(QByteArray)> ADone) const
+{
+    const QString url = ImageUrl(ASlotId, AAdId);
+    if (url.isEmpty()) {
+        ADone({});
+        return;
+    }
+    HandOverPool().Run(
+        std::move(AReceiver), [url] { return DownloadImage(url); },
+        [ADone](QByteArray AImage) { ADone(std::move(AImage)); },
+        [ADone](const TWorkError &) { ADone({}); });
 }
 
 TAdvertisementSlotList &AdvertisementSlots()

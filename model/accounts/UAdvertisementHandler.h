@@ -6,10 +6,13 @@
 // GUI thread only. Image and landing URLs are used only when they are https.
 
 #include "UFendixModel.Bases.h"
+#include "ULifetimes.h"
 #include "UTypes.Accounts.h"
 
 #include <QByteArray>
 #include <QString>
+
+#include <functional>
 
 class TAdvertisementItem : public TFendixModelBase
 {
@@ -111,6 +114,10 @@ public:
     // advertisement or item is missing, the URL is not https, the download fails or the image is
     // larger than kMaxImageBytes.
     void GetImage(int ASlotId, int AAdId, QByteArray &AStream) const;
+    // GetImage without waiting: the download runs on the hand-over pool and its image (empty as
+    // above) reaches ADone on the GUI thread, unless AReceiver has gone by then.
+    void GetImageAsync(int ASlotId, int AAdId, TLifetimeToken AReceiver,
+                       std::function<void(QByteArray)> ADone) const;
     // Reads a fetched guide; false (and the slots kept) unless it is a 2xx JSON array of slots
     // nesting no deeper than kMaxJsonDepth.
     bool ReadGuideReply(int AStatus, const QString &ABody);
@@ -123,6 +130,11 @@ public:
     [[nodiscard]] int FetchesEnded() const { return FFetchesEnded; }
 
 private:
+    // The https address of the image of the first item of AAdId in ASlotId, else empty.
+    [[nodiscard]] QString ImageUrl(int ASlotId, int AAdId) const;
+    // Any thread.
+    [[nodiscard]] static QByteArray DownloadImage(const QString &AImageUrl);
+
     TNotifyEvent FOnAfterReadAdvertisement;
     int FFetchesEnded = 0;
 };

@@ -198,6 +198,11 @@ void TStoreClientInfoHistory::CreateStoreClientInfoHistoryAtLoggedInAsync(int AS
     DoCreateStoreClientInfoHistory(AStoreId, true, false);
 }
 
+void TStoreClientInfoHistory::CreateStoreClientInfoHistoryAtLoggedOutAsync(int AStoreId)
+{
+    DoCreateStoreClientInfoHistory(AStoreId, false, true);
+}
+
 void TStoreClientInfoHistory::CreateStoreClientInfoHistoryAtLoggedOut(int AStoreId)
 {
     const QString variables = GqlVariablesText(BuildClientInfo(AStoreId, false, true));

@@ -55,6 +55,8 @@ public:
     void CreateStoreClientInfoHistoryAtAsync(int AStoreId);
     void CreateStoreClientInfoHistoryAtLoggedInAsync(int AStoreId);
     void CreateStoreClientInfoHistoryAtLoggedOut(int AStoreId);
+    // The sign-out report without waiting for the answer (the token is taken now).
+    void CreateStoreClientInfoHistoryAtLoggedOutAsync(int AStoreId);
 
     // The mutation's variables; an exception while gathering leaves the pairs gathered so far.
     [[nodiscard]] json BuildClientInfo(int AStoreId, bool ALoggedIn, bool ALoggedOut) const;

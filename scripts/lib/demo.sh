@@ -25,17 +25,20 @@ port_in_use() {
     (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
 }
 
-# start_standin PORT ORDERS INTERVAL LOG: starts the stand-in as a coprocess (it ends when this
-# shell ends) and waits until it listens. Sets standin_pid. A port already taken is reported
-# before anything is written to LOG.
+# start_standin PORT ORDERS INTERVAL LOG [STATE]: starts the stand-in as a coprocess (it ends when
+# this shell ends) and waits until it listens. Sets standin_pid. A port already taken is reported
+# before anything is written to LOG. With STATE the stand-in keeps its sessions and orders in that
+# file, so that one stopped and started again (standin_command) takes up where it stopped.
 start_standin() {
-    local port="$1" orders="$2" interval="$3" log="$4"
+    local port="$1" orders="$2" interval="$3" log="$4" state="${5:-}"
     if port_in_use "$port"; then
         echo "port $port is already in use (a stand-in of another run?); choose another one with DALVENOR_DEMO_PORT" >&2
         return 1
     fi
-    coproc STANDIN { exec node testserver/server.js --port "$port" --demo --demo-orders "$orders" \
-        --demo-interval "$interval" --exit-with-stdin 2>"$log"; }
+    local args=(--port "$port" --demo --demo-orders "$orders" --demo-interval "$interval")
+    [[ -n "$state" ]] && args+=(--state-file "$state")
+    standin_command="node testserver/server.js ${args[*]}"
+    coproc STANDIN { exec node testserver/server.js "${args[@]}" --exit-with-stdin 2>"$log"; }
     standin_pid=$STANDIN_PID
     local line
     if ! read -r -t 30 line <&"${STANDIN[0]}"; then

@@ -169,8 +169,16 @@ function attachDemo(state, registerControl, options) {
             state.approvesLinks = true;
             seedBoard(options.demoOrders);
         };
-        if (options.demoInterval > 0) setInterval(() => push(1), options.demoInterval).unref();
-        setInterval(expireUnanswered, 10000).unref();
+        if (options.demoInterval > 0) {
+            setInterval(() => {
+                push(1);
+                state.changed();
+            }, options.demoInterval).unref();
+        }
+        setInterval(() => {
+            expireUnanswered();
+            state.changed();
+        }, 10000).unref();
     }
 }
 

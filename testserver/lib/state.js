@@ -60,6 +60,8 @@ function createState() {
         state.credentialsInAddress = 0;
     };
     state.reset();
+    // Called after every change a request or a timer made (server.js --state-file saves then).
+    state.changed = () => {};
 
     state.timestamp = () =>
         (state.fixedTimestamp !== null ? state.fixedTimestamp : Date.now() + state.clockOffsetMs);

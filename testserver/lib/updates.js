@@ -55,7 +55,7 @@ function createUpdateHandlers(registerControl) {
         return list;
     });
 
-    return async (req, res, url) => {
+    const handler = async (req, res, url) => {
         const match = url.pathname.match(/^\/static\/updates\/([A-Za-z0-9_-]+)\/([A-Za-z0-9_.-]+)$/);
         if (req.method !== 'GET' || !match) return false;
         requests.push({ path: url.pathname, query: url.search });
@@ -87,6 +87,14 @@ function createUpdateHandlers(registerControl) {
         next();
         return true;
     };
+    // The stand-in's reset: nothing published, throttled or asked for is left for the next test
+    // (a process shares one stand-in among its suites).
+    handler.reset = () => {
+        published.clear();
+        throttles.clear();
+        requests.length = 0;
+    };
+    return handler;
 }
 
 module.exports = { createUpdateHandlers };

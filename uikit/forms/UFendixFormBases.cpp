@@ -24,6 +24,8 @@
 namespace {
 
 QPointer<TFendixFormBase> GMainForm;
+// GUI thread only.
+int GModalRunCount = 0;
 IFendixVirtualKeyboard *GVirtualKeyboard = nullptr;
 
 bool IsTabStop(const QWidget *ARoot, const QWidget *AWidget)
@@ -161,6 +163,8 @@ TModalResult TFendixFormBase::ShowModal()
     if (!blockedBeneath)
         setWindowModality(Qt::ApplicationModal);
     const TLifetimeToken guard = TLifetimeToken::Of(this);
+    ++GModalRunCount;
+    const auto counted = qScopeGuard([] { --GModalRunCount; });
     QEventLoop loop;
     FModalLoop = &loop;
     show();
@@ -202,6 +206,11 @@ void TFendixFormBase::closeEvent(QCloseEvent *AEvent)
     if (FModalResult == ModalResults::mrNone)
         FModalResult = ModalResults::mrCancel;
     FModalLoop->exit();
+}
+
+int TFendixFormBase::ModalRunCount()
+{
+    return GModalRunCount;
 }
 
 TFendixFormBase *TFendixFormBase::MainForm()

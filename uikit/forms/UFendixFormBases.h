@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPointer>
 #include <QRect>
+#include <QScopeGuard>
 #include <QVariantList>
 #include <QWidget>
 
@@ -122,6 +123,8 @@ public:
     // resets the result to mrNone).
     void SetModalResult(TModalResult V);
     [[nodiscard]] bool InModalRun() const { return FModalLoop != nullptr; }
+    // Modal runs of any form that have not returned yet (nested runs count each).
+    [[nodiscard]] static int ModalRunCount();
 
 signals:
     void Shown();
@@ -299,6 +302,22 @@ public:
     {
         return Run(AParentForm, ACaller, AData, AObjects, ABackColor, AAlphaBlend, ADurationMs,
                    [](const TCreateArgs &AArgs) -> TFendixPopupForm * { return new T(AArgs); });
+    }
+    // ExecuteWith for a popup that exists at most once: while a T runs, a second request shows
+    // nothing and answers mrAbort (3) at once.
+    template <class T>
+    static TModalResult
+    ExecuteOnce(QWidget *AParentForm, TFendixFormAnalytic *ACaller, const QVariantList &AData = {},
+                const QList<QObject *> &AObjects = {}, const QColor &ABackColor = QColor(0, 0, 0),
+                quint8 AAlphaBlend = 153, int ADurationMs = 100)
+    {
+        static bool running = false;
+        if (running)
+            return ModalResults::mrAbort;
+        running = true;
+        const auto done = qScopeGuard([] { running = false; });
+        return ExecuteWith<T>(AParentForm, ACaller, AData, AObjects, ABackColor, AAlphaBlend,
+                              ADurationMs);
     }
     template <class T>
     static bool Execute(QWidget *AParentForm, TFendixFormAnalytic *ACaller,

@@ -18,6 +18,7 @@ static const char *const kUsedStyleIds[] = {
     "balloons-depressed-regular-black",
     "balloons-white-regular-black",
     "bevels",
+    "bevels-activity",
     "bevels-black",
     "bevels-dark",
     "bevels-dark-grey",
@@ -265,7 +266,7 @@ protected:
 TEST_F(ShippedStyles, BothSetsLoadAndDefineEveryUsedId)
 {
     TFendixStyles &styles = FendixStyles();
-    ASSERT_EQ(std::size(kUsedStyleIds), 202u);
+    ASSERT_EQ(std::size(kUsedStyleIds), 203u);
     for (const char *set : {"default", "dark"}) {
         ASSERT_NE(styles.GetStyleSet(QString::fromLatin1(set)), nullptr) << set;
         for (const char *id : kUsedStyleIds)

@@ -157,6 +157,12 @@ module.exports = (state, { fail, clone, registerControl }) => {
         state.orders.push(...added);
         return added.map((o) => o.orderId);
     };
+    // What a restart keeps (server.js --state-file): the orders and the ids they count on.
+    state.ordersSnapshot = () => ({ orders: state.orders, ids });
+    state.restoreOrders = (saved) => {
+        state.orders = saved.orders;
+        ids = saved.ids;
+    };
     const load = () => {
         const board = JSON.parse(fs.readFileSync(boardPath, 'utf8'));
         seed(board.orders);

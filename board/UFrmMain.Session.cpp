@@ -1,0 +1,637 @@
+// The main window's signed-in period: the live-event connection with its loss and restoration,
+// the renewal of the access token and the server's refusals, logout, close and restart.
+
+#include "UFrmMain.h"
+
+#include "UAppSettings.h"
+#include "UAutoSignIns.h"
+#include "UCredentialStores.h"
+#include "UDataAccess.GraphQLModules.h"
+#include "UDataAccess.SocketIOClients.h"
+#include "UEventQueues.h"
+#include "UFrameCurrentOrders.h"
+#include "UFrmBlockInternalServerError.h"
+#include "UFrmLogOutUserByRefreshTokenExpired.h"
+#include "UFrmLoginMain.h"
+#include "UFrmPopupMessage.h"
+#include "UFrmReconnectSocket.h"
+#include "UFrmResynchronizeInformation.h"
+#include "UFrmToastMessage.h"
+#include "UGuiThreadCalls.h"
+#include "UHandOvers.h"
+#include "UHistoryHandlers.h"
+#include "UJsonUtils.h"
+#include "ULifetimes.h"
+#include "ULocales.h"
+#include "ULoggers.CommonMetadatas.h"
+#include "ULoggers.h"
+#include "UOrderLists.h"
+#include "UOrders.h"
+#include "UPageSessions.h"
+#include "URelayConnectors.h"
+#include "USocketReconnections.h"
+#include "UStoreClientInfoHistories.h"
+#include "USystemTimes.h"
+#include "UUsers.h"
+
+#include <QLayout>
+#include <QTimer>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+// How often the close looks whether the server operations have ended, and how often a callback
+// waiting for the modal runs to end looks whether they have.
+constexpr int kCloseWaitStepMs = 20;
+constexpr int kModalWatchStepMs = 20;
+
+// The live event that announces an order of this kind.
+QString CreateEventOf(const TOrder &AOrder)
+{
+    const std::string_view kind =
+        TEnumWire<TOrdersOrderType>::Strings.at(static_cast<std::size_t>(AOrder.GetOrderType()));
+    if (kind.empty())
+        return QStringLiteral("ORDER_CREATE_FOR_ORDER");
+    return QStringLiteral("ORDER_CREATE_")
+           + QString::fromLatin1(kind.data(), static_cast<qsizetype>(kind.size()));
+}
+
+} // namespace
+
+void TFrmMain::RegisterSessionMessages()
+{
+    FReceiver.On<UmSocketDisconnected>(
+        [this](UmSocketDisconnected &AMsg) { SocketDisconnected(&AMsg); });
+    FReceiver.On<UmLogOut>([this](UmLogOut &AMsg) { LogOut(AMsg); });
+    FReceiver.On<UmCloseApplication>([this](UmCloseApplication &AMsg) { CloseApplication(AMsg); });
+    FReceiver.On<UmRestartApplication>([this](UmRestartApplication &) { RestartApplication(); });
+    FReceiver.On<UmAccessTokenExpired>(
+        [this](UmAccessTokenExpired &AMsg) { return AccessTokenExpired(AMsg); });
+    FReceiver.On<UmRefreshTokenExpired>([this](UmRefreshTokenExpired &) { RefreshTokenExpired(); });
+    FReceiver.On<UmServerErrorLimitExceeded>(
+        [this](UmServerErrorLimitExceeded &) { ServerErrorLimitExceeded(); });
+    FReceiver.On<UmCloseChildForms>([this](UmCloseChildForms &) { CloseAllPopups(); });
+}
+
+// ---- Close, logout and restart -------------------------------------------------------------
+
+void TFrmMain::closeEvent(QCloseEvent *AEvent)
+{
+    // The window never just closes: the window system's close (its button, Alt+F4) takes the
+    // program's close path, which asks first and ends the message loop itself.
+    AEvent->ignore();
+    if (!FTerminating)
+        CallLater(this, [this] { actCloseExecute(); });
+}
+
+void TFrmMain::actCloseExecute()
+{
+    if (FTerminating || FCloseQuestionOpen)
+        return;
+    FCloseQuestionOpen = true;
+    const int answer = TFrmPopupMessage::ShowPopup(
+        this, nullptr, LocaleText(QStringLiteral("text.Commons.TitleCloseQuery")), QString(),
+        {ModalResults::mrCancel, ModalResults::mrOk}, ModalResults::mrOk, TPopupMsgType::pmtInfo);
+    FCloseQuestionOpen = false;
+    if (answer == ModalResults::mrOk)
+        CloseWithoutQuestion();
+}
+
+void TFrmMain::CloseWithoutQuestion()
+{
+    if (FTerminating)
+        return;
+    const TLogOutParams params = CloseParams();
+    UmLogOut logOut;
+    static_cast<TLogOutParams &>(logOut) = params;
+    WindowMessages::Send(logOut);
+    UmCloseApplication close;
+    static_cast<TLogOutParams &>(close) = params;
+    WindowMessages::Send(close);
+    // Whatever a handler left undone, the program ends.
+    Terminate();
+}
+
+TLogOutParams TFrmMain::CloseParams() const
+{
+    TLogOutParams params;
+    TUser *user = CurrentUser();
+    if (user->LoggedIn() && user->CurrentStore()) {
+        params.UserId = user->GetUserId();
+        params.StoreId = CurrentStoreId();
+    }
+    params.ForceLogout = true;
+    params.ExitAfterLogout = true;
+    return params;
+}
+
+void TFrmMain::RestartApplication()
+{
+    if (FTerminating)
+        return;
+    FRestartRequested = true;
+    CloseWithoutQuestion();
+}
+
+void TFrmMain::LogOut(const TLogOutParams &AParams)
+{
+    if (FLoggingOut || FTerminating)
+        return;
+    TUser *user = CurrentUser();
+    // The time of the logout goes with the token the user still has.
+    if (AParams.StoreId > 0)
+        StoreClientInfoHistory()->CreateStoreClientInfoHistoryAtLoggedOutAsync(AParams.StoreId);
+    if (AParams.ForceLogout) {
+        user->ForceLogout();
+        LoggedOut(AParams);
+        return;
+    }
+    // The server lets the user go first; until it answers the session goes on as it is.
+    FLoggingOut = true;
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
+    user->LogOutAsync(
+        [this, alive, AParams](TObject *) {
+            if (!alive.IsAlive())
+                return;
+            FLoggingOut = false;
+            LoggedOut(AParams);
+        },
+        [this, alive](TObject *, int, const TGqlErrors &, const QString &) {
+            if (!alive.IsAlive())
+                return;
+            FLoggingOut = false;
+            ShowWarningToast(QStringLiteral("text.Commons.FailLogout"));
+        });
+}
+
+void TFrmMain::LoggedOut(const TLogOutParams &AParams)
+{
+    StopSessionServices();
+    ClearPopupsAndPages();
+    LeaveRoomsAndDisconnect(AParams.StoreId);
+    CurrentUser()->SetCurrentStore(nullptr);
+    ++FLogoutsDone;
+    LoggerHandler().Info(QStringLiteral("MAINWINDOW_LOGGED_OUT"),
+                         QStringLiteral("the user of store %1 logged out").arg(AParams.StoreId));
+    if (AParams.ExitAfterLogout)
+        return;
+    // Signing in again is the user's own act: no automatic sign-in at the next start.
+    TDefaultAppSetting &settings = AppSettings().Default();
+    settings.SetAutoLogin(false);
+    settings.SetPassword(QString());
+    settings.SaveSettingFile();
+    AutoSignIn::Forget(CredentialStore(), settings.UserId());
+    hide();
+    // The login window runs after this message's sender has its answer.
+    CallLater(this, [this] { ShowLoginAfterLogout(); });
+}
+
+void TFrmMain::ShowLoginAfterLogout()
+{
+    if (FTerminating)
+        return;
+    const bool signedIn =
+        RunLoginWindow ? RunLoginWindow() : TFrmLoginMain::Execute(TLoginType::ltNormal, QString());
+    if (FTerminating)
+        return;
+    if (signedIn && CurrentUser()->LoggedIn()) {
+        // The store is chosen anew once the window shows.
+        FStoreChosen = false;
+        show();
+        return;
+    }
+    UmCloseApplication close;
+    close.ExitAfterLogout = true;
+    WindowMessages::Send(close);
+}
+
+void TFrmMain::StopSessionServices()
+{
+    ClearStoreData();
+    RelayConnector().Disconnect();
+    CloseAllPopups();
+}
+
+void TFrmMain::ClearPopupsAndPages()
+{
+    FreePageFrames();
+    GlobalSession().ClearCurrentSession();
+}
+
+void TFrmMain::FreePageFrames()
+{
+    // The board page is made anew: the next store starts on a page of its own, not on the
+    // leftovers of the last one.
+    TFrameCurrentOrders *old = FCurrentOrdersPage;
+    QWidget *host = old->parentWidget();
+    FCurrentOrdersPage = TFrameCurrentOrders::Create(host, FCurrentOrders.get());
+    if (QLayout *layout = host->layout())
+        delete layout->replaceWidget(old, FCurrentOrdersPage);
+    old->hide();
+    old->deleteLater();
+}
+
+void TFrmMain::LeaveRoomsAndDisconnect(int AStoreId)
+{
+    FReconnection->Finish();
+    if (!FSocket->Connected())
+        return;
+    // Every room joined for the store, the sync room too: the server sends nothing more to a
+    // program that has logged out.
+    if (AStoreId > 0)
+        LeaveStoreRooms(AStoreId);
+    FSocket->Disconnect();
+}
+
+void TFrmMain::CloseApplication(const TLogOutParams &AParams)
+{
+    if (FTerminating)
+        return;
+    PrepareClose(AParams.StoreId);
+    Terminate();
+}
+
+void TFrmMain::EndProgram()
+{
+    UmCloseApplication close;
+    static_cast<TLogOutParams &>(close) = CloseParams();
+    close.ForceLogout = false;
+    WindowMessages::Send(close);
+}
+
+void TFrmMain::PrepareClose(int AStoreId)
+{
+    TDefaultAppSetting &settings = AppSettings().Default();
+    settings.SetIsNewbie(false);
+    settings.SetUsedStoreId(AStoreId);
+    HistoryHandlers().ClearHistories();
+    settings.SaveSettingFile();
+    LeaveRoomsAndDisconnect(AStoreId);
+    RelayConnector().Disconnect();
+    hide();
+}
+
+void TFrmMain::Terminate()
+{
+    if (FTerminating)
+        return;
+    FTerminating = true;
+    LoggerHandler().Info(QStringLiteral("MAINWINDOW_TERMINATE"),
+                         QStringLiteral("the program ends"));
+    FReconnection->Finish();
+    // Answers nobody waits for any more are not waited for either.
+    AccessTokenRenewed(false);
+    CallLater(this, [this] { WaitForServerOperations(QDeadlineTimer(kCloseWaitMs)); });
+}
+
+void TFrmMain::WaitForServerOperations(QDeadlineTimer ADeadline)
+{
+    const bool idle = GraphQLModule().RunningThreadCount() == 0 && HandOverPool().Pending() == 0;
+    if (!idle && !ADeadline.hasExpired()) {
+        // The event loop goes on meanwhile: the answers being waited for arrive through it.
+        QTimer::singleShot(kCloseWaitStepMs, this,
+                           [this, ADeadline] { WaitForServerOperations(ADeadline); });
+        return;
+    }
+    if (!idle)
+        LoggerHandler().Warn(QStringLiteral("MAINWINDOW_CLOSE_WAIT_OVER"),
+                             QStringLiteral("server operations still ran when the program ended"));
+    if (EndMessageLoop)
+        EndMessageLoop();
+}
+
+// ---- Popups --------------------------------------------------------------------------------
+
+void TFrmMain::CloseAllPopups(std::function<void()> AOnAllModalClosed)
+{
+    FOnAllModalClosed = std::move(AOnAllModalClosed);
+    // From the last opened to the first; a popup that only its own buttons end stays.
+    const QList<TFendixPopupForm *> popups = findChildren<TFendixPopupForm *>();
+    int open = 0;
+    for (auto it = popups.crbegin(); it != popups.crend(); ++it) {
+        if ((*it)->isVisible()) {
+            ++open;
+            (*it)->close();
+        }
+    }
+    if (open == 0 && TFendixFormBase::ModalRunCount() == 0) {
+        if (std::function<void()> callback = std::exchange(FOnAllModalClosed, {}))
+            callback();
+        return;
+    }
+    WhenNoModalRuns();
+}
+
+void TFrmMain::WhenNoModalRuns()
+{
+    if (!FOnAllModalClosed)
+        return;
+    if (!FModalWatch) {
+        FModalWatch = new QTimer(this);
+        FModalWatch->setInterval(kModalWatchStepMs);
+        connect(FModalWatch, &QTimer::timeout, this, [this] {
+            // Every modal run has returned: the callback may open one of its own.
+            if (TFendixFormBase::ModalRunCount() > 0 && !FTerminating)
+                return;
+            FModalWatch->stop();
+            if (std::function<void()> callback = std::exchange(FOnAllModalClosed, {});
+                callback && !FTerminating)
+                callback();
+        });
+    }
+    FModalWatch->start();
+}
+
+// ---- Token renewal and the server's refusals ------------------------------------------------
+
+TLResult TFrmMain::AccessTokenExpired(TTokenExpiredParams &AParams)
+{
+    TUser *user = CurrentUser();
+    if (!user->LoggedIn() || FTerminating)
+        return 0;
+    // Renewed meanwhile (by the live-event connection or another request): the new token is
+    // the answer, and the server is not asked twice.
+    const QString current = user->GetAccessToken();
+    if (!AParams.ExpiredToken.isEmpty() && !current.isEmpty() && current != AParams.ExpiredToken) {
+        AParams.AccessToken = current;
+        return 1;
+    }
+    if (AParams.OnRenewed) {
+        // The sender waits on its own thread: the answer comes when the renewal has ended.
+        FRenewalWaiters.push_back(AParams.OnRenewed);
+        RenewAccessTokenAsync();
+        return 2;
+    }
+    // A sender on this thread waits for the answer here (its own request already holds the
+    // thread); a renewal under way for others ends with this one.
+    QString content;
+    if (user->GenerateAccessToken(content)) {
+        AParams.AccessToken = user->GetAccessToken();
+        return 1;
+    }
+    if (user->RefreshTokenExpired())
+        WindowMessages::Post(UmRefreshTokenExpired());
+    return 0;
+}
+
+void TFrmMain::RenewAccessTokenAsync()
+{
+    if (FRenewingToken || FTerminating)
+        return;
+    FRenewingToken = true;
+    FReconnection->SetTokenRenewing(true);
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
+    CurrentUser()->GenerateAccessTokenAsync(
+        [this, alive](TObject *) {
+            if (alive.IsAlive())
+                AccessTokenRenewed(true);
+        },
+        [this, alive](TObject *, int, const TGqlErrors &, const QString &) {
+            if (alive.IsAlive())
+                AccessTokenRenewed(false);
+        });
+}
+
+void TFrmMain::AccessTokenRenewed(bool ARenewed)
+{
+    const bool wasRenewing = FRenewingToken;
+    FRenewingToken = false;
+    const QString token = ARenewed ? CurrentUser()->GetAccessToken() : QString();
+    for (const auto &waiter : std::exchange(FRenewalWaiters, {}))
+        waiter(ARenewed && !token.isEmpty(), token);
+    if (!wasRenewing)
+        return;
+    LoggerHandler().Info(QStringLiteral("MAINWINDOW_TOKEN_RENEWAL"),
+                         ARenewed ? QStringLiteral("the access token was renewed")
+                                  : QStringLiteral("the access token could not be renewed"));
+    FReconnection->SetTokenRenewing(false);
+    // Only the server's word that the session is over ends it: a renewal that failed on the
+    // way is tried again with the next request or connection.
+    if (!ARenewed && CurrentUser()->RefreshTokenExpired() && !FTerminating)
+        WindowMessages::Post(UmRefreshTokenExpired());
+}
+
+void TFrmMain::RefreshTokenExpired()
+{
+    TUser *user = CurrentUser();
+    if (FTerminating || !user->LoggedIn() || !user->CurrentStore())
+        return;
+    // However many requests found the session over, staff are asked once.
+    if (FForcedLogoutAsked)
+        return;
+    FForcedLogoutAsked = true;
+    // No reconnection without a session.
+    FReconnection->Finish();
+    LoggerHandler().Warn(QStringLiteral("MAINWINDOW_SESSION_EXPIRED"),
+                         QStringLiteral("the sign-in can no longer be renewed"));
+    CloseAllPopups([this] {
+        if (FTerminating)
+            return;
+        if (TFrmLogOutUserByRefreshTokenExpired::ExecuteWith(this) != ModalResults::mrOk)
+            return;
+        UmLogOut logOut;
+        TUser *current = CurrentUser();
+        logOut.UserId = current->GetUserId();
+        logOut.StoreId = current->CurrentStoreId();
+        logOut.ForceLogout = true;
+        logOut.ExitAfterLogout = false;
+        WindowMessages::Send(logOut);
+    });
+}
+
+void TFrmMain::ServerErrorLimitExceeded()
+{
+    if (FTerminating)
+        return;
+    if (TFrmBlockInternalServerError::ExecuteWith(this) != ModalResults::mrOk || FTerminating)
+        return;
+    UmCloseApplication close;
+    static_cast<TLogOutParams &>(close) = CloseParams();
+    WindowMessages::Send(close);
+}
+
+// ---- Live events ---------------------------------------------------------------------------
+
+bool TFrmMain::ConnectSocket()
+{
+    if (FSocket->Connected())
+        return true;
+    if (!ConnectLiveEvents(*FSocket, CurrentUser()->GetAccessToken())) {
+        UmSocketDisconnected lost;
+        lost.Message = TSocketIoClient::GetLastErrorMessage();
+        WindowMessages::Send(lost);
+        return false;
+    }
+    return true;
+}
+
+void TFrmMain::OnSocketConnected()
+{
+    FOrderInfoJoined = FStoreInfoJoined = FNoticeJoined = FClientMessageJoined = false;
+    const QString token = CurrentUser()->GetAccessToken();
+    for (const QString &name : {SocketNamespaces::OrderInfo, SocketNamespaces::StoreInfo,
+                                SocketNamespaces::Notice, SocketNamespaces::ClientMessage})
+        FSocket->JoinNamespace(name, token);
+}
+
+void TFrmMain::OnNamespaceJoined(const QString &ANamespace)
+{
+    if (!CurrentUser()->CurrentStore() || !CurrentUser()->CurrentStoreUser())
+        return;
+    const int storeId = CurrentStoreId();
+    const bool approved = IsStoreApproved();
+    if (ANamespace == SocketNamespaces::OrderInfo) {
+        FOrderInfoJoined = true;
+        if (approved)
+            FSocket->JoinRoom(ANamespace, storeId);
+    } else if (ANamespace == SocketNamespaces::StoreInfo) {
+        FStoreInfoJoined = true;
+        FSocket->JoinRoom(ANamespace, storeId);
+    } else if (ANamespace == SocketNamespaces::Notice) {
+        FNoticeJoined = true;
+        FSocket->JoinRoom(ANamespace, storeId);
+    } else if (ANamespace == SocketNamespaces::ClientMessage) {
+        FClientMessageJoined = true;
+        if (approved)
+            FSocket->JoinRoom(ANamespace, storeId);
+    } else {
+        return;
+    }
+    if (!AllNamespacesJoined())
+        return;
+    // The try of the reconnect popup has connected: it closes.
+    FReconnection->TryConnected();
+    if (FReconnection->IsReconnecting())
+        AllNamespacesJoinedAgain();
+}
+
+void TFrmMain::AllNamespacesJoinedAgain()
+{
+    FReconnection->Finish();
+    LoggerHandler().Info(QStringLiteral("MAINWINDOW_SOCKET_RESTORED"),
+                         QStringLiteral("the live-event connection is back"));
+    CheckUpdatesAfterReconnect();
+    // The board is read again in full by the resynchronisation; the orders that arrived while
+    // the connection was down are announced after that read.
+    FAnnounceAfterRead = true;
+    FRestoredAt = SystemNow();
+    // After the socket's delivery has returned: the popup runs modally.
+    CallLater(this, [this] {
+        if (!FTerminating)
+            TFrmResynchronizeInformation::ExecuteWith(this);
+    });
+}
+
+void TFrmMain::AnnounceMissedOrders()
+{
+    FAnnounceAfterRead = false;
+    int announced = 0;
+    for (TOrder *order : *FCurrentOrders) {
+        const double id = order->GetOrderId();
+        // Orders the board had before the loss, or announced after an earlier loss, had their
+        // events; an order created since the connection is back has its own.
+        if (FOrdersBeforeLoss.contains(id) || FAnnouncedMissedOrders.contains(id)
+            || order->GetCreatedAt() >= FRestoredAt)
+            continue;
+        FAnnouncedMissedOrders.insert(id);
+        const nlohmann::ordered_json payload = {
+            {"orderId", id},
+            {"storeId", CurrentStoreId()},
+            {"orderAgencyId", order->GetOrderAgencyId().toStdString()},
+            {"createdAt", DateTimeToUnixMs(order->GetCreatedAt())}};
+        // Through the live-event queue, as the event itself would have come.
+        SocketIoQueueHandler().Enqueue(SocketNamespaces::OrderInfo, CreateEventOf(*order),
+                                       TJsonPayload::FromJson(payload));
+        ++announced;
+    }
+    FOrdersBeforeLoss.clear();
+    if (announced > 0)
+        LoggerHandler().Info(
+            QStringLiteral("MAINWINDOW_MISSED_ORDERS"),
+            QStringLiteral("%1 orders arrived while the connection was down").arg(announced));
+}
+
+void TFrmMain::CheckUpdatesAfterReconnect()
+{
+    // A check still running answers for this restoration too.
+    if (FUpdateCheckRunning || !UpdateSettings)
+        return;
+    FUpdateCheckRunning = true;
+    const TUpdateHandler handler(UpdateSettings());
+    handler.CheckUpdatesAsync(TLifetimeToken::Of(this), [this](const TUpdateCheck &ACheck) {
+        FUpdateCheckRunning = false;
+        if (!ACheck.Message.isEmpty())
+            LoggerHandler().Warn(QStringLiteral("UPDATE_CHECK_FAILED"), ACheck.Message);
+        if (ACheck.NeedUpdate && !FTerminating)
+            WindowMessages::Send(UmShowMandatoryUpdates());
+    });
+}
+
+void TFrmMain::OnSocketError(const QString &AMessage)
+{
+    // A namespace refused the token: the connection ends next, and the try after it connects
+    // with a renewed one.
+    if (AMessage == QLatin1String("expired token"))
+        RenewAccessTokenAsync();
+}
+
+void TFrmMain::SocketDisconnected(const TSocketErrorParams *AParams)
+{
+    if (FTerminating)
+        return;
+    const QString message = AParams ? AParams->Message : QString();
+    // A try of the reconnect popup that ended before it was joined.
+    if (FReconnection->IsTrying()) {
+        FReconnection->TryFailed(message);
+        return;
+    }
+    LoggerHandler().Error(
+        QStringLiteral("SOCKETIO_DISCONNECTED"), TSocketIoClient::GetLastErrorMessage(),
+        CommonMetaData().MakeMetaData({CommonMetaData().GetSystemInformation(),
+                                       CommonMetaData().GetSocketErrorMetaData(
+                                           AParams ? AParams->Namespace : QString(), message)}));
+    if (FSocket->Connected())
+        FSocket->Disconnect();
+    TUser *user = CurrentUser();
+    if (!user->LoggedIn() || !user->CurrentStore())
+        return;
+    if (!FReconnection->IsReconnecting()) {
+        FOrdersBeforeLoss.clear();
+        for (const TOrder *order : *FCurrentOrders)
+            FOrdersBeforeLoss.insert(order->GetOrderId());
+        FReconnection->Lost();
+    }
+    // Without a session there is nothing to connect with: the forced logout follows.
+    if (user->RefreshTokenExpired())
+        return;
+    ShowReconnectPopup();
+}
+
+void TFrmMain::ShowReconnectPopup()
+{
+    if (FReconnectPopupOpen)
+        return;
+    FReconnectPopupOpen = true;
+    // After the socket's delivery has returned: the popup runs modally, and the socket must go
+    // on delivering meanwhile.
+    const bool queued = CallLater(this, [this] {
+        // Shown again whenever something else closed it while the connection is still down:
+        // nobody would reconnect otherwise.
+        while (!FTerminating && FReconnection->IsReconnecting() && CurrentUser()->LoggedIn()
+               && !CurrentUser()->RefreshTokenExpired()) {
+            const TModalResult result =
+                TFrmReconnectSocket::Execute(this, FSocket.get(), FReconnection.get());
+            if (result == ModalResults::mrRestartApplication && !FTerminating) {
+                FReconnectPopupOpen = false;
+                WindowMessages::Send(UmRestartApplication());
+                return;
+            }
+            if (result == ModalResults::mrOk || result == ModalResults::mrAbort)
+                break;
+        }
+        FReconnectPopupOpen = false;
+    });
+    if (!queued)
+        FReconnectPopupOpen = false;
+}

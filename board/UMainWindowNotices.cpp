@@ -1,0 +1,119 @@
+#include "UMainWindowNotices.h"
+
+#include "UFendixButtons.h"
+#include "UFendixKitHost.h"
+#include "UFendixLabels.h"
+#include "UFendixPanels.h"
+#include "UFendixPopupParts.h"
+
+#include <QCloseEvent>
+
+namespace {
+
+// The design size at 96 DPI; the popup base scales it with the program's forms.
+constexpr int kMainNoticeWidth = 360;
+constexpr int kMainNoticeHeight = 224;
+constexpr int kMainNoticeSide = 16;
+constexpr int kMainNoticeTitleTop = 40;
+constexpr int kMainNoticeTitleHeight = 28;
+constexpr int kMainNoticeLinesTop = kMainNoticeTitleTop + kMainNoticeTitleHeight + 10;
+constexpr int kMainNoticeLineHeight = 20;
+constexpr int kMainNoticeButtonHeight = 56;
+constexpr int kMainNoticeButtonsBottom = 16;
+constexpr int kMainNoticeButtonGap = 9;
+constexpr int kMainNoticeDescTop = kMainNoticeLinesTop;
+constexpr int kMainNoticeDescHeight = 48;
+
+} // namespace
+
+void TButtonOnlyPopup::End(TModalResult AResult)
+{
+    FEnded = true;
+    SetModalResult(AResult);
+}
+
+void TButtonOnlyPopup::closeEvent(QCloseEvent *AEvent)
+{
+    if (!FEnded) {
+        AEvent->ignore();
+        return;
+    }
+    TFendixPopupForm::closeEvent(AEvent);
+}
+
+TOneButtonNotice::TOneButtonNotice(const TCreateArgs &AArgs, const QString &ATitleKey,
+                                   const QStringList &ALineKeys, const char *AButtonName,
+                                   const QString &AButtonKey)
+    : TButtonOnlyPopup(AArgs)
+{
+    panelMain = AddPopupPanel(this, kMainNoticeWidth, kMainNoticeHeight);
+    const int inner = kMainNoticeWidth - 2 * kMainNoticeSide;
+    lblTitle =
+        AddPopupLabel(panelMain, "lblTitle", QStringLiteral("labels-subtitle1"), ATitleKey,
+                      QRect(kMainNoticeSide, kMainNoticeTitleTop, inner, kMainNoticeTitleHeight),
+                      TAlignment::taCenter, false, this);
+    for (int i = 0; i < ALineKeys.size(); ++i) {
+        const QByteArray name = "lblDesc0" + QByteArray::number(i + 1);
+        FLines.append(
+            AddPopupLabel(panelMain, name.constData(),
+                          QStringLiteral("labels-captions-regular-black"), ALineKeys[i],
+                          QRect(kMainNoticeSide, kMainNoticeLinesTop + i * kMainNoticeLineHeight,
+                                inner, kMainNoticeLineHeight),
+                          TAlignment::taCenter, false, this));
+    }
+    FButton = AddPopupButton(
+        panelMain, AButtonName, QStringLiteral("buttons-depressed-large-primary"), AButtonKey,
+        QRect(kMainNoticeSide,
+              kMainNoticeHeight - kMainNoticeButtonsBottom - kMainNoticeButtonHeight, inner,
+              kMainNoticeButtonHeight));
+    connect(FButton, &TFendixControl::Clicked, this, [this] { End(ModalResults::mrOk); });
+}
+
+TRetryNotice::TRetryNotice(const TCreateArgs &AArgs, const QString &ATitleKey)
+    : TFendixPopupForm(AArgs)
+{
+    panelMain = AddPopupPanel(this, kMainNoticeWidth, kMainNoticeHeight);
+    const int inner = kMainNoticeWidth - 2 * kMainNoticeSide;
+    lblTitle =
+        AddPopupLabel(panelMain, "lblTitle", QStringLiteral("labels-subtitle1"), ATitleKey,
+                      QRect(kMainNoticeSide, kMainNoticeTitleTop, inner, kMainNoticeTitleHeight),
+                      TAlignment::taCenter, false, this);
+    lblDesc = AddPopupLabel(
+        panelMain, "lblDesc", QStringLiteral("labels-captions-regular-black"), QString(),
+        QRect(kMainNoticeSide, kMainNoticeDescTop, inner, kMainNoticeDescHeight),
+        TAlignment::taCenter, true, this);
+    const int half = (inner - kMainNoticeButtonGap) / 2;
+    const int top = kMainNoticeHeight - kMainNoticeButtonsBottom - kMainNoticeButtonHeight;
+    btnCloseApplication = AddPopupButton(
+        panelMain, "btnCloseApplication", QStringLiteral("buttons-outlined-large-primary"),
+        QStringLiteral("text.Commons.CloseApplication"),
+        QRect(kMainNoticeSide, top, half, kMainNoticeButtonHeight));
+    btnReconnect = AddPopupButton(
+        panelMain, "btnReconnect", QStringLiteral("buttons-depressed-large-primary"),
+        QStringLiteral("text.Commons.Reconnect"),
+        QRect(kMainNoticeWidth - kMainNoticeSide - half, top, half, kMainNoticeButtonHeight));
+    connect(btnReconnect, &TFendixControl::Clicked, this, [this] {
+        if (!FBusy)
+            Reconnect();
+    });
+    connect(btnCloseApplication, &TFendixControl::Clicked, this, [this] {
+        if (!FBusy)
+            CloseApplication();
+    });
+}
+
+void TRetryNotice::ShowDescription(const QString &AKey, bool AFailed)
+{
+    FRetryFailed = AFailed;
+    lblDesc->SetText(KitHost().LocaleText(AKey));
+    lblDesc->SetStyleId(AFailed ? QStringLiteral("labels-captions-regular-red")
+                                : QStringLiteral("labels-captions-regular-black"));
+    ApplyStyle(lblDesc, FormStyleSetName());
+}
+
+void TRetryNotice::SetBusy(bool ABusy)
+{
+    FBusy = ABusy;
+    btnReconnect->setEnabled(!ABusy);
+    btnCloseApplication->setEnabled(!ABusy);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+// Web pages the program opens in the user's browser (an advertisement's landing page). Only an
+// absolute http or https address with a host is ever opened: an address from outside must not
+// start a program or open a file. GUI thread only.
+
+[[nodiscard]] bool IsWebAddress(const QString &AAddress);
+// Opens AAddress through the installed opener (the desktop's browser); false, and logged, when
+// it is no web address or the opener failed.
+bool OpenWebAddress(const QString &AAddress);
+
+using TWebOpener = std::function<bool(const QUrl &)>;
+// Replaces the opener (tests); an empty one restores the desktop's. Returns the one replaced.
+TWebOpener InstallWebOpener(TWebOpener AOpener);

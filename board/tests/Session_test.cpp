@@ -1,0 +1,468 @@
+// The main window's signed-in period against the stand-in: a lost live-event connection and its
+// way back, the session's end (the refresh token, the server-error block) and every way of
+// leaving the program (logout, close, the system's request to end).
+
+#include "MainWindowTests.h"
+#include "NotificationTests.h"
+
+#include "EventWaits.h"
+#include "UAppSettings.h"
+#include "UDataAccess.SocketIOClients.h"
+#include "UFendixButtons.h"
+#include "UFrmBlockInternalServerError.h"
+#include "UFrmLogOutUserByRefreshTokenExpired.h"
+#include "UFrmMain.h"
+#include "UFrmPopupMessage.h"
+#include "UFrmReconnectSocket.h"
+#include "UFrmResynchronizeInformation.h"
+#include "UMonotonicClocks.h"
+#include "UOrderLists.h"
+#include "UOrders.h"
+#include "UProgramMain.h"
+#include "USocketReconnections.h"
+#include "UTerminationSignals.h"
+#include "UUsers.h"
+#include "UWindowMessageQueue.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using json = nlohmann::ordered_json;
+using namespace ModalResults;
+
+constexpr qint64 kMinute = 60 * 1000;
+const std::vector<std::string> kNamespaces = {"ORDER_INFO", "STORE_INFO", "NOTICE",
+                                              "CLIENT_MESSAGE"};
+
+class SessionTest : public TMainWindowTest
+{
+protected:
+    // The rooms of the demo store that are joined now, as the stand-in recorded the joins and
+    // leaves since the last clear ("NAMESPACE/room").
+    std::set<std::string> RoomsHeld()
+    {
+        std::set<std::string> held;
+        for (const auto &entry : Server->Control("socketio.roomLog")) {
+            const std::string room =
+                entry["namespace"].get<std::string>() + "/" + entry["room"].get<std::string>();
+            if (entry["joined"].get<bool>())
+                held.insert(room);
+            else
+                held.erase(room);
+        }
+        return held;
+    }
+    // The namespaces whose store room was left since the room log was cleared.
+    std::set<std::string> NamespacesLeft()
+    {
+        std::set<std::string> left;
+        for (const auto &entry : Server->Control("socketio.roomLog"))
+            if (!entry["joined"].get<bool>())
+                left.insert(entry["namespace"].get<std::string>());
+        return left;
+    }
+    // The demo window with its rooms joined and the room log cleared; its login window (which
+    // signs nobody in) and the end of its message loop are counted.
+    void ShowCounted(TFrmMain &AMain)
+    {
+        // The update check after a restoration has its own tests; here it would follow whatever
+        // target and server an earlier suite of the process left, and could open the mandatory
+        // update notice over the resynchronisation.
+        AMain.UpdateSettings = nullptr;
+        AMain.RunLoginWindow = [this] {
+            ++FLogins;
+            return false;
+        };
+        AMain.EndMessageLoop = [this] { ++FEnded; };
+        ShowDemoWindow(AMain);
+        ASSERT_TRUE(WaitForRooms(kBoardStoreId, kNamespaces));
+        Server->Control("socketio.roomLog", {{"clear", true}});
+    }
+    int Renewals() { return Server->Control("stats")["renewals"].get<int>(); }
+    // The single-order reads the stand-in was asked for one order.
+    int SingleReadsOf(double AOrderId)
+    {
+        int count = 0;
+        for (const auto &text : Server->Control("gqlVariables", {{"operationName", "order"}}))
+            count += json::parse(text.get<std::string>()).value("id", 0.0) == AOrderId ? 1 : 0;
+        return count;
+    }
+    // The store the settings file names for the next start.
+    static int SavedStoreId()
+    {
+        QFile file(QDir(ProgramDataPath()).filePath(QStringLiteral("appSettings.json")));
+        if (!file.open(QIODevice::ReadOnly))
+            return -1;
+        const json settings = json::parse(file.readAll().toStdString(), nullptr, false);
+        if (!settings.contains("user") || !settings["user"].contains("store-id"))
+            return 0;
+        return settings["user"]["store-id"].get<int>();
+    }
+
+    const std::set<std::string> FAllNamespaces{kNamespaces.begin(), kNamespaces.end()};
+    int FLogins = 0;
+    int FEnded = 0;
+};
+
+// The server refuses the connection for ten minutes on the hand-moved clock, during which an
+// order is made and the access token expires: the popup tries with growing waits and never
+// gives up, Esc and a press on the dimmed area leave it trying, the token is renewed once; once
+// the server accepts, every room is joined again, the board is read again and the order made
+// during the outage is on it, read once as its live event would have had it read.
+TEST_F(SessionTest, AnOutageIsRiddenOutAndTheOrderMadeDuringItShowsOnce)
+{
+    TScopedMonotonicClock clock;
+    TRecordedSounds sounds;
+    TFrmMain main;
+    main.UpdateSettings = nullptr;
+    int ended = 0;
+    main.EndMessageLoop = [&ended] { ++ended; };
+    ShowDemoWindow(main);
+    TSocketReconnection &reconnection = main.Reconnection();
+    reconnection.SetRandom([](int) { return 0; });
+    ASSERT_TRUE(WaitForRooms(kBoardStoreId, kNamespaces));
+    const int readsBefore = main.FullReadsDone();
+    const int renewalsBefore = Renewals();
+    Server->Control("socketio.roomLog", {{"clear", true}});
+    Server->Control("gqlVariables", {{"clear", true}});
+
+    std::vector<qint64> waits;
+    bool stillOpen = false;
+    bool connectedInTime = false;
+    double missed = 0;
+    int popups = 0;
+    // Resynchronisation pauses pass at once.
+    TWindowWatch resync([&] {
+        if (auto *popup = VisibleTopLevel<TFrmResynchronizeInformation>()) {
+            clock.AdvanceMs(TResynchronizeSteps::kMinPauseMs + TResynchronizeSteps::kPauseSpreadMs);
+            popup->CheckDue();
+        }
+    });
+    WhenShown<TFrmReconnectSocket>(
+        [&](TFrmReconnectSocket *APopup) {
+            ++popups;
+            const qint64 lostAt = clock.NowMs();
+            missed = PushOrder();
+            Server->Control("expireTokens");
+            // Refused tries: each one ends by itself, and the wait before the next grows.
+            while (clock.NowMs() - lostAt < 10 * kMinute) {
+                waits.push_back(reconnection.NextTryAtMs() - clock.NowMs());
+                clock.AdvanceMs(waits.back());
+                APopup->CheckDue();
+                if (!ProcessEventsUntil([&] { return !reconnection.IsTrying(); }, 10000)) {
+                    ADD_FAILURE() << "a refused try never ended";
+                    return;
+                }
+            }
+            PressKey(APopup, Qt::Key_Escape);
+            ClickWindowAt(APopup->BackForm()->windowHandle(), QPoint(5, 5));
+            ProcessEventsFor(50);
+            stillOpen = APopup->isVisible();
+            // The server takes connections again: the first try meets the expired token and
+            // renews it, the next one connects.
+            Server->Control("socketio.outage", {{"refuseMs", 0}});
+            connectedInTime = ProcessEventsUntil(
+                [&] {
+                    if (!reconnection.IsReconnecting())
+                        return true;
+                    if (!reconnection.IsTrying() && !reconnection.IsTokenRenewing()) {
+                        clock.AdvanceMs(reconnection.NextTryAtMs() - clock.NowMs());
+                        APopup->CheckDue();
+                    }
+                    return false;
+                },
+                30000);
+        },
+        10000);
+    Server->Control("socketio.outage", {{"refuseMs", 60 * kMinute}});
+    ASSERT_TRUE(ProcessEventsUntil([&] { return popups == 1; }, 20000)) << DumpLogs();
+    ASSERT_TRUE(connectedInTime) << DumpLogs();
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(ended, 0);
+    EXPECT_FALSE(main.IsTerminating());
+    ASSERT_GE(waits.size(), 10U);
+    // 2, 12, 22, 32, 42 seconds, then 42 seconds each.
+    EXPECT_EQ(waits[0], 2000);
+    EXPECT_EQ(waits[1], 12000);
+    EXPECT_EQ(waits[4], 42000);
+    EXPECT_EQ(waits.back(), 42000);
+
+    ASSERT_TRUE(WaitForRooms(kBoardStoreId, kNamespaces));
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return main.FullReadsDone() > readsBefore && OnBoard(main, missed)
+               && !main.RefreshingOneOrder()
+               && VisibleTopLevel<TFrmResynchronizeInformation>() == nullptr;
+    })) << DumpLogs();
+    ProcessEventsFor(200);
+    EXPECT_EQ(Renewals(), renewalsBefore + 1);
+    EXPECT_EQ(LogCount(QStringLiteral("MAINWINDOW_SOCKET_RESTORED")), 1);
+    EXPECT_EQ(LogCount(QStringLiteral("MAINWINDOW_MISSED_ORDERS")), 1) << DumpLogs();
+    EXPECT_EQ(SingleReadsOf(missed), 1);
+    EXPECT_EQ(RoomsHeld().size(), kNamespaces.size());
+}
+
+// However many requests find the session over, staff see the forced-logout popup once; its
+// button logs out (the rooms are left) and the login window follows.
+TEST_F(SessionTest, AnEndedSessionAsksOnceThenShowsTheLoginWindow)
+{
+    TFrmMain main;
+    main.UpdateSettings = nullptr;
+    ShowCounted(main);
+    int shown = 0;
+    TWindowWatch watch([&] {
+        if (auto *popup = VisibleTopLevel<TFrmLogOutUserByRefreshTokenExpired>()) {
+            ++shown;
+            PressKey(popup, Qt::Key_Escape);
+            ClickOn(popup->Button());
+        }
+    });
+    for (int i = 0; i < 3; ++i)
+        WindowMessages::Post(UmRefreshTokenExpired());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return FLogins == 1; })) << DumpLogs();
+    ProcessEventsFor(100);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(FLogins, 1);
+    EXPECT_EQ(main.LogoutsDone(), 1);
+    EXPECT_FALSE(main.Socket().Connected());
+    EXPECT_EQ(NamespacesLeft(), FAllNamespaces);
+}
+
+// The server-error block: only its button ends it, and the program then closes.
+TEST_F(SessionTest, TheServerErrorBlockClosesTheProgram)
+{
+    SignIn();
+    TFrmMain main;
+    main.UpdateSettings = nullptr;
+    int ended = 0;
+    main.EndMessageLoop = [&ended] { ++ended; };
+    StartWindow(main);
+    bool stayed = false;
+    WhenShown<TFrmBlockInternalServerError>([&](TFrmBlockInternalServerError *APopup) {
+        PressKey(APopup, Qt::Key_Escape);
+        APopup->close();
+        stayed = APopup->isVisible();
+        ClickOn(APopup->Button());
+    });
+    WindowMessages::Send(UmServerErrorLimitExceeded());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ended == 1; }));
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(main.IsTerminating());
+}
+
+// Every way of leaving takes the same path: the settings name the store for the next start, the
+// store's rooms are left as the stand-in records, the connection is closed and the message loop
+// ends once.
+struct TLeaveCase
+{
+    const char *Name;
+    std::function<void(TFrmMain &)> Leave;
+};
+void PrintTo(const TLeaveCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class SessionLeaveTest : public SessionTest, public ::testing::WithParamInterface<TLeaveCase>
+{
+};
+
+TEST_P(SessionLeaveTest, SavesTheSettingsLeavesTheRoomsAndEndsOnce)
+{
+    TFrmMain main;
+    main.UpdateSettings = nullptr;
+    ShowCounted(main);
+    AppSettings().Default().SetUsedStoreId(0);
+    AppSettings().Default().SaveSettingFile();
+    ASSERT_EQ(SavedStoreId(), 0);
+
+    GetParam().Leave(main);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return FEnded == 1; })) << DumpLogs();
+    ProcessEventsFor(100);
+    EXPECT_EQ(FEnded, 1);
+    EXPECT_EQ(SavedStoreId(), kBoardStoreId);
+    EXPECT_FALSE(main.Socket().Connected());
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_EQ(NamespacesLeft(), FAllNamespaces);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SessionLeaveTest,
+    ::testing::Values(
+        // The window system's close (its button, Alt+F4): the close question, answered yes.
+        TLeaveCase{"CloseEvent",
+                   [](TFrmMain &AMain) {
+                       WhenShown<TFrmPopupMessage>(
+                           [](TFrmPopupMessage *AQuestion) { ClickOn(AQuestion->Button2()); });
+                       AMain.close();
+                   }},
+        // The system's request to end: no question.
+        TLeaveCase{"Sigterm",
+                   [](TFrmMain &AMain) {
+                       auto handlers = std::make_shared<TTerminationSignals>(
+                           [&AMain](int) { AMain.CloseWithoutQuestion(); });
+                       ASSERT_TRUE(handlers->IsActive());
+                       std::raise(SIGTERM);
+                       ASSERT_TRUE(ProcessEventsUntil([&] { return AMain.IsTerminating(); }));
+                   }},
+        TLeaveCase{"Restart",
+                   [](TFrmMain &AMain) {
+                       WindowMessages::Send(UmRestartApplication());
+                       EXPECT_TRUE(AMain.RestartRequested());
+                   }}),
+    [](const ::testing::TestParamInfo<TLeaveCase> &AInfo) {
+        return std::string(AInfo.param.Name);
+    });
+
+// A logout asks the server first, leaves every room of the store, forgets the automatic
+// sign-in and shows the login window; the program goes on.
+TEST_F(SessionTest, ALogoutLeavesTheRoomsAndShowsTheLoginWindow)
+{
+    TFrmMain main;
+    main.UpdateSettings = nullptr;
+    ShowCounted(main);
+
+    UmLogOut logOut;
+    logOut.UserId = CurrentUser()->GetUserId();
+    logOut.StoreId = kBoardStoreId;
+    WindowMessages::Send(logOut);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return FLogins == 1; })) << DumpLogs();
+    EXPECT_EQ(main.LogoutsDone(), 1);
+    EXPECT_FALSE(CurrentUser()->LoggedIn());
+    EXPECT_FALSE(AppSettings().Default().AutoLogin());
+    EXPECT_FALSE(main.Socket().Connected());
+    EXPECT_EQ(NamespacesLeft(), FAllNamespaces);
+}
+
+// The stand-in killed and started again RESTARTS times (DALVENOR_SOAK_RESTARTS; a few in the
+// test run, 100 by hand) while orders are made: before each kill one arrives live, after each
+// start one is made before the program is back. Afterwards the board holds exactly the orders
+// the server lists for it, each once. The reconnect waits pass on the hand-moved clock; the
+// figures go to standard output.
+TEST_F(SessionTest, TheBoardEqualsTheServersListAfterRepeatedServerRestarts)
+{
+    const int restarts = qEnvironmentVariableIsSet("DALVENOR_SOAK_RESTARTS")
+                             ? std::max(1, qEnvironmentVariableIntValue("DALVENOR_SOAK_RESTARTS"))
+                             : 3;
+    QTemporaryDir stateFolder;
+    TTestServer::TOptions options;
+    options.StateFile = stateFolder.filePath(QStringLiteral("standin.json"));
+    TTestServer server(options);
+    ASSERT_TRUE(server.IsRunning()) << server.Error().toStdString();
+    TProgramOptions programOptions;
+    programOptions.ServerBase = server.BaseUrl();
+    programOptions.CaFile = TTestServer::CaFile();
+    ApplyDevelopmentOptions(programOptions);
+    server.Control("demo.seed", {{"count", 12}});
+
+    TScopedMonotonicClock clock;
+    SignIn();
+    TFrmMain main;
+    main.UpdateSettings = nullptr;
+    int ended = 0;
+    main.EndMessageLoop = [&ended] { ++ended; };
+    // Staff would wait; the clock is moved to each due try and each resynchronisation step, and
+    // while a try runs it goes on (a try that never ends meets its time-out).
+    constexpr qint64 kTickMs = 100;
+    TWindowWatch drive([&] {
+        if (auto *popup = VisibleTopLevel<TFrmReconnectSocket>()) {
+            TSocketReconnection &reconnection = main.Reconnection();
+            if (reconnection.IsTrying() || reconnection.IsTokenRenewing())
+                clock.AdvanceMs(kTickMs);
+            else
+                clock.AdvanceMs(reconnection.NextTryAtMs() - clock.NowMs());
+            popup->CheckDue();
+        }
+        if (auto *popup = VisibleTopLevel<TFrmResynchronizeInformation>()) {
+            clock.AdvanceMs(TResynchronizeSteps::kMinPauseMs + TResynchronizeSteps::kPauseSpreadMs);
+            popup->CheckDue();
+        }
+    });
+
+    main.Reconnection().SetRandom([](int) { return 0; });
+    main.resize(1366, 900);
+    main.show();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.FullReadsDone() >= 1; }));
+    const auto roomsJoined = [&] {
+        std::size_t joined = 0;
+        for (const auto &client : server.Control("socketio.clients"))
+            for (const auto &room : client["rooms"])
+                joined += room == std::to_string(kBoardStoreId) ? 1 : 0;
+        return joined == kNamespaces.size();
+    };
+    ASSERT_TRUE(ProcessEventsUntil(roomsJoined)) << DumpLogs();
+    std::set<double> made;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    qint64 longestMs = 0;
+    for (int i = 0; i < restarts; ++i) {
+        QElapsedTimer cycle;
+        cycle.start();
+        const int readsBefore = main.FullReadsDone();
+        const double live = server.Control("demo.pushOrder")["orderIds"].at(0).get<double>();
+        made.insert(live);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return OnBoard(main, live); })) << i << DumpLogs();
+        // Killed and started again before the program looks: a wait for the loss in between
+        // would run under the reconnect popup's modal run, which waits for the server.
+        server.Kill();
+        ASSERT_TRUE(server.Start()) << server.Error().toStdString();
+        made.insert(server.Control("demo.pushOrder")["orderIds"].at(0).get<double>());
+        ASSERT_TRUE(ProcessEventsUntil(
+            [&] {
+                return !main.Reconnection().IsReconnecting() && main.FullReadsDone() > readsBefore
+                       && !main.RefreshingOneOrder()
+                       && VisibleTopLevel<TFrmResynchronizeInformation>() == nullptr;
+            },
+            30000))
+            << i << DumpLogs();
+        ASSERT_TRUE(ProcessEventsUntil(roomsJoined)) << i;
+        longestMs = std::max(longestMs, cycle.elapsed());
+    }
+    ProcessEventsUntil([&] { return !main.RefreshingOneOrder(); });
+
+    // The server's list as the last full read asked for it.
+    const json asked = json::parse(
+        server.Control("gqlVariables", {{"operationName", "orders"}}).back().get<std::string>());
+    const json &conditions = asked["conditions"];
+    std::multiset<double> expected;
+    for (const auto &order : server.Control("orders")) {
+        if (order["storeId"] != kBoardStoreId)
+            continue;
+        const json &statuses = conditions.value("orderStatus", json::array());
+        if (!statuses.empty()
+            && std::find(statuses.begin(), statuses.end(), order["status"]) == statuses.end())
+            continue;
+        expected.insert(order["orderId"].get<double>());
+    }
+    std::multiset<double> board;
+    for (const TOrder *order : main.CurrentOrders())
+        board.insert(order->GetOrderId());
+    EXPECT_EQ(board, expected);
+    for (const double id : made)
+        EXPECT_EQ(board.count(id), 1U) << id;
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(LogCount(QStringLiteral("MAINWINDOW_SOCKET_RESTORED")), restarts);
+    std::printf("soak: %d server restarts, %zu orders made, board %zu orders, %.1f s in all, "
+                "longest restart %lld ms\n",
+                restarts, made.size(), board.size(), elapsed.elapsed() / 1000.0,
+                static_cast<long long>(longestMs));
+    main.hide();
+}
+
+} // namespace

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <functional>
+
+// The program's clock for waits and countdowns: milliseconds that never go back (the steady
+// clock), injectable so that tests move time by hand instead of sleeping. Whatever waits on it
+// arms a QTimer for the real wake-up and looks at this clock when it fires; a test moves the
+// clock and calls the waiting object's check itself. GUI thread only.
+
+using TMonotonicClock = std::function<qint64()>;
+
+[[nodiscard]] qint64 MonotonicNowMs();
+// Replaces the clock; an empty function restores the steady clock. Returns the one it replaced.
+TMonotonicClock SetMonotonicClock(TMonotonicClock AClock);
+
+// A clock that stands still at its start until moved, for the lifetime of the guard (tests).
+class TScopedMonotonicClock final
+{
+public:
+    explicit TScopedMonotonicClock(qint64 AStartMs = 1000000);
+    ~TScopedMonotonicClock();
+    TScopedMonotonicClock(const TScopedMonotonicClock &) = delete;
+    TScopedMonotonicClock &operator=(const TScopedMonotonicClock &) = delete;
+
+    void AdvanceMs(qint64 AMs) { FNowMs += AMs; }
+    [[nodiscard]] qint64 NowMs() const { return FNowMs; }
+
+private:
+    qint64 FNowMs;
+    TMonotonicClock FPrevious;
+};

@@ -1,0 +1,34 @@
+'use strict';
+// --state-file <path>: what a stopped stand-in keeps for its next start, so that a program that
+// was signed in before the stop is still signed in after it, and the orders made before the stop
+// are still there: the access and refresh tokens, the orders with the ids they count on. Written
+// after every change (a temporary file renamed over the old one, so that a killed stand-in leaves
+// the last whole state), read once at start. Without the option nothing is kept.
+
+const fs = require('fs');
+
+function attachStateFile(state, file) {
+    const save = () => {
+        const data = {
+            accessTokens: [...state.accessTokens],
+            refreshTokens: [...state.refreshTokens],
+            orders: state.ordersSnapshot(),
+        };
+        const temporary = `${file}.tmp`;
+        fs.writeFileSync(temporary, JSON.stringify(data));
+        fs.renameSync(temporary, file);
+    };
+    const load = () => {
+        if (!fs.existsSync(file)) return false;
+        const data = JSON.parse(fs.readFileSync(file, 'utf8'));
+        state.accessTokens = new Map(data.accessTokens || []);
+        state.refreshTokens = new Map(data.refreshTokens || []);
+        if (data.orders && Array.isArray(data.orders.orders)) state.restoreOrders(data.orders);
+        return true;
+    };
+    load();
+    state.changed = save;
+    return { save, load };
+}
+
+module.exports = { attachStateFile };

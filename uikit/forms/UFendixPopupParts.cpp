@@ -1,0 +1,46 @@
+#include "UFendixPopupParts.h"
+
+#include "UFendixButtons.h"
+#include "UFendixFormBases.h"
+#include "UFendixLabels.h"
+#include "UFendixPanels.h"
+
+TFendixPanel *AddPopupPanel(TFendixPopupForm *APopup, int AWidth, int AHeight)
+{
+    APopup->resize(AWidth, AHeight);
+    auto *panel = new TFendixPanel(APopup);
+    panel->setObjectName(QStringLiteral("panelMain"));
+    panel->SetStyleId(QStringLiteral("panels-background"));
+    panel->setGeometry(0, 0, AWidth, AHeight);
+    APopup->EnableDragBy(panel);
+    return panel;
+}
+
+TFendixLabel *AddPopupLabel(QWidget *AParent, const char *AName, const QString &AStyleId,
+                            const QString &ALocaleKey, const QRect &ARect, TAlignment AAlignment,
+                            bool AMultiLine, TFendixPopupForm *ADragged)
+{
+    auto *label = new TFendixLabel(AParent);
+    label->setObjectName(QLatin1String(AName));
+    label->SetStyleId(AStyleId);
+    label->SetTextLocaleId(ALocaleKey);
+    label->SetAlignment(AAlignment);
+    label->SetMultiLine(AMultiLine);
+    label->SetVerticalAlignment(AMultiLine ? TVerticalAlignment::tlTop
+                                           : TVerticalAlignment::tlCenter);
+    label->setGeometry(ARect);
+    if (ADragged)
+        ADragged->EnableDragBy(label);
+    return label;
+}
+
+TFendixButton *AddPopupButton(QWidget *AParent, const char *AName, const QString &AStyleId,
+                              const QString &ALocaleKey, const QRect &ARect)
+{
+    auto *button = new TFendixButton(AParent);
+    button->setObjectName(QLatin1String(AName));
+    button->SetStyleId(AStyleId);
+    button->SetTextLocaleId(ALocaleKey);
+    button->setGeometry(ARect);
+    return button;
+}

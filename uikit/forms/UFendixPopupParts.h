@@ -1,0 +1,30 @@
+#pragma once
+
+#include "UComponentUtils.h"
+
+#include <QRect>
+#include <QString>
+
+class QWidget;
+class TFendixButton;
+class TFendixLabel;
+class TFendixPanel;
+class TFendixPopupForm;
+
+// The parts every small popup is made of, each placed by its design rectangle (96 DPI; the
+// popup base scales them with the form). Texts come from locale keys, applied when the form is
+// initialised; an empty key leaves the text empty. GUI thread only.
+
+// Sizes the popup to AWidth x AHeight and fills it with its panel "panelMain" in the style
+// "panels-background"; a press on the panel moves the popup.
+TFendixPanel *AddPopupPanel(TFendixPopupForm *APopup, int AWidth, int AHeight);
+
+// A label centred vertically in its box (or at its top, for text of several lines). A press on
+// it moves APopup when one is given.
+TFendixLabel *AddPopupLabel(QWidget *AParent, const char *AName, const QString &AStyleId,
+                            const QString &ALocaleKey, const QRect &ARect,
+                            TAlignment AAlignment = TAlignment::taCenter, bool AMultiLine = false,
+                            TFendixPopupForm *ADragged = nullptr);
+
+TFendixButton *AddPopupButton(QWidget *AParent, const char *AName, const QString &AStyleId,
+                              const QString &ALocaleKey, const QRect &ARect);
