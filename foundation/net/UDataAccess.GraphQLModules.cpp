@@ -952,6 +952,10 @@ bool TGraphQLModule::RenewAccessToken(const QString &AExpiredToken, std::uint64_
         return answered->Ok && !AToken.isEmpty();
     };
 
+    // A request sent without a token (the renewal itself among them) has none to renew: were
+    // it renewed, an "EXPIRED_TOKEN" answer to the renewal would start another without end.
+    if (AExpiredToken.isEmpty())
+        return false;
     std::unique_lock lock(FRenewalLock);
     if (FRenewal.InProgress) {
         if (TGuiCallGate::IsGuiThread()) {

@@ -361,6 +361,33 @@ TEST_F(GraphQLHostileTest, AFailedRenewalDoesNotSpoilLaterRequestsWithTheSameTok
     EXPECT_EQ(asked, 2);
 }
 
+TEST_F(GraphQLHostileTest, AnExpiredTokenReplyToARequestSentWithoutATokenAsksForNoRenewal)
+{
+    // The renewal itself is sent without an access token: were it renewed in turn, a server
+    // answering "EXPIRED_TOKEN" to everything would have it renew itself without end.
+    Token.clear();
+    Answer([](const auto &) {
+        return Json(200,
+                    R"({"errors":[{"message":"expired","extensions":{"code":"EXPIRED_TOKEN"}}]})");
+    });
+    int asked = 0;
+    Window.On<UmAccessTokenExpired>([&asked](UmAccessTokenExpired &AMessage) -> TLResult {
+        ++asked;
+        AMessage.AccessToken = QStringLiteral("fresh-token");
+        return 1;
+    });
+    QString content;
+    TGqlErrors errors;
+    EXPECT_FALSE(Query(content, errors));
+    EXPECT_EQ(errors.GetError(0).Code, QStringLiteral("TOKEN_REGENERATE_FAILED"));
+    const auto answer = QueryAsync(Server.BaseUrl());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return answer->Done; }));
+    EXPECT_FALSE(answer->Succeed);
+    EXPECT_EQ(answer->Errors.GetError(0).Code, QStringLiteral("TOKEN_REGENERATE_FAILED"));
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(Server.RequestCount(), 2); // none was sent again
+}
+
 TEST_F(GraphQLHostileTest, ServersThatDripTheirRepliesHoldNoWorkerThatOtherWorkNeeds)
 {
     // A reply of 2.5 bytes a second: fast enough for the read time-out, slow enough to last
