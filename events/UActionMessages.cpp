@@ -15,6 +15,24 @@ template <class TMsg> bool Queue(TMsg &AMessage)
     return true;
 }
 
+// The one way a notice opens its order: the current or the completed order's detail, through the
+// window-message queue.
+bool OpenOrder(TMessageId AAction, double AOrderId, double ADeliveryId, bool AIsRiderMessage)
+{
+    if (AOrderId <= 0)
+        return false;
+    if (AAction == UmShowCompletedOrderDetail::Id) {
+        UmShowCompletedOrderDetail message;
+        message.OrderId = AOrderId;
+        return Queue(message);
+    }
+    UmShowCurrentOrderDetail message;
+    message.OrderId = AOrderId;
+    message.DeliveryId = ADeliveryId;
+    message.IsShowRiderMessage = AIsRiderMessage;
+    return Queue(message);
+}
+
 int IntegerOf(const QString &AText)
 {
     bool ok = false;
@@ -64,14 +82,9 @@ bool SendAlarmAction(TMessageId AAction, const QString &AIdentifier, double ADel
     case UmShowCurrentOrderDetail::Id: {
         if (AIdentifier.isEmpty())
             return false;
-        UmShowCurrentOrderDetail message;
         bool ok = false;
-        message.OrderId = AIdentifier.toDouble(&ok);
-        if (!ok || message.OrderId <= 0)
-            return false;
-        message.DeliveryId = ADeliveryId;
-        message.IsShowRiderMessage = AIsRiderMessage;
-        return Queue(message);
+        const double orderId = AIdentifier.toDouble(&ok);
+        return ok && OpenOrder(UmShowCurrentOrderDetail::Id, orderId, ADeliveryId, AIsRiderMessage);
     }
     case UmShowSettingsMenu::Id: {
         UmShowSettingsMenu message;
@@ -121,22 +134,11 @@ bool SendAlarmAction(TMessageId AAction, const QString &AIdentifier, double ADel
 
 bool SendOrderAction(TMessageId AAction, double AOrderId)
 {
-    if (AOrderId <= 0)
+    if (AAction != UmShowCurrentOrderDetail::Id && AAction != UmShowCompletedOrderDetail::Id) {
+        LoggerHandler().Warn(
+            QStringLiteral("ALARM_ACTION_UNKNOWN"),
+            QStringLiteral("a status popup's action %1 is no order message").arg(AAction));
         return false;
-    if (AAction == UmShowCurrentOrderDetail::Id) {
-        UmShowCurrentOrderDetail message;
-        message.OrderId = AOrderId;
-        WindowMessages::Send(message);
-        return true;
     }
-    if (AAction == UmShowCompletedOrderDetail::Id) {
-        UmShowCompletedOrderDetail message;
-        message.OrderId = AOrderId;
-        WindowMessages::Send(message);
-        return true;
-    }
-    LoggerHandler().Warn(
-        QStringLiteral("ALARM_ACTION_UNKNOWN"),
-        QStringLiteral("a status popup's action %1 is no order message").arg(AAction));
-    return false;
+    return OpenOrder(AAction, AOrderId, 0, false);
 }

@@ -4,6 +4,7 @@
 #include "UDeliveryStatusModalQueues.h"
 #include "UFrmAlarmMessages.h"
 #include "UFrmStatusMessage.h"
+#include "UHistoryHandlers.h"
 #include "ULoggers.h"
 #include "USocketEvents.h"
 #include "UTypes.Messages.h"
@@ -186,4 +187,6 @@ void FreeEventQueues()
     DeliveryStatusModalQueueHandler().ClearQueue();
     TFrmStatusMessage::FreeStatus();
     TFrmAdditionalAlarmMessages::FreeFrame();
+    // The history files still being written reach the disk before the program ends.
+    HistoryHandlers().FlushFiles();
 }

@@ -144,6 +144,6 @@ private:
 // At sign-out and at a store switch (GUI thread): the live events, the pending quote reads, the
 // waiting and shown status popups and a pending reservation reload of the old store are dropped.
 void FlushEventQueues();
-// At the program's end (GUI thread); never waits for a worker. The status popup and the alarm
-// counter windows go too.
+// At the program's end (GUI thread); waits for no worker but the history file writer, which
+// never waits for the GUI thread. The status popup and the alarm counter windows go too.
 void FreeEventQueues();

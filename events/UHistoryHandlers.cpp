@@ -178,6 +178,57 @@ QString CurrentErrorText()
 
 // ---------------------------------------------------------------------------------------------
 
+THistoryFileWriter::~THistoryFileWriter()
+{
+    {
+        std::lock_guard lock(FLock);
+        FIsStopping = true;
+    }
+    FWake.notify_all();
+    // The thread ends once what waits is written; it waits for nobody.
+    if (FThread.joinable())
+        FThread.join();
+}
+
+void THistoryFileWriter::Post(std::function<void()> AWrite)
+{
+    {
+        std::lock_guard lock(FLock);
+        FWrites.push_back(std::move(AWrite));
+        if (!FThread.joinable())
+            FThread = std::thread([this] { Run(); });
+    }
+    FWake.notify_one();
+}
+
+void THistoryFileWriter::Flush()
+{
+    std::unique_lock lock(FLock);
+    FIdle.wait(lock, [this] { return FWrites.empty() && !FIsWriting; });
+}
+
+void THistoryFileWriter::Run()
+{
+    std::unique_lock lock(FLock);
+    for (;;) {
+        FWake.wait(lock, [this] { return !FWrites.empty() || FIsStopping; });
+        if (FWrites.empty())
+            return;
+        std::function<void()> write = std::move(FWrites.front());
+        FWrites.pop_front();
+        FIsWriting = true;
+        lock.unlock();
+        write();
+        write = nullptr;
+        lock.lock();
+        FIsWriting = false;
+        if (FWrites.empty())
+            FIdle.notify_all();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
 THistoryBase::THistoryBase(nlohmann::ordered_json AObj)
     : FCreatedAt(CreatedAtOf(AObj)), FObj(std::move(AObj)), FJsonText(CompactText(FObj))
 {
@@ -255,6 +306,28 @@ THistoryHandlerBase::THistoryHandlerBase(QString AName, QString ATempsFolder, TF
 {
 }
 
+THistoryHandlerBase::~THistoryHandlerBase()
+{
+    FlushFiles();
+}
+
+void THistoryHandlerBase::SetFileWriter(std::shared_ptr<THistoryFileWriter> AWriter)
+{
+    std::lock_guard lock(FLock);
+    FWriter = std::move(AWriter);
+}
+
+void THistoryHandlerBase::FlushFiles() const
+{
+    std::shared_ptr<THistoryFileWriter> writer;
+    {
+        std::lock_guard lock(FLock);
+        writer = FWriter;
+    }
+    if (writer)
+        writer->Flush();
+}
+
 QString THistoryHandlerBase::StoreFolder(int AStoreId) const
 {
     return QDir(FTempsFolder).filePath(QString::number(AStoreId) + QLatin1Char('/') + FName);
@@ -288,11 +361,13 @@ void THistoryHandlerBase::LoadHistories(int /*AStoreId*/) {}
 
 void THistoryHandlerBase::RemoveHistoriesBefore(int AStoreId, TDateTime ABefore)
 {
+    FlushFiles();
     PurgeFolder(StoreFolder(AStoreId), ABefore);
 }
 
 void THistoryHandlerBase::RemoveHistoriesBefore(TDateTime ABefore)
 {
+    FlushFiles();
     for (const QString &store : StoreFolders())
         PurgeFolder(QDir(store).filePath(FName), ABefore);
 }
@@ -300,12 +375,15 @@ void THistoryHandlerBase::RemoveHistoriesBefore(TDateTime ABefore)
 void THistoryHandlerBase::RemoveAllHistories(int AStoreId)
 {
     ClearHistories();
+    // A file still being written would come back after the folder was emptied.
+    FlushFiles();
     EmptyFolder(StoreFolder(AStoreId));
 }
 
 void THistoryHandlerBase::RemoveAllHistories()
 {
     ClearHistories();
+    FlushFiles();
     for (const QString &store : StoreFolders())
         EmptyFolder(QDir(store).filePath(FName));
 }
@@ -357,35 +435,49 @@ void THistoryHandlerBase::SaveAndAdd(const TEntry &AEntry, int AStoreId)
 {
     const QString path =
         QDir(StoreFolder(AStoreId)).filePath(AEntry->HashValue() + kHistoryFileSuffix);
-    QString error;
-    json metaData;
-    {
-        // The file is written and the entry added under the lock, so that a load sees both or
-        // neither: it either reads the file or keeps the entry, never both (ApplyScan).
-        std::lock_guard lock(FLock);
-        try {
-            WriteLocalFileAtomically(path, QByteArray(kUtf8Bom.data(), qsizetype(kUtf8Bom.size()))
-                                               + AEntry->JsonText());
-        } catch (...) {
-            error = CurrentErrorText();
-            metaData =
-                CommonMetaData().MakeMetaData({CommonMetaData().GetCurrentExceptionMetaData(),
-                                               CommonMetaData().GetSystemInformation()});
-        }
-        FList.push_back(TItem{AEntry, FNextSequence++});
+    std::lock_guard lock(FLock);
+    const std::uint64_t sequence = FNextSequence++;
+    FList.push_back(TItem{AEntry, sequence});
+    if (!FWriter) {
+        // Written under the lock, so that a load sees both the entry and its file or neither:
+        // it either reads the file or keeps the entry, never both (ApplyScan).
+        WriteFile(path, AEntry);
+        return;
     }
-    if (!error.isNull())
+    // Until its file is written, a load keeps the entry (FirstUnreadSequence). Posted under the
+    // lock, so the writer writes in the order of FUnwritten. The handler outlives the write: its
+    // destructor waits for its files.
+    FUnwritten.push_back(sequence);
+    FWriter->Post([this, path, AEntry] {
+        WriteFile(path, AEntry);
+        std::lock_guard written(FLock);
+        FUnwritten.pop_front();
+    });
+}
+
+void THistoryHandlerBase::WriteFile(const QString &APath, const TEntry &AEntry) const
+{
+    try {
+        WriteLocalFileAtomically(APath, QByteArray(kUtf8Bom.data(), qsizetype(kUtf8Bom.size()))
+                                            + AEntry->JsonText());
+    } catch (...) {
         LoggerHandler().Warn(
             QStringLiteral("LOCAL_HISTORY_CACHE_SAVE_FAILED"),
-            QStringLiteral("Failed to create history cache file(%1) : %2").arg(path, error),
-            std::move(metaData));
+            QStringLiteral("Failed to create history cache file(%1) : %2")
+                .arg(APath, CurrentErrorText()),
+            CommonMetaData().MakeMetaData({CommonMetaData().GetCurrentExceptionMetaData(),
+                                           CommonMetaData().GetSystemInformation()}));
+    }
 }
 
 THistoryHandlerBase::TScan THistoryHandlerBase::Scan(int AStoreId, TDateTime APurgeBefore,
                                                      const TParse &AParse) const
 {
+    // What was made before the load began is on disk before the folder is read; an entry made
+    // meanwhile is kept by ApplyScan unless its file was read.
+    FlushFiles();
     TScan scan;
-    scan.FirstSequence = NextSequence();
+    scan.FirstSequence = FirstUnreadSequence();
     for (const QFileInfo &file : HistoryFilesIn(StoreFolder(AStoreId))) {
         if (APurgeBefore != 0 && PurgeIfBefore(file, APurgeBefore))
             continue;
@@ -415,10 +507,10 @@ void THistoryHandlerBase::Add(std::vector<TEntry> AEntries)
         FList.push_back(TItem{std::move(entry), FNextSequence++});
 }
 
-std::uint64_t THistoryHandlerBase::NextSequence() const
+std::uint64_t THistoryHandlerBase::FirstUnreadSequence() const
 {
     std::lock_guard lock(FLock);
-    return FNextSequence;
+    return FUnwritten.empty() ? FNextSequence : FUnwritten.front();
 }
 
 QStringList THistoryHandlerBase::StoreFolders() const
@@ -578,10 +670,20 @@ void LoadStoreHistoriesWith(TOrderStatusHistoryHandler &AStatus, TAlarmHistoryHa
 } // namespace
 
 THistoryHandlers::THistoryHandlers(const QString &ATempsFolder,
-                                   const THistoryHandlerBase::TFileTime &AFileTime)
-    : FStatusHandler(std::make_shared<TOrderStatusHistoryHandler>(ATempsFolder, AFileTime)),
+                                   const THistoryHandlerBase::TFileTime &AFileTime,
+                                   std::shared_ptr<THistoryFileWriter> AWriter)
+    : FWriter(AWriter ? std::move(AWriter) : std::make_shared<THistoryFileWriter>()),
+      FStatusHandler(std::make_shared<TOrderStatusHistoryHandler>(ATempsFolder, AFileTime)),
       FAlarmHandler(std::make_shared<TAlarmHistoryHandler>(ATempsFolder, AFileTime))
 {
+    // One writer for both kinds: their files are written in the order the entries were made.
+    FStatusHandler->SetFileWriter(FWriter);
+    FAlarmHandler->SetFileWriter(FWriter);
+}
+
+void THistoryHandlers::FlushFiles()
+{
+    FWriter->Flush();
 }
 
 void THistoryHandlers::ClearHistories()

@@ -12,9 +12,11 @@
 //
 // Threads: entries are created on the GUI thread; the notifications window purges, loads and
 // merges on a worker of the hand-over pool. Each handler guards its list with a lock of its own,
-// held only while the list is read or changed and while a new entry's file is written, never
-// during a load's file work, so the GUI thread never waits for a load. Entries are immutable once
-// made and are shared between lists and threads.
+// held only while the list is read or changed, never during a load's file work, so the GUI thread
+// never waits for a load. The program's handlers (THistoryHandlers) write the files of new
+// entries on a writer thread of their own, in the order the entries were made, so the GUI thread
+// never waits for the disk either; a handler made alone writes on the calling thread, under its
+// lock. Entries are immutable once made and are shared between lists and threads.
 
 #include "UHandOvers.h"
 #include "ULifetimes.h"
@@ -28,10 +30,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 class QFileInfo;
@@ -49,6 +54,35 @@ class EHistoryFileError final : public Exception
 public:
     using Exception::Exception;
     [[nodiscard]] const char *ClassName() const override { return "EHistoryFileError"; }
+};
+
+// Writes files one after another on a thread of its own (started with the first write), in the
+// order they were posted. It never waits for another thread, so any thread may wait for it:
+// Flush returns once every write posted before has ended, and the destructor writes what waits
+// before its thread ends (nothing posted is lost at the program's end).
+class THistoryFileWriter final
+{
+public:
+    THistoryFileWriter() = default;
+    ~THistoryFileWriter();
+    THistoryFileWriter(const THistoryFileWriter &) = delete;
+    THistoryFileWriter &operator=(const THistoryFileWriter &) = delete;
+
+    // Any thread. AWrite runs on the writer's thread; it catches its own failures.
+    void Post(std::function<void()> AWrite);
+    // Any thread but the writer's own.
+    void Flush();
+
+private:
+    void Run();
+
+    std::mutex FLock; // guards every member below but FThread's start
+    std::condition_variable FWake;
+    std::condition_variable FIdle;
+    std::deque<std::function<void()>> FWrites;
+    bool FIsWriting = false;
+    bool FIsStopping = false;
+    std::thread FThread;
 };
 
 // One entry: its JSON object, the text and digest made of it, and its time.
@@ -169,7 +203,8 @@ public:
     // time, or its last change where the file system keeps no birth time.
     explicit THistoryHandlerBase(QString AName, QString ATempsFolder = {},
                                  TFileTime AFileTime = {});
-    virtual ~THistoryHandlerBase() = default;
+    // Waits for the files of its entries still being written.
+    virtual ~THistoryHandlerBase();
     THistoryHandlerBase(const THistoryHandlerBase &) = delete;
     THistoryHandlerBase &operator=(const THistoryHandlerBase &) = delete;
 
@@ -184,6 +219,12 @@ public:
     [[nodiscard]] TEntry GetHistory(int AIndex) const { return Values(AIndex); }
     // A copy of the list in its order.
     [[nodiscard]] std::vector<TEntry> Histories() const;
+
+    // New entries' files are written by AWriter from now on, off the calling thread (set before
+    // the first entry is made).
+    void SetFileWriter(std::shared_ptr<THistoryFileWriter> AWriter);
+    // Returns once the files of the entries made so far are written (or failed). Any thread.
+    void FlushFiles() const;
 
     // Reads the store's files into the list (nothing here: only the two kinds have files).
     virtual void LoadHistories(int AStoreId);
@@ -219,8 +260,8 @@ public:
 protected:
     using TParse = std::function<TEntry(nlohmann::ordered_json)>;
 
-    // Writes AEntry's file in the store's folder (a failure is logged) and adds the entry to the
-    // list in every case.
+    // Adds AEntry to the list and writes its file in the store's folder (a failure is logged),
+    // with the file writer when there is one.
     void SaveAndAdd(const TEntry &AEntry, int AStoreId);
     // Reads every "<digest>.json" file of the store's folder through AParse; a file that cannot
     // be read, parsed or trusted is logged and skipped. A file created before APurgeBefore is
@@ -235,7 +276,11 @@ private:
     };
 
     void Add(std::vector<TEntry> AEntries);
-    [[nodiscard]] std::uint64_t NextSequence() const;
+    // The first sequence a load must keep unless it read the entry's file: the oldest entry whose
+    // file is not written yet, else the next entry's.
+    [[nodiscard]] std::uint64_t FirstUnreadSequence() const;
+    // Writes AEntry's file; a failure is logged.
+    void WriteFile(const QString &APath, const TEntry &AEntry) const;
     // Every direct subfolder of the temps folder that stands for a store.
     [[nodiscard]] QStringList StoreFolders() const;
     void PurgeFolder(const QString &AFolder, TDateTime ABefore) const;
@@ -247,9 +292,12 @@ private:
     const QString FTempsFolder;
     const TFileTime FFileTime;
 
-    mutable std::mutex FLock; // guards FList and FNextSequence
+    mutable std::mutex FLock; // guards FList, FNextSequence and FUnwritten
     std::vector<TItem> FList;
     std::uint64_t FNextSequence = 1;
+    // The sequences of entries whose file the writer has not written yet, oldest first.
+    std::deque<std::uint64_t> FUnwritten;
+    std::shared_ptr<THistoryFileWriter> FWriter;
 };
 
 // One kind of history with files: its entries are THistory objects.
@@ -316,14 +364,18 @@ extern template class THistoryKindHandler<TAlarmHistory>;
 class THistoryHandlers final
 {
 public:
+    // AWriter: the thread that writes both kinds' files (empty: a writer of their own).
     explicit THistoryHandlers(const QString &ATempsFolder = {},
-                              const THistoryHandlerBase::TFileTime &AFileTime = {});
+                              const THistoryHandlerBase::TFileTime &AFileTime = {},
+                              std::shared_ptr<THistoryFileWriter> AWriter = {});
 
     [[nodiscard]] TOrderStatusHistoryHandler &StatusHandler() { return *FStatusHandler; }
     [[nodiscard]] TAlarmHistoryHandler &AlarmHandler() { return *FAlarmHandler; }
 
     // Both lists emptied (the program closes); the files stay.
     void ClearHistories();
+    // Returns once every file of the entries made so far is written (the program closes).
+    void FlushFiles();
 
     // The notifications list of a store, on the calling thread (a worker): the store's files
     // created before HistoryPurgeLimit(SystemNow()) are deleted, status then alarm; both kinds
@@ -338,6 +390,7 @@ public:
                                  std::function<void(const TWorkError &)> AFailed);
 
 private:
+    std::shared_ptr<THistoryFileWriter> FWriter;
     std::shared_ptr<TOrderStatusHistoryHandler> FStatusHandler;
     std::shared_ptr<TAlarmHistoryHandler> FAlarmHandler;
 };

@@ -446,6 +446,8 @@ TEST_F(HistoryFiles, LoadingPurgesByFileTimeAtTheSevenDayBoundary)
         kStore, 2, 0, {}, {}, TDeliveriesStatus::dsNone, U8("kept"), {}, {}, {}, {}, {}, 0);
     const auto oldAlarm = handlers.AlarmHandler().CreateAlarmHistory(kStore, U8("A"), U8("purged"),
                                                                      {}, TAlarmType::atInfo, 0, {});
+    // The program's handlers write on their own thread: the files are there once it is idle.
+    handlers.FlushFiles();
     const QString statusFolder = handlers.StatusHandler().StoreFolder(kStore);
     const QString alarmFolder = handlers.AlarmHandler().StoreFolder(kStore);
     const auto pathOf = [](const QString &AFolder, const THistoryHandlerBase::TEntry &AEntry) {

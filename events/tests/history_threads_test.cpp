@@ -152,3 +152,73 @@ TEST_F(HistoryThreads, TheAsyncLoadAnswersOnTheMainThreadNewestFirst)
 
 } // namespace
 } // namespace history_test
+
+namespace history_test {
+namespace {
+
+// The program's handlers write files on a writer thread of their own: while the disk is slow
+// (the writer held here), making an entry does not wait for it, and once the writer goes on,
+// every file is there, written on the writer's thread, and a load reads each once.
+TEST_F(HistoryThreads, TheProgramsHandlersNeverWaitForTheDisk)
+{
+    auto writer = std::make_shared<THistoryFileWriter>();
+    std::latch diskFree(1);
+    std::atomic<bool> held{false};
+    writer->Post([&] {
+        held = true;
+        diskFree.wait();
+    });
+    THistoryHandlers handlers(Temps.path(), {}, writer);
+    while (!held.load())
+        std::this_thread::yield();
+
+    const std::thread::id caller = std::this_thread::get_id();
+    std::vector<THistoryHandlerBase::TEntry> made;
+    for (int i = 1; i <= 3; ++i) {
+        Clock->AdvanceSeconds(1);
+        made.push_back(CreateNumberedStatus(handlers.StatusHandler(), i));
+    }
+    const auto alarm = handlers.AlarmHandler().CreateAlarmHistory(
+        kThreadsStore, QStringLiteral("A"), QStringLiteral("t"), {}, TAlarmType::atInfo, 0, {});
+    // Nothing is on disk yet, and the entries are listed all the same.
+    EXPECT_TRUE(FileNames(handlers.StatusHandler().StoreFolder(kThreadsStore)).isEmpty());
+    EXPECT_EQ(handlers.StatusHandler().Count(), 3);
+
+    // The writes follow the held one on the writer's thread, oldest first.
+    std::vector<std::thread::id> threads;
+    writer->Post([&] { threads.push_back(std::this_thread::get_id()); });
+    diskFree.count_down();
+    handlers.FlushFiles();
+    ASSERT_EQ(threads.size(), 1u);
+    EXPECT_NE(threads.front(), caller);
+    QStringList expected;
+    for (const auto &entry : made)
+        expected.push_back(entry->HashValue() + QStringLiteral(".json"));
+    expected.sort();
+    EXPECT_EQ(FileNames(handlers.StatusHandler().StoreFolder(kThreadsStore)), expected);
+    EXPECT_EQ(FileNames(handlers.AlarmHandler().StoreFolder(kThreadsStore)),
+              QStringList{alarm->HashValue() + QStringLiteral(".json")});
+    // A load now reads each file once.
+    handlers.StatusHandler().LoadHistories(kThreadsStore);
+    EXPECT_EQ(DistinctDigests(handlers.StatusHandler()).size(), 3u);
+    EXPECT_TRUE(NewLogEntries().empty());
+}
+
+// A load started while writes wait reads them: what was made before it is never dropped.
+TEST_F(HistoryThreads, ALoadAfterAnEntryReadsItsFileEvenWhileItWaitsToBeWritten)
+{
+    auto writer = std::make_shared<THistoryFileWriter>();
+    THistoryHandlers handlers(Temps.path(), {}, writer);
+    std::latch diskFree(1);
+    writer->Post([&] { diskFree.wait(); });
+    CreateNumberedStatus(handlers.StatusHandler(), 1);
+    handlers.StatusHandler().ClearHistories();
+    auto global = std::make_shared<THistoryHandlerBase>(QStringLiteral("global"));
+    std::thread load([&] { handlers.LoadStoreHistories(kThreadsStore, *global); });
+    diskFree.count_down();
+    load.join();
+    EXPECT_EQ(global->Count(), 1);
+}
+
+} // namespace
+} // namespace history_test
