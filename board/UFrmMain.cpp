@@ -21,6 +21,7 @@
 #include "UFrmShowUpdates.h"
 #include "UFrmToastMessage.h"
 #include "UGuiThreadCalls.h"
+#include "UHandOvers.h"
 #include "ULifetimes.h"
 #include "ULocales.h"
 #include "ULoggers.h"
@@ -779,7 +780,7 @@ void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId)
             // A full read ended this read, but the order stayed on the board and took this
             // answer where it was the later state: its card follows.
             if (ASucceeded && generation == FStoreGeneration && FCurrentOrders->Exists(AOrderId))
-                RescanCurrentOrders(AOrderId);
+                RescanAfterReply(AOrderId);
             return;
         }
         TSingleRead read = std::move(found->second);
@@ -803,10 +804,10 @@ void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId)
         }
         if (!ASucceeded) {
             // A failed read adds nothing: a blank order on the board would be worse than none.
-            RescanCurrentOrders(0);
+            RescanAfterReply(0);
             ShowWarningToast(QStringLiteral("errors.orders.read-error"));
         } else {
-            RescanCurrentOrders(listReplaced ? 0 : read.OrderId);
+            RescanAfterReply(listReplaced ? 0 : read.OrderId);
         }
         if (readAgain)
             RefreshOneOrder(read.OrderId, read.AgainQuery);
@@ -915,6 +916,27 @@ void TFrmMain::NewOrderTimerFired()
     RescanCurrentOrders(0);
     if (FAcceptableOrderCount > 0 && AppSettings().Default().EnableSoundOrderCreated())
         PlayEventSound(TSoundEffectType::sftOrderCreated);
+}
+
+void TFrmMain::RescanAfterReply(double ATargetOrderId)
+{
+    if (FRescanPending) {
+        // Replies for several orders refill every card; for one order, only its card.
+        if (FRescanTarget != ATargetOrderId)
+            FRescanTarget = 0;
+        return;
+    }
+    if (!HandOverPool().IsDeliveringAnswers()) {
+        RescanCurrentOrders(ATargetOrderId);
+        return;
+    }
+    FRescanPending = true;
+    FRescanTarget = ATargetOrderId;
+    HandOverPool().AtAnswersEnd(TLifetimeToken::Of(this), [this] {
+        FRescanPending = false;
+        if (!FTerminating)
+            RescanCurrentOrders(FRescanTarget);
+    });
 }
 
 void TFrmMain::RescanCurrentOrders(double ATargetOrderId)

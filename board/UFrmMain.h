@@ -140,6 +140,10 @@ private:
     void SetFullReadRunning(bool ARunning);
     TLResult ShowCurrentOrderMenu();
     void RescanCurrentOrders(double ATargetOrderId);
+    // After a single read's reply: the replies that reach the GUI thread together (a flood of
+    // live events) recount and redraw the board once, when the last of them has run, still in
+    // the same turn; a lone reply does so at once.
+    void RescanAfterReply(double ATargetOrderId);
     // The reminder fell due: recount, and sound it while orders still await acceptance.
     void NewOrderTimerFired();
     void ShowAutoCompletedOrders(double AOrderId);
@@ -265,6 +269,9 @@ private:
     };
     std::map<quint64, TSingleRead> FSingleReads;
     quint64 FNextReadId = 0;
+    // A recount is due at the end of the replies being delivered, for this order (0: all).
+    bool FRescanPending = false;
+    double FRescanTarget = 0;
     // The round of quote reads (a full read or a store switch starts a new one) and the orders
     // whose quote is being read in it.
     quint64 FQuoteRound = 0;

@@ -8,15 +8,30 @@
 
 #include <condition_variable>
 #include <cxxabi.h>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 struct TPendingWork::TState
 {
     mutable std::mutex Lock;
     mutable std::condition_variable None;
     int Count = 0;
+};
+
+// The answers ready for the GUI thread, and what runs once a batch of them has run. Shared with
+// the workers (a test's pool may go while a worker finishes).
+struct THandOverPool::TAnswers
+{
+    std::mutex Lock; // guards Ready and IsDrainQueued
+    std::deque<std::function<void()>> Ready;
+    bool IsDrainQueued = false;
+    // GUI thread only.
+    int Depth = 0;
+    std::vector<std::pair<TLifetimeToken, std::function<void()>>> AtEnd;
 };
 
 namespace {
@@ -73,7 +88,8 @@ bool TPendingWork::WaitForNone(int ATimeoutMs) const
                                  [this] { return FState->Count == 0; });
 }
 
-THandOverPool::THandOverPool(int AMaxThreads) : FPool(std::make_unique<QThreadPool>())
+THandOverPool::THandOverPool(int AMaxThreads)
+    : FAnswers(std::make_shared<TAnswers>()), FPool(std::make_unique<QThreadPool>())
 {
     FPool->setMaxThreadCount(AMaxThreads > 0 ? AMaxThreads : 1);
 }
@@ -87,6 +103,10 @@ THandOverPool::~THandOverPool()
 void THandOverPool::Shutdown()
 {
     FGate.Close();
+    // The answers not run yet are dropped (their work counts as ended), outside the lock.
+    std::deque<std::function<void()>> dropped;
+    std::lock_guard lock(FAnswers->Lock);
+    dropped.swap(FAnswers->Ready);
 }
 
 bool THandOverPool::IsShutDown() const
@@ -123,7 +143,9 @@ void THandOverPool::Start(std::function<std::function<void()>()> AJob)
     // application), the pending count drops when the last copy of this goes.
     std::shared_ptr<void> finished = FPending.Track();
     const TGuiCallGate gate = FGate;
-    FPool->start(QRunnable::create([gate, finished, job = std::move(AJob)]() mutable {
+    // The pool waits for its workers before it goes, so a worker may queue through it.
+    auto queue = [this](std::function<void()> AAnswer) { Queue(std::move(AAnswer)); };
+    FPool->start(QRunnable::create([gate, queue, finished, job = std::move(AJob)]() mutable {
         if (gate.IsClosed())
             return; // shut down while it waited in the queue: the work never starts
         std::function<void()> answer;
@@ -134,8 +156,7 @@ void THandOverPool::Start(std::function<std::function<void()>()> AJob)
             // (out of memory): nothing can be delivered then.
             return;
         }
-        gate.CallQueued(
-            [finished = std::move(finished), answer = std::move(answer)] { RunAnswer(answer); });
+        queue([finished = std::move(finished), answer = std::move(answer)] { RunAnswer(answer); });
     }));
 }
 
@@ -144,11 +165,91 @@ void THandOverPool::Deliver(TLifetimeToken AReceiver, std::function<void()> AAns
     if (FGate.IsClosed())
         return;
     std::shared_ptr<void> finished = FPending.Track();
-    FGate.CallQueued([finished = std::move(finished), receiver = std::move(AReceiver),
-                      answer = std::move(AAnswer)] {
+    Queue([finished = std::move(finished), receiver = std::move(AReceiver),
+           answer = std::move(AAnswer)] {
         if (receiver.IsAlive())
             RunAnswer(answer);
     });
+}
+
+void THandOverPool::Queue(std::function<void()> AAnswer)
+{
+    const std::shared_ptr<TAnswers> answers = FAnswers;
+    {
+        std::lock_guard lock(answers->Lock);
+        // Checked under the lock: Shutdown drops what is queued after closing the gate.
+        if (FGate.IsClosed())
+            return;
+        answers->Ready.push_back(std::move(AAnswer));
+        if (answers->IsDrainQueued)
+            return;
+        answers->IsDrainQueued = true;
+    }
+    const TGuiCallGate gate = FGate;
+    gate.CallQueued([answers, gate] { Drain(answers, gate); });
+}
+
+void THandOverPool::Drain(const std::shared_ptr<TAnswers> &AAnswers, const TGuiCallGate &AGate)
+{
+    // One turn runs the answers ready when it began; those that become ready meanwhile run in the
+    // next turn, so a stream of answers never keeps the event loop from going on.
+    ++AAnswers->Depth;
+    size_t left = 0;
+    {
+        std::lock_guard lock(AAnswers->Lock);
+        left = AAnswers->Ready.size();
+    }
+    bool isNextQueued = false;
+    for (; left > 0; --left) {
+        std::function<void()> answer;
+        bool isMore = false;
+        {
+            std::lock_guard lock(AAnswers->Lock);
+            if (AAnswers->Ready.empty())
+                break; // a nested turn ran them
+            answer = std::move(AAnswers->Ready.front());
+            AAnswers->Ready.pop_front();
+            isMore = !AAnswers->Ready.empty();
+        }
+        // An answer that runs a nested event loop (a modal window) would hold back the ones
+        // behind it: another turn is queued first, which runs inside that loop.
+        if (isMore && !isNextQueued) {
+            isNextQueued = true;
+            AGate.CallQueued([AAnswers, AGate] { Drain(AAnswers, AGate); });
+        }
+        answer();
+    }
+    {
+        std::lock_guard lock(AAnswers->Lock);
+        if (AAnswers->Ready.empty())
+            AAnswers->IsDrainQueued = false;
+        else if (!isNextQueued)
+            AGate.CallQueued([AAnswers, AGate] { Drain(AAnswers, AGate); });
+    }
+    if (--AAnswers->Depth > 0)
+        return;
+    // The batch has run: what it asked to be done once is done now.
+    std::vector<std::pair<TLifetimeToken, std::function<void()>>> atEnd;
+    atEnd.swap(AAnswers->AtEnd);
+    for (auto &[receiver, work] : atEnd) {
+        if (receiver.IsAlive())
+            RunAnswer(work);
+    }
+}
+
+void THandOverPool::AtAnswersEnd(TLifetimeToken AReceiver, std::function<void()> AWork)
+{
+    if (FAnswers->Depth == 0) {
+        if (AReceiver.IsAlive())
+            RunAnswer(AWork);
+        return;
+    }
+    FAnswers->AtEnd.emplace_back(std::move(AReceiver), std::move(AWork));
+}
+
+bool THandOverPool::IsDeliveringAnswers() const
+{
+    return FAnswers->Depth > 0;
 }
 
 THandOverPool &HandOverPool()

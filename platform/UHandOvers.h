@@ -28,6 +28,12 @@ class QThreadPool;
 // The answer is queued for the GUI thread's event loop: the worker is free as soon as the work
 // returned, and nothing here ever waits for the GUI thread, so the GUI thread may wait for work
 // (WaitForIdle) without a deadlock as long as it does not wait for an answer to run.
+//
+// Answers run in batches: the answers that are ready when the GUI thread takes its turn run one
+// after another in that turn, in the order they became ready. Work that many answers ask for
+// (the board redrawn after each order's read) is done once for the batch with AtAnswersEnd,
+// still in that turn. An answer that runs a nested event loop (a modal window) does not hold
+// back the answers behind it: they run inside that loop.
 
 // What work threw: the exception's text and its class name (both describe something that is no
 // std::exception as "unknown error" without a class).
@@ -129,12 +135,27 @@ public:
     // The error of the exception being handled (call inside a catch block).
     [[nodiscard]] static TWorkError CurrentError();
 
+    // GUI thread. While this pool delivers a batch of answers: AWork runs once the batch has run
+    // (before the event loop goes on), unless AReceiver's lifetime ended by then. Outside a
+    // batch it runs at once. Each call adds one run: a caller that wants one run per batch keeps
+    // its own flag.
+    void AtAnswersEnd(TLifetimeToken AReceiver, std::function<void()> AWork);
+    // GUI thread: a batch of this pool's answers is being delivered.
+    [[nodiscard]] bool IsDeliveringAnswers() const;
+
 private:
+    struct TAnswers;
+
     // AJob runs on a worker and returns the answer to run on the GUI thread.
     void Start(std::function<std::function<void()>()> AJob);
+    // Any thread: queues the answer for the next batch.
+    void Queue(std::function<void()> AAnswer);
+    // GUI thread: runs the ready answers, then what the batch asked for at its end.
+    static void Drain(const std::shared_ptr<TAnswers> &AAnswers, const TGuiCallGate &AGate);
 
     TGuiCallGate FGate;
     TPendingWork FPending;
+    std::shared_ptr<TAnswers> FAnswers;
     std::unique_ptr<QThreadPool> FPool;
 };
 
