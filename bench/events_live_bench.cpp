@@ -4,7 +4,9 @@
 //   order's own read (the GraphQL round trip of order.gql for the same order) as the peer;
 // - a flood of 1,000 delivery events in 10 s (100 every second, each about another order of the
 //   board): the longest stall of the main thread's event loop, and the process's memory before
-//   and after the flood.
+//   and after the flood. On a shared machine the wall-clock stall also counts the time the
+//   system gave the thread to others, so the main thread's own CPU time is measured beside it:
+//   the longest stretch of work between two turns of the loop, and the whole flood's.
 // Prints the figures; the targets are under 300 ms beside the read and under 50 ms of stall.
 
 #include "EventWaits.h"
@@ -26,6 +28,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -42,6 +45,14 @@ double Percentile(std::vector<double> AValues, double AFraction)
     const auto index =
         static_cast<std::size_t>(AFraction * static_cast<double>(AValues.size() - 1) + 0.5);
     return AValues.at(std::min(index, AValues.size() - 1));
+}
+
+// The calling thread's CPU time.
+qint64 ThreadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<qint64>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 long ResidentKb()
@@ -134,21 +145,29 @@ public:
             "DELIVERY_STATUS_ALLOCATION_CANCELED_UPDATE"};
         const long before = ResidentKb();
         qint64 longestStallNs = 0;
+        qint64 longestWorkNs = 0;
         QElapsedTimer tick;
         tick.start();
         qint64 lastTick = 0;
+        qint64 lastCpu = 0;
         bool measuring = false;
         QTimer ticker;
         ticker.setInterval(1);
         QObject::connect(&ticker, &QTimer::timeout, [&] {
             const qint64 now = tick.nsecsElapsed();
-            if (measuring)
+            const qint64 cpu = ThreadCpuNs();
+            if (measuring) {
                 longestStallNs = std::max(longestStallNs, now - lastTick);
+                longestWorkNs = std::max(longestWorkNs, cpu - lastCpu);
+            }
             lastTick = now;
+            lastCpu = cpu;
             measuring = true;
         });
+        const qint64 floodCpuStart = ThreadCpuNs();
         ticker.start();
         int sent = 0;
+        qint64 controlCpuNs = 0;
         for (int second = 0; second < 10; ++second) {
             QElapsedTimer secondClock;
             secondClock.start();
@@ -166,21 +185,29 @@ public:
             }
             // The control call blocks this thread: its time is no stall of the program's.
             measuring = false;
+            const qint64 controlCpu = ThreadCpuNs();
             Server->Control("socketio.emitList", {{"namespace", "ORDER_INFO"},
                                                   {"room", std::to_string(kBoardStoreId)},
                                                   {"events", events}});
             lastTick = tick.nsecsElapsed();
+            lastCpu = ThreadCpuNs();
+            controlCpuNs += lastCpu - controlCpu;
             ProcessEventsFor(static_cast<int>(std::max<qint64>(0, 1000 - secondClock.elapsed())));
         }
         // The reads the events asked for come back.
         ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; }, 30000);
         ProcessEventsFor(2000);
         ticker.stop();
+        const qint64 floodCpuNs = ThreadCpuNs() - floodCpuStart - controlCpuNs;
         const long after = ResidentKb();
         std::printf(
             "flood of %d delivery events in 10 s: longest main-thread stall %.1f ms (target "
             "under 50 ms)\n",
             sent, static_cast<double>(longestStallNs) / 1e6);
+        std::printf("main thread's own work: longest between two turns %.1f ms, the whole flood "
+                    "%.0f ms of CPU\n",
+                    static_cast<double>(longestWorkNs) / 1e6,
+                    static_cast<double>(floodCpuNs) / 1e6);
         std::printf("memory: %.1f MB before the flood, %.1f MB after it\n", before / 1024.0,
                     after / 1024.0);
         TearDown();
