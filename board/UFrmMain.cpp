@@ -46,6 +46,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -920,22 +921,35 @@ void TFrmMain::NewOrderTimerFired()
 
 void TFrmMain::RescanAfterReply(double ATargetOrderId)
 {
-    if (FRescanPending) {
-        // Replies for several orders refill every card; for one order, only its card.
-        if (FRescanTarget != ATargetOrderId)
-            FRescanTarget = 0;
-        return;
-    }
-    if (!HandOverPool().IsDeliveringAnswers()) {
+    if (!FRescanPending && !HandOverPool().IsDeliveringAnswers()) {
         RescanCurrentOrders(ATargetOrderId);
         return;
     }
+    if (ATargetOrderId == 0)
+        FRescanAll = true;
+    else if (std::find(FRescanTargets.begin(), FRescanTargets.end(), ATargetOrderId)
+             == FRescanTargets.end())
+        FRescanTargets.push_back(ATargetOrderId);
+    if (FRescanPending)
+        return;
     FRescanPending = true;
-    FRescanTarget = ATargetOrderId;
     HandOverPool().AtAnswersEnd(TLifetimeToken::Of(this), [this] {
         FRescanPending = false;
-        if (!FTerminating)
-            RescanCurrentOrders(FRescanTarget);
+        const std::vector<double> targets = std::exchange(FRescanTargets, {});
+        const bool all = std::exchange(FRescanAll, false) || targets.empty();
+        if (FTerminating)
+            return;
+        RescanCurrentOrders(all ? 0 : targets.front());
+        // The cards of the batch's other orders are filled again where they stand: a refill of
+        // every card would cost more than the batch saved.
+        if (all)
+            return;
+        static const std::vector<TOrderGroupType> kEveryGroup = {
+            TOrderGroupType::ogtWaitingReceipt, TOrderGroupType::ogtResolve,
+            TOrderGroupType::ogtReceipted,      TOrderGroupType::ogtAllocated,
+            TOrderGroupType::ogtPickuped,       TOrderGroupType::ogtReserved};
+        for (std::size_t i = 1; i < targets.size(); ++i)
+            FCurrentOrdersPage->RefreshOrderGroups(kEveryGroup, targets[i]);
     });
 }
 

@@ -269,9 +269,11 @@ private:
     };
     std::map<quint64, TSingleRead> FSingleReads;
     quint64 FNextReadId = 0;
-    // A recount is due at the end of the replies being delivered, for this order (0: all).
+    // A recount is due at the end of the replies being delivered, for these orders' cards (or
+    // every card).
     bool FRescanPending = false;
-    double FRescanTarget = 0;
+    bool FRescanAll = false;
+    std::vector<double> FRescanTargets;
     // The round of quote reads (a full read or a store switch starts a new one) and the orders
     // whose quote is being read in it.
     quint64 FQuoteRound = 0;

@@ -1,17 +1,22 @@
-// Every live event the program handles, each with the payload the stand-in sends for it
-// (testserver/fixtures/events.json): what the board and the detail page read again, the status
-// popup with its title, colour and sound, the alarm, the widget message, the status history
-// entry; then what a flood, a duplicate, a malformed payload and a store switch may not do.
+// Every live event the program handles, each emitted by the stand-in with its payload
+// (testserver/fixtures/events.json) and received through a real Socket.IO connection and the
+// live-event queue: what the board and the detail page read again, the status popup with its
+// title, colour and sound, the alarm, the widget message, the status history entry; then what a
+// flood, a duplicate, a malformed payload and a store switch may not do.
 
 #include "CapturingLogger.h"
+#include "EventWaits.h"
 #include "MainWindowDouble.h"
 #include "ManualDueClock.h"
 #include "NotificationTests.h"
 #include "TestPaths.h"
+#include "TestServer.h"
 
 #include "UAppSettings.h"
+#include "UDataAccess.SocketIOClients.h"
 #include "UDeliveryAgencyStores.h"
 #include "UDeliveryStatusModalQueues.h"
+#include "UEventQueues.h"
 #include "UHistoryHandlers.h"
 #include "ULocales.h"
 #include "USocketEvents.h"
@@ -23,6 +28,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -121,6 +127,66 @@ protected:
             QString::fromLatin1(AEvent), TJsonPayload::FromJson(data));
     }
 
+    // The stand-in shared by the suites, a Socket.IO client of the program joined to the store's
+    // room in the four namespaces, and the live-event queue that hands what it receives to the
+    // dispatcher.
+    ::testing::AssertionResult ConnectLive()
+    {
+        Server = TTestServer::Shared();
+        if (!Server || !Server->IsRunning())
+            return ::testing::AssertionFailure() << "the stand-in did not start";
+        Server->Control("socketio.reset");
+        LiveQueue = std::make_unique<TSocketIoQueueHandler>(
+            [] { return true; },
+            [this](const TSocketIoEvent &AEvent) {
+                ++Dispatched;
+                Dispatcher.HandleSocketEvent(AEvent.Namespace(), AEvent.Event(), AEvent.Message());
+            });
+        Live = std::make_unique<TSocketIoClient>();
+        Live->SetName(QStringLiteral("Socket"));
+        Live->SetSocketIoVersion(TSocketIoVersion::siv4);
+        Live->SetCaCertificatesFile(TTestServer::CaFile());
+        Live->OnSocketIoConnected = [](TSocketIoClient *ASender) {
+            for (const char *name : kLiveNamespaces)
+                ASender->JoinNamespace(QString::fromLatin1(name), kLiveToken);
+        };
+        Live->OnSocketIoNamespaceJoined = [](TSocketIoClient *ASender, const QString &ANamespace) {
+            ASender->JoinRoom(ANamespace, kCatalogueStoreId);
+        };
+        Live->OnSocketIoEvent = [this](TSocketIoClient *, const QString &ANamespace,
+                                       const QString &AName, const TJsonPayload &AData) {
+            LiveQueue->Enqueue(ANamespace, AName, AData);
+        };
+        if (!Live->Connect(QStringLiteral("https://127.0.0.1"), QString(),
+                           static_cast<quint32>(Server->Port()), kLiveToken))
+            return ::testing::AssertionFailure() << Live->GetLastErrorMessage().toStdString();
+        const bool joined = ProcessEventsUntil([this] {
+            int inRoom = 0;
+            for (const auto &client : Server->Control("socketio.clients"))
+                for (const auto &room : client["rooms"])
+                    inRoom += room == std::to_string(kCatalogueStoreId) ? 1 : 0;
+            return inRoom >= 4;
+        });
+        if (!joined)
+            return ::testing::AssertionFailure() << "the store's rooms were never joined";
+        return ::testing::AssertionSuccess();
+    }
+
+    // The stand-in emits the event's payload (with APatch's keys replaced) to the store's room;
+    // true once the live-event queue has dispatched it.
+    ::testing::AssertionResult EmitLive(const char *AEvent, const char *APatch = "{}")
+    {
+        const int before = Dispatched;
+        Server->Control("socketio.emitFixture", {{"event", AEvent}, {"data", json::parse(APatch)}});
+        if (!ProcessEventsUntil([&] { return Dispatched > before; }))
+            return ::testing::AssertionFailure() << AEvent << " never arrived";
+        return ::testing::AssertionSuccess();
+    }
+
+    static constexpr const char *kLiveNamespaces[] = {"ORDER_INFO", "STORE_INFO", "NOTICE",
+                                                      "CLIENT_MESSAGE"};
+    inline static const QString kLiveToken = QStringLiteral("at-event-catalogue-token");
+
     TWindowKit Kit;
     TManualDueClock Due;
     TRecordedSounds Sounds;
@@ -133,6 +199,10 @@ protected:
          {},
          {}}};
     TSocketEvent Dispatcher;
+    std::shared_ptr<TTestServer> Server;
+    std::unique_ptr<TSocketIoQueueHandler> LiveQueue;
+    std::unique_ptr<TSocketIoClient> Live;
+    int Dispatched = 0;
     int StoreId = kCatalogueStoreId;
     std::vector<TRefreshOrderParams> Boards;
     std::vector<TRefreshOrderParams> Details;
@@ -155,7 +225,8 @@ TEST_P(EventCatalogueTable, RaisesWhatTheStoreMustSeeAndHear)
 {
     const TCatalogueCase &c = GetParam();
     ASSERT_TRUE(EventFixtures().contains(c.Event)) << c.Event;
-    Emit(c.Event, c.Patch);
+    ASSERT_TRUE(ConnectLive());
+    ASSERT_TRUE(EmitLive(c.Event, c.Patch));
     if (c.AdvanceMs > 0)
         Due.Advance(c.AdvanceMs);
 

@@ -77,10 +77,12 @@ constexpr std::array<const char16_t *, 221> kDistrictNames = {
 template <std::size_t N>
 void RemoveLeadingNames(QString &AText, const std::array<const char16_t *, N> &ANames)
 {
+    // Compared in place: the board shortens the address of every card it fills.
     for (const char16_t *name : ANames) {
-        const QString prefix = QString::fromUtf16(name) + QLatin1Char(' ');
-        if (AText.startsWith(prefix, Qt::CaseInsensitive))
-            AText.remove(0, prefix.size());
+        const QStringView prefix(name);
+        if (AText.size() > prefix.size() && AText.at(prefix.size()) == QLatin1Char(' ')
+            && QStringView(AText).startsWith(prefix, Qt::CaseInsensitive))
+            AText.remove(0, prefix.size() + 1);
     }
 }
 
