@@ -9,6 +9,8 @@
 #include "MainWindowDouble.h"
 #include "ManualDueClock.h"
 #include "NotificationTests.h"
+#include "PseudoTerminals.h"
+#include "StandInSessions.h"
 #include "TestPaths.h"
 #include "TestServer.h"
 
@@ -17,8 +19,10 @@
 #include "UDeliveryAgencyStores.h"
 #include "UDeliveryStatusModalQueues.h"
 #include "UEventQueues.h"
+#include "UHandOvers.h"
 #include "UHistoryHandlers.h"
 #include "ULocales.h"
+#include "URawByteReceiptPrinterHelpers.h"
 #include "USocketEvents.h"
 #include "UTypes.Messages.h"
 
@@ -57,6 +61,30 @@ const json &EventFixtures()
 
 enum class TColour { None, Green, Red };
 
+// What reaches the test printer: nothing looked at, nothing, the receipt, the cancelled receipt.
+enum class TPrint { Unchecked, Nothing, Receipt, Canceled };
+
+// The stand-in's orders the printing events read, as the board's read returns them: the kinds of
+// order each creation event announces (fixtures 5001 to 5005), a hall and a packing order of the
+// kinds that print only when served in the store, and the cancelled order (5009).
+nlohmann::ordered_json ReceiptOrders()
+{
+    const auto order = [](int AId, const char *AType, const char *AServe) {
+        return json{{"orderId", AId},
+                    {"storeId", kCatalogueStoreId},
+                    {"orderType", AType},
+                    {"serveType", AServe},
+                    {"status", "ACCEPTED"},
+                    {"createdAt", -5},
+                    {"dropRoadAddress", "서울특별시 강남구 테헤란로 152"}};
+    };
+    return json::array(
+        {order(5001, "FOR_ORDER", "DELIVERY"), order(5002, "FOR_DELIVERY", "DELIVERY"),
+         order(5003, "ACCEPTED_ORDER", "DELIVERY"), order(5004, "STORE_ORDER", "DELIVERY"),
+         order(5005, "ADMIN_FOR_DELIVERY", "DELIVERY"), order(5009, "FOR_ORDER", "DELIVERY"),
+         order(5011, "STORE_ORDER", "HALL"), order(5012, "ACCEPTED_ORDER", "PACKING")});
+}
+
 struct TCatalogueCase
 {
     const char *Event;
@@ -79,6 +107,8 @@ struct TCatalogueCase
     std::optional<TWidgetMessageType> Widget = std::nullopt;
     // Moves the due clock this far after the event (the reservation-open reload).
     qint64 AdvanceMs = 0;
+    // With printing on and a printer on a pseudo-terminal: what it receives.
+    TPrint Print = TPrint::Unchecked;
 };
 
 void PrintTo(const TCatalogueCase &ACase, std::ostream *AOut)
@@ -225,8 +255,43 @@ TEST_P(EventCatalogueTable, RaisesWhatTheStoreMustSeeAndHear)
 {
     const TCatalogueCase &c = GetParam();
     ASSERT_TRUE(EventFixtures().contains(c.Event)) << c.Event;
+    // The events that print read their order from the stand-in, signed in as the store.
+    std::unique_ptr<TStandInSession> session;
+    std::unique_ptr<TScopedPtyPrinter> printer;
+    if (c.Print != TPrint::Unchecked) {
+        session = std::make_unique<TStandInSession>();
+        ASSERT_TRUE(session->Start());
+        session->SeedOrders(ReceiptOrders());
+        printer = std::make_unique<TScopedPtyPrinter>();
+        ASSERT_TRUE(printer->Line.IsOpen());
+    }
     ASSERT_TRUE(ConnectLive());
     ASSERT_TRUE(EmitLive(c.Event, c.Patch));
+    if (printer) {
+        // The order's read and the print end before anything else is looked at.
+        const QByteArray receipt = printer->Line.Read(c.Print == TPrint::Nothing ? 0 : 5000, 300);
+        ASSERT_TRUE(ProcessEventsUntil([] { return HandOverPool().Pending() == 0; }, 10000));
+        const QByteArray rest = printer->Line.Read(0, 100);
+        const QByteArray printed = receipt + rest;
+        const QByteArray canceledTitle =
+            TRawByteReceiptPrinterHelper::ToPrinterBytes(QStringLiteral("[취소 영수증]"));
+        switch (c.Print) {
+        case TPrint::Nothing:
+            EXPECT_TRUE(printed.isEmpty()) << printed.size() << " bytes printed";
+            break;
+        case TPrint::Receipt:
+            EXPECT_TRUE(printed.contains(
+                TRawByteReceiptPrinterHelper::ToPrinterBytes(QStringLiteral("영수증]"))))
+                << printed.size();
+            EXPECT_FALSE(printed.contains(canceledTitle));
+            break;
+        case TPrint::Canceled:
+            EXPECT_TRUE(printed.contains(canceledTitle)) << printed.size();
+            break;
+        case TPrint::Unchecked:
+            break;
+        }
+    }
     if (c.AdvanceMs > 0)
         Due.Advance(c.AdvanceMs);
 
@@ -282,24 +347,31 @@ const TCatalogueCase kCatalogue[] = {
     // New orders: read in full even off the board; the delivery-only ones flash only when they
     // are reservations.
     {"ORDER_CREATE_FOR_ORDER", "{}", 1, 0, "order.gql", 0, 1, "text.Orders.Commons.ReceiptOrder",
-     kGreen, S::sftOrderCreated, "", UmStartFlashing::Id, W::wmtNewOrder},
+     kGreen, S::sftOrderCreated, "", UmStartFlashing::Id, W::wmtNewOrder, 0, TPrint::Nothing},
     {"ORDER_CREATE_FOR_DELIVERY", "{}", 1, 0, "order.gql", 0, 1, "text.Orders.Commons.ReceiptOrder",
-     kGreen, S::sftOrderCreated, "", UmRefreshLeftMenu::Id, W::wmtNewOrder},
+     kGreen, S::sftOrderCreated, "", UmRefreshLeftMenu::Id, W::wmtNewOrder, 0, TPrint::Receipt},
     {"ORDER_CREATE_ACCEPTED_ORDER", "{}", 1, 0, "order.gql", 0, 1,
      "text.Orders.Commons.ReceiptOrder", kGreen, S::sftOrderCreated, "", UmStartFlashing::Id,
-     W::wmtNewOrder},
+     W::wmtNewOrder, 0, TPrint::Nothing},
+    // Served in the store: printed here whatever the kind.
+    {"ORDER_CREATE_ACCEPTED_ORDER", R"({"orderId":5012})", 1, 0, "order.gql", 0, 1,
+     "text.Orders.Commons.ReceiptOrder", kGreen, S::sftOrderCreated, "", UmStartFlashing::Id,
+     W::wmtNewOrder, 0, TPrint::Receipt},
     {"ORDER_CREATE_STORE_ORDER", "{}", 1, 0, "order.gql", 0, 1, "text.Orders.Commons.ReceiptOrder",
-     kGreen, S::sftOrderCreated, "", UmStartFlashing::Id, W::wmtNewOrder},
+     kGreen, S::sftOrderCreated, "", UmStartFlashing::Id, W::wmtNewOrder, 0, TPrint::Nothing},
+    {"ORDER_CREATE_STORE_ORDER", R"({"orderId":5011})", 1, 0, "order.gql", 0, 1,
+     "text.Orders.Commons.ReceiptOrder", kGreen, S::sftOrderCreated, "", UmStartFlashing::Id,
+     W::wmtNewOrder, 0, TPrint::Receipt},
     {"ORDER_CREATE_ADMIN_FOR_DELIVERY", "{}", 1, 0, "order.gql", 0, 1,
      "text.Orders.Commons.ReceiptOrder", kGreen, S::sftOrderCreated, "", UmStartFlashing::Id,
-     W::wmtNewOrder},
+     W::wmtNewOrder, 0, TPrint::Receipt},
     // Reservations opening: one spread reload of every order a moment later.
     {"RESERVE_ORDER_OPEN", "{}", 1, 1, "orders.gql", 0, 0, "", TColour::None, S::sftNone, "",
      UmStartFlashing::Id, std::nullopt, 1500},
     {"ORDER_STATUS_FINISHED_UPDATE", "{}", 1, 1, "order_deliveries.gql"},
     {"ORDER_STATUS_CANCELED_UPDATE", "{}", 1, 1, "order_deliveries.gql", 0, 1,
      "text.Commons.OrderCanceled", kRed, S::sftOrderCanceled, "", UmRefreshLeftMenu::Id,
-     W::wmtOrderCancel},
+     W::wmtOrderCancel, 0, TPrint::Canceled},
     {"ORDER_STATUS_REJECTED_UPDATE"},
     {"DOWNLOAD_STATUS_PREPARED", "{}", 0, 0, "", 0, 0, "", TColour::None, S::sftNone, "",
      UmDownloadExcel::Id},
