@@ -24,6 +24,14 @@ void RefreshOrderWith(double AOrderId, const QString &AQueryId)
     WindowMessages::Send(message);
 }
 
+void RefreshOrderDetailWith(double AOrderId, const QString &AQueryId)
+{
+    UmRefreshCurrentOrderDetail message;
+    message.OrderId = AOrderId;
+    message.QueryId = AQueryId;
+    WindowMessages::Send(message);
+}
+
 void RefreshStoreDeposit()
 {
     UmRefreshLeftMenu message;
