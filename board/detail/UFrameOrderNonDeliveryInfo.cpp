@@ -25,7 +25,7 @@ constexpr int kPickupProgressMarginTop = 12;
 constexpr int kPickupProgressMarginSide = 1;
 constexpr int kPickupProgressMarginBottom = 12;
 constexpr int kPickupStepIcon = 20;
-constexpr int kPickupStepCaptionWidth = 56;
+constexpr int kPickupStepCaptionWidth = 60;
 constexpr int kPickupStepCaptionTop = 26;
 constexpr int kPickupStepTimeTop = 46;
 constexpr int kPickupLineTop = 9;
@@ -68,7 +68,8 @@ TFrameOrderCurrentStatus::TFrameOrderCurrentStatus(QWidget *AParent, QWidget *AO
         FCaptions[i] = FrameParts::Label(panelTimeline, "labels-captions-medium-black",
                                          kCaptionNames[i], kCaptionKeys[i], kCaptionTexts[i]);
         FCaptions[i]->SetAlignment(TAlignment::taCenter);
-        FTimes[i] = Make<TFendixLabel>(panelTimeline, "labels-captions-regular-grey", kTimeNames[i]);
+        FTimes[i] =
+            Make<TFendixLabel>(panelTimeline, "labels-captions-regular-grey", kTimeNames[i]);
         FTimes[i]->SetAlignment(TAlignment::taCenter);
     }
     resize(416, kPickupProgressHeight);
@@ -121,14 +122,15 @@ void TFrameOrderCurrentStatus::LayOut()
     const int w = width();
     panelTimeline->setGeometry(rect());
     const int icon = ScaledPixels(this, kPickupStepIcon);
-    const int captionWidth = Across(w, kPickupStepCaptionWidth + 24);
+    const int captionWidth = Across(w, kPickupStepCaptionWidth);
     const int row = ScaledPixels(this, 18);
     for (int i = 0; i < 3; ++i) {
         FIcons[i]->setGeometry(Across(w, 44 + 156 * i), 0, icon, icon);
         const int captionLeft = Across(w, 24 + 156 * i);
-        FCaptions[i]->setGeometry(captionLeft, ScaledPixels(this, kPickupStepCaptionTop), captionWidth,
-                                  row);
-        FTimes[i]->setGeometry(captionLeft, ScaledPixels(this, kPickupStepTimeTop), captionWidth, row);
+        FCaptions[i]->setGeometry(captionLeft, ScaledPixels(this, kPickupStepCaptionTop),
+                                  captionWidth, row);
+        FTimes[i]->setGeometry(captionLeft, ScaledPixels(this, kPickupStepTimeTop), captionWidth,
+                               row);
     }
     const int lineTop = ScaledPixels(this, kPickupLineTop);
     const int lineHeight = qMax(1, ScaledPixels(this, kPickupLineHeight));
@@ -242,7 +244,8 @@ void TFrameOrderNonDeliveryInfo::LayOut()
     if (!FFrameStatus->isHidden()) {
         const int margin = ScaledPixels(this, kPickupProgressMarginSide);
         FFrameStatus->setGeometry(margin, title + ScaledPixels(this, kPickupProgressMarginTop),
-                                  qMax(0, w - 2 * margin), ScaledPixels(this, kPickupProgressHeight));
+                                  qMax(0, w - 2 * margin),
+                                  ScaledPixels(this, kPickupProgressHeight));
         design += kPickupProgressMarginTop + kPickupProgressHeight + kPickupProgressMarginBottom;
     }
     const int h = ScaledPixels(this, design);

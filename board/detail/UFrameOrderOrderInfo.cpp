@@ -79,10 +79,11 @@ TFendixPanel *Tag(QWidget *AParent, const char *AStyle, const char *AName, const
                                     (QByteArray(AName) + "Caption").constData(), AKey, AText);
     label->SetAlignment(TAlignment::taCenter);
     label->SetVerticalAlignment(TVerticalAlignment::tlCenter);
-    label->setObjectName(AName == QByteArray("panelAdditionType")  ? QStringLiteral("lblAdditionType")
-                         : AName == QByteArray("panelProxyOrder")  ? QStringLiteral("lblProxyOrder")
-                         : AName == QByteArray("panelReservation") ? QStringLiteral("lblReservationAt")
-                                                                   : label->objectName());
+    label->setObjectName(
+        AName == QByteArray("panelAdditionType")  ? QStringLiteral("lblAdditionType")
+        : AName == QByteArray("panelProxyOrder")  ? QStringLiteral("lblProxyOrder")
+        : AName == QByteArray("panelReservation") ? QStringLiteral("lblReservationAt")
+                                                  : label->objectName());
     if (ALabel != nullptr)
         *ALabel = label;
     panel->hide();
@@ -126,11 +127,11 @@ QPointer<TFrameToolTipTaxFree> &TaxFreeWindow()
 TFrameOrderOrderProductOptionItem::TFrameOrderOrderProductOptionItem(QWidget *AParent)
     : TFendixFormBase(AParent)
 {
-    lblOptionName = FrameParts::Make<TFendixLabel>(this, "labels-captions-regular-grey",
-                                                   "lblOptionName");
+    lblOptionName =
+        FrameParts::Make<TFendixLabel>(this, "labels-captions-regular-grey", "lblOptionName");
     lblOptionName->SetEllipsis(true);
-    lblOptionTotalPrice = FrameParts::Make<TFendixLabel>(this, "labels-captions-regular-grey",
-                                                         "lblOptionTotalPrice");
+    lblOptionTotalPrice =
+        FrameParts::Make<TFendixLabel>(this, "labels-captions-regular-grey", "lblOptionTotalPrice");
     lblOptionTotalPrice->SetAlignment(TAlignment::taRightJustify);
     resize(400, 18);
 }
@@ -234,7 +235,8 @@ void TFrameOrderOrderProductItem::LayOut()
         const int basic = FrameParts::TextWidth(lblBasicMenuPrice);
         lblTitleBasicMenuPrice->setGeometry(ScaledPixels(this, kInfoOptionSide), 0,
                                             qMax(0, w - basic), sub);
-        lblBasicMenuPrice->setGeometry(w - basic - ScaledPixels(this, kInfoOptionSide), 0, basic, sub);
+        lblBasicMenuPrice->setGeometry(w - basic - ScaledPixels(this, kInfoOptionSide), 0, basic,
+                                       sub);
         y += sub;
         int optionsHeight = 0;
         const int margin = ScaledPixels(this, kInfoOptionSide);
@@ -259,8 +261,9 @@ TFrameToolTipTaxFree::TFrameToolTipTaxFree() : TFendixFormBase(nullptr)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setObjectName(QStringLiteral("TFrameToolTipTaxFree"));
     panelMain = FrameParts::Make<TFendixPanel>(this, "panels-tooltip", "panelMain");
-    lblToolTip = FrameParts::Label(panelMain, "labels-captions-regular-black", "lblToolTip",
-                                   "text.Orders.ToolTipTaxFree", "다회용기 보증금이 포함된 금액입니다");
+    lblToolTip =
+        FrameParts::Label(panelMain, "labels-captions-regular-black", "lblToolTip",
+                          "text.Orders.ToolTipTaxFree", "다회용기 보증금이 포함된 금액입니다");
     lblToolTip->SetAlignment(TAlignment::taCenter);
     lblToolTip->SetVerticalAlignment(TVerticalAlignment::tlCenter);
     resize(kInfoTaxFreeWidth, kInfoTaxFreeHeight);
@@ -365,18 +368,18 @@ TFrameOrderOrderInfo::TFrameOrderOrderInfo(QWidget *AParent, QWidget *AOwnerForm
     panelMainAddress = Make<TFendixPanel>(panelDropAddress, "panels-empty", "panelMainAddress");
     lblMainAddress =
         Make<TFendixLabel>(panelMainAddress, "labels-body2-medium-black", "lblMainAddress");
-    panelMainAddressType = Tag(panelMainAddress, "panels-rounded-grey", "panelMainAddressType",
-                               nullptr, "", nullptr);
+    panelMainAddressType =
+        Tag(panelMainAddress, "panels-outlined-grey", "panelMainAddressType", nullptr, "", nullptr);
     panelSubAddress = Make<TFendixPanel>(panelDropAddress, "panels-empty", "panelSubAddress");
     lblSubAddress =
         Make<TFendixLabel>(panelSubAddress, "labels-captions-regular-grey", "lblSubAddress");
-    panelSubAddressType = Tag(panelSubAddress, "panels-rounded-grey", "panelSubAddressType",
-                              nullptr, "", nullptr);
+    panelSubAddressType =
+        Tag(panelSubAddress, "panels-outlined-grey", "panelSubAddressType", nullptr, "", nullptr);
     for (TFendixPanel *tag : {panelMainAddressType, panelSubAddressType})
-        SetLabelStyle(this, TagLabel(tag), QStringLiteral("labels-captions-medium-white"));
+        SetLabelStyle(this, TagLabel(tag), QStringLiteral("labels-captions-medium-dark-grey"));
     panelMapButton = Make<TFendixPanel>(panelDropAddress, "panels-empty", "panelMapButton");
-    btnShowMap = Button(panelMapButton, "buttons-outlined-small-normal", "btnShowMap", nullptr,
-                        "지도");
+    btnShowMap =
+        Button(panelMapButton, "buttons-outlined-small-normal", "btnShowMap", nullptr, "지도");
     btnShowMap->show();
     panelMapButton->hide();
 
@@ -384,8 +387,7 @@ TFrameOrderOrderInfo::TFrameOrderOrderInfo(QWidget *AParent, QWidget *AOwnerForm
     panelTotalPayPrices = Make<TFendixPanel>(panelPayPrices, "panels-empty", "panelTotalPayPrices");
     panelActualPayPrices =
         Make<TFendixPanel>(panelTotalPayPrices, "panels-empty", "panelActualPayPrices");
-    lblActualPayPrice =
-        Make<TFendixLabel>(panelActualPayPrices, "labels-h2", "lblActualPayPrice");
+    lblActualPayPrice = Make<TFendixLabel>(panelActualPayPrices, "labels-h2", "lblActualPayPrice");
     imgPaymentType = Make<TFendixImage>(panelActualPayPrices, "", "imgPaymentType");
     imgPaymentType->SetImageCollection(DeliveryPaymentPictures());
     imgPaymentType->SetImageDrawingType(TImageDrawingType::idtFitAspect);
@@ -433,7 +435,8 @@ TFrameOrderOrderInfo::TFrameOrderOrderInfo(QWidget *AParent, QWidget *AOwnerForm
     btnOrderHistory = Button(panelAdditionalFunction, "buttons-outlined-medium-black",
                              "btnOrderHistory", "text.Orders.Commons.OrderHistory", "변경 이력");
 
-    connect(btnShowMap, &TFendixButton::Clicked, this, [this] { OpenPopupNotBuilt("TFrmShowMap"); });
+    connect(btnShowMap, &TFendixButton::Clicked, this,
+            [this] { OpenPopupNotBuilt("TFrmShowMap"); });
     connect(btnMemo, &TFendixButton::Clicked, this, [this] { OpenPopupNotBuilt("TFrmShowMemo"); });
     connect(btnShowOrderProducts, &TFendixButton::Clicked, this,
             [this] { OpenPopupNotBuilt("TFrmShowOrderProducts"); });
@@ -482,21 +485,37 @@ void TFrameOrderOrderInfo::Reset()
     FShowTaxFreeInfo = false;
     FElapsedMilliSeconds = 0;
     for (TFendixLabel *label :
-         {lblStatus, lblTimeDesc, lblTimeLeft, lblOrderAgencyName, lblDailyOrderId,
-          lblOrdererPhone, lblReceiverPhone, lblMainAddress, lblSubAddress, lblActualPayPrice,
-          lblDeliveryTip, lblPaymentType, lblDeliveryTipNTaxFree, lblDeferredPrice,
-          lblDefaultMemo, lblStoreOrderMemo})
+         {lblStatus, lblTimeDesc, lblTimeLeft, lblOrderAgencyName, lblDailyOrderId, lblOrdererPhone,
+          lblReceiverPhone, lblMainAddress, lblSubAddress, lblActualPayPrice, lblDeliveryTip,
+          lblPaymentType, lblDeliveryTipNTaxFree, lblDeferredPrice, lblDefaultMemo,
+          lblStoreOrderMemo})
         label->SetText({});
-    for (QWidget *widget :
-         std::initializer_list<QWidget *>{imgStatus, lblStatus, lblTimeLeft, panelPrepared,
-                                          panelReservation, panelPacking, panelHall,
-                                          panelAdditionType, panelProxyOrder, panelAutoCompleted,
-                                          panelDailyOrderId, panelDropAddress, panelSubAddress,
-                                          panelMapButton, imgTaxFree, imgPaymentType,
-                                          panelDeliveryTipNTaxFree, lblDeferredPrice,
-                                          panelCustomerMemo, lblIsUntact, btnMemo,
-                                          panelOrderProducts, btnShowOrderProducts,
-                                          panelAdditionalFunction, btnPrintReceipt, btnOrderHistory})
+    for (QWidget *widget : std::initializer_list<QWidget *>{imgStatus,
+                                                            lblStatus,
+                                                            lblTimeLeft,
+                                                            panelPrepared,
+                                                            panelReservation,
+                                                            panelPacking,
+                                                            panelHall,
+                                                            panelAdditionType,
+                                                            panelProxyOrder,
+                                                            panelAutoCompleted,
+                                                            panelDailyOrderId,
+                                                            panelDropAddress,
+                                                            panelSubAddress,
+                                                            panelMapButton,
+                                                            imgTaxFree,
+                                                            imgPaymentType,
+                                                            panelDeliveryTipNTaxFree,
+                                                            lblDeferredPrice,
+                                                            panelCustomerMemo,
+                                                            lblIsUntact,
+                                                            btnMemo,
+                                                            panelOrderProducts,
+                                                            btnShowOrderProducts,
+                                                            panelAdditionalFunction,
+                                                            btnPrintReceipt,
+                                                            btnOrderHistory})
         widget->hide();
     imgOrderAgencyLogo->SetImageIndex(-1);
     for (TFrameOrderOrderProductItem *row : FFrameList)
@@ -577,7 +596,7 @@ void TFrameOrderOrderInfo::TickSecond()
         return;
     }
     try {
-        FElapsedMilliSeconds = AcceptRemainingMs(*FOrder, SystemNow());
+        FElapsedMilliSeconds = RemainingMs(SystemNow());
         tmrSecond.setInterval(kInfoTickMs);
         if (FElapsedMilliSeconds <= 0) {
             tmrSecond.stop();
@@ -597,6 +616,11 @@ void TFrameOrderOrderInfo::TickSecond()
         tmrSecond.stop();
         FOrder = nullptr;
     }
+}
+
+std::int64_t TFrameOrderOrderInfo::RemainingMs(TDateTime ANow) const
+{
+    return AcceptRemainingMs(*FOrder, ANow);
 }
 
 void TFrameOrderOrderInfo::FillOrderAgency()
@@ -624,8 +648,7 @@ void TFrameOrderOrderInfo::FillOrderAgency()
     if (reorder.GetParentOrderId() > 0) {
         const QString type = LocaleText(QStringLiteral("text.Orders.Commons.reorderTypes.")
                                         + EnumToWire(reorder.GetReorderType()));
-        lblAdditionType->SetText(
-            FormatLocaleTexts(L("text.Orders.Commons.reorderType"), {type}));
+        lblAdditionType->SetText(FormatLocaleTexts(L("text.Orders.Commons.reorderType"), {type}));
         panelAdditionType->show();
     }
     panelAutoCompleted->setVisible(order.OrderTimelines().IsAutoCompleted());
@@ -824,10 +847,10 @@ void TFrameOrderOrderInfo::OpenPopupNotBuilt(const char *APopup)
 {
     if (FOrder == nullptr)
         return;
-    LoggerHandler().Info(QStringLiteral("ORDER_INFO_POPUP_NOT_BUILT"),
-                         QStringLiteral("%1 is not available yet").arg(QLatin1String(APopup)),
-                         nlohmann::ordered_json{{"popup", APopup},
-                                                {"orderId", FOrder->GetOrderId()}});
+    LoggerHandler().Info(
+        QStringLiteral("ORDER_INFO_POPUP_NOT_BUILT"),
+        QStringLiteral("%1 is not available yet").arg(QLatin1String(APopup)),
+        nlohmann::ordered_json{{"popup", APopup}, {"orderId", FOrder->GetOrderId()}});
 }
 
 bool TFrameOrderOrderInfo::event(QEvent *AEvent)
@@ -889,7 +912,8 @@ void TFrameOrderOrderInfo::LayOut()
         imgStatus->setGeometry(right, titleTop + (line - icon) / 2, icon, icon);
     }
     if (!panelPrepared->isHidden()) {
-        const int width = FrameParts::TextWidth(lblPrepared) + 2 * ScaledPixels(this, kInfoTagPadding);
+        const int width =
+            FrameParts::TextWidth(lblPrepared) + 2 * ScaledPixels(this, kInfoTagPadding);
         panelPrepared->setGeometry(side + titleWidth + gap, (title - tag) / 2, width, tag);
         lblPrepared->setGeometry(0, 0, width, tag);
     }
@@ -925,15 +949,15 @@ void TFrameOrderOrderInfo::LayOut()
     panelCustomerPhone->setGeometry(0, y, w, row);
     const int ordererWidth = FrameParts::TextWidth(lblOrdererPhone);
     lblOrdererPhone->setGeometry(side, 0, ordererWidth, row);
-    lblReceiverPhone->setGeometry(side + ordererWidth + gap, 0,
-                                  qMax(0, inner - ordererWidth - gap), row);
+    lblReceiverPhone->setGeometry(side + ordererWidth + gap, 0, qMax(0, inner - ordererWidth - gap),
+                                  row);
     y += row;
 
     if (!panelDropAddress->isHidden()) {
         const int mapWidth =
             panelMapButton->isHidden() ? 0 : ScaledPixels(this, kInfoMapButtonWidth) + gap;
-        const auto placeLine = [&](TFendixPanel *APanel, TFendixLabel *ALabel,
-                                   TFendixPanel *ATag, int ATop) {
+        const auto placeLine = [&](TFendixPanel *APanel, TFendixLabel *ALabel, TFendixPanel *ATag,
+                                   int ATop) {
             int left = 0;
             if (!ATag->isHidden()) {
                 TFendixLabel *caption = TagLabel(ATag);
@@ -1011,7 +1035,8 @@ void TFrameOrderOrderInfo::LayOut()
         if (!lblStoreOrderMemo->isHidden()) {
             lblDefaultMemo->setGeometry(0, 0, memoRoom, line);
             lblStoreOrderMemo->setGeometry(0, line, memoRoom, line);
-            more = LinesOf(lblDefaultMemo, memoRoom) > 1 || LinesOf(lblStoreOrderMemo, memoRoom) > 1;
+            more =
+                LinesOf(lblDefaultMemo, memoRoom) > 1 || LinesOf(lblStoreOrderMemo, memoRoom) > 1;
             my = 2 * line;
         } else if (!lblDefaultMemo->Text().isEmpty()) {
             const int lines = LinesOf(lblDefaultMemo, memoRoom);

@@ -9,6 +9,7 @@
 // UOrderInfoPresentations'. GUI thread only.
 
 #include "UFendixFormBases.h"
+#include "UTypes.Base.h"
 
 #include <QTimer>
 
@@ -91,7 +92,7 @@ private:
 // Lets the delivery blocks show the same note over their deposit icons.
 void InstallTaxFreeToolTipWindow();
 
-class TFrameOrderOrderInfo final : public TFendixFormBase
+class TFrameOrderOrderInfo : public TFendixFormBase
 {
     Q_OBJECT
 public:
@@ -123,6 +124,8 @@ signals:
 protected:
     bool event(QEvent *AEvent) override;
     void resizeEvent(QResizeEvent *AEvent) override;
+    // Milliseconds left to accept the order at ANow (tests make it fail).
+    [[nodiscard]] virtual std::int64_t RemainingMs(TDateTime ANow) const;
 
 private:
     void Reset();

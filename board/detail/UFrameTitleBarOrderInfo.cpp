@@ -136,8 +136,7 @@ void TFrameTitleBarOrderInfo::ToggleToolTip()
 
 bool TFrameTitleBarOrderInfo::event(QEvent *AEvent)
 {
-    if (static_cast<int>(AEvent->type()) == UmCloseDropDowns && isVisible()
-        && FShowOrderDetailInfo)
+    if (static_cast<int>(AEvent->type()) == UmCloseDropDowns && isVisible() && FShowOrderDetailInfo)
         HideToolTip();
     return TFendixContentFrame::event(AEvent);
 }
@@ -225,7 +224,8 @@ void TFrameTooltipOrderIdentifiers::Fill(const TOrder &AOrder, int ALeft)
     const int agencyWidth = FrameParts::TextWidth(lblOrderAgencyOrderId);
     const int deliveryWidth = FrameParts::TextWidth(lblDeliveryId);
     const bool agencyWider =
-        ids.AgencyVisible && ids.AgencyText.size() > (ids.DeliveryVisible ? ids.DeliveryText.size() : 0);
+        ids.AgencyVisible
+        && ids.AgencyText.size() > (ids.DeliveryVisible ? ids.DeliveryText.size() : 0);
     const int side = ScaledPixels(this, kTitleTooltipSide);
     const int width = side + (agencyWider ? agencyWidth : deliveryWidth);
     const bool both = ids.AgencyVisible && ids.DeliveryVisible;

@@ -93,7 +93,8 @@ QString OrderChannelKey(const TOrder &AOrder)
 
 bool IsProxyOrderChannel(const QString &AChannelKey)
 {
-    return AChannelKey == QLatin1String("marvento_hub") || AChannelKey == QLatin1String("qorvan_hub");
+    return AChannelKey == QLatin1String("marvento_hub")
+           || AChannelKey == QLatin1String("qorvan_hub");
 }
 
 QString WaitingNumberText(const TOrder &AOrder)
@@ -152,9 +153,9 @@ TAmountRow AmountRow(const TOrder &AOrder)
     const std::int64_t tips = AOrder.OrderProducts().TotalDeliveryTipPrice();
     bool hasTipLines = false;
     for (int i = 0; i < AOrder.OrderProducts().Count(); ++i)
-        hasTipLines = hasTipLines
-                      || AOrder.OrderProducts()[i]->GetProductType()
-                             == TOrderProductsType::optDeliveryTip;
+        hasTipLines =
+            hasTipLines
+            || AOrder.OrderProducts()[i]->GetProductType() == TOrderProductsType::optDeliveryTip;
     const bool deposit = DepositCounts(AOrder);
     row.ActualPay = CurrencyText(actual);
     if (hasTipLines && deposit) {
@@ -164,8 +165,8 @@ TAmountRow AmountRow(const TOrder &AOrder)
     } else if (hasTipLines) {
         row.DeliveryTip = AmountText(QStringLiteral("formats.delivery-tip-price"), {tips});
     } else if (deposit) {
-        row.DeliveryTip =
-            AmountText(QStringLiteral("formats.orderTaxFreePayPrice"), {AOrder.GetTaxFreePayPrice()});
+        row.DeliveryTip = AmountText(QStringLiteral("formats.orderTaxFreePayPrice"),
+                                     {AOrder.GetTaxFreePayPrice()});
         row.TaxFreeIconVisible = true;
     }
     switch (AOrder.PaymentType()) {

@@ -2,8 +2,8 @@
 
 #include "MainWindowDouble.h"
 #include "UAgenciesDataHandlers.h"
-#include "UFendixLabels.h"
 #include "UFendixImages.h"
+#include "UFendixLabels.h"
 #include "UFrameOrderNonDeliveryInfo.h"
 #include "UFrameOrderOrderInfo.h"
 #include "UFrameTitleBarOrderInfo.h"
@@ -43,7 +43,9 @@ TDateTime Clock11(int AMinute, int ASecond = 0)
 
 json OrderStatus(const char *AStatus, TDateTime ATime)
 {
-    return {{"orderId", kOrderId}, {"status", AStatus}, {"changedAt", UnixMs(ATime)},
+    return {{"orderId", kOrderId},
+            {"status", AStatus},
+            {"changedAt", UnixMs(ATime)},
             {"createdAt", UnixMs(ATime)}};
 }
 
@@ -62,19 +64,18 @@ json DetailOrder(const json &AMore = json::object())
                  {"dropAddressDetail", "4층 401호"},
                  {"actualPayPrice", 23500},
                  {"paymentCardPrice", 23500},
-                 {"orderProducts",
-                  json::array({{{"orderProductId", 2},
-                                {"name", "콜라"},
-                                {"quantity", 2},
-                                {"unitPrice", 2000},
-                                {"totalPrice", 4000},
-                                {"type", "FOOD"}},
-                               {{"orderProductId", 1},
-                                {"name", "양념치킨"},
-                                {"quantity", 1},
-                                {"unitPrice", 19500},
-                                {"totalPrice", 19500},
-                                {"type", "FOOD"}}})}},
+                 {"orderProducts", json::array({{{"orderProductId", 2},
+                                                 {"name", "콜라"},
+                                                 {"quantity", 2},
+                                                 {"unitPrice", 2000},
+                                                 {"totalPrice", 4000},
+                                                 {"type", "FOOD"}},
+                                                {{"orderProductId", 1},
+                                                 {"name", "양념치킨"},
+                                                 {"quantity", 1},
+                                                 {"unitPrice", 19500},
+                                                 {"totalPrice", 19500},
+                                                 {"type", "FOOD"}}})}},
                 AMore);
 }
 
@@ -96,13 +97,12 @@ protected:
     void SetUp() override
     {
         OrderWindowTest::SetUp();
-        OrderAgencies().FromJson(json::array({{{"orderAgencyId", "yogiyo_delivery"},
-                                               {"orderAgencyName", "요기요"},
-                                               {"orderAgencyRejectTime", 8}},
-                                              {{"orderAgencyId", "self"},
-                                               {"orderAgencyName", "매장 주문"}},
-                                              {{"orderAgencyId", "unknown"},
-                                               {"orderAgencyName", "기타"}}}));
+        OrderAgencies().FromJson(
+            json::array({{{"orderAgencyId", "yogiyo_delivery"},
+                          {"orderAgencyName", "요기요"},
+                          {"orderAgencyRejectTime", 8}},
+                         {{"orderAgencyId", "self"}, {"orderAgencyName", "매장 주문"}},
+                         {{"orderAgencyId", "unknown"}, {"orderAgencyName", "기타"}}}));
         AgenciesDataHandler().InitializeAgencies(&OrderAgencies());
     }
     void TearDown() override
@@ -142,9 +142,9 @@ TEST_F(DetailSections, ThePickupTextFollowsTheWishedPickupTime)
     EXPECT_FALSE(none.TimerOn);
 
     // Created 12:00:10 and finished 12:20:00: 19.8 minutes count as 20.
-    const auto finished = MakeOrder(PackingOrder(
-        "FINISHED", json::array({OrderStatus("CREATED", Clock12(0, 10)),
-                                 OrderStatus("FINISHED", Clock12(20))})));
+    const auto finished =
+        MakeOrder(PackingOrder("FINISHED", json::array({OrderStatus("CREATED", Clock12(0, 10)),
+                                                        OrderStatus("FINISHED", Clock12(20))})));
     EXPECT_EQ(PickupStatus(*finished, Now()).Text,
               FormatLocaleTexts(T("formats.packing-completed-minutes"), {QStringLiteral("20")}));
 }
@@ -161,27 +161,40 @@ TEST_F(DetailSections, TheProgressStepsShowWhereTheOrderStoppedOrEnded)
         int LastDone;
     } cases[] = {
         {"no received entry", json::array(), {S::Canceled, S::None, S::None}, {"", "", ""}, 0},
-        {"received", json::array({OrderStatus("CREATED", Clock12(1))}),
-         {S::Done, S::None, S::None}, {"12:01", "", ""}, 0},
+        {"received",
+         json::array({OrderStatus("CREATED", Clock12(1))}),
+         {S::Done, S::None, S::None},
+         {"12:01", "", ""},
+         0},
         {"cancelled before it was prepared",
          json::array({OrderStatus("CREATED", Clock12(1)), OrderStatus("CANCELED", Clock12(3))}),
-         {S::Done, S::Canceled, S::None}, {"12:01", "", ""}, 0},
+         {S::Done, S::Canceled, S::None},
+         {"12:01", "", ""},
+         0},
         {"cancelled after it was prepared",
          json::array({OrderStatus("CREATED", Clock12(1)), OrderStatus("PREPARED", Clock12(9)),
                       OrderStatus("CANCELED", Clock12(12))}),
-         {S::Done, S::Done, S::Canceled}, {"12:01", "12:09", ""}, 1},
+         {S::Done, S::Done, S::Canceled},
+         {"12:01", "12:09", ""},
+         1},
         {"handed over",
          json::array({OrderStatus("CREATED", Clock12(1)), OrderStatus("PREPARED", Clock12(9)),
                       OrderStatus("FINISHED", Clock12(15))}),
-         {S::Done, S::Done, S::Done}, {"12:01", "12:09", "12:15"}, 2},
+         {S::Done, S::Done, S::Done},
+         {"12:01", "12:09", "12:15"},
+         2},
         {"handed over, then cancelled",
          json::array({OrderStatus("CREATED", Clock12(1)), OrderStatus("PREPARED", Clock12(9)),
                       OrderStatus("FINISHED", Clock12(15)), OrderStatus("CANCELED", Clock12(20))}),
-         {S::Done, S::Done, S::Canceled}, {"12:01", "12:09", ""}, 1},
+         {S::Done, S::Done, S::Canceled},
+         {"12:01", "12:09", ""},
+         1},
         {"the last entry of a status counts",
          json::array({OrderStatus("CREATED", Clock12(1)), OrderStatus("CANCELED", Clock12(2)),
                       OrderStatus("CREATED", Clock12(4))}),
-         {S::Done, S::None, S::None}, {"12:04", "", ""}, 0},
+         {S::Done, S::None, S::None},
+         {"12:04", "", ""},
+         0},
     };
     for (const TCase &c : cases) {
         const auto order = MakeOrder(PackingOrder("ACCEPTED", c.Statuses));
@@ -224,16 +237,20 @@ TEST_F(DetailSections, ThePhoneRowShowsEachDifferentPhoneOnce)
 
 TEST_F(DetailSections, TheAmountRowCountsTheCupDepositOnlyWhileNoDeliveryCarriesAnother)
 {
-    const json tip = {{"orderProductId", 9}, {"name", "배달팁"}, {"quantity", 1},
-                      {"unitPrice", 3000}, {"totalPrice", 3000},
-                      {"type", "DELIVERY_TIP"}};
+    const json tip = {{"orderProductId", 9}, {"name", "배달팁"},   {"quantity", 1},
+                      {"unitPrice", 3000},   {"totalPrice", 3000}, {"type", "DELIVERY_TIP"}};
     json lines = DetailOrder()["orderProducts"];
     lines.push_back(tip);
-    const json delivery = {{"deliveryId", 77}, {"orderId", kOrderId}, {"status", "ALLOCATED"},
-                           {"deliveryType", "AGENCY"}, {"deliveryAgencyId", "marvento"},
-                           {"taxFreePayPrice", 300}, {"createdAt", UnixMs(Clock11(50))}};
+    const json delivery = {{"deliveryId", 77},
+                           {"orderId", kOrderId},
+                           {"status", "ALLOCATED"},
+                           {"deliveryType", "AGENCY"},
+                           {"deliveryAgencyId", "marvento"},
+                           {"taxFreePayPrice", 300},
+                           {"createdAt", UnixMs(Clock11(50))}};
     // Menu 23,500 + tip 3,000 + deposit 600.
-    const json base = {{"orderProducts", lines}, {"taxFreePayPrice", 600}, {"actualPayPrice", 27100}};
+    const json base = {
+        {"orderProducts", lines}, {"taxFreePayPrice", 600}, {"actualPayPrice", 27100}};
 
     const TAmountRow combined = AmountRow(*MakeOrder(DetailOrder(base)));
     EXPECT_TRUE(combined.TipAndDepositVisible);
@@ -245,7 +262,8 @@ TEST_F(DetailSections, TheAmountRowCountsTheCupDepositOnlyWhileNoDeliveryCarries
     const TAmountRow tipOnly =
         AmountRow(*MakeOrder(DetailOrder(With(base, {{"deliveries", json::array({delivery})}}))));
     EXPECT_FALSE(tipOnly.TipAndDepositVisible);
-    EXPECT_EQ(tipOnly.DeliveryTip, AmountText(QStringLiteral("formats.delivery-tip-price"), {3000}));
+    EXPECT_EQ(tipOnly.DeliveryTip,
+              AmountText(QStringLiteral("formats.delivery-tip-price"), {3000}));
 
     const TAmountRow depositOnly = AmountRow(*MakeOrder(DetailOrder({{"taxFreePayPrice", 600}})));
     EXPECT_EQ(depositOnly.DeliveryTip,
@@ -253,19 +271,22 @@ TEST_F(DetailSections, TheAmountRowCountsTheCupDepositOnlyWhileNoDeliveryCarries
     EXPECT_TRUE(depositOnly.TaxFreeIconVisible);
 
     // What the customer paid equals menu and tips: no difference line. 600 more: one.
-    const TAmountRow even = AmountRow(*MakeOrder(DetailOrder(
-        {{"orderProducts", lines}, {"actualPayPrice", 26500}})));
+    const TAmountRow even =
+        AmountRow(*MakeOrder(DetailOrder({{"orderProducts", lines}, {"actualPayPrice", 26500}})));
     EXPECT_TRUE(even.DeferredPrice.isEmpty());
     EXPECT_EQ(combined.DeferredPrice, AmountText(QStringLiteral("formats.diff-price"), {600}));
 }
 
 TEST_F(DetailSections, TheIdentifiersShowTheChannelNumberAndTheDeliveryNumber)
 {
-    const json delivery = {{"deliveryId", 4402}, {"orderId", kOrderId}, {"status", "ALLOCATED"},
-                           {"deliveryType", "AGENCY"}, {"deliveryAgencyId", "marvento"},
+    const json delivery = {{"deliveryId", 4402},
+                           {"orderId", kOrderId},
+                           {"status", "ALLOCATED"},
+                           {"deliveryType", "AGENCY"},
+                           {"deliveryAgencyId", "marvento"},
                            {"createdAt", UnixMs(Clock11(50))}};
-    const TOrderIdentifiers both = OrderIdentifiers(*MakeOrder(DetailOrder(
-        {{"orderAgencyOrderId", "B1X2"}, {"deliveries", json::array({delivery})}})));
+    const TOrderIdentifiers both = OrderIdentifiers(*MakeOrder(
+        DetailOrder({{"orderAgencyOrderId", "B1X2"}, {"deliveries", json::array({delivery})}})));
     EXPECT_TRUE(both.AgencyVisible);
     EXPECT_EQ(both.AgencyOrderId, QStringLiteral("B1X2"));
     EXPECT_TRUE(both.AgencyText.contains(QStringLiteral("요기요")));
@@ -273,14 +294,14 @@ TEST_F(DetailSections, TheIdentifiersShowTheChannelNumberAndTheDeliveryNumber)
     EXPECT_EQ(both.DeliveryId, QStringLiteral("4402"));
 
     // The store's own orders have no channel number, whatever the record says.
-    const TOrderIdentifiers own = OrderIdentifiers(*MakeOrder(
-        DetailOrder({{"orderAgencyId", "self"}, {"orderAgencyOrderId", "S-1"}})));
+    const TOrderIdentifiers own = OrderIdentifiers(
+        *MakeOrder(DetailOrder({{"orderAgencyId", "self"}, {"orderAgencyOrderId", "S-1"}})));
     EXPECT_FALSE(own.AgencyVisible);
     EXPECT_FALSE(own.DeliveryVisible);
 
     EXPECT_FALSE(HasOtherIdentifiers(*MakeOrder(PackingOrder("ACCEPTED", json::array()))));
-    EXPECT_FALSE(HasOtherIdentifiers(*MakeOrder(
-        PackingOrder("ACCEPTED", json::array(), {{"serveType", "HALL"}}))));
+    EXPECT_FALSE(HasOtherIdentifiers(
+        *MakeOrder(PackingOrder("ACCEPTED", json::array(), {{"serveType", "HALL"}}))));
     EXPECT_TRUE(HasOtherIdentifiers(*MakeOrder(DetailOrder())));
 }
 
@@ -308,9 +329,8 @@ protected:
 // An order waiting for acceptance since 11:59 (8 minutes to accept: rejected at 12:07).
 json WaitingOrder()
 {
-    return DetailOrder({{"orderType", "FOR_ORDER"},
-                        {"status", "CREATED"},
-                        {"createdAt", UnixMs(Clock11(59))}});
+    return DetailOrder(
+        {{"orderType", "FOR_ORDER"}, {"status", "CREATED"}, {"createdAt", UnixMs(Clock11(59))}});
 }
 
 TEST_F(OrderInfoSection, TheCountdownTicksOnWholeSecondsOfTheDeadlineAndRejectsAtIt)
@@ -350,6 +370,58 @@ TEST_F(OrderInfoSection, TheCountdownTicksOnWholeSecondsOfTheDeadlineAndRejectsA
     Section->RefreshContents(again.get(), false);
     EXPECT_EQ(Section->CountdownIntervalMs(), 1000);
     EXPECT_EQ(Label("lblTimeLeft")->Text(), RemainingTimeText(120000));
+}
+
+// A section whose countdown fails at its next tick.
+class TFailingCountdown final : public TFrameOrderOrderInfo
+{
+public:
+    using TFrameOrderOrderInfo::TFrameOrderOrderInfo;
+
+protected:
+    std::int64_t RemainingMs(TDateTime) const override
+    {
+        throw std::runtime_error("clock unreadable");
+    }
+};
+
+TEST_F(OrderInfoSection, AFailedTickStopsTheCountdownAndLogsTheOrderIdOnly)
+{
+    auto order = MakeOrder(WaitingOrder());
+    Clock->Set(Clock12(3));
+    Host = MakeFrameHost(464, 640);
+    auto *section = TFendixFormBase::CreateForm<TFailingCountdown>(Host.get(), Host.get());
+    section->setGeometry(0, 0, 464, 640);
+    Host->show();
+    section->RefreshContents(order.get(), false);
+    ASSERT_TRUE(section->IsCountdownActive());
+    section->TickSecond();
+    EXPECT_FALSE(section->IsCountdownActive());
+    EXPECT_EQ(section->Order(), nullptr);
+    EXPECT_EQ(LogCount(QStringLiteral("TIMER_ERROR")), 1);
+    const QString logged = LogText();
+    EXPECT_TRUE(logged.contains(QStringLiteral("3301")));
+    EXPECT_TRUE(logged.contains(QStringLiteral("clock unreadable")));
+    // Nothing of the customer reaches the log.
+    EXPECT_FALSE(logged.contains(QStringLiteral("01012345678")));
+    EXPECT_FALSE(logged.contains(QStringLiteral("테헤란로")));
+}
+
+TEST_F(OrderInfoSection, TheCupDepositIconOpensTheNoteAndAPressElsewhereClosesIt)
+{
+    auto order = MakeOrder(DetailOrder({{"taxFreePayPrice", 600}}));
+    ShowSection(*order);
+    auto *icon = Section->findChild<TFendixImage *>(QStringLiteral("imgTaxFree"));
+    ASSERT_TRUE(icon->isVisibleTo(Section));
+    ClickOn(icon);
+    EXPECT_TRUE(Section->TaxFreeInfoShown());
+    auto *note = TFrameToolTipTaxFree::Instance();
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    TCloseDropDownsEvent pressElsewhere(nullptr);
+    QCoreApplication::sendEvent(Section, &pressElsewhere);
+    EXPECT_FALSE(Section->TaxFreeInfoShown());
+    EXPECT_FALSE(note->isVisible());
 }
 
 TEST_F(OrderInfoSection, AnOrderPastItsDeadlineShowsItWasRejectedWithoutACountdown)
@@ -395,17 +467,16 @@ TEST_F(OrderInfoSection, ThePackingOrderHasNoAddressAndAProxyOrderWithoutOneSays
 {
     auto packing = MakeOrder(PackingOrder("ACCEPTED", json::array()));
     ShowSection(*packing);
-    EXPECT_FALSE(Section->findChild<QWidget *>(QStringLiteral("panelDropAddress"))
-                     ->isVisibleTo(Section));
+    EXPECT_FALSE(
+        Section->findChild<QWidget *>(QStringLiteral("panelDropAddress"))->isVisibleTo(Section));
 
-    auto proxy = MakeOrder(DetailOrder({{"orderChannel", "marvento_hub"},
-                                        {"dropRoadAddress", ""},
-                                        {"dropAddressDetail", ""}}));
+    auto proxy = MakeOrder(DetailOrder(
+        {{"orderChannel", "marvento_hub"}, {"dropRoadAddress", ""}, {"dropAddressDetail", ""}}));
     Section->RefreshContents(proxy.get(), false);
     EXPECT_EQ(Label("lblMainAddress")->Text(),
               T("text.Orders.Commons.emptyDropAddressBecauseOfProxyOrder"));
-    auto other = MakeOrder(
-        DetailOrder({{"orderChannel", "qorvan"}, {"dropRoadAddress", ""}, {"dropAddressDetail", ""}}));
+    auto other = MakeOrder(DetailOrder(
+        {{"orderChannel", "qorvan"}, {"dropRoadAddress", ""}, {"dropAddressDetail", ""}}));
     Section->RefreshContents(other.get(), false);
     EXPECT_EQ(Label("lblMainAddress")->Text(), QStringLiteral("-"));
 }
@@ -418,9 +489,9 @@ TEST_F(DetailSections, ThePickupSectionFollowsTheClockWhileTheOrderIsOpen)
     auto *section = TFrameOrderNonDeliveryInfo::Attach(Host.get(), Host.get());
     section->setGeometry(0, 0, 464, section->height());
     Host->show();
-    auto open = MakeOrder(PackingOrder("ACCEPTED",
-                                       json::array({OrderStatus("CREATED", Clock11(55))}),
-                                       {{"pickupWishAt", UnixMs(MinutesFromNow(1.5))}}));
+    auto open =
+        MakeOrder(PackingOrder("ACCEPTED", json::array({OrderStatus("CREATED", Clock11(55))}),
+                               {{"pickupWishAt", UnixMs(MinutesFromNow(1.5))}}));
     section->RefreshContents(open.get(), false);
     EXPECT_TRUE(section->IsPickupTimerActive());
     EXPECT_EQ(section->PickupText(), PickupWishText(MinutesFromNow(1.5), Now()));
@@ -436,9 +507,9 @@ TEST_F(DetailSections, ThePickupSectionFollowsTheClockWhileTheOrderIsOpen)
 
     // A finished order stops the clock and draws the line to the last step.
     auto finished = MakeOrder(PackingOrder(
-        "FINISHED", json::array({OrderStatus("CREATED", Clock11(55)),
-                                 OrderStatus("PREPARED", Clock12(1)),
-                                 OrderStatus("FINISHED", Clock12(4))}),
+        "FINISHED",
+        json::array({OrderStatus("CREATED", Clock11(55)), OrderStatus("PREPARED", Clock12(1)),
+                     OrderStatus("FINISHED", Clock12(4))}),
         {{"pickupWishAt", UnixMs(MinutesFromNow(1.5))}}));
     section->RefreshContents(finished.get(), false);
     EXPECT_FALSE(section->IsPickupTimerActive());
@@ -451,11 +522,14 @@ TEST_F(DetailSections, ThePickupSectionFollowsTheClockWhileTheOrderIsOpen)
 
 TEST_F(DetailSections, EachClickCopiesItsNumberPlainly)
 {
-    const json delivery = {{"deliveryId", 4402}, {"orderId", kOrderId}, {"status", "ALLOCATED"},
-                           {"deliveryType", "AGENCY"}, {"deliveryAgencyId", "marvento"},
+    const json delivery = {{"deliveryId", 4402},
+                           {"orderId", kOrderId},
+                           {"status", "ALLOCATED"},
+                           {"deliveryType", "AGENCY"},
+                           {"deliveryAgencyId", "marvento"},
                            {"createdAt", UnixMs(Clock11(50))}};
-    auto order = MakeOrder(DetailOrder(
-        {{"orderAgencyOrderId", "B1X2"}, {"deliveries", json::array({delivery})}}));
+    auto order = MakeOrder(
+        DetailOrder({{"orderAgencyOrderId", "B1X2"}, {"deliveries", json::array({delivery})}}));
     Host = MakeFrameHost(600, 56);
     TFendixFormBase::SetMainForm(Host.get());
     auto *title = TFrameTitleBarOrderInfo::Attach(Host.get(), Host.get());
@@ -564,12 +638,11 @@ TEST_P(DetailSectionShots, TheSectionsInBothWidths)
                                       json::array({OrderStatus("CREATED", Clock11(55)),
                                                    OrderStatus("PREPARED", Clock11(58))}),
                                       {{"pickupWishAt", UnixMs(MinutesFromNow(4))}})},
-        {"hall_cancelled",
-         PackingOrder("CANCELED",
-                      json::array({OrderStatus("CREATED", Clock11(55)),
-                                   OrderStatus("PREPARED", Clock11(58)),
-                                   OrderStatus("CANCELED", Clock12(0))}),
-                      {{"serveType", "HALL"}})},
+        {"hall_cancelled", PackingOrder("CANCELED",
+                                        json::array({OrderStatus("CREATED", Clock11(55)),
+                                                     OrderStatus("PREPARED", Clock11(58)),
+                                                     OrderStatus("CANCELED", Clock12(0))}),
+                                        {{"serveType", "HALL"}})},
     };
     Clock->Set(Now());
     for (const auto &shot : progress) {
