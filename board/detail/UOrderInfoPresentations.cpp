@@ -4,6 +4,7 @@
 #include "UAppSettings.h"
 #include "UConvertUtils.h"
 #include "UDeliveries.h"
+#include "UDeliveryInfoPresentations.h"
 #include "ULocaleFormats.h"
 #include "ULocales.h"
 #include "UOrderActionRules.h"
@@ -169,26 +170,8 @@ TAmountRow AmountRow(const TOrder &AOrder)
                                      {AOrder.GetTaxFreePayPrice()});
         row.TaxFreeIconVisible = true;
     }
-    switch (AOrder.PaymentType()) {
-    case TPaymentType::pytCard:
-        row.PaymentImage = 0;
-        row.PaymentText = Text("text.Commons.Card");
-        break;
-    case TPaymentType::pytCash:
-        row.PaymentImage = 1;
-        row.PaymentText = Text("text.Commons.Cash");
-        break;
-    case TPaymentType::pytPrePaid:
-        row.PaymentImage = 2;
-        row.PaymentText = Text("text.Commons.PrePaid");
-        break;
-    case TPaymentType::pytComplex:
-        row.PaymentImage = 3;
-        row.PaymentText = Text("text.Commons.ComplexPayment");
-        break;
-    case TPaymentType::pytNone:
-        break;
-    }
+    row.PaymentImage = PaymentIconIndex(AOrder.PaymentType());
+    row.PaymentText = PaymentText(AOrder.PaymentType());
     const std::int64_t difference = actual - tips - AOrder.OrderProducts().MenuPrice();
     if (difference != 0)
         row.DeferredPrice = AmountText(QStringLiteral("formats.diff-price"), {difference});
