@@ -71,11 +71,11 @@ void ChooseWithoutDelivery(const TOrder &AOrder, const TCurrentOrderActionsConte
         AView.Secondary =
             Button(A::actModify, "text.Orders.CurrentOrders.ModifyOrder", kActionStyleOutlined);
 
-    const bool beforePickup =
-        (current.IsBeforePickupFinished() && !current.IsDeliveryCanceled())
-        || AOrder.Deliveries().HasAnyBeforePickupFinishedDeliveries();
-    const bool preparable = (IsStoreSideType(type) && status == OS::osAccepted)
-                            || (IsAgencySideType(type) && In(status, {OS::osCreated, OS::osAccepted}));
+    const bool beforePickup = (current.IsBeforePickupFinished() && !current.IsDeliveryCanceled())
+                              || AOrder.Deliveries().HasAnyBeforePickupFinishedDeliveries();
+    const bool preparable =
+        (IsStoreSideType(type) && status == OS::osAccepted)
+        || (IsAgencySideType(type) && In(status, {OS::osCreated, OS::osAccepted}));
     if (AContext.Host == TCurrentOrderActionsHostKind::ahkDetailPage && AContext.IsBrisdeckStore
         && beforePickup && preparable)
         AView.Primary =
@@ -95,7 +95,8 @@ void ChoosePrimary(const TOrder &AOrder, const TDelivery &ADelivery,
     const bool delivery = serve == SV::ostDelivery;
 
     if (AOrder.IsNeedAccept()) {
-        AView.Primary = Button(A::actAccept, "text.Orders.CurrentOrders.Accept", kActionStyleFilled);
+        AView.Primary =
+            Button(A::actAccept, "text.Orders.CurrentOrders.Accept", kActionStyleFilled);
         return;
     }
     if (AOrder.IsCanRequestDelivery()) {
@@ -166,8 +167,8 @@ bool CanModifyBeside(const TOrder &AOrder, const TDelivery &ADelivery)
     const bool acceptedOrPrepared = In(status, {OS::osAccepted, OS::osPrepared});
     if (IsAgencySideType(type) && IsOpenStatus(status) && delivery && notSelf && listed)
         return true;
-    if (In(type, {OT::ootForOrder, OT::ootStoreOrder}) && acceptedOrPrepared && delivery
-        && notSelf && listed)
+    if (In(type, {OT::ootForOrder, OT::ootStoreOrder}) && acceptedOrPrepared && delivery && notSelf
+        && listed)
         return true;
     if (type == OT::ootAcceptedOrder && acceptedOrPrepared && delivery && notSelf
         && (ds == DS::dsNone || listed))
@@ -244,15 +245,14 @@ TCurrentOrderActionsView BuildCurrentOrderActionsView(const TOrder &AOrder,
     if (AContext.Host == TCurrentOrderActionsHostKind::ahkDetailPage) {
         if (AShowModifyButton && view.Primary.Action != A::actResolveDelivery
             && CanModifyBeside(AOrder, *ADelivery))
-            view.Secondary = Button(A::actModify, "text.Orders.CurrentOrders.ModifyOrder",
-                                    kActionStyleOutlined);
+            view.Secondary =
+                Button(A::actModify, "text.Orders.CurrentOrders.ModifyOrder", kActionStyleOutlined);
     } else if (CanChangeToAgency(AOrder, *ADelivery)) {
-        view.Secondary = Button(A::actChangeDelivery,
-                                "text.Orders.CurrentOrders.ChangeAgencyDelivery",
-                                kActionStyleOutlined);
+        view.Secondary =
+            Button(A::actChangeDelivery, "text.Orders.CurrentOrders.ChangeAgencyDelivery",
+                   kActionStyleOutlined);
     }
     view.DescVisible = AOrder.IsAcceptExpired();
-    view.ButtonsVisible =
-        view.Primary.Visible() || view.Secondary.Visible() || view.AlertVisible;
+    view.ButtonsVisible = view.Primary.Visible() || view.Secondary.Visible() || view.AlertVisible;
     return view;
 }

@@ -66,9 +66,9 @@ TFrameCurrentOrderActions::TFrameCurrentOrderActions(QWidget *AParent,
     imgError = Make<TFendixImage>(panelActionDesc, "", "imgError");
     imgError->SetImageCollection(NoticePictures());
     imgError->SetImageIndex(0);
-    lblActionDesc = FrameParts::Label(panelActionDesc, "labels-captions-medium-red", "lblActionDesc",
-                                      "text.Orders.CurrentOrders.AcceptTimeExpired",
-                                      "수락 가능한 시간이 지났습니다.");
+    lblActionDesc = FrameParts::Label(
+        panelActionDesc, "labels-captions-medium-red", "lblActionDesc",
+        "text.Orders.CurrentOrders.AcceptTimeExpired", "수락 가능한 시간이 지났습니다.");
     lblActionDesc->SetVerticalAlignment(TVerticalAlignment::tlCenter);
 
     panelActionButtons =
@@ -95,7 +95,7 @@ TFrameCurrentOrderActions::TFrameCurrentOrderActions(QWidget *AParent,
 TFrameCurrentOrderActions::~TFrameCurrentOrderActions() = default;
 
 TFrameCurrentOrderActions *TFrameCurrentOrderActions::Attach(QWidget *AParent,
-                                                           ICurrentOrderActionsHost *AHost)
+                                                             ICurrentOrderActionsHost *AHost)
 {
     auto *bar = CreateForm<TFrameCurrentOrderActions>(AParent, AHost);
     if (AParent != nullptr) {
@@ -290,11 +290,11 @@ void TFrameCurrentOrderActions::RunAction(TCurrentOrderAction AAction)
     std::shared_ptr<TOrderActionMark> mark = TOrderActionMark::Take(orderId);
     if (!mark) {
         // An action on the order (here or on its card) has not ended yet.
-        LoggerHandler().Info(QStringLiteral("ORDER_DETAIL_ACTION_BUSY"),
-                             QStringLiteral("order %1 is being worked on; %2 is ignored")
-                                 .arg(QString::number(orderId, 'f', 0),
-                                      CurrentOrderActionName(AAction)),
-                             nlohmann::ordered_json{{"orderId", orderId}});
+        LoggerHandler().Info(
+            QStringLiteral("ORDER_DETAIL_ACTION_BUSY"),
+            QStringLiteral("order %1 is being worked on; %2 is ignored")
+                .arg(QString::number(orderId, 'f', 0), CurrentOrderActionName(AAction)),
+            nlohmann::ordered_json{{"orderId", orderId}});
         return;
     }
     switch (AAction) {
@@ -396,9 +396,9 @@ void TFrameCurrentOrderActions::ResolveDelivery(std::shared_ptr<TOrderActionMark
         WindowMessages::Send(UmGoBack{});
     };
     SetDataUpdating(true);
-    if (!CommonOrderActionsUIHandler().HandleResolveDelivery(
-            FHost->ActionsCaller(), copy, DeliveryIn(*copy, *FOrder, FDelivery), reread, cancelled,
-            reread))
+    if (!CommonOrderActionsUIHandler().HandleResolveDelivery(FHost->ActionsCaller(), copy,
+                                                             DeliveryIn(*copy, *FOrder, FDelivery),
+                                                             reread, cancelled, reread))
         idle();
 }
 
@@ -416,9 +416,8 @@ void TFrameCurrentOrderActions::ChangeSelfDeliveryStatus(TCurrentOrderAction AAc
 {
     if (FDelivery == nullptr)
         return;
-    const TDeliveriesStatus status = AAction == A::actDepature
-                                         ? TDeliveriesStatus::dsPickupFinished
-                                         : TDeliveriesStatus::dsDropFinished;
+    const TDeliveriesStatus status = AAction == A::actDepature ? TDeliveriesStatus::dsPickupFinished
+                                                               : TDeliveriesStatus::dsDropFinished;
     std::shared_ptr<TOrder> copy = OrderWorkingCopy(*FOrder);
     QPointer<TFrameCurrentOrderActions> bar(this);
     const double orderId = copy->GetOrderId();

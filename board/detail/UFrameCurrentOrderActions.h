@@ -65,7 +65,7 @@ public:
     // Creates the bar in AParent, keeps it along AParent's bottom edge at its full width, and
     // shows it. AHost (not owned) outlives the bar.
     [[nodiscard]] static TFrameCurrentOrderActions *Attach(QWidget *AParent,
-                                                          ICurrentOrderActionsHost *AHost);
+                                                           ICurrentOrderActionsHost *AHost);
 
     // Rebuilds the bar for AOrder and ADelivery (none: the order without one delivery); both
     // stay the host's. Read-only, or without an order, the bar shows nothing and takes no height.

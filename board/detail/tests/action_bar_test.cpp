@@ -62,7 +62,8 @@ public:
     std::vector<TModalResult> Closes;
 };
 
-json Delivery(double AId, const char *AType, const char *AStatus, const json &AMore = json::object())
+json Delivery(double AId, const char *AType, const char *AStatus,
+              const json &AMore = json::object())
 {
     return With({{"deliveryId", AId},
                  {"deliveryType", AType},
@@ -193,8 +194,8 @@ TEST_P(ActionBarTable, ShowsTheButtonsAndNoticesOfTheOrder)
             continue;
         EXPECT_EQ(button->Text(), T(CaptionKey(action)));
         EXPECT_FALSE(button->Text().isEmpty());
-        EXPECT_EQ(button->StyleId(), QLatin1String(IsFilled(action) ? kActionStyleFilled
-                                                                     : kActionStyleOutlined));
+        EXPECT_EQ(button->StyleId(),
+                  QLatin1String(IsFilled(action) ? kActionStyleFilled : kActionStyleOutlined));
         EXPECT_TRUE(button->isEnabled());
     }
     // The bar takes the height of its visible strips, along the bottom of its parent.
@@ -223,12 +224,12 @@ INSTANTIATE_TEST_SUITE_P(
         TBarCase{"ReadOnlyShowsNothing", Order("FOR_ORDER", "CREATED", "DELIVERY", kNone), kPlain,
                  HostKind::ahkDetailPage, true, true, A::coaNone, A::coaNone, false, false, true},
         TBarCase{"AcceptedWithoutDeliveryIsRequested",
-                 Order("FOR_ORDER", "ACCEPTED", "DELIVERY", kNone), kPlain,
-                 HostKind::ahkDetailPage, true, true, A::actRequestDelivery},
+                 Order("FOR_ORDER", "ACCEPTED", "DELIVERY", kNone), kPlain, HostKind::ahkDetailPage,
+                 true, true, A::actRequestDelivery},
         // Resolving a failed delivery hides the modify button.
-        TBarCase{"FailedDeliveryIsResolved", Order("FOR_ORDER", "ACCEPTED", "DELIVERY",
-                                                   Agency("FAILED")),
-                 kPlain, HostKind::ahkDetailPage, true, true, A::actResolveDelivery},
+        TBarCase{"FailedDeliveryIsResolved",
+                 Order("FOR_ORDER", "ACCEPTED", "DELIVERY", Agency("FAILED")), kPlain,
+                 HostKind::ahkDetailPage, true, true, A::actResolveDelivery},
         TBarCase{"AssignedDeliveryIsResolved",
                  Order("ACCEPTED_ORDER", "PREPARED", "DELIVERY", Agency("ASSIGNED")), kRoadShop,
                  HostKind::ahkDetailPage, true, true, A::actResolveDelivery},
@@ -272,9 +273,9 @@ INSTANTIATE_TEST_SUITE_P(
                  Order("FOR_ORDER", "ACCEPTED", "DELIVERY", Agency("ACCEPTED")), kPlain,
                  HostKind::ahkDetailPage, true, false, A::actCancelDelivery},
         // The store's own rider departs and arrives.
-        TBarCase{"SelfDeliveryDeparts", Order("FOR_ORDER", "ACCEPTED", "DELIVERY",
-                                              Self("ALLOCATED")),
-                 kPlain, HostKind::ahkDetailPage, true, true, A::actDepature, A::actModify},
+        TBarCase{"SelfDeliveryDeparts",
+                 Order("FOR_ORDER", "ACCEPTED", "DELIVERY", Self("ALLOCATED")), kPlain,
+                 HostKind::ahkDetailPage, true, true, A::actDepature, A::actModify},
         TBarCase{"SelfDeliveryArrives",
                  Order("FOR_ORDER", "ACCEPTED", "DELIVERY", Self("PICKUP_FINISHED")), kPlain,
                  HostKind::ahkDetailPage, true, true, A::actArrived, A::actModify},
@@ -341,42 +342,57 @@ INSTANTIATE_TEST_SUITE_P(
                    ModalResults::mrRequestDeliveryAgain},
         TCloseCase{"Resolve", Order("FOR_ORDER", "ACCEPTED", "DELIVERY", Agency("FAILED")), kPlain,
                    false, ModalResults::mrResolveDelivery},
-        TCloseCase{"Cancel", Order("FOR_ORDER", "ACCEPTED", "DELIVERY", Agency("ACCEPTED")),
-                   kPlain, false, ModalResults::mrCancelDelivery},
+        TCloseCase{"Cancel", Order("FOR_ORDER", "ACCEPTED", "DELIVERY", Agency("ACCEPTED")), kPlain,
+                   false, ModalResults::mrCancelDelivery},
         TCloseCase{"Change", Order("FOR_ORDER", "ACCEPTED", "DELIVERY", Self("ALLOCATED")), kPlain,
                    true, ModalResults::mrChangeToAgencyDelivery}),
-    [](const ::testing::TestParamInfo<TCloseCase> &AInfo) { return std::string(AInfo.param.Name); });
+    [](const ::testing::TestParamInfo<TCloseCase> &AInfo) {
+        return std::string(AInfo.param.Name);
+    });
 
 // ---- The buttons on the detail page, against the stand-in.
 
 constexpr double kOrderId = 7601;
 
 // A resolve guide that answers what the test chose.
+// Delivery popups that answer what the test chose and record which one was asked, for which
+// delivery.
 class TAnsweringPopups final : public IDeliveryPopups
 {
 public:
     TModalResult Answer = ModalResults::mrCancel;
     int Resolves = 0;
-    TModalResult RequestDelivery(TFendixFormAnalytic *, TOrder &, TDelivery &) override
+    std::vector<std::pair<std::string, double>> Asked;
+    TModalResult RequestDelivery(TFendixFormAnalytic *, TOrder &, TDelivery &ADelivery) override
     {
-        return ModalResults::mrCancel;
+        return Ask("request", ADelivery);
     }
-    TModalResult ChangeDelivery(TFendixFormAnalytic *, TOrder &, TDelivery &) override
+    TModalResult ChangeDelivery(TFendixFormAnalytic *, TOrder &, TDelivery &ADelivery) override
     {
-        return ModalResults::mrCancel;
+        return Ask("change", ADelivery);
     }
-    TModalResult CancelDelivery(TOrder &, TDelivery &) override { return ModalResults::mrCancel; }
-    TModalResult CancelDeliveryForForDelivery(TOrder &, TDelivery &) override
+    TModalResult CancelDelivery(TOrder &, TDelivery &ADelivery) override
     {
-        return ModalResults::mrCancel;
+        return Ask("cancel", ADelivery);
     }
-    TModalResult ChangeToSelfDelivery(TOrder &, TDelivery &) override
+    TModalResult CancelDeliveryForForDelivery(TOrder &, TDelivery &ADelivery) override
     {
-        return ModalResults::mrCancel;
+        return Ask("cancelForDelivery", ADelivery);
     }
-    TModalResult ResolveDelivery(TOrder &, TDelivery &) override
+    TModalResult ChangeToSelfDelivery(TOrder &, TDelivery &ADelivery) override
+    {
+        return Ask("toSelf", ADelivery);
+    }
+    TModalResult ResolveDelivery(TOrder &, TDelivery &ADelivery) override
     {
         ++Resolves;
+        return Ask("resolve", ADelivery);
+    }
+
+private:
+    TModalResult Ask(const char *APopup, const TDelivery &ADelivery)
+    {
+        Asked.emplace_back(APopup, ADelivery.GetDeliveryId());
         return Answer;
     }
 };
@@ -418,7 +434,7 @@ protected:
     TFrameCurrentOrderActions *Bar = nullptr;
     std::unique_ptr<TOrder> Order;
     std::vector<TRefreshOrderParams> DetailRefreshes;
-    std::vector<TModifyOrderParams> Modifies;
+    std::vector<UmModifyOrderDetails> Modifies;
 };
 
 // The stand-in's orders use minutes from now for their times.
@@ -559,8 +575,7 @@ TEST_P(ResolveOutcomes, EndTheBusyStateAndFollowTheGuide)
     Show(order);
     ASSERT_EQ(Bar->View().Primary.Action, A::actResolveDelivery);
     ClickOn(Bar->PrimaryButton());
-    ASSERT_TRUE(
-        ProcessEventsUntil([&] { return !Host.BusyChanges.empty() && !Host.Busy; }, 10000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !Host.BusyChanges.empty() && !Host.Busy; }, 10000));
     EXPECT_EQ(popups.Resolves, 1);
     EXPECT_EQ(GoBacks, c.GoBacks);
     EXPECT_EQ(static_cast<int>(DetailRefreshes.size()), c.DetailRefreshes);
@@ -575,6 +590,103 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(AInfo.param.Name);
     });
 
+TEST_F(ActionBarFlow, AnAcceptedOrderIsReadAgainEverywhere)
+{
+    Show({{"orderId", kOrderId},
+          {"orderAgencyId", "marvento"},
+          {"orderType", "FOR_ORDER"},
+          {"status", "CREATED"},
+          {"serveType", "DELIVERY"},
+          {"createdAt", -1},
+          {"dropRoadAddress", "서울특별시 강남구 테헤란로 152"},
+          {"dropJibunAddress", "서울특별시 강남구 역삼동 737"},
+          {"totalPayPrice", 18000},
+          {"actualPayPrice", 18000},
+          {"prepaidPrice", 18000},
+          {"prepaidMethod", "CARD"}});
+    WhenReady<TFrmAcceptOrder>(
+        [](TFrmAcceptOrder *APopup) {
+            return !APopup->DataUpdating() && !APopup->IsTransitionRunning();
+        },
+        [](TFrmAcceptOrder *APopup) { ClickOn(APopup->ConfirmButton()); });
+    ClickOn(Bar->PrimaryButton());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !DetailRefreshes.empty(); }, 10000));
+    TStandInSession::WaitForIdle();
+    EXPECT_EQ(Session.Variables("acceptOrder").size(), 1u);
+    EXPECT_EQ(Host.BusyChanges, (std::vector<bool>{true, false}));
+    // The board and the page read the order's deliveries at once, and the deposits follow.
+    ASSERT_EQ(Refreshes.size(), 1u);
+    EXPECT_EQ(Refreshes[0].OrderId, kOrderId);
+    EXPECT_EQ(Refreshes[0].QueryId, QStringLiteral("order_deliveries.gql"));
+    EXPECT_TRUE(Refreshes[0].ForceRefresh);
+    ASSERT_EQ(DetailRefreshes.size(), 1u);
+    EXPECT_EQ(DetailRefreshes[0].OrderId, kOrderId);
+    EXPECT_EQ(DetailRefreshes[0].QueryId, QStringLiteral("order_deliveries.gql"));
+    EXPECT_TRUE(DetailRefreshes[0].ForceRefresh);
+    ASSERT_EQ(LeftMenus.size(), 1u);
+    EXPECT_TRUE(LeftMenus[0].RefreshStoreDeposit);
+    EXPECT_FALSE(LeftMenus[0].RefreshDeliveryCondition);
+}
+
+// The page's request and cancel buttons open the delivery popups for the bar's delivery; the
+// page reads the order again after a request whatever its answer, after a cancel only when the
+// popup did its work.
+struct TPopupCase
+{
+    const char *Name;
+    const char *Status; // of the agency delivery; null: none yet
+    TModalResult Answer;
+    const char *Popup;
+    int DetailRefreshes;
+};
+
+void PrintTo(const TPopupCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class PageDeliveryButtons : public ActionBarFlow, public ::testing::WithParamInterface<TPopupCase>
+{
+};
+
+TEST_P(PageDeliveryButtons, OpenThePopupForTheBarsDelivery)
+{
+    const TPopupCase &c = GetParam();
+    TAnsweringPopups popups;
+    popups.Answer = c.Answer;
+    InstallDeliveryPopups(&popups);
+    json order = SeededSelfOrder();
+    order["orderAgencyId"] = "marvento";
+    order["deliveries"] = json::array();
+    if (c.Status != nullptr)
+        order["deliveries"].push_back({{"deliveryId", 8601},
+                                       {"deliveryType", "AGENCY"},
+                                       {"deliveryAgencyId", "qorvan"},
+                                       {"status", c.Status}});
+    Show(order);
+    // The popups answer at once: everything below happened within the click.
+    ClickOn(Bar->PrimaryButton());
+    ASSERT_EQ(popups.Asked.size(), 1u);
+    EXPECT_EQ(popups.Asked[0].first, c.Popup);
+    EXPECT_EQ(popups.Asked[0].second, Order->CurrentDelivery().GetDeliveryId());
+    EXPECT_EQ(static_cast<int>(DetailRefreshes.size()), c.DetailRefreshes);
+    if (c.DetailRefreshes > 0) {
+        EXPECT_EQ(DetailRefreshes[0].OrderId, kOrderId);
+        EXPECT_TRUE(DetailRefreshes[0].QueryId.isEmpty());
+    }
+    EXPECT_FALSE(TOrderActionMark::IsTaken(kOrderId));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PageDeliveryButtons,
+    ::testing::Values(TPopupCase{"RequestDone", nullptr, ModalResults::mrOk, "request", 1},
+                      TPopupCase{"RequestClosed", nullptr, ModalResults::mrCancel, "request", 1},
+                      TPopupCase{"CancelDone", "ACCEPTED", ModalResults::mrOk, "toSelf", 1},
+                      TPopupCase{"CancelClosed", "ACCEPTED", ModalResults::mrCancel, "toSelf", 0}),
+    [](const ::testing::TestParamInfo<TPopupCase> &AInfo) {
+        return std::string(AInfo.param.Name);
+    });
+
 TEST_F(ActionBarFlow, ModifyOpensTheModifyPageOnAFreshRead)
 {
     Show(SeededSelfOrder());
@@ -583,6 +695,7 @@ TEST_F(ActionBarFlow, ModifyOpensTheModifyPageOnAFreshRead)
     ASSERT_EQ(Modifies.size(), 1u);
     EXPECT_EQ(Modifies[0].OrderId, kOrderId);
     EXPECT_EQ(Modifies[0].ModifyType, TOrderModifyType::omtNormal);
+    EXPECT_TRUE(Modifies[0].ReadOrderFirst);
     EXPECT_FALSE(Bar->DataUpdating());
 }
 
