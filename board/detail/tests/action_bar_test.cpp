@@ -7,6 +7,7 @@
 #include "support/ActionTestSupport.h"
 
 #include "EventWaits.h"
+#include "TestCaseNames.h"
 #include "UCommonOrderActionsUIHandler.h"
 #include "UDeliveryPopups.h"
 #include "UFendixButtons.h"
@@ -33,6 +34,17 @@ using HostKind = TCurrentOrderActionsHostKind;
 
 // A host that records what the bar asks of it. Its busy state passes back to the bar, as the
 // detail page's does.
+// A case of a table prints as its name.
+template <class T>
+requires requires(const T &ACase)
+{
+    ACase.Name;
+}
+void PrintTo(const T &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
 class TRecordingHost final : public ICurrentOrderActionsHost
 {
 public:
@@ -124,11 +136,6 @@ struct TBarCase
     bool Expired = false;
     bool ReadOnly = false;
 };
-
-void PrintTo(const TBarCase &ACase, std::ostream *AOut)
-{
-    *AOut << ACase.Name;
-}
 
 const char *CaptionKey(A AAction)
 {
@@ -295,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
         TBarCase{"OrderWithoutDeliveryPickedUpKeepsNothing",
                  Order("FOR_ORDER", "ACCEPTED", "DELIVERY", Agency("PICKUP_FINISHED")), kBrisdeck,
                  HostKind::ahkDetailPage, false, true}),
-    [](const ::testing::TestParamInfo<TBarCase> &AInfo) { return std::string(AInfo.param.Name); });
+    NamedCase<TBarCase>);
 
 // ---- The delivery popup's buttons only close it, with the result its opener acts on.
 
@@ -307,11 +314,6 @@ struct TCloseCase
     bool Secondary;
     TModalResult Result;
 };
-
-void PrintTo(const TCloseCase &ACase, std::ostream *AOut)
-{
-    *AOut << ACase.Name;
-}
 
 class PopupButtons : public OrderWindowTest, public ::testing::WithParamInterface<TCloseCase>
 {
@@ -346,9 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false, ModalResults::mrCancelDelivery},
         TCloseCase{"Change", Order("FOR_ORDER", "ACCEPTED", "DELIVERY", Self("ALLOCATED")), kPlain,
                    true, ModalResults::mrChangeToAgencyDelivery}),
-    [](const ::testing::TestParamInfo<TCloseCase> &AInfo) {
-        return std::string(AInfo.param.Name);
-    });
+    NamedCase<TCloseCase>);
 
 // ---- The buttons on the detail page, against the stand-in.
 
@@ -586,9 +586,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ResolveOutcomes,
     ::testing::Values(TResolveCase{"OrderCancelledGoesBack", ModalResults::mrOrderCanceled, 1, 0},
                       TResolveCase{"GuideClosedReadsTheOrder", ModalResults::mrCancel, 0, 1}),
-    [](const ::testing::TestParamInfo<TResolveCase> &AInfo) {
-        return std::string(AInfo.param.Name);
-    });
+    NamedCase<TResolveCase>);
 
 TEST_F(ActionBarFlow, AnAcceptedOrderIsReadAgainEverywhere)
 {
@@ -640,11 +638,6 @@ struct TPopupCase
     int DetailRefreshes;
 };
 
-void PrintTo(const TPopupCase &ACase, std::ostream *AOut)
-{
-    *AOut << ACase.Name;
-}
-
 class PageDeliveryButtons : public ActionBarFlow, public ::testing::WithParamInterface<TPopupCase>
 {
 };
@@ -683,9 +676,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TPopupCase{"RequestClosed", nullptr, ModalResults::mrCancel, "request", 1},
                       TPopupCase{"CancelDone", "ACCEPTED", ModalResults::mrOk, "toSelf", 1},
                       TPopupCase{"CancelClosed", "ACCEPTED", ModalResults::mrCancel, "toSelf", 0}),
-    [](const ::testing::TestParamInfo<TPopupCase> &AInfo) {
-        return std::string(AInfo.param.Name);
-    });
+    NamedCase<TPopupCase>);
 
 TEST_F(ActionBarFlow, ModifyOpensTheModifyPageOnAFreshRead)
 {
