@@ -25,7 +25,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <initializer_list>
 #include <utility>
+#include <vector>
 
 namespace {
 
