@@ -29,7 +29,7 @@ using namespace order_window_test;
 
 namespace {
 
-constexpr double kOrderId = 3301;
+constexpr double kSectionOrderId = 3301;
 
 TDateTime Clock12(int AMinute, int ASecond = 0)
 {
@@ -43,7 +43,7 @@ TDateTime Clock11(int AMinute, int ASecond = 0)
 
 json OrderStatus(const char *AStatus, TDateTime ATime)
 {
-    return {{"orderId", kOrderId},
+    return {{"orderId", kSectionOrderId},
             {"status", AStatus},
             {"changedAt", UnixMs(ATime)},
             {"createdAt", UnixMs(ATime)}};
@@ -52,7 +52,7 @@ json OrderStatus(const char *AStatus, TDateTime ATime)
 // An accepted delivery order of the platform "yogiyo_delivery"; AMore adds to it.
 json DetailOrder(const json &AMore = json::object())
 {
-    return With({{"orderId", kOrderId},
+    return With({{"orderId", kSectionOrderId},
                  {"orderAgencyId", "yogiyo_delivery"},
                  {"orderChannel", "yogiyo_delivery"},
                  {"orderType", "ACCEPTED_ORDER"},
@@ -242,7 +242,7 @@ TEST_F(DetailSections, TheAmountRowCountsTheCupDepositOnlyWhileNoDeliveryCarries
     json lines = DetailOrder()["orderProducts"];
     lines.push_back(tip);
     const json delivery = {{"deliveryId", 77},
-                           {"orderId", kOrderId},
+                           {"orderId", kSectionOrderId},
                            {"status", "ALLOCATED"},
                            {"deliveryType", "AGENCY"},
                            {"deliveryAgencyId", "marvento"},
@@ -280,7 +280,7 @@ TEST_F(DetailSections, TheAmountRowCountsTheCupDepositOnlyWhileNoDeliveryCarries
 TEST_F(DetailSections, TheIdentifiersShowTheChannelNumberAndTheDeliveryNumber)
 {
     const json delivery = {{"deliveryId", 4402},
-                           {"orderId", kOrderId},
+                           {"orderId", kSectionOrderId},
                            {"status", "ALLOCATED"},
                            {"deliveryType", "AGENCY"},
                            {"deliveryAgencyId", "marvento"},
@@ -361,7 +361,7 @@ TEST_F(OrderInfoSection, TheCountdownTicksOnWholeSecondsOfTheDeadlineAndRejectsA
     EXPECT_FALSE(Section->IsCountdownActive());
     EXPECT_EQ(order->GetStatus(), TOrdersStatus::osRejected);
     ASSERT_EQ(reads.size(), 1u);
-    EXPECT_EQ(reads[0].OrderId, kOrderId);
+    EXPECT_EQ(reads[0].OrderId, kSectionOrderId);
     EXPECT_EQ(reads[0].QueryId, QStringLiteral("order_statuses.gql"));
 
     // A whole number of seconds left waits one full second.
@@ -523,7 +523,7 @@ TEST_F(DetailSections, ThePickupSectionFollowsTheClockWhileTheOrderIsOpen)
 TEST_F(DetailSections, EachClickCopiesItsNumberPlainly)
 {
     const json delivery = {{"deliveryId", 4402},
-                           {"orderId", kOrderId},
+                           {"orderId", kSectionOrderId},
                            {"status", "ALLOCATED"},
                            {"deliveryType", "AGENCY"},
                            {"deliveryAgencyId", "marvento"},
