@@ -191,44 +191,37 @@ void THandOverPool::Queue(std::function<void()> AAnswer)
 
 void THandOverPool::Drain(const std::shared_ptr<TAnswers> &AAnswers, const TGuiCallGate &AGate)
 {
-    // One turn runs the answers ready when it began; those that become ready meanwhile run in the
-    // next turn, so a stream of answers never keeps the event loop from going on.
+    // One turn runs the answers ready when it began. Those that become ready meanwhile queue the
+    // next turn themselves (Queue), so a stream of answers never keeps the event loop from going
+    // on, and an answer running a nested event loop (a modal window that waits for a read) still
+    // gets the answers it waits for.
     ++AAnswers->Depth;
     size_t left = 0;
     {
         std::lock_guard lock(AAnswers->Lock);
+        AAnswers->IsDrainQueued = false;
         left = AAnswers->Ready.size();
     }
-    bool isNextQueued = false;
     for (; left > 0; --left) {
         std::function<void()> answer;
-        bool isMore = false;
         {
             std::lock_guard lock(AAnswers->Lock);
             if (AAnswers->Ready.empty())
                 break; // a nested turn ran them
             answer = std::move(AAnswers->Ready.front());
             AAnswers->Ready.pop_front();
-            isMore = !AAnswers->Ready.empty();
-        }
-        // An answer that runs a nested event loop (a modal window) would hold back the ones
-        // behind it: another turn is queued first, which runs inside that loop.
-        if (isMore && !isNextQueued) {
-            isNextQueued = true;
-            AGate.CallQueued([AAnswers, AGate] { Drain(AAnswers, AGate); });
+            // The answers behind this one would wait for it if it ran a nested event loop: the
+            // next turn is queued first, and runs inside that loop.
+            if (!AAnswers->Ready.empty() && !AAnswers->IsDrainQueued) {
+                AAnswers->IsDrainQueued = true;
+                AGate.CallQueued([AAnswers, AGate] { Drain(AAnswers, AGate); });
+            }
         }
         answer();
     }
-    {
-        std::lock_guard lock(AAnswers->Lock);
-        if (AAnswers->Ready.empty())
-            AAnswers->IsDrainQueued = false;
-        else if (!isNextQueued)
-            AGate.CallQueued([AAnswers, AGate] { Drain(AAnswers, AGate); });
-    }
-    if (--AAnswers->Depth > 0)
-        return;
-    // The batch has run: what it asked to be done once is done now.
+    --AAnswers->Depth;
+    // The batch has run: what it asked to be done once is done now (also at the end of a turn
+    // nested in an answer's modal loop, so nothing waits for the modal window to close).
     std::vector<std::pair<TLifetimeToken, std::function<void()>>> atEnd;
     atEnd.swap(AAnswers->AtEnd);
     for (auto &[receiver, work] : atEnd) {

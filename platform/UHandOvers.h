@@ -136,9 +136,9 @@ public:
     [[nodiscard]] static TWorkError CurrentError();
 
     // GUI thread. While this pool delivers a batch of answers: AWork runs once the batch has run
-    // (before the event loop goes on), unless AReceiver's lifetime ended by then. Outside a
-    // batch it runs at once. Each call adds one run: a caller that wants one run per batch keeps
-    // its own flag.
+    // (before the event loop goes on; for a batch run inside an answer's nested loop, at that
+    // batch's end), unless AReceiver's lifetime ended by then. Outside a batch it runs at once.
+    // Each call adds one run: a caller that wants one run per batch keeps its own flag.
     void AtAnswersEnd(TLifetimeToken AReceiver, std::function<void()> AWork);
     // GUI thread: a batch of this pool's answers is being delivered.
     [[nodiscard]] bool IsDeliveringAnswers() const;

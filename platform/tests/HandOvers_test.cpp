@@ -4,15 +4,18 @@
 #include "UGuiThreadCalls.h"
 #include "UHandOvers.h"
 
+#include <QObject>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -210,4 +213,80 @@ TEST(HandOvers, AnAnswerThatThrowsIsReportedAndTheNextAnswersStillRun)
     InstallCheckSink(previous);
     EXPECT_EQ(gCheckReports.load(), 1);
     EXPECT_EQ(second, 1);
+}
+
+// Answers ready together run in one turn, in the order they became ready; what they ask to be
+// done once for the batch runs once, after the last of them and before the loop goes on.
+TEST(HandOvers, AnswersReadyTogetherRunAsOneBatchWithOneEnd)
+{
+    THandOverPool pool(1);
+    std::vector<std::string> seen;
+    QObject receiver;
+    bool endAsked = false;
+    std::mutex lock;
+    std::condition_variable ready;
+    int finished = 0;
+    for (int i = 0; i < 3; ++i) {
+        pool.Run(
+            TLifetimeToken(),
+            [&, i] {
+                std::lock_guard guard(lock);
+                ++finished;
+                ready.notify_all();
+                return i;
+            },
+            [&](int AValue) {
+                EXPECT_TRUE(pool.IsDeliveringAnswers());
+                seen.push_back("answer " + std::to_string(AValue));
+                if (!endAsked) {
+                    endAsked = true;
+                    pool.AtAnswersEnd(TLifetimeToken::Of(&receiver),
+                                      [&] { seen.push_back("end"); });
+                }
+            },
+            [](const TWorkError &) {});
+    }
+    // All three are ready before the GUI thread takes its turn.
+    {
+        std::unique_lock guard(lock);
+        ASSERT_TRUE(ready.wait_for(guard, std::chrono::seconds(10), [&] { return finished == 3; }));
+    }
+    ASSERT_TRUE(ProcessEventsUntil([&] { return pool.Pending() == 0; }));
+    ProcessEventsUntil([&] { return seen.size() > 4; }, 20);
+    const std::vector<std::string> expected = {"answer 0", "answer 1", "answer 2", "end"};
+    EXPECT_EQ(seen, expected);
+    EXPECT_FALSE(pool.IsDeliveringAnswers());
+    // Outside a batch the work runs at once; a receiver that went drops it.
+    bool atOnce = false;
+    pool.AtAnswersEnd(TLifetimeToken(), [&] { atOnce = true; });
+    EXPECT_TRUE(atOnce);
+}
+
+// An answer that runs a nested event loop (a modal window) does not hold back the answers behind
+// it: they run inside that loop, whether they were ready with it or their work starts inside the
+// loop (the modal window's own read).
+TEST(HandOvers, AnAnswerInANestedLoopLetsTheNextAnswersRun)
+{
+    for (const bool startedInside : {false, true}) {
+        SCOPED_TRACE(startedInside ? "started inside the loop" : "ready with it");
+        THandOverPool pool(2);
+        bool secondRan = false;
+        bool secondRanInsideTheLoop = false;
+        const auto runSecond = [&] {
+            pool.Run(
+                TLifetimeToken(), [] {}, [&] { secondRan = true; }, [](const TWorkError &) {});
+        };
+        pool.Run(
+            TLifetimeToken(), [] {},
+            [&] {
+                if (startedInside)
+                    runSecond();
+                secondRanInsideTheLoop = ProcessEventsUntil([&] { return secondRan; }, 5000);
+            },
+            [](const TWorkError &) {});
+        if (!startedInside)
+            runSecond();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return pool.Pending() == 0; }, 10000));
+        EXPECT_TRUE(secondRanInsideTheLoop);
+    }
 }
