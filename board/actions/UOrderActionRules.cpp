@@ -83,3 +83,8 @@ std::int64_t AcceptRemainingMs(const TOrder &AOrder, TDateTime ANow)
 {
     return std::llround((AOrder.AcceptDeadline() - ANow) * kMSecsPerDay);
 }
+
+void MarkAutoRejected(TOrder &AOrder)
+{
+    AOrder.SetStatus(TOrdersStatus::osRejected);
+}

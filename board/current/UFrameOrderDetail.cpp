@@ -8,6 +8,7 @@
 #include "UFendixScaling.h"
 #include "UFrameOrderDetailDeliveries.h"
 #include "ULocales.h"
+#include "UOrderActionRules.h"
 #include "ULoggers.h"
 #include "UOrderActionMessages.h"
 #include "UOrderLists.h"
@@ -240,7 +241,7 @@ void TFrameOrderDetail::SyncAutoRejected()
     if (FOrderList == nullptr || !FHasOrder)
         return;
     if (TOrder *order = FOrderList->GetOrder(FOrder->GetOrderId()))
-        order->SetStatus(TOrdersStatus::osRejected);
+        MarkAutoRejected(*order);
 }
 
 TOrderCardTick TFrameOrderDetail::ComputeTick(TDateTime ANow)
