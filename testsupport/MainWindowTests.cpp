@@ -214,6 +214,13 @@ void TMainWindowTest::ClickCardButton(const TFrameOrderDetail &ACard)
     ClickWindowAt(window->windowHandle(), button->mapTo(window, button->rect().center()));
 }
 
+void TMainWindowTest::ClickCard(const TFrameOrderDetail &ACard)
+{
+    QWidget *window = ACard.window();
+    ASSERT_NE(window->windowHandle(), nullptr);
+    ClickWindowAt(window->windowHandle(), ACard.mapTo(window, QPoint(12, ACard.height() / 2)));
+}
+
 QString TMainWindowTest::ShownToast()
 {
     const TFrmToastMessage *toast = TFrmToastMessage::Instance();

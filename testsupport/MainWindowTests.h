@@ -60,6 +60,8 @@ protected:
     // at the button as the mouse does, which runs the popups the action opens.
     static void PressCardButton(const TFrameOrderDetail &ACard);
     static void ClickCardButton(const TFrameOrderDetail &ACard);
+    // Clicks the card itself (left of its texts) through the window, as the mouse does.
+    static void ClickCard(const TFrameOrderDetail &ACard);
     // The text of the toast shown now (empty without one).
     static QString ShownToast();
 

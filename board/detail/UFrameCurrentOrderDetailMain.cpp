@@ -70,8 +70,7 @@ TFendixButton *MakeOptionButton(QWidget *AParent, const char *AName)
 
 TFrameCurrentOrderDetailMain::TFrameCurrentOrderDetailMain(QWidget *AParent,
                                                            std::uintptr_t AOwnerHandle)
-    : TFendixContentFrame(AParent), FOwnerHandle(AOwnerHandle),
-      FOrder(std::make_unique<TOrder>())
+    : TFendixContentFrame(AParent), FOwnerHandle(AOwnerHandle), FOrder(std::make_unique<TOrder>())
 {
     setObjectName(QStringLiteral("FrameCurrentOrderDetailMain"));
     panelOrderDetailMain = new TFendixPanel(this);
@@ -173,8 +172,7 @@ void TFrameCurrentOrderDetailMain::ClearContents()
     SetDataUpdating(false);
     FHasOrder = false;
     FFrameDeliveryInfo->HideContents();
-    for (TFendixButton *button :
-         {btnCreateAdditionDelivery, btnRiderMessage, btnRequestDelivery})
+    for (TFendixButton *button : {btnCreateAdditionDelivery, btnRiderMessage, btnRequestDelivery})
         button->hide();
     panelDeliveryOption->hide();
     panelActions->hide();
@@ -203,8 +201,7 @@ void TFrameCurrentOrderDetailMain::SetDataUpdating(bool AValue)
 void TFrameCurrentOrderDetailMain::UpdateActionsEnabled()
 {
     const bool ready = FHasOrder && !FDataUpdating;
-    for (TFendixButton *button :
-         {btnCreateAdditionDelivery, btnRiderMessage, btnRequestDelivery})
+    for (TFendixButton *button : {btnCreateAdditionDelivery, btnRiderMessage, btnRequestDelivery})
         button->setEnabled(ready);
 }
 
@@ -327,8 +324,9 @@ void TFrameCurrentOrderDetailMain::ShowOrder(bool AReadOnly)
     FExtraIsReorder = view.ExtraButton == TDetailExtraButton::Reorder;
     btnCreateAdditionDelivery->setVisible(view.ExtraButton != TDetailExtraButton::None);
     if (view.ExtraButton != TDetailExtraButton::None) {
-        const QString key = FExtraIsReorder ? QStringLiteral("text.Orders.Commons.reorder")
-                                            : QStringLiteral("text.Orders.Commons.additionDelivery");
+        const QString key = FExtraIsReorder
+                                ? QStringLiteral("text.Orders.Commons.reorder")
+                                : QStringLiteral("text.Orders.Commons.additionDelivery");
         btnCreateAdditionDelivery->SetTextLocaleId(key);
         btnCreateAdditionDelivery->SetText(LocaleText(key));
     }
@@ -392,8 +390,8 @@ void TFrameCurrentOrderDetailMain::actCreateAdditionDeliveryExecute()
     if (!FHasOrder || FDataUpdating)
         return;
     const TReorderRelation &relation = FOrder->ReorderRelation();
-    const bool isReorder = relation.GetParentOrderId() > 0
-                           && relation.GetReorderType() != TOrdersReorderType::ortNone;
+    const bool isReorder =
+        relation.GetParentOrderId() > 0 && relation.GetReorderType() != TOrdersReorderType::ortNone;
     // A reorder takes another rider at once; any other order asks first which of the two.
     LogNotBuilt("DELIVERY_POPUP_NOT_BUILT",
                 isReorder ? "TFrmRequestDeliveryAddition" : "TFrmCreateAdditionDeliveries",
@@ -426,7 +424,8 @@ void TFrameCurrentOrderDetailMain::LayOut()
                            columnHeight);
     panelRight->setGeometry(width() - rightWidth - margin, margin, rightWidth, columnHeight);
 
-    const int actionsHeight = panelActions->isHidden() ? 0 : ScaledPixels(this, DetailPageDesign::kActionsHeight);
+    const int actionsHeight =
+        panelActions->isHidden() ? 0 : ScaledPixels(this, DetailPageDesign::kActionsHeight);
     panelActions->setGeometry(0, columnHeight - actionsHeight, rightWidth, actionsHeight);
     sbRight->setGeometry(0, 0, rightWidth, qMax(0, columnHeight - actionsHeight));
 

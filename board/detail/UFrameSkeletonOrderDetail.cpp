@@ -11,10 +11,10 @@ namespace DetailSkeletonDesign {
 using OrderDetailLayout::kMargin;
 using OrderDetailLayout::kRightWidth;
 constexpr int kLeftBars[][4] = {{24, 24, 120, 24}, {24, 60, 220, 16}, {24, 92, 0, 20},
-                                {24, 124, 0, 20},  {24, 172, 0, 56}, {24, 236, 0, 56},
+                                {24, 124, 0, 20},  {24, 172, 0, 56},  {24, 236, 0, 56},
                                 {24, 300, 0, 56},  {24, 364, 0, 56}};
-constexpr int kRightBars[][4] = {{24, 24, 140, 24}, {24, 60, 0, 16}, {24, 100, 0, 120},
-                                 {24, 236, 0, 40}};
+constexpr int kRightBars[][4] = {
+    {24, 24, 140, 24}, {24, 60, 0, 16}, {24, 100, 0, 120}, {24, 236, 0, 40}};
 } // namespace DetailSkeletonDesign
 
 TFrameSkeletonOrderDetail::TFrameSkeletonOrderDetail(QWidget *AParent) : TFendixFormBase(AParent)
@@ -71,11 +71,11 @@ void TFrameSkeletonOrderDetail::resizeEvent(QResizeEvent *AEvent)
     FRight->setGeometry(width() - rightWidth - margin, margin, rightWidth,
                         qMax(0, height() - 2 * margin));
     const auto place = [this](TFendixPanel *AColumn, const std::vector<TFendixPanel *> &ABars,
-                              const int (*ADesign)[4]) {
+                              const int(*ADesign)[4]) {
         for (std::size_t i = 0; i < ABars.size(); ++i) {
             const int left = ScaledPixels(this, ADesign[i][0]);
-            const int width = ADesign[i][2] > 0 ? ScaledPixels(this, ADesign[i][2])
-                                                : AColumn->width() - 2 * left;
+            const int width =
+                ADesign[i][2] > 0 ? ScaledPixels(this, ADesign[i][2]) : AColumn->width() - 2 * left;
             ABars[i]->setGeometry(left, ScaledPixels(this, ADesign[i][1]), qMax(0, width),
                                   ScaledPixels(this, ADesign[i][3]));
         }

@@ -29,7 +29,6 @@ constexpr int kOrderInfoWidth = 420;
 constexpr int kGap = 12;
 } // namespace DetailTitleBarDesign
 
-
 TFrameTitleBarCurrentOrderDetail::TFrameTitleBarCurrentOrderDetail(QWidget *AParent,
                                                                    std::uintptr_t AOwnerHandle)
     : TFendixContentFrame(AParent), FOwnerHandle(AOwnerHandle)
@@ -87,10 +86,12 @@ void TFrameTitleBarCurrentOrderDetail::RefreshOrders(const TOrder *AOrder, bool 
     panelOrderInfo->setVisible(view.ShowOrderNumber);
     switch (view.Button) {
     case TDetailTitleButton::Reject:
-        btnReject->SetText(LocaleText(QStringLiteral("text.Orders.CurrentOrders.ButtonRejectOrder")));
+        btnReject->SetText(
+            LocaleText(QStringLiteral("text.Orders.CurrentOrders.ButtonRejectOrder")));
         break;
     case TDetailTitleButton::Cancel:
-        btnReject->SetText(LocaleText(QStringLiteral("text.Orders.CurrentOrders.ButtonCancelOrder")));
+        btnReject->SetText(
+            LocaleText(QStringLiteral("text.Orders.CurrentOrders.ButtonCancelOrder")));
         break;
     case TDetailTitleButton::Hide:
         btnReject->SetText(LocaleText(QStringLiteral("text.Orders.CurrentOrders.ButtonHideOrder")));
@@ -194,7 +195,8 @@ void TFrameTitleBarCurrentOrderDetail::LayOut()
         btnReject->setGeometry(right - bw, (h - bh) / 2, bw, bh);
         right -= bw + ScaledPixels(this, DetailTitleBarDesign::kGap);
     }
-    const int infoWidth = qMin(ScaledPixels(this, DetailTitleBarDesign::kOrderInfoWidth), qMax(0, right));
+    const int infoWidth =
+        qMin(ScaledPixels(this, DetailTitleBarDesign::kOrderInfoWidth), qMax(0, right));
     panelOrderInfo->setGeometry(0, 0, infoWidth, h);
     if (!lblDescriptions->isHidden())
         lblDescriptions->setGeometry(infoWidth, 0, qMax(0, right - infoWidth), h);

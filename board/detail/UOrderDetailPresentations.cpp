@@ -21,8 +21,8 @@ bool IsOpen(TOS AStatus)
 bool IsHidingAgency(const QString &AOrderAgencyId)
 {
     static const QStringList agencies{QStringLiteral("yogiyo_delivery"),
-                                      QStringLiteral("halvo_delivery"),
-                                      QStringLiteral("angelsoft"), QStringLiteral("halvo_v2")};
+                                      QStringLiteral("halvo_delivery"), QStringLiteral("angelsoft"),
+                                      QStringLiteral("halvo_v2")};
     return agencies.contains(AOrderAgencyId);
 }
 
@@ -163,10 +163,10 @@ TDetailPageView BuildDetailPageView(const TOrder &AOrder, bool AReadOnly)
         }
     }
     if (extra) {
-        const bool addition = AOrder.Deliveries().Count() > 0
-                              && (serve == TOrdersServeType::ostDelivery
-                                  || serve == TOrdersServeType::ostPacking)
-                              && current.GetStatus() != TDS::dsCreated && IsOpen(status);
+        const bool addition =
+            AOrder.Deliveries().Count() > 0
+            && (serve == TOrdersServeType::ostDelivery || serve == TOrdersServeType::ostPacking)
+            && current.GetStatus() != TDS::dsCreated && IsOpen(status);
         view.ExtraButton =
             addition ? TDetailExtraButton::AdditionDelivery : TDetailExtraButton::Reorder;
     }

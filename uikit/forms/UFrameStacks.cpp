@@ -163,8 +163,9 @@ void TFrameStack::StackFrame(TFendixContentFrame *ALeftArea, TFendixContentFrame
         std::make_unique<TFrameSet>(ALeftArea ? ALeftArea : FDefaultLeftArea.data(),
                                     ATitleBarArea ? ATitleBarArea : FDefaultTitleBarArea.data(),
                                     AContentArea ? AContentArea : FDefaultContentArea.data());
-    HideAll();
     FStack.push_back(std::move(set));
+    // With the new set on the stack, the default frames hide too unless the set shows them.
+    HideAll();
     ShowSet(*FStack.back());
     OpenTopSession();
 }

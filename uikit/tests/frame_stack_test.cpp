@@ -135,6 +135,16 @@ TEST_F(FrameStacks, TheShownPageFollowsItsResizedHostAndAPageBelowFitsWhenItShow
     EXPECT_EQ(ContentA.geometry(), QRect(0, 0, 650, 500));
 }
 
+TEST_F(FrameStacks, AfterAClearTheDefaultPageHidesUnderThePagePushedNext)
+{
+    Stack.StackFrame(nullptr, nullptr, nullptr);
+    Stack.ClearStack();
+    Stack.StackFrame(nullptr, nullptr, &ContentA);
+    EXPECT_TRUE(ContentA.isVisible());
+    EXPECT_FALSE(DefaultContent.isVisible());
+    EXPECT_TRUE(DefaultLeft.isVisible()); // part of the set
+}
+
 TEST_F(FrameStacks, ClearLeavesTheAreasEmptyUntilTheNextPush)
 {
     Stack.StackFrame(&MenuA, nullptr, &ContentA);

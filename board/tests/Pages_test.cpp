@@ -1,0 +1,278 @@
+// The main window's pages on the stand-in, offscreen with real clicks: the board as the first
+// main page, a card's detail pushed over it and read under its skeleton, the title bar's reject
+// with the server's mutation and the sync message, back to the board read again; main pages that
+// replace the stack only when the page on top lets itself be left; a reply for an order the page
+// no longer shows.
+
+#include "MainWindowTests.h"
+
+#include "EventWaits.h"
+#include "WindowTests.h"
+
+#include "UFendixButtons.h"
+#include "UFrameCurrentOrderDetailMain.h"
+#include "UFrameCurrentOrders.h"
+#include "UFrameOrderDetail.h"
+#include "UFrameSkeletonOrderDetail.h"
+#include "UFrameTitleBarCurrentOrderDetail.h"
+#include "UFrmMain.h"
+#include "UFrmRejectOrder.h"
+#include "UFrmToastMessage.h"
+#include "UHandOvers.h"
+#include "ULocales.h"
+#include "UOrders.h"
+#include "UWindowMessageQueue.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+// A page of a later build: it refuses to go while it holds unfinished input.
+class TTestPage final : public TFendixContentFrame
+{
+public:
+    bool AllowLeave = true;
+    int Asked = 0;
+    bool CanRemoveFrame() override
+    {
+        ++Asked;
+        return AllowLeave;
+    }
+};
+
+class PagesTest : public TMainWindowTest
+{
+protected:
+    static int Requests(const char *AOperationName)
+    {
+        return static_cast<int>(
+            Server->Control("gqlVariables", {{"operationName", AOperationName}}).size());
+    }
+    static std::vector<json> Variables(const char *AOperationName)
+    {
+        std::vector<json> list;
+        for (const json &text :
+             Server->Control("gqlVariables", {{"operationName", AOperationName}}))
+            list.push_back(json::parse(text.get<std::string>()));
+        return list;
+    }
+    static bool AllRepliesIn()
+    {
+        return HandOverPool().Pending() == 0;
+    }
+    static void OpenDetail(double AOrderId)
+    {
+        UmShowCurrentOrderDetail open;
+        open.OrderId = AOrderId;
+        WindowMessages::Send(open);
+    }
+};
+
+TEST_F(PagesTest, ACardOpensItsDetailTheTitleBarRejectsAndBackReadsTheBoardAgain)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    ASSERT_TRUE(
+        WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
+    Server->Control("socketio.syncData", {{"clear", true}});
+    EXPECT_TRUE(main.IsTopPage(main.CurrentOrdersPage()));
+    EXPECT_TRUE(main.BackButton()->isHidden());
+    const double orderId = DemoOrderId(main, QStringLiteral("DEMO-0")); // awaits acceptance
+    const TFrameOrderDetail *card = CardOf(main, orderId);
+    ASSERT_NE(card, nullptr);
+    const int boardReads = Requests("orders");
+
+    // The skeleton first, while the order is read; then the order.
+    ClickCard(*card);
+    TFrameCurrentOrderDetailMain *page = main.CurrentOrderDetailPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(main.IsTopPage(page));
+    EXPECT_EQ(main.PageCount(), 2);
+    EXPECT_FALSE(main.BackButton()->isHidden());
+    EXPECT_TRUE(page->SkeletonShown());
+    EXPECT_FALSE(page->ContentShown());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page->ContentShown(); }, 10000)) << DumpLogs();
+    EXPECT_FALSE(page->SkeletonShown());
+    EXPECT_EQ(page->Order().GetOrderId(), orderId);
+    EXPECT_EQ(Variables("order").back()["id"].get<double>(), orderId);
+    EXPECT_FALSE(main.CurrentOrdersPage()->isVisible());
+
+    // The title bar offers the reject; the popup rejects and the page goes back.
+    TFrameTitleBarCurrentOrderDetail *title = page->DetailTitleBar();
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(title->isVisible());
+    ASSERT_TRUE(title->RejectButton()->isVisible());
+    EXPECT_EQ(title->RejectButton()->Text(),
+              LocaleText(QStringLiteral("text.Orders.CurrentOrders.ButtonRejectOrder")));
+    bool rejected = false;
+    WhenReady<TFrmRejectOrder>(
+        [](TFrmRejectOrder *APopup) {
+            return !APopup->DataUpdating() && !APopup->IsTransitionRunning()
+                   && !APopup->ReasonButtons().empty();
+        },
+        [&](TFrmRejectOrder *APopup) {
+            rejected = true;
+            ClickOn(APopup->ReasonButtons()[2]);
+            ClickOn(APopup->ConfirmButton());
+        });
+    ClickOn(title->RejectButton());
+    EXPECT_TRUE(rejected);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.IsTopPage(main.CurrentOrdersPage()); }, 10000))
+        << DumpLogs();
+    const auto rejects = Variables("rejectOrder");
+    ASSERT_EQ(rejects.size(), 1u);
+    EXPECT_EQ(rejects[0]["conditions"]["orderId"].get<double>(), orderId);
+    EXPECT_EQ(rejects[0]["data"]["rejectType"], "BUSY_STORE");
+    ASSERT_TRUE(ProcessEventsUntil(
+        [] { return !Server->Control("socketio.syncData").empty(); }, 10000));
+    EXPECT_NE(Server->Control("socketio.syncData")[0].get<std::string>().find(
+                  std::to_string(static_cast<long long>(orderId))),
+              std::string::npos);
+
+    // Back on the board, read again in full, without the rejected order.
+    EXPECT_EQ(main.PageCount(), 1);
+    EXPECT_TRUE(main.BackButton()->isHidden());
+    EXPECT_FALSE(title->isVisible());
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return Requests("orders") > boardReads && !main.CurrentOrders().Exists(orderId); },
+        10000))
+        << DumpLogs();
+    EXPECT_TRUE(main.CurrentOrdersPage()->isVisible());
+    TFrmToastMessage::FreeToast();
+}
+
+TEST_F(PagesTest, AMainPageReplacesTheStackOnlyWhenThePageOnTopLetsItGo)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    TTestPage sheet;    // the new-order sheets, one of them half typed
+    TTestPage settings; // asked only when it is not already on top
+    TTestPage pushed;   // a detail page over the sheet
+
+    ASSERT_EQ(main.ShowMainPage(&sheet), 1);
+    EXPECT_TRUE(main.IsTopPage(&sheet));
+    EXPECT_FALSE(main.CurrentOrdersPage()->isVisible());
+    sheet.AllowLeave = false;
+    // Opened for the first time, the settings still ask the sheet first: it stays.
+    EXPECT_EQ(main.ShowMainPage(&settings, false), 0);
+    EXPECT_EQ(sheet.Asked, 1);
+    EXPECT_TRUE(main.IsTopPage(&sheet));
+    EXPECT_TRUE(sheet.isVisible());
+    // The board too.
+    EXPECT_EQ(WindowMessages::Send(UmShowCurrentOrderMenu()), 0);
+    EXPECT_TRUE(main.IsTopPage(&sheet));
+
+    // A page pushed over it; back asks it, and pops it once it agrees.
+    main.PushPage(nullptr, nullptr, &pushed);
+    EXPECT_EQ(main.PageCount(), 2);
+    EXPECT_FALSE(main.BackButton()->isHidden());
+    main.PushPage(nullptr, nullptr, &pushed); // already on top: nothing
+    EXPECT_EQ(main.PageCount(), 2);
+    pushed.AllowLeave = false;
+    ClickOn(main.BackButton());
+    EXPECT_TRUE(main.IsTopPage(&pushed));
+    pushed.AllowLeave = true;
+    WindowMessages::Send(UmGoBack());
+    EXPECT_TRUE(main.IsTopPage(&sheet));
+    EXPECT_TRUE(main.BackButton()->isHidden());
+    EXPECT_TRUE(sheet.isVisible());
+    WindowMessages::Send(UmGoBack()); // the bottom page stays
+    EXPECT_TRUE(main.IsTopPage(&sheet));
+
+    sheet.AllowLeave = true;
+    EXPECT_EQ(main.ShowMainPage(&settings, false), 1);
+    EXPECT_TRUE(main.IsTopPage(&settings));
+    // Shown again over itself: not asked.
+    settings.AllowLeave = false;
+    EXPECT_EQ(main.ShowMainPage(&settings, false), 1);
+    EXPECT_EQ(settings.Asked, 0);
+    settings.AllowLeave = true;
+    EXPECT_EQ(WindowMessages::Send(UmShowCurrentOrderMenu()), 1);
+    EXPECT_TRUE(main.IsTopPage(main.CurrentOrdersPage()));
+    EXPECT_EQ(main.PageCount(), 1);
+    EXPECT_TRUE(main.CurrentOrdersPage()->isVisible());
+    EXPECT_FALSE(settings.isVisible());
+}
+
+TEST_F(PagesTest, ThePageBackOnTopIsReadAgainAndRefreshesActOnlyOnTheTopPage)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    const double first = DemoOrderId(main, QStringLiteral("DEMO-1"));
+    const double second = DemoOrderId(main, QStringLiteral("DEMO-2"));
+    OpenDetail(first);
+    TFrameCurrentOrderDetailMain *page = main.CurrentOrderDetailPage();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page->ContentShown(); }, 10000));
+    EXPECT_EQ(page->ReadsStarted(), 1);
+
+    // Refreshes for the order shown (or 0, the order shown) read it again; others do nothing.
+    UmRefreshCurrentOrderDetail refresh;
+    refresh.OrderId = second;
+    WindowMessages::Send(refresh);
+    EXPECT_EQ(page->ReadsStarted(), 1);
+    refresh.OrderId = 0;
+    WindowMessages::Send(refresh);
+    EXPECT_EQ(page->ReadsStarted(), 2);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page->ContentShown(); }, 10000));
+
+    // A page over the detail: refreshes wait; back on top, the detail reads its order again.
+    TTestPage over;
+    main.PushPage(nullptr, nullptr, &over);
+    refresh.OrderId = first;
+    WindowMessages::Send(refresh);
+    EXPECT_EQ(page->ReadsStarted(), 2);
+    EXPECT_TRUE(main.GoBack());
+    EXPECT_TRUE(main.IsTopPage(page));
+    EXPECT_EQ(page->ReadsStarted(), 3);
+    EXPECT_EQ(page->OrderId(), first);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page->ContentShown(); }, 10000));
+
+    // Another order opened from an alarm replaces the shown one on the same page.
+    OpenDetail(second);
+    EXPECT_EQ(main.PageCount(), 2);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page->ContentShown(); }, 10000));
+    EXPECT_EQ(page->Order().GetOrderId(), second);
+
+    // On the board, the detail's refreshes do nothing.
+    EXPECT_TRUE(main.GoBack());
+    refresh.OrderId = 0;
+    WindowMessages::Send(refresh);
+    EXPECT_EQ(page->ReadsStarted(), 4);
+}
+
+TEST_F(PagesTest, AReplyForAnOrderThePageNoLongerShowsIsDropped)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    const double first = DemoOrderId(main, QStringLiteral("DEMO-1"));
+    const double second = DemoOrderId(main, QStringLiteral("DEMO-2"));
+
+    // The first read answers late: the user opened another order meanwhile.
+    Server->Control("delay", {{"delayMs", 400}, {"count", 1}, {"operationName", "order"}});
+    OpenDetail(first);
+    TFrameCurrentOrderDetailMain *page = main.CurrentOrderDetailPage();
+    OpenDetail(second);
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return Requests("order") == 2 && AllRepliesIn() && page->ContentShown(); }, 10000));
+    ASSERT_TRUE(ProcessEventsUntil([] { return AllRepliesIn(); }, 10000));
+    EXPECT_EQ(page->Order().GetOrderId(), second);
+    EXPECT_EQ(page->RepliesShown(), 1);
+
+    // The user went back before the reply came: the page shows nothing of it.
+    Server->Control("delay", {{"delayMs", 400}, {"count", 1}, {"operationName", "order"}});
+    OpenDetail(first);
+    EXPECT_TRUE(main.GoBack());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Requests("order") == 3 && AllRepliesIn(); },
+                                   10000));
+    EXPECT_EQ(page->RepliesShown(), 1);
+    EXPECT_FALSE(page->ContentShown());
+    EXPECT_TRUE(main.IsTopPage(main.CurrentOrdersPage()));
+    EXPECT_TRUE(ShownToast().isEmpty());
+}
+
+} // namespace
