@@ -124,7 +124,8 @@ std::function<void()> TFrameOrderDetail::EndAction(std::shared_ptr<TOrder> ACopy
 {
     // The flag is cleared on the board's order itself: by now it may have left the group list
     // the card showed it from (another tab, a recount), and the card may show another order or
-    // be gone. An order a full read has replaced since carries no flag.
+    // be gone. A full read since keeps the board's record with its flags, so the flag is
+    // cleared there too; a record the board has dropped is left alone (its token has ended).
     return [copy = std::move(ACopy), board = std::move(ABoardOrder), AQuery] {
         copy->SetIsProcessing(false);
         if (board.Order != nullptr && board.Token.IsAlive())
