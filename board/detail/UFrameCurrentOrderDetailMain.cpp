@@ -91,7 +91,9 @@ TFrameCurrentOrderDetailMain::TFrameCurrentOrderDetailMain(QWidget *AParent,
     sbRight->setObjectName(QStringLiteral("sbRight"));
     sbRight->setFrameShape(QFrame::NoFrame);
     sbRight->setWidgetResizable(false);
+    // The wheel scrolls it; a bar beside the sections would narrow them.
     sbRight->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sbRight->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sbRight->viewport()->setAutoFillBackground(false);
     panelRightColumn = new QWidget;
     panelRightColumn->setObjectName(QStringLiteral("panelRightColumn"));

@@ -4,6 +4,7 @@
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
+#include "UFrameParts.h"
 #include "UFrmCancelOrder.h"
 #include "UFrmHideOrder.h"
 #include "UFrmRejectOrder.h"
@@ -25,7 +26,7 @@ namespace DetailTitleBarDesign {
 constexpr int kButtonWidth = 120;
 constexpr int kButtonHeight = 40;
 constexpr int kMarginWidth = 24;
-constexpr int kOrderInfoWidth = 420;
+constexpr int kOrderInfoMinWidth = 240;
 constexpr int kGap = 12;
 } // namespace DetailTitleBarDesign
 
@@ -47,6 +48,7 @@ TFrameTitleBarCurrentOrderDetail::TFrameTitleBarCurrentOrderDetail(QWidget *APar
     lblDescriptions->SetStyleId(QStringLiteral("labels-captions-regular-grey"));
     lblDescriptions->SetAlignment(TAlignment::taRightJustify);
     lblDescriptions->SetVerticalAlignment(TVerticalAlignment::tlCenter);
+    lblDescriptions->SetEllipsis(true);
     EnableDragBy(lblDescriptions);
     btnReject = new TFendixButton(panelMain);
     btnReject->setObjectName(QStringLiteral("btnReject"));
@@ -128,17 +130,19 @@ void TFrameTitleBarCurrentOrderDetail::ButtonActionExecute()
     if (FOrder == nullptr || FDataUpdating || btnReject->isHidden())
         return;
     const QVariantList owner{QVariant::fromValue<qulonglong>(FOwnerHandle)};
+    // The popups' caller is the page under the bar.
+    TFendixFormAnalytic *caller = ContentArea() != nullptr ? ContentArea() : this;
     // The popups work on copies: the page may read the order again while one is open.
     switch (DetailTitleAction(*FOrder)) {
     case TDetailTitleAction::RejectPopup:
-        TFrmRejectOrder::Execute(this, *FOrder, owner);
+        TFrmRejectOrder::Execute(caller, *FOrder, owner);
         return;
     case TDetailTitleAction::CancelPopup:
-        if (TFrmCancelOrder::Execute(this, *FOrder, owner) == ModalResults::mrOk)
+        if (TFrmCancelOrder::Execute(caller, *FOrder, owner) == ModalResults::mrOk)
             GoBack();
         return;
     case TDetailTitleAction::HidePopup:
-        if (TFrmHideOrder::Execute(this, *FOrder, owner) == ModalResults::mrOk)
+        if (TFrmHideOrder::Execute(caller, *FOrder, owner) == ModalResults::mrOk)
             GoBack();
         return;
     case TDetailTitleAction::CancelAtOnce:
@@ -195,9 +199,14 @@ void TFrameTitleBarCurrentOrderDetail::LayOut()
         btnReject->setGeometry(right - bw, (h - bh) / 2, bw, bh);
         right -= bw + ScaledPixels(this, DetailTitleBarDesign::kGap);
     }
-    const int infoWidth =
-        qMin(ScaledPixels(this, DetailTitleBarDesign::kOrderInfoWidth), qMax(0, right));
+    // The description takes what its text needs, the order number keeps at least its minimum;
+    // a text longer than that is cut short with an ellipsis.
+    const int minInfo = ScaledPixels(this, DetailTitleBarDesign::kOrderInfoMinWidth);
+    int descWidth = 0;
+    if (!lblDescriptions->isHidden())
+        descWidth = qMin(FrameParts::TextWidth(lblDescriptions), qMax(0, right - minInfo));
+    const int infoWidth = qMax(0, right - descWidth);
     panelOrderInfo->setGeometry(0, 0, infoWidth, h);
     if (!lblDescriptions->isHidden())
-        lblDescriptions->setGeometry(infoWidth, 0, qMax(0, right - infoWidth), h);
+        lblDescriptions->setGeometry(infoWidth, 0, descWidth, h);
 }

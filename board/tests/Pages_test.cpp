@@ -10,6 +10,7 @@
 #include "WindowTests.h"
 
 #include "UFendixButtons.h"
+#include "UFendixScreens.h"
 #include "UFrameCurrentOrderDetailMain.h"
 #include "UFrameCurrentOrders.h"
 #include "UFrameOrderDetail.h"
@@ -61,10 +62,7 @@ protected:
             list.push_back(json::parse(text.get<std::string>()));
         return list;
     }
-    static bool AllRepliesIn()
-    {
-        return HandOverPool().Pending() == 0;
-    }
+    static bool AllRepliesIn() { return HandOverPool().Pending() == 0; }
     static void OpenDetail(double AOrderId)
     {
         UmShowCurrentOrderDetail open;
@@ -128,8 +126,8 @@ TEST_F(PagesTest, ACardOpensItsDetailTheTitleBarRejectsAndBackReadsTheBoardAgain
     ASSERT_EQ(rejects.size(), 1u);
     EXPECT_EQ(rejects[0]["conditions"]["orderId"].get<double>(), orderId);
     EXPECT_EQ(rejects[0]["data"]["rejectType"], "BUSY_STORE");
-    ASSERT_TRUE(ProcessEventsUntil(
-        [] { return !Server->Control("socketio.syncData").empty(); }, 10000));
+    ASSERT_TRUE(
+        ProcessEventsUntil([] { return !Server->Control("socketio.syncData").empty(); }, 10000));
     EXPECT_NE(Server->Control("socketio.syncData")[0].get<std::string>().find(
                   std::to_string(static_cast<long long>(orderId))),
               std::string::npos);
@@ -267,12 +265,123 @@ TEST_F(PagesTest, AReplyForAnOrderThePageNoLongerShowsIsDropped)
     Server->Control("delay", {{"delayMs", 400}, {"count", 1}, {"operationName", "order"}});
     OpenDetail(first);
     EXPECT_TRUE(main.GoBack());
-    ASSERT_TRUE(ProcessEventsUntil([&] { return Requests("order") == 3 && AllRepliesIn(); },
-                                   10000));
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return Requests("order") == 3 && AllRepliesIn(); }, 10000));
     EXPECT_EQ(page->RepliesShown(), 1);
     EXPECT_FALSE(page->ContentShown());
     EXPECT_TRUE(main.IsTopPage(main.CurrentOrdersPage()));
     EXPECT_TRUE(ShownToast().isEmpty());
 }
+
+// Pictures of the detail page for an order awaiting acceptance, a delivery order, a hall order
+// and a packing order, in both style sets, at the window's minimum size and filling a large
+// screen: "board_detail_<order>_<size>_<set>.png" in the build folder, to be looked at (under
+// Xvfb for the real fonts).
+struct TDetailShot
+{
+    const char *Size;
+    bool Minimum;
+    const char *Set;
+};
+
+class DetailPageShots : public PagesTest, public ::testing::WithParamInterface<TDetailShot>
+{
+protected:
+    // The stand-in's partial order form: times in minutes from now.
+    static json ShotOrder(const char *AId, const char *AStatus, const char *AType,
+                          const char *AServe, const json &ADeliveries)
+    {
+        return {{"storeId", kBoardStoreId},
+                {"orderAgencyId", "marvento"},
+                {"orderAgencyOrderId", AId},
+                {"orderAgencyDailyOrderId", "D17"},
+                {"status", AStatus},
+                {"orderType", AType},
+                {"serveType", AServe},
+                {"createdAt", -2},
+                {"dropWishAt", 40},
+                {"pickupWishAt", 15},
+                {"ordererName", "김민수"},
+                {"ordererPhone", "050-0000-0000"},
+                {"dropRoadAddress", "서울특별시 강남구 테헤란로 123"},
+                {"dropJibunAddress", "서울특별시 강남구 역삼동 737"},
+                {"dropAddressDetail", "4층 401호"},
+                {"totalPayPrice", 36000},
+                {"actualPayPrice", 36000},
+                {"prepaidPrice", 36000},
+                {"prepaidMethod", "CARD"},
+                {"orderProducts", json::array({{{"name", "양념치킨"},
+                                                {"unitPrice", 18000},
+                                                {"quantity", 2},
+                                                {"totalPrice", 36000},
+                                                {"type", "FOOD"}}})},
+                {"deliveries", ADeliveries}};
+    }
+};
+
+TEST_P(DetailPageShots, EachKindOfOrder)
+{
+    const TDetailShot &shot = GetParam();
+    const TScopedProgramKitHost host([set = QString::fromLatin1(shot.Set)] { return set; });
+    const json allocated = {
+        {"deliveryAgencyId", "qorvan"},
+        {"deliveryType", "AGENCY"},
+        {"status", "ALLOCATED"},
+        {"createdAt", -1},
+        {"pickupExpectedAt", 10},
+        {"dropExpectedAt", 33},
+        {"driverName", "김라이더"},
+        {"driverPhone", "010-1234-5678"},
+        {"deliveryStatuses", json::array({{{"status", "ACCEPTED"}, {"changedAt", -1}},
+                                          {{"status", "ALLOCATED"}, {"changedAt", 0}}})}};
+    Server->Control(
+        "seedOrders",
+        {{"orders",
+          json::array(
+              {ShotOrder("SHOT-new", "CREATED", "FOR_ORDER", "DELIVERY", json::array()),
+               ShotOrder("SHOT-delivery", "ACCEPTED", "FOR_ORDER", "DELIVERY",
+                         json::array({allocated})),
+               ShotOrder("SHOT-hall", "ACCEPTED", "STORE_ORDER", "HALL", json::array()),
+               ShotOrder("SHOT-packing", "ACCEPTED", "STORE_ORDER", "PACKING", json::array())})}});
+    SignIn();
+    TTestScreens screens;
+    screens.FScreens = {TScreenInfo{QRect(0, 0, 1920, 1080), 96}};
+    IFendixScreens *previous = InstallKitScreens(&screens);
+    {
+        TFrmMain main;
+        main.show();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return BoardComplete(main); }));
+        if (shot.Minimum)
+            main.resize(main.minimumSize());
+        else
+            main.setGeometry(QRect(0, 0, 1920, 1080));
+        for (const char *kind : {"new", "delivery", "hall", "packing"}) {
+            const double id = DemoOrderId(main, QStringLiteral("SHOT-") + QLatin1String(kind));
+            ASSERT_GT(id, 0) << kind;
+            OpenDetail(id);
+            TFrameCurrentOrderDetailMain *page = main.CurrentOrderDetailPage();
+            ASSERT_TRUE(ProcessEventsUntil([&] { return page->ContentShown(); }, 10000));
+            ProcessEventsFor(50);
+            const QImage picture = ShootWindow(
+                QStringLiteral("board"),
+                QStringLiteral("detail_%1_%2").arg(QLatin1String(kind), QLatin1String(shot.Size)),
+                QString::fromLatin1(shot.Set), &main);
+            // The page fills the content area beside the left menu.
+            EXPECT_EQ(page->geometry(), page->parentWidget()->rect());
+            EXPECT_FALSE(picture.isNull());
+            EXPECT_TRUE(main.GoBack());
+        }
+    }
+    InstallKitScreens(previous);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DetailPageShots,
+                         ::testing::Values(TDetailShot{"minimum", true, "default"},
+                                           TDetailShot{"minimum", true, "dark"},
+                                           TDetailShot{"large", false, "default"},
+                                           TDetailShot{"large", false, "dark"}),
+                         [](const ::testing::TestParamInfo<TDetailShot> &AInfo) {
+                             return std::string(AInfo.param.Size) + "_" + AInfo.param.Set;
+                         });
 
 } // namespace
