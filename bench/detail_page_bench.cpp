@@ -7,6 +7,7 @@
 //   refilled, the page painted), beside the same read.
 // Prints the figures; the target is under 100 ms beside the read.
 
+#include "BenchReporter.h"
 #include "EventWaits.h"
 #include "MainWindowTests.h"
 #include "UFrameCurrentOrderDetailMain.h"
@@ -35,14 +36,6 @@ constexpr int kDeliveries = 5;
 constexpr int kSamples = 30;
 constexpr double kTargetMs = 100;
 
-double Percentile(std::vector<double> AValues, double AFraction)
-{
-    std::sort(AValues.begin(), AValues.end());
-    const auto index =
-        static_cast<std::size_t>(AFraction * static_cast<double>(AValues.size() - 1) + 0.5);
-    return AValues.at(std::min(index, AValues.size() - 1));
-}
-
 double MsSince(const QElapsedTimer &AClock)
 {
     return static_cast<double>(AClock.nsecsElapsed()) / 1e6;
@@ -63,16 +56,16 @@ json BigOrder()
     static const char *const kStatuses[] = {"ALLOCATED", "REJECTED", "FAILED", "ACCEPTED",
                                             "PICKUP_FINISHED"};
     for (int i = 0; i < kDeliveries; ++i) {
-        json delivery = {{"deliveryAgencyId", "qorvan"},
-                         {"deliveryType", "AGENCY"},
-                         {"status", kStatuses[i]},
-                         {"createdAt", -10 + i},
-                         {"pickupExpectedAt", 10},
-                         {"dropExpectedAt", 33},
-                         {"driverName", "김라이더"},
-                         {"driverPhone", "010-1234-5678"},
-                         {"deliveryStatuses",
-                          json::array({{{"status", "ACCEPTED"}, {"changedAt", -10 + i}}})}};
+        json delivery = {
+            {"deliveryAgencyId", "qorvan"},
+            {"deliveryType", "AGENCY"},
+            {"status", kStatuses[i]},
+            {"createdAt", -10 + i},
+            {"pickupExpectedAt", 10},
+            {"dropExpectedAt", 33},
+            {"driverName", "김라이더"},
+            {"driverPhone", "010-1234-5678"},
+            {"deliveryStatuses", json::array({{{"status", "ACCEPTED"}, {"changedAt", -10 + i}}})}};
         if (i > 0)
             delivery["additionType"] = "OVERLOAD";
         deliveries.push_back(delivery);

@@ -124,11 +124,12 @@ void TFrmMain::ShowCurrentOrderDetail(const TRefreshOrderParams &AParams)
 {
     if (FTerminating || !CurrentUser()->CurrentStore())
         return;
-    // The detail always lies over the board.
-    if (!IsTopPage(FCurrentOrdersPage) && !IsTopPage(FFrameCurrentOrderDetailMain)) {
-        FrameStack().ClearStack();
-        FrameStack().StackFrame(nullptr, nullptr, FCurrentOrdersPage);
-    }
+    // The detail always lies over the board. The board replaces another page only once that
+    // page lets itself be left, as for any main page: an alarm's click never costs staff what
+    // they were typing.
+    if (!IsTopPage(FCurrentOrdersPage) && !IsTopPage(FFrameCurrentOrderDetailMain)
+        && ShowMainPage(FCurrentOrdersPage) == 0)
+        return;
     if (FFrameCurrentOrderDetailMain == nullptr) {
         const auto owner = static_cast<std::uintptr_t>(winId());
         FFrameTitleBarCurrentOrderDetail =

@@ -221,6 +221,14 @@ void TMainWindowTest::ClickCard(const TFrameOrderDetail &ACard)
     ClickWindowAt(window->windowHandle(), ACard.mapTo(window, QPoint(12, ACard.height() / 2)));
 }
 
+std::vector<nlohmann::ordered_json> TMainWindowTest::Variables(const char *AOperationName)
+{
+    std::vector<nlohmann::ordered_json> all;
+    for (const auto &text : Server->Control("gqlVariables", {{"operationName", AOperationName}}))
+        all.push_back(nlohmann::ordered_json::parse(text.get<std::string>(), nullptr, false));
+    return all;
+}
+
 QString TMainWindowTest::ShownToast()
 {
     const TFrmToastMessage *toast = TFrmToastMessage::Instance();

@@ -54,14 +54,6 @@ protected:
         return static_cast<int>(
             Server->Control("gqlVariables", {{"operationName", AOperationName}}).size());
     }
-    static std::vector<json> Variables(const char *AOperationName)
-    {
-        std::vector<json> list;
-        for (const json &text :
-             Server->Control("gqlVariables", {{"operationName", AOperationName}}))
-            list.push_back(json::parse(text.get<std::string>()));
-        return list;
-    }
     static bool AllRepliesIn() { return HandOverPool().Pending() == 0; }
     static void OpenDetail(double AOrderId)
     {
@@ -161,9 +153,12 @@ TEST_F(PagesTest, AMainPageReplacesTheStackOnlyWhenThePageOnTopLetsItGo)
     EXPECT_EQ(sheet.Asked, 1);
     EXPECT_TRUE(main.IsTopPage(&sheet));
     EXPECT_TRUE(sheet.isVisible());
-    // The board too.
+    // The board too, and an order's detail that an alarm's click asks for.
     EXPECT_EQ(WindowMessages::Send(UmShowCurrentOrderMenu()), 0);
     EXPECT_TRUE(main.IsTopPage(&sheet));
+    OpenDetail(DemoOrderId(main, QStringLiteral("DEMO-1")));
+    EXPECT_TRUE(main.IsTopPage(&sheet));
+    EXPECT_EQ(main.PageCount(), 1);
 
     // A page pushed over it; back asks it, and pops it once it agrees.
     main.PushPage(nullptr, nullptr, &pushed);
