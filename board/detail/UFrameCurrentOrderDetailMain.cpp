@@ -5,6 +5,7 @@
 #include "UFendixButtons.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
+#include "UFrameCurrentOrderActions.h"
 #include "UFrameOrderDeliveryInfo.h"
 #include "UFrameSkeletonOrderDetail.h"
 #include "UFrameTitleBarCurrentOrderDetail.h"
@@ -37,7 +38,6 @@ constexpr int kSectionSide = 8;
 constexpr int kOptionHeight = 56;
 constexpr int kOptionButtonHeight = 40;
 constexpr int kOptionGap = 8;
-constexpr int kActionsHeight = 80;
 } // namespace DetailPageDesign
 
 QString Id(double AId)
@@ -124,8 +124,10 @@ TFrameCurrentOrderDetailMain::TFrameCurrentOrderDetailMain(QWidget *AParent,
     connect(btnRequestDelivery, &TFendixControl::Clicked, this,
             &TFrameCurrentOrderDetailMain::actRequestDeliveryExecute);
 
-    panelActions = new QWidget(panelRight);
-    panelActions->setObjectName(QStringLiteral("panelActions"));
+    // Along the right column's foot.
+    FFrameActions = TFrameCurrentOrderActions::Attach(panelRight, this);
+    connect(FFrameActions, &TFrameCurrentOrderActions::HeightChanged, this,
+            &TFrameCurrentOrderDetailMain::LayOut);
 
     FFrameSkeleton = TFrameSkeletonOrderDetail::Attach(panelOrderDetailMain);
     panelContent->hide();
@@ -177,7 +179,8 @@ void TFrameCurrentOrderDetailMain::ClearContents()
     for (TFendixButton *button : {btnCreateAdditionDelivery, btnRiderMessage, btnRequestDelivery})
         button->hide();
     panelDeliveryOption->hide();
-    panelActions->hide();
+    FFrameActions->RefreshContents(nullptr, nullptr, true, false);
+    FFrameActions->hide();
     if (TFrameTitleBarCurrentOrderDetail *title = DetailTitleBar())
         title->RefreshOrders(nullptr, false);
     UpdateActionsEnabled();
@@ -197,7 +200,24 @@ void TFrameCurrentOrderDetailMain::SetDataUpdating(bool AValue)
     if (TFrameTitleBarCurrentOrderDetail *title = DetailTitleBar())
         title->SetDataUpdating(AValue);
     FFrameDeliveryInfo->SetDataUpdating(AValue);
+    FFrameActions->SetDataUpdating(AValue);
     UpdateActionsEnabled();
+}
+
+TCurrentOrderActionsHostKind TFrameCurrentOrderDetailMain::ActionsHostKind() const
+{
+    return TCurrentOrderActionsHostKind::ahkDetailPage;
+}
+
+void TFrameCurrentOrderDetailMain::RefreshActionsHost(double AOrderId, bool AReadOnly)
+{
+    RefreshOrders(AOrderId, 0, false, AReadOnly);
+}
+
+void TFrameCurrentOrderDetailMain::CloseActionsHost(TModalResult AResult)
+{
+    // A page is not closed by its bar.
+    Q_UNUSED(AResult);
 }
 
 void TFrameCurrentOrderDetailMain::UpdateActionsEnabled()
@@ -334,7 +354,10 @@ void TFrameCurrentOrderDetailMain::ShowOrder(bool AReadOnly)
     }
     panelDeliveryOption->setVisible(view.ShowRiderMessage || view.ShowRequestDelivery
                                     || view.ExtraButton != TDetailExtraButton::None);
-    panelActions->setVisible(view.ShowActions);
+    FFrameActions->RefreshContents(FOrder.get(),
+                                   view.ActionsWithDelivery ? &FOrder->CurrentDelivery() : nullptr,
+                                   true, AReadOnly);
+    FFrameActions->setVisible(view.ShowActions);
     if (TFrameTitleBarCurrentOrderDetail *title = DetailTitleBar())
         title->RefreshOrders(FOrder.get(), AReadOnly);
     UpdateActionsEnabled();
@@ -426,9 +449,8 @@ void TFrameCurrentOrderDetailMain::LayOut()
                            columnHeight);
     panelRight->setGeometry(width() - rightWidth - margin, margin, rightWidth, columnHeight);
 
-    const int actionsHeight =
-        panelActions->isHidden() ? 0 : ScaledPixels(this, DetailPageDesign::kActionsHeight);
-    panelActions->setGeometry(0, columnHeight - actionsHeight, rightWidth, actionsHeight);
+    // The action bar keeps to the column's foot by itself.
+    const int actionsHeight = FFrameActions->isHidden() ? 0 : FFrameActions->height();
     sbRight->setGeometry(0, 0, rightWidth, qMax(0, columnHeight - actionsHeight));
 
     // The right column from the top: the single delivery, the delivery buttons.

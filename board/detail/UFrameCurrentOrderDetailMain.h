@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UFendixFormBases.h"
+#include "UFrameCurrentOrderActions.h"
 
 #include <cstdint>
 #include <memory>
@@ -8,6 +9,7 @@
 class QScrollArea;
 class TFendixButton;
 class TFendixPanel;
+class TFrameCurrentOrderActions;
 class TFrameOrderDeliveryInfo;
 class TFrameSkeletonOrderDetail;
 class TFrameTitleBarCurrentOrderDetail;
@@ -18,7 +20,8 @@ class TOrder;
 // its order: each refresh reads the order whole from the server, under a skeleton, and refills
 // the sections. Only the reply of the last read for the order shown is taken: a reply that comes
 // after the page was left, or after another read began, is dropped. GUI thread only.
-class TFrameCurrentOrderDetailMain final : public TFendixContentFrame
+class TFrameCurrentOrderDetailMain final : public TFendixContentFrame,
+                                           public ICurrentOrderActionsHost
 {
     Q_OBJECT
 public:
@@ -40,7 +43,7 @@ public:
     [[nodiscard]] bool DataUpdating() const { return FDataUpdating; }
     // Busy while an operation started from the page or one of its sections runs: the actions
     // wait. Setting the value it has does nothing (the sections set it back on the page).
-    void SetDataUpdating(bool AValue);
+    void SetDataUpdating(bool AValue) override;
 
     // The order shown: its id from the start of a read on, its content once read.
     [[nodiscard]] const TOrder &Order() const { return *FOrder; }
@@ -55,6 +58,7 @@ public:
 
     [[nodiscard]] TFrameSkeletonOrderDetail *Skeleton() const { return FFrameSkeleton; }
     [[nodiscard]] TFrameOrderDeliveryInfo *DeliveryInfo() const { return FFrameDeliveryInfo; }
+    [[nodiscard]] TFrameCurrentOrderActions *Actions() const { return FFrameActions; }
     [[nodiscard]] TFendixPanel *OrderInfoArea() const { return panelLeft; }
     [[nodiscard]] TFendixButton *CreateAdditionDeliveryButton() const
     {
@@ -70,6 +74,12 @@ public:
     void actRequestDeliveryExecute();
     void actCreateAdditionDeliveryExecute();
     void actReorderExecute();
+
+    // The action bar's host.
+    [[nodiscard]] TCurrentOrderActionsHostKind ActionsHostKind() const override;
+    [[nodiscard]] TFendixFormAnalytic *ActionsCaller() override { return this; }
+    void RefreshActionsHost(double AOrderId, bool AReadOnly) override;
+    void CloseActionsHost(TModalResult AResult) override;
 
 protected:
     void resizeEvent(QResizeEvent *AEvent) override;
@@ -110,6 +120,6 @@ private:
     TFendixButton *btnCreateAdditionDelivery;
     TFendixButton *btnRiderMessage;
     TFendixButton *btnRequestDelivery;
-    QWidget *panelActions;
+    TFrameCurrentOrderActions *FFrameActions;
     bool FExtraIsReorder = false;
 };

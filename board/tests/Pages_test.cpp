@@ -11,11 +11,13 @@
 
 #include "UFendixButtons.h"
 #include "UFendixScreens.h"
+#include "UFrameCurrentOrderActions.h"
 #include "UFrameCurrentOrderDetailMain.h"
 #include "UFrameCurrentOrders.h"
 #include "UFrameOrderDetail.h"
 #include "UFrameSkeletonOrderDetail.h"
 #include "UFrameTitleBarCurrentOrderDetail.h"
+#include "UFrmAcceptOrder.h"
 #include "UFrmMain.h"
 #include "UFrmRejectOrder.h"
 #include "UFrmToastMessage.h"
@@ -133,6 +135,76 @@ TEST_F(PagesTest, ACardOpensItsDetailTheTitleBarRejectsAndBackReadsTheBoardAgain
         10000))
         << DumpLogs();
     EXPECT_TRUE(main.CurrentOrdersPage()->isVisible());
+    TFrmToastMessage::FreeToast();
+}
+
+TEST_F(PagesTest, TheDetailsActionBarAcceptsTheOrderThePageReadsItAgainAndBackReadsTheBoard)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    ASSERT_TRUE(
+        WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
+    Server->Control("socketio.syncData", {{"clear", true}});
+    const double orderId = DemoOrderId(main, QStringLiteral("DEMO-11")); // awaits acceptance
+    const TFrameOrderDetail *card = CardOf(main, orderId);
+    ASSERT_NE(card, nullptr);
+    ClickCard(*card);
+    TFrameCurrentOrderDetailMain *page = main.CurrentOrderDetailPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->SkeletonShown());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page->ContentShown(); }, 10000)) << DumpLogs();
+    TFrameCurrentOrderActions *bar = page->Actions();
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_EQ(bar->View().Primary.Action, TCurrentOrderAction::actAccept);
+    const int reads = page->ReadsStarted();
+
+    // The accept popup from the bar's primary button: the store's own rider.
+    bool accepted = false;
+    WhenReady<TFrmAcceptOrder>(
+        [](TFrmAcceptOrder *APopup) {
+            return !APopup->DataUpdating() && !APopup->IsTransitionRunning();
+        },
+        [&](TFrmAcceptOrder *APopup) {
+            accepted = true;
+            ClickOn(APopup->SelfDeliveryButton());
+        });
+    ClickOn(bar->PrimaryButton());
+    EXPECT_TRUE(accepted);
+    const auto told = [] {
+        for (const json &text : Server->Control("socketio.syncData"))
+            if (text.get<std::string>().find("DELIVERY_REQUEST_SUCCEED") != std::string::npos)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(ProcessEventsUntil(told, 10000)) << DumpLogs();
+    const auto accepts = Variables("acceptOrder");
+    ASSERT_EQ(accepts.size(), 1u);
+    EXPECT_EQ(accepts[0]["conditions"]["orderId"].get<double>(), orderId);
+    const auto requests = Variables("requestDelivery");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0]["conditions"]["deliveryType"], "SELF");
+
+    // The page reads the accepted order again and shows it with its delivery.
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] {
+            return page->ReadsStarted() > reads && page->ContentShown()
+                   && page->Order().GetStatus() == TOrdersStatus::osAccepted
+                   && !page->DataUpdating();
+        },
+        10000))
+        << DumpLogs();
+    EXPECT_TRUE(main.IsTopPage(page));
+    EXPECT_NE(bar->View().Primary.Action, TCurrentOrderAction::actAccept);
+
+    // Back: the board is read again.
+    const int boardReads = main.FullReadsDone();
+    ClickOn(main.BackButton());
+    EXPECT_TRUE(main.IsTopPage(main.CurrentOrdersPage()));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.FullReadsDone() > boardReads; }, 10000));
+    const TOrder *onBoard = main.CurrentOrders().GetOrder(orderId);
+    ASSERT_NE(onBoard, nullptr);
+    EXPECT_EQ(onBoard->GetStatus(), TOrdersStatus::osAccepted);
+    ASSERT_TRUE(ProcessEventsUntil([] { return HandOverPool().Pending() == 0; }, 10000));
     TFrmToastMessage::FreeToast();
 }
 

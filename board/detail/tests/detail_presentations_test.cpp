@@ -19,7 +19,7 @@ using TA = TDetailTitleAction;
 using TE = TDetailExtraButton;
 
 // An order of "marvento" (8 minutes to accept), created a minute ago, with AMore on it.
-json Order(const json &AMore)
+json PageOrder(const json &AMore)
 {
     return With({{"orderId", 1},
                  {"orderAgencyId", "marvento"},
@@ -32,7 +32,7 @@ json Order(const json &AMore)
                 AMore);
 }
 
-json Delivery(double AId, const char *AStatus, const char *AType, const json &AMore = {})
+json PageDelivery(double AId, const char *AStatus, const char *AType, const json &AMore = {})
 {
     return With({{"deliveryId", AId},
                  {"orderId", 1},
@@ -84,48 +84,49 @@ TEST_F(DetailPresentations, TheTitleBarOffersTheOneButtonTheOrderAllowsAndPressI
          TA::RejectPopup},
         {"store_packing", {{"serveType", "PACKING"}}, false, TB::Cancel, false, TA::CancelPopup},
         {"store_agency_waiting_for_a_rider",
-         {{"deliveries", json::array({Delivery(11, "CREATED", "AGENCY")})}},
+         {{"deliveries", json::array({PageDelivery(11, "CREATED", "AGENCY")})}},
          false,
          TB::Cancel,
          false,
          TA::CancelPopup},
         {"store_agency_rider_allocated",
-         {{"deliveries", json::array({Delivery(11, "ALLOCATED", "AGENCY")})}},
+         {{"deliveries", json::array({PageDelivery(11, "ALLOCATED", "AGENCY")})}},
          false,
          TB::None,
          false,
          TA::None},
         {"store_own_rider_on_the_way",
-         {{"deliveries", json::array({Delivery(11, "PICKUP_FINISHED", "SELF")})}},
+         {{"deliveries", json::array({PageDelivery(11, "PICKUP_FINISHED", "SELF")})}},
          false,
          TB::Cancel,
          false,
          TA::CancelAtOnce},
         {"store_own_rider_delivered",
-         {{"deliveries", json::array({Delivery(11, "DROP_FINISHED", "SELF")})}},
+         {{"deliveries", json::array({PageDelivery(11, "DROP_FINISHED", "SELF")})}},
          false,
          TB::None,
          false,
          TA::CancelAtOnce},
         {"store_two_riders_none_allocated",
          {{"deliveries",
-           json::array({Delivery(11, "ACCEPTED", "AGENCY"),
-                        Delivery(12, "ACCEPTED", "AGENCY",
-                                 {{"additionType", "OVERLOAD"}, {"parentDeliveryId", 11}})})}},
+           json::array({PageDelivery(11, "ACCEPTED", "AGENCY"),
+                        PageDelivery(12, "ACCEPTED", "AGENCY",
+                                     {{"additionType", "OVERLOAD"}, {"parentDeliveryId", 11}})})}},
          false,
          TB::None,
          false,
          TA::CancelPopup},
         {"platform_order_without_rider", accepted, false, TB::Hide, false, TA::HidePopup},
         {"platform_order_rider_allocated",
-         With(accepted, {{"deliveries", json::array({Delivery(11, "ALLOCATED", "AGENCY")})}}),
+         With(accepted, {{"deliveries", json::array({PageDelivery(11, "ALLOCATED", "AGENCY")})}}),
          false, TB::None, true, TA::HidePopup},
         {"platform_order_own_rider",
-         With(accepted, {{"deliveries", json::array({Delivery(11, "PICKUP_FINISHED", "SELF")})}}),
+         With(accepted,
+              {{"deliveries", json::array({PageDelivery(11, "PICKUP_FINISHED", "SELF")})}}),
          false, TB::Hide, false, TA::HidePopup},
         {"platform_order_just_created",
          With(accepted, {{"status", "CREATED"},
-                         {"deliveries", json::array({Delivery(11, "ALLOCATED", "AGENCY")})}}),
+                         {"deliveries", json::array({PageDelivery(11, "ALLOCATED", "AGENCY")})}}),
          false, TB::None, false, TA::HidePopup},
         {"platform_that_does_not_allow_removal",
          {{"orderType", "ACCEPTED_ORDER"}, {"orderAgencyId", "baemin"}},
@@ -143,7 +144,7 @@ TEST_F(DetailPresentations, TheTitleBarOffersTheOneButtonTheOrderAllowsAndPressI
     };
     for (const TTitleCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        auto order = MakeOrder(Order(c.Order));
+        auto order = MakeOrder(PageOrder(c.Order));
         const TDetailTitleBarView view = BuildDetailTitleBarView(order.get(), c.ReadOnly);
         EXPECT_TRUE(view.ShowOrderNumber);
         EXPECT_EQ(view.Button, c.Button);
@@ -175,7 +176,7 @@ TEST_F(DetailPresentations, ThePageShowsTheSectionsAndDeliveryButtonsOfTheOrder)
         {"packing_order", {{"serveType", "PACKING"}}, false, false, false, true, false, TE::None},
         {"delivery_order_without_delivery", {}, false, false, false, false, false, TE::Reorder},
         {"delivery_by_an_agency",
-         {{"deliveries", json::array({Delivery(11, "ALLOCATED", "AGENCY")})}},
+         {{"deliveries", json::array({PageDelivery(11, "ALLOCATED", "AGENCY")})}},
          false,
          true,
          false,
@@ -183,7 +184,7 @@ TEST_F(DetailPresentations, ThePageShowsTheSectionsAndDeliveryButtonsOfTheOrder)
          false,
          TE::AdditionDelivery},
         {"delivery_by_the_store",
-         {{"deliveries", json::array({Delivery(11, "ACCEPTED", "SELF")})}},
+         {{"deliveries", json::array({PageDelivery(11, "ACCEPTED", "SELF")})}},
          false,
          true,
          false,
@@ -191,8 +192,8 @@ TEST_F(DetailPresentations, ThePageShowsTheSectionsAndDeliveryButtonsOfTheOrder)
          true,
          TE::AdditionDelivery},
         {"additional_delivery_rejected_still_counts_as_one",
-         {{"deliveries", json::array({Delivery(11, "ALLOCATED", "AGENCY"),
-                                      Delivery(12, "REJECTED", "AGENCY", addition)})}},
+         {{"deliveries", json::array({PageDelivery(11, "ALLOCATED", "AGENCY"),
+                                      PageDelivery(12, "REJECTED", "AGENCY", addition)})}},
          false,
          true,
          false,
@@ -200,8 +201,8 @@ TEST_F(DetailPresentations, ThePageShowsTheSectionsAndDeliveryButtonsOfTheOrder)
          false,
          TE::AdditionDelivery},
         {"additional_delivery_under_way",
-         {{"deliveries", json::array({Delivery(11, "ALLOCATED", "SELF"),
-                                      Delivery(12, "ALLOCATED", "AGENCY", addition)})}},
+         {{"deliveries", json::array({PageDelivery(11, "ALLOCATED", "SELF"),
+                                      PageDelivery(12, "ALLOCATED", "AGENCY", addition)})}},
          false,
          false,
          true,
@@ -211,7 +212,7 @@ TEST_F(DetailPresentations, ThePageShowsTheSectionsAndDeliveryButtonsOfTheOrder)
         {"ordering_app_order_not_accepted_yet",
          {{"orderType", "FOR_ORDER"},
           {"status", "CREATED"},
-          {"deliveries", json::array({Delivery(11, "ALLOCATED", "AGENCY")})}},
+          {"deliveries", json::array({PageDelivery(11, "ALLOCATED", "AGENCY")})}},
          false,
          true,
          false,
@@ -220,7 +221,7 @@ TEST_F(DetailPresentations, ThePageShowsTheSectionsAndDeliveryButtonsOfTheOrder)
          TE::None},
         {"ordering_app_order_accepted",
          {{"orderType", "FOR_ORDER"},
-          {"deliveries", json::array({Delivery(11, "ALLOCATED", "AGENCY")})}},
+          {"deliveries", json::array({PageDelivery(11, "ALLOCATED", "AGENCY")})}},
          false,
          true,
          false,
@@ -230,7 +231,7 @@ TEST_F(DetailPresentations, ThePageShowsTheSectionsAndDeliveryButtonsOfTheOrder)
         {"agency_order_waiting_for_its_first_rider",
          {{"orderType", "FOR_DELIVERY"},
           {"status", "CREATED"},
-          {"deliveries", json::array({Delivery(11, "CREATED", "AGENCY")})}},
+          {"deliveries", json::array({PageDelivery(11, "CREATED", "AGENCY")})}},
          false,
          true,
          false,
@@ -238,7 +239,7 @@ TEST_F(DetailPresentations, ThePageShowsTheSectionsAndDeliveryButtonsOfTheOrder)
          false,
          TE::Reorder},
         {"read_only",
-         {{"deliveries", json::array({Delivery(11, "ACCEPTED", "SELF")})}},
+         {{"deliveries", json::array({PageDelivery(11, "ACCEPTED", "SELF")})}},
          true,
          true,
          false,
@@ -248,7 +249,7 @@ TEST_F(DetailPresentations, ThePageShowsTheSectionsAndDeliveryButtonsOfTheOrder)
     };
     for (const TPageCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        auto order = MakeOrder(Order(c.Order));
+        auto order = MakeOrder(PageOrder(c.Order));
         const TDetailPageView view = BuildDetailPageView(*order, c.ReadOnly);
         EXPECT_EQ(view.ShowDeliveryInfo, c.DeliveryInfo);
         EXPECT_EQ(view.ShowDeliveriesList, c.DeliveriesList);
