@@ -101,6 +101,15 @@ TEST_F(PagesTest, ACardOpensItsDetailTheTitleBarRejectsAndBackReadsTheBoardAgain
     ASSERT_TRUE(title->RejectButton()->isVisible());
     EXPECT_EQ(title->RejectButton()->Text(),
               LocaleText(QStringLiteral("text.Orders.CurrentOrders.ButtonRejectOrder")));
+    // One busy state for the page, its title bar and its action bar, whichever sets it.
+    page->SetDataUpdating(true);
+    EXPECT_TRUE(title->DataUpdating());
+    EXPECT_FALSE(title->RejectButton()->isEnabled());
+    EXPECT_TRUE(page->Actions()->DataUpdating());
+    title->SetDataUpdating(false);
+    EXPECT_FALSE(page->DataUpdating());
+    EXPECT_FALSE(page->Actions()->DataUpdating());
+    EXPECT_TRUE(title->RejectButton()->isEnabled());
     bool rejected = false;
     WhenReady<TFrmRejectOrder>(
         [](TFrmRejectOrder *APopup) {
