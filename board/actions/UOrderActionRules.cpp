@@ -79,12 +79,12 @@ TOrderPopupFailure CancelOrderFailure(const TGqlErrors &AErrors)
     return {LocaleText(QStringLiteral("errors.orders.cannot-cancel")), false};
 }
 
-std::int64_t AcceptRemainingMs(const TOrder &AOrder, TDateTime ANow)
-{
-    return std::llround((AOrder.AcceptDeadline() - ANow) * kMSecsPerDay);
-}
-
 void MarkAutoRejected(TOrder &AOrder)
 {
     AOrder.SetStatus(TOrdersStatus::osRejected);
+}
+
+std::int64_t AcceptRemainingMs(const TOrder &AOrder, TDateTime ANow)
+{
+    return std::llround((AOrder.AcceptDeadline() - ANow) * kMSecsPerDay);
 }

@@ -257,7 +257,7 @@ void TFrameOrderDetail::Tick()
         const TOrderCardTick tick = ComputeTick(SystemNow());
         if (tick.AutoReject) {
             FTmrSecond.stop();
-            FOrder->SetStatus(TOrdersStatus::osCanceled);
+            MarkAutoRejected(*FOrder);
             SyncAutoRejected();
             RefreshOrderWith(FOrder->GetOrderId(), QStringLiteral("order_statuses.gql"));
         }
