@@ -7,6 +7,8 @@
 #include "UFendixScaling.h"
 #include "UFrameCurrentOrderActions.h"
 #include "UFrameOrderDeliveryInfo.h"
+#include "UFrameOrderNonDeliveryInfo.h"
+#include "UFrameOrderOrderInfo.h"
 #include "UFrameSkeletonOrderDetail.h"
 #include "UFrameTitleBarCurrentOrderDetail.h"
 #include "UFrmToastMessage.h"
@@ -98,11 +100,18 @@ TFrameCurrentOrderDetailMain::TFrameCurrentOrderDetailMain(QWidget *AParent,
     panelRightColumn = new QWidget;
     panelRightColumn->setObjectName(QStringLiteral("panelRightColumn"));
     sbRight->setWidget(panelRightColumn);
+    FFrameOrderInfo = TFrameOrderOrderInfo::Attach(panelLeft, this);
+    connect(FFrameOrderInfo, &TFrameOrderOrderInfo::DataUpdatingChanged, this,
+            &TFrameCurrentOrderDetailMain::SetDataUpdating);
     FFrameDeliveryInfo = TFrameOrderDeliveryInfo::Attach(panelRightColumn, this);
     connect(FFrameDeliveryInfo, &TFrameOrderDeliveryInfo::HeightChanged, this,
             &TFrameCurrentOrderDetailMain::LayOut);
     connect(FFrameDeliveryInfo, &TFrameOrderDeliveryInfo::DataUpdatingChanged, this,
             &TFrameCurrentOrderDetailMain::SetDataUpdating);
+
+    FFrameNonDeliveryInfo = TFrameOrderNonDeliveryInfo::Attach(panelRightColumn, this);
+    connect(FFrameNonDeliveryInfo, &TFrameOrderNonDeliveryInfo::HeightChanged, this,
+            &TFrameCurrentOrderDetailMain::LayOut);
 
     panelDeliveryOption = new TFendixPanel(panelRightColumn);
     panelDeliveryOption->setObjectName(QStringLiteral("panelDeliveryOption"));
@@ -132,6 +141,7 @@ TFrameCurrentOrderDetailMain::TFrameCurrentOrderDetailMain(QWidget *AParent,
     FFrameSkeleton = TFrameSkeletonOrderDetail::Attach(panelOrderDetailMain);
     panelContent->hide();
     FFrameDeliveryInfo->hide();
+    FFrameNonDeliveryInfo->hide();
     resize(kDesignWidth, kDesignHeight);
     ClearContents();
 }
@@ -175,7 +185,9 @@ void TFrameCurrentOrderDetailMain::ClearContents()
 {
     SetDataUpdating(false);
     FHasOrder = false;
+    FFrameOrderInfo->HideContents();
     FFrameDeliveryInfo->HideContents();
+    FFrameNonDeliveryInfo->HideContents();
     for (TFendixButton *button : {btnCreateAdditionDelivery, btnRiderMessage, btnRequestDelivery})
         button->hide();
     panelDeliveryOption->hide();
@@ -188,7 +200,9 @@ void TFrameCurrentOrderDetailMain::ClearContents()
 
 bool TFrameCurrentOrderDetailMain::CanRemoveFrame()
 {
+    FFrameOrderInfo->hide();
     FFrameDeliveryInfo->hide();
+    FFrameNonDeliveryInfo->hide();
     return true;
 }
 
@@ -199,6 +213,7 @@ void TFrameCurrentOrderDetailMain::SetDataUpdating(bool AValue)
     FDataUpdating = AValue;
     if (TFrameTitleBarCurrentOrderDetail *title = DetailTitleBar())
         title->SetDataUpdating(AValue);
+    FFrameOrderInfo->SetDataUpdating(AValue);
     FFrameDeliveryInfo->SetDataUpdating(AValue);
     FFrameActions->SetDataUpdating(AValue);
     UpdateActionsEnabled();
@@ -335,9 +350,15 @@ void TFrameCurrentOrderDetailMain::ShowOrder(bool AReadOnly)
 {
     const TDetailPageView view = BuildDetailPageView(*FOrder, AReadOnly);
     const double orderId = FOrder->GetOrderId();
+    FFrameOrderInfo->RefreshContents(FOrder.get(), AReadOnly);
+    FFrameOrderInfo->show();
     if (view.ShowDeliveryInfo) {
         FFrameDeliveryInfo->RefreshContents(FOrder.get(), &FOrder->CurrentDelivery(), AReadOnly);
         FFrameDeliveryInfo->show();
+    }
+    if (view.ShowNonDeliveryInfo) {
+        FFrameNonDeliveryInfo->RefreshContents(FOrder.get(), AReadOnly);
+        FFrameNonDeliveryInfo->show();
     }
     if (view.ShowDeliveriesList)
         LogNotBuilt("DELIVERY_POPUP_NOT_BUILT", "TFrameOrderDeliveriesInfo", orderId, 0);
@@ -447,19 +468,26 @@ void TFrameCurrentOrderDetailMain::LayOut()
     const int columnHeight = qMax(0, height() - 2 * margin);
     panelLeft->setGeometry(margin, margin, qMax(0, width() - rightWidth - 3 * margin),
                            columnHeight);
+    FFrameOrderInfo->setGeometry(panelLeft->rect());
     panelRight->setGeometry(width() - rightWidth - margin, margin, rightWidth, columnHeight);
 
     // The action bar keeps to the column's foot by itself.
     const int actionsHeight = FFrameActions->isHidden() ? 0 : FFrameActions->height();
     sbRight->setGeometry(0, 0, rightWidth, qMax(0, columnHeight - actionsHeight));
 
-    // The right column from the top: the single delivery, the delivery buttons.
+    // The right column from the top: the single delivery, hall or packing progress, the
+    // delivery buttons.
     const int side = ScaledPixels(this, DetailPageDesign::kSectionSide);
     const int inner = qMax(0, sbRight->viewport()->width() - 2 * side);
     int y = 0;
     if (!FFrameDeliveryInfo->isHidden()) {
         FFrameDeliveryInfo->setGeometry(side, y, inner, FFrameDeliveryInfo->height());
         y += FFrameDeliveryInfo->height() + side;
+    }
+    if (!FFrameNonDeliveryInfo->isHidden()) {
+        const int h = ScaledPixels(this, FFrameNonDeliveryInfo->DesignHeight());
+        FFrameNonDeliveryInfo->setGeometry(side, y, inner, h);
+        y += h + side;
     }
     if (!panelDeliveryOption->isHidden()) {
         const int h = ScaledPixels(this, DetailPageDesign::kOptionHeight);

@@ -11,6 +11,8 @@ class TFendixButton;
 class TFendixPanel;
 class TFrameCurrentOrderActions;
 class TFrameOrderDeliveryInfo;
+class TFrameOrderNonDeliveryInfo;
+class TFrameOrderOrderInfo;
 class TFrameSkeletonOrderDetail;
 class TFrameTitleBarCurrentOrderDetail;
 class TOrder;
@@ -59,6 +61,11 @@ public:
     [[nodiscard]] TFrameSkeletonOrderDetail *Skeleton() const { return FFrameSkeleton; }
     [[nodiscard]] TFrameOrderDeliveryInfo *DeliveryInfo() const { return FFrameDeliveryInfo; }
     [[nodiscard]] TFrameCurrentOrderActions *Actions() const { return FFrameActions; }
+    [[nodiscard]] TFrameOrderOrderInfo *OrderInfo() const { return FFrameOrderInfo; }
+    [[nodiscard]] TFrameOrderNonDeliveryInfo *NonDeliveryInfo() const
+    {
+        return FFrameNonDeliveryInfo;
+    }
     [[nodiscard]] TFendixPanel *OrderInfoArea() const { return panelLeft; }
     [[nodiscard]] TFendixButton *CreateAdditionDeliveryButton() const
     {
@@ -115,7 +122,9 @@ private:
     TFendixPanel *panelRight;
     QScrollArea *sbRight;
     QWidget *panelRightColumn;
+    TFrameOrderOrderInfo *FFrameOrderInfo;
     TFrameOrderDeliveryInfo *FFrameDeliveryInfo;
+    TFrameOrderNonDeliveryInfo *FFrameNonDeliveryInfo;
     TFendixPanel *panelDeliveryOption;
     TFendixButton *btnCreateAdditionDelivery;
     TFendixButton *btnRiderMessage;

@@ -5,6 +5,7 @@
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
 #include "UFrameParts.h"
+#include "UFrameTitleBarOrderInfo.h"
 #include "UFrmCancelOrder.h"
 #include "UFrmHideOrder.h"
 #include "UFrmRejectOrder.h"
@@ -43,6 +44,7 @@ TFrameTitleBarCurrentOrderDetail::TFrameTitleBarCurrentOrderDetail(QWidget *APar
     panelOrderInfo = new TFendixPanel(panelMain);
     panelOrderInfo->setObjectName(QStringLiteral("panelOrderInfo"));
     panelOrderInfo->SetStyleId(QStringLiteral("panels-background"));
+    FFrameTitleBarOrderInfo = TFrameTitleBarOrderInfo::Attach(panelOrderInfo, AParent);
     lblDescriptions = new TFendixLabel(panelMain);
     lblDescriptions->setObjectName(QStringLiteral("lblDescriptions"));
     lblDescriptions->SetStyleId(QStringLiteral("labels-captions-regular-grey"));
@@ -77,6 +79,7 @@ void TFrameTitleBarCurrentOrderDetail::ClearContents()
     lblDescriptions->hide();
     lblDescriptions->SetText(QString());
     panelOrderInfo->hide();
+    FFrameTitleBarOrderInfo->RefreshOrders(nullptr);
     UpdateButtonEnabled();
 }
 
@@ -86,6 +89,8 @@ void TFrameTitleBarCurrentOrderDetail::RefreshOrders(const TOrder *AOrder, bool 
     FOrder = AOrder;
     const TDetailTitleBarView view = BuildDetailTitleBarView(AOrder, AReadOnly);
     panelOrderInfo->setVisible(view.ShowOrderNumber);
+    if (view.ShowOrderNumber)
+        FFrameTitleBarOrderInfo->RefreshOrders(AOrder);
     switch (view.Button) {
     case TDetailTitleButton::Reject:
         btnReject->SetText(

@@ -7,6 +7,7 @@
 class TFendixButton;
 class TFendixLabel;
 class TFendixPanel;
+class TFrameTitleBarOrderInfo;
 class TOrder;
 
 // The title bar of the current-order detail page: the order's number and its one button, which
@@ -38,6 +39,7 @@ public:
     // Where the order-number frame sits.
     [[nodiscard]] TFendixPanel *OrderInfoArea() const { return panelOrderInfo; }
     [[nodiscard]] const TOrder *Order() const { return FOrder; }
+    [[nodiscard]] TFrameTitleBarOrderInfo *OrderNumber() const { return FFrameTitleBarOrderInfo; }
 
 signals:
     // The bar's own cancellation began (true) or ended (false): the page is busy meanwhile.
@@ -58,6 +60,7 @@ private:
 
     TFendixPanel *panelMain;
     TFendixPanel *panelOrderInfo;
+    TFrameTitleBarOrderInfo *FFrameTitleBarOrderInfo;
     TFendixLabel *lblDescriptions;
     TFendixButton *btnReject;
     QWidget *panelMargin;
