@@ -319,6 +319,38 @@ TEST_F(PagesTest, ThePageBackOnTopIsReadAgainAndRefreshesActOnlyOnTheTopPage)
     EXPECT_EQ(page->ReadsStarted(), 4);
 }
 
+TEST_F(PagesTest, TheDeliveryButtonsOfTheStoresOwnRiderAskForTheirWindowsAndReadTheOrderAgain)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    const double orderId = DemoOrderId(main, QStringLiteral("DEMO-6")); // the store's own rider
+    OpenDetail(orderId);
+    TFrameCurrentOrderDetailMain *page = main.CurrentOrderDetailPage();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page->ContentShown(); }, 10000));
+    ASSERT_TRUE(page->RequestDeliveryButton()->isVisible());
+    EXPECT_FALSE(page->RiderMessageButton()->isVisible());
+    ASSERT_TRUE(page->CreateAdditionDeliveryButton()->isVisible());
+    EXPECT_EQ(page->CreateAdditionDeliveryButton()->Text(),
+              LocaleText(QStringLiteral("text.Orders.Commons.additionDelivery")));
+
+    // The change-delivery window is not built: it answers as closed, and the page reads the
+    // order again all the same.
+    const int reads = page->ReadsStarted();
+    const int notBuilt = LogCount(QStringLiteral("DELIVERY_POPUP_NOT_BUILT"));
+    ClickOn(page->RequestDeliveryButton());
+    EXPECT_EQ(LogCount(QStringLiteral("DELIVERY_POPUP_NOT_BUILT")), notBuilt + 1);
+    EXPECT_EQ(page->ReadsStarted(), reads + 1);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page->ContentShown(); }, 10000));
+
+    // Busy, the buttons wait.
+    page->SetDataUpdating(true);
+    ClickOn(page->CreateAdditionDeliveryButton());
+    EXPECT_EQ(LogCount(QStringLiteral("DELIVERY_POPUP_NOT_BUILT")), notBuilt + 1);
+    page->SetDataUpdating(false);
+    ClickOn(page->CreateAdditionDeliveryButton());
+    EXPECT_EQ(LogCount(QStringLiteral("DELIVERY_POPUP_NOT_BUILT")), notBuilt + 2);
+}
+
 TEST_F(PagesTest, AReplyForAnOrderThePageNoLongerShowsIsDropped)
 {
     TFrmMain main;
