@@ -365,25 +365,25 @@ TLResult TFrmMain::AccessTokenExpired(TTokenExpiredParams &AParams)
         AParams.AccessToken = current;
         return 1;
     }
-    if (AParams.OnRenewed) {
-        // The sender waits on its own thread: the answer comes when the renewal has ended.
-        FRenewalWaiters.push_back(AParams.OnRenewed);
-        RenewAccessTokenAsync();
-        return 2;
-    }
-    // A sender on this thread waits for the answer here (its own request already holds the
-    // thread); a renewal under way for others ends with this one.
-    QString content;
-    if (user->GenerateAccessToken(content)) {
-        AParams.AccessToken = user->GetAccessToken();
-        return 1;
-    }
-    if (user->RefreshTokenExpired())
-        WindowMessages::Post(UmRefreshTokenExpired());
-    return 0;
+    // Nobody to answer later: the sender is told no at once. (The GraphQL module, the only
+    // sender, always waits for the answer; the renewal never holds this thread.)
+    if (!AParams.OnRenewed)
+        return 0;
+    FRenewalWaiters.push_back(AParams.OnRenewed);
+    StartTokenRenewal();
+    return 2;
 }
 
 void TFrmMain::RenewAccessTokenAsync()
+{
+    if (FTerminating)
+        return;
+    // Through the GraphQL module, which runs one renewal at a time for every requester.
+    GraphQLModule().RenewAccessTokenAsync(CurrentUser()->GetAccessToken(),
+                                          [](bool, const QString &) {});
+}
+
+void TFrmMain::StartTokenRenewal()
 {
     if (FRenewingToken || FTerminating)
         return;

@@ -191,7 +191,11 @@ private:
     void WhenNoModalRuns();
     // Token renewal and the server's refusals.
     TLResult AccessTokenExpired(TTokenExpiredParams &AParams);
+    // The live-event connection found the token expired: renewed as requests renew it.
     void RenewAccessTokenAsync();
+    // The renewal itself, asked by the GraphQL module: one server call, answered to every
+    // waiter through AccessTokenRenewed.
+    void StartTokenRenewal();
     void AccessTokenRenewed(bool ARenewed);
     void RefreshTokenExpired();
     void ServerErrorLimitExceeded();
