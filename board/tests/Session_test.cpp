@@ -7,7 +7,10 @@
 
 #include "EventWaits.h"
 #include "ManualDueClock.h"
+#include "TestPaths.h"
 #include "UAppSettings.h"
+#include "UConstants.h"
+#include "UDataAccess.GraphQLModules.h"
 #include "UDataAccess.SocketIOClients.h"
 #include "UDueTimers.h"
 #include "UFendixButtons.h"
@@ -21,6 +24,7 @@
 #include "UOrderLists.h"
 #include "UOrders.h"
 #include "UProgramMain.h"
+#include "USingleInstances.h"
 #include "USocketReconnections.h"
 #include "UTerminationSignals.h"
 #include "UUsers.h"
@@ -29,6 +33,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QWindow>
 
@@ -412,6 +417,59 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TLeaveCase> &AInfo) {
         return std::string(AInfo.param.Name);
     });
+
+// A restart: this program saves its settings, leaves its rooms and ends its server work; the new
+// program, started with "--restart" while this one still holds the single-instance lock, waits
+// for it, then signs in by itself on the store and joins its rooms. Asked to end, it ends
+// cleanly (under the sanitizers: nothing leaked, no thread left running into the exit).
+TEST_F(SessionTest, ARestartedProgramWaitsForTheOldOneThenTakesOver)
+{
+    TSingleInstance instance(ProgramDataPath());
+    ASSERT_EQ(instance.Acquire(0), TSingleInstance::TAcquireResult::arAcquired);
+    TFrmMain main;
+    ShowCounted(main);
+    const auto storeClients = [this] {
+        int joined = 0;
+        for (const auto &client : Server->Control("socketio.clients"))
+            for (const auto &room : client["rooms"])
+                joined += room == std::to_string(kBoardStoreId) ? 1 : 0;
+        return joined;
+    };
+
+    WindowMessages::Send(UmRestartApplication());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return FEnded == 1; })) << DumpLogs();
+    EXPECT_TRUE(main.RestartRequested());
+    EXPECT_EQ(SavedStoreId(), kBoardStoreId);
+    EXPECT_EQ(NamespacesLeft(), FAllNamespaces);
+    EXPECT_TRUE(ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return storeClients() == 0; }));
+
+    // The new program comes up before this one has let go.
+    QProcess next;
+    next.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    next.start(TestProgramFile(), {QStringLiteral("--restart"), QStringLiteral("--skip-update"),
+                                   QStringLiteral("--server=") + Server->BaseUrl(),
+                                   QStringLiteral("--ca-file=") + TTestServer::CaFile()});
+    ASSERT_TRUE(next.waitForStarted(10000));
+    ProcessEventsFor(500);
+    EXPECT_EQ(next.state(), QProcess::Running);
+    EXPECT_EQ(storeClients(), 0) << "it went on while the old program held the lock";
+
+    instance.Release();
+    const bool tookOver = ProcessEventsUntil(
+        [&] {
+            return storeClients() == static_cast<int>(kNamespaces.size())
+                   || next.state() == QProcess::NotRunning;
+        },
+        60000);
+    EXPECT_TRUE(tookOver);
+    EXPECT_EQ(storeClients(), static_cast<int>(kNamespaces.size()));
+    next.terminate();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return next.state() == QProcess::NotRunning; }, 30000));
+    EXPECT_EQ(next.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(next.exitCode(), 0);
+    EXPECT_EQ(storeClients(), 0);
+}
 
 // A logout asks the server first, leaves every room of the store, forgets the automatic
 // sign-in and shows the login window; the program goes on.
