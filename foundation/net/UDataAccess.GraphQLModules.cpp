@@ -936,9 +936,9 @@ bool TGraphQLModule::RenewAccessToken(const QString &AExpiredToken, std::uint64_
             }
             awaited->Changed.notify_all();
             // A main thread waiting in its event loop looks again.
-            if (onGuiThread)
+            if (const QCoreApplication *app = QCoreApplication::instance(); app && onGuiThread)
                 if (QAbstractEventDispatcher *dispatcher =
-                        QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread()))
+                        QAbstractEventDispatcher::instance(app->thread()))
                     dispatcher->wakeUp();
         });
     const auto deadline = [this] {
