@@ -428,7 +428,7 @@ TEST_F(SessionTest, ARestartedProgramWaitsForTheOldOneThenTakesOver)
     ASSERT_EQ(instance.Acquire(0), TSingleInstance::TAcquireResult::arAcquired);
     TFrmMain main;
     ShowCounted(main);
-    const auto storeClients = [this] {
+    const auto storeClients = [] {
         int joined = 0;
         for (const auto &client : Server->Control("socketio.clients"))
             for (const auto &room : client["rooms"])
