@@ -132,7 +132,7 @@ protected:
 // program's main form, half as large again).
 TEST_P(AutoCompletedNoticeShots, BothStyleSetsOnASmallAndALargeMonitor)
 {
-    for (const QString size : {QStringLiteral("small"), QStringLiteral("large")}) {
+    for (const QString &size : {QStringLiteral("small"), QStringLiteral("large")}) {
         SCOPED_TRACE(size.toStdString());
         if (size == QLatin1String("large"))
             ChangeScale(&Owner, 3, 2);

@@ -370,7 +370,7 @@ protected:
 TEST_P(ReconnectPopupShots, BothStyleSetsOnASmallAndALargeMonitor)
 {
     QSize smallSize;
-    for (const QString size : {QStringLiteral("small"), QStringLiteral("large")}) {
+    for (const QString &size : {QStringLiteral("small"), QStringLiteral("large")}) {
         SCOPED_TRACE(size.toStdString());
         if (size == QLatin1String("large"))
             ChangeScale(&Owner, 3, 2);
