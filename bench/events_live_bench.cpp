@@ -9,6 +9,7 @@
 //   the longest stretch of work between two turns of the loop, and the whole flood's.
 // Prints the figures; the targets are under 300 ms beside the read and under 50 ms of stall.
 
+#include "BenchReporter.h"
 #include "EventWaits.h"
 #include "MainWindowTests.h"
 #include "UDataAccess.GraphQLModules.h"
@@ -38,14 +39,6 @@ using json = nlohmann::ordered_json;
 
 constexpr int kBoardOrders = 500;
 constexpr int kSamples = 40;
-
-double Percentile(std::vector<double> AValues, double AFraction)
-{
-    std::sort(AValues.begin(), AValues.end());
-    const auto index =
-        static_cast<std::size_t>(AFraction * static_cast<double>(AValues.size() - 1) + 0.5);
-    return AValues.at(std::min(index, AValues.size() - 1));
-}
 
 // The calling thread's CPU time.
 qint64 ThreadCpuNs()
