@@ -17,6 +17,7 @@
 #include "UFrmReconnectSocket.h"
 #include "UFrmResynchronizeInformation.h"
 #include "UFrmToastMessage.h"
+#include "UFrmWidget.h"
 #include "UGuiThreadCalls.h"
 #include "UHandOvers.h"
 #include "UHistoryHandlers.h"
@@ -34,6 +35,7 @@
 #include "USystemTimes.h"
 #include "UUsers.h"
 
+#include <QCloseEvent>
 #include <QLayout>
 #include <QTimer>
 
@@ -211,6 +213,7 @@ void TFrmMain::StopSessionServices()
     ClearStoreData();
     RelayConnector().Disconnect();
     CloseAllPopups();
+    FrmWidget().DeactivateWidget();
 }
 
 void TFrmMain::ClearPopupsAndPages()

@@ -200,7 +200,6 @@ void TFrmMain::RegisterMessages()
     FReceiver.On<UmSocketEmit>([this](UmSocketEmit &AMsg) { SocketEmit(AMsg); });
     FReceiver.On<UmReadPreDeliveryPossible>(
         [this](UmReadPreDeliveryPossible &AMsg) { ReadPreDeliveryPossible(AMsg.OrderId); });
-    FReceiver.On<UmActivateMainWindow>([this](UmActivateMainWindow &) { ActivateFromOutside(); });
     FReceiver.On<UmShowCurrentOrderMenu>(
         [this](UmShowCurrentOrderMenu &) { return ShowCurrentOrderMenu(); });
     RegisterSessionMessages();
@@ -231,9 +230,10 @@ void TFrmMain::RegisterMessages()
         "the alarms and popups");
     RegisterNoticeMessages();
     HandleUpdateNotices(FReceiver, this);
-    LogNotBuiltMessages<UmMonitorChanged, UmShowAdvertisements, UmReinitializeCid,
-                        UmAddWidgetMessage, UmStartFlashing, UmStopFlashing>(
-        "screens, caller ID and attention signals");
+    LogNotBuiltMessages<UmMonitorChanged, UmShowAdvertisements, UmReinitializeCid>(
+        "screens and caller ID");
+    // The taskbar alert, the widget and the timed order notifications (UFrmMain.Attention.cpp).
+    RegisterAttentionMessages();
     // The order actions' popups and the timed order notifications (UFrmMain.OrderActions.cpp).
     RegisterOrderActionMessages();
 }
@@ -326,16 +326,6 @@ TLResult TFrmMain::ShowCurrentOrderMenu()
         FCurrentOrdersPage->RefreshOrders(FCurrentOrders.get(), 0);
     }
     return 1;
-}
-
-void TFrmMain::ActivateFromOutside()
-{
-    if (isMinimized())
-        showNormal();
-    show();
-    raise();
-    activateWindow();
-    QApplication::alert(this);
 }
 
 QString TFrmMain::StoreLabelText() const
@@ -468,6 +458,7 @@ void TFrmMain::ChooseCurrentStore()
     }
     ProgramInitializer().InitializeAccountData(CurrentStoreId(), SystemNow());
     TStoreClientInfoHistory().CreateStoreClientInfoHistoryAtLoggedInAsync(CurrentStoreId());
+    ActivateWidgetAfterStart();
 }
 
 TLResult TFrmMain::ChangeCurrentStore(const TCurrentStoreParams &AParams)
@@ -941,6 +932,7 @@ void TFrmMain::RescanCurrentOrders(double ATargetOrderId)
         QString::number(CountCurrentOrders(*FCurrentOrders)[0])));
     FCurrentOrdersPage->RefreshOrders(FCurrentOrders.get(), ATargetOrderId);
     OrderNotificationHandler().SynchronizeCurrentOrders(*FCurrentOrders);
+    RefreshWidgetOrders();
     if (OnOrdersRescanned)
         OnOrdersRescanned(ATargetOrderId);
 }
