@@ -14,6 +14,7 @@
 #include "UWindowMessageQueue.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -109,13 +110,22 @@ void PaintWidgetLogo(QPainter &APainter, const QRectF &ARect, bool AOnDark)
     APainter.setBrush(kLogoBlue);
     APainter.drawRect(QRectF(10, 12, 3, 8));
     // The word.
-    QFont font(QStringLiteral("Noto Sans CJK KR"));
-    font.setPixelSize(13);
-    font.setBold(true);
+    // The word as large as fits beside the mark (fonts differ between machines).
+    const QString word = QStringLiteral("Dalvenor");
+    const QRectF wordBox(28, 4, 52, 24);
+    static const QFont font = [&] {
+        QFont fitted(QStringLiteral("Noto Sans CJK KR"));
+        fitted.setBold(true);
+        for (int size = 13; size >= 8; --size) {
+            fitted.setPixelSize(size);
+            if (QFontMetricsF(fitted).horizontalAdvance(word) <= wordBox.width())
+                break;
+        }
+        return fitted;
+    }();
     APainter.setFont(font);
     APainter.setPen(AOnDark ? Qt::white : kLogoInk);
-    APainter.drawText(QRectF(27, 4, 53, 24), Qt::AlignVCenter | Qt::AlignLeft,
-                      QStringLiteral("Dalvenor"));
+    APainter.drawText(wordBox, Qt::AlignVCenter | Qt::AlignLeft, word);
     APainter.restore();
 }
 
@@ -777,4 +787,14 @@ void TFrmWidget::PullOntoMonitor()
     const QPoint place = PullOntoWorkArea(geometry(), screen.WorkArea);
     if (place != pos())
         move(place);
+}
+
+QWidget *TFrameWidgetNormal::Logo() const
+{
+    return imgLogo;
+}
+
+QWidget *TFrameWidgetDetail::Logo() const
+{
+    return imgLogo;
 }

@@ -43,7 +43,7 @@ public:
     [[nodiscard]] TFendixPanel *ExtraChargeBadge() const { return panelExtraCharge; }
     [[nodiscard]] TFendixPanel *StopBadge() const { return panelStop; }
     [[nodiscard]] TFendixLabel *StopText() const { return lblStop; }
-    [[nodiscard]] TWidgetLogo *Logo() const { return imgLogo; }
+    [[nodiscard]] QWidget *Logo() const;
 
 protected:
     void resizeEvent(QResizeEvent *AEvent) override;
@@ -80,7 +80,7 @@ public:
     [[nodiscard]] TFendixPanel *ExtraChargeBadge() const { return panelExtraCharge; }
     // 0 waiting for acceptance, 1 receipted, 2 allocated, 3 picked up.
     [[nodiscard]] TFendixLabel *Count(int AIndex) const { return FCounts[AIndex]; }
-    [[nodiscard]] TWidgetLogo *Logo() const { return imgLogo; }
+    [[nodiscard]] QWidget *Logo() const;
 
 protected:
     void resizeEvent(QResizeEvent *AEvent) override;
