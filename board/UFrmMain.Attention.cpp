@@ -55,8 +55,13 @@ void TFrmMain::RegisterAttentionMessages()
     // The focus window before an activation tells where the activation came from; Qt announces
     // the new one after the windows have seen their activation change.
     FFocusWindow = QGuiApplication::focusWindow();
-    connect(qApp, &QGuiApplication::focusWindowChanged, this,
-            [this](QWindow *AWindow) { FFocusWindow = AWindow; });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *AWindow) {
+        FFocusWindow = AWindow;
+        // The notification windows never take the focus where the window system keeps to
+        // their flags; where it does not, they do not bring the program back either.
+        if (AWindow != nullptr && !AWindow->flags().testFlag(Qt::WindowDoesNotAcceptFocus))
+            FProgramInBackground = false;
+    });
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState AState) {
                 if (AState != Qt::ApplicationActive)
@@ -114,8 +119,9 @@ void TFrmMain::ProgramTaskbarAlert(bool AFlash)
 void TFrmMain::changeEvent(QEvent *AEvent)
 {
     TFendixVirtualKeyboardContainerForm::changeEvent(AEvent);
+    // Back from another program: no window of ours had the focus.
     if (AEvent->type() == QEvent::ActivationChange && isActiveWindow())
-        MainWindowActivated(FFocusWindow.data());
+        MainWindowActivated(FProgramInBackground ? nullptr : FFocusWindow.data());
 }
 
 void TFrmMain::MainWindowActivated(const QWindow *APrevious)
@@ -128,14 +134,13 @@ void TFrmMain::MainWindowActivated(const QWindow *APrevious)
     // no message. A window of the program's own handing the activation back is not.
     const bool clicked = QGuiApplication::mouseButtons() != Qt::NoButton;
     TFrmWidget *widget = TFrmWidget::Instance();
+    const QWidgetList windows = QApplication::topLevelWidgets();
     const bool fromWidgetWindow =
         widget != nullptr && APrevious != nullptr
         && (APrevious == widget->windowHandle()
-            || std::any_of(QApplication::topLevelWidgets().cbegin(),
-                           QApplication::topLevelWidgets().cend(), [&](QWidget *AWindow) {
-                               return AWindow->windowHandle() == APrevious
-                                      && widget->HasFocusedAlarm(AWindow);
-                           }));
+            || std::any_of(windows.cbegin(), windows.cend(), [&](QWidget *AWindow) {
+                   return AWindow->windowHandle() == APrevious && widget->HasFocusedAlarm(AWindow);
+               }));
     const bool noneWithoutMessages =
         APrevious == nullptr && (widget == nullptr || widget->AlarmMessages().Count() == 0);
     if (!(clicked || fromWidget || fromWidgetWindow || noneWithoutMessages))
@@ -153,6 +158,7 @@ void TFrmMain::ApplicationDeactivated()
     if (FTerminating)
         return;
     FMainFormActivated = false;
+    FProgramInBackground = true;
     if (UseWidget()) {
         FrmWidget().RefreshOrders(FCurrentOrders.get());
         FrmWidget().RefreshWidget(false);

@@ -20,6 +20,7 @@
 #include "UFrmRefreshAgenciesInfo.h"
 #include "UFrmShowUpdates.h"
 #include "UFrmToastMessage.h"
+#include "UFrmWidget.h"
 #include "UGuiThreadCalls.h"
 #include "ULifetimes.h"
 #include "ULocales.h"
@@ -117,6 +118,9 @@ TFrmMain::~TFrmMain()
     // A worker waiting for a renewal is answered: nobody will renew any more.
     AccessTokenRenewed(false);
     FAlarmMessages.reset();
+    // Without the window the widget has nothing to stand in for.
+    if (TFrmWidget *widget = TFrmWidget::Instance())
+        widget->DeactivateWidget();
     FSingleReads.clear();
     OrderNotificationHandler().StopNotification();
     // A read cut short by the window's end must not leave the live events held.

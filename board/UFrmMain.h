@@ -233,6 +233,8 @@ private:
     QPointer<QWindow> FFocusWindow;
     // The next activation comes from the widget's click.
     bool FActivationFromWidget = false;
+    // Another program has the activation (until a window of ours takes the focus).
+    bool FProgramInBackground = false;
     QTimer *FFlashTimer = nullptr;
     // Made before the content and destroyed first: its alarms are children of this window.
     std::unique_ptr<TAlarmMessages> FAlarmMessages;

@@ -394,11 +394,10 @@ TFrmWidgetAlarmMessage::TFrmWidgetAlarmMessage()
     bvlAccent->SetBorderWidth(kMessageAccentWidth);
     bvlAccent->setGeometry(0, 0, kMessageAccentWidth, height());
     imgIcon = new TWidgetMessageIcon(panelMain);
-    imgIcon->setGeometry(16, (height() - kMessageIconSize) / 2, kMessageIconSize,
-                         kMessageIconSize);
+    imgIcon->setGeometry(16, (height() - kMessageIconSize) / 2, kMessageIconSize, kMessageIconSize);
     imgIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    lblMessage = MakeLabel(panelMain, "lblMessage", "labels-body2-medium-black",
-                           TAlignment::taLeftJustify);
+    lblMessage =
+        MakeLabel(panelMain, "lblMessage", "labels-body2-medium-black", TAlignment::taLeftJustify);
     lblMessage->setGeometry(16 + kMessageIconSize + 10, 0,
                             width() - kMessageCloseWidth - (16 + kMessageIconSize + 10), height());
     btnClose = new TFendixButton(panelMain);
@@ -431,8 +430,9 @@ void TFrmWidgetAlarmMessage::Fill(const TMessage &AMessage)
     btnClose->SetStyleId(QStringLiteral("buttons-noborder-widget-") + colour);
     bvlAccent->SetStyleId(QStringLiteral("bevels-widget-alarm-") + colour);
     if (IsFormInitialized())
-        for (QWidget *control : {static_cast<QWidget *>(panelMain),
-                                 static_cast<QWidget *>(btnClose), static_cast<QWidget *>(bvlAccent)})
+        for (QWidget *control :
+             {static_cast<QWidget *>(panelMain), static_cast<QWidget *>(btnClose),
+              static_cast<QWidget *>(bvlAccent)})
             ApplyStyle(control, FormStyleSetName());
     imgIcon->SetGreen(green);
     lblMessage->SetText(LocaleText(WidgetMessageKey(AMessage.MessageType)));
@@ -445,8 +445,9 @@ TWidgetAlarmMessages::TWidgetAlarmMessages(TFrmWidget *AMainForm, int ALeft, int
     : FMainForm(AMainForm)
 {
     TScreenInfo screen;
-    const int screenWidth =
-        KitScreens().ScreenOf(AMainForm, screen) ? screen.WorkArea.x() + screen.WorkArea.width() : 0;
+    const int screenWidth = KitScreens().ScreenOf(AMainForm, screen)
+                                ? screen.WorkArea.x() + screen.WorkArea.width()
+                                : 0;
     FSides = InitialMessageSides(ALeft, ATop, AMainForm->width(), screenWidth);
 }
 

@@ -7,6 +7,7 @@
 
 #include "EventWaits.h"
 #include "UAppSettings.h"
+#include "UConstants.h"
 #include "UDataAccess.SocketIOClients.h"
 #include "UFendixButtons.h"
 #include "UFrmBlockInternalServerError.h"

@@ -199,8 +199,10 @@ TEST(WidgetMessages, EachTypeHasItsActionAndColour)
         {WT::wmtDisconnectHalvo, UmShowManageStores::Id, false},
     };
     for (const TRow &row : rows) {
-        EXPECT_EQ(WidgetMessageAction(row.Type), row.Action) << WidgetMessageName(row.Type).toStdString();
-        EXPECT_EQ(IsGreenWidgetMessage(row.Type), row.Green) << WidgetMessageName(row.Type).toStdString();
+        EXPECT_EQ(WidgetMessageAction(row.Type), row.Action)
+            << WidgetMessageName(row.Type).toStdString();
+        EXPECT_EQ(IsGreenWidgetMessage(row.Type), row.Green)
+            << WidgetMessageName(row.Type).toStdString();
     }
 }
 
@@ -244,12 +246,9 @@ TEST(WidgetCondition, TheBadgesFollowTheDeliveryCondition)
 // An order made just now (an order waiting for acceptance too long is rejected by its platform).
 json Order(int AId, const char *AStatus, const json &ADeliveries = json::array())
 {
-    return {{"orderId", AId},
-            {"orderAgencyId", "marvento"},
-            {"orderType", "FOR_ORDER"},
-            {"status", AStatus},
-            {"serveType", "DELIVERY"},
-            {"createdAt", QDateTime::currentMSecsSinceEpoch()},
+    return {{"orderId", AId},           {"orderAgencyId", "marvento"},
+            {"orderType", "FOR_ORDER"}, {"status", AStatus},
+            {"serveType", "DELIVERY"},  {"createdAt", QDateTime::currentMSecsSinceEpoch()},
             {"deliveries", ADeliveries}};
 }
 
@@ -326,8 +325,7 @@ protected:
     // Mouse input on AOn as the window system delivers it, at global positions.
     static void Mouse(QWidget *AOn, QEvent::Type AType, QPoint AGlobal)
     {
-        const Qt::MouseButton button =
-            AType == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButton button = AType == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
         const Qt::MouseButtons buttons =
             AType == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
         QMouseEvent event(AType, QPointF(AOn->mapFromGlobal(AGlobal)), QPointF(AGlobal), button,
@@ -573,10 +571,10 @@ TEST_P(WidgetShots, BothForms)
     condition.SetDelayTime(15);
     condition.extraCharges().AddItem(new TDeliveryExtraCharge());
     TOrderList orders;
-    ASSERT_TRUE(orders.FromJson(json::array(
-        {Order(1, "CREATED"), Order(2, "CREATED"), Order(3, "ACCEPTED"),
-         Order(4, "ACCEPTED", Delivery(40, 4, "ALLOCATED")),
-         Order(5, "ACCEPTED", Delivery(50, 5, "PICKUP_FINISHED"))})));
+    ASSERT_TRUE(
+        orders.FromJson(json::array({Order(1, "CREATED"), Order(2, "CREATED"), Order(3, "ACCEPTED"),
+                                     Order(4, "ACCEPTED", Delivery(40, 4, "ALLOCATED")),
+                                     Order(5, "ACCEPTED", Delivery(50, 5, "PICKUP_FINISHED"))})));
     for (const TWidgetType type : {TWidgetType::wtNormal, TWidgetType::wtDetail}) {
         settings.SetWidgetType(type);
         settings.SetWidgetLeft(700);
@@ -587,8 +585,8 @@ TEST_P(WidgetShots, BothForms)
         widget.SyncDeliveryCondition(&condition);
         widget.RefreshOrders(&orders);
         widget.RefreshWidget(false);
-        const QString form = type == TWidgetType::wtNormal ? QStringLiteral("normal")
-                                                           : QStringLiteral("detail");
+        const QString form =
+            type == TWidgetType::wtNormal ? QStringLiteral("normal") : QStringLiteral("detail");
         ShootWindow(QStringLiteral("events"), QStringLiteral("widget_") + form, set, &widget);
         TAddWidgetParams params;
         params.MessageType = WT::wmtNewOrder;
