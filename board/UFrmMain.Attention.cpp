@@ -180,6 +180,10 @@ void TFrmMain::ActivateFromOutside()
     show();
     raise();
     activateWindow();
+    // Already the active window without being counted (the window system handed it the focus
+    // while the widget showed messages): the click counts now, no activation will follow.
+    if (isActiveWindow())
+        MainWindowActivated(nullptr);
     // Through Qt only, never by faked input. Where the window system refuses to hand over the
     // focus, the taskbar alert asks the store to come; an activation ends it at once.
     QApplication::alert(this, 0);

@@ -8,6 +8,7 @@
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 #include "UFendixScreens.h"
+#include "UFrmStatusMessage.h"
 #include "ULocaleFormats.h"
 #include "ULocales.h"
 #include "UOrderLists.h"
@@ -381,10 +382,7 @@ TFrmWidgetAlarmMessage::TFrmWidgetAlarmMessage()
       })
 {
     setObjectName(QStringLiteral("FrmWidgetAlarmMessage"));
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                   | Qt::WindowDoesNotAcceptFocus);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setFocusPolicy(Qt::NoFocus);
+    SetUpNotificationWindow(this);
     resize(WidgetLayout::kMessageWidth, WidgetLayout::kMessageHeight);
     panelMain = MakePanel(this, "panelMain", "panel-widget-message-green");
     panelMain->setGeometry(rect());
@@ -557,10 +555,7 @@ TFrmWidget::TFrmWidget()
     setWindowTitle(QStringLiteral("Dalvenor"));
     // Above the other windows, without a frame, never activated: it stands in for the main
     // window without taking the keyboard from the program the store is using.
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                   | Qt::WindowDoesNotAcceptFocus);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setFocusPolicy(Qt::NoFocus);
+    SetUpNotificationWindow(this);
     FCurrentWidgetType = AppSettings().Default().WidgetType();
     resize(WidgetLayout::FormSize(FCurrentWidgetType));
     FAppliedStyle = StyleName();

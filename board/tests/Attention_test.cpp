@@ -71,7 +71,7 @@ TEST_F(Attention, ADueNotificationReachesTheStatusPopupAndTheWidget)
     ASSERT_NE(widget, nullptr);
     ASSERT_TRUE(widget->isVisible());
     EXPECT_EQ(widget->OrderCounts().WaitingReceipt + widget->OrderCounts().Receipted
-                  + widget->OrderCounts().Allocated + widget->OrderCounts().PickedUp
+                      + widget->OrderCounts().Allocated + widget->OrderCounts().PickedUp
                   > 0,
               true);
 
