@@ -770,8 +770,11 @@ void TFrmWidget::WidgetClicked()
 void TFrmWidget::DragEnded()
 {
     PullOntoMonitor();
-    AppSettings().Default().SetWidgetTop(y());
-    AppSettings().Default().SetWidgetLeft(x());
+    // Written at once: the place survives even an end of the program without its own close.
+    TDefaultAppSetting &settings = AppSettings().Default();
+    settings.SetWidgetTop(y());
+    settings.SetWidgetLeft(x());
+    settings.SaveSettingFile();
     FAlarmMessages->RearrangeMessages();
 }
 

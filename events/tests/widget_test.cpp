@@ -4,6 +4,7 @@
 #include "TestCaseNames.h"
 
 #include "UAppSettings.h"
+#include "UConstants.h"
 #include "UDeliveryConditions.h"
 #include "UDeliveryExtraCharges.h"
 #include "UFendixButtons.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -468,6 +470,10 @@ TEST_F(Widget, ADragKeepsItsPlaceOnTheMonitorAndADragBackIsAClick)
     EXPECT_EQ(widget.pos(), QPoint(900, 300));
     EXPECT_EQ(AppSettings().Default().WidgetLeft(), 900);
     EXPECT_EQ(AppSettings().Default().WidgetTop(), 300);
+    // On the settings file at once, not only at the program's close.
+    TAppSettings saved(QDir(ProgramDataPath()).filePath(QStringLiteral("appSettings.json")));
+    EXPECT_EQ(saved.Default().WidgetLeft(), 900);
+    EXPECT_EQ(saved.Default().WidgetTop(), 300);
     // The message followed the widget.
     ASSERT_EQ(widget.AlarmMessages().Count(), 1);
     EXPECT_EQ(widget.AlarmMessages().Item(0)->pos(), QPoint(900 + 128 + 4, 300));

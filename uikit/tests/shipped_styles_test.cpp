@@ -270,7 +270,7 @@ protected:
 TEST_F(ShippedStyles, BothSetsLoadAndDefineEveryUsedId)
 {
     TFendixStyles &styles = FendixStyles();
-    ASSERT_EQ(std::size(kUsedStyleIds), 203u);
+    ASSERT_EQ(std::size(kUsedStyleIds), 207u);
     for (const char *set : {"default", "dark"}) {
         ASSERT_NE(styles.GetStyleSet(QString::fromLatin1(set)), nullptr) << set;
         for (const char *id : kUsedStyleIds)
