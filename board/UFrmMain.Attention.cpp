@@ -188,8 +188,8 @@ void TFrmMain::ActivateFromOutside()
     // focus, the taskbar alert asks the store to come; an activation ends it at once.
     QApplication::alert(this, 0);
     // Back on the board, unless a popup is open or the board shows already.
-    if (TFendixFormBase::ModalRunCount() == 0 && FCurrentOrdersPage != nullptr
-        && !FCurrentOrdersPage->isVisibleTo(this)) {
+    if (FCurrentOrdersPage != nullptr && PageCount() > 0 && !IsTopPage(FCurrentOrdersPage)
+        && TFendixFormBase::ModalRunCount() == 0) {
         WindowMessages::Send(UmShowCurrentOrderMenu());
         UmRefreshOrders refresh;
         refresh.OrderId = 0;
