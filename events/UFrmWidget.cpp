@@ -38,7 +38,9 @@ constexpr int kCounterCaptionHeight = 20;
 constexpr int kCounterHeight = 40;
 constexpr int kMessageAccentWidth = 4;
 constexpr int kMessageIconSize = 20;
-constexpr int kMessageCloseWidth = 52;
+constexpr int kMessageCloseWidth = 48;
+constexpr int kMessageIconLeft = 12;
+constexpr int kMessageTextGap = 8;
 
 const QColor kLogoBlue(0x2f, 0x6b, 0xff);
 const QColor kLogoInk(0x1b, 0x1d, 0x22);
@@ -392,12 +394,14 @@ TFrmWidgetAlarmMessage::TFrmWidgetAlarmMessage()
     bvlAccent->SetBorderWidth(kMessageAccentWidth);
     bvlAccent->setGeometry(0, 0, kMessageAccentWidth, height());
     imgIcon = new TWidgetMessageIcon(panelMain);
-    imgIcon->setGeometry(16, (height() - kMessageIconSize) / 2, kMessageIconSize, kMessageIconSize);
+    imgIcon->setGeometry(kMessageIconLeft, (height() - kMessageIconSize) / 2, kMessageIconSize,
+                         kMessageIconSize);
     imgIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
     lblMessage =
         MakeLabel(panelMain, "lblMessage", "labels-body2-medium-black", TAlignment::taLeftJustify);
-    lblMessage->setGeometry(16 + kMessageIconSize + 10, 0,
-                            width() - kMessageCloseWidth - (16 + kMessageIconSize + 10), height());
+    // The longest message ("1분 후 주문이 자동 취소됩니다.") fits whole in the caption font.
+    const int textLeft = kMessageIconLeft + kMessageIconSize + kMessageTextGap;
+    lblMessage->setGeometry(textLeft, 0, width() - kMessageCloseWidth - textLeft - 4, height());
     btnClose = new TFendixButton(panelMain);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     btnClose->SetStyleId(QStringLiteral("buttons-noborder-widget-green"));
