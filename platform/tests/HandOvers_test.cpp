@@ -223,33 +223,16 @@ TEST(HandOvers, AnswersReadyTogetherRunAsOneBatchWithOneEnd)
     std::vector<std::string> seen;
     QObject receiver;
     bool endAsked = false;
-    std::mutex lock;
-    std::condition_variable ready;
-    int finished = 0;
+    // All three are ready before the GUI thread takes its turn (handed over at once).
     for (int i = 0; i < 3; ++i) {
-        pool.Run(
-            TLifetimeToken(),
-            [&, i] {
-                std::lock_guard guard(lock);
-                ++finished;
-                ready.notify_all();
-                return i;
-            },
-            [&](int AValue) {
-                EXPECT_TRUE(pool.IsDeliveringAnswers());
-                seen.push_back("answer " + std::to_string(AValue));
-                if (!endAsked) {
-                    endAsked = true;
-                    pool.AtAnswersEnd(TLifetimeToken::Of(&receiver),
-                                      [&] { seen.push_back("end"); });
-                }
-            },
-            [](const TWorkError &) {});
-    }
-    // All three are ready before the GUI thread takes its turn.
-    {
-        std::unique_lock guard(lock);
-        ASSERT_TRUE(ready.wait_for(guard, std::chrono::seconds(10), [&] { return finished == 3; }));
+        pool.Deliver(TLifetimeToken(), [&, i] {
+            EXPECT_TRUE(pool.IsDeliveringAnswers());
+            seen.push_back("answer " + std::to_string(i));
+            if (!endAsked) {
+                endAsked = true;
+                pool.AtAnswersEnd(TLifetimeToken::Of(&receiver), [&] { seen.push_back("end"); });
+            }
+        });
     }
     ASSERT_TRUE(ProcessEventsUntil([&] { return pool.Pending() == 0; }));
     ProcessEventsUntil([&] { return seen.size() > 4; }, 20);
