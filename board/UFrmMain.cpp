@@ -1,5 +1,6 @@
 #include "UFrmMain.h"
 
+#include "UAdvertisementHandler.h"
 #include "UAppSettings.h"
 #include "UDataAccess.CurlClients.h"
 #include "UDataAccess.Endpoints.h"
@@ -13,6 +14,7 @@
 #include "UFendixScaling.h"
 #include "UFendixScreens.h"
 #include "UFrameCurrentOrders.h"
+#include "UFrameLeftMenu.h"
 #include "UFrmAlarmMessages.h"
 #include "UFrmFailRefreshStore.h"
 #include "UFrmOrderFinishedAutoCompleted.h"
@@ -33,6 +35,7 @@
 #include "USocketReconnections.h"
 #include "UStartupReports.h"
 #include "UStoreClientInfoHistories.h"
+#include "USurtaxes.h"
 #include "USystemTimes.h"
 #include "UTypes.Windows.h"
 #include "UUsers.h"
@@ -139,6 +142,10 @@ void TFrmMain::BuildControls()
     FPanelLeftMenu->setObjectName(QStringLiteral("panelLeftMenu"));
     FPanelLeftMenu->SetStyleId(QStringLiteral("panels-content-grey"));
     FPanelLeftMenu->setFixedWidth(kLeftMenuWidth);
+    auto *leftColumn = new QVBoxLayout(FPanelLeftMenu);
+    leftColumn->setContentsMargins(0, 0, 0, 0);
+    FFrameLeftMenu = TFrameLeftMenu::Attach(FPanelLeftMenu);
+    leftColumn->addWidget(FFrameLeftMenu);
     main->addWidget(FPanelLeftMenu);
     auto *content = new QWidget(this);
     content->setObjectName(QStringLiteral("panelContentMain"));
@@ -223,19 +230,56 @@ void TFrmMain::RegisterMessages()
                         UmAbortDownload, UmDownloadExcel, UmShowSurtaxDownload>(
         "the completed-orders pages");
     LogNotBuiltMessages<UmGoBack, UmShowCreateOrderMenu, UmShowCompletedOrderMenu,
-                        UmShowSettingsMenu, UmShowStoreProducts, UmShowStoreDepositMenu,
-                        UmRefreshLeftMenu>("page switching and the left menu");
+                        UmShowSettingsMenu, UmShowStoreProducts, UmShowStoreDepositMenu>(
+        "page switching");
+    RegisterLeftMenuMessages();
     LogNotBuiltMessages<UmRefreshNotices, UmShowNotice, UmRefreshBannerNotices,
                         UmSetNotificationIcon>("the notices");
-    LogNotBuiltMessages<UmCloseChildForms, UmShowDeliveryAgency, UmRefreshDeliveryAgencyInfo>(
-        "the alarms and popups");
+    LogNotBuiltMessages<UmCloseChildForms>("the alarms and popups");
     RegisterNoticeMessages();
     HandleUpdateNotices(FReceiver, this);
-    LogNotBuiltMessages<UmMonitorChanged, UmShowAdvertisements, UmReinitializeCid,
-                        UmAddWidgetMessage, UmStartFlashing, UmStopFlashing>(
-        "screens, caller ID and attention signals");
+    LogNotBuiltMessages<UmMonitorChanged, UmReinitializeCid, UmAddWidgetMessage, UmStartFlashing,
+                        UmStopFlashing>("screens, caller ID and attention signals");
     // The order actions' popups and the timed order notifications (UFrmMain.OrderActions.cpp).
     RegisterOrderActionMessages();
+}
+
+// ---- The left menu -------------------------------------------------------------------------
+
+void TFrmMain::RegisterLeftMenuMessages()
+{
+    FReceiver.On<UmRefreshLeftMenu>([this](UmRefreshLeftMenu &AMsg) {
+        // The new-order sheets come with the create-orders page: none are being entered yet.
+        if (!FTerminating)
+            FFrameLeftMenu->RefreshMenu(FNewOrderBadgeCount, 0, AMsg.RefreshDeliveryCondition,
+                                        AMsg.RefreshStoreDeposit);
+    });
+    FReceiver.On<UmShowDeliveryAgency>([this](UmShowDeliveryAgency &AMsg) {
+        if (!FTerminating)
+            FFrameLeftMenu->ShowDeliveryAgency(AMsg.AgencyId);
+    });
+    FReceiver.On<UmRefreshDeliveryAgencyInfo>([this](UmRefreshDeliveryAgencyInfo &AMsg) {
+        if (!FTerminating)
+            FFrameLeftMenu->RefreshDeliveryAgencyInfo(AMsg.AgencyId, true, true);
+    });
+    FReceiver.On<UmShowAdvertisements>([this](UmShowAdvertisements &) { ShowAdvertisements(); });
+}
+
+void TFrmMain::ShowAdvertisements()
+{
+    if (FTerminating)
+        return;
+    // The left menu's slot; the board's slot, the popup advertisement, the store-programme
+    // notice and the consent reminder come with their windows.
+    const TAdvertisementSlot *slot = AdvertisementSlots().GetAdvertisementSlot(9000);
+    FFrameLeftMenu->RefreshAdvertisement(slot ? slot->AdvertisementList().GetCurrentAdvertisement()
+                                              : nullptr);
+    if (!FAdvertisementExtrasMissingLogged) {
+        FAdvertisementExtrasMissingLogged = true;
+        LogInfo(QStringLiteral("MAINWINDOW_MESSAGE_NOT_HANDLED"),
+                QStringLiteral("UmShowAdvertisements arrived; not built yet: the board's "
+                               "advertisement, the popup advertisement and the notices"));
+    }
 }
 
 // ---- The live events' notices ---------------------------------------------------------------
@@ -308,12 +352,11 @@ TLResult TFrmMain::ShowCurrentOrderMenu()
     // is not.
     if (FTerminating)
         return 0;
-    if (!FBoardExtrasMissingLogged) {
-        FBoardExtrasMissingLogged = true;
-        LogInfo(QStringLiteral("MAINWINDOW_MESSAGE_NOT_HANDLED"),
-                QStringLiteral("UmShowCurrentOrderMenu arrived; not built yet: the left menu and "
-                               "the advertisement guide"));
-    }
+    FFrameLeftMenu->SelectMenu(TLeftMenuType::lmtCurrentOrder);
+    // The guide's slots are placed once it has been read (UmShowAdvertisements).
+    AdvertisementSlots().SetOnAfterReadAdvertisement(
+        [](TObject *) { WindowMessages::Post(UmShowAdvertisements()); });
+    AdvertisementSlots().GetAdvertisementGuide();
     if (!CurrentUser()->CurrentStore())
         return 0;
     // The board is this window's page: it comes back on its first tab, newest first.
@@ -572,6 +615,19 @@ TLResult TFrmMain::RefreshCurrentStore(const TCurrentStoreParams &AParams)
         menu.RefreshDeliveryCondition = true;
         menu.RefreshStoreDeposit = true;
         WindowMessages::Send(menu);
+    }
+    if (AParams.ReadSurtaxPeriods && approved
+        && user->CurrentStore()->DeliveryAgencyStores().GetDeliveryAgencyStore(
+            QStringLiteral("marvento"))) {
+        // The VAT-report button shows inside the periods read; a failed read hides it.
+        const TLifetimeToken alive = TLifetimeToken::Of(this);
+        auto refresh = [this, alive] {
+            if (alive.IsAlive())
+                FFrameLeftMenu->RefreshDownloadSurtaxButton();
+        };
+        Surtaxes()->ReadSurtaxAsync(
+            CurrentStoreId(), [refresh](TObject *) { refresh(); },
+            [refresh](TObject *, int, const TGqlErrors &, const QString &) { refresh(); });
     }
     if (AParams.RejoinSocketRooms) {
         if (FSocket->Connected()) {

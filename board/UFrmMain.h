@@ -24,6 +24,7 @@ class TFendixPanel;
 class TOrder;
 class TAlarmMessages;
 class TFrameCurrentOrders;
+class TFrameLeftMenu;
 class TOrderList;
 class TSocketIoClient;
 class TSocketReconnection;
@@ -45,6 +46,8 @@ public:
     [[nodiscard]] TOrderList &CurrentOrders() { return *FCurrentOrders; }
     [[nodiscard]] TSocketIoClient &Socket() { return *FSocket; }
     [[nodiscard]] TFrameCurrentOrders *CurrentOrdersPage() const { return FCurrentOrdersPage; }
+    // The left menu: store button, page tabs with their counts, the agency card, the banner.
+    [[nodiscard]] TFrameLeftMenu *LeftMenu() const { return FFrameLeftMenu; }
     // The store's name and its number of orders on the board, above the board.
     [[nodiscard]] QString StoreLabelText() const;
     [[nodiscard]] bool RefreshingOneOrder() const { return !FSingleReads.empty(); }
@@ -150,6 +153,10 @@ private:
     void EnqueueMissingPreDeliveryQuotes();
     void ReadPreDeliveryPossible(double AOrderId);
 
+    // The left menu's messages: its refresh, the agency reads and windows, the banner slot.
+    void RegisterLeftMenuMessages();
+    void ShowAdvertisements();
+
     void ShowWarningToast(const QString &AKey);
     // The error popup with the texts of the two locale keys, then the program's end.
     void EndWithError(const QString &ACode, const QString &ATitleKey, const QString &ATextKey);
@@ -211,6 +218,7 @@ private:
     QScrollArea *FContents = nullptr;
     TFendixLabel *FStatusLabel = nullptr;
     TFrameCurrentOrders *FCurrentOrdersPage = nullptr;
+    TFrameLeftMenu *FFrameLeftMenu = nullptr;
 
     std::unique_ptr<TSocketReconnection> FReconnection;
     bool FTerminating = false;
@@ -233,8 +241,8 @@ private:
     bool FRestartRequested = false;
     bool FUpdateCheckRunning = false;
     bool FStoreChosen = false;
-    // The left menu and the advertisement guide are missing: said once, not at every return.
-    bool FBoardExtrasMissingLogged = false;
+    // What the advertisement guide would show beyond the left menu is missing: said once.
+    bool FAdvertisementExtrasMissingLogged = false;
     bool FFittedToWorkArea = false;
     int FAuthorizationDeny = 0;
     bool FOrderInfoJoined = false;
