@@ -68,7 +68,7 @@ TFrameHubDrivingStatus::TFrameHubDrivingStatus(QWidget *AParent) : TFendixFormBa
     setAttribute(Qt::WA_TransparentForMouseEvents);
     lblReadFail =
         NewLabel(this, "labels-captions-regular-grey", "text.Commons.FailReadHubDrivingStatus");
-    panelStatus = NewPanel(this, "panels-empty");
+    panelStatus = NewPanel(this, "panels-delivery-info");
     lblTitleWaiting = NewLabel(panelStatus, "labels-captions-regular-grey", "text.Commons.Waiting");
     lblCountWaiting = NewLabel(panelStatus, "labels-captions-medium-black");
     lblTitleDriving = NewLabel(panelStatus, "labels-captions-regular-grey", "text.Commons.Driving");
@@ -218,14 +218,13 @@ void TFrameStoreDeposit::resizeEvent(QResizeEvent *AEvent)
 
 // ---- Card -----------------------------------------------------------------------------------
 
-TFrameDeliveryAgencyStoreItem::TFrameDeliveryAgencyStoreItem(QWidget *AParent,
-                                                             QWidget *AOwnerForm,
+TFrameDeliveryAgencyStoreItem::TFrameDeliveryAgencyStoreItem(QWidget *AParent, QWidget *AOwnerForm,
                                                              std::function<bool()> AIsBusy)
     : TFendixFormBase(AParent), FOwnerForm(AOwnerForm), FIsBusy(std::move(AIsBusy))
 {
     setCursor(Qt::PointingHandCursor);
     FBack = NewPanel(this, "panels-outlined-bright");
-    panelDeliveryAgencyInfo = NewPanel(this, "panels-empty");
+    panelDeliveryAgencyInfo = NewPanel(this, "panels-delivery-info");
     imgDeliveryAgencyLogo = new TFendixImage(panelDeliveryAgencyInfo);
     imgDeliveryAgencyLogo->SetImageCollection(DeliveryAgencyLogoCollection());
     imgDeliveryAgencyLogo->SetImageIndex(-1);
@@ -246,15 +245,14 @@ TFrameDeliveryAgencyStoreItem::TFrameDeliveryAgencyStoreItem(QWidget *AParent,
     FFrameDeliveryCondition = TFrameDeliveryCondition::Attach(this);
     FFrameStoreDeposit = TFrameStoreDeposit::Attach(this);
 
-    panelShowStoreDeposit = NewPanel(this, "panels-empty");
+    panelShowStoreDeposit = NewPanel(this, "panels-delivery-info");
     lblShowStoreDeposit = NewLabel(panelShowStoreDeposit, "labels-captions-medium-primary",
                                    "text.Commons.ViewDepositAccount");
     lblShowStoreDeposit->SetAlignment(TAlignment::taCenter);
     panelShowStoreDeposit->hide();
 
-    panelLoading = NewPanel(this, "panels-empty");
-    lblLoading =
-        NewLabel(panelLoading, "labels-captions-regular-grey", "text.Commons.LoadingInfo");
+    panelLoading = NewPanel(this, "panels-delivery-info");
+    lblLoading = NewLabel(panelLoading, "labels-captions-regular-grey", "text.Commons.LoadingInfo");
     imgLoading = new TFendixActivityIndicator(panelLoading);
     imgLoading->SetSpeedMs(kLoadingSpeedMs);
     panelLoading->hide();
@@ -379,9 +377,11 @@ void TFrameDeliveryAgencyStoreItem::Relayout()
 {
     const int w = width();
     FBack->setGeometry(0, 0, w, height());
+    // The lines inside the card keep off its outline.
+    const int edge = Px(this, 1);
     const int info = Px(this, kCardInfoHeightPx);
     const int margin = Px(this, kSectionMarginPx);
-    panelDeliveryAgencyInfo->setGeometry(0, 0, w, info);
+    panelDeliveryAgencyInfo->setGeometry(edge, edge, qMax(0, w - 2 * edge), info - edge);
     const int logo = Px(this, kLogoPx);
     imgDeliveryAgencyLogo->setGeometry(margin, (info - logo) / 2, logo, logo);
     const int button = Px(this, kRefreshButtonPx);
@@ -392,10 +392,10 @@ void TFrameDeliveryAgencyStoreItem::Relayout()
     int top = info;
     const int inner = qMax(0, w - 2 * margin);
     if (FLoading) {
-        panelLoading->setGeometry(0, top, w, Px(this, kCardLoadingHeightPx));
+        panelLoading->setGeometry(edge, top, qMax(0, w - 2 * edge), Px(this, kCardLoadingHeightPx));
         const int indicator = Px(this, kLoadingIndicatorPx);
-        imgLoading->setGeometry(margin, (Px(this, kCardLoadingHeightPx) - indicator) / 2,
-                                indicator, indicator);
+        imgLoading->setGeometry(margin, (Px(this, kCardLoadingHeightPx) - indicator) / 2, indicator,
+                                indicator);
         lblLoading->setGeometry(margin + indicator + Px(this, 8), 0,
                                 qMax(0, inner - indicator - Px(this, 8)),
                                 Px(this, kCardLoadingHeightPx));
@@ -415,8 +415,9 @@ void TFrameDeliveryAgencyStoreItem::Relayout()
         }
     }
     if (panelShowStoreDeposit->isVisibleTo(this)) {
-        panelShowStoreDeposit->setGeometry(0, top, w, Px(this, kCardAccountHeightPx));
-        lblShowStoreDeposit->setGeometry(0, 0, w, Px(this, kCardAccountHeightPx));
+        const int account = Px(this, kCardAccountHeightPx) - edge;
+        panelShowStoreDeposit->setGeometry(edge, top, qMax(0, w - 2 * edge), account);
+        lblShowStoreDeposit->setGeometry(0, 0, qMax(0, w - 2 * edge), account);
     }
     btnRefresh->raise();
 }
@@ -506,8 +507,8 @@ void TFrameDeliveryAgencyStores::RefreshContents(TDeliveryAgencyStoreList *AList
     for (int i = first; i < last; ++i) {
         const auto position = static_cast<std::size_t>(i - first);
         if (FCards.size() <= position)
-            FCards.push_back(CreateForm<TFrameDeliveryAgencyStoreItem>(panelList, FOwnerForm,
-                                                                       FIsBusy));
+            FCards.push_back(
+                CreateForm<TFrameDeliveryAgencyStoreItem>(panelList, FOwnerForm, FIsBusy));
         TFrameDeliveryAgencyStoreItem *card = FCards[position];
         card->show();
         card->RefreshContents(FShown[static_cast<std::size_t>(i)]);

@@ -31,13 +31,14 @@
 namespace {
 
 // Design pixels.
-constexpr int kTopHeightPx = 72;
+constexpr int kTopHeightPx = 56;
 constexpr int kStoreButtonHeightPx = 40;
 constexpr int kTabHeightPx = 64;
-constexpr int kTabIconMarginPx = 20;
+constexpr int kTabIconMarginPx = 16;
 constexpr int kInsetPx = 12;
 constexpr int kSurtaxButtonHeightPx = 32;
 constexpr int kCustomerServiceHeightPx = 36;
+constexpr int kCustomerServiceMarginPx = 8;
 constexpr int kAdvertisementSlotId = 9000;
 constexpr int kDefaultAdvertisementHeightPx = 120;
 
@@ -93,7 +94,7 @@ TFrameLeftMenu::TFrameLeftMenu(QWidget *AParent) : TFendixContentFrame(AParent)
         tab->SetImageWidth(LeftMenuPictures::kTabIconPx);
         tab->SetImageHeight(LeftMenuPictures::kTabIconPx);
         tab->SetImageAlignment(TImageAlignment::iaLeft);
-        tab->SetImageMargins(QMargins(kTabIconMarginPx, 0, 10, 0));
+        tab->SetImageMargins(QMargins(kTabIconMarginPx, 0, 8, 0));
         ++index;
     }
     FSelecting = true;
@@ -363,14 +364,15 @@ void TFrameLeftMenu::RunDepositAlarms()
                             deposit.AlarmedDefaultAmount(), deposit.AlarmedUserSettingAmount());
     deposit.SetAlarmedDefaultAmount(decision.AlarmedDefaultAmount);
     deposit.SetAlarmedUserSettingAmount(decision.AlarmedUserSettingAmount);
-    const TDeliveryAgency *agency = DeliveryAgencies().GetDeliveryAgency(active->GetDeliveryAgencyId());
+    const TDeliveryAgency *agency =
+        DeliveryAgencies().GetDeliveryAgency(active->GetDeliveryAgencyId());
     const QString agencyName = agency ? agency->AgencyName() : active->GetDeliveryAgencyId();
     for (const TDepositAlarmAction action : decision.Actions) {
         TAlarmParams alarm;
         alarm.AlarmId = DepositAlarmId(action);
         alarm.AlarmType = TAlarmType::atWarning;
-        alarm.Title = FormatLocaleTexts(LocaleText(QStringLiteral("formats.not-enough-cash")),
-                                        {agencyName});
+        alarm.Title =
+            FormatLocaleTexts(LocaleText(QStringLiteral("formats.not-enough-cash")), {agencyName});
         alarm.Text = AmountText(QStringLiteral("formats.remain-cash-amount"), {amount});
         alarm.ActionMessage = WindowMessageIds::UmShowDeliveryAgency;
         alarm.Identifier = active->GetDeliveryAgencyId();
@@ -523,7 +525,8 @@ void TFrameLeftMenu::RefreshAdvertisement(const TAdvertisement *AAdvertisement)
     }
     imgStoreStoreBanner->hide();
     imgAdvertisement->show();
-    const TAdvertisementSlot *slot = AdvertisementSlots().GetAdvertisementSlot(kAdvertisementSlotId);
+    const TAdvertisementSlot *slot =
+        AdvertisementSlots().GetAdvertisementSlot(kAdvertisementSlotId);
     FAdvertisementDesignHeight =
         slot && slot->GetHeigth() > 0 ? slot->GetHeigth() : kDefaultAdvertisementHeightPx;
     if (AAdvertisement->GetAdType() == TAdType::adtStatic) {
@@ -568,22 +571,27 @@ void TFrameLeftMenu::Relayout()
         btnSurtax->setGeometry(px(kInsetPx), px(kInsetPx), inner, px(kSurtaxButtonHeightPx));
         y = px(kInsetPx + kSurtaxButtonHeightPx + kInsetPx);
     }
-    const int list = FFrameDeliveryAgencies->isVisibleTo(this)
-                         ? px(FFrameDeliveryAgencies->DesignHeight())
-                         : 0;
+    const int list =
+        FFrameDeliveryAgencies->isVisibleTo(this) ? px(FFrameDeliveryAgencies->DesignHeight()) : 0;
     FFrameDeliveryAgencies->setGeometry(0, y, w, list);
     y += list;
     btnCustomerService->setGeometry(px(kInsetPx), y, inner, px(kCustomerServiceHeightPx));
-    y += px(kCustomerServiceHeightPx + kInsetPx);
+    y += px(kCustomerServiceHeightPx + kCustomerServiceMarginPx);
     if (imgStoreStoreBanner->isVisibleTo(this)) {
         const int banner = px(LeftMenuPictures::kBannerHeightPx);
         imgStoreStoreBanner->setGeometry(px(kInsetPx), y, inner, banner);
-        y += banner + px(kInsetPx);
+        y += banner + px(kCustomerServiceMarginPx);
     }
     if (imgAdvertisement->isVisibleTo(this)) {
         const int advertisement = px(FAdvertisementDesignHeight);
         imgAdvertisement->setGeometry(0, y, w, advertisement);
         y += advertisement;
     }
-    panelDeliveryAgencies->setGeometry(0, qMax(0, height() - y), w, y);
+    // On a short window the lower area never covers a shown tab: its bottom (the banner slot)
+    // is cut off instead.
+    int shownTabs = 0;
+    for (int i = 0; i < kLeftMenuTabCount; ++i)
+        shownTabs += tabLeftMenu->Tabs().Items(i)->Visible() ? 1 : 0;
+    const int tabsBottom = px(kTopHeightPx) + px(kTabHeightPx) * shownTabs;
+    panelDeliveryAgencies->setGeometry(0, qMax(tabsBottom, height() - y), w, y);
 }

@@ -74,10 +74,7 @@ public:
     [[nodiscard]] TFendixImage *BannerImage() const { return imgStoreStoreBanner; }
     [[nodiscard]] TFendixImage *AdvertisementImage() const { return imgAdvertisement; }
     [[nodiscard]] QString AdvertisementLandingUrl() const { return FLandingUrl; }
-    [[nodiscard]] TFrameDeliveryAgencyStores *AgencyCards() const
-    {
-        return FFrameDeliveryAgencies;
-    }
+    [[nodiscard]] TFrameDeliveryAgencyStores *AgencyCards() const { return FFrameDeliveryAgencies; }
     [[nodiscard]] QWidget *LowerArea() const;
 
     // The clicks, as the controls run them.

@@ -4,8 +4,8 @@
 
 #include <QColor>
 #include <QFont>
-#include <QLinearGradient>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -141,10 +141,12 @@ TFendixImageCollection *MakeCollection()
     }
     collection->Add(QStringLiteral("refresh"),
                     Render(LeftMenuPictures::kSmallIconPx, kPlain, DrawRefresh));
-    collection->Add(QStringLiteral("prev"), Render(LeftMenuPictures::kSmallIconPx, kPlain, DrawPrev));
+    collection->Add(QStringLiteral("prev"),
+                    Render(LeftMenuPictures::kSmallIconPx, kPlain, DrawPrev));
     collection->Add(QStringLiteral("prev-disabled"),
                     Render(LeftMenuPictures::kSmallIconPx, kDisabled, DrawPrev));
-    collection->Add(QStringLiteral("next"), Render(LeftMenuPictures::kSmallIconPx, kPlain, DrawNext));
+    collection->Add(QStringLiteral("next"),
+                    Render(LeftMenuPictures::kSmallIconPx, kPlain, DrawNext));
     collection->Add(QStringLiteral("next-disabled"),
                     Render(LeftMenuPictures::kSmallIconPx, kDisabled, DrawNext));
     return collection;
@@ -206,8 +208,8 @@ QList<QImage> StoreProgramBanner(const QString &ATitle, const QString &ASubtitle
         title.setWeight(QFont::Bold);
         painter.setFont(title);
         painter.setPen(Qt::white);
-        painter.drawText(QRectF(12, 10, kBannerWidthPx - 72, 22),
-                         Qt::AlignLeft | Qt::AlignVCenter, ATitle);
+        painter.drawText(QRectF(12, 10, kBannerWidthPx - 72, 22), Qt::AlignLeft | Qt::AlignVCenter,
+                         ATitle);
         QFont subtitle(QStringLiteral("Noto Sans CJK KR"));
         subtitle.setPixelSize(10);
         painter.setFont(subtitle);

@@ -76,7 +76,8 @@ std::array<bool, kLeftMenuTabCount> LeftMenuTabsVisible()
     const bool depositAgency =
         store
         && (store->DeliveryAgencyStores().GetDeliveryAgencyStore(kPresentationMarvento) != nullptr
-            || store->DeliveryAgencyStores().GetDeliveryAgencyStore(kPresentationQorvan) != nullptr);
+            || store->DeliveryAgencyStores().GetDeliveryAgencyStore(kPresentationQorvan)
+                   != nullptr);
     return LeftMenuTabsVisible(IsCurrentStoreApproved(), depositAgency);
 }
 
@@ -125,8 +126,7 @@ void DrawLeftMenuBadge(QPainter &APainter, const QRectF &ATab, int ACount, doubl
 
 // ---- Deposit alarms
 
-TDepositAlarmDecision DecideDepositAlarms(int ADeposit, int AUserAmount,
-                                          bool AAlarmedDefaultAmount,
+TDepositAlarmDecision DecideDepositAlarms(int ADeposit, int AUserAmount, bool AAlarmedDefaultAmount,
                                           bool AAlarmedUserSettingAmount)
 {
     TDepositAlarmDecision decision;
@@ -173,8 +173,8 @@ int THubDrivingView::HeightPx() const
 
 int TDeliveryConditionView::HeightPx() const
 {
-    const int panels = (DisableVisible ? 1 : 0) + (DelayVisible ? 1 : 0)
-                       + (ExtraChargesVisible ? 1 : 0);
+    const int panels =
+        (DisableVisible ? 1 : 0) + (DelayVisible ? 1 : 0) + (ExtraChargesVisible ? 1 : 0);
     return panels * (kConditionPanelHeightPx + kConditionPanelGapPx);
 }
 
@@ -216,9 +216,9 @@ TDeliveryConditionView BuildDeliveryConditionView(const TDeliveryAgencyStore &AS
     const TDeliveryCondition &condition = AStore.DeliveryCondition();
     if (condition.IsError()) {
         view.DisableVisible = true;
-        view.DisableText = LocaleText(AStore.IsMaintenanceTime()
-                                          ? QStringLiteral("text.Commons.MaintenanceTime")
-                                          : QStringLiteral("text.Commons.Error"));
+        view.DisableText =
+            LocaleText(AStore.IsMaintenanceTime() ? QStringLiteral("text.Commons.MaintenanceTime")
+                                                  : QStringLiteral("text.Commons.Error"));
         return view;
     }
     if (condition.GetIsDeliveryPossible()) {
@@ -247,8 +247,8 @@ TStoreDepositView BuildStoreDepositView(const TDeliveryAgencyStore &AStore, int 
     }
     const int amount = deposit.GetDeposit();
     view.Text = CurrencyText(amount);
-    const bool short_ = AUserAmount > 0 ? amount < AUserAmount
-                                        : AUserAmount == 0 && amount < kMinimumDepositAmount;
+    const bool short_ =
+        AUserAmount > 0 ? amount < AUserAmount : AUserAmount == 0 && amount < kMinimumDepositAmount;
     view.StyleId = short_ ? QStringLiteral("labels-body2-medium-red")
                           : QStringLiteral("labels-body2-medium-black");
     return view;
@@ -289,7 +289,6 @@ bool IsMarventoInMaintenance(const TStore &AStore)
 bool IsAgencyReadErrorShown(const TStore &AStore)
 {
     const TDeliveryAgencyStore *active = AStore.ActiveDeliveryAgencyStore();
-    return active
-           && (active->DeliveryCondition().IsError() || active->StoreDeposit().IsError())
+    return active && (active->DeliveryCondition().IsError() || active->StoreDeposit().IsError())
            && !IsMarventoInMaintenance(AStore);
 }

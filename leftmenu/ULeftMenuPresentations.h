@@ -65,8 +65,12 @@ void DrawLeftMenuBadge(QPainter &APainter, const QRectF &ATab, int ACount, doubl
 // The fixed amount under which the deposit is always short, in won.
 constexpr int kMinimumDepositAmount = 10000;
 
-enum class TDepositAlarmAction { daaRemoveDefault, daaRemoveUserSetting, daaAddDefault,
-                                 daaAddUserSetting };
+enum class TDepositAlarmAction {
+    daaRemoveDefault,
+    daaRemoveUserSetting,
+    daaAddDefault,
+    daaAddUserSetting
+};
 
 struct TDepositAlarmDecision
 {

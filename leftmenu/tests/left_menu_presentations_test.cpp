@@ -114,16 +114,16 @@ INSTANTIATE_TEST_SUITE_P(
     Stores, LeftMenuTabsTest,
     ::testing::Values(
         TVisibilityCase{"ApprovedWithDepositAgency", true, true, {true, true, true, true, true}},
-        TVisibilityCase{"ApprovedWithoutDepositAgency", true, false,
-                        {true, true, true, false, true}},
+        TVisibilityCase{
+            "ApprovedWithoutDepositAgency", true, false, {true, true, true, false, true}},
         TVisibilityCase{"NotApproved", false, true, {false, false, false, false, true}}),
     [](const auto &AInfo) { return std::string(AInfo.param.Name); });
 
 TEST(LeftMenuTabs, AreKnownByTheirIndexInTheirOrder)
 {
     const TLeftMenuType order[] = {TLeftMenuType::lmtCreateOrder, TLeftMenuType::lmtCurrentOrder,
-                                   TLeftMenuType::lmtCompletedOrder,
-                                   TLeftMenuType::lmtStoreDeposit, TLeftMenuType::lmtSettings};
+                                   TLeftMenuType::lmtCompletedOrder, TLeftMenuType::lmtStoreDeposit,
+                                   TLeftMenuType::lmtSettings};
     for (int i = 0; i < kLeftMenuTabCount; ++i) {
         EXPECT_EQ(LeftMenuTabIndex(order[i]), i);
         EXPECT_EQ(LeftMenuTabs()[static_cast<std::size_t>(i)].MenuType, order[i]);
@@ -231,12 +231,9 @@ protected:
 
 json Condition(const json &AMore)
 {
-    json row = {{"deliveryAgencyId", "sennit"},
-                {"delayTime", 0},
-                {"isDeliveryPossible", true},
-                {"extraCharges", json::array()},
-                {"hubDrivingStatus", nullptr},
-                {"error", nullptr}};
+    json row = {{"deliveryAgencyId", "sennit"}, {"delayTime", 0},
+                {"isDeliveryPossible", true},   {"extraCharges", json::array()},
+                {"hubDrivingStatus", nullptr},  {"error", nullptr}};
     for (auto it = AMore.begin(); it != AMore.end(); ++it)
         row[it.key()] = it.value();
     return row;
@@ -255,7 +252,8 @@ json Deposit(int AAmount, const char *AAccount, const json &AError = nullptr)
 const json kMaintenance = {{"errorCode", "MAINTENANCE_TIME"}, {"message", "점검 중"}};
 const json kFailure = {{"errorCode", "INTERNAL_SERVER_ERROR"}, {"message", "실패"}};
 const json kHub = {{"enabled", true}, {"data", {{"waitingCount", 3}, {"drivingCount", 7}}}};
-const json kOneCharge = json::array({{{"dataType", "FIXED"}, {"type", "WEATHER"}, {"charge", 500}}});
+const json kOneCharge =
+    json::array({{{"dataType", "FIXED"}, {"type", "WEATHER"}, {"charge", 500}}});
 
 TEST_P(AgencyCardTest, TheSectionsShowTheConditionAndTheDeposit)
 {
@@ -324,8 +322,8 @@ INSTANTIATE_TEST_SUITE_P(
         TCardCase{"DepositMaintenanceOnly", Condition({{"delayTime", 5}}),
                   Deposit(0, nullptr, kMaintenance), 30000, false, false, nullptr, 5, false, "",
                   kGrey, false, 73},
-        TCardCase{"UserAmountZeroBelowTenThousand", Condition({}), Deposit(9999, nullptr), 0,
-                  false, false, nullptr, 0, false, "9999", kRed, false, 67},
+        TCardCase{"UserAmountZeroBelowTenThousand", Condition({}), Deposit(9999, nullptr), 0, false,
+                  false, nullptr, 0, false, "9999", kRed, false, 67},
         TCardCase{"UserAmountZeroAtTenThousand", Condition({}), Deposit(10000, nullptr), 0, false,
                   false, nullptr, 0, false, "10000", kBlack, false, 67}),
     [](const auto &AInfo) { return std::string(AInfo.param.Name); });

@@ -8,6 +8,7 @@
 #include "UFendixFormBases.h"
 #include "UFendixImages.h"
 #include "UFendixLabels.h"
+#include "UFendixScaling.h"
 #include "UFendixTabControls.h"
 #include "UFrameDeliveryAgencyStores.h"
 #include "UFrameLeftMenu.h"
@@ -212,10 +213,9 @@ TEST_F(LeftMenuTest, AShortDepositRaisesItsAlarmOnceAndIsShownRed)
     EXPECT_EQ(alarm.Identifier, QStringLiteral("sennit"));
     EXPECT_EQ(alarm.SoundType, TSoundEffectType::sftNotEnoughStoreDeposit);
     EXPECT_EQ(alarm.Title,
-              FormatLocaleTexts(Text("formats.not-enough-cash"),
-                                {DeliveryAgencies()
-                                     .GetDeliveryAgency(QStringLiteral("sennit"))
-                                     ->AgencyName()}));
+              FormatLocaleTexts(
+                  Text("formats.not-enough-cash"),
+                  {DeliveryAgencies().GetDeliveryAgency(QStringLiteral("sennit"))->AgencyName()}));
     EXPECT_EQ(alarm.Text, AmountText(QStringLiteral("formats.remain-cash-amount"), {25000}));
     ASSERT_NE(ShownCard(), nullptr);
     EXPECT_EQ(ShownCard()->DepositSection()->DepositLabel()->StyleId(),
@@ -235,9 +235,8 @@ TEST_F(LeftMenuTest, AFailedReadWarnsOnceItEndsAndFreesTheButtons)
 {
     SetSennit(SennitCondition(5), SennitDeposit(45000));
     // The deposit read is lost on its way (a gateway's 502).
-    Session.Server().Control("fail", {{"status", 502},
-                                      {"operationName", "storeDeposit"},
-                                      {"body", "bad gateway"}});
+    Session.Server().Control(
+        "fail", {{"status", 502}, {"operationName", "storeDeposit"}, {"body", "bad gateway"}});
     RefreshAndWait();
     EXPECT_EQ(LogCount(QStringLiteral("LEFTMENU_TOAST")), 1);
     const TFrmToastMessage *toast = TFrmToastMessage::Instance();
@@ -311,9 +310,8 @@ TEST_F(LeftMenuTest, TheStoreButtonAndTheCardSendTheirMessages)
     EXPECT_EQ(Main.Arrivals()[0].Id, WindowMessageIds::UmShowManageStores);
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].StoreId, TStandInSession::kStoreId);
-    EXPECT_TRUE(changes[0].ShowNotices && changes[0].RejoinSocketRooms
-                && changes[0].RefreshLeftMenu && changes[0].ReadAvailableDongs
-                && changes[0].ReadSurtaxPeriods);
+    EXPECT_TRUE(changes[0].ShowNotices && changes[0].RejoinSocketRooms && changes[0].RefreshLeftMenu
+                && changes[0].ReadAvailableDongs && changes[0].ReadSurtaxPeriods);
     EXPECT_FALSE(changes[0].RefreshOrders);
 
     TFrameDeliveryAgencyStoreItem *card = ShownCard();
@@ -405,5 +403,58 @@ INSTANTIATE_TEST_SUITE_P(
                       TLandingCase{"File", "file:///etc/passwd", false},
                       TLandingCase{"Script", "javascript:alert(1)", false}),
     [](const auto &AInfo) { return std::string(AInfo.param.Name); });
+
+} // namespace left_menu_test
+namespace left_menu_test {
+
+// Pictures of the menu on the demo store with its counts, its agency card and the banner, in
+// both style sets, in a short column (the lower area keeps below the tabs) and a tall one:
+// "leftmenu_shot_<height>_<set>.png" in the build folder, to be looked at (under Xvfb).
+struct TMenuShot
+{
+    const char *Set;
+    int Height;
+};
+
+class LeftMenuShotTest : public LeftMenuTest, public ::testing::WithParamInterface<TMenuShot>
+{
+};
+
+TEST_P(LeftMenuShotTest, TheMenuKeepsItsTabsAndItsCardWhole)
+{
+    const TMenuShot &shot = GetParam();
+    const TScopedProgramKitHost host([set = QString::fromLatin1(shot.Set)] { return set; });
+    // A menu made on this style set.
+    Host.reset();
+    Host = std::make_unique<TFendixFormBase>();
+    Host->resize(200, shot.Height);
+    TFendixFormBase::SetMainForm(Host.get());
+    Menu = TFrameLeftMenu::Attach(Host.get());
+    Host->show();
+    SetSennit(SennitCondition(15), SennitDeposit(25000));
+    RefreshAndWait(14, 1);
+    Menu->SelectMenu(TLeftMenuType::lmtCurrentOrder);
+    ProcessEventsFor(50);
+
+    // The lower area never covers a tab, and on a tall column it stands on the bottom edge.
+    const int tabsBottom = Menu->TabHeader()->mapTo(Host.get(), QPoint(0, 0)).y()
+                           + kLeftMenuTabCount * ScaledPixels(Menu, 64);
+    const QRect lower(Menu->LowerArea()->mapTo(Host.get(), QPoint(0, 0)),
+                      Menu->LowerArea()->size());
+    EXPECT_GE(lower.top(), tabsBottom);
+    EXPECT_GE(lower.bottom(), Host->height() - 1);
+    if (lower.top() > tabsBottom)
+        EXPECT_EQ(lower.bottom(), Host->height() - 1);
+    ShootWindow(QStringLiteral("leftmenu"), QString::number(shot.Height),
+                QString::fromLatin1(shot.Set), Host.get());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shots, LeftMenuShotTest,
+                         ::testing::Values(TMenuShot{"default", 600}, TMenuShot{"dark", 600},
+                                           TMenuShot{"default", 900}, TMenuShot{"dark", 900}),
+                         [](const auto &AInfo) {
+                             return std::string(AInfo.param.Set) + "_"
+                                    + std::to_string(AInfo.param.Height);
+                         });
 
 } // namespace left_menu_test
