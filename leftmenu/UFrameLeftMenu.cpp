@@ -172,8 +172,7 @@ QWidget *TFrameLeftMenu::LowerArea() const
 
 bool TFrameLeftMenu::DataUpdating() const
 {
-    return (FLoadingDeliveryCondition && FConditionReadList.IsAlive())
-           || (FLoadingStoreDeposit && FDepositReadList.IsAlive());
+    return FLoadingDeliveryCondition || FLoadingStoreDeposit;
 }
 
 void TFrameLeftMenu::UpdateBusy()
@@ -297,7 +296,6 @@ void TFrameLeftMenu::RefreshDeliveryAgencyInfo(const QString &ADeliveryAgencyId,
     const TLifetimeToken alive = TLifetimeToken::Of(this);
     if (ARefreshDeliveryCondition) {
         FLoadingDeliveryCondition = true;
-        FConditionReadList = contracts.LifetimeToken();
         UpdateBusy();
         contracts.LoadDeliveryConditionAsync(
             storeId, ADeliveryAgencyId,
@@ -316,7 +314,6 @@ void TFrameLeftMenu::RefreshDeliveryAgencyInfo(const QString &ADeliveryAgencyId,
     }
     if (ARefreshStoreDeposit) {
         FLoadingStoreDeposit = true;
-        FDepositReadList = contracts.LifetimeToken();
         UpdateBusy();
         contracts.LoadStoreDepositAsync(
             storeId, ADeliveryAgencyId,
@@ -416,14 +413,6 @@ void TFrameLeftMenu::RefreshDownloadSurtaxButton()
 
 void TFrameLeftMenu::ShowDeliveryAgency(const QString &ADeliveryAgencyId)
 {
-    // A hub-phone read whose contract went with a store re-read never answers: that request
-    // is over.
-    if (FIsShowingDeliveryAgencyStore && FShowingContract.IsWatching()
-        && !FShowingContract.IsAlive()) {
-        FShowingContract = TLifetimeToken();
-        FIsShowingDeliveryAgencyStore = false;
-        QApplication::restoreOverrideCursor();
-    }
     if (FIsShowingDeliveryAgencyStore)
         return;
     FIsShowingDeliveryAgencyStore = true;
@@ -441,13 +430,10 @@ void TFrameLeftMenu::ShowDeliveryAgency(const QString &ADeliveryAgencyId)
     // The window shows the agency's call-centre hub phone: read first, opened either way.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const TLifetimeToken alive = TLifetimeToken::Of(this);
-    FShowingContract = contract->LifetimeToken();
     auto open = [this, alive, ADeliveryAgencyId] {
         QApplication::restoreOverrideCursor();
-        if (!alive.IsAlive())
-            return;
-        FShowingContract = TLifetimeToken();
-        OpenDeliveryAgencyWindow(ADeliveryAgencyId);
+        if (alive.IsAlive())
+            OpenDeliveryAgencyWindow(ADeliveryAgencyId);
     };
     contract->DeliveryAgencyCallCenterHubPhone().ReadDeliveryAgencyCallCenterHubPhoneAsync(
         store->GetStoreId(), ADeliveryAgencyId, [open](TObject *) { open(); },

@@ -101,13 +101,7 @@ private:
     int FCreatingOrderCount = 0;
     bool FLoadingDeliveryCondition = false;
     bool FLoadingStoreDeposit = false;
-    // The contract lists the running reads fill: a read whose list went with its store (a new
-    // store list read) never answers, and counts as over.
-    TLifetimeToken FConditionReadList;
-    TLifetimeToken FDepositReadList;
     bool FIsShowingDeliveryAgencyStore = false;
-    // The contract whose hub phone is being read before its window opens.
-    TLifetimeToken FShowingContract;
     int FActiveDeliveryAgencyCnt = 0;
     bool FSelecting = false;
     QString FLandingUrl;

@@ -288,7 +288,8 @@ bool IsMarventoInMaintenance(const TStore &AStore)
 
 bool IsAgencyReadErrorShown(const TStore &AStore)
 {
+    // An agency in its maintenance time has not failed: its card says so.
     const TDeliveryAgencyStore *active = AStore.ActiveDeliveryAgencyStore();
     return active && (active->DeliveryCondition().IsError() || active->StoreDeposit().IsError())
-           && !IsMarventoInMaintenance(AStore);
+           && !active->IsMaintenanceTime() && !IsMarventoInMaintenance(AStore);
 }

@@ -158,7 +158,7 @@ struct TAgencyCardView
 [[nodiscard]] std::vector<TDeliveryAgencyStore *> ShownAgencyStores(const TStore *AStore,
                                                                     bool AApproved);
 // The read-error toast is due for AStore: its active contract's condition or deposit has an
-// error and its "marvento" contract is not in its maintenance time.
+// error, and neither that contract nor the "marvento" one is in its maintenance time.
 [[nodiscard]] bool IsAgencyReadErrorShown(const TStore &AStore);
 // The store's "marvento" contract is in its maintenance time.
 [[nodiscard]] bool IsMarventoInMaintenance(const TStore &AStore);

@@ -2,6 +2,7 @@
 #include "ULeftMenuPresentations.h"
 #include "ULocaleFormats.h"
 #include "ULocales.h"
+#include "UStores.h"
 #include "WindowTests.h"
 
 #include <QImage>
@@ -326,6 +327,55 @@ INSTANTIATE_TEST_SUITE_P(
                   false, nullptr, 0, false, "9999", kRed, false, 67},
         TCardCase{"UserAmountZeroAtTenThousand", Condition({}), Deposit(10000, nullptr), 0, false,
                   false, nullptr, 0, false, "10000", kBlack, false, 67}),
+    [](const auto &AInfo) { return std::string(AInfo.param.Name); });
+
+// ---- The read-error toast
+
+struct TToastCase
+{
+    const char *Name;
+    json Condition; // of the active contract ("sennit")
+    json Deposit;
+    const char *MarventoStatus; // "DONE" makes "marvento" the active contract
+    bool Toast;
+};
+
+class AgencyReadErrorTest : public ::testing::TestWithParam<TToastCase>
+{
+};
+
+TEST_P(AgencyReadErrorTest, IsToldOnlyForAFailureOutsideMaintenance)
+{
+    const TToastCase &c = GetParam();
+    const json sennit = {{"deliveryAgencyStoreId", "SN-1"},
+                         {"deliveryAgencyId", "sennit"},
+                         {"storeId", 101},
+                         {"mappingStatus", "DONE"}};
+    const json marvento = {{"deliveryAgencyStoreId", "MV-1"},
+                           {"deliveryAgencyId", "marvento"},
+                           {"storeId", 101},
+                           {"mappingStatus", c.MarventoStatus}};
+    TStore store;
+    ASSERT_TRUE(store.FromJson(
+        {{"storeId", 101}, {"deliveryAgencyStores", json::array({marvento, sennit})}}));
+    TDeliveryAgencyStore *active = store.ActiveDeliveryAgencyStore();
+    ASSERT_NE(active, nullptr);
+    ASSERT_TRUE(active->DeliveryCondition().FromJson(c.Condition));
+    ASSERT_TRUE(active->StoreDeposit().FromJson(c.Deposit));
+    EXPECT_EQ(IsAgencyReadErrorShown(store), c.Toast);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AgencyReadErrorTest,
+    ::testing::Values(
+        TToastCase{"NoError", Condition({}), Deposit(40000, nullptr), "PAUSED", false},
+        TToastCase{"ConditionFailed", Condition({{"error", kFailure}}), Deposit(40000, nullptr),
+                   "PAUSED", true},
+        TToastCase{"DepositFailed", Condition({}), Deposit(0, nullptr, kFailure), "PAUSED", true},
+        TToastCase{"ActiveAgencyInMaintenance", Condition({}), Deposit(0, nullptr, kMaintenance),
+                   "PAUSED", false},
+        TToastCase{"MarventoInMaintenance", Condition({{"error", kMaintenance}}),
+                   Deposit(0, nullptr, kMaintenance), "DONE", false}),
     [](const auto &AInfo) { return std::string(AInfo.param.Name); });
 
 TEST(AgencyCardLoading, TheLoadingCardKeepsTheAccountLine)

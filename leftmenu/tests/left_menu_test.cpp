@@ -15,6 +15,7 @@
 #include "UFrmToastMessage.h"
 #include "ULocaleFormats.h"
 #include "ULocales.h"
+#include "UStoreUsers.h"
 #include "UStores.h"
 #include "UTypes.Messages.h"
 #include "UUsers.h"
@@ -286,9 +287,19 @@ TEST_F(LeftMenuTest, TabsAskTheMainWindowAndARefusalKeepsTheTabShown)
     Main.ClearArrivals();
     Menu->SelectMenu(TLeftMenuType::lmtSettings);
     EXPECT_EQ(Menu->TabHeader()->ActiveTabIndex(), 4);
+    EXPECT_TRUE(Main.Arrivals().empty());
+
+    // The page on top refuses to be left: the settings tab stays, and nothing is read again.
+    Main.On<UmShowCurrentOrderMenu>([&showCurrent](UmShowCurrentOrderMenu &) {
+        ++showCurrent;
+        return 0;
+    });
+    ClickTab(1);
+    EXPECT_EQ(showCurrent, 2);
+    EXPECT_EQ(Menu->TabHeader()->ActiveTabIndex(), 4);
+    EXPECT_EQ(refreshes, 1);
     Menu->SelectMenu(TLeftMenuType::lmtNone);
     EXPECT_EQ(Menu->TabHeader()->ActiveTabIndex(), -1);
-    EXPECT_TRUE(Main.Arrivals().empty());
 }
 
 TEST_F(LeftMenuTest, TheStoreButtonAndTheCardSendTheirMessages)
