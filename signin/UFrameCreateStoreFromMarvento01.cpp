@@ -252,6 +252,13 @@ void TFrameCreateStoreFromMarvento01::Failed()
     UpdateActions();
 }
 
+void TFrameCreateStoreFromMarvento01::ShowStoreNotFound()
+{
+    Failed();
+    ResetMessages();
+    panelNotFound->setVisible(true);
+}
+
 void TFrameCreateStoreFromMarvento01::Next()
 {
     if (!NextEnabled())
@@ -277,15 +284,18 @@ void TFrameCreateStoreFromMarvento01::Next()
                     if (!alive.IsAlive())
                         return;
                     const auto store = ParseBoundedJson(AStoreJson.toStdString());
-                    TransferMarventoStore(TextMember(store, "distributorId"),
-                                          TextMember(store, "code"));
+                    const QString distributorId = TextMember(store, "distributorId");
+                    const QString code = TextMember(store, "code");
+                    // A store the agency program describes without its codes cannot be
+                    // brought over: it is not sent, and is shown as a store not found.
+                    if (distributorId.isEmpty() || code.isEmpty())
+                        ShowStoreNotFound();
+                    else
+                        TransferMarventoStore(distributorId, code);
                 },
                 [this, alive](TObject *, int, const QString &) {
-                    if (!alive.IsAlive())
-                        return;
-                    Failed();
-                    ResetMessages();
-                    panelNotFound->setVisible(true);
+                    if (alive.IsAlive())
+                        ShowStoreNotFound();
                 });
         },
         [this, alive](TObject *, int, const QString &) {

@@ -92,6 +92,7 @@ private:
     void ResetMessages();
     void BoxChanged(TFendixEdit *ABox);
     void Failed();
+    void ShowStoreNotFound();
     void ShowErrorFrame(SignInRules::TTransferError AError);
     void UpdateActions();
 

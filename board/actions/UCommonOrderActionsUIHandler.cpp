@@ -310,3 +310,10 @@ TCommonOrderActionsUIHandler &CommonOrderActionsUIHandler()
     static TCommonOrderActionsUIHandler handler;
     return handler;
 }
+
+std::shared_ptr<TOrder> OrderWorkingCopy(const TOrder &AOrder)
+{
+    auto copy = std::make_shared<TOrder>();
+    copy->FromModel(AOrder, TAssignOp::aoCopy);
+    return copy;
+}

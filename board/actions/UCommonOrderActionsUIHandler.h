@@ -94,5 +94,9 @@ private:
     double FOrderId;
 };
 
+// A screen's own copy of AOrder for one action: the flow works on it (its popups write into it)
+// and its callbacks keep it alive, so the screen's order is never touched by a late answer.
+[[nodiscard]] std::shared_ptr<TOrder> OrderWorkingCopy(const TOrder &AOrder);
+
 // The program's handler (it keeps no state between flows).
 [[nodiscard]] TCommonOrderActionsUIHandler &CommonOrderActionsUIHandler();

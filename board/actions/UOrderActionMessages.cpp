@@ -24,6 +24,15 @@ void RefreshOrderWith(double AOrderId, const QString &AQueryId)
     WindowMessages::Send(message);
 }
 
+void RefreshOrderDetailWith(double AOrderId, const QString &AQueryId, bool AForceRefresh)
+{
+    UmRefreshCurrentOrderDetail message;
+    message.OrderId = AOrderId;
+    message.QueryId = AQueryId;
+    message.ForceRefresh = AForceRefresh;
+    WindowMessages::Send(message);
+}
+
 void RefreshStoreDeposit()
 {
     UmRefreshLeftMenu message;

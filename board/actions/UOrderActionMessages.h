@@ -15,5 +15,9 @@ void ShowOrderToastText(const QString &AText, TToastType AType);
 // The main window reads order AOrderId again with the operation AQueryId ("order.gql",
 // "order_deliveries.gql", "order_statuses.gql") and redraws the board.
 void RefreshOrderWith(double AOrderId, const QString &AQueryId);
+// The open detail page reads order AOrderId again (when it shows that order); AQueryId names
+// the part that changed ("order_deliveries.gql"; empty: the whole order). AForceRefresh asks
+// for the read even where a quiet refresh would be skipped.
+void RefreshOrderDetailWith(double AOrderId, const QString &AQueryId, bool AForceRefresh = false);
 // The left menu reads the store's deposits again (not the agencies' delivery conditions).
 void RefreshStoreDeposit();

@@ -67,7 +67,7 @@ void RunPrepareOrderFlow(std::shared_ptr<TOrder> AOrder, const TPrepareOrderOpti
         }
         AOrder->PrepareOrderAsync(
             storeId, orderId,
-            [ANotified, ended](TObject *) {
+            [AOrder, ANotified, ended](TObject *) {
                 // Without a notification no rider was told: the order is only marked prepared.
                 ShowOrderToast(ANotified
                                    ? kSentKey
@@ -75,7 +75,7 @@ void RunPrepareOrderFlow(std::shared_ptr<TOrder> AOrder, const TPrepareOrderOpti
                                TToastType::totInfo);
                 ended();
             },
-            [orderId, ended](TObject *, int, const TGqlErrors &AErrors, const QString &) {
+            [AOrder, orderId, ended](TObject *, int, const TGqlErrors &AErrors, const QString &) {
                 LogRefused("ORDER_PREPARE_FAILED", orderId, AErrors);
                 ShowOrderToast(
                     QStringLiteral("text.Orders.CurrentOrders.preparedMessageSendFailed"),

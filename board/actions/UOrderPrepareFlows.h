@@ -14,7 +14,8 @@
 //    message is claimed that was not sent.
 //
 // AOnEnded runs once when the flow ends, whichever way (the caller unflags and re-reads the
-// order). Logs carry ids only. GUI thread only.
+// order). The flow keeps AOrder alive until then: its server answers are delivered to it.
+// Logs carry ids only. GUI thread only.
 
 #include "UTypes.Accounts.h"
 

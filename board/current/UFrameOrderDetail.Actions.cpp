@@ -10,18 +10,13 @@
 
 #include "UFrameOrderDetail.h"
 
-#include "UAppSettings.h"
-#include "UClientSyncMessages.h"
 #include "UCommonOrderActionsUIHandler.h"
-#include "UDeliveries.h"
-#include "UFrmToastMessage.h"
 #include "ULoggers.h"
 #include "UOrderActionMessages.h"
 #include "UOrderLists.h"
 #include "UOrderPrepareFlows.h"
 #include "UOrders.h"
-#include "URelayBindings.h"
-#include "UUsers.h"
+#include "USelfDeliveryStatusFlows.h"
 
 #include <QPointer>
 
@@ -30,14 +25,6 @@
 #include <memory>
 
 namespace {
-
-// An action works on its own copy of the order, kept alive by the action's callbacks.
-std::shared_ptr<TOrder> WorkingCopy(const TOrder &AOrder)
-{
-    auto copy = std::make_shared<TOrder>();
-    copy->FromModel(AOrder, TAssignOp::aoCopy);
-    return copy;
-}
 
 // The pre-order and processing flags of AFrom onto ATo.
 void CopyProcessingFlags(const TOrder &AFrom, TOrder &ATo)
@@ -124,7 +111,8 @@ std::function<void()> TFrameOrderDetail::EndAction(std::shared_ptr<TOrder> ACopy
 {
     // The flag is cleared on the board's order itself: by now it may have left the group list
     // the card showed it from (another tab, a recount), and the card may show another order or
-    // be gone. An order a full read has replaced since carries no flag.
+    // be gone. A full read since keeps the board's record with its flags, so the flag is
+    // cleared there too; a record the board has dropped is left alone (its token has ended).
     return [copy = std::move(ACopy), board = std::move(ABoardOrder), AQuery] {
         copy->SetIsProcessing(false);
         if (board.Order != nullptr && board.Token.IsAlive())
@@ -137,7 +125,7 @@ std::function<void()> TFrameOrderDetail::EndAction(std::shared_ptr<TOrder> ACopy
 
 void TFrameOrderDetail::AcceptOrder(std::shared_ptr<TOrderActionMark> AMark)
 {
-    std::shared_ptr<TOrder> copy = WorkingCopy(*FOrder);
+    std::shared_ptr<TOrder> copy = OrderWorkingCopy(*FOrder);
     const TBoardOrder board = BoardOrderOf(copy->GetOrderId());
     const QString deliveries = QStringLiteral("order_deliveries.gql");
     TAcceptOrderCallbacks callbacks;
@@ -166,7 +154,7 @@ void TFrameOrderDetail::AcceptOrder(std::shared_ptr<TOrderActionMark> AMark)
 
 void TFrameOrderDetail::RequestDelivery(std::shared_ptr<TOrderActionMark> AMark)
 {
-    std::shared_ptr<TOrder> copy = WorkingCopy(*FOrder);
+    std::shared_ptr<TOrder> copy = OrderWorkingCopy(*FOrder);
     auto refresh = [AMark](TOrder &AOrder, TDelivery &) {
         RefreshOrderWith(AOrder.GetOrderId(), QStringLiteral("order_deliveries.gql"));
     };
@@ -176,7 +164,7 @@ void TFrameOrderDetail::RequestDelivery(std::shared_ptr<TOrderActionMark> AMark)
 
 void TFrameOrderDetail::ResolveDelivery(std::shared_ptr<TOrderActionMark> AMark)
 {
-    std::shared_ptr<TOrder> copy = WorkingCopy(*FOrder);
+    std::shared_ptr<TOrder> copy = OrderWorkingCopy(*FOrder);
     auto refresh = [AMark](TOrder &AOrder) {
         RefreshOrderWith(AOrder.GetOrderId(), QStringLiteral("order_deliveries.gql"));
     };
@@ -194,36 +182,16 @@ void TFrameOrderDetail::ChangeSelfDeliveryStatus(TOrderCardAction AAction,
     const bool departure = AAction == TOrderCardAction::actDepature;
     const TDeliveriesStatus status =
         departure ? TDeliveriesStatus::dsPickupFinished : TDeliveriesStatus::dsDropFinished;
-    std::shared_ptr<TOrder> copy = WorkingCopy(*FOrder);
+    std::shared_ptr<TOrder> copy = OrderWorkingCopy(*FOrder);
     const TBoardOrder board = ShowProcessing(*copy);
     auto finish = EndAction(copy, board, QStringLiteral("order_deliveries.gql"));
-    copy->CurrentDelivery().UpdateDeliveryStatusAsync(
-        CurrentUser()->CurrentStoreId(), status,
-        [copy, status, finish, AMark](TObject *) {
-            const TDelivery &delivery = copy->CurrentDelivery();
-            TClientSyncData data;
-            data.OrderId = copy->GetOrderId();
-            data.DeliveryId = delivery.GetDeliveryId();
-            SendClientSyncMessage(TClientSyncEvent::cseChangeDeliveryStatusSucceed, data);
-            // An order the relay library handed over learns it too.
-            if (copy->GetOrderAgencyId() == QLatin1String("halvo_delivery")
-                && AppSettings().Default().UseHalvo())
-                RelayStatusPush().UpdateDeliveryStatus(
-                    copy->GetOrderId(), delivery.GetDeliveryId(), copy->GetOrderAgencyOrderId(),
-                    status, delivery.GetDriverPhone(), delivery.GetDriverName(),
-                    delivery.GetDropExpectedAt());
-            finish();
-        },
-        [finish, AMark](TObject *, int, const TGqlErrors &, const QString &) {
-            finish();
-            ShowOrderToast(QStringLiteral("errors.deliveries.cannot-change"),
-                           TToastType::totWarning);
-        });
+    RunSelfDeliveryStatusFlow(copy, &copy->CurrentDelivery(), status,
+                              [finish, AMark](bool) { finish(); });
 }
 
 void TFrameOrderDetail::PrepareOrder(std::shared_ptr<TOrderActionMark> AMark)
 {
-    std::shared_ptr<TOrder> copy = WorkingCopy(*FOrder);
+    std::shared_ptr<TOrder> copy = OrderWorkingCopy(*FOrder);
     const TBoardOrder board = ShowProcessing(*copy);
     auto finish = EndAction(copy, board, QStringLiteral("order_statuses.gql"));
     const TOrderCardContext context = TOrderCardContext::Current();

@@ -210,7 +210,6 @@ void TSocketIoClient::DeliverPending()
             item.Data = TJsonPayload();
         }
         const int count = static_cast<int>(items.size());
-        items.clear();
         channel->CountOff(count);
         channel->GiveBack(std::move(items));
         if (!self.IsAlive())

@@ -134,10 +134,9 @@ INSTANTIATE_TEST_SUITE_P(
                                     TTransferOutcome::toFrame, "TFrameErrorBrandDistributor"},
                       TTransferCase{"an unusable address", "mv-noaddr", "mv-pass&=1",
                                     TTransferOutcome::toFrame, "TFrameErrorInvalidAddress"},
-                      // Without its code and distributor the transfer still goes, empty, and the
-                      // refusal with a code outside the table shows the first frame.
+                      // Without its code and distributor nothing is sent: the store is not found.
                       TTransferCase{"a store reply without its codes", "mv-nocode", "mv-pass&=1",
-                                    TTransferOutcome::toFrame, "TFrameErrorStoreAlreadyMapped"}),
+                                    TTransferOutcome::toNotFound}),
     [](const ::testing::TestParamInfo<TTransferCase> &AInfo) {
         return CaseName(AInfo.param.Name, AInfo.index);
     });

@@ -76,8 +76,8 @@ QString KoreanText(int minimumUtf8Bytes)
 
 TEST_P(SocketIoClientTest, ConnectsWithTheTokenAndJoinsNamespacesAndRoom)
 {
-    StartServer();
-    ConnectAndJoin();
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ASSERT_NO_FATAL_FAILURE(ConnectAndJoin());
     EXPECT_TRUE(Harness->Client->Connected());
     EXPECT_TRUE(Harness->Client->WebSocketUpgraded());
     EXPECT_EQ(Harness->Client->UseSSL(), !GetParam());
@@ -105,8 +105,8 @@ TEST_P(SocketIoClientTest, ConnectsWithTheTokenAndJoinsNamespacesAndRoom)
 
 TEST_P(SocketIoClientTest, EventsArriveInOrderOnTheGuiThread)
 {
-    StartServer();
-    ConnectAndJoin();
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ASSERT_NO_FATAL_FAILURE(ConnectAndJoin());
     TJson events = TJson::array();
     const int count = 600;
     for (int i = 0; i < count; ++i)
@@ -133,8 +133,8 @@ TEST_P(SocketIoClientTest, EventsArriveInOrderOnTheGuiThread)
 
 TEST_P(SocketIoClientTest, KoreanPayloadsOfEveryFrameLength)
 {
-    StartServer();
-    ConnectAndJoin();
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ASSERT_NO_FATAL_FAILURE(ConnectAndJoin());
     const std::vector<int> sizes = {60, 126, 200, 65536, 300000};
     for (int size : sizes) {
         const TJson data = {{"message", KoreanText(size).toStdString()}, {"size", size}};
@@ -157,8 +157,8 @@ TEST_P(SocketIoClientTest, KoreanPayloadsOfEveryFrameLength)
 
 TEST_P(SocketIoClientTest, AnswersServerPingsAndStaysConnected)
 {
-    StartServer(200, 2000);
-    ConnectAndJoin();
+    ASSERT_NO_FATAL_FAILURE(StartServer(200, 2000));
+    ASSERT_NO_FATAL_FAILURE(ConnectAndJoin());
     EXPECT_EQ(Harness->Client->PingInterval(), 200);
     EXPECT_EQ(Harness->Client->PingTimeOut(), 2000);
     // The server counts the pongs and drops a client that misses one for 2 s; ten answered
@@ -175,8 +175,8 @@ TEST_P(SocketIoClientTest, AnswersServerPingsAndStaysConnected)
 
 TEST_P(SocketIoClientTest, AnswersWebSocketPingFrames)
 {
-    StartServer();
-    ConnectAndJoin();
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ASSERT_NO_FATAL_FAILURE(ConnectAndJoin());
     // A ping frame with the payload "hi" and one with none.
     Server->Control("socketio.rawFrame", {{"hex", "890268698900"}});
     ASSERT_TRUE(ProcessEventsUntil(
@@ -189,8 +189,8 @@ TEST_P(SocketIoClientTest, AnswersWebSocketPingFrames)
 
 TEST_P(SocketIoClientTest, WatchdogEndsAConnectionWithoutPings)
 {
-    StartServer(200, 2000);
-    ConnectAndJoin();
+    ASSERT_NO_FATAL_FAILURE(StartServer(200, 2000));
+    ASSERT_NO_FATAL_FAILURE(ConnectAndJoin());
     Server->Control("socketio.stopPings");
     ASSERT_TRUE(Harness->WaitEnded());
     EXPECT_EQ(TSocketIoClient::GetLastErrorMessage(), "ping timeout");
@@ -201,8 +201,8 @@ TEST_P(SocketIoClientTest, WatchdogEndsAConnectionWithoutPings)
 
 TEST_P(SocketIoClientTest, KilledServerIsReported)
 {
-    StartServer(-1, -1, {}, true);
-    ConnectAndJoin();
+    ASSERT_NO_FATAL_FAILURE(StartServer(-1, -1, {}, true));
+    ASSERT_NO_FATAL_FAILURE(ConnectAndJoin());
     Server.reset();
     ASSERT_TRUE(Harness->WaitEnded());
     EXPECT_EQ(Harness->Ends.size(), 1u);
@@ -212,7 +212,7 @@ TEST_P(SocketIoClientTest, KilledServerIsReported)
 
 TEST_P(SocketIoClientTest, ServerSideDisconnectIsReported)
 {
-    StartServer();
+    ASSERT_NO_FATAL_FAILURE(StartServer());
     struct TCase
     {
         const char *Name;
@@ -224,7 +224,7 @@ TEST_P(SocketIoClientTest, ServerSideDisconnectIsReported)
         SCOPED_TRACE(c.Name);
         Harness->Records.clear();
         Harness->Ends.clear();
-        ConnectAndJoin();
+        ASSERT_NO_FATAL_FAILURE(ConnectAndJoin());
         Server->Control("socketio.disconnect", c.Body);
         ASSERT_TRUE(Harness->WaitEnded());
         EXPECT_FALSE(Harness->Client->Connected());
@@ -235,7 +235,7 @@ TEST_P(SocketIoClientTest, ServerSideDisconnectIsReported)
 
 TEST_P(SocketIoClientTest, ExpiredTokenRaisesTheErrorAndEndsTheConnection)
 {
-    StartServer();
+    ASSERT_NO_FATAL_FAILURE(StartServer());
     Server->Control("socketio.expireToken", {{"token", kClientToken.toStdString()}});
     ASSERT_TRUE(Harness->Connect(kClientToken));
     ASSERT_TRUE(Harness->WaitEnded());
@@ -251,8 +251,8 @@ TEST_P(SocketIoClientTest, ExpiredTokenRaisesTheErrorAndEndsTheConnection)
 
 TEST_P(SocketIoClientTest, EmitsReachTheServer)
 {
-    StartServer();
-    ConnectAndJoin();
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ASSERT_NO_FATAL_FAILURE(ConnectAndJoin());
     Server->Control("socketio.received", {{"clear", true}});
     Harness->Client->Emit("CLIENT_MESSAGE", "SYNC_MESSAGE",
                           QStringLiteral(R"({"eventName":"DELIVERY_REQUEST_SUCCEED","orderId":12,)"
@@ -276,7 +276,7 @@ TEST_P(SocketIoClientTest, EmitsReachTheServer)
 
 TEST_P(SocketIoClientTest, BrokenServerFramesFailTheConnection)
 {
-    StartServer();
+    ASSERT_NO_FATAL_FAILURE(StartServer());
     struct TCase
     {
         const char *Name;
@@ -288,7 +288,7 @@ TEST_P(SocketIoClientTest, BrokenServerFramesFailTheConnection)
         SCOPED_TRACE(c.Name);
         Harness->Records.clear();
         Harness->Ends.clear();
-        ConnectAndJoin();
+        ASSERT_NO_FATAL_FAILURE(ConnectAndJoin());
         Server->Control("socketio.rawFrame", {{"hex", c.Hex}});
         ASSERT_TRUE(Harness->WaitEnded());
         EXPECT_FALSE(TSocketIoClient::GetLastErrorMessage().isEmpty());
@@ -297,7 +297,7 @@ TEST_P(SocketIoClientTest, BrokenServerFramesFailTheConnection)
 
 TEST_P(SocketIoClientTest, RefusedUpgradeIsReportedWithItsStatus)
 {
-    StartServer();
+    ASSERT_NO_FATAL_FAILURE(StartServer());
     Server->Control("socketio.refuseUpgrades", {{"refuse", true}});
     ASSERT_TRUE(Harness->Connect(kClientToken));
     ASSERT_TRUE(Harness->WaitEnded());
@@ -313,7 +313,7 @@ TEST_P(SocketIoClientTest, RefusedUpgradeIsReportedWithItsStatus)
 
 TEST_P(SocketIoClientTest, AccessTokenIsNeverLoggedOrShown)
 {
-    StartServer(-1, -1, {}, true);
+    ASSERT_NO_FATAL_FAILURE(StartServer(-1, -1, {}, true));
     ClearLoggedEntries();
     Server->Control("socketio.expireToken", {{"token", kClientToken.toStdString()}});
     ASSERT_TRUE(Harness->Connect(kClientToken));

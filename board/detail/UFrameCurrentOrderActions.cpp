@@ -1,0 +1,455 @@
+#include "UFrameCurrentOrderActions.h"
+
+#include "UAppSettings.h"
+#include "UCommonOrderActionsUIHandler.h"
+#include "UDeliveries.h"
+#include "UDeliveryPictures.h"
+#include "UDeliveryPopups.h"
+#include "UFendixButtons.h"
+#include "UFendixImages.h"
+#include "UFendixLabels.h"
+#include "UFendixPanels.h"
+#include "UFendixScaling.h"
+#include "UFrameParts.h"
+#include "ULocales.h"
+#include "ULoggers.h"
+#include "UOrderActionMessages.h"
+#include "UOrderPrepareFlows.h"
+#include "UOrders.h"
+#include "USelfDeliveryStatusFlows.h"
+#include "UTypes.Messages.h"
+#include "UWindowMessageQueue.h"
+
+#include <QEvent>
+#include <QPointer>
+
+#include <nlohmann/json.hpp>
+
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using A = TCurrentOrderAction;
+
+constexpr int kMarginPx = 16;
+constexpr int kButtonHeightPx = 48;
+constexpr int kGapPx = 8;
+constexpr int kIconPx = 16;
+
+const QString kDeliveriesQuery = QStringLiteral("order_deliveries.gql");
+
+// The delivery of ACopy that stands for ADelivery of AOrder (the order's current delivery is an
+// object of its own, not an element of its list).
+TDelivery *DeliveryIn(TOrder &ACopy, const TOrder &AOrder, const TDelivery *ADelivery)
+{
+    if (ADelivery == nullptr)
+        return nullptr;
+    if (ADelivery == &AOrder.CurrentDelivery())
+        return &ACopy.CurrentDelivery();
+    if (TDelivery *delivery = ACopy.Deliveries().GetDelivery(ADelivery->GetDeliveryId()))
+        return delivery;
+    return ACopy.CurrentDelivery().GetDeliveryId() == ADelivery->GetDeliveryId()
+               ? &ACopy.CurrentDelivery()
+               : nullptr;
+}
+
+} // namespace
+
+TFrameCurrentOrderActions::TFrameCurrentOrderActions(QWidget *AParent,
+                                                     ICurrentOrderActionsHost *AHost)
+    : TFendixFormBase(AParent), FHost(AHost)
+{
+    using FrameParts::Make;
+    panelActionsMain = Make<TFendixPanel>(this, "panels-background", "panelActionsMain");
+
+    panelActionDesc = Make<TFendixPanel>(panelActionsMain, "panels-background", "panelActionDesc");
+    imgError = Make<TFendixImage>(panelActionDesc, "", "imgError");
+    imgError->SetImageCollection(NoticePictures());
+    imgError->SetImageIndex(0);
+    lblActionDesc = FrameParts::Label(
+        panelActionDesc, "labels-captions-medium-red", "lblActionDesc",
+        "text.Orders.CurrentOrders.AcceptTimeExpired", "수락 가능한 시간이 지났습니다.");
+    lblActionDesc->SetVerticalAlignment(TVerticalAlignment::tlCenter);
+
+    panelActionButtons =
+        Make<TFendixPanel>(panelActionsMain, "panels-background", "panelActionButtons");
+    btnSecondary = Make<TFendixButton>(panelActionButtons, kActionStyleOutlined, "btnSecondary");
+    btnPrimary = Make<TFendixButton>(panelActionButtons, kActionStyleFilled, "btnPrimary");
+    panelAlert = Make<TFendixPanel>(panelActionButtons, "panels-background", "panelAlert");
+    imgAlert = Make<TFendixImage>(panelAlert, "", "imgAlert");
+    imgAlert->SetImageCollection(NoticePictures());
+    imgAlert->SetImageIndex(3);
+    lblAlert = FrameParts::Label(panelAlert, "labels-captions-regular-black", "lblAlert",
+                                 "text.Orders.CurrentOrders.AlertCancelMessageAfterAllocate",
+                                 "배차 후에는 배달을 취소할 수 없습니다.");
+    lblAlert->SetMultiLine(true);
+    lblAlert->SetVerticalAlignment(TVerticalAlignment::tlCenter);
+
+    connect(btnPrimary, &TFendixButton::Clicked, this, [this] { RunAction(FView.Primary.Action); });
+    connect(btnSecondary, &TFendixButton::Clicked, this,
+            [this] { RunAction(FView.Secondary.Action); });
+    ClearContents();
+    resize(width(), 0);
+}
+
+TFrameCurrentOrderActions::~TFrameCurrentOrderActions() = default;
+
+TFrameCurrentOrderActions *TFrameCurrentOrderActions::Attach(QWidget *AParent,
+                                                             ICurrentOrderActionsHost *AHost)
+{
+    auto *bar = CreateForm<TFrameCurrentOrderActions>(AParent, AHost);
+    if (AParent != nullptr) {
+        AParent->installEventFilter(bar);
+        bar->FollowParent();
+    }
+    bar->show();
+    return bar;
+}
+
+bool TFrameCurrentOrderActions::IsDetailPage() const
+{
+    return FHost == nullptr
+           || FHost->ActionsHostKind() == TCurrentOrderActionsHostKind::ahkDetailPage;
+}
+
+void TFrameCurrentOrderActions::ClearContents()
+{
+    FOrder = nullptr;
+    FDelivery = nullptr;
+    FView = TCurrentOrderActionsView{};
+    for (QWidget *w : std::initializer_list<QWidget *>{panelActionDesc, panelActionButtons,
+                                                       panelAlert, btnPrimary, btnSecondary})
+        w->hide();
+}
+
+void TFrameCurrentOrderActions::RefreshContents(const TOrder *AOrder, const TDelivery *ADelivery,
+                                                bool AShowModifyButton, bool AReadOnly)
+{
+    ClearContents();
+    FReadOnly = AReadOnly;
+    FOrder = AOrder;
+    FDelivery = ADelivery;
+    if (FOrder != nullptr && !FReadOnly) {
+        const TCurrentOrderActionsContext context = TCurrentOrderActionsContext::Current(
+            FHost != nullptr ? FHost->ActionsHostKind()
+                             : TCurrentOrderActionsHostKind::ahkDetailPage);
+        FView = BuildCurrentOrderActionsView(*FOrder, FDelivery, AShowModifyButton, context);
+    }
+    ApplyButton(btnPrimary, FView.Primary);
+    ApplyButton(btnSecondary, FView.Secondary);
+    panelAlert->setVisible(FView.AlertVisible);
+    panelActionDesc->setVisible(FView.DescVisible);
+    panelActionButtons->setVisible(FView.ButtonsVisible);
+    UpdateEnabled();
+
+    const int height = (FView.DescVisible ? kDescStripHeightPx : 0)
+                       + (FView.ButtonsVisible ? kButtonStripHeightPx : 0);
+    if (height != FDesignHeight) {
+        FDesignHeight = height;
+        FollowParent();
+        emit HeightChanged(FDesignHeight);
+    }
+    LayoutControls();
+}
+
+void TFrameCurrentOrderActions::ApplyButton(TFendixButton *AButton,
+                                            const TCurrentOrderActionButton &AChoice)
+{
+    AButton->setVisible(AChoice.Visible());
+    if (!AChoice.Visible())
+        return;
+    AButton->SetText(LocaleText(AChoice.CaptionKey));
+    if (AButton->StyleId() != AChoice.StyleId) {
+        AButton->SetStyleId(AChoice.StyleId);
+        ApplyStyle(AButton, {});
+    }
+}
+
+bool TFrameCurrentOrderActions::IsEnabledAction(TCurrentOrderAction AAction) const
+{
+    if (AAction == A::coaNone)
+        return false;
+    // The popup's change button only closes the popup: it is never held back.
+    if (AAction == A::actChangeDelivery)
+        return true;
+    return FOrder != nullptr && !FDataUpdating;
+}
+
+void TFrameCurrentOrderActions::UpdateEnabled()
+{
+    btnPrimary->setEnabled(IsEnabledAction(FView.Primary.Action));
+    btnSecondary->setEnabled(IsEnabledAction(FView.Secondary.Action));
+}
+
+void TFrameCurrentOrderActions::SetDataUpdating(bool AValue)
+{
+    if (FDataUpdating == AValue)
+        return;
+    FDataUpdating = AValue;
+    UpdateEnabled();
+    if (FHost != nullptr && IsDetailPage())
+        FHost->SetDataUpdating(AValue);
+}
+
+// ---- Layout
+
+void TFrameCurrentOrderActions::FollowParent()
+{
+    const int height = ScaledPixels(this, FDesignHeight);
+    if (QWidget *parent = parentWidget())
+        setGeometry(0, parent->height() - height, parent->width(), height);
+    else
+        resize(width(), height);
+}
+
+bool TFrameCurrentOrderActions::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    if (AWatched == parentWidget() && AEvent->type() == QEvent::Resize)
+        FollowParent();
+    return TFendixFormBase::eventFilter(AWatched, AEvent);
+}
+
+void TFrameCurrentOrderActions::resizeEvent(QResizeEvent *AEvent)
+{
+    TFendixFormBase::resizeEvent(AEvent);
+    LayoutControls();
+}
+
+void TFrameCurrentOrderActions::LayoutControls()
+{
+    const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
+    const int w = width();
+    panelActionsMain->setGeometry(rect());
+    int y = 0;
+    if (panelActionDesc->isVisibleTo(this)) {
+        const int h = px(kDescStripHeightPx);
+        panelActionDesc->setGeometry(0, y, w, h);
+        const int icon = px(kIconPx);
+        imgError->setGeometry(px(kMarginPx), (h - icon) / 2, icon, icon);
+        const int left = px(kMarginPx) + icon + px(6);
+        lblActionDesc->setGeometry(left, 0, qMax(0, w - left - px(kMarginPx)), h);
+        y += h;
+    }
+    if (!panelActionButtons->isVisibleTo(this))
+        return;
+    const int h = px(kButtonStripHeightPx);
+    panelActionButtons->setGeometry(0, y, w, h);
+    // The notice, the secondary and the primary button share the width, left to right.
+    std::vector<QWidget *> shown;
+    for (QWidget *item : std::initializer_list<QWidget *>{panelAlert, btnSecondary, btnPrimary})
+        if (item->isVisibleTo(panelActionButtons))
+            shown.push_back(item);
+    if (shown.empty())
+        return;
+    const int count = static_cast<int>(shown.size());
+    const int inner = qMax(0, w - 2 * px(kMarginPx) - (count - 1) * px(kGapPx));
+    const int itemWidth = inner / count;
+    const int top = (h - px(kButtonHeightPx)) / 2;
+    int x = px(kMarginPx);
+    for (QWidget *item : shown) {
+        item->setGeometry(x, top, itemWidth, px(kButtonHeightPx));
+        x += itemWidth + px(kGapPx);
+    }
+    const int icon = px(kIconPx);
+    imgAlert->setGeometry(0, (px(kButtonHeightPx) - icon) / 2, icon, icon);
+    lblAlert->setGeometry(icon + px(6), 0, qMax(0, itemWidth - icon - px(6)), px(kButtonHeightPx));
+}
+
+// ---- The actions
+
+void TFrameCurrentOrderActions::RunAction(TCurrentOrderAction AAction)
+{
+    if (AAction == A::coaNone
+        || (AAction != FView.Primary.Action && AAction != FView.Secondary.Action)
+        || !IsEnabledAction(AAction))
+        return;
+    // In the delivery popup most buttons only tell the popup's opener what to do.
+    if (!IsDetailPage()) {
+        switch (AAction) {
+        case A::actRequestDelivery:
+            FHost->CloseActionsHost(ModalResults::mrRequestDeliveryAgain);
+            return;
+        case A::actResolveDelivery:
+            FHost->CloseActionsHost(ModalResults::mrResolveDelivery);
+            return;
+        case A::actCancelDelivery:
+            FHost->CloseActionsHost(ModalResults::mrCancelDelivery);
+            return;
+        case A::actChangeDelivery:
+            FHost->CloseActionsHost(ModalResults::mrChangeToAgencyDelivery);
+            return;
+        default:
+            break;
+        }
+    }
+    if (AAction == A::actModify) {
+        ModifyOrder();
+        return;
+    }
+    const double orderId = FOrder->GetOrderId();
+    std::shared_ptr<TOrderActionMark> mark = TOrderActionMark::Take(orderId);
+    if (!mark) {
+        // An action on the order (here or on its card) has not ended yet.
+        LoggerHandler().Info(
+            QStringLiteral("ORDER_DETAIL_ACTION_BUSY"),
+            QStringLiteral("order %1 is being worked on; %2 is ignored")
+                .arg(QString::number(orderId, 'f', 0), CurrentOrderActionName(AAction)),
+            nlohmann::ordered_json{{"orderId", orderId}});
+        return;
+    }
+    switch (AAction) {
+    case A::actAccept:
+        AcceptOrder(std::move(mark));
+        return;
+    case A::actRequestDelivery:
+        RequestDelivery(std::move(mark));
+        return;
+    case A::actResolveDelivery:
+        ResolveDelivery(std::move(mark));
+        return;
+    case A::actCancelDelivery:
+        CancelDelivery(std::move(mark));
+        return;
+    case A::actDepature:
+    case A::actArrived:
+        ChangeSelfDeliveryStatus(AAction, std::move(mark));
+        return;
+    case A::actPrepared:
+        PrepareOrder(std::move(mark));
+        return;
+    default:
+        return;
+    }
+}
+
+void TFrameCurrentOrderActions::ModifyOrder()
+{
+    UmModifyOrderDetails message;
+    message.OrderId = FOrder->GetOrderId();
+    message.ModifyType = TOrderModifyType::omtNormal;
+    message.ReadOrderFirst = true;
+    WindowMessages::Send(message);
+}
+
+void TFrameCurrentOrderActions::AcceptOrder(std::shared_ptr<TOrderActionMark> AMark)
+{
+    std::shared_ptr<TOrder> copy = OrderWorkingCopy(*FOrder);
+    const double orderId = copy->GetOrderId();
+    QPointer<TFrameCurrentOrderActions> bar(this);
+    auto idle = [bar] {
+        if (bar)
+            bar->SetDataUpdating(false);
+    };
+    auto reread = [idle, orderId] {
+        idle();
+        RefreshOrderDetailWith(orderId, kDeliveriesQuery);
+    };
+    TAcceptOrderCallbacks callbacks;
+    callbacks.OnPopupAborted = [reread, AMark](TOrder &, TDelivery &) { reread(); };
+    callbacks.OnRequestDeliveryFailed = [reread, AMark](TOrder &, TDelivery &, const QString &,
+                                                        const TGqlErrors &) { reread(); };
+    callbacks.OnAcceptFailed = [idle, AMark](TOrder &, const QString &, const TGqlErrors &) {
+        idle();
+    };
+    callbacks.OnCompleted = [idle, orderId, AMark](TOrder &) {
+        idle();
+        UmRefreshOrders board;
+        board.OrderId = orderId;
+        board.QueryId = kDeliveriesQuery;
+        board.ForceRefresh = true;
+        WindowMessages::Send(board);
+        RefreshOrderDetailWith(orderId, kDeliveriesQuery, true);
+        RefreshStoreDeposit();
+    };
+    SetDataUpdating(true);
+    // A flow that refuses to start calls nothing back: the bar is free again at once.
+    if (!CommonOrderActionsUIHandler().HandleAcceptOrder(FHost->ActionsCaller(), copy,
+                                                         std::move(callbacks)))
+        idle();
+}
+
+void TFrameCurrentOrderActions::RequestDelivery(std::shared_ptr<TOrderActionMark> AMark)
+{
+    std::shared_ptr<TOrder> copy = OrderWorkingCopy(*FOrder);
+    auto reread = [AMark](TOrder &AOrder, TDelivery &) {
+        RefreshOrderDetailWith(AOrder.GetOrderId(), QString());
+    };
+    CommonOrderActionsUIHandler().HandleRequestDelivery(
+        FHost->ActionsCaller(), copy, DeliveryIn(*copy, *FOrder, FDelivery), reread, reread);
+}
+
+void TFrameCurrentOrderActions::ResolveDelivery(std::shared_ptr<TOrderActionMark> AMark)
+{
+    std::shared_ptr<TOrder> copy = OrderWorkingCopy(*FOrder);
+    QPointer<TFrameCurrentOrderActions> bar(this);
+    auto idle = [bar] {
+        if (bar)
+            bar->SetDataUpdating(false);
+    };
+    auto reread = [idle, AMark](TOrder &AOrder, TDelivery &) {
+        idle();
+        RefreshOrderDetailWith(AOrder.GetOrderId(), QString());
+    };
+    auto cancelled = [idle, AMark](TOrder &) {
+        idle();
+        // The order is gone from the store's work: back to where the store came from.
+        WindowMessages::Send(UmGoBack{});
+    };
+    SetDataUpdating(true);
+    if (!CommonOrderActionsUIHandler().HandleResolveDelivery(FHost->ActionsCaller(), copy,
+                                                             DeliveryIn(*copy, *FOrder, FDelivery),
+                                                             reread, cancelled, reread))
+        idle();
+}
+
+void TFrameCurrentOrderActions::CancelDelivery(std::shared_ptr<TOrderActionMark> AMark)
+{
+    std::shared_ptr<TOrder> copy = OrderWorkingCopy(*FOrder);
+    CommonOrderActionsUIHandler().HandleCancelDelivery(
+        copy, DeliveryIn(*copy, *FOrder, FDelivery),
+        [AMark](TOrder &AOrder, TDelivery &) { RefreshOrderDetailWith(AOrder.GetOrderId(), {}); },
+        [AMark](TOrder &, TDelivery &) {});
+}
+
+void TFrameCurrentOrderActions::ChangeSelfDeliveryStatus(TCurrentOrderAction AAction,
+                                                         std::shared_ptr<TOrderActionMark> AMark)
+{
+    if (FDelivery == nullptr)
+        return;
+    const TDeliveriesStatus status = AAction == A::actDepature ? TDeliveriesStatus::dsPickupFinished
+                                                               : TDeliveriesStatus::dsDropFinished;
+    std::shared_ptr<TOrder> copy = OrderWorkingCopy(*FOrder);
+    QPointer<TFrameCurrentOrderActions> bar(this);
+    const double orderId = copy->GetOrderId();
+    SetDataUpdating(true);
+    RunSelfDeliveryStatusFlow(copy, DeliveryIn(*copy, *FOrder, FDelivery), status,
+                              [bar, orderId, AMark](bool) {
+                                  if (!bar)
+                                      return;
+                                  bar->SetDataUpdating(false);
+                                  bar->FHost->RefreshActionsHost(orderId, bar->FReadOnly);
+                              });
+}
+
+void TFrameCurrentOrderActions::PrepareOrder(std::shared_ptr<TOrderActionMark> AMark)
+{
+    const TCurrentOrderActionsContext context =
+        TCurrentOrderActionsContext::Current(FHost->ActionsHostKind());
+    // Offered to Brisdeck stores only.
+    if (!context.IsBrisdeckStore)
+        return;
+    std::shared_ptr<TOrder> copy = OrderWorkingCopy(*FOrder);
+    QPointer<TFrameCurrentOrderActions> bar(this);
+    const double orderId = copy->GetOrderId();
+    TPrepareOrderOptions options;
+    options.BrisdeckStore = true;
+    options.MainAddressType = AppSettings().Default().MainAddressType();
+    SetDataUpdating(true);
+    RunPrepareOrderFlow(copy, options, [bar, orderId, AMark] {
+        if (bar)
+            bar->SetDataUpdating(false);
+        RefreshOrderDetailWith(orderId, QString());
+    });
+}
