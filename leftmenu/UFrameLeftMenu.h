@@ -15,7 +15,6 @@
 
 #include "UFendixFormBases.h"
 #include "ULeftMenuPresentations.h"
-#include "ULifetimes.h"
 #include "UTypes.Windows.h"
 
 #include <memory>

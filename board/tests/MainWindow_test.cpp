@@ -1230,8 +1230,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, MainWindowScreenTest,
 
 // The left menu of the shown window: the demo store's name, the current-orders tab with the
 // board's count, the active agency's card with the condition and the short deposit read from the
-// stand-in, and the deposit's alarm in the window's corner. Pictures "board_main_left_menu_<set>"
-// and, after the store's last agency left it, "board_main_left_menu_no_agency_<set>".
+// stand-in, and the deposit's alarm in the window's corner. Picture
+// "board_shot_main_left_menu_<set>".
 class MainWindowLeftMenuTest : public MainWindowServerTest,
                                public ::testing::WithParamInterface<const char *>
 {
@@ -1286,7 +1286,9 @@ TEST_P(MainWindowLeftMenuTest, TheMenuShowsTheStoreItsCountsAndTheAgencyCard)
     EXPECT_GE(lower.top(), menu->TabHeader()->mapTo(&main, QPoint(0, 0)).y()
                                + kLeftMenuTabCount * ScaledPixels(menu, 64));
     ProcessEventsFor(50);
-    ShootWindow(QStringLiteral("board"), QStringLiteral("main_left_menu"), set, &main);
+    // Drawn rather than grabbed: a grab of the main window comes out transparent.
+    SaveShot(QStringLiteral("board"), QStringLiteral("main_left_menu"), set,
+             RenderOf(&main, Qt::white));
 
     // A click on the card asks for the agency's window (logged until it is built).
     ClickOn(const_cast<TFrameDeliveryAgencyStoreItem *>(card),
