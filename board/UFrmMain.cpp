@@ -481,13 +481,7 @@ void TFrmMain::ChooseCurrentStore()
     StartupReport::Mark("agencies-read");
 
     UmChangeCurrentStore change;
-    change.StoreId = storeId;
-    change.ShowNotices = true;
-    change.RejoinSocketRooms = true;
-    change.RefreshOrders = false;
-    change.RefreshLeftMenu = true;
-    change.ReadAvailableDongs = true;
-    change.ReadSurtaxPeriods = true;
+    static_cast<TCurrentStoreParams &>(change) = StoreEntryParams(storeId);
     if (WindowMessages::Send(change) == 0) {
         Terminate();
         return;

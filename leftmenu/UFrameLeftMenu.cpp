@@ -461,13 +461,7 @@ void TFrameLeftMenu::StoreButtonClicked()
     if (!store)
         return;
     UmChangeCurrentStore change;
-    change.StoreId = store->GetStoreId();
-    change.ShowNotices = true;
-    change.RejoinSocketRooms = true;
-    change.RefreshOrders = false;
-    change.RefreshLeftMenu = true;
-    change.ReadAvailableDongs = true;
-    change.ReadSurtaxPeriods = true;
+    static_cast<TCurrentStoreParams &>(change) = StoreEntryParams(store->GetStoreId());
     WindowMessages::Send(change);
 }
 
