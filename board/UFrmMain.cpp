@@ -6,6 +6,7 @@
 #include "UDataAccess.Endpoints.h"
 #include "UDataAccess.SocketIOClients.h"
 #include "UDeliveryAgencies.h"
+#include "UDueTimers.h"
 #include "UEnvironments.h"
 #include "UEventQueues.h"
 #include "UEventSounds.h"
@@ -80,7 +81,8 @@ void LogInfo(const QString &ACode, const QString &AMessage)
 TFrmMain::TFrmMain(QWidget *AParent)
     : TFendixVirtualKeyboardContainerForm(AParent), FCurrentOrders(std::make_unique<TOrderList>()),
       FSocket(std::make_unique<TSocketIoClient>()),
-      FReconnection(std::make_unique<TSocketReconnection>())
+      FReconnection(std::make_unique<TSocketReconnection>()),
+      FRestorationReadRetry(std::make_unique<TDueTimer>([this] { ReadBoardAfterRestoration(); }))
 {
     setWindowTitle(LocaleText(QStringLiteral("applicationName")));
     // The program's main form from its creation on (a login window shown before it is not): its
@@ -637,6 +639,7 @@ void TFrmMain::ClearStoreData()
 {
     // Replies of the old store's reads are dropped from here on.
     ++FStoreGeneration;
+    ForgetRestorationRead();
     ++FListGeneration;
     FSingleReads.clear();
     ClearPreDeliveryQuotes();
@@ -707,17 +710,19 @@ void TFrmMain::RefreshOrders(const TRefreshOrderParams *AParams)
     // The board page comes with the current-orders page; until then the main window keeps the
     // list current for whatever shows it.
     if (!AParams || AParams->OrderId <= 0) {
-        RefreshCurrentOrders([this] {
-            RescanCurrentOrders(0);
-            if (FAnnounceAfterRead)
-                AnnounceMissedOrders();
-        });
+        // A restored connection owes a read that is tried until it succeeds.
+        if (FAnnounceAfterRead) {
+            ReadBoardAfterRestoration();
+            return;
+        }
+        RefreshCurrentOrders([this] { RescanCurrentOrders(0); });
         return;
     }
     RefreshOneOrder(AParams->OrderId, AParams->QueryId);
 }
 
-void TFrmMain::RefreshCurrentOrders(std::function<void()> AOnCompleted)
+void TFrmMain::RefreshCurrentOrders(std::function<void()> AOnCompleted,
+                                    std::function<void()> AOnFailed)
 {
     if (FTerminating || !CurrentUser()->LoggedIn() || !CurrentUser()->CurrentStore())
         return;
@@ -737,7 +742,7 @@ void TFrmMain::RefreshCurrentOrders(std::function<void()> AOnCompleted)
     const TDateTime now = SystemNow();
     const TLifetimeToken alive = TLifetimeToken::Of(this);
     // One ending for the read, whichever way it ends.
-    auto finish = [this, alive, generation, readSerial, AOnCompleted](bool ASucceeded) {
+    auto finish = [this, alive, generation, readSerial, AOnCompleted, AOnFailed](bool ASucceeded) {
         // A store switch has dropped this read (and resumed the events) already.
         if (!alive.IsAlive() || generation != FStoreGeneration)
             return;
@@ -761,6 +766,8 @@ void TFrmMain::RefreshCurrentOrders(std::function<void()> AOnCompleted)
         // Only the last read asked for resumes the events.
         if (readSerial == FFullReadSerial)
             SetFullReadRunning(false);
+        if (!ASucceeded && AOnFailed)
+            AOnFailed();
     };
     StartupReport::Mark("orders-requested");
     FCurrentOrders->ReadAsync(

@@ -28,6 +28,7 @@ class TFrameLeftMenu;
 class TOrderList;
 class TSocketIoClient;
 class TSocketReconnection;
+class TDueTimer;
 
 // The program's main window: the left menu, the title bar, the content area for the pages and
 // the program's one live-event connection. It owns the board's current orders. Every other
@@ -58,6 +59,11 @@ public:
     [[nodiscard]] int NewOrderBadgeCount() const { return FNewOrderBadgeCount; }
     // Full reads finished (successful or not) since the window was made.
     [[nodiscard]] int FullReadsDone() const { return FFullReadsDone; }
+    // A restored connection's read of the board has not succeeded yet.
+    [[nodiscard]] bool IsBoardReadOwed() const { return FAnnounceAfterRead; }
+    // That read's failures since the restoration, and the wait before its next try (tests).
+    [[nodiscard]] int RestorationReadFailures() const { return FRestorationReadFailures; }
+    [[nodiscard]] TDueTimer &RestorationReadRetry() const { return *FRestorationReadRetry; }
     // The namespaces joined since the last connect, all four.
     [[nodiscard]] bool AllNamespacesJoined() const;
     // The alarm stack in the top-right corner.
@@ -137,7 +143,9 @@ private:
 
     // Current orders.
     void RefreshOrders(const TRefreshOrderParams *AParams);
-    void RefreshCurrentOrders(std::function<void()> AOnCompleted);
+    // AOnFailed runs when the read fails (after its toast), not when a store switch drops it.
+    void RefreshCurrentOrders(std::function<void()> AOnCompleted,
+                              std::function<void()> AOnFailed = {});
     void RefreshOneOrder(double AOrderId, const QString &AQueryId);
     // A full read holds the live events and shows the hourglass while it runs.
     void SetFullReadRunning(bool ARunning);
@@ -190,7 +198,11 @@ private:
     void WhenNoModalRuns();
     // Token renewal and the server's refusals.
     TLResult AccessTokenExpired(TTokenExpiredParams &AParams);
+    // The live-event connection found the token expired: renewed as requests renew it.
     void RenewAccessTokenAsync();
+    // The renewal itself, asked by the GraphQL module: one server call, answered to every
+    // waiter through AccessTokenRenewed.
+    void StartTokenRenewal();
     void AccessTokenRenewed(bool ARenewed);
     void RefreshTokenExpired();
     void ServerErrorLimitExceeded();
@@ -198,6 +210,12 @@ private:
     void SocketDisconnected(const TSocketErrorParams *AParams);
     void ShowReconnectPopup();
     void AllNamespacesJoinedAgain();
+    // The full read that a restoration owes: tried again with growing waits while the
+    // connection stays up, until one succeeds; then the missed orders are announced.
+    void ReadBoardAfterRestoration();
+    void RestorationReadEnded(quint64 ARound, bool ASucceeded);
+    // No read is owed any more (a new sign-in or store).
+    void ForgetRestorationRead();
     // After the board was read again following a restoration: what the live events of the
     // orders that arrived meanwhile would have raised, once each.
     void AnnounceMissedOrders();
@@ -238,6 +256,12 @@ private:
     std::set<double> FAnnouncedMissedOrders;
     bool FAnnounceAfterRead = false;
     TDateTime FRestoredAt = 0;
+    // Each restoration is a round; the round of the read running (0: none) and its store.
+    quint64 FRestorationRound = 0;
+    quint64 FRestorationReadRound = 0;
+    quint64 FRestorationReadStore = 0;
+    int FRestorationReadFailures = 0;
+    std::unique_ptr<TDueTimer> FRestorationReadRetry;
     bool FRestartRequested = false;
     bool FUpdateCheckRunning = false;
     bool FStoreChosen = false;
