@@ -3,6 +3,10 @@
 
 #include "UFrmMain.h"
 
+#include "UFrameCurrentOrderDetailMain.h"
+#include "UFrameStacks.h"
+#include "UFrameTitleBarCurrentOrderDetail.h"
+
 #include "UAppSettings.h"
 #include "UAutoSignIns.h"
 #include "UCredentialStores.h"
@@ -35,6 +39,7 @@
 #include "USystemTimes.h"
 #include "UUsers.h"
 
+#include <QCloseEvent>
 #include <QLayout>
 #include <QTimer>
 
@@ -232,12 +237,17 @@ void TFrmMain::FreePageFrames()
     // The board page is made anew: the next store starts on a page of its own, not on the
     // leftovers of the last one.
     TFrameCurrentOrders *old = FCurrentOrdersPage;
-    QWidget *host = old->parentWidget();
-    FCurrentOrdersPage = TFrameCurrentOrders::Create(host, FCurrentOrders.get());
-    if (QLayout *layout = host->layout())
-        delete layout->replaceWidget(old, FCurrentOrdersPage);
+    FrameStack().ClearStack();
+    FCurrentOrdersPage = TFrameCurrentOrders::Create(FPanelContentArea, FCurrentOrders.get());
     old->hide();
     old->deleteLater();
+    // The detail page stays (it is made once) but shows nothing of the last store.
+    if (FFrameCurrentOrderDetailMain != nullptr) {
+        FFrameTitleBarCurrentOrderDetail->ClearContents();
+        FFrameCurrentOrderDetailMain->ClearContents();
+    }
+    InitializePages();
+    UpdateBackButton();
 }
 
 void TFrmMain::LeaveRoomsAndDisconnect(int AStoreId)

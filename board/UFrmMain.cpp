@@ -10,12 +10,14 @@
 #include "UEnvironments.h"
 #include "UEventQueues.h"
 #include "UEventSounds.h"
+#include "UFendixGlyphButtons.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
 #include "UFendixScreens.h"
 #include "UFrameCurrentOrders.h"
 #include "UFrameLeftMenu.h"
+#include "UFrameStacks.h"
 #include "UFrmAlarmMessages.h"
 #include "UFrmFailRefreshStore.h"
 #include "UFrmOrderFinishedAutoCompleted.h"
@@ -122,6 +124,14 @@ TFrmMain::~TFrmMain()
     // A worker waiting for a renewal is answered: nobody will renew any more.
     AccessTokenRenewed(false);
     FAlarmMessages.reset();
+    // The one frame stack forgets this window's pages.
+    TFrameStack &stack = FrameStack();
+    if (stack.MainForm() == this) {
+        stack.RemoveAllStacks();
+        stack.OnBeforeRemoveFrame = nullptr;
+        stack.OnAfterRemoveFrame = nullptr;
+        stack.Initialize(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    }
     FSingleReads.clear();
     OrderNotificationHandler().StopNotification();
     // A read cut short by the window's end must not leave the live events held.
@@ -159,27 +169,41 @@ void TFrmMain::BuildControls()
     FPanelTitleBar->SetStyleId(QStringLiteral("panels-background"));
     FPanelTitleBar->setFixedHeight(kTitleBarHeight);
     auto *titleRow = new QHBoxLayout(FPanelTitleBar);
-    titleRow->setContentsMargins(kTitleBarInset, 0, kTitleBarInset, 0);
-    FStatusLabel = new TFendixLabel(FPanelTitleBar);
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    titleRow->setSpacing(0);
+    // The back button, then the area of the pages' title bars (the store's name under them).
+    FBtnPrev = new TFendixGlyphButton(FPanelTitleBar, TFendixGlyphButton::TGlyph::Back);
+    FBtnPrev->setObjectName(QStringLiteral("btnPrev"));
+    FBtnPrev->SetStyleId(QStringLiteral("buttons-page-wizard-icon"));
+    FBtnPrev->SetBorderRoundRadius(8);
+    FBtnPrev->setFixedSize(kTitleBarHeight, kTitleBarHeight);
+    FBtnPrev->hide();
+    connect(FBtnPrev, &TFendixControl::Clicked, this, [this] { GoBack(); });
+    titleRow->addWidget(FBtnPrev);
+    FPanelTitleBarArea = new QWidget(FPanelTitleBar);
+    FPanelTitleBarArea->setObjectName(QStringLiteral("panelTitleBarArea"));
+    auto *titleArea = new QHBoxLayout(FPanelTitleBarArea);
+    titleArea->setContentsMargins(kTitleBarInset, 0, kTitleBarInset, 0);
+    FStatusLabel = new TFendixLabel(FPanelTitleBarArea);
     FStatusLabel->setObjectName(QStringLiteral("lblStore"));
     FStatusLabel->SetStyleId(QStringLiteral("labels-body2-medium-black"));
     FStatusLabel->SetEllipsis(true);
     FStatusLabel->SetVerticalAlignment(TVerticalAlignment::tlCenter);
-    titleRow->addWidget(FStatusLabel, 1);
+    titleArea->addWidget(FStatusLabel, 1);
+    titleRow->addWidget(FPanelTitleBarArea, 1);
     column->addWidget(FPanelTitleBar);
     FContents = new QScrollArea(content);
     FContents->setObjectName(QStringLiteral("sbContents"));
     FContents->setWidgetResizable(true);
     FContents->setFrameShape(QFrame::NoFrame);
-    auto *board = new QWidget(FContents);
-    auto *boardColumn = new QVBoxLayout(board);
-    boardColumn->setContentsMargins(0, 0, 0, 0);
-    boardColumn->setSpacing(0);
-    FCurrentOrdersPage = TFrameCurrentOrders::Create(board, FCurrentOrders.get());
-    boardColumn->addWidget(FCurrentOrdersPage, 1);
-    FContents->setWidget(board);
+    // The pages' area: the frame stack fits the page on top into it.
+    FPanelContentArea = new QWidget(FContents);
+    FPanelContentArea->setObjectName(QStringLiteral("panelContentArea"));
+    FCurrentOrdersPage = TFrameCurrentOrders::Create(FPanelContentArea, FCurrentOrders.get());
+    FContents->setWidget(FPanelContentArea);
     column->addWidget(FContents, 1);
     main->addWidget(content, 1);
+    InitializePages();
 }
 
 // Messages whose work belongs to windows and pages that this build does not have yet: they
@@ -221,8 +245,8 @@ void TFrmMain::RegisterMessages()
                         UmCreateReorder>("the new-order sheets");
     FReceiver.On<UmShowAutoCompletedOrders>(
         [this](UmShowAutoCompletedOrders &AMsg) { ShowAutoCompletedOrders(AMsg.OrderId); });
-    LogNotBuiltMessages<UmShowCurrentOrderDetail, UmRefreshCurrentOrderDetail, UmModifyOrderDetails,
-                        UmRefreshModifyOrder>("the order detail pages");
+    RegisterPageMessages();
+    LogNotBuiltMessages<UmModifyOrderDetails, UmRefreshModifyOrder>("the modify-order page");
     LogNotBuiltMessages<
         UmRefreshStoreProductGroups, UmRefreshStoreProductsLeftMenu, UmRefreshStoreProducts,
         UmShowOrderAgencyProducts, UmSelectOrderAgencyProductGroup, UmShowOrderProductsPicker,
@@ -231,9 +255,8 @@ void TFrmMain::RegisterMessages()
     LogNotBuiltMessages<UmShowCompletedOrderDetail, UmShowCompletedOrderById, UmSetDownloadFile,
                         UmAbortDownload, UmDownloadExcel, UmShowSurtaxDownload>(
         "the completed-orders pages");
-    LogNotBuiltMessages<UmGoBack, UmShowCreateOrderMenu, UmShowCompletedOrderMenu,
-                        UmShowSettingsMenu, UmShowStoreProducts, UmShowStoreDepositMenu>(
-        "page switching");
+    LogNotBuiltMessages<UmShowCreateOrderMenu, UmShowCompletedOrderMenu, UmShowSettingsMenu,
+                        UmShowStoreProducts, UmShowStoreDepositMenu>("page switching");
     RegisterLeftMenuMessages();
     LogNotBuiltMessages<UmRefreshNotices, UmShowNotice, UmRefreshBannerNotices,
                         UmSetNotificationIcon>("the notices");
@@ -354,14 +377,15 @@ TLResult TFrmMain::ShowCurrentOrderMenu()
     // is not.
     if (FTerminating)
         return 0;
+    // The board replaces every page once the page on top lets itself be left.
+    if (ShowMainPage(FCurrentOrdersPage) == 0)
+        return 0;
     FFrameLeftMenu->SelectMenu(TLeftMenuType::lmtCurrentOrder);
     // The guide's slots are placed once it has been read (UmShowAdvertisements).
     AdvertisementSlots().SetOnAfterReadAdvertisement(
         [](TObject *) { WindowMessages::Post(UmShowAdvertisements()); });
     AdvertisementSlots().GetAdvertisementGuide();
-    if (!CurrentUser()->CurrentStore())
-        return 0;
-    // The board is this window's page: it comes back on its first tab, newest first.
+    // It comes back on its first tab, newest first.
     FContents->show();
     FCurrentOrdersPage->ResetFilters();
     if (FCurrentOrders->HasPreOrder()) {

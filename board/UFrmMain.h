@@ -19,6 +19,11 @@
 class QScrollArea;
 class QTimer;
 class QWidget;
+class TFendixButton;
+class TFendixContentFrame;
+class TFrameCurrentOrderDetailMain;
+class TFrameSet;
+class TFrameTitleBarCurrentOrderDetail;
 class TFendixLabel;
 class TFendixPanel;
 class TOrder;
@@ -105,6 +110,30 @@ public:
         return ProgramUpdateSettings();
     };
 
+    // ---- Pages (UFrmMain.Pages.cpp). The content area shows the top page of the frame stack:
+    // a main page (the board, and the pages of the left menu) replaces every page once the page
+    // on top lets itself be left; a detail page is pushed over the page that opened it, and the
+    // back button pops it.
+    // Shows AMainPage as the only page: 1 when shown; 0 when the program ends, no store is
+    // current, or the page on top refused to go (nothing changes then). AAskWhenOnTop false:
+    // a page already on top is replaced without asking it.
+    TLResult ShowMainPage(TFendixContentFrame *AMainPage, bool AAskWhenOnTop = true);
+    // Pushes a page over the top one unless AContent is on top already; null left or title
+    // frames are the defaults.
+    void PushPage(TFendixContentFrame *ALeft, TFendixContentFrame *ATitleBar,
+                  TFendixContentFrame *AContent);
+    // The back button: pops the top page when it lets itself be left. True when popped.
+    bool GoBack();
+    [[nodiscard]] TFendixContentFrame *TopPage() const;
+    [[nodiscard]] bool IsTopPage(const TFendixContentFrame *APage) const;
+    [[nodiscard]] int PageCount() const;
+    [[nodiscard]] TFendixButton *BackButton() const { return FBtnPrev; }
+    // The current-order detail page and its title bar, made on first use.
+    [[nodiscard]] TFrameCurrentOrderDetailMain *CurrentOrderDetailPage() const
+    {
+        return FFrameCurrentOrderDetailMain;
+    }
+
     // Called after each recount of the current orders (the board repaints from it).
     std::function<void(double ATargetOrderId)> OnOrdersRescanned;
 
@@ -164,6 +193,14 @@ private:
     // The left menu's messages: its refresh, the agency reads and windows, the banner slot.
     void RegisterLeftMenuMessages();
     void ShowAdvertisements();
+    // Pages (UFrmMain.Pages.cpp).
+    void InitializePages();
+    void RegisterPageMessages();
+    void ShowCurrentOrderDetail(const TRefreshOrderParams &AParams);
+    void RefreshCurrentOrderDetail(double AOrderId);
+    void BeforeRemovePage(TFrameSet *AFrameSet, bool &ACanRemove);
+    void AfterRemovePage(TFrameSet *ANewTop);
+    void UpdateBackButton();
 
     void ShowWarningToast(const QString &AKey);
     // The error popup with the texts of the two locale keys, then the program's end.
@@ -237,6 +274,11 @@ private:
     TFendixLabel *FStatusLabel = nullptr;
     TFrameCurrentOrders *FCurrentOrdersPage = nullptr;
     TFrameLeftMenu *FFrameLeftMenu = nullptr;
+    QWidget *FPanelTitleBarArea = nullptr;
+    QWidget *FPanelContentArea = nullptr;
+    TFendixButton *FBtnPrev = nullptr;
+    TFrameCurrentOrderDetailMain *FFrameCurrentOrderDetailMain = nullptr;
+    TFrameTitleBarCurrentOrderDetail *FFrameTitleBarCurrentOrderDetail = nullptr;
 
     std::unique_ptr<TSocketReconnection> FReconnection;
     bool FTerminating = false;
