@@ -25,6 +25,7 @@
 #include "UFrmRefreshAgenciesInfo.h"
 #include "UFrmShowUpdates.h"
 #include "UFrmToastMessage.h"
+#include "UFrmWidget.h"
 #include "UGuiThreadCalls.h"
 #include "ULifetimes.h"
 #include "ULocales.h"
@@ -124,6 +125,9 @@ TFrmMain::~TFrmMain()
     // A worker waiting for a renewal is answered: nobody will renew any more.
     AccessTokenRenewed(false);
     FAlarmMessages.reset();
+    // Without the window the widget has nothing to stand in for.
+    if (TFrmWidget *widget = TFrmWidget::Instance())
+        widget->DeactivateWidget();
     // The one frame stack forgets this window's pages.
     TFrameStack &stack = FrameStack();
     if (stack.MainForm() == this) {
@@ -233,7 +237,6 @@ void TFrmMain::RegisterMessages()
     FReceiver.On<UmSocketEmit>([this](UmSocketEmit &AMsg) { SocketEmit(AMsg); });
     FReceiver.On<UmReadPreDeliveryPossible>(
         [this](UmReadPreDeliveryPossible &AMsg) { ReadPreDeliveryPossible(AMsg.OrderId); });
-    FReceiver.On<UmActivateMainWindow>([this](UmActivateMainWindow &) { ActivateFromOutside(); });
     FReceiver.On<UmShowCurrentOrderMenu>(
         [this](UmShowCurrentOrderMenu &) { return ShowCurrentOrderMenu(); });
     RegisterSessionMessages();
@@ -263,8 +266,9 @@ void TFrmMain::RegisterMessages()
     LogNotBuiltMessages<UmCloseChildForms>("the alarms and popups");
     RegisterNoticeMessages();
     HandleUpdateNotices(FReceiver, this);
-    LogNotBuiltMessages<UmMonitorChanged, UmReinitializeCid, UmAddWidgetMessage, UmStartFlashing,
-                        UmStopFlashing>("screens, caller ID and attention signals");
+    LogNotBuiltMessages<UmMonitorChanged, UmReinitializeCid>("screens and caller ID");
+    // The taskbar alert, the widget and the timed order notifications (UFrmMain.Attention.cpp).
+    RegisterAttentionMessages();
     // The order actions' popups and the timed order notifications (UFrmMain.OrderActions.cpp).
     RegisterOrderActionMessages();
 }
@@ -397,16 +401,6 @@ TLResult TFrmMain::ShowCurrentOrderMenu()
     return 1;
 }
 
-void TFrmMain::ActivateFromOutside()
-{
-    if (isMinimized())
-        showNormal();
-    show();
-    raise();
-    activateWindow();
-    QApplication::alert(this);
-}
-
 QString TFrmMain::StoreLabelText() const
 {
     return FStatusLabel->Text();
@@ -531,6 +525,7 @@ void TFrmMain::ChooseCurrentStore()
     }
     ProgramInitializer().InitializeAccountData(CurrentStoreId(), SystemNow());
     TStoreClientInfoHistory().CreateStoreClientInfoHistoryAtLoggedInAsync(CurrentStoreId());
+    ActivateWidgetAfterStart();
 }
 
 TLResult TFrmMain::ChangeCurrentStore(const TCurrentStoreParams &AParams)
@@ -1022,6 +1017,7 @@ void TFrmMain::RescanCurrentOrders(double ATargetOrderId)
         QString::number(CountCurrentOrders(*FCurrentOrders)[0])));
     FCurrentOrdersPage->RefreshOrders(FCurrentOrders.get(), ATargetOrderId);
     OrderNotificationHandler().SynchronizeCurrentOrders(*FCurrentOrders);
+    RefreshWidgetOrders();
     if (OnOrdersRescanned)
         OnOrdersRescanned(ATargetOrderId);
 }
