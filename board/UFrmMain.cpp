@@ -1,5 +1,6 @@
 #include "UFrmMain.h"
 
+#include "UAdvertisementHandler.h"
 #include "UAppSettings.h"
 #include "UDataAccess.CurlClients.h"
 #include "UDataAccess.Endpoints.h"
@@ -15,6 +16,7 @@
 #include "UFendixScaling.h"
 #include "UFendixScreens.h"
 #include "UFrameCurrentOrders.h"
+#include "UFrameLeftMenu.h"
 #include "UFrameStacks.h"
 #include "UFrmAlarmMessages.h"
 #include "UFrmFailRefreshStore.h"
@@ -38,6 +40,7 @@
 #include "USocketReconnections.h"
 #include "UStartupReports.h"
 #include "UStoreClientInfoHistories.h"
+#include "USurtaxes.h"
 #include "USystemTimes.h"
 #include "UTypes.Windows.h"
 #include "UUsers.h"
@@ -157,6 +160,10 @@ void TFrmMain::BuildControls()
     FPanelLeftMenu->setObjectName(QStringLiteral("panelLeftMenu"));
     FPanelLeftMenu->SetStyleId(QStringLiteral("panels-content-grey"));
     FPanelLeftMenu->setFixedWidth(kLeftMenuWidth);
+    auto *leftColumn = new QVBoxLayout(FPanelLeftMenu);
+    leftColumn->setContentsMargins(0, 0, 0, 0);
+    FFrameLeftMenu = TFrameLeftMenu::Attach(FPanelLeftMenu);
+    leftColumn->addWidget(FFrameLeftMenu);
     main->addWidget(FPanelLeftMenu);
     auto *content = new QWidget(this);
     content->setObjectName(QStringLiteral("panelContentMain"));
@@ -254,20 +261,56 @@ void TFrmMain::RegisterMessages()
                         UmAbortDownload, UmDownloadExcel, UmShowSurtaxDownload>(
         "the completed-orders pages");
     LogNotBuiltMessages<UmShowCreateOrderMenu, UmShowCompletedOrderMenu, UmShowSettingsMenu,
-                        UmShowStoreProducts, UmShowStoreDepositMenu, UmRefreshLeftMenu>(
-        "page switching and the left menu");
+                        UmShowStoreProducts, UmShowStoreDepositMenu>("page switching");
+    RegisterLeftMenuMessages();
     LogNotBuiltMessages<UmRefreshNotices, UmShowNotice, UmRefreshBannerNotices,
                         UmSetNotificationIcon>("the notices");
-    LogNotBuiltMessages<UmCloseChildForms, UmShowDeliveryAgency, UmRefreshDeliveryAgencyInfo>(
-        "the alarms and popups");
+    LogNotBuiltMessages<UmCloseChildForms>("the alarms and popups");
     RegisterNoticeMessages();
     HandleUpdateNotices(FReceiver, this);
-    LogNotBuiltMessages<UmMonitorChanged, UmShowAdvertisements, UmReinitializeCid>(
-        "screens and caller ID");
+    LogNotBuiltMessages<UmMonitorChanged, UmReinitializeCid>("screens and caller ID");
     // The taskbar alert, the widget and the timed order notifications (UFrmMain.Attention.cpp).
     RegisterAttentionMessages();
     // The order actions' popups and the timed order notifications (UFrmMain.OrderActions.cpp).
     RegisterOrderActionMessages();
+}
+
+// ---- The left menu -------------------------------------------------------------------------
+
+void TFrmMain::RegisterLeftMenuMessages()
+{
+    FReceiver.On<UmRefreshLeftMenu>([this](UmRefreshLeftMenu &AMsg) {
+        // The new-order sheets come with the create-orders page: none are being entered yet.
+        if (!FTerminating)
+            FFrameLeftMenu->RefreshMenu(FNewOrderBadgeCount, 0, AMsg.RefreshDeliveryCondition,
+                                        AMsg.RefreshStoreDeposit);
+    });
+    FReceiver.On<UmShowDeliveryAgency>([this](UmShowDeliveryAgency &AMsg) {
+        if (!FTerminating)
+            FFrameLeftMenu->ShowDeliveryAgency(AMsg.AgencyId);
+    });
+    FReceiver.On<UmRefreshDeliveryAgencyInfo>([this](UmRefreshDeliveryAgencyInfo &AMsg) {
+        if (!FTerminating)
+            FFrameLeftMenu->RefreshDeliveryAgencyInfo(AMsg.AgencyId, true, true);
+    });
+    FReceiver.On<UmShowAdvertisements>([this](UmShowAdvertisements &) { ShowAdvertisements(); });
+}
+
+void TFrmMain::ShowAdvertisements()
+{
+    if (FTerminating)
+        return;
+    // The left menu's slot; the board's slot, the popup advertisement, the store-programme
+    // notice and the consent reminder come with their windows.
+    const TAdvertisementSlot *slot = AdvertisementSlots().GetAdvertisementSlot(9000);
+    FFrameLeftMenu->RefreshAdvertisement(slot ? slot->AdvertisementList().GetCurrentAdvertisement()
+                                              : nullptr);
+    if (!FAdvertisementExtrasMissingLogged) {
+        FAdvertisementExtrasMissingLogged = true;
+        LogInfo(QStringLiteral("MAINWINDOW_MESSAGE_NOT_HANDLED"),
+                QStringLiteral("UmShowAdvertisements arrived; not built yet: the board's "
+                               "advertisement, the popup advertisement and the notices"));
+    }
 }
 
 // ---- The live events' notices ---------------------------------------------------------------
@@ -340,15 +383,14 @@ TLResult TFrmMain::ShowCurrentOrderMenu()
     // is not.
     if (FTerminating)
         return 0;
-    if (!FBoardExtrasMissingLogged) {
-        FBoardExtrasMissingLogged = true;
-        LogInfo(QStringLiteral("MAINWINDOW_MESSAGE_NOT_HANDLED"),
-                QStringLiteral("UmShowCurrentOrderMenu arrived; not built yet: the left menu and "
-                               "the advertisement guide"));
-    }
     // The board replaces every page once the page on top lets itself be left.
     if (ShowMainPage(FCurrentOrdersPage) == 0)
         return 0;
+    FFrameLeftMenu->SelectMenu(TLeftMenuType::lmtCurrentOrder);
+    // The guide's slots are placed once it has been read (UmShowAdvertisements).
+    AdvertisementSlots().SetOnAfterReadAdvertisement(
+        [](TObject *) { WindowMessages::Post(UmShowAdvertisements()); });
+    AdvertisementSlots().GetAdvertisementGuide();
     // It comes back on its first tab, newest first.
     FContents->show();
     FCurrentOrdersPage->ResetFilters();
@@ -461,13 +503,7 @@ void TFrmMain::ChooseCurrentStore()
     StartupReport::Mark("agencies-read");
 
     UmChangeCurrentStore change;
-    change.StoreId = storeId;
-    change.ShowNotices = true;
-    change.RejoinSocketRooms = true;
-    change.RefreshOrders = false;
-    change.RefreshLeftMenu = true;
-    change.ReadAvailableDongs = true;
-    change.ReadSurtaxPeriods = true;
+    static_cast<TCurrentStoreParams &>(change) = StoreEntryParams(storeId);
     if (WindowMessages::Send(change) == 0) {
         Terminate();
         return;
@@ -596,6 +632,19 @@ TLResult TFrmMain::RefreshCurrentStore(const TCurrentStoreParams &AParams)
         menu.RefreshDeliveryCondition = true;
         menu.RefreshStoreDeposit = true;
         WindowMessages::Send(menu);
+    }
+    if (AParams.ReadSurtaxPeriods && approved
+        && user->CurrentStore()->DeliveryAgencyStores().GetDeliveryAgencyStore(
+            QStringLiteral("marvento"))) {
+        // The VAT-report button shows inside the periods read; a failed read hides it.
+        const TLifetimeToken alive = TLifetimeToken::Of(this);
+        auto refresh = [this, alive] {
+            if (alive.IsAlive())
+                FFrameLeftMenu->RefreshDownloadSurtaxButton();
+        };
+        Surtaxes()->ReadSurtaxAsync(
+            CurrentStoreId(), [refresh](TObject *) { refresh(); },
+            [refresh](TObject *, int, const TGqlErrors &, const QString &) { refresh(); });
     }
     if (AParams.RejoinSocketRooms) {
         if (FSocket->Connected()) {

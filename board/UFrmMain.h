@@ -31,6 +31,7 @@ class TFendixPanel;
 class TOrder;
 class TAlarmMessages;
 class TFrameCurrentOrders;
+class TFrameLeftMenu;
 class TOrderList;
 class TSocketIoClient;
 class TSocketReconnection;
@@ -53,6 +54,8 @@ public:
     [[nodiscard]] TOrderList &CurrentOrders() { return *FCurrentOrders; }
     [[nodiscard]] TSocketIoClient &Socket() { return *FSocket; }
     [[nodiscard]] TFrameCurrentOrders *CurrentOrdersPage() const { return FCurrentOrdersPage; }
+    // The left menu: store button, page tabs with their counts, the agency card, the banner.
+    [[nodiscard]] TFrameLeftMenu *LeftMenu() const { return FFrameLeftMenu; }
     // The store's name and its number of orders on the board, above the board.
     [[nodiscard]] QString StoreLabelText() const;
     [[nodiscard]] bool RefreshingOneOrder() const { return !FSingleReads.empty(); }
@@ -205,6 +208,9 @@ private:
     void EnqueueMissingPreDeliveryQuotes();
     void ReadPreDeliveryPossible(double AOrderId);
 
+    // The left menu's messages: its refresh, the agency reads and windows, the banner slot.
+    void RegisterLeftMenuMessages();
+    void ShowAdvertisements();
     // Pages (UFrmMain.Pages.cpp).
     void InitializePages();
     void RegisterPageMessages();
@@ -308,6 +314,7 @@ private:
     QScrollArea *FContents = nullptr;
     TFendixLabel *FStatusLabel = nullptr;
     TFrameCurrentOrders *FCurrentOrdersPage = nullptr;
+    TFrameLeftMenu *FFrameLeftMenu = nullptr;
     QWidget *FPanelTitleBarArea = nullptr;
     QWidget *FPanelContentArea = nullptr;
     TFendixButton *FBtnPrev = nullptr;
@@ -341,8 +348,8 @@ private:
     bool FRestartRequested = false;
     bool FUpdateCheckRunning = false;
     bool FStoreChosen = false;
-    // The left menu and the advertisement guide are missing: said once, not at every return.
-    bool FBoardExtrasMissingLogged = false;
+    // What the advertisement guide would show beyond the left menu is missing: said once.
+    bool FAdvertisementExtrasMissingLogged = false;
     bool FFittedToWorkArea = false;
     int FAuthorizationDeny = 0;
     bool FOrderInfoJoined = false;

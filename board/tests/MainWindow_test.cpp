@@ -7,6 +7,7 @@
 #include "CapturingLogger.h"
 #include "MainWindowDouble.h"
 #include "TestServer.h"
+#include "UAdvertisementHandler.h"
 #include "UAppSettings.h"
 #include "UConstants.h"
 #include "UCredentialStores.h"
@@ -17,14 +18,18 @@
 #include "UEventSounds.h"
 #include "UFendixButtons.h"
 #include "UFendixCheckBoxes.h"
+#include "UFendixImages.h"
 #include "UFendixLabels.h"
 #include "UFendixScaling.h"
 #include "UFendixScrollBoxes.h"
 #include "UFendixTabControls.h"
 #include "UFrameCurrentOrderList.h"
 #include "UFrameCurrentOrders.h"
+#include "UFrameDeliveryAgencyStores.h"
+#include "UFrameLeftMenu.h"
 #include "UFrameOrderDetail.h"
 #include "UFrameOrderGroup.h"
+#include "UFrmAlarmMessages.h"
 #include "UFrmFailRefreshStore.h"
 #include "UFrmMain.h"
 #include "UFrmOrderFinishedAutoCompleted.h"
@@ -805,20 +810,32 @@ TEST_F(MainWindowServerTest, FreeingTheQueuesWithEventsPendingDoesNotHang)
     EXPECT_EQ(SocketIoQueueHandler().Count(), 0); // a fresh queue
 }
 
-// Each return to the board says once per run, not at every return, what it cannot open yet.
+// Each return to the board reads the advertisement guide again and places the left menu's
+// advertisement, and says once per run, not at every return, what it cannot show yet.
 TEST_F(MainWindowServerTest, ReturningToTheBoardLogsWhatIsMissingOnce)
 {
     SignIn();
     TFrmMain main;
     StartWindow(main); // the start shows the board once
+    const int fetched = AdvertisementSlots().FetchesEnded();
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(WindowMessages::Send(UmShowCurrentOrderMenu()), 1);
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return AdvertisementSlots().FetchesEnded() >= fetched + 3; }));
+    ProcessEventsFor(20); // the posted UmShowAdvertisements
+    EXPECT_EQ(main.LeftMenu()->TabHeader()->ActiveTabIndex(),
+              LeftMenuTabIndex(TLeftMenuType::lmtCurrentOrder));
+    // The guide's running advertisement of the left menu's slot.
+    EXPECT_EQ(main.LeftMenu()->AdvertisementLandingUrl(),
+              QStringLiteral("https://example.invalid/landing"));
+    EXPECT_TRUE(main.LeftMenu()->AdvertisementImage()->isVisibleTo(&main));
 
     int missing = 0;
     const auto entries = Logs->Logger().Entries();
     for (std::size_t i = FLogStart; i < entries.size(); ++i) {
         if (entries[i].Code == QStringLiteral("MAINWINDOW_MESSAGE_NOT_HANDLED")
-            && entries[i].Message.startsWith(QStringLiteral("UmShowCurrentOrderMenu")))
+            && (entries[i].Message.startsWith(QStringLiteral("UmShowCurrentOrderMenu"))
+                || entries[i].Message.startsWith(QStringLiteral("UmShowAdvertisements"))))
             ++missing;
     }
     EXPECT_EQ(missing, 1);
@@ -1209,6 +1226,79 @@ INSTANTIATE_TEST_SUITE_P(Screens, MainWindowScreenTest,
                                            TWorkArea{"Square1280Full", QRect(0, 0, 1280, 1024)}),
                          [](const ::testing::TestParamInfo<TWorkArea> &AInfo) {
                              return std::string(AInfo.param.Name);
+                         });
+
+// The left menu of the shown window: the demo store's name, the current-orders tab with the
+// board's count, the active agency's card with the condition and the short deposit read from the
+// stand-in, and the deposit's alarm in the window's corner. Picture
+// "board_shot_main_left_menu_<set>".
+class MainWindowLeftMenuTest : public MainWindowServerTest,
+                               public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(MainWindowLeftMenuTest, TheMenuShowsTheStoreItsCountsAndTheAgencyCard)
+{
+    const QString set = QString::fromLatin1(GetParam());
+    const TScopedProgramKitHost host([set] { return set; });
+    Server->Control(
+        "agencyRows",
+        {{"storeId", kBoardStoreId},
+         {"deliveryAgencyId", "sennit"},
+         {"condition",
+          {{"delayTime", 20},
+           {"isDeliveryPossible", true},
+           {"extraCharges",
+            json::array({{{"dataType", "FIXED"}, {"type", "WEATHER"}, {"charge", 500}}})},
+           {"hubDrivingStatus",
+            {{"enabled", true}, {"data", {{"waitingCount", 4}, {"drivingCount", 9}}}}},
+           {"error", nullptr}}},
+         {"deposit",
+          {{"deposit", 25000},
+           {"bank", "신한은행"},
+           {"accountNumber", "110-123-456789"},
+           {"error", nullptr}}}});
+    const std::unique_ptr<TScreenWindow> shown = ShowOnScreen(QRect(0, 0, 1366, 768), 44);
+    TFrmMain &main = *shown->Main;
+    main.setGeometry(QRect(0, 0, 1366, 768));
+    TFrameLeftMenu *menu = main.LeftMenu();
+    const auto cardShown = [menu] {
+        const auto cards = menu->AgencyCards()->ShownCards();
+        return !menu->DataUpdating() && cards.size() == 1 && !cards.front()->IsLoading();
+    };
+    ASSERT_TRUE(ProcessEventsUntil(cardShown));
+
+    EXPECT_EQ(menu->StoreButton()->Text(), CurrentUser()->CurrentStore()->GetName());
+    EXPECT_EQ(menu->TabHeader()->ActiveTabIndex(),
+              LeftMenuTabIndex(TLeftMenuType::lmtCurrentOrder));
+    EXPECT_GT(main.NewOrderBadgeCount(), 0);
+    EXPECT_EQ(menu->AcceptableOrderCount(), main.NewOrderBadgeCount());
+    const TFrameDeliveryAgencyStoreItem *card = menu->AgencyCards()->ShownCards().front();
+    EXPECT_EQ(card->DepositSection()->DepositLabel()->Text(), CurrencyText(25000));
+    EXPECT_TRUE(card->ConditionSection()->View().DelayVisible);
+    EXPECT_NE(main.AlarmMessages().FindAlarm(
+                  QStringLiteral("ALARMID_DELIVERY_AGENCY_INSUFFICIENT_DEPOSIT_UNDER_USER_SETTING"),
+                  QStringLiteral("sennit")),
+              nullptr);
+    // The lower area reaches the column's bottom edge and never covers a tab.
+    const QRect lower(menu->LowerArea()->mapTo(&main, QPoint(0, 0)), menu->LowerArea()->size());
+    EXPECT_GE(lower.bottom(), main.height() - 1);
+    EXPECT_GE(lower.top(), menu->TabHeader()->mapTo(&main, QPoint(0, 0)).y()
+                               + kLeftMenuTabCount * ScaledPixels(menu, 64));
+    ProcessEventsFor(50);
+    // Drawn rather than grabbed: a grab of the main window comes out transparent.
+    SaveShot(QStringLiteral("board"), QStringLiteral("main_left_menu"), set,
+             RenderOf(&main, Qt::white));
+
+    // A click on the card asks for the agency's window (logged until it is built).
+    ClickOn(const_cast<TFrameDeliveryAgencyStoreItem *>(card),
+            QPoint(card->width() / 3, card->height() / 2));
+    EXPECT_EQ(LogCount(QStringLiteral("LEFTMENU_WINDOW_NOT_BUILT")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, MainWindowLeftMenuTest, ::testing::Values("default", "dark"),
+                         [](const ::testing::TestParamInfo<const char *> &AInfo) {
+                             return std::string(AInfo.param);
                          });
 
 // Pictures of the main window with the demo store's board, in both style sets, at its minimum

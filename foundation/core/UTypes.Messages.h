@@ -423,6 +423,13 @@ struct TCurrentStoreParams
     bool ReadSurtaxPeriods = false;
 };
 
+// Entering AStoreId as the sign-in does: notices, live-event rooms, the left menu, the delivery
+// areas and the VAT periods; the orders are read by the board that shows them.
+[[nodiscard]] inline TCurrentStoreParams StoreEntryParams(int AStoreId)
+{
+    return TCurrentStoreParams{AStoreId, true, true, false, true, true, true};
+}
+
 struct TLogOutParams
 {
     int UserId = 0;

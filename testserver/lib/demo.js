@@ -155,6 +155,24 @@ function attachDemo(state, registerControl, options) {
     registerControl('demo.seed', (b) => ({ count: seedBoard(Number(b.count) > 0 ? Number(b.count) : options.demoOrders) }));
     registerControl('demo.pushOrder', (b) => ({ orderIds: push(Number(b.count) > 0 ? Number(b.count) : 1) }));
 
+    // The demo store's active agency takes orders with a delay and an extra charge, and its
+    // deposit is below the default alarm amount, so that the left menu's card shows it all.
+    const demoAgency = () => {
+        if (!state.setAgencyRows) return;
+        state.setAgencyRows(101, 'sennit', {
+            condition: {
+                delayTime: 20, totalExtraCharge: 500, isDeliveryPossible: true, reason: null,
+                extraCharges: [{ dataType: 'FIXED', type: 'WEATHER', charge: 500 }],
+                hubDrivingStatus: { enabled: true, data: { waitingCount: 4, drivingCount: 9 } },
+                error: null,
+            },
+            deposit: {
+                deposit: 25000, bank: '신한은행', accountNumber: '110-123-456789',
+                depositor: '센닛', error: null,
+            },
+        });
+    };
+
     if (options.demo) {
         // Signing up by hand: the identity verification of any mobile number succeeds, and the
         // store a new user links to or brings over is approved at once (a real one waits for its
@@ -162,12 +180,14 @@ function attachDemo(state, registerControl, options) {
         state.demoIdentities = true;
         state.approvesLinks = true;
         seedBoard(options.demoOrders);
+        demoAgency();
         // A reset of the stand-in brings the demo board back too.
         const baseReset = state.reset;
         state.reset = () => {
             baseReset();
             state.approvesLinks = true;
             seedBoard(options.demoOrders);
+            demoAgency();
         };
         if (options.demoInterval > 0) {
             setInterval(() => {

@@ -57,6 +57,24 @@ module.exports = (state, { fail, clone, newToken, registerControl }) => {
         const name = data.verifications.identityNameByPhone[phone] || data.verifications.defaultName;
         return { status, name };
     };
+    // The rows one agency answers for a store: the condition and the deposit (each replaced when
+    // given, removed when null, kept when absent). Tests and the demo store use it.
+    state.setAgencyRows = (storeId, deliveryAgencyId, { condition, deposit } = {}) => {
+        const put = (table, row) => {
+            if (row === undefined) return;
+            const key = String(storeId);
+            const rows = (table[key] || []).filter((r) => r.deliveryAgencyId !== deliveryAgencyId);
+            if (row !== null) rows.push({ ...row, deliveryAgencyId });
+            table[key] = rows;
+        };
+        put(data.conditions, condition);
+        put(data.deposits, deposit);
+    };
+    // {storeId, deliveryAgencyId, condition?, deposit?}
+    registerControl('agencyRows', (b) => {
+        state.setAgencyRows(Number(b.storeId), b.deliveryAgencyId, b);
+        return { ok: true };
+    });
     // The control endpoint's "reset" puts these back too.
     const baseReset = state.reset;
     state.reset = () => {

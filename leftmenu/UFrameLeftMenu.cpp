@@ -1,0 +1,577 @@
+#include "UFrameLeftMenu.h"
+
+#include "UAdvertisementHandler.h"
+#include "UAppSettings.h"
+#include "UDeliveryAgencies.h"
+#include "UDeliveryAgencyStores.h"
+#include "UFendixBevels.h"
+#include "UFendixButtons.h"
+#include "UFendixImageCollections.h"
+#include "UFendixImages.h"
+#include "UFendixPanels.h"
+#include "UFendixScaling.h"
+#include "UFendixTabControls.h"
+#include "UFrameDeliveryAgencyStores.h"
+#include "UFrmToastMessage.h"
+#include "ULeftMenuPictures.h"
+#include "ULocaleFormats.h"
+#include "ULocales.h"
+#include "ULoggers.h"
+#include "UStoreUsers.h"
+#include "UStores.h"
+#include "USurtaxes.h"
+#include "UTypes.Messages.h"
+#include "UUsers.h"
+#include "UWebAddresses.h"
+#include "UWindowMessageQueue.h"
+
+#include <QApplication>
+#include <QPointer>
+
+namespace {
+
+// Design pixels.
+constexpr int kTopHeightPx = 56;
+constexpr int kStoreButtonHeightPx = 40;
+constexpr int kTabHeightPx = 64;
+constexpr int kTabIconMarginPx = 16;
+constexpr int kInsetPx = 12;
+constexpr int kSurtaxButtonHeightPx = 32;
+constexpr int kCustomerServiceHeightPx = 36;
+constexpr int kCustomerServiceMarginPx = 8;
+constexpr int kAdvertisementSlotId = 9000;
+constexpr int kDefaultAdvertisementHeightPx = 120;
+
+const QString kLeftMenuMarvento = QStringLiteral("marvento");
+
+// A window that later work brings: the request is kept in the log.
+void LogWindowNotBuilt(const QString &AWindow, const QString &ADetail = QString())
+{
+    LoggerHandler().Info(QStringLiteral("LEFTMENU_WINDOW_NOT_BUILT"),
+                         AWindow + QStringLiteral(" asked for; not built yet")
+                             + (ADetail.isEmpty() ? QString() : QStringLiteral(": ") + ADetail));
+}
+
+void ShowReadErrorToast(QWidget *AWindow)
+{
+    const QString text = LocaleText(QStringLiteral("errors.deliveries.read-error"));
+    LoggerHandler().Warn(QStringLiteral("LEFTMENU_TOAST"), text);
+    TFrmToastMessage::ShowToast(AWindow, text, TToastType::totWarning);
+}
+
+} // namespace
+
+TFrameLeftMenu::TFrameLeftMenu(QWidget *AParent) : TFendixContentFrame(AParent)
+{
+    panelLeftMenu = new TFendixPanel(this);
+    panelLeftMenu->setObjectName(QStringLiteral("panelLeftMenu"));
+    panelLeftMenu->SetStyleId(QStringLiteral("panels-background"));
+
+    panelTopButton = new TFendixPanel(panelLeftMenu);
+    panelTopButton->SetStyleId(QStringLiteral("panels-background"));
+    btnSetStore = new TFendixButton(panelTopButton);
+    btnSetStore->setObjectName(QStringLiteral("btnSetStore"));
+    btnSetStore->SetStyleId(QStringLiteral("buttons-outlined-medium-black"));
+    connect(btnSetStore, &TFendixButton::Clicked, this, &TFrameLeftMenu::StoreButtonClicked);
+
+    tabLeftMenu = new TFendixTabHeader(panelLeftMenu);
+    tabLeftMenu->setObjectName(QStringLiteral("tabLeftMenu"));
+    tabLeftMenu->SetStyleId(QStringLiteral("tabs-global-navigation"));
+    tabLeftMenu->SetTabHeaderSide(TTabHeaderSide::thsLeft);
+    tabLeftMenu->SetTabSize(kTabHeightPx);
+    // The column holds every tab: no page buttons.
+    tabLeftMenu->SetPageButtonSize(0);
+    tabLeftMenu->SetImageCollection(LeftMenuPictures::Collection());
+    int index = 0;
+    for (const TLeftMenuTab &entry : LeftMenuTabs()) {
+        TTabHeaderItem *tab = tabLeftMenu->Tabs().Add();
+        tab->SetTextLocaleId(QLatin1String(entry.CaptionKey));
+        tab->SetText(LocaleText(QLatin1String(entry.CaptionKey)));
+        tab->SetSize(kTabHeightPx);
+        tab->SetAlignment(TAlignment::taLeftJustify);
+        tab->SetImageIndex(LeftMenuPictures::TabIcon(index));
+        tab->SetImageIndexSelected(LeftMenuPictures::TabIconSelected(index));
+        tab->SetImageWidth(LeftMenuPictures::kTabIconPx);
+        tab->SetImageHeight(LeftMenuPictures::kTabIconPx);
+        tab->SetImageAlignment(TImageAlignment::iaLeft);
+        tab->SetImageMargins(QMargins(kTabIconMarginPx, 0, 8, 0));
+        ++index;
+    }
+    FSelecting = true;
+    tabLeftMenu->SetActiveTabIndex(-1);
+    FSelecting = false;
+    tabLeftMenu->OnBeforeTabChange = [this](QObject *, int, int ACurrentIndex, bool &ACanChange) {
+        TabChanging(ACurrentIndex, ACanChange);
+    };
+    tabLeftMenu->OnCustomDrawHeader = [this](TFendixTabHeader *, QPainter &APainter, int AIndex,
+                                             const QRectF &ATabRect) {
+        DrawBadge(APainter, AIndex, ATabRect);
+    };
+
+    panelDeliveryAgencies = new TFendixPanel(panelLeftMenu);
+    panelDeliveryAgencies->setObjectName(QStringLiteral("panelDeliveryAgencies"));
+    panelDeliveryAgencies->SetStyleId(QStringLiteral("panels-background"));
+    bevelSurtax = new TFendixBevel(panelDeliveryAgencies);
+    bevelSurtax->SetStyleId(QStringLiteral("bevels-grey"));
+    btnSurtax = new TFendixButton(panelDeliveryAgencies);
+    btnSurtax->setObjectName(QStringLiteral("btnSurtax"));
+    btnSurtax->SetStyleId(QStringLiteral("buttons-outlined-small-primary"));
+    btnSurtax->SetTextLocaleId(QStringLiteral("text.Commons.surtax.lnbDownloadSurtax"));
+    btnSurtax->SetText(LocaleText(QStringLiteral("text.Commons.surtax.lnbDownloadSurtax")));
+    connect(btnSurtax, &TFendixButton::Clicked, this, &TFrameLeftMenu::SurtaxClicked);
+    bevelSurtax->hide();
+    btnSurtax->hide();
+    FFrameDeliveryAgencies = TFrameDeliveryAgencyStores::Attach(panelDeliveryAgencies, this,
+                                                                [this] { return DataUpdating(); });
+    btnCustomerService = new TFendixButton(panelDeliveryAgencies);
+    btnCustomerService->setObjectName(QStringLiteral("btnCustomerService"));
+    btnCustomerService->SetStyleId(QStringLiteral("buttons-outlined-small-normal"));
+    btnCustomerService->SetTextLocaleId(
+        QStringLiteral("text.Commons.CustomerService.CustomerService"));
+    btnCustomerService->SetText(
+        LocaleText(QStringLiteral("text.Commons.CustomerService.CustomerService")));
+    connect(btnCustomerService, &TFendixButton::Clicked, this,
+            &TFrameLeftMenu::CustomerServiceClicked);
+
+    FBannerImages = std::make_unique<TFendixImageCollection>();
+    FBannerImages->Add(QStringLiteral("store-program"),
+                       LeftMenuPictures::StoreProgramBanner(
+                           LocaleText(QStringLiteral("text.Commons.WexoStore.TitleWexoStore")),
+                           LocaleText(QStringLiteral("text.Commons.WexoStore.SubTitle01"))));
+    imgStoreStoreBanner = new TFendixImage(panelDeliveryAgencies);
+    imgStoreStoreBanner->setObjectName(QStringLiteral("imgStoreStoreBanner"));
+    imgStoreStoreBanner->SetImageCollection(FBannerImages.get());
+    imgStoreStoreBanner->SetImageIndex(0);
+    imgStoreStoreBanner->SetImageDrawingType(TImageDrawingType::idtFitAspect);
+    imgStoreStoreBanner->setCursor(Qt::PointingHandCursor);
+    connect(imgStoreStoreBanner, &TFendixImage::Clicked, this, &TFrameLeftMenu::BannerClicked);
+    imgAdvertisement = new TFendixImage(panelDeliveryAgencies);
+    imgAdvertisement->setObjectName(QStringLiteral("imgAdvertisement"));
+    imgAdvertisement->SetImageDrawingType(TImageDrawingType::idtFitAspect);
+    imgAdvertisement->setCursor(Qt::PointingHandCursor);
+    imgAdvertisement->hide();
+    connect(imgAdvertisement, &TFendixImage::Clicked, this, &TFrameLeftMenu::AdvertisementClicked);
+    UpdateBusy();
+}
+
+TFrameLeftMenu::~TFrameLeftMenu() = default;
+
+TFrameLeftMenu *TFrameLeftMenu::Attach(QWidget *AParent)
+{
+    auto *menu = CreateForm<TFrameLeftMenu>(AParent);
+    if (AParent)
+        menu->setGeometry(0, 0, AParent->width(), AParent->height());
+    menu->show();
+    return menu;
+}
+
+QWidget *TFrameLeftMenu::LowerArea() const
+{
+    return panelDeliveryAgencies;
+}
+
+bool TFrameLeftMenu::DataUpdating() const
+{
+    return FLoadingDeliveryCondition || FLoadingStoreDeposit;
+}
+
+void TFrameLeftMenu::UpdateBusy()
+{
+    btnSetStore->setEnabled(!DataUpdating());
+    FFrameDeliveryAgencies->UpdateRefreshEnabled();
+}
+
+// ---- Tabs -----------------------------------------------------------------------------------
+
+void TFrameLeftMenu::SelectMenu(TLeftMenuType AMenu)
+{
+    // No page message: the main window is showing the page already.
+    FSelecting = true;
+    tabLeftMenu->SetActiveTabIndex(LeftMenuTabIndex(AMenu));
+    FSelecting = false;
+}
+
+void TFrameLeftMenu::TabChanging(int ACurrentIndex, bool &ACanChange)
+{
+    if (FSelecting)
+        return;
+    TLResult result = 0;
+    switch (ACurrentIndex >= 0 && ACurrentIndex < kLeftMenuTabCount
+                ? LeftMenuTabs()[static_cast<std::size_t>(ACurrentIndex)].MenuType
+                : TLeftMenuType::lmtNone) {
+    case TLeftMenuType::lmtCreateOrder:
+        result = WindowMessages::Send(UmShowCreateOrderMenu());
+        break;
+    case TLeftMenuType::lmtCurrentOrder:
+        result = WindowMessages::Send(UmShowCurrentOrderMenu());
+        // The board is read again whenever staff come back to it.
+        if (result == 1)
+            WindowMessages::Send(UmRefreshOrders());
+        break;
+    case TLeftMenuType::lmtCompletedOrder: {
+        UmShowCompletedOrderMenu completed;
+        completed.Index = -1;
+        result = WindowMessages::Send(completed);
+        break;
+    }
+    case TLeftMenuType::lmtStoreDeposit: {
+        UmShowStoreDepositMenu deposit;
+        deposit.Day = 0;
+        result = WindowMessages::Send(deposit);
+        break;
+    }
+    case TLeftMenuType::lmtSettings:
+        result = WindowMessages::Send(UmShowSettingsMenu());
+        break;
+    case TLeftMenuType::lmtNone:
+        break;
+    }
+    ACanChange = result == 1;
+}
+
+void TFrameLeftMenu::DrawBadge(QPainter &APainter, int AIndex, const QRectF &ATabRect)
+{
+    DrawLeftMenuBadge(APainter, ATabRect,
+                      LeftMenuBadgeCount(AIndex, FAcceptableOrderCount, FCreatingOrderCount),
+                      ScaleFactorOf(tabLeftMenu));
+}
+
+void TFrameLeftMenu::UpdateStoreCaption()
+{
+    const TStore *store = CurrentUser()->CurrentStore();
+    if (!store)
+        return;
+    QString caption = store->GetName();
+    if (store->GetStatus() == TStoresStatus::ssEnd)
+        caption = LocaleText(QStringLiteral("text.Commons.End")) + QLatin1Char(' ') + caption;
+    btnSetStore->SetText(caption);
+}
+
+void TFrameLeftMenu::RefreshMenu(int AAcceptableOrderCount, int ACreatingOrderCount,
+                                 bool ARefreshDeliveryCondition, bool ARefreshStoreDeposit)
+{
+    const TStore *store = CurrentUser()->CurrentStore();
+    if (!store)
+        return;
+    btnSetStore->SetText(store->GetName());
+    FAcceptableOrderCount = AAcceptableOrderCount;
+    FCreatingOrderCount = ACreatingOrderCount;
+    const auto visible = LeftMenuTabsVisible();
+    for (int i = 0; i < kLeftMenuTabCount; ++i)
+        tabLeftMenu->Tabs().Items(i)->SetVisible(visible[static_cast<std::size_t>(i)]);
+    Relayout();
+    tabLeftMenu->update();
+    RefreshDeliveryAgencyInfo(QString(), ARefreshDeliveryCondition, ARefreshStoreDeposit);
+}
+
+// ---- Reads ----------------------------------------------------------------------------------
+
+void TFrameLeftMenu::RefreshDeliveryAgencyInfo(const QString &ADeliveryAgencyId,
+                                               bool ARefreshDeliveryCondition,
+                                               bool ARefreshStoreDeposit)
+{
+    TStore *store = CurrentUser()->CurrentStore();
+    if (!store)
+        return;
+    if (!IsCurrentStoreApproved()) {
+        FinishRefresh(true);
+        return;
+    }
+    TDeliveryAgencyStoreList &contracts = store->DeliveryAgencyStores();
+    if (contracts.ActiveCount() == 0) {
+        // The store lost its last agency: said once.
+        if (FActiveDeliveryAgencyCnt > 0) {
+            FActiveDeliveryAgencyCnt = 0;
+            ShowReadErrorToast(window());
+        }
+        FinishRefresh(true);
+        return;
+    }
+    FActiveDeliveryAgencyCnt = contracts.ActiveCount();
+    if (!ARefreshDeliveryCondition && !ARefreshStoreDeposit)
+        return;
+    FFrameDeliveryAgencies->ShowLoading(ADeliveryAgencyId);
+    Relayout();
+    const int storeId = store->GetStoreId();
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
+    if (ARefreshDeliveryCondition) {
+        FLoadingDeliveryCondition = true;
+        UpdateBusy();
+        contracts.LoadDeliveryConditionAsync(
+            storeId, ADeliveryAgencyId,
+            [this, alive](TObject *) {
+                if (!alive.IsAlive())
+                    return;
+                FLoadingDeliveryCondition = false;
+                FinishRefresh(true);
+            },
+            [this, alive](TObject *, int, const TGqlErrors &, const QString &) {
+                if (!alive.IsAlive())
+                    return;
+                FLoadingDeliveryCondition = false;
+                FinishRefresh(false);
+            });
+    }
+    if (ARefreshStoreDeposit) {
+        FLoadingStoreDeposit = true;
+        UpdateBusy();
+        contracts.LoadStoreDepositAsync(
+            storeId, ADeliveryAgencyId,
+            [this, alive](TObject *) {
+                if (!alive.IsAlive())
+                    return;
+                RunDepositAlarms();
+                FLoadingStoreDeposit = false;
+                FinishRefresh(true);
+            },
+            [this, alive](TObject *, int, const TGqlErrors &, const QString &) {
+                if (!alive.IsAlive())
+                    return;
+                FLoadingStoreDeposit = false;
+                FinishRefresh(false);
+            });
+    }
+}
+
+void TFrameLeftMenu::FinishRefresh(bool ASucceeded)
+{
+    UpdateBusy();
+    if (!ASucceeded) {
+        RefreshDeliveryAgencyFrames();
+        const TStore *store = CurrentUser()->CurrentStore();
+        if (!store || !IsMarventoInMaintenance(*store))
+            ShowReadErrorToast(window());
+        return;
+    }
+    if (!DataUpdating())
+        RefreshDeliveryAgencyFrames();
+}
+
+void TFrameLeftMenu::RunDepositAlarms()
+{
+    TStore *store = CurrentUser()->CurrentStore();
+    TDeliveryAgencyStore *active = store ? store->ActiveDeliveryAgencyStore() : nullptr;
+    if (!active || active->GetMappingStatus() != TAgencyMappingStatus::amsDone
+        || active->StoreDeposit().IsError())
+        return;
+    TStoreDeposit &deposit = active->StoreDeposit();
+    const int amount = deposit.GetDeposit();
+    const TDepositAlarmDecision decision =
+        DecideDepositAlarms(amount, AppSettings().Default().AdditionalAlarmAmount(),
+                            deposit.AlarmedDefaultAmount(), deposit.AlarmedUserSettingAmount());
+    deposit.SetAlarmedDefaultAmount(decision.AlarmedDefaultAmount);
+    deposit.SetAlarmedUserSettingAmount(decision.AlarmedUserSettingAmount);
+    const TDeliveryAgency *agency =
+        DeliveryAgencies().GetDeliveryAgency(active->GetDeliveryAgencyId());
+    const QString agencyName = agency ? agency->AgencyName() : active->GetDeliveryAgencyId();
+    for (const TDepositAlarmAction action : decision.Actions) {
+        TAlarmParams alarm;
+        alarm.AlarmId = DepositAlarmId(action);
+        alarm.AlarmType = TAlarmType::atWarning;
+        alarm.Title =
+            FormatLocaleTexts(LocaleText(QStringLiteral("formats.not-enough-cash")), {agencyName});
+        alarm.Text = AmountText(QStringLiteral("formats.remain-cash-amount"), {amount});
+        alarm.ActionMessage = WindowMessageIds::UmShowDeliveryAgency;
+        alarm.Identifier = active->GetDeliveryAgencyId();
+        alarm.SoundType = TSoundEffectType::sftNotEnoughStoreDeposit;
+        alarm.Toggle = false;
+        if (action == TDepositAlarmAction::daaAddDefault
+            || action == TDepositAlarmAction::daaAddUserSetting) {
+            UmAddAlarm add;
+            static_cast<TAlarmParams &>(add) = alarm;
+            WindowMessages::Send(add);
+        } else {
+            UmRemoveAlarm remove;
+            static_cast<TAlarmParams &>(remove) = alarm;
+            WindowMessages::Send(remove);
+        }
+    }
+}
+
+void TFrameLeftMenu::RefreshDeliveryAgencyFrames()
+{
+    RefreshDownloadSurtaxButton();
+    FFrameDeliveryAgencies->show();
+    TStore *store = CurrentUser()->CurrentStore();
+    FFrameDeliveryAgencies->RefreshContents(store ? &store->DeliveryAgencyStores() : nullptr, -1);
+    UpdateStoreCaption();
+    Relayout();
+}
+
+void TFrameLeftMenu::RefreshDownloadSurtaxButton()
+{
+    const TStore *store = CurrentUser()->CurrentStore();
+    const bool visible = store && IsCurrentStoreApproved()
+                         && store->DeliveryAgencyStores().GetDeliveryAgencyStore(kLeftMenuMarvento)
+                         && Surtaxes()->IsValidPeriod();
+    bevelSurtax->setVisible(visible);
+    btnSurtax->setVisible(visible);
+    Relayout();
+}
+
+// ---- Agency detail --------------------------------------------------------------------------
+
+void TFrameLeftMenu::ShowDeliveryAgency(const QString &ADeliveryAgencyId)
+{
+    if (FIsShowingDeliveryAgencyStore)
+        return;
+    FIsShowingDeliveryAgencyStore = true;
+    TStore *store = CurrentUser()->CurrentStore();
+    TDeliveryAgencyStore *contract =
+        store ? store->DeliveryAgencyStores().GetDeliveryAgencyStore(ADeliveryAgencyId) : nullptr;
+    if (!contract) {
+        FIsShowingDeliveryAgencyStore = false;
+        return;
+    }
+    if (ADeliveryAgencyId != kLeftMenuMarvento) {
+        OpenDeliveryAgencyWindow(ADeliveryAgencyId);
+        return;
+    }
+    // The window shows the agency's call-centre hub phone: read first, opened either way.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
+    auto open = [this, alive, ADeliveryAgencyId] {
+        QApplication::restoreOverrideCursor();
+        if (alive.IsAlive())
+            OpenDeliveryAgencyWindow(ADeliveryAgencyId);
+    };
+    contract->DeliveryAgencyCallCenterHubPhone().ReadDeliveryAgencyCallCenterHubPhoneAsync(
+        store->GetStoreId(), ADeliveryAgencyId, [open](TObject *) { open(); },
+        [open](TObject *, int, const TGqlErrors &, const QString &) { open(); });
+}
+
+void TFrameLeftMenu::OpenDeliveryAgencyWindow(const QString &ADeliveryAgencyId)
+{
+    // The agency's detail window comes with the store administration; until then the request is
+    // logged and the next one works.
+    LogWindowNotBuilt(QStringLiteral("the delivery agency window"), ADeliveryAgencyId);
+    FIsShowingDeliveryAgencyStore = false;
+}
+
+// ---- Buttons and the banner slot ----------------------------------------------------------
+
+void TFrameLeftMenu::StoreButtonClicked()
+{
+    if (DataUpdating())
+        return;
+    const TStore *store = CurrentUser()->CurrentStore();
+    UmShowManageStores manage;
+    manage.MainContentIdentifier = 0;
+    WindowMessages::Send(manage);
+    if (!store)
+        return;
+    UmChangeCurrentStore change;
+    static_cast<TCurrentStoreParams &>(change) = StoreEntryParams(store->GetStoreId());
+    WindowMessages::Send(change);
+}
+
+void TFrameLeftMenu::SurtaxClicked()
+{
+    WindowMessages::Send(UmShowSurtaxDownload());
+}
+
+void TFrameLeftMenu::CustomerServiceClicked()
+{
+    const TStore *store = CurrentUser()->CurrentStore();
+    const bool roadShop = store && store->IsRoadShop();
+    LogWindowNotBuilt(QStringLiteral("the contact-centre window"),
+                      roadShop ? QStringLiteral("road shop") : QStringLiteral("store"));
+}
+
+void TFrameLeftMenu::BannerClicked()
+{
+    LogWindowNotBuilt(QStringLiteral("the store-programme window"));
+}
+
+void TFrameLeftMenu::AdvertisementClicked()
+{
+    if (FLandingUrl.isEmpty())
+        return;
+    LoggerHandler().Info(QStringLiteral("ADVERTISEMENT_CLICKED"),
+                         QStringLiteral("click by FrameLeftMenu : ") + FLandingUrl);
+    // Only an absolute http or https address opens (anything else is refused and logged).
+    OpenWebAddress(FLandingUrl);
+}
+
+void TFrameLeftMenu::RefreshAdvertisement(const TAdvertisement *AAdvertisement)
+{
+    FLandingUrl.clear();
+    if (!AAdvertisement) {
+        imgAdvertisement->hide();
+        imgAdvertisement->LoadImageFromBytes(QByteArray());
+        imgStoreStoreBanner->show();
+        Relayout();
+        return;
+    }
+    imgStoreStoreBanner->hide();
+    imgAdvertisement->show();
+    const TAdvertisementSlot *slot =
+        AdvertisementSlots().GetAdvertisementSlot(kAdvertisementSlotId);
+    FAdvertisementDesignHeight =
+        slot && slot->GetHeigth() > 0 ? slot->GetHeigth() : kDefaultAdvertisementHeightPx;
+    if (AAdvertisement->GetAdType() == TAdType::adtStatic) {
+        if (AAdvertisement->adItemList().Count() > 0)
+            FLandingUrl = AAdvertisement->adItemList().Items(0)->GetLandingUrl();
+        // Downloaded off the GUI thread: a slow host never holds the window.
+        const QPointer<TFendixImage> image = imgAdvertisement;
+        AdvertisementSlots().GetImageAsync(kAdvertisementSlotId, AAdvertisement->GetAdId(),
+                                           TLifetimeToken::Of(this), [image](QByteArray ABytes) {
+                                               if (image)
+                                                   image->LoadImageFromBytes(ABytes);
+                                           });
+    }
+    Relayout();
+}
+
+// ---- Layout ---------------------------------------------------------------------------------
+
+void TFrameLeftMenu::resizeEvent(QResizeEvent *AEvent)
+{
+    TFendixContentFrame::resizeEvent(AEvent);
+    Relayout();
+}
+
+void TFrameLeftMenu::Relayout()
+{
+    const int w = width();
+    const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
+    panelLeftMenu->setGeometry(0, 0, w, height());
+    panelTopButton->setGeometry(0, 0, w, px(kTopHeightPx));
+    btnSetStore->setGeometry(px(kInsetPx), (px(kTopHeightPx) - px(kStoreButtonHeightPx)) / 2,
+                             qMax(0, w - 2 * px(kInsetPx)), px(kStoreButtonHeightPx));
+    // Room for every tab; the hidden ones leave theirs empty below the shown ones.
+    tabLeftMenu->setGeometry(0, px(kTopHeightPx), w, px(kTabHeightPx) * kLeftMenuTabCount);
+
+    // The lower area, stacked from its top: the VAT button, the agency card, the contact-centre
+    // button and the banner slot.
+    int y = 0;
+    const int inner = qMax(0, w - 2 * px(kInsetPx));
+    if (btnSurtax->isVisibleTo(this)) {
+        bevelSurtax->setGeometry(px(kInsetPx), 0, inner, 1);
+        btnSurtax->setGeometry(px(kInsetPx), px(kInsetPx), inner, px(kSurtaxButtonHeightPx));
+        y = px(kInsetPx + kSurtaxButtonHeightPx + kInsetPx);
+    }
+    const int list =
+        FFrameDeliveryAgencies->isVisibleTo(this) ? px(FFrameDeliveryAgencies->DesignHeight()) : 0;
+    FFrameDeliveryAgencies->setGeometry(0, y, w, list);
+    y += list;
+    btnCustomerService->setGeometry(px(kInsetPx), y, inner, px(kCustomerServiceHeightPx));
+    y += px(kCustomerServiceHeightPx + kCustomerServiceMarginPx);
+    if (imgStoreStoreBanner->isVisibleTo(this)) {
+        const int banner = px(LeftMenuPictures::kBannerHeightPx);
+        imgStoreStoreBanner->setGeometry(px(kInsetPx), y, inner, banner);
+        y += banner + px(kCustomerServiceMarginPx);
+    }
+    if (imgAdvertisement->isVisibleTo(this)) {
+        const int advertisement = px(FAdvertisementDesignHeight);
+        imgAdvertisement->setGeometry(0, y, w, advertisement);
+        y += advertisement;
+    }
+    // On a short window the lower area never covers a shown tab: its bottom (the banner slot)
+    // is cut off instead.
+    int shownTabs = 0;
+    for (int i = 0; i < kLeftMenuTabCount; ++i)
+        shownTabs += tabLeftMenu->Tabs().Items(i)->Visible() ? 1 : 0;
+    const int tabsBottom = px(kTopHeightPx) + px(kTabHeightPx) * shownTabs;
+    panelDeliveryAgencies->setGeometry(0, qMax(tabsBottom, height() - y), w, y);
+}

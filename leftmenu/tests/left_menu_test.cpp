@@ -1,0 +1,471 @@
+#include "CapturingLogger.h"
+#include "EventWaits.h"
+#include "MainWindowDouble.h"
+#include "StandInSessions.h"
+#include "UAdvertisementHandler.h"
+#include "UDeliveryAgencies.h"
+#include "UFendixButtons.h"
+#include "UFendixFormBases.h"
+#include "UFendixImages.h"
+#include "UFendixLabels.h"
+#include "UFendixScaling.h"
+#include "UFendixTabControls.h"
+#include "UFrameDeliveryAgencyStores.h"
+#include "UFrameLeftMenu.h"
+#include "UFrmToastMessage.h"
+#include "ULocaleFormats.h"
+#include "ULocales.h"
+#include "UStoreUsers.h"
+#include "UStores.h"
+#include "UTypes.Messages.h"
+#include "UUsers.h"
+#include "UWebAddresses.h"
+#include "WindowTests.h"
+
+#include <QUrl>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <vector>
+
+// The left menu on the stand-in's demo store: its reads fill the agency card, the deposit alarms
+// reach the main window, the tabs ask the main window before they change, the buttons and the
+// card send their messages, and the banner slot opens only web addresses.
+
+namespace left_menu_test {
+
+using json = nlohmann::ordered_json;
+
+QString Text(const char *AKey)
+{
+    return LocaleText(QLatin1String(AKey));
+}
+
+TCapturingLogger &Logs()
+{
+    static TScopedCapturingLogger logs;
+    return logs.Logger();
+}
+
+// A delivery condition the store's active agency ("sennit") answers with.
+json SennitCondition(int ADelay)
+{
+    return {{"delayTime", ADelay},
+            {"totalExtraCharge", 500},
+            {"isDeliveryPossible", true},
+            {"reason", nullptr},
+            {"extraCharges",
+             json::array({{{"dataType", "FIXED"}, {"type", "WEATHER"}, {"charge", 500}}})},
+            {"hubDrivingStatus",
+             {{"enabled", true}, {"data", {{"waitingCount", 4}, {"drivingCount", 9}}}}},
+            {"error", nullptr}};
+}
+
+json SennitDeposit(int AAmount)
+{
+    return {{"deposit", AAmount},
+            {"bank", "신한은행"},
+            {"accountNumber", "110-123-456789"},
+            {"depositor", "센닛"},
+            {"error", nullptr}};
+}
+
+class LeftMenuTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UseTemporaryHome();
+        (void)Logs();
+        FLogStart = Logs().Entries().size();
+        ASSERT_TRUE(Session.Start());
+        ASSERT_TRUE(DeliveryAgencies().Initialize());
+        Host = std::make_unique<TFendixFormBase>();
+        Host->resize(200, 900);
+        TFendixFormBase::SetMainForm(Host.get());
+        Menu = TFrameLeftMenu::Attach(Host.get());
+        Host->show();
+        Main.On<UmAddAlarm>([this](UmAddAlarm &AMsg) { Added.push_back(AMsg); });
+        Main.On<UmRemoveAlarm>([this](UmRemoveAlarm &AMsg) { Removed.push_back(AMsg); });
+    }
+
+    void TearDown() override
+    {
+        TStandInSession::WaitForIdle();
+        TFrmToastMessage::FreeToast();
+        TFendixFormBase::SetMainForm(nullptr);
+        Host.reset();
+    }
+
+    void SetSennit(const json &ACondition, const json &ADeposit)
+    {
+        Session.Server().Control("agencyRows", {{"storeId", TStandInSession::kStoreId},
+                                                {"deliveryAgencyId", "sennit"},
+                                                {"condition", ACondition},
+                                                {"deposit", ADeposit}});
+    }
+
+    // Refreshes as the main window does and waits until both reads are over.
+    void RefreshAndWait(int AAcceptable = 0, int ACreating = 0)
+    {
+        Menu->RefreshMenu(AAcceptable, ACreating, true, true);
+        ASSERT_TRUE(ProcessEventsUntil([this] { return !Menu->DataUpdating(); }, 10000));
+    }
+
+    [[nodiscard]] TFrameDeliveryAgencyStoreItem *ShownCard() const
+    {
+        const auto cards = Menu->AgencyCards()->ShownCards();
+        return cards.size() == 1 ? cards.front() : nullptr;
+    }
+
+    [[nodiscard]] int LogCount(const QString &ACode) const
+    {
+        const auto entries = Logs().Entries();
+        int count = 0;
+        for (std::size_t i = FLogStart; i < entries.size(); ++i)
+            count += entries[i].Code == ACode ? 1 : 0;
+        return count;
+    }
+
+    // A click where the window system would put it: on whatever lies at AWidget's point.
+    void ClickThrough(QWidget *AWidget, QPoint APos = QPoint(-1, -1))
+    {
+        const QPoint local = APos.x() < 0 ? AWidget->rect().center() : APos;
+        ClickWindowAt(Host->windowHandle(), AWidget->mapTo(Host.get(), local));
+    }
+
+    void ClickTab(int AVisibleIndex)
+    {
+        TFendixTabHeader *tabs = Menu->TabHeader();
+        ClickOn(tabs, tabs->SlotRect(AVisibleIndex).center().toPoint());
+    }
+
+    TDesignSizeScreens Screens;
+    TScopedProgramKitHost ProgramHost{[] { return QStringLiteral("default"); }};
+    TStandInSession Session;
+    TMainWindowDouble Main;
+    std::unique_ptr<TFendixFormBase> Host;
+    TFrameLeftMenu *Menu = nullptr;
+    std::vector<TAlarmParams> Added;
+    std::vector<TAlarmParams> Removed;
+    std::size_t FLogStart = 0;
+};
+
+TEST_F(LeftMenuTest, TheReadsFillTheActiveAgencysCardAndTheStoreButtonWaitsForThem)
+{
+    SetSennit(SennitCondition(15), SennitDeposit(45000));
+    RefreshAndWait();
+    Menu->RefreshMenu(7, 2, true, true);
+    // While the reads run the card shows its loading line and the store button waits.
+    ASSERT_TRUE(Menu->DataUpdating());
+    EXPECT_FALSE(Menu->StoreButton()->isEnabled());
+    ASSERT_NE(ShownCard(), nullptr);
+    EXPECT_TRUE(ShownCard()->IsLoading());
+    EXPECT_FALSE(ShownCard()->RefreshButton()->isEnabled());
+    ASSERT_TRUE(ProcessEventsUntil([this] { return !Menu->DataUpdating(); }, 10000));
+
+    const TStore *store = CurrentUser()->CurrentStore();
+    EXPECT_EQ(Menu->StoreButton()->Text(), store->GetName());
+    EXPECT_TRUE(Menu->StoreButton()->isEnabled());
+    EXPECT_EQ(Menu->AcceptableOrderCount(), 7);
+    EXPECT_EQ(Menu->CreatingOrderCount(), 2);
+    // "marvento" is only paused: the first active agency in the order is "sennit".
+    TFrameDeliveryAgencyStoreItem *card = ShownCard();
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(card->IsLoading());
+    EXPECT_TRUE(card->RefreshButton()->isEnabled());
+    EXPECT_EQ(card->AgencyName(),
+              DeliveryAgencies().GetDeliveryAgency(QStringLiteral("sennit"))->AgencyName());
+    EXPECT_EQ(card->HubSection()->View().WaitingCount, 4);
+    EXPECT_EQ(card->HubSection()->View().DrivingCount, 9);
+    EXPECT_EQ(card->ConditionSection()->View().DelayText,
+              FormatLocaleTexts(Text("formats.minutes"), {QStringLiteral("15")}));
+    EXPECT_TRUE(card->ConditionSection()->View().ExtraChargesVisible);
+    EXPECT_EQ(card->DepositSection()->DepositLabel()->Text(), CurrencyText(45000));
+    EXPECT_EQ(card->DepositSection()->DepositLabel()->StyleId(),
+              QStringLiteral("labels-body2-medium-black"));
+    EXPECT_TRUE(card->AccountLineVisible());
+    EXPECT_EQ(card->height(), ScaledPixels(card, card->DesignHeight()));
+
+    // Both reads asked for the store's every agency.
+    for (const char *operation : {"deliveryCondition", "storeDeposit"}) {
+        const auto variables = Session.Variables(operation);
+        ASSERT_FALSE(variables.empty()) << operation;
+        EXPECT_EQ(variables.back().value("storeId", 0), TStandInSession::kStoreId);
+        EXPECT_FALSE(variables.back().contains("deliveryAgencyId"));
+    }
+    // Enough deposit: both alarms are taken down at each read, none raised.
+    EXPECT_TRUE(Added.empty());
+    EXPECT_EQ(Removed.size(), 4u);
+}
+
+TEST_F(LeftMenuTest, AShortDepositRaisesItsAlarmOnceAndIsShownRed)
+{
+    SetSennit(SennitCondition(0), SennitDeposit(25000));
+    RefreshAndWait();
+    ASSERT_EQ(Added.size(), 1u);
+    const TAlarmParams &alarm = Added.front();
+    EXPECT_EQ(alarm.AlarmId,
+              QStringLiteral("ALARMID_DELIVERY_AGENCY_INSUFFICIENT_DEPOSIT_UNDER_USER_SETTING"));
+    EXPECT_EQ(alarm.AlarmType, TAlarmType::atWarning);
+    EXPECT_EQ(alarm.ActionMessage, WindowMessageIds::UmShowDeliveryAgency);
+    EXPECT_EQ(alarm.Identifier, QStringLiteral("sennit"));
+    EXPECT_EQ(alarm.SoundType, TSoundEffectType::sftNotEnoughStoreDeposit);
+    EXPECT_EQ(alarm.Title,
+              FormatLocaleTexts(
+                  Text("formats.not-enough-cash"),
+                  {DeliveryAgencies().GetDeliveryAgency(QStringLiteral("sennit"))->AgencyName()}));
+    EXPECT_EQ(alarm.Text, AmountText(QStringLiteral("formats.remain-cash-amount"), {25000}));
+    ASSERT_NE(ShownCard(), nullptr);
+    EXPECT_EQ(ShownCard()->DepositSection()->DepositLabel()->StyleId(),
+              QStringLiteral("labels-body2-medium-red"));
+
+    // The same deposit read again raises nothing more; below 10000 the fixed alarm comes.
+    RefreshAndWait();
+    EXPECT_EQ(Added.size(), 1u);
+    SetSennit(SennitCondition(0), SennitDeposit(8000));
+    RefreshAndWait();
+    ASSERT_EQ(Added.size(), 2u);
+    EXPECT_EQ(Added.back().AlarmId,
+              QStringLiteral("ALARMID_DELIVERY_AGENCY_INSUFFICIENT_DEPOSIT_UNDER_10000"));
+}
+
+TEST_F(LeftMenuTest, AFailedReadWarnsOnceItEndsAndFreesTheButtons)
+{
+    SetSennit(SennitCondition(5), SennitDeposit(45000));
+    // The deposit read is lost on its way (a gateway's 502).
+    Session.Server().Control(
+        "fail", {{"status", 502}, {"operationName", "storeDeposit"}, {"body", "bad gateway"}});
+    RefreshAndWait();
+    EXPECT_EQ(LogCount(QStringLiteral("LEFTMENU_TOAST")), 1);
+    const TFrmToastMessage *toast = TFrmToastMessage::Instance();
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->Message(), Text("errors.deliveries.read-error"));
+    EXPECT_TRUE(Menu->StoreButton()->isEnabled());
+    ASSERT_NE(ShownCard(), nullptr);
+    EXPECT_FALSE(ShownCard()->IsLoading());
+    EXPECT_TRUE(ShownCard()->RefreshButton()->isEnabled());
+    // The condition read that succeeded is shown.
+    EXPECT_TRUE(ShownCard()->ConditionSection()->View().DelayVisible);
+}
+
+TEST_F(LeftMenuTest, TabsAskTheMainWindowAndARefusalKeepsTheTabShown)
+{
+    int showCurrent = 0;
+    int refreshes = 0;
+    int completedIndex = 0;
+    Main.On<UmShowCurrentOrderMenu>([&showCurrent](UmShowCurrentOrderMenu &) {
+        ++showCurrent;
+        return 1;
+    });
+    Main.On<UmRefreshOrders>([&refreshes](UmRefreshOrders &AMsg) {
+        EXPECT_EQ(AMsg.OrderId, 0);
+        ++refreshes;
+    });
+    Main.On<UmShowCompletedOrderMenu>([&completedIndex](UmShowCompletedOrderMenu &AMsg) {
+        completedIndex = AMsg.Index;
+        return 0;
+    });
+    Menu->RefreshMenu(0, 0, false, false);
+    // An approved store with an active "qorvan" contract: all five tabs.
+    for (int i = 0; i < kLeftMenuTabCount; ++i)
+        EXPECT_TRUE(Menu->TabHeader()->Tabs().Items(i)->Visible()) << i;
+
+    ClickTab(1);
+    EXPECT_EQ(showCurrent, 1);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(Menu->TabHeader()->ActiveTabIndex(), 1);
+
+    ClickTab(2);
+    EXPECT_EQ(completedIndex, -1);
+    EXPECT_EQ(Menu->TabHeader()->ActiveTabIndex(), 1);
+    EXPECT_EQ(refreshes, 1);
+
+    // Selecting from the main window sends nothing.
+    Main.ClearArrivals();
+    Menu->SelectMenu(TLeftMenuType::lmtSettings);
+    EXPECT_EQ(Menu->TabHeader()->ActiveTabIndex(), 4);
+    EXPECT_TRUE(Main.Arrivals().empty());
+
+    // The page on top refuses to be left: the settings tab stays, and nothing is read again.
+    Main.On<UmShowCurrentOrderMenu>([&showCurrent](UmShowCurrentOrderMenu &) {
+        ++showCurrent;
+        return 0;
+    });
+    ClickTab(1);
+    EXPECT_EQ(showCurrent, 2);
+    EXPECT_EQ(Menu->TabHeader()->ActiveTabIndex(), 4);
+    EXPECT_EQ(refreshes, 1);
+    Menu->SelectMenu(TLeftMenuType::lmtNone);
+    EXPECT_EQ(Menu->TabHeader()->ActiveTabIndex(), -1);
+}
+
+TEST_F(LeftMenuTest, TheStoreButtonAndTheCardSendTheirMessages)
+{
+    SetSennit(SennitCondition(0), SennitDeposit(45000));
+    RefreshAndWait();
+    std::vector<TCurrentStoreParams> changes;
+    std::vector<QString> agencies;
+    Main.On<UmChangeCurrentStore>([&changes](UmChangeCurrentStore &AMsg) {
+        changes.push_back(AMsg);
+        return 1;
+    });
+    Main.On<UmShowDeliveryAgency>(
+        [&agencies](UmShowDeliveryAgency &AMsg) { agencies.push_back(AMsg.AgencyId); });
+    Main.ClearArrivals();
+
+    ClickOn(Menu->StoreButton());
+    ASSERT_EQ(Main.Arrivals().size(), 2u);
+    EXPECT_EQ(Main.Arrivals()[0].Id, WindowMessageIds::UmShowManageStores);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].StoreId, TStandInSession::kStoreId);
+    EXPECT_TRUE(changes[0].ShowNotices && changes[0].RejoinSocketRooms && changes[0].RefreshLeftMenu
+                && changes[0].ReadAvailableDongs && changes[0].ReadSurtaxPeriods);
+    EXPECT_FALSE(changes[0].RefreshOrders);
+
+    TFrameDeliveryAgencyStoreItem *card = ShownCard();
+    ASSERT_NE(card, nullptr);
+    ClickOn(card->RefreshButton());
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_TRUE(changes[1].RefreshOrders && changes[1].RefreshLeftMenu);
+    EXPECT_FALSE(changes[1].ShowNotices || changes[1].RejoinSocketRooms
+                 || changes[1].ReadAvailableDongs || changes[1].ReadSurtaxPeriods);
+    // A click anywhere else on the card, a section's text included, asks for the agency.
+    ClickThrough(card, QPoint(card->width() / 3, card->height() / 2));
+    ClickThrough(card->DepositSection()->DepositLabel());
+    EXPECT_EQ(agencies, (std::vector<QString>{QStringLiteral("sennit"), QStringLiteral("sennit")}));
+
+    // While a read runs the store button sends nothing.
+    Menu->RefreshMenu(0, 0, true, true);
+    Main.ClearArrivals();
+    Menu->StoreButtonClicked();
+    EXPECT_TRUE(Main.Arrivals().empty());
+}
+
+TEST_F(LeftMenuTest, AnAgencyWithoutContractOpensNothingAndLeavesLaterRequestsWorking)
+{
+    const QString notBuilt = QStringLiteral("LEFTMENU_WINDOW_NOT_BUILT");
+    Menu->ShowDeliveryAgency(QStringLiteral("nowhere"));
+    EXPECT_FALSE(Menu->IsShowingDeliveryAgencyStore());
+    EXPECT_EQ(LogCount(notBuilt), 0);
+    Menu->ShowDeliveryAgency(QStringLiteral("sennit"));
+    Menu->ShowDeliveryAgency(QStringLiteral("qorvan"));
+    EXPECT_EQ(LogCount(notBuilt), 2);
+    // "marvento" is only paused at the demo store: no active contract.
+    Menu->ShowDeliveryAgency(QStringLiteral("marvento"));
+    EXPECT_EQ(LogCount(notBuilt), 2);
+    EXPECT_FALSE(Menu->IsShowingDeliveryAgencyStore());
+}
+
+struct TLandingCase
+{
+    const char *Name;
+    const char *LandingUrl;
+    bool Opens;
+};
+
+class LeftMenuAdvertisementTest : public LeftMenuTest,
+                                  public ::testing::WithParamInterface<TLandingCase>
+{
+};
+
+TEST_P(LeftMenuAdvertisementTest, TheSlotOpensOnlyWebAddresses)
+{
+    const TLandingCase &c = GetParam();
+    std::vector<QUrl> opened;
+    const TWebOpener previous = InstallWebOpener([&opened](const QUrl &AUrl) {
+        opened.push_back(AUrl);
+        return true;
+    });
+    TAdvertisement advertisement;
+    ASSERT_TRUE(advertisement.FromJson(
+        {{"adId", 77},
+         {"adName", "left"},
+         {"type", "STATIC"},
+         {"startAt", 0},
+         {"endAt", 4102444800000},
+         {"items", json::array({{{"name", "left"},
+                                 {"imageUrl", "https://127.0.0.1:1/none.png"},
+                                 {"landingUrl", c.LandingUrl}}})}}));
+    Menu->RefreshAdvertisement(&advertisement);
+    EXPECT_TRUE(Menu->AdvertisementImage()->isVisibleTo(Host.get()));
+    EXPECT_FALSE(Menu->BannerImage()->isVisibleTo(Host.get()));
+    ClickOn(Menu->AdvertisementImage());
+    if (c.Opens) {
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].toString(), QString::fromUtf8(c.LandingUrl));
+        EXPECT_EQ(LogCount(QStringLiteral("ADVERTISEMENT_CLICKED")), 1);
+    } else {
+        EXPECT_TRUE(opened.empty());
+    }
+    // No advertisement: the store-programme banner comes back.
+    Menu->RefreshAdvertisement(nullptr);
+    EXPECT_FALSE(Menu->AdvertisementImage()->isVisibleTo(Host.get()));
+    EXPECT_TRUE(Menu->BannerImage()->isVisibleTo(Host.get()));
+    InstallWebOpener(previous);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Landings, LeftMenuAdvertisementTest,
+    ::testing::Values(TLandingCase{"Https", "https://example.invalid/landing", true},
+                      TLandingCase{"PlainHttp", "http://example.invalid/landing", false},
+                      TLandingCase{"File", "file:///etc/passwd", false},
+                      TLandingCase{"Script", "javascript:alert(1)", false}),
+    [](const auto &AInfo) { return std::string(AInfo.param.Name); });
+
+} // namespace left_menu_test
+namespace left_menu_test {
+
+// Pictures of the menu on the demo store with its counts, its agency card and the banner, in
+// both style sets, in a short column (the lower area keeps below the tabs) and a tall one:
+// "leftmenu_shot_<height>_<set>.png" in the build folder, to be looked at (under Xvfb).
+struct TMenuShot
+{
+    const char *Set;
+    int Height;
+};
+
+class LeftMenuShotTest : public LeftMenuTest, public ::testing::WithParamInterface<TMenuShot>
+{
+};
+
+TEST_P(LeftMenuShotTest, TheMenuKeepsItsTabsAndItsCardWhole)
+{
+    const TMenuShot &shot = GetParam();
+    const TScopedProgramKitHost host([set = QString::fromLatin1(shot.Set)] { return set; });
+    // A menu made on this style set.
+    Host.reset();
+    Host = std::make_unique<TFendixFormBase>();
+    Host->resize(200, shot.Height);
+    TFendixFormBase::SetMainForm(Host.get());
+    Menu = TFrameLeftMenu::Attach(Host.get());
+    Host->show();
+    SetSennit(SennitCondition(15), SennitDeposit(25000));
+    RefreshAndWait(14, 1);
+    Menu->SelectMenu(TLeftMenuType::lmtCurrentOrder);
+    ProcessEventsFor(50);
+
+    // The lower area never covers a tab, and on a tall column it stands on the bottom edge.
+    const int tabsBottom = Menu->TabHeader()->mapTo(Host.get(), QPoint(0, 0)).y()
+                           + kLeftMenuTabCount * ScaledPixels(Menu, 64);
+    const QRect lower(Menu->LowerArea()->mapTo(Host.get(), QPoint(0, 0)),
+                      Menu->LowerArea()->size());
+    EXPECT_GE(lower.top(), tabsBottom);
+    EXPECT_GE(lower.bottom(), Host->height() - 1);
+    if (lower.top() > tabsBottom)
+        EXPECT_EQ(lower.bottom(), Host->height() - 1);
+    ShootWindow(QStringLiteral("leftmenu"), QString::number(shot.Height),
+                QString::fromLatin1(shot.Set), Host.get());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shots, LeftMenuShotTest,
+                         ::testing::Values(TMenuShot{"default", 600}, TMenuShot{"dark", 600},
+                                           TMenuShot{"default", 900}, TMenuShot{"dark", 900}),
+                         [](const auto &AInfo) {
+                             return std::string(AInfo.param.Set) + "_"
+                                    + std::to_string(AInfo.param.Height);
+                         });
+
+} // namespace left_menu_test
