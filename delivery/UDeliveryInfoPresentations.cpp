@@ -128,6 +128,34 @@ bool IsOrderClosed(TOrdersStatus AStatus)
            || AStatus == TOrdersStatus::osFinished || AStatus == TOrdersStatus::osFailed;
 }
 
+// The extra-charge types that get a line of their own; the others are summed into one line.
+bool HasOwnChargeLine(const QString &AType)
+{
+    static const QStringList own{
+        QStringLiteral("WEATHER"),    QStringLiteral("HOLIDAY"),  QStringLiteral("AREA"),
+        QStringLiteral("TIME"),       QStringLiteral("VALUABLE"), QStringLiteral("OVERLOAD"),
+        QStringLiteral("LATE_NIGHT"), QStringLiteral("BUSY"),     QStringLiteral("ADMIN")};
+    return own.contains(AType);
+}
+
+// The delay badge of the agency box and the compact line.
+void DelayBadge(const TDelivery &ADelivery, bool &AVisible, QString &AText)
+{
+    AVisible = ADelivery.GetDelayTime() > 0;
+    AText = AVisible ? FormatLocaleText(Text("formats.delayed"), {ADelivery.GetDelayTime()})
+                     : QString();
+}
+
+void AgencyLogoAndName(const TDelivery &ADelivery, int &ALogoIndex, QString &AName)
+{
+    const TDeliveryAgency *agency =
+        DeliveryAgencies().GetDeliveryAgency(ADelivery.GetDeliveryAgencyId());
+    ALogoIndex = agency != nullptr ? agency->ImageIndex() : -1;
+    AName = agency != nullptr ? agency->AgencyName() : QString();
+}
+
+} // namespace
+
 int PaymentIconIndex(TPaymentType AType)
 {
     switch (AType) {
@@ -161,34 +189,6 @@ QString PaymentText(TPaymentType AType)
     }
     return {};
 }
-
-// The extra-charge types that get a line of their own; the others are summed into one line.
-bool HasOwnChargeLine(const QString &AType)
-{
-    static const QStringList own{
-        QStringLiteral("WEATHER"),    QStringLiteral("HOLIDAY"),  QStringLiteral("AREA"),
-        QStringLiteral("TIME"),       QStringLiteral("VALUABLE"), QStringLiteral("OVERLOAD"),
-        QStringLiteral("LATE_NIGHT"), QStringLiteral("BUSY"),     QStringLiteral("ADMIN")};
-    return own.contains(AType);
-}
-
-// The delay badge of the agency box and the compact line.
-void DelayBadge(const TDelivery &ADelivery, bool &AVisible, QString &AText)
-{
-    AVisible = ADelivery.GetDelayTime() > 0;
-    AText = AVisible ? FormatLocaleText(Text("formats.delayed"), {ADelivery.GetDelayTime()})
-                     : QString();
-}
-
-void AgencyLogoAndName(const TDelivery &ADelivery, int &ALogoIndex, QString &AName)
-{
-    const TDeliveryAgency *agency =
-        DeliveryAgencies().GetDeliveryAgency(ADelivery.GetDeliveryAgencyId());
-    ALogoIndex = agency != nullptr ? agency->ImageIndex() : -1;
-    AName = agency != nullptr ? agency->AgencyName() : QString();
-}
-
-} // namespace
 
 // ---- Status line
 

@@ -15,6 +15,13 @@
 #include <array>
 #include <cstdint>
 
+enum class TPaymentType : int;
+
+// How the order windows show a payment kind: its picture in DeliveryPaymentPictures() (-1:
+// none) and its name.
+[[nodiscard]] int PaymentIconIndex(TPaymentType AType);
+[[nodiscard]] QString PaymentText(TPaymentType AType);
+
 class TDelivery;
 class TOrder;
 

@@ -79,6 +79,11 @@ TOrderPopupFailure CancelOrderFailure(const TGqlErrors &AErrors)
     return {LocaleText(QStringLiteral("errors.orders.cannot-cancel")), false};
 }
 
+void MarkAutoRejected(TOrder &AOrder)
+{
+    AOrder.SetStatus(TOrdersStatus::osRejected);
+}
+
 std::int64_t AcceptRemainingMs(const TOrder &AOrder, TDateTime ANow)
 {
     return std::llround((AOrder.AcceptDeadline() - ANow) * kMSecsPerDay);

@@ -43,5 +43,8 @@ struct TOrderPopupFailure
 // Milliseconds left until AOrder's acceptance window closes (its deadline counts from the
 // order's proceed time, as on the card), at ANow.
 [[nodiscard]] std::int64_t AcceptRemainingMs(const TOrder &AOrder, TDateTime ANow);
+// What an order becomes locally once its acceptance window has closed, on the board's cards and
+// in the order's detail alike, until the server's read confirms it.
+void MarkAutoRejected(TOrder &AOrder);
 // The accept popup closes at its tick once this little time is left.
 inline constexpr std::int64_t kAcceptCloseMarginMs = 1000;

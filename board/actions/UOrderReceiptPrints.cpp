@@ -6,14 +6,22 @@
 #include "UOrders.h"
 #include "UReceiptPrinterHelpers.h"
 
+#include <QScopeGuard>
+
 #include <nlohmann/json.hpp>
 
-void PrintOrderReceiptsInBackground(const TOrder &AOrder, bool ACanceled, bool AForcePrint)
+void PrintOrderReceiptsInBackground(const TOrder &AOrder, bool ACanceled, bool AForcePrint,
+                                    std::function<void()> AOnEnded)
 {
     const double orderId = AOrder.GetOrderId();
     ReceiptPrinterHelper().PrintReceiptsAsync(
         AOrder, ACanceled, AForcePrint,
-        [orderId](TReceiptPrintResultType AResult) {
+        [orderId, AOnEnded](TReceiptPrintResultType AResult) {
+            // The caller's state is settled after the alarm or toast the result raises.
+            const auto ended = qScopeGuard([&AOnEnded] {
+                if (AOnEnded)
+                    AOnEnded();
+            });
             if (AResult == TReceiptPrintResultType::rprtSuccess)
                 return;
             LoggerHandler().Warn(QStringLiteral("ORDER_RECEIPT_NOT_PRINTED"),
@@ -27,5 +35,8 @@ void PrintOrderReceiptsInBackground(const TOrder &AOrder, bool ACanceled, bool A
                 ShowOrderToast(QStringLiteral("messages.failed-print-receipt.print-error"),
                                TToastType::totWarning);
         },
-        nullptr);
+        [AOnEnded] {
+            if (AOnEnded)
+                AOnEnded();
+        });
 }

@@ -10,6 +10,7 @@
 #include "ULocales.h"
 #include "ULoggers.h"
 #include "UOrderActionMessages.h"
+#include "UOrderActionRules.h"
 #include "UOrderLists.h"
 #include "UOrders.h"
 #include "USystemTimes.h"
@@ -240,7 +241,7 @@ void TFrameOrderDetail::SyncAutoRejected()
     if (FOrderList == nullptr || !FHasOrder)
         return;
     if (TOrder *order = FOrderList->GetOrder(FOrder->GetOrderId()))
-        order->SetStatus(TOrdersStatus::osRejected);
+        MarkAutoRejected(*order);
 }
 
 TOrderCardTick TFrameOrderDetail::ComputeTick(TDateTime ANow)
@@ -256,7 +257,7 @@ void TFrameOrderDetail::Tick()
         const TOrderCardTick tick = ComputeTick(SystemNow());
         if (tick.AutoReject) {
             FTmrSecond.stop();
-            FOrder->SetStatus(TOrdersStatus::osCanceled);
+            MarkAutoRejected(*FOrder);
             SyncAutoRejected();
             RefreshOrderWith(FOrder->GetOrderId(), QStringLiteral("order_statuses.gql"));
         }

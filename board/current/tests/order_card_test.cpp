@@ -293,7 +293,8 @@ TEST_F(OrderCardTest, TheCountdownRunsToTheDeadlineFromTheProceedTime)
     Clock->Set(At(12, 6, 59) + 501.0 / kMSecsPerDay); // 499 ms left: rejected
     Card->Tick();
     EXPECT_FALSE(Card->IsTimerActive());
-    EXPECT_EQ(Card->Order()->GetStatus(), TOrdersStatus::osCanceled);
+    // The card's own copy and the board's order take the same status.
+    EXPECT_EQ(Card->Order()->GetStatus(), TOrdersStatus::osRejected);
     EXPECT_EQ(order->GetStatus(), TOrdersStatus::osRejected);
     ASSERT_EQ(reads.size(), 1u);
     EXPECT_EQ(reads[0].OrderId, 1);

@@ -1,0 +1,673 @@
+#include "support/OrderWindowTestSupport.h"
+
+#include "MainWindowDouble.h"
+#include "UAgenciesDataHandlers.h"
+#include "UFendixImages.h"
+#include "UFendixLabels.h"
+#include "UFrameOrderNonDeliveryInfo.h"
+#include "UFrameOrderOrderInfo.h"
+#include "UFrameTitleBarOrderInfo.h"
+#include "UFrmToastMessage.h"
+#include "ULocaleFormats.h"
+#include "UOrderAgencies.h"
+#include "UOrderInfoPresentations.h"
+#include "UTypes.Messages.h"
+
+#include <QApplication>
+#include <QClipboard>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+// The sections of the current-order detail: the order info column with its countdown, the hall
+// and packing progress, and the order-number title with its identifiers window; their decisions
+// by tables, their widgets on a pinned clock, and shots in both style sets at two widths
+// (detail_shot_*.png in the build folder).
+
+using namespace order_window_test;
+
+namespace {
+
+constexpr double kSectionOrderId = 3301;
+
+TDateTime Clock12(int AMinute, int ASecond = 0)
+{
+    return At(2026, 3, 14, 12, AMinute, ASecond);
+}
+
+TDateTime Clock11(int AMinute, int ASecond = 0)
+{
+    return At(2026, 3, 14, 11, AMinute, ASecond);
+}
+
+json OrderStatus(const char *AStatus, TDateTime ATime)
+{
+    return {{"orderId", kSectionOrderId},
+            {"status", AStatus},
+            {"changedAt", UnixMs(ATime)},
+            {"createdAt", UnixMs(ATime)}};
+}
+
+// An accepted delivery order of the platform "yogiyo_delivery"; AMore adds to it.
+json DetailOrder(const json &AMore = json::object())
+{
+    return With({{"orderId", kSectionOrderId},
+                 {"orderAgencyId", "yogiyo_delivery"},
+                 {"orderChannel", "yogiyo_delivery"},
+                 {"orderType", "ACCEPTED_ORDER"},
+                 {"status", "ACCEPTED"},
+                 {"serveType", "DELIVERY"},
+                 {"createdAt", UnixMs(Clock11(48))},
+                 {"ordererPhone", "01012345678"},
+                 {"dropRoadAddress", "서울특별시 강남구 테헤란로 123"},
+                 {"dropAddressDetail", "4층 401호"},
+                 {"actualPayPrice", 23500},
+                 {"paymentCardPrice", 23500},
+                 {"orderProducts", json::array({{{"orderProductId", 2},
+                                                 {"name", "콜라"},
+                                                 {"quantity", 2},
+                                                 {"unitPrice", 2000},
+                                                 {"totalPrice", 4000},
+                                                 {"type", "FOOD"}},
+                                                {{"orderProductId", 1},
+                                                 {"name", "양념치킨"},
+                                                 {"quantity", 1},
+                                                 {"unitPrice", 19500},
+                                                 {"totalPrice", 19500},
+                                                 {"type", "FOOD"}}})}},
+                AMore);
+}
+
+// A packing order of the store itself with its status entries.
+json PackingOrder(const char *AStatus, const json &AStatuses, const json &AMore = json::object())
+{
+    return DetailOrder(With({{"orderType", "STORE_ORDER"},
+                             {"orderAgencyId", "self"},
+                             {"orderChannel", ""},
+                             {"serveType", "PACKING"},
+                             {"status", AStatus},
+                             {"orderStatuses", AStatuses}},
+                            AMore));
+}
+
+class DetailSections : public OrderWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        OrderWindowTest::SetUp();
+        OrderAgencies().FromJson(
+            json::array({{{"orderAgencyId", "yogiyo_delivery"},
+                          {"orderAgencyName", "요기요"},
+                          {"orderAgencyRejectTime", 8}},
+                         {{"orderAgencyId", "self"}, {"orderAgencyName", "매장 주문"}},
+                         {{"orderAgencyId", "unknown"}, {"orderAgencyName", "기타"}}}));
+        AgenciesDataHandler().InitializeAgencies(&OrderAgencies());
+    }
+    void TearDown() override
+    {
+        TFrameTooltipOrderIdentifiers::HideContents();
+        TFrameToolTipTaxFree::Hide();
+        TFrmToastMessage::FreeToast();
+        OrderWindowTest::TearDown();
+    }
+
+    std::unique_ptr<TFrameHost> Host;
+};
+
+// ---- Decisions
+
+TEST_F(DetailSections, ThePickupTextFollowsTheWishedPickupTime)
+{
+    struct TCase
+    {
+        const char *Name;
+        double Minutes; // from now to pickupWishAt
+        const char *Key;
+        int Argument; // -1: none
+    } cases[] = {
+        {"ninety seconds ahead", 1.5, "formats.packing-pickupwishAt-before", 2},
+        {"three minutes late", -3, "formats.packing-pickupwishAt-ing", -1},
+        {"six minutes late", -6, "formats.packing-pickupwishAt-after", 6},
+    };
+    for (const TCase &c : cases) {
+        const QString expected =
+            c.Argument < 0 ? T(c.Key) : FormatLocaleTexts(T(c.Key), {QString::number(c.Argument)});
+        EXPECT_EQ(PickupWishText(MinutesFromNow(c.Minutes), Now()), expected) << c.Name;
+    }
+    const auto open = MakeOrder(PackingOrder("ACCEPTED", json::array()));
+    const TPickupStatus none = PickupStatus(*open, Now());
+    EXPECT_TRUE(none.Text.isEmpty());
+    EXPECT_FALSE(none.TimerOn);
+
+    // Created 12:00:10 and finished 12:20:00: 19.8 minutes count as 20.
+    const auto finished =
+        MakeOrder(PackingOrder("FINISHED", json::array({OrderStatus("CREATED", Clock12(0, 10)),
+                                                        OrderStatus("FINISHED", Clock12(20))})));
+    EXPECT_EQ(PickupStatus(*finished, Now()).Text,
+              FormatLocaleTexts(T("formats.packing-completed-minutes"), {QStringLiteral("20")}));
+}
+
+TEST_F(DetailSections, TheProgressStepsShowWhereTheOrderStoppedOrEnded)
+{
+    using S = TProgressSteps;
+    struct TCase
+    {
+        const char *Name;
+        json Statuses;
+        std::array<int, 3> Icons;
+        std::array<const char *, 3> Times;
+        int LastDone;
+    } cases[] = {
+        {"no received entry", json::array(), {S::Canceled, S::None, S::None}, {"", "", ""}, 0},
+        {"received",
+         json::array({OrderStatus("CREATED", Clock12(1))}),
+         {S::Done, S::None, S::None},
+         {"12:01", "", ""},
+         0},
+        {"cancelled before it was prepared",
+         json::array({OrderStatus("CREATED", Clock12(1)), OrderStatus("CANCELED", Clock12(3))}),
+         {S::Done, S::Canceled, S::None},
+         {"12:01", "", ""},
+         0},
+        {"cancelled after it was prepared",
+         json::array({OrderStatus("CREATED", Clock12(1)), OrderStatus("PREPARED", Clock12(9)),
+                      OrderStatus("CANCELED", Clock12(12))}),
+         {S::Done, S::Done, S::Canceled},
+         {"12:01", "12:09", ""},
+         1},
+        {"handed over",
+         json::array({OrderStatus("CREATED", Clock12(1)), OrderStatus("PREPARED", Clock12(9)),
+                      OrderStatus("FINISHED", Clock12(15))}),
+         {S::Done, S::Done, S::Done},
+         {"12:01", "12:09", "12:15"},
+         2},
+        {"handed over, then cancelled",
+         json::array({OrderStatus("CREATED", Clock12(1)), OrderStatus("PREPARED", Clock12(9)),
+                      OrderStatus("FINISHED", Clock12(15)), OrderStatus("CANCELED", Clock12(20))}),
+         {S::Done, S::Done, S::Canceled},
+         {"12:01", "12:09", ""},
+         1},
+        {"the last entry of a status counts",
+         json::array({OrderStatus("CREATED", Clock12(1)), OrderStatus("CANCELED", Clock12(2)),
+                      OrderStatus("CREATED", Clock12(4))}),
+         {S::Done, S::None, S::None},
+         {"12:04", "", ""},
+         0},
+    };
+    for (const TCase &c : cases) {
+        const auto order = MakeOrder(PackingOrder("ACCEPTED", c.Statuses));
+        const TProgressSteps steps = ProgressSteps(*order);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(steps.Icons[i], c.Icons[i]) << c.Name << " step " << i;
+            EXPECT_EQ(steps.Times[i], QString::fromLatin1(c.Times[i])) << c.Name << " step " << i;
+        }
+        EXPECT_EQ(steps.LastDone, c.LastDone) << c.Name;
+    }
+}
+
+TEST_F(DetailSections, ThePhoneRowShowsEachDifferentPhoneOnce)
+{
+    const QString receiver = QStringLiteral("(") + T("text.Orders.Commons.Receiver")
+                             + QStringLiteral(" : 010-9876-5432)");
+    struct TCase
+    {
+        const char *Name;
+        const char *Orderer;
+        const char *Receiver;
+        QString ShownOrderer;
+        QString ShownReceiver;
+    } cases[] = {
+        {"both", "01012345678", "01098765432", QStringLiteral("010-1234-5678"), receiver},
+        {"the same phone twice", "01012345678", "010-1234-5678", QStringLiteral("010-1234-5678"),
+         QString()},
+        {"only zeros and dashes count as none", "000-0000-0000", "01098765432",
+         QStringLiteral("010-9876-5432"), QString()},
+        {"neither", "", "0-0", T("text.Orders.Commons.emptyOrdererPhone"), QString()},
+    };
+    for (const TCase &c : cases) {
+        const auto order =
+            MakeOrder(DetailOrder({{"ordererPhone", c.Orderer}, {"receiverPhone", c.Receiver}}));
+        const TPhoneRow row = PhoneRow(*order);
+        EXPECT_EQ(row.Orderer, c.ShownOrderer) << c.Name;
+        EXPECT_EQ(row.Receiver, c.ShownReceiver) << c.Name;
+    }
+}
+
+TEST_F(DetailSections, TheAmountRowCountsTheCupDepositOnlyWhileNoDeliveryCarriesAnother)
+{
+    const json tip = {{"orderProductId", 9}, {"name", "배달팁"},   {"quantity", 1},
+                      {"unitPrice", 3000},   {"totalPrice", 3000}, {"type", "DELIVERY_TIP"}};
+    json lines = DetailOrder()["orderProducts"];
+    lines.push_back(tip);
+    const json delivery = {{"deliveryId", 77},
+                           {"orderId", kSectionOrderId},
+                           {"status", "ALLOCATED"},
+                           {"deliveryType", "AGENCY"},
+                           {"deliveryAgencyId", "marvento"},
+                           {"taxFreePayPrice", 300},
+                           {"createdAt", UnixMs(Clock11(50))}};
+    // Menu 23,500 + tip 3,000 + deposit 600.
+    const json base = {
+        {"orderProducts", lines}, {"taxFreePayPrice", 600}, {"actualPayPrice", 27100}};
+
+    const TAmountRow combined = AmountRow(*MakeOrder(DetailOrder(base)));
+    EXPECT_TRUE(combined.TipAndDepositVisible);
+    EXPECT_EQ(combined.TipAndDeposit,
+              AmountText(QStringLiteral("formats.deliveryTip-taxFreePayPrice"), {3000, 600}));
+    EXPECT_TRUE(combined.DeliveryTip.isEmpty());
+    EXPECT_EQ(combined.PaymentImage, 0);
+
+    const TAmountRow tipOnly =
+        AmountRow(*MakeOrder(DetailOrder(With(base, {{"deliveries", json::array({delivery})}}))));
+    EXPECT_FALSE(tipOnly.TipAndDepositVisible);
+    EXPECT_EQ(tipOnly.DeliveryTip,
+              AmountText(QStringLiteral("formats.delivery-tip-price"), {3000}));
+
+    const TAmountRow depositOnly = AmountRow(*MakeOrder(DetailOrder({{"taxFreePayPrice", 600}})));
+    EXPECT_EQ(depositOnly.DeliveryTip,
+              AmountText(QStringLiteral("formats.orderTaxFreePayPrice"), {600}));
+    EXPECT_TRUE(depositOnly.TaxFreeIconVisible);
+
+    // What the customer paid equals menu and tips: no difference line. 600 more: one.
+    const TAmountRow even =
+        AmountRow(*MakeOrder(DetailOrder({{"orderProducts", lines}, {"actualPayPrice", 26500}})));
+    EXPECT_TRUE(even.DeferredPrice.isEmpty());
+    EXPECT_EQ(combined.DeferredPrice, AmountText(QStringLiteral("formats.diff-price"), {600}));
+}
+
+TEST_F(DetailSections, TheIdentifiersShowTheChannelNumberAndTheDeliveryNumber)
+{
+    const json delivery = {{"deliveryId", 4402},
+                           {"orderId", kSectionOrderId},
+                           {"status", "ALLOCATED"},
+                           {"deliveryType", "AGENCY"},
+                           {"deliveryAgencyId", "marvento"},
+                           {"createdAt", UnixMs(Clock11(50))}};
+    const TOrderIdentifiers both = OrderIdentifiers(*MakeOrder(
+        DetailOrder({{"orderAgencyOrderId", "B1X2"}, {"deliveries", json::array({delivery})}})));
+    EXPECT_TRUE(both.AgencyVisible);
+    EXPECT_EQ(both.AgencyOrderId, QStringLiteral("B1X2"));
+    EXPECT_TRUE(both.AgencyText.contains(QStringLiteral("요기요")));
+    EXPECT_TRUE(both.DeliveryVisible);
+    EXPECT_EQ(both.DeliveryId, QStringLiteral("4402"));
+
+    // The store's own orders have no channel number, whatever the record says.
+    const TOrderIdentifiers own = OrderIdentifiers(
+        *MakeOrder(DetailOrder({{"orderAgencyId", "self"}, {"orderAgencyOrderId", "S-1"}})));
+    EXPECT_FALSE(own.AgencyVisible);
+    EXPECT_FALSE(own.DeliveryVisible);
+
+    EXPECT_FALSE(HasOtherIdentifiers(*MakeOrder(PackingOrder("ACCEPTED", json::array()))));
+    EXPECT_FALSE(HasOtherIdentifiers(
+        *MakeOrder(PackingOrder("ACCEPTED", json::array(), {{"serveType", "HALL"}}))));
+    EXPECT_TRUE(HasOtherIdentifiers(*MakeOrder(DetailOrder())));
+}
+
+// ---- The order info column
+
+class OrderInfoSection : public DetailSections
+{
+protected:
+    TFrameOrderOrderInfo *ShowSection(TOrder &AOrder, int AWidth = 464, int AHeight = 640)
+    {
+        Host = MakeFrameHost(AWidth, AHeight);
+        Section = TFrameOrderOrderInfo::Attach(Host.get(), Host.get());
+        Section->setGeometry(0, 0, AWidth, AHeight);
+        Host->show();
+        Section->RefreshContents(&AOrder, false);
+        return Section;
+    }
+    TFendixLabel *Label(const char *AName) const
+    {
+        return Section->findChild<TFendixLabel *>(QLatin1String(AName));
+    }
+    TFrameOrderOrderInfo *Section = nullptr;
+};
+
+// An order waiting for acceptance since 11:59 (8 minutes to accept: rejected at 12:07).
+json WaitingOrder()
+{
+    return DetailOrder(
+        {{"orderType", "FOR_ORDER"}, {"status", "CREATED"}, {"createdAt", UnixMs(Clock11(59))}});
+}
+
+TEST_F(OrderInfoSection, TheCountdownTicksOnWholeSecondsOfTheDeadlineAndRejectsAtIt)
+{
+    auto order = MakeOrder(WaitingOrder());
+    TMainWindowDouble main;
+    std::vector<TRefreshOrderParams> reads;
+    main.On<UmRefreshCurrentOrderDetail>(
+        [&](UmRefreshCurrentOrderDetail &AMessage) { reads.push_back(AMessage); });
+
+    // 1.5 seconds left: the first tick after 0.5 s, then every second.
+    Clock->Set(Clock12(6, 58) + 500.0 / kMSecsPerDay);
+    ShowSection(*order);
+    ASSERT_TRUE(Section->IsCountdownActive());
+    EXPECT_EQ(Section->CountdownIntervalMs(), 500);
+    EXPECT_EQ(Label("lblTimeDesc")->Text(), T("text.Orders.Commons.rejectUntil"));
+    EXPECT_EQ(Label("lblTimeLeft")->Text(), RemainingTimeText(1500));
+
+    Clock->Set(Clock12(6, 59));
+    Section->TickSecond();
+    EXPECT_EQ(Section->CountdownIntervalMs(), 1000);
+    EXPECT_EQ(Label("lblTimeLeft")->Text(), RemainingTimeText(1000));
+    EXPECT_TRUE(reads.empty());
+
+    // At the deadline the order counts as rejected, as on the board's card, and is read again.
+    Clock->Set(Clock12(7));
+    Section->TickSecond();
+    EXPECT_FALSE(Section->IsCountdownActive());
+    EXPECT_EQ(order->GetStatus(), TOrdersStatus::osRejected);
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_EQ(reads[0].OrderId, kSectionOrderId);
+    EXPECT_EQ(reads[0].QueryId, QStringLiteral("order_statuses.gql"));
+
+    // A whole number of seconds left waits one full second.
+    auto again = MakeOrder(WaitingOrder());
+    Clock->Set(Clock12(5));
+    Section->RefreshContents(again.get(), false);
+    EXPECT_EQ(Section->CountdownIntervalMs(), 1000);
+    EXPECT_EQ(Label("lblTimeLeft")->Text(), RemainingTimeText(120000));
+}
+
+// A section whose countdown fails at its next tick.
+class TFailingCountdown final : public TFrameOrderOrderInfo
+{
+public:
+    using TFrameOrderOrderInfo::TFrameOrderOrderInfo;
+
+protected:
+    std::int64_t RemainingMs(TDateTime) const override
+    {
+        throw std::runtime_error("clock unreadable");
+    }
+};
+
+TEST_F(OrderInfoSection, AFailedTickStopsTheCountdownAndLogsTheOrderIdOnly)
+{
+    auto order = MakeOrder(WaitingOrder());
+    Clock->Set(Clock12(3));
+    Host = MakeFrameHost(464, 640);
+    auto *section = TFendixFormBase::CreateForm<TFailingCountdown>(Host.get(), Host.get());
+    section->setGeometry(0, 0, 464, 640);
+    Host->show();
+    section->RefreshContents(order.get(), false);
+    ASSERT_TRUE(section->IsCountdownActive());
+    section->TickSecond();
+    EXPECT_FALSE(section->IsCountdownActive());
+    EXPECT_EQ(section->Order(), nullptr);
+    EXPECT_EQ(LogCount(QStringLiteral("TIMER_ERROR")), 1);
+    const QString logged = LogText();
+    EXPECT_TRUE(logged.contains(QStringLiteral("3301")));
+    EXPECT_TRUE(logged.contains(QStringLiteral("clock unreadable")));
+    // Nothing of the customer reaches the log.
+    EXPECT_FALSE(logged.contains(QStringLiteral("01012345678")));
+    EXPECT_FALSE(logged.contains(QStringLiteral("테헤란로")));
+}
+
+TEST_F(OrderInfoSection, TheCupDepositIconOpensTheNoteAndAPressElsewhereClosesIt)
+{
+    auto order = MakeOrder(DetailOrder({{"taxFreePayPrice", 600}}));
+    ShowSection(*order);
+    auto *icon = Section->findChild<TFendixImage *>(QStringLiteral("imgTaxFree"));
+    ASSERT_TRUE(icon->isVisibleTo(Section));
+    ClickOn(icon);
+    EXPECT_TRUE(Section->TaxFreeInfoShown());
+    auto *note = TFrameToolTipTaxFree::Instance();
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    TCloseDropDownsEvent pressElsewhere(nullptr);
+    QCoreApplication::sendEvent(Section, &pressElsewhere);
+    EXPECT_FALSE(Section->TaxFreeInfoShown());
+    EXPECT_FALSE(note->isVisible());
+}
+
+TEST_F(OrderInfoSection, AnOrderPastItsDeadlineShowsItWasRejectedWithoutACountdown)
+{
+    auto order = MakeOrder(WaitingOrder());
+    Clock->Set(Clock12(7, 30));
+    ShowSection(*order);
+    if (order->IsNeedAccept()) {
+        EXPECT_EQ(Label("lblTimeDesc")->Text(), T("text.Orders.Commons.AutoRejected"));
+        EXPECT_TRUE(Label("lblTimeLeft")->Text().isEmpty());
+    }
+    EXPECT_FALSE(Section->IsCountdownActive());
+}
+
+TEST_F(OrderInfoSection, ReshowingAnOrderWithFewerLinesHidesTheSurplusRowsAndKeepsThem)
+{
+    json many = DetailOrder();
+    for (int i = 3; i <= 6; ++i)
+        many["orderProducts"].push_back({{"orderProductId", i},
+                                         {"name", "감자튀김"},
+                                         {"quantity", 1},
+                                         {"unitPrice", 3000},
+                                         {"totalPrice", 3000},
+                                         {"type", "FOOD"}});
+    auto big = MakeOrder(many);
+    auto small = MakeOrder(DetailOrder());
+    ShowSection(*big);
+    EXPECT_EQ(Section->ShownProductRows(), 6);
+    Section->RefreshContents(small.get(), false);
+    EXPECT_EQ(Section->ShownProductRows(), 2);
+    EXPECT_EQ(Section->PooledProductRows(), 6);
+    int visible = 0;
+    for (auto *row : Section->findChildren<TFrameOrderOrderProductItem *>())
+        visible += row->isVisibleTo(Section) ? 1 : 0;
+    EXPECT_EQ(visible, 2);
+    // The lines stand in the order of their ids, whatever order they came in.
+    const auto names = Section->findChildren<TFendixLabel *>(QStringLiteral("lblOrderProductName"));
+    ASSERT_GE(names.size(), 2);
+    EXPECT_TRUE(names[0]->Text().startsWith(QStringLiteral("양념치킨")));
+}
+
+TEST_F(OrderInfoSection, ThePackingOrderHasNoAddressAndAProxyOrderWithoutOneSaysSo)
+{
+    auto packing = MakeOrder(PackingOrder("ACCEPTED", json::array()));
+    ShowSection(*packing);
+    EXPECT_FALSE(
+        Section->findChild<QWidget *>(QStringLiteral("panelDropAddress"))->isVisibleTo(Section));
+
+    auto proxy = MakeOrder(DetailOrder(
+        {{"orderChannel", "marvento_hub"}, {"dropRoadAddress", ""}, {"dropAddressDetail", ""}}));
+    Section->RefreshContents(proxy.get(), false);
+    EXPECT_EQ(Label("lblMainAddress")->Text(),
+              T("text.Orders.Commons.emptyDropAddressBecauseOfProxyOrder"));
+    auto other = MakeOrder(DetailOrder(
+        {{"orderChannel", "qorvan"}, {"dropRoadAddress", ""}, {"dropAddressDetail", ""}}));
+    Section->RefreshContents(other.get(), false);
+    EXPECT_EQ(Label("lblMainAddress")->Text(), QStringLiteral("-"));
+}
+
+// ---- Hall and packing progress
+
+TEST_F(DetailSections, ThePickupSectionFollowsTheClockWhileTheOrderIsOpen)
+{
+    Host = MakeFrameHost(464, 300);
+    auto *section = TFrameOrderNonDeliveryInfo::Attach(Host.get(), Host.get());
+    section->setGeometry(0, 0, 464, section->height());
+    Host->show();
+    auto open =
+        MakeOrder(PackingOrder("ACCEPTED", json::array({OrderStatus("CREATED", Clock11(55))}),
+                               {{"pickupWishAt", UnixMs(MinutesFromNow(1.5))}}));
+    section->RefreshContents(open.get(), false);
+    EXPECT_TRUE(section->IsPickupTimerActive());
+    EXPECT_EQ(section->PickupText(), PickupWishText(MinutesFromNow(1.5), Now()));
+    EXPECT_EQ(section->CurrentStatus()->StepIcon(0), TProgressSteps::Done);
+    EXPECT_EQ(section->CurrentStatus()->StepTime(0), QStringLiteral("11:55"));
+    EXPECT_EQ(section->CurrentStatus()->ProgressWidth(), 0);
+    EXPECT_EQ(section->DesignHeight(), 52 + 12 + 72 + 12);
+
+    Clock->Set(MinutesFromNow(8));
+    section->TickPickupWishAt();
+    EXPECT_EQ(section->PickupText(),
+              FormatLocaleTexts(T("formats.packing-pickupwishAt-after"), {QStringLiteral("7")}));
+
+    // A finished order stops the clock and draws the line to the last step.
+    auto finished = MakeOrder(PackingOrder(
+        "FINISHED",
+        json::array({OrderStatus("CREATED", Clock11(55)), OrderStatus("PREPARED", Clock12(1)),
+                     OrderStatus("FINISHED", Clock12(4))}),
+        {{"pickupWishAt", UnixMs(MinutesFromNow(1.5))}}));
+    section->RefreshContents(finished.get(), false);
+    EXPECT_FALSE(section->IsPickupTimerActive());
+    EXPECT_GT(section->CurrentStatus()->ProgressWidth(), 0);
+    section->HideContents();
+    EXPECT_FALSE(section->IsPickupTimerActive());
+}
+
+// ---- The order-number title and its identifiers
+
+TEST_F(DetailSections, EachClickCopiesItsNumberPlainly)
+{
+    const json delivery = {{"deliveryId", 4402},
+                           {"orderId", kSectionOrderId},
+                           {"status", "ALLOCATED"},
+                           {"deliveryType", "AGENCY"},
+                           {"deliveryAgencyId", "marvento"},
+                           {"createdAt", UnixMs(Clock11(50))}};
+    auto order = MakeOrder(
+        DetailOrder({{"orderAgencyOrderId", "B1X2"}, {"deliveries", json::array({delivery})}}));
+    Host = MakeFrameHost(600, 56);
+    TFendixFormBase::SetMainForm(Host.get());
+    auto *title = TFrameTitleBarOrderInfo::Attach(Host.get(), Host.get());
+    Host->show();
+    title->RefreshOrders(order.get());
+    EXPECT_EQ(title->OrderInfoLabel()->Text(),
+              FormatLocaleTexts(T("formats.order-id"), {QStringLiteral("3301")}));
+    ASSERT_TRUE(title->OrderInfoIcon()->isVisibleTo(title));
+
+    QApplication::clipboard()->clear();
+    ClickOn(title->OrderInfoLabel());
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("3301"));
+
+    ClickOn(title->OrderInfoIcon());
+    EXPECT_TRUE(title->ShowOrderDetailInfo());
+    auto *tooltip = TFrameTooltipOrderIdentifiers::Instance();
+    ASSERT_NE(tooltip, nullptr);
+    ASSERT_TRUE(tooltip->isVisible());
+    EXPECT_EQ(tooltip->height(), 56);
+    ClickOn(tooltip->DeliveryIdLabel());
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("4402"));
+    ClickOn(tooltip->AgencyOrderIdLabel());
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("B1X2"));
+
+    // A press elsewhere hides the window; the next icon click only clears the flag.
+    TCloseDropDownsEvent pressElsewhere(nullptr);
+    QCoreApplication::sendEvent(title, &pressElsewhere);
+    EXPECT_FALSE(title->ShowOrderDetailInfo());
+    EXPECT_FALSE(tooltip->isVisible());
+
+    // Only a delivery number: one line, 28 high, the label at top 5.
+    auto deliveryOnly = MakeOrder(DetailOrder({{"deliveries", json::array({delivery})}}));
+    title->RefreshOrders(deliveryOnly.get());
+    ClickOn(title->OrderInfoIcon());
+    EXPECT_EQ(tooltip->height(), 28);
+    EXPECT_FALSE(tooltip->AgencyOrderIdLabel()->isVisibleTo(tooltip));
+    EXPECT_EQ(tooltip->DeliveryIdLabel()->y(), 5);
+    title->HideToolTip();
+    EXPECT_FALSE(tooltip->isVisible());
+
+    auto hall = MakeOrder(PackingOrder("ACCEPTED", json::array(), {{"serveType", "HALL"}}));
+    title->RefreshOrders(hall.get());
+    EXPECT_FALSE(title->OrderInfoIcon()->isVisibleTo(title));
+}
+
+// ---- Pictures
+
+class DetailSectionShots : public DetailSections, public ::testing::WithParamInterface<const char *>
+{
+protected:
+    void SetUp() override
+    {
+        StyleName = QString::fromLatin1(GetParam());
+        DetailSections::SetUp();
+    }
+};
+
+TEST_P(DetailSectionShots, TheSectionsInBothWidths)
+{
+    const QString set = QString::fromLatin1(GetParam());
+    json full = DetailOrder({{"orderAgencyDailyOrderId", "27"},
+                             {"receiverPhone", "01098765432"},
+                             {"ordererOrderMemo", "문 앞에 두고 벨 눌러주세요"},
+                             {"storeOrderMemo", "단골 손님, 콜라 서비스"},
+                             {"isUntact", true},
+                             {"actualPayPrice", 24100},
+                             {"taxFreePayPrice", 600}});
+    full["orderProducts"][1]["orderProductOptions"] =
+        json::array({{{"name", "순살 변경"}, {"quantity", 1}, {"unitPrice", 2000}},
+                     {{"name", "치즈 추가"}, {"quantity", 2}, {"unitPrice", 1000}}});
+    const struct
+    {
+        const char *Name;
+        json Order;
+        TDateTime Now;
+    } shots[] = {
+        {"delivery", full, Now()},
+        {"awaiting", WaitingOrder(), Clock12(3, 20)},
+        {"finished_packing",
+         PackingOrder("FINISHED", json::array({OrderStatus("CREATED", Clock11(40)),
+                                               OrderStatus("PREPARED", Clock11(52)),
+                                               OrderStatus("FINISHED", Clock11(58))})),
+         Now()},
+    };
+    for (const auto &shot : shots) {
+        Clock->Set(shot.Now);
+        for (const int width : {360, 560}) {
+            auto order = MakeOrder(shot.Order);
+            Host = MakeFrameHost(width, 640);
+            auto *section = TFrameOrderOrderInfo::Attach(Host.get(), Host.get());
+            section->setGeometry(0, 0, width, 640);
+            Host->show();
+            section->RefreshContents(order.get(), false);
+            ShootWindow(QStringLiteral("detail"),
+                        QStringLiteral("info_%1_%2").arg(QLatin1String(shot.Name)).arg(width), set,
+                        Host.get());
+            Host.reset();
+        }
+    }
+    const struct
+    {
+        const char *Name;
+        json Order;
+    } progress[] = {
+        {"packing_open", PackingOrder("ACCEPTED",
+                                      json::array({OrderStatus("CREATED", Clock11(55)),
+                                                   OrderStatus("PREPARED", Clock11(58))}),
+                                      {{"pickupWishAt", UnixMs(MinutesFromNow(4))}})},
+        {"hall_cancelled", PackingOrder("CANCELED",
+                                        json::array({OrderStatus("CREATED", Clock11(55)),
+                                                     OrderStatus("PREPARED", Clock11(58)),
+                                                     OrderStatus("CANCELED", Clock12(0))}),
+                                        {{"serveType", "HALL"}})},
+    };
+    Clock->Set(Now());
+    for (const auto &shot : progress) {
+        for (const int width : {360, 560}) {
+            auto order = MakeOrder(shot.Order);
+            Host = MakeFrameHost(width, 160);
+            auto *section = TFrameOrderNonDeliveryInfo::Attach(Host.get(), Host.get());
+            section->setGeometry(0, 0, width, section->height());
+            Host->show();
+            section->RefreshContents(order.get(), false);
+            Host->resize(width, section->height());
+            ShootWindow(QStringLiteral("detail"),
+                        QStringLiteral("pickup_%1_%2").arg(QLatin1String(shot.Name)).arg(width),
+                        set, Host.get());
+            Host.reset();
+        }
+    }
+    auto titled = MakeOrder(DetailOrder());
+    Host = MakeFrameHost(420, 56);
+    auto *title = TFrameTitleBarOrderInfo::Attach(Host.get(), Host.get());
+    Host->show();
+    title->RefreshOrders(titled.get());
+    ShootWindow(QStringLiteral("detail"), QStringLiteral("title"), set, Host.get());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, DetailSectionShots, StyleSets(), StyleSetName);
+
+} // namespace
