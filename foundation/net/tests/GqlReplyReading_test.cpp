@@ -92,15 +92,16 @@ TEST_P(GqlReplyReadingTest, HandsTheSameResultToAReader)
     std::string handedText;
     nlohmann::ordered_json handedValue;
     bool handedErrors = false;
-    const TGqlReplyReading reading = ReadGqlReply(
-        tc.Text, tc.Status, QStringLiteral("menu"),
-        [&](const TGqlReplyReading &AReading, const TJsonValueText &AResult) {
-            ++handed;
-            handedText = std::string(AResult.Text());
-            handedValue = AResult.Parsed() != nullptr ? JsonDocumentValue(*AResult.Parsed())
-                                                      : ParseBoundedJson(AResult.Text());
-            handedErrors = AReading.HasServerErrors;
-        });
+    const TGqlReplyReading reading =
+        ReadGqlReply(tc.Text, tc.Status, QStringLiteral("menu"),
+                     [&](const TGqlReplyReading &AReading, const TJsonValueText &AResult) {
+                         ++handed;
+                         handedText = std::string(AResult.Text());
+                         handedValue = AResult.Parsed() != nullptr
+                                           ? JsonDocumentValue(*AResult.Parsed())
+                                           : ParseBoundedJson(AResult.Text());
+                         handedErrors = AReading.HasServerErrors;
+                     });
     EXPECT_EQ(reading.Succeed, tc.Succeed);
     EXPECT_EQ(reading.HasServerErrors, tc.HasServerErrors);
     if (!tc.Succeed) {
