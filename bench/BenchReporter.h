@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 #include <map>
@@ -79,4 +80,13 @@ inline void PrintFrameTimes(const TBenchReporter &AReporter,
 #if defined(__SANITIZE_ADDRESS__)
     std::printf("(a sanitizer build: the 16 ms target is for optimised builds)\n");
 #endif
+}
+
+// The value at AFraction (0.5 the median, 0.99 the p99) of samples that are not empty.
+[[nodiscard]] inline double Percentile(std::vector<double> AValues, double AFraction)
+{
+    std::sort(AValues.begin(), AValues.end());
+    const auto index =
+        static_cast<std::size_t>(AFraction * static_cast<double>(AValues.size() - 1) + 0.5);
+    return AValues.at(std::min(index, AValues.size() - 1));
 }

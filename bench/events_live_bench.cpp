@@ -7,6 +7,7 @@
 //   and after the flood.
 // Prints the figures; the targets are under 300 ms beside the read and under 50 ms of stall.
 
+#include "BenchReporter.h"
 #include "EventWaits.h"
 #include "MainWindowTests.h"
 #include "UDataAccess.GraphQLModules.h"
@@ -35,14 +36,6 @@ using json = nlohmann::ordered_json;
 
 constexpr int kBoardOrders = 500;
 constexpr int kSamples = 40;
-
-double Percentile(std::vector<double> AValues, double AFraction)
-{
-    std::sort(AValues.begin(), AValues.end());
-    const auto index =
-        static_cast<std::size_t>(AFraction * static_cast<double>(AValues.size() - 1) + 0.5);
-    return AValues.at(std::min(index, AValues.size() - 1));
-}
 
 long ResidentKb()
 {

@@ -3,11 +3,16 @@
 
 #include "UFrmMain.h"
 
+#include "UFrameCurrentOrderDetailMain.h"
+#include "UFrameStacks.h"
+#include "UFrameTitleBarCurrentOrderDetail.h"
+
 #include "UAppSettings.h"
 #include "UAutoSignIns.h"
 #include "UCredentialStores.h"
 #include "UDataAccess.GraphQLModules.h"
 #include "UDataAccess.SocketIOClients.h"
+#include "UDueTimers.h"
 #include "UEventQueues.h"
 #include "UFrameCurrentOrders.h"
 #include "UFrmBlockInternalServerError.h"
@@ -34,10 +39,13 @@
 #include "USystemTimes.h"
 #include "UUsers.h"
 
+#include <QCloseEvent>
 #include <QLayout>
 #include <QTimer>
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 namespace {
 
@@ -45,6 +53,11 @@ namespace {
 // waiting for the modal runs to end looks whether they have.
 constexpr int kCloseWaitStepMs = 20;
 constexpr int kModalWatchStepMs = 20;
+// The board read owed by a restoration: the wait after its first failure, doubled after each
+// further one up to the longest; and the pause while single reads hold it back.
+constexpr int kRestorationReadFirstWaitMs = 1000;
+constexpr int kRestorationReadMaxWaitMs = 30000;
+constexpr int kRestorationReadPauseMs = 200;
 
 // The live event that announces an order of this kind.
 QString CreateEventOf(const TOrder &AOrder)
@@ -224,12 +237,17 @@ void TFrmMain::FreePageFrames()
     // The board page is made anew: the next store starts on a page of its own, not on the
     // leftovers of the last one.
     TFrameCurrentOrders *old = FCurrentOrdersPage;
-    QWidget *host = old->parentWidget();
-    FCurrentOrdersPage = TFrameCurrentOrders::Create(host, FCurrentOrders.get());
-    if (QLayout *layout = host->layout())
-        delete layout->replaceWidget(old, FCurrentOrdersPage);
+    FrameStack().ClearStack();
+    FCurrentOrdersPage = TFrameCurrentOrders::Create(FPanelContentArea, FCurrentOrders.get());
     old->hide();
     old->deleteLater();
+    // The detail page stays (it is made once) but shows nothing of the last store.
+    if (FFrameCurrentOrderDetailMain != nullptr) {
+        FFrameTitleBarCurrentOrderDetail->ClearContents();
+        FFrameCurrentOrderDetailMain->ClearContents();
+    }
+    InitializePages();
+    UpdateBackButton();
 }
 
 void TFrmMain::LeaveRoomsAndDisconnect(int AStoreId)
@@ -357,25 +375,25 @@ TLResult TFrmMain::AccessTokenExpired(TTokenExpiredParams &AParams)
         AParams.AccessToken = current;
         return 1;
     }
-    if (AParams.OnRenewed) {
-        // The sender waits on its own thread: the answer comes when the renewal has ended.
-        FRenewalWaiters.push_back(AParams.OnRenewed);
-        RenewAccessTokenAsync();
-        return 2;
-    }
-    // A sender on this thread waits for the answer here (its own request already holds the
-    // thread); a renewal under way for others ends with this one.
-    QString content;
-    if (user->GenerateAccessToken(content)) {
-        AParams.AccessToken = user->GetAccessToken();
-        return 1;
-    }
-    if (user->RefreshTokenExpired())
-        WindowMessages::Post(UmRefreshTokenExpired());
-    return 0;
+    // Nobody to answer later: the sender is told no at once. (The GraphQL module, the only
+    // sender, always waits for the answer; the renewal never holds this thread.)
+    if (!AParams.OnRenewed)
+        return 0;
+    FRenewalWaiters.push_back(AParams.OnRenewed);
+    StartTokenRenewal();
+    return 2;
 }
 
 void TFrmMain::RenewAccessTokenAsync()
+{
+    if (FTerminating)
+        return;
+    // Through the GraphQL module, which runs one renewal at a time for every requester.
+    GraphQLModule().RenewAccessTokenAsync(CurrentUser()->GetAccessToken(),
+                                          [](bool, const QString &) {});
+}
+
+void TFrmMain::StartTokenRenewal()
 {
     if (FRenewingToken || FTerminating)
         return;
@@ -513,14 +531,81 @@ void TFrmMain::AllNamespacesJoinedAgain()
                          QStringLiteral("the live-event connection is back"));
     CheckUpdatesAfterReconnect();
     // The board is read again in full by the resynchronisation; the orders that arrived while
-    // the connection was down are announced after that read.
+    // the connection was down are announced after that read. A read owed by an earlier
+    // restoration is this one's now, with its waits begun afresh.
     FAnnounceAfterRead = true;
     FRestoredAt = SystemNow();
+    ++FRestorationRound;
+    FRestorationReadFailures = 0;
+    FRestorationReadRetry->Stop();
     // After the socket's delivery has returned: the popup runs modally.
     CallLater(this, [this] {
         if (!FTerminating)
             TFrmResynchronizeInformation::ExecuteWith(this);
     });
+}
+
+void TFrmMain::ReadBoardAfterRestoration()
+{
+    FRestorationReadRetry->Stop();
+    if (FTerminating || !FAnnounceAfterRead || !CurrentUser()->LoggedIn()
+        || !CurrentUser()->CurrentStore())
+        return;
+    // One read at a time: the running one ends in a retry or in the announcement.
+    if (FRestorationReadRound != 0 && FRestorationReadStore == FStoreGeneration)
+        return;
+    // Only while the connection is up: the next restoration starts the read again.
+    if (!FSocket->Connected() || !AllNamespacesJoined())
+        return;
+    // A full read asked while single reads run is passed over: it is asked again after them.
+    if (RefreshingOneOrder()) {
+        FRestorationReadRetry->Start(kRestorationReadPauseMs);
+        return;
+    }
+    const quint64 round = FRestorationRound;
+    FRestorationReadRound = round;
+    FRestorationReadStore = FStoreGeneration;
+    RefreshCurrentOrders([this, round] { RestorationReadEnded(round, true); },
+                         [this, round] { RestorationReadEnded(round, false); });
+}
+
+void TFrmMain::RestorationReadEnded(quint64 ARound, bool ASucceeded)
+{
+    FRestorationReadRound = 0;
+    if (ASucceeded)
+        RescanCurrentOrders(0);
+    if (!FAnnounceAfterRead || FTerminating)
+        return;
+    if (ARound != FRestorationRound) {
+        // A later restoration owes its own read, which waited for this one.
+        ReadBoardAfterRestoration();
+        return;
+    }
+    if (ASucceeded) {
+        AnnounceMissedOrders();
+        return;
+    }
+    // Cut short (a server restarting drops its connections): tried again after a wait that
+    // doubles with each failure, while the connection stays up.
+    const qint64 wait =
+        std::min<qint64>(kRestorationReadMaxWaitMs, qint64{kRestorationReadFirstWaitMs}
+                                                        << std::min(FRestorationReadFailures, 16));
+    ++FRestorationReadFailures;
+    LoggerHandler().Warn(QStringLiteral("MAINWINDOW_RESTORATION_READ_FAILED"),
+                         QStringLiteral("the board could not be read after the connection came "
+                                        "back (%1 times); tried again in %2 ms")
+                             .arg(FRestorationReadFailures)
+                             .arg(wait));
+    FRestorationReadRetry->Start(wait);
+}
+
+void TFrmMain::ForgetRestorationRead()
+{
+    FAnnounceAfterRead = false;
+    FRestorationReadRound = 0;
+    FRestorationReadFailures = 0;
+    if (FRestorationReadRetry)
+        FRestorationReadRetry->Stop();
 }
 
 void TFrmMain::AnnounceMissedOrders()
@@ -593,6 +678,8 @@ void TFrmMain::SocketDisconnected(const TSocketErrorParams *AParams)
                                            AParams ? AParams->Namespace : QString(), message)}));
     if (FSocket->Connected())
         FSocket->Disconnect();
+    // A read owed by a restoration waits for the next one.
+    FRestorationReadRetry->Stop();
     TUser *user = CurrentUser();
     if (!user->LoggedIn() || !user->CurrentStore())
         return;

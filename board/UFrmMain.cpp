@@ -5,14 +5,17 @@
 #include "UDataAccess.Endpoints.h"
 #include "UDataAccess.SocketIOClients.h"
 #include "UDeliveryAgencies.h"
+#include "UDueTimers.h"
 #include "UEnvironments.h"
 #include "UEventQueues.h"
 #include "UEventSounds.h"
+#include "UFendixGlyphButtons.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
 #include "UFendixScreens.h"
 #include "UFrameCurrentOrders.h"
+#include "UFrameStacks.h"
 #include "UFrmAlarmMessages.h"
 #include "UFrmFailRefreshStore.h"
 #include "UFrmOrderFinishedAutoCompleted.h"
@@ -77,7 +80,8 @@ void LogInfo(const QString &ACode, const QString &AMessage)
 TFrmMain::TFrmMain(QWidget *AParent)
     : TFendixVirtualKeyboardContainerForm(AParent), FCurrentOrders(std::make_unique<TOrderList>()),
       FSocket(std::make_unique<TSocketIoClient>()),
-      FReconnection(std::make_unique<TSocketReconnection>())
+      FReconnection(std::make_unique<TSocketReconnection>()),
+      FRestorationReadRetry(std::make_unique<TDueTimer>([this] { ReadBoardAfterRestoration(); }))
 {
     setWindowTitle(LocaleText(QStringLiteral("applicationName")));
     // The program's main form from its creation on (a login window shown before it is not): its
@@ -117,6 +121,14 @@ TFrmMain::~TFrmMain()
     // A worker waiting for a renewal is answered: nobody will renew any more.
     AccessTokenRenewed(false);
     FAlarmMessages.reset();
+    // The one frame stack forgets this window's pages.
+    TFrameStack &stack = FrameStack();
+    if (stack.MainForm() == this) {
+        stack.RemoveAllStacks();
+        stack.OnBeforeRemoveFrame = nullptr;
+        stack.OnAfterRemoveFrame = nullptr;
+        stack.Initialize(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    }
     FSingleReads.clear();
     OrderNotificationHandler().StopNotification();
     // A read cut short by the window's end must not leave the live events held.
@@ -150,27 +162,41 @@ void TFrmMain::BuildControls()
     FPanelTitleBar->SetStyleId(QStringLiteral("panels-background"));
     FPanelTitleBar->setFixedHeight(kTitleBarHeight);
     auto *titleRow = new QHBoxLayout(FPanelTitleBar);
-    titleRow->setContentsMargins(kTitleBarInset, 0, kTitleBarInset, 0);
-    FStatusLabel = new TFendixLabel(FPanelTitleBar);
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    titleRow->setSpacing(0);
+    // The back button, then the area of the pages' title bars (the store's name under them).
+    FBtnPrev = new TFendixGlyphButton(FPanelTitleBar, TFendixGlyphButton::TGlyph::Back);
+    FBtnPrev->setObjectName(QStringLiteral("btnPrev"));
+    FBtnPrev->SetStyleId(QStringLiteral("buttons-page-wizard-icon"));
+    FBtnPrev->SetBorderRoundRadius(8);
+    FBtnPrev->setFixedSize(kTitleBarHeight, kTitleBarHeight);
+    FBtnPrev->hide();
+    connect(FBtnPrev, &TFendixControl::Clicked, this, [this] { GoBack(); });
+    titleRow->addWidget(FBtnPrev);
+    FPanelTitleBarArea = new QWidget(FPanelTitleBar);
+    FPanelTitleBarArea->setObjectName(QStringLiteral("panelTitleBarArea"));
+    auto *titleArea = new QHBoxLayout(FPanelTitleBarArea);
+    titleArea->setContentsMargins(kTitleBarInset, 0, kTitleBarInset, 0);
+    FStatusLabel = new TFendixLabel(FPanelTitleBarArea);
     FStatusLabel->setObjectName(QStringLiteral("lblStore"));
     FStatusLabel->SetStyleId(QStringLiteral("labels-body2-medium-black"));
     FStatusLabel->SetEllipsis(true);
     FStatusLabel->SetVerticalAlignment(TVerticalAlignment::tlCenter);
-    titleRow->addWidget(FStatusLabel, 1);
+    titleArea->addWidget(FStatusLabel, 1);
+    titleRow->addWidget(FPanelTitleBarArea, 1);
     column->addWidget(FPanelTitleBar);
     FContents = new QScrollArea(content);
     FContents->setObjectName(QStringLiteral("sbContents"));
     FContents->setWidgetResizable(true);
     FContents->setFrameShape(QFrame::NoFrame);
-    auto *board = new QWidget(FContents);
-    auto *boardColumn = new QVBoxLayout(board);
-    boardColumn->setContentsMargins(0, 0, 0, 0);
-    boardColumn->setSpacing(0);
-    FCurrentOrdersPage = TFrameCurrentOrders::Create(board, FCurrentOrders.get());
-    boardColumn->addWidget(FCurrentOrdersPage, 1);
-    FContents->setWidget(board);
+    // The pages' area: the frame stack fits the page on top into it.
+    FPanelContentArea = new QWidget(FContents);
+    FPanelContentArea->setObjectName(QStringLiteral("panelContentArea"));
+    FCurrentOrdersPage = TFrameCurrentOrders::Create(FPanelContentArea, FCurrentOrders.get());
+    FContents->setWidget(FPanelContentArea);
     column->addWidget(FContents, 1);
     main->addWidget(content, 1);
+    InitializePages();
 }
 
 // Messages whose work belongs to windows and pages that this build does not have yet: they
@@ -212,8 +238,8 @@ void TFrmMain::RegisterMessages()
                         UmCreateReorder>("the new-order sheets");
     FReceiver.On<UmShowAutoCompletedOrders>(
         [this](UmShowAutoCompletedOrders &AMsg) { ShowAutoCompletedOrders(AMsg.OrderId); });
-    LogNotBuiltMessages<UmShowCurrentOrderDetail, UmRefreshCurrentOrderDetail, UmModifyOrderDetails,
-                        UmRefreshModifyOrder>("the order detail pages");
+    RegisterPageMessages();
+    LogNotBuiltMessages<UmModifyOrderDetails, UmRefreshModifyOrder>("the modify-order page");
     LogNotBuiltMessages<
         UmRefreshStoreProductGroups, UmRefreshStoreProductsLeftMenu, UmRefreshStoreProducts,
         UmShowOrderAgencyProducts, UmSelectOrderAgencyProductGroup, UmShowOrderProductsPicker,
@@ -222,9 +248,9 @@ void TFrmMain::RegisterMessages()
     LogNotBuiltMessages<UmShowCompletedOrderDetail, UmShowCompletedOrderById, UmSetDownloadFile,
                         UmAbortDownload, UmDownloadExcel, UmShowSurtaxDownload>(
         "the completed-orders pages");
-    LogNotBuiltMessages<UmGoBack, UmShowCreateOrderMenu, UmShowCompletedOrderMenu,
-                        UmShowSettingsMenu, UmShowStoreProducts, UmShowStoreDepositMenu,
-                        UmRefreshLeftMenu>("page switching and the left menu");
+    LogNotBuiltMessages<UmShowCreateOrderMenu, UmShowCompletedOrderMenu, UmShowSettingsMenu,
+                        UmShowStoreProducts, UmShowStoreDepositMenu, UmRefreshLeftMenu>(
+        "page switching and the left menu");
     LogNotBuiltMessages<UmRefreshNotices, UmShowNotice, UmRefreshBannerNotices,
                         UmSetNotificationIcon>("the notices");
     LogNotBuiltMessages<UmCloseChildForms, UmShowDeliveryAgency, UmRefreshDeliveryAgencyInfo>(
@@ -314,9 +340,10 @@ TLResult TFrmMain::ShowCurrentOrderMenu()
                 QStringLiteral("UmShowCurrentOrderMenu arrived; not built yet: the left menu and "
                                "the advertisement guide"));
     }
-    if (!CurrentUser()->CurrentStore())
+    // The board replaces every page once the page on top lets itself be left.
+    if (ShowMainPage(FCurrentOrdersPage) == 0)
         return 0;
-    // The board is this window's page: it comes back on its first tab, newest first.
+    // It comes back on its first tab, newest first.
     FContents->show();
     FCurrentOrdersPage->ResetFilters();
     if (FCurrentOrders->HasPreOrder()) {
@@ -587,6 +614,7 @@ void TFrmMain::ClearStoreData()
 {
     // Replies of the old store's reads are dropped from here on.
     ++FStoreGeneration;
+    ForgetRestorationRead();
     ++FListGeneration;
     FSingleReads.clear();
     ClearPreDeliveryQuotes();
@@ -657,17 +685,19 @@ void TFrmMain::RefreshOrders(const TRefreshOrderParams *AParams)
     // The board page comes with the current-orders page; until then the main window keeps the
     // list current for whatever shows it.
     if (!AParams || AParams->OrderId <= 0) {
-        RefreshCurrentOrders([this] {
-            RescanCurrentOrders(0);
-            if (FAnnounceAfterRead)
-                AnnounceMissedOrders();
-        });
+        // A restored connection owes a read that is tried until it succeeds.
+        if (FAnnounceAfterRead) {
+            ReadBoardAfterRestoration();
+            return;
+        }
+        RefreshCurrentOrders([this] { RescanCurrentOrders(0); });
         return;
     }
     RefreshOneOrder(AParams->OrderId, AParams->QueryId);
 }
 
-void TFrmMain::RefreshCurrentOrders(std::function<void()> AOnCompleted)
+void TFrmMain::RefreshCurrentOrders(std::function<void()> AOnCompleted,
+                                    std::function<void()> AOnFailed)
 {
     if (FTerminating || !CurrentUser()->LoggedIn() || !CurrentUser()->CurrentStore())
         return;
@@ -687,7 +717,7 @@ void TFrmMain::RefreshCurrentOrders(std::function<void()> AOnCompleted)
     const TDateTime now = SystemNow();
     const TLifetimeToken alive = TLifetimeToken::Of(this);
     // One ending for the read, whichever way it ends.
-    auto finish = [this, alive, generation, readSerial, AOnCompleted](bool ASucceeded) {
+    auto finish = [this, alive, generation, readSerial, AOnCompleted, AOnFailed](bool ASucceeded) {
         // A store switch has dropped this read (and resumed the events) already.
         if (!alive.IsAlive() || generation != FStoreGeneration)
             return;
@@ -711,6 +741,8 @@ void TFrmMain::RefreshCurrentOrders(std::function<void()> AOnCompleted)
         // Only the last read asked for resumes the events.
         if (readSerial == FFullReadSerial)
             SetFullReadRunning(false);
+        if (!ASucceeded && AOnFailed)
+            AOnFailed();
     };
     StartupReport::Mark("orders-requested");
     FCurrentOrders->ReadAsync(

@@ -19,6 +19,11 @@
 class QScrollArea;
 class QTimer;
 class QWidget;
+class TFendixButton;
+class TFendixContentFrame;
+class TFrameCurrentOrderDetailMain;
+class TFrameSet;
+class TFrameTitleBarCurrentOrderDetail;
 class TFendixLabel;
 class TFendixPanel;
 class TOrder;
@@ -27,6 +32,7 @@ class TFrameCurrentOrders;
 class TOrderList;
 class TSocketIoClient;
 class TSocketReconnection;
+class TDueTimer;
 
 // The program's main window: the left menu, the title bar, the content area for the pages and
 // the program's one live-event connection. It owns the board's current orders. Every other
@@ -55,6 +61,11 @@ public:
     [[nodiscard]] int NewOrderBadgeCount() const { return FNewOrderBadgeCount; }
     // Full reads finished (successful or not) since the window was made.
     [[nodiscard]] int FullReadsDone() const { return FFullReadsDone; }
+    // A restored connection's read of the board has not succeeded yet.
+    [[nodiscard]] bool IsBoardReadOwed() const { return FAnnounceAfterRead; }
+    // That read's failures since the restoration, and the wait before its next try (tests).
+    [[nodiscard]] int RestorationReadFailures() const { return FRestorationReadFailures; }
+    [[nodiscard]] TDueTimer &RestorationReadRetry() const { return *FRestorationReadRetry; }
     // The namespaces joined since the last connect, all four.
     [[nodiscard]] bool AllNamespacesJoined() const;
     // The alarm stack in the top-right corner.
@@ -96,6 +107,30 @@ public:
         return ProgramUpdateSettings();
     };
 
+    // ---- Pages (UFrmMain.Pages.cpp). The content area shows the top page of the frame stack:
+    // a main page (the board, and the pages of the left menu) replaces every page once the page
+    // on top lets itself be left; a detail page is pushed over the page that opened it, and the
+    // back button pops it.
+    // Shows AMainPage as the only page: 1 when shown; 0 when the program ends, no store is
+    // current, or the page on top refused to go (nothing changes then). AAskWhenOnTop false:
+    // a page already on top is replaced without asking it.
+    TLResult ShowMainPage(TFendixContentFrame *AMainPage, bool AAskWhenOnTop = true);
+    // Pushes a page over the top one unless AContent is on top already; null left or title
+    // frames are the defaults.
+    void PushPage(TFendixContentFrame *ALeft, TFendixContentFrame *ATitleBar,
+                  TFendixContentFrame *AContent);
+    // The back button: pops the top page when it lets itself be left. True when popped.
+    bool GoBack();
+    [[nodiscard]] TFendixContentFrame *TopPage() const;
+    [[nodiscard]] bool IsTopPage(const TFendixContentFrame *APage) const;
+    [[nodiscard]] int PageCount() const;
+    [[nodiscard]] TFendixButton *BackButton() const { return FBtnPrev; }
+    // The current-order detail page and its title bar, made on first use.
+    [[nodiscard]] TFrameCurrentOrderDetailMain *CurrentOrderDetailPage() const
+    {
+        return FFrameCurrentOrderDetailMain;
+    }
+
     // Called after each recount of the current orders (the board repaints from it).
     std::function<void(double ATargetOrderId)> OnOrdersRescanned;
 
@@ -134,7 +169,9 @@ private:
 
     // Current orders.
     void RefreshOrders(const TRefreshOrderParams *AParams);
-    void RefreshCurrentOrders(std::function<void()> AOnCompleted);
+    // AOnFailed runs when the read fails (after its toast), not when a store switch drops it.
+    void RefreshCurrentOrders(std::function<void()> AOnCompleted,
+                              std::function<void()> AOnFailed = {});
     void RefreshOneOrder(double AOrderId, const QString &AQueryId);
     // A full read holds the live events and shows the hourglass while it runs.
     void SetFullReadRunning(bool ARunning);
@@ -149,6 +186,15 @@ private:
     void ClearPreDeliveryQuotes();
     void EnqueueMissingPreDeliveryQuotes();
     void ReadPreDeliveryPossible(double AOrderId);
+
+    // Pages (UFrmMain.Pages.cpp).
+    void InitializePages();
+    void RegisterPageMessages();
+    void ShowCurrentOrderDetail(const TRefreshOrderParams &AParams);
+    void RefreshCurrentOrderDetail(double AOrderId);
+    void BeforeRemovePage(TFrameSet *AFrameSet, bool &ACanRemove);
+    void AfterRemovePage(TFrameSet *ANewTop);
+    void UpdateBackButton();
 
     void ShowWarningToast(const QString &AKey);
     // The error popup with the texts of the two locale keys, then the program's end.
@@ -183,7 +229,11 @@ private:
     void WhenNoModalRuns();
     // Token renewal and the server's refusals.
     TLResult AccessTokenExpired(TTokenExpiredParams &AParams);
+    // The live-event connection found the token expired: renewed as requests renew it.
     void RenewAccessTokenAsync();
+    // The renewal itself, asked by the GraphQL module: one server call, answered to every
+    // waiter through AccessTokenRenewed.
+    void StartTokenRenewal();
     void AccessTokenRenewed(bool ARenewed);
     void RefreshTokenExpired();
     void ServerErrorLimitExceeded();
@@ -191,6 +241,12 @@ private:
     void SocketDisconnected(const TSocketErrorParams *AParams);
     void ShowReconnectPopup();
     void AllNamespacesJoinedAgain();
+    // The full read that a restoration owes: tried again with growing waits while the
+    // connection stays up, until one succeeds; then the missed orders are announced.
+    void ReadBoardAfterRestoration();
+    void RestorationReadEnded(quint64 ARound, bool ASucceeded);
+    // No read is owed any more (a new sign-in or store).
+    void ForgetRestorationRead();
     // After the board was read again following a restoration: what the live events of the
     // orders that arrived meanwhile would have raised, once each.
     void AnnounceMissedOrders();
@@ -211,6 +267,11 @@ private:
     QScrollArea *FContents = nullptr;
     TFendixLabel *FStatusLabel = nullptr;
     TFrameCurrentOrders *FCurrentOrdersPage = nullptr;
+    QWidget *FPanelTitleBarArea = nullptr;
+    QWidget *FPanelContentArea = nullptr;
+    TFendixButton *FBtnPrev = nullptr;
+    TFrameCurrentOrderDetailMain *FFrameCurrentOrderDetailMain = nullptr;
+    TFrameTitleBarCurrentOrderDetail *FFrameTitleBarCurrentOrderDetail = nullptr;
 
     std::unique_ptr<TSocketReconnection> FReconnection;
     bool FTerminating = false;
@@ -230,6 +291,12 @@ private:
     std::set<double> FAnnouncedMissedOrders;
     bool FAnnounceAfterRead = false;
     TDateTime FRestoredAt = 0;
+    // Each restoration is a round; the round of the read running (0: none) and its store.
+    quint64 FRestorationRound = 0;
+    quint64 FRestorationReadRound = 0;
+    quint64 FRestorationReadStore = 0;
+    int FRestorationReadFailures = 0;
+    std::unique_ptr<TDueTimer> FRestorationReadRetry;
     bool FRestartRequested = false;
     bool FUpdateCheckRunning = false;
     bool FStoreChosen = false;

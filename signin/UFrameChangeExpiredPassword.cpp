@@ -74,18 +74,21 @@ void TFrameChangeExpiredPassword::ChangePassword()
     TUser *user = CurrentUser();
     const QString loginId = user->GetLoginId();
     const TLifetimeToken alive = TLifetimeToken::Of(this);
+    // The settings outlive the frame: the change is kept even when the frame has gone.
+    TDefaultAppSetting *settings = &FSettings;
     user->ChangePasswordAsync(
         loginId, Boxes.NewPasswordHash(), user->GetAccessToken(),
-        [this, alive, loginId](TObject *) {
+        [this, alive, loginId, settings](TObject *) {
+            // The session kept for the automatic sign-in belongs to the old password, whether
+            // or not anybody still looks.
+            settings->SetAutoLogin(false);
+            settings->SaveSettingFile();
+            AutoSignIn::Forget(CredentialStore(), loginId);
             if (!alive.IsAlive())
                 return;
             FUpdating = false;
             ShowSignInToast(FOwnerForm, TSignInToastKind::stkInformation,
                             LocaleText(QStringLiteral("text.Users.Accounts.PasswordChanged")));
-            // The session kept for the automatic sign-in belongs to the old password.
-            FSettings.SetAutoLogin(false);
-            FSettings.SaveSettingFile();
-            AutoSignIn::Forget(CredentialStore(), loginId);
             if (FOwnerForm)
                 FOwnerForm->ShowLogin();
         },

@@ -127,11 +127,17 @@ void TFrameForgotLoginId01::FindLoginId()
     const TLifetimeToken alive = TLifetimeToken::Of(this);
     FOwnerForm->FindMaskedLoginIdListAsync(
         name, phone,
-        [this, alive](TObject *, int, const TGqlErrors &, const QString &) {
+        [this, alive](TObject *, int, const TGqlErrors &AErrors, const QString &) {
             if (!alive.IsAlive())
                 return;
             FSearching = false;
             UpdateActions();
+            // The search did not answer: said plainly, apart from "no such ID" under the boxes.
+            ShowSignInToast(
+                FOwnerForm, TSignInToastKind::stkWarning,
+                LocaleText(AErrors.HasCode(QStringLiteral("REQUEST_FAIL"))
+                               ? QStringLiteral("errors.account.networkError")
+                               : QStringLiteral("text.Users.Accounts.ErrorFindLoginIdFailed")));
         },
         [this, alive, name, phone](TObject *) {
             if (!alive.IsAlive())

@@ -214,6 +214,21 @@ void TMainWindowTest::ClickCardButton(const TFrameOrderDetail &ACard)
     ClickWindowAt(window->windowHandle(), button->mapTo(window, button->rect().center()));
 }
 
+void TMainWindowTest::ClickCard(const TFrameOrderDetail &ACard)
+{
+    QWidget *window = ACard.window();
+    ASSERT_NE(window->windowHandle(), nullptr);
+    ClickWindowAt(window->windowHandle(), ACard.mapTo(window, QPoint(12, ACard.height() / 2)));
+}
+
+std::vector<nlohmann::ordered_json> TMainWindowTest::Variables(const char *AOperationName)
+{
+    std::vector<nlohmann::ordered_json> all;
+    for (const auto &text : Server->Control("gqlVariables", {{"operationName", AOperationName}}))
+        all.push_back(nlohmann::ordered_json::parse(text.get<std::string>(), nullptr, false));
+    return all;
+}
+
 QString TMainWindowTest::ShownToast()
 {
     const TFrmToastMessage *toast = TFrmToastMessage::Instance();

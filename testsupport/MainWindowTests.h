@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstddef>
 #include <memory>
@@ -60,6 +61,10 @@ protected:
     // at the button as the mouse does, which runs the popups the action opens.
     static void PressCardButton(const TFrameOrderDetail &ACard);
     static void ClickCardButton(const TFrameOrderDetail &ACard);
+    // Clicks the card itself (left of its texts) through the window, as the mouse does.
+    static void ClickCard(const TFrameOrderDetail &ACard);
+    // The variables of the stand-in's GraphQL requests of that operation, in order.
+    [[nodiscard]] static std::vector<nlohmann::ordered_json> Variables(const char *AOperationName);
     // The text of the toast shown now (empty without one).
     static QString ShownToast();
 

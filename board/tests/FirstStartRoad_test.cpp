@@ -82,16 +82,6 @@ protected:
         CurrentUser()->ForceLogout();
     }
 
-    // The variables of the stand-in's requests of that operation, in order.
-    std::vector<json> Variables(const char *AOperationName)
-    {
-        std::vector<json> all;
-        for (const auto &text :
-             Server->Control("gqlVariables", {{"operationName", AOperationName}}))
-            all.push_back(json::parse(text.get<std::string>(), nullptr, false));
-        return all;
-    }
-
     TDesignSizeScreens Screens;
     TScopedProgramKitHost ProgramHost{[] { return QStringLiteral("default"); }};
 };

@@ -9,6 +9,7 @@
 #include "UFendixCheckBoxes.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
+#include "UFendixScaling.h"
 #include "UFrmAdvertisement.h"
 #include "UFrmBlockInternalServerError.h"
 #include "UFrmChangeStoreProgram.h"
@@ -24,6 +25,8 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -114,33 +117,45 @@ INSTANTIATE_TEST_SUITE_P(
 class AutoCompletedNoticeShots : public ::testing::TestWithParam<const char *>
 {
 protected:
-    AutoCompletedNoticeShots() : Kit(QString::fromLatin1(GetParam())) { Owner.show(); }
+    AutoCompletedNoticeShots() : Kit(QString::fromLatin1(GetParam()))
+    {
+        TFendixFormBase::SetMainForm(&Owner);
+        Owner.show();
+    }
+    ~AutoCompletedNoticeShots() override { TFendixFormBase::SetMainForm(nullptr); }
     TWindowKit Kit;
     TRecordedSounds Sounds;
     TNoticeOwner Owner;
 };
 
-// As it opens, and with the box ticked.
-TEST_P(AutoCompletedNoticeShots, BothStyleSets)
+// As it opens, and with the box ticked; on a small monitor, then on a large one (the owner, the
+// program's main form, half as large again).
+TEST_P(AutoCompletedNoticeShots, BothStyleSetsOnASmallAndALargeMonitor)
 {
-    WhenShown<TNotice>([&](TNotice *ANotice) {
-        Kit.Clock.Step(100);
-        ShootWindow(QStringLiteral("board"), QStringLiteral("auto_completed"), Kit.Set(), ANotice);
-        // The three parts of the first line stand side by side, centred.
-        const auto *first = ANotice->findChild<QWidget *>(QStringLiteral("lblSubTitle01"));
-        const auto *third = ANotice->findChild<QWidget *>(QStringLiteral("lblSubTitle03"));
-        ASSERT_NE(first, nullptr);
-        ASSERT_NE(third, nullptr);
-        const int leftRoom = first->x();
-        const int rightRoom = first->parentWidget()->width() - third->geometry().right() - 1;
-        EXPECT_LE(std::abs(leftRoom - rightRoom), 2);
-        ClickOn(ANotice->DoNotShowBox());
-        Kit.Clock.Step(100, 20); // the tick's ripple has faded
-        ShootWindow(QStringLiteral("board"), QStringLiteral("auto_completed_ticked"), Kit.Set(),
-                    ANotice);
-        ClickOn(ANotice->ConfirmButton());
-    });
-    EXPECT_TRUE(TNotice::Execute(&Owner));
+    for (const QString &size : {QStringLiteral("small"), QStringLiteral("large")}) {
+        SCOPED_TRACE(size.toStdString());
+        if (size == QLatin1String("large"))
+            ChangeScale(&Owner, 3, 2);
+        WhenShown<TNotice>([&](TNotice *ANotice) {
+            Kit.Clock.Step(100);
+            ShootWindow(QStringLiteral("board"), QStringLiteral("auto_completed_") + size,
+                        Kit.Set(), ANotice);
+            // The three parts of the first line stand side by side, centred.
+            const auto *first = ANotice->findChild<QWidget *>(QStringLiteral("lblSubTitle01"));
+            const auto *third = ANotice->findChild<QWidget *>(QStringLiteral("lblSubTitle03"));
+            ASSERT_NE(first, nullptr);
+            ASSERT_NE(third, nullptr);
+            const int leftRoom = first->x();
+            const int rightRoom = first->parentWidget()->width() - third->geometry().right() - 1;
+            EXPECT_LE(std::abs(leftRoom - rightRoom), 2);
+            ClickOn(ANotice->DoNotShowBox());
+            Kit.Clock.Step(100, 20); // the tick's ripple has faded
+            ShootWindow(QStringLiteral("board"), QStringLiteral("auto_completed_ticked_") + size,
+                        Kit.Set(), ANotice);
+            ClickOn(ANotice->ConfirmButton());
+        });
+        EXPECT_TRUE(TNotice::Execute(&Owner));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, AutoCompletedNoticeShots, StyleSets(), StyleSetName);
@@ -254,33 +269,58 @@ const TPopupShot kPopupShots[] = {
      }},
 };
 
-class MainWindowPopupShots : public ::testing::TestWithParam<std::tuple<TPopupShot, const char *>>
+// The owner is the program's main form: on a large monitor ("large", half as large again) the
+// popups take its scale.
+class MainWindowPopupShots
+    : public ::testing::TestWithParam<std::tuple<TPopupShot, const char *, const char *>>
 {
 protected:
-    MainWindowPopupShots() : Kit(QString::fromLatin1(std::get<1>(GetParam()))) { Owner.show(); }
+    MainWindowPopupShots() : Kit(QString::fromLatin1(std::get<1>(GetParam())))
+    {
+        TFendixFormBase::SetMainForm(&Owner);
+        Owner.show();
+        if (Size() == "large")
+            ChangeScale(&Owner, 3, 2);
+    }
+    ~MainWindowPopupShots() override { TFendixFormBase::SetMainForm(nullptr); }
+    static std::string Size() { return std::get<2>(GetParam()); }
     TWindowKit Kit;
     TRecordedSounds Sounds;
     TNoticeOwner Owner;
 };
 
-TEST_P(MainWindowPopupShots, BothStyleSets)
+TEST_P(MainWindowPopupShots, BothStyleSetsOnASmallAndALargeMonitor)
 {
     const TPopupShot &popup = std::get<0>(GetParam());
     int shots = 0;
+    QSize shown;
     popup.Run(&Owner, [&](QWidget *AWindow) {
         Kit.Clock.Step(100);
-        ShootWindow(QStringLiteral("board"), QString::fromLatin1(popup.Name), Kit.Set(), AWindow);
+        shown = AWindow->size();
+        ShootWindow(QStringLiteral("board"),
+                    QString::fromLatin1(popup.Name) + QLatin1Char('_')
+                        + QString::fromStdString(Size()),
+                    Kit.Set(), AWindow);
         ++shots;
     });
     EXPECT_EQ(shots, 1);
     EXPECT_TRUE(Sounds.Played.empty());
+    // Each size its own: the large popup is half as large again.
+    static std::map<std::string, QSize> small;
+    const std::string key = std::string(popup.Name) + std::get<1>(GetParam());
+    if (Size() == "small")
+        small[key] = shown;
+    else if (small.contains(key))
+        EXPECT_NEAR(shown.width(), small[key].width() * 3 / 2, 2) << popup.Name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Popups, MainWindowPopupShots,
-                         ::testing::Combine(::testing::ValuesIn(kPopupShots), StyleSets()),
+                         ::testing::Combine(::testing::ValuesIn(kPopupShots), StyleSets(),
+                                            ::testing::Values("small", "large")),
                          [](const auto &AInfo) {
                              return std::string(std::get<0>(AInfo.param).Name) + "_"
-                                    + std::string(std::get<1>(AInfo.param));
+                                    + std::string(std::get<1>(AInfo.param)) + "_"
+                                    + std::string(std::get<2>(AInfo.param));
                          });
 
 } // namespace

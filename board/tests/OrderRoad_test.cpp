@@ -44,15 +44,6 @@ struct TRoadCase
 class OrderRoadTest : public TMainWindowTest, public ::testing::WithParamInterface<TRoadCase>
 {
 protected:
-    // The variables of the stand-in's requests of AOperationName, parsed.
-    static std::vector<json> Variables(const char *AOperationName)
-    {
-        std::vector<json> list;
-        for (const json &text :
-             Server->Control("gqlVariables", {{"operationName", AOperationName}}))
-            list.push_back(json::parse(text.get<std::string>()));
-        return list;
-    }
     static std::vector<std::string> SyncData()
     {
         std::vector<std::string> list;

@@ -6,8 +6,13 @@
 #include "NotificationTests.h"
 
 #include "EventWaits.h"
+#include "ManualDueClock.h"
+#include "TestPaths.h"
 #include "UAppSettings.h"
+#include "UConstants.h"
+#include "UDataAccess.GraphQLModules.h"
 #include "UDataAccess.SocketIOClients.h"
+#include "UDueTimers.h"
 #include "UFendixButtons.h"
 #include "UFrmBlockInternalServerError.h"
 #include "UFrmLogOutUserByRefreshTokenExpired.h"
@@ -19,6 +24,7 @@
 #include "UOrderLists.h"
 #include "UOrders.h"
 #include "UProgramMain.h"
+#include "USingleInstances.h"
 #include "USocketReconnections.h"
 #include "UTerminationSignals.h"
 #include "UUsers.h"
@@ -27,6 +33,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QWindow>
 
@@ -114,6 +121,39 @@ protected:
         if (!settings.contains("user") || !settings["user"].contains("store-id"))
             return 0;
         return settings["user"]["store-id"].get<int>();
+    }
+
+    // Staff would wait; the clocks are moved to each due try of the reconnect popup, each
+    // resynchronisation step and each new try of the board read after a restoration (whose
+    // waits are noted), and while a try runs they go on (a try that never ends meets its
+    // time-out).
+    static void DriveRestoration(TFrmMain &AMain, TScopedMonotonicClock &AClock,
+                                 TManualDueClock &ADueClock,
+                                 std::vector<qint64> *AReadWaits = nullptr)
+    {
+        constexpr qint64 kTickMs = 100;
+        if (auto *popup = VisibleTopLevel<TFrmReconnectSocket>()) {
+            TSocketReconnection &reconnection = AMain.Reconnection();
+            if (reconnection.IsTrying() || reconnection.IsTokenRenewing())
+                AClock.AdvanceMs(kTickMs);
+            else
+                AClock.AdvanceMs(reconnection.NextTryAtMs() - AClock.NowMs());
+            popup->CheckDue();
+        }
+        if (auto *popup = VisibleTopLevel<TFrmResynchronizeInformation>()) {
+            AClock.AdvanceMs(TResynchronizeSteps::kMinPauseMs
+                             + TResynchronizeSteps::kPauseSpreadMs);
+            popup->CheckDue();
+        }
+        TDueTimer &retry = AMain.RestorationReadRetry();
+        if (retry.IsActive()) {
+            const qint64 wait = retry.DueAtMs() - ADueClock.NowMs;
+            // The short pauses while single reads hold the read back are not waits after a
+            // failure.
+            if (AReadWaits && wait >= 1000)
+                AReadWaits->push_back(wait);
+            ADueClock.Advance(wait);
+        }
     }
 
     const std::set<std::string> FAllNamespaces{kNamespaces.begin(), kNamespaces.end()};
@@ -216,6 +256,54 @@ TEST_F(SessionTest, AnOutageIsRiddenOutAndTheOrderMadeDuringItShowsOnce)
     EXPECT_EQ(LogCount(QStringLiteral("MAINWINDOW_MISSED_ORDERS")), 1) << DumpLogs();
     EXPECT_EQ(SingleReadsOf(missed), 1);
     EXPECT_EQ(RoomsHeld().size(), kNamespaces.size());
+}
+
+// A server that restarts as the program reads its board again fails that read (here the proxy
+// in front of it answers 502): the read is tried again, after 1 s and then 2 s, while the
+// connection stays up, until the board holds the order made during the outage; that order is
+// announced once, and a later restoration starts the waits afresh.
+TEST_F(SessionTest, ARestorationsReadCutShortIsTriedAgainUntilTheBoardIsCurrent)
+{
+    TScopedMonotonicClock clock;
+    TManualDueClock dueClock;
+    TFrmMain main;
+    ShowCounted(main);
+    main.Reconnection().SetRandom([](int) { return 0; });
+    std::vector<qint64> waits;
+    TWindowWatch drive([&] { DriveRestoration(main, clock, dueClock, &waits); });
+
+    Server->Control("fail", {{"operationName", "orders"}, {"status", 502}, {"count", 2}});
+    Server->Control("socketio.outage", {{"refuseMs", 0}});
+    const double missed = PushOrder();
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] {
+            return LogCount(QStringLiteral("MAINWINDOW_SOCKET_RESTORED")) == 1
+                   && !main.IsBoardReadOwed()
+                   && VisibleTopLevel<TFrmResynchronizeInformation>() == nullptr;
+        },
+        30000))
+        << DumpLogs();
+    EXPECT_TRUE(OnBoard(main, missed));
+    EXPECT_EQ(main.RestorationReadFailures(), 2);
+    EXPECT_EQ(waits, (std::vector<qint64>{1000, 2000}));
+    EXPECT_EQ(LogCount(QStringLiteral("MAINWINDOW_MISSED_ORDERS")), 1) << DumpLogs();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !main.RefreshingOneOrder(); }));
+    EXPECT_EQ(SingleReadsOf(missed), 1);
+
+    // The next restoration's read fails once: its wait starts again at 1 s.
+    waits.clear();
+    Server->Control("fail", {{"operationName", "orders"}, {"status", 502}, {"count", 1}});
+    Server->Control("socketio.outage", {{"refuseMs", 0}});
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] {
+            return LogCount(QStringLiteral("MAINWINDOW_SOCKET_RESTORED")) == 2
+                   && !main.IsBoardReadOwed();
+        },
+        30000))
+        << DumpLogs();
+    EXPECT_EQ(main.RestorationReadFailures(), 1);
+    EXPECT_EQ(waits, (std::vector<qint64>{1000}));
+    EXPECT_EQ(LogCount(QStringLiteral("MAINWINDOW_MISSED_ORDERS")), 1);
 }
 
 // However many requests find the session over, staff see the forced-logout popup once; its
@@ -330,6 +418,59 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(AInfo.param.Name);
     });
 
+// A restart: this program saves its settings, leaves its rooms and ends its server work; the new
+// program, started with "--restart" while this one still holds the single-instance lock, waits
+// for it, then signs in by itself on the store and joins its rooms. Asked to end, it ends
+// cleanly (under the sanitizers: nothing leaked, no thread left running into the exit).
+TEST_F(SessionTest, ARestartedProgramWaitsForTheOldOneThenTakesOver)
+{
+    TSingleInstance instance(ProgramDataPath());
+    ASSERT_EQ(instance.Acquire(0), TSingleInstance::TAcquireResult::arAcquired);
+    TFrmMain main;
+    ShowCounted(main);
+    const auto storeClients = [] {
+        int joined = 0;
+        for (const auto &client : Server->Control("socketio.clients"))
+            for (const auto &room : client["rooms"])
+                joined += room == std::to_string(kBoardStoreId) ? 1 : 0;
+        return joined;
+    };
+
+    WindowMessages::Send(UmRestartApplication());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return FEnded == 1; })) << DumpLogs();
+    EXPECT_TRUE(main.RestartRequested());
+    EXPECT_EQ(SavedStoreId(), kBoardStoreId);
+    EXPECT_EQ(NamespacesLeft(), FAllNamespaces);
+    EXPECT_TRUE(ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return storeClients() == 0; }));
+
+    // The new program comes up before this one has let go.
+    QProcess next;
+    next.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    next.start(TestProgramFile(), {QStringLiteral("--restart"), QStringLiteral("--skip-update"),
+                                   QStringLiteral("--server=") + Server->BaseUrl(),
+                                   QStringLiteral("--ca-file=") + TTestServer::CaFile()});
+    ASSERT_TRUE(next.waitForStarted(10000));
+    ProcessEventsFor(500);
+    EXPECT_EQ(next.state(), QProcess::Running);
+    EXPECT_EQ(storeClients(), 0) << "it went on while the old program held the lock";
+
+    instance.Release();
+    const bool tookOver = ProcessEventsUntil(
+        [&] {
+            return storeClients() == static_cast<int>(kNamespaces.size())
+                   || next.state() == QProcess::NotRunning;
+        },
+        60000);
+    EXPECT_TRUE(tookOver);
+    EXPECT_EQ(storeClients(), static_cast<int>(kNamespaces.size()));
+    next.terminate();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return next.state() == QProcess::NotRunning; }, 30000));
+    EXPECT_EQ(next.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(next.exitCode(), 0);
+    EXPECT_EQ(storeClients(), 0);
+}
+
 // A logout asks the server first, leaves every room of the store, forgets the automatic
 // sign-in and shows the login window; the program goes on.
 TEST_F(SessionTest, ALogoutLeavesTheRoomsAndShowsTheLoginWindow)
@@ -350,17 +491,17 @@ TEST_F(SessionTest, ALogoutLeavesTheRoomsAndShowsTheLoginWindow)
     EXPECT_EQ(NamespacesLeft(), FAllNamespaces);
 }
 
-// The stand-in killed and started again RESTARTS times (DALVENOR_SOAK_RESTARTS, e.g. 100 by
-// hand) while orders are made: before each kill one arrives live, after each start one is made
-// before the program is back. Afterwards the board holds exactly the orders the server lists for
-// it, each once. The reconnect waits pass on the hand-moved clock; the figures go to standard
-// output. It runs only when asked: once in a few full runs a resynchronising read that a restart
-// cut short left the board unread (the read is not tried again), and that stays open.
+// The stand-in killed and started again while orders are made: before each kill one arrives
+// live, after each start one is made before the program is back. Afterwards the board holds
+// exactly the orders the server lists for it, each once. The waits pass on the hand-moved
+// clocks; the figures go to standard output. Five restarts by default; DALVENOR_SOAK_RESTARTS
+// asks for more (100 by hand).
 TEST_F(SessionTest, TheBoardEqualsTheServersListAfterRepeatedServerRestarts)
 {
-    if (!qEnvironmentVariableIsSet("DALVENOR_SOAK_RESTARTS"))
-        GTEST_SKIP() << "set DALVENOR_SOAK_RESTARTS to run the restart soak";
-    const int restarts = std::max(1, qEnvironmentVariableIntValue("DALVENOR_SOAK_RESTARTS"));
+    constexpr int kDefaultRestarts = 5;
+    const int restarts = qEnvironmentVariableIsSet("DALVENOR_SOAK_RESTARTS")
+                             ? std::max(1, qEnvironmentVariableIntValue("DALVENOR_SOAK_RESTARTS"))
+                             : kDefaultRestarts;
     QTemporaryDir stateFolder;
     TTestServer::TOptions options;
     options.StateFile = stateFolder.filePath(QStringLiteral("standin.json"));
@@ -373,27 +514,17 @@ TEST_F(SessionTest, TheBoardEqualsTheServersListAfterRepeatedServerRestarts)
     server.Control("demo.seed", {{"count", 12}});
 
     TScopedMonotonicClock clock;
+    TManualDueClock dueClock;
     SignIn();
     TFrmMain main;
     main.UpdateSettings = nullptr;
     int ended = 0;
     main.EndMessageLoop = [&ended] { ++ended; };
-    // Staff would wait; the clock is moved to each due try and each resynchronisation step, and
-    // while a try runs it goes on (a try that never ends meets its time-out).
-    constexpr qint64 kTickMs = 100;
+    int readRetries = 0;
     TWindowWatch drive([&] {
-        if (auto *popup = VisibleTopLevel<TFrmReconnectSocket>()) {
-            TSocketReconnection &reconnection = main.Reconnection();
-            if (reconnection.IsTrying() || reconnection.IsTokenRenewing())
-                clock.AdvanceMs(kTickMs);
-            else
-                clock.AdvanceMs(reconnection.NextTryAtMs() - clock.NowMs());
-            popup->CheckDue();
-        }
-        if (auto *popup = VisibleTopLevel<TFrmResynchronizeInformation>()) {
-            clock.AdvanceMs(TResynchronizeSteps::kMinPauseMs + TResynchronizeSteps::kPauseSpreadMs);
-            popup->CheckDue();
-        }
+        std::vector<qint64> waits;
+        DriveRestoration(main, clock, dueClock, &waits);
+        readRetries += static_cast<int>(waits.size());
     });
 
     main.Reconnection().SetRandom([](int) { return 0; });
@@ -427,7 +558,7 @@ TEST_F(SessionTest, TheBoardEqualsTheServersListAfterRepeatedServerRestarts)
         ASSERT_TRUE(ProcessEventsUntil(
             [&] {
                 return !main.Reconnection().IsReconnecting() && main.FullReadsDone() > readsBefore
-                       && !main.RefreshingOneOrder()
+                       && !main.IsBoardReadOwed() && !main.RefreshingOneOrder()
                        && VisibleTopLevel<TFrmResynchronizeInformation>() == nullptr;
             },
             30000))
@@ -460,9 +591,9 @@ TEST_F(SessionTest, TheBoardEqualsTheServersListAfterRepeatedServerRestarts)
     EXPECT_EQ(ended, 0);
     EXPECT_EQ(LogCount(QStringLiteral("MAINWINDOW_SOCKET_RESTORED")), restarts);
     std::printf("soak: %d server restarts, %zu orders made, board %zu orders, %.1f s in all, "
-                "longest restart %lld ms\n",
+                "longest restart %lld ms, %d board reads tried again\n",
                 restarts, made.size(), board.size(), elapsed.elapsed() / 1000.0,
-                static_cast<long long>(longestMs));
+                static_cast<long long>(longestMs), readRetries);
     main.hide();
 }
 

@@ -8,6 +8,7 @@
 #include "UFendixButtons.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
+#include "UFendixScaling.h"
 #include "UFrmReconnectSocket.h"
 #include "ULocales.h"
 #include "UMonotonicClocks.h"
@@ -353,40 +354,56 @@ class ReconnectPopupShots : public ::testing::TestWithParam<const char *>
 protected:
     ReconnectPopupShots() : Kit(QString::fromLatin1(GetParam()))
     {
+        TFendixFormBase::SetMainForm(&Owner);
         Owner.show();
         Rig.Reconnection.Lost();
     }
+    ~ReconnectPopupShots() override { TFendixFormBase::SetMainForm(nullptr); }
     TWindowKit Kit;
     TRecordedSounds Sounds;
     TReconnectionRig Rig{1500};
     TReconnectOwner Owner;
 };
 
-// Waiting for the next try a few minutes into an outage, and while a try runs.
-TEST_P(ReconnectPopupShots, BothStyleSets)
+// Waiting for the next try a few minutes into an outage, and while a try runs; on a small
+// monitor, then on a large one (the owner, the program's main form, half as large again).
+TEST_P(ReconnectPopupShots, BothStyleSetsOnASmallAndALargeMonitor)
 {
-    WhenShown<TFrmReconnectSocket>([&](TFrmReconnectSocket *APopup) {
-        Kit.Clock.Step(100);
-        Rig.Clock.AdvanceMs(3 * kMinuteMs + 25 * kSecondMs);
-        for (int i = 0; i < 3; ++i) {
-            Rig.Reconnection.ScheduleTry();
-            Rig.Reconnection.BeginTry();
-            Rig.Reconnection.TryFailed(QStringLiteral("refused"));
-        }
-        Rig.Clock.AdvanceMs(4 * kSecondMs);
-        APopup->CheckDue();
-        Kit.Clock.Step(150, 3);
-        ShootWindow(QStringLiteral("events"), QStringLiteral("reconnect_waiting"), Kit.Set(),
-                    APopup);
-        Rig.Clock.AdvanceMs(kMinuteMs);
-        APopup->CheckDue();
-        Kit.Clock.Step(150, 2);
-        ShootWindow(QStringLiteral("events"), QStringLiteral("reconnect_trying"), Kit.Set(),
-                    APopup);
-        EXPECT_TRUE(Rig.Reconnection.IsTrying());
-        Rig.Reconnection.TryConnected();
-    });
-    EXPECT_EQ(TFrmReconnectSocket::Execute(&Owner, nullptr, &Rig.Reconnection), mrOk);
+    QSize smallSize;
+    for (const QString &size : {QStringLiteral("small"), QStringLiteral("large")}) {
+        SCOPED_TRACE(size.toStdString());
+        if (size == QLatin1String("large"))
+            ChangeScale(&Owner, 3, 2);
+        WhenShown<TFrmReconnectSocket>([&](TFrmReconnectSocket *APopup) {
+            Kit.Clock.Step(100);
+            Rig.Clock.AdvanceMs(3 * kMinuteMs + 25 * kSecondMs);
+            for (int i = 0; i < 3; ++i) {
+                Rig.Reconnection.ScheduleTry();
+                Rig.Reconnection.BeginTry();
+                Rig.Reconnection.TryFailed(QStringLiteral("refused"));
+            }
+            Rig.Clock.AdvanceMs(4 * kSecondMs);
+            APopup->CheckDue();
+            Kit.Clock.Step(150, 3);
+            ShootWindow(QStringLiteral("events"), QStringLiteral("reconnect_waiting_") + size,
+                        Kit.Set(), APopup);
+            if (size == QLatin1String("small"))
+                smallSize = APopup->size();
+            else
+                EXPECT_NEAR(APopup->width(), smallSize.width() * 3 / 2, 2);
+            Rig.Clock.AdvanceMs(kMinuteMs);
+            APopup->CheckDue();
+            Kit.Clock.Step(150, 2);
+            ShootWindow(QStringLiteral("events"), QStringLiteral("reconnect_trying_") + size,
+                        Kit.Set(), APopup);
+            EXPECT_TRUE(Rig.Reconnection.IsTrying());
+            Rig.Reconnection.TryConnected();
+        });
+        EXPECT_EQ(TFrmReconnectSocket::Execute(&Owner, nullptr, &Rig.Reconnection), mrOk);
+        // Joined again; the next outage.
+        Rig.Reconnection.Finish();
+        Rig.Reconnection.Lost();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, ReconnectPopupShots, StyleSets(), StyleSetName);

@@ -129,9 +129,9 @@ struct TTokenExpiredParams
     // The token the server called expired (empty: not known). When the user's token differs
     // from it already, it was renewed meanwhile and the handler answers with the current one.
     QString ExpiredToken;
-    // Set by a sender on a worker thread that waits for the answer itself: the handler may then
-    // answer 2 at once ("under way") and call this on the GUI thread once the renewal has ended
-    // (true with the new token), so that the GUI thread never waits for the server.
+    // Set by a sender that takes the answer later (on any thread): the handler may then answer
+    // 2 at once ("under way") and call this on the GUI thread once the renewal has ended (true
+    // with the new token), so that the GUI thread never waits for the server.
     std::function<void(bool ARenewed, const QString &AAccessToken)> OnRenewed;
 };
 

@@ -162,16 +162,37 @@ void TGqlThread::Read(const TRegistrationRef &ARegistration, TGqlOutcome &&AOutc
     if (IsReleased(ARegistration->Registry()) || FShuttingDown->load())
         return; // dropped once shutdown began
     if (AOutcome.IsTokenExpired) {
-        QString token;
-        if (FRenewals < TGraphQLModule::kMaxTokenRenewals
-            && FModule->RenewAccessToken(FToken, FMadeAt, token)) {
+        if (FRenewals < TGraphQLModule::kMaxTokenRenewals) {
+            // Nothing waits for the renewal: its answer comes back here, through the hand-over.
             ++FRenewals;
-            FToken = token;
-            Send(ARegistration);
+            std::shared_ptr<TGqlThread> self = shared_from_this();
+            FModule->RenewAccessTokenAsync(
+                FToken, FMadeAt,
+                [self, ARegistration, outcome = AOutcome](bool ARenewed, const QString &AToken) {
+                    HandOverPool().Deliver(self->FCallerLifetime, [self, ARegistration, outcome,
+                                                                   ARenewed, AToken]() mutable {
+                        self->Renewed(ARegistration, std::move(outcome), ARenewed, AToken);
+                    });
+                });
             return;
         }
         TGraphQLModule::RefuseRenewal(AOutcome);
     }
+    FOutcome = std::move(AOutcome);
+    DeliverResult();
+}
+
+void TGqlThread::Renewed(const TRegistrationRef &ARegistration, TGqlOutcome &&AOutcome,
+                         bool ARenewed, const QString &AToken)
+{
+    if (IsReleased(ARegistration->Registry()) || FShuttingDown->load())
+        return; // dropped once shutdown began
+    if (ARenewed) {
+        FToken = AToken;
+        Send(ARegistration);
+        return;
+    }
+    TGraphQLModule::RefuseRenewal(AOutcome);
     FOutcome = std::move(AOutcome);
     DeliverResult();
 }

@@ -1,11 +1,12 @@
 #pragma once
 
 // One asynchronous GraphQL operation. It waits for its reply on the transfer thread, reads it
-// there (a large one on the hand-over pool) and ends on the main thread, where an expired token is
-// renewed (the request is then sent again) and the callback runs: no thread waits for the network
-// on its behalf. It is in the module's registry of running requests from its start until its
-// callback has returned (or was dropped); it counts as terminated once its reply has been read, so
-// shutdown never waits for the main thread.
+// there (a large one on the hand-over pool) and ends on the main thread, where an expired token
+// asks for a renewal (whose answer comes back through the hand-over; the request is then sent
+// again) and the callback runs: no thread waits for the network on its behalf. It is in the
+// module's registry of running requests from its start until its callback has returned (or was
+// dropped); it counts as terminated once its reply has been read, so shutdown never waits for the
+// main thread.
 
 #include "UDataAccess.GraphQLModules.h"
 #include "UDataAccess.Types.h"
@@ -61,8 +62,11 @@ private:
     void Send(const TRegistrationRef &ARegistration);
     // Transfer thread: reads the reply (a large one on the pool) and hands it to the GUI thread.
     void Received(const TRegistrationRef &ARegistration, THttpResponse &&AResponse);
-    // GUI thread: renews an expired token and sends again, or ends with AOutcome.
+    // GUI thread: asks for the renewal of an expired token, or ends with AOutcome.
     void Read(const TRegistrationRef &ARegistration, TGqlOutcome &&AOutcome);
+    // GUI thread: the renewal's answer; sends again with the new token, or ends refused.
+    void Renewed(const TRegistrationRef &ARegistration, TGqlOutcome &&AOutcome, bool ARenewed,
+                 const QString &AToken);
     // Hands an outcome known without a reply to the GUI thread (never a call inside Start).
     void AnswerLater(const TRegistrationRef &ARegistration, TGqlOutcome AOutcome);
     // GUI thread.

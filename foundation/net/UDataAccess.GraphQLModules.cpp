@@ -15,7 +15,12 @@
 #include "UTypes.Messages.h"
 #include "UWindowMessageQueue.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <charconv>
@@ -38,8 +43,8 @@ const QString kUnknownErrorContent =
 
 constexpr int kServerErrorLimit = 6;
 
-// The main window's answer to a worker's renewal, given later on the GUI thread.
-struct TRenewalAnswer
+// The answer a synchronous request waits for.
+struct TAwaitedRenewal
 {
     std::mutex Lock;
     std::condition_variable Changed;
@@ -991,78 +996,164 @@ std::uint64_t TGraphQLModule::RenewalMark()
 bool TGraphQLModule::RenewAccessToken(const QString &AExpiredToken, std::uint64_t AMadeAt,
                                       QString &ANewToken)
 {
-    auto askMainWindow = [this, AExpiredToken](QString &AToken) {
-        UmAccessTokenExpired message;
-        message.ExpiredToken = AExpiredToken;
-        ++FRenewalCount;
-        // A worker waits for the answer on its own thread: the main window renews without
-        // holding the GUI thread and answers through OnRenewed (its answer 2, "under way").
-        const bool onWorker = !TGuiCallGate::IsGuiThread();
-        auto answered = std::make_shared<TRenewalAnswer>();
-        if (onWorker) {
-            message.OnRenewed = [answered](bool ARenewed, const QString &AAccessToken) {
-                {
-                    std::lock_guard answerLock(answered->Lock);
-                    answered->Done = true;
-                    answered->Ok = ARenewed;
-                    answered->Token = AAccessToken;
-                }
-                answered->Changed.notify_all();
-            };
-        }
-        const TLResult answer = WindowMessages::Send(message);
-        if (answer != 2 || !onWorker) {
-            AToken = message.AccessToken;
-            return answer == 1 && !message.AccessToken.isEmpty();
-        }
-        std::unique_lock answerLock(answered->Lock);
-        // Bounded: a renewal has its own transfer time-outs; past this one it counts as refused.
-        if (!answered->Changed.wait_for(answerLock, std::chrono::milliseconds(kTotalTimeoutMs),
-                                        [&] { return answered->Done; }))
-            return false;
-        AToken = answered->Token;
-        return answered->Ok && !AToken.isEmpty();
+    auto awaited = std::make_shared<TAwaitedRenewal>();
+    const bool onGuiThread = TGuiCallGate::IsGuiThread();
+    const std::uint64_t serial = JoinRenewal(
+        AExpiredToken, AMadeAt, [awaited, onGuiThread](bool ARenewed, const QString &AToken) {
+            {
+                std::lock_guard lock(awaited->Lock);
+                awaited->Done = true;
+                awaited->Ok = ARenewed;
+                awaited->Token = AToken;
+            }
+            awaited->Changed.notify_all();
+            // A main thread waiting in its event loop looks again.
+            if (const QCoreApplication *app = QCoreApplication::instance(); app && onGuiThread)
+                if (QAbstractEventDispatcher *dispatcher =
+                        QAbstractEventDispatcher::instance(app->thread()))
+                    dispatcher->wakeUp();
+        });
+    const auto deadline = [this] {
+        std::lock_guard lock(FRenewalLock);
+        return FRenewal.Deadline;
+    }();
+    const auto isDone = [&awaited] {
+        std::lock_guard lock(awaited->Lock);
+        return awaited->Done;
     };
+    if (serial != 0 && !isDone()) {
+        if (onGuiThread) {
+            // The renewal ends on this thread (the main window's answer is delivered here):
+            // its events other than input go on while the request waits.
+            QTimer limit;
+            limit.setSingleShot(true);
+            limit.start(static_cast<int>(
+                std::max<qint64>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        deadline - std::chrono::steady_clock::now())
+                                        .count())));
+            while (!isDone() && limit.isActive())
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents
+                                                | QEventLoop::WaitForMoreEvents);
+        } else {
+            std::unique_lock lock(awaited->Lock);
+            awaited->Changed.wait_until(lock, deadline, [&] { return awaited->Done; });
+        }
+        // Past the renewal's deadline it is refused, for every request waiting for it.
+        if (!isDone())
+            FinishRenewal(serial, false, {});
+    }
+    std::lock_guard lock(awaited->Lock);
+    ANewToken = awaited->Token;
+    return awaited->Done && awaited->Ok && !ANewToken.isEmpty();
+}
 
+void TGraphQLModule::RenewAccessTokenAsync(const QString &AExpiredToken, TRenewalAnswer AAnswer)
+{
+    RenewAccessTokenAsync(AExpiredToken, RenewalMark(), std::move(AAnswer));
+}
+
+void TGraphQLModule::RenewAccessTokenAsync(const QString &AExpiredToken, std::uint64_t AMadeAt,
+                                           TRenewalAnswer AAnswer)
+{
+    JoinRenewal(AExpiredToken, AMadeAt, std::move(AAnswer));
+}
+
+std::uint64_t TGraphQLModule::JoinRenewal(const QString &AExpiredToken, std::uint64_t AMadeAt,
+                                          TRenewalAnswer AAnswer)
+{
+    const auto answer = [&AAnswer](bool ARenewed, const QString &AToken) {
+        try {
+            AAnswer(ARenewed, AToken);
+        } catch (...) {
+            // An answer that throws ends its own request only.
+        }
+    };
     // A request sent without a token (the renewal itself among them) has none to renew: were
     // it renewed, an "EXPIRED_TOKEN" answer to the renewal would start another without end.
-    if (AExpiredToken.isEmpty())
-        return false;
+    if (AExpiredToken.isEmpty()) {
+        answer(false, {});
+        return 0;
+    }
     std::unique_lock lock(FRenewalLock);
+    if (FRenewal.InProgress && std::chrono::steady_clock::now() >= FRenewal.Deadline) {
+        // Nobody answered in time: refused, and asked afresh.
+        const std::uint64_t stale = FRenewal.Serial;
+        lock.unlock();
+        FinishRenewal(stale, false, {});
+        lock.lock();
+    }
     if (FRenewal.InProgress) {
-        if (TGuiCallGate::IsGuiThread()) {
-            // The renewing worker waits for this thread: renew here instead of waiting.
-            lock.unlock();
-            return askMainWindow(ANewToken);
-        }
-        FRenewalDone.wait(lock, [this] { return !FRenewal.InProgress; });
+        FRenewal.Waiters.push_back(std::move(AAnswer));
+        return FRenewal.Serial;
     }
-    if (FRenewalsFinished > AMadeAt && !FRenewal.Ok)
-        return false; // refused after this request was made: the refusal is its answer
-    if (FRenewal.Ok && FRenewal.From == AExpiredToken && !AExpiredToken.isEmpty()) {
-        ANewToken = FRenewal.To;
-        return true;
+    if (FRenewalsFinished > AMadeAt && !FRenewal.Ok) {
+        lock.unlock();
+        answer(false, {}); // refused after this request was made: the refusal is its answer
+        return 0;
     }
-    FRenewal = TRenewal{AExpiredToken, {}, true, false};
+    if (FRenewal.Ok && FRenewal.From == AExpiredToken) {
+        const QString token = FRenewal.To;
+        lock.unlock();
+        answer(true, token);
+        return 0;
+    }
+    const std::uint64_t serial = FRenewal.Serial + 1;
+    FRenewal = TRenewal{AExpiredToken,
+                        {},
+                        true,
+                        false,
+                        serial,
+                        std::chrono::steady_clock::now()
+                            + std::chrono::milliseconds(FRenewalLimitMs.load()),
+                        {}};
+    FRenewal.Waiters.push_back(std::move(AAnswer));
     lock.unlock();
+    AskMainWindow(serial, AExpiredToken);
+    return serial;
+}
 
-    QString token;
-    bool ok = false;
+void TGraphQLModule::AskMainWindow(std::uint64_t ASerial, const QString &AExpiredToken)
+{
+    UmAccessTokenExpired message;
+    message.ExpiredToken = AExpiredToken;
+    // The main window renews without holding its thread and answers through OnRenewed (its
+    // answer 2, "under way"); a worker waits in Send only until the renewal has begun.
+    message.OnRenewed = [this, ASerial](bool ARenewed, const QString &AAccessToken) {
+        FinishRenewal(ASerial, ARenewed, AAccessToken);
+    };
+    ++FRenewalCount;
+    TLResult answer = 0;
     try {
-        ok = askMainWindow(token);
+        answer = WindowMessages::Send(message);
     } catch (...) {
-        ok = false; // a renewal that threw is a refused one; the waiters must not wait forever
+        answer = 0; // a renewal that threw is a refused one; the waiters must not wait forever
     }
+    if (answer != 2)
+        FinishRenewal(ASerial, answer == 1 && !message.AccessToken.isEmpty(),
+                      answer == 1 ? message.AccessToken : QString());
+}
 
-    lock.lock();
-    FRenewal.To = token;
-    FRenewal.Ok = ok;
-    FRenewal.InProgress = false;
-    ++FRenewalsFinished;
-    lock.unlock();
-    FRenewalDone.notify_all();
-    ANewToken = token;
-    return ok;
+void TGraphQLModule::FinishRenewal(std::uint64_t ASerial, bool ARenewed, const QString &AToken)
+{
+    std::vector<TRenewalAnswer> waiters;
+    {
+        std::lock_guard lock(FRenewalLock);
+        if (FRenewal.Serial != ASerial || !FRenewal.InProgress)
+            return; // ended already (its deadline passed, or it was answered twice)
+        FRenewal.InProgress = false;
+        FRenewal.Ok = ARenewed && !AToken.isEmpty();
+        FRenewal.To = FRenewal.Ok ? AToken : QString();
+        ++FRenewalsFinished;
+        waiters = std::exchange(FRenewal.Waiters, {});
+    }
+    const QString token = ARenewed ? AToken : QString();
+    for (const TRenewalAnswer &waiter : waiters) {
+        try {
+            waiter(ARenewed && !token.isEmpty(), token);
+        } catch (...) {
+            // One waiter's failure does not keep the others waiting.
+        }
+    }
 }
 
 void TGraphQLModule::WaitForThreads()

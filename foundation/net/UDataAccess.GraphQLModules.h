@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -24,6 +25,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TJsonValueText; // UJsonDocuments.h
 struct THttpRequest;
@@ -118,6 +120,21 @@ public:
     // Renewals of the access token that reached the main window (diagnostics, tests).
     [[nodiscard]] int RenewalCount() const { return FRenewalCount.load(); }
 
+    // The answer to a renewal: true with the new token, or false.
+    using TRenewalAnswer = std::function<void(bool ARenewed, const QString &AToken)>;
+    // Asks for a token in place of AExpiredToken, which the server (or the live-event
+    // connection) called expired, without waiting for it: AAnswer runs once, at once when the
+    // answer is known, else on the thread that ends the renewal (the main thread as a rule); a
+    // caller hands it over where it needs it. One renewal runs at a time, for every thread:
+    // whoever meets it waits for its answer. Any thread.
+    void RenewAccessTokenAsync(const QString &AExpiredToken, TRenewalAnswer AAnswer);
+    // How long a renewal may take: its request's time limit and the main window's hand-over.
+    // Past it the renewal counts as refused for all its waiters, and the next request asks
+    // again.
+    static constexpr int kRenewalLimitMs = 130000;
+    // Another limit for the renewals that start from now on (tests).
+    void SetRenewalLimitMs(int AMs) { FRenewalLimitMs = AMs; }
+
 private:
     friend class TGqlThread;
 
@@ -146,8 +163,20 @@ private:
     // server called expired. A renewal that ended after the request was made answers it: a
     // refusal answers every such request, a new token those that carried the token it replaced.
     // Otherwise the main window is asked; requests that meet a renewal in progress wait for it.
-    // False when no token was obtained.
+    // The synchronous form waits on the calling thread, up to the renewal's deadline (on the
+    // main thread it goes on delivering the main thread's events other than input meanwhile,
+    // which the renewal needs); false when no token was obtained.
     bool RenewAccessToken(const QString &AExpiredToken, std::uint64_t AMadeAt, QString &ANewToken);
+    void RenewAccessTokenAsync(const QString &AExpiredToken, std::uint64_t AMadeAt,
+                               TRenewalAnswer AAnswer);
+    // Joins the renewal in progress, starts one, or answers at once from the last one. The
+    // serial of the renewal AAnswer waits for; 0 when it was answered already.
+    std::uint64_t JoinRenewal(const QString &AExpiredToken, std::uint64_t AMadeAt,
+                              TRenewalAnswer AAnswer);
+    // Asks the main window for the renewal ASerial; its answer (now or later) ends it.
+    void AskMainWindow(std::uint64_t ASerial, const QString &AExpiredToken);
+    // Ends the renewal ASerial (when it is still the one in progress) and answers its waiters.
+    void FinishRenewal(std::uint64_t ASerial, bool ARenewed, const QString &AToken);
     void StartThread(TObject *AModel, const QString &AUrl, const QString &AToken,
                      std::shared_ptr<const TGraphqlObject> AOperator, const QString &AVariables,
                      TOnGqlQueryCompletedRef ACallback, TGqlResultTextReader AReadResultText);
@@ -169,19 +198,22 @@ private:
     std::atomic<bool> FReuseConnections{true};
     std::atomic<qint64> FMaxReplyBytes{kDefaultMaxReplyBytes};
     std::atomic<int> FRenewalCount{0};
+    std::atomic<int> FRenewalLimitMs{kRenewalLimitMs};
     // Shared with transfers in flight as their abort flag.
     std::shared_ptr<std::atomic<bool>> FShuttingDown = std::make_shared<std::atomic<bool>>(false);
 
-    // The last renewal (or the one in progress).
+    // The last renewal (or the one in progress) and those waiting for its answer.
     struct TRenewal
     {
         QString From;
         QString To;
         bool InProgress = false;
         bool Ok = false;
+        std::uint64_t Serial = 0;
+        std::chrono::steady_clock::time_point Deadline;
+        std::vector<TRenewalAnswer> Waiters;
     };
     std::mutex FRenewalLock;
-    std::condition_variable FRenewalDone;
     TRenewal FRenewal;
     std::uint64_t FRenewalsFinished = 0;
 

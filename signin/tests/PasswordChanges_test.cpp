@@ -59,6 +59,24 @@ TEST_F(SignInTest, AnExpiredPasswordChangedNowSignsInWithTheNewOneOnly)
     EXPECT_EQ(window->ModalResult(), ModalResults::mrOk);
 }
 
+// The frame is gone (the window closed) before the change's reply: the automatic sign-in with
+// the old password is forgotten all the same.
+TEST_F(SignInTest, AnExpiredPasswordChangedAsTheFrameGoesForgetsTheAutomaticSignIn)
+{
+    Settings->SetAutoLogin(true);
+    TFrmLoginMain *window = OpenLoginWindow();
+    TypeAndLogIn(QStringLiteral("expired01"), kFixturePassword);
+    TFrameChangeExpiredPassword *frame = window->FrameChangeExpiredPassword();
+    ASSERT_TRUE(frame->isVisible());
+    FillChange(frame->Boxes, kFixturePassword);
+    Server->Control("delay", {{"operationName", "changePassword"}, {"delayMs", 300}});
+    ClickOn(frame->btnChangePassword);
+    LoginWindow.reset();
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return RequestCount(QStringLiteral("changePassword")) == 1; }));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return !Settings->AutoLogin(); }, 5000));
+}
+
 // Later: the server is told, the user signs in again and the login finishes.
 TEST_F(SignInTest, AnExpiredPasswordKeptForLaterFinishesTheLogin)
 {

@@ -24,6 +24,8 @@
 
 namespace {
 
+using json = nlohmann::ordered_json;
+
 QString LocaleOf(const char *AKey)
 {
     return LocaleText(QString::fromLatin1(AKey));
@@ -38,6 +40,45 @@ QStringList RowIds(TFrameForgotLoginId02 *AFrame)
 }
 
 } // namespace
+
+// A search that gets no answer says so, a network failure as such and a server's refusal in
+// its own words; the frame stays on the first step, ready for another try.
+TEST_F(SignInTest, AForgottenIdSearchThatFailsSaysSo)
+{
+    struct TCase
+    {
+        const char *Name;
+        json Fault;
+        const char *ToastKey;
+    };
+    const std::vector<TCase> cases = {
+        // More cuts than pooled connections: the transfer library tries a reused connection
+        // that was cut once more by itself.
+        {"connection cut",
+         {{"operationName", "findLoginId"}, {"reset", true}, {"count", 8}},
+         "errors.account.networkError"},
+        {"server error",
+         {{"operationName", "findLoginId"}, {"status", 503}},
+         "text.Users.Accounts.ErrorFindLoginIdFailed"},
+    };
+    TFrmLoginMain *window = OpenLoginWindow();
+    ClickOn(window->FrameLogin()->linkForgotLoginId);
+    TFrameForgotLoginId01 *step1 = window->FrameLoginId01();
+    ASSERT_TRUE(step1->isVisible());
+    for (const TCase &ACase : cases) {
+        SCOPED_TRACE(ACase.Name);
+        Server->Control("fail", ACase.Fault);
+        TypeInto(step1->edtUserName, QStringLiteral("김달베"));
+        TypeInto(step1->edtUserPhone, QStringLiteral("01012345678"));
+        ClickOn(step1->btnFindLoginId);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !step1->Searching(); }));
+        EXPECT_TRUE(HasToast(QString::fromLatin1(ACase.ToastKey)));
+        EXPECT_TRUE(step1->isVisible());
+        EXPECT_FALSE(step1->lblError->isVisible());
+        EXPECT_TRUE(step1->btnFindLoginId->isEnabled());
+        Server->Control("clearFaults");
+    }
+}
 
 // The forgotten-ID road: the IDs of a name and number, masked and most recently used first,
 // then in full once the code sent by text message was typed; nothing of it reaches a log.

@@ -120,6 +120,11 @@ function createState() {
     };
 
     state.writeFault = (res, fault) => {
+        // A connection cut before any reply, as a server going down leaves it.
+        if (fault.reset) {
+            res.socket.destroy();
+            return;
+        }
         const body = fault.body === undefined ? '' : (typeof fault.body === 'string' ? fault.body : JSON.stringify(fault.body));
         const buf = Buffer.from(body, 'utf8');
         res.writeHead(fault.status || 500, {
@@ -132,9 +137,10 @@ function createState() {
 
     state.registerControls = (register) => {
         register('reset', () => { state.reset(); return { ok: true }; });
-        // {status?, count?, path?, operationName?, body?, headers?, contentType?}
+        // {status?, count?, path?, operationName?, body?, headers?, contentType?, reset?}
         register('fail', (b) => {
             state.faults.push({
+                reset: Boolean(b.reset),
                 status: b.status || 500,
                 remaining: b.count || 1,
                 path: b.path,

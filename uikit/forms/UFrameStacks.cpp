@@ -35,7 +35,8 @@ void TFrameStack::Initialize(QWidget *AMainForm, QWidget *AParentLeftArea,
                              TFendixContentFrame *ADefaultTitleBarArea,
                              TFendixContentFrame *ADefaultContentArea)
 {
-    for (QWidget *host : {FParentLeftArea.data(), FParentTitleBarArea.data()})
+    for (QWidget *host :
+         {FParentLeftArea.data(), FParentTitleBarArea.data(), FParentContentArea.data()})
         if (host)
             host->removeEventFilter(this);
     FMainForm = AMainForm;
@@ -47,6 +48,7 @@ void TFrameStack::Initialize(QWidget *AMainForm, QWidget *AParentLeftArea,
     FDefaultContentArea = ADefaultContentArea;
     WatchHost(AParentLeftArea);
     WatchHost(AParentTitleBarArea);
+    WatchHost(AParentContentArea);
 }
 
 void TFrameStack::WatchHost(QWidget *AHost)
@@ -63,6 +65,14 @@ bool TFrameStack::eventFilter(QObject *AWatched, QEvent *AEvent)
         if (AWatched == FParentTitleBarArea && FFilledTitleBar
             && FFilledTitleBar->parentWidget() == AWatched)
             FFilledTitleBar->setGeometry(FParentTitleBarArea->rect());
+        if (AWatched == FParentContentArea) {
+            // The page shown follows its host (a resized window), the pages below are fitted
+            // when they show again.
+            TFendixContentFrame *content =
+                FStack.empty() ? FDefaultContentArea.data() : FStack.back()->ContentArea();
+            if (content && content->parentWidget() == AWatched)
+                content->setGeometry(FParentContentArea->rect());
+        }
     }
     return QObject::eventFilter(AWatched, AEvent);
 }
@@ -153,8 +163,9 @@ void TFrameStack::StackFrame(TFendixContentFrame *ALeftArea, TFendixContentFrame
         std::make_unique<TFrameSet>(ALeftArea ? ALeftArea : FDefaultLeftArea.data(),
                                     ATitleBarArea ? ATitleBarArea : FDefaultTitleBarArea.data(),
                                     AContentArea ? AContentArea : FDefaultContentArea.data());
-    HideAll();
     FStack.push_back(std::move(set));
+    // With the new set on the stack, the default frames hide too unless the set shows them.
+    HideAll();
     ShowSet(*FStack.back());
     OpenTopSession();
 }

@@ -31,8 +31,8 @@ private:
 
 // The main window's page navigation: opening a page pushes it and hides the page below, going
 // back pops the top page (after the veto) and shows the one below, a menu change clears the
-// stack. The stack places the frames into the three host areas (the left and title-bar frames
-// keep filling their hosts; the content frame is fitted to its host whenever it is shown) and
+// stack. The stack places the frames into the three host areas (each frame shown keeps filling
+// its host, also when the host is resized; a content frame is fitted again whenever it shows) and
 // drives the page sessions. The frames belong to the main window or the page that opened
 // them; a popped page can be stacked again. One stack, made on first use; GUI thread only.
 class TFrameStack final : public QObject
@@ -58,6 +58,8 @@ public:
     // The veto's answer for the top page (true without a veto or an empty stack).
     [[nodiscard]] bool CanRemoveFrame();
     [[nodiscard]] TFrameSet *LastFrame() const;
+    // The window the stack was initialised for (none before, or after a reset to none).
+    [[nodiscard]] QWidget *MainForm() const { return FMainForm; }
     [[nodiscard]] int Count() const { return static_cast<int>(FStack.size()); }
     // Drops every set from the top down (the frames stay as they are).
     void RemoveAllStacks();

@@ -3,10 +3,8 @@
 #include "ULifetimes.h"
 
 #include "UFendixButtons.h"
+#include "UFendixGlyphButtons.h"
 #include "UFendixPanels.h"
-
-#include <QPainter>
-#include <QPainterPath>
 
 namespace {
 
@@ -16,49 +14,6 @@ constexpr int kWizardHeight = 468;
 constexpr int kTopHeight = 40;
 constexpr int kTopMargin = 8;
 constexpr int kButtonSize = 32;
-
-// The title strip's icon buttons draw their glyph in the text colour of their state, so the
-// glyph follows the style set and stays sharp at every scale.
-class TGlyphButton final : public TFendixButton
-{
-public:
-    enum class TGlyph { Back, Close };
-
-    TGlyphButton(QWidget *AParent, TGlyph AGlyph) : TFendixButton(AParent), FGlyph(AGlyph) {}
-
-protected:
-    void DrawControl(QPainter &APainter) override
-    {
-        TFendixButton::DrawControl(APainter);
-        const double s = ScaleFactorOf(this);
-        const QPointF c(width() / 2.0, height() / 2.0);
-        const double r = 7 * s;
-        QPen pen(ColorsText().Color(ColorStatus()), std::max(1.0, 2 * s));
-        pen.setCapStyle(Qt::RoundCap);
-        pen.setJoinStyle(Qt::RoundJoin);
-        APainter.save();
-        APainter.setRenderHint(QPainter::Antialiasing, true);
-        APainter.setPen(pen);
-        QPainterPath glyph;
-        if (FGlyph == TGlyph::Close) {
-            glyph.moveTo(c + QPointF(-r, -r));
-            glyph.lineTo(c + QPointF(r, r));
-            glyph.moveTo(c + QPointF(r, -r));
-            glyph.lineTo(c + QPointF(-r, r));
-        } else {
-            glyph.moveTo(c + QPointF(r, 0));
-            glyph.lineTo(c + QPointF(-r, 0));
-            glyph.moveTo(c + QPointF(-r + r * 0.8, -r * 0.8));
-            glyph.lineTo(c + QPointF(-r, 0));
-            glyph.lineTo(c + QPointF(-r + r * 0.8, r * 0.8));
-        }
-        APainter.drawPath(glyph);
-        APainter.restore();
-    }
-
-private:
-    TGlyph FGlyph;
-};
 
 } // namespace
 
@@ -85,9 +40,9 @@ TFrmPageWizard::TFrmPageWizard(QWidget *AParent) : TFendixVirtualKeyboardContain
     FPanelTop->setGeometry(kTopMargin, kTopMargin, kWizardWidth - 2 * kTopMargin, kTopHeight);
     EnableDragBy(FPanelTop);
 
-    FBtnPrev = new TGlyphButton(FPanelTop, TGlyphButton::TGlyph::Back);
+    FBtnPrev = new TFendixGlyphButton(FPanelTop, TFendixGlyphButton::TGlyph::Back);
     FBtnPrev->setObjectName(QStringLiteral("btnPrev"));
-    FBtnClose = new TGlyphButton(FPanelTop, TGlyphButton::TGlyph::Close);
+    FBtnClose = new TFendixGlyphButton(FPanelTop, TFendixGlyphButton::TGlyph::Close);
     FBtnClose->setObjectName(QStringLiteral("btnClose"));
     for (TFendixButton *button : {FBtnPrev, FBtnClose}) {
         button->SetStyleId(QStringLiteral("buttons-page-wizard-icon"));

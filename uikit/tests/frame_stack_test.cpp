@@ -123,6 +123,28 @@ TEST_F(FrameStacks, LeftAndTitleFramesKeepFillingTheirHosts)
     EXPECT_EQ(TitleB.geometry(), QRect(0, 0, 500, 70));
 }
 
+TEST_F(FrameStacks, TheShownPageFollowsItsResizedHostAndAPageBelowFitsWhenItShowsAgain)
+{
+    Stack.StackFrame(nullptr, nullptr, &ContentA);
+    Stack.StackFrame(nullptr, &TitleB, &ContentB);
+    Content->resize(700, 640);
+    EXPECT_EQ(ContentB.geometry(), QRect(0, 0, 700, 640));
+    EXPECT_TRUE(Stack.RemoveLastFrame());
+    EXPECT_EQ(ContentA.geometry(), QRect(0, 0, 700, 640));
+    Content->resize(650, 500);
+    EXPECT_EQ(ContentA.geometry(), QRect(0, 0, 650, 500));
+}
+
+TEST_F(FrameStacks, AfterAClearTheDefaultPageHidesUnderThePagePushedNext)
+{
+    Stack.StackFrame(nullptr, nullptr, nullptr);
+    Stack.ClearStack();
+    Stack.StackFrame(nullptr, nullptr, &ContentA);
+    EXPECT_TRUE(ContentA.isVisible());
+    EXPECT_FALSE(DefaultContent.isVisible());
+    EXPECT_TRUE(DefaultLeft.isVisible()); // part of the set
+}
+
 TEST_F(FrameStacks, ClearLeavesTheAreasEmptyUntilTheNextPush)
 {
     Stack.StackFrame(&MenuA, nullptr, &ContentA);

@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,9 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -359,6 +363,154 @@ TEST_F(GraphQLHostileTest, AFailedRenewalDoesNotSpoilLaterRequestsWithTheSameTok
     // Once renewed, the expired token is answered from the renewal without asking again.
     EXPECT_TRUE(Query(content, errors));
     EXPECT_EQ(asked, 2);
+}
+
+// The server takes only "fresh-token"; the main window double renews later, when the test
+// says, as the main window does (answer 2 and the answer through OnRenewed).
+class GraphQLRenewalTest : public GraphQLHostileTest
+{
+protected:
+    void SetUp() override
+    {
+        GraphQLHostileTest::SetUp();
+        Token = QStringLiteral("expired-token");
+        Answer([](const TTestHttpServer::TRequest &ARequest) {
+            if (ARequest.Header("authorization") == "Bearer fresh-token")
+                return Json(200, R"({"data":{"menu":["ok"]}})");
+            return Json(
+                200, R"({"errors":[{"message":"expired","extensions":{"code":"EXPIRED_TOKEN"}}]})");
+        });
+        Window.On<UmAccessTokenExpired>([this](UmAccessTokenExpired &AMessage) -> TLResult {
+            ++Asked;
+            HadCallback = bool(AMessage.OnRenewed);
+            Renewed = AMessage.OnRenewed;
+            return 2;
+        });
+    }
+    // A synchronous request on a thread of its own (joined when it goes).
+    std::jthread QueryOnWorker(std::shared_ptr<TAnswer> AAnswer)
+    {
+        return std::jthread([this, AAnswer] {
+            QString content;
+            TGqlErrors errors;
+            const bool succeed = Query(content, errors);
+            std::lock_guard lock(FWorkerLock);
+            AAnswer->Succeed = succeed;
+            AAnswer->Content = content;
+            AAnswer->Errors = errors;
+            AAnswer->Done = true;
+        });
+    }
+    bool WorkerDone(const std::shared_ptr<TAnswer> &AAnswer)
+    {
+        std::lock_guard lock(FWorkerLock);
+        return AAnswer->Done;
+    }
+    int FreshRequests() const
+    {
+        int count = 0;
+        for (const auto &request : Server.Requests())
+            count += request.Header("authorization") == "Bearer fresh-token" ? 1 : 0;
+        return count;
+    }
+
+    int Asked = 0;
+    bool HadCallback = false;
+    std::function<void(bool, const QString &)> Renewed;
+    std::mutex FWorkerLock;
+};
+
+// An asynchronous request that meets the expired token leaves the main thread free while the
+// renewal runs (nothing answers it meanwhile), and is sent again once the renewal answers; a
+// refusal answers it as refused.
+TEST_F(GraphQLRenewalTest, AnAsynchronousRequestWaitsForTheRenewalWithoutHoldingTheMainThread)
+{
+    for (const bool renewed : {true, false}) {
+        SCOPED_TRACE(renewed ? "renewed" : "refused");
+        Asked = 0;
+        const auto answer = QueryAsync(Server.BaseUrl());
+        ASSERT_TRUE(ProcessEventsUntil([&] { return Asked == 1; }));
+        EXPECT_TRUE(HadCallback) << "the main window had to renew on the spot";
+        bool ticked = false;
+        QTimer::singleShot(0, [&ticked] { ticked = true; });
+        ASSERT_TRUE(ProcessEventsUntil([&] { return ticked; }));
+        ProcessEventsFor(50);
+        EXPECT_FALSE(answer->Done);
+        ASSERT_TRUE(Renewed);
+        std::exchange(Renewed, {})(renewed, renewed ? QStringLiteral("fresh-token") : QString());
+        ASSERT_TRUE(ProcessEventsUntil([&] { return answer->Done; }));
+        EXPECT_EQ(answer->Succeed, renewed);
+        if (renewed)
+            EXPECT_EQ(answer->Content, QStringLiteral(R"(["ok"])"));
+        else
+            EXPECT_EQ(answer->Errors.GetError(0).Code, QStringLiteral("TOKEN_REGENERATE_FAILED"));
+        EXPECT_EQ(Asked, 1);
+        // The next round starts from a token the last renewal did not replace.
+        Token = QStringLiteral("expired-token-%1").arg(renewed);
+    }
+}
+
+// A worker's renewal under way is the one renewal for every thread: an asynchronous request
+// and a synchronous one on the main thread wait for it instead of starting their own (a
+// server that rotates refresh tokens would end the session on a second renewal).
+TEST_F(GraphQLRenewalTest, OneRenewalServesAWorkerAndTheMainThreadAlike)
+{
+    // Bounded, should the main thread fail to join the renewal.
+    Module.SetRenewalLimitMs(20000);
+    const auto onWorker = std::make_shared<TAnswer>();
+    std::jthread worker = QueryOnWorker(onWorker);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Asked == 1; }));
+    const auto async = QueryAsync(Server.BaseUrl());
+    ASSERT_TRUE(Server.WaitForRequests(2, 10000));
+    ProcessEventsFor(50);
+    // The renewal answers while the main thread's own request waits for it.
+    QTimer::singleShot(100, [this] {
+        if (Renewed)
+            std::exchange(Renewed, {})(true, QStringLiteral("fresh-token"));
+    });
+    QString content;
+    TGqlErrors errors;
+    EXPECT_TRUE(Query(content, errors)) << content.toStdString();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return async->Done && WorkerDone(onWorker); }));
+    worker.join();
+    EXPECT_TRUE(onWorker->Succeed) << onWorker->Content.toStdString();
+    EXPECT_TRUE(async->Succeed) << async->Content.toStdString();
+    EXPECT_EQ(Asked, 1);
+    EXPECT_EQ(Module.RenewalCount(), 1);
+    EXPECT_EQ(FreshRequests(), 3);
+}
+
+// A renewal that never answers ends at its own deadline for every waiter, the one that asked
+// and one that joined it, each refused once; an answer after the deadline changes nothing and
+// the next request asks again.
+TEST_F(GraphQLRenewalTest, ARenewalThatNeverAnswersEndsAtItsDeadlineForEveryWaiter)
+{
+    Module.SetRenewalLimitMs(300);
+    const auto first = std::make_shared<TAnswer>();
+    const auto second = std::make_shared<TAnswer>();
+    std::jthread asking = QueryOnWorker(first);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Asked == 1; }));
+    std::jthread joining = QueryOnWorker(second);
+    const auto async = QueryAsync(Server.BaseUrl());
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return WorkerDone(first) && WorkerDone(second) && async->Done; }, 10000));
+    asking.join();
+    joining.join();
+    for (const auto &answer : {first, second, async}) {
+        EXPECT_FALSE(answer->Succeed);
+        EXPECT_EQ(answer->Errors.GetError(0).Code, QStringLiteral("TOKEN_REGENERATE_FAILED"));
+    }
+    EXPECT_EQ(Asked, 1);
+    ASSERT_TRUE(Renewed);
+    std::exchange(Renewed, {})(true, QStringLiteral("fresh-token"));
+    ProcessEventsFor(50);
+
+    Module.SetRenewalLimitMs(TGraphQLModule::kRenewalLimitMs);
+    const auto later = QueryAsync(Server.BaseUrl());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Asked == 2; }));
+    std::exchange(Renewed, {})(true, QStringLiteral("fresh-token"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return later->Done; }));
+    EXPECT_TRUE(later->Succeed);
 }
 
 TEST_F(GraphQLHostileTest, AnExpiredTokenReplyToARequestSentWithoutATokenAsksForNoRenewal)

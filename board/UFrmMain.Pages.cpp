@@ -1,0 +1,160 @@
+// The main window's pages: the frame stack that shows one page at a time in the content area,
+// the back button, the current-order detail page over the board, and the refreshes a page gets
+// when it comes back to the top.
+
+#include "UFrmMain.h"
+
+#include "UFendixButtons.h"
+#include "UFrameCurrentOrderDetailMain.h"
+#include "UFrameCurrentOrders.h"
+#include "UFrameStacks.h"
+#include "UFrameTitleBarCurrentOrderDetail.h"
+#include "UUsers.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+
+void TFrmMain::InitializePages()
+{
+    TFrameStack &stack = FrameStack();
+    // No default left menu or title bar yet: the left area keeps its panel, the title area the
+    // store's name. An empty stack shows the board.
+    stack.Initialize(this, FPanelLeftMenu, FPanelTitleBarArea, FPanelContentArea, nullptr, nullptr,
+                     FCurrentOrdersPage);
+    stack.OnBeforeRemoveFrame = [this](TFrameSet *ASet, bool &ACanRemove) {
+        BeforeRemovePage(ASet, ACanRemove);
+    };
+    stack.OnAfterRemoveFrame = [this](TFrameSet *ATop) { AfterRemovePage(ATop); };
+}
+
+void TFrmMain::RegisterPageMessages()
+{
+    FReceiver.On<UmShowCurrentOrderDetail>(
+        [this](UmShowCurrentOrderDetail &AMsg) { ShowCurrentOrderDetail(AMsg); });
+    FReceiver.On<UmRefreshCurrentOrderDetail>(
+        [this](UmRefreshCurrentOrderDetail &AMsg) { RefreshCurrentOrderDetail(AMsg.OrderId); });
+    FReceiver.On<UmGoBack>([this](UmGoBack &) {
+        if (!FBtnPrev->isHidden())
+            GoBack();
+    });
+}
+
+TFendixContentFrame *TFrmMain::TopPage() const
+{
+    const TFrameSet *top = FrameStack().LastFrame();
+    return top ? top->ContentArea() : nullptr;
+}
+
+bool TFrmMain::IsTopPage(const TFendixContentFrame *APage) const
+{
+    return APage != nullptr && TopPage() == APage;
+}
+
+int TFrmMain::PageCount() const
+{
+    return FrameStack().Count();
+}
+
+TLResult TFrmMain::ShowMainPage(TFendixContentFrame *AMainPage, bool AAskWhenOnTop)
+{
+    if (FTerminating || AMainPage == nullptr)
+        return 0;
+    // Every page on top is asked before it goes, a page met for the first time too: nothing
+    // typed on it is lost.
+    TFrameStack &stack = FrameStack();
+    if ((AAskWhenOnTop || !IsTopPage(AMainPage)) && !stack.CanRemoveFrame())
+        return 0;
+    if (!CurrentUser()->CurrentStore())
+        return 0;
+    stack.ClearStack();
+    stack.StackFrame(nullptr, nullptr, AMainPage);
+    UpdateBackButton();
+    return 1;
+}
+
+void TFrmMain::PushPage(TFendixContentFrame *ALeft, TFendixContentFrame *ATitleBar,
+                        TFendixContentFrame *AContent)
+{
+    if (IsTopPage(AContent))
+        return;
+    FrameStack().StackFrame(ALeft, ATitleBar, AContent);
+    UpdateBackButton();
+}
+
+bool TFrmMain::GoBack()
+{
+    const bool popped = FrameStack().RemoveLastFrame();
+    UpdateBackButton();
+    return popped;
+}
+
+void TFrmMain::UpdateBackButton()
+{
+    FBtnPrev->setVisible(FrameStack().Count() > 1);
+}
+
+void TFrmMain::BeforeRemovePage(TFrameSet *AFrameSet, bool &ACanRemove)
+{
+    // Each page decides for itself (unsaved input, a sheet being entered).
+    TFendixContentFrame *content = AFrameSet ? AFrameSet->ContentArea() : nullptr;
+    ACanRemove = content == nullptr || content->CanRemoveFrame();
+}
+
+void TFrmMain::AfterRemovePage(TFrameSet *ANewTop)
+{
+    TFendixContentFrame *content = ANewTop ? ANewTop->ContentArea() : nullptr;
+    if (content != nullptr && content == FFrameCurrentOrderDetailMain) {
+        if (FFrameCurrentOrderDetailMain->OrderId() > 0) {
+            UmRefreshCurrentOrderDetail detail;
+            detail.OrderId = FFrameCurrentOrderDetailMain->OrderId();
+            WindowMessages::Send(detail);
+        }
+    } else if (content != nullptr && content == FCurrentOrdersPage) {
+        // Back on the board: every current order is read again.
+        UmRefreshOrders orders;
+        orders.OrderId = 0;
+        orders.ForceRefresh = false;
+        WindowMessages::Send(orders);
+    }
+    FContents->verticalScrollBar()->setRange(0, 0);
+    FContents->verticalScrollBar()->setValue(0);
+}
+
+void TFrmMain::ShowCurrentOrderDetail(const TRefreshOrderParams &AParams)
+{
+    if (FTerminating || !CurrentUser()->CurrentStore())
+        return;
+    // The detail always lies over the board. The board replaces another page only once that
+    // page lets itself be left, as for any main page: an alarm's click never costs staff what
+    // they were typing.
+    if (!IsTopPage(FCurrentOrdersPage) && !IsTopPage(FFrameCurrentOrderDetailMain)
+        && ShowMainPage(FCurrentOrdersPage) == 0)
+        return;
+    if (FFrameCurrentOrderDetailMain == nullptr) {
+        const auto owner = static_cast<std::uintptr_t>(winId());
+        FFrameTitleBarCurrentOrderDetail =
+            TFrameTitleBarCurrentOrderDetail::Attach(FPanelTitleBarArea, owner);
+        FFrameTitleBarCurrentOrderDetail->hide();
+        FFrameCurrentOrderDetailMain =
+            TFrameCurrentOrderDetailMain::Attach(FPanelContentArea, owner);
+        FFrameCurrentOrderDetailMain->hide();
+        connect(FFrameTitleBarCurrentOrderDetail,
+                &TFrameTitleBarCurrentOrderDetail::DataUpdatingChanged,
+                FFrameCurrentOrderDetailMain, &TFrameCurrentOrderDetailMain::SetDataUpdating);
+    }
+    FFrameTitleBarCurrentOrderDetail->ClearContents();
+    FFrameCurrentOrderDetailMain->ClearContents();
+    PushPage(nullptr, FFrameTitleBarCurrentOrderDetail, FFrameCurrentOrderDetailMain);
+    FFrameCurrentOrderDetailMain->RefreshOrders(AParams.OrderId, AParams.DeliveryId,
+                                                AParams.IsShowRiderMessage, false);
+}
+
+void TFrmMain::RefreshCurrentOrderDetail(double AOrderId)
+{
+    if (FTerminating || !IsTopPage(FFrameCurrentOrderDetailMain))
+        return;
+    const double shown = FFrameCurrentOrderDetailMain->OrderId();
+    const double id = AOrderId == 0 ? shown : AOrderId;
+    if (id > 0 && id == shown)
+        FFrameCurrentOrderDetailMain->RefreshOrders(id, 0, false, false);
+}

@@ -1,0 +1,217 @@
+#include "UFrameTitleBarCurrentOrderDetail.h"
+
+#include "UFendixButtons.h"
+#include "UFendixLabels.h"
+#include "UFendixPanels.h"
+#include "UFendixScaling.h"
+#include "UFrameParts.h"
+#include "UFrameTitleBarOrderInfo.h"
+#include "UFrmCancelOrder.h"
+#include "UFrmHideOrder.h"
+#include "UFrmRejectOrder.h"
+#include "UFrmToastMessage.h"
+#include "ULifetimes.h"
+#include "ULocales.h"
+#include "UOrderActionRules.h"
+#include "UOrderDetailPresentations.h"
+#include "UOrders.h"
+#include "UTypes.Messages.h"
+#include "UTypes.Model.h"
+#include "UWindowMessageQueue.h"
+
+#include <QFontMetrics>
+#include <QVariant>
+
+// Design pixels.
+namespace DetailTitleBarDesign {
+constexpr int kButtonWidth = 120;
+constexpr int kButtonHeight = 40;
+constexpr int kMarginWidth = 24;
+constexpr int kOrderInfoMinWidth = 240;
+constexpr int kGap = 12;
+} // namespace DetailTitleBarDesign
+
+TFrameTitleBarCurrentOrderDetail::TFrameTitleBarCurrentOrderDetail(QWidget *AParent,
+                                                                   std::uintptr_t AOwnerHandle)
+    : TFendixContentFrame(AParent), FOwnerHandle(AOwnerHandle)
+{
+    setObjectName(QStringLiteral("FrameTitleBarCurrentOrderDetail"));
+    panelMain = new TFendixPanel(this);
+    panelMain->setObjectName(QStringLiteral("panelMain"));
+    panelMain->SetStyleId(QStringLiteral("panels-background"));
+    // The bar moves the window like a caption.
+    EnableDragBy(panelMain);
+    panelOrderInfo = new TFendixPanel(panelMain);
+    panelOrderInfo->setObjectName(QStringLiteral("panelOrderInfo"));
+    panelOrderInfo->SetStyleId(QStringLiteral("panels-background"));
+    FFrameTitleBarOrderInfo = TFrameTitleBarOrderInfo::Attach(panelOrderInfo, AParent);
+    lblDescriptions = new TFendixLabel(panelMain);
+    lblDescriptions->setObjectName(QStringLiteral("lblDescriptions"));
+    lblDescriptions->SetStyleId(QStringLiteral("labels-captions-regular-grey"));
+    lblDescriptions->SetAlignment(TAlignment::taRightJustify);
+    lblDescriptions->SetVerticalAlignment(TVerticalAlignment::tlCenter);
+    lblDescriptions->SetEllipsis(true);
+    EnableDragBy(lblDescriptions);
+    btnReject = new TFendixButton(panelMain);
+    btnReject->setObjectName(QStringLiteral("btnReject"));
+    btnReject->SetStyleId(QStringLiteral("buttons-outlined-small-negative"));
+    panelMargin = new QWidget(panelMain);
+    panelMargin->setObjectName(QStringLiteral("panelMargin"));
+    connect(btnReject, &TFendixControl::Clicked, this,
+            &TFrameTitleBarCurrentOrderDetail::ButtonActionExecute);
+    ClearContents();
+}
+
+TFrameTitleBarCurrentOrderDetail *
+TFrameTitleBarCurrentOrderDetail::Attach(QWidget *AParent, std::uintptr_t AOwnerHandle)
+{
+    auto *frame = CreateForm<TFrameTitleBarCurrentOrderDetail>(AParent, AOwnerHandle);
+    if (AParent)
+        frame->setGeometry(AParent->rect());
+    frame->show();
+    return frame;
+}
+
+void TFrameTitleBarCurrentOrderDetail::ClearContents()
+{
+    FOrder = nullptr;
+    btnReject->hide();
+    lblDescriptions->hide();
+    lblDescriptions->SetText(QString());
+    panelOrderInfo->hide();
+    FFrameTitleBarOrderInfo->RefreshOrders(nullptr);
+    UpdateButtonEnabled();
+}
+
+void TFrameTitleBarCurrentOrderDetail::RefreshOrders(const TOrder *AOrder, bool AReadOnly)
+{
+    ClearContents();
+    FOrder = AOrder;
+    const TDetailTitleBarView view = BuildDetailTitleBarView(AOrder, AReadOnly);
+    panelOrderInfo->setVisible(view.ShowOrderNumber);
+    if (view.ShowOrderNumber)
+        FFrameTitleBarOrderInfo->RefreshOrders(AOrder);
+    switch (view.Button) {
+    case TDetailTitleButton::Reject:
+        btnReject->SetText(
+            LocaleText(QStringLiteral("text.Orders.CurrentOrders.ButtonRejectOrder")));
+        break;
+    case TDetailTitleButton::Cancel:
+        btnReject->SetText(
+            LocaleText(QStringLiteral("text.Orders.CurrentOrders.ButtonCancelOrder")));
+        break;
+    case TDetailTitleButton::Hide:
+        btnReject->SetText(LocaleText(QStringLiteral("text.Orders.CurrentOrders.ButtonHideOrder")));
+        break;
+    case TDetailTitleButton::None:
+        break;
+    }
+    btnReject->setVisible(view.Button != TDetailTitleButton::None);
+    if (view.ShowCannotCancel) {
+        lblDescriptions->SetText(
+            LocaleText(QStringLiteral("text.Orders.CurrentOrders.CannotCancelForOrder")));
+        lblDescriptions->show();
+    }
+    UpdateButtonEnabled();
+    LayOut();
+}
+
+void TFrameTitleBarCurrentOrderDetail::SetDataUpdating(bool AValue)
+{
+    if (FDataUpdating == AValue)
+        return;
+    FDataUpdating = AValue;
+    UpdateButtonEnabled();
+    emit DataUpdatingChanged(AValue);
+}
+
+void TFrameTitleBarCurrentOrderDetail::UpdateButtonEnabled()
+{
+    btnReject->setEnabled(FOrder != nullptr && !FDataUpdating);
+}
+
+void TFrameTitleBarCurrentOrderDetail::ButtonActionExecute()
+{
+    if (FOrder == nullptr || FDataUpdating || btnReject->isHidden())
+        return;
+    const QVariantList owner{QVariant::fromValue<qulonglong>(FOwnerHandle)};
+    // The popups' caller is the page under the bar.
+    TFendixFormAnalytic *caller = ContentArea() != nullptr ? ContentArea() : this;
+    // The popups work on copies: the page may read the order again while one is open.
+    switch (DetailTitleAction(*FOrder)) {
+    case TDetailTitleAction::RejectPopup:
+        TFrmRejectOrder::Execute(caller, *FOrder, owner);
+        return;
+    case TDetailTitleAction::CancelPopup:
+        if (TFrmCancelOrder::Execute(caller, *FOrder, owner) == ModalResults::mrOk)
+            GoBack();
+        return;
+    case TDetailTitleAction::HidePopup:
+        if (TFrmHideOrder::Execute(caller, *FOrder, owner) == ModalResults::mrOk)
+            GoBack();
+        return;
+    case TDetailTitleAction::CancelAtOnce:
+        CancelAtOnce();
+        return;
+    case TDetailTitleAction::None:
+        return;
+    }
+}
+
+void TFrameTitleBarCurrentOrderDetail::CancelAtOnce()
+{
+    SetDataUpdating(true);
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
+    TFrmCancelOrder::CancelOrder(
+        FOrder, FOrder->GetOrderId(),
+        [this, alive] {
+            if (!alive.IsAlive())
+                return;
+            SetDataUpdating(false);
+            GoBack();
+        },
+        [this, alive](const QString &, const TGqlErrors &AErrors) {
+            if (alive.IsAlive())
+                SetDataUpdating(false);
+            TFrmToastMessage::ShowToast(nullptr, CancelOrderFailure(AErrors).ToastText,
+                                        TToastType::totWarning);
+        });
+}
+
+void TFrameTitleBarCurrentOrderDetail::GoBack()
+{
+    // The owner is the main window, the only receiver of the message.
+    if (FOwnerHandle != 0)
+        WindowMessages::Send(UmGoBack());
+}
+
+void TFrameTitleBarCurrentOrderDetail::resizeEvent(QResizeEvent *AEvent)
+{
+    TFendixContentFrame::resizeEvent(AEvent);
+    LayOut();
+}
+
+void TFrameTitleBarCurrentOrderDetail::LayOut()
+{
+    panelMain->setGeometry(rect());
+    const int h = height();
+    // From the right edge: the margin, the button, the description.
+    int right = width() - ScaledPixels(this, DetailTitleBarDesign::kMarginWidth);
+    panelMargin->setGeometry(right, 0, ScaledPixels(this, DetailTitleBarDesign::kMarginWidth), h);
+    if (!btnReject->isHidden()) {
+        const int bw = ScaledPixels(this, DetailTitleBarDesign::kButtonWidth);
+        const int bh = ScaledPixels(this, DetailTitleBarDesign::kButtonHeight);
+        btnReject->setGeometry(right - bw, (h - bh) / 2, bw, bh);
+        right -= bw + ScaledPixels(this, DetailTitleBarDesign::kGap);
+    }
+    // The description takes what its text needs, the order number keeps at least its minimum;
+    // a text longer than that is cut short with an ellipsis.
+    const int minInfo = ScaledPixels(this, DetailTitleBarDesign::kOrderInfoMinWidth);
+    int descWidth = 0;
+    if (!lblDescriptions->isHidden())
+        descWidth = qMin(FrameParts::TextWidth(lblDescriptions), qMax(0, right - minInfo));
+    const int infoWidth = qMax(0, right - descWidth);
+    panelOrderInfo->setGeometry(0, 0, infoWidth, h);
+    if (!lblDescriptions->isHidden())
+        lblDescriptions->setGeometry(infoWidth, 0, descWidth, h);
+}

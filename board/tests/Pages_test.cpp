@@ -1,0 +1,495 @@
+// The main window's pages on the stand-in, offscreen with real clicks: the board as the first
+// main page, a card's detail pushed over it and read under its skeleton, the title bar's reject
+// with the server's mutation and the sync message, back to the board read again; main pages that
+// replace the stack only when the page on top lets itself be left; a reply for an order the page
+// no longer shows.
+
+#include "MainWindowTests.h"
+
+#include "EventWaits.h"
+#include "WindowTests.h"
+
+#include "UFendixButtons.h"
+#include "UFendixScreens.h"
+#include "UFrameCurrentOrderActions.h"
+#include "UFrameCurrentOrderDetailMain.h"
+#include "UFrameCurrentOrders.h"
+#include "UFrameOrderDetail.h"
+#include "UFrameSkeletonOrderDetail.h"
+#include "UFrameTitleBarCurrentOrderDetail.h"
+#include "UFrmAcceptOrder.h"
+#include "UFrmMain.h"
+#include "UFrmRejectOrder.h"
+#include "UFrmToastMessage.h"
+#include "UHandOvers.h"
+#include "ULocales.h"
+#include "UOrders.h"
+#include "UWindowMessageQueue.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+// A page of a later build: it refuses to go while it holds unfinished input.
+class TTestPage final : public TFendixContentFrame
+{
+public:
+    bool AllowLeave = true;
+    int Asked = 0;
+    bool CanRemoveFrame() override
+    {
+        ++Asked;
+        return AllowLeave;
+    }
+};
+
+class PagesTest : public TMainWindowTest
+{
+protected:
+    static int Requests(const char *AOperationName)
+    {
+        return static_cast<int>(
+            Server->Control("gqlVariables", {{"operationName", AOperationName}}).size());
+    }
+    static bool AllRepliesIn() { return HandOverPool().Pending() == 0; }
+    static void OpenDetail(double AOrderId)
+    {
+        UmShowCurrentOrderDetail open;
+        open.OrderId = AOrderId;
+        WindowMessages::Send(open);
+    }
+};
+
+TEST_F(PagesTest, ACardOpensItsDetailTheTitleBarRejectsAndBackReadsTheBoardAgain)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    ASSERT_TRUE(
+        WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
+    Server->Control("socketio.syncData", {{"clear", true}});
+    EXPECT_TRUE(main.IsTopPage(main.CurrentOrdersPage()));
+    EXPECT_TRUE(main.BackButton()->isHidden());
+    const double orderId = DemoOrderId(main, QStringLiteral("DEMO-0")); // awaits acceptance
+    const TFrameOrderDetail *card = CardOf(main, orderId);
+    ASSERT_NE(card, nullptr);
+    const int boardReads = Requests("orders");
+
+    // The skeleton first, while the order is read; then the order.
+    ClickCard(*card);
+    TFrameCurrentOrderDetailMain *page = main.CurrentOrderDetailPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(main.IsTopPage(page));
+    EXPECT_EQ(main.PageCount(), 2);
+    EXPECT_FALSE(main.BackButton()->isHidden());
+    EXPECT_TRUE(page->SkeletonShown());
+    EXPECT_FALSE(page->ContentShown());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page->ContentShown(); }, 10000)) << DumpLogs();
+    EXPECT_FALSE(page->SkeletonShown());
+    EXPECT_EQ(page->Order().GetOrderId(), orderId);
+    EXPECT_EQ(Variables("order").back()["id"].get<double>(), orderId);
+    EXPECT_FALSE(main.CurrentOrdersPage()->isVisible());
+
+    // The title bar offers the reject; the popup rejects and the page goes back.
+    TFrameTitleBarCurrentOrderDetail *title = page->DetailTitleBar();
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(title->isVisible());
+    ASSERT_TRUE(title->RejectButton()->isVisible());
+    EXPECT_EQ(title->RejectButton()->Text(),
+              LocaleText(QStringLiteral("text.Orders.CurrentOrders.ButtonRejectOrder")));
+    // One busy state for the page, its title bar and its action bar, whichever sets it.
+    page->SetDataUpdating(true);
+    EXPECT_TRUE(title->DataUpdating());
+    EXPECT_FALSE(title->RejectButton()->isEnabled());
+    EXPECT_TRUE(page->Actions()->DataUpdating());
+    title->SetDataUpdating(false);
+    EXPECT_FALSE(page->DataUpdating());
+    EXPECT_FALSE(page->Actions()->DataUpdating());
+    EXPECT_TRUE(title->RejectButton()->isEnabled());
+    bool rejected = false;
+    WhenReady<TFrmRejectOrder>(
+        [](TFrmRejectOrder *APopup) {
+            return !APopup->DataUpdating() && !APopup->IsTransitionRunning()
+                   && !APopup->ReasonButtons().empty();
+        },
+        [&](TFrmRejectOrder *APopup) {
+            rejected = true;
+            ClickOn(APopup->ReasonButtons()[2]);
+            ClickOn(APopup->ConfirmButton());
+        });
+    ClickOn(title->RejectButton());
+    EXPECT_TRUE(rejected);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.IsTopPage(main.CurrentOrdersPage()); }, 10000))
+        << DumpLogs();
+    const auto rejects = Variables("rejectOrder");
+    ASSERT_EQ(rejects.size(), 1u);
+    EXPECT_EQ(rejects[0]["conditions"]["orderId"].get<double>(), orderId);
+    EXPECT_EQ(rejects[0]["data"]["rejectType"], "BUSY_STORE");
+    ASSERT_TRUE(
+        ProcessEventsUntil([] { return !Server->Control("socketio.syncData").empty(); }, 10000));
+    EXPECT_NE(Server->Control("socketio.syncData")[0].get<std::string>().find(
+                  std::to_string(static_cast<long long>(orderId))),
+              std::string::npos);
+
+    // Back on the board, read again in full, without the rejected order.
+    EXPECT_EQ(main.PageCount(), 1);
+    EXPECT_TRUE(main.BackButton()->isHidden());
+    EXPECT_FALSE(title->isVisible());
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return Requests("orders") > boardReads && !main.CurrentOrders().Exists(orderId); },
+        10000))
+        << DumpLogs();
+    EXPECT_TRUE(main.CurrentOrdersPage()->isVisible());
+    TFrmToastMessage::FreeToast();
+}
+
+TEST_F(PagesTest, TheDetailsActionBarAcceptsTheOrderThePageReadsItAgainAndBackReadsTheBoard)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    ASSERT_TRUE(
+        WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
+    Server->Control("socketio.syncData", {{"clear", true}});
+    const double orderId = DemoOrderId(main, QStringLiteral("DEMO-11")); // awaits acceptance
+    const TFrameOrderDetail *card = CardOf(main, orderId);
+    ASSERT_NE(card, nullptr);
+    ClickCard(*card);
+    TFrameCurrentOrderDetailMain *page = main.CurrentOrderDetailPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->SkeletonShown());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page->ContentShown(); }, 10000)) << DumpLogs();
+    TFrameCurrentOrderActions *bar = page->Actions();
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_EQ(bar->View().Primary.Action, TCurrentOrderAction::actAccept);
+    const int reads = page->ReadsStarted();
+
+    // The accept popup from the bar's primary button: the store's own rider.
+    bool accepted = false;
+    WhenReady<TFrmAcceptOrder>(
+        [](TFrmAcceptOrder *APopup) {
+            return !APopup->DataUpdating() && !APopup->IsTransitionRunning();
+        },
+        [&](TFrmAcceptOrder *APopup) {
+            accepted = true;
+            ClickOn(APopup->SelfDeliveryButton());
+        });
+    ClickOn(bar->PrimaryButton());
+    EXPECT_TRUE(accepted);
+    const auto told = [] {
+        for (const json &text : Server->Control("socketio.syncData"))
+            if (text.get<std::string>().find("DELIVERY_REQUEST_SUCCEED") != std::string::npos)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(ProcessEventsUntil(told, 10000)) << DumpLogs();
+    const auto accepts = Variables("acceptOrder");
+    ASSERT_EQ(accepts.size(), 1u);
+    EXPECT_EQ(accepts[0]["conditions"]["orderId"].get<double>(), orderId);
+    const auto requests = Variables("requestDelivery");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0]["conditions"]["deliveryType"], "SELF");
+
+    // The page reads the accepted order again and shows it with its delivery.
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] {
+            return page->ReadsStarted() > reads && page->ContentShown()
+                   && page->Order().GetStatus() == TOrdersStatus::osAccepted
+                   && !page->DataUpdating();
+        },
+        10000))
+        << DumpLogs();
+    EXPECT_TRUE(main.IsTopPage(page));
+    EXPECT_NE(bar->View().Primary.Action, TCurrentOrderAction::actAccept);
+
+    // Back: the board is read again.
+    const int boardReads = main.FullReadsDone();
+    ClickOn(main.BackButton());
+    EXPECT_TRUE(main.IsTopPage(main.CurrentOrdersPage()));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.FullReadsDone() > boardReads; }, 10000));
+    const TOrder *onBoard = main.CurrentOrders().GetOrder(orderId);
+    ASSERT_NE(onBoard, nullptr);
+    EXPECT_EQ(onBoard->GetStatus(), TOrdersStatus::osAccepted);
+    ASSERT_TRUE(ProcessEventsUntil([] { return HandOverPool().Pending() == 0; }, 10000));
+    TFrmToastMessage::FreeToast();
+}
+
+TEST_F(PagesTest, AMainPageReplacesTheStackOnlyWhenThePageOnTopLetsItGo)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    TTestPage sheet;    // the new-order sheets, one of them half typed
+    TTestPage settings; // asked only when it is not already on top
+    TTestPage pushed;   // a detail page over the sheet
+
+    ASSERT_EQ(main.ShowMainPage(&sheet), 1);
+    EXPECT_TRUE(main.IsTopPage(&sheet));
+    EXPECT_FALSE(main.CurrentOrdersPage()->isVisible());
+    sheet.AllowLeave = false;
+    // Opened for the first time, the settings still ask the sheet first: it stays.
+    EXPECT_EQ(main.ShowMainPage(&settings, false), 0);
+    EXPECT_EQ(sheet.Asked, 1);
+    EXPECT_TRUE(main.IsTopPage(&sheet));
+    EXPECT_TRUE(sheet.isVisible());
+    // The board too, and an order's detail that an alarm's click asks for.
+    EXPECT_EQ(WindowMessages::Send(UmShowCurrentOrderMenu()), 0);
+    EXPECT_TRUE(main.IsTopPage(&sheet));
+    OpenDetail(DemoOrderId(main, QStringLiteral("DEMO-1")));
+    EXPECT_TRUE(main.IsTopPage(&sheet));
+    EXPECT_EQ(main.PageCount(), 1);
+
+    // A page pushed over it; back asks it, and pops it once it agrees.
+    main.PushPage(nullptr, nullptr, &pushed);
+    EXPECT_EQ(main.PageCount(), 2);
+    EXPECT_FALSE(main.BackButton()->isHidden());
+    main.PushPage(nullptr, nullptr, &pushed); // already on top: nothing
+    EXPECT_EQ(main.PageCount(), 2);
+    pushed.AllowLeave = false;
+    ClickOn(main.BackButton());
+    EXPECT_TRUE(main.IsTopPage(&pushed));
+    pushed.AllowLeave = true;
+    WindowMessages::Send(UmGoBack());
+    EXPECT_TRUE(main.IsTopPage(&sheet));
+    EXPECT_TRUE(main.BackButton()->isHidden());
+    EXPECT_TRUE(sheet.isVisible());
+    WindowMessages::Send(UmGoBack()); // the bottom page stays
+    EXPECT_TRUE(main.IsTopPage(&sheet));
+
+    sheet.AllowLeave = true;
+    EXPECT_EQ(main.ShowMainPage(&settings, false), 1);
+    EXPECT_TRUE(main.IsTopPage(&settings));
+    // Shown again over itself: not asked.
+    settings.AllowLeave = false;
+    EXPECT_EQ(main.ShowMainPage(&settings, false), 1);
+    EXPECT_EQ(settings.Asked, 0);
+    settings.AllowLeave = true;
+    EXPECT_EQ(WindowMessages::Send(UmShowCurrentOrderMenu()), 1);
+    EXPECT_TRUE(main.IsTopPage(main.CurrentOrdersPage()));
+    EXPECT_EQ(main.PageCount(), 1);
+    EXPECT_TRUE(main.CurrentOrdersPage()->isVisible());
+    EXPECT_FALSE(settings.isVisible());
+}
+
+TEST_F(PagesTest, ThePageBackOnTopIsReadAgainAndRefreshesActOnlyOnTheTopPage)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    const double first = DemoOrderId(main, QStringLiteral("DEMO-1"));
+    const double second = DemoOrderId(main, QStringLiteral("DEMO-2"));
+    OpenDetail(first);
+    TFrameCurrentOrderDetailMain *page = main.CurrentOrderDetailPage();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page->ContentShown(); }, 10000));
+    EXPECT_EQ(page->ReadsStarted(), 1);
+
+    // Refreshes for the order shown (or 0, the order shown) read it again; others do nothing.
+    UmRefreshCurrentOrderDetail refresh;
+    refresh.OrderId = second;
+    WindowMessages::Send(refresh);
+    EXPECT_EQ(page->ReadsStarted(), 1);
+    refresh.OrderId = 0;
+    WindowMessages::Send(refresh);
+    EXPECT_EQ(page->ReadsStarted(), 2);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page->ContentShown(); }, 10000));
+
+    // A page over the detail: refreshes wait; back on top, the detail reads its order again.
+    TTestPage over;
+    main.PushPage(nullptr, nullptr, &over);
+    refresh.OrderId = first;
+    WindowMessages::Send(refresh);
+    EXPECT_EQ(page->ReadsStarted(), 2);
+    EXPECT_TRUE(main.GoBack());
+    EXPECT_TRUE(main.IsTopPage(page));
+    EXPECT_EQ(page->ReadsStarted(), 3);
+    EXPECT_EQ(page->OrderId(), first);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page->ContentShown(); }, 10000));
+
+    // Another order opened from an alarm replaces the shown one on the same page.
+    OpenDetail(second);
+    EXPECT_EQ(main.PageCount(), 2);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page->ContentShown(); }, 10000));
+    EXPECT_EQ(page->Order().GetOrderId(), second);
+
+    // On the board, the detail's refreshes do nothing.
+    EXPECT_TRUE(main.GoBack());
+    refresh.OrderId = 0;
+    WindowMessages::Send(refresh);
+    EXPECT_EQ(page->ReadsStarted(), 4);
+}
+
+TEST_F(PagesTest, TheDeliveryButtonsOfTheStoresOwnRiderAskForTheirWindowsAndReadTheOrderAgain)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    const double orderId = DemoOrderId(main, QStringLiteral("DEMO-6")); // the store's own rider
+    OpenDetail(orderId);
+    TFrameCurrentOrderDetailMain *page = main.CurrentOrderDetailPage();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page->ContentShown(); }, 10000));
+    ASSERT_TRUE(page->RequestDeliveryButton()->isVisible());
+    EXPECT_FALSE(page->RiderMessageButton()->isVisible());
+    ASSERT_TRUE(page->CreateAdditionDeliveryButton()->isVisible());
+    EXPECT_EQ(page->CreateAdditionDeliveryButton()->Text(),
+              LocaleText(QStringLiteral("text.Orders.Commons.additionDelivery")));
+
+    // The change-delivery window is not built: it answers as closed, and the page reads the
+    // order again all the same.
+    const int reads = page->ReadsStarted();
+    const int notBuilt = LogCount(QStringLiteral("DELIVERY_POPUP_NOT_BUILT"));
+    ClickOn(page->RequestDeliveryButton());
+    EXPECT_EQ(LogCount(QStringLiteral("DELIVERY_POPUP_NOT_BUILT")), notBuilt + 1);
+    EXPECT_EQ(page->ReadsStarted(), reads + 1);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page->ContentShown(); }, 10000));
+
+    // Busy, the buttons wait.
+    page->SetDataUpdating(true);
+    ClickOn(page->CreateAdditionDeliveryButton());
+    EXPECT_EQ(LogCount(QStringLiteral("DELIVERY_POPUP_NOT_BUILT")), notBuilt + 1);
+    page->SetDataUpdating(false);
+    ClickOn(page->CreateAdditionDeliveryButton());
+    EXPECT_EQ(LogCount(QStringLiteral("DELIVERY_POPUP_NOT_BUILT")), notBuilt + 2);
+}
+
+TEST_F(PagesTest, AReplyForAnOrderThePageNoLongerShowsIsDropped)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    const double first = DemoOrderId(main, QStringLiteral("DEMO-1"));
+    const double second = DemoOrderId(main, QStringLiteral("DEMO-2"));
+
+    // The first read answers late: the user opened another order meanwhile.
+    Server->Control("delay", {{"delayMs", 400}, {"count", 1}, {"operationName", "order"}});
+    OpenDetail(first);
+    TFrameCurrentOrderDetailMain *page = main.CurrentOrderDetailPage();
+    OpenDetail(second);
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return Requests("order") == 2 && AllRepliesIn() && page->ContentShown(); }, 10000));
+    ASSERT_TRUE(ProcessEventsUntil([] { return AllRepliesIn(); }, 10000));
+    EXPECT_EQ(page->Order().GetOrderId(), second);
+    EXPECT_EQ(page->RepliesShown(), 1);
+
+    // The user went back before the reply came: the page shows nothing of it.
+    Server->Control("delay", {{"delayMs", 400}, {"count", 1}, {"operationName", "order"}});
+    OpenDetail(first);
+    EXPECT_TRUE(main.GoBack());
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return Requests("order") == 3 && AllRepliesIn(); }, 10000));
+    EXPECT_EQ(page->RepliesShown(), 1);
+    EXPECT_FALSE(page->ContentShown());
+    EXPECT_TRUE(main.IsTopPage(main.CurrentOrdersPage()));
+    EXPECT_TRUE(ShownToast().isEmpty());
+}
+
+// Pictures of the detail page for an order awaiting acceptance, a delivery order, a hall order
+// and a packing order, in both style sets, at the window's minimum size and filling a large
+// screen: "board_detail_<order>_<size>_<set>.png" in the build folder, to be looked at (under
+// Xvfb for the real fonts).
+struct TDetailShot
+{
+    const char *Size;
+    bool Minimum;
+    const char *Set;
+};
+
+class DetailPageShots : public PagesTest, public ::testing::WithParamInterface<TDetailShot>
+{
+protected:
+    // The stand-in's partial order form: times in minutes from now.
+    static json ShotOrder(const char *AId, const char *AStatus, const char *AType,
+                          const char *AServe, const json &ADeliveries)
+    {
+        return {{"storeId", kBoardStoreId},
+                {"orderAgencyId", "marvento"},
+                {"orderAgencyOrderId", AId},
+                {"orderAgencyDailyOrderId", "D17"},
+                {"status", AStatus},
+                {"orderType", AType},
+                {"serveType", AServe},
+                {"createdAt", -2},
+                {"dropWishAt", 40},
+                {"pickupWishAt", 15},
+                {"ordererName", "김민수"},
+                {"ordererPhone", "050-0000-0000"},
+                {"dropRoadAddress", "서울특별시 강남구 테헤란로 123"},
+                {"dropJibunAddress", "서울특별시 강남구 역삼동 737"},
+                {"dropAddressDetail", "4층 401호"},
+                {"totalPayPrice", 36000},
+                {"actualPayPrice", 36000},
+                {"prepaidPrice", 36000},
+                {"prepaidMethod", "CARD"},
+                {"orderProducts", json::array({{{"name", "양념치킨"},
+                                                {"unitPrice", 18000},
+                                                {"quantity", 2},
+                                                {"totalPrice", 36000},
+                                                {"type", "FOOD"}}})},
+                {"deliveries", ADeliveries}};
+    }
+};
+
+TEST_P(DetailPageShots, EachKindOfOrder)
+{
+    const TDetailShot &shot = GetParam();
+    const TScopedProgramKitHost host([set = QString::fromLatin1(shot.Set)] { return set; });
+    const json allocated = {
+        {"deliveryAgencyId", "qorvan"},
+        {"deliveryType", "AGENCY"},
+        {"status", "ALLOCATED"},
+        {"createdAt", -1},
+        {"pickupExpectedAt", 10},
+        {"dropExpectedAt", 33},
+        {"driverName", "김라이더"},
+        {"driverPhone", "010-1234-5678"},
+        {"deliveryStatuses", json::array({{{"status", "ACCEPTED"}, {"changedAt", -1}},
+                                          {{"status", "ALLOCATED"}, {"changedAt", 0}}})}};
+    Server->Control(
+        "seedOrders",
+        {{"orders",
+          json::array(
+              {ShotOrder("SHOT-new", "CREATED", "FOR_ORDER", "DELIVERY", json::array()),
+               ShotOrder("SHOT-delivery", "ACCEPTED", "FOR_ORDER", "DELIVERY",
+                         json::array({allocated})),
+               ShotOrder("SHOT-hall", "ACCEPTED", "STORE_ORDER", "HALL", json::array()),
+               ShotOrder("SHOT-packing", "ACCEPTED", "STORE_ORDER", "PACKING", json::array())})}});
+    SignIn();
+    TTestScreens screens;
+    screens.FScreens = {TScreenInfo{QRect(0, 0, 1920, 1080), 96}};
+    IFendixScreens *previous = InstallKitScreens(&screens);
+    {
+        TFrmMain main;
+        main.show();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return BoardComplete(main); }));
+        if (shot.Minimum)
+            main.resize(main.minimumSize());
+        else
+            main.setGeometry(QRect(0, 0, 1920, 1080));
+        for (const char *kind : {"new", "delivery", "hall", "packing"}) {
+            const double id = DemoOrderId(main, QStringLiteral("SHOT-") + QLatin1String(kind));
+            ASSERT_GT(id, 0) << kind;
+            OpenDetail(id);
+            TFrameCurrentOrderDetailMain *page = main.CurrentOrderDetailPage();
+            ASSERT_TRUE(ProcessEventsUntil([&] { return page->ContentShown(); }, 10000));
+            ProcessEventsFor(50);
+            const QImage picture = ShootWindow(
+                QStringLiteral("board"),
+                QStringLiteral("detail_%1_%2").arg(QLatin1String(kind), QLatin1String(shot.Size)),
+                QString::fromLatin1(shot.Set), &main);
+            // The page fills the content area beside the left menu.
+            EXPECT_EQ(page->geometry(), page->parentWidget()->rect());
+            EXPECT_FALSE(picture.isNull());
+            EXPECT_TRUE(main.GoBack());
+        }
+    }
+    InstallKitScreens(previous);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DetailPageShots,
+                         ::testing::Values(TDetailShot{"minimum", true, "default"},
+                                           TDetailShot{"minimum", true, "dark"},
+                                           TDetailShot{"large", false, "default"},
+                                           TDetailShot{"large", false, "dark"}),
+                         [](const ::testing::TestParamInfo<TDetailShot> &AInfo) {
+                             return std::string(AInfo.param.Size) + "_" + AInfo.param.Set;
+                         });
+
+} // namespace
