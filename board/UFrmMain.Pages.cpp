@@ -5,6 +5,7 @@
 #include "UFrmMain.h"
 
 #include "UFendixButtons.h"
+#include "UFendixPanels.h"
 #include "UFrameCurrentOrderDetailMain.h"
 #include "UFrameCurrentOrders.h"
 #include "UFrameStacks.h"

@@ -22,6 +22,7 @@
 #include "UFrmReconnectSocket.h"
 #include "UFrmResynchronizeInformation.h"
 #include "UFrmToastMessage.h"
+#include "UFrmWidget.h"
 #include "UGuiThreadCalls.h"
 #include "UHandOvers.h"
 #include "UHistoryHandlers.h"
@@ -224,6 +225,7 @@ void TFrmMain::StopSessionServices()
     ClearStoreData();
     RelayConnector().Disconnect();
     CloseAllPopups();
+    FrmWidget().DeactivateWidget();
 }
 
 void TFrmMain::ClearPopupsAndPages()

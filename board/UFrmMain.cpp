@@ -23,6 +23,7 @@
 #include "UFrmRefreshAgenciesInfo.h"
 #include "UFrmShowUpdates.h"
 #include "UFrmToastMessage.h"
+#include "UFrmWidget.h"
 #include "UGuiThreadCalls.h"
 #include "ULifetimes.h"
 #include "ULocales.h"
@@ -121,6 +122,9 @@ TFrmMain::~TFrmMain()
     // A worker waiting for a renewal is answered: nobody will renew any more.
     AccessTokenRenewed(false);
     FAlarmMessages.reset();
+    // Without the window the widget has nothing to stand in for.
+    if (TFrmWidget *widget = TFrmWidget::Instance())
+        widget->DeactivateWidget();
     // The one frame stack forgets this window's pages.
     TFrameStack &stack = FrameStack();
     if (stack.MainForm() == this) {
@@ -226,7 +230,6 @@ void TFrmMain::RegisterMessages()
     FReceiver.On<UmSocketEmit>([this](UmSocketEmit &AMsg) { SocketEmit(AMsg); });
     FReceiver.On<UmReadPreDeliveryPossible>(
         [this](UmReadPreDeliveryPossible &AMsg) { ReadPreDeliveryPossible(AMsg.OrderId); });
-    FReceiver.On<UmActivateMainWindow>([this](UmActivateMainWindow &) { ActivateFromOutside(); });
     FReceiver.On<UmShowCurrentOrderMenu>(
         [this](UmShowCurrentOrderMenu &) { return ShowCurrentOrderMenu(); });
     RegisterSessionMessages();
@@ -257,9 +260,10 @@ void TFrmMain::RegisterMessages()
         "the alarms and popups");
     RegisterNoticeMessages();
     HandleUpdateNotices(FReceiver, this);
-    LogNotBuiltMessages<UmMonitorChanged, UmShowAdvertisements, UmReinitializeCid,
-                        UmAddWidgetMessage, UmStartFlashing, UmStopFlashing>(
-        "screens, caller ID and attention signals");
+    LogNotBuiltMessages<UmMonitorChanged, UmShowAdvertisements, UmReinitializeCid>(
+        "screens and caller ID");
+    // The taskbar alert, the widget and the timed order notifications (UFrmMain.Attention.cpp).
+    RegisterAttentionMessages();
     // The order actions' popups and the timed order notifications (UFrmMain.OrderActions.cpp).
     RegisterOrderActionMessages();
 }
@@ -353,16 +357,6 @@ TLResult TFrmMain::ShowCurrentOrderMenu()
         FCurrentOrdersPage->RefreshOrders(FCurrentOrders.get(), 0);
     }
     return 1;
-}
-
-void TFrmMain::ActivateFromOutside()
-{
-    if (isMinimized())
-        showNormal();
-    show();
-    raise();
-    activateWindow();
-    QApplication::alert(this);
 }
 
 QString TFrmMain::StoreLabelText() const
@@ -495,6 +489,7 @@ void TFrmMain::ChooseCurrentStore()
     }
     ProgramInitializer().InitializeAccountData(CurrentStoreId(), SystemNow());
     TStoreClientInfoHistory().CreateStoreClientInfoHistoryAtLoggedInAsync(CurrentStoreId());
+    ActivateWidgetAfterStart();
 }
 
 TLResult TFrmMain::ChangeCurrentStore(const TCurrentStoreParams &AParams)
@@ -973,6 +968,7 @@ void TFrmMain::RescanCurrentOrders(double ATargetOrderId)
         QString::number(CountCurrentOrders(*FCurrentOrders)[0])));
     FCurrentOrdersPage->RefreshOrders(FCurrentOrders.get(), ATargetOrderId);
     OrderNotificationHandler().SynchronizeCurrentOrders(*FCurrentOrders);
+    RefreshWidgetOrders();
     if (OnOrdersRescanned)
         OnOrdersRescanned(ATargetOrderId);
 }

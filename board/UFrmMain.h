@@ -8,7 +8,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QPointer>
 #include <QString>
+#include <QWindow>
 
 #include <functional>
 #include <map>
@@ -134,9 +136,21 @@ public:
     // Called after each recount of the current orders (the board repaints from it).
     std::function<void(double ATargetOrderId)> OnOrdersRescanned;
 
+    // The attention signals (UFrmMain.Attention.cpp).
+    // The main window is the active window (set when it is activated from outside the program,
+    // by a click or from the widget; cleared when the program loses the activation).
+    [[nodiscard]] bool MainFormActivated() const { return FMainFormActivated; }
+    // The orders that asked for the taskbar alert since the window was last activated.
+    [[nodiscard]] const std::vector<double> &FlashOrders() const { return FFlashOrders; }
+    // Starts (true) or stops (false) the taskbar alert; tests replace it.
+    std::function<void(bool AFlash)> FlashTaskbar;
+    // The program lost the activation to another program.
+    void ApplicationDeactivated();
+
 protected:
     void showEvent(QShowEvent *AEvent) override;
     void closeEvent(QCloseEvent *AEvent) override;
+    void changeEvent(QEvent *AEvent) override;
 
 private:
     void BuildControls();
@@ -199,7 +213,20 @@ private:
     void ShowWarningToast(const QString &AKey);
     // The error popup with the texts of the two locale keys, then the program's end.
     void EndWithError(const QString &ACode, const QString &ATitleKey, const QString &ATextKey);
+    // The widget's click, and a second start of the program: the window comes to the front, or
+    // steps aside when it is in front already.
     void ActivateFromOutside();
+
+    // The attention signals (UFrmMain.Attention.cpp): the taskbar alert, the activation kept
+    // for the widget, the widget's messages.
+    void RegisterAttentionMessages();
+    void StartFlashing(double AOrderId);
+    void StopFlashing(double AOrderId);
+    // The window became the active one; APrevious had the focus before (none: another program).
+    void MainWindowActivated(const QWindow *APrevious);
+    void ActivateWidgetAfterStart();
+    void RefreshWidgetOrders();
+    void ProgramTaskbarAlert(bool AFlash);
 
     // The order actions' messages and the timed order notifications (UFrmMain.OrderActions.cpp).
     void RegisterOrderActionMessages();
@@ -255,6 +282,16 @@ private:
     void CheckUpdatesAfterReconnect();
 
     TWindowMessageReceiver FReceiver;
+    // Attention: see MainFormActivated and FlashOrders.
+    bool FMainFormActivated = false;
+    std::vector<double> FFlashOrders;
+    // The window that had the focus last (none while another program has it).
+    QPointer<QWindow> FFocusWindow;
+    // The next activation comes from the widget's click.
+    bool FActivationFromWidget = false;
+    // Another program has the activation (until a window of ours takes the focus).
+    bool FProgramInBackground = false;
+    QTimer *FFlashTimer = nullptr;
     // Made before the content and destroyed first: its alarms are children of this window.
     std::unique_ptr<TAlarmMessages> FAlarmMessages;
     std::vector<double> FNewRiderMessages;

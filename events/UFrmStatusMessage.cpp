@@ -87,14 +87,6 @@ QPointer<TFrmAdditionalStatusMessage> &BadgeWindow()
     return window;
 }
 
-void SetUpNotificationWindow(QWidget *AWindow)
-{
-    AWindow->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                            | Qt::WindowDoesNotAcceptFocus);
-    AWindow->setAttribute(Qt::WA_ShowWithoutActivating);
-    AWindow->setFocusPolicy(Qt::NoFocus);
-}
-
 TFendixLabel *MakeLabel(QWidget *AParent, const char *AName, const QString &AStyle)
 {
     auto *label = new TFendixLabel(AParent);
@@ -692,4 +684,12 @@ void TFrmStatusMessage::FreeStatus()
 {
     delete StatusWindow().data();
     TFrmAdditionalStatusMessage::FreeFrame();
+}
+
+void SetUpNotificationWindow(QWidget *AWindow)
+{
+    AWindow->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                            | Qt::WindowDoesNotAcceptFocus);
+    AWindow->setAttribute(Qt::WA_ShowWithoutActivating);
+    AWindow->setFocusPolicy(Qt::NoFocus);
 }

@@ -14,6 +14,10 @@ class TFendixLabel;
 class TFendixPanel;
 class TStatusProgressArrow;
 
+// A notification window (status popup, widget, their badges and messages): above the other
+// windows, without a frame, never activated and never focused.
+void SetUpNotificationWindow(QWidget *AWindow);
+
 // The middle part of a status popup for the rider's statuses: four steps (accepted, allocated,
 // picked up, dropped) with arrows between them, lit up to the status.
 class TFrameStatusMessageByDeliveryStatus final : public QWidget

@@ -95,8 +95,10 @@ void TMainWindowTest::SignIn()
         ASSERT_TRUE(CurrentUser()->LogIn(kFixtureLoginId, kFixturePasswordDigest, content));
         ASSERT_TRUE(CredentialStore().Save(kFixtureLoginId, CurrentUser()->GetRefreshToken()));
         CurrentUser()->ForceLogout();
-        // A logout of an earlier test switched the automatic sign-in off.
+        // A logout of an earlier test switched the automatic sign-in off; a first start of an
+        // earlier suite left another user (or none) in the settings.
         AppSettings().Default().SetAutoLogin(true);
+        AppSettings().Default().SetUserId(kFixtureLoginId);
     }
     AppSettings().Default().SetUsedStoreId(0);
     ASSERT_TRUE(SignInAtStart());

@@ -252,6 +252,8 @@ public:
 
     [[nodiscard]] double Scale() const { return FScale; }
     [[nodiscard]] QString StyleName() const { return FStyleName; }
+    // The style set from now on; the caller applies it to the controls it restyles.
+    void SetStyleName(const QString &AStyleName) { FStyleName = AStyleName; }
 
 protected:
     [[nodiscard]] QString FormStyleSetName() const override { return FStyleName; }

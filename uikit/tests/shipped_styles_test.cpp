@@ -143,6 +143,8 @@ static const char *const kUsedStyleIds[] = {
     "labels-subtitle-primary",
     "labels-subtitle-red",
     "labels-subtitle1",
+    "labels-widget-badge-orange",
+    "labels-widget-badge-red",
     "panel-alarm",
     "panel-banner-notice",
     "panel-monitor-number",
@@ -204,6 +206,8 @@ static const char *const kUsedStyleIds[] = {
     "panels-toast-green",
     "panels-toast-red",
     "panels-tooltip",
+    "panels-widget-badge-orange",
+    "panels-widget-badge-red",
     "panels-widget-main",
     "radio",
     "scrollbars",
@@ -266,7 +270,7 @@ protected:
 TEST_F(ShippedStyles, BothSetsLoadAndDefineEveryUsedId)
 {
     TFendixStyles &styles = FendixStyles();
-    ASSERT_EQ(std::size(kUsedStyleIds), 203u);
+    ASSERT_EQ(std::size(kUsedStyleIds), 207u);
     for (const char *set : {"default", "dark"}) {
         ASSERT_NE(styles.GetStyleSet(QString::fromLatin1(set)), nullptr) << set;
         for (const char *id : kUsedStyleIds)

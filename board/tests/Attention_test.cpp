@@ -1,0 +1,249 @@
+#include "EventWaits.h"
+#include "MainWindowTests.h"
+#include "NotificationTests.h"
+
+#include "UAppSettings.h"
+#include "UDeliveryStatusModalQueues.h"
+#include "UFrmMain.h"
+#include "UFrmStatusMessage.h"
+#include "UFrmWidget.h"
+#include "UOrderLists.h"
+#include "UOrderNotificationHandlers.h"
+#include "UOrders.h"
+#include "USystemTimes.h"
+#include "UWindowMessageQueue.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+// The main window's attention signals on the demo store: the timed order notifications that
+// fall due on a pinned clock reach the status popup (with its sound) and the widget, the taskbar
+// alert starts and stops with the orders that asked for it, and the window's activation is told
+// apart by where it came from.
+
+namespace {
+
+constexpr double kSecond = 1.0 / (24 * 60 * 60);
+
+class Attention : public TMainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        TMainWindowTest::SetUp();
+        AppSettings().Default().SetUseWidget(true);
+        AppSettings().Default().SetAlwaysWidget(false);
+        AppSettings().Default().SetEnableOrderDeliveryAlarm(true);
+    }
+    void TearDown() override
+    {
+        TFrmStatusMessage::FreeStatus();
+        TFrmWidget::FreeWidget();
+        TMainWindowTest::TearDown();
+    }
+    // Waits until the window is the active one.
+    static bool Activate(QWidget &AWindow)
+    {
+        AWindow.activateWindow();
+        return ProcessEventsUntil([&] { return AWindow.isActiveWindow(); }, 5000);
+    }
+
+    TRecordedSounds Sounds;
+};
+
+TEST_F(Attention, ADueNotificationReachesTheStatusPopupAndTheWidget)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    ASSERT_TRUE(main.CurrentOrders().Count() > 0);
+    // The program goes to the background: the widget takes over.
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    ASSERT_TRUE(Activate(other));
+    main.ApplicationDeactivated();
+    TFrmWidget *widget = TFrmWidget::Instance();
+    ASSERT_NE(widget, nullptr);
+    ASSERT_TRUE(widget->isVisible());
+    EXPECT_EQ(widget->OrderCounts().WaitingReceipt + widget->OrderCounts().Receipted
+                      + widget->OrderCounts().Allocated + widget->OrderCounts().PickedUp
+                  > 0,
+              true);
+
+    // The demo board's own notices, as the board's rules scheduled them: a rider coming for
+    // pickup, and a platform order a minute before its platform rejects it.
+    TOrderNotificationHandler &notices = OrderNotificationHandler();
+    const TOrderNotificationObject *pickupNotice = nullptr;
+    const TOrderNotificationObject *rejectNotice = nullptr;
+    TDateTime first = 0;
+    for (int i = 0; i < notices.Count(); ++i) {
+        const TOrderNotificationObject &notice = notices.GetByIndex(i);
+        if (notice.NotifyType == TOrderNotifyType::ontPickupTimeImminent && !pickupNotice)
+            pickupNotice = &notice;
+        if (notice.NotifyType == TOrderNotifyType::ontBeforeOneMinuteAutoReject && !rejectNotice)
+            rejectNotice = &notice;
+        if (first == 0 || notice.NotifyAt < first)
+            first = notice.NotifyAt;
+    }
+    ASSERT_NE(pickupNotice, nullptr);
+    ASSERT_NE(rejectNotice, nullptr);
+    const double pickupOrderId = pickupNotice->OrderId;
+    const double pickupDeliveryId = pickupNotice->DeliveryId;
+    const TDateTime pickupAt = pickupNotice->NotifyAt;
+    const TDateTime rejectWarningAt = rejectNotice->NotifyAt;
+    widget->ClearAlarmMessages();
+    DeliveryStatusModalQueueHandler().ClearQueue();
+    Sounds.Played.clear();
+
+    // The pinned clock is the PC's; the notices run on the server's time.
+    const TDateTime serverAhead = SystemNow() - LocalNow();
+    const auto at = [serverAhead](TDateTime AServerTime) { return AServerTime - serverAhead; };
+
+    // Nothing before its time.
+    TScopedLocalClock clock(at(first - kSecond));
+    notices.CheckDue();
+    EXPECT_EQ(widget->AlarmMessages().Count(), 0);
+    EXPECT_EQ(DeliveryStatusModalQueueHandler().Count(), 0);
+
+    // The pickup: the status popup shows the order with the pickup sound.
+    clock.Set(at(pickupAt + kSecond / 10));
+    notices.CheckDue();
+    const auto &queued = DeliveryStatusModalQueueHandler().Items();
+    const auto pickup = std::find_if(queued.begin(), queued.end(), [&](const auto &AEvent) {
+        return AEvent.OrderId == pickupOrderId;
+    });
+    ASSERT_NE(pickup, queued.end());
+    EXPECT_EQ(pickup->DeliveryId, pickupDeliveryId);
+    EXPECT_EQ(pickup->ActionMessage, UmShowCurrentOrderDetail::Id);
+    EXPECT_EQ(pickup->Title, QStringLiteral("픽업 임박"));
+    EXPECT_TRUE(pickup->Message.contains(QStringLiteral("5분"))) << pickup->Message.toStdString();
+    EXPECT_EQ(pickup->TitleColor, kStatusGreen);
+    ASSERT_NE(TFrmStatusMessage::Instance(), nullptr);
+    EXPECT_EQ(TFrmStatusMessage::Instance()->OrderId(), queued.front().OrderId);
+    EXPECT_EQ(std::count(Sounds.Played.begin(), Sounds.Played.end(),
+                         TSoundEffectType::sftDeliveryPickupImminent),
+              1);
+
+    // A minute before the platform rejects it: the widget's message.
+    ASSERT_TRUE(widget->isVisible());
+    clock.Set(at(std::max(pickupAt, rejectWarningAt) + kSecond / 10));
+    notices.CheckDue();
+    ASSERT_GE(widget->AlarmMessages().Count(), 1);
+    EXPECT_EQ(widget->AlarmMessages().Item(0)->Message().MessageType,
+              TWidgetMessageType::wmtOrderCancelBeforeOneMin);
+    EXPECT_TRUE(widget->AlarmMessages().Item(0)->isVisible());
+
+    // The pickup of an order no longer on the board shows nothing.
+    DeliveryStatusModalQueueHandler().ClearQueue();
+    UmOrderNotification gone;
+    gone.OrderId = 987654321;
+    gone.NotifyType = TOrderNotifyType::ontPickupTimeImminent;
+    WindowMessages::Send(gone);
+    EXPECT_EQ(DeliveryStatusModalQueueHandler().Count(), 0);
+
+    // A click on the widget's message brings the window back to the board: the widget and its
+    // messages go.
+    ASSERT_GE(widget->AlarmMessages().Count(), 1);
+    ClickOn(widget->AlarmMessages().Item(0)->Text());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.isActiveWindow(); }, 5000));
+    EXPECT_TRUE(main.MainFormActivated());
+    EXPECT_FALSE(widget->isVisible());
+    EXPECT_EQ(widget->AlarmMessages().Count(), 0);
+}
+
+TEST_F(Attention, TheTaskbarAlertFollowsTheOrdersThatAskedForItUntilTheWindowIsActivated)
+{
+    TFrmMain main;
+    std::vector<bool> alerts;
+    main.FlashTaskbar = [&](bool AFlash) { alerts.push_back(AFlash); };
+    ShowDemoWindow(main);
+    ASSERT_TRUE(Activate(main));
+    ASSERT_TRUE(main.MainFormActivated());
+    const auto flash = [](double AOrderId, bool AStart) {
+        if (AStart) {
+            UmStartFlashing start;
+            start.OrderId = AOrderId;
+            WindowMessages::Send(start);
+        } else {
+            UmStopFlashing stop;
+            stop.OrderId = AOrderId;
+            WindowMessages::Send(stop);
+        }
+    };
+    // While the window is active nothing flashes and nothing is remembered.
+    alerts.clear();
+    flash(1, true);
+    EXPECT_TRUE(main.FlashOrders().empty());
+    EXPECT_TRUE(alerts.empty());
+
+    // In the background: two new orders flash, the auto-rejection of one leaves the other
+    // flashing, and the last one's end stops it.
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    ASSERT_TRUE(Activate(other));
+    main.ApplicationDeactivated();
+    EXPECT_FALSE(main.MainFormActivated());
+    flash(1, true);
+    flash(2, true);
+    EXPECT_EQ(main.FlashOrders(), (std::vector<double>{1, 2}));
+    EXPECT_EQ(alerts, (std::vector<bool>{true, true}));
+    flash(3, false); // never asked: nothing
+    flash(1, false);
+    EXPECT_EQ(main.FlashOrders(), (std::vector<double>{2}));
+    EXPECT_EQ(alerts.size(), 2u);
+    flash(2, false);
+    EXPECT_TRUE(main.FlashOrders().empty());
+    EXPECT_EQ(alerts.back(), false);
+
+    // The auto-rejection notice stops that order's alert too.
+    flash(4, true);
+    flash(5, true);
+    UmOrderNotification rejected;
+    rejected.OrderId = 4;
+    rejected.NotifyType = TOrderNotifyType::ontAutoRejected;
+    WindowMessages::Send(rejected);
+    EXPECT_EQ(main.FlashOrders(), (std::vector<double>{5}));
+
+    // Activating the window stops it at once and forgets every order.
+    alerts.clear();
+    ASSERT_TRUE(Activate(main));
+    EXPECT_TRUE(main.MainFormActivated());
+    EXPECT_TRUE(main.FlashOrders().empty());
+    EXPECT_EQ(alerts, (std::vector<bool>{false}));
+}
+
+TEST_F(Attention, OnlyAnActivationFromOutsideOrFromTheWidgetCounts)
+{
+    TFrmMain main;
+    main.FlashTaskbar = [](bool) {};
+    ShowDemoWindow(main);
+    ASSERT_TRUE(Activate(main));
+    ASSERT_TRUE(main.MainFormActivated());
+
+    // Back from another program through a window of its own, which hands the activation on:
+    // not the store's own return to the main window.
+    main.ApplicationDeactivated();
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    ASSERT_TRUE(Activate(other));
+    ASSERT_TRUE(Activate(main));
+    EXPECT_FALSE(main.MainFormActivated());
+
+    // The widget's click brings it forward and counts.
+    ASSERT_TRUE(Activate(other));
+    WindowMessages::Send(UmActivateMainWindow());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.isActiveWindow(); }, 5000));
+    EXPECT_TRUE(main.MainFormActivated());
+    // A click on the widget while the window is in front puts it away.
+    WindowMessages::Send(UmActivateMainWindow());
+    EXPECT_TRUE(main.isMinimized());
+}
+
+} // namespace
