@@ -11,6 +11,7 @@
 
 #include "UDataAccess.GraphQLModules.h"
 #include "UFendixModel.JsonText.h"
+#include "UJsonDocuments.h"
 #include "UOrderAgencies.h"
 #include "UOrderLists.h"
 
@@ -353,16 +354,17 @@ std::string GqlBoardReply(int AOrders)
     return R"({"data":{"orders":)" + BoardReply(AOrders) + "}}";
 }
 
-// The worker's part of a board reply as the program takes it: the GraphQL reply's bytes read for
-// the result's text (ReadGqlReply), which is read into orders of their own (a read away from the
-// list). Throws when the reply is not read.
+// The worker's part of a board reply as the program takes it: the GraphQL reply's bytes read
+// (ReadGqlReply), its result read from the reply's document into orders of their own (a read
+// away from the list). Throws when the reply is not read.
 std::unique_ptr<TListReadAway<TOrder>> ReadReplyAway(std::string_view AReply, TOrderList &AList)
 {
-    const TGqlReplyReading reading = ReadGqlReply(AReply, 200, QStringLiteral("orders"), true);
+    auto read = AList.ReadAway();
+    const TGqlReplyReading reading = ReadGqlReply(
+        AReply, 200, QStringLiteral("orders"),
+        [&](const TGqlReplyReading &, const TJsonValueText &AResult) { read->ReadValue(AResult); });
     if (!reading.Succeed)
         throw std::runtime_error("the reply was not read");
-    auto read = AList.ReadAway();
-    read->Read(reading.ResultText);
     return read;
 }
 

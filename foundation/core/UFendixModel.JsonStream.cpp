@@ -1156,11 +1156,14 @@ void ReadListJsonText(TJsonListTarget &ATarget, std::string_view AUtf8)
     ReadListJsonText(ATarget, AUtf8, TJsonTextParser::Simdjson);
 }
 
-void ReadListJsonText(TJsonListTarget &ATarget, std::string_view AUtf8, TJsonTextParser AParser)
+namespace {
+
+// A list read whose events AParse gives the reader (false: the text is no JSON array).
+template <class TParse> void ReadList(TJsonListTarget &ATarget, TParse &&AParse)
 {
     ResetJsonReadProblem();
     TJsonRecordReader reader(nullptr, false, &ATarget);
-    if (!ParseText(AUtf8, reader, AParser, true))
+    if (!AParse(reader))
         throw EConvertError(QStringLiteral("JSON array expected"));
     if (!reader.Result()) {
         const QString problem = JsonReadProblem();
@@ -1169,4 +1172,24 @@ void ReadListJsonText(TJsonListTarget &ATarget, std::string_view AUtf8, TJsonTex
                                                         + problem + QLatin1Char(')'));
     }
     ATarget.Commit();
+}
+
+} // namespace
+
+void ReadListJsonText(TJsonListTarget &ATarget, std::string_view AUtf8, TJsonTextParser AParser)
+{
+    ReadList(ATarget,
+             [&](TJsonRecordReader &AReader) { return ParseText(AUtf8, AReader, AParser, true); });
+}
+
+void ReadListJsonValue(TJsonListTarget &ATarget, const TJsonValueText &AValue)
+{
+    const simdjson::dom::element *parsed = AValue.Parsed();
+    if (parsed == nullptr) {
+        ReadListJsonText(ATarget, AValue.Text(), TJsonTextParser::Simdjson);
+        return;
+    }
+    ReadList(ATarget, [&](TJsonRecordReader &AReader) {
+        return SendDocument(*parsed, AReader) && AReader.Done();
+    });
 }

@@ -24,6 +24,8 @@
 #include <string_view>
 #include <vector>
 
+class TJsonValueText; // UJsonDocuments.h
+
 // Receives the records of one JSON array read as a stream.
 class TJsonListTarget
 {
@@ -89,6 +91,9 @@ bool ReadRecordJsonText(TFendixModelBase &ARecord, std::string_view AUtf8, bool 
 // FailureText) when an element cannot be read, and passes on what a record's reader throws; the
 // list keeps its content then.
 void ReadListJsonText(TJsonListTarget &ATarget, std::string_view AUtf8);
+// The same for an array handed on as a value: read from its parsed element when it has one (the
+// text is not parsed again), else from its text.
+void ReadListJsonValue(TJsonListTarget &ATarget, const TJsonValueText &AValue);
 
 // Why a read on this thread failed on a value that a field cannot hold, since the last
 // ResetJsonReadProblem: the first such value ("UOrders.TOrder: \"storeId\" cannot hold
@@ -133,6 +138,11 @@ public:
     {
         FRecords.clear(); // a request sent again is read again
         ReadListJsonText(*this, AUtf8);
+    }
+    void ReadValue(const TJsonValueText &AValue)
+    {
+        FRecords.clear();
+        ReadListJsonValue(*this, AValue);
     }
     // The list's thread, after Read: the records replace the list's (CommitRead), the spares not
     // used go back to the list.

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -131,3 +132,40 @@ bool SendJsonDocumentEvents(simdjson::dom::element AElement, TEvents &AEvents,
     }
     return false;
 }
+
+// A JSON value handed on to be read: its text, and where that text was parsed already (the
+// value stands in a larger reply whose document is at hand), simdjson's element of it, so that a
+// reader takes its events from the element instead of parsing the text again. The element and
+// the text stay valid while the value is being read, not after.
+class TJsonValueText
+{
+public:
+    explicit TJsonValueText(std::string_view AText) : FText(AText), FHasText(true) {}
+    // AFindText gives the value's text as it stands in the parsed text, when it is asked for.
+    TJsonValueText(simdjson::dom::element AParsed, std::function<std::string_view()> AFindText)
+        : FParsed(AParsed), FIsParsed(true), FFindText(std::move(AFindText))
+    {
+    }
+
+    // The value's JSON text (UTF-8), as it came.
+    [[nodiscard]] std::string_view Text() const
+    {
+        if (!FHasText) {
+            FText = FFindText ? FFindText() : std::string_view();
+            FHasText = true;
+        }
+        return FText;
+    }
+    // The value as parsed already; null when only the text is at hand.
+    [[nodiscard]] const simdjson::dom::element *Parsed() const
+    {
+        return FIsParsed ? &FParsed : nullptr;
+    }
+
+private:
+    mutable std::string_view FText;
+    mutable bool FHasText = false;
+    simdjson::dom::element FParsed;
+    bool FIsParsed = false;
+    std::function<std::string_view()> FFindText;
+};

@@ -1,5 +1,7 @@
 #include "UDataAccess.GqlOperations.h"
 
+#include "UJsonDocuments.h"
+
 #include "UDataAccess.GraphQLModules.h"
 #include "UJsonLimits.h"
 #include "ULoggers.CommonMetadatas.h"
@@ -240,15 +242,16 @@ void RunGqlOperationAsync(TObject *AModel, const TGqlOperation &AOperation, TGql
     };
     auto prepared = std::make_shared<TPrepared>();
     TGqlResultTextReader readAway = [prepare = std::move(ARead.Prepare),
-                                     prepared](std::string_view AResultText) {
+                                     prepared](const TJsonValueText &AResult) {
         *prepared = TPrepared();
         try {
             if (prepare)
-                prepared->Apply = prepare(AResultText);
+                prepared->Apply = prepare(AResult);
         } catch (...) {
             prepared->Failure = std::current_exception();
+            const std::string_view text = AResult.Text();
             prepared->FailedText =
-                QString::fromUtf8(AResultText.data(), static_cast<qsizetype>(AResultText.size()));
+                QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
         }
     };
     RunReadStepAsync(

@@ -35,6 +35,8 @@
 #include <functional>
 #include <string_view>
 
+class TJsonValueText; // UJsonDocuments.h
+
 enum class TGqlOperationKind { gokQuery, gokMutation };
 
 struct TGqlOperation
@@ -60,13 +62,14 @@ using TGqlReadResult = std::function<void(const nlohmann::ordered_json &AResult)
 using TGqlReadReply = std::function<bool(const nlohmann::ordered_json &AResult, TGqlErrors &AErrors,
                                          QString &AContent)>;
 // The text form, for large results that the record reads as a stream, in two steps. Prepare gets
-// the result value's JSON text (UTF-8), unparsed, where the reply is read, off the main thread: it
+// the result value (its JSON text, UTF-8, and the reply's parsed element of it where the reply
+// was parsed: TGqlResultTextReader) where the reply is read, off the main thread: it
 // reads it into what the record takes, touching nothing the main thread uses, and returns the
 // step that hands that to the record on the main thread (the only part that runs there). Either
 // step throws on a reply it cannot read. Not for operations that check "isSuccess".
 struct TGqlReadText
 {
-    std::function<std::function<void()>(std::string_view AResultText)> Prepare;
+    std::function<std::function<void()>(const TJsonValueText &AResult)> Prepare;
 };
 
 // Whether a user is signed in; the accounts layer installs it (until then: nobody is).

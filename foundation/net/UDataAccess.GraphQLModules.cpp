@@ -207,6 +207,28 @@ simdjson::error_code FindResultText(const simdjson::padded_string &AReply,
     return simdjson::SUCCESS;
 }
 
+// The same in the reply's parsed document.
+bool FindResultElement(simdjson::dom::object AReply, std::string_view AResultKey,
+                       simdjson::dom::element &AResult)
+{
+    bool isFound = false;
+    for (const simdjson::dom::key_value_pair field : AReply) {
+        if (field.key != "data")
+            continue;
+        isFound = false;
+        simdjson::dom::object data;
+        if (field.value.get_object().get(data) != simdjson::SUCCESS)
+            continue;
+        for (const simdjson::dom::key_value_pair member : data) {
+            if (member.key == AResultKey) {
+                AResult = member.value;
+                isFound = true;
+            }
+        }
+    }
+    return isFound;
+}
+
 // The server's error list as a reading keeps it: the first kMaxKeptGqlErrors elements, the count
 // of all, and the start of the list's compact text.
 class TErrorList final
@@ -256,8 +278,10 @@ private:
 // the text (nlohmann's parser decides then: it also reads integers beyond 64 bits, and says how
 // a text that is not JSON fails). simdjson's depth limit refuses every text nesting deeper than
 // kMaxJsonDepth (and a few at the limit, which nlohmann's parser reads).
+// With AReadResult the result is handed to it as the document's element.
 bool ReadReplyDocument(std::string_view AText, bool AIsSuccessStatus, std::string_view AResultKey,
-                       bool AKeepsResultText, TGqlReplyReading &AReading)
+                       bool AKeepsResultText, TGqlReplyReading &AReading,
+                       const TGqlResultRead *AReadResult = nullptr)
 {
     const simdjson::padded_string padded(AText);
     bool isParsed = false;
@@ -289,6 +313,22 @@ bool ReadReplyDocument(std::string_view AText, bool AIsSuccessStatus, std::strin
             }
             if (!AIsSuccessStatus)
                 return simdjson::SUCCESS;
+            if (AReadResult != nullptr) {
+                simdjson::dom::element element;
+                if (!FindResultElement(reply, AResultKey, element))
+                    return simdjson::SUCCESS;
+                AReading.Succeed = true;
+                // The text only for a reader that asks for it (one more scan of the reply).
+                (*AReadResult)(AReading, TJsonValueText(element, [&padded, AResultKey] {
+                                   bool isFound = false;
+                                   std::string_view text;
+                                   if (FindResultText(padded, AResultKey, isFound, text)
+                                       != simdjson::SUCCESS)
+                                       return std::string_view();
+                                   return text;
+                               }));
+                return simdjson::SUCCESS;
+            }
             bool isFound = false;
             std::string_view result;
             if (const simdjson::error_code located =
@@ -538,8 +578,10 @@ TGqlReplyReading ReadGqlReply(const QString &AText, int AStatusCode, const QStri
                         AStatusCode, AResultTypeName);
 }
 
-TGqlReplyReading ReadGqlReply(std::string_view AUtf8, int AStatusCode,
-                              const QString &AResultTypeName, bool AKeepsResultText)
+namespace {
+
+TGqlReplyReading ReadReply(std::string_view AUtf8, int AStatusCode, const QString &AResultTypeName,
+                           bool AKeepsResultText, const TGqlResultRead *AReadResult)
 {
     // Only a 2xx reply can succeed; the others may still carry errors worth reading (an
     // expired token among them).
@@ -548,9 +590,15 @@ TGqlReplyReading ReadGqlReply(std::string_view AUtf8, int AStatusCode,
     const std::string resultKey = AResultTypeName.toStdString();
 
     TGqlReplyReading reading;
-    if (!ReadReplyDocument(text, isSuccessStatus, resultKey, AKeepsResultText, reading)) {
+    if (!ReadReplyDocument(text, isSuccessStatus, resultKey, AKeepsResultText, reading,
+                           AReadResult)) {
         reading = TGqlReplyReading();
-        ReadParsedReply(text, isSuccessStatus, resultKey, AKeepsResultText, reading);
+        ReadParsedReply(text, isSuccessStatus, resultKey,
+                        AKeepsResultText || AReadResult != nullptr, reading);
+        if (reading.Succeed && AReadResult != nullptr) {
+            (*AReadResult)(reading, TJsonValueText(reading.ResultText));
+            reading.ResultText.clear();
+        }
     }
     if (!reading.Succeed) {
         reading.Content = QString::fromUtf8(AUtf8.data(), static_cast<qsizetype>(AUtf8.size()));
@@ -568,6 +616,20 @@ TGqlReplyReading ReadGqlReply(std::string_view AUtf8, int AStatusCode,
         }
     }
     return reading;
+}
+
+} // namespace
+
+TGqlReplyReading ReadGqlReply(std::string_view AUtf8, int AStatusCode,
+                              const QString &AResultTypeName, bool AKeepsResultText)
+{
+    return ReadReply(AUtf8, AStatusCode, AResultTypeName, AKeepsResultText, nullptr);
+}
+
+TGqlReplyReading ReadGqlReply(std::string_view AUtf8, int AStatusCode,
+                              const QString &AResultTypeName, const TGqlResultRead &AReadResult)
+{
+    return ReadReply(AUtf8, AStatusCode, AResultTypeName, false, &AReadResult);
 }
 
 bool IsPlausibleServerTimeMs(double AUnixMs)
@@ -830,8 +892,21 @@ void TGraphQLModule::Interpret(const THttpResponse &AResponse, const TGraphqlObj
         }
         FServerErrorCount = 0;
 
-        TGqlReplyReading reading = ReadGqlReply(body, AResponse.StatusCode,
-                                                AOperator.ResultTypeName, bool(AReadResultText));
+        // A request whose token expired is sent again with a new one: its result is not read.
+        const auto renewsToken = [](const TGqlReplyReading &AReading) {
+            return AReading.HasServerErrors
+                   && AReading.Errors.HasCode(QStringLiteral("EXPIRED_TOKEN"))
+                   && WindowMessages::HasMainWindow();
+        };
+        // The result is read where the reply is parsed, from the reply's document.
+        TGqlReplyReading reading =
+            AReadResultText ? ReadGqlReply(
+                body, AResponse.StatusCode, AOperator.ResultTypeName,
+                [&](const TGqlReplyReading &AReading, const TJsonValueText &AResult) {
+                    if (!renewsToken(AReading))
+                        AReadResultText(AResult);
+                })
+                            : ReadGqlReply(body, AResponse.StatusCode, AOperator.ResultTypeName);
         if (reading.HasServerErrors) {
             QString message = QStringLiteral("errors occured from GraphQL query. ")
                               + Excerpt(reading.ServerErrorsText);
@@ -843,8 +918,7 @@ void TGraphQLModule::Interpret(const THttpResponse &AResponse, const TGraphqlObj
                 QStringLiteral("GQL_REQUEST_ERROR"), message,
                 LogData(AOperator.OperationName, AVariables,
                         reading.Succeed ? QString::fromUtf8(AResponse.Body) : reading.Content));
-            if (reading.Errors.HasCode(QStringLiteral("EXPIRED_TOKEN"))
-                && WindowMessages::HasMainWindow()) {
+            if (renewsToken(reading)) {
                 AOutcome.IsTokenExpired = true;
                 return;
             }
@@ -857,8 +931,6 @@ void TGraphQLModule::Interpret(const THttpResponse &AResponse, const TGraphqlObj
         AOutcome.Succeed = reading.Succeed;
         AOutcome.Content = std::move(reading.Content);
         AOutcome.Errors = std::move(reading.Errors);
-        if (reading.Succeed && AReadResultText)
-            AReadResultText(reading.ResultText);
     } catch (const std::exception &e) {
         AOutcome = TGqlOutcome();
         AOutcome.Content = QString::fromUtf8(AResponse.Body);

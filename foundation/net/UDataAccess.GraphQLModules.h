@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+class TJsonValueText; // UJsonDocuments.h
 struct THttpRequest;
 struct THttpResponse;
 
@@ -41,11 +42,12 @@ struct TGqlOutcome
     bool IsTokenExpired = false;
 };
 
-// Reads a successful reply's result (its JSON text, UTF-8) where the reply is read, off the main
+// Reads a successful reply's result (its JSON text, UTF-8, and the reply's parsed element of it
+// where the reply was parsed: valid during the call) where the reply is read, off the main
 // thread, before the callback is handed to the main thread; the outcome's Content then stays
 // empty. It touches nothing the main thread uses and throws nothing: what it made, or why it
 // failed, it keeps for the callback. It may run again when the request is sent again.
-using TGqlResultTextReader = std::function<void(std::string_view AResultText)>;
+using TGqlResultTextReader = std::function<void(const TJsonValueText &AResult)>;
 
 class TGraphQLModule final
 {
@@ -262,6 +264,15 @@ inline constexpr qsizetype kMaxGqlErrorsTextChars = 4000;
 [[nodiscard]] TGqlReplyReading ReadGqlReply(std::string_view AUtf8, int AStatusCode,
                                             const QString &AResultTypeName,
                                             bool AKeepsResultText = false);
+// The same, handing a successful reading's result to AReadResult before it returns, with what
+// was read of the reply so far (its errors); the reading's Content and ResultText stay empty
+// then. The result comes as the element of the reply's parsed document where simdjson parsed the
+// reply (nothing of it is parsed again), else as its text.
+using TGqlResultRead =
+    std::function<void(const TGqlReplyReading &AReading, const TJsonValueText &AResult)>;
+[[nodiscard]] TGqlReplyReading ReadGqlReply(std::string_view AUtf8, int AStatusCode,
+                                            const QString &AResultTypeName,
+                                            const TGqlResultRead &AReadResult);
 
 // The window of server times that may move the server clock: 2020-01-01 to 2100-01-01 UTC.
 inline constexpr double kEarliestServerTimeMs = 1577836800000.0;

@@ -116,8 +116,8 @@ template <typename TList>
 {
     std::shared_ptr read = AList.ReadAway();
     return {[&AList, &ASequence, ticket = ASequence.Issue(),
-             read](std::string_view AText) -> std::function<void()> {
-        read->Read(AText);
+             read](const TJsonValueText &AResult) -> std::function<void()> {
+        read->ReadValue(AResult);
         return [&AList, &ASequence, ticket, read] {
             if (ASequence.Admit(ticket))
                 read->CommitTo(AList);

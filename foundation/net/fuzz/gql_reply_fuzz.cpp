@@ -6,6 +6,7 @@
 // errors as far as it keeps them, and the start of their text).
 
 #include "UDataAccess.GraphQLModules.h"
+#include "UJsonDocuments.h"
 #include "UJsonLimits.h"
 #include "ULoggers.Secrets.h"
 
@@ -112,6 +113,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize)
                        && ParseBoundedJson(kept.ResultText)
                               == ParseBoundedJson(reading.Content.toStdString()),
                    "the kept result's text");
+        // Read with a result reader: the reader runs once exactly when the reading succeeds,
+        // with the reading's errors, and its value (the reply's element or the text) and its text
+        // are the result.
+        int handed = 0;
+        const TGqlReplyReading handedReading = ReadGqlReply(
+            std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), status,
+            QStringLiteral("menu"),
+            [&](const TGqlReplyReading &AReading, const TJsonValueText &AResult) {
+                ++handed;
+                Expect(AReading.ServerErrorCount == reading.ServerErrorCount,
+                       "the errors read before the result");
+                const json expected = ParseBoundedJson(reading.Content.toStdString());
+                if (AResult.Parsed() != nullptr)
+                    Expect(JsonDocumentValue(*AResult.Parsed()) == expected, "the handed value");
+                Expect(ParseBoundedJson(AResult.Text()) == expected, "the handed value's text");
+            });
+        Expect(handedReading.Succeed == reading.Succeed && handed == (reading.Succeed ? 1 : 0),
+               "a handed result succeeds alike, once");
+        Expect(!handedReading.Succeed
+                   || (handedReading.Content.isEmpty() && handedReading.ResultText.empty()),
+               "a handed result is not kept");
         // What was read goes to the logs: scrubbing it must hold as well.
         (void)TLogSecrets::RedactText(reading.Content);
         (void)TLogSecrets::RedactText(reading.ServerErrorsText);

@@ -4,6 +4,7 @@
 #include "UDataAccess.Endpoints.h"
 #include "UDataAccess.GqlOperations.h"
 #include "UHandOvers.h"
+#include "UJsonDocuments.h"
 
 #include <QThread>
 
@@ -178,6 +179,7 @@ TEST_F(GqlOperationsTest, TheTextFormReadsTheResultAwayFromTheMainThread)
     struct TSeen
     {
         std::string Text;
+        nlohmann::ordered_json Parsed; // the reply's parsed element of the result
         QThread *PreparedOn = nullptr;
         QThread *AppliedOn = nullptr;
     };
@@ -185,8 +187,10 @@ TEST_F(GqlOperationsTest, TheTextFormReadsTheResultAwayFromTheMainThread)
         Server->Control(
             "fail", {{"status", 200}, {"body", R"({"data":{"termsAndPolicies":)" + result + "}}"}});
         auto seen = std::make_shared<TSeen>();
-        TGqlReadText read{[seen, fails](std::string_view AText) -> std::function<void()> {
-            seen->Text = std::string(AText);
+        TGqlReadText read{[seen, fails](const TJsonValueText &AResult) -> std::function<void()> {
+            seen->Text = std::string(AResult.Text());
+            if (AResult.Parsed() != nullptr)
+                seen->Parsed = JsonDocumentValue(*AResult.Parsed());
             seen->PreparedOn = QThread::currentThread();
             if (fails)
                 throw Exception(QStringLiteral("bad shape"));
@@ -194,6 +198,8 @@ TEST_F(GqlOperationsTest, TheTextFormReadsTheResultAwayFromTheMainThread)
         }};
         auto outcome = Run(Terms(false), std::move(read));
         EXPECT_EQ(seen->Text, result);
+        // The reply was parsed once: the result comes as its element too, the same value.
+        EXPECT_EQ(seen->Parsed, nlohmann::ordered_json::parse(result));
         EXPECT_NE(seen->PreparedOn, nullptr);
         EXPECT_NE(seen->PreparedOn, QThread::currentThread());
         if (!fails) {

@@ -6,6 +6,7 @@
 #include "AllocationWatch.h"
 #include "TestCaseNames.h"
 #include "UDataAccess.GraphQLModules.h"
+#include "UJsonDocuments.h"
 #include "UJsonLimits.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -77,6 +79,40 @@ TEST_P(GqlReplyReadingTest, ReadsWhatTheReplySays)
         ASSERT_FALSE(reading.Errors.IsEmpty());
         EXPECT_EQ(reading.Errors.GetError(0).Code.toStdString(), tc.ErrorCode);
     }
+}
+
+// The same replies read with a result reader: it gets the same result once, on success only,
+// with the errors read beside it; as the reply's parsed element where simdjson parsed the reply.
+TEST_P(GqlReplyReadingTest, HandsTheSameResultToAReader)
+{
+    const TReplyReadingCase &tc = GetParam();
+    if (tc.Throws != nullptr)
+        return;
+    int handed = 0;
+    std::string handedText;
+    nlohmann::ordered_json handedValue;
+    bool handedErrors = false;
+    const TGqlReplyReading reading =
+        ReadGqlReply(tc.Text, tc.Status, QStringLiteral("menu"),
+                     [&](const TGqlReplyReading &AReading, const TJsonValueText &AResult) {
+                         ++handed;
+                         handedText = std::string(AResult.Text());
+                         handedValue = AResult.Parsed() != nullptr
+                                           ? JsonDocumentValue(*AResult.Parsed())
+                                           : ParseBoundedJson(AResult.Text());
+                         handedErrors = AReading.HasServerErrors;
+                     });
+    EXPECT_EQ(reading.Succeed, tc.Succeed);
+    EXPECT_EQ(reading.HasServerErrors, tc.HasServerErrors);
+    if (!tc.Succeed) {
+        EXPECT_EQ(handed, 0);
+        return;
+    }
+    EXPECT_EQ(handed, 1);
+    EXPECT_TRUE(reading.Content.isEmpty());
+    EXPECT_EQ(handedErrors, tc.HasServerErrors);
+    EXPECT_EQ(handedValue, ParseBoundedJson(std::string_view(tc.Content)));
+    EXPECT_EQ(handedText, tc.Content);
 }
 
 INSTANTIATE_TEST_SUITE_P(
