@@ -8,6 +8,7 @@
 #include "UFendixPanels.h"
 #include "UFrameCurrentOrderDetailMain.h"
 #include "UFrameCurrentOrders.h"
+#include "UFrameLeftMenu.h"
 #include "UFrameStacks.h"
 #include "UFrameTitleBarCurrentOrderDetail.h"
 #include "UUsers.h"
@@ -131,6 +132,8 @@ void TFrmMain::ShowCurrentOrderDetail(const TRefreshOrderParams &AParams)
     if (!IsTopPage(FCurrentOrdersPage) && !IsTopPage(FFrameCurrentOrderDetailMain)
         && ShowMainPage(FCurrentOrdersPage) == 0)
         return;
+    if (FFrameLeftMenu != nullptr)
+        FFrameLeftMenu->SelectMenu(TLeftMenuType::lmtCurrentOrder);
     if (FFrameCurrentOrderDetailMain == nullptr) {
         const auto owner = static_cast<std::uintptr_t>(winId());
         FFrameTitleBarCurrentOrderDetail =

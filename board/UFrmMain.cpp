@@ -261,7 +261,8 @@ void TFrmMain::RegisterMessages()
                         UmAbortDownload, UmDownloadExcel, UmShowSurtaxDownload>(
         "the completed-orders pages");
     LogNotBuiltMessages<UmShowCreateOrderMenu, UmShowCompletedOrderMenu, UmShowSettingsMenu,
-                        UmShowStoreProducts, UmShowStoreDepositMenu>("page switching");
+                        UmShowStoreProducts, UmShowStoreDepositMenu>(
+        "the create-orders, completed-orders, settings, menu and deposit pages");
     RegisterLeftMenuMessages();
     LogNotBuiltMessages<UmRefreshNotices, UmShowNotice, UmRefreshBannerNotices,
                         UmSetNotificationIcon>("the notices");

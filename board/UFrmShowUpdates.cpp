@@ -8,8 +8,6 @@
 #include "UTypes.Messages.h"
 #include "UWindowMessageQueue.h"
 
-#include <QPointer>
-
 #include <memory>
 
 namespace {
@@ -34,9 +32,9 @@ template <class T> void ShowNoticeLater(QWidget *AOwner)
     open = true;
     // Cleared when the call has run or was dropped with its owner.
     const std::shared_ptr<void> reopen(nullptr, [](void *) { open = false; });
-    CallLater(AOwner, [owner = QPointer<QWidget>(AOwner), reopen] {
-        if (owner)
-            TFendixPopupForm::ExecuteWith<T>(owner, nullptr, {}, {}, QColor(0, 0, 0), 153, 100);
+    // The call is dropped with its owner.
+    CallLater(AOwner, [AOwner, reopen] {
+        TFendixPopupForm::ExecuteWith<T>(AOwner, nullptr, {}, {}, QColor(0, 0, 0), 153, 100);
     });
 }
 

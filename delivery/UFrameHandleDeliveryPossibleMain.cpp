@@ -14,6 +14,7 @@
 #include "UFrameDeliveryCharges.h"
 #include "UFrameParts.h"
 #include "UFrameSelectMinutes.h"
+#include "ULifetimes.h"
 #include "ULocales.h"
 #include "ULoggers.h"
 #include "UOrders.h"
@@ -287,20 +288,20 @@ bool TFrameHandleDeliveryPossibleMain::SendQuote(std::uint64_t ATicket)
         quote->FromModel(*FDelivery, TAssignOp::aoCopy);
     const TOrder &order = *FOrder;
     const double sameAgencyOrderId = order.Deliveries().Count() > 0 ? order.GetOrderId() : 0;
-    const QPointer<TFrameHandleDeliveryPossibleMain> self(this);
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
     quote->ReadDeliveryPossibleAsync(
         store->GetStoreId(), order.GetDropJibunAddress(), order.GetDropRoadAddress(),
         order.GetDropAddressDetail(), order.GetTotalPayPrice(), order.GetActualPayPrice(),
         order.GetPrepaidPrice(), order.GetPaymentCashPrice(), order.GetPaymentCardPrice(),
         order.GetIsUntact(), order.GetIsReservation(), FWantedPickupWishAt, order.GetDropWishAt(),
         order.GetOrderAgencyId(), order.GetOrderDropAddress(), false, sameAgencyOrderId, false,
-        [self, quote, ATicket](TObject *) {
-            if (self)
-                self->QuoteArrived(quote, ATicket);
+        [this, alive, quote, ATicket](TObject *) {
+            if (alive.IsAlive())
+                QuoteArrived(quote, ATicket);
         },
-        [self, ATicket](TObject *, int, const TGqlErrors &AErrors, const QString &) {
-            if (self)
-                self->QuoteFailed(ATicket, AErrors);
+        [this, alive, ATicket](TObject *, int, const TGqlErrors &AErrors, const QString &) {
+            if (alive.IsAlive())
+                QuoteFailed(ATicket, AErrors);
         });
     return true;
 }

@@ -13,6 +13,7 @@
 #include "UFendixTabControls.h"
 #include "UFrameDeliveryAgencyStores.h"
 #include "UFrmToastMessage.h"
+#include "UFrmWidget.h"
 #include "ULeftMenuPictures.h"
 #include "ULocaleFormats.h"
 #include "ULocales.h"
@@ -26,7 +27,6 @@
 #include "UWindowMessageQueue.h"
 
 #include <QApplication>
-#include <QPointer>
 
 namespace {
 
@@ -302,6 +302,7 @@ void TFrameLeftMenu::RefreshDeliveryAgencyInfo(const QString &ADeliveryAgencyId,
             [this, alive](TObject *) {
                 if (!alive.IsAlive())
                     return;
+                ShowConditionInWidget();
                 FLoadingDeliveryCondition = false;
                 FinishRefresh(true);
             },
@@ -345,6 +346,17 @@ void TFrameLeftMenu::FinishRefresh(bool ASucceeded)
     }
     if (!DataUpdating())
         RefreshDeliveryAgencyFrames();
+}
+
+void TFrameLeftMenu::ShowConditionInWidget()
+{
+    TStore *store = CurrentUser()->CurrentStore();
+    const TDeliveryAgencyStore *active = store ? store->ActiveDeliveryAgencyStore() : nullptr;
+    if (active == nullptr || !AppSettings().Default().UseWidget())
+        return;
+    TFrmWidget &widget = FrmWidget();
+    widget.SyncDeliveryCondition(&active->DeliveryCondition());
+    widget.RefreshWidget(widget.IsMainFormForeground());
 }
 
 void TFrameLeftMenu::RunDepositAlarms()
@@ -513,12 +525,10 @@ void TFrameLeftMenu::RefreshAdvertisement(const TAdvertisement *AAdvertisement)
         if (AAdvertisement->adItemList().Count() > 0)
             FLandingUrl = AAdvertisement->adItemList().Items(0)->GetLandingUrl();
         // Downloaded off the GUI thread: a slow host never holds the window.
-        const QPointer<TFendixImage> image = imgAdvertisement;
-        AdvertisementSlots().GetImageAsync(kAdvertisementSlotId, AAdvertisement->GetAdId(),
-                                           TLifetimeToken::Of(this), [image](QByteArray ABytes) {
-                                               if (image)
-                                                   image->LoadImageFromBytes(ABytes);
-                                           });
+        // The answer is dropped once the menu, and with it its picture, is gone.
+        AdvertisementSlots().GetImageAsync(
+            kAdvertisementSlotId, AAdvertisement->GetAdId(), TLifetimeToken::Of(this),
+            [this](QByteArray ABytes) { imgAdvertisement->LoadImageFromBytes(ABytes); });
     }
     Relayout();
 }

@@ -90,6 +90,8 @@ private:
     void TabChanging(int ACurrentIndex, bool &ACanChange);
     void DrawBadge(QPainter &APainter, int AIndex, const QRectF &ATabRect);
     void FinishRefresh(bool ASucceeded);
+    // Copies the active agency's delivery condition into the floating widget.
+    void ShowConditionInWidget();
     void RunDepositAlarms();
     void UpdateBusy();
     void UpdateStoreCaption();

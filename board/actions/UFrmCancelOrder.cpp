@@ -3,14 +3,13 @@
 #include "UClientSyncMessages.h"
 #include "UFendixLabels.h"
 #include "UFrmToastMessage.h"
+#include "ULifetimes.h"
 #include "ULoggers.h"
 #include "UOrderActionMessages.h"
 #include "UOrderActionRules.h"
 #include "UOrderReceiptPrints.h"
 #include "UOrders.h"
 #include "UUsers.h"
-
-#include <QPointer>
 
 #include <nlohmann/json.hpp>
 
@@ -77,22 +76,22 @@ void TOrderCancelPopup::RefreshOrderPopup(const QVariantList &, const QList<TObj
 void TOrderCancelPopup::Confirm()
 {
     SetDataUpdating(true);
-    const QPointer<TOrderCancelPopup> self(this);
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
     TFrmCancelOrder::CancelOrder(
         FOrder.get(), FOrderId,
-        [self] {
-            if (!self)
+        [this, alive] {
+            if (!alive.IsAlive())
                 return;
-            self->SetDataUpdating(false);
-            self->SetModalResult(ModalResults::mrOk);
+            SetDataUpdating(false);
+            SetModalResult(ModalResults::mrOk);
         },
-        [self](const QString &, const TGqlErrors &AErrors) {
-            if (!self)
+        [this, alive](const QString &, const TGqlErrors &AErrors) {
+            if (!alive.IsAlive())
                 return;
-            self->SetDataUpdating(false);
+            SetDataUpdating(false);
             const TOrderPopupFailure failure = CancelOrderFailure(AErrors);
             if (failure.ClosePopup)
-                self->SetModalResult(ModalResults::mrCancel);
+                SetModalResult(ModalResults::mrCancel);
             ShowOrderToastText(failure.ToastText, TToastType::totWarning);
         });
 }

@@ -6,6 +6,7 @@
 #include "UFendixScaling.h"
 #include "UFrameParts.h"
 #include "UFrmToastMessage.h"
+#include "ULifetimes.h"
 #include "ULoggers.h"
 #include "UOrderActionMessages.h"
 #include "UOrderActionRules.h"
@@ -14,8 +15,6 @@
 #include "UTypes.Messages.h"
 #include "UUsers.h"
 #include "UWindowMessageQueue.h"
-
-#include <QPointer>
 
 #include <nlohmann/json.hpp>
 
@@ -42,18 +41,18 @@ TFrmRejectOrder::TFrmRejectOrder(const TCreateArgs &AArgs, const TOrder *AOrder)
     }
     AddDescription("lblDesc", "text.Orders.CurrentOrders.DescChooseRejectOrder");
     SetDataUpdating(true);
-    const QPointer<TFrmRejectOrder> self(this);
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
     FReasons->ReadAsync(
-        [self](TObject *) {
-            if (self)
-                self->ReasonsRead();
+        [this, alive](TObject *) {
+            if (alive.IsAlive())
+                ReasonsRead();
         },
-        [self](TObject *, int, const TGqlErrors &, const QString &) {
-            if (!self)
+        [this, alive](TObject *, int, const TGqlErrors &, const QString &) {
+            if (!alive.IsAlive())
                 return;
-            self->SetDataUpdating(false);
+            SetDataUpdating(false);
             ShowOrderToast(QStringLiteral("errors.common.GENERAL"), TToastType::totWarning);
-            self->SetModalResult(ModalResults::mrCancel);
+            SetModalResult(ModalResults::mrCancel);
         });
 }
 
@@ -113,32 +112,32 @@ void TFrmRejectOrder::Confirm()
         return;
     SetDataUpdating(true);
     const double orderId = FOrder->GetOrderId();
-    const QPointer<TFrmRejectOrder> self(this);
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
     FOrder->RejectOrderAsync(
         CurrentUser()->CurrentStoreId(), orderId, reason,
-        [self, orderId](TObject *) {
+        [this, alive, orderId](TObject *) {
             TClientSyncData data;
             data.OrderId = orderId;
             SendClientSyncMessage(TClientSyncEvent::cseOrderCancelSucceed, data);
-            if (!self)
+            if (!alive.IsAlive())
                 return;
-            self->SetDataUpdating(false);
-            if (self->FOwnerHandle)
+            SetDataUpdating(false);
+            if (FOwnerHandle)
                 WindowMessages::Send(UmGoBack());
-            self->SetModalResult(ModalResults::mrOk);
+            SetModalResult(ModalResults::mrOk);
         },
-        [self, orderId](TObject *, int, const TGqlErrors &AErrors, const QString &) {
+        [this, alive, orderId](TObject *, int, const TGqlErrors &AErrors, const QString &) {
             LoggerHandler().Info(
                 QStringLiteral("ORDER_REJECT_FAILED"),
                 QStringLiteral("order %1 was not rejected: %2")
                     .arg(QString::number(orderId, 'f', 0), FirstErrorCode(AErrors)),
                 nlohmann::ordered_json{{"orderId", orderId}});
-            if (!self)
+            if (!alive.IsAlive())
                 return;
-            self->SetDataUpdating(false);
+            SetDataUpdating(false);
             const TOrderPopupFailure failure = RejectOrderFailure(AErrors);
             if (failure.ClosePopup)
-                self->SetModalResult(ModalResults::mrCancel);
+                SetModalResult(ModalResults::mrCancel);
             ShowOrderToastText(failure.ToastText, TToastType::totWarning);
         });
 }

@@ -11,6 +11,7 @@
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
 #include "UFrameParts.h"
+#include "ULifetimes.h"
 #include "ULocales.h"
 #include "ULoggers.h"
 #include "UOrderActionMessages.h"
@@ -21,7 +22,6 @@
 #include "UWindowMessageQueue.h"
 
 #include <QEvent>
-#include <QPointer>
 
 #include <nlohmann/json.hpp>
 
@@ -337,10 +337,10 @@ void TFrameCurrentOrderActions::AcceptOrder(std::shared_ptr<TOrderActionMark> AM
 {
     std::shared_ptr<TOrder> copy = OrderWorkingCopy(*FOrder);
     const double orderId = copy->GetOrderId();
-    QPointer<TFrameCurrentOrderActions> bar(this);
-    auto idle = [bar] {
-        if (bar)
-            bar->SetDataUpdating(false);
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
+    auto idle = [this, alive] {
+        if (alive.IsAlive())
+            SetDataUpdating(false);
     };
     auto reread = [idle, orderId] {
         idle();
@@ -383,10 +383,10 @@ void TFrameCurrentOrderActions::RequestDelivery(std::shared_ptr<TOrderActionMark
 void TFrameCurrentOrderActions::ResolveDelivery(std::shared_ptr<TOrderActionMark> AMark)
 {
     std::shared_ptr<TOrder> copy = OrderWorkingCopy(*FOrder);
-    QPointer<TFrameCurrentOrderActions> bar(this);
-    auto idle = [bar] {
-        if (bar)
-            bar->SetDataUpdating(false);
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
+    auto idle = [this, alive] {
+        if (alive.IsAlive())
+            SetDataUpdating(false);
     };
     auto reread = [idle, AMark](TOrder &AOrder, TDelivery &) {
         idle();
@@ -421,15 +421,15 @@ void TFrameCurrentOrderActions::ChangeSelfDeliveryStatus(TCurrentOrderAction AAc
     const TDeliveriesStatus status = AAction == A::actDepature ? TDeliveriesStatus::dsPickupFinished
                                                                : TDeliveriesStatus::dsDropFinished;
     std::shared_ptr<TOrder> copy = OrderWorkingCopy(*FOrder);
-    QPointer<TFrameCurrentOrderActions> bar(this);
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
     const double orderId = copy->GetOrderId();
     SetDataUpdating(true);
     RunSelfDeliveryStatusFlow(copy, DeliveryIn(*copy, *FOrder, FDelivery), status,
-                              [bar, orderId, AMark](bool) {
-                                  if (!bar)
+                              [this, alive, orderId, AMark](bool) {
+                                  if (!alive.IsAlive())
                                       return;
-                                  bar->SetDataUpdating(false);
-                                  bar->FHost->RefreshActionsHost(orderId, bar->FReadOnly);
+                                  SetDataUpdating(false);
+                                  FHost->RefreshActionsHost(orderId, FReadOnly);
                               });
 }
 
@@ -441,15 +441,15 @@ void TFrameCurrentOrderActions::PrepareOrder(std::shared_ptr<TOrderActionMark> A
     if (!context.IsBrisdeckStore)
         return;
     std::shared_ptr<TOrder> copy = OrderWorkingCopy(*FOrder);
-    QPointer<TFrameCurrentOrderActions> bar(this);
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
     const double orderId = copy->GetOrderId();
     TPrepareOrderOptions options;
     options.BrisdeckStore = true;
     options.MainAddressType = AppSettings().Default().MainAddressType();
     SetDataUpdating(true);
-    RunPrepareOrderFlow(copy, options, [bar, orderId, AMark] {
-        if (bar)
-            bar->SetDataUpdating(false);
+    RunPrepareOrderFlow(copy, options, [this, alive, orderId, AMark] {
+        if (alive.IsAlive())
+            SetDataUpdating(false);
         RefreshOrderDetailWith(orderId, QString());
     });
 }

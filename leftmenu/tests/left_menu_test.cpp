@@ -3,6 +3,7 @@
 #include "MainWindowDouble.h"
 #include "StandInSessions.h"
 #include "UAdvertisementHandler.h"
+#include "UAppSettings.h"
 #include "UDeliveryAgencies.h"
 #include "UFendixButtons.h"
 #include "UFendixFormBases.h"
@@ -13,6 +14,7 @@
 #include "UFrameDeliveryAgencyStores.h"
 #include "UFrameLeftMenu.h"
 #include "UFrmToastMessage.h"
+#include "UFrmWidget.h"
 #include "ULocaleFormats.h"
 #include "ULocales.h"
 #include "UStoreUsers.h"
@@ -157,6 +159,8 @@ TEST_F(LeftMenuTest, TheReadsFillTheActiveAgencysCardAndTheStoreButtonWaitsForTh
 {
     SetSennit(SennitCondition(15), SennitDeposit(45000));
     RefreshAndWait();
+    const bool usedWidget = AppSettings().Default().UseWidget();
+    AppSettings().Default().SetUseWidget(true);
     Menu->RefreshMenu(7, 2, true, true);
     // While the reads run the card shows its loading line and the store button waits.
     ASSERT_TRUE(Menu->DataUpdating());
@@ -184,6 +188,9 @@ TEST_F(LeftMenuTest, TheReadsFillTheActiveAgencysCardAndTheStoreButtonWaitsForTh
               FormatLocaleTexts(Text("formats.minutes"), {QStringLiteral("15")}));
     EXPECT_TRUE(card->ConditionSection()->View().ExtraChargesVisible);
     EXPECT_EQ(card->DepositSection()->DepositLabel()->Text(), CurrencyText(45000));
+    // The floating widget shows the same condition.
+    EXPECT_EQ(FrmWidget().DeliveryCondition().GetDelayTime(), 15);
+    AppSettings().Default().SetUseWidget(usedWidget);
     EXPECT_EQ(card->DepositSection()->DepositLabel()->StyleId(),
               QStringLiteral("labels-body2-medium-black"));
     EXPECT_TRUE(card->AccountLineVisible());
