@@ -601,6 +601,7 @@ TLResult TFrmMain::RefreshCurrentStore(const TCurrentStoreParams &AParams)
         return 0;
     }
     FAuthorizationDeny = 0;
+    bool boardCleared = false;
     if (TStore *store = user->StoreUserList().GetStore(AParams.StoreId)) {
         if (previousStoreId != AParams.StoreId) {
             // The old store's queued events never reach the new store's board (nor raise its
@@ -614,6 +615,7 @@ TLResult TFrmMain::RefreshCurrentStore(const TCurrentStoreParams &AParams)
         if (user->CurrentStore()) {
             user->SetCurrentStore(nullptr);
             ClearStoreData();
+            boardCleared = true;
         }
         user->SetCurrentStore(store);
     }
@@ -623,7 +625,12 @@ TLResult TFrmMain::RefreshCurrentStore(const TCurrentStoreParams &AParams)
         OrderNotificationHandler().StartNotification();
 
     const bool approved = IsStoreApproved();
-    if (AParams.RefreshOrders && approved) {
+    // A caller that leaves the orders to another page still gets them read while the board, or
+    // an order's detail over it, stays in view: its cleared list is never left on screen.
+    const bool boardInView =
+        IsTopPage(FCurrentOrdersPage)
+        || (FFrameCurrentOrderDetailMain != nullptr && IsTopPage(FFrameCurrentOrderDetailMain));
+    if ((AParams.RefreshOrders || (boardCleared && boardInView)) && approved) {
         UmRefreshOrders orders;
         orders.ForceRefresh = previousStoreId != CurrentStoreId();
         WindowMessages::Send(orders);

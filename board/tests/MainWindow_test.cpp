@@ -183,6 +183,25 @@ TEST_F(MainWindowServerTest, StartsSignedInFromTheSettingsChoosesTheStoreJoinsAn
     EXPECT_TRUE(CurrentUser()->LoggedIn());
 }
 
+// The left menu's store button enters the store again and leaves the orders to the store
+// administration page; while that page does not take the board's place, the board is read
+// again instead of staying empty.
+TEST_F(MainWindowServerTest, TheStoreButtonLeavesTheBoardReadWhileTheBoardStaysInView)
+{
+    SignIn();
+    TFrmMain main;
+    StartWindow(main);
+    const int before = main.CurrentOrders().Count();
+    ASSERT_GT(before, 0);
+    ASSERT_NE(main.LeftMenu(), nullptr);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.LeftMenu()->StoreButton()->isEnabled(); }));
+    ClickOn(main.LeftMenu()->StoreButton());
+    EXPECT_TRUE(ProcessEventsUntil([&] {
+        return main.CurrentOrders().Count() == before && BoardComplete(main);
+    })) << main.CurrentOrders().Count()
+        << " of " << before;
+}
+
 // A user whose only store link still waits for approval gets that store, without its board:
 // no orders are read and only the store's own rooms are joined (the order rooms wait for the
 // approval); the window turns to the store administration page.
