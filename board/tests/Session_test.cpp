@@ -287,7 +287,10 @@ TEST_F(SessionTest, ARestorationsReadCutShortIsTriedAgainUntilTheBoardIsCurrent)
     EXPECT_EQ(main.RestorationReadFailures(), 2);
     EXPECT_EQ(waits, (std::vector<qint64>{1000, 2000}));
     EXPECT_EQ(LogCount(QStringLiteral("MAINWINDOW_MISSED_ORDERS")), 1) << DumpLogs();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !main.RefreshingOneOrder(); }));
+    // The announcement reads the order once; that read may start a turn after the log line.
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return SingleReadsOf(missed) >= 1 && !main.RefreshingOneOrder(); }));
+    ProcessEventsFor(200);
     EXPECT_EQ(SingleReadsOf(missed), 1);
 
     // The next restoration's read fails once: its wait starts again at 1 s.
