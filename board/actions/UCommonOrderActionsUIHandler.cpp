@@ -208,13 +208,14 @@ bool TCommonOrderActionsUIHandler::HandleResolveDelivery(TFendixFormAnalytic *AC
                 Call(AOnCanceled, *AOrder, *ADelivery);
             return;
         case ModalResults::mrModifyAndRequestDelivery: {
-            // The modify page takes over, reading the order again first; this screen's copy
-            // goes with the flow and no callback runs.
+            // The modify page takes over, reading the order again first; the screen that asked
+            // is told the flow ended here, so that it never stays busy waiting for it.
             UmModifyOrderDetails modify;
             modify.OrderId = AOrder->GetOrderId();
             modify.ModifyType = TOrderModifyType::omtRequestDeliveryImmediatly;
             modify.ReadOrderFirst = true;
             WindowMessages::Send(modify);
+            Call(AOnCanceled, *AOrder, *ADelivery);
             return;
         }
         default:

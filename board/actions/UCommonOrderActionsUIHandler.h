@@ -64,7 +64,7 @@ public:
                               TOnProcessDeliveryCanceled AOnCanceled);
     // The resolve guide (after reading the agency's call-centre hub phone when the store has a
     // contract with the delivery's agency) and the action chosen in it. Modifying the order
-    // with a new request leaves the screen: the modify page opens and no callback runs.
+    // with a new request opens the modify page and ends the flow as cancelled here.
     bool HandleResolveDelivery(TFendixFormAnalytic *ACaller, std::shared_ptr<TOrder> AOrder,
                                TDelivery *ADelivery, TOnProcessDeliveryCompleted AOnCompleted,
                                TOnProcessOrderCompleted AOnCancelOrder,

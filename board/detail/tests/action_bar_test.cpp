@@ -585,7 +585,9 @@ TEST_P(ResolveOutcomes, EndTheBusyStateAndFollowTheGuide)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ResolveOutcomes,
     ::testing::Values(TResolveCase{"OrderCancelledGoesBack", ModalResults::mrOrderCanceled, 1, 0},
-                      TResolveCase{"GuideClosedReadsTheOrder", ModalResults::mrCancel, 0, 1}),
+                      TResolveCase{"GuideClosedReadsTheOrder", ModalResults::mrCancel, 0, 1},
+                      TResolveCase{"ModifyAndRequestFreesTheBar",
+                                   ModalResults::mrModifyAndRequestDelivery, 0, 1}),
     NamedCase<TResolveCase>);
 
 TEST_F(ActionBarFlow, AnAcceptedOrderIsReadAgainEverywhere)
