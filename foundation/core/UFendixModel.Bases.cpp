@@ -2,6 +2,8 @@
 
 #include "UConvertUtils.h"
 
+#include <bit>
+
 using json = nlohmann::ordered_json;
 
 namespace {
@@ -149,7 +151,8 @@ void TFendixModelBase::Retire()
         FEvents->OnBeforeModelDestroy(this);
     FEvents.reset();
     EndLifetime();
-    // The values are released when the record is made new (Renew) or freed.
+    // The values are released when the record is made new (Renew), read again (RenewForRead)
+    // or freed.
     if (!FieldsMatchClass()) {
         FFields.FItems.clear();
         InitFields();
@@ -157,11 +160,41 @@ void TFendixModelBase::Retire()
     EndChildren();
 }
 
+void TFendixModelBase::RenewForRead()
+{
+    FIsRenewingForRead = true;
+    try {
+        Renew();
+    } catch (...) {
+        FIsRenewingForRead = false;
+        throw;
+    }
+    FIsRenewingForRead = false;
+}
+
+void TFendixModelBase::AssignDefault(int AIndex, TFieldValue AValue)
+{
+    TField *field = FieldAt(AIndex);
+    if (field == nullptr)
+        return;
+    field->AssignValue(std::move(AValue));
+    if (AIndex < 64)
+        FKeptValues &= ~(std::uint64_t{1} << AIndex);
+}
+
+void TFendixModelBase::SettleKeptValues()
+{
+    for (std::uint64_t kept = FKeptValues; kept != 0; kept &= kept - 1)
+        FFields[std::countr_zero(kept)].Clear();
+    FKeptValues = 0;
+}
+
 bool TFendixModelBase::SwapFields(TFendixModelBase &AOther)
 {
     if (FModelClass != AOther.FModelClass || !FieldsMatchClass() || !AOther.FieldsMatchClass())
         return false;
     FFields.FItems.swap(AOther.FFields.FItems);
+    std::swap(FKeptValues, AOther.FKeptValues);
     std::swap(FAdded, AOther.FAdded);
     std::swap(FEdited, AOther.FEdited);
     std::swap(FDeleted, AOther.FDeleted);
@@ -170,6 +203,7 @@ bool TFendixModelBase::SwapFields(TFendixModelBase &AOther)
 
 void TFendixModelBase::ResetValuesAndFlags()
 {
+    FKeptValues = 0;
     FFields.ClearFields();
     FAdded = true;
     FEdited = false;
@@ -417,7 +451,17 @@ QString TFendixModelBase::ToJsonString() const
 
 void TFendixModelBase::Clear()
 {
-    ResetValuesAndFlags();
+    constexpr int kKeptFieldsAtMost = 64; // FKeptValues' bits
+    if (!FIsRenewingForRead || !FieldsMatchClass() || FFields.Count() > kKeptFieldsAtMost) {
+        ResetValuesAndFlags();
+        return;
+    }
+    // The read that follows replaces or unassigns every value (SettleKeptValues).
+    FKeptValues = FFields.Count() == kKeptFieldsAtMost ? ~std::uint64_t{0}
+                                                       : (std::uint64_t{1} << FFields.Count()) - 1;
+    FAdded = true;
+    FEdited = false;
+    FDeleted = false;
 }
 
 void TFendixModelBase::AcceptChanges()

@@ -135,6 +135,13 @@ public:
     // Makes a retired record a new record of its class, as its constructor leaves one. The
     // base: Clear. A recyclable class resets here what Clear keeps.
     virtual void Renew() { Clear(); }
+    // Renew for a streamed read into the record that follows at once (a list's read, a child
+    // record's): everything but the field values is made new now; each field keeps its value of
+    // the record's earlier life until the read stores a value there (one the same as the kept
+    // one costs no write) or, when the record's object ends without its key, unassigns it. A
+    // board read into the spare that held the same order last time then writes only what
+    // changed. Records with more than 64 fields, or fields of their own, are cleared whole.
+    void RenewForRead();
     // Exchanges the fields and flags with AOther, a record of the same class (false, nothing
     // exchanged, when either has fields of its own beyond the class table): a record that
     // stays takes what a read of it brought. Classes with children exchange those too
@@ -179,6 +186,12 @@ protected:
     // Retire's step for the children: child lists retire their records (TFendixModelList::
     // RetireAll) and child records Retire. The base has none.
     virtual void EndChildren() {}
+
+    // A field's value that a Clear or Renew gives (a default such as "now" for createdAt):
+    // assigned, and no longer a value kept for a read (RenewForRead).
+    void AssignDefault(int AIndex, TFieldValue AValue);
+    // Within Renew: whether the read that follows fills the record (RenewForRead).
+    [[nodiscard]] bool IsRenewingForRead() const { return FIsRenewingForRead; }
 
     // Typed access through the class table's index constants (the fast path of the typed
     // properties). An index the record lacks reads as unassigned and ignores stores.
@@ -243,6 +256,8 @@ private:
 
     void InitFields();
     void ResetValuesAndFlags();
+    // The fields whose values RenewForRead kept and the read did not replace are unassigned.
+    void SettleKeptValues();
     [[nodiscard]] const TField *FieldAtChanged(int AIndex) const;
     // The field of a JSON key; AHint the position tried first (replies list the keys in the
     // order of the table), then the one after the field found.
@@ -274,9 +289,12 @@ private:
     const TModelClass *FModelClass = nullptr; // never null: an unknown name has an empty table
     TFields FFields;
     std::unique_ptr<TEvents> FEvents;
+    // Bit i: field i still holds a value of the record's earlier life (RenewForRead).
+    std::uint64_t FKeptValues = 0;
     bool FAdded = false;
     bool FEdited = false;
     bool FDeleted = false;
+    bool FIsRenewingForRead = false; // Clear keeps the values (RenewForRead)
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -476,8 +494,10 @@ private:
 
     std::vector<T *> FItems;   // visible, display order
     std::vector<T *> FRawList; // owned, deleted ones included
-    // Retired records (recyclable T only) for the next read; at most what the list last held
-    // and a few more, so that a list that shrinks lets their memory go.
+    // Retired records (recyclable T only) for the next read, the one it takes first last: a
+    // record that held the list's first record comes out first (NewReadRecord), so that a read
+    // of the same records meets its own values again (RenewForRead). At most what the list
+    // last held and a few more, so that a list that shrinks lets their memory go.
     std::vector<std::unique_ptr<T>> FSpares;
 };
 
@@ -652,17 +672,20 @@ void TFendixModelList<T>::TakeRecords(std::vector<std::unique_ptr<T>> ARecords)
 template <typename T>
 void TFendixModelList<T>::ReturnSpares(std::vector<std::unique_ptr<T>> ASpares)
 {
-    FSpares.reserve(FSpares.size() + ASpares.size());
-    for (auto &spare : ASpares)
-        FSpares.push_back(std::move(spare));
+    // Below the spares the list ended since: those held its records last.
+    FSpares.insert(FSpares.begin(), std::make_move_iterator(ASpares.begin()),
+                   std::make_move_iterator(ASpares.end()));
     TrimSpares();
 }
 
 template <typename T> void TFendixModelList<T>::TrimSpares()
 {
+    // The spares taken last go.
     constexpr std::size_t kExtraSpares = 16;
     if (FSpares.size() > FRawList.size() + kExtraSpares)
-        FSpares.resize(FRawList.size() + kExtraSpares);
+        FSpares.erase(FSpares.begin(), FSpares.begin()
+                                           + static_cast<std::ptrdiff_t>(
+                                               FSpares.size() - FRawList.size() - kExtraSpares));
 }
 
 template <typename T> void TFendixModelList<T>::ReplaceContent(const std::vector<T *> &ARecords)
@@ -701,7 +724,7 @@ template <typename T> std::unique_ptr<T> TFendixModelList<T>::NewReadRecord()
         if (!FSpares.empty()) {
             std::unique_ptr<T> record = std::move(FSpares.back());
             FSpares.pop_back();
-            record->Renew();
+            record->RenewForRead();
             return record;
         }
     }

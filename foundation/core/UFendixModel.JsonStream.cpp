@@ -144,8 +144,44 @@ QString ScalarText(const TJsonScalar &AValue)
     return QString::fromStdString(ScalarUtf8Text(AValue));
 }
 
+// Where a read value goes: one field of a record. A field that still holds a value of the
+// record's earlier life (TFendixModelBase::RenewForRead) is written only when the read value is
+// another one: a board read into the spare that held the same order last time writes what
+// changed, and the text of a long string is compared rather than decoded into a new block.
+struct TFieldWrite
+{
+    TField &Field;
+    std::uint64_t *KeptValues = nullptr; // the record's kept-value bits; null: none are kept
+    int Index = 0;                       // the field's position, for its bit
+
+    // Whether the field held a kept value (which the write replaces in any case).
+    bool TakeKept() const
+    {
+        if (KeptValues == nullptr || Index < 0 || Index >= 64)
+            return false;
+        const std::uint64_t bit = std::uint64_t{1} << Index;
+        const bool isKept = (*KeptValues & bit) != 0;
+        *KeptValues &= ~bit;
+        return isKept;
+    }
+    void Put(TFieldValue AValue) const
+    {
+        if (TakeKept() && Field.Value.IsExactly(AValue) && Field.OrgValue.IsExactly(AValue))
+            return;
+        Field.AssignValue(std::move(AValue));
+    }
+    void PutUtf8(std::string_view AText) const
+    {
+        if (TakeKept() && Field.Value.HoldsUtf8(AText) && Field.OrgValue.IsExactly(Field.Value))
+            return;
+        Field.AssignValue(TFieldValue::FromUtf8(AText));
+    }
+    [[nodiscard]] TFieldType FieldType() const { return Field.FieldType(); }
+    [[nodiscard]] bool IsInt64() const { return Field.IsInt64(); }
+};
+
 // Whether AValue is a whole number an integer field can hold: 32 bits, or 64 for an IsInt64 one.
-bool FitsField(const TField &AField, std::int64_t AValue)
+bool FitsField(const TFieldWrite &AField, std::int64_t AValue)
 {
     return AField.IsInt64()
            || (AValue >= std::numeric_limits<int>::min()
@@ -170,13 +206,13 @@ enum class TIntegerRead { Stored, Kept, Unfit };
 // unassigned, and keeps its value for what is no number at all (true, a word). A number it
 // cannot hold (a fraction, one beyond its bits) is Unfit: the read fails rather than leave an
 // amount that is not the server's.
-TIntegerRead ReadInteger(TField &AField, const TJsonScalar &AValue)
+TIntegerRead ReadInteger(const TFieldWrite &AField, const TJsonScalar &AValue)
 {
     using TKind = TJsonScalar::TKind;
     std::int64_t value = 0;
     switch (AValue.Kind) {
     case TKind::Null:
-        AField.AssignValue(TFieldValue());
+        AField.Put(TFieldValue());
         return TIntegerRead::Stored;
     case TKind::Boolean:
         return TIntegerRead::Kept;
@@ -202,7 +238,7 @@ TIntegerRead ReadInteger(TField &AField, const TJsonScalar &AValue)
     }
     if (!FitsField(AField, value))
         return TIntegerRead::Unfit;
-    AField.AssignValue(TFieldValue::FromInteger(value));
+    AField.Put(TFieldValue::FromInteger(value));
     return TIntegerRead::Stored;
 }
 
@@ -210,7 +246,7 @@ TIntegerRead ReadInteger(TField &AField, const TJsonScalar &AValue)
 // does not fit leaves the field as it was (doubles, integers given no number) or stores the
 // kind's fallback; a number an integer field cannot hold, or a coordinate that is not null,
 // fails the read (false).
-bool ReadScalar(TField &AField, const TJsonScalar &AValue)
+bool ReadScalar(const TFieldWrite &AField, const TJsonScalar &AValue)
 {
     using TKind = TJsonScalar::TKind;
     const bool isNull = AValue.Kind == TKind::Null;
@@ -220,44 +256,44 @@ bool ReadScalar(TField &AField, const TJsonScalar &AValue)
     case TFieldType::ftDouble: {
         double value = 0;
         if (isNull)
-            AField.AssignValue(TFieldValue());
+            AField.Put(TFieldValue());
         else if (AValue.Kind == TKind::Integer)
-            AField.AssignValue(TFieldValue(static_cast<double>(AValue.Integer)));
+            AField.Put(TFieldValue(static_cast<double>(AValue.Integer)));
         else if (AValue.Kind == TKind::Unsigned)
-            AField.AssignValue(TFieldValue(static_cast<double>(AValue.Unsigned)));
+            AField.Put(TFieldValue(static_cast<double>(AValue.Unsigned)));
         else if (AValue.Kind == TKind::Float)
-            AField.AssignValue(TFieldValue(AValue.Float));
+            AField.Put(TFieldValue(AValue.Float));
         else if (AValue.Kind == TKind::String && TryStrToFloatC(ScalarText(AValue), value))
-            AField.AssignValue(TFieldValue(value));
+            AField.Put(TFieldValue(value));
         return true;
     }
     case TFieldType::ftString:
         if (isNull)
-            AField.AssignValue(TFieldValue());
+            AField.Put(TFieldValue());
         else if (AValue.Kind == TKind::String)
-            AField.AssignValue(TFieldValue::FromUtf8(AValue.Text));
+            AField.PutUtf8(AValue.Text);
         else
-            AField.AssignValue(TFieldValue(ScalarText(AValue)));
+            AField.Put(TFieldValue(ScalarText(AValue)));
         return true;
     case TFieldType::ftBoolean:
-        AField.AssignValue(TFieldValue(AValue.Kind == TKind::Boolean && AValue.Bool));
+        AField.Put(TFieldValue(AValue.Kind == TKind::Boolean && AValue.Bool));
         return true;
     case TFieldType::ftDateTime: {
         if (isNull || (AValue.Kind == TKind::String && AValue.Text == "null")) {
-            AField.AssignValue(TFieldValue());
+            AField.Put(TFieldValue());
             return true;
         }
         std::int64_t ms = 0;
         if (ScalarAsInt64(AValue, ms))
-            AField.AssignValue(TFieldValue(TConvertUtil::UnixToDateTime(ms)));
+            AField.Put(TFieldValue(TConvertUtil::UnixToDateTime(ms)));
         else
-            AField.AssignValue(TFieldValue(0.0));
+            AField.Put(TFieldValue(0.0));
         return true;
     }
     case TFieldType::ftCoordinate:
         if (!isNull)
             return false;
-        AField.AssignValue(TFieldValue());
+        AField.Put(TFieldValue());
         return true;
     }
     return true;
@@ -265,20 +301,20 @@ bool ReadScalar(TField &AField, const TJsonScalar &AValue)
 
 // Reads an object or array into a field: a string field takes the value's JSON text, a
 // coordinate fails (its object is read by a frame of its own).
-bool ReadCompound(TField &AField, const json &AValue)
+bool ReadCompound(const TFieldWrite &AField, const json &AValue)
 {
     switch (AField.FieldType()) {
     case TFieldType::ftInteger:
     case TFieldType::ftDouble:
         return true;
     case TFieldType::ftString:
-        AField.AssignValue(TFieldValue(QString::fromStdString(AValue.dump())));
+        AField.Put(TFieldValue(QString::fromStdString(AValue.dump())));
         return true;
     case TFieldType::ftBoolean:
-        AField.AssignValue(TFieldValue(false));
+        AField.Put(TFieldValue(false));
         return true;
     case TFieldType::ftDateTime:
-        AField.AssignValue(TFieldValue(0.0));
+        AField.Put(TFieldValue(0.0));
         return true;
     case TFieldType::ftCoordinate:
         return false;
@@ -351,6 +387,7 @@ private:
         TJsonReadOutcome Outcome;
         TPending Pending = TPending::None; // what the current key's value goes to
         TField *Field = nullptr;
+        int FieldIndex = 0; // Field's position in the record
         TJsonChild Child;
         std::string Key; // a captured key
         // List
@@ -384,6 +421,7 @@ private:
                 Outcome.Captured = json();
             Pending = TPending::None;
             Field = nullptr;
+            FieldIndex = 0;
             Child.Kind = TJsonChild::TKind::None;
             Child.Slot = 0;
             Child.Record = nullptr;
@@ -445,6 +483,8 @@ private:
     void Deliver(bool ARead, json *ACaptured, const std::string *AText = nullptr);
     bool FinishRecord(TFrame &AFrame, bool AIsRoot);
     static void ResetPending(TFrame &AFrame);
+    // The pending field of a record frame as the place its value goes.
+    static TFieldWrite PendingWrite(TFrame &AFrame);
     static void MarkChild(TFrame &AFrame, bool APresent, bool AFailed);
 
     TFendixModelBase *FRootRecord;
@@ -511,6 +551,13 @@ void TJsonRecordReader::ResetPending(TFrame &AFrame)
     AFrame.Child = TJsonChild();
 }
 
+TFieldWrite TJsonRecordReader::PendingWrite(TFrame &AFrame)
+{
+    TFendixModelBase &record = *AFrame.Record;
+    return TFieldWrite{*AFrame.Field, record.FKeptValues != 0 ? &record.FKeptValues : nullptr,
+                       AFrame.FieldIndex};
+}
+
 void TJsonRecordReader::MarkChild(TFrame &AFrame, bool APresent, bool AFailed)
 {
     const std::uint32_t bit = 1U << AFrame.Child.Slot;
@@ -548,6 +595,8 @@ bool TJsonRecordReader::Key(std::string_view AKey)
     } else if (TField *field = frame.Record->FindByJsonName(key, frame.MatchesClass, frame.Hint)) {
         frame.Pending = TPending::Field;
         frame.Field = field;
+        // Only a record whose fields are its class table's keeps values (RenewForRead).
+        frame.FieldIndex = static_cast<int>(field - &frame.Record->FFields[0]);
         return true;
     }
     frame.Child = frame.Record->JsonChild(AKey);
@@ -565,7 +614,7 @@ void TJsonRecordReader::RecordScalar(TFrame &AFrame, const TJsonScalar &AValue)
 {
     const bool isNull = AValue.Kind == TJsonScalar::TKind::Null;
     if (AFrame.Pending == TPending::Field) {
-        AFrame.Outcome.HeaderRead = ReadScalar(*AFrame.Field, AValue);
+        AFrame.Outcome.HeaderRead = ReadScalar(PendingWrite(AFrame), AValue);
         if (!AFrame.Outcome.HeaderRead)
             NoteUnfitValue(*AFrame.Record, *AFrame.Field, ScalarUtf8Text(AValue));
     } else if (AFrame.Pending == TPending::Child) {
@@ -646,7 +695,10 @@ void TJsonRecordReader::RecordStart(bool AObject)
     switch (frame.Child.Kind) {
     case TJsonChild::TKind::Record: {
         TFendixModelBase &child = *frame.Child.Record;
-        child.Clear();
+        // A child renewed for this read (RenewForRead) is new already but for its values, which
+        // the read replaces.
+        if (!AObject || child.FKeptValues == 0)
+            child.Clear();
         if (AObject) {
             PushRecord(child, false);
         } else {
@@ -756,6 +808,7 @@ bool TJsonRecordReader::FinishRecord(TFrame &AFrame, bool AIsRoot)
     if (!AFrame.Outcome.HeaderRead) {
         record.Clear();
     } else {
+        record.SettleKeptValues();
         record.FAdded = false;
         record.FEdited = false;
         record.FDeleted = false;
@@ -828,9 +881,9 @@ void TJsonRecordReader::Deliver(bool ARead, json *ACaptured, const std::string *
     if (parent.Kind != TFrameKind::Record)
         return;
     if (parent.Pending == TPending::Field && AText != nullptr) {
-        parent.Field->AssignValue(TFieldValue::FromUtf8(*AText));
+        PendingWrite(parent).PutUtf8(*AText);
     } else if (parent.Pending == TPending::Field && ACaptured != nullptr) {
-        parent.Outcome.HeaderRead = ReadCompound(*parent.Field, *ACaptured);
+        parent.Outcome.HeaderRead = ReadCompound(PendingWrite(parent), *ACaptured);
         if (!parent.Outcome.HeaderRead)
             NoteUnfitValue(*parent.Record, *parent.Field, ACaptured->dump());
     } else if (parent.Pending == TPending::Child) {

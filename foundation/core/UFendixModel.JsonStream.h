@@ -163,7 +163,7 @@ public:
         } else {
             FRecords.push_back(std::move(FSpares.back()));
             FSpares.pop_back();
-            FRecords.back()->Renew();
+            FRecords.back()->RenewForRead();
         }
         return *FRecords.back();
     }

@@ -54,6 +54,49 @@ bool IsContinuation(unsigned char AByte)
     return (AByte & 0xC0) == 0x80;
 }
 
+// The code point of the well-formed UTF-8 sequence at AText (no surrogate, noncharacter or
+// overlong form), AText moved past it; false for anything else.
+bool NextCodePoint(const unsigned char *&AText, const unsigned char *AEnd, char32_t &APoint)
+{
+    const unsigned char lead = *AText;
+    if (lead < 0x80) {
+        APoint = lead;
+        ++AText;
+        return true;
+    }
+    int length = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        APoint = lead & 0x1FU;
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        APoint = lead & 0x0FU;
+        length = 3;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        APoint = lead & 0x07U;
+        length = 4;
+    } else {
+        return false;
+    }
+    if (AEnd - AText < length)
+        return false;
+    for (int i = 1; i < length; ++i) {
+        if (!IsContinuation(AText[i]))
+            return false;
+        APoint = (APoint << 6) | (AText[i] & 0x3FU);
+    }
+    const bool overlong = (length == 3 && APoint < 0x800) || (length == 4 && APoint < 0x10000);
+    const bool nonCharacter = (APoint >= 0xFDD0 && APoint <= 0xFDEF) || (APoint & 0xFFFE) == 0xFFFE;
+    if (overlong || nonCharacter || (APoint >= 0xD800 && APoint <= 0xDFFF) || APoint > 0x10FFFF)
+        return false;
+    AText += length;
+    return true;
+}
+
+bool StartsWithByteOrderMark(const unsigned char *AText, const unsigned char *AEnd)
+{
+    return AEnd - AText >= 3 && AText[0] == 0xEF && AText[1] == 0xBB && AText[2] == 0xBF;
+}
+
 // Well-formed UTF-8 without a byte order mark or noncharacters, decoded into AOut (room for
 // AText.size() code units): the code units written, or -1 for any other text (part of it may
 // have been written).
@@ -61,41 +104,12 @@ qsizetype DecodeWellFormedUtf8(std::string_view AText, char16_t *AOut)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(AText.data());
     const unsigned char *end = p + AText.size();
-    if (end - p >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+    if (StartsWithByteOrderMark(p, end))
         return -1;
     char16_t *out = AOut;
+    char32_t point = 0;
     while (p < end) {
-        const unsigned char lead = *p;
-        if (lead < 0x80) {
-            *out++ = lead;
-            ++p;
-            continue;
-        }
-        char32_t point = 0;
-        int length = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            point = lead & 0x1FU;
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            point = lead & 0x0FU;
-            length = 3;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            point = lead & 0x07U;
-            length = 4;
-        } else {
-            return -1;
-        }
-        if (end - p < length)
-            return -1;
-        for (int i = 1; i < length; ++i) {
-            if (!IsContinuation(p[i]))
-                return -1;
-            point = (point << 6) | (p[i] & 0x3FU);
-        }
-        const bool overlong = (length == 3 && point < 0x800) || (length == 4 && point < 0x10000);
-        const bool nonCharacter =
-            (point >= 0xFDD0 && point <= 0xFDEF) || (point & 0xFFFE) == 0xFFFE;
-        if (overlong || nonCharacter || (point >= 0xD800 && point <= 0xDFFF) || point > 0x10FFFF)
+        if (!NextCodePoint(p, end, point))
             return -1;
         if (point >= 0x10000) {
             *out++ = static_cast<char16_t>(0xD800 + ((point - 0x10000) >> 10));
@@ -103,7 +117,6 @@ qsizetype DecodeWellFormedUtf8(std::string_view AText, char16_t *AOut)
         } else {
             *out++ = static_cast<char16_t>(point);
         }
-        p += length;
     }
     return out - AOut;
 }
@@ -427,6 +440,71 @@ bool TFieldValue::Equals(const TFieldValue &AOther) const
     default:
         return false;
     }
+}
+
+bool TFieldValue::IsExactly(const TFieldValue &AOther) const
+{
+    if (FWords.Kind != AOther.FWords.Kind)
+        return false;
+    if (FWords.Kind == TKind::Unassigned || FWords.Kind == TKind::Null)
+        return true; // what else such a value's bytes hold is left over
+    if (!HoldsBlock() && !AOther.HoldsBlock()) {
+        // A number's bits, a short text's characters: every such value is made from zeroed
+        // bytes, so the same value has the same bytes (a double bit for bit: -0.0 is not 0.0).
+        return std::memcmp(static_cast<const void *>(this), &AOther, sizeof(TFieldValue)) == 0;
+    }
+    if (FWords.Kind == TKind::Other || AOther.FWords.Kind == TKind::Other)
+        return FWords.Other == AOther.FWords.Other;
+    if (!IsBlock() || !AOther.IsBlock())
+        return false; // a text has one form only: a block's text is no short one
+    if (FWords.String == AOther.FWords.String)
+        return true;
+    return FWords.String->Size == AOther.FWords.String->Size
+           && std::memcmp(FWords.String->Data(), AOther.FWords.String->Data(),
+                          sizeof(char16_t) * std::size_t(FWords.String->Size))
+                  == 0;
+}
+
+bool TFieldValue::HoldsUtf8(std::string_view AText) const
+{
+    if (FWords.Kind != TKind::String)
+        return false;
+    if (AText.size() <= static_cast<std::size_t>(kShortLength) && (FWords.Size & kWideFlag) == 0) {
+        // Short ASCII: FromUtf8 keeps such text as it came, in zeroed bytes.
+        TShortText text{TKind::String, static_cast<std::uint8_t>(AText.size()), {}};
+        for (std::size_t i = 0; i < AText.size(); ++i)
+            text.Text[i] = AText[i];
+        return std::memcmp(static_cast<const void *>(this), &text, sizeof(TFieldValue)) == 0;
+    }
+    if ((FWords.Size & kWideFlag) == 0)
+        return false; // longer text never reads as short ASCII
+    // Other characters: well-formed UTF-8 only (what FromUtf8 repairs, a byte order mark among
+    // it, is written again), decoded and compared one code point at a time.
+    char16_t scratch[kShortLength];
+    const QStringView held = TextView(scratch);
+    const char16_t *unit = held.utf16();
+    const char16_t *const unitsEnd = unit + held.size();
+    const auto *p = reinterpret_cast<const unsigned char *>(AText.data());
+    const unsigned char *const end = p + AText.size();
+    if (StartsWithByteOrderMark(p, end))
+        return false;
+    char32_t point = 0;
+    while (p < end) {
+        if (!NextCodePoint(p, end, point))
+            return false;
+        if (point >= 0x10000) {
+            if (unitsEnd - unit < 2
+                || unit[0] != static_cast<char16_t>(0xD800 + ((point - 0x10000) >> 10))
+                || unit[1] != static_cast<char16_t>(0xDC00 + ((point - 0x10000) & 0x3FF)))
+                return false;
+            unit += 2;
+        } else {
+            if (unit == unitsEnd || *unit != static_cast<char16_t>(point))
+                return false;
+            ++unit;
+        }
+    }
+    return unit == unitsEnd;
 }
 
 int TFieldValue::Compare(const TFieldValue &AOther) const

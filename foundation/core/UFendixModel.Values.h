@@ -129,6 +129,12 @@ public:
     // compare).
     [[nodiscard]] bool Equals(const TFieldValue &AOther) const;
     [[nodiscard]] bool Same(const TFieldValue &AOther) const { return Equals(AOther); }
+    // The same kind and the same content (a string's text, a number's bits): the value a read
+    // would store when it stores AOther. Stricter than Equals, which takes 1 and 1.0 as equal.
+    [[nodiscard]] bool IsExactly(const TFieldValue &AOther) const;
+    // Whether FromUtf8(AText) would give exactly this value, decided without building it (no
+    // allocation); false also for text that FromUtf8 would have to repair.
+    [[nodiscard]] bool HoldsUtf8(std::string_view AText) const;
     [[nodiscard]] int Compare(const TFieldValue &AOther) const;
 
     friend bool operator==(const TFieldValue &ALeft, const TFieldValue &ARight)

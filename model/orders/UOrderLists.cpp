@@ -159,8 +159,10 @@ void TOrderList::CommitRead(std::vector<std::unique_ptr<TOrder>> ARecords)
         leftOver.push_back(std::move(read));
     }
     ReplaceContent(content);
-    for (std::unique_ptr<TOrder> &read : leftOver)
-        EndRecord(std::move(read));
+    // The last one first: the next read takes the spare of the first order first, and fills it
+    // with what it held (unchanged values are not written again).
+    for (auto read = leftOver.rbegin(); read != leftOver.rend(); ++read)
+        EndRecord(std::move(*read));
 }
 
 // ---------------------------------------------------------------------------------------------

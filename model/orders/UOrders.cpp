@@ -218,9 +218,9 @@ void TOrder::Clear()
 
 void TOrder::AssignDefaults()
 {
-    FieldAt(kCreatedAt)->AssignValue(VarFromDateTime(SystemNow()));
-    FieldAt(kServeType)->AssignValue(EnumToWire(TOrdersServeType::ostDelivery));
-    FieldAt(kIsMasked)->AssignValue(false);
+    AssignDefault(kCreatedAt, VarFromDateTime(SystemNow()));
+    AssignDefault(kServeType, EnumToWire(TOrdersServeType::ostDelivery));
+    AssignDefault(kIsMasked, false);
 }
 
 TJsonChild TOrder::JsonChild(std::string_view AKey)
@@ -302,9 +302,16 @@ void TOrder::Renew()
     // The children are retired already (EndChildren) and the fields released.
     FCurrentCopy.reset();
     FCurrentSource = nullptr;
-    FPreDeliveryPossible.Renew();
-    FOrderDropAddress.Renew();
-    FReorderRelation.Renew();
+    // When a read follows, the child records keep their values for it too (each is cleared
+    // whole when its key does not come).
+    for (TFendixModelBase *child : {static_cast<TFendixModelBase *>(&FPreDeliveryPossible),
+                                    static_cast<TFendixModelBase *>(&FOrderDropAddress),
+                                    static_cast<TFendixModelBase *>(&FReorderRelation)}) {
+        if (IsRenewingForRead())
+            child->RenewForRead();
+        else
+            child->Renew();
+    }
     TFendixModelBase::Clear();
     ClearLocalValues();
     AssignDefaults();

@@ -51,8 +51,7 @@ TDelivery::TDelivery() : TFendixModelBase(ModelClass())
 
 void TDelivery::AssignDefaults()
 {
-    if (TField *createdAt = FieldAt(kCreatedAt))
-        createdAt->AssignValue(VarFromDateTime(SystemNow()));
+    AssignDefault(kCreatedAt, VarFromDateTime(SystemNow()));
 }
 
 const TModelClass &TDelivery::ModelClass()
