@@ -142,6 +142,15 @@ public:
     // board read into the spare that held the same order last time then writes only what
     // changed. Records with more than 64 fields, or fields of their own, are cleared whole.
     void RenewForRead();
+    // Asks the processor for the fields' memory ahead of a read into the record (a spare's
+    // fields were last touched a whole read ago).
+    void PrefetchFields() const
+    {
+        const auto *bytes = reinterpret_cast<const char *>(FFields.FItems.data());
+        const std::size_t size = FFields.FItems.size() * sizeof(TField);
+        for (std::size_t offset = 0; offset < size; offset += 64)
+            __builtin_prefetch(bytes + offset, 1);
+    }
     // Exchanges the fields and flags with AOther, a record of the same class (false, nothing
     // exchanged, when either has fields of its own beyond the class table): a record that
     // stays takes what a read of it brought. Classes with children exchange those too
@@ -724,6 +733,8 @@ template <typename T> std::unique_ptr<T> TFendixModelList<T>::NewReadRecord()
         if (!FSpares.empty()) {
             std::unique_ptr<T> record = std::move(FSpares.back());
             FSpares.pop_back();
+            if (!FSpares.empty())
+                FSpares.back()->PrefetchFields();
             record->RenewForRead();
             return record;
         }

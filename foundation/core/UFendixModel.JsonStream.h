@@ -163,6 +163,8 @@ public:
         } else {
             FRecords.push_back(std::move(FSpares.back()));
             FSpares.pop_back();
+            if (!FSpares.empty())
+                FSpares.back()->PrefetchFields();
             FRecords.back()->RenewForRead();
         }
         return *FRecords.back();

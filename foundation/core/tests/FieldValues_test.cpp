@@ -151,3 +151,69 @@ TEST(FieldValue, CopiesShareTextAndOutliveTheOriginal)
             << c.Text;
     }
 }
+
+// What a read compares before it writes a field that still holds an earlier value: the same text
+// in any form gives exactly the same value, another text or another kind does not, and a text
+// FromUtf8 would have to repair never counts as held (it is written again).
+TEST(FieldValue, KnowsExactlyWhetherItHoldsWhatAReadWouldStore)
+{
+    const std::vector<std::string> texts = {
+        "",
+        "CREATED",
+        "CREATEd",
+        "abcdefghijklmn",
+        "abcdefghijklmno",
+        "abcdefghijklmnp",
+        "김민수",
+        "김민수 ",
+        "서울특별시 강",
+        "서울특별시 강남",
+        "서울특별시 강북",
+        "😀😀😀",
+        "😀😀😁",
+        "서울특별시 강남구 테헤란로 152 타워 1층",
+        "서울특별시 강남구 테헤란로 152 타워 2층",
+        "\xEF\xBB\xBF"
+        "CREATED",
+        "\xEF\xBB\xBF"
+        "김민수",
+        "김\x80민수",
+        "\xF4\x90\x80\x80",
+        "\xC0\xAF",
+    };
+    const auto isWellFormed = [](const std::string &AText) {
+        return !AText.starts_with("\xEF\xBB\xBF")
+               && QString::fromUtf8(AText.data(), static_cast<qsizetype>(AText.size()))
+                          .toStdString()
+                      == AText;
+    };
+    for (const std::string &heldText : texts) {
+        const TFieldValue held = TFieldValue::FromUtf8(heldText);
+        for (const std::string &readText : texts) {
+            const TFieldValue read = TFieldValue::FromUtf8(readText);
+            const bool sameText = held.ToString() == read.ToString();
+            EXPECT_EQ(held.IsExactly(read), sameText) << heldText << " / " << readText;
+            // Never held when the read would store another value; held whenever it would store
+            // the same one from well-formed text.
+            if (held.HoldsUtf8(readText))
+                EXPECT_TRUE(sameText) << heldText << " / " << readText;
+            else
+                EXPECT_FALSE(sameText && isWellFormed(readText)) << heldText << " / " << readText;
+        }
+        EXPECT_FALSE(TFieldValue(5).HoldsUtf8(heldText)) << heldText;
+    }
+
+    // Numbers: the kind and the bits.
+    EXPECT_TRUE(TFieldValue::FromInteger(5).IsExactly(TFieldValue(5)));
+    EXPECT_FALSE(TFieldValue::FromInteger(5).IsExactly(TFieldValue(5.0)));
+    EXPECT_FALSE(TFieldValue(5).IsExactly(TFieldValue(qlonglong(5))));
+    EXPECT_FALSE(TFieldValue(0.0).IsExactly(TFieldValue(-0.0)));
+    EXPECT_FALSE(TFieldValue(true).IsExactly(TFieldValue(1)));
+    EXPECT_FALSE(TFieldValue::MakeNull().IsExactly(TFieldValue()));
+    EXPECT_FALSE(TFieldValue(QStringLiteral("5")).IsExactly(TFieldValue(5)));
+    // An unassigned value is unassigned, whatever a move left in it.
+    TFieldValue movedFrom(7);
+    const TFieldValue moved(std::move(movedFrom));
+    EXPECT_TRUE(movedFrom.IsExactly(TFieldValue()));
+    EXPECT_TRUE(moved.IsExactly(TFieldValue(7)));
+}

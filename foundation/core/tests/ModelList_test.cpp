@@ -404,3 +404,96 @@ TEST(ModelList, RecordsAReadReplacesEndAndComeBackNew)
     EXPECT_EQ(list.Count(), 3);
     EXPECT_EQ(list.Items(0)->GetFieldValue(QStringLiteral("lineId")), QVariant(3));
 }
+
+namespace {
+
+// Everything a read leaves in a list: each record's JSON, flags and the fields whose value is
+// not their baseline.
+std::string ListState(const TRecycledLineList &AList)
+{
+    std::string state = AList.ToJsonString().toStdString();
+    for (const TRecycledLine *line : AList) {
+        state += line->Added() ? " added" : " -";
+        state += line->Edited() ? " edited:" : " -:";
+        for (const TField &field : line->Fields()) {
+            if (field.Edited())
+                state += field.FieldName().toStdString() + ",";
+        }
+    }
+    return state;
+}
+
+struct TReadAgainCase
+{
+    const char *Name;
+    const char *Before;         // what the records held
+    const char *After;          // the read into them
+    bool IsFirstEdited = false; // the first record's name edited while it was held
+};
+
+void PrintTo(const TReadAgainCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class RecycledReads : public ::testing::TestWithParam<TReadAgainCase>
+{
+};
+
+} // namespace
+
+// A read into records that held other values (the spares of earlier reads) leaves exactly what a
+// read into new records leaves: values that came again, values that changed, keys that did not
+// come, nulls, texts in each of their forms, duplicate keys, and a value edited since it was read.
+TEST_P(RecycledReads, LeaveWhatAReadIntoNewRecordsLeaves)
+{
+    const TReadAgainCase &c = GetParam();
+    TRecycledLineList fresh;
+    ASSERT_TRUE(fresh.FromJsonText(c.After));
+
+    TRecycledLineList list;
+    ASSERT_TRUE(list.FromJsonText(c.Before));
+    if (c.IsFirstEdited)
+        list.Items(0)->SetFieldValue(QStringLiteral("name"), QStringLiteral("edited"));
+    // The first read's records become spares, holding Before's values; After is read into them.
+    ASSERT_TRUE(list.FromJsonText(c.Before));
+    ASSERT_TRUE(list.FromJsonText(c.After));
+    EXPECT_EQ(ListState(list), ListState(fresh));
+    // And back, into records that held After's values.
+    ASSERT_TRUE(list.FromJsonText(c.After));
+    ASSERT_TRUE(list.FromJsonText(c.Before));
+    TRecycledLineList freshBefore;
+    ASSERT_TRUE(freshBefore.FromJsonText(c.Before));
+    EXPECT_EQ(ListState(list), ListState(freshBefore));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ModelList, RecycledReads,
+    ::testing::Values(
+        TReadAgainCase{"Same", R"([{"lineId":1,"name":"a","quantity":3}])",
+                       R"([{"lineId":1,"name":"a","quantity":3}])"},
+        TReadAgainCase{"Changed", R"([{"lineId":1,"name":"a","quantity":3}])",
+                       R"([{"lineId":2,"name":"b","quantity":4}])"},
+        TReadAgainCase{"KeysMissing", R"([{"lineId":1,"name":"a","quantity":3}])",
+                       R"([{"quantity":3}])"},
+        TReadAgainCase{"Nulls", R"([{"lineId":1,"name":"a","quantity":3}])",
+                       R"([{"lineId":null,"name":null,"quantity":null}])"},
+        TReadAgainCase{"EditedValueComesAgain", R"([{"lineId":1,"name":"a"}])",
+                       R"([{"lineId":1,"name":"edited"}])", true},
+        TReadAgainCase{"LongAndWideTexts",
+                       R"([{"name":"서울특별시 강남구 테헤란로 152"},{"name":"김민수"},)"
+                       R"({"name":"abcdefghijklmnop"}])",
+                       R"([{"name":"서울특별시 강남구 테헤란로 153"},{"name":"김민수"},)"
+                       R"({"name":"abcdefghijklmnop"}])"},
+        TReadAgainCase{"TextsOfAnotherForm", R"([{"name":"김민수"},{"name":"abc"}])",
+                       R"([{"name":"\uAE40\uBBFC\uC218"},{"name":5}])"},
+        TReadAgainCase{"NumbersOfAnotherForm", R"([{"lineId":1,"quantity":"3"}])",
+                       R"([{"lineId":1.0,"quantity":3e0}])"},
+        TReadAgainCase{"DuplicateKeys", R"([{"name":"b","quantity":1}])",
+                       R"([{"name":"a","name":"b","quantity":2,"quantity":1}])"},
+        TReadAgainCase{"MoreRecords", R"([{"lineId":1}])",
+                       R"([{"lineId":1},{"lineId":2,"name":"x"},{"name":"y"}])"},
+        TReadAgainCase{"FewerRecords", R"([{"lineId":1},{"lineId":2,"name":"x"},{"name":"y"}])",
+                       R"([{"name":"x"}])"},
+        TReadAgainCase{"NoRecords", R"([{"lineId":1,"name":"x"}])", R"([])"}),
+    ::testing::PrintToStringParamName());

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -118,6 +119,66 @@ TEST_F(OrderStreamTest, TheTextReadGivesWhatTheParsedReadGives)
     EXPECT_EQ(order.AddressSearchType(), TAddressSearchType::astSimpleSearch);
     EXPECT_FALSE(order.Added());
     EXPECT_EQ(streamed[1]->GetOrderProceedAt(), At(2024, 6, 1, 12, 0, 0));
+}
+
+// RichBoard as the server sends it later: values changed, keys and children gone or null, a
+// child list longer and one shorter, the orders in another order, one order new.
+json ChangedRichBoard()
+{
+    json board = RichBoard();
+    json &first = board[0];
+    first["status"] = "PREPARED";
+    first.erase("ordererName");
+    first["actualPayPrice"] = 23500;
+    first["pickupLocation"] = nullptr;
+    first["dropLocation"] = {{"latitude", "37.5"}, {"longitude", "127.1"}};
+    first["deliveries"].erase(1);
+    first["deliveries"][0]["status"] = "PICKUP_FINISHED";
+    first["deliveries"][0]["extraCharges"] = json::array();
+    first["deliveries"][0]["deliveryStatuses"].push_back({{"deliveryStatusId", 2}});
+    first["orderProducts"][0]["orderProductOptions"] = json::array();
+    first["orderProducts"][1]["name"] = "사이다";
+    first.erase("preDeliveryPossible");
+    first["orderDropAddress"] = nullptr;
+    first["reorderRelation"] = {{"reorderType", "REORDER"}};
+    first.erase("cacheFileName");
+    first["isCidOrder"] = "false";
+    json &reservation = board[1];
+    reservation["ordererName"] = "이영희";
+    reservation["preDeliveryPossible"] = {{"isPossible", false}, {"reason", "거리 초과"}};
+    json added = reservation;
+    added["orderId"] = 7003;
+    return json::array({board[1], board[0], added});
+}
+
+// A board read into the records of earlier reads (the orders that stay, the spares of the
+// records the reads replaced) leaves exactly what a read into an empty list leaves, on the text
+// road and on the road away from the list, whatever the records held before.
+TEST_F(OrderStreamTest, ABoardReadIntoTheRecordsOfEarlierReadsLeavesWhatAFreshReadLeaves)
+{
+    const std::string before = RichBoard().dump();
+    const std::string after = ChangedRichBoard().dump();
+    const auto freshSnapshot = [](const std::string &AText) {
+        TOrderList fresh;
+        ReadListJsonText(*fresh.JsonTarget(), AText);
+        return BoardSnapshot(fresh);
+    };
+    const auto readText = [](TOrderList &AList, const std::string &AText) {
+        ReadListJsonText(*AList.JsonTarget(), AText);
+    };
+    const auto readAway = [](TOrderList &AList, const std::string &AText) {
+        auto read = AList.ReadAway();
+        read->Read(AText);
+        read->CommitTo(AList);
+    };
+    for (const auto &read : {std::function<void(TOrderList &, const std::string &)>(readText),
+                             std::function<void(TOrderList &, const std::string &)>(readAway)}) {
+        TOrderList board;
+        for (const std::string *text : {&before, &before, &after, &after, &before, &after}) {
+            read(board, *text);
+            EXPECT_EQ(BoardSnapshot(board), freshSnapshot(*text));
+        }
+    }
 }
 
 struct TBadText
