@@ -546,9 +546,11 @@ json &TJsonRecordReader::CaptureInsert(TFrame &AFrame, json AValue)
 
 void TJsonRecordReader::ResetPending(TFrame &AFrame)
 {
+    // A field's value (the most of a reply) leaves the child as it was: none.
+    if (AFrame.Pending == TPending::Child)
+        AFrame.Child = TJsonChild();
     AFrame.Pending = TPending::None;
     AFrame.Field = nullptr;
-    AFrame.Child = TJsonChild();
 }
 
 TFieldWrite TJsonRecordReader::PendingWrite(TFrame &AFrame)

@@ -529,7 +529,7 @@ TDateTime TOrder::ReservationDisplayAt() const
 void TOrder::UpdateOrderProceedAt()
 {
     const TDateTime proceedAt = GetIsReservation() ? ReservationDisplayAt() : GetCreatedAt();
-    FieldAt(kOrderProceedAt)->AssignValue(VarFromDateTime(proceedAt));
+    FieldAt(kOrderProceedAt)->AssignValue(TFieldValue(proceedAt));
 }
 
 bool TOrder::IsEmpty() const
