@@ -126,9 +126,12 @@ void TOrderList::OrdersIncludeDeliveryMessageAsync(int AStoreId, TOnQueryComplet
 
 void TOrderList::CommitRead(std::vector<std::unique_ptr<TOrder>> ARecords)
 {
-    // Records read on another thread timed reservations with the default channel times.
-    for (const std::unique_ptr<TOrder> &read : ARecords)
-        read->UpdateOrderProceedAt();
+    // Records read on another thread timed reservations with the default channel times (an
+    // order that is no reservation proceeds from its creation, on any thread).
+    for (const std::unique_ptr<TOrder> &read : ARecords) {
+        if (read->GetIsReservation())
+            read->UpdateOrderProceedAt();
+    }
     // The held orders by id, the first of an id first (as GetOrder finds it).
     std::vector<std::pair<double, TOrder *>> held;
     held.reserve(static_cast<std::size_t>(Count()));
