@@ -258,6 +258,31 @@ TEST_F(LeftMenuTest, AFailedReadWarnsOnceItEndsAndFreesTheButtons)
     EXPECT_TRUE(ShownCard()->ConditionSection()->View().DelayVisible);
 }
 
+TEST_F(LeftMenuTest, AnOutageOfBothReadsWarnsOnceARound)
+{
+    SetSennit(SennitCondition(5), SennitDeposit(45000));
+    // Both reads answer with an error the condition keeps: the card is redrawn after each
+    // failure and shows the error, yet the staff hear of the outage once.
+    const auto failBoth = [this] {
+        for (const char *operation : {"deliveryCondition", "storeDeposit"})
+            Session.Server().Control(
+                "fail", {{"status", 200},
+                         {"operationName", operation},
+                         {"contentType", "application/json"},
+                         {"body", R"({"data":null,"errors":[{"message":"down","extensions":)"
+                                  R"({"code":"INTERNAL_SERVER_ERROR"}}]})"}});
+    };
+    failBoth();
+    RefreshAndWait();
+    ASSERT_NE(ShownCard(), nullptr);
+    EXPECT_TRUE(ShownCard()->ConditionSection()->View().DisableVisible);
+    EXPECT_EQ(LogCount(QStringLiteral("LEFTMENU_TOAST")), 1);
+    // The next round is a new try and says it again, once.
+    failBoth();
+    RefreshAndWait();
+    EXPECT_EQ(LogCount(QStringLiteral("LEFTMENU_TOAST")), 2);
+}
+
 TEST_F(LeftMenuTest, TabsAskTheMainWindowAndARefusalKeepsTheTabShown)
 {
     int showCurrent = 0;
