@@ -94,6 +94,9 @@ private:
     double FOrderId;
 };
 
+// A server id (a whole number carried as a double) as logs and messages write it.
+[[nodiscard]] QString IdText(double AId);
+
 // A screen's own copy of AOrder for one action: the flow works on it (its popups write into it)
 // and its callbacks keep it alive, so the screen's order is never touched by a late answer.
 [[nodiscard]] std::shared_ptr<TOrder> OrderWorkingCopy(const TOrder &AOrder);

@@ -54,7 +54,7 @@ void TFrameOrderDetail::RunAction(TOrderCardAction AAction)
         // The order's last action has not ended yet.
         LoggerHandler().Info(QStringLiteral("ORDER_CARD_ACTION_BUSY"),
                              QStringLiteral("order %1 is being worked on; the press is ignored")
-                                 .arg(QString::number(orderId, 'f', 0)),
+                                 .arg(IdText(orderId)),
                              nlohmann::ordered_json{{"orderId", orderId}});
         return;
     }

@@ -292,11 +292,10 @@ void TFrameCurrentOrderActions::RunAction(TCurrentOrderAction AAction)
     std::shared_ptr<TOrderActionMark> mark = TOrderActionMark::Take(orderId);
     if (!mark) {
         // An action on the order (here or on its card) has not ended yet.
-        LoggerHandler().Info(
-            QStringLiteral("ORDER_DETAIL_ACTION_BUSY"),
-            QStringLiteral("order %1 is being worked on; %2 is ignored")
-                .arg(QString::number(orderId, 'f', 0), CurrentOrderActionName(AAction)),
-            nlohmann::ordered_json{{"orderId", orderId}});
+        LoggerHandler().Info(QStringLiteral("ORDER_DETAIL_ACTION_BUSY"),
+                             QStringLiteral("order %1 is being worked on; %2 is ignored")
+                                 .arg(IdText(orderId), CurrentOrderActionName(AAction)),
+                             nlohmann::ordered_json{{"orderId", orderId}});
         return;
     }
     switch (AAction) {

@@ -42,18 +42,13 @@ constexpr int kOptionButtonHeight = 40;
 constexpr int kOptionGap = 8;
 } // namespace DetailPageDesign
 
-QString Id(double AId)
-{
-    return QString::number(AId, 'f', 0);
-}
-
 // A window of a later build that the page would open: the log names it and the ids, nothing
 // more (the order holds the customer's phone and address).
 void LogNotBuilt(const char *ACode, const char *AWindow, double AOrderId, double ADeliveryId)
 {
     LoggerHandler().Info(QString::fromLatin1(ACode),
                          QStringLiteral("%1 was asked for order %2; not built yet")
-                             .arg(QLatin1String(AWindow), Id(AOrderId)),
+                             .arg(QLatin1String(AWindow), IdText(AOrderId)),
                          nlohmann::ordered_json{{"popup", AWindow},
                                                 {"orderId", AOrderId},
                                                 {"deliveryId", ADeliveryId}});
@@ -307,7 +302,7 @@ void TFrameCurrentOrderDetailMain::OrderRead(quint64 ASerial, double ADeliveryId
     if (ASerial != FReadSerial || !FReading) {
         LoggerHandler().Info(QStringLiteral("ORDER_DETAIL_REPLY_DROPPED"),
                              QStringLiteral("a reply for order %1 came after the page moved on")
-                                 .arg(Id(FOrder->GetOrderId())));
+                                 .arg(IdText(FOrder->GetOrderId())));
         return;
     }
     FOrder = std::move(FReading);
@@ -411,8 +406,7 @@ void TFrameCurrentOrderDetailMain::actRequestDeliveryExecute()
     if (!FHasOrder || FDataUpdating)
         return;
     // The flow works on its own copy: this page reads the order again afterwards.
-    auto order = std::make_shared<TOrder>();
-    order->FromModel(*FOrder, TAssignOp::aoCopy);
+    std::shared_ptr<TOrder> order = OrderWorkingCopy(*FOrder);
     const double orderId = FOrder->GetOrderId();
     const auto refresh = [orderId] {
         UmRefreshCurrentOrderDetail detail;
