@@ -150,7 +150,7 @@ TFrameHandleDeliveryPossibleMain::TFrameHandleDeliveryPossibleMain(QWidget *APar
         LayOut();
         emit RearrangeContents();
     });
-    FQuotes->SetSend([this](std::uint64_t ATicket, bool) { return SendQuote(ATicket); });
+    FQuotes->SetSend([this](std::uint64_t ATicket) { return SendQuote(ATicket); });
     resize(kPossibleWidth, DesignHeight());
 }
 

@@ -139,14 +139,9 @@ public:
     }
 
     // Any thread. Throws as TFendixModelList::FromJsonText does.
-    void Read(std::string_view AUtf8)
-    {
-        FRecords.clear(); // a request sent again is read again
-        ReadListJsonText(*this, AUtf8);
-    }
     void ReadValue(const TJsonValueText &AValue)
     {
-        FRecords.clear();
+        FRecords.clear(); // a request sent again is read again
         ReadListJsonValue(*this, AValue);
     }
     // The list's thread, after Read: the records replace the list's (CommitRead), the spares not
@@ -158,8 +153,6 @@ public:
     }
     // The list's thread: only the spares not used go back (the records read are not taken).
     void ReturnTo(TFendixModelList<T> &AList) { AList.ReturnSpares(std::exchange(FSpares, {})); }
-    // The records read (the list's thread, before CommitTo).
-    [[nodiscard]] const std::vector<std::unique_ptr<T>> &Records() const { return FRecords; }
 
     TFendixModelBase &NewElement() override
     {
