@@ -513,7 +513,8 @@ void TFrameLeftMenu::AdvertisementClicked()
     if (FLandingUrl.isEmpty())
         return;
     LoggerHandler().Info(QStringLiteral("ADVERTISEMENT_CLICKED"),
-                         QStringLiteral("click by FrameLeftMenu : ") + FLandingUrl);
+                         QStringLiteral("click by FrameLeftMenu : ")
+                             + WebAddressForLog(FLandingUrl));
     // Only an absolute http or https address opens (anything else is refused and logged).
     OpenWebAddress(FLandingUrl);
 }

@@ -432,6 +432,9 @@ TEST_P(LeftMenuAdvertisementTest, TheSlotOpensOnlyWebAddresses)
     } else {
         EXPECT_TRUE(opened.empty());
     }
+    // The browser gets the whole address; the log never keeps what rides in its query.
+    EXPECT_FALSE(Logs().AllText().contains(QStringLiteral("s3cr3t")))
+        << Logs().AllText().toStdString();
     // No advertisement: the store-programme banner comes back.
     Menu->RefreshAdvertisement(nullptr);
     EXPECT_FALSE(Menu->AdvertisementImage()->isVisibleTo(Host.get()));
@@ -442,6 +445,10 @@ TEST_P(LeftMenuAdvertisementTest, TheSlotOpensOnlyWebAddresses)
 INSTANTIATE_TEST_SUITE_P(
     Landings, LeftMenuAdvertisementTest,
     ::testing::Values(TLandingCase{"Https", "https://example.invalid/landing", true},
+                      TLandingCase{
+                          "WithQuery",
+                          "https://user:s3cr3t@example.invalid/landing?token=s3cr3t#s3cr3t", true},
+                      TLandingCase{"RefusedWithQuery", "file:///tmp/a?token=s3cr3t", false},
                       TLandingCase{"PlainHttp", "http://example.invalid/landing", false},
                       TLandingCase{"File", "file:///etc/passwd", false},
                       TLandingCase{"Script", "javascript:alert(1)", false}),
