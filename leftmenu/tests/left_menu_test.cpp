@@ -445,10 +445,10 @@ TEST_P(LeftMenuAdvertisementTest, TheSlotOpensOnlyWebAddresses)
 INSTANTIATE_TEST_SUITE_P(
     Landings, LeftMenuAdvertisementTest,
     ::testing::Values(TLandingCase{"Https", "https://example.invalid/landing", true},
-                      TLandingCase{
-                          "WithQuery",
-                          "https://user:s3cr3t@example.invalid/landing?token=s3cr3t#s3cr3t", true},
-                      TLandingCase{"RefusedWithQuery", "file:///tmp/a?token=s3cr3t", false},
+                      TLandingCase{"WithQuery",
+                                   "https://user:s3cr3t@example.invalid/landing?ref=s3cr3t#s3cr3t",
+                                   true},
+                      TLandingCase{"RefusedWithQuery", "file:///tmp/a?ref=s3cr3t", false},
                       TLandingCase{"PlainHttp", "http://example.invalid/landing", false},
                       TLandingCase{"File", "file:///etc/passwd", false},
                       TLandingCase{"Script", "javascript:alert(1)", false}),
