@@ -291,6 +291,18 @@ std::shared_ptr<TOrderActionMark> TOrderActionMark::Take(double AOrderId)
     return std::shared_ptr<TOrderActionMark>(new TOrderActionMark(AOrderId));
 }
 
+std::shared_ptr<TOrderActionMark>
+TOrderActionMark::TakeForPress(double AOrderId, const QString &ABusyCode, const QString &AAction)
+{
+    std::shared_ptr<TOrderActionMark> mark = Take(AOrderId);
+    if (!mark)
+        LoggerHandler().Info(ABusyCode,
+                             QStringLiteral("order %1 is being worked on; %2 is ignored")
+                                 .arg(IdText(AOrderId), AAction),
+                             json{{"orderId", AOrderId}});
+    return mark;
+}
+
 bool TOrderActionMark::IsTaken(double AOrderId)
 {
     return TakenMarks().contains(AOrderId);
