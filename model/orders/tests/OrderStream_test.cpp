@@ -3,6 +3,7 @@
 // through, and stay bounded like every outside input.
 
 #include "UFendixModel.JsonText.h"
+#include "UJsonDocuments.h"
 #include "UJsonLimits.h"
 #include "UOrderLists.h"
 #include "USystemTimes.h"
@@ -168,7 +169,7 @@ TEST_F(OrderStreamTest, ABoardReadIntoTheRecordsOfEarlierReadsLeavesWhatAFreshRe
     };
     const auto readAway = [](TOrderList &AList, const std::string &AText) {
         auto read = AList.ReadAway();
-        read->Read(AText);
+        read->ReadValue(TJsonValueText(AText));
         read->CommitTo(AList);
     };
     for (const auto &read : {std::function<void(TOrderList &, const std::string &)>(readText),
