@@ -1,6 +1,7 @@
 #include "support/OrderWindowTestSupport.h"
 
 #include "UAgenciesDataHandlers.h"
+#include "UFendixBevels.h"
 #include "UFendixButtons.h"
 #include "UFendixImages.h"
 #include "UFendixLabels.h"
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
+#include <vector>
 
 // The delivery block and its parts as widgets: which parts show, the heights they take, the fold
 // of the breakdown, the agency box's one-second count, and shots of every state in both style
@@ -189,6 +192,58 @@ TEST_F(DeliveryBlocks, TheBlockShowsThePartsOfItsDeliveryAndTakesTheirHeight)
         EXPECT_EQ(block->CancelContractVisible(), c.Contract);
         EXPECT_EQ(block->DesignHeight(), c.Height);
         EXPECT_EQ(block->height(), c.Height);
+    }
+}
+
+// A page fills its delivery block while it is still hidden (the detail page under its skeleton):
+// once shown, the graphs' steps lie where a block filled while shown puts them, every one inside
+// the graph, whatever the width.
+TEST_F(DeliveryBlocks, ABlockFilledBeforeItShowsLaysItsGraphOutOverItsWidth)
+{
+    const json steps = {{"deliveryStatuses", BlockEntries({{"ACCEPTED", Minutes(11, 50)},
+                                                           {"ALLOCATED", Minutes(11, 53)}})}};
+    const json self = {{"deliveryType", "SELF"},
+                       {"status", "PICKUP_FINISHED"},
+                       {"deliveryAgencyId", "self"},
+                       {"deliveryStatuses", BlockEntries({{"ACCEPTED", Minutes(11, 50)},
+                                                          {"PICKUP_FINISHED", Minutes(11, 55)}})}};
+    for (const json &delivery : {steps, self}) {
+        const auto order = MakeOrder(BlockOrder(delivery));
+        for (const int width : {340, 640}) {
+            SCOPED_TRACE(width);
+            const auto graphOf =
+                [](TFrameOrderDeliveryInfo *ABlock) -> TFrameDeliveryProgressGraph * {
+                if (!ABlock->AgencyGraph()->isHidden())
+                    return ABlock->AgencyGraph();
+                return ABlock->SelfGraph();
+            };
+            const auto stepsOf = [](TFrameDeliveryProgressGraph *AGraph) {
+                std::vector<std::tuple<int, int, int, int>> rects;
+                const auto add = [&rects](const QWidget *APart) {
+                    const QRect r = APart->geometry();
+                    rects.emplace_back(r.x(), r.y(), r.width(), r.height());
+                };
+                add(AGraph->BackLine());
+                add(AGraph->ProgressLine());
+                for (int i = 0; i < AGraph->StepCount(); ++i) {
+                    add(AGraph->StepIcon(i));
+                    add(AGraph->StepCaption(i));
+                    add(AGraph->StepTime(i));
+                }
+                return rects;
+            };
+            const auto shown = stepsOf(graphOf(ShowBlock(*order, width)));
+
+            Host = MakeFrameHost(width, 900);
+            auto *block = TFrameOrderDeliveryInfo::Attach(Host.get(), Host.get());
+            block->setGeometry(0, 0, width, block->height());
+            block->RefreshContents(order.get(), &order->CurrentDelivery(), false);
+            Host->show();
+            TFrameDeliveryProgressGraph *graph = graphOf(block);
+            EXPECT_EQ(stepsOf(graph), shown);
+            for (int i = 0; i < graph->StepCount(); ++i)
+                EXPECT_TRUE(graph->rect().contains(graph->StepCaption(i)->geometry())) << i;
+        }
     }
 }
 
