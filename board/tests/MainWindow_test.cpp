@@ -1305,9 +1305,7 @@ TEST_P(MainWindowLeftMenuTest, TheMenuShowsTheStoreItsCountsAndTheAgencyCard)
     EXPECT_GE(lower.top(), menu->TabHeader()->mapTo(&main, QPoint(0, 0)).y()
                                + kLeftMenuTabCount * ScaledPixels(menu, 64));
     ProcessEventsFor(50);
-    // Drawn rather than grabbed: a grab of the main window comes out transparent.
-    SaveShot(QStringLiteral("board"), QStringLiteral("main_left_menu"), set,
-             RenderOf(&main, Qt::white));
+    ShootWindow(QStringLiteral("board"), QStringLiteral("main_left_menu"), set, &main);
 
     // A click on the card asks for the agency's window (logged until it is built).
     ClickOn(const_cast<TFrameDeliveryAgencyStoreItem *>(card),
