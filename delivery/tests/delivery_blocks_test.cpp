@@ -457,4 +457,20 @@ TEST_P(DeliveryShots, EveryStateInBothWidths)
     ShootWindow(QStringLiteral("delivery"), QStringLiteral("compact_lines"), set, Host.get());
 }
 
+// The minutes since the acceptance sit on the block's own ground in both style sets, not on a
+// patch of another colour.
+TEST_P(DeliveryShots, TheProgressMinutesSitOnTheBlocksGround)
+{
+    const auto order = MakeOrder(
+        BlockOrder({{"deliveryStatuses", BlockEntries({{"ACCEPTED", Minutes(11, 50)}})}}));
+    TFrameOrderDeliveryInfo *block = ShowBlock(*order);
+    TFrameDeliveryAgencyInfo *box = block->AgencyInfo();
+    ASSERT_TRUE(box->ProgressVisible());
+    const auto *minutes = box->findChild<QWidget *>(QStringLiteral("panelProgressTime"));
+    ASSERT_NE(minutes, nullptr);
+    const QImage picture = RenderOf(Host.get());
+    const QPoint corner = minutes->mapTo(Host.get(), QPoint(1, 1));
+    EXPECT_EQ(picture.pixelColor(corner), picture.pixelColor(corner - QPoint(4, 0)));
+}
+
 INSTANTIATE_TEST_SUITE_P(Sets, DeliveryShots, StyleSets(), StyleSetName);
