@@ -100,7 +100,16 @@ protected:
         return block;
     }
 
+    // A block whose agency box counts the minutes since the acceptance at 11:50 (Counted).
+    TFrameOrderDeliveryInfo *ShowCountingBlock()
+    {
+        Counted = MakeOrder(
+            BlockOrder({{"deliveryStatuses", BlockEntries({{"ACCEPTED", Minutes(11, 50)}})}}));
+        return ShowBlock(*Counted);
+    }
+
     std::unique_ptr<TFrameHost> Host;
+    std::unique_ptr<TOrder> Counted;
 };
 
 } // namespace
@@ -276,9 +285,7 @@ TEST_F(DeliveryBlocks, FoldingTheBreakdownGrowsTheBlockAndIsReported)
 
 TEST_F(DeliveryBlocks, TheAgencyBoxCountsTheMinutesOnTheServerClock)
 {
-    const auto order = MakeOrder(
-        BlockOrder({{"deliveryStatuses", BlockEntries({{"ACCEPTED", Minutes(11, 50)}})}}));
-    TFrameOrderDeliveryInfo *block = ShowBlock(*order);
+    TFrameOrderDeliveryInfo *block = ShowCountingBlock();
     TFrameDeliveryAgencyInfo *box = block->AgencyInfo();
     ASSERT_TRUE(box->ProgressVisible());
     EXPECT_EQ(box->ProgressMinutes(), QStringLiteral("10분"));
@@ -291,7 +298,7 @@ TEST_F(DeliveryBlocks, TheAgencyBoxCountsTheMinutesOnTheServerClock)
     EXPECT_FALSE(box->TimerActive());
     block->SetDataUpdating(false);
     EXPECT_FALSE(box->TimerActive());
-    block->RefreshContents(order.get(), &order->CurrentDelivery(), false);
+    block->RefreshContents(Counted.get(), &Counted->CurrentDelivery(), false);
     EXPECT_TRUE(box->TimerActive());
     // Clearing drops the delivery and stops the count.
     block->ClearContents();
@@ -461,10 +468,7 @@ TEST_P(DeliveryShots, EveryStateInBothWidths)
 // patch of another colour.
 TEST_P(DeliveryShots, TheProgressMinutesSitOnTheBlocksGround)
 {
-    const auto order = MakeOrder(
-        BlockOrder({{"deliveryStatuses", BlockEntries({{"ACCEPTED", Minutes(11, 50)}})}}));
-    TFrameOrderDeliveryInfo *block = ShowBlock(*order);
-    TFrameDeliveryAgencyInfo *box = block->AgencyInfo();
+    TFrameDeliveryAgencyInfo *box = ShowCountingBlock()->AgencyInfo();
     ASSERT_TRUE(box->ProgressVisible());
     const auto *minutes = box->findChild<QWidget *>(QStringLiteral("panelProgressTime"));
     ASSERT_NE(minutes, nullptr);
