@@ -343,12 +343,12 @@ module.exports = (state, { fail, clone, registerControl }) => {
     return {
         orders: ({ conditions: c }, ctx) => {
             authStore(ctx, c.storeId);
-            return clone(state.orders
+            return state.orders
                 .filter((o) => o.storeId === c.storeId)
                 .filter((o) => c.orderStatus.length === 0 || c.orderStatus.includes(o.status))
                 .filter((o) => inRange(o.createdAt, c.createdAt))
                 .filter((o) => !c.dropWishAt || (o.dropWishAt != null && inRange(o.dropWishAt, c.dropWishAt)))
-                .sort((a, b) => a.createdAt - b.createdAt));
+                .sort((a, b) => a.createdAt - b.createdAt);
         },
         ordersPagination: ({ conditions: c }, ctx) => {
             authStore(ctx, c.storeId);
