@@ -7,6 +7,7 @@
 #include "UDataAccess.CurlClients.h"
 #include "UDataAccess.Endpoints.h"
 #include "UDataAccess.GraphQLModules.h"
+#include "UDataAccess.SocketIOClients.h"
 #include "UEnvironments.h"
 #include "UEventQueues.h"
 #include "UFendixKitProgramHost.h"
@@ -39,7 +40,10 @@
 #include <QThread>
 #include <QUrl>
 
+#include <fontconfig/fontconfig.h>
+
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -291,6 +295,15 @@ int RunProgram(int &AArgc, char **AArgv)
     ApplyDevelopmentOptions(options);
     // The first request's trusted certificates are ready by the time it is sent.
     TCurlClient::PrepareTrustStore();
+    // While the GUI thread signs in (waiting for the server), a worker reads the font
+    // configuration the first window's texts need (fontconfig's own start: tens of
+    // milliseconds of parsing) and sets up the TLS library the live-event connection needs,
+    // which otherwise competes with the board's first read. Joined before this returns, so
+    // nothing it touches is torn down under it.
+    const std::jthread preparer([withSystemCertificates = !TCurlClient::ExtraCaFile().isEmpty()] {
+        FcInit();
+        TSocketIoClient::PrepareTls(withSystemCertificates);
+    });
     StartupReport::Mark("resources");
 
     if (!options.SkipUpdate && !PassUpdateGate())
