@@ -7,7 +7,6 @@
 #include "UDataAccess.CurlClients.h"
 #include "UDataAccess.Endpoints.h"
 #include "UDataAccess.GraphQLModules.h"
-#include "UDataAccess.SocketIOClients.h"
 #include "UEnvironments.h"
 #include "UEventQueues.h"
 #include "UFendixKitProgramHost.h"
@@ -296,14 +295,10 @@ int RunProgram(int &AArgc, char **AArgv)
     // The first request's trusted certificates are ready by the time it is sent.
     TCurlClient::PrepareTrustStore();
     // While the GUI thread signs in (waiting for the server), a worker reads the font
-    // configuration the first window's texts need (fontconfig's own start: tens of
-    // milliseconds of parsing) and sets up the TLS library the live-event connection needs,
-    // which otherwise competes with the board's first read. Joined before this returns, so
-    // nothing it touches is torn down under it.
-    const std::jthread preparer([withSystemCertificates = !TCurlClient::ExtraCaFile().isEmpty()] {
-        FcInit();
-        TSocketIoClient::PrepareTls(withSystemCertificates);
-    });
+    // configuration the first window's texts need: fontconfig's own start, tens of milliseconds
+    // of parsing its files, which the window would otherwise wait for. Joined before this
+    // returns, so nothing it touches is torn down under it.
+    const std::jthread fontConfiguration([] { FcInit(); });
     StartupReport::Mark("resources");
 
     if (!options.SkipUpdate && !PassUpdateGate())

@@ -7,7 +7,6 @@
 #include "UTypes.Messages.h"
 #include "UWindowMessageQueue.h"
 
-#include <QSslConfiguration>
 #include <QThread>
 
 namespace {
@@ -71,13 +70,6 @@ void TSocketIoClient::LogStopped(bool AIsDataThreadStopped)
     if (AIsDataThreadStopped)
         LogSocketToFile(TLogLevel::llDebug, QStringLiteral("SOCKETIO_THREAD_FORCE_TERMINATED"),
                         FName + QStringLiteral(" : data thread has been force terimnated."));
-}
-
-void TSocketIoClient::PrepareTls(bool AWithSystemCertificates)
-{
-    (void)QSslConfiguration::defaultConfiguration();
-    if (AWithSystemCertificates)
-        (void)SystemCaCertificates();
 }
 
 bool TSocketIoClient::SetCaCertificatesFile(const QString &APath)

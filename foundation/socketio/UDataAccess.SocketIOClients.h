@@ -116,13 +116,6 @@ public:
     // The last socket error text, shared by every client. Any thread.
     [[nodiscard]] static QString GetLastErrorMessage();
 
-    // Builds what the first TLS connection would otherwise build on its I/O thread: the TLS
-    // library's default configuration and, with AWithSystemCertificates (a client that trusts
-    // extra CA certificates lists the system's ones beside them), the system's CA list. Blocks
-    // for tens of milliseconds: run it off the GUI thread. A connection that comes first waits
-    // for what is being built; it is built once either way. Any thread.
-    static void PrepareTls(bool AWithSystemCertificates);
-
 private:
     enum TConnectionState { csIdle, csConnecting, csOpen };
 

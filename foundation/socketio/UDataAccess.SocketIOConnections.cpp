@@ -50,6 +50,14 @@ QString CloseCodeText(QByteArrayView payload)
     return text + QLatin1Char(')');
 }
 
+// The system's trusted certificates, read once for every connection of the program: reading the
+// bundle costs more than the rest of a TLS handshake.
+const QList<QSslCertificate> &SystemCaCertificates()
+{
+    static const QList<QSslCertificate> certificates = QSslConfiguration::systemCaCertificates();
+    return certificates;
+}
+
 qint64 MonotonicNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -67,13 +75,6 @@ TSocketIoInbound MakeInbound(TSocketIoInbound::TKind kind, quint64 generation, Q
 }
 
 } // namespace
-
-// Reading the bundle costs more than the rest of a TLS handshake: it is read once.
-const QList<QSslCertificate> &SystemCaCertificates()
-{
-    static const QList<QSslCertificate> certificates = QSslConfiguration::systemCaCertificates();
-    return certificates;
-}
 
 void SetLastSocketError(const QString &text)
 {

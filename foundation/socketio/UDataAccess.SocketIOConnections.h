@@ -281,8 +281,5 @@ private:
 void SetLastSocketError(const QString &text);
 [[nodiscard]] QString LastSocketError();
 
-// The system's trusted certificates, read once for every connection of the program. Any thread.
-[[nodiscard]] const QList<QSslCertificate> &SystemCaCertificates();
-
 // Writes one entry to the file logger only, with an empty data block. Any thread.
 void LogSocketToFile(TLogLevel level, const QString &code, const QString &message);
