@@ -65,7 +65,8 @@ void TFrmAdvertisement::showEvent(QShowEvent *AEvent)
                                            });
     }
     LoggerHandler().Info(QStringLiteral("ADVERTISEMENT_SHOWN"),
-                         QStringLiteral("FrmAdvertisement was shown: ") + FLandingAddress);
+                         QStringLiteral("FrmAdvertisement was shown: ")
+                             + WebAddressForLog(FLandingAddress));
 }
 
 void TFrmAdvertisement::PictureClicked()
@@ -74,5 +75,6 @@ void TFrmAdvertisement::PictureClicked()
         return;
     OpenWebAddress(FLandingAddress);
     LoggerHandler().Info(QStringLiteral("ADVERTISEMENT_CLICKED"),
-                         QStringLiteral("click by FrmAdvertisement : ") + FLandingAddress);
+                         QStringLiteral("click by FrmAdvertisement : ")
+                             + WebAddressForLog(FLandingAddress));
 }

@@ -146,8 +146,9 @@ void TFrmMain::ShowCurrentOrderDetail(const TRefreshOrderParams &AParams)
                 &TFrameTitleBarCurrentOrderDetail::DataUpdatingChanged,
                 FFrameCurrentOrderDetailMain, &TFrameCurrentOrderDetailMain::SetDataUpdating);
     }
+    // The page clears itself as its read starts (RefreshOrders); its title bar is cleared here,
+    // before the page is pushed and can reach it.
     FFrameTitleBarCurrentOrderDetail->ClearContents();
-    FFrameCurrentOrderDetailMain->ClearContents();
     PushPage(nullptr, FFrameTitleBarCurrentOrderDetail, FFrameCurrentOrderDetailMain);
     FFrameCurrentOrderDetailMain->RefreshOrders(AParams.OrderId, AParams.DeliveryId,
                                                 AParams.IsShowRiderMessage, false);

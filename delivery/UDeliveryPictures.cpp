@@ -94,20 +94,12 @@ void CancelMark(QPainter &APainter)
     APainter.drawLine(QPointF(13.5, 6.5), QPointF(6.5, 13.5));
 }
 
-void InfoMark(QPainter &APainter)
+// An "i" in a ring, 16 x 16.
+void InfoMark(QPainter &APainter, const QColor &AColor)
 {
-    APainter.setPen(Stroke(kGrey, 1.3));
+    APainter.setPen(Stroke(AColor, 1.3));
     APainter.drawEllipse(QRectF(1.5, 1.5, 13, 13));
-    APainter.setPen(Stroke(kGrey, 1.6));
-    APainter.drawPoint(QPointF(8, 4.9));
-    APainter.drawLine(QPointF(8, 7.4), QPointF(8, 11.6));
-}
-
-void InformationMark(QPainter &APainter)
-{
-    APainter.setPen(Stroke(kPrimary, 1.3));
-    APainter.drawEllipse(QRectF(1.5, 1.5, 13, 13));
-    APainter.setPen(Stroke(kPrimary, 1.6));
+    APainter.setPen(Stroke(AColor, 1.6));
     APainter.drawPoint(QPointF(8, 4.9));
     APainter.drawLine(QPointF(8, 7.4), QPointF(8, 11.6));
 }
@@ -142,22 +134,6 @@ MakeCollection(std::initializer_list<std::pair<const char *, QList<QImage>>> AIt
 
 } // namespace
 
-QList<QImage> DrawnPicture(int ASidePx, const std::function<void(QPainter &)> &ADraw)
-{
-    QList<QImage> sources;
-    for (int factor = 1; factor <= 3; ++factor) {
-        QImage image(ASidePx * factor, ASidePx * factor, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.scale(factor, factor);
-        ADraw(painter);
-        painter.end();
-        sources.append(image);
-    }
-    return sources;
-}
-
 TFendixImageCollection *GraphStepPictures()
 {
     static TFendixImageCollection *const pictures = MakeCollection(
@@ -179,8 +155,10 @@ TFendixImageCollection *DeliveryPaymentPictures()
 
 TFendixImageCollection *DeliveryMarkPictures()
 {
-    static TFendixImageCollection *const pictures = MakeCollection(
-        {{"cancel", DrawnPicture(20, CancelMark)}, {"tax-free-info", DrawnPicture(16, InfoMark)}});
+    static TFendixImageCollection *const pictures =
+        MakeCollection({{"cancel", DrawnPicture(20, CancelMark)},
+                        {"tax-free-info",
+                         DrawnPicture(16, [](QPainter &APainter) { InfoMark(APainter, kGrey); })}});
     return pictures;
 }
 
@@ -188,7 +166,8 @@ TFendixImageCollection *NoticePictures()
 {
     static TFendixImageCollection *const pictures = MakeCollection(
         {{"error", DrawnPicture(16, [](QPainter &APainter) { Exclamation(APainter, kRed, 16); })},
-         {"information", DrawnPicture(16, InformationMark)},
+         {"information",
+          DrawnPicture(16, [](QPainter &APainter) { InfoMark(APainter, kPrimary); })},
          {"close", DrawnPicture(24, CloseCross)},
          {"warning",
           DrawnPicture(16, [](QPainter &APainter) { Exclamation(APainter, kOrange, 16); })}});

@@ -12,10 +12,6 @@
 class QPainter;
 class TFendixImageCollection;
 
-// A picture of ASidePx x ASidePx design pixels rendered at 1x, 2x and 3x; ADraw paints it in
-// design pixels on a transparent ground.
-[[nodiscard]] QList<QImage> DrawnPicture(int ASidePx, const std::function<void(QPainter &)> &ADraw);
-
 // The graphs' step marks: 0 reached (a check on the primary colour), 1 stopped (an exclamation
 // mark on red).
 [[nodiscard]] TFendixImageCollection *GraphStepPictures();

@@ -5,7 +5,6 @@
 #include "ULocales.h"
 #include "UOrders.h"
 #include "UStores.h"
-#include "UStringUtils.h"
 #include "UTimeTextHelpers.h"
 #include "UTypes.Model.h"
 
@@ -17,8 +16,6 @@ QString Key(const char *AKey)
 {
     return LocaleText(QLatin1String(AKey));
 }
-
-constexpr int kDefaultChosenMinutes = 5;
 
 } // namespace
 
@@ -90,15 +87,9 @@ QString DropChoiceText(int AMinute)
     return QString::number(AMinute) + QLatin1Char(' ') + Key("text.Commons.MinutesAfter");
 }
 
-TDateTime ChosenMinutesTime(const QString &AText, TDateTime ANow)
+TDateTime ChosenMinutesTime(int AMinutes, TDateTime ANow)
 {
-    // Six digits at most: a text of more is no minute choice.
-    const QString digits = StringUtil().RemoveNonNumeric(AText);
-    bool ok = false;
-    int minutes = digits.size() <= 6 ? digits.toInt(&ok) : 0;
-    if (!ok || minutes <= 0)
-        minutes = kDefaultChosenMinutes;
-    return ANow + minutes * 60.0 / kSecsPerDay;
+    return ANow + (AMinutes > 0 ? AMinutes : kDefaultChosenMinutes) * 60.0 / kSecsPerDay;
 }
 
 // ---- What the box shows for an order

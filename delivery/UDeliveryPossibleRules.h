@@ -40,9 +40,11 @@ class TStore;
 // "text.Commons.Minute" (pickup) or "text.Commons.MinutesAfter" (expected drop).
 [[nodiscard]] QString PickupChoiceText(int AMinute);
 [[nodiscard]] QString DropChoiceText(int AMinute);
-// The time a drop-down text asks for: ANow plus the minutes its digits give, 5 minutes when they
-// give 0 or less (or there are none).
-[[nodiscard]] TDateTime ChosenMinutesTime(const QString &AText, TDateTime ANow);
+// The minutes a time chosen in the box lies ahead when none (or 0) is chosen.
+inline constexpr int kDefaultChosenMinutes = 5;
+// The time a minute choice asks for: ANow plus AMinutes, kDefaultChosenMinutes when AMinutes is 0
+// or less (-1: none chosen).
+[[nodiscard]] TDateTime ChosenMinutesTime(int AMinutes, TDateTime ANow);
 
 // ---- What the box shows for an order
 

@@ -54,7 +54,7 @@ void TDeliveryQuoteScheduler::SendNow()
     // Running before the send: an answer may come back within it (a refusal made on the spot)
     // and finish it.
     FRunning = true;
-    if (FSend(FWanted, FSetDefault))
+    if (FSend(FWanted))
         ++FSentCount;
     else
         FRunning = false;

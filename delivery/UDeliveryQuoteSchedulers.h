@@ -22,9 +22,9 @@ class TDeliveryQuoteScheduler final : public QObject
 {
     Q_OBJECT
 public:
-    // Starts the request for ATicket (ASetDefaultPickup: choose the default pickup minutes from
-    // the answer); false when the sheet asks for nothing now (nothing runs then).
-    using TSend = std::function<bool(std::uint64_t ATicket, bool ASetDefaultPickup)>;
+    // Starts the request for ATicket; false when the sheet asks for nothing now (nothing runs
+    // then). Whether the answer chooses the default pickup minutes is SetDefaultPickupWanted().
+    using TSend = std::function<bool(std::uint64_t ATicket)>;
 
     explicit TDeliveryQuoteScheduler(QObject *AParent = nullptr);
 

@@ -39,9 +39,6 @@ constexpr int kPossibleNoteHeight = 28;
 constexpr int kPossibleIconSide = 16;
 constexpr int kPossibleInner = 12;
 // The first quote's pickup when the store has no prepare time.
-constexpr int kPossibleDefaultPrepareMinutes = 5;
-
-constexpr TDateTime kPossibleOneMinute = 60.0 / kSecsPerDay;
 
 const TStore *CurrentStore()
 {
@@ -153,7 +150,7 @@ TFrameHandleDeliveryPossibleMain::TFrameHandleDeliveryPossibleMain(QWidget *APar
         LayOut();
         emit RearrangeContents();
     });
-    FQuotes->SetSend([this](std::uint64_t ATicket, bool) { return SendQuote(ATicket); });
+    FQuotes->SetSend([this](std::uint64_t ATicket) { return SendQuote(ATicket); });
     resize(kPossibleWidth, DesignHeight());
 }
 
@@ -213,10 +210,7 @@ void TFrameHandleDeliveryPossibleMain::RefreshContents(TOrder *AOrder, TDelivery
     FillPicker(FFramePickupMinute,
                LocaleText(QStringLiteral("text.Commons.TitleSelectPrepareMinutes")),
                PickupMinuteChoices(StorePrepareTime()));
-    const int prepare = StorePrepareTime();
-    ReadDeliveryPossible(true, SystemNow()
-                                   + (prepare > 0 ? prepare : kPossibleDefaultPrepareMinutes)
-                                         * kPossibleOneMinute);
+    ReadDeliveryPossible(true, ChosenMinutesTime(StorePrepareTime(), SystemNow()));
 }
 
 void TFrameHandleDeliveryPossibleMain::ClearContents()
@@ -250,14 +244,14 @@ bool TFrameHandleDeliveryPossibleMain::IsUntact() const
 
 TDateTime TFrameHandleDeliveryPossibleMain::GetSelectedPickupWishAt() const
 {
-    return ChosenMinutesTime(dropPickupWishAt->Text(), SystemNow());
+    return ChosenMinutesTime(FPickupMinute, SystemNow());
 }
 
 TDateTime TFrameHandleDeliveryPossibleMain::GetSelectedStoreDropExpectedAt() const
 {
     if (!FCanChangeDropExpectedAt)
         return 0;
-    return ChosenMinutesTime(dropDropExpectedAt->Text(), SystemNow());
+    return ChosenMinutesTime(FDropMinute, SystemNow());
 }
 
 // ---- Quotes
@@ -408,20 +402,20 @@ void TFrameHandleDeliveryPossibleMain::PickupChosen(int AMinute)
 {
     ShowPicker(FFramePickupMinute, false);
     dropPickupWishAt->SetOpened(false);
+    FPickupMinute = AMinute;
     dropPickupWishAt->SetText(PickupChoiceText(AMinute));
     // The default chosen from an answer asks for nothing: that answer is the quote of it.
     if (FChoosingDefault)
         return;
     RebuildDropChoices();
-    ReadDeliveryPossible(false, SystemNow()
-                                    + (AMinute > 0 ? AMinute : kPossibleDefaultPrepareMinutes)
-                                          * kPossibleOneMinute);
+    ReadDeliveryPossible(false, ChosenMinutesTime(AMinute, SystemNow()));
 }
 
 void TFrameHandleDeliveryPossibleMain::DropChosen(int AMinute)
 {
     ShowPicker(FFrameDropMinute, false);
     dropDropExpectedAt->SetOpened(false);
+    FDropMinute = AMinute;
     dropDropExpectedAt->SetText(DropChoiceText(AMinute));
 }
 

@@ -119,6 +119,9 @@ private:
     bool FCanChangeIsUntact = false;
     // The default minute is being chosen from an answer: the choice asks for no new quote.
     bool FChoosingDefault = false;
+    // The minutes chosen in the two boxes (-1: none), as their texts show them.
+    int FPickupMinute = -1;
+    int FDropMinute = -1;
     TDateTime FWantedPickupWishAt = 0;
     TDeliveryQuoteScheduler *FQuotes;
 

@@ -138,9 +138,8 @@ void TFrameCreateOrder::ReloadDeliveryCharges(bool ASetDefaultRefreshPickupWishA
     UpdateActions();
 }
 
-bool TFrameCreateOrder::SendQuote(std::uint64_t ATicket, bool ASetDefault)
+bool TFrameCreateOrder::SendQuote(std::uint64_t ATicket)
 {
-    Q_UNUSED(ASetDefault);
     TOrder *sheet = Sheet();
     const TStore *store = CurrentStore();
     if (FDataUpdating || sheet == nullptr || store == nullptr

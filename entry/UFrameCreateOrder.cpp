@@ -126,9 +126,7 @@ TFrameCreateOrder::TFrameCreateOrder(QWidget *AParent, TFendixFormAnalytic *ACal
 {
     BuildControls();
     ConnectControls();
-    FQuotes->SetSend([this](std::uint64_t ATicket, bool ASetDefault) {
-        return SendQuote(ATicket, ASetDefault);
-    });
+    FQuotes->SetSend([this](std::uint64_t ATicket) { return SendQuote(ATicket); });
     resize(kSheetWidth, kSheetHeight);
     ClearEditors();
 }

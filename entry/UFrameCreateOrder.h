@@ -207,7 +207,7 @@ private:
     void ReloadDeliveryCharges(bool ASetDefaultRefreshPickupWishAt, bool AAtOnce = true);
     // Whether ASheet may be quoted now (the caller applied its pickup time first).
     [[nodiscard]] bool QuoteAllowedNow(const TOrder &ASheet) const;
-    bool SendQuote(std::uint64_t ATicket, bool ASetDefault);
+    bool SendQuote(std::uint64_t ATicket);
     void QuoteArrived(const std::shared_ptr<TOrder> &ACopy, std::uint64_t ATicket);
     void QuoteFailed(const std::shared_ptr<TOrder> &ACopy, std::uint64_t ATicket,
                      const TGqlErrors &AErrors);

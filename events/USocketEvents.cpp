@@ -11,6 +11,7 @@
 #include "ULocales.h"
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.h"
+#include "UMonotonicClocks.h"
 #include "UOrders.h"
 #include "UReceiptPrinterHelpers.h"
 #include "URelayForwarding.h"
@@ -421,7 +422,7 @@ void TSocketEvent::Dispatch(TNamespace ANamespace, const QString &AEvent,
 bool TSocketEvent::SeenBefore(const QString &ANamespace, const QString &AEvent,
                               const TJsonPayload &AMessage)
 {
-    const qint64 now = TDueTimer::NowMs();
+    const qint64 now = MonotonicNowMs();
     while (!FSeen.empty()
            && (now - FSeen.front().second > kRepeatWindowMs || FSeen.size() > kRememberedEvents)) {
         const auto [digest, at] = FSeen.front();
@@ -474,7 +475,7 @@ void TSocketEvent::HandleEventError(const QString &AHandlerName, const std::exce
         QStringLiteral("Exception occurred at TSocketEvent.%1 (%2). Exception: %3")
             .arg(AHandlerName, AFields, QString::fromUtf8(E.what())),
         CommonMetaData().MakeMetaData({CommonMetaData().GetExceptionMetaData(E)}));
-    const qint64 now = TDueTimer::NowMs();
+    const qint64 now = MonotonicNowMs();
     const bool inBurst = FLastFailureMs && now - *FLastFailureMs <= kFailureBurstMs;
     if (!inBurst) {
         FLastFailureMs = now;

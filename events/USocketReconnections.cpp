@@ -35,14 +35,8 @@ bool ConnectLiveEvents(TSocketIoClient &ASocket, const QString &AAccessToken)
 
 TSocketReconnection::TSocketReconnection(QObject *AParent) : QObject(AParent)
 {
-    SetClock({});
     SetRandom({});
     FConnectedSinceMs = NowMs();
-}
-
-void TSocketReconnection::SetClock(TClock AClock)
-{
-    FClock = AClock ? std::move(AClock) : TClock(&MonotonicNowMs);
 }
 
 void TSocketReconnection::SetRandom(TRandom ARandom)
@@ -54,7 +48,7 @@ void TSocketReconnection::SetRandom(TRandom ARandom)
 
 qint64 TSocketReconnection::NowMs() const
 {
-    return FClock();
+    return MonotonicNowMs();
 }
 
 void TSocketReconnection::Reset()

@@ -35,8 +35,6 @@ class TSocketReconnection final : public QObject
 {
     Q_OBJECT
 public:
-    // Milliseconds on a clock that never goes back.
-    using TClock = std::function<qint64()>;
     // A whole number from 0 to ABound - 1.
     using TRandom = std::function<int(int ABound)>;
     // Starts a connection; false when it could not even start.
@@ -52,9 +50,9 @@ public:
 
     explicit TSocketReconnection(QObject *AParent = nullptr);
 
-    // Empty functions take the program's clock (UMonotonicClocks.h) and random source.
-    void SetClock(TClock AClock);
+    // An empty function takes the program's random source.
     void SetRandom(TRandom ARandom);
+    // The program's clock (UMonotonicClocks.h).
     [[nodiscard]] qint64 NowMs() const;
 
     // How a try connects (the owner's socket with the current token).
@@ -103,7 +101,6 @@ signals:
     void TokenRenewalEnded();
 
 private:
-    TClock FClock;
     TRandom FRandom;
     bool FReconnecting = false;
     bool FTrying = false;

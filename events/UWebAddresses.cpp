@@ -4,6 +4,8 @@
 
 #include <QDesktopServices>
 
+#include <algorithm>
+
 namespace {
 
 TWebOpener &Opener()
@@ -22,18 +24,39 @@ bool IsWebAddress(const QString &AAddress)
            && !url.host().isEmpty();
 }
 
+QString WebAddressForLog(const QString &AAddress)
+{
+    constexpr qsizetype kMaxLoggedChars = 200;
+    const QString trimmed = AAddress.trimmed();
+    const QUrl url(trimmed, QUrl::StrictMode);
+    if (url.isValid() && !url.scheme().isEmpty())
+        return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+            .toString()
+            .left(kMaxLoggedChars);
+    // Not an address a parser takes apart: everything from the first '?' or '#' goes.
+    qsizetype end = trimmed.size();
+    for (const QChar mark : {QLatin1Char('?'), QLatin1Char('#')}) {
+        const qsizetype at = trimmed.indexOf(mark);
+        if (at >= 0)
+            end = std::min(end, at);
+    }
+    return trimmed.left(std::min(end, kMaxLoggedChars));
+}
+
 bool OpenWebAddress(const QString &AAddress)
 {
     if (!IsWebAddress(AAddress)) {
         LoggerHandler().Warn(QStringLiteral("WEB_ADDRESS_REFUSED"),
-                             QStringLiteral("not opened, no web address: ") + AAddress.left(200));
+                             QStringLiteral("not opened, no web address: ")
+                                 + WebAddressForLog(AAddress));
         return false;
     }
     const QUrl url(AAddress.trimmed(), QUrl::StrictMode);
     const bool opened = Opener() ? Opener()(url) : QDesktopServices::openUrl(url);
     if (!opened)
         LoggerHandler().Warn(QStringLiteral("WEB_ADDRESS_NOT_OPENED"),
-                             QStringLiteral("the browser did not open ") + url.toString());
+                             QStringLiteral("the browser did not open ")
+                                 + WebAddressForLog(AAddress));
     return opened;
 }
 

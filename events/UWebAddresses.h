@@ -10,6 +10,9 @@
 // start a program or open a file. GUI thread only.
 
 [[nodiscard]] bool IsWebAddress(const QString &AAddress);
+// AAddress as the log may keep it: without its query, fragment and user part (a token or a
+// customer's details may ride there), at most 200 characters.
+[[nodiscard]] QString WebAddressForLog(const QString &AAddress);
 // Opens AAddress through the installed opener (the desktop's browser); false, and logged, when
 // it is no web address or the opener failed.
 bool OpenWebAddress(const QString &AAddress);

@@ -9,10 +9,8 @@
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
-#include "UFrmToastMessage.h"
 #include "ULeftMenuPictures.h"
 #include "ULocales.h"
-#include "ULoggers.h"
 #include "UStores.h"
 #include "UTypes.Messages.h"
 #include "UUsers.h"
@@ -425,8 +423,10 @@ void TFrameDeliveryAgencyStoreItem::Relayout()
 // ---- List -----------------------------------------------------------------------------------
 
 TFrameDeliveryAgencyStores::TFrameDeliveryAgencyStores(QWidget *AParent, QWidget *AOwnerForm,
-                                                       std::function<bool()> AIsBusy)
-    : TFendixFormBase(AParent), FOwnerForm(AOwnerForm), FIsBusy(std::move(AIsBusy))
+                                                       std::function<bool()> AIsBusy,
+                                                       std::function<void()> AWarnReadError)
+    : TFendixFormBase(AParent), FOwnerForm(AOwnerForm), FIsBusy(std::move(AIsBusy)),
+      FWarnReadError(std::move(AWarnReadError))
 {
     panelPaging = new TFendixPanel(this);
     panelPaging->SetStyleId(QStringLiteral("panels-empty"));
@@ -455,9 +455,11 @@ TFrameDeliveryAgencyStores::TFrameDeliveryAgencyStores(QWidget *AParent, QWidget
 
 TFrameDeliveryAgencyStores *TFrameDeliveryAgencyStores::Attach(QWidget *AParent,
                                                                QWidget *AOwnerForm,
-                                                               std::function<bool()> AIsBusy)
+                                                               std::function<bool()> AIsBusy,
+                                                               std::function<void()> AWarnReadError)
 {
-    auto *frame = CreateForm<TFrameDeliveryAgencyStores>(AParent, AOwnerForm, std::move(AIsBusy));
+    auto *frame = CreateForm<TFrameDeliveryAgencyStores>(AParent, AOwnerForm, std::move(AIsBusy),
+                                                         std::move(AWarnReadError));
     frame->show();
     return frame;
 }
@@ -514,11 +516,8 @@ void TFrameDeliveryAgencyStores::RefreshContents(TDeliveryAgencyStoreList *AList
         card->RefreshContents(FShown[static_cast<std::size_t>(i)]);
     }
     Relayout();
-    if (store && IsAgencyReadErrorShown(*store)) {
-        const QString text = LocaleText(QStringLiteral("errors.deliveries.read-error"));
-        LoggerHandler().Warn(QStringLiteral("LEFTMENU_TOAST"), text);
-        TFrmToastMessage::ShowToast(window(), text, TToastType::totWarning);
-    }
+    if (store && IsAgencyReadErrorShown(*store) && FWarnReadError)
+        FWarnReadError();
 }
 
 void TFrameDeliveryAgencyStores::ShowLoading(const QString &ADeliveryAgencyId)

@@ -161,17 +161,21 @@ private:
     TFendixActivityIndicator *imgLoading;
 };
 
-// The paged list of cards (one card a page).
+// The paged list of cards (one card a page). AIsBusy tells whether the owner's reads run;
+// AWarnReadError shows the read-error toast, so that the owner says an outage only once however
+// often the list is redrawn during it.
 class TFrameDeliveryAgencyStores final : public TFendixFormBase
 {
     Q_OBJECT
 public:
-    TFrameDeliveryAgencyStores(QWidget *AParent, QWidget *AOwnerForm,
-                               std::function<bool()> AIsBusy);
+    TFrameDeliveryAgencyStores(QWidget *AParent, QWidget *AOwnerForm, std::function<bool()> AIsBusy,
+                               std::function<void()> AWarnReadError);
     static TFrameDeliveryAgencyStores *Attach(QWidget *AParent, QWidget *AOwnerForm,
-                                              std::function<bool()> AIsBusy);
+                                              std::function<bool()> AIsBusy,
+                                              std::function<void()> AWarnReadError);
 
-    // Rebuilds from the current store's contracts; APageIndex -1 keeps the page.
+    // Rebuilds from the current store's contracts; APageIndex -1 keeps the page. Warns when the
+    // active contract's condition or deposit could not be read.
     void RefreshContents(TDeliveryAgencyStoreList *AList, int APageIndex);
     // The loading state on the card of that agency, or on every card for an empty id.
     void ShowLoading(const QString &ADeliveryAgencyId);
@@ -197,6 +201,7 @@ private:
 
     QWidget *FOwnerForm;
     std::function<bool()> FIsBusy;
+    std::function<void()> FWarnReadError;
     TDeliveryAgencyStoreList *FList = nullptr;
     std::vector<TDeliveryAgencyStore *> FShown;
     std::vector<TFrameDeliveryAgencyStoreItem *> FCards;

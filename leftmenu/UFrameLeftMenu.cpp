@@ -121,8 +121,9 @@ TFrameLeftMenu::TFrameLeftMenu(QWidget *AParent) : TFendixContentFrame(AParent)
     connect(btnSurtax, &TFendixButton::Clicked, this, &TFrameLeftMenu::SurtaxClicked);
     bevelSurtax->hide();
     btnSurtax->hide();
-    FFrameDeliveryAgencies = TFrameDeliveryAgencyStores::Attach(panelDeliveryAgencies, this,
-                                                                [this] { return DataUpdating(); });
+    FFrameDeliveryAgencies = TFrameDeliveryAgencyStores::Attach(
+        panelDeliveryAgencies, this, [this] { return DataUpdating(); },
+        [this] { WarnReadErrorOnce(); });
     btnCustomerService = new TFendixButton(panelDeliveryAgencies);
     btnCustomerService->setObjectName(QStringLiteral("btnCustomerService"));
     btnCustomerService->SetStyleId(QStringLiteral("buttons-outlined-small-normal"));
@@ -290,6 +291,9 @@ void TFrameLeftMenu::RefreshDeliveryAgencyInfo(const QString &ADeliveryAgencyId,
     FActiveDeliveryAgencyCnt = contracts.ActiveCount();
     if (!ARefreshDeliveryCondition && !ARefreshStoreDeposit)
         return;
+    // A new round of reads may warn again; a read asked for while others run joins their round.
+    if (!DataUpdating())
+        FReadErrorWarned = false;
     FFrameDeliveryAgencies->ShowLoading(ADeliveryAgencyId);
     Relayout();
     const int storeId = store->GetStoreId();
@@ -341,11 +345,20 @@ void TFrameLeftMenu::FinishRefresh(bool ASucceeded)
         RefreshDeliveryAgencyFrames();
         const TStore *store = CurrentUser()->CurrentStore();
         if (!store || !IsMarventoInMaintenance(*store))
-            ShowReadErrorToast(window());
+            WarnReadErrorOnce();
         return;
     }
     if (!DataUpdating())
         RefreshDeliveryAgencyFrames();
+}
+
+void TFrameLeftMenu::WarnReadErrorOnce()
+{
+    // Both reads failing, and the card redrawn after each, is still one outage to the staff.
+    if (FReadErrorWarned)
+        return;
+    FReadErrorWarned = true;
+    ShowReadErrorToast(window());
 }
 
 void TFrameLeftMenu::ShowConditionInWidget()
@@ -500,7 +513,8 @@ void TFrameLeftMenu::AdvertisementClicked()
     if (FLandingUrl.isEmpty())
         return;
     LoggerHandler().Info(QStringLiteral("ADVERTISEMENT_CLICKED"),
-                         QStringLiteral("click by FrameLeftMenu : ") + FLandingUrl);
+                         QStringLiteral("click by FrameLeftMenu : ")
+                             + WebAddressForLog(FLandingUrl));
     // Only an absolute http or https address opens (anything else is refused and logged).
     OpenWebAddress(FLandingUrl);
 }

@@ -90,6 +90,8 @@ private:
     void TabChanging(int ACurrentIndex, bool &ACanChange);
     void DrawBadge(QPainter &APainter, int AIndex, const QRectF &ATabRect);
     void FinishRefresh(bool ASucceeded);
+    // The read-error toast, shown at most once in a round of condition and deposit reads.
+    void WarnReadErrorOnce();
     // Copies the active agency's delivery condition into the floating widget.
     void ShowConditionInWidget();
     void RunDepositAlarms();
@@ -102,6 +104,7 @@ private:
     int FCreatingOrderCount = 0;
     bool FLoadingDeliveryCondition = false;
     bool FLoadingStoreDeposit = false;
+    bool FReadErrorWarned = false;
     bool FIsShowingDeliveryAgencyStore = false;
     int FActiveDeliveryAgencyCnt = 0;
     bool FSelecting = false;

@@ -23,18 +23,7 @@ using TDraw = std::function<void(QPainter &, const QColor &)>;
 
 QList<QImage> Render(int ASizePx, const QColor &AColor, const TDraw &ADraw)
 {
-    QList<QImage> sources;
-    for (int factor = 1; factor <= 3; ++factor) {
-        QImage image(ASizePx * factor, ASizePx * factor, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.scale(factor, factor);
-        ADraw(painter, AColor);
-        painter.end();
-        sources << image;
-    }
-    return sources;
+    return DrawnPicture(ASizePx, [&](QPainter &APainter) { ADraw(APainter, AColor); });
 }
 
 QPen Stroke(const QColor &AColor, double AWidth = 1.8)
@@ -178,48 +167,37 @@ namespace LeftMenuPictures {
 
 QList<QImage> StoreProgramBanner(const QString &ATitle, const QString &ASubtitle)
 {
-    QList<QImage> sources;
-    for (int factor = 1; factor <= 3; ++factor) {
-        QImage image(kBannerWidthPx * factor, kBannerHeightPx * factor,
-                     QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setRenderHint(QPainter::TextAntialiasing, true);
-        painter.scale(factor, factor);
+    return DrawnPicture(QSize(kBannerWidthPx, kBannerHeightPx), [&](QPainter &APainter) {
         QLinearGradient fill(0, 0, kBannerWidthPx, kBannerHeightPx);
         fill.setColorAt(0, QColor(0x48, 0x5E, 0xFB));
         fill.setColorAt(1, QColor(0x7B, 0x4D, 0xF2));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawRoundedRect(QRectF(0, 0, kBannerWidthPx, kBannerHeightPx), 8, 8);
+        APainter.setPen(Qt::NoPen);
+        APainter.setBrush(fill);
+        APainter.drawRoundedRect(QRectF(0, 0, kBannerWidthPx, kBannerHeightPx), 8, 8);
         // A shop front: awning and door.
-        painter.setBrush(QColor(255, 255, 255, 60));
-        painter.drawEllipse(QRectF(kBannerWidthPx - 58, 8, 48, 48));
-        painter.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.setBrush(Qt::NoBrush);
+        APainter.setBrush(QColor(255, 255, 255, 60));
+        APainter.drawEllipse(QRectF(kBannerWidthPx - 58, 8, 48, 48));
+        APainter.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        APainter.setBrush(Qt::NoBrush);
         const double x = kBannerWidthPx - 48;
-        painter.drawRect(QRectF(x + 3, 26, 22, 16));
-        painter.drawPolyline(QPolygonF{QPointF(x, 26), QPointF(x + 4, 18), QPointF(x + 24, 18),
-                                       QPointF(x + 28, 26), QPointF(x, 26)});
-        painter.drawRect(QRectF(x + 11, 32, 6, 10));
+        APainter.drawRect(QRectF(x + 3, 26, 22, 16));
+        APainter.drawPolyline(QPolygonF{QPointF(x, 26), QPointF(x + 4, 18), QPointF(x + 24, 18),
+                                        QPointF(x + 28, 26), QPointF(x, 26)});
+        APainter.drawRect(QRectF(x + 11, 32, 6, 10));
         QFont title(QStringLiteral("Noto Sans CJK KR"));
         title.setPixelSize(14);
         title.setWeight(QFont::Bold);
-        painter.setFont(title);
-        painter.setPen(Qt::white);
-        painter.drawText(QRectF(12, 10, kBannerWidthPx - 72, 22), Qt::AlignLeft | Qt::AlignVCenter,
-                         ATitle);
+        APainter.setFont(title);
+        APainter.setPen(Qt::white);
+        APainter.drawText(QRectF(12, 10, kBannerWidthPx - 72, 22), Qt::AlignLeft | Qt::AlignVCenter,
+                          ATitle);
         QFont subtitle(QStringLiteral("Noto Sans CJK KR"));
         subtitle.setPixelSize(10);
-        painter.setFont(subtitle);
-        painter.setPen(QColor(255, 255, 255, 220));
-        painter.drawText(QRectF(12, 32, kBannerWidthPx - 72, 24),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, ASubtitle);
-        painter.end();
-        sources << image;
-    }
-    return sources;
+        APainter.setFont(subtitle);
+        APainter.setPen(QColor(255, 255, 255, 220));
+        APainter.drawText(QRectF(12, 32, kBannerWidthPx - 72, 24),
+                          Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, ASubtitle);
+    });
 }
 
 } // namespace LeftMenuPictures

@@ -1,18 +1,13 @@
 #include "UDueTimers.h"
 
+#include "UMonotonicClocks.h"
+
 #include <algorithm>
-#include <chrono>
 #include <limits>
 #include <utility>
 #include <vector>
 
 namespace {
-
-TDueTimer::TClock &InstalledClock()
-{
-    static TDueTimer::TClock clock;
-    return clock;
-}
 
 // The started timers (GUI thread only).
 std::vector<TDueTimer *> &StartedTimers()
@@ -31,10 +26,9 @@ void Forget(TDueTimer *ATimer)
 TDueTimer::TDueTimer(std::function<void()> AOnDue, QObject *AParent)
     : QObject(AParent), FOnDue(std::move(AOnDue))
 {
-    // The registry and the clock are made before the first timer: a timer that lives until the
-    // process ends (a function-local static) is then destroyed before them, still started.
+    // The registry is made before the first timer: a timer that lives until the process ends (a
+    // function-local static) is then destroyed before it, still started.
     (void)StartedTimers();
-    (void)InstalledClock();
     FTimer.setSingleShot(true);
     connect(&FTimer, &QTimer::timeout, this, &TDueTimer::CheckDue);
 }
@@ -44,23 +38,9 @@ TDueTimer::~TDueTimer()
     Forget(this);
 }
 
-TDueTimer::TClock TDueTimer::InstallClock(TClock AClock)
-{
-    return std::exchange(InstalledClock(), std::move(AClock));
-}
-
-qint64 TDueTimer::NowMs()
-{
-    if (const TClock &clock = InstalledClock())
-        return clock();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 void TDueTimer::Start(qint64 ADelayMs)
 {
-    FDueAtMs = NowMs() + std::max<qint64>(0, ADelayMs);
+    FDueAtMs = MonotonicNowMs() + std::max<qint64>(0, ADelayMs);
     if (!FActive) {
         FActive = true;
         StartedTimers().push_back(this);
@@ -81,7 +61,7 @@ void TDueTimer::CheckDue()
 {
     if (!FActive)
         return;
-    if (NowMs() < FDueAtMs) {
+    if (MonotonicNowMs() < FDueAtMs) {
         Schedule();
         return;
     }
@@ -92,7 +72,7 @@ void TDueTimer::CheckDue()
 
 void TDueTimer::Schedule()
 {
-    const qint64 rest = std::max<qint64>(0, FDueAtMs - NowMs());
+    const qint64 rest = std::max<qint64>(0, FDueAtMs - MonotonicNowMs());
     FTimer.start(static_cast<int>(std::min<qint64>(rest, std::numeric_limits<int>::max())));
 }
 
@@ -102,7 +82,7 @@ void TDueTimer::CheckAllDue()
     // of those started now, until none is due.
     for (;;) {
         std::vector<TDueTimer *> &started = StartedTimers();
-        const qint64 now = NowMs();
+        const qint64 now = MonotonicNowMs();
         TDueTimer *earliest = nullptr;
         for (TDueTimer *timer : started)
             if (timer->FDueAtMs <= now && (!earliest || timer->FDueAtMs < earliest->FDueAtMs))

@@ -5,21 +5,18 @@
 
 #include <functional>
 
-// A call that falls due after a delay, on a clock that can be swapped: the steady clock in the
-// program, a hand-moved clock in tests. The one way for the notification windows and the event
-// dispatcher to wait seconds or minutes (a popup's five seconds on screen, an alarm's minute
-// count, the spread reload after reservations open) without a sleep in any test.
+// A call that falls due after a delay, on the program's clock (UMonotonicClocks.h): the steady
+// clock in the program, a hand-moved clock in tests. The one way for the notification windows and
+// the event dispatcher to wait seconds or minutes (a popup's five seconds on screen, an alarm's
+// minute count, the spread reload after reservations open) without a sleep in any test.
 //
 // A QTimer wakes the program up when the time should be due; the call runs only once the clock
-// says so. Tests install their clock (InstallClock), move it, and call CheckAllDue: every
+// says so. Tests install their clock (TScopedMonotonicClock), move it, and call CheckAllDue: every
 // started timer whose time has come runs, in the order of its due time. GUI thread only.
 class TDueTimer final : public QObject
 {
     Q_OBJECT
 public:
-    // Milliseconds on a clock that never goes back.
-    using TClock = std::function<qint64()>;
-
     explicit TDueTimer(std::function<void()> AOnDue, QObject *AParent = nullptr);
     ~TDueTimer() override;
     TDueTimer(const TDueTimer &) = delete;
@@ -35,10 +32,6 @@ public:
     // otherwise waits on for the rest.
     void CheckDue();
 
-    // The clock of every due timer; an empty one restores the steady clock. Returns the
-    // previous one.
-    static TClock InstallClock(TClock AClock);
-    [[nodiscard]] static qint64 NowMs();
     // Checks every started timer (tests, after moving their clock), earliest first; a timer
     // started by a call that ran here is checked too when it is already due.
     static void CheckAllDue();

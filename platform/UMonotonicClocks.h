@@ -16,7 +16,7 @@ using TMonotonicClock = std::function<qint64()>;
 TMonotonicClock SetMonotonicClock(TMonotonicClock AClock);
 
 // A clock that stands still at its start until moved, for the lifetime of the guard (tests).
-class TScopedMonotonicClock final
+class TScopedMonotonicClock
 {
 public:
     explicit TScopedMonotonicClock(qint64 AStartMs = 1000000);

@@ -124,19 +124,7 @@ const TPicture kPictures[piCount] = {
 
 QList<QImage> Render(const TPicture &APicture)
 {
-    QList<QImage> sources;
-    for (int factor = 1; factor <= 3; ++factor) {
-        QImage image(APicture.Width * factor, APicture.Height * factor,
-                     QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.scale(factor, factor);
-        APicture.Draw(painter);
-        painter.end();
-        sources.append(image);
-    }
-    return sources;
+    return DrawnPicture(QSize(APicture.Width, APicture.Height), APicture.Draw);
 }
 
 } // namespace

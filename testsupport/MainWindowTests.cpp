@@ -7,6 +7,7 @@
 #include "UConstants.h"
 #include "UCredentialStores.h"
 #include "UDataAccess.GraphQLModules.h"
+#include "UEventQueues.h"
 #include "UFendixButtons.h"
 #include "UFrameCurrentOrderList.h"
 #include "UFrameCurrentOrders.h"
@@ -60,6 +61,9 @@ void TMainWindowTest::SetUp()
 void TMainWindowTest::TearDown()
 {
     ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; });
+    // Live events a test's window left unhandled (the program's queues outlive every window of
+    // the process) would reach the next test's window as if its store had sent them.
+    FlushEventQueues();
 }
 
 void TMainWindowTest::WriteSettingsFixture()

@@ -1,25 +1,19 @@
 #pragma once
 
 #include "UDueTimers.h"
+#include "UMonotonicClocks.h"
 
-// The due timers' clock moved by hand for the object's lifetime (UDueTimers.h): Advance moves
-// it and runs every call that fell due meanwhile, earliest first. GUI thread only.
-class TManualDueClock
+// The program's clock moved by hand for the object's lifetime: AdvanceMs only moves it, Advance
+// moves it and runs every due timer's call that fell due meanwhile, earliest first (UDueTimers.h).
+// GUI thread only.
+class TManualDueClock : public TScopedMonotonicClock
 {
 public:
-    TManualDueClock() : FPrevious(TDueTimer::InstallClock([this] { return NowMs; })) {}
-    ~TManualDueClock() { TDueTimer::InstallClock(FPrevious); }
-    TManualDueClock(const TManualDueClock &) = delete;
-    TManualDueClock &operator=(const TManualDueClock &) = delete;
+    using TScopedMonotonicClock::TScopedMonotonicClock;
 
     void Advance(qint64 AMs)
     {
-        NowMs += AMs;
+        AdvanceMs(AMs);
         TDueTimer::CheckAllDue();
     }
-
-    qint64 NowMs = 1000000;
-
-private:
-    TDueTimer::TClock FPrevious;
 };

@@ -28,18 +28,13 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-QString Id(double AId)
-{
-    return QString::number(AId, 'f', 0);
-}
-
 // A step of a flow that failed, with the ids and the first code only.
 void LogFlowFailure(const char *ACode, const TOrder &AOrder, const TGqlErrors &AErrors)
 {
     const double orderId = AOrder.GetOrderId();
     LoggerHandler().Info(
         QLatin1String(ACode),
-        QStringLiteral("order %1: %2").arg(Id(orderId), FirstErrorCode(AErrors)),
+        QStringLiteral("order %1: %2").arg(IdText(orderId), FirstErrorCode(AErrors)),
         json{{"orderId", orderId}, {"deliveryId", AOrder.CurrentDelivery().GetDeliveryId()}});
 }
 
@@ -272,7 +267,7 @@ TModalResult TCommonOrderActionsUIHandler::HandleRequestDeliveryFailed(const TOr
         RefreshStoreDeposit();
     LoggerHandler().Info(
         QStringLiteral("ORDER_DELIVERY_REQUEST_REFUSED"),
-        QStringLiteral("order %1: %2").arg(Id(AOrder.GetOrderId()), FirstErrorCode(AErrors)),
+        QStringLiteral("order %1: %2").arg(IdText(AOrder.GetOrderId()), FirstErrorCode(AErrors)),
         json{{"orderId", AOrder.GetOrderId()}, {"toast", failure.ToastKey.toStdString()}});
     return failure.Result;
 }
@@ -296,6 +291,18 @@ std::shared_ptr<TOrderActionMark> TOrderActionMark::Take(double AOrderId)
     return std::shared_ptr<TOrderActionMark>(new TOrderActionMark(AOrderId));
 }
 
+std::shared_ptr<TOrderActionMark>
+TOrderActionMark::TakeForPress(double AOrderId, const QString &ABusyCode, const QString &AAction)
+{
+    std::shared_ptr<TOrderActionMark> mark = Take(AOrderId);
+    if (!mark)
+        LoggerHandler().Info(ABusyCode,
+                             QStringLiteral("order %1 is being worked on; %2 is ignored")
+                                 .arg(IdText(AOrderId), AAction),
+                             json{{"orderId", AOrderId}});
+    return mark;
+}
+
 bool TOrderActionMark::IsTaken(double AOrderId)
 {
     return TakenMarks().contains(AOrderId);
@@ -310,6 +317,11 @@ TCommonOrderActionsUIHandler &CommonOrderActionsUIHandler()
 {
     static TCommonOrderActionsUIHandler handler;
     return handler;
+}
+
+QString IdText(double AId)
+{
+    return QString::number(AId, 'f', 0);
 }
 
 std::shared_ptr<TOrder> OrderWorkingCopy(const TOrder &AOrder)

@@ -84,6 +84,10 @@ class TOrderActionMark final
 public:
     // The mark of AOrderId; null when an action holds it already.
     [[nodiscard]] static std::shared_ptr<TOrderActionMark> Take(double AOrderId);
+    // The same for an action a screen starts (AAction names it); when an action holds the mark
+    // already, the ignored press is logged at info level with ABusyCode.
+    [[nodiscard]] static std::shared_ptr<TOrderActionMark>
+    TakeForPress(double AOrderId, const QString &ABusyCode, const QString &AAction);
     [[nodiscard]] static bool IsTaken(double AOrderId);
     ~TOrderActionMark();
     TOrderActionMark(const TOrderActionMark &) = delete;
@@ -93,6 +97,9 @@ private:
     explicit TOrderActionMark(double AOrderId) : FOrderId(AOrderId) {}
     double FOrderId;
 };
+
+// A server id (a whole number carried as a double) as logs and messages write it.
+[[nodiscard]] QString IdText(double AId);
 
 // A screen's own copy of AOrder for one action: the flow works on it (its popups write into it)
 // and its callbacks keep it alive, so the screen's order is never touched by a late answer.

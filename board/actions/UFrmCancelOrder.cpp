@@ -1,6 +1,7 @@
 #include "UFrmCancelOrder.h"
 
 #include "UClientSyncMessages.h"
+#include "UCommonOrderActionsUIHandler.h"
 #include "UFendixLabels.h"
 #include "UFrmToastMessage.h"
 #include "ULifetimes.h"
@@ -21,8 +22,7 @@ void TFrmCancelOrder::CancelOrder(const TOrder *AOrder, double AOrderId,
     if (AOrder == nullptr)
         return;
     // The operation's own copy: the caller's record may go before the answer comes.
-    auto order = std::make_shared<TOrder>();
-    order->FromModel(*AOrder, TAssignOp::aoCopy);
+    std::shared_ptr<TOrder> order = OrderWorkingCopy(*AOrder);
     order->CancelOrderAsync(
         CurrentUser()->CurrentStoreId(), AOrderId,
         [order, AOrderId, AOnCompleted](TObject *) {
@@ -36,11 +36,10 @@ void TFrmCancelOrder::CancelOrder(const TOrder *AOrder, double AOrderId,
         },
         [order, AOrderId, AOnFailed](TObject *, int, const TGqlErrors &AErrors,
                                      const QString &AContent) {
-            LoggerHandler().Info(
-                QStringLiteral("ORDER_CANCEL_FAILED"),
-                QStringLiteral("order %1 was not cancelled: %2")
-                    .arg(QString::number(AOrderId, 'f', 0), FirstErrorCode(AErrors)),
-                nlohmann::ordered_json{{"orderId", AOrderId}});
+            LoggerHandler().Info(QStringLiteral("ORDER_CANCEL_FAILED"),
+                                 QStringLiteral("order %1 was not cancelled: %2")
+                                     .arg(IdText(AOrderId), FirstErrorCode(AErrors)),
+                                 nlohmann::ordered_json{{"orderId", AOrderId}});
             if (AOnFailed)
                 AOnFailed(AContent, AErrors);
         });
@@ -54,8 +53,7 @@ TOrderCancelPopup::TOrderCancelPopup(const TCreateArgs &AArgs, const TOrder *AOr
     : TOrderQuestionPopup(AArgs, ATitleKey, ACancelKey, AConfirmKey)
 {
     if (AOrder != nullptr) {
-        FOrder = std::make_unique<TOrder>();
-        FOrder->FromModel(*AOrder, TAssignOp::aoCopy);
+        FOrder = OrderWorkingCopy(*AOrder);
         FOrderId = FOrder->GetOrderId();
     }
 }

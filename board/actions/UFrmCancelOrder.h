@@ -38,7 +38,7 @@ protected:
     void Confirm() override;
     [[nodiscard]] bool HasOrder() const override { return FOrder != nullptr; }
 
-    std::unique_ptr<TOrder> FOrder;
+    std::shared_ptr<TOrder> FOrder;
     double FOrderId = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "UFrmRejectOrder.h"
 
 #include "UClientSyncMessages.h"
+#include "UCommonOrderActionsUIHandler.h"
 #include "UFendixButtons.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
@@ -35,10 +36,8 @@ TFrmRejectOrder::TFrmRejectOrder(const TCreateArgs &AArgs, const TOrder *AOrder)
                           "text.Commons.Cancel", "text.Orders.CurrentOrders.DoRejectOrder"),
       FOwnerHandle(HasOwnerHandle(AArgs.Data)), FReasons(std::make_unique<TRejectReasonList>())
 {
-    if (AOrder != nullptr) {
-        FOrder = std::make_unique<TOrder>();
-        FOrder->FromModel(*AOrder, TAssignOp::aoCopy);
-    }
+    if (AOrder != nullptr)
+        FOrder = OrderWorkingCopy(*AOrder);
     AddDescription("lblDesc", "text.Orders.CurrentOrders.DescChooseRejectOrder");
     SetDataUpdating(true);
     const TLifetimeToken alive = TLifetimeToken::Of(this);
@@ -127,11 +126,10 @@ void TFrmRejectOrder::Confirm()
             SetModalResult(ModalResults::mrOk);
         },
         [this, alive, orderId](TObject *, int, const TGqlErrors &AErrors, const QString &) {
-            LoggerHandler().Info(
-                QStringLiteral("ORDER_REJECT_FAILED"),
-                QStringLiteral("order %1 was not rejected: %2")
-                    .arg(QString::number(orderId, 'f', 0), FirstErrorCode(AErrors)),
-                nlohmann::ordered_json{{"orderId", orderId}});
+            LoggerHandler().Info(QStringLiteral("ORDER_REJECT_FAILED"),
+                                 QStringLiteral("order %1 was not rejected: %2")
+                                     .arg(IdText(orderId), FirstErrorCode(AErrors)),
+                                 nlohmann::ordered_json{{"orderId", orderId}});
             if (!alive.IsAlive())
                 return;
             SetDataUpdating(false);

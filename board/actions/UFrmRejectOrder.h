@@ -41,7 +41,7 @@ protected:
 private:
     void ReasonsRead();
 
-    std::unique_ptr<TOrder> FOrder;
+    std::shared_ptr<TOrder> FOrder;
     bool FOwnerHandle = false;
     std::unique_ptr<TRejectReasonList> FReasons;
     std::vector<TFendixButton *> FButtonList;

@@ -11,16 +11,11 @@
 #include "UFrameOrderDetail.h"
 
 #include "UCommonOrderActionsUIHandler.h"
-#include "ULoggers.h"
 #include "UOrderActionMessages.h"
 #include "UOrderLists.h"
 #include "UOrderPrepareFlows.h"
 #include "UOrders.h"
 #include "USelfDeliveryStatusFlows.h"
-
-#include <QPointer>
-
-#include <nlohmann/json.hpp>
 
 #include <memory>
 
@@ -48,16 +43,12 @@ void TFrameOrderDetail::RunAction(TOrderCardAction AAction)
 {
     if (!FHasOrder)
         return;
-    const double orderId = FOrder->GetOrderId();
-    std::shared_ptr<TOrderActionMark> mark = TOrderActionMark::Take(orderId);
-    if (!mark) {
-        // The order's last action has not ended yet.
-        LoggerHandler().Info(QStringLiteral("ORDER_CARD_ACTION_BUSY"),
-                             QStringLiteral("order %1 is being worked on; the press is ignored")
-                                 .arg(QString::number(orderId, 'f', 0)),
-                             nlohmann::ordered_json{{"orderId", orderId}});
+    // Nothing starts while the order's last action has not ended.
+    std::shared_ptr<TOrderActionMark> mark = TOrderActionMark::TakeForPress(
+        FOrder->GetOrderId(), QStringLiteral("ORDER_CARD_ACTION_BUSY"),
+        QStringLiteral("the press"));
+    if (!mark)
         return;
-    }
     switch (AAction) {
     case TOrderCardAction::actAccept:
         AcceptOrder(std::move(mark));

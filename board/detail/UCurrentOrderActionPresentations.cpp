@@ -48,11 +48,6 @@ bool IsAgencySideType(OT AType)
     return In(AType, {OT::ootForDelivery, OT::ootAdminForDelivery});
 }
 
-bool IsOpenStatus(OS AStatus)
-{
-    return InRange(AStatus, OS::osCreated, OS::osPrepared);
-}
-
 // The order as a whole, shown without one delivery.
 void ChooseWithoutDelivery(const TOrder &AOrder, const TCurrentOrderActionsContext &AContext,
                            TCurrentOrderActionsView &AView)
@@ -66,7 +61,7 @@ void ChooseWithoutDelivery(const TOrder &AOrder, const TCurrentOrderActionsConte
         (currentType == DT::ddtSelf
          && In(current.GetStatus(), {DS::dsAllocated, DS::dsPickupFinished}))
         || (currentType == DT::ddtAgency && current.IsBeforePickupFinished());
-    if (IsOpenStatus(status) && AOrder.Deliveries().IsBeforeAllocatedAllAdditionalDeliveries()
+    if (AOrder.IsOpen() && AOrder.Deliveries().IsBeforeAllocatedAllAdditionalDeliveries()
         && currentModifiable)
         AView.Secondary =
             Button(A::actModify, "text.Orders.CurrentOrders.ModifyOrder", kActionStyleOutlined);
@@ -125,7 +120,7 @@ void ChoosePrimary(const TOrder &AOrder, const TDelivery &ADelivery,
         return;
     }
     const bool agency = delivery && kind == DT::ddtAgency;
-    if (AContext.HasStore && IsOpenStatus(status) && agency && !ADelivery.IsDeliveryCanceled()
+    if (AContext.HasStore && AOrder.IsOpen() && agency && !ADelivery.IsDeliveryCanceled()
         && ((AContext.IsRoadShop && ADelivery.IsBeforePickupFinished())
             || (!AContext.IsRoadShop && AContext.IsCancelableAfterAllocation
                 && ADelivery.IsBeforePickupFinished())
@@ -134,7 +129,7 @@ void ChoosePrimary(const TOrder &AOrder, const TDelivery &ADelivery,
                                kActionStyleFilled);
         return;
     }
-    const bool self = delivery && IsOpenStatus(status) && kind == DT::ddtSelf;
+    const bool self = delivery && AOrder.IsOpen() && kind == DT::ddtSelf;
     if (self && In(ds, {DS::dsCreated, DS::dsAssigned, DS::dsAccepted, DS::dsAllocated})) {
         AView.Primary =
             Button(A::actDepature, "text.Orders.CurrentOrders.Start", kActionStyleOutlined);
@@ -165,7 +160,7 @@ bool CanModifyBeside(const TOrder &AOrder, const TDelivery &ADelivery)
     const bool listed = ds == DS::dsCreated || InRange(ds, DS::dsAccepted, DS::dsArrived)
                         || InRange(ds, DS::dsCanceled, DS::dsFailed);
     const bool acceptedOrPrepared = In(status, {OS::osAccepted, OS::osPrepared});
-    if (IsAgencySideType(type) && IsOpenStatus(status) && delivery && notSelf && listed)
+    if (IsAgencySideType(type) && AOrder.IsOpen() && delivery && notSelf && listed)
         return true;
     if (In(type, {OT::ootForOrder, OT::ootStoreOrder}) && acceptedOrPrepared && delivery && notSelf
         && listed)
@@ -173,7 +168,7 @@ bool CanModifyBeside(const TOrder &AOrder, const TDelivery &ADelivery)
     if (type == OT::ootAcceptedOrder && acceptedOrPrepared && delivery && notSelf
         && (ds == DS::dsNone || listed))
         return true;
-    if (kind == DT::ddtSelf && IsOpenStatus(status) && delivery
+    if (kind == DT::ddtSelf && AOrder.IsOpen() && delivery
         && In(ds, {DS::dsAllocated, DS::dsPickupFinished}))
         return true;
     return type == OT::ootStoreOrder && acceptedOrPrepared

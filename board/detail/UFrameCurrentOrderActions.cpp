@@ -13,7 +13,6 @@
 #include "UFrameParts.h"
 #include "ULifetimes.h"
 #include "ULocales.h"
-#include "ULoggers.h"
 #include "UOrderActionMessages.h"
 #include "UOrderPrepareFlows.h"
 #include "UOrders.h"
@@ -22,8 +21,6 @@
 #include "UWindowMessageQueue.h"
 
 #include <QEvent>
-
-#include <nlohmann/json.hpp>
 
 #include <initializer_list>
 #include <utility>
@@ -288,17 +285,12 @@ void TFrameCurrentOrderActions::RunAction(TCurrentOrderAction AAction)
         ModifyOrder();
         return;
     }
-    const double orderId = FOrder->GetOrderId();
-    std::shared_ptr<TOrderActionMark> mark = TOrderActionMark::Take(orderId);
-    if (!mark) {
-        // An action on the order (here or on its card) has not ended yet.
-        LoggerHandler().Info(
-            QStringLiteral("ORDER_DETAIL_ACTION_BUSY"),
-            QStringLiteral("order %1 is being worked on; %2 is ignored")
-                .arg(QString::number(orderId, 'f', 0), CurrentOrderActionName(AAction)),
-            nlohmann::ordered_json{{"orderId", orderId}});
+    // Nothing starts while an action on the order (here or on its card) has not ended.
+    std::shared_ptr<TOrderActionMark> mark = TOrderActionMark::TakeForPress(
+        FOrder->GetOrderId(), QStringLiteral("ORDER_DETAIL_ACTION_BUSY"),
+        CurrentOrderActionName(AAction));
+    if (!mark)
         return;
-    }
     switch (AAction) {
     case A::actAccept:
         AcceptOrder(std::move(mark));

@@ -42,18 +42,13 @@ constexpr int kOptionButtonHeight = 40;
 constexpr int kOptionGap = 8;
 } // namespace DetailPageDesign
 
-QString Id(double AId)
-{
-    return QString::number(AId, 'f', 0);
-}
-
 // A window of a later build that the page would open: the log names it and the ids, nothing
 // more (the order holds the customer's phone and address).
 void LogNotBuilt(const char *ACode, const char *AWindow, double AOrderId, double ADeliveryId)
 {
     LoggerHandler().Info(QString::fromLatin1(ACode),
                          QStringLiteral("%1 was asked for order %2; not built yet")
-                             .arg(QLatin1String(AWindow), Id(AOrderId)),
+                             .arg(QLatin1String(AWindow), IdText(AOrderId)),
                          nlohmann::ordered_json{{"popup", AWindow},
                                                 {"orderId", AOrderId},
                                                 {"deliveryId", ADeliveryId}});
@@ -255,8 +250,7 @@ void TFrameCurrentOrderDetailMain::SetWaitCursor(bool AOn)
 
 void TFrameCurrentOrderDetailMain::AbandonRead()
 {
-    ++FReadSerial;
-    // The model drops the reply of a record that is gone.
+    // The model drops the reply of a record that is gone: an abandoned read never answers.
     FReading.reset();
     SetWaitCursor(false);
 }
@@ -284,32 +278,24 @@ void TFrameCurrentOrderDetailMain::RefreshOrders(double AOrderId, double ADelive
     const TStore *store = CurrentUser()->CurrentStore();
     if (store == nullptr)
         return;
-    const quint64 serial = FReadSerial;
     FReading = std::make_unique<TOrder>();
     ++FReadsStarted;
     SetWaitCursor(true);
     const TLifetimeToken alive = TLifetimeToken::Of(this);
     FReading->ReadOrderAsync(
         store->GetStoreId(), AOrderId, false,
-        [this, alive, serial, ADeliveryId, AIsShowRiderMessage](TObject *) {
+        [this, alive, ADeliveryId, AIsShowRiderMessage](TObject *) {
             if (alive.IsAlive())
-                OrderRead(serial, ADeliveryId, AIsShowRiderMessage);
+                OrderRead(ADeliveryId, AIsShowRiderMessage);
         },
-        [this, alive, serial](TObject *, int, const TGqlErrors &, const QString &) {
+        [this, alive](TObject *, int, const TGqlErrors &, const QString &) {
             if (alive.IsAlive())
-                OrderNotRead(serial);
+                OrderNotRead();
         });
 }
 
-void TFrameCurrentOrderDetailMain::OrderRead(quint64 ASerial, double ADeliveryId,
-                                             bool AIsShowRiderMessage)
+void TFrameCurrentOrderDetailMain::OrderRead(double ADeliveryId, bool AIsShowRiderMessage)
 {
-    if (ASerial != FReadSerial || !FReading) {
-        LoggerHandler().Info(QStringLiteral("ORDER_DETAIL_REPLY_DROPPED"),
-                             QStringLiteral("a reply for order %1 came after the page moved on")
-                                 .arg(Id(FOrder->GetOrderId())));
-        return;
-    }
     FOrder = std::move(FReading);
     FHasOrder = true;
     ++FRepliesShown;
@@ -335,10 +321,8 @@ void TFrameCurrentOrderDetailMain::OrderRead(quint64 ASerial, double ADeliveryId
         OpenRiderMessage(ADeliveryId);
 }
 
-void TFrameCurrentOrderDetailMain::OrderNotRead(quint64 ASerial)
+void TFrameCurrentOrderDetailMain::OrderNotRead()
 {
-    if (ASerial != FReadSerial)
-        return;
     FReading.reset();
     SetWaitCursor(false);
     // The skeleton stays until the next refresh.
@@ -411,8 +395,7 @@ void TFrameCurrentOrderDetailMain::actRequestDeliveryExecute()
     if (!FHasOrder || FDataUpdating)
         return;
     // The flow works on its own copy: this page reads the order again afterwards.
-    auto order = std::make_shared<TOrder>();
-    order->FromModel(*FOrder, TAssignOp::aoCopy);
+    std::shared_ptr<TOrder> order = OrderWorkingCopy(*FOrder);
     const double orderId = FOrder->GetOrderId();
     const auto refresh = [orderId] {
         UmRefreshCurrentOrderDetail detail;

@@ -94,8 +94,9 @@ protected:
 
 private:
     void ShowOrder(bool AReadOnly);
-    void OrderRead(quint64 ASerial, double ADeliveryId, bool AIsShowRiderMessage);
-    void OrderNotRead(quint64 ASerial);
+    // The reply of FReading: only the read under way can answer (AbandonRead).
+    void OrderRead(double ADeliveryId, bool AIsShowRiderMessage);
+    void OrderNotRead();
     // Forgets the read under way: its reply will be dropped.
     void AbandonRead();
     void SetWaitCursor(bool AOn);
@@ -107,7 +108,6 @@ private:
     std::unique_ptr<TOrder> FOrder;
     // The order being read; it becomes FOrder when its reply is taken.
     std::unique_ptr<TOrder> FReading;
-    quint64 FReadSerial = 0;
     bool FReadOnly = false;
     bool FDataUpdating = false;
     bool FHasOrder = false;

@@ -12,11 +12,6 @@ using TOS = TOrdersStatus;
 using TDS = TDeliveriesStatus;
 using TDT = TDeliveriesDeliveryType;
 
-bool IsOpen(TOS AStatus)
-{
-    return AStatus == TOS::osCreated || AStatus == TOS::osAccepted || AStatus == TOS::osPrepared;
-}
-
 // The order platforms whose accepted orders the store may remove from its list.
 bool IsHidingAgency(const QString &AOrderAgencyId)
 {
@@ -85,15 +80,14 @@ TDetailTitleBarView BuildDetailTitleBarView(const TOrder *AOrder, bool AReadOnly
         view.Button = TDetailTitleButton::Reject;
         return view;
     }
-    const TOS status = AOrder->GetStatus();
-    if (!IsOpen(status))
+    if (!AOrder->IsOpen())
         return view;
     const bool accepted = AOrder->GetOrderType() == TOrdersOrderType::ootAcceptedOrder;
     if (!StoreMayCancel(*AOrder)) {
         const bool withheld = !accepted || !IsHidingAgency(AOrder->GetOrderAgencyId())
                               || DeliveriesForbidHiding(*AOrder);
         if (withheld) {
-            view.ShowCannotCancel = status != TOS::osCreated
+            view.ShowCannotCancel = AOrder->GetStatus() != TOS::osCreated
                                     && AOrder->GetOrderType() != TOrdersOrderType::ootStoreOrder;
             return view;
         }
@@ -115,8 +109,7 @@ TDetailTitleAction DetailTitleAction(const TOrder &AOrder)
     if (AOrder.GetOrderType() == TOrdersOrderType::ootStoreOrder) {
         if ((!single && deliveries.AfterAllocatedCount() == 0)
             || (single && !self && current.IsBeforeAllocated())
-            || (AOrder.GetServeType() == TOrdersServeType::ostPacking
-                && IsOpen(AOrder.GetStatus())))
+            || (AOrder.GetServeType() == TOrdersServeType::ostPacking && AOrder.IsOpen()))
             return TDetailTitleAction::CancelPopup;
         if (single && self)
             return TDetailTitleAction::CancelAtOnce;
@@ -140,7 +133,7 @@ TDetailPageView BuildDetailPageView(const TOrder &AOrder, bool AReadOnly)
             serve == TOrdersServeType::ostHall || serve == TOrdersServeType::ostPacking;
         view.ActionsWithDelivery = true;
         view.ShowRiderMessage = current.CanShowDeliveryMessage();
-        view.ShowRequestDelivery = serve == TOrdersServeType::ostDelivery && IsOpen(status)
+        view.ShowRequestDelivery = serve == TOrdersServeType::ostDelivery && AOrder.IsOpen()
                                    && current.GetDeliveryType() == TDT::ddtSelf;
     } else {
         view.ShowDeliveriesList = true;
@@ -166,7 +159,7 @@ TDetailPageView BuildDetailPageView(const TOrder &AOrder, bool AReadOnly)
         const bool addition =
             AOrder.Deliveries().Count() > 0
             && (serve == TOrdersServeType::ostDelivery || serve == TOrdersServeType::ostPacking)
-            && current.GetStatus() != TDS::dsCreated && IsOpen(status);
+            && current.GetStatus() != TDS::dsCreated && AOrder.IsOpen();
         view.ExtraButton =
             addition ? TDetailExtraButton::AdditionDelivery : TDetailExtraButton::Reorder;
     }

@@ -6,6 +6,7 @@
 
 #include "CapturingLogger.h"
 #include "MainWindowDouble.h"
+#include "ManualDueClock.h"
 #include "TestServer.h"
 #include "UAdvertisementHandler.h"
 #include "UAppSettings.h"
@@ -595,7 +596,7 @@ TEST_F(MainWindowServerTest, AStoreIdOfZeroAsksThroughTheStoreRefreshPopupWhoseC
 
 // The new-order reminder: while orders await acceptance the new-order sound repeats every 60 s,
 // counted from the last time their number grew; the setting silences it; when none waits it
-// stops. The time is the reminder's own clock, moved by hand.
+// stops. The program's clock is moved by hand.
 TEST_F(MainWindowServerTest, TheNewOrderSoundRepeatsWhileOrdersAwaitAcceptance)
 {
     TRecordedSounds sounds;
@@ -603,23 +604,22 @@ TEST_F(MainWindowServerTest, TheNewOrderSoundRepeatsWhileOrdersAwaitAcceptance)
     SignIn(); // before the settings are read: it writes them
     const bool soundSetting = AppSettings().Default().EnableSoundOrderCreated();
     AppSettings().Default().SetEnableSoundOrderCreated(true);
+    TManualDueClock clock(0);
     TFrmMain main;
-    qint64 nowMs = 0;
-    main.NewOrderTimer().SetClock([&nowMs] { return nowMs; });
     StartWindow(main);
     ASSERT_GT(main.AcceptableOrderCount(), 0);
     TNewOrderTimer &reminder = main.NewOrderTimer();
     ASSERT_TRUE(reminder.IsActive());
     EXPECT_EQ(reminder.DueAtMs(), 60000);
     const auto at = [&](qint64 AMs) {
-        nowMs = AMs;
+        clock.AdvanceMs(AMs - clock.NowMs());
         reminder.CheckDue();
         return sounds.Played.size();
     };
     EXPECT_EQ(at(30000), 0U);
 
     // A second order awaiting acceptance 50 s in: the next sound comes 60 s after it.
-    nowMs = 50000;
+    clock.AdvanceMs(50000 - clock.NowMs());
     const int waiting = main.AcceptableOrderCount();
     PushOrder();
     ASSERT_TRUE(ProcessEventsUntil([&] { return main.AcceptableOrderCount() == waiting + 1; }));

@@ -79,7 +79,9 @@ TEST_F(PagesTest, ACardOpensItsDetailTheTitleBarRejectsAndBackReadsTheBoardAgain
     ASSERT_NE(card, nullptr);
     const int boardReads = Requests("orders");
 
-    // The skeleton first, while the order is read; then the order.
+    // The skeleton first, while the order is read (held back a little, so that the click's own
+    // event processing cannot see a quick answer); then the order.
+    Server->Control("delay", {{"delayMs", 300}, {"count", 1}, {"operationName", "order"}});
     ClickCard(*card);
     TFrameCurrentOrderDetailMain *page = main.CurrentOrderDetailPage();
     ASSERT_NE(page, nullptr);
@@ -157,6 +159,9 @@ TEST_F(PagesTest, TheDetailsActionBarAcceptsTheOrderThePageReadsItAgainAndBackRe
     const double orderId = DemoOrderId(main, QStringLiteral("DEMO-11")); // awaits acceptance
     const TFrameOrderDetail *card = CardOf(main, orderId);
     ASSERT_NE(card, nullptr);
+    // The order's read is held back a little, so that the skeleton stays until it answers even
+    // when the click's own event processing would see a quick answer.
+    Server->Control("delay", {{"delayMs", 300}, {"count", 1}, {"operationName", "order"}});
     ClickCard(*card);
     TFrameCurrentOrderDetailMain *page = main.CurrentOrderDetailPage();
     ASSERT_NE(page, nullptr);

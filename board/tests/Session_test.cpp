@@ -123,15 +123,26 @@ protected:
         return settings["user"]["store-id"].get<int>();
     }
 
-    // Staff would wait; the clocks are moved to each due try of the reconnect popup, each
+    // Staff would wait; the clock is moved to each due try of the reconnect popup, each
     // resynchronisation step and each new try of the board read after a restoration (whose
     // waits are noted), and while a try runs they go on (a try that never ends meets its
     // time-out).
-    static void DriveRestoration(TFrmMain &AMain, TScopedMonotonicClock &AClock,
-                                 TManualDueClock &ADueClock,
+    static void DriveRestoration(TFrmMain &AMain, TManualDueClock &AClock,
                                  std::vector<qint64> *AReadWaits = nullptr)
     {
         constexpr qint64 kTickMs = 100;
+        // A new try of the read goes first, alone: moving the clock for a popup first would
+        // make its wait look shorter than it is.
+        TDueTimer &retry = AMain.RestorationReadRetry();
+        if (retry.IsActive()) {
+            const qint64 wait = retry.DueAtMs() - AClock.NowMs();
+            // The short pauses while single reads hold the read back are not waits after a
+            // failure.
+            if (AReadWaits && wait >= 1000)
+                AReadWaits->push_back(wait);
+            AClock.Advance(wait);
+            return;
+        }
         if (auto *popup = VisibleTopLevel<TFrmReconnectSocket>()) {
             TSocketReconnection &reconnection = AMain.Reconnection();
             if (reconnection.IsTrying() || reconnection.IsTokenRenewing())
@@ -144,15 +155,6 @@ protected:
             AClock.AdvanceMs(TResynchronizeSteps::kMinPauseMs
                              + TResynchronizeSteps::kPauseSpreadMs);
             popup->CheckDue();
-        }
-        TDueTimer &retry = AMain.RestorationReadRetry();
-        if (retry.IsActive()) {
-            const qint64 wait = retry.DueAtMs() - ADueClock.NowMs;
-            // The short pauses while single reads hold the read back are not waits after a
-            // failure.
-            if (AReadWaits && wait >= 1000)
-                AReadWaits->push_back(wait);
-            ADueClock.Advance(wait);
         }
     }
 
@@ -264,13 +266,12 @@ TEST_F(SessionTest, AnOutageIsRiddenOutAndTheOrderMadeDuringItShowsOnce)
 // announced once, and a later restoration starts the waits afresh.
 TEST_F(SessionTest, ARestorationsReadCutShortIsTriedAgainUntilTheBoardIsCurrent)
 {
-    TScopedMonotonicClock clock;
-    TManualDueClock dueClock;
+    TManualDueClock clock;
     TFrmMain main;
     ShowCounted(main);
     main.Reconnection().SetRandom([](int) { return 0; });
     std::vector<qint64> waits;
-    TWindowWatch drive([&] { DriveRestoration(main, clock, dueClock, &waits); });
+    TWindowWatch drive([&] { DriveRestoration(main, clock, &waits); });
 
     Server->Control("fail", {{"operationName", "orders"}, {"status", 502}, {"count", 2}});
     Server->Control("socketio.outage", {{"refuseMs", 0}});
@@ -516,8 +517,7 @@ TEST_F(SessionTest, TheBoardEqualsTheServersListAfterRepeatedServerRestarts)
     ApplyDevelopmentOptions(programOptions);
     server.Control("demo.seed", {{"count", 12}});
 
-    TScopedMonotonicClock clock;
-    TManualDueClock dueClock;
+    TManualDueClock clock;
     SignIn();
     TFrmMain main;
     main.UpdateSettings = nullptr;
@@ -526,7 +526,7 @@ TEST_F(SessionTest, TheBoardEqualsTheServersListAfterRepeatedServerRestarts)
     int readRetries = 0;
     TWindowWatch drive([&] {
         std::vector<qint64> waits;
-        DriveRestoration(main, clock, dueClock, &waits);
+        DriveRestoration(main, clock, &waits);
         readRetries += static_cast<int>(waits.size());
     });
 

@@ -59,14 +59,13 @@ TEST(DeliveryPossibleRules, AChoiceWithoutMinutesAsksForFive)
     const TDateTime now = Now();
     struct TCase
     {
-        const char *Text;
+        int Chosen; // -1: none
         double Minutes;
     };
-    const TCase cases[] = {{"25 분", 25}, {"0 분", 5}, {"없음", 5}, {"", 5}, {"1234567 분", 5}};
+    const TCase cases[] = {{25, 25}, {1, 1}, {0, 5}, {-1, 5}};
     for (const TCase &c : cases)
-        EXPECT_EQ(UnixMs(ChosenMinutesTime(QString::fromUtf8(c.Text), now)),
-                  UnixMs(MinutesFromNow(c.Minutes)))
-            << c.Text;
+        EXPECT_EQ(UnixMs(ChosenMinutesTime(c.Chosen, now)), UnixMs(MinutesFromNow(c.Minutes)))
+            << c.Chosen;
 }
 
 TEST(DeliveryPossibleRules, TheNoteNamesAChangedPriceOnlyWhenThereWasOne)

@@ -16,11 +16,11 @@ protected:
     SheetQuotes()
     {
         Quotes.SetDelayMs(5);
-        Quotes.SetSend([this](std::uint64_t ATicket, bool ASetDefault) {
+        Quotes.SetSend([this](std::uint64_t ATicket) {
             if (!Accept)
                 return false;
             Sent.push_back(ATicket);
-            Defaults.push_back(ASetDefault);
+            Defaults.push_back(Quotes.SetDefaultPickupWanted());
             if (AnswerAtOnce)
                 Answers.push_back(Quotes.Finish(ATicket));
             return true;

@@ -391,7 +391,8 @@ public:
     [[nodiscard]] std::unique_ptr<TJsonListTarget> JsonTarget();
     // A streamed read of UTF-8 JSON text that runs on another thread, into records of its own:
     // the list's spares go with it (UFendixModel.JsonStream.h). GUI thread.
-    [[nodiscard]] std::unique_ptr<TListReadAway<T>> ReadAway();
+    [[nodiscard]] std::unique_ptr<TListReadAway<T>>
+    ReadAway(std::function<void(T &)> APrepare = {});
     // The spares, handed over (the list keeps none), and handed back (retired records).
     [[nodiscard]] std::vector<std::unique_ptr<T>> TakeSpares()
     {

@@ -20,6 +20,7 @@
 #include "UFendixModel.Bases.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -130,18 +131,17 @@ template <typename T> class TListReadAway final : public TJsonListTarget
     static_assert(T::kReadsJsonStream, "a read away streams its records");
 
 public:
-    // The list's thread.
-    explicit TListReadAway(TFendixModelList<T> &AList) : FSpares(AList.TakeSpares()) {}
+    // The list's thread. APrepare, when given, readies each record on the reading thread before
+    // the record is read (e.g. with values it must not fetch from the list's thread).
+    explicit TListReadAway(TFendixModelList<T> &AList, std::function<void(T &)> APrepare = {})
+        : FSpares(AList.TakeSpares()), FPrepare(std::move(APrepare))
+    {
+    }
 
     // Any thread. Throws as TFendixModelList::FromJsonText does.
-    void Read(std::string_view AUtf8)
-    {
-        FRecords.clear(); // a request sent again is read again
-        ReadListJsonText(*this, AUtf8);
-    }
     void ReadValue(const TJsonValueText &AValue)
     {
-        FRecords.clear();
+        FRecords.clear(); // a request sent again is read again
         ReadListJsonValue(*this, AValue);
     }
     // The list's thread, after Read: the records replace the list's (CommitRead), the spares not
@@ -153,8 +153,6 @@ public:
     }
     // The list's thread: only the spares not used go back (the records read are not taken).
     void ReturnTo(TFendixModelList<T> &AList) { AList.ReturnSpares(std::exchange(FSpares, {})); }
-    // The records read (the list's thread, before CommitTo).
-    [[nodiscard]] const std::vector<std::unique_ptr<T>> &Records() const { return FRecords; }
 
     TFendixModelBase &NewElement() override
     {
@@ -165,6 +163,8 @@ public:
             FSpares.pop_back();
             FRecords.back()->Renew();
         }
+        if (FPrepare)
+            FPrepare(*FRecords.back());
         return *FRecords.back();
     }
     void Commit() override {}
@@ -175,12 +175,14 @@ public:
 
 private:
     std::vector<std::unique_ptr<T>> FSpares;
+    std::function<void(T &)> FPrepare;
     std::vector<std::unique_ptr<T>> FRecords;
 };
 
-template <typename T> std::unique_ptr<TListReadAway<T>> TFendixModelList<T>::ReadAway()
+template <typename T>
+std::unique_ptr<TListReadAway<T>> TFendixModelList<T>::ReadAway(std::function<void(T &)> APrepare)
 {
-    return std::make_unique<TListReadAway<T>>(*this);
+    return std::make_unique<TListReadAway<T>>(*this, std::move(APrepare));
 }
 
 template <typename TList> TJsonChild TJsonChild::ChildList(int ASlot, TList &AList)

@@ -2,6 +2,7 @@
 
 #include "UDataAccess.CurlClients.h"
 #include "UDataAccess.GqlThreads.h"
+#include "UGuiThreadCalls.h"
 #include "UHandOvers.h"
 #include "UJsonDocuments.h"
 #include "UJsonLimits.h"
@@ -15,7 +16,6 @@
 #include "UTypes.Messages.h"
 #include "UWindowMessageQueue.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEventLoop>
@@ -669,7 +669,8 @@ QString ServerErrorReason(int AStatusCode)
     }
 }
 
-TGraphQLModule::TGraphQLModule() : FRegistry(std::make_shared<TRegistry>())
+TGraphQLModule::TGraphQLModule()
+    : FRegistry(std::make_shared<TRegistry>()), FAlive(FLifetime.Token())
 {
     // Every resource whose name is "graphql" in any letter case adds its definitions.
     for (const QString &name : ResourceUtil().ResourceNames()) {
@@ -679,13 +680,14 @@ TGraphQLModule::TGraphQLModule() : FRegistry(std::make_shared<TRegistry>())
 }
 
 TGraphQLModule::TGraphQLModule(const QString &ADefinitionsText)
-    : FRegistry(std::make_shared<TRegistry>())
+    : FRegistry(std::make_shared<TRegistry>()), FAlive(FLifetime.Token())
 {
     Load(ADefinitionsText);
 }
 
 TGraphQLModule::~TGraphQLModule()
 {
+    FLifetime.Expire();
     WaitForThreads();
 }
 
@@ -904,10 +906,10 @@ void TGraphQLModule::Interpret(const THttpResponse &AResponse, const TGraphqlObj
         FServerErrorCount = 0;
 
         // A request whose token expired is sent again with a new one: its result is not read.
-        const auto renewsToken = [](const TGqlReplyReading &AReading) {
-            return AReading.HasServerErrors
-                   && AReading.Errors.HasCode(QStringLiteral("EXPIRED_TOKEN"))
-                   && WindowMessages::HasMainWindow();
+        const bool canRenew = WindowMessages::HasMainWindow();
+        const auto renewsToken = [canRenew](const TGqlReplyReading &AReading) {
+            return canRenew && AReading.HasServerErrors
+                   && AReading.Errors.HasCode(QStringLiteral("EXPIRED_TOKEN"));
         };
         // The result is read where the reply is parsed, from the reply's document.
         TGqlReplyReading reading =
@@ -1009,9 +1011,8 @@ bool TGraphQLModule::RenewAccessToken(const QString &AExpiredToken, std::uint64_
                                       QString &ANewToken)
 {
     auto awaited = std::make_shared<TAwaitedRenewal>();
-    const bool onGuiThread = TGuiCallGate::IsGuiThread();
-    const std::uint64_t serial = JoinRenewal(
-        AExpiredToken, AMadeAt, [awaited, onGuiThread](bool ARenewed, const QString &AToken) {
+    const TJoinedRenewal joined =
+        JoinRenewal(AExpiredToken, AMadeAt, [awaited](bool ARenewed, const QString &AToken) {
             {
                 std::lock_guard lock(awaited->Lock);
                 awaited->Done = true;
@@ -1019,42 +1020,27 @@ bool TGraphQLModule::RenewAccessToken(const QString &AExpiredToken, std::uint64_
                 awaited->Token = AToken;
             }
             awaited->Changed.notify_all();
-            // A main thread waiting in its event loop looks again.
-            if (const QCoreApplication *app = QCoreApplication::instance(); app && onGuiThread)
-                if (QAbstractEventDispatcher *dispatcher =
-                        QAbstractEventDispatcher::instance(app->thread()))
-                    dispatcher->wakeUp();
         });
-    const auto deadline = [this] {
-        std::lock_guard lock(FRenewalLock);
-        return FRenewal.Deadline;
-    }();
-    const auto isDone = [&awaited] {
-        std::lock_guard lock(awaited->Lock);
-        return awaited->Done;
-    };
-    if (serial != 0 && !isDone()) {
-        if (onGuiThread) {
-            // The renewal ends on this thread (the main window's answer is delivered here):
-            // its events other than input go on while the request waits.
-            QTimer limit;
-            limit.setSingleShot(true);
-            limit.start(static_cast<int>(
-                std::max<qint64>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                        deadline - std::chrono::steady_clock::now())
-                                        .count())));
-            while (!isDone() && limit.isActive())
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents
-                                                | QEventLoop::WaitForMoreEvents);
-        } else {
-            std::unique_lock lock(awaited->Lock);
-            awaited->Changed.wait_until(lock, deadline, [&] { return awaited->Done; });
+    std::unique_lock lock(awaited->Lock);
+    if (joined.Serial != 0 && !awaited->Done) {
+        if (TGuiCallGate::IsGuiThread()) {
+            // The renewal is answered on this very thread: waiting for it here would mean running
+            // the main thread's events inside a caller that does not expect them (a popup could
+            // close under it). This request is refused; the renewal goes on for the others, and
+            // the next request finds its token.
+            LoggerHandler().Warn(QStringLiteral("GQL_RENEWAL_NOT_AWAITED"),
+                                 QStringLiteral("a request waiting on the main thread met a token "
+                                                "renewal under way and was refused"));
+            return false;
         }
-        // Past the renewal's deadline it is refused, for every request waiting for it.
-        if (!isDone())
-            FinishRenewal(serial, false, {});
+        awaited->Changed.wait_until(lock, joined.Deadline, [&] { return awaited->Done; });
+        if (!awaited->Done) {
+            // Past the renewal's deadline it is refused, for every request waiting for it.
+            lock.unlock();
+            FinishRenewal(joined.Serial, false, {});
+            lock.lock();
+        }
     }
-    std::lock_guard lock(awaited->Lock);
     ANewToken = awaited->Token;
     return awaited->Done && awaited->Ok && !ANewToken.isEmpty();
 }
@@ -1070,8 +1056,9 @@ void TGraphQLModule::RenewAccessTokenAsync(const QString &AExpiredToken, std::ui
     JoinRenewal(AExpiredToken, AMadeAt, std::move(AAnswer));
 }
 
-std::uint64_t TGraphQLModule::JoinRenewal(const QString &AExpiredToken, std::uint64_t AMadeAt,
-                                          TRenewalAnswer AAnswer)
+TGraphQLModule::TJoinedRenewal TGraphQLModule::JoinRenewal(const QString &AExpiredToken,
+                                                           std::uint64_t AMadeAt,
+                                                           TRenewalAnswer AAnswer)
 {
     const auto answer = [&AAnswer](bool ARenewed, const QString &AToken) {
         try {
@@ -1082,9 +1069,10 @@ std::uint64_t TGraphQLModule::JoinRenewal(const QString &AExpiredToken, std::uin
     };
     // A request sent without a token (the renewal itself among them) has none to renew: were
     // it renewed, an "EXPIRED_TOKEN" answer to the renewal would start another without end.
-    if (AExpiredToken.isEmpty()) {
+    // Nobody renews anything once the program ends.
+    if (AExpiredToken.isEmpty() || FShuttingDown->load()) {
         answer(false, {});
-        return 0;
+        return {};
     }
     std::unique_lock lock(FRenewalLock);
     if (FRenewal.InProgress && std::chrono::steady_clock::now() >= FRenewal.Deadline) {
@@ -1096,32 +1084,46 @@ std::uint64_t TGraphQLModule::JoinRenewal(const QString &AExpiredToken, std::uin
     }
     if (FRenewal.InProgress) {
         FRenewal.Waiters.push_back(std::move(AAnswer));
-        return FRenewal.Serial;
+        return {FRenewal.Serial, FRenewal.Deadline};
     }
     if (FRenewalsFinished > AMadeAt && !FRenewal.Ok) {
         lock.unlock();
         answer(false, {}); // refused after this request was made: the refusal is its answer
-        return 0;
+        return {};
     }
     if (FRenewal.Ok && FRenewal.From == AExpiredToken) {
         const QString token = FRenewal.To;
         lock.unlock();
         answer(true, token);
-        return 0;
+        return {};
     }
     const std::uint64_t serial = FRenewal.Serial + 1;
-    FRenewal = TRenewal{AExpiredToken,
-                        {},
-                        true,
-                        false,
-                        serial,
-                        std::chrono::steady_clock::now()
-                            + std::chrono::milliseconds(FRenewalLimitMs.load()),
-                        {}};
+    const int limitMs = FRenewalLimitMs.load();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    FRenewal = TRenewal{AExpiredToken, {}, true, false, serial, deadline, {}};
     FRenewal.Waiters.push_back(std::move(AAnswer));
     lock.unlock();
+    EndRenewalAtDeadline(serial, limitMs);
     AskMainWindow(serial, AExpiredToken);
-    return serial;
+    return {serial, deadline};
+}
+
+void TGraphQLModule::EndRenewalAtDeadline(std::uint64_t ASerial, int ALimitMs)
+{
+    // The requests that wait for the renewal without a thread of their own (asynchronous ones,
+    // the live-event connection) are answered at its deadline even when nothing else comes to
+    // notice it: a timer on the main thread ends it then.
+    QCoreApplication *app = QCoreApplication::instance();
+    CallLater(app, [this, alive = FAlive, app, ASerial, ALimitMs] {
+        if (!alive.IsAlive())
+            return;
+        QTimer::singleShot(ALimitMs, app, [this, alive, ASerial] {
+            if (alive.IsAlive() && FinishRenewal(ASerial, false, {}))
+                LoggerHandler().Warn(QStringLiteral("GQL_RENEWAL_TIMED_OUT"),
+                                     QStringLiteral("the access token renewal got no answer in "
+                                                    "time and counts as refused"));
+        });
+    });
 }
 
 void TGraphQLModule::AskMainWindow(std::uint64_t ASerial, const QString &AExpiredToken)
@@ -1145,13 +1147,13 @@ void TGraphQLModule::AskMainWindow(std::uint64_t ASerial, const QString &AExpire
                       answer == 1 ? message.AccessToken : QString());
 }
 
-void TGraphQLModule::FinishRenewal(std::uint64_t ASerial, bool ARenewed, const QString &AToken)
+bool TGraphQLModule::FinishRenewal(std::uint64_t ASerial, bool ARenewed, const QString &AToken)
 {
     std::vector<TRenewalAnswer> waiters;
     {
         std::lock_guard lock(FRenewalLock);
         if (FRenewal.Serial != ASerial || !FRenewal.InProgress)
-            return; // ended already (its deadline passed, or it was answered twice)
+            return false; // ended already (its deadline passed, or it was answered twice)
         FRenewal.InProgress = false;
         FRenewal.Ok = ARenewed && !AToken.isEmpty();
         FRenewal.To = FRenewal.Ok ? AToken : QString();
@@ -1166,11 +1168,21 @@ void TGraphQLModule::FinishRenewal(std::uint64_t ASerial, bool ARenewed, const Q
             // One waiter's failure does not keep the others waiting.
         }
     }
+    return true;
 }
 
 void TGraphQLModule::WaitForThreads()
 {
     *FShuttingDown = true;
+    // A renewal under way is refused: nobody waits for it while the program ends.
+    std::uint64_t renewing = 0;
+    {
+        std::lock_guard lock(FRenewalLock);
+        if (FRenewal.InProgress)
+            renewing = FRenewal.Serial;
+    }
+    if (renewing != 0)
+        FinishRenewal(renewing, false, {});
     std::shared_ptr<TRegistry> registry = FRegistry;
     std::unique_lock lock(registry->Lock);
     if (registry->Released)

@@ -11,6 +11,7 @@
 // requests and guarded.
 
 #include "UDataAccess.Types.h"
+#include "ULifetimes.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -163,20 +164,28 @@ private:
     // server called expired. A renewal that ended after the request was made answers it: a
     // refusal answers every such request, a new token those that carried the token it replaced.
     // Otherwise the main window is asked; requests that meet a renewal in progress wait for it.
-    // The synchronous form waits on the calling thread, up to the renewal's deadline (on the
-    // main thread it goes on delivering the main thread's events other than input meanwhile,
-    // which the renewal needs); false when no token was obtained.
+    // The synchronous form waits on the calling thread, up to the renewal's deadline; on the
+    // main thread, which delivers the renewal's answer, it never waits: a renewal not answered
+    // at once refuses it. False when no token was obtained.
     bool RenewAccessToken(const QString &AExpiredToken, std::uint64_t AMadeAt, QString &ANewToken);
     void RenewAccessTokenAsync(const QString &AExpiredToken, std::uint64_t AMadeAt,
                                TRenewalAnswer AAnswer);
-    // Joins the renewal in progress, starts one, or answers at once from the last one. The
-    // serial of the renewal AAnswer waits for; 0 when it was answered already.
-    std::uint64_t JoinRenewal(const QString &AExpiredToken, std::uint64_t AMadeAt,
-                              TRenewalAnswer AAnswer);
+    // The renewal a request waits for: Serial 0 when it was answered already.
+    struct TJoinedRenewal
+    {
+        std::uint64_t Serial = 0;
+        std::chrono::steady_clock::time_point Deadline;
+    };
+    // Joins the renewal in progress, starts one, or answers at once from the last one.
+    TJoinedRenewal JoinRenewal(const QString &AExpiredToken, std::uint64_t AMadeAt,
+                               TRenewalAnswer AAnswer);
+    // Ends the renewal ASerial as refused ALimitMs from now, should it still be in progress.
+    void EndRenewalAtDeadline(std::uint64_t ASerial, int ALimitMs);
     // Asks the main window for the renewal ASerial; its answer (now or later) ends it.
     void AskMainWindow(std::uint64_t ASerial, const QString &AExpiredToken);
-    // Ends the renewal ASerial (when it is still the one in progress) and answers its waiters.
-    void FinishRenewal(std::uint64_t ASerial, bool ARenewed, const QString &AToken);
+    // Ends the renewal ASerial (when it is still the one in progress) and answers its waiters;
+    // false when it had ended already.
+    bool FinishRenewal(std::uint64_t ASerial, bool ARenewed, const QString &AToken);
     void StartThread(TObject *AModel, const QString &AUrl, const QString &AToken,
                      std::shared_ptr<const TGraphqlObject> AOperator, const QString &AVariables,
                      TOnGqlQueryCompletedRef ACallback, TGqlResultTextReader AReadResultText);
@@ -219,6 +228,9 @@ private:
 
     struct TRegistry;
     std::shared_ptr<TRegistry> FRegistry;
+    // For the main thread's deadline timers, which may outlive a module (tests make several).
+    TLifetime FLifetime;
+    TLifetimeToken FAlive;
 };
 
 // The program's GraphQL module, created thread-safely on first use (which loads the

@@ -258,6 +258,31 @@ TEST_F(LeftMenuTest, AFailedReadWarnsOnceItEndsAndFreesTheButtons)
     EXPECT_TRUE(ShownCard()->ConditionSection()->View().DelayVisible);
 }
 
+TEST_F(LeftMenuTest, AnOutageOfBothReadsWarnsOnceARound)
+{
+    SetSennit(SennitCondition(5), SennitDeposit(45000));
+    // Both reads answer with an error the condition keeps: the card is redrawn after each
+    // failure and shows the error, yet the staff hear of the outage once.
+    const auto failBoth = [this] {
+        for (const char *operation : {"deliveryCondition", "storeDeposit"})
+            Session.Server().Control(
+                "fail", {{"status", 200},
+                         {"operationName", operation},
+                         {"contentType", "application/json"},
+                         {"body", R"({"data":null,"errors":[{"message":"down","extensions":)"
+                                  R"({"code":"INTERNAL_SERVER_ERROR"}}]})"}});
+    };
+    failBoth();
+    RefreshAndWait();
+    ASSERT_NE(ShownCard(), nullptr);
+    EXPECT_TRUE(ShownCard()->ConditionSection()->View().DisableVisible);
+    EXPECT_EQ(LogCount(QStringLiteral("LEFTMENU_TOAST")), 1);
+    // The next round is a new try and says it again, once.
+    failBoth();
+    RefreshAndWait();
+    EXPECT_EQ(LogCount(QStringLiteral("LEFTMENU_TOAST")), 2);
+}
+
 TEST_F(LeftMenuTest, TabsAskTheMainWindowAndARefusalKeepsTheTabShown)
 {
     int showCurrent = 0;
@@ -407,6 +432,9 @@ TEST_P(LeftMenuAdvertisementTest, TheSlotOpensOnlyWebAddresses)
     } else {
         EXPECT_TRUE(opened.empty());
     }
+    // The browser gets the whole address; the log never keeps what rides in its query.
+    EXPECT_FALSE(Logs().AllText().contains(QStringLiteral("s3cr3t")))
+        << Logs().AllText().toStdString();
     // No advertisement: the store-programme banner comes back.
     Menu->RefreshAdvertisement(nullptr);
     EXPECT_FALSE(Menu->AdvertisementImage()->isVisibleTo(Host.get()));
@@ -417,6 +445,10 @@ TEST_P(LeftMenuAdvertisementTest, TheSlotOpensOnlyWebAddresses)
 INSTANTIATE_TEST_SUITE_P(
     Landings, LeftMenuAdvertisementTest,
     ::testing::Values(TLandingCase{"Https", "https://example.invalid/landing", true},
+                      TLandingCase{"WithQuery",
+                                   "https://user:s3cr3t@example.invalid/landing?ref=s3cr3t#s3cr3t",
+                                   true},
+                      TLandingCase{"RefusedWithQuery", "file:///tmp/a?ref=s3cr3t", false},
                       TLandingCase{"PlainHttp", "http://example.invalid/landing", false},
                       TLandingCase{"File", "file:///etc/passwd", false},
                       TLandingCase{"Script", "javascript:alert(1)", false}),

@@ -233,11 +233,6 @@ QByteArray TAdvertisementSlotList::DownloadImage(const QString &AImageUrl)
     return std::move(response.Body);
 }
 
-void TAdvertisementSlotList::GetImage(int ASlotId, int AAdId, QByteArray &AStream) const
-{
-    AStream = DownloadImage(ImageUrl(ASlotId, AAdId));
-}
-
 void TAdvertisementSlotList::GetImageAsync(int ASlotId, int AAdId, TLifetimeToken AReceiver,
                                            std::function<void(QByteArray)> ADone) const
 {

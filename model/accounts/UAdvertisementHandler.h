@@ -100,7 +100,7 @@ private:
 class TAdvertisementSlotList : public TFendixModelList<TAdvertisementSlot>
 {
 public:
-    // The largest image GetImage accepts.
+    // The largest image GetImageAsync accepts.
     static constexpr qsizetype kMaxImageBytes = 5 * 1024 * 1024;
 
     // Fetches the guide and returns at once. A guide that arrives (2xx, a JSON array of slots)
@@ -109,13 +109,11 @@ public:
     void GetAdvertisementGuide();
     [[nodiscard]] TAdvertisementSlot *GetAdvertisementSlot(int ASlotId) const;
     [[nodiscard]] bool HasSlotId(int ASlotId) const;
-    // Downloads the image of the first item of advertisement AAdId of slot ASlotId into AStream
-    // (blocking: connect time-out 10 s, 12 s more to read). AStream is left empty when the slot,
+    // Downloads the image of the first item of advertisement AAdId of slot ASlotId on the
+    // hand-over pool (connect time-out 10 s, 12 s more to read); the image reaches ADone on the
+    // GUI thread, unless AReceiver has gone by then. The image is empty when the slot,
     // advertisement or item is missing, the URL is not https, the download fails or the image is
     // larger than kMaxImageBytes.
-    void GetImage(int ASlotId, int AAdId, QByteArray &AStream) const;
-    // GetImage without waiting: the download runs on the hand-over pool and its image (empty as
-    // above) reaches ADone on the GUI thread, unless AReceiver has gone by then.
     void GetImageAsync(int ASlotId, int AAdId, TLifetimeToken AReceiver,
                        std::function<void(QByteArray)> ADone) const;
     // Reads a fetched guide; false (and the slots kept) unless it is a 2xx JSON array of slots

@@ -203,17 +203,6 @@ void TStoreClientInfoHistory::CreateStoreClientInfoHistoryAtLoggedOutAsync(int A
     DoCreateStoreClientInfoHistory(AStoreId, false, true);
 }
 
-void TStoreClientInfoHistory::CreateStoreClientInfoHistoryAtLoggedOut(int AStoreId)
-{
-    const QString variables = GqlVariablesText(BuildClientInfo(AStoreId, false, true));
-    QString content;
-    TGqlErrors errors;
-    if (!GraphQLModule().Mutation(ServerEndpoint(kHostPresenter), CurrentUser()->GetAccessToken(),
-                                  kQueryId, variables, content, errors))
-        LogReportFailure(QStringLiteral("error occured from GraphQL query."),
-                         QStringLiteral("createStoreClientInfoHistory"), variables, errors);
-}
-
 TStoreClientInfoHistory *StoreClientInfoHistory()
 {
     static const auto history = std::make_unique<TStoreClientInfoHistory>();

@@ -50,12 +50,10 @@ class TStoreClientInfoHistory : public TFendixModelBase
 public:
     TStoreClientInfoHistory();
 
-    // Plain report (with the settings), sign-in report, and the sign-out report, which waits
-    // for the server's answer.
+    // Plain report (with the settings), sign-in report, and the sign-out report (the token is
+    // taken now, so that signing out does not wait for the answer).
     void CreateStoreClientInfoHistoryAtAsync(int AStoreId);
     void CreateStoreClientInfoHistoryAtLoggedInAsync(int AStoreId);
-    void CreateStoreClientInfoHistoryAtLoggedOut(int AStoreId);
-    // The sign-out report without waiting for the answer (the token is taken now).
     void CreateStoreClientInfoHistoryAtLoggedOutAsync(int AStoreId);
 
     // The mutation's variables; an exception while gathering leaves the pairs gathered so far.

@@ -1,6 +1,7 @@
 #include "UOrderLists.h"
 
 #include "UJsonUtils.h"
+#include "UOrderChannelTimes.h"
 #include "UReplyValues.h"
 
 #include <algorithm>
@@ -24,6 +25,15 @@ const TFieldValue &SortValue(const TOrder &AOrder, const QString &AFieldName)
     static const TFieldValue unassigned;
     const TField *field = AOrder.GetField(AFieldName);
     return field != nullptr ? field->Value : unassigned;
+}
+
+// Readies each record of a read that runs off the main thread with the channel times as they are
+// now (main thread), so that a reservation is timed by its channel's display time as it is read.
+std::function<void(TOrder &)> ChannelTimesNow()
+{
+    return [times = TOrderChannelTimesSnapshot::Capture()](TOrder &ARecord) {
+        ARecord.SetChannelTimes(times);
+    };
 }
 
 } // namespace
@@ -62,8 +72,8 @@ void TOrderList::ReadAsync(int AStoreId, const std::vector<TOrdersStatus> &AOrde
         SetJsonPathDateTime(v, QStringLiteral("conditions.dropWishAt.endAt"), ADropWishAtEnd);
     }
     SetJsonPathValue(v, QStringLiteral("conditions.storeId"), AStoreId);
-    RunGqlOperationAsync(this, op, ListTextReader(*this, FReplies), std::move(AOnCompleted),
-                         std::move(AOnError));
+    RunGqlOperationAsync(this, op, ListTextReader(*this, FReplies, ChannelTimesNow()),
+                         std::move(AOnCompleted), std::move(AOnError));
 }
 
 void TOrderList::ReadPaginationAsync(int AStoreId, TDateTime AFromDate, TDateTime AToDate,
@@ -120,15 +130,15 @@ void TOrderList::OrdersIncludeDeliveryMessageAsync(int AStoreId, TOnQueryComplet
         TGqlOperationKind::gokQuery, QStringLiteral("ordersIncludeDeliveryMessage.gql"),
         QStringLiteral("TOrderList.ordersIncludeDeliveryMessageAsync"));
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.storeId"), AStoreId);
-    RunGqlOperationAsync(this, op, ListTextReader(*this, FReplies), std::move(AOnCompleted),
-                         std::move(AOnError));
+    RunGqlOperationAsync(this, op, ListTextReader(*this, FReplies, ChannelTimesNow()),
+                         std::move(AOnCompleted), std::move(AOnError));
 }
 
 void TOrderList::CommitRead(std::vector<std::unique_ptr<TOrder>> ARecords)
 {
-    // Records read on another thread timed reservations with the default channel times.
+    // Back on the main thread the records follow the live channel times again.
     for (const std::unique_ptr<TOrder> &read : ARecords)
-        read->UpdateOrderProceedAt();
+        read->SetChannelTimes(nullptr);
     // The held orders by id, the first of an id first (as GetOrder finds it).
     std::vector<std::pair<double, TOrder *>> held;
     held.reserve(static_cast<std::size_t>(Count()));

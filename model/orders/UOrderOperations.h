@@ -110,11 +110,13 @@ template <typename TList>
 
 // The same over the result's JSON text (the board's large lists), read as a stream into records
 // of their own off the main thread; the main thread only hands them to the list (CommitRead),
-// unless the list holds a newer state.
-template <typename TList>
-[[nodiscard]] TGqlReadText ListTextReader(TList &AList, TReplySequence &ASequence)
+// unless the list holds a newer state. APrepare readies each record off the main thread before it
+// is read.
+template <typename TList, typename TPrepare = std::nullptr_t>
+[[nodiscard]] TGqlReadText ListTextReader(TList &AList, TReplySequence &ASequence,
+                                          TPrepare APrepare = nullptr)
 {
-    std::shared_ptr read = AList.ReadAway();
+    std::shared_ptr read = AList.ReadAway(std::move(APrepare));
     return {[&AList, &ASequence, ticket = ASequence.Issue(),
              read](const TJsonValueText &AResult) -> std::function<void()> {
         read->ReadValue(AResult);

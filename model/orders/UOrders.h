@@ -282,6 +282,8 @@ public:
     // When the acceptance window closes: the proceed time plus the channel's reject time. Every
     // countdown and reminder of an unaccepted order counts to this one moment.
     [[nodiscard]] TDateTime AcceptDeadline() const;
+    // Open: CREATED, ACCEPTED or PREPARED.
+    [[nodiscard]] bool IsOpen() const;
     [[nodiscard]] bool IsNeedAccept() const;
     [[nodiscard]] bool IsAcceptExpired() const;
     [[nodiscard]] bool IsReservationProceedingOrder() const;
@@ -421,8 +423,6 @@ private:
     [[nodiscard]] QString StructuredRoadAddress(bool AWithBuildingName) const;
     [[nodiscard]] QString StructuredJibunAddress(bool AWithBuildingName) const;
     [[nodiscard]] QString ShortDropAddress(TAddressType AType, bool AWithBuildingName) const;
-    // Open: CREATED, ACCEPTED or PREPARED.
-    [[nodiscard]] bool IsOpen() const;
     [[nodiscard]] bool IsSingleDelivery() const;
 
     // The current delivery. Orders of a board read are many and their copies mostly never

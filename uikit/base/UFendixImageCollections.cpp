@@ -60,3 +60,25 @@ void DrawCollectionImage(QPainter &APainter, const TFendixImageCollection *AColl
     APainter.drawImage(target, image);
     APainter.restore();
 }
+
+QList<QImage> DrawnPicture(QSize ASizePx, const std::function<void(QPainter &)> &ADraw)
+{
+    QList<QImage> sources;
+    for (int factor = 1; factor <= 3; ++factor) {
+        QImage image(ASizePx * factor, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        painter.scale(factor, factor);
+        ADraw(painter);
+        painter.end();
+        sources.append(image);
+    }
+    return sources;
+}
+
+QList<QImage> DrawnPicture(int ASidePx, const std::function<void(QPainter &)> &ADraw)
+{
+    return DrawnPicture(QSize(ASidePx, ASidePx), ADraw);
+}

@@ -4,7 +4,10 @@
 #include <QList>
 #include <QObject>
 #include <QRectF>
+#include <QSize>
 #include <QString>
+
+#include <functional>
 
 class QPainter;
 
@@ -32,6 +35,13 @@ public:
 private:
     QList<TItem> FItems;
 };
+
+// A picture of ASizePx design pixels rendered at 1x, 2x and 3x (smallest first, as a collection
+// holds its sources); ADraw paints it in design pixels on a transparent ground, antialiased.
+[[nodiscard]] QList<QImage> DrawnPicture(QSize ASizePx,
+                                         const std::function<void(QPainter &)> &ADraw);
+// The same for a square picture of ASidePx x ASidePx.
+[[nodiscard]] QList<QImage> DrawnPicture(int ASidePx, const std::function<void(QPainter &)> &ADraw);
 
 // The rectangle of an image of size AImage fitted into ATarget keeping its aspect ratio,
 // centred. An empty image or target gives an empty rectangle.

@@ -451,11 +451,14 @@ TEST_F(GraphQLRenewalTest, AnAsynchronousRequestWaitsForTheRenewalWithoutHolding
 }
 
 // A worker's renewal under way is the one renewal for every thread: an asynchronous request
-// and a synchronous one on the main thread wait for it instead of starting their own (a
-// server that rotates refresh tokens would end the session on a second renewal).
-TEST_F(GraphQLRenewalTest, OneRenewalServesAWorkerAndTheMainThreadAlike)
+// waits for it instead of starting its own (a server that rotates refresh tokens would end the
+// session on a second renewal). A synchronous request on the main thread does not wait for it:
+// the renewal's answer comes on that very thread, and waiting there would run the thread's
+// events inside a caller that does not expect them. It is refused at once, asks nothing more,
+// and the renewal goes on for the others.
+TEST_F(GraphQLRenewalTest, OneRenewalServesEveryThreadAndTheMainThreadRunsNothingWhileItWaits)
 {
-    // Bounded, should the main thread fail to join the renewal.
+    // Bounded, should the main thread wait for the renewal after all.
     Module.SetRenewalLimitMs(20000);
     const auto onWorker = std::make_shared<TAnswer>();
     std::jthread worker = QueryOnWorker(onWorker);
@@ -463,21 +466,58 @@ TEST_F(GraphQLRenewalTest, OneRenewalServesAWorkerAndTheMainThreadAlike)
     const auto async = QueryAsync(Server.BaseUrl());
     ASSERT_TRUE(Server.WaitForRequests(2, 10000));
     ProcessEventsFor(50);
-    // The renewal answers while the main thread's own request waits for it.
-    QTimer::singleShot(100, [this] {
-        if (Renewed)
-            std::exchange(Renewed, {})(true, QStringLiteral("fresh-token"));
-    });
+
+    bool ranInside = false;
+    QTimer::singleShot(0, [&ranInside] { ranInside = true; });
     QString content;
     TGqlErrors errors;
-    EXPECT_TRUE(Query(content, errors)) << content.toStdString();
+    EXPECT_FALSE(Query(content, errors));
+    EXPECT_EQ(errors.GetError(0).Code, QStringLiteral("TOKEN_REGENERATE_FAILED"));
+    EXPECT_FALSE(ranInside) << "the main thread ran its events inside a waiting request";
+    EXPECT_EQ(Asked, 1);
+    EXPECT_FALSE(async->Done);
+    EXPECT_FALSE(WorkerDone(onWorker));
+
+    ASSERT_TRUE(Renewed);
+    std::exchange(Renewed, {})(true, QStringLiteral("fresh-token"));
     ASSERT_TRUE(ProcessEventsUntil([&] { return async->Done && WorkerDone(onWorker); }));
     worker.join();
     EXPECT_TRUE(onWorker->Succeed) << onWorker->Content.toStdString();
     EXPECT_TRUE(async->Succeed) << async->Content.toStdString();
     EXPECT_EQ(Asked, 1);
     EXPECT_EQ(Module.RenewalCount(), 1);
-    EXPECT_EQ(FreshRequests(), 3);
+    EXPECT_EQ(FreshRequests(), 2);
+    // With the renewal done, the main thread's next request goes through with the new token.
+    EXPECT_TRUE(Query(content, errors)) << content.toStdString();
+    EXPECT_EQ(Asked, 1);
+}
+
+// A renewal nobody answers ends at its deadline even when no later request comes to notice it:
+// an asynchronous request alone is answered then.
+TEST_F(GraphQLRenewalTest, AnAsynchronousRequestAloneIsAnsweredAtTheRenewalsDeadline)
+{
+    Module.SetRenewalLimitMs(300);
+    const auto async = QueryAsync(Server.BaseUrl());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return async->Done; }, 10000))
+        << "nothing ended the renewal";
+    EXPECT_FALSE(async->Succeed);
+    EXPECT_EQ(async->Errors.GetError(0).Code, QStringLiteral("TOKEN_REGENERATE_FAILED"));
+    EXPECT_EQ(Asked, 1);
+}
+
+// At shutdown a renewal under way is refused at once: a worker waiting for it does not wait
+// out its deadline while the program ends.
+TEST_F(GraphQLRenewalTest, ShutdownRefusesTheRenewalUnderWay)
+{
+    Module.SetRenewalLimitMs(20000);
+    const auto onWorker = std::make_shared<TAnswer>();
+    std::jthread worker = QueryOnWorker(onWorker);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Asked == 1; }));
+    Module.WaitForThreads();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return WorkerDone(onWorker); }, 5000));
+    worker.join();
+    EXPECT_FALSE(onWorker->Succeed);
+    EXPECT_EQ(onWorker->Errors.GetError(0).Code, QStringLiteral("TOKEN_REGENERATE_FAILED"));
 }
 
 // A renewal that never answers ends at its own deadline for every waiter, the one that asked

@@ -127,8 +127,17 @@ TEST_F(AdvertisementsTest, TheGuideIsFetchedAndItsImagesDownloaded)
     EXPECT_EQ(request["method"], "GET");
     EXPECT_EQ(request["headers"]["charset"], "utf-8");
 
+    // The download runs away from the main thread; its image (or nothing) comes back here.
+    const auto getImage = [this](int ASlotId, int AAdId, QByteArray &AImage) {
+        bool done = false;
+        Slots.GetImageAsync(ASlotId, AAdId, TLifetimeToken(), [&](QByteArray AReceived) {
+            AImage = std::move(AReceived);
+            done = true;
+        });
+        ASSERT_TRUE(ProcessEventsUntil([&] { return done; }));
+    };
     QByteArray image;
-    Slots.GetImage(9000, 2, image);
+    getImage(9000, 2, image);
     QFile fixture(TTestServer::SourceDir()
                   + QStringLiteral("/testserver/fixtures/records/images/left.png"));
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
@@ -137,13 +146,13 @@ TEST_F(AdvertisementsTest, TheGuideIsFetchedAndItsImagesDownloaded)
 
     // Plain http, an oversized image and missing records give an empty stream.
     image = "stale";
-    Slots.GetImage(9100, 3, image);
+    getImage(9100, 3, image);
     EXPECT_TRUE(image.isEmpty());
-    Slots.GetImage(9100, 4, image);
+    getImage(9100, 4, image);
     EXPECT_TRUE(image.isEmpty());
-    Slots.GetImage(9200, 1, image);
+    getImage(9200, 1, image);
     EXPECT_TRUE(image.isEmpty());
-    Slots.GetImage(1234, 1, image);
+    getImage(1234, 1, image);
     EXPECT_TRUE(image.isEmpty());
 }
 

@@ -115,7 +115,8 @@ TEST_F(StoreClientInfo, ReportsReachTheServerAndFailuresAreOnlyLogged)
     history.CreateStoreClientInfoHistoryAtLoggedInAsync(101);
     history.CreateStoreClientInfoHistoryAtAsync(101);
     ASSERT_TRUE(ProcessEventsUntil([this] { return Reports().size() == 2; }));
-    history.CreateStoreClientInfoHistoryAtLoggedOut(101); // waits for the answer
+    history.CreateStoreClientInfoHistoryAtLoggedOutAsync(101);
+    ASSERT_TRUE(ProcessEventsUntil([this] { return Reports().size() == 3; }));
     const std::vector<json> reports = Reports();
     ASSERT_EQ(reports.size(), 3u);
     EXPECT_EQ(reports[2].at("storeId"), 101);
@@ -131,14 +132,20 @@ TEST_F(StoreClientInfo, ReportsReachTheServerAndFailuresAreOnlyLogged)
         }
         return false;
     }));
+    const auto failuresLogged = [this] {
+        int count = 0;
+        for (const auto &entry : Logs().Entries())
+            count += entry.Code == QStringLiteral("GQL_REQUEST_ERROR")
+                             && entry.Message.startsWith(
+                                 QStringLiteral("error occured from GraphQL query."))
+                             && entry.Data.contains(QStringLiteral("createStoreClientInfoHistory"))
+                         ? 1
+                         : 0;
+        return count;
+    };
+    const int before = failuresLogged();
     FailNext("createStoreClientInfoHistory");
-    history.CreateStoreClientInfoHistoryAtLoggedOut(101);
-    bool syncLogged = false;
-    for (const auto &entry : Logs().Entries())
-        syncLogged =
-            syncLogged
-            || (entry.Code == QStringLiteral("GQL_REQUEST_ERROR")
-                && entry.Message.startsWith(QStringLiteral("error occured from GraphQL query."))
-                && entry.Data.contains(QStringLiteral("createStoreClientInfoHistory")));
-    EXPECT_TRUE(syncLogged) << Logs().AllText().toStdString();
+    history.CreateStoreClientInfoHistoryAtLoggedOutAsync(101);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return failuresLogged() == before + 1; }))
+        << Logs().AllText().toStdString();
 }
