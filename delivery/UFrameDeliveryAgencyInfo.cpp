@@ -40,7 +40,9 @@ TFrameDeliveryAgencyInfo::TFrameDeliveryAgencyInfo(QWidget *AParent) : TFendixFo
     panelDelayedMinute =
         Make<TFendixPanel>(this, "panels-delivery-delayed-red", "panelDelayedMinute");
     panelDelayedMinute->hide();
-    panelProgressTime = Make<TFendixPanel>(this, "panel-noborder", "panelProgressTime");
+    // Shown only inside the delivery block (a quote has no acceptance to count from): on its
+    // ground, which "panel-noborder" is not in the dark set.
+    panelProgressTime = Make<TFendixPanel>(this, "panels-delivery-info", "panelProgressTime");
     lblProgressTime01 =
         Make<TFendixLabel>(panelProgressTime, "labels-captions-regular-grey", "lblProgressTime01");
     lblProgressTime01->SetTextLocaleId(

@@ -81,8 +81,9 @@ void TFrameDeliveryProgressGraph::RefreshOrders(const TOrder *AOrder, const TDel
 void TFrameDeliveryProgressGraph::resizeEvent(QResizeEvent *AEvent)
 {
     TFendixFormBase::resizeEvent(AEvent);
-    if (isVisible())
-        LayOut();
+    // Also while hidden: a page fills and sizes its blocks before it shows them, and Qt delivers
+    // that size before the graph counts as visible.
+    LayOut();
 }
 
 void TFrameDeliveryProgressGraph::LayOut()

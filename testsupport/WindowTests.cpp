@@ -51,10 +51,14 @@ TScopedProgramKitHost::TScopedProgramKitHost(std::function<QString()> AStyleName
     readers.StyleName = std::move(AStyleName);
     ProgramKitHost().SetSettingReaders(std::move(readers));
     FPrevious = InstallKitHost(&ProgramKitHost());
+    // The registry keeps the sets of the host it was first read under (an earlier test's, or the
+    // kit's silent host without any): read again from the program's resources.
+    FreeFendixStyles();
 }
 
 TScopedProgramKitHost::~TScopedProgramKitHost()
 {
+    FreeFendixStyles();
     InstallKitHost(FPrevious);
     ProgramKitHost().SetSettingReaders({});
 }
@@ -164,6 +168,9 @@ void SaveShot(const QString &AFolder, const QString &AName, const QString &ASet,
 QImage ShootWindow(const QString &AFolder, const QString &AName, const QString &ASet,
                    QWidget *AWidget)
 {
+    // A window drawn without its style set comes out black and without its texts.
+    EXPECT_NE(FendixStyles().GetStyleSet(KitHost().StyleName()), nullptr)
+        << "no style set " << KitHost().StyleName().toStdString() << " for " << AName.toStdString();
     const QImage image = AWidget->grab().toImage();
     SaveShot(AFolder, AName, ASet, image);
     return image;

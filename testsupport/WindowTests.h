@@ -107,7 +107,8 @@ private:
 };
 
 // The program's own kit host (its enciphered resources and locale tables) for the lifetime of
-// the object, on the style set AStyleName answers; the previous host comes back afterwards.
+// the object, on the style set AStyleName answers; the previous host comes back afterwards. The
+// style registry is freed around it, as TScopedTestHost does.
 class TScopedProgramKitHost
 {
 public:

@@ -100,18 +100,22 @@ TEST_F(Attention, ADueNotificationReachesTheStatusPopupAndTheWidget)
     DeliveryStatusModalQueueHandler().ClearQueue();
     Sounds.Played.clear();
 
-    // The pinned clock is the PC's; the notices run on the server's time.
-    const TDateTime serverAhead = SystemNow() - LocalNow();
-    const auto at = [serverAhead](TDateTime AServerTime) { return AServerTime - serverAhead; };
+    // The pinned clock is the PC's; the notices run on the server's time. Each step puts the
+    // server's time at AServerTime with the server's offset as it stands then: a reply that
+    // arrives between two steps (a read the board started earlier) sets the offset anew.
+    TScopedLocalClock clock(LocalNow());
+    const auto setServerTime = [&clock](TDateTime AServerTime) {
+        clock.Set(AServerTime - SystemTime()->TimeSpan());
+    };
 
     // Nothing before its time.
-    TScopedLocalClock clock(at(first - kSecond));
+    setServerTime(first - kSecond);
     notices.CheckDue();
     EXPECT_EQ(widget->AlarmMessages().Count(), 0);
     EXPECT_EQ(DeliveryStatusModalQueueHandler().Count(), 0);
 
     // The pickup: the status popup shows the order with the pickup sound.
-    clock.Set(at(pickupAt + kSecond / 10));
+    setServerTime(pickupAt + kSecond / 10);
     notices.CheckDue();
     const auto &queued = DeliveryStatusModalQueueHandler().Items();
     const auto pickup = std::find_if(queued.begin(), queued.end(), [&](const auto &AEvent) {
@@ -131,7 +135,7 @@ TEST_F(Attention, ADueNotificationReachesTheStatusPopupAndTheWidget)
 
     // A minute before the platform rejects it: the widget's message.
     ASSERT_TRUE(widget->isVisible());
-    clock.Set(at(std::max(pickupAt, rejectWarningAt) + kSecond / 10));
+    setServerTime(std::max(pickupAt, rejectWarningAt) + kSecond / 10);
     notices.CheckDue();
     ASSERT_GE(widget->AlarmMessages().Count(), 1);
     EXPECT_EQ(widget->AlarmMessages().Item(0)->Message().MessageType,

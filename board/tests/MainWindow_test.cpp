@@ -115,7 +115,17 @@ protected:
     // Starts a full read that the stand-in answers late: the live events are held meanwhile.
     void StartSlowFullRead(TFrmMain &AMain, int ADelayMs)
     {
-        Server->Control("delay", {{"operationName", "orders"}, {"delayMs", ADelayMs}});
+        StartFullRead(AMain, {{"operationName", "orders"}, {"delayMs", ADelayMs}});
+    }
+    // Starts a full read that the stand-in answers only after Server->Control("release"),
+    // however long the events sent meanwhile take to arrive.
+    void StartHeldFullRead(TFrmMain &AMain)
+    {
+        StartFullRead(AMain, {{"operationName", "orders"}, {"hold", true}});
+    }
+    void StartFullRead(TFrmMain &AMain, const json &ADelay)
+    {
+        Server->Control("delay", ADelay);
         const int done = AMain.FullReadsDone();
         WindowMessages::Send(UmRefreshOrders());
         ASSERT_EQ(AMain.FullReadsDone(), done);
@@ -744,11 +754,12 @@ TEST_F(MainWindowServerTest, ANewOrderEventReachesTheBoardThroughTheQueueAfterAF
     SignIn();
     TFrmMain main;
     StartWindow(main);
-    StartSlowFullRead(main, 700);
+    StartHeldFullRead(main);
 
     const double orderId = PushOrder();
     ASSERT_TRUE(ProcessEventsUntil([] { return SocketIoQueueHandler().Count() == 1; }));
     EXPECT_FALSE(Contains(SingleReadIds(), orderId)) << "dispatched during the full read";
+    Server->Control("release");
 
     ASSERT_TRUE(ProcessEventsUntil([&] { return Contains(SingleReadIds(), orderId); }));
     ASSERT_TRUE(ProcessEventsUntil([&] { return !main.RefreshingOneOrder(); }));
@@ -788,7 +799,7 @@ TEST_F(MainWindowServerTest, AStoreSwitchDropsTheOldStoresQueuedEvents)
     SignIn();
     TFrmMain main;
     StartWindow(main);
-    StartSlowFullRead(main, 600);
+    StartHeldFullRead(main);
     const double first = PushOrder();
     const double second = PushOrder();
     ASSERT_TRUE(ProcessEventsUntil([] { return SocketIoQueueHandler().Count() == 2; }));
@@ -799,6 +810,7 @@ TEST_F(MainWindowServerTest, AStoreSwitchDropsTheOldStoresQueuedEvents)
     ASSERT_EQ(WindowMessages::Send(change), 1);
     EXPECT_EQ(SocketIoQueueHandler().Count(), 0);
     EXPECT_TRUE(SocketIoQueueHandler().CanProcessing()) << "the dropped read must not hold events";
+    Server->Control("release");
 
     ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; });
     ProcessEventsUntil([] { return HandOverPool().Pending() == 0; }, 2000);
@@ -817,12 +829,13 @@ TEST_F(MainWindowServerTest, FreeingTheQueuesWithEventsPendingDoesNotHang)
     SignIn();
     TFrmMain main;
     StartWindow(main);
-    StartSlowFullRead(main, 400);
+    StartHeldFullRead(main);
     Server->Control("demo.pushOrder", {{"count", 3}});
     ASSERT_TRUE(ProcessEventsUntil([] { return SocketIoQueueHandler().Count() == 3; }));
     const std::vector<double> before = SingleReadIds();
 
     FreeEventQueues();
+    Server->Control("release");
     ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; });
     ProcessEventsUntil([] { return HandOverPool().Pending() == 0; }, 2000);
     EXPECT_EQ(SingleReadIds().size(), before.size());
@@ -1305,9 +1318,7 @@ TEST_P(MainWindowLeftMenuTest, TheMenuShowsTheStoreItsCountsAndTheAgencyCard)
     EXPECT_GE(lower.top(), menu->TabHeader()->mapTo(&main, QPoint(0, 0)).y()
                                + kLeftMenuTabCount * ScaledPixels(menu, 64));
     ProcessEventsFor(50);
-    // Drawn rather than grabbed: a grab of the main window comes out transparent.
-    SaveShot(QStringLiteral("board"), QStringLiteral("main_left_menu"), set,
-             RenderOf(&main, Qt::white));
+    ShootWindow(QStringLiteral("board"), QStringLiteral("main_left_menu"), set, &main);
 
     // A click on the card asks for the agency's window (logged until it is built).
     ClickOn(const_cast<TFrameDeliveryAgencyStoreItem *>(card),

@@ -79,9 +79,9 @@ TEST_F(PagesTest, ACardOpensItsDetailTheTitleBarRejectsAndBackReadsTheBoardAgain
     ASSERT_NE(card, nullptr);
     const int boardReads = Requests("orders");
 
-    // The skeleton first, while the order is read (held back a little, so that the click's own
-    // event processing cannot see a quick answer); then the order.
-    Server->Control("delay", {{"delayMs", 300}, {"count", 1}, {"operationName", "order"}});
+    // The skeleton first, while the order is read (the stand-in holds the read until the test
+    // has looked: the click runs the event loop); then the order.
+    Server->Control("delay", {{"operationName", "order"}, {"hold", true}});
     ClickCard(*card);
     TFrameCurrentOrderDetailMain *page = main.CurrentOrderDetailPage();
     ASSERT_NE(page, nullptr);
@@ -90,6 +90,7 @@ TEST_F(PagesTest, ACardOpensItsDetailTheTitleBarRejectsAndBackReadsTheBoardAgain
     EXPECT_FALSE(main.BackButton()->isHidden());
     EXPECT_TRUE(page->SkeletonShown());
     EXPECT_FALSE(page->ContentShown());
+    Server->Control("release");
     ASSERT_TRUE(ProcessEventsUntil([&] { return page->ContentShown(); }, 10000)) << DumpLogs();
     EXPECT_FALSE(page->SkeletonShown());
     EXPECT_EQ(page->Order().GetOrderId(), orderId);
@@ -159,13 +160,12 @@ TEST_F(PagesTest, TheDetailsActionBarAcceptsTheOrderThePageReadsItAgainAndBackRe
     const double orderId = DemoOrderId(main, QStringLiteral("DEMO-11")); // awaits acceptance
     const TFrameOrderDetail *card = CardOf(main, orderId);
     ASSERT_NE(card, nullptr);
-    // The order's read is held back a little, so that the skeleton stays until it answers even
-    // when the click's own event processing would see a quick answer.
-    Server->Control("delay", {{"delayMs", 300}, {"count", 1}, {"operationName", "order"}});
+    Server->Control("delay", {{"operationName", "order"}, {"hold", true}});
     ClickCard(*card);
     TFrameCurrentOrderDetailMain *page = main.CurrentOrderDetailPage();
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->SkeletonShown());
+    Server->Control("release");
     ASSERT_TRUE(ProcessEventsUntil([&] { return page->ContentShown(); }, 10000)) << DumpLogs();
     TFrameCurrentOrderActions *bar = page->Actions();
     ASSERT_TRUE(bar->isVisible());

@@ -1,6 +1,7 @@
 #include "support/OrderWindowTestSupport.h"
 
 #include "UAgenciesDataHandlers.h"
+#include "UFendixBevels.h"
 #include "UFendixButtons.h"
 #include "UFendixImages.h"
 #include "UFendixLabels.h"
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
+#include <vector>
 
 // The delivery block and its parts as widgets: which parts show, the heights they take, the fold
 // of the breakdown, the agency box's one-second count, and shots of every state in both style
@@ -97,7 +100,16 @@ protected:
         return block;
     }
 
+    // A block whose agency box counts the minutes since the acceptance at 11:50 (Counted).
+    TFrameOrderDeliveryInfo *ShowCountingBlock()
+    {
+        Counted = MakeOrder(
+            BlockOrder({{"deliveryStatuses", BlockEntries({{"ACCEPTED", Minutes(11, 50)}})}}));
+        return ShowBlock(*Counted);
+    }
+
     std::unique_ptr<TFrameHost> Host;
+    std::unique_ptr<TOrder> Counted;
 };
 
 } // namespace
@@ -192,6 +204,58 @@ TEST_F(DeliveryBlocks, TheBlockShowsThePartsOfItsDeliveryAndTakesTheirHeight)
     }
 }
 
+// A page fills its delivery block while it is still hidden (the detail page under its skeleton):
+// once shown, the graphs' steps lie where a block filled while shown puts them, every one inside
+// the graph, whatever the width.
+TEST_F(DeliveryBlocks, ABlockFilledBeforeItShowsLaysItsGraphOutOverItsWidth)
+{
+    const json steps = {{"deliveryStatuses", BlockEntries({{"ACCEPTED", Minutes(11, 50)},
+                                                           {"ALLOCATED", Minutes(11, 53)}})}};
+    const json self = {{"deliveryType", "SELF"},
+                       {"status", "PICKUP_FINISHED"},
+                       {"deliveryAgencyId", "self"},
+                       {"deliveryStatuses", BlockEntries({{"ACCEPTED", Minutes(11, 50)},
+                                                          {"PICKUP_FINISHED", Minutes(11, 55)}})}};
+    for (const json &delivery : {steps, self}) {
+        const auto order = MakeOrder(BlockOrder(delivery));
+        for (const int width : {340, 640}) {
+            SCOPED_TRACE(width);
+            const auto graphOf =
+                [](TFrameOrderDeliveryInfo *ABlock) -> TFrameDeliveryProgressGraph * {
+                if (!ABlock->AgencyGraph()->isHidden())
+                    return ABlock->AgencyGraph();
+                return ABlock->SelfGraph();
+            };
+            const auto stepsOf = [](TFrameDeliveryProgressGraph *AGraph) {
+                std::vector<std::tuple<int, int, int, int>> rects;
+                const auto add = [&rects](const QWidget *APart) {
+                    const QRect r = APart->geometry();
+                    rects.emplace_back(r.x(), r.y(), r.width(), r.height());
+                };
+                add(AGraph->BackLine());
+                add(AGraph->ProgressLine());
+                for (int i = 0; i < AGraph->StepCount(); ++i) {
+                    add(AGraph->StepIcon(i));
+                    add(AGraph->StepCaption(i));
+                    add(AGraph->StepTime(i));
+                }
+                return rects;
+            };
+            const auto shown = stepsOf(graphOf(ShowBlock(*order, width)));
+
+            Host = MakeFrameHost(width, 900);
+            auto *block = TFrameOrderDeliveryInfo::Attach(Host.get(), Host.get());
+            block->setGeometry(0, 0, width, block->height());
+            block->RefreshContents(order.get(), &order->CurrentDelivery(), false);
+            Host->show();
+            TFrameDeliveryProgressGraph *graph = graphOf(block);
+            EXPECT_EQ(stepsOf(graph), shown);
+            for (int i = 0; i < graph->StepCount(); ++i)
+                EXPECT_TRUE(graph->rect().contains(graph->StepCaption(i)->geometry())) << i;
+        }
+    }
+}
+
 TEST_F(DeliveryBlocks, FoldingTheBreakdownGrowsTheBlockAndIsReported)
 {
     const auto order = MakeOrder(BlockOrder(json::object()));
@@ -221,9 +285,7 @@ TEST_F(DeliveryBlocks, FoldingTheBreakdownGrowsTheBlockAndIsReported)
 
 TEST_F(DeliveryBlocks, TheAgencyBoxCountsTheMinutesOnTheServerClock)
 {
-    const auto order = MakeOrder(
-        BlockOrder({{"deliveryStatuses", BlockEntries({{"ACCEPTED", Minutes(11, 50)}})}}));
-    TFrameOrderDeliveryInfo *block = ShowBlock(*order);
+    TFrameOrderDeliveryInfo *block = ShowCountingBlock();
     TFrameDeliveryAgencyInfo *box = block->AgencyInfo();
     ASSERT_TRUE(box->ProgressVisible());
     EXPECT_EQ(box->ProgressMinutes(), QStringLiteral("10분"));
@@ -236,7 +298,7 @@ TEST_F(DeliveryBlocks, TheAgencyBoxCountsTheMinutesOnTheServerClock)
     EXPECT_FALSE(box->TimerActive());
     block->SetDataUpdating(false);
     EXPECT_FALSE(box->TimerActive());
-    block->RefreshContents(order.get(), &order->CurrentDelivery(), false);
+    block->RefreshContents(Counted.get(), &Counted->CurrentDelivery(), false);
     EXPECT_TRUE(box->TimerActive());
     // Clearing drops the delivery and stops the count.
     block->ClearContents();
@@ -400,6 +462,19 @@ TEST_P(DeliveryShots, EveryStateInBothWidths)
     }
     Host->show();
     ShootWindow(QStringLiteral("delivery"), QStringLiteral("compact_lines"), set, Host.get());
+}
+
+// The minutes since the acceptance sit on the block's own ground in both style sets, not on a
+// patch of another colour.
+TEST_P(DeliveryShots, TheProgressMinutesSitOnTheBlocksGround)
+{
+    TFrameDeliveryAgencyInfo *box = ShowCountingBlock()->AgencyInfo();
+    ASSERT_TRUE(box->ProgressVisible());
+    const auto *minutes = box->findChild<QWidget *>(QStringLiteral("panelProgressTime"));
+    ASSERT_NE(minutes, nullptr);
+    const QImage picture = RenderOf(Host.get());
+    const QPoint corner = minutes->mapTo(Host.get(), QPoint(1, 1));
+    EXPECT_EQ(picture.pixelColor(corner), picture.pixelColor(corner - QPoint(4, 0)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, DeliveryShots, StyleSets(), StyleSetName);

@@ -265,8 +265,9 @@ function createGraphqlHandler(state, registerControl) {
             return;
         }
         const operationName = typeof request.operationName === 'string' ? request.operationName : undefined;
-        const { delayMs, fault } = state.takeFault('/graphql', operationName);
-        if (delayMs > 0) await new Promise((r) => setTimeout(r, delayMs));
+        const taken = state.takeFault('/graphql', operationName);
+        await state.waitAsScripted(taken);
+        const { fault } = taken;
         if (fault) {
             // A scripted 2xx reply carries the clock header unless it brings headers of its own.
             const headers = fault.status >= 200 && fault.status < 300 && !fault.headers

@@ -47,7 +47,10 @@ function createState() {
         // Scripted faults, taken in order by matching requests:
         // { path?, operationName?, status, body?, headers?, delayMs?, remaining }
         state.faults = [];
-        state.delays = []; // { path?, operationName?, delayMs, remaining }
+        state.delays = []; // { path?, operationName?, delayMs, hold?, remaining }
+        // Requests held until a "release" (or a reset) lets them go on.
+        if (state.held) state.held.splice(0).forEach((go) => go());
+        state.held = [];
         state.denyStoreUsers = false;
         // A new store link waits for approval ("CREATED") unless the links are approved at once.
         state.approvesLinks = false;
@@ -105,15 +108,22 @@ function createState() {
         };
         const delay = take(state.delays);
         const fault = take(state.faults);
-        return { delayMs: delay ? delay.delayMs : 0, fault };
+        return { delayMs: delay ? delay.delayMs : 0, hold: Boolean(delay && delay.hold), fault };
+    };
+
+    // Waits as a delay scripted it: until a "release" when it holds, then its delayMs.
+    state.waitAsScripted = async ({ delayMs, hold }) => {
+        if (hold) await new Promise((go) => state.held.push(go));
+        if (delayMs > 0) await new Promise((r) => setTimeout(r, delayMs));
     };
 
     // Faults on the HTTP level for everything that is not GraphQL (GraphQL takes its own after
     // reading the operation name). Returns true when the reply was written.
     state.applyFaults = async (req, url, res) => {
         if (url.pathname === '/graphql' || url.pathname === '/') return false;
-        const { delayMs, fault } = state.takeFault(url.pathname, undefined);
-        if (delayMs > 0) await new Promise((r) => setTimeout(r, delayMs));
+        const taken = state.takeFault(url.pathname, undefined);
+        await state.waitAsScripted(taken);
+        const { fault } = taken;
         if (!fault) return false;
         state.writeFault(res, fault);
         return true;
@@ -151,12 +161,27 @@ function createState() {
             });
             return { ok: true, pending: state.faults.length };
         });
-        // {delayMs, count?, path?, operationName?}
+        // {delayMs, hold?, count?, path?, operationName?}: with hold the requests wait for a
+        // "release" before their delayMs.
         register('delay', (b) => {
-            state.delays.push({ delayMs: b.delayMs || 0, remaining: b.count || 1, path: b.path, operationName: b.operationName });
+            state.delays.push({ delayMs: b.delayMs || 0, hold: b.hold === true, remaining: b.count || 1, path: b.path, operationName: b.operationName });
             return { ok: true };
         });
-        register('clearFaults', () => { state.faults = []; state.delays = []; return { ok: true }; });
+        // Lets the held requests go on, and drops the holds that no request took yet.
+        register('release', () => {
+            state.delays = state.delays.filter((d) => !d.hold);
+            const released = state.held.length;
+            state.held.splice(0).forEach((go) => go());
+            return { ok: true, released };
+        });
+        // How many requests wait for a "release".
+        register('held', () => ({ ok: true, held: state.held.length }));
+        register('clearFaults', () => {
+            state.faults = [];
+            state.delays = [];
+            state.held.splice(0).forEach((go) => go());
+            return { ok: true };
+        });
         // {token?}: expires one access token, or all issued so far.
         register('expireTokens', (b) => {
             let count = 0;

@@ -1,7 +1,9 @@
 #include "UFendixKitProgramHost.h"
 
 #include "CapturingLogger.h"
+#include "UFendixStyles.h"
 #include "ULoggers.h"
+#include "WindowTests.h"
 
 #include <gtest/gtest.h>
 
@@ -49,4 +51,24 @@ TEST(ProgramKitHost, SettingsReadTheirDefaultsUntilReadersAreSet)
     EXPECT_TRUE(host.SendPatternData());
     EXPECT_TRUE(host.Now().isValid());
     EXPECT_TRUE(host.LocaleText(QStringLiteral("no.such.key")).isEmpty());
+}
+
+// The style registry keeps the sets of the host it first loaded under: a window test without a
+// host (the kit's silent one, no resources) must not leave the program's host without its sets,
+// or every picture taken on it later comes out unstyled (black, no text).
+TEST(ProgramKitHost, TheScopedProgramHostReadsItsOwnStyleSetsWhateverWasLoadedBefore)
+{
+    IFendixKitHost *previous = InstallKitHost(nullptr);
+    FreeFendixStyles();
+    ASSERT_TRUE(FendixStyles().SetNames().isEmpty());
+    {
+        const TScopedProgramKitHost host([] { return QStringLiteral("dark"); });
+        EXPECT_EQ(FendixStyles().SetNames(),
+                  (QStringList{QStringLiteral("dark"), QStringLiteral("default")}));
+        EXPECT_NE(FendixStyles().GetStyleSet(KitHost().StyleName()), nullptr);
+    }
+    // Back on the earlier host, the registry is that host's again.
+    EXPECT_TRUE(FendixStyles().SetNames().isEmpty());
+    FreeFendixStyles();
+    InstallKitHost(previous);
 }

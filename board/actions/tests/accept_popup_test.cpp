@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 
 // The accept popup on its own: its countdown on the pinned clock (to the deadline from the
@@ -68,10 +69,20 @@ TEST_F(AcceptPopup, TheCountdownRunsToTheDeadlineFromTheOrdersProceedTime)
         {"MoreThanASecondLeft", json::object(), 1.1, false},
         {"NoMoreThanASecondLeft", json::object(), 0.9, true},
     };
+    // The stand-in's replies set the server clock to the pinned one: the popup's own ticks
+    // count on the pinned clock too, however late the step below runs after its quote's reply.
+    Session.Server().Control("clock", {{"timestamp", UnixMs(Now())}});
     for (const TCase &c : cases) {
+        Clock->Set(Now());
         const auto order = MakeOrder(PopupOrder(c.Order));
         std::optional<bool> closedAtTick;
-        WhenReady<TFrmAcceptOrder>(AcceptReady, [&](TFrmAcceptOrder *APopup) {
+        // A popup that closed on its own tick before the step ran leaves the step waiting: it
+        // must not act on the next case's popup (nor reach this case's ended locals).
+        const auto thisCase = std::make_shared<bool>(true);
+        const auto ready = [thisCase](TFrmAcceptOrder *APopup) {
+            return *thisCase && AcceptReady(APopup);
+        };
+        WhenReady<TFrmAcceptOrder>(ready, [&](TFrmAcceptOrder *APopup) {
             // The quote has answered: the clock stands still from here on.
             SystemTime()->SetTimeSpan(0);
             if (c.SecondsBeforeDeadline >= 0)
@@ -84,6 +95,7 @@ TEST_F(AcceptPopup, TheCountdownRunsToTheDeadlineFromTheOrdersProceedTime)
                 ClickOn(APopup->CloseButton());
         });
         const bool accepted = TFrmAcceptOrder::Execute(nullptr, *order);
+        *thisCase = false;
         EXPECT_FALSE(accepted) << c.Name;
         // A popup whose order is past its limit may close on its own tick before its quote
         // answers (a slow machine): it closed all the same.

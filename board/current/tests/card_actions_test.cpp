@@ -101,8 +101,9 @@ protected:
 
 TEST_F(CardActionTest, APressWhileTheOrdersActionRunsStartsNothing)
 {
-    Session.Server().Control("delay",
-                             {{"operationName", "updateDeliveryStatus"}, {"delayMs", 300}});
+    // The stand-in holds the action's request until the second press is done, however slowly
+    // the read in between goes.
+    Session.Server().Control("delay", {{"operationName", "updateDeliveryStatus"}, {"hold", true}});
     const int busyBefore = Logs().Count(QStringLiteral("ORDER_CARD_ACTION_BUSY"));
     ASSERT_EQ(Card->View().Button.Action, TOrderCardAction::actDepature);
     PressButton();
@@ -114,6 +115,9 @@ TEST_F(CardActionTest, APressWhileTheOrdersActionRunsStartsNothing)
     Card->RefreshOrders(*fresh, &Group);
     ASSERT_EQ(Card->View().Button.Action, TOrderCardAction::actDepature);
     PressButton();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Session.Server().Control("held")["held"] == 1; }));
+    EXPECT_FALSE(EndedFor(kSelfOrderId));
+    Session.Server().Control("release");
     ASSERT_TRUE(ProcessEventsUntil([&] { return EndedFor(kSelfOrderId); }, 10000));
     TStandInSession::WaitForIdle();
     EXPECT_EQ(Session.Variables("updateDeliveryStatus").size(), 1u);
