@@ -39,7 +39,10 @@
 #include <QThread>
 #include <QUrl>
 
+#include <fontconfig/fontconfig.h>
+
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -291,6 +294,11 @@ int RunProgram(int &AArgc, char **AArgv)
     ApplyDevelopmentOptions(options);
     // The first request's trusted certificates are ready by the time it is sent.
     TCurlClient::PrepareTrustStore();
+    // While the GUI thread signs in (waiting for the server), a worker reads the font
+    // configuration the first window's texts need: fontconfig's own start, tens of milliseconds
+    // of parsing its files, which the window would otherwise wait for. Joined before this
+    // returns, so nothing it touches is torn down under it.
+    const std::jthread fontConfiguration([] { FcInit(); });
     StartupReport::Mark("resources");
 
     if (!options.SkipUpdate && !PassUpdateGate())

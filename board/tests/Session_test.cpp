@@ -444,7 +444,8 @@ TEST_F(SessionTest, ARestartedProgramWaitsForTheOldOneThenTakesOver)
     ASSERT_TRUE(ProcessEventsUntil([&] { return FEnded == 1; })) << DumpLogs();
     EXPECT_TRUE(main.RestartRequested());
     EXPECT_EQ(SavedStoreId(), kBoardStoreId);
-    EXPECT_EQ(NamespacesLeft(), FAllNamespaces);
+    // The leaves reach the stand-in after the window has ended: waited for, not looked at once.
+    EXPECT_TRUE(ProcessEventsUntil([&] { return NamespacesLeft() == FAllNamespaces; }));
     EXPECT_TRUE(ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; }));
     ASSERT_TRUE(ProcessEventsUntil([&] { return storeClients() == 0; }));
 

@@ -720,6 +720,7 @@ int TCurlClient::TrustStoreBuildCount()
 
 void TReplyBody::Attach(CURL *AHandle)
 {
+    FHandle = AHandle;
     curl_easy_setopt(AHandle, CURLOPT_WRITEFUNCTION, &TReplyBody::Write);
     curl_easy_setopt(AHandle, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(AHandle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(FMaxBytes));
@@ -732,6 +733,25 @@ size_t TReplyBody::Write(char *AData, size_t ASize, size_t ACount, void *AUser)
     if (body->Bytes.size() + static_cast<qint64>(bytes) > body->FMaxBytes) {
         body->FOverflowed = true;
         return 0; // ends the transfer with CURLE_WRITE_ERROR
+    }
+    if (body->Bytes.capacity() == 0) {
+        // The first bytes: room for the whole body as declared (an encoded reply's length is a
+        // first guess, the body grows from there), never more than the limit.
+        curl_off_t declared = -1;
+        if (body->FHandle == nullptr
+            || curl_easy_getinfo(body->FHandle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared)
+                   != CURLE_OK
+            || declared < 0)
+            declared = 0;
+        const qint64 expected = std::min<qint64>(
+            std::max<qint64>(declared, static_cast<qint64>(bytes)), body->FMaxBytes);
+        body->Bytes.reserve(static_cast<qsizetype>(expected) + kHttpReplySpareBytes);
+    } else if (body->Bytes.size() + static_cast<qsizetype>(bytes) + kHttpReplySpareBytes
+               > body->Bytes.capacity()) {
+        // Beyond the declared length: grown as QByteArray grows, with the spare bytes after it.
+        body->Bytes.reserve(
+            std::max(body->Bytes.capacity() * 2, body->Bytes.size() + static_cast<qsizetype>(bytes))
+            + kHttpReplySpareBytes);
     }
     body->Bytes.append(AData, static_cast<qsizetype>(bytes));
     return bytes;

@@ -63,6 +63,9 @@ struct THttpRequest
     bool IsFreshConnection = false;
 };
 
+// Allocated bytes kept after a reply's body (see TReplyBody).
+inline constexpr qsizetype kHttpReplySpareBytes = 64;
+
 struct THttpResponse
 {
     int StatusCode = -1; // HTTP status of the final reply, or -1 when none arrived
@@ -75,6 +78,12 @@ struct THttpResponse
     bool IsAborted = false;  // the request's Abort flag ended the call (StatusCode -1)
 
     [[nodiscard]] bool IsSuccess() const { return StatusCode >= 200 && StatusCode < 300; }
+    // Whether at least kHttpReplySpareBytes allocated bytes follow the body (a JSON parser that
+    // reads in blocks then reads it where it is).
+    [[nodiscard]] bool HasSpareBytes() const
+    {
+        return Body.capacity() - Body.size() >= kHttpReplySpareBytes;
+    }
     // The first header of that name (compared without regard to letter case), or empty.
     [[nodiscard]] QByteArray Header(const QByteArray &AName) const;
 };
@@ -82,6 +91,10 @@ struct THttpResponse
 // A reply body collected up to a limit on its size after decoding (gzip, deflate, brotli): a
 // larger body ends the transfer, so a small compressed reply cannot grow without bound. A
 // declared length over the limit ends it before the body is read.
+// A declared length (up to the limit) is room made once, before the first byte is stored, so a
+// large reply is neither copied as it grows nor touches fresh memory twice; kHttpReplySpareBytes
+// more stay allocated after it, so that a JSON parser that reads in blocks can read the body in
+// place.
 class TReplyBody final
 {
 public:
@@ -103,6 +116,7 @@ private:
 
     qint64 FMaxBytes;
     bool FOverflowed = false;
+    CURL *FHandle = nullptr;
 };
 
 class TCurlClient final

@@ -156,7 +156,7 @@ simdjson::error_code RawValueText(simdjson::ondemand::value &AValue, std::string
 // Where "data".AResultKey stands in a reply that is valid JSON, found as nlohmann's reading of
 // the reply finds it: of duplicate keys the last counts. AFound: the last "data" is an object
 // holding the key.
-simdjson::error_code FindResultText(const simdjson::padded_string &AReply,
+simdjson::error_code FindResultText(simdjson::padded_string_view AReply,
                                     std::string_view AResultKey, bool &AFound,
                                     std::string_view &AResult)
 {
@@ -278,12 +278,20 @@ private:
 // the text (nlohmann's parser decides then: it also reads integers beyond 64 bits, and says how
 // a text that is not JSON fails). simdjson's depth limit refuses every text nesting deeper than
 // kMaxJsonDepth (and a few at the limit, which nlohmann's parser reads).
-// With AReadResult the result is handed to it as the document's element.
+// With AReadResult the result is handed to it as the document's element. AHasSpareBytes:
+// simdjson::SIMDJSON_PADDING readable bytes follow AText, which is then read where it is (a large
+// reply is not copied first).
 bool ReadReplyDocument(std::string_view AText, bool AIsSuccessStatus, std::string_view AResultKey,
                        bool AKeepsResultText, TGqlReplyReading &AReading,
-                       const TGqlResultRead *AReadResult = nullptr)
+                       const TGqlResultRead *AReadResult = nullptr, bool AHasSpareBytes = false)
 {
-    const simdjson::padded_string padded(AText);
+    std::optional<simdjson::padded_string> copy;
+    if (!AHasSpareBytes)
+        copy.emplace(AText);
+    const simdjson::padded_string_view padded =
+        copy ? simdjson::padded_string_view(*copy)
+             : simdjson::padded_string_view(AText.data(), AText.size(),
+                                            AText.size() + simdjson::SIMDJSON_PADDING);
     bool isParsed = false;
     const simdjson::error_code error = WithJsonDocument(
         std::string_view(padded.data(), padded.size()), true, kMaxJsonDepth,
@@ -319,7 +327,7 @@ bool ReadReplyDocument(std::string_view AText, bool AIsSuccessStatus, std::strin
                     return simdjson::SUCCESS;
                 AReading.Succeed = true;
                 // The text only for a reader that asks for it (one more scan of the reply).
-                (*AReadResult)(AReading, TJsonValueText(element, [&padded, AResultKey] {
+                (*AReadResult)(AReading, TJsonValueText(element, [padded, AResultKey] {
                                    bool isFound = false;
                                    std::string_view text;
                                    if (FindResultText(padded, AResultKey, isFound, text)
@@ -581,7 +589,8 @@ TGqlReplyReading ReadGqlReply(const QString &AText, int AStatusCode, const QStri
 namespace {
 
 TGqlReplyReading ReadReply(std::string_view AUtf8, int AStatusCode, const QString &AResultTypeName,
-                           bool AKeepsResultText, const TGqlResultRead *AReadResult)
+                           bool AKeepsResultText, const TGqlResultRead *AReadResult,
+                           bool AHasSpareBytes = false)
 {
     // Only a 2xx reply can succeed; the others may still carry errors worth reading (an
     // expired token among them).
@@ -590,8 +599,8 @@ TGqlReplyReading ReadReply(std::string_view AUtf8, int AStatusCode, const QStrin
     const std::string resultKey = AResultTypeName.toStdString();
 
     TGqlReplyReading reading;
-    if (!ReadReplyDocument(text, isSuccessStatus, resultKey, AKeepsResultText, reading,
-                           AReadResult)) {
+    if (!ReadReplyDocument(text, isSuccessStatus, resultKey, AKeepsResultText, reading, AReadResult,
+                           AHasSpareBytes)) {
         reading = TGqlReplyReading();
         ReadParsedReply(text, isSuccessStatus, resultKey,
                         AKeepsResultText || AReadResult != nullptr, reading);
@@ -627,9 +636,11 @@ TGqlReplyReading ReadGqlReply(std::string_view AUtf8, int AStatusCode,
 }
 
 TGqlReplyReading ReadGqlReply(std::string_view AUtf8, int AStatusCode,
-                              const QString &AResultTypeName, const TGqlResultRead &AReadResult)
+                              const QString &AResultTypeName, const TGqlResultRead &AReadResult,
+                              bool AHasSpareBytes)
 {
-    return ReadReply(AUtf8, AStatusCode, AResultTypeName, false, &AReadResult);
+    static_assert(kHttpReplySpareBytes >= simdjson::SIMDJSON_PADDING);
+    return ReadReply(AUtf8, AStatusCode, AResultTypeName, false, &AReadResult, AHasSpareBytes);
 }
 
 bool IsPlausibleServerTimeMs(double AUnixMs)
@@ -907,7 +918,8 @@ void TGraphQLModule::Interpret(const THttpResponse &AResponse, const TGraphqlObj
                 [&](const TGqlReplyReading &AReading, const TJsonValueText &AResult) {
                     if (!renewsToken(AReading))
                         AReadResultText(AResult);
-                })
+                },
+                AResponse.HasSpareBytes())
                             : ReadGqlReply(body, AResponse.StatusCode, AOperator.ResultTypeName);
         if (reading.HasServerErrors) {
             QString message = QStringLiteral("errors occured from GraphQL query. ")

@@ -279,12 +279,15 @@ inline constexpr qsizetype kMaxGqlErrorsTextChars = 4000;
 // The same, handing a successful reading's result to AReadResult before it returns, with what
 // was read of the reply so far (its errors); the reading's Content and ResultText stay empty
 // then. The result comes as the element of the reply's parsed document where simdjson parsed the
-// reply (nothing of it is parsed again), else as its text.
+// reply (nothing of it is parsed again), else as its text. AHasSpareBytes: at least
+// kHttpReplySpareBytes readable bytes follow AUtf8 (THttpResponse::HasSpareBytes), so the
+// reply is parsed where it is instead of copied first.
 using TGqlResultRead =
     std::function<void(const TGqlReplyReading &AReading, const TJsonValueText &AResult)>;
 [[nodiscard]] TGqlReplyReading ReadGqlReply(std::string_view AUtf8, int AStatusCode,
                                             const QString &AResultTypeName,
-                                            const TGqlResultRead &AReadResult);
+                                            const TGqlResultRead &AReadResult,
+                                            bool AHasSpareBytes = false);
 
 // The window of server times that may move the server clock: 2020-01-01 to 2100-01-01 UTC.
 inline constexpr double kEarliestServerTimeMs = 1577836800000.0;

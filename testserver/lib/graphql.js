@@ -4,7 +4,7 @@
 
 const fs = require('fs');
 const path = require('path');
-const { buildSchema, graphql, GraphQLError } = require('graphql');
+const { buildSchema, execute, GraphQLError, parse, validate } = require('graphql');
 
 const { clone, newToken } = require('./state');
 const { sendJson } = require('./http');
@@ -235,6 +235,27 @@ function createGraphqlHandler(state, registerControl) {
         Object.assign(resolvers, require(file)(state, { fail, clone, newToken, registerControl }));
     }
 
+    // A document is parsed and checked against the schema once: the program sends the same few
+    // hundred operations again and again (the board's read is 25 KB of text).
+    const documents = new Map();
+    const maxDocuments = 2000;
+    const run = (source, args) => {
+        let entry = documents.get(source);
+        if (!entry) {
+            try {
+                const document = parse(source);
+                const errors = validate(schema, document);
+                entry = errors.length > 0 ? { errors } : { document };
+            } catch (err) {
+                if (!(err instanceof GraphQLError)) throw err;
+                entry = { errors: [err] };
+            }
+            if (documents.size < maxDocuments) documents.set(source, entry);
+        }
+        if (entry.errors) return { errors: entry.errors };
+        return execute({ schema, document: entry.document, ...args });
+    };
+
     return async (req, res, rawBody) => {
         let request;
         try {
@@ -271,16 +292,15 @@ function createGraphqlHandler(state, registerControl) {
                 return user;
             },
         };
-        const result = await graphql({
-            schema,
-            source: String(request.query || ''),
+        const result = await run(String(request.query || ''), {
             rootValue: resolvers,
             contextValue: ctx,
             variableValues: request.variables || undefined,
             operationName,
         });
-        const out = JSON.parse(JSON.stringify(result));
-        if (ctx.extraErrors.length) out.errors = (out.errors || []).concat(ctx.extraErrors);
+        const out = ctx.extraErrors.length
+            ? { ...result, errors: (result.errors || []).concat(ctx.extraErrors) }
+            : result;
         sendJson(res, 200, out, { [state.timestampHeaderName]: String(state.timestamp()) });
     };
 }

@@ -72,3 +72,86 @@ INSTANTIATE_TEST_SUITE_P(Ends, CurlSilentEnd,
                          [](const auto &AInfo) { return NamedCase(AInfo); });
 
 } // namespace
+
+namespace {
+
+// A reply whose length is declared, one that is not (read to the connection's end, or in
+// chunks) and one whose declared length is that of its encoded form: each comes whole, with
+// room after it for reading it in place.
+struct TReplyBodyCase
+{
+    const char *Name;
+    QByteArray (*Raw)(const QByteArray &ABody); // the whole reply; null: the server's own
+};
+
+QByteArray ReplyToTheEnd(const QByteArray &ABody)
+{
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n" + ABody;
+}
+
+QByteArray ChunkedReply(const QByteArray &ABody)
+{
+    QByteArray raw =
+        "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (qsizetype at = 0; at < ABody.size(); at += 7000) {
+        const QByteArray chunk = ABody.mid(at, 7000);
+        raw += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+    }
+    return raw + "0\r\n\r\n";
+}
+
+QByteArray DeflatedReply(const QByteArray &ABody)
+{
+    const QByteArray deflated = qCompress(ABody).mid(4); // the zlib stream without Qt's prefix
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Encoding: deflate\r\n"
+           "Content-Length: "
+           + QByteArray::number(deflated.size()) + "\r\n\r\n" + deflated;
+}
+
+class CurlReplyBody : public ::testing::TestWithParam<TReplyBodyCase>
+{
+};
+
+TEST_P(CurlReplyBody, ComesWholeWithRoomAfterIt)
+{
+    QByteArray body;
+    for (int i = 0; body.size() < 300 * 1024; ++i)
+        body += "{\"order\":" + QByteArray::number(i) + "},";
+    TTestHttpServer server;
+    const TReplyBodyCase tc = GetParam();
+    server.SetHandler([body, tc](const TTestHttpServer::TRequest &) {
+        TTestHttpServer::TReply reply;
+        if (tc.Raw != nullptr)
+            reply.Raw = tc.Raw(body);
+        else
+            reply.Body = body;
+        return reply;
+    });
+    THttpRequest request;
+    request.Url = server.BaseUrl().toUtf8() + "/board";
+    const THttpResponse waited = TCurlClient::Perform(request);
+    ASSERT_TRUE(waited.IsSuccess()) << waited.ErrorText.toStdString();
+    EXPECT_EQ(waited.Body, body);
+    EXPECT_TRUE(waited.HasSpareBytes());
+
+    std::atomic<bool> done{false};
+    THttpResponse answered;
+    TCurlClient::PerformAsync(request, [&](THttpResponse &&AResponse) {
+        answered = std::move(AResponse);
+        done = true;
+        done.notify_all();
+    });
+    done.wait(false);
+    ASSERT_TRUE(answered.IsSuccess()) << answered.ErrorText.toStdString();
+    EXPECT_EQ(answered.Body, body);
+    EXPECT_TRUE(answered.HasSpareBytes());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, CurlReplyBody,
+                         ::testing::Values(TReplyBodyCase{"Declared", nullptr},
+                                           TReplyBodyCase{"ToTheEnd", &ReplyToTheEnd},
+                                           TReplyBodyCase{"InChunks", &ChunkedReply},
+                                           TReplyBodyCase{"Deflated", &DeflatedReply}),
+                         NamedCase<TReplyBodyCase>);
+
+} // namespace

@@ -5,6 +5,7 @@
 
 #include "AllocationWatch.h"
 #include "TestCaseNames.h"
+#include "UDataAccess.CurlClients.h"
 #include "UDataAccess.GraphQLModules.h"
 #include "UJsonDocuments.h"
 #include "UJsonLimits.h"
@@ -83,36 +84,45 @@ TEST_P(GqlReplyReadingTest, ReadsWhatTheReplySays)
 
 // The same replies read with a result reader: it gets the same result once, on success only,
 // with the errors read beside it; as the reply's parsed element where simdjson parsed the reply.
+// Read in place (spare bytes after the reply, holding what would spoil the reply if they were
+// read as part of it) it is read as the copied reply is.
 TEST_P(GqlReplyReadingTest, HandsTheSameResultToAReader)
 {
     const TReplyReadingCase &tc = GetParam();
     if (tc.Throws != nullptr)
         return;
-    int handed = 0;
-    std::string handedText;
-    nlohmann::ordered_json handedValue;
-    bool handedErrors = false;
-    const TGqlReplyReading reading =
-        ReadGqlReply(tc.Text, tc.Status, QStringLiteral("menu"),
-                     [&](const TGqlReplyReading &AReading, const TJsonValueText &AResult) {
-                         ++handed;
-                         handedText = std::string(AResult.Text());
-                         handedValue = AResult.Parsed() != nullptr
-                                           ? JsonDocumentValue(*AResult.Parsed())
-                                           : ParseBoundedJson(AResult.Text());
-                         handedErrors = AReading.HasServerErrors;
-                     });
-    EXPECT_EQ(reading.Succeed, tc.Succeed);
-    EXPECT_EQ(reading.HasServerErrors, tc.HasServerErrors);
-    if (!tc.Succeed) {
-        EXPECT_EQ(handed, 0);
-        return;
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "read in place" : "read from a copy");
+        QByteArray buffer = QByteArray::fromStdString(tc.Text);
+        buffer.reserve(buffer.size() + kHttpReplySpareBytes);
+        const std::string_view text(buffer.constData(), static_cast<std::size_t>(buffer.size()));
+        buffer.append(QByteArray(kHttpReplySpareBytes - 1, '"'));
+        int handed = 0;
+        std::string handedText;
+        nlohmann::ordered_json handedValue;
+        bool handedErrors = false;
+        const TGqlReplyReading reading = ReadGqlReply(
+            text, tc.Status, QStringLiteral("menu"),
+            [&](const TGqlReplyReading &AReading, const TJsonValueText &AResult) {
+                ++handed;
+                handedText = std::string(AResult.Text());
+                handedValue = AResult.Parsed() != nullptr ? JsonDocumentValue(*AResult.Parsed())
+                                                          : ParseBoundedJson(AResult.Text());
+                handedErrors = AReading.HasServerErrors;
+            },
+            inPlace);
+        EXPECT_EQ(reading.Succeed, tc.Succeed);
+        EXPECT_EQ(reading.HasServerErrors, tc.HasServerErrors);
+        if (!tc.Succeed) {
+            EXPECT_EQ(handed, 0);
+            continue;
+        }
+        EXPECT_EQ(handed, 1);
+        EXPECT_TRUE(reading.Content.isEmpty());
+        EXPECT_EQ(handedErrors, tc.HasServerErrors);
+        EXPECT_EQ(handedValue, ParseBoundedJson(std::string_view(tc.Content)));
+        EXPECT_EQ(handedText, tc.Content);
     }
-    EXPECT_EQ(handed, 1);
-    EXPECT_TRUE(reading.Content.isEmpty());
-    EXPECT_EQ(handedErrors, tc.HasServerErrors);
-    EXPECT_EQ(handedValue, ParseBoundedJson(std::string_view(tc.Content)));
-    EXPECT_EQ(handedText, tc.Content);
 }
 
 INSTANTIATE_TEST_SUITE_P(

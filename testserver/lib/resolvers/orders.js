@@ -343,12 +343,14 @@ module.exports = (state, { fail, clone, registerControl }) => {
     return {
         orders: ({ conditions: c }, ctx) => {
             authStore(ctx, c.storeId);
-            return clone(state.orders
+            // Not copied: the execution reads the orders into a reply of its own in one pass,
+            // before anything else runs (a copy of 500 orders cost a fifth of the answer).
+            return state.orders
                 .filter((o) => o.storeId === c.storeId)
                 .filter((o) => c.orderStatus.length === 0 || c.orderStatus.includes(o.status))
                 .filter((o) => inRange(o.createdAt, c.createdAt))
                 .filter((o) => !c.dropWishAt || (o.dropWishAt != null && inRange(o.dropWishAt, c.dropWishAt)))
-                .sort((a, b) => a.createdAt - b.createdAt));
+                .sort((a, b) => a.createdAt - b.createdAt);
         },
         ordersPagination: ({ conditions: c }, ctx) => {
             authStore(ctx, c.storeId);
