@@ -300,9 +300,11 @@ void TFrameCurrentOrderDetailMain::OrderRead(double ADeliveryId, bool AIsShowRid
     FHasOrder = true;
     ++FRepliesShown;
     OrderNotificationHandler().SynchronizeCurrentOrder(*FOrder);
-    ShowOrder(FReadOnly);
-    panelContent->show();
+    // Shown before it is filled: a scroll box sized while hidden keeps its old inner width until
+    // it shows, and the right column is laid out from that width.
     FFrameSkeleton->HideSkeleton();
+    panelContent->show();
+    ShowOrder(FReadOnly);
 
     // The open order popups take the fresh order and its current delivery.
     UmRefreshPopups popups;

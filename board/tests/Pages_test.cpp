@@ -332,6 +332,15 @@ TEST_F(PagesTest, TheDeliveryButtonsOfTheStoresOwnRiderAskForTheirWindowsAndRead
     OpenDetail(orderId);
     TFrameCurrentOrderDetailMain *page = main.CurrentOrderDetailPage();
     ASSERT_TRUE(ProcessEventsUntil([&] { return page->ContentShown(); }, 10000));
+    // The page's first order is laid out over the right column as every later layout is: the
+    // row of delivery buttons (placed from the column's inner width, like the delivery block)
+    // ends where a resize puts it.
+    const TFendixButton *extra = page->CreateAdditionDeliveryButton();
+    const auto rightEdge = [&] { return extra->mapTo(page, QPoint(extra->width(), 0)).x(); };
+    const int firstEdge = rightEdge();
+    page->resize(page->width() - 1, page->height());
+    page->resize(page->width() + 1, page->height());
+    EXPECT_EQ(firstEdge, rightEdge());
     ASSERT_TRUE(page->RequestDeliveryButton()->isVisible());
     EXPECT_FALSE(page->RiderMessageButton()->isVisible());
     ASSERT_TRUE(page->CreateAdditionDeliveryButton()->isVisible());
