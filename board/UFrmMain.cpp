@@ -266,7 +266,6 @@ void TFrmMain::RegisterMessages()
     RegisterLeftMenuMessages();
     LogNotBuiltMessages<UmRefreshNotices, UmShowNotice, UmRefreshBannerNotices,
                         UmSetNotificationIcon>("the notices");
-    LogNotBuiltMessages<UmCloseChildForms>("the alarms and popups");
     RegisterNoticeMessages();
     HandleUpdateNotices(FReceiver, this);
     LogNotBuiltMessages<UmMonitorChanged, UmReinitializeCid>("screens and caller ID");

@@ -1556,3 +1556,14 @@ TEST_F(MainWindowServerTest, ThePreparedButtonNotifiesTheRider)
 }
 
 } // namespace
+
+// The store's rejection (and every other sender) reaches the main window's popup closing
+// through UmCloseChildForms, not a "not built" stand-in registered after it.
+TEST_F(MainWindowServerTest, CloseChildFormsReachesThePopupClosing)
+{
+    TFrmMain main;
+    const int notHandled = LogCount(QStringLiteral("MAINWINDOW_MESSAGE_NOT_HANDLED"));
+    WindowMessages::Send(UmCloseChildForms());
+    EXPECT_EQ(LogCount(QStringLiteral("MAINWINDOW_MESSAGE_NOT_HANDLED")), notHandled);
+    EXPECT_EQ(UnhandledMessages().size(), 0u);
+}
