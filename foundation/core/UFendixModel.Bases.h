@@ -59,6 +59,7 @@
 class TFendixModelListBase;
 class TJsonListTarget;
 template <typename T> class TListReadAway;
+template <typename T> class TJsonListBuffer;
 struct TJsonChild;
 struct TJsonReadOutcome;
 
@@ -270,7 +271,8 @@ private:
     [[nodiscard]] const TField *FieldAtChanged(int AIndex) const;
     // The field of a JSON key; AHint the position tried first (replies list the keys in the
     // order of the table), then the one after the field found.
-    [[nodiscard]] TField *FindByJsonName(const TJsonKey &AKey, bool AMatchesClass, int &AHint)
+    [[nodiscard, gnu::always_inline]] TField *FindByJsonName(const TJsonKey &AKey,
+                                                             bool AMatchesClass, int &AHint)
     {
         if (!AMatchesClass)
             return FindChangedField(AKey.Text);
@@ -416,6 +418,10 @@ public:
     bool FromJsonText(std::string_view AUtf8);
     // The streamed reading of a JSON array into this list (UFendixModel.JsonStream.h).
     [[nodiscard]] std::unique_ptr<TJsonListTarget> JsonTarget();
+    // The same, kept by the list for the reads of its owner's object (a child list is read at
+    // every read of its record): ready for a new read, with the memory of the last one. What a
+    // read that failed left in it is freed now.
+    [[nodiscard]] TJsonListTarget &ChildJsonTarget();
     // A streamed read of UTF-8 JSON text that runs on another thread, into records of its own:
     // the list's spares go with it (UFendixModel.JsonStream.h). GUI thread.
     [[nodiscard]] std::unique_ptr<TListReadAway<T>>
@@ -427,14 +433,13 @@ public:
     }
     void ReturnSpares(std::vector<std::unique_ptr<T>> ASpares);
     // Replaces the content with records read elsewhere (the list owns them now). The records
-    // replaced end: freed, or retired and kept as spares when T is recyclable.
-    void TakeRecords(std::vector<std::unique_ptr<T>> ARecords);
-    // What a streamed read (JsonTarget) does with its records once every element was read. The
-    // base: TakeRecords; a list whose records have an identity may keep those that stay.
-    virtual void CommitRead(std::vector<std::unique_ptr<T>> ARecords)
-    {
-        TakeRecords(std::move(ARecords));
-    }
+    // replaced end: freed, or retired and kept as spares when T is recyclable. ARecords is left
+    // empty, its memory kept for the next read.
+    void TakeRecords(std::vector<std::unique_ptr<T>> &ARecords);
+    // What a streamed read (JsonTarget) does with its records once every element was read: takes
+    // every one of ARecords (left empty, its memory kept). The base: TakeRecords; a list whose
+    // records have an identity may keep those that stay.
+    virtual void CommitRead(std::vector<std::unique_ptr<T>> &ARecords) { TakeRecords(ARecords); }
     // A record for the next element of a read into this list: a spare made new (Renew), else a
     // new record.
     [[nodiscard]] std::unique_ptr<T> NewReadRecord();
@@ -509,6 +514,7 @@ private:
     // of the same records meets its own values again (RenewForRead). At most what the list
     // last held and a few more, so that a list that shrinks lets their memory go.
     std::vector<std::unique_ptr<T>> FSpares;
+    std::unique_ptr<TJsonListBuffer<T>> FChildTarget; // ChildJsonTarget, made at its first use
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -663,19 +669,20 @@ template <typename T> bool TFendixModelList<T>::FromJson(const json &AList)
                 throw EInvalidOperation(RegistrationErrorText(record->Namespace()));
             records.push_back(std::move(record));
         }
-        TakeRecords(std::move(records));
+        TakeRecords(records);
         return true;
     }
 }
 
 template <typename T>
-void TFendixModelList<T>::TakeRecords(std::vector<std::unique_ptr<T>> ARecords)
+void TFendixModelList<T>::TakeRecords(std::vector<std::unique_ptr<T>> &ARecords)
 {
     RetireAll();
     FRawList.reserve(ARecords.size());
     FItems.reserve(ARecords.size());
     for (auto &record : ARecords)
         AttachItem(record.release());
+    ARecords.clear();
     TrimSpares();
 }
 

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -102,24 +103,56 @@ struct TJsonKey
     explicit TJsonKey(std::string_view AText) : Text(AText)
     {
         const std::size_t size = AText.size();
+        const char *bytes = AText.data();
         if (size >= 8) {
-            std::memcpy(&First, AText.data(), 8);
-            std::memcpy(&Last, AText.data() + size - 8, 8);
+            std::memcpy(&First, bytes, 8);
+            std::memcpy(&Last, bytes + size - 8, 8);
             return;
         }
-        for (std::size_t i = 0; i < size; ++i)
-            First |= static_cast<std::uint64_t>(static_cast<unsigned char>(AText[i])) << (8 * i);
+        // The bytes as a little-endian number, zero above them; on a little-endian processor by
+        // two loads that overlap.
+        if constexpr (std::endian::native == std::endian::little) {
+            if (size >= 4) {
+                First =
+                    Load<std::uint32_t>(bytes)
+                    | (std::uint64_t{Load<std::uint32_t>(bytes + size - 4)} << (8 * (size - 4)));
+            } else if (size >= 2) {
+                First =
+                    Load<std::uint16_t>(bytes)
+                    | (std::uint64_t{Load<std::uint16_t>(bytes + size - 2)} << (8 * (size - 2)));
+            } else if (size == 1) {
+                First = static_cast<unsigned char>(bytes[0]);
+            }
+        } else {
+            for (std::size_t i = 0; i < size; ++i)
+                First |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+        }
         Last = First;
     }
     [[nodiscard]] bool operator==(const TJsonKey &AOther) const
     {
-        return First == AOther.First && Last == AOther.Last && Text.size() == AOther.Text.size()
-               && (Text.size() <= 16
-                   || std::memcmp(Text.data() + 8, AOther.Text.data() + 8, Text.size() - 16) == 0);
+        if (First != AOther.First || Last != AOther.Last || Text.size() != AOther.Text.size())
+            return false;
+        if (Text.size() <= 16)
+            return true;
+        // Up to 24 bytes the eight after the first eight cover the middle.
+        if (Text.size() <= 24)
+            return Load<std::uint64_t>(Text.data() + 8)
+                   == Load<std::uint64_t>(AOther.Text.data() + 8);
+        return std::memcmp(Text.data() + 8, AOther.Text.data() + 8, Text.size() - 16) == 0;
     }
     [[nodiscard]] std::size_t Hash() const
     {
         return static_cast<std::size_t>((First * 0x9E3779B97F4A7C15ULL) ^ (Last + Text.size()));
+    }
+
+private:
+    // The bytes at ABytes as a number in the processor's order.
+    template <typename TWord> [[nodiscard]] static TWord Load(const char *ABytes)
+    {
+        TWord word;
+        std::memcpy(&word, ABytes, sizeof(TWord));
+        return word;
     }
 };
 

@@ -164,13 +164,14 @@ struct TFieldWrite
         *KeptValues &= ~bit;
         return isKept;
     }
-    void Put(TFieldValue AValue) const
+    // Inlined: every value of a reply passes here.
+    [[gnu::always_inline]] void Put(TFieldValue AValue) const
     {
         if (TakeKept() && Field.Value.IsExactly(AValue) && Field.OrgValue.IsExactly(AValue))
             return;
         Field.AssignValue(std::move(AValue));
     }
-    void PutUtf8(std::string_view AText) const
+    [[gnu::always_inline]] void PutUtf8(std::string_view AText) const
     {
         if (TakeKept() && Field.Value.HoldsUtf8(AText) && Field.OrgValue.IsExactly(Field.Value))
             return;
@@ -365,6 +366,9 @@ public:
     bool Start(bool AObject);
     bool End();
     bool Key(std::string_view AKey);
+    // Key(AKey), then Scalar(AValue): a member whose value is neither an object nor an array,
+    // written straight into its field when it names one (the most of a reply).
+    bool Member(std::string_view AKey, const TJsonScalar &AValue);
 
     // The root value was read whole.
     [[nodiscard]] bool Done() const { return FDone; }
@@ -425,7 +429,7 @@ private:
             Child.Kind = TJsonChild::TKind::None;
             Child.Slot = 0;
             Child.Record = nullptr;
-            Child.List.reset();
+            Child.List = nullptr;
             Key.clear();
             OwnedList.reset();
             List = nullptr;
@@ -498,6 +502,9 @@ private:
 
 void TJsonRecordReader::PushRecord(TFendixModelBase &ARecord, bool AMerge)
 {
+    // A spare's fields were last touched a read ago: all their lines asked for at once, rather
+    // than each when its key comes.
+    ARecord.PrefetchFields();
     TFrame &frame = FFrames.emplace_back();
     frame.Kind = TFrameKind::Record;
     frame.Record = &ARecord;
@@ -612,6 +619,25 @@ bool TJsonRecordReader::Key(std::string_view AKey)
     return true;
 }
 
+bool TJsonRecordReader::Member(std::string_view AKey, const TJsonScalar &AValue)
+{
+    if (!FFrames.empty()) {
+        TFrame &frame = FFrames.back();
+        if (frame.Kind == TFrameKind::Record && frame.Outcome.HeaderRead) {
+            TField *field =
+                frame.Record->FindByJsonName(TJsonKey(AKey), frame.MatchesClass, frame.Hint);
+            if (field != nullptr) {
+                frame.Pending = TPending::Field;
+                frame.Field = field;
+                frame.FieldIndex = static_cast<int>(field - &frame.Record->FFields[0]);
+                RecordScalar(frame, AValue);
+                return true;
+            }
+        }
+    }
+    return Key(AKey) && Scalar(AValue);
+}
+
 void TJsonRecordReader::RecordScalar(TFrame &AFrame, const TJsonScalar &AValue)
 {
     const bool isNull = AValue.Kind == TJsonScalar::TKind::Null;
@@ -710,11 +736,11 @@ void TJsonRecordReader::RecordStart(bool AObject)
         return;
     }
     case TJsonChild::TKind::List:
-        if (AObject || !frame.Child.List) {
+        if (AObject || frame.Child.List == nullptr) {
             MarkChild(frame, true, true);
             PushSkip();
         } else {
-            PushList(nullptr, std::move(frame.Child.List));
+            PushList(frame.Child.List, nullptr);
         }
         return;
     case TJsonChild::TKind::Capture:
@@ -990,6 +1016,36 @@ private:
     TJsonRecordReader &FReader;
 };
 
+// The value of AElement when it is neither an object nor an array (false for those).
+bool DocumentScalar(simdjson::dom::element AElement, TJsonScalar &AScalar)
+{
+    using simdjson::dom::element_type;
+    switch (AElement.type()) {
+    case element_type::ARRAY:
+    case element_type::OBJECT:
+        return false;
+    case element_type::INT64:
+        AScalar = TJsonScalar::OfInteger(AElement.get_int64().value_unsafe());
+        return true;
+    case element_type::UINT64:
+        AScalar = UnsignedScalar(AElement.get_uint64().value_unsafe());
+        return true;
+    case element_type::DOUBLE:
+        AScalar = TJsonScalar::OfFloat(AElement.get_double().value_unsafe());
+        return true;
+    case element_type::STRING:
+        AScalar = TJsonScalar::OfText(AElement.get_string().value_unsafe());
+        return true;
+    case element_type::BOOL:
+        AScalar = TJsonScalar::OfBool(AElement.get_bool().value_unsafe());
+        return true;
+    case element_type::NULL_VALUE:
+        AScalar = TJsonScalar();
+        return true;
+    }
+    return false;
+}
+
 // Hands a parsed document to the reader in document order: keys and strings straight from the
 // document (no copies), numbers as nlohmann's parser gives them. The recursion is bounded by the
 // parser's depth limit. False as soon as the reader stops.
@@ -1012,9 +1068,14 @@ bool SendDocument(simdjson::dom::element AElement, TJsonRecordReader &AReader)
         const simdjson::dom::object object = AElement.get_object().value_unsafe();
         if (!AReader.Start(true))
             return false;
+        TJsonScalar scalar;
         for (const simdjson::dom::key_value_pair field : object) {
-            if (!AReader.Key(field.key) || !SendDocument(field.value, AReader))
+            if (DocumentScalar(field.value, scalar)) {
+                if (!AReader.Member(field.key, scalar))
+                    return false;
+            } else if (!AReader.Key(field.key) || !SendDocument(field.value, AReader)) {
                 return false;
+            }
         }
         return AReader.End();
     }

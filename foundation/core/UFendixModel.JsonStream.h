@@ -48,7 +48,7 @@ struct TJsonChild
     TKind Kind = TKind::None;
     int Slot = 0; // the record's own number for the child, 0..31 (TJsonReadOutcome)
     TFendixModelBase *Record = nullptr;
-    std::unique_ptr<TJsonListTarget> List;
+    TJsonListTarget *List = nullptr; // the child list's own target (ChildJsonTarget)
 
     [[nodiscard]] static TJsonChild ChildRecord(int ASlot, TFendixModelBase &ARecord);
     template <typename TList> [[nodiscard]] static TJsonChild ChildList(int ASlot, TList &AList);
@@ -110,12 +110,14 @@ template <typename T> class TJsonListBuffer final : public TJsonListTarget
 public:
     explicit TJsonListBuffer(TFendixModelList<T> &AList) : FList(AList) {}
 
+    // Ready for another read: the records of one that failed are freed.
+    void Restart() { FRecords.clear(); }
     TFendixModelBase &NewElement() override
     {
         FRecords.push_back(FList.NewReadRecord());
         return *FRecords.back();
     }
-    void Commit() override { FList.CommitRead(std::move(FRecords)); }
+    void Commit() override { FList.CommitRead(FRecords); }
     [[nodiscard]] QString FailureText() const override { return FList.ReadFailureText(); }
 
 private:
@@ -148,7 +150,7 @@ public:
     // used go back to the list.
     void CommitTo(TFendixModelList<T> &AList)
     {
-        AList.CommitRead(std::exchange(FRecords, {}));
+        AList.CommitRead(FRecords);
         AList.ReturnSpares(std::exchange(FSpares, {}));
     }
     // The list's thread: only the spares not used go back (the records read are not taken).
@@ -192,13 +194,21 @@ template <typename TList> TJsonChild TJsonChild::ChildList(int ASlot, TList &ALi
     TJsonChild child;
     child.Kind = TKind::List;
     child.Slot = ASlot;
-    child.List = AList.JsonTarget();
+    child.List = &AList.ChildJsonTarget();
     return child;
 }
 
 template <typename T> std::unique_ptr<TJsonListTarget> TFendixModelList<T>::JsonTarget()
 {
     return std::make_unique<TJsonListBuffer<T>>(*this);
+}
+
+template <typename T> TJsonListTarget &TFendixModelList<T>::ChildJsonTarget()
+{
+    if (!FChildTarget)
+        FChildTarget = std::make_unique<TJsonListBuffer<T>>(*this);
+    FChildTarget->Restart();
+    return *FChildTarget;
 }
 
 template <typename T> bool TFendixModelList<T>::FromJsonText(std::string_view AUtf8)

@@ -442,17 +442,8 @@ bool TFieldValue::Equals(const TFieldValue &AOther) const
     }
 }
 
-bool TFieldValue::IsExactly(const TFieldValue &AOther) const
+bool TFieldValue::IsExactlyBlock(const TFieldValue &AOther) const
 {
-    if (FWords.Kind != AOther.FWords.Kind)
-        return false;
-    if (FWords.Kind == TKind::Unassigned || FWords.Kind == TKind::Null)
-        return true; // what else such a value's bytes hold is left over
-    if (!HoldsBlock() && !AOther.HoldsBlock()) {
-        // A number's bits, a short text's characters: every such value is made from zeroed
-        // bytes, so the same value has the same bytes (a double bit for bit: -0.0 is not 0.0).
-        return std::memcmp(static_cast<const void *>(this), &AOther, sizeof(TFieldValue)) == 0;
-    }
     if (FWords.Kind == TKind::Other || AOther.FWords.Kind == TKind::Other)
         return FWords.Other == AOther.FWords.Other;
     if (!IsBlock() || !AOther.IsBlock())
@@ -469,11 +460,22 @@ bool TFieldValue::HoldsUtf8(std::string_view AText) const
 {
     if (FWords.Kind != TKind::String)
         return false;
-    if (AText.size() <= static_cast<std::size_t>(kShortLength) && (FWords.Size & kWideFlag) == 0) {
-        // Short ASCII: FromUtf8 keeps such text as it came, in zeroed bytes.
-        TShortText text{TKind::String, static_cast<std::uint8_t>(AText.size()), {}};
-        for (std::size_t i = 0; i < AText.size(); ++i)
-            text.Text[i] = AText[i];
+    const std::size_t size = AText.size();
+    if (size <= static_cast<std::size_t>(kShortLength) && (FWords.Size & kWideFlag) == 0) {
+        // Short ASCII: FromUtf8 keeps such text as it came, in zeroed bytes. The text is copied
+        // in at most two overlapping moves of a fixed width.
+        TShortText text{TKind::String, static_cast<std::uint8_t>(size), {}};
+        const char *bytes = AText.data();
+        if (size >= 8) {
+            std::memcpy(text.Text, bytes, 8);
+            std::memcpy(text.Text + size - 8, bytes + size - 8, 8);
+        } else if (size >= 4) {
+            std::memcpy(text.Text, bytes, 4);
+            std::memcpy(text.Text + size - 4, bytes + size - 4, 4);
+        } else {
+            for (std::size_t i = 0; i < size; ++i)
+                text.Text[i] = bytes[i];
+        }
         return std::memcmp(static_cast<const void *>(this), &text, sizeof(TFieldValue)) == 0;
     }
     if ((FWords.Size & kWideFlag) == 0)
@@ -485,11 +487,33 @@ bool TFieldValue::HoldsUtf8(std::string_view AText) const
     const char16_t *unit = held.utf16();
     const char16_t *const unitsEnd = unit + held.size();
     const auto *p = reinterpret_cast<const unsigned char *>(AText.data());
-    const unsigned char *const end = p + AText.size();
+    const unsigned char *const end = p + size;
     if (StartsWithByteOrderMark(p, end))
         return false;
     char32_t point = 0;
     while (p < end) {
+        if (unit == unitsEnd)
+            return false;
+        const unsigned char lead = *p;
+        if (lead < 0x80) {
+            if (*unit != lead)
+                return false;
+            ++unit;
+            ++p;
+            continue;
+        }
+        // Three bytes below the surrogates (Hangul, most of the other scripts) inline; every
+        // other sequence through the full check.
+        if ((lead & 0xF0) == 0xE0 && end - p >= 3 && IsContinuation(p[1]) && IsContinuation(p[2])) {
+            point = ((lead & 0x0FU) << 12) | ((p[1] & 0x3FU) << 6) | (p[2] & 0x3FU);
+            if (point >= 0x800 && point < 0xD800) {
+                if (*unit != static_cast<char16_t>(point))
+                    return false;
+                ++unit;
+                p += 3;
+                continue;
+            }
+        }
         if (!NextCodePoint(p, end, point))
             return false;
         if (point >= 0x10000) {
@@ -499,7 +523,7 @@ bool TFieldValue::HoldsUtf8(std::string_view AText) const
                 return false;
             unit += 2;
         } else {
-            if (unit == unitsEnd || *unit != static_cast<char16_t>(point))
+            if (*unit != static_cast<char16_t>(point))
                 return false;
             ++unit;
         }

@@ -131,7 +131,19 @@ public:
     [[nodiscard]] bool Same(const TFieldValue &AOther) const { return Equals(AOther); }
     // The same kind and the same content (a string's text, a number's bits): the value a read
     // would store when it stores AOther. Stricter than Equals, which takes 1 and 1.0 as equal.
-    [[nodiscard]] bool IsExactly(const TFieldValue &AOther) const;
+    [[nodiscard]] bool IsExactly(const TFieldValue &AOther) const
+    {
+        if (FWords.Kind != AOther.FWords.Kind)
+            return false;
+        if (FWords.Kind == TKind::Unassigned || FWords.Kind == TKind::Null)
+            return true; // what else such a value's bytes hold is left over
+        if (!HoldsBlock() && !AOther.HoldsBlock()) {
+            // A number's bits, a short text's characters: every such value is made from zeroed
+            // bytes, so the same value has the same bytes (a double bit for bit: -0.0 is not 0.0).
+            return std::memcmp(static_cast<const void *>(this), &AOther, sizeof(TFieldValue)) == 0;
+        }
+        return IsExactlyBlock(AOther);
+    }
     // Whether FromUtf8(AText) would give exactly this value, decided without building it (no
     // allocation); false also for text that FromUtf8 would have to repair.
     [[nodiscard]] bool HoldsUtf8(std::string_view AText) const;
@@ -177,6 +189,8 @@ private:
             AddBlockReference();
     }
     void AddBlockReference() noexcept;
+    // IsExactly of two values of the same kind, one of which holds a block or a box.
+    [[nodiscard]] bool IsExactlyBlock(const TFieldValue &AOther) const;
     [[nodiscard]] bool IsNumber() const;
     [[nodiscard]] bool IsIntegral() const
     {

@@ -134,7 +134,7 @@ void TOrderList::OrdersIncludeDeliveryMessageAsync(int AStoreId, TOnQueryComplet
                          std::move(AOnCompleted), std::move(AOnError));
 }
 
-void TOrderList::CommitRead(std::vector<std::unique_ptr<TOrder>> ARecords)
+void TOrderList::CommitRead(std::vector<std::unique_ptr<TOrder>> &ARecords)
 {
     // Back on the main thread the records follow the live channel times again.
     for (const std::unique_ptr<TOrder> &read : ARecords)
@@ -168,6 +168,7 @@ void TOrderList::CommitRead(std::vector<std::unique_ptr<TOrder>> ARecords)
         content.push_back(kept);
         leftOver.push_back(std::move(read));
     }
+    ARecords.clear();
     ReplaceContent(content);
     // The last one first: the next read takes the spare of the first order first, and fills it
     // with what it held (unchanged values are not written again).

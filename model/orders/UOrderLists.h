@@ -52,7 +52,7 @@ public:
     // brings again (the first of its id) stays the same object and takes the read's state
     // (TOrder::TakeRead), unless it holds a later one: a board read keeps every order that stays
     // on the board, with the replies it awaits.
-    void CommitRead(std::vector<std::unique_ptr<TOrder>> ARecords) override;
+    void CommitRead(std::vector<std::unique_ptr<TOrder>> &ARecords) override;
 
 private:
     TOrderStatusesCountList FStatusesCountList;

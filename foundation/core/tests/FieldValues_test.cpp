@@ -1,3 +1,4 @@
+#include "UFendixModel.Fields.h"
 #include "UFendixModel.Values.h"
 #include "UVariantUtils.h"
 
@@ -159,8 +160,16 @@ TEST(FieldValue, KnowsExactlyWhetherItHoldsWhatAReadWouldStore)
 {
     const std::vector<std::string> texts = {
         "",
+        "A",
+        "AB",
+        "ABC",
+        "ABCD",
+        "ABCE",
         "CREATED",
         "CREATEd",
+        "050-7000-1234",
+        "050-7000-1235",
+        "150-7000-1234",
         "abcdefghijklmn",
         "abcdefghijklmno",
         "abcdefghijklmnp",
@@ -180,6 +189,12 @@ TEST(FieldValue, KnowsExactlyWhetherItHoldsWhatAReadWouldStore)
         "김\x80민수",
         "\xF4\x90\x80\x80",
         "\xC0\xAF",
+        "김A",
+        "김\xE0\x81\x81", // "A" in three bytes (overlong)
+        "김\xED\xA0\x80", // a surrogate
+        "김\xEF\xB7\x90", // a noncharacter
+        "김\xEB\xAF",     // cut short
+        "김민",
     };
     const auto isWellFormed = [](const std::string &AText) {
         return !AText.starts_with("\xEF\xBB\xBF")
@@ -216,4 +231,32 @@ TEST(FieldValue, KnowsExactlyWhetherItHoldsWhatAReadWouldStore)
     const TFieldValue moved(std::move(movedFrom));
     EXPECT_TRUE(movedFrom.IsExactly(TFieldValue()));
     EXPECT_TRUE(moved.IsExactly(TFieldValue(7)));
+}
+
+// A key matches exactly the keys of the same bytes, whatever its length: one byte changed
+// anywhere, or the key cut or grown by one, is another key.
+TEST(JsonKey, MatchesExactlyTheKeysOfTheSameBytes)
+{
+    for (std::size_t size = 0; size <= 40; ++size) {
+        std::string text;
+        for (std::size_t i = 0; i < size; ++i)
+            text.push_back(static_cast<char>('a' + (i * 7) % 26));
+        const std::string copy = text; // other memory, the same bytes
+        const TJsonKey key(text);
+        EXPECT_TRUE(key == TJsonKey(copy)) << text;
+        EXPECT_EQ(key.Hash(), TJsonKey(copy).Hash()) << text;
+        for (std::size_t at = 0; at < size; ++at) {
+            for (const char other : {'A', '\0', '\xFF'}) {
+                std::string changed = text;
+                changed[at] = other;
+                EXPECT_FALSE(key == TJsonKey(changed)) << text << " at " << at;
+                EXPECT_FALSE(TJsonKey(changed) == key) << text << " at " << at;
+            }
+        }
+        const std::string longer = text + "a";
+        EXPECT_FALSE(key == TJsonKey(longer)) << text;
+        EXPECT_FALSE(key == TJsonKey(std::string(text + '\0'))) << text;
+        if (size > 0)
+            EXPECT_FALSE(key == TJsonKey(std::string_view(text).substr(0, size - 1))) << text;
+    }
 }
