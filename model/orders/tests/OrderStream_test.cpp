@@ -254,6 +254,23 @@ TEST_F(OrderStreamTest, OneOrderReadFromTextRefusesWhatTheBoardRefuses)
     EXPECT_EQ(order.GetOrderId(), 0);
 }
 
+// A child list whose read failed half-way holds, at its next read, only what that read brought:
+// nothing the failed read took in comes back.
+TEST_F(OrderStreamTest, AChildListReadAfterAFailedOneHoldsOnlyItsOwnRecords)
+{
+    TOrder order;
+    EXPECT_FALSE(ReadRecordJsonText(
+        order, R"({"orderId":5,"orderProducts":[{"orderProductId":1},{"orderProductId":2},7]})",
+        false));
+    EXPECT_TRUE(order.OrderProducts().IsEmpty());
+    ASSERT_TRUE(ReadRecordJsonText(
+        order, R"({"orderId":5,"orderProducts":[{"orderProductId":3,"orderProductOptions":[]}]})",
+        false));
+    ASSERT_EQ(order.OrderProducts().Count(), 1);
+    EXPECT_EQ(order.OrderProducts()[0]->GetOrderProductId(), 3);
+    EXPECT_EQ(order.OrderProducts().RawCount(), 1);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The two parsers: one table of texts, each read as a board and as one order by both.
 
