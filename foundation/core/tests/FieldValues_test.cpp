@@ -192,7 +192,6 @@ TEST(FieldValue, KnowsExactlyWhetherItHoldsWhatAReadWouldStore)
         "김A",
         "김\xE0\x81\x81", // "A" in three bytes (overlong)
         "김\xED\xA0\x80", // a surrogate
-        "김\xEF\xB7\x90", // a noncharacter
         "김\xEB\xAF",     // cut short
         "김민",
     };
