@@ -1213,9 +1213,11 @@ bool ParseText(std::string_view AUtf8, TJsonRecordReader &AReader, TJsonTextPars
         if (!AReader.Start(false))
             return false;
         for (const std::string_view element : elements) {
-            // nlohmann's parser takes a byte order mark at the start of its text only: inside
-            // the array, where the element stands, it is no JSON.
-            if (element.starts_with("\xEF\xBB\xBF") || !ParseValue(element, AReader))
+            // nlohmann's parser takes a byte order mark at the start of its text only, and ends
+            // its text at a zero byte: inside the array, where the element stands, neither is
+            // JSON (a zero byte is none anywhere in an element, in a string or out of it).
+            if (element.starts_with("\xEF\xBB\xBF") || element.find('\0') != std::string_view::npos
+                || !ParseValue(element, AReader))
                 return false;
         }
         return AReader.End() && AReader.Done();

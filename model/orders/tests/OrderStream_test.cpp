@@ -340,7 +340,8 @@ TOrderRead ReadOrderText(const std::string &AText, bool AMerge, TJsonTextParser 
 }
 
 // Boards of odd shapes (strings holding brackets, commas, quotes and backslashes; spaces; missing
-// or extra commas and brackets): every parser reads them alike, element by element or whole.
+// or extra commas and brackets; zero bytes, at which nlohmann's parser ends its text): every
+// parser reads them alike, element by element or whole.
 TEST(OrderTextArrays, EveryParserReadsTheSameBoard)
 {
     UseOrderChannels();
@@ -366,7 +367,10 @@ TEST(OrderTextArrays, EveryParserReadsTheSameBoard)
                                  "[{\"orderId\":3,\"x\":[1,{\"y\":\"]\"}]}]",
                                  "[{]",
                                  "[{\"orderId\":4}}]",
-                                 "[" + a + ",{\"orderId\":18446744073709551616}]"};
+                                 "[" + a + ",{\"orderId\":18446744073709551616}]",
+                                 "[" + a + std::string(3, '\0') + "," + b + "]",
+                                 "[" + a + "," + b + std::string(1, '\0') + "]",
+                                 "[" + a + "]" + std::string(1, '\0')};
     for (const std::string &text : texts) {
         SCOPED_TRACE(text);
         const TBoardRead fast = ReadBoardText(text, TJsonTextParser::Simdjson);
