@@ -338,6 +338,25 @@ TEST_F(ReconnectPopup, ASecondRequestWhileOneIsOpenAnswersAtOnceAndLeavesTheFirs
     EXPECT_EQ(first, mrOk);
 }
 
+// The session ends while a due try waits for the token: the program stops reconnecting before
+// the renewal ends and closes the popup. Until it is closed the popup looks again each second,
+// not at once over and over for a try that can no longer start.
+TEST_F(ReconnectPopup, OnceTheProgramStopsReconnectingItLooksAgainEachSecond)
+{
+    const TModalResult result = Run([&](TFrmReconnectSocket *APopup) {
+        Rig.Reconnection.SetTokenRenewing(true);
+        Rig.Clock.Advance(Rig.Reconnection.NextTryAtMs() - Rig.Clock.NowMs());
+        EXPECT_FALSE(Rig.Reconnection.IsTrying());
+        Rig.Reconnection.Finish();
+        Rig.Reconnection.SetTokenRenewing(false);
+        EXPECT_TRUE(APopup->WaitTimer().IsActive());
+        EXPECT_EQ(APopup->WaitTimer().DueAtMs() - Rig.Clock.NowMs(), kSecondMs);
+        EXPECT_EQ(Rig.Tries, 0);
+        APopup->close();
+    });
+    EXPECT_EQ(result, mrCancel);
+}
+
 TEST_F(ReconnectPopup, AProgramCloseEndsIt)
 {
     const TModalResult result = Run([](TFrmReconnectSocket *APopup) { APopup->close(); });
