@@ -91,7 +91,7 @@ bool TResynchronizeSteps::RunDue()
 }
 
 TFrmResynchronizeInformation::TFrmResynchronizeInformation(const TCreateArgs &AArgs)
-    : TFendixPopupForm(AArgs), FSteps(MainWindowSteps())
+    : TFendixPopupForm(AArgs), tmrStep([this] { CheckDue(); }), FSteps(MainWindowSteps())
 {
     setObjectName(QStringLiteral("FrmResynchronizeInformation"));
     setWindowTitle(QStringLiteral("다시 맞추는 중"));
@@ -107,8 +107,6 @@ TFrmResynchronizeInformation::TFrmResynchronizeInformation(const TCreateArgs &AA
         QStringLiteral("text.Commons.titleResynchronizing"),
         QRect(kResyncSide, kResyncTitleTop, kResyncWidth - 2 * kResyncSide, kResyncTitleHeight),
         TAlignment::taCenter, false, this);
-    tmrStep.setSingleShot(true);
-    connect(&tmrStep, &QTimer::timeout, this, [this] { CheckDue(); });
 }
 
 TModalResult TFrmResynchronizeInformation::ExecuteWith(QWidget *AParentForm)
@@ -131,7 +129,7 @@ void TFrmResynchronizeInformation::CheckDue()
         return;
     if (FSteps.RunDue()) {
         FResynchronized = true;
-        tmrStep.stop();
+        tmrStep.Stop();
         SetModalResult(ModalResults::mrOk);
         return;
     }
@@ -140,7 +138,7 @@ void TFrmResynchronizeInformation::CheckDue()
 
 void TFrmResynchronizeInformation::Arm()
 {
-    tmrStep.start(static_cast<int>(std::max<qint64>(0, FSteps.DueAtMs() - MonotonicNowMs())));
+    tmrStep.Start(FSteps.DueAtMs() - MonotonicNowMs());
 }
 
 void TFrmResynchronizeInformation::closeEvent(QCloseEvent *AEvent)

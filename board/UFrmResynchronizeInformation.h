@@ -1,8 +1,7 @@
 #pragma once
 
+#include "UDueTimers.h"
 #include "UFendixFormBases.h"
-
-#include <QTimer>
 
 #include <functional>
 #include <vector>
@@ -57,8 +56,6 @@ public:
 
     static TModalResult ExecuteWith(QWidget *AParentForm);
 
-    // Runs a step that is due (the timer calls it; tests call it after moving the clock).
-    void CheckDue();
     [[nodiscard]] bool IsResynchronized() const { return FResynchronized; }
     [[nodiscard]] const TResynchronizeSteps &Steps() const { return FSteps; }
     [[nodiscard]] TFendixActivityIndicator *Picture() const { return imgLoading; }
@@ -68,12 +65,15 @@ protected:
     void closeEvent(QCloseEvent *AEvent) override;
 
 private:
+    // Runs a step that is due (the step timer calls it).
+    void CheckDue();
     void Arm();
 
     TFendixPanel *panelMain;
     TFendixLabel *lblTitle;
     TFendixActivityIndicator *imgLoading;
-    QTimer tmrStep;
+    // On the program's clock: tests move it (TManualDueClock) and the steps run.
+    TDueTimer tmrStep;
     TResynchronizeSteps FSteps;
     bool FResynchronized = false;
 };

@@ -7,7 +7,7 @@
 // The main window's new-order reminder: while orders await acceptance it falls due every 60 s,
 // counted from the last time their number grew, so that the reminder of a second new order
 // comes 60 s after that order and not after the first. With none waiting it is off. Time is the
-// program's clock (a due timer: tests move the clock and call CheckDue). GUI thread only.
+// program's clock (a due timer: tests move the clock). GUI thread only.
 class TNewOrderTimer final
 {
 public:
@@ -24,8 +24,6 @@ public:
     [[nodiscard]] bool IsActive() const { return FTimer.IsActive(); }
     // When it falls due next, on the clock (only while active).
     [[nodiscard]] qint64 DueAtMs() const { return FTimer.DueAtMs(); }
-    // Runs the reminder when its time has come and schedules the next one.
-    void CheckDue() { FTimer.CheckDue(); }
 
 private:
     std::function<void()> FOnDue;

@@ -56,7 +56,8 @@ QString ReconnectStatusText(const TReconnectStatus &AStatus)
     return lost + QLatin1Char('\n') + now;
 }
 
-TFrmReconnectSocket::TFrmReconnectSocket(const TCreateArgs &AArgs) : TFendixPopupForm(AArgs)
+TFrmReconnectSocket::TFrmReconnectSocket(const TCreateArgs &AArgs)
+    : TFendixPopupForm(AArgs), tmrWaitRetry([this] { CheckDue(); })
 {
     setObjectName(QStringLiteral("FrmReconnectSocket"));
     setWindowTitle(QStringLiteral("서버 연결"));
@@ -93,8 +94,6 @@ TFrmReconnectSocket::TFrmReconnectSocket(const TCreateArgs &AArgs) : TFendixPopu
     if (!AArgs.Objects.isEmpty())
         FSocket = qobject_cast<TSocketIoClient *>(AArgs.Objects.value(0));
     FReconnection = qobject_cast<TSocketReconnection *>(AArgs.Objects.value(1));
-    tmrWaitRetry.setSingleShot(true);
-    connect(&tmrWaitRetry, &QTimer::timeout, this, [this] { CheckDue(); });
     if (FReconnection) {
         connect(FReconnection, &TSocketReconnection::TryEnded, this,
                 [this](bool AConnected) { TryEnded(AConnected); });
@@ -142,7 +141,7 @@ void TFrmReconnectSocket::CheckDue()
 void TFrmReconnectSocket::TryEnded(bool AConnected)
 {
     if (AConnected) {
-        tmrWaitRetry.stop();
+        tmrWaitRetry.Stop();
         SetModalResult(ModalResults::mrOk);
         return;
     }
@@ -155,10 +154,11 @@ void TFrmReconnectSocket::ArmTimer()
 {
     const qint64 now = FReconnection->NowMs();
     qint64 next = now + kReconnectStatusRefreshMs;
-    if (!FReconnection->IsTrying() && !FReconnection->IsTokenRenewing())
+    // A due try has started in CheckDue: a wait for it only while one can start.
+    if (FReconnection->IsReconnecting() && !FReconnection->IsTrying()
+        && !FReconnection->IsTokenRenewing())
         next = std::min(next, FReconnection->NextTryAtMs());
-    tmrWaitRetry.start(
-        static_cast<int>(std::clamp<qint64>(next - now, 0, kReconnectStatusRefreshMs)));
+    tmrWaitRetry.Start(std::clamp<qint64>(next - now, 0, kReconnectStatusRefreshMs));
 }
 
 void TFrmReconnectSocket::RenewStatus()
@@ -190,6 +190,6 @@ void TFrmReconnectSocket::closeEvent(QCloseEvent *AEvent)
         AEvent->ignore();
         return;
     }
-    tmrWaitRetry.stop();
+    tmrWaitRetry.Stop();
     TFendixPopupForm::closeEvent(AEvent);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "UDueTimers.h"
 #include "UFendixFormBases.h"
 
 #include <QString>
-#include <QTimer>
 
 class TFendixActivityIndicator;
 class TFendixButton;
@@ -47,15 +47,11 @@ public:
     static TModalResult Execute(QWidget *AParentForm, TSocketIoClient *ASocket,
                                 TSocketReconnection *AReconnection);
 
-    // Starts a try when one is due, gives up a try that takes too long and renews the status
-    // line (the wait timer calls it; tests call it after moving the reconnection's clock).
-    void CheckDue();
-
     [[nodiscard]] TFendixLabel *Title() const { return lblTitle; }
     [[nodiscard]] TFendixLabel *Status() const { return lblStatus; }
     [[nodiscard]] TFendixButton *RestartButton() const { return btnRestart; }
     [[nodiscard]] TFendixActivityIndicator *Picture() const { return imgConnecting; }
-    [[nodiscard]] const QTimer &WaitTimer() const { return tmrWaitRetry; }
+    [[nodiscard]] const TDueTimer &WaitTimer() const { return tmrWaitRetry; }
 
 protected:
     void showEvent(QShowEvent *AEvent) override;
@@ -63,6 +59,9 @@ protected:
     void keyPressEvent(QKeyEvent *AEvent) override;
 
 private:
+    // Starts a try when one is due, gives up a try that takes too long and renews the status
+    // line (the wait timer, and the reconnection's signals, call it).
+    void CheckDue();
     // Arms the wait timer for the next moment something changes: the due try, the try's
     // time-out, or the next second of the status line.
     void ArmTimer();
@@ -75,7 +74,8 @@ private:
     TFendixActivityIndicator *imgConnecting;
     TFendixLabel *lblStatus;
     TFendixButton *btnRestart;
-    QTimer tmrWaitRetry;
+    // On the program's clock: tests move it (TManualDueClock) and the popup does the rest.
+    TDueTimer tmrWaitRetry;
     TSocketIoClient *FSocket = nullptr;
     TSocketReconnection *FReconnection = nullptr;
 };

@@ -47,10 +47,15 @@ void SendToMainWindow(const TOrderNotificationParams &AParams)
 
 } // namespace
 
-TOrderNotificationHandler::TOrderNotificationHandler() : FSink(&SendToMainWindow)
+TOrderNotificationHandler::TOrderNotificationHandler()
+    : FTimer([this] {
+          // The next check is a second after this one's start, unless what it sends stops the
+          // checks.
+          FTimer.Start(kCheckIntervalMs);
+          CheckDue();
+      }),
+      FSink(&SendToMainWindow)
 {
-    FTimer.setInterval(kCheckIntervalMs);
-    connect(&FTimer, &QTimer::timeout, this, &TOrderNotificationHandler::CheckDue);
 }
 
 TOrderNotificationHandler::~TOrderNotificationHandler() = default;
@@ -58,12 +63,12 @@ TOrderNotificationHandler::~TOrderNotificationHandler() = default;
 void TOrderNotificationHandler::StartNotification()
 {
     StopNotification();
-    FTimer.start();
+    FTimer.Start(kCheckIntervalMs);
 }
 
 void TOrderNotificationHandler::StopNotification()
 {
-    FTimer.stop();
+    FTimer.Stop();
     FList.clear();
 }
 

@@ -3,20 +3,22 @@
 // The timed notifications of the orders on the board: an order-platform order about to be
 // rejected because the store has not accepted it (one minute before, and at the moment), and a
 // rider (or a packing customer) about to come for pickup. The main window recomputes them after
-// every rescan of the board; a timer checks them once a second and sends each one that fell due
-// to the main window once (UmOrderNotification), then forgets it.
+// every rescan of the board; while started, a due timer checks them once a second on the
+// program's clock (UDueTimers.h) and sends each one that fell due to the main window once
+// (UmOrderNotification), then forgets it.
 //
-// Everything here runs on the GUI thread, the check included: the timer is the main window's,
-// so no thread ever waits for another and stopping never blocks. The times come from the
-// server-synchronised clock (SystemNow), which tests pin. GUI thread only.
+// Everything here runs on the GUI thread, the check included, so no thread ever waits for
+// another and stopping never blocks. When a notification falls due is read on the
+// server-synchronised clock (SystemNow), which tests pin; the checks come as the program's clock
+// moves (tests: TManualDueClock). GUI thread only.
 
+#include "UDueTimers.h"
 #include "UTypes.Base.h"
 #include "UTypes.Messages.h"
 #include "UTypes.Orders.h"
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include <functional>
 #include <stdexcept>
@@ -58,7 +60,7 @@ public:
     void StartNotification();
     // Stops the checks and forgets every notification (logout, store switch).
     void StopNotification();
-    [[nodiscard]] bool Running() const { return FTimer.isActive(); }
+    [[nodiscard]] bool Running() const { return FTimer.IsActive(); }
 
     // The rules for every order of AOrders in order, then the notifications of orders no longer
     // among them are dropped.
@@ -83,14 +85,13 @@ public:
         return FList.at(static_cast<std::size_t>(AIndex));
     }
 
-    // One check: every notification whose time has come is sent, newest added first, and
-    // dropped. The timer runs it every second; tests run it on a pinned clock.
-    void CheckDue();
-
     // Where a notification that fell due goes (the main window by default).
     void SetSink(std::function<void(const TOrderNotificationParams &)> ASink);
 
 private:
+    // One check: every notification whose time has come is sent, newest added first, and
+    // dropped. The timer runs it every second while started.
+    void CheckDue();
     // Sets the notification of that name to ANotifyAt and ATargetTime, adding it when missing.
     void SetNotification(double AOrderId, double ADeliveryId, const QString &AOrderAgencyId,
                          TOrderNotifyType ANotifyType, TDateTime ANotifyAt, TDateTime ATargetTime);
@@ -100,7 +101,7 @@ private:
     void SyncAutoReject(const TOrder &AOrder, TDateTime ANow);
 
     std::vector<TOrderNotificationObject> FList;
-    QTimer FTimer;
+    TDueTimer FTimer;
     std::function<void(const TOrderNotificationParams &)> FSink;
 };
 

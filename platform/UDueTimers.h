@@ -6,13 +6,14 @@
 #include <functional>
 
 // A call that falls due after a delay, on the program's clock (UMonotonicClocks.h): the steady
-// clock in the program, a hand-moved clock in tests. The one way for the notification windows and
-// the event dispatcher to wait seconds or minutes (a popup's five seconds on screen, an alarm's
-// minute count, the spread reload after reservations open) without a sleep in any test.
+// clock in the program, a hand-moved clock in tests. The program's one way to wait until a
+// moment (a popup's five seconds on screen, an alarm's minute count, the spread reload after
+// reservations open, the next reconnection try, a resynchronisation step, the order
+// notifications' check each second) without a sleep in any test.
 //
 // A QTimer wakes the program up when the time should be due; the call runs only once the clock
-// says so. Tests install their clock (TScopedMonotonicClock), move it, and call CheckAllDue: every
-// started timer whose time has come runs, in the order of its due time. GUI thread only.
+// says so. Tests move the clock with TManualDueClock, which calls CheckAllDue: every started
+// timer whose time has come runs, in the order of its due time. GUI thread only.
 class TDueTimer final : public QObject
 {
     Q_OBJECT
@@ -28,15 +29,15 @@ public:
     [[nodiscard]] bool IsActive() const { return FActive; }
     // When it falls due, on the clock (only while active).
     [[nodiscard]] qint64 DueAtMs() const { return FDueAtMs; }
-    // Runs the call once its time has come (it stops first, so the call may start it again);
-    // otherwise waits on for the rest.
-    void CheckDue();
 
     // Checks every started timer (tests, after moving their clock), earliest first; a timer
     // started by a call that ran here is checked too when it is already due.
     static void CheckAllDue();
 
 private:
+    // Runs the call once its time has come (it stops first, so the call may start it again);
+    // otherwise waits on for the rest.
+    void CheckDue();
     void Schedule();
 
     std::function<void()> FOnDue;

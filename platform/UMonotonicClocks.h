@@ -6,8 +6,9 @@
 
 // The program's clock for waits and countdowns: milliseconds that never go back (the steady
 // clock), injectable so that tests move time by hand instead of sleeping. Whatever waits on it
-// arms a QTimer for the real wake-up and looks at this clock when it fires; a test moves the
-// clock and calls the waiting object's check itself. GUI thread only.
+// waits through a due timer (UDueTimers.h), one for each wait; a test moves the clock with
+// TManualDueClock (testsupport), which runs every due timer whose time has come, and calls
+// nothing else. GUI thread only.
 
 using TMonotonicClock = std::function<qint64()>;
 

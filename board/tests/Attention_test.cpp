@@ -1,5 +1,6 @@
 #include "EventWaits.h"
 #include "MainWindowTests.h"
+#include "ManualDueClock.h"
 #include "NotificationTests.h"
 
 #include "UAppSettings.h"
@@ -58,6 +59,9 @@ protected:
 
 TEST_F(Attention, ADueNotificationReachesTheStatusPopupAndTheWidget)
 {
+    // The notices are looked at once a second of the program's clock.
+    TManualDueClock due;
+    const auto secondPasses = [&due] { due.Advance(TOrderNotificationHandler::kCheckIntervalMs); };
     TFrmMain main;
     ShowDemoWindow(main);
     ASSERT_TRUE(main.CurrentOrders().Count() > 0);
@@ -110,13 +114,13 @@ TEST_F(Attention, ADueNotificationReachesTheStatusPopupAndTheWidget)
 
     // Nothing before its time.
     setServerTime(first - kSecond);
-    notices.CheckDue();
+    secondPasses();
     EXPECT_EQ(widget->AlarmMessages().Count(), 0);
     EXPECT_EQ(DeliveryStatusModalQueueHandler().Count(), 0);
 
     // The pickup: the status popup shows the order with the pickup sound.
     setServerTime(pickupAt + kSecond / 10);
-    notices.CheckDue();
+    secondPasses();
     const auto &queued = DeliveryStatusModalQueueHandler().Items();
     const auto pickup = std::find_if(queued.begin(), queued.end(), [&](const auto &AEvent) {
         return AEvent.OrderId == pickupOrderId;
@@ -136,7 +140,7 @@ TEST_F(Attention, ADueNotificationReachesTheStatusPopupAndTheWidget)
     // A minute before the platform rejects it: the widget's message.
     ASSERT_TRUE(widget->isVisible());
     setServerTime(std::max(pickupAt, rejectWarningAt) + kSecond / 10);
-    notices.CheckDue();
+    secondPasses();
     ASSERT_GE(widget->AlarmMessages().Count(), 1);
     EXPECT_EQ(widget->AlarmMessages().Item(0)->Message().MessageType,
               TWidgetMessageType::wmtOrderCancelBeforeOneMin);

@@ -2,6 +2,7 @@
 // its two buttons, the closes it refuses), the addresses an advertisement may open, and the
 // pictures of every popup in both style sets.
 
+#include "ManualDueClock.h"
 #include "NotificationTests.h"
 
 #include "UAdvertisementHandler.h"
@@ -18,7 +19,6 @@
 #include "UFrmOrderFinishedAutoCompleted.h"
 #include "UFrmRefreshAgenciesInfo.h"
 #include "UFrmResynchronizeInformation.h"
-#include "UMonotonicClocks.h"
 #include "UWebAddresses.h"
 
 #include <gtest/gtest.h>
@@ -256,14 +256,12 @@ const TPopupShot kPopupShots[] = {
      }},
     {"resynchronizing",
      [](QWidget *AOwner, const auto &AShoot) {
-         TScopedMonotonicClock clock;
+         TManualDueClock clock;
          ShootThenEnd<TFrmResynchronizeInformation>(AShoot, [&clock](auto *APopup) {
              // The steps run by themselves, one pause each, and close it.
-             for (int i = 0; i < 10 && APopup->isVisible(); ++i) {
-                 clock.AdvanceMs(TResynchronizeSteps::kMinPauseMs
-                                 + TResynchronizeSteps::kPauseSpreadMs);
-                 APopup->CheckDue();
-             }
+             for (int i = 0; i < 10 && APopup->isVisible(); ++i)
+                 clock.Advance(TResynchronizeSteps::kMinPauseMs
+                               + TResynchronizeSteps::kPauseSpreadMs);
          });
          EXPECT_EQ(TFrmResynchronizeInformation::ExecuteWith(AOwner), ModalResults::mrOk);
      }},

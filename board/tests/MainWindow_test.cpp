@@ -622,14 +622,13 @@ TEST_F(MainWindowServerTest, TheNewOrderSoundRepeatsWhileOrdersAwaitAcceptance)
     ASSERT_TRUE(reminder.IsActive());
     EXPECT_EQ(reminder.DueAtMs(), 60000);
     const auto at = [&](qint64 AMs) {
-        clock.AdvanceMs(AMs - clock.NowMs());
-        reminder.CheckDue();
+        clock.Advance(AMs - clock.NowMs());
         return sounds.Played.size();
     };
     EXPECT_EQ(at(30000), 0U);
 
     // A second order awaiting acceptance 50 s in: the next sound comes 60 s after it.
-    clock.AdvanceMs(50000 - clock.NowMs());
+    clock.Advance(50000 - clock.NowMs());
     const int waiting = main.AcceptableOrderCount();
     PushOrder();
     ASSERT_TRUE(ProcessEventsUntil([&] { return main.AcceptableOrderCount() == waiting + 1; }));

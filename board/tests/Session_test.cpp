@@ -20,7 +20,6 @@
 #include "UFrmPopupMessage.h"
 #include "UFrmReconnectSocket.h"
 #include "UFrmResynchronizeInformation.h"
-#include "UMonotonicClocks.h"
 #include "UOrderLists.h"
 #include "UOrders.h"
 #include "UProgramMain.h"
@@ -143,19 +142,15 @@ protected:
             AClock.Advance(wait);
             return;
         }
-        if (auto *popup = VisibleTopLevel<TFrmReconnectSocket>()) {
+        if (VisibleTopLevel<TFrmReconnectSocket>() != nullptr) {
             TSocketReconnection &reconnection = AMain.Reconnection();
             if (reconnection.IsTrying() || reconnection.IsTokenRenewing())
-                AClock.AdvanceMs(kTickMs);
+                AClock.Advance(kTickMs);
             else
-                AClock.AdvanceMs(reconnection.NextTryAtMs() - AClock.NowMs());
-            popup->CheckDue();
+                AClock.Advance(reconnection.NextTryAtMs() - AClock.NowMs());
         }
-        if (auto *popup = VisibleTopLevel<TFrmResynchronizeInformation>()) {
-            AClock.AdvanceMs(TResynchronizeSteps::kMinPauseMs
-                             + TResynchronizeSteps::kPauseSpreadMs);
-            popup->CheckDue();
-        }
+        if (VisibleTopLevel<TFrmResynchronizeInformation>() != nullptr)
+            AClock.Advance(TResynchronizeSteps::kMinPauseMs + TResynchronizeSteps::kPauseSpreadMs);
     }
 
     const std::set<std::string> FAllNamespaces{kNamespaces.begin(), kNamespaces.end()};
@@ -170,7 +165,7 @@ protected:
 // during the outage is on it, read once as its live event would have had it read.
 TEST_F(SessionTest, AnOutageIsRiddenOutAndTheOrderMadeDuringItShowsOnce)
 {
-    TScopedMonotonicClock clock;
+    TManualDueClock clock;
     TRecordedSounds sounds;
     TFrmMain main;
     main.UpdateSettings = nullptr;
@@ -192,10 +187,8 @@ TEST_F(SessionTest, AnOutageIsRiddenOutAndTheOrderMadeDuringItShowsOnce)
     int popups = 0;
     // Resynchronisation pauses pass at once.
     TWindowWatch resync([&] {
-        if (auto *popup = VisibleTopLevel<TFrmResynchronizeInformation>()) {
-            clock.AdvanceMs(TResynchronizeSteps::kMinPauseMs + TResynchronizeSteps::kPauseSpreadMs);
-            popup->CheckDue();
-        }
+        if (VisibleTopLevel<TFrmResynchronizeInformation>() != nullptr)
+            clock.Advance(TResynchronizeSteps::kMinPauseMs + TResynchronizeSteps::kPauseSpreadMs);
     });
     WhenShown<TFrmReconnectSocket>(
         [&](TFrmReconnectSocket *APopup) {
@@ -206,8 +199,7 @@ TEST_F(SessionTest, AnOutageIsRiddenOutAndTheOrderMadeDuringItShowsOnce)
             // Refused tries: each one ends by itself, and the wait before the next grows.
             while (clock.NowMs() - lostAt < 10 * kMinute) {
                 waits.push_back(reconnection.NextTryAtMs() - clock.NowMs());
-                clock.AdvanceMs(waits.back());
-                APopup->CheckDue();
+                clock.Advance(waits.back());
                 if (!ProcessEventsUntil([&] { return !reconnection.IsTrying(); }, 10000)) {
                     ADD_FAILURE() << "a refused try never ended";
                     return;
@@ -224,10 +216,8 @@ TEST_F(SessionTest, AnOutageIsRiddenOutAndTheOrderMadeDuringItShowsOnce)
                 [&] {
                     if (!reconnection.IsReconnecting())
                         return true;
-                    if (!reconnection.IsTrying() && !reconnection.IsTokenRenewing()) {
-                        clock.AdvanceMs(reconnection.NextTryAtMs() - clock.NowMs());
-                        APopup->CheckDue();
-                    }
+                    if (!reconnection.IsTrying() && !reconnection.IsTokenRenewing())
+                        clock.Advance(reconnection.NextTryAtMs() - clock.NowMs());
                     return false;
                 },
                 30000);

@@ -1,3 +1,4 @@
+#include "ManualDueClock.h"
 #include "UConvertUtils.h"
 #include "UOrderAgencies.h"
 #include "UOrderLists.h"
@@ -58,6 +59,7 @@ protected:
         Clock = std::make_unique<TScopedLocalClock>(Now());
         Handler.SetSink(
             [this](const TOrderNotificationParams &AParams) { Sent.push_back(AParams); });
+        Handler.StartNotification();
     }
     void TearDown() override
     {
@@ -86,14 +88,15 @@ protected:
                              {"pickupExpectedAt", Ms(APickupExpectedAt)},
                              {"createdAt", Ms(Now())}}});
     }
-    // Moves the clock to AAt and runs one check.
+    // Moves the clock to AAt and lets the second pass until the handler's next check.
     void CheckAt(TDateTime AAt)
     {
         Clock->Set(AAt);
-        Handler.CheckDue();
+        Due.Advance(TOrderNotificationHandler::kCheckIntervalMs);
     }
 
     std::unique_ptr<TScopedLocalClock> Clock;
+    TManualDueClock Due;
     TOrderNotificationHandler Handler;
     std::vector<TOrderNotificationParams> Sent;
 };
@@ -236,6 +239,18 @@ TEST_F(OrderNotifications, ABoardReadDropsTheNoticesOfOrdersGoneAndAStopLeavesNo
     EXPECT_EQ(Handler.Count(), 0);
     CheckAt(Now() + 10 * kMinute);
     EXPECT_TRUE(Sent.empty());
+
+    // A started handler looks once a second, and a stopped one no more.
+    Handler.AddNotification(1, 0, QStringLiteral("marvento"), NT::ontAutoRejected, Now(), Now());
+    Due.Advance(TOrderNotificationHandler::kCheckIntervalMs - 1);
+    EXPECT_TRUE(Sent.empty());
+    Due.Advance(1);
+    EXPECT_EQ(Sent.size(), 1u);
+    Handler.StopNotification();
+    Handler.AddNotification(2, 0, QStringLiteral("marvento"), NT::ontAutoRejected, Now(), Now());
+    Due.Advance(10 * TOrderNotificationHandler::kCheckIntervalMs);
+    EXPECT_EQ(Sent.size(), 1u);
+    EXPECT_EQ(Handler.Count(), 1);
     Handler.StopNotification();
 }
 

@@ -2,6 +2,7 @@
 // capped, never given up), the count of reconnections and its reset after a stable period, and
 // the reconnect popup that runs the tries, with its pictures in both style sets.
 
+#include "ManualDueClock.h"
 #include "NotificationTests.h"
 
 #include "UFendixActivityIndicators.h"
@@ -11,7 +12,6 @@
 #include "UFendixScaling.h"
 #include "UFrmReconnectSocket.h"
 #include "ULocales.h"
-#include "UMonotonicClocks.h"
 #include "USocketReconnections.h"
 
 #include <QWindow>
@@ -48,7 +48,7 @@ struct TReconnectionRig
         return Reconnection.IsTryDue() && Reconnection.BeginTry();
     }
 
-    TScopedMonotonicClock Clock;
+    TManualDueClock Clock;
     TSocketReconnection Reconnection;
     int Tries = 0;
     bool StartSucceeds = true;
@@ -243,12 +243,8 @@ protected:
         WhenShown<TFrmReconnectSocket>(std::move(AStep));
         return TFrmReconnectSocket::Execute(&Owner, nullptr, &Rig.Reconnection);
     }
-    // Moves the clock to the next try and lets the popup start it.
-    void TryNow(TFrmReconnectSocket *APopup)
-    {
-        Rig.Clock.AdvanceMs(Rig.Reconnection.NextTryAtMs() - Rig.Clock.NowMs());
-        APopup->CheckDue();
-    }
+    // Moves the clock to the next try: the popup starts it.
+    void TryNow() { Rig.Clock.Advance(Rig.Reconnection.NextTryAtMs() - Rig.Clock.NowMs()); }
 
     TWindowKit Kit;
     TRecordedSounds Sounds;
@@ -271,10 +267,10 @@ TEST_F(ReconnectPopup, TriesUntilConnectedAndNothingButItsButtonEndsItMeanwhile)
     const qint64 lostAt = Rig.Clock.NowMs();
     const TModalResult result = Run([&](TFrmReconnectSocket *APopup) {
         EXPECT_EQ(APopup->Title()->Text(), Kit.Text("text.Commons.TitleDisconnectedToServer"));
-        EXPECT_TRUE(APopup->WaitTimer().isActive());
+        EXPECT_TRUE(APopup->WaitTimer().IsActive());
         EXPECT_TRUE(triedAt.empty()) << "the first try waits";
         while (Rig.Clock.NowMs() - lostAt < 10 * kMinuteMs) {
-            TryNow(APopup);
+            TryNow();
             if (!Rig.Reconnection.IsTrying()) {
                 ADD_FAILURE() << "no try when due";
                 break;
@@ -284,9 +280,9 @@ TEST_F(ReconnectPopup, TriesUntilConnectedAndNothingButItsButtonEndsItMeanwhile)
         PressKey(APopup, Qt::Key_Escape);
         ClickWindowAt(APopup->BackForm()->windowHandle(), QPoint(5, 5));
         stillOpen = APopup->isVisible();
-        APopup->CheckDue();
+        Rig.Clock.Advance(kSecondMs);
         statusAfterTenMinutes = APopup->Status()->Text();
-        TryNow(APopup);
+        TryNow();
         Rig.Reconnection.TryConnected();
     });
     EXPECT_EQ(result, mrOk);
@@ -318,10 +314,9 @@ TEST_F(ReconnectPopup, ATryThatTakesTooLongFailsAndTheNextOneIsScheduled)
     QObject::connect(&Rig.Reconnection, &TSocketReconnection::TryEnded,
                      [&](bool AConnected) { failures += AConnected ? 0 : 1; });
     const TModalResult result = Run([&](TFrmReconnectSocket *APopup) {
-        TryNow(APopup);
+        TryNow();
         EXPECT_TRUE(Rig.Reconnection.IsTrying());
-        Rig.Clock.AdvanceMs(TSocketReconnection::kTryTimeoutMs);
-        APopup->CheckDue();
+        Rig.Clock.Advance(TSocketReconnection::kTryTimeoutMs);
         EXPECT_FALSE(Rig.Reconnection.IsTrying());
         EXPECT_GT(Rig.Reconnection.NextTryAtMs(), Rig.Clock.NowMs());
         ClickOn(APopup->RestartButton());
@@ -336,11 +331,30 @@ TEST_F(ReconnectPopup, ASecondRequestWhileOneIsOpenAnswersAtOnceAndLeavesTheFirs
     const TModalResult first = Run([&](TFrmReconnectSocket *APopup) {
         second = TFrmReconnectSocket::Execute(&Owner, nullptr, &Rig.Reconnection);
         EXPECT_TRUE(APopup->isVisible());
-        TryNow(APopup);
+        TryNow();
         Rig.Reconnection.TryConnected();
     });
     EXPECT_EQ(second, mrAbort);
     EXPECT_EQ(first, mrOk);
+}
+
+// The session ends while a due try waits for the token: the program stops reconnecting before
+// the renewal ends and closes the popup. Until it is closed the popup looks again each second,
+// not at once over and over for a try that can no longer start.
+TEST_F(ReconnectPopup, OnceTheProgramStopsReconnectingItLooksAgainEachSecond)
+{
+    const TModalResult result = Run([&](TFrmReconnectSocket *APopup) {
+        Rig.Reconnection.SetTokenRenewing(true);
+        Rig.Clock.Advance(Rig.Reconnection.NextTryAtMs() - Rig.Clock.NowMs());
+        EXPECT_FALSE(Rig.Reconnection.IsTrying());
+        Rig.Reconnection.Finish();
+        Rig.Reconnection.SetTokenRenewing(false);
+        EXPECT_TRUE(APopup->WaitTimer().IsActive());
+        EXPECT_EQ(APopup->WaitTimer().DueAtMs() - Rig.Clock.NowMs(), kSecondMs);
+        EXPECT_EQ(Rig.Tries, 0);
+        APopup->close();
+    });
+    EXPECT_EQ(result, mrCancel);
 }
 
 TEST_F(ReconnectPopup, AProgramCloseEndsIt)
@@ -382,8 +396,7 @@ TEST_P(ReconnectPopupShots, BothStyleSetsOnASmallAndALargeMonitor)
                 Rig.Reconnection.BeginTry();
                 Rig.Reconnection.TryFailed(QStringLiteral("refused"));
             }
-            Rig.Clock.AdvanceMs(4 * kSecondMs);
-            APopup->CheckDue();
+            Rig.Clock.Advance(4 * kSecondMs);
             Kit.Clock.Step(150, 3);
             ShootWindow(QStringLiteral("events"), QStringLiteral("reconnect_waiting_") + size,
                         Kit.Set(), APopup);
@@ -391,8 +404,7 @@ TEST_P(ReconnectPopupShots, BothStyleSetsOnASmallAndALargeMonitor)
                 smallSize = APopup->size();
             else
                 EXPECT_NEAR(APopup->width(), smallSize.width() * 3 / 2, 2);
-            Rig.Clock.AdvanceMs(kMinuteMs);
-            APopup->CheckDue();
+            Rig.Clock.Advance(kMinuteMs);
             Kit.Clock.Step(150, 2);
             ShootWindow(QStringLiteral("events"), QStringLiteral("reconnect_trying_") + size,
                         Kit.Set(), APopup);

@@ -282,8 +282,8 @@ private:
 // simdjson::SIMDJSON_PADDING readable bytes follow AText, which is then read where it is (a large
 // reply is not copied first).
 bool ReadReplyDocument(std::string_view AText, bool AIsSuccessStatus, std::string_view AResultKey,
-                       bool AKeepsResultText, TGqlReplyReading &AReading,
-                       const TGqlResultRead *AReadResult = nullptr, bool AHasSpareBytes = false)
+                       TGqlReplyReading &AReading, const TGqlResultRead *AReadResult = nullptr,
+                       bool AHasSpareBytes = false)
 {
     std::optional<simdjson::padded_string> copy;
     if (!AHasSpareBytes)
@@ -343,11 +343,8 @@ bool ReadReplyDocument(std::string_view AText, bool AIsSuccessStatus, std::strin
                     FindResultText(padded, AResultKey, isFound, result))
                 return located;
             if (isFound) {
-                if (AKeepsResultText)
-                    AReading.ResultText.assign(result);
-                else
-                    AReading.Content =
-                        QString::fromUtf8(result.data(), static_cast<qsizetype>(result.size()));
+                AReading.Content =
+                    QString::fromUtf8(result.data(), static_cast<qsizetype>(result.size()));
                 AReading.Succeed = true; // the errors, if any, stay beside the result
             }
             return simdjson::SUCCESS;
@@ -364,9 +361,8 @@ class TReplyEvents final
 public:
     using TJson = nlohmann::ordered_json;
 
-    TReplyEvents(std::string AResultKey, bool AIsSuccessStatus, bool AKeepsResultText)
-        : FResultKey(std::move(AResultKey)), FIsSuccessStatus(AIsSuccessStatus),
-          FKeepsResultText(AKeepsResultText)
+    TReplyEvents(std::string AResultKey, bool AIsSuccessStatus)
+        : FResultKey(std::move(AResultKey)), FIsSuccessStatus(AIsSuccessStatus)
     {
     }
 
@@ -400,13 +396,14 @@ public:
         return false;
     }
 
-    // After a parse that succeeded.
-    void Into(TGqlReplyReading &AReading)
+    // After a parse that succeeded. With AResultText the result's text (UTF-8) goes there
+    // instead of into Content.
+    void Into(TGqlReplyReading &AReading, std::string *AResultText)
     {
         FErrors.Into(AReading);
         if (FHasResult) {
-            if (FKeepsResultText)
-                AReading.ResultText = FResult.dump(-1, ' ', false, TJson::error_handler_t::replace);
+            if (AResultText != nullptr)
+                *AResultText = FResult.dump(-1, ' ', false, TJson::error_handler_t::replace);
             else
                 AReading.Content = DumpJson(FResult);
             AReading.Succeed = true; // the errors, if any, stay beside the result
@@ -527,7 +524,6 @@ private:
 
     const std::string FResultKey;
     const bool FIsSuccessStatus;
-    const bool FKeepsResultText;
     int FDepth = 0; // containers open in the text
     std::string FRootKey;
     std::string FDataKey;
@@ -543,16 +539,16 @@ private:
     int FBuildDepth = 0;
 };
 
-// Reads the reply with TReplyEvents. Throws Exception for a reply nesting deeper than
-// kMaxJsonDepth and for a 2xx reply that is not JSON.
+// Reads the reply with TReplyEvents (the result's text into AResultText when given). Throws
+// Exception for a reply nesting deeper than kMaxJsonDepth and for a 2xx reply that is not JSON.
 void ReadParsedReply(std::string_view AUtf8, bool AIsSuccessStatus, const std::string &AResultKey,
-                     bool AKeepsResultText, TGqlReplyReading &AReading)
+                     TGqlReplyReading &AReading, std::string *AResultText)
 {
     if (JsonNestsDeeperThan(AUtf8))
         throw Exception(
             QStringLiteral("the reply nests deeper than %1 levels => ").arg(kMaxJsonDepth)
             + Excerpt(AUtf8));
-    TReplyEvents events(AResultKey, AIsSuccessStatus, AKeepsResultText);
+    TReplyEvents events(AResultKey, AIsSuccessStatus);
     bool isParsed = false;
     try {
         isParsed = nlohmann::ordered_json::sax_parse(AUtf8.begin(), AUtf8.end(), &events);
@@ -566,7 +562,7 @@ void ReadParsedReply(std::string_view AUtf8, bool AIsSuccessStatus, const std::s
             throw Exception(QStringLiteral("cannot parse json string => ") + Excerpt(AUtf8));
         return;
     }
-    events.Into(AReading);
+    events.Into(AReading, AResultText);
 }
 
 // A UTF-8 byte order mark, which nlohmann's parser passes over and simdjson refuses.
@@ -589,8 +585,7 @@ TGqlReplyReading ReadGqlReply(const QString &AText, int AStatusCode, const QStri
 namespace {
 
 TGqlReplyReading ReadReply(std::string_view AUtf8, int AStatusCode, const QString &AResultTypeName,
-                           bool AKeepsResultText, const TGqlResultRead *AReadResult,
-                           bool AHasSpareBytes = false)
+                           const TGqlResultRead *AReadResult, bool AHasSpareBytes = false)
 {
     // Only a 2xx reply can succeed; the others may still carry errors worth reading (an
     // expired token among them).
@@ -599,15 +594,14 @@ TGqlReplyReading ReadReply(std::string_view AUtf8, int AStatusCode, const QStrin
     const std::string resultKey = AResultTypeName.toStdString();
 
     TGqlReplyReading reading;
-    if (!ReadReplyDocument(text, isSuccessStatus, resultKey, AKeepsResultText, reading, AReadResult,
+    if (!ReadReplyDocument(text, isSuccessStatus, resultKey, reading, AReadResult,
                            AHasSpareBytes)) {
         reading = TGqlReplyReading();
-        ReadParsedReply(text, isSuccessStatus, resultKey,
-                        AKeepsResultText || AReadResult != nullptr, reading);
-        if (reading.Succeed && AReadResult != nullptr) {
-            (*AReadResult)(reading, TJsonValueText(reading.ResultText));
-            reading.ResultText.clear();
-        }
+        std::string resultText;
+        ReadParsedReply(text, isSuccessStatus, resultKey, reading,
+                        AReadResult != nullptr ? &resultText : nullptr);
+        if (reading.Succeed && AReadResult != nullptr)
+            (*AReadResult)(reading, TJsonValueText(resultText));
     }
     if (!reading.Succeed) {
         reading.Content = QString::fromUtf8(AUtf8.data(), static_cast<qsizetype>(AUtf8.size()));
@@ -630,9 +624,9 @@ TGqlReplyReading ReadReply(std::string_view AUtf8, int AStatusCode, const QStrin
 } // namespace
 
 TGqlReplyReading ReadGqlReply(std::string_view AUtf8, int AStatusCode,
-                              const QString &AResultTypeName, bool AKeepsResultText)
+                              const QString &AResultTypeName)
 {
-    return ReadReply(AUtf8, AStatusCode, AResultTypeName, AKeepsResultText, nullptr);
+    return ReadReply(AUtf8, AStatusCode, AResultTypeName, nullptr);
 }
 
 TGqlReplyReading ReadGqlReply(std::string_view AUtf8, int AStatusCode,
@@ -640,7 +634,7 @@ TGqlReplyReading ReadGqlReply(std::string_view AUtf8, int AStatusCode,
                               bool AHasSpareBytes)
 {
     static_assert(kHttpReplySpareBytes >= simdjson::SIMDJSON_PADDING);
-    return ReadReply(AUtf8, AStatusCode, AResultTypeName, false, &AReadResult, AHasSpareBytes);
+    return ReadReply(AUtf8, AStatusCode, AResultTypeName, &AReadResult, AHasSpareBytes);
 }
 
 bool IsPlausibleServerTimeMs(double AUnixMs)

@@ -255,8 +255,6 @@ struct TGqlReplyReading
     int ServerErrorCount = 0;     // its elements, kept or not
     // That array as compact JSON, cut after kMaxGqlErrorsTextChars characters (for log lines).
     QString ServerErrorsText;
-    // Read with AKeepsResultText: the result's JSON text (UTF-8) on success, in place of Content.
-    std::string ResultText;
 };
 
 // However many errors a reply lists, a reading keeps this many (each with its element's text)
@@ -271,15 +269,13 @@ inline constexpr qsizetype kMaxGqlErrorsTextChars = 4000;
 // Linear in the reply's size, also where objects hold many names.
 [[nodiscard]] TGqlReplyReading ReadGqlReply(const QString &AText, int AStatusCode,
                                             const QString &AResultTypeName);
-// The same for the reply's bytes (UTF-8) as they came; with AKeepsResultText a successful reading
-// holds the result's text in ResultText, Content stays empty.
+// The same for the reply's bytes (UTF-8) as they came.
 [[nodiscard]] TGqlReplyReading ReadGqlReply(std::string_view AUtf8, int AStatusCode,
-                                            const QString &AResultTypeName,
-                                            bool AKeepsResultText = false);
+                                            const QString &AResultTypeName);
 // The same, handing a successful reading's result to AReadResult before it returns, with what
-// was read of the reply so far (its errors); the reading's Content and ResultText stay empty
-// then. The result comes as the element of the reply's parsed document where simdjson parsed the
-// reply (nothing of it is parsed again), else as its text. AHasSpareBytes: at least
+// was read of the reply so far (its errors); the reading's Content stays empty then. The result
+// comes as the element of the reply's parsed document where simdjson parsed the reply (nothing
+// of it is parsed again), else as its text. AHasSpareBytes: at least
 // kHttpReplySpareBytes readable bytes follow AUtf8 (THttpResponse::HasSpareBytes), so the
 // reply is parsed where it is instead of copied first.
 using TGqlResultRead =

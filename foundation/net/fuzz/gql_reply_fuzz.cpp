@@ -102,17 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize)
         if (!reading.Succeed && reading.Errors.IsEmpty())
             std::abort();
         ExpectNlohmannsReading(text, status, reading);
-        // Read for a result reader: the same result, as UTF-8 text, and no Content on success.
         const QByteArray utf8 = text.toUtf8();
-        const TGqlReplyReading kept =
-            ReadGqlReply(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
-                         status, QStringLiteral("menu"), true);
-        Expect(kept.Succeed == reading.Succeed, "a kept result succeeds alike");
-        if (kept.Succeed)
-            Expect(kept.Content.isEmpty()
-                       && ParseBoundedJson(kept.ResultText)
-                              == ParseBoundedJson(reading.Content.toStdString()),
-                   "the kept result's text");
         // Read with a result reader: the reader runs once exactly when the reading succeeds,
         // with the reading's errors, and its value (the reply's element or the text) and its text
         // are the result.
@@ -131,8 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize)
             });
         Expect(handedReading.Succeed == reading.Succeed && handed == (reading.Succeed ? 1 : 0),
                "a handed result succeeds alike, once");
-        Expect(!handedReading.Succeed
-                   || (handedReading.Content.isEmpty() && handedReading.ResultText.empty()),
+        Expect(!handedReading.Succeed || handedReading.Content.isEmpty(),
                "a handed result is not kept");
         // What was read goes to the logs: scrubbing it must hold as well.
         (void)TLogSecrets::RedactText(reading.Content);
