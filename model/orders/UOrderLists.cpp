@@ -134,6 +134,20 @@ void TOrderList::OrdersIncludeDeliveryMessageAsync(int AStoreId, TOnQueryComplet
                          std::move(AOnCompleted), std::move(AOnError));
 }
 
+namespace {
+
+// Asks the processor for an order object's memory ahead of its use (null: nothing).
+void PrefetchOrder(const TOrder *AOrder)
+{
+    if (AOrder == nullptr)
+        return;
+    const auto *bytes = reinterpret_cast<const char *>(AOrder);
+    for (std::size_t offset = 0; offset < sizeof(TOrder); offset += 64)
+        __builtin_prefetch(bytes + offset, 1);
+}
+
+} // namespace
+
 void TOrderList::CommitRead(std::vector<std::unique_ptr<TOrder>> &ARecords)
 {
     // Back on the main thread the records follow the live channel times again.
@@ -146,22 +160,32 @@ void TOrderList::CommitRead(std::vector<std::unique_ptr<TOrder>> &ARecords)
         held.emplace_back(order->GetOrderId(), order);
     std::stable_sort(held.begin(), held.end(),
                      [](const auto &A, const auto &B) { return A.first < B.first; });
-    std::vector<TOrder *> content;
-    content.reserve(ARecords.size());
-    std::vector<std::unique_ptr<TOrder>> leftOver;
-    for (std::unique_ptr<TOrder> &read : ARecords) {
-        const double id = read->GetOrderId();
+    // Each read order with the held order of its id, if any (one read order for each held one).
+    std::vector<TOrder *> keptOf(ARecords.size(), nullptr);
+    for (std::size_t i = 0; i < ARecords.size(); ++i) {
+        const double id = ARecords[i]->GetOrderId();
         auto found =
             std::lower_bound(held.begin(), held.end(), id,
                              [](const auto &AEntry, double AId) { return AEntry.first < AId; });
-        if (found == held.end() || found->first != id || found->second == nullptr) {
-            content.push_back(read.release());
-            continue;
+        if (found != held.end() && found->first == id && found->second != nullptr) {
+            keptOf[i] = found->second;
+            found->second = nullptr;
         }
-        TOrder *kept = found->second;
-        found->second = nullptr; // one read order for each held one
-        if (!kept->FieldsMatchClass()) {
-            content.push_back(read.release()); // fields of its own: it cannot take the read
+    }
+    std::vector<TOrder *> content;
+    content.reserve(ARecords.size());
+    std::vector<std::unique_ptr<TOrder>> leftOver;
+    for (std::size_t i = 0; i < ARecords.size(); ++i) {
+        // The orders two steps on asked for ahead: an exchange touches most of both objects.
+        if (i + 2 < ARecords.size()) {
+            PrefetchOrder(ARecords[i + 2].get());
+            PrefetchOrder(keptOf[i + 2]);
+        }
+        std::unique_ptr<TOrder> &read = ARecords[i];
+        TOrder *kept = keptOf[i];
+        if (kept == nullptr || !kept->FieldsMatchClass()) {
+            // New, or a held order with fields of its own (it cannot take the read).
+            content.push_back(read.release());
             continue;
         }
         (void)kept->TakeRead(*read); // false: it holds a later state, and stays as it is
@@ -172,8 +196,11 @@ void TOrderList::CommitRead(std::vector<std::unique_ptr<TOrder>> &ARecords)
     ReplaceContent(content);
     // The last one first: the next read takes the spare of the first order first, and fills it
     // with what it held (unchanged values are not written again).
-    for (auto read = leftOver.rbegin(); read != leftOver.rend(); ++read)
+    for (auto read = leftOver.rbegin(); read != leftOver.rend(); ++read) {
+        if (read + 1 != leftOver.rend())
+            PrefetchOrder((read + 1)->get());
         EndRecord(std::move(*read));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
