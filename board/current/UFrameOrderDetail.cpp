@@ -83,6 +83,7 @@ TFrameOrderDetail::TFrameOrderDetail(QWidget *AParent)
     FLblLoading->SetText(QStringLiteral("…"));
     FLblTimeDesc = NewLabel(FPanelStatus, "labels-captions-regular-grey", true);
     FLblStatusDesc = NewLabel(FPanelStatus, "labels-body2-medium-black");
+    FLblStatusDesc->setObjectName(QStringLiteral("lblStatusDesc"));
     FPanelReservation = NewPanel(FPanelStatus, "panels-reservation-indicator");
     FPanelReservation->SetText(QStringLiteral("예약"));
     FPanelHallpacking = NewPanel(FPanelStatus, "panels-hall-indicator");
@@ -265,8 +266,13 @@ void TFrameOrderDetail::Tick()
             FLblTimeDesc->SetText(tick.TimeText);
             SetStyle(FLblTimeDesc, tick.TimeStyle);
         }
-        if (tick.HasStatusText)
+        if (tick.HasStatusText) {
             FLblStatusDesc->SetText(tick.StatusText);
+            // The status column is laid out for its text's width ("5분 9초" is narrower than
+            // "5분 52초"): a count-down whose text changed width is laid out again.
+            if (StatusTextWidth() != FLblStatusDesc->width())
+                LayoutControls();
+        }
         if (tick.HasProgress)
             FLblProgressTime02->SetText(tick.ProgressMinutes);
         if (FTmrSecond.isActive())
@@ -427,6 +433,12 @@ void TFrameOrderDetail::resizeEvent(QResizeEvent *AEvent)
     LayoutControls();
 }
 
+int TFrameOrderDetail::StatusTextWidth() const
+{
+    const double scale = EffectiveScaleFactor(this);
+    return qMin(TextWidth(FLblStatusDesc), qRound(kStatusWidthPx * scale) - qRound(20 * scale));
+}
+
 void TFrameOrderDetail::LayoutControls()
 {
     const double scale = EffectiveScaleFactor(this);
@@ -461,7 +473,7 @@ void TFrameOrderDetail::LayoutControls()
     FPanelStatus->setGeometry(px(1), px(1), statusWidth, rowHeight - px(2));
     FLblLoading->setGeometry(0, 0, statusWidth, FPanelStatus->height());
     FLblTimeDesc->setGeometry(px(16), px(16), statusWidth - px(20), px(18));
-    const int statusTextWidth = qMin(TextWidth(FLblStatusDesc), statusWidth - px(20));
+    const int statusTextWidth = StatusTextWidth();
     FLblStatusDesc->setGeometry(px(16), px(38), statusTextWidth, px(24));
     int x = px(16) + statusTextWidth + px(4);
     for (TFendixPanel *indicator : {FPanelReservation, FPanelHallpacking, FPanelReorder}) {

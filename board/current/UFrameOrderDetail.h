@@ -94,6 +94,8 @@ private:
     void ApplyView();
     void SetStyle(TFendixLabel *ALabel, const QString &AStyleId);
     void SetPanelStyle(TFendixPanel *APanel, const QString &AStyleId);
+    // The status line's width: its text's, at most the status column's.
+    [[nodiscard]] int StatusTextWidth() const;
     void LayoutControls();
     void ClickCard();
     // The button's action on a working copy of the order (UFrameOrderDetail.Actions.cpp):

@@ -4,6 +4,7 @@
 #include "support/BoardTestSupport.h"
 
 #include "MainWindowDouble.h"
+#include "UFendixLabels.h"
 #include "UFrameMultiDeliverySmallItem.h"
 #include "UFrameOrderDetail.h"
 #include "UFrameOrderDetailDeliveries.h"
@@ -12,6 +13,8 @@
 #include "UOrderLists.h"
 #include "UTimeTextHelpers.h"
 #include "UTypes.Messages.h"
+
+#include <QFontMetrics>
 
 #include <gtest/gtest.h>
 
@@ -267,6 +270,29 @@ TEST_F(OrderCardTest, APooledCardKeepsNothingOfThePreviousOrder)
     EXPECT_EQ(Card->PresentType(), PT::optProcessing);
     EXPECT_FALSE(Card->IsButtonShown());
     EXPECT_FALSE(Card->IsTimerActive());
+}
+
+// The count-down's text grows as it runs ("7분 0초", then "1분 30초"): the status line is as
+// wide as its text every second, never cut.
+TEST_F(OrderCardTest, TheCountdownsLineWidensWithItsText)
+{
+    auto order = MakeOrder(json::object());
+    TOrderReferList group;
+    group.Add(order.get());
+    TMainWindowDouble main;
+    Card->RefreshOrders(*order, &group);
+    auto *line = Card->findChild<TFendixLabel *>(QStringLiteral("lblStatusDesc"));
+    ASSERT_NE(line, nullptr);
+    const auto textWidth = [&] {
+        return QFontMetrics(line->font()).horizontalAdvance(line->Text());
+    };
+    ASSERT_EQ(line->Text(), MinutesSecondsText(7 * 60000));
+    const int narrow = line->width();
+    Clock->Set(At(12, 5, 30));
+    Card->Tick();
+    ASSERT_EQ(line->Text(), QStringLiteral("1분 30초"));
+    EXPECT_GT(line->width(), narrow);
+    EXPECT_GE(line->width(), textWidth());
 }
 
 TEST_F(OrderCardTest, TheCountdownRunsToTheDeadlineFromTheProceedTime)
