@@ -21,6 +21,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 QPointer<TFendixFormBase> GMainForm;
@@ -668,7 +670,20 @@ TModalResult TFendixPopupForm::Run(QWidget *AParentForm, TFendixFormAnalytic *AC
     }
     if (centreOver && !popup->testAttribute(Qt::WA_Moved)) {
         const QRect over(centreOver->mapToGlobal(QPoint(0, 0)), centreOver->size());
-        popup->move(over.center() - QPoint(popup->width() / 2, popup->height() / 2));
+        QPoint at = over.center() - QPoint(popup->width() / 2, popup->height() / 2);
+        // Whole on the work area of the window it is centred over: over a small window near an
+        // edge it would stick out of the screen, its title and buttons out of reach. Its showing
+        // lifts it by the slide, which the top keeps room for.
+        TScreenInfo monitor;
+        if (KitScreens().ScreenOf(centreOver, monitor) && monitor.WorkArea.isValid()) {
+            const QRect area = monitor.WorkArea;
+            const int lift = KitRound(kPopupSlidePx * ScaleFactorOf(popup));
+            at.setX(std::clamp(at.x(), area.left(),
+                               std::max(area.left(), area.right() + 1 - popup->width())));
+            at.setY(std::clamp(at.y(), area.top() + lift,
+                               std::max(area.top() + lift, area.bottom() + 1 - popup->height())));
+        }
+        popup->move(at);
     }
     return popup->ShowModal();
 }

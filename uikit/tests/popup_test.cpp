@@ -201,3 +201,38 @@ TEST_F(Popups, DestroyedDuringItsFadeIsNotTouchedAgain)
     });
     EXPECT_EQ(TFendixPopupForm::ExecuteWith<TAskPopup>(&Parent, &Parent), ModalResults::mrCancel);
 }
+
+// Over a window smaller than itself in the screen's corner the popup stays whole on the work
+// area, where its slide ends too; over a window in the middle it is centred as before.
+TEST_F(Popups, StaysOnTheWorkAreaOverASmallWindowInItsCorner)
+{
+    const QRect area(0, 0, 1024, 728);
+    Screens.Screens.FScreens = {TScreenInfo{area, 96}};
+    // Where the popup's slide ends over a parent form of that geometry, and that parent's client
+    // area on the screen.
+    const auto endsOver = [&](const QRect &AParent, QRect &AClient) {
+        Parent.setGeometry(AParent);
+        QTest::qWait(0);
+        AClient = QRect(Parent.mapToGlobal(QPoint(0, 0)), Parent.size());
+        QRect ended;
+        WhileRunning([&](TAskPopup *APopup) {
+            Step(10, 10);
+            ended = APopup->geometry();
+            APopup->SetModalResult(ModalResults::mrOk);
+        });
+        EXPECT_TRUE(TFendixPopupForm::Execute<TAskPopup>(&Parent, &Parent, {}, {}, QColor(0, 0, 0),
+                                                         153, 100));
+        return ended;
+    };
+    QRect client;
+    const QRect topLeft = endsOver(QRect(0, 0, 100, 60), client);
+    EXPECT_EQ(topLeft.topLeft(), area.topLeft());
+    const QRect bottomRight = endsOver(QRect(970, 690, 50, 30), client);
+    EXPECT_EQ(bottomRight.right(), area.right());
+    EXPECT_EQ(bottomRight.bottom(), area.bottom() - 10); // lifted by its slide
+    const QRect middle = endsOver(QRect(100, 100, 400, 300), client);
+    EXPECT_NEAR(middle.center().x(), client.center().x(), 1); // whole pixels either side
+    EXPECT_NEAR(middle.center().y(), client.center().y() - 10, 1);
+    for (const QRect &ended : {topLeft, bottomRight, middle})
+        EXPECT_TRUE(area.contains(ended)) << ended.x() << "," << ended.y();
+}
