@@ -259,9 +259,11 @@ void TFrameSignUp::CheckDuplicatedLoginId()
 {
     const TLifetimeToken alive = TLifetimeToken::Of(this);
     const QString asked = edtLoginId->Text();
-    // Only the answer about the ID in the box counts: an older answer changes nothing.
-    const auto current = [this, alive, asked] {
-        return alive.IsAlive() && edtLoginId->Text() == asked;
+    const std::uint32_t word = ++FLoginIdWords;
+    // Only the newest word about the ID in the box counts: an older answer, or one that comes
+    // after the registration refused the ID, changes nothing.
+    const auto current = [this, alive, asked, word] {
+        return alive.IsAlive() && word == FLoginIdWords && edtLoginId->Text() == asked;
     };
     CurrentUser()->IsDuplicatedLoginIdAsync(
         asked,
@@ -424,6 +426,7 @@ void TFrameSignUp::Register()
                 return;
             FUpdating = false;
             if (AErrors.HasCode(kConflictCode)) {
+                ++FLoginIdWords;
                 FIsExistLoginId = true;
                 edtLoginId->Validate();
             } else {

@@ -14,6 +14,7 @@
 
 #include <QList>
 
+#include <cstdint>
 #include <memory>
 
 class TDefaultAppSetting;
@@ -87,6 +88,9 @@ private:
     TDefaultAppSetting &FSettings;
     bool FCheckedDuplicated = false;
     bool FIsExistLoginId = false;
+    // Counts the words about the ID (each duplicate check asked, each refused registration):
+    // a duplicate check's answer counts only while no later word was asked or given.
+    std::uint32_t FLoginIdWords = 0;
     SignInRules::TCellNumberLevel FValidLevel = SignInRules::TCellNumberLevel::cnlFormat;
     QString FAuthPhoneNum;
     bool FIsAuthSuccess = false;

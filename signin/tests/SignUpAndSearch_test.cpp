@@ -102,9 +102,17 @@ TEST_F(SignUpPage, ATakenIdIsFlaggedWhenTheBoxIsLeftAndWhenTheRegistrationRefuse
                              {"contentType", "application/json"},
                              {"body", R"({"data":null,"errors":[{"message":"taken",)"
                                       R"("extensions":{"code":"CONFLICT"}}]})"}});
+    // The sign-up checks the ID once more; that answer ("free") comes after the refusal and
+    // must not clear it.
+    Server->Control("delay", {{"operationName", "isDuplicatedLoginId"}, {"hold", true}});
     ClickOn(Page->btnSignIn);
     ASSERT_TRUE(ProcessEventsUntil([&] { return !Page->Updating(); }));
     EXPECT_TRUE(Page->IsExistLoginId());
+    Server->Control("release");
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_EQ(RequestCount(QStringLiteral("isDuplicatedLoginId")), 3);
+    EXPECT_TRUE(Page->IsExistLoginId());
+    EXPECT_FALSE(Page->btnSignIn->isEnabled());
     EXPECT_FALSE(Page->edtLoginId->IsValid());
     EXPECT_EQ(Wizard->CurrentPage(), Page);
     EXPECT_TRUE(CurrentUser()->GetPassword().isEmpty()) << "the typed password is not kept";
