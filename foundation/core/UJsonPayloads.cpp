@@ -520,7 +520,33 @@ bool TJsonPayloadBuilder::Add(simdjson::dom::element AElement, std::size_t AText
     // Every node and every text byte comes from a character of the text: with room for that
     // many, no step below grows the block.
     FBlock->Grow(ATextBytes + 1, ATextBytes);
+    PrefetchForWrite(ATextBytes);
     return Walk(AElement);
+}
+
+// The block's memory was last read by the thread that took the payloads before: each line the
+// walk stores into must first be taken back from that thread's core, one after another. Asked for
+// all at once before the walk, those transfers overlap.
+#if defined(__x86_64__)
+// PREFETCHW asks for the line to write; processors without it take it as no operation.
+__attribute__((target("prfchw")))
+#endif
+void TJsonPayloadBuilder::PrefetchForWrite(std::size_t ATextBytes) const
+{
+    static constexpr std::size_t kLine = 64;
+    static constexpr std::size_t kMaxBytes = 4096;
+    const auto prefetch = [](const char *AFrom, std::size_t ABytes) {
+        for (std::size_t at = 0; at < std::min(ABytes, kMaxBytes); at += kLine)
+            __builtin_prefetch(AFrom + at, 1, 3);
+    };
+    const TJsonPayloadBlock &block = *FBlock;
+    // An event of realistic orders has about a node for every six characters of its text, and
+    // texts of about two thirds of its length; asking for more than is written gains nothing.
+    prefetch(reinterpret_cast<const char *>(block.FNodes.get() + block.FNodeCount),
+             std::min(ATextBytes / 6, block.FNodeCapacity - block.FNodeCount)
+                 * sizeof(TJsonPayloadNode));
+    prefetch(block.FTexts.get() + block.FTextBytes,
+             std::min(ATextBytes * 2 / 3, block.FTextCapacity - block.FTextBytes));
 }
 
 bool TJsonPayloadBuilder::Walk(simdjson::dom::element AElement)

@@ -239,6 +239,7 @@ private:
     TJsonPayloadNode *Put(TJsonPayload::TKind AKind);
     // The next node, of AKind, counted nowhere (an object's name); null as Put.
     TJsonPayloadNode *NewNode(TJsonPayload::TKind AKind);
+    void PrefetchForWrite(std::size_t ATextBytes) const;
     bool Walk(simdjson::dom::element AElement);
     bool Start(TJsonPayload::TKind AKind);
     bool End();
