@@ -38,6 +38,9 @@ TEST(JsonPayloads, ReadsWhatTheOrderedReaderReads)
              "123456789012345678901234567890",
              R"({"twice":1,"other":2,"twice":3})",
              "null",
+             R"("t\u00e9xt\\ \"q\" \ud83d\ude00 \/\b\f\n\r\t")",
+             R"({"":0,"a\"b":[[],{}],"long name beyond a word":"a string longer than a word"})",
+             " [ -0 , 1e-400 , -1.5E+3 , true ] ",
          }) {
         SCOPED_TRACE(text);
         const TOrderedJsonValue expected = TOrderedJsonValue::parse(text);
@@ -121,6 +124,19 @@ TEST(JsonPayloads, RefusedTexts)
              std::string("{not json"),
              std::string(R"({"a":1} trailing)"),
              std::string("\"\xC3\x28\""),
+             // Faults a reader that reads values only as they are asked for could miss.
+             std::string("[1,2"),
+             std::string("[[1]"),
+             std::string("[1]]"),
+             std::string(R"("a" 1)"),
+             std::string(R"({"a" 1})"),
+             std::string(R"({"a":1,})"),
+             std::string("[tru]"),
+             std::string("nulll"),
+             std::string(R"(["a\x"])"),
+             std::string("[-01]"),
+             std::string("[1.]"),
+             std::string(R"({"a":[1,{"b":2]}})"),
              nested(kMaxJsonDepth + 1),
              nested(100000),
              // The slow reader of long integers keeps the same limit.

@@ -1,11 +1,15 @@
 // The Engine.IO / Socket.IO side of what a server sends: one text message, as the frame reader
 // hands it over (valid UTF-8, padding after it), parsed into a packet; the same text's lines as
 // the messages of one read, whose events share one block of data as the I/O thread builds them,
-// each held to its reading alone; and the JSON reader on its own, held to nlohmann's reading of
-// the same text.
+// each held to its reading alone; the JSON reader on its own, held to nlohmann's reading of the
+// same text; and the payload readers, held to simdjson's document reader of the same text (an
+// event's body to the packet JSON reader, a payload to the document reader with the same depth
+// limits).
 
 #include "UDataAccess.SocketIOFrames.h"
 #include "UDataAccess.SocketIOPackets.h"
+#include "UJsonDocuments.h"
+#include "UJsonLimits.h"
 
 #include <nlohmann/json.hpp>
 
@@ -25,6 +29,60 @@ void Check(bool condition)
 {
     if (!condition)
         std::abort();
+}
+
+// Equal values of equal kinds: nlohmann's == takes 1 and 1.0 as one value. Whole numbers are
+// one kind (whether one is kept signed follows from its sign).
+bool IsSame(const TJson &a, const TJson &b)
+{
+    if (a.is_number_integer() && b.is_number_integer())
+        return a == b;
+    if (a.type() != b.type())
+        return false;
+    if (a.is_array()) {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!IsSame(a[i], b[i]))
+                return false;
+        return true;
+    }
+    if (a.is_object()) {
+        if (a.size() != b.size())
+            return false;
+        for (auto ai = a.begin(), bi = b.begin(); ai != a.end(); ++ai, ++bi)
+            if (ai.key() != bi.key() || !IsSame(ai.value(), bi.value()))
+                return false;
+        return true;
+    }
+    return a == b;
+}
+
+// AText as simdjson's document reader reads it into a payload of at most AMaxDepth levels
+// (nlohmann's reader for whole numbers beyond 64 bits); discarded when it is refused.
+TJson ReadAsDocument(std::string_view text, int maxDepth)
+{
+    TJson value;
+    TJsonValueBuilder builder(value, maxDepth);
+    std::string scratch;
+    const simdjson::error_code error =
+        WithJsonDocument(text, false, maxDepth + 1, [&](simdjson::dom::element root) {
+            return SendJsonDocumentEvents(root, builder, scratch) ? simdjson::SUCCESS
+                                                                  : simdjson::DEPTH_ERROR;
+        });
+    if (error == simdjson::SUCCESS)
+        return value;
+    if (error == simdjson::NUMBER_ERROR) {
+        TJson slow;
+        TJsonValueBuilder slowBuilder(slow, maxDepth);
+        try {
+            if (TJson::sax_parse(text.begin(), text.end(), &slowBuilder)
+                && slowBuilder.Depth() == 0)
+                return slow;
+        } catch (const std::exception &) {
+        }
+    }
+    return TJson::value_t::discarded;
 }
 
 } // namespace
@@ -76,9 +134,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
 
+    // Payloads read in one pass, with the limit of live events and a small one.
+    const std::string_view view(text.data(), size_t(text.size()));
+    for (const int depth : {kMaxJsonDepth, 3}) {
+        const TJson expected = ReadAsDocument(view, depth);
+        const std::optional<TJsonPayload> payload = TJsonPayload::Parse(view, depth);
+        Check(payload.has_value() == !expected.is_discarded());
+        if (payload)
+            Check(IsSame(payload->ToJson(), expected));
+    }
+
     TJson value;
     const bool isRead = ParsePacketJson(text, value);
     Check(isRead == IsPacketJson(text));
+
+    // The text as an event's body (where no acknowledgement id or namespace comes first), with
+    // closing brackets after it where a reader that ran over its end would find them: an event
+    // exactly when it is an array that starts with a string, its second element the data.
+    if (!text.isEmpty() && text.front() != '/' && (text.front() < '0' || text.front() > '9')
+        && IsValidUtf8(text)) {
+        std::vector<char> message(size + 2 + TPaddedBuffer::kPaddingBytes, ']');
+        message[0] = '4';
+        message[1] = '2';
+        std::memcpy(message.data() + 2, data, size);
+        const TSocketIoPacket packet =
+            ParseSocketIoText(QByteArrayView(message.data(), qsizetype(size + 2)), true);
+        if (isRead && value.is_array() && !value.empty() && value[0].is_string()) {
+            Check(packet.Kind == TSocketIoPacketKind::spkEvent);
+            Check(packet.EventName
+                  == QString::fromStdString(value[0].get_ref<const std::string &>()));
+            Check(IsSame(packet.Data.ToJson(), value.size() > 1 ? value[1] : TJson()));
+        } else {
+            Check(packet.Kind == TSocketIoPacketKind::spkInvalid);
+        }
+    }
+
     if (!isRead)
         return 0;
     // What was read prints and reads back to the same value.

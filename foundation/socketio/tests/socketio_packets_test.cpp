@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -169,6 +170,12 @@ TEST(SocketIoPackets, EventNameAndParsedData)
         // Integers beyond 64 bits become doubles, as the records' reader makes them.
         {R"(42/NOTICE,["E",{"id":123456789012345678901234567890}])", "NOTICE", "E",
          TJson::parse(R"({"id":123456789012345678901234567890})")},
+        // Arguments after the data are read through (one beyond 64 bits too), not kept.
+        {R"(42/NOTICE,["E",{"a":[1]},{"b":"x\ty"},[[]],null])", "NOTICE", "E",
+         TJson::parse(R"({"a":[1]})")},
+        {R"(42/NOTICE,["E",7,123456789012345678901234567890])", "NOTICE", "E", 7},
+        {R"(42/NOTICE,["E\"q\u00e9\\",{"\u0041b":"\ud83d\ude00"}])", "NOTICE", "E\"q\u00e9\\",
+         TJson::parse(R"({"Ab":"\ud83d\ude00"})")},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Text);
@@ -226,7 +233,13 @@ TEST(SocketIoPackets, MalformedEventsAreInvalidNotEmptyEvents)
          {R"(42/NOTICE,["E",{"a":])", R"(42/NOTICE,[1,{}])", R"(42/NOTICE,["E",{"a":1]])",
           R"(42/NOTICE,{"a":1})", "42/NOTICE", "42/NOTICE,", "42", R"(42/NOTICE,[])",
           R"(42/NOTICE,["E",1]x)", R"(42/NOTICE,12)", R"(42/NOTICE,["E",1e400])",
-          R"(42/NOTICE,["E","\ud800"])", R"(42/NOTICE,["E",NaN])"}) {
+          R"(42/NOTICE,["E","\ud800"])", R"(42/NOTICE,["E",NaN])",
+          // A fault in an argument after the data, or after the array, spoils the event.
+          R"(42/NOTICE,["E",1,tru])", R"(42/NOTICE,["E",1,[1,]])", R"(42/NOTICE,["E",1,"\x"])",
+          R"(42/NOTICE,["E",{"a" 1}])", R"(42/NOTICE,["E",[1 2]])", R"(42/NOTICE,["E"] ["F"])",
+          R"(42/NOTICE,["E",{"a":1}}])", R"(42/NOTICE,["E",nulll])", R"(42/NOTICE,["E",-01])",
+          R"(42/NOTICE,["E",{"a":1,}])", R"(42/NOTICE,["E",1,123456789012345678901234567890,x])",
+          R"(42/NOTICE,[{"E":1}])", R"(42/NOTICE,[["E"]])"}) {
         SCOPED_TRACE(text);
         const TSocketIoPacket packet = ParseSocketIoText(QByteArray(text));
         EXPECT_EQ(packet.Kind, spkInvalid);
@@ -234,6 +247,57 @@ TEST(SocketIoPackets, MalformedEventsAreInvalidNotEmptyEvents)
     }
     const QByteArray deep = "42/N,[\"E\"," + QByteArray(100000, '[') + "]";
     EXPECT_EQ(ParseSocketIoText(deep).Kind, spkInvalid);
+}
+
+TEST(SocketIoPackets, EventDepthLimit)
+{
+    // The event's array is the first level. A container at the limit's level is an event only
+    // while it is empty, in the data and in the arguments after it; once an integer beyond 64
+    // bits sent the text to the slower reader, up to the limit's level, empty or not.
+    struct TCase
+    {
+        int Levels; // of brackets around Innermost, from the second level on
+        const char *Innermost;
+        bool IsEvent;
+        bool IsEventAfterLongInteger;
+    };
+    for (const bool isData : {true, false}) {
+        for (const TCase &c : {
+                 TCase{kMaxPacketJsonDepth - 1, "", true, true},
+                 TCase{kMaxPacketJsonDepth - 2, "{}", true, true},
+                 TCase{kMaxPacketJsonDepth - 3, R"({"a":[]})", true, true},
+                 TCase{kMaxPacketJsonDepth - 2, "[1]", false, true},
+                 TCase{kMaxPacketJsonDepth - 1, "1", false, true},
+                 TCase{kMaxPacketJsonDepth - 2, R"({"a":[]})", false, false},
+                 TCase{kMaxPacketJsonDepth, "", false, false},
+             }) {
+            SCOPED_TRACE(std::to_string(c.Levels) + c.Innermost + (isData ? " as data" : " after"));
+            const QByteArray value =
+                QByteArray(c.Levels, '[') + c.Innermost + QByteArray(c.Levels, ']');
+            const QByteArray text = R"(42["E",)" + (isData ? value : "0," + value) + "]";
+            EXPECT_EQ(ParseSocketIoText(text).Kind, c.IsEvent ? spkEvent : spkInvalid);
+            const QByteArray withLong = R"(42["E",123456789012345678901234567890,)" + value + "]";
+            EXPECT_EQ(ParseSocketIoText(withLong).Kind,
+                      c.IsEventAfterLongInteger ? spkEvent : spkInvalid);
+        }
+    }
+}
+
+TEST(SocketIoPackets, EventsCutShortAreInvalidWhateverFollowsInTheBuffer)
+{
+    // A reader's buffer holds more after a message: closing brackets there complete nothing.
+    for (const char *text :
+         {R"(42["E",[1])", R"(42["E",{"a":[1])", R"(42["E",[[1])", R"(42["E",[1,2)", R"(42["E")"}) {
+        for (const char padding : {']', '}', ' ', '\0'}) {
+            SCOPED_TRACE(std::string(text) + " then " + padding);
+            const size_t size = std::strlen(text);
+            QByteArray buffer(qsizetype(size) + 64, padding);
+            std::memcpy(buffer.data(), text, size);
+            EXPECT_EQ(
+                ParseSocketIoText(QByteArrayView(buffer.constData(), qsizetype(size)), true).Kind,
+                spkInvalid);
+        }
+    }
 }
 
 TEST(SocketIoPackets, LargeEventsUseTheirOwnParser)
