@@ -801,21 +801,31 @@ template <class TValue> bool TJsonOnDemandWalk::Value(TValue &AValue)
 
 template <class TValue> bool TJsonOnDemandWalk::Number(TValue &AValue)
 {
-    ondemand::number number;
-    if (!Check(AValue.get_number().get(number)))
+    // Each kind read with its own getter: the reader's number of all kinds reads numbers of more
+    // than 19 digits with a fraction as 0.
+    ondemand::number_type type{};
+    if (!Check(AValue.get_number_type().get(type)))
         return false;
-    switch (number.get_number_type()) {
-    case ondemand::number_type::signed_integer:
-        return Built(FBuilder.number_integer(number.get_int64()));
-    case ondemand::number_type::unsigned_integer:
-        return Built(FBuilder.number_unsigned(number.get_uint64()));
+    switch (type) {
+    case ondemand::number_type::signed_integer: {
+        std::int64_t value = 0;
+        return Check(AValue.get_int64().get(value)) && Built(FBuilder.number_integer(value));
+    }
+    case ondemand::number_type::unsigned_integer: {
+        // NUMBER_ERROR beyond 64 bits.
+        std::uint64_t value = 0;
+        return Check(AValue.get_uint64().get(value)) && Built(FBuilder.number_unsigned(value));
+    }
     case ondemand::number_type::floating_point_number:
         break;
     }
+    double value = 0;
+    if (!Check(AValue.get_double().get(value)))
+        return false;
     TJsonPayloadNode *node = FBuilder.Put(TKind::jpkFloat);
     if (!Built(node != nullptr))
         return false;
-    node->Float = number.get_double();
+    node->Float = value;
     return true;
 }
 

@@ -41,6 +41,9 @@ TEST(JsonPayloads, ReadsWhatTheOrderedReaderReads)
              R"("t\u00e9xt\\ \"q\" \ud83d\ude00 \/\b\f\n\r\t")",
              R"({"":0,"a\"b":[[],{}],"long name beyond a word":"a string longer than a word"})",
              " [ -0 , 1e-400 , -1.5E+3 , true ] ",
+             // More than 19 digits with a fraction, first or in an array.
+             "3666666666666666666666666666666666666666666666666666666666.6",
+             "[123456789012345678901.5,-1.00000000000000000000000000001]",
          }) {
         SCOPED_TRACE(text);
         const TOrderedJsonValue expected = TOrderedJsonValue::parse(text);
