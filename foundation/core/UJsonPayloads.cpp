@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -673,6 +674,43 @@ std::size_t PlainStringBytes(const char *AFrom)
     }
 }
 
+// A number getter's error as a full parse reports it: a whole number beyond 64 bits (which the
+// getter of its kind calls of an incorrect type) is NUMBER_ERROR, as every malformed number is.
+simdjson::error_code NumberError(simdjson::error_code AError)
+{
+    return AError == simdjson::INCORRECT_TYPE ? simdjson::NUMBER_ERROR : AError;
+}
+
+// How a full parse ends on a text that starts with AToken, a number as the reader found it (up to
+// what follows it), and has more after it: NUMBER_ERROR when AToken is no number (which a full
+// parse finds before what follows), TAPE_ERROR when it is one.
+simdjson::error_code NumberTokenError(std::string_view AToken)
+{
+    const simdjson::padded_string token(AToken);
+    ondemand::parser parser;
+    ondemand::document document;
+    ondemand::number_type type{};
+    simdjson::error_code error =
+        token.data() ? parser.iterate(token).get(document) : simdjson::MEMALLOC;
+    if (!error)
+        error = document.get_number_type().get(type);
+    if (!error) {
+        switch (type) {
+        case ondemand::number_type::signed_integer:
+            error = document.get_int64().error();
+            break;
+        case ondemand::number_type::unsigned_integer:
+            error = document.get_uint64().error();
+            break;
+        case ondemand::number_type::floating_point_number:
+            error = document.get_double().error();
+            break;
+        }
+    }
+    return NumberError(error) == simdjson::NUMBER_ERROR ? simdjson::NUMBER_ERROR
+                                                        : simdjson::TAPE_ERROR;
+}
+
 // True when the reader has come to the end of the text: nothing follows the value.
 bool IsAtEnd(ondemand::document &ADocument)
 {
@@ -710,6 +748,8 @@ private:
         FError = AError;
         return AError == simdjson::SUCCESS;
     }
+    // As Check, for the getter of a number's kind (see NumberError).
+    bool CheckNumber(simdjson::error_code AError) { return Check(NumberError(AError)); }
     // Before the first child of the innermost open container.
     bool Enter()
     {
@@ -735,6 +775,7 @@ private:
     // ARaw as the text of ANode, a name's (AIsName) or a string's.
     bool Text(ondemand::raw_json_string ARaw, TJsonPayloadNode &ANode, bool AIsName);
     template <class TValue> bool Number(TValue &AValue);
+    template <class TValue> bool ReadNumber(TValue &AValue);
     template <class TValue> bool String(TValue &AValue);
 
     TJsonPayloadBuilder &FBuilder;
@@ -801,6 +842,21 @@ template <class TValue> bool TJsonOnDemandWalk::Value(TValue &AValue)
 
 template <class TValue> bool TJsonOnDemandWalk::Number(TValue &AValue)
 {
+    if (ReadNumber(AValue))
+        return true;
+    if constexpr (std::is_same_v<TValue, ondemand::document>) {
+        // A text of a number and more after it: the more is refused before the number is read,
+        // where a full parse reads the number first, and a malformed one (a whole number beyond
+        // 64 bits among them) ends it there.
+        std::string_view token;
+        if (FError == simdjson::TRAILING_CONTENT && !AValue.raw_json_token().get(token))
+            FError = NumberTokenError(token);
+    }
+    return false;
+}
+
+template <class TValue> bool TJsonOnDemandWalk::ReadNumber(TValue &AValue)
+{
     // Each kind read with its own getter: the reader's number of all kinds reads numbers of more
     // than 19 digits with a fraction as 0.
     ondemand::number_type type{};
@@ -809,18 +865,18 @@ template <class TValue> bool TJsonOnDemandWalk::Number(TValue &AValue)
     switch (type) {
     case ondemand::number_type::signed_integer: {
         std::int64_t value = 0;
-        return Check(AValue.get_int64().get(value)) && Built(FBuilder.number_integer(value));
+        return CheckNumber(AValue.get_int64().get(value)) && Built(FBuilder.number_integer(value));
     }
     case ondemand::number_type::unsigned_integer: {
-        // NUMBER_ERROR beyond 64 bits.
         std::uint64_t value = 0;
-        return Check(AValue.get_uint64().get(value)) && Built(FBuilder.number_unsigned(value));
+        return CheckNumber(AValue.get_uint64().get(value))
+               && Built(FBuilder.number_unsigned(value));
     }
     case ondemand::number_type::floating_point_number:
         break;
     }
     double value = 0;
-    if (!Check(AValue.get_double().get(value)))
+    if (!CheckNumber(AValue.get_double().get(value)))
         return false;
     TJsonPayloadNode *node = FBuilder.Put(TKind::jpkFloat);
     if (!Built(node != nullptr))
