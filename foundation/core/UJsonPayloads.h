@@ -32,6 +32,10 @@
 
 class TJsonPayloadBlock;
 
+namespace simdjson::dom {
+class element;
+} // namespace simdjson::dom
+
 class TJsonPayload final
 {
 public:
@@ -176,7 +180,6 @@ public:
 
 private:
     friend class TJsonPayloadBuilder;
-    friend class TJsonOnDemandWalk;
     // Room for ANodes more nodes and ATextBytes more bytes of texts; what is there moves along.
     void Grow(std::size_t ANodes, std::size_t ATextBytes);
 
@@ -190,29 +193,15 @@ private:
     TReleaseHook FReleaseHook;
 };
 
-// How a builder's reading of a JSON text ended.
-enum class TJsonPayloadRead : std::uint8_t {
-    jprValue,   // the text was one value (and whatever else the reading asked of it)
-    jprRefused, // no JSON value, anything after it, bad UTF-8 or escapes, nested too deep
-    // A whole number beyond 64 bits came before anything wrong: nlohmann's SAX reader reads such
-    // texts (the builder's events, after Abandon()), which takes them as floating-point numbers.
-    jprLongInteger,
-};
-
-// Appends values to a block, either from a JSON text read with simdjson's on-demand reader
-// (ReadValue, ReadNamedArray: each node and text is appended as the reader comes to it) or
-// through the event interface of nlohmann's SAX reader, which SendJsonDocumentEvents
-// (UJsonDocuments.h) also speaks. One value at a time: after the events of one complete value,
-// Take() gives its payload. A value whose events fail (too deep, or the reader gave up) is removed
-// again with Abandon(). Not thread-safe; a block is appended to only until its payloads leave the
-// thread.
+// Appends values to a block through the event interface of nlohmann's SAX reader, which
+// SendJsonDocumentEvents (UJsonDocuments.h) also speaks. One value at a time: after the events of
+// one complete value, Take() gives its payload. A value whose events fail (too deep, or the
+// reader gave up) is removed again with Abandon(). Not thread-safe; a block is appended to only
+// until its payloads leave the thread.
 class TJsonPayloadBuilder final
 {
 public:
     using TJson = nlohmann::ordered_json;
-
-    // Readable bytes a padded text (AIsPadded below) has after its end.
-    static constexpr std::size_t kTextPaddingBytes = 64;
 
     TJsonPayloadBuilder(std::shared_ptr<TJsonPayloadBlock> ABlock, int AMaxDepth);
 
@@ -233,18 +222,10 @@ public:
         return false;
     }
 
-    // AText (UTF-8) as one value, which IsComplete() then; nothing of it stays in the block unless
-    // the text is read. AIsPadded: kTextPaddingBytes readable bytes follow the text, so it is not
-    // copied. Containers deeper than the builder's limit are refused. Any thread.
-    [[nodiscard]] TJsonPayloadRead ReadValue(std::string_view AText, bool AIsPadded);
-    // AText as an array whose first element is a string (an event's ["name", value, ...]): that
-    // string goes to AName (kept in the block's texts, so it lives as long as the block), the
-    // second element, when there is one, is built as the value (IsComplete), and the others are
-    // read through but not kept. A container at ADocumentDepth levels into the text (the array
-    // being level 1) or deeper is refused unless it is empty, and the value is also held to the
-    // builder's limit. Padding as ReadValue.
-    [[nodiscard]] TJsonPayloadRead ReadNamedArray(std::string_view AText, bool AIsPadded,
-                                                  int ADocumentDepth, std::string_view &AName);
+    // AElement and everything in it, straight from simdjson's document (its texts are copied
+    // once, into the block). ATextBytes is the length of the JSON text it was read from, which
+    // bounds its nodes and texts. False when it nests deeper than the limit.
+    bool Add(simdjson::dom::element AElement, std::size_t ATextBytes);
 
     // True once one whole value has been given.
     [[nodiscard]] bool IsComplete() const;
@@ -254,19 +235,12 @@ public:
     void Abandon();
 
 private:
-    friend class TJsonOnDemandWalk;
-
     // The next node, of AKind, counted in its array; null when there may be no more nodes.
     TJsonPayloadNode *Put(TJsonPayload::TKind AKind);
     // The next node, of AKind, counted nowhere (an object's name); null as Put.
     TJsonPayloadNode *NewNode(TJsonPayload::TKind AKind);
-    // Room for everything read from a text of ATextBytes bytes; false when the block could not
-    // index that much.
-    bool MakeRoomFor(std::size_t ATextBytes);
     void PrefetchForWrite(std::size_t ATextBytes) const;
-    // How a reading that began with ANodes nodes and ATexts bytes of texts in the block ended with
-    // simdjson's error AError; a text not read leaves nothing behind.
-    TJsonPayloadRead Ended(int AError, std::size_t ANodes, std::size_t ATexts);
+    bool Walk(simdjson::dom::element AElement);
     bool Start(TJsonPayload::TKind AKind);
     bool End();
     bool AddString(std::string_view AText);

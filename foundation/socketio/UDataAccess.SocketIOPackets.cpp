@@ -17,8 +17,6 @@ namespace {
 
 using TJson = nlohmann::ordered_json;
 
-static_assert(TPaddedBuffer::kPaddingBytes >= qsizetype(TJsonPayloadBuilder::kTextPaddingBytes));
-
 // Objects with more names than this get a hash index for the duplicate check.
 constexpr size_t kLinearObjectNames = 16;
 
@@ -202,19 +200,29 @@ bool ParseEvent(QByteArrayView body, bool isPadded, const TSocketIoParseTarget &
     };
     const std::shared_ptr<TJsonPayloadBlock> block =
         target.Block ? target.Block : std::make_shared<TJsonPayloadBlock>();
-    TJsonPayloadBuilder builder(block, kMaxPacketJsonDepth);
-    std::string_view name;
-    switch (builder.ReadNamedArray(std::string_view(json.data(), size_t(json.size())), isPadded,
-                                   kMaxPacketJsonDepth, name)) {
-    case TJsonPayloadRead::jprValue:
-        packet.EventName = nameOf(name);
-        packet.Data = builder.IsComplete() ? builder.Take() : TJsonPayload();
-        return true;
-    case TJsonPayloadRead::jprRefused:
-        return false;
-    case TJsonPayloadRead::jprLongInteger:
-        break;
-    }
+    const simdjson::error_code error =
+        WithDocument(json, isPadded, [&](simdjson::dom::element root) {
+            simdjson::dom::array array;
+            std::string_view name;
+            if (root.get_array().get(array) || array.size() == 0
+                || array.at(0).get_string().get(name))
+                return simdjson::INCORRECT_TYPE;
+            packet.EventName = nameOf(name);
+            simdjson::dom::element data;
+            if (array.at(1).get(data)) {
+                packet.Data = TJsonPayload();
+                return simdjson::SUCCESS;
+            }
+            TJsonPayloadBuilder builder(block, kMaxPacketJsonDepth);
+            if (!builder.Add(data, size_t(json.size()))) {
+                builder.Abandon();
+                return simdjson::DEPTH_ERROR;
+            }
+            packet.Data = builder.Take();
+            return simdjson::SUCCESS;
+        });
+    if (error != simdjson::NUMBER_ERROR)
+        return error == simdjson::SUCCESS;
     // The slow way for integers beyond 64 bits.
     TJson array;
     if (!ParseWithNlohmann(json, array) || !array.is_array() || array.empty()
