@@ -2,6 +2,7 @@
 
 #include "UDataAccess.SocketIOFrames.h"
 #include "UJsonDocuments.h"
+#include "UJsonLimits.h"
 
 #include <QRegularExpression>
 
@@ -10,129 +11,15 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace {
 
 using TJson = nlohmann::ordered_json;
 
-// Objects with more names than this get a hash index for the duplicate check.
-constexpr size_t kLinearObjectNames = 16;
-
-// Builds an ordered JSON value from the events of a reader (simdjson's document or nlohmann's
-// SAX parser), with the depth limit and a duplicate check that stays linear in the number of
-// names.
-class TJsonBuilder final
-{
-public:
-    TJsonBuilder(TJson &root, int maxDepth) : FRoot(root), FMaxDepth(maxDepth) {}
-
-    // nlohmann::json_sax interface.
-    bool null() { return Put(TJson(nullptr)) != nullptr; }
-    bool boolean(bool value) { return Put(TJson(value)) != nullptr; }
-    bool number_integer(TJson::number_integer_t value) { return Put(TJson(value)) != nullptr; }
-    bool number_unsigned(TJson::number_unsigned_t value) { return Put(TJson(value)) != nullptr; }
-    bool number_float(TJson::number_float_t value, const TJson::string_t &)
-    {
-        return Put(TJson(value)) != nullptr;
-    }
-    bool string(TJson::string_t &value) { return Put(TJson(std::move(value))) != nullptr; }
-    bool binary(TJson::binary_t &) { return false; }
-    bool start_object(std::size_t elements) { return Start(TJson::object(), elements); }
-    bool key(TJson::string_t &name)
-    {
-        FKey = std::move(name);
-        return true;
-    }
-    bool end_object() { return End(); }
-    bool start_array(std::size_t elements) { return Start(TJson::array(), elements); }
-    bool end_array() { return End(); }
-    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &)
-    {
-        return false;
-    }
-
-    bool Start(TJson container, std::size_t elements)
-    {
-        if (static_cast<int>(FStack.size()) >= FMaxDepth)
-            return false;
-        TJson *placed = Put(std::move(container));
-        if (placed == nullptr)
-            return false;
-        // A count from a SAX reader is -1 when unknown; a reader's exact count is trusted up to a
-        // sane size only.
-        if (elements != std::size_t(-1) && elements <= 1u << 16) {
-            if (placed->is_array())
-                placed->get_ref<TJson::array_t &>().reserve(elements);
-            else
-                placed->get_ref<TJson::object_t &>().reserve(elements);
-        }
-        FStack.push_back({placed, nullptr});
-        return true;
-    }
-    bool End()
-    {
-        if (FStack.empty())
-            return false;
-        FStack.pop_back();
-        return true;
-    }
-
-private:
-    struct TLevel
-    {
-        TJson *Container;
-        std::unique_ptr<std::unordered_map<std::string, size_t>> Index;
-    };
-
-    TJson *Put(TJson &&value)
-    {
-        if (FStack.empty()) {
-            FRoot = std::move(value);
-            return &FRoot;
-        }
-        TLevel &level = FStack.back();
-        if (level.Container->is_array()) {
-            auto &array = level.Container->get_ref<TJson::array_t &>();
-            array.push_back(std::move(value));
-            return &array.back();
-        }
-        auto &object = level.Container->get_ref<TJson::object_t &>();
-        auto &pairs = static_cast<TJson::object_t::Container &>(object);
-        if (level.Index) {
-            const auto [it, isNew] = level.Index->try_emplace(FKey, pairs.size());
-            if (!isNew) {
-                pairs[it->second].second = std::move(value);
-                return &pairs[it->second].second;
-            }
-        } else {
-            for (auto &pair : pairs)
-                if (pair.first == FKey) {
-                    pair.second = std::move(value);
-                    return &pair.second;
-                }
-            if (pairs.size() + 1 > kLinearObjectNames) {
-                level.Index = std::make_unique<std::unordered_map<std::string, size_t>>();
-                for (size_t i = 0; i < pairs.size(); ++i)
-                    level.Index->emplace(pairs[i].first, i);
-                level.Index->emplace(FKey, pairs.size());
-            }
-        }
-        pairs.emplace_back(std::move(FKey), std::move(value));
-        FKey.clear();
-        return &pairs.back().second;
-    }
-
-    TJson &FRoot;
-    int FMaxDepth;
-    std::vector<TLevel> FStack;
-    std::string FKey;
-};
-
 // Feeds one simdjson element to the builder. The document is at most kMaxPacketJsonDepth deep
 // (the parser checks), so the recursion is bounded.
-bool Walk(simdjson::dom::element element, TJsonBuilder &builder)
+bool Walk(simdjson::dom::element element, TJsonValueBuilder &builder)
 {
     std::string scratch;
     return SendJsonDocumentEvents(element, builder, scratch);
@@ -150,7 +37,7 @@ simdjson::error_code WithDocument(QByteArrayView text, bool isPadded, TUse &&use
 // nlohmann's reader, for the integers beyond 64 bits that simdjson refuses; bounded the same way.
 bool ParseWithNlohmann(QByteArrayView text, TJson &value)
 {
-    TJsonBuilder builder(value, kMaxPacketJsonDepth);
+    TJsonValueBuilder builder(value, kMaxPacketJsonDepth);
     try {
         return TJson::sax_parse(text.begin(), text.end(), &builder);
     } catch (const std::exception &) {
@@ -308,7 +195,7 @@ bool ParsePacketJson(QByteArrayView text, TJson &value, bool isPadded)
 {
     const simdjson::error_code error =
         WithDocument(text, isPadded, [&](simdjson::dom::element root) {
-            TJsonBuilder builder(value, kMaxPacketJsonDepth);
+            TJsonValueBuilder builder(value, kMaxPacketJsonDepth);
             return Walk(root, builder) ? simdjson::SUCCESS : simdjson::DEPTH_ERROR;
         });
     if (error == simdjson::NUMBER_ERROR)
