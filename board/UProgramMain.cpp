@@ -212,6 +212,9 @@ void ConvertStoredPassword()
 bool SignInAtStart()
 {
     TDefaultAppSetting &settings = AppSettings().Default();
+    // For the whole run: a renewal of the session keeps the new token where the next start
+    // looks for it.
+    AutoSignIn::KeepRenewedSessions(*CurrentUser(), CredentialStore(), settings);
     ConvertStoredPassword();
     if (!settings.AccountCreated())
         return TPageFirstStart::Execute(TFirstStartType::fstFirstRun);

@@ -1,5 +1,6 @@
 #include "UAutoSignIns.h"
 
+#include "UAppSettings.Default.h"
 #include "UCredentialStores.h"
 #include "ULoggers.h"
 #include "UUsers.h"
@@ -58,6 +59,21 @@ void Forget(ICredentialStore &AStore, const QString &ALoginId)
 {
     if (!ALoginId.isEmpty())
         AStore.Remove(ALoginId);
+}
+
+void KeepRenewedSessions(TUser &AUser, ICredentialStore &AStore, TDefaultAppSetting &ASettings)
+{
+    AUser.SetOnNewRefreshToken([&AStore, &ASettings](const TUser &ARenewed) {
+        const QString loginId = ARenewed.GetLoginId();
+        if (loginId.isEmpty() || !ASettings.AutoLogin() || ASettings.UserId() != loginId
+            || !AStore.Load(loginId))
+            return;
+        if (!AStore.Save(loginId, ARenewed.GetRefreshToken()))
+            LoggerHandler().Warn(QStringLiteral("AUTO_LOGIN_NOT_REMEMBERED"),
+                                 QStringLiteral("the renewed session could not be kept for the "
+                                                "automatic sign-in; the next start opens the "
+                                                "login window"));
+    });
 }
 
 TLoginType DecideLoginType(TUser &AUser)

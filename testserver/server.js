@@ -5,9 +5,12 @@
 //
 //   node testserver/server.js [--port N] [--plain] [--ping-interval MS] [--ping-timeout MS]
 //                             [--exit-with-stdin] [--wrong-host-cert] [--state-file PATH]
+//                             [--rotate-refresh-tokens]
 // --wrong-host-cert presents a certificate of the test CA made for another host name.
-// --state-file keeps the tokens and the orders across a stop and the next start
+// --state-file keeps the accounts, the tokens and the orders across a stop and the next start
 // (lib/state-file.js).
+// --rotate-refresh-tokens: each renewal hands out a new refresh token and refuses the spent one
+// (also after a reset; the control "rotateRefreshTokens" switches it for tests).
 //
 // Prints "LISTENING <port>" on stdout once it accepts connections.
 
@@ -46,6 +49,7 @@ function parseArgs(argv) {
         case '--demo-orders': options.demoOrders = Number(next()); break;
         case '--demo-interval': options.demoInterval = Number(next()); break;
         case '--state-file': options.stateFile = next(); break;
+        case '--rotate-refresh-tokens': options.rotateRefreshTokens = true; break;
         default: throw new Error(`unknown argument ${arg}`);
         }
     }
@@ -150,6 +154,14 @@ function main() {
     }
 
     attachDemo(state, registerControl, options);
+    if (options.rotateRefreshTokens) {
+        const resetKeepingTheMode = state.reset;
+        state.reset = () => {
+            resetKeepingTheMode();
+            state.rotatesRefreshTokens = true;
+        };
+        state.rotatesRefreshTokens = true;
+    }
     // Last: the kept state replaces what the start seeded.
     if (options.stateFile) attachStateFile(state, options.stateFile);
 

@@ -10,6 +10,7 @@
 #include "TestPaths.h"
 #include "UAppSettings.h"
 #include "UConstants.h"
+#include "UCredentialStores.h"
 #include "UDataAccess.GraphQLModules.h"
 #include "UDataAccess.SocketIOClients.h"
 #include "UDueTimers.h"
@@ -415,13 +416,24 @@ INSTANTIATE_TEST_SUITE_P(
 // A restart: this program saves its settings, leaves its rooms and ends its server work; the new
 // program, started with "--restart" while this one still holds the single-instance lock, waits
 // for it, then signs in by itself on the store and joins its rooms. Asked to end, it ends
-// cleanly (under the sanitizers: nothing leaked, no thread left running into the exit).
+// cleanly (under the sanitizers: nothing leaked, no thread left running into the exit). The
+// server rotates refresh tokens and the session was renewed before the restart: the new program
+// signs in with the token that renewal handed out, the one it spent being refused.
 TEST_F(SessionTest, ARestartedProgramWaitsForTheOldOneThenTakesOver)
 {
     TSingleInstance instance(ProgramDataPath());
     ASSERT_EQ(instance.Acquire(0), TSingleInstance::TAcquireResult::arAcquired);
+    Server->Control("rotateRefreshTokens");
     TFrmMain main;
     ShowCounted(main);
+    const int renewals = Renewals();
+    const int reads = main.FullReadsDone();
+    Server->Control("expireTokens");
+    WindowMessages::Send(UmRefreshOrders());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.FullReadsDone() > reads; })) << DumpLogs();
+    ASSERT_EQ(Renewals(), renewals + 1);
+    EXPECT_EQ(CredentialStore().Load(kFixtureLoginId).value_or(QString()).toStdString(),
+              CurrentUser()->GetRefreshToken().toStdString());
     const auto storeClients = [] {
         int joined = 0;
         for (const auto &client : Server->Control("socketio.clients"))

@@ -128,6 +128,7 @@ void TUser::Clear()
 
 bool TUser::FromJson(const json &AJson)
 {
+    const QString refreshTokenBefore = GetRefreshToken();
     const bool result = TFendixModelBase::FromJson(AJson);
     FUserTermsAgreements->ClearList();
     bool agreements = true;
@@ -136,6 +137,10 @@ bool TUser::FromJson(const json &AJson)
         if (it != AJson.end() && it->is_array())
             agreements = ReadChildList(AJson, "userTermsAgreements", *FUserTermsAgreements);
     }
+    // A server that rotates refresh tokens refuses the one this replaced from now on.
+    const QString refreshToken = GetRefreshToken();
+    if (FOnNewRefreshToken && !refreshToken.isEmpty() && refreshToken != refreshTokenBefore)
+        FOnNewRefreshToken(*this);
     return result && agreements;
 }
 

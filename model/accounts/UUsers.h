@@ -9,6 +9,7 @@
 #include "UStores.h"
 #include "UUserTermsAgreements.h"
 
+#include <functional>
 #include <memory>
 
 class TUser : public TFendixModelBase
@@ -78,6 +79,14 @@ public:
     [[nodiscard]] TStoreUser *GetCurrentStoreUser() const;
     [[nodiscard]] TStoreUser *CurrentStoreUser() const { return GetCurrentStoreUser(); }
 
+    // Runs whenever a reply read into the user (a sign-in, a renewal, any other) brought a
+    // refresh token it did not hold before, once the reply has been read. GUI thread.
+    using TOnNewRefreshToken = std::function<void(const TUser &AUser)>;
+    void SetOnNewRefreshToken(TOnNewRefreshToken AHandler)
+    {
+        FOnNewRefreshToken = std::move(AHandler);
+    }
+
     // Record operations.
     void Clear() override;
     bool FromJson(const json &AJson) override;
@@ -134,6 +143,7 @@ private:
 
     bool FLoggedIn = false;
     bool FRefreshTokenExpired = false;
+    TOnNewRefreshToken FOnNewRefreshToken;
     std::unique_ptr<TStore> FCurrentStore;
     std::unique_ptr<TStoreUserList> FStoreUserList;
     std::unique_ptr<TUserTermsAgreements> FUserTermsAgreements;

@@ -224,6 +224,93 @@ TEST_F(SignInTest, AutoLoginKeepsTheSessionTokenAndNeverThePasswordOrItsDigest)
               AutoSignIn::TResult::rSignedIn);
 }
 
+// Every way a new refresh token reaches the user while the automatic sign-in keeps a session:
+// against a server that rotates refresh tokens the kept one is spent, and the next start signs
+// in only with the newest. A user who did not choose the automatic sign-in gets nothing kept.
+namespace {
+
+struct TNewSessionCase
+{
+    const char *Name;
+    void (*Reach)(bool &ADone);
+    bool AutoLogin;         // the settings' auto-login
+    const char *SettingsId; // the settings' login ID
+    bool Kept;              // the newest token is kept
+};
+
+void PrintTo(const TNewSessionCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class NewSessions : public SignInTest, public ::testing::WithParamInterface<TNewSessionCase>
+{
+protected:
+    void TearDown() override
+    {
+        CurrentUser()->SetOnNewRefreshToken({});
+        SignInTest::TearDown();
+    }
+};
+
+void RenewAsync(bool &ADone)
+{
+    CurrentUser()->GenerateAccessTokenAsync(
+        [&ADone](TObject *) { ADone = true; },
+        [](TObject *, int, const TGqlErrors &, const QString &) {});
+}
+
+void RenewOnThisThread(bool &ADone)
+{
+    QString content;
+    ADone = CurrentUser()->GenerateAccessToken(content);
+}
+
+// As the store link's page signs in again once the link is made.
+void SignInAgain(bool &ADone)
+{
+    CurrentUser()->LogInAsync(
+        kFixtureLoginId, kFixturePasswordDigest, [&ADone](TObject *) { ADone = true; },
+        [](TObject *, int, const TGqlErrors &, const QString &) {});
+}
+
+TEST_P(NewSessions, ReplaceTheKeptOneWhileTheAutomaticSignInKeepsOne)
+{
+    Server->Control("rotateRefreshTokens");
+    QString content;
+    ASSERT_TRUE(CurrentUser()->LogIn(kFixtureLoginId, kFixturePasswordDigest, content));
+    const QString first = CurrentUser()->GetRefreshToken();
+    ASSERT_TRUE(CredentialStore().Save(kFixtureLoginId, first));
+    Settings->SetAutoLogin(GetParam().AutoLogin);
+    Settings->SetUserId(QString::fromLatin1(GetParam().SettingsId));
+    AutoSignIn::KeepRenewedSessions(*CurrentUser(), CredentialStore(), *Settings);
+
+    bool done = false;
+    GetParam().Reach(done);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return done; })) << Logs->Logger().AllText().toStdString();
+    const QString newest = CurrentUser()->GetRefreshToken();
+    ASSERT_NE(newest, first);
+    EXPECT_EQ(CredentialStore().Load(kFixtureLoginId).value_or(QString()).toStdString(),
+              (GetParam().Kept ? newest : first).toStdString());
+    if (!GetParam().Kept)
+        return;
+    // The next start, from nothing but the kept token.
+    CurrentUser()->ForceLogout();
+    CurrentUser()->Clear();
+    EXPECT_EQ(AutoSignIn::SignIn(*CurrentUser(), CredentialStore(), kFixtureLoginId),
+              AutoSignIn::TResult::rSignedIn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, NewSessions,
+    ::testing::Values(
+        TNewSessionCase{"RenewalDuringTheSession", RenewAsync, true, "store01", true},
+        TNewSessionCase{"RenewalOnTheMainThread", RenewOnThisThread, true, "store01", true},
+        TNewSessionCase{"SignInAgainAfterAStoreLink", SignInAgain, true, "store01", true},
+        TNewSessionCase{"AutoLoginOff", RenewAsync, false, "store01", false},
+        TNewSessionCase{"AutoLoginOfAnotherUser", RenewAsync, true, "other01", false}),
+    [](const auto &AInfo) { return std::string(AInfo.param.Name); });
+
 TEST_F(SignInTest, WithoutAutoLoginNoSessionIsKept)
 {
     CredentialStore().Remove(QStringLiteral("store01"));

@@ -141,9 +141,15 @@ function createResolvers(state) {
             state.renewals++;
             const entry = state.refreshTokens.get(refreshToken);
             if (!entry || entry.revoked) throw fail('NOT_FOUND_RESOURCE', 'refresh token not found');
+            const user = state.userById(entry.userId);
+            if (state.rotatesRefreshTokens) {
+                // The token is spent: only the new one renews from now on.
+                state.refreshTokens.delete(refreshToken);
+                const tokens = state.issueTokens(entry.userId);
+                return { ...publicUser(user), ...tokens, userTermsAgreements: undefined };
+            }
             const accessToken = newToken('at');
             state.accessTokens.set(accessToken, { userId: entry.userId, expired: false });
-            const user = state.userById(entry.userId);
             return { ...publicUser(user), accessToken, refreshToken, userTermsAgreements: undefined };
         },
         isDuplicatedLoginId: ({ conditions }) => state.users.some((u) => u.loginId === conditions.loginId),

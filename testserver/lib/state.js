@@ -54,6 +54,9 @@ function createState() {
         state.denyStoreUsers = false;
         // A new store link waits for approval ("CREATED") unless the links are approved at once.
         state.approvesLinks = false;
+        // A renewal hands out a new refresh token and refuses the one it spent (as a server
+        // that rotates refresh tokens does) instead of keeping the one it was given.
+        state.rotatesRefreshTokens = false;
         state.clockOffsetMs = 0;
         state.fixedTimestamp = null;
         state.timestampHeaderName = 'timestamp';
@@ -194,6 +197,7 @@ function createState() {
             for (const entry of state.refreshTokens.values()) entry.revoked = true;
             return { ok: true };
         });
+        register('rotateRefreshTokens', (b) => { state.rotatesRefreshTokens = b.rotate !== false; return { ok: true }; });
         register('denyStoreUsers', (b) => { state.denyStoreUsers = b.deny !== false; return { ok: true }; });
         register('approveLinks', (b) => { state.approvesLinks = b.approve !== false; return { ok: true }; });
         // {offsetMs?, timestamp?, headerName?}: what the "timestamp" reply header says.
