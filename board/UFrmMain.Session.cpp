@@ -370,6 +370,8 @@ TLResult TFrmMain::AccessTokenExpired(TTokenExpiredParams &AParams)
     TUser *user = CurrentUser();
     if (!user->LoggedIn() || FTerminating)
         return 0;
+    if (!AParams.ExpiredToken.isEmpty())
+        FRefusedAccessToken = AParams.ExpiredToken;
     // Renewed meanwhile (by the live-event connection or another request): the new token is
     // the answer, and the server is not asked twice.
     const QString current = user->GetAccessToken();
@@ -658,9 +660,12 @@ void TFrmMain::CheckUpdatesAfterReconnect()
 void TFrmMain::OnSocketError(const QString &AMessage)
 {
     // A namespace refused the token: the connection ends next, and the try after it connects
-    // with a renewed one.
-    if (AMessage == QLatin1String("expired token"))
-        RenewAccessTokenAsync();
+    // with a renewed one as soon as the renewal has ended.
+    if (AMessage != QLatin1String("expired token"))
+        return;
+    FRefusedAccessToken = CurrentUser()->GetAccessToken();
+    FReconnection->TryTokenRefused();
+    RenewAccessTokenAsync();
 }
 
 void TFrmMain::SocketDisconnected(const TSocketErrorParams *AParams)

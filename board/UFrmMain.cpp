@@ -113,6 +113,12 @@ TFrmMain::TFrmMain(QWidget *AParent)
     FReconnection->Connect = [this] {
         return ConnectLiveEvents(*FSocket, CurrentUser()->GetAccessToken());
     };
+    // A try with a token the server refused would be refused again: renewed first.
+    FReconnection->TokenRefused = [this] {
+        const QString token = CurrentUser()->GetAccessToken();
+        return !token.isEmpty() && token == FRefusedAccessToken;
+    };
+    FReconnection->RenewToken = [this] { RenewAccessTokenAsync(); };
     RegisterMessages();
 }
 

@@ -333,6 +333,8 @@ private:
     // The renewal of the access token in progress and those waiting for its answer.
     bool FRenewingToken = false;
     std::vector<std::function<void(bool ARenewed, const QString &AToken)>> FRenewalWaiters;
+    // The last access token the server called expired (a request's reply, a refused namespace).
+    QString FRefusedAccessToken;
     // The orders on the board when the connection was lost, and those whose missed events were
     // raised after a restoration (this store only).
     std::set<double> FOrdersBeforeLoss;

@@ -51,8 +51,17 @@ qint64 TSocketReconnection::NowMs() const
     return MonotonicNowMs();
 }
 
+void TSocketReconnection::ForgetTokenRefusals()
+{
+    FRenewalAskedForTry = false;
+    FTokenRefusedInTry = false;
+    FRetryAtOnce = false;
+    FRetryAtOnceGranted = false;
+}
+
 void TSocketReconnection::Reset()
 {
+    ForgetTokenRefusals();
     FReconnecting = false;
     FTrying = false;
     FFailedTries = 0;
@@ -71,6 +80,7 @@ void TSocketReconnection::Lost()
     // A connection that lasted is no longer part of a run of drops.
     if (now - FConnectedSinceMs >= kStablePeriodMs)
         FReconnections = 0;
+    ForgetTokenRefusals();
     FReconnecting = true;
     FTrying = false;
     FFailedTries = 0;
@@ -93,6 +103,12 @@ qint64 TSocketReconnection::LostForMs() const
 
 qint64 TSocketReconnection::ScheduleTry()
 {
+    if (FRetryAtOnce) {
+        // Due now; it starts once the refused token has been renewed.
+        FRetryAtOnce = false;
+        FNextTryAtMs = NowMs();
+        return 0;
+    }
     int step = FFailedTries;
     if (FReconnections >= kFlappingReconnections)
         step = kMaxWaitSteps;
@@ -112,6 +128,24 @@ bool TSocketReconnection::BeginTry()
 {
     if (!FReconnecting || FTrying)
         return false;
+    if (TokenRefused && TokenRefused()) {
+        if (!FRenewalAskedForTry && RenewToken) {
+            // The server would refuse the token again: a new one first.
+            FRenewalAskedForTry = true;
+            RenewToken();
+            if (FTokenRenewing)
+                return false; // due again when the renewal has ended
+        }
+        if (TokenRefused()) {
+            // No token the server takes came: this try failed.
+            FRenewalAskedForTry = false;
+            FTrying = true;
+            FTryStartedAtMs = NowMs();
+            TryFailed(QStringLiteral("the access token could not be renewed"));
+            return false;
+        }
+    }
+    FRenewalAskedForTry = false;
     FTrying = true;
     FTryStartedAtMs = NowMs();
     bool started = false;
@@ -138,6 +172,7 @@ void TSocketReconnection::TryConnected()
     if (!FTrying)
         return;
     FTrying = false;
+    ForgetTokenRefusals();
     ++FReconnections;
     FConnectedSinceMs = NowMs();
     emit TryEnded(true);
@@ -148,9 +183,23 @@ void TSocketReconnection::TryFailed(const QString &AWhy)
     if (!FTrying)
         return;
     FTrying = false;
-    ++FFailedTries;
+    // A try that failed only for its token is not a failed connection: the next one follows
+    // the renewal. Once in a row, so a server that refuses every token still meets the waits.
+    if (FTokenRefusedInTry && !FRetryAtOnceGranted) {
+        FRetryAtOnceGranted = true;
+        FRetryAtOnce = true;
+    } else {
+        ++FFailedTries;
+    }
+    FTokenRefusedInTry = false;
     FLastFailure = AWhy;
     emit TryEnded(false);
+}
+
+void TSocketReconnection::TryTokenRefused()
+{
+    if (FTrying)
+        FTokenRefusedInTry = true;
 }
 
 void TSocketReconnection::SetTokenRenewing(bool AValue)

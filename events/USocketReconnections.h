@@ -27,7 +27,11 @@ bool ConnectLiveEvents(TSocketIoClient &ASocket, const QString &AAccessToken);
 // has lasted kStablePeriodMs.
 //
 // While the access token is being renewed a due try waits for the renewal: a try with a token
-// the server already refused would fail again.
+// the server already refused would fail again. A try due while the token is one the server has
+// refused (TokenRefused) asks for a new one first (RenewToken) and connects once the renewal
+// has ended; a renewal that brings none counts as a failed try. A try whose token the server
+// refuses on the way (TryTokenRefused) is followed by the next one as soon as the token is
+// renewed, without the wait of a failed try (once in a row).
 //
 // Time comes from an injectable monotonic clock, the spread of the waits from an injectable
 // random source. GUI thread only.
@@ -57,6 +61,10 @@ public:
 
     // How a try connects (the owner's socket with the current token).
     TConnect Connect;
+    // Whether the access token a try would connect with is one the server has refused.
+    std::function<bool()> TokenRefused;
+    // Asks for a new access token; the owner tells the renewal with SetTokenRenewing.
+    std::function<void()> RenewToken;
 
     // A new signed-in period (a store was chosen): nothing lost, nothing counted, connected
     // from now.
@@ -77,13 +85,17 @@ public:
     [[nodiscard]] qint64 NextTryAtMs() const { return FNextTryAtMs; }
     // A try may start now: reconnecting, not trying, the wait is over and no renewal runs.
     [[nodiscard]] bool IsTryDue() const;
-    // Starts a try (false, counted as failed, when it could not start).
+    // Starts a try (false, counted as failed, when it could not start). False, and nothing
+    // counted, while the try waits for the renewal of a refused token it asked for first.
     bool BeginTry();
     [[nodiscard]] bool IsTrying() const { return FTrying; }
     // The running try has taken kTryTimeoutMs.
     [[nodiscard]] bool IsTryOverdue() const;
     void TryConnected();
     void TryFailed(const QString &AWhy);
+    // The server refused the running try's token: when the try fails, the next one is due as
+    // soon as the token has been renewed.
+    void TryTokenRefused();
     // Tries that failed since the loss.
     [[nodiscard]] int FailedTries() const { return FFailedTries; }
     [[nodiscard]] QString LastFailure() const { return FLastFailure; }
@@ -101,10 +113,19 @@ signals:
     void TokenRenewalEnded();
 
 private:
+    void ForgetTokenRefusals();
+
     TRandom FRandom;
     bool FReconnecting = false;
     bool FTrying = false;
     bool FTokenRenewing = false;
+    // The due try asked for a new token before connecting.
+    bool FRenewalAskedForTry = false;
+    // The running try's token was refused; the next try follows the renewal at once; that was
+    // granted since the loss or the last connection.
+    bool FTokenRefusedInTry = false;
+    bool FRetryAtOnce = false;
+    bool FRetryAtOnceGranted = false;
     int FFailedTries = 0;
     int FReconnections = 0;
     qint64 FLostAtMs = 0;

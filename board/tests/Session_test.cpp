@@ -251,6 +251,82 @@ TEST_F(SessionTest, AnOutageIsRiddenOutAndTheOrderMadeDuringItShowsOnce)
     EXPECT_EQ(RoomsHeld().size(), kNamespaces.size());
 }
 
+// The connection is lost while the access token has expired. A token the server has refused
+// already (a request met it and its renewal failed) is renewed before the first try connects;
+// one the first try learns about (the live-event server refuses it) is renewed and the next try
+// follows at once. Either way the window is back after the first wait alone (2 s on the
+// hand-moved clock), never after the wait of a failed try as well.
+struct TExpiredReconnectCase
+{
+    const char *Name;
+    bool KnownBeforeTheLoss;
+    int Tries; // tries until connected
+};
+
+void PrintTo(const TExpiredReconnectCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class SessionExpiredReconnectTest : public SessionTest,
+                                    public ::testing::WithParamInterface<TExpiredReconnectCase>
+{
+};
+
+TEST_P(SessionExpiredReconnectTest, RenewsBeforeItWaitsForAnotherTry)
+{
+    TManualDueClock clock;
+    TFrmMain main;
+    ShowCounted(main);
+    TSocketReconnection &reconnection = main.Reconnection();
+    reconnection.SetRandom([](int) { return 0; });
+    // The board's delivery quotes, read in the background, would meet the expired token and
+    // renew it before the test's step does: they wait until the end.
+    ASSERT_TRUE(ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; }));
+    Server->Control("delay",
+                    {{"operationName", "preDeliveryPossible"}, {"hold", true}, {"count", 1000}});
+    const int renewalsBefore = Renewals();
+    if (GetParam().KnownBeforeTheLoss) {
+        Server->Control("expireTokens");
+        Server->Control("fail", {{"operationName", "generateAccessToken"}, {"status", 503}});
+        WindowMessages::Send(UmRefreshOrders());
+        ASSERT_TRUE(ProcessEventsUntil([&] {
+            return LogCount(QStringLiteral("MAINWINDOW_TOKEN_RENEWAL")) == 1;
+        })) << DumpLogs();
+    } else {
+        Server->Control("socketio.expireToken",
+                        {{"token", CurrentUser()->GetAccessToken().toStdString()}});
+    }
+    int tries = 0;
+    qint64 downForMs = -1;
+    QObject::connect(&reconnection, &TSocketReconnection::TryEnded, &main, [&](bool AConnected) {
+        ++tries;
+        if (AConnected)
+            downForMs = reconnection.LostForMs();
+    });
+    // Staff wait for each due try; the clock moves for nothing else while the popup is up (a
+    // try or a renewal under way stops it), and the resynchronisation afterwards passes at once.
+    TWindowWatch drive([&] {
+        if (VisibleTopLevel<TFrmReconnectSocket>() != nullptr && reconnection.IsReconnecting()
+            && !reconnection.IsTrying() && !reconnection.IsTokenRenewing())
+            clock.Advance(std::max<qint64>(0, reconnection.NextTryAtMs() - clock.NowMs()));
+        if (VisibleTopLevel<TFrmResynchronizeInformation>() != nullptr)
+            clock.Advance(TResynchronizeSteps::kMinPauseMs + TResynchronizeSteps::kPauseSpreadMs);
+    });
+    Server->Control("socketio.outage", {{"refuseMs", 0}});
+    ASSERT_TRUE(ProcessEventsUntil([&] { return downForMs >= 0; }, 30000)) << DumpLogs();
+    EXPECT_EQ(downForMs, TSocketReconnection::kFirstWaitMs);
+    EXPECT_EQ(tries, GetParam().Tries);
+    EXPECT_EQ(Renewals(), renewalsBefore + 1);
+    EXPECT_TRUE(WaitForRooms(kBoardStoreId, kNamespaces));
+    Server->Control("release");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tokens, SessionExpiredReconnectTest,
+                         ::testing::Values(TExpiredReconnectCase{"KnownBeforeTheLoss", true, 1},
+                                           TExpiredReconnectCase{"LearntByTheFirstTry", false, 2}),
+                         [](const auto &AInfo) { return std::string(AInfo.param.Name); });
+
 // A server that restarts as the program reads its board again fails that read (here the proxy
 // in front of it answers 502): the read is tried again, after 1 s and then 2 s, while the
 // connection stays up, until the board holds the order made during the outage; that order is
