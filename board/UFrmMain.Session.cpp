@@ -15,6 +15,7 @@
 #include "UDueTimers.h"
 #include "UEventQueues.h"
 #include "UFrameCurrentOrders.h"
+#include "UFrmAlarmMessages.h"
 #include "UFrmBlockInternalServerError.h"
 #include "UFrmLogOutUserByRefreshTokenExpired.h"
 #include "UFrmLoginMain.h"
@@ -198,10 +199,10 @@ void TFrmMain::LoggedOut(const TLogOutParams &AParams)
     AutoSignIn::Forget(CredentialStore(), settings.UserId());
     hide();
     // The login window runs after this message's sender has its answer.
-    CallLater(this, [this] { ShowLoginAfterLogout(); });
+    CallLater(this, [this, AParams] { ShowLoginAfterLogout(AParams); });
 }
 
-void TFrmMain::ShowLoginAfterLogout()
+void TFrmMain::ShowLoginAfterLogout(const TLogOutParams &AParams)
 {
     if (FTerminating)
         return;
@@ -215,7 +216,9 @@ void TFrmMain::ShowLoginAfterLogout()
         show();
         return;
     }
+    // The close goes on with the logout's record: the store logged out of is the next start's.
     UmCloseApplication close;
+    static_cast<TLogOutParams &>(close) = AParams;
     close.ExitAfterLogout = true;
     WindowMessages::Send(close);
 }
@@ -223,6 +226,10 @@ void TFrmMain::ShowLoginAfterLogout()
 void TFrmMain::StopSessionServices()
 {
     ClearStoreData();
+    // Nothing of the session shows or sounds any more: its queued events, its status popups
+    // with their counter, its rider messages.
+    FlushEventQueues();
+    FNewRiderMessages.clear();
     RelayConnector().Disconnect();
     CloseAllPopups();
     FrmWidget().DeactivateWidget();
@@ -230,6 +237,8 @@ void TFrmMain::StopSessionServices()
 
 void TFrmMain::ClearPopupsAndPages()
 {
+    // The alarms and their counter would otherwise stay over the login window.
+    FAlarmMessages->ClearAlarm();
     FreePageFrames();
     GlobalSession().ClearCurrentSession();
 }
@@ -325,7 +334,16 @@ void TFrmMain::WaitForServerOperations(QDeadlineTimer ADeadline)
 
 void TFrmMain::CloseAllPopups(std::function<void()> AOnAllModalClosed)
 {
-    FOnAllModalClosed = std::move(AOnAllModalClosed);
+    // What an earlier close waits to run (the forced logout's popup) still runs: a later close,
+    // with nothing of its own to run or with something, never drops it.
+    if (AOnAllModalClosed && FOnAllModalClosed)
+        FOnAllModalClosed = [earlier = std::move(FOnAllModalClosed),
+                             later = std::move(AOnAllModalClosed)] {
+            earlier();
+            later();
+        };
+    else if (AOnAllModalClosed)
+        FOnAllModalClosed = std::move(AOnAllModalClosed);
     // From the last opened to the first; a popup that only its own buttons end stays.
     const QList<TFendixPopupForm *> popups = findChildren<TFendixPopupForm *>();
     int open = 0;
@@ -448,7 +466,8 @@ void TFrmMain::RefreshTokenExpired()
     LoggerHandler().Warn(QStringLiteral("MAINWINDOW_SESSION_EXPIRED"),
                          QStringLiteral("the sign-in can no longer be renewed"));
     CloseAllPopups([this] {
-        if (FTerminating)
+        // Logged out or closed meanwhile: nothing is left to end.
+        if (FTerminating || !CurrentUser()->LoggedIn() || !CurrentUser()->CurrentStore())
             return;
         if (TFrmLogOutUserByRefreshTokenExpired::ExecuteWith(this) != ModalResults::mrOk)
             return;

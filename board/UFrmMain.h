@@ -90,7 +90,8 @@ public:
     // the session).
     void CloseWithoutQuestion();
     // Closes every popup of the window that lets itself be closed. AOnAllModalClosed runs once
-    // no modal run is left, at once when none was open.
+    // no modal run is left, at once when none was open; what an earlier call waits to run
+    // still runs, before it.
     void CloseAllPopups(std::function<void()> AOnAllModalClosed = {});
     // The restoration of the live-event connection after a loss.
     [[nodiscard]] TSocketReconnection &Reconnection() { return *FReconnection; }
@@ -251,7 +252,7 @@ private:
     void LogOut(const TLogOutParams &AParams);
     // The steps of a logout once the server (or nobody) has let the user go.
     void LoggedOut(const TLogOutParams &AParams);
-    void ShowLoginAfterLogout();
+    void ShowLoginAfterLogout(const TLogOutParams &AParams);
     void CloseApplication(const TLogOutParams &AParams);
     // The program cannot go on: it closes (UmCloseApplication) without a logout.
     void EndProgram();

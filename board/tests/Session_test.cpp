@@ -13,14 +13,17 @@
 #include "UCredentialStores.h"
 #include "UDataAccess.GraphQLModules.h"
 #include "UDataAccess.SocketIOClients.h"
+#include "UDeliveryStatusModalQueues.h"
 #include "UDueTimers.h"
 #include "UFendixButtons.h"
+#include "UFrmAlarmMessages.h"
 #include "UFrmBlockInternalServerError.h"
 #include "UFrmLogOutUserByRefreshTokenExpired.h"
 #include "UFrmMain.h"
 #include "UFrmPopupMessage.h"
 #include "UFrmReconnectSocket.h"
 #include "UFrmResynchronizeInformation.h"
+#include "UFrmStatusMessage.h"
 #include "UOrderLists.h"
 #include "UOrders.h"
 #include "UProgramMain.h"
@@ -403,6 +406,32 @@ TEST_F(SessionTest, AnEndedSessionAsksOnceThenShowsTheLoginWindow)
     EXPECT_EQ(NamespacesLeft(), FAllNamespaces);
 }
 
+// The session ends while a popup is open, and the popups are closed once more (a close of the
+// child windows without anything to run afterwards) before that popup's run has ended: the
+// forced-logout popup still follows once every popup has gone, and its button logs out.
+TEST_F(SessionTest, AForcedLogoutFollowsAlsoWhenThePopupsAreClosedAgainMeanwhile)
+{
+    TFrmMain main;
+    main.UpdateSettings = nullptr;
+    ShowCounted(main);
+    int forced = 0;
+    TWindowWatch watch([&] {
+        if (auto *popup = VisibleTopLevel<TFrmLogOutUserByRefreshTokenExpired>()) {
+            ++forced;
+            ClickOn(popup->Button());
+        }
+    });
+    WhenShown<TFrmPopupMessage>([](TFrmPopupMessage *) {
+        WindowMessages::Send(UmRefreshTokenExpired());
+        WindowMessages::Send(UmCloseChildForms());
+    });
+    TFrmPopupMessage::ShowPopup(&main, nullptr, QStringLiteral("팝업"), QString(),
+                                {ModalResults::mrOk}, ModalResults::mrOk, TPopupMsgType::pmtInfo);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return FLogins == 1; })) << DumpLogs();
+    EXPECT_EQ(forced, 1);
+    EXPECT_EQ(main.LogoutsDone(), 1);
+}
+
 // The server-error block: only its button ends it, and the program then closes.
 TEST_F(SessionTest, TheServerErrorBlockClosesTheProgram)
 {
@@ -555,23 +584,64 @@ TEST_F(SessionTest, ARestartedProgramWaitsForTheOldOneThenTakesOver)
 }
 
 // A logout asks the server first, leaves every room of the store, forgets the automatic
-// sign-in and shows the login window; the program goes on.
+// sign-in and shows the login window. Nothing of the store stays over that window: its alarms
+// with their "+n" counter and its status popups with theirs went with the board. Closing the
+// login window ends the program with the store it was logged out of as the next start's store.
 TEST_F(SessionTest, ALogoutLeavesTheRoomsAndShowsTheLoginWindow)
 {
     TFrmMain main;
     main.UpdateSettings = nullptr;
     ShowCounted(main);
+    for (int i = 0; i < 7; ++i) {
+        UmAddAlarm alarm;
+        alarm.AlarmId = QStringLiteral("ALARMID_DELIVERY_AGENCY_OPENED");
+        alarm.Identifier = QString::number(i);
+        alarm.Title = QStringLiteral("열림");
+        WindowMessages::Send(alarm);
+    }
+    for (int i = 1; i <= 3; ++i)
+        DeliveryStatusModalQueueHandler().Enqueue(
+            0, i, i, QStringLiteral("marvento"), QStringLiteral("sennit"),
+            TDeliveriesStatus::dsAllocated, QStringLiteral("배차"), QString(), QString(), QString(),
+            QString(), QString(), QColor(), TSoundEffectType::sftNone);
+    ASSERT_TRUE(ProcessEventsUntil([] {
+        return TFrmAdditionalAlarmMessages::Instance()
+               && TFrmAdditionalAlarmMessages::Instance()->isVisible()
+               && TFrmAdditionalStatusMessage::Instance()
+               && TFrmAdditionalStatusMessage::Instance()->isVisible();
+    }));
+    AppSettings().Default().SetUsedStoreId(0);
+    AppSettings().Default().SaveSettingFile();
+    std::vector<std::string> leftOver;
+    main.RunLoginWindow = [&] {
+        ++FLogins;
+        if (main.AlarmMessages().Count() > 0)
+            leftOver.push_back("alarms");
+        if (TFrmAdditionalAlarmMessages::Instance()
+            && TFrmAdditionalAlarmMessages::Instance()->isVisible())
+            leftOver.push_back("the alarms' counter");
+        if (TFrmStatusMessage::Instance() && TFrmStatusMessage::Instance()->isVisible())
+            leftOver.push_back("a status popup");
+        if (TFrmAdditionalStatusMessage::Instance()
+            && TFrmAdditionalStatusMessage::Instance()->isVisible())
+            leftOver.push_back("the status popups' counter");
+        if (DeliveryStatusModalQueueHandler().Count() > 0)
+            leftOver.push_back("status popups waiting");
+        return false;
+    };
 
     UmLogOut logOut;
     logOut.UserId = CurrentUser()->GetUserId();
     logOut.StoreId = kBoardStoreId;
     WindowMessages::Send(logOut);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return FLogins == 1; })) << DumpLogs();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return FLogins == 1 && FEnded == 1; })) << DumpLogs();
+    EXPECT_EQ(leftOver, std::vector<std::string>{});
     EXPECT_EQ(main.LogoutsDone(), 1);
     EXPECT_FALSE(CurrentUser()->LoggedIn());
     EXPECT_FALSE(AppSettings().Default().AutoLogin());
     EXPECT_FALSE(main.Socket().Connected());
     EXPECT_EQ(NamespacesLeft(), FAllNamespaces);
+    EXPECT_EQ(SavedStoreId(), kBoardStoreId);
 }
 
 // The stand-in killed and started again while orders are made: before each kill one arrives
