@@ -204,6 +204,7 @@ void TFrameSignUp::PageShown()
     MakeBackHandlerCurrent();
     FocusBox(edtLoginId);
     FAuthPhoneNum.clear();
+    FAuthVerificationId.clear();
     SetVerifiedSignShown(false);
     {
         // The switch shows the setting; only a click of the user stores it.
@@ -345,6 +346,7 @@ void TFrameSignUp::VerifyCellNumber()
     if (verified) {
         FIsAuthSuccess = true;
         FAuthPhoneNum = number;
+        FAuthVerificationId = AuthVerificationHandler()->identityVerificationId();
     }
     edtCellNum->Validate();
     SetVerifiedSignShown(FIsAuthSuccess);
@@ -410,8 +412,9 @@ void TFrameSignUp::Register()
     FUpdating = true;
     UpdateActions();
     const TLifetimeToken alive = TLifetimeToken::Of(this);
+    // The verification of the number in the box, not the newest one started.
     user->RegisterUserAsync(
-        AuthVerificationHandler()->identityVerificationId(),
+        FAuthVerificationId,
         [this, alive, loginId, hash](TObject *) {
             CurrentUser()->SetPassword(QString());
             if (!alive.IsAlive())

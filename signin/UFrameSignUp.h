@@ -93,6 +93,9 @@ private:
     std::uint32_t FLoginIdWords = 0;
     SignInRules::TCellNumberLevel FValidLevel = SignInRules::TCellNumberLevel::cnlFormat;
     QString FAuthPhoneNum;
+    // The identity verification made for FAuthPhoneNum (the handler keeps the newest one
+    // started, which may be another number's).
+    QString FAuthVerificationId;
     bool FIsAuthSuccess = false;
     bool FIsValidCellNum = false;
     std::unique_ptr<TTermsAndPolicies> FTermsAndPolicies;

@@ -150,6 +150,42 @@ TEST_F(SignUpPage, ChangingTheVerifiedNumberAndBackRestoresTheVerification)
     EXPECT_EQ(RequestCount(QStringLiteral("requestIdentityVerificationByPhone")), 1);
 }
 
+// A verification belongs to the number it was made for: a verification started for another
+// number and left unfinished does not replace it when the verified number is typed again. The
+// account is registered with the verification of that number (the server takes the user's phone
+// from it).
+TEST_F(SignUpPage, TheRegistrationSendsTheVerificationOfTheNumberInTheBox)
+{
+    FillReady(QStringLiteral("newshop5"));
+    ASSERT_TRUE(Page->IsAuthSuccess());
+    TypeInto(Page->edtCellNum, QStringLiteral("01098765432"));
+    TUiScript script;
+    script.Then(
+        QStringLiteral("the other number's verification"),
+        [] {
+            auto *popup = VisibleTopLevel<TFrmAuthVerification>();
+            return popup && !popup->Processing();
+        },
+        [] { ClickOn(VisibleTopLevel<TFrmAuthVerification>()->btnClose); });
+    script.Start();
+    ClickOn(Page->edtCellNum->InnerButton());
+    ASSERT_TRUE(script.RunToEnd()) << script.Stuck().toStdString();
+    ASSERT_EQ(RequestCount(QStringLiteral("requestIdentityVerificationByPhone")), 2);
+    EXPECT_FALSE(Page->IsAuthSuccess());
+
+    TypeInto(Page->edtCellNum, QStringLiteral("01012345678"));
+    ASSERT_TRUE(Page->IsAuthSuccess());
+    ClickOn(Page->btnSignIn);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Wizard->CurrentPage() != Page; }))
+        << [&] { return Logs->Logger().AllText().toStdString(); }();
+    const nlohmann::ordered_json data = Server->Control("data");
+    std::string phone;
+    for (const auto &user : data["users"])
+        if (user["loginId"] == "newshop5" && user["phone"].is_string())
+            phone = user["phone"].get<std::string>();
+    EXPECT_EQ(phone, "01012345678");
+}
+
 // An account made whose sign-in then fails: the wizard ends, and the login window opens with
 // the new ID filled in and the prompt to log in.
 TEST_F(SignInTest, AnAccountMadeButNotSignedInLeadsToTheLoginWindowWithItsId)
