@@ -274,6 +274,8 @@ void SignInAgain(bool &ADone)
         [](TObject *, int, const TGqlErrors &, const QString &) {});
 }
 
+} // namespace
+
 TEST_P(NewSessions, ReplaceTheKeptOneWhileTheAutomaticSignInKeepsOne)
 {
     Server->Control("rotateRefreshTokens");
