@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -25,10 +26,10 @@ QString Normalised(const QString &AName)
 }
 
 // Parts of a normalised member name that mark a secret.
-constexpr std::array<const char *, 13> kSecretParts = {
-    "token",         "password",         "passwd",       "secret",   "apikey",
-    "authorization", "verificationcode", "verifycode",   "authcode", "smscode",
-    "smskey",        "accountkey",       "accountnumber"};
+constexpr std::array<const char *, 15> kSecretParts = {
+    "token",         "password",         "passwd",     "secret",    "apikey",
+    "authorization", "verificationcode", "verifycode", "authcode",  "smscode",
+    "smskey",        "accountkey",       "accountnum", "accountno", "bankaccount"};
 // Whole normalised names that mark a secret.
 constexpr std::array<const char *, 4> kSecretNames = {"pwd", "otp", "pin", "key"};
 // Words that start an authorisation value; the credential follows them after a blank.
@@ -73,9 +74,112 @@ bool IsHiddenCustomerName(const QString &ANormalisedName)
     return false;
 }
 
-// Customer details stay in a log entry only masked: phones keep their ends, addresses their
-// region and district, e-mail addresses their first letter and domain; names, memos, detail
-// addresses, the finer address parts and locations are hidden whole.
+// What a member "...name" names when it is no person: these names stay readable. Any other
+// name ("name", "userName", "ownerName", "driverName", a new "...Name") is taken for a person's.
+constexpr std::array<const char *, 43> kThingNames = {
+    "operation", "event",    "query",  "file",  "host",        "computer", "class",    "model",
+    "field",     "type",     "style",  "font",  "device",      "printer",  "port",     "bank",
+    "agency",    "store",    "shop",   "brand", "product",     "menu",     "category", "group",
+    "option",    "release",  "code",   "app",   "application", "display",  "server",   "sheet",
+    "tab",       "page",     "form",   "frame", "window",      "process",  "thread",   "logger",
+    "domain",    "platform", "service"};
+// Members that name the holder of an account without "name" in their name.
+constexpr std::array<const char *, 2> kPersonNames = {"depositor", "accountholder"};
+
+bool IsPersonName(const QString &ANormalisedName)
+{
+    for (const char *name : kPersonNames) {
+        if (ANormalisedName == QLatin1String(name))
+            return true;
+    }
+    if (!ANormalisedName.endsWith(QLatin1String("name")))
+        return false;
+    const QStringView thing = QStringView(ANormalisedName).chopped(4);
+    for (const char *name : kThingNames) {
+        if (thing.endsWith(QLatin1String(name)))
+            return false;
+    }
+    return true;
+}
+
+bool IsBusinessNumberName(const QString &ANormalisedName)
+{
+    return ANormalisedName.contains(QLatin1String("businessnumber"))
+           || ANormalisedName.contains(QLatin1String("biznum"))
+           || ANormalisedName.contains(QLatin1String("bizno"))
+           || ANormalisedName.contains(QLatin1String("registrationnumber"));
+}
+
+// Every digit of AText after the first AKeep hidden.
+QString MaskDigitsAfter(const QString &AText, int AKeep)
+{
+    QString result = AText;
+    int seen = 0;
+    for (QChar &c : result) {
+        if (!c.isDigit())
+            continue;
+        if (seen >= AKeep)
+            c = QLatin1Char('*');
+        ++seen;
+    }
+    return result;
+}
+
+// Replaces each match of APattern in AText by what AMask makes of it.
+QString MaskMatches(const QString &AText, const QRegularExpression &APattern,
+                    const std::function<QString(const QString &)> &AMask)
+{
+    QString out;
+    qsizetype copied = 0;
+    QRegularExpressionMatchIterator it = APattern.globalMatch(AText);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        out += QStringView(AText).mid(copied, match.capturedStart(0) - copied);
+        out += AMask(match.captured(0));
+        copied = match.capturedEnd(0);
+    }
+    if (copied == 0)
+        return AText;
+    out += QStringView(AText).mid(copied);
+    return out;
+}
+
+// Personal data found by its form wherever it stands in a text, whatever the member or the
+// sentence it came in: telephone numbers (mobile, area code, 050 and 070 numbers, with or
+// without separators), business registration numbers, account and card numbers (three to five
+// groups of digits joined by hyphens, 10 to 16 digits in all) and the street or lot part of an
+// address with its number. Dates, times, versions, ids and digits inside longer words stay.
+QString MaskPersonalData(const QString &AText)
+{
+    static const QRegularExpression phone(QStringLiteral(
+        R"re((?<![\w.\-])(?:01[016789]|0[2-6]\d?|050\d?|070)[\-. ]?\d{3,4}[\-. ]?\d{4}(?![\w\-]|\.\d))re"));
+    static const QRegularExpression business(
+        QStringLiteral(R"re((?<![\w.\-])\d{3}-\d{2}-\d{5}(?![\w\-]|\.\d))re"));
+    static const QRegularExpression account(
+        QStringLiteral(R"re((?<![\w.\-])\d{2,6}(?:-\d{2,8}){2,4}(?![\w\-]|\.\d))re"));
+    static const QRegularExpression address(QStringLiteral(
+        R"re((?<![가-힣0-9])[가-힣][가-힣0-9·.]*(?:로|길|동|읍|면|리|가)\s+\d+(?:-\d+)?(?![\d가-힣\-]))re"));
+    if (AText.isEmpty())
+        return AText;
+    QString result = MaskMatches(
+        AText, phone, [](const QString &AMatch) { return TLogSecrets::MaskPhone(AMatch); });
+    result = MaskMatches(result, business,
+                         [](const QString &AMatch) { return MaskDigitsAfter(AMatch, 3); });
+    result = MaskMatches(result, account, [](const QString &AMatch) {
+        int digits = 0;
+        for (const QChar c : AMatch)
+            digits += c.isDigit() ? 1 : 0;
+        // Fewer digits: a date or a time, say.
+        return digits >= 10 && digits <= 16 ? MaskDigitsAfter(AMatch, 0) : AMatch;
+    });
+    return MaskMatches(result, address, [](const QString &) { return QStringLiteral("***"); });
+}
+
+// Personal details stay in a log entry only masked, by what the member holds: people's names
+// keep their first character, business numbers their first three digits, phones their ends,
+// addresses their region and district, e-mail addresses their first letter and domain; memos,
+// detail addresses, the finer address parts and locations are hidden whole. The texts are then
+// masked by their form as well (MaskPersonalData).
 void MaskCustomerDetail(const QString &AName, TJson &AValue)
 {
     const QString name = Normalised(AName);
@@ -87,14 +191,18 @@ void MaskCustomerDetail(const QString &AName, TJson &AValue)
     if (!AValue.is_string())
         return;
     const QString text = QString::fromStdString(AValue.get<std::string>());
-    if (name.contains(QLatin1String("phone")))
+    if (name.contains(QLatin1String("detailaddress"))
+        || name.contains(QLatin1String("addressdetail")) || name.contains(QLatin1String("memo"))
+        || IsHiddenCustomerName(name))
+        AValue = text.isEmpty() ? "" : "***";
+    else if (IsPersonName(name))
+        AValue = TLogSecrets::MaskName(text).toStdString();
+    else if (IsBusinessNumberName(name))
+        AValue = MaskDigitsAfter(text, 3).toStdString();
+    else if (name.contains(QLatin1String("phone")))
         AValue = TLogSecrets::MaskPhone(text).toStdString();
     else if (name.contains(QLatin1String("email")))
         AValue = text.isEmpty() ? "" : TLogSecrets::MaskEmail(text).toStdString();
-    else if (name.contains(QLatin1String("detailaddress"))
-             || name.contains(QLatin1String("addressdetail"))
-             || name.contains(QLatin1String("memo")) || IsHiddenCustomerName(name))
-        AValue = text.isEmpty() ? "" : "***";
     else if (name.contains(QLatin1String("address")) && !name.contains(QLatin1String("type"))
              && !name.contains(QLatin1String("mac")) && !name.contains(QLatin1String("ip")))
         AValue = TLogSecrets::MaskAddress(text).toStdString();
@@ -303,7 +411,7 @@ QString RedactPlain(const QString &AText)
         QRegularExpression::CaseInsensitiveOption);
     QString result = ReplaceKnownSecrets(AText);
     result.replace(bearer, QStringLiteral("\\1 ") + QLatin1String(TLogSecrets::kRedacted));
-    return RedactNamedPairs(RedactQuotedPairs(result));
+    return MaskPersonalData(RedactNamedPairs(RedactQuotedPairs(result)));
 }
 
 QString RedactAt(const QString &AText, int AEmbedLevel)

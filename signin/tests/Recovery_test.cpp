@@ -81,7 +81,8 @@ TEST_F(SignInTest, AForgottenIdSearchThatFailsSaysSo)
 }
 
 // The forgotten-ID road: the IDs of a name and number, masked and most recently used first,
-// then in full once the code sent by text message was typed; nothing of it reaches a log.
+// then in full once the code sent by text message was typed; nothing of it (the IDs, the name,
+// the number, the codes) reaches a log.
 TEST_F(SignInTest, AForgottenIdIsShownMaskedThenInFullAfterTheCodeAndNeverLogged)
 {
     TFrmLoginMain *window = OpenLoginWindow();
@@ -151,7 +152,8 @@ TEST_F(SignInTest, AForgottenIdIsShownMaskedThenInFullAfterTheCodeAndNeverLogged
     const QString logs = Logs->Logger().AllText();
     for (const QString &secret :
          {QStringLiteral("dalveno2"), QStringLiteral("alpha11"), QStringLiteral("01012345678"),
-          QStringLiteral("010-1234-5678"), QStringLiteral("735102"), QStringLiteral("111111")})
+          QStringLiteral("010-1234-5678"), QStringLiteral("735102"), QStringLiteral("111111"),
+          QStringLiteral("김달베"), QStringLiteral("김없음")})
         EXPECT_FALSE(logs.contains(secret)) << secret.toStdString();
     ClickOn(step2->btnFindPassword);
     EXPECT_TRUE(window->FramePassword01()->isVisible());

@@ -103,11 +103,11 @@ TEST_F(LoggerHandlerTest, PassesCompactDataTextToEveryLogger)
     auto a = gLastMemoryLogger;
     FHandler.AddLogger(kMemoryNamespace, QStringLiteral("b"), TLogLevel::llError, nullptr);
     auto b = gLastMemoryLogger;
-    FHandler.Warn(QStringLiteral("CODE"), QStringLiteral("msg"), {{"name", "가게"}, {"n", 1}});
+    FHandler.Warn(QStringLiteral("CODE"), QStringLiteral("msg"), {{"text", "가게"}, {"n", 1}});
     FHandler.Error(QStringLiteral("NODATA"), QStringLiteral("msg"));
     ASSERT_EQ(a->Entries().size(), 2u);
     EXPECT_EQ(a->Entries()[0].Level, TLogLevel::llWarn);
-    EXPECT_EQ(a->Entries()[0].Data, QStringLiteral("{\"name\":\"가게\",\"n\":1}"));
+    EXPECT_EQ(a->Entries()[0].Data, QStringLiteral("{\"text\":\"가게\",\"n\":1}"));
     EXPECT_EQ(a->Entries()[1].Data, QString());
     ASSERT_EQ(b->Entries().size(), 1u);
     EXPECT_EQ(b->Entries()[0].Code, QStringLiteral("NODATA"));

@@ -179,9 +179,10 @@ TEST_F(MetadataTest, GraphQlBlockHidesOrderCustomerNamesMemosAndFineAddressParts
     for (const char *hidden :
          {"김철수", "벨 누르지", "문 앞", "37.5", "테헤란로", "152", "이영희", "맵게", "127.0367"})
         EXPECT_EQ(text.find(hidden), std::string::npos) << hidden;
-    // The region stays readable, and so does the rider's name (not a customer's).
+    // The region stays readable; the rider's name is masked as every person's is.
     EXPECT_NE(text.find("서울특별시"), std::string::npos);
-    EXPECT_NE(text.find("박기사"), std::string::npos);
+    EXPECT_EQ(text.find("박기사"), std::string::npos);
+    EXPECT_NE(text.find("박**"), std::string::npos);
 }
 
 struct RedactCase
@@ -310,6 +311,79 @@ TEST_F(LogScrubTest, EveryEntryIsScrubbedWhateverItsCallerDid)
         EXPECT_FALSE(entry.Data.contains(QLatin1String(secret))) << secret;
     }
 }
+
+// Personal data is masked by what it is, wherever it stands: a person's name by its member
+// (any "...name" that does not name a thing), a phone, a business number, an account number or
+// the street part of an address also by its form in any text. What is not personal stays.
+struct TPersonalCase
+{
+    const char *Name;
+    const char *Message;
+    const char *Data; // JSON
+    const char *Hidden;
+    const char *Kept;
+};
+
+void PrintTo(const TPersonalCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class PersonalDataTest : public LogScrubTest, public ::testing::WithParamInterface<TPersonalCase>
+{
+};
+
+TEST_P(PersonalDataTest, IsMaskedByWhatItIs)
+{
+    const auto entry = LogOne(QString::fromUtf8(GetParam().Message),
+                              nlohmann::ordered_json::parse(GetParam().Data));
+    const QString all = entry.Message + QLatin1Char('\n') + entry.Data;
+    EXPECT_FALSE(all.contains(QString::fromUtf8(GetParam().Hidden))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QString::fromUtf8(GetParam().Kept))) << all.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PersonalDataTest,
+    ::testing::Values(
+        // Names, by their member.
+        TPersonalCase{"SearchName", "", R"({"variables":"{\"conditions\":{\"name\":\"김달베\"}}"})",
+                      "달베", "김**"},
+        TPersonalCase{"UserName", "", R"({"userName":"홍길동"})", "길동", "홍**"},
+        TPersonalCase{"OwnerName", "", R"({"store":{"ownerName":"이사장","name":"x"}})", "사장",
+                      "이**"},
+        TPersonalCase{"RiderName", "", R"({"RiderName":"박기사"})", "기사", "박**"},
+        TPersonalCase{"Depositor", "", R"({"deposit":{"depositor":"최예금"}})", "예금", "최**"},
+        TPersonalCase{"AThingsNameStays", "",
+                      R"({"operationName":"findLoginId","bankName":"신한은행"})", "[redacted]",
+                      "findLoginId"},
+        TPersonalCase{"AStoreNameStays", "", R"({"storeName":"달베노 치킨"})", "달*",
+                      "달베노 치킨"},
+        // Phones, by their form anywhere.
+        TPersonalCase{"MobileInAMessage", "call 010-1234-5678 now", "{}", "1234", "now"},
+        TPersonalCase{"AreaCodeInData", "", R"({"note":"가게 02-345-6789"})", "345", "6789"},
+        TPersonalCase{"DigitsOnly", "reply for 01098765432.", "{}", "9876", "5432."},
+        TPersonalCase{"SafeNumber", "", R"({"text":"050-1234-5678"})", "1234", "5678"},
+        // Business and account numbers.
+        TPersonalCase{"BusinessNumberInText", "사업자 123-45-67890 조회", "{}", "67890", "조회"},
+        TPersonalCase{"BusinessNumberByMember", "", R"({"businessNumber":"1234567890"})", "4567890",
+                      "123"},
+        TPersonalCase{"AccountInText", "", R"({"message":"계좌 110-123-456789 확인"})", "456789",
+                      "확인"},
+        TPersonalCase{"AccountByMember", "", R"({"bankAccount":"110123456789"})", "110123456789",
+                      "[redacted]"},
+        // Addresses, by their form.
+        TPersonalCase{"RoadAddress", "배달지 서울특별시 강남구 테헤란로 123 5층", "{}",
+                      "테헤란로 123", "강남구"},
+        TPersonalCase{"LotAddress", "", R"({"message":"역삼동 123-45 앞"})", "123-45", "앞"},
+        TPersonalCase{"NumberedRoad", "", R"({"message":"테헤란로4길 12"})", "4길 12", "***"},
+        // What is not personal.
+        TPersonalCase{"DateAndTime", "at 2026-03-10 12:00:00", "{}", "*", "2026-03-10 12:00:00"},
+        TPersonalCase{"IdsAndVersions", "order 6001 v1.4.0 at 127.0.0.1 t=1797297826203", "{}", "*",
+                      "order 6001 v1.4.0 at 127.0.0.1 t=1797297826203"},
+        TPersonalCase{"AnUuid", "", R"({"id":"12345678-1234-1234-1234-123456789012"})", "*",
+                      "12345678-1234-1234-1234-123456789012"},
+        TPersonalCase{"AMenuCount", "라면 2개, 치즈볼 3개", "{}", "*", "라면 2개, 치즈볼 3개"}),
+    [](const auto &AInfo) { return std::string(AInfo.param.Name); });
 
 TEST_F(LogScrubTest, LongTextsAreCutAndDeepDataIsBounded)
 {
