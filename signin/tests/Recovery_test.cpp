@@ -18,7 +18,9 @@
 #include "USystemTimes.h"
 #include "UUsers.h"
 
+#include <QApplication>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -158,6 +160,73 @@ TEST_F(SignInTest, AForgottenIdIsShownMaskedThenInFullAfterTheCodeAndNeverLogged
     ClickOn(step2->btnFindPassword);
     EXPECT_TRUE(window->FramePassword01()->isVisible());
     EXPECT_TRUE(window->FramePassword01()->edtLoginId->Text().isEmpty());
+}
+
+namespace {
+
+// Notes that the window it watches was activated.
+class TActivationSeen final : public QObject
+{
+public:
+    bool Seen = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *AEvent) override
+    {
+        Seen = Seen || AEvent->type() == QEvent::WindowActivate;
+        return false;
+    }
+};
+
+} // namespace
+
+// The code popup opens over the forgotten-ID page with the keys going into its box: staff type
+// the six digits at once, without a click into the box first. Its dimming window is the modal
+// window of the run, which an X server without a window manager makes the active window once it
+// is mapped, after the popup asked to be: the dimming window hands the activation on.
+TEST_F(SignInTest, TheCodePopupTakesTheKeysAsItOpens)
+{
+    TFrmLoginMain *window = OpenLoginWindow();
+    window->activateWindow();
+    ClickOn(window->FrameLogin()->linkForgotLoginId);
+    TFrameForgotLoginId01 *step1 = window->FrameLoginId01();
+    TypeInto(step1->edtUserName, QStringLiteral("김달베"));
+    TypeInto(step1->edtUserPhone, QStringLiteral("01012345678"));
+    ClickOn(step1->btnFindLoginId);
+    TFrameForgotLoginId02 *step2 = window->FrameLoginId02();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return step2->isVisible(); }));
+
+    QString typed;
+    bool boxFocused = false;
+    TActivationSeen backActivated;
+    const auto active = [] {
+        auto *popup = VisibleTopLevel<TFrmMobileAuthentication>();
+        return popup && QApplication::activeWindow() == popup;
+    };
+    TUiScript script;
+    script
+        .Then(QStringLiteral("the code popup, active"), active,
+              [&] {
+                  auto *popup = VisibleTopLevel<TFrmMobileAuthentication>();
+                  popup->BackForm()->installEventFilter(&backActivated);
+                  popup->BackForm()->windowHandle()->requestActivate();
+              })
+        .Then(
+            QStringLiteral("the code popup, active again after its dimming window"),
+            [&] { return backActivated.Seen && active(); },
+            [&] {
+                auto *popup = VisibleTopLevel<TFrmMobileAuthentication>();
+                boxFocused = popup->edtAuthNum->isAncestorOf(QApplication::focusWidget());
+                for (const char key : {'7', '3', '5', '1', '0', '2'})
+                    QTest::keyClick(popup->windowHandle(), key);
+                typed = popup->edtAuthNum->Text();
+                ClickOn(popup->btnClose);
+            });
+    script.Start();
+    ClickOn(step2->btnMobileVerification);
+    EXPECT_TRUE(script.RunToEnd()) << script.Stuck().toStdString();
+    EXPECT_TRUE(boxFocused);
+    EXPECT_EQ(typed, QStringLiteral("735102"));
 }
 
 // The forgotten-password road: the ID, the verification on the phone registered for it, a new

@@ -783,3 +783,16 @@ void TPopupBackForm::mousePressEvent(QMouseEvent *AEvent)
     if (FPopupForm)
         FPopupForm->SetModalResult(ModalResults::mrCancel);
 }
+
+void TPopupBackForm::changeEvent(QEvent *AEvent)
+{
+    QWidget::changeEvent(AEvent);
+    if (AEvent->type() != QEvent::ActivationChange || !FPopupForm || !FPopupForm->isVisible())
+        return;
+    // The dimming window itself holds the focus of the window system (not of Qt, for which the
+    // popup above it counts as active with it): activateWindow would ask for nothing.
+    QWindow *own = windowHandle();
+    QWindow *popup = FPopupForm->windowHandle();
+    if (own && popup && QGuiApplication::focusWindow() == own)
+        popup->requestActivate();
+}

@@ -398,6 +398,9 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent *AEvent) override;
+    // Made active (as the run's modal window the window system may make it so once it is
+    // mapped, after its popup asked to be): the keys belong to the popup, which is activated.
+    void changeEvent(QEvent *AEvent) override;
 
 private:
     QPointer<TFendixPopupForm> FPopupForm;
