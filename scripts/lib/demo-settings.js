@@ -2,6 +2,8 @@
 //
 //   node scripts/lib/demo-settings.js SETTINGS_FILE LOGIN_ID   sign in as LOGIN_ID by itself
 //   node scripts/lib/demo-settings.js SETTINGS_FILE --login-window   start at the login window
+//   node scripts/lib/demo-settings.js SETTINGS_FILE --signs-in-as    prints the login ID the
+//                                                  program signs in with by itself, if any
 //
 // The file is read as the program writes it (a byte-order mark first, UTF-8 or UTF-16); every
 // other setting (the style set, devices, windows) stays as it was. The password digest is
@@ -27,8 +29,23 @@ function decode(bytes) {
 function main() {
     const [file, choice] = process.argv.slice(2);
     if (!file || !choice) {
-        process.stderr.write('usage: demo-settings.js SETTINGS_FILE (LOGIN_ID | --login-window)\n');
+        process.stderr.write('usage: demo-settings.js SETTINGS_FILE (LOGIN_ID | --login-window | --signs-in-as)\n');
         return 2;
+    }
+    if (choice === '--signs-in-as') {
+        if (!fs.existsSync(file)) return 0;
+        let parsed;
+        try {
+            parsed = JSON.parse(decode(fs.readFileSync(file)));
+        } catch (error) {
+            return 0;
+        }
+        const user = parsed && typeof parsed === 'object' ? parsed.user : undefined;
+        if (user && typeof user === 'object' && user['auto-login'] === true
+            && typeof user['user-id'] === 'string' && user['user-id'] !== '') {
+            process.stdout.write(user['user-id']);
+        }
+        return 0;
     }
     let settings = {};
     let mode = 0o600;

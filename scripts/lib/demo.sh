@@ -27,15 +27,18 @@ port_in_use() {
 
 # start_standin PORT ORDERS INTERVAL LOG [STATE]: starts the stand-in as a coprocess (it ends when
 # this shell ends) and waits until it listens. Sets standin_pid. A port already taken is reported
-# before anything is written to LOG. With STATE the stand-in keeps its sessions and orders in that
-# file, so that one stopped and started again (standin_command) takes up where it stopped.
+# before anything is written to LOG. With STATE the stand-in keeps its users, stores and their
+# links, sessions and orders in that file, so that one stopped and started again
+# (standin_command), or started by the next run, takes up where it stopped. Like the maker's
+# server it hands out a new refresh token with each renewal and refuses the spent one.
 start_standin() {
     local port="$1" orders="$2" interval="$3" log="$4" state="${5:-}"
     if port_in_use "$port"; then
         echo "port $port is already in use (a stand-in of another run?); choose another one with DALVENOR_DEMO_PORT" >&2
         return 1
     fi
-    local args=(--port "$port" --demo --demo-orders "$orders" --demo-interval "$interval")
+    local args=(--port "$port" --demo --demo-orders "$orders" --demo-interval "$interval"
+                --rotate-refresh-tokens)
     [[ -n "$state" ]] && args+=(--state-file "$state")
     standin_command="node testserver/server.js ${args[*]}"
     coproc STANDIN { exec node testserver/server.js "${args[@]}" --exit-with-stdin 2>"$log"; }
@@ -55,6 +58,18 @@ prepare_login_window() {
     [[ -f "$data/appSettings.json" ]] || return 0
     node "$demo_lib/demo-settings.js" "$data/appSettings.json" --login-window ||
         echo "the program may sign in by itself" >&2
+}
+
+# own_session_user DATA_FOLDER: prints the login ID the data folder signs in with by itself (the
+# settings say auto-login for it and its session token waits in the credential file), if any.
+own_session_user() {
+    local data="$1" user name
+    [[ -f "$data/appSettings.json" ]] || return 0
+    user="$(node "$demo_lib/demo-settings.js" "$data/appSettings.json" --signs-in-as 2>/dev/null)" || return 0
+    [[ -n "$user" ]] || return 0
+    name="$(printf '%s' "$user" | sha256sum | cut -c1-32)"
+    [[ -s "$data/credentials/$name" ]] && printf '%s' "$user"
+    return 0
 }
 
 # prepare_demo_session BASE CA DATA_FOLDER: signs in once as the demo user and leaves the session
