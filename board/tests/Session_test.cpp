@@ -380,9 +380,27 @@ TEST_F(SessionTest, ARestorationsReadCutShortIsTriedAgainUntilTheBoardIsCurrent)
     EXPECT_EQ(LogCount(QStringLiteral("MAINWINDOW_MISSED_ORDERS")), 1);
 }
 
-// However many requests find the session over, staff see the forced-logout popup once; its
-// button logs out (the rooms are left) and the login window follows.
-TEST_F(SessionTest, AnEndedSessionAsksOnceThenShowsTheLoginWindow)
+// The session ends: staff see the forced-logout popup once, which neither Esc nor anything
+// but its button ends; its button logs out (the rooms are left) and the login window follows.
+// However many requests find the session over; and also when the session ends while a popup is
+// open and the popups are closed once more (a close of the child windows without anything to
+// run afterwards) before that popup's run has ended.
+struct TSessionEndCase
+{
+    const char *Name;
+    void (*End)(TFrmMain &AMain);
+};
+
+void PrintTo(const TSessionEndCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class SessionEndTest : public SessionTest, public ::testing::WithParamInterface<TSessionEndCase>
+{
+};
+
+TEST_P(SessionEndTest, AsksOnceThenShowsTheLoginWindow)
 {
     TFrmMain main;
     main.UpdateSettings = nullptr;
@@ -395,8 +413,7 @@ TEST_F(SessionTest, AnEndedSessionAsksOnceThenShowsTheLoginWindow)
             ClickOn(popup->Button());
         }
     });
-    for (int i = 0; i < 3; ++i)
-        WindowMessages::Post(UmRefreshTokenExpired());
+    GetParam().End(main);
     ASSERT_TRUE(ProcessEventsUntil([&] { return FLogins == 1; })) << DumpLogs();
     ProcessEventsFor(100);
     EXPECT_EQ(shown, 1);
@@ -406,31 +423,25 @@ TEST_F(SessionTest, AnEndedSessionAsksOnceThenShowsTheLoginWindow)
     EXPECT_EQ(NamespacesLeft(), FAllNamespaces);
 }
 
-// The session ends while a popup is open, and the popups are closed once more (a close of the
-// child windows without anything to run afterwards) before that popup's run has ended: the
-// forced-logout popup still follows once every popup has gone, and its button logs out.
-TEST_F(SessionTest, AForcedLogoutFollowsAlsoWhenThePopupsAreClosedAgainMeanwhile)
-{
-    TFrmMain main;
-    main.UpdateSettings = nullptr;
-    ShowCounted(main);
-    int forced = 0;
-    TWindowWatch watch([&] {
-        if (auto *popup = VisibleTopLevel<TFrmLogOutUserByRefreshTokenExpired>()) {
-            ++forced;
-            ClickOn(popup->Button());
-        }
-    });
-    WhenShown<TFrmPopupMessage>([](TFrmPopupMessage *) {
-        WindowMessages::Send(UmRefreshTokenExpired());
-        WindowMessages::Send(UmCloseChildForms());
-    });
-    TFrmPopupMessage::ShowPopup(&main, nullptr, QStringLiteral("팝업"), QString(),
-                                {ModalResults::mrOk}, ModalResults::mrOk, TPopupMsgType::pmtInfo);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return FLogins == 1; })) << DumpLogs();
-    EXPECT_EQ(forced, 1);
-    EXPECT_EQ(main.LogoutsDone(), 1);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SessionEndTest,
+    ::testing::Values(TSessionEndCase{"ManyRequestsFindItOver",
+                                      [](TFrmMain &) {
+                                          for (int i = 0; i < 3; ++i)
+                                              WindowMessages::Post(UmRefreshTokenExpired());
+                                      }},
+                      TSessionEndCase{"ThePopupsAreClosedAgainMeanwhile",
+                                      [](TFrmMain &AMain) {
+                                          WhenShown<TFrmPopupMessage>([](TFrmPopupMessage *) {
+                                              WindowMessages::Send(UmRefreshTokenExpired());
+                                              WindowMessages::Send(UmCloseChildForms());
+                                          });
+                                          TFrmPopupMessage::ShowPopup(
+                                              &AMain, nullptr, QStringLiteral("팝업"), QString(),
+                                              {ModalResults::mrOk}, ModalResults::mrOk,
+                                              TPopupMsgType::pmtInfo);
+                                      }}),
+    [](const auto &AInfo) { return std::string(AInfo.param.Name); });
 
 // The server-error block: only its button ends it, and the program then closes.
 TEST_F(SessionTest, TheServerErrorBlockClosesTheProgram)

@@ -43,8 +43,9 @@ protected:
         SignInTest::TearDown();
     }
 
-    // Verifies the typed number (the stand-in's phone for it answers at once).
-    void Verify()
+    // Verifies the typed number (the stand-in's phone for it answers at once); or starts its
+    // verification and closes the popup before it is done.
+    void Verify(bool AConfirm = true)
     {
         TUiScript script;
         script.Then(
@@ -53,7 +54,10 @@ protected:
                 auto *popup = VisibleTopLevel<TFrmAuthVerification>();
                 return popup && !popup->Processing();
             },
-            [] { ClickOn(VisibleTopLevel<TFrmAuthVerification>()->btnConfirm); });
+            [AConfirm] {
+                auto *popup = VisibleTopLevel<TFrmAuthVerification>();
+                ClickOn(AConfirm ? popup->btnConfirm : popup->btnClose);
+            });
         script.Start();
         ClickOn(Page->edtCellNum->InnerButton());
         EXPECT_TRUE(script.RunToEnd()) << script.Stuck().toStdString();
@@ -159,17 +163,7 @@ TEST_F(SignUpPage, TheRegistrationSendsTheVerificationOfTheNumberInTheBox)
     FillReady(QStringLiteral("newshop5"));
     ASSERT_TRUE(Page->IsAuthSuccess());
     TypeInto(Page->edtCellNum, QStringLiteral("01098765432"));
-    TUiScript script;
-    script.Then(
-        QStringLiteral("the other number's verification"),
-        [] {
-            auto *popup = VisibleTopLevel<TFrmAuthVerification>();
-            return popup && !popup->Processing();
-        },
-        [] { ClickOn(VisibleTopLevel<TFrmAuthVerification>()->btnClose); });
-    script.Start();
-    ClickOn(Page->edtCellNum->InnerButton());
-    ASSERT_TRUE(script.RunToEnd()) << script.Stuck().toStdString();
+    Verify(false);
     ASSERT_EQ(RequestCount(QStringLiteral("requestIdentityVerificationByPhone")), 2);
     EXPECT_FALSE(Page->IsAuthSuccess());
 
