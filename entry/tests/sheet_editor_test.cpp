@@ -6,6 +6,7 @@
 #include "UFendixButtons.h"
 #include "UFendixCheckBoxes.h"
 #include "UFendixDropDownControlBoxes.h"
+#include "UFendixDropDownControls.h"
 #include "UFendixEdits.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
@@ -340,6 +341,49 @@ TEST_F(SheetEditor, ChangingThePhoneWhileAQuoteRunsAsksAgainInsteadOfLeavingTheB
     Quotes.Answer(1, QuoteJson());
     EXPECT_FALSE(Editor->AgencyBox()->isHidden());
     EXPECT_TRUE(Editor->CanRequestDelivery());
+}
+
+TEST_F(SheetEditor, PickupMinutesChosenByHandStandWhenTheNextQuoteArrives)
+{
+    struct TCase
+    {
+        const char *Name;
+        bool RefuseFirst; // the loading's quote is refused before the choice, else it still runs
+    };
+    const TCase cases[] = {{"DuringTheLoadingsQuote", false}, {"AfterARefusedQuote", true}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Open(SheetJson(With(kAddress, {{"ordererPhone", "01012345678"},
+                                       {"actualPayPrice", 12000},
+                                       {"totalPayPrice", 12000},
+                                       {"paymentCardPrice", 12000}})));
+        // The loading's quote wishes for the default minutes.
+        TFendixDropDownItemBox *box = Editor->PickupWishAt();
+        ASSERT_EQ(box->SelectedIndex(), 0); // the default after loading: 10 minutes
+        if (c.RefuseFirst) {
+            SettleQuotes(true);
+            ASSERT_FALSE(Editor->CannotDelivery()->isHidden());
+        }
+        // The store opens the box and picks 30 minutes.
+        ClickOn(box);
+        ASSERT_TRUE(box->DropDownPanel()->isVisible());
+        TFendixDropDownItemsContainer *rows = box->DropDownPanel()->ItemsContainer();
+        const QPoint row(20, qRound(rows->RowRect(4).center().y()));
+        QTest::mousePress(rows, Qt::LeftButton, {}, row);
+        QCoreApplication::sendPostedEvents();
+        QTest::mouseRelease(rows, Qt::LeftButton, {}, row);
+        ASSERT_EQ(box->SelectedIndex(), 4);
+        SettleQuotes(false);
+        EXPECT_TRUE(Editor->CanRequestDelivery());
+        EXPECT_FALSE(Editor->AgencyBox()->isHidden());
+        EXPECT_EQ(box->SelectedIndex(), 4);
+        EXPECT_EQ(UnixMs(Sheet->GetPickupWishAt()), UnixMs(MinutesFromNow(30)));
+        // A new address wishes for the default again.
+        Windows.Location = RoadLocation();
+        ClickOn(Editor->AddressPanel());
+        SettleQuotes(false);
+        EXPECT_EQ(box->SelectedIndex(), 0);
+    }
 }
 
 TEST_F(SheetEditor, TheWindowsNotBuiltYetAreLoggedWithoutCustomerDetails)
