@@ -386,6 +386,42 @@ TEST_F(SheetEditor, PickupMinutesChosenByHandStandWhenTheNextQuoteArrives)
     }
 }
 
+TEST_F(SheetEditor, TheAgencyButtonTakesItsPressWhileTheAmountHasTheFocus)
+{
+    struct TCase
+    {
+        const char *Name;
+        const char *Typed; // into the amount before the press
+        int Quotes;        // asked for in all: the loading's, and one for a new amount
+    };
+    const TCase cases[] = {{"AmountAsLoaded", "", 1}, {"AmountTypedAndQuoted", "5", 2}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const int first = Quotes.Count();
+        Open(SheetJson(With(kAddress, {{"ordererPhone", "01012345678"},
+                                       {"actualPayPrice", 12000},
+                                       {"totalPayPrice", 12000},
+                                       {"paymentCardPrice", 12000}})));
+        QLineEdit *amount = Editor->ProductPrice()->InnerEdit();
+        ASSERT_TRUE(amount->hasFocus());
+        SettleQuotes(false);
+        if (*c.Typed != '\0') {
+            TypeKeys(amount, QString::fromLatin1(c.Typed));
+            ClickOn(Editor->Card()); // a new amount needs its payment again
+            amount->setFocus(Qt::MouseFocusReason);
+            SettleQuotes(false);
+        }
+        ASSERT_TRUE(amount->hasFocus());
+        ASSERT_TRUE(Editor->Primary()->isEnabled());
+        const std::size_t before = Windows.Creations.size();
+        ClickOn(Editor->Primary());
+        EXPECT_FALSE(amount->hasFocus());
+        ASSERT_EQ(Windows.Creations.size(), before + 1);
+        EXPECT_EQ(Windows.Creations.back(), TSheetCreation::scAgencyDelivery);
+        EXPECT_EQ(Quotes.Count() - first, c.Quotes);
+    }
+}
+
 TEST_F(SheetEditor, TheWindowsNotBuiltYetAreLoggedWithoutCustomerDetails)
 {
     InstallSheetWindows(nullptr); // the program's stand-in
