@@ -13,7 +13,9 @@
 #include "UFrameOrderDeliveryInfo.h"
 #include "UOrderAgencies.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -326,7 +328,7 @@ TEST_F(DeliveryBlocks, AQuoteShowsItsAgencyWithoutProgressAndANullOrderClearsThe
     EXPECT_EQ(block->DesignHeight(), 68);
 }
 
-TEST_F(DeliveryBlocks, TheCupDepositIconAsksTheMainWindowsTooltip)
+TEST_F(DeliveryBlocks, TheCupDepositIconTogglesTheMainWindowsTooltipAndAPressElsewhereClosesIt)
 {
     const auto order = MakeOrder(
         BlockOrder({{"paymentCardPrice", 0}, {"paymentCashPrice", 10000}, {"taxFreePayPrice", 900}},
@@ -336,9 +338,28 @@ TEST_F(DeliveryBlocks, TheCupDepositIconAsksTheMainWindowsTooltip)
     QList<bool> asked;
     const TTaxFreeToolTip previous =
         InstallTaxFreeToolTip([&asked](QWidget *, bool AShow) { asked.append(AShow); });
-    ClickOn(block->TaxFreeIcon());
-    ClickOn(block->TaxFreeIcon());
+    // A click as the window system delivers it: what the press posts arrives before the
+    // release.
+    const auto flush = [] {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::sendPostedEvents();
+    };
+    const auto click = [&flush](QWidget *AWidget) {
+        const QPoint at = AWidget->rect().center();
+        QTest::mousePress(AWidget, Qt::LeftButton, {}, at);
+        flush();
+        QTest::mouseRelease(AWidget, Qt::LeftButton, {}, at);
+        flush();
+    };
+    click(block->TaxFreeIcon());
+    click(block->TaxFreeIcon());
     EXPECT_EQ(asked, (QList<bool>{true, false}));
+    click(block->TaxFreeIcon());
+    EXPECT_TRUE(block->TaxFreeInfoShown());
+    // A press on anything else of the window closes it.
+    click(block->PaymentType());
+    EXPECT_FALSE(block->TaxFreeInfoShown());
+    EXPECT_EQ(asked, (QList<bool>{true, false, true, false}));
     InstallTaxFreeToolTip(previous);
     ClickOn(block->TaxFreeIcon());
     EXPECT_EQ(LogCount(QStringLiteral("DELIVERY_TAXFREE_TOOLTIP_NOT_SHOWN")), 1);
