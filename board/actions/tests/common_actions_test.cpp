@@ -325,6 +325,37 @@ TEST_F(AcceptFlow, AnOrderWithTwoActiveDeliveriesIsNotOffered)
     EXPECT_TRUE(record.Calls.empty());
 }
 
+// Every delivery flow refuses without its order or its delivery, and says so: no popup opens and
+// no callback runs, so a caller that waits for one frees itself at once.
+TEST_F(AcceptFlow, TheDeliveryFlowsRefuseWithoutAnOrderOrADelivery)
+{
+    const auto order =
+        SeedAndRead(json::array({AwaitingOrder({{"status", "ACCEPTED"}})}), kOrderId);
+    auto copy = std::make_shared<TOrder>();
+    copy->FromModel(*order, TAssignOp::aoCopy);
+    std::vector<std::string> calls;
+    const auto completed = [&](TOrder &, TDelivery &) { calls.push_back("completed"); };
+    const auto canceled = [&](TOrder &, TDelivery &) { calls.push_back("canceled"); };
+    const auto orderCanceled = [&](TOrder &) { calls.push_back("orderCanceled"); };
+    TCommonOrderActionsUIHandler &flows = CommonOrderActionsUIHandler();
+    const int before = LogCount(QStringLiteral("DELIVERY_POPUP_NOT_BUILT"));
+    for (const bool withOrder : {false, true}) {
+        SCOPED_TRACE(withOrder ? "NoDelivery" : "NoOrder");
+        const std::shared_ptr<TOrder> given = withOrder ? copy : nullptr;
+        TDelivery *delivery = withOrder ? nullptr : &copy->CurrentDelivery();
+        EXPECT_FALSE(flows.HandleRequestDelivery(nullptr, given, delivery, completed, canceled));
+        EXPECT_FALSE(flows.HandleChangeDelivery(nullptr, given, delivery, completed, canceled));
+        EXPECT_FALSE(flows.HandleCancelDelivery(given, delivery, completed, canceled));
+        EXPECT_FALSE(flows.HandleResolveDelivery(nullptr, given, delivery, completed, orderCanceled,
+                                                 canceled));
+    }
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(LogCount(QStringLiteral("DELIVERY_POPUP_NOT_BUILT")), before);
+    // With both it starts.
+    EXPECT_TRUE(flows.HandleCancelDelivery(copy, &copy->CurrentDelivery(), completed, canceled));
+    EXPECT_EQ(calls, std::vector<std::string>{"canceled"});
+}
+
 // The delivery popups come later: their stand-ins answer as closed, and the flows report it.
 TEST_F(AcceptFlow, TheDeliveryPopupsStandInsAnswerAsClosed)
 {
