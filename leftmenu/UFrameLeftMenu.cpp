@@ -522,9 +522,14 @@ void TFrameLeftMenu::AdvertisementClicked()
 void TFrameLeftMenu::RefreshAdvertisement(const TAdvertisement *AAdvertisement)
 {
     FLandingUrl.clear();
+    const quint64 refresh = ++FAdvertisementRefreshes;
+    const int adId = AAdvertisement ? AAdvertisement->GetAdId() : 0;
+    // Another advertisement never shows the former one's picture meanwhile.
+    if (adId != FAdvertisementId)
+        imgAdvertisement->LoadImageFromBytes(QByteArray());
+    FAdvertisementId = adId;
     if (!AAdvertisement) {
         imgAdvertisement->hide();
-        imgAdvertisement->LoadImageFromBytes(QByteArray());
         imgStoreStoreBanner->show();
         Relayout();
         return;
@@ -538,11 +543,14 @@ void TFrameLeftMenu::RefreshAdvertisement(const TAdvertisement *AAdvertisement)
     if (AAdvertisement->GetAdType() == TAdType::adtStatic) {
         if (AAdvertisement->adItemList().Count() > 0)
             FLandingUrl = AAdvertisement->adItemList().Items(0)->GetLandingUrl();
-        // Downloaded off the GUI thread: a slow host never holds the window.
-        // The answer is dropped once the menu, and with it its picture, is gone.
-        AdvertisementSlots().GetImageAsync(
-            kAdvertisementSlotId, AAdvertisement->GetAdId(), TLifetimeToken::Of(this),
-            [this](QByteArray ABytes) { imgAdvertisement->LoadImageFromBytes(ABytes); });
+        // Downloaded off the GUI thread: a slow host never holds the window. The answer is
+        // dropped once the menu, and with it its picture, is gone, and when a newer refresh
+        // asked for another.
+        AdvertisementSlots().GetImageAsync(kAdvertisementSlotId, adId, TLifetimeToken::Of(this),
+                                           [this, refresh](QByteArray ABytes) {
+                                               if (refresh == FAdvertisementRefreshes)
+                                                   imgAdvertisement->LoadImageFromBytes(ABytes);
+                                           });
     }
     Relayout();
 }

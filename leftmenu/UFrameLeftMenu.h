@@ -110,6 +110,10 @@ private:
     bool FSelecting = false;
     QString FLandingUrl;
     int FAdvertisementDesignHeight = 0;
+    // The advertisement shown (0: none) and the count of its refreshes: only the picture asked
+    // for by the newest refresh is taken, however late an older download answers.
+    int FAdvertisementId = 0;
+    quint64 FAdvertisementRefreshes = 0;
 
     TFendixPanel *panelLeftMenu;
     TFendixPanel *panelTopButton;
