@@ -13,9 +13,7 @@
 #include "UFrameOrderDeliveryInfo.h"
 #include "UOrderAgencies.h"
 
-#include <QCoreApplication>
 #include <QSignalSpy>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -338,19 +336,7 @@ TEST_F(DeliveryBlocks, TheCupDepositIconTogglesTheMainWindowsTooltipAndAPressEls
     QList<bool> asked;
     const TTaxFreeToolTip previous =
         InstallTaxFreeToolTip([&asked](QWidget *, bool AShow) { asked.append(AShow); });
-    // A click as the window system delivers it: what the press posts arrives before the
-    // release.
-    const auto flush = [] {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::sendPostedEvents();
-    };
-    const auto click = [&flush](QWidget *AWidget) {
-        const QPoint at = AWidget->rect().center();
-        QTest::mousePress(AWidget, Qt::LeftButton, {}, at);
-        flush();
-        QTest::mouseRelease(AWidget, Qt::LeftButton, {}, at);
-        flush();
-    };
+    const auto click = [](QWidget *AWidget) { ClickAsPressAndRelease(AWidget); };
     click(block->TaxFreeIcon());
     click(block->TaxFreeIcon());
     EXPECT_EQ(asked, (QList<bool>{true, false}));

@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +78,24 @@ json DetailOrder(const json &AMore = json::object())
                                                  {"totalPrice", 19500},
                                                  {"type", "FOOD"}}})}},
                 AMore);
+}
+
+// The delivery 4402 of agency "marvento", allocated.
+json IdentifiedDelivery()
+{
+    return {{"deliveryId", 4402},
+            {"orderId", kSectionOrderId},
+            {"status", "ALLOCATED"},
+            {"deliveryType", "AGENCY"},
+            {"deliveryAgencyId", "marvento"},
+            {"createdAt", UnixMs(Clock11(50))}};
+}
+
+// The order with both other numbers: the platform's "B1X2" and its delivery's 4402.
+json IdentifiedOrder()
+{
+    return DetailOrder(
+        {{"orderAgencyOrderId", "B1X2"}, {"deliveries", json::array({IdentifiedDelivery()})}});
 }
 
 // A packing order of the store itself with its status entries.
@@ -430,25 +447,8 @@ TEST_F(OrderInfoSection, TheCupDepositIconOpensTheNoteAndAPressElsewhereClosesIt
 // release): their icon opens and closes them, a press on anything else closes them.
 TEST_F(DetailSections, ThePopOutsFollowTheirIconAndCloseOnAPressElsewhere)
 {
-    const auto flush = [] {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::sendPostedEvents();
-    };
-    const auto click = [&flush](QWidget *AWidget) {
-        const QPoint at = AWidget->rect().center();
-        QTest::mousePress(AWidget, Qt::LeftButton, {}, at);
-        flush();
-        QTest::mouseRelease(AWidget, Qt::LeftButton, {}, at);
-        flush();
-    };
-    const json delivery = {{"deliveryId", 4402},
-                           {"orderId", kSectionOrderId},
-                           {"status", "ALLOCATED"},
-                           {"deliveryType", "AGENCY"},
-                           {"deliveryAgencyId", "marvento"},
-                           {"createdAt", UnixMs(Clock11(50))}};
-    auto order = MakeOrder(
-        DetailOrder({{"orderAgencyOrderId", "B1X2"}, {"deliveries", json::array({delivery})}}));
+    const auto click = [](QWidget *AWidget) { ClickAsPressAndRelease(AWidget); };
+    auto order = MakeOrder(IdentifiedOrder());
     auto cupOrder = MakeOrder(DetailOrder({{"taxFreePayPrice", 600}}));
     Host = MakeFrameHost(600, 700);
     TFendixFormBase::SetMainForm(Host.get());
@@ -593,14 +593,8 @@ TEST_F(DetailSections, ThePickupSectionFollowsTheClockWhileTheOrderIsOpen)
 
 TEST_F(DetailSections, EachClickCopiesItsNumberPlainly)
 {
-    const json delivery = {{"deliveryId", 4402},
-                           {"orderId", kSectionOrderId},
-                           {"status", "ALLOCATED"},
-                           {"deliveryType", "AGENCY"},
-                           {"deliveryAgencyId", "marvento"},
-                           {"createdAt", UnixMs(Clock11(50))}};
-    auto order = MakeOrder(
-        DetailOrder({{"orderAgencyOrderId", "B1X2"}, {"deliveries", json::array({delivery})}}));
+    const json delivery = IdentifiedDelivery();
+    auto order = MakeOrder(IdentifiedOrder());
     Host = MakeFrameHost(600, 56);
     TFendixFormBase::SetMainForm(Host.get());
     auto *title = TFrameTitleBarOrderInfo::Attach(Host.get(), Host.get());
