@@ -1318,13 +1318,21 @@ TEST_P(MainWindowLeftMenuTest, TheMenuShowsTheStoreItsCountsAndTheAgencyCard)
     EXPECT_GE(lower.bottom(), main.height() - 1);
     EXPECT_GE(lower.top(), menu->TabHeader()->mapTo(&main, QPoint(0, 0)).y()
                                + kLeftMenuTabCount * ScaledPixels(menu, 64));
+    const auto settled = [&main] {
+        const TAlarmMessages &alarms = main.AlarmMessages();
+        for (int i = 0; i < alarms.Count(); ++i)
+            if (alarms.Alarm(i)->IsSliding())
+                return false;
+        return true;
+    };
     ProcessEventsFor(50);
+    ASSERT_TRUE(ProcessEventsUntil(settled));
     ShootWindow(QStringLiteral("board"), QStringLiteral("main_left_menu"), set, &main);
     // At the window's minimum, the menu scrolled to its end.
     main.resize(main.minimumSize());
     ProcessEventsFor(50);
     menu->ScrollTo(menu->height() * 10);
-    ProcessEventsFor(50);
+    ASSERT_TRUE(ProcessEventsUntil(settled));
     ShootWindow(QStringLiteral("board"), QStringLiteral("main_left_menu_minimum_end"), set, &main);
     menu->ScrollTo(0);
     main.setGeometry(QRect(0, 0, 1366, 768));
