@@ -1408,11 +1408,11 @@ TEST_P(MainWindowCounterScreenTest, TheWindowFitsAndTheLeftMenuScrollsToItsEnd)
     if (screen.Minimum)
         main.resize(main.minimumSize());
     TFrameLeftMenu *menu = main.LeftMenu();
-    ASSERT_TRUE(ProcessEventsUntil([menu] {
+    ASSERT_TRUE(ProcessEventsUntil([menu, &main] {
         const auto cards = menu->AgencyCards()->ShownCards();
-        return !menu->DataUpdating() && cards.size() == 1 && !cards.front()->IsLoading();
+        return !menu->DataUpdating() && cards.size() == 1 && !cards.front()->IsLoading()
+               && menu->height() == main.height();
     }));
-    ProcessEventsFor(20);
     const QWidget *card = menu->AgencyCards()->ShownCards().front();
     ASSERT_TRUE(menu->AgencyCards()->ShownCards().front()->AccountLineVisible());
     QWidget *customerService = menu->CustomerServiceButton();
