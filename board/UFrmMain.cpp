@@ -74,6 +74,8 @@ constexpr int kTitleBarInset = 24;
 constexpr int kMinimumDesignWidth = kLeftMenuWidth + 6 * 104 + 120;
 // The title bar, the tab row and one whole card with its group's margin.
 constexpr int kMinimumDesignHeight = 480;
+// What a page keeps at least below the alarms' room: the board's tab row and one whole card.
+constexpr int kPageRoomUnderAlarms = 200;
 constexpr TDateTime kOneMinute = 1.0 / (24 * 60);
 
 void LogInfo(const QString &ACode, const QString &AMessage)
@@ -96,6 +98,17 @@ TFrmMain::TFrmMain(QWidget *AParent)
     SetMainForm(this);
     FAlarmMessages = std::make_unique<TAlarmMessages>(this);
     BuildControls();
+    // The alarms stand under the title bar, in a room kept free for them above the page: they
+    // never cover what the store presses or reads.
+    FAlarmMessages->SetColumnRoom([this] { return FPanelTitleBar->height(); },
+                                  [this] {
+                                      return height() - FPanelTitleBar->height()
+                                             - ScaledPixels(this, kPageRoomUnderAlarms);
+                                  });
+    FAlarmMessages->OnColumnHeightChanged = [this](int AHeight) {
+        FPanelAlarmRoom->setFixedHeight(AHeight);
+        FPanelAlarmRoom->setVisible(AHeight > 0);
+    };
 
     FSocket->SetName(QStringLiteral("Socket"));
     FSocket->SetSocketIoVersion(TSocketIoVersion::siv4);
@@ -204,6 +217,11 @@ void TFrmMain::BuildControls()
     titleArea->addWidget(FStatusLabel, 1);
     titleRow->addWidget(FPanelTitleBarArea, 1);
     column->addWidget(FPanelTitleBar);
+    FPanelAlarmRoom = new TFendixPanel(content);
+    FPanelAlarmRoom->setObjectName(QStringLiteral("panelAlarmRoom"));
+    FPanelAlarmRoom->SetStyleId(QStringLiteral("panels-background"));
+    FPanelAlarmRoom->hide();
+    column->addWidget(FPanelAlarmRoom);
     FContents = new QScrollArea(content);
     FContents->setObjectName(QStringLiteral("sbContents"));
     FContents->setWidgetResizable(true);

@@ -312,6 +312,8 @@ private:
 
     TFendixPanel *FPanelLeftMenu = nullptr;
     TFendixPanel *FPanelTitleBar = nullptr;
+    // The room the alarms stand in, between the title bar and the page (empty without alarms).
+    TFendixPanel *FPanelAlarmRoom = nullptr;
     QScrollArea *FContents = nullptr;
     TFendixLabel *FStatusLabel = nullptr;
     TFrameCurrentOrders *FCurrentOrdersPage = nullptr;

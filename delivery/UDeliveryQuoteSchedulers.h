@@ -45,6 +45,9 @@ public:
     [[nodiscard]] bool SetDefaultPickupWanted() const { return FSetDefault; }
     // An answer was taken: its default-pickup wish is done.
     void AnswerTaken() { FSetDefault = false; }
+    // The store chose the pickup minutes by hand: no answer on its way replaces the choice with
+    // the default (a later request may wish for it again, after a new address).
+    void PickupChosenByHand() { FSetDefault = false; }
 
     [[nodiscard]] bool Running() const { return FRunning; }
     [[nodiscard]] bool Waiting() const { return FTimer.isActive() || FSendWhenFree; }

@@ -146,9 +146,7 @@ TFrameOrderDeliveryInfo *TFrameOrderDeliveryInfo::Attach(QWidget *AParent, QWidg
 void TFrameOrderDeliveryInfo::ClearContents()
 {
     FFrameDeliveryAgencyInfo->ClearContents();
-    if (FShowTaxFreeInfo && TaxFreeToolTip())
-        TaxFreeToolTip()(imgTaxFree, false);
-    FShowTaxFreeInfo = false;
+    HideTaxFreeInfo();
     FOrder = nullptr;
     FDelivery = nullptr;
     lblDeliveryStatusDesc->SetText({});
@@ -258,6 +256,24 @@ void TFrameOrderDeliveryInfo::SetDataUpdating(bool AValue)
     FDataUpdating = AValue;
     FFrameDeliveryAgencyInfo->SetDataUpdating(AValue);
     emit DataUpdatingChanged(AValue);
+}
+
+void TFrameOrderDeliveryInfo::HideTaxFreeInfo()
+{
+    if (FShowTaxFreeInfo && TaxFreeToolTip())
+        TaxFreeToolTip()(imgTaxFree, false);
+    FShowTaxFreeInfo = false;
+}
+
+bool TFrameOrderDeliveryInfo::event(QEvent *AEvent)
+{
+    // A press anywhere but on the icons (whose click toggles it) closes the tooltip.
+    if (static_cast<int>(AEvent->type()) == UmCloseDropDowns && isVisible()) {
+        const QWidget *pressed = static_cast<TCloseDropDownsEvent *>(AEvent)->Pressed;
+        if (pressed != imgTaxFree && pressed != imgSubTaxFree)
+            HideTaxFreeInfo();
+    }
+    return TFendixFormBase::event(AEvent);
 }
 
 void TFrameOrderDeliveryInfo::ToggleTaxFreeInfo(QWidget *AIcon)

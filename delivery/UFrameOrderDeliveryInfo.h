@@ -80,10 +80,12 @@ signals:
     void HeightChanged();
 
 protected:
+    bool event(QEvent *AEvent) override;
     void resizeEvent(QResizeEvent *AEvent) override;
 
 private:
     void ToggleTaxFreeInfo(QWidget *AIcon);
+    void HideTaxFreeInfo();
     void LayOut();
     void LayOutRiderLine();
 

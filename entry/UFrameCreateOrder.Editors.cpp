@@ -284,7 +284,11 @@ void TFrameCreateOrder::PriceExited()
             if (value != 0 && value == sheet->OrderProducts().TotalPrice())
                 panelPriceAddInfo->setVisible(sheet->OrderProducts().HasDeliveryTip());
         }
-        ReloadDeliveryCharges(false);
+        // Typing asked for the quote of the new amount already: leaving only sends one that still
+        // waits for the typing pause. An amount left as it was keeps its quote, and with it the
+        // agency button a press on it left the box for.
+        if (FQuotes->Waiting())
+            ReloadDeliveryCharges(false);
         if (sheet->GetActualPayPrice() < sheet->GetTaxFreePayPrice())
             ShowToast(
                 AmountText(QStringLiteral(

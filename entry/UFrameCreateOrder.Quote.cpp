@@ -79,6 +79,7 @@ void TFrameCreateOrder::PickupChosenByHand()
     dropPickupWishAt->ForceValidState();
     RefreshPickupTitle();
     ApplyPickupWishAt();
+    FQuotes->PickupChosenByHand();
     ReloadDeliveryCharges(false);
     SaveSheet();
     UpdateActions();

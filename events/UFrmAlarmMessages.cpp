@@ -414,6 +414,33 @@ double TAlarmMessages::Scale() const
     return FMainForm ? EffectiveScaleFactor(FMainForm) : 1.0;
 }
 
+void TAlarmMessages::SetColumnRoom(std::function<int()> ATop, std::function<int()> ARoom)
+{
+    FColumnTop = std::move(ATop);
+    FColumnRoom = std::move(ARoom);
+}
+
+int TAlarmMessages::ColumnTop() const
+{
+    return FColumnTop ? FColumnTop() : 0;
+}
+
+int TAlarmMessages::VisibleCount() const
+{
+    int room = FColumnRoom ? FColumnRoom() : (FMainForm ? FMainForm->height() : 0);
+    return AlarmLayout::VisibleCount(Count(), room, Scale());
+}
+
+void TAlarmMessages::ReportColumnHeight()
+{
+    const int height = AlarmLayout::ColumnHeight(Count(), VisibleCount(), Scale());
+    if (height == FReportedHeight)
+        return;
+    FReportedHeight = height;
+    if (OnColumnHeightChanged)
+        OnColumnHeightChanged(height);
+}
+
 bool TAlarmMessages::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
     if (AWatched == FMainForm && !FList.empty()) {
@@ -495,11 +522,12 @@ void TAlarmMessages::AddAlarm(const TAlarmParams &AParams)
     }
     if (FList.empty()) {
         TFrmAdditionalAlarmMessages::HideFrame();
+        ReportColumnHeight();
         return;
     }
     const double scale = Scale();
     if (alarm) {
-        alarm->AppearAlarm(AlarmLayout::Position(0, FMainForm->width(), scale).y());
+        alarm->AppearAlarm(AlarmLayout::Position(0, FMainForm->width(), scale, ColumnTop()).y());
         RearrangeAlarms(1, scale);
     } else {
         RearrangeAlarms(0, scale);
@@ -528,6 +556,7 @@ void TAlarmMessages::ClearAlarm()
         alarm->CloseAlarm(false);
     }
     TFrmAdditionalAlarmMessages::HideFrame();
+    ReportColumnHeight();
 }
 
 void TAlarmMessages::AlarmClosed(TFrmAlarmMessage *AAlarm)
@@ -545,10 +574,15 @@ void TAlarmMessages::RearrangeAlarms(int AIndexAfter, double AScale)
     if (!FMainForm)
         return;
     const int width = FMainForm->width();
-    for (int i = std::max(0, AIndexAfter); i < static_cast<int>(FList.size()); ++i) {
+    const int top = ColumnTop();
+    const int visible = VisibleCount();
+    for (int i = 0; i < static_cast<int>(FList.size()); ++i) {
         TFrmAlarmMessage *alarm = FList[i];
-        if (i < AlarmLayout::kVisible) {
-            const QPoint target = AlarmLayout::Position(i, width, AScale);
+        // Those above AIndexAfter stay where they are, unless the room now hides them.
+        if (i < AIndexAfter && i < visible)
+            continue;
+        if (i < visible) {
+            const QPoint target = AlarmLayout::Position(i, width, AScale, top);
             if (!alarm->isVisible()) {
                 alarm->show();
                 alarm->raise();
@@ -559,17 +593,20 @@ void TAlarmMessages::RearrangeAlarms(int AIndexAfter, double AScale)
         }
     }
     PlaceCounter(AScale);
+    ReportColumnHeight();
 }
 
 void TAlarmMessages::PlaceCounter(double AScale)
 {
-    const int hidden = static_cast<int>(FList.size()) - AlarmLayout::kVisible;
+    const int visible = VisibleCount();
+    const int hidden = static_cast<int>(FList.size()) - visible;
     if (hidden <= 0 || !FMainForm) {
         TFrmAdditionalAlarmMessages::HideFrame();
         return;
     }
     TFrmAdditionalAlarmMessages::Refresh(hidden);
-    const QPoint right = AlarmLayout::CounterPosition(FMainForm->width(), AScale, 0);
+    const QPoint right =
+        AlarmLayout::CounterPosition(FMainForm->width(), AScale, 0, ColumnTop(), visible);
     const QPoint screen = FMainForm->mapToGlobal(right);
     TFrmAdditionalAlarmMessages::MoveFrame(screen.x(), screen.y());
 }

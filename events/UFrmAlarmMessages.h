@@ -164,6 +164,15 @@ public:
     // The scale the alarms are placed with: the main window's.
     [[nodiscard]] double Scale() const;
 
+    // Where the column stands in the main window: its top and the most height it may take
+    // (pixels, asked at each placement). By default the window's top and its whole height.
+    void SetColumnRoom(std::function<int()> ATop, std::function<int()> ARoom);
+    // How many alarms show now (the others wait behind the counter).
+    [[nodiscard]] int VisibleCount() const;
+    // The height the column takes now, 0 without alarms: told after every change of it, so
+    // that the main window keeps that room free of what the store presses or reads.
+    std::function<void(int AHeightPx)> OnColumnHeightChanged;
+
 protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
@@ -173,8 +182,13 @@ private:
     void Take(TFrmAlarmMessage *AAlarm);
     void AlarmClosed(TFrmAlarmMessage *AAlarm);
     void PlaceCounter(double AScale);
+    [[nodiscard]] int ColumnTop() const;
+    void ReportColumnHeight();
 
     QPointer<QWidget> FMainForm;
     std::function<int()> FCurrentStoreId;
     std::vector<TFrmAlarmMessage *> FList; // index 0: the newest, on top
+    std::function<int()> FColumnTop;
+    std::function<int()> FColumnRoom;
+    int FReportedHeight = 0;
 };

@@ -399,7 +399,9 @@ TFrmWidgetAlarmMessage::TFrmWidgetAlarmMessage()
     imgIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
     lblMessage =
         MakeLabel(panelMain, "lblMessage", "labels-body2-medium-black", TAlignment::taLeftJustify);
-    // The longest message ("1분 후 주문이 자동 취소됩니다.") fits whole in the caption font.
+    // A message longer than the line ("배달대행사 이용이 중지되었습니다.") takes a second one:
+    // the store reads it whole.
+    lblMessage->SetMultiLine(true);
     const int textLeft = kMessageIconLeft + kMessageIconSize + kMessageTextGap;
     lblMessage->setGeometry(textLeft, 0, width() - kMessageCloseWidth - textLeft - 4, height());
     btnClose = new TFendixButton(panelMain);

@@ -87,16 +87,38 @@ int Scaled(int ADesignPx, double AScale)
     return static_cast<int>(std::nearbyint(ADesignPx * AScale));
 }
 
-QPoint Position(int AIndex, int AMainWidth, double AScale)
+QPoint Position(int AIndex, int AMainWidth, double AScale, int AColumnTop)
 {
     return {AMainWidth - Scaled(kColumnFromRight, AScale),
-            Scaled(kTop, AScale) + AIndex * Scaled(kStep, AScale)};
+            AColumnTop + Scaled(kTop, AScale) + AIndex * Scaled(kStep, AScale)};
 }
 
-QPoint CounterPosition(int AMainWidth, double AScale, int ACounterWidth)
+QPoint CounterPosition(int AMainWidth, double AScale, int ACounterWidth, int AColumnTop,
+                       int AVisible)
 {
-    const QPoint column = Position(kVisible, AMainWidth, AScale);
+    const QPoint column = Position(AVisible, AMainWidth, AScale, AColumnTop);
     return {column.x() + Scaled(kWidth, AScale) - ACounterWidth, column.y()};
+}
+
+int ColumnHeight(int ACount, int AVisible, double AScale)
+{
+    if (ACount <= 0 || AVisible <= 0)
+        return 0;
+    const int shown = std::min(ACount, AVisible);
+    int height = Scaled(kTop, AScale) + shown * Scaled(kStep, AScale);
+    if (ACount > shown)
+        height += Scaled(kCounterHeight, AScale) + Scaled(kStep - kHeight, AScale);
+    return height;
+}
+
+int VisibleCount(int ACount, int ARoomPx, double AScale)
+{
+    if (ACount <= 0)
+        return 0;
+    int shown = std::min(ACount, kVisible);
+    while (shown > 1 && ColumnHeight(ACount, shown, AScale) > ARoomPx)
+        --shown;
+    return shown;
 }
 
 double Ease(double ADeltaMs)

@@ -54,11 +54,19 @@ inline constexpr int kCounterWidth = 88;
 inline constexpr int kCounterHeight = 22;
 
 [[nodiscard]] int Scaled(int ADesignPx, double AScale);
-// Where the alarm at AIndex stands (only the first kVisible are shown).
-[[nodiscard]] QPoint Position(int AIndex, int AMainWidth, double AScale);
+// Where the alarm at AIndex stands in the column whose top is AColumnTop (only the first
+// VisibleCount are shown).
+[[nodiscard]] QPoint Position(int AIndex, int AMainWidth, double AScale, int AColumnTop = 0);
 // The counter's top-left, relative to the main window's client area: its right edge on the
-// column's right edge, its top under the last visible alarm.
-[[nodiscard]] QPoint CounterPosition(int AMainWidth, double AScale, int ACounterWidth);
+// column's right edge, its top under the last of AVisible shown alarms.
+[[nodiscard]] QPoint CounterPosition(int AMainWidth, double AScale, int ACounterWidth,
+                                     int AColumnTop = 0, int AVisible = kVisible);
+// The height the column takes for ACount alarms of which AVisible show: its top margin, the
+// shown alarms and, when some stay hidden, the counter under them; 0 without alarms.
+[[nodiscard]] int ColumnHeight(int ACount, int AVisible, double AScale);
+// How many of ACount alarms show in a column of at most ARoomPx: kVisible at most, one at
+// least, fewer where the column with the counter would not fit.
+[[nodiscard]] int VisibleCount(int ACount, int ARoomPx, double AScale);
 // The eased progress of a slide after ADeltaMs of its kSlideMs: sqrt(1 - (t - 1)^2).
 [[nodiscard]] double Ease(double ADeltaMs);
 } // namespace AlarmLayout

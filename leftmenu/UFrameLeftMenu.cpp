@@ -10,6 +10,7 @@
 #include "UFendixImages.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
+#include "UFendixScrollBoxes.h"
 #include "UFendixTabControls.h"
 #include "UFrameDeliveryAgencyStores.h"
 #include "UFrmToastMessage.h"
@@ -27,6 +28,9 @@
 #include "UWindowMessageQueue.h"
 
 #include <QApplication>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -41,6 +45,9 @@ constexpr int kCustomerServiceHeightPx = 36;
 constexpr int kCustomerServiceMarginPx = 8;
 constexpr int kAdvertisementSlotId = 9000;
 constexpr int kDefaultAdvertisementHeightPx = 120;
+constexpr int kScrollBarWidthPx = 8;
+// Wheel delta for one pixel: a notch of 120 scrolls 40 px.
+constexpr int kWheelDeltaPerPixel = 3;
 
 const QString kLeftMenuMarvento = QStringLiteral("marvento");
 
@@ -152,6 +159,11 @@ TFrameLeftMenu::TFrameLeftMenu(QWidget *AParent) : TFendixContentFrame(AParent)
     imgAdvertisement->setCursor(Qt::PointingHandCursor);
     imgAdvertisement->hide();
     connect(imgAdvertisement, &TFendixImage::Clicked, this, &TFrameLeftMenu::AdvertisementClicked);
+    sbMenu = new TFendixScrollBar(Qt::Vertical, this);
+    sbMenu->setObjectName(QStringLiteral("sbMenu"));
+    sbMenu->SetStyleId(QStringLiteral("scrollbars"));
+    sbMenu->hide();
+    connect(sbMenu, &QScrollBar::valueChanged, this, [this](int AValue) { ScrollTo(AValue); });
     UpdateBusy();
 }
 
@@ -522,9 +534,14 @@ void TFrameLeftMenu::AdvertisementClicked()
 void TFrameLeftMenu::RefreshAdvertisement(const TAdvertisement *AAdvertisement)
 {
     FLandingUrl.clear();
+    const quint64 refresh = ++FAdvertisementRefreshes;
+    const int adId = AAdvertisement ? AAdvertisement->GetAdId() : 0;
+    // Another advertisement never shows the former one's picture meanwhile.
+    if (adId != FAdvertisementId)
+        imgAdvertisement->LoadImageFromBytes(QByteArray());
+    FAdvertisementId = adId;
     if (!AAdvertisement) {
         imgAdvertisement->hide();
-        imgAdvertisement->LoadImageFromBytes(QByteArray());
         imgStoreStoreBanner->show();
         Relayout();
         return;
@@ -538,11 +555,14 @@ void TFrameLeftMenu::RefreshAdvertisement(const TAdvertisement *AAdvertisement)
     if (AAdvertisement->GetAdType() == TAdType::adtStatic) {
         if (AAdvertisement->adItemList().Count() > 0)
             FLandingUrl = AAdvertisement->adItemList().Items(0)->GetLandingUrl();
-        // Downloaded off the GUI thread: a slow host never holds the window.
-        // The answer is dropped once the menu, and with it its picture, is gone.
-        AdvertisementSlots().GetImageAsync(
-            kAdvertisementSlotId, AAdvertisement->GetAdId(), TLifetimeToken::Of(this),
-            [this](QByteArray ABytes) { imgAdvertisement->LoadImageFromBytes(ABytes); });
+        // Downloaded off the GUI thread: a slow host never holds the window. The answer is
+        // dropped once the menu, and with it its picture, is gone, and when a newer refresh
+        // asked for another.
+        AdvertisementSlots().GetImageAsync(kAdvertisementSlotId, adId, TLifetimeToken::Of(this),
+                                           [this, refresh](QByteArray ABytes) {
+                                               if (refresh == FAdvertisementRefreshes)
+                                                   imgAdvertisement->LoadImageFromBytes(ABytes);
+                                           });
     }
     Relayout();
 }
@@ -555,17 +575,74 @@ void TFrameLeftMenu::resizeEvent(QResizeEvent *AEvent)
     Relayout();
 }
 
+void TFrameLeftMenu::wheelEvent(QWheelEvent *AEvent)
+{
+    if (!sbMenu->isVisible()) {
+        AEvent->ignore();
+        return;
+    }
+    // A high-resolution wheel or a touchpad sends a notch in several parts: they add up.
+    const int delta = AEvent->angleDelta().y();
+    if ((FWheelRest < 0 && delta > 0) || (FWheelRest > 0 && delta < 0))
+        FWheelRest = 0;
+    FWheelRest += delta;
+    const int step = FWheelRest / kWheelDeltaPerPixel;
+    FWheelRest -= step * kWheelDeltaPerPixel;
+    ScrollTo(FScrollTop - qRound(step * EffectiveScaleFactor(this)));
+    AEvent->accept();
+}
+
+void TFrameLeftMenu::ScrollTo(int ATop)
+{
+    const int top = std::clamp(ATop, 0, std::max(0, panelLeftMenu->height() - height()));
+    if (top == FScrollTop)
+        return;
+    FScrollTop = top;
+    panelLeftMenu->move(0, -FScrollTop);
+    if (sbMenu->Position() != FScrollTop)
+        sbMenu->SetPosition(FScrollTop);
+}
+
 void TFrameLeftMenu::Relayout()
 {
-    const int w = width();
     const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
-    panelLeftMenu->setGeometry(0, 0, w, height());
+    // What the column holds, top to bottom: the store button, the shown tabs and the lower area.
+    // A column shorter than that scrolls it, its bar at the right edge beside it; a taller one
+    // keeps the lower area on its bottom edge.
+    int shownTabs = 0;
+    for (int i = 0; i < kLeftMenuTabCount; ++i)
+        shownTabs += tabLeftMenu->Tabs().Items(i)->Visible() ? 1 : 0;
+    const int tabsBottom = px(kTopHeightPx) + px(kTabHeightPx) * shownTabs;
+    const int lowerHeight = LayOutLowerArea(width());
+    const bool scrolls = tabsBottom + lowerHeight > height();
+    const int bar = scrolls ? px(kScrollBarWidthPx) : 0;
+    const int w = width() - bar;
+    const int lower = LayOutLowerArea(w);
+    const int holdings = std::max(height(), tabsBottom + lower);
+    panelLeftMenu->setGeometry(0, 0, w, holdings);
     panelTopButton->setGeometry(0, 0, w, px(kTopHeightPx));
     btnSetStore->setGeometry(px(kInsetPx), (px(kTopHeightPx) - px(kStoreButtonHeightPx)) / 2,
                              qMax(0, w - 2 * px(kInsetPx)), px(kStoreButtonHeightPx));
     // Room for every tab; the hidden ones leave theirs empty below the shown ones.
     tabLeftMenu->setGeometry(0, px(kTopHeightPx), w, px(kTabHeightPx) * kLeftMenuTabCount);
+    panelDeliveryAgencies->setGeometry(0, holdings - lower, w, lower);
+    panelDeliveryAgencies->raise();
 
+    sbMenu->setVisible(scrolls);
+    if (scrolls) {
+        sbMenu->setGeometry(w, 0, bar, height());
+        sbMenu->SetMax(holdings - 1);
+        sbMenu->SetPageSize(height());
+    }
+    const int top = FScrollTop;
+    FScrollTop = -1; // placed again, wherever it stood
+    ScrollTo(top);
+}
+
+int TFrameLeftMenu::LayOutLowerArea(int AWidth)
+{
+    const int w = AWidth;
+    const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
     // The lower area, stacked from its top: the VAT button, the agency card, the contact-centre
     // button and the banner slot.
     int y = 0;
@@ -591,11 +668,5 @@ void TFrameLeftMenu::Relayout()
         imgAdvertisement->setGeometry(0, y, w, advertisement);
         y += advertisement;
     }
-    // On a short window the lower area never covers a shown tab: its bottom (the banner slot)
-    // is cut off instead.
-    int shownTabs = 0;
-    for (int i = 0; i < kLeftMenuTabCount; ++i)
-        shownTabs += tabLeftMenu->Tabs().Items(i)->Visible() ? 1 : 0;
-    const int tabsBottom = px(kTopHeightPx) + px(kTabHeightPx) * shownTabs;
-    panelDeliveryAgencies->setGeometry(0, qMax(tabsBottom, height() - y), w, y);
+    return y;
 }

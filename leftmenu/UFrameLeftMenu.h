@@ -22,6 +22,7 @@
 class TAdvertisement;
 class TFendixBevel;
 class TFendixButton;
+class TFendixScrollBar;
 class TFendixImage;
 class TFendixImageCollection;
 class TFendixPanel;
@@ -75,6 +76,12 @@ public:
     [[nodiscard]] QString AdvertisementLandingUrl() const { return FLandingUrl; }
     [[nodiscard]] TFrameDeliveryAgencyStores *AgencyCards() const { return FFrameDeliveryAgencies; }
     [[nodiscard]] QWidget *LowerArea() const;
+    // The scroll bar shown while the column is shorter than what it holds; the position of the
+    // holdings' top above the column's (0: not scrolled).
+    [[nodiscard]] TFendixScrollBar *ScrollBar() const { return sbMenu; }
+    [[nodiscard]] int ScrollTop() const { return FScrollTop; }
+    // Scrolls the holdings to ATop (kept within what there is to scroll).
+    void ScrollTo(int ATop);
 
     // The clicks, as the controls run them.
     void StoreButtonClicked();
@@ -85,6 +92,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *AEvent) override;
+    void wheelEvent(QWheelEvent *AEvent) override;
 
 private:
     void TabChanging(int ACurrentIndex, bool &ACanChange);
@@ -99,6 +107,8 @@ private:
     void UpdateStoreCaption();
     void OpenDeliveryAgencyWindow(const QString &ADeliveryAgencyId);
     void Relayout();
+    // Places the lower area's parts for a column AWidth wide; returns the area's height.
+    int LayOutLowerArea(int AWidth);
 
     int FAcceptableOrderCount = 0;
     int FCreatingOrderCount = 0;
@@ -110,6 +120,13 @@ private:
     bool FSelecting = false;
     QString FLandingUrl;
     int FAdvertisementDesignHeight = 0;
+    // The advertisement shown (0: none) and the count of its refreshes: only the picture asked
+    // for by the newest refresh is taken, however late an older download answers.
+    int FAdvertisementId = 0;
+    quint64 FAdvertisementRefreshes = 0;
+    // A column shorter than its holdings scrolls them (pixels from their top).
+    int FScrollTop = 0;
+    int FWheelRest = 0;
 
     TFendixPanel *panelLeftMenu;
     TFendixPanel *panelTopButton;
@@ -123,4 +140,5 @@ private:
     TFendixImage *imgStoreStoreBanner;
     TFendixImage *imgAdvertisement;
     std::unique_ptr<TFendixImageCollection> FBannerImages;
+    TFendixScrollBar *sbMenu;
 };

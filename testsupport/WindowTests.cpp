@@ -247,6 +247,20 @@ void ClickOn(QWidget *AWidget, QPoint APos)
     QTest::mouseClick(AWidget, Qt::LeftButton, {}, APos);
 }
 
+void ClickAsPressAndRelease(QWidget *AWidget, QPoint APos)
+{
+    const QPoint at = APos.isNull() ? AWidget->rect().center() : APos;
+    // The close travels from the form to each kit child, a hop a turn.
+    const auto deliverPosted = [] {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::sendPostedEvents();
+    };
+    QTest::mousePress(AWidget, Qt::LeftButton, {}, at);
+    deliverPosted();
+    QTest::mouseRelease(AWidget, Qt::LeftButton, {}, at);
+    deliverPosted();
+}
+
 void ClickWindowAt(QWindow *AWindow, QPoint APos)
 {
     QTest::mouseClick(AWindow, Qt::LeftButton, {}, APos);

@@ -283,6 +283,9 @@ private:
 // A left click on AWidget at APos (its centre when not given), delivered as the window system
 // would.
 void ClickOn(QWidget *AWidget, QPoint APos = QPoint());
+// A left click on AWidget as a person makes it: what the press posts (the form's close of its
+// drop-down lists and pop-outs) arrives before the release, which ClickOn delivers at once.
+void ClickAsPressAndRelease(QWidget *AWidget, QPoint APos = QPoint());
 // A left click at APos of a window (a popup's dimmed area, a window without a widget under the
 // point).
 void ClickWindowAt(QWindow *AWindow, QPoint APos);

@@ -141,13 +141,13 @@ bool TCommonOrderActionsUIHandler::HandleChangeDelivery(TFendixFormAnalytic *ACa
     return RunDeliveryPopup(true, ACaller, AOrder, ADelivery, AOnCompleted, AOnCanceled);
 }
 
-void TCommonOrderActionsUIHandler::HandleCancelDelivery(std::shared_ptr<TOrder> AOrder,
+bool TCommonOrderActionsUIHandler::HandleCancelDelivery(std::shared_ptr<TOrder> AOrder,
                                                         TDelivery *ADelivery,
                                                         TOnProcessDeliveryCompleted AOnCompleted,
                                                         TOnProcessDeliveryCanceled AOnCanceled)
 {
     if (!AOrder || ADelivery == nullptr)
-        return;
+        return false;
     IDeliveryPopups &popups = DeliveryPopups();
     const TOrdersOrderType type = AOrder->GetOrderType();
     if (type == TOrdersOrderType::ootForDelivery || type == TOrdersOrderType::ootAdminForDelivery) {
@@ -159,7 +159,7 @@ void TCommonOrderActionsUIHandler::HandleCancelDelivery(std::shared_ptr<TOrder> 
         else
             popups.CancelDelivery(*AOrder, *ADelivery);
         Call(AOnCompleted, *AOrder, *ADelivery);
-        return;
+        return true;
     }
     const TModalResult result = ADelivery->GetAdditionType() != TDeliveriesAdditionType::datNone
                                     ? popups.CancelDelivery(*AOrder, *ADelivery)
@@ -168,6 +168,7 @@ void TCommonOrderActionsUIHandler::HandleCancelDelivery(std::shared_ptr<TOrder> 
         Call(AOnCompleted, *AOrder, *ADelivery);
     else
         Call(AOnCanceled, *AOrder, *ADelivery);
+    return true;
 }
 
 // ---- Resolve

@@ -58,8 +58,9 @@ public:
     bool HandleChangeDelivery(TFendixFormAnalytic *ACaller, std::shared_ptr<TOrder> AOrder,
                               TDelivery *ADelivery, TOnProcessDeliveryCompleted AOnCompleted,
                               TOnProcessDeliveryCanceled AOnCanceled);
-    // The cancel popup that fits the order and the delivery; nothing without either.
-    void HandleCancelDelivery(std::shared_ptr<TOrder> AOrder, TDelivery *ADelivery,
+    // The cancel popup that fits the order and the delivery. Without either it refuses: no
+    // popup, no callback, false.
+    bool HandleCancelDelivery(std::shared_ptr<TOrder> AOrder, TDelivery *ADelivery,
                               TOnProcessDeliveryCompleted AOnCompleted,
                               TOnProcessDeliveryCanceled AOnCanceled);
     // The resolve guide (after reading the agency's call-centre hub phone when the store has a

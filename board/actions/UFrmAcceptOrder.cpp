@@ -32,7 +32,7 @@ constexpr int kAcceptTickMs = 1000;
 
 TFrmAcceptOrder::TFrmAcceptOrder(const TCreateArgs &AArgs, TOrder *AOrder)
     : TOrderPopupForm(AArgs), FOrder(AOrder), FTimeOverOrder(std::make_unique<TOrder>()),
-      FDelivery(std::make_unique<TDelivery>())
+      FDelivery(std::make_unique<TDelivery>()), tmrAcceptTimer([this] { Tick(); })
 {
     using FrameParts::Make;
     if (FOrder != nullptr)
@@ -68,10 +68,10 @@ TFrmAcceptOrder::TFrmAcceptOrder(const TCreateArgs &AArgs, TOrder *AOrder)
             &TFrmAcceptOrder::SetDataUpdating);
     connect(btnConfirm, &TFendixButton::Clicked, this, [this] { Accept(false); });
     connect(btnSelfDelivery, &TFendixButton::Clicked, this, [this] { Accept(true); });
-    connect(btnClose, &TFendixButton::Clicked, this, [this] {
-        tmrAcceptTimer.stop();
-        SetModalResult(ModalResults::mrCancel);
-    });
+    // The countdown goes on: the popup refuses to close while its quote is read, and the
+    // platform's deadline still closes it then.
+    connect(btnClose, &TFendixButton::Clicked, this,
+            [this] { SetModalResult(ModalResults::mrCancel); });
     // A press on the popup's ground or its texts moves it.
     for (QWidget *handle : {static_cast<QWidget *>(panelMain), static_cast<QWidget *>(lblTitle),
                             static_cast<QWidget *>(lblDesc)})
@@ -79,8 +79,6 @@ TFrmAcceptOrder::TFrmAcceptOrder(const TCreateArgs &AArgs, TOrder *AOrder)
     // The slide-in ends: the popup takes its place in the middle of the main window.
     connect(this, &TFendixPopupForm::TransitionInFinished, this, &TFrmAcceptOrder::Rearrange);
 
-    tmrAcceptTimer.setInterval(kAcceptTickMs);
-    connect(&tmrAcceptTimer, &QTimer::timeout, this, &TFrmAcceptOrder::Tick);
     UpdateActions();
 }
 
@@ -108,8 +106,7 @@ void TFrmAcceptOrder::showEvent(QShowEvent *AEvent)
         return;
     FStarted = true;
     RefreshOrderPopup({}, {});
-    tmrAcceptTimer.stop();
-    tmrAcceptTimer.start();
+    tmrAcceptTimer.Start(kAcceptTickMs);
 }
 
 void TFrmAcceptOrder::RefreshOrderPopup(const QVariantList &AData, const QList<TObject *> &AObjects)
@@ -131,11 +128,13 @@ void TFrmAcceptOrder::RefreshOrderPopup(const QVariantList &AData, const QList<T
 void TFrmAcceptOrder::Tick()
 {
     const std::int64_t remaining = AcceptRemainingMs(*FTimeOverOrder, SystemNow());
-    if (remaining > kAcceptCloseMarginMs)
+    if (remaining > kAcceptCloseMarginMs) {
+        tmrAcceptTimer.Start(kAcceptTickMs);
         return;
+    }
     // The platform rejects the order now: the popup closes as cancelled, a quote still being
     // read included.
-    tmrAcceptTimer.stop();
+    tmrAcceptTimer.Stop();
     FFrameDeliveryPossible->ClearContents();
     SetDataUpdating(false);
     SetModalResult(ModalResults::mrCancel);
@@ -152,7 +151,7 @@ void TFrmAcceptOrder::Accept(bool ASelfDelivery)
     FOrder->SetStatus(TOrdersStatus::osAccepted);
     FOrder->CurrentDelivery().SetDeliveryType(ASelfDelivery ? TDeliveriesDeliveryType::ddtSelf
                                                             : TDeliveriesDeliveryType::ddtAgency);
-    tmrAcceptTimer.stop();
+    tmrAcceptTimer.Stop();
     SetModalResult(ModalResults::mrOk);
 }
 

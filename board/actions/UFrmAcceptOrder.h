@@ -8,9 +8,8 @@
 // once the platform's acceptance window is about to close. It cannot be closed while the box
 // reads its quote. Made, run and freed by each Execute. GUI thread only.
 
+#include "UDueTimers.h"
 #include "UOrderPopupForms.h"
-
-#include <QTimer>
 
 #include <memory>
 
@@ -34,9 +33,10 @@ public:
 
     void RefreshOrderPopup(const QVariantList &AData, const QList<TObject *> &AObjects) override;
 
-    // One tick of the countdown (the timer calls it; tests call it on a pinned clock).
+    // One tick of the countdown (its due timer calls it every second until the popup ends;
+    // tests call it on a pinned clock).
     void Tick();
-    [[nodiscard]] bool CountdownRunning() const { return tmrAcceptTimer.isActive(); }
+    [[nodiscard]] bool CountdownRunning() const { return tmrAcceptTimer.IsActive(); }
 
     [[nodiscard]] TFrameHandleDeliveryPossibleMain *DeliveryPossibleBox() const
     {
@@ -60,7 +60,7 @@ private:
     std::unique_ptr<TOrder> FTimeOverOrder;
     std::unique_ptr<TDelivery> FDelivery;
     TFrameHandleDeliveryPossibleMain *FFrameDeliveryPossible = nullptr;
-    QTimer tmrAcceptTimer;
+    TDueTimer tmrAcceptTimer;
     // The first show asked for the quote and started the countdown.
     bool FStarted = false;
 

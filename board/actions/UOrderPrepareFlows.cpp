@@ -55,8 +55,15 @@ void RunPrepareOrderFlow(std::shared_ptr<TOrder> AOrder, const TPrepareOrderOpti
     const int storeId = CurrentUser()->CurrentStoreId();
     const double orderId = AOrder->GetOrderId();
 
+    // The other PCs of the store read the order again once the flow changed it on the server.
+    auto sync = [orderId] {
+        TClientSyncData data;
+        data.OrderId = orderId;
+        SendClientSyncMessage(TClientSyncEvent::cseOrderPrepareNotificationSucceed, data);
+    };
+
     // Step 3, after the notification (or without one).
-    auto finish = [AOrder, AOptions, storeId, orderId, ended](bool ANotified) {
+    auto finish = [AOrder, AOptions, storeId, orderId, ended, sync](bool ANotified) {
         if (!AOptions.BrisdeckStore) {
             ShowOrderToast(
                 ANotified ? kSentKey
@@ -67,7 +74,8 @@ void RunPrepareOrderFlow(std::shared_ptr<TOrder> AOrder, const TPrepareOrderOpti
         }
         AOrder->PrepareOrderAsync(
             storeId, orderId,
-            [AOrder, ANotified, ended](TObject *) {
+            [AOrder, ANotified, ended, sync](TObject *) {
+                sync();
                 // Without a notification no rider was told: the order is only marked prepared.
                 ShowOrderToast(ANotified
                                    ? kSentKey
@@ -75,8 +83,12 @@ void RunPrepareOrderFlow(std::shared_ptr<TOrder> AOrder, const TPrepareOrderOpti
                                TToastType::totInfo);
                 ended();
             },
-            [AOrder, orderId, ended](TObject *, int, const TGqlErrors &AErrors, const QString &) {
+            [AOrder, ANotified, orderId, ended, sync](TObject *, int, const TGqlErrors &AErrors,
+                                                      const QString &) {
                 LogRefused("ORDER_PREPARE_FAILED", orderId, AErrors);
+                // The notification changed the order all the same.
+                if (ANotified)
+                    sync();
                 ShowOrderToast(
                     QStringLiteral("text.Orders.CurrentOrders.preparedMessageSendFailed"),
                     TToastType::totWarning);
@@ -90,10 +102,10 @@ void RunPrepareOrderFlow(std::shared_ptr<TOrder> AOrder, const TPrepareOrderOpti
     }
     AOrder->PrepareOrderForNotificationAsync(
         storeId, orderId,
-        [AOrder, AOptions, orderId, finish](TObject *) {
-            TClientSyncData data;
-            data.OrderId = orderId;
-            SendClientSyncMessage(TClientSyncEvent::cseOrderPrepareNotificationSucceed, data);
+        [AOrder, AOptions, finish, sync](TObject *) {
+            // A Brisdeck store tells the other PCs after its mark, the flow's last change.
+            if (!AOptions.BrisdeckStore)
+                sync();
             WriteHistory(*AOrder, AOptions.MainAddressType,
                          AOptions.BrisdeckStore ? kSentToRiderKey : kSentKey);
             finish(true);

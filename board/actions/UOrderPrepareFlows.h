@@ -6,12 +6,17 @@
 // 1. The rider's notification: a server call, made only while the order has one to send (an
 //    agency delivery before pickup that was not notified yet). Refused: a warning toast with the
 //    refusal's code; the flow ends.
-// 2. When a notification went out: the sync message that tells the store's other PCs, then the
-//    status-history entry of it.
+// 2. When a notification went out: the status-history entry of it.
 // 3. A Brisdeck store marks the order prepared on the server too (its toast says whether that
 //    worked, and that the rider was told only when a notification went out). Any other store
 //    shows that the rider was told, or, with nothing to notify, that nothing was sent: no
 //    message is claimed that was not sent.
+//
+// The sync message that tells the store's other PCs to read the order again goes out once,
+// after the flow's last change on the server: after the notification in any other store, after
+// the mark in a Brisdeck store (with or without a notification), or after a refused mark when a
+// notification went out. A flow that changed nothing (nothing to notify, or every step refused)
+// sends none.
 //
 // AOnEnded runs once when the flow ends, whichever way (the caller unflags and re-reads the
 // order). The flow keeps AOrder alive until then: its server answers are delivered to it.

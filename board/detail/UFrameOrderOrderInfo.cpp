@@ -855,9 +855,13 @@ void TFrameOrderOrderInfo::OpenPopupNotBuilt(const char *APopup)
 
 bool TFrameOrderOrderInfo::event(QEvent *AEvent)
 {
+    // A press anywhere but on the icons (whose click toggles it) closes the note.
     if (static_cast<int>(AEvent->type()) == UmCloseDropDowns && isVisible() && FShowTaxFreeInfo) {
-        FShowTaxFreeInfo = false;
-        TFrameToolTipTaxFree::Hide();
+        const QWidget *pressed = static_cast<TCloseDropDownsEvent *>(AEvent)->Pressed;
+        if (pressed != imgTaxFree && pressed != imgDeliveryTipNTaxFree) {
+            FShowTaxFreeInfo = false;
+            TFrameToolTipTaxFree::Hide();
+        }
     }
     return TFendixFormBase::event(AEvent);
 }

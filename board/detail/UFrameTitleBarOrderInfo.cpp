@@ -121,9 +121,8 @@ void TFrameTitleBarOrderInfo::ToggleToolTip()
 {
     if (FOrder == nullptr)
         return;
-    // A set flag is only cleared: the tooltip may already have been hidden by a press elsewhere.
     if (FShowOrderDetailInfo) {
-        FShowOrderDetailInfo = false;
+        HideToolTip();
         return;
     }
     FShowOrderDetailInfo = true;
@@ -136,7 +135,9 @@ void TFrameTitleBarOrderInfo::ToggleToolTip()
 
 bool TFrameTitleBarOrderInfo::event(QEvent *AEvent)
 {
-    if (static_cast<int>(AEvent->type()) == UmCloseDropDowns && isVisible() && FShowOrderDetailInfo)
+    // A press anywhere but on the icon (whose click toggles it) closes the tooltip.
+    if (static_cast<int>(AEvent->type()) == UmCloseDropDowns && isVisible() && FShowOrderDetailInfo
+        && static_cast<TCloseDropDownsEvent *>(AEvent)->Pressed != imgOrderInfo)
         HideToolTip();
     return TFendixContentFrame::event(AEvent);
 }

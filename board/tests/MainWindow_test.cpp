@@ -51,8 +51,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSpontaneKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <functional>
@@ -1316,8 +1318,25 @@ TEST_P(MainWindowLeftMenuTest, TheMenuShowsTheStoreItsCountsAndTheAgencyCard)
     EXPECT_GE(lower.bottom(), main.height() - 1);
     EXPECT_GE(lower.top(), menu->TabHeader()->mapTo(&main, QPoint(0, 0)).y()
                                + kLeftMenuTabCount * ScaledPixels(menu, 64));
+    const auto settled = [&main] {
+        const TAlarmMessages &alarms = main.AlarmMessages();
+        for (int i = 0; i < alarms.Count(); ++i)
+            if (alarms.Alarm(i)->IsSliding())
+                return false;
+        return true;
+    };
     ProcessEventsFor(50);
+    ASSERT_TRUE(ProcessEventsUntil(settled));
     ShootWindow(QStringLiteral("board"), QStringLiteral("main_left_menu"), set, &main);
+    // At the window's minimum, the menu scrolled to its end.
+    main.resize(main.minimumSize());
+    ProcessEventsFor(50);
+    menu->ScrollTo(menu->height() * 10);
+    ASSERT_TRUE(ProcessEventsUntil(settled));
+    ShootWindow(QStringLiteral("board"), QStringLiteral("main_left_menu_minimum_end"), set, &main);
+    menu->ScrollTo(0);
+    main.setGeometry(QRect(0, 0, 1366, 768));
+    ProcessEventsFor(50);
 
     // A click on the card asks for the agency's window (logged until it is built).
     ClickOn(const_cast<TFrameDeliveryAgencyStoreItem *>(card),
@@ -1329,6 +1348,155 @@ INSTANTIATE_TEST_SUITE_P(Sets, MainWindowLeftMenuTest, ::testing::Values("defaul
                          [](const ::testing::TestParamInfo<const char *> &AInfo) {
                              return std::string(AInfo.param);
                          });
+
+// The main window on a counter's 1366 x 768 screen (with a taskbar, and without): with the
+// frame a window system adds it fits the screen at its minimum size, everything the left menu
+// holds can be scrolled into view and used there, and the alarms stand where they cover nothing
+// of the title bar or the page, however many there are.
+struct TCounterScreen
+{
+    const char *Name;
+    QRect Area;
+    bool Minimum; // the window at its minimum size, else filling the screen
+};
+void PrintTo(const TCounterScreen &AScreen, std::ostream *AOut)
+{
+    *AOut << AScreen.Name;
+}
+
+class MainWindowCounterScreenTest : public MainWindowServerTest,
+                                    public ::testing::WithParamInterface<TCounterScreen>
+{
+protected:
+    // AWidget's rectangle in AIn's coordinates.
+    static QRect RectIn(const QWidget *AIn, const QWidget *AWidget)
+    {
+        return {AWidget->mapTo(AIn, QPoint(0, 0)), AWidget->size()};
+    }
+    // Turns the mouse wheel over AOver ANotches times (negative: towards the user, down), as the
+    // window system delivers it: what AOver leaves goes on to its parents.
+    static void Wheel(QWidget *AOver, int ANotches)
+    {
+        for (int i = 0; i < std::abs(ANotches); ++i) {
+            const QPointF at(AOver->width() / 2.0, AOver->height() / 2.0);
+            QWheelEvent wheel(at, AOver->mapToGlobal(at), QPoint(),
+                              QPoint(0, ANotches < 0 ? -120 : 120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QSpontaneKeyEvent::setSpontaneous(&wheel);
+            qApp->notify(AOver, &wheel);
+        }
+    }
+    // A window window systems would frame: 8 px borders and a caption of 31 px (Windows 10).
+    static constexpr QSize kFrame{16, 39};
+};
+
+TEST_P(MainWindowCounterScreenTest, TheWindowFitsAndTheLeftMenuScrollsToItsEnd)
+{
+    const TCounterScreen &screen = GetParam();
+    // A short deposit: the card shows the line to the deposit account.
+    Server->Control("agencyRows", {{"storeId", kBoardStoreId},
+                                   {"deliveryAgencyId", "sennit"},
+                                   {"deposit",
+                                    {{"deposit", 25000},
+                                     {"bank", "신한은행"},
+                                     {"accountNumber", "110-123-456789"},
+                                     {"error", nullptr}}}});
+    const std::unique_ptr<TScreenWindow> shown = ShowOnScreen(screen.Area, 12);
+    TFrmMain &main = *shown->Main;
+    EXPECT_LE(main.minimumWidth() + kFrame.width(), screen.Area.width());
+    EXPECT_LE(main.minimumHeight() + kFrame.height(), screen.Area.height());
+    if (screen.Minimum)
+        main.resize(main.minimumSize());
+    TFrameLeftMenu *menu = main.LeftMenu();
+    ASSERT_TRUE(ProcessEventsUntil([menu, &main] {
+        const auto cards = menu->AgencyCards()->ShownCards();
+        return !menu->DataUpdating() && cards.size() == 1 && !cards.front()->IsLoading()
+               && menu->height() == main.height();
+    }));
+    const QWidget *card = menu->AgencyCards()->ShownCards().front();
+    ASSERT_TRUE(menu->AgencyCards()->ShownCards().front()->AccountLineVisible());
+    QWidget *customerService = menu->CustomerServiceButton();
+    QWidget *banner =
+        menu->BannerImage()->isVisibleTo(menu) ? menu->BannerImage() : menu->AdvertisementImage();
+    // Down to the end: the card with its account line, the contact-centre button and the
+    // banner stand whole inside the column.
+    Wheel(customerService, -40);
+    const QRect column = menu->rect();
+    for (const QWidget *holding : {card, static_cast<const QWidget *>(customerService),
+                                   static_cast<const QWidget *>(banner)})
+        EXPECT_TRUE(column.contains(RectIn(menu, holding))) << holding->objectName().toStdString();
+    const int before = LogCount(QStringLiteral("LEFTMENU_WINDOW_NOT_BUILT"));
+    ClickOn(customerService);
+    EXPECT_EQ(LogCount(QStringLiteral("LEFTMENU_WINDOW_NOT_BUILT")), before + 1);
+    // Back up: the store button and every tab.
+    Wheel(menu->TabHeader(), 40);
+    EXPECT_TRUE(column.contains(RectIn(menu, menu->StoreButton())));
+    EXPECT_TRUE(column.contains(RectIn(menu, menu->TabHeader())));
+}
+
+TEST_P(MainWindowCounterScreenTest, TheAlarmsCoverNothingOfTheTitleBarOrThePage)
+{
+    const TCounterScreen &screen = GetParam();
+    const std::unique_ptr<TScreenWindow> shown = ShowOnScreen(screen.Area, 12);
+    TFrmMain &main = *shown->Main;
+    if (screen.Minimum)
+        main.resize(main.minimumSize());
+    TFrameCurrentOrders *page = main.CurrentOrdersPage();
+    const auto raise = [](int AIndex) {
+        UmAddAlarm alarm;
+        alarm.AlarmId = QStringLiteral("ALARMID_DELIVERY_AGENCY_DELAY_ENABLE");
+        alarm.AlarmType = TAlarmType::atWarning;
+        alarm.Title = QStringLiteral("센닛 배달 지연");
+        alarm.Text = QStringLiteral("배달이 20분 지연됩니다.");
+        alarm.Identifier = QString::number(AIndex);
+        WindowMessages::Send(alarm);
+    };
+    for (const int count : {1, 7}) {
+        SCOPED_TRACE(count);
+        while (main.AlarmMessages().Count() < count)
+            raise(main.AlarmMessages().Count());
+        const TAlarmMessages &alarms = main.AlarmMessages();
+        // Under the title bar, and the page below the last shown alarm (and the counter).
+        QList<QRect> covered;
+        int visible = 0;
+        for (int i = 0; i < alarms.Count(); ++i)
+            if (alarms.Alarm(i)->isVisible()) {
+                covered.append(alarms.Alarm(i)->geometry());
+                ++visible;
+            }
+        ASSERT_GE(visible, 1);
+        if (count > visible) {
+            const TFrmAdditionalAlarmMessages *counter = TFrmAdditionalAlarmMessages::Instance();
+            ASSERT_TRUE(counter != nullptr && counter->isVisible());
+            covered.append(QRect(main.mapFromGlobal(counter->pos()), counter->size()));
+        }
+        const QWidget *list = page->OrderList();
+        ASSERT_TRUE(ProcessEventsUntil([&] {
+            return std::all_of(covered.begin(), covered.end(), [&](const QRect &ARect) {
+                return RectIn(&main, page).top() > ARect.bottom();
+            });
+        }));
+        for (const QRect &rect : covered)
+            for (const QWidget *part : {static_cast<const QWidget *>(main.findChild<QWidget *>(
+                                            QStringLiteral("panelTitleBarArea"))),
+                                        static_cast<const QWidget *>(page->TabFilters()),
+                                        static_cast<const QWidget *>(page->SortButton()), list})
+                EXPECT_FALSE(rect.intersects(RectIn(&main, part)))
+                    << part->objectName().toStdString();
+        // The page keeps its tab row and a whole card.
+        EXPECT_GE(list->height(), qRound(112 * ScaleFactorOf(page)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, MainWindowCounterScreenTest,
+    ::testing::Values(TCounterScreen{"Full", QRect(0, 0, 1366, 768), false},
+                      TCounterScreen{"Taskbar", QRect(0, 0, 1366, 728), false},
+                      TCounterScreen{"FullAtMinimum", QRect(0, 0, 1366, 768), true},
+                      TCounterScreen{"TaskbarAtMinimum", QRect(0, 0, 1366, 728), true}),
+    [](const ::testing::TestParamInfo<TCounterScreen> &AInfo) {
+        return std::string(AInfo.param.Name);
+    });
 
 // Pictures of the main window with the demo store's board, in both style sets, at its minimum
 // size on a large screen and filling screens 800, 1024, 1366 and 1920 wide: saved in the build
@@ -1369,6 +1537,8 @@ INSTANTIATE_TEST_SUITE_P(
     Sizes, MainWindowShotTest,
     ::testing::Values(TMainShot{"minimum", QRect(0, 0, 1920, 1080), true, "default"},
                       TMainShot{"minimum", QRect(0, 0, 1920, 1080), true, "dark"},
+                      TMainShot{"minimum_w1366", QRect(0, 0, 1366, 768), true, "default"},
+                      TMainShot{"minimum_w1366", QRect(0, 0, 1366, 768), true, "dark"},
                       TMainShot{"w800", QRect(0, 0, 800, 600), false, "default"},
                       TMainShot{"w800", QRect(0, 0, 800, 600), false, "dark"},
                       TMainShot{"w1024", QRect(0, 0, 1024, 768), false, "default"},

@@ -326,7 +326,7 @@ TEST_F(DeliveryBlocks, AQuoteShowsItsAgencyWithoutProgressAndANullOrderClearsThe
     EXPECT_EQ(block->DesignHeight(), 68);
 }
 
-TEST_F(DeliveryBlocks, TheCupDepositIconAsksTheMainWindowsTooltip)
+TEST_F(DeliveryBlocks, TheCupDepositIconTogglesTheMainWindowsTooltipAndAPressElsewhereClosesIt)
 {
     const auto order = MakeOrder(
         BlockOrder({{"paymentCardPrice", 0}, {"paymentCashPrice", 10000}, {"taxFreePayPrice", 900}},
@@ -336,9 +336,16 @@ TEST_F(DeliveryBlocks, TheCupDepositIconAsksTheMainWindowsTooltip)
     QList<bool> asked;
     const TTaxFreeToolTip previous =
         InstallTaxFreeToolTip([&asked](QWidget *, bool AShow) { asked.append(AShow); });
-    ClickOn(block->TaxFreeIcon());
-    ClickOn(block->TaxFreeIcon());
+    const auto click = [](QWidget *AWidget) { ClickAsPressAndRelease(AWidget); };
+    click(block->TaxFreeIcon());
+    click(block->TaxFreeIcon());
     EXPECT_EQ(asked, (QList<bool>{true, false}));
+    click(block->TaxFreeIcon());
+    EXPECT_TRUE(block->TaxFreeInfoShown());
+    // A press on anything else of the window closes it.
+    click(block->PaymentType());
+    EXPECT_FALSE(block->TaxFreeInfoShown());
+    EXPECT_EQ(asked, (QList<bool>{true, false, true, false}));
     InstallTaxFreeToolTip(previous);
     ClickOn(block->TaxFreeIcon());
     EXPECT_EQ(LogCount(QStringLiteral("DELIVERY_TAXFREE_TOOLTIP_NOT_SHOWN")), 1);

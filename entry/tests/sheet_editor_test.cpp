@@ -6,6 +6,7 @@
 #include "UFendixButtons.h"
 #include "UFendixCheckBoxes.h"
 #include "UFendixDropDownControlBoxes.h"
+#include "UFendixDropDownControls.h"
 #include "UFendixEdits.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
@@ -340,6 +341,85 @@ TEST_F(SheetEditor, ChangingThePhoneWhileAQuoteRunsAsksAgainInsteadOfLeavingTheB
     Quotes.Answer(1, QuoteJson());
     EXPECT_FALSE(Editor->AgencyBox()->isHidden());
     EXPECT_TRUE(Editor->CanRequestDelivery());
+}
+
+TEST_F(SheetEditor, PickupMinutesChosenByHandStandWhenTheNextQuoteArrives)
+{
+    struct TCase
+    {
+        const char *Name;
+        bool RefuseFirst; // the loading's quote is refused before the choice, else it still runs
+    };
+    const TCase cases[] = {{"DuringTheLoadingsQuote", false}, {"AfterARefusedQuote", true}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Open(SheetJson(With(kAddress, {{"ordererPhone", "01012345678"},
+                                       {"actualPayPrice", 12000},
+                                       {"totalPayPrice", 12000},
+                                       {"paymentCardPrice", 12000}})));
+        // The loading's quote wishes for the default minutes.
+        TFendixDropDownItemBox *box = Editor->PickupWishAt();
+        ASSERT_EQ(box->SelectedIndex(), 0); // the default after loading: 10 minutes
+        if (c.RefuseFirst) {
+            SettleQuotes(true);
+            ASSERT_FALSE(Editor->CannotDelivery()->isHidden());
+        }
+        // The store opens the box and picks 30 minutes.
+        ClickOn(box);
+        ASSERT_TRUE(box->DropDownPanel()->isVisible());
+        TFendixDropDownItemsContainer *rows = box->DropDownPanel()->ItemsContainer();
+        const QPoint row(20, qRound(rows->RowRect(4).center().y()));
+        QTest::mousePress(rows, Qt::LeftButton, {}, row);
+        QCoreApplication::sendPostedEvents();
+        QTest::mouseRelease(rows, Qt::LeftButton, {}, row);
+        ASSERT_EQ(box->SelectedIndex(), 4);
+        SettleQuotes(false);
+        EXPECT_TRUE(Editor->CanRequestDelivery());
+        EXPECT_FALSE(Editor->AgencyBox()->isHidden());
+        EXPECT_EQ(box->SelectedIndex(), 4);
+        EXPECT_EQ(UnixMs(Sheet->GetPickupWishAt()), UnixMs(MinutesFromNow(30)));
+        // A new address wishes for the default again.
+        Windows.Location = RoadLocation();
+        ClickOn(Editor->AddressPanel());
+        SettleQuotes(false);
+        EXPECT_EQ(box->SelectedIndex(), 0);
+    }
+}
+
+TEST_F(SheetEditor, TheAgencyButtonTakesItsPressWhileTheAmountHasTheFocus)
+{
+    struct TCase
+    {
+        const char *Name;
+        const char *Typed; // into the amount before the press
+        int Quotes;        // asked for in all: the loading's, and one for a new amount
+    };
+    const TCase cases[] = {{"AmountAsLoaded", "", 1}, {"AmountTypedAndQuoted", "5", 2}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const int first = Quotes.Count();
+        Open(SheetJson(With(kAddress, {{"ordererPhone", "01012345678"},
+                                       {"actualPayPrice", 12000},
+                                       {"totalPayPrice", 12000},
+                                       {"paymentCardPrice", 12000}})));
+        QLineEdit *amount = Editor->ProductPrice()->InnerEdit();
+        ASSERT_TRUE(amount->hasFocus());
+        SettleQuotes(false);
+        if (*c.Typed != '\0') {
+            TypeKeys(amount, QString::fromLatin1(c.Typed));
+            ClickOn(Editor->Card()); // a new amount needs its payment again
+            amount->setFocus(Qt::MouseFocusReason);
+            SettleQuotes(false);
+        }
+        ASSERT_TRUE(amount->hasFocus());
+        ASSERT_TRUE(Editor->Primary()->isEnabled());
+        const std::size_t before = Windows.Creations.size();
+        ClickOn(Editor->Primary());
+        EXPECT_FALSE(amount->hasFocus());
+        ASSERT_EQ(Windows.Creations.size(), before + 1);
+        EXPECT_EQ(Windows.Creations.back(), TSheetCreation::scAgencyDelivery);
+        EXPECT_EQ(Quotes.Count() - first, c.Quotes);
+    }
 }
 
 TEST_F(SheetEditor, TheWindowsNotBuiltYetAreLoggedWithoutCustomerDetails)

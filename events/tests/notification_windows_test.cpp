@@ -204,6 +204,50 @@ TEST_F(NotificationWindows, AlarmsMergeToggleAndCountTheHiddenOnes)
     alarms.ClearAlarm();
 }
 
+// The column stands under the top it is given and takes no more height than its room: fewer
+// alarms show in a short room (the counter tells the rest), and the main window hears every
+// change of the height it keeps free.
+TEST_F(NotificationWindows, TheAlarmColumnKeepsToItsRoomAndTellsItsHeight)
+{
+    TAlarmMessages alarms(&Main, [] { return kWindowsStoreId; });
+    int room = 1000;
+    std::vector<int> heights;
+    alarms.SetColumnRoom([] { return 56; }, [&room] { return room; });
+    alarms.OnColumnHeightChanged = [&heights](int AHeight) { heights.push_back(AHeight); };
+    alarms.AddAlarm(AlarmOf("ALARMID_DELIVERY_AGENCY_OPENED", "0", "열림"));
+    Kit.Clock.Step(20, 30);
+    EXPECT_EQ(alarms.Alarm(0)->y(), 56 + 12);
+    EXPECT_EQ(heights, std::vector<int>{12 + 76});
+    for (int i = 1; i < 7; ++i)
+        alarms.AddAlarm(AlarmOf("ALARMID_DELIVERY_AGENCY_OPENED",
+                                QString::number(i).toLatin1().constData(), "열림"));
+    Kit.Clock.Step(20, 30);
+    EXPECT_EQ(alarms.VisibleCount(), 5);
+    // Five alarms and the counter under them.
+    EXPECT_EQ(heights.back(), 12 + 5 * 76 + 22 + 4);
+    const auto shown = [&alarms] {
+        int count = 0;
+        for (int i = 0; i < alarms.Count(); ++i)
+            count += alarms.Alarm(i)->isVisible() ? 1 : 0;
+        return count;
+    };
+    // A shorter room: two alarms and the counter of the other five.
+    room = 250;
+    alarms.RearrangeAlarms(0, alarms.Scale());
+    Kit.Clock.Step(20, 30);
+    EXPECT_EQ(shown(), 2);
+    EXPECT_EQ(heights.back(), 12 + 2 * 76 + 22 + 4);
+    ASSERT_NE(TFrmAdditionalAlarmMessages::Instance(), nullptr);
+    EXPECT_TRUE(
+        TFrmAdditionalAlarmMessages::Instance()->CountLabel()->Text().contains(QLatin1Char('5')));
+    // No room at all still shows the newest.
+    room = 0;
+    alarms.RearrangeAlarms(0, alarms.Scale());
+    EXPECT_EQ(shown(), 1);
+    alarms.ClearAlarm();
+    EXPECT_EQ(heights.back(), 0);
+}
+
 // A click on an alarm's body closes it and sends its action through the message queue; its
 // close button closes it without.
 TEST_F(NotificationWindows, AnAlarmsClickSendsItsAction)

@@ -9,6 +9,7 @@
 #include "UDeliveryExtraCharges.h"
 #include "UFendixButtons.h"
 #include "UFendixLabels.h"
+#include "UFendixPaint.h"
 #include "UFendixPanels.h"
 #include "UFrmWidget.h"
 #include "UOrderLists.h"
@@ -415,6 +416,27 @@ TEST_F(Widget, MessagesStandBesideTheWidgetAtEachEdgeAndTheOldestOfThreeGoes)
     EXPECT_EQ(top.AlarmMessages().Count(), 2);
 }
 
+// Every message shows its whole text in the message's font: none is cut with an ellipsis.
+TEST_F(Widget, EveryMessageShowsItsWholeText)
+{
+    TFrmWidgetAlarmMessage message;
+    message.show();
+    const TFendixLabel *label = message.Text();
+    for (std::size_t type = 0; type < kWidgetMessageNames.size(); ++type) {
+        TFrmWidgetAlarmMessage::TMessage shown;
+        shown.MessageType = static_cast<WT>(type);
+        message.Fill(shown);
+        const QString text = label->Text();
+        SCOPED_TRACE(text.toStdString());
+        ASSERT_FALSE(text.isEmpty());
+        // One line, or as many as the label wraps it into.
+        const QSizeF size =
+            MeasureText(label->font(), text, label->MultiLine() ? label->width() : 0);
+        EXPECT_LE(size.width(), label->width());
+        EXPECT_LE(size.height(), label->height());
+    }
+}
+
 TEST_F(Widget, AMessageClosesAfterAMinuteOrItsCloseButtonAndAClickOpensItsOrder)
 {
     std::vector<double> details;
@@ -602,6 +624,11 @@ TEST_P(WidgetShots, BothForms)
         ShootWindow(QStringLiteral("events"), QStringLiteral("widget_message_green"), set,
                     widget.AlarmMessages().Item(1));
         ShootWindow(QStringLiteral("events"), QStringLiteral("widget_message_red"), set,
+                    widget.AlarmMessages().Item(0));
+        // The longest text takes two lines.
+        params.MessageType = WT::wmtDeliveryAgencyDisable;
+        widget.AddWidgetMessage(params);
+        ShootWindow(QStringLiteral("events"), QStringLiteral("widget_message_two_lines"), set,
                     widget.AlarmMessages().Item(0));
     }
     // Delivery stopped.

@@ -4,6 +4,7 @@
 #include "StandInSessions.h"
 #include "UAdvertisementHandler.h"
 #include "UAppSettings.h"
+#include "UDataAccess.Endpoints.h"
 #include "UDeliveryAgencies.h"
 #include "UFendixButtons.h"
 #include "UFendixFormBases.h"
@@ -15,6 +16,7 @@
 #include "UFrameLeftMenu.h"
 #include "UFrmToastMessage.h"
 #include "UFrmWidget.h"
+#include "UHandOvers.h"
 #include "ULocaleFormats.h"
 #include "ULocales.h"
 #include "UStoreUsers.h"
@@ -440,6 +442,40 @@ TEST_P(LeftMenuAdvertisementTest, TheSlotOpensOnlyWebAddresses)
     EXPECT_FALSE(Menu->AdvertisementImage()->isVisibleTo(Host.get()));
     EXPECT_TRUE(Menu->BannerImage()->isVisibleTo(Host.get()));
     InstallWebOpener(previous);
+}
+
+TEST_F(LeftMenuTest, ALateAdvertisementPictureNeverReplacesTheNewerOne)
+{
+    OverrideServerEndpoint(QStringLiteral("host-cloudfront"),
+                           Session.Server().BaseUrl() + QStringLiteral("/static"));
+    TAdvertisementSlotList &guide = AdvertisementSlots();
+    const int fetched = guide.FetchesEnded();
+    guide.GetAdvertisementGuide();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return guide.FetchesEnded() > fetched; }));
+    const TAdvertisementSlot *slot = guide.GetAdvertisementSlot(9000);
+    ASSERT_NE(slot, nullptr);
+    const TAdvertisement *older = slot->AdvertisementList().GetAdvertisement(1);
+    const TAdvertisement *newer = slot->AdvertisementList().GetAdvertisement(2);
+    ASSERT_TRUE(older != nullptr && newer != nullptr);
+    // The older advertisement's picture is held on the stand-in, and then fails.
+    const char *const path = "/static/ads/images/left.png";
+    Session.Server().Control("delay", {{"path", path}, {"count", 1}, {"hold", true}});
+    Session.Server().Control("fail", {{"path", path}, {"count", 1}, {"status", 503}});
+    const auto asked = [this, path] {
+        return Session.Server().Control("requests", {{"path", path}}).size();
+    };
+    Menu->RefreshAdvertisement(older);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return asked() == 1; }));
+    Menu->RefreshAdvertisement(newer);
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return !Menu->AdvertisementImage()->ImageBytes().isEmpty(); }));
+    Session.Server().Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([] { return HandOverPool().Pending() == 0; }));
+    EXPECT_FALSE(Menu->AdvertisementImage()->ImageBytes().isEmpty());
+    EXPECT_EQ(Menu->AdvertisementLandingUrl(), QStringLiteral("https://example.invalid/landing"));
+    // The other tests meet no guide.
+    guide.ReadGuideReply(200, QStringLiteral("[]"));
+    OverrideServerEndpoint(QStringLiteral("host-cloudfront"), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -13,7 +13,7 @@
 void ReportGraphicPress(QWidget *AWidget, const QPoint &ALocalPos)
 {
     if (QWidget *form = TopLevelKitForm(AWidget))
-        QCoreApplication::postEvent(form, new TCloseDropDownsEvent(nullptr));
+        QCoreApplication::postEvent(form, new TCloseDropDownsEvent(AWidget));
     SendClickReport(AWidget, ALocalPos);
 }
 

@@ -123,7 +123,8 @@ private:
 };
 
 // Reports a press on a widget that is not a kit control (labels, pictures): closes the form's
-// drop-down lists (1124 with no pressed control) and, when it has a parent, sends the click
+// drop-down lists (1124 naming the pressed widget, so that a pop-out its own picture or label
+// toggles can tell that press from one elsewhere) and, when it has a parent, sends the click
 // report (1126) up the tree. Any mouse button.
 void ReportGraphicPress(QWidget *AWidget, const QPoint &ALocalPos);
 // A click on a widget that takes no focus itself gives the focus to its parent: a kit parent

@@ -38,9 +38,16 @@ class TClickForm final : public TFendixFormBase
 {
 public:
     QList<TChildControlClickInfo> Clicks;
+    QList<QWidget *> ClosesFor; // the pressed widget each close of the drop-downs names
 
 protected:
     void ChildControlClicked(const TChildControlClickInfo &AInfo) override { Clicks.append(AInfo); }
+    bool event(QEvent *AEvent) override
+    {
+        if (static_cast<int>(AEvent->type()) == UmCloseDropDowns)
+            ClosesFor.append(static_cast<TCloseDropDownsEvent *>(AEvent)->Pressed);
+        return TFendixFormBase::event(AEvent);
+    }
 };
 
 class Labels : public ::testing::Test
@@ -206,6 +213,9 @@ TEST_F(Labels, AnyButtonPressReportsAClickAndLeftClickFocusesAFocusableParent)
     EXPECT_EQ(Form.Clicks[0].Name, QStringLiteral("lblTitle"));
     EXPECT_EQ(Form.Clicks[0].ClassName, QStringLiteral("TFendixLabel"));
     EXPECT_EQ(QPoint(Form.Clicks[0].X, Form.Clicks[0].Y), Label->mapToGlobal(QPoint(5, 5)));
+    // The form's drop-downs close, told what was pressed: a pop-out the label opens stays.
+    QCoreApplication::sendPostedEvents(&Form);
+    EXPECT_EQ(Form.ClosesFor, QList<QWidget *>{Label});
 
     auto *panel = new TFendixControl(&Form);
     panel->setGeometry(0, 100, 200, 60);

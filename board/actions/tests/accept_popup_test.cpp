@@ -1,6 +1,7 @@
 #include "support/ActionTestSupport.h"
 
 #include "EventWaits.h"
+#include "ManualDueClock.h"
 #include "UDeliveries.h"
 #include "UDeliveryQuoteSchedulers.h"
 #include "UFendixButtons.h"
@@ -129,6 +130,34 @@ TEST_F(AcceptPopup, WhileItsQuoteIsReadNothingCanBeAcceptedAndThePopupStays)
     });
     EXPECT_FALSE(TFrmAcceptOrder::Execute(nullptr, *order));
     EXPECT_TRUE(checkedBusy);
+}
+
+TEST_F(AcceptPopup, ARefusedCloseKeepsTheCountdownToTheDeadline)
+{
+    TManualDueClock due;
+    // The quote is held: the popup stays busy until the test lets it answer.
+    Session.Server().Control(
+        "delay", {{"operationName", "deliveryPossible"}, {"delayMs", 0}, {"hold", true}});
+    const auto order = MakeOrder(PopupOrder());
+    bool refused = false;
+    bool closedAtTheDeadline = false;
+    WhenShown<TFrmAcceptOrder>([&](TFrmAcceptOrder *APopup) {
+        ASSERT_TRUE(APopup->DataUpdating());
+        ClickOn(APopup->CloseButton());
+        refused = APopup->isVisible();
+        // Time goes by: a second before the platform's deadline the countdown closes it.
+        SystemTime()->SetTimeSpan(0);
+        Clock->Set(order->AcceptDeadline() - 0.5 / kSecsPerDay);
+        due.Advance(1000);
+        closedAtTheDeadline = !APopup->isVisible();
+        if (!closedAtTheDeadline)
+            APopup->Tick(); // ends the popup that missed its deadline
+    });
+    EXPECT_FALSE(TFrmAcceptOrder::Execute(nullptr, *order));
+    Session.Server().Control("release");
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(closedAtTheDeadline);
+    EXPECT_EQ(order->GetStatus(), TOrdersStatus::osCreated);
 }
 
 TEST_F(AcceptPopup, AcceptingWritesTheChoiceIntoTheOrder)

@@ -335,22 +335,22 @@ TEST_F(AcceptFlow, TheDeliveryPopupsStandInsAnswerAsClosed)
     std::vector<std::string> calls;
     const auto completed = [&](TOrder &, TDelivery &) { calls.push_back("completed"); };
     const auto canceled = [&](TOrder &, TDelivery &) { calls.push_back("canceled"); };
+    const auto orderCanceled = [&](TOrder &) { calls.push_back("orderCanceled"); };
     const int before = LogCount(QStringLiteral("DELIVERY_POPUP_NOT_BUILT"));
     EXPECT_TRUE(CommonOrderActionsUIHandler().HandleRequestDelivery(
         nullptr, copy, &copy->CurrentDelivery(), completed, canceled));
     EXPECT_TRUE(CommonOrderActionsUIHandler().HandleChangeDelivery(
         nullptr, copy, &copy->CurrentDelivery(), completed, canceled));
     // A platform order's agency delivery: the store would carry it itself.
-    CommonOrderActionsUIHandler().HandleCancelDelivery(copy, &copy->CurrentDelivery(), completed,
-                                                       canceled);
+    EXPECT_TRUE(CommonOrderActionsUIHandler().HandleCancelDelivery(copy, &copy->CurrentDelivery(),
+                                                                   completed, canceled));
     // An agency's own order reports completion whatever the popup answered.
     copy->SetOrderType(TOrdersOrderType::ootForDelivery);
-    CommonOrderActionsUIHandler().HandleCancelDelivery(copy, &copy->CurrentDelivery(), completed,
-                                                       canceled);
+    EXPECT_TRUE(CommonOrderActionsUIHandler().HandleCancelDelivery(copy, &copy->CurrentDelivery(),
+                                                                   completed, canceled));
     // A delivery of no agency: the resolve guide opens without reading a hub phone.
     EXPECT_TRUE(CommonOrderActionsUIHandler().HandleResolveDelivery(
-        nullptr, copy, &copy->CurrentDelivery(), completed,
-        [&](TOrder &) { calls.push_back("orderCanceled"); }, canceled));
+        nullptr, copy, &copy->CurrentDelivery(), completed, orderCanceled, canceled));
     EXPECT_EQ(calls, (std::vector<std::string>{"canceled", "canceled", "canceled", "completed",
                                                "completed"}));
     EXPECT_EQ(LogCount(QStringLiteral("DELIVERY_POPUP_NOT_BUILT")), before + 5);
@@ -367,8 +367,7 @@ TEST_F(AcceptFlow, TheDeliveryPopupsStandInsAnswerAsClosed)
     agencyCopy->FromModel(*agencyOrder, TAssignOp::aoCopy);
     calls.clear();
     EXPECT_TRUE(CommonOrderActionsUIHandler().HandleResolveDelivery(
-        nullptr, agencyCopy, &agencyCopy->CurrentDelivery(), completed,
-        [&](TOrder &) { calls.push_back("orderCanceled"); }, canceled));
+        nullptr, agencyCopy, &agencyCopy->CurrentDelivery(), completed, orderCanceled, canceled));
     ASSERT_TRUE(ProcessEventsUntil([&] { return !calls.empty(); }, 10000));
     EXPECT_EQ(calls, std::vector<std::string>{"completed"});
     const auto hubReads = Session.Variables("deliveryAgencyCallCenterHubPhone");
@@ -380,6 +379,23 @@ TEST_F(AcceptFlow, TheDeliveryPopupsStandInsAnswerAsClosed)
                                                                      completed, canceled));
     EXPECT_FALSE(CommonOrderActionsUIHandler().HandleResolveDelivery(nullptr, nullptr, nullptr,
                                                                      completed, {}, canceled));
+    // Every delivery flow says so, and calls nothing back: a caller that waits for a callback
+    // frees itself at once.
+    TCommonOrderActionsUIHandler &flows = CommonOrderActionsUIHandler();
+    calls.clear();
+    const int popups = LogCount(QStringLiteral("DELIVERY_POPUP_NOT_BUILT"));
+    for (const bool withOrder : {false, true}) {
+        SCOPED_TRACE(withOrder ? "NoDelivery" : "NoOrder");
+        const std::shared_ptr<TOrder> given = withOrder ? copy : nullptr;
+        TDelivery *delivery = withOrder ? nullptr : &copy->CurrentDelivery();
+        EXPECT_FALSE(flows.HandleRequestDelivery(nullptr, given, delivery, completed, canceled));
+        EXPECT_FALSE(flows.HandleChangeDelivery(nullptr, given, delivery, completed, canceled));
+        EXPECT_FALSE(flows.HandleCancelDelivery(given, delivery, completed, canceled));
+        EXPECT_FALSE(flows.HandleResolveDelivery(nullptr, given, delivery, completed, orderCanceled,
+                                                 canceled));
+    }
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(LogCount(QStringLiteral("DELIVERY_POPUP_NOT_BUILT")), popups);
 }
 
 } // namespace

@@ -11,10 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <utility>
+#include <vector>
 
 // The prepared flow against the stand-in, for an ordinary and a Brisdeck store, with and without
-// a rider to tell: which calls it makes, and that a sync message, a history entry and a "sent"
-// toast come only with a notification that went out.
+// a rider to tell: which calls it makes, that a history entry and a "sent" toast come only with a
+// notification that went out, and that the other PCs are told once, after the flow's last change
+// on the server, whenever it changed anything.
 
 using namespace action_test;
 
@@ -26,6 +29,7 @@ struct TPrepareCase
     bool Brisdeck;
     json Order;
     json Refusal; // of prepareOrderForNotification; null: none
+    json Fault;   // of the stand-in for a request ("fail"); null: none
     int NotifyCalls;
     int PrepareCalls;
     bool Synced;
@@ -61,13 +65,22 @@ class PrepareFlow : public OrderActionTest, public ::testing::WithParamInterface
 {
 };
 
-TEST_P(PrepareFlow, OnlyANotificationThatWentOutIsTold)
+TEST_P(PrepareFlow, ToastsAndHistoryTellOnlyWhatWasSentAndTheOtherPcsHearOfEveryChange)
 {
     const TPrepareCase &c = GetParam();
     auto order = SeedAndRead(json::array({PreparedOrder(c.Order)}), 7401);
     std::shared_ptr<TOrder> copy(order.release());
     if (!c.Refusal.is_null())
         Session.Server().Control("refuse", c.Refusal);
+    if (!c.Fault.is_null())
+        Session.Server().Control("fail", c.Fault);
+    // What the server had been asked when the other PCs were told: the flow's every change.
+    std::vector<std::pair<std::size_t, std::size_t>> askedAtSync;
+    Main.OnArrival = [&](const TMainWindowDouble::TArrival &AArrival) {
+        if (AArrival.Id == UmSocketEmit::Id)
+            askedAtSync.emplace_back(Session.Variables("prepareOrderForNotification").size(),
+                                     Session.Variables("prepareOrder").size());
+    };
     TOrderStatusHistoryHandler &histories = HistoryHandlers().StatusHandler();
     const int historiesBefore = histories.Count();
     int ended = 0;
@@ -81,10 +94,15 @@ TEST_P(PrepareFlow, OnlyANotificationThatWentOutIsTold)
               c.NotifyCalls);
     EXPECT_EQ(static_cast<int>(Session.Variables("prepareOrder").size()), c.PrepareCalls);
     EXPECT_EQ(SyncMessages.size(), c.Synced ? 1u : 0u);
-    if (c.Synced)
+    if (c.Synced) {
         EXPECT_EQ(
             SyncMessages[0],
             QStringLiteral(R"({"eventName":"ORDER_PREPARE_NOTIFICATION_SUCCEED","orderId":7401})"));
+        ASSERT_EQ(askedAtSync.size(), 1u);
+        EXPECT_EQ(askedAtSync[0], std::make_pair(static_cast<std::size_t>(c.NotifyCalls),
+                                                 static_cast<std::size_t>(c.PrepareCalls)));
+    }
+    Main.OnArrival = nullptr;
     if (c.HistoryTitleKey == nullptr) {
         EXPECT_EQ(histories.Count(), historiesBefore);
     } else {
@@ -103,6 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    false,
                                    {{"deliveries", kWaitingRider}},
                                    nullptr,
+                                   nullptr,
                                    1,
                                    0,
                                    true,
@@ -113,6 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    {{"deliveries", kWaitingRider},
                                     {"orderPreparedNotificationHistories", kNotified}},
                                    nullptr,
+                                   nullptr,
                                    0,
                                    0,
                                    false,
@@ -122,25 +142,50 @@ INSTANTIATE_TEST_SUITE_P(
                                    true,
                                    {{"deliveries", kWaitingRider}},
                                    nullptr,
+                                   nullptr,
                                    1,
                                    1,
                                    true,
                                    "text.Orders.CurrentOrders.preparedMessageSentToRider",
                                    "text.Orders.CurrentOrders.preparedMessageSent"},
+                      // The mark changed the order on the server: the other PCs are told.
                       TPrepareCase{"AHallOrderOnlyMarkedInABrisdeckStore",
                                    true,
                                    {{"serveType", "HALL"}},
                                    nullptr,
+                                   nullptr,
+                                   0,
+                                   1,
+                                   true,
+                                   nullptr,
+                                   "text.Orders.CurrentOrders.preparedMarked"},
+                      // The rider was told although the mark was refused.
+                      TPrepareCase{"AMarkRefusedAfterTheRiderWasToldInABrisdeckStore",
+                                   true,
+                                   {{"deliveries", kWaitingRider}},
+                                   nullptr,
+                                   {{"operationName", "prepareOrder"}, {"status", 503}},
+                                   1,
+                                   1,
+                                   true,
+                                   "text.Orders.CurrentOrders.preparedMessageSentToRider",
+                                   "text.Orders.CurrentOrders.preparedMessageSendFailed"},
+                      TPrepareCase{"AMarkRefusedWithNothingToTellInABrisdeckStore",
+                                   true,
+                                   {{"serveType", "HALL"}},
+                                   nullptr,
+                                   {{"operationName", "prepareOrder"}, {"status", 503}},
                                    0,
                                    1,
                                    false,
                                    nullptr,
-                                   "text.Orders.CurrentOrders.preparedMarked"},
+                                   "text.Orders.CurrentOrders.preparedMessageSendFailed"},
                       TPrepareCase{"ANotificationRefused",
                                    false,
                                    {{"deliveries", kWaitingRider}},
                                    {{"operation", "prepareOrderForNotification"},
                                     {"reason", "ALREADY_NOTIFIED"}},
+                                   nullptr,
                                    1,
                                    0,
                                    false,

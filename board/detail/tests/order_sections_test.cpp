@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 // The sections of the current-order detail: the order info column with its countdown, the hall
@@ -77,6 +78,24 @@ json DetailOrder(const json &AMore = json::object())
                                                  {"totalPrice", 19500},
                                                  {"type", "FOOD"}}})}},
                 AMore);
+}
+
+// The delivery 4402 of agency "marvento", allocated.
+json IdentifiedDelivery()
+{
+    return {{"deliveryId", 4402},
+            {"orderId", kSectionOrderId},
+            {"status", "ALLOCATED"},
+            {"deliveryType", "AGENCY"},
+            {"deliveryAgencyId", "marvento"},
+            {"createdAt", UnixMs(Clock11(50))}};
+}
+
+// The order with both other numbers: the platform's "B1X2" and its delivery's 4402.
+json IdentifiedOrder()
+{
+    return DetailOrder(
+        {{"orderAgencyOrderId", "B1X2"}, {"deliveries", json::array({IdentifiedDelivery()})}});
 }
 
 // A packing order of the store itself with its status entries.
@@ -424,6 +443,58 @@ TEST_F(OrderInfoSection, TheCupDepositIconOpensTheNoteAndAPressElsewhereClosesIt
     EXPECT_FALSE(note->isVisible());
 }
 
+// The detail's two pop-outs as a person clicks (what the press posts arrives before the
+// release): their icon opens and closes them, a press on anything else closes them.
+TEST_F(DetailSections, ThePopOutsFollowTheirIconAndCloseOnAPressElsewhere)
+{
+    const auto click = [](QWidget *AWidget) { ClickAsPressAndRelease(AWidget); };
+    auto order = MakeOrder(IdentifiedOrder());
+    auto cupOrder = MakeOrder(DetailOrder({{"taxFreePayPrice", 600}}));
+    Host = MakeFrameHost(600, 700);
+    TFendixFormBase::SetMainForm(Host.get());
+    auto *title = TFrameTitleBarOrderInfo::Attach(Host.get(), Host.get());
+    title->setGeometry(0, 0, 600, 56);
+    auto *section = TFrameOrderOrderInfo::Attach(Host.get(), Host.get());
+    section->setGeometry(0, 56, 464, 640);
+    Host->show();
+    title->RefreshOrders(order.get());
+    section->RefreshContents(cupOrder.get(), false);
+    struct TCase
+    {
+        const char *Name;
+        QWidget *Icon;
+        QWidget *Elsewhere;
+        std::function<bool()> Shown;
+    };
+    const TCase cases[] = {
+        {"CupDepositNote", section->findChild<TFendixImage *>(QStringLiteral("imgTaxFree")),
+         section->findChild<TFendixLabel *>(QStringLiteral("lblStatus")),
+         [section] {
+             return section->TaxFreeInfoShown() && TFrameToolTipTaxFree::Instance() != nullptr
+                    && TFrameToolTipTaxFree::Instance()->isVisible();
+         }},
+        {"Identifiers", title->OrderInfoIcon(), Host->Back,
+         [title] {
+             return title->ShowOrderDetailInfo()
+                    && TFrameTooltipOrderIdentifiers::Instance() != nullptr
+                    && TFrameTooltipOrderIdentifiers::Instance()->isVisible();
+         }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_NE(c.Icon, nullptr);
+        ASSERT_TRUE(c.Icon->isVisibleTo(Host.get()));
+        click(c.Icon);
+        EXPECT_TRUE(c.Shown());
+        click(c.Icon);
+        EXPECT_FALSE(c.Shown());
+        click(c.Icon);
+        EXPECT_TRUE(c.Shown());
+        click(c.Elsewhere);
+        EXPECT_FALSE(c.Shown());
+    }
+}
+
 TEST_F(OrderInfoSection, AnOrderPastItsDeadlineShowsItWasRejectedWithoutACountdown)
 {
     auto order = MakeOrder(WaitingOrder());
@@ -522,14 +593,8 @@ TEST_F(DetailSections, ThePickupSectionFollowsTheClockWhileTheOrderIsOpen)
 
 TEST_F(DetailSections, EachClickCopiesItsNumberPlainly)
 {
-    const json delivery = {{"deliveryId", 4402},
-                           {"orderId", kSectionOrderId},
-                           {"status", "ALLOCATED"},
-                           {"deliveryType", "AGENCY"},
-                           {"deliveryAgencyId", "marvento"},
-                           {"createdAt", UnixMs(Clock11(50))}};
-    auto order = MakeOrder(
-        DetailOrder({{"orderAgencyOrderId", "B1X2"}, {"deliveries", json::array({delivery})}}));
+    const json delivery = IdentifiedDelivery();
+    auto order = MakeOrder(IdentifiedOrder());
     Host = MakeFrameHost(600, 56);
     TFendixFormBase::SetMainForm(Host.get());
     auto *title = TFrameTitleBarOrderInfo::Attach(Host.get(), Host.get());
