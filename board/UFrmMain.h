@@ -223,9 +223,9 @@ private:
     void ShowWarningToast(const QString &AKey);
     // The error popup with the texts of the two locale keys, then the program's end.
     void EndWithError(const QString &ACode, const QString &ATitleKey, const QString &ATextKey);
-    // The widget's click, and a second start of the program: the window comes to the front, or
-    // steps aside when it is in front already.
-    void ActivateFromOutside();
+    // The widget's click: the window comes to the front, or steps aside when it is in front
+    // already; it shows the board unless APageChosen (the click opened a page of its own).
+    void ActivateFromOutside(bool APageChosen);
 
     // The attention signals (UFrmMain.Attention.cpp): the taskbar alert, the activation kept
     // for the widget, the widget's messages.

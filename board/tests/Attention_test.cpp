@@ -5,6 +5,8 @@
 
 #include "UAppSettings.h"
 #include "UDeliveryStatusModalQueues.h"
+#include "UFrameCurrentOrderDetailMain.h"
+#include "UFrameCurrentOrders.h"
 #include "UFrmMain.h"
 #include "UFrmStatusMessage.h"
 #include "UFrmWidget.h"
@@ -162,6 +164,44 @@ TEST_F(Attention, ADueNotificationReachesTheStatusPopupAndTheWidget)
     EXPECT_TRUE(main.MainFormActivated());
     EXPECT_FALSE(widget->isVisible());
     EXPECT_EQ(widget->AlarmMessages().Count(), 0);
+}
+
+// A widget message about an order (its delivery was cancelled) opens that order's detail, and
+// the window comes forward on it: the activation that follows the click does not put the board
+// back over it. A click on the widget itself still brings the board.
+TEST_F(Attention, AWidgetMessageForAnOrderLandsOnItsDetail)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    ASSERT_GT(main.CurrentOrders().Count(), 0);
+    const double orderId = main.CurrentOrders().First()->GetOrderId();
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    ASSERT_TRUE(Activate(other));
+    main.ApplicationDeactivated();
+    TFrmWidget *widget = TFrmWidget::Instance();
+    ASSERT_NE(widget, nullptr);
+    ASSERT_TRUE(widget->isVisible());
+
+    UmAddWidgetMessage cancelled;
+    cancelled.MessageType = TWidgetMessageType::wmtDeliveryCancel;
+    cancelled.OrderId = orderId;
+    WindowMessages::Send(cancelled);
+    ASSERT_EQ(widget->AlarmMessages().Count(), 1);
+    ClickOn(widget->AlarmMessages().Item(0)->Text());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.isActiveWindow(); }, 5000));
+    ASSERT_NE(main.CurrentOrderDetailPage(), nullptr);
+    EXPECT_TRUE(main.IsTopPage(main.CurrentOrderDetailPage()));
+    EXPECT_EQ(main.CurrentOrderDetailPage()->OrderId(), orderId);
+
+    // Away again, and back through the widget itself: the board.
+    ASSERT_TRUE(Activate(other));
+    main.ApplicationDeactivated();
+    ASSERT_TRUE(widget->isVisible());
+    WindowMessages::Send(UmActivateMainWindow());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.isActiveWindow(); }, 5000));
+    EXPECT_TRUE(main.IsTopPage(main.CurrentOrdersPage()));
 }
 
 TEST_F(Attention, TheTaskbarAlertFollowsTheOrdersThatAskedForItUntilTheWindowIsActivated)

@@ -400,7 +400,14 @@ struct UmShowAdvertisements final : TWindowMessage<WindowMessageIds::UmShowAdver
 struct UmReinitializeCid final : TWindowMessage<WindowMessageIds::UmReinitializeCid>
 {
 };
-struct UmActivateMainWindow final : TWindowMessage<WindowMessageIds::UmActivateMainWindow>
+// The widget's click: the main window comes to the front, and shows the board unless the click
+// chose the page itself (a widget message opens what it is about).
+struct TActivateMainWindowParams
+{
+    bool PageChosen = false;
+};
+struct UmActivateMainWindow final
+    : TWindowMessage<WindowMessageIds::UmActivateMainWindow, TActivateMainWindowParams>
 {
 };
 struct UmAddWidgetMessage final
