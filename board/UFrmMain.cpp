@@ -631,7 +631,9 @@ TLResult TFrmMain::RefreshCurrentStore(const TCurrentStoreParams &AParams)
         || (FFrameCurrentOrderDetailMain != nullptr && IsTopPage(FFrameCurrentOrderDetailMain));
     if ((AParams.RefreshOrders || (boardCleared && boardInView)) && approved) {
         UmRefreshOrders orders;
-        orders.ForceRefresh = previousStoreId != CurrentStoreId();
+        // Another store's orders, or a list emptied for the store entered again, are read
+        // whatever page is on top.
+        orders.ForceRefresh = previousStoreId != CurrentStoreId() || boardCleared;
         WindowMessages::Send(orders);
     }
     if (AParams.RefreshLeftMenu) {
@@ -738,11 +740,16 @@ void TFrmMain::RefreshOrders(const TRefreshOrderParams *AParams)
     // The board page comes with the current-orders page; until then the main window keeps the
     // list current for whatever shows it.
     if (!AParams || AParams->OrderId <= 0) {
-        // A restored connection owes a read that is tried until it succeeds.
+        // A restored connection owes a read that is tried until it succeeds (the orders that
+        // came meanwhile are announced after it, whatever page is on top).
         if (FAnnounceAfterRead) {
             ReadBoardAfterRestoration();
             return;
         }
+        // Another page on top (an order's detail): the board is read when it shows again
+        // (AfterRemovePage, the left menu's tab, the widget), unless the read is forced.
+        if (!(AParams && AParams->ForceRefresh) && !BoardShown())
+            return;
         RefreshCurrentOrders([this] { RescanCurrentOrders(0); });
         return;
     }

@@ -129,6 +129,8 @@ public:
     [[nodiscard]] TFendixContentFrame *TopPage() const;
     [[nodiscard]] bool IsTopPage(const TFendixContentFrame *APage) const;
     [[nodiscard]] int PageCount() const;
+    // The board is the page shown (the top page, or the stack is empty).
+    [[nodiscard]] bool BoardShown() const;
     [[nodiscard]] TFendixButton *BackButton() const { return FBtnPrev; }
     // The current-order detail page and its title bar, made on first use.
     [[nodiscard]] TFrameCurrentOrderDetailMain *CurrentOrderDetailPage() const
