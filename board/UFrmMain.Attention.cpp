@@ -93,6 +93,15 @@ void TFrmMain::StopFlashing(double AOrderId)
         FlashTaskbar(false);
 }
 
+void TFrmMain::AskForAttention()
+{
+    if (FTerminating)
+        return;
+    // In front already, the alert ends at once: nothing more is asked of the store.
+    if (FlashTaskbar)
+        FlashTaskbar(true);
+}
+
 void TFrmMain::ProgramTaskbarAlert(bool AFlash)
 {
     if (!FFlashTimer) {

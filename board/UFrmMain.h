@@ -151,6 +151,9 @@ public:
     std::function<void(bool AFlash)> FlashTaskbar;
     // The program lost the activation to another program.
     void ApplicationDeactivated();
+    // A second start of the program asked for it: the taskbar button flashes until the window
+    // is activated; the window stays where it is (in front, behind or minimised).
+    void AskForAttention();
 
 protected:
     void showEvent(QShowEvent *AEvent) override;

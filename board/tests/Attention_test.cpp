@@ -13,10 +13,13 @@
 #include "UOrderLists.h"
 #include "UOrderNotificationHandlers.h"
 #include "UOrders.h"
+#include "UProgramMain.h"
+#include "USingleInstances.h"
 #include "USystemTimes.h"
 #include "UWindowMessageQueue.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -202,6 +205,50 @@ TEST_F(Attention, AWidgetMessageForAnOrderLandsOnItsDetail)
     WindowMessages::Send(UmActivateMainWindow());
     ASSERT_TRUE(ProcessEventsUntil([&] { return main.isActiveWindow(); }, 5000));
     EXPECT_TRUE(main.IsTopPage(main.CurrentOrdersPage()));
+}
+
+// A second start of the program, answered as the program answers it: the window only asks for
+// attention (the taskbar alert). In front it stays in front and is not minimised; behind another
+// window it stays behind; the page shown (an order's detail) stays. The second start ends.
+TEST_F(Attention, ASecondStartOnlyAsksForAttention)
+{
+    TFrmMain main;
+    std::vector<bool> alerts;
+    main.FlashTaskbar = [&](bool AFlash) { alerts.push_back(AFlash); };
+    ShowDemoWindow(main);
+    UmShowCurrentOrderDetail open;
+    open.OrderId = main.CurrentOrders().First()->GetOrderId();
+    WindowMessages::Send(open);
+    ASSERT_TRUE(main.IsTopPage(main.CurrentOrderDetailPage()));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    TSingleInstance running(folder.path());
+    ASSERT_EQ(running.Acquire(0), TSingleInstance::TAcquireResult::arAcquired);
+    running.OnActivateRequested = AnswerSecondStart;
+    const auto secondStart = [&folder] {
+        TSingleInstance second(folder.path());
+        return second.Acquire(0, 5000);
+    };
+
+    ASSERT_TRUE(Activate(main));
+    alerts.clear();
+    EXPECT_EQ(secondStart(), TSingleInstance::TAcquireResult::arForwarded);
+    EXPECT_EQ(alerts, (std::vector<bool>{true}));
+    EXPECT_FALSE(main.isMinimized());
+    EXPECT_TRUE(main.isActiveWindow());
+    EXPECT_TRUE(main.IsTopPage(main.CurrentOrderDetailPage()));
+
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    ASSERT_TRUE(Activate(other));
+    main.ApplicationDeactivated();
+    alerts.clear();
+    EXPECT_EQ(secondStart(), TSingleInstance::TAcquireResult::arForwarded);
+    EXPECT_EQ(alerts, (std::vector<bool>{true}));
+    EXPECT_FALSE(main.isActiveWindow());
+    EXPECT_FALSE(main.MainFormActivated());
+    EXPECT_TRUE(main.IsTopPage(main.CurrentOrderDetailPage()));
 }
 
 TEST_F(Attention, TheTaskbarAlertFollowsTheOrdersThatAskedForItUntilTheWindowIsActivated)
