@@ -222,6 +222,7 @@ void TFrmMain::ShowLoginAfterLogout()
 
 void TFrmMain::StopSessionServices()
 {
+    ForgetStoreChange();
     ClearStoreData();
     RelayConnector().Disconnect();
     CloseAllPopups();

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -29,6 +30,7 @@ class TFrameTitleBarCurrentOrderDetail;
 class TFendixLabel;
 class TFendixPanel;
 class TOrder;
+struct TGqlErrors;
 class TAlarmMessages;
 class TFrameCurrentOrders;
 class TFrameLeftMenu;
@@ -170,9 +172,35 @@ private:
     // Handlers that only log that AWhere is not built yet.
     template <class... TMsgs> void LogNotBuiltMessages(const char *AWhere);
 
-    // Store switch.
+    // Store choice and switch. Nothing here waits for the server: the agency lists and the
+    // store links are read asynchronously while the window goes on answering (busy: the store
+    // button and the agency cards' refresh send nothing more), and what follows runs once they
+    // have answered, only while this window and this sign-in last.
+    // Both lists read, with the local agency table merged in: ADone(both came from the server).
+    void ReadAgencyListsAsync(std::function<void(bool ALoaded)> ADone);
+    // The first store of a sign-in: entered, then its first page and the start-up steps.
+    void EnterFirstStore(int AStoreId);
+    // UmChangeCurrentStore: the entry taken up (1), or refused while the program ends (0).
     TLResult ChangeCurrentStore(const TCurrentStoreParams &AParams);
-    TLResult RefreshCurrentStore(const TCurrentStoreParams &AParams);
+    // Enters the store: one change at a time (asks meanwhile are folded into one change after
+    // it); a failure asks the store-refresh popup, whose refusal ends the program. ADone(true)
+    // once the store is current and saved as the last used.
+    void EnterStore(const TCurrentStoreParams &AParams, std::function<void(bool AEntered)> ADone);
+    void RunStoreChange(const TCurrentStoreParams &AParams);
+    // The store-refresh popup's retry: every step, signed in again when denied (a few times).
+    void RetryStoreEntry(int AStoreId, std::function<void(bool AEntered)> ADone, int ATry = 0);
+    void StoreEntered(const TCurrentStoreParams &AParams);
+    void FinishStoreChange(bool AEntered);
+    // A new sign-in or a logout: a change under way is forgotten, its answers dropped.
+    void ForgetStoreChange();
+    void SetStoreChangeBusy(bool ABusy);
+    // Reads the store links again and makes AParams.StoreId current: ADone(1) entered, (0) not,
+    // (2) signed in again after a denial, to be tried once more.
+    void RefreshCurrentStoreAsync(const TCurrentStoreParams &AParams,
+                                  std::function<void(TLResult AResult)> ADone);
+    void StoreUsersNotRead(const TGqlErrors &AErrors, std::function<void(TLResult)> ADone);
+    // The steps once the links are read: the store current, its orders, menu, rooms.
+    TLResult ApplyStoreUsers(const TCurrentStoreParams &AParams);
     void ClearStoreData();
     [[nodiscard]] bool IsStoreApproved() const;
     [[nodiscard]] int CurrentStoreId() const;
@@ -357,6 +385,19 @@ private:
     bool FAdvertisementExtrasMissingLogged = false;
     bool FFittedToWorkArea = false;
     int FAuthorizationDeny = 0;
+    // Each store choice (a sign-in) and each logout is a new serial: answers of an older one are
+    // dropped.
+    quint64 FSignInSerial = 0;
+    struct TStoreChange
+    {
+        bool Running = false;
+        std::vector<std::function<void(bool)>> Waiters;
+        // Asked while one runs: done once after it.
+        std::optional<TCurrentStoreParams> Pending;
+        std::vector<std::function<void(bool)>> PendingWaiters;
+    };
+    TStoreChange FStoreChange;
+    bool FStoreChangeBusy = false;
     bool FOrderInfoJoined = false;
     bool FStoreInfoJoined = false;
     bool FNoticeJoined = false;

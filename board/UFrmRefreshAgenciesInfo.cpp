@@ -3,6 +3,7 @@
 #include "UDeliveryAgencies.h"
 #include "UFendixButtons.h"
 #include "UGuiThreadCalls.h"
+#include "ULifetimes.h"
 #include "UOrderAgencies.h"
 #include "UTypes.Messages.h"
 #include "UUsers.h"
@@ -10,16 +11,21 @@
 
 #include <QCloseEvent>
 
-TFrmRefreshAgenciesInfo::TFrmRefreshAgenciesInfo(const TCreateArgs &AArgs)
-    : TRetryNotice(AArgs, QStringLiteral("text.Commons.TitleErrorLoadAgencies"))
+TFrmRefreshAgenciesInfo::TFrmRefreshAgenciesInfo(const TCreateArgs &AArgs, TRetry ARetry)
+    : TRetryNotice(AArgs, QStringLiteral("text.Commons.TitleErrorLoadAgencies")),
+      FRetry(std::move(ARetry))
 {
     setObjectName(QStringLiteral("FrmRefreshAgenciesInfo"));
     setWindowTitle(QStringLiteral("업체 정보"));
 }
 
-bool TFrmRefreshAgenciesInfo::Execute()
+bool TFrmRefreshAgenciesInfo::Execute(TRetry ARetry)
 {
-    return TFendixPopupForm::Execute<TFrmRefreshAgenciesInfo>(nullptr, nullptr);
+    return ExecuteMade(nullptr, nullptr, {},
+                       [retry = std::move(ARetry)](const TCreateArgs &AArgs) -> TFendixPopupForm * {
+                           return new TFrmRefreshAgenciesInfo(AArgs, retry);
+                       })
+           == ModalResults::mrOk;
 }
 
 bool TFrmRefreshAgenciesInfo::ListsLoaded()
@@ -35,16 +41,20 @@ void TFrmRefreshAgenciesInfo::showEvent(QShowEvent *AEvent)
 
 void TFrmRefreshAgenciesInfo::Reconnect()
 {
-    SetBusy(true);
-    // Both are read again, whichever fails.
-    const bool orderAgencies = OrderAgencies().Initialize();
-    const bool deliveryAgencies = DeliveryAgencies().Initialize();
-    SetBusy(false);
-    if (orderAgencies && deliveryAgencies) {
-        SetModalResult(ModalResults::mrOk);
+    if (!FRetry)
         return;
-    }
-    ShowDescription(QStringLiteral("text.Commons.DescReconnectFailed"), true);
+    SetBusy(true);
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
+    FRetry([this, alive](bool ALoaded) {
+        if (!alive.IsAlive() || FClosingProgram)
+            return;
+        SetBusy(false);
+        if (ALoaded) {
+            SetModalResult(ModalResults::mrOk);
+            return;
+        }
+        ShowDescription(QStringLiteral("text.Commons.DescReconnectFailed"), true);
+    });
 }
 
 void TFrmRefreshAgenciesInfo::CloseApplication()

@@ -233,13 +233,39 @@ const TPopupShot kPopupShots[] = {
      [](QWidget *AOwner, const auto &AShoot) {
          ShootThenEnd<TFrmFailRefreshStore>(
              AShoot, [](auto *APopup) { ClickOn(APopup->CloseApplicationButton()); });
-         EXPECT_FALSE(TFrmFailRefreshStore::Execute(AOwner, 101));
+         EXPECT_FALSE(TFrmFailRefreshStore::Execute(AOwner, 101, {}));
+     }},
+    // While its retry waits for the server: both buttons off.
+    {"store_refresh_retrying",
+     [](QWidget *AOwner, const auto &AShoot) {
+         std::function<void(bool)> answer;
+         WhenShown<TFrmFailRefreshStore>([&](TFrmFailRefreshStore *APopup) {
+             ClickOn(APopup->ReconnectButton());
+             AShoot(APopup);
+             answer(false);
+             ClickOn(APopup->CloseApplicationButton());
+         });
+         EXPECT_FALSE(TFrmFailRefreshStore::Execute(
+             AOwner, 101,
+             [&answer](int, std::function<void(bool)> ADone) { answer = std::move(ADone); }));
      }},
     {"agencies_failed",
      [](QWidget *, const auto &AShoot) {
          ShootThenEnd<TFrmRefreshAgenciesInfo>(
              AShoot, [](auto *APopup) { ClickOn(APopup->CloseApplicationButton()); });
-         EXPECT_FALSE(TFrmRefreshAgenciesInfo::Execute());
+         EXPECT_FALSE(TFrmRefreshAgenciesInfo::Execute({}));
+     }},
+    {"agencies_retrying",
+     [](QWidget *, const auto &AShoot) {
+         std::function<void(bool)> answer;
+         WhenShown<TFrmRefreshAgenciesInfo>([&](TFrmRefreshAgenciesInfo *APopup) {
+             ClickOn(APopup->ReconnectButton());
+             AShoot(APopup);
+             answer(false);
+             ClickOn(APopup->CloseApplicationButton());
+         });
+         EXPECT_FALSE(TFrmRefreshAgenciesInfo::Execute(
+             [&answer](std::function<void(bool)> ADone) { answer = std::move(ADone); }));
      }},
     {"store_program",
      [](QWidget *AOwner, const auto &AShoot) {
