@@ -884,6 +884,8 @@ void TFrmMain::ClearStoreData()
     ForgetRestorationRead();
     ++FListGeneration;
     FSingleReads.clear();
+    FFullReadOwed = false;
+    FFullReadOwedForced = false;
     ClearPreDeliveryQuotes();
     if (FFullReadRunning)
         SetFullReadRunning(false);
@@ -960,8 +962,15 @@ void TFrmMain::RefreshOrders(const TRefreshOrderParams *AParams)
         }
         // Another page on top (an order's detail): the board is read when it shows again
         // (AfterRemovePage, the left menu's tab, the widget), unless the read is forced.
-        if (!(AParams && AParams->ForceRefresh) && !BoardShown())
+        const bool forced = AParams && AParams->ForceRefresh;
+        if (!forced && !BoardShown())
             return;
+        // While single reads run the list is only recounted; the full read follows once the
+        // last of them has ended (ReadOwedBoard), not never.
+        if (RefreshingOneOrder()) {
+            FFullReadOwed = true;
+            FFullReadOwedForced = FFullReadOwedForced || forced;
+        }
         RefreshCurrentOrders([this] { RescanCurrentOrders(0); });
         return;
     }
@@ -978,6 +987,8 @@ void TFrmMain::RefreshCurrentOrders(std::function<void()> AOnCompleted,
             AOnCompleted();
         return;
     }
+    FFullReadOwed = false;
+    FFullReadOwedForced = false;
     // Live events wait until the list has been replaced: none is applied to the list that is
     // going away.
     SetFullReadRunning(true);
@@ -1114,6 +1125,7 @@ void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId)
         }
         if (readAgain)
             RefreshOneOrder(read.OrderId, read.AgainQuery);
+        ReadOwedBoard();
     };
     try {
         order->ReadOrderAsync(
@@ -1128,6 +1140,17 @@ void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId)
                 .arg(QString::number(AOrderId, 'f', 0), query, QString::fromUtf8(AError.what())));
         finish(false);
     }
+}
+
+void TFrmMain::ReadOwedBoard()
+{
+    if (!FFullReadOwed || RefreshingOneOrder() || FTerminating)
+        return;
+    UmRefreshOrders orders;
+    orders.OrderId = 0;
+    orders.ForceRefresh = std::exchange(FFullReadOwedForced, false);
+    FFullReadOwed = false;
+    WindowMessages::Send(orders);
 }
 
 // ---- Delivery quotes ----------------------------------------------------------------------

@@ -223,6 +223,8 @@ private:
     void RefreshCurrentOrders(std::function<void()> AOnCompleted,
                               std::function<void()> AOnFailed = {});
     void RefreshOneOrder(double AOrderId, const QString &AQueryId);
+    // A full read asked while single reads ran: asked again once the last of them has ended.
+    void ReadOwedBoard();
     // A full read holds the live events and shows the hourglass while it runs.
     void SetFullReadRunning(bool ARunning);
     TLResult ShowCurrentOrderMenu();
@@ -425,6 +427,9 @@ private:
         QString AgainQuery;
     };
     std::map<quint64, TSingleRead> FSingleReads;
+    // A full read was asked while single reads ran (forced: whatever page is on top).
+    bool FFullReadOwed = false;
+    bool FFullReadOwedForced = false;
     quint64 FNextReadId = 0;
     // A recount is due at the end of the replies being delivered, for these orders' cards (or
     // every card).

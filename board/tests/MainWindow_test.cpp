@@ -473,6 +473,32 @@ TEST_F(MainWindowServerTest, PartialReadsMergeAndNeverHoldTheBoardBack)
 
 // Live events ask for the same order again and again: while its read runs the asks are folded
 // into one more read after it, which covers every part they named.
+// A read of every order asked while one order is being read is not dropped: the board is
+// recounted at once and read in full once that order's read has ended.
+TEST_F(MainWindowServerTest, AFullReadAskedWhileAnOrderIsReadFollowsIt)
+{
+    SignIn();
+    TFrmMain main;
+    StartWindow(main);
+    const int reads = main.FullReadsDone();
+    Server->Control("delay", {{"operationName", "order"}, {"hold", true}});
+    UmRefreshOrders one;
+    one.OrderId = main.CurrentOrders().First()->GetOrderId();
+    WindowMessages::Send(one);
+    ASSERT_TRUE(main.RefreshingOneOrder());
+    ASSERT_TRUE(
+        ProcessEventsUntil([] { return Server->Control("held")["held"].get<int>() == 1; }, 10000));
+
+    WindowMessages::Send(UmRefreshOrders());
+    EXPECT_EQ(main.FullReadsDone(), reads);
+    EXPECT_TRUE(SocketIoQueueHandler().CanProcessing()) << "no full read runs yet";
+
+    Server->Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.FullReadsDone() == reads + 1; }, 10000))
+        << DumpLogs();
+    EXPECT_FALSE(main.RefreshingOneOrder());
+}
+
 TEST_F(MainWindowServerTest, AsksForAnOrderBeingReadFoldIntoOneReadAfterIt)
 {
     SignIn();
