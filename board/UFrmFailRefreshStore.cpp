@@ -1,7 +1,5 @@
 #include "UFrmFailRefreshStore.h"
 
-#include "ULifetimes.h"
-
 TFrmFailRefreshStore::TFrmFailRefreshStore(const TCreateArgs &AArgs, TRetry ARetry)
     : TRetryNotice(AArgs, QStringLiteral("errors.RefreshStoreError.ErrorTitle")),
       FStoreId(AArgs.Data.value(0).toInt()), FRetry(std::move(ARetry))
@@ -29,18 +27,8 @@ void TFrmFailRefreshStore::Reconnect()
 {
     if (!FRetry)
         return;
-    SetBusy(true);
-    const TLifetimeToken alive = TLifetimeToken::Of(this);
-    FRetry(FStoreId, [this, alive](bool AEntered) {
-        if (!alive.IsAlive())
-            return;
-        SetBusy(false);
-        if (AEntered) {
-            SetModalResult(ModalResults::mrOk);
-            return;
-        }
-        ShowDescription(QStringLiteral("errors.RefreshStoreError.ErrorSubTitle02"), true);
-    });
+    RunRetry([this](std::function<void(bool)> ADone) { FRetry(FStoreId, std::move(ADone)); },
+             QStringLiteral("errors.RefreshStoreError.ErrorSubTitle02"));
 }
 
 void TFrmFailRefreshStore::CloseApplication()

@@ -658,24 +658,17 @@ void TFrmMain::RunStoreChange(const TCurrentStoreParams &AParams)
 
 void TFrmMain::RetryStoreEntry(int AStoreId, std::function<void(bool AEntered)> ADone, int ATry)
 {
-    TCurrentStoreParams params;
-    params.StoreId = AStoreId;
-    params.ShowNotices = true;
-    params.RejoinSocketRooms = true;
-    params.RefreshOrders = true;
-    params.RefreshLeftMenu = true;
-    params.ReadAvailableDongs = true;
-    params.ReadSurtaxPeriods = true;
-    RefreshCurrentStoreAsync(params, [this, AStoreId, ADone, ATry](TLResult AResult) {
-        // 2: signed in again but not entered yet; the store must really be current before the
-        // caller goes on.
-        if (AResult == 2 && ATry + 1 < TFrmFailRefreshStore::kMaxSwitches) {
-            RetryStoreEntry(AStoreId, ADone, ATry + 1);
-            return;
-        }
-        if (ADone)
-            ADone(AResult == 1);
-    });
+    RefreshCurrentStoreAsync(
+        StoreReentryParams(AStoreId), [this, AStoreId, ADone, ATry](TLResult AResult) {
+            // 2: signed in again but not entered yet; the store must really be current before the
+            // caller goes on.
+            if (AResult == 2 && ATry + 1 < TFrmFailRefreshStore::kMaxSwitches) {
+                RetryStoreEntry(AStoreId, ADone, ATry + 1);
+                return;
+            }
+            if (ADone)
+                ADone(AResult == 1);
+        });
 }
 
 void TFrmMain::StoreEntered(const TCurrentStoreParams &AParams)

@@ -3,7 +3,6 @@
 #include "UDeliveryAgencies.h"
 #include "UFendixButtons.h"
 #include "UGuiThreadCalls.h"
-#include "ULifetimes.h"
 #include "UOrderAgencies.h"
 #include "UTypes.Messages.h"
 #include "UUsers.h"
@@ -41,20 +40,7 @@ void TFrmRefreshAgenciesInfo::showEvent(QShowEvent *AEvent)
 
 void TFrmRefreshAgenciesInfo::Reconnect()
 {
-    if (!FRetry)
-        return;
-    SetBusy(true);
-    const TLifetimeToken alive = TLifetimeToken::Of(this);
-    FRetry([this, alive](bool ALoaded) {
-        if (!alive.IsAlive() || FClosingProgram)
-            return;
-        SetBusy(false);
-        if (ALoaded) {
-            SetModalResult(ModalResults::mrOk);
-            return;
-        }
-        ShowDescription(QStringLiteral("text.Commons.DescReconnectFailed"), true);
-    });
+    RunRetry(FRetry, QStringLiteral("text.Commons.DescReconnectFailed"));
 }
 
 void TFrmRefreshAgenciesInfo::CloseApplication()

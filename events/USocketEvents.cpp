@@ -652,15 +652,10 @@ TLResult TSocketEvent::SwitchStore(int AStoreId, const QString &AWhere)
         return 1;
     }
     UmChangeCurrentStore change;
-    change.StoreId = current;
-    change.ShowNotices = true;
-    change.RejoinSocketRooms = true;
-    change.RefreshOrders = true;
-    change.RefreshLeftMenu = true;
-    change.ReadAvailableDongs = true;
-    change.ReadSurtaxPeriods = true;
-    // A failed re-entry is logged by the main window; the store it had stays current, and the
-    // program goes on with it.
+    static_cast<TCurrentStoreParams &>(change) = StoreReentryParams(current);
+    // The main window takes the re-entry up (1) and enters the store once the server has
+    // answered; a failed re-entry asks through the store-refresh popup, whose refusal ends the
+    // program.
     return WindowMessages::Send(change);
 }
 

@@ -58,6 +58,16 @@ protected:
         AWindow.activateWindow();
         return ProcessEventsUntil([&] { return AWindow.isActiveWindow(); }, 5000);
     }
+    // Another program's window AOther takes the activation: the program is in the background.
+    static bool ToBackground(TFrmMain &AMain, QWidget &AOther)
+    {
+        AOther.resize(200, 100);
+        AOther.show();
+        if (!Activate(AOther))
+            return false;
+        AMain.ApplicationDeactivated();
+        return true;
+    }
 
     TRecordedSounds Sounds;
 };
@@ -72,10 +82,7 @@ TEST_F(Attention, ADueNotificationReachesTheStatusPopupAndTheWidget)
     ASSERT_TRUE(main.CurrentOrders().Count() > 0);
     // The program goes to the background: the widget takes over.
     QWidget other;
-    other.resize(200, 100);
-    other.show();
-    ASSERT_TRUE(Activate(other));
-    main.ApplicationDeactivated();
+    ASSERT_TRUE(ToBackground(main, other));
     TFrmWidget *widget = TFrmWidget::Instance();
     ASSERT_NE(widget, nullptr);
     ASSERT_TRUE(widget->isVisible());
@@ -179,10 +186,7 @@ TEST_F(Attention, AWidgetMessageForAnOrderLandsOnItsDetail)
     ASSERT_GT(main.CurrentOrders().Count(), 0);
     const double orderId = main.CurrentOrders().First()->GetOrderId();
     QWidget other;
-    other.resize(200, 100);
-    other.show();
-    ASSERT_TRUE(Activate(other));
-    main.ApplicationDeactivated();
+    ASSERT_TRUE(ToBackground(main, other));
     TFrmWidget *widget = TFrmWidget::Instance();
     ASSERT_NE(widget, nullptr);
     ASSERT_TRUE(widget->isVisible());
@@ -199,8 +203,7 @@ TEST_F(Attention, AWidgetMessageForAnOrderLandsOnItsDetail)
     EXPECT_EQ(main.CurrentOrderDetailPage()->OrderId(), orderId);
 
     // Away again, and back through the widget itself: the board.
-    ASSERT_TRUE(Activate(other));
-    main.ApplicationDeactivated();
+    ASSERT_TRUE(ToBackground(main, other));
     ASSERT_TRUE(widget->isVisible());
     WindowMessages::Send(UmActivateMainWindow());
     ASSERT_TRUE(ProcessEventsUntil([&] { return main.isActiveWindow(); }, 5000));
@@ -239,10 +242,7 @@ TEST_F(Attention, ASecondStartOnlyAsksForAttention)
     EXPECT_TRUE(main.IsTopPage(main.CurrentOrderDetailPage()));
 
     QWidget other;
-    other.resize(200, 100);
-    other.show();
-    ASSERT_TRUE(Activate(other));
-    main.ApplicationDeactivated();
+    ASSERT_TRUE(ToBackground(main, other));
     alerts.clear();
     EXPECT_EQ(secondStart(), TSingleInstance::TAcquireResult::arForwarded);
     EXPECT_EQ(alerts, (std::vector<bool>{true}));
@@ -279,10 +279,7 @@ TEST_F(Attention, TheTaskbarAlertFollowsTheOrdersThatAskedForItUntilTheWindowIsA
     // In the background: two new orders flash, the auto-rejection of one leaves the other
     // flashing, and the last one's end stops it.
     QWidget other;
-    other.resize(200, 100);
-    other.show();
-    ASSERT_TRUE(Activate(other));
-    main.ApplicationDeactivated();
+    ASSERT_TRUE(ToBackground(main, other));
     EXPECT_FALSE(main.MainFormActivated());
     flash(1, true);
     flash(2, true);

@@ -216,6 +216,20 @@ void ShootThenEnd(const std::function<void(QWidget *)> &AShoot, TEnd AEnd)
     });
 }
 
+// Presses the retry popup's reconnect and shoots it while the retry waits for the server; then
+// the retry fails (AAnswer, the retry's answer) and the popup is closed.
+template <class T>
+void ShootWhileRetrying(const std::function<void(QWidget *)> &AShoot,
+                        std::function<void(bool)> &AAnswer)
+{
+    WhenShown<T>([AShoot, &AAnswer](T *APopup) {
+        ClickOn(APopup->ReconnectButton());
+        AShoot(APopup);
+        AAnswer(false);
+        ClickOn(APopup->CloseApplicationButton());
+    });
+}
+
 const TPopupShot kPopupShots[] = {
     {"session_expired",
      [](QWidget *AOwner, const auto &AShoot) {
@@ -239,12 +253,7 @@ const TPopupShot kPopupShots[] = {
     {"store_refresh_retrying",
      [](QWidget *AOwner, const auto &AShoot) {
          std::function<void(bool)> answer;
-         WhenShown<TFrmFailRefreshStore>([&](TFrmFailRefreshStore *APopup) {
-             ClickOn(APopup->ReconnectButton());
-             AShoot(APopup);
-             answer(false);
-             ClickOn(APopup->CloseApplicationButton());
-         });
+         ShootWhileRetrying<TFrmFailRefreshStore>(AShoot, answer);
          EXPECT_FALSE(TFrmFailRefreshStore::Execute(
              AOwner, 101,
              [&answer](int, std::function<void(bool)> ADone) { answer = std::move(ADone); }));
@@ -258,12 +267,7 @@ const TPopupShot kPopupShots[] = {
     {"agencies_retrying",
      [](QWidget *, const auto &AShoot) {
          std::function<void(bool)> answer;
-         WhenShown<TFrmRefreshAgenciesInfo>([&](TFrmRefreshAgenciesInfo *APopup) {
-             ClickOn(APopup->ReconnectButton());
-             AShoot(APopup);
-             answer(false);
-             ClickOn(APopup->CloseApplicationButton());
-         });
+         ShootWhileRetrying<TFrmRefreshAgenciesInfo>(AShoot, answer);
          EXPECT_FALSE(TFrmRefreshAgenciesInfo::Execute(
              [&answer](std::function<void(bool)> ADone) { answer = std::move(ADone); }));
      }},

@@ -72,6 +72,19 @@ using json = nlohmann::ordered_json;
 class MainWindowServerTest : public TMainWindowTest
 {
 protected:
+    // Waits until stores were entered ATimes since the test began (each entry with its notices
+    // asks for the banner notices, which this build only logs).
+    bool WaitForStoreEntries(long ATimes)
+    {
+        return ProcessEventsUntil(
+            [&] {
+                const std::vector<QString> unhandled = UnhandledMessages();
+                return std::count(unhandled.begin(), unhandled.end(),
+                                  QStringLiteral("UmRefreshBannerNotices"))
+                       == ATimes;
+            },
+            10000);
+    }
     // A main window shown on one screen whose work area is AArea; the screen stays installed
     // until the window is gone.
     struct TScreenWindow
@@ -244,15 +257,7 @@ TEST_F(MainWindowServerTest, AStoreSwitchLeavesTheWindowAnsweringWhileTheStoreLi
     EXPECT_EQ(CurrentUser()->CurrentStoreId(), kBoardStoreId);
 
     Server->Control("release");
-    ASSERT_TRUE(ProcessEventsUntil(
-        [&] {
-            const std::vector<QString> unhandled = UnhandledMessages();
-            return std::count(unhandled.begin(), unhandled.end(),
-                              QStringLiteral("UmRefreshBannerNotices"))
-                   == 2;
-        },
-        10000))
-        << DumpLogs();
+    ASSERT_TRUE(WaitForStoreEntries(2)) << DumpLogs();
     EXPECT_EQ(storeListReads(), readsBefore + 1);
     EXPECT_EQ(CurrentUser()->CurrentStoreId(), kBoardStoreId);
     EXPECT_TRUE(ProcessEventsUntil([&] { return main.LeftMenu()->StoreButton()->isEnabled(); }));
@@ -315,15 +320,7 @@ TEST_F(MainWindowServerTest, ADeniedStoreListSignsInAgainAndEntersTheStore)
     UmChangeCurrentStore change;
     static_cast<TCurrentStoreParams &>(change) = StoreEntryParams(kBoardStoreId);
     WindowMessages::Send(change);
-    ASSERT_TRUE(ProcessEventsUntil(
-        [&] {
-            const std::vector<QString> unhandled = UnhandledMessages();
-            return std::count(unhandled.begin(), unhandled.end(),
-                              QStringLiteral("UmRefreshBannerNotices"))
-                   == 2;
-        },
-        10000))
-        << DumpLogs();
+    ASSERT_TRUE(WaitForStoreEntries(2)) << DumpLogs();
     EXPECT_EQ(Variables("loginUser").size(), logins + 1);
     EXPECT_EQ(CurrentUser()->CurrentStoreId(), kBoardStoreId);
     EXPECT_TRUE(CurrentUser()->LoggedIn());

@@ -437,6 +437,12 @@ struct TCurrentStoreParams
     return TCurrentStoreParams{AStoreId, true, true, false, true, true, true};
 }
 
+// Entering AStoreId again with every step, its orders read too (a store event, a retry).
+[[nodiscard]] inline TCurrentStoreParams StoreReentryParams(int AStoreId)
+{
+    return TCurrentStoreParams{AStoreId, true, true, true, true, true, true};
+}
+
 struct TLogOutParams
 {
     int UserId = 0;
