@@ -52,6 +52,12 @@ bool TFrmMain::IsTopPage(const TFendixContentFrame *APage) const
     return APage != nullptr && TopPage() == APage;
 }
 
+bool TFrmMain::BoardShown() const
+{
+    // An empty stack shows the board.
+    return PageCount() == 0 || IsTopPage(FCurrentOrdersPage);
+}
+
 int TFrmMain::PageCount() const
 {
     return FrameStack().Count();

@@ -225,6 +225,7 @@ void TFrmMain::ShowLoginAfterLogout(const TLogOutParams &AParams)
 
 void TFrmMain::StopSessionServices()
 {
+    ForgetStoreChange();
     ClearStoreData();
     // Nothing of the session shows or sounds any more: its queued events, its status popups
     // with their counter, its rider messages.

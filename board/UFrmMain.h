@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -29,6 +30,7 @@ class TFrameTitleBarCurrentOrderDetail;
 class TFendixLabel;
 class TFendixPanel;
 class TOrder;
+struct TGqlErrors;
 class TAlarmMessages;
 class TFrameCurrentOrders;
 class TFrameLeftMenu;
@@ -130,6 +132,8 @@ public:
     [[nodiscard]] TFendixContentFrame *TopPage() const;
     [[nodiscard]] bool IsTopPage(const TFendixContentFrame *APage) const;
     [[nodiscard]] int PageCount() const;
+    // The board is the page shown (the top page, or the stack is empty).
+    [[nodiscard]] bool BoardShown() const;
     [[nodiscard]] TFendixButton *BackButton() const { return FBtnPrev; }
     // The current-order detail page and its title bar, made on first use.
     [[nodiscard]] TFrameCurrentOrderDetailMain *CurrentOrderDetailPage() const
@@ -150,6 +154,9 @@ public:
     std::function<void(bool AFlash)> FlashTaskbar;
     // The program lost the activation to another program.
     void ApplicationDeactivated();
+    // A second start of the program asked for it: the taskbar button flashes until the window
+    // is activated; the window stays where it is (in front, behind or minimised).
+    void AskForAttention();
 
 protected:
     void showEvent(QShowEvent *AEvent) override;
@@ -166,9 +173,35 @@ private:
     // Handlers that only log that AWhere is not built yet.
     template <class... TMsgs> void LogNotBuiltMessages(const char *AWhere);
 
-    // Store switch.
+    // Store choice and switch. Nothing here waits for the server: the agency lists and the
+    // store links are read asynchronously while the window goes on answering (busy: the store
+    // button and the agency cards' refresh send nothing more), and what follows runs once they
+    // have answered, only while this window and this sign-in last.
+    // Both lists read, with the local agency table merged in: ADone(both came from the server).
+    void ReadAgencyListsAsync(std::function<void(bool ALoaded)> ADone);
+    // The first store of a sign-in: entered, then its first page and the start-up steps.
+    void EnterFirstStore(int AStoreId);
+    // UmChangeCurrentStore: the entry taken up (1), or refused while the program ends (0).
     TLResult ChangeCurrentStore(const TCurrentStoreParams &AParams);
-    TLResult RefreshCurrentStore(const TCurrentStoreParams &AParams);
+    // Enters the store: one change at a time (asks meanwhile are folded into one change after
+    // it); a failure asks the store-refresh popup, whose refusal ends the program. ADone(true)
+    // once the store is current and saved as the last used.
+    void EnterStore(const TCurrentStoreParams &AParams, std::function<void(bool AEntered)> ADone);
+    void RunStoreChange(const TCurrentStoreParams &AParams);
+    // The store-refresh popup's retry: every step, signed in again when denied (a few times).
+    void RetryStoreEntry(int AStoreId, std::function<void(bool AEntered)> ADone, int ATry = 0);
+    void StoreEntered(const TCurrentStoreParams &AParams);
+    void FinishStoreChange(bool AEntered);
+    // A new sign-in or a logout: a change under way is forgotten, its answers dropped.
+    void ForgetStoreChange();
+    void SetStoreChangeBusy(bool ABusy);
+    // Reads the store links again and makes AParams.StoreId current: ADone(1) entered, (0) not,
+    // (2) signed in again after a denial, to be tried once more.
+    void RefreshCurrentStoreAsync(const TCurrentStoreParams &AParams,
+                                  std::function<void(TLResult AResult)> ADone);
+    void StoreUsersNotRead(const TGqlErrors &AErrors, std::function<void(TLResult)> ADone);
+    // The steps once the links are read: the store current, its orders, menu, rooms.
+    TLResult ApplyStoreUsers(const TCurrentStoreParams &AParams);
     void ClearStoreData();
     [[nodiscard]] bool IsStoreApproved() const;
     [[nodiscard]] int CurrentStoreId() const;
@@ -191,6 +224,8 @@ private:
     void RefreshCurrentOrders(std::function<void()> AOnCompleted,
                               std::function<void()> AOnFailed = {});
     void RefreshOneOrder(double AOrderId, const QString &AQueryId);
+    // A full read asked while single reads ran: asked again once the last of them has ended.
+    void ReadOwedBoard();
     // A full read holds the live events and shows the hourglass while it runs.
     void SetFullReadRunning(bool ARunning);
     TLResult ShowCurrentOrderMenu();
@@ -224,9 +259,9 @@ private:
     void ShowWarningToast(const QString &AKey);
     // The error popup with the texts of the two locale keys, then the program's end.
     void EndWithError(const QString &ACode, const QString &ATitleKey, const QString &ATextKey);
-    // The widget's click, and a second start of the program: the window comes to the front, or
-    // steps aside when it is in front already.
-    void ActivateFromOutside();
+    // The widget's click: the window comes to the front, or steps aside when it is in front
+    // already; it shows the board unless APageChosen (the click opened a page of its own).
+    void ActivateFromOutside(bool APageChosen);
 
     // The attention signals (UFrmMain.Attention.cpp): the taskbar alert, the activation kept
     // for the widget, the widget's messages.
@@ -357,6 +392,19 @@ private:
     bool FAdvertisementExtrasMissingLogged = false;
     bool FFittedToWorkArea = false;
     int FAuthorizationDeny = 0;
+    // Each store choice (a sign-in) and each logout is a new serial: answers of an older one are
+    // dropped.
+    quint64 FSignInSerial = 0;
+    struct TStoreChange
+    {
+        bool Running = false;
+        std::vector<std::function<void(bool)>> Waiters;
+        // Asked while one runs: done once after it.
+        std::optional<TCurrentStoreParams> Pending;
+        std::vector<std::function<void(bool)>> PendingWaiters;
+    };
+    TStoreChange FStoreChange;
+    bool FStoreChangeBusy = false;
     bool FOrderInfoJoined = false;
     bool FStoreInfoJoined = false;
     bool FNoticeJoined = false;
@@ -384,6 +432,9 @@ private:
         QString AgainQuery;
     };
     std::map<quint64, TSingleRead> FSingleReads;
+    // A full read was asked while single reads ran (forced: whatever page is on top).
+    bool FFullReadOwed = false;
+    bool FFullReadOwedForced = false;
     quint64 FNextReadId = 0;
     // A recount is due at the end of the replies being delivered, for these orders' cards (or
     // every card).

@@ -531,7 +531,10 @@ void TWidgetAlarmMessages::Clicked(TFrmWidgetAlarmMessage *AMessage)
     } else if (what.ActionMessage == UmShowCurrentOrderDetail::Id) {
         SendOrderAction(what.ActionMessage, what.OrderId);
     }
-    WindowMessages::Send(UmActivateMainWindow());
+    // The window comes forward on the page the message opened.
+    UmActivateMainWindow activate;
+    activate.PageChosen = true;
+    WindowMessages::Send(activate);
     // The message may have gone meanwhile (the main window in front closes them all).
     ClearAllMessages();
 }

@@ -140,7 +140,9 @@ void TMainWindowTest::ShowDemoWindow(TFrmMain &AMain)
 void TMainWindowTest::StartWindow(TFrmMain &AMain)
 {
     AMain.ChooseCurrentStore();
-    ASSERT_EQ(CurrentUser()->CurrentStore()->GetStoreId(), kBoardStoreId);
+    // The store is entered once the server has answered: the window does not wait for it.
+    ASSERT_TRUE(
+        ProcessEventsUntil([] { return CurrentUser()->CurrentStoreId() == kBoardStoreId; }));
     ASSERT_TRUE(
         WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
     ASSERT_TRUE(ProcessEventsUntil([&] { return BoardComplete(AMain); }));

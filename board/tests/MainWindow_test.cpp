@@ -15,6 +15,7 @@
 #include "UDataAccess.CurlClients.h"
 #include "UDataAccess.GraphQLModules.h"
 #include "UDataAccess.SocketIOClients.h"
+#include "UDeliveryAgencies.h"
 #include "UEventQueues.h"
 #include "UEventSounds.h"
 #include "UFendixButtons.h"
@@ -35,11 +36,13 @@
 #include "UFrmMain.h"
 #include "UFrmOrderFinishedAutoCompleted.h"
 #include "UFrmPopupMessage.h"
+#include "UFrmRefreshAgenciesInfo.h"
 #include "UFrmShowMandatoryUpdates.h"
 #include "UFrmToastMessage.h"
 #include "UHandOvers.h"
 #include "ULocaleFormats.h"
 #include "ULocales.h"
+#include "UOrderAgencies.h"
 #include "UOrderCardPresentations.h"
 #include "UOrderLists.h"
 #include "UOrders.h"
@@ -71,6 +74,19 @@ using json = nlohmann::ordered_json;
 class MainWindowServerTest : public TMainWindowTest
 {
 protected:
+    // Waits until stores were entered ATimes since the test began (each entry with its notices
+    // asks for the banner notices, which this build only logs).
+    bool WaitForStoreEntries(long ATimes)
+    {
+        return ProcessEventsUntil(
+            [&] {
+                const std::vector<QString> unhandled = UnhandledMessages();
+                return std::count(unhandled.begin(), unhandled.end(),
+                                  QStringLiteral("UmRefreshBannerNotices"))
+                       == ATimes;
+            },
+            10000);
+    }
     // A main window shown on one screen whose work area is AArea; the screen stays installed
     // until the window is gone.
     struct TScreenWindow
@@ -215,6 +231,133 @@ TEST_F(MainWindowServerTest, TheStoreButtonLeavesTheBoardReadWhileTheBoardStaysI
         << " of " << before;
 }
 
+// Changing the store never holds up the window: while the stand-in holds the store list, the
+// window answers input (a card's click opens its detail), the store button is off and a second
+// press sends nothing; the store is entered once the list comes.
+TEST_F(MainWindowServerTest, AStoreSwitchLeavesTheWindowAnsweringWhileTheStoreListIsRead)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.LeftMenu()->StoreButton()->isEnabled(); }));
+    const auto storeListReads = [] {
+        return Server->Control("gqlVariables", {{"operationName", "storeUsers"}}).size();
+    };
+    const auto held = [] { return Server->Control("held")["held"].get<int>(); };
+    const std::size_t readsBefore = storeListReads();
+    const double orderId = DemoOrderId(main, QStringLiteral("DEMO-1"));
+    const TFrameOrderDetail *card = CardOf(main, orderId);
+    ASSERT_NE(card, nullptr);
+    Server->Control("delay", {{"operationName", "storeUsers"}, {"hold", true}});
+
+    ClickOn(main.LeftMenu()->StoreButton());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return held() == 1; }, 10000)) << DumpLogs();
+    EXPECT_FALSE(main.LeftMenu()->StoreButton()->isEnabled());
+    ClickOn(main.LeftMenu()->StoreButton());
+    ClickCard(*card);
+    EXPECT_TRUE(main.IsTopPage(main.CurrentOrderDetailPage()));
+    EXPECT_EQ(held(), 1);
+    EXPECT_EQ(CurrentUser()->CurrentStoreId(), kBoardStoreId);
+
+    Server->Control("release");
+    ASSERT_TRUE(WaitForStoreEntries(2)) << DumpLogs();
+    EXPECT_EQ(storeListReads(), readsBefore + 1);
+    EXPECT_EQ(CurrentUser()->CurrentStoreId(), kBoardStoreId);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return main.LeftMenu()->StoreButton()->isEnabled(); }));
+}
+
+// The agency lists that could not be read when the store was chosen are read again from their
+// popup without holding up the window: while the stand-in holds both reads the popup is busy and
+// a second press sends nothing; once both are in, the popup closes and the store is entered.
+TEST_F(MainWindowServerTest, TheAgencyRetryReadsWithoutHoldingUpTheWindow)
+{
+    SignIn();
+    TFrmMain main;
+    const auto held = [] { return Server->Control("held")["held"].get<int>(); };
+    Server->Control("fail", {{"operationName", "orderAgencies"}, {"status", 500}});
+    int popups = 0;
+    bool busyWhileHeld = false;
+    int heldAfterSecondPress = 0;
+    WhenShown<TFrmRefreshAgenciesInfo>(
+        [&](TFrmRefreshAgenciesInfo *APopup) {
+            ++popups;
+            Server->Control("delay", {{"operationName", "orderAgencies"}, {"hold", true}});
+            Server->Control("delay", {{"operationName", "deliveryAgencies"}, {"hold", true}});
+            ClickOn(APopup->ReconnectButton());
+            if (!ProcessEventsUntil([&] { return held() == 2; }, 10000))
+                return;
+            busyWhileHeld = !APopup->ReconnectButton()->isEnabled()
+                            && !APopup->CloseApplicationButton()->isEnabled();
+            ClickOn(APopup->ReconnectButton());
+            heldAfterSecondPress = held();
+            Server->Control("release");
+        },
+        20000);
+    main.ChooseCurrentStore();
+    ASSERT_TRUE(
+        ProcessEventsUntil([] { return CurrentUser()->CurrentStoreId() == kBoardStoreId; }, 20000))
+        << DumpLogs();
+    EXPECT_EQ(popups, 1);
+    EXPECT_TRUE(busyWhileHeld);
+    EXPECT_EQ(heldAfterSecondPress, 2);
+    EXPECT_TRUE(OrderAgencies().Loaded());
+    EXPECT_TRUE(DeliveryAgencies().Loaded());
+    EXPECT_FALSE(main.IsTerminating());
+}
+
+// A store list the server denies signs the user in again (without holding up the window), and
+// the store is entered with the list read after it.
+TEST_F(MainWindowServerTest, ADeniedStoreListSignsInAgainAndEntersTheStore)
+{
+    SignIn();
+    TFrmMain main;
+    StartWindow(main);
+    CurrentUser()->SetPassword(kFixturePasswordDigest);
+    const std::size_t logins = Variables("loginUser").size();
+    Server->Control(
+        "fail",
+        {{"status", 200},
+         {"operationName", "storeUsers"},
+         {"body",
+          R"({"data":null,"errors":[{"message":"denied","extensions":{"code":"AUTHORIZATION_DENY"}}]})"}});
+    UmChangeCurrentStore change;
+    static_cast<TCurrentStoreParams &>(change) = StoreEntryParams(kBoardStoreId);
+    WindowMessages::Send(change);
+    ASSERT_TRUE(WaitForStoreEntries(2)) << DumpLogs();
+    EXPECT_EQ(Variables("loginUser").size(), logins + 1);
+    EXPECT_EQ(CurrentUser()->CurrentStoreId(), kBoardStoreId);
+    EXPECT_TRUE(CurrentUser()->LoggedIn());
+    EXPECT_EQ(LogCount(QStringLiteral("MAINWINDOW_STORE_SWITCH_FAILED")), 0);
+}
+
+// A store list that answers after its window has gone changes nothing: the user's links stay as
+// they were.
+TEST_F(MainWindowServerTest, AStoreListThatAnswersAfterTheWindowHasGoneChangesNothing)
+{
+    SignIn();
+    const int links = CurrentUser()->StoreUserList().Count();
+    ASSERT_GT(links, 1);
+    {
+        TFrmMain main;
+        StartWindow(main);
+        Server->Control("delay", {{"operationName", "storeUsers"}, {"hold", true}});
+        UmChangeCurrentStore change;
+        static_cast<TCurrentStoreParams &>(change) = StoreEntryParams(kBoardStoreId);
+        WindowMessages::Send(change);
+        ASSERT_TRUE(ProcessEventsUntil(
+            [] { return Server->Control("held")["held"].get<int>() == 1; }, 10000));
+        // The server has dropped all but one link meanwhile.
+        Server->Control("seed", {{"storeUsers", json::array({{{"userId", 1},
+                                                              {"storeId", kBoardStoreId},
+                                                              {"status", "APPROVED"},
+                                                              {"createdAt", 1709251200000},
+                                                              {"updatedAt", 1709251200000}}})}});
+    }
+    Server->Control("release");
+    ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; });
+    ProcessEventsUntil([] { return HandOverPool().Pending() == 0; }, 2000);
+    EXPECT_EQ(CurrentUser()->StoreUserList().Count(), links);
+}
+
 // A user whose only store link still waits for approval gets that store, without its board:
 // no orders are read and only the store's own rooms are joined (the order rooms wait for the
 // approval); the window turns to the store administration page.
@@ -228,8 +371,8 @@ TEST_F(MainWindowServerTest, AStoreWhoseLinkAwaitsApprovalOpensWithoutTheBoard)
     SignIn();
     TFrmMain main;
     main.ChooseCurrentStore();
-    ASSERT_NE(CurrentUser()->CurrentStore(), nullptr);
-    EXPECT_EQ(CurrentUser()->CurrentStore()->GetStoreId(), kBoardStoreId);
+    ASSERT_TRUE(
+        ProcessEventsUntil([] { return CurrentUser()->CurrentStoreId() == kBoardStoreId; }));
     EXPECT_TRUE(WaitForRooms(kBoardStoreId, {"STORE_INFO", "NOTICE"}));
     const auto unhandled = UnhandledMessages();
     EXPECT_NE(std::find(unhandled.begin(), unhandled.end(), QStringLiteral("UmShowManageStores")),
@@ -329,6 +472,32 @@ TEST_F(MainWindowServerTest, PartialReadsMergeAndNeverHoldTheBoardBack)
 
 // Live events ask for the same order again and again: while its read runs the asks are folded
 // into one more read after it, which covers every part they named.
+// A read of every order asked while one order is being read is not dropped: the board is
+// recounted at once and read in full once that order's read has ended.
+TEST_F(MainWindowServerTest, AFullReadAskedWhileAnOrderIsReadFollowsIt)
+{
+    SignIn();
+    TFrmMain main;
+    StartWindow(main);
+    const int reads = main.FullReadsDone();
+    Server->Control("delay", {{"operationName", "order"}, {"hold", true}});
+    UmRefreshOrders one;
+    one.OrderId = main.CurrentOrders().First()->GetOrderId();
+    WindowMessages::Send(one);
+    ASSERT_TRUE(main.RefreshingOneOrder());
+    ASSERT_TRUE(
+        ProcessEventsUntil([] { return Server->Control("held")["held"].get<int>() == 1; }, 10000));
+
+    WindowMessages::Send(UmRefreshOrders());
+    EXPECT_EQ(main.FullReadsDone(), reads);
+    EXPECT_TRUE(SocketIoQueueHandler().CanProcessing()) << "no full read runs yet";
+
+    Server->Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.FullReadsDone() == reads + 1; }, 10000))
+        << DumpLogs();
+    EXPECT_FALSE(main.RefreshingOneOrder());
+}
+
 TEST_F(MainWindowServerTest, AsksForAnOrderBeingReadFoldIntoOneReadAfterIt)
 {
     SignIn();
@@ -383,7 +552,7 @@ TEST_F(MainWindowServerTest, ASingleReadOutlivedByAStoreSwitchIsDropped)
     const double orderId = order->GetOrderId();
     main.CurrentOrders().DeleteItem(order);
     ASSERT_FALSE(main.CurrentOrders().Exists(orderId));
-    Server->Control("delay", {{"operationName", "order"}, {"delayMs", 600}});
+    Server->Control("delay", {{"operationName", "order"}, {"hold", true}});
     UmRefreshOrders read;
     read.OrderId = orderId;
     WindowMessages::Send(read);
@@ -394,7 +563,9 @@ TEST_F(MainWindowServerTest, ASingleReadOutlivedByAStoreSwitchIsDropped)
     change.StoreId = 103;
     change.RejoinSocketRooms = true;
     EXPECT_EQ(WindowMessages::Send(change), 1);
+    ASSERT_TRUE(ProcessEventsUntil([] { return CurrentUser()->CurrentStoreId() == 103; }));
     EXPECT_FALSE(main.RefreshingOneOrder());
+    Server->Control("release");
     ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; });
     EXPECT_FALSE(main.CurrentOrders().Exists(orderId));
 }
@@ -809,6 +980,7 @@ TEST_F(MainWindowServerTest, AStoreSwitchDropsTheOldStoresQueuedEvents)
     change.StoreId = 103;
     change.RejoinSocketRooms = true;
     ASSERT_EQ(WindowMessages::Send(change), 1);
+    ASSERT_TRUE(ProcessEventsUntil([] { return CurrentUser()->CurrentStoreId() == 103; }));
     EXPECT_EQ(SocketIoQueueHandler().Count(), 0);
     EXPECT_TRUE(SocketIoQueueHandler().CanProcessing()) << "the dropped read must not hold events";
     Server->Control("release");

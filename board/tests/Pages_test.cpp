@@ -9,6 +9,7 @@
 #include "EventWaits.h"
 #include "WindowTests.h"
 
+#include "UDataAccess.GraphQLModules.h"
 #include "UFendixButtons.h"
 #include "UFendixScreens.h"
 #include "UFrameCurrentOrderActions.h"
@@ -322,6 +323,47 @@ TEST_F(PagesTest, ThePageBackOnTopIsReadAgainAndRefreshesActOnlyOnTheTopPage)
     refresh.OrderId = 0;
     WindowMessages::Send(refresh);
     EXPECT_EQ(page->ReadsStarted(), 4);
+}
+
+// While an order's detail is on top, a read of every order that nothing forces waits: the board
+// is read when it shows again. A forced read goes at once.
+TEST_F(PagesTest, UnderTheDetailTheBoardIsReadWhenForcedOrShownAgain)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    OpenDetail(DemoOrderId(main, QStringLiteral("DEMO-1")));
+    TFrameCurrentOrderDetailMain *page = main.CurrentOrderDetailPage();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page->ContentShown(); }, 10000));
+    const auto settled = [] {
+        return ProcessEventsUntil(
+            [] { return GraphQLModule().RunningThreadCount() == 0 && AllRepliesIn(); }, 10000);
+    };
+    ASSERT_TRUE(settled());
+    const int reads = main.FullReadsDone();
+    const int requests = Requests("orders");
+
+    WindowMessages::Send(UmRefreshOrders());
+    UmRefreshOrders unforced;
+    unforced.OrderId = 0;
+    unforced.ForceRefresh = false;
+    WindowMessages::Send(unforced);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(main.FullReadsDone(), reads);
+    EXPECT_EQ(Requests("orders"), requests);
+    EXPECT_TRUE(main.IsTopPage(page));
+
+    UmRefreshOrders forced;
+    forced.OrderId = 0;
+    forced.ForceRefresh = true;
+    WindowMessages::Send(forced);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.FullReadsDone() == reads + 1; }, 10000));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(Requests("orders"), requests + 1);
+
+    EXPECT_TRUE(main.GoBack());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.FullReadsDone() == reads + 2; }, 10000));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(Requests("orders"), requests + 2);
 }
 
 TEST_F(PagesTest, TheDeliveryButtonsOfTheStoresOwnRiderAskForTheirWindowsAndReadTheOrderAgain)
