@@ -191,6 +191,11 @@ void SetRefusal(TGqlErrors &AErrors, const QString &AToken, const QString &AReas
 
 // The Code of the first error; empty when the list is empty.
 [[nodiscard]] QString FirstErrorCode(const TGqlErrors &AErrors);
+// The one log line of an order's flow that failed: ACode (info), "order <id>: <first error
+// code>", and the order id followed by AData's members (other ids, what was shown; never a
+// customer's detail).
+void LogOrderFailure(const QString &ACode, double AOrderId, const TGqlErrors &AErrors,
+                     const nlohmann::ordered_json &AData = nlohmann::ordered_json::object());
 
 // An operation of the order records: MakeRecordOperation with the endpoint of AEndpointKey.
 [[nodiscard]] TGqlOperation MakeOrderOperation(TGqlOperationKind AKind, const QString &AQueryId,
