@@ -111,7 +111,8 @@ template <typename TList>
 // The same over the result's JSON text (the board's large lists), read as a stream into records
 // of their own off the main thread; the main thread only hands them to the list (CommitRead),
 // unless the list holds a newer state. APrepare readies each record off the main thread before it
-// is read.
+// is read. The list's spare records the read took along come back to it when the read is not
+// taken, also when it failed.
 template <typename TList, typename TPrepare = std::nullptr_t>
 [[nodiscard]] TGqlReadText ListTextReader(TList &AList, TReplySequence &ASequence,
                                           TPrepare APrepare = nullptr)
@@ -119,14 +120,15 @@ template <typename TList, typename TPrepare = std::nullptr_t>
     std::shared_ptr read = AList.ReadAway(std::move(APrepare));
     return {[&AList, &ASequence, ticket = ASequence.Issue(),
              read](const TJsonValueText &AResult) -> std::function<void()> {
-        read->ReadValue(AResult);
-        return [&AList, &ASequence, ticket, read] {
-            if (ASequence.Admit(ticket))
-                read->CommitTo(AList);
-            else
-                read->ReturnTo(AList);
-        };
-    }};
+                read->ReadValue(AResult);
+                return [&AList, &ASequence, ticket, read] {
+                    if (ASequence.Admit(ticket))
+                        read->CommitTo(AList);
+                    else
+                        read->ReturnTo(AList);
+                };
+            },
+            [&AList, read] { read->ReturnTo(AList); }};
 }
 
 // How a reply {"isSuccess", "reason", <record key>} is judged and what of it is read.
