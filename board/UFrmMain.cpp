@@ -34,6 +34,7 @@
 #include "UOrderAgencies.h"
 #include "UOrderLists.h"
 #include "UOrderNotificationHandlers.h"
+#include "UOrderOperations.h"
 #include "UOrders.h"
 #include "UProgramInitializers.h"
 #include "USocketEvents.h"
@@ -1224,11 +1225,7 @@ void TFrmMain::ReadPreDeliveryPossible(double AOrderId)
     order->PreDeliveryPossible().ReadPreDeliveryPossibleAsync(
         CurrentStoreId(), AOrderId, [finish](TObject *) { finish(); },
         [finish, AOrderId](TObject *, int, const TGqlErrors &AErrors, const QString &) {
-            LogInfo(QStringLiteral("PRE_DELIVERY_POSSIBLE_NOT_READ"),
-                    QStringLiteral("order %1: %2")
-                        .arg(QString::number(AOrderId, 'f', 0), AErrors.Count() > 0
-                                                                    ? AErrors.GetError(0).Code
-                                                                    : QStringLiteral("no quote")));
+            LogOrderFailure(QStringLiteral("PRE_DELIVERY_POSSIBLE_NOT_READ"), AOrderId, AErrors);
             finish();
         });
 }

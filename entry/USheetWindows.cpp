@@ -3,6 +3,7 @@
 #include "ULoggers.h"
 #include "UOrders.h"
 #include "USheetRules.h"
+#include "UStringUtils.h"
 
 #include <nlohmann/json.hpp>
 
@@ -10,14 +11,16 @@
 
 namespace {
 
-// Writes what was asked for, with the sheet's ids and masked phone only.
+// Writes what was asked for, with the sheet's ids and phone only; the log's scrubber masks the
+// phone (010-****-5678).
 void LogNotBuilt(const QString &AWhat, const TOrder *ASheet)
 {
     nlohmann::ordered_json data = nlohmann::ordered_json::object();
     if (ASheet != nullptr) {
         data["orderId"] = ASheet->GetOrderId();
         data["parentOrderId"] = ASheet->ReorderRelation().GetParentOrderId();
-        data["maskedPhone"] = MaskedPhoneForLog(ASheet->GetOrdererPhone()).toStdString();
+        data["ordererPhone"] =
+            StringUtil().AsSeparatedPhoneNumber(DigitsOf(ASheet->GetOrdererPhone())).toStdString();
     }
     LoggerHandler().Info(QStringLiteral("ORDER_SHEET_WINDOW_NOT_BUILT"),
                          AWhat + QStringLiteral(" was asked for; it is not part of this build yet"),

@@ -8,9 +8,9 @@
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 #include "UFendixScreens.h"
-#include "UFrmStatusMessage.h"
 #include "ULocaleFormats.h"
 #include "ULocales.h"
+#include "UNotificationWindows.h"
 #include "UOrderLists.h"
 #include "UWindowMessageQueue.h"
 

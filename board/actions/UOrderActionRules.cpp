@@ -55,7 +55,7 @@ TDeliveryRequestFailure DeliveryRequestFailure(const TGqlErrors &AErrors)
         return {key, mrCancel, AErrors.HasCode(QStringLiteral("INSUFFICIENT_DEPOSIT"))};
     }
     const QString prefix = QStringLiteral("messages.deliveryFailed.");
-    const QString code = AErrors.Count() > 0 ? AErrors.GetError(0).Code : QString();
+    const QString code = FirstErrorCode(AErrors);
     if (!LocaleTextWithCode(prefix, code).isEmpty())
         return {prefix + code, 0, false};
     return {Key("errors.deliveries.cannot-create"), 0, false};

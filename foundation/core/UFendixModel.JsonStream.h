@@ -153,8 +153,19 @@ public:
         AList.CommitRead(FRecords);
         AList.ReturnSpares(std::exchange(FSpares, {}));
     }
-    // The list's thread: only the spares not used go back (the records read are not taken).
-    void ReturnTo(TFendixModelList<T> &AList) { AList.ReturnSpares(std::exchange(FSpares, {})); }
+    // The list's thread, when the read is not taken (a newer state came first, or the read
+    // failed): the records read end, as the list ends its own, and go back with the spares not
+    // used.
+    void ReturnTo(TFendixModelList<T> &AList)
+    {
+        if constexpr (T::kRecyclable)
+            for (std::unique_ptr<T> &record : FRecords) {
+                record->Retire();
+                FSpares.push_back(std::move(record));
+            }
+        FRecords.clear();
+        AList.ReturnSpares(std::exchange(FSpares, {}));
+    }
 
     TFendixModelBase &NewElement() override
     {

@@ -267,7 +267,15 @@ void RunGqlOperationAsync(TObject *AModel, const TGqlOperation &AOperation, TGql
                 taken.Apply();
             return true;
         },
-        std::move(AOnCompleted), std::move(AOnError), std::move(readAway));
+        std::move(AOnCompleted),
+        [failed = std::move(ARead.Failed), onError = std::move(AOnError)](
+            TObject *ASender, int AStatus, const TGqlErrors &AErrors, const QString &AContent) {
+            if (failed)
+                failed();
+            if (onError)
+                onError(ASender, AStatus, AErrors, AContent);
+        },
+        std::move(readAway));
 }
 
 bool RunGqlOperation(const TGqlOperation &AOperation, const TGqlReadResult &ARead,
