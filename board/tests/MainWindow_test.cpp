@@ -112,20 +112,16 @@ protected:
     {
         return std::find(AIds.begin(), AIds.end(), AId) != AIds.end();
     }
-    // Starts a full read that the stand-in answers late: the live events are held meanwhile.
-    void StartSlowFullRead(TFrmMain &AMain, int ADelayMs)
-    {
-        StartFullRead(AMain, {{"operationName", "orders"}, {"delayMs", ADelayMs}});
-    }
     // Starts a full read that the stand-in answers only after Server->Control("release"),
     // however long the events sent meanwhile take to arrive.
     void StartHeldFullRead(TFrmMain &AMain)
     {
-        StartFullRead(AMain, {{"operationName", "orders"}, {"hold", true}});
+        Server->Control("delay", {{"operationName", "orders"}, {"hold", true}});
+        StartFullRead(AMain);
     }
-    void StartFullRead(TFrmMain &AMain, const json &ADelay)
+    // Starts a full read: the live events are held meanwhile.
+    void StartFullRead(TFrmMain &AMain)
     {
-        Server->Control("delay", ADelay);
         const int done = AMain.FullReadsDone();
         WindowMessages::Send(UmRefreshOrders());
         ASSERT_EQ(AMain.FullReadsDone(), done);
@@ -1105,8 +1101,9 @@ TEST_F(MainWindowServerTest, ASingleReadAnsweredAfterAFullReadStillReachesItsCar
     later["actualPayPrice"] = 54321;
     later["updatedAt"] = later["updatedAt"].get<std::int64_t>() + 60000;
     const int fullReads = main.FullReadsDone();
-    StartSlowFullRead(main, 300);
-    Server->Control("delay", {{"operationName", "order"}, {"delayMs", 900}});
+    StartFullRead(main);
+    // The single read is held at the stand-in until the full read has been taken.
+    Server->Control("delay", {{"operationName", "order"}, {"hold", true}});
     Server->Control("fail", {{"operationName", "order"},
                              {"status", 200},
                              {"contentType", "application/json"},
@@ -1118,6 +1115,7 @@ TEST_F(MainWindowServerTest, ASingleReadAnsweredAfterAFullReadStillReachesItsCar
     ASSERT_TRUE(ProcessEventsUntil([&] { return main.FullReadsDone() == fullReads + 1; }));
     ASSERT_NE(WaitingCard(main, orderId), nullptr);
     ASSERT_NE(WaitingCard(main, orderId)->View().PriceText, CurrencyText(54321));
+    Server->Control("release");
     ASSERT_TRUE(ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; }));
     ASSERT_EQ(main.CurrentOrders().GetOrder(orderId)->GetActualPayPrice(), 54321);
     EXPECT_TRUE(ProcessEventsUntil([&] {
@@ -1195,15 +1193,16 @@ TEST_F(MainWindowServerTest, AQuoteBeingReadIsNotReadAgain)
     }
     ASSERT_GT(orderId, 0);
     const std::size_t before = QuoteReadIds(*Server).size();
-    Server->Control("delay", {{"operationName", "preDeliveryPossible"}, {"delayMs", 400}});
+    // The first read is held at the stand-in while it is asked for again.
+    Server->Control("delay", {{"operationName", "preDeliveryPossible"}, {"hold", true}});
     UmReadPreDeliveryPossible read;
     read.OrderId = orderId;
     WindowMessages::Send(read);
     WindowMessages::Send(read);
-    ProcessEventsFor(100);
+    ASSERT_TRUE(ProcessEventsUntil([] { return Server->Control("held")["held"] == 1; }));
     WindowMessages::Send(read);
-    ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; });
-    ProcessEventsFor(100);
+    Server->Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; }));
     EXPECT_EQ(QuoteReadIds(*Server).size(), before + 1);
     // Once it has ended, the quote may be read again.
     WindowMessages::Send(read);
@@ -1462,9 +1461,9 @@ TEST_F(MainWindowServerTest, ASelfDeliveryDepartsFromItsCardAndARefusalIsShown)
     const auto deliveryStatus = [&] {
         return main.CurrentOrders().GetOrder(orderId)->CurrentDelivery().GetStatus();
     };
-    ASSERT_TRUE(ProcessEventsUntil(
-        [&] { return deliveryStatus() == TDeliveriesStatus::dsPickupFinished; }, 5000))
-        << DumpLogs();
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return deliveryStatus() == TDeliveriesStatus::dsPickupFinished;
+    })) << DumpLogs();
     ASSERT_TRUE(ProcessEventsUntil([&] { return !main.RefreshingOneOrder(); }));
     EXPECT_FALSE(main.CurrentOrders().GetOrder(orderId)->IsProcessing());
     card = CardIn(main, TOrderGroupType::ogtPickuped, orderId);
@@ -1496,7 +1495,8 @@ TEST_F(MainWindowServerTest, AnOrderThatLeftItsGroupDuringAnActionIsNotLeftBusy)
     ASSERT_GT(orderId, 0);
     const TFrameOrderDetail *card = CardIn(main, TOrderGroupType::ogtAllocated, orderId);
     ASSERT_NE(card, nullptr);
-    Server->Control("delay", {{"operationName", "updateDeliveryStatus"}, {"delayMs", 600}});
+    // The stand-in holds the action until the order has left its group.
+    Server->Control("delay", {{"operationName", "updateDeliveryStatus"}, {"hold", true}});
     PressCardButton(*card);
     TOrder *order = main.CurrentOrders().GetOrder(orderId);
     ASSERT_TRUE(order->IsProcessing());
@@ -1517,7 +1517,9 @@ TEST_F(MainWindowServerTest, AnOrderThatLeftItsGroupDuringAnActionIsNotLeftBusy)
         return Server->Control("gqlVariables", {{"operationName", "orderDeliveries"}}).size();
     };
     const std::size_t readsBefore = deliveryReads();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !order->IsProcessing(); }, 5000)) << DumpLogs();
+    ASSERT_TRUE(order->IsProcessing());
+    Server->Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !order->IsProcessing(); })) << DumpLogs();
     // And the read that ends the action is made, not skipped.
     ASSERT_TRUE(ProcessEventsUntil([&] { return deliveryReads() > readsBefore; }));
     ProcessEventsUntil([&] { return !main.RefreshingOneOrder(); });

@@ -108,11 +108,12 @@ TEST_F(AcceptPopup, TheCountdownRunsToTheDeadlineFromTheOrdersProceedTime)
 
 TEST_F(AcceptPopup, WhileItsQuoteIsReadNothingCanBeAcceptedAndThePopupStays)
 {
-    Session.Server().Control("delay", {{"operationName", "deliveryPossible"}, {"delayMs", 400}});
+    // The stand-in holds the quote until the popup has been tried while it waits.
+    Session.Server().Control("delay", {{"operationName", "deliveryPossible"}, {"hold", true}});
     const auto order = MakeOrder(PopupOrder());
     bool checkedBusy = false;
     WhenShown<TFrmAcceptOrder>([&](TFrmAcceptOrder *APopup) {
-        ASSERT_TRUE(APopup->DataUpdating());
+        EXPECT_TRUE(APopup->DataUpdating());
         EXPECT_FALSE(APopup->ConfirmButton()->isEnabled());
         EXPECT_FALSE(APopup->SelfDeliveryButton()->isEnabled());
         // Neither Esc nor the close button ends it now.
@@ -120,6 +121,7 @@ TEST_F(AcceptPopup, WhileItsQuoteIsReadNothingCanBeAcceptedAndThePopupStays)
         ClickOn(APopup->CloseButton());
         EXPECT_TRUE(APopup->isVisible());
         checkedBusy = true;
+        Session.Server().Control("release");
     });
     WhenReady<TFrmAcceptOrder>(AcceptReady, [](TFrmAcceptOrder *APopup) {
         EXPECT_TRUE(APopup->DeliveryPossibleBox()->DeliveryPossible());

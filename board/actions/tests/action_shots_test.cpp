@@ -59,6 +59,8 @@ protected:
         WhenReady<T>(std::move(AReady), [&](T *APopup) {
             ShootWindow(QStringLiteral("actions"), AName, QString::fromLatin1(GetParam()), APopup);
             shot = true;
+            // A read held for the picture goes on now.
+            Session.Server().Control("release");
         });
         WhenReady<T>([&](T *APopup) { return shot && Ready(APopup); },
                      [](T *APopup) { APopup->SetModalResult(ModalResults::mrCancel); });
@@ -79,10 +81,9 @@ protected:
         };
         Shoot<TFrmAcceptOrder>(QStringLiteral("accept_possible_") + ASize, quoted, accept(*order));
         Shoot<TFrmAcceptOrder>(QStringLiteral("accept_refused_") + ASize, quoted, accept(*refused));
-        // Long enough that the popup's opening has ended while the quote is still asked for,
-        // also on a busy machine.
-        Session.Server().Control("delay",
-                                 {{"operationName", "deliveryPossible"}, {"delayMs", 2500}});
+        // The quote is held at the stand-in until the picture of the popup asking for it has
+        // been taken.
+        Session.Server().Control("delay", {{"operationName", "deliveryPossible"}, {"hold", true}});
         Shoot<TFrmAcceptOrder>(
             QStringLiteral("accept_busy_") + ASize,
             [](TFrmAcceptOrder *APopup) {
