@@ -35,6 +35,8 @@
 #include "UFrmMain.h"
 #include "UFrmOrderFinishedAutoCompleted.h"
 #include "UFrmPopupMessage.h"
+#include "UFrmReconnectSocket.h"
+#include "UFrmResynchronizeInformation.h"
 #include "UFrmShowMandatoryUpdates.h"
 #include "UFrmToastMessage.h"
 #include "UHandOvers.h"
@@ -56,6 +58,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -1013,6 +1017,9 @@ TEST_F(MainWindowServerTest, ARestoredConnectionChecksForUpdatesAndShowsTheManda
 {
     TRecordedSounds sounds;
     QTemporaryDir programFolder;
+    // The reconnect popup's tries wait on this clock, which stands still: only the store entered
+    // again below connects. The resynchronisation's pauses pass at once.
+    TManualDueClock clock;
     SignIn();
     TFrmMain main;
     int ended = 0;
@@ -1022,24 +1029,49 @@ TEST_F(MainWindowServerTest, ARestoredConnectionChecksForUpdatesAndShowsTheManda
     ProcessEventsUntil([] { return HandOverPool().Pending() == 0; }, 500);
     EXPECT_EQ(ManifestRequests(), 0) << "the first connection is no restoration";
 
-    Server->Control("socketio.disconnect", {{"close", true}});
-    ASSERT_TRUE(
-        ProcessEventsUntil([&] { return LogCount(QStringLiteral("SOCKETIO_DISCONNECTED")) >= 1; }));
-
+    // The store is entered again while the reconnect popup waits for its first try: the
+    // connection comes back that way, and the popup ends with the restoration.
     int noticesSeen = 0;
+    bool reconnectPopupShown = false;
+    bool reconnectPopupLeftOpen = false;
     TWindowWatch watcher([&] {
+        if (auto *popup = VisibleTopLevel<TFrmReconnectSocket>();
+            popup && LogCount(QStringLiteral("MAINWINDOW_SOCKET_RESTORED")) > 0) {
+            reconnectPopupLeftOpen = true;
+            ClickOn(popup->RestartButton());
+        }
+        if (VisibleTopLevel<TFrmResynchronizeInformation>() != nullptr)
+            clock.Advance(TResynchronizeSteps::kMinPauseMs + TResynchronizeSteps::kPauseSpreadMs);
         if (auto *notice = VisibleTopLevel<TFrmShowMandatoryUpdates>()) {
             ++noticesSeen;
             ClickOn(notice->RestartButton());
         }
     });
-    UmChangeCurrentStore again;
-    again.StoreId = kBoardStoreId;
-    again.RejoinSocketRooms = true;
-    ASSERT_EQ(WindowMessages::Send(again), 1);
-    ASSERT_TRUE(
-        WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
-    ASSERT_TRUE(ProcessEventsUntil([&] { return ended == 1; }));
+    WhenShown<TFrmReconnectSocket>([&](TFrmReconnectSocket *) {
+        reconnectPopupShown = true;
+        Server->Control("socketio.roomLog", {{"clear", true}});
+        UmChangeCurrentStore again;
+        again.StoreId = kBoardStoreId;
+        again.RejoinSocketRooms = true;
+        EXPECT_EQ(WindowMessages::Send(again), 1);
+    });
+    Server->Control("socketio.disconnect", {{"close", true}});
+    // The restart may come inside the popups of the restoration and leave the rooms before this
+    // test looks again: their joins are looked for in the stand-in's record.
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ended == 1; })) << DumpLogs();
+    EXPECT_TRUE(reconnectPopupShown);
+    EXPECT_FALSE(reconnectPopupLeftOpen) << "the reconnect popup stayed over a restored board";
+    const auto joinedAgain = [] {
+        std::set<std::string> joined;
+        for (const auto &entry : Server->Control("socketio.roomLog"))
+            if (entry["joined"].get<bool>() && entry["room"] == std::to_string(kBoardStoreId))
+                joined.insert(entry["namespace"].get<std::string>());
+        return joined;
+    };
+    EXPECT_TRUE(ProcessEventsUntil([&] {
+        return joinedAgain()
+               == std::set<std::string>{"CLIENT_MESSAGE", "NOTICE", "ORDER_INFO", "STORE_INFO"};
+    }));
     EXPECT_EQ(noticesSeen, 1);
     EXPECT_TRUE(main.RestartRequested());
     EXPECT_EQ(ManifestRequests(), 1);

@@ -69,9 +69,6 @@ TEST_F(AcceptPopup, TheCountdownRunsToTheDeadlineFromTheOrdersProceedTime)
         {"MoreThanASecondLeft", json::object(), 1.1, false},
         {"NoMoreThanASecondLeft", json::object(), 0.9, true},
     };
-    // The stand-in's replies set the server clock to the pinned one: the popup's own ticks
-    // count on the pinned clock too, however late the step below runs after its quote's reply.
-    Session.Server().Control("clock", {{"timestamp", UnixMs(Now())}});
     for (const TCase &c : cases) {
         Clock->Set(Now());
         const auto order = MakeOrder(PopupOrder(c.Order));

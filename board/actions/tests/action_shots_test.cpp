@@ -56,15 +56,22 @@ protected:
     void Shoot(const QString &AName, std::function<bool(T *)> AReady, TRun ARun)
     {
         bool shot = false;
-        WhenReady<T>(std::move(AReady), [&](T *APopup) {
-            ShootWindow(QStringLiteral("actions"), AName, QString::fromLatin1(GetParam()), APopup);
-            shot = true;
-            // A read held for the picture goes on now.
-            Session.Server().Control("release");
-        });
-        WhenReady<T>([&](T *APopup) { return shot && Ready(APopup); },
+        // A popup that ended without its steps leaves them waiting: they must not act on the
+        // next popup (nor reach this call's ended locals).
+        const auto thisShot = std::make_shared<bool>(true);
+        WhenReady<T>([thisShot, AReady = std::move(AReady)](
+                         T *APopup) { return *thisShot && AReady(APopup); },
+                     [&](T *APopup) {
+                         ShootWindow(QStringLiteral("actions"), AName,
+                                     QString::fromLatin1(GetParam()), APopup);
+                         shot = true;
+                         // A read held for the picture goes on now.
+                         Session.Server().Control("release");
+                     });
+        WhenReady<T>([&, thisShot](T *APopup) { return *thisShot && shot && Ready(APopup); },
                      [](T *APopup) { APopup->SetModalResult(ModalResults::mrCancel); });
         ARun();
+        *thisShot = false;
         EXPECT_TRUE(shot) << AName.toStdString();
         TStandInSession::WaitForIdle();
     }
