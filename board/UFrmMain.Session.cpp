@@ -550,7 +550,7 @@ void TFrmMain::OnNamespaceJoined(const QString &ANamespace)
 
 void TFrmMain::AllNamespacesJoinedAgain()
 {
-    FReconnection->Finish();
+    FReconnection->Restore();
     LoggerHandler().Info(QStringLiteral("MAINWINDOW_SOCKET_RESTORED"),
                          QStringLiteral("the live-event connection is back"));
     CheckUpdatesAfterReconnect();

@@ -66,6 +66,12 @@ QByteArray TPseudoTerminal::Read(int ATimeoutMs, int AQuietMs)
     return bytes;
 }
 
+bool TPseudoTerminal::WrittenBytesUnread() const
+{
+    pollfd ready{FSlave, POLLIN, 0};
+    return ::poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN) != 0;
+}
+
 TScopedPtyPrinter::TScopedPtyPrinter()
 {
     TDefaultAppSetting &settings = AppSettings().Default();

@@ -21,6 +21,9 @@ public:
     // What the program wrote, waiting up to ATimeoutMs for the first byte and then reading until
     // AQuietMs pass without more.
     [[nodiscard]] QByteArray Read(int ATimeoutMs, int AQuietMs = 50);
+    // Whether bytes written to the program's side still wait there unread (the program's port
+    // did not take them).
+    [[nodiscard]] bool WrittenBytesUnread() const;
 
 private:
     int FMaster = -1;

@@ -56,7 +56,7 @@ protected:
     static bool Activate(QWidget &AWindow)
     {
         AWindow.activateWindow();
-        return ProcessEventsUntil([&] { return AWindow.isActiveWindow(); }, 5000);
+        return ProcessEventsUntil([&] { return AWindow.isActiveWindow(); });
     }
     // Another program's window AOther takes the activation: the program is in the background.
     static bool ToBackground(TFrmMain &AMain, QWidget &AOther)
@@ -170,7 +170,7 @@ TEST_F(Attention, ADueNotificationReachesTheStatusPopupAndTheWidget)
     // messages go.
     ASSERT_GE(widget->AlarmMessages().Count(), 1);
     ClickOn(widget->AlarmMessages().Item(0)->Text());
-    ASSERT_TRUE(ProcessEventsUntil([&] { return main.isActiveWindow(); }, 5000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.isActiveWindow(); }));
     EXPECT_TRUE(main.MainFormActivated());
     EXPECT_FALSE(widget->isVisible());
     EXPECT_EQ(widget->AlarmMessages().Count(), 0);
@@ -331,7 +331,7 @@ TEST_F(Attention, OnlyAnActivationFromOutsideOrFromTheWidgetCounts)
     // The widget's click brings it forward and counts.
     ASSERT_TRUE(Activate(other));
     WindowMessages::Send(UmActivateMainWindow());
-    ASSERT_TRUE(ProcessEventsUntil([&] { return main.isActiveWindow(); }, 5000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.isActiveWindow(); }));
     EXPECT_TRUE(main.MainFormActivated());
     // A click on the widget while the window is in front puts it away.
     WindowMessages::Send(UmActivateMainWindow());

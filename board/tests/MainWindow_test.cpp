@@ -36,7 +36,9 @@
 #include "UFrmMain.h"
 #include "UFrmOrderFinishedAutoCompleted.h"
 #include "UFrmPopupMessage.h"
+#include "UFrmReconnectSocket.h"
 #include "UFrmRefreshAgenciesInfo.h"
+#include "UFrmResynchronizeInformation.h"
 #include "UFrmShowMandatoryUpdates.h"
 #include "UFrmToastMessage.h"
 #include "UHandOvers.h"
@@ -61,6 +63,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -130,20 +134,16 @@ protected:
     {
         return std::find(AIds.begin(), AIds.end(), AId) != AIds.end();
     }
-    // Starts a full read that the stand-in answers late: the live events are held meanwhile.
-    void StartSlowFullRead(TFrmMain &AMain, int ADelayMs)
-    {
-        StartFullRead(AMain, {{"operationName", "orders"}, {"delayMs", ADelayMs}});
-    }
     // Starts a full read that the stand-in answers only after Server->Control("release"),
     // however long the events sent meanwhile take to arrive.
     void StartHeldFullRead(TFrmMain &AMain)
     {
-        StartFullRead(AMain, {{"operationName", "orders"}, {"hold", true}});
+        Server->Control("delay", {{"operationName", "orders"}, {"hold", true}});
+        StartFullRead(AMain);
     }
-    void StartFullRead(TFrmMain &AMain, const json &ADelay)
+    // Starts a full read: the live events are held meanwhile.
+    void StartFullRead(TFrmMain &AMain)
     {
-        Server->Control("delay", ADelay);
         const int done = AMain.FullReadsDone();
         WindowMessages::Send(UmRefreshOrders());
         ASSERT_EQ(AMain.FullReadsDone(), done);
@@ -1191,6 +1191,9 @@ TEST_F(MainWindowServerTest, ARestoredConnectionChecksForUpdatesAndShowsTheManda
 {
     TRecordedSounds sounds;
     QTemporaryDir programFolder;
+    // The reconnect popup's tries wait on this clock, which stands still: only the store entered
+    // again below connects. The resynchronisation's pauses pass at once.
+    TManualDueClock clock;
     SignIn();
     TFrmMain main;
     int ended = 0;
@@ -1200,24 +1203,49 @@ TEST_F(MainWindowServerTest, ARestoredConnectionChecksForUpdatesAndShowsTheManda
     ProcessEventsUntil([] { return HandOverPool().Pending() == 0; }, 500);
     EXPECT_EQ(ManifestRequests(), 0) << "the first connection is no restoration";
 
-    Server->Control("socketio.disconnect", {{"close", true}});
-    ASSERT_TRUE(
-        ProcessEventsUntil([&] { return LogCount(QStringLiteral("SOCKETIO_DISCONNECTED")) >= 1; }));
-
+    // The store is entered again while the reconnect popup waits for its first try: the
+    // connection comes back that way, and the popup ends with the restoration.
     int noticesSeen = 0;
+    bool reconnectPopupShown = false;
+    bool reconnectPopupLeftOpen = false;
     TWindowWatch watcher([&] {
+        if (auto *popup = VisibleTopLevel<TFrmReconnectSocket>();
+            popup && LogCount(QStringLiteral("MAINWINDOW_SOCKET_RESTORED")) > 0) {
+            reconnectPopupLeftOpen = true;
+            ClickOn(popup->RestartButton());
+        }
+        if (VisibleTopLevel<TFrmResynchronizeInformation>() != nullptr)
+            clock.Advance(TResynchronizeSteps::kMinPauseMs + TResynchronizeSteps::kPauseSpreadMs);
         if (auto *notice = VisibleTopLevel<TFrmShowMandatoryUpdates>()) {
             ++noticesSeen;
             ClickOn(notice->RestartButton());
         }
     });
-    UmChangeCurrentStore again;
-    again.StoreId = kBoardStoreId;
-    again.RejoinSocketRooms = true;
-    ASSERT_EQ(WindowMessages::Send(again), 1);
-    ASSERT_TRUE(
-        WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
-    ASSERT_TRUE(ProcessEventsUntil([&] { return ended == 1; }));
+    WhenShown<TFrmReconnectSocket>([&](TFrmReconnectSocket *) {
+        reconnectPopupShown = true;
+        Server->Control("socketio.roomLog", {{"clear", true}});
+        UmChangeCurrentStore again;
+        again.StoreId = kBoardStoreId;
+        again.RejoinSocketRooms = true;
+        EXPECT_EQ(WindowMessages::Send(again), 1);
+    });
+    Server->Control("socketio.disconnect", {{"close", true}});
+    // The restart may come inside the popups of the restoration and leave the rooms before this
+    // test looks again: their joins are looked for in the stand-in's record.
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ended == 1; })) << DumpLogs();
+    EXPECT_TRUE(reconnectPopupShown);
+    EXPECT_FALSE(reconnectPopupLeftOpen) << "the reconnect popup stayed over a restored board";
+    const auto joinedAgain = [] {
+        std::set<std::string> joined;
+        for (const auto &entry : Server->Control("socketio.roomLog"))
+            if (entry["joined"].get<bool>() && entry["room"] == std::to_string(kBoardStoreId))
+                joined.insert(entry["namespace"].get<std::string>());
+        return joined;
+    };
+    EXPECT_TRUE(ProcessEventsUntil([&] {
+        return joinedAgain()
+               == std::set<std::string>{"CLIENT_MESSAGE", "NOTICE", "ORDER_INFO", "STORE_INFO"};
+    }));
     EXPECT_EQ(noticesSeen, 1);
     EXPECT_TRUE(main.RestartRequested());
     EXPECT_EQ(ManifestRequests(), 1);
@@ -1279,8 +1307,9 @@ TEST_F(MainWindowServerTest, ASingleReadAnsweredAfterAFullReadStillReachesItsCar
     later["actualPayPrice"] = 54321;
     later["updatedAt"] = later["updatedAt"].get<std::int64_t>() + 60000;
     const int fullReads = main.FullReadsDone();
-    StartSlowFullRead(main, 300);
-    Server->Control("delay", {{"operationName", "order"}, {"delayMs", 900}});
+    StartFullRead(main);
+    // The single read is held at the stand-in until the full read has been taken.
+    Server->Control("delay", {{"operationName", "order"}, {"hold", true}});
     Server->Control("fail", {{"operationName", "order"},
                              {"status", 200},
                              {"contentType", "application/json"},
@@ -1292,6 +1321,7 @@ TEST_F(MainWindowServerTest, ASingleReadAnsweredAfterAFullReadStillReachesItsCar
     ASSERT_TRUE(ProcessEventsUntil([&] { return main.FullReadsDone() == fullReads + 1; }));
     ASSERT_NE(WaitingCard(main, orderId), nullptr);
     ASSERT_NE(WaitingCard(main, orderId)->View().PriceText, CurrencyText(54321));
+    Server->Control("release");
     ASSERT_TRUE(ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; }));
     ASSERT_EQ(main.CurrentOrders().GetOrder(orderId)->GetActualPayPrice(), 54321);
     EXPECT_TRUE(ProcessEventsUntil([&] {
@@ -1369,15 +1399,16 @@ TEST_F(MainWindowServerTest, AQuoteBeingReadIsNotReadAgain)
     }
     ASSERT_GT(orderId, 0);
     const std::size_t before = QuoteReadIds(*Server).size();
-    Server->Control("delay", {{"operationName", "preDeliveryPossible"}, {"delayMs", 400}});
+    // The first read is held at the stand-in while it is asked for again.
+    Server->Control("delay", {{"operationName", "preDeliveryPossible"}, {"hold", true}});
     UmReadPreDeliveryPossible read;
     read.OrderId = orderId;
     WindowMessages::Send(read);
     WindowMessages::Send(read);
-    ProcessEventsFor(100);
+    ASSERT_TRUE(ProcessEventsUntil([] { return Server->Control("held")["held"] == 1; }));
     WindowMessages::Send(read);
-    ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; });
-    ProcessEventsFor(100);
+    Server->Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; }));
     EXPECT_EQ(QuoteReadIds(*Server).size(), before + 1);
     // Once it has ended, the quote may be read again.
     WindowMessages::Send(read);
@@ -1804,9 +1835,9 @@ TEST_F(MainWindowServerTest, ASelfDeliveryDepartsFromItsCardAndARefusalIsShown)
     const auto deliveryStatus = [&] {
         return main.CurrentOrders().GetOrder(orderId)->CurrentDelivery().GetStatus();
     };
-    ASSERT_TRUE(ProcessEventsUntil(
-        [&] { return deliveryStatus() == TDeliveriesStatus::dsPickupFinished; }, 5000))
-        << DumpLogs();
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return deliveryStatus() == TDeliveriesStatus::dsPickupFinished;
+    })) << DumpLogs();
     ASSERT_TRUE(ProcessEventsUntil([&] { return !main.RefreshingOneOrder(); }));
     EXPECT_FALSE(main.CurrentOrders().GetOrder(orderId)->IsProcessing());
     card = CardIn(main, TOrderGroupType::ogtPickuped, orderId);
@@ -1838,7 +1869,8 @@ TEST_F(MainWindowServerTest, AnOrderThatLeftItsGroupDuringAnActionIsNotLeftBusy)
     ASSERT_GT(orderId, 0);
     const TFrameOrderDetail *card = CardIn(main, TOrderGroupType::ogtAllocated, orderId);
     ASSERT_NE(card, nullptr);
-    Server->Control("delay", {{"operationName", "updateDeliveryStatus"}, {"delayMs", 600}});
+    // The stand-in holds the action until the order has left its group.
+    Server->Control("delay", {{"operationName", "updateDeliveryStatus"}, {"hold", true}});
     PressCardButton(*card);
     TOrder *order = main.CurrentOrders().GetOrder(orderId);
     ASSERT_TRUE(order->IsProcessing());
@@ -1859,7 +1891,9 @@ TEST_F(MainWindowServerTest, AnOrderThatLeftItsGroupDuringAnActionIsNotLeftBusy)
         return Server->Control("gqlVariables", {{"operationName", "orderDeliveries"}}).size();
     };
     const std::size_t readsBefore = deliveryReads();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !order->IsProcessing(); }, 5000)) << DumpLogs();
+    ASSERT_TRUE(order->IsProcessing());
+    Server->Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !order->IsProcessing(); })) << DumpLogs();
     // And the read that ends the action is made, not skipped.
     ASSERT_TRUE(ProcessEventsUntil([&] { return deliveryReads() > readsBefore; }));
     ProcessEventsUntil([&] { return !main.RefreshingOneOrder(); });

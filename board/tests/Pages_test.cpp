@@ -414,23 +414,25 @@ TEST_F(PagesTest, AReplyForAnOrderThePageNoLongerShowsIsDropped)
     const double first = DemoOrderId(main, QStringLiteral("DEMO-1"));
     const double second = DemoOrderId(main, QStringLiteral("DEMO-2"));
 
-    // The first read answers late: the user opened another order meanwhile.
-    Server->Control("delay", {{"delayMs", 400}, {"count", 1}, {"operationName", "order"}});
+    // The first read answers late (the stand-in holds it until the second order is shown): the
+    // user opened another order meanwhile.
+    Server->Control("delay", {{"hold", true}, {"count", 1}, {"operationName", "order"}});
     OpenDetail(first);
     TFrameCurrentOrderDetailMain *page = main.CurrentOrderDetailPage();
     OpenDetail(second);
-    ASSERT_TRUE(ProcessEventsUntil(
-        [&] { return Requests("order") == 2 && AllRepliesIn() && page->ContentShown(); }, 10000));
-    ASSERT_TRUE(ProcessEventsUntil([] { return AllRepliesIn(); }, 10000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Requests("order") == 2 && page->ContentShown(); }));
+    EXPECT_EQ(page->RepliesShown(), 1);
+    Server->Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([] { return AllRepliesIn(); }));
     EXPECT_EQ(page->Order().GetOrderId(), second);
     EXPECT_EQ(page->RepliesShown(), 1);
 
     // The user went back before the reply came: the page shows nothing of it.
-    Server->Control("delay", {{"delayMs", 400}, {"count", 1}, {"operationName", "order"}});
+    Server->Control("delay", {{"hold", true}, {"count", 1}, {"operationName", "order"}});
     OpenDetail(first);
     EXPECT_TRUE(main.GoBack());
-    ASSERT_TRUE(
-        ProcessEventsUntil([&] { return Requests("order") == 3 && AllRepliesIn(); }, 10000));
+    Server->Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Requests("order") == 3 && AllRepliesIn(); }));
     EXPECT_EQ(page->RepliesShown(), 1);
     EXPECT_FALSE(page->ContentShown());
     EXPECT_TRUE(main.IsTopPage(main.CurrentOrdersPage()));

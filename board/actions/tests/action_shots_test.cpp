@@ -56,13 +56,22 @@ protected:
     void Shoot(const QString &AName, std::function<bool(T *)> AReady, TRun ARun)
     {
         bool shot = false;
-        WhenReady<T>(std::move(AReady), [&](T *APopup) {
-            ShootWindow(QStringLiteral("actions"), AName, QString::fromLatin1(GetParam()), APopup);
-            shot = true;
-        });
-        WhenReady<T>([&](T *APopup) { return shot && Ready(APopup); },
+        // A popup that ended without its steps leaves them waiting: they must not act on the
+        // next popup (nor reach this call's ended locals).
+        const auto thisShot = std::make_shared<bool>(true);
+        WhenReady<T>([thisShot, AReady = std::move(AReady)](
+                         T *APopup) { return *thisShot && AReady(APopup); },
+                     [&](T *APopup) {
+                         ShootWindow(QStringLiteral("actions"), AName,
+                                     QString::fromLatin1(GetParam()), APopup);
+                         shot = true;
+                         // A read held for the picture goes on now.
+                         Session.Server().Control("release");
+                     });
+        WhenReady<T>([&, thisShot](T *APopup) { return *thisShot && shot && Ready(APopup); },
                      [](T *APopup) { APopup->SetModalResult(ModalResults::mrCancel); });
         ARun();
+        *thisShot = false;
         EXPECT_TRUE(shot) << AName.toStdString();
         TStandInSession::WaitForIdle();
     }
@@ -79,10 +88,9 @@ protected:
         };
         Shoot<TFrmAcceptOrder>(QStringLiteral("accept_possible_") + ASize, quoted, accept(*order));
         Shoot<TFrmAcceptOrder>(QStringLiteral("accept_refused_") + ASize, quoted, accept(*refused));
-        // Long enough that the popup's opening has ended while the quote is still asked for,
-        // also on a busy machine.
-        Session.Server().Control("delay",
-                                 {{"operationName", "deliveryPossible"}, {"delayMs", 2500}});
+        // The quote is held at the stand-in until the picture of the popup asking for it has
+        // been taken.
+        Session.Server().Control("delay", {{"operationName", "deliveryPossible"}, {"hold", true}});
         Shoot<TFrmAcceptOrder>(
             QStringLiteral("accept_busy_") + ASize,
             [](TFrmAcceptOrder *APopup) {

@@ -227,7 +227,7 @@ TEST_F(BoardPointerTest, ADragOnACardScrollsTheListAndOpensNothing)
         SendMouse(line, QEvent::MouseMove, QPoint(20, 10 + dy), Qt::LeftButton);
     // Released where it was pressed: still no click, the press was a drag.
     SendMouse(line, QEvent::MouseButtonRelease, QPoint(20, 10), Qt::NoButton);
-    EXPECT_TRUE(ProcessEventsUntil([&] { return list->AreaTop() > 0; }, 2000));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return list->AreaTop() > 0; }));
     EXPECT_EQ(Opened, 0);
 }
 

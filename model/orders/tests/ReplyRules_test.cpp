@@ -213,11 +213,12 @@ TEST_F(ReplyRulesTest, AReplyAfterSignOutLeavesTheRecordAloneAndLogsNothing)
 {
     auto order = ReadOrder(5001);
     const json before = order->ToJson();
-    DelayNext("acceptOrder", 300);
+    HoldNext("acceptOrder");
     TProbe probe;
     order->AcceptOrderAsync(kStoreId, 5001, At(2030, 1, 1, 0, 0), probe.OnCompleted(),
                             probe.OnError());
     CurrentUser()->ForceLogout();
+    ReleaseHeld();
     ASSERT_TRUE(probe.Wait());
     EXPECT_EQ(probe.Errors, 1);
     EXPECT_EQ(probe.ErrorList.Count(), 0); // as the module delivered them
@@ -277,10 +278,11 @@ TEST_F(ReplyRulesTest, ACompletionThatThrowsEndsInTheErrorCallbackAndKeepsWhatWa
 TEST_F(ReplyRulesTest, AFreedRecordGetsNoReplyAndNoCallback)
 {
     auto order = std::make_unique<TOrder>();
-    DelayNext("order", 200);
+    HoldNext("order");
     TProbe probe;
     order->ReadOrderAsync(kStoreId, 5001, false, probe.OnCompleted(), probe.OnError());
     order.reset();
+    ReleaseHeld();
     ASSERT_TRUE(WaitForIdle());
     ProcessEventsUntil([] { return false; }, 50);
     EXPECT_EQ(probe.Calls(), 0);
@@ -292,17 +294,18 @@ TEST_F(ReplyRulesTest, AStaleReplyNeverOverwritesANewerOne)
     // The first read is slow and brings an old state; the second, quick one the current state.
     json old = ServerOrder(5001);
     old["ordererName"] = "old name";
-    DelayNext("order", 400);
+    HoldNext("order");
     AnswerNext("order", old);
     TProbe first;
     TProbe second;
     order.ReadOrderAsync(kStoreId, 5001, false, first.OnCompleted(), first.OnError());
-    // The stand-in holds the first request (it takes the scripted delay and reply) before the
-    // second one leaves.
-    ASSERT_TRUE(ProcessEventsUntil([this] { return VariablesTexts("order").size() == 1; }));
+    // The stand-in holds the first request (it takes the scripted hold and reply) until the
+    // second one has been answered.
+    ASSERT_TRUE(WaitUntilHeld());
     order.ReadOrderAsync(kStoreId, 5001, false, second.OnCompleted(), second.OnError());
     ASSERT_TRUE(second.Wait());
     EXPECT_EQ(order.GetOrdererName(), QStringLiteral("김민수"));
+    ReleaseHeld();
     ASSERT_TRUE(first.Wait());
     EXPECT_EQ(first.Completions, 1); // the operation succeeded; its old data is dropped
     EXPECT_EQ(order.GetOrdererName(), QStringLiteral("김민수"));
@@ -315,7 +318,7 @@ TEST_F(ReplyRulesTest, AnAcceptOvertakenByAReadIsStillApplied)
 {
     auto order = ReadOrder(5001);
     ASSERT_EQ(order->GetStatus(), TOrdersStatus::osCreated);
-    DelayNext("acceptOrder", 300);
+    HoldNext("acceptOrder");
     TOrdersStatus statusAtCompletion = TOrdersStatus::osNone;
     int acceptErrors = 0;
     order->AcceptOrderAsync(
@@ -324,11 +327,12 @@ TEST_F(ReplyRulesTest, AnAcceptOvertakenByAReadIsStillApplied)
         [&](TObject *, int, const TGqlErrors &, const QString &) { ++acceptErrors; });
     // The stand-in holds the accept before it changes the order; the read leaves after it and is
     // answered first, with the order still created.
-    ASSERT_TRUE(ProcessEventsUntil([this] { return VariablesTexts("acceptOrder").size() == 1; }));
+    ASSERT_TRUE(WaitUntilHeld());
     TProbe read;
     order->ReadOrderAsync(kStoreId, 5001, false, read.OnCompleted(), read.OnError());
     ASSERT_TRUE(read.Wait());
     EXPECT_EQ(order->GetStatus(), TOrdersStatus::osCreated);
+    ReleaseHeld();
     ASSERT_TRUE(ProcessEventsUntil([&] { return statusAtCompletion != TOrdersStatus::osNone; }));
     EXPECT_EQ(acceptErrors, 0);
     EXPECT_EQ(statusAtCompletion, TOrdersStatus::osAccepted);
@@ -344,15 +348,16 @@ TEST_F(ReplyRulesTest, AnAcceptOvertakenByABoardReadIsStillApplied)
     ASSERT_EQ(ReadBoard(board).Completions, 1);
     TOrder *order = board.GetOrder(5001);
     ASSERT_NE(order, nullptr);
-    DelayNext("acceptOrder", 300);
+    HoldNext("acceptOrder");
     TOrdersStatus statusAtCompletion = TOrdersStatus::osNone;
     order->AcceptOrderAsync(
         kStoreId, 5001, At(2030, 1, 1, 12, 40),
         [&](TObject *) { statusAtCompletion = order->GetStatus(); }, nullptr);
-    ASSERT_TRUE(ProcessEventsUntil([this] { return VariablesTexts("acceptOrder").size() == 1; }));
+    ASSERT_TRUE(WaitUntilHeld());
     ASSERT_EQ(ReadBoard(board).Completions, 1);
     ASSERT_EQ(board.GetOrder(5001), order);
     EXPECT_EQ(order->GetStatus(), TOrdersStatus::osCreated);
+    ReleaseHeld();
     ASSERT_TRUE(ProcessEventsUntil([&] { return statusAtCompletion != TOrdersStatus::osNone; }));
     EXPECT_EQ(statusAtCompletion, TOrdersStatus::osAccepted);
     EXPECT_EQ(board.GetOrder(5001)->GetStatus(), TOrdersStatus::osAccepted);
