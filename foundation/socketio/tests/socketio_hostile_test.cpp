@@ -113,6 +113,13 @@ TEST_F(SocketIoHostileTest, UpgradeAnswers)
              return QByteArray("HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\n\r\n");
          },
          QStringLiteral("401 Unauthorized")},
+        {"status 1010 with the upgrade's headers",
+         [&](const QByteArray &a) {
+             return "HTTP/1.1 1010 Mandatory Extension\r\nUpgrade: websocket\r\n"
+                    "Connection: Upgrade\r\nSec-WebSocket-Accept: "
+                    + a + "\r\n\r\n";
+         },
+         QStringLiteral("1010 Mandatory Extension")},
         {"extension not offered",
          [&](const QByteArray &a) {
              return upgrade + "Sec-WebSocket-Accept: " + a
