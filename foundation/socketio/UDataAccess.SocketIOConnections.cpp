@@ -341,7 +341,7 @@ void TSocketIoSession::OnTransportReady()
     FState = ssUpgrading;
     FSocket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     FKey = MakeWebSocketKey();
-    FSocket->write(
+    (void)Write(
         BuildUpgradeRequest(FConfig.Endpoint.Host, FConfig.Endpoint.PathAndQuery, FKey.Key));
 }
 
@@ -446,10 +446,27 @@ void TSocketIoSession::ReadAvailable(bool ignorePause)
     Flush();
     // An unbuffered socket tells the end of the connection (or a failed read) only to the read
     // that meets it, with no signal: it ends the session here, as the signal does for a
-    // buffered one.
-    if (!FIsSocketGone && FSocket->state() == QAbstractSocket::UnconnectedState
-        && (FState == ssUpgrading || FState == ssOpen || FState == ssClosing))
+    // buffered one. A write that met the server's reset closed the socket's descriptor without
+    // a signal too, and so did one answered in this loop.
+    if (FIsSocketGone || !(FState == ssUpgrading || FState == ssOpen || FState == ssClosing))
+        return;
+    if (FHasWriteFailed || !FSocket->isValid()
+        || FSocket->state() == QAbstractSocket::UnconnectedState)
         OnSocketError();
+}
+
+bool TSocketIoSession::Write(const QByteArray &bytes)
+{
+    if (FSocket->write(bytes) >= 0)
+        return true;
+    // The connection is gone (a reset met by the write, or a closed descriptor): the session
+    // ends now, or at the end of the read loop that wrote, after what that loop read.
+    if (FState == ssUpgrading || FState == ssOpen) {
+        FHasWriteFailed = true;
+        if (!FInReadLoop)
+            OnSocketError();
+    }
+    return false;
 }
 
 void TSocketIoSession::OnSocketError()
@@ -519,7 +536,7 @@ void TSocketIoSession::ProcessUpgrade()
     SetLastSocketError(QString());
     Add(MakeInbound(TSocketIoInbound::ikUpgraded, FConfig.Generation));
     for (const QByteArray &frame : FWaitingFrames)
-        FSocket->write(frame);
+        (void)Write(frame);
     FWaitingFrames.clear();
     FFrames.Append(FHandshake.TakeRemainder());
     ProcessFrames();
@@ -669,7 +686,7 @@ void TSocketIoSession::HandleServerClose(QByteArrayView payload)
 void TSocketIoSession::WriteFrame(QByteArrayView payload, TWebSocketFrameKind kind)
 {
     FHasWrittenSinceRead = true;
-    FSocket->write(EncodeFrame(payload, kind));
+    (void)Write(EncodeFrame(payload, kind));
 }
 
 void TSocketIoSession::RestartWatchdog()
@@ -684,7 +701,7 @@ bool TSocketIoSession::SendFrame(const QByteArray &frame)
     case ssOpen:
         // The answer to what is sent is read at once.
         FHasWrittenSinceRead = true;
-        return FSocket->write(frame) == frame.size();
+        return Write(frame);
     case ssConnecting:
     case ssUpgrading:
         FWaitingFrames.push_back(frame);

@@ -214,6 +214,8 @@ private:
     void HandleOpen(const TEngineIoOpenPacket &open);
     void HandleServerClose(QByteArrayView payload);
     void WriteFrame(QByteArrayView payload, TWebSocketFrameKind kind);
+    // Writes ABytes; a failed write ends the session (see FHasWriteFailed). False when it failed.
+    bool Write(const QByteArray &bytes);
     [[nodiscard]] qint64 UnsentBytes() const;
     void RestartWatchdog();
     void Add(TSocketIoInbound item);
@@ -257,6 +259,8 @@ private:
     bool FIsSocketGone = false; // the connection failed or the server closed it
     bool FInReadLoop = false;
     bool FIsUnbuffered = false; // the plain socket: reads go straight to the system
+    // A write failed inside the read loop: the loop ends the session when it has read the rest.
+    bool FHasWriteFailed = false;
 };
 
 // Lives on the I/O thread; the client reaches it only through the channel's commands.

@@ -1,12 +1,14 @@
 #include "support/SocketIoTestSupport.h"
 
 #include "HostileSocketPeer.h"
+#include "TestCertificates.h"
 #include "UDataAccess.SocketIOConnections.h"
 #include "UDataAccess.SocketIOFrames.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QTemporaryFile>
 
 #include <functional>
 #include <memory>
@@ -439,6 +441,58 @@ TEST_F(SocketIoHostileTest, AServerThatNeverReadsIsNotAnsweredWithoutBound)
     // Kernel buffers on both sides plus the client's own cap; the flood of an unbounded client
     // goes on for as long as it is let.
     EXPECT_LT(flooded, 64 * 1024 * 1024);
+}
+
+// The server goes while the client writes to it: the client meets the end in a write into the
+// connection the server reset (a pong, a namespace join) or in its next read, and ends the
+// session at once, on either kind of socket, long before its ping watchdog (85 s here).
+TEST_F(SocketIoHostileTest, AServerThatGoesWhileTheClientWritesEndsTheSessionAtOnce)
+{
+    const TTestCertificates certificates =
+        TTestCertificates::Make({QStringLiteral("IP:127.0.0.1")});
+    QTemporaryFile caFile;
+    ASSERT_TRUE(caFile.open());
+    caFile.write(certificates.CaCertPem);
+    caFile.close();
+    QByteArray pings;
+    for (int i = 0; i < 256; ++i)
+        pings += THostileSocketPeer::Frame(0x1, "2");
+    struct TCase
+    {
+        const char *Name;
+        bool IsTls;
+        bool IsDuringPings; // else right after the open packet, while the client joins
+    };
+    const std::vector<TCase> cases = {
+        {"plain, during a stream of pings", false, true},
+        {"TLS, during a stream of pings", true, true},
+        {"plain, right after the open packet", false, false},
+        {"TLS, right after the open packet", true, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Harness.reset();
+        if (c.IsTls) {
+            Peer = std::make_unique<THostileSocketPeer>(certificates.ServerCertPem,
+                                                        certificates.ServerKeyPem);
+            Harness = std::make_unique<TSocketIoHarness>(Peer->Port(), caFile.fileName());
+        } else {
+            Peer = std::make_unique<THostileSocketPeer>();
+            Harness = std::make_unique<TSocketIoHarness>(Peer->Port());
+        }
+        ASSERT_TRUE(Peer->IsListening());
+        Harness->IsAutoJoin = !c.IsDuringPings;
+        ConnectAndOpen(25000, 60000);
+        if (c.IsDuringPings) {
+            Peer->StartFlood(pings);
+            ASSERT_TRUE(ProcessEventsUntil([&] { return Peer->FloodedBytes() > 256 * 1024; }));
+        }
+        // Answers the peer never read are still in its buffer: the close resets the connection.
+        Peer->CloseConnection();
+        ASSERT_TRUE(Harness->WaitEnded(1, 20000)) << "the end was not noticed";
+        EXPECT_EQ(Harness->Ends[0].Message, kEndedText);
+        EXPECT_FALSE(Harness->Client->Connected());
+    }
 }
 
 TEST_F(SocketIoHostileTest, DestroyedWhileTheServerNeverReads)
