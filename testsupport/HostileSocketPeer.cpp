@@ -352,6 +352,7 @@ void THostileSocketPeer::StartFlood(const QByteArray &chunk, bool isReadingAnswe
     FFlooded = 0;
     FFloodPongs = 0;
     FHasFloodSeenClose = false;
+    FHasFloodEnded = false;
     FFloodClosePayload.clear();
     FIsFlooding = true;
     FFlood = std::thread([this, chunk, isReadingAnswers] {
@@ -361,8 +362,10 @@ void THostileSocketPeer::StartFlood(const QByteArray &chunk, bool isReadingAnswe
         while (FIsFlooding.load()) {
             if (isReadingAnswers) {
                 const qint64 read = ReceiveSome(buffer, sizeof(buffer));
-                if (read < 0)
-                    return; // the client has gone
+                if (read < 0) {
+                    FHasFloodEnded = true; // the client has gone
+                    return;
+                }
                 answers.append(buffer, read);
                 CountAnswers(answers);
             }
@@ -370,8 +373,10 @@ void THostileSocketPeer::StartFlood(const QByteArray &chunk, bool isReadingAnswe
             if (!WaitFor(FConnection, events, 20))
                 continue;
             const qint64 sent = SendSome(chunk.constData() + at, chunk.size() - at);
-            if (sent < 0)
-                return; // the client has gone
+            if (sent < 0) {
+                FHasFloodEnded = true; // the client has gone
+                return;
+            }
             FFlooded += sent;
             at = (at + sent) % chunk.size();
         }
@@ -437,6 +442,19 @@ bool THostileSocketPeer::WaitFloodStalled(int quietMs, int timeoutMs)
         }
     }
     return false;
+}
+
+bool THostileSocketPeer::WaitFloodEnded(int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!FHasFloodEnded.load()) {
+        if (deadline.hasExpired())
+            return false;
+        // The flood's own thread notices the end: this one only looks.
+        pollfd none{-1, 0, 0};
+        ::poll(&none, 1, 5);
+    }
+    return true;
 }
 
 qint64 THostileSocketPeer::StopFlood()

@@ -83,6 +83,9 @@ public:
     // True once the flood has written nothing for AQuietMs in a row (the client stopped
     // reading); false when that did not happen within ATimeoutMs or the connection ended.
     bool WaitFloodStalled(int quietMs, int timeoutMs = 30000);
+    // True once the client has ended the connection under the flood; false when it did not
+    // within ATimeoutMs.
+    bool WaitFloodEnded(int timeoutMs);
 
     void CloseConnection();
 
@@ -114,5 +117,6 @@ private:
     std::atomic<qint64> FFlooded{0};
     std::atomic<int> FFloodPongs{0};
     std::atomic<bool> FHasFloodSeenClose{false};
+    std::atomic<bool> FHasFloodEnded{false}; // the client went
     QByteArray FFloodClosePayload;
 };

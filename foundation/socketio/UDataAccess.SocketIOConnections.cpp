@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 namespace {
 
@@ -128,20 +129,19 @@ void TSocketIoChannel::SetWakers(TWake inbound, TWake outbound)
 bool TSocketIoChannel::PutInbound(std::vector<TSocketIoInbound> &items, qint64 blockBytes)
 {
     if (items.empty())
-        return FIsReadingPaused.load();
+        return FIsParsingPaused.load();
     TWake wake;
     bool isPaused = false;
     {
         std::lock_guard guard(FLock);
         FBacklogBytes += blockBytes + static_cast<qint64>(items.size()) * kItemBytes;
-        if (FInbox.empty())
-            FInbox.swap(items);
-        else
-            for (TSocketIoInbound &item : items)
-                FInbox.push_back(std::move(item));
-        if (FBacklogBytes > kMaxBacklogBytes)
-            FIsReadingPaused = true;
-        isPaused = FIsReadingPaused.load();
+        for (TSocketIoInbound &item : items)
+            FInbox.push_back(std::move(item));
+        FMostInInbox = std::max(FMostInInbox, FInbox.size());
+        CountVectors();
+        if (FBacklogBytes + FVectorBytes > kMaxParsedBytes)
+            FIsParsingPaused = true;
+        isPaused = FIsParsingPaused.load();
         if (!FIsInboundWakePending) {
             FIsInboundWakePending = true;
             wake = FInboundWake;
@@ -153,14 +153,27 @@ bool TSocketIoChannel::PutInbound(std::vector<TSocketIoInbound> &items, qint64 b
     return isPaused;
 }
 
-std::vector<TSocketIoInbound> TSocketIoChannel::TakeInbound()
+std::vector<TSocketIoInbound> TSocketIoChannel::TakeInbound(size_t maxItems, bool &hasMore)
 {
     std::vector<TSocketIoInbound> items;
     std::lock_guard guard(FLock);
-    items.swap(FInbox);
-    // The next put swaps its batch with this one, so the I/O thread's batch keeps its room.
-    FInbox.swap(FSpareInbox);
-    FIsInboundWakePending = false;
+    items.swap(FSpareInbox);
+    const size_t count = std::min(FInbox.size(), maxItems);
+    items.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        items.push_back(std::move(FInbox.front()));
+        FInbox.pop_front();
+    }
+    // Once a flood is taken, nothing of its size stays behind.
+    if (FInbox.empty() && FMostInInbox > kMaxSpareItems) {
+        std::deque<TSocketIoInbound>().swap(FInbox);
+        FMostInInbox = 0;
+    }
+    FTakenRoom += items.capacity();
+    hasMore = !FInbox.empty();
+    // Items left behind are taken by the next take, which the GUI thread asks for itself.
+    FIsInboundWakePending = hasMore;
+    CountVectors();
     return items;
 }
 
@@ -168,16 +181,25 @@ void TSocketIoChannel::GiveBack(std::vector<TSocketIoInbound> items)
 {
     items.clear();
     std::lock_guard guard(FLock);
-    if (items.capacity() > FSpareInbox.capacity())
+    FTakenRoom -= std::min(FTakenRoom, items.capacity());
+    if (items.capacity() > FSpareInbox.capacity() && items.capacity() <= kMaxSpareItems)
         FSpareInbox.swap(items);
+    CountVectors();
     // What is not kept is freed after the lock, with ITEMS.
+}
+
+void TSocketIoChannel::CountVectors()
+{
+    // The deque's blocks hold its items closely; what it keeps besides is counted in kItemBytes.
+    FVectorBytes = static_cast<qint64>((FInbox.size() + FSpareInbox.capacity() + FTakenRoom)
+                                       * sizeof(TSocketIoInbound));
 }
 
 bool TSocketIoChannel::Lower(qint64 bytes)
 {
     FBacklogBytes -= bytes;
-    if (FIsReadingPaused.load() && FBacklogBytes <= kResumeBacklogBytes) {
-        FIsReadingPaused = false;
+    if (FIsParsingPaused.load() && FBacklogBytes + FVectorBytes <= kResumeParsedBytes) {
+        FIsParsingPaused = false;
         return true;
     }
     return false;
@@ -251,7 +273,62 @@ std::vector<TSocketIoCommand> TSocketIoChannel::TakeCommands()
 qint64 TSocketIoChannel::BacklogBytes() const
 {
     std::lock_guard guard(FLock);
-    return FBacklogBytes;
+    return FBacklogBytes + FVectorBytes;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSocketIoTextQueue
+
+void TSocketIoTextQueue::Push(QByteArrayView text)
+{
+    constexpr qsizetype kLengthBytes = sizeof(quint32);
+    const qsizetype needed = kLengthBytes + text.size();
+    if (FChunks.empty()
+        || FChunks.back().Capacity - FChunks.back().End < needed + TPaddedBuffer::kPaddingBytes) {
+        TChunk chunk;
+        chunk.Capacity = std::max(kChunkBytes, needed + TPaddedBuffer::kPaddingBytes);
+        chunk.Data = std::make_unique<char[]>(size_t(chunk.Capacity));
+        FMemoryBytes += chunk.Capacity;
+        FChunks.push_back(std::move(chunk));
+    }
+    TChunk &chunk = FChunks.back();
+    const auto length = static_cast<quint32>(text.size());
+    std::memcpy(chunk.Data.get() + chunk.End, &length, kLengthBytes);
+    if (!text.isEmpty())
+        std::memcpy(chunk.Data.get() + chunk.End + kLengthBytes, text.data(), size_t(text.size()));
+    chunk.End += needed;
+    ++FCount;
+}
+
+QByteArrayView TSocketIoTextQueue::Front() const
+{
+    if (FCount == 0)
+        return {};
+    const TChunk &chunk = FChunks.front();
+    quint32 length = 0;
+    std::memcpy(&length, chunk.Data.get() + FHead, sizeof(length));
+    return {chunk.Data.get() + FHead + qsizetype(sizeof(length)), qsizetype(length)};
+}
+
+void TSocketIoTextQueue::Pop()
+{
+    if (FCount == 0)
+        return;
+    FHead += qsizetype(sizeof(quint32)) + Front().size();
+    --FCount;
+    if (FHead >= FChunks.front().End) {
+        FMemoryBytes -= FChunks.front().Capacity;
+        FChunks.pop_front();
+        FHead = 0;
+    }
+}
+
+void TSocketIoTextQueue::Clear()
+{
+    FChunks.clear();
+    FHead = 0;
+    FCount = 0;
+    FMemoryBytes = 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -404,17 +481,11 @@ void TSocketIoSession::ReadAvailable(bool ignorePause)
     FLastReadBytes = 0;
     FHasWrittenSinceRead = false;
     while (FState == ssUpgrading || FState == ssOpen || FState == ssClosing) {
-        if (!ignorePause) {
-            if (FChannel->IsReadingPaused()) {
-                PauseWatchdog();
-                break;
-            }
-            // The server does not take what we answer (pongs): stop reading until it does,
-            // instead of answering into a buffer without bound.
-            if (UnsentBytes() > kMaxUnsentBytes) {
-                FIsOutputBlocked = true;
-                break;
-            }
+        // The server does not take what we answer (pongs): stop reading until it does, instead
+        // of answering into a buffer without bound.
+        if (!ignorePause && UnsentBytes() > kMaxUnsentBytes) {
+            FIsOutputBlocked = true;
+            break;
         }
         // As much as the socket has, up to a chunk; nothing means nothing more for now. A
         // socket closed already has nothing more.
@@ -494,20 +565,21 @@ void TSocketIoSession::DrainAndFail(const QString &error)
 
 void TSocketIoSession::ResumeReading()
 {
-    if (FIsWatchdogPaused) {
-        FIsWatchdogPaused = false;
-        if (FState == ssOpen)
-            RestartWatchdog();
-    }
+    ParseDeferred();
     ReadAvailable(false);
 }
 
-void TSocketIoSession::PauseWatchdog()
+void TSocketIoSession::ParseDeferred()
 {
-    if (FIsWatchdogPaused || !FWatchdog->isActive())
+    if (FDeferred.IsEmpty())
         return;
-    FIsWatchdogPaused = true;
-    FWatchdog->stop();
+    while (FState == ssOpen && !FDeferred.IsEmpty() && !FChannel->IsParsingPaused()) {
+        ReadPacket(FDeferred.Front());
+        FDeferred.Pop();
+        if (FBatch.size() >= kMaxBatchItems)
+            Flush();
+    }
+    Flush();
 }
 
 void TSocketIoSession::ProcessUpgrade()
@@ -603,7 +675,33 @@ void TSocketIoSession::HandleOpen(const TEngineIoOpenPacket &open)
 
 void TSocketIoSession::HandleText(QByteArrayView text)
 {
-    // The frame reader leaves padding after every payload, so the JSON reader needs no copy.
+    // While the GUI thread has not taken the events parsed so far (or events wait as text
+    // already, which come first), an event is kept as text. Pings are answered now, and so the
+    // connection stays while the events wait.
+    const bool isPing = !text.isEmpty() && text.front() == kEngineIoPing;
+    if (FIsEngineOpen && !isPing && (!FDeferred.IsEmpty() || FChannel->IsParsingPaused())) {
+        FDeferred.Push(text);
+        if (FDeferred.MemoryBytes() > kMaxDeferredBytes) {
+            LogSocketToFile(
+                TLogLevel::llWarn, QStringLiteral("SOCKETIO_EVENTS_OVERFLOW"),
+                FConfig.Name
+                    + QStringLiteral(" : %1 live events (%2 bytes) wait for the program, which "
+                                     "cannot keep up; the connection ends and the server's "
+                                     "state is read again.")
+                          .arg(FDeferred.Count())
+                          .arg(FDeferred.MemoryBytes()));
+            FDeferred.Clear();
+            Fail(kEventsOverflowText, WebSocketCloseCode::kTryAgainLater);
+        }
+        return;
+    }
+    ReadPacket(text);
+}
+
+void TSocketIoSession::ReadPacket(QByteArrayView text)
+{
+    // The frame reader (and the queue of texts) leave padding after every text, so the JSON
+    // reader needs no copy.
     TSocketIoPacket packet = ParseSocketIoText(text, true, {FBlock, &FNames});
     if (packet.Kind == TSocketIoPacketKind::spkIgnored)
         return;
@@ -755,6 +853,7 @@ void TSocketIoSession::Fail(const QString &error, quint16 closeCode)
         return;
     const bool wasOpen = FState == ssOpen;
     FState = ssEnded;
+    FDeferred.Clear();
     SetLastSocketError(error);
     FHandshakeTimer->stop();
     FWatchdog->stop();
@@ -794,6 +893,7 @@ void TSocketIoSession::Close()
     const bool wasOpen = FState == ssOpen;
     FState = ssClosing;
     FBatch.clear();
+    FDeferred.Clear();
     FHandshakeTimer->stop();
     FWatchdog->stop();
     FGatherTimer->stop();
