@@ -18,8 +18,8 @@ constexpr qint64 kReadChunkBytes = 64 * 1024;
 // What Qt buffers for us while reading is paused; TCP holds back the rest.
 constexpr qint64 kSocketReadBufferBytes = 256 * 1024;
 // A batch goes to the channel at least this often while a read goes on, so the GUI thread can
-// start delivering.
-constexpr size_t kMaxBatchItems = 256;
+// start delivering; the GUI thread then takes it as it is.
+constexpr size_t kMaxBatchItems = TSocketIoChannel::kMaxTakenItems;
 // A new block is made as large as the last one, up to these sizes (a huge event's block is not
 // repeated for the small ones after it).
 constexpr size_t kMaxReservedNodes = 32 * 1024;
@@ -135,9 +135,13 @@ bool TSocketIoChannel::PutInbound(std::vector<TSocketIoInbound> &items, qint64 b
     {
         std::lock_guard guard(FLock);
         FBacklogBytes += blockBytes + static_cast<qint64>(items.size()) * kItemBytes;
-        for (TSocketIoInbound &item : items)
-            FInbox.push_back(std::move(item));
-        FMostInInbox = std::max(FMostInInbox, FInbox.size());
+        FInboxRoom += items.capacity();
+        FInbox.push_back(std::move(items));
+        items = {};
+        if (!FSpareBatches.empty()) {
+            items.swap(FSpareBatches.back());
+            FSpareBatches.pop_back();
+        }
         CountVectors();
         if (FBacklogBytes + FVectorBytes > kMaxParsedBytes)
             FIsParsingPaused = true;
@@ -147,7 +151,6 @@ bool TSocketIoChannel::PutInbound(std::vector<TSocketIoInbound> &items, qint64 b
             wake = FInboundWake;
         }
     }
-    items.clear();
     if (wake)
         wake();
     return isPaused;
@@ -157,17 +160,32 @@ std::vector<TSocketIoInbound> TSocketIoChannel::TakeInbound(size_t maxItems, boo
 {
     std::vector<TSocketIoInbound> items;
     std::lock_guard guard(FLock);
-    items.swap(FSpareInbox);
-    const size_t count = std::min(FInbox.size(), maxItems);
-    items.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
-        items.push_back(std::move(FInbox.front()));
+    while (!FInbox.empty() && items.size() < maxItems) {
+        std::vector<TSocketIoInbound> &front = FInbox.front();
+        const size_t frontRoom = front.capacity();
+        const size_t left = front.size() - FFrontTaken;
+        if (items.empty() && FFrontTaken == 0 && left <= maxItems) {
+            // The usual take: one batch as the I/O thread made it, moved as it is.
+            items.swap(front);
+        } else {
+            if (items.capacity() == 0 && !FSpareBatches.empty()) {
+                items.swap(FSpareBatches.back());
+                FSpareBatches.pop_back();
+            }
+            const size_t count = std::min(left, maxItems - items.size());
+            items.reserve(items.size() + count);
+            for (size_t i = 0; i < count; ++i)
+                items.push_back(std::move(front[FFrontTaken + i]));
+            FFrontTaken += count;
+            if (FFrontTaken < front.size())
+                break;
+            front.clear();
+            if (front.capacity() <= kMaxSpareItems && FSpareBatches.size() < kMaxSpareBatches)
+                FSpareBatches.push_back(std::move(front));
+        }
+        FInboxRoom -= std::min(FInboxRoom, frontRoom);
         FInbox.pop_front();
-    }
-    // Once a flood is taken, nothing of its size stays behind.
-    if (FInbox.empty() && FMostInInbox > kMaxSpareItems) {
-        std::deque<TSocketIoInbound>().swap(FInbox);
-        FMostInInbox = 0;
+        FFrontTaken = 0;
     }
     FTakenRoom += items.capacity();
     hasMore = !FInbox.empty();
@@ -182,17 +200,20 @@ void TSocketIoChannel::GiveBack(std::vector<TSocketIoInbound> items)
     items.clear();
     std::lock_guard guard(FLock);
     FTakenRoom -= std::min(FTakenRoom, items.capacity());
-    if (items.capacity() > FSpareInbox.capacity() && items.capacity() <= kMaxSpareItems)
-        FSpareInbox.swap(items);
+    if (items.capacity() > 0 && items.capacity() <= kMaxSpareItems
+        && FSpareBatches.size() < kMaxSpareBatches)
+        FSpareBatches.push_back(std::move(items));
     CountVectors();
     // What is not kept is freed after the lock, with ITEMS.
 }
 
 void TSocketIoChannel::CountVectors()
 {
-    // The deque's blocks hold its items closely; what it keeps besides is counted in kItemBytes.
-    FVectorBytes = static_cast<qint64>((FInbox.size() + FSpareInbox.capacity() + FTakenRoom)
-                                       * sizeof(TSocketIoInbound));
+    size_t spareRoom = 0;
+    for (const std::vector<TSocketIoInbound> &spare : FSpareBatches)
+        spareRoom += spare.capacity();
+    FVectorBytes =
+        static_cast<qint64>((FInboxRoom + spareRoom + FTakenRoom) * sizeof(TSocketIoInbound));
 }
 
 bool TSocketIoChannel::Lower(qint64 bytes)

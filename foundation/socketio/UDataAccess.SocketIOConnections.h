@@ -114,9 +114,11 @@ public:
     static constexpr qint64 kResumeParsedBytes = 8 * 1024 * 1024;
     // What an item costs besides its place in a vector and its event's data.
     static constexpr qint64 kItemBytes = 64;
-    // A take carries at most this many items to the GUI thread.
-    static constexpr size_t kMaxTakenItems = 128;
-    // Vectors of items kept empty for later use hold room for at most this many.
+    // A take carries at most this many items to the GUI thread: a whole batch of the I/O thread.
+    static constexpr size_t kMaxTakenItems = 256;
+    // Vectors of items kept empty for later batches: at most this many, each with room for at
+    // most so many items.
+    static constexpr size_t kMaxSpareBatches = 4;
     static constexpr size_t kMaxSpareItems = 1024;
     // Freed blocks' memory kept for later blocks: at most this many, each at most this large.
     static constexpr size_t kMaxSpareStorages = 4;
@@ -129,7 +131,8 @@ public:
     void SetWakers(TWake inbound, TWake outbound);
 
     // I/O thread: moves AItems into the box, with ABlockBytes of event data that Release counts
-    // off later. AItems comes back empty. True when parsing must pause.
+    // off later. AItems comes back empty, with room when a spare vector was kept. True when
+    // parsing must pause.
     bool PutInbound(std::vector<TSocketIoInbound> &items, qint64 blockBytes = 0);
     [[nodiscard]] bool IsParsingPaused() const { return FIsParsingPaused.load(); }
     // GUI thread: at most AMaxItems of what waits, in order; AHasMore tells whether items are
@@ -165,11 +168,13 @@ private:
     void Resume();
 
     mutable std::mutex FLock;
-    // Grows and shrinks a little at a time, never as a whole (a vector grown to twice its size
-    // holds both sizes for a moment, and all of it until it is freed).
-    std::deque<TSocketIoInbound> FInbox;
-    size_t FMostInInbox = 0; // since the inbox was last made anew (its map of blocks stays)
-    std::vector<TSocketIoInbound> FSpareInbox; // empty, with room for a take
+    // The batches as the I/O thread put them: a batch moves in and out whole (a take that
+    // finds a batch no larger than it takes it as it is), and the box grows and shrinks a batch
+    // at a time, never as a whole (a vector grown to twice its size holds both for a moment).
+    std::deque<std::vector<TSocketIoInbound>> FInbox;
+    size_t FFrontTaken = 0; // items of the first batch taken already
+    size_t FInboxRoom = 0;  // the room of the batches in the box
+    std::vector<std::vector<TSocketIoInbound>> FSpareBatches; // empty, with room for a batch
     size_t FTakenRoom = 0; // the room of the vectors taken and not given back yet
     std::vector<TJsonPayloadStorage> FSpareStorages;
     bool FIsInboundWakePending = false;

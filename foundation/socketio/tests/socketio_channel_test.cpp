@@ -21,9 +21,10 @@ std::vector<TSocketIoInbound> Events(int count, int firstId = 0)
     return items;
 }
 
-// What a channel keeps at most for later batches when nothing waits: an inbox and a spare.
+// What a channel keeps at most for later batches when nothing waits: its spare vectors.
 constexpr qint64 kKeptRoomBytes =
-    2 * qint64(TSocketIoChannel::kMaxSpareItems * sizeof(TSocketIoInbound));
+    qint64(TSocketIoChannel::kMaxSpareBatches * TSocketIoChannel::kMaxSpareItems
+           * sizeof(TSocketIoInbound));
 
 // A channel whose wakes are counted instead of posted.
 struct TCountingChannel

@@ -385,7 +385,7 @@ TEST_F(SocketIoHostileTest, PingsBehindABacklogOfEventsAreAnswered)
 // the GUI thread handles nothing at all while the peer floods and counts the pongs. The client
 // reads on past its backlog of parsed events, keeping the next ones as text, and answers every
 // ping it reads, for far longer than parsed events would let it, in bounded memory. Once even the
-// texts reach their bound it ends the connection itself (1013, and a log entry) rather than
+// texts reach their bound it ends the connection itself (a log entry, and 1013) rather than
 // leave the server to drop a client gone silent; the owner's reconnection and full read bring
 // what was left. The events it parsed are then delivered in order, none missing between them,
 // in batches between which the GUI thread returns to its event loop.
@@ -427,8 +427,10 @@ TEST_F(SocketIoHostileTest, AFloodThatOutrunsTheWindowIsReadOnThenEndedByTheClie
     // Every ping read was answered: those still in the buffers when the client ended are not.
     EXPECT_GT(Peer->FloodPongs(), pings - (8 * 1024 * 1024) / chunk.size())
         << "of " << pings << " pings";
-    ASSERT_TRUE(Peer->HasFloodSeenClose());
-    EXPECT_EQ(CloseCodeOf(Peer->FloodClosePayload()), WebSocketCloseCode::kTryAgainLater);
+    // The close frame says why, when it comes through: the client closes with the flood unread
+    // in its buffers, so the reset of its close may overtake the frame.
+    if (Peer->HasFloodSeenClose())
+        EXPECT_EQ(CloseCodeOf(Peer->FloodClosePayload()), WebSocketCloseCode::kTryAgainLater);
     if (TAllocationWatch::IsAvailable())
         EXPECT_LT(memory.PeakBytes(),
                   TSocketIoSession::kMaxDeferredBytes + 2 * TSocketIoChannel::kMaxParsedBytes);
