@@ -253,9 +253,9 @@ TIntegerRead ReadInteger(const TFieldWrite &AField, const TJsonScalar &AValue)
 TIntegerRead ReadId(const TFieldWrite &AField, const TJsonScalar &AValue)
 {
     using TKind = TJsonScalar::TKind;
-    constexpr double kExactFloats = 9007199254740992.0; // 2^53
     constexpr double kInt64End = 9223372036854775808.0; // 2^63
     double id = 0;
+    std::int64_t whole = 0;
     switch (AValue.Kind) {
     case TKind::Null:
         AField.Put(TFieldValue());
@@ -274,13 +274,11 @@ TIntegerRead ReadId(const TFieldWrite &AField, const TJsonScalar &AValue)
             return TIntegerRead::Unfit;
         break;
     case TKind::Float:
-        id = AValue.Float;
-        if (!std::isfinite(id) || id < 0 || id >= kExactFloats || id != std::trunc(id))
+        if (!WholeInt64(AValue.Float, whole) || whole < 0)
             return TIntegerRead::Unfit;
-        id += 0.0; // -0 is 0
+        id = static_cast<double>(whole); // -0 is 0
         break;
     case TKind::String: {
-        std::int64_t whole = 0;
         if (TryParseInt64(AValue.Text, whole))
             return ReadId(AField, TJsonScalar::OfInteger(whole));
         double number = 0;
