@@ -182,10 +182,21 @@ double TEventPayload::Id(const char *AKey)
     Note(AKey, value ? value->GetText() : QString());
     double id = 0;
     if (value && !(value->IsString() && value->GetText().trimmed().isEmpty())) {
+        // A whole number written as such (12, "12") must be its double exactly: 2^53 + 1 would
+        // read as 2^53, another order's id. Any other number counts only below 2^53, where its
+        // double cannot be the rounding of another whole number.
+        bool isWhole = false;
+        const qulonglong whole = value->IsString() || value->IsNumber()
+                                     ? value->GetText().trimmed().toULongLong(&isWhole)
+                                     : 0;
         const std::optional<double> number = NumberOf(*value);
-        if (!number || *number < 0 || *number > kExactLimit || *number != std::trunc(*number))
+        const bool isExact = isWhole ? number && *number < 2 * 9223372036854775808.0
+                                           && static_cast<qulonglong>(*number) == whole
+                                     : number && *number >= 0 && *number < kExactLimit
+                                           && *number == std::trunc(*number);
+        if (!isExact)
             throw std::runtime_error(std::string(AKey) + " is not an id");
-        id = *number;
+        id = *number + 0.0; // -0 is 0
     }
     if (std::string_view(AKey) == "orderId")
         FOrderId = id;

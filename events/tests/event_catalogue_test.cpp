@@ -512,6 +512,11 @@ TEST_F(EventCatalogue, MalformedPayloadsTakeTheErrorPathOnce)
         {"STORE_DEPOSIT_UPDATE", {{"addedDeposit", "많이"}}},
         // An id that is no whole number.
         {"ORDER_STATUS_CANCELED_UPDATE", {{"orderId", 12.5}}},
+        // Ids a double cannot hold, which would read as another order's (2^53), and a negative
+        // one.
+        {"ORDER_STATUS_FINISHED_UPDATE", {{"orderId", 9007199254740993ULL}}},
+        {"ORDER_PICKUP_WISH_AT_UPDATE", {{"orderId", "9007199254740993"}}},
+        {"ORDER_MEMO_UPDATE", {{"orderId", -5005}}},
         // Deep nesting where an id should be.
         {"ORDER_PHONE_UPDATE", {{"deliveryId", json::parse(deep)}}},
         // A huge string where an id should be.

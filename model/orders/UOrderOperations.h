@@ -96,14 +96,15 @@ void ReadReplyInto(TFendixModelBase &ARecord, const nlohmann::ordered_json &AVal
 [[nodiscard]] TReplyReader RecordReader(TFendixModelBase &ARecord, TReplySequence &ASequence,
                                         bool AMerge = false);
 
-// The same for a record list (FromJson of an array, which replaces the content).
+// The same for a record list (FromReplyJson of an array, which replaces the content; a record
+// that cannot be read is left out).
 template <typename TList>
 [[nodiscard]] TReplyReader ListReader(TList &AList, TReplySequence &ASequence)
 {
     return [&AList, &ASequence, ticket = ASequence.Issue()](const nlohmann::ordered_json &AValue) {
         if (!ASequence.Admit(ticket))
             return false;
-        AList.FromJson(AValue);
+        AList.FromReplyJson(AValue);
         return true;
     };
 }
