@@ -32,6 +32,7 @@
 #include "ULocales.h"
 #include "ULoggers.h"
 #include "UOrderAgencies.h"
+#include "UOrderDeliveryPopups.h"
 #include "UOrderLists.h"
 #include "UOrderNotificationHandlers.h"
 #include "UOrders.h"
@@ -95,6 +96,11 @@ TFrmMain::TFrmMain(QWidget *AParent)
     // first and then once more with it.
     SetMainForm(this);
     FAlarmMessages = std::make_unique<TAlarmMessages>(this);
+    // The order actions open the delivery popups the program has (a test's own stay).
+    if (InstalledDeliveryPopups() == nullptr) {
+        InstallDeliveryPopups(&OrderDeliveryPopups());
+        FInstalledDeliveryPopups = true;
+    }
     BuildControls();
 
     FSocket->SetName(QStringLiteral("Socket"));
@@ -140,6 +146,8 @@ TFrmMain::~TFrmMain()
     }
     FSingleReads.clear();
     OrderNotificationHandler().StopNotification();
+    if (FInstalledDeliveryPopups && InstalledDeliveryPopups() == &OrderDeliveryPopups())
+        InstallDeliveryPopups(nullptr);
     // A read cut short by the window's end must not leave the live events held.
     if (FFullReadRunning)
         SetFullReadRunning(false);

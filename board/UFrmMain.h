@@ -351,6 +351,8 @@ private:
     // What the advertisement guide would show beyond the left menu is missing: said once.
     bool FAdvertisementExtrasMissingLogged = false;
     bool FFittedToWorkArea = false;
+    // The window installed the program's delivery popups (and takes them away at its end).
+    bool FInstalledDeliveryPopups = false;
     int FAuthorizationDeny = 0;
     bool FOrderInfoJoined = false;
     bool FStoreInfoJoined = false;

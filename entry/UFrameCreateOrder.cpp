@@ -19,6 +19,7 @@
 #include "UFrmToastMessage.h"
 #include "ULocaleFormats.h"
 #include "ULocales.h"
+#include "UOrderCreationChains.h"
 #include "UOrderLists.h"
 #include "UOrders.h"
 #include "UPredefinedOrderMemos.h"
@@ -459,8 +460,8 @@ void TFrameCreateOrder::RefreshOrder(TOrderList *ACurrentOrders, TOrder *AOrder,
 
     CalculatePrice(false);
     // The busy flag ends before the focus moves (a busy editor is disabled) and before the quote
-    // is asked for (a busy editor asks for none).
-    SetDataUpdating(false);
+    // is asked for (a busy editor asks for none); a sheet whose creation runs keeps it.
+    SetDataUpdating(IsSheetBeingCreated(AOrder));
     // The focus: the first editor the store still has to fill.
     if (edtCustomerPhone->Text().isEmpty()) {
         edtCustomerPhone->InnerEdit()->setFocus(Qt::OtherFocusReason);

@@ -1,6 +1,8 @@
 #include "USheetWindows.h"
 
+#include "UFrameCreateOrder.h"
 #include "ULoggers.h"
+#include "UOrderCreationChains.h"
 #include "UOrders.h"
 #include "USheetRules.h"
 
@@ -24,7 +26,8 @@ void LogNotBuilt(const QString &AWhat, const TOrder *ASheet)
                          std::move(data));
 }
 
-class TSheetWindowsStandIn final : public ISheetWindows
+// The program's windows; those not built yet only log that they were asked for.
+class TProgramSheetWindows final : public ISheetWindows
 {
 public:
     int SimpleAddressSearch(QWidget *, TFendixFormAnalytic *, bool, TAddressSimpleSearch &) override
@@ -52,19 +55,17 @@ public:
     {
         LogNotBuilt(QStringLiteral("the map of the drop address"), &ASheet);
     }
-    void CreateOrder(QWidget *, TOrder &ASheet, TSheetCreation AKind) override
+    void CreateOrder(QWidget *AEditor, TOrder &ASheet, TSheetCreation AKind) override
     {
-        static const char *const kinds[] = {"the agency delivery order's creation",
-                                            "the self delivery order's creation",
-                                            "the packing order's creation"};
-        LogNotBuilt(QString::fromLatin1(kinds[static_cast<int>(AKind)]), &ASheet);
+        if (auto *editor = qobject_cast<TFrameCreateOrder *>(AEditor))
+            StartOrderCreation(*editor, ASheet, AKind);
     }
 };
 
-TSheetWindowsStandIn &StandIn()
+TProgramSheetWindows &ProgramWindows()
 {
-    static TSheetWindowsStandIn standIn;
-    return standIn;
+    static TProgramSheetWindows windows;
+    return windows;
 }
 
 ISheetWindows *&Installed()
@@ -78,7 +79,7 @@ ISheetWindows *&Installed()
 ISheetWindows &SheetWindows()
 {
     ISheetWindows *installed = Installed();
-    return installed != nullptr ? *installed : StandIn();
+    return installed != nullptr ? *installed : ProgramWindows();
 }
 
 ISheetWindows *InstallSheetWindows(ISheetWindows *AWindows)

@@ -344,22 +344,22 @@ TEST_F(SheetEditor, ChangingThePhoneWhileAQuoteRunsAsksAgainInsteadOfLeavingTheB
 
 TEST_F(SheetEditor, TheWindowsNotBuiltYetAreLoggedWithoutCustomerDetails)
 {
-    InstallSheetWindows(nullptr); // the program's stand-in
+    InstallSheetWindows(nullptr); // the program's windows
     Open(SheetJson(With(kAddress, {{"ordererPhone", "01098765432"},
                                    {"actualPayPrice", 12000},
                                    {"totalPayPrice", 12000},
                                    {"paymentCardPrice", 12000},
                                    {"storeOrderMemo", "초인종 누르지 마세요"}})));
-    ClickOn(Editor->Secondary());
-    ClickOn(Editor->Reservation());
+    ClickOn(Editor->MapButton());
     ClickOn(Editor->AddressPanel());
-    EXPECT_EQ(LogCount(QStringLiteral("ORDER_SHEET_WINDOW_NOT_BUILT")), 3);
+    EXPECT_EQ(LogCount(QStringLiteral("ORDER_SHEET_WINDOW_NOT_BUILT")), 2);
     const QString log = LogText();
     EXPECT_TRUE(log.contains(QStringLiteral("010-****-5432"))) << log.toStdString();
     for (const char *detail : {"01098765432", "9876", "테헤란로", "역삼동", "12층", "초인종"})
         EXPECT_FALSE(log.contains(QString::fromUtf8(detail))) << detail;
-    // Nothing was chosen: the reservation box unchecked itself again.
-    EXPECT_FALSE(Editor->Reservation()->Checked());
+    // Nothing was chosen: the address stays.
+    EXPECT_EQ(Sheet->GetDropRoadAddress(),
+              QString::fromStdString(kAddress["dropRoadAddress"].get<std::string>()));
     InstallSheetWindows(&Windows);
 }
 
