@@ -3,6 +3,7 @@
 
 #include "UFrmMain.h"
 
+#include "UFrameCreateOrdersMain.h"
 #include "UFrameCurrentOrderDetailMain.h"
 #include "UFrameStacks.h"
 #include "UFrameTitleBarCurrentOrderDetail.h"
@@ -243,6 +244,13 @@ void TFrmMain::FreePageFrames()
     FCurrentOrdersPage = TFrameCurrentOrders::Create(FPanelContentArea, FCurrentOrders.get());
     old->hide();
     old->deleteLater();
+    // The create-orders page is made anew on its next use.
+    if (FFrameCreateOrdersMain != nullptr) {
+        TFrameCreateOrdersMain *page = std::exchange(FFrameCreateOrdersMain, nullptr);
+        page->DisableTimer();
+        page->hide();
+        page->deleteLater();
+    }
     // The detail page stays (it is made once) but shows nothing of the last store.
     if (FFrameCurrentOrderDetailMain != nullptr) {
         FFrameTitleBarCurrentOrderDetail->ClearContents();
@@ -283,6 +291,8 @@ void TFrmMain::EndProgram()
 void TFrmMain::PrepareClose(int AStoreId)
 {
     TDefaultAppSetting &settings = AppSettings().Default();
+    // The sheets stay in their cache files.
+    ClearOrderSheets();
     settings.SetIsNewbie(false);
     settings.SetUsedStoreId(AStoreId);
     HistoryHandlers().ClearHistories();

@@ -15,6 +15,7 @@
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
 #include "UFendixScreens.h"
+#include "UFrameCreateOrdersMain.h"
 #include "UFrameCurrentOrders.h"
 #include "UFrameLeftMenu.h"
 #include "UFrameStacks.h"
@@ -31,6 +32,7 @@
 #include "ULifetimes.h"
 #include "ULocales.h"
 #include "ULoggers.h"
+#include "UNewOrderSheetCaches.h"
 #include "UOrderAgencies.h"
 #include "UOrderDeliveryPopups.h"
 #include "UOrderLists.h"
@@ -86,6 +88,8 @@ void LogInfo(const QString &ACode, const QString &AMessage)
 
 TFrmMain::TFrmMain(QWidget *AParent)
     : TFendixVirtualKeyboardContainerForm(AParent), FCurrentOrders(std::make_unique<TOrderList>()),
+      FNewOrders(std::make_unique<TOrderList>()),
+      FSheetCache(std::make_unique<TNewOrderSheetCache>()),
       FSocket(std::make_unique<TSocketIoClient>()),
       FReconnection(std::make_unique<TSocketReconnection>()),
       FRestorationReadRetry(std::make_unique<TDueTimer>([this] { ReadBoardAfterRestoration(); }))
@@ -253,9 +257,8 @@ void TFrmMain::RegisterMessages()
 
     LogNotBuiltMessages<UmShowManageStores, UmConnectRelayService, UmAgencyMappingChanged>(
         "the store administration page");
-    LogNotBuiltMessages<UmShowCreateOrders, UmRemoveNewOrder, UmSaveNewOrders,
-                        UmDeleteSavedNewOrder, UmRefreshNewOrderList, UmCreateCidOrders,
-                        UmCreateReorder>("the new-order sheets");
+    RegisterSheetMessages();
+    LogNotBuiltMessages<UmCreateCidOrders>("the caller-ID sheets");
     FReceiver.On<UmShowAutoCompletedOrders>(
         [this](UmShowAutoCompletedOrders &AMsg) { ShowAutoCompletedOrders(AMsg.OrderId); });
     RegisterPageMessages();
@@ -268,9 +271,9 @@ void TFrmMain::RegisterMessages()
     LogNotBuiltMessages<UmShowCompletedOrderDetail, UmShowCompletedOrderById, UmSetDownloadFile,
                         UmAbortDownload, UmDownloadExcel, UmShowSurtaxDownload>(
         "the completed-orders pages");
-    LogNotBuiltMessages<UmShowCreateOrderMenu, UmShowCompletedOrderMenu, UmShowSettingsMenu,
-                        UmShowStoreProducts, UmShowStoreDepositMenu>(
-        "the create-orders, completed-orders, settings, menu and deposit pages");
+    LogNotBuiltMessages<UmShowCompletedOrderMenu, UmShowSettingsMenu, UmShowStoreProducts,
+                        UmShowStoreDepositMenu>(
+        "the completed-orders, settings, menu and deposit pages");
     RegisterLeftMenuMessages();
     LogNotBuiltMessages<UmRefreshNotices, UmShowNotice, UmRefreshBannerNotices,
                         UmSetNotificationIcon>("the notices");
@@ -288,10 +291,9 @@ void TFrmMain::RegisterMessages()
 void TFrmMain::RegisterLeftMenuMessages()
 {
     FReceiver.On<UmRefreshLeftMenu>([this](UmRefreshLeftMenu &AMsg) {
-        // The new-order sheets come with the create-orders page: none are being entered yet.
         if (!FTerminating)
-            FFrameLeftMenu->RefreshMenu(FNewOrderBadgeCount, 0, AMsg.RefreshDeliveryCondition,
-                                        AMsg.RefreshStoreDeposit);
+            FFrameLeftMenu->RefreshMenu(FNewOrderBadgeCount, SheetsBeingWrittenCount(),
+                                        AMsg.RefreshDeliveryCondition, AMsg.RefreshStoreDeposit);
     });
     FReceiver.On<UmShowDeliveryAgency>([this](UmShowDeliveryAgency &AMsg) {
         if (!FTerminating)
@@ -642,6 +644,9 @@ TLResult TFrmMain::RefreshCurrentStore(const TCurrentStoreParams &AParams)
         orders.ForceRefresh = previousStoreId != CurrentStoreId();
         WindowMessages::Send(orders);
     }
+    RestoreCachedOrderSheets();
+    if (IsTopPage(FFrameCreateOrdersMain))
+        WindowMessages::Send(UmShowCreateOrders());
     if (AParams.RefreshLeftMenu) {
         UmRefreshLeftMenu menu;
         menu.RefreshDeliveryCondition = true;
@@ -684,6 +689,8 @@ void TFrmMain::ClearStoreData()
     FCurrentOrdersPage->ClearOrders();
     FCurrentOrders->DropPendingReads();
     FCurrentOrders->ClearList();
+    // The store's sheets stay in their cache files; the next store restores its own.
+    ClearOrderSheets();
     FPrevAcceptableOrderCount = 0;
     FAcceptableOrderCount = 0;
     FNewOrderBadgeCount = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UFendixFormBases.h"
+#include "ULifetimes.h"
 #include "UNewOrderTimers.h"
 #include "UTypes.Messages.h"
 #include "UUpdateHandlers.h"
@@ -23,6 +24,7 @@ class QTimer;
 class QWidget;
 class TFendixButton;
 class TFendixContentFrame;
+class TFrameCreateOrdersMain;
 class TFrameCurrentOrderDetailMain;
 class TFrameSet;
 class TFrameTitleBarCurrentOrderDetail;
@@ -32,6 +34,7 @@ class TOrder;
 class TAlarmMessages;
 class TFrameCurrentOrders;
 class TFrameLeftMenu;
+class TNewOrderSheetCache;
 class TOrderList;
 class TSocketIoClient;
 class TSocketReconnection;
@@ -52,6 +55,16 @@ public:
     void ChooseCurrentStore();
 
     [[nodiscard]] TOrderList &CurrentOrders() { return *FCurrentOrders; }
+    // The new-order sheets in writing, the one selected (null for none) and the create-orders
+    // page (made on first use).
+    [[nodiscard]] TOrderList &NewOrders() { return *FNewOrders; }
+    [[nodiscard]] TOrder *SelectedSheet() const;
+    [[nodiscard]] TFrameCreateOrdersMain *CreateOrdersPage() const
+    {
+        return FFrameCreateOrdersMain;
+    }
+    // The sheets' cache files.
+    [[nodiscard]] TNewOrderSheetCache &SheetCache() { return *FSheetCache; }
     [[nodiscard]] TSocketIoClient &Socket() { return *FSocket; }
     [[nodiscard]] TFrameCurrentOrders *CurrentOrdersPage() const { return FCurrentOrdersPage; }
     // The left menu: store button, page tabs with their counts, the agency card, the banner.
@@ -211,6 +224,22 @@ private:
     // The left menu's messages: its refresh, the agency reads and windows, the banner slot.
     void RegisterLeftMenuMessages();
     void ShowAdvertisements();
+    // The new-order sheets (UFrmMain.Sheets.cpp).
+    void RegisterSheetMessages();
+    void SelectSheet(TOrder *ASheet);
+    TOrder *AddNewOrderSheet();
+    void MakeCreateOrdersPage();
+    TLResult ShowCreateOrderMenu();
+    void ShowCreateOrders(TOrder *ASheet, bool AMoveToSelectedPage);
+    void RemoveNewOrder(TOrder *ASheet);
+    void SaveOrderSheet(TOrder *ASheet);
+    void RestoreCachedOrderSheets();
+    void ClearOrderSheets();
+    [[nodiscard]] int SheetsBeingWrittenCount() const;
+    void CreateReorderSheet(const TReorderParams &AParams);
+    // Until when a reorder of AParent may be made: its last finished (or cancelled) status and
+    // three hours; 0 when it has none.
+    [[nodiscard]] static TDateTime ReorderLimitOf(const TOrder &AParent);
     // Pages (UFrmMain.Pages.cpp).
     void InitializePages();
     void RegisterPageMessages();
@@ -307,6 +336,13 @@ private:
     std::vector<double> FNewRiderMessages;
     TNewOrderTimer FNewOrderTimer{[this] { NewOrderTimerFired(); }};
     std::unique_ptr<TOrderList> FCurrentOrders;
+    // The sheets in writing and the selected one (see SelectedSheet).
+    std::unique_ptr<TOrderList> FNewOrders;
+    TOrder *FSelectedOrder = nullptr;
+    TLifetimeToken FSelectedOrderAlive = TLifetimeToken::Of(nullptr);
+    std::unique_ptr<TNewOrderSheetCache> FSheetCache;
+    // The last write of a sheet's cache failed (its warning was shown).
+    bool FSheetCacheFailed = false;
     std::unique_ptr<TSocketIoClient> FSocket;
 
     TFendixPanel *FPanelLeftMenu = nullptr;
@@ -320,6 +356,7 @@ private:
     TFendixButton *FBtnPrev = nullptr;
     TFrameCurrentOrderDetailMain *FFrameCurrentOrderDetailMain = nullptr;
     TFrameTitleBarCurrentOrderDetail *FFrameTitleBarCurrentOrderDetail = nullptr;
+    TFrameCreateOrdersMain *FFrameCreateOrdersMain = nullptr;
 
     std::unique_ptr<TSocketReconnection> FReconnection;
     bool FTerminating = false;

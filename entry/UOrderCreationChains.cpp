@@ -12,8 +12,8 @@
 #include "UOrderActionMessages.h"
 #include "UOrderCreationRules.h"
 #include "UOrderLists.h"
-#include "UOrderReceiptPrints.h"
 #include "UOrderOperations.h"
+#include "UOrderReceiptPrints.h"
 #include "UOrders.h"
 #include "USheetRules.h"
 #include "USystemTimes.h"
@@ -140,11 +140,10 @@ void TOrderCreation::Start()
         return;
     }
     auto self = shared_from_this();
-    const bool started = FEditor->ReadCreationPreCheck(
-        [self](TObject *) { self->Create(); },
-        [self](TObject *, int, const TGqlErrors &AErrors, const QString &) {
-            self->PreCheckFailed(AErrors);
-        });
+    const bool started =
+        FEditor->ReadCreationPreCheck([self](TObject *) { self->Create(); },
+                                      [self](TObject *, int, const TGqlErrors &AErrors,
+                                             const QString &) { self->PreCheckFailed(AErrors); });
     if (!started)
         StopBeforeCreation();
 }
@@ -173,8 +172,8 @@ void TOrderCreation::CannotReorder()
     EndSheetCreation();
     SetBusy(false);
     const double parentId = Sheet() != nullptr ? Sheet()->GetOrderId() : 0;
-    LogCreation("ORDER_REORDER_NOT_ALLOWED", QStringLiteral("the parent order may not be reordered"),
-                parentId);
+    LogCreation("ORDER_REORDER_NOT_ALLOWED",
+                QStringLiteral("the parent order may not be reordered"), parentId);
     TFrmCannotReorder::Execute();
     UmShowCompletedOrderDetail detail;
     detail.OrderId = parentId;

@@ -57,11 +57,10 @@ nlohmann::ordered_json CidOrderLogData(const TOrder &ACreated, const QString &AC
     const TUser *user = CurrentUser();
     // Whether the order went to the address the caller-ID lookup gave: the one thing of the
     // addresses worth knowing later, without the addresses themselves.
-    const bool keptAddress = ACidRoadAddress.trimmed() == ACreated.GetDropRoadAddress().trimmed()
-                             && ACidJibunAddress.trimmed()
-                                    == ACreated.GetDropJibunAddress().trimmed()
-                             && ACidAddressDetail.trimmed()
-                                    == ACreated.GetDropAddressDetail().trimmed();
+    const bool keptAddress =
+        ACidRoadAddress.trimmed() == ACreated.GetDropRoadAddress().trimmed()
+        && ACidJibunAddress.trimmed() == ACreated.GetDropJibunAddress().trimmed()
+        && ACidAddressDetail.trimmed() == ACreated.GetDropAddressDetail().trimmed();
     return nlohmann::ordered_json{
         {"user",
          {{"userId", user != nullptr ? user->GetUserId() : 0},

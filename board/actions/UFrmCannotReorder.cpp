@@ -27,8 +27,8 @@ TFrmCannotReorder::TFrmCannotReorder(const TCreateArgs &AArgs) : TFendixPopupFor
     using FrameParts::Make;
     resize(kCannotWidth, kCannotHeight);
     panelMain = Make<TFendixPanel>(this, "panels-background", "panelMain");
-    lblTitle = FrameParts::Label(panelMain, "labels-subtitle1", "lblTitle",
-                                 "text.Commons.CannotReorder");
+    lblTitle =
+        FrameParts::Label(panelMain, "labels-subtitle1", "lblTitle", "text.Commons.CannotReorder");
     lblTitle->SetAlignment(TAlignment::taCenter);
     lblDesc = FrameParts::Label(panelMain, "labels-captions-regular-black", "lblDesc",
                                 "text.Commons.CannotReorderDesc");

@@ -139,8 +139,7 @@ void TFrmRequestDelivery::RefreshOrderPopup(const QVariantList &AData,
             FDelivery->FromModel(*delivery, TAssignOp::aoCopy);
     FFrameDeliveryPossible->RefreshContents(FOrder.get(), FDelivery.get());
     lblDesc->SetText(LocaleText(RequestDeliveryDescKey(FOrder->GetOrderType())));
-    const TRequestSecondaryButton secondary =
-        RequestSecondaryButton(FDelivery->GetDeliveryType());
+    const TRequestSecondaryButton secondary = RequestSecondaryButton(FDelivery->GetDeliveryType());
     btnSecondary->SetText(LocaleText(secondary.TextKey));
     btnSecondary->SetTagString(secondary.Tag);
     Rearrange();
@@ -332,6 +331,5 @@ void TFrmRequestDelivery::LayOut()
     panelButtons->setGeometry(0, height() - buttons, w, buttons);
     const int half = (w - 2 * side - px(kRequestButtonGap)) / 2;
     btnSecondary->setGeometry(side, 0, half, px(kRequestButtonHeight));
-    btnPrimary->setGeometry(side + half + px(kRequestButtonGap), 0, half,
-                            px(kRequestButtonHeight));
+    btnPrimary->setGeometry(side + half + px(kRequestButtonGap), 0, half, px(kRequestButtonHeight));
 }

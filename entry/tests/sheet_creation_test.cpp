@@ -11,15 +11,13 @@
 #include "UFendixPanels.h"
 #include "UFrameCreateOrder.h"
 #include "UFrmCannotReorder.h"
+#include "UFrmToastMessage.h"
 #include "UOrderCreationChains.h"
 #include "UOrders.h"
 #include "USystemTimes.h"
-#include "UFrmToastMessage.h"
 #include "UTypes.Messages.h"
 
 #include <gtest/gtest.h>
-
-#include <ostream>
 
 // The creation of an order from a sheet against the stand-in, pressed as the store presses the
 // create buttons: a refusal at each step (the agency's check, the creation, the rider's request)
@@ -86,8 +84,10 @@ protected:
     bool WaitForCreation()
     {
         return ProcessEventsUntil([this] {
-            return !IsSheetBeingCreated(Sheet.get()) && GraphQLModule().RunningThreadCount() == 0;
-        }) && TStandInSession::WaitForIdle();
+                   return !IsSheetBeingCreated(Sheet.get())
+                          && GraphQLModule().RunningThreadCount() == 0;
+               })
+               && TStandInSession::WaitForIdle();
     }
 
     [[nodiscard]] int Sent(const char *AOperation)
@@ -115,36 +115,79 @@ struct TStepRefusal
     bool Packing;
     const char *Operation; // refused by the stand-in
     json Refusal;
-    const char *ToastKey;        // empty: no toast
-    int Creations;               // creation calls the stand-in received
-    int Requests;                // delivery requests it received
+    const char *ToastKey; // empty: no toast
+    int Creations;        // creation calls the stand-in received
+    int Requests;         // delivery requests it received
     bool SheetRemoved;
-    bool CannotDeliverShown;     // the agency's check stopped the creation
-    const char *SyncEvent;       // "" for none
+    bool CannotDeliverShown; // the agency's check stopped the creation
+    const char *SyncEvent;   // "" for none
 };
-
-void PrintTo(const TStepRefusal &ACase, std::ostream *AOut)
-{
-    *AOut << ACase.Name;
-}
 
 } // namespace
 
 TEST_F(SheetCreation, ARefusalAtEachStepShowsItsTextAndNothingIsSentTwice)
 {
     const TStepRefusal cases[] = {
-        {"CheckWithAnExtraChargeNotAgreed", false, "deliveryPossible",
-         {{"code", "EXTRA_CHARGE_NOT_ACCEPTED"}}, "", 0, 0, false, true, ""},
-        {"CheckRefusedOtherwiseGoesOn", false, "deliveryPossible",
-         {{"code", "DELIVERY_NOT_POSSIBLE"}}, "", 1, 1, true, false, "DELIVERY_REQUEST_SUCCEED"},
-        {"CreationForAnInvalidAddress", false, "createDeliveryOrder", {{"code", "INVALID_ADDRESS"}},
-         "messages.deliveryRejected.INVALID_ADDRESS", 1, 0, false, false, ""},
-        {"CreationFailed", false, "createDeliveryOrder", {{"code", "INTERNAL_SERVER_ERROR"}},
-         "errors.orders.cannot-create", 1, 0, false, false, ""},
-        {"PackingCreationFailed", true, "createPackingOrder", {{"code", "INVALID_ADDRESS"}},
-         "errors.orders.cannot-create", 1, 0, false, false, ""},
-        {"RequestRefused", false, "requestDelivery", {{"code", "EXTERNAL_SERVER_ERROR"}},
-         "errors.deliveries.create-error", 1, 1, true, false, "DELIVERY_REQUEST_FAILED"},
+        {"CheckWithAnExtraChargeNotAgreed",
+         false,
+         "deliveryPossible",
+         {{"code", "EXTRA_CHARGE_NOT_ACCEPTED"}},
+         "",
+         0,
+         0,
+         false,
+         true,
+         ""},
+        {"CheckRefusedOtherwiseGoesOn",
+         false,
+         "deliveryPossible",
+         {{"code", "DELIVERY_NOT_POSSIBLE"}},
+         "",
+         1,
+         1,
+         true,
+         false,
+         "DELIVERY_REQUEST_SUCCEED"},
+        {"CreationForAnInvalidAddress",
+         false,
+         "createDeliveryOrder",
+         {{"code", "INVALID_ADDRESS"}},
+         "messages.deliveryRejected.INVALID_ADDRESS",
+         1,
+         0,
+         false,
+         false,
+         ""},
+        {"CreationFailed",
+         false,
+         "createDeliveryOrder",
+         {{"code", "INTERNAL_SERVER_ERROR"}},
+         "errors.orders.cannot-create",
+         1,
+         0,
+         false,
+         false,
+         ""},
+        {"PackingCreationFailed",
+         true,
+         "createPackingOrder",
+         {{"code", "INVALID_ADDRESS"}},
+         "errors.orders.cannot-create",
+         1,
+         0,
+         false,
+         false,
+         ""},
+        {"RequestRefused",
+         false,
+         "requestDelivery",
+         {{"code", "EXTERNAL_SERVER_ERROR"}},
+         "errors.deliveries.create-error",
+         1,
+         1,
+         true,
+         false,
+         "DELIVERY_REQUEST_FAILED"},
     };
     for (const TStepRefusal &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -227,8 +270,8 @@ TEST_F(SheetCreation, ASecondPressWhileTheCreationRunsSendsNothing)
     OpenReady(kCreationSheet);
     Session.Server().Control("delay", {{"operationName", "createDeliveryOrder"}, {"hold", true}});
     ClickOn(Editor->Primary());
-    ASSERT_TRUE(ProcessEventsUntil(
-        [this] { return Session.Server().Control("held")["held"] == 1; }, 10000));
+    ASSERT_TRUE(ProcessEventsUntil([this] { return Session.Server().Control("held")["held"] == 1; },
+                                   10000));
     EXPECT_TRUE(Editor->DataUpdating());
     ClickOn(Editor->Primary());
     ClickOn(Editor->Secondary());
@@ -290,12 +333,11 @@ TEST_F(SheetCreation, SelfDeliveryAndPackingAskTheAgencyNothingFirst)
 
 TEST_F(SheetCreation, AReorderPastItsLimitOpensTheCannotReorderPopupWithoutAServerCall)
 {
-    OpenReady(With(kCreationSheet,
-                   {{"orderId", 5011},
-                    {"reorderRelation",
-                     {{"parentOrderId", 5011},
-                      {"reorderType", "MISSOUT_PRODUCT"},
-                      {"limitReorderTime", UnixMs(SystemNow()) - 60000}}}}));
+    OpenReady(With(kCreationSheet, {{"orderId", 5011},
+                                    {"reorderRelation",
+                                     {{"parentOrderId", 5011},
+                                      {"reorderType", "MISSOUT_PRODUCT"},
+                                      {"limitReorderTime", UnixMs(SystemNow()) - 60000}}}}));
     bool shown = false;
     WhenShown<TFrmCannotReorder>([&](TFrmCannotReorder *APopup) {
         shown = true;

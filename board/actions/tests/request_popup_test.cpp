@@ -46,8 +46,11 @@ json RequestOrder(const json &AMore = json::object())
 
 json EndedDelivery(const char *AStatus, const char *AType = "AGENCY")
 {
-    return {{"deliveryId", kRequestDeliveryId}, {"status", AStatus}, {"deliveryType", AType},
-            {"deliveryAgencyId", "qorvan"}, {"createdAt", -4}};
+    return {{"deliveryId", kRequestDeliveryId},
+            {"status", AStatus},
+            {"deliveryType", AType},
+            {"deliveryAgencyId", "qorvan"},
+            {"createdAt", -4}};
 }
 
 bool RequestPopupReady(TFrmRequestDelivery *APopup)
@@ -93,10 +96,10 @@ TEST_F(RequestPopup, EachOrderAndDeliveryGetTheirRequest)
 {
     const TRequestCase cases[] = {
         {"AcceptedPlatformOrderWithoutDelivery",
-         RequestOrder({{"orderType", "ACCEPTED_ORDER"}, {"orderAgencyId", "marvento"}}),
-         "primary", "text.Orders.Commons.DescPrepareProductUntilPickupExpectedAt",
-         "text.Orders.CurrentOrders.SelfDelivery", "requestDelivery", "AGENCY",
-         ModalResults::mrOk, true, false},
+         RequestOrder({{"orderType", "ACCEPTED_ORDER"}, {"orderAgencyId", "marvento"}}), "primary",
+         "text.Orders.Commons.DescPrepareProductUntilPickupExpectedAt",
+         "text.Orders.CurrentOrders.SelfDelivery", "requestDelivery", "AGENCY", ModalResults::mrOk,
+         true, false},
         {"StoreOrderWhoseDeliveryFailed",
          RequestOrder({{"deliveries", json::array({EndedDelivery("FAILED")})}}), "primary",
          "text.Orders.Commons.DescPrepareProductUntilPickupExpectedAt",
@@ -171,7 +174,7 @@ TEST_F(RequestPopup, EachOrderAndDeliveryGetTheirRequest)
             ASSERT_EQ(SyncMessages.size(), 1u);
             EXPECT_EQ(SyncMessages[0],
                       RequestSyncOf("DELIVERY_REQUEST_SUCCEED", kRequestOrderId,
-                             server["deliveries"][0]["deliveryId"].get<double>()));
+                                    server["deliveries"][0]["deliveryId"].get<double>()));
             EXPECT_FALSE(printer.Line.Read(5000, 300).isEmpty());
         } else {
             EXPECT_TRUE(SyncMessages.empty());
@@ -192,11 +195,16 @@ TEST_F(RequestPopup, ARefusalShowsItsWarningAndClosesThePopupOnlyWhenItSaysSo)
         bool RefreshDeposit;
     };
     const TCase cases[] = {
-        {"TheAgencysServerFailed", {{"code", "EXTERNAL_SERVER_ERROR"}},
-         "errors.deliveries.create-error", 0, false},
+        {"TheAgencysServerFailed",
+         {{"code", "EXTERNAL_SERVER_ERROR"}},
+         "errors.deliveries.create-error",
+         0,
+         false},
         {"NoDepositLeft",
          {{"code", "INSUFFICIENT_DEPOSIT"}, {"category", "REQUEST_DELIVERY_REJECTED"}},
-         "messages.deliveryRejected.INSUFFICIENT_DEPOSIT", ModalResults::mrCancel, true},
+         "messages.deliveryRejected.INSUFFICIENT_DEPOSIT",
+         ModalResults::mrCancel,
+         true},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
