@@ -61,8 +61,7 @@ TOrder *TFrmMain::SelectedSheet() const
 void TFrmMain::SelectSheet(TOrder *ASheet)
 {
     FSelectedOrder = ASheet;
-    FSelectedOrderAlive =
-        ASheet != nullptr ? ASheet->LifetimeToken() : TLifetimeToken::Of(nullptr);
+    FSelectedOrderAlive = ASheet != nullptr ? ASheet->LifetimeToken() : TLifetimeToken::Of(nullptr);
 }
 
 TOrder *TFrmMain::AddNewOrderSheet()
@@ -76,8 +75,8 @@ void TFrmMain::MakeCreateOrdersPage()
 {
     if (FFrameCreateOrdersMain != nullptr)
         return;
-    FFrameCreateOrdersMain = TFrameCreateOrdersMain::Attach(FPanelContentArea, FNewOrders.get(),
-                                                            FCurrentOrders.get());
+    FFrameCreateOrdersMain =
+        TFrameCreateOrdersMain::Attach(FPanelContentArea, FNewOrders.get(), FCurrentOrders.get());
     FFrameCreateOrdersMain->hide();
 }
 

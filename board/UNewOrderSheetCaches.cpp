@@ -64,8 +64,9 @@ QByteArray SheetCacheBytes(const TOrder &ASheet)
 }
 
 TNewOrderSheetCache::TNewOrderSheetCache(QString ATempsFolder)
-    : FTempsFolder(ATempsFolder.isEmpty() ? QDir(ProgramDataPath()).filePath(QStringLiteral("Temps"))
-                                          : std::move(ATempsFolder))
+    : FTempsFolder(ATempsFolder.isEmpty()
+                       ? QDir(ProgramDataPath()).filePath(QStringLiteral("Temps"))
+                       : std::move(ATempsFolder))
 {
 }
 

@@ -76,8 +76,7 @@ TFendixImageCollection *EntryPictures()
         auto *collection = new TFendixImageCollection();
         collection->Add(QStringLiteral("tab-close"), DrawnPicture(16, TabClose));
         collection->Add(QStringLiteral("add"), DrawnPicture(24, AddSign));
-        collection->Add(QStringLiteral("previous"),
-                        DrawnPicture(20, [](QPainter &APainter) {
+        collection->Add(QStringLiteral("previous"), DrawnPicture(20, [](QPainter &APainter) {
                             Chevron(APainter, 20, -1, 0, kEntryDark);
                         }));
         collection->Add(QStringLiteral("next"), DrawnPicture(20, [](QPainter &APainter) {

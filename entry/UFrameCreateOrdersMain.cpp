@@ -80,7 +80,8 @@ void TFrameCreateOrdersMain::RefreshContents(TOrder *AOrder, bool AMoveToSelecte
     FSelectedOrder = selected;
     FSelectedAlive = selected != nullptr ? selected->LifetimeToken() : TLifetimeToken::Of(nullptr);
     if (selected != nullptr)
-        FFrameCreateOrder->RefreshOrder(FCurrentOrders, selected, true, TOrderModifyType::omtNormal);
+        FFrameCreateOrder->RefreshOrder(FCurrentOrders, selected, true,
+                                        TOrderModifyType::omtNormal);
     else
         FFrameCreateOrder->ClearEditors();
     tmrCreatedTime->Start(kCreatedTimeTickMs);

@@ -92,10 +92,10 @@ void TFrameNewOrderList::RefreshNewOrderList(TOrderList *ANewOrders, TOrder *ASe
         }
     }
     const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
-    const TNewOrderPaging paging(
-        {panelItems->width(), px(kRowAddLeft), px(kRowAddWidth),
-         px(TFrameNewOrderItem::kDesignWidth), px(kRowTabGap), px(kRowAddGap)},
-        count);
+    const TNewOrderPaging paging({panelItems->width(), px(kRowAddLeft), px(kRowAddWidth),
+                                  px(TFrameNewOrderItem::kDesignWidth), px(kRowTabGap),
+                                  px(kRowAddGap)},
+                                 count);
     FPageCount = paging.PageCount();
     int page = APageIndex;
     if (page == -2)
@@ -113,10 +113,10 @@ void TFrameNewOrderList::PlaceTabs()
 {
     const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
     const int count = FNewOrders != nullptr ? FNewOrders->Count() : 0;
-    const TNewOrderPaging paging(
-        {panelItems->width(), px(kRowAddLeft), px(kRowAddWidth),
-         px(TFrameNewOrderItem::kDesignWidth), px(kRowTabGap), px(kRowAddGap)},
-        count);
+    const TNewOrderPaging paging({panelItems->width(), px(kRowAddLeft), px(kRowAddWidth),
+                                  px(TFrameNewOrderItem::kDesignWidth), px(kRowTabGap),
+                                  px(kRowAddGap)},
+                                 count);
     const int top = px(kRowTop);
     const int tabHeight = px(TFrameNewOrderItem::kDesignHeight);
     btnAddOrder->setGeometry(px(kRowAddLeft), top, px(kRowAddWidth), tabHeight);

@@ -16,12 +16,12 @@ class TOrderList;
 // The tab row's geometry, all in pixels of the row at its scale.
 struct TNewOrderRowGeometry
 {
-    int RowWidth = 0;  // the row that holds the add button and the tabs
-    int AddLeft = 0;   // the add button's left edge
-    int AddWidth = 0;  // the add button's width
-    int TabWidth = 0;  // one tab's width
-    int Gap = 0;       // between two tabs, and after the add button (scaled 8)
-    int AddGap = 0;    // between the add button and the first tab (scaled 16)
+    int RowWidth = 0; // the row that holds the add button and the tabs
+    int AddLeft = 0;  // the add button's left edge
+    int AddWidth = 0; // the add button's width
+    int TabWidth = 0; // one tab's width
+    int Gap = 0;      // between two tabs, and after the add button (scaled 8)
+    int AddGap = 0;   // between the add button and the first tab (scaled 16)
 };
 
 // The row's pages: the first holds the add button and FirstPageTabs tabs, every further page

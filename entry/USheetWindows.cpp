@@ -1,6 +1,8 @@
 #include "USheetWindows.h"
 
 #include "UFrameCreateOrder.h"
+#include "UFrmComplexPayment.h"
+#include "UFrmReservationDelivery.h"
 #include "ULoggers.h"
 #include "UOrderCreationChains.h"
 #include "UOrders.h"
@@ -41,15 +43,13 @@ public:
         LogNotBuilt(QStringLiteral("the address-services page"), nullptr);
         return {};
     }
-    bool EditReservation(QWidget *, TFendixFormAnalytic *, TOrder &ASheet) override
+    bool EditReservation(QWidget *, TFendixFormAnalytic *ACaller, TOrder &ASheet) override
     {
-        LogNotBuilt(QStringLiteral("the reservation popup"), &ASheet);
-        return false;
+        return TFrmReservationDelivery::Execute(ACaller, ASheet);
     }
-    bool EditComplexPayment(QWidget *, TFendixFormAnalytic *, TOrder &ASheet) override
+    bool EditComplexPayment(QWidget *, TFendixFormAnalytic *ACaller, TOrder &ASheet) override
     {
-        LogNotBuilt(QStringLiteral("the complex payment popup"), &ASheet);
-        return false;
+        return TFrmComplexPaymnet::Execute(ACaller, ASheet);
     }
     void ShowMap(QWidget *, TFendixFormAnalytic *, const TOrder &ASheet) override
     {

@@ -46,7 +46,8 @@ protected:
 
     static QDir CacheFolder()
     {
-        return QDir(QDir(ProgramDataPath()).filePath(QStringLiteral("Temps/%1").arg(kBoardStoreId)));
+        return QDir(
+            QDir(ProgramDataPath()).filePath(QStringLiteral("Temps/%1").arg(kBoardStoreId)));
     }
     static QStringList CacheFiles()
     {
@@ -59,8 +60,7 @@ protected:
         TFendixTabHeader *tabs = AMain.LeftMenu()->TabHeader();
         ClickOn(tabs, tabs->SlotRect(0).center().toPoint());
         ASSERT_TRUE(ProcessEventsUntil([&] {
-            return AMain.CreateOrdersPage() != nullptr
-                   && AMain.CreateOrdersPage()->isVisible();
+            return AMain.CreateOrdersPage() != nullptr && AMain.CreateOrdersPage()->isVisible();
         }));
     }
 

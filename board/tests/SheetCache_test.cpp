@@ -129,8 +129,8 @@ TEST_F(SheetCache, FilesThatAreNoSheetsAreLeftAlone)
     put("Order_20260314090000000.json", "{ not json");
     put("Order_20260314090100000.json", QByteArray("[") + QByteArray(600, '[') + "]");
     put("Order_20260314090200000.json", QByteArray(kMaxSheetCacheFileBytes + 1, ' '));
-    put("Other_20260314090300000.json", SheetCacheBytes(*PhoneSheet(QStringLiteral("0212345678"),
-                                                                    LocalAt(2026, 3, 14, 9, 3))));
+    put("Other_20260314090300000.json",
+        SheetCacheBytes(*PhoneSheet(QStringLiteral("0212345678"), LocalAt(2026, 3, 14, 9, 3))));
     put("Order_20260314090400000.json.bak", "{}");
     TOrderList sheets;
     EXPECT_EQ(Cache.Restore(kCacheStoreId, sheets, LocalAt(2026, 3, 14, 10, 0)), 0);

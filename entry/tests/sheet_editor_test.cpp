@@ -8,6 +8,7 @@
 #include "UFendixDropDownControlBoxes.h"
 #include "UFendixEdits.h"
 #include "UFendixLabels.h"
+#include "UFendixLinkLabels.h"
 #include "UFendixPanels.h"
 #include "UFrameCreateOrder.h"
 #include "UFrameDeliveryAgencyInfo.h"
@@ -392,4 +393,32 @@ TEST_F(SheetEditor, SevenDigitAmountsShowWholeAsCurrency)
     Enter(Editor->ProductPrice());
     EXPECT_EQ(Editor->ProductPrice()->Text(), QStringLiteral("1234567"));
     EXPECT_TRUE(Editor->Card()->Checked());
+}
+
+TEST_F(SheetEditor, ASplitPaymentShowsEachOfItsPartsChecked)
+{
+    Open(SheetJson(With(kAddress, {{"ordererPhone", "01012345678"},
+                                   {"actualPayPrice", 20000},
+                                   {"totalPayPrice", 20000},
+                                   {"prepaidPrice", 5000},
+                                   {"paymentCardPrice", 10000},
+                                   {"paymentCashPrice", 5000}})));
+    EXPECT_TRUE(Editor->PrePaid()->Checked());
+    EXPECT_TRUE(Editor->Card()->Checked());
+    EXPECT_TRUE(Editor->Cash()->Checked());
+    // A new split from the complex payment popup shows its own parts only.
+    Windows.ComplexOk = true;
+    Windows.ComplexCard = 12000;
+    Windows.ComplexCash = 8000;
+    Windows.ComplexPrepaid = 0;
+    ClickOn(Editor->SplitPayment());
+    EXPECT_TRUE(Editor->Card()->Checked());
+    EXPECT_TRUE(Editor->Cash()->Checked());
+    EXPECT_FALSE(Editor->PrePaid()->Checked());
+    // A single method again: only its button.
+    ClickOn(Editor->Cash());
+    EXPECT_TRUE(Editor->Cash()->Checked());
+    EXPECT_FALSE(Editor->Card()->Checked());
+    EXPECT_FALSE(Editor->PrePaid()->Checked());
+    EXPECT_EQ(Sheet->GetPaymentCashPrice(), 20000);
 }

@@ -24,7 +24,9 @@ using SheetsPageRules = OrderWindowTest;
 // The row at a scale, rounded as the kit scales design pixels.
 TNewOrderRowGeometry RowAt(double AScale, int ARowWidth = 772)
 {
-    const auto px = [AScale](int ADesign) { return static_cast<int>(std::lround(ADesign * AScale)); };
+    const auto px = [AScale](int ADesign) {
+        return static_cast<int>(std::lround(ADesign * AScale));
+    };
     return {px(ARowWidth), px(30), px(70), px(168), px(8), px(16)};
 }
 
@@ -89,13 +91,13 @@ TEST_F(SheetsPageRules, ATabsTimeBadgeAndAddress)
     };
     const QString minutes = T("formats.minute-before");
     const QString hours = T("formats.hour-before");
-    for (const TTimeCase &c : {TTimeCase{0, T("text.Commons.JustBefore")},
-                               TTimeCase{0.99, T("text.Commons.JustBefore")},
-                               TTimeCase{59, QString(minutes).replace(QStringLiteral("%d"), QStringLiteral("59"))},
-                               TTimeCase{59.99, QString(minutes).replace(QStringLiteral("%d"), QStringLiteral("59"))},
-                               TTimeCase{60, QString(hours).replace(QStringLiteral("%d"), QStringLiteral("1"))},
-                               TTimeCase{61, QString(hours).replace(QStringLiteral("%d"), QStringLiteral("1"))},
-                               TTimeCase{125, QString(hours).replace(QStringLiteral("%d"), QStringLiteral("2"))}})
+    for (const TTimeCase &c :
+         {TTimeCase{0, T("text.Commons.JustBefore")}, TTimeCase{0.99, T("text.Commons.JustBefore")},
+          TTimeCase{59, QString(minutes).replace(QStringLiteral("%d"), QStringLiteral("59"))},
+          TTimeCase{59.99, QString(minutes).replace(QStringLiteral("%d"), QStringLiteral("59"))},
+          TTimeCase{60, QString(hours).replace(QStringLiteral("%d"), QStringLiteral("1"))},
+          TTimeCase{61, QString(hours).replace(QStringLiteral("%d"), QStringLiteral("1"))},
+          TTimeCase{125, QString(hours).replace(QStringLiteral("%d"), QStringLiteral("2"))}})
         EXPECT_EQ(NewOrderElapsedText(minutesAgo(c.MinutesAgo), now), c.Text) << c.MinutesAgo;
 
     struct TSheetCase
@@ -108,29 +110,43 @@ TEST_F(SheetsPageRules, ATabsTimeBadgeAndAddress)
         QString AddressStyle;
     };
     const TSheetCase cases[] = {
-        {"Empty", json::object(), {}, {}, T("text.Orders.CreateOrders.NewOrderSheet"),
+        {"Empty",
+         json::object(),
+         {},
+         {},
+         T("text.Orders.CreateOrders.NewOrderSheet"),
          QStringLiteral("labels-captions-medium-grey")},
         {"PackingWithAPhone",
          {{"serveType", "PACKING"}, {"ordererPhone", "01012345678"}},
-         T("text.Orders.Commons.Packing"), QStringLiteral("panels-packing-indicator"),
-         QStringLiteral("010-1234-5678"), QStringLiteral("labels-captions-medium-black")},
+         T("text.Orders.Commons.Packing"),
+         QStringLiteral("panels-packing-indicator"),
+         QStringLiteral("010-1234-5678"),
+         QStringLiteral("labels-captions-medium-black")},
         {"ReservedWithAnAddress",
          {{"isReservation", true},
           {"dropWishAt", UnixMs(MinutesFromNow(120))},
           {"dropRoadAddress", "서울특별시 강남구 테헤란로 152"},
           {"dropJibunAddress", "서울특별시 강남구 역삼동 737"},
           {"dropAddressDetail", "12층"}},
-         T("text.Orders.Commons.Reservation"), QStringLiteral("panels-reservation-indicator"),
-         QStringLiteral("테헤란로 152 12층"), QStringLiteral("labels-captions-medium-black")},
+         T("text.Orders.Commons.Reservation"),
+         QStringLiteral("panels-reservation-indicator"),
+         QStringLiteral("테헤란로 152 12층"),
+         QStringLiteral("labels-captions-medium-black")},
         // A reorder wins over the reservation's badge.
         {"ReorderReserved",
          {{"isReservation", true},
           {"reorderRelation", {{"parentOrderId", 5011}, {"reorderType", "OVERLOAD"}}}},
-         T("text.Orders.Commons.reorder"), QStringLiteral("panels-hall-indicator"),
-         T("text.Orders.CreateOrders.NewOrderSheet"), QStringLiteral("labels-captions-medium-grey")},
+         T("text.Orders.Commons.reorder"),
+         QStringLiteral("panels-hall-indicator"),
+         T("text.Orders.CreateOrders.NewOrderSheet"),
+         QStringLiteral("labels-captions-medium-grey")},
         // A delivery sheet's phone alone is no address line.
-        {"DeliveryWithAPhoneOnly", {{"ordererPhone", "01012345678"}}, {}, {},
-         T("text.Orders.CreateOrders.NewOrderSheet"), QStringLiteral("labels-captions-medium-grey")},
+        {"DeliveryWithAPhoneOnly",
+         {{"ordererPhone", "01012345678"}},
+         {},
+         {},
+         T("text.Orders.CreateOrders.NewOrderSheet"),
+         QStringLiteral("labels-captions-medium-grey")},
     };
     for (const TSheetCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -155,8 +171,10 @@ TEST_F(SheetsPageRules, WhichSheetsCountAndWhichAreCached)
     };
     const TCase cases[] = {
         {"Untouched", json::object(), false, false},
-        {"OnlyLines", {{"orderProducts", json::array({{{"name", "치킨"}, {"totalPrice", 18000}}})}},
-         false, false},
+        {"OnlyLines",
+         {{"orderProducts", json::array({{{"name", "치킨"}, {"totalPrice", 18000}}})}},
+         false,
+         false},
         {"APhone", {{"ordererPhone", "01012345678"}}, true, true},
         {"AnAmount", {{"actualPayPrice", 12000}}, true, false},
         {"ADetail", {{"dropAddressDetail", "12층"}}, true, true},
@@ -232,11 +250,12 @@ TEST_F(SheetsPageRules, CreationRoutesAndRefusals)
 
 TEST_F(SheetsPageRules, TheCallerIdLogLineHoldsNoAddressOrPhone)
 {
-    const auto created = MakeOrder(SheetJson({{"orderId", 6001},
-                                              {"ordererPhone", "01011112222"},
-                                              {"dropRoadAddress", "서울특별시 강남구 논현로 508"},
-                                              {"dropJibunAddress", "서울특별시 강남구 역삼동 648-1"},
-                                              {"dropAddressDetail", "302호"}}));
+    const auto created =
+        MakeOrder(SheetJson({{"orderId", 6001},
+                             {"ordererPhone", "01011112222"},
+                             {"dropRoadAddress", "서울특별시 강남구 논현로 508"},
+                             {"dropJibunAddress", "서울특별시 강남구 역삼동 648-1"},
+                             {"dropAddressDetail", "302호"}}));
     const json data = CidOrderLogData(*created, QStringLiteral("서울특별시 강남구 논현로 508"),
                                       QStringLiteral("서울특별시 강남구 역삼동 648-1"),
                                       QStringLiteral("301호"), TDeliveriesDeliveryType::ddtAgency);

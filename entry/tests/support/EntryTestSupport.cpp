@@ -1,5 +1,7 @@
 #include "EntryTestSupport.h"
 
+#include "UDeliveryQuoteSchedulers.h"
+
 #include "UFendixEdits.h"
 #include "UFrameCreateOrder.h"
 #include "UFrmToastMessage.h"
