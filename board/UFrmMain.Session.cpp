@@ -3,6 +3,7 @@
 
 #include "UFrmMain.h"
 
+#include "UCidDevicesHandlers.h"
 #include "UFrameCreateOrdersMain.h"
 #include "UFrameCurrentOrderDetailMain.h"
 #include "UFrameStacks.h"
@@ -22,6 +23,7 @@
 #include "UFrmPopupMessage.h"
 #include "UFrmReconnectSocket.h"
 #include "UFrmResynchronizeInformation.h"
+#include "UFrmShowCidCallOrders.h"
 #include "UFrmToastMessage.h"
 #include "UFrmWidget.h"
 #include "UGuiThreadCalls.h"
@@ -225,6 +227,8 @@ void TFrmMain::StopSessionServices()
 {
     ClearStoreData();
     RelayConnector().Disconnect();
+    FReinitializeCid->Stop();
+    CidDevicesHandler().DisconnectAllDevices();
     CloseAllPopups();
     FrmWidget().DeactivateWidget();
 }
@@ -299,6 +303,8 @@ void TFrmMain::PrepareClose(int AStoreId)
     settings.SaveSettingFile();
     LeaveRoomsAndDisconnect(AStoreId);
     RelayConnector().Disconnect();
+    FReinitializeCid->Stop();
+    CidDevicesHandler().DisconnectAllDevices();
     hide();
 }
 
@@ -336,6 +342,9 @@ void TFrmMain::WaitForServerOperations(QDeadlineTimer ADeadline)
 void TFrmMain::CloseAllPopups(std::function<void()> AOnAllModalClosed)
 {
     FOnAllModalClosed = std::move(AOnAllModalClosed);
+    // The call list is not modal: it goes first, its calls kept.
+    if (TFrmShowCidCallOrders *calls = TFrmShowCidCallOrders::CidCallOrdersForm())
+        calls->HideList();
     // From the last opened to the first; a popup that only its own buttons end stays.
     const QList<TFendixPopupForm *> popups = findChildren<TFendixPopupForm *>();
     int open = 0;

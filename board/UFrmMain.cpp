@@ -43,6 +43,7 @@
 #include "USocketReconnections.h"
 #include "UStartupReports.h"
 #include "UStoreClientInfoHistories.h"
+#include "UStoreCustomerAddresses.h"
 #include "USurtaxes.h"
 #include "USystemTimes.h"
 #include "UTypes.Windows.h"
@@ -90,6 +91,9 @@ TFrmMain::TFrmMain(QWidget *AParent)
     : TFendixVirtualKeyboardContainerForm(AParent), FCurrentOrders(std::make_unique<TOrderList>()),
       FNewOrders(std::make_unique<TOrderList>()),
       FSheetCache(std::make_unique<TNewOrderSheetCache>()),
+      FStoreCustomerAddresses(std::make_unique<TStoreCustomerAddresses>()),
+      FReinitializeCid(
+          std::make_unique<TDueTimer>([] { WindowMessages::Post(UmReinitializeCid()); })),
       FSocket(std::make_unique<TSocketIoClient>()),
       FReconnection(std::make_unique<TSocketReconnection>()),
       FRestorationReadRetry(std::make_unique<TDueTimer>([this] { ReadBoardAfterRestoration(); }))
@@ -258,7 +262,7 @@ void TFrmMain::RegisterMessages()
     LogNotBuiltMessages<UmShowManageStores, UmConnectRelayService, UmAgencyMappingChanged>(
         "the store administration page");
     RegisterSheetMessages();
-    LogNotBuiltMessages<UmCreateCidOrders>("the caller-ID sheets");
+    RegisterCallerIdMessages();
     FReceiver.On<UmShowAutoCompletedOrders>(
         [this](UmShowAutoCompletedOrders &AMsg) { ShowAutoCompletedOrders(AMsg.OrderId); });
     RegisterPageMessages();
@@ -279,7 +283,7 @@ void TFrmMain::RegisterMessages()
                         UmSetNotificationIcon>("the notices");
     RegisterNoticeMessages();
     HandleUpdateNotices(FReceiver, this);
-    LogNotBuiltMessages<UmMonitorChanged, UmReinitializeCid>("screens and caller ID");
+    LogNotBuiltMessages<UmMonitorChanged>("screens");
     // The taskbar alert, the widget and the timed order notifications (UFrmMain.Attention.cpp).
     RegisterAttentionMessages();
     // The order actions' popups and the timed order notifications (UFrmMain.OrderActions.cpp).
@@ -535,6 +539,8 @@ void TFrmMain::ChooseCurrentStore()
         manage.MainContentIdentifier = 0;
         WindowMessages::Send(manage);
     }
+    // The caller-ID boxes start (again) with the store.
+    WindowMessages::Send(UmReinitializeCid());
     ProgramInitializer().InitializeAccountData(CurrentStoreId(), SystemNow());
     TStoreClientInfoHistory().CreateStoreClientInfoHistoryAtLoggedInAsync(CurrentStoreId());
     ActivateWidgetAfterStart();
@@ -691,6 +697,7 @@ void TFrmMain::ClearStoreData()
     FCurrentOrders->ClearList();
     // The store's sheets stay in their cache files; the next store restores its own.
     ClearOrderSheets();
+    FStoreCustomerAddresses->ClearList();
     FPrevAcceptableOrderCount = 0;
     FAcceptableOrderCount = 0;
     FNewOrderBadgeCount = 0;

@@ -34,8 +34,10 @@ class TOrder;
 class TAlarmMessages;
 class TFrameCurrentOrders;
 class TFrameLeftMenu;
+class ISeonPoCidControl;
 class TNewOrderSheetCache;
 class TOrderList;
+class TStoreCustomerAddresses;
 class TSocketIoClient;
 class TSocketReconnection;
 class TDueTimer;
@@ -65,6 +67,10 @@ public:
     }
     // The sheets' cache files.
     [[nodiscard]] TNewOrderSheetCache &SheetCache() { return *FSheetCache; }
+    // The calls of the call list (the main window's; emptied once they became sheets).
+    [[nodiscard]] TStoreCustomerAddresses &CallerAddresses() { return *FStoreCustomerAddresses; }
+    // The start of the caller-ID boxes again, due after a box sent more than a number.
+    [[nodiscard]] TDueTimer &ReinitializeCidTimer() const { return *FReinitializeCid; }
     [[nodiscard]] TSocketIoClient &Socket() { return *FSocket; }
     [[nodiscard]] TFrameCurrentOrders *CurrentOrdersPage() const { return FCurrentOrdersPage; }
     // The left menu: store button, page tabs with their counts, the agency card, the banner.
@@ -240,6 +246,13 @@ private:
     // Until when a reorder of AParent may be made: its last finished (or cancelled) status and
     // three hours; 0 when it has none.
     [[nodiscard]] static TDateTime ReorderLimitOf(const TOrder &AParent);
+    // The caller-ID boxes and their calls (UFrmMain.CallerId.cpp).
+    void RegisterCallerIdMessages();
+    void ReinitializeCid();
+    // A box reported a call: AText from its start, checked against the callers' number rule.
+    void ShowCidCallOrders(const QString &AText);
+    void CidDisconnected();
+    void CreateCidOrders(TCidOrdersParams &AParams);
     // Pages (UFrmMain.Pages.cpp).
     void InitializePages();
     void RegisterPageMessages();
@@ -341,6 +354,12 @@ private:
     TOrder *FSelectedOrder = nullptr;
     TLifetimeToken FSelectedOrderAlive = TLifetimeToken::Of(nullptr);
     std::unique_ptr<TNewOrderSheetCache> FSheetCache;
+    // The calls of the call list, each with the caller's known address.
+    std::unique_ptr<TStoreCustomerAddresses> FStoreCustomerAddresses;
+    // The USB box's control (none on this system unless a device node stands in for it).
+    ISeonPoCidControl *FSeonpoCid = nullptr;
+    // Starts the boxes again after one sent more than a number (one shot).
+    std::unique_ptr<TDueTimer> FReinitializeCid;
     // The last write of a sheet's cache failed (its warning was shown).
     bool FSheetCacheFailed = false;
     std::unique_ptr<TSocketIoClient> FSocket;

@@ -54,9 +54,9 @@ TComplexSplitChange ChangeComplexSplit(TComplexEditor AEditor, std::int64_t AVal
         && split.Cash < AContext.Deposit) {
         // The deposit is paid in one piece: neither deferred part may be smaller than it.
         change.Valid = false;
-        change.ErrorText = AmountText(
-            QStringLiteral("text.Orders.CreateOrders.errorNotAllowDividePaymentType"),
-            {AContext.Deposit});
+        change.ErrorText =
+            AmountText(QStringLiteral("text.Orders.CreateOrders.errorNotAllowDividePaymentType"),
+                       {AContext.Deposit});
         return change;
     }
     if (split.Sum() != AContext.Actual) {
@@ -83,10 +83,10 @@ TComplexNotes ComplexPaymentNotes(const TOrder &AOrder, std::int64_t AAmount, bo
     const std::int64_t total = AOrder.GetTotalPayPrice();
     if (AAmount != 0 || lines.Count() > 0 || !AAmountTyped) {
         if (AAmount < total)
-            notes.Discount = AmountText(QStringLiteral("formats.diff-price-minus"), {total - AAmount});
+            notes.Discount =
+                AmountText(QStringLiteral("formats.diff-price-minus"), {total - AAmount});
     } else {
-        notes.Discount =
-            LocaleText(QStringLiteral("text.Orders.CreateOrders.AlertPriceUnderZero"));
+        notes.Discount = LocaleText(QStringLiteral("text.Orders.CreateOrders.AlertPriceUnderZero"));
     }
     if (!notes.Tip.isEmpty() && !notes.Discount.isEmpty())
         notes.Tip += QLatin1Char(',');

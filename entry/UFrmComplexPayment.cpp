@@ -28,6 +28,7 @@ constexpr int kComplexTitleHeight = 28;
 constexpr int kComplexGap = 12;
 constexpr int kComplexCaptionHeight = 20;
 constexpr int kComplexEditHeight = 56;
+constexpr int kComplexPartGap = 6; // between the three parts' boxes
 constexpr int kComplexNoteHeight = 20;
 constexpr int kComplexRemainHeight = 32;
 constexpr int kComplexErrorHeight = 24;
@@ -40,8 +41,8 @@ int ComplexDesignHeight()
 {
     return kComplexTitleTop + kComplexTitleHeight + kComplexGap + kComplexCaptionHeight
            + kComplexEditHeight + 2 * kComplexNoteHeight + kComplexGap + 3 * kComplexEditHeight
-           + 2 * kComplexGap + kComplexRemainHeight + kComplexErrorHeight + kComplexGap
-           + kComplexButtonsHeight;
+           + 2 * kComplexPartGap + 2 * kComplexGap + kComplexRemainHeight + kComplexErrorHeight
+           + kComplexGap + kComplexButtonsHeight;
 }
 
 TFendixEdit *AmountEdit(QWidget *AParent, const char *AName, const char *AKey,
@@ -92,10 +93,10 @@ TFrmComplexPaymnet::TFrmComplexPaymnet(const TCreateArgs &AArgs, TOrder *AOrder)
     lblDiscount = FrameParts::Label(panelMain, "labels-captions-regular-red", "lblDiscount");
     lblDiscount->SetAlignment(TAlignment::taRightJustify);
     edtPrepaid = AmountEdit(panelMain, "edtPrepaid", "text.Commons.PrePaidText", "선결제 금액");
-    edtCard = AmountEdit(panelMain, "edtCard", "text.Commons.DeferredCardText",
-                         "카드 후불결제 금액");
-    edtCash = AmountEdit(panelMain, "edtCash", "text.Commons.DeferredCashText",
-                         "현금 후불결제 금액");
+    edtCard =
+        AmountEdit(panelMain, "edtCard", "text.Commons.DeferredCardText", "카드 후불결제 금액");
+    edtCash =
+        AmountEdit(panelMain, "edtCash", "text.Commons.DeferredCashText", "현금 후불결제 금액");
 
     panelRemain = Make<TFendixPanel>(panelMain, "panels-rounded-light-grey", "panelRemain");
     lblDescRemainPrice = FrameParts::Label(panelRemain, "labels-body2-medium-black",
@@ -123,8 +124,10 @@ TFrmComplexPaymnet::TFrmComplexPaymnet(const TCreateArgs &AArgs, TOrder *AOrder)
     connect(edtPayPrice, &TFendixEdit::Changed, this, [this] { AmountChanged(); });
     connect(edtPrepaid, &TFendixEdit::Changed, this,
             [this] { SplitChanged(TComplexEditor::ceePrepaid); });
-    connect(edtCard, &TFendixEdit::Changed, this, [this] { SplitChanged(TComplexEditor::ceeCard); });
-    connect(edtCash, &TFendixEdit::Changed, this, [this] { SplitChanged(TComplexEditor::ceeCash); });
+    connect(edtCard, &TFendixEdit::Changed, this,
+            [this] { SplitChanged(TComplexEditor::ceeCard); });
+    connect(edtCash, &TFendixEdit::Changed, this,
+            [this] { SplitChanged(TComplexEditor::ceeCash); });
     for (TFendixEdit *edit : {edtPayPrice, edtPrepaid, edtCard, edtCash}) {
         edit->InnerEdit()->installEventFilter(this);
         edit->OnBeforePaste = [](QObject *, QString &AText, bool &) { AText = DigitsOf(AText); };
@@ -247,8 +250,7 @@ void TFrmComplexPaymnet::SplitChanged(TComplexEditor AEditor)
     const TComplexSplitChange change =
         ChangeComplexSplit(AEditor, AmountIn(typed), FSplit, Context());
     // The parts the store did not type show what the change made of them.
-    const auto show = [typed, this](TFendixEdit *AEdit, std::int64_t AValue,
-                                    std::int64_t ABefore) {
+    const auto show = [typed, this](TFendixEdit *AEdit, std::int64_t AValue, std::int64_t ABefore) {
         if (AEdit != typed && AValue != ABefore)
             ShowAmount(AEdit, AValue);
     };
@@ -287,8 +289,9 @@ void TFrmComplexPaymnet::Left(TFendixEdit *AEdit)
         FIsValid = false;
         TFrmToastMessage::ShowToast(
             nullptr,
-            AmountText(QStringLiteral("text.Orders.CreateOrders.ToastMessageMenuPriceOverTaxFreePayPrice"),
-                       {FTaxFreePayPrice}),
+            AmountText(
+                QStringLiteral("text.Orders.CreateOrders.ToastMessageMenuPriceOverTaxFreePayPrice"),
+                {FTaxFreePayPrice}),
             TToastType::totWarning);
         UpdateActions();
     }
@@ -356,9 +359,9 @@ void TFrmComplexPaymnet::LayOut()
     y += px(kComplexNoteHeight) + px(kComplexGap);
     for (TFendixEdit *edit : {edtPrepaid, edtCard, edtCash}) {
         edit->setGeometry(side, y, inner, px(kComplexEditHeight));
-        y += px(kComplexEditHeight);
+        y += px(kComplexEditHeight) + px(kComplexPartGap);
     }
-    y += px(kComplexGap);
+    y += px(kComplexGap) - px(kComplexPartGap);
     panelRemain->setGeometry(side, y, inner, px(kComplexRemainHeight));
     const int pad = px(12);
     const int unitWidth = FrameParts::TextWidth(lblUnit);

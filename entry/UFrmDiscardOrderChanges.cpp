@@ -22,8 +22,7 @@ constexpr int kDiscardButtonGap = 8;
 
 } // namespace
 
-TFrmDiscardOrderChanges::TFrmDiscardOrderChanges(const TCreateArgs &AArgs)
-    : TFendixPopupForm(AArgs)
+TFrmDiscardOrderChanges::TFrmDiscardOrderChanges(const TCreateArgs &AArgs) : TFendixPopupForm(AArgs)
 {
     using FrameParts::Make;
     resize(kDiscardWidth, kDiscardHeight);
@@ -71,8 +70,8 @@ void TFrmDiscardOrderChanges::LayOut()
     const int side = px(kDiscardSide);
     panelMain->setGeometry(rect());
     lblTitle->setGeometry(side, px(kDiscardTitleTop), w - 2 * side, px(kDiscardTitleHeight));
-    lblDesc->setGeometry(side, px(kDiscardTitleTop) + px(kDiscardTitleHeight) + px(8),
-                         w - 2 * side, px(kDiscardDescHeight));
+    lblDesc->setGeometry(side, px(kDiscardTitleTop) + px(kDiscardTitleHeight) + px(8), w - 2 * side,
+                         px(kDiscardDescHeight));
     const int buttonSide = px(kDiscardButtonSide);
     const int half = (w - 2 * buttonSide - px(kDiscardButtonGap)) / 2;
     const int top = height() - px(kDiscardButtonsHeight);

@@ -29,6 +29,10 @@ constexpr int kReserveGap = 12;
 constexpr int kReserveMonthHeight = 36;
 constexpr int kReserveArrow = 32;
 constexpr int kReserveCalendarHeight = 264;
+// The calendar's cells: the week-day band and six rows of days take 13 margins and 7 day heights.
+constexpr int kReserveDayHeight = 26;
+constexpr int kReserveDayMargin = 6;
+static_assert(13 * kReserveDayMargin + 7 * kReserveDayHeight <= kReserveCalendarHeight);
 constexpr int kReserveTimeHeight = 56;
 constexpr int kReserveTimeBoxWidth = 108;
 constexpr int kReserveStepWidth = 28;
@@ -93,8 +97,10 @@ TFrmReservationDelivery::TFrmReservationDelivery(const TCreateArgs &AArgs, TOrde
     lblMonth->SetVerticalAlignment(TVerticalAlignment::tlCenter);
     btnPrevMonth = StepButton(panelCalendar, "btnPrevMonth", EntryPicture::kPrevious);
     btnNextMonth = StepButton(panelCalendar, "btnNextMonth", EntryPicture::kNext);
-    calendar = Make<TFendixCalendar>(panelCalendar, nullptr, "calendar");
-    calendar->SetFitSize(true);
+    calendar = Make<TFendixCalendar>(panelCalendar, "calendars", "calendar");
+    calendar->SetDayWidth(double(kReserveWidth - 2 * kReserveSide) / 7);
+    calendar->SetDayHeight(kReserveDayHeight);
+    calendar->SetDayVerticalMargin(kReserveDayMargin);
     calendar->SetCanSelectPast(false);
     calendar->SetCanSelectFuture(true);
 
@@ -102,20 +108,20 @@ TFrmReservationDelivery::TFrmReservationDelivery(const TCreateArgs &AArgs, TOrde
     lblDesc02 = FrameParts::Label(panelTime, "labels-captions-regular-grey", "lblDesc02",
                                   "text.Orders.Commons.DescReservationDelivery02",
                                   "10분 단위로 설정 할 수 있습니다.");
-    panelHour = Make<TFendixPanel>(panelTime, "panels-outlined-dark", "panelHour");
+    panelHour = Make<TFendixPanel>(panelTime, "panels-store-product-item", "panelHour");
     edtHour = TimeEdit(panelHour, "edtHour");
     btnHourUp = StepButton(panelHour, "btnHourUp", EntryPicture::kUp);
     btnHourDown = StepButton(panelHour, "btnHourDown", EntryPicture::kDown);
     lblColon = FrameParts::Label(panelTime, "labels-body1-medium-black", "lblColon", nullptr, ":");
     lblColon->SetAlignment(TAlignment::taCenter);
     lblColon->SetVerticalAlignment(TVerticalAlignment::tlCenter);
-    panelMinute = Make<TFendixPanel>(panelTime, "panels-outlined-dark", "panelMinute");
+    panelMinute = Make<TFendixPanel>(panelTime, "panels-store-product-item", "panelMinute");
     edtMinute = TimeEdit(panelMinute, "edtMinute");
     btnMinuteUp = StepButton(panelMinute, "btnMinuteUp", EntryPicture::kUp);
     btnMinuteDown = StepButton(panelMinute, "btnMinuteDown", EntryPicture::kDown);
 
-    lblReservationDateTime = FrameParts::Label(panelMain, "labels-body2-medium-primary",
-                                               "lblReservationDateTime");
+    lblReservationDateTime =
+        FrameParts::Label(panelMain, "labels-body2-medium-primary", "lblReservationDateTime");
     lblReservationDateTime->SetAlignment(TAlignment::taCenter);
     panelError = Make<TFendixPanel>(panelMain, "panel-noborder", "panelError");
     lblError = FrameParts::Label(panelError, "labels-captions-regular-red", "lblError");
@@ -172,9 +178,9 @@ void TFrmReservationDelivery::showEvent(QShowEvent *AEvent)
 void TFrmReservationDelivery::Start()
 {
     const TDateTime now = SystemNow();
-    const TDateTime start = ReservationStartAt(FOrder != nullptr && FOrder->GetIsReservation(),
-                                               FOrder != nullptr ? FOrder->GetDropWishAt() : 0,
-                                               now);
+    const TDateTime start =
+        ReservationStartAt(FOrder != nullptr && FOrder->GetIsReservation(),
+                           FOrder != nullptr ? FOrder->GetDropWishAt() : 0, now);
     const QDateTime at = DateTimeToQDateTime(start);
     calendar->SetToday(DateTimeToQDateTime(now).date());
     calendar->SelectDate(at.date(), at.date());
@@ -199,8 +205,8 @@ void TFrmReservationDelivery::DayChosen()
 void TFrmReservationDelivery::Step(TFendixEdit *AEdit, bool AUp)
 {
     const int value = ReservationEditorValue(AEdit->Text());
-    const int next = AEdit == edtHour ? ReservationHourStep(value, AUp)
-                                      : ReservationMinuteStep(value, AUp);
+    const int next =
+        AEdit == edtHour ? ReservationHourStep(value, AUp) : ReservationMinuteStep(value, AUp);
     AEdit->SetText(ReservationTwoDigits(next));
     AEdit->InnerEdit()->setFocus(Qt::OtherFocusReason);
     AEdit->SetSelStart(0);
@@ -234,7 +240,7 @@ bool TFrmReservationDelivery::eventFilter(QObject *AWatched, QEvent *AEvent)
 void TFrmReservationDelivery::SetPanelFocused(TFendixPanel *APanel, bool AFocused)
 {
     const QString style = AFocused ? QStringLiteral("panels-store-product-item-focused")
-                                   : QStringLiteral("panels-outlined-dark");
+                                   : QStringLiteral("panels-store-product-item");
     if (APanel->StyleId() == style)
         return;
     APanel->SetStyleId(style);
@@ -304,8 +310,7 @@ void TFrmReservationDelivery::LayOut()
     btnPrevMonth->setGeometry(0, monthTop, arrow, px(kReserveMonthHeight));
     btnNextMonth->setGeometry(inner - arrow, monthTop, arrow, px(kReserveMonthHeight));
     lblMonth->setGeometry(arrow, monthTop, qMax(0, inner - 2 * arrow), px(kReserveMonthHeight));
-    calendar->setGeometry(0, monthTop + px(kReserveMonthHeight), inner,
-                          px(kReserveCalendarHeight));
+    calendar->setGeometry(0, monthTop + px(kReserveMonthHeight), inner, px(kReserveCalendarHeight));
     y += calendarPanel + px(kReserveGap);
 
     const int timePanel = px(kReserveDescHeight) + px(kReserveTimeHeight);

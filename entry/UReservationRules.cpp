@@ -70,8 +70,8 @@ int ReservationHourStep(int AHour, bool AUp)
 
 int ReservationMinuteStep(int AMinute, bool AUp)
 {
-    int minute = AUp ? (AMinute / 10 + 1) * 10
-                     : (AMinute % 10 == 0 ? AMinute - 10 : AMinute - AMinute % 10);
+    int minute =
+        AUp ? (AMinute / 10 + 1) * 10 : (AMinute % 10 == 0 ? AMinute - 10 : AMinute - AMinute % 10);
     if (minute >= 60)
         minute = 0;
     if (minute < 0)
@@ -85,9 +85,8 @@ TReservationCheck CheckReservation(const QDate &ADay, int AHour, int AMinute, TD
     const TDateTime chosen = ReservationMoment(ADay, AHour, AMinute, 59);
     const TDateTime earliest = ANow + kReservationMinSeconds * kReservationSecond;
     if (chosen < ANow || chosen < earliest) {
-        check.ErrorText =
-            ReservationPatternText(QStringLiteral("text.Orders.Commons.ErrorReservationDateTime"),
-                                   earliest);
+        check.ErrorText = ReservationPatternText(
+            QStringLiteral("text.Orders.Commons.ErrorReservationDateTime"), earliest);
         return check;
     }
     const QDateTime now = DateTimeToQDateTime(ANow);

@@ -2,7 +2,6 @@
 
 #include "UComplexPaymentRules.h"
 #include "UConvertUtils.h"
-#include "ULocaleFormats.h"
 #include "UFendixButtons.h"
 #include "UFendixCalendars.h"
 #include "UFendixEdits.h"
@@ -12,6 +11,7 @@
 #include "UFrmDiscardOrderChanges.h"
 #include "UFrmReservationDelivery.h"
 #include "UFrmToastMessage.h"
+#include "ULocaleFormats.h"
 #include "UOrders.h"
 #include "UReservationRules.h"
 
@@ -30,11 +30,6 @@ using namespace entry_test;
 namespace {
 
 using EntryPopups = OrderWindowTest;
-
-QDate DayOf(TDateTime AValue)
-{
-    return DateTimeToQDateTime(AValue).date();
-}
 
 // The popup's own window on the main form, for keys and clicks.
 class EntryPopupsShown : public OrderWindowTest
@@ -81,8 +76,7 @@ TEST_F(EntryPopups, TheReservationStartsAtTheFirstWholeTenMinutesPastNinety)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        const TDateTime start =
-            ReservationStartAt(c.Reserved, c.Reserved ? c.Expected : 0, c.Now);
+        const TDateTime start = ReservationStartAt(c.Reserved, c.Reserved ? c.Expected : 0, c.Now);
         EXPECT_EQ(UnixMs(start), UnixMs(c.Expected));
     }
     // A day beyond 31 days is brought back to that day; the 31st day stays.
@@ -100,9 +94,9 @@ TEST_F(EntryPopups, TheTimeEditorsStepAndCorrectWhatIsTyped)
         bool Up;
         int To;
     };
-    for (const TStep &s : {TStep{35, true, 40}, TStep{50, true, 0}, TStep{40, true, 50},
-                           TStep{5, false, 0}, TStep{0, false, 50}, TStep{30, false, 20},
-                           TStep{37, false, 30}})
+    for (const TStep &s :
+         {TStep{35, true, 40}, TStep{50, true, 0}, TStep{40, true, 50}, TStep{5, false, 0},
+          TStep{0, false, 50}, TStep{30, false, 20}, TStep{37, false, 30}})
         EXPECT_EQ(ReservationMinuteStep(s.From, s.Up), s.To) << s.From << " " << s.Up;
     for (const TStep &s : {TStep{23, true, 0}, TStep{0, false, 23}, TStep{9, true, 10}})
         EXPECT_EQ(ReservationHourStep(s.From, s.Up), s.To) << s.From << " " << s.Up;
@@ -212,23 +206,65 @@ TEST_F(EntryPopups, EachSplitEditorTakesItsPartAndTheOtherTheRest)
     const TComplexContext plain{20000, 0, false};
     const TComplexContext cups{800, 600, true};
     const TCase cases[] = {
-        {"PrepaidFirst", {}, TComplexEditor::ceePrepaid, 5000, plain, {5000, 0, 0}, false, 15000,
+        {"PrepaidFirst",
+         {},
+         TComplexEditor::ceePrepaid,
+         5000,
+         plain,
+         {5000, 0, 0},
+         false,
+         15000,
          T("text.Orders.CreateOrders.errorNotMatchComplexPayment02").replace("%s", "20,000")},
-        {"CardFillsCash", {5000, 0, 0}, TComplexEditor::ceeCard, 10000, plain,
-         {5000, 10000, 5000}, true, 0, {}},
-        {"CashBeyondTheAmount", {}, TComplexEditor::ceeCash, 25000, plain, {0, 0, 25000}, false,
-         -5000, T("text.Orders.CreateOrders.errorNotMatchComplexPayment02").replace("%s", "20,000")},
-        {"ANewPrepaidClearsTheDeferred", {5000, 10000, 5000}, TComplexEditor::ceePrepaid, 8000,
-         plain, {8000, 0, 0}, false, 12000,
+        {"CardFillsCash",
+         {5000, 0, 0},
+         TComplexEditor::ceeCard,
+         10000,
+         plain,
+         {5000, 10000, 5000},
+         true,
+         0,
+         {}},
+        {"CashBeyondTheAmount",
+         {},
+         TComplexEditor::ceeCash,
+         25000,
+         plain,
+         {0, 0, 25000},
+         false,
+         -5000,
          T("text.Orders.CreateOrders.errorNotMatchComplexPayment02").replace("%s", "20,000")},
-        {"TheDepositSplitInTwo", {}, TComplexEditor::ceeCard, 300, cups, {0, 300, 500}, false, 0,
+        {"ANewPrepaidClearsTheDeferred",
+         {5000, 10000, 5000},
+         TComplexEditor::ceePrepaid,
+         8000,
+         plain,
+         {8000, 0, 0},
+         false,
+         12000,
+         T("text.Orders.CreateOrders.errorNotMatchComplexPayment02").replace("%s", "20,000")},
+        {"TheDepositSplitInTwo",
+         {},
+         TComplexEditor::ceeCard,
+         300,
+         cups,
+         {0, 300, 500},
+         false,
+         0,
          T("text.Orders.CreateOrders.errorNotAllowDividePaymentType").replace("%s", "600")},
-        {"TheDepositInOnePiece", {}, TComplexEditor::ceeCard, 700, cups, {0, 700, 100}, true, 0,
+        {"TheDepositInOnePiece",
+         {},
+         TComplexEditor::ceeCard,
+         700,
+         cups,
+         {0, 700, 100},
+         true,
+         0,
          {}},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        const TComplexSplitChange change = ChangeComplexSplit(c.Editor, c.Value, c.Before, c.Context);
+        const TComplexSplitChange change =
+            ChangeComplexSplit(c.Editor, c.Value, c.Before, c.Context);
         EXPECT_EQ(change.Split.Prepaid, c.After.Prepaid);
         EXPECT_EQ(change.Split.Card, c.After.Card);
         EXPECT_EQ(change.Split.Cash, c.After.Cash);
@@ -247,11 +283,17 @@ TEST_F(EntryPopups, EachSplitEditorTakesItsPartAndTheOtherTheRest)
 
 TEST_F(EntryPopups, AConfirmedSplitWritesItsAmountsAndItsPseudoLine)
 {
-    const json menu = {{"name", "치킨"}, {"type", "FOOD"}, {"unitPrice", 15000},
-                       {"quantity", 1}, {"totalPrice", 15000}};
+    const json menu = {{"name", "치킨"},
+                       {"type", "FOOD"},
+                       {"unitPrice", 15000},
+                       {"quantity", 1},
+                       {"totalPrice", 15000}};
     const auto pseudo = [](std::int64_t APrice) {
-        return json{{"name", "메뉴 금액"}, {"type", "TEMPORARY"}, {"unitPrice", APrice},
-                    {"quantity", 1}, {"totalPrice", APrice}};
+        return json{{"name", "메뉴 금액"},
+                    {"type", "TEMPORARY"},
+                    {"unitPrice", APrice},
+                    {"quantity", 1},
+                    {"totalPrice", APrice}};
     };
     struct TCase
     {
@@ -275,8 +317,8 @@ TEST_F(EntryPopups, AConfirmedSplitWritesItsAmountsAndItsPseudoLine)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        const auto order = MakeOrder(
-            SheetJson({{"orderProducts", c.Lines}, {"totalPayPrice", c.Total}, {"actualPayPrice", c.Total}}));
+        const auto order = MakeOrder(SheetJson(
+            {{"orderProducts", c.Lines}, {"totalPayPrice", c.Total}, {"actualPayPrice", c.Total}}));
         ApplyComplexPayment(*order, {1000, c.Actual - 1000 > 0 ? c.Actual - 1000 : 0, 0}, c.Actual,
                             QStringLiteral("메뉴 금액"));
         EXPECT_EQ(order->GetActualPayPrice(), c.Actual);

@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 // The request-delivery popup against the stand-in: which request each order and delivery get
 // (a new one, the same one again, the store's own rider), what follows a success (the sync
 // message and the receipt of an accepted platform order only, the prepared notice again), every
@@ -84,11 +82,6 @@ struct TRequestCase
     bool SyncsAndPrints;
     bool ResendsPrepared;
 };
-
-void PrintTo(const TRequestCase &ACase, std::ostream *AOut)
-{
-    *AOut << ACase.Name;
-}
 
 } // namespace
 
