@@ -53,10 +53,9 @@ void TFrmMain::ReinitializeCid()
                 CidDisconnected();
         });
     const bool connected = devices.ConnectAllDevices();
-    LoggerHandler().Info(QStringLiteral("CID_DEVICES_STARTED"),
-                         QStringLiteral("the caller-ID boxes were started"),
-                         nlohmann::ordered_json{{"devices", devices.Count()},
-                                                {"connected", connected}});
+    LoggerHandler().Info(
+        QStringLiteral("CID_DEVICES_STARTED"), QStringLiteral("the caller-ID boxes were started"),
+        nlohmann::ordered_json{{"devices", devices.Count()}, {"connected", connected}});
     if (AppSettings().Default().UseCid() && !connected)
         CidDisconnected();
 }
@@ -77,9 +76,9 @@ void TFrmMain::ShowCidCallOrders(const QString &AText)
         // The box sent more than the number: it is started again shortly.
         FReinitializeCid->Start(kReinitializeCidDelayMs);
     }
-    LoggerHandler().Info(QStringLiteral("CID_CALL_RECEIVED"), QStringLiteral("a call came in"),
-                         nlohmann::ordered_json{
-                             {"maskedPhone", MaskedPhoneForLog(number).toStdString()}});
+    LoggerHandler().Info(
+        QStringLiteral("CID_CALL_RECEIVED"), QStringLiteral("a call came in"),
+        nlohmann::ordered_json{{"maskedPhone", MaskedPhoneForLog(number).toStdString()}});
     TFrmShowCidCallOrders::Execute(this, nullptr, number, *FStoreCustomerAddresses);
 }
 

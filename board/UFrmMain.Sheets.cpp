@@ -13,6 +13,7 @@
 #include "ULoggers.h"
 #include "UNewOrderSheetCaches.h"
 #include "UNewOrderSheetPresentations.h"
+#include "UOrderCreationRules.h"
 #include "UOrderLists.h"
 #include "UOrderStatuses.h"
 #include "UOrders.h"
@@ -238,25 +239,4 @@ void TFrmMain::CreateReorderSheet(const TReorderParams &AParams)
         WindowMessages::Send(show);
         WindowMessages::Send(UmShowCreateOrderMenu());
     });
-}
-
-TDateTime TFrmMain::ReorderLimitOf(const TOrder &AParent)
-{
-    // The last status that ended the order, three hours on.
-    const auto lastOf = [&AParent](TOrdersStatus AStatus) {
-        TDateTime last = 0;
-        for (const TOrderStatus *status : AParent.OrderStatuses())
-            if (status->GetStatus() == AStatus)
-                last = std::max(last, status->GetChangedAt());
-        return last;
-    };
-    constexpr TDateTime kThreeHours = 3.0 / 24.0;
-    const TOrdersStatus status = AParent.GetStatus();
-    if (status == TOrdersStatus::osFinished)
-        if (const TDateTime finished = lastOf(TOrdersStatus::osFinished); finished > 0)
-            return finished + kThreeHours;
-    if (status == TOrdersStatus::osCanceled)
-        if (const TDateTime canceled = lastOf(TOrdersStatus::osCanceled); canceled > 0)
-            return canceled + kThreeHours;
-    return 0;
 }

@@ -243,9 +243,6 @@ private:
     void ClearOrderSheets();
     [[nodiscard]] int SheetsBeingWrittenCount() const;
     void CreateReorderSheet(const TReorderParams &AParams);
-    // Until when a reorder of AParent may be made: its last finished (or cancelled) status and
-    // three hours; 0 when it has none.
-    [[nodiscard]] static TDateTime ReorderLimitOf(const TOrder &AParent);
     // The caller-ID boxes and their calls (UFrmMain.CallerId.cpp).
     void RegisterCallerIdMessages();
     void ReinitializeCid();

@@ -20,12 +20,12 @@ class TStoreCustomerAddress;
 // One call of the call list.
 struct TCidCallLines
 {
-    QString Phone;      // the number with dashes
+    QString Phone;       // the number with dashes
     bool Failed = false; // the lookup failed: only the error line shows
     bool FirstCall = false;
-    QString Main;       // the main address line (building and detail after it)
-    QString MainBadge;  // the kind of its address
-    QString Sub;        // the other kind's line (building after it); empty: hidden
+    QString Main;      // the main address line (building and detail after it)
+    QString MainBadge; // the kind of its address
+    QString Sub;       // the other kind's line (building after it); empty: hidden
     QString SubBadge;
 };
 [[nodiscard]] TCidCallLines CidCallLines(const TStoreCustomerAddress &AAddress,

@@ -41,13 +41,13 @@ TFrameShowCidCallOrderItem::TFrameShowCidCallOrderItem(QWidget *AParent) : TFend
     panelAddress = Make<TFendixPanel>(panelMain, "panels", "panelAddress");
     panelMainAddressType =
         Make<TFendixPanel>(panelAddress, "panels-rounded-text-grey", "panelMainAddressType");
-    lblMainAddress =
-        FrameParts::Label(panelAddress, "labels-body2-medium-black", "lblMainAddress");
+    lblMainAddress = FrameParts::Label(panelAddress, "labels-body2-medium-black", "lblMainAddress");
     lblMainAddress->SetMultiLine(true);
     lblMainAddress->SetVerticalAlignment(TVerticalAlignment::tlTop);
     panelSubAddressType =
         Make<TFendixPanel>(panelAddress, "panels-rounded-text-grey", "panelSubAddressType");
-    lblSubAddress = FrameParts::Label(panelAddress, "labels-captions-regular-grey", "lblSubAddress");
+    lblSubAddress =
+        FrameParts::Label(panelAddress, "labels-captions-regular-grey", "lblSubAddress");
     lblSubAddress->SetEllipsis(true);
     panelError = Make<TFendixPanel>(panelMain, "panels", "panelError");
     lblError = FrameParts::Label(panelError, "labels-captions-regular-red", "lblError",
@@ -109,11 +109,10 @@ void TFrameShowCidCallOrderItem::LayOut(int AWidth)
         const int textLeft = badgeWidth > 0 ? badgeWidth + px(kCallGap) : 0;
         const int textWidth = qMax(1, inner - textLeft);
         const QFontMetrics metrics(lblMainAddress->font());
-        const int needed =
-            metrics
-                .boundingRect(QRect(0, 0, textWidth, 100000), Qt::TextWordWrap,
-                              lblMainAddress->Text())
-                .height();
+        const int needed = metrics
+                               .boundingRect(QRect(0, 0, textWidth, 100000), Qt::TextWordWrap,
+                                             lblMainAddress->Text())
+                               .height();
         const int lineCount = WrappedLineCount(needed, metrics.height(), metrics.lineSpacing());
         int a = 0;
         panelMainAddressType->setGeometry(0, a + (line - px(kCallBadgeHeight)) / 2, badgeWidth,

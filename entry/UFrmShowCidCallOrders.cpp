@@ -186,11 +186,11 @@ void TFrmShowCidCallOrders::RefreshContents(const QString &APhone,
     record->SetPhone(APhone);
     FAddresses->AddItem(record);
     const int calls = FAddresses->Count();
-    lblTitle->SetText(calls <= 1
-                          ? LocaleText(QStringLiteral("text.Orders.CreateOrders.TitleCidCallOrder01"))
-                          : FormatLocaleText(LocaleText(QStringLiteral(
-                                                 "text.Orders.CreateOrders.TitleCidCallOrder02")),
-                                             {calls}));
+    lblTitle->SetText(
+        calls <= 1 ? LocaleText(QStringLiteral("text.Orders.CreateOrders.TitleCidCallOrder01"))
+                   : FormatLocaleText(
+                       LocaleText(QStringLiteral("text.Orders.CreateOrders.TitleCidCallOrder02")),
+                       {calls}));
     ++FRunningLookups;
     UpdateActions();
     DrawList();
@@ -233,8 +233,9 @@ void TFrmShowCidCallOrders::CreateSheets(bool AWriteNow)
     // Ids and masked numbers only: the callers' addresses never reach a log.
     LoggerHandler().Info(AWriteNow ? QStringLiteral("CID_CREATE_ORDER_NOW")
                                    : QStringLiteral("CID_CREATE_ORDER_LATER"),
-                         AWriteNow ? QStringLiteral("The user decided to create a CID order now.")
-                                   : QStringLiteral("The user decided to create a CID order later."),
+                         AWriteNow
+                             ? QStringLiteral("The user decided to create a CID order now.")
+                             : QStringLiteral("The user decided to create a CID order later."),
                          nlohmann::ordered_json{{"addressInfos", CallsForLog(*FAddresses)}});
     const TLifetimeToken alive = TLifetimeToken::Of(this);
     UmCreateCidOrders create;

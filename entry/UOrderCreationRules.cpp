@@ -35,6 +35,27 @@ bool CreationPreCheckStops(const TGqlErrors &AErrors)
     return AErrors.HasCode(QStringLiteral("EXTRA_CHARGE_NOT_ACCEPTED"));
 }
 
+TDateTime ReorderLimitOf(const TOrder &AParent)
+{
+    // The last status that ended the order, three hours on.
+    const auto lastOf = [&AParent](TOrdersStatus AStatus) {
+        TDateTime last = 0;
+        for (const TOrderStatus *status : AParent.OrderStatuses())
+            if (status->GetStatus() == AStatus)
+                last = std::max(last, status->GetChangedAt());
+        return last;
+    };
+    constexpr TDateTime kThreeHours = 3.0 / 24.0;
+    const TOrdersStatus status = AParent.GetStatus();
+    if (status == TOrdersStatus::osFinished)
+        if (const TDateTime finished = lastOf(TOrdersStatus::osFinished); finished > 0)
+            return finished + kThreeHours;
+    if (status == TOrdersStatus::osCanceled)
+        if (const TDateTime canceled = lastOf(TOrdersStatus::osCanceled); canceled > 0)
+            return canceled + kThreeHours;
+    return 0;
+}
+
 bool ReorderLimitPassed(TDateTime ALimit, TDateTime ANow)
 {
     return ALimit > 0 && ANow > ALimit;

@@ -31,6 +31,9 @@ enum class TCreationRoute : int {
 // A failed check stops the creation only when the agency wants an extra charge the store has
 // not agreed to; any other failure is left to the delivery request to report.
 [[nodiscard]] bool CreationPreCheckStops(const TGqlErrors &AErrors);
+// Until when a reorder of AParent may be made: the last status that ended it (finished, or
+// cancelled) and three hours; 0 when it has not ended.
+[[nodiscard]] TDateTime ReorderLimitOf(const TOrder &AParent);
 // A reorder past its limit (ALimit 0: none) may no longer be made.
 [[nodiscard]] bool ReorderLimitPassed(TDateTime ALimit, TDateTime ANow);
 

@@ -109,8 +109,7 @@ protected:
         EXPECT_EQ(items.size(), 1);
         if (!items.isEmpty()) {
             EXPECT_EQ(items[0]->PhoneNumber()->Text(), QStringLiteral("010-1111-2222"));
-            EXPECT_EQ(items[0]->MainAddress()->Text(),
-                      QStringLiteral("논현로 508 역삼빌딩 301호"));
+            EXPECT_EQ(items[0]->MainAddress()->Text(), QStringLiteral("논현로 508 역삼빌딩 301호"));
             EXPECT_TRUE(items[0]->FirstCall()->isHidden());
         }
         ClickOn(calls->WriteNowButton());
@@ -172,7 +171,8 @@ TEST_P(SheetRoadTest, AWrittenSheetBecomesAnOrderOnTheBoard)
     ASSERT_TRUE(CidDevicesHandler().Connected());
     Server->Control("socketio.syncData", {{"clear", true}});
 
-    TOrder *sheet = c.Kind == TRoadKind::rkReorder ? ReorderSheet(main) : CallAndWriteNow(main, box);
+    TOrder *sheet =
+        c.Kind == TRoadKind::rkReorder ? ReorderSheet(main) : CallAndWriteNow(main, box);
     ASSERT_NE(sheet, nullptr) << DumpLogs();
     TFrameCreateOrder *editor = main.CreateOrdersPage()->Editor();
     if (c.Kind != TRoadKind::rkReorder) {
@@ -197,9 +197,9 @@ TEST_P(SheetRoadTest, AWrittenSheetBecomesAnOrderOnTheBoard)
     ASSERT_EQ(created.size(), 1u);
     EXPECT_EQ(created[0]["data"]["actualPayPrice"], 18000);
     // A packing order is paid at the counter (prepaid); a delivery by card on delivery.
-    EXPECT_EQ(created[0]["data"][c.Kind == TRoadKind::rkPacking ? "prepaidPrice"
-                                                                : "paymentCardPrice"],
-              18000);
+    EXPECT_EQ(
+        created[0]["data"][c.Kind == TRoadKind::rkPacking ? "prepaidPrice" : "paymentCardPrice"],
+        18000);
     double orderId = 0;
     for (const json &order : Server->Control("orders"))
         if (order.value("createdAt", 0.0) > 0 && order.value("orderId", 0.0) > orderId)
@@ -262,13 +262,14 @@ TEST_P(SheetRoadTest, AWrittenSheetBecomesAnOrderOnTheBoard)
 
 INSTANTIATE_TEST_SUITE_P(
     Roads, SheetRoadTest,
-    ::testing::Values(
-        TSheetRoad{"Agency", TRoadKind::rkAgency, "createDeliveryOrder", "AGENCY",
-                   "DELIVERY_REQUEST_SUCCEED"},
-        TSheetRoad{"Self", TRoadKind::rkSelf, "createDeliveryOrder", "SELF",
-                   "DELIVERY_REQUEST_SUCCEED"},
-        TSheetRoad{"Packing", TRoadKind::rkPacking, "createPackingOrder", "",
-                   "PACKING_ORDER_CREATE_SUCCEED"},
-        TSheetRoad{"Reorder", TRoadKind::rkReorder, "createDeliveryReorder", "AGENCY",
-                   "DELIVERY_REQUEST_SUCCEED"}),
-    [](const ::testing::TestParamInfo<TSheetRoad> &AInfo) { return std::string(AInfo.param.Name); });
+    ::testing::Values(TSheetRoad{"Agency", TRoadKind::rkAgency, "createDeliveryOrder", "AGENCY",
+                                 "DELIVERY_REQUEST_SUCCEED"},
+                      TSheetRoad{"Self", TRoadKind::rkSelf, "createDeliveryOrder", "SELF",
+                                 "DELIVERY_REQUEST_SUCCEED"},
+                      TSheetRoad{"Packing", TRoadKind::rkPacking, "createPackingOrder", "",
+                                 "PACKING_ORDER_CREATE_SUCCEED"},
+                      TSheetRoad{"Reorder", TRoadKind::rkReorder, "createDeliveryReorder", "AGENCY",
+                                 "DELIVERY_REQUEST_SUCCEED"}),
+    [](const ::testing::TestParamInfo<TSheetRoad> &AInfo) {
+        return std::string(AInfo.param.Name);
+    });

@@ -32,27 +32,27 @@ TEST_F(CidCallRules, TheCallersNumberRule)
         const char *Number; // "" for none
     };
     const TCase cases[] = {
-        {"0212345678", "0212345678"},       // Seoul, 8 digits after 02
-        {"021234567", "021234567"},         // Seoul, 7 digits
-        {"01012345678", "01012345678"},     // mobile
-        {"0311234567", "0311234567"},       // provincial, 7 digits
+        {"0212345678", "0212345678"},   // Seoul, 8 digits after 02
+        {"021234567", "021234567"},     // Seoul, 7 digits
+        {"01012345678", "01012345678"}, // mobile
+        {"0311234567", "0311234567"},   // provincial, 7 digits
         {"0551234567", "0551234567"},
         {"07012345678", "07012345678"},
-        {"05051234567", "05051234567"},     // 050 and a digit
-        {"0111234567", "0111234567"},       // the older mobile prefixes
+        {"05051234567", "05051234567"}, // 050 and a digit
+        {"0111234567", "0111234567"},   // the older mobile prefixes
         {"01612345678", "01612345678"},
         {"0171234567", "0171234567"},
         {"0181234567", "0181234567"},
         {"01912345678", "01912345678"},
-        {"15881234", "15881234"},           // a service number
-        {"1588123", ""},                    // one digit short
-        {"0131234567", ""},                 // no such prefix
+        {"15881234", "15881234"}, // a service number
+        {"1588123", ""},          // one digit short
+        {"0131234567", ""},       // no such prefix
         {"0341234567", ""},
         {"", ""},
-        {"P", ""},                          // a withheld number
-        {"x01012345678", ""},               // anchored at the start
-        {"01012345678#9", "01012345678"},   // what follows is no part of it
-        {"0212345678123", "0212345678"},    // at most 8 digits after the prefix
+        {"P", ""},                        // a withheld number
+        {"x01012345678", ""},             // anchored at the start
+        {"01012345678#9", "01012345678"}, // what follows is no part of it
+        {"0212345678123", "0212345678"},  // at most 8 digits after the prefix
     };
     for (const TCase &c : cases)
         EXPECT_EQ(MatchCallerNumber(QString::fromLatin1(c.Text)), QString::fromLatin1(c.Number))
@@ -82,19 +82,46 @@ TEST_F(CidCallRules, WhatTheCallListShowsOfACall)
          QStringLiteral("논현로 508 역삼빌딩 301호"), road, QStringLiteral("역삼동 648-1 역삼빌딩"),
          jibun},
         {"JibunFirst", known, TAddressType::atJibun, false, false,
-         QStringLiteral("역삼동 648-1 역삼빌딩 301호"), jibun, QStringLiteral("논현로 508 역삼빌딩"),
-         road},
+         QStringLiteral("역삼동 648-1 역삼빌딩 301호"), jibun,
+         QStringLiteral("논현로 508 역삼빌딩"), road},
         // No jibun address with jibun first: the road line takes its place, with its own badge.
-        {"OnlyARoadAddress", With(known, {{"jibunAddress", ""}}), TAddressType::atJibun, false,
-         false, QStringLiteral("논현로 508 역삼빌딩 301호"), road, {}, {}},
+        {"OnlyARoadAddress",
+         With(known, {{"jibunAddress", ""}}),
+         TAddressType::atJibun,
+         false,
+         false,
+         QStringLiteral("논현로 508 역삼빌딩 301호"),
+         road,
+         {},
+         {}},
         // A building name the address holds already is not said twice.
         {"BuildingInTheAddress",
-         With(known, {{"buildingName", "논현로 508"}, {"jibunAddress", ""}}), TAddressType::atRoad,
-         false, false, QStringLiteral("논현로 508 301호"), road, {}, {}},
-        {"NotFound", {{"phone", "0212345678"}, {"notFound", true}}, TAddressType::atRoad, false,
-         true, {}, {}, {}, {}},
-        {"Failed", {{"phone", "0212345678"}, {"errorOccured", true}}, TAddressType::atRoad, true,
-         false, {}, {}, {}, {}},
+         With(known, {{"buildingName", "논현로 508"}, {"jibunAddress", ""}}),
+         TAddressType::atRoad,
+         false,
+         false,
+         QStringLiteral("논현로 508 301호"),
+         road,
+         {},
+         {}},
+        {"NotFound",
+         {{"phone", "0212345678"}, {"notFound", true}},
+         TAddressType::atRoad,
+         false,
+         true,
+         {},
+         {},
+         {},
+         {}},
+        {"Failed",
+         {{"phone", "0212345678"}, {"errorOccured", true}},
+         TAddressType::atRoad,
+         true,
+         false,
+         {},
+         {},
+         {},
+         {}},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);

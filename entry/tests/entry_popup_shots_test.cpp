@@ -77,27 +77,25 @@ TEST_P(EntryShots, TheCreateOrdersPageWithThreeSheets)
         Host->show();
         TOrderList sheets;
         TOrderList board;
-        for (const json &sheet :
-             {SheetJson({{"serveType", "PACKING"},
-                         {"ordererPhone", "01048213377"},
-                         {"createdAt", UnixMs(MinutesFromNow(-75))}}),
-              SheetJson({{"isReservation", true},
-                         {"dropWishAt", UnixMs(MinutesFromNow(180))},
-                         {"dropRoadAddress", "서울특별시 강남구 테헤란로 152"},
-                         {"dropJibunAddress", "서울특별시 강남구 역삼동 737"},
-                         {"dropAddressDetail", "12층 1201호"},
-                         {"createdAt", UnixMs(MinutesFromNow(-12))}}),
-              SheetJson({{"ordererPhone", "01011112222"},
-                         {"dropRoadAddress", "서울특별시 강남구 논현로 508"},
-                         {"dropJibunAddress", "서울특별시 강남구 역삼동 648-1"},
-                         {"dropAddressDetail", "역삼빌딩 301호"},
-                         {"actualPayPrice", 23500},
-                         {"totalPayPrice", 23500},
-                         {"paymentCardPrice", 23500},
-                         {"createdAt", UnixMs(Now())}})})
+        for (const json &sheet : {SheetJson({{"serveType", "PACKING"},
+                                             {"ordererPhone", "01048213377"},
+                                             {"createdAt", UnixMs(MinutesFromNow(-75))}}),
+                                  SheetJson({{"isReservation", true},
+                                             {"dropWishAt", UnixMs(MinutesFromNow(180))},
+                                             {"dropRoadAddress", "서울특별시 강남구 테헤란로 152"},
+                                             {"dropJibunAddress", "서울특별시 강남구 역삼동 737"},
+                                             {"dropAddressDetail", "12층 1201호"},
+                                             {"createdAt", UnixMs(MinutesFromNow(-12))}}),
+                                  SheetJson({{"ordererPhone", "01011112222"},
+                                             {"dropRoadAddress", "서울특별시 강남구 논현로 508"},
+                                             {"dropJibunAddress", "서울특별시 강남구 역삼동 648-1"},
+                                             {"dropAddressDetail", "역삼빌딩 301호"},
+                                             {"actualPayPrice", 23500},
+                                             {"totalPayPrice", 23500},
+                                             {"paymentCardPrice", 23500},
+                                             {"createdAt", UnixMs(Now())}})})
             sheets.AddItem(MakeOrder(sheet).release());
-        TFrameCreateOrdersMain *page =
-            TFrameCreateOrdersMain::Attach(Host->Back, &sheets, &board);
+        TFrameCreateOrdersMain *page = TFrameCreateOrdersMain::Attach(Host->Back, &sheets, &board);
         page->setGeometry(Host->rect());
         page->Editor()->SetQuoteReader(Quotes.Reader());
         TMainWindowDouble main;
@@ -129,20 +127,25 @@ TEST_P(EntryShots, ThePopupsOnASmallAndALargeMonitor)
         ShootPopup<TFrmReservationDelivery>(QStringLiteral("reservation_") + size, [&] {
             TFrmReservationDelivery::Execute(nullptr, *sheet);
         });
-        const auto split = MakeOrder(SheetJson(
-            {{"actualPayPrice", 20900},
-             {"totalPayPrice", 23000},
-             {"prepaidPrice", 5000},
-             {"paymentCardPrice", 10000},
-             {"paymentCashPrice", 5900},
-             {"taxFreePayPrice", 600},
-             {"orderProducts",
-              json::array({{{"name", "양념치킨"}, {"type", "FOOD"}, {"unitPrice", 20000},
-                            {"quantity", 1}, {"totalPrice", 20000}},
-                           {{"name", "배달팁"}, {"type", "DELIVERY_TIP"}, {"unitPrice", 3000},
-                            {"quantity", 1}, {"totalPrice", 3000}}})}}));
+        const auto split =
+            MakeOrder(SheetJson({{"actualPayPrice", 20900},
+                                 {"totalPayPrice", 23000},
+                                 {"prepaidPrice", 5000},
+                                 {"paymentCardPrice", 10000},
+                                 {"paymentCashPrice", 5900},
+                                 {"taxFreePayPrice", 600},
+                                 {"orderProducts", json::array({{{"name", "양념치킨"},
+                                                                 {"type", "FOOD"},
+                                                                 {"unitPrice", 20000},
+                                                                 {"quantity", 1},
+                                                                 {"totalPrice", 20000}},
+                                                                {{"name", "배달팁"},
+                                                                 {"type", "DELIVERY_TIP"},
+                                                                 {"unitPrice", 3000},
+                                                                 {"quantity", 1},
+                                                                 {"totalPrice", 3000}}})}}));
         ShootPopup<TFrmComplexPaymnet>(QStringLiteral("complex_payment_") + size,
-                                      [&] { TFrmComplexPaymnet::Execute(nullptr, *split); });
+                                       [&] { TFrmComplexPaymnet::Execute(nullptr, *split); });
         ShootPopup<TFrmDiscardOrderChanges>(QStringLiteral("discard_") + size,
                                             [] { TFrmDiscardOrderChanges::Execute(nullptr); });
 

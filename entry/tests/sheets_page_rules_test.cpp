@@ -1,6 +1,7 @@
 #include "support/EntryTestSupport.h"
 
 #include "TestCaseNames.h"
+#include "UConvertUtils.h"
 #include "UNewOrderSheetPresentations.h"
 #include "UOrderCreationRules.h"
 #include "UOrderLists.h"
@@ -246,6 +247,46 @@ TEST_F(SheetsPageRules, CreationRoutesAndRefusals)
     other.AddError(QStringLiteral("DELIVERY_NOT_POSSIBLE"),
                    QStringLiteral("OUT_OF_DELIVERY_POSSIBLE_AREA"), {}, {});
     EXPECT_FALSE(CreationPreCheckStops(other));
+}
+
+TEST_F(SheetsPageRules, AReorderMayBeMadeThreeHoursAfterTheLastEndingStatus)
+{
+    const std::int64_t hour = 3600 * 1000;
+    const std::int64_t at = 1773400000000; // a moment in 2026
+    const auto status = [](const char *AStatus, std::int64_t AChangedAt) {
+        return json{{"orderStatusId", AChangedAt % 1000 + 1},
+                    {"orderId", 7801},
+                    {"status", AStatus},
+                    {"changedAt", AChangedAt}};
+    };
+    struct TCase
+    {
+        const char *Name;
+        const char *Status;
+        json Statuses;
+        std::int64_t Limit; // 0: none
+    };
+    const TCase cases[] = {
+        {"Finished", "FINISHED",
+         json::array({status("ACCEPTED", at - hour), status("FINISHED", at)}), at + 3 * hour},
+        {"TheLaterOfTwoFinishes", "FINISHED",
+         json::array({status("FINISHED", at + hour), status("FINISHED", at)}), at + 4 * hour},
+        {"Canceled", "CANCELED", json::array({status("CANCELED", at)}), at + 3 * hour},
+        {"CanceledAfterAFinish", "CANCELED",
+         json::array({status("FINISHED", at - hour), status("CANCELED", at)}), at + 3 * hour},
+        {"FinishedWithoutItsStatusLine", "FINISHED", json::array({status("ACCEPTED", at)}), 0},
+        {"StillRunning", "ACCEPTED", json::array({status("FINISHED", at)}), 0},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto parent = MakeOrder(
+            SheetJson({{"orderId", 7801}, {"status", c.Status}, {"orderStatuses", c.Statuses}}));
+        const TDateTime limit = ReorderLimitOf(*parent);
+        if (c.Limit == 0)
+            EXPECT_EQ(limit, 0);
+        else
+            EXPECT_EQ(TConvertUtil::DateTimeToUnix(limit), c.Limit);
+    }
 }
 
 TEST_F(SheetsPageRules, TheCallerIdLogLineHoldsNoAddressOrPhone)
