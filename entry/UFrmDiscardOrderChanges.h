@@ -4,13 +4,9 @@
 // description, cancel (keep the changes) and confirm (drop them). Made, run and freed by each
 // Execute. GUI thread only.
 
-#include "UFendixFormBases.h"
+#include "UOrderPopupForms.h"
 
-class TFendixButton;
-class TFendixLabel;
-class TFendixPanel;
-
-class TFrmDiscardOrderChanges final : public TFendixPopupForm
+class TFrmDiscardOrderChanges final : public TOrderQuestionPopup
 {
     Q_OBJECT
 public:
@@ -19,18 +15,7 @@ public:
     // Opens it over the main window; true when the changes may be dropped.
     static bool Execute(TFendixFormAnalytic *ACaller);
 
-    [[nodiscard]] TFendixButton *ConfirmButton() const { return btnConfirm; }
-    [[nodiscard]] TFendixButton *CancelButton() const { return btnCancel; }
-
 protected:
-    void resizeEvent(QResizeEvent *AEvent) override;
-
-private:
-    void LayOut();
-
-    TFendixPanel *panelMain;
-    TFendixLabel *lblTitle;
-    TFendixLabel *lblDesc;
-    TFendixButton *btnCancel;
-    TFendixButton *btnConfirm;
+    void Confirm() override;
+    [[nodiscard]] bool HasOrder() const override { return true; }
 };

@@ -4,13 +4,9 @@
 // reorder has passed): a title, a line of description and the confirm button, which closes it.
 // Made, run and freed by each Execute. GUI thread only.
 
-#include "UFendixFormBases.h"
+#include "UOrderPopupForms.h"
 
-class TFendixButton;
-class TFendixLabel;
-class TFendixPanel;
-
-class TFrmCannotReorder final : public TFendixPopupForm
+class TFrmCannotReorder final : public TOrderQuestionPopup
 {
     Q_OBJECT
 public:
@@ -19,16 +15,7 @@ public:
     // Opens it over the main window without a caller and waits until it is closed.
     static void Execute();
 
-    [[nodiscard]] TFendixButton *ConfirmButton() const { return btnConfirm; }
-
 protected:
-    void resizeEvent(QResizeEvent *AEvent) override;
-
-private:
-    void LayOut();
-
-    TFendixPanel *panelMain;
-    TFendixLabel *lblTitle;
-    TFendixLabel *lblDesc;
-    TFendixButton *btnConfirm;
+    void Confirm() override;
+    [[nodiscard]] bool HasOrder() const override { return true; }
 };

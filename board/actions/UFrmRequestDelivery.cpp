@@ -3,13 +3,9 @@
 #include "UClientSyncMessages.h"
 #include "UCommonOrderActionsUIHandler.h"
 #include "UDeliveries.h"
-#include "UDeliveryPictures.h"
 #include "UFendixButtons.h"
 #include "UFendixLabels.h"
-#include "UFendixPanels.h"
-#include "UFendixScaling.h"
 #include "UFrameHandleDeliveryPossibleMain.h"
-#include "UFrameParts.h"
 #include "UFrmToastMessage.h"
 #include "ULifetimes.h"
 #include "ULocales.h"
@@ -23,28 +19,11 @@
 
 #include <nlohmann/json.hpp>
 
-namespace {
-
-// Design sizes at 96 DPI.
-constexpr int kRequestWidth = 360;
-constexpr int kRequestSide = 16;
-constexpr int kRequestTitleHeight = 112;
-constexpr int kRequestTitleTop = 24;
-constexpr int kRequestTitleLineHeight = 28;
-constexpr int kRequestDescTop = 60;
-constexpr int kRequestDescHeight = 44;
-constexpr int kRequestCloseSide = 32;
-constexpr int kRequestButtonsHeight = 72;
-constexpr int kRequestButtonHeight = 56;
-constexpr int kRequestButtonGap = 8;
-
-} // namespace
-
 TFrmRequestDelivery::TFrmRequestDelivery(const TCreateArgs &AArgs, const TOrder *AOrder,
                                          const TDelivery *ADelivery)
-    : TOrderPopupForm(AArgs)
+    : TDeliveryPossiblePopup(AArgs, "btnSecondary", "btnPrimary"), btnPrimary(FPrimaryButton),
+      btnSecondary(FSecondaryButton)
 {
-    using FrameParts::Make;
     // Copies only: a request's answer fills the held delivery, never the opener's.
     if (AOrder != nullptr) {
         FOrder = std::make_unique<TOrder>();
@@ -54,33 +33,13 @@ TFrmRequestDelivery::TFrmRequestDelivery(const TCreateArgs &AArgs, const TOrder 
     if (ADelivery != nullptr)
         FDelivery->FromModel(*ADelivery, TAssignOp::aoCopy);
 
-    resize(kRequestWidth, kRequestTitleHeight + kRequestButtonsHeight);
-    panelMain = Make<TFendixPanel>(this, "panels-background", "panelMain");
-    panelTitle = Make<TFendixPanel>(panelMain, "panels-background", "panelTitle");
-    lblTitle = FrameParts::Label(panelTitle, "labels-subtitle1", "lblTitle",
-                                 "text.Orders.CurrentOrders.RequestDelivery", "배달 요청");
-    lblTitle->SetAlignment(TAlignment::taCenter);
-    lblDesc = FrameParts::Label(panelTitle, "labels-captions-regular-grey", "lblDesc", nullptr,
-                                "라이더 픽업 예상 시간에 맞춰 상품을 준비해주세요.");
-    lblDesc->SetAlignment(TAlignment::taCenter);
-    lblDesc->SetMultiLine(true);
-    lblDesc->SetVerticalAlignment(TVerticalAlignment::tlTop);
-    btnClose = Make<TFendixButton>(panelTitle, "buttons-noborder", "btnClose");
-    btnClose->SetImageCollection(NoticePictures());
-    btnClose->SetImageIndex(2);
-    btnClose->SetImageAlignment(TImageAlignment::iaCenter);
-
-    panelButtons = Make<TFendixPanel>(panelMain, "panels-background", "panelButtons");
-    btnSecondary =
-        Make<TFendixButton>(panelButtons, "buttons-outlined-large-primary", "btnSecondary");
+    lblTitle->SetTextLocaleId(QStringLiteral("text.Orders.CurrentOrders.RequestDelivery"));
+    lblTitle->SetText(QStringLiteral("배달 요청"));
+    lblDesc->SetText(QStringLiteral("라이더 픽업 예상 시간에 맞춰 상품을 준비해주세요."));
     btnSecondary->SetText(QStringLiteral("취소"));
-    btnPrimary = Make<TFendixButton>(panelButtons, "buttons-depressed-large-primary", "btnPrimary");
     btnPrimary->SetTextLocaleId(QStringLiteral("text.Orders.CurrentOrders.RequestDelivery"));
     btnPrimary->SetText(QStringLiteral("배달 요청"));
 
-    FFrameDeliveryPossible = TFrameHandleDeliveryPossibleMain::Attach(panelMain, this);
-    connect(FFrameDeliveryPossible, &TFrameHandleDeliveryPossibleMain::RearrangeContents, this,
-            &TFrmRequestDelivery::Rearrange);
     connect(FFrameDeliveryPossible, &TFrameHandleDeliveryPossibleMain::DataUpdatingChanged, this,
             [this](bool) { UpdateBusy(); });
     connect(btnPrimary, &TFendixButton::Clicked, this, [this] { Request(true); });
@@ -89,18 +48,13 @@ TFrmRequestDelivery::TFrmRequestDelivery(const TCreateArgs &AArgs, const TOrder 
         if (!DataUpdating())
             SetModalResult(ModalResults::mrCancel);
     });
-    for (QWidget *handle : {static_cast<QWidget *>(panelMain), static_cast<QWidget *>(lblTitle),
-                            static_cast<QWidget *>(lblDesc)})
-        EnableDragBy(handle);
-    connect(this, &TFendixPopupForm::TransitionInFinished, this, &TFrmRequestDelivery::Rearrange);
     UpdateActions();
 }
 
 TFrmRequestDelivery::~TFrmRequestDelivery()
 {
     // The box forgets the copies before they go.
-    if (FFrameDeliveryPossible != nullptr)
-        FFrameDeliveryPossible->ClearContents();
+    FFrameDeliveryPossible->ClearContents();
 }
 
 TModalResult TFrmRequestDelivery::Execute(TFendixFormAnalytic *ACaller, const TOrder &AOrder,
@@ -288,48 +242,4 @@ void TFrmRequestDelivery::UpdateActions()
                            && FFrameDeliveryPossible->DeliveryPossible());
     btnSecondary->setEnabled(idle);
     btnClose->setEnabled(idle);
-}
-
-void TFrmRequestDelivery::Rearrange()
-{
-    UpdateActions();
-    const int height = ScaledPixels(this, kRequestTitleHeight)
-                       + ScaledPixels(this, FFrameDeliveryPossible->DesignHeight())
-                       + ScaledPixels(this, kRequestButtonsHeight);
-    if (height != this->height())
-        resize(width(), height);
-    else
-        LayOut();
-    // Centred on the main window's height, once the slide-in does not move it any more.
-    QWidget *main = ParentForm();
-    if (main != nullptr && isVisible() && !IsTransitionRunning()) {
-        const int top = main->mapToGlobal(QPoint(0, 0)).y();
-        move(x(), top + qRound((main->height() - height) / 2.0));
-    }
-}
-
-void TFrmRequestDelivery::resizeEvent(QResizeEvent *AEvent)
-{
-    TOrderPopupForm::resizeEvent(AEvent);
-    LayOut();
-}
-
-void TFrmRequestDelivery::LayOut()
-{
-    const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
-    const int w = width();
-    const int side = px(kRequestSide);
-    panelMain->setGeometry(rect());
-    panelTitle->setGeometry(0, 0, w, px(kRequestTitleHeight));
-    lblTitle->setGeometry(side, px(kRequestTitleTop), w - 2 * side, px(kRequestTitleLineHeight));
-    lblDesc->setGeometry(side, px(kRequestDescTop), w - 2 * side, px(kRequestDescHeight));
-    btnClose->setGeometry(w - px(kRequestSide / 2) - px(kRequestCloseSide), px(kRequestSide / 2),
-                          px(kRequestCloseSide), px(kRequestCloseSide));
-    const int buttons = px(kRequestButtonsHeight);
-    const int boxTop = px(kRequestTitleHeight);
-    FFrameDeliveryPossible->setGeometry(0, boxTop, w, qMax(0, height() - boxTop - buttons));
-    panelButtons->setGeometry(0, height() - buttons, w, buttons);
-    const int half = (w - 2 * side - px(kRequestButtonGap)) / 2;
-    btnSecondary->setGeometry(side, 0, half, px(kRequestButtonHeight));
-    btnPrimary->setGeometry(side + half + px(kRequestButtonGap), 0, half, px(kRequestButtonHeight));
 }

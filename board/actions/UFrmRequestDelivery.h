@@ -19,11 +19,9 @@ struct TGqlErrors;
 class TDelivery;
 class TFendixButton;
 class TFendixLabel;
-class TFendixPanel;
-class TFrameHandleDeliveryPossibleMain;
 class TOrder;
 
-class TFrmRequestDelivery final : public TOrderPopupForm
+class TFrmRequestDelivery final : public TDeliveryPossiblePopup
 {
     Q_OBJECT
 public:
@@ -38,13 +36,8 @@ public:
     // one held) are copied in, and the box quotes again.
     void RefreshOrderPopup(const QVariantList &AData, const QList<TObject *> &AObjects) override;
 
-    [[nodiscard]] TFrameHandleDeliveryPossibleMain *DeliveryPossibleBox() const
-    {
-        return FFrameDeliveryPossible;
-    }
     [[nodiscard]] TFendixButton *PrimaryButton() const { return btnPrimary; }
     [[nodiscard]] TFendixButton *SecondaryButton() const { return btnSecondary; }
-    [[nodiscard]] TFendixButton *CloseButton() const { return btnClose; }
     [[nodiscard]] TFendixLabel *Description() const { return lblDesc; }
     // The held copies (tests).
     [[nodiscard]] const TOrder &HeldOrder() const { return *FOrder; }
@@ -53,7 +46,6 @@ public:
 protected:
     void UpdateActions() override;
     void showEvent(QShowEvent *AEvent) override;
-    void resizeEvent(QResizeEvent *AEvent) override;
 
 private:
     // The agency's rider (primary) or the store's own (secondary with the "self" tag).
@@ -64,22 +56,14 @@ private:
     void RequestFailed(const QString &AContent, const TGqlErrors &AErrors);
     // Busy while a request of the popup runs or the box reads its quote.
     void UpdateBusy();
-    void Rearrange();
-    void LayOut();
 
     std::unique_ptr<TOrder> FOrder;
     std::unique_ptr<TDelivery> FDelivery;
-    TFrameHandleDeliveryPossibleMain *FFrameDeliveryPossible = nullptr;
     bool FRequestRunning = false;
     // The first show refreshed the popup (and asked for the first quote).
     bool FStarted = false;
 
-    TFendixPanel *panelMain;
-    TFendixPanel *panelTitle;
-    TFendixLabel *lblTitle;
-    TFendixLabel *lblDesc;
-    TFendixButton *btnClose;
-    TFendixPanel *panelButtons;
+    // The base's buttons by the names of this popup.
     TFendixButton *btnPrimary;
     TFendixButton *btnSecondary;
 };

@@ -58,13 +58,6 @@ const QByteArray kKnownCaller = "01011112222";
 class SheetRoadTest : public TMainWindowTest, public ::testing::WithParamInterface<TSheetRoad>
 {
 protected:
-    static std::vector<std::string> SyncData()
-    {
-        std::vector<std::string> list;
-        for (const json &text : Server->Control("socketio.syncData"))
-            list.push_back(text.get<std::string>());
-        return list;
-    }
     static bool Heard(const char *AEvent)
     {
         for (const std::string &text : SyncData())
