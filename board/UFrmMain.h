@@ -78,6 +78,7 @@ public:
     // The store's name and its number of orders on the board, above the board.
     [[nodiscard]] QString StoreLabelText() const;
     [[nodiscard]] bool RefreshingOneOrder() const { return !FSingleReads.empty(); }
+    [[nodiscard]] bool FullReadRunning() const { return FFullReadRunning; }
     [[nodiscard]] bool IsTerminating() const { return FTerminating; }
     [[nodiscard]] int AcceptableOrderCount() const { return FAcceptableOrderCount; }
     // The reminder that repeats the new-order sound while orders await acceptance.

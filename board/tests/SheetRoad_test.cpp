@@ -242,6 +242,16 @@ TEST_P(SheetRoadTest, AWrittenSheetBecomesAnOrderOnTheBoard)
         << DumpLogs();
     EXPECT_TRUE(main.IsTopPage(main.CurrentOrdersPage()));
     EXPECT_TRUE(OnBoard(main, orderId));
+    // A full read of the board keeps it (a delivery order has no wished drop time).
+    const std::size_t reads = Variables("orders").size();
+    WindowMessages::Send(UmRefreshOrders());
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] {
+            return Variables("orders").size() > reads && !main.FullReadRunning()
+                   && HandOverPool().Pending() == 0;
+        },
+        10000));
+    EXPECT_TRUE(OnBoard(main, orderId));
     for (const TOrder *left : main.NewOrders())
         EXPECT_TRUE(left->IsEmpty());
     // A caller's order is logged with its masked number only.

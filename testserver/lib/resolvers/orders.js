@@ -367,7 +367,9 @@ module.exports = (state, { fail, clone, registerControl }) => {
                 .filter((o) => o.storeId === c.storeId)
                 .filter((o) => c.orderStatus.length === 0 || c.orderStatus.includes(o.status))
                 .filter((o) => inRange(o.createdAt, c.createdAt))
-                .filter((o) => !c.dropWishAt || (o.dropWishAt != null && inRange(o.dropWishAt, c.dropWishAt)))
+                // The wished drop time bounds only the orders that have one (reservations): an order made
+                // without one is on the board by its creation time alone.
+                .filter((o) => !c.dropWishAt || o.dropWishAt == null || inRange(o.dropWishAt, c.dropWishAt))
                 .sort((a, b) => a.createdAt - b.createdAt);
         },
         ordersPagination: ({ conditions: c }, ctx) => {
