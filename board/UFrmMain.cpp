@@ -15,6 +15,7 @@
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
 #include "UFendixScreens.h"
+#include "UFrameCreateOrdersMain.h"
 #include "UFrameCurrentOrders.h"
 #include "UFrameLeftMenu.h"
 #include "UFrameStacks.h"
@@ -31,7 +32,9 @@
 #include "ULifetimes.h"
 #include "ULocales.h"
 #include "ULoggers.h"
+#include "UNewOrderSheetCaches.h"
 #include "UOrderAgencies.h"
+#include "UOrderDeliveryPopups.h"
 #include "UOrderLists.h"
 #include "UOrderNotificationHandlers.h"
 #include "UOrderOperations.h"
@@ -41,6 +44,7 @@
 #include "USocketReconnections.h"
 #include "UStartupReports.h"
 #include "UStoreClientInfoHistories.h"
+#include "UStoreCustomerAddresses.h"
 #include "UStoreUsers.h"
 #include "USurtaxes.h"
 #include "USystemTimes.h"
@@ -89,6 +93,11 @@ void LogInfo(const QString &ACode, const QString &AMessage)
 
 TFrmMain::TFrmMain(QWidget *AParent)
     : TFendixVirtualKeyboardContainerForm(AParent), FCurrentOrders(std::make_unique<TOrderList>()),
+      FNewOrders(std::make_unique<TOrderList>()),
+      FSheetCache(std::make_unique<TNewOrderSheetCache>()),
+      FStoreCustomerAddresses(std::make_unique<TStoreCustomerAddresses>()),
+      FReinitializeCid(
+          std::make_unique<TDueTimer>([] { WindowMessages::Post(UmReinitializeCid()); })),
       FSocket(std::make_unique<TSocketIoClient>()),
       FReconnection(std::make_unique<TSocketReconnection>()),
       FRestorationReadRetry(std::make_unique<TDueTimer>([this] { ReadBoardAfterRestoration(); }))
@@ -99,6 +108,11 @@ TFrmMain::TFrmMain(QWidget *AParent)
     // first and then once more with it.
     SetMainForm(this);
     FAlarmMessages = std::make_unique<TAlarmMessages>(this);
+    // The order actions open the delivery popups the program has (a test's own stay).
+    if (InstalledDeliveryPopups() == nullptr) {
+        InstallDeliveryPopups(&OrderDeliveryPopups());
+        FInstalledDeliveryPopups = true;
+    }
     BuildControls();
     // The alarms stand under the title bar, in a room kept free for them above the page: they
     // never cover what the store presses or reads.
@@ -161,6 +175,8 @@ TFrmMain::~TFrmMain()
     }
     FSingleReads.clear();
     OrderNotificationHandler().StopNotification();
+    if (FInstalledDeliveryPopups && InstalledDeliveryPopups() == &OrderDeliveryPopups())
+        InstallDeliveryPopups(nullptr);
     // A read cut short by the window's end must not leave the live events held, nor a store
     // change the busy cursor.
     if (FFullReadRunning)
@@ -275,9 +291,8 @@ void TFrmMain::RegisterMessages()
 
     LogNotBuiltMessages<UmShowManageStores, UmConnectRelayService, UmAgencyMappingChanged>(
         "the store administration page");
-    LogNotBuiltMessages<UmShowCreateOrders, UmRemoveNewOrder, UmSaveNewOrders,
-                        UmDeleteSavedNewOrder, UmRefreshNewOrderList, UmCreateCidOrders,
-                        UmCreateReorder>("the new-order sheets");
+    RegisterSheetMessages();
+    RegisterCallerIdMessages();
     FReceiver.On<UmShowAutoCompletedOrders>(
         [this](UmShowAutoCompletedOrders &AMsg) { ShowAutoCompletedOrders(AMsg.OrderId); });
     RegisterPageMessages();
@@ -290,15 +305,15 @@ void TFrmMain::RegisterMessages()
     LogNotBuiltMessages<UmShowCompletedOrderDetail, UmShowCompletedOrderById, UmSetDownloadFile,
                         UmAbortDownload, UmDownloadExcel, UmShowSurtaxDownload>(
         "the completed-orders pages");
-    LogNotBuiltMessages<UmShowCreateOrderMenu, UmShowCompletedOrderMenu, UmShowSettingsMenu,
-                        UmShowStoreProducts, UmShowStoreDepositMenu>(
-        "the create-orders, completed-orders, settings, menu and deposit pages");
+    LogNotBuiltMessages<UmShowCompletedOrderMenu, UmShowSettingsMenu, UmShowStoreProducts,
+                        UmShowStoreDepositMenu>(
+        "the completed-orders, settings, menu and deposit pages");
     RegisterLeftMenuMessages();
     LogNotBuiltMessages<UmRefreshNotices, UmShowNotice, UmRefreshBannerNotices,
                         UmSetNotificationIcon>("the notices");
     RegisterNoticeMessages();
     HandleUpdateNotices(FReceiver, this);
-    LogNotBuiltMessages<UmMonitorChanged, UmReinitializeCid>("screens and caller ID");
+    LogNotBuiltMessages<UmMonitorChanged>("screens");
     // The taskbar alert, the widget and the timed order notifications (UFrmMain.Attention.cpp).
     RegisterAttentionMessages();
     // The order actions' popups and the timed order notifications (UFrmMain.OrderActions.cpp).
@@ -310,10 +325,9 @@ void TFrmMain::RegisterMessages()
 void TFrmMain::RegisterLeftMenuMessages()
 {
     FReceiver.On<UmRefreshLeftMenu>([this](UmRefreshLeftMenu &AMsg) {
-        // The new-order sheets come with the create-orders page: none are being entered yet.
         if (!FTerminating)
-            FFrameLeftMenu->RefreshMenu(FNewOrderBadgeCount, 0, AMsg.RefreshDeliveryCondition,
-                                        AMsg.RefreshStoreDeposit);
+            FFrameLeftMenu->RefreshMenu(FNewOrderBadgeCount, SheetsBeingWrittenCount(),
+                                        AMsg.RefreshDeliveryCondition, AMsg.RefreshStoreDeposit);
     });
     FReceiver.On<UmShowDeliveryAgency>([this](UmShowDeliveryAgency &AMsg) {
         if (!FTerminating)
@@ -597,6 +611,8 @@ void TFrmMain::EnterFirstStore(int AStoreId)
             manage.MainContentIdentifier = 0;
             WindowMessages::Send(manage);
         }
+        // The caller-ID boxes start (again) with the store.
+        WindowMessages::Send(UmReinitializeCid());
         ProgramInitializer().InitializeAccountData(CurrentStoreId(), SystemNow());
         TStoreClientInfoHistory().CreateStoreClientInfoHistoryAtLoggedInAsync(CurrentStoreId());
         ActivateWidgetAfterStart();
@@ -866,6 +882,9 @@ TLResult TFrmMain::ApplyStoreUsers(const TCurrentStoreParams &AParams)
         orders.ForceRefresh = previousStoreId != CurrentStoreId() || boardCleared;
         WindowMessages::Send(orders);
     }
+    RestoreCachedOrderSheets();
+    if (IsTopPage(FFrameCreateOrdersMain))
+        WindowMessages::Send(UmShowCreateOrders());
     if (AParams.RefreshLeftMenu) {
         UmRefreshLeftMenu menu;
         menu.RefreshDeliveryCondition = true;
@@ -910,6 +929,9 @@ void TFrmMain::ClearStoreData()
     FCurrentOrdersPage->ClearOrders();
     FCurrentOrders->DropPendingReads();
     FCurrentOrders->ClearList();
+    // The store's sheets stay in their cache files; the next store restores its own.
+    ClearOrderSheets();
+    FStoreCustomerAddresses->ClearList();
     FPrevAcceptableOrderCount = 0;
     FAcceptableOrderCount = 0;
     FNewOrderBadgeCount = 0;

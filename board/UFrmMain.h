@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UFendixFormBases.h"
+#include "ULifetimes.h"
 #include "UNewOrderTimers.h"
 #include "UTypes.Messages.h"
 #include "UUpdateHandlers.h"
@@ -24,6 +25,7 @@ class QTimer;
 class QWidget;
 class TFendixButton;
 class TFendixContentFrame;
+class TFrameCreateOrdersMain;
 class TFrameCurrentOrderDetailMain;
 class TFrameSet;
 class TFrameTitleBarCurrentOrderDetail;
@@ -34,7 +36,10 @@ struct TGqlErrors;
 class TAlarmMessages;
 class TFrameCurrentOrders;
 class TFrameLeftMenu;
+class ISeonPoCidControl;
+class TNewOrderSheetCache;
 class TOrderList;
+class TStoreCustomerAddresses;
 class TSocketIoClient;
 class TSocketReconnection;
 class TDueTimer;
@@ -54,6 +59,20 @@ public:
     void ChooseCurrentStore();
 
     [[nodiscard]] TOrderList &CurrentOrders() { return *FCurrentOrders; }
+    // The new-order sheets in writing, the one selected (null for none) and the create-orders
+    // page (made on first use).
+    [[nodiscard]] TOrderList &NewOrders() { return *FNewOrders; }
+    [[nodiscard]] TOrder *SelectedSheet() const;
+    [[nodiscard]] TFrameCreateOrdersMain *CreateOrdersPage() const
+    {
+        return FFrameCreateOrdersMain;
+    }
+    // The sheets' cache files.
+    [[nodiscard]] TNewOrderSheetCache &SheetCache() { return *FSheetCache; }
+    // The calls of the call list (the main window's; emptied once they became sheets).
+    [[nodiscard]] TStoreCustomerAddresses &CallerAddresses() { return *FStoreCustomerAddresses; }
+    // The start of the caller-ID boxes again, due after a box sent more than a number.
+    [[nodiscard]] TDueTimer &ReinitializeCidTimer() const { return *FReinitializeCid; }
     [[nodiscard]] TSocketIoClient &Socket() { return *FSocket; }
     [[nodiscard]] TFrameCurrentOrders *CurrentOrdersPage() const { return FCurrentOrdersPage; }
     // The left menu: store button, page tabs with their counts, the agency card, the banner.
@@ -61,6 +80,7 @@ public:
     // The store's name and its number of orders on the board, above the board.
     [[nodiscard]] QString StoreLabelText() const;
     [[nodiscard]] bool RefreshingOneOrder() const { return !FSingleReads.empty(); }
+    [[nodiscard]] bool FullReadRunning() const { return FFullReadRunning; }
     [[nodiscard]] bool IsTerminating() const { return FTerminating; }
     [[nodiscard]] int AcceptableOrderCount() const { return FAcceptableOrderCount; }
     // The reminder that repeats the new-order sound while orders await acceptance.
@@ -247,6 +267,26 @@ private:
     // The left menu's messages: its refresh, the agency reads and windows, the banner slot.
     void RegisterLeftMenuMessages();
     void ShowAdvertisements();
+    // The new-order sheets (UFrmMain.Sheets.cpp).
+    void RegisterSheetMessages();
+    void SelectSheet(TOrder *ASheet);
+    TOrder *AddNewOrderSheet();
+    void MakeCreateOrdersPage();
+    TLResult ShowCreateOrderMenu();
+    void ShowCreateOrders(TOrder *ASheet, bool AMoveToSelectedPage);
+    void RemoveNewOrder(TOrder *ASheet);
+    void SaveOrderSheet(TOrder *ASheet);
+    void RestoreCachedOrderSheets();
+    void ClearOrderSheets();
+    [[nodiscard]] int SheetsBeingWrittenCount() const;
+    void CreateReorderSheet(const TReorderParams &AParams);
+    // The caller-ID boxes and their calls (UFrmMain.CallerId.cpp).
+    void RegisterCallerIdMessages();
+    void ReinitializeCid();
+    // A box reported a call: AText from its start, checked against the callers' number rule.
+    void ShowCidCallOrders(const QString &AText);
+    void CidDisconnected();
+    void CreateCidOrders(TCidOrdersParams &AParams);
     // Pages (UFrmMain.Pages.cpp).
     void InitializePages();
     void RegisterPageMessages();
@@ -343,6 +383,19 @@ private:
     std::vector<double> FNewRiderMessages;
     TNewOrderTimer FNewOrderTimer{[this] { NewOrderTimerFired(); }};
     std::unique_ptr<TOrderList> FCurrentOrders;
+    // The sheets in writing and the selected one (see SelectedSheet).
+    std::unique_ptr<TOrderList> FNewOrders;
+    TOrder *FSelectedOrder = nullptr;
+    TLifetimeToken FSelectedOrderAlive = TLifetimeToken::Of(nullptr);
+    std::unique_ptr<TNewOrderSheetCache> FSheetCache;
+    // The calls of the call list, each with the caller's known address.
+    std::unique_ptr<TStoreCustomerAddresses> FStoreCustomerAddresses;
+    // The USB box's control (none on this system unless a device node stands in for it).
+    ISeonPoCidControl *FSeonpoCid = nullptr;
+    // Starts the boxes again after one sent more than a number (one shot).
+    std::unique_ptr<TDueTimer> FReinitializeCid;
+    // The last write of a sheet's cache failed (its warning was shown).
+    bool FSheetCacheFailed = false;
     std::unique_ptr<TSocketIoClient> FSocket;
 
     TFendixPanel *FPanelLeftMenu = nullptr;
@@ -358,6 +411,7 @@ private:
     TFendixButton *FBtnPrev = nullptr;
     TFrameCurrentOrderDetailMain *FFrameCurrentOrderDetailMain = nullptr;
     TFrameTitleBarCurrentOrderDetail *FFrameTitleBarCurrentOrderDetail = nullptr;
+    TFrameCreateOrdersMain *FFrameCreateOrdersMain = nullptr;
 
     std::unique_ptr<TSocketReconnection> FReconnection;
     bool FTerminating = false;
@@ -391,6 +445,8 @@ private:
     // What the advertisement guide would show beyond the left menu is missing: said once.
     bool FAdvertisementExtrasMissingLogged = false;
     bool FFittedToWorkArea = false;
+    // The window installed the program's delivery popups (and takes them away at its end).
+    bool FInstalledDeliveryPopups = false;
     int FAuthorizationDeny = 0;
     // Each store choice (a sign-in) and each logout is a new serial: answers of an older one are
     // dropped.

@@ -237,6 +237,14 @@ std::vector<nlohmann::ordered_json> TMainWindowTest::Variables(const char *AOper
     return all;
 }
 
+std::vector<std::string> TMainWindowTest::SyncData()
+{
+    std::vector<std::string> list;
+    for (const nlohmann::ordered_json &text : Server->Control("socketio.syncData"))
+        list.push_back(text.get<std::string>());
+    return list;
+}
+
 QString TMainWindowTest::ShownToast()
 {
     const TFrmToastMessage *toast = TFrmToastMessage::Instance();

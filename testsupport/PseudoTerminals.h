@@ -45,3 +45,21 @@ public:
 
     TPseudoTerminal Line;
 };
+
+// A caller-ID box of the CallStar kind on a pseudo-terminal for the object's lifetime, in the
+// program's settings (caller-ID on, the box the only one); the test plays the box on Line's side
+// (Call writes a call's frame). Off and without boxes afterwards. The program's devices take it
+// at their next start (UmReinitializeCid). GUI thread.
+class TScopedPtyCallerIdBox final
+{
+public:
+    TScopedPtyCallerIdBox();
+    ~TScopedPtyCallerIdBox();
+    TScopedPtyCallerIdBox(const TScopedPtyCallerIdBox &) = delete;
+    TScopedPtyCallerIdBox &operator=(const TScopedPtyCallerIdBox &) = delete;
+
+    // The box reports a call from ANumber (as the box sends it: digits, maybe more after them).
+    bool Call(const QByteArray &ANumber);
+
+    TPseudoTerminal Line;
+};

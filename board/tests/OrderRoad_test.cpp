@@ -43,14 +43,6 @@ struct TRoadCase
 
 class OrderRoadTest : public TMainWindowTest, public ::testing::WithParamInterface<TRoadCase>
 {
-protected:
-    static std::vector<std::string> SyncData()
-    {
-        std::vector<std::string> list;
-        for (const json &text : Server->Control("socketio.syncData"))
-            list.push_back(text.get<std::string>());
-        return list;
-    }
 };
 
 TEST_P(OrderRoadTest, AcceptedPrintedRequestedToldAndShown)

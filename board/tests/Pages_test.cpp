@@ -24,6 +24,7 @@
 #include "UFrmToastMessage.h"
 #include "UHandOvers.h"
 #include "ULocales.h"
+#include "UOrderLists.h"
 #include "UOrders.h"
 #include "UWindowMessageQueue.h"
 
