@@ -206,7 +206,9 @@ TEST_F(SingleInstanceProcess, RestartWaitsForTheOldInstanceToLetGo)
     EXPECT_FALSE(SettingsWritten());
 
     old.Release();
-    EXPECT_TRUE(ProcessEventsUntil([this] { return SettingsWritten(); }, 20000));
+    // A whole program's start under the sanitizers: on a loaded machine it takes longer than
+    // the usual wait.
+    EXPECT_TRUE(ProcessEventsUntil([this] { return SettingsWritten(); }, 60000));
     // It went on to start (its login window now waits for a user): the test ends it.
     FProcess.kill();
     ASSERT_TRUE(WaitForExit());
