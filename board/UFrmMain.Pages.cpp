@@ -9,8 +9,10 @@
 #include "UFrameCurrentOrderDetailMain.h"
 #include "UFrameCurrentOrders.h"
 #include "UFrameLeftMenu.h"
+#include "UFrameSettingsMain.h"
 #include "UFrameStacks.h"
 #include "UFrameTitleBarCurrentOrderDetail.h"
+#include "UStoreClientInfoHistories.h"
 #include "UUsers.h"
 
 #include <QScrollArea>
@@ -100,6 +102,10 @@ void TFrmMain::BeforeRemovePage(TFrameSet *AFrameSet, bool &ACanRemove)
     // Each page decides for itself (unsaved input, a sheet being entered).
     TFendixContentFrame *content = AFrameSet ? AFrameSet->ContentArea() : nullptr;
     ACanRemove = content == nullptr || content->CanRemoveFrame();
+    // Changed settings reach the server as the store's client information.
+    if (ACanRemove && content != nullptr && content == FFrameSettingsMain
+        && FFrameSettingsMain->Edited() && CurrentStoreId() > 0)
+        TStoreClientInfoHistory().CreateStoreClientInfoHistoryAtAsync(CurrentStoreId());
 }
 
 void TFrmMain::AfterRemovePage(TFrameSet *ANewTop)
