@@ -29,30 +29,29 @@ constexpr int kGeneralSectionGap = 24;
 } // namespace
 
 TFrameSettingsGeneral::TFrameSettingsGeneral(QWidget *AParent)
-    : TFrameSettingsTab(AParent), CredentialStoreSource([]() -> ICredentialStore & {
-          return CredentialStore();
-      }),
+    : TFrameSettingsTab(AParent),
+      CredentialStoreSource([]() -> ICredentialStore & { return CredentialStore(); }),
       ProgramFile([] { return QCoreApplication::applicationFilePath(); })
 {
     setObjectName(QStringLiteral("FrameSettingsGeneral"));
     using namespace SettingsParts;
-    lblTitleScreen = SectionTitle(this, "lblTitleScreen",
-                                  "text.Settings.SettingsGeneral.TitleScreen", "화면");
-    lineProgramSize = new TSettingLine(this, "lineProgramSize",
-                                       "text.Settings.SettingsGeneral.TitleProgramSize",
-                                       "프로그램 화면 크기", nullptr, "(현재 설정: %s)");
+    lblTitleScreen =
+        SectionTitle(this, "lblTitleScreen", "text.Settings.SettingsGeneral.TitleScreen", "화면");
+    lineProgramSize =
+        new TSettingLine(this, "lineProgramSize", "text.Settings.SettingsGeneral.TitleProgramSize",
+                         "프로그램 화면 크기", nullptr, "(현재 설정: %s)");
     lblCurrentSettingProgramSize = lineProgramSize->Desc();
     lblCurrentSettingProgramSize->setObjectName(QStringLiteral("lblCurrentSettingProgramSize"));
-    btnProgramSize = LineButton(this, "btnProgramSize", "text.Settings.SettingsGeneral.Setting",
-                                "설정하기");
+    btnProgramSize =
+        LineButton(this, "btnProgramSize", "text.Settings.SettingsGeneral.Setting", "설정하기");
     lineProgramSize->SetControl(btnProgramSize, kLineButtonWidth, kLineButtonHeight);
-    lineSelectMonitor =
-        new TSettingLine(this, "lineSelectMonitor", "text.Settings.SettingsGeneral.TitleSelectMonitor",
-                         "모니터 선택", nullptr, "(현재 설정: %s)");
+    lineSelectMonitor = new TSettingLine(this, "lineSelectMonitor",
+                                         "text.Settings.SettingsGeneral.TitleSelectMonitor",
+                                         "모니터 선택", nullptr, "(현재 설정: %s)");
     lblCurrentSettingSelectMonitor = lineSelectMonitor->Desc();
     lblCurrentSettingSelectMonitor->setObjectName(QStringLiteral("lblCurrentSettingSelectMonitor"));
-    btnSelectMonitor = LineButton(this, "btnSelectMonitor",
-                                  "text.Settings.SettingsGeneral.Setting", "설정하기");
+    btnSelectMonitor =
+        LineButton(this, "btnSelectMonitor", "text.Settings.SettingsGeneral.Setting", "설정하기");
     lineSelectMonitor->SetControl(btnSelectMonitor, kLineButtonWidth, kLineButtonHeight);
 
     lblTitleProgram = SectionTitle(this, "lblTitleProgram",

@@ -5,7 +5,9 @@
 #include "UFendixScaling.h"
 #include "UFendixScrollBoxes.h"
 #include "UFendixTabControls.h"
+#include "UFrameSettingsCID.h"
 #include "UFrameSettingsGeneral.h"
+#include "UFrameSettingsReceipt.h"
 #include "UTypes.Messages.h"
 #include "UWindowMessageQueue.h"
 
@@ -59,6 +61,10 @@ TFrameSettingsTab *MakeSettingsTab(TSettingsTab ATab, QWidget *AParent)
     switch (ATab) {
     case TSettingsTab::stGeneral:
         return new TFrameSettingsGeneral(AParent);
+    case TSettingsTab::stReceipt:
+        return new TFrameSettingsReceipt(AParent);
+    case TSettingsTab::stCid:
+        return new TFrameSettingsCID(AParent);
     default:
         return new TFrameSettingsPending(AParent);
     }

@@ -19,8 +19,7 @@ constexpr int kMonitorGroup = 7;
 
 } // namespace
 
-TFrmMonitorNumber::TFrmMonitorNumber(int ANumber)
-    : TFendixFormBase(nullptr)
+TFrmMonitorNumber::TFrmMonitorNumber(int ANumber) : TFendixFormBase(nullptr)
 {
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
                    | Qt::WindowDoesNotAcceptFocus);
@@ -68,8 +67,8 @@ TFrmSelectMonitor::TFrmSelectMonitor(const TCreateArgs &AArgs)
         FButtons.push_back(button);
     }
     btnCancel = AddButton("btnClose", "text.Commons.Close", "닫기", false);
-    btnConfirm = AddButton("btnConfirm", "text.Settings.SettingsGeneral.SelectCompleted",
-                           "선택 완료", true);
+    btnConfirm =
+        AddButton("btnConfirm", "text.Settings.SettingsGeneral.SelectCompleted", "선택 완료", true);
     connect(btnCancel, &TFendixControl::Clicked, this, [this] { End(ModalResults::mrCancel); });
     connect(btnConfirm, &TFendixControl::Clicked, this, &TFrmSelectMonitor::Confirm);
 }
@@ -118,8 +117,9 @@ void TFrmSelectMonitor::CloseNumbers()
 
 void TFrmSelectMonitor::Confirm()
 {
-    const auto checked = std::find_if(FButtons.begin(), FButtons.end(),
-                                      [](const TFendixButton *AButton) { return AButton->Checked(); });
+    const auto checked =
+        std::find_if(FButtons.begin(), FButtons.end(),
+                     [](const TFendixButton *AButton) { return AButton->Checked(); });
     if (checked == FButtons.end())
         return;
     TDefaultAppSetting &settings = AppSettings().Default();

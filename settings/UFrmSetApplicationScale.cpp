@@ -76,16 +76,16 @@ TFrmSetApplicationScale::TFrmSetApplicationScale(const TCreateArgs &AArgs)
     const auto &items = GeneralSettings::ScaleItems();
     for (int i = 0; i < GeneralSettings::kScaleItemCount; ++i) {
         const auto &item = items[static_cast<std::size_t>(i)];
-        auto *frame =
-            new TFrameApplicationScaleItem(panelContent, i, item.Scale, item.TitleKey, item.DescKey);
+        auto *frame = new TFrameApplicationScaleItem(panelContent, i, item.Scale, item.TitleKey,
+                                                     item.DescKey);
         frame->setGeometry(0, kScaleDescHeight + i * (kScaleItemHeight + kScaleItemGap),
                            ContentWidth(), kScaleItemHeight);
         connect(frame, &TFrameApplicationScaleItem::Chosen, this, [this, i] { Select(i); });
         FFrameList.push_back(frame);
     }
     btnCancel = AddButton("btnClose", "text.Commons.Close", "닫기", false);
-    btnConfirm = AddButton("btnConfirm", "text.Settings.SettingsGeneral.SelectCompleted",
-                           "선택 완료", true);
+    btnConfirm =
+        AddButton("btnConfirm", "text.Settings.SettingsGeneral.SelectCompleted", "선택 완료", true);
     connect(btnCancel, &TFendixControl::Clicked, this, [this] { End(ModalResults::mrCancel); });
     connect(btnConfirm, &TFendixControl::Clicked, this, &TFrmSetApplicationScale::Confirm);
 }

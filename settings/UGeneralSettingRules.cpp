@@ -18,8 +18,9 @@ QString ProgramSizeText(double AScale)
     if (AScale == 1.0)
         return LocaleText(QStringLiteral("text.Settings.SettingsGeneral.autoFit"));
     const auto percent = static_cast<qint64>(std::llround(AScale * 100.0));
-    return FormatLocaleTexts(LocaleText(QStringLiteral("text.Settings.SettingsGeneral.screenSizePercent")),
-                             {QString::number(percent)});
+    return FormatLocaleTexts(
+        LocaleText(QStringLiteral("text.Settings.SettingsGeneral.screenSizePercent")),
+        {QString::number(percent)});
 }
 
 QString CurrentProgramSizeText(double AScale)

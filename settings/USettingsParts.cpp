@@ -166,6 +166,15 @@ TFendixButton *LineButton(QWidget *AParent, const char *AName, const char *AKey,
     return button;
 }
 
+TFendixLabel *RowLabel(QWidget *AParent, const char *AName, const char *AStyle)
+{
+    auto *label = new TFendixLabel(AParent);
+    label->setObjectName(QLatin1String(AName));
+    label->SetStyleId(QLatin1String(AStyle));
+    label->SetEllipsis(true);
+    return label;
+}
+
 TFendixLabel *SectionTitle(QWidget *AParent, const char *AName, const char *AKey,
                            const char *ADesign)
 {

@@ -130,6 +130,8 @@ constexpr int kToggleHeight = 28;
                                         const char *ADesign);
 constexpr int kLineButtonWidth = 96;
 constexpr int kLineButtonHeight = 36;
+// A one-line label of a row, cut with an ellipsis where it does not fit.
+[[nodiscard]] TFendixLabel *RowLabel(QWidget *AParent, const char *AName, const char *AStyle);
 // A section title of a tab.
 [[nodiscard]] TFendixLabel *SectionTitle(QWidget *AParent, const char *AName, const char *AKey,
                                          const char *ADesign);

@@ -8,8 +8,8 @@
 #include "WindowTests.h"
 
 #include "UAppSettings.h"
-#include "UFendixTabControls.h"
 #include "UFendixScreens.h"
+#include "UFendixTabControls.h"
 #include "UFendixToggleSwitches.h"
 #include "UFrameCurrentOrders.h"
 #include "UFrameLeftMenu.h"
@@ -29,7 +29,10 @@ using GeneralSettings::TSettingsTab;
 class SettingsRoad : public TMainWindowTest
 {
 protected:
-    static int Reports() { return static_cast<int>(Variables("createStoreClientInfoHistory").size()); }
+    static int Reports()
+    {
+        return static_cast<int>(Variables("createStoreClientInfoHistory").size());
+    }
     static TLResult OpenSettings(int ATab)
     {
         UmShowSettingsMenu open;

@@ -59,11 +59,13 @@ TEST(ProgramAutoStart, TheEntryStartsTheProgramWithItsPathQuotedAndGoesAgain)
         QString Program;
         QString Exec;
     } cases[] = {
-        {QStringLiteral("/opt/dalvenor/Dalvenor"), QStringLiteral("Exec=\"/opt/dalvenor/Dalvenor\"")},
+        {QStringLiteral("/opt/dalvenor/Dalvenor"),
+         QStringLiteral("Exec=\"/opt/dalvenor/Dalvenor\"")},
         {QStringLiteral("/home/가게 1/bin/Dalvenor"),
          QStringLiteral("Exec=\"/home/가게 1/bin/Dalvenor\"")},
         // A quote, a dollar, a field code's per cent and a backslash stay themselves.
-        {QStringLiteral("/t/a\"b$c%d\\e"), QStringLiteral("Exec=\"/t/a\\\\\"b\\\\$c%%d\\\\\\\\e\"")},
+        {QStringLiteral("/t/a\"b$c%d\\e"),
+         QStringLiteral("Exec=\"/t/a\\\\\"b\\\\$c%%d\\\\\\\\e\"")},
     };
     for (const auto &c : cases) {
         QString error;
@@ -118,14 +120,14 @@ TEST_F(GeneralTab, AutoStartWritesAndRemovesTheEntryAndShowsWhatIsThere)
     ClickOn(Tab->toggleProgramAutoExecute);
     EXPECT_TRUE(ProgramAutoStart::IsEnabled());
     EXPECT_TRUE(EntryText().contains(QStringLiteral("Exec=\"/opt/dalvenor/Dalvenor\"")));
-    EXPECT_EQ(SettingsTests::ValueAt(SettingsTests::SettingsFile(),
-                                     "general.use-program-auto-execute"),
-              true);
+    EXPECT_EQ(
+        SettingsTests::ValueAt(SettingsTests::SettingsFile(), "general.use-program-auto-execute"),
+        true);
     ClickOn(Tab->toggleProgramAutoExecute);
     EXPECT_FALSE(ProgramAutoStart::IsEnabled());
-    EXPECT_EQ(SettingsTests::ValueAt(SettingsTests::SettingsFile(),
-                                     "general.use-program-auto-execute"),
-              false);
+    EXPECT_EQ(
+        SettingsTests::ValueAt(SettingsTests::SettingsFile(), "general.use-program-auto-execute"),
+        false);
     // An entry the desktop holds shows switched on, whatever the file says.
     QString error;
     ASSERT_TRUE(ProgramAutoStart::Enable(QStringLiteral("/opt/dalvenor/Dalvenor"), error));
@@ -186,7 +188,8 @@ TEST_F(GeneralTab, AutoLoginWithoutASessionToKeepStaysOffAndSaysSo)
     ClickOn(Tab->toggleAutoLogin);
     EXPECT_FALSE(Tab->toggleAutoLogin->Checked());
     EXPECT_EQ(SettingsTests::ValueAt(SettingsTests::SettingsFile(), "user.auto-login"), false);
-    EXPECT_EQ(ShownToast(), LocaleText(QStringLiteral("text.Settings.SettingsGeneral.errorAutoLogin")));
+    EXPECT_EQ(ShownToast(),
+              LocaleText(QStringLiteral("text.Settings.SettingsGeneral.errorAutoLogin")));
 }
 
 } // namespace

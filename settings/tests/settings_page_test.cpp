@@ -99,7 +99,8 @@ const TControlCase kControlCases[] = {
          });
          ClickOn(APage.findChild<TFendixButton *>(QStringLiteral("btnProgramSize")));
      },
-     "screen.scale", 0.7, LabelShows("lblCurrentSettingProgramSize", QStringLiteral("(현재 설정: 70%)"))},
+     "screen.scale", 0.7,
+     LabelShows("lblCurrentSettingProgramSize", QStringLiteral("(현재 설정: 70%)"))},
     {"ProgramSizeClosed", TSettingsTab::stGeneral,
      [](TFrameSettingsMain &APage) {
          WhenShown<TFrmSetApplicationScale>([](TFrmSetApplicationScale *APopup) {
@@ -109,8 +110,7 @@ const TControlCase kControlCases[] = {
          ClickOn(APage.findChild<TFendixButton *>(QStringLiteral("btnProgramSize")));
      },
      "screen.scale", 1.0,
-     LabelShows("lblCurrentSettingProgramSize", QStringLiteral("(현재 설정: 화면에 맞춤)")),
-     false},
+     LabelShows("lblCurrentSettingProgramSize", QStringLiteral("(현재 설정: 화면에 맞춤)")), false},
 };
 
 class SettingsControls : public ::testing::TestWithParam<TControlCase>, public SettingsPageFixture
@@ -168,7 +168,7 @@ TEST_F(SettingsPage, TheRestartAnswerRestartsTheProgramThroughTheMainWindow)
 TEST_F(SettingsPage, AChosenMonitorIsStoredAndTheMainWindowMovesThere)
 {
     Kit.Screens.Screens.FScreens = {TScreenInfo{QRect(0, 0, 1920, 1080), 96},
-                           TScreenInfo{QRect(1920, 0, 1280, 1024), 192}};
+                                    TScreenInfo{QRect(1920, 0, 1280, 1024), 192}};
     Open(TSettingsTab::stGeneral);
     int numbers = 0;
     WhenShown<TFrmSelectMonitor>([&numbers](TFrmSelectMonitor *APopup) {

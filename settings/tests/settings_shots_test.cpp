@@ -26,8 +26,8 @@ protected:
     // The page on ATab at both sizes.
     void ShootTab(TSettingsTab ATab, const QString &AName)
     {
-        for (const auto &[size, suffix] :
-             {std::pair{kSmallPage, QStringLiteral("small")}, {kLargePage, QStringLiteral("large")}}) {
+        for (const auto &[size, suffix] : {std::pair{kSmallPage, QStringLiteral("small")},
+                                           {kLargePage, QStringLiteral("large")}}) {
             Main.resize(size);
             Open(ATab);
             Kit.Clock.Step(50, 20);

@@ -39,6 +39,12 @@ void ResetSettings()
     settings.SetPassword(QString());
     settings.SetUseVirtualKeyboard(false);
     settings.SetUseProgramAutoExecute(false);
+    settings.SetUsePrinter(false);
+    settings.ClearPrinterSettings();
+    settings.SetNotPrintOrderAgencyIds({});
+    settings.SetUseCid(false);
+    while (settings.CidDeviceCount() > 0)
+        settings.DeleteCidDeviceSetting(0);
     settings.SaveSettingFile();
 }
 
