@@ -49,7 +49,7 @@ NewDevices(const std::vector<TCidDeviceSetting> &AFound,
 // The ports of APorts that no configured serial box uses, but for the box at AExcept (-1: none),
 // and that no printer uses (APrinterPorts).
 [[nodiscard]] QStringList FreePorts(const QStringList &APorts,
-                                    const std::vector<TCidDeviceSetting> &AConfigured,
-                                    int AExcept, const QStringList &APrinterPorts);
+                                    const std::vector<TCidDeviceSetting> &AConfigured, int AExcept,
+                                    const QStringList &APrinterPorts);
 
 } // namespace CidSettings

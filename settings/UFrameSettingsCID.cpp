@@ -71,8 +71,7 @@ void TFrameCidSettingItem::ChangeSetting()
 {
     TCidDeviceSetting copy;
     copy.FromSetting(FSetting);
-    const TModalResult result =
-        TCidSetup::Modify(SettingsParts::PopupCaller(), copy, FIndex);
+    const TModalResult result = TCidSetup::Modify(SettingsParts::PopupCaller(), copy, FIndex);
     TDefaultAppSetting &settings = AppSettings().Default();
     if (result == ModalResults::mrOk && FIndex < settings.CidDeviceCount()) {
         settings.GetCidDeviceSetting(FIndex).FromSetting(copy);
@@ -129,8 +128,8 @@ TFrameSettingsCID::TFrameSettingsCID(QWidget *AParent) : TFrameSettingsTab(APare
     for (int i = 1; i <= 5; ++i)
         lines << LocaleText(QStringLiteral("text.Settings.SettingsCid.Desc0%1").arg(i));
     lblDescAdd->SetText(lines.join(u'\n'));
-    btnConnectDevice = LineButton(this, "btnConnectDevice",
-                                  "text.Settings.SettingsCid.ConnectDevice", "연결하기");
+    btnConnectDevice =
+        LineButton(this, "btnConnectDevice", "text.Settings.SettingsCid.ConnectDevice", "연결하기");
     btnAddCidDevice = LineButton(this, "btnAddCidDevice", "text.Settings.SettingsCid.AddCidDevice",
                                  "CID 기기 추가");
     btnTryReconnect = LineButton(this, "btnTryReconnect", "text.Settings.SettingsCid.TryReconnect",

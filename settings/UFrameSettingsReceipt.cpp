@@ -59,7 +59,8 @@ TFramePrinterSettingItem::TFramePrinterSettingItem(QWidget *AParent) : TFendixPa
     setObjectName(QStringLiteral("FramePrinterSettingItem"));
     SetStyleId(QStringLiteral("panels-outlined-dark"));
     lblPrinterName = SettingsParts::RowLabel(this, "lblPrinterName", "labels-body2-medium-black");
-    lblPrinterStatus = SettingsParts::RowLabel(this, "lblPrinterStatus", "labels-captions-regular-black");
+    lblPrinterStatus =
+        SettingsParts::RowLabel(this, "lblPrinterStatus", "labels-captions-regular-black");
     lblPortName = SettingsParts::RowLabel(this, "lblPortName", "labels-captions-regular-grey");
     panelForDeliveryReceipt = new TFendixPanel(this);
     panelForDeliveryReceipt->setObjectName(QStringLiteral("panelForDeliveryReceipt"));
@@ -70,8 +71,8 @@ TFramePrinterSettingItem::TFramePrinterSettingItem(QWidget *AParent) : TFendixPa
     panelForKitchenReceipt->setObjectName(QStringLiteral("panelForKitchenReceipt"));
     chkSelectKitchenReceipt = KindBox(panelForKitchenReceipt, "chkSelectKitchenReceipt",
                                       "text.Settings.SettingsReceipts.ForKitchenReceipt", "주방용");
-    btnTestPrint = SettingsParts::LineButton(this, "btnTestPrint",
-                                             "text.Settings.SettingsReceipts.TestPrint", "테스트 출력");
+    btnTestPrint = SettingsParts::LineButton(
+        this, "btnTestPrint", "text.Settings.SettingsReceipts.TestPrint", "테스트 출력");
     connect(chkSelectDeliveryReceipt, &TFendixControl::Clicked, this,
             [this] { ReceiptTypeClicked(TReceiptType::rctDelivery, chkSelectDeliveryReceipt); });
     connect(chkSelectKitchenReceipt, &TFendixControl::Clicked, this,
@@ -115,7 +116,8 @@ void TFramePrinterSettingItem::RefreshItem(const TPrinterDeviceSetting &ASetting
     lblPrinterStatus->SetStyleId(statusStyle);
     ApplyStyle(lblPrinterStatus, {});
     lblPrinterStatus->SetText(status);
-    chkSelectDeliveryReceipt->SetChecked(FSetting.ReceiptTypes().Contains(TReceiptType::rctDelivery));
+    chkSelectDeliveryReceipt->SetChecked(
+        FSetting.ReceiptTypes().Contains(TReceiptType::rctDelivery));
     chkSelectKitchenReceipt->SetChecked(FSetting.ReceiptTypes().Contains(TReceiptType::rctKitchen));
     RestyleKinds();
     btnTestPrint->setEnabled(!FPrinting);
@@ -193,15 +195,16 @@ TFrameSettingsReceipt::TFrameSettingsReceipt(QWidget *AParent) : TFrameSettingsT
 {
     setObjectName(QStringLiteral("FrameSettingsReceipt"));
     using namespace SettingsParts;
-    lineUsePrinter = new TSettingLine(this, "lineUsePrinter",
-                                      "text.Settings.SettingsReceipts.TitleUsePrinter",
-                                      "프린터 사용", nullptr, "영수증 프린터를 사용합니다.");
+    lineUsePrinter =
+        new TSettingLine(this, "lineUsePrinter", "text.Settings.SettingsReceipts.TitleUsePrinter",
+                         "프린터 사용", nullptr, "영수증 프린터를 사용합니다.");
     lineUsePrinter->Desc()->setObjectName(QStringLiteral("lblDescUsePrinter"));
     toggleUsePrinter = Toggle(this, "toggleUsePrinter");
     lineUsePrinter->SetControl(toggleUsePrinter, kToggleWidth, kToggleHeight);
 
-    lineOrigins = new TSettingLine(this, "lineOrigins", "text.Settings.SettingsReceipts.TitleOrigins",
-                                   "원산지 표시", nullptr, "영수증에 원산지를 표시해보세요. ");
+    lineOrigins =
+        new TSettingLine(this, "lineOrigins", "text.Settings.SettingsReceipts.TitleOrigins",
+                         "원산지 표시", nullptr, "영수증에 원산지를 표시해보세요. ");
     lineOrigins->Desc()->setObjectName(QStringLiteral("lblDescCountyOfOrigin"));
     btnSetOrigins = LineButton(this, "btnSetOrigins", "text.Settings.SettingsReceipts.SetOrigins",
                                "원산지 설정하기");
@@ -210,13 +213,14 @@ TFrameSettingsReceipt::TFrameSettingsReceipt(QWidget *AParent) : TFrameSettingsT
     chkPrintOrderApp = new TFendixCheckBox(this);
     chkPrintOrderApp->setObjectName(QStringLiteral("chkPrintOrderApp"));
     chkPrintOrderApp->SetStyleId(QStringLiteral("checkboxes"));
-    chkPrintOrderApp->SetTextLocaleId(QStringLiteral("text.Settings.SettingsReceipts.PrintOrderApp"));
+    chkPrintOrderApp->SetTextLocaleId(
+        QStringLiteral("text.Settings.SettingsReceipts.PrintOrderApp"));
     chkPrintOrderApp->SetText(QStringLiteral("할보 / 요기요 주문 영수증 출력하기"));
 
-    panelEmptySetting = new TSettingLine(
-        this, "panelEmptySetting", "text.Settings.SettingsReceipts.TitleNoPrinter",
-        "연결된 프린터가 없어요", "text.Settings.SettingsReceipts.DescNoPrinter",
-        "영수증 프린터를 연결해주세요.");
+    panelEmptySetting =
+        new TSettingLine(this, "panelEmptySetting", "text.Settings.SettingsReceipts.TitleNoPrinter",
+                         "연결된 프린터가 없어요", "text.Settings.SettingsReceipts.DescNoPrinter",
+                         "영수증 프린터를 연결해주세요.");
     btnAddPrinter = LineButton(this, "btnAddPrinter",
                                "text.Settings.SettingsReceipts.AddPrinterSettings", "연결하기");
     panelEmptySetting->SetControl(btnAddPrinter, kReceiptButtonWidth, kLineButtonHeight);
@@ -224,8 +228,9 @@ TFrameSettingsReceipt::TFrameSettingsReceipt(QWidget *AParent) : TFrameSettingsT
                                          "text.Settings.SettingsReceipts.ConnectedPrinters",
                                          "연결된 프린터", nullptr, nullptr);
     panelEditSettings->SetRuleVisible(false);
-    btnEditPrinters = LineButton(this, "btnEditPrinters",
-                                 "text.Settings.SettingsReceipts.ModifyPrinterSettings", "설정 변경");
+    btnEditPrinters =
+        LineButton(this, "btnEditPrinters", "text.Settings.SettingsReceipts.ModifyPrinterSettings",
+                   "설정 변경");
     panelEditSettings->SetControl(btnEditPrinters, kReceiptButtonWidth, kLineButtonHeight);
 
     connect(toggleUsePrinter, &TFendixControl::Clicked, this,

@@ -90,9 +90,9 @@ void ShowCallState(TFendixLabel *ALabel, bool AReceived)
     ALabel->SetStyleId(AReceived ? QStringLiteral("labels-captions-medium-black")
                                  : QStringLiteral("labels-captions-regular-grey"));
     ApplyStyle(ALabel, {});
-    ALabel->SetText(LocaleText(AReceived
-                                   ? QStringLiteral("text.Settings.SettingsCid.DescCallStatusNormal")
-                                   : QStringLiteral("text.Settings.SettingsCid.DescCallToCidPhone")));
+    ALabel->SetText(
+        LocaleText(AReceived ? QStringLiteral("text.Settings.SettingsCid.DescCallStatusNormal")
+                             : QStringLiteral("text.Settings.SettingsCid.DescCallToCidPhone")));
 }
 
 } // namespace
@@ -150,9 +150,8 @@ TModalResult TCidSetup::Modify(TFendixFormAnalytic *ACaller, TCidDeviceSetting &
 
 // ---- The set-up's popups ----------------------------------------------------------------------
 
-TCidSetupPopup::TCidSetupPopup(const TCreateArgs &AArgs, TCidSetupState &AState,
-                               const char *AName, int AContentHeight, const char *ATitleKey,
-                               const char *ATitleDesign)
+TCidSetupPopup::TCidSetupPopup(const TCreateArgs &AArgs, TCidSetupState &AState, const char *AName,
+                               int AContentHeight, const char *ATitleKey, const char *ATitleDesign)
     : TSettingsPopup(AArgs, AName, kCidWidth, AContentHeight, ATitleKey, ATitleDesign),
       FState(AState)
 {
@@ -170,7 +169,9 @@ TModalResult TCidSetupPopup::Open(TCidStep AStep, TCidSetupState &AState,
              return new TFrmSelectDetectedCidDevice(A, S);
          }},
         {TCidStep::csNotDetected,
-         [](const TCreateArgs &A, TCidSetupState &S) { return new TFrmCidDeviceNotDetected(A, S); }},
+         [](const TCreateArgs &A, TCidSetupState &S) {
+             return new TFrmCidDeviceNotDetected(A, S);
+         }},
         {TCidStep::csTestCom,
          [](const TCreateArgs &A, TCidSetupState &S) {
              return new TCidComTestPopup(A, TCidComTestPopup::TMode::cmFound, S.Found.front(), -1);
@@ -186,8 +187,8 @@ TModalResult TCidSetupPopup::Open(TCidStep AStep, TCidSetupState &AState,
     };
     const auto found = kPopups.find(AStep);
     // The test popups work on the first box found; without one there is nothing to test.
-    const bool needsBox = AStep == TCidStep::csTestCom || AStep == TCidStep::csTestUsb
-                          || AStep == TCidStep::csManual;
+    const bool needsBox =
+        AStep == TCidStep::csTestCom || AStep == TCidStep::csTestUsb || AStep == TCidStep::csManual;
     if (found == kPopups.end() || (needsBox && AState.Found.empty()))
         return ModalResults::mrAbort;
     const TMaker &make = found->second;
@@ -215,8 +216,7 @@ void TCidSetupPopup::StartManual()
 
 // ---- 650 --------------------------------------------------------------------------------------
 
-TFrmDetectingCidDevices::TFrmDetectingCidDevices(const TCreateArgs &AArgs,
-                                                 TCidSetupState &AState)
+TFrmDetectingCidDevices::TFrmDetectingCidDevices(const TCreateArgs &AArgs, TCidSetupState &AState)
     : TCidSetupPopup(AArgs, AState, "FrmDetectingCidDevices", 48,
                      "text.Settings.SettingsCid.TitleDetecting", "CID 기기 검색 중…")
 {
@@ -268,9 +268,8 @@ void TFrmDetectingCidDevices::closeEvent(QCloseEvent *AEvent)
 
 // ---- 651 --------------------------------------------------------------------------------------
 
-TFrameSelectCidDeviceSettingItem::TFrameSelectCidDeviceSettingItem(QWidget *AParent,
-                                                                   const TCidDeviceSetting &ASetting,
-                                                                   int AIndex)
+TFrameSelectCidDeviceSettingItem::TFrameSelectCidDeviceSettingItem(
+    QWidget *AParent, const TCidDeviceSetting &ASetting, int AIndex)
     : TFendixPanel(AParent), FIndex(AIndex)
 {
     setObjectName(QStringLiteral("FrameSelectCidDeviceSettingItem%1").arg(AIndex + 1));
@@ -327,10 +326,10 @@ TFrmSelectDetectedCidDevice::TFrmSelectDetectedCidDevice(const TCreateArgs &AArg
         FFrameList.push_back(row);
     }
     TFendixButton *cancel = AddButton("btnCancel", "text.Commons.Cancel", "취소", false);
-    TFendixButton *retry = AddButton("btnRetry", "text.Settings.SettingsCid.DetectAgain",
-                                     "다시 검색", false);
-    btnManual = AddButton("btnManual", "text.Settings.SettingsCid.ConnectManually", "수동 연결",
-                          false);
+    TFendixButton *retry =
+        AddButton("btnRetry", "text.Settings.SettingsCid.DetectAgain", "다시 검색", false);
+    btnManual =
+        AddButton("btnManual", "text.Settings.SettingsCid.ConnectManually", "수동 연결", false);
     btnNext = AddButton("btnNext", "text.Commons.Next", "다음", true);
     connect(cancel, &TFendixControl::Clicked, this, [this] { End(ModalResults::mrAbort); });
     connect(retry, &TFendixControl::Clicked, this, [this] {
@@ -376,8 +375,7 @@ void TFrmSelectDetectedCidDevice::Next()
 
 // ---- 652 --------------------------------------------------------------------------------------
 
-TFrmCidDeviceNotDetected::TFrmCidDeviceNotDetected(const TCreateArgs &AArgs,
-                                                   TCidSetupState &AState)
+TFrmCidDeviceNotDetected::TFrmCidDeviceNotDetected(const TCreateArgs &AArgs, TCidSetupState &AState)
     : TCidSetupPopup(AArgs, AState, "FrmCidDeviceNotDetected", 72,
                      "text.Settings.SettingsCid.TitleNotDetected",
                      "기기가 검색되지 않았어요. 다시 검색해보시겠어요?")
@@ -385,8 +383,8 @@ TFrmCidDeviceNotDetected::TFrmCidDeviceNotDetected(const TCreateArgs &AArgs,
     AddText("lblDesc", "text.Settings.SettingsCid.DescNotDetected",
             "기기의 드라이버가 설치되었는지, 선이 제대로 연결되었는지 확인해주세요.", 0, 64);
     TFendixButton *close = AddButton("btnClose", "text.Commons.Close", "닫기", false);
-    btnManual = AddButton("btnManual", "text.Settings.SettingsCid.ConnectManually", "수동 연결",
-                          false);
+    btnManual =
+        AddButton("btnManual", "text.Settings.SettingsCid.ConnectManually", "수동 연결", false);
     btnRetry = AddButton("btnRetry", "text.Settings.SettingsCid.DetectAgain", "다시 검색", true);
     connect(close, &TFendixControl::Clicked, this, [this] { End(ModalResults::mrAbort); });
     connect(btnManual, &TFendixControl::Clicked, this, [this] {
@@ -455,19 +453,20 @@ TCidComTestPopup::TCidComTestPopup(const TCreateArgs &AArgs, TMode AMode,
     QList<std::pair<QString, QVariant>> rates;
     for (const int rate : SerialPortSettings::OfferedBaudRates())
         rates.append({QString::number(rate), rate});
-    dropBaudRate = Choices(panelContent, "dropBaudRate", "text.Settings.SettingsCid.BaudRate", rates);
+    dropBaudRate =
+        Choices(panelContent, "dropBaudRate", "text.Settings.SettingsCid.BaudRate", rates);
     dropBaudRate->setGeometry(half + 12, top, half, kCidBoxHeight);
     top += kCidBoxHeight + 8;
-    lblCallStatus = AddPopupLabel(panelContent, "lblCallStatus",
-                                  QStringLiteral("labels-captions-regular-grey"), QString(),
-                                  QRect(0, top, ContentWidth(), 40), TAlignment::taLeftJustify, true);
+    lblCallStatus = AddPopupLabel(
+        panelContent, "lblCallStatus", QStringLiteral("labels-captions-regular-grey"), QString(),
+        QRect(0, top, ContentWidth(), 40), TAlignment::taLeftJustify, true);
     ShowCallState(lblCallStatus, false);
 
     TFendixButton *cancel = AddButton("btnCancel", "text.Commons.Cancel", "취소", false);
     connect(cancel, &TFendixControl::Clicked, this, [this] { End(ModalResults::mrAbort); });
     if (AMode == TMode::cmModify) {
-        btnDelete = AddButton("btnDelete", "text.Settings.SettingsCid.DeleteDevice", "기기 삭제",
-                              false);
+        btnDelete =
+            AddButton("btnDelete", "text.Settings.SettingsCid.DeleteDevice", "기기 삭제", false);
         connect(btnDelete, &TFendixControl::Clicked, this,
                 [this] { End(CidSettings::kDeleteDevice); });
     }
@@ -515,20 +514,21 @@ void TCidComTestPopup::ChoiceChanged()
     SetReceived(false);
     const TDropDownCollectionItem *brand = dropBrand->SelectedItem();
     const TDropDownCollectionItem *rate = dropBaudRate->SelectedItem();
-    const QString port = dropPort != nullptr
-                             ? (dropPort->SelectedItem() ? dropPort->SelectedItem()->Data().toString()
-                                                         : QString())
-                             : FSetting.Port();
+    const QString port =
+        dropPort != nullptr
+            ? (dropPort->SelectedItem() ? dropPort->SelectedItem()->Data().toString() : QString())
+            : FSetting.Port();
     if (brand == nullptr || rate == nullptr || port.isEmpty())
         return;
     const auto type = static_cast<TCidDeviceType>(brand->Data().toInt());
-    FDevice = MakeCidDevice(type, FSetting.DeviceName(), TCidConnectType::cctCom, {});
+    FDevice = MakeCidDevice(type, FSetting.DeviceName(), TCidConnectType::cctCom,
+                            CidDevicesHandler().Timings());
     if (!FDevice)
         return;
     FDevice->SetPort(port);
     FDevice->SetBaudRate(rate->Data().toInt());
-    FDevice->OnCallReceived = [this, alive = TLifetimeToken::Of(this)](TCidDeviceHandlerBase *,
-                                                                       int, const QString &) {
+    FDevice->OnCallReceived = [this, alive = TLifetimeToken::Of(this)](TCidDeviceHandlerBase *, int,
+                                                                       const QString &) {
         if (!alive.IsAlive())
             return;
         SetReceived(true);
@@ -585,19 +585,20 @@ TCidUsbTestPopup::TCidUsbTestPopup(const TCreateArgs &AArgs, bool AModify,
                      nullptr),
       FModify(AModify), FSetting(ASetting)
 {
-    TFendixLabel *device = AddPopupLabel(panelContent, "lblDevice",
-                                         QStringLiteral("labels-body2-medium-black"), QString(),
-                                         QRect(0, 0, ContentWidth(), 24), TAlignment::taLeftJustify);
+    TFendixLabel *device =
+        AddPopupLabel(panelContent, "lblDevice", QStringLiteral("labels-body2-medium-black"),
+                      QString(), QRect(0, 0, ContentWidth(), 24), TAlignment::taLeftJustify);
     device->SetText(CidSettings::ConnectionText(ASetting) + QStringLiteral("  ")
                     + CidSettings::DeviceNameText(ASetting));
-    lblCallStatus = AddPopupLabel(panelContent, "lblCallStatus",
-                                  QStringLiteral("labels-captions-regular-grey"), QString(),
-                                  QRect(0, 28, ContentWidth(), 40), TAlignment::taLeftJustify, true);
+    lblCallStatus =
+        AddPopupLabel(panelContent, "lblCallStatus", QStringLiteral("labels-captions-regular-grey"),
+                      QString(), QRect(0, 28, ContentWidth(), 40), TAlignment::taLeftJustify, true);
     ShowCallState(lblCallStatus, false);
     if (AModify) {
         TFendixButton *remove =
             AddButton("btnDelete", "text.Settings.SettingsCid.DeleteDevice", "기기 삭제", false);
-        connect(remove, &TFendixControl::Clicked, this, [this] { End(CidSettings::kDeleteDevice); });
+        connect(remove, &TFendixControl::Clicked, this,
+                [this] { End(CidSettings::kDeleteDevice); });
         btnConfirm = AddButton("btnClose", "text.Commons.Close", "닫기", true);
         connect(btnConfirm, &TFendixControl::Clicked, this,
                 [this] { End(FReceived ? ModalResults::mrOk : ModalResults::mrAbort); });
@@ -630,11 +631,11 @@ void TCidUsbTestPopup::showEvent(QShowEvent *AEvent)
     if (FSetting.DeviceType() != TCidDeviceType::cdtSeonPo || handler.MultiCid() == nullptr)
         return;
     FDevice = MakeCidDevice(TCidDeviceType::cdtSeonPo, FSetting.DeviceName(),
-                            TCidConnectType::cctUsb, {});
+                            TCidConnectType::cctUsb, handler.Timings());
     if (auto *usb = dynamic_cast<TSeonPoCidDeviceHandler *>(FDevice.get()))
         usb->Initialize(handler.MultiCid());
-    FDevice->OnCallReceived = [this, alive = TLifetimeToken::Of(this)](TCidDeviceHandlerBase *,
-                                                                       int, const QString &) {
+    FDevice->OnCallReceived = [this, alive = TLifetimeToken::Of(this)](TCidDeviceHandlerBase *, int,
+                                                                       const QString &) {
         if (!alive.IsAlive())
             return;
         FReceived = true;

@@ -8,12 +8,12 @@
 #include "UFendixPanels.h"
 #include "UFendixPopupParts.h"
 #include "UFendixScaling.h"
-#include "UFendixStyleApply.h"
 #include "UFendixScrollBoxes.h"
+#include "UFendixStyleApply.h"
 #include "UFrmToastMessage.h"
 #include "ULifetimes.h"
-#include "ULocales.h"
 #include "ULocaleFormats.h"
+#include "ULocales.h"
 #include "USettingsParts.h"
 #include "USpoolReceiptPrinters.h"
 
@@ -42,8 +42,8 @@ QString Text(const char *AKey)
 
 void ShowSpoolStatus(TFendixLabel *ALabel, const QString &APrinterName, const char *AOkKey)
 {
-    const bool offline =
-        TSpoolReceiptPrinter::GetPrinterStatus(APrinterName) != TReceiptPrintResultType::rprtSuccess;
+    const bool offline = TSpoolReceiptPrinter::GetPrinterStatus(APrinterName)
+                         != TReceiptPrintResultType::rprtSuccess;
     ALabel->SetStyleId(offline ? QStringLiteral("labels-captions-regular-red")
                                : QStringLiteral("labels-captions-regular-green"));
     ApplyStyle(ALabel, {});
@@ -125,7 +125,8 @@ bool TPrinterSetup::Run(TFendixFormAnalytic *ACaller)
     TDefaultAppSetting &settings = AppSettings().Default();
     settings.ClearPrinterSettings();
     for (int i = 0; i < static_cast<int>(state.Settings.size()); ++i)
-        settings.GetPrinterDeviceSetting(i).FromSetting(state.Settings[static_cast<std::size_t>(i)]);
+        settings.GetPrinterDeviceSetting(i).FromSetting(
+            state.Settings[static_cast<std::size_t>(i)]);
     settings.SaveSettingFile();
     return true;
 }
@@ -175,7 +176,9 @@ TModalResult TPrinterSetupPage::Open(TPrinterPage APage, TPrinterSetupState &ASt
              return new TFrmSetPrinterWizard03(A, S);
          }},
         {TPrinterPage::ppDetail,
-         [](const TCreateArgs &A, TPrinterSetupState &S) { return new TFrmSetPrinterDetail(A, S); }},
+         [](const TCreateArgs &A, TPrinterSetupState &S) {
+             return new TFrmSetPrinterDetail(A, S);
+         }},
         {TPrinterPage::ppFinal,
          [](const TCreateArgs &A, TPrinterSetupState &S) { return new TFrmSetPrinterFinal(A, S); }},
     };
@@ -250,11 +253,10 @@ TFrmSetPrinterFirst::TFrmSetPrinterFirst(const TCreateArgs &AArgs, TPrinterSetup
                          "수동 설정", "text.Settings.SettingsReceipts.DescManualSetting",
                          "어떤 프린터를 연결할지 알고 계신가요?",
                          static_cast<TModalResult>(TPrinterPage::ppManual));
-    panelWizard = choice("panelWizard", kChoiceHeight + 12,
-                         "text.Settings.SettingsReceipts.SettingWizard", "설정 도우미",
-                         "text.Settings.SettingsReceipts.DescSettingWizard",
-                         "프린터 설정에 도움이 필요하신가요?",
-                         static_cast<TModalResult>(TPrinterPage::ppWizard01));
+    panelWizard = choice(
+        "panelWizard", kChoiceHeight + 12, "text.Settings.SettingsReceipts.SettingWizard",
+        "설정 도우미", "text.Settings.SettingsReceipts.DescSettingWizard",
+        "프린터 설정에 도움이 필요하신가요?", static_cast<TModalResult>(TPrinterPage::ppWizard01));
 }
 
 // ---- Device rows ------------------------------------------------------------------------------
@@ -276,7 +278,8 @@ TFrameSelectPrinterDeviceItem::TFrameSelectPrinterDeviceItem(QWidget *AParent,
                                 : PrinterSettings::PrinterNameText(ADevice.FName));
     lblPortName = SettingsParts::RowLabel(this, "lblPortName", "labels-captions-regular-grey");
     lblPortName->SetText(PrinterSettings::PortText(ADevice.FType, ADevice.FPort));
-    lblPrinterStatus = SettingsParts::RowLabel(this, "lblPrinterStatus", "labels-captions-regular-black");
+    lblPrinterStatus =
+        SettingsParts::RowLabel(this, "lblPrinterStatus", "labels-captions-regular-black");
     if (ADevice.FType == TReceiptPrinterType::rptSpool)
         ShowSpoolStatus(lblPrinterStatus, ADevice.FName,
                         "text.Settings.SettingsReceipts.PrinterStatusNormal");
@@ -339,8 +342,7 @@ void TPrinterDeviceRows::Add(QWidget *ARow, int ADesignHeight)
 
 // ---- 610 --------------------------------------------------------------------------------------
 
-TFrmSetPrinterManual01::TFrmSetPrinterManual01(const TCreateArgs &AArgs,
-                                               TPrinterSetupState &AState)
+TFrmSetPrinterManual01::TFrmSetPrinterManual01(const TCreateArgs &AArgs, TPrinterSetupState &AState)
     : TPrinterSetupPage(AArgs, AState, "FrmSetPrinterManual01", 52 + kListHeight,
                         "text.Settings.SettingsReceipts.ManualSetting", "수동 설정")
 {
@@ -371,13 +373,11 @@ bool TFrmSetPrinterManual01::Continue()
 
 // ---- 620 --------------------------------------------------------------------------------------
 
-TFrmSetPrinterWizard01::TFrmSetPrinterWizard01(const TCreateArgs &AArgs,
-                                               TPrinterSetupState &AState)
+TFrmSetPrinterWizard01::TFrmSetPrinterWizard01(const TCreateArgs &AArgs, TPrinterSetupState &AState)
     : TPrinterSetupPage(AArgs, AState, "FrmSetPrinterWizard01", 150,
                         "text.Settings.SettingsReceipts.SettingWizard", "설정 도우미")
 {
-    AddText("lblQuestion",
-            "text.Settings.SettingsReceipts.AreYouWorriedAboutWhichPrinterToChoose",
+    AddText("lblQuestion", "text.Settings.SettingsReceipts.AreYouWorriedAboutWhichPrinterToChoose",
             "어떤 프린터기를 선택해야 할 지 고민이신가요?", 0, 24, "labels-body2-medium-black");
     AddText("lblDesc", "text.Settings.SettingsReceipts.YouCanFindPrintersByCommandAllPortsAndSpeed",
             "모든 프린터, 모든 속도로 영수증을 출력해 연결할 수 있는 프린터를 찾아보세요.", 28, 44);
@@ -403,7 +403,8 @@ TFramePrinterTestItem::TFramePrinterTestItem(QWidget *AParent,
                                 : PrinterSettings::PrinterNameText(ADevice.FName));
     lblPortName = SettingsParts::RowLabel(this, "lblPortName", "labels-captions-regular-grey");
     lblPortName->SetText(PrinterSettings::PortText(ADevice.FType, ADevice.FPort));
-    lblPrinterStatus = SettingsParts::RowLabel(this, "lblPrinterStatus", "labels-captions-regular-black");
+    lblPrinterStatus =
+        SettingsParts::RowLabel(this, "lblPrinterStatus", "labels-captions-regular-black");
     if (ADevice.FType == TReceiptPrinterType::rptSpool) {
         ShowSpoolStatus(lblPrinterStatus, ADevice.FName,
                         "text.Settings.SettingsReceipts.PrinterStatusConnect");
@@ -429,8 +430,7 @@ void TFramePrinterTestItem::resizeEvent(QResizeEvent *AEvent)
     lblPrinterStatus->setGeometry(width() - side - button, 0, button, height());
 }
 
-TFrmSetPrinterWizard02::TFrmSetPrinterWizard02(const TCreateArgs &AArgs,
-                                               TPrinterSetupState &AState)
+TFrmSetPrinterWizard02::TFrmSetPrinterWizard02(const TCreateArgs &AArgs, TPrinterSetupState &AState)
     : TPrinterSetupPage(AArgs, AState, "FrmSetPrinterWizard02", 32 + kListHeight + 176,
                         "text.Settings.SettingsReceipts.SettingWizard", "설정 도우미")
 {
@@ -467,8 +467,8 @@ TFrmSetPrinterWizard02::TFrmSetPrinterWizard02(const TCreateArgs &AArgs,
     top += 24;
     const int heights[] = {20, 20, 40};
     for (int i = 0; i < 3; ++i) {
-        TFendixLabel *hint = AddText("lblHint", nullptr, nullptr, top, heights[i],
-                                     "labels-captions-regular-grey");
+        TFendixLabel *hint =
+            AddText("lblHint", nullptr, nullptr, top, heights[i], "labels-captions-regular-grey");
         hint->setObjectName(QStringLiteral("lblHint%1").arg(i + 1));
         hint->SetText(hints[i]);
         top += heights[i] + 2;
@@ -503,8 +503,7 @@ void TFrmSetPrinterWizard02::TestPrint(TFramePrinterTestItem *ARow)
 
 // ---- 622 --------------------------------------------------------------------------------------
 
-TFrmSetPrinterWizard03::TFrmSetPrinterWizard03(const TCreateArgs &AArgs,
-                                               TPrinterSetupState &AState)
+TFrmSetPrinterWizard03::TFrmSetPrinterWizard03(const TCreateArgs &AArgs, TPrinterSetupState &AState)
     : TPrinterSetupPage(AArgs, AState, "FrmSetPrinterWizard03", 2 * (70 + 140) + 24,
                         "text.Settings.SettingsReceipts.SettingWizard", "설정 도우미")
 {
@@ -534,7 +533,8 @@ TFrmSetPrinterWizard03::TFrmSetPrinterWizard03(const TCreateArgs &AArgs,
             "영수증이 제대로 출력된 프린터 중 사용할 프린터가 있나요?",
             "text.Settings.SettingsReceipts.ChoosePrinterByPrintedReceiptComNumber",
             "사용할 프린터에서 나온 영수증의 'COM 포트' 항목을 보고 선택해주세요.", false);
-    section(70 + 140 + 12, "text.Settings.SettingsReceipts.ChooseFromThePrinterWhichIsCanConnectDirectly",
+    section(70 + 140 + 12,
+            "text.Settings.SettingsReceipts.ChooseFromThePrinterWhichIsCanConnectDirectly",
             "바로 연결할 수 있는 프린터에서 선택",
             "text.Settings.SettingsReceipts.PrintersBelowCanConnectDirectly",
             "아래 프린터는 바로 연결할 수 있습니다.",
@@ -580,13 +580,15 @@ TFrmSetPrinterDetail::TFrmSetPrinterDetail(const TCreateArgs &AArgs, TPrinterSet
     lblPrinterName->setGeometry(12, 6, ContentWidth() - 24 - SettingsParts::kLineButtonWidth, 22);
     lblPortName = SettingsParts::RowLabel(line, "lblPortName", "labels-captions-regular-grey");
     lblPortName->setGeometry(12, 30, 160, 20);
-    lblPrinterStatus = SettingsParts::RowLabel(line, "lblPrinterStatus", "labels-captions-regular-black");
+    lblPrinterStatus =
+        SettingsParts::RowLabel(line, "lblPrinterStatus", "labels-captions-regular-black");
     lblPrinterStatus->setGeometry(176, 30, 120, 20);
-    btnTestPrint = SettingsParts::LineButton(line, "btnTestPrint",
-                                             "text.Settings.SettingsReceipts.TestPrint", "테스트 출력");
+    btnTestPrint = SettingsParts::LineButton(
+        line, "btnTestPrint", "text.Settings.SettingsReceipts.TestPrint", "테스트 출력");
     btnTestPrint->setGeometry(ContentWidth() - 12 - SettingsParts::kLineButtonWidth, 10,
                               SettingsParts::kLineButtonWidth, SettingsParts::kLineButtonHeight);
-    lblManualHint = AddText("lblManualHint", nullptr, nullptr, 60, 20, "labels-captions-regular-grey");
+    lblManualHint =
+        AddText("lblManualHint", nullptr, nullptr, 60, 20, "labels-captions-regular-grey");
     AddText("lblSelectReceiptTypes", "text.Settings.SettingsReceipts.SelectReceiptTypes",
             "출력 영수증 종류 선택", 88, 22, "labels-body2-medium-black");
     const auto kind = [this](const char *AName, const char *AKey, const char *ADesign, int ALeft) {
@@ -600,8 +602,8 @@ TFrmSetPrinterDetail::TFrmSetPrinterDetail(const TCreateArgs &AArgs, TPrinterSet
     };
     chkDeliveryReceipt = kind("chkDeliveryReceipt",
                               "text.Settings.SettingsReceipts.ForDeliveryReceipt", "고객용", 0);
-    chkKitchenReceipt = kind("chkKitchenReceipt", "text.Settings.SettingsReceipts.ForKitchenReceipt",
-                             "주방용", 150);
+    chkKitchenReceipt = kind("chkKitchenReceipt",
+                             "text.Settings.SettingsReceipts.ForKitchenReceipt", "주방용", 150);
     connect(chkDeliveryReceipt, &TFendixControl::Clicked, this,
             [this] { KindClicked(TReceiptType::rctDelivery, chkDeliveryReceipt); });
     connect(chkKitchenReceipt, &TFendixControl::Clicked, this,
@@ -620,8 +622,8 @@ TFrmSetPrinterDetail::TFrmSetPrinterDetail(const TCreateArgs &AArgs, TPrinterSet
     using namespace PrinterSettings;
     dropBaudRate = ChoiceBox(panelSerial, "dropBaudRate", QString(), BaudRateChoices());
     dropBaudRate->setGeometry(0, 30, half, 88);
-    dropDataBit = ChoiceBox(panelSerial, "dropDataBit", Text("text.Settings.SettingsReceipts.DataBits"),
-                            DataBitChoices());
+    dropDataBit = ChoiceBox(panelSerial, "dropDataBit",
+                            Text("text.Settings.SettingsReceipts.DataBits"), DataBitChoices());
     dropDataBit->setGeometry(half + 12, 30, half, 88);
     dropParityBit = ChoiceBox(panelSerial, "dropParityBit",
                               Text("text.Settings.SettingsReceipts.ParityBits"), ParityChoices());
@@ -631,7 +633,8 @@ TFrmSetPrinterDetail::TFrmSetPrinterDetail(const TCreateArgs &AArgs, TPrinterSet
     dropStopBit->setGeometry(half + 12, 128, half, 88);
     connect(btnTestPrint, &TFendixControl::Clicked, this, &TFrmSetPrinterDetail::TestPrint);
     AddBackAndContinue(static_cast<TModalResult>(TPrinterPage::ppFinal));
-    ShowRecord(std::clamp(FState.Index, 0, std::max(0, static_cast<int>(FState.Settings.size()) - 1)));
+    ShowRecord(
+        std::clamp(FState.Index, 0, std::max(0, static_cast<int>(FState.Settings.size()) - 1)));
 }
 
 void TFrmSetPrinterDetail::ShowRecord(int AIndex)
@@ -762,8 +765,7 @@ namespace {
 int FinalContentHeight(const TPrinterSetupState &AState)
 {
     const int rows = std::min(kFinalRowsMax, std::max(1, static_cast<int>(AState.Settings.size())));
-    return 28 + rows * (kSummaryRowHeight + 8)
-           + (AState.Road == TPrinterRoad::prWizard ? 48 : 0);
+    return 28 + rows * (kSummaryRowHeight + 8) + (AState.Road == TPrinterRoad::prWizard ? 48 : 0);
 }
 
 } // namespace

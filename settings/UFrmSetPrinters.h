@@ -8,10 +8,10 @@
 // replaces the printer list of the settings file (a run that ends before keeps the old list).
 // GUI thread only.
 
+#include "UFendixPanels.h"
 #include "UPrinterDeviceSettings.h"
 #include "UPrinterSettingRules.h"
 #include "UReceiptPrinterHelpers.h"
-#include "UFendixPanels.h"
 #include "USettingsPopups.h"
 
 #include <vector>
@@ -56,7 +56,8 @@ protected:
     TPrinterSetupPage(const TCreateArgs &AArgs, TPrinterSetupState &AState, const char *AName,
                       int AContentHeight, const char *ATitleKey, const char *ATitleDesign);
     // "뒤로 가기" (back) and "계속하기" (AContinueResult), or another main button.
-    void AddBackAndContinue(TModalResult AContinueResult, const char *AKey = "text.Commons.Continue",
+    void AddBackAndContinue(TModalResult AContinueResult,
+                            const char *AKey = "text.Commons.Continue",
                             const char *ADesign = "계속하기");
     // What "계속하기" does before the page ends (false keeps the page open).
     virtual bool Continue() { return true; }
@@ -131,10 +132,7 @@ class TFrmSetPrinterManual01 final : public TPrinterSetupPage
     Q_OBJECT
 public:
     TFrmSetPrinterManual01(const TCreateArgs &AArgs, TPrinterSetupState &AState);
-    [[nodiscard]] const std::vector<TFrameSelectPrinterDeviceItem *> &Rows() const
-    {
-        return FRows;
-    }
+    [[nodiscard]] const std::vector<TFrameSelectPrinterDeviceItem *> &Rows() const { return FRows; }
 
 protected:
     bool Continue() override;
@@ -196,10 +194,7 @@ class TFrmSetPrinterWizard03 final : public TPrinterSetupPage
     Q_OBJECT
 public:
     TFrmSetPrinterWizard03(const TCreateArgs &AArgs, TPrinterSetupState &AState);
-    [[nodiscard]] const std::vector<TFrameSelectPrinterDeviceItem *> &Rows() const
-    {
-        return FRows;
-    }
+    [[nodiscard]] const std::vector<TFrameSelectPrinterDeviceItem *> &Rows() const { return FRows; }
 
 protected:
     bool Continue() override;

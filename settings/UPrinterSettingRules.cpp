@@ -66,8 +66,9 @@ QString UsePrinterDescKey(bool AUsePrinter, int APrinterCount)
 {
     if (!AUsePrinter)
         return QStringLiteral("text.Settings.SettingsReceipts.DescUsePrinter");
-    return APrinterCount > 0 ? QStringLiteral("text.Settings.SettingsReceipts.DescModifyPrinterSetting")
-                             : QStringLiteral("text.Settings.SettingsReceipts.DescAddPrinterSetting");
+    return APrinterCount > 0
+               ? QStringLiteral("text.Settings.SettingsReceipts.DescModifyPrinterSetting")
+               : QStringLiteral("text.Settings.SettingsReceipts.DescAddPrinterSetting");
 }
 
 std::optional<TReceiptTypes> ToggledReceiptTypes(TReceiptTypes ATypes, TReceiptType AKind,
@@ -138,9 +139,10 @@ QList<TChoice> DataBitChoices()
 
 QList<TChoice> ParityChoices()
 {
-    return {{Text("text.Settings.SettingsReceipts.None"), static_cast<int>(TParityBitType::pbtNone)},
-            {Text("text.Settings.SettingsReceipts.Even"), static_cast<int>(TParityBitType::pbtEven)},
-            {Text("text.Settings.SettingsReceipts.Odd"), static_cast<int>(TParityBitType::pbtOdd)}};
+    return {
+        {Text("text.Settings.SettingsReceipts.None"), static_cast<int>(TParityBitType::pbtNone)},
+        {Text("text.Settings.SettingsReceipts.Even"), static_cast<int>(TParityBitType::pbtEven)},
+        {Text("text.Settings.SettingsReceipts.Odd"), static_cast<int>(TParityBitType::pbtOdd)}};
 }
 
 QList<TChoice> StopBitChoices()

@@ -44,16 +44,33 @@ struct TStepsCase
 };
 
 const TStepsCase kStepsCases[] = {
-    {"ManualRoadToTheSummary", {610, 630, 631}, 2, TPrinterPage::ppFinal, TPrinterRoad::prManual, 0},
+    {"ManualRoadToTheSummary",
+     {610, 630, 631},
+     2,
+     TPrinterPage::ppFinal,
+     TPrinterRoad::prManual,
+     0},
     {"SaveEnds", {610, 630, 631, 1}, 2, std::nullopt, TPrinterRoad::prManual, 0},
-    {"BackFromTheSummaryOpensTheLastRecord", {610, 630, 631, 640}, 3, TPrinterPage::ppDetail,
-     TPrinterRoad::prManual, 2},
-    {"BackFromTheDetailOpensTheList", {610, 630, 640}, 2, TPrinterPage::ppManual,
-     TPrinterRoad::prManual, 0},
+    {"BackFromTheSummaryOpensTheLastRecord",
+     {610, 630, 631, 640},
+     3,
+     TPrinterPage::ppDetail,
+     TPrinterRoad::prManual,
+     2},
+    {"BackFromTheDetailOpensTheList",
+     {610, 630, 640},
+     2,
+     TPrinterPage::ppManual,
+     TPrinterRoad::prManual,
+     0},
     {"BackFromTheFirstPageEnds", {640}, 0, std::nullopt, TPrinterRoad::prNone, 0},
     {"WizardRoad", {620, 621, 622, 630}, 1, TPrinterPage::ppDetail, TPrinterRoad::prWizard, 0},
-    {"TheRoadTakenLastCounts", {610, 640, 620}, 0, TPrinterPage::ppWizard01,
-     TPrinterRoad::prWizard, 0},
+    {"TheRoadTakenLastCounts",
+     {610, 640, 620},
+     0,
+     TPrinterPage::ppWizard01,
+     TPrinterRoad::prWizard,
+     0},
     {"CancelEnds", {610, 2}, 0, std::nullopt, TPrinterRoad::prManual, 0},
     {"EscEnds", {620, 3}, 0, std::nullopt, TPrinterRoad::prWizard, 0},
     {"AResultNoPageHasEnds", {699}, 0, std::nullopt, TPrinterRoad::prNone, 0},
@@ -98,8 +115,9 @@ TEST(PrinterChoices, OnlyWhatThePortCanUseIsOfferedAndChoicesAreFoundByValue)
     EXPECT_EQ(PrinterSettings::ChoiceIndexOf(choices, 7200, 7200), -1);
     // Parity by its value, whatever the locale calls it.
     const QList<PrinterSettings::TChoice> parity = PrinterSettings::ParityChoices();
-    EXPECT_EQ(parity.value(PrinterSettings::ChoiceIndexOf(
-                               parity, static_cast<int>(TParityBitType::pbtOdd), 0))
+    EXPECT_EQ(parity
+                  .value(PrinterSettings::ChoiceIndexOf(
+                      parity, static_cast<int>(TParityBitType::pbtOdd), 0))
                   .Value,
               static_cast<int>(TParityBitType::pbtOdd));
 }
@@ -109,13 +127,15 @@ TEST(PrinterChoices, APrinterKeepsAtLeastOneReceiptKind)
     const TReceiptTypes both{TReceiptType::rctDelivery, TReceiptType::rctKitchen};
     const TReceiptTypes delivery{TReceiptType::rctDelivery};
     const TReceiptTypes kitchen{TReceiptType::rctKitchen};
-    EXPECT_EQ(PrinterSettings::ToggledReceiptTypes(both, TReceiptType::rctDelivery, false), kitchen);
+    EXPECT_EQ(PrinterSettings::ToggledReceiptTypes(both, TReceiptType::rctDelivery, false),
+              kitchen);
     EXPECT_EQ(PrinterSettings::ToggledReceiptTypes(kitchen, TReceiptType::rctDelivery, true), both);
     EXPECT_EQ(PrinterSettings::ToggledReceiptTypes(delivery, TReceiptType::rctDelivery, false),
               std::nullopt);
 }
 
-// ---- The set-up on pseudo-terminal printers ---------------------------------------------------------
+// ---- The set-up on pseudo-terminal printers
+// ---------------------------------------------------------
 
 // Two printers and a caller-ID box on pseudo-terminals that the machine's port list includes;
 // printing on, no printer configured yet.
@@ -145,7 +165,8 @@ protected:
         ReceiptPrinterHelper().SetTimings(FTimings);
     }
 
-    [[nodiscard]] static QStringList PortsOf(const std::vector<TFrameSelectPrinterDeviceItem *> &ARows)
+    [[nodiscard]] static QStringList
+    PortsOf(const std::vector<TFrameSelectPrinterDeviceItem *> &ARows)
     {
         QStringList ports;
         for (const TFrameSelectPrinterDeviceItem *row : ARows)
@@ -183,29 +204,27 @@ TEST_F(PrinterSetup, TheManualRoadSavesThePickedPrintersWithTheirDetailsAndSkips
     QStringList offered;
     TUiScript script;
     script
-        .OnWindow<TFrmSetPrinterFirst>(QStringLiteral("first page"),
-                                       [](TFrmSetPrinterFirst *APage) {
-                                           ClickOn(APage->ManualPanel());
-                                       })
-        .OnWindow<TFrmSetPrinterManual01>(
-            QStringLiteral("manual list"),
-            [this, &offered](TFrmSetPrinterManual01 *APage) {
-                offered = PortsOf(APage->Rows());
-                // Nothing picked yet: no way on.
-                EXPECT_FALSE(APage->ContinueButton()->isEnabled());
-                ClickOn(RowOf(APage->Rows(), PrinterA.SlavePath()));
-                ClickOn(RowOf(APage->Rows(), PrinterB.SlavePath()));
+        .OnWindow<TFrmSetPrinterFirst>(
+            QStringLiteral("first page"),
+            [](TFrmSetPrinterFirst *APage) { ClickOn(APage->ManualPanel()); })
+        .OnWindow<TFrmSetPrinterManual01>(QStringLiteral("manual list"),
+                                          [this, &offered](TFrmSetPrinterManual01 *APage) {
+                                              offered = PortsOf(APage->Rows());
+                                              // Nothing picked yet: no way on.
+                                              EXPECT_FALSE(APage->ContinueButton()->isEnabled());
+                                              ClickOn(RowOf(APage->Rows(), PrinterA.SlavePath()));
+                                              ClickOn(RowOf(APage->Rows(), PrinterB.SlavePath()));
+                                              ClickOn(APage->ContinueButton());
+                                          })
+        .OnWindow<TFrmSetPrinterDetail>(
+            QStringLiteral("first printer"),
+            [](TFrmSetPrinterDetail *APage) {
+                EXPECT_EQ(APage->Index(), 0);
+                // The speed the readable receipt named.
+                APage->BaudRateBox()->SetSelectedIndex(
+                    PrinterSettings::ChoiceIndexOf(PrinterSettings::BaudRateChoices(), 19200, 0));
                 ClickOn(APage->ContinueButton());
             })
-        .OnWindow<TFrmSetPrinterDetail>(QStringLiteral("first printer"),
-                                        [](TFrmSetPrinterDetail *APage) {
-                                            EXPECT_EQ(APage->Index(), 0);
-                                            // The speed the readable receipt named.
-                                            APage->BaudRateBox()->SetSelectedIndex(
-                                                PrinterSettings::ChoiceIndexOf(
-                                                    PrinterSettings::BaudRateChoices(), 19200, 0));
-                                            ClickOn(APage->ContinueButton());
-                                        })
         .Then(
             QStringLiteral("second printer"),
             [] {
@@ -220,10 +239,12 @@ TEST_F(PrinterSetup, TheManualRoadSavesThePickedPrintersWithTheirDetailsAndSkips
                 EXPECT_TRUE(page->DeliveryBox()->Checked());
                 ClickOn(page->ContinueButton());
             })
-        .OnWindow<TFrmSetPrinterFinal>(QStringLiteral("summary"), [](TFrmSetPrinterFinal *APage) {
-            // Back opens the last printer again; its page goes on to the summary again.
-            ClickOn(APage->BackButton());
-        })
+        .OnWindow<TFrmSetPrinterFinal>(QStringLiteral("summary"),
+                                       [](TFrmSetPrinterFinal *APage) {
+                                           // Back opens the last printer again; its page goes on to
+                                           // the summary again.
+                                           ClickOn(APage->BackButton());
+                                       })
         .Then(
             QStringLiteral("last printer again"),
             [] {
@@ -231,10 +252,9 @@ TEST_F(PrinterSetup, TheManualRoadSavesThePickedPrintersWithTheirDetailsAndSkips
                 return page != nullptr && page->Index() == 1;
             },
             [] { ClickOn(VisibleTopLevel<TFrmSetPrinterDetail>()->ContinueButton()); })
-        .OnWindow<TFrmSetPrinterFinal>(QStringLiteral("summary again"),
-                                       [](TFrmSetPrinterFinal *APage) {
-                                           ClickOn(APage->ContinueButton());
-                                       });
+        .OnWindow<TFrmSetPrinterFinal>(
+            QStringLiteral("summary again"),
+            [](TFrmSetPrinterFinal *APage) { ClickOn(APage->ContinueButton()); });
     script.Start();
     ClickOn(Control<TFendixButton>("btnAddPrinter"));
     ASSERT_TRUE(script.RunToEnd()) << script.Stuck().toStdString();
@@ -266,26 +286,23 @@ TEST_F(PrinterSetup, TheWizardRoadPrintsEverySpeedThenSavesThePrinterPicked)
     QStringList tested;
     TUiScript script;
     script
-        .OnWindow<TFrmSetPrinterFirst>(QStringLiteral("first page"),
-                                       [](TFrmSetPrinterFirst *APage) {
-                                           ClickOn(APage->WizardPanel());
-                                       })
-        .OnWindow<TFrmSetPrinterWizard01>(QStringLiteral("what the wizard does"),
-                                          [](TFrmSetPrinterWizard01 *APage) {
-                                              ClickOn(APage->ContinueButton());
+        .OnWindow<TFrmSetPrinterFirst>(
+            QStringLiteral("first page"),
+            [](TFrmSetPrinterFirst *APage) { ClickOn(APage->WizardPanel()); })
+        .OnWindow<TFrmSetPrinterWizard01>(
+            QStringLiteral("what the wizard does"),
+            [](TFrmSetPrinterWizard01 *APage) { ClickOn(APage->ContinueButton()); })
+        .OnWindow<TFrmSetPrinterWizard02>(QStringLiteral("test prints"),
+                                          [this, &printed, &tested](TFrmSetPrinterWizard02 *APage) {
+                                              for (const TFramePrinterTestItem *row : APage->Rows())
+                                                  tested << row->Device().FPort;
+                                              for (TFramePrinterTestItem *row : APage->Rows()) {
+                                                  if (row->Device().FPort == PrinterA.SlavePath())
+                                                      ClickOn(row->TestButton());
+                                              }
+                                              EXPECT_TRUE(APage->Printing());
+                                              printed = PrinterA.Read(10000, 500);
                                           })
-        .OnWindow<TFrmSetPrinterWizard02>(
-            QStringLiteral("test prints"),
-            [this, &printed, &tested](TFrmSetPrinterWizard02 *APage) {
-                for (const TFramePrinterTestItem *row : APage->Rows())
-                    tested << row->Device().FPort;
-                for (TFramePrinterTestItem *row : APage->Rows()) {
-                    if (row->Device().FPort == PrinterA.SlavePath())
-                        ClickOn(row->TestButton());
-                }
-                EXPECT_TRUE(APage->Printing());
-                printed = PrinterA.Read(10000, 500);
-            })
         .Then(
             QStringLiteral("prints ended"),
             [] {
@@ -299,10 +316,9 @@ TEST_F(PrinterSetup, TheWizardRoadPrintsEverySpeedThenSavesThePrinterPicked)
                                               ClickOn(RowOf(APage->Rows(), PrinterA.SlavePath()));
                                               ClickOn(APage->ContinueButton());
                                           })
-        .OnWindow<TFrmSetPrinterDetail>(QStringLiteral("detail"),
-                                        [](TFrmSetPrinterDetail *APage) {
-                                            ClickOn(APage->ContinueButton());
-                                        })
+        .OnWindow<TFrmSetPrinterDetail>(
+            QStringLiteral("detail"),
+            [](TFrmSetPrinterDetail *APage) { ClickOn(APage->ContinueButton()); })
         .OnWindow<TFrmSetPrinterFinal>(QStringLiteral("summary"), [](TFrmSetPrinterFinal *APage) {
             ClickOn(APage->ContinueButton());
         });
@@ -325,28 +341,25 @@ TEST_F(PrinterSetup, TheWizardRoadPrintsEverySpeedThenSavesThePrinterPicked)
 TEST_F(PrinterSetup, ARunEndedHalfwayKeepsTheOldPrinters)
 {
     TDefaultAppSetting &settings = AppSettings().Default();
-    settings.GetPrinterDeviceSetting(0).SetSettings(TReceiptPrinterType::rptSerial, QString(),
-                                                    PrinterB.SlavePath(), 38400, 8, 1,
-                                                    TParityBitType::pbtNone,
-                                                    {TReceiptType::rctKitchen});
+    settings.GetPrinterDeviceSetting(0).SetSettings(
+        TReceiptPrinterType::rptSerial, QString(), PrinterB.SlavePath(), 38400, 8, 1,
+        TParityBitType::pbtNone, {TReceiptType::rctKitchen});
     settings.SaveSettingFile();
     const json before = PrinterList();
     Open(TSettingsTab::stReceipt);
     TUiScript script;
     script
-        .OnWindow<TFrmSetPrinterFirst>(QStringLiteral("first page"),
-                                       [](TFrmSetPrinterFirst *APage) {
-                                           ClickOn(APage->ManualPanel());
-                                       })
+        .OnWindow<TFrmSetPrinterFirst>(
+            QStringLiteral("first page"),
+            [](TFrmSetPrinterFirst *APage) { ClickOn(APage->ManualPanel()); })
         .OnWindow<TFrmSetPrinterManual01>(QStringLiteral("manual list"),
                                           [this](TFrmSetPrinterManual01 *APage) {
                                               ClickOn(RowOf(APage->Rows(), PrinterA.SlavePath()));
                                               ClickOn(APage->ContinueButton());
                                           })
-        .OnWindow<TFrmSetPrinterDetail>(QStringLiteral("detail"),
-                                        [](TFrmSetPrinterDetail *APage) {
-                                            ClickOn(APage->CloseButton());
-                                        });
+        .OnWindow<TFrmSetPrinterDetail>(QStringLiteral("detail"), [](TFrmSetPrinterDetail *APage) {
+            ClickOn(APage->CloseButton());
+        });
     script.Start();
     ClickOn(Control<TFendixButton>("btnEditPrinters"));
     ASSERT_TRUE(script.RunToEnd()) << script.Stuck().toStdString();
