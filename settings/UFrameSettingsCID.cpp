@@ -204,6 +204,7 @@ void TFrameSettingsCID::RefreshSettings(bool AApplyChanges)
         row->setObjectName(QStringLiteral("FrameCidSettingItem%1").arg(FFrameList.size() + 1));
         connect(row, &TFrameCidSettingItem::RefreshCidSettings, this,
                 &TFrameSettingsCID::RefreshCidSettings);
+        ApplyStyle(row, {});
         FFrameList.push_back(row);
     }
     for (int i = 0; i < static_cast<int>(FFrameList.size()); ++i) {

@@ -72,7 +72,8 @@ TFrameSettingsTab *MakeSettingsTab(TSettingsTab ATab, QWidget *AParent)
 
 } // namespace
 
-TFrameSettingsMain::TFrameSettingsMain(QWidget *AParent) : TFendixContentFrame(AParent)
+TFrameSettingsMain::TFrameSettingsMain(QWidget *AParent)
+    : TFendixContentFrame(AParent), FWheel(kSettingsWheelDeltaPerPixel)
 {
     setObjectName(QStringLiteral("FrameSettingsMain"));
     panelTabs = new TFendixPanel(this);
@@ -246,13 +247,7 @@ void TFrameSettingsMain::wheelEvent(QWheelEvent *AEvent)
         AEvent->ignore();
         return;
     }
-    // A high-resolution wheel or a touchpad sends a notch in several parts: they add up.
-    const int delta = AEvent->angleDelta().y();
-    if ((FWheelRest < 0 && delta > 0) || (FWheelRest > 0 && delta < 0))
-        FWheelRest = 0;
-    FWheelRest += delta;
-    const int step = FWheelRest / kSettingsWheelDeltaPerPixel;
-    FWheelRest -= step * kSettingsWheelDeltaPerPixel;
+    const int step = FWheel.Take(AEvent->angleDelta().y());
     ScrollTo(FScrollTop - qRound(step * EffectiveScaleFactor(this)));
     AEvent->accept();
 }

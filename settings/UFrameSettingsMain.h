@@ -7,6 +7,7 @@
 // taller than the page scrolls (the wheel, or the bar at the right edge). GUI thread only.
 
 #include "UFendixFormBases.h"
+#include "UFendixScrollBoxes.h"
 #include "UGeneralSettingRules.h"
 
 #include <array>
@@ -67,5 +68,5 @@ private:
     std::array<TFrameSettingsTab *, GeneralSettings::kTabCount> FTabs{};
     GeneralSettings::TSettingsTab FActiveTab = GeneralSettings::TSettingsTab::stGeneral;
     int FScrollTop = 0;
-    int FWheelRest = 0;
+    TWheelSteps FWheel;
 };

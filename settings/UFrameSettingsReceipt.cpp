@@ -177,8 +177,10 @@ void TFramePrinterSettingItem::resizeEvent(QResizeEvent *AEvent)
     const int buttonWidth = px(SettingsParts::kLineButtonWidth);
     const int textWidth = std::max(0, width() - 2 * side - buttonWidth - px(8));
     lblPrinterName->setGeometry(side, px(12), textWidth, px(22));
-    lblPortName->setGeometry(side, px(36), textWidth / 2, px(18));
-    lblPrinterStatus->setGeometry(side + textWidth / 2, px(36), textWidth / 2, px(18));
+    const int portWidth = std::min(textWidth, px(220));
+    lblPortName->setGeometry(side, px(36), portWidth, px(18));
+    lblPrinterStatus->setGeometry(side + portWidth + px(8), px(36),
+                                  std::max(0, textWidth - portWidth - px(8)), px(18));
     btnTestPrint->setGeometry(width() - side - buttonWidth, px(12), buttonWidth,
                               px(SettingsParts::kLineButtonHeight));
     const int kindTop = height() - px(12) - px(kKindHeight);
@@ -319,6 +321,7 @@ void TFrameSettingsReceipt::RefreshPrinterList()
         row->setObjectName(QStringLiteral("FramePrinterSettingItem%1").arg(i + 1));
         row->RefreshItem(settings.GetPrinterDeviceSetting(i), i);
         connect(row, &TFramePrinterSettingItem::Changed, this, [this] { FEdited = true; });
+        ApplyStyle(row, {});
         row->show();
         FFrameList.push_back(row);
     }

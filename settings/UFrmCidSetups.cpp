@@ -30,7 +30,7 @@ namespace {
 constexpr int kCidWidth = 472;
 constexpr int kCidRowHeight = 36;
 constexpr int kCidRowPitch = 52;
-constexpr int kCidBoxHeight = 80;
+constexpr int kCidBoxHeight = 56;
 
 // The configured boxes, as free copies.
 std::vector<TCidDeviceSetting> ConfiguredBoxes()
@@ -64,7 +64,7 @@ TFendixDropDownItemBox *Choices(QWidget *AParent, const char *AName, const char 
     auto *box = new TFendixDropDownItemBox(AParent);
     box->setObjectName(QLatin1String(AName));
     box->SetStyleId(QStringLiteral("dropdownboxes"));
-    box->SetTitleLabelPosition(TEditTitleLabelPosition::etlpOut);
+    box->SetTitleLabelPosition(TEditTitleLabelPosition::etlpIn);
     box->SetTitleLabel(LocaleText(QLatin1String(ATitleKey)));
     box->SetShowHintLabel(false);
     for (const auto &[text, value] : AItems) {
@@ -132,20 +132,15 @@ bool TCidSetup::Run(TFendixFormAnalytic *ACaller)
 TModalResult TCidSetup::Modify(TFendixFormAnalytic *ACaller, TCidDeviceSetting &ASetting,
                                int AIndex)
 {
-    struct TOpener final : TFendixPopupForm
-    {
-        static TModalResult Run(TFendixFormAnalytic *ACaller, const TFactory &AFactory)
-        {
-            return ExecuteMade(SettingsParts::PopupParent(), ACaller, {}, AFactory);
-        }
-    };
     if (ASetting.ConnectType() == TCidConnectType::cctUsb)
-        return TOpener::Run(ACaller, [&ASetting](const TFendixPopupForm::TCreateArgs &AArgs) {
-            return new TCidUsbTestPopup(AArgs, true, ASetting);
+        return TSettingsPopup::Open(ACaller,
+                                    [&ASetting](const TFendixPopupForm::TCreateArgs &AArgs) {
+                                        return new TCidUsbTestPopup(AArgs, true, ASetting);
+                                    });
+    return TSettingsPopup::Open(
+        ACaller, [&ASetting, AIndex](const TFendixPopupForm::TCreateArgs &AArgs) {
+            return new TCidComTestPopup(AArgs, TCidComTestPopup::TMode::cmModify, ASetting, AIndex);
         });
-    return TOpener::Run(ACaller, [&ASetting, AIndex](const TFendixPopupForm::TCreateArgs &AArgs) {
-        return new TCidComTestPopup(AArgs, TCidComTestPopup::TMode::cmModify, ASetting, AIndex);
-    });
 }
 
 // ---- The set-up's popups ----------------------------------------------------------------------
@@ -162,26 +157,19 @@ TModalResult TCidSetupPopup::Open(TCidStep AStep, TCidSetupState &AState,
 {
     using TMaker = std::function<TFendixPopupForm *(const TCreateArgs &, TCidSetupState &)>;
     static const std::map<TCidStep, TMaker> kPopups = {
-        {TCidStep::csDetect,
-         [](const TCreateArgs &A, TCidSetupState &S) { return new TFrmDetectingCidDevices(A, S); }},
-        {TCidStep::csSelectDetected,
-         [](const TCreateArgs &A, TCidSetupState &S) {
-             return new TFrmSelectDetectedCidDevice(A, S);
-         }},
-        {TCidStep::csNotDetected,
-         [](const TCreateArgs &A, TCidSetupState &S) {
-             return new TFrmCidDeviceNotDetected(A, S);
-         }},
+        {TCidStep::csDetect, &MakeWith<TFrmDetectingCidDevices, TCidSetupState>},
+        {TCidStep::csSelectDetected, &MakeWith<TFrmSelectDetectedCidDevice, TCidSetupState>},
+        {TCidStep::csNotDetected, &MakeWith<TFrmCidDeviceNotDetected, TCidSetupState>},
         {TCidStep::csTestCom,
-         [](const TCreateArgs &A, TCidSetupState &S) {
+         [](const TCreateArgs &A, TCidSetupState &S) -> TFendixPopupForm * {
              return new TCidComTestPopup(A, TCidComTestPopup::TMode::cmFound, S.Found.front(), -1);
          }},
         {TCidStep::csTestUsb,
-         [](const TCreateArgs &A, TCidSetupState &S) {
+         [](const TCreateArgs &A, TCidSetupState &S) -> TFendixPopupForm * {
              return new TCidUsbTestPopup(A, false, S.Found.front());
          }},
         {TCidStep::csManual,
-         [](const TCreateArgs &A, TCidSetupState &S) {
+         [](const TCreateArgs &A, TCidSetupState &S) -> TFendixPopupForm * {
              return new TCidComTestPopup(A, TCidComTestPopup::TMode::cmManual, S.Found.front(), -1);
          }},
     };
@@ -192,8 +180,8 @@ TModalResult TCidSetupPopup::Open(TCidStep AStep, TCidSetupState &AState,
     if (found == kPopups.end() || (needsBox && AState.Found.empty()))
         return ModalResults::mrAbort;
     const TMaker &make = found->second;
-    return ExecuteMade(SettingsParts::PopupParent(), ACaller, {},
-                       [&make, &AState](const TCreateArgs &AArgs) { return make(AArgs, AState); });
+    return TSettingsPopup::Open(
+        ACaller, [&make, &AState](const TCreateArgs &AArgs) { return make(AArgs, AState); });
 }
 
 TFendixLabel *TCidSetupPopup::AddText(const char *AName, const char *AKey, const char *ADesign,

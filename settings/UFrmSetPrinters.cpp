@@ -31,7 +31,8 @@ namespace {
 constexpr int kPageWidth = 472;
 constexpr int kListHeight = 220;
 constexpr int kChoiceHeight = 88;
-constexpr int kDetailContent = 396;
+constexpr int kDetailContent = 320;
+constexpr int kChoiceBoxHeight = 56;
 constexpr int kSummaryRowHeight = 92;
 constexpr int kFinalRowsMax = 4;
 
@@ -77,7 +78,7 @@ TFendixDropDownItemBox *ChoiceBox(QWidget *AParent, const char *AName, const QSt
     auto *box = new TFendixDropDownItemBox(AParent);
     box->setObjectName(QLatin1String(AName));
     box->SetStyleId(QStringLiteral("dropdownboxes"));
-    box->SetTitleLabelPosition(TEditTitleLabelPosition::etlpOut);
+    box->SetTitleLabelPosition(TEditTitleLabelPosition::etlpIn);
     box->SetTitleLabel(ATitle);
     box->SetShowHintLabel(false);
     for (const PrinterSettings::TChoice &choice : AChoices) {
@@ -157,30 +158,13 @@ TModalResult TPrinterSetupPage::Open(TPrinterPage APage, TPrinterSetupState &ASt
     using TMaker = std::function<TFendixPopupForm *(const TCreateArgs &, TPrinterSetupState &)>;
     // Each page by its code.
     static const std::map<TPrinterPage, TMaker> kPages = {
-        {TPrinterPage::ppFirst,
-         [](const TCreateArgs &A, TPrinterSetupState &S) { return new TFrmSetPrinterFirst(A, S); }},
-        {TPrinterPage::ppManual,
-         [](const TCreateArgs &A, TPrinterSetupState &S) {
-             return new TFrmSetPrinterManual01(A, S);
-         }},
-        {TPrinterPage::ppWizard01,
-         [](const TCreateArgs &A, TPrinterSetupState &S) {
-             return new TFrmSetPrinterWizard01(A, S);
-         }},
-        {TPrinterPage::ppWizard02,
-         [](const TCreateArgs &A, TPrinterSetupState &S) {
-             return new TFrmSetPrinterWizard02(A, S);
-         }},
-        {TPrinterPage::ppWizard03,
-         [](const TCreateArgs &A, TPrinterSetupState &S) {
-             return new TFrmSetPrinterWizard03(A, S);
-         }},
-        {TPrinterPage::ppDetail,
-         [](const TCreateArgs &A, TPrinterSetupState &S) {
-             return new TFrmSetPrinterDetail(A, S);
-         }},
-        {TPrinterPage::ppFinal,
-         [](const TCreateArgs &A, TPrinterSetupState &S) { return new TFrmSetPrinterFinal(A, S); }},
+        {TPrinterPage::ppFirst, &MakeWith<TFrmSetPrinterFirst, TPrinterSetupState>},
+        {TPrinterPage::ppManual, &MakeWith<TFrmSetPrinterManual01, TPrinterSetupState>},
+        {TPrinterPage::ppWizard01, &MakeWith<TFrmSetPrinterWizard01, TPrinterSetupState>},
+        {TPrinterPage::ppWizard02, &MakeWith<TFrmSetPrinterWizard02, TPrinterSetupState>},
+        {TPrinterPage::ppWizard03, &MakeWith<TFrmSetPrinterWizard03, TPrinterSetupState>},
+        {TPrinterPage::ppDetail, &MakeWith<TFrmSetPrinterDetail, TPrinterSetupState>},
+        {TPrinterPage::ppFinal, &MakeWith<TFrmSetPrinterFinal, TPrinterSetupState>},
     };
     const auto found = kPages.find(APage);
     if (found == kPages.end())
@@ -189,8 +173,8 @@ TModalResult TPrinterSetupPage::Open(TPrinterPage APage, TPrinterSetupState &ASt
     if (APage == TPrinterPage::ppManual || APage == TPrinterPage::ppWizard02)
         Discover(AState);
     const TMaker &make = found->second;
-    return ExecuteMade(SettingsParts::PopupParent(), ACaller, {},
-                       [&make, &AState](const TCreateArgs &AArgs) { return make(AArgs, AState); });
+    return TSettingsPopup::Open(
+        ACaller, [&make, &AState](const TCreateArgs &AArgs) { return make(AArgs, AState); });
 }
 
 void TPrinterSetupPage::AddBackAndContinue(TModalResult AContinueResult, const char *AKey,
@@ -431,7 +415,7 @@ void TFramePrinterTestItem::resizeEvent(QResizeEvent *AEvent)
 }
 
 TFrmSetPrinterWizard02::TFrmSetPrinterWizard02(const TCreateArgs &AArgs, TPrinterSetupState &AState)
-    : TPrinterSetupPage(AArgs, AState, "FrmSetPrinterWizard02", 32 + kListHeight + 176,
+    : TPrinterSetupPage(AArgs, AState, "FrmSetPrinterWizard02", 32 + kListHeight + 198,
                         "text.Settings.SettingsReceipts.SettingWizard", "설정 도우미")
 {
     AddText("lblHeading", "text.Settings.SettingsReceipts.TitleSetPrinterWizard02",
@@ -476,6 +460,8 @@ TFrmSetPrinterWizard02::TFrmSetPrinterWizard02(const TCreateArgs &AArgs, TPrinte
     AddText("lblAlert01", "text.Settings.SettingsReceipts.WizardAlert01",
             "설정 도우미를 실행한 이후에는 오류를 방지하기 위해 모든 프린터기의 전원을", top + 4,
             20, "labels-captions-regular-red");
+    AddText("lblAlert02", "text.Settings.SettingsReceipts.WizardAlert02", "껐다 켜주셔야 합니다.",
+            top + 24, 20, "labels-captions-regular-red");
     AddBackAndContinue(static_cast<TModalResult>(TPrinterPage::ppWizard03));
 }
 
@@ -621,16 +607,16 @@ TFrmSetPrinterDetail::TFrmSetPrinterDetail(const TCreateArgs &AArgs, TPrinterSet
     const int half = (ContentWidth() - 12) / 2;
     using namespace PrinterSettings;
     dropBaudRate = ChoiceBox(panelSerial, "dropBaudRate", QString(), BaudRateChoices());
-    dropBaudRate->setGeometry(0, 30, half, 88);
+    dropBaudRate->setGeometry(0, 32, half, kChoiceBoxHeight);
     dropDataBit = ChoiceBox(panelSerial, "dropDataBit",
                             Text("text.Settings.SettingsReceipts.DataBits"), DataBitChoices());
-    dropDataBit->setGeometry(half + 12, 30, half, 88);
+    dropDataBit->setGeometry(half + 12, 32, half, kChoiceBoxHeight);
     dropParityBit = ChoiceBox(panelSerial, "dropParityBit",
                               Text("text.Settings.SettingsReceipts.ParityBits"), ParityChoices());
-    dropParityBit->setGeometry(0, 128, half, 88);
+    dropParityBit->setGeometry(0, 32 + kChoiceBoxHeight + 12, half, kChoiceBoxHeight);
     dropStopBit = ChoiceBox(panelSerial, "dropStopBit",
                             Text("text.Settings.SettingsReceipts.StopBits"), StopBitChoices());
-    dropStopBit->setGeometry(half + 12, 128, half, 88);
+    dropStopBit->setGeometry(half + 12, 32 + kChoiceBoxHeight + 12, half, kChoiceBoxHeight);
     connect(btnTestPrint, &TFendixControl::Clicked, this, &TFrmSetPrinterDetail::TestPrint);
     AddBackAndContinue(static_cast<TModalResult>(TPrinterPage::ppFinal));
     ShowRecord(
@@ -641,6 +627,8 @@ void TFrmSetPrinterDetail::ShowRecord(int AIndex)
 {
     FIndex = AIndex;
     const int count = static_cast<int>(FState.Settings.size());
+    // The title counts the records: no fixed text of its own.
+    lblTitle->SetTextLocaleId(QString());
     lblTitle->SetText(FormatLocaleTexts(Text("text.Settings.SettingsReceipts.SetPrinters"),
                                         {QString::number(AIndex + 1), QString::number(count)}));
     if (count == 0)

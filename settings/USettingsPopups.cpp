@@ -5,6 +5,7 @@
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 #include "UFendixPopupParts.h"
+#include "USettingsParts.h"
 
 #include <QCloseEvent>
 
@@ -43,6 +44,11 @@ TSettingsPopup::TSettingsPopup(const TCreateArgs &AArgs, const char *AName, int 
     panelContent->setObjectName(QStringLiteral("panelContent"));
     panelContent->SetStyleId(QStringLiteral("panels-background"));
     panelContent->setGeometry(kSide, kContentTop, ContentWidth(), AContentHeight);
+}
+
+TModalResult TSettingsPopup::Open(TFendixFormAnalytic *ACaller, const TPopupFactory &AFactory)
+{
+    return ExecuteMade(SettingsParts::PopupParent(), ACaller, {}, AFactory);
 }
 
 TFendixButton *TSettingsPopup::AddButton(const char *AName, const char *AKey, const char *ADesign,

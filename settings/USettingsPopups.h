@@ -10,6 +10,8 @@
 
 #include <QList>
 
+#include <functional>
+
 class TFendixButton;
 class TFendixGlyphButton;
 class TFendixLabel;
@@ -19,6 +21,16 @@ class TSettingsPopup : public TFendixPopupForm
 {
     Q_OBJECT
 public:
+    using TPopupFactory = std::function<TFendixPopupForm *(const TCreateArgs &)>;
+    // Runs the popup AFactory makes over the main form, ACaller its calling page; its result.
+    static TModalResult Open(TFendixFormAnalytic *ACaller, const TPopupFactory &AFactory);
+    // The maker of a popup of class T that works on the state of a chain of popups.
+    template <class T, class TState>
+    static TFendixPopupForm *MakeWith(const TCreateArgs &AArgs, TState &AState)
+    {
+        return new T(AArgs, AState);
+    }
+
     [[nodiscard]] bool Busy() const { return FBusy; }
     [[nodiscard]] TFendixLabel *Title() const { return lblTitle; }
     [[nodiscard]] TFendixGlyphButton *CloseButton() const { return btnClose; }

@@ -145,13 +145,13 @@ TEST_P(CidDetectedBoxes, AreFoundConfirmedByACallAndStoredAndAPrinterPortIsNotPr
     const TDetectedCase &c = GetParam();
     TPseudoTerminal printer;
     TDefaultAppSetting &settings = AppSettings().Default();
-    settings.GetPrinterDeviceSetting(0).SetSettings(TReceiptPrinterType::rptSerial, QString(),
-                                                    printer.SlavePath(), 9600, 8, 1,
-                                                    TParityBitType::pbtNone,
-                                                    {TReceiptType::rctDelivery});
+    settings.GetPrinterDeviceSetting(0).SetSettings(
+        TReceiptPrinterType::rptSerial, QString(), printer.SlavePath(), 9600, 8, 1,
+        TParityBitType::pbtNone, {TReceiptType::rctDelivery});
     settings.SaveSettingFile();
-    CidDevicesHandler().SetPortSource(
-        [this, &printer] { return QStringList{printer.SlavePath(), Box.SlavePath()}; });
+    CidDevicesHandler().SetPortSource([this, &printer] {
+        return QStringList{printer.SlavePath(), Box.SlavePath()};
+    });
     TPlayedBox played(Box, c.Probe, c.Answer);
     Open(TSettingsTab::stCid);
     TUiScript script(60000);
@@ -178,13 +178,13 @@ TEST_P(CidDetectedBoxes, AreFoundConfirmedByACallAndStoredAndAPrinterPortIsNotPr
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, CidDetectedBoxes,
-    ::testing::Values(
-        TDetectedCase{"Burumi", "?", "V10SM-01\r",
-                      QByteArray("\x40", 1) + "01012345678" + QByteArray("\x9F", 1),
-                      TCidDeviceType::cdtBurumi, QStringLiteral("부르미")},
-        TDetectedCase{"CallStarX20", kStx + " P", kStx + "P0000000" + "CALLSTAR" + kEtx,
-                      kStx + "1I01012345678" + kEtx, TCidDeviceType::cdtCallStarX20,
-                      QStringLiteral("콜스타(CALLSTAR)")}),
+    ::testing::Values(TDetectedCase{"Burumi", "?", "V10SM-01\r",
+                                    QByteArray("\x40", 1) + "01012345678" + QByteArray("\x9F", 1),
+                                    TCidDeviceType::cdtBurumi, QStringLiteral("부르미")},
+                      TDetectedCase{"CallStarX20", kStx + " P",
+                                    kStx + "P0000000" + "CALLSTAR" + kEtx,
+                                    kStx + "1I01012345678" + kEtx, TCidDeviceType::cdtCallStarX20,
+                                    QStringLiteral("콜스타(CALLSTAR)")}),
     [](const ::testing::TestParamInfo<TDetectedCase> &AInfo) {
         return std::string(AInfo.param.Name);
     });
@@ -196,10 +196,9 @@ TEST_F(CidSetup, ABoxThatAnswersNoProbeIsSetByHandAndConfirmedByACall)
     TComPortList::SetAdditionalPorts({Box.SlavePath()});
     Open(TSettingsTab::stCid);
     TUiScript script;
-    script.OnWindow<TFrmCidDeviceNotDetected>(QStringLiteral("nothing found"),
-                                              [](TFrmCidDeviceNotDetected *APopup) {
-                                                  ClickOn(APopup->ManualButton());
-                                              });
+    script.OnWindow<TFrmCidDeviceNotDetected>(
+        QStringLiteral("nothing found"),
+        [](TFrmCidDeviceNotDetected *APopup) { ClickOn(APopup->ManualButton()); });
     script.OnWindow<TCidComTestPopup>(QStringLiteral("by hand"), [this](TCidComTestPopup *APopup) {
         TFendixDropDownItemBox *port = APopup->PortBox();
         ASSERT_NE(port, nullptr);
@@ -236,10 +235,9 @@ TEST_F(CidSetup, AConfiguredBoxIsDeletedAfterTheQuestionAndTheTabOffersTheSetUpA
     EXPECT_FALSE(Control<TFendixButton>("btnConnectDevice")->isVisible());
     TUiScript script;
     script
-        .OnWindow<TCidComTestPopup>(QStringLiteral("change"),
-                                    [](TCidComTestPopup *APopup) {
-                                        ClickOn(APopup->DeleteButton());
-                                    })
+        .OnWindow<TCidComTestPopup>(
+            QStringLiteral("change"),
+            [](TCidComTestPopup *APopup) { ClickOn(APopup->DeleteButton()); })
         .OnWindow<TFrmPopupMessage>(QStringLiteral("the question"), [](TFrmPopupMessage *APopup) {
             APopup->SetModalResult(ModalResults::mrDelete);
         });

@@ -13,6 +13,7 @@
 #include "UFendixCheckBoxes.h"
 #include "UFendixDropDownControlBoxes.h"
 #include "UFendixGlyphButtons.h"
+#include "UFendixLabels.h"
 #include "UFrameSettingsReceipt.h"
 #include "UFrmSetPrinters.h"
 #include "UPrinterSettingRules.h"
@@ -220,6 +221,7 @@ TEST_F(PrinterSetup, TheManualRoadSavesThePickedPrintersWithTheirDetailsAndSkips
             QStringLiteral("first printer"),
             [](TFrmSetPrinterDetail *APage) {
                 EXPECT_EQ(APage->Index(), 0);
+                EXPECT_EQ(APage->Title()->Text(), QStringLiteral("프린터 설정하기 (1/2)"));
                 // The speed the readable receipt named.
                 APage->BaudRateBox()->SetSelectedIndex(
                     PrinterSettings::ChoiceIndexOf(PrinterSettings::BaudRateChoices(), 19200, 0));

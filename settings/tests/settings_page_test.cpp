@@ -6,6 +6,7 @@
 
 #include "UAppSettings.h"
 #include "UFendixButtons.h"
+#include "UFendixCheckBoxes.h"
 #include "UFendixTabControls.h"
 #include "UFendixToggleSwitches.h"
 #include "UFrameSettingsGeneral.h"
@@ -74,7 +75,28 @@ std::function<bool(TFrameSettingsMain &)> LabelShows(const char *AName, const QS
     };
 }
 
+std::function<bool(TFrameSettingsMain &)> CheckShows(const char *AName, bool AChecked)
+{
+    return [AName, AChecked](TFrameSettingsMain &APage) {
+        auto *box = APage.findChild<TFendixCheckBox *>(QLatin1String(AName));
+        return box != nullptr && box->isVisible() && box->Checked() == AChecked;
+    };
+}
+
 const TControlCase kControlCases[] = {
+    {"UsePrinter", TSettingsTab::stReceipt,
+     [](TFrameSettingsMain &APage) { ClickToggle(APage, "toggleUsePrinter"); },
+     "devices.printer.use-printer", true, ToggleShows("toggleUsePrinter", true)},
+    {"PlatformReceiptsOff", TSettingsTab::stReceipt,
+     [](TFrameSettingsMain &APage) {
+         ClickToggle(APage, "toggleUsePrinter");
+         ClickOn(APage.findChild<TFendixCheckBox *>(QStringLiteral("chkPrintOrderApp")));
+     },
+     "devices.printer.not-print-order-agency-ids",
+     json::array({"halvo_delivery", "yogiyo_delivery"}), CheckShows("chkPrintOrderApp", false)},
+    {"UseCid", TSettingsTab::stCid,
+     [](TFrameSettingsMain &APage) { ClickToggle(APage, "toggleUseCid"); }, "devices.cid.use-cid",
+     true, ToggleShows("toggleUseCid", true)},
     {"VirtualKeyboard", TSettingsTab::stGeneral,
      [](TFrameSettingsMain &APage) { ClickToggle(APage, "toggleVirtualKeyboard"); },
      "general.use-virtual-keyboard", true, ToggleShows("toggleVirtualKeyboard", true)},
