@@ -10,8 +10,10 @@
 #include "UFrameCurrentOrderDetailMain.h"
 #include "UFrameCurrentOrders.h"
 #include "UFrameLeftMenu.h"
+#include "UFrameSettingsMain.h"
 #include "UFrameStacks.h"
 #include "UFrameTitleBarCurrentOrderDetail.h"
+#include "UStoreClientInfoHistories.h"
 #include "UUsers.h"
 
 #include <QScrollArea>
@@ -110,6 +112,10 @@ void TFrmMain::BeforeRemovePage(TFrameSet *AFrameSet, bool &ACanRemove)
     // The sheets' elapsed times run only while their page is shown.
     if (content != nullptr && content == FFrameCreateOrdersMain && ACanRemove)
         FFrameCreateOrdersMain->DisableTimer();
+    // Changed settings reach the server as the store's client information.
+    if (ACanRemove && content != nullptr && content == FFrameSettingsMain
+        && FFrameSettingsMain->Edited() && CurrentStoreId() > 0)
+        TStoreClientInfoHistory().CreateStoreClientInfoHistoryAtAsync(CurrentStoreId());
 }
 
 void TFrmMain::AfterRemovePage(TFrameSet *ANewTop)

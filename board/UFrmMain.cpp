@@ -305,15 +305,14 @@ void TFrmMain::RegisterMessages()
     LogNotBuiltMessages<UmShowCompletedOrderDetail, UmShowCompletedOrderById, UmSetDownloadFile,
                         UmAbortDownload, UmDownloadExcel, UmShowSurtaxDownload>(
         "the completed-orders pages");
-    LogNotBuiltMessages<UmShowCompletedOrderMenu, UmShowSettingsMenu, UmShowStoreProducts,
-                        UmShowStoreDepositMenu>(
-        "the completed-orders, settings, menu and deposit pages");
+    LogNotBuiltMessages<UmShowCompletedOrderMenu, UmShowStoreProducts, UmShowStoreDepositMenu>(
+        "the completed-orders, menu and deposit pages");
+    RegisterSettingsMessages();
     RegisterLeftMenuMessages();
     LogNotBuiltMessages<UmRefreshNotices, UmShowNotice, UmRefreshBannerNotices,
                         UmSetNotificationIcon>("the notices");
     RegisterNoticeMessages();
     HandleUpdateNotices(FReceiver, this);
-    LogNotBuiltMessages<UmMonitorChanged>("screens");
     // The taskbar alert, the widget and the timed order notifications (UFrmMain.Attention.cpp).
     RegisterAttentionMessages();
     // The order actions' popups and the timed order notifications (UFrmMain.OrderActions.cpp).
@@ -400,9 +399,15 @@ void TFrmMain::FitToWorkArea()
     // the work area (a 5:4 screen), the window scales down until its minimum fits. Centred, as
     // after a monitor change.
     TScreenInfo monitor;
-    if (!KitScreens().ScreenOf(this, monitor) || monitor.WorkArea.isEmpty())
+    if (KitScreens().ScreenOf(this, monitor))
+        FitToArea(monitor.WorkArea);
+}
+
+void TFrmMain::FitToArea(const QRect &AArea)
+{
+    if (AArea.isEmpty())
         return;
-    const QRect area = monitor.WorkArea;
+    const QRect area = AArea;
     // The frame the window system adds, where it adds one, counts too.
     const QSize frame = frameGeometry().size() - size();
     const QSize room = area.size() - frame;

@@ -36,6 +36,7 @@ struct TGqlErrors;
 class TAlarmMessages;
 class TFrameCurrentOrders;
 class TFrameLeftMenu;
+class TFrameSettingsMain;
 class ISeonPoCidControl;
 class TNewOrderSheetCache;
 class TOrderList;
@@ -155,6 +156,8 @@ public:
     // The board is the page shown (the top page, or the stack is empty).
     [[nodiscard]] bool BoardShown() const;
     [[nodiscard]] TFendixButton *BackButton() const { return FBtnPrev; }
+    // The settings page, made on its first opening (UmShowSettingsMenu).
+    [[nodiscard]] TFrameSettingsMain *SettingsPage() const { return FFrameSettingsMain; }
     // The current-order detail page and its title bar, made on first use.
     [[nodiscard]] TFrameCurrentOrderDetailMain *CurrentOrderDetailPage() const
     {
@@ -187,6 +190,8 @@ private:
     void BuildControls();
     // Keeps the scaled window inside its monitor's work area (first show).
     void FitToWorkArea();
+    // The same inside AArea (a monitor's work area), centred in it.
+    void FitToArea(const QRect &AArea);
     void RegisterMessages();
     // The messages of the live events' notices: alarms and rider messages.
     void RegisterNoticeMessages();
@@ -293,6 +298,10 @@ private:
     void ShowCurrentOrderDetail(const TRefreshOrderParams &AParams);
     void RefreshCurrentOrderDetail(double AOrderId);
     void BeforeRemovePage(TFrameSet *AFrameSet, bool &ACanRemove);
+    // The settings page and the move to another monitor (UFrmMain.Settings.cpp).
+    void RegisterSettingsMessages();
+    TLResult ShowSettingsMenu(int ATabIndex);
+    void MonitorChanged(int AMonitorIndex);
     void AfterRemovePage(TFrameSet *ANewTop);
     void UpdateBackButton();
 
@@ -410,6 +419,7 @@ private:
     QWidget *FPanelContentArea = nullptr;
     TFendixButton *FBtnPrev = nullptr;
     TFrameCurrentOrderDetailMain *FFrameCurrentOrderDetailMain = nullptr;
+    TFrameSettingsMain *FFrameSettingsMain = nullptr;
     TFrameTitleBarCurrentOrderDetail *FFrameTitleBarCurrentOrderDetail = nullptr;
     TFrameCreateOrdersMain *FFrameCreateOrdersMain = nullptr;
 

@@ -2,6 +2,7 @@
 
 #include "UAppSettings.h"
 #include "UAutoSignIns.h"
+#include "UComPortLists.h"
 #include "UConstants.h"
 #include "UCredentialStores.h"
 #include "UDataAccess.CurlClients.h"
@@ -153,14 +154,17 @@ void InstallOnScreenKeyboard()
 
 void ApplyDevelopmentOptions(const TProgramOptions &AOptions)
 {
-    if (AOptions.ServerBase.isEmpty() && AOptions.CaFile.isEmpty())
+    if (AOptions.ServerBase.isEmpty() && AOptions.CaFile.isEmpty()
+        && AOptions.SerialPorts.isEmpty())
         return;
     if (!TEnvironment::IsDevelopmentTarget(Environment().CurrentTarget())) {
         LoggerHandler().Warn(QStringLiteral("PROGRAM_OPTION_REFUSED"),
-                             QStringLiteral("--server and --ca-file are refused outside the "
-                                            "development targets"));
+                             QStringLiteral("--server, --ca-file and --serial-port are refused "
+                                            "outside the development targets"));
         return;
     }
+    if (!AOptions.SerialPorts.isEmpty())
+        TComPortList::SetAdditionalPorts(AOptions.SerialPorts);
     if (!AOptions.CaFile.isEmpty())
         TCurlClient::SetExtraCaFile(AOptions.CaFile);
     const QUrl base(AOptions.ServerBase);
@@ -289,6 +293,8 @@ TProgramOptions ParseProgramOptions(const QStringList &AArguments)
             options.ServerBase = argument.mid(9);
         else if (argument.startsWith(QLatin1String("--ca-file=")))
             options.CaFile = argument.mid(10);
+        else if (argument.startsWith(QLatin1String("--serial-port=")))
+            options.SerialPorts << argument.mid(14);
         else if (argument == QLatin1String("--report-startup"))
             options.ReportStartup = true;
     }

@@ -12,6 +12,9 @@ struct TProgramOptions
     // points every server address at one local server, "--ca-file=<PEM>" trusts its test CA.
     QString ServerBase;
     QString CaFile;
+    // Development builds only: "--serial-port=<device path>" (repeatable) adds a port, such as a
+    // pseudo-terminal standing in for a printer or a caller-ID box, to the machine's serial ports.
+    QStringList SerialPorts;
     // "--report-startup": prints the steps of the start and "BOARD_PAINTED <orders> <ms since
     // start>" on the standard output (UStartupReports; the start-up figure reads them).
     bool ReportStartup = false;

@@ -68,7 +68,8 @@ void ShowReadErrorToast(QWidget *AWindow)
 
 } // namespace
 
-TFrameLeftMenu::TFrameLeftMenu(QWidget *AParent) : TFendixContentFrame(AParent)
+TFrameLeftMenu::TFrameLeftMenu(QWidget *AParent)
+    : TFendixContentFrame(AParent), FWheel(kWheelDeltaPerPixel)
 {
     panelLeftMenu = new TFendixPanel(this);
     panelLeftMenu->setObjectName(QStringLiteral("panelLeftMenu"));
@@ -591,13 +592,7 @@ void TFrameLeftMenu::wheelEvent(QWheelEvent *AEvent)
         AEvent->ignore();
         return;
     }
-    // A high-resolution wheel or a touchpad sends a notch in several parts: they add up.
-    const int delta = AEvent->angleDelta().y();
-    if ((FWheelRest < 0 && delta > 0) || (FWheelRest > 0 && delta < 0))
-        FWheelRest = 0;
-    FWheelRest += delta;
-    const int step = FWheelRest / kWheelDeltaPerPixel;
-    FWheelRest -= step * kWheelDeltaPerPixel;
+    const int step = FWheel.Take(AEvent->angleDelta().y());
     ScrollTo(FScrollTop - qRound(step * EffectiveScaleFactor(this)));
     AEvent->accept();
 }

@@ -14,6 +14,7 @@
 // window answers 1. Tabs are known by their index (ULeftMenuPresentations.h). GUI thread only.
 
 #include "UFendixFormBases.h"
+#include "UFendixScrollBoxes.h"
 #include "ULeftMenuPresentations.h"
 #include "UTypes.Windows.h"
 
@@ -132,7 +133,7 @@ private:
     quint64 FAdvertisementRefreshes = 0;
     // A column shorter than its holdings scrolls them (pixels from their top).
     int FScrollTop = 0;
-    int FWheelRest = 0;
+    TWheelSteps FWheel;
 
     TFendixPanel *panelLeftMenu;
     TFendixPanel *panelTopButton;

@@ -35,6 +35,7 @@ struct TOptionCase
     QStringList Arguments;
     bool Restart;
     bool SkipUpdate;
+    QStringList SerialPorts = {};
 };
 
 void PrintTo(const TOptionCase &ACase, std::ostream *AOut)
@@ -51,6 +52,7 @@ TEST_P(ProgramOptions, SwitchesAreExactAndMayStandAnywhere)
     const TProgramOptions options = ParseProgramOptions(GetParam().Arguments);
     EXPECT_EQ(options.Restart, GetParam().Restart);
     EXPECT_EQ(options.SkipUpdate, GetParam().SkipUpdate);
+    EXPECT_EQ(options.SerialPorts, GetParam().SerialPorts);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -60,7 +62,13 @@ INSTANTIATE_TEST_SUITE_P(
         TOptionCase{"restart", {"Dalvenor", "--restart"}, true, false},
         TOptionCase{"both_any_order", {"Dalvenor", "--skip-update", "x", "--restart"}, true, true},
         TOptionCase{"case_matters", {"Dalvenor", "--Restart", "--SKIP-UPDATE"}, false, false},
-        TOptionCase{"no_prefix_match", {"Dalvenor", "--restarted"}, false, false}),
+        TOptionCase{"no_prefix_match", {"Dalvenor", "--restarted"}, false, false},
+        TOptionCase{
+            "serial_ports",
+            {"Dalvenor", "--serial-port=/dev/pts/3", "--restart", "--serial-port=/dev/pts/4"},
+            true,
+            false,
+            {"/dev/pts/3", "/dev/pts/4"}}),
     [](const auto &AInfo) { return std::string(AInfo.param.Name); });
 
 // The start gives the forms the on-screen keyboard when the settings ask for it, and only then.

@@ -65,6 +65,10 @@ public:
     void CancelDetect() { FCancelDetect->store(true); }
     [[nodiscard]] bool IsDetecting() const { return FIsDetecting; }
 
+    // The waits of the devices made from now on (tests shorten or lengthen them).
+    [[nodiscard]] const TCidDeviceTimings &Timings() const { return FTimings; }
+    void SetTimings(const TCidDeviceTimings &ATimings) { FTimings = ATimings; }
+
     // The serial ports a detection looks at (tests give their own; TComPortList by default).
     void SetPortSource(std::function<QStringList()> ASource) { FPortSource = std::move(ASource); }
 

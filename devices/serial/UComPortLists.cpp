@@ -4,13 +4,32 @@
 #include <QSerialPortInfo>
 
 #include <algorithm>
+#include <mutex>
+
+namespace {
+
+std::mutex GAdditionalPortsLock;
+QStringList GAdditionalPorts;
+
+} // namespace
 
 QStringList TComPortList::Search()
 {
     QStringList ports;
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
         ports << info.portName();
+    const std::scoped_lock lock(GAdditionalPortsLock);
+    for (const QString &port : GAdditionalPorts) {
+        if (!ports.contains(port))
+            ports << port;
+    }
     return ports;
+}
+
+void TComPortList::SetAdditionalPorts(const QStringList &APorts)
+{
+    const std::scoped_lock lock(GAdditionalPortsLock);
+    GAdditionalPorts = APorts;
 }
 
 namespace SerialPortSettings {
@@ -26,6 +45,24 @@ bool IsUsableBaudRate(int ABaudRate)
 {
     static const QList<int> rates = UsableBaudRates();
     return rates.contains(ABaudRate);
+}
+
+QList<int> OfferedBaudRates()
+{
+    // The speeds receipt printers and caller-ID boxes are sold with.
+    static constexpr int kDeviceRates[] = {1200,  2400,  4800,  9600,   14400,  19200,
+                                           38400, 56000, 57600, 115200, 128000, 256000};
+    QList<int> rates;
+    for (const int rate : kDeviceRates) {
+        if (IsUsableBaudRate(rate))
+            rates << rate;
+    }
+    return rates;
+}
+
+QList<int> OfferedDataBits()
+{
+    return {8, 7, 6, 5};
 }
 
 bool IsUsableDataBits(int ADataBits)

@@ -14,6 +14,9 @@ class TComPortList final
 {
 public:
     [[nodiscard]] static QStringList Search();
+    // Ports Search also lists (pseudo-terminals standing in for devices: tests, the demo run),
+    // as full device paths. Any thread.
+    static void SetAdditionalPorts(const QStringList &APorts);
 };
 
 // Line settings of serial ports, shared by the receipt printers and the caller-ID boxes.
@@ -23,6 +26,10 @@ namespace SerialPortSettings {
 // these, and a configured speed outside them is refused with a clear error.
 [[nodiscard]] QList<int> UsableBaudRates();
 [[nodiscard]] bool IsUsableBaudRate(int ABaudRate);
+// The speeds and data bits the settings pages offer for printers and caller-ID boxes: the usual
+// speeds of such devices that this machine's ports can use, ascending, and 8 down to 5 bits.
+[[nodiscard]] QList<int> OfferedBaudRates();
+[[nodiscard]] QList<int> OfferedDataBits();
 // 5 to 8.
 [[nodiscard]] bool IsUsableDataBits(int ADataBits);
 // 1 or 2.

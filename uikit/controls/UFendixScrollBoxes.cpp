@@ -207,3 +207,13 @@ void TFendixScrollBar::paintEvent(QPaintEvent *AEvent)
     painter.setBrush(thumb);
     painter.drawRoundedRect(bar, radius, radius);
 }
+
+int TWheelSteps::Take(int AAngleDelta)
+{
+    if ((FRest < 0 && AAngleDelta > 0) || (FRest > 0 && AAngleDelta < 0))
+        FRest = 0;
+    FRest += AAngleDelta;
+    const int step = FRest / FDeltaPerPixel;
+    FRest -= step * FDeltaPerPixel;
+    return step;
+}

@@ -74,3 +74,18 @@ private:
     TColorSet FColorsText;
     TColorSet FColorsBorder;
 };
+
+// A wheel's turns as pixels to scroll: ADeltaPerPixel of the wheel's angle (120 a notch) make one
+// design pixel. A high-resolution wheel or a touchpad sends a notch in several parts: they add
+// up, and a turn the other way starts afresh.
+class TWheelSteps final
+{
+public:
+    explicit TWheelSteps(int ADeltaPerPixel) : FDeltaPerPixel(ADeltaPerPixel) {}
+    // The design pixels AAngleDelta adds up to now (positive: up).
+    [[nodiscard]] int Take(int AAngleDelta);
+
+private:
+    int FDeltaPerPixel;
+    int FRest = 0;
+};

@@ -1,0 +1,815 @@
+#include "UFrmSetPrinters.h"
+
+#include "UAppSettings.h"
+#include "UFendixButtons.h"
+#include "UFendixCheckBoxes.h"
+#include "UFendixDropDownControlBoxes.h"
+#include "UFendixLabels.h"
+#include "UFendixPanels.h"
+#include "UFendixPopupParts.h"
+#include "UFendixScaling.h"
+#include "UFendixScrollBoxes.h"
+#include "UFendixStyleApply.h"
+#include "UFrmToastMessage.h"
+#include "ULifetimes.h"
+#include "ULocaleFormats.h"
+#include "ULocales.h"
+#include "USettingsParts.h"
+#include "USpoolReceiptPrinters.h"
+
+#include <QScrollBar>
+
+#include <functional>
+#include <map>
+
+using PrinterSettings::TPrinterPage;
+using PrinterSettings::TPrinterRoad;
+
+namespace {
+
+// Design sizes.
+constexpr int kPageWidth = 472;
+constexpr int kListHeight = 220;
+constexpr int kChoiceHeight = 88;
+constexpr int kDetailContent = 320;
+constexpr int kChoiceBoxHeight = 56;
+constexpr int kSummaryRowHeight = 92;
+constexpr int kFinalRowsMax = 4;
+
+QString Text(const char *AKey)
+{
+    return LocaleText(QLatin1String(AKey));
+}
+
+void ShowSpoolStatus(TFendixLabel *ALabel, const QString &APrinterName, const char *AOkKey)
+{
+    const bool offline = TSpoolReceiptPrinter::GetPrinterStatus(APrinterName)
+                         != TReceiptPrintResultType::rprtSuccess;
+    ALabel->SetStyleId(offline ? QStringLiteral("labels-captions-regular-red")
+                               : QStringLiteral("labels-captions-regular-green"));
+    ApplyStyle(ALabel, {});
+    ALabel->SetText(offline ? Text("text.Settings.SettingsReceipts.NotConnected") : Text(AOkKey));
+}
+
+void Discover(TPrinterSetupState &AState)
+{
+    AState.Devices.ClearList();
+    ReceiptPrinterHelper().CheckAvailableDevices(AState.Devices);
+}
+
+// The records of the selected devices, in list order, first those AFirst accepts.
+void TakeSelected(TPrinterSetupState &AState,
+                  const std::function<bool(const TReceiptPrinterDeviceInfo &)> &AFirst)
+{
+    AState.Settings.clear();
+    for (const bool first : {true, false}) {
+        for (int i = 0; i < AState.Devices.Count(); ++i) {
+            const TReceiptPrinterDeviceInfo &device = AState.Devices.Item(i);
+            if (device.FSelected && AFirst(device) == first)
+                AState.Settings.push_back(PrinterSettings::RecordOfDevice(
+                    device.FType, device.FName, device.FPort, device.FBaudRate));
+        }
+    }
+}
+
+TFendixDropDownItemBox *ChoiceBox(QWidget *AParent, const char *AName, const QString &ATitle,
+                                  const QList<PrinterSettings::TChoice> &AChoices)
+{
+    auto *box = new TFendixDropDownItemBox(AParent);
+    box->setObjectName(QLatin1String(AName));
+    box->SetStyleId(QStringLiteral("dropdownboxes"));
+    box->SetTitleLabelPosition(TEditTitleLabelPosition::etlpIn);
+    box->SetTitleLabel(ATitle);
+    box->SetShowHintLabel(false);
+    for (const PrinterSettings::TChoice &choice : AChoices) {
+        TDropDownCollectionItem *item = box->Items().Add();
+        item->SetText(choice.Text);
+        item->SetData(choice.Value);
+    }
+    return box;
+}
+
+void SelectValue(TFendixDropDownItemBox *ABox, const QList<PrinterSettings::TChoice> &AChoices,
+                 int AValue, int AFallback)
+{
+    ABox->SetSelectedIndex(PrinterSettings::ChoiceIndexOf(AChoices, AValue, AFallback));
+}
+
+// The chosen item's value (never its text), or nothing without a choice.
+std::optional<int> ChosenValue(const TFendixDropDownItemBox *ABox)
+{
+    const TDropDownCollectionItem *item = ABox->SelectedItem();
+    if (item == nullptr)
+        return std::nullopt;
+    return item->Data().toInt();
+}
+
+} // namespace
+
+// ---- The run ----------------------------------------------------------------------------------
+
+bool TPrinterSetup::Run(TFendixFormAnalytic *ACaller)
+{
+    TPrinterSetupState state;
+    PrinterSettings::TPrinterSetupSteps steps;
+    std::optional<TPrinterPage> page = TPrinterPage::ppFirst;
+    TModalResult result = ModalResults::mrCancel;
+    while (page) {
+        state.Road = steps.Road();
+        state.Index = steps.Index();
+        result = TPrinterSetupPage::Open(*page, state, ACaller);
+        page = steps.Next(result, static_cast<int>(state.Settings.size()));
+    }
+    if (result != ModalResults::mrOk)
+        return false;
+    // The new list replaces the old one whole, in one safe write of the settings file.
+    TDefaultAppSetting &settings = AppSettings().Default();
+    settings.ClearPrinterSettings();
+    for (int i = 0; i < static_cast<int>(state.Settings.size()); ++i)
+        settings.GetPrinterDeviceSetting(i).FromSetting(
+            state.Settings[static_cast<std::size_t>(i)]);
+    settings.SaveSettingFile();
+    return true;
+}
+
+void TPrinterSetup::ToastTestPrint(TReceiptPrintResultType AResult)
+{
+    if (AResult == TReceiptPrintResultType::rprtSuccess)
+        SettingsParts::ToastKey("text.Settings.SettingsReceipts.TestReceiptPrinted",
+                                TToastType::totInfo);
+    else
+        SettingsParts::ToastKey("text.Settings.SettingsReceipts.TestReceiptPrintFailed",
+                                TToastType::totWarning);
+}
+
+// ---- The page base ----------------------------------------------------------------------------
+
+TPrinterSetupPage::TPrinterSetupPage(const TCreateArgs &AArgs, TPrinterSetupState &AState,
+                                     const char *AName, int AContentHeight, const char *ATitleKey,
+                                     const char *ATitleDesign)
+    : TSettingsPopup(AArgs, AName, kPageWidth, AContentHeight, ATitleKey, ATitleDesign, true),
+      FState(AState)
+{
+}
+
+TModalResult TPrinterSetupPage::Open(TPrinterPage APage, TPrinterSetupState &AState,
+                                     TFendixFormAnalytic *ACaller)
+{
+    using TMaker = std::function<TFendixPopupForm *(const TCreateArgs &, TPrinterSetupState &)>;
+    // Each page by its code.
+    static const std::map<TPrinterPage, TMaker> kPages = {
+        {TPrinterPage::ppFirst, &MakeWith<TFrmSetPrinterFirst, TPrinterSetupState>},
+        {TPrinterPage::ppManual, &MakeWith<TFrmSetPrinterManual01, TPrinterSetupState>},
+        {TPrinterPage::ppWizard01, &MakeWith<TFrmSetPrinterWizard01, TPrinterSetupState>},
+        {TPrinterPage::ppWizard02, &MakeWith<TFrmSetPrinterWizard02, TPrinterSetupState>},
+        {TPrinterPage::ppWizard03, &MakeWith<TFrmSetPrinterWizard03, TPrinterSetupState>},
+        {TPrinterPage::ppDetail, &MakeWith<TFrmSetPrinterDetail, TPrinterSetupState>},
+        {TPrinterPage::ppFinal, &MakeWith<TFrmSetPrinterFinal, TPrinterSetupState>},
+    };
+    const auto found = kPages.find(APage);
+    if (found == kPages.end())
+        return ModalResults::mrCancel;
+    // The pages that list the machine's printers find them afresh.
+    if (APage == TPrinterPage::ppManual || APage == TPrinterPage::ppWizard02)
+        Discover(AState);
+    const TMaker &make = found->second;
+    return TSettingsPopup::Open(
+        ACaller, [&make, &AState](const TCreateArgs &AArgs) { return make(AArgs, AState); });
+}
+
+void TPrinterSetupPage::AddBackAndContinue(TModalResult AContinueResult, const char *AKey,
+                                           const char *ADesign)
+{
+    btnBack = AddButton("btnBack", "text.Commons.Back", "뒤로 가기", false);
+    btnContinue = AddButton("btnContinue", AKey, ADesign, true);
+    connect(btnBack, &TFendixControl::Clicked, this, [this] {
+        if (!Busy() && Back())
+            End(PrinterSettings::kPageBack);
+    });
+    connect(btnContinue, &TFendixControl::Clicked, this, [this, AContinueResult] {
+        if (!Busy() && btnContinue->isEnabled() && Continue())
+            End(AContinueResult);
+    });
+}
+
+TFendixLabel *TPrinterSetupPage::AddText(const char *AName, const char *AKey, const char *ADesign,
+                                         int ATop, int AHeight, const char *AStyle)
+{
+    TFendixLabel *label =
+        AddPopupLabel(panelContent, AName, QLatin1String(AStyle),
+                      AKey != nullptr ? QLatin1String(AKey) : QString(),
+                      QRect(0, ATop, ContentWidth(), AHeight), TAlignment::taLeftJustify, true);
+    if (ADesign != nullptr)
+        label->SetText(QString::fromUtf8(ADesign));
+    return label;
+}
+
+// ---- 600 --------------------------------------------------------------------------------------
+
+TFrmSetPrinterFirst::TFrmSetPrinterFirst(const TCreateArgs &AArgs, TPrinterSetupState &AState)
+    : TPrinterSetupPage(AArgs, AState, "FrmSetPrinterFirst", 2 * kChoiceHeight + 12,
+                        "text.Settings.SettingsReceipts.AddPrinterSettings", "연결하기")
+{
+    const auto choice = [this](const char *AName, int ATop, const char *ATitleKey,
+                               const char *ATitle, const char *ADescKey, const char *ADesc,
+                               TModalResult AResult) {
+        auto *panel = new TFendixPanel(panelContent);
+        panel->setObjectName(QLatin1String(AName));
+        panel->SetStyleId(QStringLiteral("panels-outlined-dark"));
+        panel->setCursor(Qt::PointingHandCursor);
+        panel->setGeometry(0, ATop, ContentWidth(), kChoiceHeight);
+        TFendixLabel *title =
+            AddPopupLabel(panel, "lblTitle", QStringLiteral("labels-body2-medium-black"),
+                          QLatin1String(ATitleKey), QRect(20, 18, ContentWidth() - 40, 24),
+                          TAlignment::taLeftJustify);
+        title->SetText(QString::fromUtf8(ATitle));
+        TFendixLabel *desc =
+            AddPopupLabel(panel, "lblDesc", QStringLiteral("labels-captions-regular-grey"),
+                          QLatin1String(ADescKey), QRect(20, 48, ContentWidth() - 40, 22),
+                          TAlignment::taLeftJustify);
+        desc->SetText(QString::fromUtf8(ADesc));
+        connect(panel, &TFendixControl::Clicked, this, [this, AResult] { End(AResult); });
+        for (TFendixLabel *label : {title, desc})
+            connect(label, &TFendixLabel::Clicked, this, [this, AResult] { End(AResult); });
+        return panel;
+    };
+    panelManual = choice("panelManual", 0, "text.Settings.SettingsReceipts.ManualSetting",
+                         "수동 설정", "text.Settings.SettingsReceipts.DescManualSetting",
+                         "어떤 프린터를 연결할지 알고 계신가요?",
+                         static_cast<TModalResult>(TPrinterPage::ppManual));
+    panelWizard = choice(
+        "panelWizard", kChoiceHeight + 12, "text.Settings.SettingsReceipts.SettingWizard",
+        "설정 도우미", "text.Settings.SettingsReceipts.DescSettingWizard",
+        "프린터 설정에 도움이 필요하신가요?", static_cast<TModalResult>(TPrinterPage::ppWizard01));
+}
+
+// ---- Device rows ------------------------------------------------------------------------------
+
+TFrameSelectPrinterDeviceItem::TFrameSelectPrinterDeviceItem(QWidget *AParent,
+                                                             TReceiptPrinterDeviceInfo &ADevice)
+    : TFendixPanel(AParent), FDevice(ADevice)
+{
+    setObjectName(QStringLiteral("FrameSelectPrinterDeviceItem"));
+    SetStyleId(QStringLiteral("panels-outlined-dark"));
+    setCursor(Qt::PointingHandCursor);
+    chkSelect = new TFendixCheckBox(this);
+    chkSelect->setObjectName(QStringLiteral("chkSelect"));
+    chkSelect->SetStyleId(QStringLiteral("checkboxes"));
+    chkSelect->SetText(QString());
+    lblPrinterName = SettingsParts::RowLabel(this, "lblPrinterName", "labels-body2-medium-black");
+    lblPrinterName->SetText(ADevice.FType == TReceiptPrinterType::rptSpool
+                                ? ADevice.FName
+                                : PrinterSettings::PrinterNameText(ADevice.FName));
+    lblPortName = SettingsParts::RowLabel(this, "lblPortName", "labels-captions-regular-grey");
+    lblPortName->SetText(PrinterSettings::PortText(ADevice.FType, ADevice.FPort));
+    lblPrinterStatus =
+        SettingsParts::RowLabel(this, "lblPrinterStatus", "labels-captions-regular-black");
+    if (ADevice.FType == TReceiptPrinterType::rptSpool)
+        ShowSpoolStatus(lblPrinterStatus, ADevice.FName,
+                        "text.Settings.SettingsReceipts.PrinterStatusNormal");
+    chkSelect->SetChecked(ADevice.FSelected);
+    connect(chkSelect, &TFendixControl::Clicked, this, [this] {
+        FDevice.FSelected = chkSelect->Checked();
+        emit SelectionChanged();
+    });
+    connect(this, &TFendixControl::Clicked, this, [this] { SetChecked(!FDevice.FSelected); });
+    for (TFendixLabel *label : {lblPrinterName, lblPortName})
+        connect(label, &TFendixLabel::Clicked, this, [this] { SetChecked(!FDevice.FSelected); });
+}
+
+void TFrameSelectPrinterDeviceItem::SetChecked(bool AValue)
+{
+    chkSelect->SetChecked(AValue);
+    FDevice.FSelected = AValue;
+    emit SelectionChanged();
+}
+
+void TFrameSelectPrinterDeviceItem::resizeEvent(QResizeEvent *AEvent)
+{
+    TFendixPanel::resizeEvent(AEvent);
+    const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
+    chkSelect->setGeometry(px(12), (height() - px(28)) / 2, px(28), px(28));
+    const int left = px(48);
+    const int rest = std::max(0, width() - left - px(12));
+    lblPrinterName->setGeometry(left, 0, rest * 5 / 10, height());
+    lblPortName->setGeometry(left + rest * 5 / 10, 0, rest * 3 / 10, height());
+    lblPrinterStatus->setGeometry(left + rest * 8 / 10, 0, rest * 2 / 10, height());
+}
+
+TPrinterDeviceRows::TPrinterDeviceRows(QWidget *AParent, const char *AName, int ATop, int AWidth,
+                                       int AHeight)
+    : FWidth(AWidth)
+{
+    FBox = new TFendixScrollBox(AParent);
+    FBox->setObjectName(QLatin1String(AName));
+    FBox->setFrameShape(QFrame::NoFrame);
+    FBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    FBox->setGeometry(0, ATop, AWidth, AHeight);
+    FBody = new QWidget();
+    FBody->setObjectName(QLatin1String(AName) + QStringLiteral("Body"));
+    FBody->resize(AWidth, 0);
+    FBox->setWidget(FBody);
+    FBox->setWidgetResizable(false);
+}
+
+void TPrinterDeviceRows::Add(QWidget *ARow, int ADesignHeight)
+{
+    ARow->setParent(FBody);
+    const int gap = FBottom == 0 ? 0 : 8;
+    // The rows leave room for a scroll bar at the right.
+    ARow->setGeometry(0, FBottom + gap, FWidth - 12, ADesignHeight);
+    FBottom += gap + ADesignHeight;
+    FBody->resize(FWidth, FBottom);
+    ARow->show();
+}
+
+// ---- 610 --------------------------------------------------------------------------------------
+
+TFrmSetPrinterManual01::TFrmSetPrinterManual01(const TCreateArgs &AArgs, TPrinterSetupState &AState)
+    : TPrinterSetupPage(AArgs, AState, "FrmSetPrinterManual01", 52 + kListHeight,
+                        "text.Settings.SettingsReceipts.ManualSetting", "수동 설정")
+{
+    AddText("lblSelectPrinters", "text.Settings.SettingsReceipts.SelectPrinters",
+            "연결할 프린터 선택", 0, 22, "labels-body2-medium-black");
+    AddText("lblChoosePrinters", "text.Settings.SettingsReceipts.ChoosePrinters",
+            "다음의 프린터를 찾았어요. 연결할 프린터를 선택해주세요.", 24, 20);
+    TPrinterDeviceRows rows(panelContent, "sbPrinters", 52, ContentWidth(), kListHeight);
+    FState.Devices.UnselectAll();
+    for (int i = 0; i < FState.Devices.Count(); ++i) {
+        auto *row = new TFrameSelectPrinterDeviceItem(rows.Body(), FState.Devices.Item(i));
+        rows.Add(row, TFrameSelectPrinterDeviceItem::kHeight);
+        connect(row, &TFrameSelectPrinterDeviceItem::SelectionChanged, this,
+                [this] { btnContinue->setEnabled(FState.Devices.GetSelectedCount() > 0); });
+        FRows.push_back(row);
+    }
+    AddBackAndContinue(static_cast<TModalResult>(TPrinterPage::ppDetail));
+    btnContinue->setEnabled(false);
+}
+
+bool TFrmSetPrinterManual01::Continue()
+{
+    if (FState.Devices.GetSelectedCount() == 0)
+        return false;
+    TakeSelected(FState, [](const TReceiptPrinterDeviceInfo &) { return true; });
+    return true;
+}
+
+// ---- 620 --------------------------------------------------------------------------------------
+
+TFrmSetPrinterWizard01::TFrmSetPrinterWizard01(const TCreateArgs &AArgs, TPrinterSetupState &AState)
+    : TPrinterSetupPage(AArgs, AState, "FrmSetPrinterWizard01", 150,
+                        "text.Settings.SettingsReceipts.SettingWizard", "설정 도우미")
+{
+    AddText("lblQuestion", "text.Settings.SettingsReceipts.AreYouWorriedAboutWhichPrinterToChoose",
+            "어떤 프린터기를 선택해야 할 지 고민이신가요?", 0, 24, "labels-body2-medium-black");
+    AddText("lblDesc", "text.Settings.SettingsReceipts.YouCanFindPrintersByCommandAllPortsAndSpeed",
+            "모든 프린터, 모든 속도로 영수증을 출력해 연결할 수 있는 프린터를 찾아보세요.", 28, 44);
+    AddText("lblAlert01", "text.Settings.SettingsReceipts.WizardAlert01",
+            "설정 도우미를 실행한 이후에는 오류를 방지하기 위해 모든 프린터기의 전원을", 90, 20,
+            "labels-captions-regular-red");
+    AddText("lblAlert02", "text.Settings.SettingsReceipts.WizardAlert02", "껐다 켜주셔야 합니다.",
+            112, 20, "labels-captions-regular-red");
+    AddBackAndContinue(static_cast<TModalResult>(TPrinterPage::ppWizard02));
+}
+
+// ---- 621 --------------------------------------------------------------------------------------
+
+TFramePrinterTestItem::TFramePrinterTestItem(QWidget *AParent,
+                                             const TReceiptPrinterDeviceInfo &ADevice)
+    : TFendixPanel(AParent), FDevice(ADevice)
+{
+    setObjectName(QStringLiteral("FramePrinterTestItem"));
+    SetStyleId(QStringLiteral("panels-outlined-dark"));
+    lblPrinterName = SettingsParts::RowLabel(this, "lblPrinterName", "labels-body2-medium-black");
+    lblPrinterName->SetText(ADevice.FType == TReceiptPrinterType::rptSpool
+                                ? ADevice.FName
+                                : PrinterSettings::PrinterNameText(ADevice.FName));
+    lblPortName = SettingsParts::RowLabel(this, "lblPortName", "labels-captions-regular-grey");
+    lblPortName->SetText(PrinterSettings::PortText(ADevice.FType, ADevice.FPort));
+    lblPrinterStatus =
+        SettingsParts::RowLabel(this, "lblPrinterStatus", "labels-captions-regular-black");
+    if (ADevice.FType == TReceiptPrinterType::rptSpool) {
+        ShowSpoolStatus(lblPrinterStatus, ADevice.FName,
+                        "text.Settings.SettingsReceipts.PrinterStatusConnect");
+    } else {
+        btnTestPrint = SettingsParts::LineButton(
+            this, "btnTestPrint", "text.Settings.SettingsReceipts.TestPrint", "테스트 출력");
+    }
+}
+
+void TFramePrinterTestItem::resizeEvent(QResizeEvent *AEvent)
+{
+    TFendixPanel::resizeEvent(AEvent);
+    const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
+    const int side = px(12);
+    const int button = px(SettingsParts::kLineButtonWidth);
+    const int rest = std::max(0, width() - 2 * side - button - px(8));
+    lblPrinterName->setGeometry(side, 0, rest / 2, height());
+    lblPortName->setGeometry(side + rest / 2, 0, rest / 2, height());
+    if (btnTestPrint != nullptr)
+        btnTestPrint->setGeometry(width() - side - button,
+                                  (height() - px(SettingsParts::kLineButtonHeight)) / 2, button,
+                                  px(SettingsParts::kLineButtonHeight));
+    lblPrinterStatus->setGeometry(width() - side - button, 0, button, height());
+}
+
+TFrmSetPrinterWizard02::TFrmSetPrinterWizard02(const TCreateArgs &AArgs, TPrinterSetupState &AState)
+    : TPrinterSetupPage(AArgs, AState, "FrmSetPrinterWizard02", 32 + kListHeight + 198,
+                        "text.Settings.SettingsReceipts.SettingWizard", "설정 도우미")
+{
+    AddText("lblHeading", "text.Settings.SettingsReceipts.TitleSetPrinterWizard02",
+            "먼저 영수증을 출력해보고 선택하세요.", 0, 24, "labels-body2-medium-black");
+    TPrinterDeviceRows rows(panelContent, "sbPrinters", 32, ContentWidth(), kListHeight);
+    for (int i = 0; i < FState.Devices.Count(); ++i) {
+        auto *row = new TFramePrinterTestItem(rows.Body(), FState.Devices.Item(i));
+        rows.Add(row, TFramePrinterTestItem::kHeight);
+        if (row->TestButton() != nullptr)
+            connect(row->TestButton(), &TFendixControl::Clicked, this,
+                    [this, row] { TestPrint(row); });
+        FRows.push_back(row);
+    }
+    int top = 32 + kListHeight + 12;
+    lblPrinting = AddText("lblPrinting", "text.Settings.SettingsReceipts.Printing",
+                          "테스트 출력 중입니다. 조금만 기다려주세요.", top, 20,
+                          "labels-captions-medium-black");
+    lblPrinting->hide();
+    top += 24;
+    AddText("lblHelpTitle", "text.Settings.SettingsReceipts.IsntTheReceiptPrinted",
+            "영수증 출력이 되지 않나요?", top, 20, "labels-captions-medium-black");
+    const QString hints[] = {
+        QStringLiteral("1. ") + Text("text.Settings.SettingsReceipts.PrinterPower")
+            + Text("text.Settings.SettingsReceipts.ConfirmTurnOn"),
+        QStringLiteral("2. ") + Text("text.Settings.SettingsReceipts.PrinterCable")
+            + Text("text.Settings.SettingsReceipts.ConfirmConnectedProperly"),
+        QStringLiteral("3. ") + Text("text.Settings.SettingsReceipts.PosProgram")
+            + Text("text.Settings.SettingsReceipts.Or")
+            + Text("text.Settings.SettingsReceipts.OtherDeliveryProgram")
+            + Text("text.Settings.SettingsReceipts.MayNotBeDetectedSoContactProgramVendor01") + u' '
+            + Text("text.Settings.SettingsReceipts.MayNotBeDetectedSoContactProgramVendor02"),
+    };
+    top += 24;
+    const int heights[] = {20, 20, 40};
+    for (int i = 0; i < 3; ++i) {
+        TFendixLabel *hint =
+            AddText("lblHint", nullptr, nullptr, top, heights[i], "labels-captions-regular-grey");
+        hint->setObjectName(QStringLiteral("lblHint%1").arg(i + 1));
+        hint->SetText(hints[i]);
+        top += heights[i] + 2;
+    }
+    AddText("lblAlert01", "text.Settings.SettingsReceipts.WizardAlert01",
+            "설정 도우미를 실행한 이후에는 오류를 방지하기 위해 모든 프린터기의 전원을", top + 4,
+            20, "labels-captions-regular-red");
+    AddText("lblAlert02", "text.Settings.SettingsReceipts.WizardAlert02", "껐다 켜주셔야 합니다.",
+            top + 24, 20, "labels-captions-regular-red");
+    AddBackAndContinue(static_cast<TModalResult>(TPrinterPage::ppWizard03));
+}
+
+void TFrmSetPrinterWizard02::SetPrinting(bool AValue)
+{
+    SetBusy(AValue);
+    lblPrinting->setVisible(AValue);
+    for (TFramePrinterTestItem *row : FRows) {
+        if (row->TestButton() != nullptr)
+            row->TestButton()->setEnabled(!AValue);
+    }
+}
+
+void TFrmSetPrinterWizard02::TestPrint(TFramePrinterTestItem *ARow)
+{
+    if (Busy())
+        return;
+    SetPrinting(true);
+    ReceiptPrinterHelper().PrintTestValueReceiptAsync(
+        ARow->Device(), [this, alive = TLifetimeToken::Of(this)](TReceiptPrintResultType) {
+            if (alive.IsAlive())
+                SetPrinting(false);
+        });
+}
+
+// ---- 622 --------------------------------------------------------------------------------------
+
+TFrmSetPrinterWizard03::TFrmSetPrinterWizard03(const TCreateArgs &AArgs, TPrinterSetupState &AState)
+    : TPrinterSetupPage(AArgs, AState, "FrmSetPrinterWizard03", 2 * (70 + 140) + 24,
+                        "text.Settings.SettingsReceipts.SettingWizard", "설정 도우미")
+{
+    FState.Devices.UnselectAll();
+    const auto section = [this](int ATop, const char *AHeadKey, const char *AHead,
+                                const char *ALine1Key, const char *ALine1, const char *ALine2Key,
+                                const char *ALine2, bool ASpool) {
+        AddText("lblHeading", AHeadKey, AHead, ATop, 22, "labels-body2-medium-black");
+        AddText("lblLine1", ALine1Key, ALine1, ATop + 24, 20);
+        AddText("lblLine2", ALine2Key, ALine2, ATop + 44, 20, "labels-captions-regular-grey");
+        TPrinterDeviceRows rows(panelContent, ASpool ? "sbSpoolPrinters" : "sbPortPrinters",
+                                ATop + 70, ContentWidth(), 140);
+        for (int i = 0; i < FState.Devices.Count(); ++i) {
+            TReceiptPrinterDeviceInfo &device = FState.Devices.Item(i);
+            if ((device.FType == TReceiptPrinterType::rptSpool) != ASpool)
+                continue;
+            auto *row = new TFrameSelectPrinterDeviceItem(rows.Body(), device);
+            rows.Add(row, TFrameSelectPrinterDeviceItem::kHeight);
+            connect(row, &TFrameSelectPrinterDeviceItem::SelectionChanged, this,
+                    &TFrmSetPrinterWizard03::SelectionChanged);
+            FRows.push_back(row);
+        }
+    };
+    section(0, "text.Settings.SettingsReceipts.ChooseFromThePrinterYouVePrinted",
+            "출력한 프린터에서 선택",
+            "text.Settings.SettingsReceipts.DoYouHaveAnyPrintersWithAProperlyPrintedReceipt",
+            "영수증이 제대로 출력된 프린터 중 사용할 프린터가 있나요?",
+            "text.Settings.SettingsReceipts.ChoosePrinterByPrintedReceiptComNumber",
+            "사용할 프린터에서 나온 영수증의 'COM 포트' 항목을 보고 선택해주세요.", false);
+    section(70 + 140 + 12,
+            "text.Settings.SettingsReceipts.ChooseFromThePrinterWhichIsCanConnectDirectly",
+            "바로 연결할 수 있는 프린터에서 선택",
+            "text.Settings.SettingsReceipts.PrintersBelowCanConnectDirectly",
+            "아래 프린터는 바로 연결할 수 있습니다.",
+            "text.Settings.SettingsReceipts.ChoosePrinterIfYouWantToUse",
+            "사용할 프린터가 있다면 선택해주세요.", true);
+    lblSelectedCount = AddText("lblSelectedCount", nullptr, nullptr, 2 * (70 + 140) + 4, 20,
+                               "labels-captions-medium-black");
+    AddBackAndContinue(static_cast<TModalResult>(TPrinterPage::ppDetail));
+    SelectionChanged();
+}
+
+void TFrmSetPrinterWizard03::SelectionChanged()
+{
+    const int count = FState.Devices.GetSelectedCount();
+    lblSelectedCount->SetText(
+        count == 0 ? QString()
+                   : FormatLocaleTexts(Text("text.Settings.SettingsReceipts.SelectedPrintCount"),
+                                       {QString::number(count)}));
+    btnContinue->setEnabled(count > 0);
+}
+
+bool TFrmSetPrinterWizard03::Continue()
+{
+    if (FState.Devices.GetSelectedCount() == 0)
+        return false;
+    TakeSelected(FState, [](const TReceiptPrinterDeviceInfo &ADevice) {
+        return ADevice.FType != TReceiptPrinterType::rptSpool;
+    });
+    return true;
+}
+
+// ---- 630 --------------------------------------------------------------------------------------
+
+TFrmSetPrinterDetail::TFrmSetPrinterDetail(const TCreateArgs &AArgs, TPrinterSetupState &AState)
+    : TPrinterSetupPage(AArgs, AState, "FrmSetPrinterDetail", kDetailContent,
+                        "text.Settings.SettingsReceipts.SetPrinterTitle", "프린터 설정하기")
+{
+    auto *line = new TFendixPanel(panelContent);
+    line->setObjectName(QStringLiteral("panelPrinter"));
+    line->SetStyleId(QStringLiteral("panels-outlined-dark"));
+    line->setGeometry(0, 0, ContentWidth(), 56);
+    lblPrinterName = SettingsParts::RowLabel(line, "lblPrinterName", "labels-body2-medium-black");
+    lblPrinterName->setGeometry(12, 6, ContentWidth() - 24 - SettingsParts::kLineButtonWidth, 22);
+    lblPortName = SettingsParts::RowLabel(line, "lblPortName", "labels-captions-regular-grey");
+    lblPortName->setGeometry(12, 30, 160, 20);
+    lblPrinterStatus =
+        SettingsParts::RowLabel(line, "lblPrinterStatus", "labels-captions-regular-black");
+    lblPrinterStatus->setGeometry(176, 30, 120, 20);
+    btnTestPrint = SettingsParts::LineButton(
+        line, "btnTestPrint", "text.Settings.SettingsReceipts.TestPrint", "테스트 출력");
+    btnTestPrint->setGeometry(ContentWidth() - 12 - SettingsParts::kLineButtonWidth, 10,
+                              SettingsParts::kLineButtonWidth, SettingsParts::kLineButtonHeight);
+    lblManualHint =
+        AddText("lblManualHint", nullptr, nullptr, 60, 20, "labels-captions-regular-grey");
+    AddText("lblSelectReceiptTypes", "text.Settings.SettingsReceipts.SelectReceiptTypes",
+            "출력 영수증 종류 선택", 88, 22, "labels-body2-medium-black");
+    const auto kind = [this](const char *AName, const char *AKey, const char *ADesign, int ALeft) {
+        auto *box = new TFendixCheckBox(panelContent);
+        box->setObjectName(QLatin1String(AName));
+        box->SetStyleId(QStringLiteral("checkboxes"));
+        box->SetTextLocaleId(QLatin1String(AKey));
+        box->SetText(QString::fromUtf8(ADesign));
+        box->setGeometry(ALeft, 114, 140, 32);
+        return box;
+    };
+    chkDeliveryReceipt = kind("chkDeliveryReceipt",
+                              "text.Settings.SettingsReceipts.ForDeliveryReceipt", "고객용", 0);
+    chkKitchenReceipt = kind("chkKitchenReceipt",
+                             "text.Settings.SettingsReceipts.ForKitchenReceipt", "주방용", 150);
+    connect(chkDeliveryReceipt, &TFendixControl::Clicked, this,
+            [this] { KindClicked(TReceiptType::rctDelivery, chkDeliveryReceipt); });
+    connect(chkKitchenReceipt, &TFendixControl::Clicked, this,
+            [this] { KindClicked(TReceiptType::rctKitchen, chkKitchenReceipt); });
+
+    panelSerial = new TFendixPanel(panelContent);
+    panelSerial->setObjectName(QStringLiteral("panelSerial"));
+    panelSerial->SetStyleId(QStringLiteral("panels-background"));
+    panelSerial->setGeometry(0, 156, ContentWidth(), kDetailContent - 156);
+    TFendixLabel *serialTitle = AddPopupLabel(
+        panelSerial, "lblTitlePrinterDetailSetting", QStringLiteral("labels-body2-medium-black"),
+        QStringLiteral("text.Settings.SettingsReceipts.TitlePrinterDetailSetting"),
+        QRect(0, 0, ContentWidth(), 22), TAlignment::taLeftJustify);
+    serialTitle->SetText(QStringLiteral("영수증 상세 설정"));
+    const int half = (ContentWidth() - 12) / 2;
+    using namespace PrinterSettings;
+    dropBaudRate = ChoiceBox(panelSerial, "dropBaudRate", QString(), BaudRateChoices());
+    dropBaudRate->setGeometry(0, 32, half, kChoiceBoxHeight);
+    dropDataBit = ChoiceBox(panelSerial, "dropDataBit",
+                            Text("text.Settings.SettingsReceipts.DataBits"), DataBitChoices());
+    dropDataBit->setGeometry(half + 12, 32, half, kChoiceBoxHeight);
+    dropParityBit = ChoiceBox(panelSerial, "dropParityBit",
+                              Text("text.Settings.SettingsReceipts.ParityBits"), ParityChoices());
+    dropParityBit->setGeometry(0, 32 + kChoiceBoxHeight + 12, half, kChoiceBoxHeight);
+    dropStopBit = ChoiceBox(panelSerial, "dropStopBit",
+                            Text("text.Settings.SettingsReceipts.StopBits"), StopBitChoices());
+    dropStopBit->setGeometry(half + 12, 32 + kChoiceBoxHeight + 12, half, kChoiceBoxHeight);
+    connect(btnTestPrint, &TFendixControl::Clicked, this, &TFrmSetPrinterDetail::TestPrint);
+    AddBackAndContinue(static_cast<TModalResult>(TPrinterPage::ppFinal));
+    ShowRecord(
+        std::clamp(FState.Index, 0, std::max(0, static_cast<int>(FState.Settings.size()) - 1)));
+}
+
+void TFrmSetPrinterDetail::ShowRecord(int AIndex)
+{
+    FIndex = AIndex;
+    const int count = static_cast<int>(FState.Settings.size());
+    // The title counts the records: no fixed text of its own.
+    lblTitle->SetTextLocaleId(QString());
+    lblTitle->SetText(FormatLocaleTexts(Text("text.Settings.SettingsReceipts.SetPrinters"),
+                                        {QString::number(AIndex + 1), QString::number(count)}));
+    if (count == 0)
+        return;
+    TPrinterDeviceSetting &record = FState.Settings[static_cast<std::size_t>(AIndex)];
+    const bool serial = record.PrinterType() == TReceiptPrinterType::rptSerial;
+    const bool spool = record.PrinterType() == TReceiptPrinterType::rptSpool;
+    lblPrinterName->SetText(spool ? record.PrinterName()
+                                  : PrinterSettings::PrinterNameText(record.PrinterName()));
+    lblPortName->SetText(PrinterSettings::PortText(record.PrinterType(), record.Port()));
+    lblPrinterStatus->SetText(QString());
+    if (spool)
+        ShowSpoolStatus(lblPrinterStatus, record.PrinterName(),
+                        "text.Settings.SettingsReceipts.PrinterStatusNormal");
+    lblManualHint->SetText(serial && FState.Road == TPrinterRoad::prManual
+                               ? Text("text.Settings.SettingsReceipts.HintManualSetting")
+                               : QString());
+    FKinds = record.ReceiptTypes();
+    chkDeliveryReceipt->SetChecked(FKinds.Contains(TReceiptType::rctDelivery));
+    chkKitchenReceipt->SetChecked(FKinds.Contains(TReceiptType::rctKitchen));
+    panelSerial->setVisible(serial);
+    if (!serial)
+        return;
+    if (record.BaudRate() == 0)
+        record.SetBaudRate(9600);
+    dropBaudRate->SetTitleLabel(Text(FState.Road == TPrinterRoad::prWizard
+                                         ? "text.Settings.SettingsReceipts.BaudRateWithHint"
+                                         : "text.Settings.SettingsReceipts.BaudRate"));
+    using namespace PrinterSettings;
+    SelectValue(dropBaudRate, BaudRateChoices(), record.BaudRate(), 9600);
+    SelectValue(dropDataBit, DataBitChoices(), record.DataBit(), 8);
+    SelectValue(dropParityBit, ParityChoices(), static_cast<int>(record.ParityBitType()),
+                static_cast<int>(TParityBitType::pbtNone));
+    SelectValue(dropStopBit, StopBitChoices(), record.StopBit(), 1);
+}
+
+void TFrmSetPrinterDetail::KindClicked(TReceiptType AKind, TFendixCheckBox *ABox)
+{
+    const std::optional<TReceiptTypes> kinds =
+        PrinterSettings::ToggledReceiptTypes(FKinds, AKind, ABox->Checked());
+    if (!kinds) {
+        ABox->SetChecked(true);
+        SettingsParts::ToastKey("text.Settings.SettingsReceipts.MustSelectOneType",
+                                TToastType::totWarning);
+        return;
+    }
+    FKinds = *kinds;
+}
+
+bool TFrmSetPrinterDetail::Apply()
+{
+    if (FState.Settings.empty())
+        return false;
+    TPrinterDeviceSetting &record = FState.Settings[static_cast<std::size_t>(FIndex)];
+    if (record.PrinterType() == TReceiptPrinterType::rptSerial) {
+        const std::optional<int> rate = ChosenValue(dropBaudRate);
+        const std::optional<int> dataBits = ChosenValue(dropDataBit);
+        const std::optional<int> parity = ChosenValue(dropParityBit);
+        const std::optional<int> stopBits = ChosenValue(dropStopBit);
+        if (!rate || !dataBits || !parity || !stopBits)
+            return false;
+        record.SetBaudRate(*rate);
+        record.SetDataBit(*dataBits);
+        record.SetParityBitType(static_cast<TParityBitType>(*parity));
+        record.SetStopBit(*stopBits);
+    }
+    record.SetReceiptTypes(FKinds);
+    return true;
+}
+
+bool TFrmSetPrinterDetail::Continue()
+{
+    if (!Apply()) {
+        SettingsParts::ToastKey("text.Settings.SettingsReceipts.errorInvalidPrinterSetting",
+                                TToastType::totWarning);
+        return false;
+    }
+    if (FIndex + 1 < static_cast<int>(FState.Settings.size())) {
+        ShowRecord(FIndex + 1);
+        return false;
+    }
+    return true;
+}
+
+bool TFrmSetPrinterDetail::Back()
+{
+    if (Apply() && FIndex > 0) {
+        ShowRecord(FIndex - 1);
+        return false;
+    }
+    return true;
+}
+
+void TFrmSetPrinterDetail::BusyChanged()
+{
+    btnTestPrint->setEnabled(!Busy());
+}
+
+void TFrmSetPrinterDetail::TestPrint()
+{
+    if (Busy())
+        return;
+    if (!Apply()) {
+        SettingsParts::ToastKey("text.Settings.SettingsReceipts.errorInvalidPrinterSetting",
+                                TToastType::totWarning);
+        return;
+    }
+    SetBusy(true);
+    ReceiptPrinterHelper().PrintTestReceiptAsync(
+        FState.Settings[static_cast<std::size_t>(FIndex)],
+        [this, alive = TLifetimeToken::Of(this)](TReceiptPrintResultType AResult) {
+            TPrinterSetup::ToastTestPrint(AResult);
+            if (alive.IsAlive())
+                SetBusy(false);
+        });
+}
+
+// ---- 631 --------------------------------------------------------------------------------------
+
+namespace {
+
+int FinalContentHeight(const TPrinterSetupState &AState)
+{
+    const int rows = std::min(kFinalRowsMax, std::max(1, static_cast<int>(AState.Settings.size())));
+    return 28 + rows * (kSummaryRowHeight + 8) + (AState.Road == TPrinterRoad::prWizard ? 48 : 0);
+}
+
+} // namespace
+
+TFrmSetPrinterFinal::TFrmSetPrinterFinal(const TCreateArgs &AArgs, TPrinterSetupState &AState)
+    : TPrinterSetupPage(AArgs, AState, "FrmSetPrinterFinal", FinalContentHeight(AState),
+                        "text.Settings.SettingsReceipts.TitleConfirmPrinterSettings",
+                        "영수증 설정 확인")
+{
+    AddText("lblChangeSettingBelow", "text.Settings.SettingsReceipts.ChangeSettingBelow",
+            "영수증 설정을 다음과 같이 변경합니다. ", 0, 22);
+    const int rowsHeight =
+        std::min(kFinalRowsMax, std::max(1, static_cast<int>(FState.Settings.size())))
+        * (kSummaryRowHeight + 8);
+    TPrinterDeviceRows rows(panelContent, "sbSummary", 28, ContentWidth(), rowsHeight);
+    int i = 0;
+    for (const TPrinterDeviceSetting &record : FState.Settings) {
+        auto *row = new TFendixPanel(rows.Body());
+        row->setObjectName(QStringLiteral("FramePrinterSettingFinalItem%1").arg(++i));
+        row->SetStyleId(QStringLiteral("panels-outlined-dark"));
+        const int width = ContentWidth() - 12 - 24;
+        const auto line = [row, width](const char *AName, const char *AStyle, int ATop,
+                                       const QString &AText) {
+            TFendixLabel *label = SettingsParts::RowLabel(row, AName, AStyle);
+            label->setGeometry(12, ATop, width, 20);
+            label->SetText(AText);
+            return label;
+        };
+        const bool spool = record.PrinterType() == TReceiptPrinterType::rptSpool;
+        line("lblPrinterName", "labels-body2-medium-black", 8,
+             spool ? record.PrinterName() : PrinterSettings::PrinterNameText(record.PrinterName()));
+        line("lblReceiptTypes", "labels-captions-regular-black", 30,
+             PrinterSettings::ReceiptTypesText(record.ReceiptTypes()));
+        TFendixLabel *port = line("lblPortName", "labels-captions-regular-grey", 50,
+                                  PrinterSettings::PortText(record.PrinterType(), record.Port()));
+        port->setGeometry(12, 50, 140, 20);
+        TFendixLabel *status = line("lblPrinterStatus", "labels-captions-regular-black", 50, {});
+        status->setGeometry(156, 50, width - 144, 20);
+        if (spool)
+            ShowSpoolStatus(status, record.PrinterName(),
+                            "text.Settings.SettingsReceipts.PrinterStatusNormal");
+        else if (record.PrinterType() == TReceiptPrinterType::rptSerial) {
+            status->SetText(PrinterSettings::BaudRateText(record.BaudRate()));
+            line("lblSerialDetailSetting", "labels-captions-regular-grey", 70,
+                 PrinterSettings::SerialDetailText(record.DataBit(), record.ParityBitType(),
+                                                   record.StopBit()));
+        }
+        rows.Add(row, kSummaryRowHeight);
+    }
+    if (FState.Road == TPrinterRoad::prWizard) {
+        AddText("lblAlert01", "text.Settings.SettingsReceipts.WizardAlert01",
+                "설정 도우미를 실행한 이후에는 오류를 방지하기 위해 모든 프린터기의 전원을",
+                28 + rowsHeight + 4, 20, "labels-captions-regular-red");
+        AddText("lblAlert02", "text.Settings.SettingsReceipts.WizardAlert02",
+                "껐다 켜주셔야 합니다.", 28 + rowsHeight + 24, 20, "labels-captions-regular-red");
+    }
+    AddBackAndContinue(ModalResults::mrOk, "text.Settings.SettingsReceipts.SaveSettings",
+                       "설정 저장하기");
+}

@@ -1,0 +1,104 @@
+#include "USettingsPopups.h"
+
+#include "UFendixButtons.h"
+#include "UFendixGlyphButtons.h"
+#include "UFendixLabels.h"
+#include "UFendixPanels.h"
+#include "UFendixPopupParts.h"
+#include "USettingsParts.h"
+
+#include <QCloseEvent>
+
+namespace {
+
+constexpr int kCloseSize = 32;
+
+} // namespace
+
+TSettingsPopup::TSettingsPopup(const TCreateArgs &AArgs, const char *AName, int AWidth,
+                               int AContentHeight, const char *ATitleKey, const char *ATitleDesign,
+                               bool AClose, TModalResult ACloseResult)
+    : TFendixPopupForm(AArgs), FWidth(AWidth), FHeight(kContentTop + AContentHeight + kButtonsRoom)
+{
+    setObjectName(QLatin1String(AName));
+    if (ATitleDesign != nullptr)
+        setWindowTitle(QString::fromUtf8(ATitleDesign));
+    panelMain = AddPopupPanel(this, FWidth, FHeight);
+    const int titleWidth = FWidth - 2 * kSide - (AClose ? kCloseSize + 8 : 0);
+    lblTitle = AddPopupLabel(panelMain, "lblTitle", QStringLiteral("labels-subtitle1"),
+                             ATitleKey != nullptr ? QLatin1String(ATitleKey) : QString(),
+                             QRect(kSide, kTitleTop, titleWidth, kTitleHeight),
+                             TAlignment::taLeftJustify, false, this);
+    if (ATitleDesign != nullptr)
+        lblTitle->SetText(QString::fromUtf8(ATitleDesign));
+    if (AClose) {
+        btnClose = new TFendixGlyphButton(panelMain, TFendixGlyphButton::TGlyph::Close);
+        btnClose->setObjectName(QStringLiteral("btnClose"));
+        btnClose->SetStyleId(QStringLiteral("buttons-page-wizard-icon"));
+        btnClose->SetBorderRoundRadius(8);
+        btnClose->setGeometry(FWidth - kSide - kCloseSize, kTitleTop, kCloseSize, kCloseSize);
+        connect(btnClose, &TFendixControl::Clicked, this,
+                [this, ACloseResult] { End(ACloseResult); });
+    }
+    panelContent = new TFendixPanel(panelMain);
+    panelContent->setObjectName(QStringLiteral("panelContent"));
+    panelContent->SetStyleId(QStringLiteral("panels-background"));
+    panelContent->setGeometry(kSide, kContentTop, ContentWidth(), AContentHeight);
+}
+
+TModalResult TSettingsPopup::Open(TFendixFormAnalytic *ACaller, const TPopupFactory &AFactory)
+{
+    return ExecuteMade(SettingsParts::PopupParent(), ACaller, {}, AFactory);
+}
+
+TFendixButton *TSettingsPopup::AddButton(const char *AName, const char *AKey, const char *ADesign,
+                                         bool AMain)
+{
+    auto *button = AddPopupButton(panelMain, AName,
+                                  AMain ? QStringLiteral("buttons-depressed-large-primary")
+                                        : QStringLiteral("buttons-outlined-large-primary"),
+                                  AKey != nullptr ? QLatin1String(AKey) : QString(), QRect());
+    button->SetText(QString::fromUtf8(ADesign));
+    FButtons.append(button);
+    FMain.append(AMain);
+    PlaceButtons();
+    return button;
+}
+
+void TSettingsPopup::PlaceButtons()
+{
+    // Called while the popup is built, at its design size.
+    const auto count = static_cast<int>(FButtons.size());
+    if (count == 0)
+        return;
+    const int width = (ContentWidth() - (count - 1) * kButtonGap) / count;
+    const int top = FHeight - kButtonBottom - kButtonHeight;
+    for (int i = 0; i < count; ++i)
+        FButtons[i]->setGeometry(kSide + i * (width + kButtonGap), top, width, kButtonHeight);
+}
+
+void TSettingsPopup::End(TModalResult AResult)
+{
+    if (!FBusy)
+        SetModalResult(AResult);
+}
+
+void TSettingsPopup::SetBusy(bool ABusy)
+{
+    FBusy = ABusy;
+    for (TFendixButton *button : FButtons)
+        button->setEnabled(!ABusy);
+    if (btnClose != nullptr)
+        btnClose->setEnabled(!ABusy);
+    BusyChanged();
+}
+
+void TSettingsPopup::closeEvent(QCloseEvent *AEvent)
+{
+    // A press on the dimmed area or Esc asks to close: not while something is awaited.
+    if (FBusy) {
+        AEvent->ignore();
+        return;
+    }
+    TFendixPopupForm::closeEvent(AEvent);
+}

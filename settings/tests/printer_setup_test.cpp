@@ -1,0 +1,372 @@
+// The receipt tab's printers and their set-up: the steps from page to page, the choices offered,
+// and both roads driven with real clicks against pseudo-terminal printers, a port of a caller-ID
+// box among them.
+
+#include "support/SettingsTestSupport.h"
+
+#include "EventWaits.h"
+#include "PseudoTerminals.h"
+
+#include "UAppSettings.h"
+#include "UComPortLists.h"
+#include "UFendixButtons.h"
+#include "UFendixCheckBoxes.h"
+#include "UFendixDropDownControlBoxes.h"
+#include "UFendixGlyphButtons.h"
+#include "UFendixLabels.h"
+#include "UFrameSettingsReceipt.h"
+#include "UFrmSetPrinters.h"
+#include "UPrinterSettingRules.h"
+#include "UReceiptPrinterHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+using json = nlohmann::ordered_json;
+using GeneralSettings::TSettingsTab;
+using PrinterSettings::TPrinterPage;
+using PrinterSettings::TPrinterRoad;
+
+// ---- The steps ---------------------------------------------------------------------------------
+
+struct TStepsCase
+{
+    const char *Name;
+    std::vector<int> Results;
+    int Records;
+    // The page the last result opens (nothing: the run ends), the road and the index then.
+    std::optional<TPrinterPage> Last;
+    TPrinterRoad Road;
+    int Index;
+};
+
+const TStepsCase kStepsCases[] = {
+    {"ManualRoadToTheSummary",
+     {610, 630, 631},
+     2,
+     TPrinterPage::ppFinal,
+     TPrinterRoad::prManual,
+     0},
+    {"SaveEnds", {610, 630, 631, 1}, 2, std::nullopt, TPrinterRoad::prManual, 0},
+    {"BackFromTheSummaryOpensTheLastRecord",
+     {610, 630, 631, 640},
+     3,
+     TPrinterPage::ppDetail,
+     TPrinterRoad::prManual,
+     2},
+    {"BackFromTheDetailOpensTheList",
+     {610, 630, 640},
+     2,
+     TPrinterPage::ppManual,
+     TPrinterRoad::prManual,
+     0},
+    {"BackFromTheFirstPageEnds", {640}, 0, std::nullopt, TPrinterRoad::prNone, 0},
+    {"WizardRoad", {620, 621, 622, 630}, 1, TPrinterPage::ppDetail, TPrinterRoad::prWizard, 0},
+    {"TheRoadTakenLastCounts",
+     {610, 640, 620},
+     0,
+     TPrinterPage::ppWizard01,
+     TPrinterRoad::prWizard,
+     0},
+    {"CancelEnds", {610, 2}, 0, std::nullopt, TPrinterRoad::prManual, 0},
+    {"EscEnds", {620, 3}, 0, std::nullopt, TPrinterRoad::prWizard, 0},
+    {"AResultNoPageHasEnds", {699}, 0, std::nullopt, TPrinterRoad::prNone, 0},
+};
+
+class PrinterSetupSteps : public ::testing::TestWithParam<TStepsCase>
+{
+};
+
+TEST_P(PrinterSetupSteps, FollowThePagesResults)
+{
+    const TStepsCase &c = GetParam();
+    PrinterSettings::TPrinterSetupSteps steps;
+    EXPECT_EQ(steps.Current(), TPrinterPage::ppFirst);
+    std::optional<TPrinterPage> page;
+    for (const int result : c.Results)
+        page = steps.Next(result, c.Records);
+    EXPECT_EQ(page, c.Last);
+    EXPECT_EQ(steps.Road(), c.Road);
+    EXPECT_EQ(steps.Index(), c.Index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrinterSetupSteps, ::testing::ValuesIn(kStepsCases),
+                         [](const ::testing::TestParamInfo<TStepsCase> &AInfo) {
+                             return std::string(AInfo.param.Name);
+                         });
+
+TEST(PrinterChoices, OnlyWhatThePortCanUseIsOfferedAndChoicesAreFoundByValue)
+{
+    const QList<int> rates = SerialPortSettings::OfferedBaudRates();
+    EXPECT_TRUE(rates.contains(9600));
+    EXPECT_TRUE(rates.contains(115200));
+    for (const int rate : rates)
+        EXPECT_TRUE(SerialPortSettings::IsUsableBaudRate(rate)) << rate;
+    for (const int never : {1800, 7200})
+        EXPECT_FALSE(rates.contains(never)) << never;
+    EXPECT_EQ(SerialPortSettings::OfferedDataBits(), QList<int>({8, 7, 6, 5}));
+    // A stored value outside the list shows the fallback chosen; a missing fallback nothing.
+    const QList<PrinterSettings::TChoice> choices = PrinterSettings::BaudRateChoices();
+    EXPECT_EQ(choices.value(PrinterSettings::ChoiceIndexOf(choices, 7200, 9600)).Value, 9600);
+    EXPECT_EQ(choices.value(PrinterSettings::ChoiceIndexOf(choices, 19200, 9600)).Value, 19200);
+    EXPECT_EQ(PrinterSettings::ChoiceIndexOf(choices, 7200, 7200), -1);
+    // Parity by its value, whatever the locale calls it.
+    const QList<PrinterSettings::TChoice> parity = PrinterSettings::ParityChoices();
+    EXPECT_EQ(parity
+                  .value(PrinterSettings::ChoiceIndexOf(
+                      parity, static_cast<int>(TParityBitType::pbtOdd), 0))
+                  .Value,
+              static_cast<int>(TParityBitType::pbtOdd));
+}
+
+TEST(PrinterChoices, APrinterKeepsAtLeastOneReceiptKind)
+{
+    const TReceiptTypes both{TReceiptType::rctDelivery, TReceiptType::rctKitchen};
+    const TReceiptTypes delivery{TReceiptType::rctDelivery};
+    const TReceiptTypes kitchen{TReceiptType::rctKitchen};
+    EXPECT_EQ(PrinterSettings::ToggledReceiptTypes(both, TReceiptType::rctDelivery, false),
+              kitchen);
+    EXPECT_EQ(PrinterSettings::ToggledReceiptTypes(kitchen, TReceiptType::rctDelivery, true), both);
+    EXPECT_EQ(PrinterSettings::ToggledReceiptTypes(delivery, TReceiptType::rctDelivery, false),
+              std::nullopt);
+}
+
+// ---- The set-up on pseudo-terminal printers
+// ---------------------------------------------------------
+
+// Two printers and a caller-ID box on pseudo-terminals that the machine's port list includes;
+// printing on, no printer configured yet.
+class PrinterSetup : public ::testing::Test, public SettingsPageFixture
+{
+protected:
+    PrinterSetup()
+    {
+        TComPortList::SetAdditionalPorts(
+            {PrinterA.SlavePath(), PrinterB.SlavePath(), CidBox.SlavePath()});
+        TDefaultAppSetting &settings = AppSettings().Default();
+        settings.GetCidDeviceSetting(0).SetSettings(TCidDeviceType::cdtCallStarX20,
+                                                    TCidConnectType::cctCom, QString(),
+                                                    CidBox.SlavePath(), 9600);
+        settings.SetUsePrinter(true);
+        settings.SaveSettingFile();
+        FTimings = ReceiptPrinterHelper().Timings();
+        TPrinterTimings quick = FTimings;
+        quick.SerialReplyWaitMs = 0;
+        quick.PauseAfterPrinterMs = 0;
+        quick.TestValueRetryIntervalMs = 0;
+        ReceiptPrinterHelper().SetTimings(quick);
+    }
+    ~PrinterSetup() override
+    {
+        TComPortList::SetAdditionalPorts({});
+        ReceiptPrinterHelper().SetTimings(FTimings);
+    }
+
+    [[nodiscard]] static QStringList
+    PortsOf(const std::vector<TFrameSelectPrinterDeviceItem *> &ARows)
+    {
+        QStringList ports;
+        for (const TFrameSelectPrinterDeviceItem *row : ARows)
+            ports << row->Device().FPort;
+        return ports;
+    }
+    [[nodiscard]] static TFrameSelectPrinterDeviceItem *
+    RowOf(const std::vector<TFrameSelectPrinterDeviceItem *> &ARows, const QString &APort)
+    {
+        for (TFrameSelectPrinterDeviceItem *row : ARows)
+            if (row->Device().FPort == APort)
+                return row;
+        return nullptr;
+    }
+    [[nodiscard]] static json PrinterList()
+    {
+        return SettingsTests::ValueAt(SettingsTests::SettingsFile(), "devices.printer.list");
+    }
+    [[nodiscard]] TFrameSettingsReceipt *ReceiptTab() const
+    {
+        return TabOf<TFrameSettingsReceipt>(TSettingsTab::stReceipt);
+    }
+
+    TPseudoTerminal PrinterA;
+    TPseudoTerminal PrinterB;
+    TPseudoTerminal CidBox;
+
+private:
+    TPrinterTimings FTimings;
+};
+
+TEST_F(PrinterSetup, TheManualRoadSavesThePickedPrintersWithTheirDetailsAndSkipsTheCallerIdPort)
+{
+    Open(TSettingsTab::stReceipt);
+    QStringList offered;
+    TUiScript script;
+    script
+        .OnWindow<TFrmSetPrinterFirst>(
+            QStringLiteral("first page"),
+            [](TFrmSetPrinterFirst *APage) { ClickOn(APage->ManualPanel()); })
+        .OnWindow<TFrmSetPrinterManual01>(QStringLiteral("manual list"),
+                                          [this, &offered](TFrmSetPrinterManual01 *APage) {
+                                              offered = PortsOf(APage->Rows());
+                                              // Nothing picked yet: no way on.
+                                              EXPECT_FALSE(APage->ContinueButton()->isEnabled());
+                                              ClickOn(RowOf(APage->Rows(), PrinterA.SlavePath()));
+                                              ClickOn(RowOf(APage->Rows(), PrinterB.SlavePath()));
+                                              ClickOn(APage->ContinueButton());
+                                          })
+        .OnWindow<TFrmSetPrinterDetail>(
+            QStringLiteral("first printer"),
+            [](TFrmSetPrinterDetail *APage) {
+                EXPECT_EQ(APage->Index(), 0);
+                EXPECT_EQ(APage->Title()->Text(), QStringLiteral("프린터 설정하기 (1/2)"));
+                // The speed the readable receipt named.
+                APage->BaudRateBox()->SetSelectedIndex(
+                    PrinterSettings::ChoiceIndexOf(PrinterSettings::BaudRateChoices(), 19200, 0));
+                ClickOn(APage->ContinueButton());
+            })
+        .Then(
+            QStringLiteral("second printer"),
+            [] {
+                auto *page = VisibleTopLevel<TFrmSetPrinterDetail>();
+                return page != nullptr && page->Index() == 1;
+            },
+            [] {
+                auto *page = VisibleTopLevel<TFrmSetPrinterDetail>();
+                // Kitchen off, then delivery off too: that one stays on.
+                ClickOn(page->KitchenBox());
+                ClickOn(page->DeliveryBox());
+                EXPECT_TRUE(page->DeliveryBox()->Checked());
+                ClickOn(page->ContinueButton());
+            })
+        .OnWindow<TFrmSetPrinterFinal>(QStringLiteral("summary"),
+                                       [](TFrmSetPrinterFinal *APage) {
+                                           // Back opens the last printer again; its page goes on to
+                                           // the summary again.
+                                           ClickOn(APage->BackButton());
+                                       })
+        .Then(
+            QStringLiteral("last printer again"),
+            [] {
+                auto *page = VisibleTopLevel<TFrmSetPrinterDetail>();
+                return page != nullptr && page->Index() == 1;
+            },
+            [] { ClickOn(VisibleTopLevel<TFrmSetPrinterDetail>()->ContinueButton()); })
+        .OnWindow<TFrmSetPrinterFinal>(
+            QStringLiteral("summary again"),
+            [](TFrmSetPrinterFinal *APage) { ClickOn(APage->ContinueButton()); });
+    script.Start();
+    ClickOn(Control<TFendixButton>("btnAddPrinter"));
+    ASSERT_TRUE(script.RunToEnd()) << script.Stuck().toStdString();
+
+    EXPECT_TRUE(offered.contains(PrinterA.SlavePath()));
+    EXPECT_TRUE(offered.contains(PrinterB.SlavePath()));
+    EXPECT_FALSE(offered.contains(CidBox.SlavePath()));
+    const json list = PrinterList();
+    ASSERT_EQ(list.size(), 2u) << list.dump();
+    EXPECT_EQ(list[0]["printer-port"], PrinterA.SlavePath().toStdString());
+    EXPECT_EQ(list[0]["printer-baud-rate"], 19200);
+    EXPECT_EQ(list[1]["printer-port"], PrinterB.SlavePath().toStdString());
+    EXPECT_EQ(list[1]["printer-baud-rate"], 9600);
+    EXPECT_EQ(list[1]["receipt-type"], json::array({"delivery"})) << list[1].dump();
+    EXPECT_TRUE(Page->Edited());
+    ASSERT_EQ(ReceiptTab()->Rows().size(), 2u);
+
+    // The row's test print reaches its printer.
+    TFramePrinterSettingItem *row = ReceiptTab()->Rows()[0];
+    ClickOn(row->TestButton());
+    EXPECT_FALSE(PrinterA.Read(10000).isEmpty());
+    EXPECT_TRUE(ProcessEventsUntil([row] { return !row->Printing(); }));
+}
+
+TEST_F(PrinterSetup, TheWizardRoadPrintsEverySpeedThenSavesThePrinterPicked)
+{
+    Open(TSettingsTab::stReceipt);
+    QByteArray printed;
+    QStringList tested;
+    TUiScript script;
+    script
+        .OnWindow<TFrmSetPrinterFirst>(
+            QStringLiteral("first page"),
+            [](TFrmSetPrinterFirst *APage) { ClickOn(APage->WizardPanel()); })
+        .OnWindow<TFrmSetPrinterWizard01>(
+            QStringLiteral("what the wizard does"),
+            [](TFrmSetPrinterWizard01 *APage) { ClickOn(APage->ContinueButton()); })
+        .OnWindow<TFrmSetPrinterWizard02>(QStringLiteral("test prints"),
+                                          [this, &printed, &tested](TFrmSetPrinterWizard02 *APage) {
+                                              for (const TFramePrinterTestItem *row : APage->Rows())
+                                                  tested << row->Device().FPort;
+                                              for (TFramePrinterTestItem *row : APage->Rows()) {
+                                                  if (row->Device().FPort == PrinterA.SlavePath())
+                                                      ClickOn(row->TestButton());
+                                              }
+                                              EXPECT_TRUE(APage->Printing());
+                                              printed = PrinterA.Read(10000, 500);
+                                          })
+        .Then(
+            QStringLiteral("prints ended"),
+            [] {
+                auto *page = VisibleTopLevel<TFrmSetPrinterWizard02>();
+                return page != nullptr && !page->Printing();
+            },
+            [] { ClickOn(VisibleTopLevel<TFrmSetPrinterWizard02>()->ContinueButton()); })
+        .OnWindow<TFrmSetPrinterWizard03>(QStringLiteral("pick"),
+                                          [this](TFrmSetPrinterWizard03 *APage) {
+                                              EXPECT_FALSE(APage->ContinueButton()->isEnabled());
+                                              ClickOn(RowOf(APage->Rows(), PrinterA.SlavePath()));
+                                              ClickOn(APage->ContinueButton());
+                                          })
+        .OnWindow<TFrmSetPrinterDetail>(
+            QStringLiteral("detail"),
+            [](TFrmSetPrinterDetail *APage) { ClickOn(APage->ContinueButton()); })
+        .OnWindow<TFrmSetPrinterFinal>(QStringLiteral("summary"), [](TFrmSetPrinterFinal *APage) {
+            ClickOn(APage->ContinueButton());
+        });
+    script.Start();
+    ClickOn(Control<TFendixButton>("btnAddPrinter"));
+    ASSERT_TRUE(script.RunToEnd()) << script.Stuck().toStdString();
+
+    EXPECT_FALSE(tested.contains(CidBox.SlavePath()));
+    // One setting-value receipt for each speed offered, each naming its speed.
+    for (const int rate : SerialPortSettings::OfferedBaudRates()) {
+        if (rate >= 2400)
+            EXPECT_TRUE(printed.contains(QByteArray::number(rate))) << rate;
+    }
+    const json list = PrinterList();
+    ASSERT_EQ(list.size(), 1u) << list.dump();
+    EXPECT_EQ(list[0]["printer-port"], PrinterA.SlavePath().toStdString());
+    EXPECT_EQ(list[0]["printer-baud-rate"], 9600);
+}
+
+TEST_F(PrinterSetup, ARunEndedHalfwayKeepsTheOldPrinters)
+{
+    TDefaultAppSetting &settings = AppSettings().Default();
+    settings.GetPrinterDeviceSetting(0).SetSettings(
+        TReceiptPrinterType::rptSerial, QString(), PrinterB.SlavePath(), 38400, 8, 1,
+        TParityBitType::pbtNone, {TReceiptType::rctKitchen});
+    settings.SaveSettingFile();
+    const json before = PrinterList();
+    Open(TSettingsTab::stReceipt);
+    TUiScript script;
+    script
+        .OnWindow<TFrmSetPrinterFirst>(
+            QStringLiteral("first page"),
+            [](TFrmSetPrinterFirst *APage) { ClickOn(APage->ManualPanel()); })
+        .OnWindow<TFrmSetPrinterManual01>(QStringLiteral("manual list"),
+                                          [this](TFrmSetPrinterManual01 *APage) {
+                                              ClickOn(RowOf(APage->Rows(), PrinterA.SlavePath()));
+                                              ClickOn(APage->ContinueButton());
+                                          })
+        .OnWindow<TFrmSetPrinterDetail>(QStringLiteral("detail"), [](TFrmSetPrinterDetail *APage) {
+            ClickOn(APage->CloseButton());
+        });
+    script.Start();
+    ClickOn(Control<TFendixButton>("btnEditPrinters"));
+    ASSERT_TRUE(script.RunToEnd()) << script.Stuck().toStdString();
+    EXPECT_EQ(PrinterList(), before);
+    ASSERT_EQ(ReceiptTab()->Rows().size(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,203 @@
+// The settings page's tabs and popups in both shipped style sets with the Korean texts, at the
+// smallest and a large page size, saved in the build folder as settingspage_shot_<name>_<set>.png
+// to be looked at (run under Xvfb with QT_QPA_PLATFORM=xcb for the real window system's fonts).
+
+#include "support/SettingsTestSupport.h"
+
+#include "PseudoTerminals.h"
+
+#include "UAppSettings.h"
+#include "UCidDevicesHandlers.h"
+#include "UComPortLists.h"
+#include "UFendixButtons.h"
+#include "UFendixDropDownControlBoxes.h"
+#include "UFendixGlyphButtons.h"
+#include "UFrameSettingsCID.h"
+#include "UFrameSettingsReceipt.h"
+#include "UFrmCidSetups.h"
+#include "UFrmSelectMonitor.h"
+#include "UFrmSetApplicationScale.h"
+#include "UFrmSetPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using GeneralSettings::TSettingsTab;
+
+// The page's room in the main window at its smallest and at a large size (design pixels).
+const QSize kSmallPage(744, 424);
+const QSize kLargePage(1166, 844);
+
+class SettingsShots : public ::testing::TestWithParam<const char *>, public SettingsPageFixture
+{
+protected:
+    SettingsShots() : SettingsPageFixture(QString::fromLatin1(GetParam())) {}
+    [[nodiscard]] QString Set() const { return QString::fromLatin1(GetParam()); }
+    // The page on ATab at both sizes.
+    void ShootTab(TSettingsTab ATab, const QString &AName)
+    {
+        for (const auto &[size, suffix] : {std::pair{kSmallPage, QStringLiteral("small")},
+                                           {kLargePage, QStringLiteral("large")}}) {
+            Main.resize(size);
+            Open(ATab);
+            Kit.Clock.Step(50, 20);
+            ShootWindow(QStringLiteral("settingspage"), AName + u'_' + suffix, Set(), &Main);
+        }
+    }
+    // APopup as it shows, once its fade is over.
+    template <class T> void ShootPopup(const QString &AName, T *APopup)
+    {
+        Kit.Clock.Step(50, 10);
+        ShootWindow(QStringLiteral("settingspage"), AName, Set(), APopup);
+    }
+};
+
+TEST_P(SettingsShots, GeneralTabAndItsPopups)
+{
+    ShootTab(TSettingsTab::stGeneral, QStringLiteral("general"));
+    Kit.Screens.Screens.FScreens = {TScreenInfo{QRect(0, 0, 1920, 1080), 96},
+                                    TScreenInfo{QRect(1920, 0, 1280, 1024), 96},
+                                    TScreenInfo{QRect(3200, 0, 1280, 1024), 96}};
+    WhenShown<TFrmSelectMonitor>([this](TFrmSelectMonitor *APopup) {
+        ShootPopup(QStringLiteral("select_monitor"), APopup);
+        if (!APopup->NumberWindows().empty() && APopup->NumberWindows().front())
+            ShootWindow(QStringLiteral("settingspage"), QStringLiteral("monitor_number"), Set(),
+                        APopup->NumberWindows().front().data());
+        ClickOn(APopup->CancelButton());
+    });
+    ClickOn(Control<TFendixButton>("btnSelectMonitor"));
+    WhenShown<TFrmSetApplicationScale>([this](TFrmSetApplicationScale *APopup) {
+        ClickOn(APopup->Items()[3]);
+        ShootPopup(QStringLiteral("program_size"), APopup);
+        ClickOn(APopup->CancelButton());
+    });
+    ClickOn(Control<TFendixButton>("btnProgramSize"));
+}
+
+TEST_P(SettingsShots, ReceiptTabAndThePrinterSetUp)
+{
+    TPseudoTerminal first;
+    TPseudoTerminal second;
+    TComPortList::SetAdditionalPorts({first.SlavePath(), second.SlavePath()});
+    TDefaultAppSetting &settings = AppSettings().Default();
+    settings.SetUsePrinter(true);
+    settings.SaveSettingFile();
+    ShootTab(TSettingsTab::stReceipt, QStringLiteral("receipt_empty"));
+    settings.GetPrinterDeviceSetting(0).SetSettings(
+        TReceiptPrinterType::rptSerial, QString(), first.SlavePath(), 19200, 8, 1,
+        TParityBitType::pbtNone, {TReceiptType::rctDelivery, TReceiptType::rctKitchen});
+    settings.GetPrinterDeviceSetting(1).SetSettings(
+        TReceiptPrinterType::rptSpool, QStringLiteral("BIXOLON SRP-350III 주방"), QString(), 0, 8,
+        1, TParityBitType::pbtNone, {TReceiptType::rctKitchen});
+    settings.SaveSettingFile();
+    ShootTab(TSettingsTab::stReceipt, QStringLiteral("receipt_printers"));
+
+    const auto next = [](TPrinterSetupPage *APage) { ClickOn(APage->ContinueButton()); };
+    TUiScript manual;
+    manual
+        .OnWindow<TFrmSetPrinterFirst>(QStringLiteral("600"),
+                                       [this](TFrmSetPrinterFirst *APage) {
+                                           ShootPopup(QStringLiteral("printer_600_first"), APage);
+                                           ClickOn(APage->ManualPanel());
+                                       })
+        .OnWindow<TFrmSetPrinterManual01>(QStringLiteral("610"),
+                                          [this](TFrmSetPrinterManual01 *APage) {
+                                              ClickOn(APage->Rows().front());
+                                              ShootPopup(QStringLiteral("printer_610_manual"),
+                                                         APage);
+                                              ClickOn(APage->ContinueButton());
+                                          })
+        .OnWindow<TFrmSetPrinterDetail>(QStringLiteral("630"),
+                                        [this](TFrmSetPrinterDetail *APage) {
+                                            ShootPopup(QStringLiteral("printer_630_detail"), APage);
+                                            ClickOn(APage->ContinueButton());
+                                        })
+        .OnWindow<TFrmSetPrinterFinal>(QStringLiteral("631"), [this](TFrmSetPrinterFinal *APage) {
+            ShootPopup(QStringLiteral("printer_631_final"), APage);
+            ClickOn(APage->CloseButton());
+        });
+    manual.Start();
+    ClickOn(Control<TFendixButton>("btnEditPrinters"));
+    ASSERT_TRUE(manual.RunToEnd()) << manual.Stuck().toStdString();
+
+    TUiScript wizard;
+    wizard
+        .OnWindow<TFrmSetPrinterFirst>(
+            QStringLiteral("600"),
+            [](TFrmSetPrinterFirst *APage) { ClickOn(APage->WizardPanel()); })
+        .OnWindow<TFrmSetPrinterWizard01>(QStringLiteral("620"),
+                                          [this, next](TFrmSetPrinterWizard01 *APage) {
+                                              ShootPopup(QStringLiteral("printer_620_wizard"),
+                                                         APage);
+                                              next(APage);
+                                          })
+        .OnWindow<TFrmSetPrinterWizard02>(QStringLiteral("621"),
+                                          [this, next](TFrmSetPrinterWizard02 *APage) {
+                                              ShootPopup(QStringLiteral("printer_621_tests"),
+                                                         APage);
+                                              next(APage);
+                                          })
+        .OnWindow<TFrmSetPrinterWizard03>(QStringLiteral("622"),
+                                          [this, next](TFrmSetPrinterWizard03 *APage) {
+                                              ClickOn(APage->Rows().front());
+                                              ShootPopup(QStringLiteral("printer_622_pick"), APage);
+                                              next(APage);
+                                          })
+        .OnWindow<TFrmSetPrinterDetail>(QStringLiteral("630"), [this](TFrmSetPrinterDetail *APage) {
+            ShootPopup(QStringLiteral("printer_630_detail_wizard"), APage);
+            ClickOn(APage->CloseButton());
+        });
+    wizard.Start();
+    ClickOn(Control<TFendixButton>("btnEditPrinters"));
+    ASSERT_TRUE(wizard.RunToEnd()) << wizard.Stuck().toStdString();
+    TComPortList::SetAdditionalPorts({});
+}
+
+TEST_P(SettingsShots, CallerIdTabAndItsPopups)
+{
+    TPseudoTerminal line;
+    TComPortList::SetAdditionalPorts({line.SlavePath()});
+    CidDevicesHandler().SetPortSource([] { return QStringList(); });
+    ShootTab(TSettingsTab::stCid, QStringLiteral("cid_off"));
+    TDefaultAppSetting &settings = AppSettings().Default();
+    settings.SetUseCid(true);
+    settings.SaveSettingFile();
+    ShootTab(TSettingsTab::stCid, QStringLiteral("cid_empty"));
+    TUiScript script;
+    script
+        .OnWindow<TFrmCidDeviceNotDetected>(QStringLiteral("652"),
+                                            [this](TFrmCidDeviceNotDetected *APopup) {
+                                                ShootPopup(QStringLiteral("cid_652_not_found"),
+                                                           APopup);
+                                                ClickOn(APopup->ManualButton());
+                                            })
+        .OnWindow<TCidComTestPopup>(QStringLiteral("655"), [this](TCidComTestPopup *APopup) {
+            APopup->BrandBox()->SetSelectedIndex(0);
+            ShootPopup(QStringLiteral("cid_655_manual"), APopup);
+            PressKey(APopup, Qt::Key_Escape);
+        });
+    script.Start();
+    ClickOn(Control<TFendixButton>("btnConnectDevice"));
+    ASSERT_TRUE(script.RunToEnd()) << script.Stuck().toStdString();
+    settings.GetCidDeviceSetting(0).SetSettings(TCidDeviceType::cdtCallStarX20,
+                                                TCidConnectType::cctCom, QStringLiteral("X20"),
+                                                line.SlavePath(), 9600);
+    settings.SaveSettingFile();
+    ShootTab(TSettingsTab::stCid, QStringLiteral("cid_boxes"));
+    TUiScript change;
+    change.OnWindow<TCidComTestPopup>(QStringLiteral("change"), [this](TCidComTestPopup *APopup) {
+        ShootPopup(QStringLiteral("cid_modify"), APopup);
+        PressKey(APopup, Qt::Key_Escape);
+    });
+    change.Start();
+    ClickOn(TabOf<TFrameSettingsCID>(TSettingsTab::stCid)->Rows()[0]->ChangeButton());
+    ASSERT_TRUE(change.RunToEnd()) << change.Stuck().toStdString();
+    CidDevicesHandler().ClearDevices();
+    CidDevicesHandler().SetPortSource(&TComPortList::Search);
+    TComPortList::SetAdditionalPorts({});
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, SettingsShots, StyleSets(), StyleSetName);
+
+} // namespace
