@@ -12,6 +12,127 @@ constexpr std::size_t kLinearObjectNames = 16;
 // A reader's count of elements is trusted for a reservation up to this many.
 constexpr std::size_t kMaxReservedElements = std::size_t(1) << 16;
 
+using TJson = nlohmann::ordered_json;
+
+// The heap bytes of a string of ASize bytes held as TJsonValueBuilder holds it (exactly its size,
+// beyond what fits in the string itself).
+std::size_t StringHeapBytes(std::size_t ASize)
+{
+    constexpr std::size_t kInPlaceChars = 15;
+    return ASize > kInPlaceChars ? ASize + 1 : 0;
+}
+
+// The most bytes a value's parsed form takes per character of its text: "" alone takes a value
+// and a string (48 bytes) for two characters; "[[[]]]" and "["",""]" take less. A vector grown
+// one element at a time may have as much room again to spare.
+constexpr std::size_t kMaxFormBytesPerChar = 2 * ((sizeof(TJson) + sizeof(TJson::string_t)) / 2);
+
+// What TJsonValueBuilder's value of a text takes, counted from the text's events before it is
+// built: every value's place (in an array or at the root; an object's member holds its name and
+// value in place), each container's own part and each string's and name's bytes, and each
+// container's count of elements. Ends the read (false) once the form would take more than
+// AMaxBytes. The count vector takes 4 bytes for a container of at least 40.
+class TJsonFormCount
+{
+public:
+    TJsonFormCount(std::size_t AMaxBytes, bool AThrowsParseErrors)
+        : FMaxBytes(AMaxBytes), FThrowsParseErrors(AThrowsParseErrors)
+    {
+    }
+
+    [[nodiscard]] bool IsOverBudget() const { return FBytes > FMaxBytes; }
+    [[nodiscard]] const std::vector<std::uint32_t> &ElementCounts() const { return FCounts; }
+
+    bool null() { return Value(0); }
+    bool boolean(bool) { return Value(0); }
+    bool number_integer(TJson::number_integer_t) { return Value(0); }
+    bool number_unsigned(TJson::number_unsigned_t) { return Value(0); }
+    bool number_float(TJson::number_float_t, const TJson::string_t &) { return Value(0); }
+    bool string(TJson::string_t &AValue)
+    {
+        return Value(sizeof(TJson::string_t) + StringHeapBytes(AValue.size()));
+    }
+    bool binary(TJson::binary_t &) { return false; }
+    bool start_object(std::size_t) { return Start(sizeof(TJson::object_t)); }
+    bool key(TJson::string_t &AName)
+    {
+        ++FCounts[FOpen.back()];
+        FIsMemberValue = true;
+        return Add(sizeof(TJson::object_t::value_type) + StringHeapBytes(AName.size()));
+    }
+    bool end_object() { return End(); }
+    bool start_array(std::size_t) { return Start(sizeof(TJson::array_t)); }
+    bool end_array() { return End(); }
+    template <class TException>
+    bool parse_error(std::size_t, const std::string &, const TException &AException)
+    {
+        if (FThrowsParseErrors)
+            throw AException;
+        return false;
+    }
+
+private:
+    bool Add(std::size_t ABytes)
+    {
+        FBytes += ABytes;
+        return FBytes <= FMaxBytes;
+    }
+    // A value of AOwnBytes beside its place.
+    bool Value(std::size_t AOwnBytes)
+    {
+        std::size_t bytes = AOwnBytes;
+        if (FIsMemberValue)
+            FIsMemberValue = false; // its place is the member's
+        else {
+            bytes += sizeof(TJson);
+            if (!FOpen.empty())
+                ++FCounts[FOpen.back()];
+        }
+        return Add(bytes);
+    }
+    bool Start(std::size_t AOwnBytes)
+    {
+        if (!Value(AOwnBytes))
+            return false;
+        FOpen.push_back(FCounts.size());
+        FCounts.push_back(0);
+        return true;
+    }
+    bool End()
+    {
+        FOpen.pop_back();
+        return true;
+    }
+
+    std::size_t FMaxBytes;
+    bool FThrowsParseErrors;
+    std::size_t FBytes = 0;
+    bool FIsMemberValue = false;
+    std::vector<std::uint32_t> FCounts;
+    std::vector<std::size_t> FOpen; // the containers open, by their place in FCounts
+};
+
+// Reads AText into AValue with the bounds of ParseBoundedJson; false when it is no JSON (or,
+// with AThrows, the JSON library's parse error). A text too short to take kMaxJsonFormBytes is
+// built at once; a longer one is counted first, and refused (AIsOverBudget) or built into exactly
+// the room it was counted to take.
+bool ReadBounded(std::string_view AText, int AMaxDepth, bool AThrows, TJson &AValue,
+                 bool &AIsOverBudget)
+{
+    AIsOverBudget = false;
+    if (AText.size() <= kMaxJsonFormBytes / kMaxFormBytesPerChar) {
+        TJsonValueBuilder builder(AValue, AMaxDepth + 1, AThrows);
+        return TJson::sax_parse(AText.begin(), AText.end(), &builder);
+    }
+    TJsonFormCount count(kMaxJsonFormBytes, AThrows);
+    if (!TJson::sax_parse(AText.begin(), AText.end(), &count)) {
+        AIsOverBudget = count.IsOverBudget();
+        return false;
+    }
+    TJsonValueBuilder builder(AValue, AMaxDepth + 1, AThrows, &count.ElementCounts());
+    return TJson::sax_parse(AText.begin(), AText.end(), &builder);
+}
+
 } // namespace
 
 nlohmann::ordered_json &PutJsonMember(nlohmann::ordered_json &AObject, std::string &&AName,
@@ -53,8 +174,10 @@ struct TJsonValueBuilder::TLevel
     std::unique_ptr<TJsonNameIndex> Index;
 };
 
-TJsonValueBuilder::TJsonValueBuilder(TJson &ARoot, int AMaxDepth, bool AThrowsParseErrors)
-    : FRoot(ARoot), FMaxDepth(AMaxDepth), FThrowsParseErrors(AThrowsParseErrors)
+TJsonValueBuilder::TJsonValueBuilder(TJson &ARoot, int AMaxDepth, bool AThrowsParseErrors,
+                                     const std::vector<std::uint32_t> *AElementCounts)
+    : FRoot(ARoot), FMaxDepth(AMaxDepth), FThrowsParseErrors(AThrowsParseErrors),
+      FElementCounts(AElementCounts)
 {
 }
 
@@ -87,7 +210,8 @@ bool TJsonValueBuilder::number_float(TJson::number_float_t AValue, const TJson::
 
 bool TJsonValueBuilder::string(TJson::string_t &AValue)
 {
-    return Put(TJson(std::move(AValue))) != nullptr;
+    // A copy takes exactly the string's size; the reader's own buffer may have grown beyond it.
+    return Put(TJson(TJson::string_t(AValue))) != nullptr;
 }
 
 bool TJsonValueBuilder::binary(TJson::binary_t &)
@@ -102,7 +226,7 @@ bool TJsonValueBuilder::start_object(std::size_t AElements)
 
 bool TJsonValueBuilder::key(TJson::string_t &AName)
 {
-    FKey = std::move(AName);
+    FKey = TJson::string_t(AName); // exactly its size, as string() takes
     return true;
 }
 
@@ -129,7 +253,11 @@ bool TJsonValueBuilder::Start(TJson AContainer, std::size_t AElements)
     if (placed == nullptr)
         return false;
     // nlohmann's reader says -1 (unknown); simdjson's document knows the count.
-    if (AElements != std::size_t(-1) && AElements <= kMaxReservedElements) {
+    if (FElementCounts != nullptr)
+        AElements = (*FElementCounts)[FContainers++];
+    else if (AElements > kMaxReservedElements)
+        AElements = std::size_t(-1);
+    if (AElements != std::size_t(-1)) {
         if (placed->is_array())
             placed->get_ref<TJson::array_t &>().reserve(AElements);
         else
@@ -211,8 +339,8 @@ nlohmann::ordered_json ParseBoundedJson(std::string_view AText, int AMaxDepth) n
         if (JsonNestsDeeperThan(AText, AMaxDepth))
             return nlohmann::ordered_json::value_t::discarded;
         nlohmann::ordered_json value;
-        TJsonValueBuilder builder(value, AMaxDepth + 1);
-        if (!nlohmann::ordered_json::sax_parse(AText.begin(), AText.end(), &builder))
+        bool isOverBudget = false;
+        if (!ReadBounded(AText, AMaxDepth, false, value, isOverBudget))
             return nlohmann::ordered_json::value_t::discarded;
         return value;
     } catch (...) {
@@ -226,7 +354,9 @@ nlohmann::ordered_json ReadBoundedJson(std::string_view AText, int AMaxDepth)
         throw std::runtime_error("the JSON text nests deeper than " + std::to_string(AMaxDepth)
                                  + " levels");
     nlohmann::ordered_json value;
-    TJsonValueBuilder builder(value, AMaxDepth + 1, true);
-    nlohmann::ordered_json::sax_parse(AText.begin(), AText.end(), &builder);
+    bool isOverBudget = false;
+    if (!ReadBounded(AText, AMaxDepth, true, value, isOverBudget) && isOverBudget)
+        throw std::runtime_error("the JSON text's parsed form would take more than "
+                                 + std::to_string(kMaxJsonFormBytes / (1024 * 1024)) + " MB");
     return value;
 }

@@ -6,11 +6,15 @@
 // no value built from outside input can take the stack down later. Reading stays linear in the
 // text: an object's names are checked for duplicates through an index once it has more than a
 // few (the JSON library's own reader looks each new name up among all before it, so an object
-// of n names costs n * n / 2 compares). Any thread.
+// of n names costs n * n / 2 compares). Memory stays bounded whatever the text's shape: a value
+// of the JSON library takes some 16 to 24 times the characters of "[[],[],...]" or "["","",...]",
+// so the parsed form of a long text is counted before it is built, and a text whose form would
+// take more than kMaxJsonFormBytes is refused unbuilt. Any thread.
 
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +24,11 @@
 // The deepest nesting of arrays and objects accepted from outside input.
 inline constexpr int kMaxJsonDepth = 256;
 
+// The most memory the parsed form of one text read by ParseBoundedJson or ReadBoundedJson may
+// take: its values, their containers and texts. Ordinary replies take some 3 to 8 times their
+// text, so a text of 8 MB of them still reads.
+inline constexpr std::size_t kMaxJsonFormBytes = 64 * 1024 * 1024;
+
 // True when the arrays and objects of AText nest deeper than AMaxDepth. The text is only scanned
 // (strings skipped, escapes honoured), never parsed, so any bytes are safe; one pass, no
 // allocation.
@@ -27,13 +36,14 @@ inline constexpr int kMaxJsonDepth = 256;
                                        int AMaxDepth = kMaxJsonDepth) noexcept;
 
 // Parses outside input. A discarded value (is_discarded()) when the text is not JSON, nests
-// deeper than AMaxDepth, or memory runs out. Never throws.
+// deeper than AMaxDepth, its parsed form would take more than kMaxJsonFormBytes, or memory runs
+// out. Never throws.
 [[nodiscard]] nlohmann::ordered_json ParseBoundedJson(std::string_view AText,
                                                       int AMaxDepth = kMaxJsonDepth) noexcept;
 
 // Parses outside input for a reader that reports failures by exception: throws
-// std::runtime_error when the text nests deeper than AMaxDepth, and the JSON library's parse
-// error when it is not JSON.
+// std::runtime_error when the text nests deeper than AMaxDepth or its parsed form would take more
+// than kMaxJsonFormBytes, and the JSON library's parse error when it is not JSON.
 [[nodiscard]] nlohmann::ordered_json ReadBoundedJson(std::string_view AText,
                                                      int AMaxDepth = kMaxJsonDepth);
 
@@ -51,13 +61,17 @@ nlohmann::ordered_json &PutJsonMember(nlohmann::ordered_json &AObject, std::stri
 // Builds an ordered JSON value from the events of a reader (nlohmann's SAX parser, or simdjson's
 // document through SendJsonDocumentEvents), as nlohmann's parser builds it: of an object's
 // duplicate names the first keeps its place and takes the last value. Linear in the number of
-// events; containers deeper than AMaxDepth end the build (the event returns false).
+// events; containers deeper than AMaxDepth end the build (the event returns false). Strings and
+// names take exactly their size.
 class TJsonValueBuilder final
 {
 public:
     using TJson = nlohmann::ordered_json;
 
-    TJsonValueBuilder(TJson &ARoot, int AMaxDepth, bool AThrowsParseErrors = false);
+    // AElementCounts, when given, holds each container's count of elements (an object's names,
+    // duplicates included) in the order the containers start: each is reserved exactly that room.
+    TJsonValueBuilder(TJson &ARoot, int AMaxDepth, bool AThrowsParseErrors = false,
+                      const std::vector<std::uint32_t> *AElementCounts = nullptr);
     ~TJsonValueBuilder();
     TJsonValueBuilder(const TJsonValueBuilder &) = delete;
     TJsonValueBuilder &operator=(const TJsonValueBuilder &) = delete;
@@ -98,6 +112,8 @@ private:
     TJson &FRoot;
     int FMaxDepth;
     bool FThrowsParseErrors;
+    const std::vector<std::uint32_t> *FElementCounts;
+    std::size_t FContainers = 0; // started so far
     std::vector<TLevel> FStack;
     std::string FKey;
 };

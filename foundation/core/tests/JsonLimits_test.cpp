@@ -1,12 +1,16 @@
+#include "AllocationWatch.h"
 #include "UJsonDocuments.h"
 #include "UJsonLimits.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -76,6 +80,92 @@ TEST(BoundedJson, TheThrowingReaderSaysWhichLimitWasHit)
             << e.what();
     }
     EXPECT_THROW((void)ReadBoundedJson("{\"a\":"), nlohmann::ordered_json::parse_error);
+}
+
+// However a long text is shaped, the value read from it takes at most kMaxJsonFormBytes: a text
+// whose value would take more is refused before it is built, and one within it is built into the
+// room it needs (the JSON library's value takes 16 to 24 times the characters of such shapes).
+TEST(BoundedJson, TheValueOfALongTextTakesABoundedRoomWhateverItsShape)
+{
+    if (!TAllocationWatch::IsAvailable())
+        GTEST_SKIP() << "counts through the sanitizer's allocator";
+    struct TShape
+    {
+        const char *Name;
+        std::string Element; // repeated with commas between, inside an array
+    };
+    const std::vector<TShape> shapes = {
+        {"empty arrays", "[]"},
+        {"empty objects", "{}"},
+        {"empty strings", "\"\""},
+        {"zeros", "0"},
+        {"nested empty arrays", "[[[[[[[[]]]]]]]]"},
+        {"nesting near the limit", Nested(kMaxJsonDepth - 2)},
+        {"objects of short names", R"({"a":0,"b":"","c":[]})"},
+        {"long strings", "\"" + std::string(100, 's') + "\""},
+    };
+    constexpr double kMb = 1024.0 * 1024.0;
+    const auto limit = static_cast<std::int64_t>(kMaxJsonFormBytes);
+    for (const TShape &shape : shapes) {
+        for (const std::size_t bytes : {std::size_t(2) << 20, std::size_t(15) << 20}) {
+            SCOPED_TRACE(std::string(shape.Name) + ", " + std::to_string(bytes >> 20) + " MB");
+            std::string text = "[" + shape.Element;
+            text.reserve(bytes + shape.Element.size() + 2);
+            while (text.size() < bytes)
+                text += "," + shape.Element;
+            text += "]";
+            std::int64_t held = 0;
+            std::int64_t peak = 0;
+            bool isRead = false;
+            {
+                const TAllocationWatch watch;
+                const nlohmann::ordered_json value = ParseBoundedJson(text);
+                held = watch.LiveBytes();
+                peak = watch.PeakBytes();
+                isRead = !value.is_discarded();
+                if (isRead)
+                    EXPECT_EQ(value.dump(), text);
+            }
+            std::printf("%-24s %4.1f MB of text: %s, %6.1f MB held, %6.1f MB at the peak\n",
+                        shape.Name, double(text.size()) / kMb, isRead ? "read" : "refused",
+                        double(held) / kMb, double(peak) / kMb);
+            EXPECT_LE(held, limit);
+            EXPECT_LE(peak, limit + limit / 4);
+            // 2 MB of every shape reads; the long strings' value is near their text's size.
+            if (bytes < (std::size_t(4) << 20) || shape.Name == std::string("long strings"))
+                EXPECT_TRUE(isRead);
+        }
+    }
+}
+
+// Replies as servers send them read beyond the one-pass size, and the throwing reader says which
+// limit refused a text.
+TEST(BoundedJson, OrdinaryLongRepliesReadAndTheThrowingReaderNamesTheRoomRefused)
+{
+    std::string reply = "[";
+    for (int i = 0; reply.size() < (std::size_t(8) << 20); ++i)
+        reply += (i == 0 ? "" : ",")
+                 + (R"({"storeId":)" + std::to_string(1000 + i) + R"(,"storeName":"가게 이름 )"
+                    + std::to_string(i)
+                    + R"(","address":"서울특별시 강남구 테헤란로 123","open":true,"fee":3000})");
+    reply += "]";
+    const nlohmann::ordered_json value = ParseBoundedJson(reply);
+    ASSERT_FALSE(value.is_discarded());
+    EXPECT_EQ(value.dump(), reply);
+    EXPECT_EQ(ReadBoundedJson(reply), value);
+
+    std::string amplified = "[[]";
+    while (amplified.size() < (std::size_t(15) << 20))
+        amplified += ",[]";
+    amplified += "]";
+    try {
+        (void)ReadBoundedJson(amplified);
+        ADD_FAILURE() << "an amplified text was read";
+    } catch (const std::runtime_error &e) {
+        EXPECT_NE(std::string(e.what()).find("more than 64 MB"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW((void)ReadBoundedJson(reply.substr(0, reply.size() - 1)),
+                 nlohmann::ordered_json::parse_error);
 }
 
 // An object of ACount names ("n0" ...), each with its number as the value; every
