@@ -38,10 +38,9 @@ constexpr int kCountHeight = 20;
 constexpr int kMiddleHeight = kMiddleTop + kBoxHeight + kMemoTop + kMemoHeight + kCountHeight;
 constexpr int kReorderRadioGroup = 1;
 
-const char *const kTypeButtonNames[] = {"btnOverload",        "btnMissoutProduct",
-                                        "btnClaimProduct",    "btnMistakeStore",
-                                        "btnMistakeCusomter", "btnMistakeDelivery",
-                                        "btnEtc"};
+const char *const kTypeButtonNames[] = {
+    "btnOverload",        "btnMissoutProduct",  "btnClaimProduct", "btnMistakeStore",
+    "btnMistakeCusomter", "btnMistakeDelivery", "btnEtc"};
 
 QString TypeKey(TOrdersReorderType AType)
 {
@@ -181,13 +180,12 @@ TFrmCreateReorder::TFrmCreateReorder(const TCreateArgs &AArgs, TReorderParams *A
     ConfirmButton()->setObjectName(QStringLiteral("btnPrimary"));
     CancelButton()->setObjectName(QStringLiteral("btnSecondary"));
 
-    dropReorderType = Make<TFendixDropDownItemBox>(MiddleArea(), "dropdownboxes-large",
-                                                   "dropReorderType");
+    dropReorderType =
+        Make<TFendixDropDownItemBox>(MiddleArea(), "dropdownboxes-large", "dropReorderType");
     // The box opens the list of kinds, not a list of its own.
     dropReorderType->SetDropDownBehavior(TEditButtonBehavior::ebbCustom);
     dropReorderType->SetTitleLabelPosition(TEditTitleLabelPosition::etlpIn);
-    dropReorderType->SetTitleLocaleId(
-        QStringLiteral("text.Orders.Commons.titleSelectReorderType"));
+    dropReorderType->SetTitleLocaleId(QStringLiteral("text.Orders.Commons.titleSelectReorderType"));
     dropReorderType->SetPlaceholderLocaleId(
         QStringLiteral("text.Orders.Commons.placeholderSelectReorderType"));
     dropReorderType->SetShowHintLabel(false);

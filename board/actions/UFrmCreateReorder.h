@@ -20,9 +20,12 @@ struct TReorderParams;
 
 // The reorder kinds in the order the list shows them.
 inline constexpr std::array<TOrdersReorderType, 7> kReorderTypes = {
-    TOrdersReorderType::ortOverload,      TOrdersReorderType::ortMissoutProduct,
-    TOrdersReorderType::ortClaimProduct,  TOrdersReorderType::ortMistakeStore,
-    TOrdersReorderType::ortMistakeCustomer, TOrdersReorderType::ortMistakeDelivery,
+    TOrdersReorderType::ortOverload,
+    TOrdersReorderType::ortMissoutProduct,
+    TOrdersReorderType::ortClaimProduct,
+    TOrdersReorderType::ortMistakeStore,
+    TOrdersReorderType::ortMistakeCustomer,
+    TOrdersReorderType::ortMistakeDelivery,
     TOrdersReorderType::ortEtc};
 inline constexpr int kReorderReasonMaxLength = 40;
 

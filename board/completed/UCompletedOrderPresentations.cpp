@@ -46,10 +46,9 @@ TCompletedDetailView BuildCompletedDetailView(const TOrder &AOrder, bool AReadOn
         view.ShowDeliveriesList = true;
     }
     const TPaymentList &payments = AOrder.Payments();
-    view.ShowPayments = std::any_of(payments.begin(), payments.end(),
-                                    [](const TPayment *APayment) {
-                                        return IsListedPayment(*APayment);
-                                    });
+    view.ShowPayments = std::any_of(payments.begin(), payments.end(), [](const TPayment *APayment) {
+        return IsListedPayment(*APayment);
+    });
     view.ShowReorder = !AReadOnly && serve == TOrdersServeType::ostDelivery
                        && !AOrder.GetIsReservation() && !AOrder.GetIsMasked();
     return view;
@@ -117,9 +116,9 @@ std::vector<TPaymentRowView> BuildPaymentRows(const TOrder &AOrder)
         row.ChargeText = CurrencyText(payment.GetCharge());
         TDateTime when = 0;
         if (row.Canceled) {
-            row.KindText = LocaleText(row.Card
-                                          ? QStringLiteral("text.Orders.Commons.CardApprovalCanceled")
-                                          : QStringLiteral("text.Commons.refundMarvoMoney"));
+            row.KindText =
+                LocaleText(row.Card ? QStringLiteral("text.Orders.Commons.CardApprovalCanceled")
+                                    : QStringLiteral("text.Commons.refundMarvoMoney"));
             when = payment.GetCanceledAt();
         } else if (row.Card) {
             row.KindText = LocaleText(QStringLiteral("text.Orders.Commons.CardApproved"));

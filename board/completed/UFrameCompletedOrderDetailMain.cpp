@@ -101,8 +101,8 @@ TFrameCompletedOrderDetailMain::TFrameCompletedOrderDetailMain(QWidget *AParent,
         MakeReorderPanelButton(panelReorder, "btnReorder", "text.Orders.Commons.reorder", nullptr);
     btnRiderMessage =
         MakeReorderPanelButton(panelReorder, "btnRiderMessage", nullptr, "라이더 메시지");
-    btnIsUntact =
-        MakeReorderPanelButton(panelReorder, "btnIsUntact", "text.Orders.Commons.DropImage", nullptr);
+    btnIsUntact = MakeReorderPanelButton(panelReorder, "btnIsUntact",
+                                         "text.Orders.Commons.DropImage", nullptr);
     connect(btnReorder, &TFendixControl::Clicked, this,
             &TFrameCompletedOrderDetailMain::actReorderExecute);
     connect(btnRiderMessage, &TFendixControl::Clicked, this,
@@ -295,9 +295,9 @@ void TFrameCompletedOrderDetailMain::actReorderExecute()
     if (!FHasOrder || !CheckReorderWindow())
         return;
     const TLifetimeToken alive = TLifetimeToken::Of(this);
-    TFrmCreateReorder::AskAndSendReorder(this, *FOrder,
-                                         [this, alive] { return alive.IsAlive() && FHasOrder
-                                                                && CheckReorderWindow(); });
+    TFrmCreateReorder::AskAndSendReorder(this, *FOrder, [this, alive] {
+        return alive.IsAlive() && FHasOrder && CheckReorderWindow();
+    });
 }
 
 void TFrameCompletedOrderDetailMain::actRiderMessageExecute()
@@ -309,8 +309,8 @@ void TFrameCompletedOrderDetailMain::actRiderMessageExecute()
     read.DeliveryId = deliveryId;
     read.IsNew = false;
     WindowMessages::Send(read);
-    LogOrderWindowNotBuilt("DELIVERY_POPUP_NOT_BUILT", "TFrmShowRiderMessage",
-                           FOrder->GetOrderId(), deliveryId);
+    LogOrderWindowNotBuilt("DELIVERY_POPUP_NOT_BUILT", "TFrmShowRiderMessage", FOrder->GetOrderId(),
+                           deliveryId);
 }
 
 void TFrameCompletedOrderDetailMain::actDropImageExecute()
@@ -349,8 +349,9 @@ void TFrameCompletedOrderDetailMain::LayOut()
     panelRight->setGeometry(width() - rightWidth - margin, margin, rightWidth, columnHeight);
 
     const int side = ScaledPixels(this, kSectionSide);
-    const int paymentsHeight =
-        FFramePaymentsInfo->isHidden() ? 0 : ScaledPixels(this, TFrameOrderPaymentsInfo::DesignHeight());
+    const int paymentsHeight = FFramePaymentsInfo->isHidden()
+                                   ? 0
+                                   : ScaledPixels(this, TFrameOrderPaymentsInfo::DesignHeight());
     if (!FFramePaymentsInfo->isHidden())
         FFramePaymentsInfo->setGeometry(side, columnHeight - paymentsHeight, rightWidth - 2 * side,
                                         paymentsHeight);

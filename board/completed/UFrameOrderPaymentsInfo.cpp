@@ -9,9 +9,9 @@
 #include "UFendixScaling.h"
 #include "UFendixScrollBoxes.h"
 #include "UFrameParts.h"
-#include "UPopupListScrolls.h"
 #include "ULocales.h"
 #include "UOrders.h"
+#include "UPopupListScrolls.h"
 
 #include <QResizeEvent>
 
@@ -39,6 +39,7 @@ constexpr int kCardRowHeight = 132;
 constexpr int kRowHeight = 88;
 constexpr int kRowPadding = 16;
 constexpr int kRowIconSide = 20;
+constexpr int kRowLineHeight = 20;
 
 // The sum's four labels, as the section and the top of the popup show them.
 struct TSumLabels
@@ -52,9 +53,9 @@ struct TSumLabels
 TSumLabels MakeSumLabels(QWidget *AParent)
 {
     TSumLabels labels{};
-    labels.Title = FrameParts::Label(AParent, "labels-body2-medium-black",
-                                     "lblTitleTotalPaymentPrice",
-                                     "text.Orders.CompletedOrders.titleTotalPaymentPrice");
+    labels.Title =
+        FrameParts::Label(AParent, "labels-body2-medium-black", "lblTitleTotalPaymentPrice",
+                          "text.Orders.CompletedOrders.titleTotalPaymentPrice");
     labels.Kind = FrameParts::Label(AParent, "labels-captions-regular-grey", "lblPaymentType");
     labels.Total =
         FrameParts::Label(AParent, "labels-body2-medium-primary", "lblTotalPaymentPrice");
@@ -107,8 +108,7 @@ void LayOutSum(const TSumLabels &ALabels, QWidget *AOwner, int ALeft, int ATop, 
 TFrameOrderPaymentsInfo::TFrameOrderPaymentsInfo(QWidget *AParent) : TFendixFormBase(AParent)
 {
     using FrameParts::Make;
-    panelPaymentsInfo =
-        Make<TFendixPanel>(this, "panels-rounded-light-grey", "panelPaymentsInfo");
+    panelPaymentsInfo = Make<TFendixPanel>(this, "panels-rounded-light-grey", "panelPaymentsInfo");
     const TSumLabels labels = MakeSumLabels(panelPaymentsInfo);
     lblTitleTotalPaymentPrice = labels.Title;
     lblPaymentType = labels.Kind;
@@ -188,7 +188,8 @@ TFrameShowPaymentItem::TFrameShowPaymentItem(QWidget *AParent) : TFendixFormBase
     imgStatus = Make<TFendixImage>(this, "", "imgStatus");
     imgStatus->SetImageCollection(GraphStepPictures());
     const auto line = [this](const char *APanel, const char *ALabel, TFendixLabel *&AOut) {
-        auto *p = Make<TFendixPanel>(this, "panel-noborder", APanel);
+        // The row's own ground: the lines show on the row's colour.
+        auto *p = Make<TFendixPanel>(this, "panels-rounded-light-grey", APanel);
         AOut = FrameParts::Label(p, "labels-captions-regular-black", ALabel);
         AOut->SetVerticalAlignment(TVerticalAlignment::tlCenter);
         return p;
@@ -240,15 +241,16 @@ void TFrameShowPaymentItem::LayOut()
     imgStatus->setGeometry(pad, pad + (line - icon) / 2, icon, icon);
     lblCanceled->setGeometry(pad + icon + px(6), pad, inner / 2, line);
     lblCharge->setGeometry(pad + inner / 2, pad, inner - inner / 2, line);
+    const int small = px(kRowLineHeight);
     int y = pad + line;
-    lblApprovalAt->setGeometry(pad, y, inner, line);
-    y += line;
+    lblApprovalAt->setGeometry(pad, y, inner, small);
+    y += small;
     for (TFendixPanel *panel : {panelCardInfo, panelApprovalNumber, panelRiderInfo}) {
         if (panel->isHidden())
             continue;
-        panel->setGeometry(pad, y, inner, line);
+        panel->setGeometry(pad, y, inner, small);
         panel->findChild<TFendixLabel *>()->setGeometry(panel->rect());
-        y += line;
+        y += small;
     }
 }
 
@@ -359,8 +361,8 @@ void TFrmShowPayments::LayOut()
     panelMain->setGeometry(rect());
     panelTitle->setGeometry(0, 0, w, px(kTitleHeight));
     lblTitle->setGeometry(px(kRowSide), 0, w - 2 * px(kRowSide), px(kTitleHeight));
-    btnClose->setGeometry(w - px(kRowSide) - px(kCloseSide), (px(kTitleHeight) - px(kCloseSide)) / 2,
-                          px(kCloseSide), px(kCloseSide));
+    btnClose->setGeometry(w - px(kRowSide) - px(kCloseSide),
+                          (px(kTitleHeight) - px(kCloseSide)) / 2, px(kCloseSide), px(kCloseSide));
     sbPayments->setGeometry(0, px(kTitleHeight), w, qMax(0, height() - px(kTitleHeight)));
     panelTotalPrice->resize(w - 2 * px(kRowSide), px(38));
     LayOutSum({lblTitleTotalPaymentPrice, lblPaymentType, lblTotalPaymentPrice, lblCurrencyUnit},

@@ -1,6 +1,8 @@
 #include "UFrmOrderHistory.h"
 
 #include "UAgencyLogoCollections.h"
+#include "UAppSettings.Default.h"
+#include "UAppSettings.h"
 #include "UDeliveryPictures.h"
 #include "UFendixButtons.h"
 #include "UFendixImages.h"
@@ -13,8 +15,6 @@
 #include "UOrderHistories.h"
 #include "UOrderHistoryPresentations.h"
 #include "UPopupListScrolls.h"
-#include "UAppSettings.Default.h"
-#include "UAppSettings.h"
 
 #include <QFontMetrics>
 
@@ -30,12 +30,14 @@ constexpr int kHistoryScrollWidth = 8;
 constexpr int kHistoryBlockGap = 4;
 // A block: the time and the title above the rows, the editor line under them.
 constexpr int kBlockFixedHeight = 87;
-constexpr int kBlockPadding = 12;
+constexpr int kBlockPadding = 10;
+constexpr int kBlockBottomPadding = 9;
+constexpr int kBlockContentGap = 4;
 constexpr int kBlockTimeHeight = 18;
 constexpr int kBlockTitleHeight = 24;
-constexpr int kBlockBottomHeight = 24;
+constexpr int kBlockBottomHeight = 22;
 constexpr int kBlockLogoSide = 20;
-constexpr int kRowLineHeight = 18;
+constexpr int kRowLineHeight = 20;
 constexpr int kRowIndent = 4;
 constexpr int kRowArrowGap = 4;
 
@@ -88,8 +90,10 @@ void TFrameOrderHistoryItem::RefreshItem(const TOrderHistoryRowView &ARow, int A
         label->SetMultiLine(false);
         label->SetEllipsis(false);
     }
-    // One line while both fit.
-    if (beforeWidth + gap + arrow + gap + afterWidth <= AWidth) {
+    // One line while both fit (and neither breaks its line).
+    const bool breaks =
+        ARow.Before.contains(QLatin1Char('\n')) || ARow.After.contains(QLatin1Char('\n'));
+    if (!breaks && beforeWidth + gap + arrow + gap + afterWidth <= AWidth) {
         lblBefore->setGeometry(0, 0, beforeWidth, line);
         imgNext->setGeometry(beforeWidth + gap, 0, arrow, line);
         lblAfter->setGeometry(beforeWidth + 2 * gap + arrow, 0, afterWidth, line);
@@ -100,14 +104,14 @@ void TFrameOrderHistoryItem::RefreshItem(const TOrderHistoryRowView &ARow, int A
     const auto lay = [&](TFendixLabel *ALabel, int ALeft, int ATop, int ANatural) {
         const int room = qMax(1, AWidth - ALeft);
         int lines = 1;
-        if (ANatural > room) {
+        if (ANatural > room || ALabel->Text().contains(QLatin1Char('\n'))) {
             lines = LinesFor(ALabel, ALabel->Text(), room);
             if (ARow.UseEllipsis && lines > 2)
                 lines = 2;
             ALabel->SetMultiLine(true);
             ALabel->SetEllipsis(ARow.UseEllipsis);
         }
-        ALabel->setGeometry(ALeft, ATop, qMin(ANatural, room), lines * line);
+        ALabel->setGeometry(ALeft, ATop, lines > 1 ? room : qMin(ANatural, room), lines * line);
         return lines * line;
     };
     int top = 0;
@@ -129,8 +133,9 @@ TFrameOrderHistory::TFrameOrderHistory(QWidget *AParent) : TFendixFormBase(APare
     lblStatusTime = FrameParts::Label(panelMain, "labels-captions-regular-grey", "lblStatusTime");
     lblTitle = FrameParts::Label(panelMain, "labels-body2-medium-black", "lblTitle");
     lblTitle->SetEllipsis(true);
-    panelContent = Make<TFendixPanel>(panelMain, "panel-noborder", "panelContent");
-    panelBottom = Make<TFendixPanel>(panelMain, "panel-noborder", "panelBottom");
+    // On the block's own ground.
+    panelContent = Make<TFendixPanel>(panelMain, "panels-rounded-light-grey", "panelContent");
+    panelBottom = Make<TFendixPanel>(panelMain, "panels-rounded-light-grey", "panelBottom");
     imgAgencyLogo = Make<TFendixImage>(panelBottom, "", "imgAgencyLogo");
     lblAgencyName = FrameParts::Label(panelBottom, "labels-captions-medium-black", "lblAgencyName");
     lblEditor = FrameParts::Label(panelBottom, "labels-captions-regular-grey", "lblEditor");
@@ -146,8 +151,8 @@ TFrameOrderHistory *TFrameOrderHistory::Attach(QWidget *AParent)
     return block;
 }
 
-void TFrameOrderHistory::RefreshContents(const TOrderHistory &AEntry,
-                                         const QString &AOrderAgencyId, int AWidth)
+void TFrameOrderHistory::RefreshContents(const TOrderHistory &AEntry, const QString &AOrderAgencyId,
+                                         int AWidth)
 {
     const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
     const TOrderHistoryBlockView view =
@@ -174,10 +179,11 @@ void TFrameOrderHistory::RefreshContents(const TOrderHistory &AEntry,
     panelMain->setGeometry(rect());
     lblStatusTime->setGeometry(pad, pad, inner, px(kBlockTimeHeight));
     lblTitle->setGeometry(pad, pad + px(kBlockTimeHeight), inner, px(kBlockTitleHeight));
-    panelContent->setGeometry(pad, pad + px(kBlockTimeHeight) + px(kBlockTitleHeight) + px(4),
-                              inner, contentHeight);
-    panelBottom->setGeometry(pad, height() - pad - px(kBlockBottomHeight), inner,
-                             px(kBlockBottomHeight));
+    panelContent->setGeometry(
+        pad, pad + px(kBlockTimeHeight) + px(kBlockTitleHeight) + px(kBlockContentGap), inner,
+        contentHeight);
+    panelBottom->setGeometry(pad, height() - px(kBlockBottomPadding) - px(kBlockBottomHeight),
+                             inner, px(kBlockBottomHeight));
 
     imgAgencyLogo->setVisible(view.ShowAgency && view.LogoIndex >= 0);
     lblAgencyName->setVisible(view.ShowAgency);

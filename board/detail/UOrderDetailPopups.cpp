@@ -75,9 +75,10 @@ bool OpenOrderMap(const TOrder &AOrder)
     const TStore *store = CurrentUser()->CurrentStore();
     if (store == nullptr)
         return false;
-    const QString address = MapPageAddress(Environment().GetValue(QStringLiteral("host-cloudfront")),
-                                           Environment().GetValue(QStringLiteral("path-map-page")),
-                                           store->GetLocation(), AOrder.GetDropLocation());
+    const QString address =
+        MapPageAddress(Environment().GetValue(QStringLiteral("host-cloudfront")),
+                       Environment().GetValue(QStringLiteral("path-map-page")),
+                       store->GetLocation(), AOrder.GetDropLocation());
     return !address.isEmpty() && OpenWebAddress(address);
 }
 
@@ -103,9 +104,8 @@ TFrmShowMemo::TFrmShowMemo(const TCreateArgs &AArgs, const TOrder *AOrder)
     };
     panelDefaultMemo = memoPanel("panelDefaultMemo", "lblTitleDefaultMemo", "lblDefaultMemo",
                                  lblTitleDefaultMemo, lblDefaultMemo);
-    panelStoreOrderMemo =
-        memoPanel("panelStoreOrderMemo", "lblTitleStoreOrderMemo", "lblStoreOrderMemo",
-                  lblTitleStoreOrderMemo, lblStoreOrderMemo);
+    panelStoreOrderMemo = memoPanel("panelStoreOrderMemo", "lblTitleStoreOrderMemo",
+                                    "lblStoreOrderMemo", lblTitleStoreOrderMemo, lblStoreOrderMemo);
     btnClose = CloseButton(panelMain);
     connect(btnClose, &TFendixButton::Clicked, this,
             [this] { SetModalResult(ModalResults::mrCancel); });
@@ -166,9 +166,8 @@ void TFrmShowMemo::LayOut()
                 .boundingRect(QRect(0, 0, qMax(1, textWidth), 100000),
                               Qt::TextWordWrap | Qt::TextWrapAnywhere, memo->Text());
         const int line = px(kMemoLineHeight);
-        const int lines =
-            qMax(1, (bounds.height() + QFontMetrics(memo->font()).lineSpacing() - 1)
-                        / qMax(1, QFontMetrics(memo->font()).lineSpacing()));
+        const int lines = qMax(1, (bounds.height() + QFontMetrics(memo->font()).lineSpacing() - 1)
+                                      / qMax(1, QFontMetrics(memo->font()).lineSpacing()));
         const int height = pad + px(kMemoTitleHeight) + lines * line + pad;
         panel->setGeometry(side, y, inner, height);
         title->setGeometry(pad, pad, textWidth, px(kMemoTitleHeight));

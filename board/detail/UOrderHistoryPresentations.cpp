@@ -96,13 +96,15 @@ void ChargeRows(std::vector<TOrderHistoryRowView> &ARows, const TOrderHistoryIte
 {
     if (ABefore.GetTotalDeliveryPrice() != AAfter.GetTotalDeliveryPrice()) {
         const bool vat = ABefore.GetVATPrice() > 0 || AAfter.GetVATPrice() > 0;
-        ARows.push_back({HistorySubTitle(vat ? "totalDeliveryPriceWithoutVat" : "totalDeliveryPrice")
-                             + HistoryAmount(ABefore.GetTotalDeliveryPrice()),
-                         HistoryAmount(AAfter.GetTotalDeliveryPrice())});
+        ARows.push_back(
+            {HistorySubTitle(vat ? "totalDeliveryPriceWithoutVat" : "totalDeliveryPrice")
+                 + HistoryAmount(ABefore.GetTotalDeliveryPrice()),
+             HistoryAmount(AAfter.GetTotalDeliveryPrice())});
     }
     if (ABefore.GetDeliveryPrice() != AAfter.GetDeliveryPrice())
-        ARows.push_back({HistorySubTitle("deliveryPrice") + HistoryAmount(ABefore.GetDeliveryPrice()),
-                         HistoryAmount(AAfter.GetDeliveryPrice())});
+        ARows.push_back(
+            {HistorySubTitle("deliveryPrice") + HistoryAmount(ABefore.GetDeliveryPrice()),
+             HistoryAmount(AAfter.GetDeliveryPrice())});
     if (ABefore.GetTotalExtraCharge() != AAfter.GetTotalExtraCharge()) {
         // Each type once, in order of first appearance, with its charge on each side.
         TOrderHistoryExtraCharges pairs;
@@ -119,14 +121,14 @@ void ChargeRows(std::vector<TOrderHistoryRowView> &ARows, const TOrderHistoryIte
             return std::int64_t{0};
         };
         for (const TOrderHistoryExtraCharge &pair : pairs.FExtraChargeList)
-            ARows.push_back(
-                {LocaleText(QStringLiteral("messages.extraCharges.") + pair.ChargeType)
-                     + QStringLiteral(": ") + HistoryAmount(chargeOf(ABefore.ExtraCharges(), pair.ChargeType)),
-                 HistoryAmount(chargeOf(AAfter.ExtraCharges(), pair.ChargeType))});
+            ARows.push_back({LocaleText(QStringLiteral("messages.extraCharges.") + pair.ChargeType)
+                                 + QStringLiteral(": ")
+                                 + HistoryAmount(chargeOf(ABefore.ExtraCharges(), pair.ChargeType)),
+                             HistoryAmount(chargeOf(AAfter.ExtraCharges(), pair.ChargeType))});
     }
     if (ABefore.GetVATPrice() != AAfter.GetVATPrice())
-        ARows.push_back(
-            {HistorySubTitle("vatPrice") + HistoryAmount(ABefore.GetVATPrice()), HistoryAmount(AAfter.GetVATPrice())});
+        ARows.push_back({HistorySubTitle("vatPrice") + HistoryAmount(ABefore.GetVATPrice()),
+                         HistoryAmount(AAfter.GetVATPrice())});
 }
 
 void PaymentRows(std::vector<TOrderHistoryRowView> &ARows, const TOrderHistoryItem &ABefore,
@@ -141,17 +143,17 @@ void PaymentRows(std::vector<TOrderHistoryRowView> &ARows, const TOrderHistoryIt
         after += QStringLiteral(", ") + AmountText(QLatin1String(AFormat), {ANew});
     };
     if (ADeliveryEditor)
-        add(ABefore.GetPrepaidPrice(), AAfter.GetPrepaidPrice(), "formats.orderHistory.prePaidPrice");
+        add(ABefore.GetPrepaidPrice(), AAfter.GetPrepaidPrice(),
+            "formats.orderHistory.prePaidPrice");
     add(ABefore.GetPaymentCashPrice(), AAfter.GetPaymentCashPrice(), "formats.orderHistory.Cash");
     add(ABefore.GetPaymentCardPrice(), AAfter.GetPaymentCardPrice(), "formats.orderHistory.Card");
     if (!before.isEmpty() && !after.isEmpty())
         ARows.push_back({before.mid(2), after.mid(2)});
     if (ABefore.GetTaxFreePayPrice() != AAfter.GetTaxFreePayPrice())
-        ARows.push_back(
-            {AmountText(QStringLiteral("formats.orderHistory.BeforeTaxFreePayPrice"),
-                        {ABefore.GetTaxFreePayPrice()}),
-             AmountText(QStringLiteral("formats.orderHistory.AfterTaxFreePayPrice"),
-                        {AAfter.GetTaxFreePayPrice()})});
+        ARows.push_back({AmountText(QStringLiteral("formats.orderHistory.BeforeTaxFreePayPrice"),
+                                    {ABefore.GetTaxFreePayPrice()}),
+                         AmountText(QStringLiteral("formats.orderHistory.AfterTaxFreePayPrice"),
+                                    {AAfter.GetTaxFreePayPrice()})});
 }
 
 void MemoRow(std::vector<TOrderHistoryRowView> &ARows, const TOrderHistoryItem &ABefore,
@@ -176,12 +178,15 @@ bool PhoneRows(std::vector<TOrderHistoryRowView> &ARows, const TOrderHistoryItem
     if (orderer && receiver && AAfter.GetOrdererPhone() != AAfter.GetReceiverPhone()) {
         ARows.push_back({HistorySubTitle("ordererPhone") + HistoryPhone(ABefore.GetOrdererPhone()),
                          HistoryPhone(AAfter.GetOrdererPhone())});
-        ARows.push_back({HistorySubTitle("receiverPhone") + HistoryPhone(ABefore.GetReceiverPhone()),
-                         HistoryPhone(AAfter.GetReceiverPhone())});
+        ARows.push_back(
+            {HistorySubTitle("receiverPhone") + HistoryPhone(ABefore.GetReceiverPhone()),
+             HistoryPhone(AAfter.GetReceiverPhone())});
     } else if (orderer) {
-        ARows.push_back({HistoryPhone(ABefore.GetOrdererPhone()), HistoryPhone(AAfter.GetOrdererPhone())});
+        ARows.push_back(
+            {HistoryPhone(ABefore.GetOrdererPhone()), HistoryPhone(AAfter.GetOrdererPhone())});
     } else if (receiver) {
-        ARows.push_back({HistoryPhone(ABefore.GetReceiverPhone()), HistoryPhone(AAfter.GetReceiverPhone())});
+        ARows.push_back(
+            {HistoryPhone(ABefore.GetReceiverPhone()), HistoryPhone(AAfter.GetReceiverPhone())});
     }
     return receiver && !orderer;
 }
@@ -224,7 +229,8 @@ TOrderHistoryBlockView BuildOrderHistoryBlock(const TOrderHistory &AEntry,
         break;
     case TEvent::ochenProductInfo:
         if (before.GetActualPayPrice() != after.GetActualPayPrice())
-            rows.push_back({HistoryAmount(before.GetActualPayPrice()), HistoryAmount(after.GetActualPayPrice())});
+            rows.push_back({HistoryAmount(before.GetActualPayPrice()),
+                            HistoryAmount(after.GetActualPayPrice())});
         break;
     case TEvent::ochenPaymentInfo:
         PaymentRows(rows, before, after, deliveryEditor);
@@ -280,10 +286,12 @@ TOrderHistoryBlockView BuildOrderHistoryBlock(const TOrderHistory &AEntry,
         view.EditorText = FormatLocaleTexts(byStore, {AEntry.GetEditorName()});
         break;
     case TEditor::ohetAdminUser:
-        view.EditorText = FormatLocaleTexts(byStore, {HistoryText("text.Orders.Commons.adminName")});
+        view.EditorText =
+            FormatLocaleTexts(byStore, {HistoryText("text.Orders.Commons.adminName")});
         break;
     case TEditor::ohetIntegernalSystem:
-        view.EditorText = FormatLocaleTexts(byStore, {HistoryText("text.Orders.Commons.systemName")});
+        view.EditorText =
+            FormatLocaleTexts(byStore, {HistoryText("text.Orders.Commons.systemName")});
         break;
     default:
         view.EditorText = FormatLocaleTexts(HistoryText("text.Orders.Commons.orderHistoryEditor"),

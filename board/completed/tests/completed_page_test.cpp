@@ -59,44 +59,40 @@ json PaymentJson(int AId, const char *AMethod, std::int64_t ACharge, double AMin
 // A delivery finished AFinishedMinutes ago, paid at the door by card.
 json FinishedOrder(double AFinishedMinutes)
 {
-    return {{"orderId", kOrderId},
-            {"orderAgencyId", "marvento"},
-            {"orderAgencyOrderId", "B2K7-0412"},
-            {"orderType", "FOR_ORDER"},
-            {"status", "FINISHED"},
-            {"serveType", "DELIVERY"},
-            {"createdAt", UnixMs(MinutesFromNow(AFinishedMinutes - 50))},
-            {"dropRoadAddress", "서울특별시 강남구 테헤란로 152"},
-            {"dropJibunAddress", "서울특별시 강남구 역삼동 737"},
-            {"dropAddressDetail", "12층 1201호"},
-            {"totalPayPrice", 23500},
-            {"actualPayPrice", 23500},
-            {"paymentCardPrice", 23500},
-            {"orderProducts", json::array({{{"name", "양념치킨"},
-                                            {"unitPrice", 20000},
-                                            {"quantity", 1},
-                                            {"totalPrice", 20000}},
-                                           {{"name", "치즈볼"},
-                                            {"unitPrice", 3500},
-                                            {"quantity", 1},
-                                            {"totalPrice", 3500}}})},
-            {"deliveries", json::array({{{"deliveryId", 8201},
-                                         {"deliveryAgencyId", "qorvan"},
-                                         {"deliveryType", "AGENCY"},
-                                         {"status", "DROP_FINISHED"},
-                                         {"driverPhone", "01055512345"},
-                                         {"paymentCardPrice", 23500},
-                                         {"totalDeliveryPrice", 4000}}})},
-            {"payments", json::array({PaymentJson(1, "CARD", 23500, AFinishedMinutes - 30, true),
-                                      PaymentJson(2, "CARD", 23500, AFinishedMinutes - 2,
-                                                  false)})},
-            {"orderStatuses",
-             json::array({{{"orderStatusId", 1},
-                           {"status", "ACCEPTED"},
-                           {"changedAt", UnixMs(MinutesFromNow(AFinishedMinutes - 45))}},
-                          {{"orderStatusId", 2},
-                           {"status", "FINISHED"},
-                           {"changedAt", UnixMs(MinutesFromNow(AFinishedMinutes))}}})}};
+    return {
+        {"orderId", kOrderId},
+        {"orderAgencyId", "marvento"},
+        {"orderAgencyOrderId", "B2K7-0412"},
+        {"orderType", "FOR_ORDER"},
+        {"status", "FINISHED"},
+        {"serveType", "DELIVERY"},
+        {"createdAt", UnixMs(MinutesFromNow(AFinishedMinutes - 50))},
+        {"dropRoadAddress", "서울특별시 강남구 테헤란로 152"},
+        {"dropJibunAddress", "서울특별시 강남구 역삼동 737"},
+        {"dropAddressDetail", "12층 1201호"},
+        {"totalPayPrice", 23500},
+        {"actualPayPrice", 23500},
+        {"paymentCardPrice", 23500},
+        {"orderProducts",
+         json::array(
+             {{{"name", "양념치킨"}, {"unitPrice", 20000}, {"quantity", 1}, {"totalPrice", 20000}},
+              {{"name", "치즈볼"}, {"unitPrice", 3500}, {"quantity", 1}, {"totalPrice", 3500}}})},
+        {"deliveries", json::array({{{"deliveryId", 8201},
+                                     {"deliveryAgencyId", "qorvan"},
+                                     {"deliveryType", "AGENCY"},
+                                     {"status", "DROP_FINISHED"},
+                                     {"driverPhone", "01055512345"},
+                                     {"paymentCardPrice", 23500},
+                                     {"totalDeliveryPrice", 4000}}})},
+        {"payments", json::array({PaymentJson(1, "CARD", 23500, AFinishedMinutes - 30, true),
+                                  PaymentJson(2, "CARD", 23500, AFinishedMinutes - 2, false)})},
+        {"orderStatuses",
+         json::array({{{"orderStatusId", 1},
+                       {"status", "ACCEPTED"},
+                       {"changedAt", UnixMs(MinutesFromNow(AFinishedMinutes - 45))}},
+                      {{"orderStatusId", 2},
+                       {"status", "FINISHED"},
+                       {"changedAt", UnixMs(MinutesFromNow(AFinishedMinutes))}}})}};
 }
 
 bool PopupReady(TFendixPopupForm *APopup)
@@ -326,8 +322,8 @@ protected:
                         APopup);
             ClickOn(APopup->TypeList()->Button(TOrdersReorderType::ortEtc));
             ClickOn(APopup->ConfirmButton());
-            ShootWindow(QStringLiteral("completed"), QStringLiteral("reorder_error_") + ASize,
-                        set, APopup);
+            ShootWindow(QStringLiteral("completed"), QStringLiteral("reorder_error_") + ASize, set,
+                        APopup);
             APopup->SetModalResult(ModalResults::mrCancel);
         });
         ClickOn(Page->ReorderButton());

@@ -28,7 +28,8 @@ json Finished(const json &AMore = json::object())
 
 json Status(const char *AStatus, double AMinutes)
 {
-    return {{"orderStatusId", 1}, {"status", AStatus}, {"changedAt", UnixMs(MinutesFromNow(AMinutes))}};
+    return {
+        {"orderStatusId", 1}, {"status", AStatus}, {"changedAt", UnixMs(MinutesFromNow(AMinutes))}};
 }
 
 json Payment(int AId, const char *AMethod, std::int64_t ACharge, double AApprovalMinutes,
@@ -103,22 +104,35 @@ TEST_F(CompletedRules, TheSectionsAndButtonsFollowTheOrder)
     const json card = json::array({Payment(1, "CARD", 20000, -100)});
     const json cash = json::array({Payment(1, "CASH", 20000, -100)});
     const TCase cases[] = {
-        {"a delivery paid by card", {{"deliveries", delivered}, {"payments", card}}, false,
+        {"a delivery paid by card",
+         {{"deliveries", delivered}, {"payments", card}},
+         false,
          {true, false, false, false, false, true, true}},
-        {"read-only: no reorder", {{"deliveries", delivered}}, true,
+        {"read-only: no reorder",
+         {{"deliveries", delivered}},
+         true,
          {true, false, false, false, false, false, false}},
-        {"masked", {{"deliveries", delivered}, {"isMasked", true}}, false,
+        {"masked",
+         {{"deliveries", delivered}, {"isMasked", true}},
+         false,
          {true, false, false, false, false, false, false}},
-        {"a reservation", {{"deliveries", delivered}, {"isReservation", true}}, false,
+        {"a reservation",
+         {{"deliveries", delivered}, {"isReservation", true}},
+         false,
          {true, false, false, false, false, false, false}},
-        {"paid in cash only", {{"deliveries", delivered}, {"payments", cash}}, false,
+        {"paid in cash only",
+         {{"deliveries", delivered}, {"payments", cash}},
+         false,
          {true, false, false, false, false, false, true}},
-        {"a packing order with a card payment", {{"serveType", "PACKING"}, {"payments", card}},
-         false, {false, false, false, false, false, true, false}},
+        {"a packing order with a card payment",
+         {{"serveType", "PACKING"}, {"payments", card}},
+         false,
+         {false, false, false, false, false, true, false}},
         {"a photo at the door",
-         {{"deliveries", json::array({With(Delivery(8101),
-                                           {{"dropImageUrl", "https://127.0.0.1/p/1.jpg"}})})}},
-         false, {true, false, false, false, true, false, true}},
+         {{"deliveries",
+           json::array({With(Delivery(8101), {{"dropImageUrl", "https://127.0.0.1/p/1.jpg"}})})}},
+         false,
+         {true, false, false, false, true, false, true}},
     };
     for (const TCase &c : cases) {
         const auto order = MakeOrder(Finished(c.More));
@@ -136,12 +150,12 @@ TEST_F(CompletedRules, ThePaymentsAddUpWhatWasPaidAndListTheNewestFirst)
 {
     // A cancelled card payment of 10000 beside a paid one, and a balance payment: the paid ones
     // count, every one is listed, newest approval first; cash is neither counted nor listed.
-    const auto order = MakeOrder(Finished(
-        {{"deliveries", json::array({Delivery(8101, 15000)})},
-         {"payments", json::array({Payment(1, "CARD", 10000, -120, true, 8101),
-                                   Payment(2, "CASH", 3000, -10),
-                                   Payment(3, "CARD", 10000, -90, false, 8101),
-                                   Payment(4, "MARVO_MONEY", 5000, -60)})}}));
+    const auto order =
+        MakeOrder(Finished({{"deliveries", json::array({Delivery(8101, 15000)})},
+                            {"payments", json::array({Payment(1, "CARD", 10000, -120, true, 8101),
+                                                      Payment(2, "CASH", 3000, -10),
+                                                      Payment(3, "CARD", 10000, -90, false, 8101),
+                                                      Payment(4, "MARVO_MONEY", 5000, -60)})}}));
     const TPaymentSummaryView sum = BuildPaymentSummary(*order);
     EXPECT_EQ(sum.KindKey, QStringLiteral("text.Commons.ComplexPayment"));
     EXPECT_EQ(sum.Total, 15000);

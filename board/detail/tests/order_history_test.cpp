@@ -61,41 +61,52 @@ TEST_F(OrderHistoryRows, EachKindOfChangeShowsItsRows)
     cases.push_back({"a pickup time set for the first time",
                      Entry("CHANGE_PICKUP_WISH_AT", "STORE_USER", {{"pickupWishAt", nullptr}},
                            {{"pickupWishAt", at1230}}),
-                     "marvento", "", {{"", QStringLiteral("14일 12:30")}}});
+                     "marvento",
+                     "",
+                     {{"", QStringLiteral("14일 12:30")}}});
     cases.push_back({"an expected pickup moved by the delivery agency",
                      Entry("CHANGE_PICKUP_EXPECTED_AT", "DEV_USER_DELIVERY_AGENCY",
                            {{"pickupExpectedAt", at0905}}, {{"pickupExpectedAt", at1230}}),
-                     "marvento", "_FOR_DELIVERYAGENCY",
+                     "marvento",
+                     "_FOR_DELIVERYAGENCY",
                      {{QStringLiteral("14일 09:05"), QStringLiteral("14일 12:30")}}});
     cases.push_back({"the agency changed only the cup deposit",
                      Entry("CHANGE_PAYMENT_INFO", "DEV_USER_DELIVERY_AGENCY",
                            {{"taxFreePayPrice", 0}}, {{"taxFreePayPrice", 1000}}),
-                     "marvento", "_FOR_DELIVERYAGENCY",
+                     "marvento",
+                     "_FOR_DELIVERYAGENCY",
                      {{QStringLiteral("보증금 0원"), QStringLiteral("보증금 1,000원")}}});
     cases.push_back({"a store user's prepaid change shows nothing",
                      Entry("CHANGE_PAYMENT_INFO", "STORE_USER", {{"prepaidPrice", 0}},
                            {{"prepaidPrice", 5000}}),
-                     "marvento", "", {}});
-    cases.push_back({"cash and card moved by the agency",
-                     Entry("CHANGE_PAYMENT_INFO", "DEV_USER_DELIVERY_AGENCY",
-                           {{"paymentCashPrice", 20000}, {"paymentCardPrice", 0}},
-                           {{"paymentCashPrice", 0}, {"paymentCardPrice", 20000}}),
-                     "marvento", "_FOR_DELIVERYAGENCY",
-                     {{QStringLiteral("현금 20,000원, 카드 0원"),
-                       QStringLiteral("현금 0원, 카드 20,000원")}}});
+                     "marvento",
+                     "",
+                     {}});
+    cases.push_back(
+        {"cash and card moved by the agency",
+         Entry("CHANGE_PAYMENT_INFO", "DEV_USER_DELIVERY_AGENCY",
+               {{"paymentCashPrice", 20000}, {"paymentCardPrice", 0}},
+               {{"paymentCashPrice", 0}, {"paymentCardPrice", 20000}}),
+         "marvento",
+         "_FOR_DELIVERYAGENCY",
+         {{QStringLiteral("현금 20,000원, 카드 0원"), QStringLiteral("현금 0원, 카드 20,000원")}}});
     cases.push_back(
         {"one extra charge removed and another added",
          Entry("CHANGE_CHARGE_INFO", "DEV_USER_DELIVERY_AGENCY",
-               {{"totalExtraCharge", 500}, {"extraCharges", {{{"type", "WEATHER"}, {"charge", 500}}}}},
-               {{"totalExtraCharge", 300}, {"extraCharges", {{{"type", "AREA"}, {"charge", "300"}}}}}),
-         "marvento", "",
+               {{"totalExtraCharge", 500},
+                {"extraCharges", {{{"type", "WEATHER"}, {"charge", 500}}}}},
+               {{"totalExtraCharge", 300},
+                {"extraCharges", {{{"type", "AREA"}, {"charge", "300"}}}}}),
+         "marvento",
+         "",
          {{T("messages.extraCharges.WEATHER") + QStringLiteral(": 500원"), QStringLiteral("0원")},
           {T("messages.extraCharges.AREA") + QStringLiteral(": 0원"), QStringLiteral("300원")}}});
     cases.push_back({"a fee with VAT",
                      Entry("CHANGE_CHARGE_INFO", "ADMIN_USER",
                            {{"totalDeliveryPrice", 3500}, {"VATPrice", 350}},
                            {{"totalDeliveryPrice", 4000}, {"VATPrice", 400}}),
-                     "marvento", "",
+                     "marvento",
+                     "",
                      {{Sub("totalDeliveryPriceWithoutVat") + QStringLiteral("3,500원"),
                        QStringLiteral("4,000원")},
                       {Sub("vatPrice") + QStringLiteral("350원"), QStringLiteral("400원")}}});
@@ -103,26 +114,32 @@ TEST_F(OrderHistoryRows, EachKindOfChangeShowsItsRows)
                      Entry("CHANGE_MEMO_INFO", "STORE_USER",
                            {{"ordererOrderMemo", "벨 누르기"}, {"storeOrderMemo", "단골"}},
                            {{"ordererOrderMemo", "문 앞"}, {"storeOrderMemo", "단골"}}),
-                     "self", "", {{QStringLiteral("벨 누르기"), QStringLiteral("문 앞")}}});
+                     "self",
+                     "",
+                     {{QStringLiteral("벨 누르기"), QStringLiteral("문 앞")}}});
     cases.push_back({"only the receiver's phone changed",
                      Entry("CHANGE_PHONE_INFO", "STORE_USER",
                            {{"ordererPhone", "01011112222"}, {"receiverPhone", "01033334444"}},
                            {{"ordererPhone", "01011112222"}, {"receiverPhone", "01055556666"}}),
-                     "marvento", "_FOR_RECEIVER",
+                     "marvento",
+                     "_FOR_RECEIVER",
                      {{QStringLiteral("010-3333-4444"), QStringLiteral("010-5555-6666")}}});
-    cases.push_back({"both phones changed to different numbers",
-                     Entry("CHANGE_PHONE_INFO", "STORE_USER",
-                           {{"ordererPhone", "01011112222"}, {"receiverPhone", "01033334444"}},
-                           {{"ordererPhone", "01077778888"}, {"receiverPhone", "01055556666"}}),
-                     "marvento", "",
-                     {{Sub("ordererPhone") + QStringLiteral("010-1111-2222"),
-                       QStringLiteral("010-7777-8888")},
-                      {Sub("receiverPhone") + QStringLiteral("010-3333-4444"),
-                       QStringLiteral("010-5555-6666")}}});
+    cases.push_back(
+        {"both phones changed to different numbers",
+         Entry("CHANGE_PHONE_INFO", "STORE_USER",
+               {{"ordererPhone", "01011112222"}, {"receiverPhone", "01033334444"}},
+               {{"ordererPhone", "01077778888"}, {"receiverPhone", "01055556666"}}),
+         "marvento",
+         "",
+         {{Sub("ordererPhone") + QStringLiteral("010-1111-2222"), QStringLiteral("010-7777-8888")},
+          {Sub("receiverPhone") + QStringLiteral("010-3333-4444"),
+           QStringLiteral("010-5555-6666")}}});
     cases.push_back({"the order amount unchanged",
                      Entry("CHANGE_PRODUCT_INFO", "STORE_USER", {{"actualPayPrice", 18000}},
                            {{"actualPayPrice", 18000}}),
-                     "marvento", "", {}});
+                     "marvento",
+                     "",
+                     {}});
     for (const TCase &c : cases) {
         const TOrderHistoryBlockView view =
             BuildOrderHistoryBlock(*c.History, c.OrderAgencyId, TAddressType::atRoad);
@@ -140,16 +157,15 @@ TEST_F(OrderHistoryRows, EachKindOfChangeShowsItsRows)
 
 TEST_F(OrderHistoryRows, TheAddressRowAddsTheBuildingAndTheDetailOnce)
 {
-    const auto history = Entry(
-        "CHANGE_DROP_INFO", "STORE_USER",
-        {{"dropRoadAddress", "서울특별시 강남구 테헤란로 152"},
-         {"dropJibunAddress", "서울특별시 강남구 역삼동 737"},
-         {"buildingName", "강남파이낸스센터"},
-         {"dropAddressDetail", "12층"}},
-        {{"dropRoadAddress", "서울특별시 강남구 학동로 401 금하빌딩"},
-         {"dropJibunAddress", "서울특별시 강남구 논현동 1"},
-         {"buildingName", "금하빌딩"},
-         {"dropAddressDetail", ""}});
+    const auto history = Entry("CHANGE_DROP_INFO", "STORE_USER",
+                               {{"dropRoadAddress", "서울특별시 강남구 테헤란로 152"},
+                                {"dropJibunAddress", "서울특별시 강남구 역삼동 737"},
+                                {"buildingName", "강남파이낸스센터"},
+                                {"dropAddressDetail", "12층"}},
+                               {{"dropRoadAddress", "서울특별시 강남구 학동로 401 금하빌딩"},
+                                {"dropJibunAddress", "서울특별시 강남구 논현동 1"},
+                                {"buildingName", "금하빌딩"},
+                                {"dropAddressDetail", ""}});
     const TOrderHistoryBlockView road =
         BuildOrderHistoryBlock(*history, QStringLiteral("marvento"), TAddressType::atRoad);
     ASSERT_EQ(road.Rows.size(), 1u);

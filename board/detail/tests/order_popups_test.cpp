@@ -46,7 +46,8 @@ TEST_F(OrderMapAddress, TheMapPageGoesOverHttpsToTheConfiguredHostWithPlainDecim
         {"", "/pages/order-map/index.html", false},
     };
     for (const TCase &c : cases) {
-        const QString address = MapPageAddress(QLatin1String(c.Host), QLatin1String(c.Path), from, to);
+        const QString address =
+            MapPageAddress(QLatin1String(c.Host), QLatin1String(c.Path), from, to);
         EXPECT_EQ(!address.isEmpty(), c.Made) << c.Host << c.Path;
         if (address.isEmpty())
             continue;
@@ -71,20 +72,19 @@ protected:
                      {"serveType", "DELIVERY"},
                      {"createdAt", UnixMs(MinutesFromNow(-5))},
                      {"dropLocation", {{"latitude", "37.5172"}, {"longitude", "127.0473"}}},
-                     {"orderProducts",
-                      json::array({{{"name", "양념치킨"},
-                                    {"unitPrice", 20000},
-                                    {"quantity", 1},
-                                    {"totalPrice", 20000}},
-                                   {{"name", "배달팁"},
-                                    {"type", "DELIVERY_TIP"},
-                                    {"unitPrice", 3000},
-                                    {"quantity", 1},
-                                    {"totalPrice", 3000}},
-                                   {{"name", "콜라 1.25L"},
-                                    {"unitPrice", 2500},
-                                    {"quantity", 2},
-                                    {"totalPrice", 5000}}})}},
+                     {"orderProducts", json::array({{{"name", "양념치킨"},
+                                                     {"unitPrice", 20000},
+                                                     {"quantity", 1},
+                                                     {"totalPrice", 20000}},
+                                                    {{"name", "배달팁"},
+                                                     {"type", "DELIVERY_TIP"},
+                                                     {"unitPrice", 3000},
+                                                     {"quantity", 1},
+                                                     {"totalPrice", 3000}},
+                                                    {{"name", "콜라 1.25L"},
+                                                     {"unitPrice", 2500},
+                                                     {"quantity", 2},
+                                                     {"totalPrice", 5000}}})}},
                     AMore);
     }
 };
@@ -110,17 +110,16 @@ TEST_F(OrderPopups, AStoreMemoAloneShowsOnePanelUnderTheStoreTitle)
 {
     const auto order = MakeOrder(Order({{"storeOrderMemo", "단골 손님, 서비스 콜라"}}));
     bool shown = false;
-    WhenReady<TFrmShowMemo>([](TFrmShowMemo *A) { return !A->IsTransitionRunning(); },
-                            [&](TFrmShowMemo *APopup) {
-                                shown = true;
-                                EXPECT_TRUE(APopup->FirstPanel()->isVisible());
-                                EXPECT_TRUE(APopup->SecondPanel()->isHidden());
-                                EXPECT_EQ(APopup->FirstTitle()->Text(),
-                                          T("text.Orders.CreateOrders.StoreRequest"));
-                                EXPECT_EQ(APopup->FirstMemo()->Text(),
-                                          QStringLiteral("단골 손님, 서비스 콜라"));
-                                ClickOn(APopup->findChild<TFendixButton *>("btnClose"));
-                            });
+    WhenReady<TFrmShowMemo>(
+        [](TFrmShowMemo *A) { return !A->IsTransitionRunning(); },
+        [&](TFrmShowMemo *APopup) {
+            shown = true;
+            EXPECT_TRUE(APopup->FirstPanel()->isVisible());
+            EXPECT_TRUE(APopup->SecondPanel()->isHidden());
+            EXPECT_EQ(APopup->FirstTitle()->Text(), T("text.Orders.CreateOrders.StoreRequest"));
+            EXPECT_EQ(APopup->FirstMemo()->Text(), QStringLiteral("단골 손님, 서비스 콜라"));
+            ClickOn(APopup->findChild<TFendixButton *>("btnClose"));
+        });
     EXPECT_EQ(TFrmShowMemo::Execute(nullptr, order.get()), ModalResults::mrCancel);
     EXPECT_TRUE(shown);
     EXPECT_EQ(TFrmShowMemo::Execute(nullptr, nullptr), ModalResults::mrCancel);
