@@ -14,6 +14,7 @@
 #include "UFendixButtons.h"
 #include "UFendixScreens.h"
 #include "UFrameCompletedOrderDetailMain.h"
+#include "UFrameCreateOrdersMain.h"
 #include "UFrameCurrentOrderActions.h"
 #include "UFrameCurrentOrderDetailMain.h"
 #include "UFrameCurrentOrders.h"
