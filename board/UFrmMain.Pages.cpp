@@ -6,6 +6,7 @@
 
 #include "UFendixButtons.h"
 #include "UFendixPanels.h"
+#include "UFrameCompletedOrderDetailMain.h"
 #include "UFrameCreateOrdersMain.h"
 #include "UFrameCurrentOrderDetailMain.h"
 #include "UFrameCurrentOrders.h"
@@ -13,6 +14,7 @@
 #include "UFrameSettingsMain.h"
 #include "UFrameStacks.h"
 #include "UFrameTitleBarCurrentOrderDetail.h"
+#include "UFrameTitleBarOrderInfo.h"
 #include "UStoreClientInfoHistories.h"
 #include "UUsers.h"
 
@@ -38,6 +40,11 @@ void TFrmMain::RegisterPageMessages()
         [this](UmShowCurrentOrderDetail &AMsg) { ShowCurrentOrderDetail(AMsg); });
     FReceiver.On<UmRefreshCurrentOrderDetail>(
         [this](UmRefreshCurrentOrderDetail &AMsg) { RefreshCurrentOrderDetail(AMsg.OrderId); });
+    FReceiver.On<UmShowCompletedOrderDetail>([this](UmShowCompletedOrderDetail &AMsg) {
+        ShowCompletedOrderDetail(AMsg.OrderId, false);
+    });
+    FReceiver.On<UmShowCompletedOrderById>(
+        [this](UmShowCompletedOrderById &AMsg) { ShowCompletedOrderDetail(AMsg.OrderId, true); });
     FReceiver.On<UmGoBack>([this](UmGoBack &) {
         if (!FBtnPrev->isHidden())
             GoBack();
@@ -178,4 +185,26 @@ void TFrmMain::RefreshCurrentOrderDetail(double AOrderId)
     const double id = AOrderId == 0 ? shown : AOrderId;
     if (id > 0 && id == shown)
         FFrameCurrentOrderDetailMain->RefreshOrders(id, 0, false, false);
+}
+
+void TFrmMain::ShowCompletedOrderDetail(double AOrderId, bool AReadOnly)
+{
+    if (FTerminating || AOrderId <= 0 || !CurrentUser()->CurrentStore())
+        return;
+    // Without a completed-orders page the board lies below the detail; a read-only detail lies
+    // over whatever page opened it.
+    if (!AReadOnly && !IsTopPage(FCurrentOrdersPage) && !IsTopPage(FFrameCompletedOrderDetailMain)
+        && ShowMainPage(FCurrentOrdersPage) == 0)
+        return;
+    if (FFrameCompletedOrderDetailMain == nullptr) {
+        const auto owner = static_cast<std::uintptr_t>(winId());
+        FFrameTitleBarOrderInfo = TFrameTitleBarOrderInfo::Attach(FPanelTitleBarArea, this);
+        FFrameTitleBarOrderInfo->hide();
+        FFrameCompletedOrderDetailMain =
+            TFrameCompletedOrderDetailMain::Attach(FPanelContentArea, owner);
+        FFrameCompletedOrderDetailMain->hide();
+    }
+    FFrameTitleBarOrderInfo->RefreshOrders(nullptr);
+    PushPage(nullptr, FFrameTitleBarOrderInfo, FFrameCompletedOrderDetailMain);
+    FFrameCompletedOrderDetailMain->RefreshOrder(AOrderId, AReadOnly);
 }

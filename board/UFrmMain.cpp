@@ -302,8 +302,7 @@ void TFrmMain::RegisterMessages()
         UmShowOrderAgencyProducts, UmSelectOrderAgencyProductGroup, UmShowOrderProductsPicker,
         UmRefreshOrderProductGroups, UmRefreshOrderProductsLeftMenu, UmRefreshOrderProducts>(
         "the product pages");
-    LogNotBuiltMessages<UmShowCompletedOrderDetail, UmShowCompletedOrderById, UmSetDownloadFile,
-                        UmAbortDownload, UmDownloadExcel, UmShowSurtaxDownload>(
+    LogNotBuiltMessages<UmSetDownloadFile, UmAbortDownload, UmDownloadExcel, UmShowSurtaxDownload>(
         "the completed-orders pages");
     LogNotBuiltMessages<UmShowCompletedOrderMenu, UmShowStoreProducts, UmShowStoreDepositMenu>(
         "the completed-orders, menu and deposit pages");

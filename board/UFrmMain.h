@@ -26,9 +26,11 @@ class QWidget;
 class TFendixButton;
 class TFendixContentFrame;
 class TFrameCreateOrdersMain;
+class TFrameCompletedOrderDetailMain;
 class TFrameCurrentOrderDetailMain;
 class TFrameSet;
 class TFrameTitleBarCurrentOrderDetail;
+class TFrameTitleBarOrderInfo;
 class TFendixLabel;
 class TFendixPanel;
 class TOrder;
@@ -162,6 +164,11 @@ public:
     [[nodiscard]] TFrameCurrentOrderDetailMain *CurrentOrderDetailPage() const
     {
         return FFrameCurrentOrderDetailMain;
+    }
+    // The completed-order detail page, made on first use.
+    [[nodiscard]] TFrameCompletedOrderDetailMain *CompletedOrderDetailPage() const
+    {
+        return FFrameCompletedOrderDetailMain;
     }
 
     // Called after each recount of the current orders (the board repaints from it).
@@ -297,6 +304,9 @@ private:
     void RegisterPageMessages();
     void ShowCurrentOrderDetail(const TRefreshOrderParams &AParams);
     void RefreshCurrentOrderDetail(double AOrderId);
+    // UmShowCompletedOrderDetail (AReadOnly false: over the board) and UmShowCompletedOrderById
+    // (read-only, over whatever page is on top).
+    void ShowCompletedOrderDetail(double AOrderId, bool AReadOnly);
     void BeforeRemovePage(TFrameSet *AFrameSet, bool &ACanRemove);
     // The settings page and the move to another monitor (UFrmMain.Settings.cpp).
     void RegisterSettingsMessages();
@@ -421,6 +431,8 @@ private:
     TFrameCurrentOrderDetailMain *FFrameCurrentOrderDetailMain = nullptr;
     TFrameSettingsMain *FFrameSettingsMain = nullptr;
     TFrameTitleBarCurrentOrderDetail *FFrameTitleBarCurrentOrderDetail = nullptr;
+    TFrameCompletedOrderDetailMain *FFrameCompletedOrderDetailMain = nullptr;
+    TFrameTitleBarOrderInfo *FFrameTitleBarOrderInfo = nullptr;
     TFrameCreateOrdersMain *FFrameCreateOrdersMain = nullptr;
 
     std::unique_ptr<TSocketReconnection> FReconnection;

@@ -11,6 +11,7 @@
 #include "UFrameOrderOrderInfo.h"
 #include "UFrameSkeletonOrderDetail.h"
 #include "UFrameTitleBarCurrentOrderDetail.h"
+#include "UFrmCreateReorder.h"
 #include "UFrmToastMessage.h"
 #include "ULifetimes.h"
 #include "ULocales.h"
@@ -42,18 +43,6 @@ constexpr int kOptionButtonHeight = 40;
 constexpr int kOptionGap = 8;
 } // namespace DetailPageDesign
 
-// A window of a later build that the page would open: the log names it and the ids, nothing
-// more (the order holds the customer's phone and address).
-void LogNotBuilt(const char *ACode, const char *AWindow, double AOrderId, double ADeliveryId)
-{
-    LoggerHandler().Info(QString::fromLatin1(ACode),
-                         QStringLiteral("%1 was asked for order %2; not built yet")
-                             .arg(QLatin1String(AWindow), IdText(AOrderId)),
-                         nlohmann::ordered_json{{"popup", AWindow},
-                                                {"orderId", AOrderId},
-                                                {"deliveryId", ADeliveryId}});
-}
-
 TFendixButton *MakeOptionButton(QWidget *AParent, const char *AName)
 {
     auto *button = new TFendixButton(AParent);
@@ -64,6 +53,17 @@ TFendixButton *MakeOptionButton(QWidget *AParent, const char *AName)
 }
 
 } // namespace
+
+void LogOrderWindowNotBuilt(const char *ACode, const char *AWindow, double AOrderId,
+                            double ADeliveryId)
+{
+    LoggerHandler().Info(QString::fromLatin1(ACode),
+                         QStringLiteral("%1 was asked for order %2; not built yet")
+                             .arg(QLatin1String(AWindow), IdText(AOrderId)),
+                         nlohmann::ordered_json{{"popup", AWindow},
+                                                {"orderId", AOrderId},
+                                                {"deliveryId", ADeliveryId}});
+}
 
 TFrameCurrentOrderDetailMain::TFrameCurrentOrderDetailMain(QWidget *AParent,
                                                            std::uintptr_t AOwnerHandle)
@@ -347,7 +347,7 @@ void TFrameCurrentOrderDetailMain::ShowOrder(bool AReadOnly)
         FFrameNonDeliveryInfo->show();
     }
     if (view.ShowDeliveriesList)
-        LogNotBuilt("DELIVERY_POPUP_NOT_BUILT", "TFrameOrderDeliveriesInfo", orderId, 0);
+        LogOrderWindowNotBuilt("DELIVERY_POPUP_NOT_BUILT", "TFrameOrderDeliveriesInfo", orderId, 0);
     btnRiderMessage->setVisible(view.ShowRiderMessage);
     btnRequestDelivery->setVisible(view.ShowRequestDelivery);
     FExtraIsReorder = view.ExtraButton == TDetailExtraButton::Reorder;
@@ -388,8 +388,8 @@ void TFrameCurrentOrderDetailMain::OpenRiderMessage(double ADeliveryId)
 {
     if (ADeliveryId <= 0)
         return;
-    LogNotBuilt("DELIVERY_POPUP_NOT_BUILT", "TFrmShowRiderMessage", FOrder->GetOrderId(),
-                ADeliveryId);
+    LogOrderWindowNotBuilt("DELIVERY_POPUP_NOT_BUILT", "TFrmShowRiderMessage", FOrder->GetOrderId(),
+                           ADeliveryId);
 }
 
 void TFrameCurrentOrderDetailMain::actRequestDeliveryExecute()
@@ -424,16 +424,17 @@ void TFrameCurrentOrderDetailMain::actCreateAdditionDeliveryExecute()
     const bool isReorder =
         relation.GetParentOrderId() > 0 && relation.GetReorderType() != TOrdersReorderType::ortNone;
     // A reorder takes another rider at once; any other order asks first which of the two.
-    LogNotBuilt("DELIVERY_POPUP_NOT_BUILT",
-                isReorder ? "TFrmRequestDeliveryAddition" : "TFrmCreateAdditionDeliveries",
-                FOrder->GetOrderId(), FOrder->CurrentDelivery().GetDeliveryId());
+    LogOrderWindowNotBuilt("DELIVERY_POPUP_NOT_BUILT",
+                           isReorder ? "TFrmRequestDeliveryAddition"
+                                     : "TFrmCreateAdditionDeliveries",
+                           FOrder->GetOrderId(), FOrder->CurrentDelivery().GetDeliveryId());
 }
 
 void TFrameCurrentOrderDetailMain::actReorderExecute()
 {
     if (!FHasOrder || FDataUpdating)
         return;
-    LogNotBuilt("ORDER_POPUP_NOT_BUILT", "TFrmCreateReorder", FOrder->GetOrderId(), 0);
+    TFrmCreateReorder::AskAndSendReorder(this, *FOrder);
 }
 
 void TFrameCurrentOrderDetailMain::resizeEvent(QResizeEvent *AEvent)

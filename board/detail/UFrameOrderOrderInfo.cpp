@@ -13,6 +13,7 @@
 #include "UFendixScaling.h"
 #include "UFrameOrderDeliveryInfo.h"
 #include "UFrameParts.h"
+#include "UFrmOrderHistory.h"
 #include "ULifetimes.h"
 #include "ULocaleFormats.h"
 #include "ULocales.h"
@@ -20,6 +21,7 @@
 #include "UOrderActionMessages.h"
 #include "UOrderActionRules.h"
 #include "UOrderAgencies.h"
+#include "UOrderDetailPopups.h"
 #include "UOrderDropAddress.h"
 #include "UOrderHistories.h"
 #include "UOrderInfoPresentations.h"
@@ -435,14 +437,20 @@ TFrameOrderOrderInfo::TFrameOrderOrderInfo(QWidget *AParent, QWidget *AOwnerForm
     btnOrderHistory = Button(panelAdditionalFunction, "buttons-outlined-medium-black",
                              "btnOrderHistory", "text.Orders.Commons.OrderHistory", "변경 이력");
 
-    connect(btnShowMap, &TFendixButton::Clicked, this,
-            [this] { OpenPopupNotBuilt("TFrmShowMap"); });
-    connect(btnMemo, &TFendixButton::Clicked, this, [this] { OpenPopupNotBuilt("TFrmShowMemo"); });
-    connect(btnShowOrderProducts, &TFendixButton::Clicked, this,
-            [this] { OpenPopupNotBuilt("TFrmShowOrderProducts"); });
+    connect(btnShowMap, &TFendixButton::Clicked, this, [this] {
+        if (FOrder != nullptr)
+            OpenOrderMap(*FOrder);
+    });
+    connect(btnMemo, &TFendixButton::Clicked, this,
+            [this] { TFrmShowMemo::Execute(OwnerCaller(), FOrder); });
+    connect(btnShowOrderProducts, &TFendixButton::Clicked, this, [this] {
+        if (FOrder != nullptr)
+            TFrmShowOrderProducts::Execute(OwnerCaller(), *FOrder);
+    });
     connect(btnOrderHistory, &TFendixButton::Clicked, this, [this] {
-        if (!FDataUpdating)
-            OpenPopupNotBuilt("TFrmOrderHistory");
+        if (!FDataUpdating && FOrder != nullptr)
+            TFrmOrderHistory::Execute(OwnerCaller(), *FOrderHistoryList,
+                                      FOrder->GetOrderAgencyId());
     });
     connect(btnPrintReceipt, &TFendixButton::Clicked, this, [this] { PrintReceipt(); });
 
@@ -843,14 +851,9 @@ void TFrameOrderOrderInfo::ToggleTaxFreeInfo(TFendixImage *AIcon)
     TFrameToolTipTaxFree::SetPosition(form, top, left);
 }
 
-void TFrameOrderOrderInfo::OpenPopupNotBuilt(const char *APopup)
+TFendixFormAnalytic *TFrameOrderOrderInfo::OwnerCaller() const
 {
-    if (FOrder == nullptr)
-        return;
-    LoggerHandler().Info(
-        QStringLiteral("ORDER_INFO_POPUP_NOT_BUILT"),
-        QStringLiteral("%1 is not available yet").arg(QLatin1String(APopup)),
-        nlohmann::ordered_json{{"popup", APopup}, {"orderId", FOrder->GetOrderId()}});
+    return qobject_cast<TFendixFormAnalytic *>(FOwnerForm);
 }
 
 bool TFrameOrderOrderInfo::event(QEvent *AEvent)

@@ -140,7 +140,8 @@ private:
     void ShowAdditionalButtons(bool APrint, bool AHistory);
     void PrintReceipt();
     void ToggleTaxFreeInfo(TFendixImage *AIcon);
-    void OpenPopupNotBuilt(const char *APopup);
+    // The page the section lies on, as the popups' caller.
+    [[nodiscard]] TFendixFormAnalytic *OwnerCaller() const;
     void LayOut();
     [[nodiscard]] int LinesOf(const TFendixLabel *ALabel, int AWidth) const;
 

@@ -9,9 +9,12 @@
 #include "EventWaits.h"
 #include "WindowTests.h"
 
+#include "UConvertUtils.h"
 #include "UDataAccess.GraphQLModules.h"
 #include "UFendixButtons.h"
 #include "UFendixScreens.h"
+#include "UFrameCompletedOrderDetailMain.h"
+#include "UFrameCreateOrdersMain.h"
 #include "UFrameCurrentOrderActions.h"
 #include "UFrameCurrentOrderDetailMain.h"
 #include "UFrameCurrentOrders.h"
@@ -19,6 +22,7 @@
 #include "UFrameSkeletonOrderDetail.h"
 #include "UFrameTitleBarCurrentOrderDetail.h"
 #include "UFrmAcceptOrder.h"
+#include "UFrmCreateReorder.h"
 #include "UFrmMain.h"
 #include "UFrmRejectOrder.h"
 #include "UFrmToastMessage.h"
@@ -26,6 +30,7 @@
 #include "ULocales.h"
 #include "UOrderLists.h"
 #include "UOrders.h"
+#include "USystemTimes.h"
 #include "UWindowMessageQueue.h"
 
 #include <gtest/gtest.h>
@@ -552,3 +557,80 @@ INSTANTIATE_TEST_SUITE_P(Sizes, DetailPageShots,
                          });
 
 } // namespace
+
+namespace {
+
+// A delivery of the demo store that finished an hour ago (on the stand-in only).
+json FinishedDemoOrder(double AOrderId)
+{
+    const std::int64_t finishedAt = TConvertUtil::DateTimeToUnix(SystemNow()) - 3600 * 1000;
+    return {
+        {"orderId", AOrderId},
+        {"orderAgencyId", "marvento"},
+        {"orderType", "FOR_ORDER"},
+        {"status", "FINISHED"},
+        {"serveType", "DELIVERY"},
+        {"createdAt", finishedAt - 1800 * 1000},
+        {"dropRoadAddress", "서울특별시 강남구 테헤란로 152"},
+        {"dropJibunAddress", "서울특별시 강남구 역삼동 737"},
+        {"ordererPhone", "010-2222-3333"},
+        {"totalPayPrice", 18000},
+        {"actualPayPrice", 18000},
+        {"prepaidPrice", 18000},
+        {"deliveries", json::array({{{"deliveryId", 8301},
+                                     {"deliveryAgencyId", "qorvan"},
+                                     {"deliveryType", "AGENCY"},
+                                     {"status", "DROP_FINISHED"}}})},
+        {"orderStatuses",
+         json::array({{{"orderStatusId", 1}, {"status", "FINISHED"}, {"changedAt", finishedAt}}})}};
+}
+
+} // namespace
+
+TEST_F(PagesTest, ACompletedOrderOpensOverTheBoardAndItsReorderBecomesASheet)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    ASSERT_TRUE(
+        WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
+    constexpr double finishedId = 6301;
+    Server->Control("seedOrders", {{"orders", json::array({FinishedDemoOrder(finishedId)})}});
+
+    // Read-only from another page's list: no reorder.
+    UmShowCompletedOrderById byId;
+    byId.OrderId = finishedId;
+    WindowMessages::Send(byId);
+    TFrameCompletedOrderDetailMain *page = main.CompletedOrderDetailPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page->ContentShown(); }, 10000)) << DumpLogs();
+    EXPECT_TRUE(main.IsTopPage(page));
+    EXPECT_EQ(main.PageCount(), 2);
+    EXPECT_FALSE(main.BackButton()->isHidden());
+    EXPECT_TRUE(page->ReorderButton()->isHidden());
+    ClickOn(main.BackButton());
+    EXPECT_TRUE(main.BoardShown());
+
+    // From a status popup: over the board, with the reorder; its sheet carries the reorder link.
+    UmShowCompletedOrderDetail detail;
+    detail.OrderId = finishedId;
+    WindowMessages::Send(detail);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page->ContentShown(); }, 10000)) << DumpLogs();
+    ASSERT_TRUE(page->ReorderButton()->isVisible());
+    bool asked = false;
+    WhenReady<TFrmCreateReorder>(
+        [](TFrmCreateReorder *APopup) { return !APopup->IsTransitionRunning(); },
+        [&](TFrmCreateReorder *APopup) {
+            asked = true;
+            ClickOn(APopup->TypeList()->Button(TOrdersReorderType::ortMissoutProduct));
+            ClickOn(APopup->ConfirmButton());
+        });
+    ClickOn(page->ReorderButton());
+    ASSERT_TRUE(asked);
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return main.CreateOrdersPage() != nullptr && main.IsTopPage(main.CreateOrdersPage());
+    }));
+    const TOrder *sheet = main.SelectedSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->ReorderRelation().GetParentOrderId(), finishedId);
+    EXPECT_EQ(sheet->ReorderRelation().GetReorderType(), TOrdersReorderType::ortMissoutProduct);
+}

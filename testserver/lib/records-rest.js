@@ -3,6 +3,8 @@
 // - GET /static/ads/ad-guide.json: the advertisement guide ("{{base}}" in it becomes this
 //   server's own https://host:port, so image URLs point back here);
 // - GET /static/ads/images/<name>: the guide's images (huge.png is made on the fly, 6 MiB);
+// - GET /static/pages/order-map/index.html: the order map page (the four coordinates of its
+//   query shown as text; the real page draws the route);
 // - POST /api/address/search and /api/v2/address/search: the address service. Both want the
 //   headers "user-identifier" (a MAC address, six hex pairs joined by "-") and "x-api-key"
 //   (the environment's test key); anything else is refused with 401.
@@ -72,6 +74,17 @@ function createRecordsRestHandlers(state, registerControl) {
             const base = `https://${req.headers.host}`;
             const text = JSON.stringify(records.adGuide).split('{{base}}').join(base);
             send(res, 200, text, 'application/json; charset=utf-8');
+            return true;
+        }
+        if (req.method === 'GET' && url.pathname === '/static/pages/order-map/index.html') {
+            const number = (name) => {
+                const value = Number(url.searchParams.get(name));
+                return Number.isFinite(value) ? value.toFixed(7) : '-';
+            };
+            const from = `${number('from_lat')}, ${number('from_lng')}`;
+            const to = `${number('to_lat')}, ${number('to_lng')}`;
+            send(res, 200, `<!doctype html><meta charset="utf-8"><title>주문 지도</title>`
+                + `<p>가게 ${from}</p><p>배달지 ${to}</p>`, 'text/html; charset=utf-8');
             return true;
         }
         const image = url.pathname.match(/^\/static\/ads\/images\/([A-Za-z0-9_-]+\.png)$/);

@@ -1,0 +1,91 @@
+#pragma once
+
+// The small popups of the order info section: the order's memos in full and all its lines; and
+// the map from the store to the drop address, which opens in the desktop's browser (the program
+// embeds no web view). The popups show the opener's order without owning it. GUI thread only.
+
+#include "UFendixFormBases.h"
+
+#include <QList>
+#include <QString>
+
+class TFendixButton;
+class TFendixLabel;
+class TFendixPanel;
+class TFendixScrollBar;
+class TFrameOrderOrderProductItem;
+class TOrder;
+class TPopupListScroll;
+struct TCoordinate;
+
+// The map page's address: the static-content host and the map page's path of the environment
+// table with the two coordinates as plain decimal numbers ('.' as the point); empty unless the
+// host is an https address.
+[[nodiscard]] QString MapPageAddress(const QString &AHost, const QString &APath,
+                                     const TCoordinate &AFrom, const TCoordinate &ATo);
+// Opens the map from the current store to AOrder's drop location in the browser; false when no
+// address could be made or the browser did not open.
+bool OpenOrderMap(const TOrder &AOrder);
+
+// The orderer's and the store's memos, each whole under its title.
+class TFrmShowMemo final : public TFendixPopupForm
+{
+    Q_OBJECT
+public:
+    TFrmShowMemo(const TCreateArgs &AArgs, const TOrder *AOrder);
+    // Nothing to show (no order): mrCancel at once.
+    static TModalResult Execute(TFendixFormAnalytic *ACaller, const TOrder *AOrder);
+
+    [[nodiscard]] TFendixPanel *FirstPanel() const { return panelDefaultMemo; }
+    [[nodiscard]] TFendixPanel *SecondPanel() const { return panelStoreOrderMemo; }
+    [[nodiscard]] TFendixLabel *FirstTitle() const { return lblTitleDefaultMemo; }
+    [[nodiscard]] TFendixLabel *FirstMemo() const { return lblDefaultMemo; }
+
+protected:
+    void showEvent(QShowEvent *AEvent) override;
+
+private:
+    void Fill();
+    void LayOut();
+
+    const TOrder *FOrder;
+    TFendixPanel *panelMain;
+    TFendixLabel *lblTitle;
+    TFendixPanel *panelDefaultMemo;
+    TFendixLabel *lblTitleDefaultMemo;
+    TFendixLabel *lblDefaultMemo;
+    TFendixPanel *panelStoreOrderMemo;
+    TFendixLabel *lblTitleStoreOrderMemo;
+    TFendixLabel *lblStoreOrderMemo;
+    TFendixButton *btnClose;
+};
+
+// Every line of the order but the delivery tip, in a list that scrolls.
+class TFrmShowOrderProducts final : public TFendixPopupForm
+{
+    Q_OBJECT
+public:
+    TFrmShowOrderProducts(const TCreateArgs &AArgs, const TOrder &AOrder);
+    static TModalResult Execute(TFendixFormAnalytic *ACaller, const TOrder &AOrder);
+
+    [[nodiscard]] QList<TFrameOrderOrderProductItem *> ShownRows() const;
+    [[nodiscard]] TPopupListScroll &Scroll() const { return *FScroll; }
+
+protected:
+    void showEvent(QShowEvent *AEvent) override;
+    void resizeEvent(QResizeEvent *AEvent) override;
+
+private:
+    void Fill();
+    void LayOut();
+
+    const TOrder &FOrder;
+    QList<TFrameOrderOrderProductItem *> FRows;
+    int FContentHeight = 0;
+    TFendixPanel *panelMain;
+    TFendixLabel *lblTitle;
+    TFendixPanel *sbOrderProducts;
+    TFendixScrollBar *sbVert;
+    TFendixButton *btnClose;
+    TPopupListScroll *FScroll;
+};

@@ -1,0 +1,184 @@
+#include "support/ActionTestSupport.h"
+
+#include "EventWaits.h"
+#include "UFendixLabels.h"
+#include "UFendixPanels.h"
+#include "UFrameOrderOrderInfo.h"
+#include "UOrderDetailPopups.h"
+#include "UOrders.h"
+#include "UWebAddresses.h"
+
+#include <QLocale>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+// The order info section's small popups: the map's address (https to the configured host only,
+// the coordinates in plain decimals whatever the desktop's locale) handed to the browser, the
+// memos in full, and every line but the delivery tip; pictures in both style sets.
+
+using namespace action_test;
+
+namespace {
+
+using OrderMapAddress = OrderWindowTest;
+
+TEST_F(OrderMapAddress, TheMapPageGoesOverHttpsToTheConfiguredHostWithPlainDecimals)
+{
+    // A desktop whose locale writes a decimal comma.
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const TCoordinate from = TCoordinate::Create(37.498095, 127.02761);
+    const TCoordinate to = TCoordinate::Create(37.5172, 127.0473);
+    struct TCase
+    {
+        const char *Host;
+        const char *Path;
+        bool Made;
+    };
+    const TCase cases[] = {
+        {"https://static.example.invalid", "/pages/order-map/index.html", true},
+        {"https://127.0.0.1:8443/static", "/pages/order-map/index.html", true},
+        {"http://static.example.invalid", "/pages/order-map/index.html", false},
+        {"file:///etc", "/passwd", false},
+        {"https://static.example.invalid", "@evil.invalid/map", false},
+        {"", "/pages/order-map/index.html", false},
+    };
+    for (const TCase &c : cases) {
+        const QString address =
+            MapPageAddress(QLatin1String(c.Host), QLatin1String(c.Path), from, to);
+        EXPECT_EQ(!address.isEmpty(), c.Made) << c.Host << c.Path;
+        if (address.isEmpty())
+            continue;
+        const QUrl url(address);
+        EXPECT_EQ(url.host(), QUrl(QLatin1String(c.Host)).host());
+        const QUrlQuery query(url);
+        EXPECT_EQ(query.queryItemValue(QStringLiteral("from_lat")), QStringLiteral("37.4980950"));
+        EXPECT_EQ(query.queryItemValue(QStringLiteral("to_lng")), QStringLiteral("127.0473000"));
+    }
+    QLocale::setDefault(previous);
+}
+
+class OrderPopups : public OrderActionTest
+{
+protected:
+    json Order(const json &AMore = json::object())
+    {
+        return With({{"orderId", 6401},
+                     {"orderAgencyId", "marvento"},
+                     {"orderType", "FOR_ORDER"},
+                     {"status", "ACCEPTED"},
+                     {"serveType", "DELIVERY"},
+                     {"createdAt", UnixMs(MinutesFromNow(-5))},
+                     {"dropLocation", {{"latitude", "37.5172"}, {"longitude", "127.0473"}}},
+                     {"orderProducts", json::array({{{"name", "양념치킨"},
+                                                     {"unitPrice", 20000},
+                                                     {"quantity", 1},
+                                                     {"totalPrice", 20000}},
+                                                    {{"name", "배달팁"},
+                                                     {"type", "DELIVERY_TIP"},
+                                                     {"unitPrice", 3000},
+                                                     {"quantity", 1},
+                                                     {"totalPrice", 3000}},
+                                                    {{"name", "콜라 1.25L"},
+                                                     {"unitPrice", 2500},
+                                                     {"quantity", 2},
+                                                     {"totalPrice", 5000}}})}},
+                    AMore);
+    }
+};
+
+TEST_F(OrderPopups, TheMapOpensInTheBrowserFromTheStoreToTheDropLocation)
+{
+    std::vector<QUrl> opened;
+    const TWebOpener previous = InstallWebOpener([&](const QUrl &AUrl) {
+        opened.push_back(AUrl);
+        return true;
+    });
+    const auto order = MakeOrder(Order());
+    EXPECT_TRUE(OpenOrderMap(*order));
+    InstallWebOpener(previous);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].scheme(), QStringLiteral("https"));
+    EXPECT_EQ(opened[0].path(), QStringLiteral("/static/pages/order-map/index.html"));
+    EXPECT_EQ(QUrlQuery(opened[0]).queryItemValue(QStringLiteral("to_lat")),
+              QStringLiteral("37.5172000"));
+}
+
+TEST_F(OrderPopups, AStoreMemoAloneShowsOnePanelUnderTheStoreTitle)
+{
+    const auto order = MakeOrder(Order({{"storeOrderMemo", "단골 손님, 서비스 콜라"}}));
+    bool shown = false;
+    WhenReady<TFrmShowMemo>(
+        [](TFrmShowMemo *A) { return !A->IsTransitionRunning(); },
+        [&](TFrmShowMemo *APopup) {
+            shown = true;
+            EXPECT_TRUE(APopup->FirstPanel()->isVisible());
+            EXPECT_TRUE(APopup->SecondPanel()->isHidden());
+            EXPECT_EQ(APopup->FirstTitle()->Text(), T("text.Orders.CreateOrders.StoreRequest"));
+            EXPECT_EQ(APopup->FirstMemo()->Text(), QStringLiteral("단골 손님, 서비스 콜라"));
+            ClickOn(APopup->findChild<TFendixButton *>("btnClose"));
+        });
+    EXPECT_EQ(TFrmShowMemo::Execute(nullptr, order.get()), ModalResults::mrCancel);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(TFrmShowMemo::Execute(nullptr, nullptr), ModalResults::mrCancel);
+}
+
+TEST_F(OrderPopups, TheLinesPopupListsNoDeliveryTip)
+{
+    const auto order = MakeOrder(Order());
+    bool shown = false;
+    WhenReady<TFrmShowOrderProducts>(
+        [](TFrmShowOrderProducts *A) { return !A->IsTransitionRunning(); },
+        [&](TFrmShowOrderProducts *APopup) {
+            shown = true;
+            EXPECT_EQ(APopup->ShownRows().size(), 2);
+            ClickOn(APopup->findChild<TFendixButton *>("btnClose"));
+        });
+    EXPECT_EQ(TFrmShowOrderProducts::Execute(nullptr, *order), ModalResults::mrOk);
+    EXPECT_TRUE(shown);
+}
+
+class OrderPopupShots : public OrderPopups, public ::testing::WithParamInterface<const char *>
+{
+protected:
+    void SetUp() override
+    {
+        StyleName = QString::fromLatin1(GetParam());
+        OrderPopups::SetUp();
+    }
+    void ShootBoth(const QString &ASize)
+    {
+        const QString set = QString::fromLatin1(GetParam());
+        const auto order = MakeOrder(Order(
+            {{"ordererOrderMemo", "문 앞에 두고 벨은 누르지 말아 주세요. 아기가 자고 있어요."},
+             {"storeOrderMemo", "단골 손님, 서비스 콜라"}}));
+        WhenReady<TFrmShowMemo>([](TFrmShowMemo *A) { return !A->IsTransitionRunning(); },
+                                [&](TFrmShowMemo *APopup) {
+                                    ShootWindow(QStringLiteral("detail"),
+                                                QStringLiteral("memo_") + ASize, set, APopup);
+                                    APopup->SetModalResult(ModalResults::mrCancel);
+                                });
+        TFrmShowMemo::Execute(nullptr, order.get());
+        WhenReady<TFrmShowOrderProducts>(
+            [](TFrmShowOrderProducts *A) { return !A->IsTransitionRunning(); },
+            [&](TFrmShowOrderProducts *APopup) {
+                ShootWindow(QStringLiteral("detail"), QStringLiteral("lines_") + ASize, set,
+                            APopup);
+                APopup->SetModalResult(ModalResults::mrOk);
+            });
+        TFrmShowOrderProducts::Execute(nullptr, *order);
+    }
+};
+
+TEST_P(OrderPopupShots, TheMemoAndLinesOnASmallAndALargeWindow)
+{
+    ShootBoth(QStringLiteral("small"));
+    ChangeScale(MainForm.get(), 3, 2);
+    ShootBoth(QStringLiteral("large"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, OrderPopupShots, StyleSets(), StyleSetName);
+
+} // namespace
