@@ -13,6 +13,7 @@
 #include "ULoggers.h"
 #include "USheetRules.h"
 #include "UStoreCustomerAddresses.h"
+#include "UStringUtils.h"
 #include "UTimeTextHelpers.h"
 #include "UTypes.Messages.h"
 #include "UTypes.Model.h"
@@ -56,13 +57,16 @@ QPointer<TFrmShowCidCallOrders> &CallsInstance()
     return instance;
 }
 
-// The calls as a log may hold them: how many, and each number masked.
+// The calls as a log may hold them: how many, and each caller's number (masked by the log's
+// scrubber as every member named after a phone), never the addresses.
 nlohmann::ordered_json CallsForLog(const TStoreCustomerAddresses &AAddresses)
 {
-    nlohmann::ordered_json phones = nlohmann::ordered_json::array();
+    nlohmann::ordered_json callers = nlohmann::ordered_json::array();
     for (const TStoreCustomerAddress *address : AAddresses)
-        phones.push_back(MaskedPhoneForLog(address->GetPhone()).toStdString());
-    return {{"calls", AAddresses.Count()}, {"maskedPhones", std::move(phones)}};
+        callers.push_back(
+            {{"phone",
+              StringUtil().AsSeparatedPhoneNumber(DigitsOf(address->GetPhone())).toStdString()}});
+    return {{"calls", AAddresses.Count()}, {"callers", std::move(callers)}};
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "TestCaseNames.h"
 #include "UConvertUtils.h"
+#include "ULoggers.Secrets.h"
 #include "UNewOrderSheetPresentations.h"
 #include "UOrderCreationRules.h"
 #include "UOrderLists.h"
@@ -297,14 +298,16 @@ TEST_F(SheetsPageRules, TheCallerIdLogLineHoldsNoAddressOrPhone)
                              {"dropRoadAddress", "서울특별시 강남구 논현로 508"},
                              {"dropJibunAddress", "서울특별시 강남구 역삼동 648-1"},
                              {"dropAddressDetail", "302호"}}));
-    const json data = CidOrderLogData(*created, QStringLiteral("서울특별시 강남구 논현로 508"),
-                                      QStringLiteral("서울특별시 강남구 역삼동 648-1"),
-                                      QStringLiteral("301호"), TDeliveriesDeliveryType::ddtAgency);
+    // As the log writes it.
+    json data = CidOrderLogData(*created, QStringLiteral("서울특별시 강남구 논현로 508"),
+                                QStringLiteral("서울특별시 강남구 역삼동 648-1"),
+                                QStringLiteral("301호"), TDeliveriesDeliveryType::ddtAgency);
+    TLogSecrets::RedactSecretMembers(data);
     const std::string text = data.dump();
     for (const char *detail : {"01011112222", "1111", "논현로", "역삼동", "301호", "302호"})
         EXPECT_EQ(text.find(detail), std::string::npos) << detail;
     EXPECT_EQ(data["cidOrder"]["orderId"], 6001);
-    EXPECT_EQ(data["cidOrder"]["maskedPhone"], "010-****-2222");
+    EXPECT_EQ(data["cidOrder"]["ordererPhone"], "010-****-2222");
     EXPECT_EQ(data["cidOrder"]["deliveryType"], "AGENCY");
     // The detail changed: the store did not keep the caller's address as it was.
     EXPECT_FALSE(data["cidOrder"]["keptCallerAddress"].get<bool>());
