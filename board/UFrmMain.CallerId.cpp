@@ -80,7 +80,7 @@ void TFrmMain::ShowCidCallOrders(const QString &AText)
     LoggerHandler().Info(
         QStringLiteral("CID_CALL_RECEIVED"), QStringLiteral("a call came in"),
         nlohmann::ordered_json{
-            {"callerPhone", StringUtil().AsSeparatedPhoneNumber(number).toStdString()}});
+            {"phone", StringUtil().AsSeparatedPhoneNumber(DigitsOf(number)).toStdString()}});
     TFrmShowCidCallOrders::Execute(this, nullptr, number, *FStoreCustomerAddresses);
 }
 

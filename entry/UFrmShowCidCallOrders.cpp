@@ -57,16 +57,14 @@ QPointer<TFrmShowCidCallOrders> &CallsInstance()
     return instance;
 }
 
-// The calls as a log may hold them: how many, and each caller's number (masked by the log's
-// scrubber as every member named after a phone), never the addresses.
+// The calls as a log may hold them: how many, and each number (the log's scrubber masks it).
 nlohmann::ordered_json CallsForLog(const TStoreCustomerAddresses &AAddresses)
 {
-    nlohmann::ordered_json callers = nlohmann::ordered_json::array();
+    nlohmann::ordered_json phones = nlohmann::ordered_json::array();
     for (const TStoreCustomerAddress *address : AAddresses)
-        callers.push_back(
-            {{"phone",
-              StringUtil().AsSeparatedPhoneNumber(DigitsOf(address->GetPhone())).toStdString()}});
-    return {{"calls", AAddresses.Count()}, {"callers", std::move(callers)}};
+        phones.push_back(
+            StringUtil().AsSeparatedPhoneNumber(DigitsOf(address->GetPhone())).toStdString());
+    return {{"calls", AAddresses.Count()}, {"phones", std::move(phones)}};
 }
 
 } // namespace

@@ -298,16 +298,21 @@ TEST_F(SheetsPageRules, TheCallerIdLogLineHoldsNoAddressOrPhone)
                              {"dropRoadAddress", "서울특별시 강남구 논현로 508"},
                              {"dropJibunAddress", "서울특별시 강남구 역삼동 648-1"},
                              {"dropAddressDetail", "302호"}}));
-    // As the log writes it.
-    json data = CidOrderLogData(*created, QStringLiteral("서울특별시 강남구 논현로 508"),
-                                QStringLiteral("서울특별시 강남구 역삼동 648-1"),
-                                QStringLiteral("301호"), TDeliveriesDeliveryType::ddtAgency);
-    TLogSecrets::RedactSecretMembers(data);
-    const std::string text = data.dump();
+    const json data = CidOrderLogData(*created, QStringLiteral("서울특별시 강남구 논현로 508"),
+                                      QStringLiteral("서울특별시 강남구 역삼동 648-1"),
+                                      QStringLiteral("301호"), TDeliveriesDeliveryType::ddtAgency);
+    // What a logger receives: the entry after the log's scrubber.
+    json logged = data;
+    QString message;
+    TLogSecrets::ScrubEntry(message, logged);
+    const std::string text = logged.dump();
     for (const char *detail : {"01011112222", "1111", "논현로", "역삼동", "301호", "302호"})
         EXPECT_EQ(text.find(detail), std::string::npos) << detail;
-    EXPECT_EQ(data["cidOrder"]["orderId"], 6001);
-    EXPECT_EQ(data["cidOrder"]["ordererPhone"], "010-****-2222");
+    // The data itself holds no address.
+    for (const char *detail : {"논현로", "역삼동", "301호", "302호"})
+        EXPECT_EQ(data.dump().find(detail), std::string::npos) << detail;
+    EXPECT_EQ(logged["cidOrder"]["orderId"], 6001);
+    EXPECT_EQ(logged["cidOrder"]["ordererPhone"], "010-****-2222");
     EXPECT_EQ(data["cidOrder"]["deliveryType"], "AGENCY");
     // The detail changed: the store did not keep the caller's address as it was.
     EXPECT_FALSE(data["cidOrder"]["keptCallerAddress"].get<bool>());
