@@ -9,7 +9,8 @@ namespace {
 
 const QColor kEntryPrimary(0x48, 0x5e, 0xfb);
 const QColor kEntryGrey(0x8a, 0x8f, 0x99);
-const QColor kEntryDark(0x3a, 0x3f, 0x4a);
+// Faint on a light and on a dark back alike: what cannot be pressed now.
+const QColor kEntryFaint(0x8a, 0x8f, 0x99, 0x60);
 
 QPen EntryStroke(const QColor &AColor, double AWidth)
 {
@@ -76,11 +77,12 @@ TFendixImageCollection *EntryPictures()
         auto *collection = new TFendixImageCollection();
         collection->Add(QStringLiteral("tab-close"), DrawnPicture(16, TabClose));
         collection->Add(QStringLiteral("add"), DrawnPicture(24, AddSign));
+        // The page arrows in the accent colour, seen on both style sets' backs.
         collection->Add(QStringLiteral("previous"), DrawnPicture(20, [](QPainter &APainter) {
-                            Chevron(APainter, 20, -1, 0, kEntryDark);
+                            Chevron(APainter, 20, -1, 0, kEntryPrimary);
                         }));
         collection->Add(QStringLiteral("next"), DrawnPicture(20, [](QPainter &APainter) {
-                            Chevron(APainter, 20, 1, 0, kEntryDark);
+                            Chevron(APainter, 20, 1, 0, kEntryPrimary);
                         }));
         collection->Add(QStringLiteral("up"), DrawnPicture(16, [](QPainter &APainter) {
                             Chevron(APainter, 16, 0, -1, kEntryGrey);
@@ -89,6 +91,13 @@ TFendixImageCollection *EntryPictures()
                             Chevron(APainter, 16, 0, 1, kEntryGrey);
                         }));
         collection->Add(QStringLiteral("phone"), DrawnPicture(24, Receiver));
+        collection->Add(QStringLiteral("previous-disabled"),
+                        DrawnPicture(20, [](QPainter &APainter) {
+                            Chevron(APainter, 20, -1, 0, kEntryFaint);
+                        }));
+        collection->Add(QStringLiteral("next-disabled"), DrawnPicture(20, [](QPainter &APainter) {
+                            Chevron(APainter, 20, 1, 0, kEntryFaint);
+                        }));
         return collection;
     }();
     return pictures;

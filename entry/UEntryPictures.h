@@ -8,7 +8,8 @@ class TFendixImageCollection;
 
 // 0 a tab's close cross (16 px), 1 the add sign of the new-sheet button (24 px), 2 previous (a
 // chevron pointing left, 20 px), 3 next (pointing right), 4 up (a small chevron, 16 px), 5 down,
-// 6 a telephone receiver (24 px, the call list's calls).
+// 6 a telephone receiver (24 px, the call list's calls), 7 and 8 previous and next faint (no page
+// that way).
 [[nodiscard]] TFendixImageCollection *EntryPictures();
 
 namespace EntryPicture {
@@ -19,4 +20,6 @@ inline constexpr int kNext = 3;
 inline constexpr int kUp = 4;
 inline constexpr int kDown = 5;
 inline constexpr int kPhone = 6;
+inline constexpr int kPreviousDisabled = 7;
+inline constexpr int kNextDisabled = 8;
 } // namespace EntryPicture

@@ -37,10 +37,12 @@ TFrameNewOrderList::TFrameNewOrderList(QWidget *AParent, QWidget *AOwnerForm,
     btnPrev = Make<TFendixButton>(panelMain, "buttons-noborder", "btnPrev");
     btnPrev->SetImageCollection(EntryPictures());
     btnPrev->SetImageIndex(EntryPicture::kPrevious);
+    btnPrev->SetImageIndexDisabled(EntryPicture::kPreviousDisabled);
     btnPrev->SetImageAlignment(TImageAlignment::iaCenter);
     btnNext = Make<TFendixButton>(panelMain, "buttons-noborder", "btnNext");
     btnNext->SetImageCollection(EntryPictures());
     btnNext->SetImageIndex(EntryPicture::kNext);
+    btnNext->SetImageIndexDisabled(EntryPicture::kNextDisabled);
     btnNext->SetImageAlignment(TImageAlignment::iaCenter);
     connect(btnAddOrder, &TFendixButton::Clicked, this, &TFrameNewOrderList::AddClicked);
     connect(btnPrev, &TFendixButton::Clicked, this, [this] {

@@ -24,6 +24,16 @@ constexpr int kCallBadgeHeight = 20;
 constexpr int kCallGap = 6;
 constexpr int kCallLineGap = 4; // between the two address lines
 
+// The lines ALabel's text wraps to at AWidth.
+int LinesOf(const TFendixLabel *ALabel, int AWidth)
+{
+    const QFontMetrics metrics(ALabel->font());
+    const int needed =
+        metrics.boundingRect(QRect(0, 0, qMax(1, AWidth), 100000), Qt::TextWordWrap, ALabel->Text())
+            .height();
+    return WrappedLineCount(needed, metrics.height(), metrics.lineSpacing());
+}
+
 } // namespace
 
 TFrameShowCidCallOrderItem::TFrameShowCidCallOrderItem(QWidget *AParent) : TFendixFormBase(AParent)
@@ -93,9 +103,11 @@ void TFrameShowCidCallOrderItem::LayOut(int AWidth)
     y += px(kCallPhoneHeight) + px(kCallGap);
     const int line = px(kCallLineHeight);
     if (!panelError->isHidden()) {
-        panelError->setGeometry(pad, y, inner, 2 * line);
-        lblError->setGeometry(0, 0, inner, 2 * line);
-        y += 2 * line;
+        // As many lines as the text needs at this width.
+        const int height = LinesOf(lblError, inner) * line;
+        panelError->setGeometry(pad, y, inner, height);
+        lblError->setGeometry(0, 0, inner, height);
+        y += height;
     } else if (!lblIsFirstCall->isHidden()) {
         lblIsFirstCall->setGeometry(pad, y, inner, line);
         y += line;
@@ -108,12 +120,7 @@ void TFrameShowCidCallOrderItem::LayOut(int AWidth)
                       + px(kCallBadgeWidthPad);
         const int textLeft = badgeWidth > 0 ? badgeWidth + px(kCallGap) : 0;
         const int textWidth = qMax(1, inner - textLeft);
-        const QFontMetrics metrics(lblMainAddress->font());
-        const int needed = metrics
-                               .boundingRect(QRect(0, 0, textWidth, 100000), Qt::TextWordWrap,
-                                             lblMainAddress->Text())
-                               .height();
-        const int lineCount = WrappedLineCount(needed, metrics.height(), metrics.lineSpacing());
+        const int lineCount = LinesOf(lblMainAddress, textWidth);
         int a = 0;
         panelMainAddressType->setGeometry(0, a + (line - px(kCallBadgeHeight)) / 2, badgeWidth,
                                           px(kCallBadgeHeight));

@@ -99,6 +99,7 @@ TFrmShowCidCallOrders::TFrmShowCidCallOrders(const TCreateArgs &AArgs,
     btnClose->SetImageAlignment(TImageAlignment::iaCenter);
     sbItems = Make<TFendixPanel>(panelMain, "panels-background", "sbItems");
     sbVert = new TFendixScrollBar(Qt::Vertical, panelMain);
+    sbVert->SetStyleId(QStringLiteral("scrollbars"));
     sbVert->setObjectName(QStringLiteral("sbVert"));
     sbVert->hide();
     bvlTop = Make<TFendixBevel>(panelMain, "bevels-grey", "bvlTop");

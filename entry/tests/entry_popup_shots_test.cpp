@@ -49,13 +49,20 @@ protected:
         ShootWindow(QStringLiteral("entry"), AName, QString::fromLatin1(GetParam()), AWidget);
     }
 
-    // Shoots the popup of type T once it has settled, then closes it.
-    template <class T> void ShootPopup(const QString &AName, std::function<void()> ARun)
+    // Shoots the popup of type T once it has settled (and, with AThen, once more as AThen leaves
+    // it, under AName_then), then closes it.
+    template <class T>
+    void ShootPopup(const QString &AName, std::function<void()> ARun,
+                    std::function<void(T *)> AThen = nullptr)
     {
         bool shot = false;
         WhenReady<T>([](T *APopup) { return !APopup->IsTransitionRunning(); },
                      [&](T *APopup) {
                          Shoot(AName, APopup);
+                         if (AThen) {
+                             AThen(APopup);
+                             Shoot(AName + QStringLiteral("_then"), APopup);
+                         }
                          shot = true;
                          APopup->SetModalResult(ModalResults::mrCancel);
                      });
@@ -106,6 +113,14 @@ TEST_P(EntryShots, TheCreateOrdersPageWithThreeSheets)
         for (int i = 0; i < Quotes.Count(); ++i)
             Quotes.Answer(i, QuoteJson());
         Shoot(QStringLiteral("page_three_sheets_%1").arg(size.width()), Host.get());
+        // A busy afternoon: three more sheets, the last one chosen on the row's second page.
+        for (const char *phone : {"01055550001", "0312345678", "01699998888"})
+            sheets.AddItem(MakeOrder(SheetJson({{"ordererPhone", phone}, {"serveType", "PACKING"}}))
+                               .release());
+        page->RefreshContents(sheets.GetItem(5), true);
+        for (int i = 0; i < Quotes.Count(); ++i)
+            Quotes.Answer(i, QuoteJson());
+        Shoot(QStringLiteral("page_six_sheets_%1").arg(size.width()), Host.get());
         delete page;
         Host.reset();
         Quotes.Requests.clear();
@@ -124,9 +139,14 @@ TEST_P(EntryShots, ThePopupsOnASmallAndALargeMonitor)
         Clock->Set(At(2026, 3, 14, 12, 37));
         SystemTime()->SetTimeSpan(0); // the stand-in's replies moved it to the server's day
         const auto sheet = MakeOrder(SheetJson());
-        ShootPopup<TFrmReservationDelivery>(QStringLiteral("reservation_") + size, [&] {
-            TFrmReservationDelivery::Execute(nullptr, *sheet);
-        });
+        // Then: a time too soon, refused.
+        ShootPopup<TFrmReservationDelivery>(
+            QStringLiteral("reservation_") + size,
+            [&] { TFrmReservationDelivery::Execute(nullptr, *sheet); },
+            [](TFrmReservationDelivery *APopup) {
+                APopup->HourEdit()->SetText(QStringLiteral("13"));
+                ClickOn(APopup->SelectButton());
+            });
         const auto split =
             MakeOrder(SheetJson({{"actualPayPrice", 20900},
                                  {"totalPayPrice", 23000},
@@ -144,8 +164,13 @@ TEST_P(EntryShots, ThePopupsOnASmallAndALargeMonitor)
                                                                  {"unitPrice", 3000},
                                                                  {"quantity", 1},
                                                                  {"totalPrice", 3000}}})}}));
-        ShootPopup<TFrmComplexPaymnet>(QStringLiteral("complex_payment_") + size,
-                                       [&] { TFrmComplexPaymnet::Execute(nullptr, *split); });
+        // Then: a card part that leaves the split short of the amount.
+        ShootPopup<TFrmComplexPaymnet>(
+            QStringLiteral("complex_payment_") + size,
+            [&] { TFrmComplexPaymnet::Execute(nullptr, *split); },
+            [](TFrmComplexPaymnet *APopup) {
+                TypeInto(APopup->CashEdit(), QStringLiteral("30000"));
+            });
         ShootPopup<TFrmDiscardOrderChanges>(QStringLiteral("discard_") + size,
                                             [] { TFrmDiscardOrderChanges::Execute(nullptr); });
 
@@ -163,6 +188,13 @@ TEST_P(EntryShots, ThePopupsOnASmallAndALargeMonitor)
         else
             EXPECT_EQ(list->width(), listWidth * 3 / 2);
         Shoot(QStringLiteral("call_list_") + size, list);
+        // A busy line: three more calls, one whose lookup failed; the list scrolls.
+        session.Server().Control(
+            "refuse", {{"operation", "storeCustomerAddress"}, {"code", "INTERNAL_SERVER_ERROR"}});
+        for (const char *phone : {"01699998888", "01011112222", "15881234"})
+            TFrmShowCidCallOrders::Execute(Host.get(), nullptr, QString::fromLatin1(phone), calls);
+        ASSERT_TRUE(ProcessEventsUntil([list] { return !list->Loading(); }, 10000));
+        Shoot(QStringLiteral("call_list_busy_") + size, list);
         list->HideList();
         ChangeScale(Host.get(), 3, 2);
     }

@@ -423,7 +423,8 @@ module.exports = (state, { fail, clone, registerControl }) => {
             const hasAddress = !!(c.dropRoadAddress || c.dropJibunAddress);
             const reason = !hasAddress ? 'INVALID_ADDRESS' : refusal ? refusal.reason : null;
             const { pickupExpectedMinutes, dropExpectedMinutes, ...quote } = fixture.quote;
-            const now = Date.now();
+            // On the server's clock (a pinned one when the tests pin it), as its replies say.
+            const now = state.timestamp();
             return {
                 ...quote, isPossible: !reason, reason,
                 pickupExpectedAt: now + pickupExpectedMinutes * MINUTE, dropExpectedAt: now + dropExpectedMinutes * MINUTE,
