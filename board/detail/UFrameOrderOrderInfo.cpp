@@ -316,7 +316,10 @@ void InstallTaxFreeToolTipWindow()
 
 TFrameOrderOrderInfo::TFrameOrderOrderInfo(QWidget *AParent, QWidget *AOwnerForm)
     : TFendixFormBase(AParent), FOwnerForm(AOwnerForm),
-      FOrderHistoryList(std::make_unique<TOrderHistoryList>())
+      FOrderHistoryList(std::make_unique<TOrderHistoryList>()), FBusy(this, [this](bool ABusy) {
+          btnOrderHistory->setEnabled(!ABusy);
+          btnPrintReceipt->setEnabled(!ABusy && !FPrinting);
+      })
 {
     using FrameParts::Label;
     using FrameParts::Make;
@@ -441,7 +444,7 @@ TFrameOrderOrderInfo::TFrameOrderOrderInfo(QWidget *AParent, QWidget *AOwnerForm
     connect(btnShowOrderProducts, &TFendixButton::Clicked, this,
             [this] { OpenPopupNotBuilt("TFrmShowOrderProducts"); });
     connect(btnOrderHistory, &TFendixButton::Clicked, this, [this] {
-        if (!FDataUpdating)
+        if (!FBusy.IsBusy())
             OpenPopupNotBuilt("TFrmOrderHistory");
     });
     connect(btnPrintReceipt, &TFendixButton::Clicked, this, [this] { PrintReceipt(); });
@@ -463,16 +466,6 @@ TFrameOrderOrderInfo *TFrameOrderOrderInfo::Attach(QWidget *AParent, QWidget *AO
     auto *frame = CreateForm<TFrameOrderOrderInfo>(AParent, AOwnerForm);
     frame->show();
     return frame;
-}
-
-void TFrameOrderOrderInfo::SetDataUpdating(bool AValue)
-{
-    if (FDataUpdating == AValue)
-        return;
-    FDataUpdating = AValue;
-    btnOrderHistory->setEnabled(!AValue);
-    btnPrintReceipt->setEnabled(!AValue && !FPrinting);
-    emit DataUpdatingChanged(AValue);
 }
 
 void TFrameOrderOrderInfo::Reset()
@@ -810,7 +803,7 @@ void TFrameOrderOrderInfo::ShowAdditionalButtons(bool APrint, bool AHistory)
 
 void TFrameOrderOrderInfo::PrintReceipt()
 {
-    if (FOrder == nullptr || FPrinting || FDataUpdating)
+    if (FOrder == nullptr || FPrinting || FBusy.IsBusy())
         return;
     FPrinting = true;
     btnPrintReceipt->setEnabled(false);
@@ -819,7 +812,7 @@ void TFrameOrderOrderInfo::PrintReceipt()
         if (!alive.IsAlive())
             return;
         FPrinting = false;
-        btnPrintReceipt->setEnabled(!FDataUpdating);
+        btnPrintReceipt->setEnabled(!FBusy.IsBusy());
     });
 }
 
