@@ -72,13 +72,12 @@ bool RunAcceptOrder(TOrderActionSite ASite, std::shared_ptr<TOrder> ACopy,
         RefreshOrderWith(orderId, kAcceptDeliveriesQuery);
         busy->ReadAgain(kAcceptDeliveriesQuery, false);
     };
-    callbacks.OnRequestDeliveryFailed = [busy, orderId, AMark](TOrder &, TDelivery &,
-                                                               const QString &,
-                                                               const TGqlErrors &) {
-        busy->End();
-        RefreshOrderWith(orderId, kAcceptDeliveriesQuery);
-        busy->ReadAgain(kAcceptDeliveriesQuery, false);
-    };
+    callbacks.OnRequestDeliveryFailed =
+        [busy, orderId, AMark](TOrder &, TDelivery &, const QString &, const TGqlErrors &) {
+            busy->End();
+            RefreshOrderWith(orderId, kAcceptDeliveriesQuery);
+            busy->ReadAgain(kAcceptDeliveriesQuery, false);
+        };
     // Closed without accepting: nothing changed on the server; a site busy since the press
     // shows the order afresh.
     callbacks.OnPopupAborted = [busy, AMark](TOrder &, TDelivery &) {

@@ -82,17 +82,16 @@ TEST_P(ReceiptReads, OneReadOfTheOrderFeedsTheBoardAndTheReceipt)
     TFrmMain main;
     StartWindow(main);
     ASSERT_EQ(main.CurrentOrders().Exists(kCanceledOrderId), true);
-    Server->Control("seedOrders",
-                    {{"orders", json::array({{{"orderId", kCanceledOrderId},
-                                              {"orderType", "FOR_ORDER"},
-                                              {"serveType", "DELIVERY"},
-                                              {"status", "ACCEPTED"},
-                                              {"createdAt", -10}},
-                                             {{"orderId", kNewOrderId},
-                                              {"orderType", "FOR_DELIVERY"},
-                                              {"serveType", "DELIVERY"},
-                                              {"status", "CREATED"},
-                                              {"createdAt", -1}}})}});
+    Server->Control("seedOrders", {{"orders", json::array({{{"orderId", kCanceledOrderId},
+                                                            {"orderType", "FOR_ORDER"},
+                                                            {"serveType", "DELIVERY"},
+                                                            {"status", "ACCEPTED"},
+                                                            {"createdAt", -10}},
+                                                           {{"orderId", kNewOrderId},
+                                                            {"orderType", "FOR_DELIVERY"},
+                                                            {"serveType", "DELIVERY"},
+                                                            {"status", "CREATED"},
+                                                            {"createdAt", -1}}})}});
     // Printing on, from here.
     TScopedPtyPrinter printer;
     ASSERT_TRUE(printer.Line.IsOpen());
@@ -106,8 +105,8 @@ TEST_P(ReceiptReads, OneReadOfTheOrderFeedsTheBoardAndTheReceipt)
         // The board reads the order's deliveries (a finished delivery's event); the stand-in
         // holds that read until the cancellation has been handled.
         Server->Control("delay", {{"operationName", "orderDeliveries"}, {"hold", true}});
-        Server->Control("socketio.emitFixture",
-                        {{"event", "ORDER_STATUS_FINISHED_UPDATE"}, {"data", {{"orderId", orderId}}}});
+        Server->Control("socketio.emitFixture", {{"event", "ORDER_STATUS_FINISHED_UPDATE"},
+                                                 {"data", {{"orderId", orderId}}}});
         ASSERT_TRUE(ProcessEventsUntil([&] { return Server->Control("held")["held"] == 1; }));
         break;
     case TBoardWay::WorkedOn:
@@ -117,9 +116,8 @@ TEST_P(ReceiptReads, OneReadOfTheOrderFeedsTheBoardAndTheReceipt)
         Server->Control("fail", {{"operationName", "order"}, {"status", 500}, {"count", 1}});
         break;
     }
-    Server->Control("socketio.emitFixture",
-                    {{"event", c.Canceled ? "ORDER_STATUS_CANCELED_UPDATE"
-                                          : "ORDER_CREATE_FOR_DELIVERY"}});
+    Server->Control("socketio.emitFixture", {{"event", c.Canceled ? "ORDER_STATUS_CANCELED_UPDATE"
+                                                                  : "ORDER_CREATE_FOR_DELIVERY"}});
     if (c.Way == TBoardWay::FoldsIntoRead) {
         // The cancellation has been handled once its popup shows.
         ASSERT_TRUE(ProcessEventsUntil([&] {

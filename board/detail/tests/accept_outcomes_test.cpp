@@ -119,8 +119,8 @@ protected:
 TEST_P(AcceptSites, ARefusedAcceptFreesThePlaceAndShowsTheOrderAsTheServerHasIt)
 {
     const TAcceptSiteCase &c = GetParam();
-    Session.Server().Control("refuse", {{"operation", "acceptOrder"},
-                                        {"reason", "ORDER_CANCELED_BY_CUSTOMER"}});
+    Session.Server().Control(
+        "refuse", {{"operation", "acceptOrder"}, {"reason", "ORDER_CANCELED_BY_CUSTOMER"}});
     bool confirmed = false;
     WhenReady<TFrmAcceptOrder>(
         [](TFrmAcceptOrder *APopup) {
@@ -131,7 +131,8 @@ TEST_P(AcceptSites, ARefusedAcceptFreesThePlaceAndShowsTheOrderAsTheServerHasIt)
             ClickOn(APopup->ConfirmButton());
         });
     ShowAndPress();
-    ASSERT_TRUE(ProcessEventsUntil([] { return !TOrderActionMark::IsTaken(kAcceptSiteOrderId); }, 10000));
+    ASSERT_TRUE(
+        ProcessEventsUntil([] { return !TOrderActionMark::IsTaken(kAcceptSiteOrderId); }, 10000));
     ASSERT_TRUE(confirmed);
     TStandInSession::WaitForIdle();
     EXPECT_EQ(Session.Variables("acceptOrder").size(), 1u);
@@ -145,7 +146,8 @@ TEST_P(AcceptSites, ARefusedAcceptFreesThePlaceAndShowsTheOrderAsTheServerHasIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sites, AcceptSites,
-                         ::testing::Values(TAcceptSiteCase{"Card", false}, TAcceptSiteCase{"DetailBar", true}),
+                         ::testing::Values(TAcceptSiteCase{"Card", false},
+                                           TAcceptSiteCase{"DetailBar", true}),
                          NamedCase<TAcceptSiteCase>);
 
 } // namespace
