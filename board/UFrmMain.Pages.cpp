@@ -165,9 +165,7 @@ void TFrmMain::ShowCurrentOrderDetail(const TRefreshOrderParams &AParams)
         FFrameCurrentOrderDetailMain =
             TFrameCurrentOrderDetailMain::Attach(FPanelContentArea, owner);
         FFrameCurrentOrderDetailMain->hide();
-        connect(FFrameTitleBarCurrentOrderDetail,
-                &TFrameTitleBarCurrentOrderDetail::DataUpdatingChanged,
-                FFrameCurrentOrderDetailMain, &TFrameCurrentOrderDetailMain::SetDataUpdating);
+        FFrameTitleBarCurrentOrderDetail->ShareBusyState(FFrameCurrentOrderDetailMain->BusyState());
     }
     // The page clears itself as its read starts (RefreshOrders); its title bar is cleared here,
     // before the page is pushed and can reach it.

@@ -38,6 +38,7 @@
 #include "UOrderLists.h"
 #include "UOrderNotificationHandlers.h"
 #include "UOrderOperations.h"
+#include "UOrderReadWaits.h"
 #include "UOrders.h"
 #include "UProgramInitializers.h"
 #include "USocketEvents.h"
@@ -1018,7 +1019,10 @@ void TFrmMain::RefreshOrders(const TRefreshOrderParams *AParams)
         RefreshCurrentOrders([this] { RescanCurrentOrders(0); });
         return;
     }
-    RefreshOneOrder(AParams->OrderId, AParams->QueryId);
+    std::vector<std::shared_ptr<TOrderReadWait>> waits;
+    if (AParams->ReadWait)
+        waits.push_back(AParams->ReadWait);
+    RefreshOneOrder(AParams->OrderId, AParams->QueryId, std::move(waits));
 }
 
 void TFrmMain::RefreshCurrentOrders(std::function<void()> AOnCompleted,
@@ -1093,16 +1097,20 @@ void TFrmMain::SetFullReadRunning(bool ARunning)
         QApplication::restoreOverrideCursor();
 }
 
-void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId)
+void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId,
+                               std::vector<std::shared_ptr<TOrderReadWait>> AWaits)
 {
     TOrder *order = FCurrentOrders->GetOrder(AOrderId);
     if (order && order->IsProcessing()) {
+        // No read: what waits for the order reads it by itself.
         RescanCurrentOrders(0);
         return;
     }
+    // A receipt needs the whole order: the read it shares with the board is a whole one.
+    const QString asked =
+        AQueryId.isEmpty() || !AWaits.empty() ? QStringLiteral("order.gql") : AQueryId;
     // One read per order at a time: a later ask waits for the running read and reads once more
     // after it, whatever number of asks came meanwhile.
-    const QString asked = AQueryId.isEmpty() ? QStringLiteral("order.gql") : AQueryId;
     for (auto &[id, running] : FSingleReads) {
         if (running.OrderId != AOrderId)
             continue;
@@ -1111,6 +1119,10 @@ void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId)
         else if (running.AgainQuery != asked)
             running.AgainQuery = QStringLiteral("order.gql");
         running.ReadAgain = true;
+        for (std::shared_ptr<TOrderReadWait> &wait : AWaits) {
+            wait->Take();
+            running.AgainWaits.push_back(std::move(wait));
+        }
         return;
     }
     const quint64 readId = ++FNextReadId;
@@ -1124,21 +1136,32 @@ void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId)
     }
     // An order the list does not hold yet is read whole: a partial read would put an order with
     // only its statuses or deliveries on the board.
-    const QString query =
-        AQueryId.isEmpty() || read.NewOrder ? QStringLiteral("order.gql") : AQueryId;
+    const QString query = read.NewOrder ? QStringLiteral("order.gql") : asked;
     const bool merge = query != QLatin1String("order.gql");
     const TLifetimeToken alive = TLifetimeToken::Of(this);
+    for (const std::shared_ptr<TOrderReadWait> &wait : AWaits)
+        wait->Take();
+    // Fed once, with the order this read brought; dropped unfed with the read's callbacks.
+    auto waits = std::make_shared<std::vector<std::shared_ptr<TOrderReadWait>>>(std::move(AWaits));
+    const auto feed = [waits](const TOrder &AOrder) {
+        for (const std::shared_ptr<TOrderReadWait> &wait : *waits)
+            wait->Feed(AOrder);
+        waits->clear();
+    };
     // The reply is taken up only while this read is still known: a store switch forgets every
     // read, and a full read forgets those begun on orders the list held.
-    auto finish = [this, alive, readId, AOrderId, generation = FStoreGeneration](bool ASucceeded) {
+    auto finish = [this, alive, readId, AOrderId, feed,
+                   generation = FStoreGeneration](bool ASucceeded) {
         if (!alive.IsAlive())
             return;
         auto found = FSingleReads.find(readId);
         if (found == FSingleReads.end()) {
             // A full read ended this read, but the order stayed on the board and took this
             // answer where it was the later state: its card follows.
-            if (ASucceeded && generation == FStoreGeneration && FCurrentOrders->Exists(AOrderId))
+            if (ASucceeded && generation == FStoreGeneration && FCurrentOrders->Exists(AOrderId)) {
+                feed(*FCurrentOrders->GetOrder(AOrderId));
                 RescanAfterReply(AOrderId);
+            }
             return;
         }
         TSingleRead read = std::move(found->second);
@@ -1147,6 +1170,13 @@ void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId)
         // The asks folded into this read are read now; a full read that ended after them
         // brought what they announced already.
         const bool readAgain = read.ReadAgain && !listReplaced && !FTerminating;
+        if (ASucceeded) {
+            // The order as this read brought it (a new one before the list may take it).
+            if (read.NewOrder)
+                feed(*read.NewOrder);
+            else if (const TOrder *shown = FCurrentOrders->GetOrder(read.OrderId))
+                feed(*shown);
+        }
         if (ASucceeded && read.NewOrder) {
             // A full read that already brought this order wins over the single read.
             if (!FCurrentOrders->Exists(read.OrderId)) {
@@ -1168,7 +1198,7 @@ void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId)
             RescanAfterReply(listReplaced ? 0 : read.OrderId);
         }
         if (readAgain)
-            RefreshOneOrder(read.OrderId, read.AgainQuery);
+            RefreshOneOrder(read.OrderId, read.AgainQuery, std::move(read.AgainWaits));
         ReadOwedBoard();
     };
     try {

@@ -42,6 +42,7 @@ class TFrameSettingsMain;
 class ISeonPoCidControl;
 class TNewOrderSheetCache;
 class TOrderList;
+class TOrderReadWait;
 class TStoreCustomerAddresses;
 class TSocketIoClient;
 class TSocketReconnection;
@@ -255,7 +256,11 @@ private:
     // AOnFailed runs when the read fails (after its toast), not when a store switch drops it.
     void RefreshCurrentOrders(std::function<void()> AOnCompleted,
                               std::function<void()> AOnFailed = {});
-    void RefreshOneOrder(double AOrderId, const QString &AQueryId);
+    // Reads one order of the board with AQueryId. AWaits (receipts of the order) are fed the
+    // order this read brings, which is then read whole; a read that cannot feed them (none
+    // starts, it fails) drops them and they read the order by themselves.
+    void RefreshOneOrder(double AOrderId, const QString &AQueryId,
+                         std::vector<std::shared_ptr<TOrderReadWait>> AWaits = {});
     // A full read asked while single reads ran: asked again once the last of them has ended.
     void ReadOwedBoard();
     // A full read holds the live events and shows the hourglass while it runs.
@@ -508,6 +513,8 @@ private:
         // (its reply may predate what they announced); the document covers all of them.
         bool ReadAgain = false;
         QString AgainQuery;
+        // What waits for the order the read after this one brings.
+        std::vector<std::shared_ptr<TOrderReadWait>> AgainWaits;
     };
     std::map<quint64, TSingleRead> FSingleReads;
     // A full read was asked while single reads ran (forced: whatever page is on top).

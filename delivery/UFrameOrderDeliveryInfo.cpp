@@ -52,7 +52,8 @@ TTaxFreeToolTip InstallTaxFreeToolTip(TTaxFreeToolTip AShow)
 }
 
 TFrameOrderDeliveryInfo::TFrameOrderDeliveryInfo(QWidget *AParent, QWidget *AOwnerForm)
-    : TFendixFormBase(AParent), FOwnerForm(AOwnerForm)
+    : TFendixFormBase(AParent), FOwnerForm(AOwnerForm),
+      FBusy(this, [this](bool ABusy) { FFrameDeliveryAgencyInfo->SetDataUpdating(ABusy); })
 {
     using FrameParts::Make;
     panelBack = Make<TFendixPanel>(this, "panels-delivery-info", "panelBack");
@@ -247,15 +248,6 @@ void TFrameOrderDeliveryInfo::RefreshContents(const TOrder *AOrder, const TDeliv
     lblCancelContract->SetText(cancel.ContractText);
     panelCancelContract->setVisible(cancel.ContractVisible);
     LayOut();
-}
-
-void TFrameOrderDeliveryInfo::SetDataUpdating(bool AValue)
-{
-    if (FDataUpdating == AValue)
-        return;
-    FDataUpdating = AValue;
-    FFrameDeliveryAgencyInfo->SetDataUpdating(AValue);
-    emit DataUpdatingChanged(AValue);
 }
 
 void TFrameOrderDeliveryInfo::HideTaxFreeInfo()

@@ -7,9 +7,12 @@
 // makes its height the sum of its visible parts; folding the breakdown changes that height and
 // is reported. The decisions are UDeliveryInfoPresentations'. GUI thread only.
 
+#include "UFendixBusyStates.h"
 #include "UFendixFormBases.h"
 
 #include <functional>
+#include <memory>
+#include <utility>
 
 class TDelivery;
 class TFendixBevel;
@@ -41,9 +44,14 @@ public:
     void ClearContents();
     // Hides the block, then clears it.
     void HideContents();
-    [[nodiscard]] bool DataUpdating() const { return FDataUpdating; }
-    // True stops the agency box's timer; a change is reported through DataUpdatingChanged.
-    void SetDataUpdating(bool AValue);
+    // The busy state: the page's once shared, else the block's own. Busy stops the agency box's
+    // timer.
+    [[nodiscard]] bool DataUpdating() const { return FBusy.IsBusy(); }
+    void SetDataUpdating(bool AValue) { FBusy.SetBusy(AValue); }
+    void ShareBusyState(std::shared_ptr<TFendixBusyState> AState)
+    {
+        FBusy.Share(std::move(AState));
+    }
 
     // The block's height at 96 DPI: the title band and every visible part with its margins.
     [[nodiscard]] int DesignHeight() const { return FDesignHeight; }
@@ -75,7 +83,6 @@ public:
 
 signals:
     void DeliveryChargeFoldChanged(TFrameDeliveryChargeMain *ASender, bool AOpened);
-    void DataUpdatingChanged(bool AValue);
     // The block took a new height.
     void HeightChanged();
 
@@ -93,7 +100,7 @@ private:
     const TOrder *FOrder = nullptr;
     const TDelivery *FDelivery = nullptr;
     bool FShowTaxFreeInfo = false;
-    bool FDataUpdating = false;
+    TFendixBusyLink FBusy;
     int FDesignHeight = 0;
     int FPriceHeight = 78;
     int FChargeTopMargin = 8;

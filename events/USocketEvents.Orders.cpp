@@ -114,11 +114,10 @@ void TSocketEvent::NewOrder(TEventPayload &APayload, bool AReadsDelivery, bool A
                 OrderText("text.Orders.Commons.DescReceiptOrder"), road, jibun, building, detail,
                 kStatusGreen, TSoundEffectType::sftOrderCreated);
     WidgetMessage(TWidgetMessageType::wmtNewOrder, orderId);
-    // Read even while the board is not the page on top.
-    Refresh(orderId, 0, kOrderGql, true, false, true);
+    // Read even while the board is not the page on top; the receipt prints from that read.
+    Refresh(orderId, 0, kOrderGql, true, false, true, ReceiptWait(false, orderId));
     if (!AFlashOnlyReservation || reservation)
         Flashing(true, orderId, 0, kOrderGql);
-    PrintReceipt(false, orderId);
     if (ALeftMenu)
         RefreshLeftMenu(false, true);
 }
@@ -192,11 +191,11 @@ void TSocketEvent::OrderStatusCanceledUpdate(TEventPayload &APayload)
     StatusPopup(UmShowCompletedOrderDetail::Id, orderId, 0, QString(), QString(),
                 TDeliveriesStatus::dsNone, OrderText("text.Commons.OrderCanceled"), message, road,
                 jibun, building, detail, kStatusRed, TSoundEffectType::sftOrderCanceled);
-    Refresh(orderId, 0, kOrderDeliveriesGql, true, true, false);
+    // The cancellation receipt prints from the board's read.
+    Refresh(orderId, 0, kOrderDeliveriesGql, true, true, false, ReceiptWait(true, orderId));
     Flashing(true, orderId, 0, kOrderDeliveriesGql);
     WidgetMessage(TWidgetMessageType::wmtOrderCancel, orderId);
     RefreshLeftMenu(false, true);
-    PrintReceipt(true, orderId);
 }
 
 void TSocketEvent::OrderStatusRejectedUpdate(TEventPayload &APayload)

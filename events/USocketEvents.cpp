@@ -12,6 +12,7 @@
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.h"
 #include "UMonotonicClocks.h"
+#include "UOrderReadWaits.h"
 #include "UOrders.h"
 #include "UReceiptPrinterHelpers.h"
 #include "URelayForwarding.h"
@@ -547,50 +548,54 @@ bool TSocketEvent::PrintsOnEvent(bool ACanceled, TOrdersServeType AServeType,
            || AOrderType == TOrdersOrderType::ootAdminForDelivery;
 }
 
-void TSocketEvent::PrintReceipt(bool AIsCanceled, double AOrderId)
+std::shared_ptr<TOrderReadWait> TSocketEvent::ReceiptWait(bool AIsCanceled, double AOrderId)
 {
     if (FRepeated || !AppSettings().Default().UsePrinter())
-        return;
+        return nullptr;
     TReceiptPrinterHelper *printer = FContext.Printer ? FContext.Printer : &ReceiptPrinterHelper();
+    const int storeId = FContext.CurrentStoreId();
+    auto print = [printer, AIsCanceled](const TOrder &AOrder) {
+        if (!PrintsOnEvent(AIsCanceled, AOrder.GetServeType(), AOrder.GetOrderType()))
+            return;
+        printer->PrintReceiptsAsync(
+            AOrder, AIsCanceled, true,
+            [](TReceiptPrintResultType AResult) {
+                if (AResult == TReceiptPrintResultType::rprtPrinterOffline) {
+                    UmAddAlarm alarm;
+                    alarm.AlarmId = QStringLiteral("ALARMID_PRINTER_NOT_CONNECTED");
+                    alarm.AlarmType = TAlarmType::atWarning;
+                    alarm.Title = LocaleText(
+                        QStringLiteral("messages.failed-print-receipt.title-printer-offline"));
+                    alarm.Text = LocaleText(
+                        QStringLiteral("messages.failed-print-receipt.desc-printer-offline"));
+                    alarm.ActionMessage = UmShowSettingsMenu::Id;
+                    alarm.Identifier = QStringLiteral("3");
+                    alarm.SoundType = TSoundEffectType::sftAlarm;
+                    WindowMessages::Send(alarm);
+                } else if (AResult == TReceiptPrintResultType::rprtPrintError) {
+                    if (TFendixFormBase *main = TFendixFormBase::MainForm())
+                        TFrmToastMessage::ShowToast(
+                            main,
+                            LocaleText(QStringLiteral("messages.failed-print-receipt.print-error")),
+                            TToastType::totWarning);
+                }
+            },
+            {});
+    };
     // The order lives until its read has answered; the receipt takes a copy of its values.
-    auto order = std::make_shared<TOrder>();
-    order->ReadOrderAsync(
-        QStringLiteral("order.gql"), FContext.CurrentStoreId(), AOrderId, false,
-        [order, printer, AIsCanceled](TObject *) {
-            if (!PrintsOnEvent(AIsCanceled, order->GetServeType(), order->GetOrderType()))
-                return;
-            printer->PrintReceiptsAsync(
-                *order, AIsCanceled, true,
-                [](TReceiptPrintResultType AResult) {
-                    if (AResult == TReceiptPrintResultType::rprtPrinterOffline) {
-                        UmAddAlarm alarm;
-                        alarm.AlarmId = QStringLiteral("ALARMID_PRINTER_NOT_CONNECTED");
-                        alarm.AlarmType = TAlarmType::atWarning;
-                        alarm.Title = LocaleText(
-                            QStringLiteral("messages.failed-print-receipt.title-printer-offline"));
-                        alarm.Text = LocaleText(
-                            QStringLiteral("messages.failed-print-receipt.desc-printer-offline"));
-                        alarm.ActionMessage = UmShowSettingsMenu::Id;
-                        alarm.Identifier = QStringLiteral("3");
-                        alarm.SoundType = TSoundEffectType::sftAlarm;
-                        WindowMessages::Send(alarm);
-                    } else if (AResult == TReceiptPrintResultType::rprtPrintError) {
-                        if (TFendixFormBase *main = TFendixFormBase::MainForm())
-                            TFrmToastMessage::ShowToast(
-                                main,
-                                LocaleText(
-                                    QStringLiteral("messages.failed-print-receipt.print-error")),
-                                TToastType::totWarning);
-                    }
-                },
-                {});
-        },
-        [](TObject *, int, const TGqlErrors &, const QString &) {
-            if (TFendixFormBase *main = TFendixFormBase::MainForm())
-                TFrmToastMessage::ShowToast(main,
-                                            LocaleText(QStringLiteral("errors.orders.read-error")),
-                                            TToastType::totWarning);
-        });
+    auto readItself = [print, storeId, AOrderId] {
+        auto order = std::make_shared<TOrder>();
+        order->ReadOrderAsync(
+            QStringLiteral("order.gql"), storeId, AOrderId, false,
+            [order, print](TObject *) { print(*order); },
+            [](TObject *, int, const TGqlErrors &, const QString &) {
+                if (TFendixFormBase *main = TFendixFormBase::MainForm())
+                    TFrmToastMessage::ShowToast(
+                        main, LocaleText(QStringLiteral("errors.orders.read-error")),
+                        TToastType::totWarning);
+            });
+    };
+    return std::make_shared<TOrderReadWait>(std::move(print), std::move(readItself));
 }
 
 bool TSocketEvent::IsRecentOrderEvent(TEventPayload &APayload)
@@ -765,7 +770,8 @@ void TSocketEvent::Toast(const QString &AKey, bool AWarning)
 }
 
 void TSocketEvent::Refresh(double AOrderId, double ADeliveryId, const QString &AQueryId,
-                           bool ABoard, bool ADetail, bool AForceRefresh)
+                           bool ABoard, bool ADetail, bool AForceRefresh,
+                           std::shared_ptr<TOrderReadWait> AReceipt)
 {
     TRefreshOrderParams params;
     params.OrderId = AOrderId;
@@ -775,8 +781,12 @@ void TSocketEvent::Refresh(double AOrderId, double ADeliveryId, const QString &A
     if (ABoard) {
         UmRefreshOrders orders;
         static_cast<TRefreshOrderParams &>(orders) = params;
+        orders.ReadWait = AReceipt;
         WindowMessages::Send(orders);
     }
+    // The board will not read the order for the receipt: it is read for the receipt alone.
+    if (AReceipt && !AReceipt->Taken())
+        AReceipt->ReadItself();
     if (ADetail) {
         UmRefreshCurrentOrderDetail detail;
         static_cast<TRefreshOrderParams &>(detail) = params;

@@ -20,6 +20,7 @@
 
 class TDeliveryAgencyStore;
 class TDeliveryStatusModalQueueHandler;
+class TOrderReadWait;
 class TReceiptPrinterHelper;
 struct TDeliveryStatusModalQueueEvent;
 
@@ -167,7 +168,10 @@ private:
     // ---- shared pieces
     void HandleEventError(const QString &AHandlerName, const std::exception &E,
                           const QString &AFields, TNamespace ANamespace, double AOrderId);
-    void PrintReceipt(bool AIsCanceled, double AOrderId);
+    // The receipt of a new (AIsCanceled false) or cancelled order, printed from the order the
+    // board's refresh reads (or read for it alone, where the board does not read it); none for a
+    // repeated event or with printing off.
+    [[nodiscard]] std::shared_ptr<TOrderReadWait> ReceiptWait(bool AIsCanceled, double AOrderId);
     bool IsRecentOrderEvent(TEventPayload &APayload);
     void ForwardHalvoDeliveryStatus(const QString &AOrderAgencyId, TDeliveriesStatus AStatus,
                                     const QString &AOrderAgencyOrderId, const QString &ARiderId);
@@ -190,8 +194,9 @@ private:
     void WidgetMessage(TWidgetMessageType AType, double AOrderId, int ADelayTime = 0);
     void Flashing(bool AStart, double AOrderId, double ADeliveryId, const QString &AQueryId);
     void Toast(const QString &AKey, bool AWarning);
+    // The board's refresh carries AReceipt (none: nothing waits for the order).
     void Refresh(double AOrderId, double ADeliveryId, const QString &AQueryId, bool ABoard,
-                 bool ADetail, bool AForceRefresh);
+                 bool ADetail, bool AForceRefresh, std::shared_ptr<TOrderReadWait> AReceipt = {});
     void RefreshLeftMenu(bool ADeliveryCondition, bool AStoreDeposit);
     void PaymentChangePopups(TEventPayload &APayload, TMessageId AAction, double AOrderId,
                              double ADeliveryId, const QString &AOrderAgencyId,

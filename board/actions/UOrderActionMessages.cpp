@@ -15,12 +15,12 @@ void ShowOrderToastText(const QString &AText, TToastType AType)
     TFrmToastMessage::ShowToast(nullptr, AText, AType);
 }
 
-void RefreshOrderWith(double AOrderId, const QString &AQueryId)
+void RefreshOrderWith(double AOrderId, const QString &AQueryId, bool AForceRefresh)
 {
     UmRefreshOrders message;
     message.OrderId = AOrderId;
     message.QueryId = AQueryId;
-    message.ForceRefresh = false;
+    message.ForceRefresh = AForceRefresh;
     WindowMessages::Send(message);
 }
 

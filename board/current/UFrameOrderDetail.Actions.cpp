@@ -1,5 +1,6 @@
-// The order card's button: accept, request delivery and resolve through the common order
-// actions, and departure, arrival and prepared, which the card runs itself.
+// The order card's button: accept (whose outcomes UOrderActionSites decides for the card and the
+// detail page's bar alike), request delivery and resolve through the common order actions, and
+// departure, arrival and prepared, which the card runs itself.
 //
 // Every action works on a copy of the card's order that its callbacks keep alive, and holds the
 // order's action mark until it ends, so a second press starts nothing. The board's own order
@@ -12,6 +13,7 @@
 
 #include "UCommonOrderActionsUIHandler.h"
 #include "UOrderActionMessages.h"
+#include "UOrderActionSites.h"
 #include "UOrderLists.h"
 #include "UOrderPrepareFlows.h"
 #include "UOrders.h"
@@ -118,29 +120,16 @@ void TFrameOrderDetail::AcceptOrder(std::shared_ptr<TOrderActionMark> AMark)
 {
     std::shared_ptr<TOrder> copy = OrderWorkingCopy(*FOrder);
     const TBoardOrder board = BoardOrderOf(copy->GetOrderId());
-    const QString deliveries = QStringLiteral("order_deliveries.gql");
-    TAcceptOrderCallbacks callbacks;
-    // Confirmed: the board's order shows as being worked on until the flow ends.
-    callbacks.OnPopupConfirmed = [copy, board, AMark] {
-        copy->SetIsProcessing(true);
+    TOrderActionSite site;
+    site.Caller = CallerOf(this);
+    // The board's own order shows as being worked on, from the confirmed popup to the end; the
+    // board's reads show the outcome.
+    site.ShowBusy = [board](TOrder &ACopy, bool ABusy) {
+        ACopy.SetIsProcessing(ABusy);
         if (board.Order != nullptr && board.Token.IsAlive())
-            CopyProcessingFlags(*copy, *board.Order);
-        RefreshOrderWith(copy->GetOrderId(), QStringLiteral("order.gql"));
+            CopyProcessingFlags(ACopy, *board.Order);
     };
-    auto end = EndAction(copy, board, deliveries);
-    callbacks.OnCompleted = [end, AMark](TOrder &) {
-        end();
-        RefreshStoreDeposit();
-    };
-    callbacks.OnAcceptFailed = [end, AMark](TOrder &AOrder, const QString &, const TGqlErrors &) {
-        AOrder.DiscardChanges();
-        end();
-    };
-    callbacks.OnRequestDeliveryFailed = [end, AMark](TOrder &, TDelivery &, const QString &,
-                                                     const TGqlErrors &) { end(); };
-    // Aborted, or refused to start: the copy and the mark go with the callbacks.
-    callbacks.OnPopupAborted = [AMark](TOrder &, TDelivery &) {};
-    CommonOrderActionsUIHandler().HandleAcceptOrder(CallerOf(this), copy, std::move(callbacks));
+    RunAcceptOrder(std::move(site), std::move(copy), std::move(AMark));
 }
 
 void TFrameOrderDetail::RequestDelivery(std::shared_ptr<TOrderActionMark> AMark)

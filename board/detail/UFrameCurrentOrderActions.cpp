@@ -14,6 +14,7 @@
 #include "ULifetimes.h"
 #include "ULocales.h"
 #include "UOrderActionMessages.h"
+#include "UOrderActionSites.h"
 #include "UOrderPrepareFlows.h"
 #include "UOrders.h"
 #include "USelfDeliveryStatusFlows.h"
@@ -56,7 +57,7 @@ TDelivery *DeliveryIn(TOrder &ACopy, const TOrder &AOrder, const TDelivery *ADel
 
 TFrameCurrentOrderActions::TFrameCurrentOrderActions(QWidget *AParent,
                                                      ICurrentOrderActionsHost *AHost)
-    : TFendixFormBase(AParent), FHost(AHost)
+    : TFendixFormBase(AParent), FHost(AHost), FBusy(this, [this](bool) { UpdateEnabled(); })
 {
     using FrameParts::Make;
     panelActionsMain = Make<TFendixPanel>(this, "panels-background", "panelActionsMain");
@@ -171,23 +172,13 @@ bool TFrameCurrentOrderActions::IsEnabledAction(TCurrentOrderAction AAction) con
     // The popup's change button only closes the popup: it is never held back.
     if (AAction == A::actChangeDelivery)
         return true;
-    return FOrder != nullptr && !FDataUpdating;
+    return FOrder != nullptr && !FBusy.IsBusy();
 }
 
 void TFrameCurrentOrderActions::UpdateEnabled()
 {
     btnPrimary->setEnabled(IsEnabledAction(FView.Primary.Action));
     btnSecondary->setEnabled(IsEnabledAction(FView.Secondary.Action));
-}
-
-void TFrameCurrentOrderActions::SetDataUpdating(bool AValue)
-{
-    if (FDataUpdating == AValue)
-        return;
-    FDataUpdating = AValue;
-    UpdateEnabled();
-    if (FHost != nullptr && IsDetailPage())
-        FHost->SetDataUpdating(AValue);
 }
 
 // ---- Layout
@@ -327,39 +318,19 @@ void TFrameCurrentOrderActions::ModifyOrder()
 
 void TFrameCurrentOrderActions::AcceptOrder(std::shared_ptr<TOrderActionMark> AMark)
 {
-    std::shared_ptr<TOrder> copy = OrderWorkingCopy(*FOrder);
-    const double orderId = copy->GetOrderId();
-    const TLifetimeToken alive = TLifetimeToken::Of(this);
-    auto idle = [this, alive] {
+    TOrderActionSite site;
+    site.Caller = FHost->ActionsCaller();
+    site.BusyFromPress = true;
+    // The bar's busy state is the page's: it holds every button of the page while the popup is
+    // open and the server works; it is only ended while the bar lives.
+    site.ShowBusy = [this, alive = TLifetimeToken::Of(this)](TOrder &, bool ABusy) {
         if (alive.IsAlive())
-            SetDataUpdating(false);
+            SetDataUpdating(ABusy);
     };
-    auto reread = [idle, orderId] {
-        idle();
-        RefreshOrderDetailWith(orderId, kDeliveriesQuery);
+    site.ReadAgain = [](double AOrderId, const QString &AQueryId, bool AForce) {
+        RefreshOrderDetailWith(AOrderId, AQueryId, AForce);
     };
-    TAcceptOrderCallbacks callbacks;
-    callbacks.OnPopupAborted = [reread, AMark](TOrder &, TDelivery &) { reread(); };
-    callbacks.OnRequestDeliveryFailed = [reread, AMark](TOrder &, TDelivery &, const QString &,
-                                                        const TGqlErrors &) { reread(); };
-    callbacks.OnAcceptFailed = [idle, AMark](TOrder &, const QString &, const TGqlErrors &) {
-        idle();
-    };
-    callbacks.OnCompleted = [idle, orderId, AMark](TOrder &) {
-        idle();
-        UmRefreshOrders board;
-        board.OrderId = orderId;
-        board.QueryId = kDeliveriesQuery;
-        board.ForceRefresh = true;
-        WindowMessages::Send(board);
-        RefreshOrderDetailWith(orderId, kDeliveriesQuery, true);
-        RefreshStoreDeposit();
-    };
-    SetDataUpdating(true);
-    // A flow that refuses to start calls nothing back: the bar is free again at once.
-    if (!CommonOrderActionsUIHandler().HandleAcceptOrder(FHost->ActionsCaller(), copy,
-                                                         std::move(callbacks)))
-        idle();
+    RunAcceptOrder(std::move(site), OrderWorkingCopy(*FOrder), std::move(AMark));
 }
 
 void TFrameCurrentOrderActions::RequestDelivery(std::shared_ptr<TOrderActionMark> AMark)

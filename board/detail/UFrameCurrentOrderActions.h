@@ -8,9 +8,9 @@
 //
 // Two hosts show it: the current-order detail page and the detail popup of one delivery of a
 // multi-delivery order. The host is reached through ICurrentOrderActionsHost: it opens the
-// popups (as their caller), re-reads the order after an operation, shares the bar's busy state
-// (the detail page) or closes with a result its opener acts on (the delivery popup, where most
-// buttons do nothing else).
+// popups (as their caller), re-reads the order after an operation or closes with a result its
+// opener acts on (the delivery popup, where most buttons do nothing else). The detail page hands
+// the bar its busy state (ShareBusyState); in the popup the bar keeps its own.
 //
 // The bar never owns the order or the delivery it shows (the host keeps both alive until the
 // next RefreshContents). Every operation works on its own copy of the order, holds the order's
@@ -20,9 +20,11 @@
 
 #include "UComponentTypes.h"
 #include "UCurrentOrderActionPresentations.h"
+#include "UFendixBusyStates.h"
 #include "UFendixFormBases.h"
 
 #include <memory>
+#include <utility>
 
 class TDelivery;
 class TFendixButton;
@@ -41,9 +43,6 @@ public:
     [[nodiscard]] virtual TCurrentOrderActionsHostKind ActionsHostKind() const = 0;
     // The page or popup the action popups are opened from.
     [[nodiscard]] virtual TFendixFormAnalytic *ActionsCaller() = 0;
-    // The detail page's busy state, set by the bar while an operation of its own runs (the page
-    // passes its own state back to the bar; an unchanged value stops there).
-    virtual void SetDataUpdating(bool AValue) = 0;
     // Reads order AOrderId again and refills the host with AReadOnly (the detail page: its
     // RefreshOrders without delivery id or rider message; the delivery popup: its own refresh).
     virtual void RefreshActionsHost(double AOrderId, bool AReadOnly) = 0;
@@ -72,10 +71,14 @@ public:
     void RefreshContents(const TOrder *AOrder, const TDelivery *ADelivery, bool AShowModifyButton,
                          bool AReadOnly);
 
-    [[nodiscard]] bool DataUpdating() const { return FDataUpdating; }
-    // Busy: every action but the popup's change button is disabled. A change is passed on to
-    // the detail page.
-    void SetDataUpdating(bool AValue);
+    // Busy: every action but the popup's change button is disabled. The detail page's busy state
+    // once shared, else the bar's own.
+    [[nodiscard]] bool DataUpdating() const { return FBusy.IsBusy(); }
+    void SetDataUpdating(bool AValue) { FBusy.SetBusy(AValue); }
+    void ShareBusyState(std::shared_ptr<TFendixBusyState> AState)
+    {
+        FBusy.Share(std::move(AState));
+    }
 
     // Presses the button of AAction as the store would (nothing unless that button is shown and
     // enabled).
@@ -122,7 +125,7 @@ private:
     bool FReadOnly = false;
     const TOrder *FOrder = nullptr;
     const TDelivery *FDelivery = nullptr;
-    bool FDataUpdating = false;
+    TFendixBusyLink FBusy;
     TCurrentOrderActionsView FView;
     int FDesignHeight = 0;
 

@@ -67,7 +67,8 @@ void LogOrderWindowNotBuilt(const char *ACode, const char *AWindow, double AOrde
 
 TFrameCurrentOrderDetailMain::TFrameCurrentOrderDetailMain(QWidget *AParent,
                                                            std::uintptr_t AOwnerHandle)
-    : TFendixContentFrame(AParent), FOwnerHandle(AOwnerHandle), FOrder(std::make_unique<TOrder>())
+    : TFendixContentFrame(AParent), FOwnerHandle(AOwnerHandle), FOrder(std::make_unique<TOrder>()),
+      FBusy(this, [this](bool) { UpdateActionsEnabled(); })
 {
     setObjectName(QStringLiteral("FrameCurrentOrderDetailMain"));
     panelOrderDetailMain = new TFendixPanel(this);
@@ -96,13 +97,11 @@ TFrameCurrentOrderDetailMain::TFrameCurrentOrderDetailMain(QWidget *AParent,
     panelRightColumn->setObjectName(QStringLiteral("panelRightColumn"));
     sbRight->setWidget(panelRightColumn);
     FFrameOrderInfo = TFrameOrderOrderInfo::Attach(panelLeft, this);
-    connect(FFrameOrderInfo, &TFrameOrderOrderInfo::DataUpdatingChanged, this,
-            &TFrameCurrentOrderDetailMain::SetDataUpdating);
+    FFrameOrderInfo->ShareBusyState(FBusy.State());
     FFrameDeliveryInfo = TFrameOrderDeliveryInfo::Attach(panelRightColumn, this);
     connect(FFrameDeliveryInfo, &TFrameOrderDeliveryInfo::HeightChanged, this,
             &TFrameCurrentOrderDetailMain::LayOut);
-    connect(FFrameDeliveryInfo, &TFrameOrderDeliveryInfo::DataUpdatingChanged, this,
-            &TFrameCurrentOrderDetailMain::SetDataUpdating);
+    FFrameDeliveryInfo->ShareBusyState(FBusy.State());
 
     FFrameNonDeliveryInfo = TFrameOrderNonDeliveryInfo::Attach(panelRightColumn, this);
     connect(FFrameNonDeliveryInfo, &TFrameOrderNonDeliveryInfo::HeightChanged, this,
@@ -130,6 +129,7 @@ TFrameCurrentOrderDetailMain::TFrameCurrentOrderDetailMain(QWidget *AParent,
 
     // Along the right column's foot.
     FFrameActions = TFrameCurrentOrderActions::Attach(panelRight, this);
+    FFrameActions->ShareBusyState(FBusy.State());
     connect(FFrameActions, &TFrameCurrentOrderActions::HeightChanged, this,
             &TFrameCurrentOrderDetailMain::LayOut);
 
@@ -201,19 +201,6 @@ bool TFrameCurrentOrderDetailMain::CanRemoveFrame()
     return true;
 }
 
-void TFrameCurrentOrderDetailMain::SetDataUpdating(bool AValue)
-{
-    if (FDataUpdating == AValue)
-        return;
-    FDataUpdating = AValue;
-    if (TFrameTitleBarCurrentOrderDetail *title = DetailTitleBar())
-        title->SetDataUpdating(AValue);
-    FFrameOrderInfo->SetDataUpdating(AValue);
-    FFrameDeliveryInfo->SetDataUpdating(AValue);
-    FFrameActions->SetDataUpdating(AValue);
-    UpdateActionsEnabled();
-}
-
 TCurrentOrderActionsHostKind TFrameCurrentOrderDetailMain::ActionsHostKind() const
 {
     return TCurrentOrderActionsHostKind::ahkDetailPage;
@@ -232,7 +219,7 @@ void TFrameCurrentOrderDetailMain::CloseActionsHost(TModalResult AResult)
 
 void TFrameCurrentOrderDetailMain::UpdateActionsEnabled()
 {
-    const bool ready = FHasOrder && !FDataUpdating;
+    const bool ready = FHasOrder && !FBusy.IsBusy();
     for (TFendixButton *button : {btnCreateAdditionDelivery, btnRiderMessage, btnRequestDelivery})
         button->setEnabled(ready);
 }
@@ -373,7 +360,7 @@ void TFrameCurrentOrderDetailMain::ShowOrder(bool AReadOnly)
 
 void TFrameCurrentOrderDetailMain::actRiderMessageExecute()
 {
-    if (!FHasOrder || FDataUpdating)
+    if (!FHasOrder || FBusy.IsBusy())
         return;
     const double deliveryId = FOrder->CurrentDelivery().GetDeliveryId();
     // The delivery's messages count as read from here on.
@@ -394,7 +381,7 @@ void TFrameCurrentOrderDetailMain::OpenRiderMessage(double ADeliveryId)
 
 void TFrameCurrentOrderDetailMain::actRequestDeliveryExecute()
 {
-    if (!FHasOrder || FDataUpdating)
+    if (!FHasOrder || FBusy.IsBusy())
         return;
     // The flow works on its own copy: this page reads the order again afterwards.
     std::shared_ptr<TOrder> order = OrderWorkingCopy(*FOrder);
@@ -418,7 +405,7 @@ void TFrameCurrentOrderDetailMain::actRequestDeliveryExecute()
 
 void TFrameCurrentOrderDetailMain::actCreateAdditionDeliveryExecute()
 {
-    if (!FHasOrder || FDataUpdating)
+    if (!FHasOrder || FBusy.IsBusy())
         return;
     const TReorderRelation &relation = FOrder->ReorderRelation();
     const bool isReorder =
@@ -432,7 +419,7 @@ void TFrameCurrentOrderDetailMain::actCreateAdditionDeliveryExecute()
 
 void TFrameCurrentOrderDetailMain::actReorderExecute()
 {
-    if (!FHasOrder || FDataUpdating)
+    if (!FHasOrder || FBusy.IsBusy())
         return;
     TFrmCreateReorder::AskAndSendReorder(this, *FOrder);
 }

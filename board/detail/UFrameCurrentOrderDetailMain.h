@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UFendixBusyStates.h"
 #include "UFendixFormBases.h"
 #include "UFrameCurrentOrderActions.h"
 
@@ -47,10 +48,14 @@ public:
     // The page may always be left; its sections hide first.
     [[nodiscard]] bool CanRemoveFrame() override;
 
-    [[nodiscard]] bool DataUpdating() const { return FDataUpdating; }
-    // Busy while an operation started from the page or one of its sections runs: the actions
-    // wait. Setting the value it has does nothing (the sections set it back on the page).
-    void SetDataUpdating(bool AValue) override;
+    // Busy while an operation started from the page, its title bar, its sections or its action
+    // bar runs: the actions wait. The page owns the one busy state they all share.
+    [[nodiscard]] bool DataUpdating() const { return FBusy.IsBusy(); }
+    void SetDataUpdating(bool AValue) { FBusy.SetBusy(AValue); }
+    [[nodiscard]] const std::shared_ptr<TFendixBusyState> &BusyState() const
+    {
+        return FBusy.State();
+    }
 
     // The order shown: its id from the start of a read on, its content once read.
     [[nodiscard]] const TOrder &Order() const { return *FOrder; }
@@ -114,7 +119,7 @@ private:
     // The order being read; it becomes FOrder when its reply is taken.
     std::unique_ptr<TOrder> FReading;
     bool FReadOnly = false;
-    bool FDataUpdating = false;
+    TFendixBusyLink FBusy;
     bool FHasOrder = false;
     bool FWaitCursor = false;
     int FReadsStarted = 0;

@@ -318,7 +318,10 @@ void InstallTaxFreeToolTipWindow()
 
 TFrameOrderOrderInfo::TFrameOrderOrderInfo(QWidget *AParent, QWidget *AOwnerForm)
     : TFendixFormBase(AParent), FOwnerForm(AOwnerForm),
-      FOrderHistoryList(std::make_unique<TOrderHistoryList>())
+      FOrderHistoryList(std::make_unique<TOrderHistoryList>()), FBusy(this, [this](bool ABusy) {
+          btnOrderHistory->setEnabled(!ABusy);
+          btnPrintReceipt->setEnabled(!ABusy && !FPrinting);
+      })
 {
     using FrameParts::Label;
     using FrameParts::Make;
@@ -448,7 +451,7 @@ TFrameOrderOrderInfo::TFrameOrderOrderInfo(QWidget *AParent, QWidget *AOwnerForm
             TFrmShowOrderProducts::Execute(OwnerCaller(), *FOrder);
     });
     connect(btnOrderHistory, &TFendixButton::Clicked, this, [this] {
-        if (!FDataUpdating && FOrder != nullptr)
+        if (!FBusy.IsBusy() && FOrder != nullptr)
             TFrmOrderHistory::Execute(OwnerCaller(), *FOrderHistoryList,
                                       FOrder->GetOrderAgencyId());
     });
@@ -471,16 +474,6 @@ TFrameOrderOrderInfo *TFrameOrderOrderInfo::Attach(QWidget *AParent, QWidget *AO
     auto *frame = CreateForm<TFrameOrderOrderInfo>(AParent, AOwnerForm);
     frame->show();
     return frame;
-}
-
-void TFrameOrderOrderInfo::SetDataUpdating(bool AValue)
-{
-    if (FDataUpdating == AValue)
-        return;
-    FDataUpdating = AValue;
-    btnOrderHistory->setEnabled(!AValue);
-    btnPrintReceipt->setEnabled(!AValue && !FPrinting);
-    emit DataUpdatingChanged(AValue);
 }
 
 void TFrameOrderOrderInfo::Reset()
@@ -818,7 +811,7 @@ void TFrameOrderOrderInfo::ShowAdditionalButtons(bool APrint, bool AHistory)
 
 void TFrameOrderOrderInfo::PrintReceipt()
 {
-    if (FOrder == nullptr || FPrinting || FDataUpdating)
+    if (FOrder == nullptr || FPrinting || FBusy.IsBusy())
         return;
     FPrinting = true;
     btnPrintReceipt->setEnabled(false);
@@ -827,7 +820,7 @@ void TFrameOrderOrderInfo::PrintReceipt()
         if (!alive.IsAlive())
             return;
         FPrinting = false;
-        btnPrintReceipt->setEnabled(!FDataUpdating);
+        btnPrintReceipt->setEnabled(!FBusy.IsBusy());
     });
 }
 

@@ -8,6 +8,7 @@
 // refresh (a reply for an order no longer shown is dropped). The decisions are
 // UOrderInfoPresentations'. GUI thread only.
 
+#include "UFendixBusyStates.h"
 #include "UFendixFormBases.h"
 #include "UTypes.Base.h"
 
@@ -15,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TFendixButton;
@@ -104,9 +106,14 @@ public:
     // outlive its showing here.
     void RefreshContents(TOrder *AOrder, bool AReadOnly);
     void HideContents();
-    [[nodiscard]] bool DataUpdating() const { return FDataUpdating; }
-    // A change is reported through DataUpdatingChanged (the page takes the same busy state).
-    void SetDataUpdating(bool AValue);
+    // The busy state: the page's once shared, else the section's own. Busy holds back the print
+    // and history buttons.
+    [[nodiscard]] bool DataUpdating() const { return FBusy.IsBusy(); }
+    void SetDataUpdating(bool AValue) { FBusy.SetBusy(AValue); }
+    void ShareBusyState(std::shared_ptr<TFendixBusyState> AState)
+    {
+        FBusy.Share(std::move(AState));
+    }
 
     // One tick of the countdown, at the clock's now.
     void TickSecond();
@@ -117,9 +124,6 @@ public:
     [[nodiscard]] bool TaxFreeInfoShown() const { return FShowTaxFreeInfo; }
     [[nodiscard]] int ShownProductRows() const { return FShownRows; }
     [[nodiscard]] int PooledProductRows() const { return static_cast<int>(FFrameList.size()); }
-
-signals:
-    void DataUpdatingChanged(bool AValue);
 
 protected:
     bool event(QEvent *AEvent) override;
@@ -152,7 +156,7 @@ private:
     std::int64_t FElapsedMilliSeconds = 0;
     bool FPrinting = false;
     bool FShowTaxFreeInfo = false;
-    bool FDataUpdating = false;
+    TFendixBusyLink FBusy;
     int FShownRows = 0;
     int FAddressLines = 1;
     int FSubAddressLines = 1;

@@ -33,7 +33,8 @@ constexpr int kGap = 12;
 
 TFrameTitleBarCurrentOrderDetail::TFrameTitleBarCurrentOrderDetail(QWidget *AParent,
                                                                    std::uintptr_t AOwnerHandle)
-    : TFendixContentFrame(AParent), FOwnerHandle(AOwnerHandle)
+    : TFendixContentFrame(AParent), FOwnerHandle(AOwnerHandle),
+      FBusy(this, [this](bool) { UpdateButtonEnabled(); })
 {
     setObjectName(QStringLiteral("FrameTitleBarCurrentOrderDetail"));
     panelMain = new TFendixPanel(this);
@@ -116,23 +117,14 @@ void TFrameTitleBarCurrentOrderDetail::RefreshOrders(const TOrder *AOrder, bool 
     LayOut();
 }
 
-void TFrameTitleBarCurrentOrderDetail::SetDataUpdating(bool AValue)
-{
-    if (FDataUpdating == AValue)
-        return;
-    FDataUpdating = AValue;
-    UpdateButtonEnabled();
-    emit DataUpdatingChanged(AValue);
-}
-
 void TFrameTitleBarCurrentOrderDetail::UpdateButtonEnabled()
 {
-    btnReject->setEnabled(FOrder != nullptr && !FDataUpdating);
+    btnReject->setEnabled(FOrder != nullptr && !FBusy.IsBusy());
 }
 
 void TFrameTitleBarCurrentOrderDetail::ButtonActionExecute()
 {
-    if (FOrder == nullptr || FDataUpdating || btnReject->isHidden())
+    if (FOrder == nullptr || FBusy.IsBusy() || btnReject->isHidden())
         return;
     const QVariantList owner{QVariant::fromValue<qulonglong>(FOwnerHandle)};
     // The popups' caller is the page under the bar.

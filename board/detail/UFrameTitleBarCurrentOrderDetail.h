@@ -1,8 +1,11 @@
 #pragma once
 
+#include "UFendixBusyStates.h"
 #include "UFendixFormBases.h"
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 class TFendixButton;
 class TFendixLabel;
@@ -28,8 +31,14 @@ public:
     // AOrder null empties the bar; read-only shows the number only.
     void RefreshOrders(const TOrder *AOrder, bool AReadOnly);
 
-    [[nodiscard]] bool DataUpdating() const { return FDataUpdating; }
-    void SetDataUpdating(bool AValue);
+    // The busy state: the page's once shared, else the bar's own. Busy holds back the button;
+    // the bar's own cancellation sets it while it runs.
+    [[nodiscard]] bool DataUpdating() const { return FBusy.IsBusy(); }
+    void SetDataUpdating(bool AValue) { FBusy.SetBusy(AValue); }
+    void ShareBusyState(std::shared_ptr<TFendixBusyState> AState)
+    {
+        FBusy.Share(std::move(AState));
+    }
 
     // The button's press (also its click).
     void ButtonActionExecute();
@@ -40,10 +49,6 @@ public:
     [[nodiscard]] TFendixPanel *OrderInfoArea() const { return panelOrderInfo; }
     [[nodiscard]] const TOrder *Order() const { return FOrder; }
     [[nodiscard]] TFrameTitleBarOrderInfo *OrderNumber() const { return FFrameTitleBarOrderInfo; }
-
-signals:
-    // The bar's own cancellation began (true) or ended (false): the page is busy meanwhile.
-    void DataUpdatingChanged(bool AValue);
 
 protected:
     void resizeEvent(QResizeEvent *AEvent) override;
@@ -56,7 +61,7 @@ private:
 
     std::uintptr_t FOwnerHandle;
     const TOrder *FOrder = nullptr;
-    bool FDataUpdating = false;
+    TFendixBusyLink FBusy;
 
     TFendixPanel *panelMain;
     TFendixPanel *panelOrderInfo;

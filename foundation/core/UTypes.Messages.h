@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 struct TAddWidgetParams
 {
@@ -93,6 +94,8 @@ struct TNoticeParams
     int TabIndex = 0;
 };
 
+class TOrderReadWait;
+
 struct TRefreshOrderParams
 {
     double OrderId = 0;
@@ -100,6 +103,9 @@ struct TRefreshOrderParams
     QString QueryId; // operation id for re-reading the order; empty for the default read
     bool IsShowRiderMessage = false;
     bool ForceRefresh = false;
+    // What else needs the order the board reads (a receipt), fed by that read (the board's
+    // one-order refresh only; UOrderReadWaits.h).
+    std::shared_ptr<TOrderReadWait> ReadWait;
 };
 
 struct TReorderParams

@@ -32,8 +32,8 @@ using namespace action_test;
 using A = TCurrentOrderAction;
 using HostKind = TCurrentOrderActionsHostKind;
 
-// A host that records what the bar asks of it. Its busy state passes back to the bar, as the
-// detail page's does.
+// A host that records what the bar asks of it, and the changes of the busy state it shares with
+// the bar, as the detail page does.
 // A case of a table prints as its name.
 template <class T>
 requires requires(const T &ACase)
@@ -48,18 +48,22 @@ void PrintTo(const T &ACase, std::ostream *AOut)
 class TRecordingHost final : public ICurrentOrderActionsHost
 {
 public:
-    explicit TRecordingHost(HostKind AKind) : Kind(AKind) {}
+    explicit TRecordingHost(HostKind AKind) : Kind(AKind)
+    {
+        QObject::connect(State.get(), &TFendixBusyState::BusyChanged, [this](bool AValue) {
+            Busy = AValue;
+            BusyChanges.push_back(AValue);
+        });
+    }
     [[nodiscard]] HostKind ActionsHostKind() const override { return Kind; }
     [[nodiscard]] TFendixFormAnalytic *ActionsCaller() override { return nullptr; }
-    void SetDataUpdating(bool AValue) override
+    // The bar takes the host's busy state, as the detail page's bar does.
+    void Attach(TFrameCurrentOrderActions *ABar)
     {
-        if (Busy == AValue)
-            return;
-        Busy = AValue;
-        BusyChanges.push_back(AValue);
-        if (Bar != nullptr)
-            Bar->SetDataUpdating(AValue);
+        Bar = ABar;
+        Bar->ShareBusyState(State);
     }
+    void SetDataUpdating(bool AValue) { State->SetBusy(AValue); }
     void RefreshActionsHost(double AOrderId, bool AReadOnly) override
     {
         Refreshes.emplace_back(AOrderId, AReadOnly);
@@ -67,6 +71,7 @@ public:
     void CloseActionsHost(TModalResult AResult) override { Closes.push_back(AResult); }
 
     HostKind Kind;
+    std::shared_ptr<TFendixBusyState> State = std::make_shared<TFendixBusyState>();
     TFrameCurrentOrderActions *Bar = nullptr;
     bool Busy = false;
     std::vector<bool> BusyChanges;
@@ -408,7 +413,7 @@ protected:
         Main.On<UmModifyOrderDetails>(
             [this](UmModifyOrderDetails &AMsg) { Modifies.push_back(AMsg); });
         Bar = TFrameCurrentOrderActions::Attach(MainForm.get(), &Host);
-        Host.Bar = Bar;
+        Host.Attach(Bar);
     }
     void TearDown() override
     {
