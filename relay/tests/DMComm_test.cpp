@@ -857,7 +857,16 @@ TEST_F(RelayLink, FinaliseWaitsForRunningCallbacksAndNoneStartsAfter)
     });
     // The callbacks are blocked: finalising cannot have ended.
     EXPECT_EQ(finalise.wait_for(std::chrono::milliseconds(20)), std::future_status::timeout);
-    // More deliveries now find the slots empty or the reader stopped.
+    // Once finalising has begun (the link is let go of, the slots emptied), more deliveries find
+    // the slots empty or the reader stopped. Sent before that, one would be a delivery like the
+    // others.
+    const auto begun = std::chrono::steady_clock::now() + kEventBound;
+    while (FComm->IsConnected() && std::chrono::steady_clock::now() < begun)
+        std::this_thread::yield();
+    if (FComm->IsConnected()) {
+        release = true;
+        FAIL() << "finalising never let go of the link";
+    }
     FApp.SendData("CT_NEW_DELIVERY", Delivery("B-29"));
     release = true;
     EXPECT_EQ(finalise.get(), 0);
