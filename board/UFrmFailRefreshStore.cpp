@@ -1,19 +1,20 @@
 #include "UFrmFailRefreshStore.h"
 
-#include "UTypes.Messages.h"
-#include "UWindowMessageQueue.h"
-
-TFrmFailRefreshStore::TFrmFailRefreshStore(const TCreateArgs &AArgs)
+TFrmFailRefreshStore::TFrmFailRefreshStore(const TCreateArgs &AArgs, TRetry ARetry)
     : TRetryNotice(AArgs, QStringLiteral("errors.RefreshStoreError.ErrorTitle")),
-      FStoreId(AArgs.Data.value(0).toInt())
+      FStoreId(AArgs.Data.value(0).toInt()), FRetry(std::move(ARetry))
 {
     setObjectName(QStringLiteral("FrmFailRefreshStore"));
     setWindowTitle(QStringLiteral("매장 정보"));
 }
 
-bool TFrmFailRefreshStore::Execute(QWidget *AParentForm, int AStoreId)
+bool TFrmFailRefreshStore::Execute(QWidget *AParentForm, int AStoreId, TRetry ARetry)
 {
-    return TFendixPopupForm::Execute<TFrmFailRefreshStore>(AParentForm, nullptr, {AStoreId});
+    return ExecuteMade(AParentForm, nullptr, {AStoreId},
+                       [retry = std::move(ARetry)](const TCreateArgs &AArgs) -> TFendixPopupForm * {
+                           return new TFrmFailRefreshStore(AArgs, retry);
+                       })
+           == ModalResults::mrOk;
 }
 
 void TFrmFailRefreshStore::showEvent(QShowEvent *AEvent)
@@ -24,26 +25,10 @@ void TFrmFailRefreshStore::showEvent(QShowEvent *AEvent)
 
 void TFrmFailRefreshStore::Reconnect()
 {
-    SetBusy(true);
-    UmRefreshCurrentStore refresh;
-    refresh.StoreId = FStoreId;
-    refresh.ShowNotices = true;
-    refresh.RejoinSocketRooms = true;
-    refresh.RefreshOrders = true;
-    refresh.RefreshLeftMenu = true;
-    refresh.ReadAvailableDongs = true;
-    refresh.ReadSurtaxPeriods = true;
-    // 2: signed in again but not switched yet; the store must really be current before the
-    // caller goes on.
-    TLResult result = 2;
-    for (int i = 0; i < kMaxSwitches && result == 2; ++i)
-        result = WindowMessages::Send(refresh);
-    SetBusy(false);
-    if (result == 1) {
-        SetModalResult(ModalResults::mrOk);
+    if (!FRetry)
         return;
-    }
-    ShowDescription(QStringLiteral("errors.RefreshStoreError.ErrorSubTitle02"), true);
+    RunRetry([this](std::function<void(bool)> ADone) { FRetry(FStoreId, std::move(ADone)); },
+             QStringLiteral("errors.RefreshStoreError.ErrorSubTitle02"));
 }
 
 void TFrmFailRefreshStore::CloseApplication()

@@ -2,22 +2,29 @@
 
 #include "UMainWindowNotices.h"
 
-// The store could not be made current. Reconnect asks the main window to switch to it again
-// (UmRefreshCurrentStore with every step): mrOk once it is current, otherwise the description
-// says that the retry failed. Close program ends it with mrCancel, and so does any other close:
-// the caller then ends the program. Data: 0 the store id. GUI thread only.
+#include <functional>
+
+// The store could not be made current. Reconnect enters the store again through the main
+// window's retry (every step of a store entry), without holding up the window: busy meanwhile
+// (a second press sends nothing), then mrOk once it is current, otherwise the description says
+// that the retry failed. Close program ends it with mrCancel, and so does any other close: the
+// caller then ends the program. An answer that comes after the popup has gone changes nothing.
+// Data: 0 the store id. GUI thread only.
 class TFrmFailRefreshStore final : public TRetryNotice
 {
     Q_OBJECT
 public:
-    // How often one reconnect asks again when the switch answers "signed in again, switch once
-    // more" (2).
+    // How often one reconnect asks again when the entry answers "signed in again, enter once
+    // more".
     static constexpr int kMaxSwitches = 3;
 
-    explicit TFrmFailRefreshStore(const TCreateArgs &AArgs);
+    // Enters store AStoreId again; ADone(true) once it is current. Answered on the GUI thread.
+    using TRetry = std::function<void(int AStoreId, std::function<void(bool AEntered)> ADone)>;
 
-    // Runs it over AParentForm for store AStoreId; true when the store was switched.
-    static bool Execute(QWidget *AParentForm, int AStoreId);
+    TFrmFailRefreshStore(const TCreateArgs &AArgs, TRetry ARetry);
+
+    // Runs it over AParentForm for store AStoreId; true when the store was entered.
+    static bool Execute(QWidget *AParentForm, int AStoreId, TRetry ARetry);
 
 protected:
     void showEvent(QShowEvent *AEvent) override;
@@ -27,4 +34,5 @@ private:
     void CloseApplication() override;
 
     int FStoreId = 0;
+    TRetry FRetry;
 };

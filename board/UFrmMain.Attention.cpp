@@ -43,7 +43,8 @@ void TFrmMain::RegisterAttentionMessages()
     FlashTaskbar = [this](bool AFlash) { ProgramTaskbarAlert(AFlash); };
     FReceiver.On<UmStartFlashing>([this](UmStartFlashing &AMsg) { StartFlashing(AMsg.OrderId); });
     FReceiver.On<UmStopFlashing>([this](UmStopFlashing &AMsg) { StopFlashing(AMsg.OrderId); });
-    FReceiver.On<UmActivateMainWindow>([this](UmActivateMainWindow &) { ActivateFromOutside(); });
+    FReceiver.On<UmActivateMainWindow>(
+        [this](UmActivateMainWindow &AMsg) { ActivateFromOutside(AMsg.PageChosen); });
     FReceiver.On<UmAddWidgetMessage>([](UmAddWidgetMessage &AMsg) {
         if (UseWidget()) {
             const TAddWidgetParams copy = AMsg;
@@ -90,6 +91,15 @@ void TFrmMain::StopFlashing(double AOrderId)
     FFlashOrders.erase(std::next(found).base());
     if (FFlashOrders.empty() && FlashTaskbar)
         FlashTaskbar(false);
+}
+
+void TFrmMain::AskForAttention()
+{
+    if (FTerminating)
+        return;
+    // In front already, the alert ends at once: nothing more is asked of the store.
+    if (FlashTaskbar)
+        FlashTaskbar(true);
 }
 
 void TFrmMain::ProgramTaskbarAlert(bool AFlash)
@@ -165,7 +175,7 @@ void TFrmMain::ApplicationDeactivated()
     }
 }
 
-void TFrmMain::ActivateFromOutside()
+void TFrmMain::ActivateFromOutside(bool APageChosen)
 {
     if (FTerminating)
         return;
@@ -187,9 +197,10 @@ void TFrmMain::ActivateFromOutside()
     // Through Qt only, never by faked input. Where the window system refuses to hand over the
     // focus, the taskbar alert asks the store to come; an activation ends it at once.
     QApplication::alert(this, 0);
-    // Back on the board, unless a popup is open or the board shows already.
-    if (FCurrentOrdersPage != nullptr && PageCount() > 0 && !IsTopPage(FCurrentOrdersPage)
-        && TFendixFormBase::ModalRunCount() == 0) {
+    // Back on the board, unless a popup is open, the board shows already, or the click opened
+    // a page of its own (a widget message's order).
+    if (!APageChosen && FCurrentOrdersPage != nullptr && PageCount() > 0
+        && !IsTopPage(FCurrentOrdersPage) && TFendixFormBase::ModalRunCount() == 0) {
         WindowMessages::Send(UmShowCurrentOrderMenu());
         UmRefreshOrders refresh;
         refresh.OrderId = 0;

@@ -6,6 +6,7 @@
 
 #include "UFendixButtons.h"
 #include "UFendixPanels.h"
+#include "UFrameCreateOrdersMain.h"
 #include "UFrameCurrentOrderDetailMain.h"
 #include "UFrameCurrentOrders.h"
 #include "UFrameLeftMenu.h"
@@ -50,6 +51,12 @@ TFendixContentFrame *TFrmMain::TopPage() const
 bool TFrmMain::IsTopPage(const TFendixContentFrame *APage) const
 {
     return APage != nullptr && TopPage() == APage;
+}
+
+bool TFrmMain::BoardShown() const
+{
+    // An empty stack shows the board.
+    return PageCount() == 0 || IsTopPage(FCurrentOrdersPage);
 }
 
 int TFrmMain::PageCount() const
@@ -100,6 +107,9 @@ void TFrmMain::BeforeRemovePage(TFrameSet *AFrameSet, bool &ACanRemove)
     // Each page decides for itself (unsaved input, a sheet being entered).
     TFendixContentFrame *content = AFrameSet ? AFrameSet->ContentArea() : nullptr;
     ACanRemove = content == nullptr || content->CanRemoveFrame();
+    // The sheets' elapsed times run only while their page is shown.
+    if (content != nullptr && content == FFrameCreateOrdersMain && ACanRemove)
+        FFrameCreateOrdersMain->DisableTimer();
 }
 
 void TFrmMain::AfterRemovePage(TFrameSet *ANewTop)

@@ -3,6 +3,8 @@
 
 #include "UFrmMain.h"
 
+#include "UCidDevicesHandlers.h"
+#include "UFrameCreateOrdersMain.h"
 #include "UFrameCurrentOrderDetailMain.h"
 #include "UFrameStacks.h"
 #include "UFrameTitleBarCurrentOrderDetail.h"
@@ -22,6 +24,7 @@
 #include "UFrmPopupMessage.h"
 #include "UFrmReconnectSocket.h"
 #include "UFrmResynchronizeInformation.h"
+#include "UFrmShowCidCallOrders.h"
 #include "UFrmToastMessage.h"
 #include "UFrmWidget.h"
 #include "UGuiThreadCalls.h"
@@ -225,12 +228,15 @@ void TFrmMain::ShowLoginAfterLogout(const TLogOutParams &AParams)
 
 void TFrmMain::StopSessionServices()
 {
+    ForgetStoreChange();
     ClearStoreData();
     // Nothing of the session shows or sounds any more: its queued events, its status popups
     // with their counter, its rider messages.
     FlushEventQueues();
     FNewRiderMessages.clear();
     RelayConnector().Disconnect();
+    FReinitializeCid->Stop();
+    CidDevicesHandler().DisconnectAllDevices();
     CloseAllPopups();
     FrmWidget().DeactivateWidget();
 }
@@ -252,6 +258,13 @@ void TFrmMain::FreePageFrames()
     FCurrentOrdersPage = TFrameCurrentOrders::Create(FPanelContentArea, FCurrentOrders.get());
     old->hide();
     old->deleteLater();
+    // The create-orders page is made anew on its next use.
+    if (FFrameCreateOrdersMain != nullptr) {
+        TFrameCreateOrdersMain *page = std::exchange(FFrameCreateOrdersMain, nullptr);
+        page->DisableTimer();
+        page->hide();
+        page->deleteLater();
+    }
     // The detail page stays (it is made once) but shows nothing of the last store.
     if (FFrameCurrentOrderDetailMain != nullptr) {
         FFrameTitleBarCurrentOrderDetail->ClearContents();
@@ -292,12 +305,16 @@ void TFrmMain::EndProgram()
 void TFrmMain::PrepareClose(int AStoreId)
 {
     TDefaultAppSetting &settings = AppSettings().Default();
+    // The sheets stay in their cache files.
+    ClearOrderSheets();
     settings.SetIsNewbie(false);
     settings.SetUsedStoreId(AStoreId);
     HistoryHandlers().ClearHistories();
     settings.SaveSettingFile();
     LeaveRoomsAndDisconnect(AStoreId);
     RelayConnector().Disconnect();
+    FReinitializeCid->Stop();
+    CidDevicesHandler().DisconnectAllDevices();
     hide();
 }
 
@@ -344,6 +361,9 @@ void TFrmMain::CloseAllPopups(std::function<void()> AOnAllModalClosed)
         };
     else if (AOnAllModalClosed)
         FOnAllModalClosed = std::move(AOnAllModalClosed);
+    // The call list is not modal: it goes first, its calls kept.
+    if (TFrmShowCidCallOrders *calls = TFrmShowCidCallOrders::CidCallOrdersForm())
+        calls->HideList();
     // From the last opened to the first; a popup that only its own buttons end stays.
     const QList<TFendixPopupForm *> popups = findChildren<TFendixPopupForm *>();
     int open = 0;
@@ -549,7 +569,7 @@ void TFrmMain::OnNamespaceJoined(const QString &ANamespace)
 
 void TFrmMain::AllNamespacesJoinedAgain()
 {
-    FReconnection->Finish();
+    FReconnection->Restore();
     LoggerHandler().Info(QStringLiteral("MAINWINDOW_SOCKET_RESTORED"),
                          QStringLiteral("the live-event connection is back"));
     CheckUpdatesAfterReconnect();

@@ -15,6 +15,7 @@
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
 #include "UFendixScreens.h"
+#include "UFrameCreateOrdersMain.h"
 #include "UFrameCurrentOrders.h"
 #include "UFrameLeftMenu.h"
 #include "UFrameStacks.h"
@@ -31,15 +32,20 @@
 #include "ULifetimes.h"
 #include "ULocales.h"
 #include "ULoggers.h"
+#include "UNewOrderSheetCaches.h"
 #include "UOrderAgencies.h"
+#include "UOrderDeliveryPopups.h"
 #include "UOrderLists.h"
 #include "UOrderNotificationHandlers.h"
+#include "UOrderOperations.h"
 #include "UOrders.h"
 #include "UProgramInitializers.h"
 #include "USocketEvents.h"
 #include "USocketReconnections.h"
 #include "UStartupReports.h"
 #include "UStoreClientInfoHistories.h"
+#include "UStoreCustomerAddresses.h"
+#include "UStoreUsers.h"
 #include "USurtaxes.h"
 #include "USystemTimes.h"
 #include "UTypes.Windows.h"
@@ -87,6 +93,11 @@ void LogInfo(const QString &ACode, const QString &AMessage)
 
 TFrmMain::TFrmMain(QWidget *AParent)
     : TFendixVirtualKeyboardContainerForm(AParent), FCurrentOrders(std::make_unique<TOrderList>()),
+      FNewOrders(std::make_unique<TOrderList>()),
+      FSheetCache(std::make_unique<TNewOrderSheetCache>()),
+      FStoreCustomerAddresses(std::make_unique<TStoreCustomerAddresses>()),
+      FReinitializeCid(
+          std::make_unique<TDueTimer>([] { WindowMessages::Post(UmReinitializeCid()); })),
       FSocket(std::make_unique<TSocketIoClient>()),
       FReconnection(std::make_unique<TSocketReconnection>()),
       FRestorationReadRetry(std::make_unique<TDueTimer>([this] { ReadBoardAfterRestoration(); }))
@@ -97,6 +108,11 @@ TFrmMain::TFrmMain(QWidget *AParent)
     // first and then once more with it.
     SetMainForm(this);
     FAlarmMessages = std::make_unique<TAlarmMessages>(this);
+    // The order actions open the delivery popups the program has (a test's own stay).
+    if (InstalledDeliveryPopups() == nullptr) {
+        InstallDeliveryPopups(&OrderDeliveryPopups());
+        FInstalledDeliveryPopups = true;
+    }
     BuildControls();
     // The alarms stand under the title bar, in a room kept free for them above the page: they
     // never cover what the store presses or reads.
@@ -159,9 +175,14 @@ TFrmMain::~TFrmMain()
     }
     FSingleReads.clear();
     OrderNotificationHandler().StopNotification();
-    // A read cut short by the window's end must not leave the live events held.
+    if (FInstalledDeliveryPopups && InstalledDeliveryPopups() == &OrderDeliveryPopups())
+        InstallDeliveryPopups(nullptr);
+    // A read cut short by the window's end must not leave the live events held, nor a store
+    // change the busy cursor.
     if (FFullReadRunning)
         SetFullReadRunning(false);
+    if (FStoreChangeBusy)
+        QApplication::restoreOverrideCursor();
 }
 
 void TFrmMain::BuildControls()
@@ -254,8 +275,9 @@ void TFrmMain::RegisterMessages()
 {
     FReceiver.On<UmChangeCurrentStore>(
         [this](UmChangeCurrentStore &AMsg) { return ChangeCurrentStore(AMsg); });
+    // The same store entry: one at a time, answered once the server has.
     FReceiver.On<UmRefreshCurrentStore>(
-        [this](UmRefreshCurrentStore &AMsg) { return RefreshCurrentStore(AMsg); });
+        [this](UmRefreshCurrentStore &AMsg) { return ChangeCurrentStore(AMsg); });
     FReceiver.On<UmRefreshOrders>([this](UmRefreshOrders &AMsg) { RefreshOrders(&AMsg); });
     FReceiver.On<UmSocketEvent>([](UmSocketEvent &AMsg) {
         SocketEvent().HandleSocketEvent(AMsg.Namespace, AMsg.EventName, AMsg.Message);
@@ -269,9 +291,8 @@ void TFrmMain::RegisterMessages()
 
     LogNotBuiltMessages<UmShowManageStores, UmConnectRelayService, UmAgencyMappingChanged>(
         "the store administration page");
-    LogNotBuiltMessages<UmShowCreateOrders, UmRemoveNewOrder, UmSaveNewOrders,
-                        UmDeleteSavedNewOrder, UmRefreshNewOrderList, UmCreateCidOrders,
-                        UmCreateReorder>("the new-order sheets");
+    RegisterSheetMessages();
+    RegisterCallerIdMessages();
     FReceiver.On<UmShowAutoCompletedOrders>(
         [this](UmShowAutoCompletedOrders &AMsg) { ShowAutoCompletedOrders(AMsg.OrderId); });
     RegisterPageMessages();
@@ -284,15 +305,15 @@ void TFrmMain::RegisterMessages()
     LogNotBuiltMessages<UmShowCompletedOrderDetail, UmShowCompletedOrderById, UmSetDownloadFile,
                         UmAbortDownload, UmDownloadExcel, UmShowSurtaxDownload>(
         "the completed-orders pages");
-    LogNotBuiltMessages<UmShowCreateOrderMenu, UmShowCompletedOrderMenu, UmShowSettingsMenu,
-                        UmShowStoreProducts, UmShowStoreDepositMenu>(
-        "the create-orders, completed-orders, settings, menu and deposit pages");
+    LogNotBuiltMessages<UmShowCompletedOrderMenu, UmShowSettingsMenu, UmShowStoreProducts,
+                        UmShowStoreDepositMenu>(
+        "the completed-orders, settings, menu and deposit pages");
     RegisterLeftMenuMessages();
     LogNotBuiltMessages<UmRefreshNotices, UmShowNotice, UmRefreshBannerNotices,
                         UmSetNotificationIcon>("the notices");
     RegisterNoticeMessages();
     HandleUpdateNotices(FReceiver, this);
-    LogNotBuiltMessages<UmMonitorChanged, UmReinitializeCid>("screens and caller ID");
+    LogNotBuiltMessages<UmMonitorChanged>("screens");
     // The taskbar alert, the widget and the timed order notifications (UFrmMain.Attention.cpp).
     RegisterAttentionMessages();
     // The order actions' popups and the timed order notifications (UFrmMain.OrderActions.cpp).
@@ -304,10 +325,9 @@ void TFrmMain::RegisterMessages()
 void TFrmMain::RegisterLeftMenuMessages()
 {
     FReceiver.On<UmRefreshLeftMenu>([this](UmRefreshLeftMenu &AMsg) {
-        // The new-order sheets come with the create-orders page: none are being entered yet.
         if (!FTerminating)
-            FFrameLeftMenu->RefreshMenu(FNewOrderBadgeCount, 0, AMsg.RefreshDeliveryCondition,
-                                        AMsg.RefreshStoreDeposit);
+            FFrameLeftMenu->RefreshMenu(FNewOrderBadgeCount, SheetsBeingWrittenCount(),
+                                        AMsg.RefreshDeliveryCondition, AMsg.RefreshStoreDeposit);
     });
     FReceiver.On<UmShowDeliveryAgency>([this](UmShowDeliveryAgency &AMsg) {
         if (!FTerminating)
@@ -470,6 +490,8 @@ void TFrmMain::EndWithError(const QString &ACode, const QString &ATitleKey, cons
 void TFrmMain::ChooseCurrentStore()
 {
     StartupReport::Mark("window-shown");
+    // A new sign-in: what a store change of the last one still awaits is dropped.
+    ForgetStoreChange();
     FAuthorizationDeny = 0;
     TUser *user = CurrentUser();
     if (!user->LoggedIn()) {
@@ -512,67 +534,186 @@ void TFrmMain::ChooseCurrentStore()
     if (storeId == 0)
         storeId = user->StoreUserList().First()->GetStoreId();
 
-    // The agency tables: without them the program cannot work; the retry popup reads them again
-    // or ends the program.
-    const bool orderAgencies = OrderAgencies().Initialize();
-    const bool deliveryAgencies = DeliveryAgencies().Initialize();
-    if (!orderAgencies || !deliveryAgencies) {
-        LoggerHandler().Warn(QStringLiteral("MAINWINDOW_AGENCIES_NOT_READ"),
-                             QStringLiteral("the agency lists could not be read from the server"));
-        if (!TFrmRefreshAgenciesInfo::Execute()) {
-            EndProgram();
+    // The agency tables, read without holding up the window: without them the program cannot
+    // work, so the retry popup reads them again or ends the program.
+    SetStoreChangeBusy(true);
+    const quint64 signIn = FSignInSerial;
+    ReadAgencyListsAsync([this, signIn, storeId](bool ALoaded) {
+        if (signIn != FSignInSerial || FTerminating)
+            return;
+        if (ALoaded) {
+            EnterFirstStore(storeId);
             return;
         }
-    }
+        LoggerHandler().Warn(QStringLiteral("MAINWINDOW_AGENCIES_NOT_READ"),
+                             QStringLiteral("the agency lists could not be read from the server"));
+        // After the reply's delivery has returned: the popup runs modally.
+        CallLater(this, [this, signIn, storeId] {
+            if (signIn != FSignInSerial || FTerminating)
+                return;
+            const bool loaded =
+                TFrmRefreshAgenciesInfo::Execute([this](std::function<void(bool)> ADone) {
+                    ReadAgencyListsAsync(std::move(ADone));
+                });
+            if (signIn != FSignInSerial || FTerminating)
+                return;
+            if (!loaded) {
+                SetStoreChangeBusy(false);
+                EndProgram();
+                return;
+            }
+            EnterFirstStore(storeId);
+        });
+    });
+}
+
+void TFrmMain::ReadAgencyListsAsync(std::function<void(bool ALoaded)> ADone)
+{
+    // Both are read, whichever fails; the answer comes once both have answered.
+    struct TBoth
+    {
+        int Left = 2;
+        bool Loaded = true;
+    };
+    auto both = std::make_shared<TBoth>();
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
+    const auto answered = [both, alive, ADone](bool ALoaded) {
+        both->Loaded = both->Loaded && ALoaded;
+        if (--both->Left == 0 && alive.IsAlive() && ADone)
+            ADone(both->Loaded);
+    };
+    OrderAgencies().InitializeAsync(answered);
+    DeliveryAgencies().InitializeAsync(answered);
+}
+
+void TFrmMain::EnterFirstStore(int AStoreId)
+{
     StartupReport::Mark("agencies-read");
-
-    UmChangeCurrentStore change;
-    static_cast<TCurrentStoreParams &>(change) = StoreEntryParams(storeId);
-    if (WindowMessages::Send(change) == 0) {
-        Terminate();
-        return;
-    }
-    StartupReport::Mark("store-entered");
-
-    const TStore *store = user->CurrentStore();
-    const TStoreUser *link = user->CurrentStoreUser();
-    const bool storeOpen = store
-                           && (store->GetStatus() == TStoresStatus::ssNone
-                               || store->GetStatus() == TStoresStatus::ssApproved);
-    const bool linkOpen = link && link->GetStatus() != TStoreUsersStatus::susCreated
-                          && link->GetStatus() != TStoreUsersStatus::susRejected;
-    if (storeOpen && linkOpen) {
-        WindowMessages::Send(UmShowCurrentOrderMenu());
-        WindowMessages::Send(UmRefreshOrders());
-    } else {
-        UmShowManageStores manage;
-        manage.MainContentIdentifier = 0;
-        WindowMessages::Send(manage);
-    }
-    ProgramInitializer().InitializeAccountData(CurrentStoreId(), SystemNow());
-    TStoreClientInfoHistory().CreateStoreClientInfoHistoryAtLoggedInAsync(CurrentStoreId());
-    ActivateWidgetAfterStart();
+    EnterStore(StoreEntryParams(AStoreId), [this](bool AEntered) {
+        if (!AEntered) {
+            Terminate();
+            return;
+        }
+        StartupReport::Mark("store-entered");
+        TUser *user = CurrentUser();
+        const TStore *store = user->CurrentStore();
+        const TStoreUser *link = user->CurrentStoreUser();
+        const bool storeOpen = store
+                               && (store->GetStatus() == TStoresStatus::ssNone
+                                   || store->GetStatus() == TStoresStatus::ssApproved);
+        const bool linkOpen = link && link->GetStatus() != TStoreUsersStatus::susCreated
+                              && link->GetStatus() != TStoreUsersStatus::susRejected;
+        if (storeOpen && linkOpen) {
+            WindowMessages::Send(UmShowCurrentOrderMenu());
+            WindowMessages::Send(UmRefreshOrders());
+        } else {
+            UmShowManageStores manage;
+            manage.MainContentIdentifier = 0;
+            WindowMessages::Send(manage);
+        }
+        // The caller-ID boxes start (again) with the store.
+        WindowMessages::Send(UmReinitializeCid());
+        ProgramInitializer().InitializeAccountData(CurrentStoreId(), SystemNow());
+        TStoreClientInfoHistory().CreateStoreClientInfoHistoryAtLoggedInAsync(CurrentStoreId());
+        ActivateWidgetAfterStart();
+    });
 }
 
 TLResult TFrmMain::ChangeCurrentStore(const TCurrentStoreParams &AParams)
 {
     if (FTerminating)
         return 0;
-    UmRefreshCurrentStore refresh;
-    static_cast<TCurrentStoreParams &>(refresh) = AParams;
-    const TLResult result = WindowMessages::Send(refresh);
-    if (result == 2)
-        return ChangeCurrentStore(AParams);
-    if (result == 0) {
+    // Taken up: the store is entered once the server has answered (StoreEntered), without
+    // holding up the window meanwhile.
+    EnterStore(AParams, {});
+    return 1;
+}
+
+void TFrmMain::EnterStore(const TCurrentStoreParams &AParams,
+                          std::function<void(bool AEntered)> ADone)
+{
+    if (FStoreChange.Running) {
+        // One change at a time: what is asked meanwhile is done once after it (its read may
+        // predate what the later ask announced), with every step any of them asked for.
+        if (!FStoreChange.Pending) {
+            FStoreChange.Pending = AParams;
+        } else {
+            TCurrentStoreParams &pending = *FStoreChange.Pending;
+            pending.StoreId = AParams.StoreId;
+            pending.ShowNotices = pending.ShowNotices || AParams.ShowNotices;
+            pending.RejoinSocketRooms = pending.RejoinSocketRooms || AParams.RejoinSocketRooms;
+            pending.RefreshOrders = pending.RefreshOrders || AParams.RefreshOrders;
+            pending.RefreshLeftMenu = pending.RefreshLeftMenu || AParams.RefreshLeftMenu;
+            pending.ReadAvailableDongs = pending.ReadAvailableDongs || AParams.ReadAvailableDongs;
+            pending.ReadSurtaxPeriods = pending.ReadSurtaxPeriods || AParams.ReadSurtaxPeriods;
+        }
+        if (ADone)
+            FStoreChange.PendingWaiters.push_back(std::move(ADone));
+        return;
+    }
+    FStoreChange.Running = true;
+    if (ADone)
+        FStoreChange.Waiters.push_back(std::move(ADone));
+    SetStoreChangeBusy(true);
+    RunStoreChange(AParams);
+}
+
+void TFrmMain::RunStoreChange(const TCurrentStoreParams &AParams)
+{
+    RefreshCurrentStoreAsync(AParams, [this, AParams](TLResult AResult) {
+        if (AResult == 2) {
+            // Signed in again after the server denied the read: once more.
+            RunStoreChange(AParams);
+            return;
+        }
+        if (AResult == 1) {
+            StoreEntered(AParams);
+            return;
+        }
         LoggerHandler().Warn(
             QStringLiteral("MAINWINDOW_STORE_SWITCH_FAILED"),
             QStringLiteral("the store %1 could not be made current").arg(AParams.StoreId));
-        // Its retry switches with every step; refused, the program ends.
-        if (FTerminating || !TFrmFailRefreshStore::Execute(this, AParams.StoreId)) {
-            EndProgram();
-            return 0;
-        }
-    }
+        // Its retry enters the store with every step; refused, the program ends. After the
+        // reply's delivery has returned: the popup runs modally.
+        const quint64 signIn = FSignInSerial;
+        CallLater(this, [this, signIn, AParams] {
+            if (signIn != FSignInSerial)
+                return;
+            const bool entered =
+                !FTerminating
+                && TFrmFailRefreshStore::Execute(
+                    this, AParams.StoreId, [this](int AStoreId, std::function<void(bool)> ADone) {
+                        RetryStoreEntry(AStoreId, std::move(ADone));
+                    });
+            if (signIn != FSignInSerial)
+                return;
+            if (!entered) {
+                EndProgram();
+                FinishStoreChange(false);
+                return;
+            }
+            StoreEntered(AParams);
+        });
+    });
+}
+
+void TFrmMain::RetryStoreEntry(int AStoreId, std::function<void(bool AEntered)> ADone, int ATry)
+{
+    RefreshCurrentStoreAsync(
+        StoreReentryParams(AStoreId), [this, AStoreId, ADone, ATry](TLResult AResult) {
+            // 2: signed in again but not entered yet; the store must really be current before the
+            // caller goes on.
+            if (AResult == 2 && ATry + 1 < TFrmFailRefreshStore::kMaxSwitches) {
+                RetryStoreEntry(AStoreId, ADone, ATry + 1);
+                return;
+            }
+            if (ADone)
+                ADone(AResult == 1);
+        });
+}
+
+void TFrmMain::StoreEntered(const TCurrentStoreParams &AParams)
+{
     AppSettings().Default().SetUsedStoreId(AParams.StoreId);
     AppSettings().Default().SaveSettingFile();
     if (AParams.ShowNotices) {
@@ -581,49 +722,130 @@ TLResult TFrmMain::ChangeCurrentStore(const TCurrentStoreParams &AParams)
         WindowMessages::Send(notices);
         WindowMessages::Send(UmRefreshBannerNotices());
     }
-    return 1;
+    FinishStoreChange(true);
 }
 
-TLResult TFrmMain::RefreshCurrentStore(const TCurrentStoreParams &AParams)
+void TFrmMain::FinishStoreChange(bool AEntered)
 {
-    if (FTerminating)
-        return 0;
+    FStoreChange.Running = false;
+    std::vector<std::function<void(bool)>> waiters = std::exchange(FStoreChange.Waiters, {});
+    if (FStoreChange.Pending && !FTerminating) {
+        const TCurrentStoreParams pending = *std::exchange(FStoreChange.Pending, std::nullopt);
+        FStoreChange.Running = true;
+        FStoreChange.Waiters = std::exchange(FStoreChange.PendingWaiters, {});
+        RunStoreChange(pending);
+    } else {
+        FStoreChange.Pending.reset();
+        FStoreChange.PendingWaiters.clear();
+        SetStoreChangeBusy(false);
+    }
+    for (const std::function<void(bool)> &waiter : waiters)
+        waiter(AEntered);
+}
+
+void TFrmMain::ForgetStoreChange()
+{
+    ++FSignInSerial;
+    FStoreChange = TStoreChange();
+    SetStoreChangeBusy(false);
+}
+
+void TFrmMain::SetStoreChangeBusy(bool ABusy)
+{
+    if (ABusy == FStoreChangeBusy)
+        return;
+    FStoreChangeBusy = ABusy;
+    // The store button and the agency cards' refresh send nothing more meanwhile; the window
+    // goes on answering.
+    if (FFrameLeftMenu != nullptr)
+        FFrameLeftMenu->SetStoreChanging(ABusy);
+    if (ABusy)
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void TFrmMain::RefreshCurrentStoreAsync(const TCurrentStoreParams &AParams,
+                                        std::function<void(TLResult AResult)> ADone)
+{
+    if (FTerminating) {
+        ADone(0);
+        return;
+    }
     TUser *user = CurrentUser();
-    const int previousStoreId = CurrentStoreId();
     // The current store's rooms are left only once another store is really entered: a refused
     // id or a store list that cannot be read again keeps them, so that the board goes on
     // receiving its orders.
     if (AParams.StoreId == 0) {
         LoggerHandler().Fatal(QStringLiteral("FAIL_SET_CURRENTSTORE"),
                               QStringLiteral("storeId is 0 in TFrmMain.UmRefreshCurrentStore."));
-        return 0;
+        ADone(0);
+        return;
     }
-    if (!user->StoreUserList().Exists(AParams.StoreId))
-        return 1;
+    if (!user->StoreUserList().Exists(AParams.StoreId)) {
+        ADone(1);
+        return;
+    }
+    // The links are read apart and taken over only while this sign-in lasts and this window
+    // lives: a late answer changes nothing.
+    auto links = std::make_shared<TStoreUserList>();
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
+    const quint64 signIn = FSignInSerial;
+    links->ReadStoreUsersAsync(
+        [this, alive, signIn, links, AParams, ADone](TObject *) {
+            if (!alive.IsAlive() || signIn != FSignInSerial)
+                return;
+            CurrentUser()->StoreUserList().TakeLinksOf(*links);
+            FAuthorizationDeny = 0;
+            ADone(ApplyStoreUsers(AParams));
+        },
+        [this, alive, signIn, ADone](TObject *, int, const TGqlErrors &AErrors, const QString &) {
+            if (!alive.IsAlive() || signIn != FSignInSerial)
+                return;
+            StoreUsersNotRead(AErrors, ADone);
+        });
+}
 
-    QString content;
-    TGqlErrors errors;
-    if (!user->StoreUserList().ReadStoreUsers(content, errors)) {
-        bool denied = false;
-        for (int i = 0; i < errors.Count(); ++i)
-            denied = denied || errors.GetError(i).Code == QLatin1String("AUTHORIZATION_DENY");
-        if (denied && ++FAuthorizationDeny < kMaxAuthorizationDeny) {
-            QString loginContent;
-            if (!user->GetPassword().isEmpty()
-                && user->LogIn(user->GetLoginId(), user->GetPassword(), loginContent))
-                return 2;
-        }
-        if (previousStoreId != 0) {
+void TFrmMain::StoreUsersNotRead(const TGqlErrors &AErrors, std::function<void(TLResult)> ADone)
+{
+    TUser *user = CurrentUser();
+    const auto notRead = [this, ADone] {
+        if (const int current = CurrentStoreId(); current != 0) {
             LoggerHandler().Warn(
                 QStringLiteral("MAINWINDOW_STORE_NOT_REREAD"),
                 QStringLiteral("the stores could not be read again; store %1 stays current and "
                                "keeps its live-event rooms")
-                    .arg(previousStoreId));
+                    .arg(current));
         }
         ShowWarningToast(QStringLiteral("errors.stores.read-error"));
-        return 0;
+        ADone(0);
+    };
+    if (!AErrors.HasCode(QStringLiteral("AUTHORIZATION_DENY"))
+        || ++FAuthorizationDeny >= kMaxAuthorizationDeny || user->GetPassword().isEmpty()) {
+        notRead();
+        return;
     }
-    FAuthorizationDeny = 0;
+    // Denied: signed in again (without waiting), then the caller enters the store once more.
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
+    const quint64 signIn = FSignInSerial;
+    user->LogInAsync(
+        user->GetLoginId(), user->GetPassword(),
+        [this, alive, signIn, ADone](TObject *) {
+            if (alive.IsAlive() && signIn == FSignInSerial)
+                ADone(2);
+        },
+        [this, alive, signIn, notRead](TObject *, int, const TGqlErrors &, const QString &) {
+            if (alive.IsAlive() && signIn == FSignInSerial)
+                notRead();
+        });
+}
+
+TLResult TFrmMain::ApplyStoreUsers(const TCurrentStoreParams &AParams)
+{
+    if (FTerminating)
+        return 0;
+    TUser *user = CurrentUser();
+    const int previousStoreId = CurrentStoreId();
     bool boardCleared = false;
     if (TStore *store = user->StoreUserList().GetStore(AParams.StoreId)) {
         if (previousStoreId != AParams.StoreId) {
@@ -655,9 +877,14 @@ TLResult TFrmMain::RefreshCurrentStore(const TCurrentStoreParams &AParams)
         || (FFrameCurrentOrderDetailMain != nullptr && IsTopPage(FFrameCurrentOrderDetailMain));
     if ((AParams.RefreshOrders || (boardCleared && boardInView)) && approved) {
         UmRefreshOrders orders;
-        orders.ForceRefresh = previousStoreId != CurrentStoreId();
+        // Another store's orders, or a list emptied for the store entered again, are read
+        // whatever page is on top.
+        orders.ForceRefresh = previousStoreId != CurrentStoreId() || boardCleared;
         WindowMessages::Send(orders);
     }
+    RestoreCachedOrderSheets();
+    if (IsTopPage(FFrameCreateOrdersMain))
+        WindowMessages::Send(UmShowCreateOrders());
     if (AParams.RefreshLeftMenu) {
         UmRefreshLeftMenu menu;
         menu.RefreshDeliveryCondition = true;
@@ -694,12 +921,17 @@ void TFrmMain::ClearStoreData()
     ForgetRestorationRead();
     ++FListGeneration;
     FSingleReads.clear();
+    FFullReadOwed = false;
+    FFullReadOwedForced = false;
     ClearPreDeliveryQuotes();
     if (FFullReadRunning)
         SetFullReadRunning(false);
     FCurrentOrdersPage->ClearOrders();
     FCurrentOrders->DropPendingReads();
     FCurrentOrders->ClearList();
+    // The store's sheets stay in their cache files; the next store restores its own.
+    ClearOrderSheets();
+    FStoreCustomerAddresses->ClearList();
     FPrevAcceptableOrderCount = 0;
     FAcceptableOrderCount = 0;
     FNewOrderBadgeCount = 0;
@@ -762,10 +994,22 @@ void TFrmMain::RefreshOrders(const TRefreshOrderParams *AParams)
     // The board page comes with the current-orders page; until then the main window keeps the
     // list current for whatever shows it.
     if (!AParams || AParams->OrderId <= 0) {
-        // A restored connection owes a read that is tried until it succeeds.
+        // A restored connection owes a read that is tried until it succeeds (the orders that
+        // came meanwhile are announced after it, whatever page is on top).
         if (FAnnounceAfterRead) {
             ReadBoardAfterRestoration();
             return;
+        }
+        // Another page on top (an order's detail): the board is read when it shows again
+        // (AfterRemovePage, the left menu's tab, the widget), unless the read is forced.
+        const bool forced = AParams && AParams->ForceRefresh;
+        if (!forced && !BoardShown())
+            return;
+        // While single reads run the list is only recounted; the full read follows once the
+        // last of them has ended (ReadOwedBoard), not never.
+        if (RefreshingOneOrder()) {
+            FFullReadOwed = true;
+            FFullReadOwedForced = FFullReadOwedForced || forced;
         }
         RefreshCurrentOrders([this] { RescanCurrentOrders(0); });
         return;
@@ -783,6 +1027,8 @@ void TFrmMain::RefreshCurrentOrders(std::function<void()> AOnCompleted,
             AOnCompleted();
         return;
     }
+    FFullReadOwed = false;
+    FFullReadOwedForced = false;
     // Live events wait until the list has been replaced: none is applied to the list that is
     // going away.
     SetFullReadRunning(true);
@@ -919,6 +1165,7 @@ void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId)
         }
         if (readAgain)
             RefreshOneOrder(read.OrderId, read.AgainQuery);
+        ReadOwedBoard();
     };
     try {
         order->ReadOrderAsync(
@@ -933,6 +1180,17 @@ void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId)
                 .arg(QString::number(AOrderId, 'f', 0), query, QString::fromUtf8(AError.what())));
         finish(false);
     }
+}
+
+void TFrmMain::ReadOwedBoard()
+{
+    if (!FFullReadOwed || RefreshingOneOrder() || FTerminating)
+        return;
+    UmRefreshOrders orders;
+    orders.OrderId = 0;
+    orders.ForceRefresh = std::exchange(FFullReadOwedForced, false);
+    FFullReadOwed = false;
+    WindowMessages::Send(orders);
 }
 
 // ---- Delivery quotes ----------------------------------------------------------------------
@@ -989,11 +1247,7 @@ void TFrmMain::ReadPreDeliveryPossible(double AOrderId)
     order->PreDeliveryPossible().ReadPreDeliveryPossibleAsync(
         CurrentStoreId(), AOrderId, [finish](TObject *) { finish(); },
         [finish, AOrderId](TObject *, int, const TGqlErrors &AErrors, const QString &) {
-            LogInfo(QStringLiteral("PRE_DELIVERY_POSSIBLE_NOT_READ"),
-                    QStringLiteral("order %1: %2")
-                        .arg(QString::number(AOrderId, 'f', 0), AErrors.Count() > 0
-                                                                    ? AErrors.GetError(0).Code
-                                                                    : QStringLiteral("no quote")));
+            LogOrderFailure(QStringLiteral("PRE_DELIVERY_POSSIBLE_NOT_READ"), AOrderId, AErrors);
             finish();
         });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UFendixFormBases.h"
+#include "ULifetimes.h"
 #include "UNewOrderTimers.h"
 #include "UTypes.Messages.h"
 #include "UUpdateHandlers.h"
@@ -15,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -23,16 +25,21 @@ class QTimer;
 class QWidget;
 class TFendixButton;
 class TFendixContentFrame;
+class TFrameCreateOrdersMain;
 class TFrameCurrentOrderDetailMain;
 class TFrameSet;
 class TFrameTitleBarCurrentOrderDetail;
 class TFendixLabel;
 class TFendixPanel;
 class TOrder;
+struct TGqlErrors;
 class TAlarmMessages;
 class TFrameCurrentOrders;
 class TFrameLeftMenu;
+class ISeonPoCidControl;
+class TNewOrderSheetCache;
 class TOrderList;
+class TStoreCustomerAddresses;
 class TSocketIoClient;
 class TSocketReconnection;
 class TDueTimer;
@@ -52,6 +59,20 @@ public:
     void ChooseCurrentStore();
 
     [[nodiscard]] TOrderList &CurrentOrders() { return *FCurrentOrders; }
+    // The new-order sheets in writing, the one selected (null for none) and the create-orders
+    // page (made on first use).
+    [[nodiscard]] TOrderList &NewOrders() { return *FNewOrders; }
+    [[nodiscard]] TOrder *SelectedSheet() const;
+    [[nodiscard]] TFrameCreateOrdersMain *CreateOrdersPage() const
+    {
+        return FFrameCreateOrdersMain;
+    }
+    // The sheets' cache files.
+    [[nodiscard]] TNewOrderSheetCache &SheetCache() { return *FSheetCache; }
+    // The calls of the call list (the main window's; emptied once they became sheets).
+    [[nodiscard]] TStoreCustomerAddresses &CallerAddresses() { return *FStoreCustomerAddresses; }
+    // The start of the caller-ID boxes again, due after a box sent more than a number.
+    [[nodiscard]] TDueTimer &ReinitializeCidTimer() const { return *FReinitializeCid; }
     [[nodiscard]] TSocketIoClient &Socket() { return *FSocket; }
     [[nodiscard]] TFrameCurrentOrders *CurrentOrdersPage() const { return FCurrentOrdersPage; }
     // The left menu: store button, page tabs with their counts, the agency card, the banner.
@@ -59,6 +80,7 @@ public:
     // The store's name and its number of orders on the board, above the board.
     [[nodiscard]] QString StoreLabelText() const;
     [[nodiscard]] bool RefreshingOneOrder() const { return !FSingleReads.empty(); }
+    [[nodiscard]] bool FullReadRunning() const { return FFullReadRunning; }
     [[nodiscard]] bool IsTerminating() const { return FTerminating; }
     [[nodiscard]] int AcceptableOrderCount() const { return FAcceptableOrderCount; }
     // The reminder that repeats the new-order sound while orders await acceptance.
@@ -130,6 +152,8 @@ public:
     [[nodiscard]] TFendixContentFrame *TopPage() const;
     [[nodiscard]] bool IsTopPage(const TFendixContentFrame *APage) const;
     [[nodiscard]] int PageCount() const;
+    // The board is the page shown (the top page, or the stack is empty).
+    [[nodiscard]] bool BoardShown() const;
     [[nodiscard]] TFendixButton *BackButton() const { return FBtnPrev; }
     // The current-order detail page and its title bar, made on first use.
     [[nodiscard]] TFrameCurrentOrderDetailMain *CurrentOrderDetailPage() const
@@ -150,6 +174,9 @@ public:
     std::function<void(bool AFlash)> FlashTaskbar;
     // The program lost the activation to another program.
     void ApplicationDeactivated();
+    // A second start of the program asked for it: the taskbar button flashes until the window
+    // is activated; the window stays where it is (in front, behind or minimised).
+    void AskForAttention();
 
 protected:
     void showEvent(QShowEvent *AEvent) override;
@@ -166,9 +193,35 @@ private:
     // Handlers that only log that AWhere is not built yet.
     template <class... TMsgs> void LogNotBuiltMessages(const char *AWhere);
 
-    // Store switch.
+    // Store choice and switch. Nothing here waits for the server: the agency lists and the
+    // store links are read asynchronously while the window goes on answering (busy: the store
+    // button and the agency cards' refresh send nothing more), and what follows runs once they
+    // have answered, only while this window and this sign-in last.
+    // Both lists read, with the local agency table merged in: ADone(both came from the server).
+    void ReadAgencyListsAsync(std::function<void(bool ALoaded)> ADone);
+    // The first store of a sign-in: entered, then its first page and the start-up steps.
+    void EnterFirstStore(int AStoreId);
+    // UmChangeCurrentStore: the entry taken up (1), or refused while the program ends (0).
     TLResult ChangeCurrentStore(const TCurrentStoreParams &AParams);
-    TLResult RefreshCurrentStore(const TCurrentStoreParams &AParams);
+    // Enters the store: one change at a time (asks meanwhile are folded into one change after
+    // it); a failure asks the store-refresh popup, whose refusal ends the program. ADone(true)
+    // once the store is current and saved as the last used.
+    void EnterStore(const TCurrentStoreParams &AParams, std::function<void(bool AEntered)> ADone);
+    void RunStoreChange(const TCurrentStoreParams &AParams);
+    // The store-refresh popup's retry: every step, signed in again when denied (a few times).
+    void RetryStoreEntry(int AStoreId, std::function<void(bool AEntered)> ADone, int ATry = 0);
+    void StoreEntered(const TCurrentStoreParams &AParams);
+    void FinishStoreChange(bool AEntered);
+    // A new sign-in or a logout: a change under way is forgotten, its answers dropped.
+    void ForgetStoreChange();
+    void SetStoreChangeBusy(bool ABusy);
+    // Reads the store links again and makes AParams.StoreId current: ADone(1) entered, (0) not,
+    // (2) signed in again after a denial, to be tried once more.
+    void RefreshCurrentStoreAsync(const TCurrentStoreParams &AParams,
+                                  std::function<void(TLResult AResult)> ADone);
+    void StoreUsersNotRead(const TGqlErrors &AErrors, std::function<void(TLResult)> ADone);
+    // The steps once the links are read: the store current, its orders, menu, rooms.
+    TLResult ApplyStoreUsers(const TCurrentStoreParams &AParams);
     void ClearStoreData();
     [[nodiscard]] bool IsStoreApproved() const;
     [[nodiscard]] int CurrentStoreId() const;
@@ -191,6 +244,8 @@ private:
     void RefreshCurrentOrders(std::function<void()> AOnCompleted,
                               std::function<void()> AOnFailed = {});
     void RefreshOneOrder(double AOrderId, const QString &AQueryId);
+    // A full read asked while single reads ran: asked again once the last of them has ended.
+    void ReadOwedBoard();
     // A full read holds the live events and shows the hourglass while it runs.
     void SetFullReadRunning(bool ARunning);
     TLResult ShowCurrentOrderMenu();
@@ -212,6 +267,26 @@ private:
     // The left menu's messages: its refresh, the agency reads and windows, the banner slot.
     void RegisterLeftMenuMessages();
     void ShowAdvertisements();
+    // The new-order sheets (UFrmMain.Sheets.cpp).
+    void RegisterSheetMessages();
+    void SelectSheet(TOrder *ASheet);
+    TOrder *AddNewOrderSheet();
+    void MakeCreateOrdersPage();
+    TLResult ShowCreateOrderMenu();
+    void ShowCreateOrders(TOrder *ASheet, bool AMoveToSelectedPage);
+    void RemoveNewOrder(TOrder *ASheet);
+    void SaveOrderSheet(TOrder *ASheet);
+    void RestoreCachedOrderSheets();
+    void ClearOrderSheets();
+    [[nodiscard]] int SheetsBeingWrittenCount() const;
+    void CreateReorderSheet(const TReorderParams &AParams);
+    // The caller-ID boxes and their calls (UFrmMain.CallerId.cpp).
+    void RegisterCallerIdMessages();
+    void ReinitializeCid();
+    // A box reported a call: AText from its start, checked against the callers' number rule.
+    void ShowCidCallOrders(const QString &AText);
+    void CidDisconnected();
+    void CreateCidOrders(TCidOrdersParams &AParams);
     // Pages (UFrmMain.Pages.cpp).
     void InitializePages();
     void RegisterPageMessages();
@@ -224,9 +299,9 @@ private:
     void ShowWarningToast(const QString &AKey);
     // The error popup with the texts of the two locale keys, then the program's end.
     void EndWithError(const QString &ACode, const QString &ATitleKey, const QString &ATextKey);
-    // The widget's click, and a second start of the program: the window comes to the front, or
-    // steps aside when it is in front already.
-    void ActivateFromOutside();
+    // The widget's click: the window comes to the front, or steps aside when it is in front
+    // already; it shows the board unless APageChosen (the click opened a page of its own).
+    void ActivateFromOutside(bool APageChosen);
 
     // The attention signals (UFrmMain.Attention.cpp): the taskbar alert, the activation kept
     // for the widget, the widget's messages.
@@ -308,6 +383,19 @@ private:
     std::vector<double> FNewRiderMessages;
     TNewOrderTimer FNewOrderTimer{[this] { NewOrderTimerFired(); }};
     std::unique_ptr<TOrderList> FCurrentOrders;
+    // The sheets in writing and the selected one (see SelectedSheet).
+    std::unique_ptr<TOrderList> FNewOrders;
+    TOrder *FSelectedOrder = nullptr;
+    TLifetimeToken FSelectedOrderAlive = TLifetimeToken::Of(nullptr);
+    std::unique_ptr<TNewOrderSheetCache> FSheetCache;
+    // The calls of the call list, each with the caller's known address.
+    std::unique_ptr<TStoreCustomerAddresses> FStoreCustomerAddresses;
+    // The USB box's control (none on this system unless a device node stands in for it).
+    ISeonPoCidControl *FSeonpoCid = nullptr;
+    // Starts the boxes again after one sent more than a number (one shot).
+    std::unique_ptr<TDueTimer> FReinitializeCid;
+    // The last write of a sheet's cache failed (its warning was shown).
+    bool FSheetCacheFailed = false;
     std::unique_ptr<TSocketIoClient> FSocket;
 
     TFendixPanel *FPanelLeftMenu = nullptr;
@@ -323,6 +411,7 @@ private:
     TFendixButton *FBtnPrev = nullptr;
     TFrameCurrentOrderDetailMain *FFrameCurrentOrderDetailMain = nullptr;
     TFrameTitleBarCurrentOrderDetail *FFrameTitleBarCurrentOrderDetail = nullptr;
+    TFrameCreateOrdersMain *FFrameCreateOrdersMain = nullptr;
 
     std::unique_ptr<TSocketReconnection> FReconnection;
     bool FTerminating = false;
@@ -356,7 +445,22 @@ private:
     // What the advertisement guide would show beyond the left menu is missing: said once.
     bool FAdvertisementExtrasMissingLogged = false;
     bool FFittedToWorkArea = false;
+    // The window installed the program's delivery popups (and takes them away at its end).
+    bool FInstalledDeliveryPopups = false;
     int FAuthorizationDeny = 0;
+    // Each store choice (a sign-in) and each logout is a new serial: answers of an older one are
+    // dropped.
+    quint64 FSignInSerial = 0;
+    struct TStoreChange
+    {
+        bool Running = false;
+        std::vector<std::function<void(bool)>> Waiters;
+        // Asked while one runs: done once after it.
+        std::optional<TCurrentStoreParams> Pending;
+        std::vector<std::function<void(bool)>> PendingWaiters;
+    };
+    TStoreChange FStoreChange;
+    bool FStoreChangeBusy = false;
     bool FOrderInfoJoined = false;
     bool FStoreInfoJoined = false;
     bool FNoticeJoined = false;
@@ -384,6 +488,9 @@ private:
         QString AgainQuery;
     };
     std::map<quint64, TSingleRead> FSingleReads;
+    // A full read was asked while single reads ran (forced: whatever page is on top).
+    bool FFullReadOwed = false;
+    bool FFullReadOwedForced = false;
     quint64 FNextReadId = 0;
     // A recount is due at the end of the replies being delivered, for these orders' cards (or
     // every card).

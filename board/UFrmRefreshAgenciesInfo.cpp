@@ -10,16 +10,21 @@
 
 #include <QCloseEvent>
 
-TFrmRefreshAgenciesInfo::TFrmRefreshAgenciesInfo(const TCreateArgs &AArgs)
-    : TRetryNotice(AArgs, QStringLiteral("text.Commons.TitleErrorLoadAgencies"))
+TFrmRefreshAgenciesInfo::TFrmRefreshAgenciesInfo(const TCreateArgs &AArgs, TRetry ARetry)
+    : TRetryNotice(AArgs, QStringLiteral("text.Commons.TitleErrorLoadAgencies")),
+      FRetry(std::move(ARetry))
 {
     setObjectName(QStringLiteral("FrmRefreshAgenciesInfo"));
     setWindowTitle(QStringLiteral("업체 정보"));
 }
 
-bool TFrmRefreshAgenciesInfo::Execute()
+bool TFrmRefreshAgenciesInfo::Execute(TRetry ARetry)
 {
-    return TFendixPopupForm::Execute<TFrmRefreshAgenciesInfo>(nullptr, nullptr);
+    return ExecuteMade(nullptr, nullptr, {},
+                       [retry = std::move(ARetry)](const TCreateArgs &AArgs) -> TFendixPopupForm * {
+                           return new TFrmRefreshAgenciesInfo(AArgs, retry);
+                       })
+           == ModalResults::mrOk;
 }
 
 bool TFrmRefreshAgenciesInfo::ListsLoaded()
@@ -35,16 +40,7 @@ void TFrmRefreshAgenciesInfo::showEvent(QShowEvent *AEvent)
 
 void TFrmRefreshAgenciesInfo::Reconnect()
 {
-    SetBusy(true);
-    // Both are read again, whichever fails.
-    const bool orderAgencies = OrderAgencies().Initialize();
-    const bool deliveryAgencies = DeliveryAgencies().Initialize();
-    SetBusy(false);
-    if (orderAgencies && deliveryAgencies) {
-        SetModalResult(ModalResults::mrOk);
-        return;
-    }
-    ShowDescription(QStringLiteral("text.Commons.DescReconnectFailed"), true);
+    RunRetry(FRetry, QStringLiteral("text.Commons.DescReconnectFailed"));
 }
 
 void TFrmRefreshAgenciesInfo::CloseApplication()

@@ -2,7 +2,6 @@
 
 #include "UFendixButtons.h"
 #include "UFendixLabels.h"
-#include "UFendixPanels.h"
 #include "UFrmShowMandatoryUpdates.h"
 #include "UGuiThreadCalls.h"
 #include "UTypes.Messages.h"
@@ -17,9 +16,9 @@ constexpr int kNoticeWidth = 360;
 constexpr int kNoticeHeight = 224;
 constexpr int kNoticeSide = 16;
 constexpr int kNoticeTitleTop = 40;
-constexpr int kNoticeTitleHeight = 28;
-constexpr int kNoticeButtonsBottom = 16;
 constexpr int kNoticeButtonHeight = 56;
+constexpr int kNoticeButtonsTop = kNoticeHeight - 16 - kNoticeButtonHeight;
+constexpr int kNoticeDescBottom = kNoticeButtonsTop - 8;
 constexpr int kNoticeButtonGap = 9;
 
 // Shows one notice popup of type T over AOwner after the current message has its answer;
@@ -42,35 +41,11 @@ template <class T> void ShowNoticeLater(QWidget *AOwner)
 
 TUpdateNoticePopup::TUpdateNoticePopup(const TCreateArgs &AArgs, const QString &ATitleKey,
                                        const QString &ADescKey, bool AWithCancel)
-    : TFendixPopupForm(AArgs)
+    : TMessagePopupForm(AArgs, kNoticeWidth, kNoticeHeight, kNoticeTitleTop, kNoticeDescBottom)
 {
     setWindowTitle(QStringLiteral("업데이트 알림"));
-    resize(kNoticeWidth, kNoticeHeight);
-    panelMain = new TFendixPanel(this);
-    panelMain->setObjectName(QStringLiteral("panelMain"));
-    panelMain->SetStyleId(QStringLiteral("panels-background"));
-    panelMain->setGeometry(0, 0, kNoticeWidth, kNoticeHeight);
-
-    lblTitle = new TFendixLabel(panelMain);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle->SetStyleId(QStringLiteral("labels-subtitle1"));
-    lblTitle->SetAlignment(TAlignment::taCenter);
-    lblTitle->SetVerticalAlignment(TVerticalAlignment::tlBottom);
     lblTitle->SetTextLocaleId(ATitleKey);
-    lblTitle->setGeometry(kNoticeSide, kNoticeTitleTop, kNoticeWidth - 2 * kNoticeSide,
-                          kNoticeTitleHeight);
-
-    const int buttonsTop = kNoticeHeight - kNoticeButtonsBottom - kNoticeButtonHeight;
-    const int descTop = kNoticeTitleTop + kNoticeTitleHeight + 8;
-    lblDesc = new TFendixLabel(panelMain);
-    lblDesc->setObjectName(QStringLiteral("lblDesc"));
-    lblDesc->SetStyleId(QStringLiteral("labels-captions-regular-black"));
-    lblDesc->SetAlignment(TAlignment::taCenter);
-    lblDesc->SetVerticalAlignment(TVerticalAlignment::tlTop);
-    lblDesc->SetMultiLine(true);
     lblDesc->SetTextLocaleId(ADescKey);
-    lblDesc->setGeometry(kNoticeSide, descTop, kNoticeWidth - 2 * kNoticeSide,
-                         buttonsTop - descTop - 8);
 
     const int fullWidth = kNoticeWidth - 2 * kNoticeSide;
     int restartLeft = kNoticeSide;
@@ -82,7 +57,7 @@ TUpdateNoticePopup::TUpdateNoticePopup(const TCreateArgs &AArgs, const QString &
         btnCancel->setObjectName(QStringLiteral("btnCancel"));
         btnCancel->SetStyleId(QStringLiteral("buttons-outlined-large-primary"));
         btnCancel->SetTextLocaleId(QStringLiteral("text.Commons.Cancel"));
-        btnCancel->setGeometry(kNoticeSide, buttonsTop, restartWidth, kNoticeButtonHeight);
+        btnCancel->setGeometry(kNoticeSide, kNoticeButtonsTop, restartWidth, kNoticeButtonHeight);
         btnCancel->SetModalResultUse(true);
         btnCancel->SetModalResult(ModalResults::mrCancel);
         connect(btnCancel, &TFendixControl::Clicked, this,
@@ -92,7 +67,7 @@ TUpdateNoticePopup::TUpdateNoticePopup(const TCreateArgs &AArgs, const QString &
     btnRestart->setObjectName(QStringLiteral("btnRestart"));
     btnRestart->SetStyleId(QStringLiteral("buttons-depressed-large-primary"));
     btnRestart->SetTextLocaleId(QStringLiteral("text.Commons.RestartApplication"));
-    btnRestart->setGeometry(restartLeft, buttonsTop, restartWidth, kNoticeButtonHeight);
+    btnRestart->setGeometry(restartLeft, kNoticeButtonsTop, restartWidth, kNoticeButtonHeight);
     btnRestart->SetModalResultUse(true);
     btnRestart->SetModalResult(ModalResults::mrOk);
     connect(btnRestart, &TFendixControl::Clicked, this, [this] {
@@ -100,11 +75,6 @@ TUpdateNoticePopup::TUpdateNoticePopup(const TCreateArgs &AArgs, const QString &
         // Handled after the popup's run ended: the restart closes every window of the program.
         WindowMessages::Post(UmRestartApplication());
     });
-
-    // A press on the panel, the title or the description moves the popup.
-    for (QWidget *w : {static_cast<QWidget *>(panelMain), static_cast<QWidget *>(lblTitle),
-                       static_cast<QWidget *>(lblDesc)})
-        EnableDragBy(w);
 }
 
 TFrmShowUpdates::TFrmShowUpdates(const TCreateArgs &AArgs)

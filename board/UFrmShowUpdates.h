@@ -1,22 +1,18 @@
 #pragma once
 
-#include "UFendixFormBases.h"
+#include "UFrmPopupMessage.h"
 
 class TFendixButton;
-class TFendixLabel;
-class TFendixPanel;
 class TWindowMessageReceiver;
 
 // The two notices that a new version exists while the program runs: a title, a line and the
 // restart button, which ends the popup with mrOk and asks the main window to restart (the
 // start-up check then installs the update). They open over the main window's dimming window and
 // can be dragged by their panel or texts. GUI thread only.
-class TUpdateNoticePopup : public TFendixPopupForm
+class TUpdateNoticePopup : public TMessagePopupForm
 {
     Q_OBJECT
 public:
-    [[nodiscard]] TFendixLabel *Title() const { return lblTitle; }
-    [[nodiscard]] TFendixLabel *Description() const { return lblDesc; }
     [[nodiscard]] TFendixButton *RestartButton() const { return btnRestart; }
 
 protected:
@@ -24,9 +20,6 @@ protected:
     TUpdateNoticePopup(const TCreateArgs &AArgs, const QString &ATitleKey, const QString &ADescKey,
                        bool AWithCancel);
 
-    TFendixPanel *panelMain;
-    TFendixLabel *lblTitle;
-    TFendixLabel *lblDesc;
     TFendixButton *btnCancel = nullptr;
     TFendixButton *btnRestart;
 };

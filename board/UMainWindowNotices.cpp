@@ -5,6 +5,7 @@
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 #include "UFendixPopupParts.h"
+#include "ULifetimes.h"
 
 #include <QCloseEvent>
 
@@ -116,4 +117,22 @@ void TRetryNotice::SetBusy(bool ABusy)
     FBusy = ABusy;
     btnReconnect->setEnabled(!ABusy);
     btnCloseApplication->setEnabled(!ABusy);
+}
+
+void TRetryNotice::RunRetry(const std::function<void(std::function<void(bool)>)> &AStart,
+                            const QString &AFailedKey)
+{
+    if (!AStart)
+        return;
+    SetBusy(true);
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
+    AStart([this, alive, AFailedKey](bool ASucceeded) {
+        if (!alive.IsAlive())
+            return;
+        SetBusy(false);
+        if (ASucceeded)
+            SetModalResult(ModalResults::mrOk);
+        else
+            ShowDescription(AFailedKey, true);
+    });
 }

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 class TFendixButton;
 class TFendixLabel;
 class TFendixPanel;
@@ -72,6 +74,11 @@ protected:
     void ShowDescription(const QString &AKey, bool AFailed);
     void SetBusy(bool ABusy);
     [[nodiscard]] bool IsBusy() const { return FBusy; }
+    // The retry, without holding up the window: busy until AStart's answer comes (on the GUI
+    // thread), then mrOk when it succeeded, else the description AFailedKey in red. An answer
+    // after the popup has gone changes nothing.
+    void RunRetry(const std::function<void(std::function<void(bool ASucceeded)>)> &AStart,
+                  const QString &AFailedKey);
 
     TFendixPanel *panelMain;
     TFendixLabel *lblTitle;

@@ -254,6 +254,29 @@ bool PassUpdateGate()
 
 } // namespace
 
+void AnswerSecondStart()
+{
+    auto *main = qobject_cast<TFrmMain *>(TFendixFormBase::MainForm());
+    if (main != nullptr && main->isVisible()) {
+        main->AskForAttention();
+        return;
+    }
+    // Before the main window shows (the login window, the first-start wizard, the update
+    // window), or while it is hidden after a logout: the window the program shows.
+    QWidget *window = QApplication::activeWindow();
+    if (window == nullptr) {
+        for (QWidget *candidate : QApplication::topLevelWidgets()) {
+            if (candidate->isVisible() && candidate->windowType() != Qt::ToolTip
+                && candidate->windowType() != Qt::Popup) {
+                window = candidate;
+                break;
+            }
+        }
+    }
+    if (window != nullptr)
+        QApplication::alert(window, 0);
+}
+
 TProgramOptions ParseProgramOptions(const QStringList &AArguments)
 {
     TProgramOptions options;
@@ -291,6 +314,8 @@ int RunProgram(int &AArgc, char **AArgv)
     if (instance.Acquire(options.Restart ? kRestartWaitMs : 0)
         != TSingleInstance::TAcquireResult::arAcquired)
         return 0;
+    // From now on a second start ends at once, and this program's window asks for attention.
+    instance.OnActivateRequested = AnswerSecondStart;
 
     ProgramInitializer().InitializeResources();
     InstallProgramSources();
@@ -320,7 +345,6 @@ int RunProgram(int &AArgc, char **AArgv)
     {
         TFrmMain main;
         main.setWindowTitle(title);
-        instance.OnActivateRequested = [] { WindowMessages::Send(UmActivateMainWindow()); };
         if (options.ReportStartup) {
             main.OnOrdersRescanned = [&main](double) {
                 if (main.FullReadsDone() == 0)
@@ -337,7 +361,6 @@ int RunProgram(int &AArgc, char **AArgv)
         main.show();
         result = QApplication::exec();
         restart = main.RestartRequested();
-        instance.OnActivateRequested = nullptr;
     }
     // The main window is gone first: its end releases the queue it may hold.
     // Events still queued are dropped; a worker's late answer finds the queue gone.

@@ -34,5 +34,11 @@ void InstallOnScreenKeyboard();
 // window. True when a user is signed in and the main window may open.
 bool SignInAtStart();
 
+// The running program's answer when a second start asked it to come forward: the window in use
+// (the main window, else the login window or the first-start wizard shown) flashes its taskbar
+// button until it comes to the front. Nothing else changes: a window in front stays in front, a
+// minimised one stays minimised, the page shown stays. GUI thread.
+void AnswerSecondStart();
+
 // The program's main block: from the first instruction to the end of the message loop.
 int RunProgram(int &AArgc, char **AArgv);

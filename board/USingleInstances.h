@@ -13,11 +13,12 @@ class QLocalSocket;
 // One running program per user and data folder.
 //
 // The instance that holds the lock file in the data folder also listens on a local socket. A
-// second start finds the lock held, asks the running instance through that socket to come
-// forward and ends; it never ends another process. A start by the program itself ("--restart")
-// waits for the old instance to let go of the lock, up to a time-out. A lock left by a process
-// that has died is taken over. Every wait runs the GUI thread's event loop: nothing sleeps.
-// A connection that sends no request line in time is dropped. GUI thread.
+// second start finds the lock held, tells the running instance through that socket (which asks
+// the store for attention: AnswerSecondStart) and ends; it never ends another process. A start by
+// the program itself ("--restart") waits for the old instance to let go of the lock, up to a
+// time-out. A lock left by a process that has died is taken over. Every wait runs the GUI thread's
+// event loop: nothing sleeps. A connection that sends no request line in time is dropped. GUI
+// thread.
 class TSingleInstance final : public QObject
 {
     Q_OBJECT

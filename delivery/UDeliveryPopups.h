@@ -45,7 +45,29 @@ public:
     virtual TModalResult ResolveDelivery(TOrder &AOrder, TDelivery &ADelivery) = 0;
 };
 
+// Every popup as a stand-in: it writes to the log that it was asked for
+// ("DELIVERY_POPUP_NOT_BUILT", ids only) and answers mrCancel. The program's popups derive from
+// it and take over the popups they have.
+class TDeliveryPopupStandIns : public IDeliveryPopups
+{
+public:
+    TModalResult RequestDelivery(TFendixFormAnalytic *ACaller, TOrder &AOrder,
+                                 TDelivery &ADelivery) override;
+    TModalResult ChangeDelivery(TFendixFormAnalytic *ACaller, TOrder &AOrder,
+                                TDelivery &ADelivery) override;
+    TModalResult CancelDelivery(TOrder &AOrder, TDelivery &ADelivery) override;
+    TModalResult CancelDeliveryForForDelivery(TOrder &AOrder, TDelivery &ADelivery) override;
+    TModalResult ChangeToSelfDelivery(TOrder &AOrder, TDelivery &ADelivery) override;
+    TModalResult ResolveDelivery(TOrder &AOrder, TDelivery &ADelivery) override;
+
+protected:
+    static TModalResult NotBuilt(const char *APopup, const TOrder &AOrder,
+                                 const TDelivery &ADelivery);
+};
+
 // The installed popups, else the stand-ins.
 [[nodiscard]] IDeliveryPopups &DeliveryPopups();
 // Installs APopups (not owned; null puts the stand-ins back) and returns the previous ones.
 IDeliveryPopups *InstallDeliveryPopups(IDeliveryPopups *APopups);
+// The popups installed now; null while the stand-ins answer.
+[[nodiscard]] IDeliveryPopups *InstalledDeliveryPopups();

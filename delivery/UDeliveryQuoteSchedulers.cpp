@@ -49,6 +49,9 @@ void TDeliveryQuoteScheduler::TimerFired()
 
 void TDeliveryQuoteScheduler::SendNow()
 {
+    // The newest state goes out: a pause of the typing still counting would send it again.
+    FTimer.stop();
+    FSendWhenFree = false;
     if (!FSend)
         return;
     // Running before the send: an answer may come back within it (a refusal made on the spot)

@@ -35,6 +35,7 @@ constexpr int kPossibleGap = 8;
 constexpr int kPossibleDropBoxHeight = 56;
 constexpr int kPossibleCannotHeight = 44;
 constexpr int kPossiblePickupRowHeight = 40;
+constexpr int kPossibleUntactRowHeight = 46; // the check box sizes itself to 45
 constexpr int kPossibleNoteHeight = 28;
 constexpr int kPossibleIconSide = 16;
 constexpr int kPossibleInner = 12;
@@ -530,7 +531,8 @@ int TFrameHandleDeliveryPossibleMain::DesignHeight() const
         charge += FFrameDeliveryCharge->DesignHeight() + kPossibleGap;
     if (!panelPickupMinimumAtMain->isHidden())
         charge += kPossiblePickupRowHeight
-                  + (panelDescPrepareProduct->isHidden() ? 0 : kPossibleNoteHeight) + kPossibleGap;
+                  + (panelDescPrepareProduct->isHidden() ? 0 : kPossibleNoteHeight)
+                  + (chkIsUntact->isHidden() ? 0 : kPossibleUntactRowHeight) + kPossibleGap;
     return height + charge;
 }
 
@@ -584,21 +586,21 @@ void TFrameHandleDeliveryPossibleMain::LayOut()
                                                qMax(0, inner - 2 * pad - icon - px(6)), noteHeight);
             row = noteHeight;
         }
+        // The pickup time has its row; the contactless check, when shown, the row below it (beside
+        // the time it left no room for the time's text).
         const int rowHeight = px(kPossiblePickupRowHeight);
-        panelPickupMinimumAt->setGeometry(0, row, inner, rowHeight);
+        const int untactHeight = chkIsUntact->isHidden() ? 0 : px(kPossibleUntactRowHeight);
+        panelPickupMinimumAt->setGeometry(0, row, inner, rowHeight + untactHeight);
         const int descWidth = FrameParts::TextWidth(lblDescPickupMinimumAt);
         lblDescPickupMinimumAt->setGeometry(pad, 0, descWidth, rowHeight);
-        int right = inner - pad;
-        if (!chkIsUntact->isHidden()) {
-            chkIsUntact->UpdateAutoSize();
-            chkIsUntact->move(right - chkIsUntact->width(),
-                              (rowHeight - chkIsUntact->height()) / 2);
-            right -= chkIsUntact->width() + px(8);
-        }
         const int timeLeft = pad + descWidth + px(8);
-        lblPickupMinimumAt->setGeometry(timeLeft, 0, qMax(0, right - timeLeft), rowHeight);
-        panelPickupMinimumAtMain->setGeometry(0, area, inner, row + rowHeight);
-        area += row + rowHeight + gap;
+        lblPickupMinimumAt->setGeometry(timeLeft, 0, qMax(0, inner - pad - timeLeft), rowHeight);
+        if (untactHeight > 0) {
+            chkIsUntact->UpdateAutoSize();
+            chkIsUntact->move(pad, rowHeight + (untactHeight - chkIsUntact->height()) / 2);
+        }
+        panelPickupMinimumAtMain->setGeometry(0, area, inner, row + rowHeight + untactHeight);
+        area += row + rowHeight + untactHeight + gap;
     }
     panelCharge->setGeometry(side, y, inner, qMax(0, area - (area > 0 ? gap : 0)));
 }

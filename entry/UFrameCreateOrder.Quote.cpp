@@ -166,19 +166,64 @@ bool TFrameCreateOrder::SendQuote(std::uint64_t ATicket)
         if (self)
             self->QuoteFailed(copy, ATicket, AErrors);
     };
-    if (FQuoteReader) {
-        FQuoteReader(*copy, std::move(done), std::move(failed));
-        return true;
-    }
-    copy->CurrentDelivery().ReadDeliveryPossibleAsync(
-        store->GetStoreId(), copy->GetDropJibunAddress(), copy->GetDropRoadAddress(),
-        edtDetailAddress->Text(), copy->GetTotalPayPrice(), copy->GetActualPayPrice(),
-        copy->GetPrepaidPrice(), copy->GetPaymentCashPrice(), copy->GetPaymentCardPrice(),
-        copy->GetIsUntact(), copy->GetIsReservation(), copy->GetPickupWishAt(),
-        copy->GetDropWishAt(), copy->GetOrderAgencyId(), copy->GetOrderDropAddress(),
-        copy->AddressSearchType() == TAddressSearchType::astSimpleSearch, 0, false, std::move(done),
-        std::move(failed));
+    ReadQuote(*copy, store->GetStoreId(), std::move(done), std::move(failed));
     return true;
+}
+
+void TFrameCreateOrder::ReadQuote(TOrder &ACopy, int AStoreId, TOnQueryCompletedRef AOnCompleted,
+                                  TOnQueryErrorRef AOnError)
+{
+    if (FQuoteReader) {
+        FQuoteReader(ACopy, std::move(AOnCompleted), std::move(AOnError));
+        return;
+    }
+    ACopy.CurrentDelivery().ReadDeliveryPossibleAsync(
+        AStoreId, ACopy.GetDropJibunAddress(), ACopy.GetDropRoadAddress(), edtDetailAddress->Text(),
+        ACopy.GetTotalPayPrice(), ACopy.GetActualPayPrice(), ACopy.GetPrepaidPrice(),
+        ACopy.GetPaymentCashPrice(), ACopy.GetPaymentCardPrice(), ACopy.GetIsUntact(),
+        ACopy.GetIsReservation(), ACopy.GetPickupWishAt(), ACopy.GetDropWishAt(),
+        ACopy.GetOrderAgencyId(), ACopy.GetOrderDropAddress(),
+        ACopy.AddressSearchType() == TAddressSearchType::astSimpleSearch, 0, false,
+        std::move(AOnCompleted), std::move(AOnError));
+}
+
+bool TFrameCreateOrder::ReadCreationPreCheck(TOnQueryCompletedRef AOnCompleted,
+                                             TOnQueryErrorRef AOnError)
+{
+    TOrder *sheet = Sheet();
+    const TStore *store = CurrentStore();
+    if (sheet == nullptr || store == nullptr)
+        return false;
+    // The read owns its copy of the sheet until it has answered.
+    auto copy = std::make_shared<TOrder>();
+    copy->FromModel(*sheet, TAssignOp::aoCopy);
+    ReadQuote(
+        *copy, store->GetStoreId(),
+        [copy, done = std::move(AOnCompleted)](TObject *ASender) {
+            if (done)
+                done(ASender);
+        },
+        [copy, failed = std::move(AOnError)](TObject *ASender, int AStatus,
+                                             const TGqlErrors &AErrors, const QString &AContent) {
+            if (failed)
+                failed(ASender, AStatus, AErrors, AContent);
+        });
+    return true;
+}
+
+void TFrameCreateOrder::ShowCreationPreCheckRefusal(const TGqlErrors &AErrors)
+{
+    // The agency wants an extra charge the store has not agreed to: nothing may be requested
+    // until a new quote says otherwise.
+    FQuotes->Cancel();
+    FCanRequestDelivery = false;
+    FFrameDeliveryCharge->hide();
+    panelPickupMinimumAtMain->hide();
+    lblCannotDelivery->SetText(QuoteRefusalText(AErrors));
+    panelCannotDelivery->show();
+    panelCharge->show();
+    RelayoutQuoteArea();
+    UpdateActions();
 }
 
 // ---- Answers

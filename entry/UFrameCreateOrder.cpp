@@ -19,6 +19,7 @@
 #include "UFrmToastMessage.h"
 #include "ULocaleFormats.h"
 #include "ULocales.h"
+#include "UOrderCreationChains.h"
 #include "UOrderLists.h"
 #include "UOrders.h"
 #include "UPredefinedOrderMemos.h"
@@ -61,7 +62,6 @@ constexpr int kButtonHeight = 56;
 constexpr int kButtonWidth = 200;
 constexpr int kPickupPanelHeight = 48;
 constexpr int kCannotHeight = 40;
-constexpr int kRadioGroupPayment = 1;
 
 // The sheet's own pictures: 0 clear, 1 map pin, 2 minus, 3 plus.
 TFendixImageCollection *SheetPictures()
@@ -105,12 +105,13 @@ TFendixImageCollection *SheetPictures()
     return pictures;
 }
 
+// A payment button is checked by the editor itself (CheckPayment): one method alone, or every
+// part of a split at once, which a radio group would not allow.
 TFendixButton *PaymentButton(QWidget *AParent, const char *AName, const char *AKey,
                              const char *ADesignText)
 {
     auto *button = FrameParts::Make<TFendixButton>(AParent, "buttons-outlined-small-normal", AName);
-    button->SetButtonType(TFendixButtonType::fbtRadio);
-    button->SetRadioGroup(kRadioGroupPayment);
+    button->SetButtonType(TFendixButtonType::fbtCheck);
     button->SetTextLocaleId(QLatin1String(AKey));
     button->SetText(QString::fromUtf8(ADesignText));
     return button;
@@ -459,8 +460,8 @@ void TFrameCreateOrder::RefreshOrder(TOrderList *ACurrentOrders, TOrder *AOrder,
 
     CalculatePrice(false);
     // The busy flag ends before the focus moves (a busy editor is disabled) and before the quote
-    // is asked for (a busy editor asks for none).
-    SetDataUpdating(false);
+    // is asked for (a busy editor asks for none); a sheet whose creation runs keeps it.
+    SetDataUpdating(IsSheetBeingCreated(AOrder));
     // The focus: the first editor the store still has to fill.
     if (edtCustomerPhone->Text().isEmpty()) {
         edtCustomerPhone->InnerEdit()->setFocus(Qt::OtherFocusReason);

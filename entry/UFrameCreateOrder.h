@@ -75,6 +75,8 @@ public:
 
     // The sheet being edited, or nullptr.
     [[nodiscard]] TOrder *Sheet() const;
+    // The board's list the created orders go into (not owned; nullptr before a sheet was loaded).
+    [[nodiscard]] TOrderList *CurrentOrders() const { return FCurrentOrders; }
     [[nodiscard]] bool CanRequestDelivery() const { return FCanRequestDelivery; }
     [[nodiscard]] bool CanChangePickupWishAt() const { return FCanChangePickupWishAt; }
     [[nodiscard]] bool IsComplexPayment() const { return FIsComplexPayment; }
@@ -89,11 +91,20 @@ public:
     // Re-evaluates which actions are enabled (after every change; also on idle in the program).
     void UpdateActions();
 
+    // The creation's check with the agency before an agency order is made: the sheet's quote,
+    // read on a copy of the sheet as the quotes are (false, and nothing is read, without a sheet
+    // or a current store).
+    bool ReadCreationPreCheck(TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
+    // That check found an extra charge the store has not agreed to: the agency button stays off
+    // and the cannot-deliver panel shows the refusal at the top of the quote area.
+    void ShowCreationPreCheckRefusal(const TGqlErrors &AErrors);
+
     // The controls, for the tests and the owning page.
     [[nodiscard]] TFendixEdit *CustomerPhone() const { return edtCustomerPhone; }
     [[nodiscard]] TFendixPanel *AddressPanel() const { return panelAddress; }
     [[nodiscard]] TFendixLabel *MainAddress() const { return lblMainAddress; }
     [[nodiscard]] TFendixLabel *SubAddress() const { return lblSubAddress; }
+    [[nodiscard]] TFendixButton *MapButton() const { return btnShowMap; }
     [[nodiscard]] TFendixPanel *MainAddressBadge() const { return panelMainAddressType; }
     [[nodiscard]] TFendixPanel *SubAddressBadge() const { return panelSubAddressType; }
     [[nodiscard]] TFendixEdit *DetailAddress() const { return edtDetailAddress; }
@@ -208,6 +219,9 @@ private:
     // Whether ASheet may be quoted now (the caller applied its pickup time first).
     [[nodiscard]] bool QuoteAllowedNow(const TOrder &ASheet) const;
     bool SendQuote(std::uint64_t ATicket);
+    // Reads the quote of ACopy (the quote reader's, else the server's).
+    void ReadQuote(TOrder &ACopy, int AStoreId, TOnQueryCompletedRef AOnCompleted,
+                   TOnQueryErrorRef AOnError);
     void QuoteArrived(const std::shared_ptr<TOrder> &ACopy, std::uint64_t ATicket);
     void QuoteFailed(const std::shared_ptr<TOrder> &ACopy, std::uint64_t ATicket,
                      const TGqlErrors &AErrors);

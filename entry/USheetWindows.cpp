@@ -1,8 +1,13 @@
 #include "USheetWindows.h"
 
+#include "UFrameCreateOrder.h"
+#include "UFrmComplexPayment.h"
+#include "UFrmReservationDelivery.h"
 #include "ULoggers.h"
+#include "UOrderCreationChains.h"
 #include "UOrders.h"
 #include "USheetRules.h"
+#include "UStringUtils.h"
 
 #include <nlohmann/json.hpp>
 
@@ -10,21 +15,24 @@
 
 namespace {
 
-// Writes what was asked for, with the sheet's ids and masked phone only.
+// Writes what was asked for, with the sheet's ids and phone only; the log's scrubber masks the
+// phone (010-****-5678).
 void LogNotBuilt(const QString &AWhat, const TOrder *ASheet)
 {
     nlohmann::ordered_json data = nlohmann::ordered_json::object();
     if (ASheet != nullptr) {
         data["orderId"] = ASheet->GetOrderId();
         data["parentOrderId"] = ASheet->ReorderRelation().GetParentOrderId();
-        data["maskedPhone"] = MaskedPhoneForLog(ASheet->GetOrdererPhone()).toStdString();
+        data["ordererPhone"] =
+            StringUtil().AsSeparatedPhoneNumber(DigitsOf(ASheet->GetOrdererPhone())).toStdString();
     }
     LoggerHandler().Info(QStringLiteral("ORDER_SHEET_WINDOW_NOT_BUILT"),
                          AWhat + QStringLiteral(" was asked for; it is not part of this build yet"),
                          std::move(data));
 }
 
-class TSheetWindowsStandIn final : public ISheetWindows
+// The program's windows; those not built yet only log that they were asked for.
+class TProgramSheetWindows final : public ISheetWindows
 {
 public:
     int SimpleAddressSearch(QWidget *, TFendixFormAnalytic *, bool, TAddressSimpleSearch &) override
@@ -38,33 +46,29 @@ public:
         LogNotBuilt(QStringLiteral("the address-services page"), nullptr);
         return {};
     }
-    bool EditReservation(QWidget *, TFendixFormAnalytic *, TOrder &ASheet) override
+    bool EditReservation(QWidget *, TFendixFormAnalytic *ACaller, TOrder &ASheet) override
     {
-        LogNotBuilt(QStringLiteral("the reservation popup"), &ASheet);
-        return false;
+        return TFrmReservationDelivery::Execute(ACaller, ASheet);
     }
-    bool EditComplexPayment(QWidget *, TFendixFormAnalytic *, TOrder &ASheet) override
+    bool EditComplexPayment(QWidget *, TFendixFormAnalytic *ACaller, TOrder &ASheet) override
     {
-        LogNotBuilt(QStringLiteral("the complex payment popup"), &ASheet);
-        return false;
+        return TFrmComplexPaymnet::Execute(ACaller, ASheet);
     }
     void ShowMap(QWidget *, TFendixFormAnalytic *, const TOrder &ASheet) override
     {
         LogNotBuilt(QStringLiteral("the map of the drop address"), &ASheet);
     }
-    void CreateOrder(QWidget *, TOrder &ASheet, TSheetCreation AKind) override
+    void CreateOrder(QWidget *AEditor, TOrder &ASheet, TSheetCreation AKind) override
     {
-        static const char *const kinds[] = {"the agency delivery order's creation",
-                                            "the self delivery order's creation",
-                                            "the packing order's creation"};
-        LogNotBuilt(QString::fromLatin1(kinds[static_cast<int>(AKind)]), &ASheet);
+        if (auto *editor = qobject_cast<TFrameCreateOrder *>(AEditor))
+            StartOrderCreation(*editor, ASheet, AKind);
     }
 };
 
-TSheetWindowsStandIn &StandIn()
+TProgramSheetWindows &ProgramWindows()
 {
-    static TSheetWindowsStandIn standIn;
-    return standIn;
+    static TProgramSheetWindows windows;
+    return windows;
 }
 
 ISheetWindows *&Installed()
@@ -78,7 +82,7 @@ ISheetWindows *&Installed()
 ISheetWindows &SheetWindows()
 {
     ISheetWindows *installed = Installed();
-    return installed != nullptr ? *installed : StandIn();
+    return installed != nullptr ? *installed : ProgramWindows();
 }
 
 ISheetWindows *InstallSheetWindows(ISheetWindows *AWindows)

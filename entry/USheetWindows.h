@@ -2,10 +2,10 @@
 
 // What the order sheet asks of windows and steps that live elsewhere: the two address searches,
 // the reservation and complex payment popups, the map, and the creation of the order from the
-// sheet. Each sits behind this one small interface, so the sheet is whole without them; the
-// program installs the real ones as they come. Until then the stand-in logs that the window or
-// step was asked for ("ORDER_SHEET_WINDOW_NOT_BUILT", ids and a masked phone only) and answers
-// as if the store closed it without a choice. GUI thread only.
+// sheet. Each sits behind this one small interface, which the tests replace. The program's
+// windows answer unless others are installed; a window not built yet logs that it was asked for
+// ("ORDER_SHEET_WINDOW_NOT_BUILT", ids and a masked phone only) and answers as if the store
+// closed it without a choice. GUI thread only.
 
 #include "UTypes.Accounts.h"
 #include "UTypes.Orders.h"
@@ -52,8 +52,8 @@ public:
     virtual void CreateOrder(QWidget *AEditor, TOrder &ASheet, TSheetCreation AKind) = 0;
 };
 
-// The installed windows (the logging stand-in until the program installs others).
+// The installed windows, else the program's.
 [[nodiscard]] ISheetWindows &SheetWindows();
-// Installs AWindows (nullptr: the stand-in again) and returns the one installed before. Not
+// Installs AWindows (nullptr: the program's again) and returns the one installed before. Not
 // owned.
 ISheetWindows *InstallSheetWindows(ISheetWindows *AWindows);

@@ -18,8 +18,6 @@
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
-#include <QPainterPath>
-#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -60,12 +58,6 @@ constexpr int kAlarmIconGap = 8;
 constexpr int kAlarmTitleGap = 8;
 constexpr int kAlarmTitleEndGap = 17;
 constexpr int kMinuteMs = 60000;
-
-QPointer<TFrmAdditionalAlarmMessages> &CounterWindow()
-{
-    static QPointer<TFrmAdditionalAlarmMessages> window;
-    return window;
-}
 
 TFendixLabel *MakeAlarmLabel(QWidget *AParent, const char *AName, const QString &AStyle)
 {
@@ -327,57 +319,26 @@ void TFrmAlarmMessage::CloseAlarm(bool AWithAction)
 
 // ---- The counter -------------------------------------------------------------------------------
 
-TFrmAdditionalAlarmMessages::TFrmAdditionalAlarmMessages() : TFendixFormBase(nullptr)
+TFrmAdditionalAlarmMessages::TFrmAdditionalAlarmMessages()
 {
     setObjectName(QStringLiteral("FrmAdditionalAlarmMessages"));
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                   | Qt::WindowDoesNotAcceptFocus);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setFocusPolicy(Qt::NoFocus);
-    resize(AlarmLayout::kCounterWidth, AlarmLayout::kCounterHeight);
-    panelMain = new TFendixPanel(this);
-    panelMain->setObjectName(QStringLiteral("panelMain"));
-    panelMain->SetStyleId(QStringLiteral("panel-toast-red-rounded"));
-    lblCnt = new TFendixLabel(panelMain);
-    lblCnt->setObjectName(QStringLiteral("lblCnt"));
-    lblCnt->SetStyleId(QStringLiteral("labels-body2-medium-white"));
-    lblCnt->SetAlignment(TAlignment::taCenter);
-    setWindowOpacity(kAlpha / 255.0);
-}
-
-void TFrmAdditionalAlarmMessages::resizeEvent(QResizeEvent *AEvent)
-{
-    TFendixFormBase::resizeEvent(AEvent);
-    panelMain->setGeometry(rect());
-    lblCnt->setGeometry(panelMain->rect());
-    QPainterPath shape;
-    const double radius = height() / 2.0;
-    shape.addRoundedRect(QRectF(rect()), radius, radius);
-    setMask(QRegion(shape.toFillPolygon().toPolygon()));
 }
 
 TFrmAdditionalAlarmMessages *TFrmAdditionalAlarmMessages::Instance()
 {
-    return CounterWindow().data();
+    return OneWindow<TFrmAdditionalAlarmMessages>(false);
 }
 
 void TFrmAdditionalAlarmMessages::Refresh(int ACnt)
 {
-    QPointer<TFrmAdditionalAlarmMessages> &window = CounterWindow();
-    if (!window)
-        window = CreateForm<TFrmAdditionalAlarmMessages>();
-    window->lblCnt->SetText(WaitingCountText(ACnt));
+    OneWindow<TFrmAdditionalAlarmMessages>(true)->SetCount(ACnt);
 }
 
 void TFrmAdditionalAlarmMessages::MoveFrame(int ALeft, int ATop)
 {
-    QPointer<TFrmAdditionalAlarmMessages> &window = CounterWindow();
-    if (!window)
-        window = CreateForm<TFrmAdditionalAlarmMessages>();
-    window->move(ALeft - window->width(), ATop);
-    if (!window->isVisible())
-        window->show();
-    window->raise();
+    TFrmAdditionalAlarmMessages *counter = OneWindow<TFrmAdditionalAlarmMessages>(true);
+    counter->ShowAt(ALeft, ATop);
+    counter->raise();
 }
 
 void TFrmAdditionalAlarmMessages::HideFrame()
@@ -388,7 +349,7 @@ void TFrmAdditionalAlarmMessages::HideFrame()
 
 void TFrmAdditionalAlarmMessages::FreeFrame()
 {
-    delete CounterWindow().data();
+    delete Instance();
 }
 
 // ---- The stack ---------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "UAnimatedValues.h"
 #include "UDueTimers.h"
 #include "UFendixFormBases.h"
+#include "UNotificationWindows.h"
 #include "UTypes.Messages.h"
 
 #include <QObject>
@@ -108,30 +109,19 @@ private:
     int FSlideTop = 0;
 };
 
-// The red counter under the fifth alarm: how many more are hidden. One window for the process,
-// made on first use; never activated.
-class TFrmAdditionalAlarmMessages final : public TFendixFormBase
+// The red counter under the fifth alarm: how many more are hidden. Never activated.
+class TFrmAdditionalAlarmMessages final : public TFrmWaitingCount
 {
     Q_OBJECT
 public:
-    static constexpr int kAlpha = 211;
-
     TFrmAdditionalAlarmMessages();
 
-    // Its right edge at ALeft and its top at ATop, screen coordinates; shown.
+    // Its right edge at ALeft and its top at ATop, screen coordinates; shown and raised.
     static void MoveFrame(int ALeft, int ATop);
     static void Refresh(int ACnt);
     static void HideFrame();
     static void FreeFrame();
     [[nodiscard]] static TFrmAdditionalAlarmMessages *Instance();
-    [[nodiscard]] TFendixLabel *CountLabel() const { return lblCnt; }
-
-protected:
-    void resizeEvent(QResizeEvent *AEvent) override;
-
-private:
-    TFendixPanel *panelMain;
-    TFendixLabel *lblCnt;
 };
 
 // The alarm stack of the main window: the newest alarm on top, five visible, the counter for the

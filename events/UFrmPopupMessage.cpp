@@ -25,30 +25,42 @@ const QString kDepressed = QStringLiteral("buttons-depressed-large-primary");
 
 } // namespace
 
-TFrmPopupMessage::TFrmPopupMessage(const TCreateArgs &AArgs) : TFendixPopupForm(AArgs)
+TMessagePopupForm::TMessagePopupForm(const TCreateArgs &AArgs, int AWidth, int AHeight,
+                                     int ATitleTop, int ADescBottom)
+    : TFendixPopupForm(AArgs)
 {
-    resize(kWidth, kHeight);
+    resize(AWidth, AHeight);
     panelMain = new TFendixPanel(this);
     panelMain->setObjectName(QStringLiteral("panelMain"));
     panelMain->SetStyleId(QStringLiteral("panels-background"));
-    panelMain->setGeometry(0, 0, kWidth, kHeight);
+    panelMain->setGeometry(0, 0, AWidth, AHeight);
 
     lblTitle = new TFendixLabel(panelMain);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     lblTitle->SetStyleId(QStringLiteral("labels-subtitle1"));
     lblTitle->SetAlignment(TAlignment::taCenter);
-    lblTitle->SetMultiLine(true);
     lblTitle->SetVerticalAlignment(TVerticalAlignment::tlBottom);
-    lblTitle->setGeometry(kSide, kTitleTop, kWidth - 2 * kSide, kTitleHeight);
+    lblTitle->setGeometry(kSide, ATitleTop, AWidth - 2 * kSide, kTitleHeight);
 
-    const int descTop = kTitleTop + kTitleHeight + kDescGap;
+    const int descTop = ATitleTop + kTitleHeight + kDescGap;
     lblDesc = new TFendixLabel(panelMain);
     lblDesc->setObjectName(QStringLiteral("lblDesc"));
     lblDesc->SetStyleId(QStringLiteral("labels-captions-regular-black"));
     lblDesc->SetAlignment(TAlignment::taCenter);
     lblDesc->SetVerticalAlignment(TVerticalAlignment::tlTop);
     lblDesc->SetMultiLine(true);
-    lblDesc->setGeometry(kSide, descTop, kWidth - 2 * kSide, kHeight - kButtonsHeight - descTop);
+    lblDesc->setGeometry(kSide, descTop, AWidth - 2 * kSide, ADescBottom - descTop);
+
+    // A press on the panel, the title or the description moves the popup.
+    for (QWidget *w : {static_cast<QWidget *>(panelMain), static_cast<QWidget *>(lblTitle),
+                       static_cast<QWidget *>(lblDesc)})
+        EnableDragBy(w);
+}
+
+TFrmPopupMessage::TFrmPopupMessage(const TCreateArgs &AArgs)
+    : TMessagePopupForm(AArgs, kWidth, kHeight, kTitleTop, kHeight - kButtonsHeight)
+{
+    lblTitle->SetMultiLine(true);
 
     panelButtons = new TFendixPanel(panelMain);
     panelButtons->setObjectName(QStringLiteral("panelButtons"));
@@ -72,11 +84,6 @@ TFrmPopupMessage::TFrmPopupMessage(const TCreateArgs &AArgs) : TFendixPopupForm(
             if (button->ModalResultUse())
                 SetModalResult(button->ModalResult());
         });
-
-    // A press on the panel, the title or the description moves the popup.
-    for (QWidget *w : {static_cast<QWidget *>(panelMain), static_cast<QWidget *>(lblTitle),
-                       static_cast<QWidget *>(lblDesc)})
-        EnableDragBy(w);
 
     const QVariantList &data = Data();
     if (data.size() < 4)

@@ -20,7 +20,30 @@ inline constexpr TModalResult mrStopIntegration = 704;
 
 enum class TPopupMsgType { pmtInfo, pmtError };
 
-// The program's modal message box: a title, a multi-line description and one or two buttons,
+// The shape of the program's message popups (the popup message, the update notices): a
+// background panel over the whole popup, a title centred above a centred multi-line
+// description, 16 design pixels in from the sides, and the panel, the title and the description
+// drag the popup. The popup adds its buttons on panelMain. GUI thread only.
+class TMessagePopupForm : public TFendixPopupForm
+{
+    Q_OBJECT
+public:
+    [[nodiscard]] TFendixLabel *Title() const { return lblTitle; }
+    [[nodiscard]] TFendixLabel *Description() const { return lblDesc; }
+
+protected:
+    // AWidth x AHeight design pixels; the title's 28 pixels from ATitleTop down, the
+    // description from 8 pixels under the title down to ADescBottom.
+    TMessagePopupForm(const TCreateArgs &AArgs, int AWidth, int AHeight, int ATitleTop,
+                      int ADescBottom);
+
+    TFendixPanel *panelMain;
+    TFendixLabel *lblTitle;
+    TFendixLabel *lblDesc;
+};
+
+// The program's modal message box: a title (it may wrap), a multi-line description and one or two
+// buttons,
 // each ending the popup with its modal result. It opens over its parent form's dimming window
 // (the popup base), so a press on the dimmed area ends it with mrCancel and Esc with mrAbort.
 // An error popup plays the popup sound when shown. Made, run and freed by each ShowPopup.
@@ -29,7 +52,7 @@ enum class TPopupMsgType { pmtInfo, pmtError };
 // result, 3 the popup type's ordinal, 4.. the buttons' modal results from left to right (only
 // the first two are laid out; with more than two only the first is shown). A shorter array
 // leaves the designed texts and buttons. GUI thread only.
-class TFrmPopupMessage final : public TFendixPopupForm
+class TFrmPopupMessage final : public TMessagePopupForm
 {
     Q_OBJECT
 public:
@@ -50,8 +73,6 @@ public:
                                                TModalResult AMainButton, TPopupMsgType APopupType);
 
     [[nodiscard]] TPopupMsgType PopupType() const { return FPopupType; }
-    [[nodiscard]] TFendixLabel *Title() const { return lblTitle; }
-    [[nodiscard]] TFendixLabel *Description() const { return lblDesc; }
     [[nodiscard]] TFendixButton *Button1() const { return btn01; }
     [[nodiscard]] TFendixButton *Button2() const { return btn02; }
 
@@ -61,9 +82,6 @@ protected:
 private:
     void LayOutButtons(const QList<TModalResult> &AResults, TModalResult AMainButton);
 
-    TFendixPanel *panelMain;
-    TFendixLabel *lblTitle;
-    TFendixLabel *lblDesc;
     TFendixPanel *panelButtons;
     TFendixButton *btn01;
     TFendixButton *btn02;

@@ -99,6 +99,8 @@ TFrmReconnectSocket::TFrmReconnectSocket(const TCreateArgs &AArgs)
                 [this](bool AConnected) { TryEnded(AConnected); });
         connect(FReconnection, &TSocketReconnection::TokenRenewalEnded, this,
                 [this] { CheckDue(); });
+        // Connected again, by its own try or another way.
+        connect(FReconnection, &TSocketReconnection::Restored, this, [this] { TryEnded(true); });
     }
 }
 

@@ -19,9 +19,7 @@
 
 #include <QCoreApplication>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
-#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -69,7 +67,6 @@ constexpr int kLogoSize = 20;
 constexpr int kAgencyNameLeft = 482;
 constexpr int kCornerRadius = 4;
 constexpr int kArrowWidth = 20;
-constexpr int kBadgeAlpha = 211;
 constexpr int kBadgeGap = 4;
 
 const QString kLitStep = QStringLiteral("labels-body2-medium-white");
@@ -78,12 +75,6 @@ const QString kUnlitStep = QStringLiteral("labels-body2-medium-grey");
 QPointer<TFrmStatusMessage> &StatusWindow()
 {
     static QPointer<TFrmStatusMessage> window;
-    return window;
-}
-
-QPointer<TFrmAdditionalStatusMessage> &BadgeWindow()
-{
-    static QPointer<TFrmAdditionalStatusMessage> window;
     return window;
 }
 
@@ -227,57 +218,23 @@ void TFrameStatusMessageByBeforeAfter::resizeEvent(QResizeEvent *AEvent)
 
 // ---- The "+n" badge ------------------------------------------------------------------------
 
-TFrmAdditionalStatusMessage::TFrmAdditionalStatusMessage() : TFendixFormBase(nullptr)
-{
-    SetUpNotificationWindow(this);
-    resize(kWidth, kHeight);
-    panelMain = new TFendixPanel(this);
-    panelMain->setObjectName(QStringLiteral("panelMain"));
-    panelMain->SetStyleId(QStringLiteral("panel-toast-red-rounded"));
-    panelMain->setGeometry(0, 0, kWidth, kHeight);
-    lblCnt = MakeLabel(panelMain, "lblCnt", QStringLiteral("labels-body2-medium-white"));
-    lblCnt->SetAlignment(TAlignment::taCenter);
-    lblCnt->setGeometry(0, 0, kWidth, kHeight);
-}
-
 TFrmAdditionalStatusMessage *TFrmAdditionalStatusMessage::Instance()
 {
-    return BadgeWindow().data();
-}
-
-void TFrmAdditionalStatusMessage::resizeEvent(QResizeEvent *AEvent)
-{
-    TFendixFormBase::resizeEvent(AEvent);
-    panelMain->setGeometry(rect());
-    lblCnt->setGeometry(panelMain->rect());
-    // Fully rounded ends.
-    QPainterPath shape;
-    const double radius = height() / 2.0;
-    shape.addRoundedRect(QRectF(rect()), radius, radius);
-    setMask(QRegion(shape.toFillPolygon().toPolygon()));
+    return OneWindow<TFrmAdditionalStatusMessage>(false);
 }
 
 void TFrmAdditionalStatusMessage::Refresh(int ACnt)
 {
-    if (QCoreApplication::closingDown())
-        return;
-    QPointer<TFrmAdditionalStatusMessage> &window = BadgeWindow();
-    if (!window)
-        window = CreateForm<TFrmAdditionalStatusMessage>();
-    window->lblCnt->SetText(WaitingCountText(ACnt));
+    if (!QCoreApplication::closingDown())
+        OneWindow<TFrmAdditionalStatusMessage>(true)->SetCount(ACnt);
 }
 
 void TFrmAdditionalStatusMessage::MoveFrame(int ALeft, int ATop)
 {
     if (QCoreApplication::closingDown())
         return;
-    QPointer<TFrmAdditionalStatusMessage> &window = BadgeWindow();
-    if (!window)
-        window = CreateForm<TFrmAdditionalStatusMessage>();
-    window->setWindowOpacity(kBadgeAlpha / 255.0);
-    window->move(ALeft - window->width(), ATop - window->height() - kBadgeGap);
-    if (!window->isVisible())
-        window->show();
+    TFrmAdditionalStatusMessage *badge = OneWindow<TFrmAdditionalStatusMessage>(true);
+    badge->ShowAt(ALeft, ATop - badge->height() - kBadgeGap);
 }
 
 void TFrmAdditionalStatusMessage::HideFrame()
@@ -288,7 +245,7 @@ void TFrmAdditionalStatusMessage::HideFrame()
 
 void TFrmAdditionalStatusMessage::FreeFrame()
 {
-    delete BadgeWindow().data();
+    delete Instance();
 }
 
 // ---- The popup -----------------------------------------------------------------------------
@@ -425,10 +382,7 @@ void TFrmStatusMessage::Show(const TDeliveryStatusModalQueueEvent &AEvent, int A
 
     StopAll();
     hide();
-    const int radius = ScaledPixels(panelMain, kCornerRadius);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(0, 0, width(), height()), radius, radius);
-    setMask(QRegion(shape.toFillPolygon().toPolygon()));
+    SetRoundedMask(this, ScaledPixels(panelMain, kCornerRadius));
     const int left = FParentLeft + (FParentWidth - width()) / 2;
     const bool low = LowPerformance();
     move(left, low ? ParentBottom() - FFinalTop : ParentBottom());
@@ -684,12 +638,4 @@ void TFrmStatusMessage::FreeStatus()
 {
     delete StatusWindow().data();
     TFrmAdditionalStatusMessage::FreeFrame();
-}
-
-void SetUpNotificationWindow(QWidget *AWindow)
-{
-    AWindow->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                            | Qt::WindowDoesNotAcceptFocus);
-    AWindow->setAttribute(Qt::WA_ShowWithoutActivating);
-    AWindow->setFocusPolicy(Qt::NoFocus);
 }

@@ -4,6 +4,7 @@
 #include "UDeliveryStatusModalQueues.h"
 #include "UDueTimers.h"
 #include "UFendixFormBases.h"
+#include "UNotificationWindows.h"
 
 #include <QString>
 
@@ -13,10 +14,6 @@ class TFendixImage;
 class TFendixLabel;
 class TFendixPanel;
 class TStatusProgressArrow;
-
-// A notification window (status popup, widget, their badges and messages): above the other
-// windows, without a frame, never activated and never focused.
-void SetUpNotificationWindow(QWidget *AWindow);
 
 // The middle part of a status popup for the rider's statuses: four steps (accepted, allocated,
 // picked up, dropped) with arrows between them, lit up to the status.
@@ -65,32 +62,18 @@ private:
     TFendixLabel *lblAfterMessage;
 };
 
-// The "+n" badge above the status popup's right edge: how many popups wait behind it. One
-// window for the process, made on first use. Never activated.
-class TFrmAdditionalStatusMessage final : public TFendixFormBase
+// The "+n" badge above the status popup's right edge: how many popups wait behind it. Never
+// activated; nothing is made or shown while the application closes.
+class TFrmAdditionalStatusMessage final : public TFrmWaitingCount
 {
     Q_OBJECT
 public:
-    static constexpr int kWidth = 88;
-    static constexpr int kHeight = 22;
-
-    TFrmAdditionalStatusMessage();
-
     static void Refresh(int ACnt);
     // Shows the badge with its right edge at ALeft and its bottom 4 pixels above ATop.
     static void MoveFrame(int ALeft, int ATop);
     static void HideFrame();
     static void FreeFrame();
     [[nodiscard]] static TFrmAdditionalStatusMessage *Instance();
-
-    [[nodiscard]] TFendixLabel *CountLabel() const { return lblCnt; }
-
-protected:
-    void resizeEvent(QResizeEvent *AEvent) override;
-
-private:
-    TFendixPanel *panelMain;
-    TFendixLabel *lblCnt;
 };
 
 // The status popup: a strip that slides up near the bottom of the main window, shows an order

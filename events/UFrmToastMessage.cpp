@@ -4,6 +4,7 @@
 #include "UFendixKitHost.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
+#include "UNotificationWindows.h"
 
 #include <QRegion>
 
@@ -27,12 +28,9 @@ TFrmToastMessage::TFrmToastMessage(int AShowDuration, int ATransitionDuration, q
       FTransitionDuration(std::max(0, ATransitionDuration)),
       FShowDuration(std::max(0, AShowDuration))
 {
-    // Above every window, never activated, never focused; freed when closed.
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                   | Qt::WindowDoesNotAcceptFocus);
-    setAttribute(Qt::WA_ShowWithoutActivating);
+    // Freed when closed.
+    SetUpNotificationWindow(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    setFocusPolicy(Qt::NoFocus);
     resize(kDesignWidth, kToastDesignHeight);
 
     panelToast = new TFendixPanel(this);

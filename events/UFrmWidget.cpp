@@ -8,9 +8,9 @@
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 #include "UFendixScreens.h"
-#include "UFrmStatusMessage.h"
 #include "ULocaleFormats.h"
 #include "ULocales.h"
+#include "UNotificationWindows.h"
 #include "UOrderLists.h"
 #include "UWindowMessageQueue.h"
 
@@ -531,7 +531,10 @@ void TWidgetAlarmMessages::Clicked(TFrmWidgetAlarmMessage *AMessage)
     } else if (what.ActionMessage == UmShowCurrentOrderDetail::Id) {
         SendOrderAction(what.ActionMessage, what.OrderId);
     }
-    WindowMessages::Send(UmActivateMainWindow());
+    // The window comes forward on the page the message opened.
+    UmActivateMainWindow activate;
+    activate.PageChosen = true;
+    WindowMessages::Send(activate);
     // The message may have gone meanwhile (the main window in front closes them all).
     ClearAllMessages();
 }

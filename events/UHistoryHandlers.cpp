@@ -616,8 +616,10 @@ THistoryHandlerBase::TEntry TOrderStatusHistoryHandler::CreateStatusHistory(
 {
     json obj = json::object();
     obj["created-at"] = NowUnixMs();
-    obj["orderId"] = Utf8(FloatToStrGeneral(AOrderId));
-    obj["deliveryId"] = Utf8(FloatToStrGeneral(ADeliveryId));
+    // Every digit of the ids: the general form keeps fifteen, and an id of sixteen would come
+    // back as another order's.
+    obj["orderId"] = Utf8(QString::number(AOrderId, 'f', 0));
+    obj["deliveryId"] = Utf8(QString::number(ADeliveryId, 'f', 0));
     obj["orderAgencyId"] = Utf8(AOrderAgencyId);
     obj["deliveryAgencyId"] = Utf8(ADeliveryAgencyId);
     obj["deliveryStatus"] = std::string(EnumToWireView(ADeliveryStatus));

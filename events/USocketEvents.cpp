@@ -35,9 +35,14 @@ namespace {
 
 constexpr TDateTime kEventDay = 1.0;
 constexpr TDateTime kEventMinute = 1.0 / (24 * 60);
-// A repeated event within this time raises nothing again; at most this many are remembered.
+// An event that repeats the last one of its subject within this time raises nothing again; the
+// last events of at most this many subjects are remembered.
 constexpr qint64 kRepeatWindowMs = 5 * 60 * 1000;
 constexpr std::size_t kRememberedEvents = 1024;
+// The keys that name what an event is about, the first one present deciding: an order, an
+// agency, an order platform, the store, a notice. An event naming none is about its namespace.
+constexpr const char *kSubjectKeys[] = {"orderId", "deliveryAgencyId", "orderAgencyId", "storeId",
+                                        "noticeId"};
 // Failing events within this time after a failure share its full reload and its toast.
 constexpr qint64 kFailureBurstMs = 10 * 1000;
 // Whole numbers a Double carries exactly.
@@ -177,10 +182,21 @@ double TEventPayload::Id(const char *AKey)
     Note(AKey, value ? value->GetText() : QString());
     double id = 0;
     if (value && !(value->IsString() && value->GetText().trimmed().isEmpty())) {
+        // A whole number written as such (12, "12") must be its double exactly: 2^53 + 1 would
+        // read as 2^53, another order's id. Any other number counts only below 2^53, where its
+        // double cannot be the rounding of another whole number.
+        bool isWhole = false;
+        const qulonglong whole = value->IsString() || value->IsNumber()
+                                     ? value->GetText().trimmed().toULongLong(&isWhole)
+                                     : 0;
         const std::optional<double> number = NumberOf(*value);
-        if (!number || *number < 0 || *number > kExactLimit || *number != std::trunc(*number))
+        const bool isExact = isWhole ? number && *number < 2 * 9223372036854775808.0
+                                           && static_cast<qulonglong>(*number) == whole
+                                     : number && *number >= 0 && *number < kExactLimit
+                                           && *number == std::trunc(*number);
+        if (!isExact)
             throw std::runtime_error(std::string(AKey) + " is not an id");
-        id = *number;
+        id = *number + 0.0; // -0 is 0
     }
     if (std::string_view(AKey) == "orderId")
         FOrderId = id;
@@ -313,7 +329,9 @@ const TSocketEvent::TRoute TSocketEvent::kNoticeRoutes[] = {
 
 TSocketEvent::TSocketEvent() : TSocketEvent(TContext{}) {}
 
-TSocketEvent::TSocketEvent(TContext AContext) : FThrottlingTimer([this] { ThrottlingTimerTimer(); })
+TSocketEvent::TSocketEvent(TContext AContext)
+    : FThrottlingTimer([this] { ThrottlingTimerTimer(); }),
+      FBurstReadTimer([this] { BurstReadTimerTimer(); })
 {
     SetContext(std::move(AContext));
 }
@@ -352,8 +370,9 @@ void TSocketEvent::SetContext(TContext AContext)
 void TSocketEvent::ResetForStore()
 {
     FThrottlingTimer.Stop();
-    FSeen.clear();
-    FSeenAt.clear();
+    FBurstReadTimer.Stop();
+    FLastOfSubject.clear();
+    FSubjectsSeen.clear();
     FLastFailureMs.reset();
 }
 
@@ -401,7 +420,7 @@ void TSocketEvent::Dispatch(TNamespace ANamespace, const QString &AEvent,
     const QString ns = ANamespace == TNamespace::nsOrderInfo   ? SocketNamespaces::OrderInfo
                        : ANamespace == TNamespace::nsStoreInfo ? SocketNamespaces::StoreInfo
                                                                : SocketNamespaces::Notice;
-    FRepeated = SeenBefore(ns, AEvent, AMessage);
+    FRepeated = RepeatsLastOfSubject(ns, AEvent, AMessage);
     if (FRepeated)
         LogEventInfo(QStringLiteral("SOCKET_EVENT_REPEATED"),
                      QStringLiteral("%1 %2 arrived again; its notices are not raised twice")
@@ -419,28 +438,44 @@ void TSocketEvent::Dispatch(TNamespace ANamespace, const QString &AEvent,
     FRepeated = false;
 }
 
-bool TSocketEvent::SeenBefore(const QString &ANamespace, const QString &AEvent,
-                              const TJsonPayload &AMessage)
+bool TSocketEvent::RepeatsLastOfSubject(const QString &ANamespace, const QString &AEvent,
+                                        const TJsonPayload &AMessage)
 {
     const qint64 now = MonotonicNowMs();
-    while (!FSeen.empty()
-           && (now - FSeen.front().second > kRepeatWindowMs || FSeen.size() > kRememberedEvents)) {
-        const auto [digest, at] = FSeen.front();
-        FSeen.pop_front();
-        if (auto found = FSeenAt.find(digest); found != FSeenAt.end() && found->second == at)
-            FSeenAt.erase(found);
+    while (!FSubjectsSeen.empty()
+           && (now - FSubjectsSeen.front().second > kRepeatWindowMs
+               || FSubjectsSeen.size() > kRememberedEvents)) {
+        const auto [subject, at] = FSubjectsSeen.front();
+        FSubjectsSeen.pop_front();
+        if (auto found = FLastOfSubject.find(subject);
+            found != FLastOfSubject.end() && found->second.AtMs == at)
+            FLastOfSubject.erase(found);
     }
-    std::string key = ANamespace.toStdString();
-    key += '\n';
-    key += AEvent.toStdString();
-    key += '\n';
-    key += AMessage.Dump();
-    const std::uint64_t digest = std::hash<std::string>{}(key);
-    const auto found = FSeenAt.find(digest);
-    const bool seen = found != FSeenAt.end() && now - found->second <= kRepeatWindowMs;
-    FSeenAt[digest] = now;
-    FSeen.emplace_back(digest, now);
-    return seen;
+    std::string subjectKey = ANamespace.toStdString();
+    for (const char *key : kSubjectKeys) {
+        const std::optional<TJsonPayload> value =
+            AMessage.IsObject() ? AMessage.Find(key) : std::nullopt;
+        if (!value || value->IsNull())
+            continue;
+        subjectKey += '\n';
+        subjectKey += key;
+        subjectKey += '=';
+        subjectKey += value->GetText().toStdString();
+        break;
+    }
+    std::string eventKey = ANamespace.toStdString();
+    eventKey += '\n';
+    eventKey += AEvent.toStdString();
+    eventKey += '\n';
+    eventKey += AMessage.Dump();
+    const std::uint64_t subject = std::hash<std::string>{}(subjectKey);
+    const std::uint64_t event = std::hash<std::string>{}(eventKey);
+    const auto found = FLastOfSubject.find(subject);
+    const bool repeated = found != FLastOfSubject.end() && found->second.Event == event
+                          && now - found->second.AtMs <= kRepeatWindowMs;
+    FLastOfSubject[subject] = {event, now};
+    FSubjectsSeen.emplace_back(subject, now);
+    return repeated;
 }
 
 bool TSocketEvent::IsForOtherStore(TEventPayload &APayload, const QString &AEvent)
@@ -479,7 +514,12 @@ void TSocketEvent::HandleEventError(const QString &AHandlerName, const std::exce
     const bool inBurst = FLastFailureMs && now - *FLastFailureMs <= kFailureBurstMs;
     if (!inBurst) {
         FLastFailureMs = now;
+        FBurstReadTimer.Stop();
         WindowMessages::Send(UmRefreshOrders());
+    } else if (!FBurstReadTimer.IsActive()) {
+        // The read at the burst's start came before this failure's change: the board is read
+        // once more when the burst's time is over.
+        FBurstReadTimer.Start(*FLastFailureMs + kFailureBurstMs - now);
     }
     if (AOrderId > 0) {
         UmRefreshCurrentOrderDetail detail;
@@ -600,6 +640,14 @@ void TSocketEvent::ThrottlingTimerTimer()
     WindowMessages::Send(flashing);
 }
 
+void TSocketEvent::BurstReadTimerTimer()
+{
+    FBurstReadTimer.Stop();
+    // The read opens a new burst's time: failures within it wait for the read after it.
+    FLastFailureMs = MonotonicNowMs();
+    WindowMessages::Send(UmRefreshOrders());
+}
+
 TLResult TSocketEvent::SwitchStore(int AStoreId, const QString &AWhere)
 {
     const int current = FContext.CurrentStoreId();
@@ -615,15 +663,10 @@ TLResult TSocketEvent::SwitchStore(int AStoreId, const QString &AWhere)
         return 1;
     }
     UmChangeCurrentStore change;
-    change.StoreId = current;
-    change.ShowNotices = true;
-    change.RejoinSocketRooms = true;
-    change.RefreshOrders = true;
-    change.RefreshLeftMenu = true;
-    change.ReadAvailableDongs = true;
-    change.ReadSurtaxPeriods = true;
-    // A failed re-entry is logged by the main window; the store it had stays current, and the
-    // program goes on with it.
+    static_cast<TCurrentStoreParams &>(change) = StoreReentryParams(current);
+    // The main window takes the re-entry up (1) and enters the store once the server has
+    // answered; a failed re-entry asks through the store-refresh popup, whose refusal ends the
+    // program.
     return WindowMessages::Send(change);
 }
 

@@ -74,11 +74,15 @@ private:
 // every event ends in a request to the main window to read the server again; what the store sees
 // and hears (status popups with their sounds, alarms, widget messages, toasts, receipts) is raised
 // here. Every handler catches its own failures: the error is logged with the handler's name and
-// the keys it had read, and a burst of failures reads all orders once and shows one toast.
+// the keys it had read, and a burst of failures shows one toast and reads all orders at its start
+// and once after it (not once for each failure).
 //
 // Order and delivery events are taken only for the current store: none while no store is
-// current, none naming another store. The same event delivered twice within a few minutes (again
-// after a reconnect) refreshes again but raises its popups, alarms, sounds and receipts once.
+// current, none naming another store. The same event delivered twice in a row for its subject
+// (an order, an agency, the store) within a few minutes, as a reconnect may deliver it again,
+// refreshes again but raises its popups, alarms, sounds and receipts once. Any other event of
+// that subject between the two makes the second one news again: a state the store left and
+// came back to is told again.
 //
 // GUI thread only.
 class TSocketEvent final
@@ -152,8 +156,10 @@ private:
 
     void Dispatch(TNamespace ANamespace, const QString &AEvent, const TJsonPayload &AMessage);
     [[nodiscard]] static const TRoute *FindRoute(TNamespace ANamespace, const QString &AEvent);
-    // Whether the event was seen a moment ago (and remembers it).
-    bool SeenBefore(const QString &ANamespace, const QString &AEvent, const TJsonPayload &AMessage);
+    // Whether the event is the same as the last one of its subject, a moment ago (and
+    // remembers it as that subject's last).
+    bool RepeatsLastOfSubject(const QString &ANamespace, const QString &AEvent,
+                              const TJsonPayload &AMessage);
     // An order or delivery event of another store (or without a current store) is not this
     // board's. Reads orderId and storeId.
     bool IsForOtherStore(TEventPayload &APayload, const QString &AEvent);
@@ -166,6 +172,8 @@ private:
     void ForwardHalvoDeliveryStatus(const QString &AOrderAgencyId, TDeliveriesStatus AStatus,
                                     const QString &AOrderAgencyOrderId, const QString &ARiderId);
     void ThrottlingTimerTimer();
+    // The read of the board a burst of failures owes, once the burst's time is over.
+    void BurstReadTimerTimer();
     // Re-enters the current store when AStoreId names it; another store is ignored (logged).
     // The main window's answer.
     TLResult SwitchStore(int AStoreId, const QString &AWhere);
@@ -266,12 +274,21 @@ private:
     int FThrottleStoreId = 0;
     // The event being dispatched was seen a moment ago: it refreshes but raises nothing.
     bool FRepeated = false;
-    // Events seen lately (a digest of namespace, name and payload, and when), oldest first.
-    std::deque<std::pair<std::uint64_t, qint64>> FSeen;
-    std::unordered_map<std::uint64_t, qint64> FSeenAt;
-    // The last failure's full reload and toast, on the due timers' clock: a burst of failing
-    // events reloads and tells once.
+    // The last event of each subject seen lately: a digest of the subject, and of the event's
+    // namespace, name and payload with when it came; and the subjects in the order they were
+    // seen, oldest first (to forget them).
+    struct TLastOfSubject
+    {
+        std::uint64_t Event = 0;
+        qint64 AtMs = 0;
+    };
+    std::unordered_map<std::uint64_t, TLastOfSubject> FLastOfSubject;
+    std::deque<std::pair<std::uint64_t, qint64>> FSubjectsSeen;
+    // The start of the last burst of failures (its full reload and toast), on the due timers'
+    // clock: a burst of failing events tells once and reads the board at its start and, when
+    // more failures came within it, once more at its end.
     std::optional<qint64> FLastFailureMs;
+    TDueTimer FBurstReadTimer;
 };
 
 // The program's dispatcher, made on first use (GUI thread) and kept until the process ends.

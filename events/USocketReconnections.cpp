@@ -96,6 +96,14 @@ void TSocketReconnection::Finish()
     FLostAtMs = 0;
 }
 
+void TSocketReconnection::Restore()
+{
+    if (!FReconnecting)
+        return;
+    Finish();
+    emit Restored();
+}
+
 qint64 TSocketReconnection::LostForMs() const
 {
     return FReconnecting ? std::max<qint64>(0, NowMs() - FLostAtMs) : 0;

@@ -75,6 +75,10 @@ public:
     // The restoration has ended: its try connected and the owner has joined the rooms again,
     // or the owner stopped it (logout, close).
     void Finish();
+    // The connection is back and the owner has joined every namespace again, whether a try made
+    // it or another way did (the store entered again, a try given up as too long that connected
+    // after all): the restoration ends (Restored).
+    void Restore();
     // Between Lost and Finish.
     [[nodiscard]] bool IsReconnecting() const { return FReconnecting; }
     // Since the loss (0 while not reconnecting).
@@ -111,6 +115,8 @@ signals:
     void TryEnded(bool AConnected);
     // The renewal of the access token ended: a try that waited for it may start.
     void TokenRenewalEnded();
+    // The restoration ended with the connection back (Restore).
+    void Restored();
 
 private:
     void ForgetTokenRefusals();

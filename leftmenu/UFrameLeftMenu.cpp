@@ -129,8 +129,7 @@ TFrameLeftMenu::TFrameLeftMenu(QWidget *AParent) : TFendixContentFrame(AParent)
     bevelSurtax->hide();
     btnSurtax->hide();
     FFrameDeliveryAgencies = TFrameDeliveryAgencyStores::Attach(
-        panelDeliveryAgencies, this, [this] { return DataUpdating(); },
-        [this] { WarnReadErrorOnce(); });
+        panelDeliveryAgencies, this, [this] { return Busy(); }, [this] { WarnReadErrorOnce(); });
     btnCustomerService = new TFendixButton(panelDeliveryAgencies);
     btnCustomerService->setObjectName(QStringLiteral("btnCustomerService"));
     btnCustomerService->SetStyleId(QStringLiteral("buttons-outlined-small-normal"));
@@ -188,9 +187,20 @@ bool TFrameLeftMenu::DataUpdating() const
     return FLoadingDeliveryCondition || FLoadingStoreDeposit;
 }
 
+bool TFrameLeftMenu::Busy() const
+{
+    return DataUpdating() || FStoreChanging;
+}
+
+void TFrameLeftMenu::SetStoreChanging(bool AChanging)
+{
+    FStoreChanging = AChanging;
+    UpdateBusy();
+}
+
 void TFrameLeftMenu::UpdateBusy()
 {
-    btnSetStore->setEnabled(!DataUpdating());
+    btnSetStore->setEnabled(!Busy());
     FFrameDeliveryAgencies->UpdateRefreshEnabled();
 }
 
@@ -489,7 +499,7 @@ void TFrameLeftMenu::OpenDeliveryAgencyWindow(const QString &ADeliveryAgencyId)
 
 void TFrameLeftMenu::StoreButtonClicked()
 {
-    if (DataUpdating())
+    if (Busy())
         return;
     const TStore *store = CurrentUser()->CurrentStore();
     UmShowManageStores manage;

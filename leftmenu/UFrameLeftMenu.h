@@ -59,6 +59,11 @@ public:
 
     // A condition or deposit read is running.
     [[nodiscard]] bool DataUpdating() const;
+    // The main window is changing the store (its reads run): the store button and the agency
+    // cards' refresh are off and send nothing meanwhile.
+    void SetStoreChanging(bool AChanging);
+    // A read runs or the store is changing: the store button and the refresh are off.
+    [[nodiscard]] bool Busy() const;
     [[nodiscard]] int AcceptableOrderCount() const { return FAcceptableOrderCount; }
     [[nodiscard]] int CreatingOrderCount() const { return FCreatingOrderCount; }
     [[nodiscard]] bool IsShowingDeliveryAgencyStore() const
@@ -114,6 +119,7 @@ private:
     int FCreatingOrderCount = 0;
     bool FLoadingDeliveryCondition = false;
     bool FLoadingStoreDeposit = false;
+    bool FStoreChanging = false;
     bool FReadErrorWarned = false;
     bool FIsShowingDeliveryAgencyStore = false;
     int FActiveDeliveryAgencyCnt = 0;

@@ -4,7 +4,12 @@
 #include <QDeadlineTimer>
 #include <QList>
 
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -26,23 +31,30 @@ bool WaitFor(int fd, short events, int timeoutMs)
     return ::poll(&entry, 1, timeoutMs) > 0;
 }
 
-void SendAll(int fd, const char *data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t sent = ::send(fd, data, size_t(size), MSG_NOSIGNAL);
-        if (sent < 0) {
-            if (errno == EINTR)
-                continue;
-            if (errno == EAGAIN && WaitFor(fd, POLLOUT, 1000))
-                continue;
-            return;
-        }
-        data += sent;
-        size -= sent;
-    }
-}
-
 } // namespace
+
+THostileSocketPeer::THostileSocketPeer(const QByteArray &certPem, const QByteArray &keyPem)
+    : THostileSocketPeer()
+{
+    FTlsContext = SSL_CTX_new(TLS_server_method());
+    BIO *certBio = BIO_new_mem_buf(certPem.constData(), int(certPem.size()));
+    BIO *keyBio = BIO_new_mem_buf(keyPem.constData(), int(keyPem.size()));
+    X509 *cert = PEM_read_bio_X509(certBio, nullptr, nullptr, nullptr);
+    EVP_PKEY *key = PEM_read_bio_PrivateKey(keyBio, nullptr, nullptr, nullptr);
+    if (!cert || !key || SSL_CTX_use_certificate(FTlsContext, cert) != 1
+        || SSL_CTX_use_PrivateKey(FTlsContext, key) != 1) {
+        ::close(FListener);
+        FListener = -1;
+    }
+    // A write that could not go whole is repeated from where the flood stands, not from the
+    // same buffer.
+    SSL_CTX_set_mode(FTlsContext,
+                     SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    BIO_free(certBio);
+    BIO_free(keyBio);
+}
 
 THostileSocketPeer::THostileSocketPeer()
 {
@@ -74,6 +86,8 @@ THostileSocketPeer::~THostileSocketPeer()
     CloseConnection();
     if (FListener >= 0)
         ::close(FListener);
+    if (FTlsContext)
+        SSL_CTX_free(FTlsContext);
 }
 
 bool THostileSocketPeer::Accept(int timeoutMs)
@@ -86,9 +100,13 @@ bool THostileSocketPeer::Accept(int timeoutMs)
         return false;
     const int yes = 1;
     ::setsockopt(FConnection, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
+    // Every read and write waits with poll, with a bound.
+    ::fcntl(FConnection, F_SETFL, ::fcntl(FConnection, F_GETFL) | O_NONBLOCK);
     FInput.clear();
     FRequest.clear();
     QDeadlineTimer deadline(timeoutMs);
+    if (FTlsContext && !ShakeHands(timeoutMs))
+        return false;
     while (!FInput.contains("\r\n\r\n")) {
         if (deadline.hasExpired() || !Receive(int(deadline.remainingTime())))
             return false;
@@ -127,10 +145,79 @@ void THostileSocketPeer::OpenSession(int pingIntervalMs, int pingTimeoutMs)
              + ",\"pingTimeout\":" + QByteArray::number(pingTimeoutMs) + "}");
 }
 
+bool THostileSocketPeer::ShakeHands(int timeoutMs)
+{
+    FTls = SSL_new(FTlsContext);
+    SSL_set_fd(FTls, FConnection);
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        const int result = SSL_accept(FTls);
+        if (result == 1)
+            return true;
+        const int error = SSL_get_error(FTls, result);
+        const short events = error == SSL_ERROR_WANT_READ    ? POLLIN
+                             : error == SSL_ERROR_WANT_WRITE ? POLLOUT
+                                                             : 0;
+        if (events == 0 || deadline.hasExpired()
+            || !WaitFor(FConnection, events, int(deadline.remainingTime())))
+            return false;
+    }
+}
+
+qint64 THostileSocketPeer::SendSome(const char *data, qint64 size)
+{
+    if (!FTls) {
+        const ssize_t sent = ::send(FConnection, data, size_t(size), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent >= 0)
+            return sent;
+        return errno == EAGAIN || errno == EINTR ? 0 : -1;
+    }
+    std::lock_guard guard(FTlsLock);
+    size_t sent = 0;
+    if (SSL_write_ex(FTls, data, size_t(size), &sent) == 1)
+        return qint64(sent);
+    const int error = SSL_get_error(FTls, 0);
+    ERR_clear_error();
+    return error == SSL_ERROR_WANT_WRITE || error == SSL_ERROR_WANT_READ ? 0 : -1;
+}
+
+qint64 THostileSocketPeer::ReceiveSome(char *buffer, qint64 size)
+{
+    if (!FTls) {
+        const ssize_t read = ::recv(FConnection, buffer, size_t(size), MSG_DONTWAIT);
+        if (read > 0)
+            return read;
+        return read < 0 && (errno == EAGAIN || errno == EINTR) ? 0 : -1;
+    }
+    std::lock_guard guard(FTlsLock);
+    size_t read = 0;
+    if (SSL_read_ex(FTls, buffer, size_t(size), &read) == 1)
+        return qint64(read);
+    const int error = SSL_get_error(FTls, 0);
+    ERR_clear_error();
+    return error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE ? 0 : -1;
+}
+
+void THostileSocketPeer::SendAll(const char *data, qint64 size)
+{
+    while (size > 0) {
+        const qint64 sent = SendSome(data, size);
+        if (sent < 0)
+            return;
+        if (sent == 0) {
+            if (!WaitFor(FConnection, POLLOUT, 1000))
+                return;
+            continue;
+        }
+        data += sent;
+        size -= sent;
+    }
+}
+
 void THostileSocketPeer::SendRaw(const QByteArray &bytes)
 {
     if (FConnection >= 0)
-        SendAll(FConnection, bytes.constData(), bytes.size());
+        SendAll(bytes.constData(), bytes.size());
 }
 
 QByteArray THostileSocketPeer::Frame(quint8 opcode, const QByteArray &payload, bool isFinal)
@@ -159,14 +246,22 @@ void THostileSocketPeer::SendFrame(quint8 opcode, const QByteArray &payload, boo
 
 bool THostileSocketPeer::Receive(int timeoutMs)
 {
-    if (FConnection < 0 || !WaitFor(FConnection, POLLIN, std::max(0, timeoutMs)))
+    if (FConnection < 0)
         return false;
+    QDeadlineTimer deadline(std::max(0, timeoutMs));
     char buffer[64 * 1024];
-    const ssize_t read = ::recv(FConnection, buffer, sizeof(buffer), 0);
-    if (read <= 0)
-        return false;
-    FInput.append(buffer, read);
-    return true;
+    for (;;) {
+        // TLS may hold a record read already, which poll does not see: read first.
+        const qint64 read = ReceiveSome(buffer, sizeof(buffer));
+        if (read < 0)
+            return false;
+        if (read > 0) {
+            FInput.append(buffer, read);
+            return true;
+        }
+        if (deadline.hasExpired() || !WaitFor(FConnection, POLLIN, int(deadline.remainingTime())))
+            return false;
+    }
 }
 
 bool THostileSocketPeer::ReadFrame(TFrame &frame, int timeoutMs)
@@ -236,40 +331,97 @@ bool THostileSocketPeer::WaitForClose(QByteArray &payload, int timeoutMs)
 bool THostileSocketPeer::WaitClosed(int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
-    while (FConnection >= 0 && !deadline.hasExpired()) {
-        if (!WaitFor(FConnection, POLLIN, int(deadline.remainingTime())))
-            return false;
-        char buffer[64 * 1024];
-        const ssize_t read = ::recv(FConnection, buffer, sizeof(buffer), 0);
-        if (read == 0 || (read < 0 && errno != EINTR && errno != EAGAIN))
+    char buffer[64 * 1024];
+    while (FConnection >= 0) {
+        const qint64 read = ReceiveSome(buffer, sizeof(buffer));
+        if (read < 0)
             return true;
+        if (read == 0
+            && (deadline.hasExpired()
+                || !WaitFor(FConnection, POLLIN, int(deadline.remainingTime()))))
+            return false;
     }
     return false;
 }
 
-void THostileSocketPeer::StartFlood(const QByteArray &chunk)
+void THostileSocketPeer::StartFlood(const QByteArray &chunk, bool isReadingAnswers)
 {
     StopFlood();
     if (FConnection < 0)
         return;
     FFlooded = 0;
+    FFloodPongs = 0;
+    FHasFloodSeenClose = false;
+    FHasFloodEnded = false;
+    FFloodClosePayload.clear();
     FIsFlooding = true;
-    FFlood = std::thread([this, chunk, fd = FConnection] {
+    FFlood = std::thread([this, chunk, isReadingAnswers] {
         qsizetype at = 0;
+        QByteArray answers;
+        char buffer[64 * 1024];
         while (FIsFlooding.load()) {
-            if (!WaitFor(fd, POLLOUT, 20))
+            if (isReadingAnswers) {
+                const qint64 read = ReceiveSome(buffer, sizeof(buffer));
+                if (read < 0) {
+                    FHasFloodEnded = true; // the client has gone
+                    return;
+                }
+                answers.append(buffer, read);
+                CountAnswers(answers);
+            }
+            const short events = isReadingAnswers ? POLLIN | POLLOUT : POLLOUT;
+            if (!WaitFor(FConnection, events, 20))
                 continue;
-            const ssize_t sent = ::send(fd, chunk.constData() + at, size_t(chunk.size() - at),
-                                        MSG_NOSIGNAL | MSG_DONTWAIT);
+            const qint64 sent = SendSome(chunk.constData() + at, chunk.size() - at);
             if (sent < 0) {
-                if (errno == EAGAIN || errno == EINTR)
-                    continue;
-                return; // the client has gone
+                FHasFloodEnded = true; // the client has gone
+                return;
             }
             FFlooded += sent;
             at = (at + sent) % chunk.size();
         }
     });
+}
+
+void THostileSocketPeer::CountAnswers(QByteArray &bytes)
+{
+    // The client's frames are masked and small: a header of 2 or 4 bytes and the mask.
+    qsizetype at = 0;
+    for (;;) {
+        if (bytes.size() - at < 2)
+            break;
+        const auto *p = reinterpret_cast<const quint8 *>(bytes.constData() + at);
+        quint64 length = p[1] & 0x7F;
+        qsizetype header = 2;
+        if (length == 126) {
+            if (bytes.size() - at < 4)
+                break;
+            length = (quint64(p[2]) << 8) | p[3];
+            header = 4;
+        } else if (length == 127) {
+            if (bytes.size() - at < 10)
+                break;
+            length = 0;
+            for (int i = 2; i < 10; ++i)
+                length = (length << 8) | p[i];
+            header = 10;
+        }
+        const qsizetype mask = (p[1] & 0x80) != 0 ? 4 : 0;
+        if (bytes.size() - at < header + mask + qsizetype(length))
+            break;
+        QByteArray payload = bytes.mid(at + header + mask, qsizetype(length));
+        for (qsizetype i = 0; mask != 0 && i < payload.size(); ++i)
+            payload[i] = char(payload[i] ^ p[header + (i & 3)]);
+        const quint8 opcode = p[0] & 0x0F;
+        if (opcode == 0x1 && payload == "3")
+            ++FFloodPongs;
+        if (opcode == 0x8) {
+            FFloodClosePayload = payload;
+            FHasFloodSeenClose = true;
+        }
+        at += header + mask + qsizetype(length);
+    }
+    bytes.remove(0, at);
 }
 
 bool THostileSocketPeer::WaitFloodStalled(int quietMs, int timeoutMs)
@@ -292,6 +444,19 @@ bool THostileSocketPeer::WaitFloodStalled(int quietMs, int timeoutMs)
     return false;
 }
 
+bool THostileSocketPeer::WaitFloodEnded(int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!FHasFloodEnded.load()) {
+        if (deadline.hasExpired())
+            return false;
+        // The flood's own thread notices the end: this one only looks.
+        pollfd none{-1, 0, 0};
+        ::poll(&none, 1, 5);
+    }
+    return true;
+}
+
 qint64 THostileSocketPeer::StopFlood()
 {
     FIsFlooding = false;
@@ -303,6 +468,10 @@ qint64 THostileSocketPeer::StopFlood()
 void THostileSocketPeer::CloseConnection()
 {
     StopFlood();
+    // No TLS close alert: the connection just ends, as when a server goes.
+    if (FTls)
+        SSL_free(FTls);
+    FTls = nullptr;
     if (FConnection >= 0)
         ::close(FConnection);
     FConnection = -1;

@@ -140,7 +140,9 @@ void TMainWindowTest::ShowDemoWindow(TFrmMain &AMain)
 void TMainWindowTest::StartWindow(TFrmMain &AMain)
 {
     AMain.ChooseCurrentStore();
-    ASSERT_EQ(CurrentUser()->CurrentStore()->GetStoreId(), kBoardStoreId);
+    // The store is entered once the server has answered: the window does not wait for it.
+    ASSERT_TRUE(
+        ProcessEventsUntil([] { return CurrentUser()->CurrentStoreId() == kBoardStoreId; }));
     ASSERT_TRUE(
         WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
     ASSERT_TRUE(ProcessEventsUntil([&] { return BoardComplete(AMain); }));
@@ -233,6 +235,14 @@ std::vector<nlohmann::ordered_json> TMainWindowTest::Variables(const char *AOper
     for (const auto &text : Server->Control("gqlVariables", {{"operationName", AOperationName}}))
         all.push_back(nlohmann::ordered_json::parse(text.get<std::string>(), nullptr, false));
     return all;
+}
+
+std::vector<std::string> TMainWindowTest::SyncData()
+{
+    std::vector<std::string> list;
+    for (const nlohmann::ordered_json &text : Server->Control("socketio.syncData"))
+        list.push_back(text.get<std::string>());
+    return list;
 }
 
 QString TMainWindowTest::ShownToast()

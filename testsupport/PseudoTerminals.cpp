@@ -66,6 +66,12 @@ QByteArray TPseudoTerminal::Read(int ATimeoutMs, int AQuietMs)
     return bytes;
 }
 
+bool TPseudoTerminal::WrittenBytesUnread() const
+{
+    pollfd ready{FSlave, POLLIN, 0};
+    return ::poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN) != 0;
+}
+
 TScopedPtyPrinter::TScopedPtyPrinter()
 {
     TDefaultAppSetting &settings = AppSettings().Default();
@@ -81,4 +87,29 @@ TScopedPtyPrinter::~TScopedPtyPrinter()
     TDefaultAppSetting &settings = AppSettings().Default();
     settings.SetUsePrinter(false);
     settings.ClearPrinterSettings();
+}
+
+TScopedPtyCallerIdBox::TScopedPtyCallerIdBox()
+{
+    TDefaultAppSetting &settings = AppSettings().Default();
+    while (settings.CidDeviceCount() > 0)
+        settings.DeleteCidDeviceSetting(0);
+    settings.GetCidDeviceSetting(0).SetSettings(TCidDeviceType::cdtCallStarX20,
+                                                TCidConnectType::cctCom, QStringLiteral("X20"),
+                                                Line.SlavePath(), 9600);
+    settings.SetUseCid(true);
+}
+
+TScopedPtyCallerIdBox::~TScopedPtyCallerIdBox()
+{
+    TDefaultAppSetting &settings = AppSettings().Default();
+    settings.SetUseCid(false);
+    while (settings.CidDeviceCount() > 0)
+        settings.DeleteCidDeviceSetting(0);
+}
+
+bool TScopedPtyCallerIdBox::Call(const QByteArray &ANumber)
+{
+    // A CallStar box's call: STX, line 1, "I", the number, ETX.
+    return Line.Write(QByteArray("\x02", 1) + "1I" + ANumber + QByteArray("\x03", 1));
 }

@@ -21,6 +21,9 @@ public:
     // What the program wrote, waiting up to ATimeoutMs for the first byte and then reading until
     // AQuietMs pass without more.
     [[nodiscard]] QByteArray Read(int ATimeoutMs, int AQuietMs = 50);
+    // Whether bytes written to the program's side still wait there unread (the program's port
+    // did not take them).
+    [[nodiscard]] bool WrittenBytesUnread() const;
 
 private:
     int FMaster = -1;
@@ -39,6 +42,24 @@ public:
     ~TScopedPtyPrinter();
     TScopedPtyPrinter(const TScopedPtyPrinter &) = delete;
     TScopedPtyPrinter &operator=(const TScopedPtyPrinter &) = delete;
+
+    TPseudoTerminal Line;
+};
+
+// A caller-ID box of the CallStar kind on a pseudo-terminal for the object's lifetime, in the
+// program's settings (caller-ID on, the box the only one); the test plays the box on Line's side
+// (Call writes a call's frame). Off and without boxes afterwards. The program's devices take it
+// at their next start (UmReinitializeCid). GUI thread.
+class TScopedPtyCallerIdBox final
+{
+public:
+    TScopedPtyCallerIdBox();
+    ~TScopedPtyCallerIdBox();
+    TScopedPtyCallerIdBox(const TScopedPtyCallerIdBox &) = delete;
+    TScopedPtyCallerIdBox &operator=(const TScopedPtyCallerIdBox &) = delete;
+
+    // The box reports a call from ANumber (as the box sends it: digits, maybe more after them).
+    bool Call(const QByteArray &ANumber);
 
     TPseudoTerminal Line;
 };

@@ -61,7 +61,7 @@ std::unique_ptr<TOrder> TStandInSession::ReadOrder(double AOrderId)
             read = true;
         },
         [&](TObject *, int, const TGqlErrors &, const QString &) { done = true; });
-    EXPECT_TRUE(ProcessEventsUntil([&] { return done; }, 10000));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return done; }));
     EXPECT_TRUE(read) << "order " << AOrderId << " was not read";
     return read ? std::move(order) : nullptr;
 }

@@ -285,7 +285,7 @@ void ActivateWindowOf(QWidget *AWidget)
     if (QApplication::activeWindow() == window)
         return;
     window->activateWindow();
-    ProcessEventsUntil([window] { return QApplication::activeWindow() == window; }, 2000);
+    ProcessEventsUntil([window] { return QApplication::activeWindow() == window; });
 }
 
 } // namespace

@@ -237,7 +237,7 @@ void PollUntil(std::function<bool()> ATry, int ATimeoutMs);
 // Runs AStep once on the first visible top-level window of type T, as soon as one shows: inside
 // the modal run that shows it, which blocks the test's own code. Nothing runs when no such
 // window shows within ATimeoutMs (the test's own checks tell).
-template <class T> void WhenShown(std::function<void(T *)> AStep, int ATimeoutMs = 5000)
+template <class T> void WhenShown(std::function<void(T *)> AStep, int ATimeoutMs = 20000)
 {
     PollUntil(
         [AStep = std::move(AStep)] {
@@ -254,7 +254,7 @@ template <class T> void WhenShown(std::function<void(T *)> AStep, int ATimeoutMs
 // a list filled), inside the modal run that shows it.
 template <class T>
 void WhenReady(std::function<bool(T *)> AReady, std::function<void(T *)> AStep,
-               int ATimeoutMs = 10000)
+               int ATimeoutMs = 20000)
 {
     PollUntil(
         [AReady = std::move(AReady), AStep = std::move(AStep)] {

@@ -29,13 +29,10 @@ namespace {
 using json = nlohmann::ordered_json;
 
 // A step of a flow that failed, with the ids and the first code only.
-void LogFlowFailure(const char *ACode, const TOrder &AOrder, const TGqlErrors &AErrors)
+void LogFlowFailure(const QString &ACode, const TOrder &AOrder, const TGqlErrors &AErrors)
 {
-    const double orderId = AOrder.GetOrderId();
-    LoggerHandler().Info(
-        QLatin1String(ACode),
-        QStringLiteral("order %1: %2").arg(IdText(orderId), FirstErrorCode(AErrors)),
-        json{{"orderId", orderId}, {"deliveryId", AOrder.CurrentDelivery().GetDeliveryId()}});
+    LogOrderFailure(ACode, AOrder.GetOrderId(), AErrors,
+                    json{{"deliveryId", AOrder.CurrentDelivery().GetDeliveryId()}});
 }
 
 template <class F, class... A> void Call(const F &ACallback, A &&...AArgs)
@@ -96,7 +93,7 @@ bool TCommonOrderActionsUIHandler::HandleAcceptOrder(TFendixFormAnalytic *ACalle
     };
     auto requestFailed = [this, AOrder, orderId, callbacks](
                              TObject *, int, const TGqlErrors &AErrors, const QString &AContent) {
-        LogFlowFailure("ORDER_DELIVERY_REQUEST_FAILED", *AOrder, AErrors);
+        LogFlowFailure(QStringLiteral("ORDER_DELIVERY_REQUEST_FAILED"), *AOrder, AErrors);
         TDelivery &delivery = AOrder->CurrentDelivery();
         HandleRequestDeliveryFailed(*AOrder, delivery, AContent, AErrors, nullptr);
         TClientSyncData data;
@@ -113,7 +110,7 @@ bool TCommonOrderActionsUIHandler::HandleAcceptOrder(TFendixFormAnalytic *ACalle
     };
     auto acceptFailed = [AOrder, callbacks](TObject *, int, const TGqlErrors &AErrors,
                                             const QString &AContent) {
-        LogFlowFailure("ORDER_ACCEPT_FAILED", *AOrder, AErrors);
+        LogFlowFailure(QStringLiteral("ORDER_ACCEPT_FAILED"), *AOrder, AErrors);
         ShowOrderToast(AcceptFailedToastKey(AErrors), TToastType::totWarning);
         Call(callbacks->OnAcceptFailed, *AOrder, AContent, AErrors);
     };
@@ -266,10 +263,8 @@ TModalResult TCommonOrderActionsUIHandler::HandleRequestDeliveryFailed(const TOr
     ShowOrderToast(failure.ToastKey, TToastType::totWarning);
     if (failure.RefreshDeposit)
         RefreshStoreDeposit();
-    LoggerHandler().Info(
-        QStringLiteral("ORDER_DELIVERY_REQUEST_REFUSED"),
-        QStringLiteral("order %1: %2").arg(IdText(AOrder.GetOrderId()), FirstErrorCode(AErrors)),
-        json{{"orderId", AOrder.GetOrderId()}, {"toast", failure.ToastKey.toStdString()}});
+    LogOrderFailure(QStringLiteral("ORDER_DELIVERY_REQUEST_REFUSED"), AOrder.GetOrderId(), AErrors,
+                    json{{"toast", failure.ToastKey.toStdString()}});
     return failure.Result;
 }
 

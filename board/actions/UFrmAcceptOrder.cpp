@@ -1,69 +1,35 @@
 #include "UFrmAcceptOrder.h"
 
 #include "UDeliveries.h"
-#include "UDeliveryPictures.h"
 #include "UFendixButtons.h"
 #include "UFendixLabels.h"
-#include "UFendixPanels.h"
-#include "UFendixScaling.h"
 #include "UFrameHandleDeliveryPossibleMain.h"
-#include "UFrameParts.h"
 #include "UOrderActionRules.h"
 #include "UOrders.h"
 #include "USystemTimes.h"
 
 namespace {
 
-// Design sizes at 96 DPI.
-constexpr int kAcceptWidth = 360;
-constexpr int kAcceptSide = 16;
-constexpr int kAcceptTitleHeight = 112;
-constexpr int kAcceptTitleTop = 24;
-constexpr int kAcceptTitleLineHeight = 28;
-constexpr int kAcceptDescTop = 60;
-constexpr int kAcceptDescHeight = 44;
-constexpr int kAcceptCloseSide = 32;
-constexpr int kAcceptButtonsHeight = 72;
-constexpr int kAcceptButtonHeight = 56;
-constexpr int kAcceptButtonGap = 8;
 constexpr int kAcceptTickMs = 1000;
 
 } // namespace
 
 TFrmAcceptOrder::TFrmAcceptOrder(const TCreateArgs &AArgs, TOrder *AOrder)
-    : TOrderPopupForm(AArgs), FOrder(AOrder), FTimeOverOrder(std::make_unique<TOrder>()),
-      FDelivery(std::make_unique<TDelivery>()), tmrAcceptTimer([this] { Tick(); })
+    : TDeliveryPossiblePopup(AArgs, "btnSelfDelivery", "btnConfirm"), FOrder(AOrder),
+      FTimeOverOrder(std::make_unique<TOrder>()), FDelivery(std::make_unique<TDelivery>()),
+      tmrAcceptTimer([this] { Tick(); }), btnConfirm(FPrimaryButton),
+      btnSelfDelivery(FSecondaryButton)
 {
-    using FrameParts::Make;
     if (FOrder != nullptr)
         FTimeOverOrder->FromModel(*FOrder, TAssignOp::aoCopy);
-    resize(kAcceptWidth, kAcceptTitleHeight + kAcceptButtonsHeight);
-    panelMain = Make<TFendixPanel>(this, "panels-background", "panelMain");
-    panelTitle = Make<TFendixPanel>(panelMain, "panels-background", "panelTitle");
-    lblTitle = FrameParts::Label(panelTitle, "labels-subtitle1", "lblTitle", nullptr, "주문 수락");
-    lblTitle->SetAlignment(TAlignment::taCenter);
-    lblDesc = FrameParts::Label(panelTitle, "labels-captions-regular-grey", "lblDesc",
-                                "text.Orders.Commons.DescPrepareProductUntilPickupExpectedAt");
-    lblDesc->SetAlignment(TAlignment::taCenter);
-    lblDesc->SetMultiLine(true);
-    lblDesc->SetVerticalAlignment(TVerticalAlignment::tlTop);
-    btnClose = Make<TFendixButton>(panelTitle, "buttons-noborder", "btnClose");
-    btnClose->SetImageCollection(NoticePictures());
-    btnClose->SetImageIndex(2);
-    btnClose->SetImageAlignment(TImageAlignment::iaCenter);
-
-    panelButtons = Make<TFendixPanel>(panelMain, "panels-background", "panelButtons");
-    btnSelfDelivery =
-        Make<TFendixButton>(panelButtons, "buttons-outlined-large-primary", "btnSelfDelivery");
+    lblTitle->SetText(QStringLiteral("주문 수락"));
+    lblDesc->SetTextLocaleId(
+        QStringLiteral("text.Orders.Commons.DescPrepareProductUntilPickupExpectedAt"));
     btnSelfDelivery->SetTextLocaleId(QStringLiteral("text.Orders.CurrentOrders.SelfDelivery"));
     btnSelfDelivery->SetText(QStringLiteral("직접 배달"));
-    btnConfirm = Make<TFendixButton>(panelButtons, "buttons-depressed-large-primary", "btnConfirm");
     btnConfirm->SetTextLocaleId(QStringLiteral("text.Orders.CurrentOrders.RequestDelivery"));
     btnConfirm->SetText(QStringLiteral("배달 요청"));
 
-    FFrameDeliveryPossible = TFrameHandleDeliveryPossibleMain::Attach(panelMain, this);
-    connect(FFrameDeliveryPossible, &TFrameHandleDeliveryPossibleMain::RearrangeContents, this,
-            &TFrmAcceptOrder::Rearrange);
     connect(FFrameDeliveryPossible, &TFrameHandleDeliveryPossibleMain::DataUpdatingChanged, this,
             &TFrmAcceptOrder::SetDataUpdating);
     connect(btnConfirm, &TFendixButton::Clicked, this, [this] { Accept(false); });
@@ -72,12 +38,6 @@ TFrmAcceptOrder::TFrmAcceptOrder(const TCreateArgs &AArgs, TOrder *AOrder)
     // platform's deadline still closes it then.
     connect(btnClose, &TFendixButton::Clicked, this,
             [this] { SetModalResult(ModalResults::mrCancel); });
-    // A press on the popup's ground or its texts moves it.
-    for (QWidget *handle : {static_cast<QWidget *>(panelMain), static_cast<QWidget *>(lblTitle),
-                            static_cast<QWidget *>(lblDesc)})
-        EnableDragBy(handle);
-    // The slide-in ends: the popup takes its place in the middle of the main window.
-    connect(this, &TFendixPopupForm::TransitionInFinished, this, &TFrmAcceptOrder::Rearrange);
 
     UpdateActions();
 }
@@ -85,8 +45,7 @@ TFrmAcceptOrder::TFrmAcceptOrder(const TCreateArgs &AArgs, TOrder *AOrder)
 TFrmAcceptOrder::~TFrmAcceptOrder()
 {
     // The box forgets the order and the delivery before they go.
-    if (FFrameDeliveryPossible != nullptr)
-        FFrameDeliveryPossible->ClearContents();
+    FFrameDeliveryPossible->ClearContents();
 }
 
 bool TFrmAcceptOrder::Execute(TFendixFormAnalytic *ACaller, TOrder &AOrder)
@@ -161,48 +120,4 @@ void TFrmAcceptOrder::UpdateActions()
     btnConfirm->setEnabled(ready && FFrameDeliveryPossible != nullptr
                            && FFrameDeliveryPossible->DeliveryPossible());
     btnSelfDelivery->setEnabled(ready);
-}
-
-void TFrmAcceptOrder::Rearrange()
-{
-    UpdateActions();
-    const int height = ScaledPixels(this, kAcceptTitleHeight)
-                       + ScaledPixels(this, FFrameDeliveryPossible->DesignHeight())
-                       + ScaledPixels(this, kAcceptButtonsHeight);
-    if (height != this->height())
-        resize(width(), height);
-    else
-        LayOut();
-    // Centred on the main window's height, once the slide-in does not move it any more.
-    QWidget *main = ParentForm();
-    if (main != nullptr && isVisible() && !IsTransitionRunning()) {
-        const int top = main->mapToGlobal(QPoint(0, 0)).y();
-        move(x(), top + qRound((main->height() - height) / 2.0));
-    }
-}
-
-void TFrmAcceptOrder::resizeEvent(QResizeEvent *AEvent)
-{
-    TOrderPopupForm::resizeEvent(AEvent);
-    LayOut();
-}
-
-void TFrmAcceptOrder::LayOut()
-{
-    const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
-    const int w = width();
-    const int side = px(kAcceptSide);
-    panelMain->setGeometry(rect());
-    panelTitle->setGeometry(0, 0, w, px(kAcceptTitleHeight));
-    lblTitle->setGeometry(side, px(kAcceptTitleTop), w - 2 * side, px(kAcceptTitleLineHeight));
-    lblDesc->setGeometry(side, px(kAcceptDescTop), w - 2 * side, px(kAcceptDescHeight));
-    btnClose->setGeometry(w - px(kAcceptSide / 2) - px(kAcceptCloseSide), px(kAcceptSide / 2),
-                          px(kAcceptCloseSide), px(kAcceptCloseSide));
-    const int buttons = px(kAcceptButtonsHeight);
-    const int boxTop = px(kAcceptTitleHeight);
-    FFrameDeliveryPossible->setGeometry(0, boxTop, w, qMax(0, height() - boxTop - buttons));
-    panelButtons->setGeometry(0, height() - buttons, w, buttons);
-    const int half = (w - 2 * side - px(kAcceptButtonGap)) / 2;
-    btnSelfDelivery->setGeometry(side, 0, half, px(kAcceptButtonHeight));
-    btnConfirm->setGeometry(side + half + px(kAcceptButtonGap), 0, half, px(kAcceptButtonHeight));
 }

@@ -15,12 +15,9 @@
 
 class TDelivery;
 class TFendixButton;
-class TFendixLabel;
-class TFendixPanel;
-class TFrameHandleDeliveryPossibleMain;
 class TOrder;
 
-class TFrmAcceptOrder final : public TOrderPopupForm
+class TFrmAcceptOrder final : public TDeliveryPossiblePopup
 {
     Q_OBJECT
 public:
@@ -38,38 +35,24 @@ public:
     void Tick();
     [[nodiscard]] bool CountdownRunning() const { return tmrAcceptTimer.IsActive(); }
 
-    [[nodiscard]] TFrameHandleDeliveryPossibleMain *DeliveryPossibleBox() const
-    {
-        return FFrameDeliveryPossible;
-    }
     [[nodiscard]] TFendixButton *ConfirmButton() const { return btnConfirm; }
     [[nodiscard]] TFendixButton *SelfDeliveryButton() const { return btnSelfDelivery; }
-    [[nodiscard]] TFendixButton *CloseButton() const { return btnClose; }
 
 protected:
     void UpdateActions() override;
     void showEvent(QShowEvent *AEvent) override;
-    void resizeEvent(QResizeEvent *AEvent) override;
 
 private:
     void Accept(bool ASelfDelivery);
-    void Rearrange();
-    void LayOut();
 
     TOrder *FOrder;
     std::unique_ptr<TOrder> FTimeOverOrder;
     std::unique_ptr<TDelivery> FDelivery;
-    TFrameHandleDeliveryPossibleMain *FFrameDeliveryPossible = nullptr;
     TDueTimer tmrAcceptTimer;
     // The first show asked for the quote and started the countdown.
     bool FStarted = false;
 
-    TFendixPanel *panelMain;
-    TFendixPanel *panelTitle;
-    TFendixLabel *lblTitle;
-    TFendixLabel *lblDesc;
-    TFendixButton *btnClose;
-    TFendixPanel *panelButtons;
+    // The base's buttons by the names of this popup.
     TFendixButton *btnConfirm;
     TFendixButton *btnSelfDelivery;
 };

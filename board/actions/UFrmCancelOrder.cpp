@@ -5,14 +5,12 @@
 #include "UFendixLabels.h"
 #include "UFrmToastMessage.h"
 #include "ULifetimes.h"
-#include "ULoggers.h"
 #include "UOrderActionMessages.h"
 #include "UOrderActionRules.h"
+#include "UOrderOperations.h"
 #include "UOrderReceiptPrints.h"
 #include "UOrders.h"
 #include "UUsers.h"
-
-#include <nlohmann/json.hpp>
 
 // ---- The cancellation
 
@@ -36,10 +34,7 @@ void TFrmCancelOrder::CancelOrder(const TOrder *AOrder, double AOrderId,
         },
         [order, AOrderId, AOnFailed](TObject *, int, const TGqlErrors &AErrors,
                                      const QString &AContent) {
-            LoggerHandler().Info(QStringLiteral("ORDER_CANCEL_FAILED"),
-                                 QStringLiteral("order %1 was not cancelled: %2")
-                                     .arg(IdText(AOrderId), FirstErrorCode(AErrors)),
-                                 nlohmann::ordered_json{{"orderId", AOrderId}});
+            LogOrderFailure(QStringLiteral("ORDER_CANCEL_FAILED"), AOrderId, AErrors);
             if (AOnFailed)
                 AOnFailed(AContent, AErrors);
         });

@@ -8,16 +8,14 @@
 #include "UFrameParts.h"
 #include "UFrmToastMessage.h"
 #include "ULifetimes.h"
-#include "ULoggers.h"
 #include "UOrderActionMessages.h"
 #include "UOrderActionRules.h"
+#include "UOrderOperations.h"
 #include "UOrders.h"
 #include "URejectReasons.h"
 #include "UTypes.Messages.h"
 #include "UUsers.h"
 #include "UWindowMessageQueue.h"
-
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -126,10 +124,7 @@ void TFrmRejectOrder::Confirm()
             SetModalResult(ModalResults::mrOk);
         },
         [this, alive, orderId](TObject *, int, const TGqlErrors &AErrors, const QString &) {
-            LoggerHandler().Info(QStringLiteral("ORDER_REJECT_FAILED"),
-                                 QStringLiteral("order %1 was not rejected: %2")
-                                     .arg(IdText(orderId), FirstErrorCode(AErrors)),
-                                 nlohmann::ordered_json{{"orderId", orderId}});
+            LogOrderFailure(QStringLiteral("ORDER_REJECT_FAILED"), orderId, AErrors);
             if (!alive.IsAlive())
                 return;
             SetDataUpdating(false);

@@ -1,5 +1,6 @@
 #include "UOrderActionRules.h"
 
+#include "UDeliveries.h"
 #include "ULocales.h"
 #include "UOrders.h"
 #include "UTypes.Model.h"
@@ -55,7 +56,7 @@ TDeliveryRequestFailure DeliveryRequestFailure(const TGqlErrors &AErrors)
         return {key, mrCancel, AErrors.HasCode(QStringLiteral("INSUFFICIENT_DEPOSIT"))};
     }
     const QString prefix = QStringLiteral("messages.deliveryFailed.");
-    const QString code = AErrors.Count() > 0 ? AErrors.GetError(0).Code : QString();
+    const QString code = FirstErrorCode(AErrors);
     if (!LocaleTextWithCode(prefix, code).isEmpty())
         return {prefix + code, 0, false};
     return {Key("errors.deliveries.cannot-create"), 0, false};
@@ -87,4 +88,33 @@ void MarkAutoRejected(TOrder &AOrder)
 std::int64_t AcceptRemainingMs(const TOrder &AOrder, TDateTime ANow)
 {
     return std::llround((AOrder.AcceptDeadline() - ANow) * kMSecsPerDay);
+}
+
+QString RequestDeliveryDescKey(TOrdersOrderType AOrderType)
+{
+    return AOrderType == TOrdersOrderType::ootForOrder
+               ? Key("text.Orders.CurrentOrders.selectPrepareAndDropMinutes")
+               : Key("text.Orders.Commons.DescPrepareProductUntilPickupExpectedAt");
+}
+
+TRequestSecondaryButton RequestSecondaryButton(TDeliveriesDeliveryType AType)
+{
+    if (AType == TDeliveriesDeliveryType::ddtSelf)
+        return {Key("text.Commons.Cancel"), Key(kRequestSecondaryCancel)};
+    return {Key("text.Orders.CurrentOrders.SelfDelivery"), Key(kRequestSecondarySelf)};
+}
+
+bool RequestsNewDelivery(const TOrder &AOrder, const TDelivery &ADelivery)
+{
+    return AOrder.Deliveries().Count() == 0 || ADelivery.GetDeliveryId() <= 0;
+}
+
+bool ResendsPreparedNotification(bool ANewDelivery, bool AAgency, int APreparedNotifications)
+{
+    return !ANewDelivery && AAgency && APreparedNotifications > 0;
+}
+
+bool RequestSyncsAndPrints(TOrdersOrderType AOrderType)
+{
+    return AOrderType == TOrdersOrderType::ootAcceptedOrder;
 }

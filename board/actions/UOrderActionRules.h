@@ -6,12 +6,14 @@
 
 #include "UComponentTypes.h"
 #include "UTypes.Base.h"
+#include "UTypes.Orders.h"
 
 #include <QString>
 
 #include <cstdint>
 
 struct TGqlErrors;
+class TDelivery;
 class TOrder;
 
 // The warning of a refused accept: the platform refused it ("ACCEPT_REJECTED"), or it failed.
@@ -48,3 +50,31 @@ struct TOrderPopupFailure
 void MarkAutoRejected(TOrder &AOrder);
 // The accept popup closes at its tick once this little time is left.
 inline constexpr std::int64_t kAcceptCloseMarginMs = 1000;
+
+// ---- The request-delivery popup
+
+// The key of the line under the popup's title: an order platform's order asks for the prepare
+// and the drop minutes, any other order for the prepare minutes until the rider's pickup.
+[[nodiscard]] QString RequestDeliveryDescKey(TOrdersOrderType AOrderType);
+
+// The popup's second button: a delivery by the store's own rider already closes the popup
+// ("cancel"); otherwise the button hands the order to the store's own rider ("self").
+struct TRequestSecondaryButton
+{
+    QString TextKey;
+    QString Tag;
+};
+[[nodiscard]] TRequestSecondaryButton RequestSecondaryButton(TDeliveriesDeliveryType AType);
+inline constexpr const char *kRequestSecondarySelf = "self";
+inline constexpr const char *kRequestSecondaryCancel = "cancel";
+
+// A new delivery is requested for an order without deliveries or for a delivery that the server
+// has not made yet (id 0 or less); any other delivery is requested again.
+[[nodiscard]] bool RequestsNewDelivery(const TOrder &AOrder, const TDelivery &ADelivery);
+// After an agency request made again, the new rider is told again that the goods are ready when
+// the old one was told (APreparedNotifications: the order's notifications sent so far).
+[[nodiscard]] bool ResendsPreparedNotification(bool ANewDelivery, bool AAgency,
+                                               int APreparedNotifications);
+// Only an accepted platform order tells the store's other PCs and prints its receipts after a
+// successful request (the other kinds did both when they were created or accepted).
+[[nodiscard]] bool RequestSyncsAndPrints(TOrdersOrderType AOrderType);

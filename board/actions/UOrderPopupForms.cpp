@@ -1,9 +1,11 @@
 #include "UOrderPopupForms.h"
 
+#include "UDeliveryPictures.h"
 #include "UFendixButtons.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
+#include "UFrameHandleDeliveryPossibleMain.h"
 #include "UFrameParts.h"
 
 #include <QCloseEvent>
@@ -48,6 +50,18 @@ constexpr int kQuestionButtonHeight = 56;
 constexpr int kQuestionButtonSide = 16;
 constexpr int kQuestionButtonGap = 8;
 
+constexpr int kPossibleWidth = 360;
+constexpr int kPossibleSide = 16;
+constexpr int kPossibleTitleHeight = 112;
+constexpr int kPossibleTitleTop = 24;
+constexpr int kPossibleTitleLineHeight = 28;
+constexpr int kPossibleDescTop = 60;
+constexpr int kPossibleDescHeight = 44;
+constexpr int kPossibleCloseSide = 32;
+constexpr int kPossibleButtonsHeight = 72;
+constexpr int kPossibleButtonHeight = 56;
+constexpr int kPossibleButtonGap = 8;
+
 } // namespace
 
 TOrderQuestionPopup::TOrderQuestionPopup(const TCreateArgs &AArgs, const char *ATitleKey,
@@ -63,7 +77,10 @@ TOrderQuestionPopup::TOrderQuestionPopup(const TCreateArgs &AArgs, const char *A
     panelMiddle = Make<TFendixPanel>(panelMain, "panels-background", "panelMiddle");
     panelButtons = Make<TFendixPanel>(panelMain, "panels-background", "panelButtons");
     btnCancel = Make<TFendixButton>(panelButtons, "buttons-outlined-large-primary", "btnCancel");
-    btnCancel->SetTextLocaleId(QLatin1String(ACancelKey));
+    if (ACancelKey != nullptr)
+        btnCancel->SetTextLocaleId(QLatin1String(ACancelKey));
+    else
+        btnCancel->hide();
     btnConfirm = Make<TFendixButton>(panelButtons, "buttons-depressed-large-primary", "btnConfirm");
     btnConfirm->SetTextLocaleId(QLatin1String(AConfirmKey));
     connect(btnCancel, &TFendixButton::Clicked, this, [this] {
@@ -149,10 +166,95 @@ void TOrderQuestionPopup::LayOut()
     LayOutMiddle();
     y += px(FMiddleHeight) + px(kQuestionButtonsGap);
     panelButtons->setGeometry(0, y, w, px(kQuestionButtonsHeight));
-    const int half = (w - 2 * px(kQuestionButtonSide) - px(kQuestionButtonGap)) / 2;
-    btnCancel->setGeometry(px(kQuestionButtonSide), 0, half, px(kQuestionButtonHeight));
-    btnConfirm->setGeometry(px(kQuestionButtonSide) + half + px(kQuestionButtonGap), 0, half,
+    const int buttonSide = px(kQuestionButtonSide);
+    if (btnCancel->isHidden()) {
+        btnConfirm->setGeometry(buttonSide, 0, w - 2 * buttonSide, px(kQuestionButtonHeight));
+        return;
+    }
+    const int half = (w - 2 * buttonSide - px(kQuestionButtonGap)) / 2;
+    btnCancel->setGeometry(buttonSide, 0, half, px(kQuestionButtonHeight));
+    btnConfirm->setGeometry(buttonSide + half + px(kQuestionButtonGap), 0, half,
                             px(kQuestionButtonHeight));
+}
+
+TDeliveryPossiblePopup::TDeliveryPossiblePopup(const TCreateArgs &AArgs, const char *ASecondaryName,
+                                               const char *APrimaryName)
+    : TOrderPopupForm(AArgs)
+{
+    using FrameParts::Make;
+    resize(kPossibleWidth, kPossibleTitleHeight + kPossibleButtonsHeight);
+    panelMain = Make<TFendixPanel>(this, "panels-background", "panelMain");
+    panelTitle = Make<TFendixPanel>(panelMain, "panels-background", "panelTitle");
+    lblTitle = FrameParts::Label(panelTitle, "labels-subtitle1", "lblTitle");
+    lblTitle->SetAlignment(TAlignment::taCenter);
+    lblDesc = FrameParts::Label(panelTitle, "labels-captions-regular-grey", "lblDesc");
+    lblDesc->SetAlignment(TAlignment::taCenter);
+    lblDesc->SetMultiLine(true);
+    lblDesc->SetVerticalAlignment(TVerticalAlignment::tlTop);
+    btnClose = Make<TFendixButton>(panelTitle, "buttons-noborder", "btnClose");
+    btnClose->SetImageCollection(NoticePictures());
+    btnClose->SetImageIndex(2);
+    btnClose->SetImageAlignment(TImageAlignment::iaCenter);
+
+    panelButtons = Make<TFendixPanel>(panelMain, "panels-background", "panelButtons");
+    FSecondaryButton =
+        Make<TFendixButton>(panelButtons, "buttons-outlined-large-primary", ASecondaryName);
+    FPrimaryButton =
+        Make<TFendixButton>(panelButtons, "buttons-depressed-large-primary", APrimaryName);
+
+    FFrameDeliveryPossible = TFrameHandleDeliveryPossibleMain::Attach(panelMain, this);
+    connect(FFrameDeliveryPossible, &TFrameHandleDeliveryPossibleMain::RearrangeContents, this,
+            &TDeliveryPossiblePopup::Rearrange);
+    for (QWidget *handle : {static_cast<QWidget *>(panelMain), static_cast<QWidget *>(lblTitle),
+                            static_cast<QWidget *>(lblDesc)})
+        EnableDragBy(handle);
+    // The slide-in ends: the popup takes its place in the middle of the main window.
+    connect(this, &TFendixPopupForm::TransitionInFinished, this,
+            &TDeliveryPossiblePopup::Rearrange);
+}
+
+void TDeliveryPossiblePopup::Rearrange()
+{
+    UpdateActions();
+    const int height = ScaledPixels(this, kPossibleTitleHeight)
+                       + ScaledPixels(this, FFrameDeliveryPossible->DesignHeight())
+                       + ScaledPixels(this, kPossibleButtonsHeight);
+    if (height != this->height())
+        resize(width(), height);
+    else
+        LayOut();
+    QWidget *main = ParentForm();
+    if (main != nullptr && isVisible() && !IsTransitionRunning()) {
+        const int top = main->mapToGlobal(QPoint(0, 0)).y();
+        move(x(), top + qRound((main->height() - height) / 2.0));
+    }
+}
+
+void TDeliveryPossiblePopup::resizeEvent(QResizeEvent *AEvent)
+{
+    TOrderPopupForm::resizeEvent(AEvent);
+    LayOut();
+}
+
+void TDeliveryPossiblePopup::LayOut()
+{
+    const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
+    const int w = width();
+    const int side = px(kPossibleSide);
+    panelMain->setGeometry(rect());
+    panelTitle->setGeometry(0, 0, w, px(kPossibleTitleHeight));
+    lblTitle->setGeometry(side, px(kPossibleTitleTop), w - 2 * side, px(kPossibleTitleLineHeight));
+    lblDesc->setGeometry(side, px(kPossibleDescTop), w - 2 * side, px(kPossibleDescHeight));
+    btnClose->setGeometry(w - px(kPossibleSide / 2) - px(kPossibleCloseSide), px(kPossibleSide / 2),
+                          px(kPossibleCloseSide), px(kPossibleCloseSide));
+    const int buttons = px(kPossibleButtonsHeight);
+    const int boxTop = px(kPossibleTitleHeight);
+    FFrameDeliveryPossible->setGeometry(0, boxTop, w, qMax(0, height() - boxTop - buttons));
+    panelButtons->setGeometry(0, height() - buttons, w, buttons);
+    const int half = (w - 2 * side - px(kPossibleButtonGap)) / 2;
+    FSecondaryButton->setGeometry(side, 0, half, px(kPossibleButtonHeight));
+    FPrimaryButton->setGeometry(side + half + px(kPossibleButtonGap), 0, half,
+                                px(kPossibleButtonHeight));
 }
 
 bool HasOwnerHandle(const QVariantList &AData)

@@ -49,9 +49,11 @@ class TFendixButton;
 class TFendixLabel;
 class TFendixPanel;
 
-// The shape of the small order questions (reject, cancel, hide): a title, lines of description,
-// an optional middle area, and a cancel button beside the confirm button at the bottom. The
-// popup is as high as what it shows. Confirm runs the popup's operation; cancel closes it.
+// The shape of the small questions (reject, cancel, hide an order; drop a sheet's changes; no
+// more reorders): a title, lines of description, an optional middle area, and a cancel button
+// beside the confirm button at the bottom (only the confirm button, as wide as both, without a
+// cancel key). The popup is as high as what it shows. Confirm runs the popup's operation; cancel
+// closes it.
 class TOrderQuestionPopup : public TOrderPopupForm
 {
     Q_OBJECT
@@ -92,6 +94,46 @@ private:
     TFendixPanel *panelButtons;
     TFendixButton *btnCancel;
     TFendixButton *btnConfirm;
+};
+
+class TFrameHandleDeliveryPossibleMain;
+
+// The shape of the popups built around the delivery-possible box (accept an order, request a
+// delivery): a title band (title, lines of description, close cross), the box, and a secondary
+// button beside the primary one at the bottom. The popup is as high as the box needs and, once
+// its slide-in ended, centred on the main window's height; a press on its ground or its texts
+// moves it. The popups give the texts, connect the buttons and the box's busy signal, and make
+// the box forget their records in their destructors (before the records go).
+class TDeliveryPossiblePopup : public TOrderPopupForm
+{
+    Q_OBJECT
+public:
+    [[nodiscard]] TFrameHandleDeliveryPossibleMain *DeliveryPossibleBox() const
+    {
+        return FFrameDeliveryPossible;
+    }
+    [[nodiscard]] TFendixButton *CloseButton() const { return btnClose; }
+
+protected:
+    // ASecondaryName and APrimaryName: the names of the two buttons.
+    TDeliveryPossiblePopup(const TCreateArgs &AArgs, const char *ASecondaryName,
+                           const char *APrimaryName);
+    // Fits the popup to the box (the box asks, and the slide-in's end).
+    void Rearrange();
+    void resizeEvent(QResizeEvent *AEvent) override;
+
+    TFendixPanel *panelMain;
+    TFendixPanel *panelTitle;
+    TFendixLabel *lblTitle;
+    TFendixLabel *lblDesc;
+    TFendixButton *btnClose;
+    TFendixPanel *panelButtons;
+    TFendixButton *FSecondaryButton;
+    TFendixButton *FPrimaryButton;
+    TFrameHandleDeliveryPossibleMain *FFrameDeliveryPossible;
+
+private:
+    void LayOut();
 };
 
 // An owner window handle among a popup's data (the first value): true when one was given and it

@@ -4,12 +4,10 @@
 #include "UFrmToastMessage.h"
 #include "UHistoryHandlers.h"
 #include "ULocales.h"
-#include "ULoggers.h"
 #include "UOrderActionMessages.h"
+#include "UOrderOperations.h"
 #include "UOrders.h"
 #include "UUsers.h"
-
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -29,14 +27,6 @@ void WriteHistory(const TOrder &AOrder, TAddressType AMain, const QString &ATitl
         AOrder.GetStoreId(), AOrder.GetOrderId(), 0, QString(), QString(),
         TDeliveriesStatus::dsNone, LocaleText(ATitleKey), QString(), road, jibun,
         AOrder.GetOrderDropAddress().GetBuildingName(), AOrder.GetDropAddressDetail(), 0x111111);
-}
-
-void LogRefused(const char *ACode, double AOrderId, const TGqlErrors &AErrors)
-{
-    LoggerHandler().Info(QLatin1String(ACode),
-                         QStringLiteral("order %1: %2")
-                             .arg(QString::number(AOrderId, 'f', 0), FirstErrorCode(AErrors)),
-                         nlohmann::ordered_json{{"orderId", AOrderId}});
 }
 
 } // namespace
@@ -85,7 +75,7 @@ void RunPrepareOrderFlow(std::shared_ptr<TOrder> AOrder, const TPrepareOrderOpti
             },
             [AOrder, ANotified, orderId, ended, sync](TObject *, int, const TGqlErrors &AErrors,
                                                       const QString &) {
-                LogRefused("ORDER_PREPARE_FAILED", orderId, AErrors);
+                LogOrderFailure(QStringLiteral("ORDER_PREPARE_FAILED"), orderId, AErrors);
                 // The notification changed the order all the same.
                 if (ANotified)
                     sync();
@@ -111,7 +101,7 @@ void RunPrepareOrderFlow(std::shared_ptr<TOrder> AOrder, const TPrepareOrderOpti
             finish(true);
         },
         [orderId, ended](TObject *, int, const TGqlErrors &AErrors, const QString &) {
-            LogRefused("ORDER_PREPARE_NOTIFICATION_FAILED", orderId, AErrors);
+            LogOrderFailure(QStringLiteral("ORDER_PREPARE_NOTIFICATION_FAILED"), orderId, AErrors);
             // The refusal's own text; one the table does not know reads as a failed notice.
             const QString prefix = QStringLiteral("errors.prepareOrderForNotification.");
             QString text = LocaleTextWithCode(prefix, FirstErrorCode(AErrors));

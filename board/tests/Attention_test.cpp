@@ -5,16 +5,21 @@
 
 #include "UAppSettings.h"
 #include "UDeliveryStatusModalQueues.h"
+#include "UFrameCurrentOrderDetailMain.h"
+#include "UFrameCurrentOrders.h"
 #include "UFrmMain.h"
 #include "UFrmStatusMessage.h"
 #include "UFrmWidget.h"
 #include "UOrderLists.h"
 #include "UOrderNotificationHandlers.h"
 #include "UOrders.h"
+#include "UProgramMain.h"
+#include "USingleInstances.h"
 #include "USystemTimes.h"
 #include "UWindowMessageQueue.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -51,7 +56,17 @@ protected:
     static bool Activate(QWidget &AWindow)
     {
         AWindow.activateWindow();
-        return ProcessEventsUntil([&] { return AWindow.isActiveWindow(); }, 5000);
+        return ProcessEventsUntil([&] { return AWindow.isActiveWindow(); });
+    }
+    // Another program's window AOther takes the activation: the program is in the background.
+    static bool ToBackground(TFrmMain &AMain, QWidget &AOther)
+    {
+        AOther.resize(200, 100);
+        AOther.show();
+        if (!Activate(AOther))
+            return false;
+        AMain.ApplicationDeactivated();
+        return true;
     }
 
     TRecordedSounds Sounds;
@@ -67,10 +82,7 @@ TEST_F(Attention, ADueNotificationReachesTheStatusPopupAndTheWidget)
     ASSERT_TRUE(main.CurrentOrders().Count() > 0);
     // The program goes to the background: the widget takes over.
     QWidget other;
-    other.resize(200, 100);
-    other.show();
-    ASSERT_TRUE(Activate(other));
-    main.ApplicationDeactivated();
+    ASSERT_TRUE(ToBackground(main, other));
     TFrmWidget *widget = TFrmWidget::Instance();
     ASSERT_NE(widget, nullptr);
     ASSERT_TRUE(widget->isVisible());
@@ -158,10 +170,85 @@ TEST_F(Attention, ADueNotificationReachesTheStatusPopupAndTheWidget)
     // messages go.
     ASSERT_GE(widget->AlarmMessages().Count(), 1);
     ClickOn(widget->AlarmMessages().Item(0)->Text());
-    ASSERT_TRUE(ProcessEventsUntil([&] { return main.isActiveWindow(); }, 5000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.isActiveWindow(); }));
     EXPECT_TRUE(main.MainFormActivated());
     EXPECT_FALSE(widget->isVisible());
     EXPECT_EQ(widget->AlarmMessages().Count(), 0);
+}
+
+// A widget message about an order (its delivery was cancelled) opens that order's detail, and
+// the window comes forward on it: the activation that follows the click does not put the board
+// back over it. A click on the widget itself still brings the board.
+TEST_F(Attention, AWidgetMessageForAnOrderLandsOnItsDetail)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    ASSERT_GT(main.CurrentOrders().Count(), 0);
+    const double orderId = main.CurrentOrders().First()->GetOrderId();
+    QWidget other;
+    ASSERT_TRUE(ToBackground(main, other));
+    TFrmWidget *widget = TFrmWidget::Instance();
+    ASSERT_NE(widget, nullptr);
+    ASSERT_TRUE(widget->isVisible());
+
+    UmAddWidgetMessage cancelled;
+    cancelled.MessageType = TWidgetMessageType::wmtDeliveryCancel;
+    cancelled.OrderId = orderId;
+    WindowMessages::Send(cancelled);
+    ASSERT_EQ(widget->AlarmMessages().Count(), 1);
+    ClickOn(widget->AlarmMessages().Item(0)->Text());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.isActiveWindow(); }, 5000));
+    ASSERT_NE(main.CurrentOrderDetailPage(), nullptr);
+    EXPECT_TRUE(main.IsTopPage(main.CurrentOrderDetailPage()));
+    EXPECT_EQ(main.CurrentOrderDetailPage()->OrderId(), orderId);
+
+    // Away again, and back through the widget itself: the board.
+    ASSERT_TRUE(ToBackground(main, other));
+    ASSERT_TRUE(widget->isVisible());
+    WindowMessages::Send(UmActivateMainWindow());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.isActiveWindow(); }, 5000));
+    EXPECT_TRUE(main.IsTopPage(main.CurrentOrdersPage()));
+}
+
+// A second start of the program, answered as the program answers it: the window only asks for
+// attention (the taskbar alert). In front it stays in front and is not minimised; behind another
+// window it stays behind; the page shown (an order's detail) stays. The second start ends.
+TEST_F(Attention, ASecondStartOnlyAsksForAttention)
+{
+    TFrmMain main;
+    std::vector<bool> alerts;
+    main.FlashTaskbar = [&](bool AFlash) { alerts.push_back(AFlash); };
+    ShowDemoWindow(main);
+    UmShowCurrentOrderDetail open;
+    open.OrderId = main.CurrentOrders().First()->GetOrderId();
+    WindowMessages::Send(open);
+    ASSERT_TRUE(main.IsTopPage(main.CurrentOrderDetailPage()));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    TSingleInstance running(folder.path());
+    ASSERT_EQ(running.Acquire(0), TSingleInstance::TAcquireResult::arAcquired);
+    running.OnActivateRequested = AnswerSecondStart;
+    const auto secondStart = [&folder] {
+        TSingleInstance second(folder.path());
+        return second.Acquire(0, 5000);
+    };
+
+    ASSERT_TRUE(Activate(main));
+    alerts.clear();
+    EXPECT_EQ(secondStart(), TSingleInstance::TAcquireResult::arForwarded);
+    EXPECT_EQ(alerts, (std::vector<bool>{true}));
+    EXPECT_FALSE(main.isMinimized());
+    EXPECT_TRUE(main.isActiveWindow());
+    EXPECT_TRUE(main.IsTopPage(main.CurrentOrderDetailPage()));
+
+    QWidget other;
+    ASSERT_TRUE(ToBackground(main, other));
+    alerts.clear();
+    EXPECT_EQ(secondStart(), TSingleInstance::TAcquireResult::arForwarded);
+    EXPECT_EQ(alerts, (std::vector<bool>{true}));
+    EXPECT_FALSE(main.isActiveWindow());
+    EXPECT_FALSE(main.MainFormActivated());
+    EXPECT_TRUE(main.IsTopPage(main.CurrentOrderDetailPage()));
 }
 
 TEST_F(Attention, TheTaskbarAlertFollowsTheOrdersThatAskedForItUntilTheWindowIsActivated)
@@ -192,10 +279,7 @@ TEST_F(Attention, TheTaskbarAlertFollowsTheOrdersThatAskedForItUntilTheWindowIsA
     // In the background: two new orders flash, the auto-rejection of one leaves the other
     // flashing, and the last one's end stops it.
     QWidget other;
-    other.resize(200, 100);
-    other.show();
-    ASSERT_TRUE(Activate(other));
-    main.ApplicationDeactivated();
+    ASSERT_TRUE(ToBackground(main, other));
     EXPECT_FALSE(main.MainFormActivated());
     flash(1, true);
     flash(2, true);
@@ -247,7 +331,7 @@ TEST_F(Attention, OnlyAnActivationFromOutsideOrFromTheWidgetCounts)
     // The widget's click brings it forward and counts.
     ASSERT_TRUE(Activate(other));
     WindowMessages::Send(UmActivateMainWindow());
-    ASSERT_TRUE(ProcessEventsUntil([&] { return main.isActiveWindow(); }, 5000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.isActiveWindow(); }));
     EXPECT_TRUE(main.MainFormActivated());
     // A click on the widget while the window is in front puts it away.
     WindowMessages::Send(UmActivateMainWindow());

@@ -216,6 +216,20 @@ void ShootThenEnd(const std::function<void(QWidget *)> &AShoot, TEnd AEnd)
     });
 }
 
+// Presses the retry popup's reconnect and shoots it while the retry waits for the server; then
+// the retry fails (AAnswer, the retry's answer) and the popup is closed.
+template <class T>
+void ShootWhileRetrying(const std::function<void(QWidget *)> &AShoot,
+                        std::function<void(bool)> &AAnswer)
+{
+    WhenShown<T>([AShoot, &AAnswer](T *APopup) {
+        ClickOn(APopup->ReconnectButton());
+        AShoot(APopup);
+        AAnswer(false);
+        ClickOn(APopup->CloseApplicationButton());
+    });
+}
+
 const TPopupShot kPopupShots[] = {
     {"session_expired",
      [](QWidget *AOwner, const auto &AShoot) {
@@ -233,13 +247,29 @@ const TPopupShot kPopupShots[] = {
      [](QWidget *AOwner, const auto &AShoot) {
          ShootThenEnd<TFrmFailRefreshStore>(
              AShoot, [](auto *APopup) { ClickOn(APopup->CloseApplicationButton()); });
-         EXPECT_FALSE(TFrmFailRefreshStore::Execute(AOwner, 101));
+         EXPECT_FALSE(TFrmFailRefreshStore::Execute(AOwner, 101, {}));
+     }},
+    // While its retry waits for the server: both buttons off.
+    {"store_refresh_retrying",
+     [](QWidget *AOwner, const auto &AShoot) {
+         std::function<void(bool)> answer;
+         ShootWhileRetrying<TFrmFailRefreshStore>(AShoot, answer);
+         EXPECT_FALSE(TFrmFailRefreshStore::Execute(
+             AOwner, 101,
+             [&answer](int, std::function<void(bool)> ADone) { answer = std::move(ADone); }));
      }},
     {"agencies_failed",
      [](QWidget *, const auto &AShoot) {
          ShootThenEnd<TFrmRefreshAgenciesInfo>(
              AShoot, [](auto *APopup) { ClickOn(APopup->CloseApplicationButton()); });
-         EXPECT_FALSE(TFrmRefreshAgenciesInfo::Execute());
+         EXPECT_FALSE(TFrmRefreshAgenciesInfo::Execute({}));
+     }},
+    {"agencies_retrying",
+     [](QWidget *, const auto &AShoot) {
+         std::function<void(bool)> answer;
+         ShootWhileRetrying<TFrmRefreshAgenciesInfo>(AShoot, answer);
+         EXPECT_FALSE(TFrmRefreshAgenciesInfo::Execute(
+             [&answer](std::function<void(bool)> ADone) { answer = std::move(ADone); }));
      }},
     {"store_program",
      [](QWidget *AOwner, const auto &AShoot) {

@@ -15,6 +15,7 @@
 #include "UDataAccess.CurlClients.h"
 #include "UDataAccess.GraphQLModules.h"
 #include "UDataAccess.SocketIOClients.h"
+#include "UDeliveryAgencies.h"
 #include "UEventQueues.h"
 #include "UEventSounds.h"
 #include "UFendixButtons.h"
@@ -35,11 +36,15 @@
 #include "UFrmMain.h"
 #include "UFrmOrderFinishedAutoCompleted.h"
 #include "UFrmPopupMessage.h"
+#include "UFrmReconnectSocket.h"
+#include "UFrmRefreshAgenciesInfo.h"
+#include "UFrmResynchronizeInformation.h"
 #include "UFrmShowMandatoryUpdates.h"
 #include "UFrmToastMessage.h"
 #include "UHandOvers.h"
 #include "ULocaleFormats.h"
 #include "ULocales.h"
+#include "UOrderAgencies.h"
 #include "UOrderCardPresentations.h"
 #include "UOrderLists.h"
 #include "UOrders.h"
@@ -58,6 +63,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -71,6 +78,19 @@ using json = nlohmann::ordered_json;
 class MainWindowServerTest : public TMainWindowTest
 {
 protected:
+    // Waits until stores were entered ATimes since the test began (each entry with its notices
+    // asks for the banner notices, which this build only logs).
+    bool WaitForStoreEntries(long ATimes)
+    {
+        return ProcessEventsUntil(
+            [&] {
+                const std::vector<QString> unhandled = UnhandledMessages();
+                return std::count(unhandled.begin(), unhandled.end(),
+                                  QStringLiteral("UmRefreshBannerNotices"))
+                       == ATimes;
+            },
+            10000);
+    }
     // A main window shown on one screen whose work area is AArea; the screen stays installed
     // until the window is gone.
     struct TScreenWindow
@@ -114,20 +134,16 @@ protected:
     {
         return std::find(AIds.begin(), AIds.end(), AId) != AIds.end();
     }
-    // Starts a full read that the stand-in answers late: the live events are held meanwhile.
-    void StartSlowFullRead(TFrmMain &AMain, int ADelayMs)
-    {
-        StartFullRead(AMain, {{"operationName", "orders"}, {"delayMs", ADelayMs}});
-    }
     // Starts a full read that the stand-in answers only after Server->Control("release"),
     // however long the events sent meanwhile take to arrive.
     void StartHeldFullRead(TFrmMain &AMain)
     {
-        StartFullRead(AMain, {{"operationName", "orders"}, {"hold", true}});
+        Server->Control("delay", {{"operationName", "orders"}, {"hold", true}});
+        StartFullRead(AMain);
     }
-    void StartFullRead(TFrmMain &AMain, const json &ADelay)
+    // Starts a full read: the live events are held meanwhile.
+    void StartFullRead(TFrmMain &AMain)
     {
-        Server->Control("delay", ADelay);
         const int done = AMain.FullReadsDone();
         WindowMessages::Send(UmRefreshOrders());
         ASSERT_EQ(AMain.FullReadsDone(), done);
@@ -215,6 +231,133 @@ TEST_F(MainWindowServerTest, TheStoreButtonLeavesTheBoardReadWhileTheBoardStaysI
         << " of " << before;
 }
 
+// Changing the store never holds up the window: while the stand-in holds the store list, the
+// window answers input (a card's click opens its detail), the store button is off and a second
+// press sends nothing; the store is entered once the list comes.
+TEST_F(MainWindowServerTest, AStoreSwitchLeavesTheWindowAnsweringWhileTheStoreListIsRead)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.LeftMenu()->StoreButton()->isEnabled(); }));
+    const auto storeListReads = [] {
+        return Server->Control("gqlVariables", {{"operationName", "storeUsers"}}).size();
+    };
+    const auto held = [] { return Server->Control("held")["held"].get<int>(); };
+    const std::size_t readsBefore = storeListReads();
+    const double orderId = DemoOrderId(main, QStringLiteral("DEMO-1"));
+    const TFrameOrderDetail *card = CardOf(main, orderId);
+    ASSERT_NE(card, nullptr);
+    Server->Control("delay", {{"operationName", "storeUsers"}, {"hold", true}});
+
+    ClickOn(main.LeftMenu()->StoreButton());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return held() == 1; }, 10000)) << DumpLogs();
+    EXPECT_FALSE(main.LeftMenu()->StoreButton()->isEnabled());
+    ClickOn(main.LeftMenu()->StoreButton());
+    ClickCard(*card);
+    EXPECT_TRUE(main.IsTopPage(main.CurrentOrderDetailPage()));
+    EXPECT_EQ(held(), 1);
+    EXPECT_EQ(CurrentUser()->CurrentStoreId(), kBoardStoreId);
+
+    Server->Control("release");
+    ASSERT_TRUE(WaitForStoreEntries(2)) << DumpLogs();
+    EXPECT_EQ(storeListReads(), readsBefore + 1);
+    EXPECT_EQ(CurrentUser()->CurrentStoreId(), kBoardStoreId);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return main.LeftMenu()->StoreButton()->isEnabled(); }));
+}
+
+// The agency lists that could not be read when the store was chosen are read again from their
+// popup without holding up the window: while the stand-in holds both reads the popup is busy and
+// a second press sends nothing; once both are in, the popup closes and the store is entered.
+TEST_F(MainWindowServerTest, TheAgencyRetryReadsWithoutHoldingUpTheWindow)
+{
+    SignIn();
+    TFrmMain main;
+    const auto held = [] { return Server->Control("held")["held"].get<int>(); };
+    Server->Control("fail", {{"operationName", "orderAgencies"}, {"status", 500}});
+    int popups = 0;
+    bool busyWhileHeld = false;
+    int heldAfterSecondPress = 0;
+    WhenShown<TFrmRefreshAgenciesInfo>(
+        [&](TFrmRefreshAgenciesInfo *APopup) {
+            ++popups;
+            Server->Control("delay", {{"operationName", "orderAgencies"}, {"hold", true}});
+            Server->Control("delay", {{"operationName", "deliveryAgencies"}, {"hold", true}});
+            ClickOn(APopup->ReconnectButton());
+            if (!ProcessEventsUntil([&] { return held() == 2; }, 10000))
+                return;
+            busyWhileHeld = !APopup->ReconnectButton()->isEnabled()
+                            && !APopup->CloseApplicationButton()->isEnabled();
+            ClickOn(APopup->ReconnectButton());
+            heldAfterSecondPress = held();
+            Server->Control("release");
+        },
+        20000);
+    main.ChooseCurrentStore();
+    ASSERT_TRUE(
+        ProcessEventsUntil([] { return CurrentUser()->CurrentStoreId() == kBoardStoreId; }, 20000))
+        << DumpLogs();
+    EXPECT_EQ(popups, 1);
+    EXPECT_TRUE(busyWhileHeld);
+    EXPECT_EQ(heldAfterSecondPress, 2);
+    EXPECT_TRUE(OrderAgencies().Loaded());
+    EXPECT_TRUE(DeliveryAgencies().Loaded());
+    EXPECT_FALSE(main.IsTerminating());
+}
+
+// A store list the server denies signs the user in again (without holding up the window), and
+// the store is entered with the list read after it.
+TEST_F(MainWindowServerTest, ADeniedStoreListSignsInAgainAndEntersTheStore)
+{
+    SignIn();
+    TFrmMain main;
+    StartWindow(main);
+    CurrentUser()->SetPassword(kFixturePasswordDigest);
+    const std::size_t logins = Variables("loginUser").size();
+    Server->Control(
+        "fail",
+        {{"status", 200},
+         {"operationName", "storeUsers"},
+         {"body",
+          R"({"data":null,"errors":[{"message":"denied","extensions":{"code":"AUTHORIZATION_DENY"}}]})"}});
+    UmChangeCurrentStore change;
+    static_cast<TCurrentStoreParams &>(change) = StoreEntryParams(kBoardStoreId);
+    WindowMessages::Send(change);
+    ASSERT_TRUE(WaitForStoreEntries(2)) << DumpLogs();
+    EXPECT_EQ(Variables("loginUser").size(), logins + 1);
+    EXPECT_EQ(CurrentUser()->CurrentStoreId(), kBoardStoreId);
+    EXPECT_TRUE(CurrentUser()->LoggedIn());
+    EXPECT_EQ(LogCount(QStringLiteral("MAINWINDOW_STORE_SWITCH_FAILED")), 0);
+}
+
+// A store list that answers after its window has gone changes nothing: the user's links stay as
+// they were.
+TEST_F(MainWindowServerTest, AStoreListThatAnswersAfterTheWindowHasGoneChangesNothing)
+{
+    SignIn();
+    const int links = CurrentUser()->StoreUserList().Count();
+    ASSERT_GT(links, 1);
+    {
+        TFrmMain main;
+        StartWindow(main);
+        Server->Control("delay", {{"operationName", "storeUsers"}, {"hold", true}});
+        UmChangeCurrentStore change;
+        static_cast<TCurrentStoreParams &>(change) = StoreEntryParams(kBoardStoreId);
+        WindowMessages::Send(change);
+        ASSERT_TRUE(ProcessEventsUntil(
+            [] { return Server->Control("held")["held"].get<int>() == 1; }, 10000));
+        // The server has dropped all but one link meanwhile.
+        Server->Control("seed", {{"storeUsers", json::array({{{"userId", 1},
+                                                              {"storeId", kBoardStoreId},
+                                                              {"status", "APPROVED"},
+                                                              {"createdAt", 1709251200000},
+                                                              {"updatedAt", 1709251200000}}})}});
+    }
+    Server->Control("release");
+    ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; });
+    ProcessEventsUntil([] { return HandOverPool().Pending() == 0; }, 2000);
+    EXPECT_EQ(CurrentUser()->StoreUserList().Count(), links);
+}
+
 // A user whose only store link still waits for approval gets that store, without its board:
 // no orders are read and only the store's own rooms are joined (the order rooms wait for the
 // approval); the window turns to the store administration page.
@@ -228,8 +371,8 @@ TEST_F(MainWindowServerTest, AStoreWhoseLinkAwaitsApprovalOpensWithoutTheBoard)
     SignIn();
     TFrmMain main;
     main.ChooseCurrentStore();
-    ASSERT_NE(CurrentUser()->CurrentStore(), nullptr);
-    EXPECT_EQ(CurrentUser()->CurrentStore()->GetStoreId(), kBoardStoreId);
+    ASSERT_TRUE(
+        ProcessEventsUntil([] { return CurrentUser()->CurrentStoreId() == kBoardStoreId; }));
     EXPECT_TRUE(WaitForRooms(kBoardStoreId, {"STORE_INFO", "NOTICE"}));
     const auto unhandled = UnhandledMessages();
     EXPECT_NE(std::find(unhandled.begin(), unhandled.end(), QStringLiteral("UmShowManageStores")),
@@ -329,6 +472,32 @@ TEST_F(MainWindowServerTest, PartialReadsMergeAndNeverHoldTheBoardBack)
 
 // Live events ask for the same order again and again: while its read runs the asks are folded
 // into one more read after it, which covers every part they named.
+// A read of every order asked while one order is being read is not dropped: the board is
+// recounted at once and read in full once that order's read has ended.
+TEST_F(MainWindowServerTest, AFullReadAskedWhileAnOrderIsReadFollowsIt)
+{
+    SignIn();
+    TFrmMain main;
+    StartWindow(main);
+    const int reads = main.FullReadsDone();
+    Server->Control("delay", {{"operationName", "order"}, {"hold", true}});
+    UmRefreshOrders one;
+    one.OrderId = main.CurrentOrders().First()->GetOrderId();
+    WindowMessages::Send(one);
+    ASSERT_TRUE(main.RefreshingOneOrder());
+    ASSERT_TRUE(
+        ProcessEventsUntil([] { return Server->Control("held")["held"].get<int>() == 1; }, 10000));
+
+    WindowMessages::Send(UmRefreshOrders());
+    EXPECT_EQ(main.FullReadsDone(), reads);
+    EXPECT_TRUE(SocketIoQueueHandler().CanProcessing()) << "no full read runs yet";
+
+    Server->Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.FullReadsDone() == reads + 1; }, 10000))
+        << DumpLogs();
+    EXPECT_FALSE(main.RefreshingOneOrder());
+}
+
 TEST_F(MainWindowServerTest, AsksForAnOrderBeingReadFoldIntoOneReadAfterIt)
 {
     SignIn();
@@ -383,7 +552,7 @@ TEST_F(MainWindowServerTest, ASingleReadOutlivedByAStoreSwitchIsDropped)
     const double orderId = order->GetOrderId();
     main.CurrentOrders().DeleteItem(order);
     ASSERT_FALSE(main.CurrentOrders().Exists(orderId));
-    Server->Control("delay", {{"operationName", "order"}, {"delayMs", 600}});
+    Server->Control("delay", {{"operationName", "order"}, {"hold", true}});
     UmRefreshOrders read;
     read.OrderId = orderId;
     WindowMessages::Send(read);
@@ -394,7 +563,9 @@ TEST_F(MainWindowServerTest, ASingleReadOutlivedByAStoreSwitchIsDropped)
     change.StoreId = 103;
     change.RejoinSocketRooms = true;
     EXPECT_EQ(WindowMessages::Send(change), 1);
+    ASSERT_TRUE(ProcessEventsUntil([] { return CurrentUser()->CurrentStoreId() == 103; }));
     EXPECT_FALSE(main.RefreshingOneOrder());
+    Server->Control("release");
     ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; });
     EXPECT_FALSE(main.CurrentOrders().Exists(orderId));
 }
@@ -809,6 +980,7 @@ TEST_F(MainWindowServerTest, AStoreSwitchDropsTheOldStoresQueuedEvents)
     change.StoreId = 103;
     change.RejoinSocketRooms = true;
     ASSERT_EQ(WindowMessages::Send(change), 1);
+    ASSERT_TRUE(ProcessEventsUntil([] { return CurrentUser()->CurrentStoreId() == 103; }));
     EXPECT_EQ(SocketIoQueueHandler().Count(), 0);
     EXPECT_TRUE(SocketIoQueueHandler().CanProcessing()) << "the dropped read must not hold events";
     Server->Control("release");
@@ -1019,6 +1191,9 @@ TEST_F(MainWindowServerTest, ARestoredConnectionChecksForUpdatesAndShowsTheManda
 {
     TRecordedSounds sounds;
     QTemporaryDir programFolder;
+    // The reconnect popup's tries wait on this clock, which stands still: only the store entered
+    // again below connects. The resynchronisation's pauses pass at once.
+    TManualDueClock clock;
     SignIn();
     TFrmMain main;
     int ended = 0;
@@ -1028,24 +1203,49 @@ TEST_F(MainWindowServerTest, ARestoredConnectionChecksForUpdatesAndShowsTheManda
     ProcessEventsUntil([] { return HandOverPool().Pending() == 0; }, 500);
     EXPECT_EQ(ManifestRequests(), 0) << "the first connection is no restoration";
 
-    Server->Control("socketio.disconnect", {{"close", true}});
-    ASSERT_TRUE(
-        ProcessEventsUntil([&] { return LogCount(QStringLiteral("SOCKETIO_DISCONNECTED")) >= 1; }));
-
+    // The store is entered again while the reconnect popup waits for its first try: the
+    // connection comes back that way, and the popup ends with the restoration.
     int noticesSeen = 0;
+    bool reconnectPopupShown = false;
+    bool reconnectPopupLeftOpen = false;
     TWindowWatch watcher([&] {
+        if (auto *popup = VisibleTopLevel<TFrmReconnectSocket>();
+            popup && LogCount(QStringLiteral("MAINWINDOW_SOCKET_RESTORED")) > 0) {
+            reconnectPopupLeftOpen = true;
+            ClickOn(popup->RestartButton());
+        }
+        if (VisibleTopLevel<TFrmResynchronizeInformation>() != nullptr)
+            clock.Advance(TResynchronizeSteps::kMinPauseMs + TResynchronizeSteps::kPauseSpreadMs);
         if (auto *notice = VisibleTopLevel<TFrmShowMandatoryUpdates>()) {
             ++noticesSeen;
             ClickOn(notice->RestartButton());
         }
     });
-    UmChangeCurrentStore again;
-    again.StoreId = kBoardStoreId;
-    again.RejoinSocketRooms = true;
-    ASSERT_EQ(WindowMessages::Send(again), 1);
-    ASSERT_TRUE(
-        WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
-    ASSERT_TRUE(ProcessEventsUntil([&] { return ended == 1; }));
+    WhenShown<TFrmReconnectSocket>([&](TFrmReconnectSocket *) {
+        reconnectPopupShown = true;
+        Server->Control("socketio.roomLog", {{"clear", true}});
+        UmChangeCurrentStore again;
+        again.StoreId = kBoardStoreId;
+        again.RejoinSocketRooms = true;
+        EXPECT_EQ(WindowMessages::Send(again), 1);
+    });
+    Server->Control("socketio.disconnect", {{"close", true}});
+    // The restart may come inside the popups of the restoration and leave the rooms before this
+    // test looks again: their joins are looked for in the stand-in's record.
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ended == 1; })) << DumpLogs();
+    EXPECT_TRUE(reconnectPopupShown);
+    EXPECT_FALSE(reconnectPopupLeftOpen) << "the reconnect popup stayed over a restored board";
+    const auto joinedAgain = [] {
+        std::set<std::string> joined;
+        for (const auto &entry : Server->Control("socketio.roomLog"))
+            if (entry["joined"].get<bool>() && entry["room"] == std::to_string(kBoardStoreId))
+                joined.insert(entry["namespace"].get<std::string>());
+        return joined;
+    };
+    EXPECT_TRUE(ProcessEventsUntil([&] {
+        return joinedAgain()
+               == std::set<std::string>{"CLIENT_MESSAGE", "NOTICE", "ORDER_INFO", "STORE_INFO"};
+    }));
     EXPECT_EQ(noticesSeen, 1);
     EXPECT_TRUE(main.RestartRequested());
     EXPECT_EQ(ManifestRequests(), 1);
@@ -1107,8 +1307,9 @@ TEST_F(MainWindowServerTest, ASingleReadAnsweredAfterAFullReadStillReachesItsCar
     later["actualPayPrice"] = 54321;
     later["updatedAt"] = later["updatedAt"].get<std::int64_t>() + 60000;
     const int fullReads = main.FullReadsDone();
-    StartSlowFullRead(main, 300);
-    Server->Control("delay", {{"operationName", "order"}, {"delayMs", 900}});
+    StartFullRead(main);
+    // The single read is held at the stand-in until the full read has been taken.
+    Server->Control("delay", {{"operationName", "order"}, {"hold", true}});
     Server->Control("fail", {{"operationName", "order"},
                              {"status", 200},
                              {"contentType", "application/json"},
@@ -1120,6 +1321,7 @@ TEST_F(MainWindowServerTest, ASingleReadAnsweredAfterAFullReadStillReachesItsCar
     ASSERT_TRUE(ProcessEventsUntil([&] { return main.FullReadsDone() == fullReads + 1; }));
     ASSERT_NE(WaitingCard(main, orderId), nullptr);
     ASSERT_NE(WaitingCard(main, orderId)->View().PriceText, CurrencyText(54321));
+    Server->Control("release");
     ASSERT_TRUE(ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; }));
     ASSERT_EQ(main.CurrentOrders().GetOrder(orderId)->GetActualPayPrice(), 54321);
     EXPECT_TRUE(ProcessEventsUntil([&] {
@@ -1197,15 +1399,16 @@ TEST_F(MainWindowServerTest, AQuoteBeingReadIsNotReadAgain)
     }
     ASSERT_GT(orderId, 0);
     const std::size_t before = QuoteReadIds(*Server).size();
-    Server->Control("delay", {{"operationName", "preDeliveryPossible"}, {"delayMs", 400}});
+    // The first read is held at the stand-in while it is asked for again.
+    Server->Control("delay", {{"operationName", "preDeliveryPossible"}, {"hold", true}});
     UmReadPreDeliveryPossible read;
     read.OrderId = orderId;
     WindowMessages::Send(read);
     WindowMessages::Send(read);
-    ProcessEventsFor(100);
+    ASSERT_TRUE(ProcessEventsUntil([] { return Server->Control("held")["held"] == 1; }));
     WindowMessages::Send(read);
-    ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; });
-    ProcessEventsFor(100);
+    Server->Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; }));
     EXPECT_EQ(QuoteReadIds(*Server).size(), before + 1);
     // Once it has ended, the quote may be read again.
     WindowMessages::Send(read);
@@ -1632,9 +1835,9 @@ TEST_F(MainWindowServerTest, ASelfDeliveryDepartsFromItsCardAndARefusalIsShown)
     const auto deliveryStatus = [&] {
         return main.CurrentOrders().GetOrder(orderId)->CurrentDelivery().GetStatus();
     };
-    ASSERT_TRUE(ProcessEventsUntil(
-        [&] { return deliveryStatus() == TDeliveriesStatus::dsPickupFinished; }, 5000))
-        << DumpLogs();
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return deliveryStatus() == TDeliveriesStatus::dsPickupFinished;
+    })) << DumpLogs();
     ASSERT_TRUE(ProcessEventsUntil([&] { return !main.RefreshingOneOrder(); }));
     EXPECT_FALSE(main.CurrentOrders().GetOrder(orderId)->IsProcessing());
     card = CardIn(main, TOrderGroupType::ogtPickuped, orderId);
@@ -1666,7 +1869,8 @@ TEST_F(MainWindowServerTest, AnOrderThatLeftItsGroupDuringAnActionIsNotLeftBusy)
     ASSERT_GT(orderId, 0);
     const TFrameOrderDetail *card = CardIn(main, TOrderGroupType::ogtAllocated, orderId);
     ASSERT_NE(card, nullptr);
-    Server->Control("delay", {{"operationName", "updateDeliveryStatus"}, {"delayMs", 600}});
+    // The stand-in holds the action until the order has left its group.
+    Server->Control("delay", {{"operationName", "updateDeliveryStatus"}, {"hold", true}});
     PressCardButton(*card);
     TOrder *order = main.CurrentOrders().GetOrder(orderId);
     ASSERT_TRUE(order->IsProcessing());
@@ -1687,7 +1891,9 @@ TEST_F(MainWindowServerTest, AnOrderThatLeftItsGroupDuringAnActionIsNotLeftBusy)
         return Server->Control("gqlVariables", {{"operationName", "orderDeliveries"}}).size();
     };
     const std::size_t readsBefore = deliveryReads();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !order->IsProcessing(); }, 5000)) << DumpLogs();
+    ASSERT_TRUE(order->IsProcessing());
+    Server->Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !order->IsProcessing(); })) << DumpLogs();
     // And the read that ends the action is made, not skipped.
     ASSERT_TRUE(ProcessEventsUntil([&] { return deliveryReads() > readsBefore; }));
     ProcessEventsUntil([&] { return !main.RefreshingOneOrder(); });

@@ -22,9 +22,9 @@
 #include "UOrderLists.h"
 #include "UOrders.h"
 #include "URawByteReceiptPrinterHelpers.h"
+#include "UReceiptPrinterHelpers.h"
 
-#include <QElapsedTimer>
-#include <QTimer>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -43,33 +43,6 @@ struct TRoadCase
 
 class OrderRoadTest : public TMainWindowTest, public ::testing::WithParamInterface<TRoadCase>
 {
-protected:
-    static std::vector<std::string> SyncData()
-    {
-        std::vector<std::string> list;
-        for (const json &text : Server->Control("socketio.syncData"))
-            list.push_back(text.get<std::string>());
-        return list;
-    }
-};
-
-// The longest pause of the main thread's event loop while it lives, seen by a 20 ms timer.
-class TMainThreadWatchdog
-{
-public:
-    TMainThreadWatchdog()
-    {
-        FSince.start();
-        QObject::connect(&FTimer, &QTimer::timeout,
-                         [this] { FLongestMs = qMax(FLongestMs, FSince.restart()); });
-        FTimer.start(20);
-    }
-    [[nodiscard]] qint64 LongestMs() const { return FLongestMs; }
-
-private:
-    QTimer FTimer;
-    QElapsedTimer FSince;
-    qint64 FLongestMs = 0;
 };
 
 TEST_P(OrderRoadTest, AcceptedPrintedRequestedToldAndShown)
@@ -90,7 +63,24 @@ TEST_P(OrderRoadTest, AcceptedPrintedRequestedToldAndShown)
     ASSERT_NE(card, nullptr);
     ASSERT_EQ(card->View().Button.Action, TOrderCardAction::actAccept);
 
-    TMainThreadWatchdog watchdog;
+    // The printer answers once it has the whole receipt, from the main thread; the print waits
+    // for that answer far longer than the road takes. An answer the print took shows that the
+    // main thread ran while the print waited.
+    const TPrinterTimings timings = ReceiptPrinterHelper().Timings();
+    TPrinterTimings waitingLong = timings;
+    waitingLong.SerialReplyWaitMs = 60000;
+    ReceiptPrinterHelper().SetTimings(waitingLong);
+    const auto restoreTimings =
+        qScopeGuard([&timings] { ReceiptPrinterHelper().SetTimings(timings); });
+    QByteArray receipt;
+    qsizetype answeredAt = 0;
+    TWindowWatch printerSide([&] {
+        receipt += printer.Line.Read(0, 0);
+        if (receipt.size() > answeredAt
+            && receipt.endsWith(TRawByteReceiptPrinterHelper::kFeedAndCut)
+            && printer.Line.Write(QByteArrayLiteral("\x10")))
+            answeredAt = receipt.size();
+    });
     bool quoted = false;
     WhenReady<TFrmAcceptOrder>(
         [](TFrmAcceptOrder *APopup) {
@@ -107,7 +97,7 @@ TEST_P(OrderRoadTest, AcceptedPrintedRequestedToldAndShown)
                 return true;
         return false;
     };
-    ASSERT_TRUE(ProcessEventsUntil(requested, 10000)) << DumpLogs();
+    ASSERT_TRUE(ProcessEventsUntil(requested)) << DumpLogs();
     EXPECT_TRUE(quoted);
 
     // The server received the accept, then the request of the chosen rider.
@@ -133,13 +123,14 @@ TEST_P(OrderRoadTest, AcceptedPrintedRequestedToldAndShown)
                            + std::to_string(static_cast<long long>(orderId)) + R"(,"deliveryId":)"
                            + std::to_string(static_cast<long long>(deliveryId)) + "}");
 
-    // The receipt reaches the printer; the print's 2 s wait never held the main thread.
-    const QByteArray receipt = printer.Line.Read(5000, 300);
+    // The receipt reaches the printer; the print's wait for the printer never held the main
+    // thread: the print took the answer given from it.
+    ASSERT_TRUE(ProcessEventsUntil([&] { return answeredAt > 0; })) << receipt.size();
     EXPECT_TRUE(
         receipt.contains(TRawByteReceiptPrinterHelper::ToPrinterBytes(QStringLiteral("영수증]"))))
         << receipt.size();
-    ASSERT_TRUE(ProcessEventsUntil([] { return HandOverPool().Pending() == 0; }, 10000));
-    EXPECT_LT(watchdog.LongestMs(), 1500);
+    ASSERT_TRUE(ProcessEventsUntil([] { return HandOverPool().Pending() == 0; }));
+    EXPECT_FALSE(printer.Line.WrittenBytesUnread()) << "the print had ended before the answer";
 
     // The board shows the accepted order with its delivery, not waiting any more.
     ASSERT_TRUE(ProcessEventsUntil(

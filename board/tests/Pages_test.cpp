@@ -9,6 +9,7 @@
 #include "EventWaits.h"
 #include "WindowTests.h"
 
+#include "UDataAccess.GraphQLModules.h"
 #include "UFendixButtons.h"
 #include "UFendixScreens.h"
 #include "UFrameCurrentOrderActions.h"
@@ -23,6 +24,7 @@
 #include "UFrmToastMessage.h"
 #include "UHandOvers.h"
 #include "ULocales.h"
+#include "UOrderLists.h"
 #include "UOrders.h"
 #include "UWindowMessageQueue.h"
 
@@ -324,6 +326,47 @@ TEST_F(PagesTest, ThePageBackOnTopIsReadAgainAndRefreshesActOnlyOnTheTopPage)
     EXPECT_EQ(page->ReadsStarted(), 4);
 }
 
+// While an order's detail is on top, a read of every order that nothing forces waits: the board
+// is read when it shows again. A forced read goes at once.
+TEST_F(PagesTest, UnderTheDetailTheBoardIsReadWhenForcedOrShownAgain)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    OpenDetail(DemoOrderId(main, QStringLiteral("DEMO-1")));
+    TFrameCurrentOrderDetailMain *page = main.CurrentOrderDetailPage();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page->ContentShown(); }, 10000));
+    const auto settled = [] {
+        return ProcessEventsUntil(
+            [] { return GraphQLModule().RunningThreadCount() == 0 && AllRepliesIn(); }, 10000);
+    };
+    ASSERT_TRUE(settled());
+    const int reads = main.FullReadsDone();
+    const int requests = Requests("orders");
+
+    WindowMessages::Send(UmRefreshOrders());
+    UmRefreshOrders unforced;
+    unforced.OrderId = 0;
+    unforced.ForceRefresh = false;
+    WindowMessages::Send(unforced);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(main.FullReadsDone(), reads);
+    EXPECT_EQ(Requests("orders"), requests);
+    EXPECT_TRUE(main.IsTopPage(page));
+
+    UmRefreshOrders forced;
+    forced.OrderId = 0;
+    forced.ForceRefresh = true;
+    WindowMessages::Send(forced);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.FullReadsDone() == reads + 1; }, 10000));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(Requests("orders"), requests + 1);
+
+    EXPECT_TRUE(main.GoBack());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.FullReadsDone() == reads + 2; }, 10000));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(Requests("orders"), requests + 2);
+}
+
 TEST_F(PagesTest, TheDeliveryButtonsOfTheStoresOwnRiderAskForTheirWindowsAndReadTheOrderAgain)
 {
     TFrmMain main;
@@ -372,23 +415,25 @@ TEST_F(PagesTest, AReplyForAnOrderThePageNoLongerShowsIsDropped)
     const double first = DemoOrderId(main, QStringLiteral("DEMO-1"));
     const double second = DemoOrderId(main, QStringLiteral("DEMO-2"));
 
-    // The first read answers late: the user opened another order meanwhile.
-    Server->Control("delay", {{"delayMs", 400}, {"count", 1}, {"operationName", "order"}});
+    // The first read answers late (the stand-in holds it until the second order is shown): the
+    // user opened another order meanwhile.
+    Server->Control("delay", {{"hold", true}, {"count", 1}, {"operationName", "order"}});
     OpenDetail(first);
     TFrameCurrentOrderDetailMain *page = main.CurrentOrderDetailPage();
     OpenDetail(second);
-    ASSERT_TRUE(ProcessEventsUntil(
-        [&] { return Requests("order") == 2 && AllRepliesIn() && page->ContentShown(); }, 10000));
-    ASSERT_TRUE(ProcessEventsUntil([] { return AllRepliesIn(); }, 10000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Requests("order") == 2 && page->ContentShown(); }));
+    EXPECT_EQ(page->RepliesShown(), 1);
+    Server->Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([] { return AllRepliesIn(); }));
     EXPECT_EQ(page->Order().GetOrderId(), second);
     EXPECT_EQ(page->RepliesShown(), 1);
 
     // The user went back before the reply came: the page shows nothing of it.
-    Server->Control("delay", {{"delayMs", 400}, {"count", 1}, {"operationName", "order"}});
+    Server->Control("delay", {{"hold", true}, {"count", 1}, {"operationName", "order"}});
     OpenDetail(first);
     EXPECT_TRUE(main.GoBack());
-    ASSERT_TRUE(
-        ProcessEventsUntil([&] { return Requests("order") == 3 && AllRepliesIn(); }, 10000));
+    Server->Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Requests("order") == 3 && AllRepliesIn(); }));
     EXPECT_EQ(page->RepliesShown(), 1);
     EXPECT_FALSE(page->ContentShown());
     EXPECT_TRUE(main.IsTopPage(main.CurrentOrdersPage()));

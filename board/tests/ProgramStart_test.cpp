@@ -181,7 +181,7 @@ TEST_F(SingleInstanceProcess, SecondStartBringsTheFirstForwardAndEnds)
     ASSERT_TRUE(WaitForExit());
     EXPECT_EQ(FProcess.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(FProcess.exitCode(), 0);
-    EXPECT_TRUE(ProcessEventsUntil([&] { return activations == 1; }, 5000));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return activations == 1; }));
     // It ended before doing anything of its own, and the first instance still holds the lock.
     EXPECT_FALSE(SettingsWritten());
     EXPECT_TRUE(first.IsAcquired());

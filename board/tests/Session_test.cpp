@@ -88,6 +88,12 @@ protected:
                 left.insert(entry["namespace"].get<std::string>());
         return left;
     }
+    // Whether the stand-in has seen every namespace left: the leaves reach it some time after the
+    // program sent them, so this waits for them.
+    bool AllRoomsLeft()
+    {
+        return ProcessEventsUntil([&] { return NamespacesLeft() == FAllNamespaces; });
+    }
     // The demo window with its rooms joined and the room log cleared; its login window (which
     // signs nobody in) and the end of its message loop are counted.
     void ShowCounted(TFrmMain &AMain)
@@ -420,7 +426,7 @@ TEST_P(SessionEndTest, AsksOnceThenShowsTheLoginWindow)
     EXPECT_EQ(FLogins, 1);
     EXPECT_EQ(main.LogoutsDone(), 1);
     EXPECT_FALSE(main.Socket().Connected());
-    EXPECT_EQ(NamespacesLeft(), FAllNamespaces);
+    EXPECT_TRUE(AllRoomsLeft());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -498,7 +504,7 @@ TEST_P(SessionLeaveTest, SavesTheSettingsLeavesTheRoomsAndEndsOnce)
     EXPECT_EQ(SavedStoreId(), kBoardStoreId);
     EXPECT_FALSE(main.Socket().Connected());
     EXPECT_FALSE(main.isVisible());
-    EXPECT_EQ(NamespacesLeft(), FAllNamespaces);
+    EXPECT_TRUE(AllRoomsLeft());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -562,8 +568,7 @@ TEST_F(SessionTest, ARestartedProgramWaitsForTheOldOneThenTakesOver)
     ASSERT_TRUE(ProcessEventsUntil([&] { return FEnded == 1; })) << DumpLogs();
     EXPECT_TRUE(main.RestartRequested());
     EXPECT_EQ(SavedStoreId(), kBoardStoreId);
-    // The leaves reach the stand-in after the window has ended: waited for, not looked at once.
-    EXPECT_TRUE(ProcessEventsUntil([&] { return NamespacesLeft() == FAllNamespaces; }));
+    EXPECT_TRUE(AllRoomsLeft());
     EXPECT_TRUE(ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; }));
     ASSERT_TRUE(ProcessEventsUntil([&] { return storeClients() == 0; }));
 
@@ -651,7 +656,7 @@ TEST_F(SessionTest, ALogoutLeavesTheRoomsAndShowsTheLoginWindow)
     EXPECT_FALSE(CurrentUser()->LoggedIn());
     EXPECT_FALSE(AppSettings().Default().AutoLogin());
     EXPECT_FALSE(main.Socket().Connected());
-    EXPECT_EQ(NamespacesLeft(), FAllNamespaces);
+    EXPECT_TRUE(AllRoomsLeft());
     EXPECT_EQ(SavedStoreId(), kBoardStoreId);
 }
 

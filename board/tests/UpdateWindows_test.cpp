@@ -70,24 +70,28 @@ TEST_F(DownloadWindowTest, AnUnreachableHostIsToldAndTheProgramStarts)
 TEST_F(DownloadWindowTest, AnUpdateIsDownloadedWithItsProgressCheckedAndStarted)
 {
     TPublication publication = NewProgram();
-    // About a second of download, so that a loaded machine still shows its progress.
     publication.Installer = kInstaller + QByteArray(128 * 1024, '#') + '\n';
     publication.ThrottleChunkBytes = 4 * 1024;
-    publication.ThrottleDelayMs = 30;
+    // The download stops at half its size until the window has shown its progress there.
+    publication.ThrottleHoldAfterBytes = publication.Installer.size() / 2;
     Publish(publication);
     TPopupAnswerer popups;
     std::vector<int> perMille;
     QString status;
+    bool released = false;
     TWindowWatch watcher([&] {
         if (auto *form = VisibleTopLevel<TFrmDownloadUpdates>();
             form && form->Phase() == TFrmDownloadUpdates::TPhase::phDownloading) {
             perMille.push_back(form->ProgressPerMille());
             status = form->StatusLabel()->Text();
+            // Let go once the stand-in holds it (it may not have got there yet).
+            if (!released && perMille.back() > 0)
+                released = Server->Control("updates.release").value("released", 0) > 0;
         }
     });
     EXPECT_EQ(Execute(Handler()), ModalResults::mrClose);
     EXPECT_TRUE(popups.Seen.empty());
-    EXPECT_TRUE(ProcessEventsUntil([this] { return InstallerRan(); }, 10000));
+    EXPECT_TRUE(ProcessEventsUntil([this] { return InstallerRan(); }));
     EXPECT_TRUE(std::any_of(perMille.begin(), perMille.end(), [](int AValue) {
         return AValue > 0 && AValue < 1000;
     })) << "no progress was shown between the start and the end";
@@ -128,7 +132,8 @@ TEST_F(DownloadWindowTest, CancelEndsTheDownloadWithoutAnInstallerOrAPopup)
     TPublication publication = NewProgram();
     publication.Installer = kInstaller + QByteArray(256 * 1024, '#');
     publication.ThrottleChunkBytes = 4 * 1024;
-    publication.ThrottleDelayMs = 20;
+    // Half of it comes, and the rest never does: the press falls during the download.
+    publication.ThrottleHoldAfterBytes = publication.Installer.size() / 2;
     Publish(publication);
     TPopupAnswerer popups;
     bool clicked = false;
@@ -251,8 +256,7 @@ TEST_F(UpdateNoticeTest, TheOptionalNoticeRestartsOrIsLeft)
     });
     EXPECT_EQ(restarted, ModalResults::mrOk);
     EXPECT_EQ(title, Kit.Text("text.Commons.UpdateExists"));
-    EXPECT_TRUE(
-        ProcessEventsUntil([this] { return Window.Count(UmRestartApplication::Id) == 1; }, 2000));
+    EXPECT_TRUE(ProcessEventsUntil([this] { return Window.Count(UmRestartApplication::Id) == 1; }));
     EXPECT_TRUE(Sounds.Played.empty());
 }
 
@@ -272,8 +276,7 @@ TEST_F(UpdateNoticeTest, TheMandatoryNoticeEndsOnlyThroughRestart)
     EXPECT_EQ(result, ModalResults::mrOk);
     EXPECT_EQ(stillShown, std::vector<bool>({true, true, true}));
     EXPECT_EQ(Sounds.Played, std::vector<TSoundEffectType>({TSoundEffectType::sftPopup}));
-    EXPECT_TRUE(
-        ProcessEventsUntil([this] { return Window.Count(UmRestartApplication::Id) == 1; }, 2000));
+    EXPECT_TRUE(ProcessEventsUntil([this] { return Window.Count(UmRestartApplication::Id) == 1; }));
 }
 
 TEST_F(UpdateNoticeTest, TheMainWindowShowsANoticeAfterItsSenderAndNeverTwiceAtOnce)
@@ -296,8 +299,8 @@ TEST_F(UpdateNoticeTest, TheMainWindowShowsANoticeAfterItsSenderAndNeverTwiceAtO
     shownDuringSend += VisibleTopLevel<TFrmShowMandatoryUpdates>() ? 1 : 0;
     WindowMessages::Send(UmShowMandatoryUpdates());
     EXPECT_EQ(shownDuringSend, 0);
-    ProcessEventsUntil(
-        [&] { return popupsSeen > 0 && !VisibleTopLevel<TFrmShowMandatoryUpdates>(); }, 5000);
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return popupsSeen > 0 && !VisibleTopLevel<TFrmShowMandatoryUpdates>(); }));
     ProcessEventsUntil([] { return false; }, 50);
     EXPECT_EQ(popupsSeen, 1);
     EXPECT_EQ(Sounds.Played.size(), 1U);

@@ -106,3 +106,21 @@ TEST_F(SheetQuotes, CancelledOrRefusedRequestsLeaveNothingRunning)
     Quotes.Request(false, true);
     EXPECT_EQ(Sent.size(), 3u);
 }
+
+// Typing while a request runs and another waits for it: the one that goes out when the first
+// ends carries the newest state, typing included, so the typing's own pause sends nothing more
+// (the same state twice, and the sheet's quote running for longer).
+TEST_F(SheetQuotes, TheNewestStateGoesOutOnceWhateverAskedForIt)
+{
+    Quotes.Request(false, true);
+    Quotes.Request(false, true); // waits for the first
+    Quotes.Request(false, false);
+    Quotes.Request(false, false);
+    ASSERT_EQ(Sent.size(), 1u);
+    EXPECT_FALSE(Quotes.Finish(Sent[0]));
+    ASSERT_EQ(Sent.size(), 2u);
+    EXPECT_EQ(Sent[1], Quotes.NewestTicket());
+    EXPECT_FALSE(Quotes.Waiting()) << "the typing's pause would send the same state again";
+    EXPECT_TRUE(Quotes.Finish(Sent[1]));
+    EXPECT_FALSE(Quotes.Running());
+}

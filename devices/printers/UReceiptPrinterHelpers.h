@@ -143,6 +143,10 @@ public:
     // The printing of a request with this dispatcher's timings and targets.
     [[nodiscard]] TReceiptPrintJobs Jobs() const { return TReceiptPrintJobs(FTimings, FTargets); }
 
+    // The waits of the requests made from now on (tests lengthen or shorten them).
+    [[nodiscard]] const TPrinterTimings &Timings() const { return FTimings; }
+    void SetTimings(const TPrinterTimings &ATimings) { FTimings = ATimings; }
+
     // Where the alarm goes (the main window by default; tests catch it).
     void SetAlarmSink(std::function<void(const TAlarmParams &AAlarm)> ASink)
     {

@@ -9,6 +9,7 @@
 #include "UFendixDropDownControls.h"
 #include "UFendixEdits.h"
 #include "UFendixLabels.h"
+#include "UFendixLinkLabels.h"
 #include "UFendixPanels.h"
 #include "UFrameCreateOrder.h"
 #include "UFrameDeliveryAgencyInfo.h"
@@ -424,22 +425,22 @@ TEST_F(SheetEditor, TheAgencyButtonTakesItsPressWhileTheAmountHasTheFocus)
 
 TEST_F(SheetEditor, TheWindowsNotBuiltYetAreLoggedWithoutCustomerDetails)
 {
-    InstallSheetWindows(nullptr); // the program's stand-in
+    InstallSheetWindows(nullptr); // the program's windows
     Open(SheetJson(With(kAddress, {{"ordererPhone", "01098765432"},
                                    {"actualPayPrice", 12000},
                                    {"totalPayPrice", 12000},
                                    {"paymentCardPrice", 12000},
                                    {"storeOrderMemo", "초인종 누르지 마세요"}})));
-    ClickOn(Editor->Secondary());
-    ClickOn(Editor->Reservation());
+    ClickOn(Editor->MapButton());
     ClickOn(Editor->AddressPanel());
-    EXPECT_EQ(LogCount(QStringLiteral("ORDER_SHEET_WINDOW_NOT_BUILT")), 3);
+    EXPECT_EQ(LogCount(QStringLiteral("ORDER_SHEET_WINDOW_NOT_BUILT")), 2);
     const QString log = LogText();
     EXPECT_TRUE(log.contains(QStringLiteral("010-****-5432"))) << log.toStdString();
     for (const char *detail : {"01098765432", "9876", "테헤란로", "역삼동", "12층", "초인종"})
         EXPECT_FALSE(log.contains(QString::fromUtf8(detail))) << detail;
-    // Nothing was chosen: the reservation box unchecked itself again.
-    EXPECT_FALSE(Editor->Reservation()->Checked());
+    // Nothing was chosen: the address stays.
+    EXPECT_EQ(Sheet->GetDropRoadAddress(),
+              QString::fromStdString(kAddress["dropRoadAddress"].get<std::string>()));
     InstallSheetWindows(&Windows);
 }
 
@@ -472,4 +473,32 @@ TEST_F(SheetEditor, SevenDigitAmountsShowWholeAsCurrency)
     Enter(Editor->ProductPrice());
     EXPECT_EQ(Editor->ProductPrice()->Text(), QStringLiteral("1234567"));
     EXPECT_TRUE(Editor->Card()->Checked());
+}
+
+TEST_F(SheetEditor, ASplitPaymentShowsEachOfItsPartsChecked)
+{
+    Open(SheetJson(With(kAddress, {{"ordererPhone", "01012345678"},
+                                   {"actualPayPrice", 20000},
+                                   {"totalPayPrice", 20000},
+                                   {"prepaidPrice", 5000},
+                                   {"paymentCardPrice", 10000},
+                                   {"paymentCashPrice", 5000}})));
+    EXPECT_TRUE(Editor->PrePaid()->Checked());
+    EXPECT_TRUE(Editor->Card()->Checked());
+    EXPECT_TRUE(Editor->Cash()->Checked());
+    // A new split from the complex payment popup shows its own parts only.
+    Windows.ComplexOk = true;
+    Windows.ComplexCard = 12000;
+    Windows.ComplexCash = 8000;
+    Windows.ComplexPrepaid = 0;
+    ClickOn(Editor->SplitPayment());
+    EXPECT_TRUE(Editor->Card()->Checked());
+    EXPECT_TRUE(Editor->Cash()->Checked());
+    EXPECT_FALSE(Editor->PrePaid()->Checked());
+    // A single method again: only its button.
+    ClickOn(Editor->Cash());
+    EXPECT_TRUE(Editor->Cash()->Checked());
+    EXPECT_FALSE(Editor->Card()->Checked());
+    EXPECT_FALSE(Editor->PrePaid()->Checked());
+    EXPECT_EQ(Sheet->GetPaymentCashPrice(), 20000);
 }

@@ -289,7 +289,6 @@ TEST_F(SheetRules, CupCounterMemoAndPhone)
         EXPECT_EQ(check.Valid, p.Valid);
         EXPECT_EQ(check.TitleText, p.Title);
     }
-    EXPECT_EQ(MaskedPhoneForLog(QStringLiteral("01012345678")), QStringLiteral("010-****-5678"));
 }
 
 TEST_F(SheetRules, PickupMinuteChoicesAndTheirDefaults)

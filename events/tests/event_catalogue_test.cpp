@@ -512,6 +512,11 @@ TEST_F(EventCatalogue, MalformedPayloadsTakeTheErrorPathOnce)
         {"STORE_DEPOSIT_UPDATE", {{"addedDeposit", "많이"}}},
         // An id that is no whole number.
         {"ORDER_STATUS_CANCELED_UPDATE", {{"orderId", 12.5}}},
+        // Ids a double cannot hold, which would read as another order's (2^53), and a negative
+        // one.
+        {"ORDER_STATUS_FINISHED_UPDATE", {{"orderId", 9007199254740993ULL}}},
+        {"ORDER_PICKUP_WISH_AT_UPDATE", {{"orderId", "9007199254740993"}}},
+        {"ORDER_MEMO_UPDATE", {{"orderId", -5005}}},
         // Deep nesting where an id should be.
         {"ORDER_PHONE_UPDATE", {{"deliveryId", json::parse(deep)}}},
         // A huge string where an id should be.
@@ -577,6 +582,71 @@ TEST_F(EventCatalogue, ADuplicateRaisesNothingTwice)
     Due.Advance(10 * 60 * 1000);
     Emit("DELIVERY_STATUS_ALLOCATED_UPDATE");
     EXPECT_EQ(Shown.size() + std::max(0, Queue.Count() - 1), 3u);
+}
+
+// A repeat is the same event twice in a row for its subject (an order, an agency): a state left
+// and come back to is news again (A, B, A raises three times), while a repeat stays one even when
+// another subject's events come between. Emitted by the stand-in over the live connection.
+TEST_F(EventCatalogue, AStateComeBackToIsNewsAgain)
+{
+    struct TStep
+    {
+        const char *Event;
+        const char *Patch = "{}";
+    };
+    struct TSequence
+    {
+        const char *Name;
+        std::vector<TStep> Steps;
+        std::vector<const char *> AlarmIds; // the alarms raised, in order
+        int Widgets;
+        int Popups;
+    };
+    const char *sameOrder = R"({"orderId":5102,"deliveryId":7102})";
+    const std::vector<TSequence> sequences = {
+        {"an agency stopped, started and stopped again",
+         {{"DELIVERY_AGENCY_DELIVERY_DISABLE"},
+          {"DELIVERY_AGENCY_DELIVERY_ENABLE"},
+          {"DELIVERY_AGENCY_DELIVERY_DISABLE"}},
+         {"ALARMID_DELIVERY_AGENCY_CLOSED", "ALARMID_DELIVERY_AGENCY_OPENED",
+          "ALARMID_DELIVERY_AGENCY_CLOSED"},
+         3,
+         0},
+        {"a rider allocated, cancelled and allocated again",
+         {{"DELIVERY_STATUS_ALLOCATED_UPDATE"},
+          {"DELIVERY_STATUS_ALLOCATION_CANCELED_UPDATE", sameOrder},
+          {"DELIVERY_STATUS_ALLOCATED_UPDATE"}},
+         {},
+         0,
+         3},
+        {"a repeat with another subject's event between",
+         {{"DELIVERY_AGENCY_DELIVERY_DISABLE"},
+          {"DELIVERY_STATUS_ALLOCATED_UPDATE"},
+          {"DELIVERY_AGENCY_DELIVERY_DISABLE"}},
+         {"ALARMID_DELIVERY_AGENCY_CLOSED"},
+         1,
+         1},
+    };
+    ASSERT_TRUE(ConnectLive());
+    for (const TSequence &sequence : sequences) {
+        SCOPED_TRACE(sequence.Name);
+        Dispatcher.ResetForStore();
+        Queue.ClearQueue();
+        Shown.clear();
+        Alarms.clear();
+        Widgets.clear();
+        for (const TStep &step : sequence.Steps)
+            ASSERT_TRUE(EmitLive(step.Event, step.Patch));
+        std::vector<std::string> alarmIds;
+        for (const TAlarmParams &alarm : Alarms) {
+            alarmIds.push_back(alarm.AlarmId.toStdString());
+            EXPECT_NE(alarm.SoundType, TSoundEffectType::sftNone);
+        }
+        EXPECT_EQ(alarmIds,
+                  std::vector<std::string>(sequence.AlarmIds.begin(), sequence.AlarmIds.end()));
+        EXPECT_EQ(static_cast<int>(Widgets.size()), sequence.Widgets);
+        EXPECT_EQ(static_cast<int>(Shown.size()) + std::max(0, Queue.Count() - 1), sequence.Popups);
+    }
 }
 
 // Order and delivery events of another store, or arriving while no store is current, raise and

@@ -38,12 +38,12 @@ protected:
     // Runs the event loop until the queue has no dispatch turn scheduled.
     void Settle()
     {
-        ProcessEventsUntil([this] { return !Queue || !Queue->IsDraining(); }, 5000);
+        ProcessEventsUntil([this] { return !Queue || !Queue->IsDraining(); });
         QCoreApplication::processEvents();
     }
     bool WaitForDispatched(size_t ACount)
     {
-        return ProcessEventsUntil([&] { return Dispatched.size() >= ACount; }, 5000);
+        return ProcessEventsUntil([&] { return Dispatched.size() >= ACount; });
     }
 
     bool SignedIn = true;
@@ -236,7 +236,7 @@ TEST(SocketEventQueue, SendsEachEventToTheMainWindowAndDropsItWithoutOne)
     window.On<UmSocketEvent>([&](UmSocketEvent &AMessage) { received.push_back(AMessage); });
     queue.Enqueue(QStringLiteral("STORE_INFO"), QStringLiteral("STORE_CHANGED"),
                   TJsonPayload::FromJson({{"storeId", 7}}));
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !received.empty(); }, 5000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !received.empty(); }));
     EXPECT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].Namespace, QStringLiteral("STORE_INFO"));
     EXPECT_EQ(received[0].EventName, QStringLiteral("STORE_CHANGED"));

@@ -102,6 +102,25 @@ TEST_F(HistoryFiles, StatusRoundTripKeepsEveryMemberInItsOrder)
     EXPECT_TRUE(NewLogEntries().empty());
 }
 
+// Ids of sixteen digits (any whole number a double holds exactly) come back as they were: a
+// shorter number text would make them another order's and delivery's.
+TEST_F(HistoryFiles, IdsOfSixteenDigitsComeBackAsTheyWere)
+{
+    constexpr double kOrderId = 9007199254740992.0;
+    constexpr double kDeliveryId = 1234567890123457.0;
+    TOrderStatusHistoryHandler writer(Temps.path());
+    (void)writer.CreateStatusHistory(kStore, kOrderId, kDeliveryId, {}, {},
+                                     TDeliveriesStatus::dsAllocated, U8("배차 완료"), {}, {}, {},
+                                     {}, {}, 0);
+    TOrderStatusHistoryHandler reader(Temps.path());
+    reader.LoadHistories(kStore);
+    ASSERT_EQ(reader.Count(), 1);
+    const auto entry = reader.GetStatusHistory(0);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->OrderId(), kOrderId);
+    EXPECT_EQ(entry->DeliveryId(), kDeliveryId);
+}
+
 TEST_F(HistoryFiles, AlarmRoundTripKeepsBothKindsAndTheWholeActionMessageRange)
 {
     struct TCase

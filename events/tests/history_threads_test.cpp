@@ -143,7 +143,7 @@ TEST_F(HistoryThreads, TheAsyncLoadAnswersOnTheMainThreadNewestFirst)
             onMainThread = QThread::currentThread() == receiver.thread();
         },
         [](const TWorkError &AError) { FAIL() << AError.Message.toStdString(); });
-    ASSERT_TRUE(ProcessEventsUntil([&] { return done; }, 5000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return done; }));
     EXPECT_TRUE(onMainThread);
     ASSERT_EQ(global->Count(), 2);
     EXPECT_TRUE(std::dynamic_pointer_cast<const TAlarmHistory>(global->GetHistory(0)));

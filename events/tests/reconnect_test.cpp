@@ -298,6 +298,24 @@ TEST_F(ReconnectPopup, TriesUntilConnectedAndNothingButItsButtonEndsItMeanwhile)
     EXPECT_TRUE(Sounds.Played.empty());
 }
 
+// The connection may come back by another way than its try (the store entered again joins the
+// rooms, a try given up as too long connects after all): the restoration's end ends it too, and
+// its board is not left behind a popup that says it is still reconnecting.
+TEST_F(ReconnectPopup, TheRestorationsEndEndsItWhateverConnected)
+{
+    bool stillOpen = false;
+    const TModalResult result = Run([&](TFrmReconnectSocket *APopup) {
+        Rig.Reconnection.TryConnected(); // no try of its own runs: nothing to end there
+        Rig.Reconnection.Restore();
+        stillOpen = APopup->isVisible();
+        if (stillOpen)
+            ClickOn(APopup->RestartButton());
+    });
+    EXPECT_FALSE(stillOpen);
+    EXPECT_EQ(result, mrOk);
+    EXPECT_EQ(Rig.Tries, 0);
+}
+
 TEST_F(ReconnectPopup, ItsButtonEndsItDuringAWaitWithoutAnotherTry)
 {
     const TModalResult result = Run([&](TFrmReconnectSocket *APopup) {

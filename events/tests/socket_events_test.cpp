@@ -250,10 +250,12 @@ TEST_F(SocketEventDispatch, AFailingHandlerLogsAndRereadsEverything)
     EXPECT_TRUE(Logs.Logger().AllText().contains(QStringLiteral("orderId: 1234, storeId: 12a")));
 }
 
-// A burst of failing events (a server sending a broken payload again and again) reads the
-// board once and says so once; the order each failure names is still read again. After the
-// burst the next failure reloads again.
-TEST_F(SocketEventDispatch, ABurstOfFailuresReloadsOnce)
+// A burst of failing events (a server sending a broken payload again and again) says so once and
+// reads the board at its start; the order each failure names is still read again. The failures
+// after the first changed orders the first read came too early for: the board is read once more
+// when the burst's ten seconds are over, not once for each failure. A lone failure owes nothing
+// after its read, and the next failure after the burst reads at once again.
+TEST_F(SocketEventDispatch, ABurstOfFailuresReadsTheBoardAtItsStartAndOnceAfterIt)
 {
     TKitMainForm mainForm;
     TManualDueClock due;
@@ -266,23 +268,38 @@ TEST_F(SocketEventDispatch, ABurstOfFailuresReloadsOnce)
             TFrmToastMessage::FreeToast();
         }
     };
-    for (int i = 0; i < 20; ++i) {
+    const auto fail = [&](int AOrderId) {
         Dispatcher.HandleSocketEvent(
             QStringLiteral("ORDER_INFO"), QStringLiteral("ORDER_MEMO_UPDATE"),
-            PayloadOf(QStringLiteral(R"({"orderId":%1,"storeId":[1]})").arg(900 + i)));
+            PayloadOf(QStringLiteral(R"({"orderId":%1,"storeId":[1]})").arg(AOrderId)));
         takeToast();
+    };
+    for (int i = 0; i < 20; ++i) {
+        fail(900 + i);
         due.Advance(200);
     }
     EXPECT_EQ(Logs.Logger().Count(QStringLiteral("MODEL_GQL_ERROR")), 20);
     EXPECT_EQ(Boards.size(), 1u);
     EXPECT_EQ(Details.size(), 20u);
     EXPECT_EQ(toasts, 1);
+    // Ten seconds after the burst began: the read after it.
+    due.Advance(10 * 1000 - 20 * 200 - 1);
+    EXPECT_EQ(Boards.size(), 1u);
+    due.Advance(1);
+    ASSERT_EQ(Boards.size(), 2u);
+    EXPECT_EQ(Boards.back().OrderId, 0);
     due.Advance(60 * 1000);
+    EXPECT_EQ(Boards.size(), 2u);
+    EXPECT_EQ(toasts, 1);
+
+    // After the burst: the next failure reads at once and tells again; alone, it owes no more.
     Dispatcher.HandleSocketEvent(QStringLiteral("STORE_INFO"), QStringLiteral("STORE_APPROVE"),
                                  PayloadOf(QStringLiteral(R"({"storeId":{}})")));
     takeToast();
-    EXPECT_EQ(Boards.size(), 2u);
+    EXPECT_EQ(Boards.size(), 3u);
     EXPECT_EQ(toasts, 2);
+    due.Advance(60 * 1000);
+    EXPECT_EQ(Boards.size(), 3u);
 }
 
 } // namespace

@@ -63,6 +63,12 @@ template <typename T> class TJsonListBuffer;
 struct TJsonChild;
 struct TJsonReadOutcome;
 
+// UFendixModel.JsonStream.h: why a read failed on this thread, and the records lists of replies
+// left out.
+[[nodiscard]] QString JsonReadProblem();
+void ResetJsonReadProblem();
+void NoteJsonReadRefusal(const QString &AProblem, int AIndex);
+
 class TFendixModelBase : public TObject
 {
 public:
@@ -411,6 +417,10 @@ public:
     // Replaces the content with the records of a JSON array. All or nothing: when an element
     // cannot be read, EInvalidOperation is raised and the list keeps what it had.
     virtual bool FromJson(const json &AList);
+    // The same for a list a server's reply holds: an element whose record holds a value a field
+    // cannot take (JsonReadProblem) is left out (NoteJsonReadRefusal names it), and the others
+    // are read; any other element that cannot be read fails the whole read as in FromJson.
+    bool FromReplyJson(const json &AList);
     bool FromJsonString(const QString &AStr);
     // UTF-8 JSON text, read as a stream straight into new records (no parsed copy of the text);
     // all or nothing like FromJson. Text that is not a JSON array, or nests deeper than
@@ -481,6 +491,8 @@ protected:
     void EndRecord(std::unique_ptr<T> ARecord);
 
 private:
+    // FromJson, or FromReplyJson when ALeavesOutUnreadRecords.
+    bool ReadElements(const json &AList, bool ALeavesOutUnreadRecords);
     template <typename TVec> static std::size_t CheckIndex(int AIndex, const TVec &AList)
     {
         if (AIndex < 0 || static_cast<std::size_t>(AIndex) >= AList.size())
@@ -654,6 +666,17 @@ bool TFendixModelList<T>::FromModel(const TFendixModelList<T> &AList, TAssignOp 
 
 template <typename T> bool TFendixModelList<T>::FromJson(const json &AList)
 {
+    return ReadElements(AList, false);
+}
+
+template <typename T> bool TFendixModelList<T>::FromReplyJson(const json &AList)
+{
+    return ReadElements(AList, true);
+}
+
+template <typename T>
+bool TFendixModelList<T>::ReadElements(const json &AList, bool ALeavesOutUnreadRecords)
+{
     if constexpr (!std::is_default_constructible_v<T>) {
         return false;
     } else {
@@ -663,11 +686,21 @@ template <typename T> bool TFendixModelList<T>::FromJson(const json &AList)
         // content it had.
         std::vector<std::unique_ptr<T>> records;
         records.reserve(AList.size());
+        int index = 0;
         for (const json &element : AList) {
             std::unique_ptr<T> record = NewReadRecord();
-            if (!record->FromJson(element))
-                throw EInvalidOperation(RegistrationErrorText(record->Namespace()));
-            records.push_back(std::move(record));
+            // What a field of this element cannot hold is the element's own (a list read for a
+            // record's child leaves the record's problem alone).
+            if (ALeavesOutUnreadRecords)
+                ResetJsonReadProblem();
+            if (!record->FromJson(element)) {
+                if (!ALeavesOutUnreadRecords || JsonReadProblem().isEmpty())
+                    throw EInvalidOperation(RegistrationErrorText(record->Namespace()));
+                NoteJsonReadRefusal(JsonReadProblem(), index);
+            } else {
+                records.push_back(std::move(record));
+            }
+            ++index;
         }
         TakeRecords(records);
         return true;

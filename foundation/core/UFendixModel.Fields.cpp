@@ -109,6 +109,7 @@ void TModelClass::Append(std::initializer_list<TFieldDecl> AFields)
             HasFlag(decl.Flags, TFieldFlag::fdIdentity), HasFlag(decl.Flags, TFieldFlag::fdNotNull),
             HasFlag(decl.Flags, TFieldFlag::fdJsonIgnore));
         field.SetIsInt64(HasFlag(decl.Flags, TFieldFlag::fdInt64));
+        field.SetIsId(HasFlag(decl.Flags, TFieldFlag::fdId));
     }
 }
 

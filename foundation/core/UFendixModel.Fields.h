@@ -26,7 +26,9 @@
 // The descriptor of one server field: JSON name, kind and flags. Only FieldName, FieldType,
 // JsonIgnore and IsInt64 change the framework's behaviour; IsIdentity and NotNull are carried
 // along. An integer field holds 32 bits unless it is IsInt64 (amounts of money): a value read
-// from JSON that the field cannot hold fails the read.
+// from JSON that the field cannot hold fails the read. An id field (IsId: a double holding the id
+// of an order, a delivery...) takes only a whole number from 0 up that a double holds exactly,
+// so that two ids never read as one; anything else fails the read.
 class TFendixFieldAttribute
 {
 public:
@@ -43,6 +45,7 @@ public:
     [[nodiscard]] bool NotNull() const { return FNotNull; }
     [[nodiscard]] bool JsonIgnore() const { return FJsonIgnore; }
     [[nodiscard]] bool IsInt64() const { return FIsInt64; }
+    [[nodiscard]] bool IsId() const { return FIsId; }
 
     void SetFieldName(const QString &AFieldName);
     void SetFieldType(TFieldType AFieldType) { FFieldType = AFieldType; }
@@ -50,6 +53,7 @@ public:
     void SetNotNull(bool AValue) { FNotNull = AValue; }
     void SetJsonIgnore(bool AValue) { FJsonIgnore = AValue; }
     void SetIsInt64(bool AValue) { FIsInt64 = AValue; }
+    void SetIsId(bool AValue) { FIsId = AValue; }
 
 private:
     QString FFieldName;
@@ -59,6 +63,7 @@ private:
     bool FNotNull = false;
     bool FJsonIgnore = false;
     bool FIsInt64 = false;
+    bool FIsId = false;
 };
 
 // Flags of a field declaration. fdInt64: an ftInteger field of 64 bits (every amount of money).
@@ -67,7 +72,8 @@ enum class TFieldFlag : unsigned {
     fdIdentity = 1,
     fdNotNull = 2,
     fdJsonIgnore = 4,
-    fdInt64 = 8
+    fdInt64 = 8,
+    fdId = 16, // an ftDouble field holding an id (TFendixFieldAttribute::IsId)
 };
 
 [[nodiscard]] constexpr TFieldFlag operator|(TFieldFlag ALeft, TFieldFlag ARight)
@@ -232,6 +238,7 @@ public:
     [[nodiscard]] bool NotNull() const { return FDescriptor->NotNull(); }
     [[nodiscard]] bool JsonIgnore() const { return FDescriptor->JsonIgnore(); }
     [[nodiscard]] bool IsInt64() const { return FDescriptor->IsInt64(); }
+    [[nodiscard]] bool IsId() const { return FDescriptor->IsId(); }
     [[nodiscard]] const TFendixFieldAttribute *Descriptor() const { return FDescriptor; }
 
     TFieldValue Value;    // current value

@@ -179,6 +179,7 @@ struct TFieldWrite
     }
     [[nodiscard]] TFieldType FieldType() const { return Field.FieldType(); }
     [[nodiscard]] bool IsInt64() const { return Field.IsInt64(); }
+    [[nodiscard]] bool IsId() const { return Field.IsId(); }
 };
 
 // Whether AValue is a whole number an integer field can hold: 32 bits, or 64 for an IsInt64 one.
@@ -243,6 +244,53 @@ TIntegerRead ReadInteger(const TFieldWrite &AField, const TJsonScalar &AValue)
     return TIntegerRead::Stored;
 }
 
+// An id field (TField::IsId) takes a whole number from 0 up that a double holds exactly: the
+// double is then that number and no other. An integer is taken when its double converts back to
+// it; a number written with a fraction or an exponent (or one beyond 64 bits, which reads as
+// such) only below 2^53, since from there on its double may be the rounding of another number.
+// Null is unassigned; what is no number at all keeps the field as it was. Anything else is Unfit:
+// the record is refused rather than take another record's id.
+TIntegerRead ReadId(const TFieldWrite &AField, const TJsonScalar &AValue)
+{
+    using TKind = TJsonScalar::TKind;
+    constexpr double kInt64End = 9223372036854775808.0; // 2^63
+    double id = 0;
+    std::int64_t whole = 0;
+    switch (AValue.Kind) {
+    case TKind::Null:
+        AField.Put(TFieldValue());
+        return TIntegerRead::Stored;
+    case TKind::Boolean:
+        return TIntegerRead::Kept;
+    case TKind::Integer:
+        id = static_cast<double>(AValue.Integer);
+        if (AValue.Integer < 0 || id >= kInt64End
+            || static_cast<std::int64_t>(id) != AValue.Integer)
+            return TIntegerRead::Unfit;
+        break;
+    case TKind::Unsigned:
+        id = static_cast<double>(AValue.Unsigned);
+        if (id >= 2 * kInt64End || static_cast<std::uint64_t>(id) != AValue.Unsigned)
+            return TIntegerRead::Unfit;
+        break;
+    case TKind::Float:
+        if (!WholeInt64(AValue.Float, whole) || whole < 0)
+            return TIntegerRead::Unfit;
+        id = static_cast<double>(whole); // -0 is 0
+        break;
+    case TKind::String: {
+        if (TryParseInt64(AValue.Text, whole))
+            return ReadId(AField, TJsonScalar::OfInteger(whole));
+        double number = 0;
+        if (!TryStrToFloatC(ScalarText(AValue), number))
+            return TIntegerRead::Kept;
+        return ReadId(AField, TJsonScalar::OfFloat(number));
+    }
+    }
+    AField.Put(TFieldValue(id));
+    return TIntegerRead::Stored;
+}
+
 // Reads a value other than an object or array into a field by the field's kind. A value that
 // does not fit leaves the field as it was (doubles, integers given no number) or stores the
 // kind's fallback; a number an integer field cannot hold, or a coordinate that is not null,
@@ -255,6 +303,8 @@ bool ReadScalar(const TFieldWrite &AField, const TJsonScalar &AValue)
     case TFieldType::ftInteger:
         return ReadInteger(AField, AValue) != TIntegerRead::Unfit;
     case TFieldType::ftDouble: {
+        if (AField.IsId())
+            return ReadId(AField, AValue) != TIntegerRead::Unfit;
         double value = 0;
         if (isNull)
             AField.Put(TFieldValue());
@@ -347,6 +397,25 @@ QString JsonReadProblem()
 void ResetJsonReadProblem()
 {
     tJsonReadProblem.clear();
+}
+
+namespace {
+
+thread_local TJsonReadRefusals tJsonReadRefusals;
+
+} // namespace
+
+void NoteJsonReadRefusal(const QString &AProblem, int AIndex)
+{
+    TJsonReadRefusals &refusals = tJsonReadRefusals;
+    if (refusals.Count < TJsonReadRefusals::kMaxKeptTexts)
+        refusals.Texts.append(QStringLiteral("#%1 %2").arg(AIndex).arg(AProblem));
+    ++refusals.Count;
+}
+
+TJsonReadRefusals TakeJsonReadRefusals()
+{
+    return std::exchange(tJsonReadRefusals, TJsonReadRefusals());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -494,6 +563,7 @@ private:
     TFendixModelBase *FRootRecord;
     bool FRootMerge;
     TJsonListTarget *FRootList;
+    int FRootElements = 0; // the root list's elements begun so far
     TFrameStack FFrames;
     int FDepth = 0;
     bool FDone = false;
@@ -791,6 +861,11 @@ bool TJsonRecordReader::Start(bool AObject)
             PushSkip();
         return true;
     case TFrameKind::List:
+        if (FFrames.size() == 1 && top.List == FRootList) {
+            // What a field of this element cannot hold is the element's own.
+            ResetJsonReadProblem();
+            ++FRootElements;
+        }
         if (!AObject || !top.ListRead)
             PushSkip(); // an element that is not an object, or a list that already failed
         else
@@ -856,9 +931,20 @@ void TJsonRecordReader::CompleteTop()
     TFrame &done = FFrames.back(); // valid until the next frame opens: none opens below
     FFrames.pop_back();
     switch (done.Kind) {
-    case TFrameKind::Record:
-        Deliver(FinishRecord(done, FFrames.empty()), nullptr);
+    case TFrameKind::Record: {
+        const bool isRead = FinishRecord(done, FFrames.empty());
+        if (!isRead && FFrames.size() == 1 && FFrames.back().Kind == TFrameKind::List
+            && FFrames.back().List == FRootList && !JsonReadProblem().isEmpty()) {
+            // A record of a reply's list holding a value it cannot take (an amount with a
+            // fraction, an id that is no id) is left out, noted; the list's other records are
+            // read. A record of the wrong shape still fails the whole list.
+            NoteJsonReadRefusal(JsonReadProblem(), FRootElements - 1);
+            FRootList->LeaveOutLast();
+            return;
+        }
+        Deliver(isRead, nullptr);
         return;
+    }
     case TFrameKind::List:
         // The root list takes its records only once the whole text was read (ReadListJsonText):
         // a streaming parser may still find the text broken after the array's end.

@@ -19,6 +19,8 @@
 
 #include "UFendixModel.Bases.h"
 
+#include <QStringList>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,6 +40,8 @@ public:
     virtual void Commit() = 0;
     // The text of the exception a failed read of the list raises.
     [[nodiscard]] virtual QString FailureText() const = 0;
+    // The record NewElement gave last could not be read: it is left out of the list.
+    virtual void LeaveOutLast() = 0;
 };
 
 // What a key of a record's object leads to (TFendixModelBase::JsonChild).
@@ -87,10 +91,13 @@ bool ReadRecordJson(TFendixModelBase &ARecord, const nlohmann::ordered_json &AVa
 // Reads UTF-8 text into ARecord. Text that is not JSON or nests deeper than kMaxJsonDepth clears
 // the record and gives false.
 bool ReadRecordJsonText(TFendixModelBase &ARecord, std::string_view AUtf8, bool AMerge);
-// Reads a JSON array of UTF-8 text into a list, all or nothing. Throws EConvertError when the text
-// is not a JSON array or nests deeper than kMaxJsonDepth, EInvalidOperation (the target's
-// FailureText) when an element cannot be read, and passes on what a record's reader throws; the
-// list keeps its content then.
+// Reads a JSON array of UTF-8 text into a list. An element whose record holds a value a field
+// cannot take (JsonReadProblem: an amount with a fraction, an id that is no id) is left out and
+// noted (NoteJsonReadRefusal); the others are read, so one bad record of a reply costs only
+// itself. Throws EConvertError when the text is not a JSON array or nests deeper than
+// kMaxJsonDepth, EInvalidOperation (the target's FailureText) when an element is no object or a
+// record of the wrong shape (a child list that is no array), and passes on what a record's
+// reader throws; the list keeps its content then.
 void ReadListJsonText(TJsonListTarget &ATarget, std::string_view AUtf8);
 // The same for an array handed on as a value: read from its parsed element when it has one (the
 // text is not parsed again), else from its text.
@@ -102,6 +109,19 @@ void ReadListJsonValue(TJsonListTarget &ATarget, const TJsonValueText &AValue);
 // exception's text; a caller of a record's FromJson resets it before and reads it after.
 [[nodiscard]] QString JsonReadProblem();
 void ResetJsonReadProblem();
+
+// The records that list reads of replies left out on this thread since the last take: how many,
+// and the texts of the first kMaxKeptTexts ("#3 UOrders.TOrder: \"orderId\" cannot hold
+// 9007199254740993", the element's place and its JsonReadProblem). Whoever reads a reply takes
+// them afterwards and logs them.
+struct TJsonReadRefusals
+{
+    static constexpr int kMaxKeptTexts = 20;
+    int Count = 0;
+    QStringList Texts;
+};
+void NoteJsonReadRefusal(const QString &AProblem, int AIndex);
+[[nodiscard]] TJsonReadRefusals TakeJsonReadRefusals();
 
 // ---------------------------------------------------------------------------------------------
 
@@ -119,6 +139,7 @@ public:
     }
     void Commit() override { FList.CommitRead(FRecords); }
     [[nodiscard]] QString FailureText() const override { return FList.ReadFailureText(); }
+    void LeaveOutLast() override { FRecords.pop_back(); }
 
 private:
     TFendixModelList<T> &FList;
@@ -153,8 +174,19 @@ public:
         AList.CommitRead(FRecords);
         AList.ReturnSpares(std::exchange(FSpares, {}));
     }
-    // The list's thread: only the spares not used go back (the records read are not taken).
-    void ReturnTo(TFendixModelList<T> &AList) { AList.ReturnSpares(std::exchange(FSpares, {})); }
+    // The list's thread, when the read is not taken (a newer state came first, or the read
+    // failed): the records read end, as the list ends its own, and go back with the spares not
+    // used.
+    void ReturnTo(TFendixModelList<T> &AList)
+    {
+        if constexpr (T::kRecyclable)
+            for (std::unique_ptr<T> &record : FRecords) {
+                record->Retire();
+                FSpares.push_back(std::move(record));
+            }
+        FRecords.clear();
+        AList.ReturnSpares(std::exchange(FSpares, {}));
+    }
 
     TFendixModelBase &NewElement() override
     {
@@ -176,6 +208,7 @@ public:
     {
         return TFendixModelList<T>::ReadFailureText();
     }
+    void LeaveOutLast() override { FRecords.pop_back(); }
 
 private:
     std::vector<std::unique_ptr<T>> FSpares;

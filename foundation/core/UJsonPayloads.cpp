@@ -517,9 +517,11 @@ bool TJsonPayloadBuilder::AddKey(std::string_view AName)
 
 bool TJsonPayloadBuilder::Add(simdjson::dom::element AElement, std::size_t ATextBytes)
 {
-    // Every node and every text byte comes from a character of the text: with room for that
-    // many, no step below grows the block.
-    FBlock->Grow(ATextBytes + 1, ATextBytes);
+    // Every node takes at least two characters of the text (a container its two brackets, a
+    // value its own and a separator), all but the last, and every text byte one: with room for
+    // that many, no step below grows the block, and no more is asked for than the value's text
+    // could ever need.
+    FBlock->Grow(ATextBytes / 2 + 2, ATextBytes);
     PrefetchForWrite(ATextBytes);
     return Walk(AElement);
 }

@@ -400,7 +400,14 @@ struct UmShowAdvertisements final : TWindowMessage<WindowMessageIds::UmShowAdver
 struct UmReinitializeCid final : TWindowMessage<WindowMessageIds::UmReinitializeCid>
 {
 };
-struct UmActivateMainWindow final : TWindowMessage<WindowMessageIds::UmActivateMainWindow>
+// The widget's click: the main window comes to the front, and shows the board unless the click
+// chose the page itself (a widget message opens what it is about).
+struct TActivateMainWindowParams
+{
+    bool PageChosen = false;
+};
+struct UmActivateMainWindow final
+    : TWindowMessage<WindowMessageIds::UmActivateMainWindow, TActivateMainWindowParams>
 {
 };
 struct UmAddWidgetMessage final
@@ -428,6 +435,12 @@ struct TCurrentStoreParams
 [[nodiscard]] inline TCurrentStoreParams StoreEntryParams(int AStoreId)
 {
     return TCurrentStoreParams{AStoreId, true, true, false, true, true, true};
+}
+
+// Entering AStoreId again with every step, its orders read too (a store event, a retry).
+[[nodiscard]] inline TCurrentStoreParams StoreReentryParams(int AStoreId)
+{
+    return TCurrentStoreParams{AStoreId, true, true, true, true, true, true};
 }
 
 struct TLogOutParams

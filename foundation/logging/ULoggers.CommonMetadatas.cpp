@@ -197,7 +197,8 @@ TLogMetaData TCommonMetaData::GetExceptionMetaData(const std::exception &E) cons
     return Block("exception", [&](nlohmann::ordered_json &AValue) {
         AValue["type"] = boost::core::demangle(typeid(E).name());
         AValue["message"] = Utf8(Scrubbed(QString::fromUtf8(E.what())));
-        AValue["stackTrace"] = Utf8(GetExceptionStackTrace(E));
+        // An expected failure (a reply, the network, a file) names itself by type and message.
+        AValue["stackTrace"] = IsProgrammerError(E) ? Utf8(GetExceptionStackTrace(E)) : "";
     });
 }
 

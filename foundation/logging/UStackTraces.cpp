@@ -1,12 +1,18 @@
 #include "UStackTraces.h"
 
 #include "UStackTraces.Hook.h"
+#include "UTypes.Base.h"
 
 #include <boost/stacktrace.hpp>
 
 #include <dlfcn.h>
 
+#include <any>
+#include <functional>
+#include <optional>
+#include <stdexcept>
 #include <typeinfo>
+#include <variant>
 
 namespace {
 
@@ -93,4 +99,16 @@ QString CurrentStackTrace()
     } catch (...) {
         return {};
     }
+}
+
+bool IsProgrammerError(const std::exception &AException)
+{
+    return dynamic_cast<const std::logic_error *>(&AException) != nullptr
+           || dynamic_cast<const std::bad_cast *>(&AException) != nullptr
+           || dynamic_cast<const std::bad_typeid *>(&AException) != nullptr
+           || dynamic_cast<const std::bad_function_call *>(&AException) != nullptr
+           || dynamic_cast<const std::bad_optional_access *>(&AException) != nullptr
+           || dynamic_cast<const std::bad_variant_access *>(&AException) != nullptr
+           || dynamic_cast<const EArgumentOutOfRangeException *>(&AException) != nullptr
+           || dynamic_cast<const EVariantError *>(&AException) != nullptr;
 }

@@ -19,3 +19,10 @@ void RemoveStackTraceHooks();
 [[nodiscard]] QString GetCurrentExceptionStackTrace();
 // The stack of the calling function, without the frames of this call.
 [[nodiscard]] QString CurrentStackTrace();
+
+// Whether AException tells of a programmer's error (a broken precondition: std::logic_error and
+// its kin, an index out of range, values that do not compare) rather than of a failure the
+// program expects (the network, a server's reply, a file, a device). Only a programmer's error
+// is worth its stack trace in a log: the first trace a process writes costs hundreds of
+// milliseconds and tens of megabytes.
+[[nodiscard]] bool IsProgrammerError(const std::exception &AException);

@@ -3,6 +3,7 @@
 #include "UJsonDocuments.h"
 
 #include "UDataAccess.GraphQLModules.h"
+#include "UFendixModel.JsonStream.h"
 #include "UJsonLimits.h"
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.Secrets.h"
@@ -51,9 +52,39 @@ TGqlReadReply FullForm(TGqlReadResult ARead)
         };
 }
 
+// The records the read of a reply left out (UFendixModel.JsonStream.h), one log entry for them
+// all.
+void LogLeftOutRecords(const TGqlOperation &AOperation, const TJsonReadRefusals &ARefusals)
+{
+    if (ARefusals.Count == 0)
+        return;
+    QString message =
+        AOperation.Label
+        + QStringLiteral(" : %1 record(s) of the reply left out: ").arg(ARefusals.Count)
+        + ARefusals.Texts.join(QStringLiteral("; "));
+    if (ARefusals.Count > ARefusals.Texts.size())
+        message += QStringLiteral("; ...");
+    LoggerHandler().Warn(
+        QStringLiteral("MODEL_GQL_RECORD_REFUSED"), TLogSecrets::RedactText(message),
+        CommonMetaData().MakeMetaData({CommonMetaData().GetGqlMetaData(
+            OperationName(AOperation), GqlVariablesText(AOperation.Variables), QString())}));
+}
+
 // Reads the result: the isSuccess test when asked for, then ARead. Throws what ARead throws.
+bool ReadResultValue(const TGqlOperation &AOperation, const TGqlReadReply &ARead, QString &AContent,
+                     TGqlErrors &AErrors);
+
 bool ReadResult(const TGqlOperation &AOperation, const TGqlReadReply &ARead, QString &AContent,
                 TGqlErrors &AErrors)
+{
+    (void)TakeJsonReadRefusals(); // of a read that was not this operation's
+    const bool isRead = ReadResultValue(AOperation, ARead, AContent, AErrors);
+    LogLeftOutRecords(AOperation, TakeJsonReadRefusals());
+    return isRead;
+}
+
+bool ReadResultValue(const TGqlOperation &AOperation, const TGqlReadReply &ARead, QString &AContent,
+                     TGqlErrors &AErrors)
 {
     const nlohmann::ordered_json result = ParseResult(AContent);
     if (AOperation.ChecksIsSuccess) {
@@ -239,14 +270,17 @@ void RunGqlOperationAsync(TObject *AModel, const TGqlOperation &AOperation, TGql
         std::function<void()> Apply;
         std::exception_ptr Failure;
         QString FailedText; // the result that could not be read, for the log
+        TJsonReadRefusals Refusals;
     };
     auto prepared = std::make_shared<TPrepared>();
     TGqlResultTextReader readAway = [prepare = std::move(ARead.Prepare),
                                      prepared](const TJsonValueText &AResult) {
         *prepared = TPrepared();
+        (void)TakeJsonReadRefusals(); // of a read that was not this operation's
         try {
             if (prepare)
                 prepared->Apply = prepare(AResult);
+            prepared->Refusals = TakeJsonReadRefusals();
         } catch (...) {
             prepared->Failure = std::current_exception();
             const std::string_view text = AResult.Text();
@@ -256,18 +290,27 @@ void RunGqlOperationAsync(TObject *AModel, const TGqlOperation &AOperation, TGql
     };
     RunReadStepAsync(
         AModel, AOperation,
-        [prepared](const TGqlOperation &, QString &AContent, TGqlErrors &) {
+        [prepared](const TGqlOperation &AOp, QString &AContent, TGqlErrors &) {
             TPrepared taken = std::move(*prepared);
             *prepared = TPrepared();
             if (taken.Failure) {
                 AContent = std::move(taken.FailedText);
                 std::rethrow_exception(taken.Failure);
             }
+            LogLeftOutRecords(AOp, taken.Refusals);
             if (taken.Apply)
                 taken.Apply();
             return true;
         },
-        std::move(AOnCompleted), std::move(AOnError), std::move(readAway));
+        std::move(AOnCompleted),
+        [failed = std::move(ARead.Failed), onError = std::move(AOnError)](
+            TObject *ASender, int AStatus, const TGqlErrors &AErrors, const QString &AContent) {
+            if (failed)
+                failed();
+            if (onError)
+                onError(ASender, AStatus, AErrors, AContent);
+        },
+        std::move(readAway));
 }
 
 bool RunGqlOperation(const TGqlOperation &AOperation, const TGqlReadResult &ARead,

@@ -66,10 +66,14 @@ using TGqlReadReply = std::function<bool(const nlohmann::ordered_json &AResult, 
 // was parsed: TGqlResultTextReader) where the reply is read, off the main thread: it
 // reads it into what the record takes, touching nothing the main thread uses, and returns the
 // step that hands that to the record on the main thread (the only part that runs there). Either
-// step throws on a reply it cannot read. Not for operations that check "isSuccess".
+// step throws on a reply it cannot read. Failed, when given, runs on the main thread when the
+// operation fails (whichever way: a refused or unanswered request, a result that could not be
+// read), before the error callback, and not when the record has gone: it gives back what
+// Prepare's reading took along. Not for operations that check "isSuccess".
 struct TGqlReadText
 {
     std::function<std::function<void()>(const TJsonValueText &AResult)> Prepare;
+    std::function<void()> Failed;
 };
 
 // Whether a user is signed in; the accounts layer installs it (until then: nobody is).

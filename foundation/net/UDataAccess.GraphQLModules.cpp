@@ -11,7 +11,6 @@
 #include "ULoggers.Secrets.h"
 #include "ULoggers.h"
 #include "UResourceUtils.h"
-#include "UStackTraces.h"
 #include "USystemTimes.h"
 #include "UTypes.Messages.h"
 #include "UWindowMessageQueue.h"
@@ -871,8 +870,10 @@ void TGraphQLModule::Interpret(const THttpResponse &AResponse, const TGraphqlObj
 {
     AOutcome = TGqlOutcome();
     if (AResponse.StatusCode < 0) {
-        // No reply: the failure's text and where it was met.
-        AOutcome.Content = AResponse.ErrorText + QStringLiteral("\r\n") + CurrentStackTrace();
+        // No reply: the failure's text. A network failure is expected, not a programmer's error:
+        // it carries no stack trace, whose first symbolisation in a process takes hundreds of
+        // milliseconds and tens of megabytes.
+        AOutcome.Content = AResponse.ErrorText;
         AOutcome.Errors.AddError({}, QStringLiteral("REQUEST_FAIL"), AOutcome.Content, {});
         // The log gets the failure's first line: a refused connection is one line, not a stack
         // trace.

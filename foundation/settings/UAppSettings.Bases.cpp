@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QUuid>
 
 #include <cerrno>
 #include <cstdio>
@@ -18,6 +19,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -88,6 +92,22 @@ QByteArray ReadAtMost(QFile &AFile, qint64 ALimit)
     return bytes;
 }
 
+// The file a path names once its symbolic links are followed (the last link's target also when
+// that does not exist yet), so that a linked settings file is read, kept aside and written where
+// it lies and the link stays. A loop of links gives the path as it is.
+QString FollowLinks(const QString &APath)
+{
+    constexpr int kMaxLinks = 40;
+    QFileInfo info(APath);
+    for (int i = 0; i < kMaxLinks && info.isSymLink(); ++i) {
+        const QFileInfo target(info.symLinkTarget());
+        if (!target.isSymLink())
+            return target.absoluteFilePath();
+        info = target;
+    }
+    return APath;
+}
+
 QString Stamped(const QString &APath, const QString &AMark)
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -101,22 +121,69 @@ QString Stamped(const QString &APath, const QString &AMark)
 // it. The new name, or empty when the rename failed.
 QString KeepAside(const QString &APath)
 {
-    const QString target = Stamped(APath, QStringLiteral(".unreadable-"));
-    return QFile::rename(APath, target) ? target : QString();
+    // A link moves its file aside and stays; when the file cannot be moved (a device, a file
+    // of the system) the link moves aside itself.
+    const QString target = FollowLinks(APath);
+    for (const QString &file : {target, APath}) {
+        const QString aside = Stamped(file, QStringLiteral(".unreadable-"));
+        if (QFile::rename(file, aside))
+            return aside;
+        if (file == APath)
+            break;
+    }
+    return {};
 }
 
 // Copies a settings file whose text is damaged, before the damaged characters are replaced.
 QString KeepCopy(const QString &APath)
 {
-    const QString target = Stamped(APath, QStringLiteral(".invalid-text-"));
-    return QFile::copy(APath, target) ? target : QString();
+    const QString file = FollowLinks(APath);
+    const QString target = Stamped(file, QStringLiteral(".invalid-text-"));
+    return QFile::copy(file, target) ? target : QString();
 }
 
-// The file a save writes first; renamed over the settings file once it is complete and on disk.
-// One fixed name: a later save reuses it and a load removes what an interrupted save left.
-QString SavingPath(const QString &ASettingPath)
+// A save writes the file beside the settings file first, under a name of its own, and renames it
+// over the settings file once it is complete and on disk: two processes that save at once (a
+// restart overlapping the old process's last save) never write into one file. A save holds a
+// lock on its file until the rename; a load removes the files of saves that hold none (saves
+// that were interrupted), also those of the fixed name an earlier version used.
+const QString kSavingMark = QStringLiteral(".saving");
+
+QString NewSavingPath(const QString &AFile)
 {
-    return ASettingPath + QStringLiteral(".saving");
+    return AFile + kSavingMark + QLatin1Char('-')
+           + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+bool IsSameInode(int AFd, const QString &APath)
+{
+    struct stat opened
+    {
+    };
+    struct stat named
+    {
+    };
+    return ::fstat(AFd, &opened) == 0 && ::lstat(QFile::encodeName(APath).constData(), &named) == 0
+           && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+void RemoveInterruptedSaves(const QString &ASettingPath)
+{
+    const QFileInfo file(FollowLinks(ASettingPath));
+    const QStringList names =
+        file.dir().entryList({file.fileName() + kSavingMark + QLatin1Char('*')},
+                             QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        const QString path = file.dir().filePath(name);
+        const int fd = ::open(QFile::encodeName(path).constData(),
+                              O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        // A save under way holds its file's lock until it has renamed it.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && IsSameInode(fd, path))
+            ::unlink(QFile::encodeName(path).constData());
+        ::close(fd);
+    }
 }
 
 bool IsSameFile(const QString &A, const QString &B)
@@ -251,28 +318,72 @@ bool ReadSettingFile(const QString &AFilePath, TJson &ADocument, bool &AKeptNowh
     return true;
 }
 
+// Opens a new saving file beside AFile, locked; -1 with AError when none can be made.
+int OpenSavingFile(const QString &AFile, QString &ATemporary, std::string &AError)
+{
+    // The settings file's permissions are kept; a new one gets the usual ones.
+    struct stat existing
+    {
+    };
+    const bool isReplacing = ::stat(QFile::encodeName(AFile).constData(), &existing) == 0;
+    const mode_t mode = isReplacing ? (existing.st_mode & 07777) : 0666;
+    constexpr int kAttempts = 3;
+    for (int i = 0; i < kAttempts; ++i) {
+        ATemporary = NewSavingPath(AFile);
+        const QByteArray name = QFile::encodeName(ATemporary);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0) {
+            AError = std::strerror(errno);
+            continue;
+        }
+        // A load that ran between the open and the lock took the file for an interrupted save's
+        // and removed it: another name is tried.
+        if (::flock(fd, LOCK_EX) == 0 && IsSameInode(fd, ATemporary)) {
+            if (isReplacing)
+                (void)::fchmod(fd, mode);
+            return fd;
+        }
+        AError = "the saving file was removed while it was opened";
+        ::close(fd);
+    }
+    return -1;
+}
+
 // Writes the bytes beside the file, forces them to disk, then renames them over the file in one
-// step: a failure at any point leaves the old file as it was.
+// step: a failure at any point leaves the old file as it was, and the saving file is gone.
 void WriteReplacing(const QString &APath, const QByteArray &ABytes)
 {
-    const QString temporary = SavingPath(APath);
-    QFile file(temporary);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error(Utf8(file.errorString()));
-    const bool written =
-        file.write(ABytes) == ABytes.size() && file.flush() && ::fsync(file.handle()) == 0;
-    const std::string error = written ? std::string() : Utf8(file.errorString());
-    file.close();
-    if (!written) {
-        QFile::remove(temporary);
+    const QString file = FollowLinks(APath);
+    QString temporary;
+    std::string error;
+    const int fd = OpenSavingFile(file, temporary, error);
+    if (fd < 0)
         throw std::runtime_error(error);
+    const QByteArray temporaryName = QFile::encodeName(temporary);
+    qsizetype done = 0;
+    while (done < ABytes.size()) {
+        const ssize_t written =
+            ::write(fd, ABytes.constData() + done, static_cast<size_t>(ABytes.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            break;
+        done += written;
     }
-    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(APath).constData())
-        != 0) {
-        const int code = errno;
-        QFile::remove(temporary);
-        throw std::runtime_error(std::strerror(code));
+    bool isSaved = done == ABytes.size() && ::fsync(fd) == 0;
+    if (!isSaved)
+        error = std::strerror(errno);
+    // Renamed while it is locked, so that no load takes it for an interrupted save's.
+    if (isSaved
+        && std::rename(temporaryName.constData(), QFile::encodeName(file).constData()) != 0) {
+        isSaved = false;
+        error = std::strerror(errno);
     }
+    if (!isSaved)
+        ::unlink(temporaryName.constData());
+    ::close(fd);
+    if (!isSaved)
+        throw std::runtime_error(error);
 }
 
 } // namespace
@@ -309,8 +420,7 @@ bool TAppSettingBase::LoadSettingFile(const QString &AFilePath)
         if (isOwnFile)
             FSaveRefused = false;
         try {
-            if (QFileInfo(SavingPath(AFilePath)).isFile())
-                QFile::remove(SavingPath(AFilePath));
+            RemoveInterruptedSaves(AFilePath);
             bool keptNowhere = false;
             result = ReadSettingFile(AFilePath, FSettingJson, keptNowhere, notes);
             if (keptNowhere && isOwnFile)

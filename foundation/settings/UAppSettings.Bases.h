@@ -21,7 +21,9 @@
 // read or does not parse is kept aside (renamed) first, and when even that fails no save
 // overwrites it during this run. A file with text that is not valid Unicode is copied aside and
 // reported before its broken characters become U+FFFD. Temporary files that an interrupted save
-// left beside the file are removed when it is loaded.
+// left beside the file are removed when it is loaded. Two processes may save one file at once
+// (each save writes a file of its own and renames it over the settings file), and a settings
+// file that is a symbolic link is read and written where the link leads (the link stays).
 class TAppSettingBase
 {
 public:

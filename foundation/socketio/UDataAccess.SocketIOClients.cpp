@@ -195,27 +195,27 @@ void TSocketIoClient::DeliverPending()
         return;
     FIsDelivering = true;
     // The channel outlives the client through this reference, so what was taken is counted off
-    // and reading resumes even when a handler below destroys the client.
+    // and parsing resumes even when a handler below destroys the client.
     const std::shared_ptr<TSocketIoChannel> channel = FChannel;
     const TLifetimeToken self = TLifetimeToken::Of(this);
-    for (;;) {
-        std::vector<TSocketIoInbound> items = channel->TakeInbound();
-        if (items.empty())
-            break;
-        for (TSocketIoInbound &item : items) {
-            if (!self.IsAlive())
-                break;
-            Deliver(item);
-            // The event's data goes now unless its handler kept a copy.
-            item.Data = TJsonPayload();
-        }
-        const int count = static_cast<int>(items.size());
-        channel->CountOff(count);
-        channel->GiveBack(std::move(items));
+    // One batch, then back to the event loop (input, painting, timers) before the next one.
+    bool hasMore = false;
+    std::vector<TSocketIoInbound> items =
+        channel->TakeInbound(TSocketIoChannel::kMaxTakenItems, hasMore);
+    for (TSocketIoInbound &item : items) {
         if (!self.IsAlive())
-            return;
+            break;
+        Deliver(item);
+        // The event's data goes now unless its handler kept a copy.
+        item.Data = TJsonPayload();
     }
+    channel->CountOff(static_cast<int>(items.size()));
+    channel->GiveBack(std::move(items));
+    if (!self.IsAlive())
+        return;
     FIsDelivering = false;
+    if (hasMore)
+        CallLater(this, [this] { DeliverPending(); });
 }
 
 void TSocketIoClient::Deliver(TSocketIoInbound &AItem)

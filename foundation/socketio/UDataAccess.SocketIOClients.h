@@ -8,11 +8,15 @@
 // goes; that thread owns the socket and every connection flag. Public methods only hand commands
 // to it (an emit goes as a finished frame) and never wait for the network. Whatever the
 // connection brings (connected, namespace joined, events, errors, the end of the connection)
-// reaches the GUI thread in arrival order, all that has arrived in one hand-over; the I/O thread
-// parses each event once, so its handler receives the data parsed, and never waits for the GUI
-// thread. A stream of small events is gathered for a moment so that one wake of the GUI thread
-// carries many; a lone event is handed over at once. While events wait for the GUI thread, the
-// I/O thread goes on reading up to a bounded backlog, so pings are still answered and watched.
+// reaches the GUI thread in arrival order, in batches of a bounded size between which the GUI
+// thread returns to its event loop; the I/O thread parses each event once, so its handler
+// receives the data parsed, and never waits for the GUI thread. A stream of small events is
+// gathered for a moment so that one wake of the GUI thread carries many; a lone event is handed
+// over at once. While events wait for the GUI thread, the I/O thread goes on reading, so pings
+// are still answered and watched: beyond a bounded backlog of parsed events it keeps the next
+// ones as text, and when even those reach their bound the program cannot keep up: the client
+// ends the connection itself (logged as "SOCKETIO_EVENTS_OVERFLOW") and reports it like any
+// other end, and the owner connects again and reads the server's state afresh.
 //
 // The end of a connection that the owner did not ask for (a drop, a close by the server, the ping
 // watchdog, a refused namespace, a failed connect) is reported to the main window as

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 namespace {
 
@@ -17,8 +18,8 @@ constexpr qint64 kReadChunkBytes = 64 * 1024;
 // What Qt buffers for us while reading is paused; TCP holds back the rest.
 constexpr qint64 kSocketReadBufferBytes = 256 * 1024;
 // A batch goes to the channel at least this often while a read goes on, so the GUI thread can
-// start delivering.
-constexpr size_t kMaxBatchItems = 256;
+// start delivering; the GUI thread then takes it as it is.
+constexpr size_t kMaxBatchItems = TSocketIoChannel::kMaxTakenItems;
 // A new block is made as large as the last one, up to these sizes (a huge event's block is not
 // repeated for the small ones after it).
 constexpr size_t kMaxReservedNodes = 32 * 1024;
@@ -128,39 +129,69 @@ void TSocketIoChannel::SetWakers(TWake inbound, TWake outbound)
 bool TSocketIoChannel::PutInbound(std::vector<TSocketIoInbound> &items, qint64 blockBytes)
 {
     if (items.empty())
-        return FIsReadingPaused.load();
+        return FIsParsingPaused.load();
     TWake wake;
     bool isPaused = false;
     {
         std::lock_guard guard(FLock);
         FBacklogBytes += blockBytes + static_cast<qint64>(items.size()) * kItemBytes;
-        if (FInbox.empty())
-            FInbox.swap(items);
-        else
-            for (TSocketIoInbound &item : items)
-                FInbox.push_back(std::move(item));
-        if (FBacklogBytes > kMaxBacklogBytes)
-            FIsReadingPaused = true;
-        isPaused = FIsReadingPaused.load();
+        FInboxRoom += items.capacity();
+        FInbox.push_back(std::move(items));
+        items = {};
+        if (!FSpareBatches.empty()) {
+            items.swap(FSpareBatches.back());
+            FSpareBatches.pop_back();
+        }
+        CountVectors();
+        if (FBacklogBytes + FVectorBytes > kMaxParsedBytes)
+            FIsParsingPaused = true;
+        isPaused = FIsParsingPaused.load();
         if (!FIsInboundWakePending) {
             FIsInboundWakePending = true;
             wake = FInboundWake;
         }
     }
-    items.clear();
     if (wake)
         wake();
     return isPaused;
 }
 
-std::vector<TSocketIoInbound> TSocketIoChannel::TakeInbound()
+std::vector<TSocketIoInbound> TSocketIoChannel::TakeInbound(size_t maxItems, bool &hasMore)
 {
     std::vector<TSocketIoInbound> items;
     std::lock_guard guard(FLock);
-    items.swap(FInbox);
-    // The next put swaps its batch with this one, so the I/O thread's batch keeps its room.
-    FInbox.swap(FSpareInbox);
-    FIsInboundWakePending = false;
+    while (!FInbox.empty() && items.size() < maxItems) {
+        std::vector<TSocketIoInbound> &front = FInbox.front();
+        const size_t frontRoom = front.capacity();
+        const size_t left = front.size() - FFrontTaken;
+        if (items.empty() && FFrontTaken == 0 && left <= maxItems) {
+            // The usual take: one batch as the I/O thread made it, moved as it is.
+            items.swap(front);
+        } else {
+            if (items.capacity() == 0 && !FSpareBatches.empty()) {
+                items.swap(FSpareBatches.back());
+                FSpareBatches.pop_back();
+            }
+            const size_t count = std::min(left, maxItems - items.size());
+            items.reserve(items.size() + count);
+            for (size_t i = 0; i < count; ++i)
+                items.push_back(std::move(front[FFrontTaken + i]));
+            FFrontTaken += count;
+            if (FFrontTaken < front.size())
+                break;
+            front.clear();
+            if (front.capacity() <= kMaxSpareItems && FSpareBatches.size() < kMaxSpareBatches)
+                FSpareBatches.push_back(std::move(front));
+        }
+        FInboxRoom -= std::min(FInboxRoom, frontRoom);
+        FInbox.pop_front();
+        FFrontTaken = 0;
+    }
+    FTakenRoom += items.capacity();
+    hasMore = !FInbox.empty();
+    // Items left behind are taken by the next take, which the GUI thread asks for itself.
+    FIsInboundWakePending = hasMore;
+    CountVectors();
     return items;
 }
 
@@ -168,16 +199,28 @@ void TSocketIoChannel::GiveBack(std::vector<TSocketIoInbound> items)
 {
     items.clear();
     std::lock_guard guard(FLock);
-    if (items.capacity() > FSpareInbox.capacity())
-        FSpareInbox.swap(items);
+    FTakenRoom -= std::min(FTakenRoom, items.capacity());
+    if (items.capacity() > 0 && items.capacity() <= kMaxSpareItems
+        && FSpareBatches.size() < kMaxSpareBatches)
+        FSpareBatches.push_back(std::move(items));
+    CountVectors();
     // What is not kept is freed after the lock, with ITEMS.
+}
+
+void TSocketIoChannel::CountVectors()
+{
+    size_t spareRoom = 0;
+    for (const std::vector<TSocketIoInbound> &spare : FSpareBatches)
+        spareRoom += spare.capacity();
+    FVectorBytes =
+        static_cast<qint64>((FInboxRoom + spareRoom + FTakenRoom) * sizeof(TSocketIoInbound));
 }
 
 bool TSocketIoChannel::Lower(qint64 bytes)
 {
     FBacklogBytes -= bytes;
-    if (FIsReadingPaused.load() && FBacklogBytes <= kResumeBacklogBytes) {
-        FIsReadingPaused = false;
+    if (FIsParsingPaused.load() && FBacklogBytes + FVectorBytes <= kResumeParsedBytes) {
+        FIsParsingPaused = false;
         return true;
     }
     return false;
@@ -251,7 +294,62 @@ std::vector<TSocketIoCommand> TSocketIoChannel::TakeCommands()
 qint64 TSocketIoChannel::BacklogBytes() const
 {
     std::lock_guard guard(FLock);
-    return FBacklogBytes;
+    return FBacklogBytes + FVectorBytes;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSocketIoTextQueue
+
+void TSocketIoTextQueue::Push(QByteArrayView text)
+{
+    constexpr qsizetype kLengthBytes = sizeof(quint32);
+    const qsizetype needed = kLengthBytes + text.size();
+    if (FChunks.empty()
+        || FChunks.back().Capacity - FChunks.back().End < needed + TPaddedBuffer::kPaddingBytes) {
+        TChunk chunk;
+        chunk.Capacity = std::max(kChunkBytes, needed + TPaddedBuffer::kPaddingBytes);
+        chunk.Data = std::make_unique<char[]>(size_t(chunk.Capacity));
+        FMemoryBytes += chunk.Capacity;
+        FChunks.push_back(std::move(chunk));
+    }
+    TChunk &chunk = FChunks.back();
+    const auto length = static_cast<quint32>(text.size());
+    std::memcpy(chunk.Data.get() + chunk.End, &length, kLengthBytes);
+    if (!text.isEmpty())
+        std::memcpy(chunk.Data.get() + chunk.End + kLengthBytes, text.data(), size_t(text.size()));
+    chunk.End += needed;
+    ++FCount;
+}
+
+QByteArrayView TSocketIoTextQueue::Front() const
+{
+    if (FCount == 0)
+        return {};
+    const TChunk &chunk = FChunks.front();
+    quint32 length = 0;
+    std::memcpy(&length, chunk.Data.get() + FHead, sizeof(length));
+    return {chunk.Data.get() + FHead + qsizetype(sizeof(length)), qsizetype(length)};
+}
+
+void TSocketIoTextQueue::Pop()
+{
+    if (FCount == 0)
+        return;
+    FHead += qsizetype(sizeof(quint32)) + Front().size();
+    --FCount;
+    if (FHead >= FChunks.front().End) {
+        FMemoryBytes -= FChunks.front().Capacity;
+        FChunks.pop_front();
+        FHead = 0;
+    }
+}
+
+void TSocketIoTextQueue::Clear()
+{
+    FChunks.clear();
+    FHead = 0;
+    FCount = 0;
+    FMemoryBytes = 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -341,7 +439,7 @@ void TSocketIoSession::OnTransportReady()
     FState = ssUpgrading;
     FSocket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     FKey = MakeWebSocketKey();
-    FSocket->write(
+    (void)Write(
         BuildUpgradeRequest(FConfig.Endpoint.Host, FConfig.Endpoint.PathAndQuery, FKey.Key));
 }
 
@@ -404,17 +502,11 @@ void TSocketIoSession::ReadAvailable(bool ignorePause)
     FLastReadBytes = 0;
     FHasWrittenSinceRead = false;
     while (FState == ssUpgrading || FState == ssOpen || FState == ssClosing) {
-        if (!ignorePause) {
-            if (FChannel->IsReadingPaused()) {
-                PauseWatchdog();
-                break;
-            }
-            // The server does not take what we answer (pongs): stop reading until it does,
-            // instead of answering into a buffer without bound.
-            if (UnsentBytes() > kMaxUnsentBytes) {
-                FIsOutputBlocked = true;
-                break;
-            }
+        // The server does not take what we answer (pongs): stop reading until it does, instead
+        // of answering into a buffer without bound.
+        if (!ignorePause && UnsentBytes() > kMaxUnsentBytes) {
+            FIsOutputBlocked = true;
+            break;
         }
         // As much as the socket has, up to a chunk; nothing means nothing more for now. A
         // socket closed already has nothing more.
@@ -446,10 +538,27 @@ void TSocketIoSession::ReadAvailable(bool ignorePause)
     Flush();
     // An unbuffered socket tells the end of the connection (or a failed read) only to the read
     // that meets it, with no signal: it ends the session here, as the signal does for a
-    // buffered one.
-    if (!FIsSocketGone && FSocket->state() == QAbstractSocket::UnconnectedState
-        && (FState == ssUpgrading || FState == ssOpen || FState == ssClosing))
+    // buffered one. A write that met the server's reset closed the socket's descriptor without
+    // a signal too, and so did one answered in this loop.
+    if (FIsSocketGone || !(FState == ssUpgrading || FState == ssOpen || FState == ssClosing))
+        return;
+    if (FHasWriteFailed || !FSocket->isValid()
+        || FSocket->state() == QAbstractSocket::UnconnectedState)
         OnSocketError();
+}
+
+bool TSocketIoSession::Write(const QByteArray &bytes)
+{
+    if (FSocket->write(bytes) >= 0)
+        return true;
+    // The connection is gone (a reset met by the write, or a closed descriptor): the session
+    // ends now, or at the end of the read loop that wrote, after what that loop read.
+    if (FState == ssUpgrading || FState == ssOpen) {
+        FHasWriteFailed = true;
+        if (!FInReadLoop)
+            OnSocketError();
+    }
+    return false;
 }
 
 void TSocketIoSession::OnSocketError()
@@ -477,20 +586,21 @@ void TSocketIoSession::DrainAndFail(const QString &error)
 
 void TSocketIoSession::ResumeReading()
 {
-    if (FIsWatchdogPaused) {
-        FIsWatchdogPaused = false;
-        if (FState == ssOpen)
-            RestartWatchdog();
-    }
+    ParseDeferred();
     ReadAvailable(false);
 }
 
-void TSocketIoSession::PauseWatchdog()
+void TSocketIoSession::ParseDeferred()
 {
-    if (FIsWatchdogPaused || !FWatchdog->isActive())
+    if (FDeferred.IsEmpty())
         return;
-    FIsWatchdogPaused = true;
-    FWatchdog->stop();
+    while (FState == ssOpen && !FDeferred.IsEmpty() && !FChannel->IsParsingPaused()) {
+        ReadPacket(FDeferred.Front());
+        FDeferred.Pop();
+        if (FBatch.size() >= kMaxBatchItems)
+            Flush();
+    }
+    Flush();
 }
 
 void TSocketIoSession::ProcessUpgrade()
@@ -519,7 +629,7 @@ void TSocketIoSession::ProcessUpgrade()
     SetLastSocketError(QString());
     Add(MakeInbound(TSocketIoInbound::ikUpgraded, FConfig.Generation));
     for (const QByteArray &frame : FWaitingFrames)
-        FSocket->write(frame);
+        (void)Write(frame);
     FWaitingFrames.clear();
     FFrames.Append(FHandshake.TakeRemainder());
     ProcessFrames();
@@ -586,7 +696,33 @@ void TSocketIoSession::HandleOpen(const TEngineIoOpenPacket &open)
 
 void TSocketIoSession::HandleText(QByteArrayView text)
 {
-    // The frame reader leaves padding after every payload, so the JSON reader needs no copy.
+    // While the GUI thread has not taken the events parsed so far (or events wait as text
+    // already, which come first), an event is kept as text. Pings are answered now, and so the
+    // connection stays while the events wait.
+    const bool isPing = !text.isEmpty() && text.front() == kEngineIoPing;
+    if (FIsEngineOpen && !isPing && (!FDeferred.IsEmpty() || FChannel->IsParsingPaused())) {
+        FDeferred.Push(text);
+        if (FDeferred.MemoryBytes() > kMaxDeferredBytes) {
+            LogSocketToFile(
+                TLogLevel::llWarn, QStringLiteral("SOCKETIO_EVENTS_OVERFLOW"),
+                FConfig.Name
+                    + QStringLiteral(" : %1 live events (%2 bytes) wait for the program, which "
+                                     "cannot keep up; the connection ends and the server's "
+                                     "state is read again.")
+                          .arg(FDeferred.Count())
+                          .arg(FDeferred.MemoryBytes()));
+            FDeferred.Clear();
+            Fail(kEventsOverflowText, WebSocketCloseCode::kTryAgainLater);
+        }
+        return;
+    }
+    ReadPacket(text);
+}
+
+void TSocketIoSession::ReadPacket(QByteArrayView text)
+{
+    // The frame reader (and the queue of texts) leave padding after every text, so the JSON
+    // reader needs no copy.
     TSocketIoPacket packet = ParseSocketIoText(text, true, {FBlock, &FNames});
     if (packet.Kind == TSocketIoPacketKind::spkIgnored)
         return;
@@ -669,7 +805,7 @@ void TSocketIoSession::HandleServerClose(QByteArrayView payload)
 void TSocketIoSession::WriteFrame(QByteArrayView payload, TWebSocketFrameKind kind)
 {
     FHasWrittenSinceRead = true;
-    FSocket->write(EncodeFrame(payload, kind));
+    (void)Write(EncodeFrame(payload, kind));
 }
 
 void TSocketIoSession::RestartWatchdog()
@@ -684,7 +820,7 @@ bool TSocketIoSession::SendFrame(const QByteArray &frame)
     case ssOpen:
         // The answer to what is sent is read at once.
         FHasWrittenSinceRead = true;
-        return FSocket->write(frame) == frame.size();
+        return Write(frame);
     case ssConnecting:
     case ssUpgrading:
         FWaitingFrames.push_back(frame);
@@ -738,6 +874,7 @@ void TSocketIoSession::Fail(const QString &error, quint16 closeCode)
         return;
     const bool wasOpen = FState == ssOpen;
     FState = ssEnded;
+    FDeferred.Clear();
     SetLastSocketError(error);
     FHandshakeTimer->stop();
     FWatchdog->stop();
@@ -777,6 +914,7 @@ void TSocketIoSession::Close()
     const bool wasOpen = FState == ssOpen;
     FState = ssClosing;
     FBatch.clear();
+    FDeferred.Clear();
     FHandshakeTimer->stop();
     FWatchdog->stop();
     FGatherTimer->stop();

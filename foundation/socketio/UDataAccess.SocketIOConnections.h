@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -88,16 +89,18 @@ struct TSocketIoCommand
 
 // The hand-over between the I/O thread and the client's GUI thread, under one lock.
 //
-// Inbound: the I/O thread puts what it read; the GUI thread takes everything waiting in one go.
-// The GUI side is woken only when the box turns non-empty after a take, so one wake carries all
-// that arrived meanwhile.
+// Inbound: the I/O thread puts what it read; the GUI thread takes a bounded batch at a time
+// (TakeInbound), so that it returns to its event loop between batches. The GUI side is woken
+// only when the box turns non-empty after a take that left it empty, so one wake carries all
+// that arrived meanwhile; while a take leaves items behind, the GUI side comes back by itself.
 //
-// Flow control counts the backlog: the items not yet delivered and the blocks of event data that
-// are still held anywhere (delivered events waiting in a queue of the program included), counted
-// off when the last payload of a block goes. While the backlog is above kMaxBacklogBytes the I/O
-// thread stops reading (the server is held back through TCP); it reads again once the backlog is
-// below kResumeBacklogBytes. Below the mark the I/O thread reads on while events wait, so pings
-// behind them are read and answered.
+// Flow control counts the backlog of parsed events: the items not yet delivered (with the room
+// of the vectors that hold them) and the blocks of event data that are still held anywhere
+// (delivered events waiting in a queue of the program included), counted off when the last
+// payload of a block goes. While the backlog is above kMaxParsedBytes the I/O thread parses no
+// more events: it keeps them as text, far more compact (an event's parsed form takes some times
+// its text), and reads on, so pings behind them are read and answered. It parses them again
+// once the backlog is below kResumeParsedBytes.
 //
 // Memory goes round: the memory of a freed block of event data and the emptied vector of a take
 // are kept here (a few, of bounded size) for the I/O thread's next block and batch, so that a
@@ -107,10 +110,16 @@ struct TSocketIoCommand
 class TSocketIoChannel final
 {
 public:
-    static constexpr qint64 kMaxBacklogBytes = 64 * 1024 * 1024;
-    static constexpr qint64 kResumeBacklogBytes = 32 * 1024 * 1024;
-    // What an item costs besides its event's data.
-    static constexpr qint64 kItemBytes = sizeof(TSocketIoInbound) + 64;
+    static constexpr qint64 kMaxParsedBytes = 16 * 1024 * 1024;
+    static constexpr qint64 kResumeParsedBytes = 8 * 1024 * 1024;
+    // What an item costs besides its place in a vector and its event's data.
+    static constexpr qint64 kItemBytes = 64;
+    // A take carries at most this many items to the GUI thread: a whole batch of the I/O thread.
+    static constexpr size_t kMaxTakenItems = 256;
+    // Vectors of items kept empty for later batches: at most this many, each with room for at
+    // most so many items.
+    static constexpr size_t kMaxSpareBatches = 4;
+    static constexpr size_t kMaxSpareItems = 1024;
     // Freed blocks' memory kept for later blocks: at most this many, each at most this large.
     static constexpr size_t kMaxSpareStorages = 4;
     static constexpr qint64 kMaxSpareStorageBytes = 2 * 1024 * 1024;
@@ -122,14 +131,21 @@ public:
     void SetWakers(TWake inbound, TWake outbound);
 
     // I/O thread: moves AItems into the box, with ABlockBytes of event data that Release counts
-    // off later. True when reading must pause.
+    // off later. AItems comes back empty, with room when a spare vector was kept. True when
+    // parsing must pause.
     bool PutInbound(std::vector<TSocketIoInbound> &items, qint64 blockBytes = 0);
-    [[nodiscard]] bool IsReadingPaused() const { return FIsReadingPaused.load(); }
-    // GUI thread: everything waiting, in order.
-    [[nodiscard]] std::vector<TSocketIoInbound> TakeInbound();
+    [[nodiscard]] bool IsParsingPaused() const { return FIsParsingPaused.load(); }
+    // GUI thread: at most AMaxItems of what waits, in order; AHasMore tells whether items are
+    // left (the caller then comes back for them: no wake comes for them).
+    [[nodiscard]] std::vector<TSocketIoInbound> TakeInbound(size_t maxItems, bool &hasMore);
+    [[nodiscard]] std::vector<TSocketIoInbound> TakeInbound()
+    {
+        bool hasMore = false;
+        return TakeInbound(kMaxTakenItems, hasMore);
+    }
     // GUI thread, after delivering taken items: counts them off.
     void CountOff(int items);
-    // GUI thread: the vector of a take, emptied, for a later batch of the I/O thread.
+    // GUI thread: the vector of a take, emptied, for a later take.
     void GiveBack(std::vector<TSocketIoInbound> items);
     // Any thread: a block of event data was freed; its memory, when given, may be kept for a
     // later block.
@@ -140,25 +156,66 @@ public:
     void PutCommand(TSocketIoCommand command);
     [[nodiscard]] std::vector<TSocketIoCommand> TakeCommands();
 
+    // The backlog of parsed events, as flow control counts it.
     [[nodiscard]] qint64 BacklogBytes() const;
 
 private:
-    // Under the lock: lowers the backlog; true when reading was paused and may go on now.
+    // Under the lock: the room of the containers that hold items, counted into the backlog.
+    void CountVectors();
+    // Under the lock: lowers the backlog; true when parsing was paused and may go on now.
     bool Lower(qint64 bytes);
-    // Asks the I/O thread to read again.
+    // Asks the I/O thread to parse again.
     void Resume();
 
     mutable std::mutex FLock;
-    std::vector<TSocketIoInbound> FInbox;
-    std::vector<TSocketIoInbound> FSpareInbox; // empty, with room
+    // The batches as the I/O thread put them: a batch moves in and out whole (a take that
+    // finds a batch no larger than it takes it as it is), and the box grows and shrinks a batch
+    // at a time, never as a whole (a vector grown to twice its size holds both for a moment).
+    std::deque<std::vector<TSocketIoInbound>> FInbox;
+    size_t FFrontTaken = 0; // items of the first batch taken already
+    size_t FInboxRoom = 0;  // the room of the batches in the box
+    std::vector<std::vector<TSocketIoInbound>> FSpareBatches; // empty, with room for a batch
+    size_t FTakenRoom = 0; // the room of the vectors taken and not given back yet
     std::vector<TJsonPayloadStorage> FSpareStorages;
     bool FIsInboundWakePending = false;
-    qint64 FBacklogBytes = 0;
-    std::atomic<bool> FIsReadingPaused{false};
+    qint64 FBacklogBytes = 0; // blocks and items
+    qint64 FVectorBytes = 0;  // the room of the containers of items
+    std::atomic<bool> FIsParsingPaused{false};
     std::vector<TSocketIoCommand> FCommands;
     bool FIsOutboundWakePending = false;
     TWake FInboundWake;
     TWake FOutboundWake;
+};
+
+// Texts in arrival order, kept compactly: each text's bytes follow its length in chunks of memory
+// of the queue's own, so that a text costs little more than its bytes. Every text is followed by
+// at least TPaddedBuffer::kPaddingBytes readable bytes. Not thread-safe.
+class TSocketIoTextQueue final
+{
+public:
+    static constexpr qsizetype kChunkBytes = 1024 * 1024;
+
+    void Push(QByteArrayView text);
+    [[nodiscard]] bool IsEmpty() const { return FCount == 0; }
+    [[nodiscard]] qint64 Count() const { return FCount; }
+    // The first text; valid until Pop or Clear.
+    [[nodiscard]] QByteArrayView Front() const;
+    void Pop();
+    void Clear();
+    // The memory the queue holds.
+    [[nodiscard]] qint64 MemoryBytes() const { return FMemoryBytes; }
+
+private:
+    struct TChunk
+    {
+        std::unique_ptr<char[]> Data;
+        qsizetype Capacity = 0;
+        qsizetype End = 0;
+    };
+    std::deque<TChunk> FChunks;
+    qsizetype FHead = 0; // where the first text's length stands in the first chunk
+    qint64 FCount = 0;
+    qint64 FMemoryBytes = 0;
 };
 
 class TSocketIoSession final : public QObject
@@ -168,6 +225,11 @@ public:
     // nothing more is read; reading goes on below the second mark.
     static constexpr qint64 kMaxUnsentBytes = 1024 * 1024;
     static constexpr qint64 kResumeUnsentBytes = 256 * 1024;
+    // Events kept as text while the GUI thread has not taken the parsed ones (see
+    // TSocketIoChannel) take at most this much; beyond it the program cannot keep up with the
+    // server: the session ends the connection itself, and the owner connects again and reads the
+    // server's state afresh.
+    static constexpr qint64 kMaxDeferredBytes = 48 * 1024 * 1024;
 
     TSocketIoSession(TSocketIoSessionConfig config, std::shared_ptr<TSocketIoChannel> channel,
                      QObject *parent);
@@ -182,7 +244,8 @@ public:
     // Closes at the owner's request: Engine.IO close packet and close frame, then the socket;
     // nothing more is reported. The session deletes itself once the socket is closed.
     void Close();
-    // The backlog went below its mark: read again, and watch the pings again.
+    // The backlog of parsed events went below its mark: parses the events kept as text, then
+    // reads on.
     void ResumeReading();
 
     [[nodiscard]] quint64 Generation() const { return FConfig.Generation; }
@@ -210,18 +273,21 @@ private:
     void DrainAndFail(const QString &error);
     void ProcessUpgrade();
     void ProcessFrames();
+    // A text message: parsed now, or kept as text while parsing pauses (pings are answered now).
     void HandleText(QByteArrayView text);
+    void ReadPacket(QByteArrayView text);
+    // Parses the events kept as text, as long as parsing may go on.
+    void ParseDeferred();
     void HandleOpen(const TEngineIoOpenPacket &open);
     void HandleServerClose(QByteArrayView payload);
     void WriteFrame(QByteArrayView payload, TWebSocketFrameKind kind);
+    // Writes ABytes; a failed write ends the session (see FHasWriteFailed). False when it failed.
+    bool Write(const QByteArray &bytes);
     [[nodiscard]] qint64 UnsentBytes() const;
     void RestartWatchdog();
     void Add(TSocketIoInbound item);
     // Hands the items gathered so far, and the block of their events' data, to the channel.
     void Flush();
-    // Stops the ping watchdog while reading pauses for the backlog (pings may wait unread behind
-    // the events), and starts it again afterwards.
-    void PauseWatchdog();
     // Ends the connection by itself: keeps AError as the last socket error, sends a close frame
     // with ACloseCode when the WebSocket is up, drops the socket and reports the end.
     void Fail(const QString &error, quint16 closeCode = WebSocketCloseCode::kNormal);
@@ -247,7 +313,7 @@ private:
     qint64 FLastReadBytes = 0; // what it found
     bool FHasWrittenSinceRead = false;
     bool FIsGathering = false;
-    bool FIsWatchdogPaused = false;
+    TSocketIoTextQueue FDeferred; // events read while parsing paused, in order
     QString FTlsErrors;
     int FPingIntervalMs = 25000;
     int FPingTimeoutMs = 30000;
@@ -257,6 +323,8 @@ private:
     bool FIsSocketGone = false; // the connection failed or the server closed it
     bool FInReadLoop = false;
     bool FIsUnbuffered = false; // the plain socket: reads go straight to the system
+    // A write failed inside the read loop: the loop ends the session when it has read the rest.
+    bool FHasWriteFailed = false;
 };
 
 // Lives on the I/O thread; the client reaches it only through the channel's commands.
@@ -276,6 +344,11 @@ private:
     std::shared_ptr<TSocketIoChannel> FChannel;
     QPointer<TSocketIoSession> FCurrent;
 };
+
+// The last socket error of a connection the client ended because the program could not keep up
+// with its events.
+inline const QString kEventsOverflowText =
+    QStringLiteral("The live events came faster than the program could take them");
 
 // The last socket error text, shared by every client, under its own lock. Any thread.
 void SetLastSocketError(const QString &text);

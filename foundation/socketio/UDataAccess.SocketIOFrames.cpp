@@ -454,7 +454,10 @@ QString CheckHandshakeHeaders(const QList<QByteArray> &lines, const QByteArray &
     if (lines.isEmpty())
         return kInvalidUpgradeResponseText;
     const QByteArray &status = lines.first();
-    if (!status.startsWith("HTTP/1.1 101")) {
+    // The status code is the three digits after the version, and it must be 101 itself: "1010"
+    // or "101x" is another answer.
+    const bool isSwitching = status == "HTTP/1.1 101" || status.startsWith("HTTP/1.1 101 ");
+    if (!isSwitching) {
         // "HTTP/1.1 401 Unauthorized" gives "401 Unauthorized".
         if (status.startsWith("HTTP/")) {
             const qsizetype space = status.indexOf(' ');

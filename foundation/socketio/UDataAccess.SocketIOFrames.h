@@ -23,6 +23,7 @@ constexpr quint16 kNormal = 1000;
 constexpr quint16 kProtocolError = 1002;
 constexpr quint16 kInvalidPayload = 1007; // a text message that is not UTF-8
 constexpr quint16 kTooBig = 1009;
+constexpr quint16 kTryAgainLater = 1013; // the client cannot keep up with the server
 } // namespace WebSocketCloseCode
 
 // Largest message (all fragments together) accepted from the server. A larger one fails the

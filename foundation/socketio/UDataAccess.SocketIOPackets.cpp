@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,15 +35,79 @@ simdjson::error_code WithDocument(QByteArrayView text, bool isPadded, TUse &&use
                             isPadded, kMaxPacketJsonDepth, std::forward<TUse>(use));
 }
 
-// nlohmann's reader, for the integers beyond 64 bits that simdjson refuses; bounded the same way.
-bool ParseWithNlohmann(QByteArrayView text, TJson &value)
+// nlohmann's events passed on to AINNER, nested as simdjson's document reader allows them with
+// the limit kMaxPacketJsonDepth: a container at that level must be empty. So both readers take
+// the same texts.
+template <class TInner> class TBoundedEvents
 {
-    TJsonValueBuilder builder(value, kMaxPacketJsonDepth);
+public:
+    explicit TBoundedEvents(TInner &inner) : FInner(inner) {}
+
+    bool null() { return !FIsEmptyPending && FInner.null(); }
+    bool boolean(bool value) { return !FIsEmptyPending && FInner.boolean(value); }
+    bool number_integer(TJson::number_integer_t value)
+    {
+        return !FIsEmptyPending && FInner.number_integer(value);
+    }
+    bool number_unsigned(TJson::number_unsigned_t value)
+    {
+        return !FIsEmptyPending && FInner.number_unsigned(value);
+    }
+    bool number_float(TJson::number_float_t value, const TJson::string_t &literal)
+    {
+        return !FIsEmptyPending && FInner.number_float(value, literal);
+    }
+    bool string(TJson::string_t &text) { return !FIsEmptyPending && FInner.string(text); }
+    bool binary(TJson::binary_t &) { return false; }
+    bool start_object(size_t elements) { return Open() && FInner.start_object(elements); }
+    bool key(TJson::string_t &name) { return !FIsEmptyPending && FInner.key(name); }
+    bool end_object() { return Close() && FInner.end_object(); }
+    bool start_array(size_t elements) { return Open() && FInner.start_array(elements); }
+    bool end_array() { return Close() && FInner.end_array(); }
+    template <class TException> bool parse_error(size_t, const std::string &, const TException &)
+    {
+        return false;
+    }
+
+private:
+    bool Open()
+    {
+        if (FIsEmptyPending || ++FDepth > kMaxPacketJsonDepth)
+            return false;
+        FIsEmptyPending = FDepth == kMaxPacketJsonDepth;
+        return true;
+    }
+    bool Close()
+    {
+        FIsEmptyPending = false;
+        --FDepth;
+        return true;
+    }
+
+    TInner &FInner;
+    int FDepth = 0;
+    bool FIsEmptyPending = false;
+};
+
+// nlohmann's reader over AText with the bound of TBoundedEvents; false when the text is refused.
+// It reads the integers beyond 64 bits that simdjson refuses, as doubles. A zero byte, which is
+// no JSON anywhere in a text, is refused too: nlohmann's reader would end the text there.
+template <class TEvents> bool ReadBounded(QByteArrayView text, TEvents &events)
+{
+    if (std::memchr(text.data(), 0, size_t(text.size())) != nullptr)
+        return false;
+    TBoundedEvents<TEvents> bounded(events);
     try {
-        return TJson::sax_parse(text.begin(), text.end(), &builder);
+        return TJson::sax_parse(text.begin(), text.end(), &bounded);
     } catch (const std::exception &) {
         return false;
     }
+}
+
+bool ParseWithNlohmann(QByteArrayView text, TJson &value)
+{
+    TJsonValueBuilder builder(value, kMaxPacketJsonDepth);
+    return ReadBounded(text, builder);
 }
 
 // Splits "/ns,rest" into the namespace and the rest; text without the slash is the default
@@ -69,6 +134,176 @@ void SplitNamespace(QByteArrayView text, QString &ns, QByteArrayView &rest, bool
     rest = text.sliced(comma + 1);
 }
 
+// What the payload of a value takes: its nodes and the bytes of its texts, counted from the
+// events TJsonPayloadBuilder would build it from.
+struct TPayloadCount
+{
+    size_t Nodes = 0;
+    size_t TextBytes = 0;
+
+    bool null() { return Node(); }
+    bool boolean(bool) { return Node(); }
+    bool number_integer(TJson::number_integer_t) { return Node(); }
+    bool number_unsigned(TJson::number_unsigned_t) { return Node(); }
+    bool number_float(TJson::number_float_t, const TJson::string_t &) { return Node(); }
+    bool string(TJson::string_t &text) { return Text(text); }
+    bool binary(TJson::binary_t &) { return false; }
+    bool start_object(size_t) { return Node(); }
+    bool key(TJson::string_t &name) { return Text(name); }
+    bool end_object() { return true; }
+    bool start_array(size_t) { return Node(); }
+    bool end_array() { return true; }
+
+private:
+    bool Node()
+    {
+        ++Nodes;
+        return true;
+    }
+    bool Text(const std::string &text)
+    {
+        TextBytes += text.size();
+        return Node();
+    }
+};
+
+// nlohmann's events of an event's array ["NAME", data, more arguments...], read as a stream:
+// the name is kept, the data's events go to ADATA (a TPayloadCount or a TJsonPayloadBuilder),
+// the rest is read through. Read through ReadBounded, which bounds the nesting.
+template <class TData> class TEventArrayEvents
+{
+public:
+    explicit TEventArrayEvents(TData &data) : FData(data) {}
+
+    [[nodiscard]] bool IsComplete() const { return FIsDone; }
+    [[nodiscard]] std::string &Name() { return FName; }
+    [[nodiscard]] bool HasData() const { return FIndex >= 1; }
+
+    bool null() { return Scalar() && (!IsData() || FData.null()); }
+    bool boolean(bool value) { return Scalar() && (!IsData() || FData.boolean(value)); }
+    bool number_integer(TJson::number_integer_t value)
+    {
+        return Scalar() && (!IsData() || FData.number_integer(value));
+    }
+    bool number_unsigned(TJson::number_unsigned_t value)
+    {
+        return Scalar() && (!IsData() || FData.number_unsigned(value));
+    }
+    bool number_float(TJson::number_float_t value, const TJson::string_t &literal)
+    {
+        return Scalar() && (!IsData() || FData.number_float(value, literal));
+    }
+    bool string(TJson::string_t &text)
+    {
+        if (!StartValue())
+            return false;
+        if (FDepth == 1 && FIndex == 0) {
+            FName = std::move(text);
+            return true;
+        }
+        return !IsData() || FData.string(text);
+    }
+    bool binary(TJson::binary_t &) { return false; }
+    bool start_object(size_t elements)
+    {
+        // The text's value is the event's array, and its first element the name.
+        if (FDepth == 0 || !StartValue() || (FDepth == 1 && FIndex == 0))
+            return false;
+        return (!IsData() || FData.start_object(elements)) && Open();
+    }
+    bool key(TJson::string_t &name) { return !IsData() || FData.key(name); }
+    bool end_object()
+    {
+        return Close([&] { return FData.end_object(); });
+    }
+    bool start_array(size_t elements)
+    {
+        if (FDepth == 0) {
+            if (FIsDone)
+                return false;
+            return Open();
+        }
+        if (!StartValue() || (FDepth == 1 && FIndex == 0))
+            return false;
+        return (!IsData() || FData.start_array(elements)) && Open();
+    }
+    bool end_array()
+    {
+        return Close([&] { return FData.end_array(); });
+    }
+    template <class TException> bool parse_error(size_t, const std::string &, const TException &)
+    {
+        return false;
+    }
+
+private:
+    // A value begins at the current level: a new element of the event's array at its level.
+    bool StartValue()
+    {
+        if (FDepth == 0)
+            return false;
+        if (FDepth == 1)
+            ++FIndex;
+        return true;
+    }
+    bool Scalar() { return StartValue() && !(FDepth == 1 && FIndex == 0); }
+    // Whether the value at hand is the data's (or inside it).
+    [[nodiscard]] bool IsData() const { return FIndex == 1; }
+    bool Open()
+    {
+        ++FDepth;
+        return true;
+    }
+    template <class TClose> bool Close(TClose &&close)
+    {
+        --FDepth;
+        if (FDepth == 0) {
+            FIsDone = true;
+            return FIndex >= 0; // an empty array has no name
+        }
+        return !IsData() || close();
+    }
+
+    TData &FData;
+    int FDepth = 0;
+    int FIndex = -1; // the element of the event's array at hand
+    bool FIsDone = false;
+    std::string FName;
+};
+
+// The event's array in JSON (the text after the namespace and any acknowledgement id) read as
+// a stream (see kMaxDocumentEventBytes): the data is counted first, then built into exactly that
+// room of ABLOCK. It reads what the document reader reads, and integers beyond 64 bits, which
+// that one refuses, as doubles.
+bool ReadEventStream(QByteArrayView json, const std::shared_ptr<TJsonPayloadBlock> &block,
+                     const std::function<QString(std::string_view)> &nameOf,
+                     TSocketIoPacket &packet)
+{
+    TPayloadCount count;
+    TEventArrayEvents<TPayloadCount> counting(count);
+    try {
+        if (!ReadBounded(json, counting) || !counting.IsComplete())
+            return false;
+        if (!counting.HasData()) {
+            packet.EventName = nameOf(counting.Name());
+            packet.Data = TJsonPayload();
+            return true;
+        }
+        block->Reserve(count.Nodes, count.TextBytes);
+        TJsonPayloadBuilder builder(block, kMaxPacketJsonDepth);
+        TEventArrayEvents<TJsonPayloadBuilder> building(builder);
+        if (!ReadBounded(json, building) || !building.IsComplete() || !builder.IsComplete()) {
+            builder.Abandon();
+            return false;
+        }
+        packet.EventName = nameOf(building.Name());
+        packet.Data = builder.Take();
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
 // An event's body: an optional acknowledgement id, then an array whose first element is the
 // event name. The first argument becomes the data (null without one), built into the target's
 // block; further ones are not used by this program.
@@ -87,6 +322,8 @@ bool ParseEvent(QByteArrayView body, bool isPadded, const TSocketIoParseTarget &
     };
     const std::shared_ptr<TJsonPayloadBlock> block =
         target.Block ? target.Block : std::make_shared<TJsonPayloadBlock>();
+    if (json.size() > target.MaxDocumentBytes)
+        return ReadEventStream(json, block, nameOf, packet);
     const simdjson::error_code error =
         WithDocument(json, isPadded, [&](simdjson::dom::element root) {
             simdjson::dom::array array;
@@ -110,14 +347,8 @@ bool ParseEvent(QByteArrayView body, bool isPadded, const TSocketIoParseTarget &
         });
     if (error != simdjson::NUMBER_ERROR)
         return error == simdjson::SUCCESS;
-    // The slow way for integers beyond 64 bits.
-    TJson array;
-    if (!ParseWithNlohmann(json, array) || !array.is_array() || array.empty()
-        || !array[0].is_string())
-        return false;
-    packet.EventName = nameOf(array[0].get_ref<const std::string &>());
-    packet.Data = array.size() > 1 ? TJsonPayload::FromJson(array[1]) : TJsonPayload();
-    return true;
+    // The slow way for integers beyond 64 bits, which the document reader refuses.
+    return ReadEventStream(json, block, nameOf, packet);
 }
 
 QString ErrorMessage(QByteArrayView payload)

@@ -35,6 +35,13 @@ constexpr char kEngineIoMessage = '4';
 constexpr int kMaxPacketJsonDepth = 128;
 constexpr qsizetype kMaxPacketTextChars = 1000;
 
+// An event's text up to this size is read with simdjson's document reader (the thread's reused
+// parser keeps memory of some times the largest such text); a larger one is read as a stream,
+// twice: once to count what its data takes, then into exactly that room. Its parsed form then
+// takes what its values need (at most 16 bytes for every 2 characters of text, "[0,0,...]") and
+// nothing besides, whatever its shape.
+constexpr qsizetype kMaxDocumentEventBytes = 256 * 1024;
+
 // Reads AText (UTF-8 JSON, one value) into AValue: objects keep their pair order, a name given
 // twice keeps its first place and its last value, integers beyond 64 bits become doubles. False
 // when the text is no JSON value or nests deeper than kMaxPacketJsonDepth; AValue is then
@@ -103,6 +110,8 @@ struct TSocketIoParseTarget
 {
     std::shared_ptr<TJsonPayloadBlock> Block;
     TSocketIoNames *Names = nullptr;
+    // An event's text longer than this is read as a stream (kMaxDocumentEventBytes).
+    qsizetype MaxDocumentBytes = kMaxDocumentEventBytes;
 };
 
 // Parses one received text (one WebSocket text message, UTF-8). An open packet's ping values

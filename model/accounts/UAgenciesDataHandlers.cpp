@@ -273,6 +273,36 @@ TAgenciesDataHandler &AgenciesDataHandler()
     return handler;
 }
 
+namespace {
+
+// A catalogue's reply read with AReadList; one it cannot read is logged and answered as
+// CLIENT_EXCEPTION (false). ALoaded: what AReadList said.
+bool ReadAgencyCatalogueReply(const TGqlOperation &AOperation,
+                              const std::function<bool(const json &)> &AReadList,
+                              const json &AResult, TGqlErrors &AErrors, const QString &AContent,
+                              bool &ALoaded)
+{
+    try {
+        ALoaded = AReadList(AResult);
+        return true;
+    } catch (const std::exception &e) {
+        const QString message = RecordExceptionText(e);
+        LoggerHandler().Warn(
+            QStringLiteral("MODEL_GQL_ERROR"),
+            QStringLiteral("Exception occured at ") + AOperation.Label + QStringLiteral(" : ")
+                + TLogSecrets::RedactText(message),
+            CommonMetaData().MakeMetaData(
+                {CommonMetaData().GetGqlMetaData(AOperation.QueryId.section(QLatin1Char('.'), 0, 0),
+                                                 GqlVariablesText(AOperation.Variables), AContent),
+                 CommonMetaData().GetExceptionMetaData(e)}));
+        AErrors.Clear();
+        AErrors.AddError({}, QStringLiteral("CLIENT_EXCEPTION"), message, {});
+        return false;
+    }
+}
+
+} // namespace
+
 bool RunAgencyCatalogueRead(TObject *AList, const TGqlOperation &AOperation,
                             const std::function<bool(const nlohmann::ordered_json &)> &AReadList,
                             const std::function<void(bool)> &ASetLoaded,
@@ -281,23 +311,7 @@ bool RunAgencyCatalogueRead(TObject *AList, const TGqlOperation &AOperation,
 {
     bool loaded = false;
     const auto read = [&](const json &AResult, TGqlErrors &AErrors, QString &AContent) {
-        try {
-            loaded = AReadList(AResult);
-            return true;
-        } catch (const std::exception &e) {
-            const QString message = RecordExceptionText(e);
-            LoggerHandler().Warn(QStringLiteral("MODEL_GQL_ERROR"),
-                                 QStringLiteral("Exception occured at ") + AOperation.Label
-                                     + QStringLiteral(" : ") + TLogSecrets::RedactText(message),
-                                 CommonMetaData().MakeMetaData(
-                                     {CommonMetaData().GetGqlMetaData(
-                                          AOperation.QueryId.section(QLatin1Char('.'), 0, 0),
-                                          GqlVariablesText(AOperation.Variables), AContent),
-                                      CommonMetaData().GetExceptionMetaData(e)}));
-            AErrors.Clear();
-            AErrors.AddError({}, QStringLiteral("CLIENT_EXCEPTION"), message, {});
-            return false;
-        }
+        return ReadAgencyCatalogueReply(AOperation, AReadList, AResult, AErrors, AContent, loaded);
     };
     QString content;
     TGqlErrors errors;
@@ -310,4 +324,33 @@ bool RunAgencyCatalogueRead(TObject *AList, const TGqlOperation &AOperation,
     if (AOnCompleted)
         AOnCompleted(AList);
     return loaded;
+}
+
+void InitializeAgencyCatalogueAsync(TObject *AList, const TGqlOperation &AOperation,
+                                    std::function<bool(const nlohmann::ordered_json &)> AReadList,
+                                    std::function<void(bool)> ASetLoaded,
+                                    std::function<void()> AClearList,
+                                    std::function<void(bool ALoaded)> ADone)
+{
+    auto loaded = std::make_shared<bool>(false);
+    RunGqlOperationAsync(
+        AList, AOperation,
+        [AOperation, read = std::move(AReadList), loaded](const json &AResult, TGqlErrors &AErrors,
+                                                          QString &AContent) {
+            return ReadAgencyCatalogueReply(AOperation, read, AResult, AErrors, AContent, *loaded);
+        },
+        [AList, loaded, setLoaded = std::move(ASetLoaded), ADone](TObject *) {
+            setLoaded(*loaded);
+            AgenciesDataHandler().InitializeAgencies(AList);
+            if (ADone)
+                ADone(*loaded);
+        },
+        [AList, clear = std::move(AClearList), ADone](TObject *, int, const TGqlErrors &,
+                                                      const QString &) {
+            // The local table alone.
+            clear();
+            AgenciesDataHandler().InitializeAgencies(AList);
+            if (ADone)
+                ADone(false);
+        });
 }

@@ -141,6 +141,17 @@ bool RunAgencyCatalogueRead(TObject *AList, const TGqlOperation &AOperation,
                             const TOnQueryCompletedRef &AOnCompleted,
                             const TOnQueryErrorRef &AOnError);
 
+// The start-up read of a catalogue without waiting for the server: reads as RunAgencyCatalogueRead
+// does, on the GUI thread once the reply has come (only while a user is signed in and AList
+// exists), then merges the local agency table in; after a failure AClearList empties the list
+// (Loaded too) before the merge, which leaves the local table alone. ADone(whether the server's
+// list was read) runs last.
+void InitializeAgencyCatalogueAsync(TObject *AList, const TGqlOperation &AOperation,
+                                    std::function<bool(const nlohmann::ordered_json &)> AReadList,
+                                    std::function<void(bool)> ASetLoaded,
+                                    std::function<void()> AClearList,
+                                    std::function<void(bool ALoaded)> ADone);
+
 // The first visible record whose id (AGetId) is exactly AAgencyId, else the first whose id is
 // "unknown", else nullptr.
 template <typename TList, typename TGetId>

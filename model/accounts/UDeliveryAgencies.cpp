@@ -59,6 +59,17 @@ bool TDeliveryAgencyList::Initialize()
                 });
 }
 
+void TDeliveryAgencyList::InitializeAsync(std::function<void(bool ALoaded)> ADone)
+{
+    TGqlOperation op =
+        MakeRecordOperation(TGqlOperationKind::gokQuery, QStringLiteral("deliveryAgencies.gql"),
+                            QStringLiteral("TDeliveryAgencyList.InitializeAsync"));
+    op.Variables = nullptr;
+    InitializeAgencyCatalogueAsync(
+        this, op, [this](const nlohmann::ordered_json &AResult) { return FromJson(AResult); },
+        [this](bool ALoaded) { SetLoaded(ALoaded); }, [this] { ClearList(); }, std::move(ADone));
+}
+
 bool TDeliveryAgencyList::Read(const TOnQueryCompletedRef &AOnCompleted,
                                const TOnQueryErrorRef &AOnError)
 {

@@ -86,6 +86,9 @@ public:
     // table alone when the read fails. Blocks until the reply is in. True when the server list
     // was read.
     bool Initialize();
+    // The same without waiting (GUI thread): the list ends as Initialize leaves it, then
+    // ADone(whether the server's list was read).
+    void InitializeAsync(std::function<void(bool ALoaded)> ADone);
 
     // Synchronous read of the server's list (replaces the content). Exactly one callback runs;
     // the result is whether the list was read.

@@ -15,8 +15,8 @@ const TModelClass &TDeliveryAgencyDepositHistoryDetail::ModelClass()
             {kDeliveryAgencyDepositType, "type", TFieldType::ftString},
             {kTransactionAmount, "transactionAmount", TFieldType::ftDouble},
             {kBalanceAmount, "balanceAmount", TFieldType::ftDouble},
-            {kOrderId, "orderId", TFieldType::ftDouble},
-            {kDeliveryId, "deliveryId", TFieldType::ftDouble},
+            {kOrderId, "orderId", TFieldType::ftDouble, TFieldFlag::fdId},
+            {kDeliveryId, "deliveryId", TFieldType::ftDouble, TFieldFlag::fdId},
             {kMemo, "memo", TFieldType::ftString},
             {kCreatedAt, "createdAt", TFieldType::ftDateTime},
         });

@@ -66,6 +66,17 @@ bool TOrderAgencyList::Initialize()
                              });
 }
 
+void TOrderAgencyList::InitializeAsync(std::function<void(bool ALoaded)> ADone)
+{
+    TGqlOperation op =
+        MakeRecordOperation(TGqlOperationKind::gokQuery, QStringLiteral("orderAgencies.gql"),
+                            QStringLiteral("TOrderAgencyList.InitializeAsync"));
+    op.Variables = nullptr;
+    InitializeAgencyCatalogueAsync(
+        this, op, [this](const nlohmann::ordered_json &AResult) { return FromJson(AResult); },
+        [this](bool ALoaded) { SetLoaded(ALoaded); }, [this] { ClearList(); }, std::move(ADone));
+}
+
 bool TOrderAgencyList::ReadOrderAgencies(const TOnQueryCompletedRef &AOnCompleted,
                                          const TOnQueryErrorRef &AOnError)
 {

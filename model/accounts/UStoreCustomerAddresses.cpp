@@ -22,7 +22,7 @@ const TModelClass &TStoreCustomerAddress::ModelClass()
         QStringLiteral("UStoreCustomerAddresses.TStoreCustomerAddress"),
         {
             {kStoreCustomerAddressId, "storeCustomerAddressId", TFieldType::ftDouble,
-             TFieldFlag::fdNotNull},
+             TFieldFlag::fdNotNull | TFieldFlag::fdId},
             {kStoreId, "storeId", TFieldType::ftInteger, TFieldFlag::fdNotNull},
             {kPhone, "phone", TFieldType::ftString},
             {kJibunAddress, "jibunAddress", TFieldType::ftString},

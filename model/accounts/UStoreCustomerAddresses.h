@@ -50,6 +50,12 @@ public:
     [[nodiscard]] bool NotFound() const { return FNotFound; }
     // The server failed to look it up.
     [[nodiscard]] bool ErrorOccured() const { return FErrorOccured; }
+    // The lookup's outcome as its caller judged it (a refusal as "not found" or as a failure).
+    void SetLookupOutcome(bool ANotFound, bool AErrorOccured)
+    {
+        FNotFound = ANotFound;
+        FErrorOccured = AErrorOccured;
+    }
 
     void Clear() override;
     // Also reads "notFound" and "errorOccured", each only when it is a JSON boolean.

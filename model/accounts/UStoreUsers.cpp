@@ -149,28 +149,43 @@ bool TStoreUserList::ReadStoreUsers(QString &AContent, TGqlErrors &AErrors)
     return ReadStoreUsers(CurrentUser()->GetAccessToken(), AContent, AErrors);
 }
 
-bool TStoreUserList::ReadStoreUsers(const QString &AToken, QString &AContent, TGqlErrors &AErrors)
+namespace {
+
+TGqlOperation StoreUsersOperation(const QString &AToken, const QString &ALabel)
 {
     TGqlOperation op;
     op.QueryId = QStringLiteral("storeUsers.gql");
     op.Token = AToken;
-    op.Label = QStringLiteral("TStoreUserList.ReadStoreUsers");
-    op.Variables = json::object();
-    op.Variables["orderOption"] = json::array({"status", "createdAt"});
+    op.Label = ALabel;
+    op.Variables = nlohmann::ordered_json::object();
+    op.Variables["orderOption"] = nlohmann::ordered_json::array({"status", "createdAt"});
+    return op;
+}
+
+} // namespace
+
+bool TStoreUserList::ReadReply(const json &AResult, const TGqlErrors &AErrors)
+{
+    // Denied: the list stays as it is.
+    if (AErrors.HasCode(QStringLiteral("AUTHORIZATION_DENY")))
+        return false;
+    bool read = false;
+    try {
+        read = FromJson(AResult);
+    } catch (...) {
+        SortByStatus();
+        throw;
+    }
+    SortByStatus();
+    return read;
+}
+
+bool TStoreUserList::ReadStoreUsers(const QString &AToken, QString &AContent, TGqlErrors &AErrors)
+{
     return RunGqlOperation(
-        op,
+        StoreUsersOperation(AToken, QStringLiteral("TStoreUserList.ReadStoreUsers")),
         [this](const json &AResult, TGqlErrors &AReadErrors, QString &) {
-            if (AReadErrors.HasCode(QStringLiteral("AUTHORIZATION_DENY")))
-                return false;
-            bool read = false;
-            try {
-                read = FromJson(AResult);
-            } catch (...) {
-                SortByStatus();
-                throw;
-            }
-            SortByStatus();
-            return read;
+            return ReadReply(AResult, AReadErrors);
         },
         AContent, AErrors);
 }
@@ -178,11 +193,32 @@ bool TStoreUserList::ReadStoreUsers(const QString &AToken, QString &AContent, TG
 void TStoreUserList::ReadStoreUsersAsync(TOnQueryCompletedRef AOnCompleted,
                                          TOnQueryErrorRef AOnError)
 {
-    TGqlOperation op;
-    op.QueryId = QStringLiteral("storeUsers.gql");
-    op.Token = CurrentUser()->GetAccessToken();
-    op.Label = QStringLiteral("TStoreUserList.ReadStoreUsersAsync");
     RunGqlOperationAsync(
-        this, op, [this](const json &AResult) { FromJson(AResult); }, std::move(AOnCompleted),
-        std::move(AOnError));
+        this,
+        StoreUsersOperation(CurrentUser()->GetAccessToken(),
+                            QStringLiteral("TStoreUserList.ReadStoreUsersAsync")),
+        [this](const json &AResult, TGqlErrors &AErrors, QString &) {
+            return ReadReply(AResult, AErrors);
+        },
+        std::move(AOnCompleted), std::move(AOnError));
+}
+
+void TStoreUserList::ReadStoreUsersAsync(const QString &AToken, TOnQueryCompletedRef AOnCompleted,
+                                         TOnQueryErrorRef AOnError)
+{
+    TGqlOperation op =
+        StoreUsersOperation(AToken, QStringLiteral("TStoreUserList.ReadStoreUsersAsync"));
+    op.RequiresSignIn = false;
+    RunGqlOperationAsync(
+        this, op,
+        [this](const json &AResult, TGqlErrors &AErrors, QString &) {
+            return ReadReply(AResult, AErrors);
+        },
+        std::move(AOnCompleted), std::move(AOnError));
+}
+
+void TStoreUserList::TakeLinksOf(TStoreUserList &ARead)
+{
+    SwapRecords(ARead);
+    FHidden.swap(ARead.FHidden);
 }

@@ -59,8 +59,15 @@ public:
     bool ReadStoreUsers(QString &AContent, TGqlErrors &AErrors);
     // The same with a given token (the sign-in reads the links with the token it just got).
     bool ReadStoreUsers(const QString &AToken, QString &AContent, TGqlErrors &AErrors);
-    // Asynchronous read in the server's order (only while signed in). GUI thread.
+    // The same reads without waiting: ReadStoreUsers's variables, order and refusals, answered on
+    // the GUI thread. The first reads only while a user is signed in; the second with a given
+    // token, whoever is signed in (the sign-in reads the links with the token it just got).
     void ReadStoreUsersAsync(TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
+    void ReadStoreUsersAsync(const QString &AToken, TOnQueryCompletedRef AOnCompleted,
+                             TOnQueryErrorRef AOnError);
+    // Takes the links ARead read (a read kept apart until its answer was known to be wanted);
+    // ARead gets the links this list had.
+    void TakeLinksOf(TStoreUserList &ARead);
 
     // Visible order: approved, created, rejected links, then the links to ended stores newest
     // change first. Links without a known status stop being visible (the list keeps them).
@@ -69,5 +76,8 @@ public:
     void ClearList() override;
 
 private:
+    // Reads a reply of storeUsers (refused when the server denied it), then SortByStatus.
+    bool ReadReply(const json &AResult, const TGqlErrors &AErrors);
+
     std::vector<std::unique_ptr<TStoreUser>> FHidden; // owned, not visible
 };

@@ -261,12 +261,31 @@ void TUser::LogInAsync(const QString &ALoginId, const QString &APassword,
     op.Variables = json::object();
     SetJsonPathValue(op.Variables, QStringLiteral("loginId"), ALoginId);
     SetJsonPathValue(op.Variables, QStringLiteral("password"), APassword);
+    // The reply's tokens first; then the store links, read with the token just received without
+    // waiting for them: only once they are in does the user count as signed in.
     RunGqlOperationAsync(
         this, op,
-        [this, ALoginId, APassword](const json &AResult, TGqlErrors &AErrors, QString &AContent) {
-            return CompleteSignIn(AResult, ALoginId, APassword, AErrors, AContent);
+        [this](const json &AResult, TGqlErrors &, QString &) { return FromJson(AResult); },
+        [this, ALoginId, APassword, onCompleted = std::move(AOnCompleted),
+         onError = AOnError](TObject *) {
+            FStoreUserList->ReadStoreUsersAsync(
+                GetAccessToken(),
+                [this, ALoginId, APassword, onCompleted](TObject *) {
+                    SetLoginId(ALoginId);
+                    SetPassword(APassword);
+                    FLoggedIn = true;
+                    FRefreshTokenExpired = false;
+                    PublishLogInfo();
+                    if (onCompleted)
+                        onCompleted(this);
+                },
+                [this, onError](TObject *, int ACode, const TGqlErrors &AErrors,
+                                const QString &AContent) {
+                    if (onError)
+                        onError(this, ACode, AErrors, AContent);
+                });
         },
-        std::move(AOnCompleted), std::move(AOnError));
+        AOnError);
 }
 
 bool TUser::LoginFromAccessToken(const QString &AAccessToken, QString AContent, TGqlErrors AErrors)

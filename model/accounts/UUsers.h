@@ -97,6 +97,9 @@ public:
 
     // Sign-in with the login ID and the password digest, then the store links (synchronous).
     bool LogIn(const QString &ALoginId, const QString &APassword, QString &AContent);
+    // The same without waiting for either read: the user counts as signed in once the store
+    // links are read too; a failure of either answers AOnError (the tokens of an accepted
+    // sign-in stay).
     void LogInAsync(const QString &ALoginId, const QString &APassword,
                     TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
     // Signs in with a token obtained elsewhere: reads the store links with it.

@@ -108,8 +108,8 @@ const TModelClass &TOrderDropAddress::ModelClass()
         QStringLiteral("UOrderDropAddress.TOrderDropAddress"),
         {
             {kOrderDropAddressId, "orderDropAddressId", TFieldType::ftDouble,
-             TFieldFlag::fdNotNull},
-            {kOrderId, "orderId", TFieldType::ftDouble},
+             TFieldFlag::fdNotNull | TFieldFlag::fdId},
+            {kOrderId, "orderId", TFieldType::ftDouble, TFieldFlag::fdId},
             {kLocation, "location", TFieldType::ftCoordinate},
             {kInputDropAddress, "inputDropAddress", TFieldType::ftString},
             {kInputDropAddressDetail, "inputDropAddressDetail", TFieldType::ftString},

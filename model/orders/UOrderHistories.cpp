@@ -117,8 +117,8 @@ const TModelClass &TOrderHistory::ModelClass()
             {kEditorName, "editorName", TFieldType::ftString},
             {kOrderAgencyId, "orderAgencyId", TFieldType::ftString},
             {kDeliveryAgencyId, "deliveryAgencyId", TFieldType::ftString},
-            {kOrderId, "orderId", TFieldType::ftDouble},
-            {kDeliveryId, "deliveryId", TFieldType::ftDouble},
+            {kOrderId, "orderId", TFieldType::ftDouble, TFieldFlag::fdId},
+            {kDeliveryId, "deliveryId", TFieldType::ftDouble, TFieldFlag::fdId},
             {kCreatedAt, "createdAt", TFieldType::ftDateTime},
         });
     return modelClass;

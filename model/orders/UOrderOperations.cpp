@@ -250,6 +250,19 @@ QString FirstErrorCode(const TGqlErrors &AErrors)
     return AErrors.IsEmpty() ? QString() : AErrors.GetError(0).Code;
 }
 
+void LogOrderFailure(const QString &ACode, double AOrderId, const TGqlErrors &AErrors,
+                     const nlohmann::ordered_json &AData)
+{
+    json data{{"orderId", AOrderId}};
+    if (AData.is_object())
+        for (auto it = AData.begin(); it != AData.end(); ++it)
+            data[it.key()] = it.value();
+    LoggerHandler().Info(ACode,
+                         QStringLiteral("order %1: %2")
+                             .arg(QString::number(AOrderId, 'f', 0), FirstErrorCode(AErrors)),
+                         std::move(data));
+}
+
 TGqlOperation MakeOrderOperation(TGqlOperationKind AKind, const QString &AQueryId,
                                  const QString &ALabel, const QString &AEndpointKey)
 {

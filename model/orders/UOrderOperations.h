@@ -96,14 +96,15 @@ void ReadReplyInto(TFendixModelBase &ARecord, const nlohmann::ordered_json &AVal
 [[nodiscard]] TReplyReader RecordReader(TFendixModelBase &ARecord, TReplySequence &ASequence,
                                         bool AMerge = false);
 
-// The same for a record list (FromJson of an array, which replaces the content).
+// The same for a record list (FromReplyJson of an array, which replaces the content; a record
+// that cannot be read is left out).
 template <typename TList>
 [[nodiscard]] TReplyReader ListReader(TList &AList, TReplySequence &ASequence)
 {
     return [&AList, &ASequence, ticket = ASequence.Issue()](const nlohmann::ordered_json &AValue) {
         if (!ASequence.Admit(ticket))
             return false;
-        AList.FromJson(AValue);
+        AList.FromReplyJson(AValue);
         return true;
     };
 }
@@ -111,7 +112,8 @@ template <typename TList>
 // The same over the result's JSON text (the board's large lists), read as a stream into records
 // of their own off the main thread; the main thread only hands them to the list (CommitRead),
 // unless the list holds a newer state. APrepare readies each record off the main thread before it
-// is read.
+// is read. The list's spare records the read took along come back to it when the read is not
+// taken, also when it failed.
 template <typename TList, typename TPrepare = std::nullptr_t>
 [[nodiscard]] TGqlReadText ListTextReader(TList &AList, TReplySequence &ASequence,
                                           TPrepare APrepare = nullptr)
@@ -119,14 +121,15 @@ template <typename TList, typename TPrepare = std::nullptr_t>
     std::shared_ptr read = AList.ReadAway(std::move(APrepare));
     return {[&AList, &ASequence, ticket = ASequence.Issue(),
              read](const TJsonValueText &AResult) -> std::function<void()> {
-        read->ReadValue(AResult);
-        return [&AList, &ASequence, ticket, read] {
-            if (ASequence.Admit(ticket))
-                read->CommitTo(AList);
-            else
-                read->ReturnTo(AList);
-        };
-    }};
+                read->ReadValue(AResult);
+                return [&AList, &ASequence, ticket, read] {
+                    if (ASequence.Admit(ticket))
+                        read->CommitTo(AList);
+                    else
+                        read->ReturnTo(AList);
+                };
+            },
+            [&AList, read] { read->ReturnTo(AList); }};
 }
 
 // How a reply {"isSuccess", "reason", <record key>} is judged and what of it is read.
@@ -191,6 +194,11 @@ void SetRefusal(TGqlErrors &AErrors, const QString &AToken, const QString &AReas
 
 // The Code of the first error; empty when the list is empty.
 [[nodiscard]] QString FirstErrorCode(const TGqlErrors &AErrors);
+// The one log line of an order's flow that failed: ACode (info), "order <id>: <first error
+// code>", and the order id followed by AData's members (other ids, what was shown; never a
+// customer's detail).
+void LogOrderFailure(const QString &ACode, double AOrderId, const TGqlErrors &AErrors,
+                     const nlohmann::ordered_json &AData = nlohmann::ordered_json::object());
 
 // An operation of the order records: MakeRecordOperation with the endpoint of AEndpointKey.
 [[nodiscard]] TGqlOperation MakeOrderOperation(TGqlOperationKind AKind, const QString &AQueryId,

@@ -12,7 +12,7 @@ const TModelClass &TOrderPreparedNotificationHistory::ModelClass()
         {
             {kOrderPreparedNotificationHistoryId, "orderPreparedNotificationHistoryId",
              TFieldType::ftInteger, TFieldFlag::fdIdentity | TFieldFlag::fdNotNull},
-            {kOrderId, "orderId", TFieldType::ftDouble, TFieldFlag::fdNotNull},
+            {kOrderId, "orderId", TFieldType::ftDouble, TFieldFlag::fdNotNull | TFieldFlag::fdId},
             {kCreatedAt, "createdAt", TFieldType::ftDateTime},
         });
     return modelClass;

@@ -11,7 +11,7 @@ const TModelClass &TOrderStatus::ModelClass()
         {
             {kOrderStatusId, "orderStatusId", TFieldType::ftDouble,
              TFieldFlag::fdIdentity | TFieldFlag::fdNotNull},
-            {kOrderId, "orderId", TFieldType::ftDouble, TFieldFlag::fdNotNull},
+            {kOrderId, "orderId", TFieldType::ftDouble, TFieldFlag::fdNotNull | TFieldFlag::fdId},
             {kStatus, "status", TFieldType::ftString, TFieldFlag::fdNotNull},
             {kCreatedAt, "createdAt", TFieldType::ftDateTime, TFieldFlag::fdNotNull},
             {kUpdatedAt, "updatedAt", TFieldType::ftDateTime, TFieldFlag::fdNotNull},

@@ -93,7 +93,7 @@ const TModelClass &TOrder::ModelClass()
     static const TModelClass modelClass(
         QStringLiteral("UOrders.TOrder"),
         {
-            {kOrderId, "orderId", TFieldType::ftDouble, TFieldFlag::fdNotNull},
+            {kOrderId, "orderId", TFieldType::ftDouble, TFieldFlag::fdNotNull | TFieldFlag::fdId},
             {kOrderAgencyId, "orderAgencyId", TFieldType::ftString, TFieldFlag::fdNotNull},
             {kOrderAgencyOrderId, "orderAgencyOrderId", TFieldType::ftString},
             {kOrderAgencyDailyOrderId, "orderAgencyDailyOrderId", TFieldType::ftString},

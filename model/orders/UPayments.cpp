@@ -11,10 +11,11 @@ const TModelClass &TPayment::ModelClass()
         {
             {kPaymentId, "paymentId", TFieldType::ftInteger,
              TFieldFlag::fdIdentity | TFieldFlag::fdNotNull},
-            {kOrderId, "orderId", TFieldType::ftDouble, TFieldFlag::fdNotNull},
+            {kOrderId, "orderId", TFieldType::ftDouble, TFieldFlag::fdNotNull | TFieldFlag::fdId},
             {kStoreId, "storeId", TFieldType::ftInteger, TFieldFlag::fdNotNull},
             {kDeliveryAgencyId, "deliveryAgencyId", TFieldType::ftString, TFieldFlag::fdNotNull},
-            {kDeliveryId, "deliveryId", TFieldType::ftDouble, TFieldFlag::fdNotNull},
+            {kDeliveryId, "deliveryId", TFieldType::ftDouble,
+             TFieldFlag::fdNotNull | TFieldFlag::fdId},
             {kPaymentMethod, "paymentMethod", TFieldType::ftString},
             {kCardCompany, "cardCompany", TFieldType::ftString},
             {kCardNumber, "cardNumber", TFieldType::ftString},

@@ -11,8 +11,9 @@ const TModelClass &TReorderRelation::ModelClass()
     static const TModelClass modelClass(
         QStringLiteral("UReorderRelations.TReorderRelation"),
         {
-            {kOrderId, "orderId", TFieldType::ftDouble, TFieldFlag::fdNotNull},
-            {kParentOrderId, "parentOrderId", TFieldType::ftDouble, TFieldFlag::fdNotNull},
+            {kOrderId, "orderId", TFieldType::ftDouble, TFieldFlag::fdNotNull | TFieldFlag::fdId},
+            {kParentOrderId, "parentOrderId", TFieldType::ftDouble,
+             TFieldFlag::fdNotNull | TFieldFlag::fdId},
             {kReorderType, "reorderType", TFieldType::ftString, TFieldFlag::fdNotNull},
             {kReorderReason, "reorderReason", TFieldType::ftString},
             {kCreatedAt, "createdAt", TFieldType::ftDateTime},

@@ -264,7 +264,7 @@ TEST(HandOvers, AnAnswerInANestedLoopLetsTheNextAnswersRun)
             [&] {
                 if (startedInside)
                     runSecond();
-                secondRanInsideTheLoop = ProcessEventsUntil([&] { return secondRan; }, 5000);
+                secondRanInsideTheLoop = ProcessEventsUntil([&] { return secondRan; });
             },
             [](const TWorkError &) {});
         if (!startedInside)

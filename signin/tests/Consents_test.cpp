@@ -22,7 +22,7 @@ namespace {
 // The popup once its documents are read.
 bool Ready(TFrmAgreeUserConsent *APopup)
 {
-    return ProcessEventsUntil([&] { return !APopup->Loading(); }, 5000);
+    return ProcessEventsUntil([&] { return !APopup->Loading(); });
 }
 
 } // namespace

@@ -74,7 +74,7 @@ TEST_F(SignInTest, AnExpiredPasswordChangedAsTheFrameGoesForgetsTheAutomaticSign
     LoginWindow.reset();
     ASSERT_TRUE(
         ProcessEventsUntil([&] { return RequestCount(QStringLiteral("changePassword")) == 1; }));
-    EXPECT_TRUE(ProcessEventsUntil([&] { return !Settings->AutoLogin(); }, 5000));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return !Settings->AutoLogin(); }));
 }
 
 // Later: the server is told, the user signs in again and the login finishes.

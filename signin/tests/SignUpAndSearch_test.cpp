@@ -106,15 +106,17 @@ TEST_F(SignUpPage, ATakenIdIsFlaggedWhenTheBoxIsLeftAndWhenTheRegistrationRefuse
                              {"contentType", "application/json"},
                              {"body", R"({"data":null,"errors":[{"message":"taken",)"
                                       R"("extensions":{"code":"CONFLICT"}}]})"}});
-    // The sign-up checks the ID once more; that answer ("free") comes after the refusal and
-    // must not clear it.
+    // The sign-up checks the ID once more; the stand-in holds that check until the refusal has
+    // been handled, so its answer ("free") comes after the refusal and must not clear it.
     Server->Control("delay", {{"operationName", "isDuplicatedLoginId"}, {"hold", true}});
     ClickOn(Page->btnSignIn);
     ASSERT_TRUE(ProcessEventsUntil([&] { return !Page->Updating(); }));
     EXPECT_TRUE(Page->IsExistLoginId());
+    ASSERT_TRUE(ProcessEventsUntil([] { return Server->Control("held")["held"] == 1; }));
+    EXPECT_EQ(Variables(QStringLiteral("isDuplicatedLoginId")).last()["conditions"]["loginId"],
+              "newshop2");
     Server->Control("release");
     ASSERT_TRUE(WaitForIdle());
-    EXPECT_EQ(RequestCount(QStringLiteral("isDuplicatedLoginId")), 3);
     EXPECT_TRUE(Page->IsExistLoginId());
     EXPECT_FALSE(Page->btnSignIn->isEnabled());
     EXPECT_FALSE(Page->edtLoginId->IsValid());

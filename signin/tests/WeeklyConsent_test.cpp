@@ -37,7 +37,7 @@ protected:
     TModalResult Run(std::function<void(TWeekly *)> AStep)
     {
         WhenShown<TWeekly>([AStep](TWeekly *APopup) {
-            ASSERT_TRUE(ProcessEventsUntil([&] { return !APopup->Updating(); }, 5000));
+            ASSERT_TRUE(ProcessEventsUntil([&] { return !APopup->Updating(); }));
             AStep(APopup);
         });
         return TFendixPopupForm::ExecuteWith<TWeekly>(LoginWindow.get(), nullptr);

@@ -7,7 +7,10 @@
 //                    throttle?: {chunkBytes, delayMs, holdAfterBytes?}}
 //       "other" signs with a key made on the spot (a manifest no build trusts); throttle sends
 //       the published files (not the manifest) in chunks with a pause between them, and with
-//       holdAfterBytes stops sending there and keeps the reply open until the client leaves;
+//       holdAfterBytes stops sending there and keeps the reply open until the client leaves or
+//       an updates.release;
+//   updates.release  lets the downloads held at holdAfterBytes go on to their end; answers
+//       released, how many;
 //   updates.requests {clear?}  the update files asked for, in order.
 
 const crypto = require('crypto');
@@ -20,6 +23,7 @@ function createUpdateHandlers(registerControl) {
     const published = new Map(); // "<target>/<name>" -> Buffer
     const throttles = new Map(); // "<target>" -> {chunkBytes, delayMs}
     const requests = [];
+    const held = []; // downloads stopped at their holdAfterBytes: each goes on when called
     const testKey = crypto.createPrivateKey(fs.readFileSync(kKeyFile));
 
     registerControl('updates.publish', (b) => {
@@ -49,6 +53,11 @@ function createUpdateHandlers(registerControl) {
         }
         return { ok: true };
     });
+    registerControl('updates.release', () => {
+        const released = held.length;
+        held.splice(0).forEach((goOn) => goOn());
+        return { ok: true, released };
+    });
     registerControl('updates.requests', (b) => {
         const list = requests.slice();
         if (b.clear) requests.length = 0;
@@ -72,9 +81,16 @@ function createUpdateHandlers(registerControl) {
             return true;
         }
         let offset = 0;
+        let holdAt = throttle.holdAfterBytes;
         const next = () => {
             if (res.destroyed) return;
-            if (throttle.holdAfterBytes > 0 && offset >= throttle.holdAfterBytes) return;
+            if (holdAt > 0 && offset >= holdAt) {
+                held.push(() => {
+                    holdAt = 0;
+                    next();
+                });
+                return;
+            }
             const chunk = bytes.subarray(offset, offset + throttle.chunkBytes);
             offset += chunk.length;
             if (offset >= bytes.length) {
@@ -93,6 +109,7 @@ function createUpdateHandlers(registerControl) {
         published.clear();
         throttles.clear();
         requests.length = 0;
+        held.length = 0;
     };
     return handler;
 }

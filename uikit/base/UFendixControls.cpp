@@ -35,15 +35,109 @@ bool IsInstalledFamily(const QString &AFamily)
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
+// TFendixWidget
+
+TFendixWidget::TFendixWidget(QWidget *AParent) : QWidget(AParent), FGpFont(GetGpFont(font(), {}, 0))
+{
+}
+
+void TFendixWidget::SetTextRenderingType(TTextRenderingType V)
+{
+    if (V == FTextRenderingType)
+        return;
+    FTextRenderingType = V;
+    update();
+}
+
+bool TFendixWidget::event(QEvent *AEvent)
+{
+    switch (AEvent->type()) {
+    case QEvent::ParentChange:
+        ParentChanged();
+        break;
+    case QEvent::Polish:
+        // A widget made with its parent adopts the parent's scale once it is fully built.
+        if (!FScaleAdopted)
+            AdoptParentScale();
+        break;
+    case QEvent::FontChange:
+        FGpFont = GetGpFont(font(), {}, 0);
+        FontChanged();
+        update();
+        break;
+    case QEvent::EnabledChange:
+        update();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(AEvent);
+}
+
+bool TFendixWidget::GiveClickFocus(QWidget *ATarget)
+{
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
+    const bool canTake = qobject_cast<TFendixControl *>(ATarget)
+                             ? CanControlFocus(ATarget)
+                             : ATarget->isVisible() && ATarget->isEnabled();
+    if (canTake)
+        ATarget->setFocus(Qt::MouseFocusReason);
+    return guard.IsAlive();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TFendixGraphicControl
+
+TFendixGraphicControl::TFendixGraphicControl(QWidget *AParent) : TFendixWidget(AParent)
+{
+    setFocusPolicy(Qt::NoFocus);
+}
+
+// Unlike a kit control, a graphic control looks only at its parent's own scale factor.
+void TFendixGraphicControl::AdoptParentScale()
+{
+    FScaleAdopted = true;
+    if (const QWidget *parent = parentWidget())
+        AdoptScaleFactor(this, ScaleFactorOf(parent), 100000);
+}
+
+void TFendixGraphicControl::mousePressEvent(QMouseEvent *AEvent)
+{
+    AEvent->accept();
+    FPress.Press(AEvent);
+    ReportGraphicPress(this, AEvent->position().toPoint());
+}
+
+void TFendixGraphicControl::mouseReleaseEvent(QMouseEvent *AEvent)
+{
+    AEvent->accept();
+    if (FPress.Release(*this, AEvent))
+        Click();
+}
+
+void TFendixGraphicControl::Click()
+{
+    QWidget *parent = parentWidget();
+    if (!parent || GiveClickFocus(parent))
+        emit Clicked();
+}
+
+void ReportGraphicPress(QWidget *AWidget, const QPoint &ALocalPos)
+{
+    if (QWidget *form = TopLevelKitForm(AWidget))
+        QCoreApplication::postEvent(form, new TCloseDropDownsEvent(AWidget));
+    SendClickReport(AWidget, ALocalPos);
+}
+
+// ---------------------------------------------------------------------------------------------
 // TFendixControl
 
-TFendixControl::TFendixControl(QWidget *AParent) : QWidget(AParent)
+TFendixControl::TFendixControl(QWidget *AParent) : TFendixWidget(AParent)
 {
     FColorsBack.OnColorChanged = [this](TColorSet *ASet, TColorStatusType AStatus,
                                         const QColor &AColor) {
         ColorSetChanged(ASet, AStatus, AColor);
     };
-    FGpFont = GetGpFont(font(), {}, 0);
     // The parent's colour now; its scale once the derived control is built (on polish).
     if (auto *p = qobject_cast<TFendixControl *>(AParent))
         FColor = p->ColorsBack().Normal();
@@ -100,12 +194,24 @@ void TFendixControl::SetImageIndexDisabled(int V)
     update();
 }
 
-void TFendixControl::SetTextRenderingType(TTextRenderingType V)
+QSize TFendixControl::DesignImageSize(int AIndex) const
 {
-    if (V == FTextRenderingType)
-        return;
-    FTextRenderingType = V;
-    update();
+    return PictureDesignSize(FImageCollection, AIndex);
+}
+
+void TFendixControl::DrawImage(QPainter &APainter, int AIndex, const QRectF &ABox) const
+{
+    const QSize design = DesignImageSize(AIndex);
+    if (design.isValid())
+        DrawCollectionImage(APainter, FImageCollection, AIndex, ABox, design.width(),
+                            design.height(), ScaleFactor());
+}
+
+TFendixControl::TPictureCaptionMeasures
+TFendixControl::PictureCaptionMeasures(const QMargins &AMargins, int AImageIndex) const
+{
+    return {static_cast<double>(width()),  static_cast<double>(height()), ScaleFactor(), AMargins,
+            MeasureText(GpFont(), Text()), DesignImageSize(AImageIndex)};
 }
 
 void TFendixControl::SetStyleId(const QString &V)
@@ -177,7 +283,7 @@ QPainterPath TFendixControl::MakeRoundRectPath(const QRectF &ARect, double ARadi
     return ::MakeRoundRectPath(ARect, ARadius, height());
 }
 
-QFont TFendixControl::GetGpFont(const QFont &AFont, TFontStyles AStyles, int ASize)
+QFont TFendixWidget::GetGpFont(const QFont &AFont, TFontStyles AStyles, int ASize)
 {
     QFont result(AFont);
     const QString family = AFont.family();
@@ -232,7 +338,7 @@ void TFendixControl::Assign(const TFendixControl &ASource)
     update();
 }
 
-bool TFendixControl::CanControlFocus(const QWidget *AControl)
+bool TFendixWidget::CanControlFocus(const QWidget *AControl)
 {
     if (!AControl || AControl->isHidden() || !AControl->isEnabled())
         return false;
@@ -377,25 +483,10 @@ bool TFendixControl::event(QEvent *AEvent)
         if (TabKeyPressed(static_cast<QKeyEvent *>(AEvent)))
             return true;
         break;
-    case QEvent::ParentChange:
-        ParentChanged();
-        break;
-    case QEvent::Polish:
-        // A control made with its parent adopts the parent's scale once it is fully built.
-        if (!FScaleAdopted)
-            AdoptParentScale();
-        break;
-    case QEvent::FontChange:
-        FGpFont = GetGpFont(font(), {}, 0);
-        update();
-        break;
-    case QEvent::EnabledChange:
-        update();
-        break;
     default:
         break;
     }
-    return QWidget::event(AEvent);
+    return TFendixWidget::event(AEvent);
 }
 
 void TFendixControl::paintEvent(QPaintEvent *AEvent)
@@ -426,14 +517,6 @@ void TFendixControl::MouseUp(QMouseEvent *AEvent)
     ReportFocus(UmControlEntered);
     if (isClick)
         Click();
-}
-
-bool TFendixControl::TakeClickFocus()
-{
-    const TLifetimeToken guard = TLifetimeToken::Of(this);
-    if (CanControlFocus(this))
-        setFocus(Qt::MouseFocusReason);
-    return guard.IsAlive();
 }
 
 bool TClickPress::Press(const QMouseEvent *AEvent)

@@ -43,17 +43,91 @@ private:
     bool FHeld = false;
 };
 
+// Base of every drawn widget of the kit: its controls (TFendixControl) and the widgets that are
+// no controls and take no focus (labels, text areas: TFendixGraphicControl). What they all do
+// with their place, font and clicks is done here, one way:
+// - a new parent, and the first polish when no scale came before, adopt the parent's scale
+//   (AdoptParentScale says whose); a scale change marks the scale adopted;
+// - a new font renews the drawing font (GpFont), then FontChanged, then a repaint; an enabled
+//   change repaints;
+// - a left press released inside the widget is a click (FPress);
+// - a click gives the focus through GiveClickFocus.
+// GUI thread only.
+class TFendixWidget : public QWidget, public IFendixScaleAware
+{
+    Q_OBJECT
+public:
+    explicit TFendixWidget(QWidget *AParent = nullptr);
+
+    [[nodiscard]] TTextRenderingType TextRenderingType() const { return FTextRenderingType; }
+    void SetTextRenderingType(TTextRenderingType V);
+    [[nodiscard]] QFont GpFont() const { return FGpFont; }
+    [[nodiscard]] bool IsPressed() const { return FPress.IsHeld(); }
+
+    // AFont's family when installed, else the kit's Korean-capable fallback; AStyles when not
+    // empty, else AFont's; ASize (pixels) when not 0, else AFont's pixel size.
+    [[nodiscard]] static QFont GetGpFont(const QFont &AFont, TFontStyles AStyles, int ASize);
+    // A kit control can take the focus while it and its ancestors up to its window are shown
+    // and enabled.
+    [[nodiscard]] static bool CanControlFocus(const QWidget *AControl);
+
+    // Adopts the scale of the parent now (done on parenting and before the first show).
+    virtual void AdoptParentScale() = 0;
+
+signals:
+    void Clicked();
+
+protected:
+    bool event(QEvent *AEvent) override;
+    // After the parent changed; the base adopts the new parent's scale.
+    virtual void ParentChanged() { AdoptParentScale(); }
+    // After the font changed and GpFont followed, before the repaint.
+    virtual void FontChanged() {}
+    // Gives ATarget the focus as a click gives it, when it can take it (a kit control when
+    // CanControlFocus, any other widget when visible and enabled). False when this widget is
+    // gone afterwards (a focus handler may close its form): touch nothing of it then.
+    bool GiveClickFocus(QWidget *ATarget);
+
+    TTextRenderingType FTextRenderingType = TTextRenderingType::trtAntialiasing;
+    QFont FGpFont;
+    TClickPress FPress;
+    bool FScaleAdopted = false;
+};
+
+// A drawn widget that is no control (labels, text areas): it takes no focus and adopts its
+// parent's own scale factor. A press with any mouse button closes the form's drop-down lists
+// and goes up the tree as a click report (ReportGraphicPress); a click gives the focus to the
+// parent and is reported as Clicked. GUI thread only.
+class TFendixGraphicControl : public TFendixWidget
+{
+    Q_OBJECT
+public:
+    explicit TFendixGraphicControl(QWidget *AParent = nullptr);
+
+    void AdoptParentScale() override;
+
+protected:
+    void mousePressEvent(QMouseEvent *AEvent) override;
+    void mouseReleaseEvent(QMouseEvent *AEvent) override;
+    virtual void Click();
+};
+
+// Reports a press on a widget that is no kit control (labels, pictures): closes the form's
+// drop-down lists (1124 naming the pressed widget, so that a pop-out its own picture or label
+// toggles can tell that press from one elsewhere) and, when it has a parent, sends the click
+// report (1126) up the tree. Any mouse button.
+void ReportGraphicPress(QWidget *AWidget, const QPoint &ALocalPos);
+
 // Base of every kit control: four colour sets holding a colour per state, the style and locale
 // ids by which forms style and translate it, an optional image collection, the rounded outline,
 // and the reports of presses, clicks and focus changes to its form (the kit's messages). Each
 // control draws itself in DrawControl; DrawOverlay draws on top (animations).
 //
 // GUI thread only. Child widgets belong to their parent; the image collection is not owned.
-class TFendixControl : public QWidget,
+class TFendixControl : public TFendixWidget,
                        public IFendixStyled,
                        public IFendixTranslatable,
-                       public IFendixMessageTarget,
-                       public IFendixScaleAware
+                       public IFendixMessageTarget
 {
     Q_OBJECT
 public:
@@ -87,9 +161,26 @@ public:
     virtual void SetImageIndex(int V);
     [[nodiscard]] int ImageIndexDisabled() const { return FImageIndexDisabled; }
     virtual void SetImageIndexDisabled(int V);
-
-    [[nodiscard]] TTextRenderingType TextRenderingType() const { return FTextRenderingType; }
-    void SetTextRenderingType(TTextRenderingType V);
+    // The design size of picture AIndex of the image collection (its smallest source); invalid
+    // without such a picture.
+    [[nodiscard]] QSize DesignImageSize(int AIndex) const;
+    // Draws picture AIndex of the image collection into ABox, from the source that suits the
+    // control's scale.
+    void DrawImage(QPainter &APainter, int AIndex, const QRectF &ABox) const;
+    // What the layout of a picture beside a caption starts from (buttons, inner buttons): the
+    // control's size and scale, the picture margins (design pixels), the caption's measure in
+    // the drawing font and the design size of picture AImageIndex (invalid without one).
+    struct TPictureCaptionMeasures
+    {
+        double W = 0;
+        double H = 0;
+        double S = 1;
+        QMargins M;
+        QSizeF Caption;
+        QSize Picture;
+    };
+    [[nodiscard]] TPictureCaptionMeasures PictureCaptionMeasures(const QMargins &AMargins,
+                                                                 int AImageIndex) const;
 
     [[nodiscard]] QString StyleId() const override { return FStyleId; }
     virtual void SetStyleId(const QString &V);
@@ -117,7 +208,6 @@ public:
 
     [[nodiscard]] double ScaleFactor() const { return ScaleFactorOf(this); }
     [[nodiscard]] bool IsHovered() const { return FIsHovered; }
-    [[nodiscard]] bool IsPressed() const { return FPress.IsHeld(); }
     // The state whose colours the control paints now. The base rule: disabled, then pressed,
     // hovered, focused, normal. Controls that draw other states (checked, invalid) override it.
     [[nodiscard]] virtual TColorStatusType ColorStatus() const;
@@ -130,10 +220,6 @@ public:
     [[nodiscard]] virtual QRectF GetDrawRect() const;
     // The rounded outline of ARect; the radius is capped at the control's height.
     [[nodiscard]] virtual QPainterPath MakeRoundRectPath(const QRectF &ARect, double ARadius) const;
-    // AFont's family when installed, else the kit's Korean-capable fallback; AStyles when not
-    // empty, else AFont's; ASize (pixels) when not 0, else AFont's pixel size.
-    [[nodiscard]] static QFont GetGpFont(const QFont &AFont, TFontStyles AStyles, int ASize);
-    [[nodiscard]] QFont GpFont() const { return FGpFont; }
 
     // Applies the design-time style item AStyleId (only where design-time styles are enabled;
     // a no-op in the program).
@@ -141,10 +227,9 @@ public:
     // Copies the look of ASource (colours, borders, images, font, texts and ids).
     virtual void Assign(const TFendixControl &ASource);
 
-    [[nodiscard]] static bool CanControlFocus(const QWidget *AControl);
     // Takes the focus as a click gives it, when this control can take it. False when the
     // control is gone afterwards (a focus handler may close its form): touch nothing of it then.
-    bool TakeClickFocus();
+    bool TakeClickFocus() { return GiveClickFocus(this); }
 
     // Style and translation.
     [[nodiscard]] TStyleClass StyleClass() const override { return TStyleClass::scControl; }
@@ -155,8 +240,8 @@ public:
 
     void ScaleChanged(int AM, int AD) override;
 
-    // Adopts the effective scale of the parent now (done on parenting and before first show).
-    void AdoptParentScale();
+    // The effective scale of the parent, unless this control is a window.
+    void AdoptParentScale() override;
 
     // Called for 1124 with the pressed control; drop-down controls close their list unless it
     // is their own.
@@ -167,7 +252,6 @@ public:
     static void SetDesignStyleHook(TDesignStyleHook AHook);
 
 signals:
-    void Clicked();
     // Every key press reaches this first, Enter, Tab and Shift+Tab included; the control then
     // leaves those keys to its form, which moves the focus.
     void KeyPressed(int AKey);
@@ -204,8 +288,10 @@ protected:
     // focus lives in an inner widget report for it.
     void ReportFocus(int AMessage);
 
+    // The parent's colour (while ParentColor is set) and scale.
+    void ParentChanged() override;
+
 private:
-    void ParentChanged();
     bool TabKeyPressed(QKeyEvent *AEvent);
 
     TColorSet FColorsBack;
@@ -217,7 +303,6 @@ private:
     int FImageIndexDisabled = -1;
     quint32 FBorderRoundRadius = 0;
     int FBorderWidth = 0;
-    TTextRenderingType FTextRenderingType = TTextRenderingType::trtAntialiasing;
     QString FStyleId;
     QString FTextLocaleId;
     QString FTagString;
@@ -227,10 +312,7 @@ private:
     bool FAlignWithMargins = false;
     QMargins FMargins;
     QMargins FPadding;
-    QFont FGpFont;
     bool FIsHovered = false;
-    TClickPress FPress;
-    bool FScaleAdopted = false;
 };
 
 // Height (width) plus the margins when the control aligns with margins.

@@ -44,6 +44,12 @@ QRectF FitImageRect(const QSizeF &AImage, const QRectF &ATarget)
                   size.height());
 }
 
+QSize PictureDesignSize(const TFendixImageCollection *ACollection, int AIndex)
+{
+    const TFendixImageCollection::TItem *item = ACollection ? ACollection->Item(AIndex) : nullptr;
+    return item && !item->Sources.isEmpty() ? item->Sources.first().size() : QSize();
+}
+
 void DrawCollectionImage(QPainter &APainter, const TFendixImageCollection *ACollection, int AIndex,
                          const QRectF &ATarget, int ASrcWidth, int ASrcHeight, double AScale)
 {

@@ -47,6 +47,10 @@ private:
 // centred. An empty image or target gives an empty rectangle.
 [[nodiscard]] QRectF FitImageRect(const QSizeF &AImage, const QRectF &ATarget);
 
+// The design size of picture AIndex of ACollection (its smallest source); invalid without a
+// collection or such a picture.
+[[nodiscard]] QSize PictureDesignSize(const TFendixImageCollection *ACollection, int AIndex);
+
 // Draws picture AIndex of the collection into ATarget with the source that suits AScale for a
 // picture designed at ASrcWidth x ASrcHeight. Draws nothing for a missing picture or one of
 // size 0.

@@ -7,27 +7,36 @@
 
 #include <cmath>
 
-QPainterPath MakeRoundRectPath(const QRectF &ARect, double ARadius, double AMaxRadius)
+QPainterPath MakeRoundRectPath(const QRectF &ARect, double ARadius, double AMaxRadius,
+                               TRoundRectType AType)
 {
     const double r = qMin(ARadius, AMaxRadius);
+    const bool full = AType == TRoundRectType::rrtFull;
     const double x = ARect.x();
     const double y = ARect.y();
     const double w = ARect.width();
     const double h = ARect.height();
     QPainterPath path;
-    if (r > 0) {
+    if (r > 0 && full) {
         // Qt's angles run counter-clockwise on screen, so each clockwise sweep is negative.
         path.arcMoveTo(QRectF(x, y, r, r), 180);
         path.arcTo(QRectF(x, y, r, r), 180, -90);
         path.arcTo(QRectF(x + w - r, y, r, r), 90, -90);
         path.arcTo(QRectF(x + w - r, y + h - r, r, r), 0, -90);
         path.arcTo(QRectF(x, y + h - r, r, r), -90, -90);
+    } else if (r > 0) {
+        path.moveTo(x, y);
+        path.lineTo(x + w - r, y);
+        path.arcTo(QRectF(x + w - r, y, r, r), 90, -90);
+        path.arcTo(QRectF(x + w - r, y + h - r, r, r), 0, -90);
+        path.lineTo(x, y + h);
     } else {
         path.moveTo(x, y);
         path.lineTo(x + w, y);
         path.lineTo(x + w, y + h);
         path.lineTo(x, y + h);
-        path.lineTo(x, y);
+        if (full)
+            path.lineTo(x, y);
     }
     path.closeSubpath();
     return path;

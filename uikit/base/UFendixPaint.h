@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UComponentTypes.h"
 #include "UComponentUtils.h"
 
 #include <QColor>
@@ -21,9 +22,10 @@ class QPainter;
 
 // The rounded outline of a control: four arcs each inside an R x R square (so the visible
 // corner radius is R / 2), clockwise from the top-left; R is ARadius but at most AMaxRadius.
-// R <= 0 gives the plain rectangle. Closed.
-[[nodiscard]] QPainterPath MakeRoundRectPath(const QRectF &ARect, double ARadius,
-                                             double AMaxRadius);
+// With rrtHalf only the right corners are rounded (an inner button closing its box on the
+// right). R <= 0 gives the plain rectangle. Closed.
+[[nodiscard]] QPainterPath MakeRoundRectPath(const QRectF &ARect, double ARadius, double AMaxRadius,
+                                             TRoundRectType AType = TRoundRectType::rrtFull);
 
 // Fills the rounded outline with ABack and, when ABorderWidth > 0, strokes it with ABorder: a
 // solid border is drawn inside the outline, a dashed or dotted one centred on it.

@@ -144,22 +144,16 @@ TFendixButton::TLayout TFendixButton::Layout() const
 TFendixButton::TLayout TFendixButton::ComputeLayout() const
 {
     TLayout layout;
-    const double W = width();
-    const double H = height();
-    const double s = ScaleFactor();
-    const QMargins &M = FImageMargins;
-    const QSizeF text = MeasureText(GpFont(), Text());
+    const int index = CurrentImageIndex();
+    const auto [W, H, s, M, text, picture] = PictureCaptionMeasures(FImageMargins, index);
     const double Wt = text.width();
     const double Ht = text.height();
     const double F = GpFont().pixelSize() > 0 ? GpFont().pixelSize() : Ht;
 
-    const TFendixImageCollection *collection = ImageCollection();
-    const int index = CurrentImageIndex();
-    const TFendixImageCollection::TItem *item = collection ? collection->Item(index) : nullptr;
-    if (item && !item->Sources.isEmpty()) {
+    if (picture.isValid()) {
         layout.ImageIndex = index;
-        const double iw = item->Sources.first().width();
-        const double ih = item->Sources.first().height();
+        const double iw = picture.width();
+        const double ih = picture.height();
         const double sw = KitRound(iw * s);
         const double sh = KitRound(ih * s);
         double Xt = 0;
@@ -232,12 +226,8 @@ void TFendixButton::DrawControl(QPainter &APainter)
     APainter.setRenderHint(QPainter::Antialiasing, true);
     PaintFace(APainter, state, FBorderStyle);
     const TLayout layout = Layout();
-    if (layout.ImageIndex >= 0) {
-        const TFendixImageCollection::TItem *item = ImageCollection()->Item(layout.ImageIndex);
-        DrawCollectionImage(APainter, ImageCollection(), layout.ImageIndex, layout.ImageBox,
-                            item->Sources.first().width(), item->Sources.first().height(),
-                            ScaleFactor());
-    }
+    if (layout.ImageIndex >= 0)
+        DrawImage(APainter, layout.ImageIndex, layout.ImageBox);
     if (layout.CaptionBox.isEmpty())
         return;
     APainter.setFont(GpFont());

@@ -102,17 +102,15 @@ void TFendixDrawButton::ApplyStyleValues(const TStyleValues &AValues)
 
 QRectF TFendixDrawButton::ImageBox() const
 {
-    const TFendixImageCollection *collection = ImageCollection();
-    const TFendixImageCollection::TItem *item =
-        collection ? collection->Item(ImageIndex()) : nullptr;
-    if (!item || item->Sources.isEmpty())
+    const QSize design = DesignImageSize(ImageIndex());
+    if (!design.isValid())
         return {};
     const double s = ScaleFactor();
     const double W = width();
     const double H = height();
     const QMargins &M = FImageMargins;
-    const double Wi = TComponentUtil::RoundUp(item->Sources.first().width() * s);
-    const double Hi = TComponentUtil::RoundUp(item->Sources.first().height() * s);
+    const double Wi = TComponentUtil::RoundUp(design.width() * s);
+    const double Hi = TComponentUtil::RoundUp(design.height() * s);
     switch (FImageAlignment) {
     case TAlignment::taLeftJustify:
         return QRectF(TComponentUtil::RoundUp(M.left() * s), TComponentUtil::RoundUp((H - Hi) / 2),
@@ -154,12 +152,8 @@ void TFendixDrawButton::DrawControl(QPainter &APainter)
             return;
     }
     const QRectF imageBox = ImageBox();
-    if (!imageBox.isEmpty()) {
-        const TFendixImageCollection::TItem *item = ImageCollection()->Item(ImageIndex());
-        DrawCollectionImage(APainter, ImageCollection(), ImageIndex(), imageBox,
-                            item->Sources.first().width(), item->Sources.first().height(),
-                            ScaleFactor());
-    }
+    if (!imageBox.isEmpty())
+        DrawImage(APainter, ImageIndex(), imageBox);
     APainter.setFont(GpFont());
     APainter.setPen(ColorsText().Color(state));
     TTextBoxFormat format;

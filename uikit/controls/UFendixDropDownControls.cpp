@@ -12,22 +12,6 @@
 
 #include <algorithm>
 
-namespace {
-
-int DesignImageWidth(const TFendixImageCollection *AImages, int AIndex)
-{
-    const TFendixImageCollection::TItem *item = AImages ? AImages->Item(AIndex) : nullptr;
-    return item && !item->Sources.isEmpty() ? item->Sources.first().width() : 0;
-}
-
-int DesignImageHeight(const TFendixImageCollection *AImages, int AIndex)
-{
-    const TFendixImageCollection::TItem *item = AImages ? AImages->Item(AIndex) : nullptr;
-    return item && !item->Sources.isEmpty() ? item->Sources.first().height() : 0;
-}
-
-} // namespace
-
 // ---------------------------------------------------------------------------------------------
 // TDropDownCollectionItem
 
@@ -322,8 +306,9 @@ void TFendixDropDownItemsContainer::DrawControl(QPainter &APainter)
         }
 
         const int imageIndex = item->ImageIndex();
-        const int iw = DesignImageWidth(images, imageIndex);
-        const int ih = DesignImageHeight(images, imageIndex);
+        const QSize design = PictureDesignSize(images, imageIndex);
+        const int iw = std::max(0, design.width());
+        const int ih = std::max(0, design.height());
         const TCellLayoutF2 cell = ComponentUtil().MeasureCellObjects2(
             GpFont(),
             TRectF2{float(content.x()), float(content.y()), float(content.width()),
@@ -916,23 +901,9 @@ void TFendixDropDownControl::ParentChangedHere()
 
 bool TFendixDropDownControl::event(QEvent *AEvent)
 {
-    switch (AEvent->type()) {
-    case QEvent::ParentChange:
-        ParentChangedHere();
-        break;
-    case QEvent::Show:
-    case QEvent::Hide:
-        CallLater(this, [this] { UpdateLabels(); });
-        break;
-    case QEvent::FontChange:
+    LabelsFollow(this, AEvent);
+    if (AEvent->type() == QEvent::FocusIn)
         UpdateLabels();
-        break;
-    case QEvent::FocusIn:
-        UpdateLabels();
-        break;
-    default:
-        break;
-    }
     return TFendixAnimationControl::event(AEvent);
 }
 
@@ -959,14 +930,15 @@ QRectF TFendixDropDownControl::PaintBoxFace(QPainter &APainter, TColorStatusType
     // The arrow picture at the right end.
     const int index = FOpened && FImageIndexOpened >= 0 ? FImageIndexOpened : ImageIndex();
     double imageWidth = 0;
-    const int iw = DesignImageWidth(ImageCollection(), index);
-    const int ih = DesignImageHeight(ImageCollection(), index);
+    const QSize design = DesignImageSize(index);
+    const int iw = std::max(0, design.width());
+    const int ih = std::max(0, design.height());
     if (iw > 0 && ih > 0) {
         const QRectF box(KitRound(width() - iw * s - FImageMargins.right() * s),
                          KitRound((height() - ih * s) / 2 + FImageMargins.top() * s
                                   - FImageMargins.bottom() * s),
                          KitRound(iw * s), KitRound(ih * s));
-        DrawCollectionImage(APainter, ImageCollection(), index, box, iw, ih, s);
+        DrawImage(APainter, index, box);
         imageWidth = box.width();
     }
     const double padding = FDropDownPanel->PaddingContent() * s;

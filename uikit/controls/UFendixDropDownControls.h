@@ -229,7 +229,7 @@ public:
     [[nodiscard]] bool IsValid() const { return FIsValid; }
     virtual bool Validate();
     virtual void ForceValidState();
-    virtual void UpdateLabels();
+    void UpdateLabels() override;
     // A row was chosen (its index in the list); nothing in the base.
     virtual void SelectDropDownItem(int AIndex) { Q_UNUSED(AIndex); }
     // The list picked the item at collection index AIndex by key (the memo edit remembers it);
@@ -309,7 +309,7 @@ protected:
     // The colours the labels take.
     [[nodiscard]] virtual const TColorSet &LabelColors() const { return FColorsLabel; }
     virtual void FocusMovedAway();
-    void ParentChangedHere();
+    void ParentChangedHere() override;
     void SetTextMargins(const QMargins &V) { FTextMargins = V; }
     [[nodiscard]] QFont LabelFont() const;
 

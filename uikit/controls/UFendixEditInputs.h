@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UComponentTypes.h"
+#include "UFendixInnerButtons.h"
 #include "UFendixKitInterfaces.h"
 #include "ULifetimes.h"
 
@@ -14,6 +15,7 @@
 #include <QString>
 
 #include <memory>
+#include <type_traits>
 
 // What an edit box or a memo edit lets in: at most MaxLength UTF-16 units (0: no limit) and,
 // with NumbersOnly, only the digits 0-9. Every path that adds text (a typed key, a paste, a
@@ -69,6 +71,8 @@ private:
     TImeMode FImeMode = TImeMode::imAlpha;
     TKeyboardType FKeyboardType = TKeyboardType::ktDefault;
 };
+
+template <class TBox, class TInner> class TFendixInputBox;
 
 // The borderless platform edit inside a kit input box, where the typing happens: TWidget is
 // QLineEdit in the edit box and QPlainTextEdit in the memo edit, TOwner the box. It draws the
@@ -216,6 +220,7 @@ protected:
 
 private:
     friend TOwner;
+    template <class, class> friend class TFendixInputBox;
 
     void UpdatePlaceholder()
     {
@@ -233,4 +238,140 @@ private:
     QString FPlaceholder;
     QColor FPlaceholderColor;
     TEditInputRules FRules;
+};
+
+// What an edit box and a memo edit hold alike around their inner input (TInner, a
+// TFendixInnerInput): its rules, read-only state and selection, the inner button at the right
+// end with its behaviour, and the suggestion filter. Enter in the box moves on through the form
+// (a navigation target), and the on-screen keyboard asks it for numbers by its rules. TBox is
+// the box: its UpdateLabels lays the inner parts out, its DropDownPanel is the list the inner
+// button opens; it has InnerButtonClick and EditChange (this class is its friend). The box's
+// signals (Changed, EditChildButtonClick, KeyReleased) are its own: a template declares none.
+// GUI thread only.
+template <class TBox, class TInner>
+class TFendixInputBox : public IFendixNavigationTarget,
+                        public TFendixKeyboardInput,
+                        public IFendixInnerButtonOwner
+{
+public:
+    [[nodiscard]] TFendixInnerButton *InnerButton() const { return FInnerButton; }
+    [[nodiscard]] int MaxLength() const { return FEdit->Rules().MaxLength; }
+    void SetMaxLength(int V) { FEdit->Rules().MaxLength = qMax(0, V); }
+    [[nodiscard]] bool NumbersOnly() const { return FEdit->Rules().NumbersOnly; }
+    void SetNumbersOnly(bool V)
+    {
+        FEdit->Rules().NumbersOnly = V;
+        FEdit->setInputMethodHints(V ? Qt::ImhDigitsOnly : Qt::ImhNone);
+    }
+    [[nodiscard]] bool ReadOnly() const { return FEdit->isReadOnly(); }
+    void SetReadOnly(bool V) { FEdit->setReadOnly(V); }
+
+    // The selection's start (the caret without one) and length; setting the length selects from
+    // the start.
+    [[nodiscard]] int SelStart() const
+    {
+        if constexpr (IsLineEdit)
+            return FEdit->hasSelectedText() ? FEdit->selectionStart() : FEdit->cursorPosition();
+        else
+            return FEdit->textCursor().selectionStart();
+    }
+    void SetSelStart(int V)
+    {
+        if constexpr (IsLineEdit) {
+            FEdit->setCursorPosition(V);
+        } else {
+            QTextCursor cursor = FEdit->textCursor();
+            cursor.setPosition(qBound(0, V, InputTextLength(*FEdit)));
+            FEdit->setTextCursor(cursor);
+        }
+    }
+    [[nodiscard]] int SelLength() const { return InputSelectionLength(*FEdit); }
+    void SetSelLength(int V)
+    {
+        if constexpr (IsLineEdit) {
+            FEdit->setSelection(SelStart(), V);
+        } else {
+            QTextCursor cursor = FEdit->textCursor();
+            const int start = cursor.selectionStart();
+            cursor.setPosition(start);
+            cursor.setPosition(qBound(0, start + V, InputTextLength(*FEdit)),
+                               QTextCursor::KeepAnchor);
+            FEdit->setTextCursor(cursor);
+        }
+    }
+    void SelectAll()
+    {
+        if constexpr (IsLineEdit)
+            FEdit->setSelection(0, InputTextLength(*FEdit));
+        else
+            FEdit->selectAll();
+    }
+    void Unselect()
+    {
+        if constexpr (IsLineEdit) {
+            FEdit->deselect();
+        } else {
+            QTextCursor cursor = FEdit->textCursor();
+            cursor.clearSelection();
+            FEdit->setTextCursor(cursor);
+        }
+    }
+
+    [[nodiscard]] bool ShowButton() const { return FShowButton; }
+    void SetShowButton(bool V)
+    {
+        FShowButton = V;
+        FInnerButton->setVisible(V);
+        TBox &box = static_cast<TBox &>(*this);
+        box.UpdateLabels();
+        box.update();
+    }
+    [[nodiscard]] TEditButtonBehavior ButtonBehavior() const { return FButtonBehavior; }
+    void SetButtonBehavior(TEditButtonBehavior V) { FButtonBehavior = V; }
+    [[nodiscard]] bool AutoFilter() const { return FAutoFilter; }
+    void SetAutoFilter(bool V) { FAutoFilter = V; }
+
+    [[nodiscard]] bool AcceptsNumbersOnly() const override { return NumbersOnly(); }
+    // The inner button shows its "opened" picture while its list is open.
+    [[nodiscard]] bool InnerButtonListOpened() const override
+    {
+        const auto *panel = static_cast<const TBox &>(*this).DropDownPanel();
+        return FButtonBehavior == TEditButtonBehavior::ebbDropDown && panel && panel->IsOpened();
+    }
+
+protected:
+    ~TFendixInputBox() = default;
+
+    // Makes the inner button (hidden, its clicks to the box's InnerButtonClick) and then the
+    // inner input (its changes to the box's EditChange), the box's focus proxy.
+    void MakeInnerParts()
+    {
+        TBox &box = static_cast<TBox &>(*this);
+        FInnerButton = new TFendixInnerButton(&box);
+        FInnerButton->setObjectName(QStringLiteral("InnerButton"));
+        FInnerButton->hide();
+        FInnerButton->resize(40, 40);
+        QObject::connect(FInnerButton, &TFendixControl::Clicked, &box,
+                         [&box] { box.InnerButtonClick(); });
+        FEdit = new TInner(&box);
+        QObject::connect(FEdit, &TInner::textChanged, &box, [&box] { box.EditChange(); });
+        box.setFocusProxy(FEdit);
+    }
+    // The box is going: the inner input reports nothing more to it.
+    void ReleaseInnerInput()
+    {
+        FEdit->FOwnerControl.clear();
+        FEdit->blockSignals(true);
+    }
+
+    TInner *FEdit = nullptr;
+    TFendixInnerButton *FInnerButton = nullptr;
+    TEditButtonBehavior FButtonBehavior = TEditButtonBehavior::ebbCustom;
+    bool FShowButton = false;
+    bool FAutoFilter = false;
+    bool FChanging = false; // a key is down in the inner input
+    bool FDropDownSelected = false;
+
+private:
+    static constexpr bool IsLineEdit = std::is_base_of_v<QLineEdit, TInner>;
 };

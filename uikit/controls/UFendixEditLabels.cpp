@@ -4,6 +4,9 @@
 #include "UComponentTypes.h"
 #include "UComponentUtils.h"
 #include "UFendixLabels.h"
+#include "UGuiThreadCalls.h"
+
+#include <QEvent>
 
 bool ApplyEditLabelState(TFendixLabel &ATitle, TFendixLabel &AHint, const TEditLabelState &AState,
                          const TColorSet &AColors)
@@ -52,4 +55,22 @@ void PlaceHintBelow(TFendixLabel &AHint, const QWidget &ABox, double AScale)
     AHint.SetAutoSize(true);
     AHint.AdjustBounds();
     AHint.move(ABox.x(), ABox.y() + ABox.height() + KitRound(4 * AScale));
+}
+
+void TEditLabelTexts::LabelsFollow(QObject *ABox, const QEvent *AEvent)
+{
+    switch (AEvent->type()) {
+    case QEvent::ParentChange:
+        ParentChangedHere();
+        break;
+    case QEvent::Show:
+    case QEvent::Hide:
+        CallLater(ABox, [this] { UpdateLabels(); });
+        break;
+    case QEvent::FontChange:
+        UpdateLabels();
+        break;
+    default:
+        break;
+    }
 }

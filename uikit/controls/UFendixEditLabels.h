@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QEvent;
+class QObject;
 class QWidget;
 class TColorSet;
 class TFendixLabel;
@@ -36,10 +38,14 @@ void PlaceHintBelow(TFendixLabel &AHint, const QWidget &ABox, double AScale);
 
 // The title, hint and placeholder texts of a kit input box (edit box, drop-down boxes, memo edit)
 // and the locale ids they are translated by: one set of accessors and one translation for every
-// box. The box changes a text through its own setters, which lay its labels out.
+// box, and one way for the labels to follow the box's events (LabelsFollow). The box changes a
+// text through its own setters, which lay its labels out.
 class TEditLabelTexts
 {
 public:
+    // Lays the title and hint out for the box's state now.
+    virtual void UpdateLabels() = 0;
+
     [[nodiscard]] QString TitleLabel() const { return FOrgTitleText; }
     [[nodiscard]] QString HintLabel() const { return FNormalHint; }
     [[nodiscard]] QString HintLabelInvalid() const { return FInvalidHint; }
@@ -53,6 +59,13 @@ public:
 
 protected:
     ~TEditLabelTexts() = default;
+
+    // The box has a new parent: the labels that live outside it go along.
+    virtual void ParentChangedHere() = 0;
+    // The labels follow AEvent of the box ABox: a new parent takes them along, a new font lays
+    // them out at once, a show or hide once the box has its new state (a later call dropped with
+    // ABox). The box's own event handling goes on afterwards.
+    void LabelsFollow(QObject *ABox, const QEvent *AEvent);
 
     // The texts of the locale ids, through ABox's SetTitleLabel, SetHintLabel and SetPlaceholder;
     // an id without a text in the table leaves its text as it is.

@@ -156,15 +156,7 @@ TFendixEdit::TFendixEdit(QWidget *AParent) : TFendixAnimationControl(AParent)
     FHintLabel->hide();
     connect(FHintLabel, &TFendixLabel::Clicked, this, [this] { Click(); });
 
-    FInnerButton = new TFendixInnerButton(this);
-    FInnerButton->setObjectName(QStringLiteral("InnerButton"));
-    FInnerButton->hide();
-    FInnerButton->resize(40, 40);
-    connect(FInnerButton, &TFendixControl::Clicked, this, [this] { InnerButtonClick(); });
-
-    FEdit = new TFendixBaseEdit(this);
-    connect(FEdit, &QLineEdit::textChanged, this, [this] { EditChange(); });
-    setFocusProxy(FEdit);
+    MakeInnerParts();
 
     FColorsPlaceholder.Assign(ColorsObject());
     ColorsObject().OnColorChanged = [this](TColorSet *ASet, TColorStatusType AStatus,
@@ -195,8 +187,7 @@ TFendixEdit::~TFendixEdit()
     // application's focus must not see that.
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     // The inner edit outlives this part of the box while the widget base deletes its children.
-    FEdit->FOwnerControl.clear();
-    FEdit->blockSignals(true);
+    ReleaseInnerInput();
     ColorsObject().OnColorChanged = nullptr;
     FColorsPlaceholder.OnColorChanged = nullptr;
     if (FTitleLabel && FTitleLabel->parentWidget() != this)
@@ -236,27 +227,6 @@ void TFendixEdit::SetPlaceholder(const QString &V)
     FEdit->SetPlaceholder(V);
 }
 
-int TFendixEdit::MaxLength() const
-{
-    return FEdit->Rules().MaxLength;
-}
-
-void TFendixEdit::SetMaxLength(int V)
-{
-    FEdit->Rules().MaxLength = qMax(0, V);
-}
-
-bool TFendixEdit::NumbersOnly() const
-{
-    return FEdit->Rules().NumbersOnly;
-}
-
-void TFendixEdit::SetNumbersOnly(bool V)
-{
-    FEdit->Rules().NumbersOnly = V;
-    FEdit->setInputMethodHints(V ? Qt::ImhDigitsOnly : Qt::ImhNone);
-}
-
 void TFendixEdit::SetPasswordChar(QChar V)
 {
     FPasswordChar = V;
@@ -277,51 +247,10 @@ void TFendixEdit::SetPasswordChar(QChar V)
     FEdit->update();
 }
 
-bool TFendixEdit::ReadOnly() const
-{
-    return FEdit->isReadOnly();
-}
-
-void TFendixEdit::SetReadOnly(bool V)
-{
-    FEdit->setReadOnly(V);
-}
-
 void TFendixEdit::SetTextAlignment(TAlignment V)
 {
     FTextAlignment = V;
     FEdit->setAlignment(HorizontalFlag(V) | Qt::AlignTop);
-}
-
-int TFendixEdit::SelStart() const
-{
-    return FEdit->hasSelectedText() ? FEdit->selectionStart() : FEdit->cursorPosition();
-}
-
-void TFendixEdit::SetSelStart(int V)
-{
-    FEdit->setCursorPosition(V);
-}
-
-int TFendixEdit::SelLength() const
-{
-    return FEdit->selectionLength();
-}
-
-void TFendixEdit::SetSelLength(int V)
-{
-    const int start = SelStart();
-    FEdit->setSelection(start, V);
-}
-
-void TFendixEdit::SelectAll()
-{
-    FEdit->setSelection(0, static_cast<int>(Text().size()));
-}
-
-void TFendixEdit::Unselect()
-{
-    FEdit->deselect();
 }
 
 // --- labels
@@ -385,19 +314,6 @@ void TFendixEdit::SetShowHintLabel(bool V)
     UpdateLabels();
     if (parentWidget())
         parentWidget()->update();
-}
-
-void TFendixEdit::SetShowButton(bool V)
-{
-    FShowButton = V;
-    UpdateButton();
-    update();
-}
-
-void TFendixEdit::UpdateButton()
-{
-    FInnerButton->setVisible(FShowButton);
-    UpdateLabels();
 }
 
 QFont TFendixEdit::LabelFont() const
@@ -635,12 +551,6 @@ bool TFendixEdit::DropDownShown() const
     return FDropDownPanel && (FDropDownPanel->isVisible() || FDropDownPanel->height() > 0);
 }
 
-bool TFendixEdit::InnerButtonListOpened() const
-{
-    return FButtonBehavior == TEditButtonBehavior::ebbDropDown && FDropDownPanel
-           && FDropDownPanel->IsOpened();
-}
-
 void TFendixEdit::ShowDropDown()
 {
     QWidget *form = parentWidget() ? window() : nullptr;
@@ -734,28 +644,9 @@ void TFendixEdit::ParentChangedHere()
 
 bool TFendixEdit::event(QEvent *AEvent)
 {
-    switch (AEvent->type()) {
-    case QEvent::ParentChange:
-        ParentChangedHere();
-        break;
-    case QEvent::Show:
-    case QEvent::Hide:
-        // The labels outside the box follow its visibility.
-        CallLater(this, [this] { UpdateLabels(); });
-        break;
-    case QEvent::FontChange:
-        // The inner edit inherits the box's font; a font of its own would be scaled a second
-        // time when the form scales its children.
-        UpdateLabels();
-        update();
-        break;
-    case QEvent::EnabledChange:
-        // The inner edit and button follow as children.
-        update();
-        break;
-    default:
-        break;
-    }
+    // The inner edit inherits the box's font and follows its enabled state as a child: a font of
+    // its own would be scaled a second time when the form scales its children.
+    LabelsFollow(this, AEvent);
     return TFendixAnimationControl::event(AEvent);
 }
 

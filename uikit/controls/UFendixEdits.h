@@ -51,9 +51,7 @@ private:
 // the box; the suggestion list lives in the box's form while open. GUI thread only.
 class TFendixEdit : public TFendixAnimationControl,
                     public TEditLabelTexts,
-                    public IFendixNavigationTarget,
-                    public TFendixKeyboardInput,
-                    public IFendixInnerButtonOwner
+                    public TFendixInputBox<TFendixEdit, TFendixBaseEdit>
 {
     Q_OBJECT
 public:
@@ -61,7 +59,6 @@ public:
     ~TFendixEdit() override;
 
     [[nodiscard]] TFendixBaseEdit *InnerEdit() const { return FEdit; }
-    [[nodiscard]] TFendixInnerButton *InnerButton() const { return FInnerButton; }
     [[nodiscard]] TDropDownPanel *DropDownPanel() const { return FDropDownPanel; }
     [[nodiscard]] TFendixLabel *TitleLabelControl() const { return FTitleLabel; }
     [[nodiscard]] TFendixLabel *HintLabelControl() const { return FHintLabel; }
@@ -71,22 +68,10 @@ public:
     void SetText(const QString &V) override;
     [[nodiscard]] QString Placeholder() const;
     void SetPlaceholder(const QString &V);
-    [[nodiscard]] int MaxLength() const;
-    void SetMaxLength(int V);
-    [[nodiscard]] bool NumbersOnly() const;
-    void SetNumbersOnly(bool V);
     [[nodiscard]] QChar PasswordChar() const { return FPasswordChar; }
     void SetPasswordChar(QChar V);
-    [[nodiscard]] bool ReadOnly() const;
-    void SetReadOnly(bool V);
     [[nodiscard]] TAlignment TextAlignment() const { return FTextAlignment; }
     void SetTextAlignment(TAlignment V);
-    [[nodiscard]] int SelStart() const;
-    void SetSelStart(int V);
-    [[nodiscard]] int SelLength() const;
-    void SetSelLength(int V);
-    void SelectAll();
-    void Unselect();
 
     void SetTitleLabel(const QString &V);
     void SetHintLabel(const QString &V);
@@ -100,12 +85,6 @@ public:
     void SetShowTitleLabel(bool V);
     [[nodiscard]] bool ShowHintLabel() const { return FShowHintLabel; }
     void SetShowHintLabel(bool V);
-    [[nodiscard]] bool ShowButton() const { return FShowButton; }
-    void SetShowButton(bool V);
-    [[nodiscard]] TEditButtonBehavior ButtonBehavior() const { return FButtonBehavior; }
-    void SetButtonBehavior(TEditButtonBehavior V) { FButtonBehavior = V; }
-    [[nodiscard]] bool AutoFilter() const { return FAutoFilter; }
-    void SetAutoFilter(bool V) { FAutoFilter = V; }
 
     // The title and hint colours (the control's object colours).
     [[nodiscard]] TColorSet &ColorsLabel() { return ColorsObject(); }
@@ -118,7 +97,7 @@ public:
     bool Validate();
     // Valid again, with the normal hint.
     void ForceValidState();
-    void UpdateLabels();
+    void UpdateLabels() override;
     // Opens the suggestions under (or above) the box in its form.
     void ShowDropDown();
     // Shown: visible, or collapsed to no height while the focus is elsewhere.
@@ -131,8 +110,6 @@ public:
     TOnBeforePaste OnBeforePaste;
 
     // Interfaces.
-    [[nodiscard]] bool AcceptsNumbersOnly() const override { return NumbersOnly(); }
-    [[nodiscard]] bool InnerButtonListOpened() const override;
     [[nodiscard]] TStyleClass StyleClass() const override { return TStyleClass::scEdit; }
     [[nodiscard]] TColorSet *StyleColorSet(TStylePart APart) override;
     [[nodiscard]] QList<QWidget *> StyleCompanions() const override;
@@ -161,32 +138,25 @@ protected:
 private:
     friend class TFendixBaseEdit;
     template <class, class> friend class TFendixInnerInput;
+    friend class TFendixInputBox<TFendixEdit, TFendixBaseEdit>;
     // The inner edit's key-down: true when the open list took the key.
     bool InnerKeyDown(QKeyEvent *AEvent);
     void InnerKeyUp(QKeyEvent *AEvent);
     void EditChange();
     void DropDownSelected(int AIndex, QString &AText);
     void InnerButtonClick();
-    void UpdateButton();
     void FocusChangedInApp(QWidget *ANow);
-    void ParentChangedHere();
+    void ParentChangedHere() override;
     [[nodiscard]] QFont LabelFont() const;
 
-    bool FChanging = false;
-    bool FDropDownSelected = false;
-    TFendixBaseEdit *FEdit;
     QPointer<TFendixLabel> FTitleLabel;
     QPointer<TFendixLabel> FHintLabel;
-    TFendixInnerButton *FInnerButton;
     TColorSet FColorsPlaceholder;
     int FLabelSpacing = 3;
     bool FShowTitleLabel = true;
     bool FShowHintLabel = true;
-    bool FShowButton = false;
     TEditTitleLabelPosition FTitleLabelPosition = TEditTitleLabelPosition::etlpIn;
-    TEditButtonBehavior FButtonBehavior = TEditButtonBehavior::ebbCustom;
     QPointer<TDropDownPanel> FDropDownPanel;
-    bool FAutoFilter = false;
     bool FIsValid = true;
     QChar FPasswordChar;
     // Draws FPasswordChar as the inner edit's mask (made with the first mask character).

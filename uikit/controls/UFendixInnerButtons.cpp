@@ -62,11 +62,8 @@ int TFendixInnerButton::CurrentImageIndex() const
 
 TFendixInnerButton::TLayout TFendixInnerButton::Layout() const
 {
-    const double W = width();
-    const double H = height();
-    const double s = ScaleFactor();
-    const QMargins &M = FImageMargins;
-    const QSizeF text = MeasureText(GpFont(), Text());
+    const int index = CurrentImageIndex();
+    const auto [W, H, s, M, text, picture] = PictureCaptionMeasures(FImageMargins, index);
     const double Wt = text.width();
     int LH = ComponentUtil().GetTextLineSpacing(GpFont());
     if (LH < 0)
@@ -74,17 +71,13 @@ TFendixInnerButton::TLayout TFendixInnerButton::Layout() const
     const double F = GpFont().pixelSize() > 0 ? GpFont().pixelSize() : GpFont().pointSizeF();
 
     TLayout layout;
-    const int index = CurrentImageIndex();
-    const TFendixImageCollection *images = ImageCollection();
-    const TFendixImageCollection::TItem *item =
-        images && index >= 0 ? images->Item(index) : nullptr;
-    if (!item || item->Sources.isEmpty()) {
+    if (!picture.isValid()) {
         layout.CaptionOrigin = QPointF((W - Wt) / 2, (H - LH) / 2);
         return layout;
     }
     layout.ImageIndex = index;
-    const double iw = item->Sources.first().width();
-    const double ih = item->Sources.first().height();
+    const double iw = picture.width();
+    const double ih = picture.height();
     double x = 0;
     double y = 0;
     switch (FImageAlignment) {
@@ -143,12 +136,8 @@ void TFendixInnerButton::DrawControl(QPainter &APainter)
     APainter.restore();
 
     const TLayout layout = Layout();
-    if (layout.ImageIndex >= 0) {
-        const TFendixImageCollection::TItem *item = ImageCollection()->Item(layout.ImageIndex);
-        DrawCollectionImage(APainter, ImageCollection(), layout.ImageIndex, layout.ImageBox,
-                            item->Sources.first().width(), item->Sources.first().height(),
-                            ScaleFactor());
-    }
+    if (layout.ImageIndex >= 0)
+        DrawImage(APainter, layout.ImageIndex, layout.ImageBox);
     // A caption whose origin lies left of or above the face is not drawn (too wide).
     if (layout.CaptionOrigin.x() > -1 && layout.CaptionOrigin.y() > -1 && !Text().isEmpty()) {
         APainter.setFont(GpFont());
@@ -160,28 +149,7 @@ void TFendixInnerButton::DrawControl(QPainter &APainter)
 
 QPainterPath TFendixInnerButton::MakeRoundRectPath(const QRectF &ARect, double ARadius) const
 {
-    if (FRoundRectStyle == TRoundRectType::rrtFull)
-        return TFendixAnimationControl::MakeRoundRectPath(ARect, ARadius);
-    const double r = qMin(ARadius, double(height()));
-    const double x = ARect.x();
-    const double y = ARect.y();
-    const double w = ARect.width();
-    const double h = ARect.height();
-    QPainterPath path;
-    if (r > 0) {
-        path.moveTo(x, y);
-        path.lineTo(x + w - r, y);
-        path.arcTo(QRectF(x + w - r, y, r, r), 90, -90);
-        path.arcTo(QRectF(x + w - r, y + h - r, r, r), 0, -90);
-        path.lineTo(x, y + h);
-    } else {
-        path.moveTo(x, y);
-        path.lineTo(x + w, y);
-        path.lineTo(x + w, y + h);
-        path.lineTo(x, y + h);
-    }
-    path.closeSubpath();
-    return path;
+    return ::MakeRoundRectPath(ARect, ARadius, height(), FRoundRectStyle);
 }
 
 QRectF TFendixInnerButton::GetAnimationBounds() const

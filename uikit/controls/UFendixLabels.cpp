@@ -1,41 +1,11 @@
 #include "UFendixLabels.h"
 
-#include "ULifetimes.h"
-
-#include "UFendixControls.h"
-#include "UFendixKitHost.h"
 #include "UFendixPaint.h"
 
-#include <QCoreApplication>
-#include <QMouseEvent>
 #include <QPainter>
 
-void ReportGraphicPress(QWidget *AWidget, const QPoint &ALocalPos)
+TFendixLabel::TFendixLabel(QWidget *AParent) : TFendixGraphicControl(AParent)
 {
-    if (QWidget *form = TopLevelKitForm(AWidget))
-        QCoreApplication::postEvent(form, new TCloseDropDownsEvent(AWidget));
-    SendClickReport(AWidget, ALocalPos);
-}
-
-bool FocusGraphicParent(QWidget *AWidget)
-{
-    const TLifetimeToken guard = TLifetimeToken::Of(AWidget);
-    QWidget *parent = AWidget ? AWidget->parentWidget() : nullptr;
-    if (!parent)
-        return guard.IsAlive();
-    if (qobject_cast<TFendixControl *>(parent)) {
-        if (TFendixControl::CanControlFocus(parent))
-            parent->setFocus(Qt::MouseFocusReason);
-    } else if (parent->isVisible() && parent->isEnabled()) {
-        parent->setFocus(Qt::MouseFocusReason);
-    }
-    return guard.IsAlive();
-}
-
-TFendixLabel::TFendixLabel(QWidget *AParent) : QWidget(AParent)
-{
-    setFocusPolicy(Qt::NoFocus);
-    FGpFont = TFendixControl::GetGpFont(font(), {}, 0);
     FColorsText.OnColorChanged = [this](TColorSet *, TColorStatusType, const QColor &) {
         if (!isHidden() && parentWidget())
             update();
@@ -79,12 +49,6 @@ void TFendixLabel::SetEllipsis(bool V)
     if (V && FAutoSize)
         FAutoSize = false;
     PlacementChanged();
-}
-
-void TFendixLabel::SetTextRenderingType(TTextRenderingType V)
-{
-    FTextRenderingType = V;
-    update();
 }
 
 void TFendixLabel::SetColorsText(const TColorSet &V)
@@ -137,39 +101,17 @@ void TFendixLabel::ScaleChanged(int AM, int AD)
     update();
 }
 
-// Unlike a kit control, a label looks only at its parent's own scale factor.
-void TFendixLabel::AdoptParentScale()
+void TFendixLabel::ParentChanged()
 {
-    FScaleAdopted = true;
-    if (const QWidget *parent = parentWidget())
-        AdoptScaleFactor(this, ScaleFactorOf(parent), 100000);
+    TFendixGraphicControl::ParentChanged();
+    update();
 }
 
-bool TFendixLabel::event(QEvent *AEvent)
+void TFendixLabel::FontChanged()
 {
-    switch (AEvent->type()) {
-    case QEvent::ParentChange:
-        AdoptParentScale();
-        update();
-        break;
-    case QEvent::Polish:
-        if (!FScaleAdopted)
-            AdoptParentScale();
-        break;
-    case QEvent::FontChange:
-        FGpFont = TFendixControl::GetGpFont(font(), {}, 0);
-        FTextHeight = -1;
-        if (FAutoSize)
-            AdjustBounds();
-        update();
-        break;
-    case QEvent::EnabledChange:
-        update();
-        break;
-    default:
-        break;
-    }
-    return QWidget::event(AEvent);
+    FTextHeight = -1;
+    if (FAutoSize)
+        AdjustBounds();
 }
 
 void TFendixLabel::paintEvent(QPaintEvent *AEvent)
@@ -193,24 +135,4 @@ void TFendixLabel::paintEvent(QPaintEvent *AEvent)
         FTextHeight = MeasureText(FGpFont, FText).height();
     DrawTextInBox(painter, QRectF(0, (height() - FTextHeight) / 2, width(), FTextHeight), FText,
                   format);
-}
-
-void TFendixLabel::mousePressEvent(QMouseEvent *AEvent)
-{
-    AEvent->accept();
-    FPress.Press(AEvent);
-    ReportGraphicPress(this, AEvent->position().toPoint());
-}
-
-void TFendixLabel::mouseReleaseEvent(QMouseEvent *AEvent)
-{
-    AEvent->accept();
-    if (FPress.Release(*this, AEvent))
-        Click();
-}
-
-void TFendixLabel::Click()
-{
-    if (FocusGraphicParent(this))
-        emit Clicked();
 }

@@ -56,12 +56,12 @@ protected:
 //
 // A single-line label is always centred vertically in its height; the vertical alignment
 // shows only with MultiLine. AutoSize makes the label as large as its unbounded text; turning
-// MultiLine or Ellipsis on turns AutoSize off. GUI thread only.
-class TFendixLabel : public QWidget,
+// MultiLine or Ellipsis on turns AutoSize off. Presses, clicks and scale: TFendixGraphicControl.
+// GUI thread only.
+class TFendixLabel : public TFendixGraphicControl,
                      public TTextPlacement<TFendixLabel>,
                      public IFendixStyled,
-                     public IFendixTranslatable,
-                     public IFendixScaleAware
+                     public IFendixTranslatable
 {
     Q_OBJECT
 public:
@@ -74,8 +74,6 @@ public:
     void SetMultiLine(bool V);
     [[nodiscard]] bool Ellipsis() const { return FEllipsis; }
     void SetEllipsis(bool V);
-    [[nodiscard]] TTextRenderingType TextRenderingType() const { return FTextRenderingType; }
-    void SetTextRenderingType(TTextRenderingType V);
 
     [[nodiscard]] TColorSet &ColorsText() { return FColorsText; }
     [[nodiscard]] const TColorSet &ColorsText() const { return FColorsText; }
@@ -96,38 +94,17 @@ public:
     void ApplyLocaleTexts(const TLocaleLookup &AText) override;
     void ScaleChanged(int AM, int AD) override;
 
-signals:
-    void Clicked();
-
 protected:
-    bool event(QEvent *AEvent) override;
+    void ParentChanged() override;
+    void FontChanged() override;
     void paintEvent(QPaintEvent *AEvent) override;
-    void mousePressEvent(QMouseEvent *AEvent) override;
-    void mouseReleaseEvent(QMouseEvent *AEvent) override;
-    virtual void Click();
 
 private:
-    void AdoptParentScale();
-
     QString FText;
-    TTextRenderingType FTextRenderingType = TTextRenderingType::trtAntialiasing;
     QString FStyleId;
     QString FTextLocaleId;
     TColorSet FColorsText;
     bool FMultiline = false;
     bool FEllipsis = false;
-    QFont FGpFont;
     double FTextHeight = -1; // measured text height, kept until the text or font changes
-    TClickPress FPress;
-    bool FScaleAdopted = false;
 };
-
-// Reports a press on a widget that is not a kit control (labels, pictures): closes the form's
-// drop-down lists (1124 naming the pressed widget, so that a pop-out its own picture or label
-// toggles can tell that press from one elsewhere) and, when it has a parent, sends the click
-// report (1126) up the tree. Any mouse button.
-void ReportGraphicPress(QWidget *AWidget, const QPoint &ALocalPos);
-// A click on a widget that takes no focus itself gives the focus to its parent: a kit parent
-// only when it can take the focus, any other parent when it is visible and enabled. False when
-// AWidget is gone afterwards (a focus handler may close its form): touch nothing of it then.
-bool FocusGraphicParent(QWidget *AWidget);

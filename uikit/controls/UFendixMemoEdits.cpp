@@ -67,14 +67,7 @@ void TFendixBaseMemoEdit::insertFromMimeData(const QMimeData *ASource)
 TFendixMemoEdit::TFendixMemoEdit(QWidget *AParent) : TFendixDropDownControl(AParent)
 {
     AnimationSettings().Enabled = false;
-    FInnerButton = new TFendixInnerButton(this);
-    FInnerButton->setObjectName(QStringLiteral("InnerButton"));
-    FInnerButton->hide();
-    FInnerButton->resize(40, 40);
-    connect(FInnerButton, &TFendixControl::Clicked, this, [this] { InnerButtonClick(); });
-    FEdit = new TFendixBaseMemoEdit(this);
-    connect(FEdit, &QPlainTextEdit::textChanged, this, [this] { EditChange(); });
-    setFocusProxy(FEdit);
+    MakeInnerParts();
     ColorsObject().OnColorChanged = [this](TColorSet *, TColorStatusType, const QColor &) {
         UpdateLabels();
     };
@@ -84,8 +77,7 @@ TFendixMemoEdit::TFendixMemoEdit(QWidget *AParent) : TFendixDropDownControl(APar
 
 TFendixMemoEdit::~TFendixMemoEdit()
 {
-    FEdit->FOwnerControl.clear();
-    FEdit->blockSignals(true);
+    ReleaseInnerInput();
     ColorsObject().OnColorChanged = nullptr;
 }
 
@@ -106,59 +98,6 @@ void TFendixMemoEdit::SetPlaceholder(const QString &V)
     FEdit->SetPlaceholder(V);
 }
 
-void TFendixMemoEdit::SetNumbersOnly(bool V)
-{
-    FEdit->Rules().NumbersOnly = V;
-    FEdit->setInputMethodHints(V ? Qt::ImhDigitsOnly : Qt::ImhNone);
-}
-
-int TFendixMemoEdit::SelStart() const
-{
-    return FEdit->textCursor().selectionStart();
-}
-
-void TFendixMemoEdit::SetSelStart(int V)
-{
-    QTextCursor cursor = FEdit->textCursor();
-    cursor.setPosition(qBound(0, V, static_cast<int>(Text().size())));
-    FEdit->setTextCursor(cursor);
-}
-
-int TFendixMemoEdit::SelLength() const
-{
-    return InputSelectionLength(*FEdit);
-}
-
-void TFendixMemoEdit::SetSelLength(int V)
-{
-    QTextCursor cursor = FEdit->textCursor();
-    const int start = cursor.selectionStart();
-    cursor.setPosition(start);
-    cursor.setPosition(qBound(0, start + V, static_cast<int>(Text().size())),
-                       QTextCursor::KeepAnchor);
-    FEdit->setTextCursor(cursor);
-}
-
-void TFendixMemoEdit::SelectAll()
-{
-    FEdit->selectAll();
-}
-
-void TFendixMemoEdit::Unselect()
-{
-    QTextCursor cursor = FEdit->textCursor();
-    cursor.clearSelection();
-    FEdit->setTextCursor(cursor);
-}
-
-void TFendixMemoEdit::SetShowButton(bool V)
-{
-    FShowButton = V;
-    FInnerButton->setVisible(V);
-    UpdateLabels();
-    update();
-}
-
 void TFendixMemoEdit::SetSelectedIndex(int V)
 {
     if (V == FMemoSelectedIndex)
@@ -172,11 +111,6 @@ void TFendixMemoEdit::SetImageCollection(TFendixImageCollection *V)
 {
     TFendixDropDownControl::SetImageCollection(V);
     FInnerButton->SetImageCollection(V);
-}
-
-bool TFendixMemoEdit::InnerButtonListOpened() const
-{
-    return FButtonBehavior == TEditButtonBehavior::ebbDropDown && DropDownPanel()->IsOpened();
 }
 
 TColorStatusType TFendixMemoEdit::ColorStatus() const

@@ -37,9 +37,7 @@ private:
 // end and the edit box's state colours. Its title and hint take the object colours.
 // GUI thread only.
 class TFendixMemoEdit : public TFendixDropDownControl,
-                        public IFendixNavigationTarget,
-                        public TFendixKeyboardInput,
-                        public IFendixInnerButtonOwner
+                        public TFendixInputBox<TFendixMemoEdit, TFendixBaseMemoEdit>
 {
     Q_OBJECT
 public:
@@ -47,38 +45,19 @@ public:
     ~TFendixMemoEdit() override;
 
     [[nodiscard]] TFendixBaseMemoEdit *InnerMemo() const { return FEdit; }
-    [[nodiscard]] TFendixInnerButton *InnerButton() const { return FInnerButton; }
 
     [[nodiscard]] QString Text() const override;
     void SetText(const QString &V) override;
     [[nodiscard]] QString Placeholder() const override { return FEdit->Placeholder(); }
     void SetPlaceholder(const QString &V) override;
-    [[nodiscard]] int MaxLength() const { return FEdit->Rules().MaxLength; }
-    void SetMaxLength(int V) { FEdit->Rules().MaxLength = qMax(0, V); }
-    [[nodiscard]] bool NumbersOnly() const { return FEdit->Rules().NumbersOnly; }
-    void SetNumbersOnly(bool V);
     [[nodiscard]] bool AllowReturn() const { return FEdit->AllowReturn(); }
     void SetAllowReturn(bool V) { FEdit->SetAllowReturn(V); }
     [[nodiscard]] bool AllowTab() const { return !FEdit->tabChangesFocus(); }
     void SetAllowTab(bool V) { FEdit->setTabChangesFocus(!V); }
-    [[nodiscard]] bool ReadOnly() const { return FEdit->isReadOnly(); }
-    void SetReadOnly(bool V) { FEdit->setReadOnly(V); }
-    [[nodiscard]] int SelStart() const;
-    void SetSelStart(int V);
-    [[nodiscard]] int SelLength() const;
-    void SetSelLength(int V);
-    void SelectAll();
-    void Unselect();
 
     // The title and hint colours: the object colours, as in the edit box.
     [[nodiscard]] TColorSet &ColorsLabel() { return ColorsObject(); }
     void SetColorsLabel(const TColorSet &V) { ColorsObject().Assign(V); }
-    [[nodiscard]] bool ShowButton() const { return FShowButton; }
-    void SetShowButton(bool V);
-    [[nodiscard]] TEditButtonBehavior ButtonBehavior() const { return FButtonBehavior; }
-    void SetButtonBehavior(TEditButtonBehavior V) { FButtonBehavior = V; }
-    [[nodiscard]] bool AutoFilter() const { return FAutoFilter; }
-    void SetAutoFilter(bool V) { FAutoFilter = V; }
     // The collection index of the item last picked with Enter.
     [[nodiscard]] int SelectedIndex() const { return FMemoSelectedIndex; }
     void SetSelectedIndex(int V);
@@ -91,8 +70,6 @@ public:
 
     TOnDropDownSelected OnDropDownItemSelected;
 
-    [[nodiscard]] bool AcceptsNumbersOnly() const override { return NumbersOnly(); }
-    [[nodiscard]] bool InnerButtonListOpened() const override;
     [[nodiscard]] TColorStatusType ColorStatus() const override;
     [[nodiscard]] TStyleClass StyleClass() const override { return TStyleClass::scEdit; }
     [[nodiscard]] TColorSet *StyleColorSet(TStylePart APart) override;
@@ -106,29 +83,24 @@ signals:
     void KeyReleased(int AKey);
 
 protected:
-    void DrawControl(QPainter &APainter) override;
+    // The drop-down base's, then the control's.
     void Click() override;
-    void keyPressEvent(QKeyEvent *AEvent) override;
     [[nodiscard]] bool LabelsFocused() const override { return FEdit->hasFocus(); }
     [[nodiscard]] const TColorSet &LabelColors() const override { return ColorsObject(); }
     void FocusMovedAway() override;
+    void DrawControl(QPainter &APainter) override;
     void ColorSetChanged(TColorSet *ASender, TColorStatusType AStatusType,
                          const QColor &AColor) override;
+    void keyPressEvent(QKeyEvent *AEvent) override;
 
 private:
     friend class TFendixBaseMemoEdit;
     template <class, class> friend class TFendixInnerInput;
+    friend class TFendixInputBox<TFendixMemoEdit, TFendixBaseMemoEdit>;
     void InnerKeyDown(QKeyEvent *AEvent);
     void InnerKeyUp(QKeyEvent *AEvent);
     void EditChange();
     void InnerButtonClick();
 
-    TEditButtonBehavior FButtonBehavior = TEditButtonBehavior::ebbCustom;
-    bool FChanging = false;
-    bool FDropDownSelected = false;
-    TFendixBaseMemoEdit *FEdit;
-    TFendixInnerButton *FInnerButton;
-    bool FShowButton = false;
     int FMemoSelectedIndex = 0;
-    bool FAutoFilter = false;
 };

@@ -338,10 +338,7 @@ TTextAreaLayout BuildTextAreaLines(const TTextAreaItemCollection &AItems, double
 // ---------------------------------------------------------------------------------------------
 // TFendixTextArea
 
-TFendixTextArea::TFendixTextArea(QWidget *AParent) : QWidget(AParent), FItems(this)
-{
-    setFocusPolicy(Qt::NoFocus);
-}
+TFendixTextArea::TFendixTextArea(QWidget *AParent) : TFendixGraphicControl(AParent), FItems(this) {}
 
 TFendixTextArea::~TFendixTextArea() = default;
 
@@ -448,29 +445,6 @@ void TFendixTextArea::ScaleChanged(int AM, int AD)
     update();
 }
 
-void TFendixTextArea::AdoptParentScale()
-{
-    FScaleAdopted = true;
-    if (const QWidget *parent = parentWidget())
-        AdoptScaleFactor(this, ScaleFactorOf(parent), 100000);
-}
-
-bool TFendixTextArea::event(QEvent *AEvent)
-{
-    switch (AEvent->type()) {
-    case QEvent::ParentChange:
-        AdoptParentScale();
-        break;
-    case QEvent::Polish:
-        if (!FScaleAdopted)
-            AdoptParentScale();
-        break;
-    default:
-        break;
-    }
-    return QWidget::event(AEvent);
-}
-
 void TFendixTextArea::PaintText(QPainter &APainter) const
 {
     APainter.save();
@@ -504,13 +478,6 @@ void TFendixTextArea::paintEvent(QPaintEvent *AEvent)
     PaintText(painter);
 }
 
-void TFendixTextArea::mousePressEvent(QMouseEvent *AEvent)
-{
-    AEvent->accept();
-    FPress.Press(AEvent);
-    ReportGraphicPress(this, AEvent->position().toPoint());
-}
-
 void TFendixTextArea::mouseDoubleClickEvent(QMouseEvent *AEvent)
 {
     AEvent->accept();
@@ -518,17 +485,4 @@ void TFendixTextArea::mouseDoubleClickEvent(QMouseEvent *AEvent)
     ReportGraphicPress(this, AEvent->position().toPoint());
     if (guard.IsAlive() && AEvent->button() == Qt::LeftButton)
         emit DoubleClicked();
-}
-
-void TFendixTextArea::mouseReleaseEvent(QMouseEvent *AEvent)
-{
-    AEvent->accept();
-    if (FPress.Release(*this, AEvent))
-        Click();
-}
-
-void TFendixTextArea::Click()
-{
-    if (FocusGraphicParent(this))
-        emit Clicked();
 }

@@ -156,7 +156,7 @@ struct TTextAreaLayout
 [[nodiscard]] TTextAreaLayout BuildTextAreaLines(const TTextAreaItemCollection &AItems,
                                                  double AWidth, double AHeight, int AMaxLines);
 
-class TFendixTextArea final : public QWidget, public IFendixStyled, public IFendixScaleAware
+class TFendixTextArea final : public TFendixGraphicControl, public IFendixStyled
 {
     Q_OBJECT
 public:
@@ -172,8 +172,6 @@ public:
     void SetAlignment(TAlignment V);
     [[nodiscard]] TVerticalAlignment VerticalAlignment() const { return FVerticalAlignment; }
     void SetVerticalAlignment(TVerticalAlignment V);
-    [[nodiscard]] TTextRenderingType TextRenderingType() const { return FTextRenderingType; }
-    void SetTextRenderingType(TTextRenderingType V) { FTextRenderingType = V; }
     // 0: no limit.
     [[nodiscard]] int MaxLines() const { return FMaxLines; }
     void SetMaxLines(int V);
@@ -202,27 +200,17 @@ public:
     void PaintText(QPainter &APainter) const;
 
 signals:
-    void Clicked();
     void DoubleClicked();
 
 protected:
-    bool event(QEvent *AEvent) override;
     void paintEvent(QPaintEvent *AEvent) override;
-    void mousePressEvent(QMouseEvent *AEvent) override;
-    void mouseReleaseEvent(QMouseEvent *AEvent) override;
     void mouseDoubleClickEvent(QMouseEvent *AEvent) override;
 
 private:
-    void AdoptParentScale();
-    void Click();
-
     TTextAreaItemCollection FItems;
     int FMaxLines = 0;
-    TTextRenderingType FTextRenderingType = TTextRenderingType::trtAntialiasing;
     TAlignment FAlignment = TAlignment::taLeftJustify;
     TVerticalAlignment FVerticalAlignment = TVerticalAlignment::tlTop;
     mutable std::unique_ptr<TTextAreaLayout> FLayout;
     mutable QSize FLayoutSize; // the size FLayout was built for
-    TClickPress FPress;
-    bool FScaleAdopted = false;
 };

@@ -61,12 +61,16 @@ QWidget *FormOf(QWidget *AWidget)
     return NearestKitForm(AWidget);
 }
 
+// The outermost kit form of AForm's window: a window over another (a popup over its opener)
+// stops the climb.
 TFendixFormBase *OutermostKitForm(TFendixFormBase *AForm)
 {
     TFendixFormBase *result = AForm;
-    for (QWidget *p = AForm->parentWidget(); p; p = p->parentWidget())
-        if (auto *f = qobject_cast<TFendixFormBase *>(p))
+    for (QWidget *w = AForm; !w->isWindow() && w->parentWidget();) {
+        w = w->parentWidget();
+        if (auto *f = qobject_cast<TFendixFormBase *>(w))
             result = f;
+    }
     return result;
 }
 

@@ -150,6 +150,26 @@ TEST_F(EnterTab, FormWithoutKitEditsKeepsTheFocus)
     EXPECT_EQ(plainForm.focusWidget(), a);
 }
 
+// A window over the form (a popup opened from it) is a form of its own: Enter in its edits, or
+// its focused button turned off while it works, moves the focus inside it and never the focus of
+// the form beneath, which the staff come back to when it closes.
+TEST_F(EnterTab, AWindowOverTheFormMovesItsOwnFocusOnly)
+{
+    Form.Edit2->Box->setFocus();
+    TNavForm popup(&Form);
+    popup.setWindowFlag(Qt::Window);
+    popup.show();
+    QApplication::setActiveWindow(&popup);
+    popup.Edit1->Box->setFocus();
+    Key(popup.Edit1->Box, Qt::Key_Return);
+    EXPECT_EQ(popup.focusWidget(), popup.Edit2->Box);
+    EXPECT_EQ(Form.focusWidget(), Form.Edit2->Box);
+    popup.Plain->setFocus();
+    popup.Plain->setEnabled(false);
+    EXPECT_EQ(popup.focusWidget(), popup.Edit2->Box);
+    EXPECT_EQ(Form.focusWidget(), Form.Edit2->Box);
+}
+
 TEST_F(EnterTab, ControlSeesEnterAndTabAndPassesThemToItsForm)
 {
     auto *control = new TFendixControl(&Form);

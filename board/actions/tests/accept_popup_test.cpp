@@ -70,9 +70,6 @@ TEST_F(AcceptPopup, TheCountdownRunsToTheDeadlineFromTheOrdersProceedTime)
         {"MoreThanASecondLeft", json::object(), 1.1, false},
         {"NoMoreThanASecondLeft", json::object(), 0.9, true},
     };
-    // The stand-in's replies set the server clock to the pinned one: the popup's own ticks
-    // count on the pinned clock too, however late the step below runs after its quote's reply.
-    Session.Server().Control("clock", {{"timestamp", UnixMs(Now())}});
     for (const TCase &c : cases) {
         Clock->Set(Now());
         const auto order = MakeOrder(PopupOrder(c.Order));
@@ -109,11 +106,12 @@ TEST_F(AcceptPopup, TheCountdownRunsToTheDeadlineFromTheOrdersProceedTime)
 
 TEST_F(AcceptPopup, WhileItsQuoteIsReadNothingCanBeAcceptedAndThePopupStays)
 {
-    Session.Server().Control("delay", {{"operationName", "deliveryPossible"}, {"delayMs", 400}});
+    // The stand-in holds the quote until the popup has been tried while it waits.
+    Session.Server().Control("delay", {{"operationName", "deliveryPossible"}, {"hold", true}});
     const auto order = MakeOrder(PopupOrder());
     bool checkedBusy = false;
     WhenShown<TFrmAcceptOrder>([&](TFrmAcceptOrder *APopup) {
-        ASSERT_TRUE(APopup->DataUpdating());
+        EXPECT_TRUE(APopup->DataUpdating());
         EXPECT_FALSE(APopup->ConfirmButton()->isEnabled());
         EXPECT_FALSE(APopup->SelfDeliveryButton()->isEnabled());
         // Neither Esc nor the close button ends it now.
@@ -121,6 +119,7 @@ TEST_F(AcceptPopup, WhileItsQuoteIsReadNothingCanBeAcceptedAndThePopupStays)
         ClickOn(APopup->CloseButton());
         EXPECT_TRUE(APopup->isVisible());
         checkedBusy = true;
+        Session.Server().Control("release");
     });
     WhenReady<TFrmAcceptOrder>(AcceptReady, [](TFrmAcceptOrder *APopup) {
         EXPECT_TRUE(APopup->DeliveryPossibleBox()->DeliveryPossible());

@@ -1,10 +1,16 @@
 #include "support/ActionTestSupport.h"
 
+#include "UFendixButtons.h"
+#include "UFendixCheckBoxes.h"
+#include "UFendixLabels.h"
 #include "UFendixScaling.h"
+#include "UFrameHandleDeliveryPossibleMain.h"
 #include "UFrmAcceptOrder.h"
 #include "UFrmCancelOrder.h"
+#include "UFrmCannotReorder.h"
 #include "UFrmHideOrder.h"
 #include "UFrmRejectOrder.h"
+#include "UFrmRequestDelivery.h"
 #include "UOrders.h"
 
 #include <gtest/gtest.h>
@@ -53,16 +59,28 @@ protected:
     // Shoots the popup of type T once AReady answers true, and closes it once it is no longer
     // busy (a busy popup refuses to close).
     template <class T, class TRun>
-    void Shoot(const QString &AName, std::function<bool(T *)> AReady, TRun ARun)
+    void Shoot(const QString &AName, std::function<bool(T *)> AReady, TRun ARun,
+               std::function<void(T *)> ACheck = {})
     {
         bool shot = false;
-        WhenReady<T>(std::move(AReady), [&](T *APopup) {
-            ShootWindow(QStringLiteral("actions"), AName, QString::fromLatin1(GetParam()), APopup);
-            shot = true;
-        });
-        WhenReady<T>([&](T *APopup) { return shot && Ready(APopup); },
+        // A popup that ended without its steps leaves them waiting: they must not act on the
+        // next popup (nor reach this call's ended locals).
+        const auto thisShot = std::make_shared<bool>(true);
+        WhenReady<T>([thisShot, AReady = std::move(AReady)](
+                         T *APopup) { return *thisShot && AReady(APopup); },
+                     [&](T *APopup) {
+                         if (ACheck)
+                             ACheck(APopup);
+                         ShootWindow(QStringLiteral("actions"), AName,
+                                     QString::fromLatin1(GetParam()), APopup);
+                         shot = true;
+                         // A read held for the picture goes on now.
+                         Session.Server().Control("release");
+                     });
+        WhenReady<T>([&, thisShot](T *APopup) { return *thisShot && shot && Ready(APopup); },
                      [](T *APopup) { APopup->SetModalResult(ModalResults::mrCancel); });
         ARun();
+        *thisShot = false;
         EXPECT_TRUE(shot) << AName.toStdString();
         TStandInSession::WaitForIdle();
     }
@@ -79,10 +97,9 @@ protected:
         };
         Shoot<TFrmAcceptOrder>(QStringLiteral("accept_possible_") + ASize, quoted, accept(*order));
         Shoot<TFrmAcceptOrder>(QStringLiteral("accept_refused_") + ASize, quoted, accept(*refused));
-        // Long enough that the popup's opening has ended while the quote is still asked for,
-        // also on a busy machine.
-        Session.Server().Control("delay",
-                                 {{"operationName", "deliveryPossible"}, {"delayMs", 2500}});
+        // The quote is held at the stand-in until the picture of the popup asking for it has
+        // been taken.
+        Session.Server().Control("delay", {{"operationName", "deliveryPossible"}, {"hold", true}});
         Shoot<TFrmAcceptOrder>(
             QStringLiteral("accept_busy_") + ASize,
             [](TFrmAcceptOrder *APopup) {
@@ -104,6 +121,51 @@ protected:
         Shoot<TFrmHideOrder>(QStringLiteral("hide_") + ASize,
                              std::function<bool(TFrmHideOrder *)>(Ready),
                              [&] { TFrmHideOrder::Execute(nullptr, *withRider); });
+
+        // The request popup: a platform order's first request, and a self delivery again.
+        const auto accepted = MakeOrder(ShotOrder({{"status", "ACCEPTED"}}));
+        const std::function<bool(TFrmRequestDelivery *)> requestReady =
+            [](TFrmRequestDelivery *APopup) {
+                return Ready(APopup) && APopup->DeliveryPossibleBox()->DeliveryPossible();
+            };
+        Shoot<TFrmRequestDelivery>(QStringLiteral("request_") + ASize, requestReady, [&] {
+            TFrmRequestDelivery::Execute(nullptr, *accepted, accepted->CurrentDelivery());
+        });
+        const auto selfAgain = MakeOrder(ShotOrder(
+            {{"status", "ACCEPTED"},
+             {"orderType", "STORE_ORDER"},
+             {"deliveries",
+              json::array(
+                  {{{"deliveryId", 8502}, {"status", "CANCELED"}, {"deliveryType", "SELF"}}})}}));
+        // Its contactless check (a prepaid order of the store's own) leaves the pickup time room
+        // for its whole text.
+        const std::function<void(TFrmRequestDelivery *)> pickupReadable =
+            [](TFrmRequestDelivery *APopup) {
+                const auto *time = APopup->findChild<TFendixLabel *>("lblPickupMinimumAt");
+                const auto *untact = APopup->findChild<TFendixCheckBox *>("chkIsUntact");
+                ASSERT_NE(time, nullptr);
+                ASSERT_NE(untact, nullptr);
+                EXPECT_TRUE(untact->isVisible());
+                EXPECT_GE(time->width(),
+                          QFontMetrics(time->font()).horizontalAdvance(time->Text()));
+                EXPECT_FALSE(untact->geometry().intersects(time->geometry()));
+            };
+        Shoot<TFrmRequestDelivery>(
+            QStringLiteral("request_self_") + ASize, requestReady,
+            [&] {
+                TFrmRequestDelivery::Execute(nullptr, *selfAgain, selfAgain->CurrentDelivery());
+            },
+            pickupReadable);
+        bool cannotShot = false;
+        WhenShown<TFrmCannotReorder>([&](TFrmCannotReorder *APopup) {
+            ProcessEventsUntil([APopup] { return !APopup->IsTransitionRunning(); }, 2000);
+            ShootWindow(QStringLiteral("actions"), QStringLiteral("cannot_reorder_") + ASize,
+                        QString::fromLatin1(GetParam()), APopup);
+            cannotShot = true;
+            ClickOn(APopup->ConfirmButton());
+        });
+        TFrmCannotReorder::Execute();
+        EXPECT_TRUE(cannotShot);
     }
 };
 

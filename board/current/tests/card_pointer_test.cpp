@@ -117,8 +117,8 @@ TEST_F(CardPointerTest, TheButtonsPressRunsItsActionAndOpensNothing)
                      });
     PressMoveRelease(action, QPoint(5, 5), 0, 0);
     EXPECT_EQ(requested, std::vector<TOrderCardAction>{TOrderCardAction::actRequestDelivery});
-    // The request popup is asked for (it answers as closed until it is built), and the order is
-    // read again with its deliveries; the order's own page stays shut.
+    // The request popup is asked for (without a main window its stand-in answers as closed), and
+    // the order is read again with its deliveries; the order's own page stays shut.
     EXPECT_EQ(Logs().Count(QStringLiteral("DELIVERY_POPUP_NOT_BUILT")), before + 1);
     ASSERT_EQ(refreshes.size(), 1u);
     EXPECT_EQ(refreshes[0].OrderId, 42);
@@ -227,7 +227,7 @@ TEST_F(BoardPointerTest, ADragOnACardScrollsTheListAndOpensNothing)
         SendMouse(line, QEvent::MouseMove, QPoint(20, 10 + dy), Qt::LeftButton);
     // Released where it was pressed: still no click, the press was a drag.
     SendMouse(line, QEvent::MouseButtonRelease, QPoint(20, 10), Qt::NoButton);
-    EXPECT_TRUE(ProcessEventsUntil([&] { return list->AreaTop() > 0; }, 2000));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return list->AreaTop() > 0; }));
     EXPECT_EQ(Opened, 0);
 }
 

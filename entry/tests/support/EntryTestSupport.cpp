@@ -1,8 +1,11 @@
 #include "EntryTestSupport.h"
 
+#include "UDeliveryQuoteSchedulers.h"
+
 #include "UFendixEdits.h"
 #include "UFrameCreateOrder.h"
 #include "UFrmToastMessage.h"
+#include "UOrderCreationChains.h"
 #include "UOrders.h"
 #include "UTypes.Messages.h"
 
@@ -56,10 +59,12 @@ void TRecordingSheetWindows::ShowMap(QWidget *, TFendixFormAnalytic *, const TOr
     Calls.append(QStringLiteral("map"));
 }
 
-void TRecordingSheetWindows::CreateOrder(QWidget *, TOrder &, TSheetCreation AKind)
+void TRecordingSheetWindows::CreateOrder(QWidget *AEditor, TOrder &ASheet, TSheetCreation AKind)
 {
     Calls.append(QStringLiteral("create"));
     Creations.append(AKind);
+    if (RunsCreation)
+        StartOrderCreation(*qobject_cast<TFrameCreateOrder *>(AEditor), ASheet, AKind);
 }
 
 TFrameCreateOrder::TQuoteReader TQuoteDouble::Reader()
@@ -136,6 +141,7 @@ void SheetTest::TearDown()
     Host.reset();
     Editor = nullptr;
     Sheet.reset();
+    Board.ClearList();
     MainWindow.reset();
     InstallSheetWindows(FPreviousWindows);
     OrderWindowTest::TearDown();
@@ -158,7 +164,7 @@ void SheetTest::Open(const json &ASheet, int AWidth, int AHeight)
     FSettled = Quotes.Count();
     Sheet = MakeOrder(ASheet);
     Sheet->AcceptChanges();
-    Editor->RefreshOrder(nullptr, Sheet.get(), true, TOrderModifyType::omtNormal);
+    Editor->RefreshOrder(&Board, Sheet.get(), true, TOrderModifyType::omtNormal);
 }
 
 void SheetTest::Enter(TFendixEdit *AEdit)

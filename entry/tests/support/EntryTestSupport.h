@@ -10,6 +10,7 @@
 #include "MainWindowDouble.h"
 #include "UAddressSimpleSearches.h"
 #include "UFrameCreateOrder.h"
+#include "UOrderLists.h"
 #include "USheetWindows.h"
 #include "UTypes.Accounts.h"
 
@@ -43,6 +44,9 @@ public:
     std::int64_t ComplexCash = 0;
     std::int64_t ComplexPrepaid = 0;
 
+    // The creation runs as the program's does (else it is only recorded).
+    bool RunsCreation = false;
+
     QStringList Calls;
     QList<bool> AllowSwitch;
     QList<TSheetCreation> Creations;
@@ -54,7 +58,7 @@ public:
     bool EditReservation(QWidget *, TFendixFormAnalytic *, TOrder &ASheet) override;
     bool EditComplexPayment(QWidget *, TFendixFormAnalytic *, TOrder &ASheet) override;
     void ShowMap(QWidget *, TFendixFormAnalytic *, const TOrder &) override;
-    void CreateOrder(QWidget *, TOrder &, TSheetCreation AKind) override;
+    void CreateOrder(QWidget *AEditor, TOrder &ASheet, TSheetCreation AKind) override;
 };
 
 // Stands in for the server's quote: keeps each request (its copy of the sheet and its callbacks)
@@ -116,6 +120,8 @@ protected:
     TFrameCreateOrder *Editor = nullptr;
     QLineEdit *Neutral = nullptr;
     std::unique_ptr<TOrder> Sheet;
+    // The board's list the editor puts a created order into.
+    TOrderList Board;
     TRecordingSheetWindows Windows;
     std::unique_ptr<TMainWindowDouble> MainWindow;
     TQuoteDouble Quotes;

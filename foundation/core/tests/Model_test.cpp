@@ -217,7 +217,84 @@ public:
     void SetAmount(std::int64_t AValue) { SetInt64(kAmount, AValue); }
 };
 
+// An order's id, and a plain number beside it.
+class TIdRecord : public TFendixModelBase
+{
+public:
+    enum : int { kOrderId, kRate, kFieldCount };
+    TIdRecord() : TFendixModelBase(ModelClass()) {}
+    static const TModelClass &ModelClass()
+    {
+        static const TModelClass modelClass(
+            QStringLiteral("UTests.TIdRecord"),
+            {
+                {kOrderId, "orderId", TFieldType::ftDouble, TFieldFlag::fdId},
+                {kRate, "rate", TFieldType::ftDouble},
+            });
+        return modelClass;
+    }
+};
+
 } // namespace
+
+// An id field takes a whole number from 0 up whose double is that number and no other; anything
+// a double would round (into another record's id), a fraction or a negative number fails the
+// read and names the value. A plain double field takes what it takes.
+TEST(ModelBase, IdFieldsTakeOnlyWholeNumbersADoubleHoldsExactly)
+{
+    struct TCase
+    {
+        const char *Name;
+        const char *Value;
+        bool Read;
+        double Expected; // when read
+    };
+    const TCase cases[] = {
+        {"Whole", "5005", true, 5005},
+        {"WholeAsText", "\"5005\"", true, 5005},
+        {"WholeWrittenWithAFraction", "5005.0", true, 5005},
+        {"WholeWithAnExponent", "5.005e3", true, 5005},
+        {"Zero", "0", true, 0},
+        {"TwoToThe53", "9007199254740992", true, 9007199254740992.0},
+        {"TwoToThe53PlusTwoIsExact", "9007199254740994", true, 9007199254740994.0},
+        {"TwoToThe53PlusOneRoundsIntoTwoToThe53", "9007199254740993", false, 0},
+        {"TwoToThe53PlusOneAsText", "\"9007199254740993\"", false, 0},
+        {"TwoToThe53WithAnExponent", "9.007199254740992e15", false, 0},
+        {"LargestUnsigned", "18446744073709551615", false, 0},
+        {"Beyond64Bits", "18446744073709551616", false, 0},
+        {"Fraction", "5005.5", false, 0},
+        {"FractionAsText", "\"5005.5\"", false, 0},
+        {"Negative", "-5005", false, 0},
+        {"NegativeAsText", "\"-5005\"", false, 0},
+        {"Huge", "1e300", false, 0},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TIdRecord record;
+        const std::string text = std::string(R"({"rate": 2.5, "orderId": )") + c.Value + "}";
+        for (const bool isText : {false, true}) {
+            SCOPED_TRACE(isText ? "text" : "parsed value");
+            ResetJsonReadProblem();
+            EXPECT_EQ(isText ? ReadRecordJsonText(record, text, false)
+                             : record.FromJson(json::parse(text)),
+                      c.Read);
+            const TField *field = record.GetField(QStringLiteral("orderId"));
+            if (c.Read) {
+                EXPECT_EQ(field->Value.ToDouble(), c.Expected);
+                EXPECT_EQ(record.GetField(QStringLiteral("rate"))->Value.ToDouble(), 2.5);
+                continue;
+            }
+            EXPECT_TRUE(field->IsNull());
+            EXPECT_TRUE(JsonReadProblem().startsWith(
+                QStringLiteral("UTests.TIdRecord: \"orderId\" cannot hold ")))
+                << JsonReadProblem().toStdString();
+        }
+    }
+    // A plain double field is no id: a fraction and a negative number are its values.
+    TIdRecord record;
+    ASSERT_TRUE(record.FromJson(json::parse(R"({"orderId": 7, "rate": -5005.5})")));
+    EXPECT_EQ(record.GetField(QStringLiteral("rate"))->Value.ToDouble(), -5005.5);
+}
 
 // A number an integer field can hold is stored whole; one it cannot hold (beyond its bits, a
 // fraction) fails the read, clears the record and names the value: never a stale amount.

@@ -1,13 +1,17 @@
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.Secrets.h"
 #include "ULoggers.h"
+#include "UTypes.Base.h"
 
 #include "TestCaseNames.h"
 #include "support/LogTestUtils.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
+#include <system_error>
+#include <vector>
 
 namespace {
 
@@ -103,6 +107,42 @@ TEST_F(MetadataTest, ExceptionBlockNamesTypeMessageAndStackTrace)
         throw 5;
     } catch (...) {
         EXPECT_EQ(CommonMetaData().GetCurrentExceptionMetaData().Value["type"], "unknown");
+    }
+}
+
+// A stack trace is for a programmer's error; a failure the program expects (the network, a
+// reply, a file) is named by its type and message alone.
+TEST_F(MetadataTest, OnlyAProgrammersErrorCarriesAStackTrace)
+{
+    struct TCase
+    {
+        const char *Name;
+        std::function<void()> Throw;
+        bool HasTrace;
+    };
+    const std::vector<TCase> cases = {
+        {"invalid argument", [] { throw std::invalid_argument("x"); }, true},
+        {"out of range", [] { throw std::out_of_range("x"); }, true},
+        {"index out of range", [] { throw EArgumentOutOfRangeException(QStringLiteral("x")); },
+         true},
+        {"runtime error", [] { throw std::runtime_error("x"); }, false},
+        {"system error",
+         [] { throw std::system_error(std::make_error_code(std::errc::connection_refused)); },
+         false},
+        {"reply that cannot be read", [] { throw EConvertError(QStringLiteral("x")); }, false},
+        {"list that cannot be read", [] { throw EInvalidOperation(QStringLiteral("x")); }, false},
+        {"JSON that does not parse", [] { (void)nlohmann::ordered_json::parse("{"); }, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        try {
+            c.Throw();
+            FAIL() << "nothing thrown";
+        } catch (const std::exception &e) {
+            const auto block = CommonMetaData().GetExceptionMetaData(e).Value;
+            EXPECT_EQ(block["stackTrace"].get<std::string>().empty(), !c.HasTrace);
+            EXPECT_FALSE(block["message"].get<std::string>().empty());
+        }
     }
 }
 

@@ -514,7 +514,7 @@ TEST_F(GraphQLRenewalTest, ShutdownRefusesTheRenewalUnderWay)
     std::jthread worker = QueryOnWorker(onWorker);
     ASSERT_TRUE(ProcessEventsUntil([&] { return Asked == 1; }));
     Module.WaitForThreads();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return WorkerDone(onWorker); }, 5000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return WorkerDone(onWorker); }));
     worker.join();
     EXPECT_FALSE(onWorker->Succeed);
     EXPECT_EQ(onWorker->Errors.GetError(0).Code, QStringLiteral("TOKEN_REGENERATE_FAILED"));

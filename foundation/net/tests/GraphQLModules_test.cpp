@@ -376,7 +376,10 @@ TEST_F(GraphQLModuleTest, ANoReplyFailureLeavesTheCounterAndSaysWhy)
     EXPECT_FALSE(
         Module->Query(closedUrl, {}, QStringLiteral("termsAndPolicies.gql"), {}, content, errors));
     EXPECT_EQ(errors.GetError(0).Code, QStringLiteral("REQUEST_FAIL"));
-    EXPECT_TRUE(content.contains(QStringLiteral("\r\n")));
+    // What failed, in one line: an expected failure carries no stack trace.
+    EXPECT_FALSE(content.isEmpty());
+    EXPECT_EQ(errors.GetError(0).Message, content);
+    EXPECT_FALSE(content.contains(QLatin1Char('\n'))) << content.toStdString();
     EXPECT_EQ(Module->ServerErrorCount(), 1);
 }
 

@@ -3,13 +3,20 @@
 #include "TestCaseNames.h"
 #include "support/SettingsTestUtils.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <atomic>
 #include <functional>
+#include <iostream>
+#include <string>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -155,13 +162,174 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SettingsFileTest, TheTemporaryFileOfAnInterruptedSaveIsRemovedWhenLoading)
 {
     WriteFile(SettingsPath(), "{\"user\": {\"store-id\": 3}}");
+    // The fixed name of an earlier version, and a name of its own.
     WriteFile(SettingsPath() + QStringLiteral(".saving"), "\xEF\xBB\xBF{\n    \"user\": {");
+    WriteFile(SettingsPath() + QStringLiteral(".saving-0d6f2f0e-8d3c-4c4e-9a51-6f1d2b7c3e10"),
+              "\xEF\xBB\xBF{");
     WriteFile(SettingsPath() + QStringLiteral(".backup"), "{}"); // the user's own copy stays
+    // Another process's save under way holds its file's lock: that file stays.
+    const QString underWay =
+        SettingsPath() + QStringLiteral(".saving-6b1e5d1a-1f0c-4f5e-8b7d-2c9e4a3f1d22");
+    WriteFile(underWay, "\xEF\xBB\xBF{");
+    const int lockedFd = ::open(QFile::encodeName(underWay).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(lockedFd, 0);
+    ASSERT_EQ(::flock(lockedFd, LOCK_EX), 0);
     TAppSettingBase settings(QStringLiteral("default"), SettingsPath());
+    ::close(lockedFd);
     EXPECT_EQ(settings.ReadInteger(QStringLiteral("user.store-id"), 0), 3);
-    EXPECT_EQ(QFileInfo(SettingsPath()).dir().entryList(QDir::Files),
-              (QStringList{QStringLiteral("appSettings.json"),
-                           QStringLiteral("appSettings.json.backup")}));
+    EXPECT_EQ(
+        QFileInfo(SettingsPath()).dir().entryList(QDir::Files),
+        (QStringList{QStringLiteral("appSettings.json"), QStringLiteral("appSettings.json.backup"),
+                     QFileInfo(underWay).fileName()}));
+}
+
+// A restart overlapping the old process's last save: two processes load and save one settings
+// file again and again, at the same time (this test runs itself again as the second process).
+// Every save succeeds, every read of the file meanwhile finds a whole document, and in the end
+// the folder holds the settings file alone.
+TEST_F(SettingsFileTest, TwoProcessesSavingOneFileLeaveNoTornEmptyOrStrayFile)
+{
+    constexpr const char *kChildVariable = "DALVENOR_SETTINGS_SECOND_SAVER";
+    constexpr int kSaves = 150;
+    constexpr int kSavesPerLoad = 10;
+    // Larger than what one write of the file system takes at once.
+    const QString pad(100 * 1024, QLatin1Char('p'));
+    const auto saveAgainAndAgain = [&](const QString &APath, const QString &AWho) {
+        std::unique_ptr<TAppSettingBase> settings;
+        for (int i = 0; i < kSaves; ++i) {
+            // Now and then a start's load, which removes what interrupted saves left.
+            if (i % kSavesPerLoad == 0)
+                settings = std::make_unique<TAppSettingBase>(QStringLiteral("default"), APath);
+            settings->WriteInteger(AWho + QStringLiteral(".count"), i);
+            settings->WriteString(AWho + QStringLiteral(".pad"), pad);
+            settings->SaveSettingFile();
+        }
+    };
+    if (qEnvironmentVariableIsSet(kChildVariable)) {
+        // Both begin together: the first process says when.
+        std::cout << "ready" << std::endl;
+        std::string go;
+        std::getline(std::cin, go);
+        saveAgainAndAgain(qEnvironmentVariable(kChildVariable), QStringLiteral("second"));
+        EXPECT_FALSE(FLog->Has(QStringLiteral("APPSETTING_SAVE_FAILED")));
+        return;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kChildVariable), SettingsPath());
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=SettingsFileTest.")
+         + QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())});
+    ASSERT_TRUE(second.waitForStarted());
+    QByteArray line; // the test framework's lines come first
+    while (line != "ready\n") {
+        while (!second.canReadLine())
+            ASSERT_TRUE(second.waitForReadyRead(120000));
+        line = second.readLine();
+    }
+
+    std::atomic<bool> isDone{false};
+    std::atomic<int> reads{0};
+    std::atomic<int> broken{0};
+    std::thread reader([&] {
+        while (!isDone.load()) {
+            QFile file(SettingsPath());
+            if (!file.open(QIODevice::ReadOnly))
+                continue; // not there yet
+            bool isValidText = true;
+            if (TAppSettingBase::ParseSettingText(file.readAll(), isValidText).is_discarded())
+                ++broken;
+            ++reads;
+        }
+    });
+    second.write("go\n");
+    ASSERT_TRUE(second.waitForBytesWritten(120000));
+    saveAgainAndAgain(SettingsPath(), QStringLiteral("first"));
+    const bool isSecondDone = second.waitForFinished(300000);
+    isDone.store(true);
+    reader.join();
+    ASSERT_TRUE(isSecondDone);
+    const QString output = QString::fromLocal8Bit(second.readAll());
+    EXPECT_EQ(second.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    EXPECT_FALSE(FLog->Has(QStringLiteral("APPSETTING_SAVE_FAILED")));
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_EQ(broken.load(), 0) << "of " << reads.load() << " reads";
+    EXPECT_EQ(QFileInfo(SettingsPath()).dir().entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("appSettings.json")});
+    // The file holds the last save of one of the two, whole.
+    TAppSettingBase last(QStringLiteral("default"), SettingsPath());
+    const bool isFirstLast = last.ReadInteger(QStringLiteral("first.count"), -1) == kSaves - 1
+                             && last.ReadString(QStringLiteral("first.pad"), {}) == pad;
+    const bool isSecondLast = last.ReadInteger(QStringLiteral("second.count"), -1) == kSaves - 1
+                              && last.ReadString(QStringLiteral("second.pad"), {}) == pad;
+    EXPECT_TRUE(isFirstLast || isSecondLast);
+}
+
+// A settings file that is a symbolic link is read and saved where the link leads: the target
+// gets the new content and the link stays a link.
+TEST_F(SettingsFileTest, ALinkedSettingsFileIsWrittenThroughTheLink)
+{
+    struct TCase
+    {
+        const char *Name;
+        bool IsTargetThere; // else the link leads to a file that does not exist yet
+        bool IsChain;       // a link to a link to the file
+        bool IsBroken;      // the file holds no JSON: it is kept aside beside itself
+    };
+    const std::vector<TCase> cases = {
+        {"link to a file", true, false, false},
+        {"link to a missing file", false, false, false},
+        {"link to a link to a file", true, true, false},
+        {"link to a file that does not parse", true, false, true},
+    };
+    const QString folder = QFileInfo(SettingsPath()).absolutePath();
+    const QString elsewhere = FHome.path() + QStringLiteral("/elsewhere");
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDir(folder).removeRecursively();
+        QDir(elsewhere).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QDir().mkpath(elsewhere));
+        const QString target = elsewhere + QStringLiteral("/settings.json");
+        if (c.IsTargetThere)
+            WriteFile(target, c.IsBroken ? "{ broken" : "{\"user\": {\"store-id\": 3}}");
+        QString linkTarget = target;
+        if (c.IsChain) {
+            linkTarget = elsewhere + QStringLiteral("/middle.json");
+            ASSERT_TRUE(QFile::link(target, linkTarget));
+        }
+        ASSERT_TRUE(QFile::link(linkTarget, SettingsPath()));
+
+        TAppSettingBase settings(QStringLiteral("default"), SettingsPath());
+        EXPECT_EQ(settings.ReadInteger(QStringLiteral("user.store-id"), 0),
+                  c.IsTargetThere && !c.IsBroken ? 3 : 0);
+        settings.WriteInteger(QStringLiteral("user.store-id"), 7);
+        settings.SaveSettingFile();
+
+        EXPECT_FALSE(FLog->Has(QStringLiteral("APPSETTING_SAVE_FAILED")));
+        EXPECT_TRUE(QFileInfo(SettingsPath()).isSymLink());
+        EXPECT_EQ(QFileInfo(SettingsPath()).symLinkTarget(),
+                  QFileInfo(linkTarget).absoluteFilePath());
+        EXPECT_FALSE(QFileInfo(target).isSymLink());
+        const TAppSettingBase reloaded(QStringLiteral("default"), target);
+        EXPECT_EQ(reloaded.ToJson(), settings.ToJson());
+        // Nothing is left beside the link or the target.
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden),
+                  QStringList{QStringLiteral("appSettings.json")});
+        QStringList expected{QStringLiteral("settings.json")};
+        if (c.IsChain)
+            expected.prepend(QStringLiteral("middle.json"));
+        const QStringList keptAside = KeptAside(target, QStringLiteral(".unreadable-"));
+        EXPECT_EQ(keptAside.size(), c.IsBroken ? 1 : 0);
+        for (const QString &kept : keptAside) {
+            expected += QFileInfo(kept).fileName();
+            EXPECT_EQ(ReadFile(kept), QByteArray("{ broken"));
+        }
+        EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files | QDir::System | QDir::Hidden), expected);
+    }
 }
 
 struct InvalidTextCase

@@ -2,9 +2,9 @@
 // hands it over (valid UTF-8, padding after it), parsed into a packet; the same text's lines as
 // the messages of one read, whose events share one block of data as the I/O thread builds them,
 // each held to its reading alone; the JSON reader on its own, held to nlohmann's reading of the
-// same text; and the payload readers, held to simdjson's document reader of the same text (an
-// event's body to the packet JSON reader, a payload to the document reader with the same depth
-// limits).
+// same text; the stream reader of long events, held to the document reader of the same text;
+// and the payload readers, held to simdjson's document reader of the same text (an event's body
+// to the packet JSON reader, a payload to the document reader with the same depth limits).
 
 #include "UDataAccess.SocketIOFrames.h"
 #include "UDataAccess.SocketIOPackets.h"
@@ -104,6 +104,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const std::optional<TJsonPayload> again = TJsonPayload::Parse(printed, 100000);
             Check(again && again->ToJson() == packet.Data.ToJson());
         }
+        // The stream reader of long events reads every text as the document reader does.
+        TSocketIoParseTarget streamed;
+        streamed.MaxDocumentBytes = 0;
+        const TSocketIoPacket asStream =
+            ParseSocketIoText(QByteArrayView(padded.data(), qsizetype(size)), true, streamed);
+        Check(asStream.Kind == packet.Kind);
+        Check(asStream.Namespace == packet.Namespace);
+        Check(asStream.EventName == packet.EventName);
+        Check(IsSame(asStream.Data.ToJson(), packet.Data.ToJson()));
+        Check(asStream.Data.BlockBytes() <= 9 * qint64(size) + 512);
     }
 
     if (IsValidUtf8(text)) {

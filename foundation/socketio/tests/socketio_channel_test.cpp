@@ -1,7 +1,10 @@
 #include "UDataAccess.SocketIOConnections.h"
 
+#include "AllocationWatch.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -17,6 +20,11 @@ std::vector<TSocketIoInbound> Events(int count, int firstId = 0)
     }
     return items;
 }
+
+// What a channel keeps at most for later batches when nothing waits: its spare vectors.
+constexpr qint64 kKeptRoomBytes =
+    qint64(TSocketIoChannel::kMaxSpareBatches * TSocketIoChannel::kMaxSpareItems
+           * sizeof(TSocketIoInbound));
 
 // A channel whose wakes are counted instead of posted.
 struct TCountingChannel
@@ -52,7 +60,7 @@ TEST(SocketIoChannel, OneWakeCarriesEverythingPutBeforeTheTake)
     EXPECT_EQ(c.InboundWakes, 2);
 }
 
-TEST(SocketIoChannel, ReadingPausesAboveTheBacklogMarkAndResumesOnceReleased)
+TEST(SocketIoChannel, ParsingPausesAboveTheBacklogMarkAndResumesOnceReleased)
 {
     struct TCase
     {
@@ -61,8 +69,8 @@ TEST(SocketIoChannel, ReadingPausesAboveTheBacklogMarkAndResumesOnceReleased)
         qint64 BytesEach;
     };
     // One block larger than the mark by itself, and several smaller ones.
-    for (const TCase &c : {TCase{"one large block", 1, TSocketIoChannel::kMaxBacklogBytes + 1},
-                           TCase{"several blocks", 5, TSocketIoChannel::kMaxBacklogBytes / 4}}) {
+    for (const TCase &c : {TCase{"one large block", 1, TSocketIoChannel::kMaxParsedBytes + 1},
+                           TCase{"several blocks", 5, TSocketIoChannel::kMaxParsedBytes / 4}}) {
         SCOPED_TRACE(c.Name);
         TCountingChannel channel;
         bool isPaused = false;
@@ -70,15 +78,15 @@ TEST(SocketIoChannel, ReadingPausesAboveTheBacklogMarkAndResumesOnceReleased)
             std::vector<TSocketIoInbound> items = Events(1);
             isPaused = channel.Channel.PutInbound(items, c.BytesEach);
         }
-        EXPECT_TRUE(isPaused) << "reading pauses";
-        EXPECT_TRUE(channel.Channel.IsReadingPaused());
+        EXPECT_TRUE(isPaused) << "parsing pauses";
+        EXPECT_TRUE(channel.Channel.IsParsingPaused());
         const std::vector<TSocketIoInbound> taken = channel.Channel.TakeInbound();
         channel.Channel.CountOff(static_cast<int>(taken.size()));
-        EXPECT_TRUE(channel.Channel.IsReadingPaused()) << "the blocks are still held";
+        EXPECT_TRUE(channel.Channel.IsParsingPaused()) << "the blocks are still held";
         for (int i = 0; i < c.Blocks; ++i)
             channel.Channel.Release(c.BytesEach);
-        EXPECT_FALSE(channel.Channel.IsReadingPaused());
-        EXPECT_EQ(channel.Channel.BacklogBytes(), 0);
+        EXPECT_FALSE(channel.Channel.IsParsingPaused());
+        EXPECT_LE(channel.Channel.BacklogBytes(), kKeptRoomBytes) << "only room for later batches";
         const std::vector<TSocketIoCommand> commands = channel.Channel.TakeCommands();
         ASSERT_EQ(commands.size(), 1u) << "one resume, however many releases";
         EXPECT_EQ(commands[0].Kind, TSocketIoCommand::ckResume);
@@ -88,20 +96,66 @@ TEST(SocketIoChannel, ReadingPausesAboveTheBacklogMarkAndResumesOnceReleased)
 TEST(SocketIoChannel, PausedUntilBelowTheResumeMark)
 {
     TCountingChannel c;
-    const qint64 quarter = TSocketIoChannel::kMaxBacklogBytes / 4;
+    // A quarter of the mark, less what the vectors of items take.
+    const qint64 quarter = TSocketIoChannel::kMaxParsedBytes / 4 - 4096;
     for (int i = 0; i < 5; ++i) {
         std::vector<TSocketIoInbound> items = Events(1);
         c.Channel.PutInbound(items, quarter);
     }
-    ASSERT_TRUE(c.Channel.IsReadingPaused());
+    ASSERT_TRUE(c.Channel.IsParsingPaused());
     c.Channel.CountOff(static_cast<int>(c.Channel.TakeInbound().size()));
     c.Channel.Release(quarter);
-    EXPECT_TRUE(c.Channel.IsReadingPaused()) << "just below the pause mark is not enough";
+    EXPECT_TRUE(c.Channel.IsParsingPaused()) << "just below the pause mark is not enough";
     c.Channel.Release(quarter);
     EXPECT_TRUE(c.Channel.TakeCommands().empty());
     c.Channel.Release(quarter);
-    EXPECT_FALSE(c.Channel.IsReadingPaused());
+    EXPECT_FALSE(c.Channel.IsParsingPaused());
     EXPECT_EQ(c.Channel.TakeCommands().size(), 1u);
+}
+
+// A flood of tiny events put in the I/O thread's batches while the GUI thread takes nothing:
+// the backlog counts at least the memory its items hold (the room of the vectors too), so that
+// parsing pauses at the mark; and once the GUI thread has taken them, in bounded batches,
+// nothing of the flood's size stays behind.
+TEST(SocketIoChannel, TheBacklogCountsWhatItHoldsAndKeepsNothingOfAFloodAfterwards)
+{
+    if (!TAllocationWatch::IsAvailable())
+        GTEST_SKIP() << "counts through the sanitizer's allocator";
+    TCountingChannel c;
+    const TAllocationWatch memory;
+    qint64 mostCounted = 0;
+    int put = 0;
+    std::vector<TSocketIoInbound> batch;
+    while (!c.Channel.IsParsingPaused()) {
+        batch.resize(256);
+        for (TSocketIoInbound &item : batch)
+            item.Kind = TSocketIoInbound::ikEvent;
+        put += int(batch.size());
+        c.Channel.PutInbound(batch);
+        mostCounted = std::max(mostCounted, c.Channel.BacklogBytes());
+        // Besides the I/O thread's own batch, which it keeps.
+        const qint64 held =
+            memory.LiveBytes() - qint64(batch.capacity() * sizeof(TSocketIoInbound));
+        ASSERT_GE(c.Channel.BacklogBytes(), held) << "uncounted memory after " << put << " items";
+    }
+    EXPECT_LE(memory.PeakBytes(), TSocketIoChannel::kMaxParsedBytes + kKeptRoomBytes);
+    int taken = 0;
+    for (;;) {
+        bool hasMore = false;
+        std::vector<TSocketIoInbound> items =
+            c.Channel.TakeInbound(TSocketIoChannel::kMaxTakenItems, hasMore);
+        ASSERT_LE(items.size(), TSocketIoChannel::kMaxTakenItems);
+        taken += int(items.size());
+        c.Channel.CountOff(int(items.size()));
+        c.Channel.GiveBack(std::move(items));
+        if (!hasMore)
+            break;
+    }
+    EXPECT_EQ(taken, put);
+    EXPECT_FALSE(c.Channel.IsParsingPaused());
+    std::vector<TSocketIoInbound>().swap(batch);
+    EXPECT_LE(memory.LiveBytes(), kKeptRoomBytes);
+    EXPECT_LE(c.Channel.BacklogBytes(), kKeptRoomBytes);
 }
 
 TEST(SocketIoChannel, ABlockFreedWithItsLastPayloadIsCountedOff)
@@ -115,7 +169,7 @@ TEST(SocketIoChannel, ABlockFreedWithItsLastPayloadIsCountedOff)
         ASSERT_TRUE(builder.number_unsigned(7));
         items[0].Data = builder.Take();
     }
-    const qint64 bytes = TSocketIoChannel::kMaxBacklogBytes + 1;
+    const qint64 bytes = TSocketIoChannel::kMaxParsedBytes + 1;
     block->SetReleaseHook(bytes, [weak = std::weak_ptr<TSocketIoChannel>(channel)](
                                      qint64 b, TJsonPayloadStorage storage) {
         if (const auto alive = weak.lock())
@@ -126,8 +180,8 @@ TEST(SocketIoChannel, ABlockFreedWithItsLastPayloadIsCountedOff)
     std::vector<TSocketIoInbound> taken = channel->TakeInbound();
     channel->CountOff(1);
     std::thread([held = std::move(taken)]() mutable { held.clear(); }).join();
-    EXPECT_EQ(channel->BacklogBytes(), 0);
-    EXPECT_FALSE(channel->IsReadingPaused());
+    EXPECT_LE(channel->BacklogBytes(), kKeptRoomBytes) << "only room for later batches";
+    EXPECT_FALSE(channel->IsParsingPaused());
 }
 
 TEST(SocketIoChannel, AFreedBlocksMemoryServesALaterBlockWithOnlyItsOwnValues)
@@ -171,6 +225,34 @@ TEST(SocketIoChannel, AFreedBlocksMemoryServesALaterBlockWithOnlyItsOwnValues)
     while (channel.TakeSpareStorage().Bytes() > 0)
         ++kept;
     EXPECT_EQ(kept, TSocketIoChannel::kMaxSpareStorages);
+}
+
+TEST(SocketIoTextQueue, TextsComeBackInOrderWithPaddingAndTheirMemoryGoesWithThem)
+{
+    TSocketIoTextQueue queue;
+    const std::vector<QByteArray> texts = {
+        "", "42/N,[\"E\",1]", QByteArray(TSocketIoTextQueue::kChunkBytes + 5, 'x'), "2", "z"};
+    for (int round = 0; round < 2; ++round) {
+        for (const QByteArray &text : texts)
+            queue.Push(text);
+        EXPECT_EQ(queue.Count(), qint64(texts.size()));
+        EXPECT_GE(queue.MemoryBytes(), TSocketIoTextQueue::kChunkBytes);
+        for (const QByteArray &text : texts) {
+            ASSERT_FALSE(queue.IsEmpty());
+            const QByteArrayView front = queue.Front();
+            EXPECT_EQ(front, text);
+            // The bytes after a text may be read.
+            EXPECT_NE(front.data(), nullptr);
+            (void)front.data()[front.size() + TPaddedBuffer::kPaddingBytes - 1];
+            queue.Pop();
+        }
+        EXPECT_TRUE(queue.IsEmpty());
+        EXPECT_EQ(queue.MemoryBytes(), 0);
+    }
+    queue.Push("a");
+    queue.Clear();
+    EXPECT_TRUE(queue.IsEmpty());
+    EXPECT_EQ(queue.MemoryBytes(), 0);
 }
 
 TEST(SocketIoChannel, CommandsKeepTheirOrderAndWakeOnce)

@@ -1,12 +1,16 @@
 #include "support/SocketIoTestSupport.h"
 
+#include "AllocationWatch.h"
 #include "HostileSocketPeer.h"
+#include "TestCertificates.h"
 #include "UDataAccess.SocketIOConnections.h"
 #include "UDataAccess.SocketIOFrames.h"
+#include "UGuiThreadCalls.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QTemporaryFile>
 
 #include <functional>
 #include <memory>
@@ -113,6 +117,13 @@ TEST_F(SocketIoHostileTest, UpgradeAnswers)
              return QByteArray("HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\n\r\n");
          },
          QStringLiteral("401 Unauthorized")},
+        {"status 1010 with the upgrade's headers",
+         [&](const QByteArray &a) {
+             return "HTTP/1.1 1010 Mandatory Extension\r\nUpgrade: websocket\r\n"
+                    "Connection: Upgrade\r\nSec-WebSocket-Accept: "
+                    + a + "\r\n\r\n";
+         },
+         QStringLiteral("1010 Mandatory Extension")},
         {"extension not offered",
          [&](const QByteArray &a) {
              return upgrade + "Sec-WebSocket-Accept: " + a
@@ -370,20 +381,28 @@ TEST_F(SocketIoHostileTest, PingsBehindABacklogOfEventsAreAnswered)
     EXPECT_TRUE(Harness->Client->Connected());
 }
 
-// A flood of events (with pings among them) while the GUI thread handles nothing: the client
-// reads until its backlog reaches its bound, then stops reading, so the flood stalls. While it
-// waits for the GUI thread it does not take the pings it cannot read for a dead server; once the
-// GUI thread catches up it reads on, and every event the server sent arrives.
-TEST_F(SocketIoHostileTest, ABacklogStopsReadingAtItsBoundAndKeepsTheConnection)
+// A flood of events, with pings among them, against a window far slower than the server: here
+// the GUI thread handles nothing at all while the peer floods and counts the pongs. The client
+// reads on past its backlog of parsed events, keeping the next ones as text, and answers every
+// ping it reads, for far longer than parsed events would let it, in bounded memory. Once even the
+// texts reach their bound it ends the connection itself (a log entry, and 1013) rather than
+// leave the server to drop a client gone silent; the owner's reconnection and full read bring
+// what was left. The events it parsed are then delivered in order, none missing between them,
+// in batches between which the GUI thread returns to its event loop.
+TEST_F(SocketIoHostileTest, AFloodThatOutrunsTheWindowIsReadOnThenEndedByTheClient)
 {
-    ConnectAndOpen(500, 500);
+    ConnectAndOpen(1000, 60000);
+    ClearLoggedEntries();
     int delivered = 0;
     int outOfOrder = 0;
+    int deliveredBeforeTheLoopTurned = -1;
     Harness->Client->OnSocketIoEvent = [&](TSocketIoClient *, const QString &, const QString &,
                                            const TJsonPayload &data) {
         const std::optional<TJsonPayload> i = data.Find("i");
         outOfOrder += i && i->GetDouble() == delivered % 1000 ? 0 : 1;
         ++delivered;
+        if (delivered == 1)
+            CallLater(Harness->Client.get(), [&] { deliveredBeforeTheLoopTurned = delivered; });
     };
     constexpr int kChunkEvents = 1000;
     const QByteArray text(60, 't');
@@ -393,23 +412,77 @@ TEST_F(SocketIoHostileTest, ABacklogStopsReadingAtItsBoundAndKeepsTheConnection)
             THostileSocketPeer::Frame(0x1, R"(42/ORDER_INFO,["E",{"i":)" + QByteArray::number(i)
                                                + R"(,"t":")" + text + R"("}])");
     chunk += THostileSocketPeer::Frame(0x1, "2");
-    Peer->StartFlood(chunk);
-    // Quiet for longer than the ping watchdog's time: the client stopped reading for its backlog.
-    ASSERT_TRUE(Peer->WaitFloodStalled(1200))
-        << "flooded " << Peer->FloodedBytes() << " bytes without the client holding back";
+    // Before: the parsed events' bound stopped reading after about 12 MB of such a flood.
+    constexpr qint64 kFarLonger = 32 * 1024 * 1024;
+    const TAllocationWatch memory;
+    Peer->StartFlood(chunk, true);
+    ASSERT_TRUE(Peer->WaitFloodEnded(300000))
+        << "flooded " << Peer->FloodedBytes() << " bytes, " << Peer->FloodPongs()
+        << " pongs, and the client neither kept reading nor ended the connection";
     const qint64 flooded = Peer->StopFlood();
-    // The events of the bound, the socket's buffer and the system's buffers on both sides.
-    EXPECT_LT(flooded, 2 * TSocketIoChannel::kMaxBacklogBytes);
-    // The cut chunk is completed, so the stream ends with whole frames.
-    Peer->SendRaw(chunk.mid(flooded % chunk.size()));
-    const qint64 expected = (flooded / chunk.size() + 1) * kChunkEvents;
+    const qint64 pings = flooded / chunk.size();
+    EXPECT_GT(flooded, kFarLonger);
+    // The texts' bound, the parsed events', and the system's buffers on both sides.
+    EXPECT_LT(flooded, TSocketIoSession::kMaxDeferredBytes + 2 * TSocketIoChannel::kMaxParsedBytes);
+    // Every ping read was answered: those still in the buffers when the client ended are not.
+    EXPECT_GT(Peer->FloodPongs(), pings - (8 * 1024 * 1024) / chunk.size())
+        << "of " << pings << " pings";
+    // The close frame says why, when it comes through: the client closes with the flood unread
+    // in its buffers, so the reset of its close may overtake the frame.
+    if (Peer->HasFloodSeenClose())
+        EXPECT_EQ(CloseCodeOf(Peer->FloodClosePayload()), WebSocketCloseCode::kTryAgainLater);
+    if (TAllocationWatch::IsAvailable())
+        EXPECT_LT(memory.PeakBytes(),
+                  TSocketIoSession::kMaxDeferredBytes + 2 * TSocketIoChannel::kMaxParsedBytes);
 
-    // Had the connection ended during the pause, what the server sent after the bound would be
-    // lost. (Once every event is read the peer pings no more, so the connection may end after
-    // the delivery.)
-    ProcessEventsUntil([&] { return delivered == expected || !Harness->Ends.empty(); }, 60000);
-    ASSERT_EQ(delivered, expected);
+    ASSERT_TRUE(Harness->WaitEnded(1, 120000));
+    EXPECT_EQ(Harness->Ends[0].Message, kEndedText);
+    EXPECT_EQ(TSocketIoClient::GetLastErrorMessage(), kEventsOverflowText);
+    EXPECT_GT(delivered, 0);
     EXPECT_EQ(outOfOrder, 0);
+    EXPECT_EQ(deliveredBeforeTheLoopTurned, int(TSocketIoChannel::kMaxTakenItems))
+        << "one batch, then the event loop";
+    bool isLogged = false;
+    for (const TLoggedEntry &e : LoggedEntries())
+        isLogged = isLogged || e.Code == "SOCKETIO_EVENTS_OVERFLOW";
+    EXPECT_TRUE(isLogged);
+}
+
+// A burst beyond the backlog of parsed events but within the bound of those kept as text, while
+// the GUI thread handles nothing: the ping behind it is answered, and once the GUI thread takes
+// the events the rest are parsed and delivered, every one, in order, on the same connection.
+TEST_F(SocketIoHostileTest, EventsKeptAsTextAreDeliveredInOrderOnceTheWindowCatchesUp)
+{
+    ConnectAndOpen(1000, 60000);
+    int delivered = 0;
+    int outOfOrder = 0;
+    Harness->Client->OnSocketIoEvent = [&](TSocketIoClient *, const QString &, const QString &,
+                                           const TJsonPayload &data) {
+        const std::optional<TJsonPayload> i = data.Find("i");
+        outOfOrder += i && i->GetDouble() == delivered ? 0 : 1;
+        ++delivered;
+    };
+    const QByteArray text(60, 't');
+    QByteArray burst;
+    int events = 0;
+    // About three times what the parsed events' bound holds of such events.
+    while (burst.size() < 8 * 1024 * 1024) {
+        burst += THostileSocketPeer::Frame(0x1, R"(42/ORDER_INFO,["E",{"i":)"
+                                                    + QByteArray::number(events++) + R"(,"t":")"
+                                                    + text + R"("}])");
+    }
+    burst += THostileSocketPeer::Frame(0x1, "2");
+    Peer->SendRaw(burst);
+    ASSERT_TRUE(Peer->WaitForText("3", 60000)) << "the ping behind the events was not answered";
+    EXPECT_EQ(delivered, 0) << "the GUI thread has handled nothing";
+
+    ASSERT_TRUE(ProcessEventsUntil([&] { return delivered == events; }, 120000))
+        << delivered << " of " << events;
+    EXPECT_EQ(outOfOrder, 0);
+    EXPECT_TRUE(Harness->Ends.empty());
+    EXPECT_TRUE(Harness->Client->Connected());
+    Peer->SendText("2");
+    EXPECT_TRUE(Peer->WaitForText("3"));
 }
 
 TEST_F(SocketIoHostileTest, AServerThatNeverReadsIsNotAnsweredWithoutBound)
@@ -432,6 +505,58 @@ TEST_F(SocketIoHostileTest, AServerThatNeverReadsIsNotAnsweredWithoutBound)
     // Kernel buffers on both sides plus the client's own cap; the flood of an unbounded client
     // goes on for as long as it is let.
     EXPECT_LT(flooded, 64 * 1024 * 1024);
+}
+
+// The server goes while the client writes to it: the client meets the end in a write into the
+// connection the server reset (a pong, a namespace join) or in its next read, and ends the
+// session at once, on either kind of socket, long before its ping watchdog (85 s here).
+TEST_F(SocketIoHostileTest, AServerThatGoesWhileTheClientWritesEndsTheSessionAtOnce)
+{
+    const TTestCertificates certificates =
+        TTestCertificates::Make({QStringLiteral("IP:127.0.0.1")});
+    QTemporaryFile caFile;
+    ASSERT_TRUE(caFile.open());
+    caFile.write(certificates.CaCertPem);
+    caFile.close();
+    QByteArray pings;
+    for (int i = 0; i < 256; ++i)
+        pings += THostileSocketPeer::Frame(0x1, "2");
+    struct TCase
+    {
+        const char *Name;
+        bool IsTls;
+        bool IsDuringPings; // else right after the open packet, while the client joins
+    };
+    const std::vector<TCase> cases = {
+        {"plain, during a stream of pings", false, true},
+        {"TLS, during a stream of pings", true, true},
+        {"plain, right after the open packet", false, false},
+        {"TLS, right after the open packet", true, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Harness.reset();
+        if (c.IsTls) {
+            Peer = std::make_unique<THostileSocketPeer>(certificates.ServerCertPem,
+                                                        certificates.ServerKeyPem);
+            Harness = std::make_unique<TSocketIoHarness>(Peer->Port(), caFile.fileName());
+        } else {
+            Peer = std::make_unique<THostileSocketPeer>();
+            Harness = std::make_unique<TSocketIoHarness>(Peer->Port());
+        }
+        ASSERT_TRUE(Peer->IsListening());
+        Harness->IsAutoJoin = !c.IsDuringPings;
+        ConnectAndOpen(25000, 60000);
+        if (c.IsDuringPings) {
+            Peer->StartFlood(pings);
+            ASSERT_TRUE(ProcessEventsUntil([&] { return Peer->FloodedBytes() > 256 * 1024; }));
+        }
+        // Answers the peer never read are still in its buffer: the close resets the connection.
+        Peer->CloseConnection();
+        ASSERT_TRUE(Harness->WaitEnded(1, 20000)) << "the end was not noticed";
+        EXPECT_EQ(Harness->Ends[0].Message, kEndedText);
+        EXPECT_FALSE(Harness->Client->Connected());
+    }
 }
 
 TEST_F(SocketIoHostileTest, DestroyedWhileTheServerNeverReads)

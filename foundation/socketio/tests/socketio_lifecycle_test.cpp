@@ -109,8 +109,8 @@ TEST_F(SocketIoLifecycleTest, DisconnectDeliversReceivedEventsButNoReport)
     Server->Control(
         "socketio.emit",
         {{"namespace", "NOTICE"}, {"event", "N"}, {"data", {{"i", 1}}}, {"times", 200}});
+    ASSERT_TRUE(ProcessEventsUntil([&] { return delivered >= 1; }));
     ProcessEventsUntil([&] { return delivered >= 200; }, 1000);
-    EXPECT_GE(delivered, 1);
     EXPECT_FALSE(Harness->Client->Connected());
     Server->Control("socketio.disconnect", {{"close", true}});
     ProcessEventsUntil([] { return false; }, 300);

@@ -1,5 +1,7 @@
 #include "UDataAccess.SocketIOPackets.h"
 
+#include "AllocationWatch.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,6 +14,13 @@ namespace {
 
 using TJson = nlohmann::ordered_json;
 using enum TSocketIoPacketKind;
+
+// AText, and the same text made longer than kMaxDocumentEventBytes with blanks after its JSON,
+// which sends it to the streaming reader.
+QList<QByteArray> BothReaders(const QByteArray &text)
+{
+    return {text, text + QByteArray(kMaxDocumentEventBytes, ' ')};
+}
 
 } // namespace
 
@@ -178,13 +187,16 @@ TEST(SocketIoPackets, EventNameAndParsedData)
          TJson::parse(R"({"Ab":"\ud83d\ude00"})")},
     };
     for (const TCase &c : cases) {
-        SCOPED_TRACE(c.Text);
-        const TSocketIoPacket packet = ParseSocketIoText(QByteArray(c.Text));
-        ASSERT_EQ(packet.Kind, spkEvent);
-        EXPECT_EQ(packet.Namespace, QString::fromUtf8(c.Namespace));
-        EXPECT_EQ(packet.EventName, QString::fromUtf8(c.Name));
-        EXPECT_EQ(packet.Data.ToJson(), c.Data);
-        EXPECT_EQ(packet.Data.Dump(), c.Data.dump());
+        for (const QByteArray &text : BothReaders(c.Text)) {
+            SCOPED_TRACE(std::string(c.Text)
+                         + (text.size() > kMaxDocumentEventBytes ? " (long)" : ""));
+            const TSocketIoPacket packet = ParseSocketIoText(text);
+            ASSERT_EQ(packet.Kind, spkEvent);
+            EXPECT_EQ(packet.Namespace, QString::fromUtf8(c.Namespace));
+            EXPECT_EQ(packet.EventName, QString::fromUtf8(c.Name));
+            EXPECT_EQ(packet.Data.ToJson(), c.Data);
+            EXPECT_EQ(packet.Data.Dump(), c.Data.dump());
+        }
     }
 }
 
@@ -240,11 +252,17 @@ TEST(SocketIoPackets, MalformedEventsAreInvalidNotEmptyEvents)
           R"(42/NOTICE,["E",{"a":1}}])", R"(42/NOTICE,["E",nulll])", R"(42/NOTICE,["E",-01])",
           R"(42/NOTICE,["E",{"a":1,}])", R"(42/NOTICE,["E",1,123456789012345678901234567890,x])",
           R"(42/NOTICE,[{"E":1}])", R"(42/NOTICE,[["E"]])"}) {
-        SCOPED_TRACE(text);
-        const TSocketIoPacket packet = ParseSocketIoText(QByteArray(text));
-        EXPECT_EQ(packet.Kind, spkInvalid);
-        EXPECT_EQ(packet.Message, kInvalidPacketText);
+        for (const QByteArray &bytes : BothReaders(QByteArray(text))) {
+            SCOPED_TRACE(std::string(text)
+                         + (bytes.size() > kMaxDocumentEventBytes ? " (long)" : ""));
+            const TSocketIoPacket packet = ParseSocketIoText(bytes);
+            EXPECT_EQ(packet.Kind, spkInvalid);
+            EXPECT_EQ(packet.Message, kInvalidPacketText);
+        }
     }
+    // A zero byte within the text, which one reader would take for its end.
+    for (const QByteArray &bytes : BothReaders(QByteArray("42/NOTICE,[\"E\",1]\0\"x\"", 22)))
+        EXPECT_EQ(ParseSocketIoText(bytes).Kind, spkInvalid);
     const QByteArray deep = "42/N,[\"E\"," + QByteArray(100000, '[') + "]";
     EXPECT_EQ(ParseSocketIoText(deep).Kind, spkInvalid);
 }
@@ -252,33 +270,32 @@ TEST(SocketIoPackets, MalformedEventsAreInvalidNotEmptyEvents)
 TEST(SocketIoPackets, EventDepthLimit)
 {
     // The event's array is the first level. A container at the limit's level is an event only
-    // while it is empty, in the data and in the arguments after it; once an integer beyond 64
-    // bits sent the text to the slower reader, up to the limit's level, empty or not.
+    // while it is empty, in the data and in the arguments after it, whichever reader reads the
+    // text: the document reader, or the stream reader of long texts and of texts holding an
+    // integer beyond 64 bits.
     struct TCase
     {
         int Levels; // of brackets around Innermost, from the second level on
         const char *Innermost;
         bool IsEvent;
-        bool IsEventAfterLongInteger;
     };
     for (const bool isData : {true, false}) {
         for (const TCase &c : {
-                 TCase{kMaxPacketJsonDepth - 1, "", true, true},
-                 TCase{kMaxPacketJsonDepth - 2, "{}", true, true},
-                 TCase{kMaxPacketJsonDepth - 3, R"({"a":[]})", true, true},
-                 TCase{kMaxPacketJsonDepth - 2, "[1]", false, true},
-                 TCase{kMaxPacketJsonDepth - 1, "1", false, true},
-                 TCase{kMaxPacketJsonDepth - 2, R"({"a":[]})", false, false},
-                 TCase{kMaxPacketJsonDepth, "", false, false},
+                 TCase{kMaxPacketJsonDepth - 1, "", true},
+                 TCase{kMaxPacketJsonDepth - 2, "{}", true},
+                 TCase{kMaxPacketJsonDepth - 3, R"({"a":[]})", true},
+                 TCase{kMaxPacketJsonDepth - 2, "[1]", false},
+                 TCase{kMaxPacketJsonDepth - 1, "1", false},
+                 TCase{kMaxPacketJsonDepth - 2, R"({"a":[]})", false},
+                 TCase{kMaxPacketJsonDepth, "", false},
              }) {
             SCOPED_TRACE(std::to_string(c.Levels) + c.Innermost + (isData ? " as data" : " after"));
             const QByteArray value =
                 QByteArray(c.Levels, '[') + c.Innermost + QByteArray(c.Levels, ']');
             const QByteArray text = R"(42["E",)" + (isData ? value : "0," + value) + "]";
-            EXPECT_EQ(ParseSocketIoText(text).Kind, c.IsEvent ? spkEvent : spkInvalid);
             const QByteArray withLong = R"(42["E",123456789012345678901234567890,)" + value + "]";
-            EXPECT_EQ(ParseSocketIoText(withLong).Kind,
-                      c.IsEventAfterLongInteger ? spkEvent : spkInvalid);
+            for (const QByteArray &bytes : BothReaders(text) + BothReaders(withLong))
+                EXPECT_EQ(ParseSocketIoText(bytes).Kind, c.IsEvent ? spkEvent : spkInvalid);
         }
     }
 }
@@ -310,6 +327,55 @@ TEST(SocketIoPackets, LargeEventsUseTheirOwnParser)
     ASSERT_EQ(packet.Kind, spkEvent);
     EXPECT_EQ(packet.Data.Find("t")->GetString(), text);
     EXPECT_EQ(ParseSocketIoText(R"(42/N,["E",1])").Data.ToJson(), 1);
+}
+
+// However its text is shaped, an event's parsed form takes at most a small multiple of the text:
+// the nodes and texts of its values, nothing besides (a node takes 16 bytes and needs at least
+// two characters). Reading it takes a little more for a moment (the stream reader keeps a run of
+// brackets for its error messages); the reused document reader of the small events keeps its
+// memory from one event to the next.
+TEST(SocketIoPackets, AnEventsParsedFormIsBoundedByItsTextWhateverItsShape)
+{
+    if (!TAllocationWatch::IsAvailable())
+        GTEST_SKIP() << "counts through the sanitizer's allocator";
+    struct TShape
+    {
+        const char *Name;
+        QByteArray Element; // repeated with commas between, inside the data's array
+    };
+    const std::vector<TShape> shapes = {
+        {"nested empty arrays", "[]"},
+        {"zeros", "0"},
+        {"empty strings", "\"\""},
+        {"empty objects", "{}"},
+        {"objects of empty names", "{\"\":0,\"\":0}"},
+        {"nesting to the limit",
+         QByteArray(kMaxPacketJsonDepth - 2, '[') + QByteArray(kMaxPacketJsonDepth - 2, ']')},
+        {"one long string", "\"" + QByteArray(64 * 1024, 's') + "\""},
+    };
+    constexpr double kMaxLiveTimesText = 9.5;
+    constexpr double kMaxPeakTimesText = 12;
+    for (const TShape &shape : shapes) {
+        for (const qsizetype bytes : {2 * kMaxDocumentEventBytes, kMaxDocumentEventBytes / 2}) {
+            SCOPED_TRACE(std::string(shape.Name) + ", " + std::to_string(bytes) + " bytes");
+            QByteArray text = "42/ORDER_INFO,[\"E\",[" + shape.Element;
+            text.reserve(bytes + shape.Element.size() + 4);
+            while (text.size() < bytes)
+                text += ',' + shape.Element;
+            text += "]]";
+            // The reused document reader as a stream of such events leaves it.
+            if (text.size() <= kMaxDocumentEventBytes)
+                (void)ParseSocketIoText(text);
+            const TAllocationWatch watch;
+            const TSocketIoPacket packet = ParseSocketIoText(text);
+            ASSERT_EQ(packet.Kind, spkEvent);
+            const double live = double(watch.LiveBytes()) / double(text.size());
+            const double peak = double(watch.PeakBytes()) / double(text.size());
+            EXPECT_LE(live, kMaxLiveTimesText);
+            EXPECT_LE(peak, kMaxPeakTimesText);
+            EXPECT_LE(packet.Data.BlockBytes(), qint64(kMaxLiveTimesText * double(text.size())));
+        }
+    }
 }
 
 TEST(SocketIoPackets, ClientTexts)

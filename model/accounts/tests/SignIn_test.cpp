@@ -217,7 +217,8 @@ TEST_F(AccountsTest, ARecordFreedBeforeItsReplyArrivesIsNeverCalledBack)
     TStore other;
     other.ReadStoreAsync(101, later->OnCompleted(), later->OnError());
     ASSERT_TRUE(Wait(later));
-    ProcessEventsUntil([&] { return outcome->Done(); }, 1000);
+    // Every reply has been handled or dropped by now.
+    ASSERT_TRUE(WaitForRequestsToEnd());
     EXPECT_FALSE(outcome->Done());
 }
 

@@ -59,8 +59,9 @@ const TModelClass &TDelivery::ModelClass()
     static const TModelClass modelClass(
         QStringLiteral("UDeliveries.TDelivery"),
         {
-            {kDeliveryId, "deliveryId", TFieldType::ftDouble, TFieldFlag::fdNotNull},
-            {kOrderId, "orderId", TFieldType::ftDouble, TFieldFlag::fdNotNull},
+            {kDeliveryId, "deliveryId", TFieldType::ftDouble,
+             TFieldFlag::fdNotNull | TFieldFlag::fdId},
+            {kOrderId, "orderId", TFieldType::ftDouble, TFieldFlag::fdNotNull | TFieldFlag::fdId},
             {kDeliveryAgencyId, "deliveryAgencyId", TFieldType::ftString},
             {kDeliveryAgencyDeliveryId, "deliveryAgencyDeliveryId", TFieldType::ftString},
             {kDeliveryAgencyStoreId, "deliveryAgencyStoreId", TFieldType::ftString},
@@ -81,7 +82,7 @@ const TModelClass &TDelivery::ModelClass()
             {kDriverName, "driverName", TFieldType::ftString},
             {kDropExpectedAt, "dropExpectedAt", TFieldType::ftDateTime},
             {kDropImageUrl, "dropImageUrl", TFieldType::ftString},
-            {kParentDeliveryId, "parentDeliveryId", TFieldType::ftDouble},
+            {kParentDeliveryId, "parentDeliveryId", TFieldType::ftDouble, TFieldFlag::fdId},
             {kAdditionType, "additionType", TFieldType::ftString},
             {kVATPrice, "VATPrice", TFieldType::ftInteger, TFieldFlag::fdInt64},
             {kAdditionReason, "additionReason", TFieldType::ftString},

@@ -9,8 +9,10 @@ const TModelClass &TDeliveryMessage::ModelClass()
     static const TModelClass modelClass(
         QStringLiteral("UDeliveryMessages.TDeliveryMessage"),
         {
-            {kDeliveryMessageId, "deliveryMessageId", TFieldType::ftDouble, TFieldFlag::fdNotNull},
-            {kDeliveryId, "deliveryId", TFieldType::ftDouble, TFieldFlag::fdNotNull},
+            {kDeliveryMessageId, "deliveryMessageId", TFieldType::ftDouble,
+             TFieldFlag::fdNotNull | TFieldFlag::fdId},
+            {kDeliveryId, "deliveryId", TFieldType::ftDouble,
+             TFieldFlag::fdNotNull | TFieldFlag::fdId},
             {kRiderId, "riderId", TFieldType::ftString, TFieldFlag::fdNotNull},
             {kSender, "sender", TFieldType::ftString, TFieldFlag::fdNotNull},
             {kMessage, "message", TFieldType::ftString, TFieldFlag::fdNotNull},

@@ -11,7 +11,8 @@ const TModelClass &TDeliveryStatus::ModelClass()
         {
             {kDeliveryStatusId, "deliveryStatusId", TFieldType::ftInteger,
              TFieldFlag::fdIdentity | TFieldFlag::fdNotNull},
-            {kDeliveryId, "deliveryId", TFieldType::ftDouble, TFieldFlag::fdNotNull},
+            {kDeliveryId, "deliveryId", TFieldType::ftDouble,
+             TFieldFlag::fdNotNull | TFieldFlag::fdId},
             {kStatus, "status", TFieldType::ftString, TFieldFlag::fdNotNull},
             {kCreatedAt, "createdAt", TFieldType::ftDateTime, TFieldFlag::fdNotNull},
             {kUpdatedAt, "updatedAt", TFieldType::ftDateTime, TFieldFlag::fdNotNull},

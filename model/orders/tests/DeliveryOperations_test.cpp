@@ -354,18 +354,18 @@ TEST_F(DeliveryOperationsTest, AStaleQuoteLeavesTheErrorMarkAlone)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         TPreDeliveryPossible quote;
-        DelayNext("preDeliveryPossible", 300);
+        HoldNext("preDeliveryPossible");
         TProbe slow;
         quote.ReadPreDeliveryPossibleAsync(kStoreId, c.SlowOrderId, slow.OnCompleted(),
                                            slow.OnError());
-        ASSERT_TRUE(ProcessEventsUntil(
-            [&] { return VariablesTexts("preDeliveryPossible").size() % 2 == 1; }));
+        ASSERT_TRUE(WaitUntilHeld());
         TProbe quick;
         quote.ReadPreDeliveryPossibleAsync(kStoreId, c.QuickOrderId, quick.OnCompleted(),
                                            quick.OnError());
         ASSERT_TRUE(quick.Wait());
         EXPECT_EQ(quote.IsError(), c.IsError);
         const QString agency = quote.GetDeliveryAgencyId();
+        ReleaseHeld();
         ASSERT_TRUE(slow.Wait());
         EXPECT_EQ(slow.Calls(), 1);
         EXPECT_EQ(quote.IsError(), c.IsError);

@@ -299,6 +299,48 @@ TEST_F(OrderListReadsTest, AReadThatFailsHalfWayKeepsTheBoard)
     EXPECT_EQ(list.Count(), count);
 }
 
+// The spare records a board read takes along to read into come back to the list when the read
+// fails, whichever way it fails, as they do when a read is not taken: the next read fills them
+// instead of making new ones.
+TEST_F(OrderListReadsTest, AFailedBoardReadGivesItsSpareRecordsBack)
+{
+    const auto spareCount = [](TOrderList &AList) {
+        std::vector<std::unique_ptr<TOrder>> spares = AList.TakeSpares();
+        const std::size_t count = spares.size();
+        AList.ReturnSpares(std::move(spares));
+        return count;
+    };
+    struct TFailure
+    {
+        const char *Name;
+        int Status;
+        std::string Body;
+    };
+    const json broken = json::array({{{"orderId", 1}, {"orderStatuses", "broken"}}});
+    const std::vector<TFailure> failures{
+        {"an unreadable order", 200, json{{"data", {{"orders", broken}}}}.dump()},
+        {"a server error", 503, "down"},
+        {"an error instead of the result", 200,
+         json{{"errors", {{{"message", "no"}, {"extensions", {{"code", "NOT_ALLOWED"}}}}}}}.dump()},
+    };
+    for (const TFailure &failure : failures) {
+        SCOPED_TRACE(failure.Name);
+        TOrderList board;
+        ASSERT_EQ(ReadBoard(board).Completions, 1);
+        ASSERT_EQ(ReadBoard(board).Completions, 1); // the first read's records are spares now
+        const std::size_t spares = spareCount(board);
+        ASSERT_GT(spares, 0u);
+        const int count = board.Count();
+        Server->Control("fail", {{"operationName", "orders"},
+                                 {"status", failure.Status},
+                                 {"contentType", "application/json"},
+                                 {"body", failure.Body}});
+        EXPECT_EQ(ReadBoard(board).Errors, 1);
+        EXPECT_EQ(board.Count(), count);
+        EXPECT_EQ(spareCount(board), spares);
+    }
+}
+
 // The board reads its orders again and again: an order that stays on the board stays the same
 // object (references, tokens and awaited replies keep working) and shows what the new read
 // brought, as a record read afresh would; an order that left ends; a new one is added.

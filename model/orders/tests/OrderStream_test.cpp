@@ -227,8 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TBadText{"TrailingText", R"([{"orderId":3}] x)", true},
                       TBadText{"AnObject", R"({"orderId":3})", true},
                       TBadText{"AnElementThatIsNoObject", R"([{"orderId":3},7])", false},
-                      TBadText{"ACoordinateThatIsText", R"([{"orderId":3,"dropLocation":"x"}])",
-                               false},
+                      TBadText{"AChildRecordThatIsText",
+                               R"([{"orderId":3,"orderDropAddress":"x"}])", false},
                       TBadText{"ADeliveryListThatIsAnObject",
                                R"([{"orderId":3,"deliveries":{"deliveryId":1}}])", false}),
     [](const ::testing::TestParamInfo<TBadText> &AInfo) { return std::string(AInfo.param.Name); });
@@ -278,7 +278,9 @@ constexpr const char *kOtherOrder =
     R"({"orderId":99,"status":"CREATED","createdAt":1717210800000})";
 
 // How a board read of a text ends.
-enum class TBoardEnd { Read, Refused, ElementFailed };
+// How a board holding the order and another one ends: read, refused whole as no JSON array, left
+// without the order (a value it cannot take), or failed whole (an order of the wrong shape).
+enum class TBoardEnd { Read, Refused, ElementLeftOut, ElementFailed };
 
 struct TParserCase
 {
@@ -412,6 +414,12 @@ TEST_P(OrderTextParsers, BothParsersLeaveTheSameRecords)
     case TBoardEnd::Refused:
         EXPECT_EQ(fast.Outcome, "EConvertError: JSON array expected");
         break;
+    case TBoardEnd::ElementLeftOut:
+        EXPECT_EQ(fast.Outcome, "read");
+        // Only the other order.
+        EXPECT_EQ(fast.Snapshot.rfind(R"([{"orderId":99,)", 0), 0U) << fast.Snapshot;
+        EXPECT_EQ(fast.Snapshot.find(R"(},{"orderId":)"), std::string::npos) << fast.Snapshot;
+        break;
     case TBoardEnd::ElementFailed:
         EXPECT_EQ(fast.Outcome.rfind("EInvalidOperation: ", 0), 0U) << fast.Outcome;
         break;
@@ -448,35 +456,35 @@ INSTANTIATE_TEST_SUITE_P(
                     TBoardEnd::Refused, false},
         TParserCase{
             "IntegersUpTo64Bits",
-            R"({"orderId":9223372036854775807,"actualPayPrice":9223372036854775807,"totalPayPrice":-9223372036854775808,"storeId":2147483647,"deliveries":[{"deliveryId":18446744073709551615,"delayTime":2147483647,"totalPayPrice":18000000000}]})",
+            R"({"orderId":9007199254740994,"actualPayPrice":9223372036854775807,"totalPayPrice":-9223372036854775808,"storeId":2147483647,"deliveries":[{"deliveryId":9223372036854775808,"delayTime":2147483647,"totalPayPrice":18000000000}]})",
             TBoardEnd::Read, true, R"("actualPayPrice":9223372036854775807,)"},
         TParserCase{
             "BeyondTheFieldsBits",
             R"({"orderId":5,"storeId":99999999999,"deliveries":[{"deliveryId":1,"delayTime":2147483648}]})",
-            TBoardEnd::ElementFailed, false},
+            TBoardEnd::ElementLeftOut, false},
         TParserCase{
             "AnAmountBeyond64Bits",
             R"({"orderId":5,"actualPayPrice":18446744073709551615,"createdAt":123456789012345678901234567890})",
-            TBoardEnd::ElementFailed, false},
+            TBoardEnd::ElementLeftOut, false},
         TParserCase{"ANegativeAmountBeyond64Bits",
                     R"({"orderId":5,"prepaidPrice":-9223372036854775809})",
-                    TBoardEnd::ElementFailed, false},
+                    TBoardEnd::ElementLeftOut, false},
         TParserCase{"AFractionalAmount", R"({"orderId":5,"prepaidPrice":12.5})",
-                    TBoardEnd::ElementFailed, false},
+                    TBoardEnd::ElementLeftOut, false},
         TParserCase{"AnAmountAsNumberText",
                     R"({"orderId":5,"prepaidPrice":"5000000000","taxFreePayPrice":" 12 "})",
                     TBoardEnd::Read, true, R"("prepaidPrice":5000000000,)"},
         TParserCase{"AnAmountAsTextBeyond64Bits",
                     R"({"orderId":5,"prepaidPrice":"99999999999999999999"})",
-                    TBoardEnd::ElementFailed, false},
+                    TBoardEnd::ElementLeftOut, false},
         TParserCase{
             "NegativeAndWhole",
-            R"({"orderId":-5,"actualPayPrice":-23000,"paymentCardPrice":-0,"taxFreePayPrice":-0.0,"totalPayPrice":1.5e3,"createdAt":1717210800000.0,"updatedAt":-1,"pickupLocation":{"latitude":37.4980950000001,"longitude":-127.5e-3}})",
+            R"({"orderId":5,"actualPayPrice":-23000,"paymentCardPrice":-0,"taxFreePayPrice":-0.0,"totalPayPrice":1.5e3,"createdAt":1717210800000.0,"updatedAt":-1,"pickupLocation":{"latitude":37.4980950000001,"longitude":-127.5e-3}})",
             TBoardEnd::Read, true, R"("longitude":"-0.1275")"},
         TParserCase{"TinyNumbers", R"({"orderId":1e-400,"prepaidPrice":0e-324})", TBoardEnd::Read,
                     true, R"("orderId":0,)"},
         TParserCase{"ATinyFractionalAmount", R"({"orderId":1,"prepaidPrice":4.9e-324})",
-                    TBoardEnd::ElementFailed, false},
+                    TBoardEnd::ElementLeftOut, false},
         TParserCase{"ANumberBeyondDouble", R"({"orderId":1,"actualPayPrice":1e400})",
                     TBoardEnd::Refused, false},
         TParserCase{
@@ -495,7 +503,7 @@ INSTANTIATE_TEST_SUITE_P(
         TParserCase{"AChildListThatIsText", R"({"orderId":1,"deliveries":"x"})",
                     TBoardEnd::ElementFailed, false},
         TParserCase{"ACoordinateThatIsText", R"({"orderId":1,"dropLocation":"x"})",
-                    TBoardEnd::ElementFailed, false},
+                    TBoardEnd::ElementLeftOut, false},
         TParserCase{"NotAnObject", "7", TBoardEnd::ElementFailed, false},
         TParserCase{"DuplicateKeys",
                     R"({"orderId":1,"orderId":2,"deliveries":[{"deliveryId":1}],"deliveries":[]})",

@@ -213,11 +213,12 @@ TEST_F(ReplyRulesTest, AReplyAfterSignOutLeavesTheRecordAloneAndLogsNothing)
 {
     auto order = ReadOrder(5001);
     const json before = order->ToJson();
-    DelayNext("acceptOrder", 300);
+    HoldNext("acceptOrder");
     TProbe probe;
     order->AcceptOrderAsync(kStoreId, 5001, At(2030, 1, 1, 0, 0), probe.OnCompleted(),
                             probe.OnError());
     CurrentUser()->ForceLogout();
+    ReleaseHeld();
     ASSERT_TRUE(probe.Wait());
     EXPECT_EQ(probe.Errors, 1);
     EXPECT_EQ(probe.ErrorList.Count(), 0); // as the module delivered them
@@ -277,10 +278,11 @@ TEST_F(ReplyRulesTest, ACompletionThatThrowsEndsInTheErrorCallbackAndKeepsWhatWa
 TEST_F(ReplyRulesTest, AFreedRecordGetsNoReplyAndNoCallback)
 {
     auto order = std::make_unique<TOrder>();
-    DelayNext("order", 200);
+    HoldNext("order");
     TProbe probe;
     order->ReadOrderAsync(kStoreId, 5001, false, probe.OnCompleted(), probe.OnError());
     order.reset();
+    ReleaseHeld();
     ASSERT_TRUE(WaitForIdle());
     ProcessEventsUntil([] { return false; }, 50);
     EXPECT_EQ(probe.Calls(), 0);
@@ -292,17 +294,18 @@ TEST_F(ReplyRulesTest, AStaleReplyNeverOverwritesANewerOne)
     // The first read is slow and brings an old state; the second, quick one the current state.
     json old = ServerOrder(5001);
     old["ordererName"] = "old name";
-    DelayNext("order", 400);
+    HoldNext("order");
     AnswerNext("order", old);
     TProbe first;
     TProbe second;
     order.ReadOrderAsync(kStoreId, 5001, false, first.OnCompleted(), first.OnError());
-    // The stand-in holds the first request (it takes the scripted delay and reply) before the
-    // second one leaves.
-    ASSERT_TRUE(ProcessEventsUntil([this] { return VariablesTexts("order").size() == 1; }));
+    // The stand-in holds the first request (it takes the scripted hold and reply) until the
+    // second one has been answered.
+    ASSERT_TRUE(WaitUntilHeld());
     order.ReadOrderAsync(kStoreId, 5001, false, second.OnCompleted(), second.OnError());
     ASSERT_TRUE(second.Wait());
     EXPECT_EQ(order.GetOrdererName(), QStringLiteral("김민수"));
+    ReleaseHeld();
     ASSERT_TRUE(first.Wait());
     EXPECT_EQ(first.Completions, 1); // the operation succeeded; its old data is dropped
     EXPECT_EQ(order.GetOrdererName(), QStringLiteral("김민수"));
@@ -315,7 +318,7 @@ TEST_F(ReplyRulesTest, AnAcceptOvertakenByAReadIsStillApplied)
 {
     auto order = ReadOrder(5001);
     ASSERT_EQ(order->GetStatus(), TOrdersStatus::osCreated);
-    DelayNext("acceptOrder", 300);
+    HoldNext("acceptOrder");
     TOrdersStatus statusAtCompletion = TOrdersStatus::osNone;
     int acceptErrors = 0;
     order->AcceptOrderAsync(
@@ -324,11 +327,12 @@ TEST_F(ReplyRulesTest, AnAcceptOvertakenByAReadIsStillApplied)
         [&](TObject *, int, const TGqlErrors &, const QString &) { ++acceptErrors; });
     // The stand-in holds the accept before it changes the order; the read leaves after it and is
     // answered first, with the order still created.
-    ASSERT_TRUE(ProcessEventsUntil([this] { return VariablesTexts("acceptOrder").size() == 1; }));
+    ASSERT_TRUE(WaitUntilHeld());
     TProbe read;
     order->ReadOrderAsync(kStoreId, 5001, false, read.OnCompleted(), read.OnError());
     ASSERT_TRUE(read.Wait());
     EXPECT_EQ(order->GetStatus(), TOrdersStatus::osCreated);
+    ReleaseHeld();
     ASSERT_TRUE(ProcessEventsUntil([&] { return statusAtCompletion != TOrdersStatus::osNone; }));
     EXPECT_EQ(acceptErrors, 0);
     EXPECT_EQ(statusAtCompletion, TOrdersStatus::osAccepted);
@@ -344,15 +348,16 @@ TEST_F(ReplyRulesTest, AnAcceptOvertakenByABoardReadIsStillApplied)
     ASSERT_EQ(ReadBoard(board).Completions, 1);
     TOrder *order = board.GetOrder(5001);
     ASSERT_NE(order, nullptr);
-    DelayNext("acceptOrder", 300);
+    HoldNext("acceptOrder");
     TOrdersStatus statusAtCompletion = TOrdersStatus::osNone;
     order->AcceptOrderAsync(
         kStoreId, 5001, At(2030, 1, 1, 12, 40),
         [&](TObject *) { statusAtCompletion = order->GetStatus(); }, nullptr);
-    ASSERT_TRUE(ProcessEventsUntil([this] { return VariablesTexts("acceptOrder").size() == 1; }));
+    ASSERT_TRUE(WaitUntilHeld());
     ASSERT_EQ(ReadBoard(board).Completions, 1);
     ASSERT_EQ(board.GetOrder(5001), order);
     EXPECT_EQ(order->GetStatus(), TOrdersStatus::osCreated);
+    ReleaseHeld();
     ASSERT_TRUE(ProcessEventsUntil([&] { return statusAtCompletion != TOrdersStatus::osNone; }));
     EXPECT_EQ(statusAtCompletion, TOrdersStatus::osAccepted);
     EXPECT_EQ(board.GetOrder(5001)->GetStatus(), TOrdersStatus::osAccepted);
@@ -411,22 +416,96 @@ TEST_F(ReplyRulesTest, AmountsAre64BitsAndAnUnfitValueFailsTheRead)
         QStringLiteral("UOrders.TOrder: \"storeId\" cannot hold 4294967296")))
         << logs[0].Message.toStdString();
 
-    // The board: the read fails whole, logged, and the list keeps what it had.
+    // The board: the order is left out, named in the log, and the read completes.
     TOrderList board;
     ASSERT_EQ(ReadBoard(board, {TOrdersStatus::osCreated}).Completions, 1);
     ASSERT_GT(board.Count(), 0);
-    const int count = board.Count();
     json rows = json::array({served});
     rows[0]["storeId"] = kStoreId;
     rows[0]["prepaidPrice"] = 12.5;
     AnswerNext("orders", rows);
-    ASSERT_EQ(ReadBoard(board, {TOrdersStatus::osCreated}).Errors, 1);
-    EXPECT_EQ(board.Count(), count);
-    const auto boardLogs = LogsOf(QStringLiteral("MODEL_GQL_ERROR"));
-    ASSERT_EQ(boardLogs.size(), 2u);
-    EXPECT_TRUE(boardLogs[1].Message.contains(
+    ASSERT_EQ(ReadBoard(board, {TOrdersStatus::osCreated}).Completions, 1);
+    EXPECT_EQ(board.Count(), 0);
+    const auto boardLogs = LogsOf(QStringLiteral("MODEL_GQL_RECORD_REFUSED"));
+    ASSERT_EQ(boardLogs.size(), 1u);
+    EXPECT_TRUE(boardLogs[0].Message.contains(
         QStringLiteral("UOrders.TOrder: \"prepaidPrice\" cannot hold 12.5")))
-        << boardLogs[1].Message.toStdString();
+        << boardLogs[0].Message.toStdString();
+}
+
+// A board reply among whose good orders stand orders that cannot be read: an id a double cannot
+// hold (it would read as another order's), an id that is no whole number or is negative, an
+// amount with a fraction or beyond 64 bits. Each such order is left out and named in one log
+// entry; every good order is read and shown, none under another's id.
+TEST_F(ReplyRulesTest, ABoardLeavesOutTheOrdersThatCannotBeReadAndShowsTheOthers)
+{
+    struct TBadOrder
+    {
+        const char *Name;
+        const char *Key;
+        const char *Value; // JSON text
+        const char *Logged;
+    };
+    const std::vector<TBadOrder> bad = {
+        {"id of 2^53 + 1", "orderId", "9007199254740993",
+         "\"orderId\" cannot hold 9007199254740993"},
+        {"id beyond 2^63", "orderId", "18446744073709551615",
+         "\"orderId\" cannot hold 18446744073709551615"},
+        {"id with a fraction", "orderId", "5005.5", "\"orderId\" cannot hold 5005.5"},
+        {"negative id", "orderId", "-5005", "\"orderId\" cannot hold -5005"},
+        {"id written 2^53 + 1 with an exponent", "orderId", "9.007199254740993e15",
+         "\"orderId\" cannot hold"},
+        {"amount with a fraction", "totalPayPrice", "15000.5",
+         "\"totalPayPrice\" cannot hold 15000.5"},
+        {"amount beyond 64 bits", "totalPayPrice", "18446744073709551616",
+         "\"totalPayPrice\" cannot hold"},
+    };
+    // Good orders before, between and after the bad ones; the id 2^53 is whole and exact, and
+    // the id of the first bad order would round into it.
+    const std::vector<double> goodIds = {5001, 9007199254740992.0, 5002, 5003};
+    std::string text = "[";
+    const auto add = [&](const std::string &AElement) {
+        text += (text.size() > 1 ? "," : "") + AElement;
+    };
+    const auto orderText = [&](double AId) {
+        json order = ServerOrder(5001);
+        order["storeId"] = kStoreId;
+        order["orderId"] = static_cast<std::int64_t>(AId);
+        return order.dump();
+    };
+    add(orderText(goodIds[0]));
+    add(orderText(goodIds[1]));
+    for (const TBadOrder &b : bad) {
+        // The value as written, not as a parsed double would write it again.
+        std::string element = orderText(5009);
+        const std::string key = std::string("\"") + b.Key + "\":";
+        const std::size_t at = element.find(key) + key.size();
+        element.replace(at, element.find_first_of(",}", at) - at, b.Value);
+        add(element);
+        if (&b == &bad[bad.size() / 2])
+            add(orderText(goodIds[2]));
+    }
+    add(orderText(goodIds[3]));
+    text += "]";
+    Server->Control("fail", {{"operationName", "orders"},
+                             {"status", 200},
+                             {"contentType", "application/json"},
+                             {"body", R"({"data":{"orders":)" + text + "}}"}});
+
+    TOrderList board;
+    const TProbe probe = ReadBoard(board, {TOrdersStatus::osCreated});
+    ASSERT_EQ(probe.Completions, 1);
+    std::vector<double> ids;
+    for (const TOrder *order : board)
+        ids.push_back(order->GetOrderId());
+    EXPECT_EQ(ids, goodIds);
+    const auto logs = LogsOf(QStringLiteral("MODEL_GQL_RECORD_REFUSED"));
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_TRUE(logs[0].Message.contains(QStringLiteral("%1 record(s)").arg(bad.size())))
+        << logs[0].Message.toStdString();
+    for (const TBadOrder &b : bad)
+        EXPECT_TRUE(logs[0].Message.contains(QString::fromUtf8(b.Logged)))
+            << b.Name << ": " << logs[0].Message.toStdString();
 }
 
 TEST(ReplySequence, OrdersRepliesByTheServersStampThenBySending)

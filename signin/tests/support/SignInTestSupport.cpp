@@ -77,7 +77,7 @@ TFrmLoginMain *SignInTest::OpenLoginWindow(TLoginType AType)
     LoginWindow->SetFocusDelayMs(0);
     LoginWindow->show();
     EXPECT_TRUE(ProcessEventsUntil(
-        [&] { return LoginWindow->FrameLogin() && LoginWindow->FrameLogin()->isVisible(); }, 3000));
+        [&] { return LoginWindow->FrameLogin() && LoginWindow->FrameLogin()->isVisible(); }));
     return LoginWindow.get();
 }
 

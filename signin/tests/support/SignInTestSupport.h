@@ -79,8 +79,7 @@ void ShootPopup(const QString &AName, const QString &ASet, const QVariantList &A
     args.Objects = AObjects;
     std::unique_ptr<T> popup(TFendixFormBase::CreateForm<T>(args));
     popup->show();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return AIdle(popup.get()); }, 5000))
-        << AName.toStdString();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return AIdle(popup.get()); })) << AName.toStdString();
     ProcessEventsFor(150); // the fade-in
     ShootWindow(QStringLiteral("signin"), AName, ASet, popup.get());
     if (ACheck)

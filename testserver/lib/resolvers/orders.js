@@ -13,7 +13,11 @@
 //                                 requestDelivery, ...) are refused: with a reason, as the
 //                                 operation's own answer {isSuccess: false, reason}; with a code,
 //                                 as a GraphQL error (extensions.code, and convertedError with a
-//                                 category); nothing changes
+//                                 category); nothing changes. The creations (createDeliveryOrder,
+//                                 createPackingOrder, createDeliveryReorder, createPackingReorder),
+//                                 the quote (deliveryPossible) and the customer-address lookup
+//                                 (storeCustomerAddress) answer only with an error: the code, or
+//                                 the reason as the code
 // Change histories (fixtures/orders/histories.json) grow with every update of an order.
 
 const fs = require('fs');
@@ -216,6 +220,18 @@ module.exports = (state, { fail, clone, registerControl }) => {
         }
         return outcome(false, String(refusal.reason || 'REFUSED'), key, null);
     };
+    // The scripted refusal of an operation that has no refusal of its own in its answer (the
+    // creations, the quote, the customer-address lookup): thrown as a GraphQL error with the code
+    // (or the reason as the code). Other resolvers reach it through the state.
+    state.refusedByError = (operation) => {
+        const list = refusals.get(operation);
+        const refusal = list && list.shift();
+        if (!refusal) return;
+        const code = String(refusal.code || refusal.reason || 'REFUSED');
+        const { category, message } = refusal;
+        const convertedError = category ? { category, code, message: message || code } : undefined;
+        throw new GraphQLError(message || code, { extensions: { code, ...(convertedError && { convertedError }) } });
+    };
     registerControl('extraCharge', (b) => {
         state.extraCharges.set(Number(b.storeId), String(b.status));
         return { ok: true };
@@ -307,6 +323,8 @@ module.exports = (state, { fail, clone, registerControl }) => {
     const outcome = (isSuccess, reason, key, value) => ({ isSuccess, reason, [key]: value ? clone(value) : null });
 
     const createOrder = (ctx, data, kind) => {
+        state.refusedByError(`create${kind.serveType === 'PACKING' ? 'Packing' : kind.serveType === 'HALL' ? 'Hall' : 'Delivery'}`
+            + (kind.reorder ? 'Reorder' : 'Order'));
         authStore(ctx, data.storeId);
         if (kind.reorder && !state.orders.some((o) => o.orderId === data.parentOrderId)) {
             throw fail('NOT_FOUND_RESOURCE', 'no such parent order');
@@ -349,7 +367,9 @@ module.exports = (state, { fail, clone, registerControl }) => {
                 .filter((o) => o.storeId === c.storeId)
                 .filter((o) => c.orderStatus.length === 0 || c.orderStatus.includes(o.status))
                 .filter((o) => inRange(o.createdAt, c.createdAt))
-                .filter((o) => !c.dropWishAt || (o.dropWishAt != null && inRange(o.dropWishAt, c.dropWishAt)))
+                // The wished drop time bounds only the orders that have one (reservations): an order made
+                // without one is on the board by its creation time alone.
+                .filter((o) => !c.dropWishAt || o.dropWishAt == null || inRange(o.dropWishAt, c.dropWishAt))
                 .sort((a, b) => a.createdAt - b.createdAt);
         },
         ordersPagination: ({ conditions: c }, ctx) => {
@@ -392,6 +412,7 @@ module.exports = (state, { fail, clone, registerControl }) => {
         },
         delivery: ({ conditions }, ctx) => clone(deliveryOf(ctx, conditions.storeId, conditions.deliveryId).delivery),
         deliveryPossible: ({ conditions: c }) => {
+            state.refusedByError('deliveryPossible');
             const fixture = JSON.parse(fs.readFileSync(possiblePath, 'utf8'));
             const refusal = fixture.refusals.find((r) => r.dropAddressDetail === c.dropAddressDetail);
             if (refusal && refusal.error) {

@@ -184,6 +184,7 @@ module.exports = (state, { fail, clone }) => {
                 .map((a) => ({ siDo: a.siDo, siGunGu: a.siGunGu, eupMyeonDong: a.eupMyeonDong, ri: a.ri }));
         },
         storeCustomerAddress: ({ conditions }, ctx) => {
+            if (state.refusedByError) state.refusedByError('storeCustomerAddress');
             authStore(ctx, conditions.storeId);
             const digits = String(conditions.phone).replace(/\D/g, '');
             const found = data().customerAddresses.find((a) => a.storeId === conditions.storeId

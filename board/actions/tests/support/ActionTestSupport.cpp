@@ -4,6 +4,7 @@
 #include "UFendixFormBases.h"
 #include "UFrmToastMessage.h"
 #include "UOrders.h"
+#include "USystemTimes.h"
 #include "UUsers.h"
 
 namespace action_test {
@@ -12,6 +13,11 @@ void OrderActionTest::SetUp()
 {
     OrderWindowTest::SetUp();
     ASSERT_TRUE(Session.Start());
+    // The stand-in's replies set the server clock to the pinned one: an accept popup counts its
+    // order's minutes on the pinned clock, however late a step runs after a reply (on the real
+    // clock every pinned order is long past its limit, and its popup closes at its next tick).
+    Session.Server().Control("clock", {{"timestamp", UnixMs(Now())}});
+    SystemTime()->SetTimeSpan(0);
     MainForm = MakeFrameHost(1024, 728);
     TFendixFormBase::SetMainForm(MainForm.get());
     MainForm->show();

@@ -56,6 +56,12 @@ TSocketIoHarness::TSocketIoHarness(quint16 APlainPort) : TSocketIoHarness(nullpt
 {
 }
 
+TSocketIoHarness::TSocketIoHarness(quint16 ATlsPort, const QString &ACaFile)
+    : TSocketIoHarness(nullptr, false, ATlsPort)
+{
+    Client->SetCaCertificatesFile(ACaFile);
+}
+
 TSocketIoHarness::TSocketIoHarness(TTestServer &AServer)
     : TSocketIoHarness(&AServer, AServer.IsPlain(), AServer.Port())
 {

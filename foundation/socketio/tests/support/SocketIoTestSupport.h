@@ -30,12 +30,15 @@ inline const QStringList kNamespaces = {QStringLiteral("ORDER_INFO"), QStringLit
 // One client wired like the main window wires it: joins the four namespaces when connected and
 // the room in each joined namespace; records everything it raises and every
 // UmSocketDisconnected through a main-window double. GUI thread only. Made for the stand-in
-// server, or for a plain server on a port (the hostile peer; WaitJoined needs the stand-in).
+// server, or for a plain or TLS server on a port (the hostile peer; WaitJoined needs the
+// stand-in).
 class TSocketIoHarness
 {
 public:
     explicit TSocketIoHarness(TTestServer &AServer);
     explicit TSocketIoHarness(quint16 APlainPort);
+    // A TLS server on a port whose certificate the CA in the PEM file ACaFile signed.
+    TSocketIoHarness(quint16 ATlsPort, const QString &ACaFile);
     ~TSocketIoHarness();
 
     // "https://127.0.0.1" or "http://127.0.0.1" for the server (kept when the server goes).

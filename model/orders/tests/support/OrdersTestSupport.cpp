@@ -149,9 +149,19 @@ void OrdersServerTest::AnswerNext(const std::string &AOperation, const json &ARe
                              {"body", json{{"data", json{{AOperation, AResult}}}}.dump()}});
 }
 
-void OrdersServerTest::DelayNext(const std::string &AOperation, int ADelayMs)
+void OrdersServerTest::HoldNext(const std::string &AOperation)
 {
-    Server->Control("delay", {{"operationName", AOperation}, {"delayMs", ADelayMs}});
+    Server->Control("delay", {{"operationName", AOperation}, {"hold", true}});
+}
+
+bool OrdersServerTest::WaitUntilHeld()
+{
+    return ProcessEventsUntil([] { return Server->Control("held")["held"] == 1; });
+}
+
+void OrdersServerTest::ReleaseHeld()
+{
+    Server->Control("release");
 }
 
 json OrdersServerTest::ServerOrder(double AOrderId)

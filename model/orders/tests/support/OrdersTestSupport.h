@@ -74,8 +74,12 @@ protected:
     std::string OnlyVariablesText(const std::string &AOperation);
     // The next request of AOperation is answered with a 200 carrying AResult as its result.
     void AnswerNext(const std::string &AOperation, const json &AResult);
-    // The next request of AOperation waits ADelayMs before it is answered.
-    void DelayNext(const std::string &AOperation, int ADelayMs);
+    // The next request of AOperation waits at the stand-in, before it changes anything there,
+    // until ReleaseHeld.
+    void HoldNext(const std::string &AOperation);
+    // Runs the event loop until a held request waits at the stand-in (bounded).
+    static bool WaitUntilHeld();
+    void ReleaseHeld();
     // The stand-in's current data of one order.
     json ServerOrder(double AOrderId);
     // Log entries of ACode written since the test began.

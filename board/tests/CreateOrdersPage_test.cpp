@@ -1,0 +1,222 @@
+// The create-orders page in the signed-in main window on the stand-in, offscreen with real clicks
+// and keys: the left menu opens it on one empty sheet, a typed sheet is kept in its cache file
+// and counted on the left menu, add keeps a typed sheet and replaces an untouched one, a tab's
+// close cross removes its sheet and its file, the tabs page, and a new main window on the same
+// data folder restores the sheets once.
+
+#include "MainWindowTests.h"
+
+#include "EventWaits.h"
+#include "WindowTests.h"
+
+#include "UConstants.h"
+#include "UFendixButtons.h"
+#include "UFendixEdits.h"
+#include "UFendixImages.h"
+#include "UFendixLabels.h"
+#include "UFendixTabControls.h"
+#include "UFrameCreateOrder.h"
+#include "UFrameCreateOrdersMain.h"
+#include "UFrameCurrentOrders.h"
+#include "UFrameLeftMenu.h"
+#include "UFrameNewOrderItem.h"
+#include "UFrameNewOrderList.h"
+#include "UFrmMain.h"
+#include "UFrmToastMessage.h"
+#include "ULocales.h"
+#include "UOrderLists.h"
+#include "UOrders.h"
+#include "UWindowMessageQueue.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CreateOrdersPage : public TMainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        TMainWindowTest::SetUp();
+        // The data folder is the process's: the sheets of earlier tests go first.
+        CacheFolder().removeRecursively();
+    }
+
+    static QDir CacheFolder()
+    {
+        return QDir(
+            QDir(ProgramDataPath()).filePath(QStringLiteral("Temps/%1").arg(kBoardStoreId)));
+    }
+    static QStringList CacheFiles()
+    {
+        return CacheFolder().entryList({QStringLiteral("Order_*.json")}, QDir::Files, QDir::Name);
+    }
+
+    // Opens the page through the left menu's tab, as staff do.
+    static void OpenPage(TFrmMain &AMain)
+    {
+        TFendixTabHeader *tabs = AMain.LeftMenu()->TabHeader();
+        ClickOn(tabs, tabs->SlotRect(0).center().toPoint());
+        ASSERT_TRUE(ProcessEventsUntil([&] {
+            return AMain.CreateOrdersPage() != nullptr && AMain.CreateOrdersPage()->isVisible();
+        }));
+    }
+
+    // Types APhone into the shown sheet and leaves the box (the sheet is kept then).
+    static void TypePhone(TFrmMain &AMain, const QString &APhone)
+    {
+        TFendixEdit *phone = AMain.CreateOrdersPage()->Editor()->CustomerPhone();
+        TypeInto(phone, APhone);
+        LeaveBox(phone);
+    }
+
+    // A click on a tab where it shows, through the window as the mouse clicks.
+    static void ClickTab(TFrmMain &AMain, TFrameNewOrderItem *ATab)
+    {
+        ClickWindowAt(AMain.windowHandle(), ATab->mapTo(&AMain, ATab->rect().center()));
+    }
+
+    static QList<TFrameNewOrderItem *> ShownTabs(TFrmMain &AMain)
+    {
+        QList<TFrameNewOrderItem *> shown;
+        for (TFrameNewOrderItem *item : AMain.CreateOrdersPage()->Tabs()->Items())
+            if (item->isVisible())
+                shown.append(item);
+        return shown;
+    }
+};
+
+} // namespace
+
+TEST_F(CreateOrdersPage, TheLeftMenuOpensItAndTypedSheetsAreKeptAndCounted)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    OpenPage(main);
+    TFrameCreateOrdersMain *page = main.CreateOrdersPage();
+    EXPECT_TRUE(main.IsTopPage(page));
+    EXPECT_TRUE(page->TimerRunning());
+    ASSERT_EQ(main.NewOrders().Count(), 1);
+    EXPECT_EQ(page->Editor()->Sheet(), main.NewOrders().First());
+    // An untouched sheet is neither kept nor counted.
+    EXPECT_TRUE(CacheFiles().isEmpty());
+    EXPECT_EQ(main.LeftMenu()->CreatingOrderCount(), 0);
+    ASSERT_EQ(ShownTabs(main).size(), 1);
+    EXPECT_EQ(ShownTabs(main)[0]->Address()->Text(),
+              LocaleText(QStringLiteral("text.Orders.CreateOrders.NewOrderSheet")));
+
+    TypePhone(main, QStringLiteral("01012345678"));
+    EXPECT_EQ(CacheFiles().size(), 1);
+    EXPECT_EQ(main.LeftMenu()->CreatingOrderCount(), 1);
+
+    // Add keeps the typed sheet (and says so) and shows a second, empty one.
+    ClickOn(page->Tabs()->AddButton());
+    EXPECT_EQ(TFrmToastMessage::Instance() != nullptr ? TFrmToastMessage::Instance()->Message()
+                                                      : QString(),
+              LocaleText(QStringLiteral("text.Orders.CreateOrders.OrderDataSaved")));
+    ASSERT_EQ(main.NewOrders().Count(), 2);
+    EXPECT_EQ(main.SelectedSheet(), main.NewOrders().GetItem(1));
+    EXPECT_EQ(page->Editor()->Sheet(), main.NewOrders().GetItem(1));
+    EXPECT_EQ(main.LeftMenu()->CreatingOrderCount(), 2);
+    // Add on the untouched second sheet replaces it: still two.
+    ClickOn(page->Tabs()->AddButton());
+    EXPECT_EQ(main.NewOrders().Count(), 2);
+
+    // A tab's click shows its sheet; its close cross removes it with its file.
+    QList<TFrameNewOrderItem *> tabs = ShownTabs(main);
+    ASSERT_EQ(tabs.size(), 2);
+    ClickTab(main, tabs[0]);
+    EXPECT_EQ(page->Editor()->Sheet(), main.NewOrders().First());
+    EXPECT_EQ(page->Editor()->CustomerPhone()->Text(), QStringLiteral("010-1234-5678"));
+    EXPECT_TRUE(tabs[0]->Selected());
+    ClickOn(tabs[0]->CloseImage());
+    EXPECT_EQ(main.NewOrders().Count(), 1);
+    EXPECT_TRUE(CacheFiles().isEmpty());
+    EXPECT_EQ(page->Editor()->Sheet(), main.NewOrders().First());
+    // Closing the only sheet leaves none selected; the page shows a new empty one.
+    ClickOn(ShownTabs(main)[0]->CloseImage());
+    EXPECT_EQ(main.NewOrders().Count(), 1);
+    EXPECT_TRUE(main.NewOrders().First()->IsEmpty());
+
+    // Leaving the page stops the elapsed times.
+    TFendixTabHeader *menu = main.LeftMenu()->TabHeader();
+    ClickOn(menu, menu->SlotRect(1).center().toPoint());
+    EXPECT_TRUE(main.IsTopPage(main.CurrentOrdersPage()));
+    EXPECT_FALSE(page->TimerRunning());
+}
+
+TEST_F(CreateOrdersPage, TheTabsPageAfterTheAddButtonsPage)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    OpenPage(main);
+    TFrameCreateOrdersMain *page = main.CreateOrdersPage();
+    constexpr int kSheets = 8;
+    for (int i = 0; i < kSheets; ++i) {
+        if (i > 0)
+            ClickOn(page->Tabs()->AddButton());
+        TypePhone(main, QStringLiteral("0101234%1").arg(1000 + i));
+    }
+    ASSERT_EQ(main.NewOrders().Count(), kSheets);
+    TFrameNewOrderList *row = page->Tabs();
+    // The last sheet is selected: its page is shown, the last one.
+    ASSERT_GE(row->PageCount(), 2);
+    EXPECT_EQ(row->PageIndex(), row->PageCount() - 1);
+    EXPECT_FALSE(row->NextButton()->isEnabled());
+    while (row->PageIndex() > 0)
+        ClickOn(row->PrevButton());
+    // The first page: the add button and the first tabs after it; each later page starts where
+    // the add button stands, and every sheet has its tab on exactly one page.
+    EXPECT_TRUE(row->AddButton()->isVisible());
+    EXPECT_FALSE(row->PrevButton()->isEnabled());
+    const int addLeft = row->AddButton()->x();
+    int seen = 0;
+    for (int p = 0; p < row->PageCount(); ++p) {
+        if (p > 0) {
+            ClickOn(row->NextButton());
+            EXPECT_FALSE(row->AddButton()->isVisible());
+        }
+        ASSERT_EQ(row->PageIndex(), p);
+        const QList<TFrameNewOrderItem *> tabs = ShownTabs(main);
+        ASSERT_FALSE(tabs.isEmpty());
+        if (p > 0)
+            EXPECT_EQ(tabs[0]->x(), addLeft);
+        for (const TFrameNewOrderItem *tab : tabs) {
+            EXPECT_LE(tab->x() + tab->width(), row->ItemsPanel()->width());
+            EXPECT_EQ(tab->Order(), main.NewOrders().GetItem(seen++));
+        }
+    }
+    EXPECT_EQ(seen, kSheets);
+    // Turning the pages keeps the selection.
+    EXPECT_EQ(page->Editor()->Sheet(), main.NewOrders().Last());
+}
+
+TEST_F(CreateOrdersPage, ANewWindowOnTheSameDataRestoresTheSheetsOnce)
+{
+    {
+        TFrmMain main;
+        ShowDemoWindow(main);
+        OpenPage(main);
+        TypePhone(main, QStringLiteral("01011112222"));
+        ClickOn(main.CreateOrdersPage()->Tabs()->AddButton());
+        TypePhone(main, QStringLiteral("0212345678"));
+        EXPECT_EQ(CacheFiles().size(), 2);
+    }
+    TFrmMain main;
+    ShowDemoWindow(main);
+    // The store's switch restored them already; opening the page twice adds nothing.
+    OpenPage(main);
+    TFendixTabHeader *menu = main.LeftMenu()->TabHeader();
+    ClickOn(menu, menu->SlotRect(1).center().toPoint());
+    OpenPage(main);
+    ASSERT_EQ(main.NewOrders().Count(), 2);
+    QStringList phones;
+    for (const TOrder *sheet : main.NewOrders())
+        phones.append(sheet->GetOrdererPhone());
+    phones.sort();
+    EXPECT_EQ(phones, (QStringList{QStringLiteral("01011112222"), QStringLiteral("0212345678")}));
+    EXPECT_EQ(main.LeftMenu()->CreatingOrderCount(), 2);
+    EXPECT_EQ(CacheFiles().size(), 2);
+}

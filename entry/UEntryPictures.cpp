@@ -1,0 +1,95 @@
+#include "UEntryPictures.h"
+
+#include "UFendixImageCollections.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+const QColor kEntryPrimary(0x48, 0x5e, 0xfb);
+const QColor kEntryGrey(0x8a, 0x8f, 0x99);
+const QColor kEntryDark(0x3a, 0x3f, 0x4a);
+
+QPen EntryStroke(const QColor &AColor, double AWidth)
+{
+    return QPen(AColor, AWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+void TabClose(QPainter &APainter)
+{
+    APainter.setPen(EntryStroke(kEntryGrey, 1.6));
+    APainter.drawLine(QPointF(4.5, 4.5), QPointF(11.5, 11.5));
+    APainter.drawLine(QPointF(11.5, 4.5), QPointF(4.5, 11.5));
+}
+
+void AddSign(QPainter &APainter)
+{
+    APainter.setPen(EntryStroke(kEntryPrimary, 2.2));
+    APainter.drawLine(QPointF(12, 5), QPointF(12, 19));
+    APainter.drawLine(QPointF(5, 12), QPointF(19, 12));
+}
+
+// A chevron in a square of ASide pointing to ADx, ADy (one of them 0, the other 1 or -1).
+void Chevron(QPainter &APainter, double ASide, int ADx, int ADy, const QColor &AColor)
+{
+    const double c = ASide / 2;
+    const double a = ASide * 0.22; // half the chevron's width
+    const double b = ASide * 0.12; // half its depth
+    APainter.setPen(EntryStroke(AColor, ASide / 10));
+    QPainterPath path;
+    if (ADx != 0) {
+        path.moveTo(c - ADx * b, c - a);
+        path.lineTo(c + ADx * b, c);
+        path.lineTo(c - ADx * b, c + a);
+    } else {
+        path.moveTo(c - a, c - ADy * b);
+        path.lineTo(c, c + ADy * b);
+        path.lineTo(c + a, c - ADy * b);
+    }
+    APainter.drawPath(path);
+}
+
+void Receiver(QPainter &APainter)
+{
+    // A handset leaning to the right: two rounded ends joined by a curved grip.
+    QPainterPath handset;
+    handset.moveTo(6.0, 4.0);
+    handset.cubicTo(4.2, 5.2, 3.6, 8.0, 5.2, 11.4);
+    handset.cubicTo(7.0, 15.2, 10.4, 18.6, 14.0, 20.2);
+    handset.cubicTo(16.8, 21.4, 19.2, 20.4, 20.2, 18.6);
+    handset.lineTo(17.0, 15.4);
+    handset.lineTo(14.4, 16.8);
+    handset.cubicTo(12.0, 15.6, 9.8, 13.4, 8.4, 10.8);
+    handset.lineTo(9.8, 8.2);
+    handset.closeSubpath();
+    APainter.setPen(Qt::NoPen);
+    APainter.setBrush(kEntryPrimary);
+    APainter.drawPath(handset);
+}
+
+} // namespace
+
+TFendixImageCollection *EntryPictures()
+{
+    static TFendixImageCollection *const pictures = [] {
+        auto *collection = new TFendixImageCollection();
+        collection->Add(QStringLiteral("tab-close"), DrawnPicture(16, TabClose));
+        collection->Add(QStringLiteral("add"), DrawnPicture(24, AddSign));
+        collection->Add(QStringLiteral("previous"), DrawnPicture(20, [](QPainter &APainter) {
+                            Chevron(APainter, 20, -1, 0, kEntryDark);
+                        }));
+        collection->Add(QStringLiteral("next"), DrawnPicture(20, [](QPainter &APainter) {
+                            Chevron(APainter, 20, 1, 0, kEntryDark);
+                        }));
+        collection->Add(QStringLiteral("up"), DrawnPicture(16, [](QPainter &APainter) {
+                            Chevron(APainter, 16, 0, -1, kEntryGrey);
+                        }));
+        collection->Add(QStringLiteral("down"), DrawnPicture(16, [](QPainter &APainter) {
+                            Chevron(APainter, 16, 0, 1, kEntryGrey);
+                        }));
+        collection->Add(QStringLiteral("phone"), DrawnPicture(24, Receiver));
+        return collection;
+    }();
+    return pictures;
+}

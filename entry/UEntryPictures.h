@@ -1,0 +1,22 @@
+#pragma once
+
+// The small pictures of the create-orders page and its popups, drawn by the program (vector
+// drawings rendered at 1x, 2x and 3x), made once on first use and kept for the program's life.
+// GUI thread only.
+
+class TFendixImageCollection;
+
+// 0 a tab's close cross (16 px), 1 the add sign of the new-sheet button (24 px), 2 previous (a
+// chevron pointing left, 20 px), 3 next (pointing right), 4 up (a small chevron, 16 px), 5 down,
+// 6 a telephone receiver (24 px, the call list's calls).
+[[nodiscard]] TFendixImageCollection *EntryPictures();
+
+namespace EntryPicture {
+inline constexpr int kTabClose = 0;
+inline constexpr int kAdd = 1;
+inline constexpr int kPrevious = 2;
+inline constexpr int kNext = 3;
+inline constexpr int kUp = 4;
+inline constexpr int kDown = 5;
+inline constexpr int kPhone = 6;
+} // namespace EntryPicture

@@ -1,0 +1,174 @@
+#include "support/EntryTestSupport.h"
+
+#include "StandInSessions.h"
+#include "UFendixButtons.h"
+#include "UFendixEdits.h"
+#include "UFendixPanels.h"
+#include "UFendixScaling.h"
+#include "UFrameCreateOrder.h"
+#include "UFrameCreateOrdersMain.h"
+#include "UFrmComplexPayment.h"
+#include "UFrmDiscardOrderChanges.h"
+#include "UFrmReservationDelivery.h"
+#include "UFrmShowCidCallOrders.h"
+#include "UOrderLists.h"
+#include "UOrders.h"
+#include "UStoreCustomerAddresses.h"
+#include "USystemTimes.h"
+#include "UTypes.Messages.h"
+
+#include <gtest/gtest.h>
+
+// The create-orders page with three sheets and the popups of order entry (reservation, complex
+// payment, discard, the call list with a known and a new caller), in both style sets on a small
+// and a large monitor, saved as entry_shot_*.png in the build folder to be looked at (under Xvfb
+// with QT_QPA_PLATFORM=xcb for the window system's fonts).
+
+using namespace entry_test;
+
+namespace {
+
+class EntryShots : public OrderWindowTest, public ::testing::WithParamInterface<const char *>
+{
+protected:
+    void SetUp() override
+    {
+        StyleName = QString::fromLatin1(GetParam());
+        OrderWindowTest::SetUp();
+        UseStore({{"isTaxFreePayPriceApplied", true}, {"storeType", "BRISDECK"}});
+    }
+    void TearDown() override
+    {
+        TFendixFormBase::SetMainForm(nullptr);
+        Host.reset();
+        OrderWindowTest::TearDown();
+    }
+
+    void Shoot(const QString &AName, QWidget *AWidget)
+    {
+        ShootWindow(QStringLiteral("entry"), AName, QString::fromLatin1(GetParam()), AWidget);
+    }
+
+    // Shoots the popup of type T once it has settled, then closes it.
+    template <class T> void ShootPopup(const QString &AName, std::function<void()> ARun)
+    {
+        bool shot = false;
+        WhenReady<T>([](T *APopup) { return !APopup->IsTransitionRunning(); },
+                     [&](T *APopup) {
+                         Shoot(AName, APopup);
+                         shot = true;
+                         APopup->SetModalResult(ModalResults::mrCancel);
+                     });
+        ARun();
+        EXPECT_TRUE(shot) << AName.toStdString();
+    }
+
+    std::unique_ptr<TFrameHost> Host;
+    TQuoteDouble Quotes;
+};
+
+} // namespace
+
+TEST_P(EntryShots, TheCreateOrdersPageWithThreeSheets)
+{
+    for (const QSize size : {QSize(824, 726), QSize(1280, 900)}) {
+        Host = MakeFrameHost(size.width(), size.height());
+        TFendixFormBase::SetMainForm(Host.get());
+        Host->show();
+        TOrderList sheets;
+        TOrderList board;
+        for (const json &sheet : {SheetJson({{"serveType", "PACKING"},
+                                             {"ordererPhone", "01048213377"},
+                                             {"createdAt", UnixMs(MinutesFromNow(-75))}}),
+                                  SheetJson({{"isReservation", true},
+                                             {"dropWishAt", UnixMs(MinutesFromNow(180))},
+                                             {"dropRoadAddress", "서울특별시 강남구 테헤란로 152"},
+                                             {"dropJibunAddress", "서울특별시 강남구 역삼동 737"},
+                                             {"dropAddressDetail", "12층 1201호"},
+                                             {"createdAt", UnixMs(MinutesFromNow(-12))}}),
+                                  SheetJson({{"ordererPhone", "01011112222"},
+                                             {"dropRoadAddress", "서울특별시 강남구 논현로 508"},
+                                             {"dropJibunAddress", "서울특별시 강남구 역삼동 648-1"},
+                                             {"dropAddressDetail", "역삼빌딩 301호"},
+                                             {"actualPayPrice", 23500},
+                                             {"totalPayPrice", 23500},
+                                             {"paymentCardPrice", 23500},
+                                             {"createdAt", UnixMs(Now())}})})
+            sheets.AddItem(MakeOrder(sheet).release());
+        TFrameCreateOrdersMain *page = TFrameCreateOrdersMain::Attach(Host->Back, &sheets, &board);
+        page->setGeometry(Host->rect());
+        page->Editor()->SetQuoteReader(Quotes.Reader());
+        TMainWindowDouble main;
+        main.On<UmShowCreateOrders>([page](UmShowCreateOrders &AMsg) {
+            page->RefreshContents(dynamic_cast<TOrder *>(AMsg.Order), AMsg.MoveToSelectedPage);
+        });
+        page->RefreshContents(sheets.GetItem(2), true);
+        for (int i = 0; i < Quotes.Count(); ++i)
+            Quotes.Answer(i, QuoteJson());
+        Shoot(QStringLiteral("page_three_sheets_%1").arg(size.width()), Host.get());
+        delete page;
+        Host.reset();
+        Quotes.Requests.clear();
+    }
+}
+
+TEST_P(EntryShots, ThePopupsOnASmallAndALargeMonitor)
+{
+    TStandInSession session;
+    ASSERT_TRUE(session.Start());
+    Host = MakeFrameHost(1024, 728);
+    TFendixFormBase::SetMainForm(Host.get());
+    Host->show();
+    int listWidth = 0;
+    for (const QString &size : {QStringLiteral("small"), QStringLiteral("large")}) {
+        Clock->Set(At(2026, 3, 14, 12, 37));
+        SystemTime()->SetTimeSpan(0); // the stand-in's replies moved it to the server's day
+        const auto sheet = MakeOrder(SheetJson());
+        ShootPopup<TFrmReservationDelivery>(QStringLiteral("reservation_") + size, [&] {
+            TFrmReservationDelivery::Execute(nullptr, *sheet);
+        });
+        const auto split =
+            MakeOrder(SheetJson({{"actualPayPrice", 20900},
+                                 {"totalPayPrice", 23000},
+                                 {"prepaidPrice", 5000},
+                                 {"paymentCardPrice", 10000},
+                                 {"paymentCashPrice", 5900},
+                                 {"taxFreePayPrice", 600},
+                                 {"orderProducts", json::array({{{"name", "양념치킨"},
+                                                                 {"type", "FOOD"},
+                                                                 {"unitPrice", 20000},
+                                                                 {"quantity", 1},
+                                                                 {"totalPrice", 20000}},
+                                                                {{"name", "배달팁"},
+                                                                 {"type", "DELIVERY_TIP"},
+                                                                 {"unitPrice", 3000},
+                                                                 {"quantity", 1},
+                                                                 {"totalPrice", 3000}}})}}));
+        ShootPopup<TFrmComplexPaymnet>(QStringLiteral("complex_payment_") + size,
+                                       [&] { TFrmComplexPaymnet::Execute(nullptr, *split); });
+        ShootPopup<TFrmDiscardOrderChanges>(QStringLiteral("discard_") + size,
+                                            [] { TFrmDiscardOrderChanges::Execute(nullptr); });
+
+        // The call list: a caller the store knows and a new one.
+        TStoreCustomerAddresses calls;
+        TFrmShowCidCallOrders::Execute(Host.get(), nullptr, QStringLiteral("01011112222"), calls);
+        TFrmShowCidCallOrders::Execute(Host.get(), nullptr, QStringLiteral("0212345678"), calls);
+        TFrmShowCidCallOrders *list = TFrmShowCidCallOrders::CidCallOrdersForm();
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(ProcessEventsUntil(
+            [list] { return !list->Loading() && !list->IsTransitionRunning(); }, 10000));
+        // Kept from the small monitor, the list takes the larger scale when shown again.
+        if (listWidth == 0)
+            listWidth = list->width();
+        else
+            EXPECT_EQ(list->width(), listWidth * 3 / 2);
+        Shoot(QStringLiteral("call_list_") + size, list);
+        list->HideList();
+        ChangeScale(Host.get(), 3, 2);
+    }
+    // The list lives with its main window.
+    Host.reset();
+    EXPECT_EQ(TFrmShowCidCallOrders::CidCallOrdersForm(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, EntryShots, StyleSets(), StyleSetName);
