@@ -48,8 +48,8 @@ void TFrameSkeletonRows::resizeEvent(QResizeEvent *AEvent)
         FBars[static_cast<std::size_t>(row * 2)]->setGeometry(
             px(kPartsSkeletonSidePx), top + (px(FRowHeightPx) - bar) / 2, inner / 6, bar);
         FBars[static_cast<std::size_t>(row * 2 + 1)]->setGeometry(
-            px(kPartsSkeletonSidePx) + inner / 6 + px(kPartsGapPx), top + (px(FRowHeightPx) - bar) / 2,
-            inner * 2 / 3 - (row % 3) * inner / 10, bar);
+            px(kPartsSkeletonSidePx) + inner / 6 + px(kPartsGapPx),
+            top + (px(FRowHeightPx) - bar) / 2, inner * 2 / 3 - (row % 3) * inner / 10, bar);
     }
 }
 
@@ -94,8 +94,8 @@ void TFrameShowError::resizeEvent(QResizeEvent *AEvent)
     const auto px = [this](int AValue) { return ScaledPixels(this, AValue); };
     const int pictureWidth = px(NoticePictures::kLargeWidthPx);
     const int pictureHeight = px(NoticePictures::kLargeHeightPx);
-    const int block =
-        pictureHeight + px(kPartsGapPx + kPartsMessageHeightPx) + px(kPartsGapPx + kPartsRetryHeightPx);
+    const int block = pictureHeight + px(kPartsGapPx + kPartsMessageHeightPx)
+                      + px(kPartsGapPx + kPartsRetryHeightPx);
     int top = std::max(0, (height() - block) / 2);
     imgPicture->setGeometry((width() - pictureWidth) / 2, top, pictureWidth, pictureHeight);
     top += pictureHeight + px(kPartsGapPx);

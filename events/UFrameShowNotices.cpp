@@ -97,9 +97,8 @@ TNoticeBrowser::TNoticeBrowser(QWidget *AParent) : QTextBrowser(AParent)
     setFrameShape(QFrame::NoFrame);
     setUndoRedoEnabled(false);
     // A link opens only as a web page in the user's browser; anything else is refused there.
-    connect(this, &QTextBrowser::anchorClicked, this, [](const QUrl &AUrl) {
-        OpenWebAddress(AUrl.toString());
-    });
+    connect(this, &QTextBrowser::anchorClicked, this,
+            [](const QUrl &AUrl) { OpenWebAddress(AUrl.toString()); });
 }
 
 QVariant TNoticeBrowser::loadResource(int AType, const QUrl &AName)
@@ -131,6 +130,7 @@ TFrameShowNotices::TFrameShowNotices(QWidget *AParent)
     tableNotices->SetStyleId(QStringLiteral("tables"));
     tableNotices->SetShowHeader(false);
     tableNotices->SetRowHeight(kRowHeightPx);
+    tableNotices->SetAutoHeight(true);
     tableNotices->SetAutoFitWidth(true);
     struct TColumn
     {
@@ -138,11 +138,12 @@ TFrameShowNotices::TFrameShowNotices(QWidget *AParent)
         int Width;
         TAlignment Alignment;
     };
-    static constexpr TColumn kColumns[] = {{"margin-left", kNoticesMarginColumnPx, TAlignment::taLeftJustify},
-                                           {"type", kNoticesTypeColumnPx, TAlignment::taCenter},
-                                           {"title", kNoticesTitleColumnPx, TAlignment::taLeftJustify},
-                                           {"createdAt", kNoticesDateColumnPx, TAlignment::taRightJustify},
-                                           {"margin-right", kNoticesMarginColumnPx, TAlignment::taLeftJustify}};
+    static constexpr TColumn kColumns[] = {
+        {"margin-left", kNoticesMarginColumnPx, TAlignment::taLeftJustify},
+        {"type", kNoticesTypeColumnPx, TAlignment::taCenter},
+        {"title", kNoticesTitleColumnPx, TAlignment::taLeftJustify},
+        {"createdAt", kNoticesDateColumnPx, TAlignment::taRightJustify},
+        {"margin-right", kNoticesMarginColumnPx, TAlignment::taLeftJustify}};
     for (const TColumn &entry : kColumns) {
         TTableColumn *column = tableNotices->Columns().Add();
         column->SetFieldName(QLatin1String(entry.Field));
@@ -162,8 +163,8 @@ TFrameShowNotices::TFrameShowNotices(QWidget *AParent)
         if (!notice)
             return;
         const TNoticeRowLook look =
-            NoticeRowLook(IsBannerRow(ARow), notice->GetNoticeId(), FLastNoticeId,
-                          IsRowRead(ARow), IsDarkNoticeSet());
+            NoticeRowLook(IsBannerRow(ARow), notice->GetNoticeId(), FLastNoticeId, IsRowRead(ARow),
+                          IsDarkNoticeSet());
         AValue.BackColor = look.Back;
         if (AField == QLatin1String("type")) {
             AValue.ImageIndex = NoticePictures::TypeIcon(
@@ -183,8 +184,9 @@ TFrameShowNotices::TFrameShowNotices(QWidget *AParent)
         if (!notice)
             return;
         AHandled = true;
-        const TNoticeRowLook look = NoticeRowLook(IsBannerRow(ARow), notice->GetNoticeId(),
-                                                  FLastNoticeId, IsRowRead(ARow), IsDarkNoticeSet());
+        const TNoticeRowLook look =
+            NoticeRowLook(IsBannerRow(ARow), notice->GetNoticeId(), FLastNoticeId, IsRowRead(ARow),
+                          IsDarkNoticeSet());
         const double scale = ScaleFactorOf(tableNotices);
         APainter.fillRect(ACell, look.Back);
         QRectF room = ACell;
@@ -212,8 +214,9 @@ TFrameShowNotices::TFrameShowNotices(QWidget *AParent)
         const QRectF titleRect(room.left(), room.center().y() - band / 2,
                                std::max(0.0, room.width()), band);
         APainter.setPen(look.TitleColor);
-        APainter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
-                          metrics.elidedText(notice->GetTitle(), Qt::ElideRight, titleRect.width()));
+        APainter.drawText(
+            titleRect, Qt::AlignLeft | Qt::AlignVCenter,
+            metrics.elidedText(notice->GetTitle(), Qt::ElideRight, titleRect.width()));
     };
     connect(tableNotices, &TFendixTableView::TableCellClick, this,
             [this](void *, int ARow, int, const QString &) { OpenRow(ARow); });
@@ -409,11 +412,13 @@ void TFrameShowNotices::LayoutContent()
     sbNotices->setGeometry(0, 0, std::max(0, width() - barWidth), height());
     const int boxWidth = sbNotices->width();
     const int tableWidth = std::max(0, boxWidth - 2 * px(kNoticesListSidePx));
-    tableNotices->setGeometry(px(kNoticesListSidePx), px(kNoticesListTopPx), tableWidth, tableNotices->height());
+    tableNotices->setGeometry(px(kNoticesListSidePx), px(kNoticesListTopPx), tableWidth,
+                              tableNotices->height());
     tableNotices->UpdateCells();
     int content = tableNotices->geometry().bottom() + 1 + px(kNoticesListBottomPx);
     if (!btnRead->isHidden()) {
-        btnRead->setGeometry(px(kNoticesListSidePx), content, tableWidth, px(kNoticesMoreButtonHeightPx));
+        btnRead->setGeometry(px(kNoticesListSidePx), content, tableWidth,
+                             px(kNoticesMoreButtonHeightPx));
         content += btnRead->height() + px(kNoticesListBottomPx);
     }
     FContent->setFixedSize(boxWidth, std::max(content, sbNotices->height()));
@@ -444,9 +449,8 @@ void TFrameShowNotices::OpenRow(int ARow)
 void TFrameShowNotices::resizeEvent(QResizeEvent *AEvent)
 {
     TFendixFormBase::resizeEvent(AEvent);
-    for (QWidget *frame :
-         std::initializer_list<QWidget *>{FFrameSkeletonNotices, FFrameNoResultNotices,
-                                          FFrameShowError})
+    for (QWidget *frame : std::initializer_list<QWidget *>{FFrameSkeletonNotices,
+                                                           FFrameNoResultNotices, FFrameShowError})
         frame->setGeometry(rect());
     LayoutContent();
 }
@@ -520,8 +524,9 @@ void TFrameShowNoticeDetail::RefreshContent(const TNoticeDetailArgs &AArgs)
     panelContent->hide();
     FFrameShowError->hide();
     FArgs = AArgs;
-    lblNoticeId->SetText(FormatLocaleTexts(LocaleText(QStringLiteral("text.Notices.Notices.NoticeId")),
-                                           {QString::number(AArgs.NoticeId)}));
+    lblNoticeId->SetText(
+        FormatLocaleTexts(LocaleText(QStringLiteral("text.Notices.Notices.NoticeId")),
+                          {QString::number(AArgs.NoticeId)}));
     lblType->SetText(LocaleText(DetailBadgeKey(AArgs.NoticeType, AArgs.PublisherType)));
     lblNoticeTitle->SetText(AArgs.Title);
     lblPostDate->SetText(NoticeDateText(AArgs.NoticedAt, QStringLiteral("yyyy.MM.dd")));
@@ -619,8 +624,8 @@ void TFrameShowNoticeDetail::resizeEvent(QResizeEvent *AEvent)
     const int infoTop = px(kDetailInfoTopPx) - head;
     const int infoHeight = px(kDetailInfoHeightPx);
     int x = side;
-    for (TFendixLabel *info : {lblPostDateCaption, lblPostDate, lblPostTime, lblWriterCaption,
-                               lblWriter}) {
+    for (TFendixLabel *info :
+         {lblPostDateCaption, lblPostDate, lblPostTime, lblWriterCaption, lblWriter}) {
         const int widthPx = info == lblWriter ? 200 : (info == lblPostDate ? 80 : 48);
         info->setGeometry(x, infoTop, px(widthPx), infoHeight);
         x += px(widthPx + 8);

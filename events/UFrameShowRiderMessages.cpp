@@ -1,6 +1,7 @@
 #include "UFrameShowRiderMessages.h"
 
 #include "UAppSettings.h"
+#include "UConvertUtils.h"
 #include "UFendixImages.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
@@ -11,7 +12,6 @@
 #include "ULocales.h"
 #include "ULoggers.h"
 #include "UNoticePictures.h"
-#include "UConvertUtils.h"
 #include "UOrderLists.h"
 #include "USystemTimes.h"
 #include "UUsers.h"
@@ -35,6 +35,9 @@ constexpr int kRiderGapPx = 8;
 constexpr int kRiderBadgePaddingPx = 8;
 constexpr int kRiderArrowPx = 16;
 constexpr int kRiderScrollBarWidthPx = 10;
+// The list's room from the window's sides and the tabs above it.
+constexpr int kRiderListSidePx = 24;
+constexpr int kRiderListTopPx = 12;
 constexpr int kRiderMessageRoomPx = 16;
 
 int RiderTextWidth(const TFendixLabel *ALabel)
@@ -85,8 +88,7 @@ bool TFrameShowRiderMessageItem::IsNewShown() const
     return FDeliveryMessageInfo.IsNew;
 }
 
-void TFrameShowRiderMessageItem::RefreshContents(const TDeliveryMessageInfo &AInfo,
-                                                 TDateTime ANow)
+void TFrameShowRiderMessageItem::RefreshContents(const TDeliveryMessageInfo &AInfo, TDateTime ANow)
 {
     FDeliveryMessageInfo = AInfo;
     lblDeliveryTime->SetText(TConvertUtil::DateTimeToStr(
@@ -137,7 +139,8 @@ void TFrameShowRiderMessageItem::LayoutLines()
     if (mark > 0)
         x += mark + px(4);
     const int arrowLeft = right - px(kRiderArrowPx);
-    imgArrow->setGeometry(arrowLeft, (height() - px(kRiderArrowPx)) / 2, px(kRiderArrowPx), px(kRiderArrowPx));
+    imgArrow->setGeometry(arrowLeft, (height() - px(kRiderArrowPx)) / 2, px(kRiderArrowPx),
+                          px(kRiderArrowPx));
     const int timeLeftWidth = RiderTextWidth(lblMessageTime);
     const int natural = RiderTextWidth(lblMessage);
     // The message takes its natural width unless its time would run into the arrow; then it is
@@ -172,8 +175,7 @@ TFrameShowRiderMessages::TFrameShowRiderMessages(QWidget *AParent)
     sbVert->setObjectName(QStringLiteral("sbVert"));
     sbVert->SetStyleId(QStringLiteral("scrollbars"));
     sbVert->hide();
-    connect(sbVert, &QScrollBar::valueChanged, this,
-            [this](int AValue) { DrawAt(AValue, false); });
+    connect(sbVert, &QScrollBar::valueChanged, this, [this](int AValue) { DrawAt(AValue, false); });
     FFrameSkeleton = CreateForm<TFrameSkeletonRows>(this, TFrameShowRiderMessageItem::kRowHeightPx);
     FFrameNoCountOrError = CreateForm<TFrameShowError>(this);
     FFrameNoCountOrError->setObjectName(QStringLiteral("FrameNoCountOrError"));
@@ -255,7 +257,10 @@ void TFrameShowRiderMessages::LayoutRows()
     const int rowHeight = ScaledPixels(this, TFrameShowRiderMessageItem::kRowHeightPx);
     const int gap = ScaledPixels(this, kRiderRowGapPx);
     const int barWidth = ScaledPixels(this, kRiderScrollBarWidthPx);
-    sbRiderMessages->setGeometry(0, 0, std::max(0, width() - barWidth), height());
+    const int side = ScaledPixels(this, kRiderListSidePx);
+    const int top = ScaledPixels(this, kRiderListTopPx);
+    sbRiderMessages->setGeometry(side, top, std::max(0, width() - barWidth - 2 * side),
+                                 std::max(0, height() - top));
     FRows.Layout(static_cast<int>(FDeliveryMessageList.size()), rowHeight, gap);
     const int boxHeight = sbRiderMessages->height();
     FMaxFrameCount = FRows.PoolSize(boxHeight);

@@ -42,9 +42,9 @@ constexpr int kHistoryStepArrowPx = 12;
 constexpr int kHistoryScrollBarWidthPx = 10;
 
 const char *const kHistoryStepKeys[] = {"text.Orders.Commons.statuses.receipted",
-                                 "text.Orders.Commons.statuses.allocated",
-                                 "text.Orders.Commons.statuses.pickupFinished",
-                                 "text.Orders.CompletedOrders.CompletedCountText"};
+                                        "text.Orders.Commons.statuses.allocated",
+                                        "text.Orders.Commons.statuses.pickupFinished",
+                                        "text.Orders.CompletedOrders.CompletedCountText"};
 
 int HistoryTextWidth(const TFendixLabel *ALabel)
 {
@@ -134,10 +134,10 @@ void TFrameStatusHistoryItem::RefreshContents(const std::shared_ptr<const THisto
         if (FBlackSteps == 0)
             lblText->SetText(status->Text());
         TDefaultAppSetting &settings = AppSettings().Default();
-        lblAddress->SetText(HistoryAddressText(
-            status->RoadAddress(), status->JibunAddress(), status->BuildingName(),
-            status->DetailAddress(), settings.MainAddressType(),
-            IsHistoryAddressMasked(status->CreatedAt(), ANow)));
+        lblAddress->SetText(HistoryAddressText(status->RoadAddress(), status->JibunAddress(),
+                                               status->BuildingName(), status->DetailAddress(),
+                                               settings.MainAddressType(),
+                                               IsHistoryAddressMasked(status->CreatedAt(), ANow)));
         FArrowShown = true;
         if (!status->OrderAgencyId().isEmpty()) {
             if (const TOrderAgency *agency =
@@ -151,9 +151,9 @@ void TFrameStatusHistoryItem::RefreshContents(const std::shared_ptr<const THisto
         }
     } else if (const auto *alarm = dynamic_cast<const TAlarmHistory *>(AHistory.get())) {
         SetHistoryLabelStyle(this, lblTitle,
-                      alarm->AlarmType() == TAlarmType::atInfo
-                          ? QStringLiteral("labels-body2-medium-green")
-                          : QStringLiteral("labels-body2-medium-red"));
+                             alarm->AlarmType() == TAlarmType::atInfo
+                                 ? QStringLiteral("labels-body2-medium-green")
+                                 : QStringLiteral("labels-body2-medium-red"));
         lblTitle->SetText(alarm->Title());
         // An alarm's text stands on the bottom line.
         lblAddress->SetText(alarm->Text());
@@ -172,12 +172,13 @@ void TFrameStatusHistoryItem::RefreshContents(const std::shared_ptr<const THisto
         }
     }
     for (std::size_t i = 0; i < FSteps.size(); ++i) {
-        FSteps[i]->SetText(FBlackSteps > 0 ? LocaleText(QLatin1String(kHistoryStepKeys[i])) : QString());
+        FSteps[i]->SetText(FBlackSteps > 0 ? LocaleText(QLatin1String(kHistoryStepKeys[i]))
+                                           : QString());
         // The first step is always black; the others as far as the delivery has come.
         const bool black = static_cast<int>(i) == 0 || static_cast<int>(i) < FBlackSteps;
         SetHistoryLabelStyle(this, FSteps[i],
-                      black ? QStringLiteral("labels-captions-medium-black")
-                            : QStringLiteral("labels-captions-regular-grey"));
+                             black ? QStringLiteral("labels-captions-medium-black")
+                                   : QStringLiteral("labels-captions-regular-grey"));
     }
     LayoutLines();
 }
@@ -214,22 +215,25 @@ void TFrameStatusHistoryItem::LayoutLines()
     // The agency stands right after the address; the address gives way when both do not fit.
     int agencyWidth = 0;
     if (!lblAgency->isHidden())
-        agencyWidth = HistoryTextWidth(lblAgency) + (imgAgency->isHidden() ? 0 : px(kHistoryLogoPx + 4));
+        agencyWidth =
+            HistoryTextWidth(lblAgency) + (imgAgency->isHidden() ? 0 : px(kHistoryLogoPx + 4));
     const int room = std::max(0, right - left);
     const int addressWidth =
-        std::min(HistoryTextWidth(lblAddress), std::max(0, room - (agencyWidth > 0 ? agencyWidth + px(kHistoryGapPx) : 0)));
+        std::min(HistoryTextWidth(lblAddress),
+                 std::max(0, room - (agencyWidth > 0 ? agencyWidth + px(kHistoryGapPx) : 0)));
     lblAddress->setGeometry(left, bottomLine, addressWidth, line);
     x = left + addressWidth + px(kHistoryGapPx);
     if (!imgAgency->isHidden()) {
-        imgAgency->setGeometry(x, bottomLine + (line - px(kHistoryLogoPx)) / 2, px(kHistoryLogoPx), px(kHistoryLogoPx));
+        imgAgency->setGeometry(x, bottomLine + (line - px(kHistoryLogoPx)) / 2, px(kHistoryLogoPx),
+                               px(kHistoryLogoPx));
         x += px(kHistoryLogoPx + 4);
     }
-    lblAgency->setGeometry(x, bottomLine, std::max(0, std::min(HistoryTextWidth(lblAgency), right - x)),
-                           line);
+    lblAgency->setGeometry(x, bottomLine,
+                           std::max(0, std::min(HistoryTextWidth(lblAgency), right - x)), line);
     imgArrow->setVisible(FArrowShown);
     const int arrow = px(NoticePictures::kSmallIconPx);
-    imgArrow->setGeometry(right + (px(kHistoryArrowColumnPx) - arrow) / 2, (height() - arrow) / 2, arrow,
-                          arrow);
+    imgArrow->setGeometry(right + (px(kHistoryArrowColumnPx) - arrow) / 2, (height() - arrow) / 2,
+                          arrow, arrow);
     bevelBottom->setGeometry(px(kHistoryRowSidePx), height() - std::max(1, px(1)),
                              std::max(0, w - 2 * px(kHistoryRowSidePx)), std::max(1, px(1)));
 }
@@ -257,8 +261,7 @@ TFrameShowStatusHistories::TFrameShowStatusHistories(QWidget *AParent)
     sbVert->setObjectName(QStringLiteral("sbVert"));
     sbVert->SetStyleId(QStringLiteral("scrollbars"));
     sbVert->hide();
-    connect(sbVert, &QScrollBar::valueChanged, this,
-            [this](int AValue) { DrawAt(AValue, false); });
+    connect(sbVert, &QScrollBar::valueChanged, this, [this](int AValue) { DrawAt(AValue, false); });
     FFrameSkeletonStatusHistory =
         CreateForm<TFrameSkeletonRows>(this, TFrameStatusHistoryItem::kRowHeightPx);
     FFrameNoResult = CreateForm<TFrameShowError>(this);
@@ -365,8 +368,7 @@ void TFrameShowStatusHistories::DrawAt(int APosition, bool AFullRefresh)
     }
     const TDateTime now = SystemNow();
     for (int row = first; row < std::min(count, first + FMaxFrameCount); ++row) {
-        TFrameStatusHistoryItem *frame =
-            FFrameList[static_cast<std::size_t>(row % FMaxFrameCount)];
+        TFrameStatusHistoryItem *frame = FFrameList[static_cast<std::size_t>(row % FMaxFrameCount)];
         const int top = FRows.Top(row) - APosition;
         // A frame already in place keeps what it shows.
         if (AFullRefresh || frame->y() != top || frame->History() != FEntries[row]
@@ -475,9 +477,9 @@ void TFrameShowStatusHistories::OrderRead(double AOrderId, bool ASucceeded)
         return;
     }
     case THistoryOrderOpen::hooTooOld:
-        TFrmToastMessage::ShowToast(window,
-                                    LocaleText(QStringLiteral("text.Notices.Commons.errorInvalidOrder")),
-                                    TToastType::totWarning);
+        TFrmToastMessage::ShowToast(
+            window, LocaleText(QStringLiteral("text.Notices.Commons.errorInvalidOrder")),
+            TToastType::totWarning);
         return;
     case THistoryOrderOpen::hooCurrentDetail: {
         UmShowCurrentOrderDetail message;

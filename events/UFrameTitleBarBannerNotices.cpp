@@ -73,7 +73,8 @@ void TFrameBannerNoticesItem::RefreshItem(const TNotice *ANotice)
     }
     lblType->SetText(LocaleText(BannerBadgeKey(ANotice->GetNoticeType())));
     lblTitle->SetText(ANotice->GetTitle());
-    lblDate->SetText(DateTimeToQDateTime(ANotice->GetCreatedAt()).toString(QStringLiteral("yy.MM.dd")));
+    lblDate->SetText(
+        DateTimeToQDateTime(ANotice->GetCreatedAt()).toString(QStringLiteral("yy.MM.dd")));
 }
 
 void TFrameBannerNoticesItem::resizeEvent(QResizeEvent *AEvent)
@@ -83,8 +84,8 @@ void TFrameBannerNoticesItem::resizeEvent(QResizeEvent *AEvent)
     const int h = height();
     const auto px = [this](int AValue) { return ScaledPixels(this, AValue); };
     panelItem->setGeometry(0, 0, w, h);
-    panelType->setGeometry(px(kBannerItemSidePx), (h - px(kBannerBadgeHeightPx)) / 2, px(kBannerBadgeWidthPx),
-                           px(kBannerBadgeHeightPx));
+    panelType->setGeometry(px(kBannerItemSidePx), (h - px(kBannerBadgeHeightPx)) / 2,
+                           px(kBannerBadgeWidthPx), px(kBannerBadgeHeightPx));
     lblType->setGeometry(0, 0, panelType->width(), panelType->height());
     int x = px(kBannerItemSidePx + kBannerBadgeWidthPx + kBannerItemGapPx);
     const int icon = px(NoticePictures::kSmallIconPx);
@@ -131,8 +132,8 @@ void TFrameReadFailBannerNotice::resizeEvent(QResizeEvent *AEvent)
     const int icon = px(NoticePictures::kSmallIconPx);
     imgError->setGeometry(px(kBannerItemSidePx), (h - icon) / 2, icon, icon);
     const int buttonLeft = width() - px(kBannerRetryWidthPx);
-    btnTryAgain->setGeometry(buttonLeft, (h - px(kBannerRetryHeightPx)) / 2, px(kBannerRetryWidthPx),
-                             px(kBannerRetryHeightPx));
+    btnTryAgain->setGeometry(buttonLeft, (h - px(kBannerRetryHeightPx)) / 2,
+                             px(kBannerRetryWidthPx), px(kBannerRetryHeightPx));
     const int textLeft = px(kBannerItemSidePx + kBannerItemGapPx) + icon;
     lblText->setGeometry(textLeft, 0, std::max(0, buttonLeft - px(kBannerItemGapPx) - textLeft), h);
 }

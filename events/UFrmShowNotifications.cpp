@@ -27,8 +27,8 @@ constexpr int kNotificationsTabsHeight = 48;
 constexpr int kNotificationsContentsTop = kNotificationsTabsTop + kNotificationsTabsHeight;
 
 constexpr const char *kNotificationsTabKeys[] = {"text.Notices.Commons.Notices",
-                                    "text.Notices.Commons.OrderNotifications",
-                                    "text.Messages.RiderMessage"};
+                                                 "text.Notices.Commons.OrderNotifications",
+                                                 "text.Messages.RiderMessage"};
 
 } // namespace
 
@@ -39,14 +39,16 @@ TFrmShowNotifications::TFrmShowNotifications(const TCreateArgs &AArgs,
     setObjectName(QStringLiteral("FrmShowNotifications"));
     setWindowTitle(QStringLiteral("알림"));
     panelMain = AddPopupPanel(this, kWidth, kHeight);
-    lblTitle = AddPopupLabel(panelMain, "lblTitle", QStringLiteral("labels-subtitle1"),
-                             QStringLiteral("text.Notices.Commons.Notifications"),
-                             QRect(kNotificationsSide, kNotificationsTitleTop, 400, kNotificationsTitleHeight),
-                             TAlignment::taLeftJustify, false, this);
+    lblTitle = AddPopupLabel(
+        panelMain, "lblTitle", QStringLiteral("labels-subtitle1"),
+        QStringLiteral("text.Notices.Commons.Notifications"),
+        QRect(kNotificationsSide, kNotificationsTitleTop, 400, kNotificationsTitleHeight),
+        TAlignment::taLeftJustify, false, this);
     btnClose = new TFendixGlyphButton(panelMain, TFendixGlyphButton::TGlyph::Close);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     btnClose->SetStyleId(QStringLiteral("buttons-page-wizard-icon"));
-    btnClose->setGeometry(kWidth - kNotificationsSide - kNotificationsCloseSide, kNotificationsTitleTop, kNotificationsCloseSide, kNotificationsCloseSide);
+    btnClose->setGeometry(kWidth - kNotificationsSide - kNotificationsCloseSide,
+                          kNotificationsTitleTop, kNotificationsCloseSide, kNotificationsCloseSide);
     connect(btnClose, &TFendixControl::Clicked, this,
             [this] { SetModalResult(ModalResults::mrOk); });
 
@@ -73,7 +75,8 @@ TFrmShowNotifications::TFrmShowNotifications(const TCreateArgs &AArgs,
     panelContents = new TFendixPanel(panelMain);
     panelContents->setObjectName(QStringLiteral("panelContents"));
     panelContents->SetStyleId(QStringLiteral("panels-background"));
-    panelContents->setGeometry(0, kNotificationsContentsTop, kWidth, kHeight - kNotificationsContentsTop);
+    panelContents->setGeometry(0, kNotificationsContentsTop, kWidth,
+                               kHeight - kNotificationsContentsTop);
     FFrameShowNotices = CreateForm<TFrameShowNotices>(panelContents);
     FFrameShowStatusHistories = CreateForm<TFrameShowStatusHistories>(panelContents);
     FFrameShowRiderMessages = CreateForm<TFrameShowRiderMessages>(panelContents);
@@ -120,14 +123,10 @@ QVariantList TFrmShowNotifications::DataOf(const TNoticeParams *AParams)
 {
     if (!AParams)
         return {0, 0, QString(), 0.0, false, 0, QString(), QString(), -1};
-    return {AParams->NoticeId,
-            static_cast<int>(AParams->NoticeType),
-            AParams->Title,
-            AParams->CreatedAt,
-            AParams->IsBannerNotice,
-            static_cast<int>(AParams->PublisherType),
-            AParams->PublisherName,
-            AParams->ContentsHtml,
+    return {AParams->NoticeId,       static_cast<int>(AParams->NoticeType),
+            AParams->Title,          AParams->CreatedAt,
+            AParams->IsBannerNotice, static_cast<int>(AParams->PublisherType),
+            AParams->PublisherName,  AParams->ContentsHtml,
             AParams->TabIndex};
 }
 

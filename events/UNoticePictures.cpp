@@ -27,7 +27,8 @@ QPen PictureStroke(const QColor &AColor, double AWidth = 1.8)
 }
 
 // A round badge of AColor with a white mark drawn by AMark (24 x 24 grid).
-void RoundBadge(QPainter &APainter, const QColor &AColor, const std::function<void(QPainter &)> &AMark)
+void RoundBadge(QPainter &APainter, const QColor &AColor,
+                const std::function<void(QPainter &)> &AMark)
 {
     APainter.setPen(Qt::NoPen);
     APainter.setBrush(AColor);

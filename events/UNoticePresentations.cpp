@@ -17,14 +17,14 @@ const QString kNoticeTypeKey = QStringLiteral("text.Notices.Commons.NoticeType."
 const QSet<QString> &DroppedWithContent()
 {
     static const QSet<QString> names{
-        QStringLiteral("script"),  QStringLiteral("style"),    QStringLiteral("iframe"),
-        QStringLiteral("frame"),   QStringLiteral("frameset"), QStringLiteral("noframes"),
-        QStringLiteral("object"),  QStringLiteral("embed"),    QStringLiteral("applet"),
-        QStringLiteral("form"),    QStringLiteral("textarea"), QStringLiteral("select"),
-        QStringLiteral("button"),  QStringLiteral("svg"),      QStringLiteral("math"),
+        QStringLiteral("script"),   QStringLiteral("style"),    QStringLiteral("iframe"),
+        QStringLiteral("frame"),    QStringLiteral("frameset"), QStringLiteral("noframes"),
+        QStringLiteral("object"),   QStringLiteral("embed"),    QStringLiteral("applet"),
+        QStringLiteral("form"),     QStringLiteral("textarea"), QStringLiteral("select"),
+        QStringLiteral("button"),   QStringLiteral("svg"),      QStringLiteral("math"),
         QStringLiteral("template"), QStringLiteral("noscript"), QStringLiteral("head"),
-        QStringLiteral("title"),   QStringLiteral("video"),    QStringLiteral("audio"),
-        QStringLiteral("canvas"),  QStringLiteral("xml")};
+        QStringLiteral("title"),    QStringLiteral("video"),    QStringLiteral("audio"),
+        QStringLiteral("canvas"),   QStringLiteral("xml")};
     return names;
 }
 
@@ -33,23 +33,23 @@ const QSet<QString> &DroppedWithContent()
 const QSet<QString> &KeptElements()
 {
     static const QSet<QString> names{
-        QStringLiteral("p"),      QStringLiteral("br"),      QStringLiteral("hr"),
-        QStringLiteral("b"),      QStringLiteral("strong"),  QStringLiteral("i"),
-        QStringLiteral("em"),     QStringLiteral("u"),       QStringLiteral("s"),
-        QStringLiteral("strike"), QStringLiteral("del"),     QStringLiteral("ins"),
-        QStringLiteral("small"),  QStringLiteral("big"),     QStringLiteral("sub"),
-        QStringLiteral("sup"),    QStringLiteral("span"),    QStringLiteral("div"),
-        QStringLiteral("font"),   QStringLiteral("h1"),      QStringLiteral("h2"),
-        QStringLiteral("h3"),     QStringLiteral("h4"),      QStringLiteral("h5"),
-        QStringLiteral("h6"),     QStringLiteral("ul"),      QStringLiteral("ol"),
-        QStringLiteral("li"),     QStringLiteral("dl"),      QStringLiteral("dt"),
-        QStringLiteral("dd"),     QStringLiteral("table"),   QStringLiteral("thead"),
-        QStringLiteral("tbody"),  QStringLiteral("tfoot"),   QStringLiteral("tr"),
-        QStringLiteral("td"),     QStringLiteral("th"),      QStringLiteral("caption"),
-        QStringLiteral("blockquote"), QStringLiteral("pre"), QStringLiteral("code"),
-        QStringLiteral("a"),      QStringLiteral("center"),  QStringLiteral("q"),
-        QStringLiteral("cite"),   QStringLiteral("address"), QStringLiteral("tt"),
-        QStringLiteral("kbd"),    QStringLiteral("samp"),    QStringLiteral("var")};
+        QStringLiteral("p"),          QStringLiteral("br"),      QStringLiteral("hr"),
+        QStringLiteral("b"),          QStringLiteral("strong"),  QStringLiteral("i"),
+        QStringLiteral("em"),         QStringLiteral("u"),       QStringLiteral("s"),
+        QStringLiteral("strike"),     QStringLiteral("del"),     QStringLiteral("ins"),
+        QStringLiteral("small"),      QStringLiteral("big"),     QStringLiteral("sub"),
+        QStringLiteral("sup"),        QStringLiteral("span"),    QStringLiteral("div"),
+        QStringLiteral("font"),       QStringLiteral("h1"),      QStringLiteral("h2"),
+        QStringLiteral("h3"),         QStringLiteral("h4"),      QStringLiteral("h5"),
+        QStringLiteral("h6"),         QStringLiteral("ul"),      QStringLiteral("ol"),
+        QStringLiteral("li"),         QStringLiteral("dl"),      QStringLiteral("dt"),
+        QStringLiteral("dd"),         QStringLiteral("table"),   QStringLiteral("thead"),
+        QStringLiteral("tbody"),      QStringLiteral("tfoot"),   QStringLiteral("tr"),
+        QStringLiteral("td"),         QStringLiteral("th"),      QStringLiteral("caption"),
+        QStringLiteral("blockquote"), QStringLiteral("pre"),     QStringLiteral("code"),
+        QStringLiteral("a"),          QStringLiteral("center"),  QStringLiteral("q"),
+        QStringLiteral("cite"),       QStringLiteral("address"), QStringLiteral("tt"),
+        QStringLiteral("kbd"),        QStringLiteral("samp"),    QStringLiteral("var")};
     return names;
 }
 
@@ -62,13 +62,13 @@ bool IsVoidElement(const QString &AName)
 const QSet<QString> &KeptAttributes()
 {
     static const QSet<QString> names{
-        QStringLiteral("align"),       QStringLiteral("valign"),  QStringLiteral("width"),
-        QStringLiteral("height"),      QStringLiteral("colspan"), QStringLiteral("rowspan"),
-        QStringLiteral("border"),      QStringLiteral("cellpadding"),
-        QStringLiteral("cellspacing"), QStringLiteral("bgcolor"), QStringLiteral("color"),
-        QStringLiteral("face"),        QStringLiteral("size"),    QStringLiteral("dir"),
-        QStringLiteral("start"),       QStringLiteral("type"),    QStringLiteral("title"),
-        QStringLiteral("name"),        QStringLiteral("style"),   QStringLiteral("href")};
+        QStringLiteral("align"),   QStringLiteral("valign"),      QStringLiteral("width"),
+        QStringLiteral("height"),  QStringLiteral("colspan"),     QStringLiteral("rowspan"),
+        QStringLiteral("border"),  QStringLiteral("cellpadding"), QStringLiteral("cellspacing"),
+        QStringLiteral("bgcolor"), QStringLiteral("color"),       QStringLiteral("face"),
+        QStringLiteral("size"),    QStringLiteral("dir"),         QStringLiteral("start"),
+        QStringLiteral("type"),    QStringLiteral("title"),       QStringLiteral("name"),
+        QStringLiteral("style"),   QStringLiteral("href")};
     return names;
 }
 
@@ -182,12 +182,13 @@ QString KeptTag(const TParsedTag &ATag)
     for (const auto &[name, value] : ATag.Attributes) {
         if (!KeptAttributes().contains(name))
             continue;
-        if (name == QLatin1String("href") && (ATag.Name != QLatin1String("a") || !IsKeptHref(value)))
+        if (name == QLatin1String("href")
+            && (ATag.Name != QLatin1String("a") || !IsKeptHref(value)))
             continue;
         if (name == QLatin1String("style") && !IsKeptStyle(value))
             continue;
-        out += QLatin1Char(' ') + name + QLatin1String("=\"") + EscapedText(value)
-               + QLatin1Char('"');
+        out +=
+            QLatin1Char(' ') + name + QLatin1String("=\"") + EscapedText(value) + QLatin1Char('"');
     }
     return out + QLatin1Char('>');
 }
@@ -290,8 +291,7 @@ QString SafeNoticeHtml(const QString &AHtml)
             i = end < 0 ? in.size() : end + 1;
             continue;
         }
-        const QChar first =
-            next == QLatin1Char('/') && i + 2 < in.size() ? in[i + 2] : next;
+        const QChar first = next == QLatin1Char('/') && i + 2 < in.size() ? in[i + 2] : next;
         if (!first.isLetter()) {
             // A '<' that starts no tag is text.
             out += QLatin1String("&lt;");

@@ -188,8 +188,7 @@ THistoryOrderOpen HistoryOrderOpenOf(TOrdersStatus AStatus, bool AInvalidStatus)
     case TOrdersStatus::osFailed:
         return THistoryOrderOpen::hooCompletedDetail;
     default:
-        return AInvalidStatus ? THistoryOrderOpen::hooTooOld
-                              : THistoryOrderOpen::hooCurrentDetail;
+        return AInvalidStatus ? THistoryOrderOpen::hooTooOld : THistoryOrderOpen::hooCurrentDetail;
     }
 }
 
@@ -223,8 +222,8 @@ std::vector<TDeliveryMessageInfo> BuildDeliveryMessageRows(const TOrderList &AOr
             info.IsMasked = order->GetIsMasked();
             info.RoadAddress = order->GetDropRoadAddress();
             info.JibunAddress = order->GetDropJibunAddress();
-            info.IsNew = std::find(AUnread.begin(), AUnread.end(), info.DeliveryId)
-                         != AUnread.end();
+            info.IsNew =
+                std::find(AUnread.begin(), AUnread.end(), info.DeliveryId) != AUnread.end();
             rows.push_back(std::move(info));
         }
     }

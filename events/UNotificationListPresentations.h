@@ -65,10 +65,10 @@ private:
 // What a click on a history entry does.
 enum class THistoryClickAction {
     hcaNone,
-    hcaReadOrder,      // read the order, then open it by its state (OrderOpenOf)
-    hcaSendAndClose,   // send Message and close the window
-    hcaSwitchTab,      // switch the window's tab to Tab
-    hcaSendAndStay,    // send Message, the window stays open
+    hcaReadOrder,    // read the order, then open it by its state (OrderOpenOf)
+    hcaSendAndClose, // send Message and close the window
+    hcaSwitchTab,    // switch the window's tab to Tab
+    hcaSendAndStay,  // send Message, the window stays open
 };
 struct THistoryClick
 {
@@ -97,6 +97,7 @@ struct TRiderStateLook
 };
 [[nodiscard]] TRiderStateLook RiderStateLook(TDeliveriesStatus AStatus);
 // The address of a rider-message row.
-[[nodiscard]] QString RiderMessageAddress(const TDeliveryMessageInfo &AInfo, TAddressType AMainType);
+[[nodiscard]] QString RiderMessageAddress(const TDeliveryMessageInfo &AInfo,
+                                          TAddressType AMainType);
 // The time of a message: "formats.shortTime" on the day of ANow, else "yyyy-MM-dd HH:mm".
 [[nodiscard]] QString RiderMessageTimeText(TDateTime ASentAt, TDateTime ANow);
