@@ -863,6 +863,9 @@ TEST_P(MainWindowAutoCompletedTest, TheOrdersAreReadAgainAndTheNoticeShown)
     AppSettings().Default().SetNoticeFinishAutoCompleted(param.NoticeOn);
     TFrmMain main;
     StartWindow(main);
+    // The store's entry counted the notices never loaded and sounded their alarm.
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.NotificationImage() == 1; }));
+    sounds.Played.clear();
     json ids = json::array();
     for (int i = 0; i < param.OrderCount; ++i)
         ids.push_back(main.CurrentOrders().GetItem(i)->GetOrderId());
