@@ -4,7 +4,6 @@
 #include "UDeliveryAgencyStores.h"
 #include "ULocaleFormats.h"
 #include "ULocales.h"
-#include "ULoggers.Secrets.h"
 #include "UOrderDropAddress.h"
 #include "UOrders.h"
 #include "USheetPrices.h"
@@ -268,9 +267,4 @@ QString ReservationTimeText(TDateTime ADropWishAt)
 QString DigitsOf(const QString &AText)
 {
     return StringUtil().RemoveNonNumeric(AText);
-}
-
-QString MaskedPhoneForLog(const QString &APhone)
-{
-    return TLogSecrets::MaskPhone(StringUtil().AsSeparatedPhoneNumber(DigitsOf(APhone)));
 }

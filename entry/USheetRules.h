@@ -189,5 +189,3 @@ struct TSheetAddressLabels
 [[nodiscard]] QString ReservationTimeText(TDateTime ADropWishAt);
 // The digits of AText in the order they appear.
 [[nodiscard]] QString DigitsOf(const QString &AText);
-// The phone number with dashes, masked for a log line (010-****-5678).
-[[nodiscard]] QString MaskedPhoneForLog(const QString &APhone);
