@@ -4,7 +4,6 @@
 
 #include "UFrmMain.h"
 
-#include "UUsers.h"
 #include "UFendixButtons.h"
 #include "UFendixGlyphButtons.h"
 #include "UFendixPanels.h"
@@ -14,6 +13,7 @@
 #include "ULocales.h"
 #include "UNoticePictures.h"
 #include "UNotices.h"
+#include "UUsers.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>

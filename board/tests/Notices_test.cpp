@@ -48,15 +48,15 @@ TEST_F(MainWindowNotices, TheBellCountsNewNoticesOpensThemAndTheCloseMarksThemLo
     EXPECT_TRUE(NewNoticesAlarm(main)->Desc()->Text().contains(QStringLiteral("20")))
         << NewNoticesAlarm(main)->Desc()->Text().toStdString();
     // The title bar's strip reads the store's three banners.
-    ASSERT_TRUE(ProcessEventsUntil(
-        [&] { return main.BannerNotices()->Notices().Count() == 3; }, 10000));
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return main.BannerNotices()->Notices().Count() == 3; }, 10000));
     EXPECT_TRUE(main.BannerNotices()->IsBannerShown());
 
     bool opened = false;
     WhenShown<TFrmShowNotifications>([&](TFrmShowNotifications *AWindow) {
         opened = true;
-        ASSERT_TRUE(ProcessEventsUntil([&] { return !AWindow->NoticesFrame()->IsLoading(); },
-                                       10000));
+        ASSERT_TRUE(
+            ProcessEventsUntil([&] { return !AWindow->NoticesFrame()->IsLoading(); }, 10000));
         EXPECT_EQ(AWindow->ActiveTabIndex(), TFrmShowNotifications::ttNotices);
         EXPECT_FALSE(AWindow->IsDetailShown());
         EXPECT_EQ(main.NotificationImage(), 0);
@@ -106,8 +106,8 @@ TEST_F(MainWindowNotices, ANewNoticeEventLightsTheBellAndAHubsNoticeOpensAtOnce)
     bool detail = false;
     WhenShown<TFrmShowNotifications>([&](TFrmShowNotifications *AWindow) {
         detail = AWindow->IsDetailShown();
-        ASSERT_TRUE(ProcessEventsUntil([&] { return AWindow->DetailFrame()->IsContentShown(); },
-                                       10000));
+        ASSERT_TRUE(
+            ProcessEventsUntil([&] { return AWindow->DetailFrame()->IsContentShown(); }, 10000));
         EXPECT_EQ(AWindow->DetailFrame()->Args().NoticeId, 5);
         ClickOn(AWindow->DetailFrame()->CloseButton());
     });

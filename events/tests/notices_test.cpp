@@ -12,19 +12,19 @@
 #include "UAppSettings.h"
 #include "UConvertUtils.h"
 #include "UFendixButtons.h"
+#include "UFendixLabels.h"
+#include "UFendixPanels.h"
+#include "UFendixScaling.h"
 #include "UFrameNotificationParts.h"
 #include "UFrameShowNotices.h"
 #include "UFrameShowRiderMessages.h"
 #include "UFrameShowStatusHistories.h"
 #include "UFrameTitleBarBannerNotices.h"
 #include "UFrmShowNotifications.h"
-#include "UFendixPanels.h"
-#include "UFendixScaling.h"
-#include "UFendixLabels.h"
 #include "UHistoryHandlers.h"
 #include "UNoticePresentations.h"
-#include "UNotificationListPresentations.h"
 #include "UNotices.h"
+#include "UNotificationListPresentations.h"
 #include "USystemUtils.h"
 #include "UTypes.Messages.h"
 
@@ -97,24 +97,31 @@ TEST_P(HostileNoticeBodies, AreShownAsInertTextAndLoadNothing)
 INSTANTIATE_TEST_SUITE_P(
     Bodies, HostileNoticeBodies,
     ::testing::Values(
-        THostileBody{"Script", "<p>영업시간 안내</p><script>alert('x');location='http://evil'</script>",
-                     "영업시간 안내", {"alert", "<script", "evil"}},
+        THostileBody{"Script",
+                     "<p>영업시간 안내</p><script>alert('x');location='http://evil'</script>",
+                     "영업시간 안내",
+                     {"alert", "<script", "evil"}},
         THostileBody{"Iframe",
                      "<p>배달 지역 변경</p><iframe src=\"http://evil.example/\">프레임</iframe>",
-                     "배달 지역 변경", {"<iframe", "evil.example", "프레임"}},
+                     "배달 지역 변경",
+                     {"<iframe", "evil.example", "프레임"}},
         THostileBody{"RemoteImage",
                      "<p>새 메뉴</p><img src=\"https://tracker.example/p.png\" alt=\"메뉴 사진\">",
-                     "메뉴 사진", {"tracker.example", "<img"}},
+                     "메뉴 사진",
+                     {"tracker.example", "<img"}},
         THostileBody{"ScriptLink",
                      "<p><a href=\"javascript:alert(1)\">자세히 보기</a></p>",
-                     "자세히 보기", {"javascript:", "alert"}},
+                     "자세히 보기",
+                     {"javascript:", "alert"}},
         THostileBody{"EventAttribute",
-                     "<p onclick=\"alert(1)\" onmouseover=\"steal()\">정산 일정</p>", "정산 일정",
+                     "<p onclick=\"alert(1)\" onmouseover=\"steal()\">정산 일정</p>",
+                     "정산 일정",
                      {"onclick", "onmouseover", "steal"}},
         THostileBody{"LoadingStyle",
                      "<p style=\"background:url(http://evil.example/bg.png)\">휴무일</p>"
                      "<style>body{background:url(http://evil.example/a.png)}</style>",
-                     "휴무일", {"evil.example", "url("}}),
+                     "휴무일",
+                     {"evil.example", "url("}}),
     [](const ::testing::TestParamInfo<THostileBody> &AInfo) {
         return std::string(AInfo.param.Name);
     });
@@ -197,9 +204,7 @@ TEST_F(NoticesOnStandIn, TheBannerRollsEveryTenSecondsAndOpensTheNoticeShown)
     ASSERT_TRUE(ProcessEventsUntil([&] { return !strip->IsReading(); }, 10000));
     ASSERT_EQ(strip->Notices().Count(), 3);
     ASSERT_TRUE(strip->IsBannerShown());
-    const auto shownId = [&] {
-        return strip->Notices().Items(strip->ShowingIdx())->GetNoticeId();
-    };
+    const auto shownId = [&] { return strip->Notices().Items(strip->ShowingIdx())->GetNoticeId(); };
     const int first = shownId();
     std::vector<int> seen{first};
     for (int turn = 0; turn < 3; ++turn) {
@@ -248,22 +253,21 @@ TEST_F(NoticesOnStandIn, AFailedBannerReadShowsTheFailureLineAndItsRetry)
 TEST_F(NoticesOnStandIn, RiderMessagesListEachDeliveryAndOpenTheUnreadOne)
 {
     const auto delivery = [](double AId, int AMessageAt, const char *AText) {
-        return json{{"deliveryId", AId},
-                    {"status", "ALLOCATED"},
-                    {"createdAt", -30},
-                    {"driverName", "김라이더"},
-                    {"deliveryMessages",
-                     json::array({{{"sender", "RIDER"},
-                                   {"message", AText},
-                                   {"createdAt", AMessageAt}}})}};
+        return json{
+            {"deliveryId", AId},
+            {"status", "ALLOCATED"},
+            {"createdAt", -30},
+            {"driverName", "김라이더"},
+            {"deliveryMessages",
+             json::array({{{"sender", "RIDER"}, {"message", AText}, {"createdAt", AMessageAt}}})}};
     };
-    Session.SeedOrders(json::array(
-        {{{"orderId", 7001},
-          {"status", "ACCEPTED"},
-          {"createdAt", -40},
-          {"deliveries", json::array({delivery(8001, -20, "가게 앞입니다"),
-                                      delivery(8002, -5, "곧 도착합니다")})}},
-         {{"orderId", 7002}, {"status", "ACCEPTED"}, {"createdAt", -10}}}));
+    Session.SeedOrders(
+        json::array({{{"orderId", 7001},
+                      {"status", "ACCEPTED"},
+                      {"createdAt", -40},
+                      {"deliveries", json::array({delivery(8001, -20, "가게 앞입니다"),
+                                                  delivery(8002, -5, "곧 도착합니다")})}},
+                     {{"orderId", 7002}, {"status", "ACCEPTED"}, {"createdAt", -10}}}));
     std::vector<TNewRiderMessageParams> unreadChanges;
     Receiver.On<UmUpdateNewRiderMessages>(
         [&](UmUpdateNewRiderMessages &AMsg) { unreadChanges.push_back(AMsg); });
@@ -439,22 +443,23 @@ TEST_P(NoticeShots, TheNotificationsWindowAndTheBanner)
         QStringLiteral("새 공지사항"), QStringLiteral("새 공지사항이 올라왔습니다."),
         TAlarmType::atInfo, UmShowNotice::Id, QStringLiteral("0"));
     const auto delivery = [](double AId, int AMessageAt, const char *AText) {
-        return json{{"deliveryId", AId},
-                    {"status", "PICKUP_FINISHED"},
-                    {"createdAt", -30},
-                    {"driverName", "김라이더"},
-                    {"deliveryMessages", json::array({{{"sender", "RIDER"},
-                                                       {"message", AText},
-                                                       {"createdAt", AMessageAt}}})}};
+        return json{
+            {"deliveryId", AId},
+            {"status", "PICKUP_FINISHED"},
+            {"createdAt", -30},
+            {"driverName", "김라이더"},
+            {"deliveryMessages",
+             json::array({{{"sender", "RIDER"}, {"message", AText}, {"createdAt", AMessageAt}}})}};
     };
-    Session.SeedOrders(json::array(
-        {{{"orderId", 7001},
-          {"status", "ACCEPTED"},
-          {"createdAt", -40},
-          {"dropRoadAddress", "서울 강남구 테헤란로 123"},
-          {"dropDetailAddress", "12층 1203호"},
-          {"deliveries", json::array({delivery(8001, -20, "가게 앞에 도착했습니다. 포장 부탁드려요"),
-                                      delivery(8002, -5, "곧 도착합니다")})}}}));
+    Session.SeedOrders(
+        json::array({{{"orderId", 7001},
+                      {"status", "ACCEPTED"},
+                      {"createdAt", -40},
+                      {"dropRoadAddress", "서울 강남구 테헤란로 123"},
+                      {"dropDetailAddress", "12층 1203호"},
+                      {"deliveries",
+                       json::array({delivery(8001, -20, "가게 앞에 도착했습니다. 포장 부탁드려요"),
+                                    delivery(8002, -5, "곧 도착합니다")})}}}));
     std::vector<double> unread{8001};
     const QString set = Kit.Set();
     for (const QString &size : {QStringLiteral("small"), QStringLiteral("large")}) {
@@ -469,24 +474,24 @@ TEST_P(NoticeShots, TheNotificationsWindowAndTheBanner)
                             QStringLiteral("notifications_%1_%2").arg(QLatin1String(AName), size),
                             set, AWindow);
             };
-            ASSERT_TRUE(ProcessEventsUntil(
-                [&] { return !AWindow->NoticesFrame()->IsLoading(); }, 10000));
+            ASSERT_TRUE(
+                ProcessEventsUntil([&] { return !AWindow->NoticesFrame()->IsLoading(); }, 10000));
             shoot("notices");
             AWindow->SetActiveTabIndex(TFrmShowNotifications::ttOrderNotifications);
-            ASSERT_TRUE(ProcessEventsUntil(
-                [&] { return !AWindow->HistoriesFrame()->IsLoading(); }, 10000));
+            ASSERT_TRUE(
+                ProcessEventsUntil([&] { return !AWindow->HistoriesFrame()->IsLoading(); }, 10000));
             shoot("orders");
             AWindow->SetActiveTabIndex(TFrmShowNotifications::ttRiderMessages);
             ASSERT_TRUE(ProcessEventsUntil(
                 [&] { return !AWindow->RiderMessagesFrame()->IsReading(); }, 10000));
             shoot("riders");
             AWindow->SetActiveTabIndex(TFrmShowNotifications::ttNotices);
-            ASSERT_TRUE(ProcessEventsUntil(
-                [&] { return !AWindow->NoticesFrame()->IsLoading(); }, 10000));
+            ASSERT_TRUE(
+                ProcessEventsUntil([&] { return !AWindow->NoticesFrame()->IsLoading(); }, 10000));
             AWindow->NoticesFrame()->OpenRow(4);
             ASSERT_TRUE(AWindow->IsDetailShown());
-            ASSERT_TRUE(ProcessEventsUntil(
-                [&] { return AWindow->DetailFrame()->IsContentShown(); }, 10000));
+            ASSERT_TRUE(ProcessEventsUntil([&] { return AWindow->DetailFrame()->IsContentShown(); },
+                                           10000));
             shoot("notice");
             ClickOn(AWindow->DetailFrame()->CloseButton());
         });
