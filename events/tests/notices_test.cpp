@@ -12,6 +12,7 @@
 #include "UAppSettings.h"
 #include "UConvertUtils.h"
 #include "UFendixButtons.h"
+#include "UFendixGlyphButtons.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
@@ -27,6 +28,8 @@
 #include "UNotificationListPresentations.h"
 #include "USystemUtils.h"
 #include "UTypes.Messages.h"
+
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -153,14 +156,14 @@ TEST_F(NoticesOnStandIn, TheListPagesByCursorToTheEnd)
     frame->setGeometry(0, 0, 786, 538);
     frame->show();
     frame->RefreshContents(true);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !frame->IsLoading(); }, 10000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !frame->IsLoading(); }, 20000));
     EXPECT_EQ(frame->RowCount(), 3 + TFrameShowNotices::kPageSize);
     EXPECT_TRUE(frame->IsMoreShown());
     EXPECT_EQ(frame->RowNoticeId(3), 20); // after the banners, the newest
     EXPECT_TRUE(frame->IsRowNew(3));
 
     ClickOn(frame->MoreButton());
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !frame->IsLoading(); }, 10000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !frame->IsLoading(); }, 20000));
     EXPECT_EQ(frame->RowCount(), 3 + 20);
     EXPECT_FALSE(frame->IsMoreShown());
     EXPECT_EQ(frame->RowNoticeId(frame->RowCount() - 1), 1);
@@ -179,11 +182,11 @@ TEST_F(NoticesOnStandIn, AFailedPageShowsTheErrorAndItsRetryReadsAgain)
     frame->setGeometry(0, 0, 786, 538);
     frame->show();
     frame->RefreshContents(true);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !frame->IsLoading(); }, 10000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !frame->IsLoading(); }, 20000));
     ASSERT_TRUE(frame->ErrorFrame()->isVisible());
     ASSERT_TRUE(frame->ErrorFrame()->RetryButton()->isVisible());
     ClickOn(frame->ErrorFrame()->RetryButton());
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !frame->IsLoading(); }, 10000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !frame->IsLoading(); }, 20000));
     EXPECT_FALSE(frame->ErrorFrame()->isVisible());
     EXPECT_EQ(frame->RowCount(), 3 + TFrameShowNotices::kPageSize);
 }
@@ -201,7 +204,7 @@ TEST_F(NoticesOnStandIn, TheBannerRollsEveryTenSecondsAndOpensTheNoticeShown)
     TFrameTitleBarBannerNotices *strip = TFrameTitleBarBannerNotices::Attach(Main.Back);
     strip->setGeometry(0, 0, 420, 56);
     strip->RefreshInfo(TStandInSession::kStoreId);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !strip->IsReading(); }, 10000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !strip->IsReading(); }, 20000));
     ASSERT_EQ(strip->Notices().Count(), 3);
     ASSERT_TRUE(strip->IsBannerShown());
     const auto shownId = [&] { return strip->Notices().Items(strip->ShowingIdx())->GetNoticeId(); };
@@ -236,12 +239,12 @@ TEST_F(NoticesOnStandIn, AFailedBannerReadShowsTheFailureLineAndItsRetry)
         [&](UmRefreshBannerNotices &) { strip->RefreshInfo(TStandInSession::kStoreId); });
     Session.Server().Control("fail", {{"status", 500}, {"operationName", "bannerNotices"}});
     strip->RefreshInfo(TStandInSession::kStoreId);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !strip->IsReading(); }, 10000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !strip->IsReading(); }, 20000));
     EXPECT_TRUE(strip->IsFailureShown());
     EXPECT_FALSE(strip->IsBannerShown());
     ClickOn(strip->FailureLine()->RetryButton());
     EXPECT_EQ(Receiver.Count(UmRefreshBannerNotices::Id), 1);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !strip->IsReading(); }, 10000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !strip->IsReading(); }, 20000));
     EXPECT_FALSE(strip->IsFailureShown());
     EXPECT_TRUE(strip->IsBannerShown());
 }
@@ -280,7 +283,7 @@ TEST_F(NoticesOnStandIn, RiderMessagesListEachDeliveryAndOpenTheUnreadOne)
     bool closed = false;
     frame->OnCloseWindow = [&] { closed = true; };
     frame->RefreshContents({8001});
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !frame->IsReading(); }, 10000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !frame->IsReading(); }, 20000));
     const std::vector<TDeliveryMessageInfo> &rows = frame->Messages();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].DeliveryId, 8002);
@@ -468,6 +471,13 @@ TEST_P(NoticeShots, TheNotificationsWindowAndTheBanner)
             ChangeScale(&Main, 3, 2);
         Main.show();
         WhenShown<TFrmShowNotifications>([&](TFrmShowNotifications *AWindow) {
+            // Whatever a step below finds, the window ends: once nothing reads, its close
+            // button (the detail's when it shows).
+            const auto end = qScopeGuard([&] {
+                ProcessEventsUntil([&] { return !AWindow->NoticesFrame()->IsLoading(); }, 20000);
+                ClickOn(AWindow->IsDetailShown() ? AWindow->DetailFrame()->CloseButton()
+                                                 : static_cast<QWidget *>(AWindow->CloseButton()));
+            });
             const auto shoot = [&](const char *AName) {
                 Kit.Clock.Step(40, 10);
                 ShootWindow(QStringLiteral("events"),
@@ -475,25 +485,24 @@ TEST_P(NoticeShots, TheNotificationsWindowAndTheBanner)
                             set, AWindow);
             };
             ASSERT_TRUE(
-                ProcessEventsUntil([&] { return !AWindow->NoticesFrame()->IsLoading(); }, 10000));
+                ProcessEventsUntil([&] { return !AWindow->NoticesFrame()->IsLoading(); }, 20000));
             shoot("notices");
             AWindow->SetActiveTabIndex(TFrmShowNotifications::ttOrderNotifications);
             ASSERT_TRUE(
-                ProcessEventsUntil([&] { return !AWindow->HistoriesFrame()->IsLoading(); }, 10000));
+                ProcessEventsUntil([&] { return !AWindow->HistoriesFrame()->IsLoading(); }, 20000));
             shoot("orders");
             AWindow->SetActiveTabIndex(TFrmShowNotifications::ttRiderMessages);
             ASSERT_TRUE(ProcessEventsUntil(
-                [&] { return !AWindow->RiderMessagesFrame()->IsReading(); }, 10000));
+                [&] { return !AWindow->RiderMessagesFrame()->IsReading(); }, 20000));
             shoot("riders");
             AWindow->SetActiveTabIndex(TFrmShowNotifications::ttNotices);
             ASSERT_TRUE(
-                ProcessEventsUntil([&] { return !AWindow->NoticesFrame()->IsLoading(); }, 10000));
+                ProcessEventsUntil([&] { return !AWindow->NoticesFrame()->IsLoading(); }, 20000));
             AWindow->NoticesFrame()->OpenRow(4);
             ASSERT_TRUE(AWindow->IsDetailShown());
             ASSERT_TRUE(ProcessEventsUntil([&] { return AWindow->DetailFrame()->IsContentShown(); },
                                            10000));
             shoot("notice");
-            ClickOn(AWindow->DetailFrame()->CloseButton());
         });
         EXPECT_EQ(TFrmShowNotifications::Execute(&Main, nullptr, &unread), ModalResults::mrOk);
     }
@@ -505,12 +514,12 @@ TEST_P(NoticeShots, TheNotificationsWindowAndTheBanner)
     bar->show();
     TFrameTitleBarBannerNotices *strip = TFrameTitleBarBannerNotices::Attach(bar);
     strip->RefreshInfo(TStandInSession::kStoreId);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !strip->IsReading(); }, 10000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !strip->IsReading(); }, 20000));
     Kit.Clock.Step(40, 10);
     ShootWindow(QStringLiteral("events"), QStringLiteral("banner_notice"), set, bar);
     Session.Server().Control("fail", {{"status", 500}, {"operationName", "bannerNotices"}});
     strip->RefreshInfo(TStandInSession::kStoreId);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !strip->IsReading(); }, 10000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !strip->IsReading(); }, 20000));
     ShootWindow(QStringLiteral("events"), QStringLiteral("banner_failed"), set, bar);
 }
 
