@@ -104,6 +104,8 @@ TFrmMain::TFrmMain(QWidget *AParent)
       FRestorationReadRetry(std::make_unique<TDueTimer>([this] { ReadBoardAfterRestoration(); }))
 {
     setWindowTitle(LocaleText(QStringLiteral("applicationName")));
+    // The window draws its own title bar: moved by it, with its own window buttons.
+    setWindowFlag(Qt::FramelessWindowHint);
     // The program's main form from its creation on (a login window shown before it is not): its
     // pages are shown before it on its first show, and they scale with it, not by themselves
     // first and then once more with it.
@@ -238,6 +240,7 @@ void TFrmMain::BuildControls()
     FStatusLabel->SetVerticalAlignment(TVerticalAlignment::tlCenter);
     titleArea->addWidget(FStatusLabel, 1);
     titleRow->addWidget(FPanelTitleBarArea, 1);
+    BuildTitleBarButtons(titleRow);
     column->addWidget(FPanelTitleBar);
     FPanelAlarmRoom = new TFendixPanel(content);
     FPanelAlarmRoom->setObjectName(QStringLiteral("panelAlarmRoom"));
@@ -309,8 +312,7 @@ void TFrmMain::RegisterMessages()
         "the completed-orders, menu and deposit pages");
     RegisterSettingsMessages();
     RegisterLeftMenuMessages();
-    LogNotBuiltMessages<UmRefreshNotices, UmShowNotice, UmRefreshBannerNotices,
-                        UmSetNotificationIcon>("the notices");
+    RegisterNoticeWindowMessages();
     RegisterNoticeMessages();
     HandleUpdateNotices(FReceiver, this);
     // The taskbar alert, the widget and the timed order notifications (UFrmMain.Attention.cpp).

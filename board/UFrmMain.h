@@ -32,7 +32,11 @@ class TFrameSet;
 class TFrameTitleBarCurrentOrderDetail;
 class TFrameTitleBarOrderInfo;
 class TFendixLabel;
+class TFendixGlyphButton;
 class TFendixPanel;
+class TFrameTitleBarBannerNotices;
+class TNoticeList;
+class QHBoxLayout;
 class TOrder;
 struct TGqlErrors;
 class TAlarmMessages;
@@ -103,6 +107,17 @@ public:
     [[nodiscard]] TAlarmMessages &AlarmMessages() { return *FAlarmMessages; }
     // The deliveries with a rider's message not read yet.
     [[nodiscard]] const std::vector<double> &NewRiderMessages() const { return FNewRiderMessages; }
+    // The title bar's bell (its picture 1: new notices wait, 0: nothing new), its banner strip
+    // and the window buttons.
+    [[nodiscard]] TFendixButton *NotificationsButton() const { return FBtnNotifications; }
+    [[nodiscard]] int NotificationImage() const { return FNotificationImage; }
+    [[nodiscard]] TFrameTitleBarBannerNotices *BannerNotices() const
+    {
+        return FFrameTitleBarBannerNotices;
+    }
+    [[nodiscard]] TFendixGlyphButton *MinimizeButton() const { return FBtnMinimize; }
+    [[nodiscard]] TFendixGlyphButton *MaximizeButton() const { return FBtnMaximize; }
+    [[nodiscard]] TFendixGlyphButton *CloseButton() const { return FBtnClose; }
 
     // Ends the program: the window hides, the server operations still running are waited for
     // (without holding up the event loop, at most kCloseWaitMs), then the message loop ends.
@@ -193,6 +208,7 @@ protected:
     void showEvent(QShowEvent *AEvent) override;
     void closeEvent(QCloseEvent *AEvent) override;
     void changeEvent(QEvent *AEvent) override;
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
     void BuildControls();
@@ -203,6 +219,15 @@ private:
     void RegisterMessages();
     // The messages of the live events' notices: alarms and rider messages.
     void RegisterNoticeMessages();
+    // The notices (UFrmMain.Notices.cpp): the bell, the banner strip, the notifications window.
+    void BuildTitleBarButtons(QHBoxLayout *ATitleRow);
+    void RegisterNoticeWindowMessages();
+    void RefreshNotices(const TNoticeParams &AParams);
+    // Opens the notifications window (on the notice or tab of AParams; none: the notices).
+    void ShowNotice(const TNoticeParams *AParams);
+    void SetNotificationImage(int AImage);
+    // The maximize button shows what it would do next.
+    void WindowStateShown();
     // Handlers that only log that AWhere is not built yet.
     template <class... TMsgs> void LogNotBuiltMessages(const char *AWhere);
 
@@ -433,6 +458,15 @@ private:
     QWidget *FPanelTitleBarArea = nullptr;
     QWidget *FPanelContentArea = nullptr;
     TFendixButton *FBtnPrev = nullptr;
+    QWidget *FPanelBannerNotices = nullptr;
+    TFrameTitleBarBannerNotices *FFrameTitleBarBannerNotices = nullptr;
+    TFendixButton *FBtnNotifications = nullptr;
+    int FNotificationImage = 0;
+    TFendixGlyphButton *FBtnMinimize = nullptr;
+    TFendixGlyphButton *FBtnMaximize = nullptr;
+    TFendixGlyphButton *FBtnClose = nullptr;
+    // The last new-notice count read (replaced by each read: an older one's answer is dropped).
+    std::unique_ptr<TNoticeList> FNotices;
     TFrameCurrentOrderDetailMain *FFrameCurrentOrderDetailMain = nullptr;
     TFrameSettingsMain *FFrameSettingsMain = nullptr;
     TFrameTitleBarCurrentOrderDetail *FFrameTitleBarCurrentOrderDetail = nullptr;
