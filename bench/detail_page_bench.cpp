@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -35,6 +36,7 @@ constexpr int kLines = 100;
 constexpr int kDeliveries = 5;
 constexpr int kSamples = 30;
 constexpr double kTargetMs = 100;
+constexpr double kFirstOpenTargetMs = 50;
 
 double MsSince(const QElapsedTimer &AClock)
 {
@@ -130,6 +132,11 @@ private:
         std::vector<double> open;
         std::vector<double> refresh;
         std::vector<double> readOnly;
+        // Each sample's time less its own read; the first opening (the page's first show)
+        // apart from the later ones.
+        std::optional<double> firstOpenBeyondRead;
+        std::vector<double> laterOpenBeyondRead;
+        std::vector<double> refreshBeyondRead;
         for (int i = 0; i < kSamples; ++i) {
             // The open, from the board.
             QElapsedTimer clock;
@@ -165,6 +172,11 @@ private:
                 [&done](TObject *, int, const TGqlErrors &, const QString &) { done = true; });
             ProcessEventsUntil([&] { return done; }, 5000);
             readOnly.push_back(MsSince(clock));
+            if (!firstOpenBeyondRead)
+                firstOpenBeyondRead = open.back() - readOnly.back();
+            else
+                laterOpenBeyondRead.push_back(open.back() - readOnly.back());
+            refreshBeyondRead.push_back(refresh.back() - readOnly.back());
 
             // Back to the board, which is read again, before the next open.
             const int reads = AMain.FullReadsDone();
@@ -190,6 +202,14 @@ private:
                         name, median, p99, median - readMedian, p99 - readP99, kTargetMs,
                         median - readMedian < kTargetMs ? "met" : "MISSED");
         }
+        // The first opening makes the page unless it was made ahead; a later one reuses it.
+        if (firstOpenBeyondRead && !laterOpenBeyondRead.empty())
+            std::printf("beyond each sample's own read: first opening %+.1f ms, later openings "
+                        "median %+.1f ms (p99 %+.1f ms); refresh median %+.1f ms (target: the "
+                        "first opening under %.0f ms)\n",
+                        *firstOpenBeyondRead, Percentile(laterOpenBeyondRead, 0.5),
+                        Percentile(laterOpenBeyondRead, 0.99), Percentile(refreshBeyondRead, 0.5),
+                        kFirstOpenTargetMs);
     }
 };
 
