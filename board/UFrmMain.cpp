@@ -83,6 +83,9 @@ constexpr int kMinimumDesignHeight = 480;
 // What a page keeps at least below the alarms' room: the board's tab row and one whole card.
 constexpr int kPageRoomUnderAlarms = 200;
 constexpr TDateTime kOneMinute = 1.0 / (24 * 60);
+// After the board's first read: long enough for the board to be painted and the start's other
+// replies taken, short enough that staff rarely open an order before.
+constexpr int kDetailPageAheadDelayMs = 500;
 
 void LogInfo(const QString &ACode, const QString &AMessage)
 {
@@ -100,7 +103,11 @@ TFrmMain::TFrmMain(QWidget *AParent)
           std::make_unique<TDueTimer>([] { WindowMessages::Post(UmReinitializeCid()); })),
       FSocket(std::make_unique<TSocketIoClient>()),
       FReconnection(std::make_unique<TSocketReconnection>()),
-      FRestorationReadRetry(std::make_unique<TDueTimer>([this] { ReadBoardAfterRestoration(); }))
+      FRestorationReadRetry(std::make_unique<TDueTimer>([this] { ReadBoardAfterRestoration(); })),
+      FDetailPageAhead(std::make_unique<TDueTimer>([this] {
+          if (!FTerminating)
+              MakeCurrentOrderDetailPage();
+      }))
 {
     setWindowTitle(LocaleText(QStringLiteral("applicationName")));
     // The program's main form from its creation on (a login window shown before it is not): its
@@ -1056,6 +1063,10 @@ void TFrmMain::RefreshCurrentOrders(std::function<void()> AOnCompleted,
             FCurrentOrdersPage->ResetErrorFrame();
             if (AOnCompleted)
                 AOnCompleted();
+            // The board is filled; once it is painted and the window idle, the detail page is
+            // made ahead.
+            if (FFrameCurrentOrderDetailMain == nullptr && !FDetailPageAhead->IsActive())
+                FDetailPageAhead->Start(kDetailPageAheadDelayMs);
         } else {
             FCurrentOrdersPage->HideSkeleton();
             FCurrentOrdersPage->ShowError();

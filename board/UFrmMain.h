@@ -155,7 +155,8 @@ public:
     // The board is the page shown (the top page, or the stack is empty).
     [[nodiscard]] bool BoardShown() const;
     [[nodiscard]] TFendixButton *BackButton() const { return FBtnPrev; }
-    // The current-order detail page and its title bar, made on first use.
+    // The current-order detail page and its title bar, made after the board's first read (or on
+    // first use, when that comes first).
     [[nodiscard]] TFrameCurrentOrderDetailMain *CurrentOrderDetailPage() const
     {
         return FFrameCurrentOrderDetailMain;
@@ -290,6 +291,9 @@ private:
     // Pages (UFrmMain.Pages.cpp).
     void InitializePages();
     void RegisterPageMessages();
+    // Makes the detail page and its title bar, hidden, unless they are made: ahead, a moment
+    // after the board's first read, so that the first opening costs what a later one does.
+    void MakeCurrentOrderDetailPage();
     void ShowCurrentOrderDetail(const TRefreshOrderParams &AParams);
     void RefreshCurrentOrderDetail(double AOrderId);
     void BeforeRemovePage(TFrameSet *AFrameSet, bool &ACanRemove);
@@ -439,6 +443,8 @@ private:
     quint64 FRestorationReadStore = 0;
     int FRestorationReadFailures = 0;
     std::unique_ptr<TDueTimer> FRestorationReadRetry;
+    // Makes the detail page a moment after the board's first read, when the window is idle.
+    std::unique_ptr<TDueTimer> FDetailPageAhead;
     bool FRestartRequested = false;
     bool FUpdateCheckRunning = false;
     bool FStoreChosen = false;
