@@ -942,6 +942,7 @@ void TFrmMain::ClearStoreData()
     FPrevAcceptableOrderCount = 0;
     FAcceptableOrderCount = 0;
     FNewOrderBadgeCount = 0;
+    FOrderTally.Clear();
     FNewOrderTimer.Stop();
     // The old store's order notifications never fall due on the new store's board.
     OrderNotificationHandler().StopNotification();
@@ -1294,7 +1295,9 @@ void TFrmMain::NewOrderTimerFired()
 void TFrmMain::RescanAfterReply(double ATargetOrderId)
 {
     if (!FRescanPending && !HandOverPool().IsDeliveringAnswers()) {
-        RescanCurrentOrders(ATargetOrderId);
+        RescanCurrentOrders(ATargetOrderId, ATargetOrderId == 0
+                                                ? std::vector<double>()
+                                                : std::vector<double>{ATargetOrderId});
         return;
     }
     if (ATargetOrderId == 0)
@@ -1311,7 +1314,7 @@ void TFrmMain::RescanAfterReply(double ATargetOrderId)
         const bool all = std::exchange(FRescanAll, false) || targets.empty();
         if (FTerminating)
             return;
-        RescanCurrentOrders(all ? 0 : targets.front());
+        RescanCurrentOrders(all ? 0 : targets.front(), all ? std::vector<double>() : targets);
         // The cards of the batch's other orders are filled again where they stand: a refill of
         // every card would cost more than the batch saved.
         if (all)
@@ -1325,20 +1328,18 @@ void TFrmMain::RescanAfterReply(double ATargetOrderId)
     });
 }
 
-void TFrmMain::RescanCurrentOrders(double ATargetOrderId)
+void TFrmMain::RescanCurrentOrders(double ATargetOrderId,
+                                   const std::vector<double> &AChangedOrderIds)
 {
     FPrevAcceptableOrderCount = FAcceptableOrderCount;
-    FAcceptableOrderCount = 0;
-    FNewOrderBadgeCount = 0;
-    for (TOrder *order : *FCurrentOrders) {
-        const bool needAccept = order->IsNeedAccept();
-        if (needAccept)
-            ++FAcceptableOrderCount;
-        if (needAccept || order->IsCanRequestDelivery()
-            || (order->Deliveries().ActiveCount() <= 1
-                && (order->IsDeliveryRequestFailed() || order->IsDeliveryCanceled())))
-            ++FNewOrderBadgeCount;
-    }
+    // Only what the replies changed is counted again, unless orders came or went unnamed.
+    bool isWhole = AChangedOrderIds.empty();
+    if (isWhole)
+        FOrderTally.Recount(*FCurrentOrders);
+    else
+        isWhole = !FOrderTally.Update(*FCurrentOrders, AChangedOrderIds);
+    FAcceptableOrderCount = FOrderTally.AcceptableCount();
+    FNewOrderBadgeCount = FOrderTally.BadgeCount();
     FNewOrderTimer.Recount(FPrevAcceptableOrderCount, FAcceptableOrderCount);
     UmRefreshLeftMenu menu;
     WindowMessages::Send(menu);
@@ -1346,9 +1347,12 @@ void TFrmMain::RescanCurrentOrders(double ATargetOrderId)
     // rejected when its time ran out, is not counted.
     FStatusLabel->SetText(QStringLiteral("%1 · %2").arg(
         CurrentUser()->CurrentStore() ? CurrentUser()->CurrentStore()->GetName() : QString(),
-        QString::number(CountCurrentOrders(*FCurrentOrders)[0])));
+        QString::number(FOrderTally.CountedCount())));
     FCurrentOrdersPage->RefreshOrders(FCurrentOrders.get(), ATargetOrderId);
-    OrderNotificationHandler().SynchronizeCurrentOrders(*FCurrentOrders);
+    if (isWhole)
+        OrderNotificationHandler().SynchronizeCurrentOrders(*FCurrentOrders);
+    else
+        OrderNotificationHandler().SynchronizeCurrentOrders(*FCurrentOrders, AChangedOrderIds);
     RefreshWidgetOrders();
     if (OnOrdersRescanned)
         OnOrdersRescanned(ATargetOrderId);

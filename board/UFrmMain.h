@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UCurrentOrderTallies.h"
 #include "UFendixFormBases.h"
 #include "ULifetimes.h"
 #include "UNewOrderTimers.h"
@@ -250,7 +251,12 @@ private:
     // A full read holds the live events and shows the hourglass while it runs.
     void SetFullReadRunning(bool ARunning);
     TLResult ShowCurrentOrderMenu();
-    void RescanCurrentOrders(double ATargetOrderId);
+    // Recounts the current orders and refreshes the board, the left menu, the order
+    // notifications and the widget from them. AChangedOrderIds: the orders replies changed since
+    // the last rescan, whose shares alone are counted again; empty: any order may have changed,
+    // and every one is counted again.
+    void RescanCurrentOrders(double ATargetOrderId,
+                             const std::vector<double> &AChangedOrderIds = {});
     // After a single read's reply: the replies that reach the GUI thread together (a flood of
     // live events) recount and redraw the board once, when the last of them has run, still in
     // the same turn; a lone reply does so at once.
@@ -474,6 +480,7 @@ private:
     int FPrevAcceptableOrderCount = 0;
     int FAcceptableOrderCount = 0;
     int FNewOrderBadgeCount = 0;
+    TCurrentOrderTally FOrderTally;
     int FFullReadsDone = 0;
 
     // Each store (and each sign-in) is a generation; replies of an older one are dropped.
