@@ -17,6 +17,7 @@
 #include "UOrders.h"
 #include "USheetRules.h"
 #include "UStoreCustomerAddresses.h"
+#include "UStringUtils.h"
 #include "UTypes.Windows.h"
 #include "UUsers.h"
 
@@ -78,7 +79,8 @@ void TFrmMain::ShowCidCallOrders(const QString &AText)
     }
     LoggerHandler().Info(
         QStringLiteral("CID_CALL_RECEIVED"), QStringLiteral("a call came in"),
-        nlohmann::ordered_json{{"maskedPhone", MaskedPhoneForLog(number).toStdString()}});
+        nlohmann::ordered_json{
+            {"phone", StringUtil().AsSeparatedPhoneNumber(DigitsOf(number)).toStdString()}});
     TFrmShowCidCallOrders::Execute(this, nullptr, number, *FStoreCustomerAddresses);
 }
 

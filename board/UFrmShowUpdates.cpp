@@ -2,6 +2,7 @@
 
 #include "UFendixButtons.h"
 #include "UFendixLabels.h"
+#include "UFendixPanels.h"
 #include "UFrmShowMandatoryUpdates.h"
 #include "UGuiThreadCalls.h"
 #include "UTypes.Messages.h"

@@ -13,6 +13,7 @@
 #include "ULoggers.h"
 #include "USheetRules.h"
 #include "UStoreCustomerAddresses.h"
+#include "UStringUtils.h"
 #include "UTimeTextHelpers.h"
 #include "UTypes.Messages.h"
 #include "UTypes.Model.h"
@@ -56,13 +57,14 @@ QPointer<TFrmShowCidCallOrders> &CallsInstance()
     return instance;
 }
 
-// The calls as a log may hold them: how many, and each number masked.
+// The calls as a log may hold them: how many, and each number (the log's scrubber masks it).
 nlohmann::ordered_json CallsForLog(const TStoreCustomerAddresses &AAddresses)
 {
     nlohmann::ordered_json phones = nlohmann::ordered_json::array();
     for (const TStoreCustomerAddress *address : AAddresses)
-        phones.push_back(MaskedPhoneForLog(address->GetPhone()).toStdString());
-    return {{"calls", AAddresses.Count()}, {"maskedPhones", std::move(phones)}};
+        phones.push_back(
+            StringUtil().AsSeparatedPhoneNumber(DigitsOf(address->GetPhone())).toStdString());
+    return {{"calls", AAddresses.Count()}, {"phones", std::move(phones)}};
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "UEnumWire.h"
 #include "UOrders.h"
 #include "USheetRules.h"
+#include "UStringUtils.h"
 #include "UTypes.Model.h"
 #include "UUsers.h"
 
@@ -89,7 +90,8 @@ nlohmann::ordered_json CidOrderLogData(const TOrder &ACreated, const QString &AC
           {"storeId", user != nullptr ? user->CurrentStoreId() : 0}}},
         {"cidOrder",
          {{"orderId", ACreated.GetOrderId()},
-          {"maskedPhone", MaskedPhoneForLog(ACreated.GetOrdererPhone()).toStdString()},
+          {"ordererPhone",
+           StringUtil().AsSeparatedPhoneNumber(DigitsOf(ACreated.GetOrdererPhone())).toStdString()},
           {"deliveryType", std::string(EnumToWireView(AType))},
           {"keptCallerAddress", keptAddress}}}};
 }

@@ -46,8 +46,9 @@ struct TCreationRefusal
 };
 [[nodiscard]] TCreationRefusal CreationRefusal(const TGqlErrors &AErrors, bool APacking);
 
-// The data of the log line of a created caller-ID order: ids, the masked phone, the delivery
-// type and whether the store kept the caller's address. Never an address or the order itself.
+// The data of the log line of a created caller-ID order: ids, the phone (masked by the log's
+// scrubber), the delivery type and whether the store kept the caller's address. Never an address or
+// the order itself.
 [[nodiscard]] nlohmann::ordered_json CidOrderLogData(const TOrder &ACreated,
                                                      const QString &ACidRoadAddress,
                                                      const QString &ACidJibunAddress,

@@ -2,6 +2,7 @@
 
 #include "TestCaseNames.h"
 #include "UConvertUtils.h"
+#include "ULoggers.Secrets.h"
 #include "UNewOrderSheetPresentations.h"
 #include "UOrderCreationRules.h"
 #include "UOrderLists.h"
@@ -300,11 +301,18 @@ TEST_F(SheetsPageRules, TheCallerIdLogLineHoldsNoAddressOrPhone)
     const json data = CidOrderLogData(*created, QStringLiteral("서울특별시 강남구 논현로 508"),
                                       QStringLiteral("서울특별시 강남구 역삼동 648-1"),
                                       QStringLiteral("301호"), TDeliveriesDeliveryType::ddtAgency);
-    const std::string text = data.dump();
+    // What a logger receives: the entry after the log's scrubber.
+    json logged = data;
+    QString message;
+    TLogSecrets::ScrubEntry(message, logged);
+    const std::string text = logged.dump();
     for (const char *detail : {"01011112222", "1111", "논현로", "역삼동", "301호", "302호"})
         EXPECT_EQ(text.find(detail), std::string::npos) << detail;
-    EXPECT_EQ(data["cidOrder"]["orderId"], 6001);
-    EXPECT_EQ(data["cidOrder"]["maskedPhone"], "010-****-2222");
+    // The data itself holds no address.
+    for (const char *detail : {"논현로", "역삼동", "301호", "302호"})
+        EXPECT_EQ(data.dump().find(detail), std::string::npos) << detail;
+    EXPECT_EQ(logged["cidOrder"]["orderId"], 6001);
+    EXPECT_EQ(logged["cidOrder"]["ordererPhone"], "010-****-2222");
     EXPECT_EQ(data["cidOrder"]["deliveryType"], "AGENCY");
     // The detail changed: the store did not keep the caller's address as it was.
     EXPECT_FALSE(data["cidOrder"]["keptCallerAddress"].get<bool>());
