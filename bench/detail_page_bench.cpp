@@ -5,7 +5,10 @@
 //   for the same order, the server's part) as the peer;
 // - the refresh of the open page after an event about its order (the read again, the sections
 //   refilled, the page painted), beside the same read.
-// Prints the figures; the target is under 100 ms beside the read.
+// - the first opening apart from the later ones, each beyond its own read: the page is made a
+//   moment after the board's first read, and DALVENOR_BENCH_OPEN_AT_ONCE=1 opens it before that.
+// Prints the figures; the target is under 100 ms beside the read, and a first opening under
+// 50 ms beyond it.
 
 #include "BenchReporter.h"
 #include "EventWaits.h"
@@ -111,6 +114,14 @@ public:
                 std::printf("detail_page_bench: the board was never read\n");
                 return;
             }
+            // Staff open an order once the board is up; the page is made ahead by then.
+            // DALVENOR_BENCH_OPEN_AT_ONCE=1 opens it at once instead, before it is made ahead:
+            // the first opening then makes the page.
+            const bool isAtOnce = qEnvironmentVariableIntValue("DALVENOR_BENCH_OPEN_AT_ONCE") == 1;
+            if (!isAtOnce)
+                ProcessEventsUntil([&] { return main.CurrentOrderDetailPage() != nullptr; }, 5000);
+            std::printf("the page %s before the first opening\n",
+                        main.CurrentOrderDetailPage() != nullptr ? "was made" : "was not made");
             Measure(main);
         }
         TearDown();
