@@ -282,7 +282,15 @@ std::optional<TJson> RunNodeScript(const QStringList &args, int timeoutMs)
         node.kill();
         return std::nullopt;
     }
-    return TJson::parse(node.readAllStandardOutput().trimmed().toStdString());
+    // A script that ended without its line (killed under load) is a failed run, not the end
+    // of the benchmark.
+    TJson result =
+        TJson::parse(node.readAllStandardOutput().trimmed().toStdString(), nullptr, false);
+    if (result.is_discarded() || !result.is_object()) {
+        std::fprintf(stderr, "%s printed no result\n", qPrintable(args.value(0)));
+        return std::nullopt;
+    }
+    return result;
 }
 
 TFigures RunNodeClient()
