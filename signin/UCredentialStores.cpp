@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 
 #ifdef DALVENOR_HAVE_LIBSECRET
 // GLib names a member "signals", which Qt defines as a keyword; this file uses no Qt signals.
@@ -111,21 +112,19 @@ bool TFileCredentialStore::Save(const QString &ALoginId, const QString &ASecret)
     if (!QDir().mkpath(FFolder))
         return false;
     QFile::setPermissions(FFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QString path = FilePath(ALoginId);
-    const QString temporary = path + QStringLiteral(".new");
-    QFile::remove(temporary);
-    QFile file(temporary);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
+    // Each save writes a file of its own and renames it over the token's in one step: a save
+    // beside another (a restart overlapping the old process's last renewal) never meets the
+    // other's file, and a reader finds the old token or the new one, whole, never none.
+    QSaveFile file(FilePath(ALoginId));
+    if (!file.open(QIODevice::WriteOnly))
         return false;
     const QByteArray bytes = ASecret.toUtf8();
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
-    file.close();
-    if (!written) {
-        QFile::remove(temporary);
+    if (!file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
+        || file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
         return false;
     }
-    QFile::remove(path);
-    return QFile::rename(temporary, path);
+    return file.commit();
 }
 
 std::optional<QString> TFileCredentialStore::Load(const QString &ALoginId)

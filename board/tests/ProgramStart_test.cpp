@@ -16,11 +16,16 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -201,7 +206,9 @@ TEST_F(SingleInstanceProcess, RestartWaitsForTheOldInstanceToLetGo)
     EXPECT_FALSE(SettingsWritten());
 
     old.Release();
-    EXPECT_TRUE(ProcessEventsUntil([this] { return SettingsWritten(); }, 20000));
+    // A whole program's start under the sanitizers: on a loaded machine it takes longer than
+    // the usual wait.
+    EXPECT_TRUE(ProcessEventsUntil([this] { return SettingsWritten(); }, 60000));
     // It went on to start (its login window now waits for a user): the test ends it.
     FProcess.kill();
     ASSERT_TRUE(WaitForExit());
@@ -310,6 +317,63 @@ TEST(CredentialFile, KeptForTheUserAloneAndRefusedOnceOthersCanRead)
     EXPECT_EQ(store.Load(QStringLiteral("store01")), std::nullopt);
     store.Remove(QStringLiteral("store01"));
     EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// A restart overlapping the old process's last renewal: two stores on one folder save the same
+// login's token again and again while a third reads it. Every save succeeds, every read finds a
+// whole token of one of them (never none, never a torn one), and the folder keeps the token's
+// file alone.
+TEST(CredentialFile, TwoSaversAtOnceLeaveAWholeTokenAndNoStrayFile)
+{
+    constexpr int kSaves = 300;
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("credentials"));
+    const QString login = QStringLiteral("store01");
+    // Longer than one write of the file system takes at once, and a whole one is told by its end.
+    const QString pad(6000, QLatin1Char('t'));
+    const auto token = [&](const QString &AWho, int AIndex) {
+        return AWho + QString::number(AIndex) + pad + QStringLiteral("end");
+    };
+    ASSERT_TRUE(TFileCredentialStore(folder).Save(login, token(QStringLiteral("first"), -1)));
+
+    std::atomic<int> failedSaves{0};
+    const auto saveAgainAndAgain = [&](const QString &AWho) {
+        TFileCredentialStore store(folder);
+        for (int i = 0; i < kSaves; ++i)
+            if (!store.Save(login, token(AWho, i)))
+                ++failedSaves;
+    };
+    std::atomic<bool> isDone{false};
+    std::atomic<int> reads{0};
+    std::atomic<int> missing{0};
+    std::atomic<int> torn{0};
+    const QRegularExpression whole(QStringLiteral("^(first|second)-?[0-9]+$"));
+    std::thread reader([&] {
+        TFileCredentialStore store(folder);
+        while (!isDone.load()) {
+            const std::optional<QString> read = store.Load(login);
+            ++reads;
+            if (!read)
+                ++missing;
+            else if (!read->endsWith(pad + QStringLiteral("end"))
+                     || !whole.match(read->chopped(pad.size() + 3)).hasMatch())
+                ++torn;
+        }
+    });
+    std::thread second([&] { saveAgainAndAgain(QStringLiteral("second")); });
+    saveAgainAndAgain(QStringLiteral("first"));
+    second.join();
+    isDone.store(true);
+    reader.join();
+
+    EXPECT_EQ(failedSaves.load(), 0);
+    EXPECT_EQ(missing.load(), 0) << "of " << reads.load() << " reads";
+    EXPECT_EQ(torn.load(), 0) << "of " << reads.load() << " reads";
+    const QString file = QFileInfo(TFileCredentialStore(folder).FilePath(login)).fileName();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{file});
+    const std::optional<QString> last = TFileCredentialStore(folder).Load(login);
+    EXPECT_TRUE(last == token(QStringLiteral("first"), kSaves - 1)
+                || last == token(QStringLiteral("second"), kSaves - 1));
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "UFrmReconnectSocket.h"
 #include "UFrmResynchronizeInformation.h"
 #include "UFrmStatusMessage.h"
+#include "UHandOvers.h"
 #include "UOrderLists.h"
 #include "UOrders.h"
 #include "UProgramMain.h"
@@ -206,11 +207,25 @@ TEST_F(SessionTest, AnOutageIsRiddenOutAndTheOrderMadeDuringItShowsOnce)
             const qint64 lostAt = clock.NowMs();
             missed = PushOrder();
             Server->Control("expireTokens");
-            // Refused tries: each one ends by itself, and the wait before the next grows.
+            // Refused tries: each one ends by itself, and the wait before the next grows. Each
+            // step waits for the end of the try it made due, which a renewal of the token may
+            // put off (the try starts once the renewal has ended).
+            int triesEnded = 0;
+            const QObject counting;
+            QObject::connect(&reconnection, &TSocketReconnection::TryEnded, &counting,
+                             [&triesEnded](bool) { ++triesEnded; });
+            constexpr std::size_t kMostTries = 100;
             while (clock.NowMs() - lostAt < 10 * kMinute) {
-                waits.push_back(reconnection.NextTryAtMs() - clock.NowMs());
-                clock.Advance(waits.back());
-                if (!ProcessEventsUntil([&] { return !reconnection.IsTrying(); }, 10000)) {
+                const qint64 wait = reconnection.NextTryAtMs() - clock.NowMs();
+                waits.push_back(wait);
+                if (wait <= 0 || waits.size() > kMostTries) {
+                    ADD_FAILURE() << "a try fell due without a wait after " << waits.size() - 1
+                                  << " tries";
+                    return;
+                }
+                const int ended = triesEnded;
+                clock.Advance(wait);
+                if (!ProcessEventsUntil([&] { return triesEnded > ended; }, 20000)) {
                     ADD_FAILURE() << "a refused try never ended";
                     return;
                 }
@@ -499,12 +514,14 @@ TEST_P(SessionLeaveTest, SavesTheSettingsLeavesTheRoomsAndEndsOnce)
 
     GetParam().Leave(main);
     ASSERT_TRUE(ProcessEventsUntil([&] { return FEnded == 1; })) << DumpLogs();
-    ProcessEventsFor(100);
-    EXPECT_EQ(FEnded, 1);
-    EXPECT_EQ(SavedStoreId(), kBoardStoreId);
+    EXPECT_EQ(SavedStoreId(), kBoardStoreId) << DumpLogs();
     EXPECT_FALSE(main.Socket().Connected());
     EXPECT_FALSE(main.isVisible());
     EXPECT_TRUE(AllRoomsLeft());
+    // Once whatever the close started has ended, the loop has still ended once.
+    EXPECT_TRUE(ProcessEventsUntil(
+        [] { return GraphQLModule().RunningThreadCount() == 0 && HandOverPool().Pending() == 0; }));
+    EXPECT_EQ(FEnded, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

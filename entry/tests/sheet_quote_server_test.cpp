@@ -135,9 +135,9 @@ TEST_F(SheetServer, ARefusedQuoteShowsItsText)
 
 TEST_F(SheetServer, ASlowAnswerOvertakenByANewerStateIsDropped)
 {
-    Server->Control("delay",
-                    {{"delayMs", 800}, {"count", 1}, {"operationName", "deliveryPossible"}});
-    // The first quote, for a refused detail, is slow.
+    // The first quote, for a refused detail, is held at the stand-in until the detail has been
+    // changed: its answer comes after the newer state, however slowly the typing goes.
+    Server->Control("delay", {{"hold", true}, {"count", 1}, {"operationName", "deliveryPossible"}});
     Open(SheetJson(With(kSheetAddress, {{"ordererPhone", "01012345678"},
                                         {"dropAddressDetail", "배달 불가 지역"},
                                         {"actualPayPrice", 0}})));
@@ -146,6 +146,8 @@ TEST_F(SheetServer, ASlowAnswerOvertakenByANewerStateIsDropped)
     Enter(Editor->DetailAddress());
     Editor->DetailAddress()->SelectAll();
     TypeKeys(Editor->DetailAddress()->InnerEdit(), QStringLiteral("정문 앞"));
+    ASSERT_TRUE(ProcessEventsUntil([this] { return Server->Control("held")["held"] == 1; }));
+    Server->Control("release");
     bool refusalShown = false;
     ASSERT_TRUE(ProcessEventsUntil([&] {
         refusalShown = refusalShown || !Editor->CannotDelivery()->isHidden();

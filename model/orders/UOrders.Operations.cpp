@@ -2,6 +2,7 @@
 
 #include "UOrders.h"
 
+#include "UFendixModel.JsonStream.h"
 #include "UGuiThreadCalls.h"
 #include "UJsonLimits.h"
 #include "UJsonUtils.h"
@@ -296,11 +297,13 @@ bool TOrder::CreateHalvoOrder(int AStoreId, const QString &AOrderNo,
     }
     if (readFailed) {
         // The server created the order; only its reply did not read. Keep its id when the reply
-        // holds one, so that nobody creates the order a second time.
+        // holds one, so that nobody creates the order a second time: read as the record reads
+        // it, so that a number that is no id (a fraction, one a double rounds) is not kept as
+        // another order's.
         const json reply = ParseBoundedJson(AContent.toStdString());
         if (const json *id = ReplyValues::NonNullMember(reply, "orderId");
             id != nullptr && id->is_number())
-            FieldAt(kOrderId)->AssignValue(id->get<double>());
+            (void)ReadRecordJson(*this, json{{"orderId", *id}}, true);
         return true;
     }
     const TGqlError first = AErrors.Count() > 0 ? AErrors.GetError(0) : TGqlError();

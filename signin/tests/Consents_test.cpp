@@ -84,8 +84,9 @@ TEST_F(SignInTest, AgreeAllTicksTheOptionalBoxAndUntickingARequiredOneBlocksComp
 // runs, Esc, a press on the dimmed area and a close request leave it open.
 TEST_F(SignInTest, NothingButTheAgreementCallEndsThePopup)
 {
+    // The call is held at the stand-in until the tries to end the popup while it runs are made.
     Server->Control("delay",
-                    {{"delayMs", 200}, {"count", 1}, {"operationName", "updateUserAgreements"}});
+                    {{"hold", true}, {"count", 1}, {"operationName", "updateUserAgreements"}});
     TFrmLoginMain *window = OpenLoginWindow();
     WhenShown<TFrmAgreeUserConsent>([&](TFrmAgreeUserConsent *APopup) {
         ASSERT_TRUE(Ready(APopup));
@@ -99,6 +100,7 @@ TEST_F(SignInTest, NothingButTheAgreementCallEndsThePopup)
         ClickOn(APopup->btnAgree);
         EXPECT_TRUE(APopup->Sending());
         tryToEnd();
+        Server->Control("release");
     });
     TypeAndLogIn(QStringLiteral("terms01"), kFixturePassword);
     EXPECT_EQ(window->ModalResult(), ModalResults::mrOk);

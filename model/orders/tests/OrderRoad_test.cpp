@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -373,6 +375,28 @@ TEST_F(HalvoOrderTest, AnUnreadableSuccessKeepsTheOrderIdAndNeverAsksForAnotherO
     EXPECT_TRUE(logs[0].Message.startsWith(
         QStringLiteral("Exception occurred at TOrder.CreateHalvoOrder : ")));
     ExpectNoCustomerInLogs();
+}
+
+// The created order's reply holds an id the record refuses (a fraction, a negative number, one
+// far beyond what a double holds exactly): the order exists, but its id stays unknown rather than
+// become another order's.
+TEST_F(HalvoOrderTest, AnIdThatIsNoIdIsNeverKeptForTheCreatedOrder)
+{
+    const std::vector<std::pair<const char *, nlohmann::ordered_json>> cases = {
+        {"a fraction", 5005.5},
+        {"negative", -5005},
+        {"beyond a double's whole numbers", 1e300},
+    };
+    int number = 9010;
+    for (const auto &[name, id] : cases) {
+        SCOPED_TRACE(name);
+        AnswerNext("createHalvoOrder", {{"orderId", id}});
+        TOrder order;
+        const TResult result = Create(order, QStringLiteral("H-%1").arg(number++));
+        EXPECT_TRUE(result.Exists);
+        EXPECT_TRUE(result.Errors.HasCode(QStringLiteral("CLIENT_EXCEPTION")));
+        EXPECT_EQ(order.GetOrderId(), 0);
+    }
 }
 
 TEST_F(HalvoOrderTest, AnyOtherFailureIsAnErrorAndNoOrder)

@@ -1,0 +1,182 @@
+// What hostile live-event input costs in memory, beside the floor of its own text:
+// - one event of about 15 MB for each shape a server may give it (the parsed form held, and the
+//   most held while it is read), and the same text read whole as a reply by the JSON reader of
+//   the REST replies;
+// - a flood of tiny events, a ping among every thousand, from a server that reads the pongs,
+//   while the GUI thread takes nothing: the most memory held during the flood (beside the
+//   client's bounds: parsed events and events kept as text), the pings answered, and what stays
+//   once the GUI thread has taken every event.
+// Memory is counted through the sanitizer allocator's hooks: run it from the sanitizer build
+// (elsewhere it prints that it cannot count).
+
+#include "AllocationWatch.h"
+#include "EventWaits.h"
+#include "HostileSocketPeer.h"
+#include "UDataAccess.SocketIOClients.h"
+#include "UDataAccess.SocketIOConnections.h"
+#include "UDataAccess.SocketIOPackets.h"
+#include "UJsonLimits.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kMb = 1024.0 * 1024.0;
+constexpr qsizetype kEventBytes = 15 * 1024 * 1024;
+
+struct TShape
+{
+    const char *Name;
+    QByteArray Element; // repeated with commas between, inside the data's array
+};
+
+const std::vector<TShape> &Shapes()
+{
+    static const std::vector<TShape> shapes = {
+        {"nested empty arrays", "[[[[[[[[]]]]]]]]"},
+        {"empty arrays", "[]"},
+        {"zeros", "0"},
+        {"empty strings", "\"\""},
+        {"empty objects", "{}"},
+        {"objects of empty names", "{\"\":0,\"\":0}"},
+    };
+    return shapes;
+}
+
+QByteArray EventText(const TShape &AShape)
+{
+    QByteArray text = "42/ORDER_INFO,[\"E\",[" + AShape.Element;
+    text.reserve(kEventBytes + AShape.Element.size() + 4);
+    while (text.size() < kEventBytes)
+        text += ',' + AShape.Element;
+    text += "]]";
+    return text;
+}
+
+void AnEventOfEachShape(benchmark::State &AState, size_t AShape, bool AIsReply)
+{
+    const TShape &shape = Shapes()[AShape];
+    const QByteArray text = EventText(shape);
+    // The reply is the event's data alone.
+    const qsizetype dataAt = text.indexOf("\"E\",") + 4;
+    const std::string_view reply(text.constData() + dataAt, size_t(text.size() - 1 - dataAt));
+    double liveMb = 0;
+    double peakMb = 0;
+    for (auto _ : AState) {
+        const TAllocationWatch watch;
+        if (AIsReply) {
+            const nlohmann::ordered_json value = ParseBoundedJson(reply);
+            if (value.is_discarded())
+                AState.SkipWithError("the reply does not parse");
+            liveMb = double(watch.LiveBytes()) / kMb;
+        } else {
+            const TSocketIoPacket packet = ParseSocketIoText(text);
+            benchmark::DoNotOptimize(packet.Kind);
+            liveMb = double(watch.LiveBytes()) / kMb;
+        }
+        peakMb = double(watch.PeakBytes()) / kMb;
+    }
+    const double textMb = double(text.size()) / kMb;
+    AState.counters["text_MB"] = textMb;
+    AState.counters["held_MB"] = liveMb;
+    AState.counters["peak_MB"] = peakMb;
+    AState.counters["held_x_text"] = liveMb / textMb;
+    AState.counters["peak_x_text"] = peakMb / textMb;
+    std::printf("%-26s %-6s %5.1f MB of text: %6.1f MB held (%4.1f x), %6.1f MB at the peak "
+                "(%4.1f x)\n",
+                shape.Name, AIsReply ? "reply" : "event", textMb, liveMb, liveMb / textMb, peakMb,
+                peakMb / textMb);
+}
+
+void ATinyEventFlood(benchmark::State &AState)
+{
+    THostileSocketPeer peer;
+    TSocketIoClient client;
+    client.SetName(QStringLiteral("Socket"));
+    client.SetSocketIoVersion(TSocketIoVersion::siv4);
+    int connected = 0;
+    int delivered = 0;
+    client.OnSocketIoConnected = [&](TSocketIoClient *) { ++connected; };
+    client.OnSocketIoEvent = [&](TSocketIoClient *, const QString &, const QString &,
+                                 const TJsonPayload &) { ++delivered; };
+    constexpr int kChunkEvents = 1000;
+    QByteArray chunk;
+    for (int i = 0; i < kChunkEvents; ++i)
+        chunk += THostileSocketPeer::Frame(0x1, R"(42/ORDER_INFO,["E",{"i":)"
+                                                    + QByteArray::number(i) + "}]");
+    chunk += THostileSocketPeer::Frame(0x1, "2");
+
+    for (auto _ : AState) {
+        const TAllocationWatch watch;
+        if (!client.Connect(QStringLiteral("http://127.0.0.1"), QString(), peer.Port(),
+                            QStringLiteral("at-bench"))
+            || !peer.Accept()) {
+            AState.SkipWithError("no connection");
+            return;
+        }
+        peer.OpenSession(1000, 60000);
+        if (!ProcessEventsUntil([&] { return connected == 1; })) {
+            AState.SkipWithError("no session");
+            return;
+        }
+        // The GUI thread takes nothing until the client has ended the connection.
+        peer.StartFlood(chunk, true);
+        const bool isEnded = peer.WaitFloodEnded(600000);
+        const qint64 flooded = peer.StopFlood();
+        const double peakMb = double(watch.PeakBytes()) / kMb;
+        ProcessEventsUntil([&] { return delivered > 0 && !client.Connected(); }, 120000);
+        // Whatever was parsed is delivered, then the loop turns a few more times.
+        int last = -1;
+        while (last != delivered) {
+            last = delivered;
+            ProcessEventsUntil([] { return false; }, 200);
+        }
+        const double afterMb = double(watch.LiveBytes()) / kMb;
+        const qint64 pings = flooded / chunk.size();
+        AState.counters["flooded_MB"] = double(flooded) / kMb;
+        AState.counters["peak_MB"] = peakMb;
+        AState.counters["after_MB"] = afterMb;
+        AState.counters["pings"] = double(pings);
+        AState.counters["pongs"] = peer.FloodPongs();
+        std::printf(
+            "tiny-event flood: %s after %.1f MB (%lld events, %lld pings, %d answered); "
+            "%.1f MB at the peak (bounds: %.0f MB of parsed events + %.0f MB kept as text), "
+            "%.1f MB held once %d events were delivered\n",
+            isEnded ? "ended by the client" : "NOT ENDED", double(flooded) / kMb,
+            static_cast<long long>(pings * kChunkEvents), static_cast<long long>(pings),
+            peer.FloodPongs(), peakMb, double(TSocketIoChannel::kMaxParsedBytes) / kMb,
+            double(TSocketIoSession::kMaxDeferredBytes) / kMb, afterMb, delivered);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (!TAllocationWatch::IsAvailable()) {
+        std::printf("memory is counted through the sanitizer's allocator: run this from the "
+                    "sanitizer build\n");
+        return 0;
+    }
+    for (size_t i = 0; i < Shapes().size(); ++i) {
+        for (const bool isReply : {false, true}) {
+            const std::string name =
+                std::string(isReply ? "Hostile/Reply/" : "Hostile/Event/") + std::to_string(i);
+            benchmark::RegisterBenchmark(name.c_str(), [i, isReply](benchmark::State &s) {
+                AnEventOfEachShape(s, i, isReply);
+            })->Iterations(1);
+        }
+    }
+    benchmark::RegisterBenchmark("Hostile/TinyEventFlood", ATinyEventFlood)->Iterations(1);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
