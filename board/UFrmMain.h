@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UCurrentOrderTallies.h"
 #include "UFendixFormBases.h"
 #include "ULifetimes.h"
 #include "UNewOrderTimers.h"
@@ -176,7 +177,8 @@ public:
     [[nodiscard]] TFendixButton *BackButton() const { return FBtnPrev; }
     // The settings page, made on its first opening (UmShowSettingsMenu).
     [[nodiscard]] TFrameSettingsMain *SettingsPage() const { return FFrameSettingsMain; }
-    // The current-order detail page and its title bar, made on first use.
+    // The current-order detail page and its title bar, made after the board's first read (or on
+    // first use, when that comes first).
     [[nodiscard]] TFrameCurrentOrderDetailMain *CurrentOrderDetailPage() const
     {
         return FFrameCurrentOrderDetailMain;
@@ -291,7 +293,12 @@ private:
     // A full read holds the live events and shows the hourglass while it runs.
     void SetFullReadRunning(bool ARunning);
     TLResult ShowCurrentOrderMenu();
-    void RescanCurrentOrders(double ATargetOrderId);
+    // Recounts the current orders and refreshes the board, the left menu, the order
+    // notifications and the widget from them. AChangedOrderIds: the orders replies changed since
+    // the last rescan, whose shares alone are counted again; empty: any order may have changed,
+    // and every one is counted again.
+    void RescanCurrentOrders(double ATargetOrderId,
+                             const std::vector<double> &AChangedOrderIds = {});
     // After a single read's reply: the replies that reach the GUI thread together (a flood of
     // live events) recount and redraw the board once, when the last of them has run, still in
     // the same turn; a lone reply does so at once.
@@ -332,6 +339,9 @@ private:
     // Pages (UFrmMain.Pages.cpp).
     void InitializePages();
     void RegisterPageMessages();
+    // Makes the detail page and its title bar, hidden, unless they are made: ahead, a moment
+    // after the board's first read, so that the first opening costs what a later one does.
+    void MakeCurrentOrderDetailPage();
     void ShowCurrentOrderDetail(const TRefreshOrderParams &AParams);
     void RefreshCurrentOrderDetail(double AOrderId);
     // UmShowCompletedOrderDetail (AReadOnly false: over the board) and UmShowCompletedOrderById
@@ -500,6 +510,8 @@ private:
     quint64 FRestorationReadStore = 0;
     int FRestorationReadFailures = 0;
     std::unique_ptr<TDueTimer> FRestorationReadRetry;
+    // Makes the detail page a moment after the board's first read, when the window is idle.
+    std::unique_ptr<TDueTimer> FDetailPageAhead;
     bool FRestartRequested = false;
     bool FUpdateCheckRunning = false;
     bool FStoreChosen = false;
@@ -529,6 +541,7 @@ private:
     int FPrevAcceptableOrderCount = 0;
     int FAcceptableOrderCount = 0;
     int FNewOrderBadgeCount = 0;
+    TCurrentOrderTally FOrderTally;
     int FFullReadsDone = 0;
 
     // Each store (and each sign-in) is a generation; replies of an older one are dropped.
