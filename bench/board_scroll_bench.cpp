@@ -27,6 +27,8 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -269,7 +271,14 @@ int main(int argc, char **argv)
     qunsetenv("XDG_CONFIG_HOME");
     QApplication app(argc, argv);
     GFixture = std::make_unique<TFixture>();
-    benchmark::Initialize(&argc, argv);
+    // Five runs of each, taking turns, so that a change of the machine's load meets them alike
+    // (unless the command line says otherwise).
+    std::vector<char *> args(argv, argv + argc);
+    std::string repeat = "--benchmark_repetitions=5";
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, {repeat.data(), interleave.data()});
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     TBenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintFrameTimes(reporter,

@@ -5,7 +5,10 @@
 //   for the same order, the server's part) as the peer;
 // - the refresh of the open page after an event about its order (the read again, the sections
 //   refilled, the page painted), beside the same read.
-// Prints the figures; the target is under 100 ms beside the read.
+// - the first opening apart from the later ones, each beyond its own read: the page is made a
+//   moment after the board's first read, and DALVENOR_BENCH_OPEN_AT_ONCE=1 opens it before that.
+// Prints the figures; the target is under 100 ms beside the read, and a first opening under
+// 50 ms beyond it.
 
 #include "BenchReporter.h"
 #include "EventWaits.h"
@@ -25,6 +28,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -35,6 +39,7 @@ constexpr int kLines = 100;
 constexpr int kDeliveries = 5;
 constexpr int kSamples = 30;
 constexpr double kTargetMs = 100;
+constexpr double kFirstOpenTargetMs = 50;
 
 double MsSince(const QElapsedTimer &AClock)
 {
@@ -109,6 +114,14 @@ public:
                 std::printf("detail_page_bench: the board was never read\n");
                 return;
             }
+            // Staff open an order once the board is up; the page is made ahead by then.
+            // DALVENOR_BENCH_OPEN_AT_ONCE=1 opens it at once instead, before it is made ahead:
+            // the first opening then makes the page.
+            const bool isAtOnce = qEnvironmentVariableIntValue("DALVENOR_BENCH_OPEN_AT_ONCE") == 1;
+            if (!isAtOnce)
+                ProcessEventsUntil([&] { return main.CurrentOrderDetailPage() != nullptr; }, 5000);
+            std::printf("the page %s before the first opening\n",
+                        main.CurrentOrderDetailPage() != nullptr ? "was made" : "was not made");
             Measure(main);
         }
         TearDown();
@@ -130,6 +143,11 @@ private:
         std::vector<double> open;
         std::vector<double> refresh;
         std::vector<double> readOnly;
+        // Each sample's time less its own read; the first opening (the page's first show)
+        // apart from the later ones.
+        std::optional<double> firstOpenBeyondRead;
+        std::vector<double> laterOpenBeyondRead;
+        std::vector<double> refreshBeyondRead;
         for (int i = 0; i < kSamples; ++i) {
             // The open, from the board.
             QElapsedTimer clock;
@@ -165,6 +183,11 @@ private:
                 [&done](TObject *, int, const TGqlErrors &, const QString &) { done = true; });
             ProcessEventsUntil([&] { return done; }, 5000);
             readOnly.push_back(MsSince(clock));
+            if (!firstOpenBeyondRead)
+                firstOpenBeyondRead = open.back() - readOnly.back();
+            else
+                laterOpenBeyondRead.push_back(open.back() - readOnly.back());
+            refreshBeyondRead.push_back(refresh.back() - readOnly.back());
 
             // Back to the board, which is read again, before the next open.
             const int reads = AMain.FullReadsDone();
@@ -190,6 +213,14 @@ private:
                         name, median, p99, median - readMedian, p99 - readP99, kTargetMs,
                         median - readMedian < kTargetMs ? "met" : "MISSED");
         }
+        // The first opening makes the page unless it was made ahead; a later one reuses it.
+        if (firstOpenBeyondRead && !laterOpenBeyondRead.empty())
+            std::printf("beyond each sample's own read: first opening %+.1f ms, later openings "
+                        "median %+.1f ms (p99 %+.1f ms); refresh median %+.1f ms (target: the "
+                        "first opening under %.0f ms)\n",
+                        *firstOpenBeyondRead, Percentile(laterOpenBeyondRead, 0.5),
+                        Percentile(laterOpenBeyondRead, 0.99), Percentile(refreshBeyondRead, 0.5),
+                        kFirstOpenTargetMs);
     }
 };
 

@@ -1,7 +1,8 @@
 // Live events on the signed-in main window, on the stand-in (loopback), offscreen:
 // - a new order announced by the stand-in (an order outside the reservation throttle) until its
 //   card is on the board of 500 orders and the board is painted: median and p99, beside the
-//   order's own read (the GraphQL round trip of order.gql for the same order) as the peer;
+//   order's own read (the GraphQL round trip of order.gql for the same order) as the peer, and
+//   what each sample costs beyond its own read;
 // - a flood of 1,000 delivery events in 10 s (100 every second, each about another order of the
 //   board): the longest stall of the main thread's event loop, and the process's memory before
 //   and after the flood. On a shared machine the wall-clock stall also counts the time the
@@ -38,7 +39,8 @@ namespace {
 using json = nlohmann::ordered_json;
 
 constexpr int kBoardOrders = 500;
-constexpr int kSamples = 40;
+// Enough for a p99 that is not simply the greatest of a few.
+constexpr int kSamples = 120;
 
 // The calling thread's CPU time.
 qint64 ThreadCpuNs()
@@ -87,6 +89,7 @@ public:
         // The new order until its card is painted.
         std::vector<double> toCard;
         std::vector<double> readOnly;
+        std::vector<double> beyondRead; // each sample's card time less its own read
         for (int i = 0; i < kSamples; ++i) {
             QElapsedTimer clock;
             clock.start();
@@ -106,11 +109,14 @@ public:
                 [&done](TObject *) { done = true; },
                 [&done](TObject *, int, const TGqlErrors &, const QString &) { done = true; });
             ProcessEventsUntil([&] { return done; }, 5000);
+            if (!done)
+                continue;
             readOnly.push_back(static_cast<double>(read.nsecsElapsed()) / 1e6);
+            beyondRead.push_back(toCard.back() - readOnly.back());
             // The popup of the last order has had its turn.
             ProcessEventsFor(50);
         }
-        if (toCard.empty() || readOnly.empty()) {
+        if (beyondRead.empty()) {
             std::printf("events_live_bench: no new order reached the board\n");
             return;
         }
@@ -123,8 +129,9 @@ public:
             "ms\n",
             kBoardOrders, toCard.size(), cardMedian, cardP99);
         std::printf("the order's read alone: median %.1f ms, p99 %.1f ms\n", readMedian, readP99);
-        std::printf("beside the read: median +%.1f ms, p99 +%.1f ms (target under 300 ms)\n",
-                    cardMedian - readMedian, cardP99 - readP99);
+        std::printf("beyond the read (each sample's card time less its own read): median %+.1f "
+                    "ms, p99 %+.1f ms (target under 300 ms)\n",
+                    Percentile(beyondRead, 0.5), Percentile(beyondRead, 0.99));
 
         // The flood: 100 delivery events every second for 10 s, each about another order.
         std::vector<double> ids;

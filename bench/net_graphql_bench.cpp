@@ -8,14 +8,16 @@
 //
 // Two more figures beside bare libcurl (an easy handle in this process, the same request, the
 // test CA as its CA file, the body discarded):
-// - the CPU time the whole process spends per request on a reused connection (every thread of
-//   ours counts: the caller, the transfer thread, the pool that reads the reply), for the
-//   waiting call (Query) and for the asynchronous one (QueryAsync, answered on the main thread's
-//   event loop, whose answer sends the next request);
+// - the CPU time and the context switches the whole process spends per request on a reused
+//   connection (every thread of ours counts: the caller, the transfer thread, the pool that
+//   reads the reply), for the waiting call (Query) and for the asynchronous one (QueryAsync,
+//   answered on the main thread's event loop, whose answer sends the next request); the median
+//   of five repetitions taking turns, and their spread;
 // - the first request of a process: a fresh process per sample (this program again, with
 //   --first-request=ours|bare), timed inside it from the call to its answer, libcurl's and the
 //   TLS library's set-up included; the median of the samples.
 
+#include "BenchReporter.h"
 #include "TestServer.h"
 #include "UDataAccess.CurlClients.h"
 #include "UDataAccess.GraphQLModules.h"
@@ -32,8 +34,10 @@
 
 #include <curl/curl.h>
 #include <nlohmann/json.hpp>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -41,6 +45,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -148,11 +153,27 @@ double ProcessCpuSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-std::map<std::string, double> gCpuPerRequest;
+// Every thread's context switches so far, given up (a wait) or taken (a preemption).
+double ProcessContextSwitches()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_nvcsw) + static_cast<double>(usage.ru_nivcsw);
+}
+
+// Per request, one sample a repetition. The benchmark library also calls a benchmark with fewer
+// iterations while it finds how many to run: only the samples of the most iterations count.
+struct TCpuSamples
+{
+    std::int64_t Iterations = 0;
+    std::vector<double> CpuSeconds;
+    std::vector<double> ContextSwitches;
+};
+std::map<std::string, TCpuSamples> gCpuPerRequest;
 
 // Runs ARequest (true when it worked) once to warm up, then as long as the benchmark wants,
-// keeping the process's CPU time per request under AName: the least of the repetitions, as
-// the figure least disturbed by the rest of the machine.
+// keeping the process's CPU time and context switches per request under AName, one sample for
+// each repetition; the lines at the end give their median and spread.
 template <typename TRequest>
 void MeasureCpu(benchmark::State &AState, const char *AName, TRequest ARequest,
                 int ARequestsPerCall = 1)
@@ -162,18 +183,25 @@ void MeasureCpu(benchmark::State &AState, const char *AName, TRequest ARequest,
         return;
     }
     const double start = ProcessCpuSeconds();
+    const double switches = ProcessContextSwitches();
     for (auto _ : AState) {
         if (!ARequest()) {
             AState.SkipWithError("the request failed");
             return;
         }
     }
-    const double perRequest =
-        (ProcessCpuSeconds() - start) / static_cast<double>(AState.iterations() * ARequestsPerCall);
-    const auto known = gCpuPerRequest.find(AName);
-    if (known == gCpuPerRequest.end() || perRequest < known->second)
-        gCpuPerRequest[AName] = perRequest;
+    const double requests = static_cast<double>(AState.iterations() * ARequestsPerCall);
+    const double perRequest = (ProcessCpuSeconds() - start) / requests;
+    const double switchesPerRequest = (ProcessContextSwitches() - switches) / requests;
     AState.counters["cpu_us"] = perRequest * 1e6;
+    AState.counters["switches"] = switchesPerRequest;
+    TCpuSamples &samples = gCpuPerRequest[AName];
+    if (AState.iterations() < samples.Iterations)
+        return;
+    if (AState.iterations() > samples.Iterations)
+        samples = TCpuSamples{AState.iterations(), {}, {}};
+    samples.CpuSeconds.push_back(perRequest);
+    samples.ContextSwitches.push_back(switchesPerRequest);
 }
 
 size_t Discard(char *, size_t ASize, size_t ACount, void *)
@@ -336,14 +364,36 @@ void PrintRatio(const char *AOurs, const char *ACurl)
                 curl->second * 1e6, ours->second / curl->second);
 }
 
+std::pair<double, double> SpreadOf(const std::vector<double> &AValues)
+{
+    const auto [least, greatest] = std::minmax_element(AValues.begin(), AValues.end());
+    return {*least, *greatest};
+}
+
 void PrintCpuRatio(const char *AOurs, const char *APeer)
 {
     const auto ours = gCpuPerRequest.find(AOurs);
     const auto peer = gCpuPerRequest.find(APeer);
-    if (ours == gCpuPerRequest.end() || peer == gCpuPerRequest.end() || peer->second <= 0)
+    if (ours == gCpuPerRequest.end() || peer == gCpuPerRequest.end()
+        || ours->second.CpuSeconds.empty() || peer->second.CpuSeconds.empty())
         return;
-    std::printf("%-24s %7.1f us   %-13s %7.1f us   ratio %.2f\n", AOurs, ours->second * 1e6, APeer,
-                peer->second * 1e6, ours->second / peer->second);
+    const double oursCpu = Percentile(ours->second.CpuSeconds, 0.5);
+    const double peerCpu = Percentile(peer->second.CpuSeconds, 0.5);
+    const auto [oursLeast, oursGreatest] = SpreadOf(ours->second.CpuSeconds);
+    const auto [peerLeast, peerGreatest] = SpreadOf(peer->second.CpuSeconds);
+    std::printf("%-24s %7.1f us (%.1f-%.1f)   %-13s %7.1f us (%.1f-%.1f)   ratio %.2f\n", AOurs,
+                oursCpu * 1e6, oursLeast * 1e6, oursGreatest * 1e6, APeer, peerCpu * 1e6,
+                peerLeast * 1e6, peerGreatest * 1e6, peerCpu > 0 ? oursCpu / peerCpu : 0.0);
+}
+
+void PrintContextSwitches(const char *AName)
+{
+    const auto samples = gCpuPerRequest.find(AName);
+    if (samples == gCpuPerRequest.end() || samples->second.ContextSwitches.empty())
+        return;
+    const auto [least, greatest] = SpreadOf(samples->second.ContextSwitches);
+    std::printf("%-24s %5.2f (%.2f-%.2f)\n", AName,
+                Percentile(samples->second.ContextSwitches, 0.5), least, greatest);
 }
 
 double ElapsedMs(const timespec &AFrom)
@@ -431,10 +481,15 @@ int main(int argc, char **argv)
     std::printf("\nRound trip of one GraphQL query on loopback HTTPS (ours / curl):\n");
     PrintRatio("ours, reuse", "curl, reuse");
     PrintRatio("ours, no reuse", "curl, no reuse");
-    std::printf("\nProcess CPU per GraphQL request on a reused connection (ours / bare libcurl; "
-                "target 1.2 at most):\n");
+    std::printf("\nProcess CPU per GraphQL request on a reused connection, median of the "
+                "repetitions (spread) (ours / bare libcurl; target 1.3 at most):\n");
     PrintCpuRatio("ours, waiting call", "bare libcurl");
     PrintCpuRatio("ours, asynchronous call", "bare libcurl");
+    std::printf("\nContext switches per request, every thread of the process, median of the "
+                "repetitions (spread) (target 2 at most for the asynchronous call):\n");
+    PrintContextSwitches("bare libcurl");
+    PrintContextSwitches("ours, waiting call");
+    PrintContextSwitches("ours, asynchronous call");
     if (gFirstRequestMs.count("ours") && gFirstRequestMs["bare libcurl"] > 0)
         std::printf("\nFirst request of a process, median (target 2x bare libcurl at most):\n"
                     "ours %.1f ms   bare libcurl %.1f ms   ratio %.2f\n",

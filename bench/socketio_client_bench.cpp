@@ -282,7 +282,15 @@ std::optional<TJson> RunNodeScript(const QStringList &args, int timeoutMs)
         node.kill();
         return std::nullopt;
     }
-    return TJson::parse(node.readAllStandardOutput().trimmed().toStdString());
+    // A script that ended without its line (killed under load) is a failed run, not the end
+    // of the benchmark.
+    TJson result =
+        TJson::parse(node.readAllStandardOutput().trimmed().toStdString(), nullptr, false);
+    if (result.is_discarded() || !result.is_object()) {
+        std::fprintf(stderr, "%s printed no result\n", qPrintable(args.value(0)));
+        return std::nullopt;
+    }
+    return result;
 }
 
 TFigures RunNodeClient()
@@ -429,6 +437,23 @@ double Median(std::vector<double> values)
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// " (least-greatest)" of one figure over the rounds, AScale times, with ADigits decimals.
+std::string Spread(const std::vector<TFigures> &runs, double (*figure)(const TFigures &),
+                   double scale = 1, int digits = 1)
+{
+    if (runs.empty())
+        return {};
+    double least = figure(runs.front()) * scale;
+    double greatest = least;
+    for (const TFigures &r : runs) {
+        least = std::min(least, figure(r) * scale);
+        greatest = std::max(greatest, figure(r) * scale);
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, " (%.*f-%.*f)", digits, least, digits, greatest);
+    return text;
+}
+
 TFigures Medians(const std::vector<TFigures> &runs)
 {
     TFigures m;
@@ -533,6 +558,25 @@ void PrintRuns()
     }
 }
 
+// Against the real server a client that keeps pace with it wakes for each event (one TCP
+// segment each); one that falls behind finds several events at each wake and switches less, so
+// its count says as much about its pace as about its cost. A round keeps pace when it switched
+// at least once for every other event.
+bool KeepsPace(const TFigures &f)
+{
+    return f.RealContextSwitches >= 0.5 * gSender.RealCount;
+}
+
+// The median context switches of ARuns' rounds in one state; -1 when no round was in it.
+double RealSwitchesWhere(const std::vector<TFigures> &runs, bool isKeepingPace)
+{
+    std::vector<double> values;
+    for (const TFigures &r : runs)
+        if (KeepsPace(r) == isKeepingPace)
+            values.push_back(r.RealContextSwitches);
+    return values.empty() ? -1 : Median(values);
+}
+
 void PrintRatios()
 {
     const double oursSmall = gSender.SmallCount / gOurs.SmallSeconds;
@@ -541,40 +585,79 @@ void PrintRatios()
     const double nodeLarge = gSender.LargeCount * gSender.LargeBytes / gNode.LargeSeconds / 1e6;
     const double oursCpu = gOurs.SmallCpuSeconds / gSender.SmallCount * 1e6;
     const double nodeCpu = gNode.SmallCpuSeconds / gSender.SmallCount * 1e6;
-    std::printf("\nSocket.IO client, ours / Node socket.io-client (medians of %zu rounds, same "
-                "sender)\n",
+    auto smallRate = [](const TFigures &f) { return gSender.SmallCount / f.SmallSeconds; };
+    auto largeRate = [](const TFigures &f) {
+        return gSender.LargeCount * gSender.LargeBytes / f.LargeSeconds / 1e6;
+    };
+    auto median = [](const TFigures &f) { return f.MedianUs; };
+    auto p99 = [](const TFigures &f) { return f.P99Us; };
+    auto smallCpu = [](const TFigures &f) { return f.SmallCpuSeconds / gSender.SmallCount; };
+    auto smallSwitches = [](const TFigures &f) { return f.SmallContextSwitches; };
+    auto peakRss = [](const TFigures &f) { return f.PeakRssMb; };
+    std::printf("\nSocket.IO client, ours / Node socket.io-client (medians of %zu rounds, the "
+                "spread of the rounds in brackets, same sender)\n",
                 gOursRuns.size());
-    std::printf("  642 B events/s      %10.0f / %10.0f   ratio %.2f (target >= 1.5)\n", oursSmall,
-                nodeSmall, Ratio(oursSmall, nodeSmall));
-    std::printf("  200 KB MB/s         %10.1f / %10.1f   ratio %.2f (target >= 1.5)\n", oursLarge,
-                nodeLarge, Ratio(oursLarge, nodeLarge));
-    std::printf("  round trip median   %10.1f / %10.1f us ratio %.2f (lower is better)\n",
-                gOurs.MedianUs, gNode.MedianUs, Ratio(gOurs.MedianUs, gNode.MedianUs));
-    std::printf("  round trip p99      %10.1f / %10.1f us ratio %.2f (target <= 0.7)\n",
-                gOurs.P99Us, gNode.P99Us, Ratio(gOurs.P99Us, gNode.P99Us));
-    std::printf("  CPU per 642 B event %10.2f / %10.2f us ratio %.2f (target <= 1)\n", oursCpu,
-                nodeCpu, Ratio(oursCpu, nodeCpu));
-    std::printf("  context switches    %10.0f / %10.0f      (642 B phase)\n",
-                gOurs.SmallContextSwitches, gNode.SmallContextSwitches);
-    std::printf("  peak RSS MB         %10.1f / %10.1f\n", gOurs.PeakRssMb, gNode.PeakRssMb);
+    std::printf("  642 B events/s      %10.0f%s / %10.0f%s   ratio %.2f (target >= 1.5)\n",
+                oursSmall, Spread(gOursRuns, smallRate, 1, 0).c_str(), nodeSmall,
+                Spread(gNodeRuns, smallRate, 1, 0).c_str(), Ratio(oursSmall, nodeSmall));
+    std::printf("  200 KB MB/s         %10.1f%s / %10.1f%s   ratio %.2f (target >= 1.5)\n",
+                oursLarge, Spread(gOursRuns, largeRate).c_str(), nodeLarge,
+                Spread(gNodeRuns, largeRate).c_str(), Ratio(oursLarge, nodeLarge));
+    std::printf("  round trip median   %10.1f%s / %10.1f%s us ratio %.2f (lower is better)\n",
+                gOurs.MedianUs, Spread(gOursRuns, median).c_str(), gNode.MedianUs,
+                Spread(gNodeRuns, median).c_str(), Ratio(gOurs.MedianUs, gNode.MedianUs));
+    std::printf("  round trip p99      %10.1f%s / %10.1f%s us ratio %.2f (target <= 0.7)\n",
+                gOurs.P99Us, Spread(gOursRuns, p99).c_str(), gNode.P99Us,
+                Spread(gNodeRuns, p99).c_str(), Ratio(gOurs.P99Us, gNode.P99Us));
+    std::printf("  CPU per 642 B event %10.2f%s / %10.2f%s us ratio %.2f (target <= 1)\n", oursCpu,
+                Spread(gOursRuns, smallCpu, 1e6, 2).c_str(), nodeCpu,
+                Spread(gNodeRuns, smallCpu, 1e6, 2).c_str(), Ratio(oursCpu, nodeCpu));
+    std::printf("  context switches    %10.0f%s / %10.0f%s      (642 B phase)\n",
+                gOurs.SmallContextSwitches, Spread(gOursRuns, smallSwitches, 1, 0).c_str(),
+                gNode.SmallContextSwitches, Spread(gNodeRuns, smallSwitches, 1, 0).c_str());
+    std::printf("  peak RSS MB         %10.1f%s / %10.1f%s\n", gOurs.PeakRssMb,
+                Spread(gOursRuns, peakRss).c_str(), gNode.PeakRssMb,
+                Spread(gNodeRuns, peakRss).c_str());
 
     const TFloorFigures floor = FloorMedians(gFloorRuns);
     const double floorSmall = floor.Seconds > 0 ? gSender.SmallCount / floor.Seconds : 0;
     const double oursRealCpu = gOurs.RealCpuSeconds / gSender.RealCount * 1e6;
     const double nodeRealCpu = gNode.RealCpuSeconds / gSender.RealCount * 1e6;
+    auto realSwitches = [](const TFigures &f) { return f.RealContextSwitches; };
+    auto realCpu = [](const TFigures &f) { return f.RealCpuSeconds / gSender.RealCount; };
+    auto realRate = [](const TFigures &f) { return gSender.RealCount / f.RealSeconds; };
     std::printf("\nBeside the floor and against a real Socket.IO server (%d events, one per TCP "
                 "segment)\n",
                 gSender.RealCount);
     std::printf("  pre-framed events/s %10.0f / %10.0f   ratio %.2f to the ws byte-compare floor "
                 "(target >= 1.0)\n",
                 oursSmall, floorSmall, Ratio(oursSmall, floorSmall));
-    std::printf("  context switches    %10.0f / %10.0f   ratio %.2f to Node (target <= 1.0)\n",
-                gOurs.RealContextSwitches, gNode.RealContextSwitches,
+    std::printf("  context switches    %10.0f%s / %10.0f%s   ratio %.2f to Node (target <= 1.0)\n",
+                gOurs.RealContextSwitches, Spread(gOursRuns, realSwitches, 1, 0).c_str(),
+                gNode.RealContextSwitches, Spread(gNodeRuns, realSwitches, 1, 0).c_str(),
                 Ratio(gOurs.RealContextSwitches, gNode.RealContextSwitches));
-    std::printf("  CPU per event       %10.2f / %10.2f us ratio %.2f to Node (target <= 0.5)\n",
-                oursRealCpu, nodeRealCpu, Ratio(oursRealCpu, nodeRealCpu));
-    std::printf("  events/s            %10.0f / %10.0f   (the server's pace)\n",
-                gSender.RealCount / gOurs.RealSeconds, gSender.RealCount / gNode.RealSeconds);
+    // Node's count in each of its states, where some round was in it.
+    for (const bool isKeepingPace : {true, false}) {
+        const double node = RealSwitchesWhere(gNodeRuns, isKeepingPace);
+        if (node < 0)
+            continue;
+        std::printf("    Node %-17s %10.0f (%zu of %zu rounds)   ratio %.2f of ours to it\n",
+                    isKeepingPace ? "keeping pace:" : "falling behind:", node,
+                    static_cast<std::size_t>(std::count_if(
+                        gNodeRuns.begin(), gNodeRuns.end(),
+                        [&](const TFigures &f) { return KeepsPace(f) == isKeepingPace; })),
+                    gNodeRuns.size(), Ratio(gOurs.RealContextSwitches, node));
+    }
+    std::printf(
+        "    ours kept pace in %zu of %zu rounds\n",
+        static_cast<std::size_t>(std::count_if(gOursRuns.begin(), gOursRuns.end(), KeepsPace)),
+        gOursRuns.size());
+    std::printf("  CPU per event       %10.2f%s / %10.2f%s us ratio %.2f to Node (target <= 0.5)\n",
+                oursRealCpu, Spread(gOursRuns, realCpu, 1e6, 2).c_str(), nodeRealCpu,
+                Spread(gNodeRuns, realCpu, 1e6, 2).c_str(), Ratio(oursRealCpu, nodeRealCpu));
+    std::printf("  events/s            %10.0f%s / %10.0f%s   (the server's pace)\n",
+                gSender.RealCount / gOurs.RealSeconds, Spread(gOursRuns, realRate, 1, 0).c_str(),
+                gSender.RealCount / gNode.RealSeconds, Spread(gNodeRuns, realRate, 1, 0).c_str());
 }
 
 void PrintParsing()

@@ -132,6 +132,8 @@ void TFrmMain::changeEvent(QEvent *AEvent)
     // Back from another program: no window of ours had the focus.
     if (AEvent->type() == QEvent::ActivationChange && isActiveWindow())
         MainWindowActivated(FProgramInBackground ? nullptr : FFocusWindow.data());
+    if (AEvent->type() == QEvent::WindowStateChange)
+        WindowStateShown();
 }
 
 void TFrmMain::MainWindowActivated(const QWindow *APrevious)

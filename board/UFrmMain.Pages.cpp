@@ -145,6 +145,19 @@ void TFrmMain::AfterRemovePage(TFrameSet *ANewTop)
     FContents->verticalScrollBar()->setValue(0);
 }
 
+void TFrmMain::MakeCurrentOrderDetailPage()
+{
+    if (FFrameCurrentOrderDetailMain != nullptr)
+        return;
+    const auto owner = static_cast<std::uintptr_t>(winId());
+    FFrameTitleBarCurrentOrderDetail =
+        TFrameTitleBarCurrentOrderDetail::Attach(FPanelTitleBarArea, owner);
+    FFrameTitleBarCurrentOrderDetail->hide();
+    FFrameCurrentOrderDetailMain = TFrameCurrentOrderDetailMain::Attach(FPanelContentArea, owner);
+    FFrameCurrentOrderDetailMain->hide();
+    FFrameTitleBarCurrentOrderDetail->ShareBusyState(FFrameCurrentOrderDetailMain->BusyState());
+}
+
 void TFrmMain::ShowCurrentOrderDetail(const TRefreshOrderParams &AParams)
 {
     if (FTerminating || !CurrentUser()->CurrentStore())
@@ -157,16 +170,7 @@ void TFrmMain::ShowCurrentOrderDetail(const TRefreshOrderParams &AParams)
         return;
     if (FFrameLeftMenu != nullptr)
         FFrameLeftMenu->SelectMenu(TLeftMenuType::lmtCurrentOrder);
-    if (FFrameCurrentOrderDetailMain == nullptr) {
-        const auto owner = static_cast<std::uintptr_t>(winId());
-        FFrameTitleBarCurrentOrderDetail =
-            TFrameTitleBarCurrentOrderDetail::Attach(FPanelTitleBarArea, owner);
-        FFrameTitleBarCurrentOrderDetail->hide();
-        FFrameCurrentOrderDetailMain =
-            TFrameCurrentOrderDetailMain::Attach(FPanelContentArea, owner);
-        FFrameCurrentOrderDetailMain->hide();
-        FFrameTitleBarCurrentOrderDetail->ShareBusyState(FFrameCurrentOrderDetailMain->BusyState());
-    }
+    MakeCurrentOrderDetailPage();
     // The page clears itself as its read starts (RefreshOrders); its title bar is cleared here,
     // before the page is pushed and can reach it.
     FFrameTitleBarCurrentOrderDetail->ClearContents();

@@ -84,6 +84,9 @@ constexpr int kMinimumDesignHeight = 480;
 // What a page keeps at least below the alarms' room: the board's tab row and one whole card.
 constexpr int kPageRoomUnderAlarms = 200;
 constexpr TDateTime kOneMinute = 1.0 / (24 * 60);
+// After the board's first read: long enough for the board to be painted and the start's other
+// replies taken, short enough that staff rarely open an order before.
+constexpr int kDetailPageAheadDelayMs = 500;
 
 void LogInfo(const QString &ACode, const QString &AMessage)
 {
@@ -101,9 +104,15 @@ TFrmMain::TFrmMain(QWidget *AParent)
           std::make_unique<TDueTimer>([] { WindowMessages::Post(UmReinitializeCid()); })),
       FSocket(std::make_unique<TSocketIoClient>()),
       FReconnection(std::make_unique<TSocketReconnection>()),
-      FRestorationReadRetry(std::make_unique<TDueTimer>([this] { ReadBoardAfterRestoration(); }))
+      FRestorationReadRetry(std::make_unique<TDueTimer>([this] { ReadBoardAfterRestoration(); })),
+      FDetailPageAhead(std::make_unique<TDueTimer>([this] {
+          if (!FTerminating)
+              MakeCurrentOrderDetailPage();
+      }))
 {
     setWindowTitle(LocaleText(QStringLiteral("applicationName")));
+    // The window draws its own title bar: moved by it, with its own window buttons.
+    setWindowFlag(Qt::FramelessWindowHint);
     // The program's main form from its creation on (a login window shown before it is not): its
     // pages are shown before it on its first show, and they scale with it, not by themselves
     // first and then once more with it.
@@ -238,6 +247,7 @@ void TFrmMain::BuildControls()
     FStatusLabel->SetVerticalAlignment(TVerticalAlignment::tlCenter);
     titleArea->addWidget(FStatusLabel, 1);
     titleRow->addWidget(FPanelTitleBarArea, 1);
+    BuildTitleBarButtons(titleRow);
     column->addWidget(FPanelTitleBar);
     FPanelAlarmRoom = new TFendixPanel(content);
     FPanelAlarmRoom->setObjectName(QStringLiteral("panelAlarmRoom"));
@@ -309,8 +319,7 @@ void TFrmMain::RegisterMessages()
         "the completed-orders, menu and deposit pages");
     RegisterSettingsMessages();
     RegisterLeftMenuMessages();
-    LogNotBuiltMessages<UmRefreshNotices, UmShowNotice, UmRefreshBannerNotices,
-                        UmSetNotificationIcon>("the notices");
+    RegisterNoticeWindowMessages();
     RegisterNoticeMessages();
     HandleUpdateNotices(FReceiver, this);
     // The taskbar alert, the widget and the timed order notifications (UFrmMain.Attention.cpp).
@@ -940,6 +949,7 @@ void TFrmMain::ClearStoreData()
     FPrevAcceptableOrderCount = 0;
     FAcceptableOrderCount = 0;
     FNewOrderBadgeCount = 0;
+    FOrderTally.Clear();
     FNewOrderTimer.Stop();
     // The old store's order notifications never fall due on the new store's board.
     OrderNotificationHandler().StopNotification();
@@ -1064,6 +1074,10 @@ void TFrmMain::RefreshCurrentOrders(std::function<void()> AOnCompleted,
             FCurrentOrdersPage->ResetErrorFrame();
             if (AOnCompleted)
                 AOnCompleted();
+            // The board is filled; once it is painted and the window idle, the detail page is
+            // made ahead.
+            if (FFrameCurrentOrderDetailMain == nullptr && !FDetailPageAhead->IsActive())
+                FDetailPageAhead->Start(kDetailPageAheadDelayMs);
         } else {
             FCurrentOrdersPage->HideSkeleton();
             FCurrentOrdersPage->ShowError();
@@ -1317,7 +1331,9 @@ void TFrmMain::NewOrderTimerFired()
 void TFrmMain::RescanAfterReply(double ATargetOrderId)
 {
     if (!FRescanPending && !HandOverPool().IsDeliveringAnswers()) {
-        RescanCurrentOrders(ATargetOrderId);
+        RescanCurrentOrders(ATargetOrderId, ATargetOrderId == 0
+                                                ? std::vector<double>()
+                                                : std::vector<double>{ATargetOrderId});
         return;
     }
     if (ATargetOrderId == 0)
@@ -1334,7 +1350,7 @@ void TFrmMain::RescanAfterReply(double ATargetOrderId)
         const bool all = std::exchange(FRescanAll, false) || targets.empty();
         if (FTerminating)
             return;
-        RescanCurrentOrders(all ? 0 : targets.front());
+        RescanCurrentOrders(all ? 0 : targets.front(), all ? std::vector<double>() : targets);
         // The cards of the batch's other orders are filled again where they stand: a refill of
         // every card would cost more than the batch saved.
         if (all)
@@ -1348,20 +1364,18 @@ void TFrmMain::RescanAfterReply(double ATargetOrderId)
     });
 }
 
-void TFrmMain::RescanCurrentOrders(double ATargetOrderId)
+void TFrmMain::RescanCurrentOrders(double ATargetOrderId,
+                                   const std::vector<double> &AChangedOrderIds)
 {
     FPrevAcceptableOrderCount = FAcceptableOrderCount;
-    FAcceptableOrderCount = 0;
-    FNewOrderBadgeCount = 0;
-    for (TOrder *order : *FCurrentOrders) {
-        const bool needAccept = order->IsNeedAccept();
-        if (needAccept)
-            ++FAcceptableOrderCount;
-        if (needAccept || order->IsCanRequestDelivery()
-            || (order->Deliveries().ActiveCount() <= 1
-                && (order->IsDeliveryRequestFailed() || order->IsDeliveryCanceled())))
-            ++FNewOrderBadgeCount;
-    }
+    // Only what the replies changed is counted again, unless orders came or went unnamed.
+    bool isWhole = AChangedOrderIds.empty();
+    if (isWhole)
+        FOrderTally.Recount(*FCurrentOrders);
+    else
+        isWhole = !FOrderTally.Update(*FCurrentOrders, AChangedOrderIds);
+    FAcceptableOrderCount = FOrderTally.AcceptableCount();
+    FNewOrderBadgeCount = FOrderTally.BadgeCount();
     FNewOrderTimer.Recount(FPrevAcceptableOrderCount, FAcceptableOrderCount);
     UmRefreshLeftMenu menu;
     WindowMessages::Send(menu);
@@ -1369,9 +1383,12 @@ void TFrmMain::RescanCurrentOrders(double ATargetOrderId)
     // rejected when its time ran out, is not counted.
     FStatusLabel->SetText(QStringLiteral("%1 · %2").arg(
         CurrentUser()->CurrentStore() ? CurrentUser()->CurrentStore()->GetName() : QString(),
-        QString::number(CountCurrentOrders(*FCurrentOrders)[0])));
+        QString::number(FOrderTally.CountedCount())));
     FCurrentOrdersPage->RefreshOrders(FCurrentOrders.get(), ATargetOrderId);
-    OrderNotificationHandler().SynchronizeCurrentOrders(*FCurrentOrders);
+    if (isWhole)
+        OrderNotificationHandler().SynchronizeCurrentOrders(*FCurrentOrders);
+    else
+        OrderNotificationHandler().SynchronizeCurrentOrders(*FCurrentOrders, AChangedOrderIds);
     RefreshWidgetOrders();
     if (OnOrdersRescanned)
         OnOrdersRescanned(ATargetOrderId);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UCurrentOrderTallies.h"
 #include "UFendixFormBases.h"
 #include "ULifetimes.h"
 #include "UNewOrderTimers.h"
@@ -32,7 +33,11 @@ class TFrameSet;
 class TFrameTitleBarCurrentOrderDetail;
 class TFrameTitleBarOrderInfo;
 class TFendixLabel;
+class TFendixGlyphButton;
 class TFendixPanel;
+class TFrameTitleBarBannerNotices;
+class TNoticeList;
+class QHBoxLayout;
 class TOrder;
 struct TGqlErrors;
 class TAlarmMessages;
@@ -103,6 +108,17 @@ public:
     [[nodiscard]] TAlarmMessages &AlarmMessages() { return *FAlarmMessages; }
     // The deliveries with a rider's message not read yet.
     [[nodiscard]] const std::vector<double> &NewRiderMessages() const { return FNewRiderMessages; }
+    // The title bar's bell (its picture 1: new notices wait, 0: nothing new), its banner strip
+    // and the window buttons.
+    [[nodiscard]] TFendixButton *NotificationsButton() const { return FBtnNotifications; }
+    [[nodiscard]] int NotificationImage() const { return FNotificationImage; }
+    [[nodiscard]] TFrameTitleBarBannerNotices *BannerNotices() const
+    {
+        return FFrameTitleBarBannerNotices;
+    }
+    [[nodiscard]] TFendixGlyphButton *MinimizeButton() const { return FBtnMinimize; }
+    [[nodiscard]] TFendixGlyphButton *MaximizeButton() const { return FBtnMaximize; }
+    [[nodiscard]] TFendixGlyphButton *CloseButton() const { return FBtnClose; }
 
     // Ends the program: the window hides, the server operations still running are waited for
     // (without holding up the event loop, at most kCloseWaitMs), then the message loop ends.
@@ -161,7 +177,8 @@ public:
     [[nodiscard]] TFendixButton *BackButton() const { return FBtnPrev; }
     // The settings page, made on its first opening (UmShowSettingsMenu).
     [[nodiscard]] TFrameSettingsMain *SettingsPage() const { return FFrameSettingsMain; }
-    // The current-order detail page and its title bar, made on first use.
+    // The current-order detail page and its title bar, made after the board's first read (or on
+    // first use, when that comes first).
     [[nodiscard]] TFrameCurrentOrderDetailMain *CurrentOrderDetailPage() const
     {
         return FFrameCurrentOrderDetailMain;
@@ -193,6 +210,7 @@ protected:
     void showEvent(QShowEvent *AEvent) override;
     void closeEvent(QCloseEvent *AEvent) override;
     void changeEvent(QEvent *AEvent) override;
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
     void BuildControls();
@@ -203,6 +221,15 @@ private:
     void RegisterMessages();
     // The messages of the live events' notices: alarms and rider messages.
     void RegisterNoticeMessages();
+    // The notices (UFrmMain.Notices.cpp): the bell, the banner strip, the notifications window.
+    void BuildTitleBarButtons(QHBoxLayout *ATitleRow);
+    void RegisterNoticeWindowMessages();
+    void RefreshNotices(const TNoticeParams &AParams);
+    // Opens the notifications window (on the notice or tab of AParams; none: the notices).
+    void ShowNotice(const TNoticeParams *AParams);
+    void SetNotificationImage(int AImage);
+    // The maximize button shows what it would do next.
+    void WindowStateShown();
     // Handlers that only log that AWhere is not built yet.
     template <class... TMsgs> void LogNotBuiltMessages(const char *AWhere);
 
@@ -266,7 +293,12 @@ private:
     // A full read holds the live events and shows the hourglass while it runs.
     void SetFullReadRunning(bool ARunning);
     TLResult ShowCurrentOrderMenu();
-    void RescanCurrentOrders(double ATargetOrderId);
+    // Recounts the current orders and refreshes the board, the left menu, the order
+    // notifications and the widget from them. AChangedOrderIds: the orders replies changed since
+    // the last rescan, whose shares alone are counted again; empty: any order may have changed,
+    // and every one is counted again.
+    void RescanCurrentOrders(double ATargetOrderId,
+                             const std::vector<double> &AChangedOrderIds = {});
     // After a single read's reply: the replies that reach the GUI thread together (a flood of
     // live events) recount and redraw the board once, when the last of them has run, still in
     // the same turn; a lone reply does so at once.
@@ -307,6 +339,9 @@ private:
     // Pages (UFrmMain.Pages.cpp).
     void InitializePages();
     void RegisterPageMessages();
+    // Makes the detail page and its title bar, hidden, unless they are made: ahead, a moment
+    // after the board's first read, so that the first opening costs what a later one does.
+    void MakeCurrentOrderDetailPage();
     void ShowCurrentOrderDetail(const TRefreshOrderParams &AParams);
     void RefreshCurrentOrderDetail(double AOrderId);
     // UmShowCompletedOrderDetail (AReadOnly false: over the board) and UmShowCompletedOrderById
@@ -433,6 +468,15 @@ private:
     QWidget *FPanelTitleBarArea = nullptr;
     QWidget *FPanelContentArea = nullptr;
     TFendixButton *FBtnPrev = nullptr;
+    QWidget *FPanelBannerNotices = nullptr;
+    TFrameTitleBarBannerNotices *FFrameTitleBarBannerNotices = nullptr;
+    TFendixButton *FBtnNotifications = nullptr;
+    int FNotificationImage = 0;
+    TFendixGlyphButton *FBtnMinimize = nullptr;
+    TFendixGlyphButton *FBtnMaximize = nullptr;
+    TFendixGlyphButton *FBtnClose = nullptr;
+    // The last new-notice count read (replaced by each read: an older one's answer is dropped).
+    std::unique_ptr<TNoticeList> FNotices;
     TFrameCurrentOrderDetailMain *FFrameCurrentOrderDetailMain = nullptr;
     TFrameSettingsMain *FFrameSettingsMain = nullptr;
     TFrameTitleBarCurrentOrderDetail *FFrameTitleBarCurrentOrderDetail = nullptr;
@@ -466,6 +510,8 @@ private:
     quint64 FRestorationReadStore = 0;
     int FRestorationReadFailures = 0;
     std::unique_ptr<TDueTimer> FRestorationReadRetry;
+    // Makes the detail page a moment after the board's first read, when the window is idle.
+    std::unique_ptr<TDueTimer> FDetailPageAhead;
     bool FRestartRequested = false;
     bool FUpdateCheckRunning = false;
     bool FStoreChosen = false;
@@ -495,6 +541,7 @@ private:
     int FPrevAcceptableOrderCount = 0;
     int FAcceptableOrderCount = 0;
     int FNewOrderBadgeCount = 0;
+    TCurrentOrderTally FOrderTally;
     int FFullReadsDone = 0;
 
     // Each store (and each sign-in) is a generation; replies of an older one are dropped.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace {
 
@@ -84,6 +85,17 @@ void TOrderNotificationHandler::SynchronizeCurrentOrders(const TOrderList &AOrde
     for (const TOrder *order : AOrders)
         SynchronizeCurrentOrder(*order);
     RemoveNotificationNotExist(AOrders);
+}
+
+void TOrderNotificationHandler::SynchronizeCurrentOrders(const TOrderList &AOrders,
+                                                         const std::vector<double> &AOrderIds)
+{
+    for (const double id : AOrderIds) {
+        if (const TOrder *order = AOrders.GetOrder(id))
+            SynchronizeCurrentOrder(*order);
+        else
+            RemoveNotifications(id);
+    }
 }
 
 void TOrderNotificationHandler::SynchronizeCurrentOrder(const TOrder &AOrder)
@@ -233,8 +245,13 @@ void TOrderNotificationHandler::RemoveNotifications(double AOrderId)
 
 void TOrderNotificationHandler::RemoveNotificationNotExist(const TOrderList &AOrders)
 {
+    // One pass over the list, not a search of it for each notification.
+    std::unordered_set<double> orderIds;
+    orderIds.reserve(static_cast<std::size_t>(AOrders.Count()));
+    for (const TOrder *order : AOrders)
+        orderIds.insert(order->GetOrderId());
     std::erase_if(FList, [&](const TOrderNotificationObject &AItem) {
-        return !AOrders.Exists(AItem.OrderId);
+        return !orderIds.contains(AItem.OrderId);
     });
 }
 

@@ -65,6 +65,10 @@ public:
     // The rules for every order of AOrders in order, then the notifications of orders no longer
     // among them are dropped.
     void SynchronizeCurrentOrders(const TOrderList &AOrders);
+    // The same after replies about the orders AOrderIds alone: their rules, and the
+    // notifications of those no longer among AOrders dropped. Every other order keeps what the
+    // last synchronisation gave it (what changes with time alone falls due on its own).
+    void SynchronizeCurrentOrders(const TOrderList &AOrders, const std::vector<double> &AOrderIds);
     // The rules for one order: adds, moves and removes its notifications.
     void SynchronizeCurrentOrder(const TOrder &AOrder);
 

@@ -13,6 +13,7 @@
 #include "ULocaleFormats.h"
 #include "ULocales.h"
 #include "ULoggers.h"
+#include "UNoticePresentations.h"
 #include "USystemUtils.h"
 #include "UWindowMessageQueue.h"
 
@@ -187,13 +188,6 @@ QString ExtraChargeText(const TExtraChargeSummary &ASummary)
     if (!settingPart.isEmpty() && !additionPart.isEmpty())
         return settingPart + QStringLiteral(", ") + additionPart;
     return settingPart.isEmpty() ? additionPart : settingPart;
-}
-
-bool IsHubPublisher(TNoticePublisherType AType)
-{
-    return AType == TNoticePublisherType::nptMarventoHub
-           || AType == TNoticePublisherType::nptQorvanHub
-           || AType == TNoticePublisherType::nptSennitHub;
 }
 
 } // namespace

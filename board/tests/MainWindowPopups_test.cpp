@@ -32,7 +32,7 @@
 
 namespace {
 
-using TNotice = TFrmOrderFinishedAutoCompleted;
+using TAutoCompletedNotice = TFrmOrderFinishedAutoCompleted;
 
 // The form the notice opens over (its dimming covers it).
 class TNoticeOwner final : public TFendixFormAnalytic
@@ -51,7 +51,7 @@ public:
 struct TNoticeCase
 {
     const char *Name;
-    std::function<void(TNotice &)> Act;
+    std::function<void(TAutoCompletedNotice &)> Act;
     bool Confirmed;
 };
 void PrintTo(const TNoticeCase &ACase, std::ostream *AOut)
@@ -73,7 +73,7 @@ TEST_P(AutoCompletedNoticeTest, OnlyItsButtonsEndItAndConfirmWaitsForTheBox)
     int shown = 0;
     bool confirmEnabledAtFirst = true;
     bool stillOpen = false;
-    WhenShown<TNotice>([&](TNotice *ANotice) {
+    WhenShown<TAutoCompletedNotice>([&](TAutoCompletedNotice *ANotice) {
         ++shown;
         EXPECT_EQ(ANotice->Title()->Text(), Kit.Text("text.Orders.Commons.orderFinishedTitle"));
         confirmEnabledAtFirst = ANotice->ConfirmButton()->isEnabled();
@@ -83,7 +83,7 @@ TEST_P(AutoCompletedNoticeTest, OnlyItsButtonsEndItAndConfirmWaitsForTheBox)
         stillOpen = ANotice->isVisible();
         GetParam().Act(*ANotice);
     });
-    EXPECT_EQ(TNotice::Execute(&Owner), GetParam().Confirmed);
+    EXPECT_EQ(TAutoCompletedNotice::Execute(&Owner), GetParam().Confirmed);
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(confirmEnabledAtFirst);
     EXPECT_TRUE(stillOpen);
@@ -92,16 +92,17 @@ TEST_P(AutoCompletedNoticeTest, OnlyItsButtonsEndItAndConfirmWaitsForTheBox)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AutoCompletedNoticeTest,
-    ::testing::Values(TNoticeCase{"Close", [](TNotice &A) { ClickOn(A.CloseButton()); }, false},
+    ::testing::Values(TNoticeCase{"Close",
+                                  [](TAutoCompletedNotice &A) { ClickOn(A.CloseButton()); }, false},
                       TNoticeCase{"TickAndConfirm",
-                                  [](TNotice &A) {
+                                  [](TAutoCompletedNotice &A) {
                                       ClickOn(A.DoNotShowBox());
                                       EXPECT_TRUE(A.ConfirmButton()->isEnabled());
                                       ClickOn(A.ConfirmButton());
                                   },
                                   true},
                       TNoticeCase{"TickUntickThenConfirmThenClose",
-                                  [](TNotice &A) {
+                                  [](TAutoCompletedNotice &A) {
                                       ClickOn(A.DoNotShowBox());
                                       ClickOn(A.DoNotShowBox());
                                       EXPECT_FALSE(A.ConfirmButton()->isEnabled());
@@ -136,7 +137,7 @@ TEST_P(AutoCompletedNoticeShots, BothStyleSetsOnASmallAndALargeMonitor)
         SCOPED_TRACE(size.toStdString());
         if (size == QLatin1String("large"))
             ChangeScale(&Owner, 3, 2);
-        WhenShown<TNotice>([&](TNotice *ANotice) {
+        WhenShown<TAutoCompletedNotice>([&](TAutoCompletedNotice *ANotice) {
             Kit.Clock.Step(100);
             ShootWindow(QStringLiteral("board"), QStringLiteral("auto_completed_") + size,
                         Kit.Set(), ANotice);
@@ -154,7 +155,7 @@ TEST_P(AutoCompletedNoticeShots, BothStyleSetsOnASmallAndALargeMonitor)
                         Kit.Set(), ANotice);
             ClickOn(ANotice->ConfirmButton());
         });
-        EXPECT_TRUE(TNotice::Execute(&Owner));
+        EXPECT_TRUE(TAutoCompletedNotice::Execute(&Owner));
     }
 }
 

@@ -79,17 +79,11 @@ class MainWindowServerTest : public TMainWindowTest
 {
 protected:
     // Waits until stores were entered ATimes since the test began (each entry with its notices
-    // asks for the banner notices, which this build only logs).
+    // reads the store's banner notices for the title bar).
     bool WaitForStoreEntries(long ATimes)
     {
         return ProcessEventsUntil(
-            [&] {
-                const std::vector<QString> unhandled = UnhandledMessages();
-                return std::count(unhandled.begin(), unhandled.end(),
-                                  QStringLiteral("UmRefreshBannerNotices"))
-                       == ATimes;
-            },
-            10000);
+            [&] { return static_cast<long>(Variables("bannerNotices").size()) == ATimes; }, 10000);
     }
     // A main window shown on one screen whose work area is AArea; the screen stays installed
     // until the window is gone.
@@ -679,15 +673,16 @@ TEST_P(MainWindowRoomTest, RoomsAreLeftOnlyWhenAnotherStoreIsEntered)
             20000);
     }
 
+    // The first entry's read of the banner notices has reached the stand-in.
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !Variables("bannerNotices").empty(); }));
+    const std::size_t bannerReadsBefore = Variables("bannerNotices").size();
     param.Action(*Server);
-    // The switch has ended once the notices were asked for (a success) or the failure was said.
+    // The switch has ended once the notices were asked for (a success: the title bar reads the
+    // banner notices) or the failure was said.
     ASSERT_TRUE(ProcessEventsUntil([&] {
-        const std::vector<QString> unhandled = UnhandledMessages();
         return LogCount(QStringLiteral("MAINWINDOW_STORE_NOT_REREAD")) > 0
                || LogCount(QStringLiteral("FAIL_SET_CURRENTSTORE")) > 0
-               || std::find(unhandled.begin(), unhandled.end(),
-                            QStringLiteral("UmRefreshBannerNotices"))
-                      != unhandled.end();
+               || Variables("bannerNotices").size() > bannerReadsBefore;
     })) << DumpLogs();
     // Whatever the window sent before this mark has reached the stand-in once the mark has.
     UmSocketEmit mark;
@@ -794,9 +789,12 @@ TEST_F(MainWindowServerTest, TheNewOrderSoundRepeatsWhileOrdersAwaitAcceptance)
     TNewOrderTimer &reminder = main.NewOrderTimer();
     ASSERT_TRUE(reminder.IsActive());
     EXPECT_EQ(reminder.DueAtMs(), 60000);
+    // The new-order sounds played by then (the store's entry may also sound its new-notices
+    // alarm).
     const auto at = [&](qint64 AMs) {
         clock.Advance(AMs - clock.NowMs());
-        return sounds.Played.size();
+        return static_cast<std::size_t>(std::count(sounds.Played.begin(), sounds.Played.end(),
+                                                   TSoundEffectType::sftOrderCreated));
     };
     EXPECT_EQ(at(30000), 0U);
 
@@ -865,6 +863,9 @@ TEST_P(MainWindowAutoCompletedTest, TheOrdersAreReadAgainAndTheNoticeShown)
     AppSettings().Default().SetNoticeFinishAutoCompleted(param.NoticeOn);
     TFrmMain main;
     StartWindow(main);
+    // The store's entry counted the notices never loaded and sounded their alarm.
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.NotificationImage() == 1; }));
+    sounds.Played.clear();
     json ids = json::array();
     for (int i = 0; i < param.OrderCount; ++i)
         ids.push_back(main.CurrentOrders().GetItem(i)->GetOrderId());

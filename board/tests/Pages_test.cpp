@@ -7,6 +7,7 @@
 #include "MainWindowTests.h"
 
 #include "EventWaits.h"
+#include "ManualDueClock.h"
 #include "WindowTests.h"
 
 #include "UConvertUtils.h"
@@ -37,6 +38,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -411,6 +413,72 @@ TEST_F(PagesTest, TheDeliveryButtonsOfTheStoresOwnRiderAskForTheirWindowsAndRead
     page->SetDataUpdating(false);
     ClickOn(page->CreateAdditionDeliveryButton());
     EXPECT_EQ(LogCount(QStringLiteral("DELIVERY_POPUP_NOT_BUILT")), notBuilt + 2);
+}
+
+// What a page shows of its order: each visible part's kind, name and place on the page, then
+// the same of its title bar.
+std::vector<std::string> ShownParts(const TFrameCurrentOrderDetailMain &APage)
+{
+    std::vector<std::string> parts;
+    for (const QWidget *root : {static_cast<const QWidget *>(&APage),
+                                static_cast<const QWidget *>(APage.DetailTitleBar())}) {
+        if (root == nullptr) {
+            parts.emplace_back("no title bar");
+            continue;
+        }
+        for (const QWidget *part : root->findChildren<QWidget *>()) {
+            if (!part->isVisibleTo(root))
+                continue;
+            const QRect place(part->mapTo(root, QPoint(0, 0)), part->size());
+            parts.push_back(
+                QStringLiteral("%1 %2 %3,%4 %5x%6")
+                    .arg(QLatin1String(part->metaObject()->className()), part->objectName())
+                    .arg(place.x())
+                    .arg(place.y())
+                    .arg(place.width())
+                    .arg(place.height())
+                    .toStdString());
+        }
+    }
+    return parts;
+}
+
+TEST_F(PagesTest, TheDetailPageMadeAheadShowsWhatAPageMadeAtItsFirstOpeningShows)
+{
+    // The page is made a moment after the board's first read, on the program's clock.
+    TManualDueClock clock;
+    std::vector<std::string> shown[2];
+    for (const bool isMadeAhead : {false, true}) {
+        SCOPED_TRACE(isMadeAhead ? "made ahead" : "made at the opening");
+        TFrmMain main;
+        ShowDemoWindow(main);
+        const int orderReads = Requests("order");
+        if (isMadeAhead) {
+            clock.Advance(1000);
+            TFrameCurrentOrderDetailMain *ahead = main.CurrentOrderDetailPage();
+            ASSERT_NE(ahead, nullptr);
+            // Made, not shown: the board stays on top and nothing was read for it.
+            EXPECT_FALSE(ahead->isVisible());
+            EXPECT_TRUE(main.IsTopPage(main.CurrentOrdersPage()));
+            EXPECT_TRUE(main.CurrentOrdersPage()->isVisible());
+            EXPECT_EQ(Requests("order"), orderReads);
+        } else {
+            EXPECT_EQ(main.CurrentOrderDetailPage(), nullptr);
+        }
+        const double orderId = DemoOrderId(main, QStringLiteral("DEMO-0"));
+        OpenDetail(orderId);
+        TFrameCurrentOrderDetailMain *page = main.CurrentOrderDetailPage();
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(
+            ProcessEventsUntil([&] { return page->ContentShown() && AllRepliesIn(); }, 10000))
+            << DumpLogs();
+        EXPECT_TRUE(main.IsTopPage(page));
+        EXPECT_EQ(page->Order().GetOrderId(), orderId);
+        EXPECT_EQ(page->size(), main.CurrentOrdersPage()->parentWidget()->size());
+        shown[isMadeAhead ? 1 : 0] = ShownParts(*page);
+    }
+    EXPECT_FALSE(shown[0].empty());
+    EXPECT_EQ(shown[1], shown[0]);
 }
 
 TEST_F(PagesTest, AReplyForAnOrderThePageNoLongerShowsIsDropped)

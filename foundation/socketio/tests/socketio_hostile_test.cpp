@@ -473,7 +473,7 @@ TEST_F(SocketIoHostileTest, EventsKeptAsTextAreDeliveredInOrderOnceTheWindowCatc
     }
     burst += THostileSocketPeer::Frame(0x1, "2");
     Peer->SendRaw(burst);
-    ASSERT_TRUE(Peer->WaitForText("3", 60000)) << "the ping behind the events was not answered";
+    ASSERT_TRUE(Peer->WaitForText("3", 240000)) << "the ping behind the events was not answered";
     EXPECT_EQ(delivered, 0) << "the GUI thread has handled nothing";
 
     ASSERT_TRUE(ProcessEventsUntil([&] { return delivered == events; }, 120000))

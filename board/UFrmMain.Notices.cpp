@@ -1,0 +1,185 @@
+// The main window's notices: the bell of the title bar with its new-items picture, the alarm
+// about new notices, the notifications window, the banner strip of the title bar; and the
+// title bar's window buttons and its drag.
+
+#include "UFrmMain.h"
+
+#include "UFendixButtons.h"
+#include "UFendixGlyphButtons.h"
+#include "UFendixPanels.h"
+#include "UFrameTitleBarBannerNotices.h"
+#include "UFrmShowNotifications.h"
+#include "ULocaleFormats.h"
+#include "ULocales.h"
+#include "UNoticePictures.h"
+#include "UNotices.h"
+#include "UUsers.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QWindow>
+
+namespace {
+
+// Design pixels.
+constexpr int kBannerStripMinWidth = 200;
+constexpr int kBannerStripMaxWidth = 400;
+constexpr int kBellButtonSide = 56;
+constexpr int kWindowButtonWidth = 48;
+constexpr int kWindowButtonHeight = 56;
+
+// The alarm that says new notices wait; AText is its line.
+TAlarmParams NewNoticesAlarm(const QString &AText)
+{
+    TAlarmParams alarm;
+    alarm.AlarmId = QStringLiteral("ALARMID_EXISTS_NEW_NOTICES");
+    alarm.AlarmType = TAlarmType::atInfo;
+    alarm.Title = LocaleText(QStringLiteral("text.Notices.Commons.TitleNewNotices"));
+    alarm.Text = AText;
+    alarm.ActionMessage = UmShowNotice::Id;
+    alarm.Identifier = QStringLiteral("0");
+    alarm.SoundType = TSoundEffectType::sftAlarm;
+    alarm.Toggle = false;
+    return alarm;
+}
+
+} // namespace
+
+void TFrmMain::BuildTitleBarButtons(QHBoxLayout *ATitleRow)
+{
+    FPanelBannerNotices = new QWidget(FPanelTitleBar);
+    FPanelBannerNotices->setObjectName(QStringLiteral("panelBannerNotices"));
+    FPanelBannerNotices->setMinimumWidth(kBannerStripMinWidth);
+    FPanelBannerNotices->setMaximumWidth(kBannerStripMaxWidth);
+    auto *bannerLayout = new QHBoxLayout(FPanelBannerNotices);
+    bannerLayout->setContentsMargins(0, 0, 0, 0);
+    FFrameTitleBarBannerNotices = TFrameTitleBarBannerNotices::Attach(FPanelBannerNotices);
+    bannerLayout->addWidget(FFrameTitleBarBannerNotices);
+    ATitleRow->addWidget(FPanelBannerNotices, 1);
+
+    FBtnNotifications = new TFendixButton(FPanelTitleBar);
+    FBtnNotifications->setObjectName(QStringLiteral("btnNotifications"));
+    FBtnNotifications->SetStyleId(QStringLiteral("buttons-page-wizard-icon"));
+    FBtnNotifications->SetBorderRoundRadius(8);
+    FBtnNotifications->SetImageCollection(NoticePictures::Collection());
+    FBtnNotifications->SetImageIndex(NoticePictures::kBell);
+    FBtnNotifications->setFixedSize(kBellButtonSide, kBellButtonSide);
+    connect(FBtnNotifications, &TFendixControl::Clicked, this, [this] {
+        WindowMessages::Send(UmRefreshBannerNotices());
+        ShowNotice(nullptr);
+    });
+    ATitleRow->addWidget(FBtnNotifications);
+
+    auto windowButton = [&](const char *AName, TFendixGlyphButton::TGlyph AGlyph) {
+        auto *button = new TFendixGlyphButton(FPanelTitleBar, AGlyph);
+        button->setObjectName(QLatin1String(AName));
+        button->SetStyleId(QStringLiteral("buttons-page-wizard-icon"));
+        button->setFixedSize(kWindowButtonWidth, kWindowButtonHeight);
+        ATitleRow->addWidget(button);
+        return button;
+    };
+    FBtnMinimize = windowButton("btnMinimize", TFendixGlyphButton::TGlyph::Minimize);
+    connect(FBtnMinimize, &TFendixControl::Clicked, this, [this] {
+        if (isMinimized())
+            showNormal();
+        else
+            showMinimized();
+    });
+    FBtnMaximize = windowButton("btnMaximize", TFendixGlyphButton::TGlyph::Maximize);
+    connect(FBtnMaximize, &TFendixControl::Clicked, this, [this] {
+        if (isMaximized())
+            showNormal();
+        else
+            showMaximized();
+    });
+    FBtnClose = windowButton("btnClose", TFendixGlyphButton::TGlyph::Close);
+    connect(FBtnClose, &TFendixControl::Clicked, this, [this] { actCloseExecute(); });
+    // A press on the title bar's free room moves the window, as a system caption would.
+    FPanelTitleBar->installEventFilter(this);
+    FPanelTitleBarArea->installEventFilter(this);
+}
+
+bool TFrmMain::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    if ((AWatched == FPanelTitleBar || AWatched == FPanelTitleBarArea)
+        && AEvent->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent *>(AEvent)->button() == Qt::LeftButton && windowHandle()) {
+        windowHandle()->startSystemMove();
+        return true;
+    }
+    return TFendixVirtualKeyboardContainerForm::eventFilter(AWatched, AEvent);
+}
+
+void TFrmMain::WindowStateShown()
+{
+    if (FBtnMaximize)
+        FBtnMaximize->SetGlyph(isMaximized() ? TFendixGlyphButton::TGlyph::Restore
+                                             : TFendixGlyphButton::TGlyph::Maximize);
+}
+
+void TFrmMain::RegisterNoticeWindowMessages()
+{
+    FReceiver.On<UmRefreshNotices>([this](UmRefreshNotices &AMsg) { RefreshNotices(AMsg); });
+    FReceiver.On<UmShowNotice>([this](UmShowNotice &AMsg) { ShowNotice(&AMsg); });
+    FReceiver.On<UmRefreshBannerNotices>([this](UmRefreshBannerNotices &) {
+        if (!FTerminating && FFrameTitleBarBannerNotices && CurrentUser()->CurrentStore())
+            FFrameTitleBarBannerNotices->RefreshInfo(CurrentStoreId());
+    });
+    FReceiver.On<UmSetNotificationIcon>(
+        [this](UmSetNotificationIcon &AMsg) { SetNotificationImage(AMsg.Index != 0 ? 1 : 0); });
+}
+
+void TFrmMain::SetNotificationImage(int AImage)
+{
+    FNotificationImage = AImage;
+    if (FBtnNotifications)
+        FBtnNotifications->SetImageIndex(AImage == 1 ? NoticePictures::kBellWithNews
+                                                     : NoticePictures::kBell);
+}
+
+void TFrmMain::RefreshNotices(const TNoticeParams &AParams)
+{
+    if (FTerminating || !CurrentUser()->LoggedIn() || !CurrentUser()->CurrentStore())
+        return;
+    const bool showAlarm = AParams.ShowAlarm;
+    if (AParams.IsNewNotice) {
+        SetNotificationImage(1);
+        if (showAlarm) {
+            UmAddAlarm alarm;
+            static_cast<TAlarmParams &>(alarm) =
+                NewNoticesAlarm(LocaleText(QStringLiteral("text.Notices.Commons.TextNewNotice")));
+            WindowMessages::Send(alarm);
+        }
+        return;
+    }
+    // A count that fails leaves 0: nothing new, no alarm. A count of an earlier store or sign-in
+    // that answers late is dropped with the list it filled.
+    FNotices = std::make_unique<TNoticeList>();
+    TNoticeList *notices = FNotices.get();
+    notices->ReadNewNoticeCountAsync(
+        CurrentStoreId(),
+        [this, notices, showAlarm](TObject *) {
+            if (FNotices.get() != notices || FTerminating)
+                return;
+            const int count = notices->NewNoticeCount();
+            SetNotificationImage(count > 0 ? 1 : 0);
+            if (count > 0 && showAlarm) {
+                UmAddAlarm alarm;
+                static_cast<TAlarmParams &>(alarm) = NewNoticesAlarm(FormatLocaleTexts(
+                    LocaleText(QStringLiteral("text.Notices.Commons.TextRefreshNotices")),
+                    {QString::number(count)}));
+                WindowMessages::Send(alarm);
+            }
+        },
+        [this, notices](TObject *, int, const TGqlErrors &, const QString &) {
+            if (FNotices.get() == notices)
+                SetNotificationImage(0);
+        });
+}
+
+void TFrmMain::ShowNotice(const TNoticeParams *AParams)
+{
+    if (FTerminating || !CurrentUser()->LoggedIn() || !CurrentUser()->CurrentStore())
+        return;
+    TFrmShowNotifications::Execute(this, AParams, &FNewRiderMessages);
+}

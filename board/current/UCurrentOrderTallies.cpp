@@ -1,0 +1,65 @@
+#include "UCurrentOrderTallies.h"
+
+#include "UDeliveries.h"
+#include "UFrameCurrentOrderList.h"
+#include "UOrderLists.h"
+#include "UOrders.h"
+
+TCurrentOrderTally::TShare TCurrentOrderTally::ShareOf(const TOrder &AOrder)
+{
+    TShare share;
+    share.NeedAccept = AOrder.IsNeedAccept();
+    share.Badge = share.NeedAccept || AOrder.IsCanRequestDelivery()
+                  || (AOrder.Deliveries().ActiveCount() <= 1
+                      && (AOrder.IsDeliveryRequestFailed() || AOrder.IsDeliveryCanceled()));
+    share.Counted = TOrderBoardState::Of(AOrder).CountedTab != 0;
+    return share;
+}
+
+void TCurrentOrderTally::Apply(const TShare &AShare, int ASign)
+{
+    FAcceptable += AShare.NeedAccept ? ASign : 0;
+    FBadge += AShare.Badge ? ASign : 0;
+    FCounted += AShare.Counted ? ASign : 0;
+}
+
+void TCurrentOrderTally::Clear()
+{
+    FShares.clear();
+    FAcceptable = 0;
+    FBadge = 0;
+    FCounted = 0;
+}
+
+void TCurrentOrderTally::Recount(const TOrderList &AOrders)
+{
+    Clear();
+    FShares.reserve(static_cast<std::size_t>(AOrders.Count()));
+    for (const TOrder *order : AOrders) {
+        const TShare share = ShareOf(*order);
+        // An id the list holds twice counts twice, as a walk over the list counts it; the
+        // shares then no longer match the list, and each update recounts.
+        FShares[order->GetOrderId()] = share;
+        Apply(share, 1);
+    }
+}
+
+bool TCurrentOrderTally::Update(const TOrderList &AOrders, const std::vector<double> &AOrderIds)
+{
+    for (const double id : AOrderIds) {
+        const auto known = FShares.find(id);
+        if (known != FShares.end()) {
+            Apply(known->second, -1);
+            FShares.erase(known);
+        }
+        if (const TOrder *order = AOrders.GetOrder(id)) {
+            const TShare share = ShareOf(*order);
+            FShares.emplace(id, share);
+            Apply(share, 1);
+        }
+    }
+    if (FShares.size() == static_cast<std::size_t>(AOrders.Count()))
+        return true;
+    Recount(AOrders);
+    return false;
+}

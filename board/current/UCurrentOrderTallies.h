@@ -1,0 +1,44 @@
+#pragma once
+
+#include <unordered_map>
+#include <vector>
+
+class TOrder;
+class TOrderList;
+
+// The main window's figures of the current orders: how many wait for acceptance, how many the
+// left menu's badge counts (to accept, to request a delivery for, or whose delivery stopped) and
+// how many the board counts on its "all" tab. A recount walks the list; an update after replies
+// about named orders takes each named order's old share off and its new share on, so a reply
+// costs what it changed, not a walk over the board. An update whose list holds another number of
+// orders than were counted (an order came or went unnamed) recounts. What changes with time
+// alone (an order whose acceptance time ran out) waits for the next recount. GUI thread only.
+class TCurrentOrderTally final
+{
+public:
+    void Recount(const TOrderList &AOrders);
+    // AOrderIds: the orders whose content changed since the last recount or update (an id the
+    // list no longer holds takes its share off). False when it had to recount: orders came or
+    // went unnamed, and whatever else is kept per order must be brought up to date in full too.
+    bool Update(const TOrderList &AOrders, const std::vector<double> &AOrderIds);
+    void Clear();
+
+    [[nodiscard]] int AcceptableCount() const { return FAcceptable; }
+    [[nodiscard]] int BadgeCount() const { return FBadge; }
+    [[nodiscard]] int CountedCount() const { return FCounted; }
+
+private:
+    struct TShare
+    {
+        bool NeedAccept = false;
+        bool Badge = false;
+        bool Counted = false;
+    };
+    [[nodiscard]] static TShare ShareOf(const TOrder &AOrder);
+    void Apply(const TShare &AShare, int ASign);
+
+    std::unordered_map<double, TShare> FShares;
+    int FAcceptable = 0;
+    int FBadge = 0;
+    int FCounted = 0;
+};

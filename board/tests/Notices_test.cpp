@@ -1,0 +1,122 @@
+// The main window's notices on the stand-in: the bell and the new-notices alarm at the store's
+// entry, the notifications window the bell opens and what its close tells the server, a new
+// notice announced on the notice room, and the banner strip of the title bar.
+
+#include "EventWaits.h"
+#include "MainWindowTests.h"
+#include "NotificationTests.h"
+#include "WindowTests.h"
+
+#include "UAppSettings.h"
+#include "UFendixButtons.h"
+#include "UFendixGlyphButtons.h"
+#include "UFendixLabels.h"
+#include "UFrameShowNotices.h"
+#include "UFrameTitleBarBannerNotices.h"
+#include "UFrmAlarmMessages.h"
+#include "UFrmMain.h"
+#include "UFrmShowNotifications.h"
+#include "UNotices.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MainWindowNotices : public TMainWindowTest
+{
+protected:
+    // The new-notices alarm on screen (none: null).
+    static TFrmAlarmMessage *NewNoticesAlarm(TFrmMain &AMain)
+    {
+        return AMain.AlarmMessages().FindAlarm(QStringLiteral("ALARMID_EXISTS_NEW_NOTICES"),
+                                               QStringLiteral("0"));
+    }
+};
+
+// A user who is not new enters the store with twenty notices never loaded: the bell shows new
+// items and the alarm counts them. The bell opens the notices; their view clears the bell, and
+// the close tells the server the newest notice loaded, so the next count finds nothing new.
+TEST_F(MainWindowNotices, TheBellCountsNewNoticesOpensThemAndTheCloseMarksThemLoaded)
+{
+    SignIn();
+    AppSettings().Default().SetIsNewbie(false);
+    TFrmMain main;
+    ShowDemoWindow(main);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return NewNoticesAlarm(main) != nullptr; }, 20000))
+        << DumpLogs();
+    EXPECT_EQ(main.NotificationImage(), 1);
+    EXPECT_TRUE(NewNoticesAlarm(main)->Desc()->Text().contains(QStringLiteral("20")))
+        << NewNoticesAlarm(main)->Desc()->Text().toStdString();
+    // The title bar's strip reads the store's three banners.
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return main.BannerNotices()->Notices().Count() == 3; }, 10000));
+    EXPECT_TRUE(main.BannerNotices()->IsBannerShown());
+
+    bool opened = false;
+    WhenShown<TFrmShowNotifications>([&](TFrmShowNotifications *AWindow) {
+        opened = true;
+        ASSERT_TRUE(
+            ProcessEventsUntil([&] { return !AWindow->NoticesFrame()->IsLoading(); }, 10000));
+        EXPECT_EQ(AWindow->ActiveTabIndex(), TFrmShowNotifications::ttNotices);
+        EXPECT_FALSE(AWindow->IsDetailShown());
+        EXPECT_EQ(main.NotificationImage(), 0);
+        ClickOn(AWindow->CloseButton());
+    });
+    ClickOn(main.NotificationsButton());
+    EXPECT_TRUE(opened);
+    const std::vector<nlohmann::ordered_json> sent = Variables("updateUserLastNoticeId");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["data"]["lastNoticeId"], 20);
+
+    // The next count (the store entered again) finds nothing new.
+    main.AlarmMessages().ClearAlarm();
+    UmRefreshNotices refresh;
+    refresh.ShowAlarm = true;
+    WindowMessages::Send(refresh);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Variables("newNoticeCount").size() == 2; }));
+    ProcessEventsUntil([] { return false; }, 200);
+    EXPECT_EQ(main.NotificationImage(), 0);
+    EXPECT_EQ(NewNoticesAlarm(main), nullptr);
+}
+
+// A notice published while the store works: the bell shows new items at once, with the alarm
+// for a user who is not new and without it for a new one; a hub's notice opens on its own page.
+TEST_F(MainWindowNotices, ANewNoticeEventLightsTheBellAndAHubsNoticeOpensAtOnce)
+{
+    SignIn();
+    AppSettings().Default().SetIsNewbie(true);
+    TFrmMain main;
+    ShowDemoWindow(main);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !Variables("newNoticeCount").empty(); }));
+    ProcessEventsUntil([] { return false; }, 200);
+    EXPECT_EQ(NewNoticesAlarm(main), nullptr) << "a new user is not alarmed";
+    WindowMessages::Send(UmSetNotificationIcon{});
+    ASSERT_EQ(main.NotificationImage(), 0);
+
+    UmRefreshNotices published;
+    published.IsNewNotice = true;
+    published.ShowAlarm = false;
+    WindowMessages::Send(published);
+    EXPECT_EQ(main.NotificationImage(), 1);
+    EXPECT_EQ(NewNoticesAlarm(main), nullptr);
+    published.ShowAlarm = true;
+    WindowMessages::Send(published);
+    ASSERT_NE(NewNoticesAlarm(main), nullptr);
+
+    bool detail = false;
+    WhenShown<TFrmShowNotifications>([&](TFrmShowNotifications *AWindow) {
+        detail = AWindow->IsDetailShown();
+        ASSERT_TRUE(
+            ProcessEventsUntil([&] { return AWindow->DetailFrame()->IsContentShown(); }, 10000));
+        EXPECT_EQ(AWindow->DetailFrame()->Args().NoticeId, 5);
+        ClickOn(AWindow->DetailFrame()->CloseButton());
+    });
+    UmShowNotice hub;
+    hub.NoticeId = 5;
+    hub.Title = QStringLiteral("공지 5");
+    hub.PublisherType = TNoticePublisherType::nptSennitHub;
+    WindowMessages::Send(hub);
+    EXPECT_TRUE(detail);
+}
+
+} // namespace

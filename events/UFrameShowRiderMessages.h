@@ -1,0 +1,122 @@
+#pragma once
+
+// The rider-message tab of the notifications window: for every delivery of the store's orders
+// that carries riders' messages, the last message with the delivery's state and address, newest
+// first. A delivery whose messages the user has not opened carries the new-message mark; a
+// click opens the order on its rider-message view and takes the delivery off the unread list.
+// Only the rows on screen have frames (TVirtualRows), as in the order-notification list. GUI
+// thread only.
+
+#include "UFendixFormBases.h"
+#include "UNotificationListPresentations.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QWheelEvent;
+class TFendixButton;
+class TFendixImage;
+class TFendixLabel;
+class TFendixPanel;
+class TFendixScrollBar;
+class TFrameShowError;
+class TFrameSkeletonRows;
+class TOrderList;
+
+// One row, 92 design pixels high.
+class TFrameShowRiderMessageItem final : public TFendixFormBase
+{
+    Q_OBJECT
+public:
+    static constexpr int kRowHeightPx = 92;
+
+    explicit TFrameShowRiderMessageItem(QWidget *AParent);
+
+    void RefreshContents(const TDeliveryMessageInfo &AInfo, TDateTime ANow);
+    [[nodiscard]] const TDeliveryMessageInfo &Info() const { return FDeliveryMessageInfo; }
+    [[nodiscard]] bool IsNewShown() const;
+    [[nodiscard]] TFendixLabel *TimeLabel() const { return lblDeliveryTime; }
+    [[nodiscard]] TFendixLabel *StateLabel() const { return lblState; }
+    [[nodiscard]] TFendixLabel *AddressLabel() const { return lblAddress; }
+    [[nodiscard]] TFendixLabel *MessageLabel() const { return lblMessage; }
+    [[nodiscard]] TFendixLabel *MessageTimeLabel() const { return lblMessageTime; }
+
+signals:
+    void Clicked();
+
+protected:
+    void resizeEvent(QResizeEvent *AEvent) override;
+
+private:
+    void LayoutLines();
+
+    TDeliveryMessageInfo FDeliveryMessageInfo;
+    TFendixPanel *panelItem;
+    TFendixLabel *lblDeliveryTime;
+    TFendixLabel *lblState;
+    TFendixLabel *lblAddress;
+    TFendixPanel *panelRider;
+    TFendixLabel *lblRider;
+    TFendixImage *imgNew;
+    TFendixLabel *lblMessage;
+    TFendixLabel *lblMessageTime;
+    TFendixImage *imgArrow;
+};
+
+class TFrameShowRiderMessages final : public TFendixFormBase
+{
+    Q_OBJECT
+public:
+    // Retries offered after a failed read while the frame lives.
+    static constexpr int kMaxRetries = 5;
+
+    explicit TFrameShowRiderMessages(QWidget *AParent);
+    ~TFrameShowRiderMessages() override;
+
+    // Keeps the unread deliveries and reads the orders with riders' messages again.
+    void RefreshContents(const std::vector<double> &ANewRiderMessages);
+
+    [[nodiscard]] bool IsReading() const { return FReading; }
+    [[nodiscard]] int RetryCount() const { return FRetryCount; }
+    [[nodiscard]] const std::vector<TDeliveryMessageInfo> &Messages() const
+    {
+        return FDeliveryMessageList;
+    }
+    [[nodiscard]] const TVirtualRows &Rows() const { return FRows; }
+    [[nodiscard]] int PoolFrameCount() const { return static_cast<int>(FFrameList.size()); }
+    [[nodiscard]] TFrameShowRiderMessageItem *FrameOfRow(int ARow) const;
+    [[nodiscard]] TFrameShowError *NoCountOrErrorFrame() const { return FFrameNoCountOrError; }
+    [[nodiscard]] TFendixScrollBar *ScrollBar() const { return sbVert; }
+    void ScrollTo(int APosition);
+    void ClickRow(int ARow);
+
+    // The window closes (a row opened its order).
+    std::function<void()> OnCloseWindow;
+
+protected:
+    void resizeEvent(QResizeEvent *AEvent) override;
+    void wheelEvent(QWheelEvent *AEvent) override;
+
+private:
+    void DoRefreshContents();
+    void ReadFailed();
+    void ReadCompleted();
+    void LayoutRows();
+    void DrawAt(int APosition, bool AFullRefresh);
+    void RowClicked(const TDeliveryMessageInfo &AInfo);
+
+    QWidget *sbRiderMessages;
+    TFendixScrollBar *sbVert;
+    TFrameSkeletonRows *FFrameSkeleton;
+    TFrameShowError *FFrameNoCountOrError;
+    std::unique_ptr<TOrderList> FOrders;
+    std::vector<TDeliveryMessageInfo> FDeliveryMessageList;
+    std::vector<double> FNewRiderMessages;
+    std::vector<TFrameShowRiderMessageItem *> FFrameList;
+    TVirtualRows FRows;
+    int FMaxFrameCount = 0;
+    int FPosition = 0;
+    int FRetryCount = 0;
+    bool FReading = false;
+};

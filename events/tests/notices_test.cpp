@@ -1,0 +1,528 @@
+// The notices and the notification lists: the server's notice bodies made inert, the notice
+// list paged by cursor on the stand-in, the banner strip's roll on the hand-moved clocks with its
+// failure line, the history entries' masking and clicks, and the riders' messages with their
+// unread deliveries.
+
+#include "EventWaits.h"
+#include "MainWindowDouble.h"
+#include "ManualDueClock.h"
+#include "NotificationTests.h"
+#include "StandInSessions.h"
+
+#include "UAppSettings.h"
+#include "UConvertUtils.h"
+#include "UFendixButtons.h"
+#include "UFendixGlyphButtons.h"
+#include "UFendixLabels.h"
+#include "UFendixPanels.h"
+#include "UFendixScaling.h"
+#include "UFrameNotificationParts.h"
+#include "UFrameShowNotices.h"
+#include "UFrameShowRiderMessages.h"
+#include "UFrameShowStatusHistories.h"
+#include "UFrameTitleBarBannerNotices.h"
+#include "UFrmShowNotifications.h"
+#include "UHistoryHandlers.h"
+#include "UNoticePresentations.h"
+#include "UNotices.h"
+#include "UNotificationListPresentations.h"
+#include "USystemUtils.h"
+#include "UTypes.Messages.h"
+
+#include <QScopeGuard>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+// ---- Hostile bodies ---------------------------------------------------------------------------
+
+struct THostileBody
+{
+    const char *Name;
+    const char *Html;
+    // What the store reads of it.
+    const char *Shown;
+    // What must not be left in the page, neither as markup nor as text.
+    std::vector<const char *> Gone;
+};
+
+void PrintTo(const THostileBody &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class HostileNoticeBodies : public ::testing::TestWithParam<THostileBody>
+{
+protected:
+    TWindowKit Kit;
+    TKitMainForm Main;
+};
+
+// The detail page writes the server's HTML into a text browser; what a hostile body carries
+// (a script, a frame, a remote picture, a script link, a style that loads) is neither run nor
+// loaded, and the words around it are still read.
+TEST_P(HostileNoticeBodies, AreShownAsInertTextAndLoadNothing)
+{
+    const THostileBody &c = GetParam();
+    const QString html = QString::fromUtf8(c.Html);
+    const QString safe = SafeNoticeHtml(html);
+    for (const char *gone : c.Gone)
+        EXPECT_FALSE(safe.contains(QString::fromUtf8(gone), Qt::CaseInsensitive))
+            << safe.toStdString();
+
+    auto *detail = TFendixFormBase::CreateForm<TFrameShowNoticeDetail>(&Main);
+    detail->setGeometry(0, 0, 786, 650);
+    detail->show();
+    TNoticeDetailArgs args;
+    args.NoticeId = 9;
+    args.NoticeType = TNoticesType::ntGeneral;
+    args.Title = QStringLiteral("점검 안내");
+    args.ContentsHtml = html;
+    detail->RefreshContent(args);
+    ASSERT_TRUE(detail->IsContentShown());
+    const QString text = detail->Browser()->toPlainText();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.Shown))) << text.toStdString();
+    for (const char *gone : c.Gone)
+        EXPECT_FALSE(text.contains(QString::fromUtf8(gone), Qt::CaseInsensitive))
+            << text.toStdString();
+    EXPECT_FALSE(detail->Browser()->toHtml().contains(QStringLiteral("javascript:")));
+    // Nothing was even asked for: the page holds no picture, style sheet or frame to load.
+    EXPECT_EQ(detail->Browser()->RefusedLoads(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, HostileNoticeBodies,
+    ::testing::Values(
+        THostileBody{"Script",
+                     "<p>영업시간 안내</p><script>alert('x');location='http://evil'</script>",
+                     "영업시간 안내",
+                     {"alert", "<script", "evil"}},
+        THostileBody{"Iframe",
+                     "<p>배달 지역 변경</p><iframe src=\"http://evil.example/\">프레임</iframe>",
+                     "배달 지역 변경",
+                     {"<iframe", "evil.example", "프레임"}},
+        THostileBody{"RemoteImage",
+                     "<p>새 메뉴</p><img src=\"https://tracker.example/p.png\" alt=\"메뉴 사진\">",
+                     "메뉴 사진",
+                     {"tracker.example", "<img"}},
+        THostileBody{"ScriptLink",
+                     "<p><a href=\"javascript:alert(1)\">자세히 보기</a></p>",
+                     "자세히 보기",
+                     {"javascript:", "alert"}},
+        THostileBody{"EventAttribute",
+                     "<p onclick=\"alert(1)\" onmouseover=\"steal()\">정산 일정</p>",
+                     "정산 일정",
+                     {"onclick", "onmouseover", "steal"}},
+        THostileBody{"LoadingStyle",
+                     "<p style=\"background:url(http://evil.example/bg.png)\">휴무일</p>"
+                     "<style>body{background:url(http://evil.example/a.png)}</style>",
+                     "휴무일",
+                     {"evil.example", "url("}}),
+    [](const ::testing::TestParamInfo<THostileBody> &AInfo) {
+        return std::string(AInfo.param.Name);
+    });
+
+// ---- The notice list and the banner strip on the stand-in -------------------------------------
+
+class NoticesOnStandIn : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Main.show();
+        ASSERT_TRUE(Session.Start());
+    }
+
+    TWindowKit Kit;
+    TManualDueClock Due;
+    TMainWindowDouble Receiver;
+    TKitMainForm Main;
+    TStandInSession Session;
+};
+
+// Twenty notices: the first view shows the three banners and fifteen notices with the more
+// button; the button reads the last five by the cursor and goes away. The newest notices are
+// new to a user who never loaded any.
+TEST_F(NoticesOnStandIn, TheListPagesByCursorToTheEnd)
+{
+    auto *frame = TFendixFormBase::CreateForm<TFrameShowNotices>(&Main);
+    frame->setGeometry(0, 0, 786, 538);
+    frame->show();
+    frame->RefreshContents(true);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !frame->IsLoading(); }, 20000));
+    EXPECT_EQ(frame->RowCount(), 3 + TFrameShowNotices::kPageSize);
+    EXPECT_TRUE(frame->IsMoreShown());
+    EXPECT_EQ(frame->RowNoticeId(3), 20); // after the banners, the newest
+    EXPECT_TRUE(frame->IsRowNew(3));
+
+    ClickOn(frame->MoreButton());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !frame->IsLoading(); }, 20000));
+    EXPECT_EQ(frame->RowCount(), 3 + 20);
+    EXPECT_FALSE(frame->IsMoreShown());
+    EXPECT_EQ(frame->RowNoticeId(frame->RowCount() - 1), 1);
+    EXPECT_EQ(frame->HighestLoadedNoticeId(), 20);
+    const std::vector<json> pages = Session.Variables("noticesUsingCursor");
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_FALSE(pages[0]["conditions"].contains("cursorId"));
+    EXPECT_EQ(pages[1]["conditions"]["cursorId"], 6);
+}
+
+// A failed first page shows the error with its retry; the retry reads page one again.
+TEST_F(NoticesOnStandIn, AFailedPageShowsTheErrorAndItsRetryReadsAgain)
+{
+    Session.Server().Control("fail", {{"status", 500}, {"operationName", "noticesUsingCursor"}});
+    auto *frame = TFendixFormBase::CreateForm<TFrameShowNotices>(&Main);
+    frame->setGeometry(0, 0, 786, 538);
+    frame->show();
+    frame->RefreshContents(true);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !frame->IsLoading(); }, 20000));
+    ASSERT_TRUE(frame->ErrorFrame()->isVisible());
+    ASSERT_TRUE(frame->ErrorFrame()->RetryButton()->isVisible());
+    ClickOn(frame->ErrorFrame()->RetryButton());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !frame->IsLoading(); }, 20000));
+    EXPECT_FALSE(frame->ErrorFrame()->isVisible());
+    EXPECT_EQ(frame->RowCount(), 3 + TFrameShowNotices::kPageSize);
+}
+
+// The three banners of the store, ten seconds each: the next one rolls up from below (on the
+// animation clock) and the strip comes round to the first; a click opens the one on screen.
+TEST_F(NoticesOnStandIn, TheBannerRollsEveryTenSecondsAndOpensTheNoticeShown)
+{
+    std::vector<int> opened;
+    Receiver.On<UmShowNotice>([&](UmShowNotice &AMsg) {
+        EXPECT_TRUE(AMsg.IsBannerNotice);
+        EXPECT_EQ(AMsg.TabIndex, 0);
+        opened.push_back(AMsg.NoticeId);
+    });
+    TFrameTitleBarBannerNotices *strip = TFrameTitleBarBannerNotices::Attach(Main.Back);
+    strip->setGeometry(0, 0, 420, 56);
+    strip->RefreshInfo(TStandInSession::kStoreId);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !strip->IsReading(); }, 20000));
+    ASSERT_EQ(strip->Notices().Count(), 3);
+    ASSERT_TRUE(strip->IsBannerShown());
+    const auto shownId = [&] { return strip->Notices().Items(strip->ShowingIdx())->GetNoticeId(); };
+    const int first = shownId();
+    std::vector<int> seen{first};
+    for (int turn = 0; turn < 3; ++turn) {
+        Due.Advance(TFrameTitleBarBannerNotices::kShowMs - 1);
+        EXPECT_FALSE(strip->IsRolling());
+        Due.Advance(1);
+        EXPECT_TRUE(strip->IsRolling());
+        Kit.Clock.Step(40, 10); // the roll ends by 320 ms
+        EXPECT_FALSE(strip->IsRolling());
+        EXPECT_EQ(strip->TopItem()->y(), 0);
+        seen.push_back(shownId());
+    }
+    EXPECT_EQ(seen.front(), seen.back());
+    EXPECT_NE(seen[0], seen[1]);
+    EXPECT_NE(seen[1], seen[2]);
+    EXPECT_EQ(strip->TopItem()->TitleLabel()->Text(),
+              strip->Notices().Items(strip->ShowingIdx())->GetTitle());
+    ClickOn(strip->TopItem()->TitleLabel());
+    EXPECT_EQ(opened, std::vector<int>{first});
+}
+
+// A failed read: the failure line instead of the banner; its retry asks the main window to
+// read again, and that read shows the banner.
+TEST_F(NoticesOnStandIn, AFailedBannerReadShowsTheFailureLineAndItsRetry)
+{
+    TFrameTitleBarBannerNotices *strip = TFrameTitleBarBannerNotices::Attach(Main.Back);
+    strip->setGeometry(0, 0, 420, 56);
+    Receiver.On<UmRefreshBannerNotices>(
+        [&](UmRefreshBannerNotices &) { strip->RefreshInfo(TStandInSession::kStoreId); });
+    Session.Server().Control("fail", {{"status", 500}, {"operationName", "bannerNotices"}});
+    strip->RefreshInfo(TStandInSession::kStoreId);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !strip->IsReading(); }, 20000));
+    EXPECT_TRUE(strip->IsFailureShown());
+    EXPECT_FALSE(strip->IsBannerShown());
+    ClickOn(strip->FailureLine()->RetryButton());
+    EXPECT_EQ(Receiver.Count(UmRefreshBannerNotices::Id), 1);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !strip->IsReading(); }, 20000));
+    EXPECT_FALSE(strip->IsFailureShown());
+    EXPECT_TRUE(strip->IsBannerShown());
+}
+
+// ---- The rider messages on the stand-in -------------------------------------------------------
+
+// One row per delivery that carries messages, newest message first; the unread delivery has
+// its mark, and a click takes it off the unread list and opens its order on the messages.
+TEST_F(NoticesOnStandIn, RiderMessagesListEachDeliveryAndOpenTheUnreadOne)
+{
+    const auto delivery = [](double AId, int AMessageAt, const char *AText) {
+        return json{
+            {"deliveryId", AId},
+            {"status", "ALLOCATED"},
+            {"createdAt", -30},
+            {"driverName", "김라이더"},
+            {"deliveryMessages",
+             json::array({{{"sender", "RIDER"}, {"message", AText}, {"createdAt", AMessageAt}}})}};
+    };
+    Session.SeedOrders(
+        json::array({{{"orderId", 7001},
+                      {"status", "ACCEPTED"},
+                      {"createdAt", -40},
+                      {"deliveries", json::array({delivery(8001, -20, "가게 앞입니다"),
+                                                  delivery(8002, -5, "곧 도착합니다")})}},
+                     {{"orderId", 7002}, {"status", "ACCEPTED"}, {"createdAt", -10}}}));
+    std::vector<TNewRiderMessageParams> unreadChanges;
+    Receiver.On<UmUpdateNewRiderMessages>(
+        [&](UmUpdateNewRiderMessages &AMsg) { unreadChanges.push_back(AMsg); });
+    std::vector<TRefreshOrderParams> opened;
+    Receiver.On<UmShowCurrentOrderDetail>(
+        [&](UmShowCurrentOrderDetail &AMsg) { opened.push_back(AMsg); });
+    auto *frame = TFendixFormBase::CreateForm<TFrameShowRiderMessages>(&Main);
+    frame->setGeometry(0, 0, 786, 538);
+    frame->show();
+    bool closed = false;
+    frame->OnCloseWindow = [&] { closed = true; };
+    frame->RefreshContents({8001});
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !frame->IsReading(); }, 20000));
+    const std::vector<TDeliveryMessageInfo> &rows = frame->Messages();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].DeliveryId, 8002);
+    EXPECT_FALSE(rows[0].IsNew);
+    EXPECT_EQ(rows[1].DeliveryId, 8001);
+    EXPECT_TRUE(rows[1].IsNew);
+    EXPECT_EQ(rows[1].RiderMessage, QStringLiteral("가게 앞입니다"));
+    ASSERT_NE(frame->FrameOfRow(1), nullptr);
+    EXPECT_TRUE(frame->FrameOfRow(1)->IsNewShown());
+    EXPECT_FALSE(frame->FrameOfRow(0)->IsNewShown());
+
+    frame->ClickRow(1);
+    EXPECT_TRUE(closed);
+    ASSERT_EQ(unreadChanges.size(), 1u);
+    EXPECT_EQ(unreadChanges[0].DeliveryId, 8001);
+    EXPECT_FALSE(unreadChanges[0].IsNew);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].OrderId, 7001);
+    EXPECT_EQ(opened[0].DeliveryId, 8001);
+    EXPECT_TRUE(opened[0].IsShowRiderMessage);
+}
+
+// ---- History entries --------------------------------------------------------------------------
+
+constexpr TDateTime kHour = 1.0 / 24;
+
+// An entry's address is masked once it is more than four hours old.
+TEST(NotificationLists, AddressesAreMaskedOnlyAfterFourHours)
+{
+    const TDateTime now = 46000.5;
+    struct TCase
+    {
+        double AgeHours;
+        bool Masked;
+    } cases[] = {{0, false}, {3.9, false}, {4.0, false}, {4.1, true}, {30, true}};
+    for (const TCase &c : cases)
+        EXPECT_EQ(IsHistoryAddressMasked(now - c.AgeHours * kHour, now), c.Masked) << c.AgeHours;
+    EXPECT_NE(HistoryAddressText(QStringLiteral("서울 강남구 테헤란로 1"), QString(), QString(),
+                                 QStringLiteral("101호"), TAddressType::atRoad, true),
+              HistoryAddressText(QStringLiteral("서울 강남구 테헤란로 1"), QString(), QString(),
+                                 QStringLiteral("101호"), TAddressType::atRoad, false));
+}
+
+struct TEntryClick
+{
+    const char *Name;
+    json Entry;
+    bool IsStatus;
+    THistoryClickAction Action;
+    TMessageId Message;
+    int Tab;
+};
+
+void PrintTo(const TEntryClick &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class HistoryEntryClicks : public ::testing::TestWithParam<TEntryClick>
+{
+};
+
+// What a click on each kind of entry opens.
+TEST_P(HistoryEntryClicks, OpenTheirPage)
+{
+    const TEntryClick &c = GetParam();
+    std::unique_ptr<THistoryBase> entry;
+    if (c.IsStatus)
+        entry = std::make_unique<TStatusHistory>(c.Entry);
+    else
+        entry = std::make_unique<TAlarmHistory>(c.Entry);
+    const THistoryClick click = HistoryClickOf(*entry);
+    EXPECT_EQ(click.Action, c.Action);
+    if (c.Action == THistoryClickAction::hcaSendAndClose
+        || c.Action == THistoryClickAction::hcaSendAndStay)
+        EXPECT_EQ(click.Message, c.Message);
+    if (c.Action == THistoryClickAction::hcaSwitchTab)
+        EXPECT_EQ(click.Tab, c.Tab);
+}
+
+json Alarm(TMessageId AAction, const char *AIdentifier)
+{
+    return json{{"alarm-id", "A"},
+                {"alarm-type", "info"},
+                {"title", "t"},
+                {"action-message", AAction},
+                {"identifier", AIdentifier}};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, HistoryEntryClicks,
+    ::testing::Values(
+        TEntryClick{"StatusOfAnOrder", json{{"orderId", "7001"}, {"deliveryStatus", "ALLOCATED"}},
+                    true, THistoryClickAction::hcaReadOrder, 0, 0},
+        TEntryClick{"StatusWithoutOrder", json{{"orderId", "0"}}, true,
+                    THistoryClickAction::hcaNone, 0, 0},
+        TEntryClick{"ManageStores", Alarm(UmShowManageStores::Id, "3"), false,
+                    THistoryClickAction::hcaSendAndClose, UmShowManageStores::Id, 0},
+        TEntryClick{"SettingsTab", Alarm(UmShowSettingsMenu::Id, "4"), false,
+                    THistoryClickAction::hcaSendAndClose, UmShowSettingsMenu::Id, 0},
+        TEntryClick{"OrderDetail", Alarm(UmShowCurrentOrderDetail::Id, "7001"), false,
+                    THistoryClickAction::hcaSendAndClose, UmShowCurrentOrderDetail::Id, 0},
+        TEntryClick{"OrderDetailWithoutId", Alarm(UmShowCurrentOrderDetail::Id, ""), false,
+                    THistoryClickAction::hcaNone, 0, 0},
+        TEntryClick{"Deposits", Alarm(UmShowStoreDepositMenu::Id, "46000.5"), false,
+                    THistoryClickAction::hcaSendAndClose, UmShowStoreDepositMenu::Id, 0},
+        TEntryClick{"NoticeTab", Alarm(UmShowNotice::Id, "2"), false,
+                    THistoryClickAction::hcaSwitchTab, 0, 2},
+        TEntryClick{"NoticeTabNotANumber", Alarm(UmShowNotice::Id, "x"), false,
+                    THistoryClickAction::hcaSwitchTab, 0, 0},
+        TEntryClick{"DeliveryAgency", Alarm(UmShowDeliveryAgency::Id, "marvento"), false,
+                    THistoryClickAction::hcaSendAndStay, UmShowDeliveryAgency::Id, 0},
+        TEntryClick{"NoAction", Alarm(0, "1"), false, THistoryClickAction::hcaNone, 0, 0}),
+    [](const ::testing::TestParamInfo<TEntryClick> &AInfo) {
+        return std::string(AInfo.param.Name);
+    });
+
+} // namespace
+
+// ---- Pictures ---------------------------------------------------------------------------------
+
+namespace {
+
+// The notifications window's three tabs and a notice, the banner strip and its failure line,
+// in both style sets, on a small monitor and on a large one (the main form half as large
+// again), saved as events_shot_<name>_<set>.png to be looked at.
+class NoticeShots : public ::testing::TestWithParam<const char *>
+{
+protected:
+    void SetUp() override
+    {
+        UseTemporaryHome();
+        ASSERT_TRUE(Session.Start());
+    }
+
+    TWindowKit Kit{QString::fromLatin1(GetParam())};
+    TManualDueClock Due;
+    TMainWindowDouble Receiver;
+    TKitMainForm Main;
+    TStandInSession Session;
+};
+
+TEST_P(NoticeShots, TheNotificationsWindowAndTheBanner)
+{
+    constexpr int kGreen = 7196481;
+    constexpr int kRed = 5395199;
+    HistoryHandlers().StatusHandler().CreateStatusHistory(
+        TStandInSession::kStoreId, 7001, 8001, QString(), QString(),
+        TDeliveriesStatus::dsPickupFinished, QStringLiteral("픽업 완료"),
+        QStringLiteral("라이더가 음식을 가져갔습니다."), QStringLiteral("서울 강남구 테헤란로 123"),
+        QStringLiteral("서울 강남구 역삼동 737"), QStringLiteral("강남파이낸스센터"),
+        QStringLiteral("12층 1203호"), kGreen);
+    HistoryHandlers().StatusHandler().CreateStatusHistory(
+        TStandInSession::kStoreId, 7002, 8003, QString(), QString(), TDeliveriesStatus::dsCanceled,
+        QStringLiteral("배달 취소"), QStringLiteral("고객 요청으로 배달이 취소되었습니다."),
+        QStringLiteral("서울 서초구 반포대로 45"), QString(), QString(), QStringLiteral("3층"),
+        kRed);
+    HistoryHandlers().AlarmHandler().CreateAlarmHistory(
+        TStandInSession::kStoreId, QStringLiteral("ALARMID_EXISTS_NEW_NOTICES"),
+        QStringLiteral("새 공지사항"), QStringLiteral("새 공지사항이 올라왔습니다."),
+        TAlarmType::atInfo, UmShowNotice::Id, QStringLiteral("0"));
+    const auto delivery = [](double AId, int AMessageAt, const char *AText) {
+        return json{
+            {"deliveryId", AId},
+            {"status", "PICKUP_FINISHED"},
+            {"createdAt", -30},
+            {"driverName", "김라이더"},
+            {"deliveryMessages",
+             json::array({{{"sender", "RIDER"}, {"message", AText}, {"createdAt", AMessageAt}}})}};
+    };
+    Session.SeedOrders(
+        json::array({{{"orderId", 7001},
+                      {"status", "ACCEPTED"},
+                      {"createdAt", -40},
+                      {"dropRoadAddress", "서울 강남구 테헤란로 123"},
+                      {"dropDetailAddress", "12층 1203호"},
+                      {"deliveries",
+                       json::array({delivery(8001, -20, "가게 앞에 도착했습니다. 포장 부탁드려요"),
+                                    delivery(8002, -5, "곧 도착합니다")})}}}));
+    std::vector<double> unread{8001};
+    const QString set = Kit.Set();
+    for (const QString &size : {QStringLiteral("small"), QStringLiteral("large")}) {
+        SCOPED_TRACE(size.toStdString());
+        if (size == QLatin1String("large"))
+            ChangeScale(&Main, 3, 2);
+        Main.show();
+        WhenShown<TFrmShowNotifications>([&](TFrmShowNotifications *AWindow) {
+            // Whatever a step below finds, the window ends: once nothing reads, its close
+            // button (the detail's when it shows).
+            const auto end = qScopeGuard([&] {
+                ProcessEventsUntil([&] { return !AWindow->NoticesFrame()->IsLoading(); }, 20000);
+                ClickOn(AWindow->IsDetailShown() ? AWindow->DetailFrame()->CloseButton()
+                                                 : static_cast<QWidget *>(AWindow->CloseButton()));
+            });
+            const auto shoot = [&](const char *AName) {
+                Kit.Clock.Step(40, 10);
+                ShootWindow(QStringLiteral("events"),
+                            QStringLiteral("notifications_%1_%2").arg(QLatin1String(AName), size),
+                            set, AWindow);
+            };
+            ASSERT_TRUE(
+                ProcessEventsUntil([&] { return !AWindow->NoticesFrame()->IsLoading(); }, 20000));
+            shoot("notices");
+            AWindow->SetActiveTabIndex(TFrmShowNotifications::ttOrderNotifications);
+            ASSERT_TRUE(
+                ProcessEventsUntil([&] { return !AWindow->HistoriesFrame()->IsLoading(); }, 20000));
+            shoot("orders");
+            AWindow->SetActiveTabIndex(TFrmShowNotifications::ttRiderMessages);
+            ASSERT_TRUE(ProcessEventsUntil(
+                [&] { return !AWindow->RiderMessagesFrame()->IsReading(); }, 20000));
+            shoot("riders");
+            AWindow->SetActiveTabIndex(TFrmShowNotifications::ttNotices);
+            ASSERT_TRUE(
+                ProcessEventsUntil([&] { return !AWindow->NoticesFrame()->IsLoading(); }, 20000));
+            AWindow->NoticesFrame()->OpenRow(4);
+            ASSERT_TRUE(AWindow->IsDetailShown());
+            ASSERT_TRUE(ProcessEventsUntil([&] { return AWindow->DetailFrame()->IsContentShown(); },
+                                           10000));
+            shoot("notice");
+        });
+        EXPECT_EQ(TFrmShowNotifications::Execute(&Main, nullptr, &unread), ModalResults::mrOk);
+    }
+
+    // The banner strip in a title bar's height, and its failure line.
+    auto *bar = new TFendixPanel(&Main);
+    bar->SetStyleId(QStringLiteral("panels-background"));
+    bar->setGeometry(0, 0, 420, 56);
+    bar->show();
+    TFrameTitleBarBannerNotices *strip = TFrameTitleBarBannerNotices::Attach(bar);
+    strip->RefreshInfo(TStandInSession::kStoreId);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !strip->IsReading(); }, 20000));
+    Kit.Clock.Step(40, 10);
+    ShootWindow(QStringLiteral("events"), QStringLiteral("banner_notice"), set, bar);
+    Session.Server().Control("fail", {{"status", 500}, {"operationName", "bannerNotices"}});
+    strip->RefreshInfo(TStandInSession::kStoreId);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !strip->IsReading(); }, 20000));
+    ShootWindow(QStringLiteral("events"), QStringLiteral("banner_failed"), set, bar);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, NoticeShots, StyleSets(), StyleSetName);
+
+} // namespace
