@@ -11,7 +11,7 @@ namespace {
 
 QString ConfigFolder()
 {
-    // The base directory specification: a relative XDG_CONFIG_HOME is ignored.
+    // The XDG base directory rules: a relative XDG_CONFIG_HOME is ignored.
     const QString configured = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (!configured.isEmpty() && QDir::isAbsolutePath(configured))
         return configured;
