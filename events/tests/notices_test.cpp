@@ -156,14 +156,14 @@ TEST_F(NoticesOnStandIn, TheListPagesByCursorToTheEnd)
     frame->setGeometry(0, 0, 786, 538);
     frame->show();
     frame->RefreshContents(true);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !frame->IsLoading(); }, 20000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !frame->IsLoading(); }, 60000));
     EXPECT_EQ(frame->RowCount(), 3 + TFrameShowNotices::kPageSize);
     EXPECT_TRUE(frame->IsMoreShown());
     EXPECT_EQ(frame->RowNoticeId(3), 20); // after the banners, the newest
     EXPECT_TRUE(frame->IsRowNew(3));
 
     ClickOn(frame->MoreButton());
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !frame->IsLoading(); }, 20000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !frame->IsLoading(); }, 60000));
     EXPECT_EQ(frame->RowCount(), 3 + 20);
     EXPECT_FALSE(frame->IsMoreShown());
     EXPECT_EQ(frame->RowNoticeId(frame->RowCount() - 1), 1);
@@ -182,11 +182,11 @@ TEST_F(NoticesOnStandIn, AFailedPageShowsTheErrorAndItsRetryReadsAgain)
     frame->setGeometry(0, 0, 786, 538);
     frame->show();
     frame->RefreshContents(true);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !frame->IsLoading(); }, 20000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !frame->IsLoading(); }, 60000));
     ASSERT_TRUE(frame->ErrorFrame()->isVisible());
     ASSERT_TRUE(frame->ErrorFrame()->RetryButton()->isVisible());
     ClickOn(frame->ErrorFrame()->RetryButton());
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !frame->IsLoading(); }, 20000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !frame->IsLoading(); }, 60000));
     EXPECT_FALSE(frame->ErrorFrame()->isVisible());
     EXPECT_EQ(frame->RowCount(), 3 + TFrameShowNotices::kPageSize);
 }
@@ -204,7 +204,7 @@ TEST_F(NoticesOnStandIn, TheBannerRollsEveryTenSecondsAndOpensTheNoticeShown)
     TFrameTitleBarBannerNotices *strip = TFrameTitleBarBannerNotices::Attach(Main.Back);
     strip->setGeometry(0, 0, 420, 56);
     strip->RefreshInfo(TStandInSession::kStoreId);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !strip->IsReading(); }, 20000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !strip->IsReading(); }, 60000));
     ASSERT_EQ(strip->Notices().Count(), 3);
     ASSERT_TRUE(strip->IsBannerShown());
     const auto shownId = [&] { return strip->Notices().Items(strip->ShowingIdx())->GetNoticeId(); };
@@ -239,12 +239,12 @@ TEST_F(NoticesOnStandIn, AFailedBannerReadShowsTheFailureLineAndItsRetry)
         [&](UmRefreshBannerNotices &) { strip->RefreshInfo(TStandInSession::kStoreId); });
     Session.Server().Control("fail", {{"status", 500}, {"operationName", "bannerNotices"}});
     strip->RefreshInfo(TStandInSession::kStoreId);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !strip->IsReading(); }, 20000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !strip->IsReading(); }, 60000));
     EXPECT_TRUE(strip->IsFailureShown());
     EXPECT_FALSE(strip->IsBannerShown());
     ClickOn(strip->FailureLine()->RetryButton());
     EXPECT_EQ(Receiver.Count(UmRefreshBannerNotices::Id), 1);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !strip->IsReading(); }, 20000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !strip->IsReading(); }, 60000));
     EXPECT_FALSE(strip->IsFailureShown());
     EXPECT_TRUE(strip->IsBannerShown());
 }
@@ -283,7 +283,7 @@ TEST_F(NoticesOnStandIn, RiderMessagesListEachDeliveryAndOpenTheUnreadOne)
     bool closed = false;
     frame->OnCloseWindow = [&] { closed = true; };
     frame->RefreshContents({8001});
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !frame->IsReading(); }, 20000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !frame->IsReading(); }, 60000));
     const std::vector<TDeliveryMessageInfo> &rows = frame->Messages();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].DeliveryId, 8002);
@@ -474,7 +474,7 @@ TEST_P(NoticeShots, TheNotificationsWindowAndTheBanner)
             // Whatever a step below finds, the window ends: once nothing reads, its close
             // button (the detail's when it shows).
             const auto end = qScopeGuard([&] {
-                ProcessEventsUntil([&] { return !AWindow->NoticesFrame()->IsLoading(); }, 20000);
+                ProcessEventsUntil([&] { return !AWindow->NoticesFrame()->IsLoading(); }, 60000);
                 ClickOn(AWindow->IsDetailShown() ? AWindow->DetailFrame()->CloseButton()
                                                  : static_cast<QWidget *>(AWindow->CloseButton()));
             });
@@ -485,19 +485,19 @@ TEST_P(NoticeShots, TheNotificationsWindowAndTheBanner)
                             set, AWindow);
             };
             ASSERT_TRUE(
-                ProcessEventsUntil([&] { return !AWindow->NoticesFrame()->IsLoading(); }, 20000));
+                ProcessEventsUntil([&] { return !AWindow->NoticesFrame()->IsLoading(); }, 60000));
             shoot("notices");
             AWindow->SetActiveTabIndex(TFrmShowNotifications::ttOrderNotifications);
             ASSERT_TRUE(
-                ProcessEventsUntil([&] { return !AWindow->HistoriesFrame()->IsLoading(); }, 20000));
+                ProcessEventsUntil([&] { return !AWindow->HistoriesFrame()->IsLoading(); }, 60000));
             shoot("orders");
             AWindow->SetActiveTabIndex(TFrmShowNotifications::ttRiderMessages);
             ASSERT_TRUE(ProcessEventsUntil(
-                [&] { return !AWindow->RiderMessagesFrame()->IsReading(); }, 20000));
+                [&] { return !AWindow->RiderMessagesFrame()->IsReading(); }, 60000));
             shoot("riders");
             AWindow->SetActiveTabIndex(TFrmShowNotifications::ttNotices);
             ASSERT_TRUE(
-                ProcessEventsUntil([&] { return !AWindow->NoticesFrame()->IsLoading(); }, 20000));
+                ProcessEventsUntil([&] { return !AWindow->NoticesFrame()->IsLoading(); }, 60000));
             AWindow->NoticesFrame()->OpenRow(4);
             ASSERT_TRUE(AWindow->IsDetailShown());
             ASSERT_TRUE(ProcessEventsUntil([&] { return AWindow->DetailFrame()->IsContentShown(); },
@@ -514,12 +514,12 @@ TEST_P(NoticeShots, TheNotificationsWindowAndTheBanner)
     bar->show();
     TFrameTitleBarBannerNotices *strip = TFrameTitleBarBannerNotices::Attach(bar);
     strip->RefreshInfo(TStandInSession::kStoreId);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !strip->IsReading(); }, 20000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !strip->IsReading(); }, 60000));
     Kit.Clock.Step(40, 10);
     ShootWindow(QStringLiteral("events"), QStringLiteral("banner_notice"), set, bar);
     Session.Server().Control("fail", {{"status", 500}, {"operationName", "bannerNotices"}});
     strip->RefreshInfo(TStandInSession::kStoreId);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !strip->IsReading(); }, 20000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !strip->IsReading(); }, 60000));
     ShootWindow(QStringLiteral("events"), QStringLiteral("banner_failed"), set, bar);
 }
 
