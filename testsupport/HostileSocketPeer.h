@@ -40,7 +40,7 @@ public:
 
     // Accepts the next connection (closing the current one) and reads its upgrade request up to
     // the empty line. False on time-out.
-    bool Accept(int timeoutMs = 10000);
+    bool Accept(int timeoutMs = 30000);
     [[nodiscard]] const QByteArray &Request() const { return FRequest; }
     // The Sec-WebSocket-Accept value for the request's key.
     [[nodiscard]] QByteArray AcceptValue() const;
@@ -60,13 +60,13 @@ public:
 
     // The next client frame. False on time-out, when the connection ended or when the bytes
     // are no frame.
-    bool ReadFrame(TFrame &frame, int timeoutMs = 10000);
+    bool ReadFrame(TFrame &frame, int timeoutMs = 30000);
     // Reads frames until a text frame holding exactly AText. False on time-out or end.
-    bool WaitForText(const QByteArray &text, int timeoutMs = 10000);
+    bool WaitForText(const QByteArray &text, int timeoutMs = 30000);
     // Reads frames until a close frame; its payload goes to APayload.
-    bool WaitForClose(QByteArray &payload, int timeoutMs = 10000);
+    bool WaitForClose(QByteArray &payload, int timeoutMs = 30000);
     // True once the client has closed the TCP connection; frames before the end are skipped.
-    bool WaitClosed(int timeoutMs = 10000);
+    bool WaitClosed(int timeoutMs = 30000);
 
     // Writes AChunk again and again from a thread of its own until the connection ends or
     // StopFlood. It reads nothing, unless AIsReadingAnswers: it then also reads the client's

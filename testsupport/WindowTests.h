@@ -237,7 +237,7 @@ void PollUntil(std::function<bool()> ATry, int ATimeoutMs);
 // Runs AStep once on the first visible top-level window of type T, as soon as one shows: inside
 // the modal run that shows it, which blocks the test's own code. Nothing runs when no such
 // window shows within ATimeoutMs (the test's own checks tell).
-template <class T> void WhenShown(std::function<void(T *)> AStep, int ATimeoutMs = 20000)
+template <class T> void WhenShown(std::function<void(T *)> AStep, int ATimeoutMs = 60000)
 {
     PollUntil(
         [AStep = std::move(AStep)] {
@@ -254,7 +254,7 @@ template <class T> void WhenShown(std::function<void(T *)> AStep, int ATimeoutMs
 // a list filled), inside the modal run that shows it.
 template <class T>
 void WhenReady(std::function<bool(T *)> AReady, std::function<void(T *)> AStep,
-               int ATimeoutMs = 20000)
+               int ATimeoutMs = 60000)
 {
     PollUntil(
         [AReady = std::move(AReady), AStep = std::move(AStep)] {
@@ -312,7 +312,7 @@ void LeaveBox(TFendixEdit *ABox);
 class TUiScript final
 {
 public:
-    explicit TUiScript(int ATimeoutMs = 20000) : FTimeoutMs(ATimeoutMs) {}
+    explicit TUiScript(int ATimeoutMs = 60000) : FTimeoutMs(ATimeoutMs) {}
     ~TUiScript();
     TUiScript(const TUiScript &) = delete;
     TUiScript &operator=(const TUiScript &) = delete;

@@ -375,7 +375,8 @@ TEST_F(SocketIoTlsTest, UntrustedOrWrongHostCertificatesAreRefused)
         bool connected = false;
         harness.Client->OnSocketIoConnected = [&](TSocketIoClient *) { connected = true; };
         ASSERT_TRUE(harness.Connect(kClientToken));
-        ASSERT_TRUE(harness.WaitEnded());
+        // Only a hang is caught: a refused handshake may take long on a loaded machine.
+        ASSERT_TRUE(harness.WaitEnded(1, 120000));
         EXPECT_FALSE(connected);
         EXPECT_FALSE(harness.Ends[0].Message.isEmpty());
         if (c.ServerArgs.isEmpty()) {

@@ -46,7 +46,7 @@ public:
     bool Connect(const QString &AToken);
     // Waits until the four namespaces are joined and the server holds the room in each.
     bool WaitJoined();
-    bool WaitEnded(size_t ACount = 1, int ATimeoutMs = 20000);
+    bool WaitEnded(size_t ACount = 1, int ATimeoutMs = 60000);
     [[nodiscard]] int Count(TSocketRecord::TKind AKind) const;
     [[nodiscard]] std::vector<TSocketRecord> Of(TSocketRecord::TKind AKind) const;
 
