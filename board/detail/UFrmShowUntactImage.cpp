@@ -69,8 +69,8 @@ TDropImageLoad LoadDropImageFile(const QString &APath)
     reader.setAutoTransform(true);
     const QSize size = reader.size();
     if (size.isValid() && qMax(size.width(), size.height()) > kMaxDropImageSidePx)
-        reader.setScaledSize(size.scaled(kMaxDropImageSidePx, kMaxDropImageSidePx,
-                                         Qt::KeepAspectRatio));
+        reader.setScaledSize(
+            size.scaled(kMaxDropImageSidePx, kMaxDropImageSidePx, Qt::KeepAspectRatio));
     QImage image = reader.read();
     if (image.isNull()) {
         load.Message = reader.errorString();
@@ -135,9 +135,8 @@ QString DropImageFileName(double ADeliveryId, TDateTime ACreatedAt, const QStrin
     if (!std::isfinite(ADeliveryId) || ADeliveryId < 1 || ADeliveryId > 9.0e15
         || ADeliveryId != std::floor(ADeliveryId))
         return {};
-    const QString day =
-        FormatDateTimeWith(QStringLiteral("yyyy-MM-dd"), ACreatedAt, QLatin1Char('-'),
-                           QLatin1Char(':'));
+    const QString day = FormatDateTimeWith(QStringLiteral("yyyy-MM-dd"), ACreatedAt,
+                                           QLatin1Char('-'), QLatin1Char(':'));
     static const QRegularExpression kDay(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
     if (!kDay.match(day).hasMatch())
         return {};
@@ -169,23 +168,22 @@ void LoadDropImageAsync(TLifetimeToken AReceiver, const QString &AFolder, const 
     };
     const QString path = QDir(AFolder).filePath(AFileName);
     if (QFileInfo::exists(path)) {
-        HandOverPool().Run(std::move(AReceiver), [path] { return LoadDropImageFile(path); }, answer,
-                           failed);
+        HandOverPool().Run(
+            std::move(AReceiver), [path] { return LoadDropImageFile(path); }, answer, failed);
         return;
     }
     // The transfer waits on the network without a worker; the file is written and decoded on
     // the pool.
-    TCurlClient::PerformAsync(
-        DropImageRequest(AImageUrl),
-        [receiver = std::move(AReceiver), folder = AFolder, path, answer,
-         failed](THttpResponse &&AResponse) {
-            HandOverPool().Run(
-                receiver,
-                [response = std::move(AResponse), folder, path] {
-                    return KeepDropImage(response, folder, path);
-                },
-                answer, failed);
-        });
+    TCurlClient::PerformAsync(DropImageRequest(AImageUrl),
+                              [receiver = std::move(AReceiver), folder = AFolder, path, answer,
+                               failed](THttpResponse &&AResponse) {
+                                  HandOverPool().Run(
+                                      receiver,
+                                      [response = std::move(AResponse), folder, path] {
+                                          return KeepDropImage(response, folder, path);
+                                      },
+                                      answer, failed);
+                              });
 }
 
 // ---- The popup

@@ -153,8 +153,9 @@ protected:
         bool ran = false;
         WhenReady<TFrmShowUntactImage>(PopupSettled, [&](TFrmShowUntactImage *APopup) {
             ran = true;
-            const auto close = qScopeGuard(
-                [APopup] { ClickOn(APopup->findChild<TFendixButton *>(QStringLiteral("btnClose"))); });
+            const auto close = qScopeGuard([APopup] {
+                ClickOn(APopup->findChild<TFendixButton *>(QStringLiteral("btnClose")));
+            });
             AStep(APopup);
         });
         ClickOn(Page->DropImageButton());
@@ -222,8 +223,8 @@ TEST_F(DropPhoto, HostileAddressesStayInsideTheFolderUnderASafeName)
         {"dot segments", "/static/x/y/../../drop-images/door.jpg", ".jpg", true, true},
         {"encoded dot segments", "/static/drop-images/..%2F..%2F..%2F..%2Fdoor.jpg", "", true,
          false},
-        {"a query ending .exe", "/static/drop-images/door.jpg?save=..%2F..%2Frun.exe", ".jpg",
-         true, true},
+        {"a query ending .exe", "/static/drop-images/door.jpg?save=..%2F..%2Frun.exe", ".jpg", true,
+         true},
         {"a kind only in the query", "/static/drop-images/door?as=photo.jpg", "", false, false},
         {"no extension", "/static/drop-images/door", "", false, false},
         {"a program", "/static/drop-images/run.exe", "", false, false},
@@ -245,12 +246,12 @@ TEST_F(DropPhoto, HostileAddressesStayInsideTheFolderUnderASafeName)
         if (kept.isEmpty()) {
             EXPECT_TRUE(files.isEmpty()) << files.join(QLatin1Char(' ')).toStdString();
         } else {
-            EXPECT_EQ(files,
-                      QStringList{QStringLiteral("101/dropImage/8301_") + Day + kept});
+            EXPECT_EQ(files, QStringList{QStringLiteral("101/dropImage/8301_") + Day + kept});
         }
         // Nothing anywhere else in the program's folder or the home folder carries the name.
         for (const QString &file : FilesUnder(QDir::homePath()))
-            EXPECT_FALSE(file.contains(QLatin1String("door")) || file.endsWith(QLatin1String(".exe")))
+            EXPECT_FALSE(file.contains(QLatin1String("door"))
+                         || file.endsWith(QLatin1String(".exe")))
                 << file.toStdString();
     }
 }
@@ -258,8 +259,8 @@ TEST_F(DropPhoto, HostileAddressesStayInsideTheFolderUnderASafeName)
 TEST_F(DropPhoto, TheNameComesFromTheDeliveryItsDayAndThePathsImageKind)
 {
     const TDateTime day = MinutesFromNow(-80);
-    const QString date = FormatDateTimeWith(QStringLiteral("yyyy-MM-dd"), day, QLatin1Char('-'),
-                                            QLatin1Char(':'));
+    const QString date =
+        FormatDateTimeWith(QStringLiteral("yyyy-MM-dd"), day, QLatin1Char('-'), QLatin1Char(':'));
     struct TCase
     {
         const char *Name;
@@ -295,17 +296,15 @@ TEST_F(DropPhoto, TheNameComesFromTheDeliveryItsDayAndThePathsImageKind)
         EXPECT_EQ(name, QStringLiteral("8301_") + date + QLatin1String(c.Extension)) << c.Name;
         EXPECT_TRUE(safe.match(name).hasMatch()) << c.Name;
     }
-    EXPECT_TRUE(DropImageFileName(8301, -1e9, QStringLiteral("https://h/p/1.jpg"))
-                    .isEmpty());
+    EXPECT_TRUE(DropImageFileName(8301, -1e9, QStringLiteral("https://h/p/1.jpg")).isEmpty());
 }
 
 TEST_F(DropPhoto, AFailedDownloadIsLoggedAndARefusalIsNotBothShowNoImage)
 {
     OpenPage(Address("/static/drop-images/door.jpg"));
     // The connection is cut without a reply (twice: libcurl tries a reused connection again).
-    Session.Server().Control("fail", {{"path", "/static/drop-images/door.jpg"},
-                                      {"reset", true},
-                                      {"count", 2}});
+    Session.Server().Control(
+        "fail", {{"path", "/static/drop-images/door.jpg"}, {"reset", true}, {"count", 2}});
     ShowPhoto([](TFrmShowUntactImage *APopup) { EXPECT_TRUE(APopup->ShowsNoImage()); });
     Session.Server().Control("clearFaults");
     EXPECT_EQ(LogCount(QStringLiteral("DOWNLOAD_DROP_IMAGE_ERROR")), 1);
