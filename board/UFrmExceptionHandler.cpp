@@ -151,19 +151,20 @@ TFrmExceptionHandler::TFrmExceptionHandler(const TCreateArgs &AArgs) : TFendixPo
 
     panelMain = AddPopupPanel(this, kExceptionWidth, kExceptionHeight);
     const int inner = kExceptionWidth - 2 * kExceptionSide;
-    lblTitle = AddPopupLabel(panelMain, "lblTitle", QStringLiteral("labels-subtitle1"),
-                             QStringLiteral("text.Commons.TitleExceptionOccured"),
-                             QRect(kExceptionSide, kExceptionTitleTop, inner, kExceptionTitleHeight),
-                             TAlignment::taLeftJustify, false, this);
+    lblTitle =
+        AddPopupLabel(panelMain, "lblTitle", QStringLiteral("labels-subtitle1"),
+                      QStringLiteral("text.Commons.TitleExceptionOccured"),
+                      QRect(kExceptionSide, kExceptionTitleTop, inner, kExceptionTitleHeight),
+                      TAlignment::taLeftJustify, false, this);
     lblDesc = AddPopupLabel(panelMain, "lblDesc", QStringLiteral("labels-captions-regular-black"),
                             QStringLiteral("text.Commons.DescExceptionOccured"),
                             QRect(kExceptionSide, kExceptionDescTop, inner, kExceptionDescHeight),
                             TAlignment::taLeftJustify, true, this);
-    lblTitleReport = AddPopupLabel(
-        panelMain, "lblTitleReport", QStringLiteral("labels-captions-medium-black"),
-        QStringLiteral("text.Commons.TitleReportException"),
-        QRect(kExceptionSide, kExceptionReportTop, inner, kExceptionReportHeight),
-        TAlignment::taLeftJustify, false, this);
+    lblTitleReport =
+        AddPopupLabel(panelMain, "lblTitleReport", QStringLiteral("labels-captions-medium-black"),
+                      QStringLiteral("text.Commons.TitleReportException"),
+                      QRect(kExceptionSide, kExceptionReportTop, inner, kExceptionReportHeight),
+                      TAlignment::taLeftJustify, false, this);
     memoLogs = new TFendixMemoEdit(panelMain);
     memoLogs->setObjectName(QStringLiteral("memoLogs"));
     memoLogs->SetStyleId(QStringLiteral("edits-memo"));
@@ -172,9 +173,10 @@ TFrmExceptionHandler::TFrmExceptionHandler(const TCreateArgs &AArgs) : TFendixPo
 
     const int buttonTop = kExceptionHeight - kExceptionBottom - kExceptionButtonHeight;
     const int buttonWidth = (inner - kExceptionButtonGap) / 2;
-    btnClose = AddPopupButton(panelMain, "btnClose", QStringLiteral("buttons-outlined-large-primary"),
-                              QStringLiteral("text.Commons.Close"),
-                              QRect(kExceptionSide, buttonTop, buttonWidth, kExceptionButtonHeight));
+    btnClose =
+        AddPopupButton(panelMain, "btnClose", QStringLiteral("buttons-outlined-large-primary"),
+                       QStringLiteral("text.Commons.Close"),
+                       QRect(kExceptionSide, buttonTop, buttonWidth, kExceptionButtonHeight));
     btnRestartApplication = AddPopupButton(
         panelMain, "btnRestartApplication", QStringLiteral("buttons-depressed-large-primary"),
         QStringLiteral("text.Commons.RestartApplication"),
@@ -282,10 +284,9 @@ void TFrmExceptionHandler::actRestartApplicationExecute()
     const TRestartCommand command =
         MakeRestartCommand(QCoreApplication::applicationFilePath(),
                            QCoreApplication::arguments().mid(1), QDir::currentPath());
-    const bool started =
-        hooks.Start ? hooks.Start(command)
-                    : QProcess::startDetached(command.Program, command.Arguments,
-                                              command.WorkingDirectory);
+    const bool started = hooks.Start ? hooks.Start(command)
+                                     : QProcess::startDetached(command.Program, command.Arguments,
+                                                               command.WorkingDirectory);
     if (!started)
         LoggerHandler().Error(QStringLiteral("RESTART_FAILED"),
                               QStringLiteral("the program could not be started again: ")

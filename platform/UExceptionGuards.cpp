@@ -22,8 +22,8 @@ std::shared_ptr<TUnhandledExceptionHandler> &Handler()
 void SetUnhandledExceptionHandler(TUnhandledExceptionHandler AHandler)
 {
     const std::lock_guard guard(HandlerLock());
-    Handler() = AHandler ? std::make_shared<TUnhandledExceptionHandler>(std::move(AHandler))
-                         : nullptr;
+    Handler() =
+        AHandler ? std::make_shared<TUnhandledExceptionHandler>(std::move(AHandler)) : nullptr;
 }
 
 bool HasUnhandledExceptionHandler()

@@ -151,8 +151,8 @@ void TFrameNoOrder::RefreshControls()
     lblTitle->SetText(LocaleText(QStringLiteral("text.Orders.CurrentOrders.TitleWaitingOrder")));
     const TStore *store = CurrentUser()->CurrentStore();
     const int storeId = store ? store->GetStoreId() : 0;
-    const bool fresh = FHasRead && FReadStoreId == storeId
-                       && MonotonicNowMs() - FReadAtMs < kHintReadReuseMs;
+    const bool fresh =
+        FHasRead && FReadStoreId == storeId && MonotonicNowMs() - FReadAtMs < kHintReadReuseMs;
     if (storeId != FReadStoreId) {
         // Another store's counts say nothing of this one.
         FProductCount.reset();
@@ -272,10 +272,9 @@ void TFrameNoOrder::RefreshAdvertisement(const TAdvertisement *AAdvertisement)
                       ? QString()
                       : AAdvertisement->adItemList().First()->GetLandingUrl();
     imgAdvertisement->setToolTip(FLandingUrl);
-    AdvertisementSlots().GetImageAsync(kAdvertisementSlotId, AAdvertisement->GetAdId(),
-                                       TLifetimeToken::Of(this), [this](QByteArray AImage) {
-                                           imgAdvertisement->LoadImageFromBytes(AImage);
-                                       });
+    AdvertisementSlots().GetImageAsync(
+        kAdvertisementSlotId, AAdvertisement->GetAdId(), TLifetimeToken::Of(this),
+        [this](QByteArray AImage) { imgAdvertisement->LoadImageFromBytes(AImage); });
 }
 
 void TFrameNoOrder::AdvertisementClicked()

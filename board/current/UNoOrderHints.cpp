@@ -12,8 +12,7 @@ QList<TNoOrderHint> BuildNoOrderHints(const TNoOrderHintFacts &AFacts)
     };
     const int lowDeposit =
         AFacts.AlarmAmountSetting == 0 ? kDefaultLowDepositWon : AFacts.AlarmAmountSetting;
-    const bool ownDepositLow =
-        AFacts.HasOwnAgencyContract && AFacts.OwnAgencyDeposit < lowDeposit;
+    const bool ownDepositLow = AFacts.HasOwnAgencyContract && AFacts.OwnAgencyDeposit < lowDeposit;
     add(AFacts.HasOwnAgencyContract && AFacts.SurtaxPeriodOpen,
         "text.Orders.CurrentOrders.questionDownloadSurtax", T::nhtSurtaxDownload);
     add(ownDepositLow, "text.Orders.CurrentOrders.QuestionEnoughCash", T::nhtDeliveryAgency,
@@ -28,8 +27,7 @@ QList<TNoOrderHint> BuildNoOrderHints(const TNoOrderHintFacts &AFacts)
         return H.Target == T::nhtDeliveryAgency;
     });
     add(!depositShown && !AFacts.FirstAgencyId.isEmpty(),
-        "text.Orders.CurrentOrders.QuestionEnoughCash", T::nhtDeliveryAgency,
-        AFacts.FirstAgencyId);
+        "text.Orders.CurrentOrders.QuestionEnoughCash", T::nhtDeliveryAgency, AFacts.FirstAgencyId);
     add(true, "text.Orders.CurrentOrders.QuestionAnyUpdatedStoreProduct", T::nhtStoreProducts);
     return hints;
 }

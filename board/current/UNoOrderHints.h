@@ -30,11 +30,11 @@ struct TNoOrderHintFacts
 
 // Where a hint leads: the main window's message its click sends.
 enum class TNoOrderHintTarget {
-    nhtSurtaxDownload,    // UmShowSurtaxDownload
-    nhtDeliveryAgency,    // UmShowDeliveryAgency, Argument: the agency id
-    nhtCompletedOrders,   // UmShowCompletedOrderMenu
-    nhtStoreProducts,     // UmShowStoreProducts
-    nhtCountryOfOrigin,   // UmShowManageStores, Argument: the page ("3")
+    nhtSurtaxDownload,  // UmShowSurtaxDownload
+    nhtDeliveryAgency,  // UmShowDeliveryAgency, Argument: the agency id
+    nhtCompletedOrders, // UmShowCompletedOrderMenu
+    nhtStoreProducts,   // UmShowStoreProducts
+    nhtCountryOfOrigin, // UmShowManageStores, Argument: the page ("3")
 };
 
 struct TNoOrderHint

@@ -54,12 +54,11 @@ protected:
     {
         InstallStackTraceHooks();
         TFrmExceptionHandler::Install();
-        TFrmExceptionHandler::SetRestartHooks(
-            {[this](const TRestartCommand &ACommand) {
-                 Started.push_back(ACommand);
-                 return true;
-             },
-             [this] { ++Terminated; }});
+        TFrmExceptionHandler::SetRestartHooks({[this](const TRestartCommand &ACommand) {
+                                                   Started.push_back(ACommand);
+                                                   return true;
+                                               },
+                                               [this] { ++Terminated; }});
         TFendixFormBase::SetMainForm(&Owner);
         Owner.show();
     }

@@ -101,7 +101,8 @@ TEST(NoOrderHints, TheRulesInTheirOrderFillAtMostTwoLinks)
         {"five finished orders today",
          [](TNoOrderHintFacts &F) { F.FinishedOrdersLastDay = 5; },
          {kSales, kUpdated}},
-        {"four are not enough", [](TNoOrderHintFacts &F) { F.FinishedOrdersLastDay = 4; },
+        {"four are not enough",
+         [](TNoOrderHintFacts &F) { F.FinishedOrdersLastDay = 4; },
          {kUpdated}},
         {"no products and no origin",
          [](TNoOrderHintFacts &F) {
@@ -149,10 +150,7 @@ protected:
         Pane.reset();
         TStandInSession::WaitForIdle();
     }
-    int ProductReads()
-    {
-        return static_cast<int>(Session.Variables("storeProducts").size());
-    }
+    int ProductReads() { return static_cast<int>(Session.Variables("storeProducts").size()); }
 
     TWindowKit Kit;
     TStandInSession Session;
