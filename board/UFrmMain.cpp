@@ -18,6 +18,7 @@
 #include "UFrameCreateOrdersMain.h"
 #include "UFrameCurrentOrders.h"
 #include "UFrameLeftMenu.h"
+#include "UFrameNoOrder.h"
 #include "UFrameStacks.h"
 #include "UFrmAlarmMessages.h"
 #include "UFrmFailRefreshStore.h"
@@ -352,16 +353,22 @@ void TFrmMain::ShowAdvertisements()
 {
     if (FTerminating)
         return;
-    // The left menu's slot; the board's slot, the popup advertisement, the store-programme
+    // The left menu's slot and the board's; the popup advertisement, the store-programme
     // notice and the consent reminder come with their windows.
     const TAdvertisementSlot *slot = AdvertisementSlots().GetAdvertisementSlot(9000);
     FFrameLeftMenu->RefreshAdvertisement(slot ? slot->AdvertisementList().GetCurrentAdvertisement()
                                               : nullptr);
+    if (FCurrentOrdersPage != nullptr) {
+        const TAdvertisementSlot *board =
+            AdvertisementSlots().GetAdvertisementSlot(TFrameNoOrder::kAdvertisementSlotId);
+        FCurrentOrdersPage->RefreshAdvertisement(
+            board ? board->AdvertisementList().GetCurrentAdvertisement() : nullptr);
+    }
     if (!FAdvertisementExtrasMissingLogged) {
         FAdvertisementExtrasMissingLogged = true;
         LogInfo(QStringLiteral("MAINWINDOW_MESSAGE_NOT_HANDLED"),
-                QStringLiteral("UmShowAdvertisements arrived; not built yet: the board's "
-                               "advertisement, the popup advertisement and the notices"));
+                QStringLiteral("UmShowAdvertisements arrived; not built yet: the popup "
+                               "advertisement and the notices"));
     }
 }
 

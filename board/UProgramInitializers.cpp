@@ -79,7 +79,8 @@ bool TProgramInitializer::InitializeAccountData(int AStoreId, TDateTime ANow)
         if (dot < 0)
             continue;
         const QString extension = name.mid(dot);
-        if (extension != QLatin1String(".jpg") && extension != QLatin1String(".png"))
+        if (extension != QLatin1String(".jpg") && extension != QLatin1String(".jpeg")
+            && extension != QLatin1String(".png"))
             continue;
         const int underscore = name.indexOf(QLatin1Char('_'));
         if (underscore < 0 || underscore > dot)

@@ -18,8 +18,9 @@ public:
     // warning and start-up goes on. The result is whether the settings file is in place.
     bool InitializeResources();
 
-    // Deletes the current store's delivery photos ("Temps/<store id>/dropImage/<id>_<date>.jpg" or
-    // ".png", extensions as written) that are 32 days old or older on ANow. Always true.
+    // Deletes the current store's delivery photos ("Temps/<store id>/dropImage/<id>_<date>.jpg",
+    // ".jpeg" or ".png", extensions as written) that are 32 days old or older on ANow. Always
+    // true.
     bool InitializeAccountData(int AStoreId, TDateTime ANow);
 
     [[nodiscard]] const QString &DataFolder() const { return FDataFolder; }

@@ -10,8 +10,10 @@
 #include "UDataAccess.GraphQLModules.h"
 #include "UEnvironments.h"
 #include "UEventQueues.h"
+#include "UExceptionGuards.h"
 #include "UFendixKitProgramHost.h"
 #include "UFrmDownloadUpdates.h"
+#include "UFrmExceptionHandler.h"
 #include "UFrmLoginMain.h"
 #include "UFrmMain.h"
 #include "UFrmToastMessage.h"
@@ -306,7 +308,10 @@ int RunProgram(int &AArgc, char **AArgv)
     QElapsedTimer sinceStart;
     sinceStart.start();
     InstallStackTraceHooks();
-    QApplication app(AArgc, AArgv);
+    // An exception no handler caught reaches the exception window (or, off the GUI thread, the
+    // terminate handler's fatal log entry) instead of ending the program unseen.
+    TGuardedApplication<QApplication> app(AArgc, AArgv);
+    TFrmExceptionHandler::Install();
     QApplication::setApplicationName(QStringLiteral("Dalvenor"));
     const TProgramOptions options = ParseProgramOptions(QApplication::arguments());
     if (options.ReportStartup) {

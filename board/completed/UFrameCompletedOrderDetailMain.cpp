@@ -14,6 +14,7 @@
 #include "UFrameTitleBarOrderInfo.h"
 #include "UFrmCannotReorder.h"
 #include "UFrmCreateReorder.h"
+#include "UFrmShowUntactImage.h"
 #include "UFrmToastMessage.h"
 #include "ULifetimes.h"
 #include "ULocales.h"
@@ -317,8 +318,9 @@ void TFrameCompletedOrderDetailMain::actDropImageExecute()
 {
     if (!FHasOrder)
         return;
-    LogOrderWindowNotBuilt("ORDER_POPUP_NOT_BUILT", "TFrmShowUntactImage", FOrder->GetOrderId(),
-                           FOrder->CurrentDelivery().GetDeliveryId());
+    const TDelivery &delivery = FOrder->CurrentDelivery();
+    TFrmShowUntactImage::Execute(this, delivery.GetDeliveryId(), delivery.GetDropImageUrl(),
+                                 delivery.GetCreatedAt());
 }
 
 void TFrameCompletedOrderDetailMain::actShowPaymentsExecute()

@@ -6,6 +6,7 @@
 #include "UFendixScaling.h"
 #include "UFendixTabControls.h"
 #include "UFrameCurrentOrderList.h"
+#include "UFrameNoOrder.h"
 #include "ULocales.h"
 #include "UOrderLists.h"
 #include "UOrders.h"
@@ -203,32 +204,6 @@ void TFrameShowErrorOrderList::resizeEvent(QResizeEvent *AEvent)
                                       ScaledPixels(this, 36));
 }
 
-// ---- Empty pane
-
-TFrameNoOrder::TFrameNoOrder(QWidget *AParent) : TFendixFormBase(AParent)
-{
-    auto *back = new TFendixPanel(this);
-    back->SetStyleId(QStringLiteral("panels-background"));
-    back->setObjectName(QStringLiteral("back"));
-    FLblTitle = new TFendixLabel(this);
-    FLblTitle->SetStyleId(QStringLiteral("labels-subtitle1"));
-    FLblTitle->SetAlignment(TAlignment::taCenter);
-}
-
-void TFrameNoOrder::RefreshControls()
-{
-    FLblTitle->SetText(LocaleText(QStringLiteral("text.Orders.CurrentOrders.TitleWaitingOrder")));
-}
-
-void TFrameNoOrder::resizeEvent(QResizeEvent *AEvent)
-{
-    TFendixFormBase::resizeEvent(AEvent);
-    if (auto *back = findChild<TFendixPanel *>(QStringLiteral("back")))
-        back->setGeometry(0, 0, width(), height());
-    FLblTitle->setGeometry(0, height() / 2 - ScaledPixels(this, 40), width(),
-                           ScaledPixels(this, 30));
-}
-
 // ---- Page
 
 TFrameCurrentOrders::TFrameCurrentOrders(QWidget *AParent, TOrderList *AOrders)
@@ -325,6 +300,11 @@ void TFrameCurrentOrders::SetTabTexts(const TCurrentOrderCounts *ACounts)
     // Most refreshes change no count: the row is repainted only when a text changed.
     if (changed)
         FTabFilters->update();
+}
+
+void TFrameCurrentOrders::RefreshAdvertisement(const TAdvertisement *AAdvertisement)
+{
+    FFrameNoOrder->RefreshAdvertisement(AAdvertisement);
 }
 
 void TFrameCurrentOrders::ShowEmptyPane()

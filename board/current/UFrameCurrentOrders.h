@@ -8,6 +8,7 @@
 // (UmRefreshOrders). GUI thread only.
 
 #include "UFendixFormBases.h"
+#include "UFrameNoOrder.h"
 #include "UTypes.Orders.h"
 
 #include <QTimer>
@@ -19,6 +20,7 @@ class TFendixButton;
 class TFendixLabel;
 class TFendixPanel;
 class TFendixTabHeader;
+class TAdvertisement;
 class TFrameCurrentOrderList;
 class TOrder;
 class TOrderList;
@@ -81,21 +83,6 @@ private:
     int FRetryCount = 0;
 };
 
-// Shown when no order falls under the chosen tab.
-class TFrameNoOrder final : public TFendixFormBase
-{
-    Q_OBJECT
-public:
-    explicit TFrameNoOrder(QWidget *AParent);
-    void RefreshControls();
-
-protected:
-    void resizeEvent(QResizeEvent *AEvent) override;
-
-private:
-    TFendixLabel *FLblTitle;
-};
-
 class TFrameCurrentOrders final : public TFendixContentFrame
 {
     Q_OBJECT
@@ -134,6 +121,8 @@ public:
     [[nodiscard]] TFrameShowErrorOrderList *ErrorPane() const { return FFrameError; }
     [[nodiscard]] TFrameSkeletonOrderList *SkeletonPane() const { return FFrameSkeleton; }
     [[nodiscard]] TFrameNoOrder *EmptyPane() const { return FFrameNoOrder; }
+    // The board's advertisement (slot 9100) on the empty pane; none hides it.
+    void RefreshAdvertisement(const TAdvertisement *AAdvertisement);
 
 protected:
     void resizeEvent(QResizeEvent *AEvent) override;

@@ -127,7 +127,7 @@ TEST(ProgramInitializer, PurgesPhotosFromThirtyTwoDaysOn)
     };
     const QStringList kept = {name(31, ".png"), name(40, ".JPG"), name(40, ".gif"),
                               QStringLiteral("notes.txt")};
-    const QStringList deleted = {name(32, ".png"), name(90, ".jpg")};
+    const QStringList deleted = {name(32, ".png"), name(90, ".jpg"), name(33, ".jpeg")};
     for (const QString &file : kept + deleted) {
         QFile f(QDir(photos).filePath(file));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -25,6 +25,9 @@ const kKinds = ['new', 'request', 'receipted', 'allocated', 'pickedUp', 'receipt
     'reservation', 'rejected', 'allocated', 'new'];
 // Minutes the order platform gives a store to accept (fixtures/agencies: "marvento").
 const kAcceptMinutes = 8;
+// Where the store's own riders' drop photo is served (this server, when its port is known): the
+// photo button shows once such a delivery is finished.
+let dropPhotoUrl = null;
 
 function agencyDelivery(n, status, minutesAgo, agency) {
     const rider = kRiders[n % kRiders.length];
@@ -87,7 +90,7 @@ function demoOrder(n, kind, minutesAgo) {
         break;
     case 'self':
         order.deliveries = [{ deliveryType: 'SELF', status: 'ACCEPTED', createdAt: -later,
-            deliveryStatuses: [{ status: 'ACCEPTED', changedAt: -later }] }];
+            dropImageUrl: dropPhotoUrl, deliveryStatuses: [{ status: 'ACCEPTED', changedAt: -later }] }];
         break;
     case 'hall':
         order.serveType = 'HALL';
@@ -113,6 +116,7 @@ function seededOrder(i) {
 }
 
 function attachDemo(state, registerControl, options) {
+    if (options.port > 0) dropPhotoUrl = `https://127.0.0.1:${options.port}/static/drop-images/door.png`;
     let pushed = 0;
     const seedBoard = (count) => {
         state.orders = [];

@@ -50,6 +50,7 @@ function seed() {
         addresses: load('addresses.json'),
         adGuide: load('adGuide.json'),
         addressSearches: [], // { path, headers, body } of every address search
+        dropImages: new Map(), // delivery photo name -> bytes
     };
 }
 

@@ -5,19 +5,25 @@
 // - GET /static/ads/images/<name>: the guide's images (huge.png is made on the fly, 6 MiB);
 // - GET /static/pages/order-map/index.html: the order map page (the four coordinates of its
 //   query shown as text; the real page draws the route);
+// - GET /static/drop-images/<name>: the riders' delivery photos ("door.png", drawn here, and
+//   those a test gives; the query is ignored, as a photo host's signature would be);
 // - POST /api/address/search and /api/v2/address/search: the address service. Both want the
 //   headers "user-identifier" (a MAC address, six hex pairs joined by "-") and "x-api-key"
 //   (the environment's test key); anything else is refused with 401.
-// Controls: "adGuide" {guide} replaces the guide; "addressSearches" {clear?} lists the searches.
+// Controls: "adGuide" {guide} replaces the guide; "addressSearches" {clear?} lists the searches;
+// "dropImage" {name, base64} serves those bytes as that delivery photo (until "reset").
 
 const fs = require('fs');
 const path = require('path');
 
 const { recordsOf, fixturesDir } = require('./records-data');
+const { deliveryPhotoPng } = require('./pictures');
 
 const kApiKey = 'test-pellow-api-key';
 const kMacPattern = /^[0-9A-F]{2}(-[0-9A-F]{2}){5}$/i;
 const kHugeImageBytes = 6 * 1024 * 1024;
+const kDropImageName = /^[A-Za-z0-9_-]+\.(jpg|jpeg|png)$/i;
+let demoDropImage = null;
 
 function send(res, status, body, type) {
     const buf = Buffer.isBuffer(body) ? body : Buffer.from(body, 'utf8');
@@ -61,6 +67,11 @@ function createRecordsRestHandlers(state, registerControl) {
         recordsOf(state).adGuide = b.guide;
         return { ok: true };
     });
+    registerControl('dropImage', (b) => {
+        if (!kDropImageName.test(String(b.name || ''))) return { ok: false, error: 'bad name' };
+        recordsOf(state).dropImages.set(b.name, Buffer.from(String(b.base64 || ''), 'base64'));
+        return { ok: true };
+    });
     registerControl('addressSearches', (b) => {
         const records = recordsOf(state);
         const list = records.addressSearches.slice();
@@ -85,6 +96,26 @@ function createRecordsRestHandlers(state, registerControl) {
             const to = `${number('to_lat')}, ${number('to_lng')}`;
             send(res, 200, `<!doctype html><meta charset="utf-8"><title>주문 지도</title>`
                 + `<p>가게 ${from}</p><p>배달지 ${to}</p>`, 'text/html; charset=utf-8');
+            return true;
+        }
+        const photo = url.pathname.match(/^\/static\/drop-images\/([^/]+)$/);
+        if (req.method === 'GET' && photo) {
+            let name = '';
+            try {
+                name = decodeURIComponent(photo[1]);
+            } catch (err) {
+                name = '';
+            }
+            if (name === 'door.png' && !records.dropImages.has(name)) {
+                demoDropImage = demoDropImage || deliveryPhotoPng();
+                records.dropImages.set(name, demoDropImage);
+            }
+            const bytes = records.dropImages.get(name);
+            if (!bytes) {
+                sendJson(res, 404, { error: 'no such photo' });
+                return true;
+            }
+            send(res, 200, bytes, /\.png$/i.test(name) ? 'image/png' : 'image/jpeg');
             return true;
         }
         const image = url.pathname.match(/^\/static\/ads\/images\/([A-Za-z0-9_-]+\.png)$/);

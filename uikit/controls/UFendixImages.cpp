@@ -83,6 +83,18 @@ void TFendixImage::LoadImageFromBytes(const QByteArray &ABytes)
     update();
 }
 
+void TFendixImage::SetImage(const QImage &AImage)
+{
+    FImageBytes.clear();
+    FImage = AImage;
+    FUseImage = !FImage.isNull();
+    FImageWidth = FImage.width();
+    FImageHeight = FImage.height();
+    FImageFile = FUseImage ? QStringLiteral("(Loaded)") : QString();
+    UpdateDpiIndex();
+    update();
+}
+
 void TFendixImage::UpdateDpiIndex()
 {
     FDpiIndex = -1;

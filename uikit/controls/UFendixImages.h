@@ -32,6 +32,8 @@ public:
     [[nodiscard]] QString ImageFile() const { return FImageFile; }
     // Loads a picture from its file bytes; empty or unreadable bytes clear it.
     void LoadImageFromBytes(const QByteArray &ABytes);
+    // Shows a picture already decoded (a large one off the GUI thread); a null one clears it.
+    void SetImage(const QImage &AImage);
     [[nodiscard]] QByteArray ImageBytes() const { return FImageBytes; }
 
     // The picture's natural size and the collection source chosen for the scale (-1: none).
