@@ -15,6 +15,7 @@
 
 class TFendixButton;
 class TFendixLabel;
+class TFendixRadio;
 class TFendixToggleSwitch;
 enum class TToastType;
 
@@ -113,6 +114,34 @@ private:
         int GapAfter;
     };
     std::vector<TItem> FItems;
+};
+
+// One choice of a popup that offers a few (a program size, an address search): a radio, a title
+// and its description lines, outlined; a press anywhere on it chooses it.
+class TSettingChoiceItem : public TFendixPanel
+{
+    Q_OBJECT
+public:
+    // AName names the panel (and, with "rad" in front of its index, the radio); AGroup the radios
+    // that exclude each other.
+    TSettingChoiceItem(QWidget *AParent, const QString &AName, const QString &AGroup,
+                       const QString &ATitleKey, const QStringList &ADescKeys);
+
+    [[nodiscard]] TFendixRadio *Radio() const { return radSelect; }
+    // Outlined as the chosen one (its radio checked) or as one of the others.
+    void SetChosen(bool AChosen);
+
+signals:
+    // A press on the item, its radio or its texts.
+    void Chosen();
+
+protected:
+    void resizeEvent(QResizeEvent *AEvent) override;
+
+private:
+    TFendixRadio *radSelect;
+    TFendixLabel *lblTitle;
+    TFendixLabel *lblDesc;
 };
 
 namespace SettingsParts {

@@ -12,6 +12,7 @@
 #include "ULocales.h"
 #include "USignInRoutes.h"
 #include "USignInRules.h"
+#include "USystemTimes.h"
 #include "UUsers.h"
 
 #include <QCloseEvent>
@@ -156,8 +157,8 @@ void TFrmRecommendAgreeAdvertisementContentWeekly::Agree()
 {
     if (FUpdating || !chkAgreeMarketingAndAds->Checked())
         return;
-    const TWeeklyAgreements missing = MissingWeeklyAgreements(
-        CurrentUser()->userTermsAgreements(),
+    const TConsentChanges missing = ConsentChanges(
+        CurrentUser()->userTermsAgreements(), TOptionalConsents{true, true, true},
         LocaleText(QStringLiteral("text.Settings.settingsAgreements.subtitleAgreeMarketing")),
         LocaleText(QStringLiteral("text.Settings.settingsAgreements.subtitleAgreeAdvertisement")));
     if (!missing.Any()) {
@@ -165,7 +166,7 @@ void TFrmRecommendAgreeAdvertisementContentWeekly::Agree()
         return;
     }
     TUserTermsAgreements agreements;
-    BuildWeeklyAgreements(missing, agreements);
+    BuildConsentChanges(missing, agreements);
     FUpdating = true;
     UpdateActions();
     const TLifetimeToken alive = TLifetimeToken::Of(this);
@@ -187,15 +188,11 @@ void TFrmRecommendAgreeAdvertisementContentWeekly::Agree()
 void TFrmRecommendAgreeAdvertisementContentWeekly::Agreed(const QString &AAgreedText)
 {
     TUser *user = CurrentUser();
-    if (HasMarketingAndAdvertisement(user->userTermsAgreements())) {
-        TAdvertisementReminders &reminders = AdvertisementReminders();
-        reminders.ReadFromLocal();
-        if (TAdvertisementReminder *reminder = reminders.GetReminder(
-                kAdvertisementIdAgreeAdvertisementConsent, user->GetLoginId())) {
-            reminders.Remove(reminder);
-            reminders.SaveToLocal();
-        }
-    }
+    TAdvertisementReminders &reminders = AdvertisementReminders();
+    reminders.ReadFromLocal();
+    KeepAdvertisementConsentReminder(reminders, user->GetLoginId(),
+                                     OptionalConsentsOf(user->userTermsAgreements()), SystemNow());
+    reminders.SaveToLocal();
     if (!AAgreedText.isEmpty())
         ShowSignInToast(
             MainForm(), TSignInToastKind::stkInformation,

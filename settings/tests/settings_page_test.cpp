@@ -4,15 +4,19 @@
 
 #include "support/SettingsTestSupport.h"
 
+#include "UAlarmSettingRules.h"
 #include "UAppSettings.h"
 #include "UFendixButtons.h"
 #include "UFendixCheckBoxes.h"
 #include "UFendixTabControls.h"
 #include "UFendixToggleSwitches.h"
+#include "UFrameSettingsAlarm.h"
 #include "UFrameSettingsGeneral.h"
+#include "UFrameSettingsWidget.h"
 #include "UFrmPopupMessage.h"
 #include "UFrmSelectMonitor.h"
 #include "UFrmSetApplicationScale.h"
+#include "UFrmWidget.h"
 #include "UTypes.Messages.h"
 
 #include "TestCaseNames.h"
@@ -133,6 +137,60 @@ const TControlCase kControlCases[] = {
      },
      "screen.scale", 1.0,
      LabelShows("lblCurrentSettingProgramSize", QStringLiteral("(현재 설정: 화면에 맞춤)")), false},
+    {"OrderDeliveryPopupsOff", TSettingsTab::stAlarm,
+     [](TFrameSettingsMain &APage) { ClickToggle(APage, "toggleEnableOrderDeliveryAlarm"); },
+     "sounds.enableOrderDeliveryAlarm", false,
+     ToggleShows("toggleEnableOrderDeliveryAlarm", false)},
+    {"VolumeDown", TSettingsTab::stAlarm,
+     [](TFrameSettingsMain &APage) {
+         ClickOn(APage.findChild<TFendixButton *>(QStringLiteral("btnMinStatusVolume")));
+     },
+     "sounds.soundEffectVolume", 192,
+     [](TFrameSettingsMain &APage) {
+         auto *segment = APage.findChild<QWidget *>(QStringLiteral("panelStatusItem4"));
+         auto *third = APage.findChild<QWidget *>(QStringLiteral("panelStatusItem3"));
+         return segment != nullptr && !segment->isVisible() && third->isVisible();
+     }},
+    {"OperationStoppedSoundOff", TSettingsTab::stAlarm,
+     [](TFrameSettingsMain &APage) { ClickToggle(APage, "toggleDeliveryOperationStatusChanged"); },
+     "sounds.enable.deliveryOperationStatusChanged", false,
+     ToggleShows("toggleDeliveryOperationStatusChanged", false)},
+    {"AdditionalDepositAlarm", TSettingsTab::stAlarm,
+     [](TFrameSettingsMain &APage) {
+         WhenShown<TFrmSettingInsufficientDeposit>([](TFrmSettingInsufficientDeposit *APopup) {
+             TypeInto(APopup->edtAdditionalDepositPrice, QStringLiteral("50000"));
+             ClickOn(APopup->ConfirmButton());
+         });
+         ClickOn(APage.findChild<TFendixButton *>(QStringLiteral("btnInsufficientPrice")));
+     },
+     "sounds.additionalAlarmAmount", 50000,
+     LabelShows("lblInsufficientPrice", AlarmSettings::AdditionalAmountLine(50000))},
+    {"JibunAddressFirst", TSettingsTab::stManaging,
+     [](TFrameSettingsMain &APage) {
+         ClickOn(APage.findChild<TFendixButton *>(QStringLiteral("btnJibun")));
+     },
+     "general.main-address-type", "Jibun",
+     [](TFrameSettingsMain &APage) {
+         return APage.findChild<TFendixButton *>(QStringLiteral("btnJibun"))->Checked()
+                && !APage.findChild<TFendixButton *>(QStringLiteral("btnRoad"))->Checked();
+     }},
+    {"WidgetOff", TSettingsTab::stWidget,
+     [](TFrameSettingsMain &APage) { ClickToggle(APage, "tgUseWidget"); }, "widget.useWidget",
+     false,
+     [](TFrameSettingsMain &APage) {
+         // Off, its look reads off too.
+         return !ToggleOf(APage, "tgUseWidget")->Checked()
+                && !ToggleOf(APage, "tgCurrentStatus")->Checked();
+     }},
+    {"WidgetWithoutProgress", TSettingsTab::stWidget,
+     [](TFrameSettingsMain &APage) { ClickToggle(APage, "tgCurrentStatus"); }, "widget.widgetType",
+     "NORMAL", ToggleShows("tgCurrentStatus", false)},
+    {"WidgetAlwaysShown", TSettingsTab::stWidget,
+     [](TFrameSettingsMain &APage) { ClickToggle(APage, "tgAlways"); }, "widget.alwaysWidget", true,
+     ToggleShows("tgAlways", true)},
+    {"WidgetBlackTheme", TSettingsTab::stWidget,
+     [](TFrameSettingsMain &APage) { ClickToggle(APage, "tgBlackThema"); }, "widget.styleName",
+     "dark", ToggleShows("tgBlackThema", true)},
 };
 
 class SettingsControls : public ::testing::TestWithParam<TControlCase>, public SettingsPageFixture
@@ -225,6 +283,28 @@ TEST_F(SettingsPage, AMachineWithFiveMonitorsIsOfferedTheFirstFour)
     });
     ClickOn(Control<TFendixButton>("btnSelectMonitor"));
     EXPECT_EQ(offered, 4u);
+}
+
+TEST_F(SettingsPage, AWidgetSwitchedOffAndOnAgainComesBackWithoutItsLook)
+{
+    Open(TSettingsTab::stWidget);
+    auto *tab = TabOf<TFrameSettingsWidget>(TSettingsTab::stWidget);
+    ClickOn(tab->tgAlways);
+    ClickOn(tab->tgBlackThema);
+    ASSERT_EQ(AppSettings().Default().WidgetStyleName(), QStringLiteral("dark"));
+    ClickOn(tab->tgUseWidget);
+    // Off: the look cannot be changed, and reads off.
+    EXPECT_FALSE(tab->tgBlackThema->isEnabled());
+    ClickOn(tab->tgUseWidget);
+    TDefaultAppSetting &settings = AppSettings().Default();
+    EXPECT_TRUE(settings.UseWidget());
+    EXPECT_EQ(settings.WidgetType(), TWidgetType::wtNormal);
+    EXPECT_FALSE(settings.AlwaysWidget());
+    EXPECT_EQ(settings.WidgetStyleName(), QStringLiteral("default"));
+    ASSERT_NE(TFrmWidget::Instance(), nullptr);
+    EXPECT_TRUE(TFrmWidget::Instance()->Activated());
+    // Not always on top: hidden while the main window is in front.
+    EXPECT_FALSE(TFrmWidget::Instance()->isVisible());
 }
 
 } // namespace
