@@ -34,7 +34,9 @@ constexpr int kAgreementsBoxWidth = 240;
 constexpr int kAgreementsLinkHeight = 48;
 
 // Design sizes of the consent popups.
-constexpr int kConsentWidth = 400;
+constexpr int kConsentWidth = 440;
+// Wide enough for "광고성 정보 수신 함께 동의" on one line.
+constexpr int kConsentWideWidth = 520;
 constexpr int kConsentLineHeight = 22;
 
 QString MarketingText()
@@ -339,7 +341,7 @@ void TFrameSettingsAgreements::ShowTerms()
 // ---- The consent popups -----------------------------------------------------------------------
 
 TAgreementConsentPopup::TAgreementConsentPopup(const TCreateArgs &AArgs, const TTexts &ATexts)
-    : TSettingsPopup(AArgs, ATexts.Name, kConsentWidth,
+    : TSettingsPopup(AArgs, ATexts.Name, ATexts.Width,
                      static_cast<int>(std::count_if(ATexts.LineKeys.begin(), ATexts.LineKeys.end(),
                                                     [](const char *AKey) { return AKey; }))
                          * kConsentLineHeight,
@@ -365,6 +367,7 @@ TAgreementConsentPopup::TAgreementConsentPopup(const TCreateArgs &AArgs, const T
 TFrmConfirmDisagreeMarketingConsent::TFrmConfirmDisagreeMarketingConsent(const TCreateArgs &AArgs)
     : TAgreementConsentPopup(AArgs,
                              {"FrmConfirmDisagreeMarketingConsent",
+                              kConsentWidth,
                               "text.Settings.settingsAgreements.subtitleAgreeMarketing",
                               "약관 동의 철회",
                               {"text.Settings.settingsAgreements.descDisagreeMarketing01",
@@ -381,6 +384,7 @@ TFrmRecommendAgreeAdvertisementConsent::TFrmRecommendAgreeAdvertisementConsent(
     const TCreateArgs &AArgs)
     : TAgreementConsentPopup(AArgs,
                              {"FrmRecommendAgreeAdvertisementConsent",
+                              kConsentWideWidth,
                               "text.Settings.settingsAgreements.titleAgreeAdvertisementConsent",
                               "광고성 정보 수신 동의",
                               {"text.Settings.settingsAgreements.descAgreeAdvertisementConsent01",
@@ -392,11 +396,12 @@ TFrmRecommendAgreeAdvertisementConsent::TFrmRecommendAgreeAdvertisementConsent(
                               "괜찮습니다",
                               ModalResults::mrCancel})
 {
-    // The first button's caption is two lines of the locale table.
+    // The first button's caption is two texts of the locale table, on one line: the kit's
+    // buttons draw a single line.
     FirstButton()->SetText(
         LocaleText(QStringLiteral(
             "text.Settings.settingsAgreements.buttonAgreeAlsoAdvertisementConsent01"))
-        + QLatin1Char('\n')
+        + QLatin1Char(' ')
         + LocaleText(QStringLiteral(
             "text.Settings.settingsAgreements.buttonAgreeAlsoAdvertisementConsent02")));
 }
@@ -405,6 +410,7 @@ TFrmConfirmDisagreeAdvertisementConsent::TFrmConfirmDisagreeAdvertisementConsent
     const TCreateArgs &AArgs)
     : TAgreementConsentPopup(
         AArgs, {"FrmConfirmDisagreeAdvertisementConsent",
+                kConsentWidth,
                 "text.Settings.settingsAgreements.subtitleAgreeAdvertisement",
                 "광고성 정보 수신",
                 {"text.Settings.settingsAgreements.descDisagreeAdvertisement01",
@@ -420,6 +426,7 @@ TFrmConfirmDisagreeAdvertisementConsent::TFrmConfirmDisagreeAdvertisementConsent
 TFrmConfirmAgreeAdvertisementConsent::TFrmConfirmAgreeAdvertisementConsent(const TCreateArgs &AArgs)
     : TAgreementConsentPopup(
         AArgs, {"FrmConfirmAgreeAdvertisementConsent",
+                kConsentWidth,
                 "text.Settings.settingsAgreements.subtitleAgreeAdvertisement",
                 "광고성 정보 수신",
                 {"text.Settings.settingsAgreements.descAgreeAdvertisement01",

@@ -72,6 +72,7 @@ public:
     struct TTexts
     {
         const char *Name;
+        int Width;
         const char *TitleKey;
         const char *TitleDesign;
         // Up to three lines; nullptr where there are fewer.

@@ -11,6 +11,7 @@
 #include "UFendixTabControls.h"
 #include "UFendixToggleSwitches.h"
 #include "UFrameSettingsAlarm.h"
+#include "UFrameSettingsCID.h"
 #include "UFrameSettingsGeneral.h"
 #include "UFrameSettingsWidget.h"
 #include "UFrmPopupMessage.h"
@@ -283,6 +284,22 @@ TEST_F(SettingsPage, AMachineWithFiveMonitorsIsOfferedTheFirstFour)
     });
     ClickOn(Control<TFendixButton>("btnSelectMonitor"));
     EXPECT_EQ(offered, 4u);
+}
+
+TEST_F(SettingsPage, ACallerIdBoxsCardStandsUnderTheAddButton)
+{
+    TDefaultAppSetting &settings = AppSettings().Default();
+    settings.SetUseCid(true);
+    settings.GetCidDeviceSetting(0).SetSettings(TCidDeviceType::cdtCallStarX20,
+                                                TCidConnectType::cctCom, QStringLiteral("X20"),
+                                                QStringLiteral("/dev/null"), 9600);
+    settings.SaveSettingFile();
+    Open(TSettingsTab::stCid);
+    auto *tab = TabOf<TFrameSettingsCID>(TSettingsTab::stCid);
+    ASSERT_EQ(tab->Rows().size(), 1u);
+    const QWidget *add = Control<TFendixButton>("btnAddCidDevice");
+    ASSERT_TRUE(add->isVisible());
+    EXPECT_EQ(tab->Rows()[0]->x(), add->x());
 }
 
 TEST_F(SettingsPage, AWidgetSwitchedOffAndOnAgainComesBackWithoutItsLook)
