@@ -1,6 +1,5 @@
 #include "UFrameSettingsAgreements.h"
 
-#include "UAdvertisementReminders.h"
 #include "UConvertUtils.h"
 #include "UDataAccess.Endpoints.h"
 #include "UEnvironments.h"
@@ -16,7 +15,6 @@
 #include "ULocaleFormats.h"
 #include "ULocales.h"
 #include "ULoggers.h"
-#include "USystemTimes.h"
 #include "UUsers.h"
 #include "UWebAddresses.h"
 
@@ -62,17 +60,6 @@ QString DateLine(bool AAgreed, TDateTime ACheckedAt)
         {day});
 }
 
-TFendixCheckBox *ChannelBox(QWidget *AParent, const char *AName, const char *AKey,
-                            const char *ADesign)
-{
-    auto *box = new TFendixCheckBox(AParent);
-    box->setObjectName(QLatin1String(AName));
-    box->SetStyleId(QStringLiteral("checkboxes"));
-    box->SetTextLocaleId(QLatin1String(AKey));
-    box->SetText(QString::fromUtf8(ADesign));
-    return box;
-}
-
 } // namespace
 
 // ---- The tab ----------------------------------------------------------------------------------
@@ -101,12 +88,12 @@ TFrameSettingsAgreements::TFrameSettingsAgreements(QWidget *AParent) : TFrameSet
     lblDescAdvertisement->SetTextLocaleId(
         QStringLiteral("text.Settings.settingsAgreements.descAgreeAdvertisement"));
     lblDescAdvertisement->SetText(QStringLiteral("혜택과 이벤트 소식을 받을 방법을 골라주세요."));
-    chkAgreeSendTextMessages = ChannelBox(this, "chkAgreeSendTextMessages",
-                                          "text.Settings.settingsAgreements.checkAgreeTextMessages",
-                                          "SMS, MMS (알림톡 포함)");
-    chkAgreePushNotification =
-        ChannelBox(this, "chkAgreePushNotification",
-                   "text.Settings.settingsAgreements.checkAgreePushNotifications", "푸시 알림");
+    chkAgreeSendTextMessages = SettingsParts::CheckBox(
+        this, "chkAgreeSendTextMessages", "text.Settings.settingsAgreements.checkAgreeTextMessages",
+        "SMS, MMS (알림톡 포함)");
+    chkAgreePushNotification = SettingsParts::CheckBox(
+        this, "chkAgreePushNotification",
+        "text.Settings.settingsAgreements.checkAgreePushNotifications", "푸시 알림");
     lblDescAgreedAdvertisement =
         RowLabel(this, "lblDescAgreedAdvertisement", "labels-captions-regular-grey");
 
@@ -302,17 +289,10 @@ void TFrameSettingsAgreements::Saved(const QString &AAgreedText)
 {
     SetBusy(false);
     TUser *user = CurrentUser();
-    TAdvertisementReminders &reminders = AdvertisementReminders();
-    reminders.ReadFromLocal();
-    KeepAdvertisementConsentReminder(reminders, user->GetLoginId(),
-                                     OptionalConsentsOf(user->userTermsAgreements()), SystemNow());
-    reminders.SaveToLocal();
+    SaveAdvertisementConsentReminder(user->GetLoginId(), user->userTermsAgreements());
     if (!AAgreedText.isEmpty())
-        SettingsParts::Toast(
-            FormatLocaleTexts(
-                LocaleText(QStringLiteral("text.Settings.settingsAgreements.toastAgreedTerms")),
-                {AAgreedText, KitHost().Now().toString(QStringLiteral("yyyy-MM-dd HH:mm"))}),
-            TToastType::totInfo);
+        SettingsParts::Toast(AgreedTermsToastText(AAgreedText, KitHost().Now()),
+                             TToastType::totInfo);
     ShowAgreements(false);
 }
 

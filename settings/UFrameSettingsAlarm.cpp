@@ -283,12 +283,9 @@ TFrmSettingInsufficientDeposit::TFrmSettingInsufficientDeposit(const TCreateArgs
                              QRect(0, kDepositEditHeight + 4, ContentWidth(), kDepositErrorHeight),
                              TAlignment::taLeftJustify, false);
     lblError->hide();
-    ckbAdditionalAlarm = new TFendixCheckBox(panelContent);
-    ckbAdditionalAlarm->setObjectName(QStringLiteral("ckbAdditionalAlarm"));
-    ckbAdditionalAlarm->SetStyleId(QStringLiteral("checkboxes"));
-    ckbAdditionalAlarm->SetTextLocaleId(
-        QStringLiteral("text.Settings.settingsAlarm.EnableAdditionalDepositPrice"));
-    ckbAdditionalAlarm->SetText(QStringLiteral("추가 알림 사용 안함"));
+    ckbAdditionalAlarm = SettingsParts::CheckBox(
+        panelContent, "ckbAdditionalAlarm",
+        "text.Settings.settingsAlarm.EnableAdditionalDepositPrice", "추가 알림 사용 안함");
 
     panelDefault = new TFendixPanel(panelContent);
     panelDefault->setObjectName(QStringLiteral("panelDefault"));

@@ -1,6 +1,7 @@
 #include "USettingsParts.h"
 
 #include "UFendixButtons.h"
+#include "UFendixCheckBoxes.h"
 #include "UFendixLabels.h"
 #include "UFendixRadio.h"
 #include "UFendixScaling.h"
@@ -227,6 +228,18 @@ TFendixButton *LineButton(QWidget *AParent, const char *AName, const char *AKey,
         button->SetTextLocaleId(QLatin1String(AKey));
     button->SetText(QString::fromUtf8(ADesign));
     return button;
+}
+
+TFendixCheckBox *CheckBox(QWidget *AParent, const char *AName, const char *AKey,
+                          const char *ADesign)
+{
+    auto *box = new TFendixCheckBox(AParent);
+    box->setObjectName(QLatin1String(AName));
+    box->SetStyleId(QStringLiteral("checkboxes"));
+    if (AKey != nullptr)
+        box->SetTextLocaleId(QLatin1String(AKey));
+    box->SetText(QString::fromUtf8(ADesign));
+    return box;
 }
 
 TFendixLabel *RowLabel(QWidget *AParent, const char *AName, const char *AStyle)

@@ -14,6 +14,7 @@
 #include <vector>
 
 class TFendixButton;
+class TFendixCheckBox;
 class TFendixLabel;
 class TFendixRadio;
 class TFendixToggleSwitch;
@@ -159,6 +160,9 @@ constexpr int kToggleHeight = 28;
                                         const char *ADesign);
 constexpr int kLineButtonWidth = 96;
 constexpr int kLineButtonHeight = 36;
+// A check box with its caption.
+[[nodiscard]] TFendixCheckBox *CheckBox(QWidget *AParent, const char *AName, const char *AKey,
+                                        const char *ADesign);
 // A one-line label of a row, cut with an ellipsis where it does not fit.
 [[nodiscard]] TFendixLabel *RowLabel(QWidget *AParent, const char *AName, const char *AStyle);
 // A section title of a tab.

@@ -12,7 +12,6 @@
 #include "ULocales.h"
 #include "USignInRoutes.h"
 #include "USignInRules.h"
-#include "USystemTimes.h"
 #include "UUsers.h"
 
 #include <QCloseEvent>
@@ -188,17 +187,10 @@ void TFrmRecommendAgreeAdvertisementContentWeekly::Agree()
 void TFrmRecommendAgreeAdvertisementContentWeekly::Agreed(const QString &AAgreedText)
 {
     TUser *user = CurrentUser();
-    TAdvertisementReminders &reminders = AdvertisementReminders();
-    reminders.ReadFromLocal();
-    KeepAdvertisementConsentReminder(reminders, user->GetLoginId(),
-                                     OptionalConsentsOf(user->userTermsAgreements()), SystemNow());
-    reminders.SaveToLocal();
+    SaveAdvertisementConsentReminder(user->GetLoginId(), user->userTermsAgreements());
     if (!AAgreedText.isEmpty())
-        ShowSignInToast(
-            MainForm(), TSignInToastKind::stkInformation,
-            SignInRules::FillIn(
-                LocaleText(QStringLiteral("text.Settings.settingsAgreements.toastAgreedTerms")),
-                {AAgreedText, KitHost().Now().toString(QStringLiteral("yyyy-MM-dd HH:mm"))}));
+        ShowSignInToast(MainForm(), TSignInToastKind::stkInformation,
+                        AgreedTermsToastText(AAgreedText, KitHost().Now()));
     FUpdating = false;
     SetModalResult(ModalResults::mrOk);
 }

@@ -1,5 +1,9 @@
 #include "UTermsAgreementChecks.h"
 
+#include "ULocaleFormats.h"
+#include "ULocales.h"
+#include "USystemTimes.h"
+
 #include <cmath>
 #include <memory>
 
@@ -137,6 +141,23 @@ void KeepAdvertisementConsentReminder(TAdvertisementReminders &AReminders, const
     }
     constexpr TDateTime kRemindAfterDays = 7;
     reminder->RemindAt = std::floor(ANow) + kRemindAfterDays;
+}
+
+void SaveAdvertisementConsentReminder(const QString &ALoginId,
+                                      const TUserTermsAgreements &AAgreements)
+{
+    TAdvertisementReminders &reminders = AdvertisementReminders();
+    reminders.ReadFromLocal();
+    KeepAdvertisementConsentReminder(reminders, ALoginId, OptionalConsentsOf(AAgreements),
+                                     SystemNow());
+    reminders.SaveToLocal();
+}
+
+QString AgreedTermsToastText(const QString &AAgreedText, const QDateTime &ANow)
+{
+    return FormatLocaleTexts(
+        LocaleText(QStringLiteral("text.Settings.settingsAgreements.toastAgreedTerms")),
+        {AAgreedText, ANow.toString(QStringLiteral("yyyy-MM-dd HH:mm"))});
 }
 
 bool HasMarketingAndAdvertisement(const TUserTermsAgreements &AAgreements)

@@ -7,6 +7,7 @@
 #include "UTermsAndPolicies.h"
 #include "UUserTermsAgreements.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -64,6 +65,13 @@ void BuildConsentChanges(const TConsentChanges &AChanges, TUserTermsAgreements &
 // plus seven days. The other reminders stay; the caller saves the list.
 void KeepAdvertisementConsentReminder(TAdvertisementReminders &AReminders, const QString &ALoginId,
                                       const TOptionalConsents &AConsents, TDateTime ANow);
+
+// After the server took a change of ALoginId's optional consents (now AAgreements): the
+// reminder file read, the reminder kept as above at the server clock's now, and saved.
+void SaveAdvertisementConsentReminder(const QString &ALoginId,
+                                      const TUserTermsAgreements &AAgreements);
+// The notice naming what was agreed (AAgreedText) and when (ANow, to the minute).
+[[nodiscard]] QString AgreedTermsToastText(const QString &AAgreedText, const QDateTime &ANow);
 
 // Marketing agreed, and advertising agreed by SMS or by push.
 [[nodiscard]] bool HasMarketingAndAdvertisement(const TUserTermsAgreements &AAgreements);
