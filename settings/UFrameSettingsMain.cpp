@@ -93,6 +93,9 @@ TFrameSettingsMain::TFrameSettingsMain(QWidget *AParent)
     panelTabArea->SetStyleId(QStringLiteral("panels-background"));
     for (int i = 0; i < GeneralSettings::kTabCount; ++i) {
         TFrameSettingsTab *tab = MakeSettingsTab(static_cast<TSettingsTab>(i), panelTabArea);
+        // Made now, while the page is being built, the page's own creation scales the tab with
+        // it, once; made at its first showing, the tab would scale itself a second time.
+        tab->InitializeForm();
         tab->hide();
         connect(tab, &TFrameSettingsTab::ContentHeightChanged, this, [this, tab] {
             if (tab == FTabs[static_cast<std::size_t>(FActiveTab)])

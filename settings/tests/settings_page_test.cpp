@@ -8,6 +8,7 @@
 #include "UAppSettings.h"
 #include "UFendixButtons.h"
 #include "UFendixCheckBoxes.h"
+#include "UFendixScaling.h"
 #include "UFendixTabControls.h"
 #include "UFendixToggleSwitches.h"
 #include "UFrameSettingsAlarm.h"
@@ -284,6 +285,34 @@ TEST_F(SettingsPage, AMachineWithFiveMonitorsIsOfferedTheFirstFour)
     });
     ClickOn(Control<TFendixButton>("btnSelectMonitor"));
     EXPECT_EQ(offered, 4u);
+}
+
+TEST_F(SettingsPage, EveryTabIsScaledOnceWithTheMainWindow)
+{
+    // The main window one and a half times its design size: every tab's controls too, once.
+    Main.RearrangeScale(1.0, 1.5);
+    for (int i = 0; i < GeneralSettings::kTabCount; ++i) {
+        const auto tab = static_cast<TSettingsTab>(i);
+        Open(tab);
+        const QWidget *page = Page->Tab(tab);
+        ASSERT_TRUE(page->isVisible()) << i;
+        EXPECT_EQ(ScaledPixels(page, 100), 150) << i;
+        // Every switch, box and button lies inside the tab.
+        QList<QWidget *> controls;
+        for (QWidget *control : page->findChildren<TFendixCheckControl *>())
+            controls.append(control);
+        for (QWidget *control : page->findChildren<TFendixButton *>())
+            controls.append(control);
+        for (const QWidget *control : controls) {
+            if (!control->isVisible())
+                continue;
+            const QRect at(control->mapTo(page, QPoint(0, 0)), control->size());
+            EXPECT_LE(at.right(), page->width()) << i << control->objectName().toStdString();
+        }
+    }
+    auto *general = TabOf<TFrameSettingsGeneral>(TSettingsTab::stGeneral);
+    Open(TSettingsTab::stGeneral);
+    EXPECT_EQ(general->toggleAutoLogin->width(), 72);
 }
 
 TEST_F(SettingsPage, ACallerIdBoxsCardStandsUnderTheAddButton)
