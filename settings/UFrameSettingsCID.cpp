@@ -22,7 +22,6 @@ constexpr int kCidDescHeight = 120;
 constexpr int kCidButtonWidth = 120;
 constexpr int kCidButtonRow = 52;
 constexpr int kCidErrorHeight = 24;
-constexpr int kCidRowIndent = 64;
 constexpr int kCidRowGap = 16;
 
 void RemoveCidAlarm()
@@ -174,8 +173,8 @@ int TFrameSettingsCID::LayOut()
     for (TFrameCidSettingItem *row : FFrameList) {
         if (row->isHidden())
             continue;
-        row->setGeometry(left + Px(kCidRowIndent), y, std::max(0, width - Px(kCidRowIndent)),
-                         Px(TFrameCidSettingItem::kHeight));
+        // Aligned with the buttons above it.
+        row->setGeometry(left, y, width, Px(TFrameCidSettingItem::kHeight));
         y += Px(TFrameCidSettingItem::kHeight) + Px(kCidRowGap);
     }
     return y + Px(kTabTop);

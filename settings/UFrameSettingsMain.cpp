@@ -5,9 +5,13 @@
 #include "UFendixScaling.h"
 #include "UFendixScrollBoxes.h"
 #include "UFendixTabControls.h"
+#include "UFrameSettingsAgreements.h"
+#include "UFrameSettingsAlarm.h"
 #include "UFrameSettingsCID.h"
 #include "UFrameSettingsGeneral.h"
+#include "UFrameSettingsManaging.h"
 #include "UFrameSettingsReceipt.h"
+#include "UFrameSettingsWidget.h"
 #include "UTypes.Messages.h"
 #include "UWindowMessageQueue.h"
 
@@ -41,33 +45,25 @@ constexpr std::array<TTabCaption, GeneralSettings::kTabCount> kTabCaptions{{
     {"text.Settings.Commons.titleAgreements", "약관 및 정책"},
 }};
 
-// A tab this build does not have yet: an empty page.
-class TFrameSettingsPending final : public TFrameSettingsTab
-{
-public:
-    using TFrameSettingsTab::TFrameSettingsTab;
-    void RefreshSettings(bool AApplyChanges) override
-    {
-        if (AApplyChanges)
-            Initialize();
-    }
-
-protected:
-    int LayOut() override { return 0; }
-};
-
 TFrameSettingsTab *MakeSettingsTab(TSettingsTab ATab, QWidget *AParent)
 {
     switch (ATab) {
     case TSettingsTab::stGeneral:
         return new TFrameSettingsGeneral(AParent);
+    case TSettingsTab::stManaging:
+        return new TFrameSettingsManaging(AParent);
+    case TSettingsTab::stAlarm:
+        return new TFrameSettingsAlarm(AParent);
     case TSettingsTab::stReceipt:
         return new TFrameSettingsReceipt(AParent);
     case TSettingsTab::stCid:
         return new TFrameSettingsCID(AParent);
-    default:
-        return new TFrameSettingsPending(AParent);
+    case TSettingsTab::stWidget:
+        return new TFrameSettingsWidget(AParent);
+    case TSettingsTab::stAgreements:
+        return new TFrameSettingsAgreements(AParent);
     }
+    return new TFrameSettingsGeneral(AParent);
 }
 
 } // namespace
@@ -97,6 +93,9 @@ TFrameSettingsMain::TFrameSettingsMain(QWidget *AParent)
     panelTabArea->SetStyleId(QStringLiteral("panels-background"));
     for (int i = 0; i < GeneralSettings::kTabCount; ++i) {
         TFrameSettingsTab *tab = MakeSettingsTab(static_cast<TSettingsTab>(i), panelTabArea);
+        // Made now, while the page is being built, the page's own creation scales the tab with
+        // it, once; made at its first showing, the tab would scale itself a second time.
+        tab->InitializeForm();
         tab->hide();
         connect(tab, &TFrameSettingsTab::ContentHeightChanged, this, [this, tab] {
             if (tab == FTabs[static_cast<std::size_t>(FActiveTab)])

@@ -42,12 +42,7 @@ TFendixCheckBox *KindBox(TFendixPanel *APanel, const char *AName, const char *AK
 {
     APanel->SetStyleId(kKindPlain);
     APanel->setCursor(Qt::PointingHandCursor);
-    auto *box = new TFendixCheckBox(APanel);
-    box->setObjectName(QLatin1String(AName));
-    box->SetStyleId(QStringLiteral("checkboxes"));
-    box->SetTextLocaleId(QLatin1String(AKey));
-    box->SetText(QString::fromUtf8(ADesign));
-    return box;
+    return SettingsParts::CheckBox(APanel, AName, AKey, ADesign);
 }
 
 } // namespace

@@ -16,51 +16,18 @@ constexpr int kScaleWidth = 472;
 constexpr int kScaleDescHeight = 40;
 constexpr int kScaleItemHeight = 60;
 constexpr int kScaleItemGap = 8;
-constexpr int kScaleRadio = 24;
 constexpr int kScaleContent =
     kScaleDescHeight + GeneralSettings::kScaleItemCount * (kScaleItemHeight + kScaleItemGap);
-
-const QString kItemPlain = QStringLiteral("panels-outlined-dark");
-const QString kItemChosen = QStringLiteral("panels-outlined-primary");
 
 } // namespace
 
 TFrameApplicationScaleItem::TFrameApplicationScaleItem(QWidget *AParent, int AIndex, double AScale,
                                                        const QString &ATitleKey,
                                                        const QString &ADescKey)
-    : TFendixPanel(AParent), FScale(AScale)
+    : TSettingChoiceItem(AParent, QStringLiteral("panelScaleItem%1").arg(AIndex + 1),
+                         QStringLiteral("applicationScale"), ATitleKey, {ADescKey}),
+      FScale(AScale)
 {
-    setObjectName(QStringLiteral("panelScaleItem%1").arg(AIndex + 1));
-    SetStyleId(kItemPlain);
-    setCursor(Qt::PointingHandCursor);
-    radSelect = new TFendixRadio(this);
-    radSelect->setObjectName(QStringLiteral("radScaleItem%1").arg(AIndex + 1));
-    radSelect->SetStyleId(QStringLiteral("radio"));
-    radSelect->SetShowText(false);
-    radSelect->SetGroup(QStringLiteral("applicationScale"));
-    lblTitle = new TFendixLabel(this);
-    lblTitle->SetStyleId(QStringLiteral("labels-body2-medium-black"));
-    lblTitle->SetTextLocaleId(ATitleKey);
-    lblDesc = new TFendixLabel(this);
-    lblDesc->SetStyleId(QStringLiteral("labels-captions-regular-grey"));
-    lblDesc->SetTextLocaleId(ADescKey);
-    lblDesc->SetEllipsis(true);
-    connect(this, &TFendixControl::Clicked, this, &TFrameApplicationScaleItem::Chosen);
-    connect(radSelect, &TFendixControl::Clicked, this, &TFrameApplicationScaleItem::Chosen);
-    connect(lblTitle, &TFendixLabel::Clicked, this, &TFrameApplicationScaleItem::Chosen);
-    connect(lblDesc, &TFendixLabel::Clicked, this, &TFrameApplicationScaleItem::Chosen);
-}
-
-void TFrameApplicationScaleItem::resizeEvent(QResizeEvent *AEvent)
-{
-    TFendixPanel::resizeEvent(AEvent);
-    const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
-    radSelect->setGeometry(px(16), (height() - px(kScaleRadio)) / 2, px(kScaleRadio),
-                           px(kScaleRadio));
-    const int left = px(16 + kScaleRadio + 12);
-    const int textWidth = std::max(0, width() - left - px(16));
-    lblTitle->setGeometry(left, px(9), textWidth, px(22));
-    lblDesc->setGeometry(left, px(32), textWidth, px(18));
 }
 
 TFrmSetApplicationScale::TFrmSetApplicationScale(const TCreateArgs &AArgs)
@@ -80,7 +47,7 @@ TFrmSetApplicationScale::TFrmSetApplicationScale(const TCreateArgs &AArgs)
                                                      item.DescKey);
         frame->setGeometry(0, kScaleDescHeight + i * (kScaleItemHeight + kScaleItemGap),
                            ContentWidth(), kScaleItemHeight);
-        connect(frame, &TFrameApplicationScaleItem::Chosen, this, [this, i] { Select(i); });
+        connect(frame, &TSettingChoiceItem::Chosen, this, [this, i] { Select(i); });
         FFrameList.push_back(frame);
     }
     btnCancel = AddButton("btnClose", "text.Commons.Close", "닫기", false);
@@ -112,11 +79,7 @@ void TFrmSetApplicationScale::showEvent(QShowEvent *AEvent)
 void TFrmSetApplicationScale::Select(int AIndex)
 {
     for (int i = 0; i < static_cast<int>(FFrameList.size()); ++i) {
-        TFrameApplicationScaleItem *item = FFrameList[static_cast<std::size_t>(i)];
-        item->SetStyleId(i == AIndex ? kItemChosen : kItemPlain);
-        ApplyStyle(item, {});
-        if (i == AIndex)
-            item->Radio()->SetChecked(true);
+        FFrameList[static_cast<std::size_t>(i)]->SetChosen(i == AIndex);
     }
     if (AIndex >= 0 && AIndex < static_cast<int>(FFrameList.size()))
         FSelectedScale = FFrameList[static_cast<std::size_t>(AIndex)]->Scale();

@@ -5,15 +5,13 @@
 // click anywhere on an item chooses it. "선택 완료" stores the chosen size ("screen.scale"),
 // saves the settings file and ends with mrOk; "닫기" ends with mrCancel. GUI thread only.
 
+#include "USettingsParts.h"
 #include "USettingsPopups.h"
 
 #include <vector>
 
-class TDefaultAppSetting;
-class TFendixRadio;
-
 // One size of the popup.
-class TFrameApplicationScaleItem final : public TFendixPanel
+class TFrameApplicationScaleItem final : public TSettingChoiceItem
 {
     Q_OBJECT
 public:
@@ -21,20 +19,9 @@ public:
                                const QString &ATitleKey, const QString &ADescKey);
 
     [[nodiscard]] double Scale() const { return FScale; }
-    [[nodiscard]] TFendixRadio *Radio() const { return radSelect; }
-
-signals:
-    // A press on the item, its radio or its texts.
-    void Chosen();
-
-protected:
-    void resizeEvent(QResizeEvent *AEvent) override;
 
 private:
     double FScale;
-    TFendixRadio *radSelect;
-    TFendixLabel *lblTitle;
-    TFendixLabel *lblDesc;
 };
 
 class TFrmSetApplicationScale final : public TSettingsPopup

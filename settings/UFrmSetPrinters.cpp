@@ -10,6 +10,7 @@
 #include "UFendixScaling.h"
 #include "UFendixScrollBoxes.h"
 #include "UFendixStyleApply.h"
+#include "UFrmPrinting.h"
 #include "UFrmToastMessage.h"
 #include "ULifetimes.h"
 #include "ULocaleFormats.h"
@@ -480,8 +481,10 @@ void TFrmSetPrinterWizard02::TestPrint(TFramePrinterTestItem *ARow)
     if (Busy())
         return;
     SetPrinting(true);
+    TFrmPrinting::Execute(this);
     ReceiptPrinterHelper().PrintTestValueReceiptAsync(
         ARow->Device(), [this, alive = TLifetimeToken::Of(this)](TReceiptPrintResultType) {
+            TFrmPrinting::CloseForm();
             if (alive.IsAlive())
                 SetPrinting(false);
         });
@@ -737,9 +740,11 @@ void TFrmSetPrinterDetail::TestPrint()
         return;
     }
     SetBusy(true);
+    TFrmPrinting::Execute(this);
     ReceiptPrinterHelper().PrintTestReceiptAsync(
         FState.Settings[static_cast<std::size_t>(FIndex)],
         [this, alive = TLifetimeToken::Of(this)](TReceiptPrintResultType AResult) {
+            TFrmPrinting::CloseForm();
             TPrinterSetup::ToastTestPrint(AResult);
             if (alive.IsAlive())
                 SetBusy(false);

@@ -1,8 +1,11 @@
 #include "USettingsParts.h"
 
 #include "UFendixButtons.h"
+#include "UFendixCheckBoxes.h"
 #include "UFendixLabels.h"
+#include "UFendixRadio.h"
 #include "UFendixScaling.h"
+#include "UFendixStyleApply.h"
 #include "UFendixToggleSwitches.h"
 #include "UFrameStacks.h"
 #include "UFrmToastMessage.h"
@@ -139,6 +142,67 @@ int TSettingsColumn::Place(const TFrameSettingsTab &ATab, int ATop, int ALeft, i
     return y;
 }
 
+// ---- A choice of a popup ---------------------------------------------------------------------
+
+namespace {
+
+constexpr int kChoiceRadio = 24;
+
+} // namespace
+
+TSettingChoiceItem::TSettingChoiceItem(QWidget *AParent, const QString &AName,
+                                       const QString &AGroup, const QString &ATitleKey,
+                                       const QStringList &ADescKeys)
+    : TFendixPanel(AParent)
+{
+    setObjectName(AName);
+    SetStyleId(QStringLiteral("panels-outlined-dark"));
+    setCursor(Qt::PointingHandCursor);
+    radSelect = new TFendixRadio(this);
+    radSelect->setObjectName(AName.startsWith(QStringLiteral("panel"))
+                                 ? QStringLiteral("rad") + AName.mid(5)
+                                 : QStringLiteral("rad") + AName);
+    radSelect->SetStyleId(QStringLiteral("radio"));
+    radSelect->SetShowText(false);
+    radSelect->SetGroup(AGroup);
+    lblTitle = new TFendixLabel(this);
+    lblTitle->SetStyleId(QStringLiteral("labels-body2-medium-black"));
+    lblTitle->SetTextLocaleId(ATitleKey);
+    lblDesc = new TFendixLabel(this);
+    lblDesc->SetStyleId(QStringLiteral("labels-captions-regular-grey"));
+    QStringList lines;
+    for (const QString &key : ADescKeys)
+        lines << LocaleText(key);
+    lblDesc->SetText(lines.join(u'\n'));
+    lblDesc->SetMultiLine(ADescKeys.size() > 1);
+    lblDesc->SetEllipsis(ADescKeys.size() <= 1);
+    connect(this, &TFendixControl::Clicked, this, &TSettingChoiceItem::Chosen);
+    connect(radSelect, &TFendixControl::Clicked, this, &TSettingChoiceItem::Chosen);
+    connect(lblTitle, &TFendixLabel::Clicked, this, &TSettingChoiceItem::Chosen);
+    connect(lblDesc, &TFendixLabel::Clicked, this, &TSettingChoiceItem::Chosen);
+}
+
+void TSettingChoiceItem::SetChosen(bool AChosen)
+{
+    SetStyleId(AChosen ? QStringLiteral("panels-outlined-primary")
+                       : QStringLiteral("panels-outlined-dark"));
+    ApplyStyle(this, {});
+    if (AChosen)
+        radSelect->SetChecked(true);
+}
+
+void TSettingChoiceItem::resizeEvent(QResizeEvent *AEvent)
+{
+    TFendixPanel::resizeEvent(AEvent);
+    const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
+    radSelect->setGeometry(px(16), (height() - px(kChoiceRadio)) / 2, px(kChoiceRadio),
+                           px(kChoiceRadio));
+    const int left = px(16 + kChoiceRadio + 12);
+    const int textWidth = std::max(0, width() - left - px(16));
+    lblTitle->setGeometry(left, px(9), textWidth, px(22));
+    lblDesc->setGeometry(left, px(32), textWidth, std::max(px(18), height() - px(32 + 8)));
+}
+
 // ---- Helpers ----------------------------------------------------------------------------------
 
 namespace SettingsParts {
@@ -164,6 +228,18 @@ TFendixButton *LineButton(QWidget *AParent, const char *AName, const char *AKey,
         button->SetTextLocaleId(QLatin1String(AKey));
     button->SetText(QString::fromUtf8(ADesign));
     return button;
+}
+
+TFendixCheckBox *CheckBox(QWidget *AParent, const char *AName, const char *AKey,
+                          const char *ADesign)
+{
+    auto *box = new TFendixCheckBox(AParent);
+    box->setObjectName(QLatin1String(AName));
+    box->SetStyleId(QStringLiteral("checkboxes"));
+    if (AKey != nullptr)
+        box->SetTextLocaleId(QLatin1String(AKey));
+    box->SetText(QString::fromUtf8(ADesign));
+    return box;
 }
 
 TFendixLabel *RowLabel(QWidget *AParent, const char *AName, const char *AStyle)

@@ -14,7 +14,9 @@
 #include <vector>
 
 class TFendixButton;
+class TFendixCheckBox;
 class TFendixLabel;
+class TFendixRadio;
 class TFendixToggleSwitch;
 enum class TToastType;
 
@@ -115,6 +117,34 @@ private:
     std::vector<TItem> FItems;
 };
 
+// One choice of a popup that offers a few (a program size, an address search): a radio, a title
+// and its description lines, outlined; a press anywhere on it chooses it.
+class TSettingChoiceItem : public TFendixPanel
+{
+    Q_OBJECT
+public:
+    // AName names the panel (and, with "rad" in front of its index, the radio); AGroup the radios
+    // that exclude each other.
+    TSettingChoiceItem(QWidget *AParent, const QString &AName, const QString &AGroup,
+                       const QString &ATitleKey, const QStringList &ADescKeys);
+
+    [[nodiscard]] TFendixRadio *Radio() const { return radSelect; }
+    // Outlined as the chosen one (its radio checked) or as one of the others.
+    void SetChosen(bool AChosen);
+
+signals:
+    // A press on the item, its radio or its texts.
+    void Chosen();
+
+protected:
+    void resizeEvent(QResizeEvent *AEvent) override;
+
+private:
+    TFendixRadio *radSelect;
+    TFendixLabel *lblTitle;
+    TFendixLabel *lblDesc;
+};
+
 namespace SettingsParts {
 
 // Design margins of a tab's content.
@@ -130,6 +160,9 @@ constexpr int kToggleHeight = 28;
                                         const char *ADesign);
 constexpr int kLineButtonWidth = 96;
 constexpr int kLineButtonHeight = 36;
+// A check box with its caption.
+[[nodiscard]] TFendixCheckBox *CheckBox(QWidget *AParent, const char *AName, const char *AKey,
+                                        const char *ADesign);
 // A one-line label of a row, cut with an ellipsis where it does not fit.
 [[nodiscard]] TFendixLabel *RowLabel(QWidget *AParent, const char *AName, const char *AStyle);
 // A section title of a tab.

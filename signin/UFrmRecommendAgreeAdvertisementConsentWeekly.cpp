@@ -156,8 +156,8 @@ void TFrmRecommendAgreeAdvertisementContentWeekly::Agree()
 {
     if (FUpdating || !chkAgreeMarketingAndAds->Checked())
         return;
-    const TWeeklyAgreements missing = MissingWeeklyAgreements(
-        CurrentUser()->userTermsAgreements(),
+    const TConsentChanges missing = ConsentChanges(
+        CurrentUser()->userTermsAgreements(), TOptionalConsents{true, true, true},
         LocaleText(QStringLiteral("text.Settings.settingsAgreements.subtitleAgreeMarketing")),
         LocaleText(QStringLiteral("text.Settings.settingsAgreements.subtitleAgreeAdvertisement")));
     if (!missing.Any()) {
@@ -165,7 +165,7 @@ void TFrmRecommendAgreeAdvertisementContentWeekly::Agree()
         return;
     }
     TUserTermsAgreements agreements;
-    BuildWeeklyAgreements(missing, agreements);
+    BuildConsentChanges(missing, agreements);
     FUpdating = true;
     UpdateActions();
     const TLifetimeToken alive = TLifetimeToken::Of(this);
@@ -187,21 +187,10 @@ void TFrmRecommendAgreeAdvertisementContentWeekly::Agree()
 void TFrmRecommendAgreeAdvertisementContentWeekly::Agreed(const QString &AAgreedText)
 {
     TUser *user = CurrentUser();
-    if (HasMarketingAndAdvertisement(user->userTermsAgreements())) {
-        TAdvertisementReminders &reminders = AdvertisementReminders();
-        reminders.ReadFromLocal();
-        if (TAdvertisementReminder *reminder = reminders.GetReminder(
-                kAdvertisementIdAgreeAdvertisementConsent, user->GetLoginId())) {
-            reminders.Remove(reminder);
-            reminders.SaveToLocal();
-        }
-    }
+    SaveAdvertisementConsentReminder(user->GetLoginId(), user->userTermsAgreements());
     if (!AAgreedText.isEmpty())
-        ShowSignInToast(
-            MainForm(), TSignInToastKind::stkInformation,
-            SignInRules::FillIn(
-                LocaleText(QStringLiteral("text.Settings.settingsAgreements.toastAgreedTerms")),
-                {AAgreedText, KitHost().Now().toString(QStringLiteral("yyyy-MM-dd HH:mm"))}));
+        ShowSignInToast(MainForm(), TSignInToastKind::stkInformation,
+                        AgreedTermsToastText(AAgreedText, KitHost().Now()));
     FUpdating = false;
     SetModalResult(ModalResults::mrOk);
 }

@@ -1,5 +1,10 @@
 #include "UTermsAgreementChecks.h"
 
+#include "ULocaleFormats.h"
+#include "ULocales.h"
+#include "USystemTimes.h"
+
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -74,39 +79,85 @@ void BuildConsentAgreements(bool ATerms, bool APrivacyPolicy, bool AOptional,
         TTermsAndPolicyResponseMethod::tprmPush);
 }
 
-TWeeklyAgreements MissingWeeklyAgreements(const TUserTermsAgreements &ACurrent,
-                                          const QString &AMarketingText,
-                                          const QString &AAdvertisementText)
+TOptionalConsents OptionalConsentsOf(const TUserTermsAgreements &AAgreements)
 {
-    TWeeklyAgreements missing;
-    missing.Marketing = !ACurrent.GetIsAgreed(TTermsAndPolicyType::tptMarketing);
-    const bool sms = AdvertisementAgreed(ACurrent, TTermsAndPolicyResponseMethod::tprmSms);
-    const bool push = AdvertisementAgreed(ACurrent, TTermsAndPolicyResponseMethod::tprmPush);
-    missing.AdvertisementSms = !sms;
-    missing.AdvertisementPush = !push;
+    return {AAgreements.GetIsAgreed(TTermsAndPolicyType::tptMarketing),
+            AdvertisementAgreed(AAgreements, TTermsAndPolicyResponseMethod::tprmSms),
+            AdvertisementAgreed(AAgreements, TTermsAndPolicyResponseMethod::tprmPush)};
+}
+
+TConsentChanges ConsentChanges(const TUserTermsAgreements &ACurrent,
+                               const TOptionalConsents &AWanted, const QString &AMarketingText,
+                               const QString &AAdvertisementText)
+{
+    const TOptionalConsents current = OptionalConsentsOf(ACurrent);
+    TConsentChanges changes;
+    if (AWanted.Marketing != current.Marketing)
+        changes.Marketing = AWanted.Marketing;
+    if (AWanted.AdvertisementSms != current.AdvertisementSms)
+        changes.AdvertisementSms = AWanted.AdvertisementSms;
+    if (AWanted.AdvertisementPush != current.AdvertisementPush)
+        changes.AdvertisementPush = AWanted.AdvertisementPush;
     QString text;
-    if (missing.Marketing)
+    if (changes.Marketing.value_or(false))
         text += QStringLiteral(", ") + AMarketingText;
-    const bool advertisementNew = !sms && !push;
-    if ((missing.AdvertisementSms || missing.AdvertisementPush) && advertisementNew
-        && !text.contains(AAdvertisementText))
+    const bool advertisementNew = !current.AdvertisementSms && !current.AdvertisementPush;
+    if ((changes.AdvertisementSms.value_or(false) || changes.AdvertisementPush.value_or(false))
+        && advertisementNew && !text.contains(AAdvertisementText))
         text += QStringLiteral(", ") + AAdvertisementText;
     if (text.startsWith(QStringLiteral(", ")))
         text.remove(0, 2);
-    missing.AgreedText = text;
-    return missing;
+    changes.AgreedText = text;
+    return changes;
 }
 
-void BuildWeeklyAgreements(const TWeeklyAgreements &AMissing, TUserTermsAgreements &AOut)
+void BuildConsentChanges(const TConsentChanges &AChanges, TUserTermsAgreements &AOut)
 {
-    if (AMissing.Marketing)
-        Add(AOut, TTermsAndPolicyType::tptMarketing, true);
-    if (AMissing.AdvertisementSms)
-        Add(AOut, TTermsAndPolicyType::tptAdvertisement, true,
+    if (AChanges.Marketing)
+        Add(AOut, TTermsAndPolicyType::tptMarketing, *AChanges.Marketing);
+    if (AChanges.AdvertisementSms)
+        Add(AOut, TTermsAndPolicyType::tptAdvertisement, *AChanges.AdvertisementSms,
             TTermsAndPolicyResponseMethod::tprmSms);
-    if (AMissing.AdvertisementPush)
-        Add(AOut, TTermsAndPolicyType::tptAdvertisement, true,
+    if (AChanges.AdvertisementPush)
+        Add(AOut, TTermsAndPolicyType::tptAdvertisement, *AChanges.AdvertisementPush,
             TTermsAndPolicyResponseMethod::tprmPush);
+}
+
+void KeepAdvertisementConsentReminder(TAdvertisementReminders &AReminders, const QString &ALoginId,
+                                      const TOptionalConsents &AConsents, TDateTime ANow)
+{
+    TAdvertisementReminder *reminder =
+        AReminders.GetReminder(kAdvertisementIdAgreeAdvertisementConsent, ALoginId);
+    if (AConsents.Marketing) {
+        if (reminder != nullptr && (AConsents.AdvertisementSms || AConsents.AdvertisementPush))
+            AReminders.Remove(reminder);
+        return;
+    }
+    if (reminder == nullptr) {
+        auto made = std::make_unique<TAdvertisementReminder>();
+        made->AdvertisementId = kAdvertisementIdAgreeAdvertisementConsent;
+        made->LoginId = ALoginId;
+        reminder = AReminders.Add(std::move(made));
+    }
+    constexpr TDateTime kRemindAfterDays = 7;
+    reminder->RemindAt = std::floor(ANow) + kRemindAfterDays;
+}
+
+void SaveAdvertisementConsentReminder(const QString &ALoginId,
+                                      const TUserTermsAgreements &AAgreements)
+{
+    TAdvertisementReminders &reminders = AdvertisementReminders();
+    reminders.ReadFromLocal();
+    KeepAdvertisementConsentReminder(reminders, ALoginId, OptionalConsentsOf(AAgreements),
+                                     SystemNow());
+    reminders.SaveToLocal();
+}
+
+QString AgreedTermsToastText(const QString &AAgreedText, const QDateTime &ANow)
+{
+    return FormatLocaleTexts(
+        LocaleText(QStringLiteral("text.Settings.settingsAgreements.toastAgreedTerms")),
+        {AAgreedText, ANow.toString(QStringLiteral("yyyy-MM-dd HH:mm"))});
 }
 
 bool HasMarketingAndAdvertisement(const TUserTermsAgreements &AAgreements)

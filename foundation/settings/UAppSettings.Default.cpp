@@ -105,7 +105,7 @@ const QString kWidgetLeft = QStringLiteral("widget.left");
 const QString kWidgetStyleName = QStringLiteral("widget.styleName");
 
 const QString kDefaultStyleName = QStringLiteral("default");
-constexpr int kDefaultAdditionalAlarmAmountMs = 30000;
+constexpr int kDefaultAdditionalAlarmAmountWon = 30000;
 
 // --- helpers -----------------------------------------------------------------------------------
 
@@ -273,7 +273,7 @@ void MigrateSounds(TJson &ADocument)
         RenameSwitch(*enable, "reservationStartAllocate", "reservationOrderStartAllocate");
     }
 
-    AppendWhenMissing(*sounds, "additionalAlarmAmount", kDefaultAdditionalAlarmAmountMs);
+    AppendWhenMissing(*sounds, "additionalAlarmAmount", kDefaultAdditionalAlarmAmountWon);
     AppendWhenMissing(*sounds, "enable", TJson::object());
     if (TJson *enable = ObjectMember(*sounds, "enable")) {
         AppendWhenMissing(*enable, "deliveryPickupFinished", true);
@@ -595,7 +595,7 @@ void TDefaultAppSetting::SetEnableOrderDeliveryAlarm(bool AValue)
 
 int TDefaultAppSetting::AdditionalAlarmAmount()
 {
-    return ReadInteger(kAdditionalAlarmAmount, kDefaultAdditionalAlarmAmountMs);
+    return ReadInteger(kAdditionalAlarmAmount, kDefaultAdditionalAlarmAmountWon);
 }
 
 void TDefaultAppSetting::SetAdditionalAlarmAmount(int AValue)

@@ -112,7 +112,7 @@ public:
     // sounds
     [[nodiscard]] bool EnableOrderDeliveryAlarm();
     void SetEnableOrderDeliveryAlarm(bool AValue);
-    // Milliseconds.
+    // Won: a second low-deposit alarm below it; 0 for none.
     [[nodiscard]] int AdditionalAlarmAmount();
     void SetAdditionalAlarmAmount(int AValue);
     // 0 to 255.

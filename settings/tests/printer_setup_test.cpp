@@ -15,6 +15,7 @@
 #include "UFendixGlyphButtons.h"
 #include "UFendixLabels.h"
 #include "UFrameSettingsReceipt.h"
+#include "UFrmPrinting.h"
 #include "UFrmSetPrinters.h"
 #include "UPrinterSettingRules.h"
 #include "UReceiptPrinterHelpers.h"
@@ -303,6 +304,8 @@ TEST_F(PrinterSetup, TheWizardRoadPrintsEverySpeedThenSavesThePrinterPicked)
                                                       ClickOn(row->TestButton());
                                               }
                                               EXPECT_TRUE(APage->Printing());
+                                              // The busy popup stands over the page meanwhile.
+                                              EXPECT_NE(VisibleTopLevel<TFrmPrinting>(), nullptr);
                                               printed = PrinterA.Read(10000, 500);
                                           })
         .Then(
@@ -311,7 +314,10 @@ TEST_F(PrinterSetup, TheWizardRoadPrintsEverySpeedThenSavesThePrinterPicked)
                 auto *page = VisibleTopLevel<TFrmSetPrinterWizard02>();
                 return page != nullptr && !page->Printing();
             },
-            [] { ClickOn(VisibleTopLevel<TFrmSetPrinterWizard02>()->ContinueButton()); })
+            [] {
+                EXPECT_EQ(TFrmPrinting::Current(), nullptr);
+                ClickOn(VisibleTopLevel<TFrmSetPrinterWizard02>()->ContinueButton());
+            })
         .OnWindow<TFrmSetPrinterWizard03>(QStringLiteral("pick"),
                                           [this](TFrmSetPrinterWizard03 *APage) {
                                               EXPECT_FALSE(APage->ContinueButton()->isEnabled());

@@ -4,15 +4,21 @@
 
 #include "support/SettingsTestSupport.h"
 
+#include "UAlarmSettingRules.h"
 #include "UAppSettings.h"
 #include "UFendixButtons.h"
 #include "UFendixCheckBoxes.h"
+#include "UFendixScaling.h"
 #include "UFendixTabControls.h"
 #include "UFendixToggleSwitches.h"
+#include "UFrameSettingsAlarm.h"
+#include "UFrameSettingsCID.h"
 #include "UFrameSettingsGeneral.h"
+#include "UFrameSettingsWidget.h"
 #include "UFrmPopupMessage.h"
 #include "UFrmSelectMonitor.h"
 #include "UFrmSetApplicationScale.h"
+#include "UFrmWidget.h"
 #include "UTypes.Messages.h"
 
 #include "TestCaseNames.h"
@@ -133,6 +139,60 @@ const TControlCase kControlCases[] = {
      },
      "screen.scale", 1.0,
      LabelShows("lblCurrentSettingProgramSize", QStringLiteral("(현재 설정: 화면에 맞춤)")), false},
+    {"OrderDeliveryPopupsOff", TSettingsTab::stAlarm,
+     [](TFrameSettingsMain &APage) { ClickToggle(APage, "toggleEnableOrderDeliveryAlarm"); },
+     "sounds.enableOrderDeliveryAlarm", false,
+     ToggleShows("toggleEnableOrderDeliveryAlarm", false)},
+    {"VolumeDown", TSettingsTab::stAlarm,
+     [](TFrameSettingsMain &APage) {
+         ClickOn(APage.findChild<TFendixButton *>(QStringLiteral("btnMinStatusVolume")));
+     },
+     "sounds.soundEffectVolume", 192,
+     [](TFrameSettingsMain &APage) {
+         auto *segment = APage.findChild<QWidget *>(QStringLiteral("panelStatusItem4"));
+         auto *third = APage.findChild<QWidget *>(QStringLiteral("panelStatusItem3"));
+         return segment != nullptr && !segment->isVisible() && third->isVisible();
+     }},
+    {"OperationStoppedSoundOff", TSettingsTab::stAlarm,
+     [](TFrameSettingsMain &APage) { ClickToggle(APage, "toggleDeliveryOperationStatusChanged"); },
+     "sounds.enable.deliveryOperationStatusChanged", false,
+     ToggleShows("toggleDeliveryOperationStatusChanged", false)},
+    {"AdditionalDepositAlarm", TSettingsTab::stAlarm,
+     [](TFrameSettingsMain &APage) {
+         WhenShown<TFrmSettingInsufficientDeposit>([](TFrmSettingInsufficientDeposit *APopup) {
+             TypeInto(APopup->edtAdditionalDepositPrice, QStringLiteral("50000"));
+             ClickOn(APopup->ConfirmButton());
+         });
+         ClickOn(APage.findChild<TFendixButton *>(QStringLiteral("btnInsufficientPrice")));
+     },
+     "sounds.additionalAlarmAmount", 50000,
+     LabelShows("lblInsufficientPrice", AlarmSettings::AdditionalAmountLine(50000))},
+    {"JibunAddressFirst", TSettingsTab::stManaging,
+     [](TFrameSettingsMain &APage) {
+         ClickOn(APage.findChild<TFendixButton *>(QStringLiteral("btnJibun")));
+     },
+     "general.main-address-type", "Jibun",
+     [](TFrameSettingsMain &APage) {
+         return APage.findChild<TFendixButton *>(QStringLiteral("btnJibun"))->Checked()
+                && !APage.findChild<TFendixButton *>(QStringLiteral("btnRoad"))->Checked();
+     }},
+    {"WidgetOff", TSettingsTab::stWidget,
+     [](TFrameSettingsMain &APage) { ClickToggle(APage, "tgUseWidget"); }, "widget.useWidget",
+     false,
+     [](TFrameSettingsMain &APage) {
+         // Off, its look reads off too.
+         return !ToggleOf(APage, "tgUseWidget")->Checked()
+                && !ToggleOf(APage, "tgCurrentStatus")->Checked();
+     }},
+    {"WidgetWithoutProgress", TSettingsTab::stWidget,
+     [](TFrameSettingsMain &APage) { ClickToggle(APage, "tgCurrentStatus"); }, "widget.widgetType",
+     "NORMAL", ToggleShows("tgCurrentStatus", false)},
+    {"WidgetAlwaysShown", TSettingsTab::stWidget,
+     [](TFrameSettingsMain &APage) { ClickToggle(APage, "tgAlways"); }, "widget.alwaysWidget", true,
+     ToggleShows("tgAlways", true)},
+    {"WidgetBlackTheme", TSettingsTab::stWidget,
+     [](TFrameSettingsMain &APage) { ClickToggle(APage, "tgBlackThema"); }, "widget.styleName",
+     "dark", ToggleShows("tgBlackThema", true)},
 };
 
 class SettingsControls : public ::testing::TestWithParam<TControlCase>, public SettingsPageFixture
@@ -225,6 +285,72 @@ TEST_F(SettingsPage, AMachineWithFiveMonitorsIsOfferedTheFirstFour)
     });
     ClickOn(Control<TFendixButton>("btnSelectMonitor"));
     EXPECT_EQ(offered, 4u);
+}
+
+TEST_F(SettingsPage, EveryTabIsScaledOnceWithTheMainWindow)
+{
+    // The main window one and a half times its design size: every tab's controls too, once.
+    Main.RearrangeScale(1.0, 1.5);
+    for (int i = 0; i < GeneralSettings::kTabCount; ++i) {
+        const auto tab = static_cast<TSettingsTab>(i);
+        Open(tab);
+        const QWidget *page = Page->Tab(tab);
+        ASSERT_TRUE(page->isVisible()) << i;
+        EXPECT_EQ(ScaledPixels(page, 100), 150) << i;
+        // Every switch, box and button lies inside the tab.
+        QList<QWidget *> controls;
+        for (QWidget *control : page->findChildren<TFendixCheckControl *>())
+            controls.append(control);
+        for (QWidget *control : page->findChildren<TFendixButton *>())
+            controls.append(control);
+        for (const QWidget *control : controls) {
+            if (!control->isVisible())
+                continue;
+            const QRect at(control->mapTo(page, QPoint(0, 0)), control->size());
+            EXPECT_LE(at.right(), page->width()) << i << control->objectName().toStdString();
+        }
+    }
+    auto *general = TabOf<TFrameSettingsGeneral>(TSettingsTab::stGeneral);
+    Open(TSettingsTab::stGeneral);
+    EXPECT_EQ(general->toggleAutoLogin->width(), 72);
+}
+
+TEST_F(SettingsPage, ACallerIdBoxsCardStandsUnderTheAddButton)
+{
+    TDefaultAppSetting &settings = AppSettings().Default();
+    settings.SetUseCid(true);
+    settings.GetCidDeviceSetting(0).SetSettings(TCidDeviceType::cdtCallStarX20,
+                                                TCidConnectType::cctCom, QStringLiteral("X20"),
+                                                QStringLiteral("/dev/null"), 9600);
+    settings.SaveSettingFile();
+    Open(TSettingsTab::stCid);
+    auto *tab = TabOf<TFrameSettingsCID>(TSettingsTab::stCid);
+    ASSERT_EQ(tab->Rows().size(), 1u);
+    const QWidget *add = Control<TFendixButton>("btnAddCidDevice");
+    ASSERT_TRUE(add->isVisible());
+    EXPECT_EQ(tab->Rows()[0]->x(), add->x());
+}
+
+TEST_F(SettingsPage, AWidgetSwitchedOffAndOnAgainComesBackWithoutItsLook)
+{
+    Open(TSettingsTab::stWidget);
+    auto *tab = TabOf<TFrameSettingsWidget>(TSettingsTab::stWidget);
+    ClickOn(tab->tgAlways);
+    ClickOn(tab->tgBlackThema);
+    ASSERT_EQ(AppSettings().Default().WidgetStyleName(), QStringLiteral("dark"));
+    ClickOn(tab->tgUseWidget);
+    // Off: the look cannot be changed, and reads off.
+    EXPECT_FALSE(tab->tgBlackThema->isEnabled());
+    ClickOn(tab->tgUseWidget);
+    TDefaultAppSetting &settings = AppSettings().Default();
+    EXPECT_TRUE(settings.UseWidget());
+    EXPECT_EQ(settings.WidgetType(), TWidgetType::wtNormal);
+    EXPECT_FALSE(settings.AlwaysWidget());
+    EXPECT_EQ(settings.WidgetStyleName(), QStringLiteral("default"));
+    ASSERT_NE(TFrmWidget::Instance(), nullptr);
+    EXPECT_TRUE(TFrmWidget::Instance()->Activated());
+    // Not always on top: hidden while the main window is in front.
+    EXPECT_FALSE(TFrmWidget::Instance()->isVisible());
 }
 
 } // namespace

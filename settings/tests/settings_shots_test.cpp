@@ -5,16 +5,22 @@
 #include "support/SettingsTestSupport.h"
 
 #include "PseudoTerminals.h"
+#include "StandInSessions.h"
 
 #include "UAppSettings.h"
 #include "UCidDevicesHandlers.h"
 #include "UComPortLists.h"
 #include "UFendixButtons.h"
 #include "UFendixDropDownControlBoxes.h"
+#include "UFendixEdits.h"
 #include "UFendixGlyphButtons.h"
+#include "UFrameSettingsAgreements.h"
+#include "UFrameSettingsAlarm.h"
 #include "UFrameSettingsCID.h"
+#include "UFrameSettingsManaging.h"
 #include "UFrameSettingsReceipt.h"
 #include "UFrmCidSetups.h"
+#include "UFrmPrinting.h"
 #include "UFrmSelectMonitor.h"
 #include "UFrmSetApplicationScale.h"
 #include "UFrmSetPrinters.h"
@@ -132,12 +138,22 @@ TEST_P(SettingsShots, ReceiptTabAndThePrinterSetUp)
                                                          APage);
                                               next(APage);
                                           })
-        .OnWindow<TFrmSetPrinterWizard02>(QStringLiteral("621"),
-                                          [this, next](TFrmSetPrinterWizard02 *APage) {
-                                              ShootPopup(QStringLiteral("printer_621_tests"),
-                                                         APage);
-                                              next(APage);
-                                          })
+        .OnWindow<TFrmSetPrinterWizard02>(
+            QStringLiteral("621"),
+            [this, next, &first, &second](TFrmSetPrinterWizard02 *APage) {
+                ShootPopup(QStringLiteral("printer_621_tests"), APage);
+                // The busy popup over the page while it prints.
+                ClickOn(APage->Rows().front()->TestButton());
+                if (TFrmPrinting *busy = TFrmPrinting::Current())
+                    ShootPopup(QStringLiteral("printer_printing"), busy);
+                // The printers take what is printed.
+                ProcessEventsUntil([&first, &second, APage] {
+                    (void)first.Read(20, 5);
+                    (void)second.Read(20, 5);
+                    return !APage->Printing();
+                });
+                next(APage);
+            })
         .OnWindow<TFrmSetPrinterWizard03>(QStringLiteral("622"),
                                           [this, next](TFrmSetPrinterWizard03 *APage) {
                                               ClickOn(APage->Rows().front());
@@ -196,6 +212,67 @@ TEST_P(SettingsShots, CallerIdTabAndItsPopups)
     CidDevicesHandler().ClearDevices();
     CidDevicesHandler().SetPortSource(&TComPortList::Search);
     TComPortList::SetAdditionalPorts({});
+}
+
+TEST_P(SettingsShots, AlarmTabAndTheDepositPopup)
+{
+    ShootTab(TSettingsTab::stAlarm, QStringLiteral("alarm"));
+    WhenShown<TFrmSettingInsufficientDeposit>([this](TFrmSettingInsufficientDeposit *APopup) {
+        ShootPopup(QStringLiteral("deposit"), APopup);
+        TypeInto(APopup->edtAdditionalDepositPrice, QStringLiteral("15000"));
+        ShootPopup(QStringLiteral("deposit_error"), APopup);
+        ClickOn(APopup->ckbAdditionalAlarm);
+        ShootPopup(QStringLiteral("deposit_none"), APopup);
+        ClickOn(APopup->CancelButton());
+    });
+    ClickOn(Control<TFendixButton>("btnInsufficientPrice"));
+}
+
+TEST_P(SettingsShots, ManagingAndWidgetTabs)
+{
+    ShootTab(TSettingsTab::stManaging, QStringLiteral("managing"));
+    // The address search's line shows for a marvento store with simple-search areas; its popup:
+    WhenShown<TFrmAddressSearchType>([this](TFrmAddressSearchType *APopup) {
+        ShootPopup(QStringLiteral("address_search_type"), APopup);
+        ClickOn(APopup->CancelButton());
+    });
+    TFrmAddressSearchType::Execute(Page);
+    ShootTab(TSettingsTab::stWidget, QStringLiteral("widget"));
+}
+
+TEST_P(SettingsShots, AgreementsTabAndItsPopups)
+{
+    TStandInSession session;
+    ASSERT_TRUE(session.Start());
+    for (const auto &[size, suffix] :
+         {std::pair{kSmallPage, QStringLiteral("small")}, {kLargePage, QStringLiteral("large")}}) {
+        Main.resize(size);
+        Open(TSettingsTab::stAgreements);
+        auto *tab = TabOf<TFrameSettingsAgreements>(TSettingsTab::stAgreements);
+        ASSERT_TRUE(ProcessEventsUntil([tab] { return !tab->Busy(); }));
+        Kit.Clock.Step(50, 20);
+        ShootWindow(QStringLiteral("settingspage"), QStringLiteral("agreements_") + suffix, Set(),
+                    &Main);
+    }
+    const auto shoot = [this](const QString &AName) {
+        return [this, AName](TAgreementConsentPopup *APopup) {
+            ShootPopup(AName, APopup);
+            ClickOn(APopup->CloseButton());
+        };
+    };
+    WhenShown<TFrmConfirmDisagreeMarketingConsent>(
+        shoot(QStringLiteral("consent_withdraw_marketing")));
+    TFrmConfirmDisagreeMarketingConsent::Execute(Page);
+    WhenShown<TFrmRecommendAgreeAdvertisementConsent>(
+        shoot(QStringLiteral("consent_recommend_advertisement")));
+    TFrmRecommendAgreeAdvertisementConsent::Execute(Page);
+    WhenShown<TFrmConfirmDisagreeAdvertisementConsent>(
+        shoot(QStringLiteral("consent_withdraw_advertisement")));
+    TFrmConfirmDisagreeAdvertisementConsent::Execute(Page);
+    WhenShown<TFrmConfirmAgreeAdvertisementConsent>(
+        shoot(QStringLiteral("consent_agree_advertisement")));
+    TFrmConfirmAgreeAdvertisementConsent::Execute(Page);
+    TStandInSession::WaitForIdle();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, SettingsShots, StyleSets(), StyleSetName);

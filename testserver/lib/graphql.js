@@ -119,7 +119,17 @@ function createResolvers(state) {
         updateUserAgreements: ({ data }, ctx) => {
             const user = ctx.auth();
             const now = Date.now();
-            user.userTermsAgreements = data.map((a) => ({ ...a, checkedAt: now }));
+            // Each answer replaces the user's answer of its kind (and channel); the others
+            // stay, and the whole list is the reply.
+            const kept = user.userTermsAgreements || [];
+            const sameKind = (a, b) => a.termsAndPolicyType === b.termsAndPolicyType
+                && (a.responseMethod || null) === (b.responseMethod || null);
+            for (const answer of data) {
+                const item = { ...answer, checkedAt: now };
+                const at = kept.findIndex((a) => sameKind(a, item));
+                if (at >= 0) kept[at] = item; else kept.push(item);
+            }
+            user.userTermsAgreements = kept;
             return clone(user.userTermsAgreements);
         },
         changePassword: ({ loginId, newPassword }, ctx) => {

@@ -7,6 +7,7 @@
 //   query shown as text; the real page draws the route);
 // - GET /static/drop-images/<name>: the riders' delivery photos ("door.png", drawn here, and
 //   those a test gives; the query is ignored, as a photo host's signature would be);
+// - GET /static/pages/terms/index.html: the terms and policies page (a short stand-in text);
 // - POST /api/address/search and /api/v2/address/search: the address service. Both want the
 //   headers "user-identifier" (a MAC address, six hex pairs joined by "-") and "x-api-key"
 //   (the environment's test key); anything else is refused with 401.
@@ -116,6 +117,12 @@ function createRecordsRestHandlers(state, registerControl) {
                 return true;
             }
             send(res, 200, bytes, /\.png$/i.test(name) ? 'image/png' : 'image/jpeg');
+            return true;
+        }
+        if (req.method === 'GET' && url.pathname === '/static/pages/terms/index.html') {
+            send(res, 200, '<!doctype html><meta charset="utf-8"><title>약관 및 정책</title>'
+                + '<h1>약관 및 정책</h1><p>서비스 이용약관, 개인정보 처리방침, 마케팅 활용 동의, '
+                + '광고성 정보 수신 동의</p>', 'text/html; charset=utf-8');
             return true;
         }
         const image = url.pathname.match(/^\/static\/ads\/images\/([A-Za-z0-9_-]+\.png)$/);

@@ -183,7 +183,9 @@ TEST_F(AccountsTest, UpdatedAgreementsReplaceTheUsersListAndARefusalKeepsIt)
     ASSERT_TRUE(Wait(outcome));
     ASSERT_TRUE(outcome->Completed) << outcome->Content.toStdString();
     EXPECT_EQ(LastVariables(*Server)["data"][1]["responseMethod"], "PUSH");
-    ASSERT_EQ(user->userTermsAgreements().Count(), 2);
+    // The reply is the user's whole list: the answers not sent are kept.
+    ASSERT_EQ(user->userTermsAgreements().Count(), 5);
+    EXPECT_TRUE(user->userTermsAgreements().GetIsAgreed(TTermsAndPolicyType::tptTerms));
     EXPECT_TRUE(user->userTermsAgreements().GetIsAgreed(TTermsAndPolicyType::tptMarketing));
     ASSERT_NE(user->userTermsAgreements().GetAdvertisement(TTermsAndPolicyResponseMethod::tprmPush),
               nullptr);
@@ -198,7 +200,7 @@ TEST_F(AccountsTest, UpdatedAgreementsReplaceTheUsersListAndARefusalKeepsIt)
                                     refused->OnError());
     ASSERT_TRUE(Wait(refused));
     ASSERT_TRUE(refused->Failed);
-    EXPECT_EQ(user->userTermsAgreements().Count(), 2);
+    EXPECT_EQ(user->userTermsAgreements().Count(), 5);
 }
 
 TEST_F(AccountsTest, SignInFromAnAccessTokenReadsTheLinksAndAnUnknownTokenStaysSignedOut)

@@ -1,7 +1,9 @@
 #include "support/SettingsTestSupport.h"
 
+#include "UAlarmSettingRules.h"
 #include "UAppSettings.h"
 #include "UFrmToastMessage.h"
+#include "UFrmWidget.h"
 
 #include <QFile>
 
@@ -45,6 +47,17 @@ void ResetSettings()
     settings.SetUseCid(false);
     while (settings.CidDeviceCount() > 0)
         settings.DeleteCidDeviceSetting(0);
+    settings.SetEnableOrderDeliveryAlarm(true);
+    settings.SetSoundEffectVolume(AlarmSettings::kMaxVolume);
+    settings.SetAdditionalAlarmAmount(static_cast<int>(AlarmSettings::kAmountSuggested));
+    for (const AlarmSettings::TSoundToggle &toggle : AlarmSettings::SoundToggles())
+        (settings.*toggle.Write)(true);
+    settings.SetMainAddressType(TAddressType::atRoad);
+    settings.SetAddressSearchType(TAddressSearchType::astVexaSearch);
+    settings.SetUseWidget(true);
+    settings.SetWidgetType(TWidgetType::wtDetail);
+    settings.SetAlwaysWidget(false);
+    settings.SetWidgetStyleName(QStringLiteral("default"));
     settings.SaveSettingFile();
 }
 
@@ -61,6 +74,7 @@ SettingsPageFixture::SettingsPageFixture(const QString &ASet) : Kit(ASet)
 SettingsPageFixture::~SettingsPageFixture()
 {
     TFrmToastMessage::FreeToast();
+    TFrmWidget::FreeWidget();
     delete Page;
 }
 
