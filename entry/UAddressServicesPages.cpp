@@ -17,8 +17,9 @@ QString Fixed7(double AValue)
 bool IsBareHttpsHost(const QUrl &AUrl)
 {
     return AUrl.isValid() && AUrl.scheme() == QLatin1String("https") && !AUrl.host().isEmpty()
-           && AUrl.userInfo().isEmpty() && (AUrl.path().isEmpty() || AUrl.path() == QLatin1String("/"))
-           && !AUrl.hasQuery() && !AUrl.hasFragment();
+           && AUrl.userInfo().isEmpty()
+           && (AUrl.path().isEmpty() || AUrl.path() == QLatin1String("/")) && !AUrl.hasQuery()
+           && !AUrl.hasFragment();
 }
 
 struct TCheck
@@ -30,7 +31,8 @@ struct TCheck
     {
         const QString text = AValue.value_or(QString()).trimmed();
         if (text.size() > AMax && Refusal.isEmpty())
-            Refusal = QStringLiteral("%1 is longer than %2 characters").arg(QLatin1String(AId)).arg(AMax);
+            Refusal =
+                QStringLiteral("%1 is longer than %2 characters").arg(QLatin1String(AId)).arg(AMax);
         return text;
     }
     // Digits only (or nothing).
@@ -96,13 +98,15 @@ TAddressServicesReading ReadAddressServicesDocument(const IAddressServicesDocume
     location.RoadAddress = check.Text(road, "roadAddress", kMaxAddressServicesAddressLength);
     location.JibunAddress =
         check.Text(value("jibunAddress"), "jibunAddress", kMaxAddressServicesAddressLength);
-    if (location.RoadAddress.isEmpty() && location.JibunAddress.isEmpty() && check.Refusal.isEmpty()) {
+    if (location.RoadAddress.isEmpty() && location.JibunAddress.isEmpty()
+        && check.Refusal.isEmpty()) {
         reading.Kind = TKind::ardWaiting;
         reading.Location = {};
         return reading;
     }
 
-    const QStringList parts = check.Text(value("coordinate"), "coordinate", 64).split(QLatin1Char(','));
+    const QStringList parts =
+        check.Text(value("coordinate"), "coordinate", 64).split(QLatin1Char(','));
     if (parts.size() >= 2) {
         // '.' as the point whatever the machine's locale; a part that is no number counts 0.
         const double latitude = StrToFloatDefC(parts.at(0).trimmed(), 0);

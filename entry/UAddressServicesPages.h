@@ -59,4 +59,5 @@ struct TAddressServicesReading
 // "san" and "jiha" prefixes put before the numbers, the main and sub address by
 // AMainAddressType), unless a value fails its check.
 [[nodiscard]] TAddressServicesReading
-ReadAddressServicesDocument(const IAddressServicesDocument &ADocument, TAddressType AMainAddressType);
+ReadAddressServicesDocument(const IAddressServicesDocument &ADocument,
+                            TAddressType AMainAddressType);

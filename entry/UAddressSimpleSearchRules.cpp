@@ -39,8 +39,10 @@ const QStringList &Consonants()
 QString DoubleConsonant(const QString &AConsonant)
 {
     static const QList<std::pair<QString, QString>> doubled{
-        {QStringLiteral("ㄱ"), QStringLiteral("ㄲ")}, {QStringLiteral("ㄷ"), QStringLiteral("ㄸ")},
-        {QStringLiteral("ㅂ"), QStringLiteral("ㅃ")}, {QStringLiteral("ㅅ"), QStringLiteral("ㅆ")},
+        {QStringLiteral("ㄱ"), QStringLiteral("ㄲ")},
+        {QStringLiteral("ㄷ"), QStringLiteral("ㄸ")},
+        {QStringLiteral("ㅂ"), QStringLiteral("ㅃ")},
+        {QStringLiteral("ㅅ"), QStringLiteral("ㅆ")},
         {QStringLiteral("ㅈ"), QStringLiteral("ㅉ")}};
     for (const auto &[single, twice] : doubled) {
         if (AConsonant == single)

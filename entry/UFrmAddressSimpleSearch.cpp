@@ -37,13 +37,14 @@ constexpr int kSearchButtonWidth = 104;
 constexpr int kSearchTypeHeight = 48;
 constexpr int kSearchNameHeight = 36;
 constexpr int kSearchChipGap = 4;
+constexpr int kSearchAllChipWidth = 76;
 constexpr int kSearchHeaderHeight = 36;
 constexpr int kSearchRowHeight = 46;
 constexpr int kSearchPagingHeight = 40;
 constexpr int kSearchPagingWidth = 84;
 constexpr int kSearchCloseSide = 36;
 // The table's columns, left to right; the last is the star.
-constexpr int kSearchColumns[] = {130, 80, 190, 112, 110, 70, 40};
+constexpr int kSearchColumns[] = {130, 80, 166, 112, 110, 70, 64};
 
 // The building-type buttons after "all": wire string and caption.
 struct TTypeButton
@@ -52,17 +53,19 @@ struct TTypeButton
     const char *Caption;
 };
 constexpr TTypeButton kTypeButtons[] = {
-    {"APARTMENT", "아파트"}, {"OFFICETEL", "오피스텔"}, {"SING_ROOM", "노래방"},
-    {"BILLIARD_ROOM", "당구장"}, {"HOTEL", "호텔"},   {"BUILDING", "빌딩"},
-    {"HOSPITAL", "병원"},    {"SCHOOL", "학교"},      {"MOTEL", "모텔"},
-    {"VILLA", "빌라"},       {"ONE_ROOM", "원룸"}};
+    {"APARTMENT", "아파트"},     {"OFFICETEL", "오피스텔"}, {"SING_ROOM", "노래방"},
+    {"BILLIARD_ROOM", "당구장"}, {"HOTEL", "호텔"},         {"BUILDING", "빌딩"},
+    {"HOSPITAL", "병원"},        {"SCHOOL", "학교"},        {"MOTEL", "모텔"},
+    {"VILLA", "빌라"},           {"ONE_ROOM", "원룸"}};
 
-const char *const kHeaderTexts[] = {"읍면동(리)", "번지", "건물명(세부지명)", "건물 유형",
+const char *const kHeaderTexts[] = {"읍면동(리)", "번지",     "건물명(세부지명)", "건물 유형",
                                     "도로명",     "건물번호", "즐겨찾기"};
 
 TFendixButton *Chip(QWidget *AParent, const QString &AName, const QString &AText)
 {
     auto *button = FrameParts::Make<TFendixButton>(AParent, "buttons-outlined-small-normal", "");
+    // Checked one at a time by the popup (CheckAlone), as a radio group of its own would.
+    button->SetButtonType(TFendixButtonType::fbtCheck);
     button->setObjectName(AName);
     button->SetText(AText);
     return button;
@@ -117,8 +120,8 @@ void TFrameDongItem::Show(int AIndex, const QString &AFirstLine, const QString &
 {
     FIndex = AIndex;
     SetStyleId(QLatin1String(ASelected ? "panels-overlay-balloon" : "panels-empty-grey"));
-    lblFirst->SetStyleId(
-        QLatin1String(ASelected ? "labels-captions-regular-white" : "labels-captions-regular-black"));
+    lblFirst->SetStyleId(QLatin1String(ASelected ? "labels-captions-regular-white"
+                                                 : "labels-captions-regular-black"));
     lblSecond->SetStyleId(
         QLatin1String(ASelected ? "labels-body2-medium-white" : "labels-body2-medium-black"));
     lblFirst->SetText(AFirstLine);
@@ -175,7 +178,8 @@ void TFrameAddressSimpleSearchItem::Show(const TAddressSimpleSearch &AAddress, b
     FCells[0]->SetText(SimpleSearch::DistrictText(AAddress));
     FCells[1]->SetText(SimpleSearch::JibunNumberText(AAddress));
     FCells[2]->SetText(SimpleSearch::BuildingText(AAddress));
-    FCells[3]->SetText(SimpleSearch::BuildingTypesText(AAddress.GetBuildingTypes(), BuildingTypeText));
+    FCells[3]->SetText(
+        SimpleSearch::BuildingTypesText(AAddress.GetBuildingTypes(), BuildingTypeText));
     FCells[4]->SetText(SimpleSearch::RoadText(AAddress));
     FCells[5]->SetText(SimpleSearch::BuildingNumberText(AAddress));
     FStarred = ABookmarked;
@@ -210,8 +214,8 @@ TFrmAddressSimpleSearch::TFrmAddressSimpleSearch(const TCreateArgs &AArgs,
     lblTitle = FrameParts::Label(panelMain, "labels-subtitle1", "lblTitle",
                                  "text.Settings.SettingsGeneral.TitleSimpleSearch", "간편 검색");
     lblTitle->SetVerticalAlignment(TVerticalAlignment::tlCenter);
-    linkChangeSearchType =
-        Make<TFendixLinkLabel>(panelMain, "labels-captions-medium-primary-underline", "linkChangeSearchType");
+    linkChangeSearchType = Make<TFendixLinkLabel>(
+        panelMain, "labels-captions-medium-primary-underline", "linkChangeSearchType");
     linkChangeSearchType->SetTextLocaleId(
         QStringLiteral("text.Commons.SimpleAddressSearch.ChangeVexaSearch"));
     btnClose = Arrow(panelMain, "btnClose", EntryPicture::kTabClose);
@@ -222,8 +226,9 @@ TFrmAddressSimpleSearch::TFrmAddressSimpleSearch(const TCreateArgs &AArgs,
     lblDescSelectSearchDistance->SetMultiLine(true);
     btnBookmark = Make<TFendixButton>(panelMain, "buttons-tab-dropdown", "btnBookmark");
     for (int i = 0; i <= 14; ++i) {
-        auto *button = Chip(panelMain, QStringLiteral("btnDongConsonant%1").arg(i, 2, 10, QLatin1Char('0')),
-                            i == 0 ? QStringLiteral("전체") : SimpleSearch::Consonants().at(i - 1));
+        auto *button =
+            Chip(panelMain, QStringLiteral("btnDongConsonant%1").arg(i, 2, 10, QLatin1Char('0')),
+                 i == 0 ? QStringLiteral("전체") : SimpleSearch::Consonants().at(i - 1));
         connect(button, &TFendixButton::Clicked, this, [this, i] { PressDongConsonant(i); });
         FDongConsonants.append(button);
     }
@@ -241,11 +246,13 @@ TFrmAddressSimpleSearch::TFrmAddressSimpleSearch(const TCreateArgs &AArgs,
     edtSearch->SetShowHintLabel(false);
     edtSearch->SetMaxLength(50);
     edtSearch->SetKeyboardType(TKeyboardType::ktKorean);
-    edtSearch->SetPlaceholder(LocaleText(QStringLiteral("text.Commons.SimpleAddressSearch.PlaceHolder")));
+    edtSearch->SetPlaceholder(
+        LocaleText(QStringLiteral("text.Commons.SimpleAddressSearch.PlaceHolder")));
     btnSearch = Make<TFendixButton>(panelMain, "buttons-depressed-medium-primary", "btnSearch");
     btnSearch->SetText(QStringLiteral("검색"));
 
-    FBuildingTypes.append(Chip(panelMain, QStringLiteral("btnBuildingAll"), QStringLiteral("건물\n전체")));
+    FBuildingTypes.append(
+        Chip(panelMain, QStringLiteral("btnBuildingAll"), QStringLiteral("건물 전체")));
     for (const TTypeButton &type : kTypeButtons) {
         auto *button = Chip(panelMain, QStringLiteral("btnBuilding_") + QLatin1String(type.Wire),
                             QString::fromUtf8(type.Caption));
@@ -253,13 +260,17 @@ TFrmAddressSimpleSearch::TFrmAddressSimpleSearch(const TCreateArgs &AArgs,
         FBuildingTypes.append(button);
     }
     for (int i = 0; i < FBuildingTypes.size(); ++i)
-        connect(FBuildingTypes[i], &TFendixButton::Clicked, this, [this, i] { PressBuildingType(i); });
-    FNameConsonants.append(Chip(panelMain, QStringLiteral("btnConsonantAll"), QStringLiteral("자음\n전체")));
+        connect(FBuildingTypes[i], &TFendixButton::Clicked, this,
+                [this, i] { PressBuildingType(i); });
+    FNameConsonants.append(
+        Chip(panelMain, QStringLiteral("btnConsonantAll"), QStringLiteral("자음 전체")));
     for (int i = 0; i < SimpleSearch::Consonants().size(); ++i)
-        FNameConsonants.append(Chip(panelMain, QStringLiteral("btn%1").arg(i + 1, 2, 10, QLatin1Char('0')),
+        FNameConsonants.append(Chip(panelMain,
+                                    QStringLiteral("btn%1").arg(i + 1, 2, 10, QLatin1Char('0')),
                                     SimpleSearch::Consonants().at(i)));
     for (int i = 0; i < FNameConsonants.size(); ++i)
-        connect(FNameConsonants[i], &TFendixButton::Clicked, this, [this, i] { PressNameConsonant(i); });
+        connect(FNameConsonants[i], &TFendixButton::Clicked, this,
+                [this, i] { PressNameConsonant(i); });
 
     for (const char *text : kHeaderTexts) {
         auto *header = FrameParts::Label(panelMain, "labels-captions-medium-dark-grey", "");
@@ -288,7 +299,8 @@ TFrmAddressSimpleSearch::TFrmAddressSimpleSearch(const TCreateArgs &AArgs,
         return label;
     };
     const QString noResult = QStringLiteral("text.Commons.SimpleAddressSearch.NoResult.");
-    guide("labels-subtitle1", noResult + QStringLiteral("Title"))->SetAlignment(TAlignment::taCenter);
+    guide("labels-subtitle1", noResult + QStringLiteral("Title"))
+        ->SetAlignment(TAlignment::taCenter);
     guide("labels-body2-medium-black", noResult + QStringLiteral("SubTitle"))
         ->SetAlignment(TAlignment::taCenter);
     guide("labels-captions-regular-grey", noResult + QStringLiteral("Desc01"));
@@ -297,14 +309,14 @@ TFrmAddressSimpleSearch::TFrmAddressSimpleSearch(const TCreateArgs &AArgs,
         guide("labels-captions-medium-black", noResult + QStringLiteral("ExTitle0%1").arg(i));
         guide("labels-captions-regular-grey", noResult + QStringLiteral("ExDesc0%1").arg(i));
     }
-    linkNoResultChangeSearchType =
-        Make<TFendixLinkLabel>(FFrameNoResult, "labels-captions-medium-primary-underline", "linkNoResultChangeSearchType");
+    linkNoResultChangeSearchType = Make<TFendixLinkLabel>(
+        FFrameNoResult, "labels-captions-medium-primary-underline", "linkNoResultChangeSearchType");
     linkNoResultChangeSearchType->SetTextLocaleId(
         QStringLiteral("text.Settings.SettingsGeneral.TitleAddressSearch"));
     FFrameNoBookmark = Make<TFendixPanel>(panelMain, "panels-background", "frameNoBookmark");
-    auto *noBookmark = FrameParts::Label(FFrameNoBookmark, "labels-body2-medium-grey",
-                                         "lblTitleBookmark",
-                                         "text.Commons.SimpleAddressSearch.NoResult.TitleBookmark");
+    auto *noBookmark =
+        FrameParts::Label(FFrameNoBookmark, "labels-body2-medium-grey", "lblTitleBookmark",
+                          "text.Commons.SimpleAddressSearch.NoResult.TitleBookmark");
     noBookmark->SetAlignment(TAlignment::taCenter);
     noBookmark->SetVerticalAlignment(TVerticalAlignment::tlCenter);
 
@@ -335,7 +347,8 @@ TFrmAddressSimpleSearch::TFrmAddressSimpleSearch(const TCreateArgs &AArgs,
     connect(btnSearch, &TFendixButton::Clicked, this, [this] { Search(); });
     connect(edtSearch, &TFendixEdit::Changed, this,
             [this] { edtSearch->SetShowButton(!edtSearch->Text().isEmpty()); });
-    connect(edtSearch, &TFendixEdit::EditChildButtonClick, this, [this] { edtSearch->SetText({}); });
+    connect(edtSearch, &TFendixEdit::EditChildButtonClick, this,
+            [this] { edtSearch->SetText({}); });
     connect(edtSearch, &TFendixEdit::KeyPressed, this, [this](int AKey) {
         if (AKey == Qt::Key_Return || AKey == Qt::Key_Enter)
             Search();
@@ -359,13 +372,14 @@ int TFrmAddressSimpleSearch::ExecuteWith(QWidget *AParentForm, TFendixFormAnalyt
                                          bool ACanChangeSearchType)
 {
     TAddressSimpleSearch *target = &ASelectedAddress;
-    return ExecuteMade(AParentForm, ACaller, {},
-                       [target, ACanChangeSearchType](const TCreateArgs &AArgs) -> TFendixPopupForm * {
-                           auto *popup = new TFrmAddressSimpleSearch(AArgs, ACanChangeSearchType);
-                           popup->FTarget = target;
-                           popup->FSelectAddress.FromModel(*target, TAssignOp::aoCopy);
-                           return popup;
-                       });
+    return ExecuteMade(
+        AParentForm, ACaller, {},
+        [target, ACanChangeSearchType](const TCreateArgs &AArgs) -> TFendixPopupForm * {
+            auto *popup = new TFrmAddressSimpleSearch(AArgs, ACanChangeSearchType);
+            popup->FTarget = target;
+            popup->FSelectAddress.FromModel(*target, TAssignOp::aoCopy);
+            return popup;
+        });
 }
 
 void TFrmAddressSimpleSearch::showEvent(QShowEvent *AEvent)
@@ -424,7 +438,8 @@ void TFrmAddressSimpleSearch::RebuildDongConsonants()
     const TAddressSimpleSearchList &areas = AddressSimpleSearches();
     FDongConsonants.first()->setVisible(true);
     for (int i = 1; i < FDongConsonants.size(); ++i)
-        FDongConsonants[i]->setVisible(areas.IsContainConsonant(SimpleSearch::Consonants().at(i - 1)));
+        FDongConsonants[i]->setVisible(
+            areas.IsContainConsonant(SimpleSearch::Consonants().at(i - 1)));
     LayOut();
 }
 
@@ -466,7 +481,8 @@ void TFrmAddressSimpleSearch::DrawDongRows()
             row->Show(0, {}, LocaleText(QStringLiteral("text.Commons.SimpleAddressSearch.DongAll")),
                       FSelectDongIndex == 0);
         else
-            row->Show(index, dong.SiGunGu, (dong.EupMyeonDong + QLatin1Char(' ') + dong.Ri).trimmed(),
+            row->Show(index, dong.SiGunGu,
+                      (dong.EupMyeonDong + QLatin1Char(' ') + dong.Ri).trimmed(),
                       FSelectDongIndex == index);
     }
     EnablePaging(btnDongPrev, FDongCurrentPageIndex > 1, EntryPicture::kPrevious,
@@ -488,7 +504,8 @@ void TFrmAddressSimpleSearch::ChooseDong(int AIndex)
 void TFrmAddressSimpleSearch::PressBuildingType(int AIndex)
 {
     CheckAlone(FBuildingTypes, FBuildingTypes[AIndex]);
-    FSelectBuildingType = AIndex == 0 ? QString() : FBuildingTypes[AIndex]->property("tagString").toString();
+    FSelectBuildingType =
+        AIndex == 0 ? QString() : FBuildingTypes[AIndex]->property("tagString").toString();
     Search();
 }
 
@@ -686,7 +703,8 @@ void TFrmAddressSimpleSearch::LayOut()
     for (TFendixButton *button : FDongConsonants) {
         if (!button->isVisibleTo(this))
             continue;
-        button->setGeometry(side, consonantY, px(kSearchConsonantWidth), px(kSearchConsonantHeight) - px(2));
+        button->setGeometry(side, consonantY, px(kSearchConsonantWidth),
+                            px(kSearchConsonantHeight) - px(2));
         consonantY += px(kSearchConsonantHeight);
     }
     const int rowsLeft = side + px(kSearchConsonantWidth) + px(kSearchGap);
@@ -704,15 +722,20 @@ void TFrmAddressSimpleSearch::LayOut()
     const int right = w - side;
     const int inner = right - left;
     y = px(kSearchTitleHeight);
-    edtSearch->setGeometry(left, y, inner - px(kSearchButtonWidth) - px(kSearchGap), px(kSearchBoxHeight));
-    btnSearch->setGeometry(right - px(kSearchButtonWidth), y, px(kSearchButtonWidth), px(kSearchBoxHeight));
+    edtSearch->setGeometry(left, y, inner - px(kSearchButtonWidth) - px(kSearchGap),
+                           px(kSearchBoxHeight));
+    btnSearch->setGeometry(right - px(kSearchButtonWidth), y, px(kSearchButtonWidth),
+                           px(kSearchBoxHeight));
     y += px(kSearchBoxHeight) + px(12);
+    // The "all" chip first, wider for its two words; the others share the rest.
     const auto layChips = [&](const QList<TFendixButton *> &AChips, int AHeight) {
         const int count = static_cast<int>(AChips.size());
         const int gap = px(kSearchChipGap);
-        const int chip = (inner - (count - 1) * gap) / count;
-        for (int i = 0; i < count; ++i)
-            AChips[i]->setGeometry(left + i * (chip + gap), y, chip, AHeight);
+        const int first = px(kSearchAllChipWidth);
+        const int chip = (inner - first - (count - 1) * gap) / (count - 1);
+        AChips[0]->setGeometry(left, y, first, AHeight);
+        for (int i = 1; i < count; ++i)
+            AChips[i]->setGeometry(left + first + gap + (i - 1) * (chip + gap), y, chip, AHeight);
         y += AHeight + px(kSearchGap);
     };
     layChips(FBuildingTypes, px(kSearchTypeHeight));
@@ -737,8 +760,8 @@ void TFrmAddressSimpleSearch::LayOut()
                              px(kSearchPagingHeight));
 
     // The no-result guide: title, subtitle, two lines, five examples, the link.
-    const QList<TFendixLabel *> guides = FFrameNoResult->findChildren<TFendixLabel *>(
-        QString(), Qt::FindDirectChildrenOnly);
+    const QList<TFendixLabel *> guides =
+        FFrameNoResult->findChildren<TFendixLabel *>(QString(), Qt::FindDirectChildrenOnly);
     int gy = px(16);
     const int gw = inner - 2 * px(24);
     for (TFendixLabel *label : guides) {

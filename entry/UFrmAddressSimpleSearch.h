@@ -156,7 +156,7 @@ private:
 
     TAddressSimpleSearch FSelectAddress;
     TAddressSimpleSearch *FTarget = nullptr; // the caller's record, filled at a choice
-    std::vector<TDong> FFilterDongList; // entry 0: all listed districts
+    std::vector<TDong> FFilterDongList;      // entry 0: all listed districts
     TAddressSimpleSearchList FAddressList;
     TAddressSimpleSearchList FAddressBookmark;
     bool FCanChangeSearchType = false;

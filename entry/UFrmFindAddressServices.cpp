@@ -114,9 +114,9 @@ TMapLocation TFrmFindAddressServices::Execute(QWidget *AParentForm, TFendixFormA
         return result;
     }
     const TStore *store = CurrentUser()->CurrentStore();
-    const QUrl page =
-        AddressServicesPageUrl(ServerEndpoint(QStringLiteral("address-service-host")),
-                               APickupLocation, ARangedIn, store != nullptr ? store->GetStoreId() : 0);
+    const QUrl page = AddressServicesPageUrl(ServerEndpoint(QStringLiteral("address-service-host")),
+                                             APickupLocation, ARangedIn,
+                                             store != nullptr ? store->GetStoreId() : 0);
     if (page.isEmpty()) {
         LoggerHandler().Warn(QStringLiteral("ADDRESS_SERVICES_HOST_REFUSED"),
                              QStringLiteral("the address-service host is not an https address; "
@@ -124,10 +124,11 @@ TMapLocation TFrmFindAddressServices::Execute(QWidget *AParentForm, TFendixFormA
         return result;
     }
     TMapLocation *target = &result;
-    ExecuteMade(AParentForm, ACaller, {},
-                [page, ACanChangeSimpleSearch, target](const TCreateArgs &AArgs) -> TFendixPopupForm * {
-                    return new TFrmFindAddressServices(AArgs, page, ACanChangeSimpleSearch, target);
-                });
+    ExecuteMade(
+        AParentForm, ACaller, {},
+        [page, ACanChangeSimpleSearch, target](const TCreateArgs &AArgs) -> TFendixPopupForm * {
+            return new TFrmFindAddressServices(AArgs, page, ACanChangeSimpleSearch, target);
+        });
     return result;
 }
 

@@ -58,21 +58,22 @@ public:
 TScriptedDocument ChosenPage()
 {
     TScriptedDocument page;
-    page.Values = {{QStringLiteral("roadAddress"), QStringLiteral("서울특별시 강남구 테헤란로 521")},
-                   {QStringLiteral("jibunAddress"), QStringLiteral("서울특별시 강남구 삼성동 159")},
-                   {QStringLiteral("coordinate"), QStringLiteral("37.5088,127.0602")},
-                   {QStringLiteral("sido"), QStringLiteral("서울특별시")},
-                   {QStringLiteral("sgg"), QStringLiteral("강남구")},
-                   {QStringLiteral("emd"), QStringLiteral("삼성동")},
-                   {QStringLiteral("lee"), QString()},
-                   {QStringLiteral("jmno"), QStringLiteral("159")},
-                   {QStringLiteral("jsno"), QStringLiteral("0")},
-                   {QStringLiteral("dmno"), QStringLiteral("521")},
-                   {QStringLiteral("dsno"), QStringLiteral("0")},
-                   {QStringLiteral("dname"), QStringLiteral("테헤란로")},
-                   {QStringLiteral("buildname"), QStringLiteral("아이파크삼성")},
-                   {QStringLiteral("san"), QStringLiteral("0")},
-                   {QStringLiteral("jiha"), QStringLiteral("0")}};
+    page.Values = {
+        {QStringLiteral("roadAddress"), QStringLiteral("서울특별시 강남구 테헤란로 521")},
+        {QStringLiteral("jibunAddress"), QStringLiteral("서울특별시 강남구 삼성동 159")},
+        {QStringLiteral("coordinate"), QStringLiteral("37.5088,127.0602")},
+        {QStringLiteral("sido"), QStringLiteral("서울특별시")},
+        {QStringLiteral("sgg"), QStringLiteral("강남구")},
+        {QStringLiteral("emd"), QStringLiteral("삼성동")},
+        {QStringLiteral("lee"), QString()},
+        {QStringLiteral("jmno"), QStringLiteral("159")},
+        {QStringLiteral("jsno"), QStringLiteral("0")},
+        {QStringLiteral("dmno"), QStringLiteral("521")},
+        {QStringLiteral("dsno"), QStringLiteral("0")},
+        {QStringLiteral("dname"), QStringLiteral("테헤란로")},
+        {QStringLiteral("buildname"), QStringLiteral("아이파크삼성")},
+        {QStringLiteral("san"), QStringLiteral("0")},
+        {QStringLiteral("jiha"), QStringLiteral("0")}};
     return page;
 }
 
@@ -97,13 +98,15 @@ TEST(SimpleSearchRules, AConsonantListsItsDistrictsWithItsDoubledForm)
         {"ㄴ", false, {QStringLiteral("논현동")}},
         {"ㅅ", false, {QStringLiteral("삼성동"), QStringLiteral("쌍문동")}},
         {"ㅎ", false, {}},
-        {"", true,
+        {"",
+         true,
          {QStringLiteral("개포동"), QStringLiteral("꽃마을"), QStringLiteral("논현동"),
           QStringLiteral("삼성동"), QStringLiteral("쌍문동"), QStringLiteral("역삼동")}},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Consonant);
-        const auto listed = SimpleSearch::FilterDongs(*areas, QString::fromUtf8(c.Consonant), c.All);
+        const auto listed =
+            SimpleSearch::FilterDongs(*areas, QString::fromUtf8(c.Consonant), c.All);
         ASSERT_FALSE(listed.empty());
         EXPECT_EQ(listed.front(), nullptr); // "all listed districts" comes first
         QStringList dongs;
@@ -155,7 +158,9 @@ TEST(SimpleSearchRules, ARowShowsEachPartOnceAndADashForNone)
              "roadAddress": "경기도 광주시 초월읍 경충대로 1", "buildingTypes": ["TOWER"]})",
          "초월읍 쌍동리", "-", "-", "-", "-", "-"},
     };
-    const auto locale = [](const QString &AWire) { return T(("text.Commons.SimpleAddressSearch.BuildingType." + AWire).toUtf8().constData()); };
+    const auto locale = [](const QString &AWire) {
+        return T(("text.Commons.SimpleAddressSearch.BuildingType." + AWire).toUtf8().constData());
+    };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         TAddressSimpleSearch address;
@@ -169,9 +174,12 @@ TEST(SimpleSearchRules, ARowShowsEachPartOnceAndADashForNone)
         EXPECT_EQ(SimpleSearch::BuildingNumberText(address), QString::fromUtf8(c.Number));
     }
     const QString over = QStringLiteral(" (99+)");
-    EXPECT_EQ(SimpleSearch::BookmarkCaption(QStringLiteral("즐겨찾기"), 0, over), QStringLiteral("즐겨찾기"));
-    EXPECT_EQ(SimpleSearch::BookmarkCaption(QStringLiteral("즐겨찾기"), 99, over), QStringLiteral("즐겨찾기 (99)"));
-    EXPECT_EQ(SimpleSearch::BookmarkCaption(QStringLiteral("즐겨찾기"), 100, over), QStringLiteral("즐겨찾기 (99+)"));
+    EXPECT_EQ(SimpleSearch::BookmarkCaption(QStringLiteral("즐겨찾기"), 0, over),
+              QStringLiteral("즐겨찾기"));
+    EXPECT_EQ(SimpleSearch::BookmarkCaption(QStringLiteral("즐겨찾기"), 99, over),
+              QStringLiteral("즐겨찾기 (99)"));
+    EXPECT_EQ(SimpleSearch::BookmarkCaption(QStringLiteral("즐겨찾기"), 100, over),
+              QStringLiteral("즐겨찾기 (99+)"));
 }
 
 // ---- The address-services page
@@ -183,12 +191,13 @@ TEST(AddressServicesPage, OpensOverHttpsOnTheConfiguredHostOnly)
                   .toString(QUrl::FullyEncoded),
               QStringLiteral("https://127.0.0.1:8443/programs/map/addressServices/"
                              "index_installed.html?c=37.5036123,127.0367000,20000&i=101"));
-    EXPECT_EQ(AddressServicesPageUrl(QStringLiteral("https://address-services.example/"), store, 500, 7)
-                  .host(),
-              QStringLiteral("address-services.example"));
-    for (const char *host : {"http://127.0.0.1:8443", "file:///etc", "https://", "",
-                             "https://user@host.example", "https://host.example/other?x=1",
-                             "javascript:alert(1)"})
+    EXPECT_EQ(
+        AddressServicesPageUrl(QStringLiteral("https://address-services.example/"), store, 500, 7)
+            .host(),
+        QStringLiteral("address-services.example"));
+    for (const char *host :
+         {"http://127.0.0.1:8443", "file:///etc", "https://", "", "https://user@host.example",
+          "https://host.example/other?x=1", "javascript:alert(1)"})
         EXPECT_TRUE(AddressServicesPageUrl(QString::fromUtf8(host), store, 20000, 101).isEmpty())
             << host;
 }
@@ -204,10 +213,13 @@ TEST(AddressServicesPage, TheViewFollowsNoNavigationAwayFromThePagesHost)
         bool Allowed;
     };
     const TCase cases[] = {
-        {"ThePage", "https://127.0.0.1:8443/programs/map/addressServices/index_installed.html", true},
+        {"ThePage", "https://127.0.0.1:8443/programs/map/addressServices/index_installed.html",
+         true},
         {"AnotherPathOfTheHost", "https://127.0.0.1:8443/programs/map/detail?x=1", true},
-        {"AnotherHost", "https://evil.example/programs/map/addressServices/index_installed.html", false},
-        {"TheHostOverHttp", "http://127.0.0.1:8443/programs/map/addressServices/index_installed.html", false},
+        {"AnotherHost", "https://evil.example/programs/map/addressServices/index_installed.html",
+         false},
+        {"TheHostOverHttp",
+         "http://127.0.0.1:8443/programs/map/addressServices/index_installed.html", false},
         {"AnotherPort", "https://127.0.0.1:9443/", false},
         {"ALocalFile", "file:///etc/passwd", false},
         {"AScript", "javascript:alert(1)", false},
@@ -297,7 +309,8 @@ TEST(AddressServicesPage, WhatAHostilePageReportsNeverBecomesAnAddress)
         SCOPED_TRACE(c.Name);
         TScriptedDocument page = ChosenPage();
         page.Values[QString::fromLatin1(c.Id)] = c.Value;
-        const TAddressServicesReading reading = ReadAddressServicesDocument(page, TAddressType::atRoad);
+        const TAddressServicesReading reading =
+            ReadAddressServicesDocument(page, TAddressType::atRoad);
         EXPECT_EQ(reading.Kind, TAddressServicesReading::TKind::ardRefused);
         EXPECT_TRUE(reading.Location.RoadAddress.isEmpty());
         EXPECT_TRUE(reading.Refusal.contains(QLatin1String(c.Id))) << reading.Refusal.toStdString();
@@ -577,8 +590,11 @@ TEST_F(SimpleSearchPopup, FindsBookmarksAndChoosesAnAddress)
                 ClickOn(popup->Rows()[0]->Star());
                 EXPECT_TRUE(popup->Rows()[0]->Starred());
                 EXPECT_EQ(popup->Bookmarks().Count(), 1);
-                EXPECT_EQ(popup->BookmarkTab()->Text(), T("text.Commons.SimpleAddressSearch.bookmarkAddress") + QStringLiteral(" (1)"));
-                EXPECT_EQ(TFrmToastMessage::Instance()->Message(), T("text.Commons.SimpleAddressSearch.bookmarked"));
+                EXPECT_EQ(popup->BookmarkTab()->Text(),
+                          T("text.Commons.SimpleAddressSearch.bookmarkAddress")
+                              + QStringLiteral(" (1)"));
+                EXPECT_EQ(TFrmToastMessage::Instance()->Message(),
+                          T("text.Commons.SimpleAddressSearch.bookmarked"));
                 ClickOn(popup->BookmarkTab());
                 EXPECT_EQ(RowTexts(popup, 2).size(), 1);
                 EXPECT_FALSE(popup->SearchEdit()->isEnabled());
@@ -600,13 +616,18 @@ TEST_F(SimpleSearchPopup, FindsBookmarksAndChoosesAnAddress)
     EXPECT_EQ(kept[0]->GetOriginSeq(), chosen.GetOriginSeq());
     EXPECT_GT(kept[0]->GetBookmarkedAt(), 0);
     WhenReady<TFrmAddressSimpleSearch>(
-        [](TFrmAddressSimpleSearch *APopup) { return Settled(APopup) && APopup->Rows()[0]->isVisible(); },
         [](TFrmAddressSimpleSearch *APopup) {
-            EXPECT_EQ(APopup->BookmarkTab()->Text(), T("text.Commons.SimpleAddressSearch.bookmarkAddress") + QStringLiteral(" (1)"));
+            return Settled(APopup) && APopup->Rows()[0]->isVisible();
+        },
+        [](TFrmAddressSimpleSearch *APopup) {
+            EXPECT_EQ(APopup->BookmarkTab()->Text(),
+                      T("text.Commons.SimpleAddressSearch.bookmarkAddress")
+                          + QStringLiteral(" (1)"));
             ClickOn(APopup->BookmarkTab());
             ClickOn(APopup->Rows()[0]->Star());
             EXPECT_TRUE(APopup->NoBookmark()->isVisible());
-            EXPECT_EQ(APopup->BookmarkTab()->Text(), T("text.Commons.SimpleAddressSearch.bookmarkAddress"));
+            EXPECT_EQ(APopup->BookmarkTab()->Text(),
+                      T("text.Commons.SimpleAddressSearch.bookmarkAddress"));
             ClickOn(APopup->ChangeSearchTypeLink());
         });
     TAddressSimpleSearch none;
@@ -620,7 +641,8 @@ TEST_F(SimpleSearchPopup, FindsBookmarksAndChoosesAnAddress)
 
 namespace {
 
-class SimpleSearchShots : public SimpleSearchPopup, public ::testing::WithParamInterface<const char *>
+class SimpleSearchShots : public SimpleSearchPopup,
+                          public ::testing::WithParamInterface<const char *>
 {
 protected:
     void SetUp() override

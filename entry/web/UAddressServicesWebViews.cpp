@@ -35,13 +35,14 @@ constexpr qsizetype kMaxDocumentText = 64 * 1024;
 
 const QStringList &ElementIds()
 {
-    static const QStringList ids{
-        QStringLiteral("roadAddress"), QStringLiteral("jibunAddress"), QStringLiteral("coordinate"),
-        QStringLiteral("sido"),        QStringLiteral("sgg"),          QStringLiteral("emd"),
-        QStringLiteral("lee"),         QStringLiteral("jmno"),         QStringLiteral("jsno"),
-        QStringLiteral("dmno"),        QStringLiteral("dsno"),         QStringLiteral("dname"),
-        QStringLiteral("buildname"),   QStringLiteral("san"),          QStringLiteral("jiha"),
-        QStringLiteral("isKeyboardOpened")};
+    static const QStringList ids{QStringLiteral("roadAddress"), QStringLiteral("jibunAddress"),
+                                 QStringLiteral("coordinate"),  QStringLiteral("sido"),
+                                 QStringLiteral("sgg"),         QStringLiteral("emd"),
+                                 QStringLiteral("lee"),         QStringLiteral("jmno"),
+                                 QStringLiteral("jsno"),        QStringLiteral("dmno"),
+                                 QStringLiteral("dsno"),        QStringLiteral("dname"),
+                                 QStringLiteral("buildname"),   QStringLiteral("san"),
+                                 QStringLiteral("jiha"),        QStringLiteral("isKeyboardOpened")};
     return ids;
 }
 
@@ -174,20 +175,20 @@ public:
     void ReadDocument(std::function<void(const IAddressServicesDocument &)> AOnRead) override
     {
         std::weak_ptr<bool> alive = FAlive;
-        FPage->runJavaScript(
-            ReadScript(), QWebEngineScript::ApplicationWorld,
-            [alive, onRead = std::move(AOnRead)](const QVariant &AResult) {
-                const auto living = alive.lock();
-                if (!living || !*living || !onRead)
-                    return;
-                const QString text = AResult.toString();
-                if (text.isEmpty() || text.size() > kMaxDocumentText)
-                    return;
-                nlohmann::ordered_json values = ParseBoundedJson(text.toStdString(), 4);
-                if (!values.is_object())
-                    return;
-                onRead(TJsonDocument(std::move(values)));
-            });
+        FPage->runJavaScript(ReadScript(), QWebEngineScript::ApplicationWorld,
+                             [alive, onRead = std::move(AOnRead)](const QVariant &AResult) {
+                                 const auto living = alive.lock();
+                                 if (!living || !*living || !onRead)
+                                     return;
+                                 const QString text = AResult.toString();
+                                 if (text.isEmpty() || text.size() > kMaxDocumentText)
+                                     return;
+                                 nlohmann::ordered_json values =
+                                     ParseBoundedJson(text.toStdString(), 4);
+                                 if (!values.is_object())
+                                     return;
+                                 onRead(TJsonDocument(std::move(values)));
+                             });
     }
 
     [[nodiscard]] QWebEngineView *View() const { return FView; }

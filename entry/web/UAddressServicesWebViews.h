@@ -31,5 +31,5 @@ bool RunInAddressServicesPage(IAddressServicesView *AView, const QString &AScrip
 
 // Whether a certificate chain (DER, leaf first) that the system did not trust chains to the CA
 // bundle in ACaFile and names AHost.
-[[nodiscard]] bool IsChainTrustedByExtraCa(const QList<QByteArray> &ADerChain,
-                                           const QString &AHost, const QString &ACaFile);
+[[nodiscard]] bool IsChainTrustedByExtraCa(const QList<QByteArray> &ADerChain, const QString &AHost,
+                                           const QString &ACaFile);

@@ -7,6 +7,8 @@
 #include "UDataAccess.Endpoints.h"
 #include "UFrmFindAddressServices.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QUrlQuery>
 
 #include <unistd.h>
@@ -41,7 +43,8 @@ QVariant RunInPage(IAddressServicesView *AView, const QString &AScript)
     return result;
 }
 
-class AddressServicesWeb : public OrderWindowTest, public ::testing::WithParamInterface<const char *>
+class AddressServicesWeb : public OrderWindowTest,
+                           public ::testing::WithParamInterface<const char *>
 {
 protected:
     void SetUp() override
@@ -88,6 +91,14 @@ TEST_P(AddressServicesWeb, TheStoreChoosesOnThePageAndThePageStaysOnItsHost)
         const QUrl home = ShownAddressServicesAddress(web);
         ShootWindow(QStringLiteral("entry"), QStringLiteral("address_services"),
                     QString::fromLatin1(GetParam()), APopup);
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            // The page is drawn by the web engine's compositor, which a widget's own picture
+            // leaves out: the window system's picture of the popup shows it.
+            PollUntil([] { return false; }, 500);
+            SaveShot(QStringLiteral("entry"), QStringLiteral("address_services_screen"),
+                     QString::fromLatin1(GetParam()),
+                     QGuiApplication::primaryScreen()->grabWindow(APopup->winId()).toImage());
+        }
         // Away to another host, to plain http, into a new window: refused, the page stays.
         for (const QString &target :
              {QStringLiteral("https://elsewhere.invalid/"),

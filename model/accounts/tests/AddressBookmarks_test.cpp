@@ -83,10 +83,12 @@ TEST_F(AddressBookmarks, ASaveWritesBomIndentAndDecimalTextsAndLoadsBackNewestFi
     QLocale::setDefault(previous);
 
     const QByteArray text = ReadAll(Path);
-    ASSERT_TRUE(text.startsWith("\xEF\xBB\xBF[\n    {\n        \"siDo\"")) << text.left(40).toStdString();
+    ASSERT_TRUE(text.startsWith("\xEF\xBB\xBF[\n    {\n        \"siDo\""))
+        << text.left(40).toStdString();
     const json written = json::parse(text.mid(3).toStdString());
     ASSERT_EQ(written.size(), 2u);
-    EXPECT_EQ(written[0]["location"], json::parse(R"({"latitude": "37.5116", "longitude": "127.0595"})"));
+    EXPECT_EQ(written[0]["location"],
+              json::parse(R"({"latitude": "37.5116", "longitude": "127.0595"})"));
     EXPECT_EQ(written[0]["originSeq"], 11);
     EXPECT_TRUE(written[0]["ri"].is_null()); // a field without a value
     EXPECT_EQ(written[0]["buildingTypes"], json::parse(R"(["BUILDING"])"));
@@ -96,7 +98,8 @@ TEST_F(AddressBookmarks, ASaveWritesBomIndentAndDecimalTextsAndLoadsBackNewestFi
     ASSERT_EQ(loaded.Count(), 2);
     EXPECT_EQ(loaded[0]->GetOriginSeq(), 12); // newest first
     EXPECT_EQ(loaded[1]->GetLocation(), TCoordinate::Create(37.5116, 127.0595));
-    EXPECT_TRUE(loaded.IsBookmark(QStringLiteral("1168010500"), 11, TPellowAddressType::patAddress));
+    EXPECT_TRUE(
+        loaded.IsBookmark(QStringLiteral("1168010500"), 11, TPellowAddressType::patAddress));
     EXPECT_FALSE(loaded.IsBookmark(QStringLiteral("1168010500"), 11, TPellowAddressType::patNone));
     // Written again it is the same file.
     ASSERT_TRUE(file.Save(loaded));
