@@ -1,5 +1,6 @@
 #include "UFrmMain.h"
 
+#include "UAddressSimpleSearches.h"
 #include "UAdvertisementHandler.h"
 #include "UAppSettings.h"
 #include "UDataAccess.CurlClients.h"
@@ -911,6 +912,18 @@ TLResult TFrmMain::ApplyStoreUsers(const TCurrentStoreParams &AParams)
         menu.RefreshDeliveryCondition = true;
         menu.RefreshStoreDeposit = true;
         WindowMessages::Send(menu);
+    }
+    if (AParams.ReadAvailableDongs) {
+        // The simple address search lists the areas the store's own-brand agency delivers to.
+        TAddressSimpleSearchList &areas = AddressSimpleSearches();
+        if (approved
+            && user->CurrentStore()->DeliveryAgencyStores().GetDeliveryAgencyStore(
+                QStringLiteral("marvento")))
+            areas.ReadAvailableDongAsync(
+                CurrentStoreId(), QStringLiteral("marvento"), [](TObject *) {},
+                [](TObject *, int, const TGqlErrors &, const QString &) {});
+        else
+            areas.ClearList();
     }
     if (AParams.ReadSurtaxPeriods && approved
         && user->CurrentStore()->DeliveryAgencyStores().GetDeliveryAgencyStore(

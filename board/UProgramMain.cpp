@@ -182,7 +182,8 @@ void ApplyDevelopmentOptions(const TProgramOptions &AOptions)
         QString::number(base.port(base.scheme() == QLatin1String("http") ? 80 : 443)));
     OverrideServerEndpoint(QStringLiteral("path-socket"), QString());
     OverrideServerEndpoint(QStringLiteral("host-cloudfront"), root + QStringLiteral("/static"));
-    for (const char *key : {"pellow-host", "marvento-oauth-host", "marvento-client-host"})
+    for (const char *key :
+         {"pellow-host", "address-service-host", "marvento-oauth-host", "marvento-client-host"})
         OverrideServerEndpoint(QString::fromLatin1(key), root);
     OverrideServerEndpoint(QStringLiteral("download-surtax-url"),
                            root + QStringLiteral("/static/surtax/"));

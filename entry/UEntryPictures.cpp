@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace {
 
 const QColor kEntryPrimary(0x48, 0x5e, 0xfb);
@@ -69,6 +71,31 @@ void Receiver(QPainter &APainter)
     APainter.drawPath(handset);
 }
 
+// A five-pointed star in 20 px: filled in the accent colour (a bookmark) or outlined in grey.
+void Star(QPainter &APainter, bool AFilled)
+{
+    QPainterPath star;
+    constexpr double kPi = 3.14159265358979;
+    for (int i = 0; i < 10; ++i) {
+        const double radius = i % 2 == 0 ? 8.6 : 3.7;
+        const double angle = -kPi / 2 + i * kPi / 5;
+        const QPointF point(10 + radius * std::cos(angle), 10.6 + radius * std::sin(angle));
+        if (i == 0)
+            star.moveTo(point);
+        else
+            star.lineTo(point);
+    }
+    star.closeSubpath();
+    if (AFilled) {
+        APainter.setPen(EntryStroke(kEntryPrimary, 1.2));
+        APainter.setBrush(kEntryPrimary);
+    } else {
+        APainter.setPen(EntryStroke(kEntryGrey, 1.4));
+        APainter.setBrush(Qt::NoBrush);
+    }
+    APainter.drawPath(star);
+}
+
 } // namespace
 
 TFendixImageCollection *EntryPictures()
@@ -98,6 +125,10 @@ TFendixImageCollection *EntryPictures()
         collection->Add(QStringLiteral("next-disabled"), DrawnPicture(20, [](QPainter &APainter) {
                             Chevron(APainter, 20, 1, 0, kEntryFaint);
                         }));
+        collection->Add(QStringLiteral("star"),
+                        DrawnPicture(20, [](QPainter &APainter) { Star(APainter, true); }));
+        collection->Add(QStringLiteral("star-empty"),
+                        DrawnPicture(20, [](QPainter &APainter) { Star(APainter, false); }));
         return collection;
     }();
     return pictures;

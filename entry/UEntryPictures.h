@@ -9,7 +9,7 @@ class TFendixImageCollection;
 // 0 a tab's close cross (16 px), 1 the add sign of the new-sheet button (24 px), 2 previous (a
 // chevron pointing left, 20 px), 3 next (pointing right), 4 up (a small chevron, 16 px), 5 down,
 // 6 a telephone receiver (24 px, the call list's calls), 7 and 8 previous and next faint (no page
-// that way).
+// that way), 9 a filled star (20 px, a bookmarked address) and 10 an empty one.
 [[nodiscard]] TFendixImageCollection *EntryPictures();
 
 namespace EntryPicture {
@@ -22,4 +22,6 @@ inline constexpr int kDown = 5;
 inline constexpr int kPhone = 6;
 inline constexpr int kPreviousDisabled = 7;
 inline constexpr int kNextDisabled = 8;
+inline constexpr int kStar = 9;
+inline constexpr int kStarEmpty = 10;
 } // namespace EntryPicture

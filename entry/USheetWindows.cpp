@@ -1,50 +1,33 @@
 #include "USheetWindows.h"
 
 #include "UFrameCreateOrder.h"
+#include "UFrmAddressSimpleSearch.h"
 #include "UFrmComplexPayment.h"
+#include "UFrmFindAddressServices.h"
 #include "UFrmReservationDelivery.h"
-#include "ULoggers.h"
 #include "UOrderCreationChains.h"
+#include "UOrderMapPages.h"
 #include "UOrders.h"
-#include "USheetRules.h"
-#include "UStringUtils.h"
-
-#include <nlohmann/json.hpp>
 
 #include <utility>
 
 namespace {
 
-// Writes what was asked for, with the sheet's ids and phone only; the log's scrubber masks the
-// phone (010-****-5678).
-void LogNotBuilt(const QString &AWhat, const TOrder *ASheet)
-{
-    nlohmann::ordered_json data = nlohmann::ordered_json::object();
-    if (ASheet != nullptr) {
-        data["orderId"] = ASheet->GetOrderId();
-        data["parentOrderId"] = ASheet->ReorderRelation().GetParentOrderId();
-        data["ordererPhone"] =
-            StringUtil().AsSeparatedPhoneNumber(DigitsOf(ASheet->GetOrdererPhone())).toStdString();
-    }
-    LoggerHandler().Info(QStringLiteral("ORDER_SHEET_WINDOW_NOT_BUILT"),
-                         AWhat + QStringLiteral(" was asked for; it is not part of this build yet"),
-                         std::move(data));
-}
-
-// The program's windows; those not built yet only log that they were asked for.
+// The program's windows.
 class TProgramSheetWindows final : public ISheetWindows
 {
 public:
-    int SimpleAddressSearch(QWidget *, TFendixFormAnalytic *, bool, TAddressSimpleSearch &) override
+    int SimpleAddressSearch(QWidget *AParentForm, TFendixFormAnalytic *ACaller, bool AAllowSwitch,
+                            TAddressSimpleSearch &AChoice) override
     {
-        LogNotBuilt(QStringLiteral("the simple address search"), nullptr);
-        return 0;
+        return TFrmAddressSimpleSearch::ExecuteWith(AParentForm, ACaller, AChoice, AAllowSwitch);
     }
-    TMapLocation AddressServices(QWidget *, TFendixFormAnalytic *, const TCoordinate &, int,
-                                 bool) override
+    TMapLocation AddressServices(QWidget *AParentForm, TFendixFormAnalytic *ACaller,
+                                 const TCoordinate &ACenter, int ARangeMetres,
+                                 bool AAllowSwitch) override
     {
-        LogNotBuilt(QStringLiteral("the address-services page"), nullptr);
-        return {};
+        return TFrmFindAddressServices::Execute(AParentForm, ACaller, ACenter, ARangeMetres,
+                                                AAllowSwitch);
     }
     bool EditReservation(QWidget *, TFendixFormAnalytic *ACaller, TOrder &ASheet) override
     {
@@ -56,7 +39,7 @@ public:
     }
     void ShowMap(QWidget *, TFendixFormAnalytic *, const TOrder &ASheet) override
     {
-        LogNotBuilt(QStringLiteral("the map of the drop address"), &ASheet);
+        OpenOrderMap(ASheet);
     }
     void CreateOrder(QWidget *AEditor, TOrder &ASheet, TSheetCreation AKind) override
     {

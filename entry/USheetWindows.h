@@ -3,9 +3,7 @@
 // What the order sheet asks of windows and steps that live elsewhere: the two address searches,
 // the reservation and complex payment popups, the map, and the creation of the order from the
 // sheet. Each sits behind this one small interface, which the tests replace. The program's
-// windows answer unless others are installed; a window not built yet logs that it was asked for
-// ("ORDER_SHEET_WINDOW_NOT_BUILT", ids and a masked phone only) and answers as if the store
-// closed it without a choice. GUI thread only.
+// windows answer unless others are installed. GUI thread only.
 
 #include "UTypes.Accounts.h"
 #include "UTypes.Orders.h"

@@ -1,7 +1,6 @@
 #include "UOrderDetailPopups.h"
 
 #include "UDeliveryPictures.h"
-#include "UEnvironments.h"
 #include "UFendixButtons.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
@@ -14,11 +13,8 @@
 #include "UPopupListScrolls.h"
 #include "UStores.h"
 #include "UUsers.h"
-#include "UWebAddresses.h"
 
 #include <QFontMetrics>
-#include <QUrl>
-#include <QUrlQuery>
 
 namespace {
 
@@ -36,12 +32,6 @@ constexpr int kLinesRowTop = 8;
 constexpr int kLinesRowSide = 16;
 constexpr int kLinesScrollWidth = 8;
 
-QString PlainDecimal(double AValue)
-{
-    // The C locale's digits and point, never the desktop's.
-    return QString::number(AValue, 'f', 7);
-}
-
 TFendixButton *CloseButton(QWidget *AParent)
 {
     auto *button =
@@ -51,36 +41,6 @@ TFendixButton *CloseButton(QWidget *AParent)
 }
 
 } // namespace
-
-QString MapPageAddress(const QString &AHost, const QString &APath, const TCoordinate &AFrom,
-                       const TCoordinate &ATo)
-{
-    const QUrl host(AHost, QUrl::StrictMode);
-    if (!host.isValid() || host.scheme() != QLatin1String("https") || host.host().isEmpty())
-        return {};
-    QUrl url(AHost + APath, QUrl::StrictMode);
-    if (!url.isValid() || url.host() != host.host() || url.port() != host.port())
-        return {};
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("from_lat"), PlainDecimal(AFrom.Latitude));
-    query.addQueryItem(QStringLiteral("from_lng"), PlainDecimal(AFrom.Longitude));
-    query.addQueryItem(QStringLiteral("to_lat"), PlainDecimal(ATo.Latitude));
-    query.addQueryItem(QStringLiteral("to_lng"), PlainDecimal(ATo.Longitude));
-    url.setQuery(query);
-    return url.toString(QUrl::FullyEncoded);
-}
-
-bool OpenOrderMap(const TOrder &AOrder)
-{
-    const TStore *store = CurrentUser()->CurrentStore();
-    if (store == nullptr)
-        return false;
-    const QString address =
-        MapPageAddress(Environment().GetValue(QStringLiteral("host-cloudfront")),
-                       Environment().GetValue(QStringLiteral("path-map-page")),
-                       store->GetLocation(), AOrder.GetDropLocation());
-    return !address.isEmpty() && OpenWebAddress(address);
-}
 
 // ---- Memos
 

@@ -1,10 +1,11 @@
 #pragma once
 
-// The small popups of the order info section: the order's memos in full and all its lines; and
-// the map from the store to the drop address, which opens in the desktop's browser (the program
-// embeds no web view). The popups show the opener's order without owning it. GUI thread only.
+// The small popups of the order info section: the order's memos in full and all its lines (the
+// map from the store to the drop address is UOrderMapPages.h). The popups show the opener's
+// order without owning it. GUI thread only.
 
 #include "UFendixFormBases.h"
+#include "UOrderMapPages.h"
 
 #include <QList>
 #include <QString>
@@ -16,16 +17,6 @@ class TFendixScrollBar;
 class TFrameOrderOrderProductItem;
 class TOrder;
 class TPopupListScroll;
-struct TCoordinate;
-
-// The map page's address: the static-content host and the map page's path of the environment
-// table with the two coordinates as plain decimal numbers ('.' as the point); empty unless the
-// host is an https address.
-[[nodiscard]] QString MapPageAddress(const QString &AHost, const QString &APath,
-                                     const TCoordinate &AFrom, const TCoordinate &ATo);
-// Opens the map from the current store to AOrder's drop location in the browser; false when no
-// address could be made or the browser did not open.
-bool OpenOrderMap(const TOrder &AOrder);
 
 // The orderer's and the store's memos, each whole under its title.
 class TFrmShowMemo final : public TFendixPopupForm

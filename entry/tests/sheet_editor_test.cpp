@@ -1,5 +1,8 @@
 #include "support/EntryTestSupport.h"
 
+#include "UFrmFindAddressServices.h"
+#include "UWebAddresses.h"
+
 #include "EventWaits.h"
 
 #include "UDeliveryQuoteSchedulers.h"
@@ -423,24 +426,37 @@ TEST_F(SheetEditor, TheAgencyButtonTakesItsPressWhileTheAmountHasTheFocus)
     }
 }
 
-TEST_F(SheetEditor, TheWindowsNotBuiltYetAreLoggedWithoutCustomerDetails)
+TEST_F(SheetEditor, TheProgramsWindowsAnswerTheSheetsButtons)
 {
     InstallSheetWindows(nullptr); // the program's windows
+    QList<QUrl> opened;
+    const TWebOpener previousOpener = InstallWebOpener([&opened](const QUrl &AUrl) {
+        opened.append(AUrl);
+        return true;
+    });
+    // No web view in this test program: the address-services page cannot be shown.
+    const TAddressServicesViewFactory previousView = InstallAddressServicesView({});
     Open(SheetJson(With(kAddress, {{"ordererPhone", "01098765432"},
                                    {"actualPayPrice", 12000},
                                    {"totalPayPrice", 12000},
                                    {"paymentCardPrice", 12000},
                                    {"storeOrderMemo", "초인종 누르지 마세요"}})));
+    // The map opens in the browser at the store and the drop location.
     ClickOn(Editor->MapButton());
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.first().toString().contains(QStringLiteral("to_lat=")))
+        << opened.first().toString().toStdString();
     ClickOn(Editor->AddressPanel());
-    EXPECT_EQ(LogCount(QStringLiteral("ORDER_SHEET_WINDOW_NOT_BUILT")), 2);
+    EXPECT_EQ(LogCount(QStringLiteral("ADDRESS_SERVICES_NOT_AVAILABLE")), 1);
+    EXPECT_EQ(LogCount(QStringLiteral("ORDER_SHEET_WINDOW_NOT_BUILT")), 0);
     const QString log = LogText();
-    EXPECT_TRUE(log.contains(QStringLiteral("010-****-5432"))) << log.toStdString();
-    for (const char *detail : {"01098765432", "9876", "테헤란로", "역삼동", "12층", "초인종"})
+    for (const char *detail : {"01098765432", "테헤란로", "역삼동", "12층", "초인종"})
         EXPECT_FALSE(log.contains(QString::fromUtf8(detail))) << detail;
     // Nothing was chosen: the address stays.
     EXPECT_EQ(Sheet->GetDropRoadAddress(),
               QString::fromStdString(kAddress["dropRoadAddress"].get<std::string>()));
+    InstallAddressServicesView(previousView);
+    InstallWebOpener(previousOpener);
     InstallSheetWindows(&Windows);
 }
 

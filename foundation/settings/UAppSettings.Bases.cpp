@@ -117,23 +117,6 @@ QString Stamped(const QString &APath, const QString &AMark)
     return target;
 }
 
-// Renames a settings file that cannot be used, so the defaults that replace it do not destroy
-// it. The new name, or empty when the rename failed.
-QString KeepAside(const QString &APath)
-{
-    // A link moves its file aside and stays; when the file cannot be moved (a device, a file
-    // of the system) the link moves aside itself.
-    const QString target = FollowLinks(APath);
-    for (const QString &file : {target, APath}) {
-        const QString aside = Stamped(file, QStringLiteral(".unreadable-"));
-        if (QFile::rename(file, aside))
-            return aside;
-        if (file == APath)
-            break;
-    }
-    return {};
-}
-
 // Copies a settings file whose text is damaged, before the damaged characters are replaced.
 QString KeepCopy(const QString &APath)
 {
@@ -206,6 +189,21 @@ QString NumberText(double AValue)
 }
 
 } // namespace
+
+QString KeepFileAside(const QString &APath)
+{
+    // A link moves its file aside and stays; when the file cannot be moved (a device, a file
+    // of the system) the link moves aside itself.
+    const QString target = FollowLinks(APath);
+    for (const QString &file : {target, APath}) {
+        const QString aside = Stamped(file, QStringLiteral(".unreadable-"));
+        if (QFile::rename(file, aside))
+            return aside;
+        if (file == APath)
+            break;
+    }
+    return {};
+}
 
 TAppSettingBase::TAppSettingBase(QString AName, QString ASettingPath)
     : FName(std::move(AName)), FSettingPath(std::move(ASettingPath))
@@ -306,7 +304,7 @@ bool ReadSettingFile(const QString &AFilePath, TJson &ADocument, bool &AKeptNowh
     }
 
     if (parsed.is_discarded()) {
-        const QString keptAs = KeepAside(AFilePath);
+        const QString keptAs = KeepFileAside(AFilePath);
         AKeptNowhere = keptAs.isEmpty();
         ANotes.push_back({QStringLiteral("APPSETTINGS_FILE_READ_ERROR"),
                           QStringLiteral("cannot parse local setting file(") + AFilePath
@@ -429,7 +427,7 @@ bool TAppSettingBase::LoadSettingFile(const QString &AFilePath)
             // The file exists but cannot be read: keep it from the defaults that follow.
             QString keptAs;
             if (QFileInfo(AFilePath).isFile())
-                keptAs = KeepAside(AFilePath);
+                keptAs = KeepFileAside(AFilePath);
             if (keptAs.isEmpty() && isOwnFile)
                 FSaveRefused = true;
             FSettingJson = TJson::object();

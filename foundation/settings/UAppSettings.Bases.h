@@ -11,6 +11,11 @@
 #include <mutex>
 #include <optional>
 
+// Renames a file that cannot be read (settings, bookmarks) to "<name>.unreadable-<stamp>", so
+// the defaults or the empty list that replace it never destroy it; a symbolic link's target
+// moves and the link stays. The new name, or empty when the rename failed.
+[[nodiscard]] QString KeepFileAside(const QString &APath);
+
 // One JSON settings document, loaded from its file once and written back by SaveSettingFile.
 // Values are named by dotted paths ("devices.printer.use-printer"). Reads return a default for a
 // missing or unconvertible value and write that default into the document; writes change the

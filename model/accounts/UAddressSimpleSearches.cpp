@@ -13,6 +13,7 @@
 #include "UStoreCustomerAddresses.h"
 #include "UVariantUtils.h"
 
+#include <QCryptographicHash>
 #include <QNetworkInterface>
 
 #include <memory>
@@ -309,12 +310,21 @@ QString TAddressSimpleSearchList::UserIdentifier()
     for (const QNetworkInterface &entry : QNetworkInterface::allInterfaces()) {
         if (entry.flags().testFlag(QNetworkInterface::IsLoopBack))
             continue;
-        QString mac = entry.hardwareAddress();
+        const QString mac = entry.hardwareAddress();
         if (mac.size() != 17 || mac == QLatin1String("00:00:00:00:00:00"))
             continue;
-        return mac.replace(QLatin1Char(':'), QLatin1Char('-')).toUpper();
+        return HashedUserIdentifier(mac);
     }
     return {};
+}
+
+QString TAddressSimpleSearchList::HashedUserIdentifier(const QString &AMac)
+{
+    // The service tells one machine from another by this id; the hardware address itself never
+    // leaves the machine.
+    const QByteArray text = QByteArrayLiteral("dalvenor-address-search:")
+                            + AMac.toUpper().replace(QLatin1Char(':'), QLatin1Char('-')).toLatin1();
+    return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex());
 }
 
 void TAddressSimpleSearchList::ReadDetailAddressV1Async(

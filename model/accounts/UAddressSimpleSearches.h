@@ -1,8 +1,8 @@
 #pragma once
 
 // Address search for order entry: the areas where the store's delivery agency delivers (GraphQL)
-// and the detail addresses of an area on the external address service (REST, with the machine's
-// MAC address as "user-identifier" and the service's API key), with the look-ups order entry
+// and the detail addresses of an area on the external address service (REST, with a hashed id of
+// the machine as "user-identifier" and the service's API key), with the look-ups order entry
 // uses and a multi-field comparer. GUI thread only; a caller keeps a list alive until one of the
 // operation's callbacks has run.
 
@@ -177,8 +177,12 @@ public:
     FiltersBodyV2(const nlohmann::ordered_json &AFilters, const QString &AChoseong,
                   const QString &ADoubleChoseong, const QString &ASearchWord,
                   const QString &ABuildingType);
-    // The machine's first MAC address as six hex pairs joined by "-"; empty when it has none.
+    // The machine's id for the address service: HashedUserIdentifier of the first hardware
+    // address of an interface other than the loopback; empty when the machine has none.
     [[nodiscard]] static QString UserIdentifier();
+    // 64 lower-case hex digits: the SHA-256 of a fixed prefix and AMac ("00:1a:..." or
+    // "00-1A-..."), so the raw address is never sent.
+    [[nodiscard]] static QString HashedUserIdentifier(const QString &AMac);
 
     // Look-ups (texts compared exactly).
     [[nodiscard]] TAddressSimpleSearch *FindAddress(const QString &AAreaCode, int AOriginSeq,

@@ -9,9 +9,15 @@
 //   those a test gives; the query is ignored, as a photo host's signature would be);
 // - GET /static/pages/terms/index.html: the terms and policies page (a short stand-in text);
 // - POST /api/address/search and /api/v2/address/search: the address service. Both want the
-//   headers "user-identifier" (a MAC address, six hex pairs joined by "-") and "x-api-key"
-//   (the environment's test key); anything else is refused with 401.
+//   headers "user-identifier" (the machine's hashed id: 64 hex digits, never a raw MAC
+//   address) and "x-api-key" (the environment's test key); anything else is refused with 401.
+// - GET /programs/map/addressServices/index_installed.html: the address-services page: the
+//   addresses of the address service as buttons ("pick-<originSeq>"); a press fills the input
+//   elements the program reads (roadAddress, jibunAddress, coordinate "lat,lng", sido, sgg, emd,
+//   lee, jmno, jsno, dmno, dsno, dname, buildname, san, jiha; isKeyboardOpened stays "false").
+//   The query's centre and store id ("c", "i") are shown and kept in "addressServicesPages".
 // Controls: "adGuide" {guide} replaces the guide; "addressSearches" {clear?} lists the searches;
+// "addressServicesPages" {clear?} lists the queries the address-services page was opened with;
 // "dropImage" {name, base64} serves those bytes as that delivery photo (until "reset").
 
 const fs = require('fs');
@@ -21,7 +27,7 @@ const { recordsOf, fixturesDir } = require('./records-data');
 const { deliveryPhotoPng } = require('./pictures');
 
 const kApiKey = 'test-pellow-api-key';
-const kMacPattern = /^[0-9A-F]{2}(-[0-9A-F]{2}){5}$/i;
+const kHashedIdPattern = /^[0-9a-f]{64}$/;
 const kHugeImageBytes = 6 * 1024 * 1024;
 const kDropImageName = /^[A-Za-z0-9_-]+\.(jpg|jpeg|png)$/i;
 let demoDropImage = null;
@@ -63,6 +69,38 @@ function search(records, body, v2) {
     return list;
 }
 
+const kServiceFields = ['roadAddress', 'jibunAddress', 'coordinate', 'sido', 'sgg', 'emd', 'lee',
+    'jmno', 'jsno', 'dmno', 'dsno', 'dname', 'buildname', 'san', 'jiha'];
+
+const htmlText = (text) => String(text === undefined || text === null ? '' : text)
+    .replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
+
+function addressServicesPage(addresses, centre, storeId) {
+    const picks = addresses.map((a) => {
+        const values = {
+            roadAddress: a.roadAddress, jibunAddress: a.jibunAddress,
+            coordinate: `${a.location.latitude},${a.location.longitude}`,
+            sido: a.siDo, sgg: a.siGunGu, emd: a.eupMyeonDong, lee: a.ri,
+            jmno: a.mainLandNumber, jsno: a.subLandNumber, dmno: a.mainBuildingNumber,
+            dsno: a.subBuildingNumber, dname: a.roadName, buildname: a.buildingName, san: '0', jiha: '0',
+        };
+        return `<li><button id="pick-${a.originSeq}" data-values="${htmlText(JSON.stringify(values))}">`
+            + `${htmlText(a.buildingName)}<small>${htmlText(a.roadAddress)}</small></button></li>`;
+    }).join('');
+    const inputs = kServiceFields.map((id) => `<input type="hidden" id="${id}" value="">`).join('');
+    return '<!doctype html><html lang="ko"><head><meta charset="utf-8"><title>주소 검색</title>'
+        + '<style>body{font-family:"Noto Sans CJK KR",sans-serif;margin:16px;color:#111}'
+        + 'ul{list-style:none;padding:0}li{margin:6px 0}button{width:100%;text-align:left;padding:10px;'
+        + 'border:1px solid #d5d8de;border-radius:8px;background:#fff;font-size:15px}'
+        + 'small{display:block;color:#6b7079;font-size:12px}</style></head><body>'
+        + `<h3>주소를 골라 주세요</h3><p id="centre">중심 ${htmlText(centre)} · 가게 ${htmlText(storeId)}</p>`
+        + `<input id="isKeyboardOpened" type="hidden" value="false">${inputs}<ul>${picks}</ul>`
+        + '<script>document.querySelectorAll("button[data-values]").forEach(function (b) {'
+        + 'b.addEventListener("click", function () { var v = JSON.parse(b.dataset.values);'
+        + 'Object.keys(v).forEach(function (k) { document.getElementById(k).value = v[k]; }); });'
+        + '});</script></body></html>';
+}
+
 function createRecordsRestHandlers(state, registerControl) {
     registerControl('adGuide', (b) => {
         recordsOf(state).adGuide = b.guide;
@@ -72,6 +110,12 @@ function createRecordsRestHandlers(state, registerControl) {
         if (!kDropImageName.test(String(b.name || ''))) return { ok: false, error: 'bad name' };
         recordsOf(state).dropImages.set(b.name, Buffer.from(String(b.base64 || ''), 'base64'));
         return { ok: true };
+    });
+    registerControl('addressServicesPages', (b) => {
+        const records = recordsOf(state);
+        const list = (records.addressServicesPages || []).slice();
+        if (b.clear) records.addressServicesPages = [];
+        return list;
     });
     registerControl('addressSearches', (b) => {
         const records = recordsOf(state);
@@ -125,6 +169,14 @@ function createRecordsRestHandlers(state, registerControl) {
                 + '광고성 정보 수신 동의</p>', 'text/html; charset=utf-8');
             return true;
         }
+        if (req.method === 'GET' && url.pathname === '/programs/map/addressServices/index_installed.html') {
+            const centre = url.searchParams.get('c') || '';
+            const storeId = url.searchParams.get('i') || '';
+            records.addressServicesPages = records.addressServicesPages || [];
+            records.addressServicesPages.push({ c: centre, i: storeId });
+            send(res, 200, addressServicesPage(records.addresses, centre, storeId), 'text/html; charset=utf-8');
+            return true;
+        }
         const image = url.pathname.match(/^\/static\/ads\/images\/([A-Za-z0-9_-]+\.png)$/);
         if (req.method === 'GET' && image) {
             if (image[1] === 'huge.png') {
@@ -146,7 +198,7 @@ function createRecordsRestHandlers(state, registerControl) {
                 sendJson(res, 401, { message: 'invalid api key' });
                 return true;
             }
-            if (!kMacPattern.test(String(req.headers['user-identifier'] || ''))) {
+            if (!kHashedIdPattern.test(String(req.headers['user-identifier'] || ''))) {
                 sendJson(res, 401, { message: 'invalid user identifier' });
                 return true;
             }

@@ -4,6 +4,7 @@
 #include "UDataAccess.RestApiModules.h"
 #include "UEnvironments.h"
 
+#include <QNetworkInterface>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -171,10 +172,22 @@ TEST_F(AddressSearchTest, AreasArriveSortedAndMarkTheListLoaded)
     ASSERT_TRUE(probe.Completed);
     EXPECT_TRUE(areas.Loaded());
     EXPECT_EQ(loadings, 1);
-    EXPECT_EQ(AreasOf(areas), (QStringList{QStringLiteral("경기도/성남시 분당구/정자동"),
-                                           QStringLiteral("서울특별시/강남구/삼성동"),
-                                           QStringLiteral("서울특별시/강남구/역삼동"),
-                                           QStringLiteral("서울특별시/서초구/서초동")}));
+    EXPECT_EQ(
+        AreasOf(areas),
+        (QStringList{
+            QStringLiteral("경기도/성남시 분당구/정자동"),
+            QStringLiteral("경기도/성남시 분당구/판교동"),
+            QStringLiteral("서울특별시/강남구/개포동"), QStringLiteral("서울특별시/강남구/논현동"),
+            QStringLiteral("서울특별시/강남구/대치동"), QStringLiteral("서울특별시/강남구/도곡동"),
+            QStringLiteral("서울특별시/강남구/삼성동"), QStringLiteral("서울특별시/강남구/신사동"),
+            QStringLiteral("서울특별시/강남구/압구정동"),
+            QStringLiteral("서울특별시/강남구/역삼동"), QStringLiteral("서울특별시/서초구/반포동"),
+            QStringLiteral("서울특별시/서초구/방배동"),
+            QStringLiteral("서울특별시/서초구/서초동")}));
+    // Each area carries the initial consonant its district button filters by.
+    EXPECT_TRUE(areas.IsContainConsonant(QStringLiteral("ㄷ")));
+    EXPECT_EQ(areas.First()->GetChoseong(), QStringLiteral("ㅈ"));
+    EXPECT_EQ(areas.First()->GetAdmDongName(), QStringLiteral("정자1동"));
 
     // A refused read leaves the areas and clears Loaded; so does an unreachable server.
     TProbe refused;
@@ -183,7 +196,7 @@ TEST_F(AddressSearchTest, AreasArriveSortedAndMarkTheListLoaded)
     ASSERT_TRUE(refused.Wait());
     EXPECT_EQ(refused.FirstCode(), QStringLiteral("NOT_FOUND_RESOURCE"));
     EXPECT_FALSE(areas.Loaded());
-    EXPECT_EQ(areas.Count(), 4);
+    EXPECT_EQ(areas.Count(), 13);
 
     PointAt(DeadBaseUrl());
     TProbe failed;
@@ -191,7 +204,7 @@ TEST_F(AddressSearchTest, AreasArriveSortedAndMarkTheListLoaded)
                                  failed.OnError());
     ASSERT_TRUE(failed.Wait());
     EXPECT_EQ(failed.FirstCode(), QStringLiteral("REQUEST_FAIL"));
-    EXPECT_EQ(areas.Count(), 4);
+    EXPECT_EQ(areas.Count(), 13);
     areas.ClearList();
     EXPECT_TRUE(areas.IsEmpty());
 }
@@ -214,9 +227,25 @@ TEST_F(AddressSearchTest, DetailSearchesSendTheServiceHeadersTheStandInChecks)
     const auto &headers = searches[0]["headers"];
     EXPECT_EQ(headers["x-api-key"],
               Environment().GetValue(QStringLiteral("pellow-apikey")).toStdString());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{2}(-[0-9A-F]{2}){5}$"))
-                    .match(QString::fromStdString(headers["user-identifier"].get<std::string>()))
-                    .hasMatch());
+    // A hashed id of the machine, never its hardware address.
+    const QString identifier =
+        QString::fromStdString(headers["user-identifier"].get<std::string>());
+    EXPECT_EQ(identifier, TAddressSimpleSearchList::UserIdentifier());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(identifier).hasMatch())
+        << identifier.toStdString();
+    for (const QNetworkInterface &entry : QNetworkInterface::allInterfaces()) {
+        const QString mac = entry.hardwareAddress();
+        if (mac.isEmpty())
+            continue;
+        EXPECT_FALSE(identifier.contains(mac, Qt::CaseInsensitive));
+        if (entry.flags().testFlag(QNetworkInterface::IsLoopBack))
+            EXPECT_NE(identifier, TAddressSimpleSearchList::HashedUserIdentifier(mac));
+    }
+    // Either spelling of one address gives one id; another address another.
+    EXPECT_EQ(TAddressSimpleSearchList::HashedUserIdentifier(QStringLiteral("00:1a:2b:3c:4d:5e")),
+              TAddressSimpleSearchList::HashedUserIdentifier(QStringLiteral("00-1A-2B-3C-4D-5E")));
+    EXPECT_NE(TAddressSimpleSearchList::HashedUserIdentifier(QStringLiteral("00:1a:2b:3c:4d:5e")),
+              TAddressSimpleSearchList::HashedUserIdentifier(QStringLiteral("00:1a:2b:3c:4d:5f")));
     EXPECT_EQ(headers["content-type"], "application/json");
 
     TProbe v2;
@@ -235,8 +264,16 @@ TEST_F(AddressSearchTest, DetailSearchesSendTheServiceHeadersTheStandInChecks)
     TRestApiModule::Execute(
         THttpMethod::hmPost, QStringLiteral("*/*"), QStringLiteral("application/json"),
         (Server->BaseUrl() + QStringLiteral("/api/address/search")).toUtf8(),
-        {{QStringLiteral("user-identifier"), QStringLiteral("00-11-22-33-44-55")},
+        {{QStringLiteral("user-identifier"), TAddressSimpleSearchList::UserIdentifier()},
          {QStringLiteral("x-api-key"), QStringLiteral("wrong")}},
+        QStringLiteral("{}"), status, reply);
+    EXPECT_EQ(status, 401);
+    // ... and one that sends a raw hardware address.
+    TRestApiModule::Execute(
+        THttpMethod::hmPost, QStringLiteral("*/*"), QStringLiteral("application/json"),
+        (Server->BaseUrl() + QStringLiteral("/api/address/search")).toUtf8(),
+        {{QStringLiteral("user-identifier"), QStringLiteral("00-11-22-33-44-55")},
+         {QStringLiteral("x-api-key"), Environment().GetValue(QStringLiteral("pellow-apikey"))}},
         QStringLiteral("{}"), status, reply);
     EXPECT_EQ(status, 401);
     EXPECT_FALSE(LogTextSince(0).contains(Environment().GetValue(QStringLiteral("pellow-apikey"))));

@@ -181,7 +181,8 @@ module.exports = (state, { fail, clone }) => {
             authStore(ctx, conditions.storeId);
             return data().areas
                 .filter((a) => a.storeId === conditions.storeId && a.deliveryAgencyId === conditions.deliveryAgencyId)
-                .map((a) => ({ siDo: a.siDo, siGunGu: a.siGunGu, eupMyeonDong: a.eupMyeonDong, ri: a.ri }));
+                .map((a) => ({ siDo: a.siDo, siGunGu: a.siGunGu, eupMyeonDong: a.eupMyeonDong, ri: a.ri,
+                    admDongName: a.admDongName || null, choseong: a.choseong || null }));
         },
         storeCustomerAddress: ({ conditions }, ctx) => {
             if (state.refusedByError) state.refusedByError('storeCustomerAddress');

@@ -1,0 +1,140 @@
+#include "support/OrderWindowTestSupport.h"
+
+#include "EventWaits.h"
+#include "StandInSessions.h"
+#include "UAddressServicesWebViews.h"
+#include "UDataAccess.CurlClients.h"
+#include "UDataAccess.Endpoints.h"
+#include "UFrmFindAddressServices.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QUrlQuery>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+// The address-services page in the program's web view, on the stand-in's page over https (its
+// test CA trusted through the program's setting): the page opens centred on the store, a press
+// on an address closes the popup with it, and the page cannot take the view elsewhere (another
+// host, plain http, a new window). Pictures of the popup in both style sets.
+
+using namespace order_window_test;
+
+namespace {
+
+bool PageShown(TFrmFindAddressServices *APopup)
+{
+    return ShownAddressServicesTitle(APopup->View()) == QStringLiteral("주소 검색")
+           && !APopup->IsTransitionRunning();
+}
+
+// Runs AScript in the page and waits for its answer.
+QVariant RunInPage(IAddressServicesView *AView, const QString &AScript)
+{
+    bool done = false;
+    QVariant result;
+    EXPECT_TRUE(RunInAddressServicesPage(AView, AScript, [&](const QVariant &AValue) {
+        result = AValue;
+        done = true;
+    }));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return done; }));
+    return result;
+}
+
+class AddressServicesWeb : public OrderWindowTest,
+                           public ::testing::WithParamInterface<const char *>
+{
+protected:
+    void SetUp() override
+    {
+        StyleName = QString::fromLatin1(GetParam());
+        // Chromium's sandbox cannot start as root (as the tests run in CI): the program's start
+        // (PrepareAddressServicesWebView) does the same.
+        if (geteuid() == 0)
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        OrderWindowTest::SetUp();
+        Clock.reset();
+        ASSERT_TRUE(Session.Start());
+        ASSERT_FALSE(TCurlClient::ExtraCaFile().isEmpty());
+        UseStore({{"location", {{"latitude", "37.5036"}, {"longitude", "127.0367"}}}});
+        OverrideServerEndpoint(QStringLiteral("address-service-host"), Session.Server().BaseUrl());
+        FPrevious = InstallAddressServicesView(&MakeAddressServicesWebView);
+        Host = MakeFrameHost(1024, 728);
+        TFendixFormBase::SetMainForm(Host.get());
+        Host->show();
+    }
+    void TearDown() override
+    {
+        TFendixFormBase::SetMainForm(nullptr);
+        Host.reset();
+        InstallAddressServicesView(FPrevious);
+        OverrideServerEndpoint(QStringLiteral("address-service-host"), QString());
+        OrderWindowTest::TearDown();
+    }
+
+    TStandInSession Session;
+    std::unique_ptr<TFrameHost> Host;
+
+private:
+    TAddressServicesViewFactory FPrevious;
+};
+
+} // namespace
+
+TEST_P(AddressServicesWeb, TheStoreChoosesOnThePageAndThePageStaysOnItsHost)
+{
+    bool steps = false;
+    WhenReady<TFrmFindAddressServices>(PageShown, [&](TFrmFindAddressServices *APopup) {
+        IAddressServicesView *web = APopup->View();
+        const QUrl home = ShownAddressServicesAddress(web);
+        ShootWindow(QStringLiteral("entry"), QStringLiteral("address_services"),
+                    QString::fromLatin1(GetParam()), APopup);
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            // The page is drawn by the web engine's compositor, which a widget's own picture
+            // leaves out: the window system's picture of the popup shows it.
+            PollUntil([] { return false; }, 500);
+            SaveShot(QStringLiteral("entry"), QStringLiteral("address_services_screen"),
+                     QString::fromLatin1(GetParam()),
+                     QGuiApplication::primaryScreen()->grabWindow(APopup->winId()).toImage());
+        }
+        // Away to another host, to plain http, into a new window: refused, the page stays.
+        for (const QString &target :
+             {QStringLiteral("https://elsewhere.invalid/"),
+              QStringLiteral("http://127.0.0.1:%1/").arg(QUrl(Session.Server().BaseUrl()).port()),
+              QStringLiteral("file:///etc/hostname")}) {
+            RunInPage(web, QStringLiteral("location.href = '%1'; true").arg(target));
+            PollUntil([] { return false; }, 200);
+            EXPECT_EQ(ShownAddressServicesAddress(web), home) << target.toStdString();
+        }
+        EXPECT_GE(LogCount(QStringLiteral("ADDRESS_SERVICES_NAVIGATION_REFUSED")), 2);
+        EXPECT_EQ(RunInPage(web, QStringLiteral("window.open('%1') === null").arg(home.toString())),
+                  QVariant(true));
+        EXPECT_TRUE(APopup->isVisible());
+        RunInPage(web, QStringLiteral("document.getElementById('pick-12').click(); true"));
+        steps = true;
+    });
+    const TMapLocation location = TFrmFindAddressServices::Execute(
+        Host.get(), nullptr, TCoordinate::Create(37.5036, 127.0367), 20000, true);
+    ASSERT_TRUE(steps);
+    EXPECT_EQ(location.RoadAddress, QStringLiteral("서울특별시 강남구 봉은사로 524"));
+    EXPECT_EQ(location.JibunAddress, QStringLiteral("서울특별시 강남구 삼성동 87"));
+    EXPECT_EQ(location.MainAddress, location.RoadAddress);
+    EXPECT_EQ(location.Coordinate, TCoordinate::Create(37.514, 127.0572));
+    EXPECT_EQ(location.BuildingName, QStringLiteral("삼성래미안"));
+    EXPECT_EQ(location.MainLandNumber, QStringLiteral("87"));
+    const auto pages = Session.Server().Control("addressServicesPages");
+    ASSERT_FALSE(pages.empty());
+    EXPECT_EQ(pages.back()["c"], "37.5036000,127.0367000,20000");
+    EXPECT_EQ(pages.back()["i"], "101");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, AddressServicesWeb, StyleSets(), StyleSetName);
+
+TEST(AddressServicesCertificates, OnlyAChainOfTheExtraCaForItsHostIsTrusted)
+{
+    EXPECT_FALSE(IsChainTrustedByExtraCa({}, QStringLiteral("127.0.0.1"), QStringLiteral("/x")));
+    EXPECT_FALSE(IsChainTrustedByExtraCa({QByteArray("not a certificate")},
+                                         QStringLiteral("127.0.0.1"), QStringLiteral("/x")));
+}
