@@ -182,18 +182,6 @@ private:
             lastCpu = cpu;
             measuring = true;
         });
-        // The floor: the loop's own ticking with no event, for 2 s, as the flood's CPU counts it.
-        ticker.start();
-        QElapsedTimer idleClock;
-        idleClock.start();
-        const qint64 idleCpuStart = ThreadCpuNs();
-        ProcessEventsFor(2000);
-        const double idleCpuNsPerMs =
-            static_cast<double>(ThreadCpuNs() - idleCpuStart) / idleClock.elapsed();
-        ticker.stop();
-        measuring = false;
-        QElapsedTimer floodClock;
-        floodClock.start();
         const qint64 floodCpuStart = ThreadCpuNs();
         ticker.start();
         int sent = 0;
@@ -229,7 +217,6 @@ private:
         ProcessEventsFor(2000);
         ticker.stop();
         const qint64 floodCpuNs = ThreadCpuNs() - floodCpuStart - controlCpuNs;
-        const double floorNs = idleCpuNsPerMs * floodClock.elapsed();
         const long after = ResidentKb();
         std::printf(
             "flood of %d delivery events in 10 s: longest main-thread stall %.1f ms (target "
@@ -239,11 +226,11 @@ private:
                     "%.0f ms of CPU\n",
                     static_cast<double>(longestWorkNs) / 1e6,
                     static_cast<double>(floodCpuNs) / 1e6);
-        std::printf("main thread's CPU per delivery event: %.2f ms in all, %.2f ms beyond the idle "
-                    "loop's (target at most 0.5 ms); the idle loop's over the same time: %.2f ms "
-                    "per event\n",
-                    static_cast<double>(floodCpuNs) / 1e6 / sent,
-                    (static_cast<double>(floodCpuNs) - floorNs) / 1e6 / sent, floorNs / 1e6 / sent);
+        // The 1 ms ticker that measures the stalls counts in it too: an upper bound of the
+        // event's own cost.
+        std::printf("main thread's CPU per delivery event, the ticker's included: %.2f ms (target "
+                    "at most 0.5 ms)\n",
+                    static_cast<double>(floodCpuNs) / 1e6 / sent);
         std::printf("memory: %.1f MB before the flood, %.1f MB after it\n", before / 1024.0,
                     after / 1024.0);
     }
