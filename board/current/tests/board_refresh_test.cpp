@@ -156,20 +156,19 @@ void PrintTo(const TRefreshCase &ACase, std::ostream *AOut)
     *AOut << ACase.Name;
 }
 
-class BoardRefreshTest : public BoardTest, public ::testing::WithParamInterface<TRefreshCase>
+// Two pages on the same board: one refreshed after a change, one rebuilt.
+class TwoPagesTest : public BoardTest
 {
 protected:
-    void SetUp() override
+    void MakePages(int AScrollTop)
     {
-        BoardTest::SetUp();
         ASSERT_TRUE(Orders.FromJson(Board()));
-        // Two pages on the same orders: one refreshed after the change, one rebuilt.
         for (auto *page : {&Refreshed, &Rebuilt}) {
             page->reset(TFrameCurrentOrders::Create(nullptr, &Orders));
             (*page)->resize(1100, 700);
             (*page)->show();
             (*page)->RefreshOrders(&Orders, 0);
-            (*page)->OrderList()->ScrollTo(GetParam().ScrollTop);
+            (*page)->OrderList()->ScrollTo(AScrollTop);
         }
     }
     void TearDown() override
@@ -177,6 +176,21 @@ protected:
         Refreshed.reset();
         Rebuilt.reset();
         BoardTest::TearDown();
+    }
+
+    TOrderList Orders;
+    std::unique_ptr<TFrameCurrentOrders> Refreshed;
+    std::unique_ptr<TFrameCurrentOrders> Rebuilt;
+    TMainWindowDouble Main;
+};
+
+class BoardRefreshTest : public TwoPagesTest, public ::testing::WithParamInterface<TRefreshCase>
+{
+protected:
+    void SetUp() override
+    {
+        TwoPagesTest::SetUp();
+        MakePages(GetParam().ScrollTop);
     }
     int Refills() const
     {
@@ -190,11 +204,6 @@ protected:
         for (int g = 0; g < TFrameCurrentOrderList::kGroupCount; ++g)
             Refreshed->OrderList()->Group(static_cast<G>(g))->ResetRefillCount();
     }
-
-    TOrderList Orders;
-    std::unique_ptr<TFrameCurrentOrders> Refreshed;
-    std::unique_ptr<TFrameCurrentOrders> Rebuilt;
-    TMainWindowDouble Main;
 };
 
 TEST_P(BoardRefreshTest, ShowsWhatAFullRebuildShows)
@@ -367,31 +376,14 @@ void PrintTo(const TBatchCase &ACase, std::ostream *AOut)
     *AOut << ACase.Name;
 }
 
-class BoardBatchRefreshTest : public BoardTest, public ::testing::WithParamInterface<TBatchCase>
+class BoardBatchRefreshTest : public TwoPagesTest, public ::testing::WithParamInterface<TBatchCase>
 {
 protected:
     void SetUp() override
     {
-        BoardTest::SetUp();
-        ASSERT_TRUE(Orders.FromJson(Board()));
-        for (auto *page : {&Refreshed, &Rebuilt}) {
-            page->reset(TFrameCurrentOrders::Create(nullptr, &Orders));
-            (*page)->resize(1100, 700);
-            (*page)->show();
-            (*page)->RefreshOrders(&Orders, 0);
-        }
+        TwoPagesTest::SetUp();
+        MakePages(0);
     }
-    void TearDown() override
-    {
-        Refreshed.reset();
-        Rebuilt.reset();
-        BoardTest::TearDown();
-    }
-
-    TOrderList Orders;
-    std::unique_ptr<TFrameCurrentOrders> Refreshed;
-    std::unique_ptr<TFrameCurrentOrders> Rebuilt;
-    TMainWindowDouble Main;
 };
 
 TEST_P(BoardBatchRefreshTest, ShowsWhatAFullRebuildShows)
