@@ -8,7 +8,9 @@
 //   and after the flood. On a shared machine the wall-clock stall also counts the time the
 //   system gave the thread to others, so the main thread's own CPU time is measured beside it:
 //   the longest stretch of work between two turns of the loop, and the whole flood's.
-// Prints the figures; the targets are under 300 ms beside the read and under 50 ms of stall.
+// Prints the figures; the targets are under 300 ms beside the read, under 50 ms of stall and at
+// most 0.5 ms of the main thread's CPU per delivery event. DALVENOR_BENCH_FLOOD_ONLY=1 leaves the
+// new orders out (a profile of the flood alone).
 
 #include "BenchReporter.h"
 #include "EventWaits.h"
@@ -87,10 +89,11 @@ public:
         QImage frame(page->size(), QImage::Format_ARGB32_Premultiplied);
 
         // The new order until its card is painted.
+        const bool isFloodOnly = qEnvironmentVariableIntValue("DALVENOR_BENCH_FLOOD_ONLY") == 1;
         std::vector<double> toCard;
         std::vector<double> readOnly;
         std::vector<double> beyondRead; // each sample's card time less its own read
-        for (int i = 0; i < kSamples; ++i) {
+        for (int i = 0; i < (isFloodOnly ? 0 : kSamples); ++i) {
             QElapsedTimer clock;
             clock.start();
             const double orderId = PushOrder();
@@ -116,10 +119,22 @@ public:
             // The popup of the last order has had its turn.
             ProcessEventsFor(50);
         }
-        if (beyondRead.empty()) {
+        if (beyondRead.empty() && !isFloodOnly) {
             std::printf("events_live_bench: no new order reached the board\n");
             return;
         }
+        if (!isFloodOnly)
+            PrintNewOrderFigures(toCard, readOnly, beyondRead);
+        RunFlood(main);
+        TearDown();
+        TearDownTestSuite();
+    }
+
+private:
+    static void PrintNewOrderFigures(const std::vector<double> &toCard,
+                                     const std::vector<double> &readOnly,
+                                     const std::vector<double> &beyondRead)
+    {
         const double cardMedian = Percentile(toCard, 0.5);
         const double cardP99 = Percentile(toCard, 0.99);
         const double readMedian = Percentile(readOnly, 0.5);
@@ -132,8 +147,11 @@ public:
         std::printf("beyond the read (each sample's card time less its own read): median %+.1f "
                     "ms, p99 %+.1f ms (target under 300 ms)\n",
                     Percentile(beyondRead, 0.5), Percentile(beyondRead, 0.99));
+    }
 
-        // The flood: 100 delivery events every second for 10 s, each about another order.
+    // The flood: 100 delivery events every second for 10 s, each about another order.
+    void RunFlood(TFrmMain &main)
+    {
         std::vector<double> ids;
         for (TOrder *order : main.CurrentOrders())
             ids.push_back(order->GetOrderId());
@@ -208,10 +226,13 @@ public:
                     "%.0f ms of CPU\n",
                     static_cast<double>(longestWorkNs) / 1e6,
                     static_cast<double>(floodCpuNs) / 1e6);
+        // The 1 ms ticker that measures the stalls counts in it too: an upper bound of the
+        // event's own cost.
+        std::printf("main thread's CPU per delivery event, the ticker's included: %.2f ms (target "
+                    "at most 0.5 ms)\n",
+                    static_cast<double>(floodCpuNs) / 1e6 / sent);
         std::printf("memory: %.1f MB before the flood, %.1f MB after it\n", before / 1024.0,
                     after / 1024.0);
-        TearDown();
-        TearDownTestSuite();
     }
 };
 

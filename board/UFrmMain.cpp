@@ -1404,7 +1404,7 @@ void TFrmMain::RescanCurrentOrders(double ATargetOrderId,
     FStatusLabel->SetText(QStringLiteral("%1 · %2").arg(
         CurrentUser()->CurrentStore() ? CurrentUser()->CurrentStore()->GetName() : QString(),
         QString::number(FOrderTally.CountedCount())));
-    FCurrentOrdersPage->RefreshOrders(FCurrentOrders.get(), ATargetOrderId);
+    FCurrentOrdersPage->RefreshOrders(FCurrentOrders.get(), ATargetOrderId, AChangedOrderIds);
     if (isWhole)
         OrderNotificationHandler().SynchronizeCurrentOrders(*FCurrentOrders);
     else

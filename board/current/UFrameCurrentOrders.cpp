@@ -17,6 +17,7 @@
 #include <QRandomGenerator>
 #include <QtMath>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -315,12 +316,48 @@ void TFrameCurrentOrders::ShowEmptyPane()
     FFrameNoOrder->RefreshControls();
 }
 
-void TFrameCurrentOrders::RefreshOrders(TOrderList *AOrders, double ATargetOrderId)
+void TFrameCurrentOrders::ReadAllStates(const TOrderList &AOrders)
+{
+    const int count = AOrders.Count();
+    FStates.resize(static_cast<std::size_t>(count));
+    FStatedOrders.assign(AOrders.begin(), AOrders.end());
+    FCounts.fill(0);
+    for (int i = 0; i < count; ++i) {
+        FStates[i] = TOrderBoardState::Of(*AOrders.GetItem(i));
+        ++FCounts[FStates[i].CountedTab];
+    }
+}
+
+bool TFrameCurrentOrders::ReadChangedStates(const TOrderList &AOrders,
+                                            const std::vector<double> &AOrderIds)
+{
+    // The same orders in the same places: a pointer comparison of the whole list (an order
+    // added, taken off or replaced by a full read changes it).
+    if (!std::equal(AOrders.begin(), AOrders.end(), FStatedOrders.begin(), FStatedOrders.end()))
+        return false;
+    for (const double id : AOrderIds) {
+        // Every order with the id: the list may hold an id twice, and a full pass reads both.
+        for (std::size_t i = 0; i < FStatedOrders.size(); ++i) {
+            if (FStatedOrders[i]->GetOrderId() != id)
+                continue;
+            --FCounts[FStates[i].CountedTab];
+            FStates[i] = TOrderBoardState::Of(*FStatedOrders[i]);
+            ++FCounts[FStates[i].CountedTab];
+        }
+    }
+    return true;
+}
+
+void TFrameCurrentOrders::RefreshOrders(TOrderList *AOrders, double ATargetOrderId,
+                                        const std::vector<double> &AChangedOrderIds)
 {
     FOrders = AOrders;
     if (CurrentUser()->CurrentStore() == nullptr || AOrders == nullptr)
         return;
     if (AOrders->Count() == 0) {
+        FStates.clear();
+        FStatedOrders.clear();
+        FCounts.fill(0);
         SetTabTexts(nullptr);
         FFrameCurrentOrderList->FilteredOrders().Clear();
         ShowEmptyPane();
@@ -328,14 +365,16 @@ void TFrameCurrentOrders::RefreshOrders(TOrderList *AOrders, double ATargetOrder
     }
     FFrameNoOrder->hide();
     // Each order's rules are read once: the counts, the tab's filter and the list's groups share
-    // them.
+    // them. After a single read only the changed orders' are read again.
     const int count = AOrders->Count();
-    FStates.resize(static_cast<std::size_t>(count));
-    TCurrentOrderCounts counts{};
-    for (int i = 0; i < count; ++i) {
-        FStates[i] = TOrderBoardState::Of(*AOrders->GetItem(i));
-        ++counts[FStates[i].CountedTab];
-    }
+    const bool isChangedOnly =
+        ATargetOrderId != 0
+        && ReadChangedStates(*AOrders, AChangedOrderIds.empty()
+                                           ? std::vector<double>{ATargetOrderId}
+                                           : AChangedOrderIds);
+    if (!isChangedOnly)
+        ReadAllStates(*AOrders);
+    TCurrentOrderCounts counts = FCounts;
     counts[0] = counts[1] + counts[2] + counts[3] + counts[4] + counts[5];
     SetTabTexts(&counts);
     const int tab = FTabFilters->ActiveTabIndex();

@@ -94,8 +94,14 @@ public:
     [[nodiscard]] static TFrameCurrentOrders *Create(QWidget *AParent, TOrderList *AOrders);
 
     // Recounts, refilters and redraws; ATargetOrderId: the order just read (0 after a full
-    // read).
-    void RefreshOrders(TOrderList *AOrders, double ATargetOrderId);
+    // read). AChangedOrderIds: every order whose content changed since the last refresh (empty:
+    // the target alone). After a single read only the changed orders' rules are read again, as
+    // long as the list holds the same orders in the same places as at the last refresh; else,
+    // and after a full read, every order's. What changes with time alone (a reservation that
+    // comes due) waits for the next refresh that reads every order, as the main window's
+    // figures do.
+    void RefreshOrders(TOrderList *AOrders, double ATargetOrderId,
+                       const std::vector<double> &AChangedOrderIds = {});
     // Redraws in place the card of AOrderId in the named groups when the list shows it.
     void RefreshOrderGroups(const std::vector<TOrderGroupType> &AGroups, double AOrderId);
     void ClearOrders();
@@ -144,6 +150,16 @@ private:
     TFrameSkeletonOrderList *FFrameSkeleton;
     TFrameNoOrder *FFrameNoOrder;
     TFrameCurrentOrderList *FFrameCurrentOrderList;
-    // Each order's rules of the last refresh, in the order of the list (kept for its storage).
+    // Reads every order's rules and counts them (FStates, FStatedOrders, FCounts).
+    void ReadAllStates(const TOrderList &AOrders);
+    // Reads again the rules of the named orders only; false when the list no longer holds the
+    // orders it held at the last refresh, in the same places (nothing is changed then).
+    [[nodiscard]] bool ReadChangedStates(const TOrderList &AOrders,
+                                         const std::vector<double> &AOrderIds);
+
+    // Each order's rules as the last refresh read them, the orders they were read from, in the
+    // order of the list, and the counts of those rules.
     std::vector<TOrderBoardState> FStates;
+    std::vector<const TOrder *> FStatedOrders;
+    TCurrentOrderCounts FCounts{};
 };

@@ -1,7 +1,8 @@
 // The board's refresh after one order changed: whatever changed (status, group, place in the
 // group, an order added, taken off or freed, another tab or sense), the page shows exactly what
 // a full rebuild shows (counts, groups, their order, the placed cards and what they show), and
-// it fills again only the cards that now show another order and the changed order's card.
+// it fills again only the cards that now show another order and the changed order's card. The
+// same after a batch naming several orders.
 
 #include "support/BoardTestSupport.h"
 
@@ -155,20 +156,19 @@ void PrintTo(const TRefreshCase &ACase, std::ostream *AOut)
     *AOut << ACase.Name;
 }
 
-class BoardRefreshTest : public BoardTest, public ::testing::WithParamInterface<TRefreshCase>
+// Two pages on the same board: one refreshed after a change, one rebuilt.
+class TwoPagesTest : public BoardTest
 {
 protected:
-    void SetUp() override
+    void MakePages(int AScrollTop)
     {
-        BoardTest::SetUp();
         ASSERT_TRUE(Orders.FromJson(Board()));
-        // Two pages on the same orders: one refreshed after the change, one rebuilt.
         for (auto *page : {&Refreshed, &Rebuilt}) {
             page->reset(TFrameCurrentOrders::Create(nullptr, &Orders));
             (*page)->resize(1100, 700);
             (*page)->show();
             (*page)->RefreshOrders(&Orders, 0);
-            (*page)->OrderList()->ScrollTo(GetParam().ScrollTop);
+            (*page)->OrderList()->ScrollTo(AScrollTop);
         }
     }
     void TearDown() override
@@ -176,6 +176,21 @@ protected:
         Refreshed.reset();
         Rebuilt.reset();
         BoardTest::TearDown();
+    }
+
+    TOrderList Orders;
+    std::unique_ptr<TFrameCurrentOrders> Refreshed;
+    std::unique_ptr<TFrameCurrentOrders> Rebuilt;
+    TMainWindowDouble Main;
+};
+
+class BoardRefreshTest : public TwoPagesTest, public ::testing::WithParamInterface<TRefreshCase>
+{
+protected:
+    void SetUp() override
+    {
+        TwoPagesTest::SetUp();
+        MakePages(GetParam().ScrollTop);
     }
     int Refills() const
     {
@@ -189,11 +204,6 @@ protected:
         for (int g = 0; g < TFrameCurrentOrderList::kGroupCount; ++g)
             Refreshed->OrderList()->Group(static_cast<G>(g))->ResetRefillCount();
     }
-
-    TOrderList Orders;
-    std::unique_ptr<TFrameCurrentOrders> Refreshed;
-    std::unique_ptr<TFrameCurrentOrders> Rebuilt;
-    TMainWindowDouble Main;
 };
 
 TEST_P(BoardRefreshTest, ShowsWhatAFullRebuildShows)
@@ -347,6 +357,84 @@ INSTANTIATE_TEST_SUITE_P(
                     AOrders.GetOrder(id)->SetStatus(TOrdersStatus::osCanceled);
             }}),
     [](const ::testing::TestParamInfo<TRefreshCase> &AInfo) {
+        return std::string(AInfo.param.Name);
+    });
+
+// A batch of replies names several orders at once (the main window refreshes the page once for
+// the batch, the first named order as its target): the page reads again the rules of every
+// named order, and after changes that no name covers (an order taken off and another added in
+// its place, so that the list holds as many orders as before) it reads every order's.
+struct TBatchCase
+{
+    const char *Name;
+    std::function<void(TOrderList &)> Change;
+    std::vector<double> Named;
+};
+
+void PrintTo(const TBatchCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class BoardBatchRefreshTest : public TwoPagesTest, public ::testing::WithParamInterface<TBatchCase>
+{
+protected:
+    void SetUp() override
+    {
+        TwoPagesTest::SetUp();
+        MakePages(0);
+    }
+};
+
+TEST_P(BoardBatchRefreshTest, ShowsWhatAFullRebuildShows)
+{
+    const TBatchCase &change = GetParam();
+    change.Change(Orders);
+    Refreshed->RefreshOrders(&Orders, change.Named.front(), change.Named);
+    Rebuilt->RefreshOrders(&Orders, 0);
+    EXPECT_EQ(Picture(*Refreshed), Picture(*Rebuilt));
+
+    // A later single read keeps up with what the batch left.
+    Reread(Orders, 5, With(kAccepted, {{"status", "PREPARED"}, {"createdAt", UnixMs(At(11, 0))}}));
+    Refreshed->RefreshOrders(&Orders, 5);
+    Rebuilt->RefreshOrders(&Orders, 0);
+    EXPECT_EQ(Picture(*Refreshed), Picture(*Rebuilt));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Batches, BoardBatchRefreshTest,
+    ::testing::Values(
+        // The second named order changes group, the first only its status: both are read.
+        TBatchCase{"TheSecondNamedMoves",
+                   [](TOrderList &AOrders) {
+                       AOrders.GetOrder(28)->SetStatus(TOrdersStatus::osPrepared);
+                       Reread(AOrders, 33,
+                              With(kAccepted,
+                                   {{"createdAt", UnixMs(At(9, 0) + 33 / 1440.0)},
+                                    {"deliveries", json::array({Delivery(33, "FAILED")})}}));
+                       AOrders.GetOrder(37)->SetStatus(TOrdersStatus::osCanceled);
+                   },
+                   {28, 33, 37}},
+        // Every named order leaves the waiting receipt tab's count.
+        TBatchCase{"SeveralLeave",
+                   [](TOrderList &AOrders) {
+                       for (double id : {1.0, 2.0, 25.0})
+                           AOrders.GetOrder(id)->SetStatus(TOrdersStatus::osCanceled);
+                   },
+                   {1, 2, 25}},
+        // One order freed and a new one added unnamed: as many orders as before, in other
+        // places.
+        TBatchCase{"OneOrderReplacedUnnamed",
+                   [](TOrderList &AOrders) {
+                       TOrder *order = AOrders.GetOrder(26);
+                       ASSERT_TRUE(AOrders.RemoveItem(order));
+                       delete order;
+                       auto added = MakeOrder({{"orderId", 50}});
+                       AOrders.AddItem(added.release());
+                       AOrders.GetOrder(3)->SetStatus(TOrdersStatus::osPrepared);
+                   },
+                   {3}}),
+    [](const ::testing::TestParamInfo<TBatchCase> &AInfo) {
         return std::string(AInfo.param.Name);
     });
 
