@@ -39,13 +39,16 @@ TFrmShowHalvoDisconnected::TFrmShowHalvoDisconnected(const TCreateArgs &AArgs)
     setObjectName(QStringLiteral("FrmShowHalvoDisconnected"));
     setWindowTitle(QStringLiteral("할보 주문 연동"));
     panelMain = AddPopupPanel(this, kWidth, kHeight);
-    const int inner = kWidth - 2 * kSide;
+    constexpr int inner = kWidth - 2 * kSide;
     imgLogo = new TFendixImage(panelMain);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
     imgLogo->SetImageDrawingType(TImageDrawingType::idtFitAspect);
     imgLogo->SetImageCollection(OrderAgencyLogoCollection());
     const TOrderAgency *agency = OrderAgencies().GetOrderAgency(QStringLiteral("halvo_delivery"));
-    imgLogo->SetImageIndex(agency != nullptr ? agency->ImageIndex() : -1);
+    if (agency != nullptr && agency->ImageIndex() >= 0)
+        imgLogo->SetImageIndex(agency->ImageIndex());
+    else // before the catalogue was read: the platform's own picture
+        imgLogo->SetImageFile(QStringLiteral(":/images/logo_order_halvo_delivery_3x.png"));
     imgLogo->setGeometry((kWidth - kLogoSide) / 2, kLogoTop, kLogoSide, kLogoSide);
     const bool notInstalled = FFailReason == THalvoConnectionResult::bcrAppNotInstalled;
     lblTitle = AddPopupLabel(panelMain, "lblTitle", QStringLiteral("labels-h1"),
@@ -55,7 +58,7 @@ TFrmShowHalvoDisconnected::TFrmShowHalvoDisconnected(const TCreateArgs &AArgs)
                                                            "titleDidYouRunHalvoApp"),
                              QRect(kSide, kTitleTop, inner, kTitleHeight), TAlignment::taCenter,
                              false, this);
-    const auto descRect = [inner](int AIndex) {
+    const auto descRect = [](int AIndex) {
         return QRect(kSide, kDescTop + AIndex * (kDescHeight + kDescGap), inner, kDescHeight);
     };
     lblDesc01 =
