@@ -149,13 +149,11 @@ THalvoOrderOutcome THalvoOrderRoad::Handle(const THalvoNewOrder &AOrder)
         }
         if (exists)
             outcome.Result = THalvoProcessResult::bprSucceed;
-    } catch (const std::exception &AError) {
-        LogOrder("HALVO_DLL_NEWORDER_ERROR",
-                 QStringLiteral("creating a relay order failed: ")
-                     + QString::fromUtf8(AError.what()),
-                 orderNo.left(kMaxOrderNoChars));
-        outcome.Result = THalvoProcessResult::bprFailed;
     } catch (...) {
+        // The failure's text may quote the order: the log keeps the number only.
+        LogOrder("HALVO_DLL_NEWORDER_ERROR",
+                 QStringLiteral("creating a relay order failed with an exception"),
+                 orderNo.left(kMaxOrderNoChars));
         outcome.Result = THalvoProcessResult::bprFailed;
     }
     return outcome;
