@@ -146,6 +146,8 @@ protected:
     }
     void TearDown() override
     {
+        // The suites after this one in the process sign in as the same user: without the relay.
+        AppSettings().Default().SetUseHalvo(false);
         RelayConnector().Disconnect();
         FApp.reset();
         TMainWindowTest::TearDown();
