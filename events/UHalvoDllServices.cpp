@@ -259,6 +259,10 @@ THalvoConnectionResult THalvoDllService::Initialize(const QString &ASignKey, TEv
         LogInitializeResult(R::bcrUnexpectedException, 0);
         return R::bcrUnexpectedException;
     }
+    {
+        std::lock_guard lock(FLock);
+        FEverStarted = true;
+    }
     R result = R::bcrNone;
     int code = 0;
     if (!exports->IsHalvoInstalled()) {
@@ -294,6 +298,10 @@ bool THalvoDllService::Finalize()
         std::lock_guard lock(FLock);
         FEvents = {};
         FInitialized = false;
+        // A library this process never started has nothing to finalise: it is not even loaded
+        // for a user who does not use the relay (a logout, the close).
+        if (!FEverStarted)
+            return true;
     }
     const TExports *exports = Exports();
     if (exports == nullptr)

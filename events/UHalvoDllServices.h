@@ -83,6 +83,7 @@ private:
     mutable std::mutex FLock; // the events and Initialized
     TEvents FEvents;
     bool FInitialized = false;
+    bool FEverStarted = false; // Initialize ran once in this process
 };
 
 class THalvoDllServiceHelper final : public IRelayConnector, public IRelayStatusPush

@@ -116,6 +116,7 @@ protected:
         std::ofstream(sDir / "tasquin.json")
             << R"({"port-file":")" << (sDir / "Params.json").string()
             << R"(","read-timeout-ms":5,"pass-sleep-ms":1,"drain-read-ms":5,)"
+            << R"("connect-timeout-ms":2000,"handshake-timeout-ms":20000,)"
             << R"("init-pass-prefix":")" << kPrefix << R"(","init-pass-word":")" << kWord
             << R"(","program-files-dir":")" << (sDir / "programs").string() << R"("})";
         // Read once, at the library's first export.
