@@ -17,6 +17,7 @@
 #include "UFendixScaling.h"
 #include "UFendixScreens.h"
 #include "UFrameCreateOrdersMain.h"
+#include "UFrameCurrentOrderDetailMain.h"
 #include "UFrameCurrentOrders.h"
 #include "UFrameLeftMenu.h"
 #include "UFrameNoOrder.h"
@@ -35,6 +36,7 @@
 #include "ULocales.h"
 #include "ULoggers.h"
 #include "UNewOrderSheetCaches.h"
+#include "UNotices.h"
 #include "UOrderAgencies.h"
 #include "UOrderDeliveryPopups.h"
 #include "UOrderLists.h"
@@ -302,8 +304,9 @@ void TFrmMain::RegisterMessages()
         [this](UmShowCurrentOrderMenu &) { return ShowCurrentOrderMenu(); });
     RegisterSessionMessages();
 
-    LogNotBuiltMessages<UmShowManageStores, UmConnectRelayService, UmAgencyMappingChanged>(
+    LogNotBuiltMessages<UmShowManageStores, UmAgencyMappingChanged>(
         "the store administration page");
+    RegisterRelayMessages();
     RegisterSheetMessages();
     RegisterCallerIdMessages();
     FReceiver.On<UmShowAutoCompletedOrders>(
@@ -635,6 +638,9 @@ void TFrmMain::EnterFirstStore(int AStoreId)
         }
         // The caller-ID boxes start (again) with the store.
         WindowMessages::Send(UmReinitializeCid());
+        // The relay link to the order platform's app, when the user uses it.
+        if (AppSettings().Default().UseHalvo())
+            WindowMessages::Send(UmConnectRelayService());
         ProgramInitializer().InitializeAccountData(CurrentStoreId(), SystemNow());
         TStoreClientInfoHistory().CreateStoreClientInfoHistoryAtLoggedInAsync(CurrentStoreId());
         ActivateWidgetAfterStart();
@@ -736,6 +742,8 @@ void TFrmMain::RetryStoreEntry(int AStoreId, std::function<void(bool AEntered)> 
 
 void TFrmMain::StoreEntered(const TCurrentStoreParams &AParams)
 {
+    // Relay orders are created for the store that is current now.
+    HalvoDllServiceHelper().RefreshOrderContext();
     AppSettings().Default().SetUsedStoreId(AParams.StoreId);
     AppSettings().Default().SaveSettingFile();
     if (AParams.ShowNotices) {

@@ -2,6 +2,7 @@
 
 #include "UCurrentOrderTallies.h"
 #include "UFendixFormBases.h"
+#include "UHalvoDllServices.h"
 #include "ULifetimes.h"
 #include "UNewOrderTimers.h"
 #include "UTypes.Messages.h"
@@ -335,6 +336,15 @@ private:
     // A box reported a call: AText from its start, checked against the callers' number rule.
     void ShowCidCallOrders(const QString &AText);
     void CidDisconnected();
+    // The relay link to the order platform's app (UFrmMain.Relay.cpp).
+    void RegisterRelayMessages();
+    [[nodiscard]] THalvoDllServiceHelper::THandlers RelayHandlers();
+    TLResult ConnectRelayService();
+    void RelayConnected();
+    void RelayConnectFinallyFailed(THalvoConnectionResult AResult);
+    void RelayConnectionClosed();
+    void RelayOrderNotCreated(const THalvoOrderOutcome &AOutcome);
+    void OpenRelayOrderSheet(const THalvoNewOrder &AOrder);
     void CreateCidOrders(TCidOrdersParams &AParams);
     // Pages (UFrmMain.Pages.cpp).
     void InitializePages();

@@ -144,7 +144,8 @@ void TSocketEvent::DeliveryStatus(TEventPayload &APayload, TDeliveriesStatus ASt
     if (AStatus == TDeliveriesStatus::dsDropFinished)
         RefreshLeftMenu(false, true);
     if (AStatus == TDeliveriesStatus::dsAllocated || pickupOrDrop)
-        ForwardHalvoDeliveryStatus(orderAgencyId, AStatus, orderAgencyOrderId, driverPhone);
+        ForwardHalvoDeliveryStatus(orderId, deliveryId, orderAgencyId, AStatus, orderAgencyOrderId,
+                                   driverPhone);
     // The drop and a new delivery re-read the order's deliveries without naming one.
     const bool withDelivery =
         AStatus != TDeliveriesStatus::dsCreated && AStatus != TDeliveriesStatus::dsDropFinished;

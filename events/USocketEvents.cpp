@@ -15,7 +15,7 @@
 #include "UOrderReadWaits.h"
 #include "UOrders.h"
 #include "UReceiptPrinterHelpers.h"
-#include "URelayForwarding.h"
+#include "URelayBindings.h"
 #include "UStores.h"
 #include "USystemTimes.h"
 #include "USystemUtils.h"
@@ -617,7 +617,8 @@ bool TSocketEvent::IsRecentOrderEvent(TEventPayload &APayload)
     return true;
 }
 
-void TSocketEvent::ForwardHalvoDeliveryStatus(const QString &AOrderAgencyId,
+void TSocketEvent::ForwardHalvoDeliveryStatus(double AOrderId, double ADeliveryId,
+                                              const QString &AOrderAgencyId,
                                               TDeliveriesStatus AStatus,
                                               const QString &AOrderAgencyOrderId,
                                               const QString &ARiderId)
@@ -628,7 +629,8 @@ void TSocketEvent::ForwardHalvoDeliveryStatus(const QString &AOrderAgencyId,
     if (AStatus != TDeliveriesStatus::dsAllocated && AStatus != TDeliveriesStatus::dsPickupFinished
         && AStatus != TDeliveriesStatus::dsDropFinished)
         return;
-    ForwardRelayDeliveryStatus(AOrderAgencyOrderId, AStatus, 0, QString(), ARiderId);
+    RelayStatusPush().UpdateDeliveryStatus(AOrderId, ADeliveryId, AOrderAgencyOrderId, AStatus,
+                                           ARiderId, QString(), 0);
 }
 
 void TSocketEvent::ThrottlingTimerTimer()

@@ -173,7 +173,10 @@ private:
     // repeated event or with printing off.
     [[nodiscard]] std::shared_ptr<TOrderReadWait> ReceiptWait(bool AIsCanceled, double AOrderId);
     bool IsRecentOrderEvent(TEventPayload &APayload);
-    void ForwardHalvoDeliveryStatus(const QString &AOrderAgencyId, TDeliveriesStatus AStatus,
+    // A delivery status of an order the relay library handed over goes back to it. ARiderId is
+    // the rider's phone: personal data, never logged.
+    void ForwardHalvoDeliveryStatus(double AOrderId, double ADeliveryId,
+                                    const QString &AOrderAgencyId, TDeliveriesStatus AStatus,
                                     const QString &AOrderAgencyOrderId, const QString &ARiderId);
     void ThrottlingTimerTimer();
     // The read of the board a burst of failures owes, once the burst's time is over.

@@ -7,8 +7,9 @@
 // Losses the host must know of are reported whatever the debug switch says, as a line
 // "tasquin: <CODE> ..." on the process's standard error stream: NEW_DELIVERY_REPLY_LOST (the
 // new-delivery callback accepted a delivery, but the link it came on ended before the answer
-// could go out, so the app never learnt it) and RIDER_STATUS_DROPPED (statuses that waited for
-// a link when their session ended).
+// could go out, so the app never learnt it), RIDER_STATUS_DROPPED (statuses that waited for
+// a link when their session ended) and STATUS_CHANGE_DROPPED (a status change the app sent, a
+// cancellation among them, that found the work queue full and never reached the program).
 
 #include <stdbool.h>
 #include <stdint.h>
@@ -42,7 +43,8 @@ typedef bool (*TOnNewDeliveryFunc)(const char16_t *AOrderNo, const char16_t *ARo
                                    int32_t AQuantity, int32_t AAmount, int32_t APaymentType,
                                    const char16_t *AMemo);
 // The app changed an order's status: 0 created, 1 accepted, 2 finished, 3 canceled (others are
-// passed on unchanged). Runs on a worker, after the earlier messages of the same order.
+// passed on unchanged). Runs on a worker, after the earlier messages of the same order; one that
+// finds the waiting messages at their bound is dropped and reported (STATUS_CHANGE_DROPPED).
 typedef void (*TOnStatusChangedProc)(const char16_t *AOrderNo, int32_t AOrderStatus);
 // The link ended. Runs on a short-lived thread of its own, or, when InitializeService closes a
 // link, on the thread that called it. Never on a thread that FinalizeService joins.
@@ -64,7 +66,8 @@ TASQUIN_EXPORT int32_t InitializeService(const char16_t *AKey);
 // Empties the slots and stops the reader; lets the messages in hand finish (a delivery the host
 // is deciding on gets its answer to the app, one not handed over yet is answered false), then
 // closes the link and waits for every other callback in progress (but one the caller is inside
-// of). No callback starts after it returns. Ends the session: statuses still waiting are
+// of; the messages of that callback's order that wait behind it are not handed over once it
+// returns). No callback starts after it returns. Ends the session: statuses still waiting are
 // dropped and reported. 0.
 TASQUIN_EXPORT int32_t FinalizeService(void);
 

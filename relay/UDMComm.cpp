@@ -493,15 +493,22 @@ void TDMComm::Dispatch(const std::shared_ptr<TLink> &ALink, TCodeType ACode,
         work = Contained("NEW_DELIVERY_ACTION",
                          [this, ALink, data = AData.dump()] { RunNewDeliveryAction(ALink, data); });
     } else {
-        work = Contained("STATUS_ACTION", [this, data = AData.dump()] { RunStatusAction(data); });
+        work = Contained("STATUS_ACTION",
+                         [this, ALink, data = AData.dump()] { RunStatusAction(ALink, data); });
     }
     const auto posted = FWorkers.Post(orderNo, std::move(work));
     if (posted == TWorkQueue::TPost::psPosted)
         return;
+    const std::string reason =
+        posted == TWorkQueue::TPost::psFull ? "the work queue is full" : "no worker could start";
+    if (!isDelivery) {
+        // Nobody else learns of it: the app expects no answer, the host never sees it.
+        Report("STATUS_CHANGE_DROPPED a status the app sent was dropped: " + reason);
+        return;
+    }
     Trace(posted == TWorkQueue::TPost::psFull ? "ACTION_QUEUE_FULL message refused"
                                               : "ACTION_NOT_STARTED message refused");
-    if (isDelivery
-        && Send(*ALink, ALink->SignKey, BuildNewDeliveryReply(orderNo, false)) != TSend::sdSent)
+    if (Send(*ALink, ALink->SignKey, BuildNewDeliveryReply(orderNo, false)) != TSend::sdSent)
         Trace("RC_RTN_NEW_DELIVERY not sent");
 }
 
@@ -556,8 +563,12 @@ void TDMComm::RunNewDeliveryAction(const std::shared_ptr<TLink> &ALink, const st
         Trace("RC_RTN_NEW_DELIVERY not sent");
 }
 
-void TDMComm::RunStatusAction(const std::string &AData)
+void TDMComm::RunStatusAction(const std::shared_ptr<TLink> &ALink, const std::string &AData)
 {
+    // The host finalised or started another link since: it has asked for no more callbacks of
+    // this one.
+    if (ALink->IsStopping.load())
+        return;
     const auto data = ParseJsonObject(AData);
     if (!data)
         return;

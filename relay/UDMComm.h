@@ -118,7 +118,7 @@ private:
     void Dispatch(const std::shared_ptr<TLink> &ALink, TCodeType ACode,
                   const nlohmann::json &AData);
     void RunNewDeliveryAction(const std::shared_ptr<TLink> &ALink, const std::string &AData);
-    void RunStatusAction(const std::string &AData);
+    void RunStatusAction(const std::shared_ptr<TLink> &ALink, const std::string &AData);
     void CallDisconnected();
     void WaitForCallbacks();
     [[nodiscard]] TSend Send(TLink &ALink, std::string_view APassPhrase, std::string_view AMessage);

@@ -41,10 +41,21 @@ std::string TabsToLineBreaks(std::string_view AText)
 
 TLineBuffer::TTake TLineBuffer::TakeLine(char ATerminator, std::string &ALine)
 {
+    // The LF of the last line's CR LF leads the buffer: it belongs to that line, not to the next
+    // one, so it never counts against the next line's limit.
+    if (ATerminator == '\r') {
+        const size_t first = FBytes.find_first_not_of('\n');
+        FBytes.erase(0, first == std::string::npos ? FBytes.size() : first);
+    }
     const size_t end = FBytes.find(ATerminator);
-    if (end == std::string::npos)
-        return FBytes.size() > FMaxLineBytes ? TTake::tkTooLong : TTake::tkNone;
-    if (end > FMaxLineBytes)
+    if (end == std::string::npos) {
+        // A CR waiting for its LF is the line's end, not its content.
+        const bool endsInCr = ATerminator == '\n' && !FBytes.empty() && FBytes.back() == '\r';
+        return FBytes.size() - (endsInCr ? 1 : 0) > FMaxLineBytes ? TTake::tkTooLong
+                                                                  : TTake::tkNone;
+    }
+    const bool crBeforeLf = ATerminator == '\n' && end > 0 && FBytes[end - 1] == '\r';
+    if (end - (crBeforeLf ? 1 : 0) > FMaxLineBytes)
         return TTake::tkTooLong;
     ALine.clear();
     for (size_t i = 0; i < end; ++i) {

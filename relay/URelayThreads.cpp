@@ -4,14 +4,15 @@
 
 #include <algorithm>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace Tasquin {
 
 namespace {
 
-// The work queues whose items the current thread is running.
-thread_local std::vector<const TWorkQueue *> tRunningIn;
+// The work queues whose items the current thread is running, with each item's key.
+thread_local std::vector<std::pair<const TWorkQueue *, std::string>> tRunningIn;
 
 } // namespace
 
@@ -116,7 +117,7 @@ void TWorkQueue::RunWorker()
         FBusyKeys.insert(item.Key);
         ++FRunning;
         lock.unlock();
-        tRunningIn.push_back(this);
+        tRunningIn.emplace_back(this, item.Key);
         item.Work();
         tRunningIn.pop_back();
         item.Work = nullptr; // what the work holds goes before the queue hears it is done
@@ -148,7 +149,16 @@ size_t TWorkQueue::RunnableCount() const
 
 size_t TWorkQueue::OwnRunning() const
 {
-    return static_cast<size_t>(std::count(tRunningIn.begin(), tRunningIn.end(), this));
+    return static_cast<size_t>(
+        std::count_if(tRunningIn.begin(), tRunningIn.end(),
+                      [this](const auto &AEntry) { return AEntry.first == this; }));
+}
+
+bool TWorkQueue::IsHeldByOwnItem(const std::string &AKey) const
+{
+    return std::any_of(tRunningIn.begin(), tRunningIn.end(), [&](const auto &AEntry) {
+        return AEntry.first == this && AEntry.second == AKey;
+    });
 }
 
 void TWorkQueue::WaitIdle()
@@ -156,7 +166,13 @@ void TWorkQueue::WaitIdle()
     const size_t own = OwnRunning();
     {
         std::unique_lock lock(FLock);
-        FChanged.wait(lock, [&] { return FWaiting.empty() && FRunning == own; });
+        // Items behind a key the calling thread holds cannot start before it returns: they are
+        // not waited for (they run once the caller's item is done).
+        FChanged.wait(lock, [&] {
+            return FRunning == own
+                   && std::all_of(FWaiting.begin(), FWaiting.end(),
+                                  [&](const TItem &AItem) { return IsHeldByOwnItem(AItem.Key); });
+        });
     }
     FThreads.JoinAll();
 }

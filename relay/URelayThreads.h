@@ -47,7 +47,8 @@ private:
 // ended when none is left to take. Work posted under one key runs one item after the other, in
 // the order it was posted; work under different keys may run side by side. At most AMaxWaiting
 // items wait: a flood is refused at the door instead of growing threads or memory. Thread-safe;
-// a work item may post, and may call WaitIdle (which then does not wait for that item).
+// a work item may post, and may call WaitIdle (which then does not wait for that item, nor for
+// the items waiting behind its key).
 class TWorkQueue final
 {
 public:
@@ -65,8 +66,9 @@ public:
 
     // AWork must not throw.
     [[nodiscard]] TPost Post(std::string AKey, std::function<void()> AWork);
-    // Waits until no item waits or runs, but the one the calling thread runs, then joins the
-    // workers that have ended.
+    // Waits until no item waits or runs, but the one the calling thread runs and the items
+    // waiting behind its key (they cannot start before it returns), then joins the workers that
+    // have ended.
     void WaitIdle();
 
 private:
@@ -83,6 +85,8 @@ private:
     [[nodiscard]] size_t RunnableCount() const;
     // Items running on the calling thread (0 or 1, more when an item waits on a nested queue).
     [[nodiscard]] size_t OwnRunning() const;
+    // Whether an item the calling thread runs holds AKey.
+    [[nodiscard]] bool IsHeldByOwnItem(const std::string &AKey) const;
 
     const size_t FMaxWorkers;
     const size_t FMaxWaiting;

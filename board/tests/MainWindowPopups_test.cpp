@@ -11,6 +11,7 @@
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
+#include "UFrameFailCreateHalvoOrder.h"
 #include "UFrmAdvertisement.h"
 #include "UFrmBlockInternalServerError.h"
 #include "UFrmChangeStoreProgram.h"
@@ -19,6 +20,7 @@
 #include "UFrmOrderFinishedAutoCompleted.h"
 #include "UFrmRefreshAgenciesInfo.h"
 #include "UFrmResynchronizeInformation.h"
+#include "UFrmShowHalvoDisconnected.h"
 #include "UWebAddresses.h"
 
 #include <gtest/gtest.h>
@@ -284,6 +286,33 @@ const TPopupShot kPopupShots[] = {
              AShoot, [](auto *APopup) { ClickOn(APopup->DoNotShowTodayButton()); });
          TAdvertisement advertisement;
          EXPECT_TRUE(TFrmAdvertisement::Execute(AOwner, advertisement));
+     }},
+    {"relay_not_installed",
+     [](QWidget *AOwner, const auto &AShoot) {
+         ShootThenEnd<TFrmShowHalvoDisconnected>(
+             AShoot, [](auto *APopup) { ClickOn(APopup->StopButton()); });
+         EXPECT_EQ(TFrmShowHalvoDisconnected::Execute(
+                       AOwner, THalvoConnectionResult::bcrAppNotInstalled, "15441234"),
+                   ModalResults::mrStopIntegration);
+     }},
+    {"relay_not_running",
+     [](QWidget *AOwner, const auto &AShoot) {
+         ShootThenEnd<TFrmShowHalvoDisconnected>(AShoot, [](auto *APopup) {
+             // A press on the dimmed area and Esc leave it open: staff must choose.
+             ClickOn(APopup->BackForm(), QPoint(2, 2));
+             PressKey(APopup, Qt::Key_Escape);
+             EXPECT_TRUE(APopup->isVisible());
+             ClickOn(APopup->ConfirmButton());
+         });
+         EXPECT_EQ(TFrmShowHalvoDisconnected::Execute(
+                       AOwner, THalvoConnectionResult::bcrInitializeFailed, "0215447777"),
+                   ModalResults::mrOk);
+     }},
+    {"relay_order_failed",
+     [](QWidget *, const auto &AShoot) {
+         ShootThenEnd<TFrameFailCreateHalvoOrder>(
+             AShoot, [](auto *APopup) { ClickOn(APopup->CancelButton()); });
+         EXPECT_FALSE(TFrameFailCreateHalvoOrder::Execute());
      }},
     {"resynchronizing",
      [](QWidget *AOwner, const auto &AShoot) {

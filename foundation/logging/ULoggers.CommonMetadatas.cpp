@@ -118,14 +118,6 @@ QString ProcessorArchitecture()
     return QStringLiteral("unknown");
 }
 
-// Coordinates cut to two decimals (about a kilometre).
-QString MaskCoordinate(const QString &AValue)
-{
-    bool ok = false;
-    const double value = AValue.toDouble(&ok);
-    return ok ? QString::number(value, 'f', 2) : QString();
-}
-
 } // namespace
 
 void SetLogUserInfoProvider(std::shared_ptr<const ILogUserInfoProvider> AProvider)
@@ -279,8 +271,9 @@ TLogMetaData TCommonMetaData::GetHalvoChangeDelivery(const QString &AOrderNo,
     return Block("halvoChangeDelivery", [&](nlohmann::ordered_json &AValue) {
         AValue["OrderNo"] = Utf8(AOrderNo);
         AValue["DeliveryStatus"] = std::string(EnumToWireView(ADeliveryStatus));
-        AValue["RiderKey"] = Utf8(ARiderKey);
-        AValue["RiderName"] = Utf8(ARiderName);
+        // The key is made from the rider's phone, the name is the rider's: neither is logged.
+        AValue["RiderKey"] = ARiderKey.isEmpty() ? "" : "***";
+        AValue["RiderName"] = ARiderName.isEmpty() ? "" : "***";
         AValue["ETA"] = std::to_string(ETA);
     });
 }
@@ -292,18 +285,12 @@ TLogMetaData TCommonMetaData::GetHalvoNewOrder(
     const QString &Amemo) const noexcept
 {
     return Block("halvoNewOrder", [&](nlohmann::ordered_json &AValue) {
+        // Ids only: the customer's address, phone, position and memo, and what was ordered,
+        // stay out of the log.
         AValue["OrderNo"] = Utf8(AOrderNo);
-        AValue["RoadNameAddress"] = Utf8(TLogSecrets::MaskAddress(ARoadNameAddress));
-        AValue["Address"] = Utf8(TLogSecrets::MaskAddress(AAddress));
-        AValue["AddressDetail"] = AAddressDetail.isEmpty() ? "" : "***";
-        AValue["PhoneNo"] = Utf8(TLogSecrets::MaskPhone(APhoneNo));
-        AValue["Latitude"] = Utf8(MaskCoordinate(ALatitude));
-        AValue["Longitude"] = Utf8(MaskCoordinate(ALongitude));
-        AValue["Title"] = Utf8(ATitle);
         AValue["Quantity"] = std::to_string(AQuantity);
         AValue["Amount"] = std::to_string(AAmount);
         AValue["PaymentType"] = std::to_string(APaymentType);
-        AValue["memo"] = Amemo.isEmpty() ? "" : "***";
     });
 }
 

@@ -242,6 +242,14 @@ void TOrder::CaptureGuiState()
     FHasCapturedAccessToken = true;
 }
 
+void TOrder::UseCapturedGuiState(std::shared_ptr<const TOrderChannelTimesSnapshot> AChannelTimes,
+                                 const QString &AAccessToken)
+{
+    FChannelTimes = std::move(AChannelTimes);
+    FCapturedAccessToken = AAccessToken;
+    FHasCapturedAccessToken = true;
+}
+
 bool TOrder::CreateHalvoOrder(int AStoreId, const QString &AOrderNo,
                               const QString &ARoadNameAddress, const QString &AAddress,
                               const QString &AAddressDetail, const QString &APhoneNo,

@@ -347,6 +347,10 @@ public:
     // times and the signed-in user's access token) into this record, before the record is
     // handed to a worker thread.
     void CaptureGuiState();
+    // Any thread: the same state, captured on the GUI thread earlier (a worker that may not wait
+    // for the GUI thread keeps what it needs from a capture made there).
+    void UseCapturedGuiState(std::shared_ptr<const TOrderChannelTimesSnapshot> AChannelTimes,
+                             const QString &AAccessToken);
     // Creates an order the relay library handed over, on the calling thread (a worker of the
     // relay binding), blocking until the reply is read; only this fresh record is touched.
     // True when the order exists on the server afterwards: created now (also when the reply

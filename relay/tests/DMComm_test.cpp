@@ -910,6 +910,48 @@ TEST_F(RelayLink, FinaliseFromInsideCallbacksDoesNotWaitForItself)
     FRecorder.DisconnectHook = nullptr;
 }
 
+TEST_F(RelayLink, FinaliseInsideACallbackReturnsWhileItsOrdersNextMessageWaits)
+{
+    std::atomic<bool> finalised{false};
+    FRecorder.DeliveryHook = [this, &finalised](const TDeliveryCall &) {
+        // The status of the same order is read and waits behind this delivery.
+        ASSERT_TRUE(FTrace.WaitFor("New Message CT_DONE_DELIVERY"));
+        FComm->FinalizeService();
+        finalised = true;
+    };
+    Connect();
+    FApp.SendData("CT_NEW_DELIVERY", Delivery("B-40"));
+    FApp.SendData("CT_DONE_DELIVERY", {{"orderNo", "B-40"}, {"orderStatus", 3}});
+    ASSERT_TRUE(FRecorder.WaitForDeliveries(1));
+    const auto deadline = std::chrono::steady_clock::now() + kEventBound;
+    while (!finalised && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_TRUE(finalised) << "FinalizeService inside the callback did not return";
+    // The waiting status is not handed over: the host has finalised.
+    FComm.reset();
+    EXPECT_TRUE(FRecorder.Statuses().empty());
+}
+
+TEST_F(RelayLink, StatusChangeDroppedOnAFullQueueIsReported)
+{
+    TRelaySettings settings = QuickSettings();
+    settings.Debug = false; // reported all the same
+    settings.ActionWorkers = 1;
+    settings.ActionQueueLimit = 1;
+    FRecorder.DeliveryHook = [this](const TDeliveryCall &) { FGate.Wait(); };
+    MakeComm(settings);
+    ASSERT_EQ(FComm->InitializeService(kPlatformKey), 0);
+    FApp.SendData("CT_NEW_DELIVERY", Delivery("Q-1"));
+    ASSERT_TRUE(FGate.WaitForWaiting(1));
+    // One waits; the cancellation after it finds the queue full.
+    FApp.SendData("CT_DONE_DELIVERY", {{"orderNo", "Q-2"}, {"orderStatus", 1}});
+    FApp.SendData("CT_DONE_DELIVERY", {{"orderNo", "Q-3"}, {"orderStatus", 3}});
+    EXPECT_TRUE(FTrace.WaitFor("STATUS_CHANGE_DROPPED"));
+    FGate.Open();
+    ASSERT_TRUE(FRecorder.WaitForStatuses(1));
+    EXPECT_EQ(FRecorder.Statuses()[0].OrderNo, "Q-2");
+}
+
 TEST_F(RelayLink, InitialisingWhileConnectedClosesTheOldLinkFirst)
 {
     Connect();

@@ -78,3 +78,41 @@ TEST(RelayLines, FramedLengthIsKnownBeforeEnciphering)
         EXPECT_EQ(FramedLineBytes(length), line.size() - 2) << length;
     }
 }
+
+// The library writes lines of exactly the limit; the app may too. Each must be read as a line
+// wherever it stands on the link, also after a line ended by CR LF.
+TEST(RelayLines, LineOfExactlyTheLimitIsALineAfterAnEarlierLine)
+{
+    const std::string full(8, 'x');
+    struct TCase
+    {
+        const char *Name;
+        char Terminator;
+        std::string Bytes;
+        int Lines; // whole lines expected before the full one
+    };
+    const TCase cases[] = {
+        {"reader, after a CR LF line", '\r', "ab\r\n" + full + "\r\n", 1},
+        {"reader, after two CR LF lines", '\r', "a\r\nb\r\n" + full + "\r\n", 2},
+        {"reader, the full line not ended yet", '\r', "ab\r\n" + full, 1},
+        {"handshake, after a CR LF line", '\n', "ab\r\n" + full + "\r\n", 1},
+        {"handshake, the CR of the full line read, its LF not yet", '\n', full + "\r", 0},
+    };
+    for (const TCase &c : cases) {
+        TLineBuffer buffer(8);
+        buffer.Append(c.Bytes);
+        std::string line;
+        for (int i = 0; i < c.Lines; ++i)
+            ASSERT_EQ(buffer.TakeLine(c.Terminator, line), TTake::tkLine) << c.Name;
+        const TTake take = buffer.TakeLine(c.Terminator, line);
+        EXPECT_NE(take, TTake::tkTooLong) << c.Name;
+        if (take == TTake::tkLine)
+            EXPECT_EQ(line, full) << c.Name;
+    }
+    // One byte more is still too long.
+    TLineBuffer over(8);
+    over.Append("ab\r\n" + full + "y\r\n");
+    std::string line;
+    ASSERT_EQ(over.TakeLine('\r', line), TTake::tkLine);
+    EXPECT_EQ(over.TakeLine('\r', line), TTake::tkTooLong);
+}

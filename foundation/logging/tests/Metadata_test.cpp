@@ -469,11 +469,15 @@ TEST_F(MetadataTest, RelayOrderBlocksUseTheirWireTextsAndMaskTheCustomer)
         QStringLiteral("서울 강남구 역삼동 1"), QStringLiteral("101호"),
         QStringLiteral("010-1234-5678"), QStringLiteral("37.498095"), QStringLiteral("127.027610"),
         QStringLiteral("김밥"), 2, 8000, 1, QStringLiteral("문 앞"));
-    EXPECT_EQ(order.Value["PhoneNo"], "010-****-5678");
-    EXPECT_EQ(order.Value["Latitude"], "37.50");
+    EXPECT_EQ(order.Value["OrderNo"], "A1");
     EXPECT_EQ(order.Value["Amount"], "8000");
-    EXPECT_EQ(order.Value["memo"], "***");
-    EXPECT_EQ(order.Value["AddressDetail"], "***");
+    // Ids only: nothing of the customer, masked or not.
+    const std::string orderText = order.Value.dump();
+    for (const char *hidden :
+         {"5678", "37.", "127.", "문 앞", "101호", "테헤란로", "역삼동", "김밥"})
+        EXPECT_EQ(orderText.find(hidden), std::string::npos) << hidden;
+    EXPECT_EQ(change.Value["RiderKey"], "***");
+    EXPECT_EQ(change.Value["RiderName"], "***");
     auto agency = CommonMetaData().GetAgencyInformation(QStringLiteral("marvento"),
                                                         TAgencyType::agtDeliveryAgency);
     EXPECT_EQ(agency.Value["agencyType"], "DELIVERY");

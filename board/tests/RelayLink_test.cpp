@@ -1,0 +1,374 @@
+// The relay link in the signed-in main window on the stand-in, with the program loading the real
+// libtasquin.so against the fake order app: a handed-over delivery becomes one store order and
+// is answered true; the same number again makes no second order; a refused creation answers
+// false and offers a pre-filled sheet; a bad amount or phone never reaches the server; the
+// rider's pickup and drop go back with the rider key; a stopped app ends in the disconnected
+// popup, answered both ways; and finalising while an order is being created neither deadlocks
+// nor lets anything of it happen afterwards.
+
+#include "MainWindowTests.h"
+
+#include "EventWaits.h"
+#include "FakeOrderApp.h"
+#include "WindowTests.h"
+
+#include "UAppSettings.h"
+#include "UEnvironments.h"
+#include "UFendixButtons.h"
+#include "UFrameFailCreateHalvoOrder.h"
+#include "UFrmAlarmMessages.h"
+#include "UFrmMain.h"
+#include "UFrmShowHalvoDisconnected.h"
+#include "UHalvoDllServices.h"
+#include "UOrderLists.h"
+#include "UOrders.h"
+#include "URelayConnectors.h"
+#include "URelaySystem.h"
+#include "USystemTimes.h"
+#include "UWindowMessageQueue.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+extern char **environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using TAppJson = nlohmann::json;
+
+constexpr const char *kPrefix = "AbCdEf123456!@#$%^xyz";
+constexpr const char *kWord = "Tastewords";
+
+std::string LibraryPassPhrase()
+{
+    return std::string(kPrefix) + kWord + Tasquin::GetActiveMac();
+}
+
+TAppJson Delivery(const std::string &AOrderNo, const std::string &AAmount = "18000",
+                  const std::string &APhone = "050-7123-4567", int APaymentType = 1)
+{
+    return TAppJson{{"orderNo", AOrderNo},
+                    {"roadNameAddress", "서울특별시 중구 세종대로 110"},
+                    {"address", "서울특별시 중구 태평로1가 31"},
+                    {"addressDetail", "3층 301호"},
+                    {"phoneNo", APhone},
+                    {"latitude", "37.5663"},
+                    {"longitude", "126.9779"},
+                    {"title", "김치찌개 외 1건"},
+                    {"quantity", 2},
+                    {"amount", AAmount},
+                    {"paymentType", APaymentType},
+                    {"memo", "문 앞에 놓아 주세요"}};
+}
+
+// The app's side of a rider key: deciphered with the environment's key and IV.
+std::string DecipherRiderKey(const std::string &AHex)
+{
+    const QByteArray cipher = QByteArray::fromHex(QByteArray::fromStdString(AHex));
+    const QByteArray key = Environment().GetValue(QStringLiteral("halvo-aes256-key")).toLatin1();
+    const QByteArray iv = Environment().GetValue(QStringLiteral("halvo-aes256-iv")).toLatin1();
+    EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
+    std::string plain(static_cast<size_t>(cipher.size()) + 32, '\0');
+    int length = 0;
+    int tail = 0;
+    auto *out = reinterpret_cast<unsigned char *>(plain.data());
+    const bool ok =
+        EVP_DecryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr,
+                           reinterpret_cast<const unsigned char *>(key.constData()),
+                           reinterpret_cast<const unsigned char *>(iv.constData()))
+            == 1
+        && EVP_DecryptUpdate(ctx, out, &length,
+                             reinterpret_cast<const unsigned char *>(cipher.constData()),
+                             static_cast<int>(cipher.size()))
+               == 1
+        && EVP_DecryptFinal_ex(ctx, out + length, &tail) == 1;
+    EVP_CIPHER_CTX_free(ctx);
+    if (!ok)
+        return "(not decipherable)";
+    plain.resize(static_cast<size_t>(length + tail));
+    return plain;
+}
+
+class RelayLinkTest : public TMainWindowTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        TMainWindowTest::SetUpTestSuite();
+        std::string pattern = (fs::temp_directory_path() / "relaylink-XXXXXX").string();
+        sDir = mkdtemp(pattern.data());
+        fs::create_directories(sDir / "programs/halvoOrdvane");
+        std::ofstream(sDir / "programs/halvoOrdvane/HalvoOrderWin.exe") << "x";
+        std::ofstream(sDir / "tasquin.json")
+            << R"({"port-file":")" << (sDir / "Params.json").string()
+            << R"(","read-timeout-ms":5,"pass-sleep-ms":1,"drain-read-ms":5,)"
+            << R"("connect-timeout-ms":2000,"handshake-timeout-ms":20000,)"
+            << R"("init-pass-prefix":")" << kPrefix << R"(","init-pass-word":")" << kWord
+            << R"(","program-files-dir":")" << (sDir / "programs").string() << R"("})";
+        // Read once, at the library's first export.
+        setenv("TASQUIN_SETTINGS", (sDir / "tasquin.json").c_str(), 1);
+        // The app's relay program runs: a process of that name.
+        const fs::path program = sDir / "halvorelay.exe";
+        fs::copy_file("/bin/sleep", program);
+        const std::string path = program.string();
+        char *arguments[] = {const_cast<char *>(path.c_str()), const_cast<char *>("3600"), nullptr};
+        posix_spawn(&sRelayProgram, path.c_str(), nullptr, nullptr, arguments, environ);
+    }
+    static void TearDownTestSuite()
+    {
+        RelayConnector().Disconnect();
+        if (sRelayProgram > 0) {
+            kill(sRelayProgram, SIGKILL);
+            waitpid(sRelayProgram, nullptr, 0);
+        }
+        fs::remove_all(sDir);
+        TMainWindowTest::TearDownTestSuite();
+    }
+    void SetUp() override
+    {
+        TMainWindowTest::SetUp();
+        StartApp();
+        // Each read of the retry clock moves it 11 seconds: two attempts within the 30.
+        HalvoDllServiceHelper().SetRetryTiming([] { return 11.0 * ++sClockReads; }, 0);
+    }
+    void TearDown() override
+    {
+        // The suites after this one in the process sign in as the same user: without the relay.
+        AppSettings().Default().SetUseHalvo(false);
+        RelayConnector().Disconnect();
+        FApp.reset();
+        TMainWindowTest::TearDown();
+    }
+
+    // A fresh app on a port of its own, written where the library looks for it.
+    void StartApp()
+    {
+        FApp = std::make_unique<TFakeOrderApp>(LibraryPassPhrase());
+        std::ofstream(sDir / "Params.json", std::ios::trunc)
+            << R"({"OrderRelaytionPort":)" << FApp->Port() << "}";
+    }
+    // The demo window with the relay switched on and connected.
+    void StartConnected(TFrmMain &AMain)
+    {
+        ShowDemoWindow(AMain);
+        // A user who uses the relay is connected when the store is entered.
+        if (!AppSettings().Default().UseHalvo()) {
+            AppSettings().Default().SetUseHalvo(true);
+            UmConnectRelayService connect;
+            ASSERT_EQ(WindowMessages::Send(connect), 1);
+        }
+        ASSERT_EQ(HalvoDllServiceHelper().ConnectionStatus(),
+                  THalvoDllConnectionStatus::bcsConnected);
+    }
+    // The AIndex-th answer to a handed-over order, the window going on meanwhile.
+    TAppJson Answer(size_t AIndex)
+    {
+        EXPECT_TRUE(
+            ProcessEventsUntil([&] { return FApp->CountOf("RC_RTN_NEW_DELIVERY") > AIndex; }));
+        const auto answer = FApp->WaitFor("RC_RTN_NEW_DELIVERY", AIndex, std::chrono::seconds(0));
+        return answer ? *answer : TAppJson();
+    }
+    size_t Creations() { return Variables("createHalvoOrder").size(); }
+
+    inline static fs::path sDir;
+    inline static pid_t sRelayProgram = 0;
+    std::unique_ptr<TFakeOrderApp> FApp;
+    inline static std::atomic<int> sClockReads{0};
+};
+
+} // namespace
+
+TEST_F(RelayLinkTest, HandedOverDeliveryBecomesOneOrderAndItsResendNoSecond)
+{
+    TFrmMain main;
+    StartConnected(main);
+    FApp->SendData("CT_NEW_DELIVERY", Delivery("H-5001"));
+    const TAppJson first = Answer(0);
+    EXPECT_EQ(first["orderNo"], "H-5001");
+    EXPECT_EQ(first["status"], true);
+    const auto sent = Variables("createHalvoOrder");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["data"]["storeId"], kBoardStoreId);
+    EXPECT_EQ(sent[0]["data"]["AOrderNo"], "H-5001");
+    EXPECT_EQ(sent[0]["data"]["AAmount"], 18000);
+
+    // The app sends it again (it never learnt the answer): the order exists, so true again.
+    FApp->SendData("CT_NEW_DELIVERY", Delivery("H-5001"));
+    EXPECT_EQ(Answer(1)["status"], true);
+    EXPECT_EQ(Creations(), 2u);
+    EXPECT_EQ(VisibleTopLevel<TFrameFailCreateHalvoOrder>(), nullptr);
+    // Ids only in the log: nothing of the customer, nor the platform key.
+    const std::string logs = DumpLogs();
+    for (const std::string &hidden :
+         {std::string("7123-4567"), std::string("세종대로"), std::string("태평로"),
+          std::string("문 앞에"),
+          Environment().GetValue(QStringLiteral("halvo-api-key")).toStdString()})
+        EXPECT_EQ(logs.find(hidden), std::string::npos) << hidden;
+}
+
+TEST_F(RelayLinkTest, RefusedCreationAnswersFalseAndOffersAPrefilledSheet)
+{
+    TFrmMain main;
+    StartConnected(main);
+    Server->Control("fail", {{"operationName", "createHalvoOrder"}, {"status", 500}});
+    const int sheetsBefore = main.NewOrders().Count();
+    WhenShown<TFrameFailCreateHalvoOrder>(
+        [](TFrameFailCreateHalvoOrder *APopup) { ClickOn(APopup->CancelButton()); });
+    FApp->SendData("CT_NEW_DELIVERY", Delivery("H-5002", "15000", "010-1111-2222", 2));
+    EXPECT_EQ(Answer(0)["status"], false);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.IsTopPage(main.CreateOrdersPage()); }));
+    ASSERT_EQ(main.NewOrders().Count(), sheetsBefore + 1);
+    const TOrder *sheet = main.SelectedSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->GetOrderAgencyOrderId(), QStringLiteral("H-5002"));
+    EXPECT_EQ(sheet->GetOrdererPhone(), QStringLiteral("010-1111-2222"));
+    EXPECT_EQ(sheet->GetPaymentCashPrice(), 15000);
+    EXPECT_EQ(sheet->GetActualPayPrice(), 15000);
+    EXPECT_EQ(sheet->GetPaymentCardPrice(), 0);
+    EXPECT_EQ(sheet->GetPrepaidPrice(), 0);
+    EXPECT_EQ(sheet->GetStoreOrderMemo(), QStringLiteral("문 앞에 놓아 주세요"));
+
+    // Confirm only closes it.
+    Server->Control("fail", {{"operationName", "createHalvoOrder"}, {"status", 500}});
+    WhenShown<TFrameFailCreateHalvoOrder>(
+        [](TFrameFailCreateHalvoOrder *APopup) { ClickOn(APopup->ConfirmButton()); });
+    FApp->SendData("CT_NEW_DELIVERY", Delivery("H-5003"));
+    EXPECT_EQ(Answer(1)["status"], false);
+    ASSERT_TRUE(ProcessEventsUntil(
+        [] { return VisibleTopLevel<TFrameFailCreateHalvoOrder>() == nullptr; }));
+    EXPECT_EQ(main.NewOrders().Count(), sheetsBefore + 1);
+}
+
+TEST_F(RelayLinkTest, BadAmountOrPhoneIsRefusedBeforeTheServer)
+{
+    TFrmMain main;
+    StartConnected(main);
+    WhenShown<TFrameFailCreateHalvoOrder>(
+        [](TFrameFailCreateHalvoOrder *APopup) { ClickOn(APopup->ConfirmButton()); });
+    FApp->SendData("CT_NEW_DELIVERY", Delivery("H-5004", "0"));
+    EXPECT_EQ(Answer(0)["status"], false);
+    ASSERT_TRUE(ProcessEventsUntil(
+        [] { return VisibleTopLevel<TFrameFailCreateHalvoOrder>() == nullptr; }));
+    WhenShown<TFrameFailCreateHalvoOrder>(
+        [](TFrameFailCreateHalvoOrder *APopup) { ClickOn(APopup->ConfirmButton()); });
+    FApp->SendData("CT_NEW_DELIVERY", Delivery("H-5005", "18000", "call me"));
+    EXPECT_EQ(Answer(1)["status"], false);
+    ASSERT_TRUE(ProcessEventsUntil(
+        [] { return VisibleTopLevel<TFrameFailCreateHalvoOrder>() == nullptr; }));
+    EXPECT_EQ(Creations(), 0u);
+}
+
+TEST_F(RelayLinkTest, PickupAndDropGoBackWithTheRiderKey)
+{
+    TFrmMain main;
+    StartConnected(main);
+    ASSERT_TRUE(
+        WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
+    for (const char *event :
+         {"DELIVERY_STATUS_PICKUP_FINISHED_UPDATE", "DELIVERY_STATUS_DROP_FINISHED_UPDATE"})
+        Server->Control("socketio.emitFixture", {{"event", event},
+                                                 {"data",
+                                                  {{"orderAgencyId", "halvo_delivery"},
+                                                   {"orderAgencyOrderId", "H-6001"},
+                                                   {"driverPhone", "010-5555-6666"}}}});
+    ASSERT_TRUE(ProcessEventsUntil([&] { return FApp->CountOf("RC_RIDER_STATUS") >= 2; }));
+    const std::string month =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMM")).toStdString();
+    const char *statuses[] = {"DS_PICKUP_COMPLETED", "DS_DELIVERY_COMPLETED"};
+    for (size_t i = 0; i < 2; ++i) {
+        const TAppJson status = *FApp->WaitFor("RC_RIDER_STATUS", i, std::chrono::seconds(0));
+        EXPECT_EQ(status["orderNo"], "H-6001");
+        EXPECT_EQ(status["deliveryStatus"], statuses[i]);
+        EXPECT_EQ(DecipherRiderKey(status["riderKey"]), "010-5555-6666" + month);
+        EXPECT_EQ(status["estimatedTimeOfArrival"], 0);
+    }
+    EXPECT_EQ(DumpLogs().find("5555-6666"), std::string::npos);
+    EXPECT_EQ(DumpLogs().find(std::string(FApp->WaitFor("RC_RIDER_STATUS", 0)->at("riderKey"))),
+              std::string::npos);
+}
+
+TEST_F(RelayLinkTest, StoppedAppRetriesThenAsksAndIsAnsweredBothWays)
+{
+    TFrmMain main;
+    StartConnected(main);
+    // The app stops: the link is lost and its alarm raised, the retries fail, the popup asks
+    // and staff turn the link off.
+    bool alarmed = false;
+    WhenShown<TFrmShowHalvoDisconnected>([&](TFrmShowHalvoDisconnected *APopup) {
+        alarmed = main.AlarmMessages().FindAlarm(QStringLiteral("ALARMID_HALVO_APP_CANNOT_CONNECT"),
+                                                 QStringLiteral("1"))
+                  == nullptr;
+        ClickOn(APopup->StopButton());
+    });
+    FApp.reset();
+    ASSERT_TRUE(ProcessEventsUntil([] { return !AppSettings().Default().UseHalvo(); }));
+    // The warning alarm went when the popup came.
+    EXPECT_TRUE(alarmed);
+    EXPECT_EQ(HalvoDllServiceHelper().ConnectionStatus(),
+              THalvoDllConnectionStatus::bcsNotConnected);
+    EXPECT_EQ(main.AlarmMessages().FindAlarm(QStringLiteral("ALARMID_HALVO_APP_CANNOT_CONNECT"),
+                                             QStringLiteral("1")),
+              nullptr);
+
+    // Switched on again with the app still stopped: the retries ask again, and this time the
+    // app is back when staff reconnect.
+    AppSettings().Default().SetUseHalvo(true);
+    WhenShown<TFrmShowHalvoDisconnected>([this](TFrmShowHalvoDisconnected *APopup) {
+        StartApp();
+        ClickOn(APopup->ConfirmButton());
+    });
+    UmConnectRelayService connect;
+    EXPECT_EQ(WindowMessages::Send(connect), 0);
+    ASSERT_TRUE(ProcessEventsUntil([] {
+        return HalvoDllServiceHelper().ConnectionStatus()
+               == THalvoDllConnectionStatus::bcsConnected;
+    }));
+    EXPECT_TRUE(AppSettings().Default().UseHalvo());
+    EXPECT_EQ(FApp->ConnectionCount(), 1u);
+}
+
+TEST_F(RelayLinkTest, FinalisingWhileAnOrderIsCreatedNeitherDeadlocksNorActsAfterwards)
+{
+    TFrmMain main;
+    StartConnected(main);
+    // The creation is held on the stand-in, then refused.
+    Server->Control("delay", {{"operationName", "createHalvoOrder"}, {"hold", true}});
+    Server->Control("fail", {{"operationName", "createHalvoOrder"}, {"status", 500}});
+    FApp->SendData("CT_NEW_DELIVERY", Delivery("H-7001"));
+    ASSERT_TRUE(ProcessEventsUntil([] { return Server->Control("held")["held"] == 1; }));
+    // The logout's and the close's step: it waits for the creation, which the stand-in lets
+    // go once the finalising has begun.
+    std::thread releaser([] {
+        while (THalvoDllService::Instance().Initialized())
+            std::this_thread::yield();
+        Server->Control("release");
+    });
+    RelayConnector().Disconnect();
+    releaser.join();
+    // The app heard the answer before the link closed; nothing of it reaches the window.
+    const auto answer = FApp->WaitFor("RC_RTN_NEW_DELIVERY", 0, std::chrono::seconds(0));
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ((*answer)["status"], false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(VisibleTopLevel<TFrameFailCreateHalvoOrder>(), nullptr);
+    EXPECT_EQ(HalvoDllServiceHelper().ConnectionStatus(),
+              THalvoDllConnectionStatus::bcsNotConnected);
+    // Nothing more is handed over.
+    FApp->SendData("CT_NEW_DELIVERY", Delivery("H-7002"));
+    EXPECT_TRUE(FApp->WaitForConnectionClosed());
+    EXPECT_EQ(Creations(), 1u);
+}
