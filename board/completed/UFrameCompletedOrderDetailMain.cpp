@@ -40,18 +40,13 @@ TFrameCompletedOrderDetailMain::TFrameCompletedOrderDetailMain(QWidget *AParent,
     connect(FFramePaymentsInfo, &TFrameOrderPaymentsInfo::ShowPaymentsDetail, this,
             &TFrameCompletedOrderDetailMain::actShowPaymentsExecute);
 
-    resize(kDesignWidth, kDesignHeight);
-    ClearContents();
+    FinishPage();
 }
 
 TFrameCompletedOrderDetailMain *TFrameCompletedOrderDetailMain::Attach(QWidget *AParent,
                                                                        std::uintptr_t AOwnerHandle)
 {
-    auto *page = CreateForm<TFrameCompletedOrderDetailMain>(AParent, AOwnerHandle);
-    if (AParent)
-        page->setGeometry(AParent->rect());
-    page->show();
-    return page;
+    return AttachPage<TFrameCompletedOrderDetailMain>(AParent, AOwnerHandle);
 }
 
 TFrameTitleBarOrderInfo *TFrameCompletedOrderDetailMain::OrderTitleBar() const

@@ -61,18 +61,13 @@ TFrameCurrentOrderDetailMain::TFrameCurrentOrderDetailMain(QWidget *AParent,
     connect(FFrameActions, &TFrameCurrentOrderActions::HeightChanged, this,
             &TFrameCurrentOrderDetailMain::LayOut);
 
-    resize(kDesignWidth, kDesignHeight);
-    ClearContents();
+    FinishPage();
 }
 
 TFrameCurrentOrderDetailMain *TFrameCurrentOrderDetailMain::Attach(QWidget *AParent,
                                                                    std::uintptr_t AOwnerHandle)
 {
-    auto *page = CreateForm<TFrameCurrentOrderDetailMain>(AParent, AOwnerHandle);
-    if (AParent)
-        page->setGeometry(AParent->rect());
-    page->show();
-    return page;
+    return AttachPage<TFrameCurrentOrderDetailMain>(AParent, AOwnerHandle);
 }
 
 TFrameTitleBarCurrentOrderDetail *TFrameCurrentOrderDetailMain::DetailTitleBar() const

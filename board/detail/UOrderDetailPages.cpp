@@ -72,11 +72,17 @@ TOrderDetailPage::TOrderDetailPage(QWidget *AParent, std::uintptr_t AOwnerHandle
     connect(FFrameNonDeliveryInfo, &TFrameOrderNonDeliveryInfo::HeightChanged, this,
             &TOrderDetailPage::LayOut);
     panelOptions = MakeBackgroundPanel(panelRightColumn, AOptionRowName);
+}
 
+void TOrderDetailPage::FinishPage()
+{
+    // Over everything the page made.
     FFrameSkeleton = TFrameSkeletonOrderDetail::Attach(panelOrderDetailMain);
     panelContent->hide();
     FFrameDeliveryInfo->hide();
     FFrameNonDeliveryInfo->hide();
+    resize(kDesignWidth, kDesignHeight);
+    ClearContents();
 }
 
 TOrderDetailPage::~TOrderDetailPage()
@@ -118,7 +124,7 @@ bool TOrderDetailPage::ContentShown() const
 
 bool TOrderDetailPage::SkeletonShown() const
 {
-    return !FFrameSkeleton->isHidden();
+    return FFrameSkeleton != nullptr && !FFrameSkeleton->isHidden();
 }
 
 void TOrderDetailPage::ClearContents()
@@ -224,7 +230,7 @@ void TOrderDetailPage::LayOut()
     using namespace OrderDetailPageDesign;
     panelOrderDetailMain->setGeometry(rect());
     panelContent->setGeometry(rect());
-    if (!FFrameSkeleton->isHidden())
+    if (SkeletonShown())
         FFrameSkeleton->setGeometry(rect());
     const int margin = ScaledPixels(this, kMargin);
     const int rightWidth = qMin(ScaledPixels(this, kRightWidth), width() / 2);

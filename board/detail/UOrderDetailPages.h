@@ -55,8 +55,21 @@ public:
     [[nodiscard]] TFendixPanel *OrderInfoArea() const { return panelLeft; }
 
 protected:
+    // Creates a page of kind TPage in AParent, filling it, shown.
+    template <class TPage>
+    [[nodiscard]] static TPage *AttachPage(QWidget *AParent, std::uintptr_t AOwnerHandle)
+    {
+        auto *page = CreateForm<TPage>(AParent, AOwnerHandle);
+        if (AParent)
+            page->setGeometry(AParent->rect());
+        page->show();
+        return page;
+    }
     // AOptionRowName names the row of option buttons under the right column's sections.
     TOrderDetailPage(QWidget *AParent, std::uintptr_t AOwnerHandle, const char *AOptionRowName);
+    // The end of a page's constructor, once it made its own parts: the skeleton over them, the
+    // design size, the page emptied.
+    void FinishPage();
 
     // Reads order AOrderId under the skeleton and shows it; AShown runs once it is shown.
     void ReadOrder(double AOrderId, bool AReadOnly, std::function<void()> AShown = {});

@@ -52,7 +52,9 @@ struct TAcceptSiteCase
     bool Bar; // the detail page's action bar; else the order's card on the board
 };
 
-class AcceptSites : public OrderActionTest, public ::testing::WithParamInterface<TAcceptSiteCase>
+// The order shown on its card on the board or on the detail page's action bar, and pressed
+// there.
+class SiteTest : public OrderActionTest
 {
 protected:
     void SetUp() override
@@ -67,6 +69,41 @@ protected:
         delete Card;
         OrderActionTest::TearDown();
     }
+    // Shows Order on the bar (ABar) or on its card, and presses the action shown there, which
+    // must be ABarAction or ACardAction.
+    void PressAt(bool ABar, TCurrentOrderAction ABarAction, TOrderCardAction ACardAction)
+    {
+        if (ABar) {
+            Bar = TFrameCurrentOrderActions::Attach(MainForm.get(), &Host);
+            Bar->RefreshContents(Order.get(), &Order->CurrentDelivery(), true, false);
+            ASSERT_EQ(Bar->View().Primary.Action, ABarAction);
+            ClickOn(Bar->PrimaryButton());
+            return;
+        }
+        Group.Add(Order.get());
+        Card = TFrameOrderDetail::Attach(MainForm.get());
+        Card->setGeometry(0, 0, 900, 112);
+        Card->RefreshOrders(*Order, &Group);
+        ASSERT_EQ(Card->View().Button.Action, ACardAction);
+        for (TFendixButton *button : Card->findChildren<TFendixButton *>())
+            if (button->isVisibleTo(Card) && button->Text() == Card->ButtonText()) {
+                emit button->Clicked();
+                return;
+            }
+        ADD_FAILURE() << "no action button on the card";
+    }
+
+    TAcceptPageHost Host;
+    TFrameCurrentOrderActions *Bar = nullptr;
+    TFrameOrderDetail *Card = nullptr;
+    TOrderReferList Group;
+    std::unique_ptr<TOrder> Order;
+    std::vector<TRefreshOrderParams> DetailRefreshes;
+};
+
+class AcceptSites : public SiteTest, public ::testing::WithParamInterface<TAcceptSiteCase>
+{
+protected:
     // Shows the order awaiting acceptance where the case presses it, and presses accept.
     void ShowAndPress()
     {
@@ -81,24 +118,7 @@ protected:
                                           {"actualPayPrice", 18000}}}),
                             kAcceptSiteOrderId);
         ASSERT_TRUE(Order);
-        if (GetParam().Bar) {
-            Bar = TFrameCurrentOrderActions::Attach(MainForm.get(), &Host);
-            Bar->RefreshContents(Order.get(), &Order->CurrentDelivery(), true, false);
-            ASSERT_EQ(Bar->View().Primary.Action, TCurrentOrderAction::actAccept);
-            ClickOn(Bar->PrimaryButton());
-            return;
-        }
-        Group.Add(Order.get());
-        Card = TFrameOrderDetail::Attach(MainForm.get());
-        Card->setGeometry(0, 0, 900, 112);
-        Card->RefreshOrders(*Order, &Group);
-        ASSERT_EQ(Card->View().Button.Action, TOrderCardAction::actAccept);
-        for (TFendixButton *button : Card->findChildren<TFendixButton *>())
-            if (button->isVisibleTo(Card) && button->Text() == Card->ButtonText()) {
-                emit button->Clicked();
-                return;
-            }
-        ADD_FAILURE() << "no accept button on the card";
+        PressAt(GetParam().Bar, TCurrentOrderAction::actAccept, TOrderCardAction::actAccept);
     }
     // The place pressed shows the order being worked on.
     [[nodiscard]] bool Busy() const
@@ -113,13 +133,6 @@ protected:
                 return true;
         return false;
     }
-
-    TAcceptPageHost Host;
-    TFrameCurrentOrderActions *Bar = nullptr;
-    TFrameOrderDetail *Card = nullptr;
-    TOrderReferList Group;
-    std::unique_ptr<TOrder> Order;
-    std::vector<TRefreshOrderParams> DetailRefreshes;
 };
 
 TEST_P(AcceptSites, ARefusedAcceptFreesThePlaceAndShowsTheOrderAsTheServerHasIt)
@@ -211,23 +224,19 @@ struct TActionSiteCase
     int GoBacks;
 };
 
-class ActionSites : public OrderActionTest, public ::testing::WithParamInterface<TActionSiteCase>
+class ActionSites : public SiteTest, public ::testing::WithParamInterface<TActionSiteCase>
 {
 protected:
     void SetUp() override
     {
-        OrderActionTest::SetUp();
-        Main.On<UmRefreshCurrentOrderDetail>(
-            [this](UmRefreshCurrentOrderDetail &AMsg) { DetailRefreshes.push_back(AMsg); });
+        SiteTest::SetUp();
         Popups.Answer = GetParam().Answer;
         InstallDeliveryPopups(&Popups);
     }
     void TearDown() override
     {
-        TStandInSession::WaitForIdle();
         InstallDeliveryPopups(nullptr);
-        delete Card;
-        OrderActionTest::TearDown();
+        SiteTest::TearDown();
     }
     // Shows the case's order where the case presses it, and presses the case's action.
     void ShowAndPress()
@@ -238,24 +247,7 @@ protected:
         Order =
             SeedAndRead(json::array({SiteOrder(c.DeliveryType, c.DeliveryStatus)}), kSiteOrderId);
         ASSERT_TRUE(Order);
-        if (c.Bar) {
-            Bar = TFrameCurrentOrderActions::Attach(MainForm.get(), &Host);
-            Bar->RefreshContents(Order.get(), &Order->CurrentDelivery(), true, false);
-            ASSERT_EQ(Bar->View().Primary.Action, c.BarAction);
-            ClickOn(Bar->PrimaryButton());
-            return;
-        }
-        Group.Add(Order.get());
-        Card = TFrameOrderDetail::Attach(MainForm.get());
-        Card->setGeometry(0, 0, 900, 112);
-        Card->RefreshOrders(*Order, &Group);
-        ASSERT_EQ(Card->View().Button.Action, c.CardAction);
-        for (TFendixButton *button : Card->findChildren<TFendixButton *>())
-            if (button->isVisibleTo(Card) && button->Text() == Card->ButtonText()) {
-                emit button->Clicked();
-                return;
-            }
-        ADD_FAILURE() << "no action button on the card";
+        PressAt(c.Bar, c.BarAction, c.CardAction);
     }
     [[nodiscard]] std::vector<QString> BoardReads() const
     {
@@ -267,12 +259,6 @@ protected:
     }
 
     TSitePopups Popups;
-    TAcceptPageHost Host;
-    TFrameCurrentOrderActions *Bar = nullptr;
-    TFrameOrderDetail *Card = nullptr;
-    TOrderReferList Group;
-    std::unique_ptr<TOrder> Order;
-    std::vector<TRefreshOrderParams> DetailRefreshes;
 };
 
 TEST_P(ActionSites, EveryEndFreesThePlaceAndShowsTheOrderWhereThePlaceShowsIt)
