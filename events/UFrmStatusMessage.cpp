@@ -8,7 +8,6 @@
 #include "UFendixBevels.h"
 #include "UFendixButtons.h"
 #include "UFendixImages.h"
-#include "UFendixKitHost.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
@@ -250,8 +249,11 @@ void TFrmAdditionalStatusMessage::FreeFrame()
 
 // ---- The popup -----------------------------------------------------------------------------
 
-TFrmStatusMessage::TFrmStatusMessage() : TFendixFormBase(nullptr), tmrShow([this] { ShowEnded(); })
+TFrmStatusMessage::TFrmStatusMessage()
+    : TFendixFormBase(nullptr), FSlide(
+                                    this, [this](int ATop) { PlaceAt(ATop); }, [this] { Finish(); })
 {
+    FSlide.SetTimes(kTransitionDurationMs, kShowDurationMs);
     SetUpNotificationWindow(this);
     resize(kWidth, kHeight);
 
@@ -319,24 +321,16 @@ TFrmStatusMessage::TFrmStatusMessage() : TFendixFormBase(nullptr), tmrShow([this
     for (TFendixLabel *label : {lblTitle, lblMessage, lblBottomMsg, lblAgencyName})
         connect(label, &TFendixLabel::Clicked, this, &TFrmStatusMessage::Clicked);
     connect(imgAgencyLogo, &TFendixImage::Clicked, this, &TFrmStatusMessage::Clicked);
-
-    FSlide.OnStep = [this] { SlideStep(); };
-    FSlide.OnFinished = [this] { SlideEnded(); };
 }
 
 TFrmStatusMessage::~TFrmStatusMessage()
 {
-    StopAll();
+    FSlide.Stop();
 }
 
 TFrmStatusMessage *TFrmStatusMessage::Instance()
 {
     return StatusWindow().data();
-}
-
-bool TFrmStatusMessage::LowPerformance()
-{
-    return KitHost().LowPerformanceMode();
 }
 
 void TFrmStatusMessage::PlaySound(TSoundEffectType ASoundType)
@@ -368,36 +362,25 @@ void TFrmStatusMessage::ShowStatus(TDeliveryStatusModalQueueHandler &AQueue,
 void TFrmStatusMessage::Show(const TDeliveryStatusModalQueueEvent &AEvent, int AAfterQueueCnt)
 {
     QWidget *main = TFendixFormBase::MainForm();
-    const QRect frame = main->frameGeometry();
-    FParentLeft = frame.left();
-    FParentTop = frame.top();
-    FParentWidth = main->width();
-    FParentHeight = frame.height();
-    FFinalTop = ScaledPixels(panelMain, kFinalGap) + height();
-    FMaxAlpha = 255;
+    FSlide.DockTo(main);
+    FSlide.SetRise(ScaledPixels(panelMain, kFinalGap) + height());
     FAfterQueueCnt = AAfterQueueCnt;
     if (FAfterQueueCnt > 0)
         TFrmAdditionalStatusMessage::Refresh(FAfterQueueCnt);
     RecordStatusHistory(AEvent);
 
-    StopAll();
+    FSlide.Stop();
     hide();
     SetRoundedMask(this, ScaledPixels(panelMain, kCornerRadius));
-    const int left = FParentLeft + (FParentWidth - width()) / 2;
-    const bool low = LowPerformance();
-    move(left, low ? ParentBottom() - FFinalTop : ParentBottom());
-    setWindowOpacity(low ? 1.0 : 0.0);
+    move(FSlide.FormLeft() + (FSlide.FormWidth() - width()) / 2, FSlide.StartTop());
+    FSlide.SetOpacity(FSlide.StartAlpha());
     FillContent(AEvent);
     show();
     raise();
-    if (low) {
-        FPhase = TPhase::Shown;
-        tmrShow.Start(kShowDurationMs);
-        if (FAfterQueueCnt > 0)
-            MoveBadge();
-    } else {
-        StartSlide(TPhase::SlidingIn);
-    }
+    FSlide.Start();
+    // Without slides the popup stands where it ends: its badge goes there at once.
+    if (TNotificationSlide::LowPerformance() && FAfterQueueCnt > 0)
+        MoveBadge();
 }
 
 void TFrmStatusMessage::FillContent(const TDeliveryStatusModalQueueEvent &AEvent)
@@ -502,71 +485,24 @@ void TFrmStatusMessage::hideEvent(QHideEvent *AEvent)
     FFrameStatusMessageByBeforeAfter->hide();
 }
 
-void TFrmStatusMessage::StopAll()
-{
-    tmrShow.Stop();
-    FSlide.Cancel();
-}
-
-void TFrmStatusMessage::StartSlide(TPhase APhase)
-{
-    FPhase = APhase;
-    const int duration = LowPerformance() ? 0 : kTransitionDurationMs;
-    FSlide.Start(0, kTransitionDurationMs, static_cast<quint32>(duration));
-}
-
-void TFrmStatusMessage::SlideStep()
-{
-    const int delta = static_cast<int>(FSlide.Value());
-    const double progress = static_cast<double>(delta) / kTransitionDurationMs;
-    const int alphaPart = FMaxAlpha * delta / kTransitionDurationMs;
-    const int risen = static_cast<int>(progress * FFinalTop);
-    if (FPhase == TPhase::SlidingIn) {
-        setWindowOpacity(alphaPart / 255.0);
-        PlaceAt(ParentBottom() - risen);
-    } else if (FPhase == TPhase::SlidingOut) {
-        setWindowOpacity((FMaxAlpha - alphaPart) / 255.0);
-        PlaceAt(ParentBottom() - FFinalTop + risen);
-    }
-}
-
-void TFrmStatusMessage::SlideEnded()
-{
-    if (FPhase == TPhase::SlidingIn) {
-        FPhase = TPhase::Shown;
-        tmrShow.Start(kShowDurationMs);
-    } else if (FPhase == TPhase::SlidingOut) {
-        Finish();
-    }
-}
-
-void TFrmStatusMessage::ShowEnded()
-{
-    if (LowPerformance())
-        HideStatus();
-    else
-        StartSlide(TPhase::SlidingOut);
-}
-
 void TFrmStatusMessage::HideStatus()
 {
     TFrmStatusMessage *popup = Instance();
     if (!popup || !popup->isVisible())
         return;
-    if (LowPerformance()) {
-        popup->StopAll();
+    if (TNotificationSlide::LowPerformance()) {
+        popup->FSlide.Stop();
         popup->Finish();
         return;
     }
-    if (popup->FPhase == TPhase::SlidingOut)
+    if (popup->Phase() == TPhase::SlidingOut)
         return;
-    popup->tmrShow.Stop();
-    popup->StartSlide(TPhase::SlidingOut);
+    popup->FSlide.SlideOut();
 }
 
 void TFrmStatusMessage::Finish()
 {
-    FPhase = TPhase::Hidden;
+    FSlide.SetHidden();
     hide();
     TFrmAdditionalStatusMessage::HideFrame();
     if (TDeliveryStatusModalQueueHandler *queue = FQueue)
@@ -578,8 +514,7 @@ void TFrmStatusMessage::Discard()
     TFrmStatusMessage *popup = Instance();
     if (!popup)
         return;
-    popup->StopAll();
-    popup->FPhase = TPhase::Hidden;
+    popup->FSlide.SetHidden();
     popup->hide();
     TFrmAdditionalStatusMessage::HideFrame();
 }
@@ -622,7 +557,7 @@ void TFrmStatusMessage::RearrangeScales(double APrevScale, double ATargetScale)
 {
     if (TFrmStatusMessage *popup = Instance()) {
         popup->RearrangeScale(APrevScale, ATargetScale);
-        popup->FFinalTop = ScaledPixels(popup->panelMain, kFinalGap) + popup->height();
+        popup->FSlide.SetRise(ScaledPixels(popup->panelMain, kFinalGap) + popup->height());
     }
     if (TFrmAdditionalStatusMessage *badge = TFrmAdditionalStatusMessage::Instance())
         badge->RearrangeScale(APrevScale, ATargetScale);

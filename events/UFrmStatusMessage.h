@@ -1,8 +1,6 @@
 #pragma once
 
-#include "UAnimatedValues.h"
 #include "UDeliveryStatusModalQueues.h"
-#include "UDueTimers.h"
 #include "UFendixFormBases.h"
 #include "UNotificationWindows.h"
 
@@ -117,11 +115,11 @@ public:
     static void ForgetQueue(const TDeliveryStatusModalQueueHandler *AQueue);
     [[nodiscard]] static TFrmStatusMessage *Instance();
 
-    enum class TPhase { Hidden, SlidingIn, Shown, SlidingOut };
-    [[nodiscard]] TPhase Phase() const { return FPhase; }
+    using TPhase = TNotificationSlide::TPhase;
+    [[nodiscard]] TPhase Phase() const { return FSlide.Phase(); }
     [[nodiscard]] double OrderId() const { return FOrderId; }
     [[nodiscard]] int AfterQueueCnt() const { return FAfterQueueCnt; }
-    [[nodiscard]] int FinalTop() const { return FFinalTop; }
+    [[nodiscard]] int FinalTop() const { return FSlide.Rise(); }
     [[nodiscard]] TDeliveryStatusMessageType Kind() const { return FKind; }
     [[nodiscard]] TFendixLabel *Title() const { return lblTitle; }
     [[nodiscard]] TFendixLabel *Message() const { return lblMessage; }
@@ -146,17 +144,10 @@ private:
     void Show(const TDeliveryStatusModalQueueEvent &AEvent, int AAfterQueueCnt);
     void FillContent(const TDeliveryStatusModalQueueEvent &AEvent);
     void LayOutTopRow();
-    void StopAll();
-    void StartSlide(TPhase APhase);
-    void SlideStep();
-    void SlideEnded();
-    void ShowEnded();
     void Clicked();
     void PlaceAt(int ATop);
     void MoveBadge();
     void Finish();
-    [[nodiscard]] int ParentBottom() const { return FParentTop + FParentHeight; }
-    [[nodiscard]] static bool LowPerformance();
 
     TFendixPanel *panelMain;
     TFendixPanel *panelTop;
@@ -172,17 +163,9 @@ private:
     TFrameStatusMessageByDeliveryStatus *FFrameStatusMessageByDeliveryStatus;
     TFrameStatusMessageByBeforeAfter *FFrameStatusMessageByBeforeAfter;
 
-    TAnimatedValue FSlide; // FDelta: 0 .. kTransitionDurationMs
-    TDueTimer tmrShow;
+    TNotificationSlide FSlide;
     TDeliveryStatusModalQueueHandler *FQueue = nullptr;
-    TPhase FPhase = TPhase::Hidden;
     TDeliveryStatusMessageType FKind = TDeliveryStatusMessageType::dsmNone;
-    int FParentLeft = 0;
-    int FParentTop = 0;
-    int FParentWidth = 0;
-    int FParentHeight = 0;
-    int FFinalTop = 0;
-    int FMaxAlpha = 255;
     double FOrderId = 0;
     TMessageId FActionMessage = 0;
     int FAfterQueueCnt = 0;

@@ -24,10 +24,11 @@ QPointer<TFrmToastMessage> &ToastWindow()
 } // namespace
 
 TFrmToastMessage::TFrmToastMessage(int AShowDuration, int ATransitionDuration, quint8 AMaxAlpha)
-    : TFendixFormBase(nullptr), FMaxAlpha(AMaxAlpha),
-      FTransitionDuration(std::max(0, ATransitionDuration)),
-      FShowDuration(std::max(0, AShowDuration))
+    : TFendixFormBase(nullptr), FSlide(
+                                    this, [this](int ATop) { PlaceAt(ATop); }, [this] { hide(); })
 {
+    FSlide.SetTimes(ATransitionDuration, AShowDuration);
+    FSlide.SetMaxAlpha(AMaxAlpha);
     // Freed when closed.
     SetUpNotificationWindow(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -43,22 +44,11 @@ TFrmToastMessage::TFrmToastMessage(int AShowDuration, int ATransitionDuration, q
     lblDesc->SetAlignment(TAlignment::taCenter);
     lblDesc->SetEllipsis(true);
     connect(lblDesc, &TFendixLabel::Clicked, this, [] { HideToast(); });
-
-    tmrShow.setSingleShot(true);
-    tmrShow.setInterval(FShowDuration);
-    connect(&tmrShow, &QTimer::timeout, this, &TFrmToastMessage::ShowEnded);
-    FSlide.OnStep = [this] { SlideStep(); };
-    FSlide.OnFinished = [this] { SlideEnded(); };
 }
 
 TFrmToastMessage *TFrmToastMessage::Instance()
 {
     return ToastWindow().data();
-}
-
-bool TFrmToastMessage::LowPerformance()
-{
-    return KitHost().LowPerformanceMode();
 }
 
 void TFrmToastMessage::ShowToast(QWidget *AParentForm, const QString &AMessage, TToastType AType,
@@ -78,19 +68,15 @@ void TFrmToastMessage::ShowToast(QWidget *AParentForm, const QString &AMessage, 
     TFrmToastMessage *toast = window.data();
     toast->FToastType = AType;
     toast->FMessage = AMessage;
-    const QRect frame = parent->frameGeometry();
-    toast->FParentLeft = frame.left();
-    toast->FParentTop = frame.top();
-    toast->FParentWidth = parent->width();
-    toast->FParentHeight = frame.height();
-
-    const bool low = LowPerformance();
-    toast->ApplyOpacity(low ? AMaxAlpha : 0);
-    if (low)
-        toast->FMaxAlpha = AMaxAlpha;
+    TNotificationSlide &slide = toast->FSlide;
+    slide.DockTo(parent);
+    slide.SetRise(toast->FHeight);
+    // Without slides the toast stands at this call's opacity.
+    if (TNotificationSlide::LowPerformance())
+        slide.SetMaxAlpha(AMaxAlpha);
+    slide.SetOpacity(slide.StartAlpha());
     toast->hide();
-    toast->setGeometry(toast->FParentLeft, toast->ParentBottom() - (low ? toast->FHeight : 0),
-                       toast->FParentWidth, toast->FHeight);
+    toast->setGeometry(slide.FormLeft(), slide.StartTop(), slide.FormWidth(), toast->FHeight);
     toast->PlaceAt(toast->y());
     toast->raise();
     toast->show();
@@ -101,8 +87,7 @@ void TFrmToastMessage::HideToast()
     TFrmToastMessage *toast = Instance();
     if (!toast || !toast->isVisible())
         return;
-    toast->StopAll();
-    toast->StartSlide(TPhase::SlidingOut);
+    toast->FSlide.SlideOut();
 }
 
 void TFrmToastMessage::FreeToast()
@@ -110,35 +95,22 @@ void TFrmToastMessage::FreeToast()
     delete ToastWindow().data();
 }
 
-void TFrmToastMessage::StopAll()
-{
-    tmrShow.stop();
-    FSlide.Cancel();
-}
-
 void TFrmToastMessage::showEvent(QShowEvent *AEvent)
 {
     TFendixFormBase::showEvent(AEvent);
-    StopAll();
     lblDesc->SetText(FMessage);
     const bool warning = FToastType == TToastType::totWarning;
     panelToast->SetStyleId(warning ? QStringLiteral("panels-toast-red")
                                    : QStringLiteral("panels-toast-green"));
     PlayEventSound(warning ? TSoundEffectType::sftToastWarning : TSoundEffectType::sftToastInfo);
     ApplyStyle(panelToast, FormStyleSetName());
-    if (LowPerformance()) {
-        FPhase = TPhase::Shown;
-        tmrShow.start();
-    } else {
-        StartSlide(TPhase::SlidingIn);
-    }
+    FSlide.Start();
 }
 
 void TFrmToastMessage::hideEvent(QHideEvent *AEvent)
 {
     TFendixFormBase::hideEvent(AEvent);
-    StopAll();
-    FPhase = TPhase::Hidden;
+    FSlide.SetHidden();
 }
 
 void TFrmToastMessage::resizeEvent(QResizeEvent *AEvent)
@@ -148,59 +120,10 @@ void TFrmToastMessage::resizeEvent(QResizeEvent *AEvent)
     lblDesc->setGeometry(panelToast->rect());
 }
 
-void TFrmToastMessage::StartSlide(TPhase APhase)
-{
-    FPhase = APhase;
-    // Low-performance mode turns a slide (the slide-out a click starts) into an immediate end.
-    const int duration = LowPerformance() ? 0 : FTransitionDuration;
-    FSlide.Start(0, FTransitionDuration, static_cast<quint32>(duration));
-}
-
-void TFrmToastMessage::SlideStep()
-{
-    const int delta = static_cast<int>(FSlide.Value());
-    // A transition of 0 ms is a finished one: never divide by it.
-    const double progress = FTransitionDuration > 0 ? double(delta) / FTransitionDuration : 1.0;
-    const int alphaPart =
-        FTransitionDuration > 0 ? FMaxAlpha * delta / FTransitionDuration : int(FMaxAlpha);
-    const int heightPart = static_cast<int>(progress * FHeight);
-    if (FPhase == TPhase::SlidingIn) {
-        ApplyOpacity(alphaPart);
-        PlaceAt(ParentBottom() - heightPart);
-    } else if (FPhase == TPhase::SlidingOut) {
-        ApplyOpacity(FMaxAlpha - alphaPart);
-        PlaceAt(ParentBottom() - FHeight + heightPart);
-    }
-}
-
-void TFrmToastMessage::SlideEnded()
-{
-    if (FPhase == TPhase::SlidingIn) {
-        FPhase = TPhase::Shown;
-        tmrShow.start();
-    } else if (FPhase == TPhase::SlidingOut) {
-        hide();
-    }
-}
-
-void TFrmToastMessage::ShowEnded()
-{
-    tmrShow.stop();
-    if (LowPerformance())
-        hide();
-    else
-        StartSlide(TPhase::SlidingOut);
-}
-
-void TFrmToastMessage::ApplyOpacity(int AAlpha)
-{
-    setWindowOpacity(std::clamp(AAlpha, 0, 255) / 255.0);
-}
-
 void TFrmToastMessage::PlaceAt(int ATop)
 {
-    move(FParentLeft, ATop);
+    move(FSlide.FormLeft(), ATop);
     // Only the part above the parent's bottom edge is visible.
-    const int visible = std::clamp(ParentBottom() - ATop, 0, FHeight);
-    setMask(visible > 0 ? QRegion(0, 0, FParentWidth, visible) : QRegion(0, 0, 1, 1));
+    const int visible = std::clamp(FSlide.FormBottom() - ATop, 0, FHeight);
+    setMask(visible > 0 ? QRegion(0, 0, FSlide.FormWidth(), visible) : QRegion(0, 0, 1, 1));
 }

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "UAnimatedValues.h"
 #include "UFendixFormBases.h"
+#include "UNotificationWindows.h"
 
-#include <QPointer>
 #include <QString>
-#include <QTimer>
 
 class TFendixLabel;
 class TFendixPanel;
@@ -21,7 +19,8 @@ enum class TToastType { totInfo, totWarning };
 // There is at most one toast window in the process; it keeps the durations and opacity of the
 // call that created it (the program always passes 2000 ms, 150 ms and 255; tests pass short
 // ones) and is freed when closed (the next ShowToast makes a new one) or by FreeToast at the
-// end of the program. The slides run on the kit's animation driver. GUI thread only.
+// end of the program. It rises and sinks through the notification windows' one slide
+// (TNotificationSlide). GUI thread only.
 class TFrmToastMessage final : public TFendixFormBase
 {
     Q_OBJECT
@@ -45,14 +44,14 @@ public:
     // The toast window, or nullptr.
     [[nodiscard]] static TFrmToastMessage *Instance();
 
-    enum class TPhase { Hidden, SlidingIn, Shown, SlidingOut };
+    using TPhase = TNotificationSlide::TPhase;
 
-    [[nodiscard]] TPhase Phase() const { return FPhase; }
+    [[nodiscard]] TPhase Phase() const { return FSlide.Phase(); }
     [[nodiscard]] QString Message() const { return FMessage; }
     [[nodiscard]] TToastType ToastType() const { return FToastType; }
     [[nodiscard]] int ToastHeight() const { return FHeight; }
-    [[nodiscard]] int ShowDuration() const { return FShowDuration; }
-    [[nodiscard]] int TransitionDuration() const { return FTransitionDuration; }
+    [[nodiscard]] int ShowDuration() const { return FSlide.ShowMs(); }
+    [[nodiscard]] int TransitionDuration() const { return FSlide.TransitionMs(); }
     [[nodiscard]] TFendixPanel *Panel() const { return panelToast; }
     [[nodiscard]] TFendixLabel *Label() const { return lblDesc; }
 
@@ -62,30 +61,13 @@ protected:
     void resizeEvent(QResizeEvent *AEvent) override;
 
 private:
-    void StopAll();
-    void StartSlide(TPhase APhase);
-    void SlideStep();
-    void SlideEnded();
-    void ShowEnded();
-    void ApplyOpacity(int AAlpha);
     void PlaceAt(int ATop);
-    [[nodiscard]] int ParentBottom() const { return FParentTop + FParentHeight; }
-    [[nodiscard]] static bool LowPerformance();
 
     TFendixPanel *panelToast;
     TFendixLabel *lblDesc;
-    QTimer tmrShow;
-    TAnimatedValue FSlide; // FDelta: 0 .. FTransitionDuration over the slide
+    TNotificationSlide FSlide;
 
     QString FMessage;
     TToastType FToastType = TToastType::totInfo;
-    quint8 FMaxAlpha;
-    int FTransitionDuration;
-    int FShowDuration;
-    int FParentLeft = 0;
-    int FParentTop = 0;
-    int FParentWidth = 0;
-    int FParentHeight = 0;
     int FHeight = 0;
-    TPhase FPhase = TPhase::Hidden;
 };

@@ -3,6 +3,7 @@
 #include "UConvertUtils.h"
 #include "UHistoryHandlers.h"
 #include "ULocales.h"
+#include "UNotificationPresentations.h"
 #include "UOrderDropAddress.h"
 #include "UOrderLists.h"
 #include "UOrders.h"
@@ -104,18 +105,8 @@ QString HistoryTitleStyle(int ATitleColor)
 
 int HistoryProgressSteps(TDeliveriesStatus AStatus)
 {
-    switch (AStatus) {
-    case TDeliveriesStatus::dsAllocationCanceled:
-        return 1;
-    case TDeliveriesStatus::dsAllocated:
-        return 2;
-    case TDeliveriesStatus::dsPickupFinished:
-        return 3;
-    case TDeliveriesStatus::dsDropFinished:
-        return 4;
-    default:
-        return 0;
-    }
+    // The status popup's progress line and a history entry's light the same steps.
+    return LitProgressSteps(AStatus).value_or(0);
 }
 
 QString HistoryAddressText(const QString &ARoad, const QString &AJibun,

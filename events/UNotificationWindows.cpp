@@ -1,11 +1,14 @@
 #include "UNotificationWindows.h"
 
+#include "UFendixKitHost.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 #include "UNotificationPresentations.h"
 
 #include <QPainterPath>
 #include <QRegion>
+
+#include <algorithm>
 
 void SetUpNotificationWindow(QWidget *AWindow)
 {
@@ -20,6 +23,117 @@ void SetRoundedMask(QWidget *AWindow, double ARadius)
     QPainterPath shape;
     shape.addRoundedRect(QRectF(AWindow->rect()), ARadius, ARadius);
     AWindow->setMask(QRegion(shape.toFillPolygon().toPolygon()));
+}
+
+TNotificationSlide::TNotificationSlide(QWidget *AWindow, std::function<void(int ATop)> APlace,
+                                       std::function<void()> AEnded)
+    : FWindow(AWindow), FPlace(std::move(APlace)), FEnded(std::move(AEnded)),
+      FStay([this] { StayEnded(); })
+{
+    FSlide.OnStep = [this] { Step(); };
+    FSlide.OnFinished = [this] { Finished(); };
+}
+
+bool TNotificationSlide::LowPerformance()
+{
+    return KitHost().LowPerformanceMode();
+}
+
+void TNotificationSlide::DockTo(const QWidget *AForm)
+{
+    const QRect frame = AForm->frameGeometry();
+    FFormLeft = frame.left();
+    FFormTop = frame.top();
+    FFormWidth = AForm->width();
+    FFormHeight = frame.height();
+}
+
+void TNotificationSlide::SetTimes(int ATransitionMs, int AShowMs)
+{
+    FTransitionMs = std::max(0, ATransitionMs);
+    FShowMs = std::max(0, AShowMs);
+}
+
+int TNotificationSlide::StartTop() const
+{
+    return LowPerformance() ? FormBottom() - FRise : FormBottom();
+}
+
+int TNotificationSlide::StartAlpha() const
+{
+    return LowPerformance() ? FMaxAlpha : 0;
+}
+
+void TNotificationSlide::SetOpacity(int AAlpha)
+{
+    FWindow->setWindowOpacity(std::clamp(AAlpha, 0, 255) / 255.0);
+}
+
+void TNotificationSlide::Start()
+{
+    Stop();
+    if (LowPerformance()) {
+        FPhase = TPhase::Shown;
+        FStay.Start(FShowMs);
+        return;
+    }
+    FPhase = TPhase::SlidingIn;
+    FSlide.Start(0, FTransitionMs, static_cast<quint32>(FTransitionMs));
+}
+
+void TNotificationSlide::SlideOut()
+{
+    Stop();
+    FPhase = TPhase::SlidingOut;
+    // Low-performance mode turns the slide into an immediate end.
+    const int duration = LowPerformance() ? 0 : FTransitionMs;
+    FSlide.Start(0, FTransitionMs, static_cast<quint32>(duration));
+}
+
+void TNotificationSlide::Stop()
+{
+    FStay.Stop();
+    FSlide.Cancel();
+}
+
+void TNotificationSlide::SetHidden()
+{
+    Stop();
+    FPhase = TPhase::Hidden;
+}
+
+void TNotificationSlide::Step()
+{
+    const int delta = static_cast<int>(FSlide.Value());
+    // A slide of 0 ms is a finished one: never divide by it.
+    const double progress = FTransitionMs > 0 ? double(delta) / FTransitionMs : 1.0;
+    const int alphaPart = FTransitionMs > 0 ? FMaxAlpha * delta / FTransitionMs : FMaxAlpha;
+    const int risen = static_cast<int>(progress * FRise);
+    if (FPhase == TPhase::SlidingIn) {
+        SetOpacity(alphaPart);
+        FPlace(FormBottom() - risen);
+    } else if (FPhase == TPhase::SlidingOut) {
+        SetOpacity(FMaxAlpha - alphaPart);
+        FPlace(FormBottom() - FRise + risen);
+    }
+}
+
+void TNotificationSlide::Finished()
+{
+    if (FPhase == TPhase::SlidingIn) {
+        FPhase = TPhase::Shown;
+        FStay.Start(FShowMs);
+    } else if (FPhase == TPhase::SlidingOut) {
+        FEnded();
+    }
+}
+
+void TNotificationSlide::StayEnded()
+{
+    if (LowPerformance())
+        FEnded();
+    else
+        SlideOut();
 }
 
 TFrmWaitingCount::TFrmWaitingCount() : TFendixFormBase(nullptr)

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "UAnimatedValues.h"
+#include "UDueTimers.h"
 #include "UFendixFormBases.h"
 
 #include <QPointer>
+
+#include <functional>
 
 class TFendixLabel;
 class TFendixPanel;
@@ -12,6 +16,72 @@ class TFendixPanel;
 void SetUpNotificationWindow(QWidget *AWindow);
 // Clips AWindow to its rectangle with corners of ARadius pixels (its height / 2: a pill).
 void SetRoundedMask(QWidget *AWindow, double ARadius);
+
+// The placement of a notification window that rises out of the bottom edge of a form, stays a
+// while and sinks back (the toast, the status popup): its phases, its opacity from 0 to its
+// most and back, and how far its top has risen, on the kit's animation driver; its stay is a
+// due timer over the one clock. In low-performance mode the window stands at its height from
+// the start and goes at the end of its stay, without sliding. The window places itself (APlace:
+// its top, screen coordinates) and goes (AEnded: it has sunk back, or its stay ended without
+// sliding). GUI thread only.
+class TNotificationSlide final
+{
+public:
+    enum class TPhase { Hidden, SlidingIn, Shown, SlidingOut };
+
+    TNotificationSlide(QWidget *AWindow, std::function<void(int ATop)> APlace,
+                       std::function<void()> AEnded);
+
+    // The form the window rises out of (its frame, screen coordinates), the height its top rises
+    // to above the form's bottom edge, its slide and stay, and its most opacity (0..255).
+    void DockTo(const QWidget *AForm);
+    void SetRise(int ARisePx) { FRise = ARisePx; }
+    void SetTimes(int ATransitionMs, int AShowMs);
+    void SetMaxAlpha(int AAlpha) { FMaxAlpha = AAlpha; }
+    [[nodiscard]] int FormLeft() const { return FFormLeft; }
+    [[nodiscard]] int FormWidth() const { return FFormWidth; }
+    [[nodiscard]] int FormBottom() const { return FFormTop + FFormHeight; }
+    [[nodiscard]] int Rise() const { return FRise; }
+    [[nodiscard]] int MaxAlpha() const { return FMaxAlpha; }
+    [[nodiscard]] int TransitionMs() const { return FTransitionMs; }
+    [[nodiscard]] int ShowMs() const { return FShowMs; }
+    [[nodiscard]] TPhase Phase() const { return FPhase; }
+    // The window's top before it rises (at the edge, or risen in low-performance mode) and its
+    // opacity then (0..255).
+    [[nodiscard]] int StartTop() const;
+    [[nodiscard]] int StartAlpha() const;
+
+    // Slides in (or stands for its stay in low-performance mode); the window is shown.
+    void Start();
+    // Slides out from now (low-performance mode: goes at once).
+    void SlideOut();
+    // Stops the slide and the stay where they are.
+    void Stop();
+    // The window went (hidden): nothing runs.
+    void SetHidden();
+    void SetOpacity(int AAlpha);
+    [[nodiscard]] static bool LowPerformance();
+
+private:
+    void Step();
+    void Finished();
+    void StayEnded();
+
+    QWidget *FWindow;
+    std::function<void(int)> FPlace;
+    std::function<void()> FEnded;
+    TAnimatedValue FSlide; // FDelta: 0 .. FTransitionMs over the slide
+    TDueTimer FStay;
+    TPhase FPhase = TPhase::Hidden;
+    int FFormLeft = 0;
+    int FFormTop = 0;
+    int FFormWidth = 0;
+    int FFormHeight = 0;
+    int FRise = 0;
+    int FTransitionMs = 0;
+    int FShowMs = 0;
+    int FMaxAlpha = 255;
+};
 
 // A red pill that counts the notifications waiting behind the ones shown ("+n"): the alarm
 // stack's counter under its fifth alarm and the status popup's badge above it. A notification

@@ -1,6 +1,5 @@
-// The order card's button: accept (whose outcomes UOrderActionSites decides for the card and the
-// detail page's bar alike), request delivery and resolve through the common order actions, and
-// departure, arrival and prepared, which the card runs itself.
+// The order card's button: accept, request delivery, resolve, departure, arrival and prepared,
+// run by the order actions' one dispatch (UOrderActionSites), with the card as the site.
 //
 // Every action works on a copy of the card's order that its callbacks keep alive, and holds the
 // order's action mark until it ends, so a second press starts nothing. The board's own order
@@ -12,12 +11,9 @@
 #include "UFrameOrderDetail.h"
 
 #include "UCommonOrderActionsUIHandler.h"
-#include "UOrderActionMessages.h"
 #include "UOrderActionSites.h"
 #include "UOrderLists.h"
-#include "UOrderPrepareFlows.h"
 #include "UOrders.h"
-#include "USelfDeliveryStatusFlows.h"
 
 #include <memory>
 
@@ -39,11 +35,32 @@ TFendixFormAnalytic *CallerOf(QWidget *AWidget)
     return nullptr;
 }
 
+// The card's action as the dispatch names it.
+TOrderActionKind ActionKindOf(TOrderCardAction AAction)
+{
+    switch (AAction) {
+    case TOrderCardAction::actAccept:
+        return TOrderActionKind::oakAccept;
+    case TOrderCardAction::actRequestDelivery:
+        return TOrderActionKind::oakRequestDelivery;
+    case TOrderCardAction::actResolveDelivery:
+        return TOrderActionKind::oakResolveDelivery;
+    case TOrderCardAction::actDepature:
+        return TOrderActionKind::oakDeparture;
+    case TOrderCardAction::actArrived:
+        return TOrderActionKind::oakArrival;
+    case TOrderCardAction::actPrepared:
+    case TOrderCardAction::ocaNone: // never pressed (RunAction)
+        break;
+    }
+    return TOrderActionKind::oakPrepared;
+}
+
 } // namespace
 
 void TFrameOrderDetail::RunAction(TOrderCardAction AAction)
 {
-    if (!FHasOrder)
+    if (!FHasOrder || AAction == TOrderCardAction::ocaNone)
         return;
     // Nothing starts while the order's last action has not ended.
     std::shared_ptr<TOrderActionMark> mark = TOrderActionMark::TakeForPress(
@@ -51,26 +68,25 @@ void TFrameOrderDetail::RunAction(TOrderCardAction AAction)
         QStringLiteral("the press"));
     if (!mark)
         return;
-    switch (AAction) {
-    case TOrderCardAction::actAccept:
-        AcceptOrder(std::move(mark));
-        return;
-    case TOrderCardAction::actRequestDelivery:
-        RequestDelivery(std::move(mark));
-        return;
-    case TOrderCardAction::actResolveDelivery:
-        ResolveDelivery(std::move(mark));
-        return;
-    case TOrderCardAction::actDepature:
-    case TOrderCardAction::actArrived:
-        ChangeSelfDeliveryStatus(AAction, std::move(mark));
-        return;
-    case TOrderCardAction::actPrepared:
-        PrepareOrder(std::move(mark));
-        return;
-    case TOrderCardAction::ocaNone:
-        return;
-    }
+    std::shared_ptr<TOrder> copy = OrderWorkingCopy(*FOrder);
+    const TBoardOrder board = BoardOrderOf(copy->GetOrderId());
+    TOrderActionSite site;
+    site.Caller = CallerOf(this);
+    // The board's own order shows as being worked on; the board's reads show the outcome.
+    site.ShowBusy = [board](TOrder &ACopy, bool ABusy) {
+        ACopy.SetIsProcessing(ABusy);
+        if (board.Order != nullptr && board.Token.IsAlive())
+            CopyProcessingFlags(ACopy, *board.Order);
+    };
+    // Called within the press, while the card still shows the order.
+    site.ShowWorkedOn = [this, alive = TLifetimeToken::Of(this)](TOrder &ACopy) {
+        if (alive.IsAlive())
+            RefreshOrders(ACopy, FOrderList);
+    };
+    site.ShowsBoardOrder = true;
+    TDelivery *delivery = &copy->CurrentDelivery();
+    RunOrderAction(ActionKindOf(AAction), std::move(site), std::move(copy), delivery,
+                   std::move(mark));
 }
 
 TFrameOrderDetail::TBoardOrder TFrameOrderDetail::BoardOrderOf(double AOrderId) const
@@ -82,101 +98,10 @@ TFrameOrderDetail::TBoardOrder TFrameOrderDetail::BoardOrderOf(double AOrderId) 
     return board;
 }
 
-TFrameOrderDetail::TBoardOrder TFrameOrderDetail::ShowProcessing(TOrder &ACopy)
-{
-    ACopy.SetIsProcessing(true);
-    const TBoardOrder board = BoardOrderOf(ACopy.GetOrderId());
-    SyncProcessing(ACopy);
-    RefreshOrders(ACopy, FOrderList);
-    return board;
-}
-
 void TFrameOrderDetail::SyncProcessing(const TOrder &AOrder)
 {
     if (FOrderList == nullptr)
         return;
     if (TOrder *order = FOrderList->GetOrder(AOrder.GetOrderId()))
         CopyProcessingFlags(AOrder, *order);
-}
-
-std::function<void()> TFrameOrderDetail::EndAction(std::shared_ptr<TOrder> ACopy,
-                                                   TBoardOrder ABoardOrder, const QString &AQuery)
-{
-    // The flag is cleared on the board's order itself: by now it may have left the group list
-    // the card showed it from (another tab, a recount), and the card may show another order or
-    // be gone. A full read since keeps the board's record with its flags, so the flag is
-    // cleared there too; a record the board has dropped is left alone (its token has ended).
-    return [copy = std::move(ACopy), board = std::move(ABoardOrder), AQuery] {
-        copy->SetIsProcessing(false);
-        if (board.Order != nullptr && board.Token.IsAlive())
-            CopyProcessingFlags(*copy, *board.Order);
-        RefreshOrderWith(copy->GetOrderId(), AQuery);
-    };
-}
-
-// ---- Through the common order actions
-
-void TFrameOrderDetail::AcceptOrder(std::shared_ptr<TOrderActionMark> AMark)
-{
-    std::shared_ptr<TOrder> copy = OrderWorkingCopy(*FOrder);
-    const TBoardOrder board = BoardOrderOf(copy->GetOrderId());
-    TOrderActionSite site;
-    site.Caller = CallerOf(this);
-    // The board's own order shows as being worked on, from the confirmed popup to the end; the
-    // board's reads show the outcome.
-    site.ShowBusy = [board](TOrder &ACopy, bool ABusy) {
-        ACopy.SetIsProcessing(ABusy);
-        if (board.Order != nullptr && board.Token.IsAlive())
-            CopyProcessingFlags(ACopy, *board.Order);
-    };
-    RunAcceptOrder(std::move(site), std::move(copy), std::move(AMark));
-}
-
-void TFrameOrderDetail::RequestDelivery(std::shared_ptr<TOrderActionMark> AMark)
-{
-    std::shared_ptr<TOrder> copy = OrderWorkingCopy(*FOrder);
-    auto refresh = [AMark](TOrder &AOrder, TDelivery &) {
-        RefreshOrderWith(AOrder.GetOrderId(), QStringLiteral("order_deliveries.gql"));
-    };
-    CommonOrderActionsUIHandler().HandleRequestDelivery(CallerOf(this), copy,
-                                                        &copy->CurrentDelivery(), refresh, refresh);
-}
-
-void TFrameOrderDetail::ResolveDelivery(std::shared_ptr<TOrderActionMark> AMark)
-{
-    std::shared_ptr<TOrder> copy = OrderWorkingCopy(*FOrder);
-    auto refresh = [AMark](TOrder &AOrder) {
-        RefreshOrderWith(AOrder.GetOrderId(), QStringLiteral("order_deliveries.gql"));
-    };
-    CommonOrderActionsUIHandler().HandleResolveDelivery(
-        CallerOf(this), copy, &copy->CurrentDelivery(),
-        [refresh](TOrder &AOrder, TDelivery &) { refresh(AOrder); }, refresh,
-        [AMark](TOrder &, TDelivery &) {});
-}
-
-// ---- The card's own actions
-
-void TFrameOrderDetail::ChangeSelfDeliveryStatus(TOrderCardAction AAction,
-                                                 std::shared_ptr<TOrderActionMark> AMark)
-{
-    const bool departure = AAction == TOrderCardAction::actDepature;
-    const TDeliveriesStatus status =
-        departure ? TDeliveriesStatus::dsPickupFinished : TDeliveriesStatus::dsDropFinished;
-    std::shared_ptr<TOrder> copy = OrderWorkingCopy(*FOrder);
-    const TBoardOrder board = ShowProcessing(*copy);
-    auto finish = EndAction(copy, board, QStringLiteral("order_deliveries.gql"));
-    RunSelfDeliveryStatusFlow(copy, &copy->CurrentDelivery(), status,
-                              [finish, AMark](bool) { finish(); });
-}
-
-void TFrameOrderDetail::PrepareOrder(std::shared_ptr<TOrderActionMark> AMark)
-{
-    std::shared_ptr<TOrder> copy = OrderWorkingCopy(*FOrder);
-    const TBoardOrder board = ShowProcessing(*copy);
-    auto finish = EndAction(copy, board, QStringLiteral("order_statuses.gql"));
-    const TOrderCardContext context = TOrderCardContext::Current();
-    TPrepareOrderOptions options;
-    options.BrisdeckStore = context.IsBrisdeckStore;
-    options.MainAddressType = context.MainAddressType;
-    RunPrepareOrderFlow(copy, options, [finish, AMark] { finish(); });
 }

@@ -98,16 +98,10 @@ private:
     [[nodiscard]] int StatusTextWidth() const;
     void LayoutControls();
     void ClickCard();
-    // The button's action on a working copy of the order (UFrameOrderDetail.Actions.cpp):
-    // accept, request and resolve through the common order actions, departure, arrival and
-    // prepared by the card itself. Nothing while the order's last action runs.
+    // The button's action on a working copy of the order (UFrameOrderDetail.Actions.cpp), run
+    // by the order actions' one dispatch (RunOrderAction) as this card's site. Nothing while
+    // the order's last action runs.
     void RunAction(TOrderCardAction AAction);
-    void AcceptOrder(std::shared_ptr<TOrderActionMark> AMark);
-    void RequestDelivery(std::shared_ptr<TOrderActionMark> AMark);
-    void ResolveDelivery(std::shared_ptr<TOrderActionMark> AMark);
-    void ChangeSelfDeliveryStatus(TOrderCardAction AAction,
-                                  std::shared_ptr<TOrderActionMark> AMark);
-    void PrepareOrder(std::shared_ptr<TOrderActionMark> AMark);
     // The board's own order an action works for, while it lasts.
     struct TBoardOrder
     {
@@ -115,13 +109,6 @@ private:
         TLifetimeToken Token;
     };
     [[nodiscard]] TBoardOrder BoardOrderOf(double AOrderId) const;
-    // Flags the copy as being worked on, on the board too, and shows it so at once; returns the
-    // board's order (none when the group list does not hold it).
-    TBoardOrder ShowProcessing(TOrder &ACopy);
-    // How every action ends, whichever way: the board's order is unflagged and read again with
-    // AQuery (the card may show another order by then, or be gone).
-    [[nodiscard]] static std::function<void()>
-    EndAction(std::shared_ptr<TOrder> ACopy, TBoardOrder ABoardOrder, const QString &AQuery);
     // Presses, moves, releases and wheel turns on AWidget and its children reach the card.
     void WatchPointer(QWidget *AWidget);
 

@@ -1,6 +1,5 @@
 #include "UFrameCurrentOrderActions.h"
 
-#include "UAppSettings.h"
 #include "UCommonOrderActionsUIHandler.h"
 #include "UDeliveries.h"
 #include "UDeliveryPictures.h"
@@ -15,9 +14,7 @@
 #include "ULocales.h"
 #include "UOrderActionMessages.h"
 #include "UOrderActionSites.h"
-#include "UOrderPrepareFlows.h"
 #include "UOrders.h"
-#include "USelfDeliveryStatusFlows.h"
 #include "UTypes.Messages.h"
 #include "UWindowMessageQueue.h"
 
@@ -35,8 +32,6 @@ constexpr int kMarginPx = 16;
 constexpr int kButtonHeightPx = 48;
 constexpr int kGapPx = 8;
 constexpr int kIconPx = 16;
-
-const QString kDeliveriesQuery = QStringLiteral("order_deliveries.gql");
 
 // The delivery of ACopy that stands for ADelivery of AOrder (the order's current delivery is an
 // object of its own, not an element of its list).
@@ -282,29 +277,7 @@ void TFrameCurrentOrderActions::RunAction(TCurrentOrderAction AAction)
         CurrentOrderActionName(AAction));
     if (!mark)
         return;
-    switch (AAction) {
-    case A::actAccept:
-        AcceptOrder(std::move(mark));
-        return;
-    case A::actRequestDelivery:
-        RequestDelivery(std::move(mark));
-        return;
-    case A::actResolveDelivery:
-        ResolveDelivery(std::move(mark));
-        return;
-    case A::actCancelDelivery:
-        CancelDelivery(std::move(mark));
-        return;
-    case A::actDepature:
-    case A::actArrived:
-        ChangeSelfDeliveryStatus(AAction, std::move(mark));
-        return;
-    case A::actPrepared:
-        PrepareOrder(std::move(mark));
-        return;
-    default:
-        return;
-    }
+    RunOrderOperation(AAction, std::move(mark));
 }
 
 void TFrameCurrentOrderActions::ModifyOrder()
@@ -316,103 +289,55 @@ void TFrameCurrentOrderActions::ModifyOrder()
     WindowMessages::Send(message);
 }
 
-void TFrameCurrentOrderActions::AcceptOrder(std::shared_ptr<TOrderActionMark> AMark)
+void TFrameCurrentOrderActions::RunOrderOperation(TCurrentOrderAction AAction,
+                                                  std::shared_ptr<TOrderActionMark> AMark)
 {
+    TOrderActionKind kind = TOrderActionKind::oakAccept;
+    switch (AAction) {
+    case A::actAccept:
+        kind = TOrderActionKind::oakAccept;
+        break;
+    case A::actRequestDelivery:
+        kind = TOrderActionKind::oakRequestDelivery;
+        break;
+    case A::actResolveDelivery:
+        kind = TOrderActionKind::oakResolveDelivery;
+        break;
+    case A::actCancelDelivery:
+        kind = TOrderActionKind::oakCancelDelivery;
+        break;
+    case A::actDepature:
+        kind = TOrderActionKind::oakDeparture;
+        break;
+    case A::actArrived:
+        kind = TOrderActionKind::oakArrival;
+        break;
+    case A::actPrepared:
+        kind = TOrderActionKind::oakPrepared;
+        break;
+    default:
+        return;
+    }
+    std::shared_ptr<TOrder> copy = OrderWorkingCopy(*FOrder);
+    TDelivery *delivery = DeliveryIn(*copy, *FOrder, FDelivery);
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
     TOrderActionSite site;
     site.Caller = FHost->ActionsCaller();
     site.BusyFromPress = true;
-    // The bar's busy state is the page's: it holds every button of the page while the popup is
+    // The bar's busy state is the page's: it holds every button of the page while a popup is
     // open and the server works; it is only ended while the bar lives.
-    site.ShowBusy = [this, alive = TLifetimeToken::Of(this)](TOrder &, bool ABusy) {
+    site.ShowBusy = [this, alive](TOrder &, bool ABusy) {
         if (alive.IsAlive())
             SetDataUpdating(ABusy);
     };
     site.ReadAgain = [](double AOrderId, const QString &AQueryId, bool AForce) {
         RefreshOrderDetailWith(AOrderId, AQueryId, AForce);
     };
-    RunAcceptOrder(std::move(site), OrderWorkingCopy(*FOrder), std::move(AMark));
-}
-
-void TFrameCurrentOrderActions::RequestDelivery(std::shared_ptr<TOrderActionMark> AMark)
-{
-    std::shared_ptr<TOrder> copy = OrderWorkingCopy(*FOrder);
-    auto reread = [AMark](TOrder &AOrder, TDelivery &) {
-        RefreshOrderDetailWith(AOrder.GetOrderId(), QString());
-    };
-    CommonOrderActionsUIHandler().HandleRequestDelivery(
-        FHost->ActionsCaller(), copy, DeliveryIn(*copy, *FOrder, FDelivery), reread, reread);
-}
-
-void TFrameCurrentOrderActions::ResolveDelivery(std::shared_ptr<TOrderActionMark> AMark)
-{
-    std::shared_ptr<TOrder> copy = OrderWorkingCopy(*FOrder);
-    const TLifetimeToken alive = TLifetimeToken::Of(this);
-    auto idle = [this, alive] {
+    site.RefreshHost = [this, alive](double AOrderId) {
         if (alive.IsAlive())
-            SetDataUpdating(false);
+            FHost->RefreshActionsHost(AOrderId, FReadOnly);
     };
-    auto reread = [idle, AMark](TOrder &AOrder, TDelivery &) {
-        idle();
-        RefreshOrderDetailWith(AOrder.GetOrderId(), QString());
-    };
-    auto cancelled = [idle, AMark](TOrder &) {
-        idle();
-        // The order is gone from the store's work: back to where the store came from.
-        WindowMessages::Send(UmGoBack{});
-    };
-    SetDataUpdating(true);
-    if (!CommonOrderActionsUIHandler().HandleResolveDelivery(FHost->ActionsCaller(), copy,
-                                                             DeliveryIn(*copy, *FOrder, FDelivery),
-                                                             reread, cancelled, reread))
-        idle();
-}
-
-void TFrameCurrentOrderActions::CancelDelivery(std::shared_ptr<TOrderActionMark> AMark)
-{
-    std::shared_ptr<TOrder> copy = OrderWorkingCopy(*FOrder);
-    CommonOrderActionsUIHandler().HandleCancelDelivery(
-        copy, DeliveryIn(*copy, *FOrder, FDelivery),
-        [AMark](TOrder &AOrder, TDelivery &) { RefreshOrderDetailWith(AOrder.GetOrderId(), {}); },
-        [AMark](TOrder &, TDelivery &) {});
-}
-
-void TFrameCurrentOrderActions::ChangeSelfDeliveryStatus(TCurrentOrderAction AAction,
-                                                         std::shared_ptr<TOrderActionMark> AMark)
-{
-    if (FDelivery == nullptr)
-        return;
-    const TDeliveriesStatus status = AAction == A::actDepature ? TDeliveriesStatus::dsPickupFinished
-                                                               : TDeliveriesStatus::dsDropFinished;
-    std::shared_ptr<TOrder> copy = OrderWorkingCopy(*FOrder);
-    const TLifetimeToken alive = TLifetimeToken::Of(this);
-    const double orderId = copy->GetOrderId();
-    SetDataUpdating(true);
-    RunSelfDeliveryStatusFlow(copy, DeliveryIn(*copy, *FOrder, FDelivery), status,
-                              [this, alive, orderId, AMark](bool) {
-                                  if (!alive.IsAlive())
-                                      return;
-                                  SetDataUpdating(false);
-                                  FHost->RefreshActionsHost(orderId, FReadOnly);
-                              });
-}
-
-void TFrameCurrentOrderActions::PrepareOrder(std::shared_ptr<TOrderActionMark> AMark)
-{
-    const TCurrentOrderActionsContext context =
-        TCurrentOrderActionsContext::Current(FHost->ActionsHostKind());
-    // Offered to Brisdeck stores only.
-    if (!context.IsBrisdeckStore)
-        return;
-    std::shared_ptr<TOrder> copy = OrderWorkingCopy(*FOrder);
-    const TLifetimeToken alive = TLifetimeToken::Of(this);
-    const double orderId = copy->GetOrderId();
-    TPrepareOrderOptions options;
-    options.BrisdeckStore = true;
-    options.MainAddressType = AppSettings().Default().MainAddressType();
-    SetDataUpdating(true);
-    RunPrepareOrderFlow(copy, options, [this, alive, orderId, AMark] {
-        if (alive.IsAlive())
-            SetDataUpdating(false);
-        RefreshOrderDetailWith(orderId, QString());
-    });
+    // The order is gone from the store's work: back to where the store came from.
+    site.Leave = [] { WindowMessages::Send(UmGoBack{}); };
+    RunOrderAction(kind, std::move(site), std::move(copy), delivery, std::move(AMark));
 }

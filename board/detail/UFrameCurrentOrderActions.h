@@ -111,14 +111,9 @@ private:
     [[nodiscard]] bool IsDetailPage() const;
     [[nodiscard]] bool IsEnabledAction(TCurrentOrderAction AAction) const;
 
-    // The operations (each on its own copy of the order, holding the order's action mark).
-    void AcceptOrder(std::shared_ptr<TOrderActionMark> AMark);
-    void RequestDelivery(std::shared_ptr<TOrderActionMark> AMark);
-    void ResolveDelivery(std::shared_ptr<TOrderActionMark> AMark);
-    void CancelDelivery(std::shared_ptr<TOrderActionMark> AMark);
-    void ChangeSelfDeliveryStatus(TCurrentOrderAction AAction,
-                                  std::shared_ptr<TOrderActionMark> AMark);
-    void PrepareOrder(std::shared_ptr<TOrderActionMark> AMark);
+    // The operations, each on its own copy of the order holding the order's action mark, run
+    // by the order actions' one dispatch (RunOrderAction) with the bar as the site.
+    void RunOrderOperation(TCurrentOrderAction AAction, std::shared_ptr<TOrderActionMark> AMark);
     void ModifyOrder();
 
     ICurrentOrderActionsHost *FHost;

@@ -3,56 +3,22 @@
 #include "UCommonOrderActionsUIHandler.h"
 #include "UDeliveries.h"
 #include "UFendixButtons.h"
-#include "UFendixPanels.h"
-#include "UFendixScaling.h"
 #include "UFrameCurrentOrderActions.h"
 #include "UFrameOrderDeliveryInfo.h"
 #include "UFrameOrderNonDeliveryInfo.h"
 #include "UFrameOrderOrderInfo.h"
-#include "UFrameSkeletonOrderDetail.h"
 #include "UFrameTitleBarCurrentOrderDetail.h"
 #include "UFrmCreateReorder.h"
-#include "UFrmToastMessage.h"
-#include "ULifetimes.h"
 #include "ULocales.h"
 #include "ULoggers.h"
 #include "UOrderDetailPresentations.h"
 #include "UOrderNotificationHandlers.h"
 #include "UOrders.h"
-#include "UStores.h"
 #include "UTypes.Messages.h"
 #include "UTypes.Model.h"
-#include "UUsers.h"
 #include "UWindowMessageQueue.h"
 
-#include <QApplication>
-#include <QHideEvent>
-#include <QScrollArea>
-
 #include <nlohmann/json.hpp>
-
-namespace {
-
-// Design pixels.
-namespace DetailPageDesign {
-using OrderDetailLayout::kMargin;
-using OrderDetailLayout::kRightWidth;
-constexpr int kSectionSide = 8;
-constexpr int kOptionHeight = 56;
-constexpr int kOptionButtonHeight = 40;
-constexpr int kOptionGap = 8;
-} // namespace DetailPageDesign
-
-TFendixButton *MakeOptionButton(QWidget *AParent, const char *AName)
-{
-    auto *button = new TFendixButton(AParent);
-    button->setObjectName(QLatin1String(AName));
-    button->SetStyleId(QStringLiteral("buttons-outlined-medium-primary"));
-    button->hide();
-    return button;
-}
-
-} // namespace
 
 void LogOrderWindowNotBuilt(const char *ACode, const char *AWindow, double AOrderId,
                             double ADeliveryId)
@@ -67,55 +33,17 @@ void LogOrderWindowNotBuilt(const char *ACode, const char *AWindow, double AOrde
 
 TFrameCurrentOrderDetailMain::TFrameCurrentOrderDetailMain(QWidget *AParent,
                                                            std::uintptr_t AOwnerHandle)
-    : TFendixContentFrame(AParent), FOwnerHandle(AOwnerHandle), FOrder(std::make_unique<TOrder>()),
+    : TOrderDetailPage(AParent, AOwnerHandle, "panelDeliveryOption"),
       FBusy(this, [this](bool) { UpdateActionsEnabled(); })
 {
     setObjectName(QStringLiteral("FrameCurrentOrderDetailMain"));
-    panelOrderDetailMain = new TFendixPanel(this);
-    panelOrderDetailMain->setObjectName(QStringLiteral("panelOrderDetailMain"));
-    panelOrderDetailMain->SetStyleId(QStringLiteral("panels-background"));
-    panelContent = new QWidget(panelOrderDetailMain);
-    panelContent->setObjectName(QStringLiteral("panelContent"));
-    panelLeft = new TFendixPanel(panelContent);
-    panelLeft->setObjectName(QStringLiteral("panelLeft"));
-    panelLeft->SetStyleId(QStringLiteral("panels-background"));
-    panelRight = new TFendixPanel(panelContent);
-    panelRight->setObjectName(QStringLiteral("panelRight"));
-    panelRight->SetStyleId(QStringLiteral("panels-background"));
+    OrderInfo()->ShareBusyState(FBusy.State());
+    DeliveryInfo()->ShareBusyState(FBusy.State());
 
-    // The right column scrolls when its sections are taller than the page; the action bar
-    // stays at its foot.
-    sbRight = new QScrollArea(panelRight);
-    sbRight->setObjectName(QStringLiteral("sbRight"));
-    sbRight->setFrameShape(QFrame::NoFrame);
-    sbRight->setWidgetResizable(false);
-    // The wheel scrolls it; a bar beside the sections would narrow them.
-    sbRight->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    sbRight->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    sbRight->viewport()->setAutoFillBackground(false);
-    panelRightColumn = new QWidget;
-    panelRightColumn->setObjectName(QStringLiteral("panelRightColumn"));
-    sbRight->setWidget(panelRightColumn);
-    FFrameOrderInfo = TFrameOrderOrderInfo::Attach(panelLeft, this);
-    FFrameOrderInfo->ShareBusyState(FBusy.State());
-    FFrameDeliveryInfo = TFrameOrderDeliveryInfo::Attach(panelRightColumn, this);
-    connect(FFrameDeliveryInfo, &TFrameOrderDeliveryInfo::HeightChanged, this,
-            &TFrameCurrentOrderDetailMain::LayOut);
-    FFrameDeliveryInfo->ShareBusyState(FBusy.State());
-
-    FFrameNonDeliveryInfo = TFrameOrderNonDeliveryInfo::Attach(panelRightColumn, this);
-    connect(FFrameNonDeliveryInfo, &TFrameOrderNonDeliveryInfo::HeightChanged, this,
-            &TFrameCurrentOrderDetailMain::LayOut);
-
-    panelDeliveryOption = new TFendixPanel(panelRightColumn);
-    panelDeliveryOption->setObjectName(QStringLiteral("panelDeliveryOption"));
-    panelDeliveryOption->SetStyleId(QStringLiteral("panels-background"));
-    btnCreateAdditionDelivery = MakeOptionButton(panelDeliveryOption, "btnCreateAdditionDelivery");
-    btnRiderMessage = MakeOptionButton(panelDeliveryOption, "btnRiderMessage");
-    btnRiderMessage->SetText(QStringLiteral("라이더 메시지"));
-    btnRequestDelivery = MakeOptionButton(panelDeliveryOption, "btnRequestDelivery");
-    btnRequestDelivery->SetTextLocaleId(QStringLiteral("text.Orders.Commons.requestDelivery"));
-    btnRequestDelivery->SetText(LocaleText(QStringLiteral("text.Orders.Commons.requestDelivery")));
+    btnCreateAdditionDelivery = AddOptionButton("btnCreateAdditionDelivery", nullptr, nullptr);
+    btnRiderMessage = AddOptionButton("btnRiderMessage", nullptr, "라이더 메시지");
+    btnRequestDelivery =
+        AddOptionButton("btnRequestDelivery", "text.Orders.Commons.requestDelivery", nullptr);
     connect(btnCreateAdditionDelivery, &TFendixControl::Clicked, this, [this] {
         if (FExtraIsReorder)
             actReorderExecute();
@@ -133,27 +61,13 @@ TFrameCurrentOrderDetailMain::TFrameCurrentOrderDetailMain(QWidget *AParent,
     connect(FFrameActions, &TFrameCurrentOrderActions::HeightChanged, this,
             &TFrameCurrentOrderDetailMain::LayOut);
 
-    FFrameSkeleton = TFrameSkeletonOrderDetail::Attach(panelOrderDetailMain);
-    panelContent->hide();
-    FFrameDeliveryInfo->hide();
-    FFrameNonDeliveryInfo->hide();
-    resize(kDesignWidth, kDesignHeight);
-    ClearContents();
-}
-
-TFrameCurrentOrderDetailMain::~TFrameCurrentOrderDetailMain()
-{
-    SetWaitCursor(false);
+    FinishPage();
 }
 
 TFrameCurrentOrderDetailMain *TFrameCurrentOrderDetailMain::Attach(QWidget *AParent,
                                                                    std::uintptr_t AOwnerHandle)
 {
-    auto *page = CreateForm<TFrameCurrentOrderDetailMain>(AParent, AOwnerHandle);
-    if (AParent)
-        page->setGeometry(AParent->rect());
-    page->show();
-    return page;
+    return AttachPage<TFrameCurrentOrderDetailMain>(AParent, AOwnerHandle);
 }
 
 TFrameTitleBarCurrentOrderDetail *TFrameCurrentOrderDetailMain::DetailTitleBar() const
@@ -161,31 +75,10 @@ TFrameTitleBarCurrentOrderDetail *TFrameCurrentOrderDetailMain::DetailTitleBar()
     return qobject_cast<TFrameTitleBarCurrentOrderDetail *>(TitleBarArea());
 }
 
-double TFrameCurrentOrderDetailMain::OrderId() const
-{
-    return FOrder->GetOrderId();
-}
-
-bool TFrameCurrentOrderDetailMain::ContentShown() const
-{
-    return FHasOrder && !panelContent->isHidden();
-}
-
-bool TFrameCurrentOrderDetailMain::SkeletonShown() const
-{
-    return !FFrameSkeleton->isHidden();
-}
-
 void TFrameCurrentOrderDetailMain::ClearContents()
 {
     SetDataUpdating(false);
-    FHasOrder = false;
-    FFrameOrderInfo->HideContents();
-    FFrameDeliveryInfo->HideContents();
-    FFrameNonDeliveryInfo->HideContents();
-    for (TFendixButton *button : {btnCreateAdditionDelivery, btnRiderMessage, btnRequestDelivery})
-        button->hide();
-    panelDeliveryOption->hide();
+    TOrderDetailPage::ClearContents();
     FFrameActions->RefreshContents(nullptr, nullptr, true, false);
     FFrameActions->hide();
     if (TFrameTitleBarCurrentOrderDetail *title = DetailTitleBar())
@@ -195,9 +88,9 @@ void TFrameCurrentOrderDetailMain::ClearContents()
 
 bool TFrameCurrentOrderDetailMain::CanRemoveFrame()
 {
-    FFrameOrderInfo->hide();
-    FFrameDeliveryInfo->hide();
-    FFrameNonDeliveryInfo->hide();
+    OrderInfo()->hide();
+    DeliveryInfo()->hide();
+    NonDeliveryInfo()->hide();
     return true;
 }
 
@@ -219,119 +112,41 @@ void TFrameCurrentOrderDetailMain::CloseActionsHost(TModalResult AResult)
 
 void TFrameCurrentOrderDetailMain::UpdateActionsEnabled()
 {
-    const bool ready = FHasOrder && !FBusy.IsBusy();
+    const bool ready = HasOrder() && !FBusy.IsBusy();
     for (TFendixButton *button : {btnCreateAdditionDelivery, btnRiderMessage, btnRequestDelivery})
         button->setEnabled(ready);
-}
-
-void TFrameCurrentOrderDetailMain::SetWaitCursor(bool AOn)
-{
-    if (AOn == FWaitCursor)
-        return;
-    FWaitCursor = AOn;
-    if (AOn)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
-}
-
-void TFrameCurrentOrderDetailMain::AbandonRead()
-{
-    // The model drops the reply of a record that is gone: an abandoned read never answers.
-    FReading.reset();
-    SetWaitCursor(false);
-}
-
-void TFrameCurrentOrderDetailMain::hideEvent(QHideEvent *AEvent)
-{
-    TFendixContentFrame::hideEvent(AEvent);
-    // Left (popped, or covered by another page), not merely in a hidden window: the order the
-    // read would show is no longer looked at, and the next visit reads it again.
-    if (isHidden() && FReading)
-        AbandonRead();
 }
 
 void TFrameCurrentOrderDetailMain::RefreshOrders(double AOrderId, double ADeliveryId,
                                                  bool AIsShowRiderMessage, bool AReadOnly)
 {
-    panelContent->hide();
-    FFrameSkeleton->ShowSkeleton();
-    ClearContents();
-    FReadOnly = AReadOnly;
-    FOrder->Clear();
-    FOrder->SetOrderId(AOrderId);
-
-    AbandonRead();
-    const TStore *store = CurrentUser()->CurrentStore();
-    if (store == nullptr)
-        return;
-    FReading = std::make_unique<TOrder>();
-    ++FReadsStarted;
-    SetWaitCursor(true);
-    const TLifetimeToken alive = TLifetimeToken::Of(this);
-    FReading->ReadOrderAsync(
-        store->GetStoreId(), AOrderId, false,
-        [this, alive, ADeliveryId, AIsShowRiderMessage](TObject *) {
-            if (alive.IsAlive())
-                OrderRead(ADeliveryId, AIsShowRiderMessage);
-        },
-        [this, alive](TObject *, int, const TGqlErrors &, const QString &) {
-            if (alive.IsAlive())
-                OrderNotRead();
-        });
+    // Runs only while the page lives, with the order shown.
+    ReadOrder(AOrderId, AReadOnly, [this, ADeliveryId, AIsShowRiderMessage] {
+        if (AIsShowRiderMessage)
+            OpenRiderMessage(ADeliveryId);
+    });
 }
 
-void TFrameCurrentOrderDetailMain::OrderRead(double ADeliveryId, bool AIsShowRiderMessage)
+void TFrameCurrentOrderDetailMain::OrderTaken()
 {
-    FOrder = std::move(FReading);
-    FHasOrder = true;
-    ++FRepliesShown;
-    OrderNotificationHandler().SynchronizeCurrentOrder(*FOrder);
-    // Shown before it is filled: a scroll box sized while hidden keeps its old inner width until
-    // it shows, and the right column is laid out from that width.
-    FFrameSkeleton->HideSkeleton();
-    panelContent->show();
-    ShowOrder(FReadOnly);
-
-    // The open order popups take the fresh order and its current delivery.
-    UmRefreshPopups popups;
-    popups.ClassNames = {QStringLiteral("TFrmModifyOrderByAgency"),
-                         QStringLiteral("TFrmChangeDelivery"),
-                         QStringLiteral("TFrmChangeToSelfDelivery"),
-                         QStringLiteral("TFrmResolveDelivery"),
-                         QStringLiteral("TFrmHideOrder"),
-                         QStringLiteral("TFrmCancelOrder"),
-                         QStringLiteral("TFrmRejectOrder")};
-    popups.Handle = 0;
-    popups.Objects = {FOrder.get(), &FOrder->CurrentDelivery()};
-    WindowMessages::Send(popups);
-    SetWaitCursor(false);
-    if (AIsShowRiderMessage)
-        OpenRiderMessage(ADeliveryId);
+    OrderNotificationHandler().SynchronizeCurrentOrder(*ShownOrder());
 }
 
-void TFrameCurrentOrderDetailMain::OrderNotRead()
+void TFrameCurrentOrderDetailMain::ShowOrder()
 {
-    FReading.reset();
-    SetWaitCursor(false);
-    // The skeleton stays until the next refresh.
-    TFrmToastMessage::ShowToast(nullptr, LocaleText(QStringLiteral("errors.orders.read-error")),
-                                TToastType::totWarning);
-}
-
-void TFrameCurrentOrderDetailMain::ShowOrder(bool AReadOnly)
-{
-    const TDetailPageView view = BuildDetailPageView(*FOrder, AReadOnly);
-    const double orderId = FOrder->GetOrderId();
-    FFrameOrderInfo->RefreshContents(FOrder.get(), AReadOnly);
-    FFrameOrderInfo->show();
+    TOrder *order = ShownOrder();
+    const bool readOnly = ReadOnly();
+    const TDetailPageView view = BuildDetailPageView(*order, readOnly);
+    const double orderId = order->GetOrderId();
+    OrderInfo()->RefreshContents(order, readOnly);
+    OrderInfo()->show();
     if (view.ShowDeliveryInfo) {
-        FFrameDeliveryInfo->RefreshContents(FOrder.get(), &FOrder->CurrentDelivery(), AReadOnly);
-        FFrameDeliveryInfo->show();
+        DeliveryInfo()->RefreshContents(order, &order->CurrentDelivery(), readOnly);
+        DeliveryInfo()->show();
     }
     if (view.ShowNonDeliveryInfo) {
-        FFrameNonDeliveryInfo->RefreshContents(FOrder.get(), AReadOnly);
-        FFrameNonDeliveryInfo->show();
+        NonDeliveryInfo()->RefreshContents(order, readOnly);
+        NonDeliveryInfo()->show();
     }
     if (view.ShowDeliveriesList)
         LogOrderWindowNotBuilt("DELIVERY_POPUP_NOT_BUILT", "TFrameOrderDeliveriesInfo", orderId, 0);
@@ -346,23 +161,35 @@ void TFrameCurrentOrderDetailMain::ShowOrder(bool AReadOnly)
         btnCreateAdditionDelivery->SetTextLocaleId(key);
         btnCreateAdditionDelivery->SetText(LocaleText(key));
     }
-    panelDeliveryOption->setVisible(view.ShowRiderMessage || view.ShowRequestDelivery
-                                    || view.ExtraButton != TDetailExtraButton::None);
-    FFrameActions->RefreshContents(FOrder.get(),
-                                   view.ActionsWithDelivery ? &FOrder->CurrentDelivery() : nullptr,
-                                   true, AReadOnly);
+    SetOptionRowVisible(view.ShowRiderMessage || view.ShowRequestDelivery
+                        || view.ExtraButton != TDetailExtraButton::None);
+    FFrameActions->RefreshContents(
+        order, view.ActionsWithDelivery ? &order->CurrentDelivery() : nullptr, true, readOnly);
     FFrameActions->setVisible(view.ShowActions);
     if (TFrameTitleBarCurrentOrderDetail *title = DetailTitleBar())
-        title->RefreshOrders(FOrder.get(), AReadOnly);
+        title->RefreshOrders(order, readOnly);
     UpdateActionsEnabled();
     LayOut();
+
+    // The open order popups take the fresh order and its current delivery.
+    UmRefreshPopups popups;
+    popups.ClassNames = {QStringLiteral("TFrmModifyOrderByAgency"),
+                         QStringLiteral("TFrmChangeDelivery"),
+                         QStringLiteral("TFrmChangeToSelfDelivery"),
+                         QStringLiteral("TFrmResolveDelivery"),
+                         QStringLiteral("TFrmHideOrder"),
+                         QStringLiteral("TFrmCancelOrder"),
+                         QStringLiteral("TFrmRejectOrder")};
+    popups.Handle = 0;
+    popups.Objects = {order, &order->CurrentDelivery()};
+    WindowMessages::Send(popups);
 }
 
 void TFrameCurrentOrderDetailMain::actRiderMessageExecute()
 {
-    if (!FHasOrder || FBusy.IsBusy())
+    if (!HasOrder() || FBusy.IsBusy())
         return;
-    const double deliveryId = FOrder->CurrentDelivery().GetDeliveryId();
+    const double deliveryId = ShownOrder()->CurrentDelivery().GetDeliveryId();
     // The delivery's messages count as read from here on.
     UmUpdateNewRiderMessages read;
     read.DeliveryId = deliveryId;
@@ -375,17 +202,17 @@ void TFrameCurrentOrderDetailMain::OpenRiderMessage(double ADeliveryId)
 {
     if (ADeliveryId <= 0)
         return;
-    LogOrderWindowNotBuilt("DELIVERY_POPUP_NOT_BUILT", "TFrmShowRiderMessage", FOrder->GetOrderId(),
-                           ADeliveryId);
+    LogOrderWindowNotBuilt("DELIVERY_POPUP_NOT_BUILT", "TFrmShowRiderMessage",
+                           ShownOrder()->GetOrderId(), ADeliveryId);
 }
 
 void TFrameCurrentOrderDetailMain::actRequestDeliveryExecute()
 {
-    if (!FHasOrder || FBusy.IsBusy())
+    if (!HasOrder() || FBusy.IsBusy())
         return;
     // The flow works on its own copy: this page reads the order again afterwards.
-    std::shared_ptr<TOrder> order = OrderWorkingCopy(*FOrder);
-    const double orderId = FOrder->GetOrderId();
+    std::shared_ptr<TOrder> order = OrderWorkingCopy(*ShownOrder());
+    const double orderId = ShownOrder()->GetOrderId();
     const auto refresh = [orderId] {
         UmRefreshCurrentOrderDetail detail;
         detail.OrderId = orderId;
@@ -405,78 +232,27 @@ void TFrameCurrentOrderDetailMain::actRequestDeliveryExecute()
 
 void TFrameCurrentOrderDetailMain::actCreateAdditionDeliveryExecute()
 {
-    if (!FHasOrder || FBusy.IsBusy())
+    if (!HasOrder() || FBusy.IsBusy())
         return;
-    const TReorderRelation &relation = FOrder->ReorderRelation();
+    const TReorderRelation &relation = ShownOrder()->ReorderRelation();
     const bool isReorder =
         relation.GetParentOrderId() > 0 && relation.GetReorderType() != TOrdersReorderType::ortNone;
     // A reorder takes another rider at once; any other order asks first which of the two.
-    LogOrderWindowNotBuilt("DELIVERY_POPUP_NOT_BUILT",
-                           isReorder ? "TFrmRequestDeliveryAddition"
-                                     : "TFrmCreateAdditionDeliveries",
-                           FOrder->GetOrderId(), FOrder->CurrentDelivery().GetDeliveryId());
+    LogOrderWindowNotBuilt(
+        "DELIVERY_POPUP_NOT_BUILT",
+        isReorder ? "TFrmRequestDeliveryAddition" : "TFrmCreateAdditionDeliveries",
+        ShownOrder()->GetOrderId(), ShownOrder()->CurrentDelivery().GetDeliveryId());
 }
 
 void TFrameCurrentOrderDetailMain::actReorderExecute()
 {
-    if (!FHasOrder || FBusy.IsBusy())
+    if (!HasOrder() || FBusy.IsBusy())
         return;
-    TFrmCreateReorder::AskAndSendReorder(this, *FOrder);
+    TFrmCreateReorder::AskAndSendReorder(this, *ShownOrder());
 }
 
-void TFrameCurrentOrderDetailMain::resizeEvent(QResizeEvent *AEvent)
+int TFrameCurrentOrderDetailMain::LayOutFoot(int, int, int)
 {
-    TFendixContentFrame::resizeEvent(AEvent);
-    LayOut();
-}
-
-void TFrameCurrentOrderDetailMain::LayOut()
-{
-    panelOrderDetailMain->setGeometry(rect());
-    panelContent->setGeometry(rect());
-    if (!FFrameSkeleton->isHidden())
-        FFrameSkeleton->setGeometry(rect());
-    const int margin = ScaledPixels(this, DetailPageDesign::kMargin);
-    const int rightWidth = qMin(ScaledPixels(this, DetailPageDesign::kRightWidth), width() / 2);
-    const int columnHeight = qMax(0, height() - 2 * margin);
-    panelLeft->setGeometry(margin, margin, qMax(0, width() - rightWidth - 3 * margin),
-                           columnHeight);
-    FFrameOrderInfo->setGeometry(panelLeft->rect());
-    panelRight->setGeometry(width() - rightWidth - margin, margin, rightWidth, columnHeight);
-
-    // The action bar keeps to the column's foot by itself.
-    const int actionsHeight = FFrameActions->isHidden() ? 0 : FFrameActions->height();
-    sbRight->setGeometry(0, 0, rightWidth, qMax(0, columnHeight - actionsHeight));
-
-    // The right column from the top: the single delivery, hall or packing progress, the
-    // delivery buttons.
-    const int side = ScaledPixels(this, DetailPageDesign::kSectionSide);
-    const int inner = qMax(0, sbRight->viewport()->width() - 2 * side);
-    int y = 0;
-    if (!FFrameDeliveryInfo->isHidden()) {
-        FFrameDeliveryInfo->setGeometry(side, y, inner, FFrameDeliveryInfo->height());
-        y += FFrameDeliveryInfo->height() + side;
-    }
-    if (!FFrameNonDeliveryInfo->isHidden()) {
-        const int h = ScaledPixels(this, FFrameNonDeliveryInfo->DesignHeight());
-        FFrameNonDeliveryInfo->setGeometry(side, y, inner, h);
-        y += h + side;
-    }
-    if (!panelDeliveryOption->isHidden()) {
-        const int h = ScaledPixels(this, DetailPageDesign::kOptionHeight);
-        panelDeliveryOption->setGeometry(side, y, inner, h);
-        std::vector<TFendixButton *> shown;
-        for (TFendixButton *button :
-             {btnCreateAdditionDelivery, btnRiderMessage, btnRequestDelivery})
-            if (!button->isHidden())
-                shown.push_back(button);
-        const int gap = ScaledPixels(this, DetailPageDesign::kOptionGap);
-        const int count = static_cast<int>(shown.size());
-        const int bw = count > 0 ? (inner - gap * (count - 1)) / count : 0;
-        const int bh = ScaledPixels(this, DetailPageDesign::kOptionButtonHeight);
-        for (int i = 0; i < count; ++i)
-            shown[i]->setGeometry(i * (bw + gap), (h - bh) / 2, qMax(0, bw), bh);
-        y += h;
-    }
-    panelRightColumn->resize(sbRight->viewport()->width(), qMax(y, 1));
+    // The action bar keeps to the column's foot by itself (it comes last in the constructor).
+    return FFrameActions == nullptr || FFrameActions->isHidden() ? 0 : FFrameActions->height();
 }

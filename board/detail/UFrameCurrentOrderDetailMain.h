@@ -1,22 +1,16 @@
 #pragma once
 
 #include "UFendixBusyStates.h"
-#include "UFendixFormBases.h"
 #include "UFrameCurrentOrderActions.h"
+#include "UOrderDetailPages.h"
 
 #include <cstdint>
 #include <memory>
 
-class QScrollArea;
 class TFendixButton;
 class TFendixPanel;
 class TFrameCurrentOrderActions;
-class TFrameOrderDeliveryInfo;
-class TFrameOrderNonDeliveryInfo;
-class TFrameOrderOrderInfo;
-class TFrameSkeletonOrderDetail;
 class TFrameTitleBarCurrentOrderDetail;
-class TOrder;
 
 // A window of a later build that a detail page would open: the log names it and the ids, nothing
 // more (the order holds the customer's phone and address).
@@ -25,16 +19,13 @@ void LogOrderWindowNotBuilt(const char *ACode, const char *AWindow, double AOrde
 
 // The current-order detail page: one order of the board in full, with everything the store can
 // do with it. The main window pushes it over the board with its own title bar. It never patches
-// its order: each refresh reads the order whole from the server, under a skeleton, and refills
-// the sections. Only the reply of the last read for the order shown is taken: a reply that comes
-// after the page was left, or after another read began, is dropped. GUI thread only.
-class TFrameCurrentOrderDetailMain final : public TFendixContentFrame,
-                                           public ICurrentOrderActionsHost
+// its order: each refresh reads the order whole from the server (TOrderDetailPage) and refills
+// the sections. GUI thread only.
+class TFrameCurrentOrderDetailMain final : public TOrderDetailPage, public ICurrentOrderActionsHost
 {
     Q_OBJECT
 public:
     TFrameCurrentOrderDetailMain(QWidget *AParent, std::uintptr_t AOwnerHandle);
-    ~TFrameCurrentOrderDetailMain() override;
     // Creates the page in AParent, filling it, shown.
     [[nodiscard]] static TFrameCurrentOrderDetailMain *Attach(QWidget *AParent,
                                                               std::uintptr_t AOwnerHandle);
@@ -44,7 +35,7 @@ public:
     void RefreshOrders(double AOrderId, double ADeliveryId, bool AIsShowRiderMessage,
                        bool AReadOnly);
     // Empties the page (no busy state, no section shown).
-    void ClearContents();
+    void ClearContents() override;
     // The page may always be left; its sections hide first.
     [[nodiscard]] bool CanRemoveFrame() override;
 
@@ -57,26 +48,7 @@ public:
         return FBusy.State();
     }
 
-    // The order shown: its id from the start of a read on, its content once read.
-    [[nodiscard]] const TOrder &Order() const { return *FOrder; }
-    [[nodiscard]] double OrderId() const;
-    // The content is shown (a read finished for the order asked last).
-    [[nodiscard]] bool ContentShown() const;
-    [[nodiscard]] bool SkeletonShown() const;
-    [[nodiscard]] bool ReadOnly() const { return FReadOnly; }
-    // Reads begun and replies taken, since the page was made.
-    [[nodiscard]] int ReadsStarted() const { return FReadsStarted; }
-    [[nodiscard]] int RepliesShown() const { return FRepliesShown; }
-
-    [[nodiscard]] TFrameSkeletonOrderDetail *Skeleton() const { return FFrameSkeleton; }
-    [[nodiscard]] TFrameOrderDeliveryInfo *DeliveryInfo() const { return FFrameDeliveryInfo; }
     [[nodiscard]] TFrameCurrentOrderActions *Actions() const { return FFrameActions; }
-    [[nodiscard]] TFrameOrderOrderInfo *OrderInfo() const { return FFrameOrderInfo; }
-    [[nodiscard]] TFrameOrderNonDeliveryInfo *NonDeliveryInfo() const
-    {
-        return FFrameNonDeliveryInfo;
-    }
-    [[nodiscard]] TFendixPanel *OrderInfoArea() const { return panelLeft; }
     [[nodiscard]] TFendixButton *CreateAdditionDeliveryButton() const
     {
         return btnCreateAdditionDelivery;
@@ -99,46 +71,18 @@ public:
     void CloseActionsHost(TModalResult AResult) override;
 
 protected:
-    void resizeEvent(QResizeEvent *AEvent) override;
-    void hideEvent(QHideEvent *AEvent) override;
+    void ShowOrder() override;
+    void OrderTaken() override;
+    int LayOutFoot(int AWidth, int AHeight, int ASide) override;
 
 private:
-    void ShowOrder(bool AReadOnly);
-    // The reply of FReading: only the read under way can answer (AbandonRead).
-    void OrderRead(double ADeliveryId, bool AIsShowRiderMessage);
-    void OrderNotRead();
-    // Forgets the read under way: its reply will be dropped.
-    void AbandonRead();
-    void SetWaitCursor(bool AOn);
     void OpenRiderMessage(double ADeliveryId);
     void UpdateActionsEnabled();
-    void LayOut();
 
-    std::uintptr_t FOwnerHandle;
-    std::unique_ptr<TOrder> FOrder;
-    // The order being read; it becomes FOrder when its reply is taken.
-    std::unique_ptr<TOrder> FReading;
-    bool FReadOnly = false;
     TFendixBusyLink FBusy;
-    bool FHasOrder = false;
-    bool FWaitCursor = false;
-    int FReadsStarted = 0;
-    int FRepliesShown = 0;
-
-    TFendixPanel *panelOrderDetailMain;
-    TFrameSkeletonOrderDetail *FFrameSkeleton;
-    QWidget *panelContent;
-    TFendixPanel *panelLeft;
-    TFendixPanel *panelRight;
-    QScrollArea *sbRight;
-    QWidget *panelRightColumn;
-    TFrameOrderOrderInfo *FFrameOrderInfo;
-    TFrameOrderDeliveryInfo *FFrameDeliveryInfo;
-    TFrameOrderNonDeliveryInfo *FFrameNonDeliveryInfo;
-    TFendixPanel *panelDeliveryOption;
     TFendixButton *btnCreateAdditionDelivery;
     TFendixButton *btnRiderMessage;
     TFendixButton *btnRequestDelivery;
-    TFrameCurrentOrderActions *FFrameActions;
+    TFrameCurrentOrderActions *FFrameActions = nullptr;
     bool FExtraIsReorder = false;
 };
