@@ -53,9 +53,9 @@ void TExtraChargeHelper::Answer(bool AAccept, std::shared_ptr<TOrder> AOrder,
     auto failed = [AOrder, AAccept, AOnCompleted](TObject *, int, const TGqlErrors &AErrors,
                                                   const QString &) {
         const TGqlError first = AErrors.IsEmpty() ? TGqlError() : AErrors.GetError(0);
-        LogOrderFailure(QStringLiteral("EXTRA_CHARGE_ANSWER_FAILED"), AOrder->GetOrderId(), AErrors,
-                        {{"accept", AAccept},
-                         {"deliveryId", AOrder->CurrentDelivery().GetDeliveryId()}});
+        LogOrderFailure(
+            QStringLiteral("EXTRA_CHARGE_ANSWER_FAILED"), AOrder->GetOrderId(), AErrors,
+            {{"accept", AAccept}, {"deliveryId", AOrder->CurrentDelivery().GetDeliveryId()}});
         ShowToastMessage(false, AAccept, AOnCompleted, first.Message, first.Code);
     };
     const int storeId = CurrentUser()->CurrentStoreId();

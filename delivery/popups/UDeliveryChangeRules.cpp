@@ -45,8 +45,8 @@ TDeliveryCancelFailure CancelDeliveryFailure(const TGqlErrors &AErrors,
         return {LocaleText(change ? QStringLiteral("errors.deliveries.cannot-change")
                                   : QStringLiteral("errors.deliveries.cannot-cancel")),
                 false};
-    const QString group =
-        change ? QStringLiteral("failed-change-delivery") : QStringLiteral("failed-cancel-delivery");
+    const QString group = change ? QStringLiteral("failed-change-delivery")
+                                 : QStringLiteral("failed-cancel-delivery");
     const QString prefix = QStringLiteral("messages.") + group + QLatin1Char('.');
     return {CodeText(prefix, AErrors.GetErrorByCategory(rejected).Code)
                 + LocaleText(prefix + group),

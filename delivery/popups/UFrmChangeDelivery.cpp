@@ -89,10 +89,10 @@ void TFrmChangeDelivery::RefreshOrderPopup(const QVariantList &, const QList<TOb
             FDelivery->FromModel(*delivery, TAssignOp::aoCopy);
     }
     FFrameDeliveryPossible->RefreshContents(FOrder.get(), FDelivery.get());
-    btnSecondary->SetText(LocaleText(FDelivery->GetDeliveryType()
-                                             == TDeliveriesDeliveryType::ddtAgency
-                                         ? QStringLiteral("text.Orders.CurrentOrders.SelfDelivery")
-                                         : QStringLiteral("text.Commons.Cancel")));
+    btnSecondary->SetText(
+        LocaleText(FDelivery->GetDeliveryType() == TDeliveriesDeliveryType::ddtAgency
+                       ? QStringLiteral("text.Orders.CurrentOrders.SelfDelivery")
+                       : QStringLiteral("text.Commons.Cancel")));
     Rearrange();
 }
 

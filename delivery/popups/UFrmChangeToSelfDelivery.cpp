@@ -54,15 +54,14 @@ void TFrmChangeToSelfDelivery::Confirm()
     if (!HasOrder() || DataUpdating())
         return;
     const TLifetimeToken alive = TLifetimeToken::Of(this);
-    ChangeToSelfDelivery(FOrder, FDelivery, this,
-                         [this, alive](bool, TDeliveryChangeKind AKind) {
-                             if (!alive.IsAlive())
-                                 return;
-                             if (AKind == TDeliveryChangeKind::dckDone)
-                                 SetModalResult(ModalResults::mrOk);
-                             else if (AKind == TDeliveryChangeKind::dckRejected)
-                                 SetModalResult(ModalResults::mrDeliveryActionRejected);
-                         });
+    ChangeToSelfDelivery(FOrder, FDelivery, this, [this, alive](bool, TDeliveryChangeKind AKind) {
+        if (!alive.IsAlive())
+            return;
+        if (AKind == TDeliveryChangeKind::dckDone)
+            SetModalResult(ModalResults::mrOk);
+        else if (AKind == TDeliveryChangeKind::dckRejected)
+            SetModalResult(ModalResults::mrDeliveryActionRejected);
+    });
 }
 
 void TFrmChangeToSelfDelivery::CancelPressed()

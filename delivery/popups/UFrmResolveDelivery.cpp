@@ -65,8 +65,8 @@ int LinesFor(const TFendixLabel *ALabel, int AWidth)
 {
     if (ALabel->Text().isEmpty() || AWidth <= 0)
         return 1;
-    return qMax(1, static_cast<int>(std::ceil(static_cast<double>(FrameParts::TextWidth(ALabel))
-                                              / AWidth)));
+    return qMax(1, static_cast<int>(
+                       std::ceil(static_cast<double>(FrameParts::TextWidth(ALabel)) / AWidth)));
 }
 
 // The table's names of the ways out in the guide's design order, with their boxes' names.
@@ -93,8 +93,7 @@ constexpr int kHideOption = 4;
 // ---- A box
 
 TFrameResolveDeliveryOption::TFrameResolveDeliveryOption(QWidget *AParent, const char *AName,
-                                                         const char *AStyle,
-                                                         const char *ATitleKey,
+                                                         const char *AStyle, const char *ATitleKey,
                                                          const char *AButtonName,
                                                          const char *AButtonKey)
     : QWidget(AParent)
@@ -191,16 +190,16 @@ TFrmResolveDelivery::TFrmResolveDelivery(const TCreateArgs &AArgs, const TOrder 
 
     const auto option = [this](int AIndex, const char *ATitleKey, const char *AButtonName,
                                const char *AButtonKey) {
-        auto *frame =
-            new TFrameResolveDeliveryOption(panelList, kOptionNames[AIndex].FrameName,
-                                            "panels-outlined-grey", ATitleKey, AButtonName,
-                                            AButtonKey);
+        auto *frame = new TFrameResolveDeliveryOption(panelList, kOptionNames[AIndex].FrameName,
+                                                      "panels-outlined-grey", ATitleKey,
+                                                      AButtonName, AButtonKey);
         FScroll->WatchWheel(frame);
         FOptions.append(frame);
         return frame;
     };
     option(kModifyOption, nullptr, "btnModifyOrder", "text.Orders.DeliveryPopups.ModifyOrder");
-    option(kRequestOption, nullptr, "btnRequestDelivery", "text.Orders.CurrentOrders.RequestDelivery")
+    option(kRequestOption, nullptr, "btnRequestDelivery",
+           "text.Orders.CurrentOrders.RequestDelivery")
         ->AddDescription("lblDesc", "labels-captions-regular-grey");
     option(kSelfOption, "text.Orders.DeliveryPopups.TitleResolveBySelfDelivery",
            "btnChangeToSelfDelivery", "text.Orders.DeliveryPopups.ResolveChangeToSelf");
@@ -213,10 +212,9 @@ TFrmResolveDelivery::TFrmResolveDelivery(const TCreateArgs &AArgs, const TOrder 
         ->SetTextLocaleId(QStringLiteral("text.Orders.DeliveryPopups.DescResolveByHideOrder01"));
     hide->AddDescription("lblDesc02", "labels-captions-regular-grey")
         ->SetTextLocaleId(QStringLiteral("text.Orders.DeliveryPopups.DescResolveByHideOrder02"));
-    FCallCs = new TFrameResolveDeliveryOption(panelList, "TFrameResolveDeliveryByCallCs",
-                                              "panels-rounded-light-grey",
-                                              "text.Orders.DeliveryPopups.TitleResolveByCallCs",
-                                              nullptr, nullptr);
+    FCallCs = new TFrameResolveDeliveryOption(
+        panelList, "TFrameResolveDeliveryByCallCs", "panels-rounded-light-grey",
+        "text.Orders.DeliveryPopups.TitleResolveByCallCs", nullptr, nullptr);
     FCallCs->AddDescription("lblDesc01", "labels-captions-regular-black");
     FCallCs->AddDescription("lblDesc02", "labels-captions-regular-black");
     FScroll->WatchWheel(FCallCs);
@@ -266,8 +264,7 @@ void TFrmResolveDelivery::showEvent(QShowEvent *AEvent)
     TOrderPopupForm::showEvent(AEvent);
 }
 
-void TFrmResolveDelivery::RefreshOrderPopup(const QVariantList &,
-                                            const QList<TObject *> &AObjects)
+void TFrmResolveDelivery::RefreshOrderPopup(const QVariantList &, const QList<TObject *> &AObjects)
 {
     if (AObjects.size() >= 2 && FOrder) {
         const auto *order = dynamic_cast<const TOrder *>(AObjects.at(0));
@@ -338,8 +335,8 @@ void TFrmResolveDelivery::RefreshReason()
         return;
     case TResolveDescKind::rdkAddress: {
         TDefaultAppSetting &settings = AppSettings().Default();
-        lblDesc->SetText(ResolveAddressText(*FOrder, settings.MainAddressType(),
-                                            settings.SubAddressType()));
+        lblDesc->SetText(
+            ResolveAddressText(*FOrder, settings.MainAddressType(), settings.SubAddressType()));
         return;
     }
     case TResolveDescKind::rdkOrdererContact:
@@ -367,13 +364,15 @@ void TFrmResolveDelivery::ReloadDeposit()
     const auto done = [this, alive, agencyId](bool ARead) {
         if (!alive.IsAlive())
             return;
-        QString text = LocaleText(QStringLiteral("text.Orders.CurrentOrders.LoadStoreDepositFailed"));
+        QString text =
+            LocaleText(QStringLiteral("text.Orders.CurrentOrders.LoadStoreDepositFailed"));
         if (ARead) {
             RefreshStoreDeposit();
             const TStore *current = CurrentUser()->CurrentStore();
             const TDeliveryAgencyStore *contract =
-                current != nullptr ? current->DeliveryAgencyStores().GetDeliveryAgencyStore(agencyId)
-                                   : nullptr;
+                current != nullptr
+                    ? current->DeliveryAgencyStores().GetDeliveryAgencyStore(agencyId)
+                    : nullptr;
             const TDeliveryAgency *agency = DeliveryAgencies().GetDeliveryAgency(agencyId);
             if (contract != nullptr)
                 text = ResolveDepositText(agency != nullptr ? agency->AgencyName() : agencyId,
@@ -515,8 +514,8 @@ int TFrmResolveDelivery::ReasonHeight(int AWidth)
     const int rowHeight = qMax(descHeight, button);
     panelContents->setGeometry(0, y, AWidth, rowHeight);
     panelContents->setVisible(rowHeight > 0);
-    lblDesc->setGeometry(0, 0, oneLine ? qMin(textWidth, FrameParts::TextWidth(lblDesc)) : textWidth,
-                         descHeight);
+    lblDesc->setGeometry(
+        0, 0, oneLine ? qMin(textWidth, FrameParts::TextWidth(lblDesc)) : textWidth, descHeight);
     btnRefresh->setGeometry(lblDesc->width(), 0, button, button);
     y += rowHeight;
     return y > 0 ? y + px(kReasonBottom) : 0;
@@ -549,8 +548,8 @@ void TFrmResolveDelivery::LayOut()
 
     int height = px(kResolveTitleHeight) + FContentHeight + px(kResolveBottomHeight);
     QWidget *main = ParentForm();
-    const int most = main != nullptr ? main->height() - 2 * px(kResolveScreenMargin)
-                                     : px(kResolveMaxHeight);
+    const int most =
+        main != nullptr ? main->height() - 2 * px(kResolveScreenMargin) : px(kResolveMaxHeight);
     height = qMin(height, qMax(most, px(kResolveTitleHeight + kResolveBottomHeight) + 1));
     if (height != this->height()) {
         resize(w, height); // lays out again

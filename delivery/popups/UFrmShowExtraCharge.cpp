@@ -62,14 +62,14 @@ TFrmShowExtraCharge::TFrmShowExtraCharge(const TCreateArgs &AArgs, const TOrder 
                                    "text.Orders.DeliveryPopups.ExtraChargeContent",
                                    "라이더님들의 안전한 배달을 응원해주세요.");
     lblContent->SetAlignment(TAlignment::taCenter);
-    lblReason = FrameParts::Label(panelMain, "labels-captions-regular-black", "lblReason",
-                                  "text.Orders.DeliveryPopups.ExtraChargeReason",
-                                  "날씨가 좋아질 때 까지 ");
+    lblReason =
+        FrameParts::Label(panelMain, "labels-captions-regular-black", "lblReason",
+                          "text.Orders.DeliveryPopups.ExtraChargeReason", "날씨가 좋아질 때 까지 ");
     lblReasonPrice = FrameParts::Label(panelMain, "labels-captions-medium-red", "lblReasonPrice",
                                        nullptr, "500원");
-    lblReasonEnd = FrameParts::Label(panelMain, "labels-captions-regular-black", "lblReasonEnd",
-                                     "text.Orders.DeliveryPopups.ExtraChargeReasonEnd",
-                                     "이 추가됩니다.");
+    lblReasonEnd =
+        FrameParts::Label(panelMain, "labels-captions-regular-black", "lblReasonEnd",
+                          "text.Orders.DeliveryPopups.ExtraChargeReasonEnd", "이 추가됩니다.");
     imgWarning = Make<TFendixImage>(panelMain, "", "imgWarning");
     imgWarning->SetImageCollection(NoticePictures());
     imgWarning->SetImageIndex(3);
@@ -82,10 +82,8 @@ TFrmShowExtraCharge::TFrmShowExtraCharge(const TCreateArgs &AArgs, const TOrder 
     btnAgree = Make<TFendixButton>(panelMain, "buttons-depressed-large-primary", "btnAgree");
     btnAgree->SetTextLocaleId(QStringLiteral("text.Orders.DeliveryPopups.ExtraChargeAgree"));
     btnAgree->SetText(QStringLiteral("네, 동의합니다"));
-    connect(btnAgree, &TFendixButton::Clicked, this,
-            [this] { Answer(ModalResults::mrOk); });
-    connect(btnReject, &TFendixButton::Clicked, this,
-            [this] { Answer(ModalResults::mrCancel); });
+    connect(btnAgree, &TFendixButton::Clicked, this, [this] { Answer(ModalResults::mrOk); });
+    connect(btnReject, &TFendixButton::Clicked, this, [this] { Answer(ModalResults::mrCancel); });
     for (QWidget *handle : {static_cast<QWidget *>(panelMain), static_cast<QWidget *>(lblTitle)})
         EnableDragBy(handle);
 }
@@ -173,8 +171,7 @@ void TFrmShowExtraCharge::LayOut()
     const int warning = FrameParts::TextWidth(lblWarning);
     x = (w - icon - px(kChargeWarningGap) - warning) / 2;
     imgWarning->setGeometry(x, px(kChargeWarningTop) + (line - icon) / 2, icon, icon);
-    lblWarning->setGeometry(x + icon + px(kChargeWarningGap), px(kChargeWarningTop), warning,
-                            line);
+    lblWarning->setGeometry(x + icon + px(kChargeWarningGap), px(kChargeWarningTop), warning, line);
 
     const int buttonSide = px(kChargeButtonSide);
     const int half = (w - 2 * buttonSide - px(kChargeButtonGap)) / 2;

@@ -31,9 +31,9 @@ QString Dashed(const QString &APhone)
 
 bool CanHideOrderOf(const QString &AOrderAgencyId)
 {
-    static const QStringList channels = {
-        QStringLiteral("yogiyo_delivery"), QStringLiteral("halvo_delivery"),
-        QStringLiteral("angelsoft"), QStringLiteral("halvo_v2")};
+    static const QStringList channels = {QStringLiteral("yogiyo_delivery"),
+                                         QStringLiteral("halvo_delivery"),
+                                         QStringLiteral("angelsoft"), QStringLiteral("halvo_v2")};
     return channels.contains(AOrderAgencyId);
 }
 
@@ -50,7 +50,8 @@ QStringList ResolveOptionsShown(const TOrder &AOrder, const TResolveSolution *AS
     for (const QString &name : ASolution->FFrameNames) {
         if (!known.contains(name) || shown.contains(name))
             continue;
-        if (name == QLatin1String(kResolveByHideOrder) && !CanHideOrderOf(AOrder.GetOrderAgencyId()))
+        if (name == QLatin1String(kResolveByHideOrder)
+            && !CanHideOrderOf(AOrder.GetOrderAgencyId()))
             continue;
         shown.append(name);
     }
@@ -127,8 +128,8 @@ QString ResolveOrdererText(const TOrder &AOrder)
 QString ResolveDepositText(const QString &AAgencyName, const TStoreDeposit &ADeposit)
 {
     return FormatLocaleTexts(LocaleText(Key("text.Orders.CurrentOrders.DescInsufficientDeposit")),
-                             {AAgencyName, GroupedDigits(ADeposit.GetDeposit()),
-                              ADeposit.GetBank(), ADeposit.GetAccountNumber()});
+                             {AAgencyName, GroupedDigits(ADeposit.GetDeposit()), ADeposit.GetBank(),
+                              ADeposit.GetAccountNumber()});
 }
 
 QString ModifyOrderTitleKey(TDeliveriesCancelType ACancelType)
@@ -171,7 +172,8 @@ TResolveContactLines ResolveContactLines(const TOrder &AOrder, const TDelivery &
                                          const TStore *AStore, const QString &AContactCenterPhone)
 {
     TResolveContactLines lines;
-    const QString numberOnly = LocaleText(Key("text.Orders.CurrentOrders.DescCustomerCenterOnlyNumber"));
+    const QString numberOnly =
+        LocaleText(Key("text.Orders.CurrentOrders.DescCustomerCenterOnlyNumber"));
     const QString channel = AOrder.GetOrderAgencyId();
     if (AOrder.GetOrderType() != TOrdersOrderType::ootStoreOrder && !channel.isEmpty())
         if (const TOrderAgency *agency = OrderAgencies().GetOrderAgency(channel);

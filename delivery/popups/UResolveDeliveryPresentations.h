@@ -34,9 +34,9 @@ struct TResolveSolution;
 // What the description under the title says.
 enum class TResolveDescKind {
     rdkNone,
-    rdkDeposit,        // the deposit, read again, with the refresh button
-    rdkAddress,        // the drop address as the store entered it
-    rdkOrdererContact  // the orderer's number to call
+    rdkDeposit,       // the deposit, read again, with the refresh button
+    rdkAddress,       // the drop address as the store entered it
+    rdkOrdererContact // the orderer's number to call
 };
 [[nodiscard]] TResolveDescKind ResolveDescKind(TDeliveriesCancelType ACancelType);
 // The drop address: the short form in the main kind, the other kind in brackets (when it
@@ -45,8 +45,7 @@ enum class TResolveDescKind {
                                          TAddressType ASubType);
 [[nodiscard]] QString ResolveOrdererText(const TOrder &AOrder);
 // The deposit line after a read: the agency's name, the deposit, its bank and account.
-[[nodiscard]] QString ResolveDepositText(const QString &AAgencyName,
-                                         const TStoreDeposit &ADeposit);
+[[nodiscard]] QString ResolveDepositText(const QString &AAgencyName, const TStoreDeposit &ADeposit);
 
 // The modify option's title key.
 [[nodiscard]] QString ModifyOrderTitleKey(TDeliveriesCancelType ACancelType);
