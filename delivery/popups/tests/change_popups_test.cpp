@@ -1,6 +1,7 @@
 #include "support/DeliveryPopupTestSupport.h"
 
 #include "EventWaits.h"
+#include "StandInSessions.h"
 #include "UCommonOrderActionsUIHandler.h"
 #include "UDeliveries.h"
 #include "UDeliveryPopups.h"
@@ -13,7 +14,6 @@
 #include "UFrmChangeToSelfDelivery.h"
 #include "UFrmToastMessage.h"
 #include "UOrders.h"
-#include "StandInSessions.h"
 
 #include <gtest/gtest.h>
 
@@ -64,10 +64,9 @@ TFlowCalls CancelThroughHandler(const TOrder &AOrder, double ADeliveryId)
 
 TEST_F(ChangePopups, ToTheStoresOwnRiderCancelsTheAgencysDeliveryUnderWayFirst)
 {
-    const auto order =
-        SeedAndRead(json::array({PopupOrder(json::array({PopupDelivery(
-                        kPopupDeliveryId, "ALLOCATED")}))}),
-                    kPopupOrderId);
+    const auto order = SeedAndRead(
+        json::array({PopupOrder(json::array({PopupDelivery(kPopupDeliveryId, "ALLOCATED")}))}),
+        kPopupOrderId);
     ASSERT_TRUE(order);
     WhenReady<TFrmChangeToSelfDelivery>(
         [](TFrmChangeToSelfDelivery *APopup) { return PopupReady(APopup); },
@@ -103,9 +102,9 @@ TEST_F(ChangePopups, ToTheStoresOwnRiderCancelsTheAgencysDeliveryUnderWayFirst)
 
 TEST_F(ChangePopups, BackToTheAgencyCancelsTheStoresOwnDeliveryUnderWayFirst)
 {
-    const auto order = SeedAndRead(
-        json::array({PopupOrder(json::array({PopupDelivery(kPopupDeliveryId, "ALLOCATED", "SELF")}))}),
-        kPopupOrderId);
+    const auto order = SeedAndRead(json::array({PopupOrder(json::array(
+                                       {PopupDelivery(kPopupDeliveryId, "ALLOCATED", "SELF")}))}),
+                                   kPopupOrderId);
     ASSERT_TRUE(order);
     WhenReady<TFrmChangeDelivery>(ChangeReady, [](TFrmChangeDelivery *APopup) {
         // The second button of a delivery of the store's own only closes.
@@ -131,9 +130,8 @@ TEST_F(ChangePopups, BackToTheAgencyCancelsTheStoresOwnDeliveryUnderWayFirst)
     ASSERT_EQ(server["deliveries"].size(), 2u);
     EXPECT_EQ(server["deliveries"][1]["deliveryType"], "AGENCY");
     ASSERT_EQ(SyncMessages.size(), 1u);
-    EXPECT_EQ(SyncMessages[0],
-              PopupSyncOf("CHANGE_DELIVERY_TYPE_SUCCEED", kPopupOrderId,
-                          server["deliveries"][1]["deliveryId"].get<double>()));
+    EXPECT_EQ(SyncMessages[0], PopupSyncOf("CHANGE_DELIVERY_TYPE_SUCCEED", kPopupOrderId,
+                                           server["deliveries"][1]["deliveryId"].get<double>()));
 }
 
 TEST_F(ChangePopups, TheLastDeliveryOfAnAgencysOrderIsCancelledOnlyWithConsent)
@@ -197,9 +195,9 @@ struct TRefusalCase
     const char *Name;
     json Order;
     double DeliveryId;
-    const char *Flow;     // "cancel": the handler's cancel; "change": its change to the agency
-    const char *Press;    // "confirm", "cancelOnly", "consent", "primary"
-    const char *Reason;   // the agency's refusal
+    const char *Flow;   // "cancel": the handler's cancel; "change": its change to the agency
+    const char *Press;  // "confirm", "cancelOnly", "consent", "primary"
+    const char *Reason; // the agency's refusal
     std::initializer_list<const char *> ToastKeys;
 };
 
@@ -207,9 +205,8 @@ void PressFor(const char *APress)
 {
     const std::string_view press(APress);
     if (press == "primary") {
-        WhenReady<TFrmChangeDelivery>(ChangeReady, [](TFrmChangeDelivery *APopup) {
-            ClickOn(APopup->PrimaryButton());
-        });
+        WhenReady<TFrmChangeDelivery>(
+            ChangeReady, [](TFrmChangeDelivery *APopup) { ClickOn(APopup->PrimaryButton()); });
         return;
     }
     WhenReady<TDeliveryQuestionPopup>(
@@ -231,27 +228,45 @@ TEST_F(ChangePopups, ARefusalByTheAgencyEndsWithItsOwnResultAndNeverAsDone)
          PopupDelivery(kAdditionDeliveryId, "ALLOCATED", "AGENCY",
                        {{"additionType", "OVERLOAD"}, {"parentDeliveryId", kPopupDeliveryId}})});
     const TRefusalCase cases[] = {
-        {"ToTheStoresOwnRider", PopupOrder(underWay), kPopupDeliveryId, "cancel", "confirm",
+        {"ToTheStoresOwnRider",
+         PopupOrder(underWay),
+         kPopupDeliveryId,
+         "cancel",
+         "confirm",
          "INVALID_STATUS",
          {"messages.failed-change-delivery.INVALID_STATUS",
           "messages.failed-change-delivery.failed-change-delivery"}},
-        {"OnlyTheCancel", PopupOrder(underWay), kPopupDeliveryId, "cancel", "cancelOnly",
+        {"OnlyTheCancel",
+         PopupOrder(underWay),
+         kPopupDeliveryId,
+         "cancel",
+         "cancelOnly",
          "INVALID_STATUS",
          {"messages.failed-cancel-delivery.INVALID_STATUS",
           "messages.failed-cancel-delivery.failed-cancel-delivery"}},
-        {"AnAdditionDelivery", PopupOrder(withAddition), kAdditionDeliveryId, "cancel", "confirm",
+        {"AnAdditionDelivery",
+         PopupOrder(withAddition),
+         kAdditionDeliveryId,
+         "cancel",
+         "confirm",
          "NOT_ALLOW",
          {"messages.failed-cancel-delivery.NOT_ALLOW",
           "messages.failed-cancel-delivery.failed-cancel-delivery"}},
         // A reason without a text of its own is told in general words.
         {"TheLastDeliveryOfAnAgencysOrder",
          PopupOrder(underWay, {{"orderType", "FOR_DELIVERY"}, {"orderAgencyId", "qorvan"}}),
-         kPopupDeliveryId, "cancel", "consent", "RIDER_ALREADY_NEAR",
+         kPopupDeliveryId,
+         "cancel",
+         "consent",
+         "RIDER_ALREADY_NEAR",
          {"messages.failed-cancel-delivery.ETC",
           "messages.failed-cancel-delivery.failed-cancel-delivery"}},
         {"BackToTheAgency",
          PopupOrder(json::array({PopupDelivery(kPopupDeliveryId, "ALLOCATED", "SELF")})),
-         kPopupDeliveryId, "change", "primary", "INVALID_STATUS",
+         kPopupDeliveryId,
+         "change",
+         "primary",
+         "INVALID_STATUS",
          {"messages.failed-change-delivery.INVALID_STATUS",
           "messages.failed-change-delivery.failed-change-delivery"}},
     };
@@ -340,12 +355,11 @@ TEST_F(ChangePopups, TheFeeLineShowsOnlyWhileARiderIsOnTheWay)
             MakeOrder(PopupOrder(json::array({PopupDelivery(kPopupDeliveryId, c.Status)})));
         std::optional<bool> shown;
         std::optional<bool> alert;
-        WhenReady<TFrmCancelDelivery>(
-            [](TFrmCancelDelivery *APopup) { return PopupReady(APopup); },
-            [&](TFrmCancelDelivery *APopup) {
-                shown = APopup->CancelFeeLabel()->isVisible();
-                ClickOn(APopup->CancelButton());
-            });
+        WhenReady<TFrmCancelDelivery>([](TFrmCancelDelivery *APopup) { return PopupReady(APopup); },
+                                      [&](TFrmCancelDelivery *APopup) {
+                                          shown = APopup->CancelFeeLabel()->isVisible();
+                                          ClickOn(APopup->CancelButton());
+                                      });
         EXPECT_EQ(TFrmCancelDelivery::Execute(*order, order->CurrentDelivery()),
                   ModalResults::mrCancel);
         WhenReady<TFrmChangeToSelfDelivery>(

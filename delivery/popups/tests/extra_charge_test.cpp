@@ -1,6 +1,7 @@
 #include "support/DeliveryPopupTestSupport.h"
 
 #include "EventWaits.h"
+#include "StandInSessions.h"
 #include "UCommonOrderActionsUIHandler.h"
 #include "UDeliveries.h"
 #include "UFendixButtons.h"
@@ -8,7 +9,6 @@
 #include "UFrmShowExtraCharge.h"
 #include "UFrmToastMessage.h"
 #include "UOrders.h"
-#include "StandInSessions.h"
 
 #include <QTest>
 
@@ -39,19 +39,19 @@ struct TChargeCase
 TEST_F(ExtraCharge, EachAnswerShowsItsOutcomeAndTheQuoteIsReadAgain)
 {
     const TChargeCase cases[] = {
-        {"Accepted", true, "REQUESTED", false, "acceptExtraCharge", "errors.extra-charge.SuccessRequest",
-         TToastType::totInfo},
-        {"Refused", false, "REQUESTED", false, "rejectExtraCharge", "errors.extra-charge.SuccessRequest",
-         TToastType::totInfo},
+        {"Accepted", true, "REQUESTED", false, "acceptExtraCharge",
+         "errors.extra-charge.SuccessRequest", TToastType::totInfo},
+        {"Refused", false, "REQUESTED", false, "rejectExtraCharge",
+         "errors.extra-charge.SuccessRequest", TToastType::totInfo},
         // The agency withdrew the charge meanwhile: the answer says so as a warning.
         {"WithdrawnMeanwhile", true, "CANCELED", false, "acceptExtraCharge",
          "errors.extra-charge.CANCELED", TToastType::totWarning},
-        {"NotYetAsked", false, "CREATED", false, "rejectExtraCharge",
-         "errors.extra-charge.CREATED", TToastType::totInfo},
-        {"AcceptFailed", true, "REQUESTED", true, "acceptExtraCharge", "errors.extra-charge.AcceptFail",
-         TToastType::totWarning},
-        {"RefusalFailed", false, "REQUESTED", true, "rejectExtraCharge", "errors.extra-charge.RejectFail",
-         TToastType::totWarning},
+        {"NotYetAsked", false, "CREATED", false, "rejectExtraCharge", "errors.extra-charge.CREATED",
+         TToastType::totInfo},
+        {"AcceptFailed", true, "REQUESTED", true, "acceptExtraCharge",
+         "errors.extra-charge.AcceptFail", TToastType::totWarning},
+        {"RefusalFailed", false, "REQUESTED", true, "rejectExtraCharge",
+         "errors.extra-charge.RejectFail", TToastType::totWarning},
     };
     const TDateTime pickupWishAt = MinutesFromNow(15);
     for (const TChargeCase &c : cases) {
@@ -61,11 +61,11 @@ TEST_F(ExtraCharge, EachAnswerShowsItsOutcomeAndTheQuoteIsReadAgain)
                 kPopupDeliveryId, "ACCEPTED", "AGENCY", {{"totalExtraCharge", 1500}})}))}),
             kPopupOrderId);
         ASSERT_TRUE(order);
-        Session.Server().Control("extraCharge", {{"storeId", TStandInSession::kStoreId},
-                                                 {"status", c.StateBefore}});
+        Session.Server().Control(
+            "extraCharge", {{"storeId", TStandInSession::kStoreId}, {"status", c.StateBefore}});
         if (c.ServerFails)
-            Session.Server().Control("refuse",
-                                     {{"operation", c.Operation}, {"code", "INTERNAL_SERVER_ERROR"}});
+            Session.Server().Control(
+                "refuse", {{"operation", c.Operation}, {"code", "INTERNAL_SERVER_ERROR"}});
         bool asked = false;
         WhenReady<TFrmShowExtraCharge>(
             [](TFrmShowExtraCharge *APopup) { return PopupReady(APopup); },
@@ -92,8 +92,7 @@ TEST_F(ExtraCharge, EachAnswerShowsItsOutcomeAndTheQuoteIsReadAgain)
         const auto sent = Session.Variables(c.Operation);
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0]["conditions"]["storeId"], TStandInSession::kStoreId);
-        EXPECT_TRUE(
-            Session.Variables(c.Agree ? "rejectExtraCharge" : "acceptExtraCharge").empty());
+        EXPECT_TRUE(Session.Variables(c.Agree ? "rejectExtraCharge" : "acceptExtraCharge").empty());
         EXPECT_EQ(Toast(), T(c.ToastKey));
         EXPECT_EQ(TFrmToastMessage::Instance()->ToastType(), c.Type);
         Session.Server().Control("requests", {{"clear", true}});

@@ -1,8 +1,8 @@
 #include "DeliveryPopupTestSupport.h"
 
+#include "StandInSessions.h"
 #include "UDeliveryPopups.h"
 #include "UOrderDeliveryPopups.h"
-#include "StandInSessions.h"
 
 namespace delivery_popup_test {
 
