@@ -37,6 +37,7 @@ void RainAndCoin(QPainter &APainter)
     APainter.setPen(Qt::NoPen);
     APainter.setBrush(kPopupCloud);
     QPainterPath cloud;
+    cloud.setFillRule(Qt::WindingFill);
     cloud.addEllipse(QRectF(14, 14, 28, 24));
     cloud.addEllipse(QRectF(30, 4, 34, 34));
     cloud.addEllipse(QRectF(54, 14, 28, 24));

@@ -6,7 +6,6 @@
 #include "UFendixCheckBoxes.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
-#include "UFendixScaling.h"
 #include "UFrameParts.h"
 #include "UOrders.h"
 
@@ -15,8 +14,7 @@
 namespace {
 
 // Design sizes at 96 DPI.
-constexpr int kConsentHeight = 32;
-constexpr int kConsentTop = 8;
+constexpr int kConsentHeight = 48;
 
 } // namespace
 
@@ -72,7 +70,7 @@ TFrmCancelDeliveryForForDelivery::TFrmCancelDeliveryForForDelivery(const TCreate
                                       "text.Orders.DeliveryPopups.ConsentCancelDelivery",
                                       "[필수] 내용을 이해했습니다.");
     connect(chkConfirm, &TFendixCheckBox::Changed, this, [this] { UpdateActions(); });
-    SetMiddleHeight(kConsentTop + kConsentHeight);
+    SetMiddleHeight(kConsentHeight);
 }
 
 TModalResult TFrmCancelDeliveryForForDelivery::Execute(const TOrder &AOrder,
@@ -101,9 +99,9 @@ void TFrmCancelDeliveryForForDelivery::UpdateActions()
 
 void TFrmCancelDeliveryForForDelivery::LayOutMiddle()
 {
-    // The box, as wide as its caption, in the middle of the popup.
-    const int width = chkConfirm->width();
-    chkConfirm->move((MiddleArea()->width() - width) / 2, ScaledPixels(this, kConsentTop));
+    // The box, as large as its caption, in the middle of its row.
+    chkConfirm->move((MiddleArea()->width() - chkConfirm->width()) / 2,
+                     (MiddleArea()->height() - chkConfirm->height()) / 2);
 }
 
 void TFrmCancelDeliveryForForDelivery::showEvent(QShowEvent *AEvent)

@@ -1,6 +1,7 @@
 #include "support/DeliveryPopupTestSupport.h"
 
 #include "EventWaits.h"
+#include "StandInSessions.h"
 #include "UCommonOrderActionsUIHandler.h"
 #include "UDeliveries.h"
 #include "UDeliveryAgencies.h"
@@ -11,13 +12,12 @@
 #include "UFrmHideOrder.h"
 #include "UFrmResolveDelivery.h"
 #include "UFrmToastMessage.h"
-#include "UOrders.h"
 #include "UOrderDeliveryPopups.h"
+#include "UOrders.h"
 #include "UResolveDeliveryPresentations.h"
 #include "UResolveSolutionHelpers.h"
 #include "UStores.h"
 #include "UUsers.h"
-#include "StandInSessions.h"
 
 #include <gtest/gtest.h>
 
@@ -68,24 +68,28 @@ TEST_F(ResolveTable, TheShippedTableOffersTheWaysOutThatFit)
          EndedOrder("FOR_ORDER", "yogiyo_delivery", "REJECTED", "INVALID_ADDRESS"),
          {kModify, kSelf, kHide}},
         {"StoreOrderTheAgencyCouldNotTake",
-         EndedOrder("STORE_ORDER", "self", "FAILED", "CLOSE_AGENCY"), {kRequest, kSelf, kCancel}},
+         EndedOrder("STORE_ORDER", "self", "FAILED", "CLOSE_AGENCY"),
+         {kRequest, kSelf, kCancel}},
         {"StoreReservationWhateverTheTableSays",
          EndedOrder("STORE_ORDER", "self", "FAILED", "CLOSE_AGENCY", {{"isReservation", true}}),
          {kModify}},
         {"StoreOrderTheCustomerDropped",
-         EndedOrder("STORE_ORDER", "self", "CANCELED", "CHANGE_CUSTOMER_MIND"), {kCancel, kRequest}},
+         EndedOrder("STORE_ORDER", "self", "CANCELED", "CHANGE_CUSTOMER_MIND"),
+         {kCancel, kRequest}},
         {"AgencysOwnOrderWithoutDeposit",
-         EndedOrder("FOR_DELIVERY", "qorvan", "REJECTED", "INSUFFICIENT_DEPOSIT"), {kRequest}},
+         EndedOrder("FOR_DELIVERY", "qorvan", "REJECTED", "INSUFFICIENT_DEPOSIT"),
+         {kRequest}},
         {"RelayedOrderCancelledWithoutReason",
-         EndedOrder("ACCEPTED_ORDER", "halvo_v2", "CANCELED", ""), {kRequest, kSelf, kHide}},
+         EndedOrder("ACCEPTED_ORDER", "halvo_v2", "CANCELED", ""),
+         {kRequest, kSelf, kHide}},
         {"ADeliveryUnderWayHasNone", EndedOrder("STORE_ORDER", "self", "ALLOCATED", ""), {}},
     };
     for (const TWaysCase &c : cases) {
         SCOPED_TRACE(c.Name);
         const auto order = MakeOrder(c.Order);
-        EXPECT_EQ(ResolveOptionsShown(
-                      *order, table.CheckSolutions(*order, order->CurrentDelivery())),
-                  c.Ways);
+        EXPECT_EQ(
+            ResolveOptionsShown(*order, table.CheckSolutions(*order, order->CurrentDelivery())),
+            c.Ways);
     }
 }
 
@@ -148,20 +152,30 @@ TEST_F(ResolveGuide, ShowsWhyTheDeliveryEndedAndTheWaysOut)
     const QString hide = QStringLiteral("TFrameResolveDeliveryToHideOrder");
     const QString cs = QStringLiteral("TFrameResolveDeliveryByCallCs");
     const TGuideCase cases[] = {
-        {"WrongAddress", EndedOrder("FOR_ORDER", "yogiyo_delivery", "REJECTED", "INVALID_ADDRESS"),
-         {reason, kModify, kSelf, hide, cs}, "messages.deliveryRejected.INVALID_ADDRESS",
-         "address", true},
+        {"WrongAddress",
+         EndedOrder("FOR_ORDER", "yogiyo_delivery", "REJECTED", "INVALID_ADDRESS"),
+         {reason, kModify, kSelf, hide, cs},
+         "messages.deliveryRejected.INVALID_ADDRESS",
+         "address",
+         true},
         {"CustomerChangedMind",
          EndedOrder("STORE_ORDER", "self", "FAILED", "CHANGE_CUSTOMER_MIND"),
-         {reason, kCancel, kRequest, cs}, "messages.deliveryFailed.CHANGE_CUSTOMER_MIND",
-         "orderer", true},
-        {"NoDepositLeft", EndedOrder("STORE_ORDER", "self", "CANCELED", "INSUFFICIENT_DEPOSIT"),
-         {reason, kRequest, kSelf, kCancel, cs}, "messages.deliveryCanceled.INSUFFICIENT_DEPOSIT",
-         "deposit", true},
+         {reason, kCancel, kRequest, cs},
+         "messages.deliveryFailed.CHANGE_CUSTOMER_MIND",
+         "orderer",
+         true},
+        {"NoDepositLeft",
+         EndedOrder("STORE_ORDER", "self", "CANCELED", "INSUFFICIENT_DEPOSIT"),
+         {reason, kRequest, kSelf, kCancel, cs},
+         "messages.deliveryCanceled.INSUFFICIENT_DEPOSIT",
+         "deposit",
+         true},
         // An order that ended meanwhile: nothing to do but to look and call.
         {"OrderCancelledMeanwhile",
          EndedOrder("STORE_ORDER", "self", "FAILED", "CLOSE_AGENCY", {{"status", "CANCELED"}}),
-         {reason, kRequest, kSelf, kCancel, cs}, "messages.deliveryFailed.CLOSE_AGENCY", "",
+         {reason, kRequest, kSelf, kCancel, cs},
+         "messages.deliveryFailed.CLOSE_AGENCY",
+         "",
          false},
     };
     // The agency's own number, as the server's catalogue gives it.
@@ -182,15 +196,18 @@ TEST_F(ResolveGuide, ShowsWhyTheDeliveryEndedAndTheWaysOut)
                 const std::string_view desc(c.Description);
                 const QString text = APopup->ReasonDescription()->Text();
                 if (desc == "address") {
-                    EXPECT_TRUE(text.contains(QStringLiteral("테헤란로 152"))) << text.toStdString();
+                    EXPECT_TRUE(text.contains(QStringLiteral("테헤란로 152")))
+                        << text.toStdString();
                     EXPECT_TRUE(text.endsWith(QStringLiteral("12층"))) << text.toStdString();
                 } else if (desc == "orderer") {
                     EXPECT_TRUE(text.contains(QStringLiteral("010-9876-5432")))
                         << text.toStdString();
                 } else if (desc == "deposit") {
                     const TDeliveryAgencyStore *contract =
-                        CurrentUser()->CurrentStore()->DeliveryAgencyStores().GetDeliveryAgencyStore(
-                            QStringLiteral("qorvan"));
+                        CurrentUser()
+                            ->CurrentStore()
+                            ->DeliveryAgencyStores()
+                            .GetDeliveryAgencyStore(QStringLiteral("qorvan"));
                     ASSERT_NE(contract, nullptr);
                     EXPECT_EQ(text, ResolveDepositText(QStringLiteral("코르반"),
                                                        contract->StoreDeposit()));
@@ -221,9 +238,8 @@ TEST_F(ResolveGuide, AFailedDepositReadSaysSoAndKeepsItsRefreshButton)
     const auto order = SeedAndRead(
         json::array({EndedOrder("STORE_ORDER", "self", "CANCELED", "INSUFFICIENT_DEPOSIT")}),
         kPopupOrderId);
-    Session.Server().Control("fail", {{"operationName", "storeDeposit"},
-                                      {"status", 500},
-                                      {"count", 1}});
+    Session.Server().Control("fail",
+                             {{"operationName", "storeDeposit"}, {"status", 500}, {"count", 1}});
     bool looked = false;
     WhenReady<TFrmResolveDelivery>(
         [](TFrmResolveDelivery *APopup) {
@@ -309,8 +325,9 @@ TEST_F(ResolveGuide, EachResultLeadsToItsNextStep)
         popups.Request = c.Request;
         InstallDeliveryPopups(&popups);
         if (c.Guide == mrHideOrder)
-            WhenReady<TFrmHideOrder>([](TFrmHideOrder *APopup) { return PopupReady(APopup); },
-                                     [](TFrmHideOrder *APopup) { ClickOn(APopup->CancelButton()); });
+            WhenReady<TFrmHideOrder>(
+                [](TFrmHideOrder *APopup) { return PopupReady(APopup); },
+                [](TFrmHideOrder *APopup) { ClickOn(APopup->CancelButton()); });
         std::vector<std::string> follows;
         std::shared_ptr<TOrder> copy = OrderWorkingCopy(*order);
         EXPECT_TRUE(CommonOrderActionsUIHandler().HandleResolveDelivery(
@@ -351,14 +368,20 @@ TEST_F(ResolveGuide, ItsOwnWaysOutWorkAgainstTheServer)
     using namespace ModalResults;
     const TWayCase cases[] = {
         {"CancelTheOrder", "FAILED", "btnCancelOrder", json::object(), mrOrderCanceled, {}},
-        {"TheOrderMayNoLongerBeCancelled", "FAILED", "btnCancelOrder",
-         {{"operation", "cancelOrder"}, {"code", "INVALID_STATUS"}}, mrOrderCancelRefused,
+        {"TheOrderMayNoLongerBeCancelled",
+         "FAILED",
+         "btnCancelOrder",
+         {{"operation", "cancelOrder"}, {"code", "INVALID_STATUS"}},
+         mrOrderCancelRefused,
          {"messages.failed-cancel-order.INVALID_STATUS",
           "messages.failed-cancel-order.failed-cancel-order"}},
         {"DeliverItOneself", "FAILED", "btnChangeToSelfDelivery", json::object(), mrOk, {}},
-        {"TheAgencyRefusesTheSwitch", "REJECTED", "btnChangeToSelfDelivery",
+        {"TheAgencyRefusesTheSwitch",
+         "REJECTED",
+         "btnChangeToSelfDelivery",
          {{"operation", "reRequestDelivery"}, {"reason", "INVALID_AREA"}},
-         mrDeliveryActionRejected, {"messages.deliveryRejected.INVALID_AREA"}},
+         mrDeliveryActionRejected,
+         {"messages.deliveryRejected.INVALID_AREA"}},
     };
     for (const TWayCase &c : cases) {
         SCOPED_TRACE(c.Name);
