@@ -5,7 +5,7 @@
 #include "UDeliveries.h"
 #include "UDeliveryAgencies.h"
 #include "UDeliveryAgencyStores.h"
-#include "UDeliveryPopupPictures.h"
+#include "UDeliveryPictures.h"
 #include "UDeliveryPopups.h"
 #include "UFendixButtons.h"
 #include "UFendixLabels.h"

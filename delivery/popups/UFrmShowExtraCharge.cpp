@@ -3,7 +3,6 @@
 #include "UDeliveries.h"
 #include "UDeliveryAgencies.h"
 #include "UDeliveryPictures.h"
-#include "UDeliveryPopupPictures.h"
 #include "UFendixButtons.h"
 #include "UFendixImages.h"
 #include "UFendixLabels.h"

@@ -92,8 +92,8 @@ TEST_F(ChangePopups, ToTheStoresOwnRiderCancelsTheAgencysDeliveryUnderWayFirst)
     const json &own = server["deliveries"][1];
     EXPECT_EQ(own["deliveryType"], "SELF");
     ASSERT_EQ(SyncMessages.size(), 1u);
-    EXPECT_EQ(SyncMessages[0], PopupSyncOf("CHANGE_DELIVERY_TYPE_SUCCEED", kPopupOrderId,
-                                           own["deliveryId"].get<double>()));
+    EXPECT_EQ(SyncMessages[0], SyncMessageOf("CHANGE_DELIVERY_TYPE_SUCCEED", kPopupOrderId,
+                                             own["deliveryId"].get<double>()));
     // The cancel may have cost a fee: the left menu reads the deposits again.
     ASSERT_EQ(LeftMenus.size(), 1u);
     EXPECT_TRUE(LeftMenus[0].RefreshStoreDeposit);
@@ -130,8 +130,8 @@ TEST_F(ChangePopups, BackToTheAgencyCancelsTheStoresOwnDeliveryUnderWayFirst)
     ASSERT_EQ(server["deliveries"].size(), 2u);
     EXPECT_EQ(server["deliveries"][1]["deliveryType"], "AGENCY");
     ASSERT_EQ(SyncMessages.size(), 1u);
-    EXPECT_EQ(SyncMessages[0], PopupSyncOf("CHANGE_DELIVERY_TYPE_SUCCEED", kPopupOrderId,
-                                           server["deliveries"][1]["deliveryId"].get<double>()));
+    EXPECT_EQ(SyncMessages[0], SyncMessageOf("CHANGE_DELIVERY_TYPE_SUCCEED", kPopupOrderId,
+                                             server["deliveries"][1]["deliveryId"].get<double>()));
 }
 
 TEST_F(ChangePopups, TheLastDeliveryOfAnAgencysOrderIsCancelledOnlyWithConsent)
@@ -167,7 +167,7 @@ TEST_F(ChangePopups, TheLastDeliveryOfAnAgencysOrderIsCancelledOnlyWithConsent)
     EXPECT_EQ(ServerOrder(kPopupOrderId)["deliveries"][0]["status"], "CANCELED");
     ASSERT_EQ(SyncMessages.size(), 1u);
     EXPECT_EQ(SyncMessages[0],
-              PopupSyncOf("DELIVERY_CANCEL_SUCCEED", kPopupOrderId, kPopupDeliveryId));
+              SyncMessageOf("DELIVERY_CANCEL_SUCCEED", kPopupOrderId, kPopupDeliveryId));
     ASSERT_EQ(LeftMenus.size(), 1u);
     EXPECT_TRUE(LeftMenus[0].RefreshStoreDeposit);
     EXPECT_EQ(Toast(), T("messages.deliveryCanceled.CANCEL_BY_STORE"));

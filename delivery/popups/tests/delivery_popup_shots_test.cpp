@@ -1,5 +1,6 @@
 #include "support/DeliveryPopupTestSupport.h"
 
+#include "StandInSessions.h"
 #include "UDeliveries.h"
 #include "UDeliveryAgencies.h"
 #include "UFendixScaling.h"
@@ -10,7 +11,6 @@
 #include "UFrmResolveDelivery.h"
 #include "UFrmShowExtraCharge.h"
 #include "UOrders.h"
-#include "StandInSessions.h"
 
 #include <gtest/gtest.h>
 
@@ -65,17 +65,15 @@ protected:
     {
         bool shot = false;
         const auto thisShot = std::make_shared<bool>(true);
-        WhenReady<T>(
-            [thisShot, AReady = std::move(AReady)](T *APopup) {
-                return *thisShot && PopupReady(APopup) && AReady(APopup);
-            },
-            [&](T *APopup) {
-                ExpectWholeTexts(APopup);
-                ShootWindow(QStringLiteral("delivery_popups"), AName,
-                            QString::fromLatin1(GetParam()), APopup);
-                shot = true;
-                Close(APopup);
-            });
+        WhenReady<T>([thisShot, AReady = std::move(AReady)](
+                         T *APopup) { return *thisShot && PopupReady(APopup) && AReady(APopup); },
+                     [&](T *APopup) {
+                         ExpectWholeTexts(APopup);
+                         ShootWindow(QStringLiteral("delivery_popups"), AName,
+                                     QString::fromLatin1(GetParam()), APopup);
+                         shot = true;
+                         Close(APopup);
+                     });
         ARun();
         *thisShot = false;
         EXPECT_TRUE(shot) << AName.toStdString();
@@ -96,16 +94,13 @@ protected:
         const auto any = [](auto *) { return true; };
         const auto underWay =
             MakeOrder(PopupOrder(json::array({PopupDelivery(kPopupDeliveryId, "ALLOCATED")})));
-        Shoot<TFrmChangeToSelfDelivery>(QStringLiteral("to_self_") + ASize,
-                                        std::function<bool(TFrmChangeToSelfDelivery *)>(any), [&] {
-                                            TFrmChangeToSelfDelivery::Execute(
-                                                *underWay, underWay->CurrentDelivery());
-                                        });
-        Shoot<TFrmCancelDelivery>(QStringLiteral("cancel_") + ASize,
-                                  std::function<bool(TFrmCancelDelivery *)>(any), [&] {
-                                      TFrmCancelDelivery::Execute(*underWay,
-                                                                  underWay->CurrentDelivery());
-                                  });
+        Shoot<TFrmChangeToSelfDelivery>(
+            QStringLiteral("to_self_") + ASize,
+            std::function<bool(TFrmChangeToSelfDelivery *)>(any),
+            [&] { TFrmChangeToSelfDelivery::Execute(*underWay, underWay->CurrentDelivery()); });
+        Shoot<TFrmCancelDelivery>(
+            QStringLiteral("cancel_") + ASize, std::function<bool(TFrmCancelDelivery *)>(any),
+            [&] { TFrmCancelDelivery::Execute(*underWay, underWay->CurrentDelivery()); });
         Shoot<TFrmCancelDeliveryForForDelivery>(
             QStringLiteral("cancel_consent_") + ASize,
             std::function<bool(TFrmCancelDeliveryForForDelivery *)>(any), [&] {
@@ -117,10 +112,9 @@ protected:
     void ShootAll(const QString &ASize)
     {
         const auto any = [](auto *) { return true; };
-        const auto own = SeedAndRead(
-            json::array({PopupOrder(json::array({PopupDelivery(kPopupDeliveryId, "ALLOCATED",
-                                                               "SELF")}))}),
-            kPopupOrderId);
+        const auto own = SeedAndRead(json::array({PopupOrder(json::array(
+                                         {PopupDelivery(kPopupDeliveryId, "ALLOCATED", "SELF")}))}),
+                                     kPopupOrderId);
         ASSERT_TRUE(own);
         Shoot<TFrmChangeDelivery>(
             QStringLiteral("to_agency_") + ASize,
@@ -143,7 +137,8 @@ protected:
         } guides[] = {
             {"resolve_address_",
              ShotEnded("FOR_ORDER", "yogiyo_delivery", "REJECTED", "INVALID_ADDRESS")},
-            {"resolve_customer_", ShotEnded("STORE_ORDER", "self", "FAILED", "CHANGE_CUSTOMER_MIND")},
+            {"resolve_customer_",
+             ShotEnded("STORE_ORDER", "self", "FAILED", "CHANGE_CUSTOMER_MIND")},
             {"resolve_deposit_",
              ShotEnded("STORE_ORDER", "self", "CANCELED", "INSUFFICIENT_DEPOSIT")},
         };

@@ -405,7 +405,7 @@ TEST_F(ResolveGuide, ItsOwnWaysOutWorkAgainstTheServer)
         if (c.Result == mrOrderCanceled) {
             EXPECT_EQ(server["status"], "CANCELED");
             ASSERT_EQ(SyncMessages.size(), 1u);
-            EXPECT_EQ(SyncMessages[0], PopupSyncOf("ORDER_CANCEL_SUCCEED", kPopupOrderId));
+            EXPECT_EQ(SyncMessages[0], SyncMessageOf("ORDER_CANCEL_SUCCEED", kPopupOrderId));
         }
         if (c.Result == mrOk) {
             ASSERT_EQ(server["deliveries"].size(), 2u);

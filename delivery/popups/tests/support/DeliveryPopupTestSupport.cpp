@@ -35,16 +35,6 @@ json PopupOrder(const json &ADeliveries, const json &AMore)
                 AMore);
 }
 
-QString PopupSyncOf(const char *AEvent, double AOrderId, double ADeliveryId)
-{
-    QString text = QStringLiteral(R"({"eventName":"%1","orderId":%2)")
-                       .arg(QLatin1String(AEvent))
-                       .arg(AOrderId);
-    if (ADeliveryId > 0)
-        text += QStringLiteral(R"(,"deliveryId":%1)").arg(ADeliveryId);
-    return text + QLatin1Char('}');
-}
-
 bool PopupReady(TOrderPopupForm *APopup)
 {
     return !APopup->DataUpdating() && !APopup->IsTransitionRunning();

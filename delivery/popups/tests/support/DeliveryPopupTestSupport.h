@@ -22,8 +22,6 @@ inline constexpr double kPopupDeliveryId = 8701;
                                  const char *AType = "AGENCY", const json &AMore = json::object());
 // An accepted delivery order of the store's own with ADeliveries (AMore on top).
 [[nodiscard]] json PopupOrder(const json &ADeliveries, const json &AMore = json::object());
-// The sync message {"eventName", "orderId"[, "deliveryId"]} as the popups send it.
-[[nodiscard]] QString PopupSyncOf(const char *AEvent, double AOrderId, double ADeliveryId = 0);
 // A popup that has slid in and waits for nothing.
 [[nodiscard]] bool PopupReady(TOrderPopupForm *APopup);
 // The locale texts of AKeys one after the other.
