@@ -123,6 +123,54 @@ void Chevron(QPainter &APainter, bool AUp)
     APainter.drawPath(path);
 }
 
+const QColor kCloud(0xb8, 0xc4, 0xd6);
+const QColor kRain(0x6f, 0x9b, 0xe8);
+const QColor kCoin(0xf5, 0xb8, 0x1f);
+const QColor kCoinEdge(0xd9, 0x8e, 0x0b);
+
+// A circular arrow, 20 x 20.
+void RefreshArrow(QPainter &APainter)
+{
+    APainter.setPen(Stroke(kPrimary, 1.8));
+    const QRectF ring(4, 4, 12, 12);
+    APainter.drawArc(ring, 40 * 16, 290 * 16);
+    QPainterPath head;
+    head.moveTo(15.6, 3.2);
+    head.lineTo(15.8, 7.6);
+    head.lineTo(11.5, 7.2);
+    APainter.drawPath(head);
+}
+
+// A rain cloud over a coin with the won sign, 96 x 72.
+void RainAndCoin(QPainter &APainter)
+{
+    APainter.setPen(Qt::NoPen);
+    APainter.setBrush(kCloud);
+    QPainterPath cloud;
+    cloud.setFillRule(Qt::WindingFill);
+    cloud.addEllipse(QRectF(14, 14, 28, 24));
+    cloud.addEllipse(QRectF(30, 4, 34, 34));
+    cloud.addEllipse(QRectF(54, 14, 28, 24));
+    cloud.addRoundedRect(QRectF(22, 24, 52, 16), 8, 8);
+    APainter.drawPath(cloud.simplified());
+    APainter.setPen(Stroke(kRain, 2.6));
+    for (const double x : {26.0, 40.0, 54.0, 68.0})
+        APainter.drawLine(QPointF(x, 46), QPointF(x - 3, 54));
+    APainter.setPen(Stroke(kCoinEdge, 2));
+    APainter.setBrush(kCoin);
+    APainter.drawEllipse(QRectF(58, 44, 26, 26));
+    APainter.setPen(Stroke(Qt::white, 1.8));
+    QPainterPath won;
+    won.moveTo(64.5, 51);
+    won.lineTo(67.5, 63);
+    won.lineTo(71, 53);
+    won.lineTo(74.5, 63);
+    won.lineTo(77.5, 51);
+    APainter.setBrush(Qt::NoBrush);
+    APainter.drawPath(won);
+    APainter.drawLine(QPointF(63.5, 56), QPointF(78.5, 56));
+}
+
 TFendixImageCollection *
 MakeCollection(std::initializer_list<std::pair<const char *, QList<QImage>>> AItems)
 {
@@ -179,5 +227,19 @@ TFendixImageCollection *FoldPictures()
     static TFendixImageCollection *const pictures = MakeCollection(
         {{"folded", DrawnPicture(20, [](QPainter &APainter) { Chevron(APainter, false); })},
          {"open", DrawnPicture(20, [](QPainter &APainter) { Chevron(APainter, true); })}});
+    return pictures;
+}
+
+TFendixImageCollection *ResolvePictures()
+{
+    static TFendixImageCollection *const pictures =
+        MakeCollection({{"resolve-refresh", DrawnPicture(20, RefreshArrow)}});
+    return pictures;
+}
+
+TFendixImageCollection *ExtraChargePictures()
+{
+    static TFendixImageCollection *const pictures =
+        MakeCollection({{"extra-charge", DrawnPicture(QSize(96, 72), RainAndCoin)}});
     return pictures;
 }

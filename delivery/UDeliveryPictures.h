@@ -25,3 +25,7 @@ class TFendixImageCollection;
 [[nodiscard]] TFendixImageCollection *NoticePictures();
 // The breakdown's fold button: 0 folded (a chevron pointing down), 1 open (pointing up).
 [[nodiscard]] TFendixImageCollection *FoldPictures();
+// The delivery popups': 0 the refresh arrow of the resolve guide's deposit line (20 px).
+[[nodiscard]] TFendixImageCollection *ResolvePictures();
+// 0 the extra-charge picture: a rain cloud over a coin (96 x 72 px).
+[[nodiscard]] TFendixImageCollection *ExtraChargePictures();

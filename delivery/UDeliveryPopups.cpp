@@ -39,6 +39,11 @@ TModalResult TDeliveryPopupStandIns::ResolveDelivery(TOrder &AOrder, TDelivery &
     return NotBuilt("TFrmResolveDelivery", AOrder, ADelivery);
 }
 
+TModalResult TDeliveryPopupStandIns::ShowExtraCharge(TFendixFormAnalytic *, TOrder &AOrder)
+{
+    return NotBuilt("TFrmShowExtraCharge", AOrder, AOrder.CurrentDelivery());
+}
+
 TModalResult TDeliveryPopupStandIns::NotBuilt(const char *APopup, const TOrder &AOrder,
                                               const TDelivery &ADelivery)
 {

@@ -1,11 +1,11 @@
 #pragma once
 
 // The popups of the delivery actions (request, change and cancel a delivery, carry it by the
-// store itself, the resolve guide) as the order actions reach them: each is a modal popup opened
-// with the order and one of its deliveries, performs its server operation itself and answers
-// mrOk when it did. The program installs the popups it has; an action whose popup is not there
-// yet is answered by a stand-in that logs which popup was asked for (ids only) and answers as
-// if the store had closed it (mrCancel). GUI thread only.
+// store itself, the resolve guide, the extra charge) as the order actions reach them: each is a
+// modal popup opened with the order and one of its deliveries, performs its server operation
+// itself and answers mrOk when it did. The program installs the popups it has; an action whose
+// popup is not there yet is answered by a stand-in that logs which popup was asked for (ids only)
+// and answers as if the store had closed it (mrCancel). GUI thread only.
 
 #include "UComponentTypes.h"
 
@@ -13,8 +13,11 @@ class TDelivery;
 class TFendixFormAnalytic;
 class TOrder;
 
-// Results of the popups that offer a follow-up action (the resolve guide, the delivery detail).
+// Results of the popups that offer a follow-up action (the resolve guide, the delivery detail),
+// and the outcomes of a change or cancel beyond done (mrOk) and closed (mrCancel).
 namespace ModalResults {
+// The order cancel of the resolve guide was refused: the order may no longer be cancelled.
+inline constexpr TModalResult mrOrderCancelRefused = 401;
 inline constexpr TModalResult mrRequestDeliveryAgain = 500;
 inline constexpr TModalResult mrOrderCanceled = 502;
 inline constexpr TModalResult mrHideOrder = 503;
@@ -22,6 +25,9 @@ inline constexpr TModalResult mrChangeToAgencyDelivery = 504;
 inline constexpr TModalResult mrResolveDelivery = 505;
 inline constexpr TModalResult mrModifyAndRequestDelivery = 506;
 inline constexpr TModalResult mrCancelDelivery = 507;
+// The agency or the server refused the cancel or the change of a delivery: nothing changed (the
+// toast said why). Never a success: the opener's completion does not run.
+inline constexpr TModalResult mrDeliveryActionRejected = 508;
 } // namespace ModalResults
 
 class IDeliveryPopups
@@ -43,6 +49,9 @@ public:
     // mrModifyAndRequestDelivery, or any other result when an option did its work itself or
     // the guide was closed.
     virtual TModalResult ResolveDelivery(TOrder &AOrder, TDelivery &ADelivery) = 0;
+    // The question whether the store accepts the agency's extra charge on the order's current
+    // delivery: mrOk when it agreed, mrCancel when it refused (it cannot be closed otherwise).
+    virtual TModalResult ShowExtraCharge(TFendixFormAnalytic *ACaller, TOrder &AOrder) = 0;
 };
 
 // Every popup as a stand-in: it writes to the log that it was asked for
@@ -59,6 +68,7 @@ public:
     TModalResult CancelDeliveryForForDelivery(TOrder &AOrder, TDelivery &ADelivery) override;
     TModalResult ChangeToSelfDelivery(TOrder &AOrder, TDelivery &ADelivery) override;
     TModalResult ResolveDelivery(TOrder &AOrder, TDelivery &ADelivery) override;
+    TModalResult ShowExtraCharge(TFendixFormAnalytic *ACaller, TOrder &AOrder) override;
 
 protected:
     static TModalResult NotBuilt(const char *APopup, const TOrder &AOrder,

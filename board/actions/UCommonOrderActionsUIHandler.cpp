@@ -5,6 +5,7 @@
 #include "UDeliveryAgencyCallCenterHubPhones.h"
 #include "UDeliveryAgencyStores.h"
 #include "UDeliveryPopups.h"
+#include "UExtraChargeHelpers.h"
 #include "UFrmAcceptOrder.h"
 #include "UFrmHideOrder.h"
 #include "UFrmToastMessage.h"
@@ -151,11 +152,12 @@ bool TCommonOrderActionsUIHandler::HandleCancelDelivery(std::shared_ptr<TOrder> 
         // An agency's own order: whatever the popup answers, the screen reads the order again.
         const TDeliveryList &deliveries = AOrder->Deliveries();
         const bool last = deliveries.Count() == deliveries.CanceledCount() + 1;
-        if (last)
-            popups.CancelDeliveryForForDelivery(*AOrder, *ADelivery);
+        const TModalResult result = last ? popups.CancelDeliveryForForDelivery(*AOrder, *ADelivery)
+                                         : popups.CancelDelivery(*AOrder, *ADelivery);
+        if (result == ModalResults::mrDeliveryActionRejected)
+            Call(AOnCanceled, *AOrder, *ADelivery);
         else
-            popups.CancelDelivery(*AOrder, *ADelivery);
-        Call(AOnCompleted, *AOrder, *ADelivery);
+            Call(AOnCompleted, *AOrder, *ADelivery);
         return true;
     }
     const TModalResult result = ADelivery->GetAdditionType() != TDeliveriesAdditionType::datNone
@@ -199,6 +201,10 @@ bool TCommonOrderActionsUIHandler::HandleResolveDelivery(TFendixFormAnalytic *AC
                 Call(AOnCancelOrder, *AOrder);
             else
                 Call(AOnCanceled, *AOrder, *ADelivery);
+            return;
+        case ModalResults::mrDeliveryActionRejected:
+            // The agency refused the switch: nothing changed.
+            Call(AOnCanceled, *AOrder, *ADelivery);
             return;
         case ModalResults::mrModifyAndRequestDelivery: {
             // The modify page takes over, reading the order again first; the screen that asked
@@ -245,6 +251,25 @@ bool TCommonOrderActionsUIHandler::HandleResolveDelivery(TFendixFormAnalytic *AC
             open();
         },
         [phone, open](TObject *, int, const TGqlErrors &, const QString &) { open(); });
+    return true;
+}
+
+// ---- Extra charge
+
+bool TCommonOrderActionsUIHandler::HandleExtraCharge(
+    TFendixFormAnalytic *ACaller, std::shared_ptr<TOrder> AOrder,
+    std::function<void(TDateTime APickupWishAt)> AOnReloadQuote, TDateTime APickupWishAt)
+{
+    if (!AOrder)
+        return false;
+    const bool agreed = DeliveryPopups().ShowExtraCharge(ACaller, *AOrder) == ModalResults::mrOk;
+    TRefreshDeliveryPossible reload = [AOnReloadQuote, APickupWishAt] {
+        Call(AOnReloadQuote, APickupWishAt);
+    };
+    if (agreed)
+        ExtraChargeHelper().AcceptExtraChargeAsync(std::move(AOrder), std::move(reload));
+    else
+        ExtraChargeHelper().RejectExtraChargeAsync(std::move(AOrder), std::move(reload));
     return true;
 }
 

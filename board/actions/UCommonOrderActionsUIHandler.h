@@ -3,7 +3,8 @@
 // The order-action flows several screens share (the board's cards, the detail page's action bar,
 // the delivery popups and order entry): accepting an order (the accept popup, the accept, the
 // receipt print, the delivery request, the sync message), requesting, changing and cancelling a
-// delivery, resolving one that failed, and the warning of a failed delivery request. The handler
+// delivery, resolving one that failed, answering an extra charge, and the warning of a failed
+// delivery request. The handler
 // opens the popups, runs the server operations and tells the caller the outcome through the
 // callbacks; it never redraws a screen itself.
 //
@@ -13,6 +14,7 @@
 // only. GUI thread only: the popups are modal and the server answers arrive on this thread.
 
 #include "UComponentTypes.h"
+#include "UTypes.Base.h"
 
 #include <QString>
 
@@ -51,25 +53,35 @@ public:
     // kind, and the sync message of the request's outcome.
     bool HandleAcceptOrder(TFendixFormAnalytic *ACaller, std::shared_ptr<TOrder> AOrder,
                            TAcceptOrderCallbacks ACallbacks);
-    // The request-delivery and change-delivery popups: OnCompleted after mrOk, else OnCanceled.
+    // The request-delivery and change-delivery popups: OnCompleted after mrOk, else OnCanceled
+    // (also after a change the agency refused).
     bool HandleRequestDelivery(TFendixFormAnalytic *ACaller, std::shared_ptr<TOrder> AOrder,
                                TDelivery *ADelivery, TOnProcessDeliveryCompleted AOnCompleted,
                                TOnProcessDeliveryCanceled AOnCanceled);
     bool HandleChangeDelivery(TFendixFormAnalytic *ACaller, std::shared_ptr<TOrder> AOrder,
                               TDelivery *ADelivery, TOnProcessDeliveryCompleted AOnCompleted,
                               TOnProcessDeliveryCanceled AOnCanceled);
-    // The cancel popup that fits the order and the delivery. Without either it refuses: no
-    // popup, no callback, false.
+    // The cancel popup that fits the order and the delivery: OnCompleted after the cancel (for
+    // an agency's own order also after the store closed the popup, since the order is read
+    // again), OnCanceled otherwise; a cancel the agency refused is never reported as completed.
+    // Without either record it refuses: no popup, no callback, false.
     bool HandleCancelDelivery(std::shared_ptr<TOrder> AOrder, TDelivery *ADelivery,
                               TOnProcessDeliveryCompleted AOnCompleted,
                               TOnProcessDeliveryCanceled AOnCanceled);
     // The resolve guide (after reading the agency's call-centre hub phone when the store has a
     // contract with the delivery's agency) and the action chosen in it. Modifying the order
-    // with a new request opens the modify page and ends the flow as cancelled here.
+    // with a new request opens the modify page and ends the flow as cancelled here, and so does
+    // a switch to the store's own rider that the agency refused.
     bool HandleResolveDelivery(TFendixFormAnalytic *ACaller, std::shared_ptr<TOrder> AOrder,
                                TDelivery *ADelivery, TOnProcessDeliveryCompleted AOnCompleted,
                                TOnProcessOrderCompleted AOnCancelOrder,
                                TOnProcessDeliveryCanceled AOnCanceled);
+    // The question whether the store accepts the agency's extra charge on the order's current
+    // delivery, then the answer to the server (accept, or refuse) with its toast; once answered,
+    // AOnReloadQuote(APickupWishAt) reads the delivery quote again. Without an order it refuses.
+    bool HandleExtraCharge(TFendixFormAnalytic *ACaller, std::shared_ptr<TOrder> AOrder,
+                           std::function<void(TDateTime APickupWishAt)> AOnReloadQuote,
+                           TDateTime APickupWishAt);
     // The warning of a failed delivery request; answers 0 (the popup that asked stays open) or
     // mrCancel (it closes).
     TModalResult HandleRequestDeliveryFailed(const TOrder &AOrder, const TDelivery &ADelivery,

@@ -49,6 +49,8 @@ constexpr int kQuestionButtonsHeight = 72;
 constexpr int kQuestionButtonHeight = 56;
 constexpr int kQuestionButtonSide = 16;
 constexpr int kQuestionButtonGap = 8;
+constexpr int kQuestionCloseSide = 32;
+constexpr int kQuestionCloseMargin = 8;
 
 constexpr int kPossibleWidth = 360;
 constexpr int kPossibleSide = 16;
@@ -85,7 +87,7 @@ TOrderQuestionPopup::TOrderQuestionPopup(const TCreateArgs &AArgs, const char *A
     btnConfirm->SetTextLocaleId(QLatin1String(AConfirmKey));
     connect(btnCancel, &TFendixButton::Clicked, this, [this] {
         if (HasOrder() && !DataUpdating())
-            SetModalResult(ModalResults::mrCancel);
+            CancelPressed();
     });
     connect(btnConfirm, &TFendixButton::Clicked, this, [this] {
         if (HasOrder() && !DataUpdating())
@@ -95,15 +97,33 @@ TOrderQuestionPopup::TOrderQuestionPopup(const TCreateArgs &AArgs, const char *A
         EnableDragBy(handle);
 }
 
-TFendixLabel *TOrderQuestionPopup::AddDescription(const char *AName, const char *AKey)
+TFendixLabel *TOrderQuestionPopup::AddDescription(const char *AName, const char *AKey,
+                                                  const char *AStyle)
 {
-    TFendixLabel *label =
-        FrameParts::Label(panelMain, "labels-captions-regular-black", AName, AKey);
+    TFendixLabel *label = FrameParts::Label(panelMain, AStyle, AName, AKey);
     label->SetAlignment(TAlignment::taCenter);
     label->SetMultiLine(true);
     EnableDragBy(label);
     FDescriptions.append(label);
     return label;
+}
+
+void TOrderQuestionPopup::AddCloseCross()
+{
+    btnClose = FrameParts::Make<TFendixButton>(panelMain, "buttons-noborder", "btnClose");
+    btnClose->SetImageCollection(NoticePictures());
+    btnClose->SetImageIndex(2);
+    btnClose->SetImageAlignment(TImageAlignment::iaCenter);
+    connect(btnClose, &TFendixButton::Clicked, this, [this] {
+        if (!DataUpdating())
+            SetModalResult(ModalResults::mrCancel);
+    });
+    LayOut();
+}
+
+void TOrderQuestionPopup::CancelPressed()
+{
+    SetModalResult(ModalResults::mrCancel);
 }
 
 void TOrderQuestionPopup::SetMiddleHeight(int ADesignHeight)
@@ -117,6 +137,8 @@ void TOrderQuestionPopup::UpdateActions()
     const bool ready = HasOrder() && !DataUpdating();
     btnConfirm->setEnabled(ready);
     btnCancel->setEnabled(ready);
+    if (btnClose != nullptr)
+        btnClose->setEnabled(!DataUpdating());
 }
 
 int TOrderQuestionPopup::DesignHeight() const
@@ -152,6 +174,10 @@ void TOrderQuestionPopup::LayOut()
     const int w = width();
     const int side = px(kQuestionSide);
     panelMain->setGeometry(rect());
+    if (btnClose != nullptr)
+        btnClose->setGeometry(w - px(kQuestionCloseMargin) - px(kQuestionCloseSide),
+                              px(kQuestionCloseMargin), px(kQuestionCloseSide),
+                              px(kQuestionCloseSide));
     int y = px(kQuestionTitleTop);
     lblTitle->setGeometry(side, y, w - 2 * side, px(kQuestionTitleHeight));
     y += px(kQuestionTitleHeight);

@@ -49,11 +49,12 @@ class TFendixButton;
 class TFendixLabel;
 class TFendixPanel;
 
-// The shape of the small questions (reject, cancel, hide an order; drop a sheet's changes; no
-// more reorders): a title, lines of description, an optional middle area, and a cancel button
-// beside the confirm button at the bottom (only the confirm button, as wide as both, without a
-// cancel key). The popup is as high as what it shows. Confirm runs the popup's operation; cancel
-// closes it.
+// The shape of the small questions (reject, cancel, hide an order; cancel a delivery; drop a
+// sheet's changes; no more reorders): a title, lines of description, an optional middle area, and
+// a cancel button beside the confirm button at the bottom (only the confirm button, as wide as
+// both, without a cancel key), and on request a close cross at the top right. The popup is as
+// high as what it shows. Confirm runs the popup's operation; cancel closes it unless the popup
+// gives it an operation of its own; the cross closes it.
 class TOrderQuestionPopup : public TOrderPopupForm
 {
     Q_OBJECT
@@ -64,10 +65,17 @@ public:
     [[nodiscard]] TFendixLabel *TitleLabel() const { return lblTitle; }
     [[nodiscard]] TFendixButton *ConfirmButton() const { return btnConfirm; }
     [[nodiscard]] TFendixButton *CancelButton() const { return btnCancel; }
+    // The close cross; null without one.
+    [[nodiscard]] TFendixButton *CloseButton() const { return btnClose; }
 
 protected:
-    // A line of description under the title (and under the lines added before).
-    TFendixLabel *AddDescription(const char *AName, const char *AKey);
+    // A line of description under the title (and under the lines added before), in AStyle.
+    TFendixLabel *AddDescription(const char *AName, const char *AKey,
+                                 const char *AStyle = "labels-captions-regular-black");
+    // The close cross (mrCancel while the popup is not busy).
+    void AddCloseCross();
+    // The cancel button's press while the popup has its order and is not busy: closes it.
+    virtual void CancelPressed();
     // The middle area's height at 96 DPI (its controls lie in MiddleArea()).
     void SetMiddleHeight(int ADesignHeight);
     [[nodiscard]] TFendixPanel *MiddleArea() const { return panelMiddle; }
@@ -94,6 +102,7 @@ private:
     TFendixPanel *panelButtons;
     TFendixButton *btnCancel;
     TFendixButton *btnConfirm;
+    TFendixButton *btnClose = nullptr;
 };
 
 class TFrameHandleDeliveryPossibleMain;

@@ -23,6 +23,7 @@
 #include "UFrameSkeletonOrderDetail.h"
 #include "UFrameTitleBarCurrentOrderDetail.h"
 #include "UFrmAcceptOrder.h"
+#include "UFrmChangeDelivery.h"
 #include "UFrmCreateReorder.h"
 #include "UFrmMain.h"
 #include "UFrmRejectOrder.h"
@@ -397,22 +398,31 @@ TEST_F(PagesTest, TheDeliveryButtonsOfTheStoresOwnRiderAskForTheirWindowsAndRead
     EXPECT_EQ(page->CreateAdditionDeliveryButton()->Text(),
               LocaleText(QStringLiteral("text.Orders.Commons.additionDelivery")));
 
-    // The change-delivery window is not built: it answers as closed, and the page reads the
-    // order again all the same.
+    // The change popup opens (the agency instead of the store's own rider); closed, the page
+    // reads the order again all the same.
     const int reads = page->ReadsStarted();
-    const int notBuilt = LogCount(QStringLiteral("DELIVERY_POPUP_NOT_BUILT"));
+    bool asked = false;
+    WhenReady<TFrmChangeDelivery>(
+        [](TFrmChangeDelivery *APopup) {
+            return !APopup->DataUpdating() && !APopup->IsTransitionRunning();
+        },
+        [&](TFrmChangeDelivery *APopup) {
+            asked = true;
+            ClickOn(APopup->CloseButton());
+        });
     ClickOn(page->RequestDeliveryButton());
-    EXPECT_EQ(LogCount(QStringLiteral("DELIVERY_POPUP_NOT_BUILT")), notBuilt + 1);
+    EXPECT_TRUE(asked);
     EXPECT_EQ(page->ReadsStarted(), reads + 1);
     ASSERT_TRUE(ProcessEventsUntil([&] { return page->ContentShown(); }, 10000));
 
     // Busy, the buttons wait.
+    const int notBuilt = LogCount(QStringLiteral("DELIVERY_POPUP_NOT_BUILT"));
     page->SetDataUpdating(true);
     ClickOn(page->CreateAdditionDeliveryButton());
-    EXPECT_EQ(LogCount(QStringLiteral("DELIVERY_POPUP_NOT_BUILT")), notBuilt + 1);
+    EXPECT_EQ(LogCount(QStringLiteral("DELIVERY_POPUP_NOT_BUILT")), notBuilt);
     page->SetDataUpdating(false);
     ClickOn(page->CreateAdditionDeliveryButton());
-    EXPECT_EQ(LogCount(QStringLiteral("DELIVERY_POPUP_NOT_BUILT")), notBuilt + 2);
+    EXPECT_EQ(LogCount(QStringLiteral("DELIVERY_POPUP_NOT_BUILT")), notBuilt + 1);
 }
 
 // What a page shows of its order: each visible part's kind, name and place on the page, then

@@ -73,6 +73,8 @@ const QString kUseVirtualKeyboard = QStringLiteral("general.use-virtual-keyboard
 const QString kAddressSearchType = QStringLiteral("general.addressSearchType");
 const QString kUseProgramAutoExecute = QStringLiteral("general.use-program-auto-execute");
 const QString kNoticeFinishAutoCompleted = QStringLiteral("general.notice-finish-auto-completed");
+const QString kContactCenterPhone = QStringLiteral("general.contact-center-phone");
+const QString kDefaultContactCenterPhone = QStringLiteral("1600-7316");
 const QString kEnableOrderDeliveryAlarm = QStringLiteral("sounds.enableOrderDeliveryAlarm");
 const QString kAdditionalAlarmAmount = QStringLiteral("sounds.additionalAlarmAmount");
 const QString kSoundEffectVolume = QStringLiteral("sounds.soundEffectVolume");
@@ -579,6 +581,16 @@ bool TDefaultAppSetting::NoticeFinishAutoCompleted()
 void TDefaultAppSetting::SetNoticeFinishAutoCompleted(bool AValue)
 {
     WriteBoolean(kNoticeFinishAutoCompleted, AValue);
+}
+
+QString TDefaultAppSetting::ContactCenterPhone()
+{
+    return ReadString(kContactCenterPhone, kDefaultContactCenterPhone);
+}
+
+void TDefaultAppSetting::SetContactCenterPhone(const QString &AValue)
+{
+    WriteString(kContactCenterPhone, AValue);
 }
 
 // --- sounds --------------------------------------------------------------------------------------

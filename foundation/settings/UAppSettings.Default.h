@@ -108,6 +108,10 @@ public:
     void SetUseProgramAutoExecute(bool AValue);
     [[nodiscard]] bool NoticeFinishAutoCompleted();
     void SetNoticeFinishAutoCompleted(bool AValue);
+    // The maker's contact-centre number, which the resolve guide gives for the maker's own
+    // delivery agency.
+    [[nodiscard]] QString ContactCenterPhone();
+    void SetContactCenterPhone(const QString &AValue);
 
     // sounds
     [[nodiscard]] bool EnableOrderDeliveryAlarm();

@@ -57,16 +57,6 @@ bool RequestPopupReady(TFrmRequestDelivery *APopup)
            && APopup->DeliveryPossibleBox()->DeliveryPossible();
 }
 
-QString RequestSyncOf(const char *AEvent, double AOrderId, double ADeliveryId = 0)
-{
-    QString text = QStringLiteral(R"({"eventName":"%1","orderId":%2)")
-                       .arg(QLatin1String(AEvent))
-                       .arg(AOrderId);
-    if (ADeliveryId > 0)
-        text += QStringLiteral(R"(,"deliveryId":%1)").arg(ADeliveryId);
-    return text + QLatin1Char('}');
-}
-
 using RequestPopup = OrderActionTest;
 
 struct TRequestCase
@@ -166,7 +156,7 @@ TEST_F(RequestPopup, EachOrderAndDeliveryGetTheirRequest)
             ASSERT_EQ(server["deliveries"].size(), 1u);
             ASSERT_EQ(SyncMessages.size(), 1u);
             EXPECT_EQ(SyncMessages[0],
-                      RequestSyncOf("DELIVERY_REQUEST_SUCCEED", kRequestOrderId,
+                      SyncMessageOf("DELIVERY_REQUEST_SUCCEED", kRequestOrderId,
                                     server["deliveries"][0]["deliveryId"].get<double>()));
             EXPECT_FALSE(printer.Line.Read(5000, 300).isEmpty());
         } else {
@@ -227,7 +217,7 @@ TEST_F(RequestPopup, ARefusalShowsItsWarningAndClosesThePopupOnlyWhenItSaysSo)
         EXPECT_EQ(stayed, c.Result == 0);
         EXPECT_EQ(Toast(), T(c.ToastKey));
         ASSERT_EQ(SyncMessages.size(), 1u);
-        EXPECT_EQ(SyncMessages[0], RequestSyncOf("DELIVERY_REQUEST_FAILED", kRequestOrderId));
+        EXPECT_EQ(SyncMessages[0], SyncMessageOf("DELIVERY_REQUEST_FAILED", kRequestOrderId));
         EXPECT_EQ(LeftMenus.size(), c.RefreshDeposit ? 1u : 0u);
         EXPECT_TRUE(ServerOrder(kRequestOrderId)["deliveries"].empty());
     }

@@ -393,6 +393,10 @@ public:
         ++Resolves;
         return Ask("resolve", ADelivery);
     }
+    TModalResult ShowExtraCharge(TFendixFormAnalytic *, TOrder &AOrder) override
+    {
+        return Ask("extraCharge", AOrder.CurrentDelivery());
+    }
 
 private:
     TModalResult Ask(const char *APopup, const TDelivery &ADelivery)

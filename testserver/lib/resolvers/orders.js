@@ -10,7 +10,8 @@
 //   refuse {operation, reason | code [, category, message], count?}
 //                                 the next <count> (1) calls of that operation (acceptOrder,
 //                                 rejectOrder, cancelOrder, prepareOrderForNotification,
-//                                 requestDelivery, ...) are refused: with a reason, as the
+//                                 requestDelivery, reRequestDelivery, cancelDelivery,
+//                                 acceptExtraCharge, rejectExtraCharge) are refused: with a reason, as the
 //                                 operation's own answer {isSuccess: false, reason}; with a code,
 //                                 as a GraphQL error (extensions.code, and convertedError with a
 //                                 category); nothing changes. The creations (createDeliveryOrder,
@@ -596,6 +597,8 @@ module.exports = (state, { fail, clone, registerControl }) => {
             }));
         },
         cancelDelivery: ({ input }, ctx) => {
+            const refusal = refused('cancelDelivery', 'delivery');
+            if (refusal) return refusal;
             const { delivery } = deliveryOf(ctx, input.storeId, input.deliveryId);
             if (!BEFORE_PICKUP.includes(delivery.status)) return outcome(false, 'INVALID_STATUS', 'delivery', delivery);
             delivery.cancelType = input.cancelType;
@@ -614,6 +617,8 @@ module.exports = (state, { fail, clone, registerControl }) => {
             return clone(delivery);
         },
         acceptExtraCharge: ({ conditions }, ctx) => {
+            const refusal = refused('acceptExtraCharge', 'status');
+            if (refusal) return refusal;
             authStore(ctx, conditions.storeId);
             const current = state.extraCharges.get(conditions.storeId) || 'REQUESTED';
             if (current !== 'REQUESTED') return { isSuccess: false, reason: 'INVALID_STATUS', status: current };
@@ -621,6 +626,8 @@ module.exports = (state, { fail, clone, registerControl }) => {
             return { isSuccess: true, reason: null, status: 'ACCEPTED' };
         },
         rejectExtraCharge: ({ conditions }, ctx) => {
+            const refusal = refused('rejectExtraCharge', 'status');
+            if (refusal) return refusal;
             authStore(ctx, conditions.storeId);
             const current = state.extraCharges.get(conditions.storeId) || 'REQUESTED';
             if (current !== 'REQUESTED') return { isSuccess: false, reason: 'INVALID_STATUS', status: current };

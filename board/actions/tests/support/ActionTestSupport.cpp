@@ -9,6 +9,16 @@
 
 namespace action_test {
 
+QString SyncMessageOf(const char *AEvent, double AOrderId, double ADeliveryId)
+{
+    QString text = QStringLiteral(R"({"eventName":"%1","orderId":%2)")
+                       .arg(QLatin1String(AEvent))
+                       .arg(AOrderId);
+    if (ADeliveryId > 0)
+        text += QStringLiteral(R"(,"deliveryId":%1)").arg(ADeliveryId);
+    return text + QLatin1Char('}');
+}
+
 void OrderActionTest::SetUp()
 {
     OrderWindowTest::SetUp();

@@ -20,6 +20,10 @@ namespace action_test {
 
 using namespace order_window_test;
 
+// The sync message {"eventName", "orderId"[, "deliveryId"]} as the actions send it (no delivery
+// id when ADeliveryId is 0).
+[[nodiscard]] QString SyncMessageOf(const char *AEvent, double AOrderId, double ADeliveryId = 0);
+
 class OrderActionTest : public OrderWindowTest
 {
 protected:
