@@ -25,3 +25,6 @@ class TFendixImageCollection;
 [[nodiscard]] TFendixImageCollection *NoticePictures();
 // The breakdown's fold button: 0 folded (a chevron pointing down), 1 open (pointing up).
 [[nodiscard]] TFendixImageCollection *FoldPictures();
+// The page turns of the paged lists: 0 previous (a chevron pointing left), 1 next (pointing
+// right), 2 the gap between page numbers (three dots).
+[[nodiscard]] TFendixImageCollection *PagingPictures();

@@ -202,6 +202,8 @@ TDeliveryPossiblePopup::TDeliveryPossiblePopup(const TCreateArgs &AArgs, const c
     FPrimaryButton =
         Make<TFendixButton>(panelButtons, "buttons-depressed-large-primary", APrimaryName);
 
+    panelUpper = Make<TFendixPanel>(panelMain, "panels-background", "panelEdits");
+    panelUpper->hide();
     FFrameDeliveryPossible = TFrameHandleDeliveryPossibleMain::Attach(panelMain, this);
     connect(FFrameDeliveryPossible, &TFrameHandleDeliveryPossibleMain::RearrangeContents, this,
             &TDeliveryPossiblePopup::Rearrange);
@@ -217,6 +219,7 @@ void TDeliveryPossiblePopup::Rearrange()
 {
     UpdateActions();
     const int height = ScaledPixels(this, kPossibleTitleHeight)
+                       + ScaledPixels(this, FUpperHeight)
                        + ScaledPixels(this, FFrameDeliveryPossible->DesignHeight())
                        + ScaledPixels(this, kPossibleButtonsHeight);
     if (height != this->height())
@@ -228,6 +231,13 @@ void TDeliveryPossiblePopup::Rearrange()
         const int top = main->mapToGlobal(QPoint(0, 0)).y();
         move(x(), top + qRound((main->height() - height) / 2.0));
     }
+}
+
+void TDeliveryPossiblePopup::SetUpperHeight(int ADesignHeight)
+{
+    FUpperHeight = qMax(0, ADesignHeight);
+    panelUpper->setVisible(FUpperHeight > 0);
+    Rearrange();
 }
 
 void TDeliveryPossiblePopup::resizeEvent(QResizeEvent *AEvent)
@@ -248,7 +258,11 @@ void TDeliveryPossiblePopup::LayOut()
     btnClose->setGeometry(w - px(kPossibleSide / 2) - px(kPossibleCloseSide), px(kPossibleSide / 2),
                           px(kPossibleCloseSide), px(kPossibleCloseSide));
     const int buttons = px(kPossibleButtonsHeight);
-    const int boxTop = px(kPossibleTitleHeight);
+    const int upper = px(FUpperHeight);
+    panelUpper->setGeometry(0, px(kPossibleTitleHeight), w, upper);
+    if (upper > 0)
+        LayOutUpper();
+    const int boxTop = px(kPossibleTitleHeight) + upper;
     FFrameDeliveryPossible->setGeometry(0, boxTop, w, qMax(0, height() - boxTop - buttons));
     panelButtons->setGeometry(0, height() - buttons, w, buttons);
     const int half = (w - 2 * side - px(kPossibleButtonGap)) / 2;

@@ -120,6 +120,11 @@ protected:
                            const char *APrimaryName);
     // Fits the popup to the box (the box asks, and the slide-in's end).
     void Rearrange();
+    // An area between the title band and the box, ADesignHeight high at 96 DPI (0: none, the
+    // default); the popup places its controls in LayOutUpper.
+    void SetUpperHeight(int ADesignHeight);
+    [[nodiscard]] TFendixPanel *UpperArea() const { return panelUpper; }
+    virtual void LayOutUpper() {}
     void resizeEvent(QResizeEvent *AEvent) override;
 
     TFendixPanel *panelMain;
@@ -134,6 +139,9 @@ protected:
 
 private:
     void LayOut();
+
+    TFendixPanel *panelUpper;
+    int FUpperHeight = 0;
 };
 
 // An owner window handle among a popup's data (the first value): true when one was given and it

@@ -2,10 +2,12 @@
 
 #include "UCompletedOrderPresentations.h"
 #include "UDeliveries.h"
+#include "UDeliveryPopups.h"
 #include "UFendixButtons.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
 #include "UFrameCurrentOrderDetailMain.h"
+#include "UFrameOrderDeliveriesInfo.h"
 #include "UFrameOrderDeliveryInfo.h"
 #include "UFrameOrderNonDeliveryInfo.h"
 #include "UFrameOrderOrderInfo.h"
@@ -90,6 +92,9 @@ TFrameCompletedOrderDetailMain::TFrameCompletedOrderDetailMain(QWidget *AParent,
     FFrameDeliveryInfo = TFrameOrderDeliveryInfo::Attach(panelRightColumn, this);
     connect(FFrameDeliveryInfo, &TFrameOrderDeliveryInfo::HeightChanged, this,
             &TFrameCompletedOrderDetailMain::LayOut);
+    FFrameDeliveriesInfo = TFrameOrderDeliveriesInfo::Attach(panelRightColumn, this);
+    connect(FFrameDeliveriesInfo, &TFrameOrderDeliveriesInfo::HeightChanged, this,
+            &TFrameCompletedOrderDetailMain::LayOut);
     FFrameNonDeliveryInfo = TFrameOrderNonDeliveryInfo::Attach(panelRightColumn, this);
     connect(FFrameNonDeliveryInfo, &TFrameOrderNonDeliveryInfo::HeightChanged, this,
             &TFrameCompletedOrderDetailMain::LayOut);
@@ -167,6 +172,7 @@ void TFrameCompletedOrderDetailMain::ClearContents()
     FHasOrder = false;
     FFrameOrderInfo->HideContents();
     FFrameDeliveryInfo->HideContents();
+    FFrameDeliveriesInfo->HideContents();
     FFrameNonDeliveryInfo->HideContents();
     FFramePaymentsInfo->HideContents();
     for (TFendixButton *button : {btnReorder, btnRiderMessage, btnIsUntact})
@@ -264,9 +270,12 @@ void TFrameCompletedOrderDetailMain::ShowOrder()
         FFrameNonDeliveryInfo->RefreshContents(FOrder.get(), true);
         FFrameNonDeliveryInfo->show();
     }
-    if (view.ShowDeliveriesList)
-        LogOrderWindowNotBuilt("DELIVERY_POPUP_NOT_BUILT", "TFrameOrderDeliveriesInfo",
-                               FOrder->GetOrderId(), 0);
+    if (view.ShowDeliveriesList) {
+        FFrameDeliveriesInfo->show();
+        FFrameDeliveriesInfo->RefreshContents(FOrder.get(), -1, true);
+    } else {
+        FFrameDeliveriesInfo->HideContents();
+    }
     btnRiderMessage->setVisible(view.ShowRiderMessage);
     btnIsUntact->setVisible(view.ShowDropImage);
     btnReorder->setVisible(view.ShowReorder);
@@ -305,12 +314,7 @@ void TFrameCompletedOrderDetailMain::actRiderMessageExecute()
     if (!FHasOrder)
         return;
     const double deliveryId = FOrder->CurrentDelivery().GetDeliveryId();
-    UmUpdateNewRiderMessages read;
-    read.DeliveryId = deliveryId;
-    read.IsNew = false;
-    WindowMessages::Send(read);
-    LogOrderWindowNotBuilt("DELIVERY_POPUP_NOT_BUILT", "TFrmShowRiderMessage", FOrder->GetOrderId(),
-                           deliveryId);
+    OpenRiderMessage(*FOrder, deliveryId);
 }
 
 void TFrameCompletedOrderDetailMain::actDropImageExecute()
@@ -363,6 +367,10 @@ void TFrameCompletedOrderDetailMain::LayOut()
     if (!FFrameDeliveryInfo->isHidden()) {
         FFrameDeliveryInfo->setGeometry(side, y, inner, FFrameDeliveryInfo->height());
         y += FFrameDeliveryInfo->height() + side;
+    }
+    if (!FFrameDeliveriesInfo->isHidden()) {
+        FFrameDeliveriesInfo->setGeometry(0, y, inner + 2 * side, FFrameDeliveriesInfo->height());
+        y += FFrameDeliveriesInfo->height() + side;
     }
     if (!FFrameNonDeliveryInfo->isHidden()) {
         const int h = ScaledPixels(this, FFrameNonDeliveryInfo->DesignHeight());

@@ -15,6 +15,7 @@
 class QScrollArea;
 class TFendixButton;
 class TFendixPanel;
+class TFrameOrderDeliveriesInfo;
 class TFrameOrderDeliveryInfo;
 class TFrameOrderNonDeliveryInfo;
 class TFrameOrderOrderInfo;
@@ -46,6 +47,10 @@ public:
 
     [[nodiscard]] TFrameOrderOrderInfo *OrderInfo() const { return FFrameOrderInfo; }
     [[nodiscard]] TFrameOrderDeliveryInfo *DeliveryInfo() const { return FFrameDeliveryInfo; }
+    [[nodiscard]] TFrameOrderDeliveriesInfo *DeliveriesInfo() const
+    {
+        return FFrameDeliveriesInfo;
+    }
     [[nodiscard]] TFrameOrderNonDeliveryInfo *NonDeliveryInfo() const
     {
         return FFrameNonDeliveryInfo;
@@ -94,6 +99,7 @@ private:
     QWidget *panelRightColumn;
     TFrameOrderOrderInfo *FFrameOrderInfo;
     TFrameOrderDeliveryInfo *FFrameDeliveryInfo;
+    TFrameOrderDeliveriesInfo *FFrameDeliveriesInfo;
     TFrameOrderNonDeliveryInfo *FFrameNonDeliveryInfo;
     TFendixPanel *panelReorder;
     TFendixButton *btnReorder;

@@ -2,10 +2,12 @@
 
 #include "UCommonOrderActionsUIHandler.h"
 #include "UDeliveries.h"
+#include "UDeliveryPopups.h"
 #include "UFendixButtons.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
 #include "UFrameCurrentOrderActions.h"
+#include "UFrameOrderDeliveriesInfo.h"
 #include "UFrameOrderDeliveryInfo.h"
 #include "UFrameOrderNonDeliveryInfo.h"
 #include "UFrameOrderOrderInfo.h"
@@ -103,6 +105,10 @@ TFrameCurrentOrderDetailMain::TFrameCurrentOrderDetailMain(QWidget *AParent,
             &TFrameCurrentOrderDetailMain::LayOut);
     FFrameDeliveryInfo->ShareBusyState(FBusy.State());
 
+    FFrameDeliveriesInfo = TFrameOrderDeliveriesInfo::Attach(panelRightColumn, this);
+    connect(FFrameDeliveriesInfo, &TFrameOrderDeliveriesInfo::HeightChanged, this,
+            &TFrameCurrentOrderDetailMain::LayOut);
+
     FFrameNonDeliveryInfo = TFrameOrderNonDeliveryInfo::Attach(panelRightColumn, this);
     connect(FFrameNonDeliveryInfo, &TFrameOrderNonDeliveryInfo::HeightChanged, this,
             &TFrameCurrentOrderDetailMain::LayOut);
@@ -136,6 +142,7 @@ TFrameCurrentOrderDetailMain::TFrameCurrentOrderDetailMain(QWidget *AParent,
     FFrameSkeleton = TFrameSkeletonOrderDetail::Attach(panelOrderDetailMain);
     panelContent->hide();
     FFrameDeliveryInfo->hide();
+    FFrameDeliveriesInfo->hide();
     FFrameNonDeliveryInfo->hide();
     resize(kDesignWidth, kDesignHeight);
     ClearContents();
@@ -182,6 +189,7 @@ void TFrameCurrentOrderDetailMain::ClearContents()
     FHasOrder = false;
     FFrameOrderInfo->HideContents();
     FFrameDeliveryInfo->HideContents();
+    FFrameDeliveriesInfo->HideContents();
     FFrameNonDeliveryInfo->HideContents();
     for (TFendixButton *button : {btnCreateAdditionDelivery, btnRiderMessage, btnRequestDelivery})
         button->hide();
@@ -197,6 +205,7 @@ bool TFrameCurrentOrderDetailMain::CanRemoveFrame()
 {
     FFrameOrderInfo->hide();
     FFrameDeliveryInfo->hide();
+    FFrameDeliveriesInfo->hide();
     FFrameNonDeliveryInfo->hide();
     return true;
 }
@@ -322,7 +331,6 @@ void TFrameCurrentOrderDetailMain::OrderNotRead()
 void TFrameCurrentOrderDetailMain::ShowOrder(bool AReadOnly)
 {
     const TDetailPageView view = BuildDetailPageView(*FOrder, AReadOnly);
-    const double orderId = FOrder->GetOrderId();
     FFrameOrderInfo->RefreshContents(FOrder.get(), AReadOnly);
     FFrameOrderInfo->show();
     if (view.ShowDeliveryInfo) {
@@ -333,8 +341,12 @@ void TFrameCurrentOrderDetailMain::ShowOrder(bool AReadOnly)
         FFrameNonDeliveryInfo->RefreshContents(FOrder.get(), AReadOnly);
         FFrameNonDeliveryInfo->show();
     }
-    if (view.ShowDeliveriesList)
-        LogOrderWindowNotBuilt("DELIVERY_POPUP_NOT_BUILT", "TFrameOrderDeliveriesInfo", orderId, 0);
+    if (view.ShowDeliveriesList) {
+        FFrameDeliveriesInfo->show();
+        FFrameDeliveriesInfo->RefreshContents(FOrder.get(), -1, AReadOnly);
+    } else {
+        FFrameDeliveriesInfo->HideContents();
+    }
     btnRiderMessage->setVisible(view.ShowRiderMessage);
     btnRequestDelivery->setVisible(view.ShowRequestDelivery);
     FExtraIsReorder = view.ExtraButton == TDetailExtraButton::Reorder;
@@ -373,10 +385,9 @@ void TFrameCurrentOrderDetailMain::actRiderMessageExecute()
 
 void TFrameCurrentOrderDetailMain::OpenRiderMessage(double ADeliveryId)
 {
-    if (ADeliveryId <= 0)
+    if (ADeliveryId <= 0 || !FHasOrder)
         return;
-    LogOrderWindowNotBuilt("DELIVERY_POPUP_NOT_BUILT", "TFrmShowRiderMessage", FOrder->GetOrderId(),
-                           ADeliveryId);
+    DeliveryPopups().ShowRiderMessage(*FOrder, ADeliveryId);
 }
 
 void TFrameCurrentOrderDetailMain::actRequestDeliveryExecute()
@@ -410,11 +421,29 @@ void TFrameCurrentOrderDetailMain::actCreateAdditionDeliveryExecute()
     const TReorderRelation &relation = FOrder->ReorderRelation();
     const bool isReorder =
         relation.GetParentOrderId() > 0 && relation.GetReorderType() != TOrdersReorderType::ortNone;
+    // The popups work on their own copy: this page reads the order again afterwards.
+    std::shared_ptr<TOrder> order = OrderWorkingCopy(*FOrder);
+    TDelivery &delivery = order->CurrentDelivery();
+    const double orderId = order->GetOrderId();
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
     // A reorder takes another rider at once; any other order asks first which of the two.
-    LogOrderWindowNotBuilt("DELIVERY_POPUP_NOT_BUILT",
-                           isReorder ? "TFrmRequestDeliveryAddition"
-                                     : "TFrmCreateAdditionDeliveries",
-                           FOrder->GetOrderId(), FOrder->CurrentDelivery().GetDeliveryId());
+    const TModalResult choice = isReorder
+                                    ? ModalResults::mrAdditionDelivery
+                                    : DeliveryPopups().CreateAdditionDeliveries(*order, delivery);
+    if (!alive.IsAlive())
+        return;
+    if (choice == ModalResults::mrReorderInstead) {
+        if (FHasOrder)
+            actReorderExecute();
+        return;
+    }
+    if (choice != ModalResults::mrAdditionDelivery)
+        return;
+    if (DeliveryPopups().RequestDeliveryAddition(*order, delivery) == ModalResults::mrOk) {
+        UmRefreshCurrentOrderDetail detail;
+        detail.OrderId = orderId;
+        WindowMessages::Send(detail);
+    }
 }
 
 void TFrameCurrentOrderDetailMain::actReorderExecute()
@@ -456,6 +485,10 @@ void TFrameCurrentOrderDetailMain::LayOut()
     if (!FFrameDeliveryInfo->isHidden()) {
         FFrameDeliveryInfo->setGeometry(side, y, inner, FFrameDeliveryInfo->height());
         y += FFrameDeliveryInfo->height() + side;
+    }
+    if (!FFrameDeliveriesInfo->isHidden()) {
+        FFrameDeliveriesInfo->setGeometry(0, y, inner + 2 * side, FFrameDeliveriesInfo->height());
+        y += FFrameDeliveriesInfo->height() + side;
     }
     if (!FFrameNonDeliveryInfo->isHidden()) {
         const int h = ScaledPixels(this, FFrameNonDeliveryInfo->DesignHeight());

@@ -11,6 +11,7 @@ class QScrollArea;
 class TFendixButton;
 class TFendixPanel;
 class TFrameCurrentOrderActions;
+class TFrameOrderDeliveriesInfo;
 class TFrameOrderDeliveryInfo;
 class TFrameOrderNonDeliveryInfo;
 class TFrameOrderOrderInfo;
@@ -70,6 +71,10 @@ public:
 
     [[nodiscard]] TFrameSkeletonOrderDetail *Skeleton() const { return FFrameSkeleton; }
     [[nodiscard]] TFrameOrderDeliveryInfo *DeliveryInfo() const { return FFrameDeliveryInfo; }
+    [[nodiscard]] TFrameOrderDeliveriesInfo *DeliveriesInfo() const
+    {
+        return FFrameDeliveriesInfo;
+    }
     [[nodiscard]] TFrameCurrentOrderActions *Actions() const { return FFrameActions; }
     [[nodiscard]] TFrameOrderOrderInfo *OrderInfo() const { return FFrameOrderInfo; }
     [[nodiscard]] TFrameOrderNonDeliveryInfo *NonDeliveryInfo() const
@@ -134,6 +139,7 @@ private:
     QWidget *panelRightColumn;
     TFrameOrderOrderInfo *FFrameOrderInfo;
     TFrameOrderDeliveryInfo *FFrameDeliveryInfo;
+    TFrameOrderDeliveriesInfo *FFrameDeliveriesInfo;
     TFrameOrderNonDeliveryInfo *FFrameNonDeliveryInfo;
     TFendixPanel *panelDeliveryOption;
     TFendixButton *btnCreateAdditionDelivery;
