@@ -483,10 +483,9 @@ QString CancelContractText(const TOrder &AOrder)
     const TOrderAgency *platform = OrderAgencies().GetOrderAgency(channel);
     if (platform == nullptr)
         return {};
-    return FormatLocaleTexts(
-        Text("text.Orders.CurrentOrders.CancelContract"),
-        {platform->AgencyName(),
-         StringUtil().AsSeparatedPhoneNumber(platform->GetOrderAgencyPhone())});
+    return FormatLocaleTexts(Text("text.Orders.CurrentOrders.CancelContract"),
+                             {platform->AgencyName(), StringUtil().AsSeparatedPhoneNumber(
+                                                          platform->GetOrderAgencyPhone())});
 }
 
 // ---- Agency box and compact line

@@ -41,8 +41,7 @@ TModalResult TDeliveryPopupStandIns::ResolveDelivery(TOrder &AOrder, TDelivery &
     return NotBuilt("TFrmResolveDelivery", AOrder, ADelivery);
 }
 
-TModalResult TDeliveryPopupStandIns::CreateAdditionDeliveries(TOrder &AOrder,
-                                                              TDelivery &ADelivery)
+TModalResult TDeliveryPopupStandIns::CreateAdditionDeliveries(TOrder &AOrder, TDelivery &ADelivery)
 {
     return NotBuilt("TFrmCreateAdditionDeliveries", AOrder, ADelivery);
 }

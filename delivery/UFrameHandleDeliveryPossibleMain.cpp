@@ -460,8 +460,7 @@ void TFrameHandleDeliveryPossibleMain::UpdateDataUpdating()
         return;
     FDataUpdating = busy;
     // A reservation's additional delivery is picked up when the order is: no minutes to choose.
-    const bool fixedPickup =
-        FDeliveryAddition && FOrder != nullptr && FOrder->GetIsReservation();
+    const bool fixedPickup = FDeliveryAddition && FOrder != nullptr && FOrder->GetIsReservation();
     dropPickupWishAt->setEnabled(!busy && !fixedPickup);
     dropDropExpectedAt->setEnabled(!busy);
     FFrameDeliveryAgencyInfo->SetDataUpdating(busy);

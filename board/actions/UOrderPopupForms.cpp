@@ -218,8 +218,7 @@ TDeliveryPossiblePopup::TDeliveryPossiblePopup(const TCreateArgs &AArgs, const c
 void TDeliveryPossiblePopup::Rearrange()
 {
     UpdateActions();
-    const int height = ScaledPixels(this, kPossibleTitleHeight)
-                       + ScaledPixels(this, FUpperHeight)
+    const int height = ScaledPixels(this, kPossibleTitleHeight) + ScaledPixels(this, FUpperHeight)
                        + ScaledPixels(this, FFrameDeliveryPossible->DesignHeight())
                        + ScaledPixels(this, kPossibleButtonsHeight);
     if (height != this->height())

@@ -47,10 +47,7 @@ public:
 
     [[nodiscard]] TFrameOrderOrderInfo *OrderInfo() const { return FFrameOrderInfo; }
     [[nodiscard]] TFrameOrderDeliveryInfo *DeliveryInfo() const { return FFrameDeliveryInfo; }
-    [[nodiscard]] TFrameOrderDeliveriesInfo *DeliveriesInfo() const
-    {
-        return FFrameDeliveriesInfo;
-    }
+    [[nodiscard]] TFrameOrderDeliveriesInfo *DeliveriesInfo() const { return FFrameDeliveriesInfo; }
     [[nodiscard]] TFrameOrderNonDeliveryInfo *NonDeliveryInfo() const
     {
         return FFrameNonDeliveryInfo;

@@ -71,10 +71,7 @@ public:
 
     [[nodiscard]] TFrameSkeletonOrderDetail *Skeleton() const { return FFrameSkeleton; }
     [[nodiscard]] TFrameOrderDeliveryInfo *DeliveryInfo() const { return FFrameDeliveryInfo; }
-    [[nodiscard]] TFrameOrderDeliveriesInfo *DeliveriesInfo() const
-    {
-        return FFrameDeliveriesInfo;
-    }
+    [[nodiscard]] TFrameOrderDeliveriesInfo *DeliveriesInfo() const { return FFrameDeliveriesInfo; }
     [[nodiscard]] TFrameCurrentOrderActions *Actions() const { return FFrameActions; }
     [[nodiscard]] TFrameOrderOrderInfo *OrderInfo() const { return FFrameOrderInfo; }
     [[nodiscard]] TFrameOrderNonDeliveryInfo *NonDeliveryInfo() const

@@ -2,9 +2,9 @@
 
 #include "UCommonOrderActionsUIHandler.h"
 #include "UDeliveries.h"
+#include "UDeliveryInfoPresentations.h"
 #include "UDeliveryPictures.h"
 #include "UDeliveryPopups.h"
-#include "UDeliveryInfoPresentations.h"
 #include "UFendixButtons.h"
 #include "UFendixLabels.h"
 #include "UFendixPaginations.h"
@@ -39,8 +39,8 @@ constexpr int kBlockItemNarrower = 44;
 constexpr int kBlockPagesHeight = 52;
 constexpr int kBlockContractHeight = 36;
 
-TFendixButton *ItemButton(QWidget *AParent, const char *AName, const char *AStyle,
-                          const char *AKey, const char *ADesignText)
+TFendixButton *ItemButton(QWidget *AParent, const char *AName, const char *AStyle, const char *AKey,
+                          const char *ADesignText)
 {
     auto *button = FrameParts::Make<TFendixButton>(AParent, AStyle, AName);
     if (AKey != nullptr)
@@ -62,8 +62,7 @@ void AskOrderRead(double AOrderId)
 
 // ---- An item
 
-TFrameMultiDeliveryItem::TFrameMultiDeliveryItem(QWidget *AParent,
-                                                 TFendixFormAnalytic *AOwnerForm)
+TFrameMultiDeliveryItem::TFrameMultiDeliveryItem(QWidget *AParent, TFendixFormAnalytic *AOwnerForm)
     : TFendixFormBase(AParent), FOwnerForm(AOwnerForm)
 {
     using FrameParts::Make;
@@ -315,14 +314,13 @@ void TFrameMultiDeliveryItem::LayOut()
     }
     lblStatus->setGeometry(0, 0, qMax(0, right - px(kItemButtonGap)), px(kItemTitleHeight));
     int y = 0;
-    panelContent->setGeometry(0, px(kItemTitleHeight), w,
-                              qMax(0, height() - px(kItemTitleHeight)));
+    panelContent->setGeometry(0, px(kItemTitleHeight), w, qMax(0, height() - px(kItemTitleHeight)));
     if (!FFrameAdditionalInfo->isHidden()) {
         FFrameAdditionalInfo->setGeometry(0, y, w, px(TFrameDeliveryAdditionalInfo::kDesignHeight));
         y += px(TFrameDeliveryAdditionalInfo::kDesignHeight);
     }
-    for (QWidget *graph : {static_cast<QWidget *>(FFrameAgencyGraph),
-                           static_cast<QWidget *>(FFrameSelfGraph)}) {
+    for (QWidget *graph :
+         {static_cast<QWidget *>(FFrameAgencyGraph), static_cast<QWidget *>(FFrameSelfGraph)}) {
         if (graph->isHidden())
             continue;
         graph->setGeometry(0, y, w, px(kItemGraphHeight));
@@ -361,9 +359,10 @@ TFrameOrderDeliveriesInfo::TFrameOrderDeliveriesInfo(QWidget *AParent,
     pageDeliveries->SetImageIndexNext(1);
     pageDeliveries->SetImageIndexNextDisabled(1);
     pageDeliveries->SetImageIndexDot(2);
-    panelCancelContract = Make<TFendixPanel>(panelBottom, "panels-background", "panelCancelContract");
-    lblCancelContract = FrameParts::Label(panelCancelContract, "labels-captions-regular-grey",
-                                          "lblCancelContract");
+    panelCancelContract =
+        Make<TFendixPanel>(panelBottom, "panels-background", "panelCancelContract");
+    lblCancelContract =
+        FrameParts::Label(panelCancelContract, "labels-captions-regular-grey", "lblCancelContract");
     lblCancelContract->SetAlignment(TAlignment::taCenter);
     connect(pageDeliveries, &TFendixPagination::PageIndexChanged, this, [this](int APage) {
         if (FOrder != nullptr && APage != FPageIndex)
@@ -438,6 +437,11 @@ void TFrameOrderDeliveriesInfo::SetDataUpdating(bool AValue)
         item->SetPageBusy(AValue);
 }
 
+bool TFrameOrderDeliveriesInfo::PagesShown() const
+{
+    return !panelPages->isHidden() && !panelBottom->isHidden();
+}
+
 QList<TFrameMultiDeliveryItem *> TFrameOrderDeliveriesInfo::VisibleItems() const
 {
     QList<TFrameMultiDeliveryItem *> items;
@@ -484,9 +488,8 @@ void TFrameOrderDeliveriesInfo::LayOut()
         bottom += px(kBlockContractHeight);
     }
     panelBottom->setGeometry(0, px(kBlockTitleHeight) + top, w, bottom);
-    const int height =
-        px(kBlockTitleHeight) + (panelList->isHidden() ? 0 : top)
-        + (panelBottom->isHidden() ? 0 : bottom);
+    const int height = px(kBlockTitleHeight) + (panelList->isHidden() ? 0 : top)
+                       + (panelBottom->isHidden() ? 0 : bottom);
     if (height != this->height()) {
         resize(w, height);
         emit HeightChanged();

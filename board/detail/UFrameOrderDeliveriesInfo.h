@@ -114,6 +114,8 @@ public:
     [[nodiscard]] TFendixLabel *TotalLabel() const { return lblTotalDeliveryPrice; }
     [[nodiscard]] TFendixLabel *ContractLabel() const { return lblCancelContract; }
     [[nodiscard]] TFendixPagination *Pages() const { return pageDeliveries; }
+    // The page turns show (more than one page).
+    [[nodiscard]] bool PagesShown() const;
 
 signals:
     // The block took a new height (the page lays out what lies below it).

@@ -38,7 +38,7 @@ TDeliveriesTitle BuildDeliveriesTitle(const TOrder &AOrder)
     const int canceled =
         deliveries.AdditionalCanceledCount()
         + (current == DS::dsCanceled || current == DS::dsRejected || current == DS::dsFailed ? 1
-                                                                                          : 0);
+                                                                                             : 0);
     title.Title = Pattern("text.Orders.Commons.DeliveryInfoCount",
                           waiting + inProgress + completed + canceled);
     const std::pair<const char *, int> counts[] = {
@@ -51,11 +51,11 @@ TDeliveriesTitle BuildDeliveriesTitle(const TOrder &AOrder)
             title.Counts += QStringLiteral("   ") + Pattern(key, count);
     title.Counts = title.Counts.trimmed();
     const std::int64_t vat = deliveries.TotalVatPrice();
-    title.Total = vat > 0 ? AmountText(QStringLiteral(
-                                           "text.Orders.Commons.TotalDeliveryPriceWithVatPrice"),
-                                       {deliveries.CurrentDeliveryPrice(), vat})
-                          : Pattern("text.Orders.Commons.TotalDeliveryPrice",
-                                    deliveries.CurrentDeliveryPrice());
+    title.Total =
+        vat > 0
+            ? AmountText(QStringLiteral("text.Orders.Commons.TotalDeliveryPriceWithVatPrice"),
+                         {deliveries.CurrentDeliveryPrice(), vat})
+            : Pattern("text.Orders.Commons.TotalDeliveryPrice", deliveries.CurrentDeliveryPrice());
     return title;
 }
 

@@ -46,9 +46,10 @@ QString AdditionAgencyContactText(const QString &ADeliveryAgencyId)
     if (agency == nullptr || agency->GetDeliveryAgencyPhone().isEmpty())
         return {};
     const QString phone = StringUtil().AsSeparatedPhoneNumber(agency->GetDeliveryAgencyPhone());
-    const QString key = ADeliveryAgencyId == QLatin1String("marvento")
-                            ? QStringLiteral("text.Commons.MarventoContactCenter")
-                            : QStringLiteral("text.Orders.CurrentOrders.DescCustomerCenterOnlyNumber");
+    const QString key =
+        ADeliveryAgencyId == QLatin1String("marvento")
+            ? QStringLiteral("text.Commons.MarventoContactCenter")
+            : QStringLiteral("text.Orders.CurrentOrders.DescCustomerCenterOnlyNumber");
     return FormatLocaleTexts(LocaleText(key), {phone});
 }
 
@@ -62,8 +63,7 @@ TFrmCreateAdditionDeliveries::TFrmCreateAdditionDeliveries(const TCreateArgs &AA
     }
     using FrameParts::Label;
     using FrameParts::Make;
-    resize(kChooserWidth,
-           kChooserTitleHeight + 2 * kChooserSectionHeight + kChooserBottomHeight);
+    resize(kChooserWidth, kChooserTitleHeight + 2 * kChooserSectionHeight + kChooserBottomHeight);
     panelMain = Make<TFendixPanel>(this, "panels-background", "panelMain");
     panelTitle = Make<TFendixPanel>(panelMain, "panels-background", "panelTitle");
     lblTitle = Label(panelTitle, "labels-subtitle1", "lblTitle", nullptr, "추가 배달");
@@ -85,23 +85,21 @@ TFrmCreateAdditionDeliveries::TFrmCreateAdditionDeliveries(const TCreateArgs &AA
             "추가로 배달이 필요하신가요?", "lblDescAdditionDelivery",
             "부피 초과, 상품 누락, 상품 문제 등의 이유로 주문 정보 변경 없이 배달만 추가합니다.",
             panelAddtionDelivery, lblTitleAddtionDelivery, lblDescAdditionDelivery);
-    btnAdditionDelivery = Make<TFendixButton>(panelAddtionDelivery,
-                                              "buttons-depressed-large-primary",
-                                              "btnAdditionDelivery");
+    btnAdditionDelivery = Make<TFendixButton>(
+        panelAddtionDelivery, "buttons-depressed-large-primary", "btnAdditionDelivery");
     btnAdditionDelivery->SetText(QStringLiteral("추가 배달"));
     section(panelMain, "panelReorder", "lblTitleReorder",
             "같은 주문 정보로 주문서 작성이 필요하신가요?", "lblDescReorder",
             "주문 정보 변경이 필요한 경우, 진행중인 주문의 정보를 복사해 새 주문서 작성을 "
             "도와줍니다.",
             panelReorder, lblTitleReorder, lblDescReorder);
-    btnReorder =
-        Make<TFendixButton>(panelReorder, "buttons-outlined-large-primary", "btnReorder");
+    btnReorder = Make<TFendixButton>(panelReorder, "buttons-outlined-large-primary", "btnReorder");
     btnReorder->SetText(QStringLiteral("다시 주문"));
 
     panelBottom = Make<TFendixPanel>(panelMain, "panels-background", "panelBottom");
-    lblDeliveryAgencyContract = Label(panelBottom, "labels-captions-regular-grey",
-                                      "lblDeliveryAgencyContract", nullptr,
-                                      "대행사 고객센터: 000-000-0000");
+    lblDeliveryAgencyContract =
+        Label(panelBottom, "labels-captions-regular-grey", "lblDeliveryAgencyContract", nullptr,
+              "대행사 고객센터: 000-000-0000");
     lblDeliveryAgencyContract->SetAlignment(TAlignment::taCenter);
     btnClose = Make<TFendixButton>(panelBottom, "buttons-outlined-large-primary", "btnClose");
     btnClose->SetText(QStringLiteral("닫기"));
@@ -175,8 +173,7 @@ void TFrmCreateAdditionDeliveries::LayOut()
         y += px(kChooserSectionHeight);
     }
     const int innerSection = qMax(0, inner - 2 * px(16));
-    const auto laySection = [&](TFendixLabel *ATitle, TFendixLabel *ADesc,
-                                TFendixButton *AButton) {
+    const auto laySection = [&](TFendixLabel *ATitle, TFendixLabel *ADesc, TFendixButton *AButton) {
         ATitle->setGeometry(px(16), px(kChooserSectionTitleTop - 4), innerSection,
                             px(kChooserLineHeight));
         ADesc->setGeometry(px(16), px(kChooserSectionTitleTop - 4) + px(kChooserLineHeight),

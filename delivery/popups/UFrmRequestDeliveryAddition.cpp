@@ -39,8 +39,8 @@ constexpr int kUpperSide = 16;
 constexpr int kUpperBoxHeight = 56;
 constexpr int kUpperGap = 8;
 constexpr int kUpperErrorHeight = 24;
-constexpr int kUpperHeight = kUpperGap + kUpperBoxHeight + kUpperGap + kUpperBoxHeight
-                             + kUpperGap + kUpperErrorHeight;
+constexpr int kUpperHeight =
+    kUpperGap + kUpperBoxHeight + kUpperGap + kUpperBoxHeight + kUpperGap + kUpperErrorHeight;
 
 const char *const kTypeButtonNames[] = {"btnOverload", "btnMissoutProduct", "btnClaimProduct",
                                         "btnEtc"};
@@ -89,9 +89,9 @@ TFrameSelectAdditionType::TFrameSelectAdditionType(QWidget *AParent) : TFendixFo
 {
     using FrameParts::Make;
     panelMinute = Make<TFendixPanel>(this, "panels-outlined", "panelMinute");
-    lblSelectMinuteTitle = FrameParts::Label(panelMinute, "labels-captions-medium-black",
-                                             "lblSelectMinuteTitle", nullptr,
-                                             "요청 사유를 선택해주세요.");
+    lblSelectMinuteTitle =
+        FrameParts::Label(panelMinute, "labels-captions-medium-black", "lblSelectMinuteTitle",
+                          nullptr, "요청 사유를 선택해주세요.");
     for (std::size_t i = 0; i < kAdditionTypes.size(); ++i) {
         auto *button =
             Make<TFendixButton>(panelMinute, "buttons-tab-dropdown", kTypeButtonNames[i]);
@@ -159,8 +159,7 @@ void TFrameSelectAdditionType::resizeEvent(QResizeEvent *AEvent)
         const int row = static_cast<int>(i) / kTypeListColumns;
         const int column = static_cast<int>(i) % kTypeListColumns;
         FButtons[i]->setGeometry(pad + column * (bw + gap),
-                                 pad + px(kTypeListTitleHeight) + gap + row * (bh + gap), bw,
-                                 bh);
+                                 pad + px(kTypeListTitleHeight) + gap + row * (bh + gap), bw, bh);
     }
 }
 
@@ -397,8 +396,7 @@ void TFrmRequestDeliveryAddition::RequestSucceeded()
     });
 }
 
-void TFrmRequestDeliveryAddition::RequestFailed(const QString &AContent,
-                                                const TGqlErrors &AErrors)
+void TFrmRequestDeliveryAddition::RequestFailed(const QString &AContent, const TGqlErrors &AErrors)
 {
     TClientSyncData data;
     data.OrderId = FOrder->GetOrderId();
@@ -423,8 +421,7 @@ void TFrmRequestDeliveryAddition::UpdateBusy()
 void TFrmRequestDeliveryAddition::UpdateActions()
 {
     const bool idle = !DataUpdating();
-    btnPrimary->setEnabled(FOrder != nullptr && idle
-                           && FFrameDeliveryPossible->DeliveryPossible()
+    btnPrimary->setEnabled(FOrder != nullptr && idle && FFrameDeliveryPossible->DeliveryPossible()
                            && FSelectedType != TDeliveriesAdditionType::datNone);
     btnSecondary->setEnabled(idle);
     btnClose->setEnabled(idle);

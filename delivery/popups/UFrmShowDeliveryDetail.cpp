@@ -1,6 +1,8 @@
 #include "UFrmShowDeliveryDetail.h"
 
 #include "UDeliveries.h"
+#include "UDeliveryPictures.h"
+#include "UDeliveryPopups.h"
 #include "UFendixButtons.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
@@ -9,10 +11,8 @@
 #include "UFrameDeliveryCharges.h"
 #include "UFrameDeliveryDetailInfo.h"
 #include "UFrameParts.h"
-#include "UDeliveryPopups.h"
 #include "ULifetimes.h"
 #include "ULocales.h"
-#include "UDeliveryPictures.h"
 #include "UOrders.h"
 
 #include <QShowEvent>
@@ -53,8 +53,8 @@ TFrmShowDeliveryDetail::TFrmShowDeliveryDetail(const TCreateArgs &AArgs, const T
             [this] { Rearrange(); });
 
     panelDeliveryOption = Make<TFendixPanel>(panelMain, "panels-background", "panelDeliveryOption");
-    btnRiderMessage =
-        Make<TFendixButton>(panelDeliveryOption, "buttons-outlined-medium-primary", "btnRiderMessage");
+    btnRiderMessage = Make<TFendixButton>(panelDeliveryOption, "buttons-outlined-medium-primary",
+                                          "btnRiderMessage");
     btnRiderMessage->SetText(QStringLiteral("라이더 메시지"));
     btnIsUntact =
         Make<TFendixButton>(panelDeliveryOption, "buttons-outlined-medium-primary", "btnIsUntact");
@@ -87,11 +87,11 @@ TModalResult TFrmShowDeliveryDetail::Execute(TFendixFormAnalytic *ACaller, const
 {
     const TOrder *order = &AOrder;
     const TDelivery *delivery = &ADelivery;
-    return ExecuteMade(ParentForm(), ACaller, {},
-                       [order, delivery, AReadOnly](const TCreateArgs &AArgs)
-                           -> TFendixPopupForm * {
-                           return new TFrmShowDeliveryDetail(AArgs, order, delivery, AReadOnly);
-                       });
+    return ExecuteMade(
+        ParentForm(), ACaller, {},
+        [order, delivery, AReadOnly](const TCreateArgs &AArgs) -> TFendixPopupForm * {
+            return new TFrmShowDeliveryDetail(AArgs, order, delivery, AReadOnly);
+        });
 }
 
 void TFrmShowDeliveryDetail::showEvent(QShowEvent *AEvent)

@@ -5,6 +5,7 @@
 #include "UConvertUtils.h"
 #include "UDeliveries.h"
 #include "UDeliveryMessages.h"
+#include "UDeliveryPictures.h"
 #include "UFendixButtons.h"
 #include "UFendixEditInputs.h"
 #include "UFendixLabels.h"
@@ -19,7 +20,6 @@
 #include "UFrmToastMessage.h"
 #include "ULifetimes.h"
 #include "ULocales.h"
-#include "UDeliveryPictures.h"
 #include "UOrderActionMessages.h"
 #include "UOrders.h"
 #include "UStoreMessages.h"
@@ -123,9 +123,9 @@ TFrameRiderMessageList::TFrameRiderMessageList(QWidget *AParent) : QWidget(APare
     FStoreBalloon = Make<TFendixTextBalloon>(this, "balloons-depressed-regular-black", "tbStore");
     FSenderLabel = FrameParts::Label(this, "labels-captions-medium-black", "lblSender");
     FTimeLabel = FrameParts::Label(this, "labels-captions-regular-grey", "lblSendAt");
-    for (QWidget *part : {static_cast<QWidget *>(FRiderBalloon),
-                          static_cast<QWidget *>(FStoreBalloon),
-                          static_cast<QWidget *>(FSenderLabel), static_cast<QWidget *>(FTimeLabel)})
+    for (QWidget *part :
+         {static_cast<QWidget *>(FRiderBalloon), static_cast<QWidget *>(FStoreBalloon),
+          static_cast<QWidget *>(FSenderLabel), static_cast<QWidget *>(FTimeLabel)})
         part->hide();
     sbVert = new TFendixScrollBar(Qt::Vertical, this);
     sbVert->setObjectName(QStringLiteral("sbVert"));
@@ -203,15 +203,15 @@ void TFrameRiderMessageList::LayOutFrom(int AFirst)
                                     px(kSenderHeight));
                 top = px(kSenderHeight) + px(kBalloonBelowSender);
                 line.Balloon = QRect(QPoint(px(kMessageSide), top), balloon);
-                line.Time = QRect(line.Balloon.right() + 1 + px(kTimeGap),
-                                  line.Balloon.bottom() + 1 - px(kTimeHeight), timeWidth,
-                                  px(kTimeHeight));
+                line.Time =
+                    QRect(line.Balloon.right() + 1 + px(kTimeGap),
+                          line.Balloon.bottom() + 1 - px(kTimeHeight), timeWidth, px(kTimeHeight));
             } else {
                 line.Balloon =
                     QRect(QPoint(width - px(kMessageSide) - balloon.width(), 0), balloon);
-                line.Time = QRect(line.Balloon.left() - px(kTimeGap) - timeWidth,
-                                  line.Balloon.bottom() + 1 - px(kTimeHeight), timeWidth,
-                                  px(kTimeHeight));
+                line.Time =
+                    QRect(line.Balloon.left() - px(kTimeGap) - timeWidth,
+                          line.Balloon.bottom() + 1 - px(kTimeHeight), timeWidth, px(kTimeHeight));
             }
             height = qMax(line.Balloon.bottom() + 1, line.Time.bottom() + 1);
         }
@@ -314,12 +314,12 @@ void TFrameRiderMessageList::paintEvent(QPaintEvent *AEvent)
             rule.setAlpha(90);
             painter.setPen(QPen(rule, 1));
             painter.drawLine(left, middle, textLeft - px(kSeparatorTextGap), middle);
-            painter.drawLine(textLeft + textWidth + px(kSeparatorTextGap), middle,
-                             left + lineWidth, middle);
+            painter.drawLine(textLeft + textWidth + px(kSeparatorTextGap), middle, left + lineWidth,
+                             middle);
             painter.setFont(FTimeLabel->GpFont());
             painter.setPen(timeColor);
-            painter.drawText(QRect(textLeft, top, textWidth, px(kSeparatorHeight)),
-                             Qt::AlignCenter, entry.Text);
+            painter.drawText(QRect(textLeft, top, textWidth, px(kSeparatorHeight)), Qt::AlignCenter,
+                             entry.Text);
             continue;
         }
         const bool rider = entry.Sender == TDeliveryMessageSender::dmsRider;
@@ -366,7 +366,8 @@ TFrmShowRiderMessage::TFrmShowRiderMessage(const TCreateArgs &AArgs, const TOrde
     EnableDragBy(panelMain);
     EnableDragBy(lblTitle);
 
-    panelDeliveryInfo = Make<TFendixPanel>(panelMain, "panels-rounded-light-grey", "panelDeliveryInfo");
+    panelDeliveryInfo =
+        Make<TFendixPanel>(panelMain, "panels-rounded-light-grey", "panelDeliveryInfo");
     lblTitleDeliveryReceiptAt =
         Label(panelDeliveryInfo, "labels-body2-medium-black", "lblTitleDeliveryReceiptAt",
               "text.Orders.Commons.RiderMessage.DeliveryReceiptAt", "접수 시각");
@@ -401,17 +402,17 @@ TFrmShowRiderMessage::TFrmShowRiderMessage(const TCreateArgs &AArgs, const TOrde
     panelBottom = Make<TFendixPanel>(panelMain, "panels-background", "panelBottom");
     lblGuideText = Label(panelBottom, "labels-captions-regular-grey", "lblGuideText",
                          "text.Orders.Commons.RiderMessage.DescPleaseWriteSendToRider");
-    lblTextCount = Label(panelBottom, "labels-captions-regular-grey", "lblTextCount", nullptr,
-                         "0/250");
+    lblTextCount =
+        Label(panelBottom, "labels-captions-regular-grey", "lblTextCount", nullptr, "0/250");
     lblTextCount->SetAlignment(TAlignment::taRightJustify);
-    linkSplitPayment = Make<TFendixLinkLabel>(panelBottom, "labels-captions-medium-primary-underline",
-                                              "linkSplitPayment");
+    linkSplitPayment = Make<TFendixLinkLabel>(
+        panelBottom, "labels-captions-medium-primary-underline", "linkSplitPayment");
     linkSplitPayment->SetTextLocaleId(
         QStringLiteral("text.Orders.Commons.RiderMessage.ModifyUsedPhrases"));
     for (int i = 0; i < 3; ++i) {
-        panelSimpleMessage[i] =
-            Make<TFendixPanel>(panelBottom, "panels-store-product-item",
-                               QByteArray("panelSimpleMessage").append(kSimpleNames[i]).constData());
+        panelSimpleMessage[i] = Make<TFendixPanel>(
+            panelBottom, "panels-store-product-item",
+            QByteArray("panelSimpleMessage").append(kSimpleNames[i]).constData());
         lblSimpleMessage[i] =
             Label(panelSimpleMessage[i], "labels-body2-medium-black",
                   QByteArray("lblSimpleMessage").append(kSimpleNames[i]).constData());
@@ -440,8 +441,7 @@ TFrmShowRiderMessage::TFrmShowRiderMessage(const TCreateArgs &AArgs, const TOrde
         ReadRiderMessage();
     });
     connect(btnSend, &TFendixButton::Clicked, this, &TFrmShowRiderMessage::Send);
-    connect(memoRiderMessage, &TFendixMemoEdit::Changed, this,
-            &TFrmShowRiderMessage::InputChanged);
+    connect(memoRiderMessage, &TFendixMemoEdit::Changed, this, &TFrmShowRiderMessage::InputChanged);
     connect(memoRiderMessage, &TFendixMemoEdit::KeyPressed, this, [this](int AKey) {
         if (AKey == Qt::Key_Return || AKey == Qt::Key_Enter)
             Send();
@@ -495,12 +495,10 @@ void TFrmShowRiderMessage::ShowDelivery()
     if (!FOrder)
         return;
     const TDelivery *delivery = FOrder->Deliveries().GetDelivery(FDeliveryId);
-    lblDeliveryReceiptAt->SetText(
-        delivery != nullptr
-            ? TConvertUtil::DateTimeToStr(delivery->GetCreatedAt(),
-                                          QStringLiteral("yyyy-mm-dd hh:nn"), QLatin1Char('-'),
-                                          QLatin1Char(':'))
-            : QString());
+    lblDeliveryReceiptAt->SetText(delivery != nullptr ? TConvertUtil::DateTimeToStr(
+                                      delivery->GetCreatedAt(), QStringLiteral("yyyy-mm-dd hh:nn"),
+                                      QLatin1Char('-'), QLatin1Char(':'))
+                                                      : QString());
     lblDeliveryId->SetText(QString::number(FDeliveryId, 'f', 0));
     TDefaultAppSetting &settings = AppSettings().Default();
     QString address = FOrder->GetShortDropAddressMain(settings.MainAddressType()).trimmed();
@@ -574,8 +572,7 @@ void TFrmShowRiderMessage::MessagesNotRead()
 
 void TFrmShowRiderMessage::DecideLock()
 {
-    const TDelivery *delivery =
-        FOrder ? FOrder->Deliveries().GetDelivery(FDeliveryId) : nullptr;
+    const TDelivery *delivery = FOrder ? FOrder->Deliveries().GetDelivery(FDeliveryId) : nullptr;
     const QString key =
         delivery != nullptr
             ? RiderChatLockKey(delivery->GetStatus(), LastDropFinishedAt(*delivery), SystemNow())
@@ -670,9 +667,10 @@ void TFrmShowRiderMessage::InputChanged()
         lblTextCount->SetStyleId(style);
         ApplyStyle(lblTextCount, {});
     }
-    lblTextCount->SetText(input.AtLimit ? LocaleText(QStringLiteral("text.Messages.DescUnderChar250"))
-                                              + QLatin1Char(' ') + input.Counter
-                                        : input.Counter);
+    lblTextCount->SetText(input.AtLimit
+                              ? LocaleText(QStringLiteral("text.Messages.DescUnderChar250"))
+                                    + QLatin1Char(' ') + input.Counter
+                              : input.Counter);
     LayOut();
     UpdateActions();
 }
@@ -823,9 +821,8 @@ void TFrmShowRiderMessage::LayOut()
     panelRiderMessage->setGeometry(0, messagesTop, w, qMax(0, height() - bottom - messagesTop));
     sbRiderMessages->setGeometry(side / 2, 0, qMax(0, w - side), panelRiderMessage->height());
     panelError->setGeometry(panelRiderMessage->rect());
-    const int errorTop = qMax(0, (panelError->height() - 3 * px(kChatErrorLine) - px(16)
-                                  - px(kChatRetryHeight))
-                                     / 2);
+    const int errorTop = qMax(
+        0, (panelError->height() - 3 * px(kChatErrorLine) - px(16) - px(kChatRetryHeight)) / 2);
     lblError01->setGeometry(side, errorTop, inner, px(kChatErrorLine));
     lblError02->setGeometry(side, errorTop + px(kChatErrorLine), inner, px(kChatErrorLine));
     btnRetry->setGeometry((w - px(kChatRetryWidth)) / 2, errorTop + 2 * px(kChatErrorLine) + px(16),
@@ -843,9 +840,8 @@ void TFrmShowRiderMessage::LayOut()
     const int simpleGap = px(kChatSimpleGap);
     const int simpleWidth = (inner - 2 * simpleGap) / 3;
     for (int i = 0; i < 3; ++i) {
-        panelSimpleMessage[i]->setGeometry(side + i * (simpleWidth + simpleGap),
-                                           px(kChatSimpleTop), simpleWidth,
-                                           px(kChatSimpleHeight));
+        panelSimpleMessage[i]->setGeometry(side + i * (simpleWidth + simpleGap), px(kChatSimpleTop),
+                                           simpleWidth, px(kChatSimpleHeight));
         lblSimpleMessage[i]->setGeometry(px(8), 0, qMax(0, simpleWidth - px(16)),
                                          px(kChatSimpleHeight));
     }

@@ -55,9 +55,9 @@ QString RiderChatDayText(TDateTime ADay, TDateTime ANow)
 {
     if (DateOf(ADay) == DateOf(ANow))
         return LocaleText(QStringLiteral("text.Commons.Today"));
-    return TConvertUtil::DateTimeToStr(
-        ADay, LocaleText(QStringLiteral("formats.datetime-month-day")), QLatin1Char('-'),
-        QLatin1Char(':'));
+    return TConvertUtil::DateTimeToStr(ADay,
+                                       LocaleText(QStringLiteral("formats.datetime-month-day")),
+                                       QLatin1Char('-'), QLatin1Char(':'));
 }
 
 TRiderChat BuildRiderChat(std::vector<TRiderChatEntry> AMessages, TDateTime ANow)
@@ -118,8 +118,7 @@ QString RiderChatLockKey(TDeliveriesStatus AStatus, TDateTime ADropFinishedAt, T
     case TDeliveriesStatus::dsCanceled:
         return QStringLiteral("text.Messages.PlaceHolderDeliveryCanceled");
     case TDeliveriesStatus::dsDropFinished: {
-        const TDateTime sevenToday =
-            QDateTimeToDateTime(QDateTime(DateOf(ANow), QTime(7, 0)));
+        const TDateTime sevenToday = QDateTimeToDateTime(QDateTime(DateOf(ANow), QTime(7, 0)));
         if (ADropFinishedAt < sevenToday)
             return QStringLiteral("text.Messages.PlaceHolderDropFinished");
         return {};

@@ -35,7 +35,8 @@ using TRiderChat = std::vector<TRiderChatEntry>;
 // The input takes this many characters (GraphemeCount).
 inline constexpr int kRiderMessageMaxLength = 250;
 
-// The day separator's caption: "today" for ANow's date, else the day as "formats.datetime-month-day".
+// The day separator's caption: "today" for ANow's date, else the day as
+// "formats.datetime-month-day".
 [[nodiscard]] QString RiderChatDayText(TDateTime ADay, TDateTime ANow);
 
 // The conversation of AMessages (any order) as the chat shows it, oldest first: before the first
