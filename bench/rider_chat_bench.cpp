@@ -46,7 +46,8 @@ std::vector<TRiderChatEntry> Messages()
         TRiderChatEntry entry;
         entry.Sender =
             i % 3 == 0 ? TDeliveryMessageSender::dmsStore : TDeliveryMessageSender::dmsRider;
-        entry.RiderName = (i / 50) % 2 == 0 ? QStringLiteral("김라이더") : QStringLiteral("박라이더");
+        entry.RiderName =
+            (i / 50) % 2 == 0 ? QStringLiteral("김라이더") : QStringLiteral("박라이더");
         entry.Text = i % 7 == 0 ? kLong : kShort;
         entry.CreatedAt = Day(4 - i / 100, i % 100);
         messages.push_back(entry);

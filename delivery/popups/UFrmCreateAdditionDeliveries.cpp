@@ -21,10 +21,10 @@ namespace {
 constexpr int kChooserWidth = 440;
 constexpr int kChooserSide = 24;
 constexpr int kChooserTitleHeight = 64;
-constexpr int kChooserSectionHeight = 148;
+constexpr int kChooserSectionHeight = 172;
 constexpr int kChooserSectionTitleTop = 20;
 constexpr int kChooserLineHeight = 24;
-constexpr int kChooserDescHeight = 40;
+constexpr int kChooserDescHeight = 44;
 constexpr int kChooserButtonHeight = 44;
 constexpr int kChooserBottomHeight = 88;
 constexpr int kReservationCheckMs = 1000;

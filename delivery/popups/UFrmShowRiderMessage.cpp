@@ -376,7 +376,8 @@ TFrmShowRiderMessage::TFrmShowRiderMessage(const TCreateArgs &AArgs, const TOrde
     lblTitleDeliveryId = Label(panelDeliveryInfo, "labels-body2-medium-black", "lblTitleDeliveryId",
                                "text.Orders.Commons.RiderMessage.DeliveryId", "배달 번호");
     lblDeliveryId = Label(panelDeliveryInfo, "labels-captions-regular-black", "lblDeliveryId");
-    panelAddress = Make<TFendixPanel>(panelDeliveryInfo, "panel-noborder", "panelAddress");
+    panelAddress =
+        Make<TFendixPanel>(panelDeliveryInfo, "panels-rounded-light-grey", "panelAddress");
     lblTitleDeliveryAddress =
         Label(panelAddress, "labels-body2-medium-black", "lblTitleDeliveryAddress",
               "text.Orders.Commons.RiderMessage.DeliveryAddress", "배달 주소");
@@ -411,7 +412,7 @@ TFrmShowRiderMessage::TFrmShowRiderMessage(const TCreateArgs &AArgs, const TOrde
         QStringLiteral("text.Orders.Commons.RiderMessage.ModifyUsedPhrases"));
     for (int i = 0; i < 3; ++i) {
         panelSimpleMessage[i] = Make<TFendixPanel>(
-            panelBottom, "panels-store-product-item",
+            panelBottom, "panels-outlined",
             QByteArray("panelSimpleMessage").append(kSimpleNames[i]).constData());
         lblSimpleMessage[i] =
             Label(panelSimpleMessage[i], "labels-body2-medium-black",

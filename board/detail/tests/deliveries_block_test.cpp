@@ -25,7 +25,7 @@ namespace {
 constexpr double kBlockOrderId = 7701;
 
 json BlockDelivery(double AId, const char *AStatus, const char *AType = "AGENCY",
-              const json &AMore = json::object())
+                   const json &AMore = json::object())
 {
     return With({{"deliveryId", AId},
                  {"orderId", kBlockOrderId},
@@ -54,9 +54,8 @@ json FiveDeliveries()
 {
     json deliveries = json::array({BlockDelivery(8701, "PICKUP_FINISHED")});
     for (double id : {8702.0, 8703.0, 8704.0, 8705.0})
-        deliveries.push_back(
-            BlockDelivery(id, "ALLOCATED", "AGENCY",
-                     {{"parentDeliveryId", 8701}, {"additionType", "OVERLOAD"}}));
+        deliveries.push_back(BlockDelivery(
+            id, "ALLOCATED", "AGENCY", {{"parentDeliveryId", 8701}, {"additionType", "OVERLOAD"}}));
     return deliveries;
 }
 
@@ -146,7 +145,7 @@ TEST(DeliveriesPaging, TwoDeliveriesAPage)
         int Shown;
     };
     const TCase cases[] = {
-        {0, 0, 0, 0, 0, 0}, {1, 0, 1, 0, 0, 1}, {2, 0, 1, 0, 0, 2}, {5, 2, 3, 2, 4, 1},
+        {0, 0, 0, 0, 0, 0}, {1, 0, 1, 0, 0, 1}, {2, 0, 1, 0, 0, 2},  {5, 2, 3, 2, 4, 1},
         {5, 1, 3, 1, 2, 2}, {5, 7, 3, 2, 4, 1}, {4, -1, 2, 0, 0, 2},
     };
     for (const TCase &c : cases) {
@@ -184,8 +183,8 @@ TEST_F(DeliveriesBlock, EachDeliveryShowsItsStatusAndTheButtonsItOffers)
         {"AgencyAssignedCountsAsFailed", BlockDelivery(1, "ASSIGNED"), false,
          "text.Orders.CurrentOrders.DeliveryStatusFailed", A::None, false, false},
         {"AgencyDroppedWithAPhoto",
-         BlockDelivery(1, "DROP_FINISHED", "AGENCY", {{"dropImageUrl", "https://static/p.jpg"}}), false,
-         "text.Orders.CurrentOrders.DeliveryStatusDropFinished", A::None, false, true},
+         BlockDelivery(1, "DROP_FINISHED", "AGENCY", {{"dropImageUrl", "https://static/p.jpg"}}),
+         false, "text.Orders.CurrentOrders.DeliveryStatusDropFinished", A::None, false, true},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -242,14 +241,30 @@ TEST_F(DeliveriesBlock, TheDetailPopupsAnswerLeadsToItsFlow)
     const TCase cases[] = {
         {"Closed", ModalResults::mrOk, 0, {"detail"}, 1, 0},
         {"RequestAgainOnlyReads", ModalResults::mrRequestDeliveryAgain, 0, {"detail"}, 1, 0},
-        {"Change", ModalResults::mrChangeToAgencyDelivery, ModalResults::mrCancel,
-         {"detail", "change"}, 1, 0},
-        {"Resolve", ModalResults::mrResolveDelivery, ModalResults::mrCancel,
-         {"detail", "resolve"}, 1, 0},
-        {"ResolveCancelsTheOrder", ModalResults::mrResolveDelivery, ModalResults::mrOrderCanceled,
-         {"detail", "resolve"}, 0, 1},
-        {"CancelAnAddition", ModalResults::mrCancelDelivery, ModalResults::mrOk,
-         {"detail", "cancel"}, 1, 0},
+        {"Change",
+         ModalResults::mrChangeToAgencyDelivery,
+         ModalResults::mrCancel,
+         {"detail", "change"},
+         1,
+         0},
+        {"Resolve",
+         ModalResults::mrResolveDelivery,
+         ModalResults::mrCancel,
+         {"detail", "resolve"},
+         1,
+         0},
+        {"ResolveCancelsTheOrder",
+         ModalResults::mrResolveDelivery,
+         ModalResults::mrOrderCanceled,
+         {"detail", "resolve"},
+         0,
+         1},
+        {"CancelAnAddition",
+         ModalResults::mrCancelDelivery,
+         ModalResults::mrOk,
+         {"detail", "cancel"},
+         1,
+         0},
     };
     const auto order = MakeOrder(BlockOrder(FiveDeliveries()));
     for (const TCase &c : cases) {
@@ -277,11 +292,11 @@ TEST_F(DeliveriesBlock, TheDetailPopupsAnswerLeadsToItsFlow)
 
 TEST_F(DeliveriesBlock, TheChatOfAnItemFirstMarksItsMessagesRead)
 {
-    const auto order = MakeOrder(BlockOrder(json::array({BlockDelivery(
-        8701, "PICKUP_FINISHED", "AGENCY",
-        {{"driverName", "김라이더"},
-         {"deliveryStatuses",
-          json::array({StatusEntry(8701, "ALLOCATED", MinutesFromNow(-10))})}})})));
+    const auto order = MakeOrder(BlockOrder(json::array(
+        {BlockDelivery(8701, "PICKUP_FINISHED", "AGENCY",
+                       {{"driverName", "김라이더"},
+                        {"deliveryStatuses",
+                         json::array({StatusEntry(8701, "ALLOCATED", MinutesFromNow(-10))})}})})));
     Block->RefreshContents(order.get(), 0, false);
     TFrameMultiDeliveryItem *item = Block->VisibleItems().at(0);
     ASSERT_TRUE(item->View().ShowRiderMessage);

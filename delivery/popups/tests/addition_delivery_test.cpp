@@ -86,9 +86,9 @@ TEST_F(AdditionChooser, AReservationGetsAnotherRiderOnlyUntilNinetyMinutesBefore
         if (APopup->isVisible())
             ClickOn(APopup->CloseButton());
     });
-    EXPECT_EQ(TFrmCreateAdditionDeliveries::Execute(QStringLiteral("qorvan"), true,
-                                                    MinutesFromNow(91)),
-              ModalResults::mrCancel);
+    EXPECT_EQ(
+        TFrmCreateAdditionDeliveries::Execute(QStringLiteral("qorvan"), true, MinutesFromNow(91)),
+        ModalResults::mrCancel);
     EXPECT_TRUE(before);
     EXPECT_FALSE(after);
     EXPECT_FALSE(timerAfter);
@@ -96,9 +96,11 @@ TEST_F(AdditionChooser, AReservationGetsAnotherRiderOnlyUntilNinetyMinutesBefore
 
 TEST_F(AdditionChooser, AnswersWhichWayTheStoreChoseAndShowsTheAgencysContact)
 {
-    DeliveryAgencies().GetDeliveryAgency(QStringLiteral("marvento"))
+    DeliveryAgencies()
+        .GetDeliveryAgency(QStringLiteral("marvento"))
         ->SetDeliveryAgencyPhone(QStringLiteral("15880000"));
-    DeliveryAgencies().GetDeliveryAgency(QStringLiteral("qorvan"))
+    DeliveryAgencies()
+        .GetDeliveryAgency(QStringLiteral("qorvan"))
         ->SetDeliveryAgencyPhone(QStringLiteral("0215441234"));
     const QString agencyLine = T("text.Orders.CurrentOrders.DescCustomerCenterOnlyNumber")
                                    .replace(QStringLiteral("%s"), QStringLiteral("02-1544-1234"));
@@ -114,8 +116,8 @@ TEST_F(AdditionChooser, AnswersWhichWayTheStoreChoseAndShowsTheAgencysContact)
     };
     const TCase cases[] = {
         {"AnotherRider", "qorvan", "addition", ModalResults::mrAdditionDelivery, agencyLine},
-        {"ANewSheetWithTheMakersOwnAgency", "marvento", "reorder",
-         ModalResults::mrReorderInstead, makerLine},
+        {"ANewSheetWithTheMakersOwnAgency", "marvento", "reorder", ModalResults::mrReorderInstead,
+         makerLine},
         {"TheStoresOwnRiderHasNoContact", "self", "close", ModalResults::mrCancel, QString()},
     };
     for (const TCase &c : cases) {
@@ -186,13 +188,21 @@ TEST_F(AdditionRequest, TheOtherReasonTakesOneToFortyCharactersBeforeAnyRequest)
     const QString forty = QString(40, QChar(0xAC00));
     const TCase cases[] = {
         {"OtherWithoutAReason", TDeliveriesAdditionType::datEtc, QString(), false, "", {}},
-        {"OtherWithBlanksOnly", TDeliveriesAdditionType::datEtc, QStringLiteral(" \t "), false,
-         "", {}},
+        {"OtherWithBlanksOnly",
+         TDeliveriesAdditionType::datEtc,
+         QStringLiteral(" \t "),
+         false,
+         "",
+         {}},
         {"OtherWithOneCharacter", TDeliveriesAdditionType::datEtc, QStringLiteral(" 짐 "), true,
          "ETC", QStringLiteral("짐")},
         {"OtherWithFortyCharacters", TDeliveriesAdditionType::datEtc, forty, true, "ETC", forty},
-        {"OtherWithFortyOneCharacters", TDeliveriesAdditionType::datEtc,
-         forty + QStringLiteral("가"), false, "", {}},
+        {"OtherWithFortyOneCharacters",
+         TDeliveriesAdditionType::datEtc,
+         forty + QStringLiteral("가"),
+         false,
+         "",
+         {}},
         {"AForgottenProductNeedsNoReason", TDeliveriesAdditionType::datMissoutProduct, QString(),
          true, "MISSOUT_PRODUCT", QString()},
     };
@@ -204,16 +214,16 @@ TEST_F(AdditionRequest, TheOtherReasonTakesOneToFortyCharactersBeforeAnyRequest)
         ASSERT_TRUE(order);
         QString error;
         QString typeText;
-        WhenReady<TFrmRequestDeliveryAddition>(
-            AdditionReady, [&](TFrmRequestDeliveryAddition *APopup) {
-                APopup->ChooseType(c.Type);
-                typeText = APopup->TypeBox()->Text();
-                APopup->ReasonEdit()->SetText(c.Reason);
-                ClickOn(APopup->PrimaryButton());
-                error = APopup->ErrorText();
-                if (!c.Requested)
-                    ClickOn(APopup->SecondaryButton());
-            });
+        WhenReady<TFrmRequestDeliveryAddition>(AdditionReady,
+                                               [&](TFrmRequestDeliveryAddition *APopup) {
+                                                   APopup->ChooseType(c.Type);
+                                                   typeText = APopup->TypeBox()->Text();
+                                                   APopup->ReasonEdit()->SetText(c.Reason);
+                                                   ClickOn(APopup->PrimaryButton());
+                                                   error = APopup->ErrorText();
+                                                   if (!c.Requested)
+                                                       ClickOn(APopup->SecondaryButton());
+                                               });
         const TModalResult result =
             TFrmRequestDeliveryAddition::Execute(*order, order->CurrentDelivery());
         TStandInSession::WaitForIdle();
@@ -265,11 +275,11 @@ TEST_F(AdditionRequest, ChangingTheTypeFromOtherClearsTheReason)
 TEST_F(AdditionRequest, AReservationsRiderComesAtTheOrdersOwnPickupTime)
 {
     const TDateTime pickup = MinutesFromNow(150);
-    const auto order = SeedAndRead(
-        json::array({AdditionOrder({{"isReservation", true},
-                                    {"dropWishAt", UnixMs(MinutesFromNow(180))},
-                                    {"pickupWishAt", UnixMs(pickup)}})}),
-        kAdditionOrderId);
+    const auto order =
+        SeedAndRead(json::array({AdditionOrder({{"isReservation", true},
+                                                {"dropWishAt", UnixMs(MinutesFromNow(180))},
+                                                {"pickupWishAt", UnixMs(pickup)}})}),
+                    kAdditionOrderId);
     ASSERT_TRUE(order);
     WhenReady<TFrmRequestDeliveryAddition>(AdditionReady, [&](TFrmRequestDeliveryAddition *APopup) {
         // No minutes to choose.
@@ -318,11 +328,13 @@ class AdditionShots : public OrderActionTest, public ::testing::WithParamInterfa
 TEST_P(AdditionShots, TheQuestionAndTheRequest)
 {
     StyleName = QString::fromLatin1(GetParam());
-    WhenShown<TFrmCreateAdditionDeliveries>([&](TFrmCreateAdditionDeliveries *APopup) {
-        ShootWindow(QStringLiteral("delivery_popups"), QStringLiteral("addition_question"),
-                    StyleName, APopup);
-        ClickOn(APopup->CloseButton());
-    });
+    WhenReady<TFrmCreateAdditionDeliveries>(
+        [](TFrmCreateAdditionDeliveries *APopup) { return !APopup->IsTransitionRunning(); },
+        [&](TFrmCreateAdditionDeliveries *APopup) {
+            ShootWindow(QStringLiteral("delivery_popups"), QStringLiteral("addition_question"),
+                        StyleName, APopup);
+            ClickOn(APopup->CloseButton());
+        });
     TFrmCreateAdditionDeliveries::Execute(QStringLiteral("qorvan"), false, 0);
 
     const auto order = SeedAndRead(json::array({AdditionOrder()}), kAdditionOrderId);

@@ -11,7 +11,9 @@
 #include "UStoreMessages.h"
 #include "USystemTimes.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -130,14 +132,22 @@ TEST_F(RiderChatRules, AnAddedMessageBringsTheSeparatorsItNeeds)
     };
     const TCase cases[] = {
         {"TheFirstMessageOfAnEmptyChat", {}, Store(At(2026, 3, 14, 11, 0)), {today, "S"}},
-        {"TheSameDay", {Rider("김", At(2026, 3, 14, 10, 0))}, Store(At(2026, 3, 14, 11, 0)),
+        {"TheSameDay",
+         {Rider("김", At(2026, 3, 14, 10, 0))},
+         Store(At(2026, 3, 14, 11, 0)),
          {today, "R김", "S"}},
-        {"TheSameDayOfLastMonth", {Rider("김", At(2026, 2, 14, 10, 0))},
-         Store(At(2026, 3, 14, 11, 0)), {"D2월 14일", "R김", today, "S"}},
-        {"ANewRiderOnANewDay", {Rider("김", At(2026, 3, 13, 10, 0))}, Rider("박", At(2026, 3, 14, 9, 0)),
+        {"TheSameDayOfLastMonth",
+         {Rider("김", At(2026, 2, 14, 10, 0))},
+         Store(At(2026, 3, 14, 11, 0)),
+         {"D2월 14일", "R김", today, "S"}},
+        {"ANewRiderOnANewDay",
+         {Rider("김", At(2026, 3, 13, 10, 0))},
+         Rider("박", At(2026, 3, 14, 9, 0)),
          {"D3월 13일", "R김", today, "C", "R박"}},
-        {"AnotherPCsMessageIsNoRiderChange", {Rider("김", At(2026, 3, 14, 10, 0))},
-         Store(At(2026, 3, 14, 10, 5)), {today, "R김", "S"}},
+        {"AnotherPCsMessageIsNoRiderChange",
+         {Rider("김", At(2026, 3, 14, 10, 0))},
+         Store(At(2026, 3, 14, 10, 5)),
+         {today, "R김", "S"}},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -164,13 +174,12 @@ TEST_F(RiderChatRules, TheInputCountsCharactersAndItsLimitNeverSplitsAnEmoji)
     const QString korean249 = QString(249, QChar(0xAC00));
     const TCase cases[] = {
         {"Empty", QString(), QString(), 0, false},
-        {"ShortKorean", QStringLiteral("문 앞에 놓아 주세요"), QStringLiteral("문 앞에 놓아 주세요"),
-         11, false},
+        {"ShortKorean", QStringLiteral("문 앞에 놓아 주세요"),
+         QStringLiteral("문 앞에 놓아 주세요"), 11, false},
         {"ExactlyTheLimit", QString(250, QChar(0xAC00)), QString(250, QChar(0xAC00)), 250, true},
         {"PastedTooLong", QString(260, QChar(0xAC00)), QString(250, QChar(0xAC00)), 250, true},
         {"AnEmojiIsOneCharacter", korean249 + family, korean249 + family, 250, true},
-        {"AnEmojiPastTheLimitGoesWhole", korean249 + thumb + family, korean249 + thumb, 250,
-         true},
+        {"AnEmojiPastTheLimitGoesWhole", korean249 + thumb + family, korean249 + thumb, 250, true},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -271,6 +280,22 @@ json ConversationOverAMonth()
                         ChatMessage("STORE", "", At(2026, 3, 14, 11, 50), kLongKorean)});
 }
 
+// The local file of ready-made messages as an older version left it: three messages, the last
+// one AThird.
+bool WriteLocalMessages(const char *AThird)
+{
+    const QString path = TStoreMessageList::FilePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const json messages =
+        json::array({{{"storeMessageId", 1}, {"storeMessage", "도착하면 전화 주세요"}},
+                     {{"storeMessageId", 2}, {"storeMessage", "벨 누르지 말아 주세요"}},
+                     {{"storeMessageId", 3}, {"storeMessage", AThird}}});
+    return file.write(QByteArray::fromStdString(messages.dump())) > 0;
+}
+
 bool ChatReady(TFrmShowRiderMessage *AChat)
 {
     return !AChat->Loading() && AChat->PredefinedRead() && !AChat->IsTransitionRunning();
@@ -292,10 +317,12 @@ protected:
 
 TEST_F(RiderChatWindow, ShowsTheConversationAndSendsWithTheSyncMessage)
 {
-    const auto order = SeedAndRead(json::array({ChatOrder(ConversationOverAMonth())}), kChatOrderId);
+    const auto order =
+        SeedAndRead(json::array({ChatOrder(ConversationOverAMonth())}), kChatOrderId);
     ASSERT_TRUE(order);
     // A message of three lines of 76 Base64 characters and more.
-    const QString text = QStringLiteral("문 앞에 두고 벨 눌러 주세요.\n") + QString(60, QChar(0xAC00));
+    const QString text =
+        QStringLiteral("문 앞에 두고 벨 눌러 주세요.\n") + QString(60, QChar(0xAC00));
     std::vector<std::string> shape;
     bool sent = false;
     WhenReady<TFrmShowRiderMessage>(ChatReady, [&](TFrmShowRiderMessage *AChat) {
@@ -304,8 +331,7 @@ TEST_F(RiderChatWindow, ShowsTheConversationAndSendsWithTheSyncMessage)
         EXPECT_EQ(AChat->AddressLabel()->Text(),
                   QStringLiteral("테헤란로 152 12층 1201호 (역삼동 737)"));
         AChat->Input()->SetText(text);
-        EXPECT_EQ(AChat->CounterLabel()->Text(),
-                  QStringLiteral("%1/250").arg(GraphemeCount(text)));
+        EXPECT_EQ(AChat->CounterLabel()->Text(), QStringLiteral("%1/250").arg(GraphemeCount(text)));
         ClickOn(AChat->SendButton());
         ASSERT_TRUE(ProcessEventsUntil([&] { return !AChat->Sending(); }, 10000));
         sent = AChat->Input()->Text().isEmpty();
@@ -342,7 +368,8 @@ TEST_F(RiderChatWindow, ShowsTheConversationAndSendsWithTheSyncMessage)
 
 TEST_F(RiderChatWindow, TakesTheMessagesOfItsDeliveryThatArriveWhileOpen)
 {
-    const auto order = SeedAndRead(json::array({ChatOrder(ConversationOverAMonth())}), kChatOrderId);
+    const auto order =
+        SeedAndRead(json::array({ChatOrder(ConversationOverAMonth())}), kChatOrderId);
     ASSERT_TRUE(order);
     std::vector<std::string> shape;
     WhenReady<TFrmShowRiderMessage>(ChatReady, [&](TFrmShowRiderMessage *AChat) {
@@ -376,13 +403,7 @@ TEST_F(RiderChatWindow, TakesTheMessagesOfItsDeliveryThatArriveWhileOpen)
 
 TEST_F(RiderChatWindow, TheLocalReadyMadeMessagesMoveToTheServerOnce)
 {
-    {
-        QFile file(TStoreMessageList::FilePath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(R"([{"storeMessageId":1,"storeMessage":"도착하면 전화 주세요"},
-                      {"storeMessageId":2,"storeMessage":"벨 누르지 말아 주세요"},
-                      {"storeMessageId":3,"storeMessage":"문 앞에 두세요"}])");
-    }
+    ASSERT_TRUE(WriteLocalMessages("문 앞에 두세요"));
     const auto order = SeedAndRead(json::array({ChatOrder(json::array())}), kChatOrderId);
     ASSERT_TRUE(order);
     for (int run = 0; run < 2; ++run) {
@@ -411,9 +432,9 @@ TEST_F(RiderChatWindow, AReadFailureOffersFiveRetries)
 {
     const auto order = SeedAndRead(json::array({ChatOrder(json::array())}), kChatOrderId);
     ASSERT_TRUE(order);
-    Session.Server().Control("refuse", {{"operation", "deliveryMessages"},
-                                        {"code", "INTERNAL_SERVER_ERROR"},
-                                        {"count", 6}});
+    Session.Server().Control(
+        "refuse",
+        {{"operation", "deliveryMessages"}, {"code", "INTERNAL_SERVER_ERROR"}, {"count", 6}});
     std::vector<bool> retryShown;
     WhenReady<TFrmShowRiderMessage>(
         [](TFrmShowRiderMessage *AChat) { return ChatReady(AChat) && AChat->ErrorShown(); },
@@ -459,7 +480,9 @@ class RiderChatShots : public RiderChatWindow, public ::testing::WithParamInterf
 TEST_P(RiderChatShots, TheConversationWithItsSeparatorsAndALongMessage)
 {
     StyleName = QString::fromLatin1(GetParam());
-    const auto order = SeedAndRead(json::array({ChatOrder(ConversationOverAMonth())}), kChatOrderId);
+    ASSERT_TRUE(WriteLocalMessages("문 앞에 두고 가 주세요"));
+    const auto order =
+        SeedAndRead(json::array({ChatOrder(ConversationOverAMonth())}), kChatOrderId);
     ASSERT_TRUE(order);
     bool shot = false;
     WhenReady<TFrmShowRiderMessage>(ChatReady, [&](TFrmShowRiderMessage *AChat) {
