@@ -146,15 +146,7 @@ void TFrmShowDeliveryDetail::Rearrange()
         height += px(kDetailOptionHeight);
     if (!FFrameActions->isHidden() && FFrameActions->DesignHeight() > 0)
         height += px(kDetailActionsTop) + px(FFrameActions->DesignHeight()) + px(kDetailSide);
-    if (height != this->height())
-        resize(width(), height);
-    else
-        LayOut();
-    QWidget *main = ParentForm();
-    if (main != nullptr && isVisible() && !IsTransitionRunning()) {
-        const int top = main->mapToGlobal(QPoint(0, 0)).y();
-        move(x(), top + qRound((main->height() - height) / 2.0));
-    }
+    FitHeight(height, [this] { LayOut(); });
 }
 
 void TFrmShowDeliveryDetail::resizeEvent(QResizeEvent *AEvent)
