@@ -23,9 +23,11 @@
 #include "UFrameSkeletonOrderDetail.h"
 #include "UFrameTitleBarCurrentOrderDetail.h"
 #include "UFrmAcceptOrder.h"
+#include "UFrmCreateAdditionDeliveries.h"
 #include "UFrmCreateReorder.h"
 #include "UFrmMain.h"
 #include "UFrmRejectOrder.h"
+#include "UFrmRequestDeliveryAddition.h"
 #include "UFrmToastMessage.h"
 #include "UHandOvers.h"
 #include "ULocales.h"
@@ -406,13 +408,24 @@ TEST_F(PagesTest, TheDeliveryButtonsOfTheStoresOwnRiderAskForTheirWindowsAndRead
     EXPECT_EQ(page->ReadsStarted(), reads + 1);
     ASSERT_TRUE(ProcessEventsUntil([&] { return page->ContentShown(); }, 10000));
 
-    // Busy, the buttons wait.
+    // Busy, the buttons wait; free, "추가 배달" asks which way the store wants, and a close asks
+    // for nothing more.
+    int asked = 0;
+    TWindowWatch watch([&] {
+        if (auto *question = VisibleTopLevel<TFrmCreateAdditionDeliveries>();
+            question != nullptr && !question->IsTransitionRunning()) {
+            ++asked;
+            ClickOn(question->CloseButton());
+        }
+    });
     page->SetDataUpdating(true);
     ClickOn(page->CreateAdditionDeliveryButton());
-    EXPECT_EQ(LogCount(QStringLiteral("DELIVERY_POPUP_NOT_BUILT")), notBuilt + 1);
+    EXPECT_EQ(asked, 0);
     page->SetDataUpdating(false);
     ClickOn(page->CreateAdditionDeliveryButton());
-    EXPECT_EQ(LogCount(QStringLiteral("DELIVERY_POPUP_NOT_BUILT")), notBuilt + 2);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(LogCount(QStringLiteral("DELIVERY_POPUP_NOT_BUILT")), notBuilt + 1);
+    EXPECT_EQ(VisibleTopLevel<TFrmRequestDeliveryAddition>(), nullptr);
 }
 
 // What a page shows of its order: each visible part's kind, name and place on the page, then

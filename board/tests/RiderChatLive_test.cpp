@@ -33,12 +33,11 @@ std::unique_ptr<TOrder> LiveOrder()
         {"status", "ACCEPTED"},
         {"serveType", "DELIVERY"},
         {"dropRoadAddress", "서울특별시 강남구 테헤란로 123"},
-        {"deliveries",
-         nlohmann::ordered_json::array({{{"deliveryId", kLiveDeliveryId},
-                                         {"orderId", kLiveOrderId},
-                                         {"status", "PICKUP_FINISHED"},
-                                         {"deliveryType", "AGENCY"},
-                                         {"deliveryAgencyId", "qorvan"}}})}});
+        {"deliveries", nlohmann::ordered_json::array({{{"deliveryId", kLiveDeliveryId},
+                                                       {"orderId", kLiveOrderId},
+                                                       {"status", "PICKUP_FINISHED"},
+                                                       {"deliveryType", "AGENCY"},
+                                                       {"deliveryAgencyId", "qorvan"}}})}});
     return order;
 }
 
@@ -55,7 +54,8 @@ TEST_F(RiderChatLive, MessagesOfTheDeliveryArriveInTheOpenChat)
 {
     TFrmMain main;
     ShowDemoWindow(main);
-    ASSERT_TRUE(WaitForRooms(kBoardStoreId, {"ORDER_INFO", "CLIENT_MESSAGE"}));
+    ASSERT_TRUE(
+        WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
     const std::unique_ptr<TOrder> order = LiveOrder();
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     const QString riderText = QStringLiteral("정문 앞에 도착했습니다");
@@ -76,25 +76,20 @@ TEST_F(RiderChatLive, MessagesOfTheDeliveryArriveInTheOpenChat)
                                {"deliveryMessage",
                                 {{"message", riderText.toStdString()}, {"createdAt", now}}}}}});
             riderArrived = ProcessEventsUntil(
-                [&] {
-                    return LastEntryIs(*AChat, TDeliveryMessageSender::dmsRider, riderText);
-                },
+                [&] { return LastEntryIs(*AChat, TDeliveryMessageSender::dmsRider, riderText); },
                 10000);
-            Server->Control(
-                "socketio.emit",
-                {{"namespace", "CLIENT_MESSAGE"},
-                 {"room", std::to_string(kBoardStoreId)},
-                 {"event", "SYNC_DATA"},
-                 {"data",
-                  {{"eventName", "SEND_RIDER_MESSAGE_SUCCEED"},
-                   {"orderId", kLiveOrderId},
-                   {"deliveryId", kLiveDeliveryId},
-                   {"message", otherPcText.toUtf8().toBase64().toStdString()},
-                   {"createdAt", now + 1000}}}});
+            Server->Control("socketio.emit",
+                            {{"namespace", "CLIENT_MESSAGE"},
+                             {"room", std::to_string(kBoardStoreId)},
+                             {"event", "SYNC_DATA"},
+                             {"data",
+                              {{"eventName", "SEND_RIDER_MESSAGE_SUCCEED"},
+                               {"orderId", kLiveOrderId},
+                               {"deliveryId", kLiveDeliveryId},
+                               {"message", otherPcText.toUtf8().toBase64().toStdString()},
+                               {"createdAt", now + 1000}}}});
             otherPcArrived = ProcessEventsUntil(
-                [&] {
-                    return LastEntryIs(*AChat, TDeliveryMessageSender::dmsStore, otherPcText);
-                },
+                [&] { return LastEntryIs(*AChat, TDeliveryMessageSender::dmsStore, otherPcText); },
                 10000);
             ClickOn(AChat->CloseButton());
         });
