@@ -468,19 +468,24 @@ TCancelInfo BuildCancelInfo(const TOrder &AOrder, const TDelivery &ADelivery)
     info.ReasonText = plainReason ? LocaleText(prefix + reason) : QString();
     if (info.ReasonText.isEmpty())
         info.ReasonText = LocaleText(fallback);
-    const QString channel = AOrder.GetOrderAgencyId();
-    if (AOrder.GetOrderType() == TOrdersOrderType::ootAcceptedOrder
-        && (channel == QLatin1String("yogiyo_delivery")
-            || channel == QLatin1String("halvo_delivery"))) {
-        if (const TOrderAgency *platform = OrderAgencies().GetOrderAgency(channel)) {
-            info.ContractVisible = true;
-            info.ContractText = FormatLocaleTexts(
-                Text("text.Orders.CurrentOrders.CancelContract"),
-                {platform->AgencyName(),
-                 StringUtil().AsSeparatedPhoneNumber(platform->GetOrderAgencyPhone())});
-        }
-    }
+    info.ContractText = CancelContractText(AOrder);
+    info.ContractVisible = !info.ContractText.isEmpty();
     return info;
+}
+
+QString CancelContractText(const TOrder &AOrder)
+{
+    const QString channel = AOrder.GetOrderAgencyId();
+    if (AOrder.GetOrderType() != TOrdersOrderType::ootAcceptedOrder
+        || (channel != QLatin1String("yogiyo_delivery")
+            && channel != QLatin1String("halvo_delivery")))
+        return {};
+    const TOrderAgency *platform = OrderAgencies().GetOrderAgency(channel);
+    if (platform == nullptr)
+        return {};
+    return FormatLocaleTexts(Text("text.Orders.CurrentOrders.CancelContract"),
+                             {platform->AgencyName(), StringUtil().AsSeparatedPhoneNumber(
+                                                          platform->GetOrderAgencyPhone())});
 }
 
 // ---- Agency box and compact line

@@ -162,6 +162,9 @@ struct TCancelInfo
 };
 
 [[nodiscard]] TCancelInfo BuildCancelInfo(const TOrder &AOrder, const TDelivery &ADelivery);
+// Whom the store calls to cancel an order an order platform handed over for delivery
+// ("yogiyo_delivery", "halvo_delivery"): the platform and its phone; empty for any other order.
+[[nodiscard]] QString CancelContractText(const TOrder &AOrder);
 
 // ---- Agency box and compact line
 

@@ -171,6 +171,18 @@ void RainAndCoin(QPainter &APainter)
     APainter.drawLine(QPointF(63.5, 56), QPointF(78.5, 56));
 }
 
+void SideChevron(QPainter &APainter, bool ALeft)
+{
+    APainter.setPen(Stroke(kGrey, 1.8));
+    QPainterPath path;
+    const double tip = ALeft ? 7.0 : 13.0;
+    const double ends = ALeft ? 12.5 : 7.5;
+    path.moveTo(ends, 5);
+    path.lineTo(tip, 10);
+    path.lineTo(ends, 15);
+    APainter.drawPath(path);
+}
+
 TFendixImageCollection *
 MakeCollection(std::initializer_list<std::pair<const char *, QList<QImage>>> AItems)
 {
@@ -219,6 +231,20 @@ TFendixImageCollection *NoticePictures()
          {"close", DrawnPicture(24, CloseCross)},
          {"warning",
           DrawnPicture(16, [](QPainter &APainter) { Exclamation(APainter, kOrange, 16); })}});
+    return pictures;
+}
+
+TFendixImageCollection *PagingPictures()
+{
+    static TFendixImageCollection *const pictures = MakeCollection(
+        {{"prev", DrawnPicture(20, [](QPainter &APainter) { SideChevron(APainter, true); })},
+         {"next", DrawnPicture(20, [](QPainter &APainter) { SideChevron(APainter, false); })},
+         {"dots", DrawnPicture(20, [](QPainter &APainter) {
+              APainter.setPen(Qt::NoPen);
+              APainter.setBrush(kGrey);
+              for (const double x : {5.0, 10.0, 15.0})
+                  APainter.drawEllipse(QPointF(x, 10), 1.3, 1.3);
+          })}});
     return pictures;
 }
 

@@ -29,3 +29,6 @@ class TFendixImageCollection;
 [[nodiscard]] TFendixImageCollection *ResolvePictures();
 // 0 the extra-charge picture: a rain cloud over a coin (96 x 72 px).
 [[nodiscard]] TFendixImageCollection *ExtraChargePictures();
+// The page turns of the paged lists: 0 previous (a chevron pointing left), 1 next (pointing
+// right), 2 the gap between page numbers (three dots).
+[[nodiscard]] TFendixImageCollection *PagingPictures();

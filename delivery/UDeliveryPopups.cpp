@@ -3,6 +3,8 @@
 #include "UDeliveries.h"
 #include "ULoggers.h"
 #include "UOrders.h"
+#include "UTypes.Messages.h"
+#include "UWindowMessageQueue.h"
 
 #include <nlohmann/json.hpp>
 
@@ -44,11 +46,38 @@ TModalResult TDeliveryPopupStandIns::ShowExtraCharge(TFendixFormAnalytic *, TOrd
     return NotBuilt("TFrmShowExtraCharge", AOrder, AOrder.CurrentDelivery());
 }
 
+TModalResult TDeliveryPopupStandIns::CreateAdditionDeliveries(TOrder &AOrder, TDelivery &ADelivery)
+{
+    return NotBuilt("TFrmCreateAdditionDeliveries", AOrder, ADelivery);
+}
+
+TModalResult TDeliveryPopupStandIns::RequestDeliveryAddition(TOrder &AOrder, TDelivery &ADelivery)
+{
+    return NotBuilt("TFrmRequestDeliveryAddition", AOrder, ADelivery);
+}
+
+TModalResult TDeliveryPopupStandIns::ShowRiderMessage(const TOrder &AOrder, double ADeliveryId)
+{
+    return NotBuilt("TFrmShowRiderMessage", AOrder.GetOrderId(), ADeliveryId);
+}
+
+TModalResult TDeliveryPopupStandIns::ShowDeliveryDetail(TFendixFormAnalytic *, TOrder &AOrder,
+                                                        TDelivery &ADelivery, bool)
+{
+    return NotBuilt("TFrmShowDeliveryDetail", AOrder, ADelivery);
+}
+
 TModalResult TDeliveryPopupStandIns::NotBuilt(const char *APopup, const TOrder &AOrder,
                                               const TDelivery &ADelivery)
 {
-    const double orderId = AOrder.GetOrderId();
-    const double deliveryId = ADelivery.GetDeliveryId();
+    return NotBuilt(APopup, AOrder.GetOrderId(), ADelivery.GetDeliveryId());
+}
+
+TModalResult TDeliveryPopupStandIns::NotBuilt(const char *APopup, double AOrderId,
+                                              double ADeliveryId)
+{
+    const double orderId = AOrderId;
+    const double deliveryId = ADeliveryId;
     LoggerHandler().Info(
         QStringLiteral("DELIVERY_POPUP_NOT_BUILT"),
         QStringLiteral("%1 was asked for order %2; not built yet, answered as closed")
@@ -67,6 +96,18 @@ IDeliveryPopups *&Installed()
 }
 
 } // namespace
+
+TModalResult OpenRiderMessage(const TOrder &AOrder, double ADeliveryId)
+{
+    if (ADeliveryId <= 0)
+        return ModalResults::mrCancel;
+    // The delivery's messages count as read from here on.
+    UmUpdateNewRiderMessages read;
+    read.DeliveryId = ADeliveryId;
+    read.IsNew = false;
+    WindowMessages::Send(read);
+    return DeliveryPopups().ShowRiderMessage(AOrder, ADeliveryId);
+}
 
 IDeliveryPopups &DeliveryPopups()
 {

@@ -28,6 +28,9 @@ inline constexpr TModalResult mrCancelDelivery = 507;
 // The agency or the server refused the cancel or the change of a delivery: nothing changed (the
 // toast said why). Never a success: the opener's completion does not run.
 inline constexpr TModalResult mrDeliveryActionRejected = 508;
+// The choice of an additional delivery: another rider, or a new order sheet instead.
+inline constexpr TModalResult mrAdditionDelivery = 670;
+inline constexpr TModalResult mrReorderInstead = 671;
 } // namespace ModalResults
 
 class IDeliveryPopups
@@ -52,6 +55,18 @@ public:
     // The question whether the store accepts the agency's extra charge on the order's current
     // delivery: mrOk when it agreed, mrCancel when it refused (it cannot be closed otherwise).
     virtual TModalResult ShowExtraCharge(TFendixFormAnalytic *ACaller, TOrder &AOrder) = 0;
+    // Asks whether AOrder (its current delivery ADelivery) gets another rider
+    // (mrAdditionDelivery) or a new order sheet made from it (mrReorderInstead); mrCancel else.
+    virtual TModalResult CreateAdditionDeliveries(TOrder &AOrder, TDelivery &ADelivery) = 0;
+    // Requests another rider for AOrder beside ADelivery; mrOk when requested.
+    virtual TModalResult RequestDeliveryAddition(TOrder &AOrder, TDelivery &ADelivery) = 0;
+    // The chat with the rider of delivery ADeliveryId of AOrder.
+    virtual TModalResult ShowRiderMessage(const TOrder &AOrder, double ADeliveryId) = 0;
+    // One delivery of a multi-delivery order in full, with the order's action bar:
+    // mrRequestDeliveryAgain, mrChangeToAgencyDelivery, mrResolveDelivery, mrCancelDelivery for
+    // the action chosen, any other result when closed.
+    virtual TModalResult ShowDeliveryDetail(TFendixFormAnalytic *ACaller, TOrder &AOrder,
+                                            TDelivery &ADelivery, bool AReadOnly) = 0;
 };
 
 // Every popup as a stand-in: it writes to the log that it was asked for
@@ -69,11 +84,21 @@ public:
     TModalResult ChangeToSelfDelivery(TOrder &AOrder, TDelivery &ADelivery) override;
     TModalResult ResolveDelivery(TOrder &AOrder, TDelivery &ADelivery) override;
     TModalResult ShowExtraCharge(TFendixFormAnalytic *ACaller, TOrder &AOrder) override;
+    TModalResult CreateAdditionDeliveries(TOrder &AOrder, TDelivery &ADelivery) override;
+    TModalResult RequestDeliveryAddition(TOrder &AOrder, TDelivery &ADelivery) override;
+    TModalResult ShowRiderMessage(const TOrder &AOrder, double ADeliveryId) override;
+    TModalResult ShowDeliveryDetail(TFendixFormAnalytic *ACaller, TOrder &AOrder,
+                                    TDelivery &ADelivery, bool AReadOnly) override;
 
 protected:
     static TModalResult NotBuilt(const char *APopup, const TOrder &AOrder,
                                  const TDelivery &ADelivery);
+    static TModalResult NotBuilt(const char *APopup, double AOrderId, double ADeliveryId);
 };
+
+// The rider chat of delivery ADeliveryId of AOrder as every order window opens it: the delivery
+// first leaves the unread rider-message list (UmUpdateNewRiderMessages), then the chat runs.
+TModalResult OpenRiderMessage(const TOrder &AOrder, double ADeliveryId);
 
 // The installed popups, else the stand-ins.
 [[nodiscard]] IDeliveryPopups &DeliveryPopups();

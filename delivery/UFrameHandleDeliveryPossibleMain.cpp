@@ -201,12 +201,13 @@ void TFrameHandleDeliveryPossibleMain::RefreshContents(TOrder *AOrder, TDelivery
         return;
     }
     const TDeliveryPossibleParts parts = DeliveryPossibleParts(*FOrder);
-    FCanChangeDropExpectedAt = parts.CanChangeStoreDropExpectedAt;
-    FCanChangeIsUntact = parts.UntactEnabled;
+    FCanChangeDropExpectedAt = parts.CanChangeStoreDropExpectedAt && !FDeliveryAddition;
+    FCanChangeIsUntact = parts.UntactEnabled && !FDeliveryAddition;
     dropDropExpectedAt->setVisible(FCanChangeDropExpectedAt);
-    chkIsUntact->setVisible(parts.UntactVisible);
-    chkIsUntact->SetChecked(parts.UntactChecked);
-    chkIsUntact->setEnabled(parts.UntactEnabled);
+    // An additional delivery goes as the order does: untact exactly when the order is.
+    chkIsUntact->setVisible(FDeliveryAddition ? FOrder->GetIsUntact() : parts.UntactVisible);
+    chkIsUntact->SetChecked(FDeliveryAddition ? FOrder->GetIsUntact() : parts.UntactChecked);
+    chkIsUntact->setEnabled(FCanChangeIsUntact);
 
     FillPicker(FFramePickupMinute,
                LocaleText(QStringLiteral("text.Commons.TitleSelectPrepareMinutes")),
@@ -282,14 +283,16 @@ bool TFrameHandleDeliveryPossibleMain::SendQuote(std::uint64_t ATicket)
     if (FDelivery != nullptr)
         quote->FromModel(*FDelivery, TAssignOp::aoCopy);
     const TOrder &order = *FOrder;
-    const double sameAgencyOrderId = order.Deliveries().Count() > 0 ? order.GetOrderId() : 0;
+    const double sameAgencyOrderId =
+        FDeliveryAddition || order.Deliveries().Count() > 0 ? order.GetOrderId() : 0;
     const TLifetimeToken alive = TLifetimeToken::Of(this);
     quote->ReadDeliveryPossibleAsync(
         store->GetStoreId(), order.GetDropJibunAddress(), order.GetDropRoadAddress(),
         order.GetDropAddressDetail(), order.GetTotalPayPrice(), order.GetActualPayPrice(),
         order.GetPrepaidPrice(), order.GetPaymentCashPrice(), order.GetPaymentCardPrice(),
         order.GetIsUntact(), order.GetIsReservation(), FWantedPickupWishAt, order.GetDropWishAt(),
-        order.GetOrderAgencyId(), order.GetOrderDropAddress(), false, sameAgencyOrderId, false,
+        order.GetOrderAgencyId(), order.GetOrderDropAddress(), false, sameAgencyOrderId,
+        FDeliveryAddition,
         [this, alive, quote, ATicket](TObject *) {
             if (alive.IsAlive())
                 QuoteArrived(quote, ATicket);
@@ -456,7 +459,9 @@ void TFrameHandleDeliveryPossibleMain::UpdateDataUpdating()
     if (busy == FDataUpdating)
         return;
     FDataUpdating = busy;
-    dropPickupWishAt->setEnabled(!busy);
+    // A reservation's additional delivery is picked up when the order is: no minutes to choose.
+    const bool fixedPickup = FDeliveryAddition && FOrder != nullptr && FOrder->GetIsReservation();
+    dropPickupWishAt->setEnabled(!busy && !fixedPickup);
     dropDropExpectedAt->setEnabled(!busy);
     FFrameDeliveryAgencyInfo->SetDataUpdating(busy);
     if (busy)

@@ -51,6 +51,11 @@ public:
     void RefreshContents(TOrder *AOrder, TDelivery *ADelivery);
     // Forgets the binding: a quote still running changes nothing when it answers.
     void ClearContents();
+    // The box quotes an additional delivery of the bound order (the agency's price of a second
+    // rider for it): no expected-drop choice, the untact option shown but not changeable, and
+    // for a reservation no choice of prepare minutes. Set before RefreshContents.
+    void SetDeliveryAddition(bool AValue) { FDeliveryAddition = AValue; }
+    [[nodiscard]] bool IsDeliveryAddition() const { return FDeliveryAddition; }
     // One quote for a pickup at APickupWishAt; with ASelectDefaultPickupWishAt the default
     // prepare minutes are chosen from its answer. Nothing without a bound order.
     void ReadDeliveryPossible(bool ASelectDefaultPickupWishAt, TDateTime APickupWishAt);
@@ -117,6 +122,7 @@ private:
     bool FDataUpdating = false;
     bool FCanChangeDropExpectedAt = false;
     bool FCanChangeIsUntact = false;
+    bool FDeliveryAddition = false;
     // The default minute is being chosen from an answer: the choice asks for no new quote.
     bool FChoosingDefault = false;
     // The minutes chosen in the two boxes (-1: none), as their texts show them.

@@ -83,14 +83,7 @@ void TFrmRequestDelivery::RefreshOrderPopup(const QVariantList &AData,
     Q_UNUSED(AData);
     if (!FOrder)
         return;
-    if (!AObjects.isEmpty())
-        if (const auto *order = dynamic_cast<const TOrder *>(AObjects.at(0));
-            order != nullptr && order->GetOrderId() == FOrder->GetOrderId())
-            FOrder->FromModel(*order, TAssignOp::aoCopy);
-    if (AObjects.size() > 1)
-        if (const auto *delivery = dynamic_cast<const TDelivery *>(AObjects.at(1));
-            delivery != nullptr && delivery->GetDeliveryId() == FDelivery->GetDeliveryId())
-            FDelivery->FromModel(*delivery, TAssignOp::aoCopy);
+    RefillHeldRecords(AObjects, *FOrder, FDelivery.get());
     FFrameDeliveryPossible->RefreshContents(FOrder.get(), FDelivery.get());
     lblDesc->SetText(LocaleText(RequestDeliveryDescKey(FOrder->GetOrderType())));
     const TRequestSecondaryButton secondary = RequestSecondaryButton(FDelivery->GetDeliveryType());

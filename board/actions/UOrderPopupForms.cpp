@@ -1,5 +1,6 @@
 #include "UOrderPopupForms.h"
 
+#include "UDeliveries.h"
 #include "UDeliveryPictures.h"
 #include "UFendixButtons.h"
 #include "UFendixLabels.h"
@@ -7,6 +8,8 @@
 #include "UFendixScaling.h"
 #include "UFrameHandleDeliveryPossibleMain.h"
 #include "UFrameParts.h"
+#include "UOrders.h"
+#include "UTypes.Model.h"
 
 #include <QCloseEvent>
 
@@ -22,6 +25,32 @@ void TOrderPopupForm::SetDataUpdating(bool AValue)
 QWidget *TOrderPopupForm::ParentForm()
 {
     return TFendixFormBase::MainForm();
+}
+
+void TOrderPopupForm::FitHeight(int AHeight, const std::function<void()> &ALayOut)
+{
+    if (AHeight != height())
+        resize(width(), AHeight);
+    else if (ALayOut)
+        ALayOut();
+    QWidget *main = ParentForm();
+    if (main != nullptr && isVisible() && !IsTransitionRunning()) {
+        const int top = main->mapToGlobal(QPoint(0, 0)).y();
+        move(x(), top + qRound((main->height() - AHeight) / 2.0));
+    }
+}
+
+void TOrderPopupForm::RefillHeldRecords(const QList<TObject *> &AObjects, TOrder &AOrder,
+                                        TDelivery *ADelivery)
+{
+    if (!AObjects.isEmpty())
+        if (const auto *order = dynamic_cast<const TOrder *>(AObjects.at(0));
+            order != nullptr && order->GetOrderId() == AOrder.GetOrderId())
+            AOrder.FromModel(*order, TAssignOp::aoCopy);
+    if (ADelivery != nullptr && AObjects.size() > 1)
+        if (const auto *delivery = dynamic_cast<const TDelivery *>(AObjects.at(1));
+            delivery != nullptr && delivery->GetDeliveryId() == ADelivery->GetDeliveryId())
+            ADelivery->FromModel(*delivery, TAssignOp::aoCopy);
 }
 
 void TOrderPopupForm::closeEvent(QCloseEvent *AEvent)
@@ -228,6 +257,8 @@ TDeliveryPossiblePopup::TDeliveryPossiblePopup(const TCreateArgs &AArgs, const c
     FPrimaryButton =
         Make<TFendixButton>(panelButtons, "buttons-depressed-large-primary", APrimaryName);
 
+    panelUpper = Make<TFendixPanel>(panelMain, "panels-background", "panelEdits");
+    panelUpper->hide();
     FFrameDeliveryPossible = TFrameHandleDeliveryPossibleMain::Attach(panelMain, this);
     connect(FFrameDeliveryPossible, &TFrameHandleDeliveryPossibleMain::RearrangeContents, this,
             &TDeliveryPossiblePopup::Rearrange);
@@ -242,18 +273,17 @@ TDeliveryPossiblePopup::TDeliveryPossiblePopup(const TCreateArgs &AArgs, const c
 void TDeliveryPossiblePopup::Rearrange()
 {
     UpdateActions();
-    const int height = ScaledPixels(this, kPossibleTitleHeight)
-                       + ScaledPixels(this, FFrameDeliveryPossible->DesignHeight())
-                       + ScaledPixels(this, kPossibleButtonsHeight);
-    if (height != this->height())
-        resize(width(), height);
-    else
-        LayOut();
-    QWidget *main = ParentForm();
-    if (main != nullptr && isVisible() && !IsTransitionRunning()) {
-        const int top = main->mapToGlobal(QPoint(0, 0)).y();
-        move(x(), top + qRound((main->height() - height) / 2.0));
-    }
+    FitHeight(ScaledPixels(this, kPossibleTitleHeight) + ScaledPixels(this, FUpperHeight)
+                  + ScaledPixels(this, FFrameDeliveryPossible->DesignHeight())
+                  + ScaledPixels(this, kPossibleButtonsHeight),
+              [this] { LayOut(); });
+}
+
+void TDeliveryPossiblePopup::SetUpperHeight(int ADesignHeight)
+{
+    FUpperHeight = qMax(0, ADesignHeight);
+    panelUpper->setVisible(FUpperHeight > 0);
+    Rearrange();
 }
 
 void TDeliveryPossiblePopup::resizeEvent(QResizeEvent *AEvent)
@@ -274,7 +304,11 @@ void TDeliveryPossiblePopup::LayOut()
     btnClose->setGeometry(w - px(kPossibleSide / 2) - px(kPossibleCloseSide), px(kPossibleSide / 2),
                           px(kPossibleCloseSide), px(kPossibleCloseSide));
     const int buttons = px(kPossibleButtonsHeight);
-    const int boxTop = px(kPossibleTitleHeight);
+    const int upper = px(FUpperHeight);
+    panelUpper->setGeometry(0, px(kPossibleTitleHeight), w, upper);
+    if (upper > 0)
+        LayOutUpper();
+    const int boxTop = px(kPossibleTitleHeight) + upper;
     FFrameDeliveryPossible->setGeometry(0, boxTop, w, qMax(0, height() - boxTop - buttons));
     panelButtons->setGeometry(0, height() - buttons, w, buttons);
     const int half = (w - 2 * side - px(kPossibleButtonGap)) / 2;

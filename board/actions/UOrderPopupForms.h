@@ -10,7 +10,11 @@
 #include <QList>
 #include <QVariantList>
 
+#include <functional>
+
+class TDelivery;
 class TObject;
+class TOrder;
 
 class TOrderPopupForm : public TFendixPopupForm
 {
@@ -32,6 +36,14 @@ public:
 
     // The main window (the popups' parent form), null without one.
     [[nodiscard]] static QWidget *ParentForm();
+
+    // Takes AHeight and, once shown and come in, stands in the middle of the main window's
+    // height; lays itself out through the resize, or ALayOut when the height stays.
+    void FitHeight(int AHeight, const std::function<void()> &ALayOut);
+    // Copies the records of AObjects (the order first, then its delivery) into AOrder and
+    // ADelivery, each only when it is the one held (same id).
+    static void RefillHeldRecords(const QList<TObject *> &AObjects, TOrder &AOrder,
+                                  TDelivery *ADelivery);
 
 signals:
     void DataUpdatingChanged(bool AUpdating);
@@ -129,6 +141,11 @@ protected:
                            const char *APrimaryName);
     // Fits the popup to the box (the box asks, and the slide-in's end).
     void Rearrange();
+    // An area between the title band and the box, ADesignHeight high at 96 DPI (0: none, the
+    // default); the popup places its controls in LayOutUpper.
+    void SetUpperHeight(int ADesignHeight);
+    [[nodiscard]] TFendixPanel *UpperArea() const { return panelUpper; }
+    virtual void LayOutUpper() {}
     void resizeEvent(QResizeEvent *AEvent) override;
 
     TFendixPanel *panelMain;
@@ -143,6 +160,9 @@ protected:
 
 private:
     void LayOut();
+
+    TFendixPanel *panelUpper;
+    int FUpperHeight = 0;
 };
 
 // An owner window handle among a popup's data (the first value): true when one was given and it

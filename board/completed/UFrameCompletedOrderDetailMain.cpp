@@ -2,10 +2,12 @@
 
 #include "UCompletedOrderPresentations.h"
 #include "UDeliveries.h"
+#include "UDeliveryPopups.h"
 #include "UFendixButtons.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
 #include "UFrameCurrentOrderDetailMain.h"
+#include "UFrameOrderDeliveriesInfo.h"
 #include "UFrameOrderDeliveryInfo.h"
 #include "UFrameOrderNonDeliveryInfo.h"
 #include "UFrameOrderOrderInfo.h"
@@ -91,9 +93,12 @@ void TFrameCompletedOrderDetailMain::ShowOrder()
         NonDeliveryInfo()->RefreshContents(order, true);
         NonDeliveryInfo()->show();
     }
-    if (view.ShowDeliveriesList)
-        LogOrderWindowNotBuilt("DELIVERY_POPUP_NOT_BUILT", "TFrameOrderDeliveriesInfo",
-                               order->GetOrderId(), 0);
+    if (view.ShowDeliveriesList) {
+        DeliveriesInfo()->show();
+        DeliveriesInfo()->RefreshContents(order, -1, true);
+    } else {
+        DeliveriesInfo()->HideContents();
+    }
     btnRiderMessage->setVisible(view.ShowRiderMessage);
     btnIsUntact->setVisible(view.ShowDropImage);
     btnReorder->setVisible(view.ShowReorder);
@@ -131,13 +136,7 @@ void TFrameCompletedOrderDetailMain::actRiderMessageExecute()
 {
     if (!HasOrder())
         return;
-    const double deliveryId = ShownOrder()->CurrentDelivery().GetDeliveryId();
-    UmUpdateNewRiderMessages read;
-    read.DeliveryId = deliveryId;
-    read.IsNew = false;
-    WindowMessages::Send(read);
-    LogOrderWindowNotBuilt("DELIVERY_POPUP_NOT_BUILT", "TFrmShowRiderMessage",
-                           ShownOrder()->GetOrderId(), deliveryId);
+    OpenRiderMessage(*ShownOrder(), ShownOrder()->CurrentDelivery().GetDeliveryId());
 }
 
 void TFrameCompletedOrderDetailMain::actDropImageExecute()

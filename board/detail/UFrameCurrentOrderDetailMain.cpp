@@ -2,8 +2,10 @@
 
 #include "UCommonOrderActionsUIHandler.h"
 #include "UDeliveries.h"
+#include "UDeliveryPopups.h"
 #include "UFendixButtons.h"
 #include "UFrameCurrentOrderActions.h"
+#include "UFrameOrderDeliveriesInfo.h"
 #include "UFrameOrderDeliveryInfo.h"
 #include "UFrameOrderNonDeliveryInfo.h"
 #include "UFrameOrderOrderInfo.h"
@@ -90,6 +92,7 @@ bool TFrameCurrentOrderDetailMain::CanRemoveFrame()
 {
     OrderInfo()->hide();
     DeliveryInfo()->hide();
+    DeliveriesInfo()->hide();
     NonDeliveryInfo()->hide();
     return true;
 }
@@ -137,7 +140,6 @@ void TFrameCurrentOrderDetailMain::ShowOrder()
     TOrder *order = ShownOrder();
     const bool readOnly = ReadOnly();
     const TDetailPageView view = BuildDetailPageView(*order, readOnly);
-    const double orderId = order->GetOrderId();
     OrderInfo()->RefreshContents(order, readOnly);
     OrderInfo()->show();
     if (view.ShowDeliveryInfo) {
@@ -148,8 +150,12 @@ void TFrameCurrentOrderDetailMain::ShowOrder()
         NonDeliveryInfo()->RefreshContents(order, readOnly);
         NonDeliveryInfo()->show();
     }
-    if (view.ShowDeliveriesList)
-        LogOrderWindowNotBuilt("DELIVERY_POPUP_NOT_BUILT", "TFrameOrderDeliveriesInfo", orderId, 0);
+    if (view.ShowDeliveriesList) {
+        DeliveriesInfo()->show();
+        DeliveriesInfo()->RefreshContents(order, -1, readOnly);
+    } else {
+        DeliveriesInfo()->HideContents();
+    }
     btnRiderMessage->setVisible(view.ShowRiderMessage);
     btnRequestDelivery->setVisible(view.ShowRequestDelivery);
     FExtraIsReorder = view.ExtraButton == TDetailExtraButton::Reorder;
@@ -200,10 +206,9 @@ void TFrameCurrentOrderDetailMain::actRiderMessageExecute()
 
 void TFrameCurrentOrderDetailMain::OpenRiderMessage(double ADeliveryId)
 {
-    if (ADeliveryId <= 0)
+    if (ADeliveryId <= 0 || !HasOrder())
         return;
-    LogOrderWindowNotBuilt("DELIVERY_POPUP_NOT_BUILT", "TFrmShowRiderMessage",
-                           ShownOrder()->GetOrderId(), ADeliveryId);
+    DeliveryPopups().ShowRiderMessage(*ShownOrder(), ADeliveryId);
 }
 
 void TFrameCurrentOrderDetailMain::actRequestDeliveryExecute()
@@ -237,11 +242,29 @@ void TFrameCurrentOrderDetailMain::actCreateAdditionDeliveryExecute()
     const TReorderRelation &relation = ShownOrder()->ReorderRelation();
     const bool isReorder =
         relation.GetParentOrderId() > 0 && relation.GetReorderType() != TOrdersReorderType::ortNone;
+    // The popups work on their own copy: this page reads the order again afterwards.
+    std::shared_ptr<TOrder> order = OrderWorkingCopy(*ShownOrder());
+    TDelivery &delivery = order->CurrentDelivery();
+    const double orderId = order->GetOrderId();
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
     // A reorder takes another rider at once; any other order asks first which of the two.
-    LogOrderWindowNotBuilt(
-        "DELIVERY_POPUP_NOT_BUILT",
-        isReorder ? "TFrmRequestDeliveryAddition" : "TFrmCreateAdditionDeliveries",
-        ShownOrder()->GetOrderId(), ShownOrder()->CurrentDelivery().GetDeliveryId());
+    const TModalResult choice = isReorder
+                                    ? ModalResults::mrAdditionDelivery
+                                    : DeliveryPopups().CreateAdditionDeliveries(*order, delivery);
+    if (!alive.IsAlive())
+        return;
+    if (choice == ModalResults::mrReorderInstead) {
+        if (HasOrder())
+            actReorderExecute();
+        return;
+    }
+    if (choice != ModalResults::mrAdditionDelivery)
+        return;
+    if (DeliveryPopups().RequestDeliveryAddition(*order, delivery) == ModalResults::mrOk) {
+        UmRefreshCurrentOrderDetail detail;
+        detail.OrderId = orderId;
+        WindowMessages::Send(detail);
+    }
 }
 
 void TFrameCurrentOrderDetailMain::actReorderExecute()

@@ -3,6 +3,7 @@
 #include "UFendixButtons.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
+#include "UFrameOrderDeliveriesInfo.h"
 #include "UFrameOrderDeliveryInfo.h"
 #include "UFrameOrderNonDeliveryInfo.h"
 #include "UFrameOrderOrderInfo.h"
@@ -68,6 +69,9 @@ TOrderDetailPage::TOrderDetailPage(QWidget *AParent, std::uintptr_t AOwnerHandle
     FFrameDeliveryInfo = TFrameOrderDeliveryInfo::Attach(panelRightColumn, this);
     connect(FFrameDeliveryInfo, &TFrameOrderDeliveryInfo::HeightChanged, this,
             &TOrderDetailPage::LayOut);
+    FFrameDeliveriesInfo = TFrameOrderDeliveriesInfo::Attach(panelRightColumn, this);
+    connect(FFrameDeliveriesInfo, &TFrameOrderDeliveriesInfo::HeightChanged, this,
+            &TOrderDetailPage::LayOut);
     FFrameNonDeliveryInfo = TFrameOrderNonDeliveryInfo::Attach(panelRightColumn, this);
     connect(FFrameNonDeliveryInfo, &TFrameOrderNonDeliveryInfo::HeightChanged, this,
             &TOrderDetailPage::LayOut);
@@ -80,6 +84,7 @@ void TOrderDetailPage::FinishPage()
     FFrameSkeleton = TFrameSkeletonOrderDetail::Attach(panelOrderDetailMain);
     panelContent->hide();
     FFrameDeliveryInfo->hide();
+    FFrameDeliveriesInfo->hide();
     FFrameNonDeliveryInfo->hide();
     resize(kDesignWidth, kDesignHeight);
     ClearContents();
@@ -132,6 +137,7 @@ void TOrderDetailPage::ClearContents()
     FHasOrder = false;
     FFrameOrderInfo->HideContents();
     FFrameDeliveryInfo->HideContents();
+    FFrameDeliveriesInfo->HideContents();
     FFrameNonDeliveryInfo->HideContents();
     for (TFendixButton *button : FOptionButtons)
         button->hide();
@@ -251,6 +257,10 @@ void TOrderDetailPage::LayOut()
     if (!FFrameDeliveryInfo->isHidden()) {
         FFrameDeliveryInfo->setGeometry(side, y, inner, FFrameDeliveryInfo->height());
         y += FFrameDeliveryInfo->height() + side;
+    }
+    if (!FFrameDeliveriesInfo->isHidden()) {
+        FFrameDeliveriesInfo->setGeometry(0, y, inner + 2 * side, FFrameDeliveriesInfo->height());
+        y += FFrameDeliveriesInfo->height() + side;
     }
     if (!FFrameNonDeliveryInfo->isHidden()) {
         const int h = ScaledPixels(this, FFrameNonDeliveryInfo->DesignHeight());

@@ -19,6 +19,7 @@
 class QScrollArea;
 class TFendixButton;
 class TFendixPanel;
+class TFrameOrderDeliveriesInfo;
 class TFrameOrderDeliveryInfo;
 class TFrameOrderNonDeliveryInfo;
 class TFrameOrderOrderInfo;
@@ -48,6 +49,7 @@ public:
     [[nodiscard]] TFrameSkeletonOrderDetail *Skeleton() const { return FFrameSkeleton; }
     [[nodiscard]] TFrameOrderOrderInfo *OrderInfo() const { return FFrameOrderInfo; }
     [[nodiscard]] TFrameOrderDeliveryInfo *DeliveryInfo() const { return FFrameDeliveryInfo; }
+    [[nodiscard]] TFrameOrderDeliveriesInfo *DeliveriesInfo() const { return FFrameDeliveriesInfo; }
     [[nodiscard]] TFrameOrderNonDeliveryInfo *NonDeliveryInfo() const
     {
         return FFrameNonDeliveryInfo;
@@ -122,6 +124,7 @@ private:
     QWidget *panelRightColumn;
     TFrameOrderOrderInfo *FFrameOrderInfo;
     TFrameOrderDeliveryInfo *FFrameDeliveryInfo;
+    TFrameOrderDeliveriesInfo *FFrameDeliveriesInfo;
     TFrameOrderNonDeliveryInfo *FFrameNonDeliveryInfo;
     TFendixPanel *panelOptions;
     std::vector<TFendixButton *> FOptionButtons;

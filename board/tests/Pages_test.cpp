@@ -24,9 +24,11 @@
 #include "UFrameTitleBarCurrentOrderDetail.h"
 #include "UFrmAcceptOrder.h"
 #include "UFrmChangeDelivery.h"
+#include "UFrmCreateAdditionDeliveries.h"
 #include "UFrmCreateReorder.h"
 #include "UFrmMain.h"
 #include "UFrmRejectOrder.h"
+#include "UFrmRequestDeliveryAddition.h"
 #include "UFrmToastMessage.h"
 #include "UHandOvers.h"
 #include "ULocales.h"
@@ -415,14 +417,23 @@ TEST_F(PagesTest, TheDeliveryButtonsOfTheStoresOwnRiderAskForTheirWindowsAndRead
     EXPECT_EQ(page->ReadsStarted(), reads + 1);
     ASSERT_TRUE(ProcessEventsUntil([&] { return page->ContentShown(); }, 10000));
 
-    // Busy, the buttons wait.
-    const int notBuilt = LogCount(QStringLiteral("DELIVERY_POPUP_NOT_BUILT"));
+    // Busy, the buttons wait; free, "추가 배달" asks which way the store wants, and a close asks
+    // for nothing more.
+    int questions = 0;
+    TWindowWatch watch([&] {
+        if (auto *question = VisibleTopLevel<TFrmCreateAdditionDeliveries>();
+            question != nullptr && !question->IsTransitionRunning()) {
+            ++questions;
+            ClickOn(question->CloseButton());
+        }
+    });
     page->SetDataUpdating(true);
     ClickOn(page->CreateAdditionDeliveryButton());
-    EXPECT_EQ(LogCount(QStringLiteral("DELIVERY_POPUP_NOT_BUILT")), notBuilt);
+    EXPECT_EQ(questions, 0);
     page->SetDataUpdating(false);
     ClickOn(page->CreateAdditionDeliveryButton());
-    EXPECT_EQ(LogCount(QStringLiteral("DELIVERY_POPUP_NOT_BUILT")), notBuilt + 1);
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(VisibleTopLevel<TFrmRequestDeliveryAddition>(), nullptr);
 }
 
 // What a page shows of its order: each visible part's kind, name and place on the page, then

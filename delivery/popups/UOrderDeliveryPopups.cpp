@@ -1,11 +1,17 @@
 #include "UOrderDeliveryPopups.h"
 
+#include "UDeliveries.h"
 #include "UFrmCancelDelivery.h"
 #include "UFrmChangeDelivery.h"
 #include "UFrmChangeToSelfDelivery.h"
+#include "UFrmCreateAdditionDeliveries.h"
 #include "UFrmRequestDelivery.h"
+#include "UFrmRequestDeliveryAddition.h"
 #include "UFrmResolveDelivery.h"
+#include "UFrmShowDeliveryDetail.h"
 #include "UFrmShowExtraCharge.h"
+#include "UFrmShowRiderMessage.h"
+#include "UOrders.h"
 
 TModalResult TOrderDeliveryPopups::RequestDelivery(TFendixFormAnalytic *ACaller, TOrder &AOrder,
                                                    TDelivery &ADelivery)
@@ -43,6 +49,28 @@ TModalResult TOrderDeliveryPopups::ResolveDelivery(TOrder &AOrder, TDelivery &AD
 TModalResult TOrderDeliveryPopups::ShowExtraCharge(TFendixFormAnalytic *ACaller, TOrder &AOrder)
 {
     return TFrmShowExtraCharge::Execute(ACaller, AOrder);
+}
+
+TModalResult TOrderDeliveryPopups::CreateAdditionDeliveries(TOrder &AOrder, TDelivery &ADelivery)
+{
+    return TFrmCreateAdditionDeliveries::Execute(ADelivery.GetDeliveryAgencyId(),
+                                                 AOrder.GetIsReservation(), AOrder.GetDropWishAt());
+}
+
+TModalResult TOrderDeliveryPopups::RequestDeliveryAddition(TOrder &AOrder, TDelivery &ADelivery)
+{
+    return TFrmRequestDeliveryAddition::Execute(AOrder, ADelivery);
+}
+
+TModalResult TOrderDeliveryPopups::ShowRiderMessage(const TOrder &AOrder, double ADeliveryId)
+{
+    return TFrmShowRiderMessage::Execute(AOrder, ADeliveryId);
+}
+
+TModalResult TOrderDeliveryPopups::ShowDeliveryDetail(TFendixFormAnalytic *ACaller, TOrder &AOrder,
+                                                      TDelivery &ADelivery, bool AReadOnly)
+{
+    return TFrmShowDeliveryDetail::Execute(ACaller, AOrder, ADelivery, AReadOnly);
 }
 
 TOrderDeliveryPopups &OrderDeliveryPopups()

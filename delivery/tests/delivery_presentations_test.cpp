@@ -639,10 +639,10 @@ TEST_F(DeliveryPresentations, AgencyBoxAndCompactLine)
         int Margin;
     };
     const QList<TCase> cases{
-        {"an addition for a rush, delayed",
+        {"an addition for goods that did not fit, delayed",
          {{"additionType", "OVERLOAD"}, {"delayTime", 5}},
          true,
-         QStringLiteral("폭주"),
+         QStringLiteral("부피 초과"),
          true,
          0},
         {"the main delivery, delayed", {{"delayTime", 5}}, false, {}, true, 18},

@@ -221,7 +221,10 @@ TLogMetaData TCommonMetaData::GetGqlMetaData(const QString &AQueryName, const QS
 {
     return Block("graphql", [&](nlohmann::ordered_json &AValue) {
         AValue["operationName"] = Utf8(AQueryName);
-        AValue["variables"] = Utf8(Scrubbed(WithLoginIdsMasked(AVariables)));
+        // The text a store sends to a rider never stays in a log.
+        const bool chat = AQueryName.startsWith(QLatin1String("sendDeliveryMessage"));
+        AValue["variables"] =
+            chat && !AVariables.isEmpty() ? "***" : Utf8(Scrubbed(WithLoginIdsMasked(AVariables)));
         AValue["response"] = Utf8(Scrubbed(WithLoginIdsMasked(AResponse)));
     });
 }

@@ -183,6 +183,14 @@ QString MaskPersonalData(const QString &AText)
 void MaskCustomerDetail(const QString &AName, TJson &AValue)
 {
     const QString name = Normalised(AName);
+    // What the store and its riders write to each other, and a rider's phone, never stay in a
+    // log, not even masked.
+    if (name == QLatin1String("deliverymessage") || name == QLatin1String("deliverymessages")
+        || name == QLatin1String("driverphone") || name == QLatin1String("riderphone")) {
+        if (!AValue.is_null() && !(AValue.is_string() && AValue.get<std::string>().empty()))
+            AValue = "***";
+        return;
+    }
     if (name.endsWith(QLatin1String("location"))) {
         if (!AValue.is_null())
             AValue = "***";

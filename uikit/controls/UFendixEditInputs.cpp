@@ -21,6 +21,35 @@ QString GraphemePrefix(const QString &AText, int AMaxUnits)
     return AText.left(std::max<qsizetype>(0, finder.position()));
 }
 
+int GraphemeCount(const QString &AText)
+{
+    if (AText.isEmpty())
+        return 0;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, AText);
+    int count = 0;
+    while (finder.toNextBoundary() != -1)
+        ++count;
+    return count;
+}
+
+QString GraphemeHead(const QString &AText, int AMaxGraphemes)
+{
+    if (AMaxGraphemes <= 0)
+        return {};
+    // Never more graphemes than UTF-16 units: a text that short is whole.
+    if (AText.size() <= AMaxGraphemes)
+        return AText;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, AText);
+    qsizetype end = 0;
+    for (int i = 0; i < AMaxGraphemes; ++i) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next == -1)
+            return AText;
+        end = next;
+    }
+    return AText.left(end);
+}
+
 QString TEditInputRules::Admit(const QString &AInsert, int ACurrentLength,
                                int ASelectedLength) const
 {

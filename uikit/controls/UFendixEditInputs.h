@@ -43,6 +43,11 @@ struct TEditInputRules
 
 // The longest start of AText made of whole graphemes and at most AMaxUnits UTF-16 units.
 [[nodiscard]] QString GraphemePrefix(const QString &AText, int AMaxUnits);
+// The characters of AText as a reader counts them: whole graphemes (an emoji with its joiners
+// and modifiers, a syllable with its combining marks is one).
+[[nodiscard]] int GraphemeCount(const QString &AText);
+// The first AMaxGraphemes graphemes of AText (all of it when it has no more).
+[[nodiscard]] QString GraphemeHead(const QString &AText, int AMaxGraphemes);
 
 // A key that types text: a printable character without Ctrl, Alt or Meta.
 [[nodiscard]] bool IsTypedText(const QKeyEvent *AEvent);

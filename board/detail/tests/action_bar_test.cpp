@@ -362,7 +362,7 @@ constexpr double kOrderId = 7601;
 // A resolve guide that answers what the test chose.
 // Delivery popups that answer what the test chose and record which one was asked, for which
 // delivery.
-class TAnsweringPopups final : public IDeliveryPopups
+class TAnsweringPopups final : public TDeliveryPopupStandIns
 {
 public:
     TModalResult Answer = ModalResults::mrCancel;

@@ -17,7 +17,8 @@
 //                                 category); nothing changes. The creations (createDeliveryOrder,
 //                                 createPackingOrder, createDeliveryReorder, createPackingReorder),
 //                                 the quote (deliveryPossible) and the customer-address lookup
-//                                 (storeCustomerAddress) answer only with an error: the code, or
+//                                 (storeCustomerAddress) and a delivery's rider messages
+//                                 (deliveryMessages) answer only with an error: the code, or
 //                                 the reason as the code
 // Change histories (fixtures/orders/histories.json) grow with every update of an order.
 
@@ -431,8 +432,10 @@ module.exports = (state, { fail, clone, registerControl }) => {
                 pickupExpectedAt: now + pickupExpectedMinutes * MINUTE, dropExpectedAt: now + dropExpectedMinutes * MINUTE,
             };
         },
-        deliveryMessages: ({ conditions }, ctx) =>
-            clone(deliveryOf(ctx, conditions.storeId, conditions.deliveryId).delivery.deliveryMessages),
+        deliveryMessages: ({ conditions }, ctx) => {
+            state.refusedByError('deliveryMessages');
+            return clone(deliveryOf(ctx, conditions.storeId, conditions.deliveryId).delivery.deliveryMessages);
+        },
         orderChangeHistories: ({ conditions }, ctx) => {
             orderOf(ctx, conditions.storeId, conditions.orderId);
             const snapshot = (value) => (value == null ? null : JSON.stringify(value));
@@ -588,6 +591,8 @@ module.exports = (state, { fail, clone, registerControl }) => {
             return outcome(true, null, 'delivery', newDelivery(order, c, {}));
         },
         requestDeliveryAddition: ({ conditions: c }, ctx) => {
+            const refusal = refused('requestDeliveryAddition', 'delivery');
+            if (refusal) return refusal;
             const order = orderOf(ctx, c.storeId, c.orderId);
             const main = mainDelivery(order);
             if (!main || ENDED.includes(main.status)) return outcome(false, 'NO_MAIN_DELIVERY', 'delivery', null);
@@ -635,6 +640,8 @@ module.exports = (state, { fail, clone, registerControl }) => {
             return { isSuccess: true, reason: null, status: 'REJECTED' };
         },
         sendDeliveryMessage: ({ conditions, data }, ctx) => {
+            const refusal = refused('sendDeliveryMessage', 'deliveryMessage');
+            if (refusal) return refusal;
             const { delivery } = deliveryOf(ctx, conditions.storeId, conditions.deliveryId);
             if (ENDED.includes(delivery.status) || delivery.status === 'DROP_FINISHED') {
                 return outcome(false, 'DELIVERY_ENDED', 'deliveryMessage', null);
