@@ -31,7 +31,7 @@ namespace {
 
 using ChangePopups = DeliveryPopupTest;
 
-constexpr double kAdditionDeliveryId = 8702;
+constexpr double kChangeAdditionDeliveryId = 8702;
 
 bool ChangeReady(TFrmChangeDelivery *APopup)
 {
@@ -225,7 +225,7 @@ TEST_F(ChangePopups, ARefusalByTheAgencyEndsWithItsOwnResultAndNeverAsDone)
     const json underWay = json::array({PopupDelivery(kPopupDeliveryId, "ALLOCATED")});
     const json withAddition = json::array(
         {PopupDelivery(kPopupDeliveryId, "ALLOCATED"),
-         PopupDelivery(kAdditionDeliveryId, "ALLOCATED", "AGENCY",
+         PopupDelivery(kChangeAdditionDeliveryId, "ALLOCATED", "AGENCY",
                        {{"additionType", "OVERLOAD"}, {"parentDeliveryId", kPopupDeliveryId}})});
     const TRefusalCase cases[] = {
         {"ToTheStoresOwnRider",
@@ -246,7 +246,7 @@ TEST_F(ChangePopups, ARefusalByTheAgencyEndsWithItsOwnResultAndNeverAsDone)
           "messages.failed-cancel-delivery.failed-cancel-delivery"}},
         {"AnAdditionDelivery",
          PopupOrder(withAddition),
-         kAdditionDeliveryId,
+         kChangeAdditionDeliveryId,
          "cancel",
          "confirm",
          "NOT_ALLOW",
