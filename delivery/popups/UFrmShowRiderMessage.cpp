@@ -147,6 +147,8 @@ void TFrameRiderMessageList::SetChat(const TRiderChat *AChat)
     LayOutFrom(0);
     FPosition = 0;
     ScrollTo(ContentHeight());
+    // A conversation shorter than the view does not scroll: it is painted again here.
+    update();
 }
 
 void TFrameRiderMessageList::EntriesAppended(int AAdded)
@@ -154,6 +156,7 @@ void TFrameRiderMessageList::EntriesAppended(int AAdded)
     Q_UNUSED(AAdded);
     LayOutFrom(static_cast<int>(FLines.size()));
     ScrollTo(ContentHeight());
+    update();
 }
 
 int TFrameRiderMessageList::ContentHeight() const
@@ -418,6 +421,8 @@ TFrmShowRiderMessage::TFrmShowRiderMessage(const TCreateArgs &AArgs, const TOrde
             Label(panelSimpleMessage[i], "labels-body2-medium-black",
                   QByteArray("lblSimpleMessage").append(kSimpleNames[i]).constData());
         lblSimpleMessage[i]->SetAlignment(TAlignment::taCenter);
+        // A message longer than its box ends in an ellipsis rather than being cut at both sides.
+        lblSimpleMessage[i]->SetEllipsis(true);
         lblSimpleMessage[i]->installEventFilter(this);
         panelSimpleMessage[i]->installEventFilter(this);
     }

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextCursor>
 
 #include <memory>
 
@@ -89,8 +90,12 @@ QString TFendixMemoEdit::Text() const
 void TFendixMemoEdit::SetText(const QString &V)
 {
     const QString text = FEdit->Rules().FitWhole(V);
-    if (text != FEdit->toPlainText())
-        FEdit->setPlainText(text);
+    if (text == FEdit->toPlainText())
+        return;
+    FEdit->setPlainText(text);
+    // What is typed next goes after the text, as in a one-line box (the platform puts the
+    // caret at the start of a new text).
+    FEdit->moveCursor(QTextCursor::End);
 }
 
 void TFendixMemoEdit::SetPlaceholder(const QString &V)

@@ -109,6 +109,16 @@ TEST_F(MemoEdits, ChoosingARowPutsItsTextAndTypingOpensTheListAgain)
 
     QTest::keyClick(Memo->InnerMemo(), Qt::Key_Period);
     EXPECT_TRUE(panel->isVisible());
+    // What is typed after the choice follows its text, never goes in front of it.
+    EXPECT_EQ(Memo->Text(), QStringLiteral("수저 빼주세요."));
+}
+
+TEST_F(MemoEdits, TypingAfterATextSetByTheProgramAddsToItsEnd)
+{
+    Focus();
+    Memo->SetText(QStringLiteral("문 앞에 두세요"));
+    QTest::keyClicks(Memo->InnerMemo(), QStringLiteral("!!"));
+    EXPECT_EQ(Memo->Text(), QStringLiteral("문 앞에 두세요!!"));
 }
 
 TEST_F(MemoEdits, EnterWithTheListOpenOnlyPicksTheIndex)

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -401,6 +402,50 @@ TEST_F(RiderChatWindow, TakesTheMessagesOfItsDeliveryThatArriveWhileOpen)
               (std::vector<std::string>{"S", "S", "C", "R이라이더"}));
 }
 
+// Counts the paint events a widget receives.
+class TPaintCount : public QObject
+{
+public:
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+    {
+        if (AEvent->type() == QEvent::Paint)
+            ++Count;
+        return QObject::eventFilter(AWatched, AEvent);
+    }
+};
+
+TEST_F(RiderChatWindow, AMessageInAChatShorterThanTheViewIsPaintedAtOnce)
+{
+    const auto order = SeedAndRead(json::array({ChatOrder(json::array())}), kChatOrderId);
+    ASSERT_TRUE(order);
+    std::vector<bool> painted;
+    std::vector<int> positions;
+    WhenReady<TFrmShowRiderMessage>(ChatReady, [&](TFrmShowRiderMessage *AChat) {
+        TFrameRiderMessageList *list = AChat->MessageList();
+        EXPECT_TRUE(AChat->Chat().empty());
+        TPaintCount paints;
+        list->installEventFilter(&paints);
+        // The first message of an empty chat, then a second one: neither scrolls the view.
+        for (const char *text : {"첫 메시지", "두 번째"}) {
+            QCoreApplication::processEvents();
+            paints.Count = 0;
+            AChat->RefreshOrderPopup({kChatOrderId, kChatDeliveryId, 1, QString(),
+                                      QString::fromUtf8(text), At(2026, 3, 14, 11, 56)},
+                                     {});
+            painted.push_back(ProcessEventsUntil([&] { return paints.Count > 0; }));
+            positions.push_back(list->Position());
+        }
+        list->removeEventFilter(&paints);
+        ClickOn(AChat->CloseButton());
+    });
+    TFrmShowRiderMessage::Execute(*order, kChatDeliveryId);
+    EXPECT_EQ(painted, (std::vector<bool>{true, true}));
+    EXPECT_EQ(positions, (std::vector<int>{0, 0}));
+}
+
 TEST_F(RiderChatWindow, TheLocalReadyMadeMessagesMoveToTheServerOnce)
 {
     ASSERT_TRUE(WriteLocalMessages("문 앞에 두세요"));
@@ -412,9 +457,12 @@ TEST_F(RiderChatWindow, TheLocalReadyMadeMessagesMoveToTheServerOnce)
         WhenReady<TFrmShowRiderMessage>(ChatReady, [&](TFrmShowRiderMessage *AChat) {
             for (int i = 0; i < 3; ++i)
                 shown.append(AChat->SimpleMessage(i)->Text());
-            // A click adds the ready-made text to what is written.
+            // A click adds the ready-made text to what is written, and what is typed then
+            // follows it.
             ClickOn(AChat->SimpleMessage(2));
             EXPECT_EQ(AChat->Input()->Text(), QStringLiteral("문 앞에 두세요"));
+            QTest::keyClicks(AChat->Input()->InnerMemo(), QStringLiteral("!"));
+            EXPECT_EQ(AChat->Input()->Text(), QStringLiteral("문 앞에 두세요!"));
             ClickOn(AChat->CloseButton());
         });
         TFrmShowRiderMessage::Execute(*order, kChatDeliveryId);
