@@ -2,6 +2,7 @@
 
 #include "UFendixLabels.h"
 #include "UFendixScaling.h"
+#include "UFrameManageStoreProducts.h"
 #include "ULocales.h"
 #include "ULoggers.h"
 
@@ -49,8 +50,9 @@ QString TFrameManageStoreNotBuilt::LogCode() const
 void TFrameManageStoreNotBuilt::RefreshStore(TStore *)
 {
     lblTitle->SetText(LocaleText(QLatin1String(ManageStores::TabCaption(FTab).Key)));
-    LoggerHandler().Info(LogCode(), QStringLiteral("the store-management tab %1 opened; not built yet")
-                           .arg(static_cast<int>(FTab)));
+    LoggerHandler().Info(LogCode(),
+                         QStringLiteral("the store-management tab %1 opened; not built yet")
+                             .arg(static_cast<int>(FTab)));
 }
 
 void TFrameManageStoreNotBuilt::resizeEvent(QResizeEvent *AEvent)
@@ -66,8 +68,9 @@ TFrameManageStoreSubPage *MakeManageStoreSubPage(TStoreTab ATab, QWidget *AParen
 {
     // One line per tab: a tab's sub-page replaces its placeholder here.
     switch (ATab) {
-    case TStoreTab::stStore:
     case TStoreTab::stProducts:
+        return new TFrameManageStoreProducts(AParent);
+    case TStoreTab::stStore:
     case TStoreTab::stIntegrations:
     case TStoreTab::stIngredientOrigins:
     case TStoreTab::stOrderMemos:

@@ -177,8 +177,7 @@ void TFrameManageStores::RefreshStore(TStore *AStore, int ATabIndex)
         return;
     }
     // The header announces the change also for the tab already active: it is shown afresh.
-    tabStoreMenu->SetActiveTabIndex(
-        static_cast<int>(ManageStores::TabToOpen(ATabIndex, visible)));
+    tabStoreMenu->SetActiveTabIndex(static_cast<int>(ManageStores::TabToOpen(ATabIndex, visible)));
 }
 
 void TFrameManageStores::TabChanged()
@@ -225,7 +224,7 @@ void TFrameManageStores::StoreItemChosen(int, TDropDownCollectionItem *AItem)
         // The add-store flow comes with its own popups; until then the drop-down shows the store
         // again.
         LoggerHandler().Info(QStringLiteral("ADD_STORE_NOT_BUILT"),
-                QStringLiteral("the add-store entry was chosen; not built yet"));
+                             QStringLiteral("the add-store entry was chosen; not built yet"));
         SelectStoreSilently(FSelectedStoreId);
         return;
     }
@@ -294,10 +293,12 @@ void TFrameManageStores::CheckSelectedStoreIntegration()
             UmAddAlarm alarm;
             alarm.AlarmId = QStringLiteral("ALARMID_HALVO_APP_CANNOT_CONNECT");
             alarm.AlarmType = TAlarmType::atWarning;
-            alarm.Title = LocaleText(QStringLiteral("messages.halvoDllConnection.titleHalvoNotConnected"));
-            alarm.Text = FormatLocaleTexts(
-                LocaleText(QStringLiteral("messages.halvoDllConnection.desc-fail-storeuser-create")),
-                {storeName});
+            alarm.Title =
+                LocaleText(QStringLiteral("messages.halvoDllConnection.titleHalvoNotConnected"));
+            alarm.Text =
+                FormatLocaleTexts(LocaleText(QStringLiteral(
+                                      "messages.halvoDllConnection.desc-fail-storeuser-create")),
+                                  {storeName});
             alarm.ActionMessage = UmShowManageStores::Id;
             alarm.Identifier = QStringLiteral("1");
             alarm.SoundType = TSoundEffectType::sftAlarm;

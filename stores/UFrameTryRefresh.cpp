@@ -94,9 +94,9 @@ TFrameTryRefresh::TFrameTryRefresh(QWidget *AParent) : TFendixFormBase(AParent)
     img->SetImageDrawingType(TImageDrawingType::idtFitAspect);
     lblDesc01 = CentredLabel(this, "lblDesc01", "labels-body1-medium-black",
                              "text.Stores.Commons.TryRefreshDesc01", "문제가 생겼어요");
-    lblDesc02 = CentredLabel(this, "lblDesc02", "labels-captions-regular-grey",
-                             "text.Stores.Commons.TryRefreshDesc02",
-                             "화면을 다시 새로고침 해주세요");
+    lblDesc02 =
+        CentredLabel(this, "lblDesc02", "labels-captions-regular-grey",
+                     "text.Stores.Commons.TryRefreshDesc02", "화면을 다시 새로고침 해주세요");
     btnRefresh = new TFendixButton(this);
     btnRefresh->setObjectName(QStringLiteral("btnRefresh"));
     btnRefresh->SetStyleId(QStringLiteral("buttons-depressed-large-primary"));

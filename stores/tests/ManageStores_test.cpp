@@ -15,6 +15,7 @@
 #include "UFendixLabels.h"
 #include "UFendixScreens.h"
 #include "UFendixTabControls.h"
+#include "UFrameManageStoreProducts.h"
 #include "UFrameManageStoreSubPages.h"
 #include "UFrameManageStores.h"
 #include "UFrameTryRefresh.h"
@@ -235,7 +236,9 @@ TEST_F(ManageStoresPage, ASwitchEntersTheChosenStoreAndMakesTheRelayLinkWhereItL
     // Store 104 has its relay link: no new one is made for it.
     page->StoreDropDown()->SetSelectedIndex(DropDownIndexOf(page, 104));
     ASSERT_TRUE(ProcessEventsUntil(
-        [&] { return !page->SwitchRunning() && CurrentUser()->CurrentStore()->GetStoreId() == 104; },
+        [&] {
+            return !page->SwitchRunning() && CurrentUser()->CurrentStore()->GetStoreId() == 104;
+        },
         20000))
         << DumpLogs();
     EXPECT_EQ(page->SelectedStoreId(), 104);
@@ -305,6 +308,15 @@ TEST_P(ManageStoresShots, TheTabsTheStoreListAndTheRetryFrame)
         ProcessEventsFor(300);
         ShootWindow(QStringLiteral("stores"), QStringLiteral("manage_stores_") + size, set, &main);
         page->StoreDropDown()->SetOpened(false);
+        // The menu tab's summary of the store's products.
+        open.MainContentIdentifier = 2;
+        ASSERT_EQ(WindowMessages::Send(open), 1);
+        auto *menu =
+            dynamic_cast<TFrameManageStoreProducts *>(page->SubPage(TStoreTab::stProducts));
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return menu->GroupsShown(); }, 10000));
+        ProcessEventsFor(50);
+        ShootWindow(QStringLiteral("stores"), QStringLiteral("menu_tab_") + size, set, &main);
     }
     InstallKitScreens(previous);
 }
