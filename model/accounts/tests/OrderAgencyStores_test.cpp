@@ -29,8 +29,9 @@ TEST(OrderAgencyStoreLookups, CompareThePlatformExactlyAndCountOnlyActiveLinks)
     EXPECT_FALSE(links.Exists(QStringLiteral("halvo")));
     EXPECT_FALSE(links.Exists(QStringLiteral("HALVO_DELIVERY")));
     // An unknown status reads as none.
-    EXPECT_EQ(links.GetOrderAgencyStoreByOrderAgencyId(QStringLiteral("angelsoft"))->GetMappingStatus(),
-              TAgencyMappingStatus::amsNone);
+    EXPECT_EQ(
+        links.GetOrderAgencyStoreByOrderAgencyId(QStringLiteral("angelsoft"))->GetMappingStatus(),
+        TAgencyMappingStatus::amsNone);
     EXPECT_EQ(links.GetOrderAgencyStore(QStringLiteral("H-2")), links.Items(2));
     EXPECT_EQ(links.GetOrderAgencyStoreByOrderAgencyId(QStringLiteral("halvo_delivery")),
               links.Items(1));
@@ -69,22 +70,22 @@ TEST_F(OrderAgencyStoreOperations, LinksAreMadeChangedAndSearchedWithTheirVariab
     // record stays as it was.
     TOrderAgencyStore taken;
     TProbe refused;
-    taken.RequestOrderAgencyStoreMappingAsync(
-        kStoreId, QStringLiteral("yogiyo_delivery"), QStringLiteral("Y-90"),
-        QStringLiteral("01012345678"), TAgencyMappingStatus::amsNone, refused.OnCompleted(),
-        refused.OnError());
+    taken.RequestOrderAgencyStoreMappingAsync(kStoreId, QStringLiteral("yogiyo_delivery"),
+                                              QStringLiteral("Y-90"), QStringLiteral("01012345678"),
+                                              TAgencyMappingStatus::amsNone, refused.OnCompleted(),
+                                              refused.OnError());
     ASSERT_TRUE(refused.Wait());
     EXPECT_FALSE(refused.Completed);
     EXPECT_EQ(refused.FirstCode(), QStringLiteral("STORE_ALREADY_MAPPED"));
     EXPECT_TRUE(taken.GetOrderAgencyId().isEmpty());
-    EXPECT_EQ(VariablesOf("requestOrderAgencyStoreMapping").back()["data"]["mappingStatus"], "NONE");
+    EXPECT_EQ(VariablesOf("requestOrderAgencyStoreMapping").back()["data"]["mappingStatus"],
+              "NONE");
 
     TOrderAgencyStoreList found;
     TProbe search;
-    found.RequestStoresFromOrderAgencyAsync(kStoreId, QStringLiteral("yogiyo_delivery"),
-                                            QStringLiteral("1234567890"),
-                                            QStringLiteral("달베노 치킨"), search.OnCompleted(),
-                                            search.OnError());
+    found.RequestStoresFromOrderAgencyAsync(
+        kStoreId, QStringLiteral("yogiyo_delivery"), QStringLiteral("1234567890"),
+        QStringLiteral("달베노 치킨"), search.OnCompleted(), search.OnError());
     ASSERT_TRUE(search.Wait());
     ASSERT_TRUE(search.Completed);
     ASSERT_EQ(found.Count(), 2);
@@ -114,9 +115,16 @@ TEST_F(OrderAgencyStoreOperations, RepliesAreReadByTheirRules)
         const char *Code; // the first error's code; empty: no error at all
     };
     const TCase cases[] = {
-        {"upper-case success", {{"isSuccess", "TRUE"}, {"orderAgencyStore", {{"orderAgencyId", "halvo_delivery"}, {"mappingStatus", "DONE"}}}}, true, ""},
+        {"upper-case success",
+         {{"isSuccess", "TRUE"},
+          {"orderAgencyStore", {{"orderAgencyId", "halvo_delivery"}, {"mappingStatus", "DONE"}}}},
+         true,
+         ""},
         {"refused without a reason", {{"isSuccess", "false"}, {"reason", nullptr}}, false, ""},
-        {"refused with a reason", {{"isSuccess", false}, {"reason", "INCORRECT_DATA"}}, false, "INCORRECT_DATA"},
+        {"refused with a reason",
+         {{"isSuccess", false}, {"reason", "INCORRECT_DATA"}},
+         false,
+         "INCORRECT_DATA"},
     };
     for (const TCase &c : cases) {
         AnswerNext("createOrderAgencyHalvoDeliveryMapping", c.Result);
