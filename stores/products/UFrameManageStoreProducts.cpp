@@ -53,7 +53,8 @@ TFrameManageStoreProducts::TFrameManageStoreProducts(QWidget *AParent)
     btnRegister = new TFendixButton(panelEmpty);
     btnRegister->setObjectName(QStringLiteral("btnRegister"));
     btnRegister->SetStyleId(QStringLiteral("buttons-depressed-large-primary"));
-    btnRegister->SetTextLocaleId(QStringLiteral("text.Stores.StoreProducts.Commons.RegisterProducts"));
+    btnRegister->SetTextLocaleId(
+        QStringLiteral("text.Stores.StoreProducts.Commons.RegisterProducts"));
     btnRegister->SetText(QStringLiteral("메뉴 등록하기"));
     connect(btnRegister, &TFendixControl::Clicked, this, [] { ShowStoreProducts(0); });
     panelEmpty->hide();
@@ -139,9 +140,9 @@ void TFrameManageStoreProducts::RefreshStoreProduct(TStore *AStore)
 void TFrameManageStoreProducts::RefreshGroups()
 {
     ClearEditors();
-    lblCount->SetText(FormatLocaleTexts(
-        LocaleText(QStringLiteral("formats.all-product-group-count")),
-        {QString::number(FProducts->Count())}));
+    lblCount->SetText(
+        FormatLocaleTexts(LocaleText(QStringLiteral("formats.all-product-group-count")),
+                          {QString::number(FProducts->Count())}));
     const auto add = [this](const QString &AText, int AGroupId) {
         auto *button = new TFendixButton(panelGroups);
         button->setObjectName(QStringLiteral("btnGroup%1").arg(FButtonList.size()));
@@ -150,7 +151,8 @@ void TFrameManageStoreProducts::RefreshGroups()
         button->setProperty("groupId", AGroupId);
         // Made after the frame was styled: styled now, in the frame's style set.
         ApplyStyle(button, {});
-        connect(button, &TFendixControl::Clicked, this, [this, AGroupId] { GroupClicked(AGroupId); });
+        connect(button, &TFendixControl::Clicked, this,
+                [this, AGroupId] { GroupClicked(AGroupId); });
         button->show();
         FButtonList.push_back(button);
     };
@@ -192,7 +194,8 @@ void TFrameManageStoreProducts::LayOut()
                           px(kMenuTabLineHeight));
     for (std::size_t k = 0; k < FButtonList.size(); ++k) {
         const QPoint slot = StoreProductPages::SummarySlot(static_cast<int>(k));
-        FButtonList[k]->setGeometry(px(slot.x()), px(kMenuTabTop + kMenuTabGroupsTop) + px(slot.y()),
+        FButtonList[k]->setGeometry(px(slot.x()),
+                                    px(kMenuTabTop + kMenuTabGroupsTop) + px(slot.y()),
                                     px(kMenuTabGroupWidth), px(kMenuTabGroupHeight));
     }
 }

@@ -75,8 +75,9 @@ protected:
         open.MainContentIdentifier = static_cast<int>(TStoreTab::stProducts);
         EXPECT_EQ(WindowMessages::Send(open), 1);
         TFrameManageStores *page = AMain.ManageStoresPage();
-        return page ? dynamic_cast<TFrameManageStoreProducts *>(page->SubPage(TStoreTab::stProducts))
-                    : nullptr;
+        return page
+                   ? dynamic_cast<TFrameManageStoreProducts *>(page->SubPage(TStoreTab::stProducts))
+                   : nullptr;
     }
 };
 
