@@ -21,10 +21,13 @@ public:
     // Enters store AStoreId again; ADone(true) once it is current. Answered on the GUI thread.
     using TRetry = std::function<void(int AStoreId, std::function<void(bool AEntered)> ADone)>;
 
-    TFrmFailRefreshStore(const TCreateArgs &AArgs, TRetry ARetry);
+    TFrmFailRefreshStore(const TCreateArgs &AArgs, TRetry ARetry, bool AKeepsStore);
 
-    // Runs it over AParentForm for store AStoreId; true when the store was entered.
-    static bool Execute(QWidget *AParentForm, int AStoreId, TRetry ARetry);
+    // Runs it over AParentForm for store AStoreId; true when the store was entered. With
+    // AKeepsStore (a switch away from a store that stays current when it fails) the close button
+    // cancels the switch instead of ending the program.
+    static bool Execute(QWidget *AParentForm, int AStoreId, TRetry ARetry,
+                        bool AKeepsStore = false);
 
 protected:
     void showEvent(QShowEvent *AEvent) override;

@@ -304,8 +304,8 @@ void TFrmMain::RegisterMessages()
         [this](UmShowCurrentOrderMenu &) { return ShowCurrentOrderMenu(); });
     RegisterSessionMessages();
 
-    LogNotBuiltMessages<UmShowManageStores, UmAgencyMappingChanged>(
-        "the store administration page");
+    RegisterStoreMessages();
+    LogNotBuiltMessages<UmAgencyMappingChanged>("the store integrations page");
     RegisterRelayMessages();
     RegisterSheetMessages();
     RegisterCallerIdMessages();
@@ -652,8 +652,12 @@ TLResult TFrmMain::ChangeCurrentStore(const TCurrentStoreParams &AParams)
     if (FTerminating)
         return 0;
     // Taken up: the store is entered once the server has answered (StoreEntered), without
-    // holding up the window meanwhile.
-    EnterStore(AParams, {});
+    // holding up the window meanwhile. A switch asked on the store-management page hears how it
+    // ended.
+    if (AParams.KeepsStoreOnFailure)
+        EnterStore(AParams, [this](bool AEntered) { StoreSwitchEnded(AEntered); });
+    else
+        EnterStore(AParams, {});
     return 1;
 }
 
@@ -674,6 +678,7 @@ void TFrmMain::EnterStore(const TCurrentStoreParams &AParams,
             pending.RefreshLeftMenu = pending.RefreshLeftMenu || AParams.RefreshLeftMenu;
             pending.ReadAvailableDongs = pending.ReadAvailableDongs || AParams.ReadAvailableDongs;
             pending.ReadSurtaxPeriods = pending.ReadSurtaxPeriods || AParams.ReadSurtaxPeriods;
+            pending.KeepsStoreOnFailure = AParams.KeepsStoreOnFailure;
         }
         if (ADone)
             FStoreChange.PendingWaiters.push_back(std::move(ADone));
@@ -701,20 +706,29 @@ void TFrmMain::RunStoreChange(const TCurrentStoreParams &AParams)
         LoggerHandler().Warn(
             QStringLiteral("MAINWINDOW_STORE_SWITCH_FAILED"),
             QStringLiteral("the store %1 could not be made current").arg(AParams.StoreId));
-        // Its retry enters the store with every step; refused, the program ends. After the
+        // Its retry enters the store with every step; refused, the program ends, unless staff
+        // were switching away from a store that is still current: that store stays. After the
         // reply's delivery has returned: the popup runs modally.
         const quint64 signIn = FSignInSerial;
         CallLater(this, [this, signIn, AParams] {
             if (signIn != FSignInSerial)
                 return;
-            const bool entered =
-                !FTerminating
-                && TFrmFailRefreshStore::Execute(
-                    this, AParams.StoreId, [this](int AStoreId, std::function<void(bool)> ADone) {
-                        RetryStoreEntry(AStoreId, std::move(ADone));
-                    });
+            const bool keepsStore =
+                AParams.KeepsStoreOnFailure && CurrentUser()->CurrentStore() != nullptr;
+            const bool entered = !FTerminating
+                                 && TFrmFailRefreshStore::Execute(
+                                     this, AParams.StoreId,
+                                     [this](int AStoreId, std::function<void(bool)> ADone) {
+                                         RetryStoreEntry(AStoreId, std::move(ADone));
+                                     },
+                                     keepsStore);
             if (signIn != FSignInSerial)
                 return;
+            if (!entered && keepsStore && !FTerminating) {
+                StoreKeptAfterFailedSwitch(AParams.StoreId);
+                FinishStoreChange(false);
+                return;
+            }
             if (!entered) {
                 EndProgram();
                 FinishStoreChange(false);

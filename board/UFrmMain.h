@@ -44,6 +44,7 @@ struct TGqlErrors;
 class TAlarmMessages;
 class TFrameCurrentOrders;
 class TFrameLeftMenu;
+class TFrameManageStores;
 class TFrameSettingsMain;
 class ISeonPoCidControl;
 class TNewOrderSheetCache;
@@ -178,6 +179,8 @@ public:
     [[nodiscard]] TFendixButton *BackButton() const { return FBtnPrev; }
     // The settings page, made on its first opening (UmShowSettingsMenu).
     [[nodiscard]] TFrameSettingsMain *SettingsPage() const { return FFrameSettingsMain; }
+    // The store-management page, made on its first opening (UmShowManageStores).
+    [[nodiscard]] TFrameManageStores *ManageStoresPage() const { return FFrameManageStores; }
     // The current-order detail page and its title bar, made after the board's first read (or on
     // first use, when that comes first).
     [[nodiscard]] TFrameCurrentOrderDetailMain *CurrentOrderDetailPage() const
@@ -361,6 +364,14 @@ private:
     // The settings page and the move to another monitor (UFrmMain.Settings.cpp).
     void RegisterSettingsMessages();
     TLResult ShowSettingsMenu(int ATabIndex);
+    // The store-management page and the store products pages (UFrmMain.Stores.cpp).
+    void RegisterStoreMessages();
+    TLResult ShowManageStores(int ATabIndex);
+    // A switch staff asked for on the store-management page ended (entered, or the current
+    // store kept).
+    void StoreSwitchEnded(bool AEntered);
+    // Says that the switch to AStoreId failed and the current store stays.
+    void StoreKeptAfterFailedSwitch(int AStoreId);
     void MonitorChanged(int AMonitorIndex);
     void AfterRemovePage(TFrameSet *ANewTop);
     void UpdateBackButton();
@@ -489,6 +500,7 @@ private:
     std::unique_ptr<TNoticeList> FNotices;
     TFrameCurrentOrderDetailMain *FFrameCurrentOrderDetailMain = nullptr;
     TFrameSettingsMain *FFrameSettingsMain = nullptr;
+    TFrameManageStores *FFrameManageStores = nullptr;
     TFrameTitleBarCurrentOrderDetail *FFrameTitleBarCurrentOrderDetail = nullptr;
     TFrameCompletedOrderDetailMain *FFrameCompletedOrderDetailMain = nullptr;
     TFrameTitleBarOrderInfo *FFrameTitleBarOrderInfo = nullptr;

@@ -17,6 +17,7 @@
 #include "UFrameCreateStore02.h"
 #include "UFrameCurrentOrders.h"
 #include "UFrameFirstStart.h"
+#include "UFrameManageStores.h"
 #include "UFrameSignUp.h"
 #include "UFrmAuthVerification.h"
 #include "UFrmMain.h"
@@ -247,9 +248,7 @@ TEST_F(FirstStartRoad, LeadsThroughSignUpAndTheStoreSearchToTheMainWindowOnTheLi
     EXPECT_TRUE(main.CurrentOrdersPage()->isVisible());
     EXPECT_TRUE(
         WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
-    const auto unhandled = UnhandledMessages();
-    EXPECT_EQ(std::count(unhandled.begin(), unhandled.end(), QStringLiteral("UmShowManageStores")),
-              0)
+    EXPECT_TRUE(main.ManageStoresPage() == nullptr || !main.ManageStoresPage()->isVisible())
         << "the board, not the store administration";
 
     for (const QString &secret :

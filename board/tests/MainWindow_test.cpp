@@ -29,6 +29,7 @@
 #include "UFrameCurrentOrders.h"
 #include "UFrameDeliveryAgencyStores.h"
 #include "UFrameLeftMenu.h"
+#include "UFrameManageStores.h"
 #include "UFrameOrderDetail.h"
 #include "UFrameOrderGroup.h"
 #include "UFrmAlarmMessages.h"
@@ -368,10 +369,12 @@ TEST_F(MainWindowServerTest, AStoreWhoseLinkAwaitsApprovalOpensWithoutTheBoard)
     ASSERT_TRUE(
         ProcessEventsUntil([] { return CurrentUser()->CurrentStoreId() == kBoardStoreId; }));
     EXPECT_TRUE(WaitForRooms(kBoardStoreId, {"STORE_INFO", "NOTICE"}));
-    const auto unhandled = UnhandledMessages();
-    EXPECT_NE(std::find(unhandled.begin(), unhandled.end(), QStringLiteral("UmShowManageStores")),
-              unhandled.end())
+    // The store administration on its store tab, the only one such a store may open.
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.ManageStoresPage() != nullptr; }))
         << DumpLogs();
+    EXPECT_TRUE(main.IsTopPage(main.ManageStoresPage()));
+    EXPECT_EQ(main.ManageStoresPage()->GetCurrentTabIndex(), 0);
+    EXPECT_FALSE(main.ManageStoresPage()->TabHeader()->Tabs().Items(2)->Visible());
     EXPECT_EQ(main.FullReadsDone(), 0);
     EXPECT_EQ(main.CurrentOrders().Count(), 0);
 }

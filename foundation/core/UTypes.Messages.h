@@ -434,6 +434,9 @@ struct TCurrentStoreParams
     bool RefreshLeftMenu = false;
     bool ReadAvailableDongs = false;
     bool ReadSurtaxPeriods = false;
+    // A switch staff asked for while working on another store: when it fails or is given up,
+    // that store stays current and the program goes on (never ended for it).
+    bool KeepsStoreOnFailure = false;
 };
 
 // Entering AStoreId as the sign-in does: notices, live-event rooms, the left menu, the delivery

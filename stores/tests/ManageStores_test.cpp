@@ -1,0 +1,333 @@
+// The store-management page in the signed-in main window on the stand-in: each tab opened by its
+// index (a tab the store may not open falls back to the store tab), the retry frame in place of a
+// tab whose read failed and the way back through it, and a store switch that fails and is given
+// up, which leaves the program running on its store.
+
+#include "MainWindowTests.h"
+
+#include "EventWaits.h"
+#include "WindowTests.h"
+
+#include "UAppSettings.h"
+#include "UFendixButtons.h"
+#include "UFendixDropDownControlBoxes.h"
+#include "UFendixDropDownControls.h"
+#include "UFendixLabels.h"
+#include "UFendixScreens.h"
+#include "UFendixTabControls.h"
+#include "UFrameManageStoreProducts.h"
+#include "UFrameManageStoreSubPages.h"
+#include "UFrameManageStores.h"
+#include "UFrameTryRefresh.h"
+#include "UFrmFailRefreshStore.h"
+#include "UFrmMain.h"
+#include "UFrmPopupMessage.h"
+#include "UManageStoreRules.h"
+#include "UStores.h"
+#include "UUsers.h"
+#include "UWindowMessageQueue.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ManageStores::TStoreTab;
+
+// ---- The decisions ---------------------------------------------------------------------------
+
+TEST(ManageStoreRules, OnlyAnApprovedStoreWithAnApprovedLinkOpensMoreThanTheStoreTab)
+{
+    struct TCase
+    {
+        TStoresStatus Store;
+        std::optional<TStoreUsersStatus> Link;
+        bool AllTabs;
+    };
+    const TCase cases[] = {
+        {TStoresStatus::ssApproved, TStoreUsersStatus::susApproved, true},
+        {TStoresStatus::ssApproved, TStoreUsersStatus::susCreated, false},
+        {TStoresStatus::ssApproved, std::nullopt, false},
+        {TStoresStatus::ssCreated, TStoreUsersStatus::susApproved, false},
+        {TStoresStatus::ssEnd, TStoreUsersStatus::susApproved, false},
+        {TStoresStatus::ssRejected, TStoreUsersStatus::susApproved, false},
+    };
+    for (const TCase &c : cases) {
+        const ManageStores::TTabVisibility visible = ManageStores::VisibleTabs(c.Store, c.Link);
+        EXPECT_TRUE(visible[0]);
+        for (int i = 1; i < ManageStores::kTabCount; ++i)
+            EXPECT_EQ(visible[static_cast<std::size_t>(i)], c.AllTabs)
+                << static_cast<int>(c.Store) << " tab " << i;
+        // A request for the menu tab ends on the store tab when the menu may not open.
+        EXPECT_EQ(ManageStores::TabToOpen(2, visible),
+                  c.AllTabs ? TStoreTab::stProducts : TStoreTab::stStore);
+    }
+    ManageStores::TTabVisibility all{};
+    all.fill(true);
+    EXPECT_EQ(ManageStores::TabToOpen(-3, all), TStoreTab::stStore);
+    EXPECT_EQ(ManageStores::TabToOpen(6, all), TStoreTab::stStore);
+    EXPECT_EQ(ManageStores::TabToOpen(5, all), TStoreTab::stRiderMessages);
+    EXPECT_EQ(ManageStores::StoreItemText(QStringLiteral("분식"), TStoresStatus::ssEnd,
+                                          QStringLiteral("[종료]")),
+              QStringLiteral("[종료] 분식"));
+    EXPECT_EQ(ManageStores::StoreItemText(QStringLiteral("분식"), TStoresStatus::ssApproved,
+                                          QStringLiteral("[종료]")),
+              QStringLiteral("분식"));
+}
+
+// ---- The page in the main window -------------------------------------------------------------
+
+class ManageStoresPage : public TMainWindowTest
+{
+protected:
+    static TLResult Open(int ATab)
+    {
+        UmShowManageStores open;
+        open.MainContentIdentifier = ATab;
+        return WindowMessages::Send(open);
+    }
+    static int DropDownIndexOf(TFrameManageStores *APage, int AStoreId)
+    {
+        const TDropDownItemCollection &items = APage->StoreDropDown()->Items();
+        for (int i = 0; i < items.Count(); ++i)
+            if (items.Items(i)->Data().isValid() && items.Items(i)->Data().toInt() == AStoreId)
+                return i;
+        return -1;
+    }
+    static TFrameManageStoreSubPage *Shown(TFrameManageStores *APage)
+    {
+        for (int i = 0; i < ManageStores::kTabCount; ++i)
+            if (APage->SubPage(static_cast<TStoreTab>(i))->isVisible())
+                return APage->SubPage(static_cast<TStoreTab>(i));
+        return nullptr;
+    }
+};
+
+TEST_F(ManageStoresPage, EachTabOpensByItsIndexWithTheStoresInTheDropDown)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    ASSERT_EQ(Open(0), 1);
+    TFrameManageStores *page = main.ManageStoresPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(main.IsTopPage(page));
+    EXPECT_TRUE(page->isVisible());
+    for (int tab = 0; tab < ManageStores::kTabCount; ++tab) {
+        EXPECT_EQ(Open(tab), 1);
+        EXPECT_EQ(main.ManageStoresPage(), page);
+        EXPECT_EQ(page->GetCurrentTabIndex(), tab);
+        EXPECT_EQ(Shown(page), page->SubPage(static_cast<TStoreTab>(tab))) << tab;
+        EXPECT_FALSE(page->TryRefreshFrame()->isVisible());
+    }
+    // The captions are texts only: two tabs may share one, the index still tells them apart.
+    page->TabHeader()->Tabs().Items(4)->SetText(page->TabHeader()->Tabs().Items(3)->Text());
+    EXPECT_EQ(Open(4), 1);
+    EXPECT_EQ(Shown(page), page->SubPage(TStoreTab::stOrderMemos));
+
+    // The user's stores, the ended one after the end text, then the add-store entry without a
+    // store; the current store is the chosen entry.
+    const TDropDownItemCollection &items = page->StoreDropDown()->Items();
+    ASSERT_EQ(items.Count(), CurrentUser()->StoreUserList().Count() + 1);
+    EXPECT_FALSE(items.Items(items.Count() - 1)->Data().isValid());
+    const int ended = DropDownIndexOf(page, 103);
+    ASSERT_GE(ended, 0);
+    EXPECT_TRUE(items.Items(ended)->Text().endsWith(QStringLiteral(" 달베노 분식")));
+    EXPECT_FALSE(items.Items(ended)->Text().startsWith(QStringLiteral("달베노")));
+    EXPECT_EQ(page->StoreDropDown()->SelectedIndex(), DropDownIndexOf(page, kBoardStoreId));
+
+    // -1 keeps the active tab and shows it afresh.
+    page->RefreshStore(CurrentUser()->CurrentStore(), -1);
+    EXPECT_EQ(page->GetCurrentTabIndex(), 4);
+    // A tab not built yet says so in the log when it opens.
+    EXPECT_GE(LogCount(QStringLiteral("ORDER_MEMOS_NOT_BUILT")), 1);
+    const std::vector<QString> unhandled = UnhandledMessages();
+    EXPECT_EQ(std::count(unhandled.begin(), unhandled.end(), QStringLiteral("UmShowManageStores")),
+              0);
+}
+
+TEST_F(ManageStoresPage, ATabWhoseReadFailedShowsTheRetryFrameWhichOpensTheSameTabAgain)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    ASSERT_EQ(Open(5), 1);
+    TFrameManageStores *page = main.ManageStoresPage();
+    TFrameManageStoreSubPage *messages = page->SubPage(TStoreTab::stRiderMessages);
+    ASSERT_TRUE(messages->isVisible());
+    // Another tab's late failure changes nothing.
+    emit page->SubPage(TStoreTab::stIntegrations)->ReadFailed();
+    EXPECT_FALSE(page->TryRefreshFrame()->isVisible());
+    emit messages->ReadFailed();
+    TFrameTryRefresh *retry = page->TryRefreshFrame();
+    ASSERT_TRUE(retry->isVisible());
+    EXPECT_FALSE(messages->isVisible());
+    EXPECT_EQ(retry->Title()->Text(), QStringLiteral("메시지 관리"));
+    EXPECT_EQ(retry->TabIndex(), 5);
+    ClickOn(retry->RefreshButton());
+    EXPECT_FALSE(retry->isVisible());
+    EXPECT_TRUE(messages->isVisible());
+    EXPECT_EQ(page->GetCurrentTabIndex(), 5);
+
+    // A frame never given a tab asks for the store tab.
+    TFrameTryRefresh fresh(nullptr);
+    EXPECT_EQ(fresh.TabIndex(), 0);
+}
+
+TEST_F(ManageStoresPage, AStoreThatMayNotOpenTheMenuFallsBackToTheStoreTab)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    ASSERT_EQ(Open(2), 1);
+    TFrameManageStores *page = main.ManageStoresPage();
+    EXPECT_EQ(page->GetCurrentTabIndex(), 2);
+    // The store not approved yet, shown as the page shows a store: only the store tab.
+    TStore pending;
+    pending.FromModel(*CurrentUser()->CurrentStore(), TAssignOp::aoCopy);
+    pending.SetStatus(TStoresStatus::ssCreated);
+    page->RefreshStore(&pending, 2);
+    EXPECT_EQ(page->GetCurrentTabIndex(), 0);
+    for (int tab = 1; tab < ManageStores::kTabCount; ++tab)
+        EXPECT_FALSE(page->TabHeader()->Tabs().Items(tab)->Visible()) << tab;
+    // Without a store only the drop-down is filled again.
+    page->RefreshStore(nullptr, 3);
+    EXPECT_EQ(page->GetCurrentTabIndex(), 0);
+    EXPECT_EQ(page->SelectedStoreId(), 0);
+}
+
+TEST_F(ManageStoresPage, ASwitchThatFailsAndIsGivenUpLeavesTheProgramRunningOnItsStore)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    ASSERT_EQ(Open(0), 1);
+    TFrameManageStores *page = main.ManageStoresPage();
+    const int other = DropDownIndexOf(page, 104);
+    ASSERT_GE(other, 0);
+    // The switch's read of the store links fails every time.
+    Server->Control("fail", {{"operationName", "storeUsers"}, {"status", 503}, {"count", 20}});
+    bool retried = false;
+    bool told = false;
+    WhenShown<TFrmFailRefreshStore>([&](TFrmFailRefreshStore *APopup) {
+        retried = true;
+        // Not the end of the program: the button cancels the switch.
+        EXPECT_EQ(APopup->CloseApplicationButton()->Text(), QStringLiteral("취소"));
+        WhenShown<TFrmPopupMessage>([&](TFrmPopupMessage *AMessage) {
+            told = true;
+            AMessage->close();
+        });
+        ClickOn(APopup->CloseApplicationButton());
+    });
+    page->StoreDropDown()->SetSelectedIndex(other);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return told && !page->SwitchRunning(); }, 20000))
+        << DumpLogs();
+    EXPECT_TRUE(retried);
+    EXPECT_FALSE(main.IsTerminating());
+    EXPECT_EQ(CurrentUser()->CurrentStore()->GetStoreId(), kBoardStoreId);
+    EXPECT_EQ(page->SelectedStoreId(), kBoardStoreId);
+    EXPECT_EQ(page->StoreDropDown()->SelectedIndex(), DropDownIndexOf(page, kBoardStoreId));
+    EXPECT_EQ(LogCount(QStringLiteral("MAINWINDOW_STORE_SWITCH_ABANDONED")), 1);
+}
+
+TEST_F(ManageStoresPage, ASwitchEntersTheChosenStoreAndMakesTheRelayLinkWhereItLacksOne)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    ASSERT_EQ(Open(0), 1);
+    TFrameManageStores *page = main.ManageStoresPage();
+    const bool relay = AppSettings().Default().UseHalvo();
+    AppSettings().Default().SetUseHalvo(true);
+    // Store 104 has its relay link: no new one is made for it.
+    page->StoreDropDown()->SetSelectedIndex(DropDownIndexOf(page, 104));
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] {
+            return !page->SwitchRunning() && CurrentUser()->CurrentStore()->GetStoreId() == 104;
+        },
+        20000))
+        << DumpLogs();
+    EXPECT_EQ(page->SelectedStoreId(), 104);
+    EXPECT_EQ(page->StoreDropDown()->SelectedIndex(), DropDownIndexOf(page, 104));
+    EXPECT_EQ(page->GetCurrentTabIndex(), 0);
+    EXPECT_TRUE(Variables("createOrderAgencyHalvoDeliveryMapping").empty());
+    // The demo store lacks it: the switch back asks the server for it.
+    page->StoreDropDown()->SetSelectedIndex(DropDownIndexOf(page, kBoardStoreId));
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return Variables("createOrderAgencyHalvoDeliveryMapping").size() == 1; }, 20000))
+        << DumpLogs();
+    EXPECT_EQ(Variables("createOrderAgencyHalvoDeliveryMapping")[0]["data"]["storeId"],
+              kBoardStoreId);
+    EXPECT_EQ(CurrentUser()->CurrentStore()->GetStoreId(), kBoardStoreId);
+    AppSettings().Default().SetUseHalvo(relay);
+    AppSettings().Default().SaveSettingFile();
+}
+
+} // namespace
+
+namespace {
+
+// ---- Pictures --------------------------------------------------------------------------------
+
+struct TManageShot
+{
+    const char *Size;
+    bool Minimum;
+    const char *Set;
+};
+
+class ManageStoresShots : public TMainWindowTest, public ::testing::WithParamInterface<TManageShot>
+{
+};
+
+TEST_P(ManageStoresShots, TheTabsTheStoreListAndTheRetryFrame)
+{
+    const TManageShot &shot = GetParam();
+    const TScopedProgramKitHost host([set = QString::fromLatin1(shot.Set)] { return set; });
+    SignIn();
+    TTestScreens screens;
+    screens.FScreens = {TScreenInfo{QRect(0, 0, 1920, 1080), 96}};
+    IFendixScreens *previous = InstallKitScreens(&screens);
+    {
+        TFrmMain main;
+        main.show();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return BoardComplete(main); }));
+        if (shot.Minimum)
+            main.resize(main.minimumSize());
+        else
+            main.setGeometry(QRect(0, 0, 1920, 1080));
+        UmShowManageStores open;
+        open.MainContentIdentifier = 4;
+        ASSERT_EQ(WindowMessages::Send(open), 1);
+        TFrameManageStores *page = main.ManageStoresPage();
+        ProcessEventsFor(50);
+        const QString size = QLatin1String(shot.Size);
+        const QString set = QString::fromLatin1(shot.Set);
+        ShootWindow(QStringLiteral("stores"), QStringLiteral("manage_tab4_") + size, set, &main);
+        // The page fills the content area beside the left menu.
+        EXPECT_EQ(page->geometry(), page->parentWidget()->rect());
+        emit page->SubPage(TStoreTab::stOrderMemos)->ReadFailed();
+        ProcessEventsFor(50);
+        ShootWindow(QStringLiteral("stores"), QStringLiteral("manage_retry_") + size, set, &main);
+        // The store list open over the page.
+        page->StoreDropDown()->SetOpened(true);
+        ProcessEventsFor(300);
+        ShootWindow(QStringLiteral("stores"), QStringLiteral("manage_stores_") + size, set, &main);
+        page->StoreDropDown()->SetOpened(false);
+        // The menu tab's summary of the store's products.
+        open.MainContentIdentifier = 2;
+        ASSERT_EQ(WindowMessages::Send(open), 1);
+        auto *menu =
+            dynamic_cast<TFrameManageStoreProducts *>(page->SubPage(TStoreTab::stProducts));
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return menu->GroupsShown(); }, 10000));
+        ProcessEventsFor(50);
+        ShootWindow(QStringLiteral("stores"), QStringLiteral("menu_tab_") + size, set, &main);
+    }
+    InstallKitScreens(previous);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ManageStoresShots,
+                         ::testing::Values(TManageShot{"minimum", true, "default"},
+                                           TManageShot{"minimum", true, "dark"},
+                                           TManageShot{"large", false, "default"},
+                                           TManageShot{"large", false, "dark"}),
+                         [](const ::testing::TestParamInfo<TManageShot> &AInfo) {
+                             return std::string(AInfo.param.Size) + "_" + AInfo.param.Set;
+                         });
+
+} // namespace
