@@ -248,10 +248,9 @@ void TFrmModifyPrice::ShowState()
     lblDeferredPrice->SetText(ComplexRemainderText(FState.Remainder()) + QStringLiteral("원"));
     lblTaxFreePayPriceCount->SetText(QString::number(FState.Cups()));
     lblTaxFreePayPrice->SetText(
-        FState.Deposit() > 0
-            ? AmountText(QStringLiteral("text.Orders.Commons.descIncludeTaxFreePayPrice"),
-                         {FState.Deposit()})
-            : QString());
+        FState.Deposit() > 0 ? AmountText(
+            QStringLiteral("text.Orders.Commons.descIncludeTaxFreePayPrice"), {FState.Deposit()})
+                             : QString());
     lblError->SetText(FState.SplitError());
     panelError->setVisible(!FState.SplitError().isEmpty());
     UpdateActions();
@@ -473,8 +472,7 @@ void TFrmModifyPrice::LayOut()
         const int pad = px(12);
         const int descWidth = FrameParts::TextWidth(lblDescRemainPrice);
         lblDescRemainPrice->setGeometry(pad, 0, descWidth, px(kPriceRemainHeight));
-        lblDeferredPrice->setGeometry(pad + descWidth, 0,
-                                      qMax(0, splitWidth - 2 * pad - descWidth),
+        lblDeferredPrice->setGeometry(pad + descWidth, 0, qMax(0, splitWidth - 2 * pad - descWidth),
                                       px(kPriceRemainHeight));
         s += px(kPriceRemainHeight) + px(kPriceGap);
         panelError->setGeometry(0, s, splitWidth, px(kPriceErrorHeight));

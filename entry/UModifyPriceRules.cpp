@@ -143,10 +143,10 @@ QString TModifyPriceState::AddCup()
     const std::int64_t compared = FIsSplit ? std::max(FSplit.Card, FSplit.Cash) : FAmount;
     if (compared < next)
         return AmountText(
-            FIsSplit
-                ? QStringLiteral(
-                      "text.Orders.CreateOrders.ToastMessageSingleCupDepositOverDefferedPrice")
-                : QStringLiteral("text.Orders.CreateOrders.ToastMessageSingleCupDepositOverMenuPrice"),
+            FIsSplit ? QStringLiteral(
+                "text.Orders.CreateOrders.ToastMessageSingleCupDepositOverDefferedPrice")
+                     : QStringLiteral(
+                         "text.Orders.CreateOrders.ToastMessageSingleCupDepositOverMenuPrice"),
             {next});
     if (Cups() >= kMaxCups)
         return LocaleText(
@@ -198,15 +198,14 @@ QString TModifyPriceState::Modify(TOrder &AOrder, const QString &APseudoName,
                           {FAmount});
     }
     // A packing order keeps the kind it was paid by: its buttons are off.
-    const TPriceKind singleKind = FIsPacking                               ? FPackingKind
-                                  : Ticked(TPriceKind::pkCard)             ? TPriceKind::pkCard
-                                  : Ticked(TPriceKind::pkCash)             ? TPriceKind::pkCash
-                                                                           : TPriceKind::pkPrepaid;
-    const bool singleTicked = FIsPacking || std::any_of(std::begin(FTicked), std::end(FTicked),
-                                                        std::identity());
-    const bool prepaid =
-        FIsSplit ? FSplit.Card == 0 && FSplit.Cash == 0
-                 : singleTicked && singleKind == TPriceKind::pkPrepaid;
+    const TPriceKind singleKind = FIsPacking                   ? FPackingKind
+                                  : Ticked(TPriceKind::pkCard) ? TPriceKind::pkCard
+                                  : Ticked(TPriceKind::pkCash) ? TPriceKind::pkCash
+                                                               : TPriceKind::pkPrepaid;
+    const bool singleTicked =
+        FIsPacking || std::any_of(std::begin(FTicked), std::end(FTicked), std::identity());
+    const bool prepaid = FIsSplit ? FSplit.Card == 0 && FSplit.Cash == 0
+                                  : singleTicked && singleKind == TPriceKind::pkPrepaid;
     if (FDeposit > 0 && prepaid)
         return LocaleText(
             QStringLiteral("text.Orders.CreateOrders.ToastMessageSingleCupDepositNotAblePrepaid"));
