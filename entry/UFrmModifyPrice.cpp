@@ -127,6 +127,8 @@ TFrmModifyPrice::TFrmModifyPrice(const TCreateArgs &AArgs, TOrder *AOrder)
     lblTitleCup = FrameParts::Label(panelCup, "labels-captions-regular-black", "lblTitleCup",
                                     "text.Orders.CreateOrders.SingleCupDeposit",
                                     "1회용 컵 보증금 (개당 300원)");
+    lblTitleCup->SetMultiLine(true);
+    lblTitleCup->SetVerticalAlignment(TVerticalAlignment::tlCenter);
     btnMinCount = Make<TFendixButton>(panelCup, "buttons-outlined-small-normal", "btnMinCount");
     btnMinCount->SetText(QStringLiteral("−"));
     lblTaxFreePayPriceCount =
@@ -450,9 +452,10 @@ void TFrmModifyPrice::LayOut()
         const int button = px(kPriceCupButton);
         const int buttonTop = (cupHeight - button) / 2;
         btnAddCount->setGeometry(inner - pad - button, buttonTop, button, button);
-        lblTaxFreePayPriceCount->setGeometry(inner - pad - 2 * button - px(36), buttonTop, px(36),
+        lblTaxFreePayPriceCount->setGeometry(inner - pad - button - px(36), buttonTop, px(36),
                                              button);
-        btnMinCount->setGeometry(inner - pad - 3 * button - px(36), buttonTop, button, button);
+        btnMinCount->setGeometry(inner - pad - 2 * button - px(36), buttonTop, button, button);
+        // The title takes two lines where one is too short for it.
         lblTitleCup->setGeometry(pad, 0, qMax(0, btnMinCount->x() - 2 * pad), cupHeight);
     }
 

@@ -48,11 +48,9 @@ bool Inside(const QWidget *AChild, const QWidget *AParent)
 
 } // namespace
 
-TFrameEditOrderProducts::TFrameEditOrderProducts(QWidget *AParent,
-                                                 TFendixFormAnalytic *AOwnerForm)
+TFrameEditOrderProducts::TFrameEditOrderProducts(QWidget *AParent, TFendixFormAnalytic *AOwnerForm)
     : TFendixFormBase(AParent), FOwnerForm(AOwnerForm), FEditType(TEditType::edtSelect),
-      FModifyType(TOrderModifyType::omtNone),
-      FOrderProducts(std::make_unique<TOrderProductList>())
+      FModifyType(TOrderModifyType::omtNone), FOrderProducts(std::make_unique<TOrderProductList>())
 {
     using FrameParts::Make;
     setObjectName(QStringLiteral("FrameEditOrderProducts"));
@@ -120,8 +118,9 @@ void TFrameEditOrderProducts::AddProduct(const TStoreProduct &AProduct)
 
 void TFrameEditOrderProducts::Recalculate()
 {
-    lblTotalCount->SetText(AmountText(QStringLiteral("text.Orders.CreateOrders.OrderProductTotalCount"),
-                                      {FOrderProducts->Count()}));
+    lblTotalCount->SetText(
+        AmountText(QStringLiteral("text.Orders.CreateOrders.OrderProductTotalCount"),
+                   {FOrderProducts->Count()}));
     lblTotalPrice->SetText(CurrencyText(FOrderProducts->TotalPrice()));
 }
 
@@ -147,8 +146,7 @@ void TFrameEditOrderProducts::Redraw()
                     [this](int AIndex, TOrderProductOption *AOption) {
                         DeleteOrderProductOption(AIndex, AOption);
                     });
-            connect(frame, &TFrameOrderProductItem::Recalculated, this,
-                    [this] { Recalculate(); });
+            connect(frame, &TFrameOrderProductItem::Recalculated, this, [this] { Recalculate(); });
             FFrameOrderProductItemList.append(frame);
         }
         TFrameOrderProductItem *frame = FFrameOrderProductItemList[i];
@@ -366,8 +364,7 @@ void TFrameEditOrderProducts::LayOut()
     lblTitle->setGeometry(side, px(kEditTitleTop), inner, px(kEditTitleHeight));
     const int totalTop = px(kEditTitleTop) + px(kEditTitleHeight) + px(12);
     lblTotalCount->setGeometry(side, totalTop, inner / 2, px(kEditTotalHeight));
-    lblTotalPrice->setGeometry(side + inner / 2, totalTop, inner - inner / 2,
-                               px(kEditTotalHeight));
+    lblTotalPrice->setGeometry(side + inner / 2, totalTop, inner - inner / 2, px(kEditTotalHeight));
     const int top = px(kEditHeaderHeight);
     const int bottom = px(kEditBottomHeight);
     const int box = qMax(0, height() - top - bottom);

@@ -156,9 +156,9 @@ TFrameOrderProductItem::TFrameOrderProductItem(QWidget *AParent) : TFendixFormBa
     btnDelete = DeleteCross(panelTop, "btnDelete");
     panelOptions =
         Make<TFendixPanel>(panelMain, "panels-order-product-item-noborder", "panelOptions");
-    lblBasicPrice = FrameParts::Label(panelOptions, "labels-captions-regular-grey", "lblBasicPrice",
-                                      "text.Orders.CreateOrders.OrderProductBasicPrice",
-                                      "기본 가격");
+    lblBasicPrice =
+        FrameParts::Label(panelOptions, "labels-captions-regular-grey", "lblBasicPrice",
+                          "text.Orders.CreateOrders.OrderProductBasicPrice", "기본 가격");
     lblBasicPriceValue =
         FrameParts::Label(panelOptions, "labels-captions-regular-grey", "lblBasicPriceValue");
     lblBasicPriceValue->SetAlignment(TAlignment::taRightJustify);
@@ -180,8 +180,8 @@ TFrameOrderProductItem::TFrameOrderProductItem(QWidget *AParent) : TFendixFormBa
         if (FProduct != nullptr && FIndex >= 0)
             emit DeleteOrderProduct(FIndex);
     });
-    for (TFendixLabel *label : {lblName, lblQuantity, lblTotalPrice, lblBasicPrice,
-                                lblBasicPriceValue})
+    for (TFendixLabel *label :
+         {lblName, lblQuantity, lblTotalPrice, lblBasicPrice, lblBasicPriceValue})
         connect(label, &TFendixLabel::Clicked, this, [this] { Select(); });
 }
 
@@ -198,8 +198,7 @@ void TFrameOrderProductItem::mousePressEvent(QMouseEvent *AEvent)
         Select();
 }
 
-void TFrameOrderProductItem::RefreshProduct(int AIndex, TOrderProduct *AProduct,
-                                            bool AIsDiffOption)
+void TFrameOrderProductItem::RefreshProduct(int AIndex, TOrderProduct *AProduct, bool AIsDiffOption)
 {
     FIndex = AIndex;
     FProduct = AProduct;
@@ -208,9 +207,9 @@ void TFrameOrderProductItem::RefreshProduct(int AIndex, TOrderProduct *AProduct,
     const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
     lblName->SetText(FProduct->GetName());
     // The room left of the decrease button decides one line or two.
-    const int nameRoom = qMax(1, width() - 2 * px(kLineSide) - 2 * px(kLineButton)
-                                     - px(kLineQuantityWidth) - px(kLinePriceWidth)
-                                     - px(kLineDeleteButton) - px(kLineNameGap) - px(8));
+    const int nameRoom =
+        qMax(1, width() - 2 * px(kLineSide) - 2 * px(kLineButton) - px(kLineQuantityWidth)
+                    - px(kLinePriceWidth) - px(kLineDeleteButton) - px(kLineNameGap) - px(8));
     FTwoLines = FrameParts::TextWidth(lblName) > nameRoom;
     lblName->SetMultiLine(FTwoLines);
     lblName->SetEllipsis(true);

@@ -233,9 +233,9 @@ void TFrameLeftMenuOrderProducts::RefreshContents(int ASelectedGroupId, const QS
     panelGroups->hide();
     panelPages->hide();
     const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
-    FGroupsPerPage = OrderProductsPicker::GroupsPerPage(
-        height(), px(kMenuPagePanelHeight), px(kMenuButtonTop), px(kMenuButtonHeight),
-        px(kMenuButtonMargin));
+    FGroupsPerPage =
+        OrderProductsPicker::GroupsPerPage(height(), px(kMenuPagePanelHeight), px(kMenuButtonTop),
+                                           px(kMenuButtonHeight), px(kMenuButtonMargin));
     FPageCount = OrderProductsPicker::PageCount(FGroups->Count(), FGroupsPerPage);
     FKeyword = AKeyword;
     if (ASelectedGroupId >= 0)
@@ -278,8 +278,8 @@ void TFrameLeftMenuOrderProducts::Draw()
     const int shown = qBound(0, FGroups->Count() - first, FGroupsPerPage);
     for (int i = 0; i < shown; ++i) {
         if (i >= FButtonList.size()) {
-            auto *button = FrameParts::Make<TFendixButton>(panelGroups, "buttons-tab-sidetab",
-                                                           "btnGroup");
+            auto *button =
+                FrameParts::Make<TFendixButton>(panelGroups, "buttons-tab-sidetab", "btnGroup");
             button->SetButtonType(TFendixButtonType::fbtRadio);
             ApplyStyle(button, {});
             connect(button, &TFendixControl::Clicked, this,
@@ -360,10 +360,11 @@ TFrameShowOrderProducts::TFrameShowOrderProducts(QWidget *AParent)
         column->SetAlignment(entry.Alignment);
         if (entry.HeaderKey != nullptr)
             column->SetTextLocaleId(QLatin1String(entry.HeaderKey));
+        else
+            column->SetText(QStringLiteral(" ")); // a margin: no caption (not its field's name)
     }
     tableProducts->OnGetTableCellValue = [](QWidget *, void *AObject, const QString &AField,
-                                                TTableFieldType, int, int,
-                                                TTableCellValue &AValue) {
+                                            TTableFieldType, int, int, TTableCellValue &AValue) {
         const auto *product = static_cast<const TStoreProduct *>(AObject);
         if (product == nullptr)
             return;
@@ -493,8 +494,8 @@ void TFrameShowOrderProducts::Fill(int APageIndex)
     FFilteredList = FilterProducts(*FProducts, FKeyword);
     lblTitle->SetText(
         GridTitle(FGroupId, FGroupName, FKeyword, static_cast<int>(FFilteredList.size())));
-    FPageCount = OrderProductsPicker::PageCount(static_cast<int>(FFilteredList.size()),
-                                                kProductsPerPage);
+    FPageCount =
+        OrderProductsPicker::PageCount(static_cast<int>(FFilteredList.size()), kProductsPerPage);
     FPageIndex = ProductPageIndex(FFilteredList, APageIndex, FSelectedProductId);
     if (FPageIndex < 0) {
         tableProducts->hide();
@@ -594,21 +595,24 @@ TFrameContentOrderProducts::TFrameContentOrderProducts(QWidget *AParent,
     FFrameShowOrderProducts = CreateForm<TFrameShowOrderProducts>(panelContent);
     FFrameEditOrderProducts = CreateForm<TFrameEditOrderProducts>(panelEdit, this);
     panelNoProducts = Make<TFendixPanel>(this, "panels-background", "panelNoProducts");
-    lblNoProducts = FrameParts::Label(panelNoProducts, "labels-body1-regular-grey",
-                                      "lblNoProducts", "text.Orders.CreateOrders.AddStoreProducts",
-                                      "등록된 메뉴가 없습니다. 매장 관리에서 메뉴를 등록해 주세요.");
+    lblNoProducts =
+        FrameParts::Label(panelNoProducts, "labels-body1-regular-grey", "lblNoProducts",
+                          "text.Orders.CreateOrders.AddStoreProducts",
+                          "등록된 메뉴가 없습니다. 매장 관리에서 메뉴를 등록해 주세요.");
     lblNoProducts->SetAlignment(TAlignment::taCenter);
     btnAddStoreProduct = Make<TFendixButton>(panelNoProducts, "buttons-depressed-medium-primary",
                                              "btnAddStoreProduct");
-    btnAddStoreProduct->SetTextLocaleId(QStringLiteral("text.Orders.CreateOrders.AddStroreProduct"));
+    btnAddStoreProduct->SetTextLocaleId(
+        QStringLiteral("text.Orders.CreateOrders.AddStroreProduct"));
     btnAddStoreProduct->SetText(QStringLiteral("메뉴 등록하기"));
     panelNoProducts->hide();
     connect(btnAddStoreProduct, &TFendixControl::Clicked, this, [] {
         UmShowStoreProducts message;
         WindowMessages::Send(message);
     });
-    connect(FFrameShowOrderProducts, &TFrameShowOrderProducts::AddOrderProduct, this,
-            [this](const TStoreProduct &AProduct) { FFrameEditOrderProducts->AddProduct(AProduct); });
+    connect(
+        FFrameShowOrderProducts, &TFrameShowOrderProducts::AddOrderProduct, this,
+        [this](const TStoreProduct &AProduct) { FFrameEditOrderProducts->AddProduct(AProduct); });
     connect(FFrameShowOrderProducts, &TFrameShowOrderProducts::NoProducts, this,
             [this] { ShowNoProducts(); });
 }

@@ -29,9 +29,9 @@ constexpr int kChooserButtonsHeight = 88;
 constexpr int kChooserButtonHeight = 52;
 constexpr int kChooserButtonGap = 8;
 constexpr int kChooserScrollWidth = 8;
-constexpr int kRowTop = 4;  // the first row's top, and the room under the last
+constexpr int kRowTop = 4; // the first row's top, and the room under the last
 constexpr int kRowPitch = 52;
-constexpr int kRowGap = 4;  // between a row's frame and the next row
+constexpr int kRowGap = 4; // between a row's frame and the next row
 constexpr int kRowCheck = 24;
 constexpr int kGlideMs = 16;
 
@@ -52,6 +52,7 @@ TFrameSelectOrderProductOptionItem::TFrameSelectOrderProductOptionItem(QWidget *
     lblPrice = FrameParts::Label(panelMain, "labels-body2-medium-grey", "lblPrice");
     lblPrice->SetAlignment(TAlignment::taRightJustify);
     chkSelected = Make<TFendixCheckBox>(panelMain, "checkboxes", "chkSelected");
+    chkSelected->SetShowText(false); // the box alone, centred in its place
     connect(chkSelected, &TFendixCheckBox::Changed, this, [this] {
         if (!FShowing)
             ShowChecked(chkSelected->Checked());
@@ -70,8 +71,8 @@ void TFrameSelectOrderProductOptionItem::RefreshOption(TOrderProduct *AProduct,
         return;
     lblName->SetText(FOption->GetName());
     lblPrice->SetText(CurrencyText(FOption->GetPrice()));
-    const bool checked =
-        FProduct->OrderProductOptions().ExistFromStoreProductOption(FOption->GetStoreProductOptionId());
+    const bool checked = FProduct->OrderProductOptions().ExistFromStoreProductOption(
+        FOption->GetStoreProductOptionId());
     FShowing = true;
     chkSelected->SetChecked(checked);
     FShowing = false;
@@ -121,7 +122,7 @@ void TFrameSelectOrderProductOptionItem::LayOut()
     panelMain->setGeometry(0, 0, w, h);
     const int pad = px(16);
     const int check = px(kRowCheck);
-    chkSelected->setGeometry(pad, (h - check) / 2, check, check);
+    chkSelected->setGeometry(pad, 0, check, h);
     const int priceWidth = px(96);
     lblPrice->setGeometry(w - pad - priceWidth, 0, priceWidth, h);
     const int nameLeft = pad + check + px(12);

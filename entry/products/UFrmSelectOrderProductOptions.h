@@ -71,8 +71,8 @@ public:
     // Opens the chooser over the main window for the line AProduct with the product's option
     // mappings; true when confirmed (AProduct then holds the chosen options). Nothing opens
     // while a chooser is open.
-    static bool Execute(TFendixFormAnalytic *ACaller, const TStoreProductOptionMappingList &AOptions,
-                        TOrderProduct &AProduct);
+    static bool Execute(TFendixFormAnalytic *ACaller,
+                        const TStoreProductOptionMappingList &AOptions, TOrderProduct &AProduct);
 
     // The row frames made (they fit the box; reused while scrolling).
     [[nodiscard]] int MadeRowCount() const { return static_cast<int>(FFrameList.size()); }

@@ -120,19 +120,20 @@ protected:
                               {"isDefault", g == 1}});
         json products = json::array();
         for (int p = 1; p <= 23; ++p)
-            products.push_back({{"storeProductId", p},
-                                {"storeId", 101},
-                                {"categoryId", 1},
-                                {"name", (p % 3 == 0 ? "치킨 " : "메뉴 ") + std::to_string(p)},
-                                {"price", 1000 * p},
-                                {"type", "FOOD"},
-                                {"options", p == 1 ? json::array({21, 22}) : json::array()},
-                                {"groups", json::array({{{"storeProductGroupId", 5}, {"sort", p}}})}});
+            products.push_back(
+                {{"storeProductId", p},
+                 {"storeId", 101},
+                 {"categoryId", 1},
+                 {"name", (p % 3 == 0 ? "치킨 " : "메뉴 ") + std::to_string(p)},
+                 {"price", 1000 * p},
+                 {"type", "FOOD"},
+                 {"options", p == 1 ? json::array({21, 22}) : json::array()},
+                 {"groups", json::array({{{"storeProductGroupId", 5}, {"sort", p}}})}});
         const json options = json::array(
             {{{"storeProductOptionId", 21}, {"storeId", 101}, {"name", "치즈"}, {"price", 500}},
              {{"storeProductOptionId", 22}, {"storeId", 101}, {"name", "콜라"}, {"price", 1000}}});
-        Session.Server().Control("menu.replace",
-                                 {{"groups", groups}, {"options", options}, {"products", products}});
+        Session.Server().Control(
+            "menu.replace", {{"groups", groups}, {"options", options}, {"products", products}});
     }
 
     TFrameShowOrderProducts *Grid() const { return Content->Grid(); }
@@ -241,9 +242,9 @@ TEST_F(PickerServer, TheGridPagesThroughAGroupAndFindsTheClickedProductAgain)
 
 TEST_F(PickerServer, AStoreWithoutProductsShowsTheEmptyStateAndAFailedReadSaysSo)
 {
-    Session.Server().Control("menu.replace", {{"groups", json::array()},
-                                              {"options", json::array()},
-                                              {"products", json::array()}});
+    Session.Server().Control(
+        "menu.replace",
+        {{"groups", json::array()}, {"options", json::array()}, {"products", json::array()}});
     Open();
     EXPECT_TRUE(Content->EmptyState()->isVisible());
     ClickOn(Content->AddStoreProductButton());
@@ -355,25 +356,24 @@ TEST_F(PickerServer, TheChooserMakesOnlyTheRowsThatFitAndShowsEveryOptionWhileSc
 {
     json mappings = json::array();
     for (int i = 1; i <= 30; ++i)
-        mappings.push_back({{"storeProductOptionMappingId", 500 + i},
-                            {"storeProductId", 11},
-                            {"storeProductOptionId", 100 + i},
-                            {"storeProductOptions",
-                             json::array({{{"storeProductOptionId", 100 + i},
-                                           {"storeId", 101},
-                                           {"name", "옵션 " + std::to_string(i)},
-                                           {"price", 100 * i}}})}});
+        mappings.push_back(
+            {{"storeProductOptionMappingId", 500 + i},
+             {"storeProductId", 11},
+             {"storeProductOptionId", 100 + i},
+             {"storeProductOptions", json::array({{{"storeProductOptionId", 100 + i},
+                                                   {"storeId", 101},
+                                                   {"name", "옵션 " + std::to_string(i)},
+                                                   {"price", 100 * i}}})}});
     TStoreProductOptionMappingList options;
     ASSERT_TRUE(options.FromJsonString(QString::fromStdString(mappings.dump())));
     TOrderProductList lines;
-    ASSERT_TRUE(lines.FromJsonString(QString::fromStdString(
-        json::array({{{"storeProductId", 11},
-                      {"name", "양념치킨"},
-                      {"type", "FOOD"},
-                      {"unitPrice", 8000},
-                      {"quantity", 1},
-                      {"totalPrice", 8000}}})
-            .dump())));
+    ASSERT_TRUE(lines.FromJsonString(QString::fromStdString(json::array({{{"storeProductId", 11},
+                                                                          {"name", "양념치킨"},
+                                                                          {"type", "FOOD"},
+                                                                          {"unitPrice", 8000},
+                                                                          {"quantity", 1},
+                                                                          {"totalPrice", 8000}}})
+                                                                .dump())));
     QStringList seen;
     int made = 0;
     WhenReady<TFrmSelectOrderProductOptions>(

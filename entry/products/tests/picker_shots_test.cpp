@@ -72,6 +72,8 @@ json Group(int AId, const char *AName)
     return {{"storeProductGroupId", AId}, {"storeId", 101}, {"name", AName}, {"sort", AId}};
 }
 
+const char *const kOptionNames[] = {"치즈 추가", "콜라 1.25L 추가", "순살 변경 (뼈 없는 닭다리살)"};
+
 json Product(int AId, const char *AName, int APrice, int AOptions)
 {
     json mappings = json::array();
@@ -81,14 +83,10 @@ json Product(int AId, const char *AName, int APrice, int AOptions)
                             {"storeProductOptionId", 20 + i},
                             {"storeProductOptions", json::array({{{"storeProductOptionId", 20 + i},
                                                                   {"storeId", 101},
-                                                                  {"name", "옵션"},
+                                                                  {"name", kOptionNames[i % 3]},
                                                                   {"price", 500}}})}});
-    return {{"storeProductId", AId},
-            {"storeId", 101},
-            {"name", AName},
-            {"price", APrice},
-            {"type", "FOOD"},
-            {"storeProductOptionMappings", mappings}};
+    return {{"storeProductId", AId}, {"storeId", 101}, {"name", AName},
+            {"price", APrice},       {"type", "FOOD"}, {"storeProductOptionMappings", mappings}};
 }
 
 } // namespace
@@ -102,17 +100,17 @@ TEST_P(PickerShots, ThePickerWithOptionsAndThePricePopupOnASmallAndALargeMonitor
     auto *content = TFrameContentOrderProducts::Attach(Host.get(), 0);
     Host->show();
     TStoreProductGroupList groups;
-    json groupList = json::array({Group(1, "기본"), Group(2, "치킨"), Group(3, "사이드"),
-                                  Group(4, "음료"), Group(5, "세트 메뉴"),
-                                  Group(6, "반반 메뉴 (양념 + 후라이드)")});
+    json groupList =
+        json::array({Group(1, "기본"), Group(2, "치킨"), Group(3, "사이드"), Group(4, "음료"),
+                     Group(5, "세트 메뉴"), Group(6, "반반 메뉴 (양념 + 후라이드)")});
     for (int g = 7; g <= 16; ++g)
         groupList.push_back(Group(g, "계절 메뉴"));
     ASSERT_TRUE(groups.FromJsonString(QString::fromStdString(groupList.dump())));
     TStoreProductList products;
-    json productList = json::array(
-        {Product(11, "양념치킨", 18000, 2), Product(12, "후라이드치킨", 17000, 1),
-         Product(13, "간장마늘치킨 순살 (뼈 없는 닭다리살 100%)", 21000, 3),
-         Product(14, "감자튀김", 3000, 0), Product(15, "콜라 1.25L", 2500, 0)});
+    json productList =
+        json::array({Product(11, "양념치킨", 18000, 2), Product(12, "후라이드치킨", 17000, 1),
+                     Product(13, "간장마늘치킨 순살 (뼈 없는 닭다리살 100%)", 21000, 3),
+                     Product(14, "감자튀김", 3000, 0), Product(15, "콜라 1.25L", 2500, 0)});
     for (int p = 16; p <= 27; ++p)
         productList.push_back(Product(p, "치즈볼", 4000, 0));
     ASSERT_TRUE(products.FromJsonString(QString::fromStdString(productList.dump())));
@@ -123,21 +121,22 @@ TEST_P(PickerShots, ThePickerWithOptionsAndThePricePopupOnASmallAndALargeMonitor
          {"status", "CREATED"},
          {"serveType", "DELIVERY"},
          {"orderProducts",
-          json::array({{{"storeProductId", 11},
-                        {"name", "양념치킨"},
-                        {"type", "FOOD"},
-                        {"unitPrice", 18000},
-                        {"quantity", 2},
-                        {"totalPrice", 39000},
-                        {"orderProductOptions",
-                         json::array({{{"name", "치즈 추가"}, {"unitPrice", 1000}, {"quantity", 1}},
-                                      {{"name", "콜라 1.25L"}, {"unitPrice", 500}, {"quantity", 1}}})}},
-                       {{"storeProductId", 13},
-                        {"name", "간장마늘치킨 순살 (뼈 없는 닭다리살 100%)"},
-                        {"type", "FOOD"},
-                        {"unitPrice", 21000},
-                        {"quantity", 1},
-                        {"totalPrice", 21000}}})}});
+          json::array(
+              {{{"storeProductId", 11},
+                {"name", "양념치킨"},
+                {"type", "FOOD"},
+                {"unitPrice", 18000},
+                {"quantity", 2},
+                {"totalPrice", 39000},
+                {"orderProductOptions",
+                 json::array({{{"name", "치즈 추가"}, {"unitPrice", 1000}, {"quantity", 1}},
+                              {{"name", "콜라 1.25L"}, {"unitPrice", 500}, {"quantity", 1}}})}},
+               {{"storeProductId", 13},
+                {"name", "간장마늘치킨 순살 (뼈 없는 닭다리살 100%)"},
+                {"type", "FOOD"},
+                {"unitPrice", 21000},
+                {"quantity", 1},
+                {"totalPrice", 21000}}})}});
     for (const QString &size : {QStringLiteral("small"), QStringLiteral("large")}) {
         const int w = Host->width();
         const int h = Host->height();
