@@ -51,12 +51,12 @@ struct TFixture
         (void)Groups.FromJsonString(QString::fromStdString(groups.dump()));
         json products = json::array();
         for (int p = 1; p <= kProducts; ++p)
-            products.push_back({{"storeProductId", p},
-                                {"storeId", 101},
-                                {"name", "메뉴 " + std::to_string(p) + " 그룹 "
-                                             + std::to_string(p % kGroups + 1)},
-                                {"price", 1000 + p * 10},
-                                {"type", "FOOD"}});
+            products.push_back(
+                {{"storeProductId", p},
+                 {"storeId", 101},
+                 {"name", "메뉴 " + std::to_string(p) + " 그룹 " + std::to_string(p % kGroups + 1)},
+                 {"price", 1000 + p * 10},
+                 {"type", "FOOD"}});
         (void)Products.FromJsonString(QString::fromStdString(products.dump()));
         json mappings = json::array();
         for (int i = 1; i <= kOptions; ++i)
@@ -83,8 +83,8 @@ struct TFixture
         Grid->show();
         Grid->ShowProducts(Products, 0, QStringLiteral("전체"), {});
         TFendixPopupForm::TCreateArgs args;
-        Chooser.reset(TFendixFormBase::CreateForm<TFrmSelectOrderProductOptions>(
-            args, Options, Lines.GetItem(0)));
+        Chooser.reset(TFendixFormBase::CreateForm<TFrmSelectOrderProductOptions>(args, Options,
+                                                                                 Lines.GetItem(0)));
         Chooser->setAttribute(Qt::WA_DontShowOnScreen);
         Chooser->show();
         QApplication::processEvents();

@@ -1,5 +1,6 @@
 #include "UFrmModifyPrice.h"
 
+#include "UAmountEdits.h"
 #include "UFendixButtons.h"
 #include "UFendixEdits.h"
 #include "UFendixLabels.h"
@@ -47,41 +48,6 @@ constexpr int kPriceButtonBottom = 24;
 constexpr int kPriceSingleButtonWidth = 160;
 constexpr int kPriceSplitButtonWidth = 333;
 
-TFendixEdit *PriceEdit(QWidget *AParent, const char *AName, const char *AKey,
-                       const char *ADesignTitle)
-{
-    auto *edit = FrameParts::Make<TFendixEdit>(AParent, "edits", AName);
-    if (AKey != nullptr) {
-        edit->SetTitleLocaleId(QLatin1String(AKey));
-        edit->SetTitleLabel(QString::fromUtf8(ADesignTitle));
-        edit->SetTitleLabelPosition(TEditTitleLabelPosition::etlpIn);
-    } else {
-        edit->SetShowTitleLabel(false);
-    }
-    edit->SetShowHintLabel(false);
-    edit->SetNumbersOnly(true);
-    edit->SetMaxLength(kMaxAmountDigits);
-    edit->SetTextAlignment(TAlignment::taRightJustify);
-    edit->SetKeyboardType(TKeyboardType::ktNumeric);
-    return edit;
-}
-
-TFendixButton *KindButtonMade(QWidget *AParent, const char *AName, const char *AKey,
-                              const char *ADesignText)
-{
-    auto *button = FrameParts::Make<TFendixButton>(AParent, "buttons-outlined-small-normal", AName);
-    button->SetButtonType(TFendixButtonType::fbtCheck);
-    button->SetTextLocaleId(QLatin1String(AKey));
-    button->SetText(QString::fromUtf8(ADesignText));
-    return button;
-}
-
-std::int64_t PriceIn(const TFendixEdit *AEdit)
-{
-    const QString digits = DigitsOf(AEdit->Text());
-    return digits.isEmpty() ? 0 : digits.left(kMaxAmountDigits).toLongLong();
-}
-
 bool StoreChargesCups()
 {
     const TStore *store = CurrentUser()->CurrentStore();
@@ -108,14 +74,14 @@ TFrmModifyPrice::TFrmModifyPrice(const TCreateArgs &AArgs, TOrder *AOrder)
     lblTaxFreePayPrice =
         FrameParts::Label(panelMain, "labels-captions-regular-grey", "lblTaxFreePayPrice");
     lblTaxFreePayPrice->SetAlignment(TAlignment::taRightJustify);
-    edtPayPrice = PriceEdit(panelMain, "edtPayPrice", nullptr, nullptr);
+    edtPayPrice = MakeAmountEdit(panelMain, "edtPayPrice", nullptr, nullptr);
     lblDeliveryTip = FrameParts::Label(panelMain, "labels-captions-regular-grey", "lblDeliveryTip");
     lblDeliveryTip->SetAlignment(TAlignment::taRightJustify);
     lblDiscount = FrameParts::Label(panelMain, "labels-captions-regular-red", "lblDiscount");
     lblDiscount->SetAlignment(TAlignment::taRightJustify);
-    btnCard = KindButtonMade(panelMain, "btnCard", "text.Commons.DeferredCard", "후불카드");
-    btnCash = KindButtonMade(panelMain, "btnCash", "text.Commons.DeferredCash", "후불현금");
-    btnPrePaid = KindButtonMade(panelMain, "btnPrePaid", "text.Commons.PrePaid", "선결제");
+    btnCard = MakePaymentButton(panelMain, "btnCard", "text.Commons.DeferredCard", "후불카드");
+    btnCash = MakePaymentButton(panelMain, "btnCash", "text.Commons.DeferredCash", "후불현금");
+    btnPrePaid = MakePaymentButton(panelMain, "btnPrePaid", "text.Commons.PrePaid", "선결제");
     linkSplitPayment = Make<TFendixLinkLabel>(panelMain, "labels-captions-medium-primary-underline",
                                               "linkSplitPayment");
     linkSplitPayment->SetTextLocaleId(QStringLiteral("text.Orders.CreateOrders.complexPayments"));
@@ -138,11 +104,12 @@ TFrmModifyPrice::TFrmModifyPrice(const TCreateArgs &AArgs, TOrder *AOrder)
     btnAddCount->SetText(QStringLiteral("+"));
 
     panelSplit = Make<TFendixPanel>(panelMain, "panels-background", "panelSplit");
-    edtPrepaid = PriceEdit(panelSplit, "edtPrepaid", "text.Commons.PrePaidText", "선결제 금액");
-    edtCard =
-        PriceEdit(panelSplit, "edtCard", "text.Commons.DeferredCardText", "카드 후불결제 금액");
-    edtCash =
-        PriceEdit(panelSplit, "edtCash", "text.Commons.DeferredCashText", "현금 후불결제 금액");
+    edtPrepaid =
+        MakeAmountEdit(panelSplit, "edtPrepaid", "text.Commons.PrePaidText", "선결제 금액");
+    edtCard = MakeAmountEdit(panelSplit, "edtCard", "text.Commons.DeferredCardText",
+                             "카드 후불결제 금액");
+    edtCash = MakeAmountEdit(panelSplit, "edtCash", "text.Commons.DeferredCashText",
+                             "현금 후불결제 금액");
     panelRemain = Make<TFendixPanel>(panelSplit, "panels-rounded-light-grey", "panelRemain");
     lblDescRemainPrice = FrameParts::Label(panelRemain, "labels-body2-medium-black",
                                            "lblDescRemainPrice", nullptr, "남은 결제 금액");
@@ -269,7 +236,7 @@ void TFrmModifyPrice::AmountChanged()
 {
     if (!FFormShown || FRewriting)
         return;
-    FState.SetAmount(PriceIn(edtPayPrice));
+    FState.SetAmount(AmountIn(edtPayPrice));
     ShowNotes();
     ShowState();
 }
@@ -282,7 +249,7 @@ void TFrmModifyPrice::SplitChanged(TComplexEditor AEditor)
                          : AEditor == TComplexEditor::ceeCard  ? edtCard
                                                                : edtCash;
     const bool wasSplit = FState.IsSplit();
-    FState.ChangeSplit(AEditor, PriceIn(typed), DigitsOf(typed->Text()).isEmpty());
+    FState.ChangeSplit(AEditor, AmountIn(typed), DigitsOf(typed->Text()).isEmpty());
     ShowState();
     if (wasSplit != FState.IsSplit())
         ApplyModeSize();
@@ -324,19 +291,17 @@ void TFrmModifyPrice::CupsChanged(bool AAdd)
 
 void TFrmModifyPrice::Entered(TFendixEdit *AEdit)
 {
-    const std::int64_t value = PriceIn(AEdit);
     const bool rewriting = FRewriting;
     FRewriting = true;
-    AEdit->SetText(value == 0 ? QString() : QString::number(value));
+    ShowAmountForTyping(AEdit);
     FRewriting = rewriting;
-    AEdit->SetSelStart(static_cast<int>(AEdit->Text().size()));
     if (AEdit == edtPayPrice)
         FPrevPriceStr = AEdit->Text();
 }
 
 void TFrmModifyPrice::Left(TFendixEdit *AEdit)
 {
-    const std::int64_t value = PriceIn(AEdit);
+    const std::int64_t value = AmountIn(AEdit);
     const bool rewriting = FRewriting;
     FRewriting = true;
     AEdit->SetText(CurrencyText(value));

@@ -10,12 +10,12 @@
 #include "WindowTests.h"
 
 #include "UFendixButtons.h"
+#include "UFendixTabControls.h"
 #include "UFrameCreateOrder.h"
 #include "UFrameCreateOrdersMain.h"
 #include "UFrameEditOrderProducts.h"
 #include "UFrameLeftMenu.h"
 #include "UFrameOrderProductsPicker.h"
-#include "UFendixTabControls.h"
 #include "UFrmConfirmChangedProducts.h"
 #include "UFrmMain.h"
 #include "UOrderLists.h"
@@ -65,9 +65,8 @@ TEST_F(ProductsPicker, TheSheetsMenuButtonOpensThePickerAndFinishingReturnsTheLi
 
     // A group's products, then one added twice.
     ClickOn(main.OrderProductsGroupMenu()->ShownGroupButtons().at(1));
-    ASSERT_TRUE(ProcessEventsUntil([&] {
-        return GridFilled(main) && main.OrderProductsGroupMenu()->SelectedGroupId() == 2;
-    }));
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return GridFilled(main) && main.OrderProductsGroupMenu()->SelectedGroupId() == 2; }));
     TFrameShowOrderProducts *grid = main.OrderProductsPicker()->Grid();
     const int productId = grid->PageProducts().front()->GetStoreProductId();
     const std::int64_t price = grid->PageProducts().front()->GetPrice();

@@ -24,28 +24,20 @@ using ModifyPrice = OrderWindowTest;
 
 json MenuLine(std::int64_t APrice)
 {
-    return {{"orderProductId", 7},
-            {"name", "양념치킨"},
-            {"type", "FOOD"},
-            {"unitPrice", APrice},
-            {"quantity", 1},
-            {"totalPrice", APrice}};
+    return {{"orderProductId", 7}, {"name", "양념치킨"}, {"type", "FOOD"},
+            {"unitPrice", APrice}, {"quantity", 1},      {"totalPrice", APrice}};
 }
 
 json TemporaryLine(std::int64_t APrice)
 {
-    return {{"orderProductId", 8},
-            {"name", "메뉴 금액"},
-            {"type", "TEMPORARY"},
-            {"unitPrice", APrice},
-            {"quantity", 1},
-            {"totalPrice", APrice}};
+    return {{"orderProductId", 8}, {"name", "메뉴 금액"}, {"type", "TEMPORARY"},
+            {"unitPrice", APrice}, {"quantity", 1},       {"totalPrice", APrice}};
 }
 
 // A current order of AServeType paid by the given parts, its lines ALines.
 std::unique_ptr<TOrder> CurrentOrder(const char *AServeType, const json &ALines,
-                                     std::int64_t APrepaid, std::int64_t ACard,
-                                     std::int64_t ACash, std::int64_t ADeposit = 0)
+                                     std::int64_t APrepaid, std::int64_t ACard, std::int64_t ACash,
+                                     std::int64_t ADeposit = 0)
 {
     std::int64_t total = 0;
     for (const json &line : ALines)
@@ -120,8 +112,8 @@ TEST_F(ModifyPrice, TheTemporaryLineBalancesTheLinesToTheAmount)
         {"RaisedAddsALine", json::array({MenuLine(18000)}), 20000, 2, 2000, 20000},
         {"LoweredBackDropsIt", json::array({MenuLine(18000), TemporaryLine(2000)}), 18000, 1, -1,
          18000},
-        {"LoweredKeepsTheRest", json::array({MenuLine(18000), TemporaryLine(2000)}), 19000, 2,
-         1000, 19000},
+        {"LoweredKeepsTheRest", json::array({MenuLine(18000), TemporaryLine(2000)}), 19000, 2, 1000,
+         19000},
         {"RaisedGrowsIt", json::array({MenuLine(18000), TemporaryLine(2000)}), 21000, 2, 3000,
          21000},
         {"ADiscountAddsNoLine", json::array({MenuLine(18000)}), 15000, 1, -1, 18000},
@@ -194,9 +186,9 @@ TEST_F(ModifyPrice, CupsStayBelowTheAmountAndNinetyNineAndAreNeverPaidAhead)
     EXPECT_EQ(state.Cups(), 3);
     EXPECT_EQ(state.Deposit(), 900);
     EXPECT_EQ(state.AddCup(),
-              AmountText(
-                  QStringLiteral("text.Orders.CreateOrders.ToastMessageSingleCupDepositOverMenuPrice"),
-                  {1200}));
+              AmountText(QStringLiteral(
+                             "text.Orders.CreateOrders.ToastMessageSingleCupDepositOverMenuPrice"),
+                         {1200}));
     EXPECT_EQ(state.Cups(), 3);
     state.RemoveCup();
     EXPECT_EQ(state.Deposit(), 600);
@@ -205,8 +197,7 @@ TEST_F(ModifyPrice, CupsStayBelowTheAmountAndNinetyNineAndAreNeverPaidAhead)
     state.ChooseKind(TPriceKind::pkCard);
     while (state.Cups() < TModifyPriceState::kMaxCups)
         ASSERT_EQ(state.AddCup(), QString());
-    EXPECT_EQ(state.AddCup(),
-              T("text.Orders.CreateOrders.ToastMessageSingleCupDepositMaxCount"));
+    EXPECT_EQ(state.AddCup(), T("text.Orders.CreateOrders.ToastMessageSingleCupDepositMaxCount"));
     EXPECT_EQ(state.Deposit(), 29700);
 
     // A deposit is never paid ahead.
