@@ -6,6 +6,7 @@
 #include "UCidDevicesHandlers.h"
 #include "UFrameCreateOrdersMain.h"
 #include "UFrameCurrentOrderDetailMain.h"
+#include "UFrameOrderProductsPicker.h"
 #include "UFrameStacks.h"
 #include "UFrameTitleBarCurrentOrderDetail.h"
 
@@ -264,6 +265,12 @@ void TFrmMain::FreePageFrames()
         page->DisableTimer();
         page->hide();
         page->deleteLater();
+    }
+    // The products picker stays (it is made once) but forgets the last store's order.
+    if (FFrameContentOrderProducts != nullptr) {
+        FFrameContentOrderProducts->SetOrder(nullptr, TEditType::edtSelect,
+                                             TOrderModifyType::omtNone);
+        FFrameContentOrderProducts->ClearContents();
     }
     // The detail page stays (it is made once) but shows nothing of the last store.
     if (FFrameCurrentOrderDetailMain != nullptr) {

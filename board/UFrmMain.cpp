@@ -313,11 +313,10 @@ void TFrmMain::RegisterMessages()
         [this](UmShowAutoCompletedOrders &AMsg) { ShowAutoCompletedOrders(AMsg.OrderId); });
     RegisterPageMessages();
     LogNotBuiltMessages<UmModifyOrderDetails, UmRefreshModifyOrder>("the modify-order page");
-    LogNotBuiltMessages<
-        UmRefreshStoreProductGroups, UmRefreshStoreProductsLeftMenu, UmRefreshStoreProducts,
-        UmShowOrderAgencyProducts, UmSelectOrderAgencyProductGroup, UmShowOrderProductsPicker,
-        UmRefreshOrderProductGroups, UmRefreshOrderProductsLeftMenu, UmRefreshOrderProducts>(
-        "the product pages");
+    LogNotBuiltMessages<UmRefreshStoreProductGroups, UmRefreshStoreProductsLeftMenu,
+                        UmRefreshStoreProducts, UmShowOrderAgencyProducts,
+                        UmSelectOrderAgencyProductGroup>("the product pages");
+    RegisterProductPickerMessages();
     LogNotBuiltMessages<UmSetDownloadFile, UmAbortDownload, UmDownloadExcel, UmShowSurtaxDownload>(
         "the completed-orders pages");
     LogNotBuiltMessages<UmShowCompletedOrderMenu, UmShowStoreProducts, UmShowStoreDepositMenu>(

@@ -29,6 +29,9 @@ class TFendixButton;
 class TFendixContentFrame;
 class TFrameCreateOrdersMain;
 class TFrameCompletedOrderDetailMain;
+class TFrameContentOrderProducts;
+class TFrameLeftMenuOrderProducts;
+class TFrameTitleBarOrderProducts;
 class TFrameCurrentOrderDetailMain;
 class TFrameSet;
 class TFrameTitleBarCurrentOrderDetail;
@@ -186,6 +189,20 @@ public:
     [[nodiscard]] TFrameCurrentOrderDetailMain *CurrentOrderDetailPage() const
     {
         return FFrameCurrentOrderDetailMain;
+    }
+    // The order products picker's content area, made on its first opening
+    // (UmShowOrderProductsPicker); its group menu and title bar beside it.
+    [[nodiscard]] TFrameContentOrderProducts *OrderProductsPicker() const
+    {
+        return FFrameContentOrderProducts;
+    }
+    [[nodiscard]] TFrameLeftMenuOrderProducts *OrderProductsGroupMenu() const
+    {
+        return FFrameLeftMenuOrderProducts;
+    }
+    [[nodiscard]] TFrameTitleBarOrderProducts *OrderProductsTitleBar() const
+    {
+        return FFrameTitleBarOrderProducts;
     }
     // The completed-order detail page, made on first use.
     [[nodiscard]] TFrameCompletedOrderDetailMain *CompletedOrderDetailPage() const
@@ -352,6 +369,12 @@ private:
     // Pages (UFrmMain.Pages.cpp).
     void InitializePages();
     void RegisterPageMessages();
+    // The order products picker (UFrmMain.Products.cpp).
+    void RegisterProductPickerMessages();
+    void ShowOrderProductsPicker(const TOrderProductsPickerParams &AParams);
+    // The picker's frames are made on their first use, then kept.
+    void MakeOrderProductsPicker();
+    [[nodiscard]] bool OrderProductsPickerOnTop() const;
     // Makes the detail page and its title bar, hidden, unless they are made: ahead, a moment
     // after the board's first read, so that the first opening costs what a later one does.
     void MakeCurrentOrderDetailPage();
@@ -505,6 +528,9 @@ private:
     TFrameCompletedOrderDetailMain *FFrameCompletedOrderDetailMain = nullptr;
     TFrameTitleBarOrderInfo *FFrameTitleBarOrderInfo = nullptr;
     TFrameCreateOrdersMain *FFrameCreateOrdersMain = nullptr;
+    TFrameLeftMenuOrderProducts *FFrameLeftMenuOrderProducts = nullptr;
+    TFrameTitleBarOrderProducts *FFrameTitleBarOrderProducts = nullptr;
+    TFrameContentOrderProducts *FFrameContentOrderProducts = nullptr;
 
     std::unique_ptr<TSocketReconnection> FReconnection;
     bool FTerminating = false;

@@ -1,5 +1,6 @@
 #include "UFrameCreateOrder.h"
 
+#include "UAmountEdits.h"
 #include "UAppSettings.h"
 #include "UDeliveryPictures.h"
 #include "UDeliveryQuoteSchedulers.h"
@@ -29,6 +30,7 @@
 #include "UStores.h"
 #include "UStringUtils.h"
 #include "USystemTimes.h"
+#include "UTimeTextHelpers.h"
 #include "UTypes.Messages.h"
 #include "UUsers.h"
 #include "UWindowMessageQueue.h"
@@ -103,18 +105,6 @@ TFendixImageCollection *SheetPictures()
         return collection;
     }();
     return pictures;
-}
-
-// A payment button is checked by the editor itself (CheckPayment): one method alone, or every
-// part of a split at once, which a radio group would not allow.
-TFendixButton *PaymentButton(QWidget *AParent, const char *AName, const char *AKey,
-                             const char *ADesignText)
-{
-    auto *button = FrameParts::Make<TFendixButton>(AParent, "buttons-outlined-small-normal", AName);
-    button->SetButtonType(TFendixButtonType::fbtCheck);
-    button->SetTextLocaleId(QLatin1String(AKey));
-    button->SetText(QString::fromUtf8(ADesignText));
-    return button;
 }
 
 } // namespace
@@ -232,9 +222,9 @@ void TFrameCreateOrder::BuildControls()
         FrameParts::Label(panelTotalPrice, "labels-body1-medium-black", "lblTotalPayPrice");
     lblTotalPayPrice->SetAlignment(TAlignment::taRightJustify);
 
-    btnCard = PaymentButton(panelMain, "btnCard", "text.Commons.DeferredCard", "후불카드");
-    btnCash = PaymentButton(panelMain, "btnCash", "text.Commons.DeferredCash", "후불현금");
-    btnPrePaid = PaymentButton(panelMain, "btnPrePaid", "text.Commons.PrePaid", "선결제");
+    btnCard = MakePaymentButton(panelMain, "btnCard", "text.Commons.DeferredCard", "후불카드");
+    btnCash = MakePaymentButton(panelMain, "btnCash", "text.Commons.DeferredCash", "후불현금");
+    btnPrePaid = MakePaymentButton(panelMain, "btnPrePaid", "text.Commons.PrePaid", "선결제");
     linkSplitPayment = Make<TFendixLinkLabel>(panelMain, "labels-captions-medium-primary-underline",
                                               "linkSplitPayment");
     linkSplitPayment->SetTextLocaleId(QStringLiteral("text.Orders.CreateOrders.complexPayments"));

@@ -1,5 +1,6 @@
 #include "UFrmComplexPayment.h"
 
+#include "UAmountEdits.h"
 #include "UFendixButtons.h"
 #include "UFendixEdits.h"
 #include "UFendixLabels.h"
@@ -45,31 +46,6 @@ int ComplexDesignHeight()
            + kComplexGap + kComplexButtonsHeight;
 }
 
-TFendixEdit *AmountEdit(QWidget *AParent, const char *AName, const char *AKey,
-                        const char *ADesignTitle)
-{
-    auto *edit = FrameParts::Make<TFendixEdit>(AParent, "edits", AName);
-    if (AKey != nullptr) {
-        edit->SetTitleLocaleId(QLatin1String(AKey));
-        edit->SetTitleLabel(QString::fromUtf8(ADesignTitle));
-        edit->SetTitleLabelPosition(TEditTitleLabelPosition::etlpIn);
-    } else {
-        edit->SetShowTitleLabel(false);
-    }
-    edit->SetShowHintLabel(false);
-    edit->SetNumbersOnly(true);
-    edit->SetMaxLength(kMaxAmountDigits);
-    edit->SetTextAlignment(TAlignment::taRightJustify);
-    edit->SetKeyboardType(TKeyboardType::ktNumeric);
-    return edit;
-}
-
-std::int64_t AmountIn(const TFendixEdit *AEdit)
-{
-    const QString digits = DigitsOf(AEdit->Text());
-    return digits.isEmpty() ? 0 : digits.left(kMaxAmountDigits).toLongLong();
-}
-
 } // namespace
 
 TFrmComplexPaymnet::TFrmComplexPaymnet(const TCreateArgs &AArgs, TOrder *AOrder)
@@ -87,16 +63,16 @@ TFrmComplexPaymnet::TFrmComplexPaymnet(const TCreateArgs &AArgs, TOrder *AOrder)
     lblTaxFreePayPrice =
         FrameParts::Label(panelMain, "labels-captions-regular-grey", "lblTaxFreePayPrice");
     lblTaxFreePayPrice->SetAlignment(TAlignment::taRightJustify);
-    edtPayPrice = AmountEdit(panelMain, "edtPayPrice", nullptr, nullptr);
+    edtPayPrice = MakeAmountEdit(panelMain, "edtPayPrice", nullptr, nullptr);
     lblDeliveryTip = FrameParts::Label(panelMain, "labels-captions-regular-grey", "lblDeliveryTip");
     lblDeliveryTip->SetAlignment(TAlignment::taRightJustify);
     lblDiscount = FrameParts::Label(panelMain, "labels-captions-regular-red", "lblDiscount");
     lblDiscount->SetAlignment(TAlignment::taRightJustify);
-    edtPrepaid = AmountEdit(panelMain, "edtPrepaid", "text.Commons.PrePaidText", "선결제 금액");
+    edtPrepaid = MakeAmountEdit(panelMain, "edtPrepaid", "text.Commons.PrePaidText", "선결제 금액");
     edtCard =
-        AmountEdit(panelMain, "edtCard", "text.Commons.DeferredCardText", "카드 후불결제 금액");
+        MakeAmountEdit(panelMain, "edtCard", "text.Commons.DeferredCardText", "카드 후불결제 금액");
     edtCash =
-        AmountEdit(panelMain, "edtCash", "text.Commons.DeferredCashText", "현금 후불결제 금액");
+        MakeAmountEdit(panelMain, "edtCash", "text.Commons.DeferredCashText", "현금 후불결제 금액");
 
     panelRemain = Make<TFendixPanel>(panelMain, "panels-rounded-light-grey", "panelRemain");
     lblDescRemainPrice = FrameParts::Label(panelRemain, "labels-body2-medium-black",
@@ -267,12 +243,10 @@ void TFrmComplexPaymnet::SplitChanged(TComplexEditor AEditor)
 
 void TFrmComplexPaymnet::Entered(TFendixEdit *AEdit)
 {
-    const std::int64_t value = AmountIn(AEdit);
     const bool rewriting = FRewriting;
     FRewriting = true;
-    AEdit->SetText(value == 0 ? QString() : QString::number(value));
+    ShowAmountForTyping(AEdit);
     FRewriting = rewriting;
-    AEdit->SetSelStart(static_cast<int>(AEdit->Text().size()));
     if (AEdit == edtPayPrice)
         FPrevPriceStr = AEdit->Text();
 }

@@ -4,6 +4,11 @@
 // save changes the data, so that a read after it shows the result. Controls:
 //   menu {}                     the current items, groups and options
 //   finishedOrders {orders}     replaces the finished orders the statistics are computed from
+//   menu.replace {groups, options, products}
+//                               replaces the groups, options and items (the fixture's form)
+//   menu.refuse {operation, count}
+//                               the next count reads of that query (storeProducts,
+//                               storeProductGroups, storeProduct) fail with a server error
 
 const fs = require('fs');
 const path = require('path');
@@ -17,14 +22,17 @@ module.exports = (state, { fail, clone, registerControl }) => {
     let menu;
     let ids;
 
+    const at = Date.parse('2024-01-01T00:00:00+09:00');
+    const stamp = (o) => ({ createdAt: at, updatedAt: null, ...o });
+    const stampProduct = (p) => stamp({ ...p, options: [...(p.options || [])], groups: clone(p.groups || []) });
+    let refusedReads = new Map();
     const load = () => {
         const data = JSON.parse(fs.readFileSync(menuPath, 'utf8'));
-        const at = Date.parse('2024-01-01T00:00:00+09:00');
-        const stamp = (o) => ({ createdAt: at, updatedAt: null, ...o });
+        refusedReads = new Map();
         menu = {
             groups: data.groups.map(stamp),
             options: data.options.map(stamp),
-            products: data.products.map((p) => stamp({ ...p, options: [...p.options], groups: clone(p.groups) })),
+            products: data.products.map(stampProduct),
             categories: data.categories.map(stamp),
             platformMenus: data.platformMenus,
             finishedOrders: data.finishedOrders,
@@ -39,6 +47,24 @@ module.exports = (state, { fail, clone, registerControl }) => {
     };
 
     registerControl('menu', () => ({ products: menu.products, groups: menu.groups, options: menu.options }));
+    registerControl('menu.replace', (b) => {
+        menu.groups = (Array.isArray(b.groups) ? b.groups : []).map(stamp);
+        menu.options = (Array.isArray(b.options) ? b.options : []).map(stamp);
+        menu.products = (Array.isArray(b.products) ? b.products : []).map(stampProduct);
+        return { ok: true, products: menu.products.length };
+    });
+    registerControl('menu.refuse', (b) => {
+        const count = Number.isInteger(b.count) && b.count > 0 ? b.count : 1;
+        refusedReads.set(String(b.operation), (refusedReads.get(String(b.operation)) || 0) + count);
+        return { ok: true };
+    });
+    // A scripted failure of a menu read.
+    const refuseRead = (operation) => {
+        const left = refusedReads.get(operation) || 0;
+        if (left <= 0) return;
+        refusedReads.set(operation, left - 1);
+        throw fail('INTERNAL_SERVER_ERROR', `${operation} refused by the test`);
+    };
     registerControl('finishedOrders', (b) => {
         menu.finishedOrders = Array.isArray(b.orders) ? b.orders : [];
         return { ok: true };
@@ -181,11 +207,13 @@ module.exports = (state, { fail, clone, registerControl }) => {
 
     return {
         storeProduct: ({ id }, ctx) => {
+            refuseRead('storeProduct');
             const p = findOwned(ctx, menu.products, 'storeProductId', id);
             if (!p) throw fail('NOT_FOUND_RESOURCE', 'no such store product');
             return product(p);
         },
         storeProducts: ({ where: w, orderOption }, ctx) => {
+            refuseRead('storeProducts');
             authStore(ctx, w.storeId);
             const list = menu.products
                 .filter((p) => p.storeId === w.storeId)
@@ -195,6 +223,7 @@ module.exports = (state, { fail, clone, registerControl }) => {
             return sortBy([...list], orderOption).map(product);
         },
         storeProductGroups: ({ where, orderOption }, ctx) => {
+            refuseRead('storeProductGroups');
             authStore(ctx, where.storeId);
             return sortBy(menu.groups.filter((g) => g.storeId === where.storeId), orderOption).map(group);
         },

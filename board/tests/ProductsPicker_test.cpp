@@ -1,0 +1,88 @@
+// The order products picker in the signed-in main window on the stand-in, offscreen with real
+// clicks: the sheet's menu button stacks the picker's group menu, title bar and content over the
+// create-orders page, the store's groups and products arrive through the main window's
+// messages, a chosen product returns to the sheet with "선택 완료", and the back button asks
+// before changed lines are dropped.
+
+#include "MainWindowTests.h"
+
+#include "EventWaits.h"
+#include "WindowTests.h"
+
+#include "UFendixButtons.h"
+#include "UFendixTabControls.h"
+#include "UFrameCreateOrder.h"
+#include "UFrameCreateOrdersMain.h"
+#include "UFrameEditOrderProducts.h"
+#include "UFrameLeftMenu.h"
+#include "UFrameOrderProductsPicker.h"
+#include "UFrmConfirmChangedProducts.h"
+#include "UFrmMain.h"
+#include "UOrderLists.h"
+#include "UOrders.h"
+#include "UStoreProducts.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ProductsPicker = TMainWindowTest;
+
+void OpenCreateOrders(TFrmMain &AMain)
+{
+    TFendixTabHeader *tabs = AMain.LeftMenu()->TabHeader();
+    ClickOn(tabs, tabs->SlotRect(0).center().toPoint());
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return AMain.CreateOrdersPage() != nullptr && AMain.CreateOrdersPage()->isVisible();
+    }));
+}
+
+// The grid has read its products.
+bool GridFilled(TFrmMain &AMain)
+{
+    const TFrameContentOrderProducts *picker = AMain.OrderProductsPicker();
+    return picker != nullptr && !picker->Grid()->Loading()
+           && !picker->Grid()->PageProducts().isEmpty();
+}
+
+} // namespace
+
+TEST_F(ProductsPicker, TheSheetsMenuButtonOpensThePickerAndFinishingReturnsTheLines)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    OpenCreateOrders(main);
+    TOrder *sheet = main.CreateOrdersPage()->Editor()->Sheet();
+    ASSERT_NE(sheet, nullptr);
+    ClickOn(main.CreateOrdersPage()->Editor()->ShowMenu());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return GridFilled(main); }));
+    EXPECT_TRUE(main.IsTopPage(main.OrderProductsPicker()));
+    EXPECT_TRUE(main.OrderProductsGroupMenu()->isVisible());
+    EXPECT_TRUE(main.OrderProductsTitleBar()->isVisible());
+    // The demo store's groups (기본, 치킨, 사이드) under "all".
+    EXPECT_EQ(main.OrderProductsGroupMenu()->ShownGroupButtons().size(), 3);
+    EXPECT_TRUE(main.BackButton()->isVisible());
+
+    // A group's products, then one added twice.
+    ClickOn(main.OrderProductsGroupMenu()->ShownGroupButtons().at(1));
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return GridFilled(main) && main.OrderProductsGroupMenu()->SelectedGroupId() == 2; }));
+    TFrameShowOrderProducts *grid = main.OrderProductsPicker()->Grid();
+    const int productId = grid->PageProducts().front()->GetStoreProductId();
+    const std::int64_t price = grid->PageProducts().front()->GetPrice();
+    grid->ClickRow(0);
+    grid->ClickRow(0);
+
+    // Back with changed lines asks; cancel stays.
+    WhenShown<TFrmConfirmChangedProducts>(
+        [](TFrmConfirmChangedProducts *A) { ClickOn(A->CancelButton()); });
+    ClickOn(main.BackButton());
+    EXPECT_TRUE(main.IsTopPage(main.OrderProductsPicker()));
+
+    ClickOn(main.OrderProductsPicker()->Editor()->FinishButton());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.IsTopPage(main.CreateOrdersPage()); }));
+    ASSERT_EQ(sheet->OrderProducts().Count(), 1);
+    EXPECT_EQ(sheet->OrderProducts().GetItem(0)->GetStoreProductId(), productId);
+    EXPECT_EQ(sheet->OrderProducts().GetItem(0)->GetQuantity(), 2);
+    EXPECT_EQ(sheet->GetActualPayPrice(), 2 * price);
+}

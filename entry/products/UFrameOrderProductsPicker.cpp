@@ -1,0 +1,689 @@
+#include "UFrameOrderProductsPicker.h"
+
+#include "UEntryPictures.h"
+#include "UFendixButtons.h"
+#include "UFendixEdits.h"
+#include "UFendixLabels.h"
+#include "UFendixPaginations.h"
+#include "UFendixPanels.h"
+#include "UFendixScaling.h"
+#include "UFendixTableViews.h"
+#include "UFrameEditOrderProducts.h"
+#include "UFrameNoResult.h"
+#include "UFrameNotificationParts.h"
+#include "UFrameParts.h"
+#include "UFrmToastMessage.h"
+#include "ULocaleFormats.h"
+#include "ULocales.h"
+#include "UOrderProductsPickerRules.h"
+#include "UStoreProductGroups.h"
+#include "UStoreProducts.h"
+#include "UStoreUsers.h"
+#include "UStores.h"
+#include "UTypes.Messages.h"
+#include "UUsers.h"
+#include "UWindowMessageQueue.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+using namespace OrderProductsPicker;
+
+namespace {
+
+// Design sizes at 96 DPI.
+constexpr int kTitleSearchWidth = 320;
+constexpr int kTitleSearchHeight = 40;
+constexpr int kMenuSide = 12;
+constexpr int kMenuTitleTop = 16;
+constexpr int kMenuTitleHeight = 24;
+constexpr int kMenuButtonTop = 52; // "all"'s top
+constexpr int kMenuButtonHeight = 44;
+constexpr int kMenuButtonMargin = 8;
+constexpr int kMenuPagePanelHeight = 56;
+constexpr int kMenuPageButton = 36;
+constexpr int kGridSide = 16;
+constexpr int kGridTitleTop = 16;
+constexpr int kGridTitleHeight = 28;
+constexpr int kGridRowHeight = 44;
+constexpr int kGridPagesHeight = 48;
+constexpr int kEditorWidth = 360;
+constexpr int kEditorGap = 16;
+constexpr int kEmptyTextHeight = 28;
+constexpr int kEmptyButtonWidth = 200;
+constexpr int kEmptyButtonHeight = 44;
+
+// The table's columns: a margin, name, options, price, a margin.
+struct TGridColumn
+{
+    const char *Field;
+    const char *HeaderKey;
+    int Width;
+    TAlignment Alignment;
+};
+constexpr TGridColumn kGridColumns[] = {
+    {"margin-left", nullptr, 16, TAlignment::taLeftJustify},
+    {"name", "text.Stores.StoreProducts.Products.ProductName", 220, TAlignment::taLeftJustify},
+    {"optionCount", "text.Stores.StoreProducts.Commons.Option", 40, TAlignment::taCenter},
+    {"price", "text.Stores.StoreProducts.Products.ProductPrice", 74, TAlignment::taRightJustify},
+    {"margin-right", nullptr, 16, TAlignment::taLeftJustify}};
+
+int CurrentStoreIdOrZero()
+{
+    const TStore *store = CurrentUser()->CurrentStore();
+    return store != nullptr ? store->GetStoreId() : 0;
+}
+
+void PickerWarning(const char *AKey)
+{
+    TFrmToastMessage::ShowToast(nullptr, LocaleText(QLatin1String(AKey)), TToastType::totWarning);
+}
+
+TFendixButton *PageArrow(QWidget *AParent, const char *AName, int AImage)
+{
+    auto *button = FrameParts::Make<TFendixButton>(AParent, "buttons-noborder", AName);
+    button->SetImageCollection(EntryPictures());
+    button->SetImageIndex(AImage);
+    button->SetImageIndexDisabled(AImage == EntryPicture::kPrevious
+                                      ? EntryPicture::kPreviousDisabled
+                                      : EntryPicture::kNextDisabled);
+    button->SetImageAlignment(TImageAlignment::iaCenter);
+    return button;
+}
+
+} // namespace
+
+// ---- The title bar ----------------------------------------------------------------------------
+
+TFrameTitleBarOrderProducts::TFrameTitleBarOrderProducts(QWidget *AParent,
+                                                         std::uintptr_t AOwnerHandle)
+    : TFendixContentFrame(AParent), FOwnerHandle(AOwnerHandle)
+{
+    setObjectName(QStringLiteral("FrameTitleBarOrderProducts"));
+    edtKeyword = FrameParts::Make<TFendixEdit>(this, "edits-search", "edtKeyword");
+    edtKeyword->SetShowTitleLabel(false);
+    edtKeyword->SetShowHintLabel(false);
+    edtKeyword->SetKeyboardType(TKeyboardType::ktKorean);
+    edtKeyword->SetPlaceholder(
+        LocaleText(QStringLiteral("text.Orders.CreateOrders.SearchByMenuName")));
+    edtKeyword->InnerEdit()->installEventFilter(this);
+    connect(edtKeyword, &TFendixControl::KeyPressed, this, [this](int AKey) {
+        // Enter leaves the edit, which searches.
+        if (AKey == Qt::Key_Return || AKey == Qt::Key_Enter)
+            setFocus(Qt::OtherFocusReason);
+    });
+    setFocusPolicy(Qt::ClickFocus);
+    EnableDragBy(this);
+}
+
+TFrameTitleBarOrderProducts *TFrameTitleBarOrderProducts::Attach(QWidget *AParent,
+                                                                 std::uintptr_t AOwnerHandle)
+{
+    return CreateForm<TFrameTitleBarOrderProducts>(AParent, AOwnerHandle);
+}
+
+void TFrameTitleBarOrderProducts::RefreshContents(const QString &AKeyword)
+{
+    FSentKeyword = AKeyword;
+    if (edtKeyword->Text() != AKeyword)
+        edtKeyword->SetText(AKeyword);
+}
+
+bool TFrameTitleBarOrderProducts::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    if (AWatched == edtKeyword->InnerEdit() && AEvent->type() == QEvent::FocusOut)
+        KeywordLeft();
+    return TFendixContentFrame::eventFilter(AWatched, AEvent);
+}
+
+void TFrameTitleBarOrderProducts::KeywordLeft()
+{
+    UmRefreshOrderProductsLeftMenu message;
+    message.GroupId = -2; // keep the selected group
+    message.Keyword = edtKeyword->Text().trimmed();
+    FSentKeyword = message.Keyword;
+    WindowMessages::Send(message);
+}
+
+void TFrameTitleBarOrderProducts::resizeEvent(QResizeEvent *AEvent)
+{
+    TFendixContentFrame::resizeEvent(AEvent);
+    const int h = ScaledPixels(this, kTitleSearchHeight);
+    edtKeyword->setGeometry(ScaledPixels(this, 8), qMax(0, (height() - h) / 2),
+                            qMin(width(), ScaledPixels(this, kTitleSearchWidth)), h);
+}
+
+// ---- The group menu ---------------------------------------------------------------------------
+
+TFrameLeftMenuOrderProducts::TFrameLeftMenuOrderProducts(QWidget *AParent)
+    : TFendixContentFrame(AParent), FGroups(std::make_unique<TStoreProductGroupList>())
+{
+    using FrameParts::Make;
+    setObjectName(QStringLiteral("FrameLeftMenuOrderProducts"));
+    lblTitle = FrameParts::Label(this, "labels-body1-medium-black", "lblTitle",
+                                 "text.Stores.StoreProducts.Commons.Group", "그룹");
+    btnAll = Make<TFendixButton>(this, "buttons-tab-sidetab", "btnAll");
+    btnAll->SetButtonType(TFendixButtonType::fbtRadio);
+    btnAll->SetText(QStringLiteral("전체 메뉴"));
+    btnAll->SetChecked(true);
+    panelGroups = Make<TFendixPanel>(this, "panels-empty", "panelGroups");
+    panelPages = Make<TFendixPanel>(this, "panels-empty", "panelPages");
+    btnPrev = PageArrow(panelPages, "btnPrev", EntryPicture::kPrevious);
+    btnNext = PageArrow(panelPages, "btnNext", EntryPicture::kNext);
+    panelGroups->hide();
+    panelPages->hide();
+    connect(btnAll, &TFendixControl::Clicked, this, [this] { SendLeftMenu(0); });
+    // A page turn only redraws the menu: the grid keeps what it shows.
+    connect(btnPrev, &TFendixControl::Clicked, this, [this] {
+        if (FPageIndex > 0) {
+            --FPageIndex;
+            Draw();
+        }
+    });
+    connect(btnNext, &TFendixControl::Clicked, this, [this] {
+        if (FPageIndex + 1 < FPageCount) {
+            ++FPageIndex;
+            Draw();
+        }
+    });
+}
+
+TFrameLeftMenuOrderProducts::~TFrameLeftMenuOrderProducts() = default;
+
+TFrameLeftMenuOrderProducts *TFrameLeftMenuOrderProducts::Attach(QWidget *AParent)
+{
+    return CreateForm<TFrameLeftMenuOrderProducts>(AParent);
+}
+
+void TFrameLeftMenuOrderProducts::RefreshStoreProductGroups()
+{
+    const int storeId = CurrentStoreIdOrZero();
+    if (storeId <= 0)
+        return;
+    FGroups->ReadStoreProductGroupsAsync(
+        storeId,
+        [](TObject *) {
+            UmRefreshOrderProductsLeftMenu message;
+            message.GroupId = 0;
+            WindowMessages::Send(message);
+        },
+        [](TObject *, int, const TGqlErrors &, const QString &) {
+            PickerWarning("errors.store-product-group.read-error");
+        });
+}
+
+void TFrameLeftMenuOrderProducts::ShowGroups(const TStoreProductGroupList &AGroups)
+{
+    FGroups->FromModel(AGroups, TAssignOp::aoCopy);
+    RefreshContents(0, {}, 0, false);
+}
+
+void TFrameLeftMenuOrderProducts::SendLeftMenu(int AGroupId)
+{
+    UmRefreshOrderProductsLeftMenu message;
+    message.GroupId = AGroupId;
+    message.Keyword = FKeyword;
+    WindowMessages::Send(message);
+}
+
+void TFrameLeftMenuOrderProducts::RefreshContents(int ASelectedGroupId, const QString &AKeyword,
+                                                  int APageIndex, bool AMoveToCurrentGroupPage)
+{
+    panelGroups->hide();
+    panelPages->hide();
+    const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
+    FGroupsPerPage =
+        OrderProductsPicker::GroupsPerPage(height(), px(kMenuPagePanelHeight), px(kMenuButtonTop),
+                                           px(kMenuButtonHeight), px(kMenuButtonMargin));
+    FPageCount = OrderProductsPicker::PageCount(FGroups->Count(), FGroupsPerPage);
+    FKeyword = AKeyword;
+    if (ASelectedGroupId >= 0)
+        FSelectedGroupId = ASelectedGroupId;
+
+    if (FSelectedGroupId == 0) {
+        UmRefreshOrderProducts message;
+        message.GroupId = 0;
+        message.GroupName = LocaleText(QStringLiteral("text.Commons.All"));
+        message.Keyword = FKeyword;
+        WindowMessages::Send(message);
+    } else if (const TStoreProductGroup *group = FGroups->GetStoreProductGroup(FSelectedGroupId)) {
+        UmRefreshOrderProducts message;
+        message.GroupId = group->GetStoreProductGroupId();
+        message.GroupName = group->GetName();
+        message.Keyword = FKeyword;
+        WindowMessages::Send(message);
+    }
+
+    if (AMoveToCurrentGroupPage) {
+        int index = -1;
+        for (int i = 0; i < FGroups->Count(); ++i)
+            if (FGroups->GetItem(i)->GetStoreProductGroupId() == FSelectedGroupId)
+                index = i;
+        FPageIndex = index >= 0 ? index / FGroupsPerPage : 0;
+    } else if (APageIndex >= 0) {
+        FPageIndex = qMin(APageIndex, qMax(0, FPageCount - 1));
+    }
+    FPageIndex = qBound(0, FPageIndex, qMax(0, FPageCount - 1));
+    Draw();
+}
+
+void TFrameLeftMenuOrderProducts::Draw()
+{
+    panelPages->setVisible(FPageCount > 1);
+    btnPrev->setEnabled(FPageIndex > 0);
+    btnNext->setEnabled(FPageIndex + 1 < FPageCount);
+    btnAll->SetChecked(FSelectedGroupId == 0);
+    const int first = FPageIndex * FGroupsPerPage;
+    const int shown = qBound(0, FGroups->Count() - first, FGroupsPerPage);
+    for (int i = 0; i < shown; ++i) {
+        if (i >= FButtonList.size()) {
+            auto *button =
+                FrameParts::Make<TFendixButton>(panelGroups, "buttons-tab-sidetab", "btnGroup");
+            button->SetButtonType(TFendixButtonType::fbtRadio);
+            ApplyStyle(button, {});
+            connect(button, &TFendixControl::Clicked, this,
+                    [this, button] { SendLeftMenu(button->property("groupId").toInt()); });
+            FButtonList.append(button);
+        }
+        const TStoreProductGroup *group = FGroups->GetItem(first + i);
+        TFendixButton *button = FButtonList[i];
+        button->SetText(group->GetName());
+        button->setProperty("groupId", group->GetStoreProductGroupId());
+        button->SetChecked(group->GetStoreProductGroupId() == FSelectedGroupId);
+        button->show();
+    }
+    for (qsizetype i = shown; i < FButtonList.size(); ++i)
+        FButtonList[i]->hide();
+    panelGroups->show();
+    LayOut();
+}
+
+QList<TFendixButton *> TFrameLeftMenuOrderProducts::ShownGroupButtons() const
+{
+    QList<TFendixButton *> shown;
+    for (TFendixButton *button : FButtonList)
+        if (!button->isHidden())
+            shown.append(button);
+    return shown;
+}
+
+void TFrameLeftMenuOrderProducts::resizeEvent(QResizeEvent *AEvent)
+{
+    TFendixContentFrame::resizeEvent(AEvent);
+    LayOut();
+}
+
+void TFrameLeftMenuOrderProducts::LayOut()
+{
+    const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
+    const int side = px(kMenuSide);
+    const int inner = qMax(0, width() - 2 * side);
+    lblTitle->setGeometry(side, px(kMenuTitleTop), inner, px(kMenuTitleHeight));
+    btnAll->setGeometry(side, px(kMenuButtonTop), inner, px(kMenuButtonHeight));
+    const int pitch = px(kMenuButtonHeight) + px(kMenuButtonMargin);
+    const int groupsTop = px(kMenuButtonTop) + pitch;
+    const int pages = px(kMenuPagePanelHeight);
+    panelGroups->setGeometry(side, groupsTop, inner, qMax(0, height() - groupsTop - pages));
+    int y = 0;
+    for (TFendixButton *button : FButtonList) {
+        button->setGeometry(0, y, inner, px(kMenuButtonHeight));
+        if (!button->isHidden())
+            y += pitch;
+    }
+    panelPages->setGeometry(side, height() - pages, inner, pages);
+    const int arrow = px(kMenuPageButton);
+    btnPrev->setGeometry(inner / 2 - arrow - px(4), (pages - arrow) / 2, arrow, arrow);
+    btnNext->setGeometry(inner / 2 + px(4), (pages - arrow) / 2, arrow, arrow);
+}
+
+// ---- The product grid -------------------------------------------------------------------------
+
+TFrameShowOrderProducts::TFrameShowOrderProducts(QWidget *AParent)
+    : TFendixFormBase(AParent), FProducts(std::make_unique<TStoreProductList>())
+{
+    using FrameParts::Make;
+    setObjectName(QStringLiteral("FrameShowOrderProducts"));
+    lblTitle = FrameParts::Label(this, "labels-subtitle1", "lblTitle");
+    lblTitle->SetEllipsis(true);
+    tableProducts = new TFendixTableView(this);
+    tableProducts->setObjectName(QStringLiteral("tableProducts"));
+    tableProducts->SetStyleId(QStringLiteral("tables"));
+    tableProducts->SetShowHeader(true);
+    tableProducts->SetRowHeight(kGridRowHeight);
+    tableProducts->SetAutoFitWidth(true);
+    for (const TGridColumn &entry : kGridColumns) {
+        TTableColumn *column = tableProducts->Columns().Add();
+        column->SetFieldName(QLatin1String(entry.Field));
+        column->SetWidth(entry.Width);
+        column->SetMinWidth(1);
+        column->SetAlignment(entry.Alignment);
+        if (entry.HeaderKey != nullptr)
+            column->SetTextLocaleId(QLatin1String(entry.HeaderKey));
+        else
+            column->SetText(QStringLiteral(" ")); // a margin: no caption (not its field's name)
+    }
+    tableProducts->OnGetTableCellValue = [](QWidget *, void *AObject, const QString &AField,
+                                            TTableFieldType, int, int, TTableCellValue &AValue) {
+        const auto *product = static_cast<const TStoreProduct *>(AObject);
+        if (product == nullptr)
+            return;
+        if (AField == QLatin1String("name")) {
+            AValue.Value = product->GetName();
+        } else if (AField == QLatin1String("optionCount")) {
+            AValue.Value = QString::number(product->OptionMappings().Count());
+            AValue.Alignment = TAlignment::taCenter;
+        } else if (AField == QLatin1String("price")) {
+            AValue.Value = CurrencyText(product->GetPrice());
+            AValue.Alignment = TAlignment::taRightJustify;
+        }
+    };
+    connect(tableProducts, &TFendixTableView::TableCellClick, this,
+            [this](void *, int ARow, int, const QString &) { ClickRow(ARow); });
+    panelPages = Make<TFendixPanel>(this, "panels-empty", "panelPages");
+    pageProduct = new TFendixPagination(panelPages);
+    pageProduct->setObjectName(QStringLiteral("pageProduct"));
+    pageProduct->SetStyleIdPagingButton(QStringLiteral("buttons-pagination-paging"));
+    pageProduct->SetStyleIdPagePanel(QStringLiteral("buttons-pagination-paging"));
+    pageProduct->SetStyleIdPageNumber(QStringLiteral("buttons-pagination"));
+    pageProduct->SetButtonWidth(32);
+    pageProduct->SetButtonMargin(6);
+    pageProduct->SetContentAlignment(TAlignment::taCenter);
+    pageProduct->SetImageCollection(EntryPictures());
+    pageProduct->SetImageIndexPrev(EntryPicture::kPrevious);
+    pageProduct->SetImageIndexPrevDisabled(EntryPicture::kPreviousDisabled);
+    pageProduct->SetImageIndexNext(EntryPicture::kNext);
+    pageProduct->SetImageIndexNextDisabled(EntryPicture::kNextDisabled);
+    connect(pageProduct, &TFendixPagination::PageIndexChanged, this, [this](int APage) {
+        if (APage != FPageIndex)
+            ShowPage(APage);
+    });
+    FFrameSkeleton = CreateForm<TFrameSkeletonRows>(this, kGridRowHeight);
+    FFrameSkeleton->hide();
+    FFrameNoResult = CreateForm<TFrameNoResult>(this);
+    FFrameNoResult->hide();
+    tableProducts->hide();
+    panelPages->hide();
+}
+
+TFrameShowOrderProducts::~TFrameShowOrderProducts()
+{
+    tableProducts->ClearObjects();
+}
+
+QWidget *TFrameShowOrderProducts::Skeleton() const
+{
+    return FFrameSkeleton;
+}
+
+void TFrameShowOrderProducts::ClearContents()
+{
+    tableProducts->hide();
+    panelPages->hide();
+    FFrameNoResult->hide();
+    tableProducts->ClearObjects();
+    FSelectedProductId = 0;
+    FFilteredList.clear();
+    FPageList.clear();
+    lblTitle->SetText({});
+    FPageIndex = -1;
+    FPageCount = 0;
+}
+
+void TFrameShowOrderProducts::RefreshProducts(int AGroupId, const QString &AGroupName,
+                                              int APageIndex, const QString &AKeyword)
+{
+    // The product clicked before is found again after the read.
+    const int selected = FSelectedProductId;
+    ClearContents();
+    FSelectedProductId = selected;
+    FFrameSkeleton->show();
+    FFrameSkeleton->raise();
+    FGroupId = AGroupId;
+    FGroupName = AGroupName;
+    FKeyword = AKeyword;
+    const int storeId = CurrentStoreIdOrZero();
+    if (storeId <= 0) {
+        FFrameSkeleton->hide();
+        return;
+    }
+    FLoading = true;
+    const int readId = ++FReadId;
+    FProducts->ReadStoreProductsAsync(
+        storeId, {}, 0, AGroupId, {QStringLiteral("storeProductId")}, {true},
+        [this, readId, APageIndex](TObject *) {
+            if (readId != FReadId)
+                return;
+            FLoading = false;
+            if (FGroupId == 0 && FProducts->Count() == 0) {
+                FFrameSkeleton->hide();
+                emit NoProducts();
+                return;
+            }
+            Fill(APageIndex);
+            FFrameSkeleton->hide();
+        },
+        [this, readId](TObject *, int, const TGqlErrors &, const QString &) {
+            if (readId != FReadId)
+                return;
+            FLoading = false;
+            ClearContents();
+            FFrameSkeleton->hide();
+            PickerWarning("errors.store-product.read-error");
+        });
+}
+
+void TFrameShowOrderProducts::ShowProducts(const TStoreProductList &AProducts, int AGroupId,
+                                           const QString &AGroupName, const QString &AKeyword)
+{
+    ++FReadId; // a read under way is dropped
+    FLoading = false;
+    const int selected = FSelectedProductId;
+    ClearContents();
+    FSelectedProductId = selected;
+    FFrameSkeleton->hide();
+    FGroupId = AGroupId;
+    FGroupName = AGroupName;
+    FKeyword = AKeyword;
+    FProducts->FromModel(AProducts, TAssignOp::aoCopy);
+    Fill(-1);
+}
+
+void TFrameShowOrderProducts::Fill(int APageIndex)
+{
+    FFilteredList = FilterProducts(*FProducts, FKeyword);
+    lblTitle->SetText(
+        GridTitle(FGroupId, FGroupName, FKeyword, static_cast<int>(FFilteredList.size())));
+    FPageCount =
+        OrderProductsPicker::PageCount(static_cast<int>(FFilteredList.size()), kProductsPerPage);
+    FPageIndex = ProductPageIndex(FFilteredList, APageIndex, FSelectedProductId);
+    if (FPageIndex < 0) {
+        tableProducts->hide();
+        panelPages->hide();
+        FFrameNoResult->RefreshResult(FKeyword);
+        FFrameNoResult->show();
+        LayOut();
+        return;
+    }
+    FFrameNoResult->hide();
+    ShowPage(FPageIndex);
+}
+
+void TFrameShowOrderProducts::ShowPage(int APageIndex)
+{
+    if (APageIndex < 0 || APageIndex >= FPageCount)
+        return;
+    FPageIndex = APageIndex;
+    FPageList.clear();
+    const int first = APageIndex * kProductsPerPage;
+    const int last = qMin(static_cast<int>(FFilteredList.size()), first + kProductsPerPage);
+    int focused = -1;
+    for (int i = first; i < last; ++i) {
+        if (FFilteredList[i]->GetStoreProductId() == FSelectedProductId)
+            focused = i - first;
+        FPageList.append(const_cast<TStoreProduct *>(FFilteredList[i]));
+    }
+    tableProducts->SetObjects(&FPageList);
+    tableProducts->SetFocusedIndex(focused);
+    tableProducts->show();
+    pageProduct->SetPageCount(FPageCount);
+    pageProduct->SetPageIndex(FPageIndex);
+    panelPages->setVisible(FPageCount > 1);
+    LayOut();
+    tableProducts->Repaint();
+}
+
+QList<const TStoreProduct *> TFrameShowOrderProducts::PageProducts() const
+{
+    QList<const TStoreProduct *> page;
+    for (void *object : FPageList)
+        page.append(static_cast<const TStoreProduct *>(object));
+    return page;
+}
+
+void TFrameShowOrderProducts::ClickRow(int ARow)
+{
+    if (ARow < 0 || ARow >= FPageList.size())
+        return;
+    const auto *product = static_cast<const TStoreProduct *>(FPageList[ARow]);
+    FSelectedProductId = product->GetStoreProductId();
+    tableProducts->SetFocusedIndex(ARow);
+    emit AddOrderProduct(*product);
+}
+
+bool TFrameShowOrderProducts::CanRemoveFrame()
+{
+    if (FLoading)
+        return false;
+    ClearContents();
+    return true;
+}
+
+void TFrameShowOrderProducts::resizeEvent(QResizeEvent *AEvent)
+{
+    TFendixFormBase::resizeEvent(AEvent);
+    LayOut();
+}
+
+void TFrameShowOrderProducts::LayOut()
+{
+    const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
+    const int side = px(kGridSide);
+    const int inner = qMax(0, width() - 2 * side);
+    lblTitle->setGeometry(side, px(kGridTitleTop), inner, px(kGridTitleHeight));
+    const int top = px(kGridTitleTop) + px(kGridTitleHeight) + px(8);
+    const int pages = px(kGridPagesHeight);
+    const int body = qMax(0, height() - top - pages);
+    tableProducts->setGeometry(side, top, inner, body);
+    tableProducts->UpdateCells();
+    FFrameSkeleton->setGeometry(side, top, inner, body);
+    FFrameNoResult->setGeometry(side, top, inner, qMin(body, px(120)));
+    panelPages->setGeometry(side, top + body, inner, pages);
+    pageProduct->setGeometry(0, (pages - px(36)) / 2, inner, px(36));
+}
+
+// ---- The content area -------------------------------------------------------------------------
+
+TFrameContentOrderProducts::TFrameContentOrderProducts(QWidget *AParent,
+                                                       std::uintptr_t AOwnerHandle)
+    : TFendixContentFrame(AParent), FOwnerHandle(AOwnerHandle)
+{
+    using FrameParts::Make;
+    setObjectName(QStringLiteral("FrameContentOrderProducts"));
+    panelContent = Make<TFendixPanel>(this, "panels-background", "panelContent");
+    panelEdit = Make<TFendixPanel>(this, "panels-background", "panelEdit");
+    FFrameShowOrderProducts = CreateForm<TFrameShowOrderProducts>(panelContent);
+    FFrameEditOrderProducts = CreateForm<TFrameEditOrderProducts>(panelEdit, this);
+    panelNoProducts = Make<TFendixPanel>(this, "panels-background", "panelNoProducts");
+    lblNoProducts =
+        FrameParts::Label(panelNoProducts, "labels-body1-regular-grey", "lblNoProducts",
+                          "text.Orders.CreateOrders.AddStoreProducts",
+                          "등록된 메뉴가 없습니다. 매장 관리에서 메뉴를 등록해 주세요.");
+    lblNoProducts->SetAlignment(TAlignment::taCenter);
+    btnAddStoreProduct = Make<TFendixButton>(panelNoProducts, "buttons-depressed-medium-primary",
+                                             "btnAddStoreProduct");
+    btnAddStoreProduct->SetTextLocaleId(
+        QStringLiteral("text.Orders.CreateOrders.AddStroreProduct"));
+    btnAddStoreProduct->SetText(QStringLiteral("메뉴 등록하기"));
+    panelNoProducts->hide();
+    connect(btnAddStoreProduct, &TFendixControl::Clicked, this, [] {
+        UmShowStoreProducts message;
+        WindowMessages::Send(message);
+    });
+    connect(
+        FFrameShowOrderProducts, &TFrameShowOrderProducts::AddOrderProduct, this,
+        [this](const TStoreProduct &AProduct) { FFrameEditOrderProducts->AddProduct(AProduct); });
+    connect(FFrameShowOrderProducts, &TFrameShowOrderProducts::NoProducts, this,
+            [this] { ShowNoProducts(); });
+}
+
+TFrameContentOrderProducts *TFrameContentOrderProducts::Attach(QWidget *AParent,
+                                                               std::uintptr_t AOwnerHandle)
+{
+    return CreateForm<TFrameContentOrderProducts>(AParent, AOwnerHandle);
+}
+
+void TFrameContentOrderProducts::ClearContents()
+{
+    FFrameShowOrderProducts->ClearContents();
+}
+
+void TFrameContentOrderProducts::RefreshContents(int AGroupId, const QString &AGroupName,
+                                                 const QString &AKeyword)
+{
+    panelNoProducts->hide();
+    panelContent->show();
+    panelEdit->show();
+    FFrameShowOrderProducts->show();
+    FFrameEditOrderProducts->show();
+    LayOut();
+    FFrameShowOrderProducts->RefreshProducts(AGroupId, AGroupName, -1, AKeyword);
+}
+
+void TFrameContentOrderProducts::SetOrder(TOrder *AOrder, TEditType AEditType,
+                                          TOrderModifyType AModifyType)
+{
+    FFrameEditOrderProducts->SetOrder(AOrder, AEditType, AModifyType);
+}
+
+void TFrameContentOrderProducts::ShowNoProducts()
+{
+    ClearContents();
+    panelContent->hide();
+    panelNoProducts->show();
+    panelNoProducts->raise();
+    LayOut();
+}
+
+bool TFrameContentOrderProducts::CanRemoveFrame()
+{
+    const TStore *store = CurrentUser()->CurrentStore();
+    const TStoreUser *storeUser = CurrentUser()->CurrentStoreUser();
+    if ((store != nullptr && store->GetStatus() == TStoresStatus::ssRejected)
+        || (storeUser != nullptr && storeUser->GetStatus() == TStoreUsersStatus::susRejected))
+        return true;
+    return FFrameEditOrderProducts->CanRemoveFrame() && FFrameShowOrderProducts->CanRemoveFrame();
+}
+
+void TFrameContentOrderProducts::resizeEvent(QResizeEvent *AEvent)
+{
+    TFendixContentFrame::resizeEvent(AEvent);
+    LayOut();
+}
+
+void TFrameContentOrderProducts::LayOut()
+{
+    const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
+    const int editWidth = qMin(px(kEditorWidth), width() / 2);
+    const int gridWidth = qMax(0, width() - editWidth - px(kEditorGap));
+    panelContent->setGeometry(0, 0, gridWidth, height());
+    FFrameShowOrderProducts->setGeometry(0, 0, gridWidth, height());
+    panelEdit->setGeometry(width() - editWidth, 0, editWidth, height());
+    FFrameEditOrderProducts->setGeometry(0, 0, editWidth, height());
+    panelNoProducts->setGeometry(0, 0, gridWidth, height());
+    const int textTop = qMax(0, height() / 2 - px(kEmptyTextHeight) - px(8));
+    lblNoProducts->setGeometry(0, textTop, gridWidth, px(kEmptyTextHeight));
+    btnAddStoreProduct->setGeometry((gridWidth - px(kEmptyButtonWidth)) / 2,
+                                    textTop + px(kEmptyTextHeight) + px(16), px(kEmptyButtonWidth),
+                                    px(kEmptyButtonHeight));
+}

@@ -1,0 +1,222 @@
+#pragma once
+
+// The order products picker: the three frames the main window stacks while an order's products
+// are chosen from the store's menu. The title bar searches by a keyword; the group menu pages
+// through the store's groups; the content area shows the product grid beside the lines chosen
+// (the editor, UFrameEditOrderProducts.h), or an empty state when the store has no product at
+// all. A choice flows group menu -> main window -> content area -> grid through the main
+// window's messages (UmRefreshOrderProductsLeftMenu, UmRefreshOrderProducts); the grid hands a
+// clicked product to the editor directly. Server reads go through records the frames own, so a
+// reply after a frame went is dropped. GUI thread only.
+
+#include "UFendixFormBases.h"
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+class TFendixButton;
+class TFendixEdit;
+class TFendixLabel;
+class TFendixPagination;
+class TFendixPanel;
+class TFendixTableView;
+class TFrameEditOrderProducts;
+class TFrameNoResult;
+class TFrameSkeletonRows;
+class TOrder;
+class TStoreProduct;
+class TStoreProductGroupList;
+class TStoreProductList;
+enum class TEditType : int;
+enum class TOrderModifyType : int;
+
+// The title bar: the search edit. Leaving it (Enter leaves it too) asks the main window for the
+// group menu with the keyword, the selected group kept.
+class TFrameTitleBarOrderProducts final : public TFendixContentFrame
+{
+    Q_OBJECT
+public:
+    TFrameTitleBarOrderProducts(QWidget *AParent, std::uintptr_t AOwnerHandle);
+    [[nodiscard]] static TFrameTitleBarOrderProducts *Attach(QWidget *AParent,
+                                                             std::uintptr_t AOwnerHandle);
+
+    // Puts AKeyword into the search edit.
+    void RefreshContents(const QString &AKeyword);
+    [[nodiscard]] TFendixEdit *KeywordEdit() const { return edtKeyword; }
+
+protected:
+    void resizeEvent(QResizeEvent *AEvent) override;
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
+
+private:
+    void KeywordLeft();
+
+    std::uintptr_t FOwnerHandle;
+    TFendixEdit *edtKeyword;
+    QString FSentKeyword;
+};
+
+// The group menu: "all" and one page of the store's groups, with previous and next when they do
+// not fit. Group buttons are made as a page needs them and reused.
+class TFrameLeftMenuOrderProducts final : public TFendixContentFrame
+{
+    Q_OBJECT
+public:
+    explicit TFrameLeftMenuOrderProducts(QWidget *AParent);
+    ~TFrameLeftMenuOrderProducts() override;
+    [[nodiscard]] static TFrameLeftMenuOrderProducts *Attach(QWidget *AParent);
+
+    // Reads the current store's groups; on arrival the menu asks for all groups.
+    void RefreshStoreProductGroups();
+    // ASelectedGroupId below 0 keeps the selection; APageIndex below 0 keeps the page unless
+    // AMoveToCurrentGroupPage moves to the selected group's page.
+    void RefreshContents(int ASelectedGroupId, const QString &AKeyword, int APageIndex,
+                         bool AMoveToCurrentGroupPage);
+
+    [[nodiscard]] TFendixButton *AllButton() const { return btnAll; }
+    [[nodiscard]] TFendixButton *PrevButton() const { return btnPrev; }
+    [[nodiscard]] TFendixButton *NextButton() const { return btnNext; }
+    // The group buttons shown now, top to bottom.
+    [[nodiscard]] QList<TFendixButton *> ShownGroupButtons() const;
+    // Group buttons made so far (shown or kept for reuse).
+    [[nodiscard]] int MadeButtonCount() const { return static_cast<int>(FButtonList.size()); }
+    [[nodiscard]] int SelectedGroupId() const { return FSelectedGroupId; }
+    [[nodiscard]] int PageIndex() const { return FPageIndex; }
+    [[nodiscard]] int PageCount() const { return FPageCount; }
+    [[nodiscard]] int GroupsPerPage() const { return FGroupsPerPage; }
+    [[nodiscard]] const TStoreProductGroupList &Groups() const { return *FGroups; }
+    // Takes AGroups (copied) as the read of the store's groups would, without the server: for
+    // measurements and pictures.
+    void ShowGroups(const TStoreProductGroupList &AGroups);
+
+protected:
+    void resizeEvent(QResizeEvent *AEvent) override;
+
+private:
+    void SendLeftMenu(int AGroupId);
+    void Draw();
+    void LayOut();
+
+    std::unique_ptr<TStoreProductGroupList> FGroups;
+    QList<TFendixButton *> FButtonList;
+    int FSelectedGroupId = 0;
+    QString FKeyword;
+    int FGroupsPerPage = 1;
+    int FPageCount = 0;
+    int FPageIndex = 0;
+    TFendixLabel *lblTitle;
+    TFendixButton *btnAll;
+    TFendixPanel *panelGroups;
+    TFendixPanel *panelPages;
+    TFendixButton *btnPrev;
+    TFendixButton *btnNext;
+};
+
+// The product grid: a page of 10 products of a group (or of all), filtered by the keyword.
+class TFrameShowOrderProducts final : public TFendixFormBase
+{
+    Q_OBJECT
+public:
+    explicit TFrameShowOrderProducts(QWidget *AParent);
+    ~TFrameShowOrderProducts() override;
+
+    // Reads the products of AGroupId (0: all) and shows page APageIndex (below 0: the page of
+    // the product clicked before, else the first).
+    void RefreshProducts(int AGroupId, const QString &AGroupName, int APageIndex,
+                         const QString &AKeyword);
+    void ClearContents();
+    // Clears the grid; false while a read runs.
+    [[nodiscard]] bool CanRemoveFrame();
+
+    [[nodiscard]] bool Loading() const { return FLoading; }
+    [[nodiscard]] TFendixLabel *TitleLabel() const { return lblTitle; }
+    [[nodiscard]] TFendixTableView *Table() const { return tableProducts; }
+    [[nodiscard]] TFendixPagination *Pagination() const { return pageProduct; }
+    [[nodiscard]] TFrameNoResult *NoResult() const { return FFrameNoResult; }
+    [[nodiscard]] QWidget *Skeleton() const;
+    [[nodiscard]] int PageIndex() const { return FPageIndex; }
+    [[nodiscard]] int PageCount() const { return FPageCount; }
+    [[nodiscard]] int SelectedProductId() const { return FSelectedProductId; }
+    // The products of the page shown, top to bottom.
+    [[nodiscard]] QList<const TStoreProduct *> PageProducts() const;
+    // Shows AProducts (copied) as the read of AGroupId's products would, without the server:
+    // for measurements and pictures.
+    void ShowProducts(const TStoreProductList &AProducts, int AGroupId, const QString &AGroupName,
+                      const QString &AKeyword);
+    // Clicks the row ARow of the page, as a click on the table does.
+    void ClickRow(int ARow);
+    void ShowPage(int APageIndex);
+
+signals:
+    // A product of the grid was clicked (the grid's record: valid during the call).
+    void AddOrderProduct(const TStoreProduct &AProduct);
+    // The store has no product at all (all groups read empty).
+    void NoProducts();
+
+protected:
+    void resizeEvent(QResizeEvent *AEvent) override;
+
+private:
+    void Arrived(int AReadId);
+    void Failed(int AReadId);
+    void Fill(int APageIndex);
+    void LayOut();
+
+    std::unique_ptr<TStoreProductList> FProducts;
+    QList<const TStoreProduct *> FFilteredList;
+    QList<void *> FPageList;
+    int FGroupId = 0;
+    QString FGroupName;
+    QString FKeyword;
+    int FSelectedProductId = 0;
+    int FPageCount = 0;
+    int FPageIndex = -1;
+    bool FLoading = false;
+    int FReadId = 0;
+    TFendixLabel *lblTitle;
+    TFendixTableView *tableProducts;
+    TFendixPanel *panelPages;
+    TFendixPagination *pageProduct;
+    TFrameSkeletonRows *FFrameSkeleton;
+    TFrameNoResult *FFrameNoResult;
+};
+
+// The content area: the grid beside the editor, or the empty state.
+class TFrameContentOrderProducts final : public TFendixContentFrame
+{
+    Q_OBJECT
+public:
+    TFrameContentOrderProducts(QWidget *AParent, std::uintptr_t AOwnerHandle);
+    [[nodiscard]] static TFrameContentOrderProducts *Attach(QWidget *AParent,
+                                                            std::uintptr_t AOwnerHandle);
+
+    void ClearContents();
+    void RefreshContents(int AGroupId, const QString &AGroupName, const QString &AKeyword);
+    // Hands AOrder (not owned; it must outlive the picker's use of it) to the editor.
+    void SetOrder(TOrder *AOrder, TEditType AEditType, TOrderModifyType AModifyType);
+    void ShowNoProducts();
+    [[nodiscard]] bool CanRemoveFrame() override;
+
+    [[nodiscard]] TFrameShowOrderProducts *Grid() const { return FFrameShowOrderProducts; }
+    [[nodiscard]] TFrameEditOrderProducts *Editor() const { return FFrameEditOrderProducts; }
+    [[nodiscard]] TFendixPanel *EmptyState() const { return panelNoProducts; }
+    [[nodiscard]] TFendixButton *AddStoreProductButton() const { return btnAddStoreProduct; }
+
+protected:
+    void resizeEvent(QResizeEvent *AEvent) override;
+
+private:
+    void LayOut();
+
+    std::uintptr_t FOwnerHandle;
+    TFendixPanel *panelContent;
+    TFendixPanel *panelEdit;
+    TFrameShowOrderProducts *FFrameShowOrderProducts;
+    TFrameEditOrderProducts *FFrameEditOrderProducts;
+    TFendixPanel *panelNoProducts;
+    TFendixLabel *lblNoProducts;
+    TFendixButton *btnAddStoreProduct;
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+// The order products picker's decisions, apart from its widgets: how many group buttons fit the
+// menu and on which page a group lies, which products a keyword keeps and which page of them is
+// shown, how the quantity buttons move a quantity, and what finishing writes into a new-order
+// sheet or into the copy a changed order's price popup opens on. GUI thread only.
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+
+class TOrder;
+class TOrderProductList;
+class TStoreProduct;
+class TStoreProductList;
+
+namespace OrderProductsPicker {
+
+inline constexpr int kProductsPerPage = 10;
+
+// The group buttons that fit a menu of AMenuHeight: the room under "all" (its top ABtnAllTop,
+// its height ABtnAllHeight, its bottom margin ABtnMargin) above the page buttons' panel
+// (APagePanelHeight), one button pitch each. At least 1, so that a short menu still pages
+// through every group one at a time.
+[[nodiscard]] int GroupsPerPage(int AMenuHeight, int APagePanelHeight, int ABtnAllTop,
+                                int ABtnAllHeight, int ABtnMargin);
+// Pages of APerPage for ACount items: ACount div APerPage, plus one for a remainder.
+[[nodiscard]] int PageCount(int ACount, int APerPage);
+
+// The products a keyword keeps (a case-sensitive part of the name; all without a keyword), in
+// the list's order. Not owned.
+[[nodiscard]] QList<const TStoreProduct *> FilterProducts(const TStoreProductList &AProducts,
+                                                          const QString &AKeyword);
+
+// The page shown of AFiltered: AAskedPage limited to the last page when it is not negative;
+// else the page of ASelectedProductId when it is among them; else 0. -1 when nothing is left.
+[[nodiscard]] int ProductPageIndex(const QList<const TStoreProduct *> &AFiltered, int AAskedPage,
+                                   int ASelectedProductId);
+
+// The grid's title: the keyword and the number found, else the group's name, else for all
+// groups the number of products.
+[[nodiscard]] QString GridTitle(int AGroupId, const QString &AGroupName, const QString &AKeyword,
+                                int ACount);
+
+// The quantity buttons: decrease lowers a quantity above 2 by one and sets any other to 1;
+// increase adds one to a positive quantity (a quantity below 1 stays).
+[[nodiscard]] int DecreasedQuantity(int AQuantity);
+[[nodiscard]] int IncreasedQuantity(int AQuantity);
+
+// Finishing a new-order sheet: its lines become ALines (none when empty), prepaid, card and cash
+// 0, both pay prices the lines' total.
+void FinishSheet(TOrder &ASheet, const TOrderProductList &ALines);
+// The copy a changed order's price popup opens on: AOrder with the lines ALines and both pay
+// prices the lines' total. An order paid by one kind keeps it, the new total on that kind (the
+// popup opens with it ticked, and a packing order, whose kind cannot be chosen there, stays
+// prepaid, card or cash); a split order gets prepaid, card and cash 0, to be split again.
+void PrepareChangedOrderCopy(TOrder &ACopy, const TOrder &AOrder, const TOrderProductList &ALines);
+
+} // namespace OrderProductsPicker
