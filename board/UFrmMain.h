@@ -30,6 +30,7 @@ class TFendixContentFrame;
 class TFrameCreateOrdersMain;
 class TFrameCompletedOrderDetailMain;
 class TFrameCurrentOrderDetailMain;
+class TFrameModifyOrder;
 class TFrameSet;
 class TFrameTitleBarCurrentOrderDetail;
 class TFrameTitleBarOrderInfo;
@@ -180,6 +181,8 @@ public:
     [[nodiscard]] TFrameSettingsMain *SettingsPage() const { return FFrameSettingsMain; }
     // The current-order detail page and its title bar, made after the board's first read (or on
     // first use, when that comes first).
+    // The modify-order page, once made (UFrmMain.Modify.cpp).
+    [[nodiscard]] TFrameModifyOrder *ModifyOrderPage() const { return FFrameModifyOrder; }
     [[nodiscard]] TFrameCurrentOrderDetailMain *CurrentOrderDetailPage() const
     {
         return FFrameCurrentOrderDetailMain;
@@ -349,6 +352,12 @@ private:
     // Pages (UFrmMain.Pages.cpp).
     void InitializePages();
     void RegisterPageMessages();
+    // The modify-order page (UFrmMain.Modify.cpp).
+    void RegisterModifyMessages();
+    void ModifyOrderDetails(const UmModifyOrderDetails &AMsg);
+    void ShowModifyOrder(std::unique_ptr<TOrder> AOrder, bool AOverwriteOrgOrder,
+                         TOrderModifyType AModifyType);
+    void RefreshModifyOrder();
     // Makes the detail page and its title bar, hidden, unless they are made: ahead, a moment
     // after the board's first read, so that the first opening costs what a later one does.
     void MakeCurrentOrderDetailPage();
@@ -493,6 +502,10 @@ private:
     TFrameCompletedOrderDetailMain *FFrameCompletedOrderDetailMain = nullptr;
     TFrameTitleBarOrderInfo *FFrameTitleBarOrderInfo = nullptr;
     TFrameCreateOrdersMain *FFrameCreateOrdersMain = nullptr;
+    TFrameModifyOrder *FFrameModifyOrder = nullptr;
+    // The order the modify page edits (the picker and the price popup edit it too); a copy of
+    // the board's, so that a read of the board never replaces it under the store's hands.
+    std::unique_ptr<TOrder> FModifyOrder;
 
     std::unique_ptr<TSocketReconnection> FReconnection;
     bool FTerminating = false;

@@ -28,7 +28,6 @@
 #include <functional>
 #include <memory>
 
-class TAddressSimpleSearch;
 class TFendixButton;
 class TFendixCheckBox;
 class TFendixDropDownItemBox;
@@ -177,8 +176,6 @@ private:
     void PhoneExited();
     bool ValidatePhone();
     void OpenAddressSearch();
-    void TakeSimpleSearchAddress(const TAddressSimpleSearch &AChoice);
-    void TakeMapLocation(const TMapLocation &ALocation);
     void DetailChanged();
     void DetailExited();
     // Shows AText in the amount editor without running its change handler; AEditing: digits

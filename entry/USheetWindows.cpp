@@ -3,8 +3,10 @@
 #include "UFrameCreateOrder.h"
 #include "UFrmAddressSimpleSearch.h"
 #include "UFrmComplexPayment.h"
+#include "UFrmDiscardOrderChanges.h"
 #include "UFrmFindAddressServices.h"
 #include "UFrmReservationDelivery.h"
+#include "ULoggers.h"
 #include "UOrderCreationChains.h"
 #include "UOrderMapPages.h"
 #include "UOrders.h"
@@ -40,6 +42,20 @@ public:
     void ShowMap(QWidget *, TFendixFormAnalytic *, const TOrder &ASheet) override
     {
         OpenOrderMap(ASheet);
+    }
+    bool ModifyPrice(QWidget *AParentForm, TFendixFormAnalytic *ACaller, TOrder &AOrder) override
+    {
+        Q_UNUSED(AParentForm);
+        Q_UNUSED(ACaller);
+        Q_UNUSED(AOrder);
+        // The price popup joins from its own branch; until then the press is only logged.
+        LoggerHandler().Info(QStringLiteral("ORDER_MODIFY_PRICE_WINDOW_NOT_BUILT"),
+                             QStringLiteral("the price popup is not in this build"));
+        return false;
+    }
+    bool DiscardOrderChanges(TFendixFormAnalytic *ACaller) override
+    {
+        return TFrmDiscardOrderChanges::Execute(ACaller);
     }
     void CreateOrder(QWidget *AEditor, TOrder &ASheet, TSheetCreation AKind) override
     {
