@@ -28,8 +28,8 @@ void TFrmMain::ModifyOrderDetails(const UmModifyOrderDetails &AMsg)
         if (FCurrentOrders->GetItem(i)->GetOrderId() == AMsg.OrderId)
             current = FCurrentOrders->GetItem(i);
     // The page's own order, when the picker hands it back.
-    const bool handedBack =
-        !AMsg.ReadOrderFirst && FModifyOrder != nullptr && FModifyOrder->GetOrderId() == AMsg.OrderId;
+    const bool handedBack = !AMsg.ReadOrderFirst && FModifyOrder != nullptr
+                            && FModifyOrder->GetOrderId() == AMsg.OrderId;
     if (current == nullptr && !handedBack)
         return;
     if (FFrameModifyOrder == nullptr) {

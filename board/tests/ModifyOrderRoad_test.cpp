@@ -87,8 +87,8 @@ TEST_F(ModifyOrderRoad, TheDetailOpensThePageAndASavedMemoGoesBackToTheDetail)
     ASSERT_TRUE(ProcessEventsUntil(
         [&] { return static_cast<int>(Variables("order").size()) > detailReads; }, 10000));
     const auto unhandled = UnhandledMessages();
-    EXPECT_EQ(std::count(unhandled.begin(), unhandled.end(), QStringLiteral("UmModifyOrderDetails")),
-              0);
+    EXPECT_EQ(
+        std::count(unhandled.begin(), unhandled.end(), QStringLiteral("UmModifyOrderDetails")), 0);
     TFrmToastMessage::FreeToast();
 }
 

@@ -167,9 +167,9 @@ void TFrameModifyOrder::BuildControls()
 
     // The price summary and its two buttons.
     panelPrice = Make<TFendixPanel>(panelMain, "panels-outlined", "panelPrice");
-    lblTitleMenuPrice = FrameParts::Label(panelPrice, "labels-captions-regular-grey",
-                                          "lblTitleMenuPrice", "text.Orders.CreateOrders.MenuPrice",
-                                          "메뉴 금액");
+    lblTitleMenuPrice =
+        FrameParts::Label(panelPrice, "labels-captions-regular-grey", "lblTitleMenuPrice",
+                          "text.Orders.CreateOrders.MenuPrice", "메뉴 금액");
     lblMenuCount = FrameParts::Label(panelPrice, "labels-captions-regular-grey", "lblMenuCount");
     lblMenuPrice = FrameParts::Label(panelPrice, "labels-body2-medium-black", "lblMenuPrice");
     lblMenuPrice->SetAlignment(TAlignment::taRightJustify);
@@ -221,8 +221,9 @@ void TFrameModifyOrder::BuildControls()
                                        "text.Orders.CreateOrders.RequestUntact", "비대면 배달");
     chkIsReservation = FrameParts::CheckBox(panelMain, "chkIsReservation",
                                             "text.Orders.Commons.ReservationDelivery", "예약배달");
-    dropPickupWishAt = MinuteBox(panelMain, "dropPickupWishAt",
-                                 "text.Orders.CurrentOrders.titleProductPrepareTime", "상품 준비시간");
+    dropPickupWishAt =
+        MinuteBox(panelMain, "dropPickupWishAt",
+                  "text.Orders.CurrentOrders.titleProductPrepareTime", "상품 준비시간");
     dropDropExpectedAt = MinuteBox(panelMain, "dropDropExpectedAt",
                                    "text.Orders.CurrentOrders.TitleDropMinutes", "배달 완료 예정");
 
@@ -240,8 +241,8 @@ void TFrameModifyOrder::BuildControls()
     lblDescPrepareProduct->SetEllipsis(true);
     panelCannotDelivery =
         Make<TFendixPanel>(panelCharge, "panels-empty-red", "panelCannotDelivery");
-    lblCannotDelivery = FrameParts::Label(panelCannotDelivery, "labels-captions-medium-red",
-                                          "lblCannotDelivery");
+    lblCannotDelivery =
+        FrameParts::Label(panelCannotDelivery, "labels-captions-medium-red", "lblCannotDelivery");
     lblCannotDelivery->SetMultiLine(true);
     lblCannotDelivery->SetVerticalAlignment(TVerticalAlignment::tlCenter);
 
@@ -455,9 +456,8 @@ void TFrameModifyOrder::RefreshOrder(TOrder *AOrder, bool AOverwriteOrgOrder,
     }
     BuildPickupList();
     if (FCanChangeStoreDropExpectedAt)
-        BuildDropList(PickupListShown() && FCanChangePickupWishAt
-                          ? ChosenMinutes(dropPickupWishAt)
-                          : std::nullopt);
+        BuildDropList(PickupListShown() && FCanChangePickupWishAt ? ChosenMinutes(dropPickupWishAt)
+                                                                  : std::nullopt);
     FFilling = false;
     StartTimer();
     LayOut();
@@ -581,9 +581,9 @@ void TFrameModifyOrder::BuildPickupList()
     dropPickupWishAt->setVisible(shown);
     if (!shown)
         return;
-    dropPickupWishAt->SetTitleLabel(order->IsPackingOrder()
-                                        ? Text("text.Orders.CreateOrders.CustomerPickupTime")
-                                        : Text("text.Orders.CurrentOrders.titleProductPrepareTime"));
+    dropPickupWishAt->SetTitleLabel(
+        order->IsPackingOrder() ? Text("text.Orders.CreateOrders.CustomerPickupTime")
+                                : Text("text.Orders.CurrentOrders.titleProductPrepareTime"));
     const TStore *store = CurrentStore();
     const TDateTime pickupAt = FOrgOrder->GetPickupWishAt();
     const int left = pickupAt > 0 ? MinutesUntil(pickupAt, SystemNow())
@@ -937,11 +937,10 @@ void TFrameModifyOrder::UpdateActions()
     const TOrder *order = Order();
     const bool idle = order != nullptr && !FDataUpdating;
     const bool packing = order != nullptr && order->IsPackingOrder();
-    btnPrimary->setEnabled(idle && FCanModifyState && OrderEdited()
-                           && !edtCustomerPhone->Text().isEmpty()
-                           && (!FCanChangePickupWishAt || !PickupListShown()
-                               || !dropPickupWishAt->Text().isEmpty())
-                           && (packing || !lblMainAddress->Text().isEmpty()));
+    btnPrimary->setEnabled(
+        idle && FCanModifyState && OrderEdited() && !edtCustomerPhone->Text().isEmpty()
+        && (!FCanChangePickupWishAt || !PickupListShown() || !dropPickupWishAt->Text().isEmpty())
+        && (packing || !lblMainAddress->Text().isEmpty()));
     // The immediate re-request sends the delivery again even when nothing else changed.
     if (FModifyType == TOrderModifyType::omtRequestDeliveryImmediatly)
         btnPrimary->setEnabled(idle && FCanModifyState && !edtCustomerPhone->Text().isEmpty()
@@ -995,7 +994,8 @@ bool TFrameModifyOrder::SendQuote(std::uint64_t ATicket)
     const TDateTime now = SystemNow();
     if (copy->GetPickupWishAt() < now)
         copy->SetPickupWishAt(now + kQuotePickupLeadMinutes * kMinuteDays);
-    if (copy->GetIsReservation() && copy->GetDropWishAt() < now + kQuoteReservationMinMinutes * kMinuteDays)
+    if (copy->GetIsReservation()
+        && copy->GetDropWishAt() < now + kQuoteReservationMinMinutes * kMinuteDays)
         copy->SetDropWishAt(now + kQuoteReservationLeadMinutes * kMinuteDays);
     QPointer<TFrameModifyOrder> self(this);
     copy->CurrentDelivery().ReadDeliveryPossibleAsync(
@@ -1006,8 +1006,7 @@ bool TFrameModifyOrder::SendQuote(std::uint64_t ATicket)
         static_cast<int>(copy->GetPaymentCardPrice()), copy->GetIsUntact(),
         copy->GetIsReservation(), copy->GetPickupWishAt(), copy->GetDropWishAt(),
         copy->GetOrderAgencyId(), copy->GetOrderDropAddress(),
-        copy->AddressSearchType() == TAddressSearchType::astSimpleSearch, copy->GetOrderId(),
-        false,
+        copy->AddressSearchType() == TAddressSearchType::astSimpleSearch, copy->GetOrderId(), false,
         [self, copy, ATicket](TObject *) {
             if (self)
                 self->QuoteArrived(copy, ATicket);
@@ -1231,8 +1230,7 @@ int TFrameModifyOrder::LayOutDelivery(int ALeft, int ATop, int AWidth)
         const int descWidth = FrameParts::TextWidth(lblDescPickupMinimumAt);
         lblDescPickupMinimumAt->setGeometry(inner, px(4), descWidth, halfPanel - px(2));
         lblPickupMinimumAt->setGeometry(inner + descWidth + px(8), px(4),
-                                        qMax(0, AWidth - 3 * inner - descWidth),
-                                        halfPanel - px(2));
+                                        qMax(0, AWidth - 3 * inner - descWidth), halfPanel - px(2));
         lblDescPrepareProduct->setGeometry(inner, halfPanel, qMax(0, AWidth - 2 * inner),
                                            halfPanel - px(4));
         area += panel + gap;

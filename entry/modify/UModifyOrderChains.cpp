@@ -172,10 +172,9 @@ void TModifyOrderChain::SendStep(TModifyStep AStep, int AIndex)
 void TModifyOrderChain::StepFailed(TModifyStep AStep, const TGqlErrors &AErrors)
 {
     FFailed = AStep;
-    LogOrderFailure(QStringLiteral("ORDER_MODIFY_ERROR"), FOrderId, AErrors,
-                    json{{"storeId", FStoreId},
-                         {"step", ModifyStepName(AStep)},
-                         {"saved", StepNames(FSaved)}});
+    LogOrderFailure(
+        QStringLiteral("ORDER_MODIFY_ERROR"), FOrderId, AErrors,
+        json{{"storeId", FStoreId}, {"step", ModifyStepName(AStep)}, {"saved", StepNames(FSaved)}});
     ShowOrderToastText(ModifyRefusalText(AErrors), TToastType::totWarning);
     if (PageOrder() == nullptr)
         return;
@@ -189,7 +188,8 @@ void TModifyOrderChain::StepFailed(TModifyStep AStep, const TGqlErrors &AErrors)
     reader->FromModel(*FOriginal, TAssignOp::aoCopy);
     auto self = shared_from_this();
     reader->ReadOrderAsync(
-        FStoreId, FOrderId, false, [self, reader](TObject *) { self->ShowAfterFailure(reader.get()); },
+        FStoreId, FOrderId, false,
+        [self, reader](TObject *) { self->ShowAfterFailure(reader.get()); },
         [self](TObject *, int, const TGqlErrors &AReadErrors, const QString &) {
             LogOrderFailure(QStringLiteral("ORDER_MODIFY_READ_FAILED"), self->FOrderId,
                             AReadErrors);
@@ -277,8 +277,8 @@ void TModifyOrderChain::DeliveryRequestFailed(const QString &AContent, const TGq
     if (FPage.isNull())
         return;
     FPage->SetDataUpdating(false);
-    CommonOrderActionsUIHandler().HandleRequestDeliveryFailed(
-        *FWork, FWork->CurrentDelivery(), AContent, AErrors, FPage.data());
+    CommonOrderActionsUIHandler().HandleRequestDeliveryFailed(*FWork, FWork->CurrentDelivery(),
+                                                              AContent, AErrors, FPage.data());
 }
 
 void TModifyOrderChain::Finish(TClientSyncEvent AEvent, double ADeliveryId)

@@ -104,8 +104,7 @@ QString NoChangeRowText(int AMinutesLeft)
         AMinutesLeft >= 0
             ? FormatLocaleText(ModifyKey("text.Orders.Commons.MinutesAfter"), {AMinutesLeft})
             : FormatLocaleText(ModifyKey("text.Orders.Commons.MinutesBefore"), {-AMinutesLeft});
-    return left + QLatin1Char('(') + ModifyKey("text.Orders.Commons.NoChanges")
-           + QLatin1Char(')');
+    return left + QLatin1Char('(') + ModifyKey("text.Orders.Commons.NoChanges") + QLatin1Char(')');
 }
 
 bool IsNoChangeRow(const QString &ARowText)

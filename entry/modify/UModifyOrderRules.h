@@ -90,8 +90,8 @@ enum class TModifyStep : int {
 };
 inline constexpr int kModifyStepCount = 6;
 inline constexpr std::array<TModifyStep, kModifyStepCount> kModifySteps{
-    TModifyStep::mstPaymentInfo,  TModifyStep::mstDropInfo,     TModifyStep::mstOrdererMemo,
-    TModifyStep::mstPhoneInfo,    TModifyStep::mstPickupWishAt, TModifyStep::mstDropExpectedAt};
+    TModifyStep::mstPaymentInfo, TModifyStep::mstDropInfo,     TModifyStep::mstOrdererMemo,
+    TModifyStep::mstPhoneInfo,   TModifyStep::mstPickupWishAt, TModifyStep::mstDropExpectedAt};
 
 // The step's name in logs ("paymentInfo", "dropInfo", ...).
 [[nodiscard]] const char *ModifyStepName(TModifyStep AStep);

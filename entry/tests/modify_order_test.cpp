@@ -1,6 +1,7 @@
 #include "support/EntryTestSupport.h"
 
 #include "EventWaits.h"
+#include "ManualDueClock.h"
 #include "StandInSessions.h"
 #include "TestServer.h"
 #include "UDataAccess.GraphQLModules.h"
@@ -16,6 +17,7 @@
 #include "UModifyOrderRules.h"
 #include "UOrderProducts.h"
 #include "UOrders.h"
+#include "USystemTimes.h"
 #include "UTypes.Messages.h"
 
 #include <QLineEdit>
@@ -38,9 +40,9 @@ namespace {
 constexpr double kOrderId = 6101;
 constexpr double kDeliveryId = 8101;
 
-const char *const kUpdates[] = {"updateOrderPaymentInfo", "updateOrderDropInfo",
+const char *const kUpdates[] = {"updateOrderPaymentInfo",    "updateOrderDropInfo",
                                 "updateOrderStoreOrderMemo", "updateOrderPhoneInfo",
-                                "updateOrderPickupWishAt", "updateOrderStoreDropExpectedAt"};
+                                "updateOrderPickupWishAt",   "updateOrderStoreDropExpectedAt"};
 
 // A platform order being prepared, its agency delivery not yet allocated (times in minutes from
 // now, as the stand-in seeds them).
@@ -188,8 +190,8 @@ protected:
         Windows.PriceEdit = [](TOrder &AOrder) {
             AOrder.SetActualPayPrice(20000);
             AOrder.SetPaymentCardPrice(20000);
-            AOrder.OrderProducts().AddPsuedoProduct(AOrder.GetOrderId(), QStringLiteral("메뉴 금액"),
-                                                    2000);
+            AOrder.OrderProducts().AddPsuedoProduct(AOrder.GetOrderId(),
+                                                    QStringLiteral("메뉴 금액"), 2000);
             AOrder.SetTotalPayPrice(AOrder.OrderProducts().TotalPrice());
         };
         ClickOn(Page->ModifyPriceButton());
@@ -255,9 +257,9 @@ TEST_F(ModifyOrderPage, ASaveSendsOnlyTheChangedPartsInOrder)
     ClickOn(Page->Primary());
     ASSERT_TRUE(WaitForIdle());
 
-    EXPECT_EQ(UpdatesSent(), (std::vector<std::string>{"updateOrderPaymentInfo",
-                                                        "updateOrderDropInfo",
-                                                        "updateOrderStoreOrderMemo"}));
+    EXPECT_EQ(UpdatesSent(),
+              (std::vector<std::string>{"updateOrderPaymentInfo", "updateOrderDropInfo",
+                                        "updateOrderStoreOrderMemo"}));
     const auto payment = Session.Variables("updateOrderPaymentInfo");
     ASSERT_EQ(payment.size(), 1u);
     EXPECT_EQ(payment[0]["data"]["actualPayPrice"], 20000);
@@ -366,9 +368,8 @@ TEST_F(ModifyOrderPage, ARefusalAtAnyUpdateLeavesThePageShowingWhatTheServerHold
         }
         EXPECT_TRUE(Page->SaveResult()->isVisible());
         const QString result = Page->SaveResultText()->Text();
-        EXPECT_TRUE(result.contains(T(ModifyStepTextKey(kModifySteps[static_cast<std::size_t>(k)])
-                                          .toLatin1()
-                                          .constData())))
+        EXPECT_TRUE(result.contains(
+            T(ModifyStepTextKey(kModifySteps[static_cast<std::size_t>(k)]).toLatin1().constData())))
             << result.toStdString();
         if (k > 0)
             EXPECT_TRUE(result.contains(T("text.Orders.CurrentOrders.modifySteps.paymentInfo")))
@@ -381,9 +382,9 @@ TEST_F(ModifyOrderPage, ARefusalAtAnyUpdateLeavesThePageShowingWhatTheServerHold
         ClickOn(Page->Primary());
         ASSERT_TRUE(WaitForIdle());
         const std::vector<std::string> all = UpdatesSent();
-        EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before),
-                                           all.end()),
-                  std::vector<std::string>(kUpdates + k, kUpdates + kModifyStepCount));
+        EXPECT_EQ(
+            std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
+            std::vector<std::string>(kUpdates + k, kUpdates + kModifyStepCount));
         EXPECT_EQ(GoneBack, 1);
         EXPECT_EQ(SyncMessages.size(), 1u);
         // The times chosen as minutes from now count from the second press.
@@ -449,6 +450,35 @@ TEST_F(ModifyOrderPage, AnImmediateReRequestSavesThenRequestsTheDeliveryAgain)
     EXPECT_EQ(GoneBack, 1);
 }
 
+TEST_F(ModifyOrderPage, TheUnchangedChoicesCountDownOnTheDueTimer)
+{
+    TManualDueClock due;
+    OpenOrder(RunningOrder());
+    TScopedLocalClock local(LocalNow()); // the server-synchronised now moves with it from here
+    const auto left = [this](TDateTime AAt) { return MinutesUntil(AAt, SystemNow()); };
+    const int pickupAtOpen = left(Page->OrgOrder()->GetPickupWishAt());
+    ASSERT_TRUE(Page->TimerRunning());
+    EXPECT_EQ(Page->PickupWishAt()->Text(), NoChangeRowText(pickupAtOpen));
+
+    // Three minutes pass: each tick of a second rewrites both kept rows.
+    local.AdvanceSeconds(180);
+    due.Advance(1000);
+    EXPECT_EQ(Page->PickupWishAt()->Text(), NoChangeRowText(pickupAtOpen - 3));
+    EXPECT_EQ(Page->DropExpectedAt()->Text(),
+              NoChangeRowText(left(Page->OrgOrder()->GetStoreDropExpectedAt())));
+    EXPECT_TRUE(Page->TimerRunning());
+    // Nothing changed: the kept rows only count down.
+    EXPECT_FALSE(Page->OrderEdited());
+
+    // A chosen row of minutes stays as chosen while the clock moves on.
+    Page->PickupWishAt()->SelectDropDownItem(2);
+    const QString chosen = Page->PickupWishAt()->Text();
+    local.AdvanceSeconds(60);
+    due.Advance(1000);
+    EXPECT_EQ(Page->PickupWishAt()->Text(), chosen);
+    ASSERT_TRUE(WaitForIdle());
+}
+
 TEST_F(ModifyOrderPage, TheMenuButtonHandsTheOrderToThePicker)
 {
     OpenOrder(RunningOrder());
@@ -499,8 +529,8 @@ TEST_P(ModifyOrderShots, OpenedStoppedAndReRequest)
         OpenOrder(RunningOrder(), TOrderModifyType::omtNormal, size.width(), size.height());
         Shoot(QStringLiteral("opened"), size.width());
         EditEverything();
-        Session.Server().Control("refuse", {{"operation", "updateOrderStoreOrderMemo"},
-                                            {"reason", "INVALID_STATUS"}});
+        Session.Server().Control(
+            "refuse", {{"operation", "updateOrderStoreOrderMemo"}, {"reason", "INVALID_STATUS"}});
         ClickOn(Page->Primary());
         ASSERT_TRUE(WaitForIdle());
         TFrmToastMessage::FreeToast();

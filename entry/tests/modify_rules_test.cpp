@@ -70,22 +70,34 @@ TEST_F(ModifyRules, DropListFollowsThePickupChoice)
 {
     const TDropCase cases[] = {
         // The pickup list on its no-change row and no expected drop: pickup + 15, raised.
-        {"UnchangedPickupNoExpectedDrop", 12, std::nullopt, true, true, false,
+        {"UnchangedPickupNoExpectedDrop",
+         12,
+         std::nullopt,
+         true,
+         true,
+         false,
          {30, 35, 40, 45, 55, 65, 75, 85}},
         // A pickup of 20 with the drop expected in 10: 20 + 25 - 5 = 40.
-        {"DropSoonerThanThePickup", 20, 10, true, false, false,
-         {45, 50, 55, 60, 70, 80, 90, 100}},
+        {"DropSoonerThanThePickup", 20, 10, true, false, false, {45, 50, 55, 60, 70, 80, 90, 100}},
         // The drop is later than the chosen pickup: the list keeps it as its no-change row.
         {"DropLaterThanThePickup", 10, 30, true, false, true, {35, 40, 45, 50, 60, 70, 80, 90}},
-        {"UnchangedPickupKeepsTheDrop", 12, 25, true, true, true,
-         {30, 35, 40, 45, 55, 65, 75, 85}},
+        {"UnchangedPickupKeepsTheDrop", 12, 25, true, true, true, {30, 35, 40, 45, 55, 65, 75, 85}},
         // The expected drop has passed: counted from the pickup, 0 + 25 - 5 = 20.
-        {"DropPassedAfterAPickupNow", 0, -5, true, false, false,
-         {25, 30, 35, 40, 50, 60, 70, 80}},
+        {"DropPassedAfterAPickupNow", 0, -5, true, false, false, {25, 30, 35, 40, 50, 60, 70, 80}},
         {"NoAgencyDelivery", 20, 18, false, false, true, {20, 25, 30, 35, 45, 55, 65, 75}},
-        {"NoPickupChoice", std::nullopt, std::nullopt, false, false, false,
+        {"NoPickupChoice",
+         std::nullopt,
+         std::nullopt,
+         false,
+         false,
+         false,
          {20, 25, 30, 35, 45, 55, 65, 75}},
-        {"NoPickupChoiceDropPassed", std::nullopt, -8, false, false, true,
+        {"NoPickupChoiceDropPassed",
+         std::nullopt,
+         -8,
+         false,
+         false,
+         true,
          {15, 20, 25, 30, 40, 50, 60, 70}},
     };
     for (const TDropCase &c : cases) {
@@ -170,8 +182,8 @@ TEST_F(ModifyRules, ARefusedUpdateReadsByItsCode)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Code);
         TGqlErrors errors;
-        errors.AddError(QStringLiteral("UPDATE_ORDER_INFO_FAILED"), QString::fromLatin1(c.Code),
-                        {}, {});
+        errors.AddError(QStringLiteral("UPDATE_ORDER_INFO_FAILED"), QString::fromLatin1(c.Code), {},
+                        {});
         EXPECT_FALSE(c.Text.isEmpty());
         EXPECT_EQ(ModifyRefusalText(errors), c.Text);
     }
@@ -179,15 +191,16 @@ TEST_F(ModifyRules, ARefusedUpdateReadsByItsCode)
 
 TEST_F(ModifyRules, EachUpdateComparesOnlyItsOwnFields)
 {
-    const auto original = MakeOrder(SheetJson({{"orderId", 7},
-                                               {"orderType", "FOR_ORDER"},
-                                               {"ordererPhone", "01012345678"},
-                                               {"storeOrderMemo", "벨 누르지 마세요"},
-                                               {"totalPayPrice", 18000},
-                                               {"actualPayPrice", 18000},
-                                               {"paymentCardPrice", 18000},
-                                               {"pickupWishAt", UnixMs(MinutesFromNow(10))},
-                                               {"storeDropExpectedAt", UnixMs(MinutesFromNow(30))}}));
+    const auto original =
+        MakeOrder(SheetJson({{"orderId", 7},
+                             {"orderType", "FOR_ORDER"},
+                             {"ordererPhone", "01012345678"},
+                             {"storeOrderMemo", "벨 누르지 마세요"},
+                             {"totalPayPrice", 18000},
+                             {"actualPayPrice", 18000},
+                             {"paymentCardPrice", 18000},
+                             {"pickupWishAt", UnixMs(MinutesFromNow(10))},
+                             {"storeDropExpectedAt", UnixMs(MinutesFromNow(30))}}));
     struct TCase
     {
         const char *Name;
