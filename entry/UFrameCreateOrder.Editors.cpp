@@ -381,11 +381,7 @@ void TFrameCreateOrder::PackingChanged()
         return;
     if (chkIsPacking->Checked()) {
         sheet->SetServeType(TOrdersServeType::ostPacking);
-        lblMainAddress->SetText({});
-        lblSubAddress->SetText({});
-        panelMainAddressType->hide();
-        panelSubAddressType->hide();
-        btnShowMap->hide();
+        FAddress.Clear();
         FFilling = true;
         edtDetailAddress->SetText({});
         FFilling = false;
@@ -395,7 +391,7 @@ void TFrameCreateOrder::PackingChanged()
         sheet->GetOrderDropAddress().Clear();
         CheckPayment(TSheetPayment::spNone);
         FFrameDeliveryAgencyInfo->hide();
-        panelCharge->hide();
+        FQuote.panelCharge->hide();
         FQuotes->Cancel();
         FCanRequestDelivery = true;
         FIsComplexPayment = false;

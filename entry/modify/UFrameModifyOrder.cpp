@@ -24,6 +24,7 @@
 #include "ULocales.h"
 #include "UModifyOrderChains.h"
 #include "UOrderAddressChoices.h"
+#include "UOrderEditorParts.h"
 #include "UOrders.h"
 #include "UPredefinedOrderMemos.h"
 #include "USheetRules.h"
@@ -49,7 +50,6 @@ constexpr int kColumnGap = 24;
 constexpr int kTop = 16;
 constexpr int kGap = 8;
 constexpr int kEditHeight = 56;
-constexpr int kAddressHeight = 84;
 constexpr int kPriceHeight = 112;
 constexpr int kPriceButtonHeight = 40;
 constexpr int kMemoHeight = 100;
@@ -57,8 +57,6 @@ constexpr int kCheckHeight = 24;
 constexpr int kTitleHeight = 24;
 constexpr int kListHeight = 56;
 constexpr int kAgencyHeight = 48;
-constexpr int kPickupPanelHeight = 48;
-constexpr int kCannotHeight = 44;
 constexpr int kSaveResultHeight = 48;
 constexpr int kButtonHeight = 56;
 constexpr int kButtonWidth = 200;
@@ -139,23 +137,7 @@ void TFrameModifyOrder::BuildControls()
     edtCustomerPhone->SetImageCollection(SheetPictures());
     edtCustomerPhone->InnerButton()->SetImageIndex(0);
 
-    panelAddress = Make<TFendixPanel>(panelMain, "panels-outlined", "panelAddress");
-    lblFindAddressTitle =
-        FrameParts::Label(panelAddress, "labels-captions-regular-grey", "lblFindAddressTitle",
-                          "text.Orders.CreateOrders.findAddress", "주소검색");
-    lblMainAddress = FrameParts::Label(panelAddress, "labels-body2-medium-black", "lblMainAddress");
-    lblMainAddress->SetMultiLine(true);
-    lblMainAddress->SetEllipsis(true);
-    panelMainAddressType =
-        Make<TFendixPanel>(panelAddress, "panels-rounded-text-grey", "panelMainAddressType");
-    lblSubAddress =
-        FrameParts::Label(panelAddress, "labels-captions-regular-grey", "lblSubAddress");
-    lblSubAddress->SetEllipsis(true);
-    panelSubAddressType =
-        Make<TFendixPanel>(panelAddress, "panels-rounded-text-grey", "panelSubAddressType");
-    btnShowMap = Make<TFendixButton>(panelAddress, "buttons-noborder", "btnShowMap");
-    btnShowMap->SetImageCollection(SheetPictures());
-    btnShowMap->SetImageIndex(1);
+    FAddress.Build(panelMain);
 
     edtDetailAddress = Make<TFendixEdit>(panelMain, "edits", "edtDetailAddress");
     edtDetailAddress->SetTitleLocaleId(QStringLiteral("text.Orders.CreateOrders.DetailAddress"));
@@ -227,24 +209,7 @@ void TFrameModifyOrder::BuildControls()
     dropDropExpectedAt = MinuteBox(panelMain, "dropDropExpectedAt",
                                    "text.Orders.CurrentOrders.TitleDropMinutes", "배달 완료 예정");
 
-    panelCharge = Make<TFendixPanel>(panelMain, "panel-noborder", "panelCharge");
-    FFrameDeliveryCharge = TFrameDeliveryChargeMain::Attach(panelCharge);
-    panelPickupMinimumAtMain =
-        Make<TFendixPanel>(panelCharge, "panels-rounded-light-grey", "panelPickupMinimumAtMain");
-    lblDescPickupMinimumAt = FrameParts::Label(
-        panelPickupMinimumAtMain, "labels-captions-regular-grey", "lblDescPickupMinimumAt",
-        "text.Orders.Commons.RiderPickupMinimumAt", "픽업 예정");
-    lblPickupMinimumAt = FrameParts::Label(panelPickupMinimumAtMain, "labels-body2-medium-primary",
-                                           "lblPickupMinimumAt");
-    lblDescPrepareProduct = FrameParts::Label(
-        panelPickupMinimumAtMain, "labels-captions-regular-grey", "lblDescPrepareProduct");
-    lblDescPrepareProduct->SetEllipsis(true);
-    panelCannotDelivery =
-        Make<TFendixPanel>(panelCharge, "panels-empty-red", "panelCannotDelivery");
-    lblCannotDelivery =
-        FrameParts::Label(panelCannotDelivery, "labels-captions-medium-red", "lblCannotDelivery");
-    lblCannotDelivery->SetMultiLine(true);
-    lblCannotDelivery->SetVerticalAlignment(TVerticalAlignment::tlCenter);
+    FQuote.Build(panelMain);
 
     // What a stopped save left saved, and the two buttons.
     panelSaveResult = Make<TFendixPanel>(panelMain, "panels-empty-red", "panelSaveResult");
@@ -272,12 +237,13 @@ void TFrameModifyOrder::ConnectControls()
     edtCustomerPhone->InnerEdit()->installEventFilter(this);
     memoStoreOrderMemo->InnerMemo()->installEventFilter(this);
 
-    connect(panelAddress, &TFendixControl::Clicked, this, [this] { OpenAddressSearch(); });
-    for (TFendixLabel *label : {lblFindAddressTitle, lblMainAddress, lblSubAddress})
+    connect(FAddress.panelAddress, &TFendixControl::Clicked, this, [this] { OpenAddressSearch(); });
+    for (TFendixLabel *label :
+         {FAddress.lblFindAddressTitle, FAddress.lblMainAddress, FAddress.lblSubAddress})
         connect(label, &TFendixLabel::Clicked, this, [this] { OpenAddressSearch(); });
-    for (TFendixPanel *badge : {panelMainAddressType, panelSubAddressType})
+    for (TFendixPanel *badge : {FAddress.panelMainAddressType, FAddress.panelSubAddressType})
         connect(badge, &TFendixControl::Clicked, this, [this] { OpenAddressSearch(); });
-    connect(btnShowMap, &TFendixControl::Clicked, this, [this] {
+    connect(FAddress.btnShowMap, &TFendixControl::Clicked, this, [this] {
         if (TOrder *order = Order())
             SheetWindows().ShowMap(MainForm(), this, *order);
     });
@@ -311,7 +277,7 @@ void TFrameModifyOrder::ConnectControls()
                 if (!FFilling)
                     DropChosen();
             });
-    connect(FFrameDeliveryCharge, &TFrameDeliveryChargeMain::FrameFoldChanged, this,
+    connect(FQuote.FrameDeliveryCharge, &TFrameDeliveryChargeMain::FrameFoldChanged, this,
             [this](TFrameDeliveryChargeMain *, bool) { LayOut(); });
     connect(btnPrimary, &TFendixControl::Clicked, this, [this] { SaveWith(true); });
     connect(btnSecondary, &TFendixControl::Clicked, this, [this] { SaveWith(false); });
@@ -355,11 +321,7 @@ void TFrameModifyOrder::ClearEditors()
     edtCustomerPhone->SetText({});
     edtCustomerPhone->ForceValidState();
     edtCustomerPhone->SetTitleLabel(Text("text.Orders.CreateOrders.PhoneNumber"));
-    lblMainAddress->SetText({});
-    lblSubAddress->SetText({});
-    panelMainAddressType->hide();
-    panelSubAddressType->hide();
-    btnShowMap->hide();
+    FAddress.Clear();
     edtDetailAddress->SetText({});
     memoStoreOrderMemo->SetText({});
     lblMenuPrice->SetText({});
@@ -371,8 +333,8 @@ void TFrameModifyOrder::ClearEditors()
     panelReorder->hide();
     FFrameDeliveryAgencyInfo->ClearContents();
     FFrameDeliveryAgencyInfo->hide();
-    ResetQuoteArea();
-    panelCharge->hide();
+    FQuote.Reset();
+    FQuote.panelCharge->hide();
     chkIsPacking->SetChecked(false);
     chkIsPacking->hide();
     chkIsUntact->SetChecked(false);
@@ -496,15 +458,7 @@ void TFrameModifyOrder::RefreshAddressLabels()
     const TOrder *order = FOrder;
     if (order == nullptr)
         return;
-    const TSheetAddressLabels labels =
-        SheetAddressLabels(*order, AppSettings().Default().MainAddressType());
-    lblMainAddress->SetText(labels.Main);
-    lblSubAddress->SetText(labels.Sub);
-    panelMainAddressType->SetText(labels.MainBadge);
-    panelMainAddressType->setVisible(!labels.MainBadge.isEmpty());
-    panelSubAddressType->SetText(labels.SubBadge);
-    panelSubAddressType->setVisible(!labels.SubBadge.isEmpty());
-    btnShowMap->setVisible(labels.MapVisible);
+    FAddress.Show(*order);
     LayOut();
 }
 
@@ -940,15 +894,16 @@ void TFrameModifyOrder::UpdateActions()
     btnPrimary->setEnabled(
         idle && FCanModifyState && OrderEdited() && !edtCustomerPhone->Text().isEmpty()
         && (!FCanChangePickupWishAt || !PickupListShown() || !dropPickupWishAt->Text().isEmpty())
-        && (packing || !lblMainAddress->Text().isEmpty()));
+        && (packing || !FAddress.lblMainAddress->Text().isEmpty()));
     // The immediate re-request sends the delivery again even when nothing else changed.
     if (FModifyType == TOrderModifyType::omtRequestDeliveryImmediatly)
         btnPrimary->setEnabled(idle && FCanModifyState && !edtCustomerPhone->Text().isEmpty()
-                               && (packing || !lblMainAddress->Text().isEmpty()));
+                               && (packing || !FAddress.lblMainAddress->Text().isEmpty()));
     btnSecondary->setEnabled(!FDataUpdating);
     edtCustomerPhone->setEnabled(idle && FPermissions.CanEditCustomerPhone);
-    for (QWidget *w : {static_cast<QWidget *>(panelAddress), static_cast<QWidget *>(btnShowMap),
-                       static_cast<QWidget *>(edtDetailAddress)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(FAddress.panelAddress),
+          static_cast<QWidget *>(FAddress.btnShowMap), static_cast<QWidget *>(edtDetailAddress)})
         w->setEnabled(idle && FPermissions.CanEditAddress && !packing);
     btnModifyPrice->setEnabled(idle && FPermissions.CanEditPayment);
     btnModifyMenu->setEnabled(idle && FPermissions.CanEditPayment);
@@ -976,8 +931,8 @@ bool TFrameModifyOrder::SendQuote(std::uint64_t ATicket)
     const TStore *store = CurrentStore();
     if (order == nullptr || user == nullptr || !user->LoggedIn() || store == nullptr)
         return false;
-    panelCannotDelivery->hide();
-    panelCharge->hide();
+    FQuote.panelCannotDelivery->hide();
+    FQuote.panelCharge->hide();
     const TOrdersStatus status = order->GetStatus();
     const TDelivery &delivery = order->CurrentDelivery();
     if (status < TOrdersStatus::osCreated || status > TOrdersStatus::osPrepared
@@ -1032,15 +987,7 @@ void TFrameModifyOrder::QuoteArrived(const std::shared_ptr<TOrder> &ACopy, std::
     quote.FromModel(ACopy->CurrentDelivery(), TAssignOp::aoCopy);
     FFrameDeliveryAgencyInfo->show();
     FFrameDeliveryAgencyInfo->RefreshInfo(&quote, nullptr);
-    FFrameDeliveryCharge->show();
-    FFrameDeliveryCharge->RefreshContents(&quote, false);
-    const TQuotePickupText pickup =
-        QuotePickupText(order->GetIsReservation(), quote.GetPickupExpectedAt(), SystemNow());
-    lblDescPrepareProduct->SetText(pickup.Description);
-    lblPickupMinimumAt->SetText(pickup.Time);
-    panelPickupMinimumAtMain->show();
-    panelCannotDelivery->hide();
-    panelCharge->show();
+    FQuote.ShowQuote(quote, order->GetIsReservation());
     LayOut();
     UpdateActions();
 }
@@ -1055,23 +1002,9 @@ void TFrameModifyOrder::QuoteFailed(const std::shared_ptr<TOrder> &ACopy, std::u
         UpdateActions();
         return;
     }
-    FFrameDeliveryCharge->hide();
-    panelPickupMinimumAtMain->hide();
-    lblCannotDelivery->SetText(QuoteRefusalText(AErrors));
-    panelCannotDelivery->show();
-    panelCharge->show();
+    FQuote.ShowRefusal(QuoteRefusalText(AErrors));
     LayOut();
     UpdateActions();
-}
-
-void TFrameModifyOrder::ResetQuoteArea()
-{
-    FFrameDeliveryCharge->hide();
-    panelPickupMinimumAtMain->hide();
-    lblPickupMinimumAt->SetText({});
-    lblDescPrepareProduct->SetText({});
-    panelCannotDelivery->hide();
-    lblCannotDelivery->SetText({});
 }
 
 // ---- Helpers
@@ -1112,28 +1045,8 @@ void TFrameModifyOrder::LayOut()
     int y = px(kTop);
     edtCustomerPhone->setGeometry(left, y, columnWidth, px(kEditHeight));
     y += px(kEditHeight) + gap;
-    panelAddress->setGeometry(left, y, columnWidth, px(kAddressHeight));
-    const int map = px(32);
-    btnShowMap->setGeometry(columnWidth - inner - map, (px(kAddressHeight) - map) / 2, map, map);
-    const int textRight = columnWidth - inner - (btnShowMap->isHidden() ? 0 : map + px(8));
-    lblFindAddressTitle->setGeometry(inner, px(6), qMax(0, textRight - inner), px(18));
-    int x = inner;
-    if (!panelMainAddressType->isHidden()) {
-        const int badge =
-            FrameParts::TextWidth(panelMainAddressType, panelMainAddressType->Text()) + px(12);
-        panelMainAddressType->setGeometry(x, px(26), badge, px(20));
-        x += badge + px(6);
-    }
-    lblMainAddress->setGeometry(x, px(24), qMax(0, textRight - x), px(40));
-    x = inner;
-    if (!panelSubAddressType->isHidden()) {
-        const int badge =
-            FrameParts::TextWidth(panelSubAddressType, panelSubAddressType->Text()) + px(12);
-        panelSubAddressType->setGeometry(x, px(62), badge, px(18));
-        x += badge + px(6);
-    }
-    lblSubAddress->setGeometry(x, px(62), qMax(0, textRight - x), px(18));
-    y += px(kAddressHeight) + gap;
+    FAddress.LayOut(left, y, columnWidth);
+    y += px(TOrderAddressBox::kDesignHeight) + gap;
     edtDetailAddress->setGeometry(left, y, columnWidth, px(kEditHeight));
     y += px(kEditHeight) + gap;
 
@@ -1160,7 +1073,7 @@ void TFrameModifyOrder::LayOut()
     y = px(kTop);
     memoStoreOrderMemo->setGeometry(right, y, columnWidth, px(kMemoHeight));
     y += px(kMemoHeight) + gap;
-    x = right;
+    int x = right;
     for (TFendixCheckBox *box : {chkIsPacking, chkIsUntact, chkIsReservation}) {
         if (box->isHidden())
             continue;
@@ -1190,7 +1103,6 @@ int TFrameModifyOrder::LayOutDelivery(int ALeft, int ATop, int AWidth)
 {
     const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
     const int gap = px(kGap);
-    const int inner = px(12);
     int y = ATop;
     lblDeliveryTitle->setGeometry(ALeft, y, AWidth, px(kTitleHeight));
     y += px(kTitleHeight) + gap;
@@ -1212,29 +1124,5 @@ int TFrameModifyOrder::LayOutDelivery(int ALeft, int ATop, int AWidth)
     if (pickup || drop)
         y += px(kListHeight) + gap;
 
-    int area = 0;
-    if (!panelCannotDelivery->isHidden()) {
-        panelCannotDelivery->setGeometry(0, area, AWidth, px(kCannotHeight));
-        lblCannotDelivery->setGeometry(inner, 0, qMax(0, AWidth - 2 * inner), px(kCannotHeight));
-        area += px(kCannotHeight) + gap;
-    }
-    if (!FFrameDeliveryCharge->isHidden()) {
-        const int charge = px(FFrameDeliveryCharge->DesignHeight());
-        FFrameDeliveryCharge->setGeometry(0, area, AWidth, charge);
-        area += charge + gap;
-    }
-    if (!panelPickupMinimumAtMain->isHidden()) {
-        const int panel = px(kPickupPanelHeight);
-        panelPickupMinimumAtMain->setGeometry(0, area, AWidth, panel);
-        const int halfPanel = panel / 2;
-        const int descWidth = FrameParts::TextWidth(lblDescPickupMinimumAt);
-        lblDescPickupMinimumAt->setGeometry(inner, px(4), descWidth, halfPanel - px(2));
-        lblPickupMinimumAt->setGeometry(inner + descWidth + px(8), px(4),
-                                        qMax(0, AWidth - 3 * inner - descWidth), halfPanel - px(2));
-        lblDescPrepareProduct->setGeometry(inner, halfPanel, qMax(0, AWidth - 2 * inner),
-                                           halfPanel - px(4));
-        area += panel + gap;
-    }
-    panelCharge->setGeometry(ALeft, y, AWidth, qMax(0, area - (area > 0 ? gap : 0)));
-    return y + area;
+    return FQuote.LayOut(ALeft, y, AWidth, gap);
 }

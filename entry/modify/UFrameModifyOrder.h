@@ -15,6 +15,7 @@
 #include "UFendixFormBases.h"
 #include "ULifetimes.h"
 #include "UModifyOrderRules.h"
+#include "UOrderEditorParts.h"
 #include "UTypes.Base.h"
 #include "UTypes.Model.h"
 #include "UTypes.Orders.h"
@@ -91,9 +92,9 @@ public:
 
     // The controls, for the tests.
     [[nodiscard]] TFendixEdit *CustomerPhone() const { return edtCustomerPhone; }
-    [[nodiscard]] TFendixPanel *AddressPanel() const { return panelAddress; }
-    [[nodiscard]] TFendixLabel *MainAddress() const { return lblMainAddress; }
-    [[nodiscard]] TFendixLabel *SubAddress() const { return lblSubAddress; }
+    [[nodiscard]] TFendixPanel *AddressPanel() const { return FAddress.panelAddress; }
+    [[nodiscard]] TFendixLabel *MainAddress() const { return FAddress.lblMainAddress; }
+    [[nodiscard]] TFendixLabel *SubAddress() const { return FAddress.lblSubAddress; }
     [[nodiscard]] TFendixEdit *DetailAddress() const { return edtDetailAddress; }
     [[nodiscard]] TFendixMemoEdit *Memo() const { return memoStoreOrderMemo; }
     [[nodiscard]] TFendixCheckBox *Untact() const { return chkIsUntact; }
@@ -107,7 +108,7 @@ public:
     [[nodiscard]] TFendixButton *ModifyMenuButton() const { return btnModifyMenu; }
     [[nodiscard]] TFendixDropDownItemBox *PickupWishAt() const { return dropPickupWishAt; }
     [[nodiscard]] TFendixDropDownItemBox *DropExpectedAt() const { return dropDropExpectedAt; }
-    [[nodiscard]] TFendixLabel *CannotDeliveryText() const { return lblCannotDelivery; }
+    [[nodiscard]] TFendixLabel *CannotDeliveryText() const { return FQuote.lblCannotDelivery; }
     [[nodiscard]] TFendixPanel *SaveResult() const { return panelSaveResult; }
     [[nodiscard]] TFendixLabel *SaveResultText() const { return lblSaveResult; }
     [[nodiscard]] TFendixButton *Primary() const { return btnPrimary; }
@@ -166,7 +167,6 @@ private:
     void QuoteArrived(const std::shared_ptr<TOrder> &ACopy, std::uint64_t ATicket);
     void QuoteFailed(const std::shared_ptr<TOrder> &ACopy, std::uint64_t ATicket,
                      const TGqlErrors &AErrors);
-    void ResetQuoteArea();
 
     TOrder *FOrder = nullptr;
     TLifetimeToken FOrderAlive = TLifetimeToken::Of(nullptr);
@@ -188,18 +188,11 @@ private:
     TDeliveryQuoteScheduler *FQuotes = nullptr;
     std::unique_ptr<TDueTimer> tmrSecond; // the countdown, once a second
     TFrameDeliveryAgencyInfo *FFrameDeliveryAgencyInfo = nullptr;
-    TFrameDeliveryChargeMain *FFrameDeliveryCharge = nullptr;
 
     // Controls (the design's names).
     TFendixPanel *panelMain;
     TFendixEdit *edtCustomerPhone;
-    TFendixPanel *panelAddress;
-    TFendixLabel *lblFindAddressTitle;
-    TFendixLabel *lblMainAddress;
-    TFendixPanel *panelMainAddressType;
-    TFendixLabel *lblSubAddress;
-    TFendixPanel *panelSubAddressType;
-    TFendixButton *btnShowMap;
+    TOrderAddressBox FAddress;
     TFendixEdit *edtDetailAddress;
     TFendixPanel *panelPrice;
     TFendixLabel *lblTitleMenuPrice;
@@ -220,13 +213,7 @@ private:
     TFendixCheckBox *chkIsReservation;
     TFendixDropDownItemBox *dropPickupWishAt;
     TFendixDropDownItemBox *dropDropExpectedAt;
-    TFendixPanel *panelCharge;
-    TFendixPanel *panelCannotDelivery;
-    TFendixLabel *lblCannotDelivery;
-    TFendixPanel *panelPickupMinimumAtMain;
-    TFendixLabel *lblDescPickupMinimumAt;
-    TFendixLabel *lblPickupMinimumAt;
-    TFendixLabel *lblDescPrepareProduct;
+    TQuoteArea FQuote;
     TFendixPanel *panelSaveResult;
     TFendixLabel *lblSaveResult;
     TFendixButton *btnPrimary;
