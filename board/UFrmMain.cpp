@@ -312,7 +312,7 @@ void TFrmMain::RegisterMessages()
     FReceiver.On<UmShowAutoCompletedOrders>(
         [this](UmShowAutoCompletedOrders &AMsg) { ShowAutoCompletedOrders(AMsg.OrderId); });
     RegisterPageMessages();
-    LogNotBuiltMessages<UmModifyOrderDetails, UmRefreshModifyOrder>("the modify-order page");
+    RegisterModifyMessages();
     LogNotBuiltMessages<UmRefreshStoreProductGroups, UmRefreshStoreProductsLeftMenu,
                         UmRefreshStoreProducts, UmShowOrderAgencyProducts,
                         UmSelectOrderAgencyProductGroup>("the product pages");

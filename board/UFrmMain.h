@@ -33,6 +33,7 @@ class TFrameContentOrderProducts;
 class TFrameLeftMenuOrderProducts;
 class TFrameTitleBarOrderProducts;
 class TFrameCurrentOrderDetailMain;
+class TFrameModifyOrder;
 class TFrameSet;
 class TFrameTitleBarCurrentOrderDetail;
 class TFrameTitleBarOrderInfo;
@@ -184,6 +185,8 @@ public:
     [[nodiscard]] TFrameSettingsMain *SettingsPage() const { return FFrameSettingsMain; }
     // The store-management page, made on its first opening (UmShowManageStores).
     [[nodiscard]] TFrameManageStores *ManageStoresPage() const { return FFrameManageStores; }
+    // The modify-order page, once made (UFrmMain.Modify.cpp).
+    [[nodiscard]] TFrameModifyOrder *ModifyOrderPage() const { return FFrameModifyOrder; }
     // The current-order detail page and its title bar, made after the board's first read (or on
     // first use, when that comes first).
     [[nodiscard]] TFrameCurrentOrderDetailMain *CurrentOrderDetailPage() const
@@ -375,6 +378,12 @@ private:
     // The picker's frames are made on their first use, then kept.
     void MakeOrderProductsPicker();
     [[nodiscard]] bool OrderProductsPickerOnTop() const;
+    // The modify-order page (UFrmMain.Modify.cpp).
+    void RegisterModifyMessages();
+    void ModifyOrderDetails(const UmModifyOrderDetails &AMsg);
+    void ShowModifyOrder(std::unique_ptr<TOrder> AOrder, bool AOverwriteOrgOrder,
+                         TOrderModifyType AModifyType);
+    void RefreshModifyOrder();
     // Makes the detail page and its title bar, hidden, unless they are made: ahead, a moment
     // after the board's first read, so that the first opening costs what a later one does.
     void MakeCurrentOrderDetailPage();
@@ -531,6 +540,10 @@ private:
     TFrameLeftMenuOrderProducts *FFrameLeftMenuOrderProducts = nullptr;
     TFrameTitleBarOrderProducts *FFrameTitleBarOrderProducts = nullptr;
     TFrameContentOrderProducts *FFrameContentOrderProducts = nullptr;
+    TFrameModifyOrder *FFrameModifyOrder = nullptr;
+    // The order the modify page edits (the picker and the price popup edit it too); a copy of
+    // the board's, so that a read of the board never replaces it under the store's hands.
+    std::unique_ptr<TOrder> FModifyOrder;
 
     std::unique_ptr<TSocketReconnection> FReconnection;
     bool FTerminating = false;

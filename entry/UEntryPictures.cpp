@@ -133,3 +133,44 @@ TFendixImageCollection *EntryPictures()
     }();
     return pictures;
 }
+
+TFendixImageCollection *SheetPictures()
+{
+    const auto stroke = [](const QColor &AColor, double AWidth) {
+        return QPen(AColor, AWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    };
+    const QColor grey(0x8a, 0x8f, 0x99);
+    const QColor primary(0x48, 0x5e, 0xfb);
+    static TFendixImageCollection *const pictures = [&] {
+        auto *collection = new TFendixImageCollection();
+        collection->Add(QStringLiteral("clear"), DrawnPicture(16, [&](QPainter &APainter) {
+                            APainter.setPen(Qt::NoPen);
+                            APainter.setBrush(QColor(0xc4, 0xc7, 0xcf));
+                            APainter.drawEllipse(QRectF(1, 1, 14, 14));
+                            APainter.setPen(stroke(Qt::white, 1.6));
+                            APainter.drawLine(QPointF(5.5, 5.5), QPointF(10.5, 10.5));
+                            APainter.drawLine(QPointF(10.5, 5.5), QPointF(5.5, 10.5));
+                        }));
+        collection->Add(QStringLiteral("map"), DrawnPicture(20, [&](QPainter &APainter) {
+                            QPainterPath pin;
+                            pin.moveTo(10, 18);
+                            pin.cubicTo(4, 11.5, 4, 9, 4, 8);
+                            pin.arcTo(QRectF(4, 2, 12, 12), 180, -180);
+                            pin.cubicTo(16, 9, 16, 11.5, 10, 18);
+                            APainter.setPen(stroke(primary, 1.5));
+                            APainter.drawPath(pin);
+                            APainter.drawEllipse(QPointF(10, 8), 2.2, 2.2);
+                        }));
+        collection->Add(QStringLiteral("minus"), DrawnPicture(16, [&](QPainter &APainter) {
+                            APainter.setPen(stroke(grey, 1.8));
+                            APainter.drawLine(QPointF(3.5, 8), QPointF(12.5, 8));
+                        }));
+        collection->Add(QStringLiteral("plus"), DrawnPicture(16, [&](QPainter &APainter) {
+                            APainter.setPen(stroke(grey, 1.8));
+                            APainter.drawLine(QPointF(3.5, 8), QPointF(12.5, 8));
+                            APainter.drawLine(QPointF(8, 3.5), QPointF(8, 12.5));
+                        }));
+        return collection;
+    }();
+    return pictures;
+}

@@ -25,3 +25,8 @@ inline constexpr int kNextDisabled = 8;
 inline constexpr int kStar = 9;
 inline constexpr int kStarEmpty = 10;
 } // namespace EntryPicture
+
+// The order editors' pictures (the new-order sheet and the modify-order page): 0 the phone's
+// clear button (16 px), 1 the address's map pin (20 px), 2 minus and 3 plus of the cup counter
+// (16 px).
+[[nodiscard]] TFendixImageCollection *SheetPictures();

@@ -18,6 +18,7 @@
 #include "UFrameDeliveryAgencyInfo.h"
 #include "ULocaleFormats.h"
 #include "ULocales.h"
+#include "UOrderAddressChoices.h"
 #include "UOrders.h"
 #include "UPredefinedOrderMemos.h"
 #include "USheetPrices.h"
@@ -30,21 +31,6 @@
 #include "UWindowMessageQueue.h"
 
 #include <QPointer>
-
-namespace {
-
-// The address search's range around the store, in metres.
-constexpr int kAddressSearchRangeMetres = 20000;
-// The simple search's answers.
-constexpr int kSimpleSearchChosen = 1;
-constexpr int kSimpleSearchSwitch = 691;
-
-QString NumberText(int AValue)
-{
-    return AValue == 0 ? QString() : QString::number(AValue);
-}
-
-} // namespace
 
 // ---- Phone
 
@@ -94,52 +80,12 @@ void TFrameCreateOrder::OpenAddressSearch()
     TOrder *sheet = Sheet();
     if (sheet == nullptr || FDataUpdating || sheet->GetServeType() == TOrdersServeType::ostPacking)
         return;
-    const TStore *store = CurrentStore();
-    const bool mapped =
-        store != nullptr
-        && store->DeliveryAgencyStores().GetDeliveryAgencyStore(QStringLiteral("marvento"))
-               != nullptr
-        && AddressSimpleSearches().Count() > 0;
-    const TAddressSearchType searchType =
-        mapped ? AppSettings().Default().AddressSearchType() : TAddressSearchType::astVexaSearch;
-    const bool allowSwitch = mapped;
     const QPointer<TFrameCreateOrder> self(this);
-    bool taken = false;
-    bool simple = searchType == TAddressSearchType::astSimpleSearch;
-    bool services = searchType == TAddressSearchType::astVexaSearch;
-    // The two searches may hand over to each other once each.
-    for (int round = 0; round < 2 && (simple || services); ++round) {
-        if (simple) {
-            simple = false;
-            TAddressSimpleSearch choice;
-            const int result =
-                SheetWindows().SimpleAddressSearch(MainForm(), this, allowSwitch, choice);
-            if (!self || Sheet() == nullptr)
-                return;
-            if (result == kSimpleSearchChosen) {
-                TakeSimpleSearchAddress(choice);
-                taken = true;
-            } else if (result == kSimpleSearchSwitch) {
-                services = true;
-            }
-        } else {
-            services = false;
-            const TMapLocation location = SheetWindows().AddressServices(
-                MainForm(), this, store != nullptr ? store->GetLocation() : TCoordinate{},
-                kAddressSearchRangeMetres, allowSwitch);
-            if (!self || Sheet() == nullptr)
-                return;
-            if (!location.RoadAddress.isEmpty() || !location.JibunAddress.isEmpty()) {
-                TakeMapLocation(location);
-                taken = true;
-            } else if (location.ChangeSearchType && allowSwitch) {
-                simple = true;
-            }
-        }
-    }
-    if (taken
-        || (searchType != TAddressSearchType::astSimpleSearch
-            && searchType != TAddressSearchType::astVexaSearch)) {
+    const TAddressChoice choice = ChooseOrderAddress(
+        MainForm(), this, [self]() -> TOrder * { return self ? self->Sheet() : nullptr; });
+    if (choice.Gone)
+        return;
+    if (choice.Refresh) {
         RefreshAddressLabels();
         ReloadDeliveryCharges(true);
         SaveSheetAndRefreshTab();
@@ -147,54 +93,6 @@ void TFrameCreateOrder::OpenAddressSearch()
     if (edtDetailAddress->isEnabled())
         edtDetailAddress->InnerEdit()->setFocus(Qt::OtherFocusReason);
     UpdateActions();
-}
-
-void TFrameCreateOrder::TakeSimpleSearchAddress(const TAddressSimpleSearch &AChoice)
-{
-    TOrder *sheet = Sheet();
-    if (sheet == nullptr)
-        return;
-    TOrderDropAddress &drop = sheet->GetOrderDropAddress();
-    drop.Clear();
-    drop.SetSiDo(AChoice.GetSiDo());
-    drop.SetSiGunGu(AChoice.GetSiGunGu());
-    drop.SetEupMyeonDong(AChoice.GetEupMyeonDong());
-    drop.SetRi(AChoice.GetRi());
-    drop.SetRoadName(AChoice.GetRoadName());
-    drop.SetBuildingName(AChoice.GetBuildingName());
-    drop.SetLocation(AChoice.GetLocation());
-    drop.SetMainLandNumber(NumberText(AChoice.GetMainLandNumber()));
-    drop.SetSubLandNumber(NumberText(AChoice.GetSubLandNumber()));
-    drop.SetMainBuildingNumber(NumberText(AChoice.GetMainBuildingNumber()));
-    drop.SetSubBuildingNumber(NumberText(AChoice.GetSubBuildingNumber()));
-    sheet->SetDropLocation(AChoice.GetLocation());
-    sheet->SetDropRoadAddress(AChoice.GetRoadAddress());
-    sheet->SetDropJibunAddress(AChoice.GetJibunAddress());
-    sheet->SetAddressSearchType(TAddressSearchType::astSimpleSearch);
-}
-
-void TFrameCreateOrder::TakeMapLocation(const TMapLocation &ALocation)
-{
-    TOrder *sheet = Sheet();
-    if (sheet == nullptr)
-        return;
-    TOrderDropAddress &drop = sheet->GetOrderDropAddress();
-    drop.Clear();
-    drop.SetSiDo(ALocation.Sido);
-    drop.SetSiGunGu(ALocation.SiGunGu);
-    drop.SetEupMyeonDong(ALocation.EupMyeonDong);
-    drop.SetRi(ALocation.Ri);
-    drop.SetMainLandNumber(ALocation.MainLandNumber);
-    drop.SetSubLandNumber(ALocation.SubLandNumber);
-    drop.SetRoadName(ALocation.RoadName);
-    drop.SetMainBuildingNumber(ALocation.MainBuildingNumber);
-    drop.SetSubBuildingNumber(ALocation.SubBuildingNumber);
-    drop.SetBuildingName(ALocation.BuildingName);
-    drop.SetLocation(ALocation.Coordinate);
-    sheet->SetDropLocation(ALocation.Coordinate);
-    sheet->SetDropRoadAddress(ALocation.RoadAddress);
-    sheet->SetDropJibunAddress(ALocation.JibunAddress);
-    sheet->SetAddressSearchType(TAddressSearchType::astVexaSearch);
 }
 
 void TFrameCreateOrder::DetailChanged()
@@ -483,11 +381,7 @@ void TFrameCreateOrder::PackingChanged()
         return;
     if (chkIsPacking->Checked()) {
         sheet->SetServeType(TOrdersServeType::ostPacking);
-        lblMainAddress->SetText({});
-        lblSubAddress->SetText({});
-        panelMainAddressType->hide();
-        panelSubAddressType->hide();
-        btnShowMap->hide();
+        FAddress.Clear();
         FFilling = true;
         edtDetailAddress->SetText({});
         FFilling = false;
@@ -497,7 +391,7 @@ void TFrameCreateOrder::PackingChanged()
         sheet->GetOrderDropAddress().Clear();
         CheckPayment(TSheetPayment::spNone);
         FFrameDeliveryAgencyInfo->hide();
-        panelCharge->hide();
+        FQuote.panelCharge->hide();
         FQuotes->Cancel();
         FCanRequestDelivery = true;
         FIsComplexPayment = false;

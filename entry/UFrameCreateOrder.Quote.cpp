@@ -19,6 +19,7 @@
 #include "UFrameParts.h"
 #include "ULocaleFormats.h"
 #include "ULocales.h"
+#include "UOrderEditorParts.h"
 #include "UOrders.h"
 #include "USheetRules.h"
 #include "UStores.h"
@@ -35,8 +36,6 @@ constexpr int kQuoteTitleHeight = 24;
 constexpr int kQuoteAgencyHeight = 48;
 constexpr int kQuoteOptionsHeight = 28;
 constexpr int kQuotePickupBoxHeight = 56;
-constexpr int kQuotePickupPanelHeight = 48;
-constexpr int kQuoteCannotHeight = 44;
 constexpr int kQuoteGap = 8;
 
 } // namespace
@@ -75,7 +74,7 @@ void TFrameCreateOrder::SelectDefaultPickupAfterLoading()
 
 void TFrameCreateOrder::PickupChosenByHand()
 {
-    panelCannotDelivery->hide();
+    FQuote.panelCannotDelivery->hide();
     dropPickupWishAt->ForceValidState();
     RefreshPickupTitle();
     ApplyPickupWishAt();
@@ -150,8 +149,8 @@ bool TFrameCreateOrder::SendQuote(std::uint64_t ATicket)
     ApplyPickupWishAt();
     if (!QuoteAllowedNow(*sheet))
         return false;
-    panelCannotDelivery->hide();
-    panelCharge->hide();
+    FQuote.panelCannotDelivery->hide();
+    FQuote.panelCharge->hide();
 
     // The request owns its copy of the sheet until its answer was handled.
     auto copy = std::make_shared<TOrder>();
@@ -217,11 +216,7 @@ void TFrameCreateOrder::ShowCreationPreCheckRefusal(const TGqlErrors &AErrors)
     // until a new quote says otherwise.
     FQuotes->Cancel();
     FCanRequestDelivery = false;
-    FFrameDeliveryCharge->hide();
-    panelPickupMinimumAtMain->hide();
-    lblCannotDelivery->SetText(QuoteRefusalText(AErrors));
-    panelCannotDelivery->show();
-    panelCharge->show();
+    FQuote.ShowRefusal(QuoteRefusalText(AErrors));
     RelayoutQuoteArea();
     UpdateActions();
 }
@@ -245,20 +240,12 @@ void TFrameCreateOrder::QuoteArrived(const std::shared_ptr<TOrder> &ACopy, std::
     quote.FromModel(ACopy->CurrentDelivery(), TAssignOp::aoCopy);
     FFrameDeliveryAgencyInfo->show();
     FFrameDeliveryAgencyInfo->RefreshInfo(&quote, nullptr);
-    FFrameDeliveryCharge->show();
-    FFrameDeliveryCharge->RefreshContents(&quote, false);
-    panelPickupMinimumAtMain->show();
-    panelCannotDelivery->hide();
-    const TQuotePickupText pickup =
-        QuotePickupText(sheet->GetIsReservation(), quote.GetPickupExpectedAt(), SystemNow());
-    lblDescPrepareProduct->SetText(pickup.Description);
-    lblPickupMinimumAt->SetText(pickup.Time);
+    FQuote.ShowQuote(quote, sheet->GetIsReservation());
     if (setDefault) {
         SelectPickupChoice(DefaultPickupChoiceAfterQuote(FPickupChoices, CurrentStore(),
                                                          quote.GetDeliveryAgencyId()));
         ApplyPickupWishAt();
     }
-    panelCharge->show();
     RelayoutQuoteArea();
     UpdateActions();
 }
@@ -273,23 +260,9 @@ void TFrameCreateOrder::QuoteFailed(const std::shared_ptr<TOrder> &ACopy, std::u
         return;
     }
     FCanRequestDelivery = false;
-    FFrameDeliveryCharge->hide();
-    panelPickupMinimumAtMain->hide();
-    panelCannotDelivery->show();
-    lblCannotDelivery->SetText(QuoteRefusalText(AErrors));
-    panelCharge->show();
+    FQuote.ShowRefusal(QuoteRefusalText(AErrors));
     RelayoutQuoteArea();
     UpdateActions();
-}
-
-void TFrameCreateOrder::ResetQuoteArea()
-{
-    FFrameDeliveryCharge->hide();
-    panelPickupMinimumAtMain->hide();
-    lblPickupMinimumAt->SetText({});
-    lblDescPrepareProduct->SetText({});
-    panelCannotDelivery->hide();
-    lblCannotDelivery->SetText(QStringLiteral("배달할 수 없습니다."));
 }
 
 void TFrameCreateOrder::RelayoutQuoteArea()
@@ -328,31 +301,5 @@ int TFrameCreateOrder::LayOutDelivery(int ALeft, int ATop, int AWidth)
     dropPickupWishAt->setGeometry(ALeft, y, AWidth, px(kQuotePickupBoxHeight));
     y += px(kQuotePickupBoxHeight) + gap;
 
-    // The quote area: as high as its visible parts, the cannot-deliver panel at its top.
-    int area = 0;
-    const int inner = px(12);
-    if (!panelCannotDelivery->isHidden()) {
-        panelCannotDelivery->setGeometry(0, area, AWidth, px(kQuoteCannotHeight));
-        lblCannotDelivery->setGeometry(inner, 0, qMax(0, AWidth - 2 * inner),
-                                       px(kQuoteCannotHeight));
-        area += px(kQuoteCannotHeight) + gap;
-    }
-    if (!FFrameDeliveryCharge->isHidden()) {
-        const int charge = px(FFrameDeliveryCharge->DesignHeight());
-        FFrameDeliveryCharge->setGeometry(0, area, AWidth, charge);
-        area += charge + gap;
-    }
-    if (!panelPickupMinimumAtMain->isHidden()) {
-        const int panel = px(kQuotePickupPanelHeight);
-        panelPickupMinimumAtMain->setGeometry(0, area, AWidth, panel);
-        const int half = panel / 2;
-        const int descWidth = FrameParts::TextWidth(lblDescPickupMinimumAt);
-        lblDescPickupMinimumAt->setGeometry(inner, px(4), descWidth, half - px(2));
-        lblPickupMinimumAt->setGeometry(inner + descWidth + px(8), px(4),
-                                        qMax(0, AWidth - 3 * inner - descWidth), half - px(2));
-        lblDescPrepareProduct->setGeometry(inner, half, qMax(0, AWidth - 2 * inner), half - px(4));
-        area += panel + gap;
-    }
-    panelCharge->setGeometry(ALeft, y, AWidth, qMax(0, area - (area > 0 ? gap : 0)));
-    return y + area;
+    return FQuote.LayOut(ALeft, y, AWidth, gap);
 }

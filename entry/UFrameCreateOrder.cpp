@@ -4,6 +4,7 @@
 #include "UAppSettings.h"
 #include "UDeliveryPictures.h"
 #include "UDeliveryQuoteSchedulers.h"
+#include "UEntryPictures.h"
 #include "UFendixButtons.h"
 #include "UFendixCheckBoxes.h"
 #include "UFendixDropDownControlBoxes.h"
@@ -21,6 +22,7 @@
 #include "ULocaleFormats.h"
 #include "ULocales.h"
 #include "UOrderCreationChains.h"
+#include "UOrderEditorParts.h"
 #include "UOrderLists.h"
 #include "UOrders.h"
 #include "UPredefinedOrderMemos.h"
@@ -50,7 +52,6 @@ constexpr int kColumnGap = 24;
 constexpr int kTop = 16;
 constexpr int kGap = 8;
 constexpr int kEditHeight = 56;
-constexpr int kAddressHeight = 84;
 constexpr int kMenuButtonWidth = 96;
 constexpr int kNotesHeight = 20;
 constexpr int kTotalHeight = 28;
@@ -64,48 +65,6 @@ constexpr int kButtonHeight = 56;
 constexpr int kButtonWidth = 200;
 constexpr int kPickupPanelHeight = 48;
 constexpr int kCannotHeight = 40;
-
-// The sheet's own pictures: 0 clear, 1 map pin, 2 minus, 3 plus.
-TFendixImageCollection *SheetPictures()
-{
-    const auto stroke = [](const QColor &AColor, double AWidth) {
-        return QPen(AColor, AWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    };
-    const QColor grey(0x8a, 0x8f, 0x99);
-    const QColor primary(0x48, 0x5e, 0xfb);
-    static TFendixImageCollection *const pictures = [&] {
-        auto *collection = new TFendixImageCollection();
-        collection->Add(QStringLiteral("clear"), DrawnPicture(16, [&](QPainter &APainter) {
-                            APainter.setPen(Qt::NoPen);
-                            APainter.setBrush(QColor(0xc4, 0xc7, 0xcf));
-                            APainter.drawEllipse(QRectF(1, 1, 14, 14));
-                            APainter.setPen(stroke(Qt::white, 1.6));
-                            APainter.drawLine(QPointF(5.5, 5.5), QPointF(10.5, 10.5));
-                            APainter.drawLine(QPointF(10.5, 5.5), QPointF(5.5, 10.5));
-                        }));
-        collection->Add(QStringLiteral("map"), DrawnPicture(20, [&](QPainter &APainter) {
-                            QPainterPath pin;
-                            pin.moveTo(10, 18);
-                            pin.cubicTo(4, 11.5, 4, 9, 4, 8);
-                            pin.arcTo(QRectF(4, 2, 12, 12), 180, -180);
-                            pin.cubicTo(16, 9, 16, 11.5, 10, 18);
-                            APainter.setPen(stroke(primary, 1.5));
-                            APainter.drawPath(pin);
-                            APainter.drawEllipse(QPointF(10, 8), 2.2, 2.2);
-                        }));
-        collection->Add(QStringLiteral("minus"), DrawnPicture(16, [&](QPainter &APainter) {
-                            APainter.setPen(stroke(grey, 1.8));
-                            APainter.drawLine(QPointF(3.5, 8), QPointF(12.5, 8));
-                        }));
-        collection->Add(QStringLiteral("plus"), DrawnPicture(16, [&](QPainter &APainter) {
-                            APainter.setPen(stroke(grey, 1.8));
-                            APainter.drawLine(QPointF(3.5, 8), QPointF(12.5, 8));
-                            APainter.drawLine(QPointF(8, 3.5), QPointF(8, 12.5));
-                        }));
-        return collection;
-    }();
-    return pictures;
-}
 
 } // namespace
 
@@ -161,23 +120,7 @@ void TFrameCreateOrder::BuildControls()
     edtDummy->SetShowHintLabel(false);
     edtDummy->SetKeyboardType(TKeyboardType::ktNoUse);
 
-    panelAddress = Make<TFendixPanel>(panelMain, "panels-outlined", "panelAddress");
-    lblFindAddressTitle =
-        FrameParts::Label(panelAddress, "labels-captions-regular-grey", "lblFindAddressTitle",
-                          "text.Orders.CreateOrders.findAddress", "주소검색");
-    lblMainAddress = FrameParts::Label(panelAddress, "labels-body2-medium-black", "lblMainAddress");
-    lblMainAddress->SetMultiLine(true);
-    lblMainAddress->SetEllipsis(true);
-    panelMainAddressType =
-        Make<TFendixPanel>(panelAddress, "panels-rounded-text-grey", "panelMainAddressType");
-    lblSubAddress =
-        FrameParts::Label(panelAddress, "labels-captions-regular-grey", "lblSubAddress");
-    lblSubAddress->SetEllipsis(true);
-    panelSubAddressType =
-        Make<TFendixPanel>(panelAddress, "panels-rounded-text-grey", "panelSubAddressType");
-    btnShowMap = Make<TFendixButton>(panelAddress, "buttons-noborder", "btnShowMap");
-    btnShowMap->SetImageCollection(SheetPictures());
-    btnShowMap->SetImageIndex(1);
+    FAddress.Build(panelMain);
 
     edtDetailAddress = Make<TFendixEdit>(panelMain, "edits", "edtDetailAddress");
     edtDetailAddress->SetTitleLocaleId(QStringLiteral("text.Orders.CreateOrders.DetailAddress"));
@@ -299,24 +242,7 @@ void TFrameCreateOrder::BuildControls()
     dropPickupWishAt->SetImageIndexOpened(1);
     dropPickupWishAt->SetImageMargins(QMargins(0, 0, 12, 0));
 
-    panelCharge = Make<TFendixPanel>(panelMain, "panel-noborder", "panelCharge");
-    FFrameDeliveryCharge = TFrameDeliveryChargeMain::Attach(panelCharge);
-    panelPickupMinimumAtMain =
-        Make<TFendixPanel>(panelCharge, "panels-rounded-light-grey", "panelPickupMinimumAtMain");
-    lblDescPickupMinimumAt = FrameParts::Label(
-        panelPickupMinimumAtMain, "labels-captions-regular-grey", "lblDescPickupMinimumAt",
-        "text.Orders.Commons.RiderPickupMinimumAt", "픽업 예정");
-    lblPickupMinimumAt = FrameParts::Label(panelPickupMinimumAtMain, "labels-body2-medium-primary",
-                                           "lblPickupMinimumAt");
-    lblDescPrepareProduct = FrameParts::Label(
-        panelPickupMinimumAtMain, "labels-captions-regular-grey", "lblDescPrepareProduct");
-    lblDescPrepareProduct->SetEllipsis(true);
-    panelCannotDelivery =
-        Make<TFendixPanel>(panelCharge, "panels-empty-red", "panelCannotDelivery");
-    lblCannotDelivery = FrameParts::Label(panelCannotDelivery, "labels-captions-medium-red",
-                                          "lblCannotDelivery", nullptr, "배달할 수 없습니다.");
-    lblCannotDelivery->SetMultiLine(true);
-    lblCannotDelivery->SetVerticalAlignment(TVerticalAlignment::tlCenter);
+    FQuote.Build(panelMain);
 
     // The confirmation and the create buttons.
     chkConfirm = FrameParts::CheckBox(panelMain, "chkConfirm", nullptr,
@@ -345,12 +271,13 @@ void TFrameCreateOrder::ConnectControls()
     memoStoreOrderMemo->InnerMemo()->installEventFilter(this);
 
     // The address.
-    connect(panelAddress, &TFendixControl::Clicked, this, [this] { OpenAddressSearch(); });
-    for (TFendixLabel *label : {lblFindAddressTitle, lblMainAddress, lblSubAddress})
+    connect(FAddress.panelAddress, &TFendixControl::Clicked, this, [this] { OpenAddressSearch(); });
+    for (TFendixLabel *label :
+         {FAddress.lblFindAddressTitle, FAddress.lblMainAddress, FAddress.lblSubAddress})
         connect(label, &TFendixLabel::Clicked, this, [this] { OpenAddressSearch(); });
-    for (TFendixPanel *badge : {panelMainAddressType, panelSubAddressType})
+    for (TFendixPanel *badge : {FAddress.panelMainAddressType, FAddress.panelSubAddressType})
         connect(badge, &TFendixControl::Clicked, this, [this] { OpenAddressSearch(); });
-    connect(btnShowMap, &TFendixControl::Clicked, this, [this] {
+    connect(FAddress.btnShowMap, &TFendixControl::Clicked, this, [this] {
         if (TOrder *sheet = Sheet())
             SheetWindows().ShowMap(MainForm(), this, *sheet);
     });
@@ -401,7 +328,7 @@ void TFrameCreateOrder::ConnectControls()
                 if (!FSelectingPickup)
                     PickupChosenByHand();
             });
-    connect(FFrameDeliveryCharge, &TFrameDeliveryChargeMain::FrameFoldChanged, this,
+    connect(FQuote.FrameDeliveryCharge, &TFrameDeliveryChargeMain::FrameFoldChanged, this,
             [this](TFrameDeliveryChargeMain *, bool) { RelayoutQuoteArea(); });
     connect(btnPrimary, &TFendixControl::Clicked, this, [this] { CreateWith(true); });
     connect(btnSecondary, &TFendixControl::Clicked, this, [this] { CreateWith(false); });
@@ -561,11 +488,7 @@ void TFrameCreateOrder::ClearEditors()
     edtCustomerPhone->ForceValidState();
     edtCustomerPhone->SetTitleLabel(
         LocaleText(QStringLiteral("text.Orders.CreateOrders.PhoneNumber")));
-    lblMainAddress->SetText({});
-    lblSubAddress->SetText({});
-    panelMainAddressType->hide();
-    panelSubAddressType->hide();
-    btnShowMap->hide();
+    FAddress.Clear();
     edtDetailAddress->SetText({});
     SetPriceText({}, false);
     edtProductPrice->ForceValidState();
@@ -584,8 +507,8 @@ void TFrameCreateOrder::ClearEditors()
     linkEditReservation->hide();
     FFrameDeliveryAgencyInfo->ClearContents();
     FFrameDeliveryAgencyInfo->hide();
-    ResetQuoteArea();
-    panelCharge->hide();
+    FQuote.Reset();
+    FQuote.panelCharge->hide();
     FPickupChoices.clear();
     FSelectingPickup = true;
     dropPickupWishAt->Items().Clear();
@@ -668,15 +591,7 @@ void TFrameCreateOrder::RefreshAddressLabels()
     const TOrder *sheet = FOrder;
     if (sheet == nullptr)
         return;
-    const TSheetAddressLabels labels =
-        SheetAddressLabels(*sheet, AppSettings().Default().MainAddressType());
-    lblMainAddress->SetText(labels.Main);
-    lblSubAddress->SetText(labels.Sub);
-    panelMainAddressType->SetText(labels.MainBadge);
-    panelMainAddressType->setVisible(!labels.MainBadge.isEmpty());
-    panelSubAddressType->SetText(labels.SubBadge);
-    panelSubAddressType->setVisible(!labels.SubBadge.isEmpty());
-    btnShowMap->setVisible(labels.MapVisible);
+    FAddress.Show(*sheet);
     LayOut();
 }
 
@@ -769,7 +684,7 @@ void TFrameCreateOrder::UpdateActions()
     input.PhoneHasText = !edtCustomerPhone->Text().isEmpty();
     input.PickupChosen = dropPickupWishAt->SelectedIndex() >= 0;
     input.IsPacking = sheet != nullptr && sheet->GetServeType() == TOrdersServeType::ostPacking;
-    input.MainAddressHasText = !lblMainAddress->Text().isEmpty();
+    input.MainAddressHasText = !FAddress.lblMainAddress->Text().isEmpty();
     input.PaymentChecked = CheckedPayment() != TSheetPayment::spNone;
     input.AmountDigits = PriceDigits();
     input.AmountHasText = !edtProductPrice->Text().isEmpty();
@@ -789,8 +704,8 @@ void TFrameCreateOrder::UpdateActions()
           static_cast<QWidget *>(memoStoreOrderMemo), static_cast<QWidget *>(panelTaxFreePayPrice)})
         w->setEnabled(actions.EditorsEnabled);
     for (QWidget *w :
-         {static_cast<QWidget *>(edtDummy), static_cast<QWidget *>(panelAddress),
-          static_cast<QWidget *>(btnShowMap), static_cast<QWidget *>(edtDetailAddress)})
+         {static_cast<QWidget *>(edtDummy), static_cast<QWidget *>(FAddress.panelAddress),
+          static_cast<QWidget *>(FAddress.btnShowMap), static_cast<QWidget *>(edtDetailAddress)})
         w->setEnabled(actions.AddressEnabled);
     for (QWidget *w :
          {static_cast<QWidget *>(btnCard), static_cast<QWidget *>(btnCash),
@@ -868,8 +783,8 @@ void TFrameCreateOrder::LayOut()
     edtCustomerPhone->setGeometry(left, y, columnWidth, px(kEditHeight));
     edtDummy->setGeometry(left, y + px(kEditHeight), 1, 1);
     y += px(kEditHeight) + gap;
-    LayOutAddress(left, y, columnWidth);
-    y += px(kAddressHeight) + gap;
+    FAddress.LayOut(left, y, columnWidth);
+    y += px(TOrderAddressBox::kDesignHeight) + gap;
     edtDetailAddress->setGeometry(left, y, columnWidth, px(kEditHeight));
     y += px(kEditHeight) + gap;
 
@@ -944,32 +859,4 @@ void TFrameCreateOrder::LayOut()
     btnSecondary->setGeometry(w - margin - 2 * primaryWidth - gap, buttonTop, primaryWidth,
                               px(kButtonHeight));
     chkConfirm->move(left, buttonTop + (px(kButtonHeight) - chkConfirm->height()) / 2);
-}
-
-void TFrameCreateOrder::LayOutAddress(int ALeft, int ATop, int AWidth)
-{
-    const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
-    panelAddress->setGeometry(ALeft, ATop, AWidth, px(kAddressHeight));
-    const int inner = px(12);
-    const int map = px(32);
-    btnShowMap->setGeometry(AWidth - inner - map, (px(kAddressHeight) - map) / 2, map, map);
-    const int textRight = AWidth - inner - (btnShowMap->isHidden() ? 0 : map + px(8));
-    lblFindAddressTitle->setGeometry(inner, px(6), qMax(0, textRight - inner), px(18));
-    int x = inner;
-    const int badgeHeight = px(20);
-    if (!panelMainAddressType->isHidden()) {
-        const int badge =
-            FrameParts::TextWidth(panelMainAddressType, panelMainAddressType->Text()) + px(12);
-        panelMainAddressType->setGeometry(x, px(26), badge, badgeHeight);
-        x += badge + px(6);
-    }
-    lblMainAddress->setGeometry(x, px(24), qMax(0, textRight - x), px(40));
-    x = inner;
-    if (!panelSubAddressType->isHidden()) {
-        const int badge =
-            FrameParts::TextWidth(panelSubAddressType, panelSubAddressType->Text()) + px(12);
-        panelSubAddressType->setGeometry(x, px(62), badge, px(18));
-        x += badge + px(6);
-    }
-    lblSubAddress->setGeometry(x, px(62), qMax(0, textRight - x), px(18));
 }

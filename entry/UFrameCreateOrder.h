@@ -17,6 +17,7 @@
 
 #include "UFendixFormBases.h"
 #include "ULifetimes.h"
+#include "UOrderEditorParts.h"
 #include "UTypes.Accounts.h"
 #include "UTypes.Base.h"
 #include "UTypes.Model.h"
@@ -28,7 +29,6 @@
 #include <functional>
 #include <memory>
 
-class TAddressSimpleSearch;
 class TFendixButton;
 class TFendixCheckBox;
 class TFendixDropDownItemBox;
@@ -101,12 +101,12 @@ public:
 
     // The controls, for the tests and the owning page.
     [[nodiscard]] TFendixEdit *CustomerPhone() const { return edtCustomerPhone; }
-    [[nodiscard]] TFendixPanel *AddressPanel() const { return panelAddress; }
-    [[nodiscard]] TFendixLabel *MainAddress() const { return lblMainAddress; }
-    [[nodiscard]] TFendixLabel *SubAddress() const { return lblSubAddress; }
-    [[nodiscard]] TFendixButton *MapButton() const { return btnShowMap; }
-    [[nodiscard]] TFendixPanel *MainAddressBadge() const { return panelMainAddressType; }
-    [[nodiscard]] TFendixPanel *SubAddressBadge() const { return panelSubAddressType; }
+    [[nodiscard]] TFendixPanel *AddressPanel() const { return FAddress.panelAddress; }
+    [[nodiscard]] TFendixLabel *MainAddress() const { return FAddress.lblMainAddress; }
+    [[nodiscard]] TFendixLabel *SubAddress() const { return FAddress.lblSubAddress; }
+    [[nodiscard]] TFendixButton *MapButton() const { return FAddress.btnShowMap; }
+    [[nodiscard]] TFendixPanel *MainAddressBadge() const { return FAddress.panelMainAddressType; }
+    [[nodiscard]] TFendixPanel *SubAddressBadge() const { return FAddress.panelSubAddressType; }
     [[nodiscard]] TFendixEdit *DetailAddress() const { return edtDetailAddress; }
     [[nodiscard]] TFendixEdit *ProductPrice() const { return edtProductPrice; }
     [[nodiscard]] TFendixButton *ShowMenu() const { return btnShowMenu; }
@@ -130,18 +130,21 @@ public:
     [[nodiscard]] TFendixLabel *DropWishAt() const { return lblDropWishAt; }
     [[nodiscard]] TFendixLinkLabel *EditReservation() const { return linkEditReservation; }
     [[nodiscard]] TFendixDropDownItemBox *PickupWishAt() const { return dropPickupWishAt; }
-    [[nodiscard]] TFendixPanel *QuoteArea() const { return panelCharge; }
-    [[nodiscard]] TFendixPanel *CannotDelivery() const { return panelCannotDelivery; }
-    [[nodiscard]] TFendixLabel *CannotDeliveryText() const { return lblCannotDelivery; }
-    [[nodiscard]] TFendixPanel *PickupMinimumPanel() const { return panelPickupMinimumAtMain; }
-    [[nodiscard]] TFendixLabel *PickupMinimumAt() const { return lblPickupMinimumAt; }
-    [[nodiscard]] TFendixLabel *PrepareProductText() const { return lblDescPrepareProduct; }
+    [[nodiscard]] TFendixPanel *QuoteArea() const { return FQuote.panelCharge; }
+    [[nodiscard]] TFendixPanel *CannotDelivery() const { return FQuote.panelCannotDelivery; }
+    [[nodiscard]] TFendixLabel *CannotDeliveryText() const { return FQuote.lblCannotDelivery; }
+    [[nodiscard]] TFendixPanel *PickupMinimumPanel() const
+    {
+        return FQuote.panelPickupMinimumAtMain;
+    }
+    [[nodiscard]] TFendixLabel *PickupMinimumAt() const { return FQuote.lblPickupMinimumAt; }
+    [[nodiscard]] TFendixLabel *PrepareProductText() const { return FQuote.lblDescPrepareProduct; }
     [[nodiscard]] TFendixLabel *DeliveryTitle() const { return lblDeliveryTitle; }
     [[nodiscard]] TFendixCheckBox *Confirm() const { return chkConfirm; }
     [[nodiscard]] TFendixButton *Primary() const { return btnPrimary; }
     [[nodiscard]] TFendixButton *Secondary() const { return btnSecondary; }
     [[nodiscard]] TFrameDeliveryAgencyInfo *AgencyBox() const { return FFrameDeliveryAgencyInfo; }
-    [[nodiscard]] TFrameDeliveryChargeMain *ChargeBox() const { return FFrameDeliveryCharge; }
+    [[nodiscard]] TFrameDeliveryChargeMain *ChargeBox() const { return FQuote.FrameDeliveryCharge; }
 
 signals:
     void DataUpdatingChanged(bool AValue);
@@ -155,7 +158,6 @@ private:
     void BuildControls();
     void ConnectControls();
     void LayOut();
-    void LayOutAddress(int ALeft, int ATop, int AWidth);
     int LayOutDelivery(int ALeft, int ATop, int AWidth);
     void FillEditors(TOrder &AOrder);
     void RefreshAddressLabels();
@@ -177,8 +179,6 @@ private:
     void PhoneExited();
     bool ValidatePhone();
     void OpenAddressSearch();
-    void TakeSimpleSearchAddress(const TAddressSimpleSearch &AChoice);
-    void TakeMapLocation(const TMapLocation &ALocation);
     void DetailChanged();
     void DetailExited();
     // Shows AText in the amount editor without running its change handler; AEditing: digits
@@ -225,7 +225,6 @@ private:
     void QuoteArrived(const std::shared_ptr<TOrder> &ACopy, std::uint64_t ATicket);
     void QuoteFailed(const std::shared_ptr<TOrder> &ACopy, std::uint64_t ATicket,
                      const TGqlErrors &AErrors);
-    void ResetQuoteArea();
     void RelayoutQuoteArea();
 
     QWidget *FOwnerForm;
@@ -237,7 +236,6 @@ private:
     bool FDataUpdating = false;
     std::unique_ptr<TPredefinedOrderMemoList> FMemos;
     TFrameDeliveryAgencyInfo *FFrameDeliveryAgencyInfo = nullptr;
-    TFrameDeliveryChargeMain *FFrameDeliveryCharge = nullptr;
     bool FIsComplexPayment = false;
     bool FCanChangePickupWishAt = false;
     bool FCanRequestDelivery = false;
@@ -255,13 +253,7 @@ private:
     TFendixPanel *panelMain;
     TFendixEdit *edtCustomerPhone;
     TFendixEdit *edtDummy;
-    TFendixPanel *panelAddress;
-    TFendixLabel *lblFindAddressTitle;
-    TFendixLabel *lblMainAddress;
-    TFendixPanel *panelMainAddressType;
-    TFendixLabel *lblSubAddress;
-    TFendixPanel *panelSubAddressType;
-    TFendixButton *btnShowMap;
+    TOrderAddressBox FAddress;
     TFendixEdit *edtDetailAddress;
     TFendixMemoEdit *memoStoreOrderMemo;
     TFendixCheckBox *chkIsPacking;
@@ -295,13 +287,7 @@ private:
     TFendixCheckBox *chkIsUntact;
     TFendixCheckBox *chkIsReservation;
     TFendixDropDownItemBox *dropPickupWishAt;
-    TFendixPanel *panelCharge;
-    TFendixPanel *panelCannotDelivery;
-    TFendixLabel *lblCannotDelivery;
-    TFendixPanel *panelPickupMinimumAtMain;
-    TFendixLabel *lblDescPickupMinimumAt;
-    TFendixLabel *lblPickupMinimumAt;
-    TFendixLabel *lblDescPrepareProduct;
+    TQuoteArea FQuote;
     TFendixCheckBox *chkConfirm;
     TFendixButton *btnPrimary;
     TFendixButton *btnSecondary;

@@ -3,8 +3,11 @@
 #include "UFrameCreateOrder.h"
 #include "UFrmAddressSimpleSearch.h"
 #include "UFrmComplexPayment.h"
+#include "UFrmDiscardOrderChanges.h"
 #include "UFrmFindAddressServices.h"
+#include "UFrmModifyPrice.h"
 #include "UFrmReservationDelivery.h"
+#include "ULoggers.h"
 #include "UOrderCreationChains.h"
 #include "UOrderMapPages.h"
 #include "UOrders.h"
@@ -40,6 +43,15 @@ public:
     void ShowMap(QWidget *, TFendixFormAnalytic *, const TOrder &ASheet) override
     {
         OpenOrderMap(ASheet);
+    }
+    bool ModifyPrice(QWidget *AParentForm, TFendixFormAnalytic *ACaller, TOrder &AOrder) override
+    {
+        Q_UNUSED(AParentForm);
+        return TFrmModifyPrice::Execute(ACaller, AOrder);
+    }
+    bool DiscardOrderChanges(TFendixFormAnalytic *ACaller) override
+    {
+        return TFrmDiscardOrderChanges::Execute(ACaller);
     }
     void CreateOrder(QWidget *AEditor, TOrder &ASheet, TSheetCreation AKind) override
     {

@@ -1,9 +1,10 @@
 #pragma once
 
-// What the order sheet asks of windows and steps that live elsewhere: the two address searches,
-// the reservation and complex payment popups, the map, and the creation of the order from the
-// sheet. Each sits behind this one small interface, which the tests replace. The program's
-// windows answer unless others are installed. GUI thread only.
+// What the order sheet and the modify-order page ask of windows and steps that live elsewhere:
+// the two address searches, the reservation, complex payment and price popups, the map, the
+// discard-changes question, and the creation of the order from the sheet. Each sits behind this one
+// small interface, which the tests replace. The program's windows answer unless others are
+// installed. GUI thread only.
 
 #include "UTypes.Accounts.h"
 #include "UTypes.Orders.h"
@@ -44,6 +45,12 @@ public:
     // The map of the sheet's drop address.
     virtual void ShowMap(QWidget *AParentForm, TFendixFormAnalytic *ACaller,
                          const TOrder &ASheet) = 0;
+    // The price popup on a running order being modified: true (OK) when it wrote the order's
+    // amount, payment and lines.
+    virtual bool ModifyPrice(QWidget *AParentForm, TFendixFormAnalytic *ACaller,
+                             TOrder &AOrder) = 0;
+    // Asked when an edited order is left unsaved: true to drop the edits.
+    virtual bool DiscardOrderChanges(TFendixFormAnalytic *ACaller) = 0;
     // Creates the order of a validated sheet (the pre-check, the creation, the delivery request,
     // the sync message and the receipts). AEditor is the sheet's editor, kept busy until the
     // chain ends.

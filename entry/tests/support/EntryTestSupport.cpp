@@ -59,6 +59,20 @@ void TRecordingSheetWindows::ShowMap(QWidget *, TFendixFormAnalytic *, const TOr
     Calls.append(QStringLiteral("map"));
 }
 
+bool TRecordingSheetWindows::ModifyPrice(QWidget *, TFendixFormAnalytic *, TOrder &AOrder)
+{
+    Calls.append(QStringLiteral("price"));
+    if (PriceEdit)
+        PriceEdit(AOrder);
+    return PriceOk;
+}
+
+bool TRecordingSheetWindows::DiscardOrderChanges(TFendixFormAnalytic *)
+{
+    Calls.append(QStringLiteral("discard"));
+    return DiscardAnswer;
+}
+
 void TRecordingSheetWindows::CreateOrder(QWidget *AEditor, TOrder &ASheet, TSheetCreation AKind)
 {
     Calls.append(QStringLiteral("create"));

@@ -17,6 +17,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,11 @@ public:
 
     // The creation runs as the program's does (else it is only recorded).
     bool RunsCreation = false;
+    // The price popup: changes the order it is given with PriceEdit and answers PriceOk.
+    std::function<void(TOrder &)> PriceEdit;
+    bool PriceOk = false;
+    // The discard-changes question: true drops the edits.
+    bool DiscardAnswer = false;
 
     QStringList Calls;
     QList<bool> AllowSwitch;
@@ -58,6 +64,8 @@ public:
     bool EditReservation(QWidget *, TFendixFormAnalytic *, TOrder &ASheet) override;
     bool EditComplexPayment(QWidget *, TFendixFormAnalytic *, TOrder &ASheet) override;
     void ShowMap(QWidget *, TFendixFormAnalytic *, const TOrder &) override;
+    bool ModifyPrice(QWidget *, TFendixFormAnalytic *, TOrder &AOrder) override;
+    bool DiscardOrderChanges(TFendixFormAnalytic *) override;
     void CreateOrder(QWidget *AEditor, TOrder &ASheet, TSheetCreation AKind) override;
 };
 

@@ -2,8 +2,10 @@
 // Resolvers of schema/orders.graphql: the board of store 101 (fixtures/orders/board.json) and
 // the store's actions on its orders and deliveries. Every action changes the data, so that a read
 // after it shows the result. Controls:
-//   gqlVariables {operationName}  the variables texts of the GraphQL requests of that name, exactly
-//                                 as the program sent them, in order
+//   gqlVariables {operationName, named?}
+//                                 the variables texts of the GraphQL requests of that name (of
+//                                 every name without one), exactly as the program sent them, in
+//                                 order; with named, {operationName, text} for each
 //   orders {}                     the current orders
 //   seedOrders {orders}           replaces the orders (partial orders; defaults filled in)
 //   extraCharge {storeId, status} the state of a store's pending extra charge
@@ -11,12 +13,16 @@
 //                                 the next <count> (1) calls of that operation (acceptOrder,
 //                                 rejectOrder, cancelOrder, prepareOrderForNotification,
 //                                 requestDelivery, reRequestDelivery, cancelDelivery,
-//                                 acceptExtraCharge, rejectExtraCharge) are refused: with a reason, as the
+//                                 acceptExtraCharge, rejectExtraCharge, and the order updates
+//                                 updateOrderPaymentInfo, updateOrderDropInfo,
+//                                 updateOrderStoreOrderMemo, updateOrderPhoneInfo,
+//                                 updateOrderPickupWishAt) are refused: with a reason, as the
 //                                 operation's own answer {isSuccess: false, reason}; with a code,
 //                                 as a GraphQL error (extensions.code, and convertedError with a
 //                                 category); nothing changes. The creations (createDeliveryOrder,
 //                                 createPackingOrder, createDeliveryReorder, createPackingReorder),
-//                                 the quote (deliveryPossible) and the customer-address lookup
+//                                 the quote (deliveryPossible), the store's expected drop time
+//                                 (updateOrderStoreDropExpectedAt) and the customer-address lookup
 //                                 (storeCustomerAddress) and a delivery's rider messages
 //                                 (deliveryMessages) answer only with an error: the code, or
 //                                 the reason as the code
@@ -190,7 +196,7 @@ module.exports = (state, { fail, clone, registerControl }) => {
             }
         })
         .filter((r) => b.operationName === undefined || r.operationName === b.operationName)
-        .map((r) => r.text));
+        .map((r) => (b.named === true ? r : r.text)));
     registerControl('orders', () => state.orders);
     registerControl('seedOrders', (b) => {
         seed(Array.isArray(b.orders) ? b.orders : []);
@@ -316,7 +322,9 @@ module.exports = (state, { fail, clone, registerControl }) => {
     const updatable = (order) => OPEN.includes(order.status);
     const PAYMENT_KEYS = ['totalPayPrice', 'prepaidMethod', 'prepaidPrice', 'actualPayPrice', 'paymentCashPrice',
         'paymentCardPrice', 'taxFreePayPrice', 'isUntact'];
-    const update = (ctx, conditions, eventName, keys, apply) => {
+    const update = (operation, ctx, conditions, eventName, keys, apply) => {
+        const refusal = refused(operation, 'order');
+        if (refusal) return { ...refusal, order: clone(orderOf(ctx, conditions.storeId, conditions.orderId)) };
         const order = orderOf(ctx, conditions.storeId, conditions.orderId);
         if (!updatable(order)) return outcome(false, 'INVALID_STATUS', 'order', order);
         recordChange(order, eventName, keys, apply);
@@ -452,17 +460,19 @@ module.exports = (state, { fail, clone, registerControl }) => {
             return { downloadFileName: `orders-${c.storeId}-${statuses}-${c.createdAt.startAt}-${c.createdAt.endAt}.xlsx` };
         },
 
-        updateOrderPhoneInfo: ({ conditions, data }, ctx) => update(ctx, conditions, 'CHANGE_PHONE_INFO',
+        updateOrderPhoneInfo: ({ conditions, data }, ctx) => update('updateOrderPhoneInfo', ctx, conditions, 'CHANGE_PHONE_INFO',
             ['ordererPhone', 'receiverPhone'], () => {
                 const order = orderOf(ctx, conditions.storeId, conditions.orderId);
                 order.ordererPhone = data.ordererPhone ?? null;
                 order.receiverPhone = data.receiverPhone ?? null;
             }),
         updateOrderDropInfo: ({ conditions, data }, ctx) => {
+            const refusal = refused('updateOrderDropInfo', 'order');
+            if (refusal) return { ...refusal, order: clone(orderOf(ctx, conditions.storeId, conditions.orderId)) };
             if (!data.dropRoadAddress && !data.dropJibunAddress) {
                 return outcome(false, 'INVALID_ADDRESS', 'order', orderOf(ctx, conditions.storeId, conditions.orderId));
             }
-            return update(ctx, conditions, 'CHANGE_DROP_INFO', ['dropJibunAddress', 'dropRoadAddress', 'dropAddressDetail'],
+            return update('updateOrderDropInfo', ctx, conditions, 'CHANGE_DROP_INFO', ['dropJibunAddress', 'dropRoadAddress', 'dropAddressDetail'],
                 () => {
                     const order = orderOf(ctx, conditions.storeId, conditions.orderId);
                     order.dropJibunAddress = data.dropJibunAddress ?? null;
@@ -475,21 +485,22 @@ module.exports = (state, { fail, clone, registerControl }) => {
                     }
                 });
         },
-        updateOrderPaymentInfo: ({ conditions, data }, ctx) => update(ctx, conditions, 'CHANGE_PAYMENT_INFO', PAYMENT_KEYS,
+        updateOrderPaymentInfo: ({ conditions, data }, ctx) => update('updateOrderPaymentInfo', ctx, conditions, 'CHANGE_PAYMENT_INFO', PAYMENT_KEYS,
             () => {
                 const order = orderOf(ctx, conditions.storeId, conditions.orderId);
                 for (const key of PAYMENT_KEYS) order[key] = data[key] ?? (key === 'prepaidMethod' ? null : order[key]);
                 order.orderProducts = fullProducts(data.orderProducts, order.orderId, Date.now());
             }),
-        updateOrderStoreOrderMemo: ({ conditions, data }, ctx) => update(ctx, conditions, 'CHANGE_MEMO_INFO',
+        updateOrderStoreOrderMemo: ({ conditions, data }, ctx) => update('updateOrderStoreOrderMemo', ctx, conditions, 'CHANGE_MEMO_INFO',
             ['storeOrderMemo'], () => {
                 orderOf(ctx, conditions.storeId, conditions.orderId).storeOrderMemo = data.storeOrderMemo ?? null;
             }),
-        updateOrderPickupWishAt: ({ conditions, data }, ctx) => update(ctx, conditions, 'CHANGE_PICKUP_WISH_AT',
+        updateOrderPickupWishAt: ({ conditions, data }, ctx) => update('updateOrderPickupWishAt', ctx, conditions, 'CHANGE_PICKUP_WISH_AT',
             ['pickupWishAt'], () => {
                 orderOf(ctx, conditions.storeId, conditions.orderId).pickupWishAt = data.pickupWishAt ?? null;
             }),
         updateOrderStoreDropExpectedAt: ({ conditions, data }, ctx) => {
+            state.refusedByError('updateOrderStoreDropExpectedAt');
             const order = orderOf(ctx, conditions.storeId, conditions.orderId);
             if (!updatable(order)) throw fail('INVALID_STATUS', `the order is ${order.status}`);
             recordChange(order, 'CHANGE_STORE_DROP_EXPECTED_AT', ['storeDropExpectedAt'], () => {

@@ -1,0 +1,95 @@
+// The modify-order page on the main window: opened for a current order (from its detail's
+// action bar, or by the resolve guide to request a failed delivery again at once), shown again
+// when the products picker hands the order back, and refreshed when an agency opens or closes.
+
+#include "UFrmMain.h"
+
+#include "UFrameModifyOrder.h"
+#include "UFrameStacks.h"
+#include "UOrderLists.h"
+#include "UOrders.h"
+#include "UUsers.h"
+
+#include <QApplication>
+
+void TFrmMain::RegisterModifyMessages()
+{
+    FReceiver.On<UmModifyOrderDetails>(
+        [this](UmModifyOrderDetails &AMsg) { ModifyOrderDetails(AMsg); });
+    FReceiver.On<UmRefreshModifyOrder>([this](UmRefreshModifyOrder &) { RefreshModifyOrder(); });
+}
+
+void TFrmMain::ModifyOrderDetails(const UmModifyOrderDetails &AMsg)
+{
+    if (FTerminating || CurrentUser()->CurrentStore() == nullptr)
+        return;
+    const TOrder *current = nullptr;
+    for (int i = 0; i < FCurrentOrders->Count() && current == nullptr; ++i)
+        if (FCurrentOrders->GetItem(i)->GetOrderId() == AMsg.OrderId)
+            current = FCurrentOrders->GetItem(i);
+    // The page's own order, when the picker hands it back.
+    const bool handedBack = !AMsg.ReadOrderFirst && FModifyOrder != nullptr
+                            && FModifyOrder->GetOrderId() == AMsg.OrderId;
+    if (current == nullptr && !handedBack)
+        return;
+    if (FFrameModifyOrder == nullptr) {
+        FFrameModifyOrder = TFrameModifyOrder::Attach(FPanelContentArea);
+        FFrameModifyOrder->hide();
+    }
+    if (FFrameModifyOrder->DataUpdating())
+        return; // a save runs: it shows the order itself when it ends
+    if (handedBack) {
+        PushPage(nullptr, nullptr, FFrameModifyOrder);
+        FFrameModifyOrder->RefreshOrder(FModifyOrder.get(), false, AMsg.ModifyType);
+        return;
+    }
+    FFrameModifyOrder->ClearEditors();
+    FFrameModifyOrder->RefreshStoreOrderMemos();
+    PushPage(nullptr, nullptr, FFrameModifyOrder);
+    auto copy = std::make_unique<TOrder>();
+    copy->FromModel(*current, TAssignOp::aoCopy);
+    if (!AMsg.ReadOrderFirst) {
+        ShowModifyOrder(std::move(copy), true, AMsg.ModifyType);
+        return;
+    }
+    // The order as the server holds it now is the one a save compares against.
+    std::shared_ptr<TOrder> read(copy.release());
+    const TOrderModifyType modifyType = AMsg.ModifyType;
+    const double orderId = AMsg.OrderId;
+    const QPointer<TFrmMain> self(this);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    read->ReadOrderAsync(
+        CurrentStoreId(), orderId, false,
+        [self, read, modifyType](TObject *) {
+            QApplication::restoreOverrideCursor();
+            if (self.isNull() || !self->IsTopPage(self->FFrameModifyOrder))
+                return;
+            auto order = std::make_unique<TOrder>();
+            order->FromModel(*read, TAssignOp::aoCopy);
+            self->ShowModifyOrder(std::move(order), true, modifyType);
+        },
+        [self](TObject *, int, const TGqlErrors &, const QString &) {
+            QApplication::restoreOverrideCursor();
+            if (self.isNull() || !self->IsTopPage(self->FFrameModifyOrder))
+                return;
+            self->ShowWarningToast(QStringLiteral("errors.orders.read-error"));
+            self->GoBack();
+        });
+}
+
+void TFrmMain::ShowModifyOrder(std::unique_ptr<TOrder> AOrder, bool AOverwriteOrgOrder,
+                               TOrderModifyType AModifyType)
+{
+    // The page forgets the order it showed before that order is freed.
+    FFrameModifyOrder->ClearEditors();
+    FModifyOrder = std::move(AOrder);
+    FFrameModifyOrder->RefreshOrder(FModifyOrder.get(), AOverwriteOrgOrder, AModifyType);
+}
+
+void TFrmMain::RefreshModifyOrder()
+{
+    if (FFrameModifyOrder == nullptr || !IsTopPage(FFrameModifyOrder) || FModifyOrder == nullptr
+        || FFrameModifyOrder->DataUpdating())
+        return;
+    FFrameModifyOrder->RefreshOrder(FModifyOrder.get(), false, TOrderModifyType::omtNone);
+}

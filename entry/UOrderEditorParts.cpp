@@ -1,0 +1,184 @@
+#include "UOrderEditorParts.h"
+
+#include "UAppSettings.h"
+#include "UDeliveries.h"
+#include "UEntryPictures.h"
+#include "UFendixButtons.h"
+#include "UFendixLabels.h"
+#include "UFendixPanels.h"
+#include "UFendixScaling.h"
+#include "UFrameDeliveryCharges.h"
+#include "UFrameParts.h"
+#include "UOrders.h"
+#include "USheetRules.h"
+#include "USystemTimes.h"
+
+namespace {
+
+// Design sizes at 96 DPI.
+constexpr int kPartsInner = 12;
+constexpr int kPickupPanelHeight = 48;
+constexpr int kCannotHeight = 44;
+
+} // namespace
+
+// ---- The address box
+
+void TOrderAddressBox::Build(QWidget *AParent)
+{
+    using FrameParts::Make;
+    panelAddress = Make<TFendixPanel>(AParent, "panels-outlined", "panelAddress");
+    lblFindAddressTitle =
+        FrameParts::Label(panelAddress, "labels-captions-regular-grey", "lblFindAddressTitle",
+                          "text.Orders.CreateOrders.findAddress", "주소검색");
+    lblMainAddress = FrameParts::Label(panelAddress, "labels-body2-medium-black", "lblMainAddress");
+    lblMainAddress->SetMultiLine(true);
+    lblMainAddress->SetEllipsis(true);
+    panelMainAddressType =
+        Make<TFendixPanel>(panelAddress, "panels-rounded-text-grey", "panelMainAddressType");
+    lblSubAddress =
+        FrameParts::Label(panelAddress, "labels-captions-regular-grey", "lblSubAddress");
+    lblSubAddress->SetEllipsis(true);
+    panelSubAddressType =
+        Make<TFendixPanel>(panelAddress, "panels-rounded-text-grey", "panelSubAddressType");
+    btnShowMap = Make<TFendixButton>(panelAddress, "buttons-noborder", "btnShowMap");
+    btnShowMap->SetImageCollection(SheetPictures());
+    btnShowMap->SetImageIndex(1);
+}
+
+void TOrderAddressBox::LayOut(int ALeft, int ATop, int AWidth) const
+{
+    const auto px = [this](int ADesign) { return ScaledPixels(panelAddress, ADesign); };
+    panelAddress->setGeometry(ALeft, ATop, AWidth, px(kDesignHeight));
+    const int inner = px(kPartsInner);
+    const int map = px(32);
+    btnShowMap->setGeometry(AWidth - inner - map, (px(kDesignHeight) - map) / 2, map, map);
+    const int textRight = AWidth - inner - (btnShowMap->isHidden() ? 0 : map + px(8));
+    lblFindAddressTitle->setGeometry(inner, px(6), qMax(0, textRight - inner), px(18));
+    int x = inner;
+    if (!panelMainAddressType->isHidden()) {
+        const int badge =
+            FrameParts::TextWidth(panelMainAddressType, panelMainAddressType->Text()) + px(12);
+        panelMainAddressType->setGeometry(x, px(26), badge, px(20));
+        x += badge + px(6);
+    }
+    lblMainAddress->setGeometry(x, px(24), qMax(0, textRight - x), px(40));
+    x = inner;
+    if (!panelSubAddressType->isHidden()) {
+        const int badge =
+            FrameParts::TextWidth(panelSubAddressType, panelSubAddressType->Text()) + px(12);
+        panelSubAddressType->setGeometry(x, px(62), badge, px(18));
+        x += badge + px(6);
+    }
+    lblSubAddress->setGeometry(x, px(62), qMax(0, textRight - x), px(18));
+}
+
+void TOrderAddressBox::Show(const TOrder &AOrder) const
+{
+    const TSheetAddressLabels labels =
+        SheetAddressLabels(AOrder, AppSettings().Default().MainAddressType());
+    lblMainAddress->SetText(labels.Main);
+    lblSubAddress->SetText(labels.Sub);
+    panelMainAddressType->SetText(labels.MainBadge);
+    panelMainAddressType->setVisible(!labels.MainBadge.isEmpty());
+    panelSubAddressType->SetText(labels.SubBadge);
+    panelSubAddressType->setVisible(!labels.SubBadge.isEmpty());
+    btnShowMap->setVisible(labels.MapVisible);
+}
+
+void TOrderAddressBox::Clear() const
+{
+    lblMainAddress->SetText({});
+    lblSubAddress->SetText({});
+    panelMainAddressType->hide();
+    panelSubAddressType->hide();
+    btnShowMap->hide();
+}
+
+// ---- The quote area
+
+void TQuoteArea::Build(QWidget *AParent)
+{
+    using FrameParts::Make;
+    panelCharge = Make<TFendixPanel>(AParent, "panel-noborder", "panelCharge");
+    FrameDeliveryCharge = TFrameDeliveryChargeMain::Attach(panelCharge);
+    panelPickupMinimumAtMain =
+        Make<TFendixPanel>(panelCharge, "panels-rounded-light-grey", "panelPickupMinimumAtMain");
+    lblDescPickupMinimumAt = FrameParts::Label(
+        panelPickupMinimumAtMain, "labels-captions-regular-grey", "lblDescPickupMinimumAt",
+        "text.Orders.Commons.RiderPickupMinimumAt", "픽업 예정");
+    lblPickupMinimumAt = FrameParts::Label(panelPickupMinimumAtMain, "labels-body2-medium-primary",
+                                           "lblPickupMinimumAt");
+    lblDescPrepareProduct = FrameParts::Label(
+        panelPickupMinimumAtMain, "labels-captions-regular-grey", "lblDescPrepareProduct");
+    lblDescPrepareProduct->SetEllipsis(true);
+    panelCannotDelivery =
+        Make<TFendixPanel>(panelCharge, "panels-empty-red", "panelCannotDelivery");
+    lblCannotDelivery = FrameParts::Label(panelCannotDelivery, "labels-captions-medium-red",
+                                          "lblCannotDelivery", nullptr, "배달할 수 없습니다.");
+    lblCannotDelivery->SetMultiLine(true);
+    lblCannotDelivery->SetVerticalAlignment(TVerticalAlignment::tlCenter);
+}
+
+void TQuoteArea::Reset() const
+{
+    FrameDeliveryCharge->hide();
+    panelPickupMinimumAtMain->hide();
+    lblPickupMinimumAt->SetText({});
+    lblDescPrepareProduct->SetText({});
+    panelCannotDelivery->hide();
+    lblCannotDelivery->SetText(QStringLiteral("배달할 수 없습니다."));
+}
+
+void TQuoteArea::ShowQuote(const TDelivery &ADelivery, bool AIsReservation) const
+{
+    FrameDeliveryCharge->show();
+    FrameDeliveryCharge->RefreshContents(&ADelivery, false);
+    const TQuotePickupText pickup =
+        QuotePickupText(AIsReservation, ADelivery.GetPickupExpectedAt(), SystemNow());
+    lblDescPrepareProduct->SetText(pickup.Description);
+    lblPickupMinimumAt->SetText(pickup.Time);
+    panelPickupMinimumAtMain->show();
+    panelCannotDelivery->hide();
+    panelCharge->show();
+}
+
+void TQuoteArea::ShowRefusal(const QString &ARefusal) const
+{
+    FrameDeliveryCharge->hide();
+    panelPickupMinimumAtMain->hide();
+    lblCannotDelivery->SetText(ARefusal);
+    panelCannotDelivery->show();
+    panelCharge->show();
+}
+
+int TQuoteArea::LayOut(int ALeft, int ATop, int AWidth, int AGap) const
+{
+    const auto px = [this](int ADesign) { return ScaledPixels(panelCharge, ADesign); };
+    // As high as its visible parts, the cannot-deliver note at its top.
+    int area = 0;
+    const int inner = px(kPartsInner);
+    if (!panelCannotDelivery->isHidden()) {
+        panelCannotDelivery->setGeometry(0, area, AWidth, px(kCannotHeight));
+        lblCannotDelivery->setGeometry(inner, 0, qMax(0, AWidth - 2 * inner), px(kCannotHeight));
+        area += px(kCannotHeight) + AGap;
+    }
+    if (!FrameDeliveryCharge->isHidden()) {
+        const int charge = px(FrameDeliveryCharge->DesignHeight());
+        FrameDeliveryCharge->setGeometry(0, area, AWidth, charge);
+        area += charge + AGap;
+    }
+    if (!panelPickupMinimumAtMain->isHidden()) {
+        const int panel = px(kPickupPanelHeight);
+        panelPickupMinimumAtMain->setGeometry(0, area, AWidth, panel);
+        const int half = panel / 2;
+        const int descWidth = FrameParts::TextWidth(lblDescPickupMinimumAt);
+        lblDescPickupMinimumAt->setGeometry(inner, px(4), descWidth, half - px(2));
+        lblPickupMinimumAt->setGeometry(inner + descWidth + px(8), px(4),
+                                        qMax(0, AWidth - 3 * inner - descWidth), half - px(2));
+        lblDescPrepareProduct->setGeometry(inner, half, qMax(0, AWidth - 2 * inner), half - px(4));
+        area += panel + AGap;
+    }
+    panelCharge->setGeometry(ALeft, ATop, AWidth, qMax(0, area - (area > 0 ? AGap : 0)));
+    return ATop + area;
+}
