@@ -136,6 +136,12 @@ TAddressServicesReading ReadAddressServicesDocument(const IAddressServicesDocume
         reading.Location = {};
         return reading;
     }
+    // The page says 0 for a number the address has not (most sub-numbers): the address shows
+    // none, never "513-0".
+    for (QString *number : {&location.MainLandNumber, &location.SubLandNumber,
+                            &location.MainBuildingNumber, &location.SubBuildingNumber})
+        if (!number->isEmpty() && number->toLongLong() == 0)
+            number->clear();
     if (value("san").value_or(QString()).trimmed() == QLatin1String("1"))
         location.MainLandNumber.prepend(QStringLiteral("산"));
     const QString jiha = value("jiha").value_or(QString()).trimmed();

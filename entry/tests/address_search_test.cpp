@@ -16,6 +16,8 @@
 #include "UFrmAddressSimpleSearch.h"
 #include "UFrmFindAddressServices.h"
 #include "UFrmToastMessage.h"
+#include "UOrderAddressChoices.h"
+#include "UOrders.h"
 
 #include <QFile>
 #include <QUrlQuery>
@@ -243,6 +245,14 @@ TEST(AddressServicesPage, AChoiceIsReadWithItsPrefixesAndItsMainAddress)
     EXPECT_EQ(reading.Location.Coordinate, TCoordinate::Create(37.5088, 127.0602));
     EXPECT_EQ(reading.Location.BuildingName, QStringLiteral("아이파크삼성"));
     EXPECT_FALSE(reading.KeyboardWanted.has_value());
+    // The page's 0 is no sub-number: the order's address reads "테헤란로 521", not "521-0".
+    EXPECT_EQ(reading.Location.MainBuildingNumber, QStringLiteral("521"));
+    EXPECT_TRUE(reading.Location.SubBuildingNumber.isEmpty());
+    EXPECT_TRUE(reading.Location.SubLandNumber.isEmpty());
+    TOrder order;
+    TakeMapLocation(order, reading.Location);
+    EXPECT_EQ(order.GetShortDropAddressMain(TAddressType::atRoad),
+              QStringLiteral("테헤란로 521 아이파크삼성"));
 
     // A mountain lot and an elevated building.
     page.Values[QStringLiteral("san")] = QStringLiteral("1");
