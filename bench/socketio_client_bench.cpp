@@ -18,6 +18,10 @@
 // (pings flood in, pongs pile up): its peak memory growth is printed. Beside these, the time to
 // read one event's JSON with the ordered reader alone and with the client's packet reader.
 //
+// The round trip apart: what our answering handler costs on the GUI thread (its wall and CPU
+// time, the emit included), and what the hand-over of an event from the I/O thread to the GUI
+// thread costs alone (the client's channel and wake, one way, an event at a time).
+//
 // Environment: DALVENOR_BENCH_SCALE=N divides every count (quick runs); DALVENOR_BENCH_PROFILE=1
 // runs our client's rounds alone (no reader timings, no Node, no floor), for a profiler, and
 // DALVENOR_BENCH_PROFILE=2 only their pre-framed phase;
@@ -26,7 +30,9 @@
 
 #include "TestPaths.h"
 #include "UDataAccess.SocketIOClients.h"
+#include "UDataAccess.SocketIOConnections.h"
 #include "UDataAccess.SocketIOPackets.h"
+#include "UGuiThreadCalls.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,10 +50,17 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <iterator>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -81,6 +94,9 @@ struct TFigures
     double LargeSeconds = 0;
     double MedianUs = 0;
     double P99Us = 0;
+    // Our answering handler on the GUI thread, the emit included: median wall and CPU time.
+    double HandlerUs = 0;
+    double HandlerCpuUs = 0;
     double CpuSeconds = 0;
     double PeakRssMb = 0;
     // Against the real Socket.IO server.
@@ -117,6 +133,15 @@ struct TParseFigures
     double OursLargeUs = 0;
 };
 
+// The hand-over alone, one way: medians and p99 of the latency from the I/O thread's put to the
+// GUI thread's take, and the CPU time both threads spend on one.
+struct THandOverFigures
+{
+    double MedianUs = 0;
+    double P99Us = 0;
+    double CpuUs = 0;
+};
+
 TSenderInfo gSender;
 TParseFigures gParse;
 std::vector<TFigures> gOursRuns;
@@ -125,6 +150,7 @@ std::vector<TFloorFigures> gFloorRuns;
 TFigures gOurs; // medians
 TFigures gNode;
 TNeverReadingFigures gNeverReading;
+std::vector<THandOverFigures> gHandOverRuns;
 long gChecksum = 0;
 
 QString TestServerDir()
@@ -169,6 +195,20 @@ double PeakRssMbNow()
     return usage.ru_maxrss / 1024.0;
 }
 
+double ThreadCpuUsNow()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e6 + now.tv_nsec / 1e3;
+}
+
+double SteadyUsNow()
+{
+    return std::chrono::duration<double, std::micro>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 double RssMbNow()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -178,6 +218,15 @@ double RssMbNow()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // What the program's handler does with an event: look at a field of its data.
@@ -197,6 +246,8 @@ TFigures RunOurClient(bool isPreFramedOnly)
     int count = 0;
     int target = 0;
     bool isTimedOut = false;
+    std::vector<double> handlerUs;
+    std::vector<double> handlerCpuUs;
     client.OnSocketIoConnected = [](TSocketIoClient *sender) {
         sender->JoinNamespace(QStringLiteral("BENCH"), QString());
     };
@@ -204,7 +255,11 @@ TFigures RunOurClient(bool isPreFramedOnly)
     client.OnSocketIoEvent = [&](TSocketIoClient *sender, const QString &ns, const QString &name,
                                  const TJsonPayload &data) {
         if (name == QLatin1String("P")) {
+            const double wall0 = SteadyUsNow();
+            const double cpu0 = ThreadCpuUsNow();
             sender->Emit(ns, QStringLiteral("ACK"), data.ToJson());
+            handlerCpuUs.push_back(ThreadCpuUsNow() - cpu0);
+            handlerUs.push_back(SteadyUsNow() - wall0);
         } else if (name == QLatin1String("RTT")) {
             figures.MedianUs = data.Find("medianUs").value_or(TJsonPayload()).GetDouble();
             figures.P99Us = data.Find("p99Us").value_or(TJsonPayload()).GetDouble();
@@ -250,6 +305,8 @@ TFigures RunOurClient(bool isPreFramedOnly)
     }
     figures.LargeSeconds = runPhase(2, gSender.LargeCount);
     runPhase(3, gSender.AckCount + 1);
+    figures.HandlerUs = Median(handlerUs);
+    figures.HandlerCpuUs = Median(handlerCpuUs);
     figures.CpuSeconds = CpuSecondsNow() - cpu0;
     figures.PeakRssMb = PeakRssMbNow();
     client.Disconnect();
@@ -370,6 +427,63 @@ TNeverReadingFigures RunNeverReading()
     return figures;
 }
 
+// The client's hand-over alone: a thread pinned like the I/O thread puts one event at a time into
+// a channel woken as the client's is, and the GUI thread takes it; the next waits until it has.
+THandOverFigures MeasureHandOver(int samples)
+{
+    THandOverFigures figures;
+    auto channel = std::make_shared<TSocketIoChannel>();
+    QObject receiver;
+    QEventLoop loop;
+    std::mutex lock;
+    std::condition_variable taken;
+    int takes = 0;
+    std::atomic<double> putAt{0};
+    std::vector<double> latencies;
+    latencies.reserve(size_t(samples));
+    channel->SetWakers(
+        [&] {
+            CallLater(&receiver, [&] {
+                const double now = SteadyUsNow();
+                std::vector<TSocketIoInbound> items = channel->TakeInbound();
+                latencies.push_back(now - putAt.load());
+                channel->CountOff(int(items.size()));
+                channel->GiveBack(std::move(items));
+                {
+                    std::lock_guard guard(lock);
+                    ++takes;
+                }
+                taken.notify_one();
+                if (int(latencies.size()) == samples)
+                    loop.quit();
+            });
+        },
+        {});
+    const double cpu0 = CpuSecondsNow();
+    std::thread io([&] {
+        std::vector<TSocketIoInbound> batch;
+        for (int i = 0; i < samples; ++i) {
+            TSocketIoInbound item;
+            item.EventName = QStringLiteral("P");
+            batch.push_back(std::move(item));
+            putAt = SteadyUsNow();
+            (void)channel->PutInbound(batch);
+            std::unique_lock guard(lock);
+            taken.wait(guard, [&] { return takes > i; });
+        }
+    });
+    loop.exec();
+    io.join();
+    const double cpu = CpuSecondsNow() - cpu0;
+    channel->SetWakers({}, {});
+    std::sort(latencies.begin(), latencies.end());
+    figures.MedianUs = Median(latencies);
+    figures.P99Us = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
+    // Both threads' CPU per event, the wait for the take included (the stand-in's wake).
+    figures.CpuUs = cpu / samples * 1e6;
+    return figures;
+}
+
 // An event like the sender's: forty fields of numbers, short texts and flags, with a Korean
 // memo filling it to ATotalBytes.
 QByteArray BenchPacket(int totalBytes)
@@ -428,15 +542,6 @@ TParseFigures MeasureParsing()
     return figures;
 }
 
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // " (least-greatest)" of one figure over the rounds, AScale times, with ADigits decimals.
 std::string Spread(const std::vector<TFigures> &runs, double (*figure)(const TFigures &),
                    double scale = 1, int digits = 1)
@@ -472,6 +577,8 @@ TFigures Medians(const std::vector<TFigures> &runs)
     m.LargeSeconds = of(&TFigures::LargeSeconds);
     m.MedianUs = of(&TFigures::MedianUs);
     m.P99Us = of(&TFigures::P99Us);
+    m.HandlerUs = of(&TFigures::HandlerUs);
+    m.HandlerCpuUs = of(&TFigures::HandlerCpuUs);
     m.CpuSeconds = of(&TFigures::CpuSeconds);
     m.PeakRssMb = of(&TFigures::PeakRssMb);
     m.RealSeconds = of(&TFigures::RealSeconds);
@@ -609,6 +716,33 @@ void PrintRatios()
     std::printf("  round trip p99      %10.1f%s / %10.1f%s us ratio %.2f (target <= 0.7)\n",
                 gOurs.P99Us, Spread(gOursRuns, p99).c_str(), gNode.P99Us,
                 Spread(gNodeRuns, p99).c_str(), Ratio(gOurs.P99Us, gNode.P99Us));
+    auto handler = [](const TFigures &f) { return f.HandlerUs; };
+    auto handlerCpu = [](const TFigures &f) { return f.HandlerCpuUs; };
+    std::printf("    of ours: the answering handler on the GUI thread (emit included) %.1f%s us "
+                "wall, %.1f%s us CPU\n",
+                gOurs.HandlerUs, Spread(gOursRuns, handler).c_str(), gOurs.HandlerCpuUs,
+                Spread(gOursRuns, handlerCpu).c_str());
+    if (!gHandOverRuns.empty()) {
+        std::vector<double> medians;
+        std::vector<double> p99s;
+        std::vector<double> cpus;
+        for (const THandOverFigures &h : gHandOverRuns) {
+            medians.push_back(h.MedianUs);
+            p99s.push_back(h.P99Us);
+            cpus.push_back(h.CpuUs);
+        }
+        auto spread = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            char text[64];
+            std::snprintf(text, sizeof text, " (%.1f-%.1f)", v.front(), v.back());
+            return std::string(text);
+        };
+        std::printf(
+            "    the hand-over from the I/O thread to the GUI thread alone, one way: median "
+            "%.1f%s us, p99 %.1f%s us, CPU of both threads %.1f%s us\n",
+            Median(medians), spread(medians).c_str(), Median(p99s), spread(p99s).c_str(),
+            Median(cpus), spread(cpus).c_str());
+    }
     std::printf("  CPU per 642 B event %10.2f%s / %10.2f%s us ratio %.2f (target <= 1)\n", oursCpu,
                 Spread(gOursRuns, smallCpu, 1e6, 2).c_str(), nodeCpu,
                 Spread(gNodeRuns, smallCpu, 1e6, 2).c_str(), Ratio(oursCpu, nodeCpu));
@@ -641,12 +775,13 @@ void PrintRatios()
         const double node = RealSwitchesWhere(gNodeRuns, isKeepingPace);
         if (node < 0)
             continue;
-        std::printf("    Node %-17s %10.0f (%zu of %zu rounds)   ratio %.2f of ours to it\n",
+        std::vector<TFigures> inState;
+        std::copy_if(gNodeRuns.begin(), gNodeRuns.end(), std::back_inserter(inState),
+                     [&](const TFigures &f) { return KeepsPace(f) == isKeepingPace; });
+        std::printf("    Node %-17s %10.0f%s (%zu of %zu rounds)   ratio %.2f of ours to it\n",
                     isKeepingPace ? "keeping pace:" : "falling behind:", node,
-                    static_cast<std::size_t>(std::count_if(
-                        gNodeRuns.begin(), gNodeRuns.end(),
-                        [&](const TFigures &f) { return KeepsPace(f) == isKeepingPace; })),
-                    gNodeRuns.size(), Ratio(gOurs.RealContextSwitches, node));
+                    Spread(inState, realSwitches, 1, 0).c_str(), inState.size(), gNodeRuns.size(),
+                    Ratio(gOurs.RealContextSwitches, node));
     }
     std::printf(
         "    ours kept pace in %zu of %zu rounds\n",
@@ -759,6 +894,7 @@ int main(int argc, char **argv)
             gOursRuns.push_back(RunOurClient(false));
         }
         gFloorRuns.push_back(RunWsFloor());
+        gHandOverRuns.push_back(MeasureHandOver(2000));
     }
     gOurs = Medians(gOursRuns);
     gNode = Medians(gNodeRuns);
