@@ -10,7 +10,8 @@
 // Then both clients against a real Socket.IO server (npm `socket.io`,
 // testserver/bench/socketio_real_server.js) that emits 200,000 of the same events one at a
 // time, as a server does in production, so each event comes in a TCP segment of its own: the
-// context switches and the CPU time per event of each client.
+// context switches and the CPU time per event of each client. Last there, 10,000 events one at a
+// time, each answered by the client: the round trips that server measures.
 //
 // The sender runs on the server CPUs and both clients on the client CPUs (taskset and the
 // process affinity); the two clients take turns, DALVENOR_BENCH_REPEAT rounds (3 at least), and
@@ -77,6 +78,7 @@ struct TSenderInfo
     int Port = 0;
     int RealPort = 0; // the real Socket.IO server
     int RealCount = 0;
+    int RealAckCount = 0;
     int SmallCount = 0;
     double SmallBytes = 0; // average packet text size
     int LargeCount = 0;
@@ -103,6 +105,8 @@ struct TFigures
     double RealSeconds = 0;
     double RealCpuSeconds = 0;
     double RealContextSwitches = 0;
+    double RealMedianUs = 0; // the round trips the real server measured
+    double RealP99Us = 0;
 };
 
 // The ws floor's run of the first phase.
@@ -248,6 +252,7 @@ TFigures RunOurClient(bool isPreFramedOnly)
     bool isTimedOut = false;
     std::vector<double> handlerUs;
     std::vector<double> handlerCpuUs;
+    bool isReal = false;
     client.OnSocketIoConnected = [](TSocketIoClient *sender) {
         sender->JoinNamespace(QStringLiteral("BENCH"), QString());
     };
@@ -261,8 +266,10 @@ TFigures RunOurClient(bool isPreFramedOnly)
             handlerCpuUs.push_back(ThreadCpuUsNow() - cpu0);
             handlerUs.push_back(SteadyUsNow() - wall0);
         } else if (name == QLatin1String("RTT")) {
-            figures.MedianUs = data.Find("medianUs").value_or(TJsonPayload()).GetDouble();
-            figures.P99Us = data.Find("p99Us").value_or(TJsonPayload()).GetDouble();
+            (isReal ? figures.RealMedianUs : figures.MedianUs) =
+                data.Find("medianUs").value_or(TJsonPayload()).GetDouble();
+            (isReal ? figures.RealP99Us : figures.P99Us) =
+                data.Find("p99Us").value_or(TJsonPayload()).GetDouble();
         } else {
             ReadEvent(data);
         }
@@ -321,6 +328,8 @@ TFigures RunOurClient(bool isPreFramedOnly)
     figures.RealSeconds = runPhase(4, gSender.RealCount);
     figures.RealCpuSeconds = CpuSecondsNow() - realCpu0;
     figures.RealContextSwitches = ContextSwitchesNow() - realSwitches0;
+    isReal = true;
+    runPhase(5, gSender.RealAckCount + 1);
     figures.IsValid = !isTimedOut;
     client.Disconnect();
     return figures;
@@ -371,13 +380,16 @@ TFigures RunNodeClient()
 
     const std::optional<TJson> real =
         RunNodeScript({QStringLiteral("bench/socketio_node_client.js"), QStringLiteral("--real"),
-                       QString::number(gSender.RealPort), QString::number(gSender.RealCount)},
+                       QString::number(gSender.RealPort), QString::number(gSender.RealCount),
+                       QString::number(gSender.RealAckCount)},
                       kPhaseTimeoutMs);
     if (!real)
         return figures;
     figures.RealSeconds = (*real)["seconds"].get<double>();
     figures.RealCpuSeconds = (*real)["cpuSeconds"].get<double>();
     figures.RealContextSwitches = (*real)["contextSwitches"].get<double>();
+    figures.RealMedianUs = (*real)["medianUs"].get<double>();
+    figures.RealP99Us = (*real)["p99Us"].get<double>();
     figures.IsValid = true;
     return figures;
 }
@@ -584,6 +596,8 @@ TFigures Medians(const std::vector<TFigures> &runs)
     m.RealSeconds = of(&TFigures::RealSeconds);
     m.RealCpuSeconds = of(&TFigures::RealCpuSeconds);
     m.RealContextSwitches = of(&TFigures::RealContextSwitches);
+    m.RealMedianUs = of(&TFigures::RealMedianUs);
+    m.RealP99Us = of(&TFigures::RealP99Us);
     return m;
 }
 
@@ -790,6 +804,15 @@ void PrintRatios()
     std::printf("  CPU per event       %10.2f%s / %10.2f%s us ratio %.2f to Node (target <= 0.5)\n",
                 oursRealCpu, Spread(gOursRuns, realCpu, 1e6, 2).c_str(), nodeRealCpu,
                 Spread(gNodeRuns, realCpu, 1e6, 2).c_str(), Ratio(oursRealCpu, nodeRealCpu));
+    auto realMedian = [](const TFigures &f) { return f.RealMedianUs; };
+    auto realP99 = [](const TFigures &f) { return f.RealP99Us; };
+    std::printf("  round trip median   %10.1f%s / %10.1f%s us ratio %.2f (target <= 0.75)\n",
+                gOurs.RealMedianUs, Spread(gOursRuns, realMedian).c_str(), gNode.RealMedianUs,
+                Spread(gNodeRuns, realMedian).c_str(),
+                Ratio(gOurs.RealMedianUs, gNode.RealMedianUs));
+    std::printf("  round trip p99      %10.1f%s / %10.1f%s us ratio %.2f\n", gOurs.RealP99Us,
+                Spread(gOursRuns, realP99).c_str(), gNode.RealP99Us,
+                Spread(gNodeRuns, realP99).c_str(), Ratio(gOurs.RealP99Us, gNode.RealP99Us));
     std::printf("  events/s            %10.0f%s / %10.0f%s   (the server's pace)\n",
                 gSender.RealCount / gOurs.RealSeconds, Spread(gOursRuns, realRate, 1, 0).c_str(),
                 gSender.RealCount / gNode.RealSeconds, Spread(gNodeRuns, realRate, 1, 0).c_str());
@@ -870,11 +893,12 @@ int main(int argc, char **argv)
 
     QProcess real;
     const QStringList realWords =
-        StartServer(real, QStringLiteral("bench/socketio_real_server.js"), serverCpus, scale, 3);
+        StartServer(real, QStringLiteral("bench/socketio_real_server.js"), serverCpus, scale, 4);
     if (realWords.isEmpty())
         return 1;
     gSender.RealPort = realWords[1].toInt();
     gSender.RealCount = realWords[2].toInt();
+    gSender.RealAckCount = realWords[3].toInt();
 
     const int profile = qEnvironmentVariableIntValue("DALVENOR_BENCH_PROFILE");
     const bool isProfiling = profile != 0;
