@@ -99,6 +99,8 @@ struct TFigures
     // Our answering handler on the GUI thread, the emit included: median wall and CPU time.
     double HandlerUs = 0;
     double HandlerCpuUs = 0;
+    // The process's context switches per answered event: one per thread that waits in turn.
+    double AckSwitches = 0;
     double CpuSeconds = 0;
     double PeakRssMb = 0;
     // Against the real Socket.IO server.
@@ -311,7 +313,9 @@ TFigures RunOurClient(bool isPreFramedOnly)
         return figures;
     }
     figures.LargeSeconds = runPhase(2, gSender.LargeCount);
+    const double ackSwitches0 = ContextSwitchesNow();
     runPhase(3, gSender.AckCount + 1);
+    figures.AckSwitches = (ContextSwitchesNow() - ackSwitches0) / gSender.AckCount;
     figures.HandlerUs = Median(handlerUs);
     figures.HandlerCpuUs = Median(handlerCpuUs);
     figures.CpuSeconds = CpuSecondsNow() - cpu0;
@@ -375,6 +379,7 @@ TFigures RunNodeClient()
     figures.LargeSeconds = (*result)["largeSeconds"].get<double>();
     figures.MedianUs = (*result)["medianUs"].get<double>();
     figures.P99Us = (*result)["p99Us"].get<double>();
+    figures.AckSwitches = (*result)["ackContextSwitches"].get<double>() / gSender.AckCount;
     figures.CpuSeconds = (*result)["cpuSeconds"].get<double>();
     figures.PeakRssMb = (*result)["peakRssKb"].get<double>() / 1024.0;
 
@@ -591,6 +596,7 @@ TFigures Medians(const std::vector<TFigures> &runs)
     m.P99Us = of(&TFigures::P99Us);
     m.HandlerUs = of(&TFigures::HandlerUs);
     m.HandlerCpuUs = of(&TFigures::HandlerCpuUs);
+    m.AckSwitches = of(&TFigures::AckSwitches);
     m.CpuSeconds = of(&TFigures::CpuSeconds);
     m.PeakRssMb = of(&TFigures::PeakRssMb);
     m.RealSeconds = of(&TFigures::RealSeconds);
@@ -730,6 +736,11 @@ void PrintRatios()
     std::printf("  round trip p99      %10.1f%s / %10.1f%s us ratio %.2f (target <= 0.7)\n",
                 gOurs.P99Us, Spread(gOursRuns, p99).c_str(), gNode.P99Us,
                 Spread(gNodeRuns, p99).c_str(), Ratio(gOurs.P99Us, gNode.P99Us));
+    auto ackSwitches = [](const TFigures &f) { return f.AckSwitches; };
+    std::printf("  switches/round trip %10.2f%s / %10.2f%s      (the client's threads waiting in "
+                "turn)\n",
+                gOurs.AckSwitches, Spread(gOursRuns, ackSwitches, 1, 2).c_str(), gNode.AckSwitches,
+                Spread(gNodeRuns, ackSwitches, 1, 2).c_str());
     auto handler = [](const TFigures &f) { return f.HandlerUs; };
     auto handlerCpu = [](const TFigures &f) { return f.HandlerCpuUs; };
     std::printf("    of ours: the answering handler on the GUI thread (emit included) %.1f%s us "
@@ -962,9 +973,11 @@ int main(int argc, char **argv)
     }
     if (isProfiling)
         for (const TFigures &f : gOursRuns)
-            std::printf("pre-framed events/s %9.0f, CPU us/event %5.2f, context switches %6.0f\n",
+            std::printf("pre-framed events/s %9.0f, CPU us/event %5.2f, context switches %6.0f; "
+                        "round trip median %.1f us, %.2f context switches each\n",
                         gSender.SmallCount / f.SmallSeconds,
-                        f.SmallCpuSeconds / gSender.SmallCount * 1e6, f.SmallContextSwitches);
+                        f.SmallCpuSeconds / gSender.SmallCount * 1e6, f.SmallContextSwitches,
+                        f.MedianUs, f.AckSwitches);
     PrintParsing();
     PrintNeverReading();
     return gOurs.IsValid && (isProfiling || gNode.IsValid) ? 0 : 1;

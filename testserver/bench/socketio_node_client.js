@@ -83,10 +83,15 @@ socket.on('connect', async () => {
         + usage1.involuntaryContextSwitches - usage0.involuntaryContextSwitches;
     result.largeSeconds = await phase(2, largeCount, readField);
     let rtt = null;
+    const ackUsage0 = process.resourceUsage();
     await phase(3, ackCount + 1, (name, data) => {
         if (name === 'P') socket.emit('ACK', data);
         else rtt = data;
     });
+    const ackUsage1 = process.resourceUsage();
+    result.ackContextSwitches = ackUsage1.voluntaryContextSwitches
+        - ackUsage0.voluntaryContextSwitches + ackUsage1.involuntaryContextSwitches
+        - ackUsage0.involuntaryContextSwitches;
     const cpu = process.cpuUsage(cpu0);
     result.medianUs = rtt.medianUs;
     result.p99Us = rtt.p99Us;
