@@ -795,11 +795,14 @@ void PrintRatios()
                 gOurs.RealContextSwitches, Spread(gOursRuns, realSwitches, 1, 0).c_str(),
                 gNode.RealContextSwitches, Spread(gNodeRuns, realSwitches, 1, 0).c_str(),
                 Ratio(gOurs.RealContextSwitches, gNode.RealContextSwitches));
-    // Node's count in each of its states, where some round was in it.
+    // Node's count in each of its states.
     for (const bool isKeepingPace : {true, false}) {
         const double node = RealSwitchesWhere(gNodeRuns, isKeepingPace);
-        if (node < 0)
+        if (node < 0) {
+            std::printf("    Node %-17s       none of %zu rounds\n",
+                        isKeepingPace ? "keeping pace:" : "falling behind:", gNodeRuns.size());
             continue;
+        }
         std::vector<TFigures> inState;
         std::copy_if(gNodeRuns.begin(), gNodeRuns.end(), std::back_inserter(inState),
                      [&](const TFigures &f) { return KeepsPace(f) == isKeepingPace; });
