@@ -10,13 +10,18 @@
 // Then both clients against a real Socket.IO server (npm `socket.io`,
 // testserver/bench/socketio_real_server.js) that emits 200,000 of the same events one at a
 // time, as a server does in production, so each event comes in a TCP segment of its own: the
-// context switches and the CPU time per event of each client.
+// context switches and the CPU time per event of each client. Last there, 10,000 events one at a
+// time, each answered by the client: the round trips that server measures.
 //
 // The sender runs on the server CPUs and both clients on the client CPUs (taskset and the
 // process affinity); the two clients take turns, DALVENOR_BENCH_REPEAT rounds (3 at least), and
 // the medians are compared. Last, our client meets a server that never reads what it answers
 // (pings flood in, pongs pile up): its peak memory growth is printed. Beside these, the time to
 // read one event's JSON with the ordered reader alone and with the client's packet reader.
+//
+// The round trip apart: what our answering handler costs on the GUI thread (its wall and CPU
+// time, the emit included), and what the hand-over of an event from the I/O thread to the GUI
+// thread costs alone (the client's channel and wake, one way, an event at a time).
 //
 // Environment: DALVENOR_BENCH_SCALE=N divides every count (quick runs); DALVENOR_BENCH_PROFILE=1
 // runs our client's rounds alone (no reader timings, no Node, no floor), for a profiler, and
@@ -26,7 +31,9 @@
 
 #include "TestPaths.h"
 #include "UDataAccess.SocketIOClients.h"
+#include "UDataAccess.SocketIOConnections.h"
 #include "UDataAccess.SocketIOPackets.h"
+#include "UGuiThreadCalls.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,10 +51,17 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <iterator>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -64,6 +78,7 @@ struct TSenderInfo
     int Port = 0;
     int RealPort = 0; // the real Socket.IO server
     int RealCount = 0;
+    int RealAckCount = 0;
     int SmallCount = 0;
     double SmallBytes = 0; // average packet text size
     int LargeCount = 0;
@@ -81,12 +96,19 @@ struct TFigures
     double LargeSeconds = 0;
     double MedianUs = 0;
     double P99Us = 0;
+    // Our answering handler on the GUI thread, the emit included: median wall and CPU time.
+    double HandlerUs = 0;
+    double HandlerCpuUs = 0;
+    // The process's context switches per answered event: one per thread that waits in turn.
+    double AckSwitches = 0;
     double CpuSeconds = 0;
     double PeakRssMb = 0;
     // Against the real Socket.IO server.
     double RealSeconds = 0;
     double RealCpuSeconds = 0;
     double RealContextSwitches = 0;
+    double RealMedianUs = 0; // the round trips the real server measured
+    double RealP99Us = 0;
 };
 
 // The ws floor's run of the first phase.
@@ -117,6 +139,15 @@ struct TParseFigures
     double OursLargeUs = 0;
 };
 
+// The hand-over alone, one way: medians and p99 of the latency from the I/O thread's put to the
+// GUI thread's take, and the CPU time both threads spend on one.
+struct THandOverFigures
+{
+    double MedianUs = 0;
+    double P99Us = 0;
+    double CpuUs = 0;
+};
+
 TSenderInfo gSender;
 TParseFigures gParse;
 std::vector<TFigures> gOursRuns;
@@ -125,6 +156,7 @@ std::vector<TFloorFigures> gFloorRuns;
 TFigures gOurs; // medians
 TFigures gNode;
 TNeverReadingFigures gNeverReading;
+std::vector<THandOverFigures> gHandOverRuns;
 long gChecksum = 0;
 
 QString TestServerDir()
@@ -169,6 +201,20 @@ double PeakRssMbNow()
     return usage.ru_maxrss / 1024.0;
 }
 
+double ThreadCpuUsNow()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e6 + now.tv_nsec / 1e3;
+}
+
+double SteadyUsNow()
+{
+    return std::chrono::duration<double, std::micro>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 double RssMbNow()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -178,6 +224,15 @@ double RssMbNow()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // What the program's handler does with an event: look at a field of its data.
@@ -197,6 +252,9 @@ TFigures RunOurClient(bool isPreFramedOnly)
     int count = 0;
     int target = 0;
     bool isTimedOut = false;
+    std::vector<double> handlerUs;
+    std::vector<double> handlerCpuUs;
+    bool isReal = false;
     client.OnSocketIoConnected = [](TSocketIoClient *sender) {
         sender->JoinNamespace(QStringLiteral("BENCH"), QString());
     };
@@ -204,10 +262,16 @@ TFigures RunOurClient(bool isPreFramedOnly)
     client.OnSocketIoEvent = [&](TSocketIoClient *sender, const QString &ns, const QString &name,
                                  const TJsonPayload &data) {
         if (name == QLatin1String("P")) {
+            const double wall0 = SteadyUsNow();
+            const double cpu0 = ThreadCpuUsNow();
             sender->Emit(ns, QStringLiteral("ACK"), data.ToJson());
+            handlerCpuUs.push_back(ThreadCpuUsNow() - cpu0);
+            handlerUs.push_back(SteadyUsNow() - wall0);
         } else if (name == QLatin1String("RTT")) {
-            figures.MedianUs = data.Find("medianUs").value_or(TJsonPayload()).GetDouble();
-            figures.P99Us = data.Find("p99Us").value_or(TJsonPayload()).GetDouble();
+            (isReal ? figures.RealMedianUs : figures.MedianUs) =
+                data.Find("medianUs").value_or(TJsonPayload()).GetDouble();
+            (isReal ? figures.RealP99Us : figures.P99Us) =
+                data.Find("p99Us").value_or(TJsonPayload()).GetDouble();
         } else {
             ReadEvent(data);
         }
@@ -249,7 +313,11 @@ TFigures RunOurClient(bool isPreFramedOnly)
         return figures;
     }
     figures.LargeSeconds = runPhase(2, gSender.LargeCount);
+    const double ackSwitches0 = ContextSwitchesNow();
     runPhase(3, gSender.AckCount + 1);
+    figures.AckSwitches = (ContextSwitchesNow() - ackSwitches0) / gSender.AckCount;
+    figures.HandlerUs = Median(handlerUs);
+    figures.HandlerCpuUs = Median(handlerCpuUs);
     figures.CpuSeconds = CpuSecondsNow() - cpu0;
     figures.PeakRssMb = PeakRssMbNow();
     client.Disconnect();
@@ -264,6 +332,8 @@ TFigures RunOurClient(bool isPreFramedOnly)
     figures.RealSeconds = runPhase(4, gSender.RealCount);
     figures.RealCpuSeconds = CpuSecondsNow() - realCpu0;
     figures.RealContextSwitches = ContextSwitchesNow() - realSwitches0;
+    isReal = true;
+    runPhase(5, gSender.RealAckCount + 1);
     figures.IsValid = !isTimedOut;
     client.Disconnect();
     return figures;
@@ -309,18 +379,22 @@ TFigures RunNodeClient()
     figures.LargeSeconds = (*result)["largeSeconds"].get<double>();
     figures.MedianUs = (*result)["medianUs"].get<double>();
     figures.P99Us = (*result)["p99Us"].get<double>();
+    figures.AckSwitches = (*result)["ackContextSwitches"].get<double>() / gSender.AckCount;
     figures.CpuSeconds = (*result)["cpuSeconds"].get<double>();
     figures.PeakRssMb = (*result)["peakRssKb"].get<double>() / 1024.0;
 
     const std::optional<TJson> real =
         RunNodeScript({QStringLiteral("bench/socketio_node_client.js"), QStringLiteral("--real"),
-                       QString::number(gSender.RealPort), QString::number(gSender.RealCount)},
+                       QString::number(gSender.RealPort), QString::number(gSender.RealCount),
+                       QString::number(gSender.RealAckCount)},
                       kPhaseTimeoutMs);
     if (!real)
         return figures;
     figures.RealSeconds = (*real)["seconds"].get<double>();
     figures.RealCpuSeconds = (*real)["cpuSeconds"].get<double>();
     figures.RealContextSwitches = (*real)["contextSwitches"].get<double>();
+    figures.RealMedianUs = (*real)["medianUs"].get<double>();
+    figures.RealP99Us = (*real)["p99Us"].get<double>();
     figures.IsValid = true;
     return figures;
 }
@@ -367,6 +441,63 @@ TNeverReadingFigures RunNeverReading()
     figures.Seconds = timer.elapsed() / 1000.0;
     figures.IsValid = true;
     client.Disconnect();
+    return figures;
+}
+
+// The client's hand-over alone: a thread pinned like the I/O thread puts one event at a time into
+// a channel woken as the client's is, and the GUI thread takes it; the next waits until it has.
+THandOverFigures MeasureHandOver(int samples)
+{
+    THandOverFigures figures;
+    auto channel = std::make_shared<TSocketIoChannel>();
+    QObject receiver;
+    QEventLoop loop;
+    std::mutex lock;
+    std::condition_variable taken;
+    int takes = 0;
+    std::atomic<double> putAt{0};
+    std::vector<double> latencies;
+    latencies.reserve(size_t(samples));
+    channel->SetWakers(
+        [&] {
+            CallLater(&receiver, [&] {
+                const double now = SteadyUsNow();
+                std::vector<TSocketIoInbound> items = channel->TakeInbound();
+                latencies.push_back(now - putAt.load());
+                channel->CountOff(int(items.size()));
+                channel->GiveBack(std::move(items));
+                {
+                    std::lock_guard guard(lock);
+                    ++takes;
+                }
+                taken.notify_one();
+                if (int(latencies.size()) == samples)
+                    loop.quit();
+            });
+        },
+        {});
+    const double cpu0 = CpuSecondsNow();
+    std::thread io([&] {
+        std::vector<TSocketIoInbound> batch;
+        for (int i = 0; i < samples; ++i) {
+            TSocketIoInbound item;
+            item.EventName = QStringLiteral("P");
+            batch.push_back(std::move(item));
+            putAt = SteadyUsNow();
+            (void)channel->PutInbound(batch);
+            std::unique_lock guard(lock);
+            taken.wait(guard, [&] { return takes > i; });
+        }
+    });
+    loop.exec();
+    io.join();
+    const double cpu = CpuSecondsNow() - cpu0;
+    channel->SetWakers({}, {});
+    std::sort(latencies.begin(), latencies.end());
+    figures.MedianUs = Median(latencies);
+    figures.P99Us = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
+    // Both threads' CPU per event, the wait for the take included (the stand-in's wake).
+    figures.CpuUs = cpu / samples * 1e6;
     return figures;
 }
 
@@ -428,15 +559,6 @@ TParseFigures MeasureParsing()
     return figures;
 }
 
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // " (least-greatest)" of one figure over the rounds, AScale times, with ADigits decimals.
 std::string Spread(const std::vector<TFigures> &runs, double (*figure)(const TFigures &),
                    double scale = 1, int digits = 1)
@@ -472,11 +594,16 @@ TFigures Medians(const std::vector<TFigures> &runs)
     m.LargeSeconds = of(&TFigures::LargeSeconds);
     m.MedianUs = of(&TFigures::MedianUs);
     m.P99Us = of(&TFigures::P99Us);
+    m.HandlerUs = of(&TFigures::HandlerUs);
+    m.HandlerCpuUs = of(&TFigures::HandlerCpuUs);
+    m.AckSwitches = of(&TFigures::AckSwitches);
     m.CpuSeconds = of(&TFigures::CpuSeconds);
     m.PeakRssMb = of(&TFigures::PeakRssMb);
     m.RealSeconds = of(&TFigures::RealSeconds);
     m.RealCpuSeconds = of(&TFigures::RealCpuSeconds);
     m.RealContextSwitches = of(&TFigures::RealContextSwitches);
+    m.RealMedianUs = of(&TFigures::RealMedianUs);
+    m.RealP99Us = of(&TFigures::RealP99Us);
     return m;
 }
 
@@ -609,6 +736,38 @@ void PrintRatios()
     std::printf("  round trip p99      %10.1f%s / %10.1f%s us ratio %.2f (target <= 0.7)\n",
                 gOurs.P99Us, Spread(gOursRuns, p99).c_str(), gNode.P99Us,
                 Spread(gNodeRuns, p99).c_str(), Ratio(gOurs.P99Us, gNode.P99Us));
+    auto ackSwitches = [](const TFigures &f) { return f.AckSwitches; };
+    std::printf("  switches/round trip %10.2f%s / %10.2f%s      (the client's threads waiting in "
+                "turn)\n",
+                gOurs.AckSwitches, Spread(gOursRuns, ackSwitches, 1, 2).c_str(), gNode.AckSwitches,
+                Spread(gNodeRuns, ackSwitches, 1, 2).c_str());
+    auto handler = [](const TFigures &f) { return f.HandlerUs; };
+    auto handlerCpu = [](const TFigures &f) { return f.HandlerCpuUs; };
+    std::printf("    of ours: the answering handler on the GUI thread (emit included) %.1f%s us "
+                "wall, %.1f%s us CPU\n",
+                gOurs.HandlerUs, Spread(gOursRuns, handler).c_str(), gOurs.HandlerCpuUs,
+                Spread(gOursRuns, handlerCpu).c_str());
+    if (!gHandOverRuns.empty()) {
+        std::vector<double> medians;
+        std::vector<double> p99s;
+        std::vector<double> cpus;
+        for (const THandOverFigures &h : gHandOverRuns) {
+            medians.push_back(h.MedianUs);
+            p99s.push_back(h.P99Us);
+            cpus.push_back(h.CpuUs);
+        }
+        auto spread = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            char text[64];
+            std::snprintf(text, sizeof text, " (%.1f-%.1f)", v.front(), v.back());
+            return std::string(text);
+        };
+        std::printf(
+            "    the hand-over from the I/O thread to the GUI thread alone, one way: median "
+            "%.1f%s us, p99 %.1f%s us, CPU of both threads %.1f%s us\n",
+            Median(medians), spread(medians).c_str(), Median(p99s), spread(p99s).c_str(),
+            Median(cpus), spread(cpus).c_str());
+    }
     std::printf("  CPU per 642 B event %10.2f%s / %10.2f%s us ratio %.2f (target <= 1)\n", oursCpu,
                 Spread(gOursRuns, smallCpu, 1e6, 2).c_str(), nodeCpu,
                 Spread(gNodeRuns, smallCpu, 1e6, 2).c_str(), Ratio(oursCpu, nodeCpu));
@@ -636,17 +795,21 @@ void PrintRatios()
                 gOurs.RealContextSwitches, Spread(gOursRuns, realSwitches, 1, 0).c_str(),
                 gNode.RealContextSwitches, Spread(gNodeRuns, realSwitches, 1, 0).c_str(),
                 Ratio(gOurs.RealContextSwitches, gNode.RealContextSwitches));
-    // Node's count in each of its states, where some round was in it.
+    // Node's count in each of its states.
     for (const bool isKeepingPace : {true, false}) {
         const double node = RealSwitchesWhere(gNodeRuns, isKeepingPace);
-        if (node < 0)
+        if (node < 0) {
+            std::printf("    Node %-17s       none of %zu rounds\n",
+                        isKeepingPace ? "keeping pace:" : "falling behind:", gNodeRuns.size());
             continue;
-        std::printf("    Node %-17s %10.0f (%zu of %zu rounds)   ratio %.2f of ours to it\n",
+        }
+        std::vector<TFigures> inState;
+        std::copy_if(gNodeRuns.begin(), gNodeRuns.end(), std::back_inserter(inState),
+                     [&](const TFigures &f) { return KeepsPace(f) == isKeepingPace; });
+        std::printf("    Node %-17s %10.0f%s (%zu of %zu rounds)   ratio %.2f of ours to it\n",
                     isKeepingPace ? "keeping pace:" : "falling behind:", node,
-                    static_cast<std::size_t>(std::count_if(
-                        gNodeRuns.begin(), gNodeRuns.end(),
-                        [&](const TFigures &f) { return KeepsPace(f) == isKeepingPace; })),
-                    gNodeRuns.size(), Ratio(gOurs.RealContextSwitches, node));
+                    Spread(inState, realSwitches, 1, 0).c_str(), inState.size(), gNodeRuns.size(),
+                    Ratio(gOurs.RealContextSwitches, node));
     }
     std::printf(
         "    ours kept pace in %zu of %zu rounds\n",
@@ -655,6 +818,15 @@ void PrintRatios()
     std::printf("  CPU per event       %10.2f%s / %10.2f%s us ratio %.2f to Node (target <= 0.5)\n",
                 oursRealCpu, Spread(gOursRuns, realCpu, 1e6, 2).c_str(), nodeRealCpu,
                 Spread(gNodeRuns, realCpu, 1e6, 2).c_str(), Ratio(oursRealCpu, nodeRealCpu));
+    auto realMedian = [](const TFigures &f) { return f.RealMedianUs; };
+    auto realP99 = [](const TFigures &f) { return f.RealP99Us; };
+    std::printf("  round trip median   %10.1f%s / %10.1f%s us ratio %.2f (target <= 0.75)\n",
+                gOurs.RealMedianUs, Spread(gOursRuns, realMedian).c_str(), gNode.RealMedianUs,
+                Spread(gNodeRuns, realMedian).c_str(),
+                Ratio(gOurs.RealMedianUs, gNode.RealMedianUs));
+    std::printf("  round trip p99      %10.1f%s / %10.1f%s us ratio %.2f\n", gOurs.RealP99Us,
+                Spread(gOursRuns, realP99).c_str(), gNode.RealP99Us,
+                Spread(gNodeRuns, realP99).c_str(), Ratio(gOurs.RealP99Us, gNode.RealP99Us));
     std::printf("  events/s            %10.0f%s / %10.0f%s   (the server's pace)\n",
                 gSender.RealCount / gOurs.RealSeconds, Spread(gOursRuns, realRate, 1, 0).c_str(),
                 gSender.RealCount / gNode.RealSeconds, Spread(gNodeRuns, realRate, 1, 0).c_str());
@@ -735,11 +907,12 @@ int main(int argc, char **argv)
 
     QProcess real;
     const QStringList realWords =
-        StartServer(real, QStringLiteral("bench/socketio_real_server.js"), serverCpus, scale, 3);
+        StartServer(real, QStringLiteral("bench/socketio_real_server.js"), serverCpus, scale, 4);
     if (realWords.isEmpty())
         return 1;
     gSender.RealPort = realWords[1].toInt();
     gSender.RealCount = realWords[2].toInt();
+    gSender.RealAckCount = realWords[3].toInt();
 
     const int profile = qEnvironmentVariableIntValue("DALVENOR_BENCH_PROFILE");
     const bool isProfiling = profile != 0;
@@ -759,6 +932,7 @@ int main(int argc, char **argv)
             gOursRuns.push_back(RunOurClient(false));
         }
         gFloorRuns.push_back(RunWsFloor());
+        gHandOverRuns.push_back(MeasureHandOver(2000));
     }
     gOurs = Medians(gOursRuns);
     gNode = Medians(gNodeRuns);
@@ -802,9 +976,11 @@ int main(int argc, char **argv)
     }
     if (isProfiling)
         for (const TFigures &f : gOursRuns)
-            std::printf("pre-framed events/s %9.0f, CPU us/event %5.2f, context switches %6.0f\n",
+            std::printf("pre-framed events/s %9.0f, CPU us/event %5.2f, context switches %6.0f; "
+                        "round trip median %.1f us, %.2f context switches each\n",
                         gSender.SmallCount / f.SmallSeconds,
-                        f.SmallCpuSeconds / gSender.SmallCount * 1e6, f.SmallContextSwitches);
+                        f.SmallCpuSeconds / gSender.SmallCount * 1e6, f.SmallContextSwitches,
+                        f.MedianUs, f.AckSwitches);
     PrintParsing();
     PrintNeverReading();
     return gOurs.IsValid && (isProfiling || gNode.IsValid) ? 0 : 1;

@@ -24,6 +24,9 @@ namespace {
 // The peer's own receive buffer stays small, so a client whose answers it does not read
 // backs up quickly.
 constexpr int kReceiveBufferBytes = 32 * 1024;
+// How long a send waits while the client takes none of its bytes, and the slices of that wait.
+constexpr int kSendStallMs = 30000;
+constexpr int kRoomWaitSliceMs = 1000;
 
 bool WaitFor(int fd, short events, int timeoutMs)
 {
@@ -198,26 +201,32 @@ qint64 THostileSocketPeer::ReceiveSome(char *buffer, qint64 size)
     return error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE ? 0 : -1;
 }
 
-void THostileSocketPeer::SendAll(const char *data, qint64 size)
+bool THostileSocketPeer::SendAll(const char *data, qint64 size)
 {
+    // A client on a loaded machine may read nothing for seconds: the peer waits for room as long
+    // as the client is connected, and gives up only after kSendStallMs without any progress.
+    QDeadlineTimer stalled(kSendStallMs);
     while (size > 0) {
         const qint64 sent = SendSome(data, size);
         if (sent < 0)
-            return;
+            return false;
         if (sent == 0) {
-            if (!WaitFor(FConnection, POLLOUT, 1000))
-                return;
+            if (stalled.hasExpired())
+                return false;
+            if (!WaitFor(FConnection, POLLOUT, kRoomWaitSliceMs))
+                ++FEmptyRoomWaits;
             continue;
         }
+        stalled.setRemainingTime(kSendStallMs);
         data += sent;
         size -= sent;
     }
+    return true;
 }
 
-void THostileSocketPeer::SendRaw(const QByteArray &bytes)
+bool THostileSocketPeer::SendRaw(const QByteArray &bytes)
 {
-    if (FConnection >= 0)
-        SendAll(bytes.constData(), bytes.size());
+    return FConnection >= 0 && SendAll(bytes.constData(), bytes.size());
 }
 
 QByteArray THostileSocketPeer::Frame(quint8 opcode, const QByteArray &payload, bool isFinal)

@@ -51,7 +51,12 @@ public:
     // AnswerUpgrade, then the Engine.IO open packet with these ping times.
     void OpenSession(int pingIntervalMs = 25000, int pingTimeoutMs = 20000);
 
-    void SendRaw(const QByteArray &bytes);
+    // Writes all of ABytes, waiting for room while the client reads slowly: false only when the
+    // connection ended or the client took nothing for 30 s.
+    bool SendRaw(const QByteArray &bytes);
+    // How often a send waited a whole second for room that did not come (the client read
+    // nothing meanwhile).
+    [[nodiscard]] int EmptyRoomWaits() const { return FEmptyRoomWaits.load(); }
     // One unmasked server frame with the opcode, FIN as given.
     void SendFrame(quint8 opcode, const QByteArray &payload, bool isFinal = true);
     void SendText(const QByteArray &text) { SendFrame(0x1, text); }
@@ -99,7 +104,7 @@ private:
     // What can be read without waiting, into ABuffer: the bytes read, 0 when none are there
     // now, -1 when the connection ended. Any thread.
     qint64 ReceiveSome(char *buffer, qint64 size);
-    void SendAll(const char *data, qint64 size);
+    bool SendAll(const char *data, qint64 size);
     bool ShakeHands(int timeoutMs);
     // Takes the whole frames at the start of ABytes off it: counts pongs and keeps a close.
     void CountAnswers(QByteArray &bytes);
@@ -119,4 +124,5 @@ private:
     std::atomic<bool> FHasFloodSeenClose{false};
     std::atomic<bool> FHasFloodEnded{false}; // the client went
     QByteArray FFloodClosePayload;
+    std::atomic<int> FEmptyRoomWaits{0};
 };

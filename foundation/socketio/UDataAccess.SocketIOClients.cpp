@@ -135,10 +135,23 @@ void TSocketIoClient::SendPacket(const QByteArray &AText)
                         FName + QStringLiteral(" Emit Failed = the socket is not connected"));
         return;
     }
-    // The frame is finished here, so the I/O thread only writes it.
+    // The frame is finished here. On an open plain connection this thread writes it itself, so
+    // that an answer costs no wake of the I/O thread; else the I/O thread writes it.
+    QByteArray frame = EncodeFrame(AText, TWebSocketFrameKind::wfkText);
+    TSocketIoWriteLine &line = FChannel->Line();
+    switch (line.TryWrite(FGeneration, frame)) {
+    case TSocketIoWriteLine::wrWritten:
+        return;
+    case TSocketIoWriteLine::wrRestWaits:
+        FChannel->PutCommand(TSocketIoCommand::Of(TSocketIoCommand::ckFlush, FGeneration));
+        return;
+    case TSocketIoWriteLine::wrAsCommand:
+        break;
+    }
     TSocketIoCommand send = TSocketIoCommand::Of(TSocketIoCommand::ckSend, FGeneration);
-    send.Frame = EncodeFrame(AText, TWebSocketFrameKind::wfkText);
+    send.Frame = std::move(frame);
     send.Name = FName;
+    line.CountCommandSend();
     FChannel->PutCommand(std::move(send));
 }
 

@@ -5,9 +5,10 @@
 // the small-event phase, the round trips the sender measured and the peak RSS. The event handler
 // reads a field of each event (socket.io-client hands it over parsed).
 //   node socketio_node_client.js <port> <smallCount> <largeCount> <ackCount>
-// Against the real Socket.IO server (socketio_real_server.js) it runs its one phase and prints the
-// seconds, CPU seconds and context switches of it:
-//   node socketio_node_client.js --real <port> <count>
+// Against the real Socket.IO server (socketio_real_server.js) it runs its stream of events and
+// prints its seconds, CPU seconds and context switches, then answers its events one at a time
+// and prints the round trips the server measured:
+//   node socketio_node_client.js --real <port> <count> <ackCount>
 
 const { io } = require('socket.io-client');
 
@@ -59,7 +60,16 @@ async function measured(fn) {
 socket.on('connect', async () => {
     if (isReal) {
         const real = await measured(() => phase(4, smallCount, readField));
-        process.stdout.write(JSON.stringify({ ...real, checksum }) + '\n');
+        let rtt = null;
+        // In this mode the third number is the count of answered events.
+        const realAckCount = largeCount;
+        await phase(5, realAckCount + 1, (name, data) => {
+            if (name === 'P') socket.emit('ACK', data);
+            else rtt = data;
+        });
+        process.stdout.write(JSON.stringify({
+            ...real, medianUs: rtt.medianUs, p99Us: rtt.p99Us, checksum,
+        }) + '\n');
         socket.close();
         process.exit(0);
     }
@@ -73,10 +83,15 @@ socket.on('connect', async () => {
         + usage1.involuntaryContextSwitches - usage0.involuntaryContextSwitches;
     result.largeSeconds = await phase(2, largeCount, readField);
     let rtt = null;
+    const ackUsage0 = process.resourceUsage();
     await phase(3, ackCount + 1, (name, data) => {
         if (name === 'P') socket.emit('ACK', data);
         else rtt = data;
     });
+    const ackUsage1 = process.resourceUsage();
+    result.ackContextSwitches = ackUsage1.voluntaryContextSwitches
+        - ackUsage0.voluntaryContextSwitches + ackUsage1.involuntaryContextSwitches
+        - ackUsage0.involuntaryContextSwitches;
     const cpu = process.cpuUsage(cpu0);
     result.medianUs = rtt.medianUs;
     result.p99Us = rtt.p99Us;

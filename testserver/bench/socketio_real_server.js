@@ -6,7 +6,10 @@
 //
 // On namespace "/BENCH" the client emits "START" {phase: 4}; the server then emits COUNT events
 // "E" (realistic order events of forty fields, 642 bytes), one per turn of its event loop, as a
-// server relays events as they come. Counts can be scaled down with --scale N.
+// server relays events as they come. With {phase: 5} it emits ACK_COUNT events "P" {i} one at a
+// time, each after the client's "ACK" for the last, then "RTT" {medianUs, p99Us} with the round
+// trips it measured. Counts can be scaled down with --scale N; it prints
+// "LISTENING <port> <count> <ackCount>".
 
 const http = require('http');
 const { Server } = require('socket.io');
@@ -16,6 +19,7 @@ const args = process.argv.slice(2);
 const scaleIndex = args.indexOf('--scale');
 const scale = scaleIndex >= 0 ? Number(args[scaleIndex + 1]) || 1 : 1;
 const COUNT = Math.floor(200000 / scale);
+const ACK_COUNT = Math.floor(10000 / scale);
 const events = [orderEvent('/BENCH', 0), orderEvent('/BENCH', 1)];
 
 const server = http.createServer((req, res) => { res.writeHead(404); res.end(); });
@@ -23,8 +27,29 @@ const io = new Server(server, {
     transports: ['websocket'], perMessageDeflate: false, maxHttpBufferSize: 1e8,
     pingInterval: 25000, pingTimeout: 20000,
 });
+function percentile(sorted, p) {
+    const index = Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1);
+    return sorted[Math.max(0, index)];
+}
+
 io.of('/BENCH').on('connection', (socket) => {
-    socket.on('START', (data) => {
+    let ackWaiter = null;
+    socket.on('ACK', () => { if (ackWaiter) ackWaiter(); });
+    socket.on('START', async (data) => {
+        if (data && data.phase === 5) {
+            const rtts = [];
+            for (let i = 0; i < ACK_COUNT; i++) {
+                const acked = new Promise((resolve) => { ackWaiter = resolve; });
+                const t0 = process.hrtime.bigint();
+                socket.emit('P', { i });
+                await acked;
+                rtts.push(Number(process.hrtime.bigint() - t0) / 1000);
+            }
+            ackWaiter = null;
+            rtts.sort((a, b) => a - b);
+            socket.emit('RTT', { medianUs: percentile(rtts, 50), p99Us: percentile(rtts, 99) });
+            return;
+        }
         if (!data || data.phase !== 4) return;
         let i = 0;
         const step = () => {
@@ -36,7 +61,7 @@ io.of('/BENCH').on('connection', (socket) => {
     });
 });
 server.listen(0, '127.0.0.1', () => {
-    process.stdout.write(`LISTENING ${server.address().port} ${COUNT}\n`);
+    process.stdout.write(`LISTENING ${server.address().port} ${COUNT} ${ACK_COUNT}\n`);
 });
 process.stdin.on('end', () => process.exit(0));
 process.stdin.resume();

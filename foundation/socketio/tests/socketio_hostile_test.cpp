@@ -12,10 +12,17 @@
 #include <QElapsedTimer>
 #include <QTemporaryFile>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -367,7 +374,7 @@ TEST_F(SocketIoHostileTest, PingsBehindABacklogOfEventsAreAnswered)
         if ((i + 1) % kPingEvery == 0)
             burst += THostileSocketPeer::Frame(0x1, "2");
     }
-    Peer->SendRaw(burst);
+    ASSERT_TRUE(Peer->SendRaw(burst));
     for (int ping = 0; ping <= kEvents / kPingEvery; ++ping)
         ASSERT_TRUE(Peer->WaitForText("3", 5000)) << "ping " << ping << " was not answered";
     EXPECT_EQ(Harness->Count(TSocketRecord::rkEvent), 0) << "the GUI thread has handled nothing";
@@ -453,7 +460,8 @@ TEST_F(SocketIoHostileTest, AFloodThatOutrunsTheWindowIsReadOnThenEndedByTheClie
 // the events the rest are parsed and delivered, every one, in order, on the same connection.
 TEST_F(SocketIoHostileTest, EventsKeptAsTextAreDeliveredInOrderOnceTheWindowCatchesUp)
 {
-    ConnectAndOpen(1000, 60000);
+    // The only ping is the one behind the burst: the watchdog must outlast the wait for its pong.
+    ConnectAndOpen(1000, 230000);
     int delivered = 0;
     int outOfOrder = 0;
     Harness->Client->OnSocketIoEvent = [&](TSocketIoClient *, const QString &, const QString &,
@@ -472,7 +480,7 @@ TEST_F(SocketIoHostileTest, EventsKeptAsTextAreDeliveredInOrderOnceTheWindowCatc
                                                     + text + R"("}])");
     }
     burst += THostileSocketPeer::Frame(0x1, "2");
-    Peer->SendRaw(burst);
+    ASSERT_TRUE(Peer->SendRaw(burst));
     ASSERT_TRUE(Peer->WaitForText("3", 240000)) << "the ping behind the events was not answered";
     EXPECT_EQ(delivered, 0) << "the GUI thread has handled nothing";
 
@@ -593,6 +601,51 @@ TEST_F(SocketIoHostileTest, EmitsLeaveAsGivenAndBrokenOnesNotAtAll)
     EXPECT_TRUE(isLogged);
 }
 
+// Emits leave in the order they were made and whole, whichever thread writes them: the GUI
+// thread itself while the connection is open and the socket is free, the I/O thread before the
+// open, behind a frame the system took only in part, and with its own pongs between them.
+TEST_F(SocketIoHostileTest, EmitsLeaveInOrderAndWholeWhicheverThreadWritesThem)
+{
+    Harness->Records.clear();
+    ASSERT_TRUE(Harness->Connect(kHostileToken));
+    Harness->Client->Emit("NOTICE", "BEFORE_OPEN", TJson{{"i", -1}});
+    ASSERT_TRUE(Peer->Accept());
+    Peer->OpenSession(25000, 60000);
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return Harness->Count(TSocketRecord::rkConnected) >= 1; }));
+    // Far more than the system buffers while the peer reads nothing: the system takes a part.
+    const std::string large(8 * 1024 * 1024, 'L');
+    Harness->Client->Emit("NOTICE", "LARGE", TJson{{"text", large}});
+    constexpr int kSmall = 100;
+    for (int i = 0; i < kSmall; ++i) {
+        Harness->Client->Emit("NOTICE", "SMALL", TJson{{"i", i}});
+        if (i == kSmall / 2)
+            ASSERT_TRUE(Peer->SendRaw(THostileSocketPeer::Frame(0x1, "2")));
+    }
+    std::vector<QByteArray> texts;
+    int pongs = 0;
+    THostileSocketPeer::TFrame frame;
+    while (int(texts.size()) < kSmall + 2 && Peer->ReadFrame(frame, 60000)) {
+        ASSERT_EQ(frame.Opcode, 0x1);
+        if (frame.Payload == "3")
+            ++pongs;
+        else
+            texts.push_back(frame.Payload);
+    }
+    ASSERT_EQ(int(texts.size()), kSmall + 2);
+    EXPECT_EQ(texts[0], R"(42/NOTICE,["BEFORE_OPEN",{"i":-1}])");
+    EXPECT_EQ(texts[1],
+              R"(42/NOTICE,["LARGE",{"text":")" + QByteArray::fromStdString(large) + R"("}])");
+    for (int i = 0; i < kSmall; ++i)
+        EXPECT_EQ(texts[size_t(i) + 2],
+                  R"(42/NOTICE,["SMALL",{"i":)" + QByteArray::number(i) + "}]")
+            << i;
+    // The pong may still be behind the last emit.
+    if (pongs == 0)
+        EXPECT_TRUE(Peer->WaitForText("3"));
+    EXPECT_TRUE(Harness->Ends.empty());
+}
+
 TEST_F(SocketIoHostileTest, DisconnectClosesWithEngineIoAndWebSocketClose)
 {
     ConnectAndOpen();
@@ -655,4 +708,51 @@ TEST_F(SocketIoHostileTest, StopsAndEndsAreLogged)
         }
         EXPECT_EQ(codes(), c.Expected);
     }
+}
+
+// The peer itself: a burst larger than every buffer between the two sides reaches a client that
+// reads nothing for a while (a loaded machine), whole, and the peer says it sent it. It once gave
+// up after a second without room and dropped the rest, the ping at the end of a burst included,
+// so that a test waited for a pong to a ping never sent.
+TEST(HostileSocketPeerTest, ABurstReachesAClientThatReadsNothingForAWhile)
+{
+    THostileSocketPeer peer;
+    ASSERT_TRUE(peer.IsListening());
+    const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(client, 0);
+    const int smallBuffer = 32 * 1024;
+    ::setsockopt(client, SOL_SOCKET, SO_RCVBUF, &smallBuffer, sizeof(smallBuffer));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(peer.Port());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(client, reinterpret_cast<const sockaddr *>(&address), sizeof(address)), 0);
+    const QByteArray request = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    ASSERT_EQ(::send(client, request.constData(), size_t(request.size()), MSG_NOSIGNAL),
+              request.size());
+    ASSERT_TRUE(peer.Accept());
+
+    // More than the largest send and receive buffers the system gives a loopback connection.
+    const QByteArray burst(16 * 1024 * 1024, 'b');
+    qint64 received = 0;
+    std::thread reader([&] {
+        // Reads only once the peer has waited a whole slice for room in vain.
+        while (peer.EmptyRoomWaits() == 0) {
+            pollfd none{-1, 0, 0};
+            ::poll(&none, 1, 5);
+        }
+        char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t read = ::recv(client, buffer, sizeof(buffer), 0);
+            if (read <= 0)
+                return;
+            received += read;
+        }
+    });
+    const bool isSent = peer.SendRaw(burst);
+    peer.CloseConnection();
+    reader.join();
+    ::close(client);
+    EXPECT_TRUE(isSent);
+    EXPECT_EQ(received, burst.size());
 }
