@@ -304,12 +304,6 @@ qint64 TSocketIoChannel::BacklogBytes() const
 // ---------------------------------------------------------------------------------------------
 // TSocketIoWriteLine
 
-TSocketIoWriteLine::~TSocketIoWriteLine()
-{
-    if (FDescriptor >= 0)
-        ::close(FDescriptor);
-}
-
 void TSocketIoWriteLine::Open(quint64 generation, const QTcpSocket &socket)
 {
     const int descriptor = ::fcntl(int(socket.socketDescriptor()), F_DUPFD_CLOEXEC, 0);

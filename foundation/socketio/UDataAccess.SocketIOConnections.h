@@ -83,11 +83,6 @@ public:
         wrAsCommand, // nothing went: send it as a command (ckSend)
     };
 
-    TSocketIoWriteLine() = default;
-    ~TSocketIoWriteLine();
-    TSocketIoWriteLine(const TSocketIoWriteLine &) = delete;
-    TSocketIoWriteLine &operator=(const TSocketIoWriteLine &) = delete;
-
     // I/O thread: the connection AGeneration is open on the plain socket ASocket.
     void Open(quint64 generation, const QTcpSocket &socket);
     // I/O thread: the connection AGeneration ends or closes; what waits of the GUI thread's is
