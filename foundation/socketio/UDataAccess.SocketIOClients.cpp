@@ -135,23 +135,10 @@ void TSocketIoClient::SendPacket(const QByteArray &AText)
                         FName + QStringLiteral(" Emit Failed = the socket is not connected"));
         return;
     }
-    // The frame is finished here. On an open plain connection this thread writes it itself, so
-    // that an answer costs no wake of the I/O thread; else the I/O thread writes it.
-    QByteArray frame = EncodeFrame(AText, TWebSocketFrameKind::wfkText);
-    TSocketIoWriteLine &line = FChannel->Line();
-    switch (line.TryWrite(FGeneration, frame)) {
-    case TSocketIoWriteLine::wrWritten:
-        return;
-    case TSocketIoWriteLine::wrRestWaits:
-        FChannel->PutCommand(TSocketIoCommand::Of(TSocketIoCommand::ckFlush, FGeneration));
-        return;
-    case TSocketIoWriteLine::wrAsCommand:
-        break;
-    }
+    // The frame is finished here, so the I/O thread only writes it.
     TSocketIoCommand send = TSocketIoCommand::Of(TSocketIoCommand::ckSend, FGeneration);
-    send.Frame = std::move(frame);
+    send.Frame = EncodeFrame(AText, TWebSocketFrameKind::wfkText);
     send.Name = FName;
-    line.CountCommandSend();
     FChannel->PutCommand(std::move(send));
 }
 

@@ -8,10 +8,6 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -302,85 +298,6 @@ qint64 TSocketIoChannel::BacklogBytes() const
 }
 
 // ---------------------------------------------------------------------------------------------
-// TSocketIoWriteLine
-
-void TSocketIoWriteLine::Open(quint64 generation, const QTcpSocket &socket)
-{
-    const int descriptor = ::fcntl(int(socket.socketDescriptor()), F_DUPFD_CLOEXEC, 0);
-    std::lock_guard guard(FLock);
-    if (FDescriptor >= 0)
-        ::close(FDescriptor);
-    FDescriptor = descriptor;
-    FGeneration = generation;
-    FRest.clear();
-    FIsSocketEmpty = socket.bytesToWrite() == 0;
-}
-
-void TSocketIoWriteLine::Close(quint64 generation)
-{
-    std::lock_guard guard(FLock);
-    if (FGeneration != generation)
-        return;
-    if (FDescriptor >= 0)
-        ::close(FDescriptor);
-    FDescriptor = -1;
-    FRest.clear();
-}
-
-bool TSocketIoWriteLine::Write(QTcpSocket &socket, const QByteArray &bytes)
-{
-    std::lock_guard guard(FLock);
-    bool isWritten = true;
-    if (!FRest.isEmpty()) {
-        isWritten = socket.write(FRest) >= 0;
-        FRest.clear();
-    }
-    if (isWritten && !bytes.isEmpty())
-        isWritten = socket.write(bytes) >= 0;
-    FIsSocketEmpty = socket.bytesToWrite() == 0;
-    return isWritten;
-}
-
-void TSocketIoWriteLine::Written(const QTcpSocket &socket)
-{
-    std::lock_guard guard(FLock);
-    FIsSocketEmpty = socket.bytesToWrite() == 0;
-}
-
-TSocketIoWriteLine::TWriteResult TSocketIoWriteLine::TryWrite(quint64 generation,
-                                                              const QByteArray &frame)
-{
-    std::lock_guard guard(FLock);
-    if (FDescriptor < 0 || FGeneration != generation || FCommandSends > 0 || !FIsSocketEmpty
-        || !FRest.isEmpty())
-        return wrAsCommand;
-    const ssize_t sent =
-        ::send(FDescriptor, frame.constData(), size_t(frame.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
-    // Nothing went (the system's buffer is full, or the connection failed): the I/O thread
-    // writes it, or meets the failure, as a command.
-    if (sent <= 0)
-        return wrAsCommand;
-    FHasWritten = true;
-    if (sent == frame.size())
-        return wrWritten;
-    // The rest goes first when the I/O thread writes next.
-    FRest = frame.sliced(sent);
-    return wrRestWaits;
-}
-
-void TSocketIoWriteLine::CountCommandSend()
-{
-    std::lock_guard guard(FLock);
-    ++FCommandSends;
-}
-
-void TSocketIoWriteLine::CommandSendDone()
-{
-    std::lock_guard guard(FLock);
-    FCommandSends = std::max(0, FCommandSends - 1);
-}
-
-// ---------------------------------------------------------------------------------------------
 // TSocketIoTextQueue
 
 void TSocketIoTextQueue::Push(QByteArrayView text)
@@ -446,7 +363,6 @@ TSocketIoSession::TSocketIoSession(TSocketIoSessionConfig config,
 
 TSocketIoSession::~TSocketIoSession()
 {
-    FChannel->Line().Close(FConfig.Generation);
     if (FSocket)
         FSocket->abort();
 }
@@ -537,7 +453,6 @@ qint64 TSocketIoSession::UnsentBytes() const
 
 void TSocketIoSession::OnBytesWritten()
 {
-    FChannel->Line().Written(*FSocket);
     if (FIsOutputBlocked && UnsentBytes() <= kResumeUnsentBytes) {
         FIsOutputBlocked = false;
         ReadAvailable(false);
@@ -548,9 +463,6 @@ void TSocketIoSession::OnReadyRead()
 {
     if (FIsGathering)
         return;
-    // An emit the GUI thread wrote itself: its answer is read at once too.
-    if (FChannel->Line().TakeHasWritten())
-        FHasWrittenSinceRead = true;
     if (FState == ssOpen && FIsEngineOpen && !FHasWrittenSinceRead
         && FLastReadBytes < kSmallReadBytes && MonotonicNs() - FLastReadNs < kStreamGapNs) {
         StartGathering();
@@ -589,7 +501,6 @@ void TSocketIoSession::ReadAvailable(bool ignorePause)
     FLastReadNs = MonotonicNs();
     FLastReadBytes = 0;
     FHasWrittenSinceRead = false;
-    (void)FChannel->Line().TakeHasWritten();
     while (FState == ssUpgrading || FState == ssOpen || FState == ssClosing) {
         // The server does not take what we answer (pongs): stop reading until it does, instead
         // of answering into a buffer without bound.
@@ -638,7 +549,7 @@ void TSocketIoSession::ReadAvailable(bool ignorePause)
 
 bool TSocketIoSession::Write(const QByteArray &bytes)
 {
-    if (FChannel->Line().Write(*FSocket, bytes))
+    if (FSocket->write(bytes) >= 0)
         return true;
     // The connection is gone (a reset met by the write, or a closed descriptor): the session
     // ends now, or at the end of the read loop that wrote, after what that loop read.
@@ -720,10 +631,6 @@ void TSocketIoSession::ProcessUpgrade()
     for (const QByteArray &frame : FWaitingFrames)
         (void)Write(frame);
     FWaitingFrames.clear();
-    // From now on the GUI thread may write its emits itself (a plain socket only: TLS records
-    // are the socket's own).
-    if (FIsUnbuffered)
-        FChannel->Line().Open(FConfig.Generation, *FSocket);
     FFrames.Append(FHandshake.TakeRemainder());
     ProcessFrames();
 }
@@ -931,12 +838,6 @@ void TSocketIoSession::SendNow()
         FSocket->flush();
 }
 
-void TSocketIoSession::FlushLine()
-{
-    if (FState == ssOpen)
-        (void)Write(QByteArray());
-}
-
 void TSocketIoSession::Add(TSocketIoInbound item)
 {
     FBatch.push_back(std::move(item));
@@ -973,8 +874,6 @@ void TSocketIoSession::Fail(const QString &error, quint16 closeCode)
         return;
     const bool wasOpen = FState == ssOpen;
     FState = ssEnded;
-    // The GUI thread writes no more; its emits now fail as commands.
-    FChannel->Line().Close(FConfig.Generation);
     FDeferred.Clear();
     SetLastSocketError(error);
     FHandshakeTimer->stop();
@@ -1029,11 +928,7 @@ void TSocketIoSession::Close()
     const QByteArray close =
         EncodeFrame(QByteArrayView("1"), TWebSocketFrameKind::wfkText)
         + EncodeFrame(ClosePayload(WebSocketCloseCode::kNormal), TWebSocketFrameKind::wfkClose);
-    // What the GUI thread emitted before goes first; then the GUI thread writes no more.
-    const bool isWritten = FSocket->state() == QAbstractSocket::ConnectedState
-                           && FChannel->Line().Write(*FSocket, close);
-    FChannel->Line().Close(FConfig.Generation);
-    if (!isWritten) {
+    if (FSocket->state() != QAbstractSocket::ConnectedState || FSocket->write(close) < 0) {
         LogSocketToFile(TLogLevel::llDebug, QStringLiteral("SOCKETIO_DISCONNECTION_FAILED"),
                         QStringLiteral("Failed to disconnect websocket = ")
                             + FSocket->errorString());
@@ -1052,7 +947,6 @@ void TSocketIoSession::Finish()
     if (FState == ssEnded)
         return;
     FState = ssEnded;
-    FChannel->Line().Close(FConfig.Generation);
     if (FCloseTimer)
         FCloseTimer->stop();
     // Finish often runs inside one of the socket's own signals, where aborting it frees the TLS
@@ -1087,20 +981,12 @@ void TSocketIoWorker::RunCommands()
             if (FCurrent)
                 FCurrent->ResumeReading();
             break;
-        case TSocketIoCommand::ckFlush:
-            if (FCurrent) {
-                FCurrent->FlushLine();
-                hasSent = true;
-            }
-            break;
         case TSocketIoCommand::ckSend:
             if (FCurrent && FCurrent->Generation() == command.Generation
                 && FCurrent->SendFrame(command.Frame)) {
-                FChannel->Line().CommandSendDone();
                 hasSent = true;
                 break;
             }
-            FChannel->Line().CommandSendDone();
             LogSocketToFile(TLogLevel::llError, QStringLiteral("SOCKETIO_EMIT_FAILED"),
                             command.Name
                                 + QStringLiteral(" Emit Failed = the connection is not open"));

@@ -63,56 +63,6 @@ struct TSocketIoSessionConfig
     int HandshakeTimeoutMs = 30000;
 };
 
-// The writes of a connection, shared by the GUI thread and the I/O thread under one lock. While a
-// plain connection is open, an emit whose frame can go at once is written by the GUI thread
-// itself, straight to the connection, so that an event answered at once by its handler costs
-// one thread hop, not two. The line writes through a duplicate of the socket's descriptor that
-// only it closes, so the descriptor it writes to is never one the socket closed and the system
-// gave to another file. An emit goes as a command through the I/O thread instead while the line
-// is closed (TLS, not open yet, ended), when it is for another connection, while a command's
-// frame has not been written yet, or while the socket still holds unsent bytes of the I/O
-// thread's: so frames leave in the order they were emitted. What the GUI thread could write only
-// in part waits in the line, and the I/O thread writes it before anything of its own (a pong in
-// the middle of a frame would break the stream).
-class TSocketIoWriteLine final
-{
-public:
-    enum TWriteResult {
-        wrWritten,   // the frame went whole
-        wrRestWaits, // part of it went: the I/O thread must write the rest (ckFlush)
-        wrAsCommand, // nothing went: send it as a command (ckSend)
-    };
-
-    // I/O thread: the connection AGeneration is open on the plain socket ASocket.
-    void Open(quint64 generation, const QTcpSocket &socket);
-    // I/O thread: the connection AGeneration ends or closes; what waits of the GUI thread's is
-    // dropped. The line of a later connection stays open.
-    void Close(quint64 generation);
-    // I/O thread: hands what waits of the GUI thread's to ASocket, then ABytes (when any). False
-    // when the socket refused bytes.
-    bool Write(QTcpSocket &socket, const QByteArray &bytes = {});
-    // I/O thread: the socket sent what it held (its bytesWritten).
-    void Written(const QTcpSocket &socket);
-    // I/O thread: whether the GUI thread wrote since the last call.
-    [[nodiscard]] bool TakeHasWritten() { return FHasWritten.exchange(false); }
-
-    // GUI thread: writes AFrame of connection AGeneration now, when it may.
-    [[nodiscard]] TWriteResult TryWrite(quint64 generation, const QByteArray &frame);
-    // GUI thread: a frame goes as a command; direct writes wait until the I/O thread wrote it.
-    void CountCommandSend();
-    // I/O thread: a command's frame was written (or refused).
-    void CommandSendDone();
-
-private:
-    std::mutex FLock;
-    int FDescriptor = -1; // the duplicate; -1 while the line is closed
-    quint64 FGeneration = 0;
-    QByteArray FRest;            // the part of a GUI-thread frame that did not go
-    bool FIsSocketEmpty = false; // the socket holds no unsent bytes
-    int FCommandSends = 0;       // frames sent as commands, not written yet
-    std::atomic<bool> FHasWritten{false};
-};
-
 // What the GUI thread asks of the I/O thread, carried out in the order asked.
 struct TSocketIoCommand
 {
@@ -121,7 +71,6 @@ struct TSocketIoCommand
         ckClose,  // close the current connection at the owner's request
         ckSend,   // Frame (a whole client frame, already encoded) on connection Generation
         ckResume, // the GUI thread has caught up: read again
-        ckFlush,  // the rest of a frame the GUI thread began to write waits in the line
     };
     TKind Kind = ckSend;
     quint64 Generation = 0;
@@ -207,9 +156,6 @@ public:
     void PutCommand(TSocketIoCommand command);
     [[nodiscard]] std::vector<TSocketIoCommand> TakeCommands();
 
-    // The connection's writes, shared by both threads.
-    [[nodiscard]] TSocketIoWriteLine &Line() { return FLine; }
-
     // The backlog of parsed events, as flow control counts it.
     [[nodiscard]] qint64 BacklogBytes() const;
 
@@ -239,7 +185,6 @@ private:
     bool FIsOutboundWakePending = false;
     TWake FInboundWake;
     TWake FOutboundWake;
-    TSocketIoWriteLine FLine;
 };
 
 // Texts in arrival order, kept compactly: each text's bytes follow its length in chunks of memory
@@ -296,8 +241,6 @@ public:
     bool SendFrame(const QByteArray &frame);
     // Hands what waits in the socket's buffer to the system now, without blocking.
     void SendNow();
-    // Writes the rest of a frame the GUI thread began to write (see TSocketIoWriteLine).
-    void FlushLine();
     // Closes at the owner's request: Engine.IO close packet and close frame, then the socket;
     // nothing more is reported. The session deletes itself once the socket is closed.
     void Close();
