@@ -6,12 +6,10 @@
 // Threads: the client object belongs to the GUI thread and every public method is called there.
 // It owns one I/O thread, started with the client and stopped (bounded wait) when the client
 // goes; that thread owns the socket and every connection flag. Public methods only hand commands
-// to it and never wait for the network. An emit goes as a finished frame: on an open plain
-// connection this thread writes it itself when the system takes it at once (so an event answered
-// by its handler costs one thread hop), else the I/O thread writes it, in the order emitted.
-// Whatever the connection brings (connected, namespace joined, events, errors, the end of the
-// connection) reaches the GUI thread in arrival order, in batches of a bounded size between which
-// the GUI thread returns to its event loop; the I/O thread parses each event once, so its handler
+// to it (an emit goes as a finished frame) and never wait for the network. Whatever the
+// connection brings (connected, namespace joined, events, errors, the end of the connection)
+// reaches the GUI thread in arrival order, in batches of a bounded size between which the GUI
+// thread returns to its event loop; the I/O thread parses each event once, so its handler
 // receives the data parsed, and never waits for the GUI thread. A stream of small events is
 // gathered for a moment so that one wake of the GUI thread carries many; a lone event is handed
 // over at once. While events wait for the GUI thread, the I/O thread goes on reading, so pings
