@@ -601,6 +601,50 @@ TEST_F(SocketIoHostileTest, EmitsLeaveAsGivenAndBrokenOnesNotAtAll)
     EXPECT_TRUE(isLogged);
 }
 
+// Emits leave in the order they were made and whole: one made before the open, a frame the
+// system takes only in part, and the client's own pongs between them.
+TEST_F(SocketIoHostileTest, EmitsLeaveInOrderAndWholeBehindAFrameTakenInPart)
+{
+    Harness->Records.clear();
+    ASSERT_TRUE(Harness->Connect(kHostileToken));
+    Harness->Client->Emit("NOTICE", "BEFORE_OPEN", TJson{{"i", -1}});
+    ASSERT_TRUE(Peer->Accept());
+    Peer->OpenSession(25000, 60000);
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return Harness->Count(TSocketRecord::rkConnected) >= 1; }));
+    // Far more than the system buffers while the peer reads nothing: the system takes a part.
+    const std::string large(8 * 1024 * 1024, 'L');
+    Harness->Client->Emit("NOTICE", "LARGE", TJson{{"text", large}});
+    constexpr int kSmall = 100;
+    for (int i = 0; i < kSmall; ++i) {
+        Harness->Client->Emit("NOTICE", "SMALL", TJson{{"i", i}});
+        if (i == kSmall / 2)
+            ASSERT_TRUE(Peer->SendRaw(THostileSocketPeer::Frame(0x1, "2")));
+    }
+    std::vector<QByteArray> texts;
+    int pongs = 0;
+    THostileSocketPeer::TFrame frame;
+    while (int(texts.size()) < kSmall + 2 && Peer->ReadFrame(frame, 60000)) {
+        ASSERT_EQ(frame.Opcode, 0x1);
+        if (frame.Payload == "3")
+            ++pongs;
+        else
+            texts.push_back(frame.Payload);
+    }
+    ASSERT_EQ(int(texts.size()), kSmall + 2);
+    EXPECT_EQ(texts[0], R"(42/NOTICE,["BEFORE_OPEN",{"i":-1}])");
+    EXPECT_EQ(texts[1],
+              R"(42/NOTICE,["LARGE",{"text":")" + QByteArray::fromStdString(large) + R"("}])");
+    for (int i = 0; i < kSmall; ++i)
+        EXPECT_EQ(texts[size_t(i) + 2],
+                  R"(42/NOTICE,["SMALL",{"i":)" + QByteArray::number(i) + "}]")
+            << i;
+    // The pong may still be behind the last emit.
+    if (pongs == 0)
+        EXPECT_TRUE(Peer->WaitForText("3"));
+    EXPECT_TRUE(Harness->Ends.empty());
+}
+
 TEST_F(SocketIoHostileTest, DisconnectClosesWithEngineIoAndWebSocketClose)
 {
     ConnectAndOpen();
