@@ -248,6 +248,9 @@ TEST_F(MainWindowServerTest, AStoreSwitchLeavesTheWindowAnsweringWhileTheStoreLi
     ASSERT_TRUE(ProcessEventsUntil([&] { return held() == 1; }, 10000)) << DumpLogs();
     EXPECT_FALSE(main.LeftMenu()->StoreButton()->isEnabled());
     ClickOn(main.LeftMenu()->StoreButton());
+    // The store button opened the store administration: the board comes back at once.
+    EXPECT_TRUE(main.IsTopPage(main.ManageStoresPage()));
+    EXPECT_EQ(WindowMessages::Send(UmShowCurrentOrderMenu()), 1);
     ClickCard(*card);
     EXPECT_TRUE(main.IsTopPage(main.CurrentOrderDetailPage()));
     EXPECT_EQ(held(), 1);

@@ -4,6 +4,7 @@
 // up, which leaves the program running on its store.
 
 #include "MainWindowTests.h"
+#include "StoreTestLinks.h"
 
 #include "EventWaits.h"
 #include "WindowTests.h"
@@ -104,6 +105,8 @@ protected:
 
 TEST_F(ManageStoresPage, EachTabOpensByItsIndexWithTheStoresInTheDropDown)
 {
+    LinkBrisdeckStore(*Server);
+    SignIn();
     TFrmMain main;
     ShowDemoWindow(main);
     ASSERT_EQ(Open(0), 1);
@@ -194,6 +197,8 @@ TEST_F(ManageStoresPage, AStoreThatMayNotOpenTheMenuFallsBackToTheStoreTab)
 
 TEST_F(ManageStoresPage, ASwitchThatFailsAndIsGivenUpLeavesTheProgramRunningOnItsStore)
 {
+    LinkBrisdeckStore(*Server);
+    SignIn();
     TFrmMain main;
     ShowDemoWindow(main);
     ASSERT_EQ(Open(0), 1);
@@ -227,6 +232,8 @@ TEST_F(ManageStoresPage, ASwitchThatFailsAndIsGivenUpLeavesTheProgramRunningOnIt
 
 TEST_F(ManageStoresPage, ASwitchEntersTheChosenStoreAndMakesTheRelayLinkWhereItLacksOne)
 {
+    LinkBrisdeckStore(*Server);
+    SignIn();
     TFrmMain main;
     ShowDemoWindow(main);
     ASSERT_EQ(Open(0), 1);

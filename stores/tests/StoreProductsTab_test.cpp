@@ -4,6 +4,7 @@
 // the menu pages: search, pages of ten and the page a request ends on.
 
 #include "MainWindowTests.h"
+#include "StoreTestLinks.h"
 
 #include "EventWaits.h"
 #include "WindowTests.h"
@@ -103,6 +104,8 @@ TEST_F(StoreProductsTab, CountsTheProductsAndOffersOneButtonPerGroup)
 
 TEST_F(StoreProductsTab, AStoreWithoutProductsIsInvitedToRegisterItsMenu)
 {
+    LinkBrisdeckStore(*Server);
+    SignIn();
     TFrmMain main;
     ShowDemoWindow(main);
     TFrameManageStoreProducts *tab = OpenMenuTab(main);
