@@ -6,7 +6,6 @@
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 #include "UFendixPopupParts.h"
-#include "UFrmPopupMessage.h"
 #include "ULocaleFormats.h"
 #include "ULocales.h"
 #include "UOrderAgencies.h"

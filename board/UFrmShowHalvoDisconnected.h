@@ -10,6 +10,7 @@
 
 #include "UFendixFormBases.h"
 #include "UTypes.Devices.h"
+#include "UFrmPopupMessage.h" // mrStopIntegration
 
 class TFendixButton;
 class TFendixImage;
