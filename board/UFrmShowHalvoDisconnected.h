@@ -9,8 +9,8 @@
 // only.
 
 #include "UFendixFormBases.h"
-#include "UTypes.Devices.h"
 #include "UFrmPopupMessage.h" // mrStopIntegration
+#include "UTypes.Devices.h"
 
 class TFendixButton;
 class TFendixImage;
