@@ -137,7 +137,9 @@ protected:
     {
         TMainWindowTest::SetUp();
         TFrmMain::AdvertisementPopupsAllowed = true;
+        // Without a file the program's list keeps what it held: both start empty.
         QFile::remove(TAdvertisementReminders::FilePath());
+        AdvertisementReminders().ClearList();
         TDefaultAppSetting &settings = AppSettings().Default();
         settings.SetShowChangeStoreProgramAt16(false);
         settings.SetShowChangeStoreProgramAt24(false);
@@ -164,6 +166,7 @@ protected:
     {
         TFrmMain::AdvertisementPopupsAllowed = false;
         QFile::remove(TAdvertisementReminders::FilePath());
+        AdvertisementReminders().ClearList();
         TDefaultAppSetting &settings = AppSettings().Default();
         settings.SetShowChangeStoreProgramAt16(false);
         settings.SetShowChangeStoreProgramAt24(false);
