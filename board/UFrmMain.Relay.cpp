@@ -17,6 +17,7 @@
 #include "UOrderLists.h"
 #include "UOrders.h"
 #include "USystemTimes.h"
+#include "UUsers.h"
 
 #include <QApplication>
 

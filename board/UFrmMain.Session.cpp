@@ -572,6 +572,8 @@ void TFrmMain::OnNamespaceJoined(const QString &ANamespace)
     FReconnection->TryConnected();
     if (FReconnection->IsReconnecting())
         AllNamespacesJoinedAgain();
+    else if (FQuietReconnect)
+        QuietReconnectJoined();
 }
 
 void TFrmMain::AllNamespacesJoinedAgain()
@@ -719,6 +721,8 @@ void TFrmMain::SocketDisconnected(const TSocketErrorParams *AParams)
     if (FTerminating)
         return;
     const QString message = AParams ? AParams->Message : QString();
+    // The quiet reconnection after a resume failed: a loss like any other.
+    FQuietReconnect = false;
     // A try of the reconnect popup that ended before it was joined.
     if (FReconnection->IsTrying()) {
         FReconnection->TryFailed(message);

@@ -20,7 +20,6 @@
 #include "UFrameCurrentOrderDetailMain.h"
 #include "UFrameCurrentOrders.h"
 #include "UFrameLeftMenu.h"
-#include "UFrameNoOrder.h"
 #include "UFrameStacks.h"
 #include "UFrmAlarmMessages.h"
 #include "UFrmFailRefreshStore.h"
@@ -45,6 +44,7 @@
 #include "UOrderReadWaits.h"
 #include "UOrders.h"
 #include "UProgramInitializers.h"
+#include "USleepWatches.h"
 #include "USocketEvents.h"
 #include "USocketReconnections.h"
 #include "UStartupReports.h"
@@ -163,6 +163,7 @@ TFrmMain::TFrmMain(QWidget *AParent)
     };
     FReconnection->RenewToken = [this] { RenewAccessTokenAsync(); };
     RegisterMessages();
+    WatchScreensAndPower();
 }
 
 TFrmMain::~TFrmMain()
@@ -350,29 +351,6 @@ void TFrmMain::RegisterLeftMenuMessages()
             FFrameLeftMenu->RefreshDeliveryAgencyInfo(AMsg.AgencyId, true, true);
     });
     FReceiver.On<UmShowAdvertisements>([this](UmShowAdvertisements &) { ShowAdvertisements(); });
-}
-
-void TFrmMain::ShowAdvertisements()
-{
-    if (FTerminating)
-        return;
-    // The left menu's slot and the board's; the popup advertisement, the store-programme
-    // notice and the consent reminder come with their windows.
-    const TAdvertisementSlot *slot = AdvertisementSlots().GetAdvertisementSlot(9000);
-    FFrameLeftMenu->RefreshAdvertisement(slot ? slot->AdvertisementList().GetCurrentAdvertisement()
-                                              : nullptr);
-    if (FCurrentOrdersPage != nullptr) {
-        const TAdvertisementSlot *board =
-            AdvertisementSlots().GetAdvertisementSlot(TFrameNoOrder::kAdvertisementSlotId);
-        FCurrentOrdersPage->RefreshAdvertisement(
-            board ? board->AdvertisementList().GetCurrentAdvertisement() : nullptr);
-    }
-    if (!FAdvertisementExtrasMissingLogged) {
-        FAdvertisementExtrasMissingLogged = true;
-        LogInfo(QStringLiteral("MAINWINDOW_MESSAGE_NOT_HANDLED"),
-                QStringLiteral("UmShowAdvertisements arrived; not built yet: the popup "
-                               "advertisement and the notices"));
-    }
 }
 
 // ---- The live events' notices ---------------------------------------------------------------

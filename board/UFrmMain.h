@@ -58,6 +58,7 @@ class TStoreCustomerAddresses;
 class TSocketIoClient;
 class TSocketReconnection;
 class TDueTimer;
+class TSleepWatch;
 
 // The program's main window: the left menu, the title bar, the content area for the pages and
 // the program's one live-event connection. It owns the board's current orders. Every other
@@ -148,6 +149,10 @@ public:
 
     // The login window after a logout (tests replace it): true when a user signed in.
     std::function<bool()> RunLoginWindow;
+    // Whether the board's opening may show the store-program notice, the popup advertisement
+    // and the invitation to agree to advertising (tests of other work turn them off: each waits
+    // for a click).
+    static inline bool AdvertisementPopupsAllowed = true;
     // A restart was asked for: the program's main block starts the program again once the
     // message loop has ended.
     [[nodiscard]] bool RestartRequested() const { return FRestartRequested; }
@@ -215,6 +220,23 @@ public:
 
     // Called after each recount of the current orders (the board repaints from it).
     std::function<void(double ATargetOrderId)> OnOrdersRescanned;
+
+    // Screens and power (UFrmMain.Power.cpp).
+    // The screens changed (one was removed): the window goes to the monitor of the setting, or
+    // to the primary one when that is gone.
+    void ScreensChanged();
+    // Listens to AWatch for the computer's suspend and resume (the system bus's by default).
+    void WatchSleep(std::unique_ptr<TSleepWatch> AWatch);
+    // The computer is back from sleep: a quiet reconnection (no loss counted, no popup), the
+    // rooms joined again and the board read again once they are.
+    void SystemResumed();
+    // Quiet reconnections begun since the window was made.
+    [[nodiscard]] int QuietReconnects() const { return FQuietReconnects; }
+    // The content's room for the on-screen keyboard: its full height while the keyboard is out
+    // (0: none) and how far it scrolls with the keyboard in.
+    [[nodiscard]] int KeyboardFreeHeight() const { return FOrgContentAreaHeight; }
+    [[nodiscard]] int KeyboardScrollSize() const { return FScrollSize; }
+    [[nodiscard]] QScrollArea *ContentsScrollArea() const { return FContents; }
 
     // The attention signals (UFrmMain.Attention.cpp).
     // The main window is the active window (set when it is activated from outside the program,
@@ -339,7 +361,13 @@ private:
 
     // The left menu's messages: its refresh, the agency reads and windows, the banner slot.
     void RegisterLeftMenuMessages();
+    // After each read of the advertisement guide (UFrmMain.Advertisements.cpp): the slots, then
+    // the store-program notice, the popup advertisement and the invitation to agree to
+    // advertising, each when due.
     void ShowAdvertisements();
+    void ShowStoreProgramNotice();
+    void ShowPopupAdvertisement();
+    void InviteToAgreeToAdvertising();
     // The new-order sheets (UFrmMain.Sheets.cpp).
     void RegisterSheetMessages();
     void SelectSheet(TOrder *ASheet);
@@ -393,6 +421,11 @@ private:
     // (read-only, over whatever page is on top).
     void ShowCompletedOrderDetail(double AOrderId, bool AReadOnly);
     void BeforeRemovePage(TFrameSet *AFrameSet, bool &ACanRemove);
+    void WatchScreensAndPower();
+    void QuietReconnectJoined();
+    // The keyboard takes ATarget's room: true when the content shrank.
+    bool MakeKeyboardRoom(QWidget *ATarget, const QRect &AKeyboard);
+    void GiveBackKeyboardRoom();
     // The settings page and the move to another monitor (UFrmMain.Settings.cpp).
     void RegisterSettingsMessages();
     TLResult ShowSettingsMenu(int ATabIndex);
@@ -546,6 +579,12 @@ private:
     std::unique_ptr<TOrder> FModifyOrder;
 
     std::unique_ptr<TSocketReconnection> FReconnection;
+    std::unique_ptr<TSleepWatch> FSleepWatch;
+    // A reconnection after a resume runs (until every namespace is joined again).
+    bool FQuietReconnect = false;
+    int FQuietReconnects = 0;
+    int FOrgContentAreaHeight = 0;
+    int FScrollSize = 0;
     bool FTerminating = false;
     bool FCloseQuestionOpen = false;
     bool FLoggingOut = false;
@@ -576,8 +615,8 @@ private:
     bool FRestartRequested = false;
     bool FUpdateCheckRunning = false;
     bool FStoreChosen = false;
-    // What the advertisement guide would show beyond the left menu is missing: said once.
-    bool FAdvertisementExtrasMissingLogged = false;
+    // The guide's popups are running (modally).
+    bool FShowingAdvertisementPopups = false;
     bool FFittedToWorkArea = false;
     // The window installed the program's delivery popups (and takes them away at its end).
     bool FInstalledDeliveryPopups = false;

@@ -6,6 +6,7 @@
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 #include "UFendixPopupParts.h"
+#include "UFrmPopupMessage.h"
 #include "ULocaleFormats.h"
 #include "ULocales.h"
 #include "UOrderAgencies.h"

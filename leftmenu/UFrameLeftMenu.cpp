@@ -13,7 +13,9 @@
 #include "UFendixScrollBoxes.h"
 #include "UFendixTabControls.h"
 #include "UFrameDeliveryAgencyStores.h"
+#include "UFrmCustomerService.h"
 #include "UFrmToastMessage.h"
+#include "UFrmWexoStore.h"
 #include "UFrmWidget.h"
 #include "ULeftMenuPictures.h"
 #include "ULocaleFormats.h"
@@ -521,14 +523,13 @@ void TFrameLeftMenu::SurtaxClicked()
 void TFrameLeftMenu::CustomerServiceClicked()
 {
     const TStore *store = CurrentUser()->CurrentStore();
-    const bool roadShop = store && store->IsRoadShop();
-    LogWindowNotBuilt(QStringLiteral("the contact-centre window"),
-                      roadShop ? QStringLiteral("road shop") : QStringLiteral("store"));
+    TFrmCustomerService::Execute(window(), store && store->IsRoadShop(),
+                                 store ? store->GetStoreId() : 0);
 }
 
 void TFrameLeftMenu::BannerClicked()
 {
-    LogWindowNotBuilt(QStringLiteral("the store-programme window"));
+    TFrmWexoStore::Execute(window());
 }
 
 void TFrameLeftMenu::AdvertisementClicked()

@@ -20,11 +20,13 @@
 #include "UEventSounds.h"
 #include "UFendixButtons.h"
 #include "UFendixCheckBoxes.h"
+#include "UFendixGlyphButtons.h"
 #include "UFendixImages.h"
 #include "UFendixLabels.h"
 #include "UFendixScaling.h"
 #include "UFendixScrollBoxes.h"
 #include "UFendixTabControls.h"
+#include "UFrameCurrentOrderDetailMain.h"
 #include "UFrameCurrentOrderList.h"
 #include "UFrameCurrentOrders.h"
 #include "UFrameDeliveryAgencyStores.h"
@@ -33,6 +35,7 @@
 #include "UFrameOrderDetail.h"
 #include "UFrameOrderGroup.h"
 #include "UFrmAlarmMessages.h"
+#include "UFrmCustomerService.h"
 #include "UFrmFailRefreshStore.h"
 #include "UFrmMain.h"
 #include "UFrmOrderFinishedAutoCompleted.h"
@@ -1023,8 +1026,8 @@ TEST_F(MainWindowServerTest, FreeingTheQueuesWithEventsPendingDoesNotHang)
 }
 
 // Each return to the board reads the advertisement guide again and places the left menu's
-// advertisement, and says once per run, not at every return, what it cannot show yet.
-TEST_F(MainWindowServerTest, ReturningToTheBoardLogsWhatIsMissingOnce)
+// advertisement; nothing of it is left unhandled.
+TEST_F(MainWindowServerTest, ReturningToTheBoardPlacesTheLeftMenusAdvertisement)
 {
     SignIn();
     TFrmMain main;
@@ -1050,7 +1053,7 @@ TEST_F(MainWindowServerTest, ReturningToTheBoardLogsWhatIsMissingOnce)
                 || entries[i].Message.startsWith(QStringLiteral("UmShowAdvertisements"))))
             ++missing;
     }
-    EXPECT_EQ(missing, 1);
+    EXPECT_EQ(missing, 0);
 }
 
 // The current-orders menu answers "done" only when it shows the board.
@@ -1635,9 +1638,14 @@ TEST_P(MainWindowCounterScreenTest, TheWindowFitsAndTheLeftMenuScrollsToItsEnd)
     for (const QWidget *holding : {card, static_cast<const QWidget *>(customerService),
                                    static_cast<const QWidget *>(banner)})
         EXPECT_TRUE(column.contains(RectIn(menu, holding))) << holding->objectName().toStdString();
-    const int before = LogCount(QStringLiteral("LEFTMENU_WINDOW_NOT_BUILT"));
+    // The contact-centre button works there: its popup opens.
+    bool contactCentre = false;
+    WhenShown<TFrmCustomerService>([&contactCentre](TFrmCustomerService *APopup) {
+        contactCentre = true;
+        ClickOn(APopup->CloseImage());
+    });
     ClickOn(customerService);
-    EXPECT_EQ(LogCount(QStringLiteral("LEFTMENU_WINDOW_NOT_BUILT")), before + 1);
+    EXPECT_TRUE(ProcessEventsUntil([&contactCentre] { return contactCentre; }));
     // Back up: the store button and every tab.
     Wheel(menu->TabHeader(), 40);
     EXPECT_TRUE(column.contains(RectIn(menu, menu->StoreButton())));

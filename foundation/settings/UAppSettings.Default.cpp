@@ -75,6 +75,13 @@ const QString kUseProgramAutoExecute = QStringLiteral("general.use-program-auto-
 const QString kNoticeFinishAutoCompleted = QStringLiteral("general.notice-finish-auto-completed");
 const QString kContactCenterPhone = QStringLiteral("general.contact-center-phone");
 const QString kDefaultContactCenterPhone = QStringLiteral("1600-7316");
+const QString kSupportManualUrl = QStringLiteral("general.support-manual-url");
+const QString kSupportVideoUrl = QStringLiteral("general.support-video-url");
+const QString kSupportRemoteUrl = QStringLiteral("general.support-remote-url");
+const QString kStoreProgramSiteUrl = QStringLiteral("general.store-program-site-url");
+const QString kStoreProgramNoticeFirstAt = QStringLiteral("general.store-program-notice-first-at");
+const QString kStoreProgramNoticeSecondAt =
+    QStringLiteral("general.store-program-notice-second-at");
 const QString kEnableOrderDeliveryAlarm = QStringLiteral("sounds.enableOrderDeliveryAlarm");
 const QString kAdditionalAlarmAmount = QStringLiteral("sounds.additionalAlarmAmount");
 const QString kSoundEffectVolume = QStringLiteral("sounds.soundEffectVolume");
@@ -591,6 +598,36 @@ QString TDefaultAppSetting::ContactCenterPhone()
 void TDefaultAppSetting::SetContactCenterPhone(const QString &AValue)
 {
     WriteString(kContactCenterPhone, AValue);
+}
+
+QString TDefaultAppSetting::SupportManualUrl()
+{
+    return ReadString(kSupportManualUrl, QStringLiteral("https://help.dalvenor.invalid/manual"));
+}
+
+QString TDefaultAppSetting::SupportVideoUrl()
+{
+    return ReadString(kSupportVideoUrl, QStringLiteral("https://help.dalvenor.invalid/videos"));
+}
+
+QString TDefaultAppSetting::SupportRemoteUrl()
+{
+    return ReadString(kSupportRemoteUrl, QStringLiteral("https://remote.dalvenor.invalid/"));
+}
+
+QString TDefaultAppSetting::StoreProgramSiteUrl()
+{
+    return ReadString(kStoreProgramSiteUrl, QStringLiteral("https://store.wexo.invalid/"));
+}
+
+QString TDefaultAppSetting::StoreProgramNoticeFirstAt()
+{
+    return ReadString(kStoreProgramNoticeFirstAt, QStringLiteral("2024-01-16 07:00"));
+}
+
+QString TDefaultAppSetting::StoreProgramNoticeSecondAt()
+{
+    return ReadString(kStoreProgramNoticeSecondAt, QStringLiteral("2024-01-24 07:00"));
 }
 
 // --- sounds --------------------------------------------------------------------------------------

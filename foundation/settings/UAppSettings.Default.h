@@ -112,6 +112,16 @@ public:
     // delivery agency.
     [[nodiscard]] QString ContactCenterPhone();
     void SetContactCenterPhone(const QString &AValue);
+    // The contact centre's web pages (deployment values): the online manual, the video guide,
+    // the remote-support site (opened over https only) and the store programme's site.
+    [[nodiscard]] QString SupportManualUrl();
+    [[nodiscard]] QString SupportVideoUrl();
+    [[nodiscard]] QString SupportRemoteUrl();
+    [[nodiscard]] QString StoreProgramSiteUrl();
+    // When the store-program notice is due, first and again ("yyyy-MM-dd HH:mm", local time;
+    // empty: never).
+    [[nodiscard]] QString StoreProgramNoticeFirstAt();
+    [[nodiscard]] QString StoreProgramNoticeSecondAt();
 
     // sounds
     [[nodiscard]] bool EnableOrderDeliveryAlarm();

@@ -297,6 +297,8 @@ function createGraphqlHandler(state, registerControl) {
         const token = auth ? auth[1] : null;
         const ctx = {
             token,
+            // This server's own address, for the links it issues.
+            base: `https://${req.headers.host}`,
             extraErrors: [],
             auth() {
                 if (!token) throw fail('UNAUTHENTICATED', 'access token required');

@@ -51,6 +51,7 @@ function seed() {
         adGuide: load('adGuide.json'),
         addressSearches: [], // { path, headers, body } of every address search
         dropImages: new Map(), // delivery photo name -> bytes
+        chatTickets: new Map(), // contact chat ticket -> { storeId, userId }
     };
 }
 

@@ -8,6 +8,9 @@
 // - GET /static/drop-images/<name>: the riders' delivery photos ("door.png", drawn here, and
 //   those a test gives; the query is ignored, as a photo host's signature would be);
 // - GET /static/pages/terms/index.html: the terms and policies page (a short stand-in text);
+// - GET /static/pages/channel-talk/index.html?ticket=: the contact centre's chat page for a
+//   ticket the GraphQL query contactChatLink issued (404 for any other ticket);
+// - GET /static/banners/wexo-banner.png: the store programme's banner (drawn here, 640 x 200);
 // - POST /api/address/search and /api/v2/address/search: the address service. Both want the
 //   headers "user-identifier" (the machine's hashed id: 64 hex digits, never a raw MAC
 //   address) and "x-api-key" (the environment's test key); anything else is refused with 401.
@@ -24,7 +27,16 @@ const fs = require('fs');
 const path = require('path');
 
 const { recordsOf, fixturesDir } = require('./records-data');
-const { deliveryPhotoPng } = require('./pictures');
+const { deliveryPhotoPng, makePng } = require('./pictures');
+
+// The store programme's banner: an orange band with a white phone outline on the left.
+const kStoreProgramBanner = makePng(640, 200, (x, y) => {
+    const phone = x >= 60 && x < 140 && y >= 30 && y < 170;
+    const screen = x >= 68 && x < 132 && y >= 42 && y < 150;
+    if (phone && !screen) return [255, 255, 255];
+    if (y >= 90 && y < 110 && x >= 200 && x < 560) return [255, 240, 224];
+    return [242, 110, 34];
+});
 
 const kApiKey = 'test-pellow-api-key';
 const kHashedIdPattern = /^[0-9a-f]{64}$/;
@@ -130,6 +142,20 @@ function createRecordsRestHandlers(state, registerControl) {
             const base = `https://${req.headers.host}`;
             const text = JSON.stringify(records.adGuide).split('{{base}}').join(base);
             send(res, 200, text, 'application/json; charset=utf-8');
+            return true;
+        }
+        if (req.method === 'GET' && url.pathname === '/static/banners/wexo-banner.png') {
+            send(res, 200, kStoreProgramBanner, 'image/png');
+            return true;
+        }
+        if (req.method === 'GET' && url.pathname === '/static/pages/channel-talk/index.html') {
+            const ticket = records.chatTickets.get(url.searchParams.get('ticket') || '');
+            if (!ticket) {
+                send(res, 404, 'unknown ticket', 'text/plain; charset=utf-8');
+                return true;
+            }
+            send(res, 200, `<!doctype html><meta charset="utf-8"><title>상담 채팅</title>`
+                + `<p>가게 ${ticket.storeId}의 상담 채팅</p>`, 'text/html; charset=utf-8');
             return true;
         }
         if (req.method === 'GET' && url.pathname === '/static/pages/order-map/index.html') {

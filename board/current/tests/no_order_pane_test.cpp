@@ -7,15 +7,20 @@
 #include "StandInSessions.h"
 #include "WindowTests.h"
 
+#include "UAdvertisementHandler.h"
+#include "UFendixImages.h"
 #include "UFendixLinkLabels.h"
 #include "UFrameNoOrder.h"
+#include "UHandOvers.h"
 #include "UMonotonicClocks.h"
 #include "UNoOrderHints.h"
 #include "UTypes.Messages.h"
+#include "UWebAddresses.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -188,6 +193,69 @@ TEST_F(NoOrderPane, ReadsOnceForAWhileAndALinkSendsItsMessage)
     EXPECT_EQ(Pane->Hints()[last].Target, TNoOrderHintTarget::nhtStoreProducts);
     ClickOn(Pane->Link(last));
     EXPECT_EQ(Main.Count(UmShowStoreProducts::Id), 1);
+}
+
+// The board's advertisement (slot 9100): its picture comes from the guide's https address and
+// a click opens its https landing page; a plain-http picture or page is neither loaded nor
+// opened; no advertisement hides the picture.
+TEST_F(NoOrderPane, TheAdvertisementPictureLoadsAndOpensOnlyOverHttps)
+{
+    std::vector<QString> opened;
+    const TWebOpener previous = InstallWebOpener([&opened](const QUrl &AUrl) {
+        opened.push_back(AUrl.toString());
+        return true;
+    });
+    const QString picture =
+        Session.Server().BaseUrl() + QStringLiteral("/static/ads/images/left.png");
+    const struct
+    {
+        const char *Name;
+        QString Image;
+        QString Landing;
+        bool Loads;
+        bool Opens;
+    } cases[] = {
+        {"https", picture, QStringLiteral("https://example.invalid/board"), true, true},
+        {"plain http picture", QStringLiteral("http://127.0.0.1:1/left.png"),
+         QStringLiteral("https://example.invalid/board"), false, true},
+        {"plain http page", picture, QStringLiteral("http://example.invalid/board"), true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        opened.clear();
+        const nlohmann::ordered_json guide =
+            nlohmann::ordered_json::array({{{"slotId", TFrameNoOrder::kAdvertisementSlotId},
+                                            {"slotName", "board"},
+                                            {"width", 400},
+                                            {"heigth", 300},
+                                            {"period", 0},
+                                            {"ads",
+                                             {{{"adId", 3},
+                                               {"adName", "board"},
+                                               {"type", "STATIC"},
+                                               {"startAt", 1704067200000},
+                                               {"endAt", 4102444800000},
+                                               {"items",
+                                                {{{"name", "board"},
+                                                  {"imageUrl", c.Image.toStdString()},
+                                                  {"landingUrl", c.Landing.toStdString()}}}}}}}}});
+        ASSERT_TRUE(AdvertisementSlots().ReadGuideReply(200, QString::fromStdString(guide.dump())));
+        const TAdvertisementSlot *slot =
+            AdvertisementSlots().GetAdvertisementSlot(TFrameNoOrder::kAdvertisementSlotId);
+        ASSERT_NE(slot, nullptr);
+        Pane->RefreshAdvertisement(slot->AdvertisementList().GetCurrentAdvertisement());
+        ASSERT_TRUE(Pane->AdvertisementImage()->isVisible());
+        if (c.Loads)
+            EXPECT_TRUE(ProcessEventsUntil(
+                [&] { return !Pane->AdvertisementImage()->ImageFile().isEmpty(); }, 20000));
+        ProcessEventsUntil([] { return HandOverPool().Pending() == 0; }, 20000);
+        EXPECT_EQ(!Pane->AdvertisementImage()->ImageFile().isEmpty(), c.Loads);
+        ClickOn(Pane->AdvertisementImage());
+        EXPECT_EQ(opened.size(), c.Opens ? 1u : 0u);
+        Pane->RefreshAdvertisement(nullptr);
+        EXPECT_FALSE(Pane->AdvertisementImage()->isVisible());
+    }
+    InstallWebOpener(previous);
 }
 
 // ---- Pictures

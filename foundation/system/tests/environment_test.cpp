@@ -109,7 +109,6 @@ TEST(Environment, ShippedTableHasEveryKeyForEveryTarget)
                           "host-cloudfront",
                           "path-map-page",
                           "path-channel-talk",
-                          "channel-talk-hash-key",
                           "path-wexo-banner",
                           "path-ad-guide",
                           "pellow-host",

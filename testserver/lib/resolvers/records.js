@@ -136,6 +136,12 @@ module.exports = (state, { fail, clone }) => {
             if (input && input.markAsRead) data().readNotices.add(`${user.userId}:${notice.noticeId}`);
             return noticeOut(notice, user, true);
         },
+        contactChatLink: ({ conditions }, ctx) => {
+            const user = authStore(ctx, conditions.storeId);
+            const ticket = require('crypto').randomBytes(12).toString('hex');
+            data().chatTickets.set(ticket, { storeId: conditions.storeId, userId: user.userId });
+            return { url: `${ctx.base}/static/pages/channel-talk/index.html?ticket=${ticket}` };
+        },
         bannerNotices: ({ conditions }, ctx) => {
             const user = authStore(ctx, conditions.storeId);
             return data().notices.filter((n) => n.storeId === conditions.storeId && n.isBannerDisplay)

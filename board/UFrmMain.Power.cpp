@@ -1,0 +1,133 @@
+// The main window's screens and power: the move to the monitor left when the chosen one is
+// removed, the computer's suspend and resume (a quiet reconnection after it), and the room the
+// content makes for the on-screen keyboard.
+
+#include "UFrmMain.h"
+
+#include "UAppSettings.h"
+#include "UDataAccess.SocketIOClients.h"
+#include "UKeyboardRooms.h"
+#include "ULoggers.CommonMetadatas.h"
+#include "ULoggers.h"
+#include "USleepWatches.h"
+#include "USocketReconnections.h"
+#include "UUsers.h"
+
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <cmath>
+
+void TFrmMain::WatchScreensAndPower()
+{
+    // A monitor taken away: the window goes where the setting points, or to the primary
+    // monitor when the one it points at is gone (the setting follows).
+    connect(qApp, &QGuiApplication::screenRemoved, this,
+            [this](QScreen *) { CallLater(this, [this] { ScreensChanged(); }); });
+    WatchSleep(std::make_unique<TSleepWatch>());
+
+    OnActivatingVirtualKeyboard = [this](QObject *, QWidget *ATarget, const QRect &AKeyboard,
+                                         bool &ADoTransition, bool &AHandled) {
+        AHandled = true;
+        ADoTransition = MakeKeyboardRoom(ATarget, AKeyboard);
+    };
+    OnTransitionInTargetContainer = [this](QObject *, double ADelta, bool &AHandled) {
+        AHandled = true;
+        FContents->verticalScrollBar()->setValue(
+            static_cast<int>(std::lround(FScrollSize * ADelta)));
+    };
+    OnDeactivatingVirtualKeyboard = [this](QObject *, QWidget *, const QRect &, bool &ADoTransition,
+                                           bool &AHandled) {
+        AHandled = true;
+        ADoTransition = false;
+        GiveBackKeyboardRoom();
+    };
+}
+
+void TFrmMain::ScreensChanged()
+{
+    if (FTerminating)
+        return;
+    UmMonitorChanged moved;
+    moved.Index = AppSettings().Default().MonitorIndex();
+    WindowMessages::Send(moved);
+}
+
+void TFrmMain::WatchSleep(std::unique_ptr<TSleepWatch> AWatch)
+{
+    FSleepWatch = std::move(AWatch);
+    connect(FSleepWatch.get(), &TSleepWatch::Suspending, this, [this] {
+        if (CurrentUser()->CurrentStore())
+            LoggerHandler().Info(
+                QStringLiteral("SYSTEM_POWER_SUSPENDED"),
+                QStringLiteral("local system power is suspending..."),
+                CommonMetaData().MakeMetaData({CommonMetaData().GetSystemInformation()}));
+    });
+    connect(FSleepWatch.get(), &TSleepWatch::Resumed, this, [this] { SystemResumed(); });
+}
+
+void TFrmMain::SystemResumed()
+{
+    if (FTerminating || !CurrentUser()->LoggedIn() || !CurrentUser()->CurrentStore())
+        return;
+    LoggerHandler().Info(QStringLiteral("SYSTEM_POWER_RESUMED"),
+                         QStringLiteral("local system power is resuming..."),
+                         CommonMetaData().MakeMetaData({CommonMetaData().GetSystemInformation()}));
+    // A restoration under way goes on with its own tries.
+    if (FReconnection->IsReconnecting())
+        return;
+    // The connection may have died unnoticed while the computer slept: it is made afresh,
+    // quietly. The rooms are joined again as on any connect, and the board is read again once
+    // they are; only a connection that cannot be made is a loss (SocketDisconnected).
+    ++FQuietReconnects;
+    FQuietReconnect = true;
+    FSocket->Disconnect();
+    FOrderInfoJoined = FStoreInfoJoined = FNoticeJoined = FClientMessageJoined = false;
+    ConnectSocket();
+}
+
+void TFrmMain::QuietReconnectJoined()
+{
+    FQuietReconnect = false;
+    UmRefreshOrders orders;
+    orders.OrderId = 0;
+    orders.ForceRefresh = true;
+    WindowMessages::Send(orders);
+}
+
+bool TFrmMain::MakeKeyboardRoom(QWidget *ATarget, const QRect &AKeyboard)
+{
+    if (ATarget == nullptr || !FContents->isAncestorOf(ATarget))
+        return false;
+    if (FOrgContentAreaHeight == 0)
+        FOrgContentAreaHeight = FContents->height();
+    const QRect control(ATarget->mapToGlobal(QPoint(0, 0)), ATarget->size());
+    const int top = FContents->mapToGlobal(QPoint(0, 0)).y();
+    const TKeyboardRoom room = KeyboardRoom(control, AKeyboard, top, FOrgContentAreaHeight);
+    if (!room.Shrinks)
+        return false;
+    FScrollSize = room.ScrollSize;
+    // The pages keep their full height and scroll inside the lower content area.
+    FPanelContentArea->setMinimumHeight(FOrgContentAreaHeight);
+    // Kept at the top of its column: the keyboard covers the room below.
+    if (QLayout *column = FContents->parentWidget()->layout())
+        column->setAlignment(FContents, Qt::AlignTop);
+    FContents->setFixedHeight(room.ContainerHeight);
+    FContents->verticalScrollBar()->setValue(0);
+    return true;
+}
+
+void TFrmMain::GiveBackKeyboardRoom()
+{
+    FContents->verticalScrollBar()->setValue(0);
+    FContents->setMinimumHeight(0);
+    FContents->setMaximumHeight(QWIDGETSIZE_MAX);
+    if (QLayout *column = FContents->parentWidget()->layout())
+        column->setAlignment(FContents, Qt::Alignment());
+    FPanelContentArea->setMinimumHeight(0);
+    FOrgContentAreaHeight = 0;
+    FScrollSize = 0;
+}
