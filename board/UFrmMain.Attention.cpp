@@ -224,8 +224,15 @@ void TFrmMain::ActivateWidgetAfterStart()
 
 void TFrmMain::RefreshWidgetOrders()
 {
-    if (UseWidget() && TFrmWidget::Instance() != nullptr)
-        FrmWidget().RefreshOrders(FCurrentOrders.get());
+    if (!UseWidget() || TFrmWidget::Instance() == nullptr)
+        return;
+    // The widget's groups are the board's first four tabs: the tally keeps them.
+    TWidgetOrderCounts counts;
+    counts.WaitingReceipt = FOrderTally.TabCount(1);
+    counts.Receipted = FOrderTally.TabCount(2);
+    counts.Allocated = FOrderTally.TabCount(3);
+    counts.PickedUp = FOrderTally.TabCount(4);
+    FrmWidget().RefreshOrderCounts(counts);
 }
 
 // ---- The timed order notifications -----------------------------------------------------------

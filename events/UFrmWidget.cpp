@@ -672,7 +672,12 @@ void TFrmWidget::RefreshOrders(const TOrderList *AOrders)
 {
     if (AOrders == nullptr)
         return;
-    FOrderCounts = CountWidgetOrders(*AOrders);
+    RefreshOrderCounts(CountWidgetOrders(*AOrders));
+}
+
+void TFrmWidget::RefreshOrderCounts(const TWidgetOrderCounts &ACounts)
+{
+    FOrderCounts = ACounts;
     FFrameDetail->RefreshCounts(FOrderCounts);
 }
 

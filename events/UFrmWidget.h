@@ -190,6 +190,8 @@ public:
     // not.
     void RefreshWidget(bool AIsShowMainApplication);
     void RefreshOrders(const TOrderList *AOrders);
+    // The counts kept up to date by the main window, instead of a walk over its orders.
+    void RefreshOrderCounts(const TWidgetOrderCounts &ACounts);
     void SyncDeliveryCondition(const TDeliveryCondition *ADeliveryCondition);
     void AddWidgetMessage(const TAddWidgetParams &AParams);
     // True when AWindow is one of the widget's message windows.

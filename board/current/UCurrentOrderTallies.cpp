@@ -12,7 +12,7 @@ TCurrentOrderTally::TShare TCurrentOrderTally::ShareOf(const TOrder &AOrder)
     share.Badge = share.NeedAccept || AOrder.IsCanRequestDelivery()
                   || (AOrder.Deliveries().ActiveCount() <= 1
                       && (AOrder.IsDeliveryRequestFailed() || AOrder.IsDeliveryCanceled()));
-    share.Counted = TOrderBoardState::Of(AOrder).CountedTab != 0;
+    share.CountedTab = TOrderBoardState::Of(AOrder).CountedTab;
     return share;
 }
 
@@ -20,7 +20,15 @@ void TCurrentOrderTally::Apply(const TShare &AShare, int ASign)
 {
     FAcceptable += AShare.NeedAccept ? ASign : 0;
     FBadge += AShare.Badge ? ASign : 0;
-    FCounted += AShare.Counted ? ASign : 0;
+    FCounted += AShare.CountedTab != 0 ? ASign : 0;
+    FTabCounts[static_cast<std::size_t>(AShare.CountedTab)] += ASign;
+}
+
+int TCurrentOrderTally::TabCount(int ATab) const
+{
+    return ATab >= 1 && ATab < static_cast<int>(FTabCounts.size())
+               ? FTabCounts[static_cast<std::size_t>(ATab)]
+               : 0;
 }
 
 void TCurrentOrderTally::Clear()
@@ -29,6 +37,7 @@ void TCurrentOrderTally::Clear()
     FAcceptable = 0;
     FBadge = 0;
     FCounted = 0;
+    FTabCounts.fill(0);
 }
 
 void TCurrentOrderTally::Recount(const TOrderList &AOrders)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <unordered_map>
 #include <vector>
 
@@ -8,7 +9,8 @@ class TOrderList;
 
 // The main window's figures of the current orders: how many wait for acceptance, how many the
 // left menu's badge counts (to accept, to request a delivery for, or whose delivery stopped) and
-// how many the board counts on its "all" tab. A recount walks the list; an update after replies
+// how many the board counts on its "all" tab and on each of its other tabs (the first tab whose
+// rule holds; the widget shows the first four). A recount walks the list; an update after replies
 // about named orders takes each named order's old share off and its new share on, so a reply
 // costs what it changed, not a walk over the board. An update whose list holds another number of
 // orders than were counted (an order came or went unnamed) recounts. What changes with time
@@ -26,13 +28,16 @@ public:
     [[nodiscard]] int AcceptableCount() const { return FAcceptable; }
     [[nodiscard]] int BadgeCount() const { return FBadge; }
     [[nodiscard]] int CountedCount() const { return FCounted; }
+    // ATab from 1 to 5, as the board's tabs.
+    [[nodiscard]] int TabCount(int ATab) const;
 
 private:
     struct TShare
     {
         bool NeedAccept = false;
         bool Badge = false;
-        bool Counted = false;
+        // The board's tab that counts the order, 0 for none.
+        int CountedTab = 0;
     };
     [[nodiscard]] static TShare ShareOf(const TOrder &AOrder);
     void Apply(const TShare &AShare, int ASign);
@@ -41,4 +46,5 @@ private:
     int FAcceptable = 0;
     int FBadge = 0;
     int FCounted = 0;
+    std::array<int, 6> FTabCounts{};
 };

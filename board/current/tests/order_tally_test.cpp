@@ -9,6 +9,7 @@
 #include "UCurrentOrderTallies.h"
 #include "UOrderLists.h"
 #include "UOrderNotificationHandlers.h"
+#include "UWidgetLayouts.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,27 @@ std::string TallyFigures(const TCurrentOrderTally &ATally)
 {
     std::ostringstream out;
     out << "to accept " << ATally.AcceptableCount() << ", badge " << ATally.BadgeCount()
-        << ", counted " << ATally.CountedCount();
+        << ", counted " << ATally.CountedCount() << ", tabs";
+    for (int tab = 1; tab <= 5; ++tab)
+        out << " " << ATally.TabCount(tab);
+    return out.str();
+}
+
+// The widget's four groups as it counts them itself, in the tally's first four tabs' shape.
+std::string WidgetFigures(const TOrderList &AOrders)
+{
+    const TWidgetOrderCounts counts = CountWidgetOrders(AOrders);
+    std::ostringstream out;
+    out << counts.WaitingReceipt << " " << counts.Receipted << " " << counts.Allocated << " "
+        << counts.PickedUp;
+    return out.str();
+}
+
+std::string TallyWidgetFigures(const TCurrentOrderTally &ATally)
+{
+    std::ostringstream out;
+    out << ATally.TabCount(1) << " " << ATally.TabCount(2) << " " << ATally.TabCount(3) << " "
+        << ATally.TabCount(4);
     return out.str();
 }
 
@@ -139,6 +160,7 @@ TEST_P(OrderTallyTest, AnUpdateShowsWhatAFullRecountShows)
     recounted.Recount(orders);
     full.SynchronizeCurrentOrders(orders);
     EXPECT_EQ(TallyFigures(updated), TallyFigures(recounted));
+    EXPECT_EQ(TallyWidgetFigures(updated), WidgetFigures(orders));
     EXPECT_EQ(NotificationLines(targeted), NotificationLines(full));
 
     // And the next reply after it: the updated figures keep up.
@@ -146,6 +168,7 @@ TEST_P(OrderTallyTest, AnUpdateShowsWhatAFullRecountShows)
     EXPECT_TRUE(updated.Update(orders, {2}));
     recounted.Recount(orders);
     EXPECT_EQ(TallyFigures(updated), TallyFigures(recounted));
+    EXPECT_EQ(TallyWidgetFigures(updated), WidgetFigures(orders));
 }
 
 INSTANTIATE_TEST_SUITE_P(
