@@ -320,8 +320,8 @@ void TFrmMain::RegisterMessages()
         "the product pages");
     LogNotBuiltMessages<UmSetDownloadFile, UmAbortDownload, UmDownloadExcel, UmShowSurtaxDownload>(
         "the completed-orders pages");
-    LogNotBuiltMessages<UmShowCompletedOrderMenu, UmShowStoreProducts, UmShowStoreDepositMenu>(
-        "the completed-orders, menu and deposit pages");
+    LogNotBuiltMessages<UmShowStoreProducts>("the menu pages");
+    RegisterSalesMessages();
     RegisterSettingsMessages();
     RegisterLeftMenuMessages();
     RegisterNoticeWindowMessages();

@@ -29,6 +29,10 @@ class TFendixButton;
 class TFendixContentFrame;
 class TFrameCreateOrdersMain;
 class TFrameCompletedOrderDetailMain;
+class TFrameCompletedOrdersMain;
+class TFrameDetailSalesMain;
+class TFrameContentDepositHistories;
+class TFrameTitleBarFinishedOrderStat;
 class TFrameCurrentOrderDetailMain;
 class TFrameSet;
 class TFrameTitleBarCurrentOrderDetail;
@@ -188,6 +192,17 @@ public:
     [[nodiscard]] TFrameCompletedOrderDetailMain *CompletedOrderDetailPage() const
     {
         return FFrameCompletedOrderDetailMain;
+    }
+
+    // The completed-orders page and the sales page, made on first use.
+    [[nodiscard]] TFrameCompletedOrdersMain *CompletedOrdersPage() const
+    {
+        return FFrameCompletedOrdersMain;
+    }
+    [[nodiscard]] TFrameDetailSalesMain *DetailSalesPage() const { return FFrameDetailSalesMain; }
+    [[nodiscard]] TFrameContentDepositHistories *DepositHistoriesPage() const
+    {
+        return FFrameContentDepositHistories;
     }
 
     // Called after each recount of the current orders (the board repaints from it).
@@ -358,6 +373,11 @@ private:
     // (read-only, over whatever page is on top).
     void ShowCompletedOrderDetail(double AOrderId, bool AReadOnly);
     void BeforeRemovePage(TFrameSet *AFrameSet, bool &ACanRemove);
+    // The completed orders, the sales page and the downloads (UFrmMain.Sales.cpp).
+    void RegisterSalesMessages();
+    TLResult ShowCompletedOrderMenu(int APageIndex);
+    void ShowDetailSales(const TDetailSalesParams &AParams);
+    TLResult ShowStoreDepositMenu(TDateTime ADay);
     // The settings page and the move to another monitor (UFrmMain.Settings.cpp).
     void RegisterSettingsMessages();
     TLResult ShowSettingsMenu(int ATabIndex);
@@ -492,6 +512,10 @@ private:
     TFrameTitleBarCurrentOrderDetail *FFrameTitleBarCurrentOrderDetail = nullptr;
     TFrameCompletedOrderDetailMain *FFrameCompletedOrderDetailMain = nullptr;
     TFrameTitleBarOrderInfo *FFrameTitleBarOrderInfo = nullptr;
+    TFrameCompletedOrdersMain *FFrameCompletedOrdersMain = nullptr;
+    TFrameDetailSalesMain *FFrameDetailSalesMain = nullptr;
+    TFrameContentDepositHistories *FFrameContentDepositHistories = nullptr;
+    TFrameTitleBarFinishedOrderStat *FFrameTitleBarFinishedOrderStat = nullptr;
     TFrameCreateOrdersMain *FFrameCreateOrdersMain = nullptr;
 
     std::unique_ptr<TSocketReconnection> FReconnection;

@@ -39,6 +39,10 @@ module.exports = (state, { fail, clone, registerControl }) => {
     };
 
     registerControl('menu', () => ({ products: menu.products, groups: menu.groups, options: menu.options }));
+    // The demo store's statistics of its past days.
+    state.setFinishedOrders = (orders) => {
+        menu.finishedOrders = orders;
+    };
     registerControl('finishedOrders', (b) => {
         menu.finishedOrders = Array.isArray(b.orders) ? b.orders : [];
         return { ok: true };
