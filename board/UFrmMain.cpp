@@ -318,8 +318,7 @@ void TFrmMain::RegisterMessages()
         UmShowOrderAgencyProducts, UmSelectOrderAgencyProductGroup, UmShowOrderProductsPicker,
         UmRefreshOrderProductGroups, UmRefreshOrderProductsLeftMenu, UmRefreshOrderProducts>(
         "the product pages");
-    LogNotBuiltMessages<UmSetDownloadFile, UmAbortDownload, UmDownloadExcel, UmShowSurtaxDownload>(
-        "the completed-orders pages");
+    LogNotBuiltMessages<UmShowSurtaxDownload>("the VAT report download");
     LogNotBuiltMessages<UmShowStoreProducts>("the menu pages");
     RegisterSalesMessages();
     RegisterSettingsMessages();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UCurrentOrderTallies.h"
+#include "UExcelDownloads.h"
 #include "UFendixFormBases.h"
 #include "UHalvoDllServices.h"
 #include "ULifetimes.h"
@@ -378,6 +379,11 @@ private:
     TLResult ShowCompletedOrderMenu(int APageIndex);
     void ShowDetailSales(const TDetailSalesParams &AParams);
     TLResult ShowStoreDepositMenu(TDateTime ADay);
+    // UmDownloadExcel: the announced file, when it is the pending one, fetched, saved and opened.
+    void DownloadExcel(const TDownloadExcelParams &AParams);
+    void ExcelFetched(const TExcelFetch &AFetch);
+    void ExcelDownloadFailed(std::uintptr_t AHandle, const QString &AFileName);
+    void TellExcelRequester(std::uintptr_t AHandle, const QString &AFileName);
     // The settings page and the move to another monitor (UFrmMain.Settings.cpp).
     void RegisterSettingsMessages();
     TLResult ShowSettingsMenu(int ATabIndex);
@@ -515,6 +521,8 @@ private:
     TFrameCompletedOrdersMain *FFrameCompletedOrdersMain = nullptr;
     TFrameDetailSalesMain *FFrameDetailSalesMain = nullptr;
     TFrameContentDepositHistories *FFrameContentDepositHistories = nullptr;
+    // The one pending Excel download (UmSetDownloadFile .. UmDownloadExcel).
+    TExcelDownloads FExcelDownloads;
     TFrameTitleBarFinishedOrderStat *FFrameTitleBarFinishedOrderStat = nullptr;
     TFrameCreateOrdersMain *FFrameCreateOrdersMain = nullptr;
 

@@ -69,8 +69,7 @@ TDateTime EarliestSelectableDay(TDateTime AToday, int ALimitDays)
     return Midnight(AToday) - ALimitDays + 1;
 }
 
-TSelectDateCheck CheckSelectDate(TDateTime AFrom, TDateTime ATo, TDateTime AToday,
-                                 int ALimitDays)
+TSelectDateCheck CheckSelectDate(TDateTime AFrom, TDateTime ATo, TDateTime AToday, int ALimitDays)
 {
     const TDateTime from = Midnight(AFrom);
     const TDateTime to = Midnight(ATo);
@@ -287,8 +286,7 @@ TPaymentCell PaymentCellOf(const TOrder &AOrder)
     }
     const TPaymentType delivery = current.PaymentType();
     TPaymentCell cell{PaymentTypeText(delivery), {}};
-    if (AOrder.GetServeType() == TOrdersServeType::ostDelivery
-        && delivery != AOrder.PaymentType())
+    if (AOrder.GetServeType() == TOrdersServeType::ostDelivery && delivery != AOrder.PaymentType())
         cell.Sub = QStringLiteral("(") + PaymentTypeText(AOrder.PaymentType())
                    + QStringLiteral(" \u2023 ") + cell.Main + QStringLiteral(")");
     return cell;
@@ -354,9 +352,9 @@ std::vector<TRow> OrderRows(TOrdersServeType AServeType, const TOrderSalesInfo &
          v(I::kSumPrepaidPrice)},
         {"panelComplex", "text.Orders.CompletedOrders.finishedOrderStats.mixedPayment", true,
          v(I::kCountPaymentMixedPrice), v(I::kSumPaymentMixedPrice)},
-        {"panelComplexPrepaid",
-         "text.Orders.CompletedOrders.finishedOrderStats.subItemPrePaidCard", true,
-         v(I::kCountPrepaidPaymentCardInMixedPrice), v(I::kSumPrepaidPaymentCardInMixedPrice)},
+        {"panelComplexPrepaid", "text.Orders.CompletedOrders.finishedOrderStats.subItemPrePaidCard",
+         true, v(I::kCountPrepaidPaymentCardInMixedPrice),
+         v(I::kSumPrepaidPaymentCardInMixedPrice)},
         {"panelComplexCard", "text.Orders.CompletedOrders.finishedOrderStats.subItemDeferredCard",
          true, v(I::kCountPostpaidPaymentCardInMixedPrice),
          v(I::kSumPostpaidPaymentCardInMixedPrice)},
@@ -365,8 +363,8 @@ std::vector<TRow> OrderRows(TOrdersServeType AServeType, const TOrderSalesInfo &
          v(I::kSumPostpaidPaymentCashInMixedPrice)},
         {"panelTotal", "text.Orders.Commons.Total", false, 0,
          v(I::kSumPostpaidPrice) + v(I::kSumPrepaidPrice) + v(I::kSumPaymentMixedPrice)},
-        {"panelTotalTaxFree", "text.Orders.CompletedOrders.finishedOrderStat.taxFreePayPrice",
-         true, v(I::kCountTaxFreePayPrice), v(I::kSumTaxFreePayPrice)},
+        {"panelTotalTaxFree", "text.Orders.CompletedOrders.finishedOrderStat.taxFreePayPrice", true,
+         v(I::kCountTaxFreePayPrice), v(I::kSumTaxFreePayPrice)},
     };
     const bool delivery = AServeType == TOrdersServeType::ostDelivery;
     for (TRow &row : rows) {
@@ -374,8 +372,8 @@ std::vector<TRow> OrderRows(TOrdersServeType AServeType, const TOrderSalesInfo &
         if (panel == QLatin1String("panelTotalTaxFree"))
             row.Visible = ATaxFreeApplied || row.Count > 0;
         else if (!delivery)
-            row.Visible = panel == QLatin1String("panelPrepaid")
-                          || panel == QLatin1String("panelTotal");
+            row.Visible =
+                panel == QLatin1String("panelPrepaid") || panel == QLatin1String("panelTotal");
     }
     return rows;
 }
@@ -419,10 +417,12 @@ std::vector<TRow> DeliveryRows(const TDeliveryPriceInfo &AInfo)
                         item ? item->GetCharge() : 0, item != nullptr});
     }
     // The kinds without a row of their own add up under "etc".
-    static constexpr TExtraChargeType kEtc[] = {
-        TExtraChargeType::ectNone,      TExtraChargeType::ectEtc,
-        TExtraChargeType::ectPromotion, TExtraChargeType::ectPeakTime,
-        TExtraChargeType::ectIncreaseDropDistance, TExtraChargeType::ectPickupArea};
+    static constexpr TExtraChargeType kEtc[] = {TExtraChargeType::ectNone,
+                                                TExtraChargeType::ectEtc,
+                                                TExtraChargeType::ectPromotion,
+                                                TExtraChargeType::ectPeakTime,
+                                                TExtraChargeType::ectIncreaseDropDistance,
+                                                TExtraChargeType::ectPickupArea};
     std::int64_t etcCount = 0;
     std::int64_t etcCharge = 0;
     for (const TExtraChargeSummaryItem *item : charges)
@@ -435,8 +435,7 @@ std::vector<TRow> DeliveryRows(const TDeliveryPriceInfo &AInfo)
                     etcCharge, etcCount > 0});
     rows.push_back({"panelCommission", "text.Orders.CompletedOrders.finishedOrderStats.commission",
                     true, v(I::kCountCommission), v(I::kSumCommission)});
-    rows.push_back(
-        {"panelVAT", "text.Orders.CompletedOrders.VAT", false, 0, v(I::kSumVATPrice)});
+    rows.push_back({"panelVAT", "text.Orders.CompletedOrders.VAT", false, 0, v(I::kSumVATPrice)});
     rows.push_back({"panelMaintenanceFee",
                     "text.Orders.CompletedOrders.finishedOrderStats.maintenanceFee", true,
                     v(I::kCountMaintenanceFee), v(I::kSumMaintenanceFee)});

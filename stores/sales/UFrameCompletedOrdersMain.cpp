@@ -1,6 +1,8 @@
 #include "UFrameCompletedOrdersMain.h"
 
 #include "UAgencyLogoCollections.h"
+#include "UAppSettings.h"
+#include "UConvertUtils.h"
 #include "UDueTimers.h"
 #include "UFendixButtons.h"
 #include "UFendixDropDownControlBoxes.h"
@@ -14,20 +16,18 @@
 #include "UFrameParts.h"
 #include "UFrmSelectDate.h"
 #include "UFrmToastMessage.h"
-#include "USalesPictures.h"
 #include "ULocales.h"
 #include "UOrderAgencies.h"
 #include "UOrderLists.h"
 #include "UOrders.h"
+#include "USalesPageParts.h"
+#include "USalesPictures.h"
+#include "UStores.h"
 #include "USystemTimes.h"
 #include "UTypes.Messages.h"
-#include "UWindowMessageQueue.h"
 #include "UUsers.h"
-#include "UStores.h"
-#include "UAppSettings.h"
-#include "UConvertUtils.h"
+#include "UWindowMessageQueue.h"
 
-#include <QApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -81,30 +81,6 @@ TBadgeLook BadgeLook(const QString &AText)
     return {QColor(237, 231, 246), QColor(94, 53, 177)};
 }
 
-TFendixButton *RadioButton(QWidget *AParent, const char *AName, const char *AKey,
-                           const char *ADesign, int AGroup)
-{
-    auto *button = FrameParts::Make<TFendixButton>(AParent, "buttons-tab-dropdown", AName);
-    button->SetButtonType(TFendixButtonType::fbtRadio);
-    button->SetRadioGroup(AGroup);
-    if (AKey != nullptr)
-        button->SetTextLocaleId(QLatin1String(AKey));
-    button->SetText(QString::fromUtf8(ADesign));
-    return button;
-}
-
-TFendixDropDownItemBox *ChoiceBox(QWidget *AParent, const char *AName,
-                                  std::initializer_list<const char *> AItems)
-{
-    auto *box = FrameParts::Make<TFendixDropDownItemBox>(AParent, "dropdownboxes", AName);
-    box->SetShowHintLabel(false);
-    box->SetShowTitleLabel(false);
-    for (const char *text : AItems)
-        box->Items().Add()->SetText(QString::fromUtf8(text));
-    box->SetSelectedIndex(0);
-    return box;
-}
-
 } // namespace
 
 TFrameCompletedOrdersMain::TFrameCompletedOrdersMain(QWidget *AParent, std::uintptr_t AOwnerHandle)
@@ -120,7 +96,7 @@ TFrameCompletedOrdersMain::TFrameCompletedOrdersMain(QWidget *AParent, std::uint
 
 TFrameCompletedOrdersMain::~TFrameCompletedOrdersMain()
 {
-    SetWaitCursor(false);
+    FWaitCursor.Set(false);
     tableOrders->ClearObjects();
 }
 
@@ -142,63 +118,64 @@ void TFrameCompletedOrdersMain::BuildControls()
         FrameParts::Label(panelPeriod, "labels-body2-medium-black", "lblTitleSelectDate",
                           "text.Orders.CompletedOrders.selectDate", "조회 기간");
     lblTitleSelectDate->SetVerticalAlignment(TVerticalAlignment::tlCenter);
-    btnToday = RadioButton(panelPeriod, "btnToday", "text.Orders.CompletedOrders.today", "오늘",
-                           kPeriodGroup);
-    btnOneWeek = RadioButton(panelPeriod, "btnOneWeek", "text.Orders.CompletedOrders.oneWeek",
-                             "1주일", kPeriodGroup);
-    btnOneMonth = RadioButton(panelPeriod, "btnOneMonth", "text.Orders.CompletedOrders.oneMonth",
-                              "1개월", kPeriodGroup);
-    btnSelectDate = RadioButton(panelPeriod, "btnSelectDate",
-                                "text.Orders.CompletedOrders.selfSetting", "직접 설정",
-                                kPeriodGroup);
+    FPeriodButtons = std::make_unique<SalesPageParts::TPeriodButtons>(
+        panelPeriod, kPeriodGroup,
+        std::array<SalesPageParts::TPeriodButtons::TCaption, 4>{
+            {{"text.Orders.CompletedOrders.today", "오늘"},
+             {"text.Orders.CompletedOrders.oneWeek", "1주일"},
+             {"text.Orders.CompletedOrders.oneMonth", "1개월"},
+             {"text.Orders.CompletedOrders.selfSetting", "직접 설정"}}});
     lblSelectDate = FrameParts::Label(panelPeriod, "labels-captions-regular-grey", "lblSelectDate");
     lblSelectDate->SetVerticalAlignment(TVerticalAlignment::tlCenter);
-    dropStandardTime = ChoiceBox(panelPeriod, "dropStandardTime",
-                                 {"운영(00시) 기준", "정산(07시) 기준"});
-    btnToday->SetChecked(true);
+    dropStandardTime = SalesPageParts::ChoiceBox(panelPeriod, "dropStandardTime",
+                                                 {"운영(00시) 기준", "정산(07시) 기준"});
 
     panelTitle = Make<TFendixPanel>(panelMain, "panels-background", "panelTitle");
-    btnTotal = RadioButton(panelTitle, "btnTotal", nullptr, "전체", kStatusGroup);
-    btnCompleted = RadioButton(panelTitle, "btnCompleted", nullptr, "완료", kStatusGroup);
-    btnCancel = RadioButton(panelTitle, "btnCancel", nullptr, "취소", kStatusGroup);
+    const auto statusButton = [this](const char *AName, const char *ADesign) {
+        auto *button = Make<TFendixButton>(panelTitle, "buttons-tab-dropdown", AName);
+        button->SetButtonType(TFendixButtonType::fbtRadio);
+        button->SetRadioGroup(kStatusGroup);
+        button->SetText(QString::fromUtf8(ADesign));
+        return button;
+    };
+    btnTotal = statusButton("btnTotal", "전체");
+    btnCompleted = statusButton("btnCompleted", "완료");
+    btnCancel = statusButton("btnCancel", "취소");
     btnTotal->SetChecked(true);
     btnShowDetailIncome =
         Make<TFendixButton>(panelTitle, "buttons-outlined-small-primary", "btnShowDetailIncome");
     btnShowDetailIncome->SetTextLocaleId(
         QStringLiteral("text.Orders.CompletedOrders.TitleDetailIncome"));
     btnShowDetailIncome->SetText(QStringLiteral("매출 상세"));
-    dropSortType = ChoiceBox(panelTitle, "dropSortType", {"최신순", "오래된순"});
-    dropPaymentType = ChoiceBox(panelTitle, "dropPaymentType",
-                                {"결제수단 전체", "선결제", "후불현금", "후불카드", "복합결제"});
-    dropDeliveryType =
-        ChoiceBox(panelTitle, "dropDeliveryType", {"배달 전체", "배달대행사", "직접 배달"});
+    dropSortType = SalesPageParts::ChoiceBox(panelTitle, "dropSortType", {"최신순", "오래된순"});
+    dropPaymentType =
+        SalesPageParts::ChoiceBox(panelTitle, "dropPaymentType",
+                                  {"결제수단 전체", "선결제", "후불현금", "후불카드", "복합결제"});
+    dropDeliveryType = SalesPageParts::ChoiceBox(panelTitle, "dropDeliveryType",
+                                                 {"배달 전체", "배달대행사", "직접 배달"});
     FFrameDownloadExcel = TFrameDownloadExcel::Attach(panelTitle, this);
 
     panelContent = Make<TFendixPanel>(panelMain, "panels-background", "panelContent");
     panelSkeleton = Make<TFendixPanel>(panelMain, "panels-background", "panelSkeleton");
     panelSkeleton->setWindowTitle(QStringLiteral("완료 리스트 스켈레톤 프레임"));
-    for (int i = 0; i < kItemCount; ++i) {
-        auto *bar = Make<TFendixPanel>(panelSkeleton, "panels-skeleton-item", "panelSkeletonItem");
-        bar->setProperty("row", i);
-    }
+    SalesPageParts::AddSkeletonRows(panelSkeleton, kItemCount);
     panelSkeleton->hide();
     panelNoResult = Make<TFendixPanel>(panelMain, "panels-background", "panelNoResult");
-    lblNoResult =
-        FrameParts::Label(panelNoResult, "labels-body1-regular-grey", "lblNoResult",
-                          "text.Orders.CompletedOrders.titleNoCompletedOrder",
-                          "완료된 주문이 없습니다");
+    lblNoResult = FrameParts::Label(panelNoResult, "labels-body1-regular-grey", "lblNoResult",
+                                    "text.Orders.CompletedOrders.titleNoCompletedOrder",
+                                    "완료된 주문이 없습니다");
     lblNoResult->SetAlignment(TAlignment::taCenter);
     lblNoResult->SetVerticalAlignment(TVerticalAlignment::tlCenter);
     panelNoResult->hide();
 
     panelBottom = Make<TFendixPanel>(panelMain, "panels-background", "panelBottom");
-    lblMaskingReason = FrameParts::Label(panelBottom, "labels-captions-regular-grey",
-                                         "lblMaskingReason",
-                                         "text.Orders.CompletedOrders.MaskingReason");
+    lblMaskingReason =
+        FrameParts::Label(panelBottom, "labels-captions-regular-grey", "lblMaskingReason",
+                          "text.Orders.CompletedOrders.MaskingReason");
     lblMaskingReason->SetEllipsis(true);
-    lblWithVATDesc = FrameParts::Label(panelBottom, "labels-captions-regular-grey",
-                                       "lblWithVATDesc",
-                                       "text.Orders.CompletedOrders.descPriceInfo");
+    lblWithVATDesc =
+        FrameParts::Label(panelBottom, "labels-captions-regular-grey", "lblWithVATDesc",
+                          "text.Orders.CompletedOrders.descPriceInfo");
     lblWithVATDesc->SetEllipsis(true);
     pageOrders = Make<TFendixPagination>(panelBottom, "", "pageOrders");
     SalesPictures::DressPagination(pageOrders);
@@ -210,14 +187,10 @@ void TFrameCompletedOrdersMain::BuildControls()
     lblTooltip->SetVerticalAlignment(TVerticalAlignment::tlCenter);
     panelTooltip->hide();
 
-    const std::pair<TFendixButton *, TPeriodButton> periods[] = {
-        {btnToday, TPeriodButton::pbToday},
-        {btnOneWeek, TPeriodButton::pbOneWeek},
-        {btnOneMonth, TPeriodButton::pbOneMonth},
-        {btnSelectDate, TPeriodButton::pbSelectDate}};
-    for (const auto &[button, kind] : periods)
-        connect(button, &TFendixButton::Clicked, this,
-                [this, kind = kind] { PressPeriodButton(kind); });
+    for (TPeriodButton kind : {TPeriodButton::pbToday, TPeriodButton::pbOneWeek,
+                               TPeriodButton::pbOneMonth, TPeriodButton::pbSelectDate})
+        connect(FPeriodButtons->Button(kind), &TFendixButton::Clicked, this,
+                [this, kind] { PressPeriodButton(kind); });
     const std::pair<TFendixButton *, TStatusPage> statuses[] = {
         {btnTotal, TStatusPage::spAll},
         {btnCompleted, TStatusPage::spFinished},
@@ -240,38 +213,19 @@ void TFrameCompletedOrdersMain::BuildControls()
 
 void TFrameCompletedOrdersMain::BuildTable()
 {
-    tableOrders = FrameParts::Make<TFendixTableView>(panelContent, "tables", "tableOrders");
-    tableOrders->SetShowHeader(true);
-    tableOrders->SetRowHeight(kTableRowHeight);
-    tableOrders->SetAutoHeight(true);
-    tableOrders->SetAutoFitWidth(true);
-    struct TColumn
-    {
-        const char *Field;
-        const char *Title;
-        int Width;
-        TAlignment Alignment;
-    };
-    static constexpr TColumn kColumns[] = {
-        {"spacer-left", "", 8, TAlignment::taLeftJustify},
-        {"orderedAt", "주문 일시", 76, TAlignment::taCenter},
-        {"spacer", "", 12, TAlignment::taLeftJustify},
-        {"dropAddress", "주문 정보", 384, TAlignment::taLeftJustify},
-        {"actualPayPrice", "결제 금액", 80, TAlignment::taCenter},
-        {"deliveryCharge", "배달", 80, TAlignment::taCenter},
-        {"paymentType", "결제수단", 110, TAlignment::taCenter},
-        {"orderAgencyId", "채널", 46, TAlignment::taCenter},
-        {"spacer-right", "", 8, TAlignment::taLeftJustify}};
-    for (const TColumn &entry : kColumns) {
-        TTableColumn *column = tableOrders->Columns().Add();
-        column->SetFieldName(QLatin1String(entry.Field));
-        // A blank, not an empty title: an empty one shows the field's name.
-        column->SetText(entry.Title[0] != '\0' ? QString::fromUtf8(entry.Title) : QStringLiteral(" "));
-        column->SetWidth(entry.Width);
-        column->SetMinWidth(1);
-        column->SetAlignment(entry.Alignment);
-    }
-    TTableColumn *channel = tableOrders->Columns().GetItemByFieldName(QStringLiteral("orderAgencyId"));
+    tableOrders = SalesPageParts::ListTable(
+        panelContent, "tableOrders", kTableRowHeight,
+        {{"spacer-left", nullptr, "", 8, TAlignment::taLeftJustify},
+         {"orderedAt", nullptr, "주문 일시", 76, TAlignment::taCenter},
+         {"spacer", nullptr, "", 12, TAlignment::taLeftJustify},
+         {"dropAddress", nullptr, "주문 정보", 384, TAlignment::taLeftJustify},
+         {"actualPayPrice", nullptr, "결제 금액", 80, TAlignment::taCenter},
+         {"deliveryCharge", nullptr, "배달", 80, TAlignment::taCenter},
+         {"paymentType", nullptr, "결제수단", 110, TAlignment::taCenter},
+         {"orderAgencyId", nullptr, "채널", 46, TAlignment::taCenter},
+         {"spacer-right", nullptr, "", 8, TAlignment::taLeftJustify}});
+    TTableColumn *channel =
+        tableOrders->Columns().GetItemByFieldName(QStringLiteral("orderAgencyId"));
     channel->SetImageCollection(OrderAgencyLogoCollection());
     channel->SetImageWidth(28);
     channel->SetImageHeight(28);
@@ -337,13 +291,13 @@ void TFrameCompletedOrdersMain::DrawOrderCell(const TOrder &AOrder, const QStrin
         const TDateTime at = AOrder.GetCreatedAt();
         APainter.setPen(kTextBlack);
         const QRectF upper(ACell.left(), ACell.center().y() - line, ACell.width(), line);
-        APainter.drawText(upper, Qt::AlignCenter,
-                          FormatDateTimeWith(QStringLiteral("MM-dd"), at, QLatin1Char('-'),
-                                             QLatin1Char(':')));
+        APainter.drawText(
+            upper, Qt::AlignCenter,
+            FormatDateTimeWith(QStringLiteral("MM-dd"), at, QLatin1Char('-'), QLatin1Char(':')));
         APainter.setPen(kTextGrey);
-        APainter.drawText(upper.translated(0, line), Qt::AlignCenter,
-                          FormatDateTimeWith(QStringLiteral("HH:nn"), at, QLatin1Char('-'),
-                                             QLatin1Char(':')));
+        APainter.drawText(
+            upper.translated(0, line), Qt::AlignCenter,
+            FormatDateTimeWith(QStringLiteral("HH:nn"), at, QLatin1Char('-'), QLatin1Char(':')));
     } else if (AField == QLatin1String("paymentType")) {
         const TPaymentCell cell = PaymentCellOf(AOrder);
         APainter.setPen(kTextBlack);
@@ -356,9 +310,9 @@ void TFrameCompletedOrdersMain::DrawOrderCell(const TOrder &AOrder, const QStrin
             small.setPixelSize(std::max(1, qRound(11 * scale)));
             APainter.setFont(small);
             APainter.setPen(kTextGrey);
-            APainter.drawText(upper.translated(0, line), Qt::AlignCenter,
-                              QFontMetricsF(small).elidedText(cell.Sub, Qt::ElideRight,
-                                                              ACell.width()));
+            APainter.drawText(
+                upper.translated(0, line), Qt::AlignCenter,
+                QFontMetricsF(small).elidedText(cell.Sub, Qt::ElideRight, ACell.width()));
         }
     } else {
         // Badges first, then the address (or the waiting number of a hall or packing order).
@@ -367,8 +321,8 @@ void TFrameCompletedOrdersMain::DrawOrderCell(const TOrder &AOrder, const QStrin
         badgeFont.setPixelSize(std::max(1, qRound(11 * scale)));
         const QFontMetricsF badgeMetrics(badgeFont);
         const double badgeHeight = kBadgeHeight * scale;
-        const double textTop = badges.isEmpty() ? ACell.center().y() - line / 2
-                                                : ACell.center().y() + 2 * scale;
+        const double textTop =
+            badges.isEmpty() ? ACell.center().y() - line / 2 : ACell.center().y() + 2 * scale;
         double x = ACell.left();
         if (!badges.isEmpty()) {
             const double top = ACell.center().y() - badgeHeight - 2 * scale;
@@ -407,9 +361,10 @@ void TFrameCompletedOrdersMain::DrawOrderCell(const TOrder &AOrder, const QStrin
             if (shown == main && !sub.isEmpty()) {
                 const double used = metrics.horizontalAdvance(main + QLatin1Char(' '));
                 APainter.setPen(kTextGrey);
-                APainter.drawText(textRect.adjusted(used, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                                  metrics.elidedText(QStringLiteral("(") + sub + QStringLiteral(")"),
-                                                     Qt::ElideRight, textRect.width() - used));
+                APainter.drawText(
+                    textRect.adjusted(used, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                    metrics.elidedText(QStringLiteral("(") + sub + QStringLiteral(")"),
+                                       Qt::ElideRight, textRect.width() - used));
             }
         }
     }
@@ -418,17 +373,7 @@ void TFrameCompletedOrdersMain::DrawOrderCell(const TOrder &AOrder, const QStrin
 
 TFendixButton *TFrameCompletedOrdersMain::PeriodButton(TPeriodButton AButton) const
 {
-    switch (AButton) {
-    case TPeriodButton::pbOneWeek:
-        return btnOneWeek;
-    case TPeriodButton::pbOneMonth:
-        return btnOneMonth;
-    case TPeriodButton::pbSelectDate:
-        return btnSelectDate;
-    case TPeriodButton::pbToday:
-        break;
-    }
-    return btnToday;
+    return FPeriodButtons->Button(AButton);
 }
 
 TFendixButton *TFrameCompletedOrdersMain::StatusButton(TStatusPage APage) const
@@ -473,22 +418,19 @@ void TFrameCompletedOrdersMain::RecomputePeriod(TPeriodButton AButton)
 void TFrameCompletedOrdersMain::PressPeriodButton(TPeriodButton AButton)
 {
     if (AButton == TPeriodButton::pbSelectDate) {
-        const TPeriod shown = FFromDate == 0 ? DefaultPeriod(SystemNow()) : TPeriod{FFromDate, FToDate};
+        const TPeriod shown =
+            FFromDate == 0 ? DefaultPeriod(SystemNow()) : TPeriod{FFromDate, FToDate};
         TDateTime from = std::floor(shown.From);
         TDateTime to = std::floor(shown.To - 1);
         if (!TFrmSelectDate::Execute(MainForm(), this, 100, 153, QColor(0, 0, 0),
                                      kSelectDateLimitDays, to, from)) {
             // Nothing changes: the radio press is undone.
-            for (TPeriodButton kind : {TPeriodButton::pbToday, TPeriodButton::pbOneWeek,
-                                       TPeriodButton::pbOneMonth, TPeriodButton::pbSelectDate})
-                PeriodButton(kind)->SetChecked(kind == FCurrentPeriodButton);
+            FPeriodButtons->CheckOnly(FCurrentPeriodButton);
             return;
         }
         FCustom = {from, to + 1};
     }
-    for (TPeriodButton kind : {TPeriodButton::pbToday, TPeriodButton::pbOneWeek,
-                               TPeriodButton::pbOneMonth, TPeriodButton::pbSelectDate})
-        PeriodButton(kind)->SetChecked(kind == AButton);
+    FPeriodButtons->CheckOnly(AButton);
     FCurrentPeriodButton = AButton;
     RecomputePeriod(AButton);
     RefreshOrders(0);
@@ -506,21 +448,10 @@ void TFrameCompletedOrdersMain::SetStandardTime(TStandardTime ABasis)
     RefreshOrders(0);
 }
 
-void TFrameCompletedOrdersMain::SetWaitCursor(bool AOn)
-{
-    if (AOn == FWaitCursor)
-        return;
-    FWaitCursor = AOn;
-    if (AOn)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
-}
-
 void TFrameCompletedOrdersMain::SetBusyLook(bool ABusy)
 {
     FBusy = ABusy;
-    SetWaitCursor(ABusy);
+    FWaitCursor.Set(ABusy);
     panelSkeleton->setVisible(ABusy);
     if (ABusy) {
         btnShowDetailIncome->hide();
@@ -740,17 +671,15 @@ void TFrameCompletedOrdersMain::LayOut()
 
     panelPeriod->setGeometry(s(kSide), s(kPeriodTop), inner, s(kRowHeight));
     int x = 0;
-    const int titleWidth = qRound(QFontMetricsF(lblTitleSelectDate->font())
-                                      .horizontalAdvance(lblTitleSelectDate->Text())) + s(12);
+    const int titleWidth =
+        qRound(
+            QFontMetricsF(lblTitleSelectDate->font()).horizontalAdvance(lblTitleSelectDate->Text()))
+        + s(12);
     lblTitleSelectDate->setGeometry(x, 0, titleWidth, s(kRowHeight));
     x += titleWidth;
-    for (TFendixButton *button : {btnToday, btnOneWeek, btnOneMonth, btnSelectDate}) {
-        button->setGeometry(x, s(2), s(kPeriodButtonWidth), s(kRowHeight - 4));
-        x += s(kPeriodButtonWidth + kGap);
-    }
+    x = FPeriodButtons->LayOut(x, s(2), s(kPeriodButtonWidth), s(kRowHeight - 4), s(kGap));
     const int dropX = inner - s(kDropStandardWidth);
-    lblSelectDate->setGeometry(x + s(kGap), 0, std::max(0, dropX - x - s(2 * kGap)),
-                               s(kRowHeight));
+    lblSelectDate->setGeometry(x + s(kGap), 0, std::max(0, dropX - x - s(2 * kGap)), s(kRowHeight));
     lblSelectDate->SetEllipsis(true);
     dropStandardTime->setGeometry(dropX, 0, s(kDropStandardWidth), s(kRowHeight));
 
@@ -772,24 +701,17 @@ void TFrameCompletedOrdersMain::LayOut()
     FFrameDownloadExcel->FitToFace();
 
     const int contentTop = s(kContentTop);
-    const int tableHeight = s(kHeaderHeight) + s(kTableRowHeight) * std::max(1, FOrders->Count())
-                            + s(4);
+    const int tableHeight =
+        s(kHeaderHeight) + s(kTableRowHeight) * std::max(1, FOrders->Count()) + s(4);
     panelContent->setGeometry(s(kSide), contentTop, inner, tableHeight);
     tableOrders->setGeometry(0, 0, inner, tableHeight);
     panelSkeleton->setGeometry(s(kSide), contentTop, inner, s(kTableRowHeight) * kItemCount);
-    for (QObject *child : panelSkeleton->children()) {
-        auto *bar = qobject_cast<QWidget *>(child);
-        if (bar == nullptr)
-            continue;
-        const int row = bar->property("row").toInt();
-        bar->setGeometry(0, row * s(kTableRowHeight) + s(12), row % 2 == 0 ? inner : inner * 3 / 4,
-                         s(kTableRowHeight - 24));
-    }
+    SalesPageParts::LayOutSkeletonRows(panelSkeleton, inner, s(kTableRowHeight), s(12));
     const int noResultTop = contentTop + s(kHeaderHeight);
     panelNoResult->setGeometry(s(kSide), noResultTop, inner, s(240));
     lblNoResult->setGeometry(0, 0, inner, s(240));
-    const int listBottom = panelNoResult->isVisible() ? noResultTop + s(240)
-                                                      : contentTop + tableHeight;
+    const int listBottom =
+        panelNoResult->isVisible() ? noResultTop + s(240) : contentTop + tableHeight;
     const int bottomTop = std::max(listBottom + s(8), contentTop + s(120));
     panelBottom->setGeometry(s(kSide), bottomTop, inner, s(kBottomHeight));
     const int pageWidth = pageOrders->isVisible() ? std::min(inner / 2, s(360)) : 0;

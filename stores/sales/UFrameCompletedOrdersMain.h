@@ -10,6 +10,7 @@
 #include "UFendixFormBases.h"
 #include "UTypes.Base.h"
 #include "UTypes.Orders.h"
+#include "UWaitCursors.h"
 
 #include <QList>
 
@@ -27,6 +28,9 @@ class TFendixTableView;
 class TFinishedOrderStat;
 class TFrameDownloadExcel;
 class TOrder;
+namespace SalesPageParts {
+class TPeriodButtons;
+}
 class TOrderList;
 class QPainter;
 class QRectF;
@@ -105,7 +109,6 @@ private:
     void ReadFailed(std::uint64_t ARead, bool ACountRead);
     void ShowPage();
     void ReadStat();
-    void SetWaitCursor(bool AOn);
     void RecomputePeriod(CompletedOrders::TPeriodButton AButton);
     void DrawOrderCell(const TOrder &AOrder, const QString &AField, QPainter &APainter,
                        const QRectF &ACell);
@@ -126,16 +129,13 @@ private:
     int FPagesShown = 0;
     int FStatsRead = 0;
     bool FBusy = false;
-    bool FWaitCursor = false;
+    TWaitCursor FWaitCursor;
 
     TFendixPanel *panelMain;
     TFendixPanel *panelPeriod;
     TFendixLabel *lblTitleSelectDate;
     TFendixLabel *lblSelectDate;
-    TFendixButton *btnToday;
-    TFendixButton *btnOneWeek;
-    TFendixButton *btnOneMonth;
-    TFendixButton *btnSelectDate;
+    std::unique_ptr<SalesPageParts::TPeriodButtons> FPeriodButtons;
     TFendixDropDownItemBox *dropStandardTime;
     TFendixPanel *panelTitle;
     TFendixButton *btnTotal;

@@ -20,16 +20,16 @@
 #include "UFrameParts.h"
 #include "UFrmSelectDate.h"
 #include "UFrmToastMessage.h"
-#include "USalesPictures.h"
 #include "ULocaleFormats.h"
 #include "ULocales.h"
+#include "USalesPageParts.h"
+#include "USalesPictures.h"
 #include "UStores.h"
 #include "USystemTimes.h"
 #include "UTypes.Messages.h"
 #include "UUsers.h"
 #include "UWindowMessageQueue.h"
 
-#include <QApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -70,27 +70,6 @@ QColor DepGrey()
 const QColor kDepBlue(0, 114, 255);
 const QColor kDepRed(255, 82, 82);
 
-TFendixButton *DepRadio(QWidget *AParent, const char *AName, const char *ADesign)
-{
-    auto *button = FrameParts::Make<TFendixButton>(AParent, "buttons-tab-dropdown", AName);
-    button->SetButtonType(TFendixButtonType::fbtRadio);
-    button->SetRadioGroup(kDepGroup);
-    button->SetText(QString::fromUtf8(ADesign));
-    return button;
-}
-
-TFendixDropDownItemBox *DepChoice(QWidget *AParent, const char *AName,
-                                  std::initializer_list<const char *> AItems)
-{
-    auto *box = FrameParts::Make<TFendixDropDownItemBox>(AParent, "dropdownboxes", AName);
-    box->SetShowHintLabel(false);
-    box->SetShowTitleLabel(false);
-    for (const char *text : AItems)
-        box->Items().Add()->SetText(QString::fromUtf8(text));
-    box->SetSelectedIndex(0);
-    return box;
-}
-
 QString Amount(double AValue)
 {
     return GroupedDigits(std::llround(AValue));
@@ -113,7 +92,7 @@ TFrameContentDepositHistories::TFrameContentDepositHistories(QWidget *AParent)
 
 TFrameContentDepositHistories::~TFrameContentDepositHistories()
 {
-    SetWaitCursor(false);
+    FWaitCursor.Set(false);
     tableHistories->ClearObjects();
 }
 
@@ -129,16 +108,18 @@ void TFrameContentDepositHistories::BuildControls()
     using FrameParts::Make;
     panelMain = Make<TFendixPanel>(this, "panels-background", "panelMain");
     panelFilters = Make<TFendixPanel>(panelMain, "panels-background", "panelFilters");
-    btnToday = DepRadio(panelFilters, "btnToday", "당일");
-    btnOneWeek = DepRadio(panelFilters, "btnOneWeek", "1주일");
-    btnOneMonth = DepRadio(panelFilters, "btnOneMonth", "1개월");
-    btnSelectDate = DepRadio(panelFilters, "btnSelectDate", "직접설정");
-    lblSelectDate = FrameParts::Label(panelFilters, "labels-captions-regular-grey", "lblSelectDate");
+    FPeriodButtons = std::make_unique<SalesPageParts::TPeriodButtons>(
+        panelFilters, kDepGroup,
+        std::array<SalesPageParts::TPeriodButtons::TCaption, 4>{
+            {{nullptr, "당일"}, {nullptr, "1주일"}, {nullptr, "1개월"}, {nullptr, "직접설정"}}});
+    lblSelectDate =
+        FrameParts::Label(panelFilters, "labels-captions-regular-grey", "lblSelectDate");
     lblSelectDate->SetVerticalAlignment(TVerticalAlignment::tlCenter);
     lblSelectDate->SetEllipsis(true);
-    dropStandardTime = DepChoice(panelFilters, "dropStandardTime",
-                                 {"운영(00시) 기준", "정산(07시) 기준"});
-    dropCategories = Make<TFendixDropDownSelectBox>(panelFilters, "dropdownboxes", "dropCategories");
+    dropStandardTime = SalesPageParts::ChoiceBox(panelFilters, "dropStandardTime",
+                                                 {"운영(00시) 기준", "정산(07시) 기준"});
+    dropCategories =
+        Make<TFendixDropDownSelectBox>(panelFilters, "dropdownboxes", "dropCategories");
     dropCategories->SetShowHintLabel(false);
     dropCategories->SetShowTitleLabel(false);
     FCategoryTexts = CategoryItemTexts();
@@ -148,14 +129,15 @@ void TFrameContentDepositHistories::BuildControls()
         AText = CategoriesBoxText();
         AHandled = true;
     };
-    dropSort = DepChoice(panelFilters, "dropSort", {"최신 순", "오래된 순"});
+    dropSort = SalesPageParts::ChoiceBox(panelFilters, "dropSort", {"최신 순", "오래된 순"});
     dropDeliveryAgencyStores =
         Make<TFendixDropDownItemBox>(panelFilters, "dropdownboxes", "dropDeliveryAgencyStores");
     dropDeliveryAgencyStores->SetShowHintLabel(false);
     dropDeliveryAgencyStores->SetShowTitleLabel(false);
     dropDeliveryAgencyStores->SetImageCollectionItems(DeliveryAgencyLogoCollection());
 
-    panelTotalDeposit = Make<TFendixPanel>(panelMain, "panels-rounded-light-grey", "panelTotalDeposit");
+    panelTotalDeposit =
+        Make<TFendixPanel>(panelMain, "panels-rounded-light-grey", "panelTotalDeposit");
     lblTitleTotal = FrameParts::Label(panelTotalDeposit, "labels-captions-regular-grey",
                                       "lblTitleTotal", "text.marvomoneyHistories.titleTotal");
     lblTitleTotal->SetVerticalAlignment(TVerticalAlignment::tlCenter);
@@ -171,15 +153,13 @@ void TFrameContentDepositHistories::BuildControls()
     lblFailTotal = FrameParts::Label(panelFailTotal, "labels-captions-regular-red", "lblFailTotal",
                                      "text.marvomoneyHistories.failLoadTotalMarvomoney");
     lblFailTotal->SetVerticalAlignment(TVerticalAlignment::tlCenter);
-    btnRetryTotal = Make<TFendixButton>(panelFailTotal, "buttons-outlined-small-normal", "btnRetryTotal");
+    btnRetryTotal =
+        Make<TFendixButton>(panelFailTotal, "buttons-outlined-small-normal", "btnRetryTotal");
     btnRetryTotal->SetTextLocaleId(QStringLiteral("text.Commons.TryAgain"));
     panelFailTotal->hide();
 
     panelSkeleton = Make<TFendixPanel>(panelMain, "panels-background", "panelSkeleton");
-    for (int i = 0; i < kPageSize; ++i) {
-        auto *bar = Make<TFendixPanel>(panelSkeleton, "panels-skeleton-item", "panelSkeletonItem");
-        bar->setProperty("row", i);
-    }
+    SalesPageParts::AddSkeletonRows(panelSkeleton, kPageSize);
     panelNoResult = Make<TFendixPanel>(panelMain, "panels-background", "panelNoResult");
     auto *noResult = FrameParts::Label(panelNoResult, "labels-body1-regular-grey", "lblNoResult",
                                        "text.marvomoneyHistories.noResult");
@@ -198,14 +178,10 @@ void TFrameContentDepositHistories::BuildControls()
     lblRefreshTime = FrameParts::Label(panelMain, "labels-captions-regular-grey", "lblRefreshTime");
     lblRefreshTime->SetAlignment(TAlignment::taRightJustify);
 
-    const std::pair<TFendixButton *, TPeriodButton> periods[] = {
-        {btnToday, TPeriodButton::pbToday},
-        {btnOneWeek, TPeriodButton::pbOneWeek},
-        {btnOneMonth, TPeriodButton::pbOneMonth},
-        {btnSelectDate, TPeriodButton::pbSelectDate}};
-    for (const auto &[button, kind] : periods)
-        connect(button, &TFendixButton::Clicked, this,
-                [this, kind = kind] { PressPeriodButton(kind); });
+    for (TPeriodButton kind : {TPeriodButton::pbToday, TPeriodButton::pbOneWeek,
+                               TPeriodButton::pbOneMonth, TPeriodButton::pbSelectDate})
+        connect(FPeriodButtons->Button(kind), &TFendixButton::Clicked, this,
+                [this, kind] { PressPeriodButton(kind); });
     connect(dropStandardTime, &TFendixDropDownItemBox::DropDownItemSelected, this,
             [this](int AIndex, TDropDownCollectionItem *) {
                 if (!FFilling)
@@ -241,42 +217,19 @@ void TFrameContentDepositHistories::BuildControls()
 
 void TFrameContentDepositHistories::BuildTable()
 {
-    tableHistories = FrameParts::Make<TFendixTableView>(panelMain, "tables", "tableHistories");
-    tableHistories->SetShowHeader(true);
-    tableHistories->SetRowHeight(kDepTableRow);
-    tableHistories->SetAutoHeight(true);
-    tableHistories->SetAutoFitWidth(true);
-    struct TColumn
-    {
-        const char *Field;
-        const char *Key;
-        int Width;
-        TAlignment Alignment;
-    };
-    static constexpr TColumn kColumns[] = {
-        {"margin-left", nullptr, 8, TAlignment::taLeftJustify},
-        {"historyDate", "text.marvomoneyHistories.columnHistoryDate", 96, TAlignment::taCenter},
-        {"category", "text.marvomoneyHistories.columnCategories", 110, TAlignment::taCenter},
-        {"type", "text.marvomoneyHistories.columnCategoryDetails", 130, TAlignment::taCenter},
-        {"memo", "text.marvomoneyHistories.columnMemo", 260, TAlignment::taLeftJustify},
-        {"transactionDeposit", "text.marvomoneyHistories.columnTransactionMarvomoney", 140,
-         TAlignment::taRightJustify},
-        {"balanceDeposit", "text.marvomoneyHistories.columnBalanceMarvomoney", 140,
-         TAlignment::taRightJustify},
-        {"margin-right", nullptr, 16, TAlignment::taLeftJustify}};
-    for (const TColumn &entry : kColumns) {
-        TTableColumn *column = tableHistories->Columns().Add();
-        column->SetFieldName(QLatin1String(entry.Field));
-        // A blank, not an empty title: an empty one shows the field's name.
-        column->SetText(QStringLiteral(" "));
-        if (entry.Key != nullptr) {
-            column->SetTextLocaleId(QLatin1String(entry.Key));
-            column->SetText(LocaleText(QLatin1String(entry.Key)));
-        }
-        column->SetWidth(entry.Width);
-        column->SetMinWidth(1);
-        column->SetAlignment(entry.Alignment);
-    }
+    tableHistories = SalesPageParts::ListTable(
+        panelMain, "tableHistories", kDepTableRow,
+        {{"margin-left", nullptr, "", 8, TAlignment::taLeftJustify},
+         {"historyDate", "text.marvomoneyHistories.columnHistoryDate", "", 96,
+          TAlignment::taCenter},
+         {"category", "text.marvomoneyHistories.columnCategories", "", 110, TAlignment::taCenter},
+         {"type", "text.marvomoneyHistories.columnCategoryDetails", "", 130, TAlignment::taCenter},
+         {"memo", "text.marvomoneyHistories.columnMemo", "", 260, TAlignment::taLeftJustify},
+         {"transactionDeposit", "text.marvomoneyHistories.columnTransactionMarvomoney", "", 140,
+          TAlignment::taRightJustify},
+         {"balanceDeposit", "text.marvomoneyHistories.columnBalanceMarvomoney", "", 140,
+          TAlignment::taRightJustify},
+         {"margin-right", nullptr, "", 16, TAlignment::taLeftJustify}});
     tableHistories->OnGetTableCellValue = [this](QWidget *, void *, const QString &AField,
                                                  TTableFieldType, int ARow, int,
                                                  TTableCellValue &AValue) {
@@ -361,25 +314,13 @@ void TFrameContentDepositHistories::DrawCell(int ARow, const QString &AField, QP
 
 TFendixButton *TFrameContentDepositHistories::PeriodButton(TPeriodButton AButton) const
 {
-    switch (AButton) {
-    case TPeriodButton::pbOneWeek:
-        return btnOneWeek;
-    case TPeriodButton::pbOneMonth:
-        return btnOneMonth;
-    case TPeriodButton::pbSelectDate:
-        return btnSelectDate;
-    case TPeriodButton::pbToday:
-        break;
-    }
-    return btnToday;
+    return FPeriodButtons->Button(AButton);
 }
 
 void TFrameContentDepositHistories::InitializeFilters()
 {
     FFilling = true;
-    for (TPeriodButton kind : {TPeriodButton::pbToday, TPeriodButton::pbOneWeek,
-                               TPeriodButton::pbOneMonth, TPeriodButton::pbSelectDate})
-        PeriodButton(kind)->SetChecked(kind == TPeriodButton::pbToday);
+    FPeriodButtons->CheckOnly(TPeriodButton::pbToday);
     dropStandardTime->SetSelectedIndex(0);
     FStandartTime = TStandardTime::stOperation;
     FCurrentPeriodButton = TPeriodButton::pbToday;
@@ -448,7 +389,8 @@ void TFrameContentDepositHistories::RefreshDropDownDeliveryAgency()
             TDropDownCollectionItem *item = dropDeliveryAgencyStores->Items().Add();
             const TDeliveryAgency *agency =
                 DeliveryAgencies().GetDeliveryAgency(agencyStore->GetDeliveryAgencyId());
-            item->SetText(agency != nullptr ? agency->GetDeliveryAgencyName() : agencyStore->GetDeliveryAgencyId());
+            item->SetText(agency != nullptr ? agency->GetDeliveryAgencyName()
+                                            : agencyStore->GetDeliveryAgencyId());
             item->SetImageIndex(agency != nullptr ? agency->ImageIndex() : -1);
             item->SetData(agencyStore->GetDeliveryAgencyId());
             if (agencyStore->GetDeliveryAgencyId() == FDeliveryAgencyStore->GetDeliveryAgencyId())
@@ -470,7 +412,8 @@ void TFrameContentDepositHistories::ChooseAgencyItem(int AIndex)
     if (store == nullptr || AIndex < 0 || AIndex >= dropDeliveryAgencyStores->Items().Count())
         return;
     const QString agency = dropDeliveryAgencyStores->Items().Items(AIndex)->Data().toString();
-    if (const TDeliveryAgencyStore *chosen = store->DeliveryAgencyStores().GetDeliveryAgencyStore(agency))
+    if (const TDeliveryAgencyStore *chosen =
+            store->DeliveryAgencyStores().GetDeliveryAgencyStore(agency))
         FDeliveryAgencyStore->FromModel(*chosen, TAssignOp::aoCopy);
     if (FFilling)
         return;
@@ -500,16 +443,12 @@ void TFrameContentDepositHistories::PressPeriodButton(TPeriodButton AButton)
             to = std::floor(now);
         if (!TFrmSelectDate::Execute(MainForm(), this, 100, 153, QColor(0, 0, 0),
                                      DepositHistories::kSelectDateLimitDays, to, from)) {
-            for (TPeriodButton kind : {TPeriodButton::pbToday, TPeriodButton::pbOneWeek,
-                                       TPeriodButton::pbOneMonth, TPeriodButton::pbSelectDate})
-                PeriodButton(kind)->SetChecked(kind == FCurrentPeriodButton);
+            FPeriodButtons->CheckOnly(FCurrentPeriodButton);
             return;
         }
         FCustom = {from, to + 1};
     }
-    for (TPeriodButton kind : {TPeriodButton::pbToday, TPeriodButton::pbOneWeek,
-                               TPeriodButton::pbOneMonth, TPeriodButton::pbSelectDate})
-        PeriodButton(kind)->SetChecked(kind == AButton);
+    FPeriodButtons->CheckOnly(AButton);
     FCurrentPeriodButton = AButton;
     RecomputePeriod(AButton);
     RefreshContents(0);
@@ -519,9 +458,7 @@ void TFrameContentDepositHistories::PressPeriodButton(TPeriodButton AButton)
 void TFrameContentDepositHistories::ChangeSearchPeriod(TDateTime AToDate, TDateTime AFromDate)
 {
     FCustom = {std::floor(AFromDate), std::floor(AToDate) + 1};
-    for (TPeriodButton kind : {TPeriodButton::pbToday, TPeriodButton::pbOneWeek,
-                               TPeriodButton::pbOneMonth, TPeriodButton::pbSelectDate})
-        PeriodButton(kind)->SetChecked(kind == TPeriodButton::pbSelectDate);
+    FPeriodButtons->CheckOnly(TPeriodButton::pbSelectDate);
     FCurrentPeriodButton = TPeriodButton::pbSelectDate;
     RecomputePeriod(TPeriodButton::pbSelectDate);
 }
@@ -550,17 +487,6 @@ void TFrameContentDepositHistories::SetSortAscending(bool AAscend)
     }
     RefreshContents(-1);
     RefreshTotalDeposit();
-}
-
-void TFrameContentDepositHistories::SetWaitCursor(bool AOn)
-{
-    if (AOn == FWaitCursor)
-        return;
-    FWaitCursor = AOn;
-    if (AOn)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
 }
 
 QString TFrameContentDepositHistories::RefreshLine() const
@@ -598,11 +524,12 @@ void TFrameContentDepositHistories::RefreshContents(int APageIndex)
         LayOut();
         TFrmToastMessage::ShowToast(
             nullptr,
-            LocaleText(QStringLiteral("text.marvomoneyHistories.toastErrorNotFoundDeliveryAgencyStore")),
+            LocaleText(
+                QStringLiteral("text.marvomoneyHistories.toastErrorNotFoundDeliveryAgencyStore")),
             TToastType::totWarning);
         return;
     }
-    SetWaitCursor(true);
+    FWaitCursor.Set(true);
     LayOut();
     const TLifetimeToken alive = TLifetimeToken::Of(this);
     FHistories->DeliveryAgencyDepositHistoryAsync(
@@ -622,7 +549,7 @@ void TFrameContentDepositHistories::PageRead(std::uint64_t ARead, bool AOk)
 {
     if (ARead != FReadSerial)
         return;
-    SetWaitCursor(false);
+    FWaitCursor.Set(false);
     lblRefreshTime->SetText(RefreshLine());
     panelSkeleton->hide();
     tableHistories->show();
@@ -728,10 +655,7 @@ void TFrameContentDepositHistories::LayOut()
     const int inner = width() - 2 * s(kDepSide);
     panelFilters->setGeometry(s(kDepSide), s(16), inner, s(2 * kDepRowHeight + kDepGap));
     int x = 0;
-    for (TFendixButton *button : {btnToday, btnOneWeek, btnOneMonth, btnSelectDate}) {
-        button->setGeometry(x, s(2), s(kDepButtonWidth), s(kDepRowHeight - 4));
-        x += s(kDepButtonWidth + kDepGap);
-    }
+    x = FPeriodButtons->LayOut(x, s(2), s(kDepButtonWidth), s(kDepRowHeight - 4), s(kDepGap));
     const int standardWidth = s(168);
     lblSelectDate->setGeometry(x + s(kDepGap), 0,
                                std::max(0, inner - standardWidth - x - s(2 * kDepGap)),
@@ -755,14 +679,7 @@ void TFrameContentDepositHistories::LayOut()
     const int tableHeight = s(kDepHeader) + s(kDepTableRow) * std::max(1, int(FRows.size())) + s(4);
     tableHistories->setGeometry(s(kDepSide), listTop, inner, tableHeight);
     panelSkeleton->setGeometry(s(kDepSide), listTop, inner, s(kDepTableRow) * kPageSize);
-    for (QObject *child : panelSkeleton->children()) {
-        auto *bar = qobject_cast<QWidget *>(child);
-        if (bar == nullptr)
-            continue;
-        const int row = bar->property("row").toInt();
-        bar->setGeometry(0, row * s(kDepTableRow) + s(10), row % 2 == 0 ? inner : inner * 2 / 3,
-                         s(kDepTableRow - 20));
-    }
+    SalesPageParts::LayOutSkeletonRows(panelSkeleton, inner, s(kDepTableRow), s(10));
     const int emptyTop = listTop + s(kDepHeader);
     for (TFendixPanel *panel : {panelNoResult, panelError}) {
         panel->setGeometry(s(kDepSide), emptyTop, inner, s(200));
@@ -771,8 +688,9 @@ void TFrameContentDepositHistories::LayOut()
         panel->raise();
     }
     const bool empty = panelNoResult->isVisible() || panelError->isVisible();
-    const int bottom = std::max(empty ? emptyTop + s(200) : listTop + tableHeight,
-                                listTop + (panelSkeleton->isVisible() ? s(kDepTableRow) * kPageSize : 0));
+    const int bottom =
+        std::max(empty ? emptyTop + s(200) : listTop + tableHeight,
+                 listTop + (panelSkeleton->isVisible() ? s(kDepTableRow) * kPageSize : 0));
     pageHistories->setGeometry(s(kDepSide) + inner / 4, bottom + s(8), inner / 2, s(40));
     lblRefreshTime->setGeometry(s(kDepSide), bottom + s(8), inner, s(24));
     const int needed = bottom + s(64);

@@ -11,6 +11,7 @@
 #include "UFendixFormBases.h"
 #include "UTypes.Accounts.h"
 #include "UTypes.Base.h"
+#include "UWaitCursors.h"
 
 #include <QList>
 
@@ -29,6 +30,9 @@ class TFendixLabel;
 class TFendixPagination;
 class TFendixPanel;
 class TFendixTableView;
+namespace SalesPageParts {
+class TPeriodButtons;
+}
 
 class TFrameContentDepositHistories final : public TFendixContentFrame
 {
@@ -92,7 +96,6 @@ private:
     void RecomputePeriod(CompletedOrders::TPeriodButton AButton);
     void ReadTotal();
     void PageRead(std::uint64_t ARead, bool AOk);
-    void SetWaitCursor(bool AOn);
     void ShowCategorySelection();
     void DrawCell(int ARow, const QString &AField, QPainter &APainter, const QRectF &ACell);
     [[nodiscard]] QString RefreshLine() const;
@@ -117,14 +120,11 @@ private:
     int FTotalsShown = 0;
     int FTotalAnswers = 0;
     bool FFilling = false;
-    bool FWaitCursor = false;
+    TWaitCursor FWaitCursor;
 
     TFendixPanel *panelMain;
     TFendixPanel *panelFilters;
-    TFendixButton *btnToday;
-    TFendixButton *btnOneWeek;
-    TFendixButton *btnOneMonth;
-    TFendixButton *btnSelectDate;
+    std::unique_ptr<SalesPageParts::TPeriodButtons> FPeriodButtons;
     TFendixLabel *lblSelectDate;
     TFendixDropDownItemBox *dropStandardTime;
     TFendixDropDownSelectBox *dropCategories;

@@ -67,8 +67,8 @@ TSalesRows::TSalesRows(QWidget *AParent, const std::vector<SalesDetail::TRow> &A
             controls.Panel, sub ? "labels-captions-regular-grey" : "labels-body2-medium-black",
             "lblTitle", row.TitleKey, row.TitleKey == nullptr ? "합계" : nullptr);
         controls.Title->SetVerticalAlignment(TVerticalAlignment::tlCenter);
-        controls.Count = FrameParts::Label(controls.Panel, "labels-captions-regular-grey",
-                                           "lblCount");
+        controls.Count =
+            FrameParts::Label(controls.Panel, "labels-captions-regular-grey", "lblCount");
         controls.Count->SetAlignment(TAlignment::taRightJustify);
         controls.Count->SetVerticalAlignment(TVerticalAlignment::tlCenter);
         controls.Amount = FrameParts::Label(
@@ -92,10 +92,9 @@ int TSalesRows::Show(const std::vector<SalesDetail::TRow> &ARows, int ATop, int 
     const auto s = [AScale](int AValue) { return qRound(AValue * AScale); };
     int top = ATop;
     for (const SalesDetail::TRow &row : ARows) {
-        auto it = std::find_if(FRows.begin(), FRows.end(),
-                               [&row](const TRowControls &AControls) {
-                                   return AControls.Name == row.Panel;
-                               });
+        auto it = std::find_if(FRows.begin(), FRows.end(), [&row](const TRowControls &AControls) {
+            return AControls.Name == row.Panel;
+        });
         if (it == FRows.end())
             continue;
         it->Panel->setVisible(row.Visible);
@@ -149,15 +148,15 @@ TFrameDetailSalesOrder::TFrameDetailSalesOrder(QWidget *AParent) : TFendixFormBa
     using FrameParts::Make;
     setObjectName(QStringLiteral("FrameDetailSalesOrder"));
     panelOrderTitle = Make<TFendixPanel>(this, "panels-background", "panelOrderTitle");
-    lblTitleOrder = FrameParts::Label(panelOrderTitle, "labels-body1-medium-black",
-                                      "lblTitleOrder");
+    lblTitleOrder =
+        FrameParts::Label(panelOrderTitle, "labels-body1-medium-black", "lblTitleOrder");
     lblTitleOrder->SetVerticalAlignment(TVerticalAlignment::tlCenter);
     lblOrderCount =
         FrameParts::Label(panelOrderTitle, "labels-body1-medium-black", "lblOrderCount");
     lblOrderCount->SetAlignment(TAlignment::taRightJustify);
     lblOrderCount->SetVerticalAlignment(TVerticalAlignment::tlCenter);
-    lblOrderUnit =
-        FrameParts::Label(panelOrderTitle, "labels-body1-regular-grey", "lblOrderUnit", nullptr, "건");
+    lblOrderUnit = FrameParts::Label(panelOrderTitle, "labels-body1-regular-grey", "lblOrderUnit",
+                                     nullptr, "건");
     lblOrderUnit->SetVerticalAlignment(TVerticalAlignment::tlCenter);
     lblEmpty = FrameParts::Label(this, "labels-captions-regular-grey", "lblEmpty");
     lblEmpty->SetVerticalAlignment(TVerticalAlignment::tlCenter);
@@ -242,8 +241,9 @@ TFrameDetailSalesDelivery::TFrameDetailSalesDelivery(QWidget *AParent)
     panelDelivery = Make<TFendixPanel>(this, "panels-background", "panelDelivery");
     FRows = std::make_unique<TSalesRows>(panelDelivery, DeliveryDesign());
     panelTooltip = Make<TFendixPanel>(this, "panels-tooltip", "panelTooltip");
-    auto *tip = FrameParts::Label(panelTooltip, "labels-captions-regular-white", "lblTooltip",
-                                  nullptr, "추가 배달 등으로 주문 한 건에 배달이 여러 건 발생할 수 있습니다.");
+    auto *tip =
+        FrameParts::Label(panelTooltip, "labels-captions-regular-white", "lblTooltip", nullptr,
+                          "추가 배달 등으로 주문 한 건에 배달이 여러 건 발생할 수 있습니다.");
     tip->SetAlignment(TAlignment::taCenter);
     tip->SetVerticalAlignment(TVerticalAlignment::tlCenter);
     panelTooltip->hide();
@@ -267,8 +267,9 @@ void TFrameDetailSalesDelivery::ToggleTooltip()
     const int width = QFontMetrics(tip->font()).horizontalAdvance(tip->Text()) + qRound(24 * scale);
     const int height = qRound(36 * scale);
     const QPoint icon = imgDelivery->mapTo(this, QPoint(imgDelivery->width() / 2, 0));
-    panelTooltip->setGeometry(std::clamp(icon.x() - width / 2, 0, std::max(0, this->width() - width)),
-                              std::max(0, icon.y() - height), width, height);
+    panelTooltip->setGeometry(
+        std::clamp(icon.x() - width / 2, 0, std::max(0, this->width() - width)),
+        std::max(0, icon.y() - height), width, height);
     tip->setGeometry(0, 0, width, height);
     panelTooltip->show();
     panelTooltip->raise();
@@ -298,7 +299,8 @@ void TFrameDetailSalesDelivery::RefreshContents(TFinishedOrderStat &AStat)
         panelEmpty->hide();
         lblDeliveryCount->SetText(QString::number(info.GetCountDeliveryPrice()));
         panelDeliveryCount->setGeometry(0, bottom, width, s(kSalesBlockTitle));
-        auto *title = panelDeliveryCount->findChild<TFendixLabel *>(QStringLiteral("lblDeliveryTitle"));
+        auto *title =
+            panelDeliveryCount->findChild<TFendixLabel *>(QStringLiteral("lblDeliveryTitle"));
         title->setGeometry(0, 0, s(40), s(kSalesBlockTitle));
         imgDelivery->setGeometry(s(40), 0, s(24), s(kSalesBlockTitle));
         lblDeliveryCount->setGeometry(width / 2, 0, width / 2 - s(24), s(kSalesBlockTitle));
@@ -345,14 +347,16 @@ TFrameDetailSalesMain::TFrameDetailSalesMain(QWidget *AParent) : TFendixContentF
         label->SetVerticalAlignment(TVerticalAlignment::tlCenter);
         return label;
     };
-    lblStrCustomerTotalPayment = resultLabel("lblStrCustomerTotalPayment",
-                                             "text.Orders.CompletedOrders.ResultCustomerTotal",
-                                             "labels-body2-medium-black");
-    lblTotalPaymentPrice = resultLabel("lblTotalPaymentPrice", nullptr, "labels-body2-medium-black");
-    lblStrTotalDeliveryPayment = resultLabel("lblStrTotalDeliveryPayment",
-                                             "text.Orders.CompletedOrders.ResultDeliveryTotal",
-                                             "labels-body2-medium-black");
-    lblTotalDeliveryPrice = resultLabel("lblTotalDeliveryPrice", nullptr, "labels-body2-medium-red");
+    lblStrCustomerTotalPayment =
+        resultLabel("lblStrCustomerTotalPayment", "text.Orders.CompletedOrders.ResultCustomerTotal",
+                    "labels-body2-medium-black");
+    lblTotalPaymentPrice =
+        resultLabel("lblTotalPaymentPrice", nullptr, "labels-body2-medium-black");
+    lblStrTotalDeliveryPayment =
+        resultLabel("lblStrTotalDeliveryPayment", "text.Orders.CompletedOrders.ResultDeliveryTotal",
+                    "labels-body2-medium-black");
+    lblTotalDeliveryPrice =
+        resultLabel("lblTotalDeliveryPrice", nullptr, "labels-body2-medium-red");
     lblTotalIncome = resultLabel("lblTotalIncome", "text.Orders.CompletedOrders.ResultIncome",
                                  "labels-subtitle1");
     lblTotalRevenue = resultLabel("lblTotalRevenue", nullptr, "labels-subtitle-primary");
@@ -400,18 +404,19 @@ void TFrameDetailSalesMain::LayOut()
         TOrderSalesInfo &delivery = FStat->DeliveryOrder();
         TOrderSalesInfo &hall = FStat->HallOrder();
         TOrderSalesInfo &packing = FStat->PackingOrder();
-        const bool any = delivery.GetCountOrder() > 0 || hall.GetCountOrder() > 0
-                         || packing.GetCountOrder() > 0;
+        const bool any =
+            delivery.GetCountOrder() > 0 || hall.GetCountOrder() > 0 || packing.GetCountOrder() > 0;
         const TStore *store = CurrentUser()->CurrentStore();
         const bool brisdeck = store != nullptr && store->GetStoreType() == TStoreType::stBrisdeck;
-        const bool counterBlocks = brisdeck || hall.GetCountOrder() > 0
-                                   || packing.GetCountOrder() > 0;
+        const bool counterBlocks =
+            brisdeck || hall.GetCountOrder() > 0 || packing.GetCountOrder() > 0;
         panelEmpty->setVisible(!any);
         FPacking->setVisible(any && counterBlocks);
         FHall->setVisible(any && counterBlocks);
         FDelivery->setVisible(any);
         if (any) {
-            const std::pair<TFrameDetailSalesOrder *, std::pair<TOrdersServeType, TOrderSalesInfo *>>
+            const std::pair<TFrameDetailSalesOrder *,
+                            std::pair<TOrdersServeType, TOrderSalesInfo *>>
                 blocks[] = {{FPacking, {TOrdersServeType::ostPacking, &packing}},
                             {FHall, {TOrdersServeType::ostHall, &hall}},
                             {FDelivery, {TOrdersServeType::ostDelivery, &delivery}}};

@@ -78,9 +78,8 @@ TFrameDownloadExcel::TFrameDownloadExcel(QWidget *AParent, TFrameCompletedOrders
     btnDownloadExcel->setGeometry(kExcelWidth - 120, 4, 120, kExcelHeight - 8);
     panelDownloading = Make<TFendixPanel>(this, "panels-background", "panelDownloading");
     panelDownloading->setGeometry(0, 0, kExcelWidth, kExcelHeight);
-    lblDownloading =
-        FrameParts::Label(panelDownloading, "labels-captions-regular-grey", "lblDownloading",
-                          nullptr, "파일 준비중..");
+    lblDownloading = FrameParts::Label(panelDownloading, "labels-captions-regular-grey",
+                                       "lblDownloading", nullptr, "파일 준비중..");
     lblDownloading->SetAlignment(TAlignment::taRightJustify);
     lblDownloading->SetVerticalAlignment(TVerticalAlignment::tlCenter);
     lblDownloading->setGeometry(0, 0, kExcelWidth - kExcelAbortWidth - 8, kExcelHeight);

@@ -33,7 +33,8 @@ constexpr int kSelectDateButtonGap = 8;
 constexpr int kSelectDateBottom = 16;
 constexpr int kSelectDateErrorTop = kSelectDateCalendarTop + kSelectDateCalendarHeight + 4;
 constexpr int kSelectDateButtonsTop = kSelectDateErrorTop + kSelectDateErrorHeight + 4;
-constexpr int kSelectDateHeight = kSelectDateButtonsTop + kSelectDateButtonHeight + kSelectDateBottom;
+constexpr int kSelectDateHeight =
+    kSelectDateButtonsTop + kSelectDateButtonHeight + kSelectDateBottom;
 
 QDate DayOf(TDateTime AValue)
 {
@@ -127,23 +128,23 @@ bool TFrmSelectDate::Execute(QWidget *AParentForm, TFendixFormAnalytic *ACaller,
 {
     TDateTime from = AFromDate;
     TDateTime to = AToDate;
-    const TModalResult result = ExecuteMade(
-        AParentForm, ACaller, {AFromDate, AToDate, ALimitDate},
-        [&from, &to, ADurationMs, AAlphaBlend, ABackColor](const TCreateArgs &AArgs)
-            -> TFendixPopupForm * {
-            TCreateArgs args = AArgs;
-            args.DurationMs = ADurationMs;
-            args.AlphaBlend = AAlphaBlend;
-            args.BackColor = ABackColor;
-            auto *popup = new TFrmSelectDate(args);
-            // The chosen range leaves with the popup's end, whatever the result.
-            QObject::connect(popup, &TFendixFormBase::ModalRunFinished, popup,
-                             [popup, &from, &to](TModalResult) {
-                                 from = popup->FromDate();
-                                 to = popup->ToDate();
-                             });
-            return popup;
-        });
+    const TModalResult result =
+        ExecuteMade(AParentForm, ACaller, {AFromDate, AToDate, ALimitDate},
+                    [&from, &to, ADurationMs, AAlphaBlend,
+                     ABackColor](const TCreateArgs &AArgs) -> TFendixPopupForm * {
+                        TCreateArgs args = AArgs;
+                        args.DurationMs = ADurationMs;
+                        args.AlphaBlend = AAlphaBlend;
+                        args.BackColor = ABackColor;
+                        auto *popup = new TFrmSelectDate(args);
+                        // The chosen range leaves with the popup's end, whatever the result.
+                        QObject::connect(popup, &TFendixFormBase::ModalRunFinished, popup,
+                                         [popup, &from, &to](TModalResult) {
+                                             from = popup->FromDate();
+                                             to = popup->ToDate();
+                                         });
+                        return popup;
+                    });
     AFromDate = from;
     AToDate = to;
     return result == ModalResults::mrOk;

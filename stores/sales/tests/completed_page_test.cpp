@@ -53,8 +53,8 @@ json Order(double AId, const char *AStatus, TDateTime ACreatedAt, std::int64_t A
             {{{"deliveryId", AId + 2000},
               {"deliveryAgencyId", "qorvan"},
               {"deliveryType", "AGENCY"},
-              {"status", QLatin1String(AStatus) == QLatin1String("CANCELED") ? "CANCELED"
-                                                                              : "DROP_FINISHED"},
+              {"status",
+               QLatin1String(AStatus) == QLatin1String("CANCELED") ? "CANCELED" : "DROP_FINISHED"},
               {"paymentCardPrice", APrice},
               {"actualPayPrice", APrice},
               {"totalDeliveryPrice", 3500}}});
@@ -98,9 +98,9 @@ protected:
         const int shown = Page->PagesShown();
         const int stats = Page->StatsRead();
         AStart();
-        ASSERT_TRUE(ProcessEventsUntil(
-            [&] { return Page->PagesShown() > shown && Page->StatsRead() > stats; }))
-            << LogText().toStdString();
+        ASSERT_TRUE(ProcessEventsUntil([&] {
+            return Page->PagesShown() > shown && Page->StatsRead() > stats;
+        })) << LogText().toStdString();
     }
 
     [[nodiscard]] std::vector<double> RowIds() const
@@ -241,32 +241,33 @@ TEST_F(CompletedOrdersPage, SalesPageShowsTheFixtureStatistic)
     Session.Server().Control(
         "finishedOrders",
         {{"orders",
-          json::array({{{"finishedAt", "2026-03-14T09:10:00+09:00"},
-                        {"serveType", "DELIVERY"},
-                        {"card", 20000},
-                        {"cash", 0},
-                        {"prepaid", 0},
-                        {"taxFree", 0},
-                        {"delivery",
-                         {{"deliveryPrice", 3000},
-                          {"VATPrice", 300},
-                          {"commission", 200},
-                          {"maintenanceFee", 100},
-                          {"extraCharges",
-                           json::array({{{"type", "DISTANCE"}, {"charge", 1000}},
-                                        {{"type", "WEATHER"}, {"charge", 500}}})}}}},
-                       {{"finishedAt", "2026-03-14T10:00:00+09:00"},
-                        {"serveType", "DELIVERY"},
-                        {"card", 0},
-                        {"cash", 0},
-                        {"prepaid", 18000},
-                        {"taxFree", 0},
-                        {"delivery",
-                         {{"deliveryPrice", 3500},
-                          {"VATPrice", 350},
-                          {"commission", 0},
-                          {"maintenanceFee", 100},
-                          {"extraCharges", json::array({{{"type", "PEAK_TIME"}, {"charge", 1000}}})}}}}})}});
+          json::array(
+              {{{"finishedAt", "2026-03-14T09:10:00+09:00"},
+                {"serveType", "DELIVERY"},
+                {"card", 20000},
+                {"cash", 0},
+                {"prepaid", 0},
+                {"taxFree", 0},
+                {"delivery",
+                 {{"deliveryPrice", 3000},
+                  {"VATPrice", 300},
+                  {"commission", 200},
+                  {"maintenanceFee", 100},
+                  {"extraCharges", json::array({{{"type", "DISTANCE"}, {"charge", 1000}},
+                                                {{"type", "WEATHER"}, {"charge", 500}}})}}}},
+               {{"finishedAt", "2026-03-14T10:00:00+09:00"},
+                {"serveType", "DELIVERY"},
+                {"card", 0},
+                {"cash", 0},
+                {"prepaid", 18000},
+                {"taxFree", 0},
+                {"delivery",
+                 {{"deliveryPrice", 3500},
+                  {"VATPrice", 350},
+                  {"commission", 0},
+                  {"maintenanceFee", 100},
+                  {"extraCharges",
+                   json::array({{{"type", "PEAK_TIME"}, {"charge", 1000}}})}}}}})}});
     Open();
     ClickOn(Page->DetailIncomeButton());
     ASSERT_EQ(Sales.size(), 1u);
@@ -284,7 +285,8 @@ TEST_F(CompletedOrdersPage, SalesPageShowsTheFixtureStatistic)
     EXPECT_EQ(delivery->Rows().AmountLabel("panelTotal")->Text(), QStringLiteral("38,000원"));
     // A BRISDECK store shows the hall and packing blocks with their empty texts.
     EXPECT_TRUE(sales->HallBlock()->isVisible());
-    EXPECT_EQ(sales->HallBlock()->EmptyLabel()->Text(), T("text.Orders.CompletedOrders.EmptyHallOrder"));
+    EXPECT_EQ(sales->HallBlock()->EmptyLabel()->Text(),
+              T("text.Orders.CompletedOrders.EmptyHallOrder"));
     TSalesRows &fees = sales->DeliveryFeeBlock()->Rows();
     EXPECT_EQ(fees.AmountLabel("panelDeliveryPrice")->Text(), QStringLiteral("7,500원"));
     EXPECT_EQ(fees.AmountLabel("panelSummaryExtraCharges")->Text(), QStringLiteral("1,500원"));
@@ -345,8 +347,7 @@ TEST_P(CompletedOrdersPictures, PagesSmallAndLarge)
     Page->hide();
     sales->setGeometry(MainForm->Back->rect());
     sales->RefreshFrame(&Page->Stat(), Page->FToDate, Page->FFromDate);
-    ShootWindow(QStringLiteral("stores_sales"), QStringLiteral("sales_large"), set,
-                MainForm.get());
+    ShootWindow(QStringLiteral("stores_sales"), QStringLiteral("sales_large"), set, MainForm.get());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, CompletedOrdersPictures, StyleSets(), StyleSetName);

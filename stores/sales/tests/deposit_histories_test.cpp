@@ -53,15 +53,14 @@ protected:
     void SetUp() override
     {
         OrderActionTest::SetUp();
-        UseStore({{"deliveryAgencyStores",
-                   json::array({{{"deliveryAgencyStoreId", "Q-101"},
-                                 {"deliveryAgencyId", "qorvan"},
-                                 {"storeId", 101},
-                                 {"mappingStatus", "DONE"}},
-                                {{"deliveryAgencyStoreId", "M-101"},
-                                 {"deliveryAgencyId", "marvento"},
-                                 {"storeId", 101},
-                                 {"mappingStatus", "PAUSED"}}})}});
+        UseStore({{"deliveryAgencyStores", json::array({{{"deliveryAgencyStoreId", "Q-101"},
+                                                         {"deliveryAgencyId", "qorvan"},
+                                                         {"storeId", 101},
+                                                         {"mappingStatus", "DONE"}},
+                                                        {{"deliveryAgencyStoreId", "M-101"},
+                                                         {"deliveryAgencyId", "marvento"},
+                                                         {"storeId", 101},
+                                                         {"mappingStatus", "PAUSED"}}})}});
         Main.On<UmShowCompletedOrderById>(
             [this](UmShowCompletedOrderById &AMsg) { Opened.push_back(AMsg.OrderId); });
         Page = TFrameContentDepositHistories::Attach(MainForm->Back);
