@@ -17,8 +17,7 @@ TPeriodButtons::TPeriodButtons(QWidget *AParent, int ARadioGroup,
     static constexpr const char *kNames[] = {"btnToday", "btnOneWeek", "btnOneMonth",
                                              "btnSelectDate"};
     for (std::size_t i = 0; i < FButtons.size(); ++i) {
-        auto *button =
-            FrameParts::Make<TFendixButton>(AParent, "buttons-tab-dropdown", kNames[i]);
+        auto *button = FrameParts::Make<TFendixButton>(AParent, "buttons-tab-dropdown", kNames[i]);
         button->SetButtonType(TFendixButtonType::fbtRadio);
         button->SetRadioGroup(ARadioGroup);
         if (ACaptions[i].Key != nullptr)
@@ -91,8 +90,8 @@ TFendixTableView *ListTable(QWidget *AParent, const char *AName, int ARowHeight,
 void AddSkeletonRows(TFendixPanel *APanel, int ARows)
 {
     for (int i = 0; i < ARows; ++i) {
-        auto *bar = FrameParts::Make<TFendixPanel>(APanel, "panels-skeleton-item",
-                                                   "panelSkeletonItem");
+        auto *bar =
+            FrameParts::Make<TFendixPanel>(APanel, "panels-skeleton-item", "panelSkeletonItem");
         bar->setProperty("row", i);
     }
 }

@@ -49,8 +49,8 @@ private:
 struct TListColumn
 {
     const char *Field;
-    const char *Key;    // the header's locale key, or null
-    const char *Title;  // the design title ("" for a spacer)
+    const char *Key;   // the header's locale key, or null
+    const char *Title; // the design title ("" for a spacer)
     int Width;
     TAlignment Alignment;
 };
