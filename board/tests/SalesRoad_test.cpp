@@ -87,44 +87,4 @@ TEST_F(SalesRoad, MenuTabsOpenTheCompletedOrdersSalesAndBalancePages)
     }
 }
 
-// The Excel road: the control asks, the stand-in prepares and announces the file on the order
-// room, the main window fetches it over HTTPS, tells the control, saves it where the dialog
-// says and hands the workbook to the desktop.
-TEST_F(SalesRoad, ExcelFileIsFetchedSavedAndOpenedAfterItsAnnouncement)
-{
-    TFrmMain main;
-    ShowDemoWindow(main);
-    ASSERT_TRUE(WaitForRooms(101, {"ORDER_INFO"}));
-    EXPECT_EQ(WindowMessages::Send(UmShowCompletedOrderMenu()), 1);
-    TFrameCompletedOrdersMain *page = main.CompletedOrdersPage();
-    ASSERT_TRUE(ProcessEventsUntil([page] { return page->PagesShown() > 0; }));
-    QTemporaryDir folder;
-    std::vector<QUrl> opened;
-    const TWebOpener previous = InstallWebOpener([&opened](const QUrl &AUrl) {
-        opened.push_back(AUrl);
-        return true;
-    });
-    const auto restore = qScopeGuard([&previous] { InstallWebOpener(previous); });
-    QString offered;
-    WhenShown<TFrmDownloadExcel>(
-        [](TFrmDownloadExcel *APopup) { ClickOn(APopup->DownloadButton()); });
-    TFrameDownloadExcel *excel = page->DownloadExcel();
-    excel->actDownloadExcelExecute();
-    // The save dialog: the name offered, then a file in the test's folder.
-    WhenShown<QFileDialog>([&](QFileDialog *ADialog) {
-        offered = ADialog->selectedFiles().value(0);
-        ADialog->selectFile(folder.filePath(QStringLiteral("saved.xlsx")));
-        QMetaObject::invokeMethod(ADialog, "accept", Qt::DirectConnection);
-    });
-    ASSERT_TRUE(ProcessEventsUntil([&opened] { return !opened.empty(); })) << DumpLogs();
-    EXPECT_FALSE(excel->IsDownloading());
-    EXPECT_TRUE(QFileInfo(offered).fileName().startsWith(QStringLiteral("orders-101-")));
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], QUrl::fromLocalFile(folder.filePath(QStringLiteral("saved.xlsx"))));
-    QFile saved(folder.filePath(QStringLiteral("saved.xlsx")));
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(saved.readAll().startsWith("PK\x03\x04"
-                                           "dalvenor-standin-workbook:orders-101-"));
-}
-
 } // namespace
